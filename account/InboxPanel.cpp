@@ -39,7 +39,9 @@ DialogPillButtonLookAndFeel& InboxPanel::lookAndFeel()
 
 InboxPanel::InboxPanel(Inbox::Registry& registryIn, Host hostIn) : registry(registryIn), host(std::move(hostIn))
 {
-    callAfterDelay = [](int delayMs, std::function<void()> job) { juce::Timer::callAfterDelay(delayMs, std::move(job)); };
+    callAfterDelay = [](int delayMs, std::function<void()> job) {
+        juce::Timer::callAfterDelay(delayMs, std::move(job));
+    };
 
     setLabelFont(titleLabel, 20.0f, juce::Font::bold);
     setLabelFont(detailTitleLabel, 16.0f, juce::Font::bold);
@@ -136,8 +138,8 @@ InboxPanel::InboxPanel(Inbox::Registry& registryIn, Host hostIn) : registry(regi
     const auto anyTipUnread = std::any_of(registry.tips.begin(), registry.tips.end(), [this](const ProTips::Tip& tip) {
         return registry.readTips.count(tip.id) == 0;
     });
-    const auto allDismissed = std::all_of(messages.begin(), messages.end(),
-                                          [](const Inbox::Message& message) { return message.dismissed; });
+    const auto allDismissed =
+        std::all_of(messages.begin(), messages.end(), [](const Inbox::Message& message) { return message.dismissed; });
     if (messages.empty())
         registry.tips.empty() ? showList() : showTips();
     else if (registry.tips.empty() || anyActive)
@@ -173,8 +175,8 @@ juce::String InboxPanel::joinWithDot(const juce::String& line, const juce::Strin
 
 juce::Array<juce::TextButton*> InboxPanel::textButtons()
 {
-    return {&closeButton, &backButton, &messageActionButton, &replyButton, &dismissButton,
-            &composeButton, &sendButton, &cancelButton, &signInButton, &refreshButton};
+    return {&closeButton,   &backButton, &messageActionButton, &replyButton,  &dismissButton,
+            &composeButton, &sendButton, &cancelButton,        &signInButton, &refreshButton};
 }
 
 juce::String InboxPanel::headerTitle(const juce::String& key) const
@@ -237,7 +239,7 @@ void InboxPanel::rebuildList()
                 panel->showDetail(slug, true);
         };
         row->primaryTextColour = primary;
-        row->secondaryTextColour = primary.withAlpha((juce::uint8)0xBF);
+        row->secondaryTextColour = primary.withAlpha((juce::uint8) 0xBF);
         listContent.addAndMakeVisible(*row);
         rows.push_back(std::move(row));
     }
@@ -261,7 +263,8 @@ void InboxPanel::rebuildList()
     else if (registry.lastError.isNotEmpty())
         status = localised("inbox_status_offline");
     else if (registry.lastFetchMs >= 1)
-        status = localised("inbox_status_updated").replace("{time}", juce::Time(registry.lastFetchMs).formatted("%H:%M"));
+        status =
+            localised("inbox_status_updated").replace("{time}", juce::Time(registry.lastFetchMs).formatted("%H:%M"));
     statusLabel.setText(status, juce::dontSendNotification);
 
     resized();
@@ -269,7 +272,8 @@ void InboxPanel::rebuildList()
 
 juce::StringArray InboxPanel::tabTexts() const
 {
-    const auto unreadMessages = std::count_if(registry.displayMessages.begin(), registry.displayMessages.end(), isActive);
+    const auto unreadMessages =
+        std::count_if(registry.displayMessages.begin(), registry.displayMessages.end(), isActive);
     const auto unreadTips = std::count_if(registry.tips.begin(), registry.tips.end(), [this](const ProTips::Tip& tip) {
         return registry.readTips.count(tip.id) == 0;
     });
@@ -305,12 +309,14 @@ void InboxPanel::setVisibleFor(View v)
     emptyLabel.setVisible(list && emptyWanted);
     signInLabel.setVisible(list && signInWanted);
     signInButton.setVisible(list && signInWanted);
-    for (auto* child : std::initializer_list<juce::Component*>{&detailTitleLabel, &bodyEditor, &replyButton, &dismissButton})
+    for (auto* child :
+         std::initializer_list<juce::Component*>{&detailTitleLabel, &bodyEditor, &replyButton, &dismissButton})
         child->setVisible(detail);
     signatureLabel.setVisible(detail && signatureLabel.getText().isNotEmpty());
     messageActionButton.setVisible(detail && messageActionButton.getButtonText().isNotEmpty());
     metaLabel.setVisible(detail || composer);
-    for (auto* child : std::initializer_list<juce::Component*>{&composerEditor, &includeDiagnosticsToggle, &sendButton, &cancelButton})
+    for (auto* child : std::initializer_list<juce::Component*>{&composerEditor, &includeDiagnosticsToggle, &sendButton,
+                                                               &cancelButton})
         child->setVisible(composer);
     diagnosticsPreviewLabel.setVisible(composer && includeDiagnosticsToggle.getToggleState());
     statusLabel.setVisible(!tipsView);
@@ -423,7 +429,8 @@ void InboxPanel::resized()
             {
                 const auto prompt = area.removeFromTop(std::min(area.getHeight(), 40));
                 const int s = std::min(cw, 110);
-                signInButton.setBounds(m + cw - s - (110 - s) / 2, prompt.getY() + (prompt.getHeight() - 32) / 2, 110, 32);
+                signInButton.setBounds(m + cw - s - (110 - s) / 2, prompt.getY() + (prompt.getHeight() - 32) / 2, 110,
+                                       32);
                 signInLabel.setBounds(prompt.withWidth(std::max(cw - s - 10, 0)));
                 area.removeFromTop(std::min(area.getHeight(), 8));
             }
@@ -454,7 +461,7 @@ void InboxPanel::paint(juce::Graphics& g)
 {
     if (compact)
         return;
-    const float w = (float)getWidth(), h = (float)getHeight();
+    const float w = (float) getWidth(), h = (float) getHeight();
     const juce::Rectangle<float> frame(1.0f, 1.0f, std::max(w - 2.0f, 0.0f), std::max(h - 2.0f, 0.0f));
 
     g.setColour(DO::BACKGROUND);
@@ -466,8 +473,8 @@ void InboxPanel::paint(juce::Graphics& g)
     g.setGradientFill(border);
     g.drawRoundedRectangle(frame, 12.0f, 2.0f);
 
-    g.setGradientFill(juce::ColourGradient(DO::RADIAL_CENTER, w / 2.0f, h / 2.0f, DO::RADIAL_EDGE,
-                                           w / 2.0f + 0.6f * h, h / 2.0f, true));
+    g.setGradientFill(juce::ColourGradient(DO::RADIAL_CENTER, w / 2.0f, h / 2.0f, DO::RADIAL_EDGE, w / 2.0f + 0.6f * h,
+                                           h / 2.0f, true));
     g.fillRoundedRectangle({2.0f, 2.0f, std::max(w - 4.0f, 0.0f), std::max(h - 4.0f, 0.0f)}, 10.0f);
 }
 
@@ -481,7 +488,7 @@ void InboxPanel::refreshThemeColours()
     lookAndFeel().refreshThemeColours();
 
     const auto primary = primaryTextColour();
-    const auto secondary = primary.withAlpha((juce::uint8)0xBF);
+    const auto secondary = primary.withAlpha((juce::uint8) 0xBF);
     const auto buttonText = DialogContrast::getContrastTextColour(DO::PILL_FILL);
 
     for (auto* button : textButtons())
@@ -500,18 +507,18 @@ void InboxPanel::refreshThemeColours()
 
     for (auto* editor : {&bodyEditor, &composerEditor})
     {
-        editor->setColour(juce::TextEditor::backgroundColourId, juce::Colours::black.withAlpha((juce::uint8)0x40));
+        editor->setColour(juce::TextEditor::backgroundColourId, juce::Colours::black.withAlpha((juce::uint8) 0x40));
         editor->setColour(juce::TextEditor::textColourId, primary);
         editor->setColour(juce::TextEditor::outlineColourId, juce::Colours::transparentBlack);
         editor->setColour(juce::TextEditor::focusedOutlineColourId,
-                          TemplateConstantsV2::Status::ATTENTION.withAlpha((juce::uint8)0x99));
+                          TemplateConstantsV2::Status::ATTENTION.withAlpha((juce::uint8) 0x99));
         editor->applyColourToAllText(primary);
     }
 
     for (auto* viewport : {&listViewport, &tipsViewport})
     {
         auto& bar = viewport->getVerticalScrollBar();
-        bar.setColour(juce::ScrollBar::thumbColourId, primary.withAlpha((juce::uint8)0x40));
+        bar.setColour(juce::ScrollBar::thumbColourId, primary.withAlpha((juce::uint8) 0x40));
         bar.setColour(juce::ScrollBar::trackColourId, juce::Colours::transparentBlack);
     }
 
@@ -588,12 +595,12 @@ void InboxPanel::Row::paint(juce::Graphics& g)
 
     if (hovered)
     {
-        g.setColour(P.withAlpha((juce::uint8)0x0F));
-        g.fillRoundedRectangle(2.0f, 2.0f, (float)std::max(w - 4, 0), (float)std::max(h - 4, 0), 6.0f);
+        g.setColour(P.withAlpha((juce::uint8) 0x0F));
+        g.fillRoundedRectangle(2.0f, 2.0f, (float) std::max(w - 4, 0), (float) std::max(h - 4, 0), 6.0f);
     }
     if (w - 8 > 8)
     {
-        g.setColour(P.withAlpha((juce::uint8)0x1F));
+        g.setColour(P.withAlpha((juce::uint8) 0x1F));
         g.fillRect(8, h - 1, w - 16, 1);
     }
 
@@ -602,7 +609,7 @@ void InboxPanel::Row::paint(juce::Graphics& g)
     if (active)
     {
         g.setColour(message.priority == 1 ? TemplateConstantsV2::Status::ATTENTION : TemplateConstantsV2::Status::INFO);
-        g.fillEllipse((float)((d - 8) / 2 + 10), (float)((ih - 8) / 2 + 6), 8.0f, 8.0f);
+        g.fillEllipse((float) ((d - 8) / 2 + 10), (float) ((ih - 8) / 2 + 6), 8.0f, 8.0f);
     }
 
     const int gap = std::min(iw - d, 6);
@@ -615,9 +622,9 @@ void InboxPanel::Row::paint(juce::Graphics& g)
     {
         const auto tag = localised("inbox_tag_important");
         const juce::Font tagFont(10.0f, juce::Font::bold);
-        const int t = std::min(tw, (int)std::ceil(tagFont.getStringWidthFloat(tag)) + 12);
-        g.setColour(TemplateConstantsV2::Status::ATTENTION.withAlpha((juce::uint8)0x40));
-        g.fillRoundedRectangle((float)(iw - t + 10), 9.0f, (float)std::max(t, 0), (float)std::max(lh - 6, 0), 4.0f);
+        const int t = std::min(tw, (int) std::ceil(tagFont.getStringWidthFloat(tag)) + 12);
+        g.setColour(TemplateConstantsV2::Status::ATTENTION.withAlpha((juce::uint8) 0x40));
+        g.fillRoundedRectangle((float) (iw - t + 10), 9.0f, (float) std::max(t, 0), (float) std::max(lh - 6, 0), 4.0f);
         g.setColour(P);
         g.setFont(tagFont);
         g.drawText(tag, iw - t + 10, 6, t, lh, juce::Justification::centred, false);

@@ -22,7 +22,7 @@ void InboxPanel::showComposer(const juce::String& slugToAnswer)
 
     composerEditor.setText({}, false);
     composerEditor.setTextToShowWhenEmpty(localised("inbox_compose_placeholder"),
-                                          primaryTextColour().withAlpha((juce::uint8)0x66));
+                                          primaryTextColour().withAlpha((juce::uint8) 0x66));
     includeDiagnosticsToggle.setButtonText(localised("inbox_include_diagnostics"));
     includeDiagnosticsToggle.setToggleState(false, juce::dontSendNotification);
 
@@ -90,9 +90,9 @@ void InboxPanel::send()
         }
         else
         {
-            panel->statusLabel.setText(localised(result.rateLimited ? "inbox_status_rate_limited"
-                                                                    : "inbox_status_send_failed"),
-                                       juce::dontSendNotification);
+            panel->statusLabel.setText(
+                localised(result.rateLimited ? "inbox_status_rate_limited" : "inbox_status_send_failed"),
+                juce::dontSendNotification);
             panel->sendButton.setEnabled(true);
         }
         panel->resized();
@@ -111,8 +111,7 @@ void InboxPanel::layoutComposer(juce::Rectangle<int> footer, juce::Rectangle<int
     auto area = body;
     metaLabel.setBounds(area.removeFromTop(std::min(area.getHeight(), 20)));
     area.removeFromTop(std::min(area.getHeight(), 4));
-    auto diagnostics =
-        area.removeFromBottom(std::min(area.getHeight(), diagnosticsPreviewLabel.isVisible() ? 80 : 20));
+    auto diagnostics = area.removeFromBottom(std::min(area.getHeight(), diagnosticsPreviewLabel.isVisible() ? 80 : 20));
     includeDiagnosticsToggle.setBounds(diagnostics.removeFromTop(std::min(diagnostics.getHeight(), 20)));
     diagnosticsPreviewLabel.setBounds(diagnostics);
     area.removeFromBottom(std::min(area.getHeight(), 6));

@@ -85,12 +85,12 @@ void InboxPanel::showDetail(const juce::String& slugToShow, bool markRead)
     closeButton.setButtonText(localised("inbox_action_close"));
     detailTitleLabel.setText(shown.title, juce::dontSendNotification);
 
-    const float measureWidth = compact && getWidth() > 0 ? (float)(getWidth() - 24) : 520.0f;
+    const float measureWidth = compact && getWidth() > 0 ? (float) (getWidth() - 24) : 520.0f;
     juce::AttributedString measured;
     measured.append(shown.title, juce::Font(16.0f));
     juce::TextLayout layout;
     layout.createLayout(measured, measureWidth, 10000000.0f);
-    titleHeight = std::max((int)std::ceil(layout.getHeight()), 22) + 2;
+    titleHeight = std::max((int) std::ceil(layout.getHeight()), 22) + 2;
 
     auto dateLine = shown.publishMs > 0 ? juce::Time(shown.publishMs).formatted("%d %b %Y") : juce::String();
     if (shown.localeFallback)
@@ -111,8 +111,9 @@ void InboxPanel::showDetail(const juce::String& slugToShow, bool markRead)
     {
         case 1:
             if (shown.pendingCount > 0 || shown.origin == 1)
-                actionText = localised(shown.blocked ? "inbox_action_open_migration_blocked" : "inbox_action_open_migration")
-                                 .replace("{count}", juce::String(shown.pendingCount));
+                actionText =
+                    localised(shown.blocked ? "inbox_action_open_migration_blocked" : "inbox_action_open_migration")
+                        .replace("{count}", juce::String(shown.pendingCount));
             else if (!shown.acted && shown.migrationRuns <= 0)
                 actionText = localised("inbox_action_migration_done_elsewhere");
             break;

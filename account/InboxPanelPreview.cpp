@@ -14,7 +14,7 @@ namespace
 /** 14 Mar 2026, 09:05 local time, and days before it. */
 juce::int64 demoTime(int daysBefore = 0)
 {
-    return juce::Time(2026, 2, 14, 9, 5).toMilliseconds() - (juce::int64)daysBefore * 86400000;
+    return juce::Time(2026, 2, 14, 9, 5).toMilliseconds() - (juce::int64) daysBefore * 86400000;
 }
 
 Inbox::Message demoMessage(const char* slug, const char* title, const char* body, int daysBefore)
@@ -42,9 +42,9 @@ std::vector<Inbox::Message> demoMessages()
                                "Thanks for joining. Take the hearing test whenever you have ten quiet minutes.", 12);
     welcome.read = true;
 
-    auto guide = demoMessage("headphone-guide", "New: a guide to choosing headphones for the test",
-                             "Closed-back headphones keep the room out. [Open the guide](https://example.com/guide)",
-                             3);
+    auto guide =
+        demoMessage("headphone-guide", "New: a guide to choosing headphones for the test",
+                    "Closed-back headphones keep the room out. [Open the guide](https://example.com/guide)", 3);
     guide.actionKind = 3;
     guide.actionTarget = "https://example.com/guide";
 

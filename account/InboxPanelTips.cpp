@@ -33,14 +33,14 @@ void InboxPanel::showTips()
     auto& locale = LocaleManager::getInstance();
     for (const auto& tip : registry.tips)
     {
-        auto card = std::make_unique<TipCard>(tip.id, locale.getString(tip.titleKey), locale.getString(tip.bodyKey),
-                                              tip.actionKey.isNotEmpty() ? locale.getString(tip.actionKey) : juce::String(),
-                                              lookAndFeel());
+        auto card = std::make_unique<TipCard>(
+            tip.id, locale.getString(tip.titleKey), locale.getString(tip.bodyKey),
+            tip.actionKey.isNotEmpty() ? locale.getString(tip.actionKey) : juce::String(), lookAndFeel());
         card->unread = registry.readTips.count(tip.id) == 0;
         card->expanded = expandedIds.count(tip.id) != 0;
         card->actionButton.setVisible(card->expanded && card->hasAction);
         card->primaryColour = primary;
-        card->secondaryColour = primary.withAlpha((juce::uint8)0xBF);
+        card->secondaryColour = primary.withAlpha((juce::uint8) 0xBF);
         card->actionButton.setColour(juce::TextButton::textColourOffId, buttonText);
         card->actionButton.setColour(juce::TextButton::textColourOnId, buttonText);
 
@@ -139,15 +139,15 @@ juce::AttributedString InboxPanel::TipCard::attributedBody() const
     styled.setJustification(juce::Justification::topLeft);
     styled.setWordWrap(juce::AttributedString::byWord);
     styled.setLineSpacing(0.0f);
-    styled.append(body, juce::Font(15.0f), primaryColour.withAlpha((juce::uint8)0xE0));
+    styled.append(body, juce::Font(15.0f), primaryColour.withAlpha((juce::uint8) 0xE0));
     return styled;
 }
 
 int InboxPanel::TipCard::bodyHeight(int width) const
 {
     juce::TextLayout layout;
-    layout.createLayout(attributedBody(), width < 22 ? 1.0f : (float)(width - 20), 10000000.0f);
-    return (int)std::ceil(layout.getHeight()) + 2;
+    layout.createLayout(attributedBody(), width < 22 ? 1.0f : (float) (width - 20), 10000000.0f);
+    return (int) std::ceil(layout.getHeight()) + 2;
 }
 
 int InboxPanel::TipCard::heightForWidth(int width) const
@@ -182,7 +182,7 @@ void InboxPanel::TipCard::mouseUp(const juce::MouseEvent& event)
 void InboxPanel::TipCard::paint(juce::Graphics& g)
 {
     const int w = getWidth(), h = getHeight();
-    const juce::Rectangle<float> card(0.5f, 0.5f, (float)std::max(w - 1, 0), (float)std::max(h - 1, 0));
+    const juce::Rectangle<float> card(0.5f, 0.5f, (float) std::max(w - 1, 0), (float) std::max(h - 1, 0));
 
     ExpandableCardPainting::paint(g, card, primaryColour, isMouseOver(true), expanded);
 
@@ -190,12 +190,12 @@ void InboxPanel::TipCard::paint(juce::Graphics& g)
     const int lead = std::min(inner, 20);
     const int rest = inner - lead;
     int titleWidth = rest;
-    auto titleColour = primaryColour.withAlpha((juce::uint8)0xD1);
+    auto titleColour = primaryColour.withAlpha((juce::uint8) 0xD1);
     if (unread)
     {
         const int d = std::min(rest, 8);
         g.setColour(TemplateConstantsV2::Status::INFO);
-        g.fillEllipse((float)(10 + inner - d - (8 - d) / 2), 16.0f, 8.0f, 8.0f);
+        g.fillEllipse((float) (10 + inner - d - (8 - d) / 2), 16.0f, 8.0f, 8.0f);
         titleWidth = rest - d - std::min(rest - d, 8);
         titleColour = primaryColour;
     }
@@ -207,8 +207,8 @@ void InboxPanel::TipCard::paint(juce::Graphics& g)
     {
         const int top = std::min(h, 40);
         juce::TextLayout layout;
-        layout.createLayout(attributedBody(), (float)std::max(w - 20, 0), 10000000.0f);
-        layout.draw(g, juce::Rectangle<float>(10.0f, (float)top, (float)std::max(w - 20, 0), (float)(h - top)));
+        layout.createLayout(attributedBody(), (float) std::max(w - 20, 0), 10000000.0f);
+        layout.draw(g, juce::Rectangle<float>(10.0f, (float) top, (float) std::max(w - 20, 0), (float) (h - top)));
     }
 }
 

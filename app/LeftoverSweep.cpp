@@ -13,7 +13,8 @@ namespace LeftoverSweep
 {
 int removeNow()
 {
-    const auto notAfter = juce::Time::getCurrentTime() - juce::RelativeTime::minutes(PresetService::staleTemporaryMinutes);
+    const auto notAfter =
+        juce::Time::getCurrentTime() - juce::RelativeTime::minutes(PresetService::staleTemporaryMinutes);
     int removed = PresetService::removeStaleTemporaryFiles(notAfter);
 
     std::set<juce::String> roots;

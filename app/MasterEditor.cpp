@@ -77,7 +77,8 @@ bool installEmbeddedFile(const juce::File& folder, const juce::String& name, con
 
 bool MasterEditor::installDemoTrack(const juce::File& folder)
 {
-    return installEmbeddedFile(folder, demoTrackName, BinaryData::demo_track_wav, (size_t) BinaryData::demo_track_wavSize);
+    return installEmbeddedFile(folder, demoTrackName, BinaryData::demo_track_wav,
+                               (size_t) BinaryData::demo_track_wavSize);
 }
 
 int MasterEditor::installManualPages(const juce::File& folder)
@@ -245,8 +246,8 @@ bool MasterEditor::isCompactMode() const
 
 void MasterEditor::showSampleLoadError(const juce::String& text)
 {
-    sampleLoadErrorDialog = TYCustomErrorDialog::show(this, LocaleManager::getInstance().getString("test_error_title"),
-                                                      text, {}, 500, 300);
+    sampleLoadErrorDialog =
+        TYCustomErrorDialog::show(this, LocaleManager::getInstance().getString("test_error_title"), text, {}, 500, 300);
     if (sampleLoadErrorDialog != nullptr)
     {
         sampleLoadErrorDialog->setAlwaysOnTop(true);
@@ -256,11 +257,10 @@ void MasterEditor::showSampleLoadError(const juce::String& text)
 
 juce::Component* MasterEditor::visibleTopView() const
 {
-    for (juce::Component* view : {static_cast<juce::Component*>(tessalyEditor.get()),
-                                  static_cast<juce::Component*>(onboardingEditor.get()),
-                                  static_cast<juce::Component*>(loadingPlaceholder.get()),
-                                  static_cast<juce::Component*>(simpleView.get()),
-                                  static_cast<juce::Component*>(advancedEditor)})
+    for (juce::Component* view :
+         {static_cast<juce::Component*>(tessalyEditor.get()), static_cast<juce::Component*>(onboardingEditor.get()),
+          static_cast<juce::Component*>(loadingPlaceholder.get()), static_cast<juce::Component*>(simpleView.get()),
+          static_cast<juce::Component*>(advancedEditor)})
         if (view != nullptr && view->isVisible())
             return view;
     return nullptr;
@@ -269,11 +269,10 @@ juce::Component* MasterEditor::visibleTopView() const
 void MasterEditor::resized()
 {
     const auto bounds = getLocalBounds();
-    for (juce::Component* view : {static_cast<juce::Component*>(onboardingEditor.get()),
-                                  static_cast<juce::Component*>(loadingPlaceholder.get()),
-                                  static_cast<juce::Component*>(tessalyEditor.get()),
-                                  static_cast<juce::Component*>(simpleView.get()),
-                                  static_cast<juce::Component*>(blackoutOverlay.get())})
+    for (juce::Component* view :
+         {static_cast<juce::Component*>(onboardingEditor.get()),
+          static_cast<juce::Component*>(loadingPlaceholder.get()), static_cast<juce::Component*>(tessalyEditor.get()),
+          static_cast<juce::Component*>(simpleView.get()), static_cast<juce::Component*>(blackoutOverlay.get())})
         if (view != nullptr && view->isVisible())
             view->setBounds(bounds);
 

@@ -221,5 +221,4 @@ private:
     std::atomic<bool> persistScheduled{false};
     std::array<int, 5> lastPersistedWidth{}, lastPersistedHeight{};
     bool layoutSyncPending = false, layoutSyncDone = false;
-
 };

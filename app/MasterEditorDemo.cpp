@@ -47,7 +47,8 @@ constexpr FallbackKeys fallbackKeys[] = {
     {"walkthrough_hearing_first_steps_json", "demo_playlist_hearing_first_steps_title",
      "demo_playlist_hearing_first_steps_desc"},
     {"walkthrough_hearing_home_json", "demo_playlist_hearing_home_title", "demo_playlist_hearing_home_desc"},
-    {"walkthrough_simple_quick_start_json", "demo_playlist_simple_walkthrough_title", "demo_playlist_simple_walkthrough_desc"},
+    {"walkthrough_simple_quick_start_json", "demo_playlist_simple_walkthrough_title",
+     "demo_playlist_simple_walkthrough_desc"},
     {"walkthrough_quick_start_json", "demo_playlist_quick_title", "demo_playlist_quick_desc"},
     {"walkthrough_navigation_advanced_json", "demo_playlist_full_title", "demo_playlist_full_desc"},
     {"walkthrough_essentials_quick_start_json", "demo_playlist_essentials_title", "demo_playlist_essentials_desc"},
@@ -136,7 +137,9 @@ void MasterEditor::wireDemoMachinery()
         if (runner.isRunning() && index >= 1 && index <= (int) runner.getScript().steps.size())
             runner.goToPreviousStep();
     };
-    panel.onPlaybackSlowdownChanged = [&runner](float slowdown) { runner.setPlaybackSlowdown(clampSlowdown(slowdown)); };
+    panel.onPlaybackSlowdownChanged = [&runner](float slowdown) {
+        runner.setPlaybackSlowdown(clampSlowdown(slowdown));
+    };
     panel.onClose = [this] {
         speechPanel->hide();
         if (overlayManager->isDemoMode())
@@ -221,23 +224,23 @@ void MasterEditor::registerMasterStateTargets()
             else if (name == "tessaly")
                 safe->switchToTessaly();
         });
-    LegacyDemoRegistration::registerState(
-        *targetRegistry, State::layoutSize,
-        [safe]() -> juce::var {
-            if (safe == nullptr)
-                return {};
-            return juce::String(safe->getWidth()) + "x" + juce::String(safe->getHeight());
-        },
-        {});
-    LegacyDemoRegistration::registerState(
-        *targetRegistry, State::currentPreset,
-        [safe]() -> juce::var {
-            if (safe == nullptr)
-                return {};
-            const auto* index = safe->owner.getMainTree().getRawParameterValue("preset_index");
-            return index != nullptr ? (int) index->load() : 0;
-        },
-        {});
+    LegacyDemoRegistration::registerState(*targetRegistry, State::layoutSize,
+                                          [safe]() -> juce::var {
+                                              if (safe == nullptr)
+                                                  return {};
+                                              return juce::String(safe->getWidth()) + "x"
+                                                     + juce::String(safe->getHeight());
+                                          },
+                                          {});
+    LegacyDemoRegistration::registerState(*targetRegistry, State::currentPreset,
+                                          [safe]() -> juce::var {
+                                              if (safe == nullptr)
+                                                  return {};
+                                              const auto* index =
+                                                  safe->owner.getMainTree().getRawParameterValue("preset_index");
+                                              return index != nullptr ? (int) index->load() : 0;
+                                          },
+                                          {});
 }
 
 // ---- walkthroughs ------------------------------------------------------------------------------
@@ -353,18 +356,17 @@ void MasterEditor::playEntry(int index)
     auto* network = TaskManager::getInstance().network();
     if (network == nullptr)
         return;
-    network->getTutorial(tutorials[(size_t) index].id,
-                         [safe = juce::Component::SafePointer<MasterEditor>(this)](bool ok, const TutorialDetail& detail) {
-                             if (!ok || safe == nullptr || safe->scriptRunner == nullptr)
-                                 return;
-                             safe->applyTutorialAllowList();
-                             if (safe->scriptRunner->loadScript(detail.script_data))
-                             {
-                                 safe->scriptRunner->setPlaybackSlowdown(
-                                     clampSlowdown(safe->speechPanel->getSelectedPlaybackSlowdown()));
-                                 safe->scriptRunner->start();
-                             }
-                         });
+    network->getTutorial(tutorials[(size_t) index].id, [safe = juce::Component::SafePointer<MasterEditor>(this)](
+                                                           bool ok, const TutorialDetail& detail) {
+        if (!ok || safe == nullptr || safe->scriptRunner == nullptr)
+            return;
+        safe->applyTutorialAllowList();
+        if (safe->scriptRunner->loadScript(detail.script_data))
+        {
+            safe->scriptRunner->setPlaybackSlowdown(clampSlowdown(safe->speechPanel->getSelectedPlaybackSlowdown()));
+            safe->scriptRunner->start();
+        }
+    });
 }
 
 void MasterEditor::applyTutorialAllowList()
@@ -377,7 +379,8 @@ void MasterEditor::applyTutorialAllowList()
         if (!isWithheldFromTutorials(id))
             targets.add(id);
     juce::StringArray views;
-    if (const auto* values = manifest["targets"][juce::Identifier(LegacyDemoTargetIds::State::activeView)]["values"].getArray())
+    if (const auto* values =
+            manifest["targets"][juce::Identifier(LegacyDemoTargetIds::State::activeView)]["values"].getArray())
         for (const auto& value : *values)
             views.add(value.toString());
     scriptRunner->setAllowList(targets, views);
@@ -422,7 +425,8 @@ std::function<juce::var()> MasterEditor::createTutorialManifestProvider(const ju
         auto* registry = safe != nullptr ? safe->targetRegistry.get() : nullptr;
         if (profile == "simple_editor")
             return TutorialManifestBuilder_Mobile::build(registry, profile);
-        if (profile == "onboarding_editor" || profile == "onboarding" || profile == "tessaly_editor" || profile == "tessaly")
+        if (profile == "onboarding_editor" || profile == "onboarding" || profile == "tessaly_editor"
+            || profile == "tessaly")
             return TutorialManifestBuilder_OnboardingTessaly::build(registry, profile);
         return TutorialManifestBuilder_Legacy::build(registry, profile);
     };

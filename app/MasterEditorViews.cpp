@@ -32,10 +32,11 @@ void onEditorThread(MasterEditor* editor, std::function<void(MasterEditor&)> cal
         call(*editor);
         return;
     }
-    juce::MessageManager::callAsync([safe = juce::Component::SafePointer<MasterEditor>(editor), call = std::move(call)] {
-        if (safe != nullptr)
-            call(*safe);
-    });
+    juce::MessageManager::callAsync(
+        [safe = juce::Component::SafePointer<MasterEditor>(editor), call = std::move(call)] {
+            if (safe != nullptr)
+                call(*safe);
+        });
 }
 
 const juce::StringArray& prefixesLeftBy(int view)
@@ -381,9 +382,8 @@ void MasterEditor::applyResizeLimits()
 void MasterEditor::applySizeForView(ActiveView view, int width, int height, bool keepWithinCurrentSize)
 {
     const auto policy = getSizePolicyForView(view);
-    const int index = (view == ActiveView::Tessaly || view == ActiveView::Onboarding || view == ActiveView::Simple)
-                          ? (int) view
-                          : 0;
+    const int index =
+        (view == ActiveView::Tessaly || view == ActiveView::Onboarding || view == ActiveView::Simple) ? (int) view : 0;
     const auto [widthKey, heightKey] = sizeKeysForView(index);
     const auto& state = owner.getMainTree().state;
     const int storedWidth = (int) state.getProperty(juce::Identifier(widthKey), 0);

@@ -367,8 +367,9 @@ void SimpleEditorView::saveMoodSlot(int index)
     const auto text = MobileStateXml::buildFromVTS(mainTree, processor.getConvolutionTree(), router);
     auto* network = TaskManager::getInstance().network();
     if (cloudSyncOn(mainTree) && network != nullptr)
-        network->saveMoodSlotPreset(index + 1, name, text, [](const MoodSlotResult&) {}, false,
-                                    mainTree.state.getProperty("selected_device_uuid", "").toString());
+        network->saveMoodSlotPreset(
+            index + 1, name, text, [](const MoodSlotResult&) {}, false,
+            mainTree.state.getProperty("selected_device_uuid", "").toString());
     else
         MoodPresetGenerator::saveMoodSlotLocal(index + 1, name, text);
 }
@@ -391,8 +392,9 @@ void SimpleEditorView::refreshControlsDisplayNames()
     if (router == nullptr)
         return;
     const auto nameOf = [this](int slot) {
-        const auto& name = slot < ParameterRouter::numMacros ? router->macroNames[(size_t) slot]
-                                                             : router->toggleNames[(size_t) (slot - ParameterRouter::numMacros)];
+        const auto& name = slot < ParameterRouter::numMacros
+                               ? router->macroNames[(size_t) slot]
+                               : router->toggleNames[(size_t) (slot - ParameterRouter::numMacros)];
         return name.isNotEmpty() ? name : ParameterRouter::getDefaultDisplayName(slot);
     };
     if (auto* essentials = getEssentialsPage())
@@ -444,8 +446,9 @@ void SimpleEditorView::requestRedesignIfRoutedToCorrection(int knob)
     {
         if (slot.paramID.isEmpty() || !slot.enabled)
             continue;
-        const auto row = std::find_if(registry.begin(), registry.end(),
-                                      [&slot](const ParameterRouter::RoutableParam& r) { return r.paramID == slot.paramID; });
+        const auto row =
+            std::find_if(registry.begin(), registry.end(),
+                         [&slot](const ParameterRouter::RoutableParam& r) { return r.paramID == slot.paramID; });
         if (row == registry.end())
             continue;
         if (row->treeIndex == 1)
@@ -536,6 +539,7 @@ bool SimpleEditorView::keyPressed(const juce::KeyPress& key)
     if (code == juce::KeyPress::F10Key)
         volume->setMuted(!state.muted);
     else
-        volume->setVolume(juce::jlimit(0.0f, 1.0f, state.volume + (code == juce::KeyPress::F12Key ? volumeStep : -volumeStep)));
+        volume->setVolume(
+            juce::jlimit(0.0f, 1.0f, state.volume + (code == juce::KeyPress::F12Key ? volumeStep : -volumeStep)));
     return true;
 }

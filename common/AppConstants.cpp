@@ -7,11 +7,11 @@ namespace AppConstants
 {
 namespace
 {
-    juce::String environmentValue(const char* name)
-    {
-        const char* value = std::getenv(name);
-        return value != nullptr ? juce::String::fromUTF8(value) : juce::String();
-    }
+juce::String environmentValue(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr ? juce::String::fromUTF8(value) : juce::String();
+}
 }
 
 bool isLoopbackHost(const juce::String& host)
@@ -74,8 +74,8 @@ juce::String resolveServiceUrl(const juce::String& configured, const juce::Strin
     if (port.isNotEmpty())
     {
         const auto digits = port.substring(1);
-        if (!port.startsWithChar(':') || digits.isEmpty() || !digits.containsOnly("0123456789")
-            || digits.length() > 5 || digits.getIntValue() > 65535)
+        if (!port.startsWithChar(':') || digits.isEmpty() || !digits.containsOnly("0123456789") || digits.length() > 5
+            || digits.getIntValue() > 65535)
             return fallback;
     }
 
@@ -104,7 +104,8 @@ juce::String privacyPolicyUrlFromEnvironment()
 
 juce::String headphoneResponsePageUrl()
 {
-    return resolveServiceUrl(environmentValue(headphoneResponsePageUrlVariable), defaultHeadphoneResponsePageUrl, false);
+    return resolveServiceUrl(environmentValue(headphoneResponsePageUrlVariable), defaultHeadphoneResponsePageUrl,
+                             false);
 }
 
 juce::String communityDatabaseLicenceUrl()

@@ -59,7 +59,8 @@ std::unique_ptr<juce::TemporaryFile> stage(const juce::File& file, const juce::S
     if (!folder.isDirectory())
         return nullptr;
 
-    const auto tempName = "." + file.getFileName() + "." + juce::String::toHexString(juce::Random().nextInt64()) + ".tmp";
+    const auto tempName =
+        "." + file.getFileName() + "." + juce::String::toHexString(juce::Random().nextInt64()) + ".tmp";
     auto temp = std::make_unique<juce::TemporaryFile>(file, folder.getChildFile(tempName));
     if (!createWithText(temp->getFile(), text, permissions, exact))
         return nullptr;
@@ -165,12 +166,13 @@ juce::File keepCopy(const juce::File& file, const juce::String& suffix)
     for (int n = 1; n < 10000; ++n)
     {
         const auto candidate = n == 1 ? first
-                                      : first.getSiblingFile(first.getFileNameWithoutExtension() + "(" + juce::String(n) + ")"
-                                                             + first.getFileExtension());
+                                      : first.getSiblingFile(first.getFileNameWithoutExtension() + "(" + juce::String(n)
+                                                             + ")" + first.getFileExtension());
         if (!candidate.exists())
             return file.copyFileTo(candidate) ? candidate : juce::File();
         juce::MemoryBlock earlier;
-        if (RegularFile::readData(candidate, static_cast<juce::int64>(content.getSize()), earlier) && earlier == content)
+        if (RegularFile::readData(candidate, static_cast<juce::int64>(content.getSize()), earlier)
+            && earlier == content)
             return candidate;
     }
     return {};

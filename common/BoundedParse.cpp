@@ -18,8 +18,14 @@ namespace BoundedParse
 {
 namespace
 {
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 // The different names of one document, as written (two spellings of one name count twice,
 // which only makes the count err on the safe side).
@@ -36,7 +42,10 @@ private:
     std::unordered_set<std::string_view> names;
 };
 
-juce::String megabytes(juce::int64 bytes) { return juce::String(bytes / (1024 * 1024)) + " MiB"; }
+juce::String megabytes(juce::int64 bytes)
+{
+    return juce::String(bytes / (1024 * 1024)) + " MiB";
+}
 
 // The bytes a string holds, up to its terminator (String::getNumBytesAsUTF8 counts what its
 // characters would take once decoded and written again, which differs for text that is not
@@ -187,8 +196,7 @@ juce::Result scanJson(const char* text, size_t size, bool* surrogateEscapes = nu
         if (c == ':' && lastString != nullptr && !open.empty() && open.back() >= 0)
         {
             if (++open.back() > maxMembersPerNode)
-                return juce::Result::fail("JSON object with more than " + juce::String(maxMembersPerNode)
-                                          + " members");
+                return juce::Result::fail("JSON object with more than " + juce::String(maxMembersPerNode) + " members");
             if (!names.add(lastString, lastStringLength))
                 return juce::Result::fail("JSON text with more than " + juce::String(maxDistinctNames)
                                           + " different member names");
@@ -196,8 +204,8 @@ juce::Result scanJson(const char* text, size_t size, bool* surrogateEscapes = nu
         // Only a token ends the wait for a string's ':'; anything else (blanks of every kind
         // that JUCE's reader skips, or garbage it will refuse) leaves it, so no member escapes
         // the count.
-        if (c == ':' || c == ',' || c == '[' || c == '{' || c == ']' || c == '}' || c == '-' || c == '.'
-            || isDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))
+        if (c == ':' || c == ',' || c == '[' || c == '{' || c == ']' || c == '}' || c == '-' || c == '.' || isDigit(c)
+            || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))
             lastString = nullptr;
 
         if (c == '[' || c == '{')
@@ -229,9 +237,9 @@ juce::Result scanJson(const char* text, size_t size, bool* surrogateEscapes = nu
                 ++end;
             const char before = i > 0 ? text[i - 1] : '\0';
             const bool fraction = before == '.';
-            const bool exponent = before == 'e' || before == 'E'
-                                  || ((before == '+' || before == '-') && i > 1
-                                      && (text[i - 2] == 'e' || text[i - 2] == 'E'));
+            const bool exponent =
+                before == 'e' || before == 'E'
+                || ((before == '+' || before == '-') && i > 1 && (text[i - 2] == 'e' || text[i - 2] == 'E'));
             if (!fraction && !exponent && end - i > static_cast<size_t>(maxJsonIntegerDigits))
                 return juce::Result::fail("JSON number with more than " + juce::String(maxJsonIntegerDigits)
                                           + " integer digits");
@@ -341,7 +349,10 @@ public:
     }
 
 private:
-    static juce::Result malformed(const char* what) { return juce::Result::fail(juce::String("XML not well formed: ") + what); }
+    static juce::Result malformed(const char* what)
+    {
+        return juce::Result::fail(juce::String("XML not well formed: ") + what);
+    }
 
     static bool isNameStart(char c)
     {
@@ -541,7 +552,9 @@ private:
         if (zero == nullptr || zero == start)
             return false;
         const auto length = static_cast<size_t>(zero - start);
-        const auto isStart = [](uint8_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':'; };
+        const auto isStart = [](uint8_t c) {
+            return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':';
+        };
         if (!isStart(start[0]))
             return false;
         for (size_t k = 1; k < length; ++k)
@@ -679,7 +692,8 @@ juce::var withJoinedSurrogates(const juce::var& value)
     {
         auto* mended = new juce::DynamicObject();
         for (const auto& member : object->getProperties())
-            mended->setProperty(juce::Identifier(joinedSurrogates(member.name.toString())), withJoinedSurrogates(member.value));
+            mended->setProperty(juce::Identifier(joinedSurrogates(member.name.toString())),
+                                withJoinedSurrogates(member.value));
         return juce::var(mended);
     }
     return value;
@@ -747,7 +761,8 @@ juce::String textUpToNul(const char* data, size_t size)
         return {};
     const auto* zero = static_cast<const char*>(std::memchr(data, 0, size));
     const auto length = zero != nullptr ? static_cast<size_t>(zero - data) : size;
-    return juce::String::fromUTF8(data, static_cast<int>(juce::jmin(length, static_cast<size_t>(std::numeric_limits<int>::max()))));
+    return juce::String::fromUTF8(
+        data, static_cast<int>(juce::jmin(length, static_cast<size_t>(std::numeric_limits<int>::max()))));
 }
 
 int intValue(const juce::var& value, int fallback)

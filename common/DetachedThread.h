@@ -8,14 +8,14 @@
 
 namespace DetachedThread
 {
-    /** Runs job on a new detached thread; false (job not run) when no thread could be started.
+/** Runs job on a new detached thread; false (job not run) when no thread could be started.
         An exception the job throws is caught and dropped. */
-    bool launch(std::function<void()> job);
+bool launch(std::function<void()> job);
 
-    /** Jobs started by launch that have not returned yet. */
-    int running();
+/** Jobs started by launch that have not returned yet. */
+int running();
 
-    /** Waits until no job started by launch is running, or timeoutMs have passed; true when none
+/** Waits until no job started by launch is running, or timeoutMs have passed; true when none
         is running. A test calls it before it lets the message loop handle what the jobs posted. */
-    bool waitUntilIdle(int timeoutMs);
+bool waitUntilIdle(int timeoutMs);
 }

@@ -6,6 +6,6 @@
 // "state/essentials_journey.json").
 namespace EssentialsJourneyFlags
 {
-    // Set once the Essentials panel's first-open tour has played.
-    extern const juce::Identifier kFirstOpenSeen;    // "first_open_tour_seen"
+// Set once the Essentials panel's first-open tour has played.
+extern const juce::Identifier kFirstOpenSeen; // "first_open_tour_seen"
 }

@@ -7,7 +7,8 @@ namespace FileTimes
 {
 Status statusOf(const juce::File& file)
 {
-    struct stat info {};
+    struct stat info
+    {};
     if (file.getFullPathName().isEmpty() || ::stat(file.getFullPathName().toRawUTF8(), &info) != 0)
         return {};
     return {static_cast<juce::int64>(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1000000,

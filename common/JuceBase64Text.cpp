@@ -19,7 +19,7 @@ bool decode(const juce::String& text, juce::MemoryBlock& out)
         return false;
     const auto bytes = count.getLargeIntValue();
     // Six bits per character after the dot: more bytes than that cannot be encoded there.
-    const auto capacity = ((juce::int64) (text.length() - dot - 1) * 6 + 7) / 8;
+    const auto capacity = ((juce::int64)(text.length() - dot - 1) * 6 + 7) / 8;
     if (bytes < 0 || bytes > capacity)
         return false;
     juce::MemoryBlock decoded;

@@ -5,6 +5,6 @@
 // Page identifiers of the library sheet.
 namespace LibraryPages
 {
-    extern const juce::String presets;     // "presets"
-    extern const juce::String profiles;    // "profiles"
+extern const juce::String presets;  // "presets"
+extern const juce::String profiles; // "profiles"
 }

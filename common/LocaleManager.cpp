@@ -25,8 +25,7 @@ LocaleManager& LocaleManager::getInstance()
 
 LocaleManager::LocaleManager(TableSource tableSource, juce::File folder)
     : source(tableSource ? std::move(tableSource) : TableSource(EmbeddedResource::text)),
-      fallbackFolder(std::move(folder)),
-      self(std::make_shared<LocaleManager*>(this))
+      fallbackFolder(std::move(folder)), self(std::make_shared<LocaleManager*>(this))
 {
 }
 
@@ -175,8 +174,7 @@ void LocaleManager::notifyLocaleChanged()
     //
     // Dropped (nothing happens) when no message loop exists or it is shutting down.
     std::weak_ptr<LocaleManager*> weak = self;
-    juce::MessageManager::callAsync([weak]
-    {
+    juce::MessageManager::callAsync([weak] {
         if (const auto alive = weak.lock(); alive != nullptr && *alive != nullptr)
             (*alive)->runNotification();
     });

@@ -95,7 +95,7 @@ private:
     const juce::String defaultLanguage{"en"};
     std::vector<LocaleListener*> listeners;
 
-    mutable juce::CriticalSection tableLock;       // recursive, priority-inheriting
+    mutable juce::CriticalSection tableLock; // recursive, priority-inheriting
     mutable juce::CriticalSection listenerLock;
 
     TableSource source;

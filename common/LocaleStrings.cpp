@@ -8,10 +8,10 @@ namespace LocaleStrings
 
 namespace
 {
-    juce::AudioParameterInt* languageParameter(juce::AudioProcessorValueTreeState& tree)
-    {
-        return dynamic_cast<juce::AudioParameterInt*>(tree.getParameter(languageParameterId));
-    }
+juce::AudioParameterInt* languageParameter(juce::AudioProcessorValueTreeState& tree)
+{
+    return dynamic_cast<juce::AudioParameterInt*>(tree.getParameter(languageParameterId));
+}
 }
 
 int getCurrentLanguageIndex(juce::AudioProcessorValueTreeState& tree)

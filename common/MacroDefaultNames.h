@@ -6,9 +6,9 @@
 // the two macro toggles (4 and 5). ParameterRouter::getDefaultDisplayName answers from here.
 namespace MacroDefaultNames
 {
-    inline constexpr int count = 6;
+inline constexpr int count = 6;
 
-    // The name for index 0..5 ("DRIVE", "CORRECTION", "INTENSITY", "SMOOTH", "MS WIDTH", "LOUD");
-    // an empty text for any other index.
-    juce::String getDefaultDisplayName(int index);
+// The name for index 0..5 ("DRIVE", "CORRECTION", "INTENSITY", "SMOOTH", "MS WIDTH", "LOUD");
+// an empty text for any other index.
+juce::String getDefaultDisplayName(int index);
 }

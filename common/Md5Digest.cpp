@@ -14,10 +14,9 @@ constexpr std::uint32_t kSine[64] = {
     0x289b7ec6, 0xeaa127fa, 0xd4ef3085, 0x04881d05, 0xd9d4d039, 0xe6db99e5, 0x1fa27cf8, 0xc4ac5665,
     0xf4292244, 0x432aff97, 0xab9423a7, 0xfc93a039, 0x655b59c3, 0x8f0ccc92, 0xffeff47d, 0x85845dd1,
     0x6fa87e4f, 0xfe2ce6e0, 0xa3014314, 0x4e0811a1, 0xf7537e82, 0xbd3af235, 0x2ad7d2bb, 0xeb86d391};
-constexpr int kShift[64] = {7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22,
-                            5, 9,  14, 20, 5, 9,  14, 20, 5, 9,  14, 20, 5, 9,  14, 20,
-                            4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23,
-                            6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21};
+constexpr int kShift[64] = {7,  12, 17, 22, 7,  12, 17, 22, 7,  12, 17, 22, 7,  12, 17, 22, 5,  9,  14, 20, 5,  9,
+                            14, 20, 5,  9,  14, 20, 5,  9,  14, 20, 4,  11, 16, 23, 4,  11, 16, 23, 4,  11, 16, 23,
+                            4,  11, 16, 23, 6,  10, 15, 21, 6,  10, 15, 21, 6,  10, 15, 21, 6,  10, 15, 21};
 
 std::uint32_t rotateLeft(std::uint32_t v, int s)
 {
@@ -81,7 +80,7 @@ std::array<std::uint8_t, 16> Md5Digest::of(const void* data, std::size_t size)
         d0 += d;
     }
 
-    std::array<std::uint8_t, 16> digest {};
+    std::array<std::uint8_t, 16> digest{};
     const std::uint32_t words[4] = {a0, b0, c0, d0};
     for (int w = 0; w < 4; ++w)
         for (int i = 0; i < 4; ++i)
@@ -98,6 +97,6 @@ juce::String Md5Digest::hexOfUtf8(const juce::String& text)
 juce::String Md5Digest::uuidLayoutOfUtf8(const juce::String& text)
 {
     const auto h = hexOfUtf8(text);
-    return h.substring(0, 8) + "-" + h.substring(8, 12) + "-5" + h.substring(13, 16) + "-8" + h.substring(17, 20)
-           + "-" + h.substring(20, 32);
+    return h.substring(0, 8) + "-" + h.substring(8, 12) + "-5" + h.substring(13, 16) + "-8" + h.substring(17, 20) + "-"
+           + h.substring(20, 32);
 }

@@ -8,83 +8,83 @@ namespace PathConstants
 {
 namespace
 {
-    constexpr const char* kCorvane = "corvane";
-    constexpr const char* kRealHomeParentVariable = "TESSALY_REAL_HOME_PARENT";
+constexpr const char* kCorvane = "corvane";
+constexpr const char* kRealHomeParentVariable = "TESSALY_REAL_HOME_PARENT";
 
-    bool isUsableRoot(const juce::File& f)
-    {
-        const auto path = f.getFullPathName();
-        return path.isNotEmpty() && juce::File::isAbsolutePath(path) && path != "/";
-    }
+bool isUsableRoot(const juce::File& f)
+{
+    const auto path = f.getFullPathName();
+    return path.isNotEmpty() && juce::File::isAbsolutePath(path) && path != "/";
+}
 
-    // base / relative, where relative may descend several levels ("Music/corvane/shared").
-    // An empty base stays empty: a child of an empty File would otherwise land at the
-    // filesystem root.
-    juce::File child(const juce::File& base, const juce::String& relative)
-    {
-        if (base == juce::File())
-            return {};
-        return base.getChildFile(relative);
-    }
+// base / relative, where relative may descend several levels ("Music/corvane/shared").
+// An empty base stays empty: a child of an empty File would otherwise land at the
+// filesystem root.
+juce::File child(const juce::File& base, const juce::String& relative)
+{
+    if (base == juce::File())
+        return {};
+    return base.getChildFile(relative);
+}
 
-    bool exists(const juce::File& f)
-    {
-        return f.getFullPathName().isNotEmpty() && f.exists();
-    }
+bool exists(const juce::File& f)
+{
+    return f.getFullPathName().isNotEmpty() && f.exists();
+}
 
-    // One creation step: creates the folder (with any missing parents) when nothing is there.
-    // The result is not examined; a later read or write finds out.
-    void createIfMissing(const juce::File& f)
-    {
-        if (f == juce::File() || exists(f))
-            return;
-        (void) createFolder(f);
-    }
+// One creation step: creates the folder (with any missing parents) when nothing is there.
+// The result is not examined; a later read or write finds out.
+void createIfMissing(const juce::File& f)
+{
+    if (f == juce::File() || exists(f))
+        return;
+    (void) createFolder(f);
+}
 
-    juce::File corvaneRoot()
-    {
-        return child(getMusicRoot(), kCorvane);
-    }
+juce::File corvaneRoot()
+{
+    return child(getMusicRoot(), kCorvane);
+}
 
-    juce::File realHomeCorvaneRoot()
-    {
-        return child(getRealHomeRoot(), "Music/corvane");
-    }
+juce::File realHomeCorvaneRoot()
+{
+    return child(getRealHomeRoot(), "Music/corvane");
+}
 
-    juce::File realHomeSharedDirectory()
-    {
-        return child(realHomeCorvaneRoot(), "shared");
-    }
+juce::File realHomeSharedDirectory()
+{
+    return child(realHomeCorvaneRoot(), "shared");
+}
 
-    // The preferred-root rule: the real-home preset folder when it exists or when the real-home
-    // shared folder exists (so the folder would be created there); otherwise the home-rooted one.
-    juce::File preferredPresetFolder(const char* name)
-    {
-        const auto candidate = child(realHomeSharedDirectory(), juce::String("preset/") + name);
-        if (exists(candidate))
-            return candidate;
-        if (exists(realHomeSharedDirectory()))
-            return candidate;
-        return child(getSharedDirectory(), juce::String("preset/") + name);
-    }
+// The preferred-root rule: the real-home preset folder when it exists or when the real-home
+// shared folder exists (so the folder would be created there); otherwise the home-rooted one.
+juce::File preferredPresetFolder(const char* name)
+{
+    const auto candidate = child(realHomeSharedDirectory(), juce::String("preset/") + name);
+    if (exists(candidate))
+        return candidate;
+    if (exists(realHomeSharedDirectory()))
+        return candidate;
+    return child(getSharedDirectory(), juce::String("preset/") + name);
+}
 
-    juce::String sanitisedComponent(const juce::String& text)
+juce::String sanitisedComponent(const juce::String& text)
+{
+    juce::String out;
+    for (auto p = text.getCharPointer(); !p.isEmpty(); ++p)
     {
-        juce::String out;
-        for (auto p = text.getCharPointer(); !p.isEmpty(); ++p)
-        {
-            const auto c = *p;
-            out += (c == '/' || c == '\\' || c < 0x20 || c == 0x7f) ? juce::juce_wchar('_') : c;
-        }
-        return out;
+        const auto c = *p;
+        out += (c == '/' || c == '\\' || c < 0x20 || c == 0x7f) ? juce::juce_wchar('_') : c;
     }
+    return out;
+}
 
-    juce::File layoutFolder(const juce::File& graphs, const char* branch, const char* layoutKind)
-    {
-        const juce::String kind = layoutKind != nullptr ? juce::String::fromUTF8(layoutKind) : juce::String();
-        const auto safeKind = isSafeChildName(kind) ? kind : juce::String("_");
-        return child(child(graphs, branch), safeKind);
-    }
+juce::File layoutFolder(const juce::File& graphs, const char* branch, const char* layoutKind)
+{
+    const juce::String kind = layoutKind != nullptr ? juce::String::fromUTF8(layoutKind) : juce::String();
+    const auto safeKind = isSafeChildName(kind) ? kind : juce::String("_");
+    return child(child(graphs, branch), safeKind);
+}
 }
 
 // ---- roots -------------------------------------------------------------------------------------
@@ -111,12 +111,12 @@ juce::File getMusicRoot()
     if (home == juce::File())
         return {};
 
-   #if JUCE_MAC
+#if JUCE_MAC
     return home.getChildFile("Music");
-   #else
+#else
     const auto music = juce::File::getSpecialLocation(juce::File::userMusicDirectory);
     return isUsableRoot(music) ? music : home.getChildFile("Music");
-   #endif
+#endif
 }
 
 juce::File getRealHomeRoot()
@@ -159,7 +159,8 @@ juce::String childNameFor(const juce::String& text, const juce::String& fallback
     for (auto p = trimmed.getCharPointer(); !p.isEmpty(); ++p)
     {
         const auto c = *p;
-        const bool refused = c < 0x20 || c == 0x7f || (c >= 0x80 && c < 0xa0) || juce::String("\\/:*?\"<>|").containsChar(c);
+        const bool refused =
+            c < 0x20 || c == 0x7f || (c >= 0x80 && c < 0xa0) || juce::String("\\/:*?\"<>|").containsChar(c);
         name << juce::String::charToString(refused ? juce::juce_wchar('_') : c);
     }
     if (name.startsWithChar('~') || name.startsWithChar('.'))
@@ -170,7 +171,8 @@ juce::String childNameFor(const juce::String& text, const juce::String& fallback
     if (static_cast<int>(name.getNumBytesAsUTF8()) > maxBytes)
     {
         // The beginning, cut between characters, and a digest of the whole text.
-        const auto digest = juce::String::toHexString(static_cast<juce::int64>(text.hashCode64())).paddedLeft('0', 16).substring(8);
+        const auto digest =
+            juce::String::toHexString(static_cast<juce::int64>(text.hashCode64())).paddedLeft('0', 16).substring(8);
         juce::String kept;
         for (auto p = name.getCharPointer(); !p.isEmpty(); ++p)
         {
@@ -258,10 +260,10 @@ bool createFolder(const juce::File& folder)
 
 namespace TessalyData
 {
-    juce::File testsDirFile()
-    {
-        return child(getProductDirectory(), "data/tests");
-    }
+juce::File testsDirFile()
+{
+    return child(getProductDirectory(), "data/tests");
+}
 }
 
 // ---- shared tree ---------------------------------------------------------------------------------
@@ -283,14 +285,38 @@ void ensureSharedPresetDirectoryExists()
     createIfMissing(child(getSharedDirectory(), "preset"));
 }
 
-juce::File getSharedQuozDirectory() { return preferredPresetFolder("OnyrOne"); }
-juce::File getSharedQuozFullFactoryDirectory() { return child(getSharedQuozDirectory(), "FACTORY/FULL"); }
-juce::File getSharedQuozFullUserDirectory() { return child(getSharedQuozDirectory(), "USER/FULL"); }
-juce::File getSharedMobileUserDirectory() { return child(getSharedQuozDirectory(), "USER/MOBILE"); }
-juce::File getSharedMacroFactoryDirectory() { return child(getSharedQuozDirectory(), "FACTORY/MACRO"); }
-juce::File getSharedMacroUserDirectory() { return child(getSharedQuozDirectory(), "USER/MACRO"); }
-juce::File getSharedMetaFactoryDirectory() { return child(getSharedQuozDirectory(), "FACTORY/META"); }
-juce::File getSharedMetaUserDirectory() { return child(getSharedQuozDirectory(), "USER/META"); }
+juce::File getSharedQuozDirectory()
+{
+    return preferredPresetFolder("OnyrOne");
+}
+juce::File getSharedQuozFullFactoryDirectory()
+{
+    return child(getSharedQuozDirectory(), "FACTORY/FULL");
+}
+juce::File getSharedQuozFullUserDirectory()
+{
+    return child(getSharedQuozDirectory(), "USER/FULL");
+}
+juce::File getSharedMobileUserDirectory()
+{
+    return child(getSharedQuozDirectory(), "USER/MOBILE");
+}
+juce::File getSharedMacroFactoryDirectory()
+{
+    return child(getSharedQuozDirectory(), "FACTORY/MACRO");
+}
+juce::File getSharedMacroUserDirectory()
+{
+    return child(getSharedQuozDirectory(), "USER/MACRO");
+}
+juce::File getSharedMetaFactoryDirectory()
+{
+    return child(getSharedQuozDirectory(), "FACTORY/META");
+}
+juce::File getSharedMetaUserDirectory()
+{
+    return child(getSharedQuozDirectory(), "USER/META");
+}
 
 void ensureSharedQuozDirectoryExists()
 {
@@ -326,11 +352,23 @@ void ensureSharedMetaDirectoryExists()
     createIfMissing(child(quoz, "USER/META"));
 }
 
-juce::File getSharedLimiterPresetDirectory() { return child(getSharedDirectory(), "preset/Limiter"); }
-juce::File getLimiterPresetDirectoryRealPath() { return preferredPresetFolder("Limiter"); }
-juce::File getEQPresetDirectoryRealPath() { return preferredPresetFolder("Eq"); }
+juce::File getSharedLimiterPresetDirectory()
+{
+    return child(getSharedDirectory(), "preset/Limiter");
+}
+juce::File getLimiterPresetDirectoryRealPath()
+{
+    return preferredPresetFolder("Limiter");
+}
+juce::File getEQPresetDirectoryRealPath()
+{
+    return preferredPresetFolder("Eq");
+}
 
-juce::File getSharedCrossfeedPresetDirectory() { return preferredPresetFolder("Crossfeed"); }
+juce::File getSharedCrossfeedPresetDirectory()
+{
+    return preferredPresetFolder("Crossfeed");
+}
 
 void ensureSharedCrossfeedDirectoryExists()
 {
@@ -343,7 +381,10 @@ void ensureSharedCrossfeedDirectoryExists()
     createIfMissing(child(folder, "USER/CROSSFEED"));
 }
 
-juce::File getSharedPostDSPEQPresetDirectory() { return preferredPresetFolder("CorrectiveEq"); }
+juce::File getSharedPostDSPEQPresetDirectory()
+{
+    return preferredPresetFolder("CorrectiveEq");
+}
 
 void ensureSharedPostDSPEQDirectoryExists()
 {
@@ -356,7 +397,10 @@ void ensureSharedPostDSPEQDirectoryExists()
     createIfMissing(child(folder, "USER/POSTDSPEQ"));
 }
 
-juce::File getSharedGraphsPresetDirectory() { return preferredPresetFolder("Graphs"); }
+juce::File getSharedGraphsPresetDirectory()
+{
+    return preferredPresetFolder("Graphs");
+}
 
 juce::File getSharedGraphsFactoryDirectory(const char* layoutKind)
 {
@@ -381,8 +425,14 @@ void ensureSharedGraphsDirectoryExists()
     createIfMissing(child(folder, "USER/SPLIT"));
 }
 
-juce::File getSharedColorPresetDirectory() { return preferredPresetFolder("Color"); }
-juce::File getSharedColorUserDirectory() { return child(getSharedColorPresetDirectory(), "USER/COLOR"); }
+juce::File getSharedColorPresetDirectory()
+{
+    return preferredPresetFolder("Color");
+}
+juce::File getSharedColorUserDirectory()
+{
+    return child(getSharedColorPresetDirectory(), "USER/COLOR");
+}
 
 void ensureSharedColorDirectoryExists()
 {
@@ -397,12 +447,21 @@ void ensureSharedColorDirectoryExists()
 
 namespace CloudSync
 {
-    juce::File getServerDirectory() { return child(getSharedDirectory(), "lib/profile/Server"); }
-    juce::File getSyncedProfileDirectory() { return child(getSharedDirectory(), "lib/profile/Server/synced"); }
+juce::File getServerDirectory()
+{
+    return child(getSharedDirectory(), "lib/profile/Server");
+}
+juce::File getSyncedProfileDirectory()
+{
+    return child(getSharedDirectory(), "lib/profile/Server/synced");
+}
 }
 
 namespace OnyrExport
 {
-    juce::File getLocalProfileDirectory() { return child(getSharedDirectory(), "lib/profile/User/default"); }
+juce::File getLocalProfileDirectory()
+{
+    return child(getSharedDirectory(), "lib/profile/User/default");
+}
 }
 }

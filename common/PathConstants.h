@@ -25,95 +25,95 @@
 // A name that comes from outside never leads out of its folder: see safeChildFile().
 namespace PathConstants
 {
-    // ---- roots ---------------------------------------------------------------------------------
-    juce::File getHomeRoot();        // empty File when the platform reports no usable home
-    juce::File getMusicRoot();       // the Music folder of the home root
-    juce::File getRealHomeRoot();    // "/Users/<login>"; the home root when the login name is unusable
+// ---- roots ---------------------------------------------------------------------------------
+juce::File getHomeRoot();     // empty File when the platform reports no usable home
+juce::File getMusicRoot();    // the Music folder of the home root
+juce::File getRealHomeRoot(); // "/Users/<login>"; the home root when the login name is unusable
 
-    // ---- names from outside --------------------------------------------------------------------
-    // True when the text can be used as one file or folder name inside a folder: not empty, not
-    // "." or "..", no path separator ('/' or '\\'), no control character, and not absolute.
-    bool isSafeChildName(const juce::String& name);
+// ---- names from outside --------------------------------------------------------------------
+// True when the text can be used as one file or folder name inside a folder: not empty, not
+// "." or "..", no path separator ('/' or '\\'), no control character, and not absolute.
+bool isSafeChildName(const juce::String& name);
 
-    // folder / name when the name is safe (isSafeChildName) and the result lies directly inside
-    // the folder; std::nullopt otherwise, so a caller never builds a path outside the folder.
-    std::optional<juce::File> safeChildFile(const juce::File& folder, const juce::String& name);
+// folder / name when the name is safe (isSafeChildName) and the result lies directly inside
+// the folder; std::nullopt otherwise, so a caller never builds a path outside the folder.
+std::optional<juce::File> safeChildFile(const juce::File& folder, const juce::String& name);
 
-    // A name that isSafeChildName accepts, made from any text (a playlist's name, say): trimmed;
-    // path separators, the characters Windows refuses (: * ? " < > |) and control characters
-    // become '_', as does a leading '~' (which JUCE takes for the home folder) or '.' (which
-    // hides the file); the fallback when nothing is left. A result longer than maxBytes of UTF-8
-    // keeps its beginning and gets 8 hexadecimal digits of a digest of the whole text, so two
-    // long texts that share their beginning still give two names.
-    juce::String childNameFor(const juce::String& text, const juce::String& fallback, int maxBytes = 160);
+// A name that isSafeChildName accepts, made from any text (a playlist's name, say): trimmed;
+// path separators, the characters Windows refuses (: * ? " < > |) and control characters
+// become '_', as does a leading '~' (which JUCE takes for the home folder) or '.' (which
+// hides the file); the fallback when nothing is left. A result longer than maxBytes of UTF-8
+// keeps its beginning and gets 8 hexadecimal digits of a digest of the whole text, so two
+// long texts that share their beginning still give two names.
+juce::String childNameFor(const juce::String& text, const juce::String& fallback, int maxBytes = 160);
 
-    // ---- creating folders ----------------------------------------------------------------------
-    // Creates the folder and any missing parents; true when it is a folder afterwards. Another
-    // process or thread creating part of the same chain at the same moment is not a failure
-    // (juce::File::createDirectory gives up on the rest of the chain when it loses such a race).
-    bool createFolder(const juce::File& folder);
+// ---- creating folders ----------------------------------------------------------------------
+// Creates the folder and any missing parents; true when it is a folder afterwards. Another
+// process or thread creating part of the same chain at the same moment is not a failure
+// (juce::File::createDirectory gives up on the rest of the chain when it loses such a race).
+bool createFolder(const juce::File& folder);
 
-    // ---- product tree ---------------------------------------------------------------------------
-    juce::File getProductDirectory();            // Music/corvane/product/TESSALY
-    juce::File getProductDirectoryRealPath();    // the same under the real-home root; never checks
-    juce::File getFreeTokenDataFile();           // product / data / token_data.json
-    juce::File getDemoAudioDirectory();          // product / data / demo_audio
-    juce::File getManualFileForLanguage(const juce::String& language);
+// ---- product tree ---------------------------------------------------------------------------
+juce::File getProductDirectory();         // Music/corvane/product/TESSALY
+juce::File getProductDirectoryRealPath(); // the same under the real-home root; never checks
+juce::File getFreeTokenDataFile();        // product / data / token_data.json
+juce::File getDemoAudioDirectory();       // product / data / demo_audio
+juce::File getManualFileForLanguage(const juce::String& language);
 
-    void ensureStateDirectoryExists();           // Music/corvane, product, TESSALY, state
-    void ensureAppDataDirectoryExists();         // product / data
+void ensureStateDirectoryExists();   // Music/corvane, product, TESSALY, state
+void ensureAppDataDirectoryExists(); // product / data
 
-    namespace TessalyData
-    {
-        juce::File testsDirFile();               // product / data / tests
-    }
+namespace TessalyData
+{
+juce::File testsDirFile(); // product / data / tests
+}
 
-    // ---- shared tree ----------------------------------------------------------------------------
-    juce::File getSharedDirectory();             // Music/corvane/shared
-    void ensureSharedDirectoryExists();
-    void ensureSharedPresetDirectoryExists();
+// ---- shared tree ----------------------------------------------------------------------------
+juce::File getSharedDirectory(); // Music/corvane/shared
+void ensureSharedDirectoryExists();
+void ensureSharedPresetDirectoryExists();
 
-    juce::File getSharedQuozDirectory();         // preset/OnyrOne, real-home preferred
-    juce::File getSharedQuozFullFactoryDirectory();
-    juce::File getSharedQuozFullUserDirectory();
-    juce::File getSharedMobileUserDirectory();
-    juce::File getSharedMacroFactoryDirectory();
-    juce::File getSharedMacroUserDirectory();
-    juce::File getSharedMetaFactoryDirectory();
-    juce::File getSharedMetaUserDirectory();
-    void ensureSharedQuozDirectoryExists();
-    void ensureSharedMobileDirectoryExists();
-    void ensureSharedMacroDirectoryExists();
-    void ensureSharedMetaDirectoryExists();
+juce::File getSharedQuozDirectory(); // preset/OnyrOne, real-home preferred
+juce::File getSharedQuozFullFactoryDirectory();
+juce::File getSharedQuozFullUserDirectory();
+juce::File getSharedMobileUserDirectory();
+juce::File getSharedMacroFactoryDirectory();
+juce::File getSharedMacroUserDirectory();
+juce::File getSharedMetaFactoryDirectory();
+juce::File getSharedMetaUserDirectory();
+void ensureSharedQuozDirectoryExists();
+void ensureSharedMobileDirectoryExists();
+void ensureSharedMacroDirectoryExists();
+void ensureSharedMetaDirectoryExists();
 
-    juce::File getSharedLimiterPresetDirectory();    // home root only
-    juce::File getLimiterPresetDirectoryRealPath();  // real-home preferred
-    juce::File getEQPresetDirectoryRealPath();       // real-home preferred
+juce::File getSharedLimiterPresetDirectory();   // home root only
+juce::File getLimiterPresetDirectoryRealPath(); // real-home preferred
+juce::File getEQPresetDirectoryRealPath();      // real-home preferred
 
-    juce::File getSharedCrossfeedPresetDirectory();
-    void ensureSharedCrossfeedDirectoryExists();
+juce::File getSharedCrossfeedPresetDirectory();
+void ensureSharedCrossfeedDirectoryExists();
 
-    juce::File getSharedPostDSPEQPresetDirectory();
-    void ensureSharedPostDSPEQDirectoryExists();
+juce::File getSharedPostDSPEQPresetDirectory();
+void ensureSharedPostDSPEQDirectoryExists();
 
-    juce::File getSharedGraphsPresetDirectory();
-    // layoutKind is "FULL" or "SPLIT"; a kind that is not a safe folder name is replaced by "_".
-    juce::File getSharedGraphsFactoryDirectory(const char* layoutKind);
-    juce::File getSharedGraphsUserDirectory(const char* layoutKind);
-    void ensureSharedGraphsDirectoryExists();
+juce::File getSharedGraphsPresetDirectory();
+// layoutKind is "FULL" or "SPLIT"; a kind that is not a safe folder name is replaced by "_".
+juce::File getSharedGraphsFactoryDirectory(const char* layoutKind);
+juce::File getSharedGraphsUserDirectory(const char* layoutKind);
+void ensureSharedGraphsDirectoryExists();
 
-    juce::File getSharedColorPresetDirectory();
-    juce::File getSharedColorUserDirectory();        // Color / USER / COLOR
-    void ensureSharedColorDirectoryExists();
+juce::File getSharedColorPresetDirectory();
+juce::File getSharedColorUserDirectory(); // Color / USER / COLOR
+void ensureSharedColorDirectoryExists();
 
-    namespace CloudSync
-    {
-        juce::File getServerDirectory();             // shared / lib/profile / Server
-        juce::File getSyncedProfileDirectory();      // shared / lib/profile / Server/synced
-    }
+namespace CloudSync
+{
+juce::File getServerDirectory();        // shared / lib/profile / Server
+juce::File getSyncedProfileDirectory(); // shared / lib/profile / Server/synced
+}
 
-    namespace OnyrExport
-    {
-        juce::File getLocalProfileDirectory();       // shared / lib/profile / User/default
-    }
+namespace OnyrExport
+{
+juce::File getLocalProfileDirectory(); // shared / lib/profile / User/default
+}
 }

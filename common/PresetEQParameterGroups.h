@@ -9,36 +9,36 @@
 // Built while the program starts and read-only afterwards.
 namespace PresetEQParameterGroups
 {
-    using PresetParameterGroups::IdList;
-    using PresetParameterGroups::PresetGroupInfo;
+using PresetParameterGroups::IdList;
+using PresetParameterGroups::PresetGroupInfo;
 
-    extern const IdList HC_BASE;
-    extern const IdList PROFILE;
-    // The eight band families: "numBand" + F, "cvBandFreq" + F + 0..4, then
-    // "bandParam" + F + "B" + 0..5 + "P" + 0..2.
-    extern const IdList MBE_REF;    // F = "Ref"
-    extern const IdList MBE_HTB;    // "Htb"
-    extern const IdList MBE_MSM;    // "MsM"
-    extern const IdList MBE_MSS;    // "MsS"
-    extern const IdList MBE_LRP;    // "LrP"
-    extern const IdList MBE_LRL;    // "LrL"
-    extern const IdList MBE_LRR;    // "LrR"
-    extern const IdList MBE_CR;     // "Cr"
-    extern const IdList MBE_MS;     // MBE_MSM followed by MBE_MSS
-    // Every list above but MBE_MS, sorted byte-wise without duplicates.
-    extern const IdList EQ_FULL_STATE;
-    // The parameters of a full preset ("QUOZ_FULL_PRESET"): PresetParameterGroups::FULL_STATE_PARAMS
-    // and EQ_FULL_STATE together, sorted byte-wise without duplicates.
-    extern const IdList QUOZ_FULL_PRESET_PARAMS;
-    // The record of the full-preset group, which neither table holds (so getParameterGroup does
-    // not know it): productType 4, groupType 1.
-    extern const PresetGroupInfo QUOZ_FULL_PRESET_INFO;
+extern const IdList HC_BASE;
+extern const IdList PROFILE;
+// The eight band families: "numBand" + F, "cvBandFreq" + F + 0..4, then
+// "bandParam" + F + "B" + 0..5 + "P" + 0..2.
+extern const IdList MBE_REF; // F = "Ref"
+extern const IdList MBE_HTB; // "Htb"
+extern const IdList MBE_MSM; // "MsM"
+extern const IdList MBE_MSS; // "MsS"
+extern const IdList MBE_LRP; // "LrP"
+extern const IdList MBE_LRL; // "LrL"
+extern const IdList MBE_LRR; // "LrR"
+extern const IdList MBE_CR;  // "Cr"
+extern const IdList MBE_MS;  // MBE_MSM followed by MBE_MSS
+// Every list above but MBE_MS, sorted byte-wise without duplicates.
+extern const IdList EQ_FULL_STATE;
+// The parameters of a full preset ("QUOZ_FULL_PRESET"): PresetParameterGroups::FULL_STATE_PARAMS
+// and EQ_FULL_STATE together, sorted byte-wise without duplicates.
+extern const IdList QUOZ_FULL_PRESET_PARAMS;
+// The record of the full-preset group, which neither table holds (so getParameterGroup does
+// not know it): productType 4, groupType 1.
+extern const PresetGroupInfo QUOZ_FULL_PRESET_INFO;
 
-    extern const std::unordered_map<std::string, PresetGroupInfo> EQ_PRESET_GROUPS;
+extern const std::unordered_map<std::string, PresetGroupInfo> EQ_PRESET_GROUPS;
 
-    // The 24 identifiers of one band family.
-    IdList bandFamily(const std::string& family);
+// The 24 identifiers of one band family.
+IdList bandFamily(const std::string& family);
 
-    // Every list constant of this namespace (all of the hearing-correction tree).
-    const std::vector<PresetParameterGroups::NamedList>& allLists();
+// Every list constant of this namespace (all of the hearing-correction tree).
+const std::vector<PresetParameterGroups::NamedList>& allLists();
 }

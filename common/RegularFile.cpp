@@ -12,7 +12,8 @@ namespace RegularFile
 bool isRegular(const juce::File& file)
 {
     const auto path = file.getFullPathName();
-    struct stat info {};
+    struct stat info
+    {};
     return path.isNotEmpty() && ::stat(path.toRawUTF8(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
@@ -29,7 +30,8 @@ bool readData(const juce::File& file, juce::int64 maxBytes, juce::MemoryBlock& d
         return false;
 
     bool ok = false;
-    struct stat info {};
+    struct stat info
+    {};
     if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= maxBytes)
     {
         ok = true;
@@ -111,7 +113,8 @@ std::unique_ptr<juce::InputStream> openStream(const juce::File& file)
     const int fd = ::open(path.toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return nullptr;
-    struct stat info {};
+    struct stat info
+    {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
     {
         ::close(fd);
@@ -157,7 +160,8 @@ bool readText(const juce::File& file, juce::int64 maxBytes, juce::String& text, 
         return refuse("Not a readable file: " + file.getFullPathName());
     size_t at = 0;
     if (!holdsNoNul(data.getData(), data.getSize(), &at))
-        return refuse("A NUL byte at offset " + juce::String(static_cast<juce::int64>(at)) + " of " + file.getFullPathName());
+        return refuse("A NUL byte at offset " + juce::String(static_cast<juce::int64>(at)) + " of "
+                      + file.getFullPathName());
     text = juce::String::createStringFromData(data.getData(), static_cast<int>(data.getSize()));
     if (why != nullptr)
         why->clear();

@@ -9,10 +9,10 @@ namespace TooltipStrings
 #include "common/TooltipStringsTable.inc"
 #undef TESSALY_TEXT_TABLE
 
-    // The entry of the current language ("current_language" of the tree); the English entry when
-    // that one is null; "No tooltip available" when the English entry is null too.
-    juce::String getTooltipText(const char** table, juce::AudioProcessorValueTreeState& tree);
+// The entry of the current language ("current_language" of the tree); the English entry when
+// that one is null; "No tooltip available" when the English entry is null too.
+juce::String getTooltipText(const char** table, juce::AudioProcessorValueTreeState& tree);
 
-    // Every table with its name, in declaration order.
-    const std::vector<std::pair<const char*, const char* const*>>& allTables();
+// Every table with its name, in declaration order.
+const std::vector<std::pair<const char*, const char* const*>>& allTables();
 }

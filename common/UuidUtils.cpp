@@ -10,7 +10,7 @@ juce::String UuidUtils::generateUuidV4()
     // same seed and make the same UUID. Callers run on the message thread and on network jobs.
     static std::mutex drawLock;
 
-    std::array<unsigned int, 16> b {};
+    std::array<unsigned int, 16> b{};
     {
         const std::lock_guard<std::mutex> lock(drawLock);
         auto& random = juce::Random::getSystemRandom();
@@ -22,10 +22,8 @@ juce::String UuidUtils::generateUuidV4()
     b[8] = (b[8] & 0x3Fu) | 0x80u;
 
     char text[40] = {};
-    std::snprintf(text, sizeof(text),
-                  "%02x%02x%02x%02x-%02x%02x-%02x%02x-%02x%02x-%02x%02x%02x%02x%02x%02x",
-                  b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7], b[8], b[9], b[10], b[11], b[12], b[13],
-                  b[14], b[15]);
+    std::snprintf(text, sizeof(text), "%02x%02x%02x%02x-%02x%02x-%02x%02x-%02x%02x-%02x%02x%02x%02x%02x%02x", b[0],
+                  b[1], b[2], b[3], b[4], b[5], b[6], b[7], b[8], b[9], b[10], b[11], b[12], b[13], b[14], b[15]);
     return juce::String(text).toLowerCase();
 }
 

@@ -127,11 +127,11 @@ public:
     /** The mark of lane 1, 2 or 3; any other lane number gives the general mark. */
     std::atomic<int>& resetMarkForLane(int lane) noexcept
     {
-        return lane >= 1 && lane <= laneCount ? laneResetMarks[(size_t)(lane - 1)] : generalResetMark;
+        return lane >= 1 && lane <= laneCount ? laneResetMarks[(size_t) (lane - 1)] : generalResetMark;
     }
     const std::atomic<int>& resetMarkForLane(int lane) const noexcept
     {
-        return lane >= 1 && lane <= laneCount ? laneResetMarks[(size_t)(lane - 1)] : generalResetMark;
+        return lane >= 1 && lane <= laneCount ? laneResetMarks[(size_t) (lane - 1)] : generalResetMark;
     }
 
     /** Stores the current write index in the lane's mark (release). */

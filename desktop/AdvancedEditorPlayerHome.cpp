@@ -49,9 +49,11 @@ void HomeEditor::hideOverlays(bool ai, bool sync, bool device, bool withTabs)
 {
     auto* tabs = withTabs ? verticalTabBar.get() : nullptr;
     if (ai)
-        hideAndCollapse(aiOverlay.get(), aiOverlay != nullptr && aiOverlay->isOpenNow(), tabs != nullptr ? &tabs->assistantTab : nullptr);
+        hideAndCollapse(aiOverlay.get(), aiOverlay != nullptr && aiOverlay->isOpenNow(),
+                        tabs != nullptr ? &tabs->assistantTab : nullptr);
     if (sync)
-        hideAndCollapse(syncPanel.get(), syncPanel != nullptr && syncPanel->isPanelShown(), tabs != nullptr ? &tabs->syncTab : nullptr);
+        hideAndCollapse(syncPanel.get(), syncPanel != nullptr && syncPanel->isPanelShown(),
+                        tabs != nullptr ? &tabs->syncTab : nullptr);
     if (device)
         hideAndCollapse(deviceOverlay.get(), deviceOverlay != nullptr && deviceOverlay->isShowing(),
                         tabs != nullptr ? &tabs->deviceTab : nullptr);

@@ -145,7 +145,8 @@ void ONYRLimiterAudioProcessorEditorV2::showColorPanelPopup()
     if (colourPopupHost == nullptr || colourPanel == nullptr)
         return;
     bool compact = getHeight() < 700;
-    if (auto* mode = parameters.getRawParameterValue("editor_mode"); mode != nullptr && juce::roundToInt(mode->load()) == 1)
+    if (auto* mode = parameters.getRawParameterValue("editor_mode");
+        mode != nullptr && juce::roundToInt(mode->load()) == 1)
         compact = true;
     if (compact != colourPanel->isCompactLayout())
     {

@@ -61,8 +61,8 @@ void TargetEditor::registerPanelBlocks(TargetRegistry& registry)
     {
         registerPanel(registry, "panel.limiterSlot", limiterSlotPanel.get(), {});
         limiterSlotPanel->registerDemoTargets(registry);
-        registerVtsControl(registry, "control.limiterSlot.width", nullptr, "controlPanelWidthIncrement", VtsSource::Main, {},
-                           "slider");
+        registerVtsControl(registry, "control.limiterSlot.width", nullptr, "controlPanelWidthIncrement",
+                           VtsSource::Main, {}, "slider");
         if (auto* controls = dynamic_cast<ControlPanel*>(limiterSlotPanel->controlPanel.get()))
         {
             registerPanel(registry, "panel.control", controls, {});
@@ -76,7 +76,8 @@ void TargetEditor::registerPanelBlocks(TargetRegistry& registry)
         {
             auto& player = *navigationPlayer;
             registerPanel(registry, "panel.navigationPlayer", &player, {});
-            registerButton(registry, "button.tab.player", &player.playerCard, clickOf(player, &NavigationPlayerPanel::playerCard), {});
+            registerButton(registry, "button.tab.player", &player.playerCard,
+                           clickOf(player, &NavigationPlayerPanel::playerCard), {});
             // The player entry's card has no power switch: the toggle reads off and ignores writes.
             registerGetSet(
                 registry, "toggle.navigationPlayer.playerPower", &player, []() -> juce::var { return false; },
@@ -89,9 +90,12 @@ void TargetEditor::registerPanelBlocks(TargetRegistry& registry)
             auto& tabs = *verticalTabBar;
             registerPanel(registry, "panel.verticalTabBar", &tabs, {});
             const std::pair<const char*, HorizontalButton VerticalTabBar::*> tabTargets[] = {
-                {"button.tab.hearing", &VerticalTabBar::hearingTab}, {"button.tab.ai", &VerticalTabBar::assistantTab},
-                {"button.tab.onboard", &VerticalTabBar::onboardingTab}, {"button.tab.sync", &VerticalTabBar::syncTab},
-                {"button.tab.device", &VerticalTabBar::deviceTab}, {"button.tab.learn", &VerticalTabBar::learnTab}};
+                {"button.tab.hearing", &VerticalTabBar::hearingTab},
+                {"button.tab.ai", &VerticalTabBar::assistantTab},
+                {"button.tab.onboard", &VerticalTabBar::onboardingTab},
+                {"button.tab.sync", &VerticalTabBar::syncTab},
+                {"button.tab.device", &VerticalTabBar::deviceTab},
+                {"button.tab.learn", &VerticalTabBar::learnTab}};
             for (const auto& [id, member] : tabTargets)
                 registerButton(registry, id, &(tabs.*member), clickOf(tabs, member), {});
         }
@@ -117,8 +121,8 @@ void TargetEditor::registerPanelBlocks(TargetRegistry& registry)
         registerPanel(registry, "panel.driveReduction", driveReductionEditor.get(), {});
         if (driveReductionEditor != nullptr)
         {
-            registerVtsControl(registry, "button.driveReduction.mathToggle", nullptr, "useMathFunctions", VtsSource::Main, {},
-                               "toggle");
+            registerVtsControl(registry, "button.driveReduction.mathToggle", nullptr, "useMathFunctions",
+                               VtsSource::Main, {}, "toggle");
             driveReductionEditor->registerDemoTargets(registry);
         }
     }
@@ -148,7 +152,8 @@ void TargetEditor::registerPanelBlocks(TargetRegistry& registry)
     if (meterRow != nullptr)
     {
         const char* rowPanels[3] = {"panel.meterRow.input", "panel.meterRow.output", "panel.meterRow.gainReduction"};
-        const char* rowControls[3] = {"control.meterRow.inputGain", "control.meterRow.outputGain", "control.meterRow.drive"};
+        const char* rowControls[3] = {"control.meterRow.inputGain", "control.meterRow.outputGain",
+                                      "control.meterRow.drive"};
         registerPanel(registry, "panel.meterRow", meterRow.get(), {});
         for (size_t i = 0; i < 3; ++i)
             if (auto* section = meterRow->sections[i].get())
@@ -173,8 +178,8 @@ void TargetEditor::registerPanelBlocks(TargetRegistry& registry)
         for (const auto& [id, member] : sources)
             registry.registerButton(id, &(waveform.*member), clickOf(waveform, member));
         registry.registerSpotlightOnly("toggle.waveform.graph", &waveform.graphToggle);
-        registerVtsControl(registry, "toggle.adaptGain.graphPower", &waveform.graphToggle, "waveformON", VtsSource::Main, {},
-                           "toggle");
+        registerVtsControl(registry, "toggle.adaptGain.graphPower", &waveform.graphToggle, "waveformON",
+                           VtsSource::Main, {}, "toggle");
         if (waveform.overlay != nullptr)
             waveform.overlay->registerDemoTargets(registry);
     }
@@ -184,8 +189,8 @@ void TargetEditor::registerPanelBlocks(TargetRegistry& registry)
         static const juce::StringArray bipolarIds{"toggle.macroDesktop.bipolar0", "toggle.macroDesktop.bipolar1",
                                                   "toggle.macroDesktop.bipolar2", "toggle.macroDesktop.bipolar3"};
         for (int i = 0; i < bipolarIds.size(); ++i)
-            registerVtsControl(registry, bipolarIds[i], nullptr, "macro_bipolar_" + juce::String(i), VtsSource::Main, {},
-                               "toggle");
+            registerVtsControl(registry, bipolarIds[i], nullptr, "macro_bipolar_" + juce::String(i), VtsSource::Main,
+                               {}, "toggle");
         macroDesktopPanel->registerDemoTargets(registry);
     }
     if (macroGraphPanel != nullptr)
@@ -245,15 +250,17 @@ void TargetEditor::registerOverlayBlocks(TargetRegistry& registry)
     if (auto* controls = convolutionPanel != nullptr ? convolutionPanel->getProfileControls() : nullptr)
         if (auto* browser = controls->getBrowser())
             browser->registerDemoTargets(registry);
-    registerVtsControl(registry, "toggle.control.pass2Enable", nullptr, "enabledSimpleLimiter2Slot1", VtsSource::Main, {},
-                       "slider");
-    registerVtsControl(registry, "control.optimization.backgroundStyle", nullptr, "backgroundStyle", VtsSource::Main, {},
-                       "slider");
+    registerVtsControl(registry, "toggle.control.pass2Enable", nullptr, "enabledSimpleLimiter2Slot1", VtsSource::Main,
+                       {}, "slider");
+    registerVtsControl(registry, "control.optimization.backgroundStyle", nullptr, "backgroundStyle", VtsSource::Main,
+                       {}, "slider");
 
     const SafeTargetEditor safe(this);
     registerState(
         registry, "state.meterRowFromDrive",
-        [safe]() -> juce::var { return safe != nullptr ? juce::var(safe->meterRowFromDrive ? 1.0 : 0.0) : juce::var(); },
+        [safe]() -> juce::var {
+            return safe != nullptr ? juce::var(safe->meterRowFromDrive ? 1.0 : 0.0) : juce::var();
+        },
         [safe](const juce::var& value) {
             auto* e = safe.getComponent();
             if (e == nullptr)
@@ -267,7 +274,9 @@ void TargetEditor::registerOverlayBlocks(TargetRegistry& registry)
         });
     registerState(
         registry, "state.macroGraphExpanded",
-        [safe]() -> juce::var { return safe != nullptr ? juce::var(safe->macroGraphCollapsed ? 0.0 : 1.0) : juce::var(); },
+        [safe]() -> juce::var {
+            return safe != nullptr ? juce::var(safe->macroGraphCollapsed ? 0.0 : 1.0) : juce::var();
+        },
         [safe](const juce::var& value) {
             auto* e = safe.getComponent();
             if (e == nullptr || e->macroGraphCollapsed == !targetOn(value))
@@ -293,7 +302,8 @@ void TargetEditor::setOverlayShownExclusively(int which, bool shown)
     if (overlays[which] == nullptr || shown == isOverlayShown(which))
         return;
     auto* tabs = verticalTabBar.get();
-    juce::Button* tabButtons[3] = {tabs != nullptr ? &tabs->assistantTab : nullptr, tabs != nullptr ? &tabs->syncTab : nullptr,
+    juce::Button* tabButtons[3] = {tabs != nullptr ? &tabs->assistantTab : nullptr,
+                                   tabs != nullptr ? &tabs->syncTab : nullptr,
                                    tabs != nullptr ? &tabs->deviceTab : nullptr};
     auto hideOne = [this, &tabButtons](int index) {
         switch (index)
@@ -344,47 +354,59 @@ void TargetEditor::registerStateTargets(TargetRegistry& registry, bool overlays)
     auto hostOpen = [](const std::unique_ptr<RightSlidePanelHost>& host) { return host != nullptr && host->isOpen; };
     if (!overlays)
     {
-        state("state.essentialsPanelVisible",
-              [](TargetEditor& e) { return e.essentialsPanelOpen && e.activeMainRoute == MainRoute::Essentials; },
-              [](TargetEditor& e, bool on) { e.setEssentialsPanelVisible(on); });
+        state(
+            "state.essentialsPanelVisible",
+            [](TargetEditor& e) { return e.essentialsPanelOpen && e.activeMainRoute == MainRoute::Essentials; },
+            [](TargetEditor& e, bool on) { e.setEssentialsPanelVisible(on); });
         return;
     }
-    state("state.aiPanelVisible", [](TargetEditor& e) { return e.isOverlayShown(0); },
-          [](TargetEditor& e, bool on) { e.setOverlayShownExclusively(0, on); });
-    state("state.colorPanelVisible", [hostOpen](TargetEditor& e) { return hostOpen(e.colourPopupHost); },
-          [](TargetEditor& e, bool on) {
-              if (e.colourPopupHost == nullptr || e.colourPanel == nullptr)
-                  return;
-              on ? e.showColorPanelPopup() : e.hideColorPanelPopup();
-          });
-    state("state.settingsGeneralPanelVisible", [hostOpen](TargetEditor& e) { return hostOpen(e.settingsGeneralDrawerHost); },
-          [](TargetEditor& e, bool on) { on ? e.openSettingsGeneralDrawer() : e.hideSettingsGeneralDrawer(); });
-    state("state.optimizationDataPanelVisible",
-          [hostOpen](TargetEditor& e) { return hostOpen(e.optimizationDataDrawerHost); },
-          [](TargetEditor& e, bool on) { on ? e.openOptimizationDataDrawer() : e.hideOptimizationDataDrawer(); });
-    state("state.syncPanelVisible", [](TargetEditor& e) { return e.isOverlayShown(1); },
-          [](TargetEditor& e, bool on) { e.setOverlayShownExclusively(1, on); });
-    state("state.devicePanelVisible", [](TargetEditor& e) { return e.isOverlayShown(2); },
-          [](TargetEditor& e, bool on) { e.setOverlayShownExclusively(2, on); });
-    state("state.playerPanelVisible", [](TargetEditor& e) { return e.audioPlayerPanel != nullptr && e.audioPlayerPanel->isVisible(); },
-          [](TargetEditor& e, bool on) {
-              if (e.audioPlayerPanel == nullptr)
-                  return;
-              if (on)
-                  e.hideAllDrawers();
-              e.audioPlayerPanel->setVisible(on);
-              if (e.navigationPlayer != nullptr)
-                  e.navigationPlayer->playerCard.setToggleState(on, juce::dontSendNotification);
-              e.enforceOverlayZOrder();
-          });
-    state("state.crossfeedPanelVisible", [](TargetEditor& e) { return e.crossfeedPanelOpen; },
-          [](TargetEditor& e, bool on) {
-              if (e.crossfeedPanel != nullptr)
-                  e.setCrossfeedPanelVisible(on);
-          });
-    state("state.postDSPEQPanelVisible", [](TargetEditor& e) { return e.postDspEqPanelOpen; },
-          [](TargetEditor& e, bool on) {
-              if (e.postDspEqPanel != nullptr)
-                  e.setPostDSPEQPanelVisible(on);
-          });
+    state(
+        "state.aiPanelVisible", [](TargetEditor& e) { return e.isOverlayShown(0); },
+        [](TargetEditor& e, bool on) { e.setOverlayShownExclusively(0, on); });
+    state(
+        "state.colorPanelVisible", [hostOpen](TargetEditor& e) { return hostOpen(e.colourPopupHost); },
+        [](TargetEditor& e, bool on) {
+            if (e.colourPopupHost == nullptr || e.colourPanel == nullptr)
+                return;
+            on ? e.showColorPanelPopup() : e.hideColorPanelPopup();
+        });
+    state(
+        "state.settingsGeneralPanelVisible",
+        [hostOpen](TargetEditor& e) { return hostOpen(e.settingsGeneralDrawerHost); },
+        [](TargetEditor& e, bool on) { on ? e.openSettingsGeneralDrawer() : e.hideSettingsGeneralDrawer(); });
+    state(
+        "state.optimizationDataPanelVisible",
+        [hostOpen](TargetEditor& e) { return hostOpen(e.optimizationDataDrawerHost); },
+        [](TargetEditor& e, bool on) { on ? e.openOptimizationDataDrawer() : e.hideOptimizationDataDrawer(); });
+    state(
+        "state.syncPanelVisible", [](TargetEditor& e) { return e.isOverlayShown(1); },
+        [](TargetEditor& e, bool on) { e.setOverlayShownExclusively(1, on); });
+    state(
+        "state.devicePanelVisible", [](TargetEditor& e) { return e.isOverlayShown(2); },
+        [](TargetEditor& e, bool on) { e.setOverlayShownExclusively(2, on); });
+    state(
+        "state.playerPanelVisible",
+        [](TargetEditor& e) { return e.audioPlayerPanel != nullptr && e.audioPlayerPanel->isVisible(); },
+        [](TargetEditor& e, bool on) {
+            if (e.audioPlayerPanel == nullptr)
+                return;
+            if (on)
+                e.hideAllDrawers();
+            e.audioPlayerPanel->setVisible(on);
+            if (e.navigationPlayer != nullptr)
+                e.navigationPlayer->playerCard.setToggleState(on, juce::dontSendNotification);
+            e.enforceOverlayZOrder();
+        });
+    state(
+        "state.crossfeedPanelVisible", [](TargetEditor& e) { return e.crossfeedPanelOpen; },
+        [](TargetEditor& e, bool on) {
+            if (e.crossfeedPanel != nullptr)
+                e.setCrossfeedPanelVisible(on);
+        });
+    state(
+        "state.postDSPEQPanelVisible", [](TargetEditor& e) { return e.postDspEqPanelOpen; },
+        [](TargetEditor& e, bool on) {
+            if (e.postDspEqPanel != nullptr)
+                e.setPostDSPEQPanelVisible(on);
+        });
 }

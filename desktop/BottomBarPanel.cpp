@@ -83,7 +83,8 @@ BottomMenuComponent::BottomMenuComponent() : popup(std::make_unique<BottomMenuPo
 {
     menuToggleButton = bottomButton(*this, true);
     arrow = bottomButton(*this, false);
-    arrow->setStateTexts(juce::String(juce::CharPointer_UTF8("\xe2\x96\xb4")), juce::String(juce::CharPointer_UTF8("\xe2\x96\xb4")));
+    arrow->setStateTexts(juce::String(juce::CharPointer_UTF8("\xe2\x96\xb4")),
+                         juce::String(juce::CharPointer_UTF8("\xe2\x96\xb4")));
     menuToggleButton->onStateChange = [this] { placePopup(menuToggleButton->getToggleState()); };
     arrow->onClick = [this] { flip(); };
     popup->buttons[0]->onClick = [this] {
@@ -155,12 +156,13 @@ BottomBarPanel::BottomBarPanel(juce::AudioProcessorValueTreeState& tree, ONYRLim
     bottomMenu = std::make_unique<BottomMenuComponent>();
     addAndMakeVisible(*bottomMenu);
     editorModeControl = std::make_unique<juce::ComboBox>();
-    editorModeControl->addItemList({bottomText("desktop_bottom_mode_advanced"), bottomText("desktop_bottom_mode_simple"),
+    editorModeControl->addItemList({bottomText("desktop_bottom_mode_advanced"),
+                                    bottomText("desktop_bottom_mode_simple"),
                                     bottomText("desktop_bottom_mode_essentials")},
                                    1);
     if (mainTree.getParameter("editor_mode") != nullptr)
-        editorModeAttachment =
-            std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment>(mainTree, "editor_mode", *editorModeControl);
+        editorModeAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment>(
+            mainTree, "editor_mode", *editorModeControl);
     addAndMakeVisible(*editorModeControl);
     migrateButton->onClick = [this] { showMigrationDialog(); };
     languageButton->onClick = [this] { showLanguagePopupMenu(); };
@@ -193,13 +195,16 @@ void BottomBarPanel::relabel()
     if (editorModeControl != nullptr)
     {
         using namespace TemplateConstantsV2;
-        const char* modeKeys[3] = {"desktop_bottom_mode_advanced", "desktop_bottom_mode_simple", "desktop_bottom_mode_essentials"};
+        const char* modeKeys[3] = {"desktop_bottom_mode_advanced", "desktop_bottom_mode_simple",
+                                   "desktop_bottom_mode_essentials"};
         for (int i = 0; i < 3; ++i)
             editorModeControl->changeItemText(i + 1, bottomText(modeKeys[i]));
-        editorModeControl->setColour(juce::ComboBox::backgroundColourId, Text::PRIMARY.withAlpha(static_cast<juce::uint8>(0x10)));
+        editorModeControl->setColour(juce::ComboBox::backgroundColourId,
+                                     Text::PRIMARY.withAlpha(static_cast<juce::uint8>(0x10)));
         editorModeControl->setColour(juce::ComboBox::textColourId, Text::PRIMARY);
         editorModeControl->setColour(juce::ComboBox::arrowColourId, Text::PRIMARY);
-        editorModeControl->setColour(juce::ComboBox::outlineColourId, Text::PRIMARY.withAlpha(static_cast<juce::uint8>(0x30)));
+        editorModeControl->setColour(juce::ComboBox::outlineColourId,
+                                     Text::PRIMARY.withAlpha(static_cast<juce::uint8>(0x30)));
     }
     refreshMigratePill();
 }
@@ -207,10 +212,14 @@ void BottomBarPanel::relabel()
 juce::String BottomBarPanel::languageDisplayName(const juce::String& code)
 {
     static const std::pair<const char*, const char*> names[] = {
-        {"en", "ENGLISH (EN)"},          {"ru", "\xd0\xa0\xd0\xa3\xd0\xa1\xd0\xa1\xd0\x9a\xd0\x98\xd0\x99 (RU)"},
-        {"jp", "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e (JP)"}, {"pt", "PORTUGU\xc3\x8aS (PT)"},
-        {"de", "DEUTSCH (DE)"},          {"es", "ESPA\xc3\x91OL (ES)"},
-        {"fr", "FRAN\xc3\x87" "AIS (FR)"}};
+        {"en", "ENGLISH (EN)"},
+        {"ru", "\xd0\xa0\xd0\xa3\xd0\xa1\xd0\xa1\xd0\x9a\xd0\x98\xd0\x99 (RU)"},
+        {"jp", "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e (JP)"},
+        {"pt", "PORTUGU\xc3\x8aS (PT)"},
+        {"de", "DEUTSCH (DE)"},
+        {"es", "ESPA\xc3\x91OL (ES)"},
+        {"fr", "FRAN\xc3\x87"
+               "AIS (FR)"}};
     for (const auto& [c, name] : names)
         if (code.equalsIgnoreCase(c))
             return juce::String(juce::CharPointer_UTF8(name));
@@ -336,21 +345,20 @@ void BottomBarPanel::registerDemoTargets(TargetRegistry& registry)
         };
     };
     registerPanel(registry, "panel.bottomBar", this, {});
-    registerButton(registry, "button.bottomBar.syncRefresh", syncRefreshButton.get(), click(&BottomBarPanel::syncRefreshButton), {});
-    registerButton(
-        registry, "button.bottomBar.migrate", migrateButton.get(),
-        [safe] {
-            if (auto* bar = safe.getComponent())
-                bar->showMigrationDialog();
-        },
-        {});
-    registerButton(
-        registry, "button.bottomBar.inbox", inboxButton.get(),
-        [safe] {
-            if (auto* bar = safe.getComponent(); bar != nullptr && bar->processor != nullptr)
-                InboxLauncher::open(*bar->processor, bar, bar->inboxPanel, bar->migrationDialog, {});
-        },
-        {});
+    registerButton(registry, "button.bottomBar.syncRefresh", syncRefreshButton.get(),
+                   click(&BottomBarPanel::syncRefreshButton), {});
+    registerButton(registry, "button.bottomBar.migrate", migrateButton.get(),
+                   [safe] {
+                       if (auto* bar = safe.getComponent())
+                           bar->showMigrationDialog();
+                   },
+                   {});
+    registerButton(registry, "button.bottomBar.inbox", inboxButton.get(),
+                   [safe] {
+                       if (auto* bar = safe.getComponent(); bar != nullptr && bar->processor != nullptr)
+                           InboxLauncher::open(*bar->processor, bar, bar->inboxPanel, bar->migrationDialog, {});
+                   },
+                   {});
     if (bottomMenu != nullptr)
     {
         auto& menu = *bottomMenu;
@@ -365,29 +373,30 @@ void BottomBarPanel::registerDemoTargets(TargetRegistry& registry)
         if (menu.popup != nullptr)
         {
             registerPanel(registry, "panel.bottomMenu.popup", menu.popup.get(), {});
-            const char* ids[7] = {"button.bottomMenu.close",    "button.nav.c4",          "button.bottomBar.account",
-                                  "button.bottomMenu.settings", "button.bottomBar.color", "button.bottomMenu.audioSettings",
+            const char* ids[7] = {"button.bottomMenu.close",  "button.nav.c4",
+                                  "button.bottomBar.account", "button.bottomMenu.settings",
+                                  "button.bottomBar.color",   "button.bottomMenu.audioSettings",
                                   "button.tab.manual"};
             const juce::Component::SafePointer<BottomMenuPopup> safePopup(menu.popup.get());
             for (size_t i = 0; i < 7; ++i)
                 if (auto* button = menu.popup->buttons[i].get())
-                    registerButton(
-                        registry, ids[i], button,
-                        [safePopup, i] {
-                            if (auto* live = safePopup.getComponent(); live != nullptr && live->buttons[i] != nullptr)
-                                live->buttons[i]->triggerClick();
-                        },
-                        {});
+                    registerButton(registry, ids[i], button,
+                                   [safePopup, i] {
+                                       if (auto* live = safePopup.getComponent();
+                                           live != nullptr && live->buttons[i] != nullptr)
+                                           live->buttons[i]->triggerClick();
+                                   },
+                                   {});
         }
     }
-    registerButton(
-        registry, "button.bottomBar.language", languageButton.get(),
-        [safe] {
-            if (auto* bar = safe.getComponent())
-                bar->showLanguagePopupMenu();
-        },
-        {});
-    registerButton(registry, "button.bottomBar.blackout", blackoutButton.get(), click(&BottomBarPanel::blackoutButton), {});
+    registerButton(registry, "button.bottomBar.language", languageButton.get(),
+                   [safe] {
+                       if (auto* bar = safe.getComponent())
+                           bar->showLanguagePopupMenu();
+                   },
+                   {});
+    registerButton(registry, "button.bottomBar.blackout", blackoutButton.get(), click(&BottomBarPanel::blackoutButton),
+                   {});
     registerVtsControl(registry, "control.bottomBar.editorMode", editorModeControl.get(), "editor_mode",
                        RegisteredTarget::VtsSource::Main, {}, "slider");
 }

@@ -25,14 +25,19 @@ struct ControlRow
     int where; // the column of a list or child lookup, the direct control's index otherwise
 };
 
-const char* const columnIds[ControlPanel::columnCount][2] = {
-    {"column.global", "panel.control.globalColumn"},  {"column.pass1.onyr", "panel.control.pass1Column"},
-    {"column.pass1.simple", nullptr},                 {"column.pass1.standard", nullptr},
-    {"column.pass1.enhanced", nullptr},               {"column.multiband", "panel.control.multibandColumn"},
-    {"column.pass2.onyr", "panel.control.pass2Column"}, {"column.pass2.simple", nullptr},
-    {"column.pass2.standard", nullptr},               {"column.pass2.enhanced", nullptr},
-    {"column.auto.legacy", "panel.control.autoColumn"}, {"column.auto.mvp2", "panel.control.autoColumnMvp2"},
-    {"column.safety", "panel.control.safetyColumn"}};
+const char* const columnIds[ControlPanel::columnCount][2] = {{"column.global", "panel.control.globalColumn"},
+                                                             {"column.pass1.onyr", "panel.control.pass1Column"},
+                                                             {"column.pass1.simple", nullptr},
+                                                             {"column.pass1.standard", nullptr},
+                                                             {"column.pass1.enhanced", nullptr},
+                                                             {"column.multiband", "panel.control.multibandColumn"},
+                                                             {"column.pass2.onyr", "panel.control.pass2Column"},
+                                                             {"column.pass2.simple", nullptr},
+                                                             {"column.pass2.standard", nullptr},
+                                                             {"column.pass2.enhanced", nullptr},
+                                                             {"column.auto.legacy", "panel.control.autoColumn"},
+                                                             {"column.auto.mvp2", "panel.control.autoColumnMvp2"},
+                                                             {"column.safety", "panel.control.safetyColumn"}};
 const char* const columnTitles[ControlPanel::columnCount] = {
     "desktop_control_global",         "desktop_control_pass1_onyr",     "desktop_control_pass1_simple",
     "desktop_control_pass1_standard", "desktop_control_pass1_enhanced", "desktop_control_multiband",
@@ -44,7 +49,10 @@ const char* const columnTitles[ControlPanel::columnCount] = {
 class NamedBarSlider : public juce::Slider
 {
 public:
-    explicit NamedBarSlider(juce::String name) : juce::Slider(juce::Slider::LinearBar, juce::Slider::NoTextBox), caption(std::move(name)) {}
+    explicit NamedBarSlider(juce::String name)
+        : juce::Slider(juce::Slider::LinearBar, juce::Slider::NoTextBox), caption(std::move(name))
+    {
+    }
     void paint(juce::Graphics& g) override
     {
         juce::Slider::paint(g);
@@ -228,25 +236,30 @@ juce::Component* ControlPanel::makeControl(Column& column, const juce::String& p
     juce::Component* made = nullptr;
     if (toggle)
     {
-        auto button = std::make_unique<NamedToggle>(declared ? tree.getParameter(parameter)->getName(40).toUpperCase() : parameter);
+        auto button = std::make_unique<NamedToggle>(declared ? tree.getParameter(parameter)->getName(40).toUpperCase()
+                                                             : parameter);
         button->setClickingTogglesState(true);
         button->setFontSize(9.0f);
         button->setName(parameter);
         if (declared)
-            buttonAttachments.push_back(std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment>(tree, parameter, *button));
+            buttonAttachments.push_back(
+                std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment>(tree, parameter, *button));
         made = button.get();
         owned.push_back(std::move(button));
     }
     else
     {
-        auto slider = std::make_unique<NamedBarSlider>(declared ? tree.getParameter(parameter)->getName(40).toUpperCase() : parameter);
+        auto slider = std::make_unique<NamedBarSlider>(
+            declared ? tree.getParameter(parameter)->getName(40).toUpperCase() : parameter);
         slider->setName(parameter);
         slider->setColour(juce::Slider::trackColourId, TemplateConstantsV2::CorePalette::ACCENT_PINK.withAlpha(0.3f));
-        slider->setColour(juce::Slider::backgroundColourId, TemplateConstantsV2::Text::PRIMARY.withAlpha(static_cast<juce::uint8>(0x14)));
+        slider->setColour(juce::Slider::backgroundColourId,
+                          TemplateConstantsV2::Text::PRIMARY.withAlpha(static_cast<juce::uint8>(0x14)));
         slider->setColour(juce::Slider::textBoxTextColourId, TemplateConstantsV2::Text::PRIMARY);
         if (declared)
         {
-            sliderAttachments.push_back(std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment>(tree, parameter, *slider));
+            sliderAttachments.push_back(
+                std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment>(tree, parameter, *slider));
             slider->setTextValueSuffix({});
         }
         slider->setTooltip(declared ? tree.getParameter(parameter)->getName(40) : parameter);
@@ -279,13 +292,15 @@ ControlPanel::ControlPanel(juce::AudioProcessorValueTreeState& mainTree) : tree(
         {
             if (direct[static_cast<size_t>(row.where)] == nullptr)
                 direct[static_cast<size_t>(row.where)] =
-                    makeControl(*columns[static_cast<size_t>(directColumns[row.where])], row.parameter, row.where == directToggle, false);
+                    makeControl(*columns[static_cast<size_t>(directColumns[row.where])], row.parameter,
+                                row.where == directToggle, false);
             continue;
         }
         auto& column = *columns[static_cast<size_t>(row.where)];
         const bool toggleList = row.foundBy != FoundBy::SliderList;
         const auto& keys = toggleList ? column.toggleParameters : column.sliderParameters;
-        if (row.foundBy != FoundBy::ChildButton && std::find(keys.begin(), keys.end(), juce::String(row.parameter)) != keys.end())
+        if (row.foundBy != FoundBy::ChildButton
+            && std::find(keys.begin(), keys.end(), juce::String(row.parameter)) != keys.end())
             continue;
         makeControl(column, row.parameter, toggleList, row.foundBy != FoundBy::ChildButton);
     }

@@ -14,17 +14,26 @@ struct CrossfeedControl
 };
 
 const CrossfeedControl crossfeedRows[CrossfeedPanel::rowCount] = {
-    {"control.crossfeed.feedback", "cf_feedback_param_db"}, {"control.crossfeed.wetDry", "cf_wetdry"},
-    {"control.crossfeed.boost", "cf_boost_db"},             {"control.crossfeed.cutoff", "cf_cutoff"},
-    {"control.crossfeed.focus", "cf_focus"},                {"control.crossfeed.width", "cf_width"},
-    {"control.crossfeed.highShelf", "cf_highshelf"},        {"control.crossfeed.peakSmoother", "cf_peak_smoother"},
-    {"control.crossfeed.rmsSmoother", "cf_rms_smoother"},   {"control.crossfeed.limiterRelease", "cf_limiter_release"},
-    {"control.crossfeed.input", "cf_input"},                {"control.crossfeed.output", "cf_output"}};
+    {"control.crossfeed.feedback", "cf_feedback_param_db"},
+    {"control.crossfeed.wetDry", "cf_wetdry"},
+    {"control.crossfeed.boost", "cf_boost_db"},
+    {"control.crossfeed.cutoff", "cf_cutoff"},
+    {"control.crossfeed.focus", "cf_focus"},
+    {"control.crossfeed.width", "cf_width"},
+    {"control.crossfeed.highShelf", "cf_highshelf"},
+    {"control.crossfeed.peakSmoother", "cf_peak_smoother"},
+    {"control.crossfeed.rmsSmoother", "cf_rms_smoother"},
+    {"control.crossfeed.limiterRelease", "cf_limiter_release"},
+    {"control.crossfeed.input", "cf_input"},
+    {"control.crossfeed.output", "cf_output"}};
 const CrossfeedControl crossfeedSelector{"control.crossfeed.targetLevel", "cf_targetSampleRate"};
 const CrossfeedControl crossfeedToggles[CrossfeedPanel::toggleCount] = {
-    {"toggle.crossfeed.enabled", "cf_enabled"},       {"toggle.crossfeed.filterEnabled", "cf_enable_fc"},
-    {"toggle.crossfeed.regulate", "cf_Regulate"},     {"toggle.crossfeed.approach", "cf_approach"},
-    {"toggle.crossfeed.legacyWarping", "cf_legacyWarping"}, {"toggle.crossfeed.insertionPoint", "cf_insertion_point"}};
+    {"toggle.crossfeed.enabled", "cf_enabled"},
+    {"toggle.crossfeed.filterEnabled", "cf_enable_fc"},
+    {"toggle.crossfeed.regulate", "cf_Regulate"},
+    {"toggle.crossfeed.approach", "cf_approach"},
+    {"toggle.crossfeed.legacyWarping", "cf_legacyWarping"},
+    {"toggle.crossfeed.insertionPoint", "cf_insertion_point"}};
 
 juce::String crossfeedParameterName(juce::AudioProcessorValueTreeState& tree, const char* id)
 {
@@ -72,7 +81,8 @@ CrossfeedPanel::CrossfeedPanel(juce::AudioProcessorValueTreeState& crossfeedTree
     for (size_t i = 0; i < toggles.size(); ++i)
         if (tree.getParameter(crossfeedToggles[i].parameter) != nullptr)
         {
-            toggles[i] = std::make_unique<juce::ToggleButton>(crossfeedParameterName(tree, crossfeedToggles[i].parameter));
+            toggles[i] =
+                std::make_unique<juce::ToggleButton>(crossfeedParameterName(tree, crossfeedToggles[i].parameter));
             toggles[i]->setColour(juce::ToggleButton::textColourId, TemplateConstantsV2::Text::PRIMARY);
             toggleAttachments[i] = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment>(
                 tree, crossfeedToggles[i].parameter, *toggles[i]);
@@ -94,15 +104,15 @@ void CrossfeedPanel::registerDemoTargets(TargetRegistry& registry)
     registerPanel(registry, "panel.crossfeed", this, {});
     for (size_t i = 0; i < rows.size(); ++i)
         if (rows[i] != nullptr)
-            registerVtsControl(registry, crossfeedRows[i].id, &rows[i]->slider, crossfeedRows[i].parameter, crossfeedTree, {},
-                               "slider");
+            registerVtsControl(registry, crossfeedRows[i].id, &rows[i]->slider, crossfeedRows[i].parameter,
+                               crossfeedTree, {}, "slider");
     if (targetSelector != nullptr)
-        registerVtsControl(registry, crossfeedSelector.id, targetSelector.get(), crossfeedSelector.parameter, crossfeedTree, {},
-                           "dropdown");
+        registerVtsControl(registry, crossfeedSelector.id, targetSelector.get(), crossfeedSelector.parameter,
+                           crossfeedTree, {}, "dropdown");
     for (size_t i = 0; i < toggles.size(); ++i)
         if (toggles[i] != nullptr)
-            registerVtsControl(registry, crossfeedToggles[i].id, toggles[i].get(), crossfeedToggles[i].parameter, crossfeedTree,
-                               {}, "toggle");
+            registerVtsControl(registry, crossfeedToggles[i].id, toggles[i].get(), crossfeedToggles[i].parameter,
+                               crossfeedTree, {}, "toggle");
 }
 
 void CrossfeedPanel::paint(juce::Graphics& g)
@@ -113,7 +123,8 @@ void CrossfeedPanel::paint(juce::Graphics& g)
     g.fillRoundedRectangle(area, 12.0f);
     g.setColour(Text::PRIMARY.withAlpha(0.7f));
     g.setFont(juce::Font(14.0f, juce::Font::bold));
-    g.drawText(LocaleManager::getInstance().getString("desktop_panel_crossfeed"), getLocalBounds().reduced(14, 10).removeFromTop(20), juce::Justification::topLeft, true);
+    g.drawText(LocaleManager::getInstance().getString("desktop_panel_crossfeed"),
+               getLocalBounds().reduced(14, 10).removeFromTop(20), juce::Justification::topLeft, true);
 }
 
 void CrossfeedPanel::resized()

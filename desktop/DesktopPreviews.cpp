@@ -42,8 +42,8 @@ std::unique_ptr<juce::Component> createPostDspEqPanel(ONYRLimiterAudioProcessor&
     auto* postEq = processor.getPostDSPEQProcessor();
     if (tree == nullptr || postEq == nullptr)
         return std::make_unique<juce::Component>();
-    return std::make_unique<PanelHost<PostDSPEQPanel>>(processor.getMainTree(),
-                                       std::make_unique<PostDSPEQPanel>(*tree, *postEq, &processor.displaySampleRings[1]));
+    return std::make_unique<PanelHost<PostDSPEQPanel>>(
+        processor.getMainTree(), std::make_unique<PostDSPEQPanel>(*tree, *postEq, &processor.displaySampleRings[1]));
 }
 
 std::unique_ptr<juce::Component> createAdvancedEditor(ONYRLimiterAudioProcessor& processor)
@@ -69,13 +69,14 @@ std::unique_ptr<juce::Component> createNavigationPanel(ONYRLimiterAudioProcessor
 
 std::unique_ptr<juce::Component> createBottomBar(ONYRLimiterAudioProcessor& processor)
 {
-    return std::make_unique<PanelHost<BottomBarPanel>>(processor.getMainTree(),
-                                                       std::make_unique<BottomBarPanel>(processor.getMainTree(), &processor));
+    return std::make_unique<PanelHost<BottomBarPanel>>(
+        processor.getMainTree(), std::make_unique<BottomBarPanel>(processor.getMainTree(), &processor));
 }
 
 std::unique_ptr<juce::Component> createControlPanel(ONYRLimiterAudioProcessor& processor)
 {
-    return std::make_unique<PanelHost<ControlPanel>>(processor.getMainTree(), std::make_unique<ControlPanel>(processor.getMainTree()));
+    return std::make_unique<PanelHost<ControlPanel>>(processor.getMainTree(),
+                                                     std::make_unique<ControlPanel>(processor.getMainTree()));
 }
 
 void fillEssentialsHomeDemo(juce::Component& view, ONYRLimiterAudioProcessor& processor)
@@ -101,7 +102,8 @@ void fillPostDspEqDemo(juce::Component& view, ONYRLimiterAudioProcessor& process
     for (int i = 0; i <= 120; ++i)
     {
         const double hz = 20.0 * std::pow(1000.0, i / 120.0);
-        const double db = 4.0 / (1.0 + std::pow(hz / 120.0, 2.0)) - 3.0 * std::exp(-std::pow(std::log(hz / 3500.0), 2.0) * 4.0);
+        const double db =
+            4.0 / (1.0 + std::pow(hz / 120.0, 2.0)) - 3.0 * std::exp(-std::pow(std::log(hz / 3500.0), 2.0) * 4.0);
         text << juce::String(hz, 2) << "," << juce::String(db, 2) << "\n";
     }
     file.replaceWithText(text, false, false, "\n");

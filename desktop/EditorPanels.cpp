@@ -4,9 +4,8 @@
 #include "common/TemplateConstantsV2.h"
 
 NavigationPanel::NavigationPanel()
-    : slots{&graphsCard,   &limiterCard,   &multibandCard, &inputCard,       &safetyCard,
-            &reserveCard,  &metersCard,    &inspectorCard, &crossfeedCard,   &essentialsCard,
-            &macroCard,    &convolutionCard, &postDspEqCard}
+    : slots{&graphsCard,    &limiterCard,   &multibandCard,  &inputCard, &safetyCard,      &reserveCard,  &metersCard,
+            &inspectorCard, &crossfeedCard, &essentialsCard, &macroCard, &convolutionCard, &postDspEqCard}
 {
     for (auto* card : cards())
     {
@@ -18,10 +17,18 @@ NavigationPanel::NavigationPanel()
 
 void NavigationPanel::relabel()
 {
-    const char* keys[] = {"desktop_nav_graphs",     "desktop_nav_limiter",   "desktop_nav_multiband",
-                          "desktop_nav_input",      "desktop_nav_safety",    "desktop_nav_reserve",
-                          "desktop_nav_meters",     "desktop_nav_inspector", "desktop_nav_macro",
-                          "desktop_nav_crossfeed",  "desktop_nav_hearing_correction", "desktop_nav_essentials",
+    const char* keys[] = {"desktop_nav_graphs",
+                          "desktop_nav_limiter",
+                          "desktop_nav_multiband",
+                          "desktop_nav_input",
+                          "desktop_nav_safety",
+                          "desktop_nav_reserve",
+                          "desktop_nav_meters",
+                          "desktop_nav_inspector",
+                          "desktop_nav_macro",
+                          "desktop_nav_crossfeed",
+                          "desktop_nav_hearing_correction",
+                          "desktop_nav_essentials",
                           "desktop_nav_headphone_eq"};
     int i = 0;
     for (auto* card : cards())
@@ -35,8 +42,8 @@ void NavigationPanel::relabel()
 
 std::array<NavigationCardButton*, 13> NavigationPanel::cards()
 {
-    return {&graphsCard, &limiterCard, &multibandCard, &inputCard, &safetyCard, &reserveCard, &metersCard,
-            &inspectorCard, &macroCard, &crossfeedCard, &convolutionCard, &essentialsCard, &postDspEqCard};
+    return {&graphsCard,    &limiterCard, &multibandCard, &inputCard,       &safetyCard,     &reserveCard,  &metersCard,
+            &inspectorCard, &macroCard,   &crossfeedCard, &convolutionCard, &essentialsCard, &postDspEqCard};
 }
 
 void NavigationPanel::resized()
@@ -79,9 +86,9 @@ VerticalTabBar::VerticalTabBar()
 void VerticalTabBar::relabel()
 {
     const std::pair<HorizontalButton*, const char*> tabs[] = {
-        {&hearingTab, "desktop_tab_hearing"}, {&assistantTab, "desktop_tab_assistant"},
+        {&hearingTab, "desktop_tab_hearing"},       {&assistantTab, "desktop_tab_assistant"},
         {&onboardingTab, "desktop_tab_onboarding"}, {&syncTab, "desktop_tab_sync"},
-        {&deviceTab, "desktop_tab_device"}, {&learnTab, "desktop_tab_learn"}};
+        {&deviceTab, "desktop_tab_device"},         {&learnTab, "desktop_tab_learn"}};
     for (const auto& [tab, key] : tabs)
     {
         const auto word = LocaleManager::getInstance().getString(key);
@@ -97,12 +104,14 @@ void VerticalTabBar::resized()
         tab->setBounds(area.removeFromTop(h).reduced(0, 3));
 }
 
-WaveformContainer::WaveformContainer(juce::AudioProcessorValueTreeState& mainTree, AdaptiveStateFeed* feed) : tree(mainTree)
+WaveformContainer::WaveformContainer(juce::AudioProcessorValueTreeState& mainTree, AdaptiveStateFeed* feed)
+    : tree(mainTree)
 {
     graphToggle.setClickingTogglesState(true);
     addAndMakeVisible(graphToggle);
     if (tree.getParameter("waveformON") != nullptr)
-        graphAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment>(tree, "waveformON", graphToggle);
+        graphAttachment =
+            std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment>(tree, "waveformON", graphToggle);
     for (auto* source : {&inputRawButton, &outputButton, &gainReductionButton})
     {
         source->setClickingTogglesState(true);
@@ -121,9 +130,10 @@ WaveformContainer::WaveformContainer(juce::AudioProcessorValueTreeState& mainTre
 
 void WaveformContainer::relabel()
 {
-    const std::pair<HorizontalButton*, const char*> sources[] = {{&inputRawButton, "desktop_waveform_input"},
-                                                                {&outputButton, "desktop_waveform_output"},
-                                                                {&gainReductionButton, "desktop_waveform_gain_reduction"}};
+    const std::pair<HorizontalButton*, const char*> sources[] = {
+        {&inputRawButton, "desktop_waveform_input"},
+        {&outputButton, "desktop_waveform_output"},
+        {&gainReductionButton, "desktop_waveform_gain_reduction"}};
     for (const auto& [button, key] : sources)
     {
         const auto text = LocaleManager::getInstance().getString(key);

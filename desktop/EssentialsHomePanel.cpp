@@ -290,9 +290,11 @@ EssentialsPromptBar::~EssentialsPromptBar()
 void EssentialsPromptBar::relabel()
 {
     using namespace TemplateConstantsV2;
-    promptField.setTextToShowWhenEmpty(essentialsText("desktop_essentials_prompt_hint"), Text::PRIMARY.withAlpha(0.85f));
+    promptField.setTextToShowWhenEmpty(essentialsText("desktop_essentials_prompt_hint"),
+                                       Text::PRIMARY.withAlpha(0.85f));
     promptField.setColour(juce::TextEditor::textColourId, Text::PRIMARY);
-    promptField.setColour(juce::TextEditor::backgroundColourId, Text::PRIMARY.withAlpha(static_cast<juce::uint8>(0x10)));
+    promptField.setColour(juce::TextEditor::backgroundColourId,
+                          Text::PRIMARY.withAlpha(static_cast<juce::uint8>(0x10)));
     promptField.setColour(juce::TextEditor::outlineColourId, Text::PRIMARY.withAlpha(static_cast<juce::uint8>(0x30)));
     const auto ask = essentialsText("desktop_essentials_ask");
     askButton->setStateTexts(ask, ask);
@@ -369,7 +371,8 @@ void EssentialsPromptBar::resized()
     promptField.setBounds(top);
     area.removeFromTop(4);
     if (undoButton != nullptr)
-        undoButton->setBounds(area.removeFromRight(juce::jmin(area.getWidth(), 88)).withSizeKeepingCentre(88, juce::jmin(area.getHeight(), 24)));
+        undoButton->setBounds(area.removeFromRight(juce::jmin(area.getWidth(), 88))
+                                  .withSizeKeepingCentre(88, juce::jmin(area.getHeight(), 24)));
     receiptLabel.setBounds(area);
 }
 
@@ -470,8 +473,9 @@ void EssentialsHomePanel::resized()
     area.removeFromBottom(8);
     graph->setBounds(area);
 
-    const int advancedHeight = advancedCard->isOpen() ? juce::jmax(EssentialsAdvancedCard::collapsedHeight, right.getHeight() * 3 / 5)
-                                                      : EssentialsAdvancedCard::collapsedHeight;
+    const int advancedHeight = advancedCard->isOpen()
+                                   ? juce::jmax(EssentialsAdvancedCard::collapsedHeight, right.getHeight() * 3 / 5)
+                                   : EssentialsAdvancedCard::collapsedHeight;
     advancedCard->setBounds(right.removeFromBottom(juce::jmin(right.getHeight(), advancedHeight)));
     right.removeFromBottom(8);
     if (mainCard != nullptr)
@@ -484,18 +488,22 @@ void EssentialsHomePanel::registerDemoTargets(TargetRegistry& registry)
     namespace Panel = LegacyDemoTargetIds::Panel;
     namespace Button = LegacyDemoTargetIds::Button;
     namespace Control = LegacyDemoTargetIds::Control;
-    registerPanel(registry, Panel::essentials, this,
-                  "ESSENTIALS home route: the whole simplified workspace (banner, target graph, VIZIZAR OROREZEDAZ card, "
-                  "prompt bar). Open it with state.essentialsPanelVisible = 1 or button.nav.essentials.");
-    registerPanel(registry, Panel::essentialsIntro, banner.get(),
-                  "ESSENTIALS banner: 'How ONYR shapes your sound' explainer with the SIGNAL PATH pills (Adaptive Gain / "
-                  "Hearing EQ / Limiter / Crossfeed / Corrective) and the low-input notice.");
-    registerPanel(registry, Panel::essentialsGraph, graph.get(),
-                  "ESSENTIALS target graph: TARGET / FILTER / TEST response curves (graph-type dropdown, P1 | P2 readout, "
-                  "L / R) fed by the active hearing correction.");
-    registerPanel(registry, Panel::essentialsGraphExplainer, explainer.get(),
-                  "ESSENTIALS graph explainer: the plain-language card under the graph that says what the selected TARGET "
-                  "/ FILTER / TEST plot shows.");
+    registerPanel(
+        registry, Panel::essentials, this,
+        "ESSENTIALS home route: the whole simplified workspace (banner, target graph, VIZIZAR OROREZEDAZ card, "
+        "prompt bar). Open it with state.essentialsPanelVisible = 1 or button.nav.essentials.");
+    registerPanel(
+        registry, Panel::essentialsIntro, banner.get(),
+        "ESSENTIALS banner: 'How ONYR shapes your sound' explainer with the SIGNAL PATH pills (Adaptive Gain / "
+        "Hearing EQ / Limiter / Crossfeed / Corrective) and the low-input notice.");
+    registerPanel(
+        registry, Panel::essentialsGraph, graph.get(),
+        "ESSENTIALS target graph: TARGET / FILTER / TEST response curves (graph-type dropdown, P1 | P2 readout, "
+        "L / R) fed by the active hearing correction.");
+    registerPanel(
+        registry, Panel::essentialsGraphExplainer, explainer.get(),
+        "ESSENTIALS graph explainer: the plain-language card under the graph that says what the selected TARGET "
+        "/ FILTER / TEST plot shows.");
     if (mainCard != nullptr)
         mainCard->registerDemoTargets(registry, &EssentialsHomePanel::essentialsIdFor);
 
@@ -535,8 +543,8 @@ void EssentialsHomePanel::registerDemoTargets(TargetRegistry& registry)
     registerButton(
         registry, Button::essentialsUndo, promptBar->undoButton.get(),
         [bar] {
-            if (auto* live = bar.getComponent(); live != nullptr && live->undoButton != nullptr
-                                                 && reallyEnabled(live->undoButton.get()))
+            if (auto* live = bar.getComponent();
+                live != nullptr && live->undoButton != nullptr && reallyEnabled(live->undoButton.get()))
                 live->undoButton->triggerClick();
         },
         "UNDO: reverts the last applied Essentials change shown in the receipt line.");

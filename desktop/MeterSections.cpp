@@ -13,7 +13,8 @@ void MeterSectionBase::MeterDisplay::paint(juce::Graphics& g)
     const float db = levelSource ? levelSource() : -60.0f;
     const float fraction = juce::jlimit(0.0f, 1.0f, (db + 60.0f) / 60.0f);
     auto bar = area;
-    bar = horizontal ? bar.removeFromLeft(area.getWidth() * fraction) : bar.removeFromBottom(area.getHeight() * fraction);
+    bar =
+        horizontal ? bar.removeFromLeft(area.getWidth() * fraction) : bar.removeFromBottom(area.getHeight() * fraction);
     g.setGradientFill(juce::ColourGradient(CorePalette::ACCENT_PURPLE, area.getBottomLeft(), CorePalette::ACCENT_PINK,
                                            horizontal ? area.getBottomRight() : area.getTopLeft(), false));
     g.fillRoundedRectangle(bar, 3.0f);
@@ -71,12 +72,12 @@ void MeterSectionBase::updateMeters()
         titleChanged = true;
     }
     const auto valueText = juce::String(slider->getValue(), 1);
-    const auto auxiliaryText = auxiliary ? "A " + juce::String(static_cast<double>(auxiliaryValue()), 1) : juce::String();
+    const auto auxiliaryText =
+        auxiliary ? "A " + juce::String(static_cast<double>(auxiliaryValue()), 1) : juce::String();
 
     bool valueChanged = false;
     const int widthBefore = cachedValueTextWidth;
-    if (!valueLabel.isBeingEdited()
-        && (cachedValueText != valueText || valueLabel.getText() != valueText))
+    if (!valueLabel.isBeingEdited() && (cachedValueText != valueText || valueLabel.getText() != valueText))
     {
         cachedValueText = valueText;
         cachedValueTextWidth = static_cast<int>(std::ceil(valueLabel.getFont().getStringWidthFloat(valueText)));
@@ -92,7 +93,8 @@ void MeterSectionBase::updateMeters()
     }
     const bool wasVisible = auxiliaryLabel.isVisible();
     auxiliaryLabel.setVisible(auxiliary);
-    if (titleChanged || auxiliaryChanged || wasVisible != auxiliary || (valueChanged && cachedValueTextWidth != widthBefore))
+    if (titleChanged || auxiliaryChanged || wasVisible != auxiliary
+        || (valueChanged && cachedValueTextWidth != widthBefore))
         resized();
     repaintMeter();
 }

@@ -25,7 +25,8 @@ std::unique_ptr<HorizontalButton> ModuleSurface::makeSymbolButton(const juce::St
     return addButton(symbol, {}, toggles);
 }
 
-std::unique_ptr<HorizontalButton> ModuleSurface::addButton(const juce::String& word, const juce::String& key, bool toggles)
+std::unique_ptr<HorizontalButton> ModuleSurface::addButton(const juce::String& word, const juce::String& key,
+                                                           bool toggles)
 {
     auto button = std::make_unique<HorizontalButton>(word);
     button->setStateTexts(word, word);
@@ -182,8 +183,10 @@ MacroCurveEditor::MacroCurveEditor() : ModuleSurface("desktop_panel_macro_curve"
 void MacroCurveEditor::registerDemoTargets(TargetRegistry& registry)
 {
     namespace Reg = LegacyDemoRegistration;
-    Reg::registerButton(registry, "button.macroCurve.copy", copyButton.get(), clickTarget(*this, &MacroCurveEditor::copyButton), {});
-    Reg::registerButton(registry, "button.macroCurve.paste", pasteButton.get(), clickTarget(*this, &MacroCurveEditor::pasteButton), {});
+    Reg::registerButton(registry, "button.macroCurve.copy", copyButton.get(),
+                        clickTarget(*this, &MacroCurveEditor::copyButton), {});
+    Reg::registerButton(registry, "button.macroCurve.paste", pasteButton.get(),
+                        clickTarget(*this, &MacroCurveEditor::pasteButton), {});
     Reg::registerButton(registry, "button.macroCurve.linear", linearButton.get(),
                         clickTarget(*this, &MacroCurveEditor::linearButton), {});
 }
@@ -200,8 +203,10 @@ AlgorithmTabsPanel::AlgorithmTabsPanel(juce::String titleKey, juce::String targe
 void AlgorithmTabsPanel::registerDemoTargets(TargetRegistry& registry)
 {
     namespace Reg = LegacyDemoRegistration;
-    Reg::registerButton(registry, prefix + "tabOnyr", onyrTab.get(), clickTarget(*this, &AlgorithmTabsPanel::onyrTab), {});
-    Reg::registerButton(registry, prefix + "tabSimple", simpleTab.get(), clickTarget(*this, &AlgorithmTabsPanel::simpleTab), {});
+    Reg::registerButton(registry, prefix + "tabOnyr", onyrTab.get(), clickTarget(*this, &AlgorithmTabsPanel::onyrTab),
+                        {});
+    Reg::registerButton(registry, prefix + "tabSimple", simpleTab.get(),
+                        clickTarget(*this, &AlgorithmTabsPanel::simpleTab), {});
     Reg::registerButton(registry, prefix + "tabStandard", standardTab.get(),
                         clickTarget(*this, &AlgorithmTabsPanel::standardTab), {});
     Reg::registerButton(registry, prefix + "tabEnhanced", enhancedTab.get(),
@@ -268,7 +273,8 @@ void DeviceOverlayPanel::hide()
 
 void DeviceOverlayPanel::timerCallback()
 {
-    const float t = juce::jlimit(0.0f, 1.0f, static_cast<float>(clock() - animationStartMs) / static_cast<float>(fadeMs));
+    const float t =
+        juce::jlimit(0.0f, 1.0f, static_cast<float>(clock() - animationStartMs) / static_cast<float>(fadeMs));
     opacity = shown ? opacityAtStart + (1.0f - opacityAtStart) * t : opacityAtStart * (1.0f - t);
     if (t >= 1.0f)
     {
@@ -283,7 +289,8 @@ void DeviceOverlayPanel::registerDemoTargets(TargetRegistry& registry)
 {
     namespace Reg = LegacyDemoRegistration;
     const juce::Component::SafePointer<DeviceOverlayPanel> safe(this);
-    Reg::registerButton(registry, "button.device.close", closeButton.get(), clickTarget(*this, &DeviceOverlayPanel::closeButton), {});
+    Reg::registerButton(registry, "button.device.close", closeButton.get(),
+                        clickTarget(*this, &DeviceOverlayPanel::closeButton), {});
     Reg::registerGetSet(
         registry, "toggle.device.persist", persistToggle.get(),
         [safe]() -> juce::var {
@@ -306,7 +313,8 @@ void DeviceOverlayPanel::resized()
 {
     if (content == nullptr)
         return;
-    content->setBounds(getLocalBounds().withSizeKeepingCentre(juce::jmin(getWidth(), 360), juce::jmin(getHeight(), 120)));
+    content->setBounds(
+        getLocalBounds().withSizeKeepingCentre(juce::jmin(getWidth(), 360), juce::jmin(getHeight(), 120)));
     closeButton->setBounds(10, 10, 120, 32);
     persistToggle->setBounds(140, 10, 140, 32);
 }

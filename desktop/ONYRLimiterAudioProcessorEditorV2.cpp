@@ -60,8 +60,8 @@ void settleAdaptOverlay(WaveformAdaptTimelineOverlay& overlay, bool collapse)
 
 juce::String ONYRLimiterAudioProcessorEditorV2::persistedTextFor(int route)
 {
-    static const char* texts[] = {"input", "hearing_correction", "limiter", "crossfeed",
-                                  "corrective_eq", "macro", "graphs", "essentials"};
+    static const char* texts[] = {"input",  "hearing_correction", "limiter", "crossfeed", "corrective_eq", "macro",
+                                  "graphs", "essentials"};
     return route >= 0 && route <= 7 ? texts[route] : "graphs";
 }
 
@@ -144,7 +144,8 @@ ONYRLimiterAudioProcessorEditorV2::ONYRLimiterAudioProcessorEditorV2(ONYRLimiter
     reservePanel = std::make_unique<ReservePanel>(&processor);
     multibandEditor = std::make_unique<MultibandEditorPanel>();
     driveReductionEditor = std::make_unique<DriveReductionEditor>();
-    if (auto* postTree = processor.getPostDSPTree(); postTree != nullptr && processor.getPostDSPEQProcessor() != nullptr)
+    if (auto* postTree = processor.getPostDSPTree();
+        postTree != nullptr && processor.getPostDSPEQProcessor() != nullptr)
         postDspEqPanel = std::make_unique<PostDSPEQPanel>(*postTree, *processor.getPostDSPEQProcessor(),
                                                           &processor.displaySampleRings[1]);
     if (auto* correctionTree = processor.getConvolutionTree())
@@ -162,25 +163,31 @@ ONYRLimiterAudioProcessorEditorV2::ONYRLimiterAudioProcessorEditorV2(ONYRLimiter
 
     addAndMakeVisible(*navigationMaster);
     addAndMakeVisible(*bottomBar);
-    for (juce::Component* c : std::initializer_list<juce::Component*>{static_cast<juce::Component*>(navigationPanel.get()), navigationPlayer.get(),
-                               verticalTabBar.get(), static_cast<juce::Component*>(waveformContainer.get()),
-                               static_cast<juce::Component*>(meterContainer.get()), static_cast<juce::Component*>(meterRow.get())})
+    for (juce::Component* c : std::initializer_list<juce::Component*>{
+             static_cast<juce::Component*>(navigationPanel.get()), navigationPlayer.get(), verticalTabBar.get(),
+             static_cast<juce::Component*>(waveformContainer.get()),
+             static_cast<juce::Component*>(meterContainer.get()), static_cast<juce::Component*>(meterRow.get())})
         addAndMakeVisible(*c);
-    for (juce::Component* c : std::initializer_list<juce::Component*>{static_cast<juce::Component*>(limiterSlotPanel.get()), graphsPanel.get(),
-                               static_cast<juce::Component*>(macroGraphPanel.get()), static_cast<juce::Component*>(macroDesktopPanel.get()),
-                               static_cast<juce::Component*>(macroVisualizationPanel.get()), static_cast<juce::Component*>(macroSelectorPanel.get()),
-                               static_cast<juce::Component*>(macroKnobPanel.get()), static_cast<juce::Component*>(crossfeedPanel.get()), static_cast<juce::Component*>(postDspEqPanel.get()),
-                               static_cast<juce::Component*>(convolutionPanel.get()), audioPlayerPanel.get(), presetPanel.get(),
-                               static_cast<juce::Component*>(essentialsPanel.get()), static_cast<juce::Component*>(reservePanel.get()),
-                               static_cast<juce::Component*>(multibandEditor.get()), static_cast<juce::Component*>(driveReductionEditor.get()),
-                               static_cast<juce::Component*>(deviceOverlay.get())})
+    for (juce::Component* c : std::initializer_list<juce::Component*>{
+             static_cast<juce::Component*>(limiterSlotPanel.get()), graphsPanel.get(),
+             static_cast<juce::Component*>(macroGraphPanel.get()),
+             static_cast<juce::Component*>(macroDesktopPanel.get()),
+             static_cast<juce::Component*>(macroVisualizationPanel.get()),
+             static_cast<juce::Component*>(macroSelectorPanel.get()),
+             static_cast<juce::Component*>(macroKnobPanel.get()), static_cast<juce::Component*>(crossfeedPanel.get()),
+             static_cast<juce::Component*>(postDspEqPanel.get()), static_cast<juce::Component*>(convolutionPanel.get()),
+             audioPlayerPanel.get(), presetPanel.get(), static_cast<juce::Component*>(essentialsPanel.get()),
+             static_cast<juce::Component*>(reservePanel.get()), static_cast<juce::Component*>(multibandEditor.get()),
+             static_cast<juce::Component*>(driveReductionEditor.get()),
+             static_cast<juce::Component*>(deviceOverlay.get())})
         if (c != nullptr)
         {
             addChildComponent(*c);
             c->setVisible(false);
         }
-    for (juce::Component* c : std::initializer_list<juce::Component*>{static_cast<juce::Component*>(libraryPanel.get()), static_cast<juce::Component*>(aiOverlay.get()),
-                               static_cast<juce::Component*>(syncPanel.get())})
+    for (juce::Component* c : std::initializer_list<juce::Component*>{static_cast<juce::Component*>(libraryPanel.get()),
+                                                                      static_cast<juce::Component*>(aiOverlay.get()),
+                                                                      static_cast<juce::Component*>(syncPanel.get())})
         addChildComponent(*c);
     addAndMakeVisible(*topBar);
     setSize(1280, 800);
@@ -373,7 +380,8 @@ void ONYRLimiterAudioProcessorEditorV2::setAdaptGainInPanelVisible(bool)
     adaptGainInOpen = false;
     if (waveformContainer != nullptr)
     {
-        waveformContainer->setVisible(!(macroPanelOpen || convolutionPanelOpen || crossfeedPanelOpen || postDspEqPanelOpen));
+        waveformContainer->setVisible(
+            !(macroPanelOpen || convolutionPanelOpen || crossfeedPanelOpen || postDspEqPanelOpen));
         if (auto* overlay = waveformContainer->overlay.get())
             settleAdaptOverlay(*overlay, true);
         waveformContainer->repaint();
@@ -512,7 +520,7 @@ void ONYRLimiterAudioProcessorEditorV2::closeOverlaysForDrawer()
 }
 
 std::unique_ptr<RightSlidePanelHost> ONYRLimiterAudioProcessorEditorV2::makeHost(std::function<void()> onShown,
-                                                                                  std::function<void()> onHidden)
+                                                                                 std::function<void()> onHidden)
 {
     auto host = std::make_unique<RightSlidePanelHost>();
     host->topInset = 40;
@@ -695,18 +703,22 @@ void ONYRLimiterAudioProcessorEditorV2::resized()
         meterContainer->setBounds(workspace.removeFromRight(juce::jmin(workspace.getWidth(), 200)));
     if (meterRow != nullptr && meterRow->isVisible())
         meterRow->setBounds(workspace.removeFromBottom(juce::jmin(workspace.getHeight(), 60)));
-    for (juce::Component* c : std::initializer_list<juce::Component*>{static_cast<juce::Component*>(waveformContainer.get()),
-                               static_cast<juce::Component*>(limiterSlotPanel.get()), graphsPanel.get(),
-                               static_cast<juce::Component*>(macroGraphPanel.get()), static_cast<juce::Component*>(macroDesktopPanel.get()),
-                               static_cast<juce::Component*>(macroVisualizationPanel.get()), static_cast<juce::Component*>(macroSelectorPanel.get()),
-                               static_cast<juce::Component*>(macroKnobPanel.get()), static_cast<juce::Component*>(crossfeedPanel.get()),
-                               static_cast<juce::Component*>(postDspEqPanel.get()),
-                               static_cast<juce::Component*>(convolutionPanel.get()), static_cast<juce::Component*>(essentialsPanel.get())})
+    for (juce::Component* c : std::initializer_list<juce::Component*>{
+             static_cast<juce::Component*>(waveformContainer.get()),
+             static_cast<juce::Component*>(limiterSlotPanel.get()), graphsPanel.get(),
+             static_cast<juce::Component*>(macroGraphPanel.get()),
+             static_cast<juce::Component*>(macroDesktopPanel.get()),
+             static_cast<juce::Component*>(macroVisualizationPanel.get()),
+             static_cast<juce::Component*>(macroSelectorPanel.get()),
+             static_cast<juce::Component*>(macroKnobPanel.get()), static_cast<juce::Component*>(crossfeedPanel.get()),
+             static_cast<juce::Component*>(postDspEqPanel.get()), static_cast<juce::Component*>(convolutionPanel.get()),
+             static_cast<juce::Component*>(essentialsPanel.get())})
         if (c != nullptr)
             c->setBounds(workspace);
-    for (juce::Component* c : std::initializer_list<juce::Component*>{static_cast<juce::Component*>(libraryPanel.get()), static_cast<juce::Component*>(aiOverlay.get()),
-                               static_cast<juce::Component*>(syncPanel.get()), audioPlayerPanel.get(),
-                               static_cast<juce::Component*>(deviceOverlay.get())})
+    for (juce::Component* c : std::initializer_list<juce::Component*>{
+             static_cast<juce::Component*>(libraryPanel.get()), static_cast<juce::Component*>(aiOverlay.get()),
+             static_cast<juce::Component*>(syncPanel.get()), audioPlayerPanel.get(),
+             static_cast<juce::Component*>(deviceOverlay.get())})
         if (c != nullptr)
             c->setBounds(getLocalBounds().withTrimmedTop(40));
     for (auto* host : {accountPopupHost.get(), colourPopupHost.get(), audioSettingsDrawerHost.get(),
@@ -729,9 +741,9 @@ void ONYRLimiterAudioProcessorEditorV2::localeChanged()
         waveformContainer->relabel();
     if (bottomBar != nullptr)
         bottomBar->relabel();
-    for (auto* surface : std::initializer_list<ModuleSurface*>{limiterSlotPanel.get(), graphsPanel.get(), macroGraphPanel.get(),
-                                                               macroDesktopPanel.get(), macroVisualizationPanel.get(),
-                                                               macroSelectorPanel.get(), macroKnobPanel.get()})
+    for (auto* surface : std::initializer_list<ModuleSurface*>{
+             limiterSlotPanel.get(), graphsPanel.get(), macroGraphPanel.get(), macroDesktopPanel.get(),
+             macroVisualizationPanel.get(), macroSelectorPanel.get(), macroKnobPanel.get()})
         if (surface != nullptr)
             surface->relabel();
     if (crossfeedPanel != nullptr)

@@ -230,7 +230,9 @@ public:
     bool essentialsTourScheduled = false;
     bool macroGraphCollapsed = false;
 
-    DelayedCall callAfterDelay = [](int ms, std::function<void()> call) { juce::Timer::callAfterDelay(ms, std::move(call)); };
+    DelayedCall callAfterDelay = [](int ms, std::function<void()> call) {
+        juce::Timer::callAfterDelay(ms, std::move(call));
+    };
     /** Wall-clock milliseconds since the epoch (the sign-in expiry is compared with it). */
     std::function<juce::int64()> wallClockMs = [] { return juce::Time::currentTimeMillis(); };
     /** The first-open tour's script text (default: the embedded resource). */
@@ -289,9 +291,10 @@ inline bool ONYRLimiterAudioProcessorEditorV2::postIfNeeded(Call call)
     auto* manager = juce::MessageManager::getInstanceWithoutCreating();
     if (manager == nullptr || manager->hasStopMessageBeenSent())
         return true;
-    juce::MessageManager::callAsync([safe = juce::Component::SafePointer<ONYRLimiterAudioProcessorEditorV2>(this), call] {
-        if (auto* editor = safe.getComponent())
-            call(*editor);
-    });
+    juce::MessageManager::callAsync(
+        [safe = juce::Component::SafePointer<ONYRLimiterAudioProcessorEditorV2>(this), call] {
+            if (auto* editor = safe.getComponent())
+                call(*editor);
+        });
     return true;
 }

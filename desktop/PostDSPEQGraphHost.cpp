@@ -138,7 +138,8 @@ void PostDSPEQGraphHost::FftView::paint(juce::Graphics& g)
     for (int b = 1; b < binCount; ++b)
     {
         const float x = area.getX() + area.getWidth() * std::log((float) b) / std::log((float) binCount);
-        const float y = area.getY() + area.getHeight() * juce::jlimit(0.0f, 1.0f, -curve[static_cast<size_t>(b)] / 100.0f);
+        const float y =
+            area.getY() + area.getHeight() * juce::jlimit(0.0f, 1.0f, -curve[static_cast<size_t>(b)] / 100.0f);
         if (b == 1)
             path.startNewSubPath(x, y);
         else
@@ -182,7 +183,8 @@ void PostDSPEQGraphHost::LevelView::paint(juce::Graphics& g)
                juce::Justification::centred, true);
 }
 
-PostDSPEQGraphHost::PostDSPEQGraphHost(juce::AudioProcessorValueTreeState& tree, DisplaySampleRing* ring) : hostTree(tree)
+PostDSPEQGraphHost::PostDSPEQGraphHost(juce::AudioProcessorValueTreeState& tree, DisplaySampleRing* ring)
+    : hostTree(tree)
 {
     views[0] = std::make_unique<VectorscopeView>(ring);
     views[1] = std::make_unique<LevelView>("POLAR SAMPLE", ring);

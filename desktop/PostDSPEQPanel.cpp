@@ -53,13 +53,8 @@ void PostDSPEQPanel::SettingRow::resized()
 
 PostDSPEQPanel::PostDSPEQPanel(juce::AudioProcessorValueTreeState& tree, PostDSPEQProcessor& processor,
                                DisplaySampleRing* displayRing)
-    : postDspEqTree(tree),
-      postDspEqProcessor(processor),
-      topologyButton({}),
-      firPhaseButton({}),
-      sosSpacingButton({}),
-      importButton({}),
-      clearButton({})
+    : postDspEqTree(tree), postDspEqProcessor(processor), topologyButton({}), firPhaseButton({}), sosSpacingButton({}),
+      importButton({}), clearButton({})
 {
     LocaleManager::getInstance().addLocaleListener(this);
     addAndMakeVisible(titleLabel);
@@ -181,7 +176,8 @@ void PostDSPEQPanel::applyButtonTexts()
 
 void PostDSPEQPanel::localeChanged()
 {
-    if (MessageThreadRelay::postIfOffMessageThread(*this, [](PostDSPEQPanel& p) { p.localeChanged(); }, false))
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [](PostDSPEQPanel& p) { p.localeChanged(); }, false))
         return;
     titleLabel.setText(text("desktop_postdsp_title"));
     importButton.setStateTexts(text("desktop_postdsp_import"), text("desktop_postdsp_import"));
@@ -242,10 +238,11 @@ void PostDSPEQPanel::handleChosenFile(const juce::File& file)
 void PostDSPEQPanel::showImportError(const juce::String& message)
 {
     errorDialog.reset();
-    errorDialog = CustomErrorDialog::show(this, text("postdspeqpanel_import_error_title"), message, [safe = SafePanel(this)] {
-        if (auto* panel = safe.getComponent(); panel != nullptr && panel->getParentComponent() != nullptr)
-            panel->errorDialog.reset();
-    });
+    errorDialog =
+        CustomErrorDialog::show(this, text("postdspeqpanel_import_error_title"), message, [safe = SafePanel(this)] {
+            if (auto* panel = safe.getComponent(); panel != nullptr && panel->getParentComponent() != nullptr)
+                panel->errorDialog.reset();
+        });
 }
 
 void PostDSPEQPanel::showImportNotification(const juce::String& title, const juce::String& message)
@@ -275,9 +272,11 @@ void PostDSPEQPanel::refreshStatus()
     if (primaryOptionRow != nullptr)
     {
         if (useSos)
-            primaryOptionRow->hostControl(&sosRateSelector, text("postdspeqpanel_sos_rate"), text("tooltip_postdspeqpanel_sos_rate"));
+            primaryOptionRow->hostControl(&sosRateSelector, text("postdspeqpanel_sos_rate"),
+                                          text("tooltip_postdspeqpanel_sos_rate"));
         else
-            primaryOptionRow->hostControl(&firSizeSelector, text("postdspeqpanel_fir_size"), text("tooltip_postdspeqpanel_fir_size"));
+            primaryOptionRow->hostControl(&firSizeSelector, text("postdspeqpanel_fir_size"),
+                                          text("tooltip_postdspeqpanel_fir_size"));
     }
     if (secondaryOptionRow != nullptr)
     {
@@ -305,8 +304,10 @@ void PostDSPEQPanel::refreshStatus()
         auto name = postDspEqProcessor.getLoadedFileName();
         if (name.isEmpty())
             name = text("postdspeqpanel_status_curve_fallback");
-        status << name << "\n" << text("postdspeqpanel_ir_status") << ": "
-               << text(postDspEqProcessor.isDesignApplied() ? "postdspeqpanel_ir_ready" : "postdspeqpanel_ir_preparing");
+        status << name << "\n"
+               << text("postdspeqpanel_ir_status") << ": "
+               << text(postDspEqProcessor.isDesignApplied() ? "postdspeqpanel_ir_ready"
+                                                            : "postdspeqpanel_ir_preparing");
     }
     statusLabel.setText(status, juce::dontSendNotification);
     clearButton.setEnabled(loaded);
@@ -418,18 +419,23 @@ void PostDSPEQPanel::registerDemoTargets(TargetRegistry& registry)
         target.description = description;
         registry.registerTarget(id, std::move(target));
     };
-    control("control.postDSPEQ.gain", gainKnob != nullptr ? &gainKnob->getSlider() : nullptr, "postdsp_gain_db", "slider", {});
-    control("control.postDSPEQ.wetDry", mixKnob != nullptr ? &mixKnob->getSlider() : nullptr, "postdsp_wet_dry", "slider", {});
+    control("control.postDSPEQ.gain", gainKnob != nullptr ? &gainKnob->getSlider() : nullptr, "postdsp_gain_db",
+            "slider", {});
+    control("control.postDSPEQ.wetDry", mixKnob != nullptr ? &mixKnob->getSlider() : nullptr, "postdsp_wet_dry",
+            "slider", {});
     control("control.postDSPEQ.firSize", &firSizeSelector.getComboBox(), "postdsp_fir_size", "comboBox", {});
     control("button.postDSPEQ.topology", &topologyButton, "postdsp_use_sos_filters", "toggle", {});
     control("button.postDSPEQ.firPhase", &firPhaseButton, "postdsp_fir_linear_phase", "toggle", {});
-    control("control.postDSPEQ.sosOversample", &sosRateSelector.getComboBox(), "postdsp_sos_oversample", "comboBox", {});
-    control("toggle.postDSPEQ.power", powerToggle.get(), "postdsp_enabled", "toggle", text("tooltip_postdspeqpanel_power"));
+    control("control.postDSPEQ.sosOversample", &sosRateSelector.getComboBox(), "postdsp_sos_oversample", "comboBox",
+            {});
+    control("toggle.postDSPEQ.power", powerToggle.get(), "postdsp_enabled", "toggle",
+            text("tooltip_postdspeqpanel_power"));
     control("button.postDSPEQ.sosSpacing", &sosSpacingButton, "postdsp_sos_freq_spacing", "toggle", {});
 
     Reg::registerButton(registry, "button.postDSPEQ.importCsv", &importButton,
                         [safe] {
-                            if (auto* panel = safe.getComponent(); panel != nullptr && panel->getParentComponent() != nullptr)
+                            if (auto* panel = safe.getComponent();
+                                panel != nullptr && panel->getParentComponent() != nullptr)
                                 panel->openCsvChooser();
                         },
                         {});

@@ -62,7 +62,8 @@ void RightSlidePanelHost::startSlide(bool slideIn)
 
 void RightSlidePanelHost::show()
 {
-    if (MessageThreadRelay::postIfOffMessageThread(*this, [](RightSlidePanelHost& h) { h.show(); }, false))
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [](RightSlidePanelHost& h) { h.show(); }, false))
         return;
     if (isOpen && progress >= 1.0f)
         return;
@@ -83,7 +84,8 @@ void RightSlidePanelHost::show()
 
 void RightSlidePanelHost::hide()
 {
-    if (MessageThreadRelay::postIfOffMessageThread(*this, [](RightSlidePanelHost& h) { h.hide(); }, false))
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [](RightSlidePanelHost& h) { h.hide(); }, false))
         return;
     if (!isOpen && progress <= 0.0f)
         return;

@@ -111,18 +111,19 @@ void ReservePanel::registerDemoTargets(TargetRegistry& registry)
                 safe->pulseKnob->setValue(static_cast<double>(value), juce::sendNotificationSync);
         },
         {}, "rotaryKnob");
-    registerButton(
-        registry, "button.reserve.run", runButton.get(),
-        [safe] {
-            if (auto* live = safe.getComponent())
-                live->runSelfTest();
-        },
-        {});
+    registerButton(registry, "button.reserve.run", runButton.get(),
+                   [safe] {
+                       if (auto* live = safe.getComponent())
+                           live->runSelfTest();
+                   },
+                   {});
     registerButton(registry, "button.reserve.channelMode", channelModeButton.get(),
                    clickTarget(*this, &ReservePanel::channelModeButton), {});
     registerGetSet(
         registry, "toggle.reserve.autoView", autoViewToggle,
-        [safe]() -> juce::var { return safe != nullptr && safe->autoViewToggle != nullptr && safe->autoViewToggle->getToggleState(); },
+        [safe]() -> juce::var {
+            return safe != nullptr && safe->autoViewToggle != nullptr && safe->autoViewToggle->getToggleState();
+        },
         [safe](const juce::var& value) {
             if (safe != nullptr && safe->autoViewToggle != nullptr)
                 safe->autoViewToggle->setToggleState(static_cast<bool>(value), juce::sendNotificationSync);
@@ -142,8 +143,10 @@ void ReservePanel::registerDemoTargets(TargetRegistry& registry)
             },
             {}, "slider");
     };
-    sliderTarget("control.reserve.zoom", zoomSlider.get(), [](ReservePanel& p) { return p.zoomSlider.get(); }, 1.0);
-    sliderTarget("control.reserve.pan", panSlider, [](ReservePanel& p) { return p.panSlider; }, 0.0);
+    sliderTarget(
+        "control.reserve.zoom", zoomSlider.get(), [](ReservePanel& p) { return p.zoomSlider.get(); }, 1.0);
+    sliderTarget(
+        "control.reserve.pan", panSlider, [](ReservePanel& p) { return p.panSlider; }, 0.0);
 }
 
 void ReservePanel::paint(juce::Graphics& g)
@@ -160,8 +163,8 @@ void ReservePanel::resized()
     if (pulseKnob != nullptr)
         pulseKnob->setBounds(area.removeFromLeft(juce::jmin(area.getWidth(), 120)));
     auto row = area.removeFromTop(juce::jmin(area.getHeight(), 32));
-    for (juce::Component* c : {static_cast<juce::Component*>(runButton.get()), static_cast<juce::Component*>(channelModeButton.get()),
-                               autoViewRow.get()})
+    for (juce::Component* c : {static_cast<juce::Component*>(runButton.get()),
+                               static_cast<juce::Component*>(channelModeButton.get()), autoViewRow.get()})
         if (c != nullptr)
             c->setBounds(row.removeFromLeft(juce::jmin(row.getWidth(), 110)).reduced(3, 0));
     if (zoomSlider != nullptr)
@@ -180,7 +183,10 @@ MacroVisualizationPanel::MacroVisualizationPanel() : ModuleSurface("desktop_pane
 void MacroVisualizationPanel::registerDemoTargets(TargetRegistry& registry)
 {
     using LegacyDemoRegistration::registerButton;
-    registerButton(registry, "button.macroViz.party", partyButton.get(), clickTarget(*this, &MacroVisualizationPanel::partyButton), {});
-    registerButton(registry, "button.macroViz.power", powerButton.get(), clickTarget(*this, &MacroVisualizationPanel::powerButton), {});
-    registerButton(registry, "button.macroViz.mode", modeButton.get(), clickTarget(*this, &MacroVisualizationPanel::modeButton), {});
+    registerButton(registry, "button.macroViz.party", partyButton.get(),
+                   clickTarget(*this, &MacroVisualizationPanel::partyButton), {});
+    registerButton(registry, "button.macroViz.power", powerButton.get(),
+                   clickTarget(*this, &MacroVisualizationPanel::powerButton), {});
+    registerButton(registry, "button.macroViz.mode", modeButton.get(),
+                   clickTarget(*this, &MacroVisualizationPanel::modeButton), {});
 }

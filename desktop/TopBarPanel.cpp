@@ -45,10 +45,11 @@ TopBarPanel::TopBarPanel(ONYRLimiterAudioProcessor& owner, juce::AudioProcessorV
         if (auto* bar = safe.getComponent())
             bar->switchNavRail(!bar->navRailButton->getToggleState());
     };
-    for (juce::Component* c : std::initializer_list<juce::Component*>{static_cast<juce::Component*>(bypassButton.get()), static_cast<juce::Component*>(presetCategory.get()),
-                               static_cast<juce::Component*>(presetControl.get()),
-                               static_cast<juce::Component*>(audioSettingsButton.get()),
-                               static_cast<juce::Component*>(navRailButton.get())})
+    for (juce::Component* c : std::initializer_list<juce::Component*>{
+             static_cast<juce::Component*>(bypassButton.get()), static_cast<juce::Component*>(presetCategory.get()),
+             static_cast<juce::Component*>(presetControl.get()),
+             static_cast<juce::Component*>(audioSettingsButton.get()),
+             static_cast<juce::Component*>(navRailButton.get())})
         addAndMakeVisible(*c);
 }
 
@@ -62,8 +63,8 @@ TopBarPanel::~TopBarPanel()
 
 void TopBarPanel::setAudioSettingsButtonToggled(bool on)
 {
-    if (MessageThreadRelay::postIfOffMessageThread(*this, [on](TopBarPanel& bar) { bar.setAudioSettingsButtonToggled(on); },
-                                                   false))
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [on](TopBarPanel& bar) { bar.setAudioSettingsButtonToggled(on); }, false))
         return;
     if (audioSettingsButton != nullptr)
         audioSettingsButton->setToggleState(on, juce::dontSendNotification);
@@ -197,7 +198,8 @@ void TopBarPanel::registerDemoTargets(TargetRegistry& targets)
                 if (auto* bar = safe.getComponent())
                 {
                     const auto& slots = bar->processor.getProductStateSlots();
-                    return slotWord(slot, bar->processor.getActiveSlotIndex(), slots[static_cast<size_t>(slot)].isValid());
+                    return slotWord(slot, bar->processor.getActiveSlotIndex(),
+                                    slots[static_cast<size_t>(slot)].isValid());
                 }
                 return {};
             });
@@ -228,13 +230,14 @@ void TopBarPanel::registerDemoTargets(TargetRegistry& targets)
     };
     toggleTarget("button.topBar.audioSettings", audioSettingsButton.get(), &TopBarPanel::audioSettingsButton,
                  &TopBarPanel::switchAudioSettings);
-    toggleTarget("button.topBar.navRail", navRailButton.get(), &TopBarPanel::navRailButton, &TopBarPanel::switchNavRail);
+    toggleTarget("button.topBar.navRail", navRailButton.get(), &TopBarPanel::navRailButton,
+                 &TopBarPanel::switchNavRail);
 }
 
 void TopBarPanel::resized()
 {
-    if (bypassButton == nullptr || presetCategory == nullptr || presetControl == nullptr || audioSettingsButton == nullptr
-        || navRailButton == nullptr)
+    if (bypassButton == nullptr || presetCategory == nullptr || presetControl == nullptr
+        || audioSettingsButton == nullptr || navRailButton == nullptr)
         return;
     auto area = getLocalBounds().reduced(8, 6);
     const int h = area.getHeight();

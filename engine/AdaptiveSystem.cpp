@@ -93,7 +93,8 @@ void AdaptiveSystem::beginBlock(const double* p, int n, EvalHistory& h)
     auto& st = status;
 
     // 1. Restart.
-    if (st.restartRequest.load(std::memory_order_acquire) && st.restartRequest.exchange(false, std::memory_order_acq_rel))
+    if (st.restartRequest.load(std::memory_order_acquire)
+        && st.restartRequest.exchange(false, std::memory_order_acq_rel))
     {
         st.analysisRequest.store(false, std::memory_order_release);
         st.rederiveRequest.store(false, std::memory_order_release);
@@ -128,7 +129,8 @@ void AdaptiveSystem::beginBlock(const double* p, int n, EvalHistory& h)
     }
 
     // 2. Re-derivation over the stored history.
-    if (st.rederiveRequest.load(std::memory_order_acquire) && st.rederiveRequest.exchange(false, std::memory_order_acq_rel))
+    if (st.rederiveRequest.load(std::memory_order_acquire)
+        && st.rederiveRequest.exchange(false, std::memory_order_acq_rel))
         rederive(p, h);
 
     // 3. First analysis after a reset or preparation.
@@ -562,8 +564,8 @@ void AdaptiveSystem::postPassC(const double* p)
 void AdaptiveSystem::postPass(const double* p)
 {
     auto& st = status;
-    if (st.state.load(std::memory_order_acquire) == 5 || !st.laneResultPresent[kLaneA]
-        || !st.laneResultPresent[kLaneB] || !st.laneResultPresent[kLaneC])
+    if (st.state.load(std::memory_order_acquire) == 5 || !st.laneResultPresent[kLaneA] || !st.laneResultPresent[kLaneB]
+        || !st.laneResultPresent[kLaneC])
         return;
     float w[5];
     float sum = 0.0f;

@@ -89,8 +89,8 @@ public:
     /** After the audible path: takes the analysis request, or stops the analysis when leveling is off. */
     void takeAnalysisRequest(const double* params, EvalHistory& history);
     /** Runs the chosen lanes on the engine's input and reads each lane's report. */
-    void runLanes(const bool runs[3], const float* left, const float* right, int n, int channels,
-                  const double* params, const ShadowLane::HcShare& share);
+    void runLanes(const bool runs[3], const float* left, const float* right, int n, int channels, const double* params,
+                  const ShadowLane::HcShare& share);
     /** The combination of the five lane results, once A, B and C are all present. */
     void postPass(const double* params);
 

@@ -18,55 +18,55 @@ float formula(int kind, float u) noexcept
 {
     switch (kind)
     {
-    case 0:
-        if (u <= 5.42f)
-            return 0.0f;
-        return 0.82f * (1.0f - std::exp(-0.121f * (u - 5.42f)));
-    case 1:
-        if (u <= 7.0f)
-            return 0.0f;
-        if (u <= 10.0f)
-            return 0.02f * (u - 7.0f) * (u - 7.0f);
-        return 0.8f * (1.0f - std::exp(-0.18f * (u - 10.0f)));
-    case 2:
-        if (u <= 3.0f)
-            return 0.0f;
-        if (u < 5.0f)
-            return -0.08f * (10.0f - u) / 10.0f;
-        if (u < 7.8f)
-            return -0.13f * (10.0f - u) / 10.0f;
-        if (u < 9.6f)
-            return -0.1f * (10.0f - u) / 10.0f;
-        if (u <= 12.0f)
-            return 0.02f * (u - 9.6f) * (u - 9.6f);
-        return 0.8f * (1.0f - std::exp(-0.18f * (u - 10.0f)));
-    default:
-        if (u <= 3.0f)
-            return -0.07f - 0.1f * u / 3.0f;
-        if (u <= 9.0f)
-            return -0.1f - 0.49f * (1.0f - std::exp(-3.0f * (u - 3.0f) / 6.0f));
-        if (u <= 17.0f)
-        {
-            const float t = (u - 9.0f) / 8.0f;
-            return 0.49f * t * t * t - 0.49f;
-        }
-        {
-            const float t = (u - 17.0f) / 3.0f;
-            return 0.5f * t * t;
-        }
+        case 0:
+            if (u <= 5.42f)
+                return 0.0f;
+            return 0.82f * (1.0f - std::exp(-0.121f * (u - 5.42f)));
+        case 1:
+            if (u <= 7.0f)
+                return 0.0f;
+            if (u <= 10.0f)
+                return 0.02f * (u - 7.0f) * (u - 7.0f);
+            return 0.8f * (1.0f - std::exp(-0.18f * (u - 10.0f)));
+        case 2:
+            if (u <= 3.0f)
+                return 0.0f;
+            if (u < 5.0f)
+                return -0.08f * (10.0f - u) / 10.0f;
+            if (u < 7.8f)
+                return -0.13f * (10.0f - u) / 10.0f;
+            if (u < 9.6f)
+                return -0.1f * (10.0f - u) / 10.0f;
+            if (u <= 12.0f)
+                return 0.02f * (u - 9.6f) * (u - 9.6f);
+            return 0.8f * (1.0f - std::exp(-0.18f * (u - 10.0f)));
+        default:
+            if (u <= 3.0f)
+                return -0.07f - 0.1f * u / 3.0f;
+            if (u <= 9.0f)
+                return -0.1f - 0.49f * (1.0f - std::exp(-3.0f * (u - 3.0f) / 6.0f));
+            if (u <= 17.0f)
+            {
+                const float t = (u - 9.0f) / 8.0f;
+                return 0.49f * t * t * t - 0.49f;
+            }
+            {
+                const float t = (u - 17.0f) / 3.0f;
+                return 0.5f * t * t;
+            }
     }
 }
 } // namespace
 
 const int32_t kDriveReductionRows[4][12] = {
-    {rowOf(0, 0, 0), rowOf(0, 0, 1), rowOf(0, 1, 0), rowOf(0, 1, 1), rowOf(0, 2, 0), rowOf(0, 2, 1),
-     rowOf(0, 3, 0), rowOf(0, 3, 1), rowOf(0, 4, 0), rowOf(0, 4, 1), rowOf(0, 5, 0), rowOf(0, 5, 1)},
-    {rowOf(1, 0, 0), rowOf(1, 0, 1), rowOf(1, 1, 0), rowOf(1, 1, 1), rowOf(1, 2, 0), rowOf(1, 2, 1),
-     rowOf(1, 3, 0), rowOf(1, 3, 1), rowOf(1, 4, 0), rowOf(1, 4, 1), rowOf(1, 5, 0), rowOf(1, 5, 1)},
-    {rowOf(2, 0, 0), rowOf(2, 0, 1), rowOf(2, 1, 0), rowOf(2, 1, 1), rowOf(2, 2, 0), rowOf(2, 2, 1),
-     rowOf(2, 3, 0), rowOf(2, 3, 1), rowOf(2, 4, 0), rowOf(2, 4, 1), rowOf(2, 5, 0), rowOf(2, 5, 1)},
-    {rowOf(3, 0, 0), rowOf(3, 0, 1), rowOf(3, 1, 0), rowOf(3, 1, 1), rowOf(3, 2, 0), rowOf(3, 2, 1),
-     rowOf(3, 3, 0), rowOf(3, 3, 1), rowOf(3, 4, 0), rowOf(3, 4, 1), rowOf(3, 5, 0), rowOf(3, 5, 1)},
+    {rowOf(0, 0, 0), rowOf(0, 0, 1), rowOf(0, 1, 0), rowOf(0, 1, 1), rowOf(0, 2, 0), rowOf(0, 2, 1), rowOf(0, 3, 0),
+     rowOf(0, 3, 1), rowOf(0, 4, 0), rowOf(0, 4, 1), rowOf(0, 5, 0), rowOf(0, 5, 1)},
+    {rowOf(1, 0, 0), rowOf(1, 0, 1), rowOf(1, 1, 0), rowOf(1, 1, 1), rowOf(1, 2, 0), rowOf(1, 2, 1), rowOf(1, 3, 0),
+     rowOf(1, 3, 1), rowOf(1, 4, 0), rowOf(1, 4, 1), rowOf(1, 5, 0), rowOf(1, 5, 1)},
+    {rowOf(2, 0, 0), rowOf(2, 0, 1), rowOf(2, 1, 0), rowOf(2, 1, 1), rowOf(2, 2, 0), rowOf(2, 2, 1), rowOf(2, 3, 0),
+     rowOf(2, 3, 1), rowOf(2, 4, 0), rowOf(2, 4, 1), rowOf(2, 5, 0), rowOf(2, 5, 1)},
+    {rowOf(3, 0, 0), rowOf(3, 0, 1), rowOf(3, 1, 0), rowOf(3, 1, 1), rowOf(3, 2, 0), rowOf(3, 2, 1), rowOf(3, 3, 0),
+     rowOf(3, 3, 1), rowOf(3, 4, 0), rowOf(3, 4, 1), rowOf(3, 5, 0), rowOf(3, 5, 1)},
 };
 
 float reductionRealtime(int kind, float driveDb, bool useMath, const double* params) noexcept

@@ -16,8 +16,8 @@ int FirSpectra::segmentCountFor(int length, int hop, int fftSize)
     return std::min(count, capacity);
 }
 
-void FirSpectra::segmentize(const float* response, int length, int hop, int fftSize, float* spectra,
-                            int& segmentCount, RealFFT& fft)
+void FirSpectra::segmentize(const float* response, int length, int hop, int fftSize, float* spectra, int& segmentCount,
+                            RealFFT& fft)
 {
     segmentCount = 0;
     if (fftSize < 2 || fftSize > RealFFT::maxSize || hop < 1 || hop >= fftSize)

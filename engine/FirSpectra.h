@@ -17,8 +17,8 @@ struct FirSpectra
     /** Cuts a response into partitions of fftSize - hop samples and writes their spectra (real
         parts of bins 0..fftSize/2, then the imaginary parts) one after the other. A response of
         length 0 becomes a unit impulse. Install thread only, with its own FFT instance. */
-    static void segmentize(const float* response, int length, int hop, int fftSize, float* spectra,
-                           int& segmentCount, RealFFT& fft);
+    static void segmentize(const float* response, int length, int hop, int fftSize, float* spectra, int& segmentCount,
+                           RealFFT& fft);
 
     /** The segment count segmentize gives for a length, hop and transform size. */
     static int segmentCountFor(int length, int hop, int fftSize);

@@ -70,38 +70,38 @@ void FirStage::prepare(int maxBlockIn, double sampleRateIn)
     std::fill(std::begin(fallbackTaps), std::end(fallbackTaps), 0.0f);
     switch (rate)
     {
-    case 48000:
-        fallbackTaps[0] = 0.7669379f;
-        fallbackCount = 1;
-        break;
-    case 88200:
-        fallbackTaps[0] = 0.1464466f;
-        fallbackTaps[1] = 0.3661165f;
-        fallbackCount = 2;
-        break;
-    case 96000:
-        fallbackTaps[0] = 0.11781937f;
-        fallbackTaps[1] = 0.31696326f;
-        fallbackCount = 2;
-        break;
-    case 176400:
-        fallbackTaps[0] = 0.024407769f;
-        fallbackTaps[1] = 0.09013322f;
-        fallbackTaps[2] = 0.15006581f;
-        fallbackTaps[3] = 0.16025452f;
-        fallbackCount = 4;
-        break;
-    case 192000:
-        fallbackTaps[0] = 0.019510403f;
-        fallbackTaps[1] = 0.074018106f;
-        fallbackTaps[2] = 0.12878436f;
-        fallbackTaps[3] = 0.14711124f;
-        fallbackCount = 4;
-        break;
-    default:
-        fallbackTaps[0] = 1.0f;
-        fallbackCount = 1;
-        break;
+        case 48000:
+            fallbackTaps[0] = 0.7669379f;
+            fallbackCount = 1;
+            break;
+        case 88200:
+            fallbackTaps[0] = 0.1464466f;
+            fallbackTaps[1] = 0.3661165f;
+            fallbackCount = 2;
+            break;
+        case 96000:
+            fallbackTaps[0] = 0.11781937f;
+            fallbackTaps[1] = 0.31696326f;
+            fallbackCount = 2;
+            break;
+        case 176400:
+            fallbackTaps[0] = 0.024407769f;
+            fallbackTaps[1] = 0.09013322f;
+            fallbackTaps[2] = 0.15006581f;
+            fallbackTaps[3] = 0.16025452f;
+            fallbackCount = 4;
+            break;
+        case 192000:
+            fallbackTaps[0] = 0.019510403f;
+            fallbackTaps[1] = 0.074018106f;
+            fallbackTaps[2] = 0.12878436f;
+            fallbackTaps[3] = 0.14711124f;
+            fallbackCount = 4;
+            break;
+        default:
+            fallbackTaps[0] = 1.0f;
+            fallbackCount = 1;
+            break;
     }
 }
 
@@ -139,7 +139,8 @@ void FirStage::configureChannel(FirChannelState& channelState, const FirSpectra*
     }
     else
     {
-        channelState.head.configure(hop, response->headSegments, channel == 0 ? response->headLeft : response->headRight);
+        channelState.head.configure(hop, response->headSegments,
+                                    channel == 0 ? response->headLeft : response->headRight);
         const int tail = powerOfTwoAtLeast(std::max<int>(response->headLengthLimit, 1));
         if (response->tailSegments > 0)
             channelState.tail.configure(tail, response->tailSegments,
@@ -279,8 +280,7 @@ void FirStage::runEngine(FirChannelState& channelState, const FirSpectra* respon
             output[i] += channelState.tailOutput[i];
 }
 
-void FirStage::processChannel(int channel, const float* input, float* output, int n, RealFFT& headFft,
-                              RealFFT& tailFft)
+void FirStage::processChannel(int channel, const float* input, float* output, int n, RealFFT& headFft, RealFFT& tailFft)
 {
     if (channel < 0 || channel > 1 || n < 1)
         return;

@@ -63,8 +63,8 @@ public:
     void takePendingAtOnce();
 
     /** One channel through one response, or through the fallback filter when there is none. */
-    void runEngine(FirChannelState& channelState, const FirSpectra* response, const float* input, float* output,
-                   int n, RealFFT& headFft, RealFFT& tailFft, int channel);
+    void runEngine(FirChannelState& channelState, const FirSpectra* response, const float* input, float* output, int n,
+                   RealFFT& headFft, RealFFT& tailFft, int channel);
 
     /** One channel with crossfade and the non-finite guard; input and output may be the same. */
     void processChannel(int channel, const float* input, float* output, int n, RealFFT& headFft, RealFFT& tailFft);

@@ -196,8 +196,8 @@ void LaneRmsMeter::update(const float* inLeft, const float* inRight, const float
     update(inLeft, inRight, outLeft, outRight, n, true);
 }
 
-void LaneRmsMeter::update(const float* inLeft, const float* inRight, const float* outLeft, const float* outRight,
-                          int n, bool wide) noexcept
+void LaneRmsMeter::update(const float* inLeft, const float* inRight, const float* outLeft, const float* outRight, int n,
+                          bool wide) noexcept
 {
     // The four running sums side by side, each in the scalar order. The frames go in runs that
     // end at the window's end, so the write index needs no check per frame.

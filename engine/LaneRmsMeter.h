@@ -26,8 +26,7 @@ public:
     /** Takes one frame of input and output samples. */
     void update(float inLeft, float inRight, float outLeft, float outRight) noexcept;
     /** Takes n frames, as n calls of update would. */
-    void update(const float* inLeft, const float* inRight, const float* outLeft, const float* outRight,
-                int n) noexcept;
+    void update(const float* inLeft, const float* inRight, const float* outLeft, const float* outRight, int n) noexcept;
     /** The same, with the 256-bit form only when wide is set and the machine has it (the other
         form is the one machines without 256-bit registers take). */
     void update(const float* inLeft, const float* inRight, const float* outLeft, const float* outRight, int n,

@@ -72,8 +72,7 @@ public:
         same. A lane outside 0..2, a stage that is not the one given to beginBlock or more than
         kMaxFrames frames simply filter. */
     template <typename Filter>
-    void process(int lane, Stage& stage, float* left, float* right, int n, const Call& call,
-                 Filter&& filter) noexcept
+    void process(int lane, Stage& stage, float* left, float* right, int n, const Call& call, Filter&& filter) noexcept
     {
         const bool tracked = lane >= 0 && lane < kLanes && stages[lane] == &stage && n >= 1 && n <= kMaxFrames;
         if (!tracked)
@@ -87,7 +86,8 @@ public:
         // from that same state, with the same call, gives what this pass would.
         if (stage.filterRevision() == revisionAtStart[lane])
             for (int j = 0; j < lane; ++j)
-                if ((sameStateAs[lane] & (1u << j)) != 0 && takePass(passes[j], *stages[j], stage, left, right, n, call))
+                if ((sameStateAs[lane] & (1u << j)) != 0
+                    && takePass(passes[j], *stages[j], stage, left, right, n, call))
                 {
                     followDonor(lane, stage);
                     return;

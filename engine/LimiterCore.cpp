@@ -562,13 +562,13 @@ void LimiterCore::refreshDerived(const double* params)
         lookaheadSamples[k] = lengths[k];
         switch (k)
         {
-        case kOnyr1: onyrSlot[0].warmUp = 0; break;
-        case kOnyr2: onyrSlot[1].warmUp = 0; break;
-        case kStandard1: standardSlot[0].warmUp = 0; break;
-        case kStandard2: standardSlot[1].warmUp = 0; break;
-        case kEnhanced1: enhancedSlot[0].warmUp = 0; break;
-        case kEnhanced2: enhancedSlot[1].warmUp = 0; break;
-        default: break;
+            case kOnyr1: onyrSlot[0].warmUp = 0; break;
+            case kOnyr2: onyrSlot[1].warmUp = 0; break;
+            case kStandard1: standardSlot[0].warmUp = 0; break;
+            case kStandard2: standardSlot[1].warmUp = 0; break;
+            case kEnhanced1: enhancedSlot[0].warmUp = 0; break;
+            case kEnhanced2: enhancedSlot[1].warmUp = 0; break;
+            default: break;
         }
     }
 
@@ -585,7 +585,8 @@ void LimiterCore::refreshDerived(const double* params)
     const int L = std::clamp(static_cast<int>(std::clamp(P[ONYR_PARAM_onyrMaxFilterBufferLength], -1.0e6, 1.0e6)), 1,
                              kMaxFilterCapacity);
     const int H = std::max(1, static_cast<int>(std::clamp(P[ONYR_PARAM_onyrMaxFilterHoldSamples], -1.0e6, 1.0e6)));
-    const bool maxFilter = runtime.maxFilterForced || P[ONYR_PARAM_isOnyrMaxFilter] != 0.0 || runtime.maxFilterMode != 0;
+    const bool maxFilter =
+        runtime.maxFilterForced || P[ONYR_PARAM_isOnyrMaxFilter] != 0.0 || runtime.maxFilterMode != 0;
     if (maxFilter)
         configureOnyrMaxFilters(L, H);
 
@@ -612,7 +613,8 @@ void LimiterCore::refreshDerived(const double* params)
         }
         if (P[ONYR_PARAM_maxFilterEnableLimiter1Slot1] != 0.0)
             for (auto& f : s.smoothing)
-                onyrLowPass(f, fs, P[ONYR_PARAM_maxFilterCutoffLimiter1Slot1], P[ONYR_PARAM_maxFilterSlopeLimiter1Slot1]);
+                onyrLowPass(f, fs, P[ONYR_PARAM_maxFilterCutoffLimiter1Slot1],
+                            P[ONYR_PARAM_maxFilterSlopeLimiter1Slot1]);
     }
 
     // 7. Onyr pass 2.
@@ -776,52 +778,45 @@ void LimiterCore::onParamSideEffects(int row, double value, const double* params
     };
     switch (row)
     {
-    case ONYR_PARAM_tone:
-        multiband.multibandResetRequest = true;
-        if (value > 0.5)
+        case ONYR_PARAM_tone:
+            multiband.multibandResetRequest = true;
+            if (value > 0.5)
+                requestReevaluation();
+            for (auto& xo : crossover)
+            {
+                xo.coefficientsDirty = true;
+                xo.resetPending = true;
+            }
+            if (params != nullptr)
+                resetSimpleMultibandSidechainState(simpleSidechainTiming(params));
+            break;
+        case ONYR_PARAM_typeLimiter1Slot1:
+            multiband.multibandResetRequest = true;
             requestReevaluation();
-        for (auto& xo : crossover)
-        {
-            xo.coefficientsDirty = true;
-            xo.resetPending = true;
-        }
-        if (params != nullptr)
-            resetSimpleMultibandSidechainState(simpleSidechainTiming(params));
-        break;
-    case ONYR_PARAM_typeLimiter1Slot1:
-        multiband.multibandResetRequest = true;
-        requestReevaluation();
-        break;
-    case ONYR_PARAM_typeLimiter2Slot1:
-        requestReevaluation();
-        break;
-    case ONYR_PARAM_safety_enabled:
-        if (value > 0.5)
-            requestReevaluation();
-        clearSimpleState(simpleState[2]);
-        simpleState[2].initialised = true;
-        break;
-    case ONYR_PARAM_safety_attack:
-    case ONYR_PARAM_safety_release:
-    case ONYR_PARAM_safety_knee:
-        simpleState[2].dirty = true;
-        break;
-    case ONYR_PARAM_outputLevelingEnabled:
-        if (value > 0.5)
-            requestReevaluation();
-        break;
-    case ONYR_PARAM_enabledSimpleLimiter2Slot1:
-        if (!(runtime.maxFilterMode == 4 && runtime.modeChangePending != 0))
-            runtime.maxFilterMode = chooseMaxFilterMode(params);
-        if (value > 0.5)
-            requestReevaluation();
-        break;
-    case ONYR_PARAM_onyrMaxFilterBufferLength:
-    case ONYR_PARAM_onyrMaxFilterHoldSamples:
-        clearFullBandMaxFilters();
-        break;
-    default:
-        break;
+            break;
+        case ONYR_PARAM_typeLimiter2Slot1: requestReevaluation(); break;
+        case ONYR_PARAM_safety_enabled:
+            if (value > 0.5)
+                requestReevaluation();
+            clearSimpleState(simpleState[2]);
+            simpleState[2].initialised = true;
+            break;
+        case ONYR_PARAM_safety_attack:
+        case ONYR_PARAM_safety_release:
+        case ONYR_PARAM_safety_knee: simpleState[2].dirty = true; break;
+        case ONYR_PARAM_outputLevelingEnabled:
+            if (value > 0.5)
+                requestReevaluation();
+            break;
+        case ONYR_PARAM_enabledSimpleLimiter2Slot1:
+            if (!(runtime.maxFilterMode == 4 && runtime.modeChangePending != 0))
+                runtime.maxFilterMode = chooseMaxFilterMode(params);
+            if (value > 0.5)
+                requestReevaluation();
+            break;
+        case ONYR_PARAM_onyrMaxFilterBufferLength:
+        case ONYR_PARAM_onyrMaxFilterHoldSamples: clearFullBandMaxFilters(); break;
+        default: break;
     }
 }
 
@@ -972,8 +967,8 @@ namespace
     frame whose levelled output is under the ceiling's knee on both channels takes the short
     form, which calls nothing; any other frame runs each channel's full step. The gain range is
     settled and the ceiling's dB value and quiet bound known (ceilingDb). */
-void classicLevellerPair(ClassicLeveller& lv, float* const* y, const float* const* d, float inputGain,
-                         float* const* v, int count, float ceilingDb) noexcept
+void classicLevellerPair(ClassicLeveller& lv, float* const* y, const float* const* d, float inputGain, float* const* v,
+                         int count, float ceilingDb) noexcept
 {
     using simd::f4;
     constexpr int kRun = 64;
@@ -1164,8 +1159,8 @@ void classicLevellerPair(ClassicLeveller& lv, float* const* y, const float* cons
 } // namespace
 
 template <bool fast>
-void classicLevellerBlock(ClassicLeveller& lv, float* const* y, const float* const* d, float inputGain,
-                          float* const* v, int count) noexcept
+void classicLevellerBlock(ClassicLeveller& lv, float* const* y, const float* const* d, float inputGain, float* const* v,
+                          int count) noexcept
 {
     if (count <= 0)
         return;
@@ -1286,13 +1281,14 @@ void LimiterCore::passOneLookahead(const double* P, const BlockGains& gains, int
     const double fs = sampleRate;
     switch (pass)
     {
-    case 0: delay = lookaheadCount(fs, P[ONYR_PARAM_lookaheadLimiter1Slot1]); break;
-    case 1:
-        delay = std::max(
-            simpleLookaheadCount(fs, runtime.forceSimplePass ? 0.0 : P[ONYR_PARAM_lookaheadSimpleLimiter1Slot1]), 1);
-        break;
-    case 2: delay = lookaheadCount(fs, P[ONYR_PARAM_standardLookaheadL1S1]); break;
-    default: delay = lookaheadCount(fs, P[ONYR_PARAM_enhancedLookaheadL1S1]); break;
+        case 0: delay = lookaheadCount(fs, P[ONYR_PARAM_lookaheadLimiter1Slot1]); break;
+        case 1:
+            delay = std::max(
+                simpleLookaheadCount(fs, runtime.forceSimplePass ? 0.0 : P[ONYR_PARAM_lookaheadSimpleLimiter1Slot1]),
+                1);
+            break;
+        case 2: delay = lookaheadCount(fs, P[ONYR_PARAM_standardLookaheadL1S1]); break;
+        default: delay = lookaheadCount(fs, P[ONYR_PARAM_enhancedLookaheadL1S1]); break;
     }
     delay = std::min(delay, kLookaheadRing - 1);
 }
@@ -1418,9 +1414,7 @@ void LimiterCore::processNormalImpl(float* left, float* right, const float* dryL
     const float safetyAttack = static_cast<float>(P[ONYR_PARAM_safety_attack] / 1000.0);
     const float safetyRelease = static_cast<float>(P[ONYR_PARAM_safety_release] / 1000.0);
 
-    auto crestSmoothing = [fs](double transMs) {
-        return static_cast<float>(std::exp(-1000.0 / (fs * transMs)));
-    };
+    auto crestSmoothing = [fs](double transMs) { return static_cast<float>(std::exp(-1000.0 / (fs * transMs))); };
     const float crestD1 = p1 == 2 ? crestSmoothing(P[ONYR_PARAM_standardAutoEnvTransL1S1]) : 0.0f;
     const float crestD2 = (pass2On && p2 == 2) ? crestSmoothing(P[ONYR_PARAM_standardAutoEnvTransL2S1]) : 0.0f;
 
@@ -1613,23 +1607,24 @@ void LimiterCore::processNormalImpl(float* left, float* right, const float* dryL
                     MBPassResult bands;
                     switch (p1)
                     {
-                    case 0:
-                        onyrLanes(inputs, multiband.bandThreshold, link, onyr1, onyrSlot[0], smoothing1, useMaxFilter,
-                                  perBand, bands);
-                        break;
-                    case 1:
-                        onyr::simpleLanes<fast>(inputs, multiband.bandThreshold, simpleKnee1, link, H, timing, perBand,
-                                                simpleSidechain, simpleLaneBank, windowCursor + 2, sampleCounter, fs,
-                                                bands);
-                        break;
-                    case 2:
-                        standardLanes(inputs, multiband.bandThreshold, link, std1, crestSource1, crestD1,
-                                      standardSlot[0], useMaxFilter, timing, perBand, stdAutoA1, stdAutoR1, fs, bands);
-                        break;
-                    default:
-                        enhancedLanes(inputs, multiband.bandThreshold, link, enh1, useMaxFilter, enhLength1, hold1,
-                                      enhAvg1, enhWeight1, enhancedBands, perBand, enhancedSlot[0], bands);
-                        break;
+                        case 0:
+                            onyrLanes(inputs, multiband.bandThreshold, link, onyr1, onyrSlot[0], smoothing1,
+                                      useMaxFilter, perBand, bands);
+                            break;
+                        case 1:
+                            onyr::simpleLanes<fast>(inputs, multiband.bandThreshold, simpleKnee1, link, H, timing,
+                                                    perBand, simpleSidechain, simpleLaneBank, windowCursor + 2,
+                                                    sampleCounter, fs, bands);
+                            break;
+                        case 2:
+                            standardLanes(inputs, multiband.bandThreshold, link, std1, crestSource1, crestD1,
+                                          standardSlot[0], useMaxFilter, timing, perBand, stdAutoA1, stdAutoR1, fs,
+                                          bands);
+                            break;
+                        default:
+                            enhancedLanes(inputs, multiband.bandThreshold, link, enh1, useMaxFilter, enhLength1, hold1,
+                                          enhAvg1, enhWeight1, enhancedBands, perBand, enhancedSlot[0], bands);
+                            break;
                     }
                     reconstructMultibandOutput(u, bands, toneBalance, frequencyResponse, freqPower, method, g1, o1);
                 }
@@ -1639,42 +1634,40 @@ void LimiterCore::processNormalImpl(float* left, float* right, const float* dryL
                     const StereoSample in{u[0], u[1]};
                     switch (p1)
                     {
-                    case 0:
-                        r = PassResult{g1Chunk[0][k], g1Chunk[1][k]};
-                        break;
-                    case 1:
-                    {
-                        StereoSample level = in;
-                        if (H >= 2)
+                        case 0: r = PassResult{g1Chunk[0][k], g1Chunk[1][k]}; break;
+                        case 1:
                         {
-                            const int w = outLine.writePosition;
-                            float m[2];
-                            for (int c = 0; c < 2; ++c)
+                            StereoSample level = in;
+                            if (H >= 2)
                             {
-                                if (H < kSlidingWindow)
+                                const int w = outLine.writePosition;
+                                float m[2];
+                                for (int c = 0; c < 2; ++c)
                                 {
-                                    m[c] = simpleWindowMax(simpleWindow[c], windowCursor[c], outLine.samples[c], w,
-                                                           simpleWindowLength);
+                                    if (H < kSlidingWindow)
+                                    {
+                                        m[c] = simpleWindowMax(simpleWindow[c], windowCursor[c], outLine.samples[c], w,
+                                                               simpleWindowLength);
+                                    }
+                                    else
+                                    {
+                                        m[c] = detail::scanRingPeak(outLine.samples[c], w, simpleWindowLength);
+                                    }
                                 }
-                                else
-                                {
-                                    m[c] = detail::scanRingPeak(outLine.samples[c], w, simpleWindowLength);
-                                }
+                                level = StereoSample{inputGain * m[0], inputGain * m[1]};
                             }
-                            level = StereoSample{inputGain * m[0], inputGain * m[1]};
+                            r = simplePass<fast>(level, simpleThreshold1Db, simpleKnee1, simpleAttack1, simpleRelease1,
+                                                 link, simpleState[0], fs);
+                            break;
                         }
-                        r = simplePass<fast>(level, simpleThreshold1Db, simpleKnee1, simpleAttack1, simpleRelease1,
-                                             link, simpleState[0], fs);
-                        break;
-                    }
-                    case 2:
-                        r = standardPass(in, passThreshold, link, std1, crestSource1, crestD1, standardSlot[0],
-                                         useMaxFilter, stdAttack1, stdRelease1, stdAutoA1, stdAutoR1, fs);
-                        break;
-                    default:
-                        r = enhancedPass(in, passThreshold, link, enh1, useMaxFilter, enhLength1, hold1, enhAvg1,
-                                         enhWeight1, enhanced1, enhancedSlot[0]);
-                        break;
+                        case 2:
+                            r = standardPass(in, passThreshold, link, std1, crestSource1, crestD1, standardSlot[0],
+                                             useMaxFilter, stdAttack1, stdRelease1, stdAutoA1, stdAutoR1, fs);
+                            break;
+                        default:
+                            r = enhancedPass(in, passThreshold, link, enh1, useMaxFilter, enhLength1, hold1, enhAvg1,
+                                             enhWeight1, enhanced1, enhancedSlot[0]);
+                            break;
                     }
                     g1[0] = r.left;
                     g1[1] = r.right;
@@ -1730,17 +1723,17 @@ void LimiterCore::processNormalImpl(float* left, float* right, const float* dryL
                     PassResult r{1.0f, 1.0f};
                     switch (p2)
                     {
-                    case 0:
-                        r = onyrPass(in, onyrThreshold2, link, onyr2, onyrSlot[1], smoothing2, useMaxFilter);
-                        break;
-                    case 2:
-                        r = standardPass(in, standardThreshold2, link, std2, crestSource2, crestD2, standardSlot[1],
-                                         useMaxFilter, stdAttack2, stdRelease2, stdAutoA2, stdAutoR2, fs);
-                        break;
-                    default:
-                        r = enhancedPass(in, enhancedThreshold2, link, enh2, useMaxFilter, enhLength2, hold2, enhAvg2,
-                                         enhWeight2, enhanced2, enhancedSlot[1]);
-                        break;
+                        case 0:
+                            r = onyrPass(in, onyrThreshold2, link, onyr2, onyrSlot[1], smoothing2, useMaxFilter);
+                            break;
+                        case 2:
+                            r = standardPass(in, standardThreshold2, link, std2, crestSource2, crestD2, standardSlot[1],
+                                             useMaxFilter, stdAttack2, stdRelease2, stdAutoA2, stdAutoR2, fs);
+                            break;
+                        default:
+                            r = enhancedPass(in, enhancedThreshold2, link, enh2, useMaxFilter, enhLength2, hold2,
+                                             enhAvg2, enhWeight2, enhanced2, enhancedSlot[1]);
+                            break;
                     }
                     g2Chunk[0][k] = r.left;
                     g2Chunk[1][k] = r.right;
@@ -1818,7 +1811,7 @@ void LimiterCore::processNormalImpl(float* left, float* right, const float* dryL
 }
 
 void LimiterCore::applySafety(float* left, float* right, int n, const double* P, const BlockGains& gains,
-                             float* gainLeft, float* gainRight) noexcept
+                              float* gainLeft, float* gainRight) noexcept
 {
     if (n <= 0 || left == nullptr || right == nullptr || P == nullptr || P[ONYR_PARAM_safety_enabled] == 0.0)
         return;
@@ -1852,8 +1845,8 @@ void LimiterCore::applySafety(float* left, float* right, int n, const double* P,
 }
 
 template void LimiterCore::processNormalImpl<false>(float*, float*, const float*, const float*, int, const double*,
-                                                     const BlockGains&, float*, float*);
-template void LimiterCore::processNormalImpl<true>(float*, float*, const float*, const float*, int, const double*,
                                                     const BlockGains&, float*, float*);
+template void LimiterCore::processNormalImpl<true>(float*, float*, const float*, const float*, int, const double*,
+                                                   const BlockGains&, float*, float*);
 
 } // namespace onyr

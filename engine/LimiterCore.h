@@ -82,8 +82,8 @@ struct ClassicLeveller
     reference inputGain · d[c][k] and the gain so far v[c][k]: it levels and ceils y and takes its
     ceiling gain into v, frame by frame in order; channels are independent. */
 template <bool fast>
-void classicLevellerBlock(ClassicLeveller& lv, float* const* y, const float* const* d, float inputGain,
-                          float* const* v, int count) noexcept;
+void classicLevellerBlock(ClassicLeveller& lv, float* const* y, const float* const* d, float inputGain, float* const* v,
+                          int count) noexcept;
 
 class LimiterCore
 {
@@ -137,8 +137,8 @@ public:
     /** The safety limiter over n frames in place, where it runs last (runtime.safetyLast): on its
         own state, as it runs in the core, at full scale. The gain rows, when given, take its gains
         too. Nothing while safety_enabled is off. */
-    void applySafety(float* left, float* right, int n, const double* params, const BlockGains& gains,
-                     float* gainLeft, float* gainRight) noexcept;
+    void applySafety(float* left, float* right, int n, const double* params, const BlockGains& gains, float* gainLeft,
+                     float* gainRight) noexcept;
     /** The limiter bypassed: the input delayed by pass 1's look-ahead exactly as processNormalImpl
         delays it, times the output gain. The look-ahead line stays fed, so the latency holds across
         the switch and the passes resume on continuous audio. */
@@ -213,7 +213,6 @@ private:
 
     template <bool fast>
     void softSafetyStage(float* y, const float* ref, float* v) noexcept;
-
 };
 
 } // namespace onyr

@@ -11,21 +11,18 @@ namespace onyr
 {
 
 const double kTwoToSixtyFourths[64] = {
-    0x1.0000000000000p+0, 0x1.02c9a3e778061p+0, 0x1.059b0d3158574p+0, 0x1.0874518759bc8p+0,
-    0x1.0b5586cf9890fp+0, 0x1.0e3ec32d3d1a2p+0, 0x1.11301d0125b51p+0, 0x1.1429aaea92de0p+0,
-    0x1.172b83c7d517bp+0, 0x1.1a35beb6fcb75p+0, 0x1.1d4873168b9aap+0, 0x1.2063b88628cd6p+0,
-    0x1.2387a6e756238p+0, 0x1.26b4565e27cddp+0, 0x1.29e9df51fdee1p+0, 0x1.2d285a6e4030bp+0,
-    0x1.306fe0a31b715p+0, 0x1.33c08b26416ffp+0, 0x1.371a7373aa9cbp+0, 0x1.3a7db34e59ff7p+0,
-    0x1.3dea64c123422p+0, 0x1.4160a21f72e2ap+0, 0x1.44e086061892dp+0, 0x1.486a2b5c13cd0p+0,
-    0x1.4bfdad5362a27p+0, 0x1.4f9b2769d2ca7p+0, 0x1.5342b569d4f82p+0, 0x1.56f4736b527dap+0,
-    0x1.5ab07dd485429p+0, 0x1.5e76f15ad2148p+0, 0x1.6247eb03a5585p+0, 0x1.6623882552225p+0,
-    0x1.6a09e667f3bcdp+0, 0x1.6dfb23c651a2fp+0, 0x1.71f75e8ec5f74p+0, 0x1.75feb564267c9p+0,
-    0x1.7a11473eb0187p+0, 0x1.7e2f336cf4e62p+0, 0x1.82589994cce13p+0, 0x1.868d99b4492edp+0,
-    0x1.8ace5422aa0dbp+0, 0x1.8f1ae99157736p+0, 0x1.93737b0cdc5e5p+0, 0x1.97d829fde4e50p+0,
-    0x1.9c49182a3f090p+0, 0x1.a0c667b5de565p+0, 0x1.a5503b23e255dp+0, 0x1.a9e6b5579fdbfp+0,
-    0x1.ae89f995ad3adp+0, 0x1.b33a2b84f15fbp+0, 0x1.b7f76f2fb5e47p+0, 0x1.bcc1e904bc1d2p+0,
-    0x1.c199bdd85529cp+0, 0x1.c67f12e57d14bp+0, 0x1.cb720dcef9069p+0, 0x1.d072d4a07897cp+0,
-    0x1.d5818dcfba487p+0, 0x1.da9e603db3285p+0, 0x1.dfc97337b9b5fp+0, 0x1.e502ee78b3ff6p+0,
+    0x1.0000000000000p+0, 0x1.02c9a3e778061p+0, 0x1.059b0d3158574p+0, 0x1.0874518759bc8p+0, 0x1.0b5586cf9890fp+0,
+    0x1.0e3ec32d3d1a2p+0, 0x1.11301d0125b51p+0, 0x1.1429aaea92de0p+0, 0x1.172b83c7d517bp+0, 0x1.1a35beb6fcb75p+0,
+    0x1.1d4873168b9aap+0, 0x1.2063b88628cd6p+0, 0x1.2387a6e756238p+0, 0x1.26b4565e27cddp+0, 0x1.29e9df51fdee1p+0,
+    0x1.2d285a6e4030bp+0, 0x1.306fe0a31b715p+0, 0x1.33c08b26416ffp+0, 0x1.371a7373aa9cbp+0, 0x1.3a7db34e59ff7p+0,
+    0x1.3dea64c123422p+0, 0x1.4160a21f72e2ap+0, 0x1.44e086061892dp+0, 0x1.486a2b5c13cd0p+0, 0x1.4bfdad5362a27p+0,
+    0x1.4f9b2769d2ca7p+0, 0x1.5342b569d4f82p+0, 0x1.56f4736b527dap+0, 0x1.5ab07dd485429p+0, 0x1.5e76f15ad2148p+0,
+    0x1.6247eb03a5585p+0, 0x1.6623882552225p+0, 0x1.6a09e667f3bcdp+0, 0x1.6dfb23c651a2fp+0, 0x1.71f75e8ec5f74p+0,
+    0x1.75feb564267c9p+0, 0x1.7a11473eb0187p+0, 0x1.7e2f336cf4e62p+0, 0x1.82589994cce13p+0, 0x1.868d99b4492edp+0,
+    0x1.8ace5422aa0dbp+0, 0x1.8f1ae99157736p+0, 0x1.93737b0cdc5e5p+0, 0x1.97d829fde4e50p+0, 0x1.9c49182a3f090p+0,
+    0x1.a0c667b5de565p+0, 0x1.a5503b23e255dp+0, 0x1.a9e6b5579fdbfp+0, 0x1.ae89f995ad3adp+0, 0x1.b33a2b84f15fbp+0,
+    0x1.b7f76f2fb5e47p+0, 0x1.bcc1e904bc1d2p+0, 0x1.c199bdd85529cp+0, 0x1.c67f12e57d14bp+0, 0x1.cb720dcef9069p+0,
+    0x1.d072d4a07897cp+0, 0x1.d5818dcfba487p+0, 0x1.da9e603db3285p+0, 0x1.dfc97337b9b5fp+0, 0x1.e502ee78b3ff6p+0,
     0x1.ea4afa2a490dap+0, 0x1.efa1bee615a27p+0, 0x1.f50765b6e4540p+0, 0x1.fa7c1819e90d8p+0,
 };
 
@@ -512,10 +509,9 @@ __attribute__((always_inline)) inline void pushFrontRows(WindowMaxBank<2>& bank,
 
 /** The body of onyrPassBlock (Wide: in the 256-bit machines' form). */
 template <bool Wide>
-__attribute__((always_inline)) inline void onyrPassRows(const float* left, const float* right, float gain, int count,
-                                                        float threshold, float link, int lookahead, OnyrSlot& slot,
-                                                        bool smoothing, bool useMaxFilter, float* gainLeft,
-                                                        float* gainRight) noexcept
+__attribute__((always_inline)) inline void
+onyrPassRows(const float* left, const float* right, float gain, int count, float threshold, float link, int lookahead,
+             OnyrSlot& slot, bool smoothing, bool useMaxFilter, float* gainLeft, float* gainRight) noexcept
 {
     const int n = clampLookahead(lookahead);
     int i = 0;
@@ -643,8 +639,8 @@ void onyrPassBlock(const float* left, const float* right, float gain, int count,
 #if SIMD_HAS_WIDE_FORMS
     if (simd::wideFormsOn())
     {
-        onyrPassRowsWide(left, right, gain, count, threshold, link, lookahead, slot, smoothing, useMaxFilter,
-                         gainLeft, gainRight);
+        onyrPassRowsWide(left, right, gain, count, threshold, link, lookahead, slot, smoothing, useMaxFilter, gainLeft,
+                         gainRight);
         return;
     }
 #endif
@@ -672,9 +668,9 @@ struct SimplePairConstants
     simd::i2 magnitude;
 };
 
-constexpr SimplePairConstants kSimplePair = {{kMagnitudeFloor, kMagnitudeFloor}, {1.0, 1.0},     {0.0, 0.0},
-                                             {1.0e-7, 1.0e-7},                   {20.0, 20.0},
-                                             {0x7fffffffffffffffLL, 0x7fffffffffffffffLL}};
+constexpr SimplePairConstants kSimplePair = {
+    {kMagnitudeFloor, kMagnitudeFloor},          {1.0, 1.0}, {0.0, 0.0}, {1.0e-7, 1.0e-7}, {20.0, 20.0},
+    {0x7fffffffffffffffLL, 0x7fffffffffffffffLL}};
 
 /** m where m >= floor, else floor (so floor for NaN), lane by lane; m is a magnitude, so where it
     equals the floor it is the floor's bits. */
@@ -816,9 +812,9 @@ PassResult simplePass(StereoSample in, double thresholdDb, float kneeDb, float a
 }
 
 template <bool fast>
-void simplePassBlock(const float* left, const float* right, int count, double thresholdDb, float kneeDb,
-                     float attackS, float releaseS, float link, SimpleLimiterState& state, double fs,
-                     float* gainLeft, float* gainRight) noexcept
+void simplePassBlock(const float* left, const float* right, int count, double thresholdDb, float kneeDb, float attackS,
+                     float releaseS, float link, SimpleLimiterState& state, double fs, float* gainLeft,
+                     float* gainRight) noexcept
 {
     if (count <= 0)
         return;
@@ -850,8 +846,8 @@ void simplePassBlock(const float* left, const float* right, int count, double th
         using simd::d2;
         using simd::i2;
         const SimplePairConstants& K = *opaque(&kSimplePair);
-        const SimplePairSettings settings{simd::splat(state.quietBelow), simd::splat(release), simd::splat(attack),
-                                          thresholdDb, w, link};
+        const SimplePairSettings settings{
+            simd::splat(state.quietBelow), simd::splat(release), simd::splat(attack), thresholdDb, w, link};
         d2 gainDb = {state.gainDbLeft, state.gainDbRight};
         // Both gains 1, linked.
         float unitLeft = 1.0f;
@@ -932,9 +928,9 @@ template void simplePassBlock<false>(const float*, const float*, int, double, fl
 template void simplePassBlock<true>(const float*, const float*, int, double, float, float, float, float,
                                     SimpleLimiterState&, double, float*, float*) noexcept;
 
-PassResult standardPass(StereoSample in, float threshold, float link, int lookahead, int crestSource,
-                        float smoothing, StandardSlot& slot, bool useMaxFilter, float attackMs, float releaseMs,
-                        bool autoAttack, bool autoRelease, double fs) noexcept
+PassResult standardPass(StereoSample in, float threshold, float link, int lookahead, int crestSource, float smoothing,
+                        StandardSlot& slot, bool useMaxFilter, float attackMs, float releaseMs, bool autoAttack,
+                        bool autoRelease, double fs) noexcept
 {
     const int n = clampLookahead(lookahead);
     const bool maxFilterBranch = slot.warmUp < kWarmUpSamples || useMaxFilter;
@@ -942,11 +938,11 @@ PassResult standardPass(StereoSample in, float threshold, float link, int lookah
     float delayed[2];
     for (int c = 0; c < 2; ++c)
     {
-        delayed[c] = feedRing(slot.front.ring[c], slot.front.writeIndex[c], slot.front.windowMax[c], x[c], n,
-                              !maxFilterBranch);
-        const float p = maxFilterBranch ? slot.maxFilter[c].process(std::fabs(x[c]))
-                                        : slidingPeak(slot.front.ring[c], slot.front.writeIndex[c],
-                                                      slot.front.windowMax[c], n);
+        delayed[c] =
+            feedRing(slot.front.ring[c], slot.front.writeIndex[c], slot.front.windowMax[c], x[c], n, !maxFilterBranch);
+        const float p = maxFilterBranch
+                            ? slot.maxFilter[c].process(std::fabs(x[c]))
+                            : slidingPeak(slot.front.ring[c], slot.front.writeIndex[c], slot.front.windowMax[c], n);
         slot.detector[c] = p / threshold;
     }
     float m[2] = {slot.detector[0], slot.detector[1]};
@@ -995,8 +991,8 @@ PassResult standardPass(StereoSample in, float threshold, float link, int lookah
     float* gains[2] = {&result.left, &result.right};
     for (int c = 0; c < 2; ++c)
     {
-        crestAdapt(slot.envelope[c], slot.peakEnergy[c], slot.meanEnergy[c], crest[c], smoothing, attackMs,
-                   releaseMs, autoAttack, autoRelease, fs, false);
+        crestAdapt(slot.envelope[c], slot.peakEnergy[c], slot.meanEnergy[c], crest[c], smoothing, attackMs, releaseMs,
+                   autoAttack, autoRelease, fs, false);
         standardEnvelopeStep(slot.envelope[c], m[c]);
         const float y = runStandardSmoothing(slot.smoothing[c], slot.envelope[c].level);
         *gains[c] = onyrGain(y);
@@ -1017,10 +1013,10 @@ PassResult enhancedPass(StereoSample in, float threshold, float link, int lookah
     for (int c = 0; c < 2; ++c)
     {
         feedRing(slot.front.ring[c], slot.front.writeIndex[c], slot.front.windowMax[c], x[c], n, !maxFilterBranch);
-        const float p = maxFilterBranch
-                            ? enhancedHeldPeak(slot.shortMax[c], slot.holdCount[c], slot.heldValue[c], x[c],
-                                               maxFilterLength, hold)
-                            : slidingPeak(slot.front.ring[c], slot.front.writeIndex[c], slot.front.windowMax[c], n);
+        const float p =
+            maxFilterBranch
+                ? enhancedHeldPeak(slot.shortMax[c], slot.holdCount[c], slot.heldValue[c], x[c], maxFilterLength, hold)
+                : slidingPeak(slot.front.ring[c], slot.front.writeIndex[c], slot.front.windowMax[c], n);
         d[c] = p / threshold;
         d[c] = runningAverage(slot.averageRing[c], slot.averageIndex[c], slot.averageSum[c], d[c], averageSize,
                               averageWeight);
@@ -1045,8 +1041,7 @@ PassResult enhancedPass(StereoSample in, float threshold, float link, int lookah
     return result;
 }
 
-void setOnyrMultibandEnvelopes(OnyrSlot& slot, const MultibandTiming& timing, bool perBandTiming,
-                               double fs) noexcept
+void setOnyrMultibandEnvelopes(OnyrSlot& slot, const MultibandTiming& timing, bool perBandTiming, double fs) noexcept
 {
     for (int k = 0; k < 8; ++k)
     {
@@ -1254,10 +1249,9 @@ inline void pushBandRows(WindowMaxBank<8>& bank, const float (*magnitude)[8], fl
 
 /** The body of onyrLanesBlock's row form (Wide: in the 256-bit machines' form). */
 template <bool Wide>
-__attribute__((always_inline)) inline void onyrLanesRows(const float (*band)[8], const float (*bandThreshold)[4],
-                                                         int count, float link, int lookahead, OnyrSlot& slot,
-                                                         bool smoothing, bool useMaxFilter, bool perBandTiming,
-                                                         MBPassResult* out) noexcept
+__attribute__((always_inline)) inline void
+onyrLanesRows(const float (*band)[8], const float (*bandThreshold)[4], int count, float link, int lookahead,
+              OnyrSlot& slot, bool smoothing, bool useMaxFilter, bool perBandTiming, MBPassResult* out) noexcept
 {
     int i = 0;
     // While the window warms up the max filters serve, one sample at a time as onyrLanes runs them.
@@ -1378,8 +1372,7 @@ SIMD_WIDE void onyrLanesRowsWide(const float (*band)[8], const float (*bandThres
                                  int lookahead, OnyrSlot& slot, bool smoothing, bool useMaxFilter, bool perBandTiming,
                                  MBPassResult* out) noexcept
 {
-    onyrLanesRows<true>(band, bandThreshold, count, link, lookahead, slot, smoothing, useMaxFilter, perBandTiming,
-                        out);
+    onyrLanesRows<true>(band, bandThreshold, count, link, lookahead, slot, smoothing, useMaxFilter, perBandTiming, out);
 }
 #endif
 } // namespace
@@ -1460,8 +1453,7 @@ void standardLanes(const MBInputs& in, const float* bandThreshold, float link, i
 
 void enhancedLanes(const MBInputs& in, const float* bandThreshold, float link, int lookahead, bool useMaxFilter,
                    int maxFilterLength, int hold, int averageSize, float averageWeight,
-                   const EnhMultibandCoeffs& coeffs, bool perBandTiming, EnhancedSlot& slot,
-                   MBPassResult& out) noexcept
+                   const EnhMultibandCoeffs& coeffs, bool perBandTiming, EnhancedSlot& slot, MBPassResult& out) noexcept
 {
     const int n = clampLookahead(lookahead);
     const bool maxFilterBranch = slot.laneWarmUp < kWarmUpSamples || useMaxFilter;
@@ -1500,8 +1492,7 @@ void enhancedLanes(const MBInputs& in, const float* bandThreshold, float link, i
 template <bool fast>
 void simpleLanes(const MBInputs& in, const float* bandThreshold, float kneeDb, float link, int lookaheadSamples,
                  const MultibandTiming& timing, bool perBandTiming, SimpleMultibandSidechain& sidechain,
-                 SimpleLaneBank& bank, uint64_t* cursors, uint64_t sampleCounter, double fs,
-                 MBPassResult& out) noexcept
+                 SimpleLaneBank& bank, uint64_t* cursors, uint64_t sampleCounter, double fs, MBPassResult& out) noexcept
 {
     if (!sidechain.envelopesInitialised || sidechain.envelopeResetPending)
     {

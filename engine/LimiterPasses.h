@@ -343,12 +343,19 @@ struct PowerOfTenPairConstants
     simd::i2 magnitude;
 };
 
-inline constexpr PowerOfTenPairConstants kPowerOfTenPair = {
-    {0x1.a934f0979a371p+1, 0x1.a934f0979a371p+1}, {64.0, 64.0}, {0x1.8p52, 0x1.8p52}, {1.0 / 64.0, 1.0 / 64.0},
-    {0x1.62e42fefa39efp-1, 0x1.62e42fefa39efp-1}, {0x1.ebfbdff82c58fp-3, 0x1.ebfbdff82c58fp-3},
-    {0x1.c6b08d704a0c0p-5, 0x1.c6b08d704a0c0p-5}, {0x1.3b2ab6fba4e77p-7, 0x1.3b2ab6fba4e77p-7},
-    {0x1.5d87fe78a6731p-10, 0x1.5d87fe78a6731p-10}, {1.0, 1.0}, {1.0e-12, 1.0e-12}, {36.0, 36.0},
-    {0x7fffffffffffffffLL, 0x7fffffffffffffffLL}};
+inline constexpr PowerOfTenPairConstants kPowerOfTenPair = {{0x1.a934f0979a371p+1, 0x1.a934f0979a371p+1},
+                                                            {64.0, 64.0},
+                                                            {0x1.8p52, 0x1.8p52},
+                                                            {1.0 / 64.0, 1.0 / 64.0},
+                                                            {0x1.62e42fefa39efp-1, 0x1.62e42fefa39efp-1},
+                                                            {0x1.ebfbdff82c58fp-3, 0x1.ebfbdff82c58fp-3},
+                                                            {0x1.c6b08d704a0c0p-5, 0x1.c6b08d704a0c0p-5},
+                                                            {0x1.3b2ab6fba4e77p-7, 0x1.3b2ab6fba4e77p-7},
+                                                            {0x1.5d87fe78a6731p-10, 0x1.5d87fe78a6731p-10},
+                                                            {1.0, 1.0},
+                                                            {1.0e-12, 1.0e-12},
+                                                            {36.0, 36.0},
+                                                            {0x7fffffffffffffffLL, 0x7fffffffffffffffLL}};
 
 /** A pointer the compiler cannot follow, so that the constants are read from memory where they
     are used (one operand) instead of being rebuilt in registers inside a loop that has none left. */
@@ -426,20 +433,19 @@ PassResult simplePass(StereoSample in, double thresholdDb, float kneeDb, float a
 /** simplePass over count frames (left[k], right[k]), writing each frame's gains; the state ends as
     after count calls of simplePass with these settings. */
 template <bool fast>
-void simplePassBlock(const float* left, const float* right, int count, double thresholdDb, float kneeDb,
-                     float attackS, float releaseS, float link, SimpleLimiterState& state, double fs,
-                     float* gainLeft, float* gainRight) noexcept;
+void simplePassBlock(const float* left, const float* right, int count, double thresholdDb, float kneeDb, float attackS,
+                     float releaseS, float link, SimpleLimiterState& state, double fs, float* gainLeft,
+                     float* gainRight) noexcept;
 
-PassResult standardPass(StereoSample in, float threshold, float link, int lookahead, int crestSource,
-                        float smoothing, StandardSlot& slot, bool useMaxFilter, float attackMs, float releaseMs,
-                        bool autoAttack, bool autoRelease, double fs) noexcept;
+PassResult standardPass(StereoSample in, float threshold, float link, int lookahead, int crestSource, float smoothing,
+                        StandardSlot& slot, bool useMaxFilter, float attackMs, float releaseMs, bool autoAttack,
+                        bool autoRelease, double fs) noexcept;
 
 PassResult enhancedPass(StereoSample in, float threshold, float link, int lookahead, bool useMaxFilter,
                         int maxFilterLength, int hold, int averageSize, float averageWeight, const EnhCoeffs& coeffs,
                         EnhancedSlot& slot) noexcept;
 
-void setOnyrMultibandEnvelopes(OnyrSlot& slot, const MultibandTiming& timing, bool perBandTiming,
-                               double fs) noexcept;
+void setOnyrMultibandEnvelopes(OnyrSlot& slot, const MultibandTiming& timing, bool perBandTiming, double fs) noexcept;
 
 EnhMultibandCoeffs enhancedMultibandCoeffs(const MultibandTiming& timing, bool perBandTiming, double fs) noexcept;
 

@@ -38,83 +38,371 @@ inline void serveRequests(Crossover& xo) noexcept
 // lpB[0..2], hpA[0..2], hpB[0..2], designed with a damping constant of exactly sqrt(2).
 const XoTable kXoTables[6] = {
     {44100.0,
-     {0.000127849678f, 0.000255699357f, 0.000127849678f, -1.96776414f, 0.968275547f,
-      0.00300288596f, 0.00600577192f, 0.00300288596f, -1.83911681f, 0.85112834f,
-      0.0572003722f, 0.114400744f, 0.0572003722f, -1.21887934f, 0.447680831f,
-      0.0112700993f, 0.0112700993f, 0.0f, -0.977459788f, 0.0f,
-      0.0539728552f, 0.0539728552f, 0.0f, -0.89205426f, 0.0f,
-      0.226558834f, 0.226558834f, 0.0f, -0.546882331f, 0.0f,
-      0.984009922f, -1.96801984f, 0.984009922f, -1.96776414f, 0.968275547f,
-      0.922561288f, -1.84512258f, 0.922561288f, -1.83911681f, 0.85112834f,
-      0.666640043f, -1.33328009f, 0.666640043f, -1.21887934f, 0.447680831f,
-      0.988729894f, -0.988729894f, 0.0f, -0.977459788f, 0.0f,
-      0.94602716f, -0.94602716f, 0.0f, -0.89205426f, 0.0f,
-      0.773441136f, -0.773441136f, 0.0f, -0.546882331f, 0.0f}},
+     {0.000127849678f,
+      0.000255699357f,
+      0.000127849678f,
+      -1.96776414f,
+      0.968275547f,
+      0.00300288596f,
+      0.00600577192f,
+      0.00300288596f,
+      -1.83911681f,
+      0.85112834f,
+      0.0572003722f,
+      0.114400744f,
+      0.0572003722f,
+      -1.21887934f,
+      0.447680831f,
+      0.0112700993f,
+      0.0112700993f,
+      0.0f,
+      -0.977459788f,
+      0.0f,
+      0.0539728552f,
+      0.0539728552f,
+      0.0f,
+      -0.89205426f,
+      0.0f,
+      0.226558834f,
+      0.226558834f,
+      0.0f,
+      -0.546882331f,
+      0.0f,
+      0.984009922f,
+      -1.96801984f,
+      0.984009922f,
+      -1.96776414f,
+      0.968275547f,
+      0.922561288f,
+      -1.84512258f,
+      0.922561288f,
+      -1.83911681f,
+      0.85112834f,
+      0.666640043f,
+      -1.33328009f,
+      0.666640043f,
+      -1.21887934f,
+      0.447680831f,
+      0.988729894f,
+      -0.988729894f,
+      0.0f,
+      -0.977459788f,
+      0.0f,
+      0.94602716f,
+      -0.94602716f,
+      0.0f,
+      -0.89205426f,
+      0.0f,
+      0.773441136f,
+      -0.773441136f,
+      0.0f,
+      -0.546882331f,
+      0.0f}},
     {48000.0,
-     {0.000108058084f, 0.000216116168f, 0.000108058084f, -1.97038293f, 0.970815122f,
-      0.00255053514f, 0.00510107027f, 0.00255053514f, -1.85214651f, 0.862348616f,
-      0.0494899563f, 0.0989799127f, 0.0494899563f, -1.27963245f, 0.47759226f,
-      0.0103638247f, 0.0103638247f, 0.0f, -0.979272366f, 0.0f,
-      0.0497979783f, 0.0497979783f, 0.0f, -0.900404036f, 0.0f,
-      0.211324871f, 0.211324871f, 0.0f, -0.577350259f, 0.0f,
-      0.985299528f, -1.97059906f, 0.985299528f, -1.97038293f, 0.970815122f,
-      0.928623796f, -1.85724759f, 0.928623796f, -1.85214651f, 0.862348616f,
-      0.68930614f, -1.37861228f, 0.68930614f, -1.27963245f, 0.47759226f,
-      0.989636183f, -0.989636183f, 0.0f, -0.979272366f, 0.0f,
-      0.950202048f, -0.950202048f, 0.0f, -0.900404036f, 0.0f,
-      0.788675129f, -0.788675129f, 0.0f, -0.577350259f, 0.0f}},
+     {0.000108058084f,
+      0.000216116168f,
+      0.000108058084f,
+      -1.97038293f,
+      0.970815122f,
+      0.00255053514f,
+      0.00510107027f,
+      0.00255053514f,
+      -1.85214651f,
+      0.862348616f,
+      0.0494899563f,
+      0.0989799127f,
+      0.0494899563f,
+      -1.27963245f,
+      0.47759226f,
+      0.0103638247f,
+      0.0103638247f,
+      0.0f,
+      -0.979272366f,
+      0.0f,
+      0.0497979783f,
+      0.0497979783f,
+      0.0f,
+      -0.900404036f,
+      0.0f,
+      0.211324871f,
+      0.211324871f,
+      0.0f,
+      -0.577350259f,
+      0.0f,
+      0.985299528f,
+      -1.97059906f,
+      0.985299528f,
+      -1.97038293f,
+      0.970815122f,
+      0.928623796f,
+      -1.85724759f,
+      0.928623796f,
+      -1.85214651f,
+      0.862348616f,
+      0.68930614f,
+      -1.37861228f,
+      0.68930614f,
+      -1.27963245f,
+      0.47759226f,
+      0.989636183f,
+      -0.989636183f,
+      0.0f,
+      -0.979272366f,
+      0.0f,
+      0.950202048f,
+      -0.950202048f,
+      0.0f,
+      -0.900404036f,
+      0.0f,
+      0.788675129f,
+      -0.788675129f,
+      0.0f,
+      -0.577350259f,
+      0.0f}},
     {88200.0,
-     {3.22189735e-05f, 6.4437947e-05f, 3.22189735e-05f, -1.983881f, 0.984009922f,
-      0.000780326256f, 0.00156065251f, 0.000780326256f, -1.91944456f, 0.922565877f,
-      0.0168191493f, 0.0336382985f, 0.0168191493f, -1.60109234f, 0.668368995f,
-      0.00566680031f, 0.00566680031f, 0.0f, -0.988666415f, 0.0f,
-      0.0277129859f, 0.0277129859f, 0.0f, -0.944573998f, 0.0f,
-      0.125451997f, 0.125451997f, 0.0f, -0.749096036f, 0.0f,
-      0.991972744f, -1.98394549f, 0.991972744f, -1.983881f, 0.984009922f,
-      0.960502625f, -1.92100525f, 0.960502625f, -1.91944456f, 0.922565877f,
-      0.817365348f, -1.6347307f, 0.817365348f, -1.60109234f, 0.668368995f,
-      0.994333208f, -0.994333208f, 0.0f, -0.988666415f, 0.0f,
-      0.972286999f, -0.972286999f, 0.0f, -0.944573998f, 0.0f,
-      0.874548018f, -0.874548018f, 0.0f, -0.749096036f, 0.0f}},
+     {3.22189735e-05f,
+      6.4437947e-05f,
+      3.22189735e-05f,
+      -1.983881f,
+      0.984009922f,
+      0.000780326256f,
+      0.00156065251f,
+      0.000780326256f,
+      -1.91944456f,
+      0.922565877f,
+      0.0168191493f,
+      0.0336382985f,
+      0.0168191493f,
+      -1.60109234f,
+      0.668368995f,
+      0.00566680031f,
+      0.00566680031f,
+      0.0f,
+      -0.988666415f,
+      0.0f,
+      0.0277129859f,
+      0.0277129859f,
+      0.0f,
+      -0.944573998f,
+      0.0f,
+      0.125451997f,
+      0.125451997f,
+      0.0f,
+      -0.749096036f,
+      0.0f,
+      0.991972744f,
+      -1.98394549f,
+      0.991972744f,
+      -1.983881f,
+      0.984009922f,
+      0.960502625f,
+      -1.92100525f,
+      0.960502625f,
+      -1.91944456f,
+      0.922565877f,
+      0.817365348f,
+      -1.6347307f,
+      0.817365348f,
+      -1.60109234f,
+      0.668368995f,
+      0.994333208f,
+      -0.994333208f,
+      0.0f,
+      -0.988666415f,
+      0.0f,
+      0.972286999f,
+      -0.972286999f,
+      0.0f,
+      -0.944573998f,
+      0.0f,
+      0.874548018f,
+      -0.874548018f,
+      0.0f,
+      -0.749096036f,
+      0.0f}},
     {96000.0,
-     {2.72138077e-05f, 5.44276154e-05f, 2.72138077e-05f, -1.98519063f, 0.985299528f,
-      0.000660779071f, 0.00132155814f, 0.000660779071f, -1.92598403f, 0.928627074f,
-      0.0144014405f, 0.028802881f, 0.0144014405f, -1.63299322f, 0.690598905f,
-      0.00520876236f, 0.00520876236f, 0.0f, -0.989582479f, 0.0f,
-      0.025517717f, 0.025517717f, 0.0f, -0.948964596f, 0.0f,
-      0.11633651f, 0.11633651f, 0.0f, -0.767327011f, 0.0f,
-      0.992622554f, -1.98524511f, 0.992622554f, -1.98519063f, 0.985299528f,
-      0.96365279f, -1.92730558f, 0.96365279f, -1.92598403f, 0.928627074f,
-      0.830898046f, -1.66179609f, 0.830898046f, -1.63299322f, 0.690598905f,
-      0.99479121f, -0.99479121f, 0.0f, -0.989582479f, 0.0f,
-      0.974482298f, -0.974482298f, 0.0f, -0.948964596f, 0.0f,
-      0.883663476f, -0.883663476f, 0.0f, -0.767327011f, 0.0f}},
+     {2.72138077e-05f,
+      5.44276154e-05f,
+      2.72138077e-05f,
+      -1.98519063f,
+      0.985299528f,
+      0.000660779071f,
+      0.00132155814f,
+      0.000660779071f,
+      -1.92598403f,
+      0.928627074f,
+      0.0144014405f,
+      0.028802881f,
+      0.0144014405f,
+      -1.63299322f,
+      0.690598905f,
+      0.00520876236f,
+      0.00520876236f,
+      0.0f,
+      -0.989582479f,
+      0.0f,
+      0.025517717f,
+      0.025517717f,
+      0.0f,
+      -0.948964596f,
+      0.0f,
+      0.11633651f,
+      0.11633651f,
+      0.0f,
+      -0.767327011f,
+      0.0f,
+      0.992622554f,
+      -1.98524511f,
+      0.992622554f,
+      -1.98519063f,
+      0.985299528f,
+      0.96365279f,
+      -1.92730558f,
+      0.96365279f,
+      -1.92598403f,
+      0.928627074f,
+      0.830898046f,
+      -1.66179609f,
+      0.830898046f,
+      -1.63299322f,
+      0.690598905f,
+      0.99479121f,
+      -0.99479121f,
+      0.0f,
+      -0.989582479f,
+      0.0f,
+      0.974482298f,
+      -0.974482298f,
+      0.0f,
+      -0.948964596f,
+      0.0f,
+      0.883663476f,
+      -0.883663476f,
+      0.0f,
+      -0.767327011f,
+      0.0f}},
     {176400.0,
-     {8.08713685e-06f, 1.61742737e-05f, 8.08713685e-06f, -1.99194038f, 0.991972744f,
-      0.000198971407f, 0.000397942815f, 0.000198971407f, -1.95970702f, 0.960502923f,
-      0.00460399827f, 0.00920799654f, 0.00460399827f, -1.79909647f, 0.817512393f,
-      0.00284142816f, 0.00284142816f, 0.0f, -0.994317114f, 0.0f,
-      0.0140483808f, 0.0140483808f, 0.0f, -0.971903265f, 0.0f,
-      0.0666057765f, 0.0666057765f, 0.0f, -0.866788447f, 0.0f,
-      0.995978296f, -1.99195659f, 0.995978296f, -1.99194038f, 0.991972744f,
-      0.980052471f, -1.96010494f, 0.980052471f, -1.95970702f, 0.960502923f,
-      0.904152215f, -1.80830443f, 0.904152215f, -1.79909647f, 0.817512393f,
-      0.997158587f, -0.997158587f, 0.0f, -0.994317114f, 0.0f,
-      0.985951602f, -0.985951602f, 0.0f, -0.971903265f, 0.0f,
-      0.933394194f, -0.933394194f, 0.0f, -0.866788447f, 0.0f}},
+     {8.08713685e-06f,
+      1.61742737e-05f,
+      8.08713685e-06f,
+      -1.99194038f,
+      0.991972744f,
+      0.000198971407f,
+      0.000397942815f,
+      0.000198971407f,
+      -1.95970702f,
+      0.960502923f,
+      0.00460399827f,
+      0.00920799654f,
+      0.00460399827f,
+      -1.79909647f,
+      0.817512393f,
+      0.00284142816f,
+      0.00284142816f,
+      0.0f,
+      -0.994317114f,
+      0.0f,
+      0.0140483808f,
+      0.0140483808f,
+      0.0f,
+      -0.971903265f,
+      0.0f,
+      0.0666057765f,
+      0.0666057765f,
+      0.0f,
+      -0.866788447f,
+      0.0f,
+      0.995978296f,
+      -1.99195659f,
+      0.995978296f,
+      -1.99194038f,
+      0.991972744f,
+      0.980052471f,
+      -1.96010494f,
+      0.980052471f,
+      -1.95970702f,
+      0.960502923f,
+      0.904152215f,
+      -1.80830443f,
+      0.904152215f,
+      -1.79909647f,
+      0.817512393f,
+      0.997158587f,
+      -0.997158587f,
+      0.0f,
+      -0.994317114f,
+      0.0f,
+      0.985951602f,
+      -0.985951602f,
+      0.0f,
+      -0.971903265f,
+      0.0f,
+      0.933394194f,
+      -0.933394194f,
+      0.0f,
+      -0.866788447f,
+      0.0f}},
     {192000.0,
-     {6.828594e-06f, 1.3657188e-05f, 6.828594e-06f, -1.9925952f, 0.992622554f,
-      0.000168223705f, 0.000336447411f, 0.000168223705f, -1.96298003f, 0.963652968f,
-      0.00391612668f, 0.00783225335f, 0.00391612668f, -1.81534111f, 0.831005573f,
-      0.00261116377f, 0.00261116377f, 0.0f, -0.994777679f, 0.0f,
-      0.0129215643f, 0.0129215643f, 0.0f, -0.974156857f, 0.0f,
-      0.0615117699f, 0.0615117699f, 0.0f, -0.87697649f, 0.0f,
-      0.996304452f, -1.9926089f, 0.996304452f, -1.9925952f, 0.992622554f,
-      0.98165828f, -1.96331656f, 0.98165828f, -1.96298003f, 0.963652968f,
-      0.911586642f, -1.82317328f, 0.911586642f, -1.81534111f, 0.831005573f,
-      0.99738884f, -0.99738884f, 0.0f, -0.994777679f, 0.0f,
-      0.987078428f, -0.987078428f, 0.0f, -0.974156857f, 0.0f,
-      0.938488245f, -0.938488245f, 0.0f, -0.87697649f, 0.0f}},
+     {6.828594e-06f,
+      1.3657188e-05f,
+      6.828594e-06f,
+      -1.9925952f,
+      0.992622554f,
+      0.000168223705f,
+      0.000336447411f,
+      0.000168223705f,
+      -1.96298003f,
+      0.963652968f,
+      0.00391612668f,
+      0.00783225335f,
+      0.00391612668f,
+      -1.81534111f,
+      0.831005573f,
+      0.00261116377f,
+      0.00261116377f,
+      0.0f,
+      -0.994777679f,
+      0.0f,
+      0.0129215643f,
+      0.0129215643f,
+      0.0f,
+      -0.974156857f,
+      0.0f,
+      0.0615117699f,
+      0.0615117699f,
+      0.0f,
+      -0.87697649f,
+      0.0f,
+      0.996304452f,
+      -1.9926089f,
+      0.996304452f,
+      -1.9925952f,
+      0.992622554f,
+      0.98165828f,
+      -1.96331656f,
+      0.98165828f,
+      -1.96298003f,
+      0.963652968f,
+      0.911586642f,
+      -1.82317328f,
+      0.911586642f,
+      -1.81534111f,
+      0.831005573f,
+      0.99738884f,
+      -0.99738884f,
+      0.0f,
+      -0.994777679f,
+      0.0f,
+      0.987078428f,
+      -0.987078428f,
+      0.0f,
+      -0.974156857f,
+      0.0f,
+      0.938488245f,
+      -0.938488245f,
+      0.0f,
+      -0.87697649f,
+      0.0f}},
 };
 
 namespace
@@ -189,11 +477,9 @@ void Crossover::applyCoefficientUpdateNow() noexcept
                    static_cast<float>(2.0 * m * (1.0 - d * d)), static_cast<float>((1.0 - c * d + d * d) * m));
         const double pole = (K - 1.0) / (K + 1.0);
         const double lb = K / (1.0 + K);
-        setSection(kLpB + k, static_cast<float>(lb), static_cast<float>(lb), 0.0f, static_cast<float>(pole),
-                   0.0f);
+        setSection(kLpB + k, static_cast<float>(lb), static_cast<float>(lb), 0.0f, static_cast<float>(pole), 0.0f);
         const double hb = 1.0 / (1.0 + K);
-        setSection(kHpB + k, static_cast<float>(hb), static_cast<float>(-hb), 0.0f, static_cast<float>(pole),
-                   0.0f);
+        setSection(kHpB + k, static_cast<float>(hb), static_cast<float>(-hb), 0.0f, static_cast<float>(pole), 0.0f);
     }
 }
 
@@ -222,13 +508,13 @@ XoPlace placeOf(int index) noexcept
 {
     switch (index)
     {
-    case Crossover::kLpA + 0: return {1, 6};
-    case Crossover::kLpA + 1: return {3, 0};
-    case Crossover::kLpA + 2: return {3, 2};
-    case Crossover::kLpB + 0: return {2, 6};
-    case Crossover::kLpB + 1: return {4, 0};
-    case Crossover::kLpB + 2: return {4, 2};
-    default: break;
+        case Crossover::kLpA + 0: return {1, 6};
+        case Crossover::kLpA + 1: return {3, 0};
+        case Crossover::kLpA + 2: return {3, 2};
+        case Crossover::kLpB + 0: return {2, 6};
+        case Crossover::kLpB + 1: return {4, 0};
+        case Crossover::kLpB + 2: return {4, 2};
+        default: break;
     }
     if (index >= Crossover::kHpB)
         return {2, 2 * (index - Crossover::kHpB)};
@@ -242,10 +528,10 @@ void atPlace(Crossover& xo, int index, int channel, Visit visit) noexcept
     const int lane = p.lane + channel;
     switch (p.stage)
     {
-    case 1: visit(xo.stage1, lane); break;
-    case 2: visit(xo.stage2, lane); break;
-    case 3: visit(xo.stage3, lane); break;
-    default: visit(xo.stage4, lane); break;
+        case 1: visit(xo.stage1, lane); break;
+        case 2: visit(xo.stage2, lane); break;
+        case 3: visit(xo.stage3, lane); break;
+        default: visit(xo.stage4, lane); break;
     }
 }
 
@@ -320,8 +606,7 @@ __attribute__((always_inline)) inline void runStageLanes(XoLanes<Lanes>& s, int 
     on one another only forwards, so each runs over the whole run in turn: lanes 0 to 3 of
     stages 1 and 2 (the high parts of points 0 and 1) feed stages 3 and 4 through one row per
     sample, and the band outputs go straight to their places in the band rows. */
-__attribute__((always_inline)) inline void splitRun(Crossover& xo, const float (*x)[2], int m,
-                                                    float (*out)[8]) noexcept
+__attribute__((always_inline)) inline void splitRun(Crossover& xo, const float (*x)[2], int m, float (*out)[8]) noexcept
 {
     using simd::f4;
     typedef float f2 __attribute__((vector_size(8)));
@@ -334,8 +619,8 @@ __attribute__((always_inline)) inline void splitRun(Crossover& xo, const float (
         std::memcpy(&pair, x[k], sizeof pair);
         return __builtin_shufflevector(pair, pair, 0, 1, 0, 1);
     };
-    auto row = [](float (*r)[4]) { return [r](int k) { return simd::load(r[k]); }; };
-    auto toRow = [](float (*r)[4]) { return [r](int k, f4 y) { simd::store(r[k], y); }; };
+    auto row = [](float(*r)[4]) { return [r](int k) { return simd::load(r[k]); }; };
+    auto toRow = [](float(*r)[4]) { return [r](int k, f4 y) { simd::store(r[k], y); }; };
     runStageLanes(xo.stage1, 0, m, input, toRow(upper));      // HpA 0, 1
     runStageLanes(xo.stage1, 4, m, input, toRow(lower));      // HpA 2, LpA 0
     runStageLanes(xo.stage2, 0, m, row(upper), toRow(upper)); // HpB 0, 1
@@ -346,7 +631,7 @@ __attribute__((always_inline)) inline void splitRun(Crossover& xo, const float (
         std::memcpy(out[k] + 6, &band3, sizeof band3);
         std::memcpy(out[k], &band0, sizeof band0);
     });
-    runStageLanes(xo.stage3, 0, m, row(upper), toRow(upper)); // LpA 1, 2
+    runStageLanes(xo.stage3, 0, m, row(upper), toRow(upper));                                       // LpA 1, 2
     runStageLanes(xo.stage4, 0, m, row(upper), [out](int k, f4 y) { simd::store(out[k] + 2, y); }); // bands 1, 2
 }
 
@@ -397,8 +682,8 @@ struct XoWide
 
 /** Stages 1 and 2 of sample k (the input pair in every pair of stage 1's lanes), with stage 2's
     bands (HpB 2 is band 3, LpB 0 band 0) written to out[k]; returns stage 2's output. */
-SIMD_WIDE __attribute__((always_inline)) inline simd::f8 splitFront(XoWide& first, XoWide& second,
-                                                                  const float* x, float* out) noexcept
+SIMD_WIDE __attribute__((always_inline)) inline simd::f8 splitFront(XoWide& first, XoWide& second, const float* x,
+                                                                    float* out) noexcept
 {
     const __m256 pairs = _mm256_castpd_ps(_mm256_broadcast_sd(reinterpret_cast<const double*>(x)));
     const simd::f8 y = second.run(first.run(pairs));
@@ -537,8 +822,8 @@ MultibandTiming deriveMultibandTiming(float attackMs, float releaseMs, const dou
     return t;
 }
 
-void updateMultibandCache(MultibandCache& cache, DriveReductionReadout& readout, float passThreshold,
-                          float driveGain, float toneBalance, int kind, bool useMath, float driveReductionScale,
+void updateMultibandCache(MultibandCache& cache, DriveReductionReadout& readout, float passThreshold, float driveGain,
+                          float toneBalance, int kind, bool useMath, float driveReductionScale,
                           const double* params) noexcept
 {
     if (!cache.toneCacheValid || std::fabs(toneBalance - cache.toneCacheBalance) > 1e-6f)
@@ -606,8 +891,8 @@ void updateMultibandCache(MultibandCache& cache, DriveReductionReadout& readout,
     float effective = std::max(driveGain * (1.0f - reduction), 0.001f);
     if (!(effective >= 0.001f))
         effective = 0.001f; // a non-finite reduction
-    const float s = driveReductionScale < 0.0f ? 1.0f + 0.14f * driveReductionScale
-                                               : 1.0f + 0.15f * driveReductionScale;
+    const float s =
+        driveReductionScale < 0.0f ? 1.0f + 0.14f * driveReductionScale : 1.0f + 0.15f * driveReductionScale;
     for (int b = 0; b < 4; ++b)
     {
         cache.effectiveDrive[b] = effective;
@@ -620,37 +905,37 @@ void prepareMultibandInputs(MultibandCache& cache, Crossover* crossovers, MBInpu
 {
     switch (cache.state)
     {
-    case 0:
-        if (enabled)
-        {
-            cache.state = 1;
-            cache.stateCounter = 0;
-        }
-        break;
-    case 1:
-        if (cache.stateCounter++ >= 0)
-        {
-            cache.state = 2;
-            cache.stateCounter = 0;
-        }
-        break;
-    case 2:
-        if (cache.stateCounter++ > 0)
-        {
-            cache.state = 3;
-            cache.stateCounter = 0;
-        }
-        break;
-    default:
-        if (!enabled)
-        {
-            cache.state = 0;
-            cache.stateCounter = 0;
-            cache.toneCacheValid = false;
-            cache.passCacheValid = false;
-            cache.thresholdCacheValid = false;
-        }
-        break;
+        case 0:
+            if (enabled)
+            {
+                cache.state = 1;
+                cache.stateCounter = 0;
+            }
+            break;
+        case 1:
+            if (cache.stateCounter++ >= 0)
+            {
+                cache.state = 2;
+                cache.stateCounter = 0;
+            }
+            break;
+        case 2:
+            if (cache.stateCounter++ > 0)
+            {
+                cache.state = 3;
+                cache.stateCounter = 0;
+            }
+            break;
+        default:
+            if (!enabled)
+            {
+                cache.state = 0;
+                cache.stateCounter = 0;
+                cache.toneCacheValid = false;
+                cache.passCacheValid = false;
+                cache.thresholdCacheValid = false;
+            }
+            break;
     }
 
     if (!enabled)
@@ -849,9 +1134,9 @@ void prepareMultibandInputsBlock(MultibandCache& cache, Crossover* crossovers, c
     }
 }
 
-void reconstructMultibandOutput(MultibandCache& cache, const float* lr, const MBPassResult& result,
-                                float toneBalance, float frequencyResponse, float freqPower, int method,
-                                float* gainOut, float* out) noexcept
+void reconstructMultibandOutput(MultibandCache& cache, const float* lr, const MBPassResult& result, float toneBalance,
+                                float frequencyResponse, float freqPower, int method, float* gainOut,
+                                float* out) noexcept
 {
     float g[4][2];
     for (int b = 0; b < 4; ++b)
@@ -896,28 +1181,22 @@ void reconstructMultibandOutput(MultibandCache& cache, const float* lr, const MB
         float gain = s;
         switch (method)
         {
-        case 0:
-            gain = m;
-            if (freqPower != 1.0f)
-                gain = m + 0.3f * (freqPower - 1.0f) * (s - m);
-            break;
-        case 2:
-            gain = std::sqrt(std::max(s2, 0.0f));
-            break;
-        case 3:
-            gain = 0.7f * s + 0.3f * m;
-            break;
-        case 4:
-        {
-            float r = 1.0f;
-            if (s * s > 1e-6f)
-                r = std::clamp(std::sqrt(s2 / (s * s)), 0.5f, 2.0f);
-            gain = s * r * 1.05f;
-            break;
-        }
-        default:
-            gain = s;
-            break;
+            case 0:
+                gain = m;
+                if (freqPower != 1.0f)
+                    gain = m + 0.3f * (freqPower - 1.0f) * (s - m);
+                break;
+            case 2: gain = std::sqrt(std::max(s2, 0.0f)); break;
+            case 3: gain = 0.7f * s + 0.3f * m; break;
+            case 4:
+            {
+                float r = 1.0f;
+                if (s * s > 1e-6f)
+                    r = std::clamp(std::sqrt(s2 / (s * s)), 0.5f, 2.0f);
+                gain = s * r * 1.05f;
+                break;
+            }
+            default: gain = s; break;
         }
         gainOut[c] = gain;
         out[c] = lr[c] * gain;
@@ -948,28 +1227,23 @@ __attribute__((always_inline)) inline void reconstructFour(const float* weight, 
         f4 r = s;
         switch (method)
         {
-        case 0:
-            r = m;
-            if (freqPower != 1.0f)
-                r = m + simd::splat(0.3f * (freqPower - 1.0f)) * (s - m);
-            break;
-        case 2:
-            r = simd::squareRoot(maxOf(s2, simd::splat(0.0f)));
-            break;
-        case 3:
-            r = simd::splat(0.7f) * s + simd::splat(0.3f) * m;
-            break;
-        case 4:
-        {
-            const f4 ratio = simd::squareRoot(s2 / (s * s));
-            const f4 bounded = ratio < simd::splat(0.5f) ? simd::splat(0.5f)
-                                                          : (simd::splat(2.0f) < ratio ? simd::splat(2.0f) : ratio);
-            const f4 q = s * s > simd::splat(1e-6f) ? bounded : one;
-            r = s * q * simd::splat(1.05f);
-            break;
-        }
-        default:
-            break;
+            case 0:
+                r = m;
+                if (freqPower != 1.0f)
+                    r = m + simd::splat(0.3f * (freqPower - 1.0f)) * (s - m);
+                break;
+            case 2: r = simd::squareRoot(maxOf(s2, simd::splat(0.0f))); break;
+            case 3: r = simd::splat(0.7f) * s + simd::splat(0.3f) * m; break;
+            case 4:
+            {
+                const f4 ratio = simd::squareRoot(s2 / (s * s));
+                const f4 bounded = ratio < simd::splat(0.5f) ? simd::splat(0.5f)
+                                                             : (simd::splat(2.0f) < ratio ? simd::splat(2.0f) : ratio);
+                const f4 q = s * s > simd::splat(1e-6f) ? bounded : one;
+                r = s * q * simd::splat(1.05f);
+                break;
+            }
+            default: break;
         }
         gain[c] = r;
         out[c] = x[c] * r;
@@ -1084,30 +1358,25 @@ SIMD_WIDE __attribute__((always_inline)) inline simd::f8 reconstructEight(const 
     f8 r = s;
     switch (method)
     {
-    case 0:
-        r = m;
-        if (freqPower != 1.0f)
-            r = m + _mm256_set1_ps(0.3f * (freqPower - 1.0f)) * (s - m);
-        break;
-    case 2:
-        r = _mm256_sqrt_ps(maxOf(s2, _mm256_setzero_ps()));
-        break;
-    case 3:
-        r = _mm256_set1_ps(0.7f) * s + _mm256_set1_ps(0.3f) * m;
-        break;
-    case 4:
-    {
-        const f8 ss = s * s;
-        const f8 ratio = _mm256_sqrt_ps(s2 / ss);
-        const f8 low = _mm256_set1_ps(0.5f);
-        const f8 high = _mm256_set1_ps(2.0f);
-        const f8 bounded = ratio < low ? low : (high < ratio ? high : ratio);
-        const f8 q = ss > _mm256_set1_ps(1e-6f) ? bounded : one;
-        r = s * q * _mm256_set1_ps(1.05f);
-        break;
-    }
-    default:
-        break;
+        case 0:
+            r = m;
+            if (freqPower != 1.0f)
+                r = m + _mm256_set1_ps(0.3f * (freqPower - 1.0f)) * (s - m);
+            break;
+        case 2: r = _mm256_sqrt_ps(maxOf(s2, _mm256_setzero_ps())); break;
+        case 3: r = _mm256_set1_ps(0.7f) * s + _mm256_set1_ps(0.3f) * m; break;
+        case 4:
+        {
+            const f8 ss = s * s;
+            const f8 ratio = _mm256_sqrt_ps(s2 / ss);
+            const f8 low = _mm256_set1_ps(0.5f);
+            const f8 high = _mm256_set1_ps(2.0f);
+            const f8 bounded = ratio < low ? low : (high < ratio ? high : ratio);
+            const f8 q = ss > _mm256_set1_ps(1e-6f) ? bounded : one;
+            r = s * q * _mm256_set1_ps(1.05f);
+            break;
+        }
+        default: break;
     }
     gain = r;
     return x * r;
@@ -1116,11 +1385,9 @@ SIMD_WIDE __attribute__((always_inline)) inline simd::f8 reconstructEight(const 
 /** reconstructSettledWide with the method fixed (Method 1 stands for every method that takes the
     weighted sum). */
 template <int Method>
-SIMD_WIDE __attribute__((always_inline)) inline void reconstructRunsWide(const float* weight, const float (*lr)[2],
-                                                                         const MBPassResult* result, int count,
-                                                                         float freqPower, float* gainLeft,
-                                                                         float* gainRight, float* outLeft,
-                                                                         float* outRight) noexcept
+SIMD_WIDE __attribute__((always_inline)) inline void
+reconstructRunsWide(const float* weight, const float (*lr)[2], const MBPassResult* result, int count, float freqPower,
+                    float* gainLeft, float* gainRight, float* outLeft, float* outRight) noexcept
 {
     constexpr int method = Method;
     using simd::f8;
@@ -1202,30 +1469,29 @@ SIMD_WIDE void reconstructSettledWide(const float* weight, const float (*lr)[2],
 {
     switch (method)
     {
-    case 0:
-        reconstructRunsWide<0>(weight, lr, result, count, freqPower, gainLeft, gainRight, outLeft, outRight);
-        break;
-    case 2:
-        reconstructRunsWide<2>(weight, lr, result, count, freqPower, gainLeft, gainRight, outLeft, outRight);
-        break;
-    case 3:
-        reconstructRunsWide<3>(weight, lr, result, count, freqPower, gainLeft, gainRight, outLeft, outRight);
-        break;
-    case 4:
-        reconstructRunsWide<4>(weight, lr, result, count, freqPower, gainLeft, gainRight, outLeft, outRight);
-        break;
-    default:
-        reconstructRunsWide<1>(weight, lr, result, count, freqPower, gainLeft, gainRight, outLeft, outRight);
-        break;
+        case 0:
+            reconstructRunsWide<0>(weight, lr, result, count, freqPower, gainLeft, gainRight, outLeft, outRight);
+            break;
+        case 2:
+            reconstructRunsWide<2>(weight, lr, result, count, freqPower, gainLeft, gainRight, outLeft, outRight);
+            break;
+        case 3:
+            reconstructRunsWide<3>(weight, lr, result, count, freqPower, gainLeft, gainRight, outLeft, outRight);
+            break;
+        case 4:
+            reconstructRunsWide<4>(weight, lr, result, count, freqPower, gainLeft, gainRight, outLeft, outRight);
+            break;
+        default:
+            reconstructRunsWide<1>(weight, lr, result, count, freqPower, gainLeft, gainRight, outLeft, outRight);
+            break;
     }
 }
 #endif
 } // namespace
 
-void reconstructMultibandOutputBlock(MultibandCache& cache, const float (*lr)[2], const MBPassResult* result,
-                                     int count, float toneBalance, float frequencyResponse, float freqPower,
-                                     int method, float* gainLeft, float* gainRight, float* outLeft,
-                                     float* outRight) noexcept
+void reconstructMultibandOutputBlock(MultibandCache& cache, const float (*lr)[2], const MBPassResult* result, int count,
+                                     float toneBalance, float frequencyResponse, float freqPower, int method,
+                                     float* gainLeft, float* gainRight, float* outLeft, float* outRight) noexcept
 {
     if (count <= 0)
         return;

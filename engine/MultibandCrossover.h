@@ -174,8 +174,8 @@ struct SimpleMultibandSidechain
 MultibandTiming deriveMultibandTiming(float attackMs, float releaseMs, const double* params) noexcept;
 
 /** Once per block: tone multipliers, the drive reduction with its readout, the band threshold base. */
-void updateMultibandCache(MultibandCache& cache, DriveReductionReadout& readout, float passThreshold,
-                          float driveGain, float toneBalance, int kind, bool useMath, float driveReductionScale,
+void updateMultibandCache(MultibandCache& cache, DriveReductionReadout& readout, float passThreshold, float driveGain,
+                          float toneBalance, int kind, bool useMath, float driveReductionScale,
                           const double* params) noexcept;
 
 /** Per sample: advances the band state machine and fills the band inputs. */
@@ -190,17 +190,16 @@ void prepareMultibandInputsBlock(MultibandCache& cache, Crossover* crossovers, c
                                  int kind, float (*bands)[8], float (*threshold)[4]) noexcept;
 
 /** Per sample: folds the eight band gains into one gain per channel. */
-void reconstructMultibandOutput(MultibandCache& cache, const float* lr, const MBPassResult& result,
-                                float toneBalance, float frequencyResponse, float freqPower, int method,
-                                float* gainOut, float* out) noexcept;
+void reconstructMultibandOutput(MultibandCache& cache, const float* lr, const MBPassResult& result, float toneBalance,
+                                float frequencyResponse, float freqPower, int method, float* gainOut,
+                                float* out) noexcept;
 
 /** reconstructMultibandOutput over count samples: lr[k] and result[k] in, each channel's gain and
     output sample out (gainLeft[k], gainRight[k], outLeft[k], outRight[k]); the cache ends as after
     count calls. */
-void reconstructMultibandOutputBlock(MultibandCache& cache, const float (*lr)[2], const MBPassResult* result,
-                                     int count, float toneBalance, float frequencyResponse, float freqPower,
-                                     int method, float* gainLeft, float* gainRight, float* outLeft,
-                                     float* outRight) noexcept;
+void reconstructMultibandOutputBlock(MultibandCache& cache, const float (*lr)[2], const MBPassResult* result, int count,
+                                     float toneBalance, float frequencyResponse, float freqPower, int method,
+                                     float* gainLeft, float* gainRight, float* outLeft, float* outRight) noexcept;
 
 /** Recomputes the Simple band envelope coefficients and restarts the band envelopes. */
 void resetSimpleMultibandSidechain(SimpleMultibandSidechain& sidechain, const MultibandTiming& timing,

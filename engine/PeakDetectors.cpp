@@ -27,8 +27,8 @@ void MaxFilter::configure(int length, int hold) noexcept
     clearState();
 }
 
-float simpleWindowMax(SlidingMax<kSlidingWindow>& queue, uint64_t& cursor, uint64_t sampleCounter,
-                      const float* ring, int index, int window) noexcept
+float simpleWindowMax(SlidingMax<kSlidingWindow>& queue, uint64_t& cursor, uint64_t sampleCounter, const float* ring,
+                      int index, int window) noexcept
 {
     if (window <= 32)
     {

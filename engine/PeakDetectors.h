@@ -81,8 +81,8 @@ inline float scanRingPeak(const float* ring, int position, int window) noexcept
 }
 
 /** Pushes |x| (NaN as 0) into a monotonic queue of Q slots and expires entries older than window. */
-inline void pushMonotonic(float* values, uint32_t* stamps, int q, int32_t& head, int32_t& count,
-                          uint32_t& counter, int32_t window, float x) noexcept
+inline void pushMonotonic(float* values, uint32_t* stamps, int q, int32_t& head, int32_t& count, uint32_t& counter,
+                          int32_t window, float x) noexcept
 {
     // Head and count stay in registers while the queue is worked on (the stamps are integers
     // and could otherwise alias them) and are written back once.
@@ -402,8 +402,8 @@ SIMD_WIDE __attribute__((always_inline)) inline void pushRunLanes(float* rows, i
 
 /** WindowMaxBank<2>::pushRun, four frames of both lanes to a register. */
 SIMD_WIDE __attribute__((noinline)) inline void pushRunPairsWide(float* rows, int window, int& c, float* run,
-                                                                  const float* __restrict magnitude,
-                                                                  float* __restrict maximum, int samples) noexcept
+                                                                 const float* __restrict magnitude,
+                                                                 float* __restrict maximum, int samples) noexcept
 {
     pushRunLanes<2>(rows, window, c, run, magnitude, maximum, samples);
 }
@@ -418,13 +418,12 @@ SIMD_WIDE __attribute__((noinline)) inline void suffixMaximaPairWide(float* firs
 /** The one-lane bank's pushRun over samples magnitudes in the 256-bit form, rows being its
     history, c its count and run its running maximum (both read and written). */
 SIMD_WIDE __attribute__((noinline)) inline void pushRunWide(float* rows, int window, int& c, float& run,
-                                                             const float* __restrict magnitude,
-                                                             float* __restrict maximum, int samples) noexcept
+                                                            const float* __restrict magnitude,
+                                                            float* __restrict maximum, int samples) noexcept
 {
     pushRunLanes<1>(rows, window, c, &run, magnitude, maximum, samples);
 }
 #endif
-
 
 /** suffixMaximaScalar in the machine's fastest form. */
 inline void suffixMaximaOf(float* history, int window) noexcept
@@ -479,8 +478,7 @@ struct WindowMaxBank
     }
 
     /** Run-time form: rows for windows up to max(capacity, 1), all 0, window and count 0. */
-    void resize(int newCapacity)
-        requires(Capacity == kRunTimeCapacity)
+    void resize(int newCapacity) requires(Capacity == kRunTimeCapacity)
     {
         history.assign(static_cast<size_t>(std::max(newCapacity, 1)) + 1, std::array<float, Lanes>{});
         std::fill(prefix, prefix + Lanes, 0.0f);
@@ -806,17 +804,15 @@ inline void writeMaxFilterInput(MaxFilter& f, const float* __restrict x, int n) 
     current1, their running maxima (run, lanes 0 and 1) as a scan, the window maxima, then each
     frame's hold in turn with the per-frame operations (lanes 2 and 3 of count and value take
     other frames' values and are never read). Returns the frames done, a multiple of four. */
-SIMD_WIDE __attribute__((noinline)) inline int maxFilterPairFramesWide(float* current0, float* current1,
-                                                                       const float* __restrict in,
-                                                                       float* __restrict out, int frames,
-                                                                       simd::f4& run, i4& count, simd::f4& value,
-                                                                       const i4& holdLength) noexcept
+SIMD_WIDE __attribute__((noinline)) inline int
+maxFilterPairFramesWide(float* current0, float* current1, const float* __restrict in, float* __restrict out, int frames,
+                        simd::f4& run, i4& count, simd::f4& value, const i4& holdLength) noexcept
 {
     using simd::f4;
     using simd::f8;
     const f8 zero = {};
     const i8 magnitudeBits = {0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff,
-                                    0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff};
+                              0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff};
     const i4 one = {1, 1, 1, 1};
     const i4 noCount = {};
     f8 carried = {run[0], run[1], run[0], run[1], run[0], run[1], run[0], run[1]};
@@ -1053,7 +1049,7 @@ struct SlidingMax
  * ring[index]. Windows of 32 or fewer are scanned directly; longer ones use the queue, which is
  * rebuilt when the cursor shows a skipped sample or the window changed.
  */
-float simpleWindowMax(SlidingMax<kSlidingWindow>& queue, uint64_t& cursor, uint64_t sampleCounter,
-                      const float* ring, int index, int window) noexcept;
+float simpleWindowMax(SlidingMax<kSlidingWindow>& queue, uint64_t& cursor, uint64_t sampleCounter, const float* ring,
+                      int index, int window) noexcept;
 
 } // namespace onyr

@@ -54,9 +54,9 @@ namespace
 {
 // One group of h radix-2 butterflies with twiddles wc + i*ws (conjugated for the inverse).
 template <bool inverseDirection>
-__attribute__((always_inline)) inline void butterflies(float* __restrict r0, float* __restrict i0,
-                                                       float* __restrict r1, float* __restrict i1,
-                                                       const float* __restrict wc, const float* __restrict ws, int h)
+__attribute__((always_inline)) inline void butterflies(float* __restrict r0, float* __restrict i0, float* __restrict r1,
+                                                       float* __restrict i1, const float* __restrict wc,
+                                                       const float* __restrict ws, int h)
 {
     for (int j = 0; j < h; ++j)
     {

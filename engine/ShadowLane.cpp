@@ -24,8 +24,14 @@ struct LaneDenormalScope
 {
 #if defined(__SSE__) || defined(__x86_64__)
     unsigned int saved = _mm_getcsr();
-    LaneDenormalScope() { _mm_setcsr(saved | 0x8040u); }
-    ~LaneDenormalScope() { _mm_setcsr(saved); }
+    LaneDenormalScope()
+    {
+        _mm_setcsr(saved | 0x8040u);
+    }
+    ~LaneDenormalScope()
+    {
+        _mm_setcsr(saved);
+    }
 #endif
 };
 
@@ -182,8 +188,10 @@ void ShadowLane::detectChanges()
     }
 
     static constexpr int kFloatRows[] = {
-        ONYR_PARAM_lookaheadLimiter1Slot1,       ONYR_PARAM_lookaheadLimiter2Slot1,
-        ONYR_PARAM_lookaheadSimpleLimiter1Slot1, ONYR_PARAM_lookaheadSimpleLimiter2Slot1,
+        ONYR_PARAM_lookaheadLimiter1Slot1,
+        ONYR_PARAM_lookaheadLimiter2Slot1,
+        ONYR_PARAM_lookaheadSimpleLimiter1Slot1,
+        ONYR_PARAM_lookaheadSimpleLimiter2Slot1,
     };
     static constexpr int kAfterSwitches[] = {
         ONYR_PARAM_standardLookaheadL1S1,       ONYR_PARAM_standardLookaheadL2S1,
@@ -358,10 +366,9 @@ void ShadowLane::process(const float* left, const float* right, int n, int chann
                     sosStage.process(wetLeft, wetRight, n, *share.sosCoeffs, sampleRate, oversample, routing);
                 };
                 if (share.sosSharing != nullptr)
-                    share.sosSharing->process(share.lane, sosStage, wetLeft, wetRight, n,
-                                              SosStage::Call{share.sosCoeffs, sampleRate, oversample, routing,
-                                                             floatingPointMode()},
-                                              filter);
+                    share.sosSharing->process(
+                        share.lane, sosStage, wetLeft, wetRight, n,
+                        SosStage::Call{share.sosCoeffs, sampleRate, oversample, routing, floatingPointMode()}, filter);
                 else
                     filter();
             }
@@ -384,8 +391,7 @@ void ShadowLane::process(const float* left, const float* right, int n, int chann
 
     if (!on(params, ONYR_PARAM_limiter_bypass))
     {
-        core.processNormalImpl(wetLeft, wetRight, dryLeft, dryRight, n, params, gains, gainCurveLeft,
-                               gainCurveRight);
+        core.processNormalImpl(wetLeft, wetRight, dryLeft, dryRight, n, params, gains, gainCurveLeft, gainCurveRight);
     }
     else
     {

@@ -81,18 +81,18 @@ void SosStage::process(float* left, float* right, int n, const onyr_dsp_sos_coef
             float a, b;
             switch (route)
             {
-            case Route::leftRight:
-                a = l[i];
-                b = r[i];
-                break;
-            case Route::midSide:
-                a = (l[i] + r[i]) * k;
-                b = (l[i] - r[i]) * k;
-                break;
-            default:
-                a = (l[i] + r[i]) * c;
-                b = (l[i] - r[i]) * s;
-                break;
+                case Route::leftRight:
+                    a = l[i];
+                    b = r[i];
+                    break;
+                case Route::midSide:
+                    a = (l[i] + r[i]) * k;
+                    b = (l[i] - r[i]) * k;
+                    break;
+                default:
+                    a = (l[i] + r[i]) * c;
+                    b = (l[i] - r[i]) * s;
+                    break;
             }
             c0[i] = static_cast<double>(a);
             c1[i] = static_cast<double>(b);
@@ -112,18 +112,18 @@ void SosStage::process(float* left, float* right, int n, const onyr_dsp_sos_coef
             const float sd = static_cast<float>(o1[i]);
             switch (route)
             {
-            case Route::leftRight:
-                l[i] = m;
-                r[i] = sd;
-                break;
-            case Route::midSide:
-                l[i] = (m + sd) * k;
-                r[i] = (m - sd) * k;
-                break;
-            default:
-                l[i] = m * c + g * s * sd;
-                r[i] = m * c - g * s * sd;
-                break;
+                case Route::leftRight:
+                    l[i] = m;
+                    r[i] = sd;
+                    break;
+                case Route::midSide:
+                    l[i] = (m + sd) * k;
+                    r[i] = (m - sd) * k;
+                    break;
+                default:
+                    l[i] = m * c + g * s * sd;
+                    r[i] = m * c - g * s * sd;
+                    break;
             }
         }
     }

@@ -21,8 +21,8 @@ public:
 
     /** Filters n frames in place with a coefficient set; an unarmed stage leaves them unchanged.
         The oversampling mode is clamped to 0..2. */
-    void process(float* left, float* right, int n, const onyr_dsp_sos_coeffs& set, double sampleRate,
-                 int oversample, const SosRouting& routing);
+    void process(float* left, float* right, int n, const onyr_dsp_sos_coeffs& set, double sampleRate, int oversample,
+                 const SosRouting& routing);
 
     /** Points the kernel handle at this stage's own kernel state. */
     void bindKernelState() { kernelHandle.state = &kernelState; }

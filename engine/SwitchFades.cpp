@@ -96,10 +96,10 @@ int lookaheadFor(const onyr_dsp_state* s, const double* v)
     float ms = 0.0f;
     switch (static_cast<int>(v[ONYR_PARAM_typeLimiter1Slot1]))
     {
-    case 1: ms = static_cast<float>(v[ONYR_PARAM_lookaheadSimpleLimiter1Slot1]); break;
-    case 2: ms = static_cast<float>(v[ONYR_PARAM_standardLookaheadL1S1]); break;
-    case 3: ms = static_cast<float>(v[ONYR_PARAM_enhancedLookaheadL1S1]); break;
-    default: ms = static_cast<float>(v[ONYR_PARAM_lookaheadLimiter1Slot1]); break;
+        case 1: ms = static_cast<float>(v[ONYR_PARAM_lookaheadSimpleLimiter1Slot1]); break;
+        case 2: ms = static_cast<float>(v[ONYR_PARAM_standardLookaheadL1S1]); break;
+        case 3: ms = static_cast<float>(v[ONYR_PARAM_enhancedLookaheadL1S1]); break;
+        default: ms = static_cast<float>(v[ONYR_PARAM_lookaheadLimiter1Slot1]); break;
     }
     const int cap = std::max(1, static_cast<int>(std::ceil(s->sampleRate * 15.0 / 1000.0)));
     const float samples = ms * static_cast<float>(s->sampleRate) / 1000.0f + 0.5f;
@@ -119,8 +119,8 @@ void beginSwitchFades(onyr_dsp_state* s, bool bypassWanted) noexcept
     if (f.started)
         return;
     const double* c = s->currentValues;
-    const bool on[3] = {c[ONYR_PARAM_hearingCorrectionEnabled] != 0.0, static_cast<float>(c[ONYR_PARAM_cf_enabled]) > 0.5f,
-                        c[ONYR_PARAM_postdsp_enabled] != 0.0};
+    const bool on[3] = {c[ONYR_PARAM_hearingCorrectionEnabled] != 0.0,
+                        static_cast<float>(c[ONYR_PARAM_cf_enabled]) > 0.5f, c[ONYR_PARAM_postdsp_enabled] != 0.0};
     for (int stage = 0; stage < 3; ++stage)
     {
         auto& w = stageWeight(f, stage);

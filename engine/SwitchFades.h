@@ -51,9 +51,9 @@ struct LimiterBridge
 {
     static constexpr int capacity = 4096;
     bool active = false;
-    int32_t delay = 0;        // the old look-ahead
-    int32_t waitFor = 0;      // samples until the new type's output starts
-    int32_t position = 0;     // samples since the change
+    int32_t delay = 0;    // the old look-ahead
+    int32_t waitFor = 0;  // samples until the new type's output starts
+    int32_t position = 0; // samples since the change
     int32_t readIndex = 0;
     float gain[2] = {1.0f, 1.0f};
     FadeWeight toNew;
@@ -64,13 +64,13 @@ struct SwitchFades
 {
     GainRamp gain;
     FadeWeight correction, crossfeed, postDsp, bypass; // bypass: the dry signal's weight
-    bool stageOn[3] = {false, false, false};            // correction, crossfeed, post-DSP as last run
-    bool started = false;                               // the first call has set the states
-    int32_t stereoMode = -1;                            // the hearing correction's routing in use
+    bool stageOn[3] = {false, false, false};           // correction, crossfeed, post-DSP as last run
+    bool started = false;                              // the first call has set the states
+    int32_t stereoMode = -1;                           // the hearing correction's routing in use
     bool stereoModePending = false;
-    int32_t stereoModeInstalls = 0;                     // the install counter when it was asked for
-    int32_t stereoModeWaited = 0;                       // samples the correction has waited at its input
-    bool limiterTypeChanged = false;                    // a type change asked for the reset just served
+    int32_t stereoModeInstalls = 0;  // the install counter when it was asked for
+    int32_t stereoModeWaited = 0;    // samples the correction has waited at its input
+    bool limiterTypeChanged = false; // a type change asked for the reset just served
     LimiterBridge limiter;
     float weights[ONYR_DSP_MAX_BLOCK] = {};
     float dryLeft[ONYR_DSP_MAX_BLOCK] = {};

@@ -220,8 +220,8 @@ void UniformEngine::convolveSpectrum(RealFFT& fft, bool newHop)
     const float* current = delayLine + static_cast<size_t>(delayIndex) * entrySize;
     if (newHop)
         sumOlderSegments();
-    complexMultiplyInto(frameReal, frameImag, olderReal, olderImag, current, current + bins, response,
-                        response + bins, bins);
+    complexMultiplyInto(frameReal, frameImag, olderReal, olderImag, current, current + bins, response, response + bins,
+                        bins);
     fft.setSize(fftSize);
     fft.inverse(frameReal, frameImag, outputFrame);
 }

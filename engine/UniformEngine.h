@@ -98,15 +98,15 @@ struct UniformEngine
     // Tag of each delay-line entry's spectrum: 0 for a cleared entry, else a value given once,
     // when the spectrum was transformed, and copied with it when a hop is taken over.
     uint64_t entryTags[taggedEntries];
-    uint64_t hopTag = 0;           // tag of the hop in progress when it was taken over, else 0
-    float lastFrame[maxHop];       // the input of the last finished hop
+    uint64_t hopTag = 0;     // tag of the hop in progress when it was taken over, else 0
+    float lastFrame[maxHop]; // the input of the last finished hop
     bool lastFrameValid = false;
-    float headTaps[maxHop + 64];    // segment 0's first hop of taps, between zeros (UniformEngineHead.cpp)
-    float headTapsReversed[maxHop]; // the same, last tap first
+    float headTaps[maxHop + 64];        // segment 0's first hop of taps, between zeros (UniformEngineHead.cpp)
+    float headTapsReversed[maxHop];     // the same, last tap first
     float olderFrame[RealFFT::maxSize]; // the older segments' sum back in the time domain
-    bool headReady = false;         // headTaps hold the current response's
-    bool headPieces = false;        // a piece of the hop in progress ran in the time domain: no spectrum of it yet
-    bool olderFrameReady = false;   // olderFrame holds the hop in progress's older-segment sum
+    bool headReady = false;             // headTaps hold the current response's
+    bool headPieces = false;            // a piece of the hop in progress ran in the time domain: no spectrum of it yet
+    bool olderFrameReady = false;       // olderFrame holds the hop in progress's older-segment sum
 };
 
 } // namespace onyr

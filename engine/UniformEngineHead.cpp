@@ -128,10 +128,10 @@ void headByInput(const float* x, const float* padded, int fill, int n, float* ou
         const float* base = padded + kTapPadding + fill + j0;
         switch (groups)
         {
-        case 1: headGroups<1>(x, base, reach, sums); break;
-        case 2: headGroups<2>(x, base, reach, sums); break;
-        case 3: headGroups<3>(x, base, reach, sums); break;
-        default: headGroups<4>(x, base, reach, sums); break;
+            case 1: headGroups<1>(x, base, reach, sums); break;
+            case 2: headGroups<2>(x, base, reach, sums); break;
+            case 3: headGroups<3>(x, base, reach, sums); break;
+            default: headGroups<4>(x, base, reach, sums); break;
         }
         for (int g = 0; g < groups; ++g)
             for (int l = 0; l < 8 && j0 + 8 * g + l < n; ++l)

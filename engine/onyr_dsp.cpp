@@ -344,52 +344,48 @@ void handleParamChange(onyr_dsp_state* s, int row, double value, bool toggleDriv
     auto& status = s->adaptive.status;
     switch (row)
     {
-    case ONYR_PARAM_adaptTargetPercent:
-    case ONYR_PARAM_adaptVelocityFloor:
-    case ONYR_PARAM_macro_enabled:
-        status.rederiveRequest.store(true, std::memory_order_release);
-        break;
-    case ONYR_PARAM_tone:
-    case ONYR_PARAM_typeLimiter1Slot1:
-    case ONYR_PARAM_typeLimiter2Slot1:
-        if (initialValue)
+        case ONYR_PARAM_adaptTargetPercent:
+        case ONYR_PARAM_adaptVelocityFloor:
+        case ONYR_PARAM_macro_enabled: status.rederiveRequest.store(true, std::memory_order_release); break;
+        case ONYR_PARAM_tone:
+        case ONYR_PARAM_typeLimiter1Slot1:
+        case ONYR_PARAM_typeLimiter2Slot1:
+            if (initialValue)
+                break;
+            if (row != ONYR_PARAM_tone)
+                s->fades.limiterTypeChanged = true;
+            requestReset(s);
+            if (s->resetRequest.level >= 2 && s->currentValues[ONYR_PARAM_inputLevelingEnabled] > 0.5)
+                status.restartRequest.store(true, std::memory_order_release);
             break;
-        if (row != ONYR_PARAM_tone)
-            s->fades.limiterTypeChanged = true;
-        requestReset(s);
-        if (s->resetRequest.level >= 2 && s->currentValues[ONYR_PARAM_inputLevelingEnabled] > 0.5)
-            status.restartRequest.store(true, std::memory_order_release);
-        break;
-    case ONYR_PARAM_inputLevelingEnabled:
-        if (value > 0.5)
-        {
-            if (static_cast<float>(s->currentValues[row]) > 0.5f)
-                status.analysisRequest.store(true, std::memory_order_release);
-        }
-        else
-        {
-            s->adaptive.resetShadowAnalysisState();
-        }
-        break;
-    case ONYR_PARAM_editor_mode:
-        reconcileCrossfeedSimplePin(s);
-        break;
-    case ONYR_PARAM_force_reset:
-        if (value > 0.5)
-        {
-            if (!initialValue)
+        case ONYR_PARAM_inputLevelingEnabled:
+            if (value > 0.5)
             {
-                requestReset(s);
-                s->resetRequest.keepSafetyState = false;
+                if (static_cast<float>(s->currentValues[row]) > 0.5f)
+                    status.analysisRequest.store(true, std::memory_order_release);
             }
-            setInput(s, ONYR_PARAM_force_reset, 0.0);
-            return;
-        }
-        break;
-    default:
-        if (row >= ONYR_PARAM_adaptAccelThreshold && row <= ONYR_PARAM_adaptWeightCMomentary)
-            status.rederiveRequest.store(true, std::memory_order_release);
-        break;
+            else
+            {
+                s->adaptive.resetShadowAnalysisState();
+            }
+            break;
+        case ONYR_PARAM_editor_mode: reconcileCrossfeedSimplePin(s); break;
+        case ONYR_PARAM_force_reset:
+            if (value > 0.5)
+            {
+                if (!initialValue)
+                {
+                    requestReset(s);
+                    s->resetRequest.keepSafetyState = false;
+                }
+                setInput(s, ONYR_PARAM_force_reset, 0.0);
+                return;
+            }
+            break;
+        default:
+            if (row >= ONYR_PARAM_adaptAccelThreshold && row <= ONYR_PARAM_adaptWeightCMomentary)
+                status.rederiveRequest.store(true, std::memory_order_release);
+            break;
     }
     s->dirty = true;
 }
@@ -414,29 +410,26 @@ void runCommand(onyr_dsp_state* s, int32_t index, double value)
 {
     switch (index)
     {
-    case ONYR_CMD_REEVALUATE:
-        s->limiter.requestReevaluation();
-        mirrorOnLanes(s, 1);
-        break;
-    case ONYR_CMD_RESET_RUNTIME:
-        s->limiter.resetLocalDspRuntimeState();
-        mirrorOnLanes(s, 1);
-        break;
-    case ONYR_CMD_CROSSFEED_REPREPARE:
-        s->crossfeed.reprepareRequest = true;
-        break;
-    case ONYR_CMD_RESET_REQUEST:
-    {
-        if (!std::isfinite(value))
+        case ONYR_CMD_REEVALUATE:
+            s->limiter.requestReevaluation();
+            mirrorOnLanes(s, 1);
             break;
-        const int32_t v = static_cast<int32_t>(value);
-        s->resetRequest.pending = true;
-        s->resetRequest.level = v >> 1;
-        s->resetRequest.keepSafetyState = (v & 1) != 0;
-        break;
-    }
-    default:
-        break;
+        case ONYR_CMD_RESET_RUNTIME:
+            s->limiter.resetLocalDspRuntimeState();
+            mirrorOnLanes(s, 1);
+            break;
+        case ONYR_CMD_CROSSFEED_REPREPARE: s->crossfeed.reprepareRequest = true; break;
+        case ONYR_CMD_RESET_REQUEST:
+        {
+            if (!std::isfinite(value))
+                break;
+            const int32_t v = static_cast<int32_t>(value);
+            s->resetRequest.pending = true;
+            s->resetRequest.level = v >> 1;
+            s->resetRequest.keepSafetyState = (v & 1) != 0;
+            break;
+        }
+        default: break;
     }
 }
 
@@ -449,20 +442,11 @@ void drainRing(onyr_dsp_state* s)
         const onyr_dsp_param_event e = s->ring[read % ONYR_DSP_RING_SIZE];
         switch (e.kind)
         {
-        case ONYR_EVENT_PARAM:
-            handleParamChange(s, e.index, e.value, false);
-            break;
-        case ONYR_EVENT_PARAM_INITIAL:
-            handleParamChange(s, e.index, e.value, false, true);
-            break;
-        case ONYR_EVENT_ROUTER:
-            takeRouter(s);
-            break;
-        case ONYR_EVENT_COMMAND:
-            runCommand(s, e.index, e.value);
-            break;
-        default:
-            break;
+            case ONYR_EVENT_PARAM: handleParamChange(s, e.index, e.value, false); break;
+            case ONYR_EVENT_PARAM_INITIAL: handleParamChange(s, e.index, e.value, false, true); break;
+            case ONYR_EVENT_ROUTER: takeRouter(s); break;
+            case ONYR_EVENT_COMMAND: runCommand(s, e.index, e.value); break;
+            default: break;
         }
         ++read;
         s->ringRead.store(read, std::memory_order_release);
@@ -563,8 +547,8 @@ void takeInstalls(onyr_dsp_state* s, int stage)
     // What the stage ran until now fades out while a new design fades in: sections on a copy of
     // their state, the FIR stage with the response it has, or the unfiltered signal.
     const int32_t kindBefore = runningKind(s, stage);
-    const bool arriving = (box.shared.load(std::memory_order_acquire) & 4) != 0
-                          || bank.pending.load(std::memory_order_acquire) >= 0;
+    const bool arriving =
+        (box.shared.load(std::memory_order_acquire) & 4) != 0 || bank.pending.load(std::memory_order_acquire) >= 0;
     if (arriving && kindBefore == 1 && ran)
     {
         s->fadeSosSet[stage] = box.current;
@@ -843,9 +827,9 @@ void fillMeters(onyr_dsp_state* s, int n, bool engineBypassed)
     m.laneCGainB = st.laneC.gainB;
     m.laneCAccelA = st.laneC.accelerationA;
     m.laneCAccelB = st.laneC.accelerationB;
-    m.resultPulse = st.resultPulse.load(std::memory_order_acquire) && st.resultPulse.exchange(false, std::memory_order_acq_rel)
-                        ? 2
-                        : 0;
+    m.resultPulse =
+        st.resultPulse.load(std::memory_order_acquire) && st.resultPulse.exchange(false, std::memory_order_acq_rel) ? 2
+                                                                                                                    : 0;
     m.status = st.status.load(std::memory_order_acquire);
     m.reserved2 = 0;
     const int32_t kind = st.resultKind.load(std::memory_order_acquire);
@@ -887,10 +871,10 @@ LatencyParts latencyParts(const onyr_dsp_state* s, const double* v)
     {
         switch (static_cast<int>(v[ONYR_PARAM_typeLimiter1Slot1]))
         {
-        case 1: ms = static_cast<float>(v[ONYR_PARAM_lookaheadSimpleLimiter1Slot1]); break;
-        case 2: ms = static_cast<float>(v[ONYR_PARAM_standardLookaheadL1S1]); break;
-        case 3: ms = static_cast<float>(v[ONYR_PARAM_enhancedLookaheadL1S1]); break;
-        default: ms = static_cast<float>(v[ONYR_PARAM_lookaheadLimiter1Slot1]); break;
+            case 1: ms = static_cast<float>(v[ONYR_PARAM_lookaheadSimpleLimiter1Slot1]); break;
+            case 2: ms = static_cast<float>(v[ONYR_PARAM_standardLookaheadL1S1]); break;
+            case 3: ms = static_cast<float>(v[ONYR_PARAM_enhancedLookaheadL1S1]); break;
+            default: ms = static_cast<float>(v[ONYR_PARAM_lookaheadLimiter1Slot1]); break;
         }
     }
     const double lmax = std::ceil(rate * 15.0 / 1000.0);
@@ -904,13 +888,13 @@ LatencyParts latencyParts(const onyr_dsp_state* s, const double* v)
     auto stageLatency = [&](int stage, int oversampleRow) -> int32_t {
         switch (runningKind(s, stage))
         {
-        case 1: return static_cast<int32_t>(v[oversampleRow]) >= 1 ? resamplerLatency(rate) : 0;
-        case 2:
-        {
-            const FirSpectra* response = s->firStage[stage].upcoming();
-            return response != nullptr ? response->latency : 0;
-        }
-        default: return 0;
+            case 1: return static_cast<int32_t>(v[oversampleRow]) >= 1 ? resamplerLatency(rate) : 0;
+            case 2:
+            {
+                const FirSpectra* response = s->firStage[stage].upcoming();
+                return response != nullptr ? response->latency : 0;
+            }
+            default: return 0;
         }
     };
     if (v[ONYR_PARAM_hearingCorrectionEnabled] != 0.0)
@@ -1443,10 +1427,11 @@ void onyr_dsp_process(onyr_dsp_state* s, const float* const* input, float* const
         for (int k = 0; k < count; ++k)
         {
             const int q = bt.position + k;
-            const float g = q < bt.holdLength
-                                ? 0.0f
-                                : std::clamp(static_cast<float>(q - bt.holdLength + 1) / static_cast<float>(bt.fadeLength),
-                                             0.0f, 1.0f);
+            const float g =
+                q < bt.holdLength
+                    ? 0.0f
+                    : std::clamp(static_cast<float>(q - bt.holdLength + 1) / static_cast<float>(bt.fadeLength), 0.0f,
+                                 1.0f);
             s->mainLeft[k] = s->fadeCopy[0][k] + g * (s->mainLeft[k] - s->fadeCopy[0][k]);
             s->mainRight[k] = s->fadeCopy[1][k] + g * (s->mainRight[k] - s->fadeCopy[1][k]);
         }

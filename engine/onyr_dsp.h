@@ -165,8 +165,7 @@ void onyr_dsp_process(onyr_dsp_state* state, const float* const* input, float* c
 /** Passes the dry signal delayed by the host latency. It takes the queued events and filter
     installs first, so the delay follows the current settings while the host bypasses the engine;
     no stage runs. Audio thread only. */
-void onyr_dsp_process_bypassed(onyr_dsp_state* state, const float* const* input, float* const* output,
-                               int frames);
+void onyr_dsp_process_bypassed(onyr_dsp_state* state, const float* const* input, float* const* output, int frames);
 
 /** Takes what waits for the next call (queued values, the router, the filter designs) without
     processing audio, as the next call would, so that the state's latency follows them; a FIR

@@ -39,7 +39,8 @@ typedef struct onyr_param_row
     double defaultValue;
 } onyr_param_row;
 
-typedef enum onyr_param_id {
+typedef enum onyr_param_id
+{
     ONYR_PARAM_input = 0,
     ONYR_PARAM_output = 1,
     ONYR_PARAM_demoOutputGain = 2,

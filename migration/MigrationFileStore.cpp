@@ -52,7 +52,8 @@ private:
 juce::String bootId()
 {
     juce::String text;
-    return RegularFile::readText(juce::File("/proc/sys/kernel/random/boot_id"), 256, text) ? text.trim() : juce::String();
+    return RegularFile::readText(juce::File("/proc/sys/kernel/random/boot_id"), 256, text) ? text.trim()
+                                                                                           : juce::String();
 }
 
 juce::String hostName()

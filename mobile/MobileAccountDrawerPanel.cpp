@@ -70,7 +70,8 @@ MobileAccountDrawerPanel::~MobileAccountDrawerPanel()
 
 void MobileAccountDrawerPanel::showSubView(MobileAccountContentView::SubView view)
 {
-    if (MessageThreadRelay::postIfOffMessageThread(*this, [view](auto& page) { page.showSubView(view); }, false))
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [view](auto& page) { page.showSubView(view); }, false))
         return;
     requestedSubView = view;
     if ((view == 0 || view == 1) && accountTopBar.getActiveSubView() != view)

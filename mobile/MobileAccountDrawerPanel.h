@@ -39,7 +39,7 @@ public:
     void paintContent(juce::Graphics&) override {}
 
 private:
-    MobileTopSafeArea topSafeArea { 44.0f };
+    MobileTopSafeArea topSafeArea{44.0f};
     MobileBottomSafeArea bottomSafeArea;
     MobileTopBarAccountComponent accountTopBar;
     std::unique_ptr<MobileAccountContentView> contentView;

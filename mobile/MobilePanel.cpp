@@ -35,7 +35,7 @@
 
 namespace
 {
-const juce::Identifier playerExpandedId { "player_expanded" };
+const juce::Identifier playerExpandedId{"player_expanded"};
 } // namespace
 
 MobilePanel::MobilePanel(juce::AudioProcessorValueTreeState& tree, ONYRLimiterAudioProcessor& owner)
@@ -70,10 +70,11 @@ MobilePanel::MobilePanel(juce::AudioProcessorValueTreeState& tree, ONYRLimiterAu
     tabBarPanel = std::make_unique<MobileTabBarPanel>();
     bottomSafeArea = std::make_unique<MobileBottomSafeArea>(34.0f, &valueTreeState);
 
-    stage = std::make_unique<MobileStagePanel>(*topSafeArea, *topBar, *scrollPanel, *previewContent, *tabBarPanel, *bottomSafeArea);
-    for (juce::Component* row : { (juce::Component*) topSafeArea.get(), (juce::Component*) topBar.get(), (juce::Component*) scrollPanel.get(),
-                                  (juce::Component*) previewContent.get(), (juce::Component*) tabBarPanel.get(),
-                                  (juce::Component*) bottomSafeArea.get() })
+    stage = std::make_unique<MobileStagePanel>(*topSafeArea, *topBar, *scrollPanel, *previewContent, *tabBarPanel,
+                                               *bottomSafeArea);
+    for (juce::Component* row : {(juce::Component*) topSafeArea.get(), (juce::Component*) topBar.get(),
+                                 (juce::Component*) scrollPanel.get(), (juce::Component*) previewContent.get(),
+                                 (juce::Component*) tabBarPanel.get(), (juce::Component*) bottomSafeArea.get()})
         stage->addAndMakeVisible(row);
     addAndMakeVisible(*stage);
 
@@ -209,8 +210,10 @@ MobilePanel::MobilePanel(juce::AudioProcessorValueTreeState& tree, ONYRLimiterAu
     valueTreeState.state.addListener(this);
     showActiveDeviceFromState();
 
-    MessageThreadRelay::postToMessageThread(*this, [](auto& panel) { panel.checkAndGenerateMoodPresetsIfNeeded(); }, false);
-    MessageThreadRelay::postToMessageThread(*this, [](auto& panel) { panel.refreshPlayerHomeReadinessSummaries(); }, false);
+    MessageThreadRelay::postToMessageThread(
+        *this, [](auto& panel) { panel.checkAndGenerateMoodPresetsIfNeeded(); }, false);
+    MessageThreadRelay::postToMessageThread(
+        *this, [](auto& panel) { panel.refreshPlayerHomeReadinessSummaries(); }, false);
 
     switchToTab(tabBarPanel != nullptr ? (int) tabBarPanel->getTabBar().getSelectedTab() : 0);
 }
@@ -226,7 +229,8 @@ void MobilePanel::wireScrollPanel()
     const auto safe = juce::Component::SafePointer<MobilePanel>(this);
     auto& host = *scrollPanel;
     host.onPageChanged = [safe](int page) {
-        if (auto* panel = safe.getComponent(); panel != nullptr && panel->scrollPanel != nullptr && panel->topBar != nullptr)
+        if (auto* panel = safe.getComponent();
+            panel != nullptr && panel->scrollPanel != nullptr && panel->topBar != nullptr)
             panel->topBar->setSoundCardTitle(panel->scrollPanel->getSoundPageTitle(page));
     };
     topBar->setSoundCardTitle(host.getSoundPageTitle(std::max(host.getCarousel().getCurrentPage(), 0)));
@@ -281,7 +285,8 @@ void MobilePanel::wireScrollPanel()
         };
     };
     host.setPlayerHomeNavigationCallbacks(
-        openMain, module(4), module(5), forward(&MobilePanel::onOpenHearingTest), module(3), forward(&MobilePanel::onOpenLearn),
+        openMain, module(4), module(5), forward(&MobilePanel::onOpenHearingTest), module(3),
+        forward(&MobilePanel::onOpenLearn),
         [safe] {
             if (auto* panel = safe.getComponent())
                 panel->showAccountDrawer(MobileAccountContentView::account);
@@ -325,7 +330,8 @@ void MobilePanel::showActiveDeviceFromState()
 
 void MobilePanel::showActiveDevice(const juce::String& name, bool isLocal)
 {
-    if (MessageThreadRelay::postIfOffMessageThread(*this, [name, isLocal](auto& panel) { panel.showActiveDevice(name, isLocal); }, false))
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [name, isLocal](auto& panel) { panel.showActiveDevice(name, isLocal); }, false))
         return;
     if (scrollPanel != nullptr)
     {
@@ -357,7 +363,8 @@ void MobilePanel::checkAndGenerateMoodPresetsIfNeeded()
     const bool cloud = (bool) valueTreeState.state.getProperty("cloud_sync_mode", true);
     if (MoodPresetGenerator::needsGeneration())
     {
-        MoodPresetGenerator::generateAsync(valueTreeState, processor.getConvolutionTree(), processor.getParameterRouter());
+        MoodPresetGenerator::generateAsync(valueTreeState, processor.getConvolutionTree(),
+                                           processor.getParameterRouter());
         return;
     }
     if (!cloud)
@@ -420,7 +427,8 @@ void MobilePanel::sendAssistantRequest(const juce::String& request)
 
 void MobilePanel::localeChanged()
 {
-    if (MessageThreadRelay::postIfOffMessageThread(*this, [](auto& panel) { panel.localeChanged(); }, false))
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [](auto& panel) { panel.localeChanged(); }, false))
         return;
     refreshPlayerHomeReadinessSummaries();
 }

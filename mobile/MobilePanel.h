@@ -165,7 +165,7 @@ private:
     std::unique_ptr<SyncPanel> syncPanel;
     std::unique_ptr<MobileAudioDevicesPanel> mobileAudioDevicesPanel;
     std::unique_ptr<ColorPanel> colorPanel;
-    std::unique_ptr<InboxPanel> inboxPanel;          // the inbox opened from the top bar
+    std::unique_ptr<InboxPanel> inboxPanel;           // the inbox opened from the top bar
     std::unique_ptr<MigrationDialog> migrationDialog; // and its migration dialog
 
     bool playerExpanded = false;

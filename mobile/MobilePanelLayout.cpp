@@ -35,7 +35,7 @@
 
 namespace
 {
-const juce::Identifier playerExpandedId { "player_expanded" };
+const juce::Identifier playerExpandedId{"player_expanded"};
 
 juce::String text(const char* key)
 {
@@ -112,11 +112,11 @@ void MobilePanel::emptyChildCallbacks()
     if (topBar != nullptr)
     {
         auto& bar = *topBar;
-        for (auto* f : { &bar.onLibraryBack, &bar.onLibrarySearchOpened, &bar.onLibrarySearchDismissed, &bar.onLibraryFilterSort,
-                         &bar.onLibraryMore, &bar.onSearchDismissed, &bar.onSyncRequested, &bar.onDevicesToggled,
-                         &bar.onHearingRequested, &bar.onHearingTestRequested, &bar.onOnboardingRequested,
-                         &bar.onLearnRequested, &bar.onPresetsRequested, &bar.onAccountRequested, &bar.onSettingsRequested,
-                         &bar.onInboxRequested })
+        for (auto* f :
+             {&bar.onLibraryBack, &bar.onLibrarySearchOpened, &bar.onLibrarySearchDismissed, &bar.onLibraryFilterSort,
+              &bar.onLibraryMore, &bar.onSearchDismissed, &bar.onSyncRequested, &bar.onDevicesToggled,
+              &bar.onHearingRequested, &bar.onHearingTestRequested, &bar.onOnboardingRequested, &bar.onLearnRequested,
+              &bar.onPresetsRequested, &bar.onAccountRequested, &bar.onSettingsRequested, &bar.onInboxRequested})
             *f = nullptr;
         bar.onLibrarySearchChanged = nullptr;
         bar.onSearchQueryChanged = nullptr;
@@ -200,7 +200,8 @@ void MobilePanel::resized()
         {
             const auto own = scrollRow.getBounds();
             const int top = std::min(own.getY(), topBar->getY());
-            scrollPanel->setSheetFrames(stage.get(), own, { 0, top, stage->getWidth(), std::max(own.getBottom() - top, 0) });
+            scrollPanel->setSheetFrames(stage.get(), own,
+                                        {0, top, stage->getWidth(), std::max(own.getBottom() - top, 0)});
         }
     }
     if (devicesView != nullptr)
@@ -265,7 +266,8 @@ void MobilePanel::positionMobileSyncPanel()
 
 void MobilePanel::switchToTab(int tab)
 {
-    if (MessageThreadRelay::postIfOffMessageThread(*this, [tab](auto& panel) { panel.switchToTab(tab); }, false))
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [tab](auto& panel) { panel.switchToTab(tab); }, false))
         return;
     if (scrollPanel != nullptr)
         scrollPanel->setVisible(false);
@@ -393,7 +395,8 @@ void MobilePanel::refreshPlayerHomeReadinessSummaries()
         if (block > 0)
             parts.add(juce::String(block) + " " + text("dsppage_home_audio_samples"));
         if (setup.inputDeviceName.isNotEmpty())
-            parts.add(text(link->isInputMuted() ? "dsppage_home_audio_input_muted" : "dsppage_home_audio_input_active"));
+            parts.add(
+                text(link->isInputMuted() ? "dsppage_home_audio_input_muted" : "dsppage_home_audio_input_active"));
         detail = parts.isEmpty() ? text("dsppage_home_audio_output_selected") : parts.joinIntoString(" / ");
         status = text(device.isNotEmpty() ? "dsppage_home_ready" : "dsppage_home_select");
     }

@@ -54,10 +54,11 @@ bool usableFile(const juce::File& file)
 
 void MobilePanel::setupTabBarCallbacks()
 {
-    tabBarPanel->getTabBar().onTabSelected = [safe = juce::Component::SafePointer<MobilePanel>(this)](MobileTabBarComponent::Tab tab) {
-        if (auto* panel = safe.getComponent())
-            panel->switchToTab(tab);
-    };
+    tabBarPanel->getTabBar().onTabSelected =
+        [safe = juce::Component::SafePointer<MobilePanel>(this)](MobileTabBarComponent::Tab tab) {
+            if (auto* panel = safe.getComponent())
+                panel->switchToTab(tab);
+        };
 }
 
 void MobilePanel::setupNavigationCallbacks()
@@ -181,8 +182,7 @@ void MobilePanel::setupNavigationCallbacks()
         auto* panel = safe.getComponent();
         if (panel == nullptr || panel->scrollPanel == nullptr)
             return;
-        InboxLauncher::open(panel->processor, panel->scrollPanel.get(), panel->inboxPanel,
-                            panel->migrationDialog, {});
+        InboxLauncher::open(panel->processor, panel->scrollPanel.get(), panel->inboxPanel, panel->migrationDialog, {});
     };
     bar.onHearingTestRequested = forward(&MobilePanel::onOpenHearingTest);
     bar.onOnboardingRequested = forward(&MobilePanel::onOpenOnboarding);
@@ -291,11 +291,12 @@ juce::PopupMenu::Options MobilePanel::anchoredAt(juce::PopupMenu::Options option
     const auto topLeftOnScreen = top->localPointToGlobal(juce::Point<int>());
     juce::Rectangle<int> target;
     if (!button.isEmpty())
-        target = { button.getX(), topLeftOnScreen.y + barArea.getBottom() + 1, button.getWidth(), 1 };
+        target = {button.getX(), topLeftOnScreen.y + barArea.getBottom() + 1, button.getWidth(), 1};
     else
     {
         const int width = std::min(barArea.getWidth(), 40);
-        target = { topLeftOnScreen.x + barArea.getRight() - width, topLeftOnScreen.y + barArea.getBottom() + 1, width, 1 };
+        target = {topLeftOnScreen.x + barArea.getRight() - width, topLeftOnScreen.y + barArea.getBottom() + 1, width,
+                  1};
     }
     return options.withTargetScreenArea(target).withParentComponent(top);
 }
@@ -403,8 +404,8 @@ void MobilePanel::showPlaylistOptionsMenu()
     stylePopup(popupLookAndFeel);
     menu.setLookAndFeel(&popupLookAndFeel);
     juce::Rectangle<int> anchor;
-    if (auto* strip = topBar->getLibraryStrip(); strip != nullptr && strip->moreActionButton != nullptr
-                                                 && strip->moreActionButton->isVisible())
+    if (auto* strip = topBar->getLibraryStrip();
+        strip != nullptr && strip->moreActionButton != nullptr && strip->moreActionButton->isVisible())
         anchor = strip->moreActionButton->getScreenBounds();
     menu.showMenuAsync(anchoredAt({}, anchor), [safe = juce::Component::SafePointer<MobilePanel>(this)](int id) {
         if (auto* panel = safe.getComponent())
@@ -419,8 +420,9 @@ void MobilePanel::registerDemoTargets(TargetRegistry& registry)
     MobileDemoRegistration::registerPanel(
         registry, Ids::Panel::mobile, this,
         "Top-level mobile editor surface that owns the stage, scroll host, preview strip, overlays, and mobile state targets.");
-    MobileDemoRegistration::registerPanel(registry, Ids::Panel::stage, stage.get(),
-                                          "Column of the mobile layout's rows: safe areas, top bar, pages, preview and tab bar.");
+    MobileDemoRegistration::registerPanel(
+        registry, Ids::Panel::stage, stage.get(),
+        "Column of the mobile layout's rows: safe areas, top bar, pages, preview and tab bar.");
     MobileDemoRegistration::registerPanel(registry, Ids::Panel::topSafe, topSafeArea.get(),
                                           "Top safe area of the mobile layout with the output-volume strip.");
     if (topBar != nullptr)
@@ -434,15 +436,17 @@ void MobilePanel::registerDemoTargets(TargetRegistry& registry)
         tabBarPanel->registerDemoTargets(registry);
     if (playerContentView != nullptr)
     {
-        MobileDemoRegistration::registerPanel(registry, Ids::Panel::player, playerContentView.get(),
-                                              "Mobile library screen with its landing page, queue, tracks and playlists.");
+        MobileDemoRegistration::registerPanel(
+            registry, Ids::Panel::player, playerContentView.get(),
+            "Mobile library screen with its landing page, queue, tracks and playlists.");
         playerContentView->createSubViewsIfNeeded();
         registerLibraryScreenTargets(registry);
     }
     if (devicesView != nullptr)
         devicesView->registerDemoTargets(registry);
-    MobileDemoRegistration::registerPanel(registry, Ids::Panel::hearing, hearingView.get(),
-                                          "Hearing overview describing the hearing test, the device setup and the learning material.");
+    MobileDemoRegistration::registerPanel(
+        registry, Ids::Panel::hearing, hearingView.get(),
+        "Hearing overview describing the hearing test, the device setup and the learning material.");
     if (accountDrawerPanel != nullptr && drawerOpenOrMoving())
     {
         accountDrawerPanel->getAccountTopBar().registerDemoTargets(registry);
@@ -529,7 +533,9 @@ void MobilePanel::registerDemoTargets(TargetRegistry& registry)
         });
     MobileDemoRegistration::registerState(
         registry, Ids::State::syncPanelVisible,
-        [safe]() -> juce::var { return safe != nullptr && safe->syncPanel != nullptr && safe->syncPanel->isPanelShown() ? 1.0 : 0.0; },
+        [safe]() -> juce::var {
+            return safe != nullptr && safe->syncPanel != nullptr && safe->syncPanel->isPanelShown() ? 1.0 : 0.0;
+        },
         [safe](const juce::var& value) {
             auto* panel = safe.getComponent();
             if (panel == nullptr || panel->syncPanel == nullptr)

@@ -18,7 +18,8 @@
 
 void MobilePanel::showAccountDrawer(MobileAccountContentView::SubView view)
 {
-    if (MessageThreadRelay::postIfOffMessageThread(*this, [view](auto& panel) { panel.showAccountDrawer(view); }, false))
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [view](auto& panel) { panel.showAccountDrawer(view); }, false))
         return;
     if (slideDrawerHost == nullptr || accountDrawerPanel == nullptr)
         return;
@@ -58,7 +59,8 @@ void MobilePanel::hideAccountDrawer()
 
 void MobilePanel::showColorPanelOverlay()
 {
-    if (MessageThreadRelay::postIfOffMessageThread(*this, [](auto& panel) { panel.showColorPanelOverlay(); }, false))
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [](auto& panel) { panel.showColorPanelOverlay(); }, false))
         return;
     if (!drawerOpenOrMoving() || accountDrawerPanel == nullptr)
         return;
@@ -88,7 +90,8 @@ void MobilePanel::showColorPanelOverlay()
 
 void MobilePanel::showMobileAudioDevicesPanel()
 {
-    if (MessageThreadRelay::postIfOffMessageThread(*this, [](auto& panel) { panel.showMobileAudioDevicesPanel(); }, false))
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [](auto& panel) { panel.showMobileAudioDevicesPanel(); }, false))
         return;
     if (mobileAudioDevicesPanel == nullptr)
         return;
@@ -111,7 +114,8 @@ void MobilePanel::showMobileAudioDevicesPanel()
 
 void MobilePanel::hideMobileAudioDevicesPanel(bool immediate, bool restore)
 {
-    if (MessageThreadRelay::postIfOffMessageThread(*this, [immediate, restore](auto& panel) { panel.hideMobileAudioDevicesPanel(immediate, restore); }, false))
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [immediate, restore](auto& panel) { panel.hideMobileAudioDevicesPanel(immediate, restore); }, false))
         return;
     if (mobileAudioDevicesPanel == nullptr)
         return;

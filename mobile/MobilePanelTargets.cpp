@@ -44,8 +44,9 @@ void MobilePanel::registerSoundPageTargets(TargetRegistry& registry)
     auto& pages = host.getPageSet();
     if (auto* advanced = dynamic_cast<DspPageAdvanced*>(pages.getPage(4)))
     {
-        MobileDemoRegistration::registerPanel(registry, Ids::Panel::dspAdvancedPage, advanced,
-                                              "Advanced Hearing page of the module sheet with the hearing switches and presets.");
+        MobileDemoRegistration::registerPanel(
+            registry, Ids::Panel::dspAdvancedPage, advanced,
+            "Advanced Hearing page of the module sheet with the hearing switches and presets.");
         if (advanced->expandPanel != nullptr)
             advanced->expandPanel->registerDemoTargets(registry, {});
     }
@@ -62,7 +63,8 @@ void MobilePanel::registerSoundPageTargets(TargetRegistry& registry)
 void MobilePanel::registerLibraryScreenTargets(TargetRegistry& registry)
 {
     auto& screen = *playerContentView;
-    MobileDemoRegistration::registerPanel(registry, MobileDemoTargetIds::Panel::libraryLanding, &screen.getLandingPanel(),
+    MobileDemoRegistration::registerPanel(registry, MobileDemoTargetIds::Panel::libraryLanding,
+                                          &screen.getLandingPanel(),
                                           "Landing page of the library screen with its destination cards.");
     screen.getLandingPanel().registerDemoTargets(registry);
     if (auto* queue = screen.getQueueView())
@@ -82,9 +84,9 @@ void MobilePanel::registerAudioDevicesSheetTargets(TargetRegistry& registry)
         return;
     auto& sheet = *mobileAudioDevicesPanel;
     if (sheet.outputSection != nullptr)
-        sheet.outputSection->registerDemoTargets(registry, Ids::Panel::audioDevicesOutputSection, {},
-                                                 Ids::Control::audioDevicesOutputVolume,
-                                                 "Output volume of the system's device, above the audio settings of the sheet.");
+        sheet.outputSection->registerDemoTargets(
+            registry, Ids::Panel::audioDevicesOutputSection, {}, Ids::Control::audioDevicesOutputVolume,
+            "Output volume of the system's device, above the audio settings of the sheet.");
     if (sheet.audioSettings != nullptr)
         sheet.audioSettings->registerDemoTargets(registry, AudioSettingsTargets::simpleIds());
 }

@@ -14,13 +14,14 @@
 
 namespace
 {
-const juce::Identifier playerExpandedId { "player_expanded" };
+const juce::Identifier playerExpandedId{"player_expanded"};
 
 const char* const kCollapseChevronSvg =
     R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24"><path fill="#FFFFFF" d="M7.41 8.59L12 13.17l4.59-4.58L18 10l-6 6-6-6 1.41-1.41z"/></svg>)";
 } // namespace
 
-MobilePreviewContent::MobilePreviewContent(ONYRLimiterAudioProcessor& owner, juce::AudioProcessorValueTreeState& mainTree)
+MobilePreviewContent::MobilePreviewContent(ONYRLimiterAudioProcessor& owner,
+                                           juce::AudioProcessorValueTreeState& mainTree)
     : processor(owner), valueTreeState(mainTree)
 {
     LocaleManager::getInstance().addLocaleListener(this);
@@ -111,7 +112,8 @@ void MobilePreviewContent::collapsePlayer()
 
 void MobilePreviewContent::setShowTabBar(bool show)
 {
-    if (MessageThreadRelay::postIfOffMessageThread(*this, [show](auto& strip) { strip.setShowTabBar(show); }, false))
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [show](auto& strip) { strip.setShowTabBar(show); }, false))
         return;
     if (show == showTabBar)
         return;
@@ -166,7 +168,8 @@ void MobilePreviewContent::updateCollapseArrowTheme()
     if (collapseButton == nullptr)
         return;
     // The chevron is drawn in white only, so tinting it is replacing its white.
-    auto drawable = Theme::SvgIcon::createTintedDrawableFromSvg(kCollapseChevronSvg, TemplateConstantsV2::Mobile::TRANSPORT_ICON);
+    auto drawable =
+        Theme::SvgIcon::createTintedDrawableFromSvg(kCollapseChevronSvg, TemplateConstantsV2::Mobile::TRANSPORT_ICON);
     if (drawable == nullptr)
         return;
     collapseButton->setImages(drawable.get());
@@ -231,8 +234,9 @@ void MobilePreviewContent::ExpandedSwipeListener::mouseUp(const juce::MouseEvent
 
 void MobilePreviewContent::registerDemoTargets(TargetRegistry& registry)
 {
-    MobileDemoRegistration::registerPanel(registry, MobileDemoTargetIds::Panel::preview, this,
-                                          "Mobile preview strip containing the now playing surface, collapse control, and bottom tab bar.");
+    MobileDemoRegistration::registerPanel(
+        registry, MobileDemoTargetIds::Panel::preview, this,
+        "Mobile preview strip containing the now playing surface, collapse control, and bottom tab bar.");
     if (nowPlaying != nullptr)
         nowPlaying->registerDemoTargets(registry);
     if (collapseButton != nullptr && expanded)

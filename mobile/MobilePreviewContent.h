@@ -80,7 +80,7 @@ private:
     bool compactNowPlaying = false;
     std::unique_ptr<NowPlayingDisplay> nowPlaying;
     std::unique_ptr<juce::DrawableButton> collapseButton;
-    ExpandedSwipeListener swipeListener { *this };
+    ExpandedSwipeListener swipeListener{*this};
     bool swipeTracking = false;
     std::unique_ptr<MobileTabBarPanel> tabBar;
     int layoutCount = 0;

@@ -33,7 +33,7 @@ struct PanelBackdrop : PreviewBackdrop
     PanelBackdrop(ONYRLimiterAudioProcessor& owner, int panelVariant)
         : PreviewBackdrop(390, 844), state(owner.getMainTree().state), variant(panelVariant)
     {
-        for (const char* id : { "player_expanded", "cloud_sync_mode", "selected_device_name" })
+        for (const char* id : {"player_expanded", "cloud_sync_mode", "selected_device_name"})
             saved.set(id, state.getProperty(id));
         state.setProperty("cloud_sync_mode", false, nullptr);
         state.setProperty("player_expanded", variant == 5, nullptr);

@@ -93,7 +93,8 @@ void MobileSlideDrawerHost::setContent(std::unique_ptr<juce::Component> newConte
 
 void MobileSlideDrawerHost::show()
 {
-    if (MessageThreadRelay::postIfOffMessageThread(*this, [](auto& host) { host.show(); }, false))
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [](auto& host) { host.show(); }, false))
         return;
     if (isOpen && progress >= 1.0f)
         return;
@@ -112,7 +113,8 @@ void MobileSlideDrawerHost::show()
 
 void MobileSlideDrawerHost::hide()
 {
-    if (MessageThreadRelay::postIfOffMessageThread(*this, [](auto& host) { host.hide(); }, false))
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [](auto& host) { host.hide(); }, false))
         return;
     if (!(isOpen || (progress > 0.0f && !isTimerRunning())))
         return;

@@ -17,10 +17,11 @@ juce::String text(const char* key)
     return LocaleManager::getInstance().getString(key);
 }
 
-#define TOPBAR_SVG(path) R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24"><path fill="#FFFFFF" d=")" path R"("/></svg>)"
+#define TOPBAR_SVG(path)                                                                                               \
+    R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24"><path fill="#FFFFFF" d=")" path R"("/></svg>)"
 const char* const backSvg = TOPBAR_SVG("M20 11H7.8l5.6-5.6L12 4l-8 8 8 8 1.4-1.4L7.8 13H20z");
-const char* const headsetSvg = TOPBAR_SVG(
-    "M12 2a9 9 0 0 0-9 9v7a3 3 0 0 0 3 3h2v-8H5v-2a7 7 0 0 1 14 0v2h-3v8h2a3 3 0 0 0 3-3v-7a9 9 0 0 0-9-9z");
+const char* const headsetSvg =
+    TOPBAR_SVG("M12 2a9 9 0 0 0-9 9v7a3 3 0 0 0 3 3h2v-8H5v-2a7 7 0 0 1 14 0v2h-3v8h2a3 3 0 0 0 3-3v-7a9 9 0 0 0-9-9z");
 const char* const bulbSvg = TOPBAR_SVG(
     "M9 21h6v-1.5H9zm3-19a7 7 0 0 0-4 12.7V17a1 1 0 0 0 1 1h6a1 1 0 0 0 1-1v-2.3A7 7 0 0 0 12 2zm2.9 11.3-.9.6V16h-4v-2.1l-.9-.6a5 5 0 1 1 5.8 0z");
 const char* const personSvg = TOPBAR_SVG(
@@ -28,8 +29,8 @@ const char* const personSvg = TOPBAR_SVG(
 const char* const magnifierSvg = TOPBAR_SVG(
     "M15.5 14h-.8l-.3-.3A6.5 6.5 0 1 0 14 15.5l.3.3v.8l5 5 1.5-1.5zm-6 0a4.5 4.5 0 1 1 0-9 4.5 4.5 0 0 1 0 9z");
 const char* const filterSvg = TOPBAR_SVG("M3 6h18v2H3zm3 5h12v2H6zm4 5h4v2h-4z");
-const char* const moreSvg = TOPBAR_SVG(
-    "M6 10a2 2 0 1 0 0 4 2 2 0 0 0 0-4zm6 0a2 2 0 1 0 0 4 2 2 0 0 0 0-4zm6 0a2 2 0 1 0 0 4 2 2 0 0 0 0-4z");
+const char* const moreSvg =
+    TOPBAR_SVG("M6 10a2 2 0 1 0 0 4 2 2 0 0 0 0-4zm6 0a2 2 0 1 0 0 4 2 2 0 0 0 0-4zm6 0a2 2 0 1 0 0 4 2 2 0 0 0 0-4z");
 #undef TOPBAR_SVG
 
 juce::Colour captionColour()
@@ -77,7 +78,8 @@ MobileTopBarHomeSearchComponent::MobileTopBarHomeSearchComponent(juce::String ti
     addAndMakeVisible(accountLabel);
 
     searchActionButton = makeActionButton(text("tooltip_mobiletopbar_search"), magnifierSvg, LibraryAction::Search);
-    filterActionButton = makeActionButton(text("tooltip_mobiletopbar_filter_sort"), filterSvg, LibraryAction::FilterSort);
+    filterActionButton =
+        makeActionButton(text("tooltip_mobiletopbar_filter_sort"), filterSvg, LibraryAction::FilterSort);
     moreActionButton = makeActionButton(text("tooltip_mobiletopbar_more"), moreSvg, LibraryAction::More);
 
     searchBar = std::make_unique<PlayerSearchBarComponent>();
@@ -108,8 +110,8 @@ MobileTopBarHomeSearchComponent::~MobileTopBarHomeSearchComponent()
 {
     Theme::ThemeManager::getInstance().removeChangeListener(this);
     LocaleManager::getInstance().removeLocaleListener(this);
-    for (auto* button : { backButton.get(), devicesButton.get(), learnButton.get(), accountButton.get(),
-                          searchActionButton.get(), filterActionButton.get(), moreActionButton.get() })
+    for (auto* button : {backButton.get(), devicesButton.get(), learnButton.get(), accountButton.get(),
+                         searchActionButton.get(), filterActionButton.get(), moreActionButton.get()})
         if (button != nullptr)
             button->onClick = nullptr;
     if (searchBar != nullptr)
@@ -136,9 +138,9 @@ void MobileTopBarHomeSearchComponent::configureActionLabel(juce::Label& label, c
     label.setText(caption, juce::dontSendNotification);
 }
 
-std::unique_ptr<ToggleIconButtonComponent> MobileTopBarHomeSearchComponent::makeActionButton(const juce::String& tooltip,
-                                                                                             const juce::String& svgIcon,
-                                                                                             LibraryAction action)
+std::unique_ptr<ToggleIconButtonComponent>
+MobileTopBarHomeSearchComponent::makeActionButton(const juce::String& tooltip, const juce::String& svgIcon,
+                                                  LibraryAction action)
 {
     auto button = std::make_unique<ToggleIconButtonComponent>();
     button->setIconFromSvg(svgIcon);
@@ -263,14 +265,14 @@ void MobileTopBarHomeSearchComponent::resized()
 
 void MobileTopBarHomeSearchComponent::layoutSearch(int, int height, int contentWidth, int centreY)
 {
-    for (auto* button : { backButton.get(), devicesButton.get(), learnButton.get(), accountButton.get(),
-                          searchActionButton.get(), filterActionButton.get(), moreActionButton.get() })
+    for (auto* button : {backButton.get(), devicesButton.get(), learnButton.get(), accountButton.get(),
+                         searchActionButton.get(), filterActionButton.get(), moreActionButton.get()})
         if (button != nullptr)
         {
             button->setVisible(false);
             button->setBounds({});
         }
-    for (auto* caption : { &devicesLabel, &learnLabel, &accountLabel })
+    for (auto* caption : {&devicesLabel, &learnLabel, &accountLabel})
         caption->setVisible(false);
     titleLabel.setVisible(true);
 
@@ -289,7 +291,7 @@ void MobileTopBarHomeSearchComponent::layoutSearch(int, int height, int contentW
     searchBar->setBounds(8, fieldTop, contentWidth, fieldHeight);
     subtitleLabel.setBounds(subtitleShown ? juce::Rectangle<int>(8, fieldTop + fieldHeight + 3, contentWidth, 12)
                                           : juce::Rectangle<int>());
-    titleArea = { 8, fieldTop - 20, contentWidth, 16 };
+    titleArea = {8, fieldTop - 20, contentWidth, 16};
 }
 
 void MobileTopBarHomeSearchComponent::layoutNormal(int, int height, int contentWidth, int centreY)
@@ -336,9 +338,9 @@ void MobileTopBarHomeSearchComponent::layoutNormal(int, int height, int contentW
 
     if (actionMode != ActionMode::None)
     {
-        for (juce::Component* c : { (juce::Component*) devicesButton.get(), (juce::Component*) learnButton.get(),
-                                    (juce::Component*) accountButton.get(), (juce::Component*) &devicesLabel,
-                                    (juce::Component*) &learnLabel, (juce::Component*) &accountLabel })
+        for (juce::Component* c : {(juce::Component*) devicesButton.get(), (juce::Component*) learnButton.get(),
+                                   (juce::Component*) accountButton.get(), (juce::Component*) &devicesLabel,
+                                   (juce::Component*) &learnLabel, (juce::Component*) &accountLabel})
             hide(c);
         const auto place = [&](ToggleIconButtonComponent* button) {
             if (button == nullptr)
@@ -356,7 +358,7 @@ void MobileTopBarHomeSearchComponent::layoutNormal(int, int height, int contentW
     }
     else
     {
-        for (auto* button : { searchActionButton.get(), filterActionButton.get(), moreActionButton.get() })
+        for (auto* button : {searchActionButton.get(), filterActionButton.get(), moreActionButton.get()})
             if (button != nullptr)
                 button->setBounds({});
         const int top = centreY - (s + 12) / 2;
@@ -383,27 +385,28 @@ void MobileTopBarHomeSearchComponent::layoutNormal(int, int height, int contentW
     const int titleWidth = std::max(x - left - 6, 0);
     titleLabel.setBounds(left, centreY - 18, titleWidth, 18);
     subtitleLabel.setBounds(left, centreY + 3, titleWidth, 14);
-    titleArea = { left, 0, titleWidth, std::max(height, 0) };
+    titleArea = {left, 0, titleWidth, std::max(height, 0)};
 }
 
 void MobileTopBarHomeSearchComponent::applyLabelColours()
 {
     titleLabel.setColour(juce::Label::textColourId, TemplateConstantsV2::Text::PRIMARY);
-    subtitleLabel.setColour(juce::Label::textColourId, Theme::readableText(TemplateConstantsV2::CorePalette::ACCENT_PINK));
-    for (auto* caption : { &devicesLabel, &learnLabel, &accountLabel })
+    subtitleLabel.setColour(juce::Label::textColourId,
+                            Theme::readableText(TemplateConstantsV2::CorePalette::ACCENT_PINK));
+    for (auto* caption : {&devicesLabel, &learnLabel, &accountLabel})
         caption->setColour(juce::Label::textColourId, captionColour());
 }
 
 void MobileTopBarHomeSearchComponent::applyTooltipsAndCaptions()
 {
     const std::pair<ToggleIconButtonComponent*, const char*> tooltips[] = {
-        { backButton.get(), "tooltip_mobiletopbar_back" },
-        { devicesButton.get(), "tooltip_mobiletabbar_devices" },
-        { learnButton.get(), "tooltip_mobiletopbar_learn" },
-        { accountButton.get(), "tooltip_mobiletabbar_account" },
-        { searchActionButton.get(), "tooltip_mobiletopbar_search" },
-        { filterActionButton.get(), "tooltip_mobiletopbar_filter_sort" },
-        { moreActionButton.get(), "tooltip_mobiletopbar_more" },
+        {backButton.get(), "tooltip_mobiletopbar_back"},
+        {devicesButton.get(), "tooltip_mobiletabbar_devices"},
+        {learnButton.get(), "tooltip_mobiletopbar_learn"},
+        {accountButton.get(), "tooltip_mobiletabbar_account"},
+        {searchActionButton.get(), "tooltip_mobiletopbar_search"},
+        {filterActionButton.get(), "tooltip_mobiletopbar_filter_sort"},
+        {moreActionButton.get(), "tooltip_mobiletopbar_more"},
     };
     for (const auto& [button, key] : tooltips)
         if (button != nullptr)
@@ -416,8 +419,8 @@ void MobileTopBarHomeSearchComponent::applyTooltipsAndCaptions()
 void MobileTopBarHomeSearchComponent::refreshThemeColours()
 {
     applyLabelColours();
-    for (auto* button : { backButton.get(), devicesButton.get(), learnButton.get(), accountButton.get(),
-                          searchActionButton.get(), filterActionButton.get(), moreActionButton.get() })
+    for (auto* button : {backButton.get(), devicesButton.get(), learnButton.get(), accountButton.get(),
+                         searchActionButton.get(), filterActionButton.get(), moreActionButton.get()})
         if (button != nullptr)
             button->refreshThemeColours();
     if (searchBar != nullptr)
@@ -433,7 +436,8 @@ void MobileTopBarHomeSearchComponent::changeListenerCallback(juce::ChangeBroadca
 
 void MobileTopBarHomeSearchComponent::localeChanged()
 {
-    if (MessageThreadRelay::postIfOffMessageThread(*this, [](auto& strip) { strip.localeChanged(); }, false))
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [](auto& strip) { strip.localeChanged(); }, false))
         return;
     applyTooltipsAndCaptions();
     applyLabelColours();
@@ -446,16 +450,19 @@ void MobileTopBarHomeSearchComponent::registerDemoTargets(TargetRegistry& regist
     using Strip = MobileTopBarHomeSearchComponent;
     namespace Ids = MobileDemoTargetIds::Button;
     if (backVisible)
-        MobileDemoRegistration::registerButton(registry, Ids::topBarBack, backButton.get(), callbackAction(*this, &Strip::onBack),
+        MobileDemoRegistration::registerButton(registry, Ids::topBarBack, backButton.get(),
+                                               callbackAction(*this, &Strip::onBack),
                                                "Navigate back from the current mobile top-bar context.");
     if (devicesVisible)
         MobileDemoRegistration::registerButton(registry, Ids::topBarDevices, devicesButton.get(),
                                                callbackAction(*this, &Strip::onDevices),
                                                "Open the devices surface from the mobile top bar.");
     if (learnVisible)
-        MobileDemoRegistration::registerButton(registry, Ids::learn, learnButton.get(), callbackAction(*this, &Strip::onLearn),
+        MobileDemoRegistration::registerButton(registry, Ids::learn, learnButton.get(),
+                                               callbackAction(*this, &Strip::onLearn),
                                                "Open learn and tutorial content from the mobile top bar.");
-    MobileDemoRegistration::registerButton(registry, Ids::account, accountButton.get(), callbackAction(*this, &Strip::onAccount),
+    MobileDemoRegistration::registerButton(registry, Ids::account, accountButton.get(),
+                                           callbackAction(*this, &Strip::onAccount),
                                            "Open the account surface from the mobile top bar.");
     if (actionMode == ActionMode::None)
         return;
@@ -467,7 +474,8 @@ void MobileTopBarHomeSearchComponent::registerDemoTargets(TargetRegistry& regist
         };
     };
     MobileDemoRegistration::registerButton(registry, Ids::librarySearch, searchActionButton.get(),
-                                           clicker(searchActionButton.get()), "Open search inside the mobile library top bar.");
+                                           clicker(searchActionButton.get()),
+                                           "Open search inside the mobile library top bar.");
     MobileDemoRegistration::registerButton(registry, Ids::libraryFilter, filterActionButton.get(),
                                            clicker(filterActionButton.get()),
                                            "Open filter and sort actions for the mobile library view.");

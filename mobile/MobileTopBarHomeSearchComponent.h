@@ -80,8 +80,8 @@ public:
 
 private:
     void configureActionLabel(juce::Label& label, const juce::String& text);
-    std::unique_ptr<ToggleIconButtonComponent> makeActionButton(const juce::String& tooltip, const juce::String& svgIcon,
-                                                                LibraryAction action);
+    std::unique_ptr<ToggleIconButtonComponent> makeActionButton(const juce::String& tooltip,
+                                                                const juce::String& svgIcon, LibraryAction action);
     void runAction(LibraryAction action);
     void setButtonShown(bool& flag, ToggleIconButtonComponent* button, bool visible);
     void applyLabelColours();

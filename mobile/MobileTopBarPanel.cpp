@@ -111,7 +111,7 @@ MobileTopBarPanel::~MobileTopBarPanel()
 {
     Theme::ThemeManager::getInstance().removeChangeListener(this);
     LocaleManager::getInstance().removeLocaleListener(this);
-    for (auto* strip : { homeStrip.get(), libraryStrip.get(), searchStrip.get() })
+    for (auto* strip : {homeStrip.get(), libraryStrip.get(), searchStrip.get()})
     {
         strip->onBack = nullptr;
         strip->onDevices = nullptr;
@@ -214,7 +214,7 @@ juce::Rectangle<int> MobileTopBarPanel::computeActiveDeviceLinkBounds() const
         const int width = getActiveDeviceLinkWidth(title.getWidth() - 4);
         if (width < 1)
             return {};
-        return { homeStrip->getX() + title.getX() + 4, homeStrip->getY() + title.getY() + 43, width, 16 };
+        return {homeStrip->getX() + title.getX() + 4, homeStrip->getY() + title.getY() + 43, width, 16};
     }
     if (activeTab == MobileTabBarComponent::Sound)
     {
@@ -224,7 +224,8 @@ juce::Rectangle<int> MobileTopBarPanel::computeActiveDeviceLinkBounds() const
         const int width = getActiveDeviceLinkWidth(area.getWidth() - 2);
         if (width < 1)
             return {};
-        return { soundStrip->getX() + area.getX() + 2, soundStrip->getY() + area.getY() + area.getHeight() / 2 - 8, width, 16 };
+        return {soundStrip->getX() + area.getX() + 2, soundStrip->getY() + area.getY() + area.getHeight() / 2 - 8,
+                width, 16};
     }
     return {};
 }
@@ -256,17 +257,19 @@ void MobileTopBarPanel::paintOverChildren(juce::Graphics& g)
     const auto x = (float) bounds.getX();
     const auto y = (float) bounds.getY();
     if (icon != nullptr)
-        icon->drawWithin(g, { x, y + (float) bounds.getHeight() * 0.5f - 6.0f, 12.0f, 12.0f },
+        icon->drawWithin(g, {x, y + (float) bounds.getHeight() * 0.5f - 6.0f, 12.0f, 12.0f},
                          juce::RectanglePlacement::centred, 0.7f);
     g.setFont(deviceFont());
     g.setColour(getActiveDeviceColour());
-    g.drawFittedText(getActiveDeviceText(), { bounds.getX() + 15, bounds.getY(), std::max(bounds.getWidth() - 15, 0), bounds.getHeight() },
+    g.drawFittedText(getActiveDeviceText(),
+                     {bounds.getX() + 15, bounds.getY(), std::max(bounds.getWidth() - 15, 0), bounds.getHeight()},
                      juce::Justification::centredLeft, 1);
 }
 
 void MobileTopBarPanel::setActiveDeviceName(const juce::String& name, bool isLocal)
 {
-    if (MessageThreadRelay::postIfOffMessageThread(*this, [name, isLocal](auto& bar) { bar.setActiveDeviceName(name, isLocal); }, false))
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [name, isLocal](auto& bar) { bar.setActiveDeviceName(name, isLocal); }, false))
         return;
     if (name == activeDeviceName && isLocal == activeDeviceIsLocal)
         return;
@@ -319,7 +322,8 @@ juce::Rectangle<int> MobileTopBarPanel::getLibraryFilterActionScreenBounds() con
 
 void MobileTopBarPanel::setSoundCardTitle(const juce::String& title)
 {
-    if (MessageThreadRelay::postIfOffMessageThread(*this, [title](auto& bar) { bar.setSoundCardTitle(title); }, false))
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [title](auto& bar) { bar.setSoundCardTitle(title); }, false))
         return;
     if (soundStrip != nullptr && soundStrip->getCardTitle() != title)
         soundStrip->setCardTitle(title);
@@ -327,7 +331,8 @@ void MobileTopBarPanel::setSoundCardTitle(const juce::String& title)
 
 void MobileTopBarPanel::localeChanged()
 {
-    if (MessageThreadRelay::postIfOffMessageThread(*this, [](auto& bar) { bar.localeChanged(); }, false))
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [](auto& bar) { bar.localeChanged(); }, false))
         return;
     MessageThreadRelay::runGuarded(localeRefreshRunning, [this] {
         homeStrip->setTitle(text("mobile_topbar_home"));
@@ -362,16 +367,18 @@ void MobileTopBarPanel::registerDemoTargets(TargetRegistry& registry)
 {
     demoTargetRegistry = &registry;
     ++registrationCount;
-    MobileDemoRegistration::registerPanel(registry, MobileDemoTargetIds::Panel::topBar, this,
-                                          "Mobile top bar that changes actions across home, library, search, sound, and account modes.");
-    for (auto* strip : { homeStrip.get(), libraryStrip.get(), searchStrip.get() })
+    MobileDemoRegistration::registerPanel(
+        registry, MobileDemoTargetIds::Panel::topBar, this,
+        "Mobile top bar that changes actions across home, library, search, sound, and account modes.");
+    for (auto* strip : {homeStrip.get(), libraryStrip.get(), searchStrip.get()})
         if (strip != nullptr && strip->isVisible())
             strip->registerDemoTargets(registry);
     if (soundStrip != nullptr && soundStrip->isVisible())
     {
         soundStrip->registerDemoTargets(registry);
-        MobileDemoRegistration::registerButton(registry, MobileDemoTargetIds::Button::topBarDevices, &activeDeviceLinkArea,
-                                               DemoTargetRegistration::callbackAction(*this, &MobileTopBarPanel::onDevicesToggled),
-                                               "Active-device link in the Sound top bar; opens the audio devices sheet.");
+        MobileDemoRegistration::registerButton(
+            registry, MobileDemoTargetIds::Button::topBarDevices, &activeDeviceLinkArea,
+            DemoTargetRegistration::callbackAction(*this, &MobileTopBarPanel::onDevicesToggled),
+            "Active-device link in the Sound top bar; opens the audio devices sheet.");
     }
 }

@@ -18,7 +18,8 @@ juce::String text(const char* key)
     return LocaleManager::getInstance().getString(key);
 }
 
-#define SOUNDBAR_SVG(path) R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24"><path fill="#FFFFFF" d=")" path R"("/></svg>)"
+#define SOUNDBAR_SVG(path)                                                                                             \
+    R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24"><path fill="#FFFFFF" d=")" path R"("/></svg>)"
 const char* const earSvg = SOUNDBAR_SVG(
     "M12 2a7 7 0 0 0-7 7h2a5 5 0 0 1 10 0c0 1.9-.8 2.9-1.9 4-1 1-2.1 2.2-2.5 4.2-.3 1.3-1 1.8-1.9 1.8a2 2 0 0 1-2-2H6.7a4 4 0 0 0 4 4c1.9 0 3.4-1.2 3.9-3.4.3-1.4 1-2.2 1.9-3.2C17.8 13 19 11.6 19 9a7 7 0 0 0-7-7zm0 4a3 3 0 0 0-3 3h2a1 1 0 0 1 2 0c0 .6-.3.9-.7 1.3l-.6.6 1.4 1.4.6-.6c.6-.6 1.3-1.4 1.3-2.7a3 3 0 0 0-3-3z");
 const char* const slidersSvg = SOUNDBAR_SVG(
@@ -27,10 +28,10 @@ const char* const personSvg = SOUNDBAR_SVG(
     "M12 2a10 10 0 1 0 0 20 10 10 0 0 0 0-20zm0 4a3.5 3.5 0 1 1 0 7 3.5 3.5 0 0 1 0-7zm0 14a8 8 0 0 1-6.2-3c.9-1.7 3.7-2.6 6.2-2.6s5.3.9 6.2 2.6A8 8 0 0 1 12 20z");
 #undef SOUNDBAR_SVG
 
-const juce::Identifier presetNameId { "currentPresetName" };
-const juce::Identifier presetDirtyId { "currentPresetDirty" };
-const juce::Identifier profile0Id { "htProfile0Name" };
-const juce::Identifier profile1Id { "htProfile1Name" };
+const juce::Identifier presetNameId{"currentPresetName"};
+const juce::Identifier presetDirtyId{"currentPresetDirty"};
+const juce::Identifier profile0Id{"htProfile0Name"};
+const juce::Identifier profile1Id{"htProfile1Name"};
 
 bool isPopupClick(const juce::MouseEvent& event)
 {
@@ -47,8 +48,8 @@ MobileTopBarSoundComponent::MobileTopBarSoundComponent(juce::AudioProcessorValue
     bypassToggle.setClickingTogglesState(true);
     bypassToggle.setWantsKeyboardFocus(false);
     if (valueTreeState.getParameter("bypass") != nullptr)
-        bypassAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment>(valueTreeState, "bypass",
-                                                                                                   bypassToggle);
+        bypassAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment>(
+            valueTreeState, "bypass", bypassToggle);
 
     const auto safe = juce::Component::SafePointer<MobileTopBarSoundComponent>(this);
     bypassButton = std::make_unique<ToggleIconButtonComponent>();
@@ -117,7 +118,7 @@ MobileTopBarSoundComponent::~MobileTopBarSoundComponent()
     valueTreeState.state.removeListener(this);
     if (hearingCorrectionState != nullptr)
         hearingCorrectionState->state.removeListener(this);
-    for (auto* b : { bypassButton.get(), hearingTestButton.get(), setupButton.get(), accountButton.get() })
+    for (auto* b : {bypassButton.get(), hearingTestButton.get(), setupButton.get(), accountButton.get()})
         if (b != nullptr)
             b->onClick = nullptr;
     bypassAttachment.reset();
@@ -250,7 +251,7 @@ void MobileTopBarSoundComponent::applyColours()
     captionColour = Theme::readableText(TemplateConstantsV2::Button::TEXT_PINK.withAlpha((juce::uint8) 0xE6));
     bypassCaptionColour = Theme::readableText(TemplateConstantsV2::Text::PRIMARY.withAlpha((juce::uint8) 0x8C));
     chevronColour = TemplateConstantsV2::Text::PRIMARY;
-    for (auto* caption : { &testLabel, &setupLabel, &accountLabel })
+    for (auto* caption : {&testLabel, &setupLabel, &accountLabel})
         caption->setColour(juce::Label::textColourId, TemplateConstantsV2::Text::PRIMARY.withAlpha((juce::uint8) 0xD9));
 }
 
@@ -278,17 +279,17 @@ void MobileTopBarSoundComponent::resized()
     if (bypassButton != nullptr)
         bypassButton->setBounds(8, t, s, s);
 
-    presetArea = { s + 18, t, std::max(x - s - 19, 0), s };
+    presetArea = {s + 18, t, std::max(x - s - 19, 0), s};
     const int cy = t + (s - 31) / 2;
-    captionArea = { s + 18, cy, presetArea.getWidth(), 11 };
-    presetNameArea = { s + 18, cy + 13, presetArea.getWidth(), 18 };
+    captionArea = {s + 18, cy, presetArea.getWidth(), 11};
+    presetNameArea = {s + 18, cy + 13, presetArea.getWidth(), 18};
     presetNameLabel.setBounds(s + 18, cy + 13, std::max(x - s - 33, 0), 18);
 
     const int y = s + 15 + 2 * t;
     const int d = std::min(cw / 2, profilesLabel.getTextWidth());
-    profileArea = { cw + 8 - d, y, d, 16 };
+    profileArea = {cw + 8 - d, y, d, 16};
     profilesLabel.setBounds(profileArea);
-    deviceLinkArea = { 8, y, std::max(cw - d - 12, 0), 16 };
+    deviceLinkArea = {8, y, std::max(cw - d - 12, 0), 16};
 
     presetHitArea.setBounds(presetArea);
     profileHitArea.setBounds(profileArea);
@@ -416,7 +417,7 @@ void MobileTopBarSoundComponent::refreshThemeColours()
 {
     applyColours();
     applyPresetDimming();
-    for (auto* b : { bypassButton.get(), hearingTestButton.get(), setupButton.get(), accountButton.get() })
+    for (auto* b : {bypassButton.get(), hearingTestButton.get(), setupButton.get(), accountButton.get()})
         if (b != nullptr)
             b->refreshThemeColours();
     presetNameLabel.refreshThemeColours();
@@ -432,7 +433,8 @@ void MobileTopBarSoundComponent::changeListenerCallback(juce::ChangeBroadcaster*
 
 void MobileTopBarSoundComponent::localeChanged()
 {
-    if (MessageThreadRelay::postIfOffMessageThread(*this, [](auto& strip) { strip.localeChanged(); }, false))
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [](auto& strip) { strip.localeChanged(); }, false))
         return;
     applyTooltipsAndCaptions();
     refreshLocaleStrings();
@@ -448,16 +450,19 @@ void MobileTopBarSoundComponent::registerDemoTargets(TargetRegistry& registry)
     namespace Ids = MobileDemoTargetIds::Button;
     if (bypassButton != nullptr)
         MobileDemoRegistration::registerVtsControl(registry, Ids::bypass, bypassButton.get(), "bypass",
-                                                   RegisteredTarget::VtsSource::Main, text("tooltip_mobiledsp_bypass"), "toggle");
+                                                   RegisteredTarget::VtsSource::Main, text("tooltip_mobiledsp_bypass"),
+                                                   "toggle");
     if (hearingTestButton != nullptr)
         MobileDemoRegistration::registerButton(registry, Ids::hearingTest, hearingTestButton.get(),
                                                callbackAction(*this, &Strip::onHearingTest),
                                                "Open the hearing test flow from the mobile sound top bar.");
     if (setupButton != nullptr)
-        MobileDemoRegistration::registerButton(registry, Ids::onboarding, setupButton.get(), callbackAction(*this, &Strip::onSetup),
+        MobileDemoRegistration::registerButton(registry, Ids::onboarding, setupButton.get(),
+                                               callbackAction(*this, &Strip::onSetup),
                                                "Open setup and onboarding from the mobile sound top bar.");
     if (accountButton != nullptr)
-        MobileDemoRegistration::registerButton(registry, Ids::account, accountButton.get(), callbackAction(*this, &Strip::onAccount),
+        MobileDemoRegistration::registerButton(registry, Ids::account, accountButton.get(),
+                                               callbackAction(*this, &Strip::onAccount),
                                                "Open the account surface from the mobile sound top bar.");
     MobileDemoRegistration::registerButton(
         registry, Ids::presets, &presetHitArea, callbackAction(*this, &Strip::onPresetClicked),
@@ -471,8 +476,10 @@ void MobileTopBarSoundComponent::registerDemoTargets(TargetRegistry& registry)
                 strip->onProfileSlotClicked(index);
         };
     };
-    MobileDemoRegistration::registerButton(registry, Ids::soundProfileP1, &profileHitArea, slot(0),
-                                           "Tap P1 in the Sound top bar: opens the Library sheet on the Profiles tab for slot 1.");
-    MobileDemoRegistration::registerButton(registry, Ids::soundProfileP2, &profileHitArea, slot(1),
-                                           "Tap P2 in the Sound top bar: opens the Library sheet on the Profiles tab for slot 2.");
+    MobileDemoRegistration::registerButton(
+        registry, Ids::soundProfileP1, &profileHitArea, slot(0),
+        "Tap P1 in the Sound top bar: opens the Library sheet on the Profiles tab for slot 1.");
+    MobileDemoRegistration::registerButton(
+        registry, Ids::soundProfileP2, &profileHitArea, slot(1),
+        "Tap P2 in the Sound top bar: opens the Library sheet on the Profiles tab for slot 2.");
 }

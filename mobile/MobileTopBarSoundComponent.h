@@ -77,9 +77,9 @@ public:
     /** Free space left of the profile line (the top bar draws the active device there). */
     juce::Rectangle<int> deviceLinkArea;
 
-    juce::Font profileFont { 12.0f, juce::Font::plain };
-    juce::Font presetFont { 15.0f, juce::Font::bold };
-    juce::Font captionFont { 9.0f, juce::Font::bold };
+    juce::Font profileFont{12.0f, juce::Font::plain};
+    juce::Font presetFont{15.0f, juce::Font::bold};
+    juce::Font captionFont{9.0f, juce::Font::bold};
 
     juce::ToggleButton bypassToggle;
     std::unique_ptr<ToggleIconButtonComponent> bypassButton;
@@ -114,8 +114,8 @@ private:
     int cardTitleRepaints = 0;
 
     // What the asynchronous update has to do; set from any thread.
-    std::atomic<int> pendingBypass { -1 };
-    std::atomic<bool> pendingPreset { false }, pendingProfiles { false };
+    std::atomic<int> pendingBypass{-1};
+    std::atomic<bool> pendingPreset{false}, pendingProfiles{false};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MobileTopBarSoundComponent)
 };

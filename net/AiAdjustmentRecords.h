@@ -23,7 +23,7 @@ struct FilterResponseData
     juce::String filter_mode;
     juce::String error;
     int fir_size = 4096;
-    int sample_rate = 48000;       // Hz
+    int sample_rate = 48000;         // Hz
     std::vector<double> frequencies; // Hz
     std::vector<double> left_db;
     std::vector<double> right_db;

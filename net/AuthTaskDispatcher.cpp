@@ -271,7 +271,8 @@ void AuthTaskDispatcher::dispatchEvent(AuthEvent event, const juce::var& payload
 bool AuthTaskDispatcher::runsInsidePlugin()
 {
     const auto wrapper = juce::PluginHostType::jucePlugInClientCurrentWrapperType;
-    return wrapper != juce::AudioProcessor::wrapperType_Undefined && wrapper != juce::AudioProcessor::wrapperType_Standalone;
+    return wrapper != juce::AudioProcessor::wrapperType_Undefined
+           && wrapper != juce::AudioProcessor::wrapperType_Standalone;
 }
 
 juce::String AuthTaskDispatcher::clientKind()
@@ -324,8 +325,8 @@ WebRequest::Request AuthTaskDispatcher::accountRequest(AccountRequest kind, cons
             break;
         case AccountRequest::refresh:
             request.address = base + "api/v1/authentication/auth/refresh/";
-            request.headers = client + jsonLine + acceptLine + "Cookie: refresh_token="
-                              + WebRequest::headerSafe(credential) + "\r\n";
+            request.headers =
+                client + jsonLine + acceptLine + "Cookie: refresh_token=" + WebRequest::headerSafe(credential) + "\r\n";
             request.body = "{}";
             break;
         case AccountRequest::sendLoginCode:
@@ -433,7 +434,7 @@ void AuthTaskDispatcher::validateToken(const juce::String& token, std::function<
         TokenCheck check;
         if (answer.connected && answer.status < 500)
             check.outcome = isAcceptedAnswer(BoundedParse::parseJson(answer.body)) ? TokenCheck::Outcome::accepted
-                                                                               : TokenCheck::Outcome::refused;
+                                                                                   : TokenCheck::Outcome::refused;
 
         if (check.isRefused())
             dispatchEvent(AuthEvent::TokenInvalid);
@@ -455,10 +456,10 @@ void AuthTaskDispatcher::registerAccount(const juce::String& email, const juce::
                                          const juce::String& fullName, std::function<void(bool, juce::String)> callback)
 {
     queueTask([email, password, fullName, callback = std::move(callback)] {
-        const auto body = object({{"email", email}, {"password", password}, {"confirm_password", password},
-                                  {"full_name", fullName}});
-        const auto answer = WebRequest::send(
-            accountRequest(AccountRequest::registerAccount, {}, juce::JSON::toString(body, true)));
+        const auto body =
+            object({{"email", email}, {"password", password}, {"confirm_password", password}, {"full_name", fullName}});
+        const auto answer =
+            WebRequest::send(accountRequest(AccountRequest::registerAccount, {}, juce::JSON::toString(body, true)));
 
         bool success = false;
         juce::String text = networkError;
@@ -494,7 +495,8 @@ void AuthTaskDispatcher::login(const juce::String& email, const juce::String& pa
         };
 
         const auto body = object({{"email", email}, {"password", password}});
-        const auto answer = WebRequest::send(accountRequest(AccountRequest::login, {}, juce::JSON::toString(body, true)));
+        const auto answer =
+            WebRequest::send(accountRequest(AccountRequest::login, {}, juce::JSON::toString(body, true)));
         if (!answer.connected)
             return fail(networkError);
 
@@ -537,7 +539,8 @@ void AuthTaskDispatcher::login(const juce::String& email, const juce::String& pa
     });
 }
 
-void AuthTaskDispatcher::refreshToken(const juce::String& refreshToken, std::function<void(bool, juce::String)> callback)
+void AuthTaskDispatcher::refreshToken(const juce::String& refreshToken,
+                                      std::function<void(bool, juce::String)> callback)
 {
     queueTask([this, refreshToken, callback = std::move(callback)] {
         const auto answer = WebRequest::send(accountRequest(AccountRequest::refresh, refreshToken, {}));
@@ -560,7 +563,8 @@ void AuthTaskDispatcher::refreshToken(const juce::String& refreshToken, std::fun
 
 // ---- two-factor calls ----------------------------------------------------------------------------------
 
-void AuthTaskDispatcher::requestLoginTwoFactorCode(const juce::String& email, std::function<void(bool, juce::String)> callback)
+void AuthTaskDispatcher::requestLoginTwoFactorCode(const juce::String& email,
+                                                   std::function<void(bool, juce::String)> callback)
 {
     queueTask([this, email, callback = std::move(callback)] {
         bool alreadyRequested = false;
@@ -577,7 +581,8 @@ void AuthTaskDispatcher::requestLoginTwoFactorCode(const juce::String& email, st
         WebRequest::Request request;
         if (challenge.isEmpty())
         {
-            request = accountRequest(AccountRequest::sendLoginCode, {}, juce::JSON::toString(object({{"email", email}}), true));
+            request = accountRequest(AccountRequest::sendLoginCode, {},
+                                     juce::JSON::toString(object({{"email", email}}), true));
         }
         else if (!alreadyRequested)
         {
@@ -659,8 +664,8 @@ void AuthTaskDispatcher::verifyLoginTwoFactorCode(const juce::String& email, con
 // ---- browser sign-in -----------------------------------------------------------------------------------
 
 AuthTaskDispatcher::SocialAuthResult AuthTaskDispatcher::requestSocialJson(const juce::String& address,
-                                                                          const juce::var* body,
-                                                                          const juce::String& bearerToken)
+                                                                           const juce::var* body,
+                                                                           const juce::String& bearerToken)
 {
     SocialAuthResult result;
     const auto answer = WebRequest::send(socialRequest(address, body, bearerToken));
@@ -762,8 +767,8 @@ void AuthTaskDispatcher::startDeviceCode(const juce::String& providerHint, const
         if (const auto label = deviceLabel.trim(); label.isNotEmpty())
             body.getDynamicObject()->setProperty("device_label", label.substring(0, 100));
 
-        const auto result = requestSocialJson(
-            getOAuthEndpoint(NetworkTaskDispatcher::getApiBaseUrl(), "device/code/"), &body, {});
+        const auto result =
+            requestSocialJson(getOAuthEndpoint(NetworkTaskDispatcher::getApiBaseUrl(), "device/code/"), &body, {});
 
         DeviceCodeSession session;
         const auto& json = result.json;
@@ -773,10 +778,12 @@ void AuthTaskDispatcher::startDeviceCode(const juce::String& providerHint, const
             session.deviceCode = textOf(json, "device_code");
             session.userCode = textOf(json, "user_code");
             session.verificationUri = textOf(json, "verification_uri");
-            session.verificationUriComplete =
-                has(json, "verification_uri_complete") ? textOf(json, "verification_uri_complete") : session.verificationUri;
+            session.verificationUriComplete = has(json, "verification_uri_complete")
+                                                  ? textOf(json, "verification_uri_complete")
+                                                  : session.verificationUri;
             session.intervalSeconds = juce::jmax(1, has(json, "interval") ? static_cast<int>(json["interval"]) : 5);
-            session.expiresInSeconds = juce::jmax(30, has(json, "expires_in") ? static_cast<int>(json["expires_in"]) : 300);
+            session.expiresInSeconds =
+                juce::jmax(30, has(json, "expires_in") ? static_cast<int>(json["expires_in"]) : 300);
         }
         if (callback)
             callback(opened, opened ? session : DeviceCodeSession{}, opened ? juce::String() : result.message);
@@ -787,8 +794,8 @@ void AuthTaskDispatcher::pollDeviceToken(const juce::String& deviceCode, std::fu
 {
     queueTask([this, deviceCode, callback = std::move(callback)] {
         const auto body = object({{"device_code", deviceCode}});
-        const auto result = requestSocialJson(
-            getOAuthEndpoint(NetworkTaskDispatcher::getApiBaseUrl(), "device/token/"), &body, {});
+        const auto result =
+            requestSocialJson(getOAuthEndpoint(NetworkTaskDispatcher::getApiBaseUrl(), "device/token/"), &body, {});
         if (result.success)
             setContactType(result.contactType);
         if (callback)

@@ -32,15 +32,15 @@ public:
     struct SocialAuthResult
     {
         bool success = false;
-        int httpStatus = 0;         // 0 when no answer arrived
-        juce::String token;         // access token
+        int httpStatus = 0; // 0 when no answer arrived
+        juce::String token; // access token
         juce::String refreshToken;
-        juce::String contactType;   // two-factor contact kind, trimmed, lower case
-        juce::String email;         // trimmed
-        juce::String approvedVia;   // trimmed, lower case
-        juce::String errorCode;     // the service's code, "network_error" or "http_<status>"
-        juce::String message;       // readable error text
-        juce::var json;             // the parsed answer (void when none or not JSON)
+        juce::String contactType; // two-factor contact kind, trimmed, lower case
+        juce::String email;       // trimmed
+        juce::String approvedVia; // trimmed, lower case
+        juce::String errorCode;   // the service's code, "network_error" or "http_<status>"
+        juce::String message;     // readable error text
+        juce::var json;           // the parsed answer (void when none or not JSON)
     };
 
     /** A device-code session as startDeviceCode opened it. */
@@ -118,7 +118,8 @@ public:
     /** callback(true, token answer), (false, "TWO_FACTOR_REQUIRED") when a second factor is
         needed (no tokens are passed on then), or (false, error text). LoginSucceeded or
         LoginFailed is broadcast first. */
-    void login(const juce::String& email, const juce::String& password, std::function<void(bool, juce::String)> callback);
+    void login(const juce::String& email, const juce::String& password,
+               std::function<void(bool, juce::String)> callback);
 
     /** callback(true, token answer) or (false, "Failed to refresh token"); TokenRefreshed or
         TokenRefreshFailed is broadcast first. */
@@ -146,7 +147,8 @@ public:
                                   std::function<void(bool, juce::String)> callback);
 
     /** callback(true, session, "") or (false, session with its defaults, error text). */
-    void startDeviceCode(const juce::String& providerHint, const juce::String& clientKind, const juce::String& deviceLabel,
+    void startDeviceCode(const juce::String& providerHint, const juce::String& clientKind,
+                         const juce::String& deviceLabel,
                          std::function<void(bool, DeviceCodeSession, juce::String)> callback);
 
     void pollDeviceToken(const juce::String& deviceCode, std::function<void(SocialAuthResult)> callback);

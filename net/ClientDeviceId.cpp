@@ -9,7 +9,7 @@ namespace
 {
 struct IdCache
 {
-    juce::CriticalSection lock;  // recursive: held for the whole of getOrCreate
+    juce::CriticalSection lock; // recursive: held for the whole of getOrCreate
     juce::String id;
 };
 

@@ -8,19 +8,19 @@
 
 namespace ClientDeviceId
 {
-    /** The id, read from its file (or created and written) on the first call of the process and
+/** The id, read from its file (or created and written) on the first call of the process and
         cached from then on. Any thread; reports no error: a missing, unreadable or malformed
         stored id is replaced by a new one, which is returned even when it cannot be written. */
-    juce::String getOrCreate();
+juce::String getOrCreate();
 
-    /** <product folder>/data/client_device_id.json. */
-    juce::File getIdFile();
+/** <product folder>/data/client_device_id.json. */
+juce::File getIdFile();
 
-    /** The work of getOrCreate without the cache: returns the well-formed id stored in the file,
+/** The work of getOrCreate without the cache: returns the well-formed id stored in the file,
         or creates a new id and writes the file holding it alone. */
-    juce::String readOrCreateIn(const juce::File& idFile);
+juce::String readOrCreateIn(const juce::File& idFile);
 
-    /** Forgets the cached id, so that the next getOrCreate reads the file again. For tests that
+/** Forgets the cached id, so that the next getOrCreate reads the file again. For tests that
         run several identities in one process. */
-    void forgetCachedIdForTesting();
+void forgetCachedIdForTesting();
 }

@@ -14,7 +14,7 @@ struct MoodSlotInfo
 struct DeviceInfo
 {
     juce::String uuid;
-    juce::String name;            // "Unknown" in the device list when the service sends none
+    juce::String name; // "Unknown" in the device list when the service sends none
     juce::String product = "QUOZ";
     int version = 1;
     bool active = true;           // "is_active"

@@ -60,9 +60,8 @@ public:
             }
             else if (!messageManager->hasStopMessageBeenSent())
             {
-                juce::MessageManager::callAsync([callback = std::move(entry.second), event, payload] {
-                    callback(event, payload);
-                });
+                juce::MessageManager::callAsync(
+                    [callback = std::move(entry.second), event, payload] { callback(event, payload); });
             }
         }
     }

@@ -8,14 +8,14 @@
 // counts and moodPresetsDownloaded.
 struct FullSyncResult
 {
-    bool success = false;            // the profile sync succeeded
+    bool success = false; // the profile sync succeeded
     int profilesDownloaded = 0;
-    int profilesUploaded = 0;        // always 0: profiles are never uploaded
+    int profilesUploaded = 0; // always 0: profiles are never uploaded
     int profilesFailed = 0;
-    int presetsDownloaded = 0;       // 0 when the preset stage did not run
+    int presetsDownloaded = 0; // 0 when the preset stage did not run
     int presetsUploaded = 0;
     int presetsDeleted = 0;
-    juce::String message;            // the profile sync's message
-    juce::StringArray warnings;      // collected from the three stages, in order
-    bool moodPresetsDownloaded = false;  // false also when that stage did not run
+    juce::String message;               // the profile sync's message
+    juce::StringArray warnings;         // collected from the three stages, in order
+    bool moodPresetsDownloaded = false; // false also when that stage did not run
 };

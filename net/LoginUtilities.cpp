@@ -56,7 +56,8 @@ bool hasLocalHearingData()
 {
     const auto tests = PathConstants::TessalyData::testsDirFile();
     if (tests.isDirectory())
-        for ([[maybe_unused]] const auto& entry : juce::RangedDirectoryIterator(tests, false, "*.json", juce::File::findFiles))
+        for ([[maybe_unused]] const auto& entry :
+             juce::RangedDirectoryIterator(tests, false, "*.json", juce::File::findFiles))
             return true;
 
     const auto profiles = PathConstants::getSharedDirectory().getChildFile("lib/profile");
@@ -104,8 +105,9 @@ struct Keepers
     void remove(LoginUtilities* owner)
     {
         std::lock_guard<std::mutex> guard(lock);
-        list.erase(std::remove_if(list.begin(), list.end(), [owner](const auto& entry) { return entry.first == owner; }),
-                   list.end());
+        list.erase(
+            std::remove_if(list.begin(), list.end(), [owner](const auto& entry) { return entry.first == owner; }),
+            list.end());
     }
 };
 }
@@ -247,7 +249,9 @@ bool LoginUtilities::loadTokenData()
     if (const auto refresh = refreshToken.get(); refresh.isNotEmpty() && readJwtExpiry(refresh, refreshExpiry))
         refreshTokenExpirationTime = refreshExpiry.toMilliseconds();
 
-    const auto flag = [&root](const char* key, bool absent) { return has(root, key) ? static_cast<bool>(root[key]) : absent; };
+    const auto flag = [&root](const char* key, bool absent) {
+        return has(root, key) ? static_cast<bool>(root[key]) : absent;
+    };
     cloudSyncModeStored = has(root, "cloudSyncMode");
     cloudSyncMode = flag("cloudSyncMode", true);
     autoSyncEnabled = flag("autoSyncEnabled", true);
@@ -309,9 +313,8 @@ bool LoginUtilities::saveTokenData(const juce::String& fullName, const juce::Str
     if (has(previous, "fittingFailed"))
     {
         file->setProperty("fittingFailed", static_cast<bool>(previous["fittingFailed"]));
-        file->setProperty("fittingFailedTestId", has(previous, "fittingFailedTestId")
-                                                     ? static_cast<int>(previous["fittingFailedTestId"])
-                                                     : 0);
+        file->setProperty("fittingFailedTestId",
+                          has(previous, "fittingFailedTestId") ? static_cast<int>(previous["fittingFailedTestId"]) : 0);
     }
 
     // Tokens of an earlier version's file that the keychain has not taken yet stay where they
@@ -327,7 +330,8 @@ bool LoginUtilities::saveTokenData(const juce::String& fullName, const juce::Str
 
 bool LoginUtilities::saveCloudSyncModePreference()
 {
-    const bool written = updateSessionFile([this](juce::DynamicObject& file) { file.setProperty("cloudSyncMode", cloudSyncMode); });
+    const bool written =
+        updateSessionFile([this](juce::DynamicObject& file) { file.setProperty("cloudSyncMode", cloudSyncMode); });
     if (written)
         cloudSyncModeStored = true;
     return written;
@@ -335,7 +339,8 @@ bool LoginUtilities::saveCloudSyncModePreference()
 
 bool LoginUtilities::saveAutoSyncEnabledPreference()
 {
-    return updateSessionFile([this](juce::DynamicObject& file) { file.setProperty("autoSyncEnabled", autoSyncEnabled); });
+    return updateSessionFile(
+        [this](juce::DynamicObject& file) { file.setProperty("autoSyncEnabled", autoSyncEnabled); });
 }
 
 bool LoginUtilities::markOnboardingCompleted()
@@ -503,49 +508,51 @@ void LoginUtilities::login(const juce::String& email, const juce::String& passwo
 void LoginUtilities::signup(const juce::String& email, const juce::String& password, const juce::String& fullName,
                             std::function<void(bool, juce::String)> callback)
 {
-    TaskManager::getInstance().auth()->registerAccount(email, password, fullName, [callback](bool success, juce::String answer) {
-        onMessageThread([callback, success, answer] {
-            if (callback)
-                callback(success, answer);
-        });
-    });
+    TaskManager::getInstance().auth()->registerAccount(email, password, fullName,
+                                                       [callback](bool success, juce::String answer) {
+                                                           onMessageThread([callback, success, answer] {
+                                                               if (callback)
+                                                                   callback(success, answer);
+                                                           });
+                                                       });
 }
 
 void LoginUtilities::refreshAccessToken(std::function<void(bool, juce::String)> callback)
 {
     juce::WeakReference<LoginUtilities> weak(this);
-    TaskManager::getInstance().auth()->refreshToken(refreshToken.get(), [weak, callback](bool success, juce::String answer) {
-        onMessageThread([weak, callback, success, answer] {
-            auto* self = weak.get();
-            if (self == nullptr)
-                return;
-            if (!success)
-            {
-                if (callback)
-                    callback(false, answer);
-                return;
-            }
+    TaskManager::getInstance().auth()->refreshToken(
+        refreshToken.get(), [weak, callback](bool success, juce::String answer) {
+            onMessageThread([weak, callback, success, answer] {
+                auto* self = weak.get();
+                if (self == nullptr)
+                    return;
+                if (!success)
+                {
+                    if (callback)
+                        callback(false, answer);
+                    return;
+                }
 
-            const auto parsed = BoundedParse::parseJson(answer);
-            juce::String accessToken = answer, newRefreshToken;
-            if (has(parsed, "token"))
-            {
-                accessToken = parsed["token"].toString();
-                newRefreshToken = parsed["refresh_token"].toString();
-            }
-            // An answer without a new refresh token keeps the old one and its expiry.
-            if (newRefreshToken.isNotEmpty())
-            {
-                self->refreshToken.set(newRefreshToken);
-                self->refreshTokenExpirationTime = self->expiryOr(newRefreshToken, defaultRefreshTokenLifetimeMs);
-            }
-            self->token.set(accessToken);
-            self->expirationTime = self->expiryOr(accessToken, defaultAccessTokenLifetimeMs);
-            self->saveTokenData(self->userFullName, self->userEmailAddress);
-            if (callback)
-                callback(true, accessToken);
+                const auto parsed = BoundedParse::parseJson(answer);
+                juce::String accessToken = answer, newRefreshToken;
+                if (has(parsed, "token"))
+                {
+                    accessToken = parsed["token"].toString();
+                    newRefreshToken = parsed["refresh_token"].toString();
+                }
+                // An answer without a new refresh token keeps the old one and its expiry.
+                if (newRefreshToken.isNotEmpty())
+                {
+                    self->refreshToken.set(newRefreshToken);
+                    self->refreshTokenExpirationTime = self->expiryOr(newRefreshToken, defaultRefreshTokenLifetimeMs);
+                }
+                self->token.set(accessToken);
+                self->expirationTime = self->expiryOr(accessToken, defaultAccessTokenLifetimeMs);
+                self->saveTokenData(self->userFullName, self->userEmailAddress);
+                if (callback)
+                    callback(true, accessToken);
+            });
         });
-    });
 }
 
 void LoginUtilities::startRefresh(std::function<void(bool)> onDone)

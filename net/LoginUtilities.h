@@ -49,14 +49,14 @@ public:
     LoginUtilities& operator=(const LoginUtilities&) = delete;
 
     // ---- the session ----------------------------------------------------------------------------
-    AtomicText token;                         // access token (or an anonymous start's placeholder)
-    AtomicText refreshToken;                  // empty for an anonymous session
-    juce::int64 expirationTime = 0;           // below 1: unknown
+    AtomicText token;               // access token (or an anonymous start's placeholder)
+    AtomicText refreshToken;        // empty for an anonymous session
+    juce::int64 expirationTime = 0; // below 1: unknown
     juce::int64 refreshTokenExpirationTime = 0;
     juce::String userFullName;
     juce::String userEmailAddress;
-    bool cloudSyncMode = true;                // tests, profiles and presets live on the service
-    bool cloudSyncModeStored = false;         // the file held "cloudSyncMode" (or it was written)
+    bool cloudSyncMode = true;        // tests, profiles and presets live on the service
+    bool cloudSyncModeStored = false; // the file held "cloudSyncMode" (or it was written)
     bool autoSyncEnabled = true;
     bool onboardingCompleted = false;
     bool termsAccepted = false;
@@ -123,7 +123,8 @@ public:
         token and the session is signed in; on any failure it is signed out. callback gets the
         flag and the answer text unchanged. The caller completes the session (refresh token,
         TempSession, saveTokenData). */
-    void login(const juce::String& email, const juce::String& password, std::function<void(bool, juce::String)> callback);
+    void login(const juce::String& email, const juce::String& password,
+               std::function<void(bool, juce::String)> callback);
 
     /** Registers an account; callback gets the flag and the answer text unchanged, also when this
         object has gone. The session is not touched. */

@@ -19,7 +19,8 @@ public:
         {
             if (stopRequested && stopRequested())
                 return false;
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count();
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count();
             if (left <= 0)
                 return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(juce::jmin<juce::int64>(left, sliceMs)));

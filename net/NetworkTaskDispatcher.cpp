@@ -169,9 +169,8 @@ bool NetworkTaskDispatcher::performPatch(const juce::String& path, const juce::S
     return perform(Method::patch, path, token, &jsonBody, response, statusCode, errorText, timeoutMs);
 }
 
-bool NetworkTaskDispatcher::performDelete(const juce::String& path, const juce::String& token,
-                                          juce::String& response, int& statusCode, juce::String& errorText,
-                                          int timeoutMs)
+bool NetworkTaskDispatcher::performDelete(const juce::String& path, const juce::String& token, juce::String& response,
+                                          int& statusCode, juce::String& errorText, int timeoutMs)
 {
     return perform(Method::del, path, token, nullptr, response, statusCode, errorText, timeoutMs);
 }

@@ -72,16 +72,16 @@ public:
         then. Without a message manager (or once it is quitting) the event is dropped. */
     void dispatchEvent(NetworkEvent event, const juce::var& payload = {});
 
-    bool performGet(const juce::String& path, const juce::String& token, juce::String& response,
-                    int& statusCode, juce::String& errorText, int timeoutMs);
+    bool performGet(const juce::String& path, const juce::String& token, juce::String& response, int& statusCode,
+                    juce::String& errorText, int timeoutMs);
     bool performPost(const juce::String& path, const juce::String& token, const juce::String& jsonBody,
                      juce::String& response, int& statusCode, juce::String& errorText, int timeoutMs);
     bool performPut(const juce::String& path, const juce::String& token, const juce::String& jsonBody,
                     juce::String& response, int& statusCode, juce::String& errorText, int timeoutMs);
     bool performPatch(const juce::String& path, const juce::String& token, const juce::String& jsonBody,
                       juce::String& response, int& statusCode, juce::String& errorText, int timeoutMs);
-    bool performDelete(const juce::String& path, const juce::String& token, juce::String& response,
-                       int& statusCode, juce::String& errorText, int timeoutMs);
+    bool performDelete(const juce::String& path, const juce::String& token, juce::String& response, int& statusCode,
+                       juce::String& errorText, int timeoutMs);
 
     // --- inbox calls ---
     /** Reads the account's inbox messages for a locale; the product and the app version are
@@ -263,7 +263,8 @@ public:
         feedback are sent only when not empty. */
     void aiAdjustFromTestStreaming(int hearingTestId, const juce::String& goal, const juce::String& basePresetXml,
                                    const juce::String& modelCode, const juce::String& promptVersion,
-                                   const juce::String& feedback, std::function<void(const AIPass1PreviewResult&)> onPass1,
+                                   const juce::String& feedback,
+                                   std::function<void(const AIPass1PreviewResult&)> onPass1,
                                    std::function<void(const AIAdjustmentResult&)> onDone);
     /** The same for an average hearing profile ("aiAdjustFromAverageProfileStreaming"). */
     void aiAdjustFromAverageProfileStreaming(const juce::String& refId, const juce::String& goal,
@@ -287,7 +288,8 @@ public:
                        std::function<void(bool)> callback);
 
     /** The account's tutorials of one view profile (all of them for an empty profile). */
-    void listTutorials(const juce::String& tutorialProfile, std::function<void(bool, juce::Array<TutorialInfo>)> callback);
+    void listTutorials(const juce::String& tutorialProfile,
+                       std::function<void(bool, juce::Array<TutorialInfo>)> callback);
     /** One tutorial with its script; ok when the answer names an id. */
     void getTutorial(const juce::String& tutorialId, std::function<void(bool, const TutorialDetail&)> callback);
     void deleteTutorial(const juce::String& tutorialId, std::function<void(bool)> callback);

@@ -8,10 +8,11 @@
 
 #include "net/WebRequest.h"
 
-NetworkTaskDispatcher::StreamEnd NetworkTaskDispatcher::performPostStream(
-    const juce::String& path, const juce::String& token, const juce::String& jsonBody, int timeoutMs,
-    const StreamLimits& limits, const std::function<bool(const juce::String& line)>& onLine, juce::String& response,
-    int& statusCode, juce::String& errorText)
+NetworkTaskDispatcher::StreamEnd
+NetworkTaskDispatcher::performPostStream(const juce::String& path, const juce::String& token,
+                                         const juce::String& jsonBody, int timeoutMs, const StreamLimits& limits,
+                                         const std::function<bool(const juce::String& line)>& onLine,
+                                         juce::String& response, int& statusCode, juce::String& errorText)
 {
     response = {};
     statusCode = 0;
@@ -40,19 +41,15 @@ NetworkTaskDispatcher::StreamEnd NetworkTaskDispatcher::performPostStream(
     const auto answer = WebRequest::send(request);
     switch (answer.ending)
     {
-        case WebRequest::Ending::stoppedByReader:
-            statusCode = answer.status;
-            return StreamEnd::stoppedByReader;
+        case WebRequest::Ending::stoppedByReader: statusCode = answer.status; return StreamEnd::stoppedByReader;
         case WebRequest::Ending::deadlinePassed:
             statusCode = answer.status;
             return finish(StreamEnd::deadlinePassed, "Request deadline passed");
         case WebRequest::Ending::stopped:
             statusCode = answer.status;
             return finish(StreamEnd::stopped, "Request stopped");
-        case WebRequest::Ending::noAnswer:
-            return finish(StreamEnd::connectFailed, "Network connect failed");
-        case WebRequest::Ending::answered:
-            break;
+        case WebRequest::Ending::noAnswer: return finish(StreamEnd::connectFailed, "Network connect failed");
+        case WebRequest::Ending::answered: break;
     }
 
     statusCode = answer.status;

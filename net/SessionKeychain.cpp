@@ -86,7 +86,8 @@ private:
     way, so every temporary there is a leftover, whatever its age. */
 int removeLeftoversLocked(const juce::File& folder)
 {
-    return AtomicTextFile::removeStaleTemporaries(folder, false, juce::Time::getCurrentTime() + juce::RelativeTime::days(1));
+    return AtomicTextFile::removeStaleTemporaries(folder, false,
+                                                  juce::Time::getCurrentTime() + juce::RelativeTime::days(1));
 }
 }
 
@@ -174,7 +175,8 @@ bool SessionKeychain::FileStore::read(juce::String& accessToken, juce::String& r
 
     // A file that some other program (a copy, a restore from a backup) left readable by others
     // is narrowed to the user before its tokens are used.
-    struct stat info {};
+    struct stat info
+    {};
     if (::lstat(file.getFullPathName().toRawUTF8(), &info) != 0 || !S_ISREG(info.st_mode))
         return false;
     if ((info.st_mode & (S_IRWXG | S_IRWXO)) != 0 && !setMode(file, S_IRUSR | S_IWUSR))

@@ -34,9 +34,7 @@ private:
 };
 
 TaskDispatcher::TaskDispatcher(const juce::String& name, int numThreads)
-    : pool(juce::jmax(1, numThreads)),
-      dispatcherName(name),
-      generation(std::make_shared<std::atomic<uint64_t>>(0)),
+    : pool(juce::jmax(1, numThreads)), dispatcherName(name), generation(std::make_shared<std::atomic<uint64_t>>(0)),
       threadCount(juce::jmax(1, numThreads))
 {
     waitUntilEveryThreadRuns(threadCount);

@@ -186,32 +186,34 @@ public:
         const auto* version = curl_version_info(CURLVERSION_NOW);
         const auto userAgent = juce::String("curl/") + (version != nullptr ? version->version : "");
         const auto left = static_cast<long>(juce::jmax(1.0, msLeft()));
-        bool configured =
-            curl_easy_setopt(easy, CURLOPT_URL, address.toRawUTF8()) == CURLE_OK
-            && curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK
-            && curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L) == CURLE_OK
-            && curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L) == CURLE_OK
-            && curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers.get()) == CURLE_OK
-            && curl_easy_setopt(easy, CURLOPT_USERAGENT, userAgent.toRawUTF8()) == CURLE_OK
-            && curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::write) == CURLE_OK
-            && curl_easy_setopt(easy, CURLOPT_WRITEDATA, this) == CURLE_OK
-            && curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::header) == CURLE_OK
-            && curl_easy_setopt(easy, CURLOPT_HEADERDATA, this) == CURLE_OK
-            && curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, left) == CURLE_OK
-            // libcurl's own limit only backs up the deadline checked below (a streamed body
-            // moves that deadline on, so it has none).
-            && curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, sink != nullptr ? 0L : left + 1000) == CURLE_OK;
+        bool configured = curl_easy_setopt(easy, CURLOPT_URL, address.toRawUTF8()) == CURLE_OK
+                          && curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK
+                          && curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L) == CURLE_OK
+                          && curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L) == CURLE_OK
+                          && curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers.get()) == CURLE_OK
+                          && curl_easy_setopt(easy, CURLOPT_USERAGENT, userAgent.toRawUTF8()) == CURLE_OK
+                          && curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::write) == CURLE_OK
+                          && curl_easy_setopt(easy, CURLOPT_WRITEDATA, this) == CURLE_OK
+                          && curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::header) == CURLE_OK
+                          && curl_easy_setopt(easy, CURLOPT_HEADERDATA, this) == CURLE_OK
+                          && curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, left) == CURLE_OK
+                          // libcurl's own limit only backs up the deadline checked below (a streamed body
+                          // moves that deadline on, so it has none).
+                          && curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, sink != nullptr ? 0L : left + 1000) == CURLE_OK;
 
         // The method as JUCE's streams set it: POST with a body, GET without, any other name as
         // the request's own command.
         const auto postData = request.body.has_value() ? request.body->toStdString() : std::string();
         if (request.body.has_value())
-            configured = configured && curl_easy_setopt(easy, CURLOPT_POST, 1L) == CURLE_OK
-                         && curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(postData.size())) == CURLE_OK
-                         && curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, postData.c_str()) == CURLE_OK;
+            configured =
+                configured && curl_easy_setopt(easy, CURLOPT_POST, 1L) == CURLE_OK
+                && curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(postData.size()))
+                       == CURLE_OK
+                && curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, postData.c_str()) == CURLE_OK;
         const bool customMethod = request.body.has_value() ? request.method != "POST" : request.method != "GET";
         if (customMethod)
-            configured = configured && curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.method.toRawUTF8()) == CURLE_OK;
+            configured =
+                configured && curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.method.toRawUTF8()) == CURLE_OK;
         if (!configured || curl_multi_add_handle(multi.get(), easy) != CURLM_OK)
             return {};
 
@@ -230,7 +232,8 @@ public:
                 halt = Ending::noAnswer;
             if (halt != Ending::answered)
                 break;
-            curl_multi_poll(multi.get(), nullptr, 0, juce::jlimit(1, pollSliceMs, static_cast<int>(msLeft()) + 1), nullptr);
+            curl_multi_poll(multi.get(), nullptr, 0, juce::jlimit(1, pollSliceMs, static_cast<int>(msLeft()) + 1),
+                            nullptr);
         }
 
         CURLcode result = halt == Ending::answered ? CURLE_OK : CURLE_ABORTED_BY_CALLBACK;

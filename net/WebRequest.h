@@ -29,107 +29,107 @@
 
 namespace WebRequest
 {
-    /** Largest answer body read (far above the largest answer the service sends). */
-    constexpr juce::int64 maxBodyBytes = BoundedParse::maxTextBytes;
-    /** Longest line of a streamed answer (a line of events is a few kilobytes); a longer one ends
+/** Largest answer body read (far above the largest answer the service sends). */
+constexpr juce::int64 maxBodyBytes = BoundedParse::maxTextBytes;
+/** Longest line of a streamed answer (a line of events is a few kilobytes); a longer one ends
         the exchange as no answer, as a body beyond maxBodyBytes does. */
-    constexpr juce::int64 maxLineBytes = 4 * 1024 * 1024;
-    /** Largest block of answer headers read, over all answers of one exchange. */
-    constexpr juce::int64 maxHeaderBytes = 1024 * 1024;
+constexpr juce::int64 maxLineBytes = 4 * 1024 * 1024;
+/** Largest block of answer headers read, over all answers of one exchange. */
+constexpr juce::int64 maxHeaderBytes = 1024 * 1024;
 
-    struct Request
-    {
-        juce::String method = "GET";
-        juce::String address;              // absolute http(s) address, with any query
-        juce::String headers;              // the header block
-        std::optional<juce::String> body;  // sent as the request body when present
-        int timeoutMs = 15000;             // for the whole exchange, redirects included
-        int redirectsAllowed = 0;
+struct Request
+{
+    juce::String method = "GET";
+    juce::String address;             // absolute http(s) address, with any query
+    juce::String headers;             // the header block
+    std::optional<juce::String> body; // sent as the request body when present
+    int timeoutMs = 15000;            // for the whole exchange, redirects included
+    int redirectsAllowed = 0;
 
-        /** When set, a 2xx body is not kept but cut into lines at each line feed: every line,
+    /** When set, a 2xx body is not kept but cut into lines at each line feed: every line,
             decoded as UTF-8 and trimmed, reaches onLine on the calling thread as soon as its
             line feed has arrived (empty lines skipped, zero bytes dropped, an unterminated last
             line dropped, a line longer than maxLineBytes ends the exchange as no answer); onLine
             returns false to end the exchange. Any other status still gives its whole body, up
             to its first NUL byte (as every body). */
-        std::function<bool(const juce::String& line)> onLine;
-        /** Looked at in every poll; true ends the exchange. May be empty. */
-        std::function<bool()> stopRequested;
-        /** Looked at in every poll and at every line end; true ends the exchange. May be empty. */
-        std::function<bool()> deadlinePassed;
-    };
+    std::function<bool(const juce::String& line)> onLine;
+    /** Looked at in every poll; true ends the exchange. May be empty. */
+    std::function<bool()> stopRequested;
+    /** Looked at in every poll and at every line end; true ends the exchange. May be empty. */
+    std::function<bool()> deadlinePassed;
+};
 
-    /** How an exchange ended. */
-    enum class Ending
-    {
-        answered,        // the whole answer arrived (with onLine: the status, and lines until it ended)
-        noAnswer,        // no connection, the time-out, an answer cut off or too large, a bad address
-        stoppedByReader, // onLine returned false
-        stopped,         // stopRequested() turned true
-        deadlinePassed   // deadlinePassed() turned true
-    };
+/** How an exchange ended. */
+enum class Ending
+{
+    answered,        // the whole answer arrived (with onLine: the status, and lines until it ended)
+    noAnswer,        // no connection, the time-out, an answer cut off or too large, a bad address
+    stoppedByReader, // onLine returned false
+    stopped,         // stopRequested() turned true
+    deadlinePassed   // deadlinePassed() turned true
+};
 
-    struct Response
-    {
-        /** False when no usable answer arrived: no connection, the time-out, an address that is
+struct Response
+{
+    /** False when no usable answer arrived: no connection, the time-out, an address that is
             not http(s), an answer cut off part-way or larger than maxBodyBytes, or the exchange
             ended by the caller. status and body are then 0 and empty, unless the exchange was
             ended by the caller after the status arrived (status kept) or, with onLine, a 2xx
             answer broke off after its status (connected, ending answered). */
-        bool connected = false;
-        int status = 0;
-        juce::String body;
-        /** The final answer's headers. Repeated header lines are joined with "," into one value. */
-        juce::StringPairArray headers;
-        Ending ending = Ending::noAnswer;
-    };
+    bool connected = false;
+    int status = 0;
+    juce::String body;
+    /** The final answer's headers. Repeated header lines are joined with "," into one value. */
+    juce::StringPairArray headers;
+    Ending ending = Ending::noAnswer;
+};
 
-    Response send(const Request& request);
+Response send(const Request& request);
 
-    /** The final answer of an exchange whose body is handed on piece by piece instead of kept. */
-    struct StreamedResponse
-    {
-        /** False when no answer arrived (as Response::connected); everything else is then empty. */
-        bool connected = false;
-        int status = 0;
-        juce::StringPairArray headers;
-        /** The length the answer announced, or -1. */
-        juce::int64 totalLength = -1;
-        juce::int64 bytesRead = 0;
-        /** True when the body was read to its end: no error, every piece taken by the body
+/** The final answer of an exchange whose body is handed on piece by piece instead of kept. */
+struct StreamedResponse
+{
+    /** False when no answer arrived (as Response::connected); everything else is then empty. */
+    bool connected = false;
+    int status = 0;
+    juce::StringPairArray headers;
+    /** The length the answer announced, or -1. */
+    juce::int64 totalLength = -1;
+    juce::int64 bytesRead = 0;
+    /** True when the body was read to its end: no error, every piece taken by the body
             handler, and as many bytes as announced (when a length was announced). */
-        bool complete = false;
-    };
+    bool complete = false;
+};
 
-    /** Called once with the final answer's status, headers and announced length, before any of
+/** Called once with the final answer's status, headers and announced length, before any of
         its body is read; false leaves the body unread. */
-    using HeadHandler = std::function<bool(const StreamedResponse& head)>;
-    /** Called with each piece of the body in order; false stops the reading. */
-    using BodyHandler = std::function<bool(const char* data, size_t size)>;
+using HeadHandler = std::function<bool(const StreamedResponse& head)>;
+/** Called with each piece of the body in order; false stops the reading. */
+using BodyHandler = std::function<bool(const char* data, size_t size)>;
 
-    /** send() for large answers: the same request rules, redirects and stop checks, but the
+/** send() for large answers: the same request rules, redirects and stop checks, but the
         final answer's body goes to onBody in pieces of at most chunkSize bytes, is never held
         whole and has no size limit. The time-out counts for the whole exchange until the final
         answer's head has arrived, and then afresh from every piece of its body, so that a long
         download goes on while it moves and ends once it stalls. */
-    StreamedResponse sendStreamed(const Request& request, const HeadHandler& onHead, const BodyHandler& onBody,
-                                  int chunkSize = 65536);
+StreamedResponse sendStreamed(const Request& request, const HeadHandler& onHead, const BodyHandler& onBody,
+                              int chunkSize = 65536);
 
-    /** The text without control characters, so that a value put into a header line (a token)
+/** The text without control characters, so that a value put into a header line (a token)
         can neither break that line nor add one. No real token holds any. */
-    juce::String headerSafe(const juce::String& value);
+juce::String headerSafe(const juce::String& value);
 
-    /** The host of an http(s) address, lower-case, without port or user information ("[::1]"
+/** The host of an http(s) address, lower-case, without port or user information ("[::1]"
         keeps its brackets); empty when the text has no "://". */
-    juce::String hostOf(const juce::String& address);
+juce::String hostOf(const juce::String& address);
 
-    /** The absolute address a Location header names, seen from the address that answered: an
+/** The absolute address a Location header names, seen from the address that answered: an
         http(s) address as it is, "//host/..." with the scheme of `from`, "/path" on the origin of
         `from`, anything else beside the last "/" of the path of `from`. */
-    juce::String resolveLocation(const juce::String& from, const juce::String& location);
+juce::String resolveLocation(const juce::String& from, const juce::String& location);
 
-    /** The cookies of a Set-Cookie value in which JUCE has joined several header lines with ",":
+/** The cookies of a Set-Cookie value in which JUCE has joined several header lines with ",":
         split at every comma that starts a new "name=" (the commas inside an Expires date do not),
         each cookie trimmed. */
-    juce::StringArray splitJoinedSetCookie(const juce::String& joined);
+juce::StringArray splitJoinedSetCookie(const juce::String& joined);
 }

@@ -102,15 +102,13 @@ void AudioSettingsHelpPanel::AccordionSection::paint(juce::Graphics& g)
 
 void AudioSettingsHelpPanel::AccentScrollbarLookAndFeel::drawScrollbar(juce::Graphics& g, juce::ScrollBar&, int x,
                                                                        int y, int width, int height,
-                                                                       bool isScrollbarVertical,
-                                                                       int thumbStartPosition, int thumbSize, bool,
-                                                                       bool)
+                                                                       bool isScrollbarVertical, int thumbStartPosition,
+                                                                       int thumbSize, bool, bool)
 {
     g.setColour(TemplateConstantsV2::Button::PINK_GRADIENT_1);
     if (isScrollbarVertical)
-        g.fillRoundedRectangle(static_cast<float>(x), static_cast<float>(thumbStartPosition),
-                               static_cast<float>(width), static_cast<float>(thumbSize),
-                               static_cast<float>(width) / 2.0f);
+        g.fillRoundedRectangle(static_cast<float>(x), static_cast<float>(thumbStartPosition), static_cast<float>(width),
+                               static_cast<float>(thumbSize), static_cast<float>(width) / 2.0f);
     else
         g.fillRoundedRectangle(static_cast<float>(thumbStartPosition), static_cast<float>(y),
                                static_cast<float>(thumbSize), static_cast<float>(height),
@@ -183,7 +181,9 @@ void AudioSettingsHelpPanel::updateLayout()
         cw -= scrollBarThickness;
     cw = juce::jmax(cw, 0);
 
-    const auto heightOf = [](const std::unique_ptr<AccordionSection>& s) { return s != nullptr ? s->getPreferredHeight() : 0; };
+    const auto heightOf = [](const std::unique_ptr<AccordionSection>& s) {
+        return s != nullptr ? s->getPreferredHeight() : 0;
+    };
     const int h1 = heightOf(standaloneSection);
     const int h2 = heightOf(dawSection);
     const int h3 = heightOf(volumeSection);
@@ -250,7 +250,8 @@ void AudioSettingsHelpPanel::refreshThemeColours()
 void AudioSettingsHelpPanel::registerDemoTargets(TargetRegistry& registry)
 {
     namespace Ids = OnboardingDemoTargetIds::Onboarding::Help;
-    OnboardingDemoRegistration::registerPanel(registry, Ids::panel, this, "Embedded onboarding audio-settings help panel.");
+    OnboardingDemoRegistration::registerPanel(registry, Ids::panel, this,
+                                              "Embedded onboarding audio-settings help panel.");
     OnboardingDemoRegistration::registerSemantic(registry, Ids::standaloneSection, standaloneSection.get(),
                                                  "Standalone audio-settings help section.");
     OnboardingDemoRegistration::registerSemantic(registry, Ids::dawSection, dawSection.get(),

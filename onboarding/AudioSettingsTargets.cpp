@@ -21,9 +21,9 @@ juce::String lettersAndDigits(const juce::String& text)
 AudioSettingsTargets::Ids AudioSettingsTargets::simpleIds()
 {
     namespace M = MobileDemoTargetIds;
-    return {M::Panel::audioSettingsPanel,        M::Button::audioSettingsClose,
-            M::Panel::audioSettingsViewport,     M::Panel::audioSettingsDeviceSelector,
-            M::Control::audioSettingsMuteInput,  M::Control::audioSettingsOutputDevice,
+    return {M::Panel::audioSettingsPanel,         M::Button::audioSettingsClose,
+            M::Panel::audioSettingsViewport,      M::Panel::audioSettingsDeviceSelector,
+            M::Control::audioSettingsMuteInput,   M::Control::audioSettingsOutputDevice,
             M::Control::audioSettingsInputDevice, M::Control::audioSettingsSampleRate,
             M::Control::audioSettingsBufferSize};
 }
@@ -43,7 +43,8 @@ void AudioSettingsTargets::collectDescendants(juce::Component* root, juce::Array
     }
 }
 
-juce::ComboBox* AudioSettingsTargets::findComboBoxForLabel(juce::Component* root, std::initializer_list<const char*> words)
+juce::ComboBox* AudioSettingsTargets::findComboBoxForLabel(juce::Component* root,
+                                                           std::initializer_list<const char*> words)
 {
     if (root == nullptr)
         return nullptr;
@@ -148,16 +149,20 @@ void AudioSettingsTargets::refreshDynamicTargets()
         const char* description;
     };
     const Chooser choosers[] = {
-        {ids.outputDevice, {"output"},
+        {ids.outputDevice,
+         {"output"},
          "The output device chooser lives inside this audio settings panel. Open the panel and use it to pick where "
          "standalone audio is sent."},
-        {ids.inputDevice, {"input"},
+        {ids.inputDevice,
+         {"input"},
          "The input device chooser lives inside this audio settings panel. Open the panel and use it to pick which "
          "live input feeds the standalone app."},
-        {ids.sampleRate, {"samplerate", "sample rate"},
+        {ids.sampleRate,
+         {"samplerate", "sample rate"},
          "The sample-rate chooser lives inside this audio settings panel. Open the panel to adjust the standalone "
          "audio engine sample rate."},
-        {ids.bufferSize, {"audiobuffersize", "buffer size"},
+        {ids.bufferSize,
+         {"audiobuffersize", "buffer size"},
          "The buffer-size chooser lives inside this audio settings panel. Open the panel to adjust latency and "
          "stability."},
     };

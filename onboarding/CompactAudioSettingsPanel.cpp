@@ -89,7 +89,10 @@ juce::ColourGradient borderGradient(float width, float height)
 
 // ---- look-and-feels ----------------------------------------------------------------------------
 
-CompactAudioSettingsPanel::CompactAudioLookAndFeel::CompactAudioLookAndFeel() { refreshThemeColours(); }
+CompactAudioSettingsPanel::CompactAudioLookAndFeel::CompactAudioLookAndFeel()
+{
+    refreshThemeColours();
+}
 
 void CompactAudioSettingsPanel::CompactAudioLookAndFeel::refreshThemeColours()
 {
@@ -149,8 +152,11 @@ juce::Font CompactAudioSettingsPanel::CompactAudioLookAndFeel::getLabelFont(juce
     return juce::Font(13.0f);
 }
 
-void CompactAudioSettingsPanel::CompactAudioLookAndFeel::drawGroupComponentOutline(
-    juce::Graphics& g, int width, int height, const juce::String& title, const juce::Justification&, juce::GroupComponent&)
+void CompactAudioSettingsPanel::CompactAudioLookAndFeel::drawGroupComponentOutline(juce::Graphics& g, int width,
+                                                                                   int height,
+                                                                                   const juce::String& title,
+                                                                                   const juce::Justification&,
+                                                                                   juce::GroupComponent&)
 {
     using namespace TemplateConstantsV2;
     const float titleWidth = title.isNotEmpty() ? juce::Font(14.0f).getStringWidthFloat(title) + 8.0f : 0.0f;
@@ -164,7 +170,8 @@ void CompactAudioSettingsPanel::CompactAudioLookAndFeel::drawGroupComponentOutli
     g.fillRect(juce::Rectangle<float>(5.0f, 0.0f, titleWidth + 4.0f, 14.0f));
     g.setColour(Text::PRIMARY);
     g.setFont(juce::Font(14.0f, juce::Font::bold));
-    g.drawText(title, juce::Rectangle<int>(7, 0, (int) std::lround(titleWidth), 14), juce::Justification::centredLeft, true);
+    g.drawText(title, juce::Rectangle<int>(7, 0, (int) std::lround(titleWidth), 14), juce::Justification::centredLeft,
+               true);
 }
 
 juce::Rectangle<float> CompactAudioSettingsPanel::CircleButtonLookAndFeel::circleBounds(int width, int height)
@@ -172,7 +179,7 @@ juce::Rectangle<float> CompactAudioSettingsPanel::CircleButtonLookAndFeel::circl
     const float w = (float) std::max(width - 2, 0);
     const float h = (float) std::max(height - 2, 0);
     const float d = std::min(w, h);
-    return { (w - d) / 2.0f + 1.0f, (h - d) / 2.0f + 1.0f, d, d };
+    return {(w - d) / 2.0f + 1.0f, (h - d) / 2.0f + 1.0f, d, d};
 }
 
 void CompactAudioSettingsPanel::CircleButtonLookAndFeel::drawButtonBackground(juce::Graphics& g, juce::Button& button,
@@ -181,7 +188,7 @@ void CompactAudioSettingsPanel::CircleButtonLookAndFeel::drawButtonBackground(ju
 {
     using namespace TemplateConstantsV2;
     const auto circle = circleBounds(button.getWidth(), button.getHeight());
-    g.setColour(Text::PRIMARY.withAlpha((juce::uint8) (down ? 102 : highlighted ? 51 : 34)));
+    g.setColour(Text::PRIMARY.withAlpha((juce::uint8)(down ? 102 : highlighted ? 51 : 34)));
     g.fillEllipse(circle);
     g.setColour(highlighted ? Text::PRIMARY : Text::PRIMARY.withAlpha((juce::uint8) 170));
     g.drawEllipse(circle, 1.0f);
@@ -196,7 +203,9 @@ void CompactAudioSettingsPanel::CircleButtonLookAndFeel::drawButtonBackground(ju
     g.drawLine(x + m + s, y + m, x + m, y + m + s, 1.5f);
 }
 
-void CompactAudioSettingsPanel::CircleButtonLookAndFeel::drawButtonText(juce::Graphics&, juce::TextButton&, bool, bool) {}
+void CompactAudioSettingsPanel::CircleButtonLookAndFeel::drawButtonText(juce::Graphics&, juce::TextButton&, bool, bool)
+{
+}
 
 // ---- panel -------------------------------------------------------------------------------------
 
@@ -260,7 +269,8 @@ CompactAudioSettingsPanel::CompactAudioSettingsPanel(juce::AudioProcessorValueTr
     applyPanelBase();
     targets = std::make_unique<AudioSettingsTargets>(AudioSettingsTargets::Controls{
         this, &closeButton, &muteInputToggle, &viewport, deviceSelector.get(),
-        pluginForm ? std::function<void(bool)>() : std::function<void(bool)>(&StandaloneWindowLink::muteThroughWindow)});
+        pluginForm ? std::function<void(bool)>()
+                   : std::function<void(bool)>(&StandaloneWindowLink::muteThroughWindow)});
     refreshThemeColours();
 }
 
@@ -352,9 +362,15 @@ void CompactAudioSettingsPanel::registerDemoTargets(TargetRegistry& registry, co
     targets->registerDemoTargets(registry, ids);
 }
 
-void CompactAudioSettingsPanel::refreshDynamicAudioSettingTargets() { targets->refreshDynamicTargets(); }
+void CompactAudioSettingsPanel::refreshDynamicAudioSettingTargets()
+{
+    targets->refreshDynamicTargets();
+}
 
-void CompactAudioSettingsPanel::scheduleDynamicDemoTargetRefresh() { targets->scheduleRefresh(); }
+void CompactAudioSettingsPanel::scheduleDynamicDemoTargetRefresh()
+{
+    targets->scheduleRefresh();
+}
 
 void CompactAudioSettingsPanel::resized()
 {
@@ -415,7 +431,8 @@ void CompactAudioSettingsPanel::paintOverChildren(juce::Graphics& g)
 
 void CompactAudioSettingsPanel::localeChanged()
 {
-    if (MessageThreadRelay::postIfOffMessageThread(*this, [](CompactAudioSettingsPanel& panel) { panel.localeChanged(); }))
+    if (MessageThreadRelay::postIfOffMessageThread(*this,
+                                                   [](CompactAudioSettingsPanel& panel) { panel.localeChanged(); }))
         return;
     titleLabel.setText(text("audio_settings_title"), juce::dontSendNotification);
     if (!pluginForm)

@@ -233,8 +233,8 @@ void ExplorerExplainerPanel::resized()
     const int eH = wrappedLabelHeight(essentialsDescription, descriptionWidth);
     const int aH = wrappedLabelHeight(advancedDescription, descriptionWidth);
     const int descriptionRow = juce::jmax(58, eH, aH);
-    const int choiceBlock = compact ? eH + 56 + (advancedShown ? (aH > 0 ? aH + 8 : 0) + 16 + 48 : 0)
-                                    : descriptionRow + 56;
+    const int choiceBlock =
+        compact ? eH + 56 + (advancedShown ? (aH > 0 ? aH + 8 : 0) + 16 + 48 : 0) : descriptionRow + 56;
 
     const int slack = height - k.fixedHeight() - featureBlock - choiceBlock;
     const int top = juce::jmax(0, compact ? juce::jmin(slack - 12, slack / 2) : slack / 2);

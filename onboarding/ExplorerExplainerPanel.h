@@ -21,7 +21,10 @@ public:
     class FeatureItem : public juce::Component
     {
     public:
-        explicit FeatureItem(juce::String iconText) : icon(std::move(iconText)) { setInterceptsMouseClicks(false, false); }
+        explicit FeatureItem(juce::String iconText) : icon(std::move(iconText))
+        {
+            setInterceptsMouseClicks(false, false);
+        }
         juce::String icon, title, description;
         void paint(juce::Graphics& g) override;
         juce::TextLayout makeDescriptionLayout(float width) const;

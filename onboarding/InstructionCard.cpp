@@ -52,7 +52,7 @@ juce::Rectangle<int> InstructionCard::actionBounds(int W, int H)
     const int innerH = std::max(H - 32, 0);
     const int width = std::min(innerW, 180);
     const int height = std::min(innerH, 44);
-    return { (innerW - width) / 2 + 16, innerH - height + 16, width, height };
+    return {(innerW - width) / 2 + 16, innerH - height + 16, width, height};
 }
 
 /** Whether a text may break between any two of its characters, as Chinese and Japanese do. */
@@ -76,8 +76,8 @@ static float widestWord(const juce::String& text, const juce::Font& font)
 
 /** Wrapped at word boundaries; a word wider than the line on its own, and a text that breaks
     anywhere, break where the line ends. */
-static juce::AttributedString wrapped(const juce::String& text, const juce::Font& font, juce::Justification justification,
-                                      juce::Colour colour, float width)
+static juce::AttributedString wrapped(const juce::String& text, const juce::Font& font,
+                                      juce::Justification justification, juce::Colour colour, float width)
 {
     juce::AttributedString attributed;
     attributed.setWordWrap(breaksAnywhere(text) || widestWord(text, font) > width ? juce::AttributedString::byChar
@@ -104,8 +104,8 @@ InstructionCard::TextPlacement InstructionCard::layoutTexts() const
     const float h = std::max(H - 2.0f * inset, 0.0f);
     const float textWidth = std::max(w - 24.0f, 0.0f);
     // The rows end above the control at the bottom, or at the inset.
-    const float bottom = actionComponent != nullptr ? (float) actionBounds(getWidth(), getHeight()).getY() - rowSpacing
-                                                    : inset + h;
+    const float bottom =
+        actionComponent != nullptr ? (float) actionBounds(getWidth(), getHeight()).getY() - rowSpacing : inset + h;
 
     TextPlacement best;
     for (const float shrink : {0.0f, 1.0f, 2.0f, 3.0f, 4.0f})
@@ -117,7 +117,7 @@ InstructionCard::TextPlacement InstructionCard::layoutTexts() const
         const float titleNeeds = titleFont.getStringWidthFloat(title) <= w ? 0.0f : wrappedHeight(title, titleFont, w);
         bool fits = widestWord(title, titleFont) <= w;
         const float t = std::min(h, std::max(titleHeight, titleNeeds));
-        layout.titleArea = { inset, inset, w, t };
+        layout.titleArea = {inset, inset, w, t};
 
         const juce::Font stepFont(layout.stepFontHeight);
         float r = h - t;
@@ -132,7 +132,7 @@ InstructionCard::TextPlacement InstructionCard::layoutTexts() const
             const float a = std::min(r, needs);
             if (a < needs || y + a > bottom)
                 fits = false;
-            layout.rows.push_back({ inset, y, w, a });
+            layout.rows.push_back({inset, y, w, a});
             const float s = std::min(r - a, rowSpacing);
             y += a + s;
             r -= a + s;
@@ -165,11 +165,11 @@ void InstructionCard::paintContent(juce::Graphics& g)
         const float top = area.getY() + std::max(0.0f, (area.getHeight() - lines.getHeight()) * 0.5f);
         juce::Graphics::ScopedSaveState state(g);
         g.reduceClipRegion(area.getSmallestIntegerContainer());
-        lines.draw(g, { area.getX(), top, area.getWidth(), lines.getHeight() });
+        lines.draw(g, {area.getX(), top, area.getWidth(), lines.getHeight()});
     };
 
-    drawWrapped(title, juce::Font(layout.titleFontHeight, juce::Font::bold), TemplateConstantsV2::Onboarding::TEXT_PRIMARY,
-                layout.titleArea, juce::Justification::centred);
+    drawWrapped(title, juce::Font(layout.titleFontHeight, juce::Font::bold),
+                TemplateConstantsV2::Onboarding::TEXT_PRIMARY, layout.titleArea, juce::Justification::centred);
 
     const juce::Font stepFont(layout.stepFontHeight);
     for (size_t i = 0; i < layout.rows.size() && i < (size_t) steps.size(); ++i)
@@ -179,8 +179,8 @@ void InstructionCard::paintContent(juce::Graphics& g)
             break;
         g.setColour(TemplateConstantsV2::Onboarding::ACCENT_1);
         g.fillEllipse(24.0f, row.getY() + std::max(0.0f, row.getHeight() * 0.5f - 7.0f), 6.0f, 6.0f);
-        const juce::Rectangle<float> text { 40.0f, (float) std::lround(row.getY() + 2.0f), std::round(textWidth),
-                                            (float) std::lround(std::max(row.getHeight() - 4.0f, 0.0f)) };
+        const juce::Rectangle<float> text{40.0f, (float) std::lround(row.getY() + 2.0f), std::round(textWidth),
+                                          (float) std::lround(std::max(row.getHeight() - 4.0f, 0.0f))};
         drawWrapped(steps[(int) i], stepFont, TemplateConstantsV2::Onboarding::TEXT_PRIMARY_85, text,
                     juce::Justification::centredLeft);
     }

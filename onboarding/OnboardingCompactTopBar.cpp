@@ -38,7 +38,7 @@ juce::Rectangle<float> OnboardingCompactTopBar::menuBarBounds(int width, int hei
     const int slot = std::min(available, 36);
     const float barWidth = (float) std::max(slot - 12, 0);
     const float firstY = (float) (12 + std::max(height - 24, 0) / 2 - 7);
-    return { 18.0f, firstY + 6.0f * (float) index, barWidth, 2.0f };
+    return {18.0f, firstY + 6.0f * (float) index, barWidth, 2.0f};
 }
 
 juce::Rectangle<int> OnboardingCompactTopBar::muteTextBounds(int width, int height)
@@ -46,7 +46,7 @@ juce::Rectangle<int> OnboardingCompactTopBar::muteTextBounds(int width, int heig
     const int available = std::max(width - 24, 0);
     const int slot = std::min(available, 36);
     const int gap = std::min(available - slot, 4);
-    return { 12 + slot + gap, 0, std::min(available - slot - gap, 80), height };
+    return {12 + slot + gap, 0, std::min(available - slot - gap, 80), height};
 }
 
 void OnboardingCompactTopBar::paint(juce::Graphics& g)
@@ -82,7 +82,8 @@ void OnboardingCompactTopBar::mouseDown(const juce::MouseEvent& event)
 
 void OnboardingCompactTopBar::muteInputStateChanged(bool muted)
 {
-    if (MessageThreadRelay::postIfOffMessageThread(*this, [muted](OnboardingCompactTopBar& bar) { bar.muteInputStateChanged(muted); }))
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [muted](OnboardingCompactTopBar& bar) { bar.muteInputStateChanged(muted); }))
         return;
     inputMuted = muted;
     repaint();

@@ -46,8 +46,14 @@ constexpr int wideMinHeight = 560;
 constexpr int overlayTopOffset = 40;
 constexpr int overlayMaxWidth = 420;
 
-bool isTestPhase(int phase) { return phase >= OnboardingStateMachine::HearingTestSetup && phase <= OnboardingStateMachine::TestResults; }
-bool isDemonstrationPhase(int phase) { return phase == OnboardingStateMachine::Demonstration || phase == OnboardingStateMachine::PostDemoChoice; }
+bool isTestPhase(int phase)
+{
+    return phase >= OnboardingStateMachine::HearingTestSetup && phase <= OnboardingStateMachine::TestResults;
+}
+bool isDemonstrationPhase(int phase)
+{
+    return phase == OnboardingStateMachine::Demonstration || phase == OnboardingStateMachine::PostDemoChoice;
+}
 
 void hideIfShowing(juce::Component* component)
 {
@@ -58,7 +64,8 @@ void hideIfShowing(juce::Component* component)
 
 // ---- layout ------------------------------------------------------------------------------------
 
-OnboardingEditor::Layout OnboardingEditor::computeLayout(int W, int H, bool compactMode, int topSafeHeight, int bottomSafeHeight)
+OnboardingEditor::Layout OnboardingEditor::computeLayout(int W, int H, bool compactMode, int topSafeHeight,
+                                                         int bottomSafeHeight)
 {
     Layout layout;
     layout.wide = !compactMode && W >= wideMinWidth && H >= wideMinHeight;
@@ -67,8 +74,9 @@ OnboardingEditor::Layout OnboardingEditor::computeLayout(int W, int H, bool comp
     const auto stackAccount = [&layout](juce::Rectangle<int> area) {
         const int barHeight = std::min(area.getHeight(), 48);
         const int spacing = std::min(area.getHeight() - barHeight, 10);
-        layout.accountBar = { area.getX(), area.getY(), area.getWidth(), barHeight };
-        layout.accountView = { area.getX(), area.getY() + barHeight + spacing, area.getWidth(), area.getHeight() - barHeight - spacing };
+        layout.accountBar = {area.getX(), area.getY(), area.getWidth(), barHeight};
+        layout.accountView = {area.getX(), area.getY() + barHeight + spacing, area.getWidth(),
+                              area.getHeight() - barHeight - spacing};
     };
 
     if (layout.wide)
@@ -82,12 +90,13 @@ OnboardingEditor::Layout OnboardingEditor::computeLayout(int W, int H, bool comp
         const int contentX = m + navW + gap;
         const int contentW = innerW - navW - gap;
 
-        layout.navigation = { m, m, navW, innerH };
-        layout.content = { contentX, m, contentW, innerH };
-        const juce::Rectangle<int> inset { contentX + 15, m + 15, std::max(contentW - 30, 0), std::max(H - 2 * m - 30, 0) };
+        layout.navigation = {m, m, navW, innerH};
+        layout.content = {contentX, m, contentW, innerH};
+        const juce::Rectangle<int> inset{contentX + 15, m + 15, std::max(contentW - 30, 0),
+                                         std::max(H - 2 * m - 30, 0)};
         layout.marketingTab = inset;
         stackAccount(inset);
-        layout.footer = { W - footerWidth - 12, H - 32, footerWidth, 20 };
+        layout.footer = {W - footerWidth - 12, H - 32, footerWidth, 20};
         return layout;
     }
 
@@ -97,7 +106,7 @@ OnboardingEditor::Layout OnboardingEditor::computeLayout(int W, int H, bool comp
     const int t = compactMode && topSafeHeight > 0 ? topSafeHeight + 15 : 0;
     if (t >= 1)
     {
-        layout.topSafe = { 0, 0, W, std::min(H, t) };
+        layout.topSafe = {0, 0, W, std::min(H, t)};
         y += layout.topSafe.getHeight();
         h -= layout.topSafe.getHeight();
     }
@@ -105,24 +114,24 @@ OnboardingEditor::Layout OnboardingEditor::computeLayout(int W, int H, bool comp
     if (b >= 1)
     {
         const int taken = std::min(std::max(h, 0), b);
-        layout.bottomSafe = { 0, y + h - taken, W, taken };
+        layout.bottomSafe = {0, y + h - taken, W, taken};
         h -= taken;
     }
-    layout.topBar = { 0, y, W, std::min(h, 50) };
+    layout.topBar = {0, y, W, std::min(h, 50)};
     y += layout.topBar.getHeight();
     h -= layout.topBar.getHeight();
     const int tabHeight = std::min(h, 66);
-    layout.tabBar = { 0, y + h - tabHeight, W, tabHeight };
+    layout.tabBar = {0, y + h - tabHeight, W, tabHeight};
     h -= tabHeight;
 
-    layout.content = { 10, y, std::max(W - 20, 0), std::max(h, 0) };
-    const juce::Rectangle<int> inset { 15, y + 5, std::max(W - 30, 0), std::max(h - 10, 0) };
+    layout.content = {10, y, std::max(W - 20, 0), std::max(h, 0)};
+    const juce::Rectangle<int> inset{15, y + 5, std::max(W - 30, 0), std::max(h - 10, 0)};
     layout.marketingTab = inset;
     stackAccount(inset);
-    layout.footer = { W - footerWidth - 12, H - b - 20, footerWidth, 20 };
+    layout.footer = {W - footerWidth - 12, H - b - 20, footerWidth, 20};
     const int drawerTop = t;
-    layout.drawer = { 0, drawerTop, std::min(W, 360), H - drawerTop - b };
-    layout.audioSettings = { 25, y + 15, std::max(W - 50, 0), std::max(h - 30, 0) };
+    layout.drawer = {0, drawerTop, std::min(W, 360), H - drawerTop - b};
+    layout.audioSettings = {25, y + 15, std::max(W - 50, 0), std::max(h - 30, 0)};
     return layout;
 }
 
@@ -130,7 +139,7 @@ juce::Rectangle<int> OnboardingEditor::accountPopupBounds(int W, int H)
 {
     const int width = W < 400 ? 320 : std::min(W, 600) - 80;
     const int height = H < 380 ? 300 : std::min(H, 780) - 80;
-    return { (W - width) / 2, (H - height) / 2, width, height };
+    return {(W - width) / 2, (H - height) / 2, width, height};
 }
 
 juce::Rectangle<int> OnboardingEditor::overlayBounds(int W, int H, int topOffset, int maxWidth, float progress)
@@ -138,7 +147,7 @@ juce::Rectangle<int> OnboardingEditor::overlayBounds(int W, int H, int topOffset
     const int y = juce::jlimit(0, std::max(H, 0), topOffset);
     const int w = maxWidth >= 1 ? std::min(std::max(W, 1), maxWidth) : 1;
     const int h = std::max(H - y, 1);
-    return { W - (int) (progress * (float) w), y, w, h };
+    return {W - (int) (progress * (float) w), y, w, h};
 }
 
 void OnboardingEditor::DrawerBackdrop::paint(juce::Graphics& g)
@@ -251,7 +260,7 @@ OnboardingEditor::OnboardingEditor(ONYRLimiterAudioProcessor& p) : processor(p)
     marketingTabPanel->onReturnHome = [this] { selectTessalyProductTab(TYTabBarComponent::HearingTests); };
     addChildComponent(*marketingTabPanel);
 
-    for (auto* overlay : { &marketingOverlay, &accountOverlay })
+    for (auto* overlay : {&marketingOverlay, &accountOverlay})
     {
         *overlay = std::make_unique<TessalyProductOverlayPanel>(processor.getMainTree(), processor);
         (*overlay)->topInset = overlayTopOffset;
@@ -293,7 +302,7 @@ OnboardingEditor::~OnboardingEditor()
     compactTopBar->onBack = nullptr;
     productTabBar->tabBar.onTabSelected = nullptr;
     marketingTabPanel->onReturnHome = nullptr;
-    for (auto* overlay : { marketingOverlay.get(), accountOverlay.get() })
+    for (auto* overlay : {marketingOverlay.get(), accountOverlay.get()})
     {
         overlay->onCloseRequested = nullptr;
         overlay->onReturnHome = nullptr;
@@ -470,7 +479,8 @@ void OnboardingEditor::onPhaseChanged(Phase phase)
             ++moodGenerationsPosted;
             juce::MessageManager::callAsync([safe = juce::Component::SafePointer<OnboardingEditor>(this)] {
                 if (auto* editor = safe.getComponent())
-                    MoodPresetGenerator::generate(editor->processor.getMainTree(), editor->processor.getConvolutionTree(),
+                    MoodPresetGenerator::generate(editor->processor.getMainTree(),
+                                                  editor->processor.getConvolutionTree(),
                                                   editor->processor.getParameterRouter(), true, nullptr);
             });
         }
@@ -479,8 +489,8 @@ void OnboardingEditor::onPhaseChanged(Phase phase)
 
 std::array<juce::Component*, 7> OnboardingEditor::contentPanels() const
 {
-    return { pathwaySelector.get(), soundCheckPanel.get(), tessalyPanel.get(), demonstrationPanel.get(), postDemoChoicePanel.get(),
-             explorerExplainerPanel.get(), marketingTabPanel.get() };
+    return {pathwaySelector.get(),     soundCheckPanel.get(),        tessalyPanel.get(),     demonstrationPanel.get(),
+            postDemoChoicePanel.get(), explorerExplainerPanel.get(), marketingTabPanel.get()};
 }
 
 juce::Component* OnboardingEditor::getVisiblePhasePanel() const
@@ -493,7 +503,8 @@ juce::Component* OnboardingEditor::getVisiblePhasePanel() const
 
 void OnboardingEditor::placeOverlay(TessalyProductOverlayPanel& overlay)
 {
-    overlay.setBounds(overlayBounds(getWidth(), getHeight(), overlay.topInset, overlay.panelWidth, overlay.getProgress()));
+    overlay.setBounds(
+        overlayBounds(getWidth(), getHeight(), overlay.topInset, overlay.panelWidth, overlay.getProgress()));
 }
 
 void OnboardingEditor::updateVisiblePanel()
@@ -509,8 +520,9 @@ void OnboardingEditor::updateVisiblePanel()
         processor.hearingTestActive.store(tessalyPanel != nullptr && tessalyPanel->isVisible());
         processor.onboardingPlayerActive.store(flagPhase == OnboardingStateMachine::SoundCheck
                                                || flagPhase == OnboardingStateMachine::Demonstration);
-        processor.onboardingDemoGainActive.store(flagPhase == OnboardingStateMachine::SoundCheck
-                                                 || (flagPhase == OnboardingStateMachine::Demonstration && stateMachine.demoStep > 0));
+        processor.onboardingDemoGainActive.store(
+            flagPhase == OnboardingStateMachine::SoundCheck
+            || (flagPhase == OnboardingStateMachine::Demonstration && stateMachine.demoStep > 0));
     };
 
     if (selectedProductTab == TYTabBarComponent::Account || selectedProductTab == TYTabBarComponent::Marketing)
@@ -544,7 +556,7 @@ void OnboardingEditor::updateVisiblePanel()
         return;
     }
 
-    for (auto* overlay : { marketingOverlay.get(), accountOverlay.get() })
+    for (auto* overlay : {marketingOverlay.get(), accountOverlay.get()})
         if (overlay->isShownState())
             overlay->hide();
 
@@ -554,14 +566,10 @@ void OnboardingEditor::updateVisiblePanel()
             pathwaySelector->updateLoginStatus();
             pathwaySelector->setVisible(true);
             break;
-        case OnboardingStateMachine::SoundCheck:
-            soundCheckPanel->setVisible(true);
-            break;
+        case OnboardingStateMachine::SoundCheck: soundCheckPanel->setVisible(true); break;
         case OnboardingStateMachine::HearingTestSetup:
         case OnboardingStateMachine::HearingTestActive:
-        case OnboardingStateMachine::TestResults:
-            tessalyPanel->setVisible(true);
-            break;
+        case OnboardingStateMachine::TestResults: tessalyPanel->setVisible(true); break;
         case OnboardingStateMachine::Demonstration:
             if (demonstrationPanel != nullptr)
                 demonstrationPanel->setVisible(true);
@@ -712,8 +720,14 @@ void OnboardingEditor::exitOnboarding()
     stateMachine.jumpToPhase(OnboardingStateMachine::PathwaySelection);
 }
 
-void OnboardingEditor::switchToFullEditor() { exitOnboarding(); }
-void OnboardingEditor::switchToSimpleEditor() { exitOnboarding(); }
+void OnboardingEditor::switchToFullEditor()
+{
+    exitOnboarding();
+}
+void OnboardingEditor::switchToSimpleEditor()
+{
+    exitOnboarding();
+}
 
 // ---- product tabs ------------------------------------------------------------------------------
 
@@ -772,7 +786,7 @@ void OnboardingEditor::updateTessalyTabNavigationLock()
     if (locked && selectedProductTab != TYTabBarComponent::HearingTests)
     {
         selectedProductTab = TYTabBarComponent::HearingTests;
-        for (auto* overlay : { marketingOverlay.get(), accountOverlay.get() })
+        for (auto* overlay : {marketingOverlay.get(), accountOverlay.get()})
             if (overlay != nullptr && overlay->isShownState())
                 overlay->hide();
         bar.setSelectedTab(TYTabBarComponent::HearingTests, juce::dontSendNotification);
@@ -792,7 +806,8 @@ void OnboardingEditor::updateTessalyTabNavigationLock()
 void OnboardingEditor::localeChanged()
 {
     // The editor may stand alone (no parent): the posted call asks only that it still exists.
-    if (MessageThreadRelay::postIfOffMessageThread(*this, [](OnboardingEditor& editor) { editor.localeChanged(); }, false))
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [](OnboardingEditor& editor) { editor.localeChanged(); }, false))
         return;
     static bool running = false;
     MessageThreadRelay::runGuarded(running, [this] {
@@ -834,9 +849,9 @@ void OnboardingEditor::resized()
                                       (int) bottomSafeArea->getEffectiveHeight());
 
     const auto placePhasePanels = [&] {
-        for (juce::Component* panel : { (juce::Component*) pathwaySelector.get(), (juce::Component*) soundCheckPanel.get(),
-                                        (juce::Component*) tessalyPanel.get(),
-                                        postDemoChoicePanel.get(), (juce::Component*) explorerExplainerPanel.get() })
+        for (juce::Component* panel : {(juce::Component*) pathwaySelector.get(),
+                                       (juce::Component*) soundCheckPanel.get(), (juce::Component*) tessalyPanel.get(),
+                                       postDemoChoicePanel.get(), (juce::Component*) explorerExplainerPanel.get()})
             if (panel != nullptr)
                 panel->setBounds(layout.content);
         if (demonstrationPanel != nullptr && demonstrationPanel->isVisible())
@@ -863,7 +878,7 @@ void OnboardingEditor::resized()
         footerLabel.setVisible(true);
         footerLabel.setBounds(layout.footer);
         layoutAccountViews(layout);
-        for (auto* overlay : { marketingOverlay.get(), accountOverlay.get() })
+        for (auto* overlay : {marketingOverlay.get(), accountOverlay.get()})
         {
             placeOverlay(*overlay);
             if (overlay->isVisible())
@@ -873,7 +888,7 @@ void OnboardingEditor::resized()
     }
 
     navigationPanel->setVisible(drawerOpen);
-    for (auto* overlay : { marketingOverlay.get(), accountOverlay.get() })
+    for (auto* overlay : {marketingOverlay.get(), accountOverlay.get()})
         if (overlay->isShownState() && selectedProductTab != TYTabBarComponent::Account)
             overlay->hide();
     compactTopBar->setVisible(true);

@@ -73,12 +73,13 @@ public:
         bool wide = false;
         juce::Rectangle<int> navigation, content, marketingTab, accountBar, accountView, footer;
         juce::Rectangle<int> topBar, tabBar, drawer;
-        juce::Rectangle<int> audioSettings; // the compact layout's audio-settings sheet
+        juce::Rectangle<int> audioSettings;       // the compact layout's audio-settings sheet
         juce::Rectangle<int> topSafe, bottomSafe; // the compact layout's safe-area strips (empty: none)
     };
     /** topSafeHeight and bottomSafeHeight: the safe-area strips' effective heights, used only in
         compact mode (the top strip takes 15 more); 0 leaves a strip out. */
-    static Layout computeLayout(int width, int height, bool compactMode, int topSafeHeight = 0, int bottomSafeHeight = 0);
+    static Layout computeLayout(int width, int height, bool compactMode, int topSafeHeight = 0,
+                                int bottomSafeHeight = 0);
     /** The account popup of the wide layout, centred. */
     static juce::Rectangle<int> accountPopupBounds(int width, int height);
     /** A product overlay inside a parent of width by height, slid in by progress (0 to 1). */

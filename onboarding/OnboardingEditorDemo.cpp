@@ -164,7 +164,8 @@ void OnboardingEditor::registerProductSurfaceTargets(TargetRegistry& registry)
     if (isWideLayout())
         return;
     if (isOnShow(accountTopBar.get()))
-        OnboardingDemoRegistration::registerSemantic(registry, Overlay::tessalyProductAccountTopBar, accountTopBar.get(),
+        OnboardingDemoRegistration::registerSemantic(registry, Overlay::tessalyProductAccountTopBar,
+                                                     accountTopBar.get(),
                                                      "Tessaly product account top bar shown in compact onboarding.");
     if (auto* content = accountContentView.get(); isOnShow(content))
     {
@@ -327,8 +328,8 @@ void OnboardingEditor::applyDialogState(const juce::var& value, TargetRegistry& 
             },
             locale.getString("common_ok"), locale.getString("common_cancel"), -1, -1);
         if (demoConfirmDialog != nullptr)
-            demoConfirmDialog->registerDemoTargets(registry, Ids::Dialog::confirmDialog, Ids::Dialog::confirmDialogOkBtn,
-                                                   Ids::Dialog::confirmDialogCancelBtn,
+            demoConfirmDialog->registerDemoTargets(registry, Ids::Dialog::confirmDialog,
+                                                   Ids::Dialog::confirmDialogOkBtn, Ids::Dialog::confirmDialogCancelBtn,
                                                    "Confirmation dialog used within onboarding and Tessaly flows.");
     }
     else if (name == "notification")
@@ -344,7 +345,8 @@ void OnboardingEditor::applyDialogState(const juce::var& value, TargetRegistry& 
         };
         DialogFrame::present(*this, *demoNotificationDialog, TYCustomNotificationDialog::defaultWidth,
                              TYCustomNotificationDialog::defaultHeight);
-        demoNotificationDialog->registerDemoTargets(registry, "Notification dialog used within onboarding and Tessaly flows.");
+        demoNotificationDialog->registerDemoTargets(registry,
+                                                    "Notification dialog used within onboarding and Tessaly flows.");
     }
     refresh();
 }

@@ -224,8 +224,8 @@ void OnboardingEditor::layoutAccountViews(const Layout& layout)
     {
         hideAccountSheets();
     }
-    for (juce::Component* view : {static_cast<juce::Component*>(accountTopBar.get()),
-                                  static_cast<juce::Component*>(accountContentView.get())})
+    for (juce::Component* view :
+         {static_cast<juce::Component*>(accountTopBar.get()), static_cast<juce::Component*>(accountContentView.get())})
         if (view->isVisible())
             view->toFront(false);
     if (colorPanel != nullptr && colorPanel->isVisible())
@@ -237,7 +237,8 @@ void OnboardingEditor::layoutAccountViews(const Layout& layout)
 
 void OnboardingEditor::showColorPanelOverlay()
 {
-    if (MessageThreadRelay::postIfOffMessageThread(*this, [](OnboardingEditor& editor) { editor.showColorPanelOverlay(); }, false))
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [](OnboardingEditor& editor) { editor.showColorPanelOverlay(); }, false))
         return;
     const auto layOutOnce = [this] {
         if (colorPanelLaidOut)

@@ -91,10 +91,10 @@ int take(int& left, int h)
 const juce::StringArray& audioSettingsTargetIds()
 {
     namespace Ids = OnboardingDemoTargetIds::Onboarding;
-    static const juce::StringArray ids{Ids::audioSettingsDialog, Ids::audioSettingsViewport,
-                                       Ids::audioSettingsDeviceSelector, Ids::Nav::audioSettingsMuteInput,
-                                       Ids::Nav::audioSettingsOutputDevice, Ids::Nav::audioSettingsInputDevice,
-                                       Ids::Nav::audioSettingsSampleRate, Ids::Nav::audioSettingsBufferSize};
+    static const juce::StringArray ids{
+        Ids::audioSettingsDialog,          Ids::audioSettingsViewport,          Ids::audioSettingsDeviceSelector,
+        Ids::Nav::audioSettingsMuteInput,  Ids::Nav::audioSettingsOutputDevice, Ids::Nav::audioSettingsInputDevice,
+        Ids::Nav::audioSettingsSampleRate, Ids::Nav::audioSettingsBufferSize};
     return ids;
 }
 #endif
@@ -259,12 +259,10 @@ OnboardingNavigationPanel::~OnboardingNavigationPanel()
     onLearnMore = nullptr;
     onAccount = nullptr;
     onCompactAudioSettings = nullptr;
-    for (juce::Button* button : {static_cast<juce::Button*>(returnHomeButton.get()),
-                                 static_cast<juce::Button*>(learnMoreButton.get()),
-                                 static_cast<juce::Button*>(accountButton.get()),
-                                 static_cast<juce::Button*>(manualButton.get()),
-                                 static_cast<juce::Button*>(audioSettingsButton.get()),
-                                 static_cast<juce::Button*>(audioHelpButton.get())})
+    for (juce::Button* button :
+         {static_cast<juce::Button*>(returnHomeButton.get()), static_cast<juce::Button*>(learnMoreButton.get()),
+          static_cast<juce::Button*>(accountButton.get()), static_cast<juce::Button*>(manualButton.get()),
+          static_cast<juce::Button*>(audioSettingsButton.get()), static_cast<juce::Button*>(audioHelpButton.get())})
         if (button != nullptr)
         {
             button->onClick = nullptr;
@@ -325,10 +323,9 @@ bool OnboardingNavigationPanel::isCompactLayout() const
 void OnboardingNavigationPanel::applyTessalyProductNavigationState()
 {
     const bool enabled = productNavigationUnlocked && phaseAllowsNavigation;
-    for (juce::Component* control : {static_cast<juce::Component*>(returnHomeButton.get()),
-                                     static_cast<juce::Component*>(learnMoreButton.get()),
-                                     static_cast<juce::Component*>(accountButton.get()),
-                                     static_cast<juce::Component*>(manualButton.get())})
+    for (juce::Component* control :
+         {static_cast<juce::Component*>(returnHomeButton.get()), static_cast<juce::Component*>(learnMoreButton.get()),
+          static_cast<juce::Component*>(accountButton.get()), static_cast<juce::Component*>(manualButton.get())})
         if (control != nullptr)
         {
             control->setEnabled(enabled);
@@ -382,7 +379,8 @@ void OnboardingNavigationPanel::registerAudioSettingsDialogTargets()
         return;
 #if TESSALY_STANDALONE_WINDOW
     if (auto* window = StandaloneWindowLink::get())
-        window->registerAudioSettingsTargets(*targetRegistry, audioSettingsDialog.getComponent(), audioSettingsTargetIds());
+        window->registerAudioSettingsTargets(*targetRegistry, audioSettingsDialog.getComponent(),
+                                             audioSettingsTargetIds());
 #endif
 }
 
@@ -412,7 +410,8 @@ void OnboardingNavigationPanel::muteInputStateChanged(bool muted)
 
 void OnboardingNavigationPanel::localeChanged()
 {
-    if (MessageThreadRelay::postIfOffMessageThread(*this, [](OnboardingNavigationPanel& panel) { panel.localeChanged(); }))
+    if (MessageThreadRelay::postIfOffMessageThread(*this,
+                                                   [](OnboardingNavigationPanel& panel) { panel.localeChanged(); }))
         return;
     static bool isUpdating = false;
     MessageThreadRelay::runGuarded(isUpdating, [this] {
@@ -563,8 +562,8 @@ void OnboardingNavigationPanel::resized()
 
     titleLabel.setBounds(row(50));
 
-    const bool indicatorShown = currentPhase != OnboardingStateMachine::PathwaySelection
-                                && currentPhase != OnboardingStateMachine::SoundCheck;
+    const bool indicatorShown =
+        currentPhase != OnboardingStateMachine::PathwaySelection && currentPhase != OnboardingStateMachine::SoundCheck;
     stepIndicator.setVisible(indicatorShown);
     if (indicatorShown)
     {
@@ -666,12 +665,12 @@ void OnboardingNavigationPanel::registerDemoTargets(TargetRegistry& registry)
     OnboardingDemoRegistration::registerButton(registry, Ids::Nav::restartOnboarding, returnHomeButton.get(),
                                                call(&OnboardingNavigationPanel::onReturnHome),
                                                "Return home from the hearing-test-only onboarding navigation.");
-    OnboardingDemoRegistration::registerButton(registry, Ids::Nav::tessalyLearnMore, learnMoreButton.get(),
-                                               call(&OnboardingNavigationPanel::onLearnMore),
-                                               "Open learn-more marketing content from the hearing-test onboarding navigation.");
-    OnboardingDemoRegistration::registerButton(registry, Ids::Nav::tessalyAccount, accountButton.get(),
-                                               call(&OnboardingNavigationPanel::onAccount),
-                                               "Open product account content from the hearing-test onboarding navigation.");
+    OnboardingDemoRegistration::registerButton(
+        registry, Ids::Nav::tessalyLearnMore, learnMoreButton.get(), call(&OnboardingNavigationPanel::onLearnMore),
+        "Open learn-more marketing content from the hearing-test onboarding navigation.");
+    OnboardingDemoRegistration::registerButton(
+        registry, Ids::Nav::tessalyAccount, accountButton.get(), call(&OnboardingNavigationPanel::onAccount),
+        "Open product account content from the hearing-test onboarding navigation.");
     OnboardingDemoRegistration::registerButton(
         registry, Ids::Nav::audioSettings, audioSettingsButton.get(),
         [safe] {

@@ -34,9 +34,9 @@ template <typename Backdrop = PreviewBackdrop, typename Widget>
 std::unique_ptr<juce::Component> onBackdrop(std::unique_ptr<Widget> widget, int width, int height, int margin = 0)
 {
     auto backdrop = std::make_unique<Backdrop>(width, height);
-    backdrop->place(std::move(widget), margin > 0 ? juce::Rectangle<int>(margin, margin, width - 2 * margin,
-                                                                         height - 2 * margin)
-                                                  : juce::Rectangle<int>());
+    backdrop->place(std::move(widget),
+                    margin > 0 ? juce::Rectangle<int>(margin, margin, width - 2 * margin, height - 2 * margin)
+                               : juce::Rectangle<int>());
     return backdrop;
 }
 

@@ -6,15 +6,15 @@ std::vector<int> OnboardingStateMachine::getPhaseSequence() const
 {
     switch (pathway)
     {
-        case MoreAccurate: return { 0, 1, 3, 4, 5, 6, 7, 9 };
+        case MoreAccurate: return {0, 1, 3, 4, 5, 6, 7, 9};
         case QuickValue:
             if (repeatRequested)
-                return { 0, 1, 3, 4, 5, 6, 7, 4, 5, 6, 9 };
-            return { 0, 1, 3, 4, 5, 6, 7, 9 };
+                return {0, 1, 3, 4, 5, 6, 7, 4, 5, 6, 9};
+            return {0, 1, 3, 4, 5, 6, 7, 9};
         case Explorer:
-        case Imported: return { 0, 1, 6, 8, 9 };
+        case Imported: return {0, 1, 6, 8, 9};
         case None:
-        default: return { 0, 1 };
+        default: return {0, 1};
     }
 }
 

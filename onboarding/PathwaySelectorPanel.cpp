@@ -215,18 +215,17 @@ void PathwaySelectorPanel::resized()
 
     // A subtitle wider than the panel wraps to a second line; the button below has room to spare.
     const auto subtitleFont = subtitleLabel.getFont();
-    const bool subtitleWraps = subtitleFont.getStringWidthFloat(subtitleLabel.getText()) > (float)width;
-    h = juce::jmin(height, subtitleWraps ? (int)std::ceil(2.0f * subtitleFont.getHeight()) + 6 : 24);
+    const bool subtitleWraps = subtitleFont.getStringWidthFloat(subtitleLabel.getText()) > (float) width;
+    h = juce::jmin(height, subtitleWraps ? (int) std::ceil(2.0f * subtitleFont.getHeight()) + 6 : 24);
     subtitleLabel.setBounds(m, y, width, h);
     y += h;
     height -= h;
 
     const int g2 = juce::jmin(height, compact ? 10 : 16);
 
-    for (juce::Component* hidden : {static_cast<juce::Component*>(&anonymousCaptionLabel),
-                                    static_cast<juce::Component*>(&anonymousToggle),
-                                    static_cast<juce::Component*>(&signInPromptLabel),
-                                    static_cast<juce::Component*>(signInButton.get())})
+    for (juce::Component* hidden :
+         {static_cast<juce::Component*>(&anonymousCaptionLabel), static_cast<juce::Component*>(&anonymousToggle),
+          static_cast<juce::Component*>(&signInPromptLabel), static_cast<juce::Component*>(signInButton.get())})
         if (hidden != nullptr)
             hidden->setBounds(0, 0, 0, 0);
 
@@ -287,7 +286,8 @@ void PathwaySelectorPanel::applyThemeColours()
 
 void PathwaySelectorPanel::updateLoginStatus()
 {
-    if (MessageThreadRelay::postIfOffMessageThread(*this, [](PathwaySelectorPanel& panel) { panel.updateLoginStatus(); }))
+    if (MessageThreadRelay::postIfOffMessageThread(*this,
+                                                   [](PathwaySelectorPanel& panel) { panel.updateLoginStatus(); }))
         return;
     signInPromptLabel.setVisible(false);
     if (signInButton != nullptr)
@@ -322,9 +322,8 @@ void PathwaySelectorPanel::visibilityChanged()
 void PathwaySelectorPanel::startSessionCheck(const juce::String& token, SessionHandler handler)
 {
     auto answer = postingTo<AuthTaskDispatcher::TokenCheck>(*this, std::move(handler));
-    TaskManager::getInstance().auth()->validateToken(token, [answer](AuthTaskDispatcher::TokenCheck check) {
-        answer->answer(check);
-    });
+    TaskManager::getInstance().auth()->validateToken(
+        token, [answer](AuthTaskDispatcher::TokenCheck check) { answer->answer(check); });
 }
 
 void PathwaySelectorPanel::handleSessionAnswer(AuthTaskDispatcher::TokenCheck check)
@@ -433,12 +432,12 @@ void PathwaySelectorPanel::handlePathwayClick(OnboardingStateMachine::Pathway pa
 
     // Every click asks anew; each answer is handled as it comes, and a later error dialog
     // replaces an earlier one.
-    auto answer = postingTo<WebRequest::Response>(*this, [pathway](PathwaySelectorPanel& panel, WebRequest::Response response) {
-        panel.handlePathwayAnswer(pathway, response.status, response.body);
-    });
-    TaskManager::getInstance().auth()->requestProfile(token, [answer](WebRequest::Response response) {
-        answer->answer(response);
-    });
+    auto answer =
+        postingTo<WebRequest::Response>(*this, [pathway](PathwaySelectorPanel& panel, WebRequest::Response response) {
+            panel.handlePathwayAnswer(pathway, response.status, response.body);
+        });
+    TaskManager::getInstance().auth()->requestProfile(
+        token, [answer](WebRequest::Response response) { answer->answer(response); });
 }
 
 void PathwaySelectorPanel::handlePathwayAnswer(OnboardingStateMachine::Pathway pathway, int status,
@@ -519,8 +518,8 @@ void PathwaySelectorPanel::registerDemoTargets(TargetRegistry& registry)
                                                     "Anonymous-pathway confirmation dialog in onboarding.");
     if (errorDialog != nullptr && errorDialog->isVisible())
         errorDialog->registerDemoTargets(registry, Ids::Pathway::signInBtn + ".errorDialog",
-                                                 Ids::Pathway::signInBtn + ".errorDialog.closeBtn",
-                                                 "Login-required dialog shown before restricted onboarding pathways.");
+                                         Ids::Pathway::signInBtn + ".errorDialog.closeBtn",
+                                         "Login-required dialog shown before restricted onboarding pathways.");
     if (sampleDownloadDialog != nullptr)
         sampleDownloadDialog->registerDemoTargets(registry);
 }

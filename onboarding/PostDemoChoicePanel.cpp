@@ -46,8 +46,10 @@ juce::Rectangle<int> centredNotice(const juce::Component& panel, int width, int 
 
 // Top margin, title height and font, subtitle height, the three card heights, the gap before each
 // card, the card button height, then the gap before Return Home, its height and its widest width.
-const PostDemoChoicePanel::Metrics PostDemoChoicePanel::compactMetrics{20, 34, 24.0f, 54, {128, 146, 132}, 14, 36, 12, 44, 320};
-const PostDemoChoicePanel::Metrics PostDemoChoicePanel::fullMetrics{40, 44, 32.0f, 44, {126, 136, 128}, 18, 40, 16, 46, 360};
+const PostDemoChoicePanel::Metrics PostDemoChoicePanel::compactMetrics{20, 34, 24.0f, 54, {128, 146, 132},
+                                                                       14, 36, 12,    44, 320};
+const PostDemoChoicePanel::Metrics PostDemoChoicePanel::fullMetrics{40, 44, 32.0f, 44, {126, 136, 128},
+                                                                    18, 40, 16,    46, 360};
 
 PostDemoChoicePanel::PostDemoChoicePanel()
 {
@@ -87,9 +89,9 @@ PostDemoChoicePanel::PostDemoChoicePanel()
         if (safe != nullptr && safe->onReturnHome)
             safe->onReturnHome();
     };
-    for (juce::Component* child : std::initializer_list<juce::Component*>{
-             iosButton.get(), androidButton.get(), macButton.get(), windowsButton.get(), exportButton.get(),
-             returnHomeButton.get()})
+    for (juce::Component* child :
+         std::initializer_list<juce::Component*>{iosButton.get(), androidButton.get(), macButton.get(),
+                                                 windowsButton.get(), exportButton.get(), returnHomeButton.get()})
         addAndMakeVisible(child);
 
     phoneCard = {{}, "postdemo_ht_phone_title", "postdemo_ht_phone_body", 0};
@@ -102,9 +104,9 @@ PostDemoChoicePanel::~PostDemoChoicePanel()
 {
     LocaleManager::getInstance().removeLocaleListener(this);
     onReturnHome = nullptr;
-    for (juce::Button* button : std::initializer_list<juce::Button*>{iosButton.get(), androidButton.get(),
-                                                                      macButton.get(), windowsButton.get(),
-                                                                      exportButton.get(), returnHomeButton.get()})
+    for (juce::Button* button :
+         std::initializer_list<juce::Button*>{iosButton.get(), androidButton.get(), macButton.get(),
+                                              windowsButton.get(), exportButton.get(), returnHomeButton.get()})
         button->onClick = nullptr;
     exportDialog.reset();
 }
@@ -201,10 +203,10 @@ void PostDemoChoicePanel::drawConclusionCard(juce::Graphics& g, const Conclusion
 
     const float barWidth = static_cast<float>(std::min(inner / 2, 96));
     const float barTop = static_cast<float>(top + titleHeight - 2);
-    g.setGradientFill(juce::ColourGradient(accent.withAlpha(static_cast<juce::uint8>(0xE6)), (float)left, barTop,
-                                           accent.withAlpha(static_cast<juce::uint8>(0x1F)), (float)left + barWidth,
+    g.setGradientFill(juce::ColourGradient(accent.withAlpha(static_cast<juce::uint8>(0xE6)), (float) left, barTop,
+                                           accent.withAlpha(static_cast<juce::uint8>(0x1F)), (float) left + barWidth,
                                            barTop, false));
-    g.fillRoundedRectangle((float)left, barTop, barWidth, 2.0f, 1.0f);
+    g.fillRoundedRectangle((float) left, barTop, barWidth, 2.0f, 1.0f);
 
     g.setColour(Theme::readableText(accent));
     g.setFont(juce::Font(17.0f, juce::Font::bold));
@@ -229,12 +231,12 @@ void PostDemoChoicePanel::showExportInstructions()
         exportDialog->toFront(true);
         return;
     }
-    exportDialog = CustomNotificationDialog::show(
-        this, text("postdemo_ht_export_dialog_title"), text("postdemo_ht_export_dialog_body_desktop"),
-        [weak = juce::WeakReference<PostDemoChoicePanel>(this)] {
-            if (auto* panel = weak.get())
-                panel->exportDialog.reset();
-        });
+    exportDialog = CustomNotificationDialog::show(this, text("postdemo_ht_export_dialog_title"),
+                                                  text("postdemo_ht_export_dialog_body_desktop"),
+                                                  [weak = juce::WeakReference<PostDemoChoicePanel>(this)] {
+                                                      if (auto* panel = weak.get())
+                                                          panel->exportDialog.reset();
+                                                  });
     if (exportDialog != nullptr)
         exportDialog->setBounds(centredNotice(*this, std::max(std::min(getWidth(), 592), 352) - 32,
                                               std::max(std::min(getHeight(), 392), 252) - 32));
@@ -282,7 +284,8 @@ void PostDemoChoicePanel::registerDemoTargets(TargetRegistry& registry)
                 target->triggerClick();
         };
     };
-    OnboardingDemoRegistration::registerButton(registry, Ids::exportBtn, exportButton.get(), clickOf(exportButton.get()),
+    OnboardingDemoRegistration::registerButton(registry, Ids::exportBtn, exportButton.get(),
+                                               clickOf(exportButton.get()),
                                                "Export hearing-test results from the post-demo completion panel.");
     OnboardingDemoRegistration::registerButton(
         registry, Ids::returnHomeBtn, returnHomeButton.get(), clickOf(returnHomeButton.get()),

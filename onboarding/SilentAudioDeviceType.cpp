@@ -44,9 +44,15 @@ private:
 
 SilentAudioDeviceType::SilentAudioDeviceType() : juce::AudioIODeviceType(typeName) {}
 
-juce::StringArray SilentAudioDeviceType::getDeviceNames(bool) const { return {deviceName}; }
+juce::StringArray SilentAudioDeviceType::getDeviceNames(bool) const
+{
+    return {deviceName};
+}
 
-int SilentAudioDeviceType::getDefaultDeviceIndex(bool) const { return 0; }
+int SilentAudioDeviceType::getDefaultDeviceIndex(bool) const
+{
+    return 0;
+}
 
 int SilentAudioDeviceType::getIndexOfDevice(juce::AudioIODevice* device, bool) const
 {

@@ -58,7 +58,7 @@ SoundCheckPanel::SoundCheckPanel(AudioPlayerProcessor* player, juce::AudioProces
     stepLabel2 = makeLabel("step", 20.0f, true);
     stepLabel3 = makeLabel("step", 20.0f, true);
     int number = 1;
-    for (auto* label : { stepLabel1.get(), stepLabel2.get(), stepLabel3.get() })
+    for (auto* label : {stepLabel1.get(), stepLabel2.get(), stepLabel3.get()})
     {
         label->setText(juce::String(number++), juce::dontSendNotification);
         addAndMakeVisible(*label);
@@ -120,7 +120,10 @@ SoundCheckPanel::~SoundCheckPanel()
     scrollViewport->setViewedComponent(nullptr, false);
 }
 
-juce::Viewport& SoundCheckPanel::getScrollViewport() noexcept { return *scrollViewport; }
+juce::Viewport& SoundCheckPanel::getScrollViewport() noexcept
+{
+    return *scrollViewport;
+}
 
 void SoundCheckPanel::continueToTest()
 {
@@ -180,7 +183,7 @@ void SoundCheckPanel::leaveScreen()
 
 juce::Array<juce::Component*> SoundCheckPanel::listItems() const
 {
-    juce::Array<juce::Component*> items { prepareCard.get() };
+    juce::Array<juce::Component*> items{prepareCard.get()};
     if (audioPlayerCard != nullptr)
         items.add(audioPlayerCard.get());
     items.add(confirmCard.get());
@@ -230,7 +233,7 @@ void SoundCheckPanel::resized()
 
 void SoundCheckPanel::layOutCompact(int m, int y, int w, int r)
 {
-    for (auto* label : { stepLabel1.get(), stepLabel2.get(), stepLabel3.get() })
+    for (auto* label : {stepLabel1.get(), stepLabel2.get(), stepLabel3.get()})
         label->setVisible(false);
     const auto items = listItems();
     for (auto* item : items)
@@ -239,16 +242,17 @@ void SoundCheckPanel::layOutCompact(int m, int y, int w, int r)
 
     scrollViewport->setBounds(m, y, w, r);
     scrollViewport->setVisible(true);
-    const int listWidth = std::max(scrollViewport->getMaximumVisibleWidth() - scrollViewport->getScrollBarThickness(), 0);
+    const int listWidth =
+        std::max(scrollViewport->getMaximumVisibleWidth() - scrollViewport->getScrollBarThickness(), 0);
 
     int top = 0;
     for (int i = 0; i < items.size(); ++i)
     {
         auto* item = items[i];
-        const int height = item == prepareCard.get()         ? prepareHeight
-                           : item == audioPlayerCard.get()   ? playerHeight
-                           : item == confirmCard.get()       ? confirmHeight
-                                                             : warningHeight;
+        const int height = item == prepareCard.get()       ? prepareHeight
+                           : item == audioPlayerCard.get() ? playerHeight
+                           : item == confirmCard.get()     ? confirmHeight
+                                                           : warningHeight;
         item->setBounds(0, top, listWidth, height);
         top += height + (i + 1 < items.size() ? listGap : 0);
     }
@@ -259,14 +263,14 @@ SoundCheckPanel::Columns SoundCheckPanel::columnLayout(int contentWidth)
 {
     constexpr int rowWidth = 3 * columnWidth + 2 * columnGap;
     if (contentWidth >= rowWidth)
-        return { (contentWidth - rowWidth) / 2, columnWidth };
-    return { 0, std::max(contentWidth - 2 * columnGap, 0) / 3 };
+        return {(contentWidth - rowWidth) / 2, columnWidth};
+    return {0, std::max(contentWidth - 2 * columnGap, 0) / 3};
 }
 
 void SoundCheckPanel::layOutFull(int m, int y, int w, int r)
 {
     scrollViewport->setVisible(false);
-    for (auto* label : { stepLabel1.get(), stepLabel2.get(), stepLabel3.get() })
+    for (auto* label : {stepLabel1.get(), stepLabel2.get(), stepLabel3.get()})
         label->setVisible(true);
     for (auto* item : listItems())
         if (item->getParentComponent() != this)
@@ -330,7 +334,7 @@ void SoundCheckPanel::applyThemeColours()
     headerLabel->setColour(juce::Label::textColourId, O::TEXT_PRIMARY);
     subtitleLabel->setColour(juce::Label::textColourId, O::TEXT_PRIMARY_60);
     standaloneWarningLabel->setColour(juce::Label::textColourId, O::TEXT_PRIMARY_60);
-    for (auto* label : { stepLabel1.get(), stepLabel2.get(), stepLabel3.get() })
+    for (auto* label : {stepLabel1.get(), stepLabel2.get(), stepLabel3.get()})
         label->setColour(juce::Label::textColourId, O::ACCENT_1);
     backButton->setColour(juce::TextButton::buttonColourId, O::TRANSPARENT_BG);
     backButton->setColour(juce::TextButton::textColourOffId, O::TEXT_PRIMARY_70);

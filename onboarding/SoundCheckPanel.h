@@ -68,7 +68,10 @@ public:
     juce::TextButton& getBackButton() noexcept { return *backButton; }
     juce::Label& getHeaderLabel() noexcept { return *headerLabel; }
     juce::Label& getWarningLabel() noexcept { return *standaloneWarningLabel; }
-    juce::Label& getStepLabel(int index) noexcept { return index == 0 ? *stepLabel1 : index == 1 ? *stepLabel2 : *stepLabel3; }
+    juce::Label& getStepLabel(int index) noexcept
+    {
+        return index == 0 ? *stepLabel1 : index == 1 ? *stepLabel2 : *stepLabel3;
+    }
     juce::Viewport& getScrollViewport() noexcept;
     juce::Component& getScrollContent() noexcept { return *scrollContent; }
 

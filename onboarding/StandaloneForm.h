@@ -8,5 +8,5 @@
 // (tests/onboarding/pluginform). Only source files include this.
 
 #ifndef TESSALY_STANDALONE_WINDOW
- #error "TESSALY_STANDALONE_WINDOW is set by the build (onboarding/CMakeLists.txt)"
+#error "TESSALY_STANDALONE_WINDOW is set by the build (onboarding/CMakeLists.txt)"
 #endif

@@ -33,7 +33,8 @@ public:
 
     /** Opens the audio-settings dialog over parent and keeps it in dialog; a dialog that is
         showing already is only brought to the front. */
-    virtual void showAudioSettings(juce::Component& parent, juce::Component::SafePointer<juce::DialogWindow>& dialog) = 0;
+    virtual void showAudioSettings(juce::Component& parent,
+                                   juce::Component::SafePointer<juce::DialogWindow>& dialog) = 0;
     /** Closes the dialog held in dialog, if any, and releases what it needed. */
     virtual void closeAudioSettings(juce::Component::SafePointer<juce::DialogWindow>& dialog) = 0;
     /** Registers the dialog's targets under ids (dialog, viewport, device selector, mute toggle,

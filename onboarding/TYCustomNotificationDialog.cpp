@@ -72,8 +72,8 @@ void TYCustomNotificationDialog::paint(juce::Graphics& g)
     border.addColour(0.5, DO::BORDER_2);
     g.setGradientFill(border);
     g.drawRoundedRectangle(body, 12.0f, 2.0f);
-    g.setGradientFill(
-        juce::ColourGradient(TY::RADIAL_CENTER_ALT, w / 2.0f, h / 2.0f, TY::RADIAL_EDGE_ALT, w / 2.0f + 0.6f * h, h / 2.0f, true));
+    g.setGradientFill(juce::ColourGradient(TY::RADIAL_CENTER_ALT, w / 2.0f, h / 2.0f, TY::RADIAL_EDGE_ALT,
+                                           w / 2.0f + 0.6f * h, h / 2.0f, true));
     g.fillAll();
 
     const auto text = textColour();
@@ -97,7 +97,8 @@ void TYCustomNotificationDialog::refreshThemeColours()
 {
     if (auto* pill = dynamic_cast<TYDialogPillButtonLookAndFeel*>(&okButton.getLookAndFeel()))
         pill->refreshThemeColours();
-    DialogFrame::setButtonTextColour(okButton, contrastingDialogTextColour(TemplateConstantsV2::DialogOverlay::PILL_FILL));
+    DialogFrame::setButtonTextColour(okButton,
+                                     contrastingDialogTextColour(TemplateConstantsV2::DialogOverlay::PILL_FILL));
     repaint();
 }
 

@@ -16,7 +16,8 @@ const char* const iconSvgs[TYTabBarComponent::tabCount] = {
     R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24"><path fill="#FFFFFF" d="M12 2C6.48 2 2 6.48 2 12s4.48 10 10 10 10-4.48 10-10S17.52 2 12 2zm0 3c1.66 0 3 1.34 3 3s-1.34 3-3 3-3-1.34-3-3 1.34-3 3-3zm0 14.2c-2.5 0-4.71-1.28-6-3.22.03-1.99 4-3.08 6-3.08 1.99 0 5.97 1.09 6 3.08-1.29 1.94-3.5 3.22-6 3.22z"/></svg>)",
 };
 
-const char* const labelKeys[TYTabBarComponent::tabCount] = { "ty_tab_hearing_tests", "ty_tab_marketing", "ty_tab_account" };
+const char* const labelKeys[TYTabBarComponent::tabCount] = {"ty_tab_hearing_tests", "ty_tab_marketing",
+                                                            "ty_tab_account"};
 } // namespace
 
 TYTabBarComponent::TYTabBarComponent()
@@ -55,7 +56,8 @@ void TYTabBarComponent::localeChanged()
 
 void TYTabBarComponent::setSelectedTab(Tab tab, juce::NotificationType notification)
 {
-    if (MessageThreadRelay::postIfOffMessageThread(*this, [tab, notification](TYTabBarComponent& bar) { bar.setSelectedTab(tab, notification); }))
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [tab, notification](TYTabBarComponent& bar) { bar.setSelectedTab(tab, notification); }))
         return;
     if (selectionShown && selectedTab == tab)
         return;
@@ -70,8 +72,9 @@ void TYTabBarComponent::registerDemoTargets(TargetRegistry& registry)
 {
     namespace Ids = OnboardingDemoTargetIds::Tessaly;
     const juce::Component::SafePointer<TYTabBarComponent> safe(this);
-    OnboardingDemoRegistration::registerPanel(registry, Ids::productTabBar, this,
-                                              "Tessaly product tab selector for hearing tests, marketing, and account views.");
+    OnboardingDemoRegistration::registerPanel(
+        registry, Ids::productTabBar, this,
+        "Tessaly product tab selector for hearing tests, marketing, and account views.");
     OnboardingDemoRegistration::registerGetSet(
         registry, Ids::productTabBarSelected, this,
         [safe]() -> juce::var {
@@ -178,8 +181,8 @@ void TYTabBarComponent::layoutTabs()
     const float innerHeight = (float) juce::jmax(getHeight() - 4, 0);
     const float column = innerWidth / (float) tabCount;
     for (int i = 0; i < tabCount; ++i)
-        tabBounds[(size_t) i] = { 2.0f + (float) i * column + column / 2.0f - circleSize / 2.0f,
-                                  2.0f + innerHeight / 2.0f - circleSize / 2.0f, circleSize, circleSize };
+        tabBounds[(size_t) i] = {2.0f + (float) i * column + column / 2.0f - circleSize / 2.0f,
+                                 2.0f + innerHeight / 2.0f - circleSize / 2.0f, circleSize, circleSize};
 }
 
 void TYTabBarComponent::resized()
@@ -202,7 +205,8 @@ void TYTabBarComponent::paint(juce::Graphics& g)
 
     layoutTabs();
     for (int i = 0; i < tabCount; ++i)
-        drawTabButton(g, tabBounds[(size_t) i], icons[(size_t) i].get(), selectionShown && selectedTab == i, hoveredTab == i);
+        drawTabButton(g, tabBounds[(size_t) i], icons[(size_t) i].get(), selectionShown && selectedTab == i,
+                      hoveredTab == i);
 }
 
 void TYTabBarComponent::drawTabButton(juce::Graphics& g, const juce::Rectangle<float>& r, juce::Drawable* icon,
@@ -227,15 +231,16 @@ void TYTabBarComponent::drawTabButton(juce::Graphics& g, const juce::Rectangle<f
         g.setColour(P::DARK_PURPLE_BLACK.withAlpha(a));
     }
     g.fillEllipse(inner);
-    g.setGradientFill(juce::ColourGradient(ringFrom.withAlpha(a), r.getTopLeft(), ringTo.withAlpha(a), r.getBottomRight(), false));
+    g.setGradientFill(
+        juce::ColourGradient(ringFrom.withAlpha(a), r.getTopLeft(), ringTo.withAlpha(a), r.getBottomRight(), false));
     g.drawEllipse(inner, 1.5f);
 
     if (icon != nullptr)
     {
         auto copy = icon->createCopy();
         const auto target = TemplateConstantsV2::Button::ICON_COLOR.withAlpha(a);
-        for (auto from : { TemplateConstantsV2::Transport::ICON_SVG_SOURCE, juce::Colours::white,
-                           TemplateConstantsV2::Text::PRIMARY, TemplateConstantsV2::Button::ICON_COLOR })
+        for (auto from : {TemplateConstantsV2::Transport::ICON_SVG_SOURCE, juce::Colours::white,
+                          TemplateConstantsV2::Text::PRIMARY, TemplateConstantsV2::Button::ICON_COLOR})
             copy->replaceColour(from, target);
         copy->drawWithin(g, r.reduced(7.0f), juce::RectanglePlacement::centred, 1.0f);
     }

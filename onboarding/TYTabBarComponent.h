@@ -67,7 +67,8 @@ public:
     void localeChanged() override;
     void refreshThemeColours() override { repaint(); }
 
-    void drawTabButton(juce::Graphics& g, const juce::Rectangle<float>& r, juce::Drawable* icon, bool selected, bool hovered);
+    void drawTabButton(juce::Graphics& g, const juce::Rectangle<float>& r, juce::Drawable* icon, bool selected,
+                       bool hovered);
 
 private:
     void layoutTabs();

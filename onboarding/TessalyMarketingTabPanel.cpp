@@ -98,8 +98,8 @@ void MarketingStaticImage::paint(juce::Graphics& g)
             {
                 const float s = juce::jmax(w / iw, h / ih);
                 if (!g.isClipEmpty())
-                    g.drawImageTransformed(image, juce::AffineTransform::scale(s).translated((w - iw * s) / 2.0f + 2.0f,
-                                                                                            (h - ih * s) / 2.0f + 2.0f));
+                    g.drawImageTransformed(image, juce::AffineTransform::scale(s).translated(
+                                                      (w - iw * s) / 2.0f + 2.0f, (h - ih * s) / 2.0f + 2.0f));
             }
             else
             {
@@ -108,9 +108,9 @@ void MarketingStaticImage::paint(juce::Graphics& g)
         }
         else
         {
-            g.setGradientFill(juce::ColourGradient(Palette::ACCENT_PURPLE.withAlpha(static_cast<juce::uint8>(0x59)), 2.0f,
-                                                   2.0f, Palette::ACCENT_PINK.withAlpha(static_cast<juce::uint8>(0x47)),
-                                                   w + 2.0f, h + 2.0f, false));
+            g.setGradientFill(juce::ColourGradient(
+                Palette::ACCENT_PURPLE.withAlpha(static_cast<juce::uint8>(0x59)), 2.0f, 2.0f,
+                Palette::ACCENT_PINK.withAlpha(static_cast<juce::uint8>(0x47)), w + 2.0f, h + 2.0f, false));
             g.fillRect(2.0f, 2.0f, w, h);
         }
     }
@@ -123,7 +123,8 @@ void MarketingStaticImage::paint(juce::Graphics& g)
 TessalyMarketingContent::TessalyMarketingContent()
 {
     namespace Palette = TemplateConstantsV2::CorePalette;
-    const auto style = [](MarketingTextBlock& block, juce::Font font, juce::Colour colour, juce::Justification justification) {
+    const auto style = [](MarketingTextBlock& block, juce::Font font, juce::Colour colour,
+                          juce::Justification justification) {
         block.font = font;
         block.colour = colour;
         block.justification = justification;
@@ -175,9 +176,9 @@ TessalyMarketingContent::TessalyMarketingContent()
 TessalyMarketingContent::~TessalyMarketingContent()
 {
     onReturnHome = nullptr;
-    for (juce::Button* button : std::initializer_list<juce::Button*>{learnMoreButton.get(), iosButton.get(),
-                                                                      androidButton.get(), macButton.get(),
-                                                                      windowsButton.get(), homeButton.get()})
+    for (juce::Button* button :
+         std::initializer_list<juce::Button*>{learnMoreButton.get(), iosButton.get(), androidButton.get(),
+                                              macButton.get(), windowsButton.get(), homeButton.get()})
         button->onClick = nullptr;
 }
 
@@ -279,8 +280,8 @@ void TessalyMarketingContent::paint(juce::Graphics& g)
     namespace Palette = TemplateConstantsV2::CorePalette;
     namespace Panel = TemplateConstantsV2::RoundedPanel;
     const float W = static_cast<float>(getWidth());
-    g.setGradientFill(juce::ColourGradient(Palette::ACCENT_PINK.withAlpha(static_cast<juce::uint8>(0x3D)), W / 2.0f, 0.0f,
-                                           juce::Colours::transparentBlack, W / 2.0f, 120.0f, false));
+    g.setGradientFill(juce::ColourGradient(Palette::ACCENT_PINK.withAlpha(static_cast<juce::uint8>(0x3D)), W / 2.0f,
+                                           0.0f, juce::Colours::transparentBlack, W / 2.0f, 120.0f, false));
     g.fillEllipse(-80.0f, -20.0f, juce::jmax(W + 160.0f, 0.0f), 160.0f);
 
     if (cardBounds.getWidth() <= 0 || cardBounds.getHeight() <= 0)
@@ -307,8 +308,9 @@ void TessalyMarketingContent::registerDemoTargets(TargetRegistry& registry)
 {
     namespace Ids = OnboardingDemoTargetIds::Onboarding::Overlay;
     const auto safe = juce::Component::SafePointer<TessalyMarketingContent>(this);
-    OnboardingDemoRegistration::registerPanel(registry, Ids::tessalyMarketingPanel, this,
-                                              "Tessaly marketing content panel shown from onboarding product overlays.");
+    OnboardingDemoRegistration::registerPanel(
+        registry, Ids::tessalyMarketingPanel, this,
+        "Tessaly marketing content panel shown from onboarding product overlays.");
     struct Row
     {
         const juce::String& id;
@@ -317,10 +319,13 @@ void TessalyMarketingContent::registerDemoTargets(TargetRegistry& registry)
     };
     const Row rows[] = {
         {Ids::tessalyMarketingIosBtn, iosButton.get(), "Open the ONYR ONE link from Tessaly marketing."},
-        {Ids::tessalyMarketingOnyrAiBtn, learnMoreButton.get(), "Open the ONYR AI learn-more link from Tessaly marketing."},
-        {Ids::tessalyMarketingAndroidBtn, androidButton.get(), "Open the Android download link from Tessaly marketing."},
+        {Ids::tessalyMarketingOnyrAiBtn, learnMoreButton.get(),
+         "Open the ONYR AI learn-more link from Tessaly marketing."},
+        {Ids::tessalyMarketingAndroidBtn, androidButton.get(),
+         "Open the Android download link from Tessaly marketing."},
         {Ids::tessalyMarketingMacBtn, macButton.get(), "Open the Mac download link from Tessaly marketing."},
-        {Ids::tessalyMarketingWindowsBtn, windowsButton.get(), "Open the Windows download link from Tessaly marketing."},
+        {Ids::tessalyMarketingWindowsBtn, windowsButton.get(),
+         "Open the Windows download link from Tessaly marketing."},
         {Ids::tessalyMarketingReturnHomeBtn, homeButton.get(), "Return home from Tessaly marketing."},
     };
     for (const auto& row : rows)
@@ -347,7 +352,8 @@ TessalyMarketingTabPanel::TessalyMarketingTabPanel()
     viewport.setScrollBarsShown(true, false, false, false);
     viewport.setScrollBarThickness(0);
     viewport.setDragScrollMode(juce::Viewport::ScrollOnDragMode::all);
-    viewport.getVerticalScrollBar().setColour(juce::ScrollBar::thumbColourId, TemplateConstantsV2::Slider::MINI_THUMB_INNER);
+    viewport.getVerticalScrollBar().setColour(juce::ScrollBar::thumbColourId,
+                                              TemplateConstantsV2::Slider::MINI_THUMB_INNER);
     addAndMakeVisible(viewport);
     localeChanged();
 }
@@ -389,7 +395,8 @@ void TessalyMarketingTabPanel::resized()
 
 void TessalyMarketingTabPanel::localeChanged()
 {
-    if (MessageThreadRelay::postIfOffMessageThread(*this, [](TessalyMarketingTabPanel& panel) { panel.localeChanged(); }))
+    if (MessageThreadRelay::postIfOffMessageThread(*this,
+                                                   [](TessalyMarketingTabPanel& panel) { panel.localeChanged(); }))
         return;
     content->updateLocalizedText();
     sizeContent();
@@ -399,7 +406,8 @@ void TessalyMarketingTabPanel::localeChanged()
 void TessalyMarketingTabPanel::registerDemoTargets(TargetRegistry& registry)
 {
     OnboardingDemoRegistration::registerPanel(registry, OnboardingDemoTargetIds::Onboarding::Overlay::tessalyMarketing,
-                                              this, "Tessaly marketing tab shown inside the onboarding product overlay.");
+                                              this,
+                                              "Tessaly marketing tab shown inside the onboarding product overlay.");
     if (content != nullptr)
         content->registerDemoTargets(registry);
 }

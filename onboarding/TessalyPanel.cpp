@@ -100,8 +100,9 @@ void TessalyPanel::relayContinueWithTest()
 
 void TessalyPanel::registerDemoTargets(TargetRegistry& registry)
 {
-    OnboardingDemoRegistration::registerPanel(registry, OnboardingDemoTargetIds::Onboarding::tessalyPanel, this,
-                                              "Embedded Tessaly hearing test surface hosted inside the onboarding editor.");
+    OnboardingDemoRegistration::registerPanel(
+        registry, OnboardingDemoTargetIds::Onboarding::tessalyPanel, this,
+        "Embedded Tessaly hearing test surface hosted inside the onboarding editor.");
     if (editor != nullptr)
         editor->registerDemoTargets(registry);
 }

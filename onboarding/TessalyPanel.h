@@ -46,12 +46,13 @@ public:
     template <typename Editor>
     static void connectRelays(Editor& target, TessalyPanel& panel)
     {
-        const auto relay = [safe = juce::Component::SafePointer<TessalyPanel>(&panel)](std::function<void()> TessalyPanel::*hook) {
-            return [safe, hook] {
-                if (auto* p = safe.getComponent(); p != nullptr && (p->*hook))
-                    (p->*hook)();
+        const auto relay =
+            [safe = juce::Component::SafePointer<TessalyPanel>(&panel)](std::function<void()> TessalyPanel::*hook) {
+                return [safe, hook] {
+                    if (auto* p = safe.getComponent(); p != nullptr && (p->*hook))
+                        (p->*hook)();
+                };
             };
-        };
         const auto continueRelay = [safe = juce::Component::SafePointer<TessalyPanel>(&panel)] {
             if (auto* p = safe.getComponent())
                 p->relayContinueWithTest();

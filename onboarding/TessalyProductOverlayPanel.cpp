@@ -276,7 +276,8 @@ void TessalyProductOverlayPanel::resized()
 
 void TessalyProductOverlayPanel::localeChanged()
 {
-    if (MessageThreadRelay::postIfOffMessageThread(*this, [](TessalyProductOverlayPanel& overlay) { overlay.localeChanged(); }))
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [](TessalyProductOverlayPanel& overlay) { overlay.localeChanged(); }))
         return;
     updateTitle();
     applyTitleColour();
@@ -302,8 +303,9 @@ void TessalyProductOverlayPanel::registerDemoTargets(TargetRegistry& registry)
 {
     namespace Ids = OnboardingDemoTargetIds::Onboarding::Overlay;
     const bool accountTab = currentTab == TYTabBarComponent::Account;
-    OnboardingDemoRegistration::registerPanel(registry, accountTab ? Ids::tessalyAccount : Ids::tessalyMarketing, this,
-                                              "Tessaly product overlay shown from onboarding for marketing or account content.");
+    OnboardingDemoRegistration::registerPanel(
+        registry, accountTab ? Ids::tessalyAccount : Ids::tessalyMarketing, this,
+        "Tessaly product overlay shown from onboarding for marketing or account content.");
     if (closeButton != nullptr)
         OnboardingDemoRegistration::registerButton(
             registry, Ids::tessalyCloseBtn, closeButton.get(),
@@ -317,10 +319,12 @@ void TessalyProductOverlayPanel::registerDemoTargets(TargetRegistry& registry)
     if (accountTab)
     {
         if (accountTopBar->isVisible())
-            OnboardingDemoRegistration::registerSemantic(registry, Ids::tessalyProductAccountTopBar, accountTopBar.get(),
-                                                         "Tessaly product account top bar shown inside the onboarding overlay.");
+            OnboardingDemoRegistration::registerSemantic(
+                registry, Ids::tessalyProductAccountTopBar, accountTopBar.get(),
+                "Tessaly product account top bar shown inside the onboarding overlay.");
         if (accountContent->isVisible())
-            OnboardingDemoRegistration::registerPanel(registry, Ids::tessalyProductAccountView, accountContent.get(),
-                                                      "Tessaly product account content shown inside the onboarding overlay.");
+            OnboardingDemoRegistration::registerPanel(
+                registry, Ids::tessalyProductAccountView, accountContent.get(),
+                "Tessaly product account content shown inside the onboarding overlay.");
     }
 }

@@ -216,8 +216,8 @@ bool AudioPlayerProcessor::loadURLIntoTransport(const juce::URL& url)
     if (url.isLocalFile())
         return loadStreamIntoTransport(RegularFile::openStream(url.getLocalFile()));
     auto input = makeInputSource(url);
-    return loadStreamIntoTransport(std::unique_ptr<juce::InputStream>(input != nullptr ? input->createInputStream()
-                                                                                      : nullptr));
+    return loadStreamIntoTransport(
+        std::unique_ptr<juce::InputStream>(input != nullptr ? input->createInputStream() : nullptr));
 }
 
 bool AudioPlayerProcessor::loadStreamIntoTransport(std::unique_ptr<juce::InputStream> stream)
@@ -267,7 +267,7 @@ void AudioPlayerProcessor::setPlaybackPosition(double seconds)
     const juce::SpinLock::ScopedLockType render(renderLock);
     const double rate = transport.getSampleRate();
     if (rate > 0.0)
-        transport.setNextReadPosition((juce::int64) (seconds * rate));
+        transport.setNextReadPosition((juce::int64)(seconds * rate));
     refreshCachedValues();
 }
 

@@ -35,7 +35,8 @@ void ChildWindowHelper::detachChildWindowsForParent(juce::Component* component, 
     juce::Desktop::getInstance();
     juce::ComponentPeer* peer = nullptr;
     for (int i = 0; i < juce::ComponentPeer::getNumPeers() && peer == nullptr; ++i)
-        if (auto* candidate = juce::ComponentPeer::getPeer(i); candidate != nullptr && &candidate->getComponent() == top)
+        if (auto* candidate = juce::ComponentPeer::getPeer(i);
+            candidate != nullptr && &candidate->getComponent() == top)
             peer = candidate;
     if (peer == nullptr)
         return;

@@ -25,10 +25,10 @@ constexpr juce::uint32 maxTagSize = 67108864;
 
 struct TagHeader
 {
-    int version = 0;          // the major version, 2, 3 or 4
+    int version = 0; // the major version, 2, 3 or 4
     bool unsynchronised = false;
     bool extendedHeader = false;
-    juce::uint32 size = 0;    // the tag body, without the 10 header bytes
+    juce::uint32 size = 0; // the tag body, without the 10 header bytes
 };
 
 /** What one tag (or one reader's metadata) may spend on decoding pictures: a picture that fails

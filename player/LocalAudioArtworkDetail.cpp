@@ -14,8 +14,8 @@ namespace
 {
 juce::uint32 syncsafe(const unsigned char* b)
 {
-    return ((juce::uint32) (b[0] & 0x7f) << 21) | ((juce::uint32) (b[1] & 0x7f) << 14)
-           | ((juce::uint32) (b[2] & 0x7f) << 7) | (juce::uint32) (b[3] & 0x7f);
+    return ((juce::uint32)(b[0] & 0x7f) << 21) | ((juce::uint32)(b[1] & 0x7f) << 14)
+           | ((juce::uint32)(b[2] & 0x7f) << 7) | (juce::uint32)(b[3] & 0x7f);
 }
 
 juce::uint32 bigEndian32(const unsigned char* b)
@@ -178,7 +178,8 @@ bool findPictureInTag(const TagHeader& header, const unsigned char* rawBody, siz
                                                        : syncsafe(frame + 4);
         if (frameSize == 0 || frameSize > size - position - frameHeader)
             return false;
-        const bool picture = header.version == 2 ? std::memcmp(frame, "PIC", 3) == 0 : std::memcmp(frame, "APIC", 4) == 0;
+        const bool picture =
+            header.version == 2 ? std::memcmp(frame, "PIC", 3) == 0 : std::memcmp(frame, "APIC", 4) == 0;
         if (picture && extractApicPayload(frame + frameHeader, frameSize, header.version, out, &budget))
             return true;
         position += frameHeader + frameSize;
@@ -215,8 +216,8 @@ bool pictureFromMetadata(const juce::StringPairArray& values, juce::MemoryBlock&
     for (const auto& key : keys)
     {
         const auto lower = key.toLowerCase();
-        const bool named = lower.contains("art") || lower.contains("cover") || lower.contains("picture")
-                           || lower == "apic";
+        const bool named =
+            lower.contains("art") || lower.contains("cover") || lower.contains("picture") || lower == "apic";
         if (named && metadataValueToImageData(values[key], out, &budget))
             return true;
     }

@@ -21,8 +21,7 @@ juce::String encode(const juce::MemoryBlock& data)
 } // namespace
 
 MacSecurityScopedBookmarks::ScopedAccess::ScopedAccess(juce::String p,
-                                                       std::shared_ptr<SecurityScopedBookmarkPlatform> pl,
-                                                       bool s)
+                                                       std::shared_ptr<SecurityScopedBookmarkPlatform> pl, bool s)
     : path(std::move(p)), platform(std::move(pl)), started(s)
 {
 }
@@ -123,8 +122,8 @@ int MacSecurityScopedBookmarks::findBestRecord(const juce::String& normalisedPat
     for (int i = 0; i < (int) records.size(); ++i)
     {
         const auto& record = records[(size_t) i];
-        const bool matches = record.directory ? pathIsEqualOrInside(normalisedPath, record.path)
-                                              : record.path == normalisedPath;
+        const bool matches =
+            record.directory ? pathIsEqualOrInside(normalisedPath, record.path) : record.path == normalisedPath;
         if (matches && (best < 0 || record.path.length() > records[(size_t) best].path.length()))
             best = i;
     }
@@ -194,7 +193,8 @@ bool MacSecurityScopedBookmarks::storeBookmarkForPath(const juce::File& file, bo
     return true;
 }
 
-std::unique_ptr<MacSecurityScopedBookmarks::ScopedAccess> MacSecurityScopedBookmarks::startAccessing(const juce::File& file)
+std::unique_ptr<MacSecurityScopedBookmarks::ScopedAccess>
+MacSecurityScopedBookmarks::startAccessing(const juce::File& file)
 {
     const juce::ScopedLock sl(lock);
     loadBookmarksIfNeeded();

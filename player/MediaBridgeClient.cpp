@@ -21,8 +21,8 @@ namespace
 {
 juce::String errnoText(const char* call, int error)
 {
-    return juce::String(call) + " failed, errno=" + juce::String(error) + " (" + juce::String::fromUTF8(std::strerror(error))
-           + ")";
+    return juce::String(call) + " failed, errno=" + juce::String(error) + " ("
+           + juce::String::fromUTF8(std::strerror(error)) + ")";
 }
 
 void pauseBriefly()
@@ -80,7 +80,8 @@ juce::Array<juce::File> MediaBridgeClient::getSearchFolders()
         folders.add(folder);
     };
 
-    const auto executableFolder = juce::File::getSpecialLocation(juce::File::currentExecutableFile).getParentDirectory();
+    const auto executableFolder =
+        juce::File::getSpecialLocation(juce::File::currentExecutableFile).getParentDirectory();
     add(executableFolder.getParentDirectory().getChildFile("Resources/MediaBridge"));
     add(executableFolder.getChildFile("MediaBridge"));
     // The application around a plug-in bundle: the nearest ".app" from the bundle's folder up.
@@ -91,7 +92,8 @@ juce::Array<juce::File> MediaBridgeClient::getSearchFolders()
             add(folder.getChildFile("Contents/Resources/MediaBridge"));
             break;
         }
-    add(juce::File::getSpecialLocation(juce::File::currentApplicationFile).getChildFile("Contents/Resources/MediaBridge"));
+    add(juce::File::getSpecialLocation(juce::File::currentApplicationFile)
+            .getChildFile("Contents/Resources/MediaBridge"));
     add(PathConstants::getRealHomeRoot().getChildFile("Music/corvane/shared/MediaBridge"));
     add(PathConstants::getSharedDirectory().getChildFile("MediaBridge"));
     return folders;

@@ -32,7 +32,12 @@ public:
     /** One report of the helper. */
     using Metadata = NowPlayingSource::Report;
 
-    enum class LineKind { ignored, cleared, report };
+    enum class LineKind
+    {
+        ignored,
+        cleared,
+        report
+    };
 
     static constexpr const char* scriptName = "onyr-media-bridge.pl";
     static constexpr const char* frameworkName = "ONYRMediaBridge.framework";

@@ -8,14 +8,15 @@ using CommandSource = PlayerController::CommandSource;
 struct MediaSessionManager::Impl
 {
     Impl(PlayerController& c, const MediaSessionEnvironment& environment)
-        : controller(c),
-          centre(environment.centre != nullptr ? environment.centre : SystemMediaCentre::getDefault()),
-          clock(environment.millisecondClock ? environment.millisecondClock
-                                             : std::function<double()>([] { return juce::Time::getMillisecondCounterHiRes(); })),
+        : controller(c), centre(environment.centre != nullptr ? environment.centre : SystemMediaCentre::getDefault()),
+          clock(environment.millisecondClock ? environment.millisecondClock : std::function<double()>([] {
+              return juce::Time::getMillisecondCounterHiRes();
+          })),
           callAfterDelay(environment.callAfterDelay
                              ? environment.callAfterDelay
-                             : std::function<void(int, std::function<void()>)>(
-                                 [](int ms, std::function<void()> fn) { juce::Timer::callAfterDelay(ms, std::move(fn)); }))
+                             : std::function<void(int, std::function<void()>)>([](int ms, std::function<void()> fn) {
+                                   juce::Timer::callAfterDelay(ms, std::move(fn));
+                               }))
     {
     }
 
@@ -78,7 +79,8 @@ struct MediaSessionManager::Impl
             return;
         const auto track = controller.getCurrentTrack();
         const auto state = controller.getTransportState();
-        const bool present = controller.getCurrentIndex() >= 0 && (track.title.isNotEmpty() || track.file.existsAsFile());
+        const bool present =
+            controller.getCurrentIndex() >= 0 && (track.title.isNotEmpty() || track.file.existsAsFile());
         if (present)
         {
             sessionActive = true;
@@ -199,9 +201,7 @@ void MediaSessionManager::onTransportStateChanged(PlayerController::TransportSta
                 impl->centre->publishState(true, position);
             }
             break;
-        case TransportState::stopped:
-            impl->centre->clear();
-            break;
+        case TransportState::stopped: impl->centre->clear(); break;
         case TransportState::paused:
             if (!impl->suspended)
                 impl->centre->publishState(false, position);

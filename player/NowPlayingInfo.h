@@ -19,7 +19,7 @@ public:
     struct Metadata
     {
         juce::String title, artist, album, bundleId;
-        juce::Image artwork; // null when none
+        juce::Image artwork;   // null when none
         double duration = 0.0; // seconds
         double elapsed = 0.0;  // seconds, brought up to date at the fetch
         bool playing = false;

@@ -21,8 +21,8 @@ public:
         double elapsed = 0.0;  // seconds, valid at timestamp
         bool playing = false;
         juce::String bundleId;
-        double timestamp = 0.0;   // seconds since 1970-01-01 UTC
-        juce::String artwork;     // the image file's bytes in Base64, empty when none
+        double timestamp = 0.0; // seconds since 1970-01-01 UTC
+        juce::String artwork;   // the image file's bytes in Base64, empty when none
     };
 
     using ReportHandler = std::function<void(const Report&)>;

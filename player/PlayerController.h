@@ -51,9 +51,23 @@ public:
         double durationSeconds = 0.0; // not written to any file
     };
 
-    enum class TransportState : int { stopped = 0, playing = 1, paused = 2 };
-    enum class RepeatMode : int { off = 0, all = 1, one = 2 };
-    enum class ShuffleMode : int { off = 0, on = 1 };
+    enum class TransportState : int
+    {
+        stopped = 0,
+        playing = 1,
+        paused = 2
+    };
+    enum class RepeatMode : int
+    {
+        off = 0,
+        all = 1,
+        one = 2
+    };
+    enum class ShuffleMode : int
+    {
+        off = 0,
+        on = 1
+    };
     enum class CommandSource : int
     {
         ui = 0,
@@ -289,10 +303,10 @@ private:
     juce::File loadedFile;
     std::atomic<int> loadedSelection{-1};
 
-    std::mutex listenerLock;               // the list only
+    std::mutex listenerLock; // the list only
     std::vector<Listener*> listeners;
-    std::vector<size_t*> runningRounds;    // positions of the rounds of callbacks under way
-    std::recursive_mutex roundLock;        // held while a round runs
+    std::vector<size_t*> runningRounds; // positions of the rounds of callbacks under way
+    std::recursive_mutex roundLock;     // held while a round runs
 
     const MediaSessionEnvironment mediaSessionEnvironment;
     mutable std::mutex mediaSessionLock;

@@ -59,8 +59,7 @@ void PlayerController::play(CommandSource source)
     {
         const auto track = getCurrentTrack();
         const auto url = processor->getLoadedURL();
-        const bool loaded = url.isLocalFile()
-                            && url.getLocalFile().getFullPathName() == track.file.getFullPathName()
+        const bool loaded = url.isLocalFile() && url.getLocalFile().getFullPathName() == track.file.getFullPathName()
                             && processor->getLength() > 0.0;
         if (!loaded && track.file.existsAsFile())
         {
@@ -131,8 +130,8 @@ void PlayerController::playTrackAtIndex(int index, CommandSource source)
     {
         {
             const std::lock_guard<std::mutex> guard(historyLock);
-            const auto same = std::find_if(history.begin(), history.end(),
-                                           [&](const Track& t) { return t.id == entry.id; });
+            const auto same =
+                std::find_if(history.begin(), history.end(), [&](const Track& t) { return t.id == entry.id; });
             if (same != history.end())
                 history.erase(same);
             history.insert(history.begin(), entry);

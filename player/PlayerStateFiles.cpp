@@ -43,10 +43,10 @@ juce::String emptyPlaylistText(const juce::String& id, const juce::String& stamp
 void createMissingIn(const juce::File& state, PlayerController& controller)
 {
     writeIfAbsent(state.getChildFile("player_library.json"), [] { return juce::String(R"({"folders":[]})"); });
-    writeIfAbsent(state.getChildFile("player_playlist.json"), [] {
-        return emptyPlaylistText(juce::Uuid().toString(), timeStamp(juce::Time::getCurrentTime()));
-    });
-    writeIfAbsent(state.getChildFile("player_history.json"), [] { return juce::String(R"({"history":[],"queue":[]})"); });
+    writeIfAbsent(state.getChildFile("player_playlist.json"),
+                  [] { return emptyPlaylistText(juce::Uuid().toString(), timeStamp(juce::Time::getCurrentTime())); });
+    writeIfAbsent(state.getChildFile("player_history.json"),
+                  [] { return juce::String(R"({"history":[],"queue":[]})"); });
     if (!controller.getStateFile().exists())
         controller.saveState();
 }

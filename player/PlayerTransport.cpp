@@ -12,7 +12,7 @@ juce::int64 PlayerTransport::toSourceFrames(juce::int64 deviceSamples) const
     const double rate = sampleRate.load(std::memory_order_relaxed);
     if (rate <= 0.0 || sourceRate <= 0.0)
         return deviceSamples;
-    return (juce::int64) ((double) deviceSamples * sourceRate / rate);
+    return (juce::int64)((double) deviceSamples * sourceRate / rate);
 }
 
 juce::int64 PlayerTransport::toDeviceSamples(juce::int64 sourceFrames) const
@@ -20,7 +20,7 @@ juce::int64 PlayerTransport::toDeviceSamples(juce::int64 sourceFrames) const
     const double rate = sampleRate.load(std::memory_order_relaxed);
     if (rate <= 0.0 || sourceRate <= 0.0)
         return sourceFrames;
-    return (juce::int64) ((double) sourceFrames * rate / sourceRate);
+    return (juce::int64)((double) sourceFrames * rate / sourceRate);
 }
 
 void PlayerTransport::setSource(std::unique_ptr<PlayerReadAheadSource> newSource, double sourceSampleRate)

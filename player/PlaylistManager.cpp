@@ -223,8 +223,8 @@ const PlaylistManager::PlaylistInfo* PlaylistManager::createPlaylist(const juce:
 }
 
 const PlaylistManager::PlaylistInfo* PlaylistManager::createPlaylistWithTracks(const juce::String& name,
-                                                                              const std::vector<PlaylistItem>& items,
-                                                                              AddTracksResult* result)
+                                                                               const std::vector<PlaylistItem>& items,
+                                                                               AddTracksResult* result)
 {
     const auto* created = createPlaylist(name);
     if (created == nullptr)
@@ -336,7 +336,8 @@ std::vector<PlaylistItem> PlaylistManager::loadPlaylistTracks(const juce::String
         if (!RegularFile::isRegular(audio))
             continue;
         bookmarks.storeBookmarkForPath(audio, false);
-        items.emplace_back(audio, entry.getProperty("title", {}).toString(), entry.getProperty("artist", {}).toString());
+        items.emplace_back(audio, entry.getProperty("title", {}).toString(),
+                           entry.getProperty("artist", {}).toString());
     }
     return items;
 }

@@ -36,7 +36,13 @@ public:
         juce::MemoryBlock artwork; // the picture file's bytes; empty: no artwork
     };
 
-    enum class PlaybackState : int { unknown = 0, playing = 1, paused = 2, stopped = 3 };
+    enum class PlaybackState : int
+    {
+        unknown = 0,
+        playing = 1,
+        paused = 2,
+        stopped = 3
+    };
 
     /** The remote commands and the ids their handler receives. The skip-forward and
         skip-backward commands arrive as next and previous track. */

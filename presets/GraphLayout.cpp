@@ -12,8 +12,8 @@ namespace GraphLayout
 {
 namespace
 {
-constexpr std::array<const char*, 9> kindWords{"vectorscope", "polar_sample", "polar_level", "spectrum",
-                                               "spectrogram", "waveform",     "metering",    "loudness", "mobile"};
+constexpr std::array<const char*, 9> kindWords{"vectorscope", "polar_sample", "polar_level", "spectrum", "spectrogram",
+                                               "waveform",    "metering",     "loudness",    "mobile"};
 constexpr std::array<const char*, 4> regionWords{"hero", "column", "bands", "stack"};
 constexpr std::array<const char*, 3> macroWords{"hero-column-bands", "hero-over-bands-full-column", "stack"};
 constexpr std::array<const char*, 2> dividerWords{"columnWidth", "bandHeight"};
@@ -106,11 +106,26 @@ void readDivider(const detail::Element& tag, GraphLayoutState& state)
 }
 } // namespace
 
-const char* wordOf(GraphKind kind) { return wordAt(kindWords, static_cast<int32_t>(kind)); }
-const char* wordOf(GraphRegion region) { return wordAt(regionWords, static_cast<int32_t>(region)); }
-const char* wordOf(MacroLayout macro) { return wordAt(macroWords, static_cast<int32_t>(macro)); }
-const char* wordOf(DividerId id) { return wordAt(dividerWords, static_cast<int32_t>(id)); }
-const char* wordOf(PanelMode mode) { return mode == PanelMode::Split ? "split" : "full"; }
+const char* wordOf(GraphKind kind)
+{
+    return wordAt(kindWords, static_cast<int32_t>(kind));
+}
+const char* wordOf(GraphRegion region)
+{
+    return wordAt(regionWords, static_cast<int32_t>(region));
+}
+const char* wordOf(MacroLayout macro)
+{
+    return wordAt(macroWords, static_cast<int32_t>(macro));
+}
+const char* wordOf(DividerId id)
+{
+    return wordAt(dividerWords, static_cast<int32_t>(id));
+}
+const char* wordOf(PanelMode mode)
+{
+    return mode == PanelMode::Split ? "split" : "full";
+}
 
 const char* keyOf(PanelMode mode)
 {

@@ -148,7 +148,6 @@ std::unique_ptr<juce::XmlElement> createLayoutElement(const juce::AudioProcessor
     and in the settings file; the mode written is the one given. False, storing nothing, for a
     null element or one without a readable layout. The caller tells the processor's graph-layout
     broadcaster. */
-bool applyLayoutElement(juce::AudioProcessorValueTreeState& mainState, PanelMode mode,
-                        const juce::XmlElement* element);
+bool applyLayoutElement(juce::AudioProcessorValueTreeState& mainState, PanelMode mode, const juce::XmlElement* element);
 } // namespace Store
 } // namespace GraphLayout

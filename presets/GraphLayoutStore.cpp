@@ -98,8 +98,7 @@ std::unique_ptr<juce::XmlElement> createLayoutElement(const juce::AudioProcessor
     return layoutElementOf(defaultLayoutText(mode));
 }
 
-bool applyLayoutElement(juce::AudioProcessorValueTreeState& mainState, PanelMode mode,
-                        const juce::XmlElement* element)
+bool applyLayoutElement(juce::AudioProcessorValueTreeState& mainState, PanelMode mode, const juce::XmlElement* element)
 {
     if (element == nullptr)
         return false;

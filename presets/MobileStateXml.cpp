@@ -51,7 +51,10 @@ float plainValueOf(juce::RangedAudioParameter& parameter)
     return parameter.convertFrom0to1(parameter.getValue());
 }
 
-bool isMoodId(const juce::String& id) { return id.startsWith("mobile_mood_"); }
+bool isMoodId(const juce::String& id)
+{
+    return id.startsWith("mobile_mood_");
+}
 
 // How many mood switches of the limiter element are exactly 1.
 int activeMoodCount(const juce::XmlElement* limiter)
@@ -201,8 +204,8 @@ bool olderFormMatches(const juce::XmlElement& root, juce::AudioProcessorValueTre
 
 namespace MobileStateXml
 {
-juce::String buildFromVTS(juce::AudioProcessorValueTreeState& mainTree,
-                          juce::AudioProcessorValueTreeState* hearingTree, ParameterRouter* router)
+juce::String buildFromVTS(juce::AudioProcessorValueTreeState& mainTree, juce::AudioProcessorValueTreeState* hearingTree,
+                          ParameterRouter* router)
 {
     if (router != nullptr)
         router->flushPendingChanges(); // a toggle still to follow its targets back does so first

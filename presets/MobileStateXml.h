@@ -22,8 +22,8 @@ namespace MobileStateXml
 // The document text of the live state, in JUCE's default text form. Either pointer may be null:
 // no "EQ_PARAMS" without a hearing-correction tree; no names and no "MacroRouterState" without a
 // router. Changes nothing.
-juce::String buildFromVTS(juce::AudioProcessorValueTreeState& mainTree,
-                          juce::AudioProcessorValueTreeState* hearingTree, ParameterRouter* router);
+juce::String buildFromVTS(juce::AudioProcessorValueTreeState& mainTree, juce::AudioProcessorValueTreeState* hearingTree,
+                          ParameterRouter* router);
 
 // Applies a document to the trees and the router. Full-state form: the hearing-correction
 // values and profile-slot properties (only with that tree), the limiter values (not the mood

@@ -9,8 +9,8 @@ constexpr const char* moodFlags[] = {"mobile_mood_smooth", "mobile_mood_balanced
 
 namespace MoodPresetXml
 {
-juce::String rewrite(const juce::String& xmlText, const juce::String& presetUuid, const juce::String& name,
-                     int version, int slot)
+juce::String rewrite(const juce::String& xmlText, const juce::String& presetUuid, const juce::String& name, int version,
+                     int slot)
 {
     auto root = BoundedParse::parseXml(xmlText);
     if (root == nullptr)

@@ -8,7 +8,10 @@
 
 namespace
 {
-bool isValidSlot(int slot) { return slot >= 1 && slot <= 3; }
+bool isValidSlot(int slot)
+{
+    return slot >= 1 && slot <= 3;
+}
 
 // The root object of the cache file. A missing file gives a new object; so does a file that does
 // not hold a JSON object, which is first copied aside (".bak", each time under a name of its own)
@@ -89,8 +92,8 @@ void MoodSlotCache::setSlot(int slot, const juce::String& presetUuid, const juce
     writeSlot(getDeviceUuid(), slot, presetUuid, presetName, true);
 }
 
-bool MoodSlotCache::setDeviceSlot(const juce::String& deviceUuid, int slot,
-                                  const juce::String& presetUuid, const juce::String& presetName)
+bool MoodSlotCache::setDeviceSlot(const juce::String& deviceUuid, int slot, const juce::String& presetUuid,
+                                  const juce::String& presetName)
 {
     const juce::ScopedLock sl(getCacheLock());
     if (!isValidSlot(slot) || deviceUuid.isEmpty())

@@ -37,8 +37,8 @@ public:
     /** Records a slot (1 to 3) of any device as the service reported it: sets "updated_at" and the
         slot, never "device_name". Does nothing for another slot or an empty device uuid. Returns
         whether the file was written. */
-    static bool setDeviceSlot(const juce::String& deviceUuid, int slot,
-                              const juce::String& presetUuid, const juce::String& presetName);
+    static bool setDeviceSlot(const juce::String& deviceUuid, int slot, const juce::String& presetUuid,
+                              const juce::String& presetName);
 
 private:
     static bool writeSlot(const juce::String& deviceUuid, int slot, const juce::String& presetUuid,

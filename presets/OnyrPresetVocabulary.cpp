@@ -11,14 +11,20 @@ namespace
 constexpr int kConvolutionSlots = 4;
 constexpr int kEffectParameters = 8;
 
-juce::String slotKey(const char* name, int slot) { return juce::String(name) + "(" + juce::String(slot) + ")"; }
+juce::String slotKey(const char* name, int slot)
+{
+    return juce::String(name) + "(" + juce::String(slot) + ")";
+}
 
 juce::String effectKey(const char* transfer, int slot, const char* effect, int index)
 {
     return juce::String(transfer) + "(" + juce::String(slot) + "," + effect + "," + juce::String(index) + ")";
 }
 
-bool isNumeric(const juce::var& value) { return value.isInt() || value.isInt64() || value.isDouble(); }
+bool isNumeric(const juce::var& value)
+{
+    return value.isInt() || value.isInt64() || value.isDouble();
+}
 
 // The value read as an integer by truncation toward zero, held inside the 32-bit range.
 int truncated(const juce::var& value)
@@ -46,9 +52,9 @@ std::vector<juce::String> generateFullPresetParamOrder()
     std::vector<juce::String> order;
     order.reserve(634);
 
-    for (const char* key : {"hc_on", "cnv_glob_on", "lim_on", "glob_corr_up", "glob_corr_down", "glob_lr_mono",
-                            "ms_blend", "smooth", "fir_size", "outlier_threshold_db", "max_corr_db",
-                            "max_stereo_corr", "stereo_mode", "ht_mode", "ht_blend"})
+    for (const char* key :
+         {"hc_on", "cnv_glob_on", "lim_on", "glob_corr_up", "glob_corr_down", "glob_lr_mono", "ms_blend", "smooth",
+          "fir_size", "outlier_threshold_db", "max_corr_db", "max_stereo_corr", "stereo_mode", "ht_mode", "ht_blend"})
         order.emplace_back(key);
 
     for (const auto* family : kMbeFamilyOrder)
@@ -64,8 +70,8 @@ std::vector<juce::String> generateFullPresetParamOrder()
                 order.push_back("band_param(" + juce::String(family) + ".B" + juce::String(band) + ".P"
                                 + juce::String(p) + ")");
 
-    for (const char* key : {"lim_drive", "lim_character", "lim_transients", "lim_ch_link", "lim_auto_env",
-                            "in_gain_db", "out_gain_db"})
+    for (const char* key :
+         {"lim_drive", "lim_character", "lim_transients", "lim_ch_link", "lim_auto_env", "in_gain_db", "out_gain_db"})
         order.emplace_back(key);
 
     for (int s = 0; s < kConvolutionSlots; ++s)
@@ -126,8 +132,8 @@ juce::String convertEqParamName(const juce::String& attributeName)
             const auto rest = attributeName.substring(bandPrefix.length());
             const int p = rest.indexOfChar('P');
             if (p >= 1)
-                return "band_param(" + juce::String(family) + ".B" + rest.substring(0, p) + ".P"
-                       + rest.substring(p + 1) + ")";
+                return "band_param(" + juce::String(family) + ".B" + rest.substring(0, p) + ".P" + rest.substring(p + 1)
+                       + ")";
         }
 
         const auto crossoverPrefix = "cvBandFreq" + juce::String(infix);

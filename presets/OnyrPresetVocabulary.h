@@ -16,8 +16,14 @@ namespace QuozToOnyrExporter
 {
 // (infix in this program's multiband identifiers, Onyr family), in the order names are matched.
 inline constexpr std::array<std::pair<const char*, const char*>, 8> kMbeFamilySuffixes{{
-    {"LrL", "lr_l"}, {"LrP", "lr_p"}, {"LrR", "lr_r"}, {"MsM", "ms_m"},
-    {"MsS", "ms_s"}, {"Htb", "htb"},  {"Ref", "ref"},  {"Cr", "cr"},
+    {"LrL", "lr_l"},
+    {"LrP", "lr_p"},
+    {"LrR", "lr_r"},
+    {"MsM", "ms_m"},
+    {"MsS", "ms_s"},
+    {"Htb", "htb"},
+    {"Ref", "ref"},
+    {"Cr", "cr"},
 }};
 
 // The Onyr families in the order the parameter order lists them.

@@ -6,7 +6,10 @@ namespace
 {
 constexpr const char* kContinuationIndent = "    ";
 
-bool isBlank(juce::juce_wchar c) { return c == ' ' || c == '\t'; }
+bool isBlank(juce::juce_wchar c)
+{
+    return c == ' ' || c == '\t';
+}
 
 // The text as YAML can carry it in a scalar: the breaks YAML 1.1 readers also take for line
 // breaks (NEL, LINE and PARAGRAPH SEPARATOR) become line feeds, and the characters a YAML stream
@@ -68,7 +71,10 @@ bool needsQuotes(const juce::String& raw)
     return juce::String("-?:").containsChar(first) && (text.length() == 1 || isBlank(text[1]));
 }
 
-juce::String scalar(const juce::String& text) { return needsQuotes(text) ? singleQuoted(text) : printable(text); }
+juce::String scalar(const juce::String& text)
+{
+    return needsQuotes(text) ? singleQuoted(text) : printable(text);
+}
 
 juce::String dataLine(const juce::String& key, const juce::String& value)
 {

@@ -57,7 +57,8 @@ juce::File findPartnerFile(const juce::File& presetFile, const juce::String& fol
 
 Outcome deleteWithPartner(const juce::File& presetFile, const juce::File& partnerFile, const FileRemover& removeFile)
 {
-    const FileRemover remove = removeFile ? removeFile : [](const juce::File& file) { return file.deleteFile() && !file.exists(); };
+    const FileRemover remove =
+        removeFile ? removeFile : [](const juce::File& file) { return file.deleteFile() && !file.exists(); };
     Outcome outcome;
     const bool hasPartner = partnerFile.existsAsFile() && partnerFile != presetFile;
 

@@ -20,7 +20,8 @@ juce::String matchingName(const juce::File& presetFile);
 // The partner of a preset whose folder belongs to folderGroup: the first "*.xml" file in
 // <limiterRoot>/USER/<other pass group> whose matching name equals the preset's exactly. The
 // empty File when the group has no other pass, the folder is missing or nothing matches.
-juce::File findPartnerFile(const juce::File& presetFile, const juce::String& folderGroup, const juce::File& limiterRoot);
+juce::File findPartnerFile(const juce::File& presetFile, const juce::String& folderGroup,
+                           const juce::File& limiterRoot);
 
 struct Outcome
 {
@@ -35,5 +36,6 @@ struct Outcome
 // here is never deleted by the next sync.
 // removeFile deletes one file and answers whether it is gone; the default deletes it on disk.
 using FileRemover = std::function<bool(const juce::File&)>;
-Outcome deleteWithPartner(const juce::File& presetFile, const juce::File& partnerFile, const FileRemover& removeFile = {});
+Outcome deleteWithPartner(const juce::File& presetFile, const juce::File& partnerFile,
+                          const FileRemover& removeFile = {});
 } // namespace PresetDeletion

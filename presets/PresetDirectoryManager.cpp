@@ -23,9 +23,9 @@ size_t groupIndexFor(const juce::String& groupId)
 const std::array<const char*, PresetDirectoryManager::numGroupFolders>& PresetDirectoryManager::getGroupFolderNames()
 {
     static constexpr std::array<const char*, numGroupFolders> names = {
-        "FULL_STATE",    "ONYR_PASS1_L1", "ONYR_PASS1_L2",    "SIMPLE_L1",   "SIMPLE_L2",     "STANDARD_L1",
-        "STANDARD_L2",   "ENHANCED_L1",   "ENHANCED_L2",      "GLOBAL_COLUMN", "MULTIBAND_COLUMN", "SOFT_COLUMN",
-        "SOFT_LEGACY",   "SOFT_MVP2",     "SAFETY_COLUMN",    "METER_CONTAINER", "DRIVE_REDUCTION", "ADAPT_IN",
+        "FULL_STATE",  "ONYR_PASS1_L1", "ONYR_PASS1_L2", "SIMPLE_L1",       "SIMPLE_L2",        "STANDARD_L1",
+        "STANDARD_L2", "ENHANCED_L1",   "ENHANCED_L2",   "GLOBAL_COLUMN",   "MULTIBAND_COLUMN", "SOFT_COLUMN",
+        "SOFT_LEGACY", "SOFT_MVP2",     "SAFETY_COLUMN", "METER_CONTAINER", "DRIVE_REDUCTION",  "ADAPT_IN",
     };
     return names;
 }
@@ -44,7 +44,7 @@ void PresetDirectoryManager::PresetDirectoryStructure::ensureDirectoriesExist() 
 }
 
 juce::File PresetDirectoryManager::PresetDirectoryStructure::getDirectoryForGroup(const juce::String& groupId,
-                                                                                 bool factory) const
+                                                                                  bool factory) const
 {
     return folderAt(groupIndexFor(groupId), factory);
 }

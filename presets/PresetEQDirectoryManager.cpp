@@ -36,7 +36,7 @@ void PresetEQDirectoryManager::EQPresetDirectoryStructure::ensureDirectoriesExis
 }
 
 juce::File PresetEQDirectoryManager::EQPresetDirectoryStructure::getDirectoryForGroup(const juce::String& groupId,
-                                                                                     bool factory) const
+                                                                                      bool factory) const
 {
     const auto upper = groupId.toUpperCase();
     const auto& folders = getGroupFolders();

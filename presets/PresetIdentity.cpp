@@ -9,7 +9,6 @@
 
 #include <limits>
 
-
 juce::File findPresetFileByXmlNameInDirectory(const juce::File& folder, const juce::String& name)
 {
     if (folder.getFullPathName().isEmpty() || !folder.isDirectory())
@@ -85,7 +84,8 @@ namespace
 bool isSameFileOnDisk(const juce::File& a, const juce::File& b)
 {
     std::error_code error;
-    const bool same = std::filesystem::equivalent(a.getFullPathName().toStdString(), b.getFullPathName().toStdString(), error);
+    const bool same =
+        std::filesystem::equivalent(a.getFullPathName().toStdString(), b.getFullPathName().toStdString(), error);
     return !error && same;
 }
 

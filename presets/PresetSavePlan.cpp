@@ -29,10 +29,10 @@ juce::String groupIdForType(const juce::String& presetType, bool limiterStage1)
         return type + (limiterStage1 ? "_L1" : "_L2");
 
     // Groups that save under their own name, before the post-DSP EQ test could claim them.
-    static const juce::StringArray ownNames{"SOFT_COLUMN",     "SOFT_LEGACY",      "SOFT_MVP2", "GLOBAL_COLUMN",
-                                            "MULTIBAND_COLUMN", "SAFETY_COLUMN",   "METER_CONTAINER",
-                                            "DRIVE_REDUCTION",  "FULL_STATE",      "EQ_FULL",   "HC_BASE",
-                                            "PROFILE",          "CROSSFEED"};
+    static const juce::StringArray ownNames{"SOFT_COLUMN",      "SOFT_LEGACY",   "SOFT_MVP2",       "GLOBAL_COLUMN",
+                                            "MULTIBAND_COLUMN", "SAFETY_COLUMN", "METER_CONTAINER", "DRIVE_REDUCTION",
+                                            "FULL_STATE",       "EQ_FULL",       "HC_BASE",         "PROFILE",
+                                            "CROSSFEED"};
     if (ownNames.contains(type) || type.startsWith("MBE_"))
         return type;
     if (PresetService::isPostDSPEQCategory(type))

@@ -178,8 +178,8 @@ public:
         bool recordOnlyWhenLoaded = false;
     };
     static juce::String loadFullStatePresetSoft(const juce::File& presetFile,
-                                                juce::AudioProcessorValueTreeState& mainTree,
-                                                SoftLoadReport& report, const SoftLoadOptions& options);
+                                                juce::AudioProcessorValueTreeState& mainTree, SoftLoadReport& report,
+                                                const SoftLoadOptions& options);
 
     // --- synced limiter-stage presets ---
     // What a preset save did: success when the file was written, the number of value attributes
@@ -229,7 +229,6 @@ private:
     static void applyMainTreeValues(const std::vector<std::string>& ids, juce::XmlElement& element, bool isFactory,
                                     juce::AudioProcessorValueTreeState& mainTree,
                                     juce::AudioProcessorValueTreeState* hearingTree, int& applied, int& skipped);
-
 
 public:
     // --- end of parameter-group and full-preset loading ---

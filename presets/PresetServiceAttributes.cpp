@@ -94,7 +94,8 @@ bool PresetService::loadParameterFromXml(juce::RangedAudioParameter* parameter, 
     }
     if (auto* c = dynamic_cast<juce::AudioParameterChoice*>(parameter))
     {
-        const int index = juce::jlimit(0, juce::jmax(0, c->choices.size() - 1), element->getIntAttribute(attributeName));
+        const int index =
+            juce::jlimit(0, juce::jmax(0, c->choices.size() - 1), element->getIntAttribute(attributeName));
         const auto range = c->getNormalisableRange();
         c->setValueNotifyingHost(normalised(range, (float) index));
         return true;

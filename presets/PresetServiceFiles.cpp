@@ -32,12 +32,11 @@ int PresetService::removeStaleTemporaryFiles(juce::Time notAfter)
     // The shared preset folder and, where the real-home rule puts some preset trees elsewhere,
     // theirs.
     std::set<juce::String> roots{PathConstants::getSharedDirectory().getChildFile("preset").getFullPathName()};
-    for (const auto& folder : {PathConstants::getSharedQuozDirectory(), PathConstants::getLimiterPresetDirectoryRealPath(),
-                               PathConstants::getEQPresetDirectoryRealPath(),
-                               PathConstants::getSharedCrossfeedPresetDirectory(),
-                               PathConstants::getSharedPostDSPEQPresetDirectory(),
-                               PathConstants::getSharedGraphsPresetDirectory(),
-                               PathConstants::getSharedColorPresetDirectory()})
+    for (const auto& folder :
+         {PathConstants::getSharedQuozDirectory(), PathConstants::getLimiterPresetDirectoryRealPath(),
+          PathConstants::getEQPresetDirectoryRealPath(), PathConstants::getSharedCrossfeedPresetDirectory(),
+          PathConstants::getSharedPostDSPEQPresetDirectory(), PathConstants::getSharedGraphsPresetDirectory(),
+          PathConstants::getSharedColorPresetDirectory()})
         roots.insert(folder.getParentDirectory().getFullPathName());
 
     int removed = 0;
@@ -50,6 +49,7 @@ void PresetService::removeStaleTemporaryFilesOnce()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        (void) removeStaleTemporaryFiles(juce::Time::getCurrentTime() - juce::RelativeTime::minutes(staleTemporaryMinutes));
+        (void) removeStaleTemporaryFiles(juce::Time::getCurrentTime()
+                                         - juce::RelativeTime::minutes(staleTemporaryMinutes));
     });
 }

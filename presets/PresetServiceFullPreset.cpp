@@ -74,8 +74,8 @@ PresetService::LoadResult PresetService::loadQuozFullPreset(const juce::File& pr
 
     if (limiterElement != nullptr)
     {
-        applyMainTreeValues(PresetParameterGroups::FULL_STATE_PARAMS, *limiterElement, isFactory, mainTree,
-                            hearingTree, applied, skipped);
+        applyMainTreeValues(PresetParameterGroups::FULL_STATE_PARAMS, *limiterElement, isFactory, mainTree, hearingTree,
+                            applied, skipped);
         applied += applyTreeValues(limiterExtras, limiterElement, mainTree);
     }
 

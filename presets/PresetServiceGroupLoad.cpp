@@ -90,9 +90,9 @@ PresetService::OpenedPreset PresetService::openPresetForLoad(const juce::File& p
         result.errorMessage = "Failed to parse XML file: " + preset.path;
         return preset;
     }
-    preset.displayName = PresetFilenameUtils::stripIdToken(preset.root->hasAttribute("name")
-                                                               ? preset.root->getStringAttribute("name")
-                                                               : presetFile.getFileNameWithoutExtension());
+    preset.displayName =
+        PresetFilenameUtils::stripIdToken(preset.root->hasAttribute("name") ? preset.root->getStringAttribute("name")
+                                                                            : presetFile.getFileNameWithoutExtension());
     return preset;
 }
 
@@ -199,13 +199,10 @@ PresetService::DriveResolution PresetService::resolveDriveOnPresetLoad(float pre
     return {true, static_cast<float>(v)};
 }
 
-PresetService::LoadResult PresetService::loadParameterGroupPreset(const juce::File& presetFile,
-                                                                  const juce::String& category,
-                                                                  juce::AudioProcessorValueTreeState& mainTree,
-                                                                  juce::AudioProcessorValueTreeState* hearingTree,
-                                                                  ONYRLimiterAudioProcessor& processor,
-                                                                  juce::AudioProcessorValueTreeState* crossfeedTree,
-                                                                  juce::AudioProcessorValueTreeState* postDspTree)
+PresetService::LoadResult PresetService::loadParameterGroupPreset(
+    const juce::File& presetFile, const juce::String& category, juce::AudioProcessorValueTreeState& mainTree,
+    juce::AudioProcessorValueTreeState* hearingTree, ONYRLimiterAudioProcessor& processor,
+    juce::AudioProcessorValueTreeState* crossfeedTree, juce::AudioProcessorValueTreeState* postDspTree)
 {
     LoadResult result;
     const auto preset = openPresetForLoad(presetFile, result);

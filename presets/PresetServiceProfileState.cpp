@@ -71,7 +71,8 @@ void PresetService::loadProfileBlobsFromXml(juce::XmlElement* element, juce::Aud
     correction->reloadProfilesFromVTS(false);
 }
 
-bool PresetService::loadPostDSPEQStateFromXml(juce::XmlElement* element, juce::AudioProcessorValueTreeState* postDspTree,
+bool PresetService::loadPostDSPEQStateFromXml(juce::XmlElement* element,
+                                              juce::AudioProcessorValueTreeState* postDspTree,
                                               ONYRLimiterAudioProcessor& processor)
 {
     if (element == nullptr || postDspTree == nullptr)

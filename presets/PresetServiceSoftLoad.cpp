@@ -51,8 +51,8 @@ juce::String PresetService::loadFullStatePresetSoft(const juce::File& presetFile
         return "Failed to parse XML file: " + path;
 
     // The id token stays in a name taken from the file name.
-    const auto displayName = root->hasAttribute("name") ? root->getStringAttribute("name")
-                                                        : presetFile.getFileNameWithoutExtension();
+    const auto displayName =
+        root->hasAttribute("name") ? root->getStringAttribute("name") : presetFile.getFileNameWithoutExtension();
     report.name = displayName;
     const bool isFactory = root->getBoolAttribute("isFactory", false);
 
@@ -63,7 +63,8 @@ juce::String PresetService::loadFullStatePresetSoft(const juce::File& presetFile
     const auto values = valuesOf(tree);
     if (options.refuseNaN)
         for (const auto& idText : PresetParameterGroups::FULL_STATE_PARAMS)
-            if (const auto found = values.find(juce::String(idText)); found != values.end() && std::isnan(found->second))
+            if (const auto found = values.find(juce::String(idText));
+                found != values.end() && std::isnan(found->second))
                 return "Invalid value for parameter " + found->first + " in preset file: " + path;
 
     for (const auto& idText : PresetParameterGroups::FULL_STATE_PARAMS)

@@ -68,9 +68,15 @@ const PresetSyncMapper& PresetSyncMapper::getInstance()
     return instance;
 }
 
-juce::String PresetSyncMapper::stage2For(const juce::String& stage1Id) const { return lookUp(stage1ToStage2, stage1Id); }
+juce::String PresetSyncMapper::stage2For(const juce::String& stage1Id) const
+{
+    return lookUp(stage1ToStage2, stage1Id);
+}
 
-juce::String PresetSyncMapper::stage1For(const juce::String& stage2Id) const { return lookUp(stage2ToStage1, stage2Id); }
+juce::String PresetSyncMapper::stage1For(const juce::String& stage2Id) const
+{
+    return lookUp(stage2ToStage1, stage2Id);
+}
 
 bool PresetSyncMapper::isKnownStage2(const juce::String& stage2Id) const
 {

@@ -23,9 +23,9 @@ const juce::XmlElement* childOf(const juce::XmlElement& root, const char* tag)
 
 ValueTable defaultValues()
 {
-    ValueTable table{{"hc_on", "ON"},         {"lim_on", "ON"},        {"lim_drive", "3.0"},
+    ValueTable table{{"hc_on", "ON"},          {"lim_on", "ON"},          {"lim_drive", "3.0"},
                      {"lim_character", "0.7"}, {"lim_transients", "0.3"}, {"lim_ch_link", "0"},
-                     {"lim_auto_env", "OFF"}, {"in_gain_db", "0"},     {"out_gain_db", "0"}};
+                     {"lim_auto_env", "OFF"},  {"in_gain_db", "0"},       {"out_gain_db", "0"}};
     for (auto& [key, text] : getDefaultConvolutionParams())
         table[key] = text;
     table["ht_profile_loc(0)"] = "Factory/Default/h_default";
@@ -92,8 +92,7 @@ juce::String exportFileName(const juce::String& presetName)
 }
 } // namespace
 
-juce::String convertQuozXmlToOnyrYaml(const juce::XmlElement* root, const juce::String& notes,
-                                      const juce::String& tags)
+juce::String convertQuozXmlToOnyrYaml(const juce::XmlElement* root, const juce::String& notes, const juce::String& tags)
 {
     jassert(root != nullptr);
     auto table = defaultValues();

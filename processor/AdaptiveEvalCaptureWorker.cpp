@@ -102,10 +102,13 @@ void AdaptiveEvalCaptureWorker::derive()
 
     using Role = AdaptiveEvalCaptureRole;
     using Lane = AdaptiveEvalReplayLane;
-    const auto a1 = AdaptiveEvalDerivationCalculator::derive(captured, Role::laneOneAnalysis, Lane::momentary, config, rate);
+    const auto a1 =
+        AdaptiveEvalDerivationCalculator::derive(captured, Role::laneOneAnalysis, Lane::momentary, config, rate);
     const auto bR = AdaptiveEvalDerivationCalculator::derive(captured, Role::laneTwoRamp, Lane::rms, config, rate);
-    const auto bM = AdaptiveEvalDerivationCalculator::derive(captured, Role::laneTwoRamp, Lane::momentary, config, rate);
-    const auto cR = AdaptiveEvalDerivationCalculator::derive(captured, Role::laneThreeAnalysis, Lane::rms, config, rate);
+    const auto bM =
+        AdaptiveEvalDerivationCalculator::derive(captured, Role::laneTwoRamp, Lane::momentary, config, rate);
+    const auto cR =
+        AdaptiveEvalDerivationCalculator::derive(captured, Role::laneThreeAnalysis, Lane::rms, config, rate);
     const auto cM =
         AdaptiveEvalDerivationCalculator::derive(captured, Role::laneThreeAnalysis, Lane::momentary, config, rate);
 
@@ -119,7 +122,8 @@ void AdaptiveEvalCaptureWorker::derive()
     }
     else
     {
-        const auto aR = AdaptiveEvalDerivationCalculator::derive(captured, Role::laneOneAnalysis, Lane::rms, config, rate);
+        const auto aR =
+            AdaptiveEvalDerivationCalculator::derive(captured, Role::laneOneAnalysis, Lane::rms, config, rate);
         score = aR.driveDb;
         hold = aR.timeStamp;
     }

@@ -23,9 +23,10 @@ AdaptiveEvalCaptureConfig AdaptiveEvalCaptureConfig::fromFrame(const AdaptiveEva
     return c;
 }
 
-AdaptiveEvalDerivationCalculator::Derivation AdaptiveEvalDerivationCalculator::derive(
-    const std::vector<AdaptiveEvalCaptureFrame>& frames, AdaptiveEvalCaptureRole role, AdaptiveEvalReplayLane lane,
-    const AdaptiveEvalCaptureConfig& config, double sampleRate)
+AdaptiveEvalDerivationCalculator::Derivation
+AdaptiveEvalDerivationCalculator::derive(const std::vector<AdaptiveEvalCaptureFrame>& frames,
+                                         AdaptiveEvalCaptureRole role, AdaptiveEvalReplayLane lane,
+                                         const AdaptiveEvalCaptureConfig& config, double sampleRate)
 {
     Derivation result;
     if (frames.empty())

@@ -45,12 +45,12 @@ public:
     void requestSnapshotChangedCallback();
 
     ConvolutionParameterSnapshot snapshot;
-    std::atomic<bool> dirty {false};
-    std::atomic<bool> stopRequested {false};
+    std::atomic<bool> dirty{false};
+    std::atomic<bool> stopRequested{false};
     std::function<void()> onSnapshotChanged;
     std::function<void()> onProfileLoaded;
     MBECurveService curveService;
-    std::atomic<double> sampleRate {48000.0};
+    std::atomic<double> sampleRate{48000.0};
 
 private:
     JUCE_DECLARE_WEAK_REFERENCEABLE(ConvolutionParameterManager)

@@ -7,7 +7,7 @@
 
 struct ConvolutionParameterSnapshot
 {
-    static constexpr int numFamilies = 8;   // 0 Ref, 1 Htb, 2 MsM, 3 MsS, 4 LrP, 5 LrL, 6 LrR, 7 Cr
+    static constexpr int numFamilies = 8; // 0 Ref, 1 Htb, 2 MsM, 3 MsS, 4 LrP, 5 LrL, 6 LrR, 7 Cr
     static constexpr int numEdges = 5;
     static constexpr int numBandParams = 18; // B0P0, B0P1, B0P2, B1P0 .. B5P2
     static constexpr int maxProfilePoints = 64;

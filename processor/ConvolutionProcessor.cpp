@@ -41,9 +41,18 @@ inline void encode(const StereoForm& f, double l, double r, double& a, double& b
 {
     switch (f.kind)
     {
-        case 1: a = (l + r) * f.cosTheta; b = (l - r) * f.sinTheta; break;
-        case 2: a = (l + r) * 0.70710677; b = (l - r) * 0.70710677; break;
-        default: a = l; b = r; break;
+        case 1:
+            a = (l + r) * f.cosTheta;
+            b = (l - r) * f.sinTheta;
+            break;
+        case 2:
+            a = (l + r) * 0.70710677;
+            b = (l - r) * 0.70710677;
+            break;
+        default:
+            a = l;
+            b = r;
+            break;
     }
 }
 
@@ -55,8 +64,14 @@ inline void decode(const StereoForm& f, double a, double b, double& l, double& r
             l = a * f.cosTheta + f.sideGain * f.sinTheta * b;
             r = a * f.cosTheta - f.sideGain * f.sinTheta * b;
             break;
-        case 2: l = (a + b) * 0.70710677; r = (a - b) * 0.70710677; break;
-        default: l = a; r = b; break;
+        case 2:
+            l = (a + b) * 0.70710677;
+            r = (a - b) * 0.70710677;
+            break;
+        default:
+            l = a;
+            r = b;
+            break;
     }
 }
 
@@ -148,11 +163,30 @@ void ConvolutionProcessor::ChannelConvolver::process(const float* in, float* out
 const juce::StringArray& ConvolutionProcessor::getListenedParameterIDs()
 {
     static const juce::StringArray ids = [] {
-        juce::StringArray a {"hearingCorrectionEnabled", "filterGraphData", "htMode", "htBlend", "htSubProfile0",
-                             "htSubProfile1", "mbeSelector", "firSize", "stdHq", "stereoMode", "globCorrUp",
-                             "globCorrDown", "maxCorrDb", "maxStereoCorr", "globLrMono", "msBlend", "msAngle",
-                             "msMode", "smooth", "outlierThresholdDb", "lowFreqMode", "useSOSFilters",
-                             "sosOversample", "sosFreqSpacing"};
+        juce::StringArray a{"hearingCorrectionEnabled",
+                            "filterGraphData",
+                            "htMode",
+                            "htBlend",
+                            "htSubProfile0",
+                            "htSubProfile1",
+                            "mbeSelector",
+                            "firSize",
+                            "stdHq",
+                            "stereoMode",
+                            "globCorrUp",
+                            "globCorrDown",
+                            "maxCorrDb",
+                            "maxStereoCorr",
+                            "globLrMono",
+                            "msBlend",
+                            "msAngle",
+                            "msMode",
+                            "smooth",
+                            "outlierThresholdDb",
+                            "lowFreqMode",
+                            "useSOSFilters",
+                            "sosOversample",
+                            "sosFreqSpacing"};
         for (const char* f : ConvolutionParameterSnapshot::familyNames)
         {
             a.add(juce::String("numBand") + f);
@@ -777,8 +811,8 @@ void ConvolutionProcessor::filterCurrent(float* l, float* r, int n, const Stereo
         const double oversample = designOversample.load(std::memory_order_relaxed);
         const auto filter = [&] {
             ++sectionRevision;
-            sectionPass(sosHandle, sosLeftB, sosLeftA, sosRightB, sosRightA, sampleRate, oversample, form, sosIn, sosOut,
-                        l, r, n);
+            sectionPass(sosHandle, sosLeftB, sosLeftA, sosRightB, sosRightA, sampleRate, oversample, form, sosIn,
+                        sosOut, l, r, n);
         };
         if (sectionSharing == nullptr && sectionDonation == nullptr)
         {
@@ -830,7 +864,7 @@ int ConvolutionProcessor::getLatencySamples() const
         case kindFir: return std::max(designLatency.load(), 0);
         case kindSections:
             return HearingCorrectionDesign::sosSrcLatencySamples(designOversample.load(),
-                                                                  std::round(preparedRate.load()));
+                                                                 std::round(preparedRate.load()));
         default: return 0;
     }
 }

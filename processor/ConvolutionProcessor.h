@@ -63,9 +63,9 @@ public:
     bool settleDesign(int timeoutMs);
     /** While set (an offline render), a block that submits a design waits for it and installs it
      *  in the same block. */
-    std::atomic<bool> waitForDesigns {false};
+    std::atomic<bool> waitForDesigns{false};
     /** While set (the stage fading out after it was switched off), the block is filtered anyway. */
-    std::atomic<bool> filterWhileOff {false};
+    std::atomic<bool> filterWhileOff{false};
     /** Queues a design of the snapshot; the audio thread never waits for it. */
     void submitIRComputeTask(const ConvolutionParameterSnapshot& snapshot);
     /** Asks for a redesign, which the design pipeline takes up at its next block. Any thread. */
@@ -163,13 +163,13 @@ public:
     std::function<void()> onLatencyChanged;
     std::function<void()> onProfilesReloaded;
 
-    std::atomic<const MacroModifierSnapshot*> macroModifiers {nullptr};
-    std::atomic<bool> macroModifiersEnabled {false};
+    std::atomic<const MacroModifierSnapshot*> macroModifiers{nullptr};
+    std::atomic<bool> macroModifiersEnabled{false};
     /** Hooks the macro application in (set by the owner); null applies nothing. */
     std::function<void(ConvolutionParameterSnapshot&, const MacroModifierSnapshot&)> applyConvolutionMacroModifiers;
 
     std::atomic<ConvolutionSnapshotRing*> snapshotOutputs[3] = {};
-    std::atomic<ConvolutionSnapshotRing*> snapshotInput {nullptr};
+    std::atomic<ConvolutionSnapshotRing*> snapshotInput{nullptr};
 
 private:
     struct FirEngine
@@ -223,19 +223,19 @@ private:
     std::unique_ptr<ConvolutionParameterManager> manager;
     ConvolutionParameterManager* managerPtr = nullptr;
 
-    std::atomic<bool> redesignRequested {false};
-    std::atomic<bool> enabled {true};
+    std::atomic<bool> redesignRequested{false};
+    std::atomic<bool> enabled{true};
     double sampleRate = 48000.0;
     int blockSize = 512;
 
     // Design hand-over.
     ConvolutionParameterSnapshot submitted;
-    std::atomic<double> submittedRate {48000.0};
-    std::atomic<int> submittedBlockSize {512};
-    std::atomic<uint64_t> designGeneration {0};
-    std::atomic<uint64_t> installedGenerationValue {0};
-    std::atomic<uint64_t> completedDesignCount {0};
-    std::atomic<uint64_t> finishedGeneration {0}; // the last generation the worker is done with
+    std::atomic<double> submittedRate{48000.0};
+    std::atomic<int> submittedBlockSize{512};
+    std::atomic<uint64_t> designGeneration{0};
+    std::atomic<uint64_t> installedGenerationValue{0};
+    std::atomic<uint64_t> completedDesignCount{0};
+    std::atomic<uint64_t> finishedGeneration{0}; // the last generation the worker is done with
     /** Waits for the worker to be done with the newest submission (at most timeoutMs). */
     bool waitForWorker(int timeoutMs);
     /** Waits for the worker to be done with the newest submission, then installs its design. */
@@ -244,38 +244,38 @@ private:
         for, so that the block's one install takes it and fades to it from what the stage played
         in its last block (a second install in the block would see no block played since). */
     void submitDueDesign(bool due);
-    std::atomic<int> wakeCounter {0};
-    std::atomic<bool> stopWorker {false};
-    pthread_t workerThread {};
+    std::atomic<int> wakeCounter{0};
+    std::atomic<bool> stopWorker{false};
+    pthread_t workerThread{};
     bool workerStarted = false;
     DesignHandOver<PendingIR, 16> handOver; // finished designs in, used records back for freeing
     // The design in force (audio thread, and prepare with the audio stopped): its kind, its FIR
     // record (the convolutions belong to it), and the record it displaced, given back once the
     // fade out of it has ended (at the next service when no fade ran).
     static constexpr int kindNone = 0, kindFir = 1, kindSections = 2;
-    std::atomic<int> designKind {kindNone};
+    std::atomic<int> designKind{kindNone};
     PendingIR* installed = nullptr;
     PendingIR* fadingFrom = nullptr;
 
     // Graph data.
     mutable std::mutex targetMutex, filterMutex, irMutex;
     std::vector<float> targetFreq, targetLeft, targetRight;
-    std::atomic<bool> hasTargetResponse {false};
+    std::atomic<bool> hasTargetResponse{false};
     std::vector<float> filterFreq, filterLeft, filterRight;
-    std::atomic<bool> hasFilterResponse {false};
+    std::atomic<bool> hasFilterResponse{false};
     std::vector<float> irLeftCopy, irRightCopy;
     float irSampleRate = 48000.0f;
-    std::atomic<bool> hasImpulseResponse {false};
+    std::atomic<bool> hasImpulseResponse{false};
     std::mutex callbackMutex;
     std::map<const void*, std::function<void()>> responseCallbacks;
 
     // Run-time state.
     ChannelConvolver leftConvolver, rightConvolver;
     const ConvolutionProcessor* twinCorrection = nullptr;
-    std::array<double, 93> sosLeftB {}, sosLeftA {}, sosRightB {}, sosRightA {};
+    std::array<double, 93> sosLeftB{}, sosLeftA{}, sosRightB{}, sosRightA{};
     std::unique_ptr<hc_process_v2_State> sosState;
-    hc_process_v2_Handle sosHandle {};
-    std::atomic<bool> sosStateInitialised {false};
+    hc_process_v2_Handle sosHandle{};
+    std::atomic<bool> sosStateInitialised{false};
     std::vector<double> sosIn, sosOut;
     uint64_t sectionRevision = 0;
     SectionSharing* sectionSharing = nullptr;
@@ -290,14 +290,14 @@ private:
     bool ranSinceService = false; // the stage filtered a block since the last service
     int fadeKind = kindNone;
     ChannelConvolver fadeLeft, fadeRight;
-    std::array<double, 93> fadeLeftB {}, fadeLeftA {}, fadeRightB {}, fadeRightA {};
+    std::array<double, 93> fadeLeftB{}, fadeLeftA{}, fadeRightB{}, fadeRightA{};
     int fadeOversample = 0;
     int installedStereoMode = 0, fadeStereoMode = 0; // the stereo modes of the two designs
     std::unique_ptr<hc_process_v2_State> fadeSosState;
-    hc_process_v2_Handle fadeSosHandle {};
+    hc_process_v2_Handle fadeSosHandle{};
     std::vector<float> fadeScratch; // two channels of blockSize frames
 
-    std::atomic<int> designLatency {0};    // FIR design in force
-    std::atomic<int> designOversample {0}; // section design in force
-    std::atomic<double> preparedRate {48000.0};
+    std::atomic<int> designLatency{0};    // FIR design in force
+    std::atomic<int> designOversample{0}; // section design in force
+    std::atomic<double> preparedRate{48000.0};
 };

@@ -10,8 +10,8 @@
 struct ConvolutionSnapshotRing
 {
     ConvolutionParameterSnapshot slots[8];
-    std::atomic<uint64_t> writeIndex {0};
-    std::atomic<uint64_t> readIndex {0};
+    std::atomic<uint64_t> writeIndex{0};
+    std::atomic<uint64_t> readIndex{0};
 
     /** Producer: false (nothing written) when the ring is full. */
     bool push(const ConvolutionParameterSnapshot& s)

@@ -32,8 +32,8 @@ void CorrectionCurveGrid::resample(const std::vector<float>& frequencies, const 
             out[i] = gains[n - 1];
             continue;
         }
-        const size_t k = static_cast<size_t>(
-            std::lower_bound(frequencies.begin(), frequencies.begin() + (long) n, f) - frequencies.begin());
+        const size_t k = static_cast<size_t>(std::lower_bound(frequencies.begin(), frequencies.begin() + (long) n, f)
+                                             - frequencies.begin());
         const float lf = logFrequency(f);
         const float l0 = logFrequency(frequencies[k - 1]);
         const float l1 = logFrequency(frequencies[k]);

@@ -99,8 +99,7 @@ CorrectionFileImport::Biquad designFilter(FilterType type, double fc, double gai
             a1 = 2 * ((A - 1) - (A + 1) * c);
             a2 = (A + 1) - (A - 1) * c - sq;
             break;
-        case FilterType::none:
-            break;
+        case FilterType::none: break;
     }
     CorrectionFileImport::Biquad f;
     if (std::fabs(a0) < 1e-12)

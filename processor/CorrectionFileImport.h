@@ -13,7 +13,7 @@ struct CorrectionFileImport
     enum class Error
     {
         none,
-        fileMissing,   // empty path, no such file, or a directory
+        fileMissing, // empty path, no such file, or a directory
         fileUnreadable,
         fileEmpty,
         fileTooLarge,

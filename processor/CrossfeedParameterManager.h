@@ -21,5 +21,5 @@ public:
     bool updateParameter(const juce::String& id, float value);
 
     CrossfeedParameterSnapshot snapshot;
-    std::atomic<bool> stopRequested {false};
+    std::atomic<bool> stopRequested{false};
 };

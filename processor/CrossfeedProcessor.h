@@ -30,17 +30,17 @@ public:
     /** The values the processor works with. */
     const CrossfeedParameterSnapshot& getSettings() const { return settings; }
 
-    std::atomic<double> hostSampleRate {44100.0};
-    std::atomic<bool> enabled {false};
-    std::atomic<int> preLimiter {1};
-    std::atomic<bool> rateChanged {false};
-    std::atomic<bool> kernelReady {false};
+    std::atomic<double> hostSampleRate{44100.0};
+    std::atomic<bool> enabled{false};
+    std::atomic<int> preLimiter{1};
+    std::atomic<bool> rateChanged{false};
+    std::atomic<bool> kernelReady{false};
     std::function<void()> onLatencyChanged;
     /** While set (the stage fading out after it was switched off), the block is processed anyway. */
-    std::atomic<bool> filterWhileOff {false};
+    std::atomic<bool> filterWhileOff{false};
 
-    std::atomic<const MacroModifierSnapshot*> macroModifiers {nullptr};
-    std::atomic<bool> macroModifiersActive {false};
+    std::atomic<const MacroModifierSnapshot*> macroModifiers{nullptr};
+    std::atomic<bool> macroModifiersActive{false};
     /** Applies the crossfeed macro modifiers to a settings copy (set by the owner). */
     std::function<void(CrossfeedParameterSnapshot&, const MacroModifierSnapshot&)> applyCrossfeedMacroModifiers;
 
@@ -52,7 +52,7 @@ private:
     CrossfeedParameterManager& manager;
     CrossfeedParameterSnapshot settings;
     std::unique_ptr<crossfeed_process_State> kernel;
-    double stagingIn[2 * CROSSFEED_MAX_ROWS] {};
-    double stagingOut[2 * CROSSFEED_MAX_ROWS] {};
+    double stagingIn[2 * CROSSFEED_MAX_ROWS]{};
+    double stagingOut[2 * CROSSFEED_MAX_ROWS]{};
     int calls = 0;
 };

@@ -21,9 +21,8 @@ const float rmsSmootherDefault = std::bit_cast<float>(std::uint32_t{0x3F666667u}
 void addFloat(juce::AudioProcessorValueTreeState::ParameterLayout& layout, const char* identifier, const char* name,
               float minimum, float maximum, float step, float skew, float defaultValue)
 {
-    layout.add(std::make_unique<juce::AudioParameterFloat>(id(identifier), name,
-                                                           juce::NormalisableRange<float>(minimum, maximum, step, skew),
-                                                           defaultValue));
+    layout.add(std::make_unique<juce::AudioParameterFloat>(
+        id(identifier), name, juce::NormalisableRange<float>(minimum, maximum, step, skew), defaultValue));
 }
 
 template <typename Kind>
@@ -72,11 +71,29 @@ std::unique_ptr<juce::AudioProcessorValueTreeState> CrossfeedValueTreeState::cre
 
 const juce::StringArray& CrossfeedValueTreeState::getAllParameterIDs()
 {
-    static const juce::StringArray identifiers{
-        "cf_enabled",       "cf_insertion_point", "cf_cutoff",          "cf_highshelf",     "cf_feedback_param_db",
-        "cf_boost_db",      "cf_enable_fc",       "cf_approach",        "cf_focus",         "cf_width",
-        "cf_input",         "cf_output",          "cf_wetdry",          "cf_bypass",        "cf_Regulate",
-        "cf_peak_smoother", "cf_rms_smoother",    "cf_limiter_release", "cf_targetSampleRate", "cf_legacyWarping",
-        "cf_max_gain_db",   "cf_min_gain_db",     "cf_limiter_threshold", "cf_OutTrim"};
+    static const juce::StringArray identifiers{"cf_enabled",
+                                               "cf_insertion_point",
+                                               "cf_cutoff",
+                                               "cf_highshelf",
+                                               "cf_feedback_param_db",
+                                               "cf_boost_db",
+                                               "cf_enable_fc",
+                                               "cf_approach",
+                                               "cf_focus",
+                                               "cf_width",
+                                               "cf_input",
+                                               "cf_output",
+                                               "cf_wetdry",
+                                               "cf_bypass",
+                                               "cf_Regulate",
+                                               "cf_peak_smoother",
+                                               "cf_rms_smoother",
+                                               "cf_limiter_release",
+                                               "cf_targetSampleRate",
+                                               "cf_legacyWarping",
+                                               "cf_max_gain_db",
+                                               "cf_min_gain_db",
+                                               "cf_limiter_threshold",
+                                               "cf_OutTrim"};
     return identifiers;
 }

@@ -38,7 +38,10 @@ public:
     // ------------------------------------------------------------------------- worker side
 
     /** Makes the record the pending design; a design still waiting is freed here. */
-    void publish(std::unique_ptr<Record> record) { delete pending.exchange(record.release(), std::memory_order_acq_rel); }
+    void publish(std::unique_ptr<Record> record)
+    {
+        delete pending.exchange(record.release(), std::memory_order_acq_rel);
+    }
 
     /** Frees a design still waiting, if any. */
     void dropPending() { delete pending.exchange(nullptr, std::memory_order_acq_rel); }
@@ -93,7 +96,7 @@ private:
         return p;
     }
 
-    std::atomic<Record*> pending {nullptr};
+    std::atomic<Record*> pending{nullptr};
     std::atomic<Record*> slots[retireCapacity] = {};
-    std::atomic<uint32_t> write {0}, read {0};
+    std::atomic<uint32_t> write{0}, read{0};
 };

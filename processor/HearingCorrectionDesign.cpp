@@ -39,7 +39,7 @@ Workspace allocateZeroed(size_t bytes)
 // The kernels keep band parameters parameter-major (b + 6p); the snapshot keeps them band-major.
 std::array<double, 18> kernelBandParams(const std::array<float, 18>& bandMajor)
 {
-    std::array<double, 18> out {};
+    std::array<double, 18> out{};
     for (int b = 0; b < 6; ++b)
         for (int p = 0; p < 3; ++p)
             out[(size_t) (b + 6 * p)] = bandMajor[(size_t) (b * 3 + p)];
@@ -106,8 +106,8 @@ HearingCorrectionDesign::Status designFir(const ConvolutionParameterSnapshot& s,
     int32_t lpLn = 0, lpRn = 0, mpLn = 0, mpRn = 0;
 
     const bool hq = p.stdHq != 0;
-    std::array<std::array<double, 5>, 8> edges {};
-    std::array<std::array<double, 18>, 8> params {};
+    std::array<std::array<double, 5>, 8> edges{};
+    std::array<std::array<double, 18>, 8> params{};
     for (int f = 0; f < 8; ++f)
     {
         for (int e = 0; e < 5; ++e)
@@ -119,9 +119,9 @@ HearingCorrectionDesign::Status designFir(const ConvolutionParameterSnapshot& s,
         if (generate_hearing_correction_v2_check_profile(pr.freq[slot], 37, pr.left[slot], 37, pr.right[slot], 37)
             != HEARING_CORRECTION_ARGUMENTS_OK)
             return HearingCorrectionDesign::Status::badProfile;
-    const genfirhcv2_target_settings settings {(double) p.htMode,     p.htBlend,     (double) p.stereoMode,
-                                               pr.blend,              p.maxStereoCorr, p.globCorrUp,
-                                               p.globCorrDown,        p.maxCorrDb,   p.smooth};
+    const genfirhcv2_target_settings settings{(double) p.htMode, p.htBlend,       (double) p.stereoMode,
+                                              pr.blend,          p.maxStereoCorr, p.globCorrUp,
+                                              p.globCorrDown,    p.maxCorrDb,     p.smooth};
     if (generate_hearing_correction_v2_check_settings(hq ? 2.0 : 1.0, firLength, sampleRate, &settings,
                                                       s.htSubProfile0.load(), s.htSubProfile1.load(),
                                                       p.outlierThresholdDb, p.lowFreqMode)
@@ -131,14 +131,13 @@ HearingCorrectionDesign::Status designFir(const ConvolutionParameterSnapshot& s,
         std::lock_guard<std::mutex> lock(HearingCorrectionDesign::firKernelMutex());
         generate_hearing_correction_v2(
             workspace.get(), pr.freq[0], 37, pr.left[0], 37, pr.right[0], 37, pr.freq[1], hq ? 2.0 : 1.0,
-            s.htSubProfile0.load(), s.htSubProfile1.load(), p.globCorrUp, p.globCorrDown, pr.blend, p.smooth,
-            firLength, 37, pr.left[1], 37, pr.right[1], 37, p.outlierThresholdDb, p.maxCorrDb, p.maxStereoCorr,
-            p.stereoMode, p.htMode, p.htBlend, p.lowFreqMode, sampleRate, p.numBand[0], p.numBand[1], p.numBand[2],
-            p.numBand[3], p.numBand[4], p.numBand[5], p.numBand[6], p.numBand[7], edges[0].data(), edges[1].data(),
-            edges[2].data(), edges[3].data(), edges[4].data(), edges[5].data(), edges[6].data(), edges[7].data(),
-            params[0].data(), params[1].data(), params[2].data(), params[3].data(), params[4].data(),
-            params[5].data(), params[6].data(), params[7].data(), grid, tL, tR, lpL, &lpLn, lpR, &lpRn, mpL, &mpLn,
-            mpR, &mpRn);
+            s.htSubProfile0.load(), s.htSubProfile1.load(), p.globCorrUp, p.globCorrDown, pr.blend, p.smooth, firLength,
+            37, pr.left[1], 37, pr.right[1], 37, p.outlierThresholdDb, p.maxCorrDb, p.maxStereoCorr, p.stereoMode,
+            p.htMode, p.htBlend, p.lowFreqMode, sampleRate, p.numBand[0], p.numBand[1], p.numBand[2], p.numBand[3],
+            p.numBand[4], p.numBand[5], p.numBand[6], p.numBand[7], edges[0].data(), edges[1].data(), edges[2].data(),
+            edges[3].data(), edges[4].data(), edges[5].data(), edges[6].data(), edges[7].data(), params[0].data(),
+            params[1].data(), params[2].data(), params[3].data(), params[4].data(), params[5].data(), params[6].data(),
+            params[7].data(), grid, tL, tR, lpL, &lpLn, lpR, &lpRn, mpL, &mpLn, mpR, &mpRn);
     }
     r.mode = 0;
     r.targetFreq.assign(grid, grid + kGrid);
@@ -167,8 +166,8 @@ void toHcProfile(const Profiles& pr, int slot, hc_profile& out)
 }
 
 HearingCorrectionDesign::Status designSos(const ConvolutionParameterSnapshot& s,
-                                          const ONYR_HC::HearingCorrectionParams& p, double sampleRate,
-                                          int firLength, const Profiles& pr, HearingCorrectionFilterResult& r)
+                                          const ONYR_HC::HearingCorrectionParams& p, double sampleRate, int firLength,
+                                          const Profiles& pr, HearingCorrectionFilterResult& r)
 {
     auto workspace = allocateZeroed(GENSOS_DESIGN_WORKSPACE_BYTES);
     if (workspace == nullptr)
@@ -210,7 +209,7 @@ HearingCorrectionDesign::Status designSos(const ConvolutionParameterSnapshot& s,
         for (int f = 0; f < 8; ++f)
         {
             std::fill(curve.begin(), curve.end(), 0.5);
-            std::array<double, 5> edges {};
+            std::array<double, 5> edges{};
             for (int e = 0; e < 5; ++e)
                 edges[(size_t) e] = p.bandFreq[(size_t) f][(size_t) e];
             const auto params = kernelBandParams(p.bandParams[(size_t) f]);
@@ -404,7 +403,7 @@ HearingCorrectionDesign::Status HearingCorrectionDesign::design(const Convolutio
                                                                 const ONYR_HC::HearingCorrectionParams& p,
                                                                 double sampleRate, HearingCorrectionFilterResult& r)
 {
-    r = HearingCorrectionFilterResult {};
+    r = HearingCorrectionFilterResult{};
     int length = p.firLength < 1 ? 4096 : p.firLength;
     length = 1 << (int) std::ceil(std::log2((double) length));
     const Profiles pr = prepareProfiles(s, p);

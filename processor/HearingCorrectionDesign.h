@@ -19,7 +19,7 @@ struct HearingCorrectionFilterResult
     std::vector<float> irLeft, irRight;
     float irSampleRate = 0.0f;
     int latency = 0;
-    std::array<double, 93> sosLeftB {}, sosLeftA {}, sosRightB {}, sosRightA {};
+    std::array<double, 93> sosLeftB{}, sosLeftA{}, sosRightB{}, sosRightA{};
 };
 
 struct HearingCorrectionDesign

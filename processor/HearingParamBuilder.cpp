@@ -12,7 +12,8 @@ const double profileGrid37[37] = {125,   250,   500,   750,   1000,  1400,  2000
                                   8000,  8500,  9000,  10000, 10800, 11200, 12000, 12500, 13400, 14000,
                                   14500, 15000, 16000, 17000, 18000, 19000, 20000};
 
-HearingCorrectionParams HearingParamBuilder::buildHearingParamsFromConvolutionSnapshot(const ConvolutionParameterSnapshot& s)
+HearingCorrectionParams
+HearingParamBuilder::buildHearingParamsFromConvolutionSnapshot(const ConvolutionParameterSnapshot& s)
 {
     HearingCorrectionParams p;
     p.globCorrUp = s.globCorrUp.load();

@@ -30,16 +30,16 @@ struct HearingCorrectionParams
     int lowFreqMode = 0;
     int sosOversample = 1;
     int sosFreqSpacing = 0;
-    std::array<int, 8> numBand {4, 4, 3, 3, 3, 1, 1, 4};
-    std::array<std::array<float, 5>, 8> bandFreq {{{125, 500, 2000, 8000, 0},
-                                                   {125, 500, 2000, 8000, 0},
-                                                   {125, 2000, 8000, 0, 0},
-                                                   {125, 2000, 8000, 0, 0},
-                                                   {125, 2000, 8000, 0, 0},
-                                                   {8000, 0, 0, 0, 0},
-                                                   {8000, 0, 0, 0, 0},
-                                                   {125, 500, 2000, 8000, 0}}};
-    std::array<std::array<float, 18>, 8> bandParams {};
+    std::array<int, 8> numBand{4, 4, 3, 3, 3, 1, 1, 4};
+    std::array<std::array<float, 5>, 8> bandFreq{{{125, 500, 2000, 8000, 0},
+                                                  {125, 500, 2000, 8000, 0},
+                                                  {125, 2000, 8000, 0, 0},
+                                                  {125, 2000, 8000, 0, 0},
+                                                  {125, 2000, 8000, 0, 0},
+                                                  {8000, 0, 0, 0, 0},
+                                                  {8000, 0, 0, 0, 0},
+                                                  {125, 500, 2000, 8000, 0}}};
+    std::array<std::array<float, 18>, 8> bandParams{};
     juce::String text0, text1, text2, text3;
 };
 

@@ -180,7 +180,8 @@ void HostTransitions::noteFirDesign(int stage, const std::vector<float>& left, c
 {
     if (stage < 0 || stage > 1 || !(rate > 0.0))
         return;
-    designs[static_cast<size_t>(stage)].firSeconds.store(std::max(firDecaySeconds(left, rate), firDecaySeconds(right, rate)));
+    designs[static_cast<size_t>(stage)].firSeconds.store(
+        std::max(firDecaySeconds(left, rate), firDecaySeconds(right, rate)));
 }
 
 void HostTransitions::noteSosDesign(int stage, const std::array<double, 93>& leftB, const std::array<double, 93>& leftA,

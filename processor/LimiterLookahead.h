@@ -12,10 +12,10 @@ inline int limiterLookaheadSamples(const MultibandParameterSnapshot& snapshot, d
     float ms;
     switch (snapshot.typeLimiter1Slot1.load())
     {
-    case 1: ms = snapshot.lookaheadSimpleLimiter1Slot1.load(); break;
-    case 2: ms = snapshot.standardLookaheadL1S1.load(); break;
-    case 3: ms = snapshot.enhancedLookaheadL1S1.load(); break;
-    default: ms = snapshot.lookaheadLimiter1Slot1.load(); break;
+        case 1: ms = snapshot.lookaheadSimpleLimiter1Slot1.load(); break;
+        case 2: ms = snapshot.standardLookaheadL1S1.load(); break;
+        case 3: ms = snapshot.enhancedLookaheadL1S1.load(); break;
+        default: ms = snapshot.lookaheadLimiter1Slot1.load(); break;
     }
     const int cap = std::max(1, static_cast<int>(std::ceil(rate * 15.0 / 1000.0)));
     const float samples = static_cast<float>(rate) * ms / 1000.0f + 0.5f;

@@ -14,10 +14,10 @@ public:
     struct BandParams
     {
         int numBands = 1;
-        std::array<float, 5> edgeFreqs {1000, 2000, 5000, 10000, 15000};
-        std::array<float, 6> levels {0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f};
-        std::array<float, 6> lowerShapes {0.3f, 0.3f, 0.3f, 0.3f, 0.3f, 0.3f};
-        std::array<float, 6> upperShapes {0.3f, 0.3f, 0.3f, 0.3f, 0.3f, 0.3f};
+        std::array<float, 5> edgeFreqs{1000, 2000, 5000, 10000, 15000};
+        std::array<float, 6> levels{0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f};
+        std::array<float, 6> lowerShapes{0.3f, 0.3f, 0.3f, 0.3f, 0.3f, 0.3f};
+        std::array<float, 6> upperShapes{0.3f, 0.3f, 0.3f, 0.3f, 0.3f, 0.3f};
     };
 
     MBECurveService();
@@ -34,8 +34,8 @@ private:
     struct Curve
     {
         std::array<float, numPoints> values;
-        std::atomic<bool> ready {false};
-        std::atomic<int> version {0};
+        std::atomic<bool> ready{false};
+        std::atomic<int> version{0};
         mutable std::mutex mutex;
     };
     std::array<Curve, numFamilies> curves;

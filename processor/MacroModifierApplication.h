@@ -34,7 +34,9 @@ void applyConvolutionMacroModifiers(ConvolutionParameterSnapshot& snapshot,
                                     const MacroModifierSnapshot& modifiers) noexcept;
 
 /** The crossfeed snapshot's 20 rules. */
-void applyCrossfeedMacroModifiers(CrossfeedParameterSnapshot& snapshot, const MacroModifierSnapshot& modifiers) noexcept;
+void applyCrossfeedMacroModifiers(CrossfeedParameterSnapshot& snapshot,
+                                  const MacroModifierSnapshot& modifiers) noexcept;
 
 /** The post-DSP EQ snapshot's 8 rules. */
-void applyPostDSPEQMacroModifiers(PostDSPEQParameterSnapshot& snapshot, const MacroModifierSnapshot& modifiers) noexcept;
+void applyPostDSPEQMacroModifiers(PostDSPEQParameterSnapshot& snapshot,
+                                  const MacroModifierSnapshot& modifiers) noexcept;

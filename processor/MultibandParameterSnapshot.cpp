@@ -47,7 +47,7 @@ bool MultibandParameterSnapshot::store(const char* identifier, float value) noex
 #define TESSALY_STORE_INT(name, defaultValue)                                                                          \
     if (std::strcmp(identifier, #name) == 0)                                                                           \
     {                                                                                                                  \
-        name.store(truncateToInt(value), release);                                                                 \
+        name.store(truncateToInt(value), release);                                                                     \
         return true;                                                                                                   \
     }
 #define TESSALY_STORE_BOOL(name, defaultValue)                                                                         \
@@ -59,7 +59,7 @@ bool MultibandParameterSnapshot::store(const char* identifier, float value) noex
 #define TESSALY_STORE_TRUNCATED(name, defaultValue)                                                                    \
     if (std::strcmp(identifier, #name) == 0)                                                                           \
     {                                                                                                                  \
-        name.store(static_cast<float>(truncateToInt(value)), release);                                          \
+        name.store(static_cast<float>(truncateToInt(value)), release);                                                 \
         return true;                                                                                                   \
     }
     TESSALY_MULTIBAND_SNAPSHOT_FIELDS(TESSALY_STORE_FLOAT, TESSALY_STORE_INT, TESSALY_STORE_BOOL,

@@ -23,16 +23,14 @@ namespace
 juce::AudioProcessorValueTreeState::ParameterLayout createPostDspLayout()
 {
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
-    layout.add(std::make_unique<PostDSPEQMetaAudioParameterChoice>(juce::ParameterID{"postdsp_enabled", 1},
-                                                                   "Post-DSP EQ Enabled",
-                                                                   juce::StringArray{"Off", "On"}, 0));
+    layout.add(std::make_unique<PostDSPEQMetaAudioParameterChoice>(
+        juce::ParameterID{"postdsp_enabled", 1}, "Post-DSP EQ Enabled", juce::StringArray{"Off", "On"}, 0));
     layout.add(std::make_unique<juce::AudioParameterFloat>(juce::ParameterID{"postdsp_gain_db", 1}, "Post-DSP EQ Gain",
                                                            juce::NormalisableRange<float>(-12.0f, 12.0f, 0.1f, 1.0f),
                                                            0.0f));
-    layout.add(std::make_unique<juce::AudioParameterFloat>(juce::ParameterID{"postdsp_wet_dry", 1},
-                                                           "Post-DSP EQ Wet/Dry",
-                                                           juce::NormalisableRange<float>(0.0f, 100.0f, 1.0f, 1.0f),
-                                                           100.0f));
+    layout.add(
+        std::make_unique<juce::AudioParameterFloat>(juce::ParameterID{"postdsp_wet_dry", 1}, "Post-DSP EQ Wet/Dry",
+                                                    juce::NormalisableRange<float>(0.0f, 100.0f, 1.0f, 1.0f), 100.0f));
     layout.add(std::make_unique<PostDSPEQMetaAudioParameterChoice>(
         juce::ParameterID{"postdsp_fir_size", 1}, "Post-DSP EQ FIR Size",
         juce::StringArray{"4096", "8192", "16384", "32768", "65536"}, 2));
@@ -80,7 +78,10 @@ class ONYRLimiterAudioProcessor::PlayerLink : public PlayerController::Listener
 public:
     explicit PlayerLink(ONYRLimiterAudioProcessor& owner) : processor(owner) {}
 
-    void onTrackChanged(int, const PlayerController::Track* track) override { processor.trackChanged(track != nullptr); }
+    void onTrackChanged(int, const PlayerController::Track* track) override
+    {
+        processor.trackChanged(track != nullptr);
+    }
 
 private:
     ONYRLimiterAudioProcessor& processor;
@@ -90,10 +91,9 @@ ONYRLimiterAudioProcessor::ONYRLimiterAudioProcessor() : ONYRLimiterAudioProcess
 
 ONYRLimiterAudioProcessor::ONYRLimiterAudioProcessor(Parts parts)
     : AudioProcessorBase(BusesProperties()
-                               .withInput("Input", juce::AudioChannelSet::stereo(), true)
-                               .withOutput("Output", juce::AudioChannelSet::stereo(), true)),
-      nowPlayingInfo(std::make_unique<NowPlayingInfo>()),
-      migrationRegistry(std::make_unique<Migration::Registry>()),
+                             .withInput("Input", juce::AudioChannelSet::stereo(), true)
+                             .withOutput("Output", juce::AudioChannelSet::stereo(), true)),
+      nowPlayingInfo(std::make_unique<NowPlayingInfo>()), migrationRegistry(std::make_unique<Migration::Registry>()),
       parameters(*this, nullptr, "Parameters", createParameterLayout())
 {
     resetLoudnessReadouts();
@@ -130,17 +130,17 @@ ONYRLimiterAudioProcessor::ONYRLimiterAudioProcessor(Parts parts)
     playerLink = std::make_unique<PlayerLink>(*this);
     PlayerController::getInstance().addListener(playerLink.get());
 
-    postDspTree = std::make_unique<juce::AudioProcessorValueTreeState>(*this, nullptr, "PostDSPEQ_VTS",
-                                                                       createPostDspLayout());
+    postDspTree =
+        std::make_unique<juce::AudioProcessorValueTreeState>(*this, nullptr, "PostDSPEQ_VTS", createPostDspLayout());
     postDspProcessor = std::make_unique<PostDSPEQProcessor>(*postDspTree);
 
     // Macro router: display names, its listeners, then its modifiers published to every reader.
-    parameterRouter = std::make_unique<ParameterRouter>(parameters, convolutionTree.get(), crossfeedTree.get(),
-                                                        postDspTree.get());
+    parameterRouter =
+        std::make_unique<ParameterRouter>(parameters, convolutionTree.get(), crossfeedTree.get(), postDspTree.get());
     parameterRouter->buildRegistry();
     for (int i = 0; i < 6; ++i)
-        parameters.state.setProperty("macro_display_name_" + juce::String(i),
-                                     ParameterRouter::getDefaultDisplayName(i), nullptr);
+        parameters.state.setProperty("macro_display_name_" + juce::String(i), ParameterRouter::getDefaultDisplayName(i),
+                                     nullptr);
     for (const auto& id : ParameterRouter::controlParameterIDs())
         if (parameters.getParameter(id) != nullptr)
             parameters.addParameterListener(id, parameterRouter.get());
@@ -241,12 +241,11 @@ ONYRLimiterAudioProcessor::ONYRLimiterAudioProcessor(Parts parts)
         if (crossfeedProcessor != nullptr)
             crossfeedProcessor->macroModifiersActive.store(enabled);
     }
-    for (const char* id :
-         {"outputBlockSize", "outputOverlap", "softSafetyAlgorithm", "softSafetyPeakSmootherMVP2",
-          "softSafetyRmsSmootherMVP2", "softSafetyLimiterReleaseMVP2", "softSafetyReferenceMode", "softSafetyDeadband",
-          "softSafetyHoldMs", "softSafetyLookaheadMs", "softSafetyCrestBias", "softSafetyExploitAmount",
-          "factory_drive_mode", "htProfile0DriveDb", "htProfile1DriveDb", "thresholdLimiter2Slot1",
-          "standardThresholdL2S1", "enhancedThresholdL2S1"})
+    for (const char* id : {"outputBlockSize", "outputOverlap", "softSafetyAlgorithm", "softSafetyPeakSmootherMVP2",
+                           "softSafetyRmsSmootherMVP2", "softSafetyLimiterReleaseMVP2", "softSafetyReferenceMode",
+                           "softSafetyDeadband", "softSafetyHoldMs", "softSafetyLookaheadMs", "softSafetyCrestBias",
+                           "softSafetyExploitAmount", "factory_drive_mode", "htProfile0DriveDb", "htProfile1DriveDb",
+                           "thresholdLimiter2Slot1", "standardThresholdL2S1", "enhancedThresholdL2S1"})
         if (auto* value = parameters.getRawParameterValue(id))
             parameterUpdateManager.updateParameter(id, value->load());
 
@@ -341,11 +340,22 @@ void ONYRLimiterAudioProcessor::adoptInboxRegistry(MadeElsewhere<Inbox::Registry
 
 const juce::StringArray& ONYRLimiterAudioProcessor::unlistenedParameterIDs()
 {
-    static const juce::StringArray ids{
-        "current_language", "graph_inspector_active", "macro_bipolar_0", "macro_bipolar_1", "macro_bipolar_2",
-        "macro_bipolar_3", "nav10_button", "nav11_button", "onboarding_completed", "polar_sample_3d",
-        "polar_sample_perspective", "polar_sample_pitch", "polar_sample_roll", "polar_sample_yaw",
-        "reserveStereoMode", "reserveTestButton"};
+    static const juce::StringArray ids{"current_language",
+                                       "graph_inspector_active",
+                                       "macro_bipolar_0",
+                                       "macro_bipolar_1",
+                                       "macro_bipolar_2",
+                                       "macro_bipolar_3",
+                                       "nav10_button",
+                                       "nav11_button",
+                                       "onboarding_completed",
+                                       "polar_sample_3d",
+                                       "polar_sample_perspective",
+                                       "polar_sample_pitch",
+                                       "polar_sample_roll",
+                                       "polar_sample_yaw",
+                                       "reserveStereoMode",
+                                       "reserveTestButton"};
     return ids;
 }
 
@@ -420,9 +430,8 @@ void ONYRLimiterAudioProcessor::prepareToPlay(double sampleRate, int samplesPerB
     unbypassHoldBuffer.clear();
     previousBlockBypassed = snapshot.bypass.load();
     unbypassFadePosition = unbypassHoldSamples = unbypassFadeSamples = 0;
-    bypassRingLength = sampleRate > 0.0
-                           ? block + 65572 + static_cast<int>(std::ceil(sampleRate * 15.0 / 1000.0)) + 1
-                           : block + 65573;
+    bypassRingLength =
+        sampleRate > 0.0 ? block + 65572 + static_cast<int>(std::ceil(sampleRate * 15.0 / 1000.0)) + 1 : block + 65573;
     bypassRing.setSize(outs, bypassRingLength, false, true, true);
     bypassRing.clear();
     bypassRingWriteIndex = 0;
@@ -651,12 +660,12 @@ void ONYRLimiterAudioProcessor::feedBlockMeters(const juce::AudioBuffer<float>& 
     }
     else if (leveling)
     {
-        ONYR_LoudnessMomentary::MomentaryLoudnessMeter::processPair(inputMomentaryMeter, inL, inR,
-                                                                    outputMomentaryMeter, outL, outR, n);
-        const float in[kLoudnessReadouts] = {inputMomentaryMeter.getLastReading(), -100.0f, -100.0f, 0.0f, -100.0f,
-                                              -100.0f};
-        const float out[kLoudnessReadouts] = {outputMomentaryMeter.getLastReading(), -100.0f, -100.0f,
-                                               0.0f, -100.0f, -100.0f};
+        ONYR_LoudnessMomentary::MomentaryLoudnessMeter::processPair(inputMomentaryMeter, inL, inR, outputMomentaryMeter,
+                                                                    outL, outR, n);
+        const float in[kLoudnessReadouts] = {
+            inputMomentaryMeter.getLastReading(), -100.0f, -100.0f, 0.0f, -100.0f, -100.0f};
+        const float out[kLoudnessReadouts] = {
+            outputMomentaryMeter.getLastReading(), -100.0f, -100.0f, 0.0f, -100.0f, -100.0f};
         for (int i = 0; i < kLoudnessReadouts; ++i)
         {
             inputLoudnessReadouts[i].store(in[i], relaxed);
@@ -793,8 +802,8 @@ void ONYRLimiterAudioProcessor::processBlockSlice(juce::AudioBuffer<float>& buff
 
     MultibandParameterSnapshot& snapshot = blockSnapshot;
     captureEffectiveSnapshot(snapshot);
-    const bool bypassed = snapshot.bypass.load() || (isNonRealtime() && bypassOnOfflineRender.load())
-                          || hostTransitions->hostBypassed();
+    const bool bypassed =
+        snapshot.bypass.load() || (isNonRealtime() && bypassOnOfflineRender.load()) || hostTransitions->hostBypassed();
     const bool timing = snapshot.nav4_button.load();
     if (timing)
         glitchMonitor.beginProcessingTimeMeasurement();
@@ -860,7 +869,7 @@ void ONYRLimiterAudioProcessor::runInProcessorPath(juce::AudioBuffer<float>& buf
     }
     else if (previousBlockBypassed)
     {
-        const double rate = getSampleRate() > 0.0 ? getSampleRate()
+        const double rate = getSampleRate() > 0.0             ? getSampleRate()
                             : preparedSampleRate.load() > 0.0 ? preparedSampleRate.load()
                                                               : 48000.0;
         unbypassHoldSamples = std::max(1, static_cast<int>(0.02 * rate + 0.5));
@@ -894,8 +903,8 @@ void ONYRLimiterAudioProcessor::runInProcessorPath(juce::AudioBuffer<float>& buf
     hostTransitions->rampChainGain(workBuffer, snapshot, snapshot.inputLevelingEnabled.load() > 0.5f);
     bool fullyBypassed = false;
     if (bypassRingLength >= 1 && bypassAlignedBuffer.getNumSamples() >= n)
-        fullyBypassed = hostTransitions->crossfadeChainBypass(workBuffer, bypassAlignedBuffer, bypassed,
-                                                              previousBlockBypassed);
+        fullyBypassed =
+            hostTransitions->crossfadeChainBypass(workBuffer, bypassAlignedBuffer, bypassed, previousBlockBypassed);
 
     runShadowLanes(workBuffer, snapshot);
 
@@ -912,9 +921,9 @@ void ONYRLimiterAudioProcessor::runInProcessorPath(juce::AudioBuffer<float>& buf
             for (int k = 0; k < count; ++k)
             {
                 const int p = unbypassFadePosition + k;
-                const float g = p < hold ? 0.0f
-                                         : std::clamp(static_cast<float>(p - hold + 1) / static_cast<float>(fade),
-                                                      0.0f, 1.0f);
+                const float g =
+                    p < hold ? 0.0f
+                             : std::clamp(static_cast<float>(p - hold + 1) / static_cast<float>(fade), 0.0f, 1.0f);
                 work[k] = held[k] + (work[k] - held[k]) * g;
             }
         }

@@ -78,10 +78,9 @@ void ONYRLimiterAudioProcessor::rebuildDriveReductionTable(int index)
             &MultibandParameterSnapshot::t##Point4Drive, &MultibandParameterSnapshot::t##Point4Reduction,              \
             &MultibandParameterSnapshot::t##Point5Drive, &MultibandParameterSnapshot::t##Point5Reduction               \
     }
-    static const Field fields[driveTableCount][12] = {TESSALY_DRIVE_TABLE_FIELDS(onyrPass1),
-                                                      TESSALY_DRIVE_TABLE_FIELDS(simple),
-                                                      TESSALY_DRIVE_TABLE_FIELDS(standard),
-                                                      TESSALY_DRIVE_TABLE_FIELDS(enhanced)};
+    static const Field fields[driveTableCount][12] = {
+        TESSALY_DRIVE_TABLE_FIELDS(onyrPass1), TESSALY_DRIVE_TABLE_FIELDS(simple), TESSALY_DRIVE_TABLE_FIELDS(standard),
+        TESSALY_DRIVE_TABLE_FIELDS(enhanced)};
 #undef TESSALY_DRIVE_TABLE_FIELDS
 
     const auto& snapshot = parameterUpdateManager.getSnapshot();

@@ -20,27 +20,28 @@ bool isMessageThread()
 
 const juce::StringArray& adaptiveInputIDs()
 {
-    static const juce::StringArray ids{"adaptTargetPercent", "adaptAccelThreshold", "adaptGrEngagementDb",
-                                       "adaptGrEngagementEvals", "adaptVelocityFloor", "adaptWeightA1Momentary",
-                                       "adaptWeightBRms", "adaptWeightBMomentary", "adaptWeightCRms",
-                                       "adaptWeightCMomentary", "macro_enabled", "macro_knob_0", "macro_knob_1",
-                                       "macro_knob_2", "macro_knob_3", "macro_toggle_1", "macro_toggle_2"};
+    static const juce::StringArray ids{"adaptTargetPercent",     "adaptAccelThreshold",   "adaptGrEngagementDb",
+                                       "adaptGrEngagementEvals", "adaptVelocityFloor",    "adaptWeightA1Momentary",
+                                       "adaptWeightBRms",        "adaptWeightBMomentary", "adaptWeightCRms",
+                                       "adaptWeightCMomentary",  "macro_enabled",         "macro_knob_0",
+                                       "macro_knob_1",           "macro_knob_2",          "macro_knob_3",
+                                       "macro_toggle_1",         "macro_toggle_2"};
     return ids;
 }
 
 const juce::StringArray& mainHistoryProperties()
 {
-    static const juce::StringArray ids{"macro_router_state", "currentPresetName", "currentPresetCategory",
-                                       "currentPresetFilePath", "selectedPresetCategory", "persist_device_selection",
-                                       "force_volume_slider", "selected_device_uuid", "selected_device_name",
-                                       "cloud_sync_mode", "aiAgentMode", "bypass_on_offline_render"};
+    static const juce::StringArray ids{
+        "macro_router_state",     "currentPresetName",        "currentPresetCategory", "currentPresetFilePath",
+        "selectedPresetCategory", "persist_device_selection", "force_volume_slider",   "selected_device_uuid",
+        "selected_device_name",   "cloud_sync_mode",          "aiAgentMode",           "bypass_on_offline_render"};
     return ids;
 }
 
 const juce::StringArray& correctionHistoryProperties()
 {
-    static const juce::StringArray ids{"profile0_blob", "profile1_blob", "htProfile0Path", "htProfile1Path",
-                                       "htProfile0Name", "htProfile1Name", "htProfile0Ref", "htProfile1Ref"};
+    static const juce::StringArray ids{"profile0_blob",  "profile1_blob",  "htProfile0Path", "htProfile1Path",
+                                       "htProfile0Name", "htProfile1Name", "htProfile0Ref",  "htProfile1Ref"};
     return ids;
 }
 
@@ -99,7 +100,7 @@ void ONYRLimiterAudioProcessor::setDemoPlayerActive(bool enabled)
 }
 
 bool ONYRLimiterAudioProcessor::isProductStateHistoryProperty(const juce::ValueTree& tree,
-                                                             const juce::Identifier& property) const
+                                                              const juce::Identifier& property) const
 {
     const auto name = property.toString();
     if (tree == parameters.state)
@@ -277,7 +278,8 @@ void ONYRLimiterAudioProcessor::valueTreePropertyChanged(juce::ValueTree& tree, 
 void ONYRLimiterAudioProcessor::requestLatency(int total)
 {
     // Every block asks; one that asks for the latency already asked for changes nothing.
-    if (publishedLatency.load(std::memory_order_acquire) == total && requestedLatency.load(std::memory_order_acquire) == total)
+    if (publishedLatency.load(std::memory_order_acquire) == total
+        && requestedLatency.load(std::memory_order_acquire) == total)
         return;
     publishedLatency.store(total);
     const int previous = requestedLatency.exchange(total);
@@ -348,8 +350,7 @@ void ONYRLimiterAudioProcessor::handleAsyncUpdate()
 
 void ONYRLimiterAudioProcessor::trackChanged(bool track)
 {
-    if (!track || musicPlayer == nullptr
-        || !PlayerController::getInstance().isAudioProcessorOwner(musicPlayer.get()))
+    if (!track || musicPlayer == nullptr || !PlayerController::getInstance().isAudioProcessorOwner(musicPlayer.get()))
         return;
     if (currentValue(parameters, "inputLevelingEnabled", 0.0f) > 0.5f)
         inputLevelingRearmRequested.store(true);

@@ -182,8 +182,8 @@ void ONYRLimiterAudioProcessor::resetAudioThreadAnalysisState()
 
 void ONYRLimiterAudioProcessor::clearLaneMeasurements() noexcept
 {
-    for (auto* m : {&measurementA1Momentary, &measurementBRms, &measurementBMomentary, &measurementCRms,
-                    &measurementCMomentary})
+    for (auto* m :
+         {&measurementA1Momentary, &measurementBRms, &measurementBMomentary, &measurementCRms, &measurementCMomentary})
         m->store(0.0f);
     for (size_t i = 0; i < 3; ++i)
     {
@@ -427,9 +427,9 @@ void ONYRLimiterAudioProcessor::scheduleShadowLanes(const juce::AudioBuffer<floa
     const int phase = adaptiveAnalysisPhase.load();
     const bool runB = laneB != nullptr && (laneBWarm.load() || laneBRamping.load());
     const bool runC = laneC != nullptr && laneCCountdown.load() == -1 && phase >= 1 && phase <= 4;
-    const bool runA = laneA != nullptr && leveling && !isNonRealtime()
-                      && (adaptiveAnalysisRequested.load() || laneAEvaluating || adaptiveCycleActive.load() || runB
-                          || runC);
+    const bool runA =
+        laneA != nullptr && leveling && !isNonRealtime()
+        && (adaptiveAnalysisRequested.load() || laneAEvaluating || adaptiveCycleActive.load() || runB || runC);
     laneRuns = {runA, runA && runB, runA && runC};
     if (!runA)
         laneComparison.reset(leveling);
@@ -755,8 +755,8 @@ SIMD_WIDE void laneDifferenceRunWide(const float* work, const float* lane, int n
 #endif
 } // namespace
 
-void ONYRLimiterAudioProcessor::accumulateLaneDifference(const float* work, const float* lane, int n,
-                                                         LaneDifference& d, bool wideRegisters) noexcept
+void ONYRLimiterAudioProcessor::accumulateLaneDifference(const float* work, const float* lane, int n, LaneDifference& d,
+                                                         bool wideRegisters) noexcept
 {
 #if SIMD_HAS_WIDE_FORMS
     if (wideRegisters && simd::kWideRegisters)

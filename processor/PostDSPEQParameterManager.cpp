@@ -26,10 +26,9 @@ void PostDSPEQParameterManager::run()
 
 const std::vector<juce::String>& PostDSPEQParameterManager::getAllParameterIDs()
 {
-    static const std::vector<juce::String> ids {"postdsp_enabled",          "postdsp_gain_db",
-                                                "postdsp_wet_dry",          "postdsp_fir_size",
-                                                "postdsp_use_sos_filters",  "postdsp_fir_linear_phase",
-                                                "postdsp_sos_oversample",   "postdsp_sos_freq_spacing"};
+    static const std::vector<juce::String> ids{
+        "postdsp_enabled",         "postdsp_gain_db",          "postdsp_wet_dry",        "postdsp_fir_size",
+        "postdsp_use_sos_filters", "postdsp_fir_linear_phase", "postdsp_sos_oversample", "postdsp_sos_freq_spacing"};
     return ids;
 }
 

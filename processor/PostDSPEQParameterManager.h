@@ -22,16 +22,16 @@ public:
     static const std::vector<juce::String>& getAllParameterIDs();
     static bool isDesignParameter(const juce::String& identifier);
 
-    std::atomic<int> enabled {0};
-    std::atomic<float> gainDb {0.0f};
-    std::atomic<float> wetDry {100.0f};
-    std::atomic<int> firSizeIndex {2};
-    std::atomic<int> useSosFilters {0};
-    std::atomic<int> firLinearPhase {0};
-    std::atomic<int> sosOversample {1};
-    std::atomic<int> sosFreqSpacing {0};
-    std::atomic<bool> changePending {false};
-    std::atomic<bool> stopRequested {false};
+    std::atomic<int> enabled{0};
+    std::atomic<float> gainDb{0.0f};
+    std::atomic<float> wetDry{100.0f};
+    std::atomic<int> firSizeIndex{2};
+    std::atomic<int> useSosFilters{0};
+    std::atomic<int> firLinearPhase{0};
+    std::atomic<int> sosOversample{1};
+    std::atomic<int> sosFreqSpacing{0};
+    std::atomic<bool> changePending{false};
+    std::atomic<bool> stopRequested{false};
 
 private:
     JUCE_DECLARE_WEAK_REFERENCEABLE(PostDSPEQParameterManager)

@@ -45,8 +45,7 @@ constexpr int kOfflineDesignWaitMs = 20000;
 // ---------------------------------------------------------------------------------------------
 
 PostDSPEQProcessor::PostDSPEQProcessor(juce::AudioProcessorValueTreeState& treeIn, PostDSPEQParameterManager* m)
-    : tree(treeIn),
-      ownedManager(m == nullptr ? std::make_unique<PostDSPEQParameterManager>() : nullptr),
+    : tree(treeIn), ownedManager(m == nullptr ? std::make_unique<PostDSPEQParameterManager>() : nullptr),
       manager(m == nullptr ? *ownedManager : *m)
 {
     if (ownedManager != nullptr)
@@ -180,7 +179,8 @@ int PostDSPEQProcessor::latencyOf(const IRPayload* payload) const
 
 void PostDSPEQProcessor::serviceDesignPipeline()
 {
-    if (redesignRequested.load(std::memory_order_acquire) && redesignRequested.exchange(false, std::memory_order_acq_rel))
+    if (redesignRequested.load(std::memory_order_acquire)
+        && redesignRequested.exchange(false, std::memory_order_acq_rel))
     {
         copySnapshotFromManager();
         if (correctionLoaded.load())
@@ -355,9 +355,9 @@ bool PostDSPEQProcessor::designFir(const IRComputeTask& task, const std::vector<
     {
         std::lock_guard<std::mutex> lock(responseMutex);
         responsesValid = !f.empty() && f.size() == l.size() && l.size() == r.size();
-        responseFrequencies = responsesValid ? f : std::vector<float> {};
-        responseLeft = responsesValid ? l : std::vector<float> {};
-        responseRight = responsesValid ? r : std::vector<float> {};
+        responseFrequencies = responsesValid ? f : std::vector<float>{};
+        responseLeft = responsesValid ? l : std::vector<float>{};
+        responseRight = responsesValid ? r : std::vector<float>{};
     }
 
     payload->leftConvolution = std::make_unique<UniformConvolution>(payload->irLeft, task.blockSize);
@@ -389,11 +389,10 @@ bool PostDSPEQProcessor::designSos(const IRComputeTask& task, const std::vector<
     std::vector<double> grid((size_t) kGrid), lOut((size_t) kGrid), rOut((size_t) kGrid), lBand(31), rBand(31);
     auto payload = std::make_unique<IRPayload>();
     double designRate = 0.0;
-    generate_sos_from_mag_response_v2(workspace.get(), left.data(), right.data(), grid.data(), lOut.data(),
-                                      rOut.data(), lBand.data(), rBand.data(), task.firSize, task.sampleRate,
-                                      task.sosFreqSpacing, task.sosOversample, payload->sosLeftB.data(),
-                                      payload->sosLeftA.data(), payload->sosRightB.data(), payload->sosRightA.data(),
-                                      &designRate);
+    generate_sos_from_mag_response_v2(workspace.get(), left.data(), right.data(), grid.data(), lOut.data(), rOut.data(),
+                                      lBand.data(), rBand.data(), task.firSize, task.sampleRate, task.sosFreqSpacing,
+                                      task.sosOversample, payload->sosLeftB.data(), payload->sosLeftA.data(),
+                                      payload->sosRightB.data(), payload->sosRightA.data(), &designRate);
     workspace.reset();
     if (!std::isfinite(designRate) || designRate <= 0.0)
         return fail("Generated SOS filter sample rate is invalid."), false;
@@ -412,9 +411,9 @@ bool PostDSPEQProcessor::designSos(const IRComputeTask& task, const std::vector<
     {
         std::lock_guard<std::mutex> lock(responseMutex);
         responsesValid = !f.empty() && f.size() == l.size() && l.size() == r.size();
-        responseFrequencies = responsesValid ? f : std::vector<float> {};
-        responseLeft = responsesValid ? l : std::vector<float> {};
-        responseRight = responsesValid ? r : std::vector<float> {};
+        responseFrequencies = responsesValid ? f : std::vector<float>{};
+        responseLeft = responsesValid ? l : std::vector<float>{};
+        responseRight = responsesValid ? r : std::vector<float>{};
     }
     {
         std::lock_guard<std::mutex> lock(irMutex);
@@ -530,8 +529,7 @@ void PostDSPEQProcessor::applyPendingIR()
         onLatencyChanged();
 }
 
-void PostDSPEQProcessor::runDesign(const IRPayload* payload, int slot, float* left, float* right, int channels,
-                                   int n)
+void PostDSPEQProcessor::runDesign(const IRPayload* payload, int slot, float* left, float* right, int channels, int n)
 {
     if (payload == nullptr || n <= 0)
         return;

@@ -42,8 +42,7 @@ public:
     using CorrectionCurvePayload = CorrectionCurve;
 
     /** With no manager given the processor keeps one of its own. */
-    explicit PostDSPEQProcessor(juce::AudioProcessorValueTreeState& tree,
-                                PostDSPEQParameterManager* manager = nullptr);
+    explicit PostDSPEQProcessor(juce::AudioProcessorValueTreeState& tree, PostDSPEQParameterManager* manager = nullptr);
     ~PostDSPEQProcessor() override;
 
     void parameterChanged(const juce::String& parameterID, float newValue) override;
@@ -63,9 +62,9 @@ public:
     bool settleDesign(int timeoutMs);
     /** While set (an offline render), a block that requests a design waits for it and installs
      *  it in the same block. */
-    std::atomic<bool> waitForDesigns {false};
+    std::atomic<bool> waitForDesigns{false};
     /** While set (the stage fading out after it was switched off), the block is processed anyway. */
-    std::atomic<bool> filterWhileOff {false};
+    std::atomic<bool> filterWhileOff{false};
 
     // Correction curve.
     bool loadCorrectionFromFile(const juce::File& file, juce::String* error = nullptr);
@@ -111,8 +110,8 @@ public:
     std::function<void()> onLatencyChanged;
     void setOnResponseUpdated(std::function<void()> callback);
 
-    std::atomic<const MacroModifierSnapshot*> macroModifiers {nullptr};
-    std::atomic<bool> macroEnabled {false};
+    std::atomic<const MacroModifierSnapshot*> macroModifiers{nullptr};
+    std::atomic<bool> macroEnabled{false};
     std::function<void(PostDSPEQParameterSnapshot&, const MacroModifierSnapshot&)> applyPostDspMacroModifiers;
 
 private:
@@ -135,7 +134,7 @@ private:
         std::unique_ptr<UniformConvolution> leftConvolution, rightConvolution; // FIR designs, cut on the worker
         std::vector<float> irLeft, irRight;
         double sampleRate = 0.0; // the rate the design was made for
-        std::array<double, 93> sosLeftB {}, sosLeftA {}, sosRightB {}, sosRightA {};
+        std::array<double, 93> sosLeftB{}, sosLeftA{}, sosRightB{}, sosRightA{};
         double sosSampleRate = 0.0;
         int sosOversample = 0; // the oversampling the section set was designed for
         int64_t requestId = 0;
@@ -160,8 +159,7 @@ private:
     double sampleRate = 48000.0;
     int blockSize = 512;
 
-    std::atomic<bool> processingEnabled {false}, correctionLoaded {false}, designApplied {false},
-        redesignRequested {false};
+    std::atomic<bool> processingEnabled{false}, correctionLoaded{false}, designApplied{false}, redesignRequested{false};
 
     mutable std::mutex curveMutex;
     std::shared_ptr<const CorrectionCurvePayload> curvePayload;
@@ -180,44 +178,44 @@ private:
     // Section states: the design in force runs on sosStates[sosSlot], sections fading out on
     // sosStates[fadeSlot].
     std::unique_ptr<hc_process_v2_State> sosStates[2];
-    hc_process_v2_Handle sosHandles[2] {};
+    hc_process_v2_Handle sosHandles[2]{};
     int sosSlot = 0;
-    int fadeSlot = 1; // the state of sections faded out of
-    std::atomic<bool> forgetRequested {false}; // the design in force no longer fits the curve
-    std::atomic<bool> designInForce {false};
+    int fadeSlot = 1;                         // the state of sections faded out of
+    std::atomic<bool> forgetRequested{false}; // the design in force no longer fits the curve
+    std::atomic<bool> designInForce{false};
     int latencyOf(const IRPayload* payload) const;
     void runDesign(const IRPayload* payload, int slot, float* left, float* right, int channels, int n);
     void resetHistories();
 
     DesignHandOver<IRPayload, 64> handOver; // finished designs in, used payloads back for freeing
-    std::atomic<int64_t> requestCounter {0}, latestRequestId {0};
-    std::atomic<bool> shuttingDown {false};
-    pthread_t workerThread {};
+    std::atomic<int64_t> requestCounter{0}, latestRequestId{0};
+    std::atomic<bool> shuttingDown{false};
+    pthread_t workerThread{};
     bool workerStarted = false;
-    std::atomic<bool> stopWorker {false};
+    std::atomic<bool> stopWorker{false};
     // The newest request of the audio thread, taken over by the worker; the audio thread only
     // stores atomics and wakes the worker.
     struct RequestOptions
     {
-        std::atomic<double> sampleRate {48000.0};
-        std::atomic<int> blockSize {512}, firSize {16384}, useSosFilters {0}, firLinearPhase {0},
-            sosOversample {1}, sosFreqSpacing {0};
+        std::atomic<double> sampleRate{48000.0};
+        std::atomic<int> blockSize{512}, firSize{16384}, useSosFilters{0}, firLinearPhase{0}, sosOversample{1},
+            sosFreqSpacing{0};
     } requestOptions;
-    std::atomic<int64_t> requestedId {0};
-    std::atomic<int> workerWake {0};
+    std::atomic<int64_t> requestedId{0};
+    std::atomic<int> workerWake{0};
     void wakeWorker();
-    std::atomic<int> completedDesigns {0};
-    std::atomic<int64_t> finishedRequestId {0}; // the last request the worker is done with
+    std::atomic<int> completedDesigns{0};
+    std::atomic<int64_t> finishedRequestId{0}; // the last request the worker is done with
     /** Waits for the worker to be done with the newest request, then installs its design. */
     bool waitAndInstall(int timeoutMs);
     mutable std::mutex failureMutex;
     juce::String lastFailure;
 
-    std::atomic<bool> sosActive {false};
+    std::atomic<bool> sosActive{false};
     std::vector<double> sosIn, sosOut;
     juce::AudioBuffer<float> wetBuffer, fadeBuffer;
 
-    std::atomic<int> latencySamples {0};
+    std::atomic<int> latencySamples{0};
 
     mutable std::mutex responseMutex;
     std::vector<float> responseFrequencies, responseLeft, responseRight;

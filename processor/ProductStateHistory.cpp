@@ -25,9 +25,9 @@ bool rowsMatch(const Row& a, const Row& b)
 
 int64_t nowMs()
 {
-    const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(
-                            std::chrono::system_clock::now().time_since_epoch())
-                            .count();
+    const auto micros =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
     return static_cast<int64_t>(micros / 1000000) * 1000 + static_cast<int64_t>(micros % 1000000) / 1000;
 }
 

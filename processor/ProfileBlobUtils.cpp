@@ -18,16 +18,15 @@ using Record = std::array<juce::uint8, kRecordBytes>;
 // ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+"; characters in the range
 // that are not in the alphabet read as 0.
 constexpr juce::uint8 kDecodingTable[80] = {
-    63, 0,  0,  0,  0,  53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 0,  0,  0,  0,  0,
-    0,  0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18,
-    19, 20, 21, 22, 23, 24, 25, 26, 0,  0,  0,  0,  0,  0,  27, 28, 29, 30, 31, 32,
-    33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52,
+    63, 0,  0,  0,  0,  53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 0,  0,  0,  0,  0,  0,  0,  1,  2,  3,  4,  5,
+    6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 0,  0,  0,  0,  0,  0,
+    27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52,
 };
 
 void putU32(juce::uint8* p, juce::uint32 v)
 {
     for (int i = 0; i < 4; ++i)
-        p[i] = (juce::uint8) (v >> (8 * i));
+        p[i] = (juce::uint8)(v >> (8 * i));
 }
 
 void putFloat(juce::uint8* p, float v)
@@ -53,7 +52,7 @@ void putSixBits(Record& record, int bitPos, juce::uint8 value)
         const int bit = bitPos + b;
         if (bit >= kRecordBits)
             return;
-        const auto mask = (juce::uint8) (1u << (bit & 7));
+        const auto mask = (juce::uint8)(1u << (bit & 7));
         if ((value >> b) & 1u)
             record[(size_t) (bit >> 3)] |= mask;
         else
@@ -66,7 +65,7 @@ juce::String ProfileBlobUtils::encode(const std::vector<float>& f, const std::ve
                                       const std::vector<float>& r)
 {
     const size_t count = std::min<size_t>({f.size(), l.size(), r.size(), (size_t) maxPoints});
-    Record record {};
+    Record record{};
     putU32(record.data(), 1);
     putU32(record.data() + 4, (juce::uint32) count);
     for (size_t i = 0; i < count; ++i)
@@ -93,7 +92,7 @@ bool ProfileBlobUtils::decode(const juce::String& text, std::vector<float>& f, s
         body += dot + 1;
     }
 
-    Record record {};
+    Record record{};
     int bitPos = 0;
     for (; !body.isEmpty() && bitPos < kRecordBits; ++body)
     {

@@ -27,7 +27,8 @@ public:
         double driveDb = -1.0;    // "drive_db"; -1 when absent or null
     };
 
-    using Callback = std::function<void(bool success, const ONYR_HC::HearingProfileSlotData&, const juce::String& error)>;
+    using Callback =
+        std::function<void(bool success, const ONYR_HC::HearingProfileSlotData&, const juce::String& error)>;
     using ListCallback =
         std::function<void(bool success, const juce::Array<ProfileListEntry>&, const juce::String& error)>;
 

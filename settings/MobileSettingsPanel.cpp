@@ -33,7 +33,8 @@ juce::String itemTextFor(const juce::String& code)
         {"pt", "PORTUGU\xc3\x8aS (PT)"},
         {"de", "DEUTSCH (DE)"},
         {"es", "ESPA\xc3\x91OL (ES)"},
-        {"fr", "FRAN\xc3\x87" "AIS (FR)"},
+        {"fr", "FRAN\xc3\x87"
+               "AIS (FR)"},
     };
     for (const auto& [c, name] : names)
         if (code.equalsIgnoreCase(c))
@@ -44,7 +45,8 @@ juce::String itemTextFor(const juce::String& code)
 constexpr int rowGap = 10;
 } // namespace
 
-MobileSettingsPanel::MobileSettingsPanel(juce::AudioProcessorValueTreeState& main, juce::AudioProcessorValueTreeState* hearingCorrection)
+MobileSettingsPanel::MobileSettingsPanel(juce::AudioProcessorValueTreeState& main,
+                                         juce::AudioProcessorValueTreeState* hearingCorrection)
     : mainTree(main), hearingCorrectionTree(hearingCorrection)
 {
     transparentBackground = true;
@@ -202,7 +204,8 @@ void MobileSettingsPanel::updateMigrationsRow()
         const auto& registry = owner->getMigrationRegistry();
         bool pendingShown = false;
         for (const auto& item : registry.pending)
-            pendingShown = pendingShown || (item.definition != nullptr && item.definition->mode != Migration::AutoSilent);
+            pendingShown =
+                pendingShown || (item.definition != nullptr && item.definition->mode != Migration::AutoSilent);
         int applied = 0;
         for (size_t i = acknowledgedRecordCount; i < registry.sessions.size(); ++i)
         {
@@ -212,7 +215,8 @@ void MobileSettingsPanel::updateMigrationsRow()
         }
         visible = pendingShown || applied > 0;
         if (pendingShown)
-            description = text("migration_settings_description").replace("{count}", juce::String(registry.pendingCountVisible()));
+            description =
+                text("migration_settings_description").replace("{count}", juce::String(registry.pendingCountVisible()));
         else if (applied > 0)
             description = text("migration_settings_description_done").replace("{count}", juce::String(applied));
     }
@@ -297,7 +301,8 @@ void MobileSettingsPanel::relabelButtons()
 {
     if (colourThemeButton == nullptr)
         return;
-    for (auto [button, key] : {std::pair{migrationsButton.get(), "migration_settings_button"}, std::pair{inboxButton.get(), "settings_inbox_button"},
+    for (auto [button, key] : {std::pair{migrationsButton.get(), "migration_settings_button"},
+                               std::pair{inboxButton.get(), "settings_inbox_button"},
                                std::pair{colourThemeButton.get(), "settings_colour_theme_button"}})
         if (button->getButtonText() != text(key))
             button->setStateTexts(text(key), text(key));
@@ -326,12 +331,15 @@ void MobileSettingsPanel::localeChanged()
 
 void MobileSettingsPanel::applyThemeColours()
 {
-    languageLabel.setColour(juce::Label::textColourId, TemplateConstantsV2::Text::PRIMARY.withAlpha((juce::uint8)0xB8));
-    colourThemeLabel.setColour(juce::Label::textColourId, TemplateConstantsV2::Text::PRIMARY.withAlpha((juce::uint8)0xB8));
+    languageLabel.setColour(juce::Label::textColourId,
+                            TemplateConstantsV2::Text::PRIMARY.withAlpha((juce::uint8) 0xB8));
+    colourThemeLabel.setColour(juce::Label::textColourId,
+                               TemplateConstantsV2::Text::PRIMARY.withAlpha((juce::uint8) 0xB8));
     // All three descriptions take the theme's text colour: the look-and-feel's label colour is
     // white, which the light theme's page cannot show.
     for (auto* description : {&languageDescription, &inboxDescription, &migrationsDescription})
-        description->setColour(juce::Label::textColourId, TemplateConstantsV2::Text::PRIMARY.withAlpha((juce::uint8)0x9E));
+        description->setColour(juce::Label::textColourId,
+                               TemplateConstantsV2::Text::PRIMARY.withAlpha((juce::uint8) 0x9E));
 }
 
 void MobileSettingsPanel::refreshThemeColours()

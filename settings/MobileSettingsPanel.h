@@ -26,7 +26,8 @@ class TargetRegistry;
 class MobileSettingsPanel : public RoundedPanelBase, public LocaleListener, public Theme::ThemeRefreshable
 {
 public:
-    MobileSettingsPanel(juce::AudioProcessorValueTreeState& mainTree, juce::AudioProcessorValueTreeState* hearingCorrectionTree);
+    MobileSettingsPanel(juce::AudioProcessorValueTreeState& mainTree,
+                        juce::AudioProcessorValueTreeState* hearingCorrectionTree);
     ~MobileSettingsPanel() override;
 
     /** The colour-theme button's request; its owner opens the editor. */

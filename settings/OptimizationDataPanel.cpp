@@ -40,7 +40,8 @@ OptimizationDataPanel::~OptimizationDataPanel()
 
 void OptimizationDataPanel::prepareToShow()
 {
-    if (MessageThreadRelay::postIfOffMessageThread(*this, [](OptimizationDataPanel& d) { d.prepareToShow(); }, false))
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [](OptimizationDataPanel& d) { d.prepareToShow(); }, false))
         return;
     panel->updateMetricsDisplay();
 }
@@ -69,7 +70,8 @@ void OptimizationDataPanel::refreshThemeColours()
 
 void OptimizationDataPanel::localeChanged()
 {
-    if (MessageThreadRelay::postIfOffMessageThread(*this, [](OptimizationDataPanel& d) { d.localeChanged(); }, false))
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [](OptimizationDataPanel& d) { d.localeChanged(); }, false))
         return;
     title.setText(LocaleStrings::getLocalizedText(LocaleStrings::optimization_data_panel_title, tree),
                   juce::dontSendNotification);

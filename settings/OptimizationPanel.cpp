@@ -45,11 +45,7 @@ void placePair(juce::Label& caption, juce::Label& value, int x, int y, int w)
 } // namespace
 
 OptimizationPanel::OptimizationPanel(juce::AudioProcessorValueTreeState& mainTree, ONYRLimiterAudioProcessor& owner)
-    : resetGlitchButton({}),
-      resetCpuButton({}),
-      metricsTimer(*this),
-      tree(mainTree),
-      processor(owner)
+    : resetGlitchButton({}), resetCpuButton({}), metricsTimer(*this), tree(mainTree), processor(owner)
 {
     LocaleManager::getInstance().addLocaleListener(this);
     borderThickness = 1.4f;
@@ -80,7 +76,8 @@ OptimizationPanel::OptimizationPanel(juce::AudioProcessorValueTreeState& mainTre
 
     resetGlitchButton.setStateTexts(text(LocaleStrings::optimizationpanel_reset_glitch),
                                     text(LocaleStrings::optimizationpanel_reset_glitch));
-    resetCpuButton.setStateTexts(text(LocaleStrings::optimizationpanel_reset_cpu), text(LocaleStrings::optimizationpanel_reset_cpu));
+    resetCpuButton.setStateTexts(text(LocaleStrings::optimizationpanel_reset_cpu),
+                                 text(LocaleStrings::optimizationpanel_reset_cpu));
     for (auto* button : {&resetGlitchButton, &resetCpuButton})
     {
         addAndMakeVisible(*button);
@@ -189,9 +186,8 @@ void OptimizationPanel::updateMetricsDisplay()
     setLabelColour(cpuLoadValue, getContrastingMetricColour(loadColour));
     setLabelColour(peakValue, peak > 80.0 ? getContrastingMetricColour(Status::DANGER) : Text::PRIMARY);
     setLabelColour(averageValue, average > 70.0 ? getContrastingMetricColour(Status::WARNING) : Text::PRIMARY);
-    for (auto [label, count] : {std::pair<juce::Label*, int>{&dropoutsValue, dropouts},
-                                {&spikesValue, spikes},
-                                {&overrunsValue, overruns}})
+    for (auto [label, count] :
+         {std::pair<juce::Label*, int>{&dropoutsValue, dropouts}, {&spikesValue, spikes}, {&overrunsValue, overruns}})
         setLabelColour(*label, count >= 1 ? getContrastingMetricColour(Status::DANGER) : Text::PRIMARY);
 
     const uint64_t blocks = p.blockCounter.load();
@@ -212,8 +208,8 @@ void OptimizationPanel::updateMetricsDisplay()
     juce::Colour colour;
     if (captured)
     {
-        status << "GLITCH Blk" << whole(capturedBlock) << " In:" << fixed(capturedIn, 3) << " Out:"
-               << fixed(capturedOut, 5) << " | Now:" << fixed(in, 2) << "/" << fixed(out, 2);
+        status << "GLITCH Blk" << whole(capturedBlock) << " In:" << fixed(capturedIn, 3)
+               << " Out:" << fixed(capturedOut, 5) << " | Now:" << fixed(in, 2) << "/" << fixed(out, 2);
         colour = Status::DIAGNOSTIC;
     }
     else if (gap > 500)

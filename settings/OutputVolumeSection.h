@@ -52,6 +52,7 @@ public:
     /** The title and the fallback label in the current language (forms that localise them). */
     virtual void applyStrings() = 0;
     /** Registers the block under panelId and its slider under controlId; an empty id is skipped. */
-    virtual void registerDemoTargets(TargetRegistry& registry, const juce::String& panelId, const juce::String& panelDescription,
-                                     const juce::String& controlId, const juce::String& sliderDescription) = 0;
+    virtual void registerDemoTargets(TargetRegistry& registry, const juce::String& panelId,
+                                     const juce::String& panelDescription, const juce::String& controlId,
+                                     const juce::String& sliderDescription) = 0;
 };

@@ -75,10 +75,10 @@ void SettingCard::mouseDown(const juce::MouseEvent& e)
 
 void SettingCard::paint(juce::Graphics& g)
 {
-    const auto area = juce::Rectangle<float>(0.5f, 0.5f, juce::jmax(getWidth() - 1.0f, 0.0f),
-                                             juce::jmax(getHeight() - 1.0f, 0.0f));
-    ExpandableCardPainting::paint(g, area, TemplateConstantsV2::Text::PRIMARY, isMouseOver(true) && !pointerOverControl(),
-                                  expanded);
+    const auto area =
+        juce::Rectangle<float>(0.5f, 0.5f, juce::jmax(getWidth() - 1.0f, 0.0f), juce::jmax(getHeight() - 1.0f, 0.0f));
+    ExpandableCardPainting::paint(g, area, TemplateConstantsV2::Text::PRIMARY,
+                                  isMouseOver(true) && !pointerOverControl(), expanded);
 }
 
 void SettingCard::resized()

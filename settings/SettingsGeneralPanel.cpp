@@ -117,9 +117,9 @@ SettingsGeneralPanel::SettingsGeneralPanel(juce::AudioProcessorValueTreeState& m
 
     for (auto* label : {&playbackSection, &preferencesSection, &systemSection, &dspEngineSection})
         configureSectionLabel(*label);
-    for (auto* card : {&factoryDriveCard, &moodMacroCard, &stepSizeCard, &rememberDeviceCard, &bypassOnBounceCard,
-                       &crossfeedPinCard, &dspEngineCard, &volumeSliderCard, &graphLayoutCard, &bufferDefenseCard,
-                       &animationCard, &resetCard})
+    for (auto* card :
+         {&factoryDriveCard, &moodMacroCard, &stepSizeCard, &rememberDeviceCard, &bypassOnBounceCard, &crossfeedPinCard,
+          &dspEngineCard, &volumeSliderCard, &graphLayoutCard, &bufferDefenseCard, &animationCard, &resetCard})
         configureCard(*card);
     resetCard.controlLeading = true;
     resetCard.controlWidth = 180;
@@ -149,7 +149,8 @@ SettingsGeneralPanel::SettingsGeneralPanel(juce::AudioProcessorValueTreeState& m
             items.add(juce::String(static_cast<int>(option)) + "%");
         stepSizeDropdown->setItems(items);
         stepSizeDropdown->setTooltip(text(LocaleStrings::tooltip_mobilesettings_step_size));
-        showIndex(stepSizeDropdown.get(), stepSizeItemFor(stepSizeOptions, MobileStepperPreferences::getStepSizePercent()));
+        showIndex(stepSizeDropdown.get(),
+                  stepSizeItemFor(stepSizeOptions, MobileStepperPreferences::getStepSizePercent()));
     }
     rememberDeviceDropdown = makeDropdown(rememberDeviceCard);
     bypassOnBounceDropdown = makeDropdown(bypassOnBounceCard);
@@ -171,9 +172,9 @@ SettingsGeneralPanel::SettingsGeneralPanel(juce::AudioProcessorValueTreeState& m
         tree.addParameterListener("bgAnimationPaused", this);
     }
     updateSystemDropdownItems();
-    for (auto* dropdown : {moodMacroDropdown.get(), stepSizeDropdown.get(), rememberDeviceDropdown.get(),
-                           bypassOnBounceDropdown.get(), crossfeedPinDropdown.get(), dspEngineDropdown.get(),
-                           volumeSliderDropdown.get(), graphLayoutDropdown.get()})
+    for (auto* dropdown :
+         {moodMacroDropdown.get(), stepSizeDropdown.get(), rememberDeviceDropdown.get(), bypassOnBounceDropdown.get(),
+          crossfeedPinDropdown.get(), dspEngineDropdown.get(), volumeSliderDropdown.get(), graphLayoutDropdown.get()})
         if (dropdown != nullptr)
             dropdown->addListener(this);
 
@@ -206,9 +207,9 @@ SettingsGeneralPanel::~SettingsGeneralPanel()
     factoryDriveAttachment.reset();
     bufferDefenseAttachment.reset();
     animationAttachment.reset();
-    for (auto* dropdown : {moodMacroDropdown.get(), stepSizeDropdown.get(), rememberDeviceDropdown.get(),
-                           bypassOnBounceDropdown.get(), crossfeedPinDropdown.get(), dspEngineDropdown.get(),
-                           volumeSliderDropdown.get(), graphLayoutDropdown.get()})
+    for (auto* dropdown :
+         {moodMacroDropdown.get(), stepSizeDropdown.get(), rememberDeviceDropdown.get(), bypassOnBounceDropdown.get(),
+          crossfeedPinDropdown.get(), dspEngineDropdown.get(), volumeSliderDropdown.get(), graphLayoutDropdown.get()})
         if (dropdown != nullptr)
             dropdown->removeListener(this);
     if (resetButton != nullptr)
@@ -228,9 +229,9 @@ SettingsGeneralPanel::~SettingsGeneralPanel()
 
 std::array<SettingCard*, 14> SettingsGeneralPanel::cards()
 {
-    return {&factoryDriveCard, &moodMacroCard, &stepSizeCard, &rememberDeviceCard, &bypassOnBounceCard,
-            &crossfeedPinCard, &dspEngineCard, &volumeSliderCard, &graphLayoutCard, &bufferDefenseCard,
-            &animationCard, &resetCard, &migrationsCard, &inboxCard};
+    return {&factoryDriveCard, &moodMacroCard, &stepSizeCard,     &rememberDeviceCard, &bypassOnBounceCard,
+            &crossfeedPinCard, &dspEngineCard, &volumeSliderCard, &graphLayoutCard,    &bufferDefenseCard,
+            &animationCard,    &resetCard,     &migrationsCard,   &inboxCard};
 }
 
 ONYRLimiterAudioProcessor* SettingsGeneralPanel::processor() const
@@ -351,8 +352,8 @@ void SettingsGeneralPanel::updateMigrationsRow()
         for (const auto& definition : registry.definitions)
             shown = shown || definition.mode != Migration::AutoSilent;
     }
-    migrationsCard.descriptionLabel.setText(key("migration_settings_description").replace("{count}", juce::String(pending)),
-                                            juce::dontSendNotification);
+    migrationsCard.descriptionLabel.setText(
+        key("migration_settings_description").replace("{count}", juce::String(pending)), juce::dontSendNotification);
     migrationsCard.resized();
     if (shown)
     {
@@ -369,7 +370,8 @@ void SettingsGeneralPanel::updateMigrationsRow()
 
 void SettingsGeneralPanel::updateInboxRow()
 {
-    inboxCard.descriptionLabel.setText(SettingsMaintenanceRows::inboxDescription(processor()), juce::dontSendNotification);
+    inboxCard.descriptionLabel.setText(SettingsMaintenanceRows::inboxDescription(processor()),
+                                       juce::dontSendNotification);
     inboxCard.resized();
     resized();
 }
@@ -589,7 +591,8 @@ void SettingsGeneralPanel::showStoredValues()
         showIndex(factoryDriveDropdown.get(), juce::jlimit(0, 2, PresetService::getFactoryDriveMode(tree)));
     syncMoodMacroDropdownFromVTSProperty();
     if (stepSizeDropdown != nullptr && !stepSizeOptions.isEmpty())
-        showIndex(stepSizeDropdown.get(), stepSizeItemFor(stepSizeOptions, MobileStepperPreferences::getStepSizePercent()));
+        showIndex(stepSizeDropdown.get(),
+                  stepSizeItemFor(stepSizeOptions, MobileStepperPreferences::getStepSizePercent()));
     syncPreferenceDropdownsFromVTSProperties();
     syncSystemDropdownsFromVTS();
 }
@@ -714,10 +717,10 @@ void SettingsGeneralPanel::refreshThemeColours()
     }
     if (closeButton != nullptr)
         closeButton->refreshThemeColours();
-    for (auto* dropdown : {factoryDriveDropdown.get(), moodMacroDropdown.get(), stepSizeDropdown.get(),
-                           rememberDeviceDropdown.get(), bypassOnBounceDropdown.get(), crossfeedPinDropdown.get(),
-                           volumeSliderDropdown.get(), graphLayoutDropdown.get(), bufferDefenseDropdown.get(),
-                           animationDropdown.get()})
+    for (auto* dropdown :
+         {factoryDriveDropdown.get(), moodMacroDropdown.get(), stepSizeDropdown.get(), rememberDeviceDropdown.get(),
+          bypassOnBounceDropdown.get(), crossfeedPinDropdown.get(), volumeSliderDropdown.get(),
+          graphLayoutDropdown.get(), bufferDefenseDropdown.get(), animationDropdown.get()})
         if (dropdown != nullptr)
             dropdown->refreshThemeColours();
     if (resetButton != nullptr)
@@ -728,10 +731,12 @@ void SettingsGeneralPanel::refreshThemeColours()
 
 void SettingsGeneralPanel::localeChanged()
 {
-    if (MessageThreadRelay::postIfOffMessageThread(*this, [](SettingsGeneralPanel& p) { p.localeChanged(); }, false))
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [](SettingsGeneralPanel& p) { p.localeChanged(); }, false))
         return;
     titleLabel.setText(key("mobile_topbar_settings").toUpperCase(), juce::dontSendNotification);
-    playbackSection.setText(text(LocaleStrings::mobilesettings_section_playback).toUpperCase(), juce::dontSendNotification);
+    playbackSection.setText(text(LocaleStrings::mobilesettings_section_playback).toUpperCase(),
+                            juce::dontSendNotification);
     preferencesSection.setText(text(LocaleStrings::mobilesettings_section_preferences).toUpperCase(),
                                juce::dontSendNotification);
     systemSection.setText(text(LocaleStrings::mobilesettings_section_system).toUpperCase(), juce::dontSendNotification);
@@ -739,10 +744,12 @@ void SettingsGeneralPanel::localeChanged()
                              juce::dontSendNotification);
 
     const std::tuple<SettingCard*, const char**, const char**> rows[] = {
-        {&factoryDriveCard, LocaleStrings::presetsettings_factory_drive_label, LocaleStrings::mobilesettings_desc_preset_drive},
+        {&factoryDriveCard, LocaleStrings::presetsettings_factory_drive_label,
+         LocaleStrings::mobilesettings_desc_preset_drive},
         {&moodMacroCard, LocaleStrings::mobilesettings_label_mood_macro, LocaleStrings::mobilesettings_desc_mood_macro},
         {&stepSizeCard, LocaleStrings::mobilesettings_label_step_size, LocaleStrings::mobilesettings_desc_step_size},
-        {&rememberDeviceCard, LocaleStrings::mobilesettings_remember_device, LocaleStrings::mobilesettings_desc_remember_device},
+        {&rememberDeviceCard, LocaleStrings::mobilesettings_remember_device,
+         LocaleStrings::mobilesettings_desc_remember_device},
         {&bypassOnBounceCard, LocaleStrings::mobilesettings_offline_render_bypass,
          LocaleStrings::mobilesettings_desc_offline_render_bypass},
         {&crossfeedPinCard, LocaleStrings::mobilesettings_crossfeed_simple_pin,
@@ -842,8 +849,8 @@ void SettingsGeneralPanel::registerDemoTargets(TargetRegistry& registry)
         Reg::registerButton(registry, "button.settingsGeneral.close", closeButton.get(),
                             DemoTargetRegistration::callbackAction(*this, &SettingsGeneralPanel::onCloseRequested), {});
     if (bufferDefenseDropdown != nullptr)
-        Reg::registerVtsControl(registry, "toggle.bottomMenu.bufferDefense", bufferDefenseDropdown.get(), "buff_defense",
-                                Source::Main, {}, "comboBox");
+        Reg::registerVtsControl(registry, "toggle.bottomMenu.bufferDefense", bufferDefenseDropdown.get(),
+                                "buff_defense", Source::Main, {}, "comboBox");
     if (animationDropdown != nullptr)
         Reg::registerVtsControl(registry, "toggle.bottomMenu.animation", animationDropdown.get(), "bgAnimationPaused",
                                 Source::Main, {}, "comboBox");
@@ -909,7 +916,8 @@ void SettingsGeneralPanel::registerDemoTargets(TargetRegistry& registry)
     {
         Reg::registerButton(registry, "button.bottomBar.reset", resetButton.get(),
                             [safe] {
-                                if (auto* panel = safe.getComponent(); panel != nullptr && panel->resetButton != nullptr)
+                                if (auto* panel = safe.getComponent();
+                                    panel != nullptr && panel->resetButton != nullptr)
                                     panel->resetButton->triggerClick();
                             },
                             {});
@@ -933,7 +941,8 @@ void SettingsGeneralPanel::registerDemoTargets(TargetRegistry& registry)
             auto* panel = safe.getComponent();
             auto* parameter = panel != nullptr ? panel->tree.getParameter("reset_level") : nullptr;
             if (parameter != nullptr)
-                parameter->setValueNotifyingHost(static_cast<float>(juce::jlimit(0, 3, static_cast<int>(value))) / 3.0f);
+                parameter->setValueNotifyingHost(static_cast<float>(juce::jlimit(0, 3, static_cast<int>(value)))
+                                                 / 3.0f);
         };
         registry.registerTarget("control.settingsGeneral.resetLevel", std::move(level));
     }

@@ -15,32 +15,34 @@ juce::String text(const char* key)
 }
 } // namespace
 
-std::unique_ptr<SystemOutputVolumeSection> SystemOutputVolumeSection::createIfAvailable(juce::AudioProcessorValueTreeState& tree,
-                                                                                    const OutputVolumeOptions& options)
+std::unique_ptr<SystemOutputVolumeSection>
+SystemOutputVolumeSection::createIfAvailable(juce::AudioProcessorValueTreeState& tree,
+                                             const OutputVolumeOptions& options)
 {
     auto* hook = OutputVolumeHook::get();
     return hook != nullptr ? std::make_unique<SystemOutputVolumeSection>(tree, options, *hook) : nullptr;
 }
 
 SystemOutputVolumeSection::SystemOutputVolumeSection(juce::AudioProcessorValueTreeState& tree, Orientation orientation)
-    : SystemOutputVolumeSection(tree,
-                                [orientation] {
-                                    auto o = OutputVolumeOptions::playerPopup();
-                                    o.orientation = orientation;
-                                    return o;
-                                }(),
-                                OutputVolumeHook::get())
+    : SystemOutputVolumeSection(
+        tree,
+        [orientation] {
+            auto o = OutputVolumeOptions::playerPopup();
+            o.orientation = orientation;
+            return o;
+        }(),
+        OutputVolumeHook::get())
 {
 }
 
-SystemOutputVolumeSection::SystemOutputVolumeSection(juce::AudioProcessorValueTreeState& tree, const OutputVolumeOptions& opts,
-                                                     OutputVolumeHook& volumeHook)
+SystemOutputVolumeSection::SystemOutputVolumeSection(juce::AudioProcessorValueTreeState& tree,
+                                                     const OutputVolumeOptions& opts, OutputVolumeHook& volumeHook)
     : SystemOutputVolumeSection(tree, opts, &volumeHook)
 {
 }
 
-SystemOutputVolumeSection::SystemOutputVolumeSection(juce::AudioProcessorValueTreeState& tree, const OutputVolumeOptions& opts,
-                                                     OutputVolumeHook* volumeHook)
+SystemOutputVolumeSection::SystemOutputVolumeSection(juce::AudioProcessorValueTreeState& tree,
+                                                     const OutputVolumeOptions& opts, OutputVolumeHook* volumeHook)
     : apvts(tree), options(opts), hook(volumeHook)
 {
     const auto justification =
@@ -57,9 +59,9 @@ SystemOutputVolumeSection::SystemOutputVolumeSection(juce::AudioProcessorValueTr
     sliderLookAndFeel = std::make_unique<VolumeSliderLookAndFeel>();
     if (options.muteReadAtPaint)
         sliderLookAndFeel->mutedNow = [this] { return hook != nullptr && hook->queryState().muted; };
-    slider = std::make_unique<juce::Slider>(options.orientation == Orientation::vertical ? juce::Slider::LinearVertical
-                                                                                          : juce::Slider::LinearHorizontal,
-                                            juce::Slider::NoTextBox);
+    slider = std::make_unique<juce::Slider>(
+        options.orientation == Orientation::vertical ? juce::Slider::LinearVertical : juce::Slider::LinearHorizontal,
+        juce::Slider::NoTextBox);
     slider->setLookAndFeel(sliderLookAndFeel.get());
     slider->setRange(0.0, 1.0, 0.01);
     slider->setDoubleClickReturnValue(false, 0.0);
@@ -165,7 +167,8 @@ void SystemOutputVolumeSection::refreshDeviceLabel()
 {
     if (deviceName.isEmpty())
     {
-        deviceName = options.localisedFallback ? text("audio_settings_system_output_label") : juce::String("System Output");
+        deviceName =
+            options.localisedFallback ? text("audio_settings_system_output_label") : juce::String("System Output");
         deviceLabelIsFallback = true;
     }
     deviceLabel.setText(deviceName, juce::dontSendNotification);
@@ -267,16 +270,17 @@ void SystemOutputVolumeSection::paint(juce::Graphics& g)
     if (!drawsCardBackground)
         return;
     const auto bounds = getLocalBounds().toFloat();
-    g.setColour(TC::Text::PRIMARY.withAlpha((juce::uint8)0x0F));
+    g.setColour(TC::Text::PRIMARY.withAlpha((juce::uint8) 0x0F));
     g.fillRoundedRectangle(bounds, 12.0f);
-    g.setColour(TC::Text::PRIMARY.withAlpha((juce::uint8)0x14));
-    g.drawRoundedRectangle(0.5f, 0.5f, juce::jmax(0.0f, bounds.getWidth() - 1.0f), juce::jmax(0.0f, bounds.getHeight() - 1.0f), 12.0f, 1.0f);
+    g.setColour(TC::Text::PRIMARY.withAlpha((juce::uint8) 0x14));
+    g.drawRoundedRectangle(0.5f, 0.5f, juce::jmax(0.0f, bounds.getWidth() - 1.0f),
+                           juce::jmax(0.0f, bounds.getHeight() - 1.0f), 12.0f, 1.0f);
 }
 
 void SystemOutputVolumeSection::refreshThemeColours()
 {
     titleLabel.setColour(juce::Label::textColourId, TC::Text::PRIMARY);
-    deviceLabel.setColour(juce::Label::textColourId, TC::Text::PRIMARY.withAlpha((juce::uint8)0xAD));
+    deviceLabel.setColour(juce::Label::textColourId, TC::Text::PRIMARY.withAlpha((juce::uint8) 0xAD));
     slider->repaint();
     repaint();
 }
@@ -301,7 +305,8 @@ void SystemOutputVolumeSection::setVolumeFromTarget(double value)
     syncingSlider = false;
 }
 
-void SystemOutputVolumeSection::registerDemoTargets(TargetRegistry& registry, const juce::String& panelId, const juce::String& controlId)
+void SystemOutputVolumeSection::registerDemoTargets(TargetRegistry& registry, const juce::String& panelId,
+                                                    const juce::String& controlId)
 {
     registerDemoTargets(registry, panelId, {}, controlId, sliderDescription);
 }
@@ -319,7 +324,8 @@ void SystemOutputVolumeSection::registerDemoTargets(TargetRegistry& registry, co
         registry, controlId, slider.get(),
         [weak]() -> juce::var {
             auto* section = weak.get();
-            return section != nullptr && section->slider != nullptr ? juce::var(section->slider->getValue()) : juce::var();
+            return section != nullptr && section->slider != nullptr ? juce::var(section->slider->getValue())
+                                                                    : juce::var();
         },
         [weak](const juce::var& value) {
             if (auto* section = weak.get())
@@ -337,12 +343,16 @@ juce::Slider::SliderLayout SystemOutputVolumeSection::VolumeSliderLookAndFeel::g
     return layout;
 }
 
-void SystemOutputVolumeSection::VolumeSliderLookAndFeel::drawLinearSlider(juce::Graphics& g, int x, int y, int width, int height, float,
-                                                                          float, float, juce::Slider::SliderStyle style, juce::Slider& s)
+void SystemOutputVolumeSection::VolumeSliderLookAndFeel::drawLinearSlider(juce::Graphics& g, int x, int y, int width,
+                                                                          int height, float, float, float,
+                                                                          juce::Slider::SliderStyle style,
+                                                                          juce::Slider& s)
 {
     const double range = s.getMaximum() - s.getMinimum();
-    const float proportion = range > 0.0 ? juce::jlimit(0.0f, 1.0f, static_cast<float>((s.getValue() - s.getMinimum()) / range)) : 0.0f;
-    const auto fx = static_cast<float>(x), fy = static_cast<float>(y), fw = static_cast<float>(width), fh = static_cast<float>(height);
+    const float proportion =
+        range > 0.0 ? juce::jlimit(0.0f, 1.0f, static_cast<float>((s.getValue() - s.getMinimum()) / range)) : 0.0f;
+    const auto fx = static_cast<float>(x), fy = static_cast<float>(y), fw = static_cast<float>(width),
+               fh = static_cast<float>(height);
     const bool vertical = style == juce::Slider::LinearVertical;
     g.setColour(TC::MobileUI::VOLUME_TRACK_GRAY);
     g.fillRoundedRectangle(fx, fy, fw, fh, vertical ? fw * 0.5f : fh * 0.5f);
@@ -354,10 +364,11 @@ void SystemOutputVolumeSection::VolumeSliderLookAndFeel::drawLinearSlider(juce::
     if (isMuted)
         g.setColour(TC::MobileUI::TEXT_WHITE_15);
     else if (vertical)
-        g.setGradientFill(juce::ColourGradient(TC::MobileUI::PINK_GRAD_1, fx + fw / 2, fy + fh, TC::MobileUI::PINK_GRAD_2, fx + fw / 2,
-                                               fy + fh - f, false));
+        g.setGradientFill(juce::ColourGradient(TC::MobileUI::PINK_GRAD_1, fx + fw / 2, fy + fh,
+                                               TC::MobileUI::PINK_GRAD_2, fx + fw / 2, fy + fh - f, false));
     else
-        g.setGradientFill(juce::ColourGradient(TC::MobileUI::PINK_GRAD_1, fx, fy, TC::MobileUI::PINK_GRAD_2, fx + f, fy + fh, false));
+        g.setGradientFill(
+            juce::ColourGradient(TC::MobileUI::PINK_GRAD_1, fx, fy, TC::MobileUI::PINK_GRAD_2, fx + f, fy + fh, false));
     if (vertical)
         g.fillRoundedRectangle(fx, fy + fh - f, fw, f, fw * 0.5f);
     else

@@ -51,8 +51,9 @@ public:
     void refreshDeviceLabel();
     void setPollingActive(bool active) override;
     void setDrawsCardBackground(bool draws) override;
-    void registerDemoTargets(TargetRegistry& registry, const juce::String& panelId, const juce::String& panelDescription,
-                             const juce::String& controlId, const juce::String& sliderDescription) override;
+    void registerDemoTargets(TargetRegistry& registry, const juce::String& panelId,
+                             const juce::String& panelDescription, const juce::String& controlId,
+                             const juce::String& sliderDescription) override;
     /** The player popup's registration with its own description. */
     void registerDemoTargets(TargetRegistry& registry, const juce::String& panelId, const juce::String& controlId);
 
@@ -78,7 +79,8 @@ public:
     static constexpr float moveThreshold = 0.005f;
 
 private:
-    SystemOutputVolumeSection(juce::AudioProcessorValueTreeState& apvts, const OutputVolumeOptions& options, OutputVolumeHook* hook);
+    SystemOutputVolumeSection(juce::AudioProcessorValueTreeState& apvts, const OutputVolumeOptions& options,
+                              OutputVolumeHook* hook);
     OutputVolumeHook::State queryState() const;
     void rearmPoll();
     void readDeviceName();

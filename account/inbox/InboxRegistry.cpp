@@ -275,8 +275,7 @@ void Registry::dismiss(const juce::String& slug)
     mark(slug, false, false, true, "dismiss");
 }
 
-void Registry::mark(const juce::String& slug, bool guardRead, bool setActed, bool setDismissed,
-                    const char* pathSuffix)
+void Registry::mark(const juce::String& slug, bool guardRead, bool setActed, bool setDismissed, const char* pathSuffix)
 {
     const auto entry = std::find_if(displayMessages.begin(), displayMessages.end(),
                                     [&slug](const Message& message) { return message.slug == slug; });
@@ -309,19 +308,19 @@ void Registry::mark(const juce::String& slug, bool guardRead, bool setActed, boo
 
 void Registry::sendReply(const Reply& reply, std::function<void(ReplyResult)> onDone)
 {
-    network().sendInboxReply(
-        reply, config.product, config.appVersion, config.deviceClass, pendingMigrationIds(),
-        [weak = juce::WeakReference<Registry>(this), slug = reply.messageSlug,
-         onDone = std::move(onDone)](ReplyResult result) {
-            auto* self = weak.get();
-            if (self == nullptr)
-                return;
-            const auto answered = std::any_of(self->displayMessages.begin(), self->displayMessages.end(),
-                                              [&slug](const Message& message) { return message.slug == slug; });
-            if (result.ok && slug.isNotEmpty() && answered)
-                self->markRead(slug);
-            if (onDone)
-                onDone(std::move(result));
-        });
+    network().sendInboxReply(reply, config.product, config.appVersion, config.deviceClass, pendingMigrationIds(),
+                             [weak = juce::WeakReference<Registry>(this), slug = reply.messageSlug,
+                              onDone = std::move(onDone)](ReplyResult result) {
+                                 auto* self = weak.get();
+                                 if (self == nullptr)
+                                     return;
+                                 const auto answered =
+                                     std::any_of(self->displayMessages.begin(), self->displayMessages.end(),
+                                                 [&slug](const Message& message) { return message.slug == slug; });
+                                 if (result.ok && slug.isNotEmpty() && answered)
+                                     self->markRead(slug);
+                                 if (onDone)
+                                     onDone(std::move(result));
+                             });
 }
 } // namespace Inbox

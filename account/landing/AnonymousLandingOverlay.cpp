@@ -22,13 +22,15 @@ juce::String text(const char* key)
 
 const juce::StringArray& languageNames()
 {
-    static const juce::StringArray names{juce::String::fromUTF8("ENGLISH (EN)"),
-                                         juce::String::fromUTF8("\xd0\xa0\xd0\xa3\xd0\xa1\xd0\xa1\xd0\x9a\xd0\x98\xd0\x99 (RU)"),
-                                         juce::String::fromUTF8("\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e (JP)"),
-                                         juce::String::fromUTF8("PORTUGU\xc3\x8aS (PT)"),
-                                         juce::String::fromUTF8("DEUTSCH (DE)"),
-                                         juce::String::fromUTF8("ESPA\xc3\x91OL (ES)"),
-                                         juce::String::fromUTF8("FRAN\xc3\x87" "AIS (FR)")};
+    static const juce::StringArray names{
+        juce::String::fromUTF8("ENGLISH (EN)"),
+        juce::String::fromUTF8("\xd0\xa0\xd0\xa3\xd0\xa1\xd0\xa1\xd0\x9a\xd0\x98\xd0\x99 (RU)"),
+        juce::String::fromUTF8("\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e (JP)"),
+        juce::String::fromUTF8("PORTUGU\xc3\x8aS (PT)"),
+        juce::String::fromUTF8("DEUTSCH (DE)"),
+        juce::String::fromUTF8("ESPA\xc3\x91OL (ES)"),
+        juce::String::fromUTF8("FRAN\xc3\x87"
+                               "AIS (FR)")};
     return names;
 }
 
@@ -106,12 +108,13 @@ AnonymousLandingOverlay::~AnonymousLandingOverlay()
         signupDialog->onModeChanged = nullptr;
     }
     if (accountPanel != nullptr)
-        for (auto* callback : {&accountPanel->onLogout, &accountPanel->onSignIn, &accountPanel->onClose,
-                               &accountPanel->onDeleteAccount})
+        for (auto* callback :
+             {&accountPanel->onLogout, &accountPanel->onSignIn, &accountPanel->onClose, &accountPanel->onDeleteAccount})
             *callback = nullptr;
     pickerListener.onChoice = nullptr;
     languagePicker->removeListener(&pickerListener);
-    for (auto* button : std::initializer_list<juce::Button*>{createAccountButton.get(), loginButton.get(), anonymousButton.get()})
+    for (auto* button :
+         std::initializer_list<juce::Button*>{createAccountButton.get(), loginButton.get(), anonymousButton.get()})
         button->onClick = nullptr;
     onAccountReady = nullptr;
     onContinueWithoutAccount = nullptr;
@@ -144,7 +147,8 @@ void AnonymousLandingOverlay::restoreStoredSession()
     if (signInState.userFullName.isNotEmpty() || signInState.userEmailAddress.isNotEmpty())
         juce::MessageManager::callAsync([weak] {
             if (auto* self = weak.get())
-                self->persistProfileToTessalyVTS(self->signInState.userFullName, self->signInState.userEmailAddress, {});
+                self->persistProfileToTessalyVTS(self->signInState.userFullName, self->signInState.userEmailAddress,
+                                                 {});
         });
 
     if ((access.isEmpty() || now > signInState.expirationTime) && signInState.refreshToken.get().isNotEmpty()
@@ -173,7 +177,8 @@ void AnonymousLandingOverlay::persistProfileToTessalyVTS(const juce::String& ful
 {
     ++profilePersistCount;
     auto* editor = findParentComponentOfClass<juce::AudioProcessorEditor>();
-    auto* processor = editor != nullptr ? dynamic_cast<ONYRLimiterAudioProcessor*>(editor->getAudioProcessor()) : nullptr;
+    auto* processor =
+        editor != nullptr ? dynamic_cast<ONYRLimiterAudioProcessor*>(editor->getAudioProcessor()) : nullptr;
     auto* tessaly = processor != nullptr ? processor->getTessalyProcessor() : nullptr;
     if (tessaly == nullptr)
         return;
@@ -238,7 +243,8 @@ void AnonymousLandingOverlay::setupHero()
              heroTitleTopLabel.get(), heroTitleBottomLabel.get(), heroDescriptionLabel.get(), createAccountButton.get(),
              orLabel.get(), loginButton.get(), offlinePrefixLabel.get(), anonymousButton.get()})
         addAndMakeVisible(c);
-    for (auto* button : std::initializer_list<juce::Button*>{createAccountButton.get(), loginButton.get(), anonymousButton.get()})
+    for (auto* button :
+         std::initializer_list<juce::Button*>{createAccountButton.get(), loginButton.get(), anonymousButton.get()})
         button->setClickingTogglesState(false);
 }
 
@@ -356,12 +362,12 @@ void AnonymousLandingOverlay::setView(View view)
     const auto previous = currentView;
     currentView = view;
 
-    for (juce::Component* c : std::initializer_list<juce::Component*>{heroTitleTopLabel.get(), heroTitleBottomLabel.get(),
-                                                                        heroDescriptionLabel.get()})
+    for (juce::Component* c : std::initializer_list<juce::Component*>{
+             heroTitleTopLabel.get(), heroTitleBottomLabel.get(), heroDescriptionLabel.get()})
         c->setVisible(true);
-    for (juce::Component* c : std::initializer_list<juce::Component*>{createAccountButton.get(), orLabel.get(),
-                                                                        loginButton.get(), offlinePrefixLabel.get(),
-                                                                        anonymousButton.get()})
+    for (juce::Component* c :
+         std::initializer_list<juce::Component*>{createAccountButton.get(), orLabel.get(), loginButton.get(),
+                                                 offlinePrefixLabel.get(), anonymousButton.get()})
         c->setVisible(false);
 
     if (termsDialog != nullptr)
@@ -398,7 +404,8 @@ void AnonymousLandingOverlay::setView(View view)
     }
     resized();
 
-    const bool switchedForm = (previous == View::LogIn && view == View::SignUp) || (previous == View::SignUp && view == View::LogIn);
+    const bool switchedForm =
+        (previous == View::LogIn && view == View::SignUp) || (previous == View::SignUp && view == View::LogIn);
     if (compactMode && switchedForm && compactViewport != nullptr)
         compactViewport->setViewPosition(0, 0);
 
@@ -450,7 +457,8 @@ void AnonymousLandingOverlay::showAnonymousTestingConfirmation()
         return;
     juce::WeakReference<AnonymousLandingOverlay> weak(this);
     anonymousNotice = CustomConfirmDialog::show(
-        getTopLevelComponent(), text("landingoverlay_anonymous_notice_title"), text("landingoverlay_anonymous_notice_body"),
+        getTopLevelComponent(), text("landingoverlay_anonymous_notice_title"),
+        text("landingoverlay_anonymous_notice_body"),
         [weak](bool confirmed) {
             auto* self = weak.get();
             if (self == nullptr)
@@ -459,7 +467,8 @@ void AnonymousLandingOverlay::showAnonymousTestingConfirmation()
             if (confirmed)
                 self->startOfflineSession();
         },
-        TextCase::toUpperCase(text("landingoverlay_anonymous_notice_proceed")), TextCase::toUpperCase(text("terms_overlay_cancel_button")), 240);
+        TextCase::toUpperCase(text("landingoverlay_anonymous_notice_proceed")),
+        TextCase::toUpperCase(text("terms_overlay_cancel_button")), 240);
 }
 
 void AnonymousLandingOverlay::startOfflineSession()
@@ -570,9 +579,7 @@ void AnonymousLandingOverlay::relabel()
     repaint();
 }
 
-void AnonymousLandingOverlay::parameterChanged(const juce::String&, float)
-{
-}
+void AnonymousLandingOverlay::parameterChanged(const juce::String&, float) {}
 
 void AnonymousLandingOverlay::paint(juce::Graphics& g)
 {

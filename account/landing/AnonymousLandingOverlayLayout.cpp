@@ -80,16 +80,18 @@ void AnonymousLandingOverlay::layoutFullDialogPage()
 {
     const int W = getWidth(), H = getHeight();
     hide({compactViewport.get()});
-    for (juce::Component* c : std::initializer_list<juce::Component*>{heroTitleTopLabel.get(), heroTitleBottomLabel.get(),
-                                                                        heroDescriptionLabel.get(), signupDialog.get(),
-                                                                        termsDialog.get()})
+    for (juce::Component* c :
+         std::initializer_list<juce::Component*>{heroTitleTopLabel.get(), heroTitleBottomLabel.get(),
+                                                 heroDescriptionLabel.get(), signupDialog.get(), termsDialog.get()})
         moveTo(c, *this);
 
     const int cw = std::max(W - 80, 0);
     const int side = std::max(cw - 480, 0);
     int limit = 700;
     if (signupDialog != nullptr)
-        limit = signupDialog->getMode() == AuthSignupDialog::anonymous ? 420 : signupDialog->isSyncModeChoiceHidden() ? 640 : 700;
+        limit = signupDialog->getMode() == AuthSignupDialog::anonymous ? 420
+                : signupDialog->isSyncModeChoiceHidden()               ? 640
+                                                                       : 700;
     const int space = std::max(H - 100, 0);
     const int dh = std::min(space, limit);
     const int dy = (space - dh) / 2 + 50;
@@ -113,7 +115,8 @@ void AnonymousLandingOverlay::layoutFullDialogPage()
     const auto box = (H - 80 >= 1 && heroArea.getWidth() > 0) ? heroArea : getLocalBounds();
 
     show({heroTitleTopLabel.get(), heroTitleBottomLabel.get(), heroDescriptionLabel.get()});
-    hide({createAccountButton.get(), orLabel.get(), loginButton.get(), offlinePrefixLabel.get(), anonymousButton.get()});
+    hide(
+        {createAccountButton.get(), orLabel.get(), loginButton.get(), offlinePrefixLabel.get(), anonymousButton.get()});
 
     const int colW = std::min(box.getWidth(), 760);
     const int fitW = std::max(colW, 152) - 32;
@@ -122,7 +125,8 @@ void AnonymousLandingOverlay::layoutFullDialogPage()
     auto& locale = LocaleManager::getInstance();
     int limitTop = 0, limitBottom = 0;
     const int topSize = fittedTitleSize(locale.getString("landing_hero_title_top"), 110.0f, 0.98f, fitW, limitTop);
-    const int bottomSize = fittedTitleSize(locale.getString("landing_hero_title_bottom"), 80.0f, 0.72f, fitW, limitBottom);
+    const int bottomSize =
+        fittedTitleSize(locale.getString("landing_hero_title_bottom"), 80.0f, 0.72f, fitW, limitBottom);
     const float descSize = juce::jlimit(18.0f, 28.0f, (float) topSize * 0.25454545f);
 
     const juce::Font topFont((float) topSize, juce::Font::bold), bottomFont((float) bottomSize, juce::Font::bold);
@@ -218,8 +222,8 @@ void AnonymousLandingOverlay::layoutCompact()
     auto& content = *compactContent;
     if (!compactContentAttached)
     {
-        for (juce::Component* c : std::initializer_list<juce::Component*>{heroTitleTopLabel.get(), heroTitleBottomLabel.get(),
-                                                                            heroDescriptionLabel.get(), signupDialog.get()})
+        for (juce::Component* c : std::initializer_list<juce::Component*>{
+                 heroTitleTopLabel.get(), heroTitleBottomLabel.get(), heroDescriptionLabel.get(), signupDialog.get()})
             moveTo(c, content);
         compactContentAttached = true;
     }
@@ -227,9 +231,9 @@ void AnonymousLandingOverlay::layoutCompact()
     if (terms)
         moveTo(termsDialog.get(), *this);
     else
-        for (juce::Component* c : std::initializer_list<juce::Component*>{heroTitleTopLabel.get(), heroTitleBottomLabel.get(),
-                                                                            heroDescriptionLabel.get(), signupDialog.get(),
-                                                                            termsDialog.get()})
+        for (juce::Component* c :
+             std::initializer_list<juce::Component*>{heroTitleTopLabel.get(), heroTitleBottomLabel.get(),
+                                                     heroDescriptionLabel.get(), signupDialog.get(), termsDialog.get()})
             moveTo(c, content);
 
     if (compactViewport->getViewedComponent() != &content)
@@ -303,10 +307,9 @@ void AnonymousLandingOverlay::layoutCompact()
 
 void AnonymousLandingOverlay::layoutTessalyChoicePanel(juce::Rectangle<int> area, bool compact)
 {
-    const std::initializer_list<juce::Component*> moved{heroTitleTopLabel.get(), heroTitleBottomLabel.get(),
-                                                        heroDescriptionLabel.get(), createAccountButton.get(),
-                                                        orLabel.get(), loginButton.get(), offlinePrefixLabel.get(),
-                                                        anonymousButton.get()};
+    const std::initializer_list<juce::Component*> moved{
+        heroTitleTopLabel.get(), heroTitleBottomLabel.get(), heroDescriptionLabel.get(), createAccountButton.get(),
+        orLabel.get(),           loginButton.get(),          offlinePrefixLabel.get(),   anonymousButton.get()};
     for (auto* c : moved)
         moveTo(c, *this);
     hide({signupDialog.get(), termsDialog.get(), compactViewport.get()});
@@ -323,7 +326,7 @@ void AnonymousLandingOverlay::layoutTessalyChoicePanel(juce::Rectangle<int> area
     heroDescriptionLabel->lineHeightFactor = 1.35f;
 
     ColumnSteps column{area.getY() + (int) ((float) area.getHeight() * (compact ? 0.06f : 0.1f)),
-                  (int) ((float) area.getHeight() * (compact ? 0.88f : 0.78f))};
+                       (int) ((float) area.getHeight() * (compact ? 0.88f : 0.78f))};
     const auto place = [&column, left, w](juce::Component& c, int wanted) {
         const int y = column.y;
         c.setBounds(left, y, w, column.take(wanted));
@@ -374,7 +377,8 @@ void AnonymousLandingOverlay::layoutTessalyChoicePanel(juce::Rectangle<int> area
     const int g = std::min(column.remaining, compact ? 10 : 12);
     const int bh = compact ? 36 : 38;
     const int bw = compact ? 210 : 220;
-    anonymousButton->setBounds(left + (w - bw) / 2, column.y + g + (std::min(column.remaining - g, bh) - bh) / 2, bw, bh);
+    anonymousButton->setBounds(left + (w - bw) / 2, column.y + g + (std::min(column.remaining - g, bh) - bh) / 2, bw,
+                               bh);
 }
 
 void AnonymousLandingOverlay::layoutOverlayChrome()

@@ -61,7 +61,8 @@ void AnonymousLandingOverlay::handleAuthenticated(const juce::String& authJson)
         return;
     }
     completeSignIn(SignInPath::signUp, object->getProperty("token").toString(),
-                   object->hasProperty("refresh_token") ? object->getProperty("refresh_token").toString() : juce::String());
+                   object->hasProperty("refresh_token") ? object->getProperty("refresh_token").toString()
+                                                        : juce::String());
 }
 
 void AnonymousLandingOverlay::handleLoginRequested(const juce::String& email, const juce::String& password)
@@ -93,7 +94,8 @@ void AnonymousLandingOverlay::handleLoginResult(bool ok, const juce::String& ans
         show2FADialog();
         return;
     }
-    showSignInError(answer.isNotEmpty() ? answer : LocaleManager::getInstance().getString("landingoverlay_login_failed"));
+    showSignInError(answer.isNotEmpty() ? answer
+                                        : LocaleManager::getInstance().getString("landingoverlay_login_failed"));
 }
 
 void AnonymousLandingOverlay::showSignInError(const juce::String& message)
@@ -134,36 +136,38 @@ void AnonymousLandingOverlay::show2FADialog()
 void AnonymousLandingOverlay::verify2FACode(const juce::String& code)
 {
     juce::WeakReference<AnonymousLandingOverlay> weak(this);
-    TaskManager::getInstance().auth()->verifyLoginTwoFactorCode(pendingEmail, code, [weak](bool ok, juce::String answer) {
-        juce::MessageManager::callAsync([weak, ok, answer] {
-            auto* self = weak.get();
-            if (self == nullptr || !self->isHosted())
-                return;
-            if (!ok)
-            {
-                self->showSignInError(answer.isNotEmpty()
-                                          ? answer
-                                          : LocaleManager::getInstance().getString("landingoverlay_verification_failed"));
-                return;
-            }
-            // A plain-text answer is the access token itself.
-            const auto parsed = BoundedParse::parseJson(answer);
-            juce::String access = answer, refresh;
-            if (auto* object = objectOf(parsed))
-            {
-                access = object->hasProperty("access_token") ? object->getProperty("access_token").toString()
-                         : object->hasProperty("token")      ? object->getProperty("token").toString()
-                                                             : answer;
-                refresh = firstOf(*object, {"refresh_token"});
-            }
-            self->completeSignIn(SignInPath::twoFactor, access, refresh);
+    TaskManager::getInstance().auth()->verifyLoginTwoFactorCode(
+        pendingEmail, code, [weak](bool ok, juce::String answer) {
+            juce::MessageManager::callAsync([weak, ok, answer] {
+                auto* self = weak.get();
+                if (self == nullptr || !self->isHosted())
+                    return;
+                if (!ok)
+                {
+                    self->showSignInError(answer.isNotEmpty() ? answer
+                                                              : LocaleManager::getInstance().getString(
+                                                                  "landingoverlay_verification_failed"));
+                    return;
+                }
+                // A plain-text answer is the access token itself.
+                const auto parsed = BoundedParse::parseJson(answer);
+                juce::String access = answer, refresh;
+                if (auto* object = objectOf(parsed))
+                {
+                    access = object->hasProperty("access_token") ? object->getProperty("access_token").toString()
+                             : object->hasProperty("token")      ? object->getProperty("token").toString()
+                                                                 : answer;
+                    refresh = firstOf(*object, {"refresh_token"});
+                }
+                self->completeSignIn(SignInPath::twoFactor, access, refresh);
+            });
         });
-    });
 }
 
 // ---- completing a sign-in ------------------------------------------------------------------------
 
-void AnonymousLandingOverlay::completeSignIn(SignInPath path, const juce::String& accessToken, const juce::String& refresh)
+void AnonymousLandingOverlay::completeSignIn(SignInPath path, const juce::String& accessToken,
+                                             const juce::String& refresh)
 {
     const auto now = juce::Time::currentTimeMillis();
     auto& state = signInState;
@@ -241,7 +245,8 @@ void AnonymousLandingOverlay::refreshAccountPanel()
     panel.refreshInfo();
     panel.accountEmail = signInState.userEmailAddress;
     panel.refreshInfo();
-    panel.isLoggedIn = signInState.token.get().isNotEmpty() && juce::Time::currentTimeMillis() <= signInState.expirationTime;
+    panel.isLoggedIn =
+        signInState.token.get().isNotEmpty() && juce::Time::currentTimeMillis() <= signInState.expirationTime;
     panel.repaint();
     panel.refreshInfo();
 }
@@ -266,8 +271,7 @@ void AnonymousLandingOverlay::signOut()
     auto* object = new juce::DynamicObject();
     const juce::var kept(object);
     object->setProperty("cloudSyncMode", syncMode);
-    AtomicTextFile::write(PathConstants::getFreeTokenDataFile(),
-                          juce::JSON::toString(kept, false));
+    AtomicTextFile::write(PathConstants::getFreeTokenDataFile(), juce::JSON::toString(kept, false));
 
     state.setLoggedInState(false);
     refreshAccountPanel();

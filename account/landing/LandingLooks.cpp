@@ -15,10 +15,10 @@ void SubduedAnonymousButton::paintButton(juce::Graphics& g, bool highlighted, bo
     const juce::Rectangle<float> r(0.7f, 0.7f, std::max(w - 1.4f, 0.0f), std::max(h - 1.4f, 0.0f));
     const float radius = h * 0.5f;
 
-    g.setColour(CorePalette::DARK_PURPLE_BLACK.withAlpha((juce::uint8) (down ? 92 : highlighted ? 71 : 36)));
+    g.setColour(CorePalette::DARK_PURPLE_BLACK.withAlpha((juce::uint8)(down ? 92 : highlighted ? 71 : 36)));
     g.fillRoundedRectangle(r, radius);
 
-    const auto rim = (juce::uint8) (down ? 242 : highlighted ? 199 : 97);
+    const auto rim = (juce::uint8)(down ? 242 : highlighted ? 199 : 97);
     g.setGradientFill(juce::ColourGradient(CorePalette::ACCENT_PURPLE.withAlpha(rim), 0.7f, 0.7f,
                                            CorePalette::ACCENT_PINK.withAlpha(rim), r.getWidth() + 0.7f,
                                            r.getHeight() + 0.7f, false));
@@ -30,9 +30,7 @@ void SubduedAnonymousButton::paintButton(juce::Graphics& g, bool highlighted, bo
     g.drawText(getButtonText(), getLocalBounds(), juce::Justification::centred, true);
 }
 
-void LoginLinkLookAndFeel::drawButtonBackground(juce::Graphics&, juce::Button&, const juce::Colour&, bool, bool)
-{
-}
+void LoginLinkLookAndFeel::drawButtonBackground(juce::Graphics&, juce::Button&, const juce::Colour&, bool, bool) {}
 
 juce::Font LoginLinkLookAndFeel::getTextButtonFont(juce::TextButton&, int)
 {

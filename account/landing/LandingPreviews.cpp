@@ -46,7 +46,8 @@ private:
 };
 } // namespace
 
-std::unique_ptr<juce::Component> createLanding(juce::AudioProcessorValueTreeState& tree, AnonymousLandingOverlay::View view)
+std::unique_ptr<juce::Component> createLanding(juce::AudioProcessorValueTreeState& tree,
+                                               AnonymousLandingOverlay::View view)
 {
     return std::make_unique<LandingPreview>(tree, view);
 }

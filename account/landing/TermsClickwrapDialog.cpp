@@ -28,10 +28,11 @@ int halfDown(int shortfall)
 TermsClickwrapDialog::TermsClickwrapDialog(const Options& optionsToUse, std::function<void(const juce::String&)> accept)
     : continueButton({}), options(optionsToUse), onAccept(std::move(accept))
 {
-    const std::pair<juce::Label*, juce::Font> labels[] = {
-        {&heroTop, juce::Font(32.0f, juce::Font::bold)}, {&heroBottom, juce::Font(28.0f, juce::Font::bold)},
-        {&title, juce::Font(24.0f, juce::Font::bold)},   {&intro, juce::Font(14.0f, juce::Font::plain)},
-        {&dataNote, juce::Font(14.0f, juce::Font::plain)}};
+    const std::pair<juce::Label*, juce::Font> labels[] = {{&heroTop, juce::Font(32.0f, juce::Font::bold)},
+                                                          {&heroBottom, juce::Font(28.0f, juce::Font::bold)},
+                                                          {&title, juce::Font(24.0f, juce::Font::bold)},
+                                                          {&intro, juce::Font(14.0f, juce::Font::plain)},
+                                                          {&dataNote, juce::Font(14.0f, juce::Font::plain)}};
     for (const auto& [label, font] : labels)
     {
         label->setFont(font);

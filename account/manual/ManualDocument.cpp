@@ -139,8 +139,8 @@ juce::String notInstalledPage(const juce::String& code)
          << css(TC::Status::LINK_BLUE) << "; padding: 20px; border-radius: 8px; }\n"
          << "h1 { color: " << css(TC::Text::PRIMARY) << "; }\n"
          << "p { line-height: 1.6; }\n"
-         << "a.btn { display: inline-block; background: " << css(TC::Status::LINK_BLUE) << "; color: "
-         << css(TC::Text::PRIMARY) << "; padding: 12px 24px; border-radius: 6px; text-decoration: none; "
+         << "a.btn { display: inline-block; background: " << css(TC::Status::LINK_BLUE)
+         << "; color: " << css(TC::Text::PRIMARY) << "; padding: 12px 24px; border-radius: 6px; text-decoration: none; "
          << "font-weight: 600; margin-top: 10px; }\n"
          << "a.btn:hover { background: " << css(linkHover) << "; }\n"
          << "</style>\n</head>\n<body>\n"
@@ -204,7 +204,8 @@ juce::File copiesFolder()
         return {};
 
     // Private to this user: nobody else may read or replace the copies.
-    struct stat info{};
+    struct stat info
+    {};
     const auto path = folder.getFullPathName().toRawUTF8();
     if (::lstat(path, &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid())
         return {};

@@ -23,8 +23,12 @@ juce::String withoutElements(juce::String html, const juce::String& tag)
 
 juce::String decodedEntities(const juce::String& text)
 {
-    return text.replace("&nbsp;", " ").replace("&lt;", "<").replace("&gt;", ">").replace("&quot;", "\"")
-        .replace("&#39;", "'").replace("&amp;", "&");
+    return text.replace("&nbsp;", " ")
+        .replace("&lt;", "<")
+        .replace("&gt;", ">")
+        .replace("&quot;", "\"")
+        .replace("&#39;", "'")
+        .replace("&amp;", "&");
 }
 
 juce::String collapsedBlanks(const juce::String& text)
@@ -98,9 +102,7 @@ void ManualPagePreview::goToUrl(const juce::String& newAddress)
     repaint();
 }
 
-void ManualPagePreview::evaluateJavascript(const juce::String&)
-{
-}
+void ManualPagePreview::evaluateJavascript(const juce::String&) {}
 
 void ManualPagePreview::paint(juce::Graphics& g)
 {

@@ -27,7 +27,8 @@ constexpr PickerEntry pickerEntries[] = {
     {"en", "ENGLISH (EN)"},
     {"de", "DEUTSCH (DE)"},
     {"es", "ESPA\xc3\x91OL (ES)"},
-    {"fr", "FRAN\xc3\x87" "AIS (FR)"},
+    {"fr", "FRAN\xc3\x87"
+           "AIS (FR)"},
     {"jp", "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e (JP)"},
     {"pt", "PORTUGU\xc3\x8aS (PT)"},
     {"ru", "\xd0\xa0\xd0\xa3\xd0\xa1\xd0\xa1\xd0\x9a\xd0\x98\xd0\x99 (RU)"},
@@ -48,10 +49,8 @@ const juce::StringArray& UserManualDialog::pickerCodes()
 }
 
 UserManualDialog::UserManualDialog(const juce::String& languageCode, Services servicesToUse)
-    : services(std::move(servicesToUse)),
-      closeButton(text("manual_close")),
-      openInBrowserButton(text("manual_open_browser")),
-      searchButton(text("manual_search"))
+    : services(std::move(servicesToUse)), closeButton(text("manual_close")),
+      openInBrowserButton(text("manual_open_browser")), searchButton(text("manual_search"))
 {
     lookAndFeel.refreshThemeColours();
     languageLabel.setText(text("manual_language_label"), juce::dontSendNotification);
@@ -69,7 +68,8 @@ UserManualDialog::UserManualDialog(const juce::String& languageCode, Services se
     addAndMakeVisible(languageCombo);
     addAndMakeVisible(languageLabel);
 
-    searchBox.setTextToShowWhenEmpty(text("manual_search_placeholder"), TC::Text::PRIMARY.withAlpha((juce::uint8) 0x80));
+    searchBox.setTextToShowWhenEmpty(text("manual_search_placeholder"),
+                                     TC::Text::PRIMARY.withAlpha((juce::uint8) 0x80));
     searchBox.onReturnKey = [this] { performSearch(searchBox.getText()); };
     // The term sits inside the pill, centred in its height, clear of the rounded ends.
     searchBox.setJustification(juce::Justification::centredLeft);
@@ -250,7 +250,8 @@ void UserManualDialog::localeChanged()
     relabel(openInBrowserButton, "manual_open_browser");
     relabel(searchButton, "manual_search");
     languageLabel.setText(text("manual_language_label"), juce::dontSendNotification);
-    searchBox.setTextToShowWhenEmpty(text("manual_search_placeholder"), TC::Text::PRIMARY.withAlpha((juce::uint8) 0x80));
+    searchBox.setTextToShowWhenEmpty(text("manual_search_placeholder"),
+                                     TC::Text::PRIMARY.withAlpha((juce::uint8) 0x80));
     repaint();
 }
 

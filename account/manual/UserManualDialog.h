@@ -21,7 +21,7 @@ class ExternalOpener;
 struct ManualDialogServices
 {
     std::function<std::unique_ptr<ManualBrowser>()> createBrowser; // ManualBrowser::create
-    ExternalOpener* opener = nullptr;                               // ExternalOpener::getDefault()
+    ExternalOpener* opener = nullptr;                              // ExternalOpener::getDefault()
     /** Shows a message box that belongs to no window (icon, title, message). */
     std::function<void(juce::MessageBoxIconType, const juce::String&, const juce::String&)> showMessage;
 };

@@ -90,14 +90,20 @@ AccountPanelComponent::AccountPanelComponent(juce::AudioProcessorValueTreeState*
         addAndMakeVisible(*button);
         return button;
     };
-    logoutButton = makeAction("accountpanel_logout", [weak] {
-        if (auto* self = weak.get(); self != nullptr && self->onLogout)
-            self->onLogout();
-    }, false);
-    signInButton = makeAction("loginform_sign_in", [weak] {
-        if (auto* self = weak.get(); self != nullptr && self->onSignIn)
-            self->onSignIn();
-    }, false);
+    logoutButton = makeAction(
+        "accountpanel_logout",
+        [weak] {
+            if (auto* self = weak.get(); self != nullptr && self->onLogout)
+                self->onLogout();
+        },
+        false);
+    signInButton = makeAction(
+        "loginform_sign_in",
+        [weak] {
+            if (auto* self = weak.get(); self != nullptr && self->onSignIn)
+                self->onSignIn();
+        },
+        false);
 
     // The e-mail updates row: "Off" until a status load answers.
     styleLabel(emailOptInTitleLabel, TextCase::toUpperCase(text("communication_preferences_email_title")),
@@ -122,8 +128,8 @@ AccountPanelComponent::AccountPanelComponent(juce::AudioProcessorValueTreeState*
     deleteAccountHeaderLabel.setFont(juce::Font(14.0f, juce::Font::bold));
     deleteAccountHeaderLabel.setJustificationType(juce::Justification::centredLeft);
     deleteAccountAccordion.addAndMakeVisible(deleteAccountHeaderLabel);
-    for (auto id : {juce::TextButton::buttonColourId, juce::TextButton::buttonOnColourId, juce::TextButton::textColourOffId,
-                    juce::TextButton::textColourOnId})
+    for (auto id : {juce::TextButton::buttonColourId, juce::TextButton::buttonOnColourId,
+                    juce::TextButton::textColourOffId, juce::TextButton::textColourOnId})
         deleteAccountHeaderButton.setColour(id, TC::Button::TRANSPARENT_BG);
     deleteAccountHeaderButton.setWantsKeyboardFocus(false);
     deleteAccountHeaderButton.setMouseClickGrabsKeyboardFocus(false);
@@ -168,11 +174,15 @@ AccountPanelComponent::AccountPanelComponent(juce::AudioProcessorValueTreeState*
         addAndMakeVisible(*link);
     }
     styleLabel(softwareLabel, text("accountpanel_software_updates"), juce::Font(16.0f, juce::Font::bold));
-    checkForUpdatesButton = makeAction("accountpanel_check_for_updates", [weak] {
-        if (auto* self = weak.get(); self != nullptr && self->onCheckForUpdates)
-            self->onCheckForUpdates();
-    }, true);
-    styleLabel(versionLabel, text("update_version_prefix") + AppConstants::applicationVersion, juce::Font(10.0f, juce::Font::bold));
+    checkForUpdatesButton = makeAction(
+        "accountpanel_check_for_updates",
+        [weak] {
+            if (auto* self = weak.get(); self != nullptr && self->onCheckForUpdates)
+                self->onCheckForUpdates();
+        },
+        true);
+    styleLabel(versionLabel, text("update_version_prefix") + AppConstants::applicationVersion,
+               juce::Font(10.0f, juce::Font::bold));
     styleLabel(copyrightLabel, text("editor_copyright"), juce::Font(10.0f, juce::Font::bold));
     styleLabel(vstTrademarkLabel, vstTrademark, juce::Font(10.0f));
     styleLabel(asioTrademarkLabel, asioTrademark, juce::Font(10.0f));
@@ -226,8 +236,8 @@ void AccountPanelComponent::refreshInfo()
     if (hidden)
         line << "\n" << text("accountpanel_hidden_email_note");
     accountEmailLabel.setText(line, juce::dontSendNotification);
-    accountEmailLabel.setColour(juce::Label::textColourId,
-                                hidden ? Theme::readableText(TC::CorePalette::PURPLE_MAGENTA) : TC::Text::PRIMARY.withAlpha(0.95f));
+    accountEmailLabel.setColour(juce::Label::textColourId, hidden ? Theme::readableText(TC::CorePalette::PURPLE_MAGENTA)
+                                                                  : TC::Text::PRIMARY.withAlpha(0.95f));
     const bool layoutChanged = show != accountEmailLabel.isVisible() || (show && hidden != emailNoteShown)
                                || isLoggedIn != deleteAccountAccordion.isVisible();
     accountEmailLabel.setVisible(show);
@@ -236,7 +246,8 @@ void AccountPanelComponent::refreshInfo()
     if (layoutChanged)
         resized();
 
-    loginStatusLabel.setText(text("accountpanel_login_status") + text(isLoggedIn ? "accountpanel_logged_in" : "accountpanel_logged_out"),
+    loginStatusLabel.setText(text("accountpanel_login_status")
+                                 + text(isLoggedIn ? "accountpanel_logged_in" : "accountpanel_logged_out"),
                              juce::dontSendNotification);
     logoutButton->setEnabled(isLoggedIn);
     logoutButton->setAlpha(isLoggedIn ? 1.0f : 0.4f);
@@ -281,10 +292,11 @@ void AccountPanelComponent::updateDeleteAccountButtonState()
 void AccountPanelComponent::showDeleteAccountNotice()
 {
     // The service offers no deletion call: say so, and where to ask, rather than suggest success.
-    const auto message = text("accountpanel_delete_account_not_done").replace("{email}", AppConstants::contactEmailAddress);
+    const auto message =
+        text("accountpanel_delete_account_not_done").replace("{email}", AppConstants::contactEmailAddress);
     juce::WeakReference<AccountPanelComponent> weak(this);
-    deleteAccountNotice = CustomNoticeDialog::show(getTopLevelComponent(), text("accountpanel_delete_account_not_done_title"),
-                                                   message, [weak] {
+    deleteAccountNotice = CustomNoticeDialog::show(getTopLevelComponent(),
+                                                   text("accountpanel_delete_account_not_done_title"), message, [weak] {
                                                        if (auto* self = weak.get())
                                                            self->deleteAccountNotice.reset();
                                                    });
@@ -297,26 +309,36 @@ void AccountPanelComponent::registerDemoTargets(TargetRegistry& registry)
     using LegacyDemoRegistration::registerButton;
     DemoTargetRegistration::registerPanel(registry, "panel.account", this, {});
     juce::WeakReference<AccountPanelComponent> weak(this);
-    registerButton(registry, "button.account.close", closeButton.get(), [weak] {
-        if (auto* self = weak.get())
-            self->closeButton->triggerClick();
-    }, {});
-    registerButton(registry, "button.account.signOut", logoutButton.get(), [weak] {
-        if (auto* self = weak.get(); self != nullptr && self->onLogout)
-            self->onLogout();
-    }, {});
-    registerButton(registry, "button.account.login", signInButton.get(), [weak] {
-        if (auto* self = weak.get(); self != nullptr && self->onSignIn)
-            self->onSignIn();
-    }, {});
-    registerButton(registry, "button.account.checkForUpdates", checkForUpdatesButton.get(), [weak] {
-        if (auto* self = weak.get(); self != nullptr && self->onCheckForUpdates)
-            self->onCheckForUpdates();
-    }, {});
-    registerButton(registry, "button.account.deleteAccount", deleteAccountButton.get(), [weak] {
-        if (auto* self = weak.get())
-            self->deleteAccountButton->triggerClick();
-    }, {});
+    registerButton(registry, "button.account.close", closeButton.get(),
+                   [weak] {
+                       if (auto* self = weak.get())
+                           self->closeButton->triggerClick();
+                   },
+                   {});
+    registerButton(registry, "button.account.signOut", logoutButton.get(),
+                   [weak] {
+                       if (auto* self = weak.get(); self != nullptr && self->onLogout)
+                           self->onLogout();
+                   },
+                   {});
+    registerButton(registry, "button.account.login", signInButton.get(),
+                   [weak] {
+                       if (auto* self = weak.get(); self != nullptr && self->onSignIn)
+                           self->onSignIn();
+                   },
+                   {});
+    registerButton(registry, "button.account.checkForUpdates", checkForUpdatesButton.get(),
+                   [weak] {
+                       if (auto* self = weak.get(); self != nullptr && self->onCheckForUpdates)
+                           self->onCheckForUpdates();
+                   },
+                   {});
+    registerButton(registry, "button.account.deleteAccount", deleteAccountButton.get(),
+                   [weak] {
+                       if (auto* self = weak.get())
+                           self->deleteAccountButton->triggerClick();
+                   },
+                   {});
 }
 
 // ---- e-mail updates -----------------------------------------------------------------------------------------
@@ -346,14 +368,15 @@ void AccountPanelComponent::handleEmailOptInDropdownChanged(int index)
     emailOptInPicker->setEnabled(false);
     juce::WeakReference<AccountPanelComponent> weak(this);
     const int previous = 1 - index;
-    MarketingConsentService::updateConsentAsync(index == 0, "desktop_app", [weak, previous](bool ok, const MarketingConsentService::Profile&) {
-        auto* self = weak.get();
-        if (self == nullptr || self->emailOptInPicker == nullptr)
-            return;
-        if (!ok)
-            self->showEmailChoice(previous);
-        self->emailOptInPicker->setEnabled(true);
-    });
+    MarketingConsentService::updateConsentAsync(index == 0, "desktop_app",
+                                                [weak, previous](bool ok, const MarketingConsentService::Profile&) {
+                                                    auto* self = weak.get();
+                                                    if (self == nullptr || self->emailOptInPicker == nullptr)
+                                                        return;
+                                                    if (!ok)
+                                                        self->showEmailChoice(previous);
+                                                    self->emailOptInPicker->setEnabled(true);
+                                                });
 }
 
 void AccountPanelComponent::fetchEmailOptInStatus()
@@ -364,8 +387,8 @@ void AccountPanelComponent::fetchEmailOptInStatus()
     {
         emailOptInPicker->setEnabled(signedIn);
         emailOptInPicker->setAlpha(signedIn ? 1.0f : 0.45f);
-        emailOptInPicker->setTooltip(text(signedIn ? "communication_preferences_email_optin"
-                                                   : "communication_preferences_signin_required"));
+        emailOptInPicker->setTooltip(
+            text(signedIn ? "communication_preferences_email_optin" : "communication_preferences_signin_required"));
     }
     if (!signedIn)
     {
@@ -427,7 +450,8 @@ void AccountPanelComponent::relabel()
     titleLabel.setText(text("accountpanel_title"), juce::dontSendNotification);
     setTextIfChanged(*logoutButton, text("accountpanel_logout"));
     setTextIfChanged(*signInButton, text("loginform_sign_in"));
-    emailOptInTitleLabel.setText(TextCase::toUpperCase(text("communication_preferences_email_title")), juce::dontSendNotification);
+    emailOptInTitleLabel.setText(TextCase::toUpperCase(text("communication_preferences_email_title")),
+                                 juce::dontSendNotification);
     const bool wasOn = emailOptInPicker->getComboBox().getSelectedItemIndex() == 0;
     populateEmailOptInItems();
     showEmailChoice(wasOn ? 0 : 1);

@@ -106,10 +106,12 @@ void AccountPanelComponent::layoutMobile()
     const int linkW = std::min(w - k - g, half);
     // The e-mail address takes from the caption's column what the caption leaves free, when its own
     // column is too narrow for it.
-    const int captionNeed = (int) std::ceil(contactLabel.getFont().getStringWidthFloat(contactLabel.getText().toUpperCase()))
-                            + contactLabel.getBorderSize().getLeftAndRight();
+    const int captionNeed =
+        (int) std::ceil(contactLabel.getFont().getStringWidthFloat(contactLabel.getText().toUpperCase()))
+        + contactLabel.getBorderSize().getLeftAndRight();
     const int emailNeed =
-        (int) std::ceil(juce::Font(14.0f, juce::Font::underlined).getStringWidthFloat(contactEmailLink.getButtonText())) + 4;
+        (int) std::ceil(juce::Font(14.0f, juce::Font::underlined).getStringWidthFloat(contactEmailLink.getButtonText()))
+        + 4;
     const int shift = std::clamp(emailNeed - linkW, 0, std::max(k - captionNeed, 0));
     contactLabel.setBounds(x, E + 20, k - shift, 20);
     contactEmailLink.setBounds(x + k + g - shift, E + 20, linkW + shift, 20);
@@ -362,5 +364,6 @@ void AccountPanelComponent::DeleteAccountAccordionPanel::paint(juce::Graphics& g
     if (!isDark(TC::Text::PRIMARY))
         return;
     g.setColour(TC::Text::PRIMARY.withAlpha(0.32f));
-    g.drawRoundedRectangle(0.75f, 0.75f, std::max(getWidth() - 1.5f, 0.0f), std::max(getHeight() - 1.5f, 0.0f), 15.0f, 1.5f);
+    g.drawRoundedRectangle(0.75f, 0.75f, std::max(getWidth() - 1.5f, 0.0f), std::max(getHeight() - 1.5f, 0.0f), 15.0f,
+                           1.5f);
 }

@@ -9,7 +9,8 @@ namespace
 {
 std::unique_ptr<juce::Component> desktop(bool signedIn, const juce::String& email, bool open)
 {
-    auto preview = std::make_unique<PreviewBackdrop>(AccountPanelComponent::defaultWidth, AccountPanelComponent::defaultHeight);
+    auto preview =
+        std::make_unique<PreviewBackdrop>(AccountPanelComponent::defaultWidth, AccountPanelComponent::defaultHeight);
     auto& panel = preview->place(std::make_unique<AccountPanelComponent>(nullptr, false));
     panel.isLoggedIn = signedIn;
     panel.userName = signedIn ? "Ann Lee" : "";

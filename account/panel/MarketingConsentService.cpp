@@ -90,7 +90,8 @@ bool MarketingConsentService::fetchProfile(const juce::String& token, Profile& p
     }
     profile.email = firstText(parsed, {"email", "user_email", "username"});
     profile.fullName = firstText(parsed, {"full_name", "fullName", "name"});
-    for (const char* key : {"isEmailNotificationsEnabled", "is_email_notifications_enabled", "email_notifications_enabled"})
+    for (const char* key :
+         {"isEmailNotificationsEnabled", "is_email_notifications_enabled", "email_notifications_enabled"})
         if (parsed.hasProperty(key))
         {
             profile.emailNotificationsEnabled = (bool) parsed[key];

@@ -120,8 +120,8 @@ void AuthModeTabStrip::paint(juce::Graphics& g)
             // The white icon in the text's colour, so that it also reads on a light theme.
             const auto tinted = Theme::SvgIcon::createRetintedCopy(icons[i], Text::PRIMARY);
             const auto* icon = tinted != nullptr ? tinted.get() : icons[i];
-            icon->drawWithin(g, {left + fitted + 5.0f, H * 0.5f - 6.5f, 13.0f, 13.0f}, juce::RectanglePlacement::centred,
-                             selected ? 1.0f : 0.72f);
+            icon->drawWithin(g, {left + fitted + 5.0f, H * 0.5f - 6.5f, 13.0f, 13.0f},
+                             juce::RectanglePlacement::centred, selected ? 1.0f : 0.72f);
         }
         else
         {

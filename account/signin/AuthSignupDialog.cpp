@@ -61,24 +61,14 @@ void opensAddress(juce::HyperlinkButton& link, juce::String address)
 } // namespace
 
 AuthSignupDialog::AuthSignupDialog(juce::Component* hostComponent, LoginUtilities& state)
-    : fullNameField({}, 0),
-      emailField({}, 0),
-      passwordField("passwordField", '*'),
-      confirmField("confirmPasswordField", '*'),
-      showHideButton({}),
-      cloudChoice({}),
-      localChoice({}),
-      syncInfoButton("?"),
-      loginEmailField({}, 0),
-      loginPasswordField("loginPasswordField", '*'),
-      loginShowHideButton({}),
-      appleButton({}),
-      googleButton({}),
-      phoneButton({}),
-      signInState(state),
+    : fullNameField({}, 0), emailField({}, 0), passwordField("passwordField", '*'),
+      confirmField("confirmPasswordField", '*'), showHideButton({}), cloudChoice({}), localChoice({}),
+      syncInfoButton("?"), loginEmailField({}, 0), loginPasswordField("loginPasswordField", '*'),
+      loginShowHideButton({}), appleButton({}), googleButton({}), phoneButton({}), signInState(state),
       host(hostComponent)
 {
-    for (auto* label : {&fullNameLabel, &emailLabel, &confirmLabel, &syncModeLabel, &loginEmailLabel, &loginPasswordLabel})
+    for (auto* label :
+         {&fullNameLabel, &emailLabel, &confirmLabel, &syncModeLabel, &loginEmailLabel, &loginPasswordLabel})
         styleLabel(*label, 14.0f);
     styleLabel(passwordLabel, 16.0f);
     styleLabel(requirementsHeading, 12.0f);
@@ -88,11 +78,14 @@ AuthSignupDialog::AuthSignupDialog(juce::Component* hostComponent, LoginUtilitie
     styleStyledText(offlineInfoText, 14.0f, juce::Justification::topLeft);
 
     for (juce::Component* c : std::initializer_list<juce::Component*>{
-             &fullNameLabel, &fullNameField, &emailLabel, &emailField, &passwordLabel, &passwordField, &confirmLabel,
-             &confirmField, &showHideButton, &signupButton, &loginLink, &requirementsHeading, &requirementsList,
-             &syncModeLabel, &cloudChoice, &localChoice, &syncInfoButton, &syncRequiredNotice, &privacyLink,
-             &loginEmailLabel, &loginEmailField, &loginPasswordLabel, &loginPasswordField, &loginShowHideButton,
-             &signInButton, &forgotPasswordLink, &backLink, &offlineInfoText, &proceedButton, &closeButton})
+             &fullNameLabel,    &fullNameField,      &emailLabel,         &emailField,
+             &passwordLabel,    &passwordField,      &confirmLabel,       &confirmField,
+             &showHideButton,   &signupButton,       &loginLink,          &requirementsHeading,
+             &requirementsList, &syncModeLabel,      &cloudChoice,        &localChoice,
+             &syncInfoButton,   &syncRequiredNotice, &privacyLink,        &loginEmailLabel,
+             &loginEmailField,  &loginPasswordLabel, &loginPasswordField, &loginShowHideButton,
+             &signInButton,     &forgotPasswordLink, &backLink,           &offlineInfoText,
+             &proceedButton,    &closeButton})
         addAndMakeVisible(c);
 
     showHideButton.onClick = [this] { togglePasswordVisibility(); };
@@ -161,7 +154,8 @@ AuthSignupDialog::~AuthSignupDialog()
     emailNoticeDialog.reset();
     phoneDialog.reset();
     socialCoordinator.cancel();
-    for (auto* button : {&socialCancelButton, &signupButton, &signInButton, &loginLink, &backLink, &closeButton, &proceedButton})
+    for (auto* button :
+         {&socialCancelButton, &signupButton, &signInButton, &loginLink, &backLink, &closeButton, &proceedButton})
         button->setLookAndFeel(nullptr);
 }
 
@@ -173,8 +167,9 @@ void AuthSignupDialog::setupSocialComponents()
 
     styleStyledText(socialHeadline, 18.0f, juce::Justification::centred);
     addChildComponent(socialHeadline);
-    for (auto [button, icon] : {std::pair{&appleButton, SignInIcons::apple}, std::pair{&googleButton, SignInIcons::google},
-                                std::pair{&phoneButton, SignInIcons::qrCode}})
+    for (auto [button, icon] :
+         {std::pair{&appleButton, SignInIcons::apple}, std::pair{&googleButton, SignInIcons::google},
+          std::pair{&phoneButton, SignInIcons::qrCode}})
     {
         button->setFontSize(15.0f);
         button->setMainIconFromSvg(icon);
@@ -274,7 +269,8 @@ void AuthSignupDialog::applyThemeColours()
     linkLook.setColour(juce::TextButton::buttonColourId, TC::Text::COMBOBOX_BACKGROUND);
     actionLook.setColour(juce::TextButton::buttonColourId, TC::DialogOverlay::BACKGROUND);
 
-    for (auto* field : {&fullNameField, &emailField, &passwordField, &confirmField, &loginEmailField, &loginPasswordField})
+    for (auto* field :
+         {&fullNameField, &emailField, &passwordField, &confirmField, &loginEmailField, &loginPasswordField})
     {
         field->setColour(juce::TextEditor::backgroundColourId, TC::Auth::PILL_EDITOR_BG.withAlpha((juce::uint8) 0x66));
         field->setColour(juce::TextEditor::outlineColourId, TC::Auth::PILL_EDITOR_OUTLINE);
@@ -293,7 +289,8 @@ void AuthSignupDialog::applyThemeColours()
     syncRequiredNotice.setTextColour(TC::Status::WARNING_ORANGE);
     for (auto* link : {&privacyLink, &forgotPasswordLink})
         link->setColour(juce::HyperlinkButton::textColourId, Theme::readableText(TC::Status::LINK_BLUE));
-    for (auto* button : {&loginLink, &signupButton, &signInButton, &backLink, &proceedButton, &socialCancelButton, &closeButton})
+    for (auto* button :
+         {&loginLink, &signupButton, &signInButton, &backLink, &proceedButton, &socialCancelButton, &closeButton})
         button->setColour(juce::TextButton::textColourOffId, primary());
     for (auto* button : {&loginLink, &signupButton, &signInButton, &backLink, &proceedButton, &socialCancelButton})
         button->setColour(juce::TextButton::textColourOnId, primary());
@@ -348,8 +345,8 @@ void AuthSignupDialog::setSignupComponentsVisible(bool visible)
 
 void AuthSignupDialog::setLoginComponentsVisible(bool visible)
 {
-    setGroupVisible({&loginEmailLabel, &loginEmailField, &loginPasswordLabel, &loginPasswordField,
-                     &loginShowHideButton, &signInButton, &forgotPasswordLink, &backLink},
+    setGroupVisible({&loginEmailLabel, &loginEmailField, &loginPasswordLabel, &loginPasswordField, &loginShowHideButton,
+                     &signInButton, &forgotPasswordLink, &backLink},
                     visible);
 }
 
@@ -371,7 +368,8 @@ void AuthSignupDialog::setSocialBusy(bool busy, const juce::String& status, bool
 {
     socialBusy = busy;
     socialCancelShown = cancellable;
-    for (juce::Component* c : std::initializer_list<juce::Component*>{&appleButton, &googleButton, &phoneButton, &tabStrip})
+    for (juce::Component* c :
+         std::initializer_list<juce::Component*>{&appleButton, &googleButton, &phoneButton, &tabStrip})
         c->setEnabled(!busy);
     socialStatusText.setText(status);
     fitSocialStatusFont();

@@ -59,7 +59,8 @@ public:
     /** A sign-up succeeded (or a social sign-in delivered tokens, with an empty password); authJson
         is the one-line {"token", "refresh_token"} object. */
     std::function<void(const juce::String& fullName, const juce::String& email, const juce::String& password,
-                       const juce::String& authJson)> onAuthenticated;
+                       const juce::String& authJson)>
+        onAuthenticated;
     /** The login form was submitted with these texts (the form is already empty). */
     std::function<void(const juce::String& email, const juce::String& password)> onLoginRequested;
     std::function<void()> onContinueAnonymously;

@@ -140,8 +140,8 @@ void AuthSignupDialog::continueClaimAfterLogin()
     {
         const bool fresh = claim.hasFreshCredential;
         TaskManager::getInstance().auth()->linkIdentity(
-            signInState.token.get(), claim.provider == social::Provider::Apple ? "apple" : "google", claim.identityToken,
-            claim.nonce, claim.password, fresh ? claim.authorizationCode : juce::String(),
+            signInState.token.get(), claim.provider == social::Provider::Apple ? "apple" : "google",
+            claim.identityToken, claim.nonce, claim.password, fresh ? claim.authorizationCode : juce::String(),
             fresh ? claim.clientId : juce::String(), [safe](AuthTaskDispatcher::SocialAuthResult answer) {
                 // A pool thread: only hand the answer on.
                 juce::MessageManager::callAsync([safe, answer] {
@@ -214,7 +214,8 @@ void AuthSignupDialog::handleLinkResult(const AuthTaskDispatcher::SocialAuthResu
         claim.freshCredentialRequested = true;
         juce::Component::SafePointer<AuthSignupDialog> safe(this);
         socialCoordinator.obtainFreshCredential(
-            claim.provider, this, [safe](bool ok, bool cancelled, social::NativeCredential credential, juce::String message) {
+            claim.provider, this,
+            [safe](bool ok, bool cancelled, social::NativeCredential credential, juce::String message) {
                 if (safe == nullptr || safe->pendingClaim == nullptr)
                     return;
                 if (ok)

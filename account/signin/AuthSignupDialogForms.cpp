@@ -113,7 +113,8 @@ void AuthSignupDialog::maskLoginPassword()
 
 void AuthSignupDialog::clearAllFields()
 {
-    for (auto* field : {&fullNameField, &emailField, &passwordField, &confirmField, &loginEmailField, &loginPasswordField})
+    for (auto* field :
+         {&fullNameField, &emailField, &passwordField, &confirmField, &loginEmailField, &loginPasswordField})
         field->clear(); // also forgets the undo history
     showHideButton.setSelected(false);
     loginShowHideButton.setSelected(false);

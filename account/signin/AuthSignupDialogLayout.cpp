@@ -190,7 +190,8 @@ void AuthSignupDialog::layoutSocial(int x, int width)
     socialStatusText.setBounds(x, status.getY(), width, std::min(s, 48));
     fitSocialStatusFont();
     status.removeFromTop(std::min(s, 48));
-    socialCancelButton.setBounds(x + (width - 120) / 2, status.getY() + (std::min(status.getHeight(), 22) - 22) / 2, 120, 22);
+    socialCancelButton.setBounds(x + (width - 120) / 2, status.getY() + (std::min(status.getHeight(), 22) - 22) / 2,
+                                 120, 22);
     socialCancelButton.setVisible(socialBusy && socialCancelShown);
     appleButton.setVisible(true);
     googleButton.setVisible(true);

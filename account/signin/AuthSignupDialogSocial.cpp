@@ -33,8 +33,8 @@ juce::String AuthSignupDialog::deviceLabel()
 {
     // The plug-in has no application object; both builds name themselves "Tessaly".
     auto* application = juce::JUCEApplicationBase::getInstance();
-    return OAuthBrowserFlow::deviceLabelForThisBuild(application != nullptr ? application->getApplicationName()
-                                                                            : juce::String(AppConstants::applicationName));
+    return OAuthBrowserFlow::deviceLabelForThisBuild(
+        application != nullptr ? application->getApplicationName() : juce::String(AppConstants::applicationName));
 }
 
 juce::Component& AuthSignupDialog::dialogHost()
@@ -112,13 +112,12 @@ void AuthSignupDialog::handleSocialResult(const social::SignInResult& result)
     {
         case social::Outcome::Success:
         {
-            const auto email = result.email.isNotEmpty() ? result.email : social::emailFromIdentityToken(result.identityToken);
+            const auto email =
+                result.email.isNotEmpty() ? result.email : social::emailFromIdentityToken(result.identityToken);
             finishSocialSignIn(result.accessToken, result.refreshToken, email, result.userName);
             return;
         }
-        case social::Outcome::Denied:
-            setSocialIdle();
-            return;
+        case social::Outcome::Denied: setSocialIdle(); return;
         case social::Outcome::TimedOut:
             setSocialIdle();
             showError(withProvider("social_error_timeout", name));

@@ -65,8 +65,7 @@ void CustomErrorDialog::paint(juce::Graphics& g)
 
     const bool compact = isCompact();
     const int inset = compact ? 14 : 20;
-    DialogFrame::paintTitle(g, title, compact ? 18.0f : 24.0f,
-                            {inset, inset, std::max(getWidth() - 2 * inset, 0), 40});
+    DialogFrame::paintTitle(g, title, compact ? 18.0f : 24.0f, {inset, inset, std::max(getWidth() - 2 * inset, 0), 40});
 
     const float x = compact ? 18.0f : 30.0f;
     const float baseline = compact ? 50.0f : 70.0f;

@@ -42,7 +42,7 @@ void OAuthBrowserFlow::start(social::Provider provider, const juce::String& devi
     TaskManager::getInstance().auth()->startDeviceCode(
         hint, AuthTaskDispatcher::clientKind(), deviceLabel,
         [this, run, alive = std::weak_ptr<int>(livenessToken)](bool ok, AuthTaskDispatcher::DeviceCodeSession session,
-                                                                juce::String error) {
+                                                               juce::String error) {
             postToRun(this, alive, run,
                       [ok, session, error](OAuthBrowserFlow& flow) { flow.sessionAnswered(ok, session, error); });
         });
@@ -53,13 +53,15 @@ void OAuthBrowserFlow::sessionAnswered(bool ok, const AuthTaskDispatcher::Device
 {
     if (!ok)
     {
-        finish(social::Outcome::Failed, "device_code_failed", error.isNotEmpty() ? error : juce::String(couldNotStartText));
+        finish(social::Outcome::Failed, "device_code_failed",
+               error.isNotEmpty() ? error : juce::String(couldNotStartText));
         return;
     }
 
     // The page the listener is sent to (or that the phone code leads to) must be the service's own
     // secure page: anything else from the answer is not opened.
-    const auto page = session.verificationUriComplete.isNotEmpty() ? session.verificationUriComplete : session.verificationUri;
+    const auto page =
+        session.verificationUriComplete.isNotEmpty() ? session.verificationUriComplete : session.verificationUri;
     if (!social::isTrustedVerificationAddress(page))
     {
         finish(social::Outcome::Failed, "device_code_failed", couldNotStartText);
@@ -100,7 +102,8 @@ void OAuthBrowserFlow::timerCallback()
     pollInFlight = true;
     const auto run = generation;
     TaskManager::getInstance().auth()->pollDeviceToken(
-        deviceCode, [this, run, alive = std::weak_ptr<int>(livenessToken)](AuthTaskDispatcher::SocialAuthResult answer) {
+        deviceCode,
+        [this, run, alive = std::weak_ptr<int>(livenessToken)](AuthTaskDispatcher::SocialAuthResult answer) {
             postToRun(this, alive, run, [answer](OAuthBrowserFlow& flow) { flow.pollAnswered(answer); });
         });
 }
@@ -195,6 +198,7 @@ juce::String OAuthBrowserFlow::deviceLabelFor(const juce::String& name, bool ins
 juce::String OAuthBrowserFlow::deviceLabelForThisBuild(const juce::String& name)
 {
     const bool insidePlugin = AuthTaskDispatcher::runsInsidePlugin();
-    return deviceLabelFor(name, insidePlugin, insidePlugin ? juce::String(juce::PluginHostType().getHostDescription()) : juce::String(),
+    return deviceLabelFor(name, insidePlugin,
+                          insidePlugin ? juce::String(juce::PluginHostType().getHostDescription()) : juce::String(),
                           juce::SystemStats::getComputerName());
 }

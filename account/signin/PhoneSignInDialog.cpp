@@ -12,12 +12,24 @@ using SocialDialogParts::text;
 
 namespace
 {
-const juce::Font titleFont() { return juce::Font(20.0f, juce::Font::bold); }
-const juce::Font bodyFont() { return juce::Font(16.0f); }
-const juce::Font stepsFont() { return juce::Font(14.0f); }
+const juce::Font titleFont()
+{
+    return juce::Font(20.0f, juce::Font::bold);
+}
+const juce::Font bodyFont()
+{
+    return juce::Font(16.0f);
+}
+const juce::Font stepsFont()
+{
+    return juce::Font(14.0f);
+}
 
 /** Takes n pixels (at most what is left) from the top or the bottom of area. */
-juce::Rectangle<int> fromTop(juce::Rectangle<int>& area, int n) { return area.removeFromTop(std::min(n, area.getHeight())); }
+juce::Rectangle<int> fromTop(juce::Rectangle<int>& area, int n)
+{
+    return area.removeFromTop(std::min(n, area.getHeight()));
+}
 juce::Rectangle<int> fromBottom(juce::Rectangle<int>& area, int n)
 {
     return area.removeFromBottom(std::min(n, area.getHeight()));
@@ -79,8 +91,8 @@ PhoneSignInDialog::~PhoneSignInDialog()
 
 juce::String PhoneSignInDialog::approvalAddressFor(const AuthTaskDispatcher::DeviceCodeSession& session)
 {
-    const auto page = session.verificationUriComplete.isNotEmpty() ? session.verificationUriComplete
-                                                                    : session.verificationUri;
+    const auto page =
+        session.verificationUriComplete.isNotEmpty() ? session.verificationUriComplete : session.verificationUri;
     const juce::URL base(page.upToFirstOccurrenceOf("?", false, false));
     auto path = base.getSubPath().trimCharactersAtEnd("/");
     if (path.endsWithIgnoreCase("authorize"))
@@ -196,7 +208,8 @@ void PhoneSignInDialog::applyThemeColours()
     titleLabel.setColour(juce::Label::textColourId, TC::Text::PRIMARY);
     bodyLabel.setColour(juce::Label::textColourId, primary(0xE6));
     codeLabel.setColour(juce::Label::textColourId, Theme::readableText(TC::CorePalette::PURPLE_MAGENTA));
-    statusLabel.setColour(juce::Label::textColourId, isFailure(status) ? Theme::readableText(TC::CorePalette::WARNING_RED) : primary(0xD9));
+    statusLabel.setColour(juce::Label::textColourId,
+                          isFailure(status) ? Theme::readableText(TC::CorePalette::WARNING_RED) : primary(0xD9));
     stepsLabel.setColour(juce::Label::textColourId, primary(0xCC));
     getAppLabel.setColour(juce::Label::textColourId, primary(0xB2));
     for (auto* qr : {&sessionQr, &getAppQr})
@@ -258,7 +271,9 @@ void PhoneSignInDialog::resized()
     const int x = content.getX();
 
     auto area = content;
-    const auto line = [x, W](juce::Component& c, juce::Rectangle<int> strip) { c.setBounds(x, strip.getY(), W, strip.getHeight()); };
+    const auto line = [x, W](juce::Component& c, juce::Rectangle<int> strip) {
+        c.setBounds(x, strip.getY(), W, strip.getHeight());
+    };
     line(titleLabel, fromTop(area, titleHeightForWidth(W)));
     fromTop(area, 10);
     line(bodyLabel, fromTop(area, bodyHeightForWidth(W)));
@@ -272,7 +287,8 @@ void PhoneSignInDialog::resized()
     fromBottom(area, 10);
     // A long status (an expired code says what to do next) takes a second line rather than being cut.
     const int statusRoom = W - statusLabel.getBorderSize().getLeftAndRight();
-    line(statusLabel, fromBottom(area, std::max(22, measuredHeight(statusLabel.getText(), statusLabel.getFont(), statusRoom) + 4)));
+    line(statusLabel,
+         fromBottom(area, std::max(22, measuredHeight(statusLabel.getText(), statusLabel.getFont(), statusRoom) + 4)));
     fromBottom(area, 4);
     line(codeLabel, fromBottom(area, 28));
     fromBottom(area, 10);

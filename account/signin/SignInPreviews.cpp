@@ -25,10 +25,7 @@ public:
 
     AuthSignupDialog& dialog() { return *backdrop.find<AuthSignupDialog>(); }
 
-    void resized() override
-    {
-        backdrop.setBounds(getLocalBounds());
-    }
+    void resized() override { backdrop.setBounds(getLocalBounds()); }
 
 private:
     LoginUtilities signInState;
@@ -125,8 +122,10 @@ std::unique_ptr<juce::Component> createErrorDialog()
 
 std::unique_ptr<juce::Component> createTwoFactorDialog()
 {
-    auto preview = std::make_unique<PreviewBackdrop>(TwoFactorAuthDialog::defaultWidth, TwoFactorAuthDialog::defaultHeight);
-    auto& dialog = preview->place(std::make_unique<TwoFactorAuthDialog>("ann@example.org", true, nullptr, nullptr, "email"));
+    auto preview =
+        std::make_unique<PreviewBackdrop>(TwoFactorAuthDialog::defaultWidth, TwoFactorAuthDialog::defaultHeight);
+    auto& dialog =
+        preview->place(std::make_unique<TwoFactorAuthDialog>("ann@example.org", true, nullptr, nullptr, "email"));
     dialog.getCodeField().setText("1234", juce::dontSendNotification);
     return preview;
 }
@@ -136,8 +135,9 @@ std::unique_ptr<juce::Component> createSyncModeInfo()
     auto preview = std::make_unique<PreviewBackdrop>(420, 650);
     // A clock that has run the whole slide by the first tick.
     auto ticks = std::make_shared<juce::int64>(0);
-    auto& panel = preview->place(std::make_unique<SyncModeInfoPanel>([ticks] { return (*ticks)++ * SyncModeInfoPanel::slideMs; }),
-                                 {0, 0, 420, 650});
+    auto& panel =
+        preview->place(std::make_unique<SyncModeInfoPanel>([ticks] { return (*ticks)++ * SyncModeInfoPanel::slideMs; }),
+                       {0, 0, 420, 650});
     panel.setTargetBounds({0, 0, 420, 650});
     panel.toggleOpen();
     panel.timerCallback();

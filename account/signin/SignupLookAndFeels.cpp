@@ -8,13 +8,13 @@ namespace SignupLooks
 {
 juce::Colour darkenedBy03(juce::Colour colour) noexcept
 {
-    const auto scale = [](juce::uint8 c) { return (juce::uint8) ((float) c / 1.3f); };
+    const auto scale = [](juce::uint8 c) { return (juce::uint8)((float) c / 1.3f); };
     return juce::Colour(scale(colour.getRed()), scale(colour.getGreen()), scale(colour.getBlue()), colour.getAlpha());
 }
 
 juce::Colour brightenedBy01(juce::Colour colour) noexcept
 {
-    const auto lift = [](juce::uint8 c) { return (juce::uint8) (255.0f - (255.0f - (float) c) / 1.1f); };
+    const auto lift = [](juce::uint8 c) { return (juce::uint8)(255.0f - (255.0f - (float) c) / 1.1f); };
     return juce::Colour(lift(colour.getRed()), lift(colour.getGreen()), lift(colour.getBlue()), colour.getAlpha());
 }
 } // namespace SignupLooks
@@ -44,7 +44,8 @@ void SignupActionButtonLookAndFeel::drawButtonBackground(juce::Graphics& g, juce
     g.drawRoundedRectangle(area, area.getHeight() * 0.5f, 2.0f);
 }
 
-void UnderlinedTextLinkLookAndFeel::drawButtonBackground(juce::Graphics&, juce::Button&, const juce::Colour&, bool, bool)
+void UnderlinedTextLinkLookAndFeel::drawButtonBackground(juce::Graphics&, juce::Button&, const juce::Colour&, bool,
+                                                         bool)
 {
 }
 

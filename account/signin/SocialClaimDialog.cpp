@@ -10,12 +10,10 @@ namespace TC = TemplateConstantsV2;
 using SocialDialogParts::text;
 
 SocialClaimDialog::SocialClaimDialog(social::Provider provider, const juce::String& address,
-                                     std::function<void(const juce::String&)> submitted, std::function<void()> cancelled)
-    : providerName(social::displayName(provider)),
-      isApple(provider == social::Provider::Apple),
-      email(address),
-      onSubmit(std::move(submitted)),
-      onCancel(std::move(cancelled)),
+                                     std::function<void(const juce::String&)> submitted,
+                                     std::function<void()> cancelled)
+    : providerName(social::displayName(provider)), isApple(provider == social::Provider::Apple), email(address),
+      onSubmit(std::move(submitted)), onCancel(std::move(cancelled)),
       passwordField(std::make_unique<TransparentTextEditor>("claimPassword", (juce::juce_wchar) '*'))
 {
     const auto style = [this](juce::Label& line, const juce::Font& font, juce::Justification justification) {
@@ -94,9 +92,11 @@ void SocialClaimDialog::cancel()
 void SocialClaimDialog::setBusy(bool nowBusy)
 {
     busy = nowBusy;
-    for (juce::Component* c : std::initializer_list<juce::Component*>{&connectButton, &cancelButton, passwordField.get()})
+    for (juce::Component* c :
+         std::initializer_list<juce::Component*>{&connectButton, &cancelButton, passwordField.get()})
         c->setEnabled(!busy);
-    SocialDialogParts::setButtonTextIfChanged(connectButton, text(busy ? "social_claim_connecting" : "social_claim_connect"));
+    SocialDialogParts::setButtonTextIfChanged(connectButton,
+                                              text(busy ? "social_claim_connecting" : "social_claim_connect"));
     repaint();
 }
 
@@ -118,7 +118,8 @@ void SocialClaimDialog::applyLocaleStrings()
     passwordField->placeholderText = placeholder;
     passwordField->placeholderColour = SocialDialogParts::placeholderColour();
     passwordField->setTextToShowWhenEmpty(placeholder, passwordField->placeholderColour);
-    SocialDialogParts::setButtonTextIfChanged(connectButton, text(busy ? "social_claim_connecting" : "social_claim_connect"));
+    SocialDialogParts::setButtonTextIfChanged(connectButton,
+                                              text(busy ? "social_claim_connecting" : "social_claim_connect"));
     SocialDialogParts::setButtonTextIfChanged(cancelButton, text("twofactor_cancel"));
 }
 

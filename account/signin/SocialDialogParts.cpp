@@ -50,7 +50,8 @@ void presentOnTop(juce::Component& host, juce::Component& dialog, int width, int
 {
     dialog.setVisible(true);
     host.addChildComponent(dialog);
-    dialog.setBounds(juce::Rectangle<int>(std::max(width, 0), std::max(height, 0)).withCentre(host.getLocalBounds().getCentre()));
+    dialog.setBounds(
+        juce::Rectangle<int>(std::max(width, 0), std::max(height, 0)).withCentre(host.getLocalBounds().getCentre()));
     dialog.toFront(true);
     dialog.setAlwaysOnTop(true);
 }

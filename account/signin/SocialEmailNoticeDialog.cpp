@@ -11,14 +11,21 @@ using SocialDialogParts::text;
 
 namespace
 {
-juce::Font titleFont() { return juce::Font(20.0f, juce::Font::bold); }
-juce::Font bodyFont() { return juce::Font(18.0f); }
+juce::Font titleFont()
+{
+    return juce::Font(20.0f, juce::Font::bold);
+}
+juce::Font bodyFont()
+{
+    return juce::Font(18.0f);
+}
 } // namespace
 
 SocialEmailNoticeDialog::SocialEmailNoticeDialog(const juce::String& relayAddress, std::function<void()> done)
     : address(relayAddress), onDone(std::move(done))
 {
-    const auto style = [this](juce::Label& line, const juce::Font& font, juce::Justification justification, float scale) {
+    const auto style = [this](juce::Label& line, const juce::Font& font, juce::Justification justification,
+                              float scale) {
         line.setFont(font);
         line.setJustificationType(justification);
         line.setMinimumHorizontalScale(scale);
@@ -82,7 +89,8 @@ void SocialEmailNoticeDialog::applyLocaleStrings()
     titleLabel.setText(text("social_hidden_email_title"), juce::dontSendNotification);
     bodyLabel.setText(text("social_hidden_email_body"), juce::dontSendNotification);
     SocialDialogParts::setButtonTextIfChanged(doneButton, text("social_hidden_email_done"));
-    SocialDialogParts::setButtonTextIfChanged(copyButton, text(copied ? "social_hidden_email_copied" : "social_hidden_email_copy"));
+    SocialDialogParts::setButtonTextIfChanged(copyButton,
+                                              text(copied ? "social_hidden_email_copied" : "social_hidden_email_copy"));
 }
 
 void SocialEmailNoticeDialog::applyThemeColours()
@@ -126,7 +134,8 @@ int SocialEmailNoticeDialog::titleHeightForWidth(int width) const
 int SocialEmailNoticeDialog::preferredHeightForWidth(int width) const
 {
     const int bodyRoom = width - 44 - bodyLabel.getBorderSize().getLeftAndRight();
-    return titleHeightForWidth(width - 44) + measuredHeight(text("social_hidden_email_body"), bodyFont(), bodyRoom) + 150;
+    return titleHeightForWidth(width - 44) + measuredHeight(text("social_hidden_email_body"), bodyFont(), bodyRoom)
+           + 150;
 }
 
 void SocialEmailNoticeDialog::resized()

@@ -45,7 +45,8 @@ bool isTrustedVerificationAddress(const juce::String& address)
     const juce::URL url(address);
     const auto scheme = url.getScheme().toLowerCase();
     auto host = url.getDomain();
-    if (host.isEmpty() || address.fromFirstOccurrenceOf("://", false, false).upToFirstOccurrenceOf("/", false, false).contains("@"))
+    if (host.isEmpty()
+        || address.fromFirstOccurrenceOf("://", false, false).upToFirstOccurrenceOf("/", false, false).contains("@"))
         return false;
     if (scheme == "https")
         return true;

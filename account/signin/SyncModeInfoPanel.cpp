@@ -57,15 +57,14 @@ SyncModeInfoPanel::~SyncModeInfoPanel()
 
 void SyncModeInfoPanel::applyTexts()
 {
-    const std::pair<juce::Label*, const char*> rows[] = {
-        {&titleLabel, "sync_info_title"},
-        {&cloudTitle, "sync_info_cloud_title"},
-        {&cloudDescription, "sync_info_cloud_desc"},
-        {&localTitle, "sync_info_local_title"},
-        {&localDescription, "sync_info_local_desc"},
-        {&compatibilityTitle, "sync_info_migration_title"},
-        {&compatibilityDescription, "sync_info_migration_desc"},
-        {&warningLabel, "sync_info_warning"}};
+    const std::pair<juce::Label*, const char*> rows[] = {{&titleLabel, "sync_info_title"},
+                                                         {&cloudTitle, "sync_info_cloud_title"},
+                                                         {&cloudDescription, "sync_info_cloud_desc"},
+                                                         {&localTitle, "sync_info_local_title"},
+                                                         {&localDescription, "sync_info_local_desc"},
+                                                         {&compatibilityTitle, "sync_info_migration_title"},
+                                                         {&compatibilityDescription, "sync_info_migration_desc"},
+                                                         {&warningLabel, "sync_info_warning"}};
     for (const auto& [label, key] : rows)
         label->setText(text(key), juce::dontSendNotification);
 }
@@ -207,9 +206,10 @@ void SyncModeInfoPanel::resized()
 
     auto body = area.reduced(24, 16);
     const std::pair<juce::Component*, int> rows[] = {
-        {&cloudTitle, 26}, {nullptr, 8}, {&cloudDescription, 100}, {nullptr, 20}, {&localTitle, 26}, {nullptr, 8},
-        {&localDescription, 100}, {nullptr, 20}, {&compatibilityTitle, 22}, {nullptr, 4},
-        {&compatibilityDescription, 50}, {nullptr, 16}, {&warningLabel, 48}};
+        {&cloudTitle, 26},         {nullptr, 8}, {&cloudDescription, 100},        {nullptr, 20},
+        {&localTitle, 26},         {nullptr, 8}, {&localDescription, 100},        {nullptr, 20},
+        {&compatibilityTitle, 22}, {nullptr, 4}, {&compatibilityDescription, 50}, {nullptr, 16},
+        {&warningLabel, 48}};
     for (const auto& [child, height] : rows)
     {
         const auto slice = body.removeFromTop(std::min(height, body.getHeight()));

@@ -180,8 +180,9 @@ void TwoFactorAuthDialog::applyThemeColours()
     titleLabel.setColour(juce::Label::textColourId, TC::Text::PRIMARY);
     instructionLabel.setColour(juce::Label::textColourId, TC::Text::SECONDARY);
     contactLabel.setColour(juce::Label::textColourId, Theme::readableText(TC::CorePalette::PURPLE_MAGENTA));
-    statusLabel.setColour(juce::Label::textColourId,
-                          Theme::readableText(twoFactorEnabled ? TC::Status::TWO_FA_ENABLED : TC::CorePalette::ACTIVE_ORANGE));
+    statusLabel.setColour(
+        juce::Label::textColourId,
+        Theme::readableText(twoFactorEnabled ? TC::Status::TWO_FA_ENABLED : TC::CorePalette::ACTIVE_ORANGE));
     messageLabel.setColour(juce::Label::textColourId, Theme::readableText(TC::CorePalette::WARNING_RED));
     if (codeField != nullptr)
     {

@@ -93,9 +93,10 @@ public:
     {
         for (int attempt = 0; attempt < 10 && fd < 0; ++attempt)
         {
-            const auto candidate = folder.getChildFile(partialPrefix + juce::String::toHexString(juce::Random().nextInt64())
-                                                       + partialSuffix);
-            fd = ::open(candidate.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+            const auto candidate = folder.getChildFile(
+                partialPrefix + juce::String::toHexString(juce::Random().nextInt64()) + partialSuffix);
+            fd = ::open(candidate.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                        0644);
             if (fd >= 0)
                 partial = candidate;
         }
@@ -201,8 +202,8 @@ juce::String percentDecode(const juce::String& text)
     {
         if (utf8[i] == '%' && i + 2 < length)
         {
-            const int high = hexValue((juce::juce_wchar) (unsigned char) utf8[i + 1]);
-            const int low = hexValue((juce::juce_wchar) (unsigned char) utf8[i + 2]);
+            const int high = hexValue((juce::juce_wchar)(unsigned char) utf8[i + 1]);
+            const int low = hexValue((juce::juce_wchar)(unsigned char) utf8[i + 2]);
             if (high >= 0 && low >= 0 && high + low > 0) // "%00" stays as written: no name holds a NUL
             {
                 bytes.writeByte((char) (high * 16 + low));
@@ -272,17 +273,19 @@ juce::String storedName(const juce::String& version, const juce::String& suggest
                       + (numbers.isEmpty() ? juce::String("update") : numbers.joinIntoString("."));
 
     const auto lower = suggested.toLowerCase();
-    for (const char* extension : {".tar.gz", ".tar.xz", ".tgz", ".pkg", ".dmg", ".zip", ".deb", ".rpm", ".appimage", ".exe", ".msi"})
+    for (const char* extension :
+         {".tar.gz", ".tar.xz", ".tgz", ".pkg", ".dmg", ".zip", ".deb", ".rpm", ".appimage", ".exe", ".msi"})
         if (lower.endsWith(extension))
-            return stem + (juce::String(extension) == ".appimage" ? juce::String(".AppImage") : juce::String(extension));
+            return stem
+                   + (juce::String(extension) == ".appimage" ? juce::String(".AppImage") : juce::String(extension));
     return stem + ".bin";
 }
 
 int removeLeftoverPartials(const juce::File& folder)
 {
     int removed = 0;
-    for (const auto& entry : juce::RangedDirectoryIterator(folder, false, juce::String(partialPrefix) + "*" + partialSuffix,
-                                                           juce::File::findFiles))
+    for (const auto& entry : juce::RangedDirectoryIterator(
+             folder, false, juce::String(partialPrefix) + "*" + partialSuffix, juce::File::findFiles))
     {
         const auto& file = entry.getFile();
         const int fd = ::open(file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
@@ -313,7 +316,8 @@ Result download(const juce::String& address, const juce::File& folder, const std
         probe.address = address;
         probe.headers = acceptAnyLine;
         probe.timeoutMs = probeTimeoutMs;
-        const auto head = WebRequest::sendStreamed(probe, [](const WebRequest::StreamedResponse&) { return false; }, {});
+        const auto head =
+            WebRequest::sendStreamed(probe, [](const WebRequest::StreamedResponse&) { return false; }, {});
         if (head.connected && head.status >= 300 && head.status <= 399)
         {
             const auto location = headerValue(head.headers, "Location", "location").trim();
@@ -353,7 +357,8 @@ Result download(const juce::String& address, const juce::File& folder, const std
             if (head.status < 200 || head.status > 299 || !guard.acceptsLength(head.totalLength))
                 return false;
             // The server's names only suggest the kind of file; the name is the program's.
-            auto suggested = fileNameFromDisposition(headerValue(head.headers, "Content-Disposition", "content-disposition"));
+            auto suggested =
+                fileNameFromDisposition(headerValue(head.headers, "Content-Disposition", "content-disposition"));
             if (suggested.isEmpty())
                 suggested = fileNameFromAddress(source);
             if (suggested.isEmpty())

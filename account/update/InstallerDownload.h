@@ -83,14 +83,14 @@ struct Progress
 struct Result
 {
     bool success = false;
-    juce::File file;     // the stored installer, on success
-    juce::String error;  // why it failed, for logs and tests (not shown to the listener)
+    juce::File file;    // the stored installer, on success
+    juce::String error; // why it failed, for logs and tests (not shown to the listener)
 };
 
 /** Downloads the address into the folder (created when missing), blocking: a probe without
     redirects that may move the address to its "Location", then the download with up to 10
     redirects, within the bounds of options. onProgress (may be empty) is called on this thread
     after every piece. */
-Result download(const juce::String& address, const juce::File& folder,
-                const std::function<void(Progress)>& onProgress, const Options& options = {});
+Result download(const juce::String& address, const juce::File& folder, const std::function<void(Progress)>& onProgress,
+                const Options& options = {});
 } // namespace InstallerDownload

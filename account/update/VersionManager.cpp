@@ -48,9 +48,8 @@ bool VersionManager::hostIsShown() const
     return hostComponent != nullptr && hostComponent->getParentComponent() != nullptr;
 }
 
-void VersionManager::handleCheckResult(juce::Component::SafePointer<juce::Component> host, bool requested,
-                                       bool success, const VersionCheckService::VersionInfo& info,
-                                       const juce::String& error)
+void VersionManager::handleCheckResult(juce::Component::SafePointer<juce::Component> host, bool requested, bool success,
+                                       const VersionCheckService::VersionInfo& info, const juce::String& error)
 {
     if (!success)
     {

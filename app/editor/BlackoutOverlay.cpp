@@ -36,7 +36,8 @@ juce::Font BlackoutOverlay::SymbolLookAndFeel::getTextButtonFont(juce::TextButto
     return juce::Font("Symbola", juce::jmin(18.0f, (float) buttonHeight * 0.6f), juce::Font::plain);
 }
 
-BlackoutOverlay::BlackoutOverlay() : BlackoutOverlay(PlayerController::getInstance(), std::make_unique<NowPlayingInfo>())
+BlackoutOverlay::BlackoutOverlay()
+    : BlackoutOverlay(PlayerController::getInstance(), std::make_unique<NowPlayingInfo>())
 {
 }
 
@@ -49,9 +50,11 @@ BlackoutOverlay::BlackoutOverlay(PlayerController& controller, std::unique_ptr<N
     setOpaque(true);
 
     wakeButton.setColour(juce::TextButton::buttonColourId, CorePalette::DARK_CONTROL);
-    wakeButton.setColour(juce::TextButton::textColourOffId, Theme::readableOn(GraphPalette::BORDER_GRAY, {CorePalette::DARK_CONTROL}));
+    wakeButton.setColour(juce::TextButton::textColourOffId,
+                         Theme::readableOn(GraphPalette::BORDER_GRAY, {CorePalette::DARK_CONTROL}));
     playerButton.setColour(juce::TextButton::buttonColourId, CorePalette::DARK_CONTROL);
-    playerButton.setColour(juce::TextButton::textColourOffId, Theme::readableOn(GraphPalette::BORDER_GRAY, {CorePalette::DARK_CONTROL}));
+    playerButton.setColour(juce::TextButton::textColourOffId,
+                           Theme::readableOn(GraphPalette::BORDER_GRAY, {CorePalette::DARK_CONTROL}));
     playerButton.setColour(juce::TextButton::buttonOnColourId, CorePalette::DARK_CONTROL_ACTIVE);
     playerButton.setColour(juce::TextButton::textColourOnId, WhiteAlpha::A67);
     playerButton.setClickingTogglesState(true);

@@ -33,7 +33,8 @@ bool gunzipFile(const juce::File& source, const juce::File& destination)
     z_stream stream{};
     if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK)
         return false;
-    std::vector<unsigned char> input(CalibrationDataDownloader::chunkBytes), output(CalibrationDataDownloader::chunkBytes);
+    std::vector<unsigned char> input(CalibrationDataDownloader::chunkBytes),
+        output(CalibrationDataDownloader::chunkBytes);
     int status = Z_OK;
     bool ok = true;
     juce::int64 written = 0; // never more than the JSON reader takes: a gzip bomb stops here
@@ -210,7 +211,8 @@ bool CalibrationDataDownloader::run(const juce::File& calFolder, const juce::Str
         // Renamed over the old file, so a reader sees the old or the new one, never none.
         if (target.isDirectory())
             target.deleteFile(); // an empty folder of that name only; one with contents stays
-        if (target.isDirectory() || std::rename(decompressed.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) != 0)
+        if (target.isDirectory()
+            || std::rename(decompressed.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) != 0)
             return fail("Failed to move decompressed file to final location: " + target.getFullPathName());
         post(onProgress, (float) (n + 1) / (float) fileCount);
     }

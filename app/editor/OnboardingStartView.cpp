@@ -46,10 +46,11 @@ OnboardingStartView::~OnboardingStartView()
 
 void OnboardingStartView::registerDemoTargets(TargetRegistry& registry)
 {
-    OnboardingDemoRegistration::registerButton(registry, hearingTestTarget, &hearingTestButton,
-                                               [this] { hearingTestButton.triggerClick(); }, "Start the hearing test");
-    OnboardingDemoRegistration::registerButton(registry, blackoutTarget, &blackoutButton,
-                                               [this] { blackoutButton.triggerClick(); }, "Switch the screen dark");
+    OnboardingDemoRegistration::registerButton(
+        registry, hearingTestTarget, &hearingTestButton, [this] { hearingTestButton.triggerClick(); },
+        "Start the hearing test");
+    OnboardingDemoRegistration::registerButton(
+        registry, blackoutTarget, &blackoutButton, [this] { blackoutButton.triggerClick(); }, "Switch the screen dark");
 }
 
 void OnboardingStartView::showHearingTestHome()

@@ -188,9 +188,11 @@ private:
             for (int32 c = 0; c < from[bus].numChannels; ++c)
             {
                 if (wide)
-                    pointers[bus][c] = from[bus].channelBuffers64 != nullptr ? from[bus].channelBuffers64[c] + offset : nullptr;
+                    pointers[bus][c] =
+                        from[bus].channelBuffers64 != nullptr ? from[bus].channelBuffers64[c] + offset : nullptr;
                 else
-                    pointers[bus][c] = from[bus].channelBuffers32 != nullptr ? from[bus].channelBuffers32[c] + offset : nullptr;
+                    pointers[bus][c] =
+                        from[bus].channelBuffers32 != nullptr ? from[bus].channelBuffers32[c] + offset : nullptr;
             }
             if (wide)
                 to[bus].channelBuffers64 = reinterpret_cast<Vst::Sample64**>(pointers[bus]);

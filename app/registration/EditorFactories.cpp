@@ -25,10 +25,13 @@ struct Registration
 {
     Registration()
     {
-        ProcessorServices::installed().createEditor = [](ONYRLimiterAudioProcessor& processor)
-            -> juce::AudioProcessorEditor* { return new MasterEditor(processor); };
-        TessalyProcessor::setEditorFactory(
-            [](TessalyProcessor& processor) -> juce::AudioProcessorEditor* { return new TessalyEditor(processor, nullptr); });
+        ProcessorServices::installed().createEditor =
+            [](ONYRLimiterAudioProcessor& processor) -> juce::AudioProcessorEditor* {
+            return new MasterEditor(processor);
+        };
+        TessalyProcessor::setEditorFactory([](TessalyProcessor& processor) -> juce::AudioProcessorEditor* {
+            return new TessalyEditor(processor, nullptr);
+        });
         NowPlayingDisplay::blackoutHandler() = [](juce::Component& bar) {
             if (auto* editor = bar.findParentComponentOfClass<MasterEditor>())
                 editor->switchToBlackout();
@@ -61,10 +64,11 @@ struct Registration
             host.speechPanel = master->getSpeechPanel();
             host.overlay = master->getOverlayManager();
             host.landing = master->getLandingOverlay();
-            host.setCompletionCallback = [safe = juce::Component::SafePointer<MasterEditor>(master)](std::function<void()> done) {
-                if (auto* live = safe.getComponent())
-                    live->demoCompletionCallback = std::move(done);
-            };
+            host.setCompletionCallback =
+                [safe = juce::Component::SafePointer<MasterEditor>(master)](std::function<void()> done) {
+                    if (auto* live = safe.getComponent())
+                        live->demoCompletionCallback = std::move(done);
+                };
             host.switchToHearingTestHome = [safe = juce::Component::SafePointer<MasterEditor>(master)] {
                 if (auto* live = safe.getComponent())
                     live->switchToOnboardingHearingTestHome();

@@ -50,7 +50,8 @@ public:
         crossfeed->onLayoutChanged = relayout;
         pages[7] = std::move(crossfeed);
 
-        auto headphoneEq = std::make_unique<DspPagePostDSPEQ>(processor.getPostDSPTree(), processor.getPostDSPEQProcessor());
+        auto headphoneEq =
+            std::make_unique<DspPagePostDSPEQ>(processor.getPostDSPTree(), processor.getPostDSPEQProcessor());
         headphoneEq->onLayoutChanged = relayout;
         pages[8] = std::move(headphoneEq);
 
@@ -80,8 +81,8 @@ struct Registration
 {
     Registration()
     {
-        MobileSoundPageSet::setFactory([](juce::AudioProcessorValueTreeState& tree, ONYRLimiterAudioProcessor& processor)
-                                           -> std::unique_ptr<MobileSoundPageSet> {
+        MobileSoundPageSet::setFactory([](juce::AudioProcessorValueTreeState& tree,
+                                          ONYRLimiterAudioProcessor& processor) -> std::unique_ptr<MobileSoundPageSet> {
             return std::make_unique<PhoneSoundPageSet>(tree, processor);
         });
     }

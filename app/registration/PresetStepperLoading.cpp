@@ -12,9 +12,10 @@ struct Registration
 {
     Registration()
     {
-        PresetStepperDataSource::setLoader([](const juce::File& presetFile, juce::AudioProcessorValueTreeState& mainTree) {
-            return PresetService::loadFullStatePresetSoft(presetFile, mainTree);
-        });
+        PresetStepperDataSource::setLoader(
+            [](const juce::File& presetFile, juce::AudioProcessorValueTreeState& mainTree) {
+                return PresetService::loadFullStatePresetSoft(presetFile, mainTree);
+            });
     }
 };
 

@@ -75,7 +75,8 @@ void fillMigrationContext(ONYRLimiterAudioProcessor& owner, Migration::Context& 
             return;
         }
         network->performFullSync(
-            [processor, alive = processor->getAliveFlag(), completion = std::move(completion)](const FullSyncResult& result) {
+            [processor, alive = processor->getAliveFlag(),
+             completion = std::move(completion)](const FullSyncResult& result) {
                 const bool succeeded = result.success;
                 juce::MessageManager::callAsync([processor, alive, completion, succeeded] {
                     if (!alive->load(std::memory_order_acquire))
@@ -98,8 +99,8 @@ void fillMigrationContext(ONYRLimiterAudioProcessor& owner, Migration::Context& 
         body->setProperty("device_id", ClientDeviceId::getOrCreate());
         body->setProperty("items_migrated", migrated);
         body->setProperty("items_copied", copies);
-        const auto path = "api/v1/inbox/migrations/"
-                          + juce::URL::addEscapeChars(juce::String(migrationId), false) + "/complete";
+        const auto path =
+            "api/v1/inbox/migrations/" + juce::URL::addEscapeChars(juce::String(migrationId), false) + "/complete";
         network->postInboxSimple(path, juce::JSON::toString(juce::var(body.release()), true), {});
     };
     context.activePresetUuid = [processor] { return currentPresetUuid(*processor); };

@@ -60,8 +60,8 @@ public:
                                                         width - 12.0f, inner.getHeight());
                 g.setColour(Palette::DARK_CONTROL);
                 g.fillRoundedRectangle(bar, 4.0f);
-                g.setGradientFill(juce::ColourGradient(Palette::ACCENT_PINK, bar.getX(), bar.getY(), Palette::ACCENT_PURPLE,
-                                                       bar.getX(), bar.getBottom(), false));
+                g.setGradientFill(juce::ColourGradient(Palette::ACCENT_PINK, bar.getX(), bar.getY(),
+                                                       Palette::ACCENT_PURPLE, bar.getX(), bar.getBottom(), false));
                 g.fillRoundedRectangle(bar.withTop(bar.getBottom() - bar.getHeight() * levels[i]), 4.0f);
             }
             return;
@@ -70,8 +70,8 @@ public:
         for (int i = 0; i <= 64; ++i)
         {
             const auto x = inner.getX() + inner.getWidth() * (float) i / 64.0f;
-            const auto y = inner.getCentreY() - inner.getHeight() * 0.3f * std::sin((float) i / 64.0f * 5.0f)
-                                                    * (1.0f - (float) i / 96.0f);
+            const auto y = inner.getCentreY()
+                           - inner.getHeight() * 0.3f * std::sin((float) i / 64.0f * 5.0f) * (1.0f - (float) i / 96.0f);
             if (i == 0)
                 curve.startNewSubPath(x, y);
             else

@@ -56,7 +56,8 @@ juce::Rectangle<int> LearnPanelPreview::spotlightArea() const
 void LearnPanelPreview::paint(juce::Graphics& g)
 {
     const auto w = (float) getWidth(), h = (float) getHeight();
-    g.setGradientFill(juce::ColourGradient(Palette::DARK_BG_RAISED, 0.0f, 0.0f, Palette::DARK_PURPLE_BLACK, w, h, false));
+    g.setGradientFill(
+        juce::ColourGradient(Palette::DARK_BG_RAISED, 0.0f, 0.0f, Palette::DARK_PURPLE_BLACK, w, h, false));
     g.fillAll();
     g.setColour(Palette::DARK_BG);
     g.fillRoundedRectangle(16.0f, 16.0f, w - 32.0f, 56.0f, 12.0f);
@@ -67,7 +68,8 @@ void LearnPanelPreview::paint(juce::Graphics& g)
     g.setGradientFill(juce::ColourGradient(Palette::ACCENT_PINK, spot.getX(), spot.getY(), Palette::ACCENT_PURPLE,
                                            spot.getRight(), spot.getBottom(), false));
     g.fillRoundedRectangle(spot.reduced(24.0f).withTrimmedTop(spot.getHeight() * 0.4f), 8.0f);
-    const auto lower = juce::Rectangle<float>(24.0f, spot.getBottom() + 16.0f, w - 48.0f, juce::jmax(0.0f, h - spot.getBottom() - 40.0f));
+    const auto lower = juce::Rectangle<float>(24.0f, spot.getBottom() + 16.0f, w - 48.0f,
+                                              juce::jmax(0.0f, h - spot.getBottom() - 40.0f));
     g.setColour(Palette::DARK_BG);
     g.fillRoundedRectangle(lower, 12.0f);
     for (int i = 0; i < 6; ++i)

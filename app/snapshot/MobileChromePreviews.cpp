@@ -42,10 +42,10 @@ struct AccountDrawerPreview : PreviewBackdrop
 {
     explicit AccountDrawerPreview(ONYRLimiterAudioProcessor& processor) : PreviewBackdrop(390, 700)
     {
-        auto& bar = place(std::make_unique<MobileTopBarAccountComponent>(), { 0, 4, 390, 48 });
+        auto& bar = place(std::make_unique<MobileTopBarAccountComponent>(), {0, 4, 390, 48});
         bar.setInboxUnreadCount(3, false);
-        auto& content = place(std::make_unique<MobileAccountContentView>(processor.getMainTree(), processor),
-                              { 0, 52, 390, 648 });
+        auto& content =
+            place(std::make_unique<MobileAccountContentView>(processor.getMainTree(), processor), {0, 52, 390, 648});
         content.setDrawerStyle(true);
     }
 };
@@ -88,9 +88,9 @@ std::unique_ptr<juce::Component> createAccountDrawer(ONYRLimiterAudioProcessor& 
 std::unique_ptr<juce::Component> createResponseCard(ONYRLimiterAudioProcessor& processor)
 {
     auto backdrop = std::make_unique<PreviewBackdrop>(360, 220);
-    backdrop->place(std::make_unique<MobileDspResponsePanel>(processor.getConvolutionProcessor(),
-                                                             processor.getConvolutionTree()),
-                    { 8, 8, 344, 204 });
+    backdrop->place(
+        std::make_unique<MobileDspResponsePanel>(processor.getConvolutionProcessor(), processor.getConvolutionTree()),
+        {8, 8, 344, 204});
     return backdrop;
 }
 
@@ -130,7 +130,7 @@ void fillInboxCardDemo(juce::Component& view)
     juce::ignoreUnused(panel);
     if (auto* registry = panel->getRegistry())
     {
-        registry->displayMessages = { important, other };
+        registry->displayMessages = {important, other};
         panel->refreshFromRegistry();
     }
 }
@@ -159,7 +159,7 @@ void fillTopSafeDemo(juce::Component& view)
     auto* backdrop = dynamic_cast<PreviewBackdrop*>(&view);
     if (backdrop == nullptr)
         return;
-    OutputVolumeHook::Scoped hook { PreviewOutputVolume::instance() };
+    OutputVolumeHook::Scoped hook{PreviewOutputVolume::instance()};
     if (auto* plain = backdrop->find<MobileTopSafeArea>())
         plain->setVisible(false);
     backdrop->place(std::make_unique<MobileTopSafeArea>(44.0f));

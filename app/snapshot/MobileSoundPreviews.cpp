@@ -43,8 +43,11 @@ void waitForScan(MobileProfilePopup& popup)
 void writeDemoLibrary()
 {
     const auto root = HearingProfileList::libraryFolder();
-    const char* const files[] = {"Factory/Balanced.csv", "Factory/Warm lift.csv", "Factory/Deep/Presence.csv",
-                                 "Server/synced/Studio check [id=srv-9f2c].csv", "User/Living room [id=anon-42].csv",
+    const char* const files[] = {"Factory/Balanced.csv",
+                                 "Factory/Warm lift.csv",
+                                 "Factory/Deep/Presence.csv",
+                                 "Server/synced/Studio check [id=srv-9f2c].csv",
+                                 "User/Living room [id=anon-42].csv",
                                  "User/Office.csv"};
     for (const auto* name : files)
     {
@@ -168,13 +171,14 @@ std::unique_ptr<juce::Component> createIntroCard(ONYRLimiterAudioProcessor& proc
         if (auto* parameter = main.getParameter(id))
             parameter->setValueNotifyingHost(parameter->convertTo0to1(value));
     auto backdrop = std::make_unique<ProfilePreview>(360, 260);
-    auto card = std::make_unique<MobileDspIntroPanel>(main, processor.getConvolutionTree(), processor.getCrossfeedTree(),
-                                                      processor.getPostDSPTree());
+    auto card = std::make_unique<MobileDspIntroPanel>(main, processor.getConvolutionTree(),
+                                                      processor.getCrossfeedTree(), processor.getPostDSPTree());
     card->setBounds(12, 12, 336, card->getPreferredHeightForWidth(336));
     if (card->isCollapsed())
         card->mouseUp(juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {20.0f, 20.0f}, {},
-                                       juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, card.get(), card.get(),
-                                       juce::Time::getCurrentTime(), {20.0f, 20.0f}, juce::Time::getCurrentTime(), 1, false));
+                                       juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, card.get(),
+                                       card.get(), juce::Time::getCurrentTime(), {20.0f, 20.0f},
+                                       juce::Time::getCurrentTime(), 1, false));
     card->handleAsyncUpdate();
     const int height = card->getPreferredHeightForWidth(336);
     backdrop->place(std::move(card), {12, 12, 336, height});
@@ -195,12 +199,14 @@ namespace
 /** The home page with the prompt strip it refers to (the host owns the strip in the program). */
 struct SoundHomePreview : PreviewBackdrop
 {
-    SoundHomePreview(ONYRLimiterAudioProcessor& processor) : PreviewBackdrop(390, 800), strip(processor.getMainTree(), processor)
+    SoundHomePreview(ONYRLimiterAudioProcessor& processor)
+        : PreviewBackdrop(390, 800), strip(processor.getMainTree(), processor)
     {
         auto& page = place(std::make_unique<DspPageHome>());
         page.setTopPanel(&strip);
-        page.attachSectionPanels(processor.getMainTree(), processor.getConvolutionProcessor(), processor.getConvolutionTree(),
-                                 processor.getCrossfeedTree(), processor.getPostDSPTree());
+        page.attachSectionPanels(processor.getMainTree(), processor.getConvolutionProcessor(),
+                                 processor.getConvolutionTree(), processor.getCrossfeedTree(),
+                                 processor.getPostDSPTree());
         page.attachInbox(processor.getInboxRegistry());
     }
     ~SoundHomePreview() override

@@ -27,7 +27,7 @@ public:
 
     void paint(juce::Graphics& g) override
     {
-        const float w = (float)getWidth(), h = (float)getHeight();
+        const float w = (float) getWidth(), h = (float) getHeight();
         g.fillAll(TC::CorePalette::DARK_BG);
         g.setGradientFill(juce::ColourGradient(TC::CorePalette::ACCENT_PURPLE.withAlpha(0.7f), 0.0f, 0.0f,
                                                TC::CorePalette::ACCENT_PINK.withAlpha(0.5f), w, h, false));
@@ -48,7 +48,7 @@ private:
 
 std::vector<PresetStepperEntry> demoPresets()
 {
-    const char* names[] = {"Warm Studio [id=f01]", "Bright Air [id=f02]", "Late Night [id=f03]",
+    const char* names[] = {"Warm Studio [id=f01]",   "Bright Air [id=f02]",   "Late Night [id=f03]",
                            "Podcast Voice [id=f04]", "Concert Hall [id=f05]", "Deep Focus [id=f06]"};
     std::vector<PresetStepperEntry> entries;
     for (const char* name : names)
@@ -135,7 +135,7 @@ std::unique_ptr<juce::Component> createStepperRows(juce::AudioProcessorValueTree
                               "raise it for quiet material.");
     output->expanded = true;
     const auto* layout = output->rowDescriptionLayoutForWidth(390.0f - 24.0f);
-    place(std::move(output), 48 + (layout != nullptr ? (int)std::ceil(layout->getHeight()) + 4 : 0) + 8);
+    place(std::move(output), 48 + (layout != nullptr ? (int) std::ceil(layout->getHeight()) + 4 : 0) + 8);
 
     auto dual = std::make_unique<MobileStepperComponent>();
     dual->setRowLayout(true);
@@ -178,8 +178,7 @@ std::unique_ptr<juce::Component> createNestedTogglePill()
     return backdrop;
 }
 
-std::unique_ptr<juce::Component> createAdaptStrip(juce::AudioProcessorValueTreeState& mainTree,
-                                                  AdaptiveStateFeed& feed)
+std::unique_ptr<juce::Component> createAdaptStrip(juce::AudioProcessorValueTreeState& mainTree, AdaptiveStateFeed& feed)
 {
     auto backdrop = std::make_unique<PreviewBackdrop>(1200, 400);
     auto& overlay = backdrop->place(std::make_unique<WaveformAdaptTimelineOverlay>(&mainTree, &feed, 1));

@@ -122,7 +122,7 @@ void settle()
 
 bool waitFor(const std::function<bool()>& done, int timeoutMs)
 {
-    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32)timeoutMs;
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
     for (;;)
     {
         for (int handled = 0; handled < 1000 && juce::dispatchNextMessageOnSystemQueue(true); ++handled)
@@ -149,7 +149,8 @@ bool parseArguments(const juce::StringArray& args, Request& request, juce::Strin
             request.list = true;
             continue;
         }
-        if (!juce::StringArray{"--view", "--size", "--out", "--theme", "--data", "--language", "--texts"}.contains(option))
+        if (!juce::StringArray{"--view", "--size", "--out", "--theme", "--data", "--language", "--texts"}.contains(
+                option))
         {
             error = "unknown option '" + option + "'";
             return false;
@@ -314,8 +315,8 @@ bool render(const Request& request, juce::String& error)
             report << run.bounds.getX() << "\t" << run.bounds.getY() << "\t" << run.bounds.getWidth() << "\t"
                    << run.bounds.getHeight() << "\t" << juce::String(run.fontHeight, 1) << "\t" << (run.bold ? 1 : 0)
                    << "\t" << juce::String(run.contrast, 2) << "\t" << juce::String(run.requiredContrast(), 1) << "\t"
-                   << run.ink.toDisplayString(false) << "\t" << run.ground.toDisplayString(false) << "\t" << (run.active ? 1 : 0) << "\t" << run.owner
-                   << "\n";
+                   << run.ink.toDisplayString(false) << "\t" << run.ground.toDisplayString(false) << "\t"
+                   << (run.active ? 1 : 0) << "\t" << run.owner << "\n";
         if (!request.texts.replaceWithText(report))
         {
             error = "cannot write '" + request.texts.getFullPathName() + "'";

@@ -34,7 +34,7 @@ struct Request
     juce::String theme = "dark";
     bool demoData = false;
     juce::String language = "en"; // one of LocaleManager::languageCodes(), lower case
-    juce::File texts;              // empty: no text report
+    juce::File texts;             // empty: no text report
 };
 
 constexpr int maxSide = 8192;

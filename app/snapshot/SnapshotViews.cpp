@@ -171,7 +171,7 @@ std::unique_ptr<juce::Component> backgroundView(Context& context, int style)
     BackgroundClock::setSource([] { return clockStartMs; });
     auto& tree = context.processor.getMainTree();
     if (auto* parameter = tree.getParameter("backgroundStyle"))
-        parameter->setValueNotifyingHost(parameter->convertTo0to1((float)style));
+        parameter->setValueNotifyingHost(parameter->convertTo0to1((float) style));
     auto view = std::make_unique<DynamicBackgroundContainer>(tree, false);
     view->setAudioFrameSource(&context.processor.displaySampleRings[0]);
     view->setSize(1280, 800);
@@ -183,14 +183,14 @@ std::unique_ptr<juce::Component> backgroundView(Context& context, int style)
 /** A mix of tones over a little noise, as music might give the spectrum. */
 void pushDemoAudio(BackgroundAudioRing& ring, int frames, int& position)
 {
-    static const float tones[][2] = {{90.0f, 0.30f}, {180.0f, 0.22f}, {440.0f, 0.18f}, {1250.0f, 0.10f},
-                                     {3100.0f, 0.05f}, {7400.0f, 0.02f}};
+    static const float tones[][2] = {{90.0f, 0.30f},   {180.0f, 0.22f},  {440.0f, 0.18f},
+                                     {1250.0f, 0.10f}, {3100.0f, 0.05f}, {7400.0f, 0.02f}};
     juce::Random noise(7);
     for (int i = 0; i < frames; ++i, ++position)
     {
         float v = 0.01f * (noise.nextFloat() - 0.5f);
         for (const auto& tone : tones)
-            v += tone[1] * std::sin(2.0f * juce::MathConstants<float>::pi * tone[0] * (float)position / 44100.0f);
+            v += tone[1] * std::sin(2.0f * juce::MathConstants<float>::pi * tone[0] * (float) position / 44100.0f);
         ring.push(v, v);
     }
 }
@@ -263,8 +263,8 @@ void runDemoWalkthrough(juce::Component& view, Context&)
 template <int view>
 std::unique_ptr<juce::Component> filterGraph(Context& context)
 {
-    return FilterGraphPreview::create(*context.processor.getConvolutionTree(), context.processor.getConvolutionProcessor(),
-                                      view);
+    return FilterGraphPreview::create(*context.processor.getConvolutionTree(),
+                                      context.processor.getConvolutionProcessor(), view);
 }
 
 std::unique_ptr<juce::Component> filterGraphChrome(Context& context)
@@ -977,11 +977,11 @@ const std::vector<View>& views()
         for (int style = 0; style < BackgroundStyles::count; ++style)
             names.push_back("background-" + std::to_string(style));
         for (int style = 0; style < BackgroundStyles::count; ++style)
-            table.push_back({names[(size_t)style].c_str(), 1280, 800,
+            table.push_back({names[(size_t) style].c_str(), 1280, 800,
                              [style](Context& context) { return backgroundView(context, style); }, backgroundDemo});
         return true;
     }();
-    (void)backgroundsAdded;
+    (void) backgroundsAdded;
     return table;
 }
 

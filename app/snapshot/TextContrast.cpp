@@ -74,7 +74,8 @@ public:
             const auto& gradient = *fill.gradient;
             const auto from = gradient.point1, to = gradient.point2;
             const float length = from.getDistanceSquaredFrom(to);
-            const float along = length > 0.0f ? juce::jlimit(0.0f, 1.0f, (centre - from).getDotProduct(to - from) / length) : 0.0f;
+            const float along =
+                length > 0.0f ? juce::jlimit(0.0f, 1.0f, (centre - from).getDotProduct(to - from) / length) : 0.0f;
             fill = juce::FillType(gradient.getColourAtPosition(gradient.isRadial ? 0.5 : along)
                                       .withMultipliedAlpha(fill.colour.getFloatAlpha()));
         }
@@ -109,8 +110,9 @@ public:
         if (!runs.empty())
         {
             auto& run = runs.back();
-            if (run.bold == bold && std::abs(run.fontHeight - deviceHeight) < 0.5f && std::abs(baseline - lastBaseline) < 1.0f
-                && box.getX() - run.bounds.getRight() < deviceHeight && box.getX() >= run.bounds.getX())
+            if (run.bold == bold && std::abs(run.fontHeight - deviceHeight) < 0.5f
+                && std::abs(baseline - lastBaseline) < 1.0f && box.getX() - run.bounds.getRight() < deviceHeight
+                && box.getX() >= run.bounds.getX())
             {
                 run.bounds = run.bounds.getUnion(box);
                 if (best > run.contrast)
@@ -195,7 +197,8 @@ juce::Image paintWatchingText(juce::Component& component, juce::Colour backdrop,
         {
             const auto overlap = runs[i].bounds.getIntersection(runs[j].bounds);
             covered = std::abs(runs[i].fontHeight - runs[j].fontHeight) < 0.5f
-                      && overlap.getWidth() * overlap.getHeight() >= 0.8 * runs[i].bounds.getWidth() * runs[i].bounds.getHeight();
+                      && overlap.getWidth() * overlap.getHeight()
+                             >= 0.8 * runs[i].bounds.getWidth() * runs[i].bounds.getHeight();
         }
         if (!covered)
             kept.push_back(runs[i]);

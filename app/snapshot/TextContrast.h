@@ -23,10 +23,10 @@ struct TextRun
     juce::Rectangle<int> bounds; // in the picture's pixels
     float fontHeight = 0.0f;     // in the picture's pixels
     bool bold = false;
-    double contrast = 1.0;       // the best of its glyphs, 1 to 21
-    juce::Colour ink, ground;    // the pixel pair that gave it: the text and what lay under it
-    juce::String owner;          // the class of the innermost component under the run that takes clicks
-    bool active = true;          // false: the text of a disabled control (or one inside a disabled parent)
+    double contrast = 1.0;    // the best of its glyphs, 1 to 21
+    juce::Colour ink, ground; // the pixel pair that gave it: the text and what lay under it
+    juce::String owner;       // the class of the innermost component under the run that takes clicks
+    bool active = true;       // false: the text of a disabled control (or one inside a disabled parent)
 
     /** Large text in the WCAG sense needs less; the text of an inactive control needs none. */
     double requiredContrast() const noexcept { return !active ? 1.0 : isLarge() ? 3.0 : 4.5; }

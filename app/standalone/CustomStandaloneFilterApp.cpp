@@ -25,8 +25,8 @@ void CustomStandaloneFilterApp::initialise(const juce::String&)
         juce::MessageManager::callAsync([] { juce::JUCEApplicationBase::quit(); });
         return;
     }
-    const auto background = juce::LookAndFeel::getDefaultLookAndFeel().findColour(
-        juce::ResizableWindow::backgroundColourId);
+    const auto background =
+        juce::LookAndFeel::getDefaultLookAndFeel().findColour(juce::ResizableWindow::backgroundColourId);
     mainWindow = std::make_unique<CustomStandaloneFilterWindow>(
         getApplicationName(), background, CustomStandalonePluginHolder::Options::fromEnvironment(),
         [] { juce::JUCEApplicationBase::quit(); });

@@ -33,8 +33,9 @@ CustomStandaloneFilterWindow::CustomStandaloneFilterWindow(const juce::String& t
 
     pluginHolder = std::make_unique<CustomStandalonePluginHolder>(std::move(holderOptions));
     if (const auto& makeOutputVolume = OutputVolumeHook::factory())
-        outputVolume = makeOutputVolume([holder = pluginHolder.get()] { return holder->deviceManager.getAudioDeviceSetup().outputDeviceName; },
-                                        &pluginHolder->deviceManager);
+        outputVolume = makeOutputVolume(
+            [holder = pluginHolder.get()] { return holder->deviceManager.getAudioDeviceSetup().outputDeviceName; },
+            &pluginHolder->deviceManager);
     if (outputVolume != nullptr)
         installedOutputVolume = std::make_unique<OutputVolumeHook::Scoped>(*outputVolume);
 
@@ -56,8 +57,8 @@ CustomStandaloneFilterWindow::CustomStandaloneFilterWindow(const juce::String& t
     setConstrainer(&editorLimits);
 
     const auto stored = WindowPlacement::readStoredPosition(CustomStandalonePluginHolder::readWindowState().get());
-    const auto position = WindowPlacement::choosePosition(WindowPlacement::currentDisplays(), stored,
-                                                          {getWidth(), getHeight()});
+    const auto position =
+        WindowPlacement::choosePosition(WindowPlacement::currentDisplays(), stored, {getWidth(), getHeight()});
     setBoundsConstrained({position.x, position.y, getWidth(), getHeight()});
 
     setVisible(true);
@@ -266,8 +267,8 @@ void CustomStandaloneFilterWindow::notifyMuteInputListeners(bool muted)
         bool stillRegistered = false;
         {
             const juce::ScopedLock sl(listenerLock);
-            stillRegistered = std::find(muteInputListeners.begin(), muteInputListeners.end(), listener)
-                              != muteInputListeners.end();
+            stillRegistered =
+                std::find(muteInputListeners.begin(), muteInputListeners.end(), listener) != muteInputListeners.end();
         }
         if (stillRegistered) // a listener removed by an earlier one in this round is skipped
             listener->muteInputStateChanged(muted);

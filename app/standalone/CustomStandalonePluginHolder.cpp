@@ -377,8 +377,7 @@ bool CustomStandalonePluginHolder::loadStateFromFile(const juce::File& file)
 void CustomStandalonePluginHolder::showErrorBox(const juce::String& titleKey, const juce::String& textKey)
 {
     delete messageBox.getComponent();
-    auto* box = new juce::AlertWindow(text(titleKey), text(textKey),
-                                      juce::MessageBoxIconType::WarningIcon);
+    auto* box = new juce::AlertWindow(text(titleKey), text(textKey), juce::MessageBoxIconType::WarningIcon);
     box->addButton(text("common_ok"), 1, juce::KeyPress(juce::KeyPress::returnKey));
     messageBox = box;
     box->enterModalState(true, nullptr, true);
@@ -418,12 +417,11 @@ void CustomStandalonePluginHolder::showAudioSettingsDialog()
 // ---- settings content --------------------------------------------------------------------------
 
 CustomStandalonePluginHolder::SettingsComponent::SettingsComponent(CustomStandalonePluginHolder& holder,
-                                                                    int maxInputChannels, int maxOutputChannels)
+                                                                   int maxInputChannels, int maxOutputChannels)
     : owner(holder),
       // The processor takes no MIDI, so the selector offers no MIDI devices.
       deviceSelector(holder.deviceManager, 0, maxInputChannels, 0, maxOutputChannels, false, false, true, false),
-      feedbackLabel("Feedback Loop:", text("standalone_feedback_loop")),
-      muteButton(text("standalone_mute_input"))
+      feedbackLabel("Feedback Loop:", text("standalone_feedback_loop")), muteButton(text("standalone_mute_input"))
 {
     setOpaque(true);
     muteButton.setClickingTogglesState(true);
@@ -449,8 +447,8 @@ void CustomStandalonePluginHolder::SettingsComponent::resized()
     if (owner.processorHasPotentialFeedbackLoop)
     {
         const int itemHeight = deviceSelector.getItemHeight();
-        muteButton.setBounds(static_cast<int>(0.35 * getWidth()), itemHeight / 2,
-                             static_cast<int>(0.6 * getWidth()), itemHeight);
+        muteButton.setBounds(static_cast<int>(0.35 * getWidth()), itemHeight / 2, static_cast<int>(0.6 * getWidth()),
+                             itemHeight);
         area.removeFromTop(itemHeight + itemHeight / 2);
     }
     deviceSelector.setBounds(area);

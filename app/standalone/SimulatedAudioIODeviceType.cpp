@@ -62,8 +62,8 @@ juce::AudioIODevice* SimulatedAudioIODeviceType::createDevice(const juce::String
 // ---------------------------------------------------------------------------------------------
 
 SimulatedAudioIODevice::SimulatedAudioIODevice(SimulatedAudioIODeviceType::Config c)
-    : juce::AudioIODevice(c.deviceName, SimulatedAudioIODeviceType::typeName),
-      juce::Thread("Simulated audio device"), config(std::move(c))
+    : juce::AudioIODevice(c.deviceName, SimulatedAudioIODeviceType::typeName), juce::Thread("Simulated audio device"),
+      config(std::move(c))
 {
 }
 
@@ -88,16 +88,15 @@ juce::StringArray SimulatedAudioIODevice::getInputChannelNames()
     return names;
 }
 
-juce::String SimulatedAudioIODevice::open(const juce::BigInteger& inputChannels,
-                                          const juce::BigInteger& outputChannels, double rate, int bufferSize)
+juce::String SimulatedAudioIODevice::open(const juce::BigInteger& inputChannels, const juce::BigInteger& outputChannels,
+                                          double rate, int bufferSize)
 {
     close();
     activeInputs = inputChannels;
-    activeInputs.setRange(config.numInputs, juce::jmax(0, activeInputs.getHighestBit() + 1 - config.numInputs),
-                          false);
+    activeInputs.setRange(config.numInputs, juce::jmax(0, activeInputs.getHighestBit() + 1 - config.numInputs), false);
     activeOutputs = outputChannels;
-    activeOutputs.setRange(config.numOutputs,
-                           juce::jmax(0, activeOutputs.getHighestBit() + 1 - config.numOutputs), false);
+    activeOutputs.setRange(config.numOutputs, juce::jmax(0, activeOutputs.getHighestBit() + 1 - config.numOutputs),
+                           false);
     sampleRate = rate > 0.0 ? rate : config.sampleRates[0];
     blockSize = bufferSize > 0 ? bufferSize : config.defaultBufferSize;
     frameCounter = 0;

@@ -33,7 +33,7 @@ struct ChatItem
     juce::String group;         // the group of the entry that shows the item
     bool awaitsResolve = false; // stop in awaitingResolve after the reveal, until resolve
     ItemState state = ItemState::queued;
-    ChatFields result;          // what resolve stored
-    std::int32_t revision = 0;  // raised by one for every update applied to fields
+    ChatFields result;         // what resolve stored
+    std::int32_t revision = 0; // raised by one for every update applied to fields
 };
 } // namespace OnyrChat

@@ -43,14 +43,14 @@ public:
         };
 
         Kind kind = Kind::show;
-        juce::String group;                                 // a show entry copies its item's group
-        ChatItem item;                                      // show only
-        ItemState preResolvedState = ItemState::queued;     // a resolution that came while pending
-        bool preResolved = false;                           // (show only)
+        juce::String group;                             // a show entry copies its item's group
+        ChatItem item;                                  // show only
+        ItemState preResolvedState = ItemState::queued; // a resolution that came while pending
+        bool preResolved = false;                       // (show only)
         ChatFields preResolvedResult;
-        juce::String targetId;                              // update only
-        ChatFields updateFields;                            // update only
-        double seconds = 0.0;                               // delay only
+        juce::String targetId;   // update only
+        ChatFields updateFields; // update only
+        double seconds = 0.0;    // delay only
     };
 
     // The reveal being played.

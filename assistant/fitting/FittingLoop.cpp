@@ -2,9 +2,7 @@
 
 namespace OnyrChat
 {
-FittingLoop::FittingLoop(ChatQueue& q, PresetAudition& a, Chat& c, Host& h) : queue(q), audition(a), chat(c), host(h)
-{
-}
+FittingLoop::FittingLoop(ChatQueue& q, PresetAudition& a, Chat& c, Host& h) : queue(q), audition(a), chat(c), host(h) {}
 
 juce::String FittingLoop::groupForRound(int n)
 {

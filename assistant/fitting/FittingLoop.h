@@ -84,16 +84,16 @@ public:
     std::int32_t roundNumber = 0; // the round on screen, 1 for the first; 0 before it
     juce::String goal;
     std::vector<FittingVote> votes;
-    juce::String favouriteId;     // the last vote's candidate
-    juce::String chosenVersionId; // and its version
-    bool finalRound = false;      // copied by the owner from the last round
-    juce::String feedback;        // sent with the next request
-    bool acceptsFeedback = false; // the round on screen takes free feedback (set by the owner)
-    bool restartOffered = false;  // the service's feedback outcome was "restart"
+    juce::String favouriteId;                 // the last vote's candidate
+    juce::String chosenVersionId;             // and its version
+    bool finalRound = false;                  // copied by the owner from the last round
+    juce::String feedback;                    // sent with the next request
+    bool acceptsFeedback = false;             // the round on screen takes free feedback (set by the owner)
+    bool restartOffered = false;              // the service's feedback outcome was "restart"
     std::vector<FittingCandidate> candidates; // the round on screen
-    juce::String roundItemId;     // the round's choice item
-    juce::String selectedId;      // the card pressed last
-    juce::StringArray heardIds;   // the cards pressed in this round, once each, first press order
+    juce::String roundItemId;                 // the round's choice item
+    juce::String selectedId;                  // the card pressed last
+    juce::StringArray heardIds;               // the cards pressed in this round, once each, first press order
 
 private:
     const FittingCandidate* findCandidate(const juce::String& id) const;

@@ -11,16 +11,16 @@ namespace OnyrChat
 // One preset produced for the listener during a conversation, pointing to a full-preset file.
 struct PresetVersion
 {
-    juce::String id;            // "v" and the list's running number, given by PresetVersionList::add
-    juce::String name;          // display name
-    std::int32_t presetId = 0;  // the service's preset id, 0 when none
+    juce::String id;           // "v" and the list's running number, given by PresetVersionList::add
+    juce::String name;         // display name
+    std::int32_t presetId = 0; // the service's preset id, 0 when none
     juce::String presetUuid;
     juce::String presetXmlHash;
-    juce::String filePath;      // absolute path of the full-preset file that loading applies
-    juce::String source;        // "ai" for everything the AI service produced, ...
-    juce::String parentId;      // the version this one was derived from
-    juce::String request;       // the listener's words that led to it
-    bool hasCurve = false;      // the correction curve returned with the version, when present
+    juce::String filePath; // absolute path of the full-preset file that loading applies
+    juce::String source;   // "ai" for everything the AI service produced, ...
+    juce::String parentId; // the version this one was derived from
+    juce::String request;  // the listener's words that led to it
+    bool hasCurve = false; // the correction curve returned with the version, when present
     std::vector<double> curveFrequencies;
     std::vector<double> curveLeftDb;
     std::vector<double> curveRightDb;
@@ -31,7 +31,7 @@ struct PresetVersion
 struct PresetVersionList
 {
     std::deque<PresetVersion> versions;
-    juce::String currentId;       // the version loaded last
+    juce::String currentId; // the version loaded last
     std::int32_t nextNumber = 1;
 
     // Stores the version under the next id ("v1" first), replacing any id it had.

@@ -104,7 +104,7 @@ AIOverlayPanel::AIOverlayPanel(juce::AudioProcessorValueTreeState& parametersToU
     frost.saturation = 0.55f;
     frost.enhancedEffects = true;
     frost.noiseOpacity = 0.04f;
-    frost.tint = juce::Colours::black.withAlpha((juce::uint8)0x94);
+    frost.tint = juce::Colours::black.withAlpha((juce::uint8) 0x94);
     frost.cornerRadius = 15.0f;
     frost.borderEnabled = true;
     frost.borderThickness = 1.4f;
@@ -339,11 +339,11 @@ void AIOverlayPanel::paint(juce::Graphics& g)
 
     if (W > 16)
     {
-        g.setColour(TemplateConstantsV2::Text::PRIMARY.withAlpha((juce::uint8)0x30));
+        g.setColour(TemplateConstantsV2::Text::PRIMARY.withAlpha((juce::uint8) 0x30));
         g.fillRect(8, 36, W - 16, 1);
         if (!embedded)
         {
-            g.setColour(TemplateConstantsV2::Text::PRIMARY.withAlpha((juce::uint8)0x1F));
+            g.setColour(TemplateConstantsV2::Text::PRIMARY.withAlpha((juce::uint8) 0x1F));
             g.fillRect(8, 74, W - 16, 1);
         }
     }
@@ -452,8 +452,8 @@ void AIOverlayPanel::handleClose()
 
 void AIOverlayPanel::timerCallback()
 {
-    const double t = juce::jlimit(0.0, 1.0, (double)(systemNowMs() - animationStartMs) / (double)slideMs);
-    const float e = AnimationCurves::cubicBezier((float)t, 0.4f, 0.0f, 0.2f, 1.0f);
+    const double t = juce::jlimit(0.0, 1.0, (double) (systemNowMs() - animationStartMs) / (double) slideMs);
+    const float e = AnimationCurves::cubicBezier((float) t, 0.4f, 0.0f, 0.2f, 1.0f);
     auto* parent = getParentComponent();
 
     if (animatingIn)
@@ -488,7 +488,7 @@ void AIOverlayPanel::timerCallback()
         const int y = topInset < 0 ? 0 : std::min(topInset, ph);
         const int width = panelWidth < 1 ? 1 : std::min(panelWidth, std::max(pw, 1));
         const int height = std::max(ph - y, 1);
-        const int x = pw - (int)(showProgress * (float)width);
+        const int x = pw - (int) (showProgress * (float) width);
         setBounds(x, y, width, height);
         if (isOpen && (embedded || showProgress >= 1.0f))
             captureBlurredBackgroundForBounds(getBounds());
@@ -655,7 +655,7 @@ void AIOverlayPanel::statusAnimationTick()
 
     statusDotCount = statusDotCount % 3 + 1;
     auto text = statusBaseText + juce::String::repeatedString(".", statusDotCount);
-    const int seconds = (int)((double)(systemNowMs() - statusStartMs) * 0.001);
+    const int seconds = (int) ((double) (systemNowMs() - statusStartMs) * 0.001);
     if (seconds > 2)
         text << (embedded ? "\n(" : " (") << seconds << "s)";
     if (chatPanel != nullptr && chatPanel->getParentComponent() != nullptr)
@@ -851,9 +851,10 @@ void AIOverlayPanel::takeHearingTests(bool success, const juce::Array<HearingTes
 
 void AIOverlayPanel::applyThemeColours()
 {
-    titleLabel->setColour(juce::Label::textColourId,
-                          embedded ? Theme::readableText(TemplateConstantsV2::MobileUI::PINK_GRAD_2.withAlpha((juce::uint8)0xD1), 5.0)
-                                   : TemplateConstantsV2::Text::PRIMARY.withAlpha(1.0f));
+    titleLabel->setColour(
+        juce::Label::textColourId,
+        embedded ? Theme::readableText(TemplateConstantsV2::MobileUI::PINK_GRAD_2.withAlpha((juce::uint8) 0xD1), 5.0)
+                 : TemplateConstantsV2::Text::PRIMARY.withAlpha(1.0f));
     closeButton->refreshThemeColours();
     for (auto* button : {autoModeButton.get(), adjustModeButton.get(), helpModeButton.get(), learnModeButton.get()})
         button->refreshThemeColours();
@@ -952,7 +953,7 @@ void AIOverlayPanel::registerDemoTargets(TargetRegistry& registry)
         [chat](const juce::var& value) {
             if (chat != nullptr)
                 selectItemSilently(chat->getModelSelector(),
-                                   juce::jlimit(0, AIModelConfig::modelCount - 1, (int)value));
+                                   juce::jlimit(0, AIModelConfig::modelCount - 1, (int) value));
         },
         "Choose the AI model used for the current panel mode.", "comboBox");
 
@@ -965,7 +966,7 @@ void AIOverlayPanel::registerDemoTargets(TargetRegistry& registry)
         },
         [chat](const juce::var& value) {
             if (chat != nullptr)
-                selectItemSilently(chat->getAgentSelector(), std::max(0, (int)value));
+                selectItemSilently(chat->getAgentSelector(), std::max(0, (int) value));
         },
         "Choose the AI provider or agent strategy used for the current panel mode.", "comboBox");
 }

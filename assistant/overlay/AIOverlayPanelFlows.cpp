@@ -364,7 +364,7 @@ void AIOverlayPanel::submitTutorialRequest(const juce::String& text, bool routed
     juce::String editorMode = "Advanced";
     if (auto* value = parameters.getRawParameterValue("editor_mode"))
     {
-        const int rounded = (int)std::lround(value->load());
+        const int rounded = (int) std::lround(value->load());
         if (rounded == 1)
         {
             profile = "simple_editor";

@@ -15,8 +15,8 @@ public:
     Preview(juce::AudioProcessorValueTreeState& mainTree, bool embedded)
         : PreviewBackdrop(width, height), overlay(place(std::make_unique<AIOverlayPanel>(mainTree)))
     {
-        overlay.setClocks([this] { return nowMs; }, [this] { return (double)nowMs; });
-        overlay.getChatPanel()->getTranscript().setClock([this] { return (double)nowMs; });
+        overlay.setClocks([this] { return nowMs; }, [this] { return (double) nowMs; });
+        overlay.getChatPanel()->getTranscript().setClock([this] { return (double) nowMs; });
         overlay.mainTree = &mainTree;
         overlay.topInset = 0;
         overlay.panelWidth = width;
@@ -27,10 +27,9 @@ public:
             // As the phone-style layout shows it: the mode buttons in the chat panel's header.
             auto* panel = overlay.getChatPanel();
             panel->setCompactLayout(true);
-            panel->setHeaderControls(&overlay.getModeButton(AIPanelMode::autoRoute),
-                                     &overlay.getModeButton(AIPanelMode::adjust),
-                                     &overlay.getModeButton(AIPanelMode::help),
-                                     &overlay.getModeButton(AIPanelMode::learn), 80);
+            panel->setHeaderControls(
+                &overlay.getModeButton(AIPanelMode::autoRoute), &overlay.getModeButton(AIPanelMode::adjust),
+                &overlay.getModeButton(AIPanelMode::help), &overlay.getModeButton(AIPanelMode::learn), 80);
         }
         overlay.show();
         advance(400);

@@ -23,13 +23,13 @@ constexpr std::array<AIAgentInfo, agentCount> agents{{
 
 juce::String nameOf(int row)
 {
-    return LocaleManager::getInstance().getString(agents[(size_t)row].displayKey);
+    return LocaleManager::getInstance().getString(agents[(size_t) row].displayKey);
 }
 } // namespace
 
 const AIAgentInfo& getAgent(int i)
 {
-    return agents[(size_t)std::clamp(i, 0, agentCount - 1)];
+    return agents[(size_t) std::clamp(i, 0, agentCount - 1)];
 }
 
 juce::StringArray getDisplayNames()
@@ -50,9 +50,9 @@ juce::StringArray getOnboardingDisplayNames()
 
 int onboardingRowForIndex(int index)
 {
-    if (index < 0 || index >= (int)kOnboardingCanonical.size())
+    if (index < 0 || index >= (int) kOnboardingCanonical.size())
         return 7;
-    return kOnboardingCanonical[(size_t)index];
+    return kOnboardingCanonical[(size_t) index];
 }
 } // namespace AIAgentConfig
 
@@ -63,7 +63,7 @@ int selectedAgentDropdownIndex(RoundedDropDownContainer& container)
     if (index >= 0)
         return index;
     // The current id as stored: getSelectedId also answers 0 once the shown text differs.
-    const int id = (int)box.getSelectedIdAsValue().getValue();
+    const int id = (int) box.getSelectedIdAsValue().getValue();
     int j = -1;
     for (int i = 0; i < box.getNumItems(); ++i)
         if (box.getItemId(i) == id)

@@ -24,7 +24,7 @@ juce::String text(const char* key)
 
 int textWidth(const juce::String& s, const juce::Font& font)
 {
-    return (int)std::ceil(font.getStringWidthFloat(s));
+    return (int) std::ceil(font.getStringWidthFloat(s));
 }
 
 bool isDark(juce::Colour colour)
@@ -97,13 +97,13 @@ AIChatPanel::AIChatPanel()
     titleLabel = std::make_unique<juce::Label>("title", text("ai_panel_title"));
     titleLabel->setFont(juce::Font(18.0f, juce::Font::bold));
     titleLabel->setJustificationType(juce::Justification::centredLeft);
-    titleLabel->setColour(juce::Label::textColourId, primary.withAlpha((juce::uint8)0xff));
+    titleLabel->setColour(juce::Label::textColourId, primary.withAlpha((juce::uint8) 0xff));
     addAndMakeVisible(*titleLabel);
 
     statusLabel = std::make_unique<juce::Label>("status", text("ai_panel_status_ready"));
     statusLabel->setFont(juce::Font(15.0f));
     statusLabel->setJustificationType(juce::Justification::centredRight);
-    statusLabel->setColour(juce::Label::textColourId, Theme::readableText(primary.withAlpha((juce::uint8)0x99)));
+    statusLabel->setColour(juce::Label::textColourId, Theme::readableText(primary.withAlpha((juce::uint8) 0x99)));
     addAndMakeVisible(*statusLabel);
 
     chatQueue = std::make_unique<OnyrChat::ChatQueue>();
@@ -120,10 +120,10 @@ AIChatPanel::AIChatPanel()
     inputEditor->setIndents(12, 8);
     inputEditor->setJustification(juce::Justification::topLeft);
     inputEditor->setLookAndFeel(&inputLookAndFeel);
-    inputEditor->setPaintTextColour(primary.withAlpha((juce::uint8)0xff));
+    inputEditor->setPaintTextColour(primary.withAlpha((juce::uint8) 0xff));
     inputEditor->setUseDefaultPainting(true);
     inputEditor->setCaretVisible(true);
-    inputEditor->setHint(placeholderText, Theme::readableText(primary.withAlpha((juce::uint8)0x94)));
+    inputEditor->setHint(placeholderText, Theme::readableText(primary.withAlpha((juce::uint8) 0x94)));
     inputEditor->onReturnKey = [this] { handleSubmit(); };
     addAndMakeVisible(*inputEditor);
 
@@ -138,7 +138,7 @@ AIChatPanel::AIChatPanel()
         auto label = std::make_unique<juce::Label>(name, text(key));
         label->setFont(juce::Font(14.0f));
         label->setJustificationType(juce::Justification::centredLeft);
-        label->setColour(juce::Label::textColourId, Theme::readableText(primary.withAlpha((juce::uint8)0x8c)));
+        label->setColour(juce::Label::textColourId, Theme::readableText(primary.withAlpha((juce::uint8) 0x8c)));
         addAndMakeVisible(*label);
         return label;
     };
@@ -165,7 +165,7 @@ AIChatPanel::AIChatPanel()
 
     legalNotice = std::make_unique<juce::Label>("legalNotice", text("aichat_legal_notice"));
     legalNotice->setFont(juce::Font(13.0f));
-    legalNotice->setColour(juce::Label::textColourId, Theme::readableText(primary.withAlpha((juce::uint8)0x8c)));
+    legalNotice->setColour(juce::Label::textColourId, Theme::readableText(primary.withAlpha((juce::uint8) 0x8c)));
     legalNotice->setJustificationType(juce::Justification::centredRight);
     legalNotice->setBorderSize({});
     addAndMakeVisible(*legalNotice);
@@ -173,14 +173,16 @@ AIChatPanel::AIChatPanel()
     // The privacy address is opened through the desktop opener, not by the button itself.
     privacyLink = std::make_unique<juce::HyperlinkButton>(text("aichat_privacy_link"), juce::URL());
     privacyLink->setFont(juce::Font(13.0f), false, juce::Justification::centredLeft);
-    privacyLink->setColour(juce::HyperlinkButton::textColourId, Theme::readableText(primary.withAlpha((juce::uint8)0xa6)));
+    privacyLink->setColour(juce::HyperlinkButton::textColourId,
+                           Theme::readableText(primary.withAlpha((juce::uint8) 0xa6)));
     privacyLink->setTooltip(privacyUrl);
     privacyLink->onClick = [this] { ExternalOpener::getDefault().openUrl(privacyUrl); };
     addAndMakeVisible(*privacyLink);
 
     reportLink = std::make_unique<juce::HyperlinkButton>(text("aichat_report_link"), juce::URL());
     reportLink->setFont(juce::Font(13.0f), false, juce::Justification::centred);
-    reportLink->setColour(juce::HyperlinkButton::textColourId, Theme::readableText(primary.withAlpha((juce::uint8)0xa6)));
+    reportLink->setColour(juce::HyperlinkButton::textColourId,
+                          Theme::readableText(primary.withAlpha((juce::uint8) 0xa6)));
     reportLink->setTooltip({});
     reportLink->onClick = [this] { reportLastGeneration(); };
     addAndMakeVisible(*reportLink);
@@ -204,7 +206,7 @@ AIChatPanel::~AIChatPanel()
 
 int AIChatPanel::headerControlCount() const
 {
-    return (int)std::count_if(headerControls.begin(), headerControls.end(), [](auto* c) { return c != nullptr; });
+    return (int) std::count_if(headerControls.begin(), headerControls.end(), [](auto* c) { return c != nullptr; });
 }
 
 void AIChatPanel::resized()
@@ -271,7 +273,7 @@ void AIChatPanel::resized()
             bool firstPlaced = true;
             for (int i = 3; i >= 0; --i)
             {
-                auto* control = headerControls[(size_t)i];
+                auto* control = headerControls[(size_t) i];
                 if (control == nullptr)
                     continue;
                 if (!firstPlaced)
@@ -319,7 +321,8 @@ void AIChatPanel::resized()
         if (inputEditor != nullptr)
         {
             inputEditor->setBounds(12, y + a - i, w, i);
-            inputEditor->setBorder(compactLayout ? juce::BorderSize<int>(1, 1, 1, 42) : juce::BorderSize<int>(1, 1, 1, 46));
+            inputEditor->setBorder(compactLayout ? juce::BorderSize<int>(1, 1, 1, 42)
+                                                 : juce::BorderSize<int>(1, 1, 1, 46));
         }
         t = (a - i) - std::min(a - i, gap);
         const int k = compactLayout ? 36 : 38;
@@ -349,7 +352,7 @@ void AIChatPanel::layoutFooter(int fy, int f, int w, int W)
     // English line does not fit a 300 px panel at 13 px).
     if (w < legal + privacy + 12)
     {
-        const float scaled = (float)std::max(W - 24, 1) / (float)(legal + privacy + 12) * 13.0f;
+        const float scaled = (float) std::max(W - 24, 1) / (float) (legal + privacy + 12) * 13.0f;
         font = juce::Font(std::clamp(scaled, 9.0f, 13.0f));
         legal = textWidth(legalNotice->getText(), font);
         privacy = textWidth(privacyLink->getButtonText(), font);
@@ -375,10 +378,11 @@ void AIChatPanel::layoutPickerRow(int ry, int ih, int w)
     {
         // A caption that does not fit its 40 px even squeezed as far as the label allows takes what
         // it needs from the agent picker, which has the rest of the row.
-        const float squeeze = modelLabel->getMinimumHorizontalScale() > 0.0f ? modelLabel->getMinimumHorizontalScale()
-                                                                            : juce::Font::getDefaultMinimumHorizontalScaleFactor();
+        const float squeeze = modelLabel->getMinimumHorizontalScale() > 0.0f
+                                  ? modelLabel->getMinimumHorizontalScale()
+                                  : juce::Font::getDefaultMinimumHorizontalScaleFactor();
         const auto border = modelLabel->getBorderSize().getLeftAndRight();
-        const int squeezed = (int)std::ceil(squeeze * (float)(captionWidth(*modelLabel) - border)) + border + 1;
+        const int squeezed = (int) std::ceil(squeeze * (float) (captionWidth(*modelLabel) - border)) + border + 1;
         modelLabel->setBounds(row.take(std::max(40, squeezed), ry, ih));
         row.gap(4);
         modelSelector->setBounds(row.take(124, ry, ih));
@@ -412,8 +416,8 @@ void AIChatPanel::paintContent(juce::Graphics& g)
     else
         b = std::min(H - 24, 20);
     const int y = 12 + b + std::min(H - 24 - b, compactLayout ? 2 : 4);
-    g.setColour(TC::Text::PRIMARY.withAlpha((juce::uint8)0x1f));
-    g.fillRect(juce::Rectangle<float>(12.0f, (float)y, (float)(W - 24), 1.0f));
+    g.setColour(TC::Text::PRIMARY.withAlpha((juce::uint8) 0x1f));
+    g.fillRect(juce::Rectangle<float>(12.0f, (float) y, (float) (W - 24), 1.0f));
 }
 
 void AIChatPanel::mouseDown(const juce::MouseEvent&)
@@ -438,19 +442,20 @@ void AIChatPanel::applyThemeColours()
     getChatContextMenuLookAndFeel().refreshThemeColours();
 
     const auto p = TC::Text::PRIMARY;
-    aiBubbleColour = p.withAlpha((juce::uint8)0x1c);
-    systemBubbleColour = p.withAlpha((juce::uint8)0x13);
+    aiBubbleColour = p.withAlpha((juce::uint8) 0x1c);
+    systemBubbleColour = p.withAlpha((juce::uint8) 0x13);
     const bool darkText = isDark(p);
     userBubbleColour1 = TC::CorePalette::ACCENT_PINK.withAlpha(darkText ? 0.18f : 0.30f);
     userBubbleColour2 = TC::CorePalette::ACCENT_PINK_BRIGHT.withAlpha(darkText ? 0.14f : 0.20f);
 
     if (titleLabel != nullptr)
-        titleLabel->setColour(juce::Label::textColourId, headerTitleOverride.resolve(p.withAlpha((juce::uint8)0xff)));
+        titleLabel->setColour(juce::Label::textColourId, headerTitleOverride.resolve(p.withAlpha((juce::uint8) 0xff)));
     if (statusLabel != nullptr)
-        statusLabel->setColour(juce::Label::textColourId, headerStatusOverride.resolve(Theme::readableText(p.withAlpha((juce::uint8)0x99))));
+        statusLabel->setColour(juce::Label::textColourId,
+                               headerStatusOverride.resolve(Theme::readableText(p.withAlpha((juce::uint8) 0x99))));
 
-    const auto labelColour = Theme::readableText(footerTextOverride.resolve(p.withAlpha((juce::uint8)0x8c)));
-    const auto linkColour = Theme::readableText(footerTextOverride.resolve(p.withAlpha((juce::uint8)0xa6)));
+    const auto labelColour = Theme::readableText(footerTextOverride.resolve(p.withAlpha((juce::uint8) 0x8c)));
+    const auto linkColour = Theme::readableText(footerTextOverride.resolve(p.withAlpha((juce::uint8) 0xa6)));
     for (auto* label : {modelLabel.get(), agentLabel.get(), legalNotice.get()})
         if (label != nullptr)
             label->setColour(juce::Label::textColourId, labelColour);
@@ -461,14 +466,14 @@ void AIChatPanel::applyThemeColours()
     inputLookAndFeel.refreshThemeColours();
     if (inputEditor != nullptr)
     {
-        const auto q = inputTextOverride.resolve(p).withAlpha((juce::uint8)0xff);
+        const auto q = inputTextOverride.resolve(p).withAlpha((juce::uint8) 0xff);
         inputEditor->setPaintTextColour(q);
         inputEditor->setColour(juce::TextEditor::textColourId, q);
         inputEditor->setColour(juce::TextEditor::highlightedTextColourId, q);
         inputEditor->setColour(juce::CaretComponent::caretColourId, q);
         inputEditor->setColour(juce::TextEditor::highlightColourId,
-                               TC::CorePalette::ACCENT_PINK.withAlpha((juce::uint8)0x40));
-        inputEditor->setHint(placeholderText, Theme::readableText(q.withAlpha((juce::uint8)0x94)));
+                               TC::CorePalette::ACCENT_PINK.withAlpha((juce::uint8) 0x40));
+        inputEditor->setHint(placeholderText, Theme::readableText(q.withAlpha((juce::uint8) 0x94)));
         inputEditor->applyColourToAllText(q, true);
         inputEditor->repaint();
     }
@@ -479,12 +484,12 @@ void AIChatPanel::applyThemeColours()
             continue;
         const auto base = isDark(TC::Dropdown::TRANSPARENT_FILL) ? juce::Colours::white : juce::Colours::black;
         auto& box = picker->getComboBox();
-        box.setColour(juce::ComboBox::textColourId, base.withAlpha((juce::uint8)0xeb));
-        box.setColour(juce::ComboBox::arrowColourId, base.withAlpha((juce::uint8)0xd1));
-        box.setColour(juce::ComboBox::outlineColourId, p.withAlpha((juce::uint8)0x47));
+        box.setColour(juce::ComboBox::textColourId, base.withAlpha((juce::uint8) 0xeb));
+        box.setColour(juce::ComboBox::arrowColourId, base.withAlpha((juce::uint8) 0xd1));
+        box.setColour(juce::ComboBox::outlineColourId, p.withAlpha((juce::uint8) 0x47));
         box.setColour(juce::PopupMenu::textColourId,
                       (isDark(TC::Dropdown::POPUP_BG) ? juce::Colours::white : juce::Colours::black)
-                          .withAlpha((juce::uint8)0xf2));
+                          .withAlpha((juce::uint8) 0xf2));
         box.setColour(juce::PopupMenu::highlightedTextColourId,
                       isDark(TC::Dropdown::ITEM_HIGHLIGHT) ? juce::Colours::white : juce::Colours::black);
         box.repaint();
@@ -505,16 +510,16 @@ void AIChatPanel::pushTranscriptStyle()
     ChatTranscriptStyle style;
     style.fontSize = compactLayout ? 14.0f : 16.0f;
     style.compact = compactLayout;
-    style.textColour = transcriptTextOverride.resolve(p).withAlpha((juce::uint8)0xff);
+    style.textColour = transcriptTextOverride.resolve(p).withAlpha((juce::uint8) 0xff);
     style.aiBubbleColour = aiBubbleColour;
     style.userBubbleColour1 = userBubbleColour1;
     style.userBubbleColour2 = userBubbleColour2;
     style.systemBubbleColour = systemBubbleColour;
-    style.systemOutlineColour = p.withAlpha((juce::uint8)0x30);
+    style.systemOutlineColour = p.withAlpha((juce::uint8) 0x30);
     style.buttonColour = TC::AIChat::ACTION_BUTTON_BG;
-    style.buttonOnColour = TC::CorePalette::ACCENT_PINK.withAlpha((juce::uint8)0x80);
-    style.buttonTextColour = p.withAlpha((juce::uint8)0xff);
-    style.scrollThumbColour = scrollbarThumbOverride.resolve(p.withAlpha((juce::uint8)0x40));
+    style.buttonOnColour = TC::CorePalette::ACCENT_PINK.withAlpha((juce::uint8) 0x80);
+    style.buttonTextColour = p.withAlpha((juce::uint8) 0xff);
+    style.scrollThumbColour = scrollbarThumbOverride.resolve(p.withAlpha((juce::uint8) 0x40));
     style.buttonLookAndFeel = &getAIChatPanelButtonLookAndFeel();
     style.menuLookAndFeel = &getChatContextMenuLookAndFeel();
     transcriptView->setStyle(style);
@@ -567,7 +572,7 @@ void AIChatPanel::setInputPlaceholder(const juce::String& placeholder)
     placeholderText = placeholder;
     if (inputEditor != nullptr)
         inputEditor->setHint(placeholderText,
-                             inputTextOverride.resolve(TC::Text::PRIMARY).withAlpha((juce::uint8)0x94));
+                             inputTextOverride.resolve(TC::Text::PRIMARY).withAlpha((juce::uint8) 0x94));
 }
 
 // --- Pickers ---
@@ -604,7 +609,7 @@ void AIChatPanel::attachAgentToVTS(juce::AudioProcessorValueTreeState& state)
     auto& box = agentSelector->getComboBox();
     box.onChange = nullptr;
     attachedState = &state;
-    const int m = (int)state.state.getProperty("aiAgentMode", 0);
+    const int m = (int) state.state.getProperty("aiAgentMode", 0);
 
     if (onboardingAgentsOnly)
     {
@@ -723,9 +728,9 @@ void AIChatPanel::setStatusVisible(bool visible)
 void AIChatPanel::setComposerVisible(bool visible)
 {
     showComposer = visible;
-    for (juce::Component* c : std::initializer_list<juce::Component*>{inputEditor.get(), sendButton.get(),
-                                                                       modelLabel.get(), agentLabel.get(),
-                                                                       modelSelector.get(), agentSelector.get()})
+    for (juce::Component* c :
+         std::initializer_list<juce::Component*>{inputEditor.get(), sendButton.get(), modelLabel.get(),
+                                                 agentLabel.get(), modelSelector.get(), agentSelector.get()})
         if (c != nullptr)
             c->setVisible(visible);
     resized();

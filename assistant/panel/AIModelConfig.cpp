@@ -22,13 +22,13 @@ constexpr std::array<AIModelInfo, modelCount> models{{
 
 const AIModelInfo& getModel(int i)
 {
-    return models[(size_t)std::clamp(i, 0, modelCount - 1)];
+    return models[(size_t) std::clamp(i, 0, modelCount - 1)];
 }
 
 int indexOf(const juce::String& code)
 {
     for (int i = 0; i < modelCount; ++i)
-        if (code == models[(size_t)i].code)
+        if (code == models[(size_t) i].code)
             return i;
     return 0;
 }

@@ -21,14 +21,14 @@ void RoundedRectTextEditorLookAndFeel::refreshThemeColours()
     setColour(juce::TextEditor::highlightedTextColourId, TC::Text::PRIMARY);
     setColour(juce::TextEditor::outlineColourId, clear);
     setColour(juce::TextEditor::focusedOutlineColourId, clear);
-    setColour(juce::TextEditor::highlightColourId, TC::CorePalette::ACCENT_PINK.withAlpha((juce::uint8)0x40));
+    setColour(juce::TextEditor::highlightColourId, TC::CorePalette::ACCENT_PINK.withAlpha((juce::uint8) 0x40));
     setColour(juce::TextEditor::shadowColourId, clear);
 }
 
 void RoundedRectTextEditorLookAndFeel::fillTextEditorBackground(juce::Graphics& g, int width, int height,
                                                                 juce::TextEditor&)
 {
-    const float w = (float)width, h = (float)height;
+    const float w = (float) width, h = (float) height;
     g.setGradientFill(juce::ColourGradient(TC::RoundedPanel::BG_GRADIENT_1, 0.0f, 0.0f, TC::RoundedPanel::BG_GRADIENT_2,
                                            w, h, false));
     g.fillRoundedRectangle(0.0f, 0.0f, w, h, 15.0f);
@@ -44,7 +44,7 @@ void RoundedRectTextEditorLookAndFeel::drawTextEditorOutline(juce::Graphics& g, 
                                                              juce::TextEditor& editor)
 {
     const float t = outlineThickness(editor);
-    const float w = (float)width, h = (float)height;
+    const float w = (float) width, h = (float) height;
     juce::ColourGradient rim(TC::RoundedPanel::BORDER_GRADIENT_1, 0.0f, 0.0f, TC::RoundedPanel::BORDER_GRADIENT_4, w, h,
                              false);
     rim.addColour(0.08, TC::RoundedPanel::BORDER_GRADIENT_2);

@@ -78,7 +78,7 @@ void releaseLookAndFeel(const std::vector<std::unique_ptr<juce::TextButton>>& bu
 
 int buttonWidthFor(const juce::String& text)
 {
-    const int textWidth = (int)std::ceil(juce::Font(16.0f).getStringWidthFloat(text));
+    const int textWidth = (int) std::ceil(juce::Font(16.0f).getStringWidthFloat(text));
     return std::max(textWidth + 24, 80);
 }
 
@@ -114,7 +114,7 @@ void ChoiceItemComponent::itemChanged()
     for (size_t i = 0; i < buttons.size(); ++i)
     {
         buttons[i]->setEnabled(true);
-        buttons[i]->setToggleState(optionIds[(int)i] == chosen, juce::dontSendNotification);
+        buttons[i]->setToggleState(optionIds[(int) i] == chosen, juce::dontSendNotification);
         buttons[i]->setEnabled(isLive());
     }
 }
@@ -123,7 +123,7 @@ void ChoiceItemComponent::styleChanged()
 {
     for (size_t i = 0; i < buttons.size(); ++i)
     {
-        setTextIfDifferent(*buttons[i], optionLabel(*this, (int)i));
+        setTextIfDifferent(*buttons[i], optionLabel(*this, (int) i));
         styleButton(*buttons[i], getStyle());
     }
     layoutRow(buttons, getWidth());
@@ -265,7 +265,7 @@ void VoteItemComponent::styleChanged()
 {
     for (size_t i = 0; i < buttons.size(); ++i)
     {
-        setTextIfDifferent(*buttons[i], optionLabel(*this, (int)i));
+        setTextIfDifferent(*buttons[i], optionLabel(*this, (int) i));
         styleButton(*buttons[i], getStyle());
     }
     auto submit = resolveText("submit_label", "submit_label_key");
@@ -304,7 +304,7 @@ void VoteItemComponent::refreshMarks()
     for (size_t i = 0; i < buttons.size(); ++i)
     {
         buttons[i]->setEnabled(true);
-        buttons[i]->setToggleState(optionIds[(int)i] == marked, juce::dontSendNotification);
+        buttons[i]->setToggleState(optionIds[(int) i] == marked, juce::dontSendNotification);
         buttons[i]->setEnabled(isLive());
     }
     submitButton.setEnabled(isLive() && selectedId.isNotEmpty());

@@ -7,8 +7,8 @@
     transcript-less item use the default style. */
 struct ChatTranscriptStyle
 {
-    float fontSize = 16.0f;  // height of every item font
-    bool compact = false;    // top margin 16 in place of 32; new items wait while the reader is away
+    float fontSize = 16.0f; // height of every item font
+    bool compact = false;   // top margin 16 in place of 32; new items wait while the reader is away
     juce::Colour textColour{0xffffffffu};
     juce::Colour aiBubbleColour{0x1cffffffu};
     juce::Colour userBubbleColour1{0x4dff4081u}; // user bubble gradient, top-left end

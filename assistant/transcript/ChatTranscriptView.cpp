@@ -122,7 +122,8 @@ void ChatTranscriptView::registerHostedType(const juce::String& name, HostedFact
 {
     jassert(factory != nullptr);
     TypeEntry entry;
-    entry.factory = [factory = std::move(factory)](const OnyrChat::ChatItem& item) -> std::unique_ptr<ChatItemComponent> {
+    entry.factory = [factory =
+                         std::move(factory)](const OnyrChat::ChatItem& item) -> std::unique_ptr<ChatItemComponent> {
         return std::make_unique<HostedItemComponent>(factory(item));
     };
     registerItemType(name, std::move(entry));
@@ -208,8 +209,9 @@ void ChatTranscriptView::setQueue(OnyrChat::ChatQueue* newQueue)
 
     if (queue != nullptr)
     {
-        const bool startable = !queue->pending.empty()
-                               && (!queue->held || queue->pending.front().kind == OnyrChat::ChatQueue::Entry::Kind::delay);
+        const bool startable =
+            !queue->pending.empty()
+            && (!queue->held || queue->pending.front().kind == OnyrChat::ChatQueue::Entry::Kind::delay);
         if (queue->running.has_value() || startable)
             ensureTicking();
     }
@@ -411,7 +413,7 @@ void ChatTranscriptView::timerCallback()
         if (target >= 1 && !detached && position < target)
         {
             const double p = position;
-            int next = (int)std::ceil(p + (target - p) * std::min(8.0 * dt, 1.0));
+            int next = (int) std::ceil(p + (target - p) * std::min(8.0 * dt, 1.0));
             if (target - next < 2)
                 next = target;
             setViewY(next);
@@ -471,9 +473,9 @@ void ChatTranscriptView::applyReveal()
         component->revealElapsed = reveal->elapsed;
         const double p = std::min(reveal->elapsed / fadeSeconds, 1.0);
         const double e = 1.0 - std::pow(1.0 - p, 3.0);
-        const int transparency = std::clamp(255 - (int)std::lround(255.0 * e), 0, 255);
-        component->setAlpha((float)(255 - transparency) / 255.0f);
-        component->setTransform(juce::AffineTransform::translation(0.0f, (float)(20.0 * (1.0 - e))));
+        const int transparency = std::clamp(255 - (int) std::lround(255.0 * e), 0, 255);
+        component->setAlpha((float) (255 - transparency) / 255.0f);
+        component->setTransform(juce::AffineTransform::translation(0.0f, (float) (20.0 * (1.0 - e))));
     }
     component->revealChanged();
 }

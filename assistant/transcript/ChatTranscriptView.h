@@ -36,9 +36,9 @@ public:
     struct HostedComponent
     {
         std::unique_ptr<juce::Component> component; // may be null: the item never shows
-        int width = 0;                               // 0 or less: as wide as the transcript allows
-        int height = 0;                              // the item's height
-        int childHeight = 0;                         // 0 or less: the child fills the item's height
+        int width = 0;                              // 0 or less: as wide as the transcript allows
+        int height = 0;                             // the item's height
+        int childHeight = 0;                        // 0 or less: the child fills the item's height
     };
     using HostedFactory = std::function<HostedComponent(const OnyrChat::ChatItem&)>;
 

@@ -22,7 +22,7 @@ juce::AttributedString parseMarkdown(const juce::String& text, const juce::Font&
     const auto bold = font.boldened();
     const auto italic = font.italicised();
     const juce::Font code(juce::Font::getDefaultMonospacedFontName(), "Regular", font.getHeight());
-    const auto codeColour = colour.withAlpha((juce::uint8)0xd9);
+    const auto codeColour = colour.withAlpha((juce::uint8) 0xd9);
 
     juce::String plain;
     const auto flush = [&] {
@@ -115,6 +115,6 @@ int measureBubbleHeight(const juce::String& text, const juce::Font& font, float 
     string.setWordWrap(juce::AttributedString::byWord);
     juce::TextLayout layout;
     layout.createLayout(string, width - 24.0f, 10000000.0f);
-    return (int)(layout.getHeight() + 24.0f);
+    return (int) (layout.getHeight() + 24.0f);
 }
 } // namespace OnyrChatText

@@ -17,10 +17,11 @@ void drawMarkdown(juce::Graphics& g, const juce::String& shown, const juce::Font
     if (shown.isEmpty())
         return;
     juce::TextLayout layout;
-    layout.createLayout(OnyrChatText::parseMarkdown(shown, font, colour), (float)bubble.getWidth() - 24.0f, 10000000.0f);
-    layout.draw(g, juce::Rectangle<float>((float)bubble.getX() + 12.0f, (float)bubble.getY() + 12.0f,
-                                          (float)std::max(bubble.getWidth() - 24, 0),
-                                          (float)std::max(bubble.getHeight() - 24, 0)));
+    layout.createLayout(OnyrChatText::parseMarkdown(shown, font, colour), (float) bubble.getWidth() - 24.0f,
+                        10000000.0f);
+    layout.draw(g, juce::Rectangle<float>((float) bubble.getX() + 12.0f, (float) bubble.getY() + 12.0f,
+                                          (float) std::max(bubble.getWidth() - 24, 0),
+                                          (float) std::max(bubble.getHeight() - 24, 0)));
 }
 
 /** The typed part of a text at a reveal time. */
@@ -35,7 +36,7 @@ int ChatTyping::wordsShownAt(double elapsed, int wordCount)
 {
     if (elapsed < 0.045)
         return 0;
-    const int k = (int)std::floor((elapsed - 0.045) / 0.015 + 0.000001);
+    const int k = (int) std::floor((elapsed - 0.045) / 0.015 + 0.000001);
     return std::clamp(k, 0, wordCount);
 }
 
@@ -43,7 +44,7 @@ int ChatTyping::wordsShownAt(double elapsed, int wordCount)
 
 int TextItemComponent::getPreferredHeight(int width)
 {
-    return OnyrChatText::measureBubbleHeight(text, getFont(), (float)width);
+    return OnyrChatText::measureBubbleHeight(text, getFont(), (float) width);
 }
 
 void TextItemComponent::itemChanged()
@@ -149,7 +150,7 @@ void GeneratingItemComponent::layoutBubbles(int width)
     int y = 0;
     for (const auto& line : lines)
     {
-        const int h = OnyrChatText::measureBubbleHeight(line, getFont(), (float)std::max(width, 1));
+        const int h = OnyrChatText::measureBubbleHeight(line, getFont(), (float) std::max(width, 1));
         bubbles.emplace_back(0, y, width, h);
         y += h + 12;
     }
@@ -195,20 +196,20 @@ juce::String GeneratingItemComponent::shownLine(int index, float& opacity) const
         return line;
 
     if (updateElapsed >= 0.0)
-        opacity = (float)(1.0 - std::pow(1.0 - std::min(elapsed / 0.15, 1.0), 3.0));
+        opacity = (float) (1.0 - std::pow(1.0 - std::min(elapsed / 0.15, 1.0), 3.0));
     return typedPart(line, OnyrChatText::countWords(line), elapsed);
 }
 
 void GeneratingItemComponent::paint(juce::Graphics& g)
 {
     const auto& s = getStyle();
-    for (int i = 0; i < lines.size() && i < (int)bubbles.size(); ++i)
+    for (int i = 0; i < lines.size() && i < (int) bubbles.size(); ++i)
     {
         float opacity = 1.0f;
         const auto shown = shownLine(i, opacity);
-        const auto bubble = bubbles[(size_t)i];
-        const int alpha = std::min((int)std::lround(s.aiBubbleColour.getAlpha() * opacity), 255);
-        g.setColour(s.aiBubbleColour.withAlpha((juce::uint8)alpha));
+        const auto bubble = bubbles[(size_t) i];
+        const int alpha = std::min((int) std::lround(s.aiBubbleColour.getAlpha() * opacity), 255);
+        g.setColour(s.aiBubbleColour.withAlpha((juce::uint8) alpha));
         g.fillRoundedRectangle(bubble.toFloat(), bubbleCorner);
         drawMarkdown(g, shown, getFont(), s.textColour.withMultipliedAlpha(opacity), bubble);
     }

@@ -101,7 +101,8 @@ std::string SessionBus::configuredAddress()
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime != nullptr && runtime[0] == '/')
     {
         const std::string socket = std::string(runtime) + "/bus";
-        struct stat info{};
+        struct stat info
+        {};
         if (::stat(socket.c_str(), &info) == 0 && S_ISSOCK(info.st_mode))
             return "unix:path=" + socket;
     }
@@ -135,19 +136,21 @@ bool SessionBus::open(const std::string& address, int timeoutMs)
     const bool isShared = sharedConnection;
     post([isShared, address, heldAttempt] {
         if (isShared)
-            g_bus_get(G_BUS_TYPE_SESSION, (*heldAttempt)->cancellable,
-                      [](GObject*, GAsyncResult* result, gpointer data) {
-                          std::unique_ptr<std::shared_ptr<Attempt>> held(static_cast<std::shared_ptr<Attempt>*>(data));
-                          GError* error = nullptr;
-                          GDBusConnection* made = g_bus_get_finish(result, &error);
-                          g_clear_error(&error);
-                          finishAttempt(*held, made);
-                      },
-                      heldAttempt);
+            g_bus_get(
+                G_BUS_TYPE_SESSION, (*heldAttempt)->cancellable,
+                [](GObject*, GAsyncResult* result, gpointer data) {
+                    std::unique_ptr<std::shared_ptr<Attempt>> held(static_cast<std::shared_ptr<Attempt>*>(data));
+                    GError* error = nullptr;
+                    GDBusConnection* made = g_bus_get_finish(result, &error);
+                    g_clear_error(&error);
+                    finishAttempt(*held, made);
+                },
+                heldAttempt);
         else
             g_dbus_connection_new_for_address(
                 address.c_str(),
-                GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT | G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+                GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT
+                                     | G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
                 nullptr, (*heldAttempt)->cancellable,
                 [](GObject*, GAsyncResult* result, gpointer data) {
                     std::unique_ptr<std::shared_ptr<Attempt>> held(static_cast<std::shared_ptr<Attempt>*>(data));

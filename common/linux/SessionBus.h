@@ -65,8 +65,7 @@ public:
 
 private:
     struct Token
-    {
-    };
+    {};
 
 public:
     SessionBus(Token, bool sharedConnection); // through shared() and connect()

@@ -74,10 +74,8 @@ bool isAllowedCodec(AVCodecID id)
         case AV_CODEC_ID_WMAV1:
         case AV_CODEC_ID_WMAV2:
         case AV_CODEC_ID_WMAPRO:
-        case AV_CODEC_ID_WMALOSSLESS:
-            return true;
-        default:
-            return id >= AV_CODEC_ID_PCM_S16LE && id < AV_CODEC_ID_ADPCM_IMA_QT;
+        case AV_CODEC_ID_WMALOSSLESS: return true;
+        default: return id >= AV_CODEC_ID_PCM_S16LE && id < AV_CODEC_ID_ADPCM_IMA_QT;
     }
 }
 
@@ -113,7 +111,7 @@ juce::String tagText(const AVDictionary* dictionary, const char* key)
     juce::String text;
     text.preallocateBytes((size_t) bytes * 2);
     for (int i = 0; i < bytes; ++i)
-        text += juce::String::charToString((juce::juce_wchar) (unsigned char) entry->value[i]);
+        text += juce::String::charToString((juce::juce_wchar)(unsigned char) entry->value[i]);
     return text.trim();
 }
 
@@ -519,7 +517,7 @@ private:
     {
         if (demux->io.size < 0)
             return -1;
-        return (juce::int64) (((double) demux->io.size / minBytesPerSecond + 60.0) * rate);
+        return (juce::int64)(((double) demux->io.size / minBytesPerSecond + 60.0) * rate);
     }
 
     /** An MP3 stream's length from its first frame, after the ID3v2 tags: exact from the
@@ -560,7 +558,7 @@ private:
             || header.sampleRate != rate || header.bitrate <= 0)
             return -1;
         const auto audioBytes = std::max<juce::int64>(0, demux->io.size - at);
-        return (juce::int64) ((double) audioBytes * 8.0 / header.bitrate * rate);
+        return (juce::int64)((double) audioBytes * 8.0 / header.bitrate * rate);
     }
 
     /** The end of the last packet, counted through the whole stream without decoding. */
@@ -729,7 +727,8 @@ private:
         else if (av_channel_layout_copy(&in, &frame->ch_layout) < 0)
             return false;
         const bool same = resampler != nullptr && resamplerFormat == frame->format
-                          && resamplerRate == frame->sample_rate && av_channel_layout_compare(&in, &resamplerLayout) == 0;
+                          && resamplerRate == frame->sample_rate
+                          && av_channel_layout_compare(&in, &resamplerLayout) == 0;
         if (same)
         {
             av_channel_layout_uninit(&in);
@@ -873,9 +872,9 @@ private:
     bool awaitingPage = false;
     juce::int64 landedPage = -1;
     bool haveExpected = false;
-    juce::int64 expected = 0;   // where the next frame should start
+    juce::int64 expected = 0; // where the next frame should start
     juce::int64 fallbackPosition = 0;
-    juce::int64 readPos = 0;    // the next position served without a seek
+    juce::int64 readPos = 0; // the next position served without a seek
     bool atEnd = false;
 };
 } // namespace
@@ -888,7 +887,7 @@ FfmpegAudioFormat::FfmpegAudioFormat()
 FfmpegAudioFormat::~FfmpegAudioFormat() = default;
 
 juce::AudioFormatReader* FfmpegAudioFormat::createReaderFor(juce::InputStream* sourceStream,
-                                                           bool deleteStreamIfOpeningFails)
+                                                            bool deleteStreamIfOpeningFails)
 {
     if (sourceStream == nullptr)
         return nullptr;

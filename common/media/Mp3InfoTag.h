@@ -17,8 +17,8 @@ constexpr size_t maxFrameBytes = 2881;
 struct FrameHeader
 {
     int sampleRate = 0;
-    int bitrate = 0;          // bits per second
-    int samplesPerFrame = 0;  // negative for layers I and II, which carry no tag
+    int bitrate = 0;         // bits per second
+    int samplesPerFrame = 0; // negative for layers I and II, which carry no tag
     int frameBytes = 0;
     int channels = 0;
     bool mpeg1 = false;
@@ -34,9 +34,9 @@ size_t id3v2TagLength(const unsigned char* data, size_t size);
 struct Info
 {
     FrameHeader header;
-    std::int64_t frames = 0;   // audio frames after the tag frame, from the tag; 0 when absent
-    int encoderDelay = 0;      // samples the encoder put before the signal
-    int encoderPadding = 0;    // samples it added after the signal
+    std::int64_t frames = 0;         // audio frames after the tag frame, from the tag; 0 when absent
+    int encoderDelay = 0;            // samples the encoder put before the signal
+    int encoderPadding = 0;          // samples it added after the signal
     bool hasDelayAndPadding = false; // a LAME (or libavcodec) extension gave the two
 };
 

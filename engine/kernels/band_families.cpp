@@ -13,17 +13,19 @@ void genfirhcv2_resample_design_to_response(const double* designCurve, double* r
         // Enclosing pair: the last design point at or below f (the last segment at the top end),
         // found from the uniform spacing and settled against the exact grid values.
         int lo = static_cast<int>(f * 8191.0 / 20000.0);
-        if (lo > HC_DESIGN_POINTS - 2) lo = HC_DESIGN_POINTS - 2;
-        while (lo > 0 && gridHz(lo) > f) --lo;
-        while (lo < HC_DESIGN_POINTS - 2 && gridHz(lo + 1) <= f) ++lo;
+        if (lo > HC_DESIGN_POINTS - 2)
+            lo = HC_DESIGN_POINTS - 2;
+        while (lo > 0 && gridHz(lo) > f)
+            --lo;
+        while (lo < HC_DESIGN_POINTS - 2 && gridHz(lo + 1) <= f)
+            ++lo;
         const double x0 = gridHz(lo);
         const double t = (f - x0) / (gridHz(lo + 1) - x0);
         responseCurve[k] = designCurve[lo] + t * (designCurve[lo + 1] - designCurve[lo]);
     }
 }
 
-void genfirhcv2_band_family_curves(const genfirhcv2_band_family* families, double* scratch,
-                                   double* const* curves)
+void genfirhcv2_band_family_curves(const genfirhcv2_band_family* families, double* scratch, double* const* curves)
 {
     for (int f = 0; f < GENFIRHCV2_FAMILY_COUNT; ++f)
     {

@@ -13,7 +13,8 @@ extern "C" {
 #define GENFIRHCV2_FAMILY_COUNT 8
 
 /* Family indices, in evaluation order. */
-enum {
+enum
+{
     GENFIRHCV2_FAMILY_REF = 0,
     GENFIRHCV2_FAMILY_HTB = 1,
     GENFIRHCV2_FAMILY_MSM = 2,
@@ -26,7 +27,8 @@ enum {
 
 /* Settings of one family: band count, 5 crossover frequencies (Hz), 18 band parameters
  * (parameter p of band b at b + 6p). */
-typedef struct genfirhcv2_band_family {
+typedef struct genfirhcv2_band_family
+{
     double numBand;
     const double* bandFreqs;
     const double* bandParams;
@@ -40,8 +42,7 @@ void genfirhcv2_resample_design_to_response(const double* designCurve, double* r
 #define GENFIRHCV2_FAMILY_SCRATCH_DOUBLES 8192
 
 /* Evaluates the eight families (in index order) into curves[f], 8193 values each. */
-void genfirhcv2_band_family_curves(const genfirhcv2_band_family* families, double* scratch,
-                                   double* const* curves);
+void genfirhcv2_band_family_curves(const genfirhcv2_band_family* families, double* scratch, double* const* curves);
 
 #ifdef __cplusplus
 }

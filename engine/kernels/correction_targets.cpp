@@ -5,20 +5,28 @@
 
 #include <cmath>
 
-namespace {
+namespace
+{
 
-double signOf(double x) { return x < 0.0 ? -1.0 : (x > 0.0 ? 1.0 : 0.0); }
+double signOf(double x)
+{
+    return x < 0.0 ? -1.0 : (x > 0.0 ? 1.0 : 0.0);
+}
 
 // Up/down scaling with the Cr curve, then the cap; a NaN becomes 0.
 double scaleAndCap(double y, double cr, const genfirhcv2_target_settings& s)
 {
     double z;
-    if (y <= 0.0) z = y * s.globCorrDown;
-    else if (y > 0.0) z = y * s.globCorrUp;
-    else z = y;
+    if (y <= 0.0)
+        z = y * s.globCorrDown;
+    else if (y > 0.0)
+        z = y * s.globCorrUp;
+    else
+        z = y;
     z *= cr;
     const double sg = signOf(z);
-    if (sg == 0.0) return 0.0;
+    if (sg == 0.0)
+        return 0.0;
     return sg * std::fmin(std::fabs(z), s.maxCorrDb);
 }
 
@@ -26,7 +34,8 @@ void flattenHighFrequencies(double* y, double smooth)
 {
     const int first = 3277; // first grid point at or above 8000 Hz
     double sum = 0.0;
-    for (int k = first; k < HC_RESPONSE_POINTS; ++k) sum += y[k];
+    for (int k = first; k < HC_RESPONSE_POINTS; ++k)
+        sum += y[k];
     const double mean = sum / static_cast<double>(HC_RESPONSE_POINTS - first);
     for (int k = first; k < HC_RESPONSE_POINTS; ++k)
     {

@@ -14,7 +14,8 @@ extern "C" {
 #endif
 
 /* The global settings read by the target computation (all doubles, choices by index). */
-typedef struct genfirhcv2_target_settings {
+typedef struct genfirhcv2_target_settings
+{
     double htMode;        /* 0 "SINGLE" (slot 1 only), otherwise "DUAL" */
     double htBlend;       /* blend towards slot 2 in dual mode */
     double stereoMode;    /* 0 "MS", 1 "LR-XF", 2 "LR-SEP", other: ears unchanged */

@@ -43,15 +43,40 @@ Rates chooseRates(double fs, int option, bool legacyWarping)
 {
     double base = 48000.0;
     int factor = 1;
-    if (fs == 44100.0) { base = 44100.0; factor = 1; }
-    else if (fs == 48000.0) { base = 48000.0; factor = 1; }
-    else if (fs == 88200.0) { base = 44100.0; factor = 2; }
-    else if (fs == 96000.0) { base = 48000.0; factor = 2; }
-    else if (fs == 176400.0) { base = 44100.0; factor = 4; }
-    else if (fs == 192000.0) { base = 48000.0; factor = 4; }
-    else factor = std::max(static_cast<int>(roundHalfAway(fs / 48000.0)), 1);
+    if (fs == 44100.0)
+    {
+        base = 44100.0;
+        factor = 1;
+    }
+    else if (fs == 48000.0)
+    {
+        base = 48000.0;
+        factor = 1;
+    }
+    else if (fs == 88200.0)
+    {
+        base = 44100.0;
+        factor = 2;
+    }
+    else if (fs == 96000.0)
+    {
+        base = 48000.0;
+        factor = 2;
+    }
+    else if (fs == 176400.0)
+    {
+        base = 44100.0;
+        factor = 4;
+    }
+    else if (fs == 192000.0)
+    {
+        base = 48000.0;
+        factor = 4;
+    }
+    else
+        factor = std::max(static_cast<int>(roundHalfAway(fs / 48000.0)), 1);
 
-    Rates r {fs, 0};
+    Rates r{fs, 0};
     const int optionFactor = option >= 2 ? 8 : 4;
     if (option >= 1 && factor < optionFactor)
         r.designRate = option == 1 ? base * 4.0 : base * 8.0;
@@ -162,8 +187,8 @@ struct PathGains
 // Both filters of both channels, one channel per lane, over the rows at the working rate: every
 // lane keeps the scalar recursion's order of operations, and the cross path swaps the lanes.
 __attribute__((always_inline)) inline void filterRows(simd::Biquad2& directState, simd::Biquad2& crossState,
-                                                      const PathGains& g, const double* X, int rows,
-                                                      double* directL, double* directR)
+                                                      const PathGains& g, const double* X, int rows, double* directL,
+                                                      double* directR)
 {
     using simd::d2;
     // Local copies, so that the states stay in registers: the output rows could alias them.
@@ -181,7 +206,7 @@ __attribute__((always_inline)) inline void filterRows(simd::Biquad2& directState
         const d2 v = {inL[i], inR[i]};
         const d2 yd = direct.run(v);
         const d2 yc = cross.run(v);
-        const d2 c = vgd * yd + vgx * simd::swap(yc);  // (cL, cR)
+        const d2 c = vgd * yd + vgx * simd::swap(yc); // (cL, cR)
         const d2 mid = vmid * (c + simd::swap(c)) * half;
         const d2 side = vside * (c - simd::swap(c)) * half; // (side, -side)
         const d2 out = vwet * (mid + side) + vdry * v;
@@ -203,8 +228,8 @@ SIMD_WIDE inline d4 joinLanes(simd::d2 low, simd::d2 high) noexcept
     return __builtin_shufflevector(low, high, 0, 1, 2, 3);
 }
 
-SIMD_WIDE void filterRowsWide(simd::Biquad2& direct, simd::Biquad2& cross, const PathGains& g,
-                              const double* X, int rows, double* directL, double* directR)
+SIMD_WIDE void filterRowsWide(simd::Biquad2& direct, simd::Biquad2& cross, const PathGains& g, const double* X,
+                              int rows, double* directL, double* directR)
 {
     using simd::d2;
     const d4 b0 = joinLanes(direct.b0, cross.b0), b1 = joinLanes(direct.b1, cross.b1);
@@ -235,10 +260,9 @@ SIMD_WIDE void filterRowsWide(simd::Biquad2& direct, simd::Biquad2& cross, const
             const d4 even = __builtin_shufflevector(l, r, 0, 4, 2, 6); // (L0, R0, L2, R2)
             const d4 odd = __builtin_shufflevector(l, r, 1, 5, 3, 7);  // (L1, R1, L3, R3)
             d4 y[4];
-            const d4 x[4] = {__builtin_shufflevector(even, even, 0, 1, 0, 1),
-                             __builtin_shufflevector(odd, odd, 0, 1, 0, 1),
-                             __builtin_shufflevector(even, even, 2, 3, 2, 3),
-                             __builtin_shufflevector(odd, odd, 2, 3, 2, 3)};
+            const d4 x[4] = {
+                __builtin_shufflevector(even, even, 0, 1, 0, 1), __builtin_shufflevector(odd, odd, 0, 1, 0, 1),
+                __builtin_shufflevector(even, even, 2, 3, 2, 3), __builtin_shufflevector(odd, odd, 2, 3, 2, 3)};
             for (int k = 0; k < 4; ++k)
             {
                 y[k] = b0 * x[k] + s1;
@@ -267,7 +291,8 @@ SIMD_WIDE void filterRowsWide(simd::Biquad2& direct, simd::Biquad2& cross, const
         s2 = b2 * x - a2 * y;
         const d4 weighted = pathGains * y; // (gd yd, gx yc)
         // (cL, cR) = gd yd + gx swap(yc)
-        const d2 c = __builtin_shufflevector(weighted, weighted, 0, 1) + __builtin_shufflevector(weighted, weighted, 3, 2);
+        const d2 c =
+            __builtin_shufflevector(weighted, weighted, 0, 1) + __builtin_shufflevector(weighted, weighted, 3, 2);
         const d2 mid = vmid * (c + simd::swap(c)) * half;
         const d2 side = vside * (c - simd::swap(c)) * half; // (side, -side)
         const d2 out = vwet * (mid + side) + vdry * v;
@@ -430,10 +455,10 @@ extern "C" void crossfeed_process(crossfeed_process_State* s, const double* inpu
                                   double cf_cutoff, double cf_highshelf, double cf_feedback_param_db,
                                   double cf_boost_db, double cf_enable_fc, double cf_approach, double cf_focus,
                                   double cf_width, double cf_input, double cf_output, double cf_wetdry,
-                                  double cf_bypass, double cf_Regulate, double cf_peak_smoother,
-                                  double cf_rms_smoother, double cf_limiter_release, double cf_targetSampleRate,
-                                  double cf_legacyWarping, double cf_max_gain_db, double cf_min_gain_db,
-                                  double cf_limiter_threshold, double cf_OutTrim)
+                                  double cf_bypass, double cf_Regulate, double cf_peak_smoother, double cf_rms_smoother,
+                                  double cf_limiter_release, double cf_targetSampleRate, double cf_legacyWarping,
+                                  double cf_max_gain_db, double cf_min_gain_db, double cf_limiter_threshold,
+                                  double cf_OutTrim)
 {
     const int m = static_cast<int>(std::min<unsigned int>(inputSize[0], CROSSFEED_MAX_ROWS));
     outputSize[0] = static_cast<unsigned int>(m);
@@ -494,8 +519,8 @@ extern "C" void crossfeed_process(crossfeed_process_State* s, const double* inpu
 
     // 7.-8. Rates and (lazily) coefficients.
     const Rates rates = chooseRates(fs, option, cf_legacyWarping != 0.0);
-    const double inputsNow[7] = {cf_cutoff, cf_highshelf, cf_feedback_param_db, cf_boost_db,
-                                 cf_enable_fc, cf_approach, cf_legacyWarping};
+    const double inputsNow[7] = {cf_cutoff,    cf_highshelf, cf_feedback_param_db, cf_boost_db,
+                                 cf_enable_fc, cf_approach,  cf_legacyWarping};
     bool changed = !s->coefficientsValid;
     for (int i = 0; i < 7 && !changed; ++i)
         changed = inputsNow[i] != s->coefficientInputs[i];
@@ -637,8 +662,7 @@ extern "C" void crossfeed_process(crossfeed_process_State* s, const double* inpu
                 peak = std::max(peak, std::fabs(ych[i]));
             }
             const double a = std::min(cf_limiter_threshold / (peak + kEps), 1.0);
-            const double L =
-                std::min(a, s->limiterGain[ch] * cf_limiter_release + (1.0 - cf_limiter_release) * a);
+            const double L = std::min(a, s->limiterGain[ch] * cf_limiter_release + (1.0 - cf_limiter_release) * a);
             for (int i = 0; i < m; ++i)
                 ych[i] *= L;
             s->regulationGain[ch] = g;

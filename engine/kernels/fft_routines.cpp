@@ -9,10 +9,22 @@ constexpr double kTwoPi = 6.283185307179586;
 constexpr double kPi = 3.141592653589793;
 
 // Interleaved complex helpers.
-inline double& re(double* z, int i) { return z[2 * i]; }
-inline double& im(double* z, int i) { return z[2 * i + 1]; }
-inline double re(const double* z, int i) { return z[2 * i]; }
-inline double im(const double* z, int i) { return z[2 * i + 1]; }
+inline double& re(double* z, int i)
+{
+    return z[2 * i];
+}
+inline double& im(double* z, int i)
+{
+    return z[2 * i + 1];
+}
+inline double re(const double* z, int i)
+{
+    return z[2 * i];
+}
+inline double im(const double* z, int i)
+{
+    return z[2 * i + 1];
+}
 
 int floorLog2(int n)
 {
@@ -132,9 +144,9 @@ void radix2InPlace(double* y, int L, const double* cosTable, const double* sinTa
 // direction and a power-of-two convolution length L >= 2M - 1. bufU and bufV hold L complex
 // values each. The radix-2 transforms read tables of an (L * stride)-point transform. The
 // result is unscaled (the 1/L of the inner inverse transform is applied here).
-void chirpZ(const double* a, int M, const double* chirp, int L, double* bufU, double* bufV,
-            const double* cosTable, const double* sinForward, const double* cosTableInverse,
-            const double* sinInverse, int stride, double* result)
+void chirpZ(const double* a, int M, const double* chirp, int L, double* bufU, double* bufV, const double* cosTable,
+            const double* sinForward, const double* cosTableInverse, const double* sinInverse, int stride,
+            double* result)
 {
     const int centre = M - 1;
 
@@ -252,13 +264,18 @@ void chirpReal(double* work, const double* x, int nx, double* y, int N, int P, c
         for (int k = 0; k < 2 * M; ++k)
             Z[k] /= (double) M;
 
-    splitHalf(Z, M, y, [split](int k, double& wr, double& wi) { wr = re(split, k); wi = im(split, k); },
-              inverse ? 0.5 : 1.0);
+    splitHalf(
+        Z, M, y,
+        [split](int k, double& wr, double& wi) {
+            wr = re(split, k);
+            wi = im(split, k);
+        },
+        inverse ? 0.5 : 1.0);
 }
 
 // Workspace layout of the whole transforms, in doubles.
-constexpr size_t kMaxTableEntries = GENFIR_FFT_MAX_LENGTH + 1;            // P/2 + 1 for P <= 131072
-constexpr size_t kMaxChirpDoubles = 2 * (2 * (size_t) GENFIR_FFT_MAX_LENGTH); // 2N - 1 complex
+constexpr size_t kMaxTableEntries = GENFIR_FFT_MAX_LENGTH + 1;                    // P/2 + 1 for P <= 131072
+constexpr size_t kMaxChirpDoubles = 2 * (2 * (size_t) GENFIR_FFT_MAX_LENGTH);     // 2N - 1 complex
 constexpr size_t kMaxConvolutionDoubles = 2 * 2 * (size_t) GENFIR_FFT_MAX_LENGTH; // P complex
 
 constexpr size_t kCosOffset = 0;
@@ -342,8 +359,13 @@ void genfirpv1_FFTImplementationCall(double* work, const double* x, int nx, doub
     packHalf(x, nx, M, work);
     // Every second entry of the N-point tables gives the M-point twiddles.
     radix2InPlace(work, M, cosTable, sinTable, 2);
-    splitHalf(work, M, y, [cosTable, sinTable](int k, double& wr, double& wi) { wr = cosTable[k]; wi = sinTable[k]; },
-              1.0);
+    splitHalf(
+        work, M, y,
+        [cosTable, sinTable](int k, double& wr, double& wi) {
+            wr = cosTable[k];
+            wi = sinTable[k];
+        },
+        1.0);
 }
 
 void genfirhcv2_FFTImplementationCal(double* work, const double* x, int nx, double* y, int* outCount, int N,
@@ -360,8 +382,8 @@ size_t genfir_chirp_real_work_doubles(int P)
 
 void genfirpv1_b_FFTImplementationCa(double* work, const double* x, int nx, double* y, int xRows, int N, int P,
                                      const double* chirp, int chirpLength, const double* cosTable,
-                                     const int tableSize[2], const double* sinForward,
-                                     const double* cosTableInverse, const double* sinInverse)
+                                     const int tableSize[2], const double* sinForward, const double* cosTableInverse,
+                                     const double* sinInverse)
 {
     (void) xRows;
     (void) chirpLength;
@@ -373,17 +395,17 @@ void genfirpv1_b_FFTImplementationCa(double* work, const double* x, int nx, doub
 
 void genfirhcv2_b_FFTImplementationC(double* work, const double* x, int nx, double* y, int xRows, int N, int P,
                                      const double* chirp, int chirpLength, const double* cosTable,
-                                     const int tableSize[2], const double* sinForward,
-                                     const double* cosTableInverse, const double* sinInverse)
+                                     const int tableSize[2], const double* sinForward, const double* cosTableInverse,
+                                     const double* sinInverse)
 {
     genfirpv1_b_FFTImplementationCa(work, x, nx, y, xRows, N, P, chirp, chirpLength, cosTable, tableSize, sinForward,
                                     cosTableInverse, sinInverse);
 }
 
-void genfirpv1_c_FFTImplementationCa(double* work, const double* x, int nx, double* y, int* outCount, int xRows,
-                                     int N, int P, const double* chirp, int chirpLength, const double* cosTable,
-                                     const int tableSize[2], const double* sinForward,
-                                     const double* cosTableInverse, const double* sinInverse)
+void genfirpv1_c_FFTImplementationCa(double* work, const double* x, int nx, double* y, int* outCount, int xRows, int N,
+                                     int P, const double* chirp, int chirpLength, const double* cosTable,
+                                     const int tableSize[2], const double* sinForward, const double* cosTableInverse,
+                                     const double* sinInverse)
 {
     (void) xRows;
     (void) chirpLength;
@@ -395,10 +417,10 @@ void genfirpv1_c_FFTImplementationCa(double* work, const double* x, int nx, doub
     chirpReal(work, x, nx, y, N, P, chirp, cosTable, sinForward, cosTableInverse, sinInverse, true);
 }
 
-void genfirhcv2_c_FFTImplementationC(double* work, const double* x, int nx, double* y, int* outCount, int xRows,
-                                     int N, int P, const double* chirp, int chirpLength, const double* cosTable,
-                                     const int tableSize[2], const double* sinForward,
-                                     const double* cosTableInverse, const double* sinInverse)
+void genfirhcv2_c_FFTImplementationC(double* work, const double* x, int nx, double* y, int* outCount, int xRows, int N,
+                                     int P, const double* chirp, int chirpLength, const double* cosTable,
+                                     const int tableSize[2], const double* sinForward, const double* cosTableInverse,
+                                     const double* sinInverse)
 {
     genfirpv1_c_FFTImplementationCa(work, x, nx, y, outCount, xRows, N, P, chirp, chirpLength, cosTable, tableSize,
                                     sinForward, cosTableInverse, sinInverse);
@@ -510,7 +532,7 @@ void genfir_real_transform(double* workspace, const double* x, int N, int invers
     if (N % 2 == 0)
     {
         const int P = genfir_convolution_length(N);
-        const int tableSize[2] = { 1, P / 2 + 1 };
+        const int tableSize[2] = {1, P / 2 + 1};
         genfir_make_twiddle_tables(P, cosTable, sinForward, sinInverse);
         genfir_make_chirp(N / 2, inverse, chirp);
         if (inverse)

@@ -60,23 +60,23 @@ size_t genfir_chirp_real_work_doubles(int P);
  * transform with P = genfir_convolution_length(N); tableSize is (1, P/2 + 1). */
 void genfirpv1_b_FFTImplementationCa(double* work, const double* x, int nx, double* y, int xRows, int N, int P,
                                      const double* chirp, int chirpLength, const double* cosTable,
-                                     const int tableSize[2], const double* sinForward,
-                                     const double* cosTableInverse, const double* sinInverse);
+                                     const int tableSize[2], const double* sinForward, const double* cosTableInverse,
+                                     const double* sinInverse);
 void genfirhcv2_b_FFTImplementationC(double* work, const double* x, int nx, double* y, int xRows, int N, int P,
                                      const double* chirp, int chirpLength, const double* cosTable,
-                                     const int tableSize[2], const double* sinForward,
-                                     const double* cosTableInverse, const double* sinInverse);
+                                     const int tableSize[2], const double* sinForward, const double* cosTableInverse,
+                                     const double* sinInverse);
 
 /* Inverse transform of a real sequence, N even and not a power of two, scaled by 1/N.
  * chirp: inverse chirp for M = N/2. *outCount is set to N. */
-void genfirpv1_c_FFTImplementationCa(double* work, const double* x, int nx, double* y, int* outCount, int xRows,
-                                     int N, int P, const double* chirp, int chirpLength, const double* cosTable,
-                                     const int tableSize[2], const double* sinForward,
-                                     const double* cosTableInverse, const double* sinInverse);
-void genfirhcv2_c_FFTImplementationC(double* work, const double* x, int nx, double* y, int* outCount, int xRows,
-                                     int N, int P, const double* chirp, int chirpLength, const double* cosTable,
-                                     const int tableSize[2], const double* sinForward,
-                                     const double* cosTableInverse, const double* sinInverse);
+void genfirpv1_c_FFTImplementationCa(double* work, const double* x, int nx, double* y, int* outCount, int xRows, int N,
+                                     int P, const double* chirp, int chirpLength, const double* cosTable,
+                                     const int tableSize[2], const double* sinForward, const double* cosTableInverse,
+                                     const double* sinInverse);
+void genfirhcv2_c_FFTImplementationC(double* work, const double* x, int nx, double* y, int* outCount, int xRows, int N,
+                                     int P, const double* chirp, int chirpLength, const double* cosTable,
+                                     const int tableSize[2], const double* sinForward, const double* cosTableInverse,
+                                     const double* sinInverse);
 
 /* out[i] = Re(a[i*sa]) * b[i*sb], broadcasting an operand of length 1 (sa or sb = 0).
  * a: complex, aLength values; b: real, bLengthMinusOne + 1 values. Returns the result length:

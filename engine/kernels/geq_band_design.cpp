@@ -3,10 +3,10 @@
 #include <cmath>
 #include <cstring>
 
-extern "C" const double gensoshcv2_dv[31] = {
-    19.69, 24.8,  31.25, 39.37, 49.61, 62.5, 78.75, 99.21, 125.0, 157.5, 198.4, 250.0, 315.0,  396.9,  500.0, 630.0,
-    793.7, 1000.0, 1260.0, 1587.0, 2000.0, 2520.0, 3175.0, 4000.0, 5040.0, 6350.0, 8000.0, 10080.0, 12700.0, 16000.0,
-    20160.0};
+extern "C" const double gensoshcv2_dv[31] = {19.69,  24.8,   31.25,  39.37,   49.61,   62.5,    78.75,  99.21,
+                                             125.0,  157.5,  198.4,  250.0,   315.0,   396.9,   500.0,  630.0,
+                                             793.7,  1000.0, 1260.0, 1587.0,  2000.0,  2520.0,  3175.0, 4000.0,
+                                             5040.0, 6350.0, 8000.0, 10080.0, 12700.0, 16000.0, 20160.0};
 
 namespace
 {
@@ -14,9 +14,10 @@ constexpr int kBands = GENSOS_BANDS;
 constexpr int kGrid = GENSOS_GRID_POINTS;
 constexpr double kTwoPi = 6.283185307179586;
 
-constexpr double kSet0Bandwidths[31] = {9.178, 11.56, 14.57, 18.36, 23.13, 29.14, 36.71, 46.25, 58.28, 73.43, 92.51,
-                                        116.6, 146.9, 185.0, 233.1, 293.7, 370.0, 466.2, 587.4, 740.1, 932.4, 1175.0,
-                                        1480.0, 1865.0, 2350.0, 2846.0, 3502.0, 4253.0, 5038.0, 5689.0, 5570.0};
+constexpr double kSet0Bandwidths[31] = {9.178,  11.56,  14.57,  18.36,  23.13,  29.14,  36.71,  46.25,
+                                        58.28,  73.43,  92.51,  116.6,  146.9,  185.0,  233.1,  293.7,
+                                        370.0,  466.2,  587.4,  740.1,  932.4,  1175.0, 1480.0, 1865.0,
+                                        2350.0, 2846.0, 3502.0, 4253.0, 5038.0, 5689.0, 5570.0};
 
 // Probe gain of the first pass: 17 dB.
 constexpr double kProbeGain = 7.079457843841379;
@@ -186,8 +187,8 @@ void gensoshcv2_band_set(double freqSpacingType, double centresHz[31], double ba
     }
 }
 
-void gensosmagv2_interactionMatrix(const double G[31], const double wc[31], const double w[61],
-                                   const double wB[31], double leak[31 * 61])
+void gensosmagv2_interactionMatrix(const double G[31], const double wc[31], const double w[61], const double wB[31],
+                                   double leak[31 * 61])
 {
     for (int i = 0; i < kBands; ++i)
     {
@@ -199,8 +200,7 @@ void gensosmagv2_interactionMatrix(const double G[31], const double wc[31], cons
     }
 }
 
-double gensosmagv2_acge3(const double bandGainDb[31], double num[93], double den[93], double fs,
-                         double freqSpacingType)
+double gensosmagv2_acge3(const double bandGainDb[31], double num[93], double den[93], double fs, double freqSpacingType)
 {
     // Largest magnitude, a NaN operand ignored.
     double largest = 0.0;
@@ -242,8 +242,7 @@ double gensosmagv2_acge3(const double bandGainDb[31], double num[93], double den
     return 0.0;
 }
 
-double gensoshcv2_acge3(const double bandGainDb[31], double num[93], double den[93], double fs,
-                        double freqSpacingType)
+double gensoshcv2_acge3(const double bandGainDb[31], double num[93], double den[93], double fs, double freqSpacingType)
 {
     Design d;
     prepareDesign(bandGainDb, fs, freqSpacingType, d);

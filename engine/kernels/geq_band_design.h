@@ -35,14 +35,13 @@ double gensosmagv2_acge3(const double bandGainDb[31], double num[93], double den
 /* Hearing-correction form: exact unity tests, no floors. A band whose first-solve gain gives a
  * section gain of exactly 0 dB is modelled in the second pass at 1e-6 dB (its leakage per dB is
  * otherwise 0/0). Returns 0. */
-double gensoshcv2_acge3(const double bandGainDb[31], double num[93], double den[93], double fs,
-                        double freqSpacingType);
+double gensoshcv2_acge3(const double bandGainDb[31], double num[93], double den[93], double fs, double freqSpacingType);
 
 /* Interaction matrix of band sections at linear gains G: leak[i + 31*j] is the response of band
  * i's section at grid frequency w[j] in dB per dB of its own gain. All frequencies angular per
  * sample: wc and wB (31 values), w (61 values). */
-void gensosmagv2_interactionMatrix(const double G[31], const double wc[31], const double w[61],
-                                   const double wB[31], double leak[31 * 61]);
+void gensosmagv2_interactionMatrix(const double G[31], const double wc[31], const double w[61], const double wB[31],
+                                   double leak[31 * 61]);
 
 /* Least-squares solution x (31 values) of A x = b for A 61 x 31 stored by columns (element
  * j + 61*i is row j, column i), by Householder QR with column pivoting; unknowns beyond the

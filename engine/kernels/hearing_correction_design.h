@@ -30,21 +30,20 @@ extern "C" {
  * are computed in every case. The four impulse-response arrays have room for 65536 values. */
 void generate_hearing_correction_v2(
     void* hc_design_workspace, const double* htFreqs0, int32_t htFreqs0Size, const double* htLeftDb0,
-    int32_t htLeftDb0Size, const double* htRightDb0, int32_t htRightDb0Size, const double* htFreqs1,
-    double phaseMode, double htSubProfile0, double htSubProfile1, double globCorrUp, double globCorrDown,
-    double lrMonoWeight, double smooth, double firSize, int32_t htFreqs1Size, const double* htLeftDb1,
-    int32_t htLeftDb1Size, const double* htRightDb1, int32_t htRightDb1Size, double outlierThresholdDb,
-    double maxCorrDb, double maxStereoCorr, double stereoMode, double htMode, double htBlend, double lowFreqMode,
-    double sampleRate, double numBandRef, double numBandHtb, double numBandMsM, double numBandMsS,
-    double numBandLrP, double numBandLrL, double numBandLrR, double numBandCr, const double* cvBandFreqRef,
-    const double* cvBandFreqHtb, const double* cvBandFreqMsM, const double* cvBandFreqMsS,
-    const double* cvBandFreqLrP, const double* cvBandFreqLrL, const double* cvBandFreqLrR,
-    const double* cvBandFreqCr, const double* bandParamRef, const double* bandParamHtb,
-    const double* bandParamMsM, const double* bandParamMsS, const double* bandParamLrP,
-    const double* bandParamLrL, const double* bandParamLrR, const double* bandParamCr, double* targetFreqHz,
-    double* targetLeftDb, double* targetRightDb, double* linearPhaseIrLeft, int32_t* linearPhaseIrLeftSize,
-    double* linearPhaseIrRight, int32_t* linearPhaseIrRightSize, double* minimumPhaseIrLeft,
-    int32_t* minimumPhaseIrLeftSize, double* minimumPhaseIrRight, int32_t* minimumPhaseIrRightSize);
+    int32_t htLeftDb0Size, const double* htRightDb0, int32_t htRightDb0Size, const double* htFreqs1, double phaseMode,
+    double htSubProfile0, double htSubProfile1, double globCorrUp, double globCorrDown, double lrMonoWeight,
+    double smooth, double firSize, int32_t htFreqs1Size, const double* htLeftDb1, int32_t htLeftDb1Size,
+    const double* htRightDb1, int32_t htRightDb1Size, double outlierThresholdDb, double maxCorrDb, double maxStereoCorr,
+    double stereoMode, double htMode, double htBlend, double lowFreqMode, double sampleRate, double numBandRef,
+    double numBandHtb, double numBandMsM, double numBandMsS, double numBandLrP, double numBandLrL, double numBandLrR,
+    double numBandCr, const double* cvBandFreqRef, const double* cvBandFreqHtb, const double* cvBandFreqMsM,
+    const double* cvBandFreqMsS, const double* cvBandFreqLrP, const double* cvBandFreqLrL, const double* cvBandFreqLrR,
+    const double* cvBandFreqCr, const double* bandParamRef, const double* bandParamHtb, const double* bandParamMsM,
+    const double* bandParamMsS, const double* bandParamLrP, const double* bandParamLrL, const double* bandParamLrR,
+    const double* bandParamCr, double* targetFreqHz, double* targetLeftDb, double* targetRightDb,
+    double* linearPhaseIrLeft, int32_t* linearPhaseIrLeftSize, double* linearPhaseIrRight,
+    int32_t* linearPhaseIrRightSize, double* minimumPhaseIrLeft, int32_t* minimumPhaseIrLeftSize,
+    double* minimumPhaseIrRight, int32_t* minimumPhaseIrRightSize);
 
 /* Caller-side checks of a hearing-correction design. */
 enum hearing_correction_argument_status
@@ -60,18 +59,19 @@ enum hearing_correction_argument_status
 
 /* Checks one profile slot: counts 0..37 and equal, frequencies finite, positive and strictly
  * ascending, thresholds finite. An empty slot is valid (it designs no correction). */
-enum hearing_correction_argument_status generate_hearing_correction_v2_check_profile(
-    const double* freqs, int32_t freqsSize, const double* leftDb, int32_t leftDbSize, const double* rightDb,
-    int32_t rightDbSize);
+enum hearing_correction_argument_status
+generate_hearing_correction_v2_check_profile(const double* freqs, int32_t freqsSize, const double* leftDb,
+                                             int32_t leftDbSize, const double* rightDb, int32_t rightDbSize);
 
 /* Checks the size, rate and global settings of a design. A firSize below 1 (targets only) is
  * valid; otherwise it must be an even integer from 2 to 65536, and when phaseMode asks for an
  * impulse response the sample rate must be finite and positive. The target settings, the
  * sub-profile selectors, outlierThresholdDb and lowFreqMode must be finite; maxCorrDb and
  * maxStereoCorr must not be negative. */
-enum hearing_correction_argument_status generate_hearing_correction_v2_check_settings(
-    double phaseMode, double firSize, double sampleRate, const genfirhcv2_target_settings* settings,
-    double htSubProfile0, double htSubProfile1, double outlierThresholdDb, double lowFreqMode);
+enum hearing_correction_argument_status
+generate_hearing_correction_v2_check_settings(double phaseMode, double firSize, double sampleRate,
+                                              const genfirhcv2_target_settings* settings, double htSubProfile0,
+                                              double htSubProfile1, double outlierThresholdDb, double lowFreqMode);
 
 /* A short English text for a status, for logs and error values. */
 const char* generate_hearing_correction_v2_status_text(enum hearing_correction_argument_status status);

@@ -8,16 +8,17 @@ const double hc_profile_grid_hz[HC_PROFILE_MAX_POINTS] = {
     4800,  5000,  5550,  6000,  6200,  7000,  7750,  8000,  8500,  9000,  10000, 10800, 11200,
     12000, 12500, 13400, 14000, 14500, 15000, 16000, 17000, 18000, 19000, 20000};
 
-namespace {
+namespace
+{
 
-const int16_t kSubProfile1[] = {125, 250, 500, 1000, 2000, 4000, 6000, 8000, 9000, 10000, 11200, 12500, 14000,
-                                16000, 18000, 20000};
-const int16_t kSubProfile2[] = {125, 250, 750, 1000, 1400, 2500, 3000, 3525, 4000, 4800, 6000, 7000, 8500,
-                                10800, 13400, 18000, 20000};
-const int16_t kSubProfile3[] = {125, 250, 500, 1400, 2000, 2500, 3525, 4000, 5000, 5550, 6200, 7000, 7750,
-                                8500, 10800, 12000, 13400, 15000, 18000, 20000};
-const int16_t kSubProfile4[] = {750, 1400, 2500, 3000, 3525, 3800, 4200, 4800, 5000, 5550, 6200, 7000, 7750,
-                                8500, 10800, 12000, 13400, 14500, 15000, 17000, 19000};
+const int16_t kSubProfile1[] = {125,  250,   500,   1000,  2000,  4000,  6000,  8000,
+                                9000, 10000, 11200, 12500, 14000, 16000, 18000, 20000};
+const int16_t kSubProfile2[] = {125,  250,  750,  1000, 1400,  2500,  3000,  3525, 4000,
+                                4800, 6000, 7000, 8500, 10800, 13400, 18000, 20000};
+const int16_t kSubProfile3[] = {125,  250,  500,  1400, 2000,  2500,  3525,  4000,  5000,  5550,
+                                6200, 7000, 7750, 8500, 10800, 12000, 13400, 15000, 18000, 20000};
+const int16_t kSubProfile4[] = {750,  1400, 2500, 3000,  3525,  3800,  4200,  4800,  5000,  5550, 6200,
+                                7000, 7750, 8500, 10800, 12000, 13400, 14500, 15000, 17000, 19000};
 
 int profileCount(const hc_profile& p)
 {
@@ -41,11 +42,15 @@ void replaceProfile(hc_profile* profile, const double* f, const double* l, const
 // Clamp that takes the lower bound for NaN.
 double clampLowNaN(double v, double lo, double hi)
 {
-    if (!(v >= lo)) return lo;
+    if (!(v >= lo))
+        return lo;
     return v > hi ? hi : v;
 }
 
-double responseGridHz(int i) { return static_cast<double>(i) * HC_RESPONSE_SPACING_HZ; }
+double responseGridHz(int i)
+{
+    return static_cast<double>(i) * HC_RESPONSE_SPACING_HZ;
+}
 
 } // namespace
 
@@ -55,11 +60,28 @@ void gensoshcv2_hc_build_profile_for(hc_profile* profile, double subProfile)
 {
     const int16_t* set = nullptr;
     int setCount = 0;
-    if (subProfile == 1.0) { set = kSubProfile1; setCount = static_cast<int>(sizeof kSubProfile1 / sizeof *set); }
-    else if (subProfile == 2.0) { set = kSubProfile2; setCount = static_cast<int>(sizeof kSubProfile2 / sizeof *set); }
-    else if (subProfile == 3.0) { set = kSubProfile3; setCount = static_cast<int>(sizeof kSubProfile3 / sizeof *set); }
-    else if (subProfile == 4.0) { set = kSubProfile4; setCount = static_cast<int>(sizeof kSubProfile4 / sizeof *set); }
-    else return;
+    if (subProfile == 1.0)
+    {
+        set = kSubProfile1;
+        setCount = static_cast<int>(sizeof kSubProfile1 / sizeof *set);
+    }
+    else if (subProfile == 2.0)
+    {
+        set = kSubProfile2;
+        setCount = static_cast<int>(sizeof kSubProfile2 / sizeof *set);
+    }
+    else if (subProfile == 3.0)
+    {
+        set = kSubProfile3;
+        setCount = static_cast<int>(sizeof kSubProfile3 / sizeof *set);
+    }
+    else if (subProfile == 4.0)
+    {
+        set = kSubProfile4;
+        setCount = static_cast<int>(sizeof kSubProfile4 / sizeof *set);
+    }
+    else
+        return;
 
     const int n = profileCount(*profile);
     double f[HC_PROFILE_MAX_POINTS], l[HC_PROFILE_MAX_POINTS], r[HC_PROFILE_MAX_POINTS];
@@ -79,14 +101,16 @@ void gensoshcv2_hc_build_profile_for(hc_profile* profile, double subProfile)
             }
         }
     }
-    if (matched < 3) return;
+    if (matched < 3)
+        return;
     replaceProfile(profile, f, l, r, matched);
 }
 
 void gensoshcv2_hc_post_process_prof(hc_profile* profile, double threshold)
 {
     const int n = profileCount(*profile);
-    if (n < 3) return;
+    if (n < 3)
+        return;
 
     double f[HC_PROFILE_MAX_POINTS], l[HC_PROFILE_MAX_POINTS], r[HC_PROFILE_MAX_POINTS];
     int kept = 0;
@@ -104,35 +128,41 @@ void gensoshcv2_hc_post_process_prof(hc_profile* profile, double threshold)
             ++kept;
         }
     }
-    if (kept < 3) return;
+    if (kept < 3)
+        return;
     replaceProfile(profile, f, l, r, kept);
 }
 
-void gensoshcv2_hc_recompute_curve_l(const double* bandEdgesHz, const double* bandParams, double* curve,
-                                     double numBand)
+void gensoshcv2_hc_recompute_curve_l(const double* bandEdgesHz, const double* bandParams, double* curve, double numBand)
 {
     const double rounded = std::floor(numBand + 0.5);
     int d = 0;
-    if (rounded >= 6.0) d = 6;
-    else if (rounded >= 1.0) d = static_cast<int>(rounded);
+    if (rounded >= 6.0)
+        d = 6;
+    else if (rounded >= 1.0)
+        d = static_cast<int>(rounded);
 
     if (d == 0)
     {
-        for (int k = 0; k < HC_DESIGN_POINTS; ++k) curve[k] = 0.5;
+        for (int k = 0; k < HC_DESIGN_POINTS; ++k)
+            curve[k] = 0.5;
         return;
     }
 
     double e[HC_FAMILY_EDGES];
     double p[HC_FAMILY_PARAMS];
-    for (int i = 0; i < HC_FAMILY_EDGES; ++i) e[i] = clampLowNaN(bandEdgesHz[i], 20.0, 20000.0);
-    for (int i = 0; i < HC_FAMILY_PARAMS; ++i) p[i] = clampLowNaN(bandParams[i], 0.0, 1.0);
+    for (int i = 0; i < HC_FAMILY_EDGES; ++i)
+        e[i] = clampLowNaN(bandEdgesHz[i], 20.0, 20000.0);
+    for (int i = 0; i < HC_FAMILY_PARAMS; ++i)
+        p[i] = clampLowNaN(bandParams[i], 0.0, 1.0);
 
     // Breakpoints: a plateau at each band's level around its centre, neighbours meeting at their
     // mean level on the shared edge.
     double x[18], y[18];
     int n = 0;
     auto add = [&](double px, double py) {
-        if (n > 0 && std::fabs(px - x[n - 1]) < 0.001 && std::fabs(py - y[n - 1]) < 1e-6) return;
+        if (n > 0 && std::fabs(px - x[n - 1]) < 0.001 && std::fabs(py - y[n - 1]) < 1e-6)
+            return;
         x[n] = px;
         y[n] = py;
         ++n;
@@ -159,7 +189,8 @@ void gensoshcv2_hc_recompute_curve_l(const double* bandEdgesHz, const double* ba
 
     if (n < 2)
     {
-        for (int k = 0; k < HC_DESIGN_POINTS; ++k) curve[k] = 0.5;
+        for (int k = 0; k < HC_DESIGN_POINTS; ++k)
+            curve[k] = 0.5;
         return;
     }
 
@@ -169,19 +200,33 @@ void gensoshcv2_hc_recompute_curve_l(const double* bandEdgesHz, const double* ba
     for (int s = 0; s < n - 1; ++s)
     {
         const int band = s / 2;
-        if (band >= HC_FAMILY_BANDS) exponent[s] = 10.954451150103322;
-        else exponent[s] = 4.0 * std::pow(7.5, (s % 2 == 0) ? p[band + 6] : p[band + 12]);
+        if (band >= HC_FAMILY_BANDS)
+            exponent[s] = 10.954451150103322;
+        else
+            exponent[s] = 4.0 * std::pow(7.5, (s % 2 == 0) ? p[band + 6] : p[band + 12]);
     }
 
     for (int k = 0; k < HC_DESIGN_POINTS; ++k)
     {
         const double g = static_cast<double>(k) * 20000.0 / 8191.0;
-        if (g <= x[0]) { curve[k] = y[0]; continue; }
-        if (g >= x[n - 1]) { curve[k] = y[n - 1]; continue; }
+        if (g <= x[0])
+        {
+            curve[k] = y[0];
+            continue;
+        }
+        if (g >= x[n - 1])
+        {
+            curve[k] = y[n - 1];
+            continue;
+        }
         int s = 0;
         for (int j = 0; j < n - 1; ++j)
         {
-            if (x[j] <= g && g <= x[j + 1]) { s = j; break; }
+            if (x[j] <= g && g <= x[j + 1])
+            {
+                s = j;
+                break;
+            }
         }
         double t = x[s + 1] > x[s] ? (g - x[s]) / (x[s + 1] - x[s]) : 0.0;
         t = t < 0.0 ? 0.0 : (t > 1.0 ? 1.0 : t);
@@ -194,26 +239,31 @@ void gensoshcv2_hc_interpolate_to_gr(const double* freqs, int n, const double* v
 {
     if (m <= 0)
     {
-        for (int i = 0; i < HC_RESPONSE_POINTS; ++i) out[i] = 0.0;
+        for (int i = 0; i < HC_RESPONSE_POINTS; ++i)
+            out[i] = 0.0;
         return;
     }
     if (n < 2)
     {
-        for (int i = 0; i < HC_RESPONSE_POINTS; ++i) out[i] = values[0];
+        for (int i = 0; i < HC_RESPONSE_POINTS; ++i)
+            out[i] = values[0];
         return;
     }
 
     // Interpolation over the common points of both lists (callers pass equal counts).
     int np = n < m ? n : m;
-    if (np > HC_PROFILE_MAX_POINTS) np = HC_PROFILE_MAX_POINTS;
+    if (np > HC_PROFILE_MAX_POINTS)
+        np = HC_PROFILE_MAX_POINTS;
     if (np < 2)
     {
-        for (int i = 0; i < HC_RESPONSE_POINTS; ++i) out[i] = values[0];
+        for (int i = 0; i < HC_RESPONSE_POINTS; ++i)
+            out[i] = values[0];
         return;
     }
 
     double lf[HC_PROFILE_MAX_POINTS];
-    for (int k = 0; k < np; ++k) lf[k] = std::log10(std::fmax(freqs[k], 1.0));
+    for (int k = 0; k < np; ++k)
+        lf[k] = std::log10(std::fmax(freqs[k], 1.0));
 
     // Working copies in ascending order (a descending list is reversed).
     double xs[HC_PROFILE_MAX_POINTS], ys[HC_PROFILE_MAX_POINTS];
@@ -235,8 +285,16 @@ void gensoshcv2_hc_interpolate_to_gr(const double* freqs, int n, const double* v
     {
         const double f = responseGridHz(i);
         const double lg = std::log10(std::fmax(f, 1.0));
-        if (f <= fFirst) { out[i] = values[0]; continue; }
-        if (f >= fLast) { out[i] = values[np - 1] + slope * (lg - lfLast); continue; }
+        if (f <= fFirst)
+        {
+            out[i] = values[0];
+            continue;
+        }
+        if (f >= fLast)
+        {
+            out[i] = values[np - 1] + slope * (lg - lfLast);
+            continue;
+        }
 
         const double q = std::fmin(std::fmax(lg, lfFirst), lfLast);
         if (!(q >= xs[0] && q <= xs[np - 1]))
@@ -249,15 +307,20 @@ void gensoshcv2_hc_interpolate_to_gr(const double* freqs, int n, const double* v
         while (hi - lo > 1)
         {
             const int mid = (lo + hi) / 2;
-            if (q >= xs[mid]) lo = mid;
-            else hi = mid;
+            if (q >= xs[mid])
+                lo = mid;
+            else
+                hi = mid;
         }
         const double y0 = ys[lo], y1 = ys[lo + 1];
         const double dx = xs[lo + 1] - xs[lo];
         const double t = dx != 0.0 ? (q - xs[lo]) / dx : 0.0;
-        if (y0 == y1 || t == 0.0) out[i] = y0;
-        else if (t == 1.0) out[i] = y1;
-        else out[i] = y0 + t * (y1 - y0);
+        if (y0 == y1 || t == 0.0)
+            out[i] = y0;
+        else if (t == 1.0)
+            out[i] = y1;
+        else
+            out[i] = y0 + t * (y1 - y0);
     }
 }
 
@@ -265,7 +328,8 @@ void gensoshcv2_hc_calculate_hearing(const double* freqs, int freqsCount, const 
                                      const double* rightDb, int rightCount, const double* referenceDb, double* grid,
                                      double lowFreqMode, double* leftLoss, double* rightLoss)
 {
-    for (int i = 0; i < HC_RESPONSE_POINTS; ++i) grid[i] = responseGridHz(i);
+    for (int i = 0; i < HC_RESPONSE_POINTS; ++i)
+        grid[i] = responseGridHz(i);
 
     gensoshcv2_hc_interpolate_to_gr(freqs, freqsCount, leftDb, leftCount, leftLoss);
     gensoshcv2_hc_interpolate_to_gr(freqs, freqsCount, rightDb, rightCount, rightLoss);
@@ -278,13 +342,18 @@ void gensoshcv2_hc_calculate_hearing(const double* freqs, int freqsCount, const 
     if (lowFreqMode == 0.0 && freqsCount > 0)
     {
         fmin = NAN;
-        for (int k = 0; k < freqsCount; ++k) fmin = std::fmin(fmin, freqs[k]);
+        for (int k = 0; k < freqsCount; ++k)
+            fmin = std::fmin(fmin, freqs[k]);
         if (fmin > 0.0)
         {
             holdReference = true;
             for (int j = 0; j < HC_RESPONSE_POINTS; ++j)
             {
-                if (grid[j] >= fmin) { holdIndex = j; break; }
+                if (grid[j] >= fmin)
+                {
+                    holdIndex = j;
+                    break;
+                }
             }
         }
     }
@@ -305,13 +374,18 @@ void gensoshcv2_hc_calculate_hearing(const double* freqs, int freqsCount, const 
             int count = 0;
             for (int i = 0; i < HC_RESPONSE_POINTS && grid[i] <= 500.0; ++i)
             {
-                if (loss[i] >= 0.01) { sum += loss[i]; ++count; }
+                if (loss[i] >= 0.01)
+                {
+                    sum += loss[i];
+                    ++count;
+                }
             }
             const double mean = count > 0 ? sum / count : 0.0;
             for (int i = 0; i < HC_RESPONSE_POINTS && grid[i] < 542.0; ++i)
             {
                 const double f = grid[i];
-                if (f <= 422.0) loss[i] = mean;
+                if (f <= 422.0)
+                    loss[i] = mean;
                 else
                 {
                     const double s = (f - 422.0) / 120.0;
@@ -328,7 +402,8 @@ void gensoshcv2_smoothdata(const double* input, double* output, double window)
     const int last = HC_RESPONSE_POINTS; // 1-based index of the last point
     if (!(window > 0.0))
     {
-        for (int i = 0; i < HC_RESPONSE_POINTS; ++i) output[i] = 0.0;
+        for (int i = 0; i < HC_RESPONSE_POINTS; ++i)
+            output[i] = 0.0;
         return;
     }
 
@@ -337,7 +412,7 @@ void gensoshcv2_smoothdata(const double* input, double* output, double window)
     const double half = window / 2.0;
     const double cap = static_cast<double>(last - 1);
     const int dLow = static_cast<int>(std::fmax(1.0 - std::ceil(half), -cap)); // most negative offset
-    const int dHigh = static_cast<int>(std::fmin(std::floor(half), cap));     // most positive offset
+    const int dHigh = static_cast<int>(std::fmin(std::floor(half), cap));      // most positive offset
 
     // Weights depend only on the offset; one table covers every point.
     static_assert(HC_RESPONSE_POINTS == 8193, "weight table sized for the response grid");
@@ -355,8 +430,10 @@ void gensoshcv2_smoothdata(const double* input, double* output, double window)
     {
         int kFirst = b - dHigh;
         int kLast = b - dLow;
-        if (kFirst < 1) kFirst = 1;
-        if (kLast > last) kLast = last;
+        if (kFirst < 1)
+            kFirst = 1;
+        if (kLast > last)
+            kLast = last;
         double sum = 0.0, wsum = 0.0;
         for (int k = kFirst; k <= kLast; ++k)
         {

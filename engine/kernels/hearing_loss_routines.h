@@ -33,7 +33,8 @@ extern "C" {
 /* One hearing profile: frequencies (Hz), left-ear and right-ear thresholds (dB), each array with
  * its count. The routines that shorten a profile read only the frequency count (taken as at most
  * 37), take left and right values at the same indices and set all three counts to the new value. */
-typedef struct hc_profile {
+typedef struct hc_profile
+{
     double freqs[HC_PROFILE_MAX_POINTS];
     int32_t freqsSize;
     double left[HC_PROFILE_MAX_POINTS];

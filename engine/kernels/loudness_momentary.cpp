@@ -11,20 +11,20 @@
 
 namespace
 {
-constexpr double kRates[LDMOM_FILTER_RATES] = {44100.0, 48000.0, 88200.0, 96000.0,
+constexpr double kRates[LDMOM_FILTER_RATES] = {44100.0,  48000.0,  88200.0,  96000.0,
                                                176400.0, 192000.0, 352800.0, 384000.0};
 
 // K-weighting at 48 kHz: the pre-filter and the revised low-frequency B-curve.
-constexpr double kStage1At48k[6] = {1.53512485958697, -2.69169618940638, 1.19839281085285,
-                                    1.0, -1.69065929318241, 0.73248077421585};
+constexpr double kStage1At48k[6] = {1.53512485958697,  -2.69169618940638, 1.19839281085285, 1.0,
+                                    -1.69065929318241, 0.73248077421585};
 constexpr double kStage2At48k[6] = {1.0, -2.0, 1.0, 1.0, -1.99004745483398, 0.99007225036621};
 
 constexpr double kSilence = -100.0;
 
 bool stable(const double* c)
 {
-    return std::isfinite(c[0]) && std::isfinite(c[1]) && std::isfinite(c[2]) && std::isfinite(c[4]) &&
-           std::isfinite(c[5]) && std::fabs(c[5]) < 1.0 && std::fabs(c[4]) < 1.0 + c[5];
+    return std::isfinite(c[0]) && std::isfinite(c[1]) && std::isfinite(c[2]) && std::isfinite(c[4])
+           && std::isfinite(c[5]) && std::fabs(c[5]) < 1.0 && std::fabs(c[4]) < 1.0 + c[5];
 }
 
 void initialiseFilter(ldmom_Filter* f, double rate)
@@ -65,8 +65,7 @@ ldmom_Filter* selectFilter(loudness_momentary_State* st, double sampleRate)
 // The end of a piece for one channel: its filter states and sum are kept when all are finite.
 // Otherwise samples beyond any meaningful level overflowed the weighting: the piece is dropped
 // and the weighting restarts from silence, so nothing non-finite stays in the state.
-inline void keepOrRestart(double* states, double s1, double s2, double t1, double t2, double sum,
-                          double& runningSum)
+inline void keepOrRestart(double* states, double s1, double s2, double t1, double t2, double sum, double& runningSum)
 {
     if (std::isfinite(s1) && std::isfinite(s2) && std::isfinite(t1) && std::isfinite(t2) && std::isfinite(sum))
     {
@@ -91,8 +90,13 @@ __attribute__((always_inline)) inline simd::Biquad2 stageOf(const ldmom_Filter* 
     const double* c = k == 0 ? f->stage1 : f->stage2;
     const double* sl = f->states[0];
     const double* sr = f->states[1];
-    return simd::Biquad2{splat(c[0]), splat(c[1]), splat(c[2]), splat(c[4]), splat(c[5]),
-                         d2{sl[2 * k], sr[2 * k]}, d2{sl[2 * k + 1], sr[2 * k + 1]}};
+    return simd::Biquad2{splat(c[0]),
+                         splat(c[1]),
+                         splat(c[2]),
+                         splat(c[4]),
+                         splat(c[5]),
+                         d2{sl[2 * k], sr[2 * k]},
+                         d2{sl[2 * k + 1], sr[2 * k + 1]}};
 }
 
 // Frame i of both channels. A lane is finite when its magnitude is at most the largest double
@@ -109,9 +113,8 @@ __attribute__((always_inline)) inline simd::d2 finiteFrame(const double* left, c
 // Filters count samples of both channels through both stages, side by side (left in lane 0),
 // adding each z^2 / w to the channel's running sum in turn (so the sums do not depend on how the
 // stream is split). Each lane keeps the scalar order of operations.
-__attribute__((always_inline)) inline void filterAndIntegrate(ldmom_Filter* f, const double* left,
-                                                              const double* right, int count, double w,
-                                                              double* runningSum)
+__attribute__((always_inline)) inline void filterAndIntegrate(ldmom_Filter* f, const double* left, const double* right,
+                                                              int count, double w, double* runningSum)
 {
     using simd::d2;
     const d2 vw = simd::splat(w);
@@ -157,7 +160,6 @@ SIMD_WIDE __attribute__((always_inline)) inline simd::d2 lowHalf(d4 v) noexcept
     return _mm256_castpd256_pd128(v);
 }
 
-
 // The same filtering on 256-bit machines, with the two stages in one register: each step runs
 // the first stage on frame i (lanes 0 and 1) and the second stage on the first stage's output
 // for frame i - 1 (lanes 2 and 3), so both stages of both channels advance in one biquad step.
@@ -177,9 +179,8 @@ SIMD_WIDE void filterAndIntegrateWide(ldmom_Filter* f, const double* left, const
         d2 y = first.run(finiteFrame(left, right, 0));
         if (count > 1)
         {
-            WideBiquad both{joinWide(first.b0, second.b0), joinWide(first.b1, second.b1),
-                            joinWide(first.b2, second.b2), joinWide(first.a1, second.a1),
-                            joinWide(first.a2, second.a2), joinWide(first.s1, second.s1),
+            WideBiquad both{joinWide(first.b0, second.b0), joinWide(first.b1, second.b1), joinWide(first.b2, second.b2),
+                            joinWide(first.a1, second.a1), joinWide(first.a2, second.a2), joinWide(first.s1, second.s1),
                             joinWide(first.s2, second.s2)};
             // Lanes 0 and 1 of the sums take the first stage's squares and are dropped.
             d4 sums = joinWide(simd::splat(0.0), sum);
@@ -310,12 +311,13 @@ inline void endPiece(loudness_momentary_State* st, int take)
 }
 
 #if SIMD_HAS_WIDE_FORMS
-SIMD_WIDE __attribute__((always_inline)) inline WideBiquad wideStage(const double* first, const double* second,
-                                                                    const double (&s)[2][4], const double (&t)[2][4],
-                                                                    int at) noexcept
+SIMD_WIDE __attribute__((always_inline)) inline WideBiquad
+wideStage(const double* first, const double* second, const double (&s)[2][4], const double (&t)[2][4], int at) noexcept
 {
-    return WideBiquad{d4{first[0], first[0], second[0], second[0]}, d4{first[1], first[1], second[1], second[1]},
-                      d4{first[2], first[2], second[2], second[2]}, d4{first[4], first[4], second[4], second[4]},
+    return WideBiquad{d4{first[0], first[0], second[0], second[0]},
+                      d4{first[1], first[1], second[1], second[1]},
+                      d4{first[2], first[2], second[2], second[2]},
+                      d4{first[4], first[4], second[4], second[4]},
                       d4{first[5], first[5], second[5], second[5]},
                       d4{s[0][at], s[1][at], t[0][at], t[1][at]},
                       d4{s[0][at + 1], s[1][at + 1], t[0][at + 1], t[1][at + 1]}};
@@ -333,10 +335,10 @@ SIMD_WIDE __attribute__((always_inline)) inline __m256 finiteOrZero8(__m256 x) n
 // right), made finite and widened, one frame per register.
 SIMD_WIDE __attribute__((always_inline)) inline void takeFrames(const float* const* in, int k, d4 (&x)[4]) noexcept
 {
-    const __m256 lefts = finiteOrZero8(_mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(in[0] + k)),
-                                                            _mm_loadu_ps(in[2] + k), 1));
-    const __m256 rights = finiteOrZero8(_mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(in[1] + k)),
-                                                             _mm_loadu_ps(in[3] + k), 1));
+    const __m256 lefts = finiteOrZero8(
+        _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(in[0] + k)), _mm_loadu_ps(in[2] + k), 1));
+    const __m256 rights = finiteOrZero8(
+        _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(in[1] + k)), _mm_loadu_ps(in[3] + k), 1));
     // Frames 0 and 1 (then 2 and 3) as (left, right) pairs: the first meter's in the low half,
     // the second's in the high half.
     const __m256d pairs[2] = {_mm256_castps_pd(_mm256_unpacklo_ps(lefts, rights)),
@@ -359,9 +361,9 @@ SIMD_WIDE __attribute__((always_inline)) inline d4 takeFrame(const float* const*
 // The end of a piece of meter m (lanes 2 m and 2 m + 1): its channels are kept or restarted as
 // the two-lane form does, the piece is counted into the hop, and the lanes take up the stored
 // state again (the restarted filter, the kept sum, or zero after a completed hop).
-SIMD_WIDE __attribute__((always_inline)) inline void endPieceWide(loudness_momentary_State* st, ldmom_Filter* f,
-                                                                 int m, int take, WideBiquad& first,
-                                                                 WideBiquad& second, d4& sum) noexcept
+SIMD_WIDE __attribute__((always_inline)) inline void endPieceWide(loudness_momentary_State* st, ldmom_Filter* f, int m,
+                                                                  int take, WideBiquad& first, WideBiquad& second,
+                                                                  d4& sum) noexcept
 {
     double lanes[5][4];
     __builtin_memcpy(lanes[0], &first.s1, sizeof(d4));
@@ -542,8 +544,8 @@ int loudness_momentary_pairs(loudness_momentary_Handle* const handles[], const f
         // gathered in (first left, first right, second left, second right).
         switch (pairs)
         {
-        case 1: measurePairsWide<1>(states, filters, in, count); break;
-        default: measurePairsWide<2>(states, filters, in, count); break;
+            case 1: measurePairsWide<1>(states, filters, in, count); break;
+            default: measurePairsWide<2>(states, filters, in, count); break;
         }
     }
     for (int m = 0; m < meters; ++m)

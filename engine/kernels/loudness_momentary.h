@@ -45,15 +45,15 @@ typedef struct loudness_momentary_State
     ldmom_Filter filters[LDMOM_FILTER_RATES];
     /* Weighting converted to the block's own rate when it is none of the eight. */
     ldmom_Filter otherRate;
-    double hop;            /* h, samples */
-    double windowDivisor;  /* w = 4 h */
+    double hop;           /* h, samples */
+    double windowDivisor; /* w = 4 h */
     double previousSampleRate;
-    double hopCount;       /* samples already in the current hop */
+    double hopCount; /* samples already in the current hop */
     double runningSum[2];
-    double ring[2][4];     /* completed hop sums per channel */
-    int nextSlot;          /* 1 .. 4 */
+    double ring[2][4]; /* completed hop sums per channel */
+    int nextSlot;      /* 1 .. 4 */
     double completedHops;
-    double reading;        /* LUFS */
+    double reading; /* LUFS */
 } loudness_momentary_State;
 
 typedef struct loudness_momentary_Handle

@@ -43,7 +43,7 @@ void genfirpv1_cepstral_min_phase(double* workspace, double* scratch, const doub
             *yCount = 0;
         return;
     }
-    double* spectrum = scratch;      // 2N complex scratch
+    double* spectrum = scratch;       // 2N complex scratch
     double* folded = scratch + 2 * N; // N
 
     // Real cepstrum, folded onto non-negative quefrencies.
@@ -105,10 +105,10 @@ void genfirpv1_min_phase_refine(double* workspace, double* scratch, const double
         *outCount = 0;
         return;
     }
-    double* window = scratch;             // N, later the log magnitude
-    double* weighted = scratch + N;       // N
-    double* spectrum = scratch + 2 * N;   // 2N
-    double* second = scratch + N;         // 2N, after the spectrum has been read
+    double* window = scratch;               // N, later the log magnitude
+    double* weighted = scratch + N;         // N
+    double* spectrum = scratch + 2 * N;     // 2N
+    double* second = scratch + N;           // 2N, after the spectrum has been read
     double* innerScratch = scratch + 3 * N; // 3N
 
     genfirpv1_kaiser_window(N, window);

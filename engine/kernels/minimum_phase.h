@@ -20,7 +20,8 @@ void genfirpv1_min_phase_first_pass(double* workspace, double* scratch, const do
 /* Second pass of one ear: Kaiser-weighted Re(h1), log magnitude of its spectrum, cepstral
  * reconstruction again; Re of the result written to out (N values), *outCount = N
  * (0 and nothing written when N < 1). scratch: 6 * N doubles. */
-void genfirpv1_min_phase_refine(double* workspace, double* scratch, const double* h1, int N, double* out, int* outCount);
+void genfirpv1_min_phase_refine(double* workspace, double* scratch, const double* h1, int N, double* out,
+                                int* outCount);
 
 #ifdef __cplusplus
 }

@@ -46,7 +46,7 @@ bool isUsableSize(int N)
 
 void setCounts(int value, int* a, int* b, int* c, int* d)
 {
-    for (int* count : { a, b, c, d })
+    for (int* count : {a, b, c, d})
         if (count)
             *count = value;
 }
@@ -171,7 +171,7 @@ void genfirpv1_design_impulse_responses(void* postdsp_ir_workspace, const double
     auto* work = static_cast<double*>(postdsp_ir_workspace);
 
     setCounts(N, linearPhaseIrLeftSize, linearPhaseIrRightSize, minimumPhaseIrLeftSize, minimumPhaseIrRightSize);
-    for (double* out : { linearPhaseIrLeft, linearPhaseIrRight, minimumPhaseIrLeft, minimumPhaseIrRight })
+    for (double* out : {linearPhaseIrLeft, linearPhaseIrRight, minimumPhaseIrLeft, minimumPhaseIrRight})
         std::memset(out, 0, sizeof(double) * (size_t) N);
 
     const bool linear = phaseMode == 1.0 || phaseMode == 3.0;
@@ -196,8 +196,8 @@ void genfirpv1_design_impulse_responses(void* postdsp_ir_workspace, const double
 }
 
 enum postdsp_ir_argument_status generate_postdsp_ir_v1_check_arguments(const double* leftResponseDb,
-                                                                       const double* rightResponseDb,
-                                                                       double firSize, double sampleRate)
+                                                                       const double* rightResponseDb, double firSize,
+                                                                       double sampleRate)
 {
     if (!(firSize >= 2.0 && firSize <= (double) kMaxTaps) || std::floor(firSize) != firSize
         || std::fmod(firSize, 2.0) != 0.0)

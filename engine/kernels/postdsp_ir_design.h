@@ -43,14 +43,14 @@ void genfirpv1_design_impulse_responses(void* postdsp_ir_workspace, const double
 enum postdsp_ir_argument_status
 {
     POSTDSP_IR_ARGUMENTS_OK = 0,
-    POSTDSP_IR_BAD_FIR_SIZE = 1,      /* firSize not an even integer between 2 and 65536 */
-    POSTDSP_IR_BAD_SAMPLE_RATE = 2,   /* sampleRate not a finite positive value */
+    POSTDSP_IR_BAD_FIR_SIZE = 1,       /* firSize not an even integer between 2 and 65536 */
+    POSTDSP_IR_BAD_SAMPLE_RATE = 2,    /* sampleRate not a finite positive value */
     POSTDSP_IR_NON_FINITE_RESPONSE = 3 /* a response value not finite (or a response missing) */
 };
 
 enum postdsp_ir_argument_status generate_postdsp_ir_v1_check_arguments(const double* leftResponseDb,
-                                                                       const double* rightResponseDb,
-                                                                       double firSize, double sampleRate);
+                                                                       const double* rightResponseDb, double firSize,
+                                                                       double sampleRate);
 
 #ifdef __cplusplus
 }

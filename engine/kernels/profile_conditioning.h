@@ -16,7 +16,8 @@ extern "C" {
 
 /* One profile slot as the design receives it: frequencies (Hz, ascending) and the left-ear and
  * right-ear thresholds (dB), each with its count (at most 37). */
-typedef struct genfirhcv2_profile_slot {
+typedef struct genfirhcv2_profile_slot
+{
     const double* freqs;
     int32_t freqsSize;
     const double* leftDb;
@@ -26,7 +27,8 @@ typedef struct genfirhcv2_profile_slot {
 } genfirhcv2_profile_slot;
 
 /* The four loss curves (8193 values each, dB, never negative). */
-typedef struct genfirhcv2_loss_curves {
+typedef struct genfirhcv2_loss_curves
+{
     double* left1;
     double* right1;
     double* left2;

@@ -36,8 +36,7 @@ std::atomic<bool> wideForms{kWideRegisters};
 std::atomic<bool> thirtyTwoRegisterForms{kThirtyTwoRegisters};
 } // namespace detail
 
-ScopedNarrowForms::ScopedNarrowForms() noexcept
-    : before(detail::wideForms.exchange(false, std::memory_order_relaxed))
+ScopedNarrowForms::ScopedNarrowForms() noexcept : before(detail::wideForms.exchange(false, std::memory_order_relaxed))
 {
 }
 

@@ -27,25 +27,24 @@ double gensosmagv2_design_sample_rate(double sampleRate, double oversample);
 /* Gain offset in dB shared by both channels: the level shift that gives the Kaiser-windowed
  * linear-phase FIRs of N taps of the two responses (bins at sampleRate) a combined energy of 2.
  * N is used as the largest even value in [0, 65536] not above it; below 2 the offset is 0. */
-double gensosmagv2_gain_offset_db(void* workBlock, const double* leftResponseDb, const double* rightResponseDb,
-                                  int N, double sampleRate);
+double gensosmagv2_gain_offset_db(void* workBlock, const double* leftResponseDb, const double* rightResponseDb, int N,
+                                  double sampleRate);
 
 /* Designs both cascades. Writes responseFreqHz (8193), unchanged copies of both responses,
  * the band targets (31 each, offset included), the four coefficient sets and designSampleRate.
  * firSize: FIR length in taps for the gain offset (its integer part; 0 below 1). Returns 0. */
 double generate_sos_from_mag_response_v2(void* sos_design_workspace, const double* leftResponseDb,
                                          const double* rightResponseDb, double* responseFreqHz,
-                                         double* leftResponseDbOut, double* rightResponseDbOut,
-                                         double* leftBandGainDb, double* rightBandGainDb, double firSize,
-                                         double sampleRate, double freqSpacingType, double oversample,
-                                         double* leftSosNum, double* leftSosDen, double* rightSosNum,
-                                         double* rightSosDen, double* designSampleRate);
+                                         double* leftResponseDbOut, double* rightResponseDbOut, double* leftBandGainDb,
+                                         double* rightBandGainDb, double firSize, double sampleRate,
+                                         double freqSpacingType, double oversample, double* leftSosNum,
+                                         double* leftSosDen, double* rightSosNum, double* rightSosDen,
+                                         double* designSampleRate);
 
 /* Samples a dB response (8193 values on grid, Hz) at the 31 centres, interpolating linearly in
  * log frequency; centres at or above the top grid point extrapolate the slope of the last two
  * points (dB per decade), centres at or below the lowest take its value. */
-void gensoshcv2_sample_target_at_ban(const double* grid, const double* target, const double* centres,
-                                     double* out);
+void gensoshcv2_sample_target_at_ban(const double* grid, const double* target, const double* centres, double* out);
 
 /* Inverse transform (1/N) of N real values into N complex values (interleaved), N = 1..65536,
  * using the work block as transform scratch. Returns N, or 0 (nothing written) when N is 0 or

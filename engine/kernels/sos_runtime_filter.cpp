@@ -44,8 +44,12 @@ inline Section loadSection(const sosprocv2_SectionState* l, const sosprocv2_Sect
                            const double* denL, const double* numR, const double* denR, int k)
 {
     constexpr int S = SOSPROCV2_SECTIONS;
-    return {d2{numL[k], numR[k]},         d2{numL[S + k], numR[S + k]},        d2{numL[2 * S + k], numR[2 * S + k]},
-            d2{denL[S + k], denR[S + k]}, d2{denL[2 * S + k], denR[2 * S + k]}, d2{l->states[k][0], r->states[k][0]},
+    return {d2{numL[k], numR[k]},
+            d2{numL[S + k], numR[S + k]},
+            d2{numL[2 * S + k], numR[2 * S + k]},
+            d2{denL[S + k], denR[S + k]},
+            d2{denL[2 * S + k], denR[2 * S + k]},
+            d2{l->states[k][0], r->states[k][0]},
             d2{l->states[k][1], r->states[k][1]}};
 }
 
@@ -184,11 +188,9 @@ struct WideRun
 /** Sections k .. k + 2P - Idle - 1 of both channels in place, in runs of WideRun<P, Idle>; its
     forms for sixteen and for 32 registers below. */
 template <int P, int Idle>
-SOS_WIDE __attribute__((always_inline)) inline void runSectionsOf(sosprocv2_SectionState* left,
-                                                                  sosprocv2_SectionState* right, double* xl,
-                                                                  double* xr, int count, const double* numL,
-                                                                  const double* denL, const double* numR,
-                                                                  const double* denR, int k)
+SOS_WIDE __attribute__((always_inline)) inline void
+runSectionsOf(sosprocv2_SectionState* left, sosprocv2_SectionState* right, double* xl, double* xr, int count,
+              const double* numL, const double* denL, const double* numR, const double* denR, int k)
 {
     static_assert(Idle == 0 || Idle == 1, "at most one idle half");
     static_assert(P >= 2 || Idle == 0, "the last section's output comes from an upper half");
@@ -240,8 +242,8 @@ SOS_WIDE __attribute__((always_inline)) inline void runSectionsOf(sosprocv2_Sect
 
 template <int P, int Idle>
 SOS_WIDE void runSectionsWide(sosprocv2_SectionState* left, sosprocv2_SectionState* right, double* xl, double* xr,
-                              int count, const double* numL, const double* denL, const double* numR,
-                              const double* denR, int k)
+                              int count, const double* numL, const double* denL, const double* numR, const double* denR,
+                              int k)
 {
     runSectionsOf<P, Idle>(left, right, xl, xr, count, numL, denL, numR, denR, k);
 }
@@ -250,9 +252,9 @@ SOS_WIDE void runSectionsWide(sosprocv2_SectionState* left, sosprocv2_SectionSta
 // coefficients come from memory): twice the recursions in flight per pass over the samples, and
 // half the passes.
 template <int P, int Idle>
-SIMD_WIDE32 void runSectionsWide32(sosprocv2_SectionState* left, sosprocv2_SectionState* right, double* xl,
-                                   double* xr, int count, const double* numL, const double* denL,
-                                   const double* numR, const double* denR, int k)
+SIMD_WIDE32 void runSectionsWide32(sosprocv2_SectionState* left, sosprocv2_SectionState* right, double* xl, double* xr,
+                                   int count, const double* numL, const double* denL, const double* numR,
+                                   const double* denR, int k)
 {
     runSectionsOf<P, Idle>(left, right, xl, xr, count, numL, denL, numR, denR, k);
 }
@@ -345,10 +347,10 @@ void filterStereo(sosprocv2_SectionState* left, sosprocv2_SectionState* right, d
         runSections<4>(left, right, xl, xr, count, numL, denL, numR, denR, k);
     switch (SOSPROCV2_SECTIONS - k)
     {
-    case 3: runSections<3>(left, right, xl, xr, count, numL, denL, numR, denR, k); break;
-    case 2: runSections<2>(left, right, xl, xr, count, numL, denL, numR, denR, k); break;
-    case 1: runSections<1>(left, right, xl, xr, count, numL, denL, numR, denR, k); break;
-    default: break;
+        case 3: runSections<3>(left, right, xl, xr, count, numL, denL, numR, denR, k); break;
+        case 2: runSections<2>(left, right, xl, xr, count, numL, denL, numR, denR, k); break;
+        case 1: runSections<1>(left, right, xl, xr, count, numL, denL, numR, denR, k); break;
+        default: break;
     }
 }
 
@@ -426,9 +428,9 @@ void sosprocv2_b_SystemCore_step(sosprocv2_SectionState* sections, const double*
 }
 
 void hc_process_v2(hc_process_v2_Handle* handle, const double* input, const int inputSize[2],
-                   const double leftNumerator[93], const double leftDenominator[93],
-                   const double rightNumerator[93], const double rightDenominator[93], double* output,
-                   double sampleRate, double oversample, int outputSize[2])
+                   const double leftNumerator[93], const double leftDenominator[93], const double rightNumerator[93],
+                   const double rightDenominator[93], double* output, double sampleRate, double oversample,
+                   int outputSize[2])
 {
     hc_process_v2_State* st = handle->state;
     const int n = inputSize[0] > 0 ? inputSize[0] : 0;
@@ -478,8 +480,8 @@ void hc_process_v2(hc_process_v2_Handle* handle, const double* input, const int 
             frames = size[0];
         }
 
-        filterStereo(&st->left, &st->right, work, work + frames, frames, leftNumerator, leftDenominator,
-                     rightNumerator, rightDenominator);
+        filterStereo(&st->left, &st->right, work, work + frames, frames, leftNumerator, leftDenominator, rightNumerator,
+                     rightDenominator);
 
         bool silenced[2] = {false, false};
         sosprocv2_SectionState* channels[2] = {&st->left, &st->right};
@@ -564,9 +566,8 @@ int hc_process_v2_same_state(const hc_process_v2_State* a, const hc_process_v2_S
         return std::memcmp(&a->previousSampleRate, &b->previousSampleRate, sizeof a->previousSampleRate) == 0
                && std::memcmp(&a->previousOversample, &b->previousOversample, sizeof a->previousOversample) == 0;
     bool same = true;
-    forEachFilterMember(*a, *b, [&same](const void* x, const void* y, size_t size) {
-        same = same && std::memcmp(x, y, size) == 0;
-    });
+    forEachFilterMember(
+        *a, *b, [&same](const void* x, const void* y, size_t size) { same = same && std::memcmp(x, y, size) == 0; });
     return same ? 1 : 0;
 }
 

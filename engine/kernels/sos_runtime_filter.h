@@ -72,9 +72,9 @@ void sosprocv2_b_SystemCore_step(sosprocv2_SectionState* sections, const double*
  * 44.1/48 kHz, 13 at 88.2/96 kHz. Writes n frames per channel and sets outputSize to (n, 2);
  * n <= 0 gives (0, 2). input and output may be the same array. */
 void hc_process_v2(hc_process_v2_Handle* handle, const double* input, const int inputSize[2],
-                   const double leftNumerator[93], const double leftDenominator[93],
-                   const double rightNumerator[93], const double rightDenominator[93], double* output,
-                   double sampleRate, double oversample, int outputSize[2]);
+                   const double leftNumerator[93], const double leftDenominator[93], const double rightNumerator[93],
+                   const double rightDenominator[93], double* output, double sampleRate, double oversample,
+                   int outputSize[2]);
 
 /* Marks every converter instance of the state block terminated and every live one released.
  * Does not touch the section states or the stored rate. */

@@ -82,8 +82,8 @@ void genfirpv1_linear_phase_ir(double* workspace, double* scratch, const double*
             *outCount = 0;
         return;
     }
-    double* spectrum = scratch;          // 2N: inverse transform of H
-    double* window = scratch + 2 * N;    // N
+    double* spectrum = scratch;       // 2N: inverse transform of H
+    double* window = scratch + 2 * N; // N
     genfir_real_transform(workspace, H, N, 1, spectrum);
     genfirpv1_kaiser_window(N, window);
     const int shift = N / 2;

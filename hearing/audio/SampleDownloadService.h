@@ -30,10 +30,10 @@ public:
     /** The download record of one stimulus set. */
     struct DownloadSpec
     {
-        int rate = 0;               // the rate asked for
-        juce::String label;         // "44K", "48K", "96K", "192K"
-        juce::String archiveName;   // "sounds_44k.tar.gz", ...
-        juce::String folderName;    // "44100", ... under sounds/synth/
+        int rate = 0;             // the rate asked for
+        juce::String label;       // "44K", "48K", "96K", "192K"
+        juce::String archiveName; // "sounds_44k.tar.gz", ...
+        juce::String folderName;  // "44100", ... under sounds/synth/
     };
 
     /** The set rates, in the order in which they are compared. */
@@ -70,11 +70,11 @@ public:
         juce::int64 stallMinBytes = 64 * 1024;
         juce::int64 maxUnpackedBytes = juce::int64(1536) << 20; // all members together
         juce::int64 maxMemberBytes = juce::int64(256) << 20;    // any one member
-        int maxMembers = 4096;                                   // files and folders
-        int maxUnpackRatio = 64;                                 // unpacked bytes per archive byte
-        int maxNameDepth = 8;                                    // parts of a member's name
+        int maxMembers = 4096;                                  // files and folders
+        int maxUnpackRatio = 64;                                // unpacked bytes per archive byte
+        int maxNameDepth = 8;                                   // parts of a member's name
         int maxNameBytes = 512;
-        int tarTimeoutMs = 300000;                               // each run of tar
+        int tarTimeoutMs = 300000; // each run of tar
         /** Milliseconds of a monotonic clock for the deadline and the stall detector; empty:
             the system's. */
         std::function<double()> nowMs;

@@ -22,7 +22,7 @@ SimpleHearingTestSampler::SamplePtr SimpleHearingTestSampler::getSampleDataSnaps
 }
 
 const SimpleHearingTestSampler::SamplePtr& SimpleHearingTestSampler::sampleForAudio(int fdSampleNumber,
-                                                                                  bool& busy) noexcept
+                                                                                    bool& busy) noexcept
 {
     busy = false;
     // The record this thread lets go of may be the last reference to its buffer: it goes to the

@@ -28,13 +28,13 @@ public:
     /** One loaded stimulus; never changed once stored. */
     struct SampleData
     {
-        juce::AudioBuffer<float> buffer;   // two channels at the file's rate: 0 left ear, 1 right ear
-        juce::String displayName;          // such as "125Hz Right"
-        juce::String resourceName;         // such as "rfdsample2_125_wav"
-        double sourceSampleRate = 0.0;     // rate of the file; 0 or less: play at currentSampleRate
-        int setRate = 0;                   // 44100, 48000, 96000 or 192000
-        int sourceChannels = 0;            // 1 or 2
-        int targetChannel = -1;            // -1 stereo; 0 or 1 when a mono file filled one channel
+        juce::AudioBuffer<float> buffer; // two channels at the file's rate: 0 left ear, 1 right ear
+        juce::String displayName;        // such as "125Hz Right"
+        juce::String resourceName;       // such as "rfdsample2_125_wav"
+        double sourceSampleRate = 0.0;   // rate of the file; 0 or less: play at currentSampleRate
+        int setRate = 0;                 // 44100, 48000, 96000 or 192000
+        int sourceChannels = 0;          // 1 or 2
+        int targetChannel = -1;          // -1 stereo; 0 or 1 when a mono file filled one channel
     };
     using SamplePtr = std::shared_ptr<const SampleData>;
 
@@ -116,6 +116,6 @@ private:
     SamplePtr audioHeld; // audio thread only: the record it last took, under audioHeldNote
     int audioHeldNote = -1;
     const SamplePtr noSample;
-    ReleaseQueue releaseQueue; // the records the audio thread lets go of
+    ReleaseQueue releaseQueue;         // the records the audio thread lets go of
     juce::CriticalSection samplesLock; // recursive and priority-inheriting on this platform
 };

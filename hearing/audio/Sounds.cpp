@@ -15,15 +15,14 @@ struct Stimulus
 
 // Stimulus numbers 1-37 (index 0 unused): 1-16 part one, 17-37 part two.
 constexpr std::array<Stimulus, 38> stimuli{{
-    {0, 0, false},
-    {1000, 1, false},   {125, 2, false},    {500, 3, false},    {250, 4, false},    {10000, 5, false},
-    {2000, 6, true},    {4000, 7, true},    {6000, 8, true},    {8000, 9, false},   {9000, 10, false},
-    {11200, 11, false}, {12500, 12, false}, {20000, 13, false}, {14000, 14, false}, {18000, 15, false},
-    {16000, 16, false}, {3525, 17, true},   {3800, 19, true},   {4200, 21, true},   {3000, 23, true},
-    {4800, 26, true},   {5000, 28, true},   {2500, 29, true},   {5550, 31, true},   {6200, 36, false},
-    {7000, 41, false},  {750, 42, false},   {1400, 44, true},   {7750, 45, false},  {8500, 46, false},
-    {13400, 49, false}, {14500, 51, false}, {15000, 52, false}, {17000, 54, false}, {19000, 56, false},
-    {10800, 58, false}, {12000, 59, false},
+    {0, 0, false},      {1000, 1, false},   {125, 2, false},    {500, 3, false},    {250, 4, false},
+    {10000, 5, false},  {2000, 6, true},    {4000, 7, true},    {6000, 8, true},    {8000, 9, false},
+    {9000, 10, false},  {11200, 11, false}, {12500, 12, false}, {20000, 13, false}, {14000, 14, false},
+    {18000, 15, false}, {16000, 16, false}, {3525, 17, true},   {3800, 19, true},   {4200, 21, true},
+    {3000, 23, true},   {4800, 26, true},   {5000, 28, true},   {2500, 29, true},   {5550, 31, true},
+    {6200, 36, false},  {7000, 41, false},  {750, 42, false},   {1400, 44, true},   {7750, 45, false},
+    {8500, 46, false},  {13400, 49, false}, {14500, 51, false}, {15000, 52, false}, {17000, 54, false},
+    {19000, 56, false}, {10800, 58, false}, {12000, 59, false},
 }};
 
 // The frequency field of the pulsed resource names of stimulus 13 is 19958, not 20000.
@@ -73,7 +72,8 @@ std::string resourceNameFor(const Prefixes& prefixes, Kind kind, int number, boo
     const std::string pulse = right ? prefixes.pulsedRight : prefixes.pulsedLeft;
     const auto hz = std::to_string(s.frequency);
     const auto pureName = plain + std::to_string(number) + "_" + hz + "_wav";
-    const auto pulsedName = pulse + std::to_string(s.pulsedNumber) + "_" + std::to_string(pulsedFrequencyField(number)) + "_wav";
+    const auto pulsedName =
+        pulse + std::to_string(s.pulsedNumber) + "_" + std::to_string(pulsedFrequencyField(number)) + "_wav";
     switch (kind)
     {
         case pure: return pureName;
@@ -167,13 +167,43 @@ const Tables& tables()
 }
 } // namespace
 
-Sounds::Row Sounds::getPartOnePureMatrix() { return tables().tonePartOne[pure]; }
-Sounds::Row Sounds::getPulsedPartOnePure() { return tables().tonePartOne[pulsed]; }
-Sounds::Row Sounds::getPartOneEnhanced() { return tables().tonePartOne[enhanced]; }
-Sounds::Row Sounds::getPulsedPartOneEnhanced() { return tables().tonePartOne[pulsedEnhanced]; }
-Sounds::Row Sounds::getNoisePartOnePureMatrix() { return tables().noisePartOne[pure]; }
-Sounds::Row Sounds::getNoisePulsedPartOnePure() { return tables().noisePartOne[pulsed]; }
-Sounds::Row Sounds::getNoisePartOneEnhanced() { return tables().noisePartOne[enhanced]; }
-Sounds::Row Sounds::getNoisePulsedPartOneEnhanced() { return tables().noisePartOne[pulsedEnhanced]; }
-Sounds::Matrix Sounds::buildFDSampleDataMatrix() { return tables().toneMatrix; }
-Sounds::Matrix Sounds::buildNoiseFDSampleDataMatrix() { return tables().noiseMatrix; }
+Sounds::Row Sounds::getPartOnePureMatrix()
+{
+    return tables().tonePartOne[pure];
+}
+Sounds::Row Sounds::getPulsedPartOnePure()
+{
+    return tables().tonePartOne[pulsed];
+}
+Sounds::Row Sounds::getPartOneEnhanced()
+{
+    return tables().tonePartOne[enhanced];
+}
+Sounds::Row Sounds::getPulsedPartOneEnhanced()
+{
+    return tables().tonePartOne[pulsedEnhanced];
+}
+Sounds::Row Sounds::getNoisePartOnePureMatrix()
+{
+    return tables().noisePartOne[pure];
+}
+Sounds::Row Sounds::getNoisePulsedPartOnePure()
+{
+    return tables().noisePartOne[pulsed];
+}
+Sounds::Row Sounds::getNoisePartOneEnhanced()
+{
+    return tables().noisePartOne[enhanced];
+}
+Sounds::Row Sounds::getNoisePulsedPartOneEnhanced()
+{
+    return tables().noisePartOne[pulsedEnhanced];
+}
+Sounds::Matrix Sounds::buildFDSampleDataMatrix()
+{
+    return tables().toneMatrix;
+}
+Sounds::Matrix Sounds::buildNoiseFDSampleDataMatrix()
+{
+    return tables().noiseMatrix;
+}

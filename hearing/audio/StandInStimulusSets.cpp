@@ -47,9 +47,10 @@ juce::AudioBuffer<float> tone(double sampleRate, int frequencyHz, int channelCou
                 const int edge = std::min(i, length - 1 - i);
                 if (edge < fade)
                     gain *= 0.5 - 0.5 * std::cos(juce::MathConstants<double>::pi * edge / fade);
-                audio.setSample(ch, i,
-                                static_cast<float>(gain * std::sin(juce::MathConstants<double>::twoPi * frequency * i
-                                                                       / sampleRate + 0.5)));
+                audio.setSample(
+                    ch, i,
+                    static_cast<float>(
+                        gain * std::sin(juce::MathConstants<double>::twoPi * frequency * i / sampleRate + 0.5)));
             }
     return audio;
 }

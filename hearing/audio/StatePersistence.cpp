@@ -38,10 +38,18 @@ void copyDevicePair(const juce::ValueTree& from, juce::ValueTree& to)
 const std::vector<juce::Identifier>& getApprovedStateProperties()
 {
     static const std::vector<juce::Identifier> approved{
-        "current_language",       "profile_sync_last_attempt_ms", "profile_sync_last_success_ms",
-        "profile_sync_last_error", "cloud_sync_mode",             "persist_device_selection",
-        "force_volume_slider",    "aiAgentMode",                  "player_playlist_index",
-        "player_position_seconds", "player_selected_index",       "player_panel_collapsed",
+        "current_language",
+        "profile_sync_last_attempt_ms",
+        "profile_sync_last_success_ms",
+        "profile_sync_last_error",
+        "cloud_sync_mode",
+        "persist_device_selection",
+        "force_volume_slider",
+        "aiAgentMode",
+        "player_playlist_index",
+        "player_position_seconds",
+        "player_selected_index",
+        "player_panel_collapsed",
     };
     return approved;
 }
@@ -95,7 +103,8 @@ juce::ValueTree makePurgedCopy(const juce::ValueTree& state, const juce::StringA
     auto copy = state.createCopy();
     if (!copy.isValid())
         return copy;
-    for (const char* array : {"maximum_outputs", "maximum_outputs_original", "frequencies_decibels", "adjustment_factors"})
+    for (const char* array :
+         {"maximum_outputs", "maximum_outputs_original", "frequencies_decibels", "adjustment_factors"})
         copy.removeProperty(array, nullptr);
     for (int i = copy.getNumProperties(); --i >= 0;)
     {

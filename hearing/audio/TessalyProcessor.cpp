@@ -58,8 +58,8 @@ private:
 
 TessalyProcessor::TessalyProcessor()
     : AudioProcessorBase(BusesProperties()
-                               .withInput("Input", juce::AudioChannelSet::stereo(), false)
-                               .withOutput("Output", juce::AudioChannelSet::stereo(), true)),
+                             .withInput("Input", juce::AudioChannelSet::stereo(), false)
+                             .withOutput("Output", juce::AudioChannelSet::stereo(), true)),
       parameters(*this, nullptr, "Parameters", createParameterLayout())
 {
     if (auto* input = getBus(true, 0); input != nullptr && input->getNumberOfChannels() > 0)
@@ -209,13 +209,13 @@ void TessalyProcessor::parameterChanged(const juce::String& parameterId, float n
 bool TessalyProcessor::storeInMirror(const juce::String& parameterId, float plainValue)
 {
 #define TESSALY_STORE_0(kind, id)
-#define TESSALY_STORE_1(kind, id)                                                                                       \
+#define TESSALY_STORE_1(kind, id)                                                                                      \
     if (parameterId == #id)                                                                                            \
     {                                                                                                                  \
         id.store(mirrorValue<decltype(id.load())>(plainValue));                                                        \
         return true;                                                                                                   \
     }
-#define TESSALY_TEST_PARAMETER(id, name, kind, minimum, maximum, defaultValue, step, mirrored) \
+#define TESSALY_TEST_PARAMETER(id, name, kind, minimum, maximum, defaultValue, step, mirrored)                         \
     TESSALY_STORE_##mirrored(kind, id)
 #include "hearing/audio/TessalyTestParameterTable.inc"
 #undef TESSALY_TEST_PARAMETER

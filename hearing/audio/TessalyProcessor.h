@@ -136,7 +136,7 @@ public:
 #define TESSALY_MIRROR_TYPE_Float float
 #define TESSALY_MIRROR_0(kind, id)
 #define TESSALY_MIRROR_1(kind, id) std::atomic<TESSALY_MIRROR_TYPE_##kind> id{};
-#define TESSALY_TEST_PARAMETER(id, name, kind, minimum, maximum, defaultValue, step, mirrored) \
+#define TESSALY_TEST_PARAMETER(id, name, kind, minimum, maximum, defaultValue, step, mirrored)                         \
     TESSALY_MIRROR_##mirrored(kind, id)
 #include "hearing/audio/TessalyTestParameterTable.inc"
 #undef TESSALY_TEST_PARAMETER

@@ -32,7 +32,8 @@ float catmullRom(const float* x, int k, float t, int length) noexcept
     const float b = x[std::clamp(k, 0, last)];
     const float c = x[std::clamp(k + 1, 0, last)];
     const float d = x[std::clamp(k + 2, 0, last)];
-    return b + t * (0.5f * (c - a) + t * ((a - 2.5f * b + 2.0f * c - 0.5f * d) + t * (0.5f * (d - a) + 1.5f * (b - c))));
+    return b
+           + t * (0.5f * (c - a) + t * ((a - 2.5f * b + 2.0f * c - 0.5f * d) + t * (0.5f * (d - a) + 1.5f * (b - c))));
 }
 } // namespace
 
@@ -59,8 +60,7 @@ void TessalyProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::Midi
         auto queued = queue ? pendingMidi.cbegin() : ownEnd; // none while the queue is busy
         const auto queuedEnd = queue ? pendingMidi.cend() : ownEnd;
         const auto skipOutside = [&] {
-            while (queued != queuedEnd
-                   && ((*queued).samplePosition < 0 || (*queued).samplePosition >= numSamples))
+            while (queued != queuedEnd && ((*queued).samplePosition < 0 || (*queued).samplePosition >= numSamples))
                 ++queued;
         };
         skipOutside();

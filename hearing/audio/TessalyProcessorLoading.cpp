@@ -73,8 +73,8 @@ void TessalyProcessor::loadTestSamples()
             juce::StringArray sets;
             for (const auto& set : missingSets)
                 sets.add(set + text("audio_settings_hz_suffix"));
-            return text("sample_load_error_installation_incomplete") + "\n\n" + text("sample_load_error_missing_sets") + " "
-                   + sets.joinIntoString(", ") + "\n\n" + text("sample_load_error_missing_from_installation");
+            return text("sample_load_error_installation_incomplete") + "\n\n" + text("sample_load_error_missing_sets")
+                   + " " + sets.joinIntoString(", ") + "\n\n" + text("sample_load_error_missing_from_installation");
         });
         return;
     }
@@ -121,7 +121,8 @@ bool TessalyProcessor::loadStimulus(int fdSampleNumber, const juce::String& disp
     int targetChannel = -1;
     if (setRate == 44100 || setRate == 48000)
     {
-        const auto candidate = setFolder.getChildFile(StimulusFileNames::monoFileName(setRate, resourceName, targetChannel));
+        const auto candidate =
+            setFolder.getChildFile(StimulusFileNames::monoFileName(setRate, resourceName, targetChannel));
         mono = RegularFile::isRegular(candidate);
         if (mono)
             file = candidate;
@@ -130,8 +131,8 @@ bool TessalyProcessor::loadStimulus(int fdSampleNumber, const juce::String& disp
     {
         targetChannel = -1;
         const auto name = StimulusFileNames::stereoFileName(resourceName);
-        for (const auto& candidate :
-             {setFolder.getChildFile(name), PathConstants::getProductDirectory().getChildFile("sounds").getChildFile(name)})
+        for (const auto& candidate : {setFolder.getChildFile(name),
+                                      PathConstants::getProductDirectory().getChildFile("sounds").getChildFile(name)})
             if (RegularFile::isRegular(candidate))
             {
                 file = candidate;

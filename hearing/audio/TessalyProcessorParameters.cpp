@@ -21,16 +21,15 @@ ParameterPtr makeInt(const char* id, const char* name, float minimum, float maxi
 
 ParameterPtr makeFloat(const char* id, const char* name, float minimum, float maximum, float defaultValue, float step)
 {
-    return std::make_unique<juce::AudioParameterFloat>(juce::ParameterID{id, 0}, name,
-                                                       juce::NormalisableRange<float>(minimum, maximum, step),
-                                                       defaultValue);
+    return std::make_unique<juce::AudioParameterFloat>(
+        juce::ParameterID{id, 0}, name, juce::NormalisableRange<float>(minimum, maximum, step), defaultValue);
 }
 } // namespace
 
 juce::AudioProcessorValueTreeState::ParameterLayout TessalyProcessor::createParameterLayout()
 {
     std::vector<ParameterPtr> parameters;
-#define TESSALY_TEST_PARAMETER(id, name, kind, minimum, maximum, defaultValue, step, mirrored) \
+#define TESSALY_TEST_PARAMETER(id, name, kind, minimum, maximum, defaultValue, step, mirrored)                         \
     parameters.push_back(make##kind(#id, name, minimum, maximum, defaultValue, step));
 #include "hearing/audio/TessalyTestParameterTable.inc"
 #undef TESSALY_TEST_PARAMETER

@@ -6,7 +6,7 @@
 
 namespace TessalyTestParameterIds
 {
-#define TESSALY_TEST_PARAMETER(id, name, kind, minimum, maximum, defaultValue, step, mirrored) \
+#define TESSALY_TEST_PARAMETER(id, name, kind, minimum, maximum, defaultValue, step, mirrored)                         \
     inline constexpr const char* id = #id;
 #include "hearing/audio/TessalyTestParameterTable.inc"
 #undef TESSALY_TEST_PARAMETER

@@ -13,8 +13,8 @@ namespace
 using Kind = ConvolutionPanel::ControlGroup::Kind;
 
 const std::vector<std::pair<const char*, Kind>> correctionControlList{
-    {"globCorrUp", Kind::slider}, {"globCorrDown", Kind::slider},  {"maxCorrDb", Kind::slider},
-    {"maxStereoCorr", Kind::slider}, {"globLrMono", Kind::slider}, {"smooth", Kind::slider},
+    {"globCorrUp", Kind::slider},        {"globCorrDown", Kind::slider}, {"maxCorrDb", Kind::slider},
+    {"maxStereoCorr", Kind::slider},     {"globLrMono", Kind::slider},   {"smooth", Kind::slider},
     {"outlierThresholdDb", Kind::slider}};
 
 const std::vector<std::pair<const char*, Kind>> midSideControlList{
@@ -63,7 +63,8 @@ ConvolutionPanel::ControlGroup::ControlGroup(juce::AudioProcessorValueTreeState&
         {
             case Kind::slider:
             {
-                auto slider = std::make_unique<juce::Slider>(juce::Slider::LinearHorizontal, juce::Slider::TextBoxRight);
+                auto slider =
+                    std::make_unique<juce::Slider>(juce::Slider::LinearHorizontal, juce::Slider::TextBoxRight);
                 control.sliderAttachment =
                     std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment>(tree, id, *slider);
                 control.component = std::move(slider);

@@ -49,7 +49,8 @@ public:
             std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> comboAttachment;
         };
 
-        ControlGroup(juce::AudioProcessorValueTreeState& tree, const std::vector<std::pair<const char*, Kind>>& controls);
+        ControlGroup(juce::AudioProcessorValueTreeState& tree,
+                     const std::vector<std::pair<const char*, Kind>>& controls);
         ~ControlGroup() override;
 
         /** The control bound to the parameter, or null. */

@@ -34,7 +34,9 @@ bool HearingProfileBrowserPanel::isProfileDriveEditable(const ProfileEntry& entr
 
 int HearingProfileBrowserPanel::driveRow() const
 {
-    const auto valid = [this](int row) { return juce::isPositiveAndBelow(row, static_cast<int>(filteredProfiles.size())); };
+    const auto valid = [this](int row) {
+        return juce::isPositiveAndBelow(row, static_cast<int>(filteredProfiles.size()));
+    };
     if ((activeSlot == 0 || activeSlot == 1) && valid(selectedRow[static_cast<size_t>(activeSlot)]))
         return selectedRow[static_cast<size_t>(activeSlot)];
     for (const int row : selectedRow)
@@ -315,7 +317,8 @@ void HearingProfileBrowserPanel::handleRefreshPresetsClicked()
         inbox->refresh(false);
 
     migrationDialog.reset();
-    migrationDialog = std::make_unique<MigrationDialog>(registry, Migration::Ids::profileBlobReclean, focus.toStdString());
+    migrationDialog =
+        std::make_unique<MigrationDialog>(registry, Migration::Ids::profileBlobReclean, focus.toStdString());
     top->addAndMakeVisible(*migrationDialog);
     migrationDialog->setBounds(top->getLocalBounds().withSizeKeepingCentre(
         std::min(migrationDialog->getWidth(), std::max(top->getWidth() - 32, 0)),

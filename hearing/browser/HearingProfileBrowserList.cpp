@@ -155,7 +155,7 @@ juce::String HearingProfileBrowserPanel::ProfileTableModel::cellText(int row, in
 
 float HearingProfileBrowserPanel::ProfileTableModel::sourceFontSize(const juce::String& text, int columnWidth)
 {
-    return HorizontalButton::fittingFontSize(text, (float)(columnWidth - 20), 12.0f);
+    return HorizontalButton::fittingFontSize(text, (float) (columnWidth - 20), 12.0f);
 }
 
 void HearingProfileBrowserPanel::ProfileTableModel::paintCell(juce::Graphics& g, int row, int columnId, int width,

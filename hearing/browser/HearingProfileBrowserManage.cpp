@@ -62,9 +62,8 @@ juce::File localTestFileFor(const juce::String& anonId,
                             const std::function<bool(const juce::File&, const juce::var&)>& byName)
 {
     if (anonId.isNotEmpty())
-        if (auto file = findTestFile([&](const juce::File&, const juce::var& root) {
-                return fieldEquals(root, "anon_profile_id", anonId);
-            });
+        if (auto file = findTestFile(
+                [&](const juce::File&, const juce::var& root) { return fieldEquals(root, "anon_profile_id", anonId); });
             file != juce::File())
             return file;
     return findTestFile(byName);
@@ -109,8 +108,8 @@ void HearingProfileBrowserPanel::showNotice(const juce::String& title, const juc
                 panel->noticeDialog.reset();
         };
     }
-    noticeDialog = CustomNoticeDialog::show(overDialogLayer ? static_cast<juce::Component*>(&dialogLayer) : this,
-                                            title, message, std::move(onOk));
+    noticeDialog = CustomNoticeDialog::show(overDialogLayer ? static_cast<juce::Component*>(&dialogLayer) : this, title,
+                                            message, std::move(onOk));
 }
 
 // ---- rename --------------------------------------------------------------------------------
@@ -192,8 +191,9 @@ void HearingProfileBrowserPanel::renameLocalTest(const ProfileEntry& row, const 
     }
 
     const juce::ScopedLock sl(LocalHearingTestDriveSettings::driveJsonLock());
-    const auto anonId = tag.isNotEmpty() ? tag.fromFirstOccurrenceOf("[id=", false, false).upToLastOccurrenceOf("]", false, false)
-                                         : juce::String();
+    const auto anonId = tag.isNotEmpty()
+                            ? tag.fromFirstOccurrenceOf("[id=", false, false).upToLastOccurrenceOf("]", false, false)
+                            : juce::String();
     const auto source = localTestFileFor(anonId, [&](const juce::File& file, const juce::var& root) {
         if (tag.isEmpty())
             return fieldEquals(root, "name", row.name);

@@ -63,9 +63,8 @@ void HearingProfileBrowserPanel::TableFrame::setFrameBorderColour(juce::Colour c
 }
 
 HearingProfileBrowserPanel::HearingProfileBrowserPanel(juce::AudioProcessorValueTreeState& correction,
-                                                       juce::AudioProcessorValueTreeState& main,
-                                                       SlotCallback chosen, SlotCallback averageLoaded,
-                                                       bool embeddedPanel)
+                                                       juce::AudioProcessorValueTreeState& main, SlotCallback chosen,
+                                                       SlotCallback averageLoaded, bool embeddedPanel)
     : correctionTree(correction), mainTree(main), onProfileChosen(std::move(chosen)),
       onAverageProfileLoaded(std::move(averageLoaded)), embedded(embeddedPanel)
 {
@@ -148,33 +147,33 @@ HearingProfileBrowserPanel::HearingProfileBrowserPanel(juce::AudioProcessorValue
                                                        juce::AudioProcessorValueTreeState& main,
                                                        ProfileControlsPanel& hostPanel)
     : HearingProfileBrowserPanel(
-          correction, main,
-          [host = juce::Component::SafePointer<ProfileControlsPanel>(&hostPanel)](
-              int slot, const ONYR_HC::HearingProfileSlotData& data) {
-              auto* controls = host.getComponent();
-              if (controls == nullptr)
-                  return;
-              auto* convolution = controls->getConvolutionPanel();
-              auto& tree = controls->getCorrectionTree();
-              if (convolution != nullptr)
-                  if (auto* manager = convolution->getParameterManager())
-                      manager->setProfileSlotDataWithPersistence(slot, data, tree);
-              tree.state.setProperty(slot == 0 ? "htProfile0Name" : "htProfile1Name", data.name, nullptr);
-              tree.state.setProperty(slot == 0 ? "htProfile0Path" : "htProfile1Path", data.path, nullptr);
-              if (convolution != nullptr)
-                  convolution->requestProfileReloadAndIRUpdate();
-          },
-          [host = juce::Component::SafePointer<ProfileControlsPanel>(&hostPanel)](
-              int slot, const ONYR_HC::HearingProfileSlotData& data) {
-              auto* controls = host.getComponent();
-              auto* convolution = controls != nullptr ? controls->getConvolutionPanel() : nullptr;
-              if (convolution == nullptr)
-                  return;
-              if (auto* manager = convolution->getParameterManager())
-                  manager->setProfileSlotData(slot, data);
-              convolution->requestProfileReloadAndIRUpdate();
-          },
-          false)
+        correction, main,
+        [host = juce::Component::SafePointer<ProfileControlsPanel>(&hostPanel)](
+            int slot, const ONYR_HC::HearingProfileSlotData& data) {
+            auto* controls = host.getComponent();
+            if (controls == nullptr)
+                return;
+            auto* convolution = controls->getConvolutionPanel();
+            auto& tree = controls->getCorrectionTree();
+            if (convolution != nullptr)
+                if (auto* manager = convolution->getParameterManager())
+                    manager->setProfileSlotDataWithPersistence(slot, data, tree);
+            tree.state.setProperty(slot == 0 ? "htProfile0Name" : "htProfile1Name", data.name, nullptr);
+            tree.state.setProperty(slot == 0 ? "htProfile0Path" : "htProfile1Path", data.path, nullptr);
+            if (convolution != nullptr)
+                convolution->requestProfileReloadAndIRUpdate();
+        },
+        [host = juce::Component::SafePointer<ProfileControlsPanel>(&hostPanel)](
+            int slot, const ONYR_HC::HearingProfileSlotData& data) {
+            auto* controls = host.getComponent();
+            auto* convolution = controls != nullptr ? controls->getConvolutionPanel() : nullptr;
+            if (convolution == nullptr)
+                return;
+            if (auto* manager = convolution->getParameterManager())
+                manager->setProfileSlotData(slot, data);
+            convolution->requestProfileReloadAndIRUpdate();
+        },
+        false)
 {
 }
 
@@ -321,10 +320,8 @@ void HearingProfileBrowserPanel::setupComponents()
     applyDriveDbTooltips();
     updateDriveDbEditorState();
 
-    label(profile1Label, "profile_browser_profile_1", 16.0f, columnTitleColour(),
-          juce::Justification::centredLeft);
-    label(profile2Label, "profile_browser_profile_2", 16.0f, columnTitleColour(),
-          juce::Justification::centredLeft);
+    label(profile1Label, "profile_browser_profile_1", 16.0f, columnTitleColour(), juce::Justification::centredLeft);
+    label(profile2Label, "profile_browser_profile_2", 16.0f, columnTitleColour(), juce::Justification::centredLeft);
 
     addAndMakeVisible(tableFrame1);
     addAndMakeVisible(tableFrame2);
@@ -411,9 +408,8 @@ void HearingProfileBrowserPanel::resized()
     userFilterButton.setBounds(userFilterButton.isVisible() ? search.removeFromLeft(std::min(90, search.getWidth()))
                                                             : juce::Rectangle<int>());
     search.removeFromLeft(std::min(6, search.getWidth()));
-    serverFilterButton.setBounds(serverFilterButton.isVisible()
-                                     ? search.removeFromLeft(std::min(90, search.getWidth()))
-                                     : juce::Rectangle<int>());
+    serverFilterButton.setBounds(serverFilterButton.isVisible() ? search.removeFromLeft(std::min(90, search.getWidth()))
+                                                                : juce::Rectangle<int>());
     const auto field = searchEditor.getBounds();
     clearSearchButton.setBounds(field.getRight() - 26, field.getY() + 4, 22, std::max(field.getHeight() - 8, 0));
     clearSearchButton.setVisible(searchText.isNotEmpty() && field.getWidth() > 43);
@@ -532,7 +528,8 @@ void HearingProfileBrowserPanel::timerCallback()
         slideStartMs = nowMs();
         slideStartPending = false;
     }
-    const float t = juce::jlimit(0.0f, 1.0f, static_cast<float>(nowMs() - slideStartMs) / static_cast<float>(slideDurationMs));
+    const float t =
+        juce::jlimit(0.0f, 1.0f, static_cast<float>(nowMs() - slideStartMs) / static_cast<float>(slideDurationMs));
     const float eased = AnimationCurves::cubicBezier(t, 0.4f, 0.0f, 0.2f, 1.0f);
     if (slidingIn)
     {
@@ -582,7 +579,8 @@ void HearingProfileBrowserPanel::applyColumnTitleColours()
 {
     for (auto* label : {&profile1Label, &profile2Label})
         label->setColour(juce::Label::textColourId,
-                         embedded ? columnTitleColour() : frostCard.readableOnSurface(columnTitleColour(), label->getBounds(), 5.0));
+                         embedded ? columnTitleColour()
+                                  : frostCard.readableOnSurface(columnTitleColour(), label->getBounds(), 5.0));
 }
 
 // ---- controls ------------------------------------------------------------------------------
@@ -744,11 +742,10 @@ void HearingProfileBrowserPanel::registerDemoTargets(TargetRegistry& registry)
     if (embedded)
         return;
     juce::Component::SafePointer<HearingProfileBrowserPanel> safe(this);
-    LegacyDemoRegistration::registerButton(
-        registry, Ids::Button::convolutionProfileBrowserClose, &closeButton,
-        [safe] {
-            if (auto* panel = safe.getComponent())
-                panel->slideOut();
-        },
-        {});
+    LegacyDemoRegistration::registerButton(registry, Ids::Button::convolutionProfileBrowserClose, &closeButton,
+                                           [safe] {
+                                               if (auto* panel = safe.getComponent())
+                                                   panel->slideOut();
+                                           },
+                                           {});
 }

@@ -190,8 +190,8 @@ public:
     // ---- parts ----
     juce::Label titleLabel, searchLabel, profile1Label, profile2Label, driveDbLabel;
     ToggleIconButtonComponent closeButton, driveRefreshButton, driveResetButton;
-    HorizontalButton loadButton1{""}, loadButton2{""}, renameButton{""}, deleteButton{""},
-        refreshPresetsButton{""}, factoryFilterButton{""}, userFilterButton{""}, serverFilterButton{""};
+    HorizontalButton loadButton1{""}, loadButton2{""}, renameButton{""}, deleteButton{""}, refreshPresetsButton{""},
+        factoryFilterButton{""}, userFilterButton{""}, serverFilterButton{""};
     juce::TextEditor searchEditor;
     juce::TextButton clearSearchButton{"X"};
     TransparentTextEditor driveDbEditor{"ProfileDriveDbEditor"};

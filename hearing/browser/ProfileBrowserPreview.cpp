@@ -10,8 +10,8 @@ namespace
 class Preview : public PreviewBackdrop
 {
 public:
-    Preview(juce::AudioProcessorValueTreeState& correctionTree, juce::AudioProcessorValueTreeState& mainTree,
-            int width, int height)
+    Preview(juce::AudioProcessorValueTreeState& correctionTree, juce::AudioProcessorValueTreeState& mainTree, int width,
+            int height)
         : PreviewBackdrop(width, height)
     {
         writeLibrary();
@@ -40,8 +40,8 @@ public:
             if (rows[i].name == name)
                 browser->getTableModel(0).cellClicked(
                     static_cast<int>(i), 2,
-                    juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 1.0f, 0.0f, 0.0f,
-                                     0.0f, 0.0f, browser.get(), browser.get(), juce::Time::getCurrentTime(), {},
+                    juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 1.0f, 0.0f, 0.0f, 0.0f,
+                                     0.0f, browser.get(), browser.get(), juce::Time::getCurrentTime(), {},
                                      juce::Time::getCurrentTime(), 1, false));
     }
 
@@ -69,11 +69,11 @@ private:
     void writeLibrary()
     {
         const char* rows = "freqReducedClean,rightResultsClean,leftResultsClean\n1000,20,25\n";
-        for (const char* path : {"Factory/Default/Flat.csv", "Factory/Default/Gentle highs.csv",
-                                 "Factory/Presence lift.csv", "Factory/Warm and clear.csv",
-                                 "Server/synced/Clinic test [id=srv-5f2c9a].csv",
-                                 "Server/synced/Home test, March [id=srv-81d0e4].csv",
-                                 "User/Quiet room [id=anon-3b7e].csv", "User/Morning check [id=anon-a41c].csv"})
+        for (const char* path :
+             {"Factory/Default/Flat.csv", "Factory/Default/Gentle highs.csv", "Factory/Presence lift.csv",
+              "Factory/Warm and clear.csv", "Server/synced/Clinic test [id=srv-5f2c9a].csv",
+              "Server/synced/Home test, March [id=srv-81d0e4].csv", "User/Quiet room [id=anon-3b7e].csv",
+              "User/Morning check [id=anon-a41c].csv"})
         {
             const auto file = folder.getFile().getChildFile(path);
             file.getParentDirectory().createDirectory();

@@ -244,13 +244,12 @@ void ProfileControlsPanel::registerDemoTargets(TargetRegistry& registry)
     LegacyDemoRegistration::registerVtsControl(registry, Ids::Control::htBlend, &blendSlider, "htBlend",
                                                Source::HearingCorrection, {}, "slider");
     juce::Component::SafePointer<ProfileControlsPanel> safe(this);
-    LegacyDemoRegistration::registerButton(
-        registry, Ids::Button::htProfile0Browse, &browseButton,
-        [safe] {
-            if (auto* panel = safe.getComponent())
-                panel->openProfileBrowserOverlay(0);
-        },
-        {});
+    LegacyDemoRegistration::registerButton(registry, Ids::Button::htProfile0Browse, &browseButton,
+                                           [safe] {
+                                               if (auto* panel = safe.getComponent())
+                                                   panel->openProfileBrowserOverlay(0);
+                                           },
+                                           {});
     LegacyDemoRegistration::registerVtsControl(registry, Ids::Control::htSubProfile0, &subProfile0, "htSubProfile0",
                                                Source::HearingCorrection, {}, "dropdown");
     LegacyDemoRegistration::registerVtsControl(registry, Ids::Control::htSubProfile1, &subProfile1, "htSubProfile1",

@@ -29,8 +29,8 @@ public:
         void mouseUp(const juce::MouseEvent& e) override;
     };
 
-    ProfileControlsPanel(juce::AudioProcessorValueTreeState& correctionTree, juce::AudioProcessorValueTreeState& mainTree,
-                         ConvolutionPanel* owner = nullptr);
+    ProfileControlsPanel(juce::AudioProcessorValueTreeState& correctionTree,
+                         juce::AudioProcessorValueTreeState& mainTree, ConvolutionPanel* owner = nullptr);
     ~ProfileControlsPanel() override;
 
     /** Optional hooks with which an owner takes over opening, closing and the open state. */

@@ -167,8 +167,8 @@ void SampleDownloadDialog::registerDemoTargets(TargetRegistry& registry)
     namespace Onboarding = OnboardingDemoTargetIds::Onboarding::Dialog;
     namespace Tessaly = OnboardingDemoTargetIds::Tessaly::Dialog;
     // Buttons are targets only while they show: a running download has none to press.
-    const auto registerFamily = [&](const juce::String& panel, const juce::String& download,
-                                    const juce::String& later, const juce::String* dismiss) {
+    const auto registerFamily = [&](const juce::String& panel, const juce::String& download, const juce::String& later,
+                                    const juce::String* dismiss) {
         OnboardingDemoRegistration::registerPanel(registry, panel, this, panelDescription);
         std::vector<TYDialogCard::ClickTarget> buttons;
         if (downloadButton.isVisible())
@@ -246,8 +246,8 @@ void SampleDownloadDialog::paint(juce::Graphics& g)
     const int p = compact ? 12 : 20;
 
     DialogFrame::paintRoundedSurface(g, w, h, false);
-    g.setGradientFill(juce::ColourGradient(TC::TYDialog::RADIAL_CENTER_ALT, 0.5f * (float)w, 0.3f * (float)h,
-                                           TC::TYDialog::RADIAL_EDGE_ALT, 0.5f * (float)w, 0.8f * (float)h, true));
+    g.setGradientFill(juce::ColourGradient(TC::TYDialog::RADIAL_CENTER_ALT, 0.5f * (float) w, 0.3f * (float) h,
+                                           TC::TYDialog::RADIAL_EDGE_ALT, 0.5f * (float) w, 0.8f * (float) h, true));
     g.fillRect(getLocalBounds());
 
     g.setColour(contrast());
@@ -257,6 +257,6 @@ void SampleDownloadDialog::paint(juce::Graphics& g)
     const int x = compact ? 16 : 30;
     g.setColour(contrast().withAlpha(static_cast<juce::uint8>(0xD1)));
     g.setFont(juce::Font(compact ? 12.0f : 14.0f));
-    g.drawFittedText(text("sample_download_message") + "\n\n" + text("sample_download_size"), x, p + 35, w - 2 * x,
-                     80, juce::Justification::centredTop, 4);
+    g.drawFittedText(text("sample_download_message") + "\n\n" + text("sample_download_size"), x, p + 35, w - 2 * x, 80,
+                     juce::Justification::centredTop, 4);
 }

@@ -37,10 +37,10 @@ std::unique_ptr<juce::Component> create()
 {
     return DialogPreviews::createDialogPreview(SampleDownloadDialog::defaultWidth, SampleDownloadDialog::defaultHeight,
                                                [](juce::Component* parent) {
-        auto dialog = std::make_unique<SampleDownloadDialog>();
-        parent->addAndMakeVisible(*dialog);
-        return dialog;
-    });
+                                                   auto dialog = std::make_unique<SampleDownloadDialog>();
+                                                   parent->addAndMakeVisible(*dialog);
+                                                   return dialog;
+                                               });
 }
 
 std::unique_ptr<juce::Component> createInParent()

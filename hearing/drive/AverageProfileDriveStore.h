@@ -12,12 +12,12 @@
 
 namespace AverageProfileDriveStore
 {
-    /** Guards table(); held for the whole of each insert or lookup. */
-    std::mutex& mutex();
+/** Guards table(); held for the whole of each insert or lookup. */
+std::mutex& mutex();
 
-    /** Reference (its UTF-8 bytes, compared byte-wise) → drive in dB. Hold mutex() to use it. */
-    std::map<std::string, double>& table();
+/** Reference (its UTF-8 bytes, compared byte-wise) → drive in dB. Hold mutex() to use it. */
+std::map<std::string, double>& table();
 
-    /** Inserts or replaces the drive of a reference under mutex(); an empty reference is ignored. */
-    void setDriveDb(const juce::String& refId, double driveDb);
+/** Inserts or replaces the drive of a reference under mutex(); an empty reference is ignored. */
+void setDriveDb(const juce::String& refId, double driveDb);
 }

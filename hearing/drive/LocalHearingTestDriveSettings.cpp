@@ -13,14 +13,14 @@ namespace LocalHearingTestDriveSettings
 {
 namespace
 {
-    const juce::Identifier kAnonProfileId{"anon_profile_id"};
-    const juce::Identifier kDriveDb{"drive_db"};
-    const juce::Identifier kForecastDriveDb{"forecast_drive_db"};
+const juce::Identifier kAnonProfileId{"anon_profile_id"};
+const juce::Identifier kDriveDb{"drive_db"};
+const juce::Identifier kForecastDriveDb{"forecast_drive_db"};
 
-    juce::String anonIdOf(const juce::var& root)
-    {
-        return root.getProperty(kAnonProfileId, juce::var()).toString();
-    }
+juce::String anonIdOf(const juce::var& root)
+{
+    return root.getProperty(kAnonProfileId, juce::var()).toString();
+}
 }
 
 juce::CriticalSection& driveJsonLock()
@@ -148,8 +148,8 @@ SeedResult seedForecastIfMissing(const juce::File& testFile, const juce::String&
     LocalVeziRozozaGenerator::IrDriveDerivation derivation;
     if (const auto basePreset = LocalVeziRozozaGenerator::loadBasePreset())
     {
-        derivation = LocalVeziRozozaGenerator::computeIrDriveFromVeziRozozaPreset(basePreset.get(), frequencies,
-                                                                                 left, right);
+        derivation =
+            LocalVeziRozozaGenerator::computeIrDriveFromVeziRozozaPreset(basePreset.get(), frequencies, left, right);
         if (derivation.ok)
         {
             result.hasIrDerivation = true;

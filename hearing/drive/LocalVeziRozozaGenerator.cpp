@@ -229,9 +229,9 @@ bool LocalVeziRozozaGenerator::parseLocalTestFile(const juce::File& file, std::v
     readOfflineDemographics(root, age, gender);
 
     const auto& profiles = HearingForecast::embeddedAverageProfiles();
-    const auto forecast = HearingForecast::extendUpperBand(
-        widen(frequencies), widen(left), widen(right),
-        HearingForecast::selectAverageProfile(profiles, age, gender.toStdString()));
+    const auto forecast =
+        HearingForecast::extendUpperBand(widen(frequencies), widen(left), widen(right),
+                                         HearingForecast::selectAverageProfile(profiles, age, gender.toStdString()));
     if (forecast.applied)
     {
         frequencies = narrow(forecast.frequencies);
@@ -296,10 +296,8 @@ LocalVeziRozozaGenerator::DriveTierChoice LocalVeziRozozaGenerator::chooseDriveT
     {
         float start, span, low, high;
     };
-    static constexpr Tier tiers[4] = {{0.0f, 9.0f, 0.0f, 3.5f},
-                                      {9.0f, 5.0f, 3.5f, 6.5f},
-                                      {14.0f, 5.0f, 6.5f, 8.2f},
-                                      {19.0f, 5.0f, 8.2f, 11.0f}};
+    static constexpr Tier tiers[4] = {
+        {0.0f, 9.0f, 0.0f, 3.5f}, {9.0f, 5.0f, 3.5f, 6.5f}, {14.0f, 5.0f, 6.5f, 8.2f}, {19.0f, 5.0f, 8.2f, 11.0f}};
     const auto& t = tiers[c.tier - 1];
     const float x = std::clamp((m - t.start) / t.span, 0.0f, 1.0f);
     c.driveDb = t.low + (t.high - t.low) * x;

@@ -48,7 +48,7 @@ public:
         bool ok = false;
         float recommendedDriveDb = 0.0f; // 0..20
         float magnitudeRangeDb = 0.0f;
-        float scaleFactor = 0.0f;        // magnitudeRangeDb / 6
+        float scaleFactor = 0.0f; // magnitudeRangeDb / 6
         juce::String error;
     };
 

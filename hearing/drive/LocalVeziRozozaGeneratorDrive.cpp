@@ -107,29 +107,24 @@ void LocalVeziRozozaGenerator::copyXmlBandParams18(const juce::XmlElement* eleme
 {
     for (int i = 0; i < 6; ++i)
         for (int j = 0; j < 3; ++j)
-            out[j * 6 + i] = element != nullptr
-                                 ? element->getDoubleAttribute("bandParam" + family + "B" + juce::String(i) + "P"
-                                                                   + juce::String(j),
-                                                               0.0)
-                                 : 0.0;
+            out[j * 6 + i] = element != nullptr ? element->getDoubleAttribute(
+                                 "bandParam" + family + "B" + juce::String(i) + "P" + juce::String(j), 0.0)
+                                                : 0.0;
 }
 
-LocalVeziRozozaGenerator::IrDriveDerivation
-LocalVeziRozozaGenerator::computeIrDriveFromVeziRozozaPreset(const juce::XmlElement* preset,
-                                                              const std::vector<float>& frequencies,
-                                                              const std::vector<float>& left,
-                                                              const std::vector<float>& right)
+LocalVeziRozozaGenerator::IrDriveDerivation LocalVeziRozozaGenerator::computeIrDriveFromVeziRozozaPreset(
+    const juce::XmlElement* preset, const std::vector<float>& frequencies, const std::vector<float>& left,
+    const std::vector<float>& right)
 {
     IrDriveDerivation result;
-    runOnLargeStack([&] { result = computeIrDriveFromVeziRozozaPresetOnCurrentStack(preset, frequencies, left, right); });
+    runOnLargeStack(
+        [&] { result = computeIrDriveFromVeziRozozaPresetOnCurrentStack(preset, frequencies, left, right); });
     return result;
 }
 
-LocalVeziRozozaGenerator::IrDriveDerivation
-LocalVeziRozozaGenerator::computeIrDriveFromVeziRozozaPresetOnCurrentStack(const juce::XmlElement* preset,
-                                                                            const std::vector<float>& frequencies,
-                                                                            const std::vector<float>& left,
-                                                                            const std::vector<float>& right)
+LocalVeziRozozaGenerator::IrDriveDerivation LocalVeziRozozaGenerator::computeIrDriveFromVeziRozozaPresetOnCurrentStack(
+    const juce::XmlElement* preset, const std::vector<float>& frequencies, const std::vector<float>& left,
+    const std::vector<float>& right)
 {
     IrDriveDerivation d;
     if (preset == nullptr)
@@ -175,7 +170,7 @@ LocalVeziRozozaGenerator::computeIrDriveFromVeziRozozaPresetOnCurrentStack(const
         R.push_back(right[i]);
     }
     const auto& grid = HearingDataCleaning::freqReduceRawList();
-    std::array<double, kGridPoints> gridF {}, gridL {}, gridR {};
+    std::array<double, kGridPoints> gridF{}, gridL{}, gridR{};
     for (int g = 0; g < kGridPoints; ++g)
     {
         gridF[(size_t) g] = grid[(size_t) g];
@@ -187,8 +182,8 @@ LocalVeziRozozaGenerator::computeIrDriveFromVeziRozozaPresetOnCurrentStack(const
     if (lrMono < 0.0)
         std::swap(gridL, gridR);
 
-    std::array<std::array<double, 5>, 8> bandFreqs {};
-    std::array<std::array<double, 18>, 8> bandParams {};
+    std::array<std::array<double, 5>, 8> bandFreqs{};
+    std::array<std::array<double, 18>, 8> bandParams{};
     for (int f = 0; f < 8; ++f)
     {
         copyXmlBandFreqs5(eq, kFamilies[f], bandFreqs[(size_t) f].data());
@@ -229,20 +224,19 @@ LocalVeziRozozaGenerator::computeIrDriveFromVeziRozozaPresetOnCurrentStack(const
         const double monoWeight = 1.0 - std::fabs(lrMono);
         double bandCounts[8];
         for (int f = 0; f < 8; ++f)
-            bandCounts[f] = numberAttribute(*eq, ("numBand" + juce::String(kFamilies[f])).toRawUTF8(),
-                                            kDefaultBandCounts[f]);
+            bandCounts[f] =
+                numberAttribute(*eq, ("numBand" + juce::String(kFamilies[f])).toRawUTF8(), kDefaultBandCounts[f]);
 
         // The kernel trusts its arguments; settings from a preset file are checked first. Any FIR
         // length is safe for it (one it cannot design gives no impulse response, and the magnitude
         // responses read here are computed regardless), so the check is given a valid length.
-        const genfirhcv2_target_settings settings {0.0,      blend,   stereoMode, monoWeight, maxStereo,
-                                                   corrUp,   corrDown, maxCorr,   smooth};
-        auto status = generate_hearing_correction_v2_check_profile(gridF.data(), kGridPoints, gridL.data(),
-                                                                   kGridPoints, gridR.data(), kGridPoints);
+        const genfirhcv2_target_settings settings{0.0,    blend,    stereoMode, monoWeight, maxStereo,
+                                                  corrUp, corrDown, maxCorr,    smooth};
+        auto status = generate_hearing_correction_v2_check_profile(gridF.data(), kGridPoints, gridL.data(), kGridPoints,
+                                                                   gridR.data(), kGridPoints);
         if (status == HEARING_CORRECTION_ARGUMENTS_OK)
-            status = generate_hearing_correction_v2_check_settings(hqFactor, 4096.0, kDesignRate, &settings,
-                                                                   subProfile0, subProfile1, outlierThreshold,
-                                                                   lowFreqMode);
+            status = generate_hearing_correction_v2_check_settings(
+                hqFactor, 4096.0, kDesignRate, &settings, subProfile0, subProfile1, outlierThreshold, lowFreqMode);
         for (int f = 0; f < 8 && status == HEARING_CORRECTION_ARGUMENTS_OK; ++f)
             if (!std::isfinite(bandCounts[f]))
                 status = HEARING_CORRECTION_BAD_SETTING;
@@ -257,15 +251,15 @@ LocalVeziRozozaGenerator::computeIrDriveFromVeziRozozaPresetOnCurrentStack(const
             generate_hearing_correction_v2(
                 workspace.get(), gridF.data(), kGridPoints, gridL.data(), kGridPoints, gridR.data(), kGridPoints,
                 gridF.data(), hqFactor, subProfile0, subProfile1, corrUp, corrDown, monoWeight, smooth, firLength,
-                kGridPoints, gridL.data(), kGridPoints, gridR.data(), kGridPoints, outlierThreshold, maxCorr,
-                maxStereo, stereoMode, 0.0, blend, lowFreqMode, kDesignRate, bandCounts[0], bandCounts[1],
-                bandCounts[2], bandCounts[3], bandCounts[4], bandCounts[5], bandCounts[6], bandCounts[7],
-                bandFreqs[0].data(), bandFreqs[1].data(), bandFreqs[2].data(), bandFreqs[3].data(),
-                bandFreqs[4].data(), bandFreqs[5].data(), bandFreqs[6].data(), bandFreqs[7].data(),
-                bandParams[0].data(), bandParams[1].data(), bandParams[2].data(), bandParams[3].data(),
-                bandParams[4].data(), bandParams[5].data(), bandParams[6].data(), bandParams[7].data(), responseFreq,
-                responseLeft, responseRight, irLinearLeft, &nLinearLeft, irLinearRight, &nLinearRight, irMinimumLeft,
-                &nMinimumLeft, irMinimumRight, &nMinimumRight);
+                kGridPoints, gridL.data(), kGridPoints, gridR.data(), kGridPoints, outlierThreshold, maxCorr, maxStereo,
+                stereoMode, 0.0, blend, lowFreqMode, kDesignRate, bandCounts[0], bandCounts[1], bandCounts[2],
+                bandCounts[3], bandCounts[4], bandCounts[5], bandCounts[6], bandCounts[7], bandFreqs[0].data(),
+                bandFreqs[1].data(), bandFreqs[2].data(), bandFreqs[3].data(), bandFreqs[4].data(), bandFreqs[5].data(),
+                bandFreqs[6].data(), bandFreqs[7].data(), bandParams[0].data(), bandParams[1].data(),
+                bandParams[2].data(), bandParams[3].data(), bandParams[4].data(), bandParams[5].data(),
+                bandParams[6].data(), bandParams[7].data(), responseFreq, responseLeft, responseRight, irLinearLeft,
+                &nLinearLeft, irLinearRight, &nLinearRight, irMinimumLeft, &nMinimumLeft, irMinimumRight,
+                &nMinimumRight);
         }
         catch (const std::exception& e)
         {
@@ -360,8 +354,7 @@ bool LocalVeziRozozaGenerator::persistLocalDriveRow(const juce::File& testFile, 
 
     switch (status)
     {
-        case TessalyLocalTestFile::UpdateStatus::updated:
-            break;
+        case TessalyLocalTestFile::UpdateStatus::updated: break;
         case TessalyLocalTestFile::UpdateStatus::missing:
             error = "Local hearing test JSON does not exist";
             return false;

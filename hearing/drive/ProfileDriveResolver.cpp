@@ -11,84 +11,84 @@ namespace ProfileDriveResolver
 {
 namespace
 {
-    constexpr double kNothingStored = -1.0;
-    constexpr double kUnknownAverageProfile = -0.5;
-    constexpr double kFactoryProfile = 6.0;
+constexpr double kNothingStored = -1.0;
+constexpr double kUnknownAverageProfile = -0.5;
+constexpr double kFactoryProfile = 6.0;
 
-    juce::String textAfterMarker(const juce::String& identity, const juce::String& marker)
+juce::String textAfterMarker(const juce::String& identity, const juce::String& marker)
+{
+    const int start = identity.indexOf(marker);
+    if (start < 0)
+        return {};
+    const int from = start + marker.length();
+    const int end = identity.indexOfChar(from, ']');
+    if (end <= from)
+        return {};
+    return identity.substring(from, end).trim();
+}
+
+double resolveAnonymous(const juce::String& anonId)
+{
+    double drive = 0.0;
+    if (ServerProfileDriveStore::readDriveDb(anonId, drive))
+        return drive;
+
+    if (LocalHearingTestDriveSettings::readStoredDriveDbForAnonProfile(anonId, drive))
     {
-        const int start = identity.indexOf(marker);
-        if (start < 0)
-            return {};
-        const int from = start + marker.length();
-        const int end = identity.indexOfChar(from, ']');
-        if (end <= from)
-            return {};
-        return identity.substring(from, end).trim();
-    }
-
-    double resolveAnonymous(const juce::String& anonId)
-    {
-        double drive = 0.0;
-        if (ServerProfileDriveStore::readDriveDb(anonId, drive))
-            return drive;
-
-        if (LocalHearingTestDriveSettings::readStoredDriveDbForAnonProfile(anonId, drive))
-        {
-            (void) ServerProfileDriveStore::setDriveDb(anonId, drive, "anon");
-            return drive;
-        }
-
-        juce::File testFile;
-        bool stored = false;
-        {
-            const juce::ScopedLock sl(LocalHearingTestDriveSettings::driveJsonLock());
-            testFile = LocalHearingTestDriveSettings::findTestFileForAnonProfile(anonId);
-            if (testFile.getFullPathName().isEmpty() || !testFile.existsAsFile())
-                return kNothingStored;
-            // Another thread may have seeded the file since the first look.
-            stored = LocalHearingTestDriveSettings::readStoredDriveDbFromJson(TessalyLocalTestFile::readRoot(testFile),
-                                                                              drive);
-        }
-        if (stored)
-        {
-            (void) ServerProfileDriveStore::setDriveDb(anonId, drive, "anon");
-            return drive;
-        }
-
-        const auto seed = LocalHearingTestDriveSettings::seedForecastIfMissing(testFile, "profile_load");
-        if (seed.error.isNotEmpty() || !seed.hasDrive)
-            return kNothingStored;
-        drive = static_cast<double>(seed.driveDb);
         (void) ServerProfileDriveStore::setDriveDb(anonId, drive, "anon");
         return drive;
     }
 
-    double resolveAverage(const juce::String& reference)
+    juce::File testFile;
+    bool stored = false;
     {
-        const std::lock_guard<std::mutex> guard(AverageProfileDriveStore::mutex());
-        const auto& table = AverageProfileDriveStore::table();
-        const auto it = table.find(reference.toStdString());
-        return it != table.end() ? it->second : kUnknownAverageProfile;
+        const juce::ScopedLock sl(LocalHearingTestDriveSettings::driveJsonLock());
+        testFile = LocalHearingTestDriveSettings::findTestFileForAnonProfile(anonId);
+        if (testFile.getFullPathName().isEmpty() || !testFile.existsAsFile())
+            return kNothingStored;
+        // Another thread may have seeded the file since the first look.
+        stored =
+            LocalHearingTestDriveSettings::readStoredDriveDbFromJson(TessalyLocalTestFile::readRoot(testFile), drive);
+    }
+    if (stored)
+    {
+        (void) ServerProfileDriveStore::setDriveDb(anonId, drive, "anon");
+        return drive;
     }
 
-    double resolveDrive(const juce::String& path, const juce::String& reference)
-    {
-        const auto serverUuid = serverUuidFromIdentity(path);
-        if (serverUuid.isNotEmpty())
-        {
-            double drive = 0.0;
-            return ServerProfileDriveStore::readDriveDb(serverUuid, drive) ? drive : kNothingStored;
-        }
-        const auto anonId = anonProfileIdFromIdentity(path);
-        if (anonId.isNotEmpty())
-            return resolveAnonymous(anonId);
-        if (reference.isNotEmpty())
-            return resolveAverage(reference);
-        if (path.startsWithIgnoreCase("Factory/") || path.containsIgnoreCase("/Factory/"))
-            return kFactoryProfile;
+    const auto seed = LocalHearingTestDriveSettings::seedForecastIfMissing(testFile, "profile_load");
+    if (seed.error.isNotEmpty() || !seed.hasDrive)
         return kNothingStored;
+    drive = static_cast<double>(seed.driveDb);
+    (void) ServerProfileDriveStore::setDriveDb(anonId, drive, "anon");
+    return drive;
+}
+
+double resolveAverage(const juce::String& reference)
+{
+    const std::lock_guard<std::mutex> guard(AverageProfileDriveStore::mutex());
+    const auto& table = AverageProfileDriveStore::table();
+    const auto it = table.find(reference.toStdString());
+    return it != table.end() ? it->second : kUnknownAverageProfile;
+}
+
+double resolveDrive(const juce::String& path, const juce::String& reference)
+{
+    const auto serverUuid = serverUuidFromIdentity(path);
+    if (serverUuid.isNotEmpty())
+    {
+        double drive = 0.0;
+        return ServerProfileDriveStore::readDriveDb(serverUuid, drive) ? drive : kNothingStored;
     }
+    const auto anonId = anonProfileIdFromIdentity(path);
+    if (anonId.isNotEmpty())
+        return resolveAnonymous(anonId);
+    if (reference.isNotEmpty())
+        return resolveAverage(reference);
+    if (path.startsWithIgnoreCase("Factory/") || path.containsIgnoreCase("/Factory/"))
+        return kFactoryProfile;
+    return kNothingStored;
+}
 }
 
 juce::String serverUuidFromIdentity(const juce::String& identity)

@@ -12,15 +12,15 @@
 
 namespace ProfileDriveResolver
 {
-    /** The trimmed text between "[id=srv-" and the next "]"; empty when the marker, the "]" or the
+/** The trimmed text between "[id=srv-" and the next "]"; empty when the marker, the "]" or the
      *  text between them is missing. */
-    juce::String serverUuidFromIdentity(const juce::String& identity);
+juce::String serverUuidFromIdentity(const juce::String& identity);
 
-    /** "anon-" + the trimmed text between "[id=anon-" and the next "]"; empty under the same rules. */
-    juce::String anonProfileIdFromIdentity(const juce::String& identity);
+/** "anon-" + the trimmed text between "[id=anon-" and the next "]"; empty under the same rules. */
+juce::String anonProfileIdFromIdentity(const juce::String& identity);
 
-    /** Resolves the drive of one slot from correctionTree's state and sets it in mainTree (with host
+/** Resolves the drive of one slot from correctionTree's state and sets it in mainTree (with host
      *  notification, only when it changes the normalised value by more than 1e-6). */
-    void applyToSlot(juce::AudioProcessorValueTreeState& mainTree, juce::AudioProcessorValueTreeState& correctionTree,
-                     int slot);
+void applyToSlot(juce::AudioProcessorValueTreeState& mainTree, juce::AudioProcessorValueTreeState& correctionTree,
+                 int slot);
 }

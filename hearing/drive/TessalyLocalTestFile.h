@@ -33,9 +33,9 @@ public:
     enum class UpdateStatus
     {
         updated,
-        missing,      // no file there, or a folder in its place; nothing is created
-        notAnObject,  // the text does not parse to a JSON object; the file is left as it is
-        writeFailed   // the replacement failed; the previous file is still in place
+        missing,     // no file there, or a folder in its place; nothing is created
+        notAnObject, // the text does not parse to a JSON object; the file is left as it is
+        writeFailed  // the replacement failed; the previous file is still in place
     };
 
     /** <product folder>/data/tests (PathConstants::TessalyData::testsDirFile). */
@@ -48,10 +48,10 @@ public:
     /** The progress a save left in a file, read leniently. */
     struct Progress
     {
-        int currentStep = 0;     // the stored step value
+        int currentStep = 0; // the stored step value
         bool isCompleted = false;
-        juce::var settings;      // the settings object; void when the file has none
-        juce::var heardData;     // user_heard_data; an empty array when the file has none
+        juce::var settings;  // the settings object; void when the file has none
+        juce::var heardData; // user_heard_data; an empty array when the file has none
 
         int stepCode() const;
         int frequencySelectionIndex() const;

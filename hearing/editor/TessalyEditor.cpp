@@ -77,8 +77,7 @@ void detectOfflineMode()
     }
     const auto profiles = PathConstants::getSharedDirectory().getChildFile("lib").getChildFile("profile");
     // JUCE's wildcards have no character classes: "[" and "]" are matched literally.
-    if (profiles.isDirectory()
-        && !profiles.findChildFiles(juce::File::findFiles, true, "*[id=anon-*].csv").isEmpty())
+    if (profiles.isDirectory() && !profiles.findChildFiles(juce::File::findFiles, true, "*[id=anon-*].csv").isEmpty())
         app.setOffline(true);
 }
 
@@ -92,12 +91,9 @@ std::unique_ptr<HorizontalButton> compactButton(const juce::String& label)
 } // namespace
 
 TessalyEditor::TessalyEditor(TessalyProcessor& p, juce::AudioProcessorValueTreeState* host)
-    : juce::AudioProcessorEditor(p),
-      processor(p),
+    : juce::AudioProcessorEditor(p), processor(p),
       pluginDeliverable(StandaloneAudioAccess::isPluginWrapper(p.wrapperType) || StandaloneAudioAccess::isPluginForm()),
-      hostState(host),
-      testState(p.getTree()),
-      heroPainter(*this, 1.15f, true, HeroBackground::tessalyWave())
+      hostState(host), testState(p.getTree()), heroPainter(*this, 1.15f, true, HeroBackground::tessalyWave())
 {
     setSize(960, 840);
     adoptLanguage(testState, hostState);
@@ -194,8 +190,9 @@ void TessalyEditor::buildChildren()
     legalNoticeLabel = std::make_unique<juce::Label>();
     legalNoticeLabel->setText(text("editor_copyright"), juce::dontSendNotification);
     legalNoticeLabel->setFont(juce::Font(10.0f, juce::Font::plain));
-    legalNoticeLabel->setColour(juce::Label::textColourId,
-                                Theme::readableText(TemplateConstantsV2::Text::PRIMARY.withAlpha(static_cast<juce::uint8>(0xB2))));
+    legalNoticeLabel->setColour(
+        juce::Label::textColourId,
+        Theme::readableText(TemplateConstantsV2::Text::PRIMARY.withAlpha(static_cast<juce::uint8>(0xB2))));
     legalNoticeLabel->setJustificationType(juce::Justification::centredRight);
     legalNoticeLabel->setInterceptsMouseClicks(false, false);
     addAndMakeVisible(*legalNoticeLabel);
@@ -356,7 +353,8 @@ void TessalyEditor::paint(juce::Graphics& g)
     heroPainter.paint(g, getLocalBounds());
     // The decorative waves stay around the content: behind the home's sections and the flow
     // views (which are see-through) the plain background shows, so no wave runs under a text.
-    for (auto* content : {static_cast<juce::Component*>(homeViewport.get()), static_cast<juce::Component*>(flowPanel.get())})
+    for (auto* content :
+         {static_cast<juce::Component*>(homeViewport.get()), static_cast<juce::Component*>(flowPanel.get())})
         if (content != nullptr && content->isVisible())
         {
             g.setColour(TemplateConstantsV2::CorePalette::DARK_BG);
@@ -368,8 +366,8 @@ void TessalyEditor::paint(juce::Graphics& g)
         const auto strip = legalNoticeLabel->getBounds().toFloat();
         const float textWidth = legalNoticeLabel->getFont().getStringWidthFloat(legalNoticeLabel->getText()) + 16.0f;
         g.setColour(TemplateConstantsV2::CorePalette::DARK_BG.withAlpha(0.85f));
-        g.fillRoundedRectangle(strip.withLeft(strip.getRight() - std::min(strip.getWidth(), textWidth)).expanded(0.0f, 1.0f),
-                               6.0f);
+        g.fillRoundedRectangle(
+            strip.withLeft(strip.getRight() - std::min(strip.getWidth(), textWidth)).expanded(0.0f, 1.0f), 6.0f);
     }
 }
 

@@ -141,7 +141,8 @@ void TessalyEditor::registerDemoTargets(TargetRegistry& registry)
          "Open anonymous testing from the compact Tessaly layout."},
         {Ids::Button::compactOpenPlugin, &TessalyEditor::compactNavOpenPluginButton,
          "Open the host plugin from compact Tessaly layout."},
-        {Ids::Button::compactBack, &TessalyEditor::compactNavReturnHomeButton, "Go back from the compact Tessaly layout."},
+        {Ids::Button::compactBack, &TessalyEditor::compactNavReturnHomeButton,
+         "Go back from the compact Tessaly layout."},
     };
     for (const auto& entry : compact)
         OnboardingDemoRegistration::registerButton(

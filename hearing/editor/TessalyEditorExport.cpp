@@ -54,9 +54,10 @@ juce::String TessalyEditor::shownPath(const juce::File& file)
 
 juce::File TessalyEditor::getCSVDirectory()
 {
-    const auto folder = AnonymousTestMode::isLocalTest(testState.state)
-                            ? PathConstants::OnyrExport::getLocalProfileDirectory()
-                            : PathConstants::getSharedDirectory().getChildFile("lib/profile").getChildFile("Server/account");
+    const auto folder =
+        AnonymousTestMode::isLocalTest(testState.state)
+            ? PathConstants::OnyrExport::getLocalProfileDirectory()
+            : PathConstants::getSharedDirectory().getChildFile("lib/profile").getChildFile("Server/account");
     PathConstants::createFolder(folder);
     return folder;
 }
@@ -208,9 +209,10 @@ void TessalyEditor::continueExportAfterConfirmation(const juce::String& testId, 
         if (!HearingProfileCsv::isAnonymousProfileId(profileId))
         {
             profileId = HearingProfileCsv::newAnonymousProfileId();
-            if (TessalyLocalTestFile::update(localFile, [&profileId](juce::DynamicObject& root) {
-                    root.setProperty("anon_profile_id", profileId);
-                }) != TessalyLocalTestFile::UpdateStatus::updated)
+            if (TessalyLocalTestFile::update(
+                    localFile,
+                    [&profileId](juce::DynamicObject& root) { root.setProperty("anon_profile_id", profileId); })
+                != TessalyLocalTestFile::UpdateStatus::updated)
                 return showExportFailure(displayName);
         }
         fileName = HearingProfileCsv::localProfileFileName(displayName, profileId);

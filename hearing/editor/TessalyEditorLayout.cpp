@@ -147,8 +147,8 @@ void TessalyEditor::layoutCompactHome(int m, int contentY, int contentW, int con
 {
     const int contentHc = std::max(0, contentH);
     homeViewport->setVisible(false);
-    for (auto* section : std::initializer_list<juce::Component*>{informationCard.get(), hearingTestsPanel.get(),
-                                                                 resultsPanel.get()})
+    for (auto* section :
+         std::initializer_list<juce::Component*>{informationCard.get(), hearingTestsPanel.get(), resultsPanel.get()})
         adoptSection(*section, *this, true);
 
     auto& nav = *topNavigation;
@@ -161,13 +161,12 @@ void TessalyEditor::layoutCompactHome(int m, int contentY, int contentW, int con
         nav.openPluginButton.setVisible(false);
         nav.compactOpenPluginButton.setVisible(false);
         nav.resized();
-        for (juce::Component* button : {static_cast<juce::Component*>(&nav.testAnonymouslyButton),
-                                        static_cast<juce::Component*>(&nav.informationButton),
-                                        static_cast<juce::Component*>(&nav.setupButton),
-                                        static_cast<juce::Component*>(&nav.testButton),
-                                        static_cast<juce::Component*>(&nav.resultsButton),
-                                        static_cast<juce::Component*>(&nav.demonstrationButton),
-                                        static_cast<juce::Component*>(&nav.compactReturnButton)})
+        for (juce::Component* button :
+             {static_cast<juce::Component*>(&nav.testAnonymouslyButton),
+              static_cast<juce::Component*>(&nav.informationButton), static_cast<juce::Component*>(&nav.setupButton),
+              static_cast<juce::Component*>(&nav.testButton), static_cast<juce::Component*>(&nav.resultsButton),
+              static_cast<juce::Component*>(&nav.demonstrationButton),
+              static_cast<juce::Component*>(&nav.compactReturnButton)})
             button->setVisible(false);
         nav.takeNewTestButton.setBounds(4, 0, std::max(0, nav.getWidth() - 8), std::max(0, nav.getHeight()));
         nav.takeNewTestButton.setVisible(true);
@@ -207,8 +206,8 @@ int TessalyEditor::homeColumnsFor(int contentWidth)
 void TessalyEditor::layoutWideHome(int m, int contentY, int contentW, int contentH)
 {
     const int contentHc = std::max(0, contentH);
-    for (auto* section : std::initializer_list<juce::Component*>{informationCard.get(), hearingTestsPanel.get(),
-                                                                 resultsPanel.get()})
+    for (auto* section :
+         std::initializer_list<juce::Component*>{informationCard.get(), hearingTestsPanel.get(), resultsPanel.get()})
         adoptSection(*section, *homeStrip, false);
     compactResultsShown = false;
 

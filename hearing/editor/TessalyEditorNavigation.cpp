@@ -63,8 +63,8 @@ void TessalyEditor::updateTestViewStateUI()
     if (nav.takeNewTestButton.getParentComponent() != nullptr)
         nav.takeNewTestButton.setToggleState(viewState != 1, juce::dontSendNotification);
 
-    const bool anonymousAllowed = !AppState::getInstance().isOffline()
-                                  && !AnonymousTestMode::isScopedAnonymousTestActive(&testState);
+    const bool anonymousAllowed =
+        !AppState::getInstance().isOffline() && !AnonymousTestMode::isScopedAnonymousTestActive(&testState);
     nav.testAnonymouslyButton.setVisible(viewState == 1 && anonymousAllowed);
     nav.informationButton.setVisible(false);
     nav.setupButton.setVisible(viewState == 2);
@@ -122,8 +122,9 @@ void TessalyEditor::handleNavigationToInformation()
 {
     auto view = std::make_unique<HowItWorksFlowView>();
     if (demoTargetRegistry != nullptr)
-        OnboardingDemoRegistration::registerPanel(*demoTargetRegistry, OnboardingDemoTargetIds::Tessaly::Info::howItWorks,
-                                                  view.get(), "Tessaly how-it-works information view.");
+        OnboardingDemoRegistration::registerPanel(*demoTargetRegistry,
+                                                  OnboardingDemoTargetIds::Tessaly::Info::howItWorks, view.get(),
+                                                  "Tessaly how-it-works information view.");
     openFlowView(2, 1, nullptr, false, std::move(view));
 }
 
@@ -187,7 +188,8 @@ void TessalyEditor::handleNavigationToTest()
         }
     }
     volumeReminderShown = false;
-    auto view = std::make_unique<HearingTestFlowView>(&processor, embeddedInOnboarding && !pluginDeliverable, hostState);
+    auto view =
+        std::make_unique<HearingTestFlowView>(&processor, embeddedInOnboarding && !pluginDeliverable, hostState);
     view->onExitRequested = [this] { leaveFlowView(); };
     view->onTestCompleted = [this](const juce::String& id) { handleNavigationToResultsWithTestId(id); };
     registerViewTargets(*view);

@@ -186,33 +186,33 @@ void TessalyEditor::handleRenameTest(int testId, const juce::String& newName, co
     body->setProperty("device_os_id", 1);
     const auto bodyText = HearingJsonFile::toText(juce::var(body));
     juce::Component::SafePointer<TessalyEditor> safe(this);
-    TYTaskManager::getInstance().getDispatcher().queueTask([safe, testId, title, profileCsvFilename, done, token,
-                                                            bodyText] {
-        auto url = testUrl(testId).withPOSTData(bodyText);
-        const auto answer = HearingTestRequest::exchange(
-            url, "PUT", "Content-Type: application/json\r\nAccept: application/json\r\n" + bearer(token),
-            HearingTestRequest::defaultTimeoutMs);
-        const bool ok = answer.connected && answer.status >= 200 && answer.status <= 299;
-        juce::MessageManager::callAsync([safe, ok, title, profileCsvFilename, done] {
-            auto* editor = safe.getComponent();
-            if (editor == nullptr || !editor->isAlive)
-                return;
-            editor->renameInProgress = false;
-            if (done)
-                done(ok);
-            if (editor->getParentComponent() == nullptr)
-                return;
-            if (!ok)
-            {
-                editor->showError(text("editor_unable_to_save"));
-                return;
-            }
-            if (title.isNotEmpty() && profileCsvFilename.isNotEmpty())
-                renameSyncedProfileCsvs(profileCsvFilename, title);
-            editor->handleRefresh();
-            editor->refreshViews();
+    TYTaskManager::getInstance().getDispatcher().queueTask(
+        [safe, testId, title, profileCsvFilename, done, token, bodyText] {
+            auto url = testUrl(testId).withPOSTData(bodyText);
+            const auto answer = HearingTestRequest::exchange(
+                url, "PUT", "Content-Type: application/json\r\nAccept: application/json\r\n" + bearer(token),
+                HearingTestRequest::defaultTimeoutMs);
+            const bool ok = answer.connected && answer.status >= 200 && answer.status <= 299;
+            juce::MessageManager::callAsync([safe, ok, title, profileCsvFilename, done] {
+                auto* editor = safe.getComponent();
+                if (editor == nullptr || !editor->isAlive)
+                    return;
+                editor->renameInProgress = false;
+                if (done)
+                    done(ok);
+                if (editor->getParentComponent() == nullptr)
+                    return;
+                if (!ok)
+                {
+                    editor->showError(text("editor_unable_to_save"));
+                    return;
+                }
+                if (title.isNotEmpty() && profileCsvFilename.isNotEmpty())
+                    renameSyncedProfileCsvs(profileCsvFilename, title);
+                editor->handleRefresh();
+                editor->refreshViews();
+            });
         });
-    });
 }
 
 bool TessalyEditor::renameSyncedProfileCsvs(const juce::String& profileCsvFilename, const juce::String& title)
@@ -295,9 +295,9 @@ void TessalyEditor::handleDeleteTest(int testId, const juce::String& profileCsvF
     }
     juce::Component::SafePointer<TessalyEditor> safe(this);
     TYTaskManager::getInstance().getDispatcher().queueTask([safe, testId, token, profileCsvFilename] {
-        const auto answer = HearingTestRequest::exchange(testUrl(testId), "DELETE",
-                                                         bearer(token) + "Accept: application/json\r\n",
-                                                         HearingTestRequest::defaultTimeoutMs);
+        const auto answer =
+            HearingTestRequest::exchange(testUrl(testId), "DELETE", bearer(token) + "Accept: application/json\r\n",
+                                         HearingTestRequest::defaultTimeoutMs);
         const bool ok = answer.connected && answer.status >= 200 && answer.status <= 299;
         const int status = answer.connected ? answer.status : 0;
         juce::MessageManager::callAsync([safe, ok, status, profileCsvFilename] {

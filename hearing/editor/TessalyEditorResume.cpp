@@ -207,7 +207,8 @@ void TessalyEditor::offlinePrepareInlineResume(int testId, int storedStep,
 
     juce::String calibrationError;
     if (!setupHelperView->applyOfflineCalibrationToVTS(deviceName, &calibrationError, nullptr))
-        return report(calibrationError.isNotEmpty() ? calibrationError : "Could not build calibration for " + deviceName);
+        return report(calibrationError.isNotEmpty() ? calibrationError
+                                                    : "Could not build calibration for " + deviceName);
 
     const auto settings = root.getProperty("settings", {});
     const bool hasSettings = settings.getDynamicObject() != nullptr;
@@ -219,7 +220,8 @@ void TessalyEditor::offlinePrepareInlineResume(int testId, int storedStep,
     report("Decoding resume position...");
 
     const int code = TestStepCode::codeOfStoredValue(storedStep);
-    const int index = storedIndex >= 0 && storedIndex <= 27 ? storedIndex : TestStepCode::indexOfStoredValue(storedStep);
+    const int index =
+        storedIndex >= 0 && storedIndex <= 27 ? storedIndex : TestStepCode::indexOfStoredValue(storedStep);
 
     access.writeNotifying(Ids::isResuming, 1.0f);
     access.writeNotifying(Ids::frequencySelectionIndex, static_cast<float>(juce::jlimit(0, 27, index)));

@@ -50,7 +50,8 @@ void TessalyEditor::showDemoTestRoute()
 {
     currentDemoRoute = "test";
     newTestFlowOpen = true;
-    auto view = std::make_unique<HearingTestFlowView>(&processor, embeddedInOnboarding && !pluginDeliverable, hostState);
+    auto view =
+        std::make_unique<HearingTestFlowView>(&processor, embeddedInOnboarding && !pluginDeliverable, hostState);
     juce::Component::SafePointer<TessalyEditor> safe(this);
     view->onExitRequested = [safe] {
         if (auto* editor = safe.getComponent())
@@ -82,8 +83,8 @@ void TessalyEditor::showDemoResultsRoute()
     if (embeddedInOnboarding)
     {
         view->onContinueToPersonalization = [safe] {
-            if (auto* editor = safe.getComponent(); editor != nullptr && editor->embeddedInOnboarding
-                                                    && editor->onContinueWithTest)
+            if (auto* editor = safe.getComponent();
+                editor != nullptr && editor->embeddedInOnboarding && editor->onContinueWithTest)
                 editor->onContinueWithTest();
         };
         view->setOnboardingMode(true);

@@ -72,8 +72,9 @@ std::vector<std::pair<ReportItemCard::Props, juce::var>> readLocalTests()
 
 void TessalyEditor::sortNewestFirst(std::vector<ReportItemCard::Props>& records)
 {
-    std::sort(records.begin(), records.end(),
-              [](const ReportItemCard::Props& a, const ReportItemCard::Props& b) { return a.sortKey.compare(b.sortKey) > 0; });
+    std::sort(records.begin(), records.end(), [](const ReportItemCard::Props& a, const ReportItemCard::Props& b) {
+        return a.sortKey.compare(b.sortKey) > 0;
+    });
 }
 
 ReportItemCard::Props TessalyEditor::serverRecord(const juce::var& element)
@@ -113,8 +114,8 @@ std::vector<HomeScrollView*> TessalyEditor::listViews() const
     if (hearingTestsPanel != nullptr && hearingTestsPanel->scrollView != nullptr)
         views.push_back(hearingTestsPanel->scrollView.get());
     if (routerPanel != nullptr)
-        if (auto* home = routerPanel->getHomePanel(); home != nullptr && home->testsPanel != nullptr
-                                                       && home->testsPanel->scrollView != nullptr)
+        if (auto* home = routerPanel->getHomePanel();
+            home != nullptr && home->testsPanel != nullptr && home->testsPanel->scrollView != nullptr)
             views.push_back(home->testsPanel->scrollView.get());
     return views;
 }

@@ -10,18 +10,18 @@
 
 namespace AnonymousTestMode
 {
-    /** False for a null state or a state without "Transient"; never creates the child. */
-    bool isScopedAnonymousTestActive(const juce::AudioProcessorValueTreeState* state);
+/** False for a null state or a state without "Transient"; never creates the child. */
+bool isScopedAnonymousTestActive(const juce::AudioProcessorValueTreeState* state);
 
-    /** Sets the flag (active) or removes it, creating "Transient" as the last child when it is
+/** Sets the flag (active) or removes it, creating "Transient" as the last child when it is
         missing; the tree's listeners are told. */
-    void setScopedAnonymousTestActive(juce::AudioProcessorValueTreeState& state, bool active);
+void setScopedAnonymousTestActive(juce::AudioProcessorValueTreeState& state, bool active);
 
-    /** The flag as a state tree (or a copy of one) holds it. */
-    bool isActiveIn(const juce::ValueTree& stateTree);
+/** The flag as a state tree (or a copy of one) holds it. */
+bool isActiveIn(const juce::ValueTree& stateTree);
 
-    /** Whether the test of a state tree (or a copy of one) is local, kept in its local test file
+/** Whether the test of a state tree (or a copy of one) is local, kept in its local test file
         and never sent to the web service: the application is offline, the scoped anonymous flag
         is set, or the state names a local test file ("local_test_file" is not empty). */
-    bool isLocalTest(const juce::ValueTree& stateTree);
+bool isLocalTest(const juce::ValueTree& stateTree);
 }

@@ -46,7 +46,8 @@ void run(TessalyProcessor& processor, int stepCode, std::function<void(const juc
         const int id = resolveTestId(*target).getIntValue();
         if (id >= 1 && !local)
             juce::Timer::callAfterDelay(delayMs, [id] {
-                TaskManager::getInstance().network()->deriveHearingTestDrive(id, [](bool, double, bool, juce::String) {});
+                TaskManager::getInstance().network()->deriveHearingTestDrive(id,
+                                                                             [](bool, double, bool, juce::String) {});
             });
 
         juce::MessageManager::callAsync([=] {

@@ -18,12 +18,12 @@ class TessalyProcessor;
 
 namespace HearingTestConcludeFlow
 {
-    inline constexpr int followUpDelayMs = 1000;
+inline constexpr int followUpDelayMs = 1000;
 
-    void run(TessalyProcessor& processor, int stepCode, std::function<void(const juce::String& testId)> onConcluded,
-             std::function<void()> onFailed, int delayMs = followUpDelayMs);
+void run(TessalyProcessor& processor, int stepCode, std::function<void(const juce::String& testId)> onConcluded,
+         std::function<void()> onFailed, int delayMs = followUpDelayMs);
 
-    /** The state's currentTestId as text; when the state has none, the parameter currentTestId
+/** The state's currentTestId as text; when the state has none, the parameter currentTestId
         (truncated) as decimal text. */
-    juce::String resolveTestId(TessalyProcessor& processor);
+juce::String resolveTestId(TessalyProcessor& processor);
 }

@@ -24,8 +24,8 @@ juce::var profileObject(const juce::ValueTree& state)
     auto gender = state.getProperty("userGender", {}).toString();
     if (age < 1 || gender.isEmpty())
     {
-        const auto account = BoundedParse::parseJson(
-            state.getChildWithName("Transient").getProperty("profile_json", {}).toString());
+        const auto account =
+            BoundedParse::parseJson(state.getChildWithName("Transient").getProperty("profile_json", {}).toString());
         if (auto* object = account.getDynamicObject())
         {
             if (age < 1 && object->hasProperty("age"))
@@ -52,8 +52,8 @@ void writeProgressMembers(juce::DynamicObject& root, const TestProgressSnapshot&
     if (const int id = TestTwoEngine::testIdFromState(state); id > 0)
         root.setProperty("id", id);
 
-    root.setProperty("device_os_id", state.hasProperty("deviceOsId") ? static_cast<int>(state.getProperty("deviceOsId"))
-                                                                      : 1);
+    root.setProperty("device_os_id",
+                     state.hasProperty("deviceOsId") ? static_cast<int>(state.getProperty("deviceOsId")) : 1);
 
     auto headphone = state.getProperty("headphoneData", {}).toString();
     if (headphone.isEmpty() && root.hasProperty("device"))

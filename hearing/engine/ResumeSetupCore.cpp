@@ -45,12 +45,8 @@ std::shared_ptr<ResumeSetupCore> ResumeSetupCore::create(StatusCallback onStatus
 
 ResumeSetupCore::ResumeSetupCore(StatusCallback onStatus, CompletionCallback onComplete, TessalyProcessor* processor,
                                  int testId, int storedStep)
-    : statusCallback(std::move(onStatus)),
-      completionCallback(std::move(onComplete)),
-      processor(processor),
-      testId(testId),
-      storedStep(storedStep),
-      processorAlive(processor != nullptr ? processor->getLiveness() : nullptr)
+    : statusCallback(std::move(onStatus)), completionCallback(std::move(onComplete)), processor(processor),
+      testId(testId), storedStep(storedStep), processorAlive(processor != nullptr ? processor->getLiveness() : nullptr)
 {
 }
 

@@ -32,9 +32,8 @@ TestProgressSnapshot TestProgressSnapshot::capture(juce::AudioProcessorValueTree
     snapshot.settings.displaySetting = settingValue(parameters, Ids::displaySetting, 2.0f);
     snapshot.settings.frequencySelectionIndex = settingValue(parameters, Ids::frequencySelectionIndex, 27.0f);
     snapshot.apoDevice = parameters.flag(Ids::apoDevice);
-    snapshot.oneKhzDbVolume = parameters.exists(Ids::oneKhzDbVolume)
-                                  ? juce::roundToInt(parameters.value(Ids::oneKhzDbVolume))
-                                  : 112;
+    snapshot.oneKhzDbVolume =
+        parameters.exists(Ids::oneKhzDbVolume) ? juce::roundToInt(parameters.value(Ids::oneKhzDbVolume)) : 112;
     return snapshot;
 }
 

@@ -42,10 +42,10 @@ bool send(const TestProgressSnapshot& snapshot, int testId, int storedStep, bool
                             .withPOSTData(recordUpdateBody(snapshot.settings, storedStep, completed));
     const auto heard = snapshot.heardData();
     const bool sendHeard = heard.isArray() && heard.size() > 0;
-    const auto heardLevels = sendHeard ? HearingTestRequest::apiUrl("api/v1/hearing-test/data/hearing-test-data/" + id
-                                                                     + "/")
-                                             .withPOSTData(HearingJsonFile::toText(heard))
-                                       : juce::URL();
+    const auto heardLevels = sendHeard
+                                 ? HearingTestRequest::apiUrl("api/v1/hearing-test/data/hearing-test-data/" + id + "/")
+                                       .withPOSTData(HearingJsonFile::toText(heard))
+                                 : juce::URL();
     const auto headers = HearingTestRequest::putHeaders(bearerToken);
 
     const auto reply = HearingTestRequest::runOnWorker(

@@ -15,15 +15,15 @@
 
 namespace TestProgressUpload
 {
-    /** The record update: current_step, is_completed, device_os_id (always 1), tone_type,
+/** The record update: current_step, is_completed, device_os_id (always 1), tone_type,
         calibration_type, speed_setting, display_setting, frequency_selection_index, in this
         order, as multi-line JSON. */
-    juce::String recordUpdateBody(const TestSettings& settings, int storedStep, bool completed);
+juce::String recordUpdateBody(const TestSettings& settings, int storedStep, bool completed);
 
-    /** Blocking, never on the message thread: true when the service accepted the progress, or at
+/** Blocking, never on the message thread: true when the service accepted the progress, or at
         once, sending nothing, when the test is local (AnonymousTestMode::isLocalTest). False when
         a request cannot connect, is refused, or the job has not ended within the hearing-test
         line's 5000 ms wait; a job that ends later changes nothing here. */
-    bool send(const TestProgressSnapshot& snapshot, int testId, int storedStep, bool completed,
-              const juce::String& bearerToken);
+bool send(const TestProgressSnapshot& snapshot, int testId, int storedStep, bool completed,
+          const juce::String& bearerToken);
 }

@@ -11,8 +11,8 @@ constexpr int firstPartTwoSample = 33;
 /** The FD sample numbers at which part-two segments 2, 3 and 4 start (0: no such segment). */
 const std::array<int32_t, 3>& segmentStarts(int frequencySelectionIndex)
 {
-    const bool valid = frequencySelectionIndex >= 0
-                       && frequencySelectionIndex < static_cast<int>(TestTwoData::BREAKPOINTS.size());
+    const bool valid =
+        frequencySelectionIndex >= 0 && frequencySelectionIndex < static_cast<int>(TestTwoData::BREAKPOINTS.size());
     return TestTwoData::BREAKPOINTS[static_cast<size_t>(valid ? frequencySelectionIndex : 0)];
 }
 
@@ -70,12 +70,30 @@ Position continuation(int code, int frequencySelectionIndex, bool partTwo)
     bool rightEar = true;
     switch (code)
     {
-        case partOneSegment2: offset = 9; rightEar = false; break;
-        case partOneSegment3: offset = 16; rightEar = true; break;
-        case partOneSegment4: offset = 24; rightEar = false; break;
-        case partTwoSegment2: offset = startOffset(frequencySelectionIndex, 2); rightEar = false; break;
-        case partTwoSegment3: offset = startOffset(frequencySelectionIndex, 3); rightEar = true; break;
-        case partTwoSegment4: offset = startOffset(frequencySelectionIndex, 4); rightEar = false; break;
+        case partOneSegment2:
+            offset = 9;
+            rightEar = false;
+            break;
+        case partOneSegment3:
+            offset = 16;
+            rightEar = true;
+            break;
+        case partOneSegment4:
+            offset = 24;
+            rightEar = false;
+            break;
+        case partTwoSegment2:
+            offset = startOffset(frequencySelectionIndex, 2);
+            rightEar = false;
+            break;
+        case partTwoSegment3:
+            offset = startOffset(frequencySelectionIndex, 3);
+            rightEar = true;
+            break;
+        case partTwoSegment4:
+            offset = startOffset(frequencySelectionIndex, 4);
+            rightEar = false;
+            break;
         default: break;
     }
     return {(partTwo ? firstPartTwoSample : 1) + offset, rightEar};

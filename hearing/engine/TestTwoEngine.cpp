@@ -44,7 +44,8 @@ constexpr int lastPartOneSample = 32;
 float stepUpDb(bool tooLowArmed, float level, bool hasNonHeardStep, int nonHeardStep)
 {
     if (tooLowArmed)
-        return static_cast<float>(std::round(std::clamp(750.0 / std::max(static_cast<double>(level) - 20.0, 1.0), 9.0, 18.0)));
+        return static_cast<float>(
+            std::round(std::clamp(750.0 / std::max(static_cast<double>(level) - 20.0, 1.0), 9.0, 18.0)));
     if (!hasNonHeardStep)
         return 3.0f;
     switch (nonHeardStep)
@@ -167,8 +168,8 @@ void TestTwoEngine::handleNotClickedHeardInternal()
     const float safety = access.raw(Ids::safetyVolumeDb);
     const bool tooLow = access.flag(Ids::willTriggerTooLow);
 
-    const float raised = level + stepUpDb(tooLow, level, access.exists(Ids::nonHeardStep),
-                                          access.integer(Ids::nonHeardStep));
+    const float raised =
+        level + stepUpDb(tooLow, level, access.exists(Ids::nonHeardStep), access.integer(Ids::nonHeardStep));
 
     float limit = maximumOutput;
     if (maximumGain > 0.0f && maximumOutput != 0.0f)
@@ -217,10 +218,9 @@ void TestTwoEngine::handleHeardDecibelsIfReady()
     // Single precision, rounded to 0.1 dB with ties to even (12.25 gives 12.2).
     const float tenths = (factor + level) * 10.0f;
     const double heardDb = static_cast<double>(std::nearbyint(tenths)) / 10.0;
-    const double gain = maximumOutput != 0.0f
-                            ? static_cast<double>(std::min(
-                                1.0f, std::pow(10.0f, (static_cast<float>(heardDb) - maximumOutput) / 20.0f)))
-                            : 0.0;
+    const double gain = maximumOutput != 0.0f ? static_cast<double>(
+                            std::min(1.0f, std::pow(10.0f, (static_cast<float>(heardDb) - maximumOutput) / 20.0f)))
+                                              : 0.0;
     appendHeardEntry(frequency, heardDb, gain, access.flag(Ids::isRightEar));
 
     // The end of part one, or of the whole test.
@@ -259,9 +259,18 @@ void TestTwoEngine::raiseBreakAt(int fdSampleNumber)
     {
         switch (fdSampleNumber)
         {
-            case 10: type = 1; rightEar = false; break;
-            case 17: type = 2; rightEar = true; break;
-            case 25: type = 3; rightEar = false; break;
+            case 10:
+                type = 1;
+                rightEar = false;
+                break;
+            case 17:
+                type = 2;
+                rightEar = true;
+                break;
+            case 25:
+                type = 3;
+                rightEar = false;
+                break;
             default: return;
         }
     }

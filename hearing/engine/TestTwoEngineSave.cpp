@@ -91,8 +91,8 @@ void TestTwoEngine::startSaveJob(int storedStep, bool completed, bool local, con
         try
         {
             saved = local ? writeOfflineProgressToFile(*snapshot, storedStep, completed)
-                          : TestProgressUpload::send(*snapshot, testIdFromState(snapshot->state), storedStep,
-                                                     completed, bearerToken);
+                          : TestProgressUpload::send(*snapshot, testIdFromState(snapshot->state), storedStep, completed,
+                                                     bearerToken);
         }
         catch (...)
         {

@@ -79,12 +79,12 @@ void TestTwoEngine::refreshArraysFromValueTreeIfAvailable()
     const auto& state = parameters.state;
 
     juce::var outputs;
-    const int spelling = firstExisting(state, {"maximum_outputs_original", "maximumOutputsOriginal", "maximum_outputs",
-                                               "maximumOutputs"},
-                                       outputs);
-    const bool rebuilt = spelling >= 0 && replaceFrom(outputs, maximumOutputs, [](const juce::var& e) {
-        return MaximumOutput{frequencyOf(e), number(e, "maximum_output"), number(e, "maximum_gain")};
-    });
+    const int spelling = firstExisting(
+        state, {"maximum_outputs_original", "maximumOutputsOriginal", "maximum_outputs", "maximumOutputs"}, outputs);
+    const bool rebuilt =
+        spelling >= 0 && replaceFrom(outputs, maximumOutputs, [](const juce::var& e) {
+            return MaximumOutput{frequencyOf(e), number(e, "maximum_output"), number(e, "maximum_gain")};
+        });
     // The enhanced calibration plays the mid band 9 dB lower. Only the two "original" spellings
     // hold the outputs without that reduction; "maximum_outputs" is used as it is stored.
     const bool original = spelling == 0 || spelling == 1;
@@ -97,13 +97,15 @@ void TestTwoEngine::refreshArraysFromValueTreeIfAvailable()
 
     juce::var levels;
     if (firstExisting(state, {"frequencies_decibels", "frequenciesDecibels"}, levels) >= 0)
-        replaceFrom(levels, startLevels,
-                    [](const juce::var& e) { return StartLevel{frequencyOf(e), number(e, "starting_db_value")}; });
+        replaceFrom(levels, startLevels, [](const juce::var& e) {
+            return StartLevel{frequencyOf(e), number(e, "starting_db_value")};
+        });
 
     juce::var factors;
     if (firstExisting(state, {"adjustment_factors", "adjustmentFactors"}, factors) >= 0)
-        replaceFrom(factors, adjustmentFactors,
-                    [](const juce::var& e) { return AdjustmentFactor{frequencyOf(e), number(e, "adjustment_factor")}; });
+        replaceFrom(factors, adjustmentFactors, [](const juce::var& e) {
+            return AdjustmentFactor{frequencyOf(e), number(e, "adjustment_factor")};
+        });
 }
 
 void TestTwoEngine::onCurrentFDSampleNumChanged()
@@ -157,9 +159,9 @@ void TestTwoEngine::setupInitialTestState()
 
     if (static_cast<int>(access.raw(Ids::currentFDSampleNum)) <= 1)
     {
-        const auto position = TestStepCode::continuation(access.integer(Ids::lastTestStep),
-                                                         access.integer(Ids::frequencySelectionIndex),
-                                                         access.flag(Ids::isPartTwo));
+        const auto position =
+            TestStepCode::continuation(access.integer(Ids::lastTestStep), access.integer(Ids::frequencySelectionIndex),
+                                       access.flag(Ids::isPartTwo));
         access.writeNotifying(Ids::startingFDSampleNum, static_cast<float>(position.fdSampleNumber));
         access.writeNotifying(Ids::currentFDSampleNum, static_cast<float>(position.fdSampleNumber));
         access.writeValueOnly(Ids::isRightEar, position.rightEar ? 1.0f : 0.0f);

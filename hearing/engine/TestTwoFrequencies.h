@@ -10,24 +10,24 @@
 
 namespace TestTwoFrequencies
 {
-    struct SegmentInfo
-    {
-        int startSample = 0; // first FD sample number
-        int endSample = 0;   // last FD sample number, inclusive
-        bool isRightEar = true;
-        int segment = 1;     // 1 to 4
-    };
+struct SegmentInfo
+{
+    int startSample = 0; // first FD sample number
+    int endSample = 0;   // last FD sample number, inclusive
+    bool isRightEar = true;
+    int segment = 1; // 1 to 4
+};
 
-    /** The part-two segments of an index (0 to 27): two for choices 1 and 2, four for the others;
+/** The part-two segments of an index (0 to 27): two for choices 1 and 2, four for the others;
         empty for an index outside 0 to 27. */
-    std::vector<SegmentInfo> getPartTwoSegments(int frequencySelectionIndex);
+std::vector<SegmentInfo> getPartTwoSegments(int frequencySelectionIndex);
 
-    /** The distinct frequencies (above 0 Hz, ascending) of the stimuli of the segment in the tone
+/** The distinct frequencies (above 0 Hz, ascending) of the stimuli of the segment in the tone
         matrix row of the index; empty for an index without a row. */
-    std::vector<int> getSegmentFrequenciesFromMatrix(const SegmentInfo& segment, int frequencySelectionIndex);
+std::vector<int> getSegmentFrequenciesFromMatrix(const SegmentInfo& segment, int frequencySelectionIndex);
 
-    /** The frequency of a stimulus label such as "1000Hz Right": the integer directly before the
+/** The frequency of a stimulus label such as "1000Hz Right": the integer directly before the
         first "Hz", after the last space before it. -1 when there is no "Hz", when it starts the
         label or follows a space, or when the text before it is not a number that fits an int. */
-    int extractFrequencyFromDisplayName(const std::string& label);
+int extractFrequencyFromDisplayName(const std::string& label);
 }

@@ -30,10 +30,10 @@ const juce::String warpParameterId = "gridWarp";
 const std::array<std::vector<float>, 4> subProfileFrequencies{{
     {125, 250, 500, 1000, 2000, 4000, 6000, 8000, 9000, 10000, 11200, 12500, 14000, 16000, 18000, 20000},
     {125, 250, 750, 1000, 1400, 2500, 3000, 3525, 4000, 4800, 6000, 7000, 8500, 10800, 13400, 18000, 20000},
-    {125, 250, 500, 1400, 2000, 2500, 3525, 4000, 5000, 5550, 6200, 7000, 7750, 8500, 10800, 12000, 13400, 15000,
-     18000, 20000},
-    {750, 1400, 2500, 3000, 3525, 3800, 4200, 4800, 5000, 5550, 6200, 7000, 7750, 8500, 10800, 12000, 13400, 14500,
-     15000, 17000, 19000},
+    {125,  250,  500,  1400, 2000,  2500,  3525,  4000,  5000,  5550,
+     6200, 7000, 7750, 8500, 10800, 12000, 13400, 15000, 18000, 20000},
+    {750,  1400, 2500, 3000,  3525,  3800,  4200,  4800,  5000,  5550, 6200,
+     7000, 7750, 8500, 10800, 12000, 13400, 14500, 15000, 17000, 19000},
 }};
 
 /** A profile name as the caption shows it: no folders, no extension, no " [id=...]" marker. */
@@ -249,9 +249,9 @@ void FilterGraphPanel::updateCurrentDisplay()
         const bool rising = high > lastPeak;
         const float pad = rising ? 1.0f : 2.0f;
         const float topGap = autoRangeMax - high, bottomGap = low - autoRangeMin;
-        const bool refit = rising ? (high + 1.0f > autoRangeMax || low - 1.0f < autoRangeMin
-                                     || std::abs(topGap - bottomGap) > 0.5f)
-                                  : (std::abs(topGap - bottomGap) > 0.5f || std::max(topGap, bottomGap) > 2.0f);
+        const bool refit =
+            rising ? (high + 1.0f > autoRangeMax || low - 1.0f < autoRangeMin || std::abs(topGap - bottomGap) > 0.5f)
+                   : (std::abs(topGap - bottomGap) > 0.5f || std::max(topGap, bottomGap) > 2.0f);
         if (!grid.isYAxisLocked() && (refit || !grid.isRangeSetExplicitly()))
         {
             grid.setYAxisRange(low - pad, high + pad, false);
@@ -499,7 +499,8 @@ void FilterGraphPanel::paintHearingTest(juce::Graphics& g)
         juce::Path line;
         line.startNewSubPath(plot.getX(), grid.valueToY(at20));
         for (const auto& p : reference)
-            line.lineTo(juce::jlimit(plot.getX(), plot.getRight(), grid.frequencyToX(p.frequency)), grid.valueToY(p.db));
+            line.lineTo(juce::jlimit(plot.getX(), plot.getRight(), grid.frequencyToX(p.frequency)),
+                        grid.valueToY(p.db));
         juce::Path fill(line);
         fill.lineTo(plot.getRight(), grid.valueToY(reference.back().db));
         fill.lineTo(plot.getRight(), plot.getBottom());
@@ -597,23 +598,21 @@ void FilterGraphPanel::registerDemoTargets(TargetRegistry& registry)
     namespace Ids = LegacyDemoTargetIds;
     LegacyDemoRegistration::registerPanel(registry, Ids::Panel::filterGraph, this, {});
     if (!previewMode)
-        LegacyDemoRegistration::registerVtsControl(registry, Ids::Control::filterGraphData, &header, viewParameterId,
-                                                   RegisteredTarget::VtsSource::HearingCorrection,
-                                                   "Graph view switch (TARGET / FILTER / TEST pills in the header bar).",
-                                                   "dropdown");
+        LegacyDemoRegistration::registerVtsControl(
+            registry, Ids::Control::filterGraphData, &header, viewParameterId,
+            RegisteredTarget::VtsSource::HearingCorrection,
+            "Graph view switch (TARGET / FILTER / TEST pills in the header bar).", "dropdown");
     juce::Component::SafePointer<FilterGraphPanel> safe(this);
-    LegacyDemoRegistration::registerButton(
-        registry, Ids::Button::filterGraphLeftChannel, &header.leftToggle,
-        [safe] {
-            if (auto* panel = safe.getComponent())
-                panel->header.leftToggle.triggerClick();
-        },
-        {});
-    LegacyDemoRegistration::registerButton(
-        registry, Ids::Button::filterGraphRightChannel, &header.rightToggle,
-        [safe] {
-            if (auto* panel = safe.getComponent())
-                panel->header.rightToggle.triggerClick();
-        },
-        {});
+    LegacyDemoRegistration::registerButton(registry, Ids::Button::filterGraphLeftChannel, &header.leftToggle,
+                                           [safe] {
+                                               if (auto* panel = safe.getComponent())
+                                                   panel->header.leftToggle.triggerClick();
+                                           },
+                                           {});
+    LegacyDemoRegistration::registerButton(registry, Ids::Button::filterGraphRightChannel, &header.rightToggle,
+                                           [safe] {
+                                               if (auto* panel = safe.getComponent())
+                                                   panel->header.rightToggle.triggerClick();
+                                           },
+                                           {});
 }

@@ -51,7 +51,7 @@ public:
         std::vector<float> left;        // dB
         std::vector<float> right;       // dB
         juce::String label;
-        bool valid = false;             // all three are non-empty
+        bool valid = false; // all three are non-empty
     };
 
     FilterGraphPanel(juce::AudioProcessorValueTreeState& correctionTree, ConvolutionProcessor* processor,

@@ -86,7 +86,8 @@ int FilterGraphPanel::headerPillCount() const
 void FilterGraphPanel::applyViewFromUser(int index)
 {
     index = juce::jlimit(0, headerPillCount() - 1, index);
-    auto* choice = previewMode ? nullptr : dynamic_cast<juce::AudioParameterChoice*>(tree.getParameter("filterGraphData"));
+    auto* choice =
+        previewMode ? nullptr : dynamic_cast<juce::AudioParameterChoice*>(tree.getParameter("filterGraphData"));
     if (choice == nullptr)
     {
         // Switched here: a preview listens to no parameter, so writing one would change nothing
@@ -282,7 +283,8 @@ void FilterGraphPanel::layoutInPlotChrome()
     c.chip.setVisible(showViewChip);
     if (showViewChip)
     {
-        const int text = static_cast<int>(std::ceil(juce::Font(12.0f, juce::Font::bold).getStringWidthFloat(c.chip.getButtonText())));
+        const int text = static_cast<int>(
+            std::ceil(juce::Font(12.0f, juce::Font::bold).getStringWidthFloat(c.chip.getButtonText())));
         c.chip.setBounds(left, top + 1, std::min(text + 28, usable), 26);
     }
 
@@ -298,7 +300,10 @@ void FilterGraphPanel::layoutInPlotChrome()
         const int closeSide = std::min(iw, 24);
         c.close.setBounds(10 + iw - closeSide - (24 - closeSide) / 2, 10 + (r1 - 24) / 2, 24, 24);
         const int pillRoom = iw - closeSide - std::min(8, iw - closeSide);
-        c.pills.setBounds(10, 10, std::min(GraphHeaderBar::pillsWidth(viewLabels(), Chrome::pillFontHeight, Chrome::pillPadding), pillRoom), r1);
+        c.pills.setBounds(
+            10, 10,
+            std::min(GraphHeaderBar::pillsWidth(viewLabels(), Chrome::pillFontHeight, Chrome::pillPadding), pillRoom),
+            r1);
 
         const int rowGap = std::min(8, ih - r1);
         const int y2 = 10 + r1 + rowGap;
@@ -313,12 +318,13 @@ void FilterGraphPanel::layoutInPlotChrome()
         const int rest = iw - lw - gap - rw;
         const int n = std::min(10, rest);
         const int o = rest - n < 28 ? rest - n - 18 : 10;
-        grid.setLockButtonBounds({c.popover.getX() + 10 + lw + gap + rw + n + o / 2, c.popover.getY() + y2 + (r2 - 18) / 2,
-                                  18, 18});
+        grid.setLockButtonBounds(
+            {c.popover.getX() + 10 + lw + gap + rw + n + o / 2, c.popover.getY() + y2 + (r2 - 18) / 2, 18, 18});
 
         const int captionTop = y2 + r2;
         const int captionGap = std::min(std::max(ih + 10 - captionTop, 0), 8);
-        c.caption.setBounds(10, captionTop + captionGap, iw, std::min(std::max(ih + 10 - captionTop - captionGap, 0), 22));
+        c.caption.setBounds(10, captionTop + captionGap, iw,
+                            std::min(std::max(ih + 10 - captionTop - captionGap, 0), 22));
     }
     else
         placeLockButton();

@@ -36,7 +36,8 @@ void fill(FilterGraphPanel& panel)
     correctionCurve(f, l, r, 0.35f);
     panel.setGraphData(FilterGraphPanel::filterResponse, f, l, r, "Filter Response");
 
-    const std::vector<float> tested{125, 250, 500, 1000, 2000, 4000, 6000, 8000, 9000, 10000, 11200, 12500, 14000, 16000};
+    const std::vector<float> tested{125,  250,  500,   1000,  2000,  4000,  6000,
+                                    8000, 9000, 10000, 11200, 12500, 14000, 16000};
     std::vector<float> leftHl, rightHl;
     for (const float hz : tested)
     {

@@ -6,8 +6,8 @@
 
 namespace PanelIcons
 {
-    const juce::String& gear();    // settings
-    const juce::String& close();   // a cross
-    const juce::String& refresh(); // a circular arrow
-    const juce::String& undo();    // a curved arrow back to the left
+const juce::String& gear();    // settings
+const juce::String& close();   // a cross
+const juce::String& refresh(); // a circular arrow
+const juce::String& undo();    // a curved arrow back to the left
 }

@@ -8,12 +8,12 @@
 
 namespace ReferenceCurveData
 {
-    struct Point
-    {
-        float frequency; // Hz
-        float db;
-    };
+struct Point
+{
+    float frequency; // Hz
+    float db;
+};
 
-    /** The 200 points, built on first use. */
-    const std::vector<Point>& data();
+/** The 200 points, built on first use. */
+const std::vector<Point>& data();
 }

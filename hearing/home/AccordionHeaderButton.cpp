@@ -5,9 +5,10 @@
 
 namespace
 {
-const char* const chevronSvg = "\n<svg xmlns=\"http://www.w3.org/2000/svg\" height=\"24\" viewBox=\"0 0 24 24\" width=\"24\">"
-                               "<path d=\"M0 0h24v24H0z\" fill=\"none\"/>"
-                               "<path d=\"M10 6L8.59 7.41 13.17 12l-4.58 4.59L10 18l6-6z\" fill=\"#FFFFFFFF\"/></svg>";
+const char* const chevronSvg =
+    "\n<svg xmlns=\"http://www.w3.org/2000/svg\" height=\"24\" viewBox=\"0 0 24 24\" width=\"24\">"
+    "<path d=\"M0 0h24v24H0z\" fill=\"none\"/>"
+    "<path d=\"M10 6L8.59 7.41 13.17 12l-4.58 4.59L10 18l6-6z\" fill=\"#FFFFFFFF\"/></svg>";
 } // namespace
 
 AccordionHeaderButton::AccordionHeaderButton(PanelEdge panelEdge) : edge(panelEdge)
@@ -183,10 +184,9 @@ void AccordionHeaderButton::paintContent(juce::Graphics& g)
             const juce::Rectangle<float> accent(1.75f, 1.75f, juce::jmax(a - 2.0f, 0.0f), juce::jmax(b - 2.0f, 0.0f));
             g.setColour(juce::Colours::black.withAlpha(static_cast<juce::uint8>(0x6B)));
             g.fillRoundedRectangle(accent, 11.0f);
-            g.setGradientFill(juce::ColourGradient(P::PURPLE_VARIANT.withAlpha(static_cast<juce::uint8>(0x8C)), 0.75f,
-                                                   b / 2.0f + 0.75f,
-                                                   P::ACCENT_PINK.withAlpha(static_cast<juce::uint8>(0x6B)), a + 0.75f,
-                                                   b / 2.0f + 0.75f, false));
+            g.setGradientFill(juce::ColourGradient(
+                P::PURPLE_VARIANT.withAlpha(static_cast<juce::uint8>(0x8C)), 0.75f, b / 2.0f + 0.75f,
+                P::ACCENT_PINK.withAlpha(static_cast<juce::uint8>(0x6B)), a + 0.75f, b / 2.0f + 0.75f, false));
             g.fillRoundedRectangle(accent, 11.0f);
             g.setColour(P::ACCENT_PINK_LIGHT.withAlpha(static_cast<juce::uint8>(0xF2)));
             g.drawRoundedRectangle(accent, 11.0f, 2.2f);

@@ -96,7 +96,8 @@ void CombinedFlowPanel::registerDemoTargets(TargetRegistry& registry)
     OnboardingDemoRegistration::registerButton(
         registry, Ids::Button::flowAction, &backButton,
         [safe] {
-            if (auto* panel = safe.getComponent(); panel != nullptr && panel->backButton.getParentComponent() != nullptr)
+            if (auto* panel = safe.getComponent();
+                panel != nullptr && panel->backButton.getParentComponent() != nullptr)
                 panel->backButton.triggerClick();
         },
         "Trigger the primary action button in the current Tessaly combined flow step.");

@@ -88,8 +88,9 @@ void HearingTestsPanel::refreshThemeColours()
 void HearingTestsPanel::registerDemoTargets(TargetRegistry& registry)
 {
     namespace Ids = OnboardingDemoTargetIds;
-    OnboardingDemoRegistration::registerPanel(registry, Ids::Tessaly::testsList, this,
-                                              "Tessaly hearing-tests list panel for browsing and refreshing saved tests.");
+    OnboardingDemoRegistration::registerPanel(
+        registry, Ids::Tessaly::testsList, this,
+        "Tessaly hearing-tests list panel for browsing and refreshing saved tests.");
     juce::WeakReference<HearingTestsPanel> weak(this);
     OnboardingDemoRegistration::registerButton(
         registry, Ids::Tessaly::Button::testsAccordion, &header,
@@ -105,8 +106,9 @@ void HearingTestsPanel::registerDemoTargets(TargetRegistry& registry)
                 panel->onRefresh();
         },
         "Refresh the saved Tessaly hearing-test list.");
-    OnboardingDemoRegistration::registerPanel(registry, Ids::Tessaly::testsListContent, scrollView.get(),
-                                              "Scrollable saved-test content area inside the Tessaly hearing-tests accordion.");
+    OnboardingDemoRegistration::registerPanel(
+        registry, Ids::Tessaly::testsListContent, scrollView.get(),
+        "Scrollable saved-test content area inside the Tessaly hearing-tests accordion.");
     OnboardingDemoRegistration::registerPanel(registry, Ids::Onboarding::testsListContent, scrollView.get(),
                                               "Scrollable saved-test content area for Tessaly hearing tests.");
     for (auto& card : scrollView->getCards())

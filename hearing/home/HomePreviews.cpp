@@ -39,7 +39,10 @@ public:
         NativeAudioSettingsDialog::applyLookAndFeelRecursively(wrapper.get(), nullptr);
         wrapper.reset();
     }
-    void paint(juce::Graphics& g) override { g.fillAll(lookAndFeel.findColour(juce::ResizableWindow::backgroundColourId)); }
+    void paint(juce::Graphics& g) override
+    {
+        g.fillAll(lookAndFeel.findColour(juce::ResizableWindow::backgroundColourId));
+    }
     void resized() override
     {
         if (wrapper != nullptr)
@@ -149,8 +152,8 @@ std::unique_ptr<juce::Component> createTopNavigation(bool compact)
     nav.compactMode = compact;
     nav.showOpenPlugin = true;
     nav.openPluginButton.setVisible(!compact);
-    for (auto* step : {&nav.informationButton, &nav.setupButton, &nav.testButton, &nav.resultsButton,
-                       &nav.demonstrationButton})
+    for (auto* step :
+         {&nav.informationButton, &nav.setupButton, &nav.testButton, &nav.resultsButton, &nav.demonstrationButton})
         step->setVisible(false);
     nav.refreshButtonTexts();
     nav.resized();

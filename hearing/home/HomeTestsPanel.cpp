@@ -15,9 +15,10 @@ HomeTestsPanel::HomeTestsPanel(juce::AudioProcessorValueTreeState& tree)
     title.setText("Welcome to Tessaly");
     addAndMakeVisible(title);
 
-    const std::pair<CardComponent*, const char*> tiles[] = {
-        {&startTestCard, "Start Test"}, {&deviceSetupCard, "Device Setup"}, {&preTestCard, "Learn / Pre-Test"},
-        {&refreshCard, "Refresh"}};
+    const std::pair<CardComponent*, const char*> tiles[] = {{&startTestCard, "Start Test"},
+                                                            {&deviceSetupCard, "Device Setup"},
+                                                            {&preTestCard, "Learn / Pre-Test"},
+                                                            {&refreshCard, "Refresh"}};
     for (const auto& [tile, text] : tiles)
     {
         addAndMakeVisible(*tile);

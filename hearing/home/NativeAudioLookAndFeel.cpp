@@ -77,7 +77,8 @@ void LookAndFeel::drawButtonBackground(juce::Graphics& g, juce::Button& button, 
 
     if (button.getButtonText() == "X")
     {
-        g.setColour(highlighted ? TemplateConstantsV2::Auth::CLOSE_BTN_BG_HOVER : TemplateConstantsV2::Auth::CLOSE_BTN_BG);
+        g.setColour(highlighted ? TemplateConstantsV2::Auth::CLOSE_BTN_BG_HOVER
+                                : TemplateConstantsV2::Auth::CLOSE_BTN_BG);
         g.fillRoundedRectangle(b, 12.0f);
         g.setColour(highlighted ? primary() : primary().withAlpha(static_cast<juce::uint8>(0xAA)));
         g.drawRoundedRectangle(b, 12.0f, 1.0f);
@@ -85,8 +86,8 @@ void LookAndFeel::drawButtonBackground(juce::Graphics& g, juce::Button& button, 
     }
 
     const bool active = down || button.getToggleState();
-    const auto inner = juce::Rectangle<float>(1.2f, 1.2f, juce::jmax(w - 1.0f - 1.4f, 0.0f),
-                                              juce::jmax(h - 1.0f - 1.4f, 0.0f));
+    const auto inner =
+        juce::Rectangle<float>(1.2f, 1.2f, juce::jmax(w - 1.0f - 1.4f, 0.0f), juce::jmax(h - 1.0f - 1.4f, 0.0f));
     const float corner = b.getHeight() / 2.0f;
     const auto gradient = [&b](juce::Colour from, juce::Colour to) {
         return juce::ColourGradient(from, b.getX(), b.getY(), to, b.getRight(), b.getBottom(), false);
@@ -100,7 +101,8 @@ void LookAndFeel::drawButtonBackground(juce::Graphics& g, juce::Button& button, 
     else
         g.setGradientFill(gradient(P::DARK_PURPLE_BLACK, P::DARK_PURPLE_BLACK));
     g.fillRoundedRectangle(inner, corner);
-    g.setGradientFill(active ? gradient(P::PURPLE_MEDIUM, P::PURPLE_VARIANT) : gradient(P::ACCENT_PURPLE, P::ACCENT_PINK));
+    g.setGradientFill(active ? gradient(P::PURPLE_MEDIUM, P::PURPLE_VARIANT)
+                             : gradient(P::ACCENT_PURPLE, P::ACCENT_PINK));
     g.drawRoundedRectangle(inner, corner, 1.4f);
 }
 
@@ -117,7 +119,8 @@ void LookAndFeel::drawPopupMenuItem(juce::Graphics& g, const juce::Rectangle<int
     {
         g.setColour(primary().withAlpha(static_cast<juce::uint8>(0x33)));
         if (area.getHeight() > 0)
-            g.fillRect(area.getX() + 5, area.getY() + (area.getHeight() - 1) / 2, juce::jmax(area.getWidth() - 10, 0), 1);
+            g.fillRect(area.getX() + 5, area.getY() + (area.getHeight() - 1) / 2, juce::jmax(area.getWidth() - 10, 0),
+                       1);
         return;
     }
     juce::Colour textColour = primary();
@@ -132,9 +135,10 @@ void LookAndFeel::drawPopupMenuItem(juce::Graphics& g, const juce::Rectangle<int
     }
     g.setColour(Theme::readableText(textColour));
     g.setFont(juce::Font(14.0f, juce::Font::bold));
-    g.drawFittedText(TextCase::toUpperCase(text), {area.getX() + 10, area.getY(), juce::jmax(area.getWidth() - 20, 0),
-                                          juce::jmax(area.getHeight(), 0)},
-                     juce::Justification::centredLeft, 1);
+    g.drawFittedText(
+        TextCase::toUpperCase(text),
+        {area.getX() + 10, area.getY(), juce::jmax(area.getWidth() - 20, 0), juce::jmax(area.getHeight(), 0)},
+        juce::Justification::centredLeft, 1);
 }
 
 juce::Font LookAndFeel::getPopupMenuFont()
@@ -234,8 +238,8 @@ void LookAndFeel::drawGroupComponentOutline(juce::Graphics& g, int w, int h, con
     const float fh = static_cast<float>(h);
     const float t = text.isNotEmpty() ? juce::Font(15.0f).getStringWidthFloat(text) + 8.0f : 0.0f;
     const juce::Rectangle<float> r(3.0f, 7.5f, juce::jmax(fw - 6.0f, 0.0f), juce::jmax(fh - 10.5f, 0.0f));
-    g.setGradientFill(juce::ColourGradient(P::ACCENT_PURPLE, 3.0f, 7.5f, P::ACCENT_PINK, r.getRight(), r.getBottom(),
-                                           false));
+    g.setGradientFill(
+        juce::ColourGradient(P::ACCENT_PURPLE, 3.0f, 7.5f, P::ACCENT_PINK, r.getRight(), r.getBottom(), false));
     g.drawRect(r, 1.0f);
     if (text.isNotEmpty())
     {

@@ -72,9 +72,10 @@ void NativeAudioSettingsDialog::BorderedContentWrapper::resized()
 
 // ---- opening and closing -----------------------------------------------------------------------
 
-NativeAudioSettingsDialog::WindowPointer NativeAudioSettingsDialog::show(
-    juce::Component* parent, juce::AudioDeviceManager& deviceManager, WindowPointer& dialog,
-    std::unique_ptr<NativeAudioLookAndFeel>& lookAndFeel, juce::AudioProcessorValueTreeState* tree)
+NativeAudioSettingsDialog::WindowPointer
+NativeAudioSettingsDialog::show(juce::Component* parent, juce::AudioDeviceManager& deviceManager, WindowPointer& dialog,
+                                std::unique_ptr<NativeAudioLookAndFeel>& lookAndFeel,
+                                juce::AudioProcessorValueTreeState* tree)
 {
     if (auto* open = dialog.getComponent())
     {
@@ -130,11 +131,12 @@ NativeAudioSettingsDialog::WindowPointer NativeAudioSettingsDialog::show(
     return dialog;
 }
 
-std::unique_ptr<NativeAudioSettingsDialog::BorderedContentWrapper> NativeAudioSettingsDialog::createContent(
-    juce::AudioDeviceManager& deviceManager, juce::LookAndFeel& lookAndFeel, juce::AudioProcessorValueTreeState* tree)
+std::unique_ptr<NativeAudioSettingsDialog::BorderedContentWrapper>
+NativeAudioSettingsDialog::createContent(juce::AudioDeviceManager& deviceManager, juce::LookAndFeel& lookAndFeel,
+                                         juce::AudioProcessorValueTreeState* tree)
 {
-    auto selector = std::make_unique<juce::AudioDeviceSelectorComponent>(deviceManager, 0, 2, 0, 2, false, false,
-                                                                          false, true);
+    auto selector =
+        std::make_unique<juce::AudioDeviceSelectorComponent>(deviceManager, 0, 2, 0, 2, false, false, false, true);
     selector->setSize(selectorWidth, selectorHeight);
     applyLookAndFeelRecursively(selector.get(), &lookAndFeel);
 

@@ -63,9 +63,8 @@ public:
                                         int titleSpaceW, const juce::Image* icon, bool drawTitleTextOnLeft) override;
         juce::Button* createDocumentWindowButton(int buttonType) override;
         void positionDocumentWindowButtons(juce::DocumentWindow&, int titleBarX, int titleBarY, int titleBarW,
-                                           int titleBarH, juce::Button* minimiseButton,
-                                           juce::Button* maximiseButton, juce::Button* closeButton,
-                                           bool positionTitleBarButtonsOnLeft) override;
+                                           int titleBarH, juce::Button* minimiseButton, juce::Button* maximiseButton,
+                                           juce::Button* closeButton, bool positionTitleBarButtonsOnLeft) override;
         void drawGroupComponentOutline(juce::Graphics&, int w, int h, const juce::String& text,
                                        const juce::Justification&, juce::GroupComponent&) override;
     };

@@ -20,5 +20,6 @@ void PanelRouter::setHomePanel(std::unique_ptr<HomeTestsPanel> panel)
 void PanelRouter::resized()
 {
     if (homePanel != nullptr && homePanel->isVisible())
-        homePanel->setBounds(inset, inset, juce::jmax(0, getWidth() - 2 * inset), juce::jmax(0, getHeight() - 2 * inset));
+        homePanel->setBounds(inset, inset, juce::jmax(0, getWidth() - 2 * inset),
+                             juce::jmax(0, getHeight() - 2 * inset));
 }

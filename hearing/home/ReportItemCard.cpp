@@ -73,8 +73,7 @@ juce::Rectangle<int> centredIn(juce::Rectangle<int> strip, int w, int h)
 } // namespace
 
 ReportItemCard::ReportItemCard()
-    : saveButton(text("report_card_save_button")),
-      cancelButton(text("report_card_cancel_button")),
+    : saveButton(text("report_card_save_button")), cancelButton(text("report_card_cancel_button")),
       beginTestButton(text("report_card_begin_test_button"))
 {
     cornerRadius = 10.0f;
@@ -127,19 +126,17 @@ ReportItemCard::ReportItemCard()
     progressLabel.setJustificationType(juce::Justification::centredLeft);
     progressLabel.setColour(juce::Label::textColourId, TemplateConstantsV2::Onboarding::TEXT_LIGHTGREY);
 
-    for (auto* child : std::initializer_list<juce::Component*>{&titleLabel, &dateLabel, &statusLabel,
-                                                                resumeButton.get(), renameButton.get(),
-                                                                deleteButton.get(), resultsButton.get(),
-                                                                extendButton.get()})
+    for (auto* child : std::initializer_list<juce::Component*>{
+             &titleLabel, &dateLabel, &statusLabel, resumeButton.get(), renameButton.get(), deleteButton.get(),
+             resultsButton.get(), extendButton.get()})
         addAndMakeVisible(*child);
     for (auto* child : std::initializer_list<juce::Component*>{&nameEditorPanel, &nameEditor, &saveButton,
-                                                                &cancelButton, &progressLabel, &beginTestButton})
+                                                               &cancelButton, &progressLabel, &beginTestButton})
         addChildComponent(*child);
 
-    for (auto* button : std::initializer_list<juce::Button*>{resumeButton.get(), renameButton.get(),
-                                                              deleteButton.get(), resultsButton.get(),
-                                                              extendButton.get(), &saveButton, &cancelButton,
-                                                              &beginTestButton})
+    for (auto* button : std::initializer_list<juce::Button*>{resumeButton.get(), renameButton.get(), deleteButton.get(),
+                                                             resultsButton.get(), extendButton.get(), &saveButton,
+                                                             &cancelButton, &beginTestButton})
         button->addListener(this);
     LocaleManager::getInstance().addLocaleListener(this);
     refreshThemeColours();
@@ -153,10 +150,9 @@ ReportItemCard::ReportItemCard(const Props& record) : ReportItemCard()
 ReportItemCard::~ReportItemCard()
 {
     LocaleManager::getInstance().removeLocaleListener(this);
-    for (auto* button : std::initializer_list<juce::Button*>{resumeButton.get(), renameButton.get(),
-                                                              deleteButton.get(), resultsButton.get(),
-                                                              extendButton.get(), &saveButton, &cancelButton,
-                                                              &beginTestButton})
+    for (auto* button : std::initializer_list<juce::Button*>{resumeButton.get(), renameButton.get(), deleteButton.get(),
+                                                             resultsButton.get(), extendButton.get(), &saveButton,
+                                                             &cancelButton, &beginTestButton})
         button->removeListener(this);
     confirmDialog.reset();
     errorDialog.reset();
@@ -239,13 +235,14 @@ void ReportItemCard::setProps(const Props& record)
     statusLabel.setText(statusText(), juce::dontSendNotification);
     // The status colours as far as they read on the card in the current theme.
     statusLabel.setColour(juce::Label::textColourId,
-                          Theme::readableText(props.completed ? TemplateConstantsV2::Onboarding::TYFlow::STATUS_COMPLETE
-                                                              : TemplateConstantsV2::Onboarding::TYFlow::STATUS_PENDING));
+                          Theme::readableText(props.completed
+                                                  ? TemplateConstantsV2::Onboarding::TYFlow::STATUS_COMPLETE
+                                                  : TemplateConstantsV2::Onboarding::TYFlow::STATUS_PENDING));
     applyButtonRules(true);
     if (isEditing)
-        for (auto* c : std::initializer_list<juce::Component*>{&titleLabel, resumeButton.get(), renameButton.get(),
-                                                                deleteButton.get(), resultsButton.get(),
-                                                                extendButton.get()})
+        for (auto* c :
+             std::initializer_list<juce::Component*>{&titleLabel, resumeButton.get(), renameButton.get(),
+                                                     deleteButton.get(), resultsButton.get(), extendButton.get()})
             c->setVisible(false);
     resized();
     repaint();
@@ -397,12 +394,12 @@ void ReportItemCard::buttonClicked(juce::Button* button)
         }
         isEditing = true;
         nameEditor.setText(props.name, juce::dontSendNotification);
-        for (auto* c : std::initializer_list<juce::Component*>{&titleLabel, resumeButton.get(), renameButton.get(),
-                                                                deleteButton.get(), resultsButton.get(),
-                                                                extendButton.get()})
+        for (auto* c :
+             std::initializer_list<juce::Component*>{&titleLabel, resumeButton.get(), renameButton.get(),
+                                                     deleteButton.get(), resultsButton.get(), extendButton.get()})
             c->setVisible(false);
-        for (auto* c : std::initializer_list<juce::Component*>{&nameEditorPanel, &nameEditor, &saveButton,
-                                                                &cancelButton})
+        for (auto* c :
+             std::initializer_list<juce::Component*>{&nameEditorPanel, &nameEditor, &saveButton, &cancelButton})
             c->setVisible(true);
         if (nameEditor.isShowing())
             nameEditor.grabKeyboardFocus();
@@ -489,7 +486,7 @@ void ReportItemCard::resized()
         progressRow = area.removeFromBottom(34);
     auto row = area.removeFromBottom(34);
     for (auto* b : std::initializer_list<juce::Component*>{resumeButton.get(), renameButton.get(), deleteButton.get(),
-                                                            resultsButton.get(), extendButton.get()})
+                                                           resultsButton.get(), extendButton.get()})
         b->setBounds({});
 
     if (deleteButton->isVisible())
@@ -628,10 +625,9 @@ void ReportItemCard::registerDemoTargets(TargetRegistry& registry)
     }
 
     if (confirmDialog != nullptr && confirmDialog->isVisible())
-        confirmDialog->registerDemoTargets(registry, prefix + ".deleteConfirmDialog",
-                                           prefix + ".deleteConfirmDialog.okBtn",
-                                           prefix + ".deleteConfirmDialog.cancelBtn",
-                                           "Delete confirmation dialog for a saved Tessaly hearing test.");
+        confirmDialog->registerDemoTargets(
+            registry, prefix + ".deleteConfirmDialog", prefix + ".deleteConfirmDialog.okBtn",
+            prefix + ".deleteConfirmDialog.cancelBtn", "Delete confirmation dialog for a saved Tessaly hearing test.");
     if (errorDialog != nullptr && errorDialog->isVisible())
         errorDialog->registerDemoTargets(registry, prefix + ".errorDialog", prefix + ".errorDialog.closeBtn",
                                          "Validation error dialog for a saved Tessaly hearing-test card.");

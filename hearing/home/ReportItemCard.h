@@ -31,12 +31,12 @@ public:
     {
         int id = 0;
         juce::String name;
-        juce::String creationDate;    // ISO 8601; the card shows it as a date
-        juce::String sortKey;         // the creation date as stored; lists sort by it, newest first
+        juce::String creationDate; // ISO 8601; the card shows it as a date
+        juce::String sortKey;      // the creation date as stored; lists sort by it, newest first
         bool completed = false;
-        bool offline = false;         // a local test file
-        bool imported = false;        // a web-service test whose source is "imported"
-        int currentStep = 0;          // 100 x frequencySelectionIndex + step code
+        bool offline = false;  // a local test file
+        bool imported = false; // a web-service test whose source is "imported"
+        int currentStep = 0;   // 100 x frequencySelectionIndex + step code
         juce::String profileCsvFileName;
         bool hasDrive = false;
         double driveDb = 0.0;

@@ -22,8 +22,7 @@ std::unique_ptr<HorizontalButton> panelButton(const char* key)
 } // namespace
 
 ResultsPanel::ResultsPanel(juce::AudioProcessorValueTreeState* tree)
-    : resultsView(std::make_unique<ResultsView>(tree)),
-      exportButton(panelButton("results_panel_to_onyr_button")),
+    : resultsView(std::make_unique<ResultsView>(tree)), exportButton(panelButton("results_panel_to_onyr_button")),
       personalizeButton(panelButton("results_panel_personalize_button"))
 {
     cornerRadius = 12.0f;
@@ -73,9 +72,9 @@ void ResultsPanel::personalise()
 
 void ResultsPanel::showEmptyState()
 {
-    for (juce::Component* c : {static_cast<juce::Component*>(resultsView.get()),
-                               static_cast<juce::Component*>(exportButton.get()),
-                               static_cast<juce::Component*>(personalizeButton.get())})
+    for (juce::Component* c :
+         {static_cast<juce::Component*>(resultsView.get()), static_cast<juce::Component*>(exportButton.get()),
+          static_cast<juce::Component*>(personalizeButton.get())})
         if (c->getParentComponent() != nullptr)
             c->setVisible(false);
     if (titleLabel.getParentComponent() != nullptr)

@@ -19,9 +19,7 @@ juce::String buttonText()
 }
 } // namespace
 
-TYTopBarPanel::TYTopBarPanel() : TYTopBarPanel(StandaloneAudioAccess::isPluginForm())
-{
-}
+TYTopBarPanel::TYTopBarPanel() : TYTopBarPanel(StandaloneAudioAccess::isPluginForm()) {}
 
 TYTopBarPanel::TYTopBarPanel(bool inPluginHost) : audioSettingsButton(buttonText()), pluginForm(inPluginHost)
 {
@@ -74,10 +72,14 @@ TYTopBarPanel::~TYTopBarPanel()
 NativeAudioSettingsDialog::DemoTargetIds TYTopBarPanel::dialogTargetIds()
 {
     namespace Ids = OnboardingDemoTargetIds::Tessaly;
-    return {Ids::audioSettingsDialog,           Ids::audioSettingsViewport,
-            Ids::audioSettingsDeviceSelector,   Ids::Button::audioSettingsMuteInput,
-            Ids::Button::audioSettingsOutputDevice, Ids::Button::audioSettingsInputDevice,
-            Ids::Button::audioSettingsSampleRate,   Ids::Button::audioSettingsBufferSize};
+    return {Ids::audioSettingsDialog,
+            Ids::audioSettingsViewport,
+            Ids::audioSettingsDeviceSelector,
+            Ids::Button::audioSettingsMuteInput,
+            Ids::Button::audioSettingsOutputDevice,
+            Ids::Button::audioSettingsInputDevice,
+            Ids::Button::audioSettingsSampleRate,
+            Ids::Button::audioSettingsBufferSize};
 }
 
 void TYTopBarPanel::handleNativeAudioSettingsClick()
@@ -123,7 +125,8 @@ void TYTopBarPanel::registerDemoTargets(TargetRegistry& registry)
 {
     demoRegistry = &registry;
     namespace Ids = OnboardingDemoTargetIds::Tessaly;
-    OnboardingDemoRegistration::registerPanel(registry, Ids::topBar, this, "Tessaly top bar with audio settings access and top-level hearing-test chrome.");
+    OnboardingDemoRegistration::registerPanel(
+        registry, Ids::topBar, this, "Tessaly top bar with audio settings access and top-level hearing-test chrome.");
     juce::Component::SafePointer<TYTopBarPanel> safe(this);
     juce::Component* control = nullptr;
     if (audioSettingsButton.isVisible() && audioSettingsButton.getParentComponent() == this)

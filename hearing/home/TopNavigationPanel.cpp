@@ -28,13 +28,9 @@ void relabel(HorizontalButton& button, const juce::String& label)
 } // namespace
 
 TopNavigationPanel::TopNavigationPanel()
-    : openPluginButton(text("top_nav_open_plugin")),
-      takeNewTestButton(text("top_nav_take_new_test")),
-      testAnonymouslyButton(text("top_nav_test_anonymously")),
-      informationButton(text("top_nav_information")),
-      setupButton(text("top_nav_setup")),
-      testButton(text("top_nav_test")),
-      resultsButton(text("top_nav_results")),
+    : openPluginButton(text("top_nav_open_plugin")), takeNewTestButton(text("top_nav_take_new_test")),
+      testAnonymouslyButton(text("top_nav_test_anonymously")), informationButton(text("top_nav_information")),
+      setupButton(text("top_nav_setup")), testButton(text("top_nav_test")), resultsButton(text("top_nav_results")),
       demonstrationButton(text("top_nav_demonstration"))
 {
     for (auto* icon : {&compactOpenPluginButton, &compactReturnButton})
@@ -152,11 +148,26 @@ void TopNavigationPanel::postTextRefresh()
     });
 }
 
-void TopNavigationPanel::visibilityChanged() { postTextRefresh(); }
-void TopNavigationPanel::parentHierarchyChanged() { postTextRefresh(); }
-void TopNavigationPanel::localeChanged() { postTextRefresh(); }
-void TopNavigationPanel::componentVisibilityChanged(juce::Component&) { postTextRefresh(); }
-void TopNavigationPanel::componentParentHierarchyChanged(juce::Component&) { postTextRefresh(); }
+void TopNavigationPanel::visibilityChanged()
+{
+    postTextRefresh();
+}
+void TopNavigationPanel::parentHierarchyChanged()
+{
+    postTextRefresh();
+}
+void TopNavigationPanel::localeChanged()
+{
+    postTextRefresh();
+}
+void TopNavigationPanel::componentVisibilityChanged(juce::Component&)
+{
+    postTextRefresh();
+}
+void TopNavigationPanel::componentParentHierarchyChanged(juce::Component&)
+{
+    postTextRefresh();
+}
 
 void TopNavigationPanel::resized()
 {

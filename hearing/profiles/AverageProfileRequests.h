@@ -19,38 +19,38 @@
 
 namespace AverageProfileRequests
 {
-    constexpr int timeoutMs = 5000;
-    constexpr int redirectsAllowed = 5;
+constexpr int timeoutMs = 5000;
+constexpr int redirectsAllowed = 5;
 
-    struct ListResult
-    {
-        bool ok = false;
-        juce::Array<ServerProfileService::ProfileListEntry> entries;
-        juce::String error;
-    };
+struct ListResult
+{
+    bool ok = false;
+    juce::Array<ServerProfileService::ProfileListEntry> entries;
+    juce::String error;
+};
 
-    struct ProfileResult
-    {
-        bool ok = false;
-        ONYR_HC::HearingProfileSlotData profile;
-        juce::String error;
-    };
+struct ProfileResult
+{
+    bool ok = false;
+    ONYR_HC::HearingProfileSlotData profile;
+    juce::String error;
+};
 
-    /** The catalogue's address under the configured base address. */
-    juce::String listAddress();
-    /** The profile's address, or empty for a reference that cannot be one path segment. */
-    juce::String profileAddress(const juce::String& refId);
+/** The catalogue's address under the configured base address. */
+juce::String listAddress();
+/** The profile's address, or empty for a reference that cannot be one path segment. */
+juce::String profileAddress(const juce::String& refId);
 
-    /** Sends the request with this token (empty: nothing is sent) and reads the answer; blocks. */
-    ListResult fetchList(const juce::String& token);
-    ProfileResult fetchProfile(const juce::String& token, const juce::String& refId);
+/** Sends the request with this token (empty: nothing is sent) and reads the answer; blocks. */
+ListResult fetchList(const juce::String& token);
+ProfileResult fetchProfile(const juce::String& token, const juce::String& refId);
 
-    /** The answer bodies as the requests read them (drives recorded as a side effect). */
-    ListResult parseList(const juce::String& body);
-    ProfileResult parseProfile(const juce::String& body, const juce::String& refId);
+/** The answer bodies as the requests read them (drives recorded as a side effect). */
+ListResult parseList(const juce::String& body);
+ProfileResult parseProfile(const juce::String& body, const juce::String& refId);
 
-    /** The built-in ServerProfileService: each request runs on a thread of its own with the
+/** The built-in ServerProfileService: each request runs on a thread of its own with the
         current session token (read once per request) and is delivered on the message thread; a
         thread that cannot be started fails the request as an unreachable service would. */
-    std::shared_ptr<ServerProfileService> makeWebService();
+std::shared_ptr<ServerProfileService> makeWebService();
 }

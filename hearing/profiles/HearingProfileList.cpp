@@ -118,7 +118,8 @@ std::vector<ProfileEntry> filterEntries(const std::vector<ProfileEntry>& entries
                                         const juce::String& searchText)
 {
     static const char* const filterSources[] = {nullptr, "FACTORY", "USER", "SERVER", "AVERAGE"};
-    const char* only = sourceFilter >= factoryOnly && sourceFilter <= averageOnly ? filterSources[sourceFilter] : nullptr;
+    const char* only =
+        sourceFilter >= factoryOnly && sourceFilter <= averageOnly ? filterSources[sourceFilter] : nullptr;
     const auto search = searchText.toLowerCase();
 
     std::vector<ProfileEntry> rows;

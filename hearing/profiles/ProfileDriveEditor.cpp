@@ -256,8 +256,9 @@ void commit(const Target& target, double driveDb, std::function<void()> onStored
             return;
         case TargetKind::localTest:
         {
-            auto outcome = writeLocal(target.anonProfileId, true, "profile_browser",
-                                      [driveDb](const juce::var&, juce::String&) { return std::optional<double>(driveDb); });
+            auto outcome =
+                writeLocal(target.anonProfileId, true, "profile_browser",
+                           [driveDb](const juce::var&, juce::String&) { return std::optional<double>(driveDb); });
             outcome.value = driveDb;
             finishLocal(outcome, std::move(onStored), std::move(onDone));
             return;
@@ -283,15 +284,14 @@ void reset(const Target& target, std::function<void()> onStored, Completion onDo
             return;
         case TargetKind::localTest:
         {
-            const auto outcome = writeLocal(
-                target.anonProfileId, false, "profile_browser_reset",
-                [](const juce::var& root, juce::String& error) -> std::optional<double> {
-                    for (const char* key : {"ir_recommended_drive_db", "forecast_drive_db"})
-                        if (HearingJsonFile::hasValue(root, key))
-                            return static_cast<double>(root[key]);
-                    error = localNoRecommendation;
-                    return std::nullopt;
-                });
+            const auto outcome = writeLocal(target.anonProfileId, false, "profile_browser_reset",
+                                            [](const juce::var& root, juce::String& error) -> std::optional<double> {
+                                                for (const char* key : {"ir_recommended_drive_db", "forecast_drive_db"})
+                                                    if (HearingJsonFile::hasValue(root, key))
+                                                        return static_cast<double>(root[key]);
+                                                error = localNoRecommendation;
+                                                return std::nullopt;
+                                            });
             finishLocal(outcome, std::move(onStored), std::move(onDone));
             return;
         }

@@ -95,8 +95,7 @@ EarPass processEar(const std::vector<double>& f, std::vector<double> v)
     return e;
 }
 
-std::vector<double> valuesAt(const std::vector<double>& f, const std::vector<double>& v,
-                             const std::vector<double>& at)
+std::vector<double> valuesAt(const std::vector<double>& f, const std::vector<double>& v, const std::vector<double>& at)
 {
     std::vector<double> out;
     for (double g : at)

@@ -16,14 +16,14 @@ constexpr double inf = std::numeric_limits<double>::infinity();
 constexpr double kLog2Of20k = 14.287712379549449;
 constexpr double kThresholdFactor = 3.5;
 
-constexpr double kGrid[16] = {125,  250,  500,   1000,  2000,  4000,  6000,  8000,
+constexpr double kGrid[16] = {125,  250,   500,   1000,  2000,  4000,  6000,  8000,
                               9000, 10000, 11200, 12500, 14000, 16000, 18000, 20000};
 constexpr double kPopulationApo[16] = {4.62, 4.4,  5.03, 4.93, 6.18, 4.13, 5.24, 5.35,
                                        4.96, 5.76, 5.3,  5.92, 6.92, 7.19, 8.22, 11.36};
 constexpr double kLocalApo[16] = {4.48, 4.09, 4.31, 4.23, 5.19, 3.75, 4.42, 3.56,
                                   5.84, 4.57, 5.21, 5.43, 5.99, 6.79, 7.59, 11.0};
-constexpr double kPopulationOther[16] = {6.66, 3.56, 2.76, 3.44, 4.39, 3.86, 4.7,  3.52,
-                                         3.85, 5.11, 4.5,  5.14, 6.02, 5.64, 9.0,  12.25};
+constexpr double kPopulationOther[16] = {6.66, 3.56, 2.76, 3.44, 4.39, 3.86, 4.7, 3.52,
+                                         3.85, 5.11, 4.5,  5.14, 6.02, 5.64, 9.0, 12.25};
 constexpr double kLocalOther[16] = {6.22, 4.12, 3.06, 3.61, 4.2,  4.31, 4.21, 3.16,
                                     3.22, 4.03, 4.48, 4.84, 6.44, 6.79, 9.06, 15.18};
 
@@ -249,7 +249,7 @@ EarResult detectEar(std::vector<std::pair<double, double>> points, bool apoDevic
 
     const double* localColumn = apoDevice ? kLocalApo : kLocalOther;
     const double* populationColumn = apoDevice ? kPopulationApo : kPopulationOther;
-    Ear ear {r, std::vector<double>(n, nan), std::vector<bool>(n, false)};
+    Ear ear{r, std::vector<double>(n, nan), std::vector<bool>(n, false)};
     std::vector<double> x(n, nan), s(n, nan);
     for (size_t i : validIdx)
     {

@@ -43,7 +43,8 @@ void HearingProfileCsv::readRows(const juce::String& text, std::vector<float>& f
         if (cells.size() < 3)
             continue;
         // A number beyond what a float holds (1e999, say) would reach the filters as infinity.
-        const float values[] = {static_cast<float>(cells[0].getDoubleValue()), static_cast<float>(cells[1].getDoubleValue()),
+        const float values[] = {static_cast<float>(cells[0].getDoubleValue()),
+                                static_cast<float>(cells[1].getDoubleValue()),
                                 static_cast<float>(cells[2].getDoubleValue())};
         if (!std::isfinite(values[0]) || !std::isfinite(values[1]) || !std::isfinite(values[2]))
             continue;

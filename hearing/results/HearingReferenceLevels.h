@@ -8,6 +8,6 @@
 // hearing-correction design. Both lists are built once, on first use, and never change.
 namespace HearingDataCleaning
 {
-    const std::vector<double>& freqReduceRawList();
-    const std::vector<double>& referenceList();
+const std::vector<double>& freqReduceRawList();
+const std::vector<double>& referenceList();
 }

@@ -113,17 +113,18 @@ bool computeLists(const juce::var& root, juce::var& resultsClean, juce::var& res
         const double f = levels.allFrequencies[i];
         double raw = 0.0;
         dbhl.add(ResultEntries::makeEntry(f, "right", levels.secondLevels[i], false, holds(flags.secondUnheard, f),
-                                          holds(flaggedRight, f), rawDbhl(replacedAt(cleaned.replacedRight, f), f, raw)));
+                                          holds(flaggedRight, f),
+                                          rawDbhl(replacedAt(cleaned.replacedRight, f), f, raw)));
     }
 
     // The forecast of the untested upper band, from the average profile of the listener's age.
     int age = 0;
     juce::String gender;
     LocalVeziRozozaGenerator::readOfflineDemographics(root, age, gender);
-    const auto* profile = HearingForecast::selectAverageProfile(HearingForecast::embeddedAverageProfiles(), age,
-                                                                gender.toStdString());
-    const auto forecast = HearingForecast::extendUpperBand(flags.frequencies, flags.firstValues, flags.secondValues,
-                                                           profile);
+    const auto* profile =
+        HearingForecast::selectAverageProfile(HearingForecast::embeddedAverageProfiles(), age, gender.toStdString());
+    const auto forecast =
+        HearingForecast::extendUpperBand(flags.frequencies, flags.firstValues, flags.secondValues, profile);
     if (forecast.applied)
     {
         std::vector<double> frequencies, left, right;
@@ -136,8 +137,10 @@ bool computeLists(const juce::var& root, juce::var& resultsClean, juce::var& res
             }
         const auto& referenceFrequencies = HearingDataCleaning::freqReduceRawList();
         const auto& referenceLevels = HearingDataCleaning::referenceList();
-        const auto leftDbhl = HearingForecast::thresholdsToDbhl(frequencies, left, referenceFrequencies, referenceLevels);
-        const auto rightDbhl = HearingForecast::thresholdsToDbhl(frequencies, right, referenceFrequencies, referenceLevels);
+        const auto leftDbhl =
+            HearingForecast::thresholdsToDbhl(frequencies, left, referenceFrequencies, referenceLevels);
+        const auto rightDbhl =
+            HearingForecast::thresholdsToDbhl(frequencies, right, referenceFrequencies, referenceLevels);
         for (size_t k = 0; k < frequencies.size(); ++k)
         {
             clean.add(ResultEntries::makeEntry(frequencies[k], "left", left[k], true, false, false));
@@ -200,8 +203,8 @@ Outcome compute(const juce::String& path)
     if (title.isEmpty())
         title = file.getFileNameWithoutExtension();
     const auto storedId = root.getProperty("anon_profile_id", {}).toString();
-    outcome.anonProfileId = HearingProfileCsv::isAnonymousProfileId(storedId) ? storedId
-                                                                              : HearingProfileCsv::newAnonymousProfileId();
+    outcome.anonProfileId =
+        HearingProfileCsv::isAnonymousProfileId(storedId) ? storedId : HearingProfileCsv::newAnonymousProfileId();
 
     TessalyLocalTestFile::update(file, [&outcome](juce::DynamicObject& object) {
         object.setProperty("results_clean", outcome.resultsClean);
@@ -215,7 +218,8 @@ Outcome compute(const juce::String& path)
     PathConstants::createFolder(folder);
     outcome.csvFile = folder.getChildFile(HearingProfileCsv::localProfileFileName(title, outcome.anonProfileId));
     if (folder.isDirectory() && !HearingProfileCsv::folderHoldsProfileOf(folder, outcome.anonProfileId))
-        outcome.csvWritten = AtomicTextFile::write(outcome.csvFile, HearingProfileCsv::textFromEntries(outcome.resultsClean));
+        outcome.csvWritten =
+            AtomicTextFile::write(outcome.csvFile, HearingProfileCsv::textFromEntries(outcome.resultsClean));
 
     outcome.clean = ResultEntries::earValsFrom(outcome.resultsClean);
     outcome.dbhl = ResultEntries::earValsFrom(outcome.resultsDbhl);

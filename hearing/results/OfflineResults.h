@@ -22,31 +22,31 @@
 
 namespace OfflineResults
 {
-    struct Outcome
-    {
-        /** Empty on success; else results_error_offline_missing_local_test,
+struct Outcome
+{
+    /** Empty on success; else results_error_offline_missing_local_test,
             results_error_offline_file_not_found (with path), results_error_offline_invalid_format
             or results_error_offline_missing_heard_data. */
-        juce::String errorKey;
-        juce::String path;
+    juce::String errorKey;
+    juce::String path;
 
-        juce::var resultsClean;
-        juce::var resultsDbhl;
-        juce::String resultsCleanJson;
-        juce::String resultsDbhlJson;
-        ResultEntries::EarValsMap clean;
-        ResultEntries::EarValsMap dbhl;
+    juce::var resultsClean;
+    juce::var resultsDbhl;
+    juce::String resultsCleanJson;
+    juce::String resultsDbhlJson;
+    ResultEntries::EarValsMap clean;
+    ResultEntries::EarValsMap dbhl;
 
-        juce::String anonProfileId;
-        juce::File csvFile;
-        bool csvWritten = false;
-        bool reusedStoredResults = false;
-    };
+    juce::String anonProfileId;
+    juce::File csvFile;
+    bool csvWritten = false;
+    bool reusedStoredResults = false;
+};
 
-    /** The whole computation for the local test file at the path (the state's local_test_file). */
-    Outcome compute(const juce::String& localTestFilePath);
+/** The whole computation for the local test file at the path (the state's local_test_file). */
+Outcome compute(const juce::String& localTestFilePath);
 
-    /** The fresh computation of both lists from a root that holds user_heard_data (no files);
+/** The fresh computation of both lists from a root that holds user_heard_data (no files);
         false when the heard answers could not be cleaned (the lists then hold what was left). */
-    bool computeLists(const juce::var& root, juce::var& resultsClean, juce::var& resultsDbhl);
+bool computeLists(const juce::var& root, juce::var& resultsClean, juce::var& resultsDbhl);
 }

@@ -20,8 +20,9 @@ EarValsMap earValsFrom(const juce::var& entries, bool keepForecast)
             continue;
         auto& values = map[static_cast<float>(static_cast<double>(object->getProperty("frequency")))];
         const auto& rawValue = object->getProperty("raw_heard_db");
-        const float raw = rawValue.isVoid() || rawValue.isUndefined() ? std::numeric_limits<float>::quiet_NaN()
-                                                                      : static_cast<float>(static_cast<double>(rawValue));
+        const float raw = rawValue.isVoid() || rawValue.isUndefined()
+                              ? std::numeric_limits<float>::quiet_NaN()
+                              : static_cast<float>(static_cast<double>(rawValue));
         const auto ear = object->getProperty("ear").toString().toLowerCase();
         if (ear == "left")
         {

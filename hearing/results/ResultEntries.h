@@ -15,31 +15,31 @@
 
 namespace ResultEntries
 {
-    struct EarVals
-    {
-        bool leftPresent = false;
-        float left = 0.0f;
-        bool rightPresent = false;
-        float right = 0.0f;
-        bool forecast = false;
-        bool leftUnheard = false;
-        bool rightUnheard = false;
-        bool leftOutlier = false;
-        bool rightOutlier = false;
-        float leftRaw = std::numeric_limits<float>::quiet_NaN();
-        float rightRaw = std::numeric_limits<float>::quiet_NaN();
-    };
+struct EarVals
+{
+    bool leftPresent = false;
+    float left = 0.0f;
+    bool rightPresent = false;
+    float right = 0.0f;
+    bool forecast = false;
+    bool leftUnheard = false;
+    bool rightUnheard = false;
+    bool leftOutlier = false;
+    bool rightOutlier = false;
+    float leftRaw = std::numeric_limits<float>::quiet_NaN();
+    float rightRaw = std::numeric_limits<float>::quiet_NaN();
+};
 
-    /** Keyed by the frequency as a 32-bit float, ascending. */
-    using EarValsMap = std::map<float, EarVals>;
+/** Keyed by the frequency as a 32-bit float, ascending. */
+using EarValsMap = std::map<float, EarVals>;
 
-    /** The entries that are objects with a heard_db that is not null: the ear compared after
+/** The entries that are objects with a heard_db that is not null: the ear compared after
         lowering ("left", "right"; any other ear creates its frequency and sets nothing), an
         is_forecast entry marks its frequency as forecast when keepForecast is set. */
-    EarValsMap earValsFrom(const juce::var& entries, bool keepForecast = true);
+EarValsMap earValsFrom(const juce::var& entries, bool keepForecast = true);
 
-    /** One entry object in the key order above; heard_db null when it is not a finite number,
+/** One entry object in the key order above; heard_db null when it is not a finite number,
         raw_heard_db only when raw is given. */
-    juce::var makeEntry(double frequency, const char* ear, double heardDb, bool forecast, bool unheard, bool outlier,
-                        const double* raw = nullptr);
+juce::var makeEntry(double frequency, const char* ear, double heardDb, bool forecast, bool unheard, bool outlier,
+                    const double* raw = nullptr);
 }

@@ -15,7 +15,7 @@ juce::String text(const char* key)
 /** Round half to even, as a whole number. */
 juce::String whole(float value)
 {
-    return juce::String((juce::int64)std::nearbyint((double)value));
+    return juce::String((juce::int64) std::nearbyint((double) value));
 }
 
 constexpr int margin = 15;
@@ -39,7 +39,7 @@ DBHLTableComponent::DBHLTableComponent()
     for (int i = 0; i < 4; ++i)
     {
         auto row = std::make_unique<TableRow>();
-        row->frequency.setText(juce::String((int)rowFrequencies[(size_t)i]) + " Hz");
+        row->frequency.setText(juce::String((int) rowFrequencies[(size_t) i]) + " Hz");
         rows.push_back(std::move(row));
     }
     for (auto* cell : allCells())
@@ -111,10 +111,14 @@ void DBHLTableComponent::updateDisplay()
         }
         const auto cell = [this](float value, bool has, bool outlier, bool unheard, float raw) {
             const auto nan = std::numeric_limits<float>::quiet_NaN();
-            return formatDBHLValue(value, has, outlier ? "*" : unheard ? juce::String(juce::CharPointer_UTF8("\xe2\x80\xa0")) : "",
+            return formatDBHLValue(value, has,
+                                   outlier   ? "*"
+                                   : unheard ? juce::String(juce::CharPointer_UTF8("\xe2\x80\xa0"))
+                                             : "",
                                    outlier ? raw : nan);
         };
-        row.left.setText(cell(entry->leftDbhl, entry->hasLeft, entry->leftOutlier, entry->leftUnheard, entry->leftRawDb));
+        row.left.setText(
+            cell(entry->leftDbhl, entry->hasLeft, entry->leftOutlier, entry->leftUnheard, entry->leftRawDb));
         row.right.setText(
             cell(entry->rightDbhl, entry->hasRight, entry->rightOutlier, entry->rightUnheard, entry->rightRawDb));
     }
@@ -155,7 +159,8 @@ bool DBHLTableComponent::hasUnheardMark() const
     for (const auto& e : entries)
         for (const float f : rowFrequencies)
             if (std::abs(e.frequency - f) <= 1.0f
-                && ((e.hasLeft && e.leftUnheard && !e.leftOutlier) || (e.hasRight && e.rightUnheard && !e.rightOutlier)))
+                && ((e.hasLeft && e.leftUnheard && !e.leftOutlier)
+                    || (e.hasRight && e.rightUnheard && !e.rightOutlier)))
                 return true;
     return false;
 }
@@ -171,15 +176,14 @@ bool DBHLTableComponent::hasOutlierMark() const
 
 juce::String DBHLTableComponent::getCellText(int row, int column) const
 {
-    const LabelComponent* const grid[8][3] = {
-        {&titleLabel, nullptr, nullptr},
-        {&headerFrequency, &headerLeft, &headerRight},
-        {&rows[0]->frequency, &rows[0]->left, &rows[0]->right},
-        {&rows[1]->frequency, &rows[1]->left, &rows[1]->right},
-        {&rows[2]->frequency, &rows[2]->left, &rows[2]->right},
-        {&rows[3]->frequency, &rows[3]->left, &rows[3]->right},
-        {&averageTitle, &averageLeft, &averageRight},
-        {&classTitle, &classLeft, &classRight}};
+    const LabelComponent* const grid[8][3] = {{&titleLabel, nullptr, nullptr},
+                                              {&headerFrequency, &headerLeft, &headerRight},
+                                              {&rows[0]->frequency, &rows[0]->left, &rows[0]->right},
+                                              {&rows[1]->frequency, &rows[1]->left, &rows[1]->right},
+                                              {&rows[2]->frequency, &rows[2]->left, &rows[2]->right},
+                                              {&rows[3]->frequency, &rows[3]->left, &rows[3]->right},
+                                              {&averageTitle, &averageLeft, &averageRight},
+                                              {&classTitle, &classLeft, &classRight}};
     if (row < 0 || row >= 8 || column < 0 || column >= 3 || grid[row][column] == nullptr)
         return {};
     return grid[row][column]->getText();
@@ -233,7 +237,7 @@ std::vector<int> DBHLTableComponent::separatorLines() const
     lines.push_back(y);
     for (int i = 0; i < 3; ++i)
     {
-        y += heights[(size_t)(2 + i)];
+        y += heights[(size_t) (2 + i)];
         lines.push_back(y);
     }
     // The double line under the last data row keeps its place below the third row's line.

@@ -27,11 +27,11 @@ public:
         float rightDbhl = 0.0f;
         bool hasLeft = false;
         bool hasRight = false;
-        bool leftUnheard = false;   // no response at this tone; the value is estimated
+        bool leftUnheard = false; // no response at this tone; the value is estimated
         bool rightUnheard = false;
-        bool leftOutlier = false;   // the response was replaced by an estimate
+        bool leftOutlier = false; // the response was replaced by an estimate
         bool rightOutlier = false;
-        float leftRawDb = std::numeric_limits<float>::quiet_NaN();  // the level responded at
+        float leftRawDb = std::numeric_limits<float>::quiet_NaN(); // the level responded at
         float rightRawDb = std::numeric_limits<float>::quiet_NaN();
     };
 

@@ -14,8 +14,8 @@ void fillWithMarks(ResultsView& view)
     const struct
     {
         float hz, left, right;
-    } rows[] = {{250, 12, 10},  {500, 15, 14},  {1000, 22, 30},  {2000, 24, 21},  {3000, 28, 26},
-                {4000, 35, 31}, {6000, 41, 37}, {8000, 47, 44},  {10000, 52, 49}, {12500, 58, 55}};
+    } rows[] = {{250, 12, 10},  {500, 15, 14},  {1000, 22, 30}, {2000, 24, 21},  {3000, 28, 26},
+                {4000, 35, 31}, {6000, 41, 37}, {8000, 47, 44}, {10000, 52, 49}, {12500, 58, 55}};
     std::vector<DBHLTableComponent::FrequencyData> table;
     view.dataPoints.clear();
     for (const auto& r : rows)
@@ -98,8 +98,8 @@ std::unique_ptr<juce::Component> createScatterChart()
     {
         ScatterPlotComponent::DataPoint p;
         p.frequency = hz[i];
-        p.leftDb = 12.0f + 5.0f * (float)i;
-        p.rightDb = 10.0f + 4.5f * (float)i;
+        p.leftDb = 12.0f + 5.0f * (float) i;
+        p.rightDb = 10.0f + 4.5f * (float) i;
         p.hasLeft = p.hasRight = true;
         p.forecast = hz[i] >= 10000.0f;
         if (hz[i] == 1000.0f)

@@ -47,7 +47,7 @@ void ResultsView::loadTestData()
     if (testId.isEmpty())
         return;
     const bool local = valueTreeState != nullptr ? AnonymousTestMode::isLocalTest(valueTreeState->state)
-                                                   : AppState::getInstance().isOffline();
+                                                 : AppState::getInstance().isOffline();
     if (local)
     {
         fetchTestDataFromOfflineFile();
@@ -63,8 +63,8 @@ void ResultsView::loadTestData()
 
 void ResultsView::fetchTestDataFromOfflineFile()
 {
-    const auto path = valueTreeState != nullptr ? valueTreeState->state.getProperty("local_test_file").toString()
-                                                  : juce::String();
+    const auto path =
+        valueTreeState != nullptr ? valueTreeState->state.getProperty("local_test_file").toString() : juce::String();
     juce::WeakReference<ResultsView> weak(this);
     DetachedThread::launch([weak, path] {
         auto outcome = std::make_shared<OfflineResults::Outcome>(OfflineResults::compute(path));
@@ -133,8 +133,8 @@ void ResultsView::completeOfflineResults(const OfflineResults::Outcome& outcome)
     updateUIWithTestData();
 }
 
-void ResultsView::completeServerResults(const ServerReply& clean, const ServerReply& dbhl, const juce::String& recordName,
-                                        const juce::String& recordCsvFileName)
+void ResultsView::completeServerResults(const ServerReply& clean, const ServerReply& dbhl,
+                                        const juce::String& recordName, const juce::String& recordCsvFileName)
 {
     if (clean.success)
     {
@@ -153,7 +153,7 @@ void ResultsView::completeServerResults(const ServerReply& clean, const ServerRe
 
         // Only a test kept on the web service has a synced profile.
         const bool local = valueTreeState != nullptr ? AnonymousTestMode::isLocalTest(valueTreeState->state)
-                                                       : AppState::getInstance().isOffline();
+                                                     : AppState::getInstance().isOffline();
         const auto fileName = ServerTestRecord::lastPathComponent(profileCsvFileName);
         if (!local && ServerTestRecord::isUsableFileName(fileName) && parsed.isArray())
         {

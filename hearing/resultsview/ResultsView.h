@@ -60,7 +60,7 @@ public:
     struct TestDataPoint
     {
         float frequency = 0.0f;
-        float leftDb = std::numeric_limits<float>::quiet_NaN();   // cleaned threshold, as plotted
+        float leftDb = std::numeric_limits<float>::quiet_NaN(); // cleaned threshold, as plotted
         float rightDb = std::numeric_limits<float>::quiet_NaN();
         float leftDbhl = std::numeric_limits<float>::quiet_NaN(); // threshold in dB HL
         float rightDbhl = std::numeric_limits<float>::quiet_NaN();

@@ -99,7 +99,7 @@ void ResultsView::LegendItem::paint(juce::Graphics& g)
 {
     const auto& palette = Theme::ThemeManager::getInstance().getPalette();
     const auto origin = markerOrigin(getWidth(), getHeight());
-    const float X = (float)origin.x, Y = (float)origin.y;
+    const float X = (float) origin.x, Y = (float) origin.y;
     if (kind == "circle")
     {
         g.setColour(palette.accentPink);
@@ -114,14 +114,14 @@ void ResultsView::LegendItem::paint(juce::Graphics& g)
     }
     else if (kind == "reference")
     {
-        g.setGradientFill(juce::ColourGradient(palette.accentPink.withAlpha((juce::uint8)0x57), X + 1.0f, Y + 4.0f,
-                                               palette.backgroundColour1.withAlpha((juce::uint8)0xC2), X + 7.0f,
+        g.setGradientFill(juce::ColourGradient(palette.accentPink.withAlpha((juce::uint8) 0x57), X + 1.0f, Y + 4.0f,
+                                               palette.backgroundColour1.withAlpha((juce::uint8) 0xC2), X + 7.0f,
                                                Y + 4.0f, false));
         g.drawLine(X + 1.0f, Y + 4.0f, X + 7.0f, Y + 4.0f, 2.0f);
     }
     else if (kind == "replaced")
     {
-        g.setColour(primary().withAlpha((juce::uint8)0xBF));
+        g.setColour(primary().withAlpha((juce::uint8) 0xBF));
         g.drawEllipse(X, Y, 8.0f, 8.0f, 1.5f);
         g.drawLine(X - 1.0f, Y - 1.0f, X + 9.0f, Y + 9.0f, 1.8f);
         g.drawLine(X - 1.0f, Y + 9.0f, X + 9.0f, Y - 1.0f, 1.8f);
@@ -316,7 +316,7 @@ void ResultsView::resized()
     y += header + 8;
     for (size_t i = 0; i < definitionRows.size(); ++i)
     {
-        const int rowHeight = (int)((float)definitionRows[i]->getPreferredHeightForWidth(U) * 1.2f);
+        const int rowHeight = (int) ((float) definitionRows[i]->getPreferredHeightForWidth(U) * 1.2f);
         definitionRows[i]->setBounds(20, y, U, rowHeight);
         y += rowHeight + (i + 1 < definitionRows.size() ? 12 : 8);
     }
@@ -401,8 +401,8 @@ void ResultsView::updateUIWithTestData(bool storeLastTest)
                     ++counts[ear];
                 }
     const auto nan = std::numeric_limits<float>::quiet_NaN();
-    const float left = counts[0] > 0 ? (float)(sums[0] / counts[0]) : nan;
-    const float right = counts[1] > 0 ? (float)(sums[1] / counts[1]) : nan;
+    const float left = counts[0] > 0 ? (float) (sums[0] / counts[0]) : nan;
+    const float right = counts[1] > 0 ? (float) (sums[1] / counts[1]) : nan;
 
     dbhlTable->setAverages(left, right);
     leftCategory = categoryFor(left);
@@ -429,9 +429,9 @@ void ResultsView::updateUIWithTestData(bool storeLastTest)
         auto& root = valueTreeState->state;
         root.setProperty("last_test_id", testId, nullptr);
         if (std::isfinite(left))
-            root.setProperty("last_left_avg_dbhl", (double)left, nullptr);
+            root.setProperty("last_left_avg_dbhl", (double) left, nullptr);
         if (std::isfinite(right))
-            root.setProperty("last_right_avg_dbhl", (double)right, nullptr);
+            root.setProperty("last_right_avg_dbhl", (double) right, nullptr);
     }
     repaint();
     if (onDataUpdated)
@@ -542,14 +542,14 @@ void ResultsView::loadDemoData()
     for (const auto& [hz, right, left] : demoRows)
     {
         TestDataPoint point;
-        point.frequency = (float)hz;
-        point.leftDb = point.leftDbhl = (float)left;
-        point.rightDb = point.rightDbhl = (float)right;
+        point.frequency = (float) hz;
+        point.leftDb = point.leftDbhl = (float) left;
+        point.rightDb = point.rightDbhl = (float) right;
         dataPoints.push_back(point);
         DBHLTableComponent::FrequencyData row;
-        row.frequency = (float)hz;
-        row.leftDbhl = (float)left;
-        row.rightDbhl = (float)right;
+        row.frequency = (float) hz;
+        row.leftDbhl = (float) left;
+        row.rightDbhl = (float) right;
         row.hasLeft = row.hasRight = true;
         rows.push_back(row);
     }
@@ -564,13 +564,13 @@ void ResultsView::applyThemeColours()
 {
     for (auto* label : {titleLabel.get(), &learnMoreLabel})
         label->setTextColour(primary());
-    subtitleLabel.setTextColour(primary().withAlpha((juce::uint8)0xCC));
-    for (auto* styled : {descriptionText.get(), thresholdsText.get(), cleanedMarksNoteText.get(),
-                         definitionsHeaderText.get()})
+    subtitleLabel.setTextColour(primary().withAlpha((juce::uint8) 0xCC));
+    for (auto* styled :
+         {descriptionText.get(), thresholdsText.get(), cleanedMarksNoteText.get(), definitionsHeaderText.get()})
         styled->setColour(primary());
     for (auto& row : definitionRows)
         row->setColour(primary());
-    exportHintLabel->setColour(juce::Label::textColourId, primary().withAlpha((juce::uint8)0xD9));
+    exportHintLabel->setColour(juce::Label::textColourId, primary().withAlpha((juce::uint8) 0xD9));
     scatterPlot->refreshThemeColours();
     dbhlTable->refreshThemeColours();
     for (auto* legend : {leftEarLegend.get(), rightEarLegend.get(), referenceLegend.get(), replacedLegend.get()})
@@ -604,7 +604,8 @@ void ResultsView::relabel()
         setButtonText(&b, text(onboardingMode ? "results_to_personalization_button" : "results_return_home_button"));
     });
     set(exportButton.get(), [](HorizontalButton& b) { setButtonText(&b, text("results_panel_to_onyr_button")); });
-    set(exportHintLabel.get(), [](juce::Label& l) { l.setText(text("results_panel_export_hint"), juce::dontSendNotification); });
+    set(exportHintLabel.get(),
+        [](juce::Label& l) { l.setText(text("results_panel_export_hint"), juce::dontSendNotification); });
     set(&learnMoreLabel, [](LabelComponent& l) { l.setText(text("results_learn_more_label")); });
     const std::pair<LegendItem*, const char*> legends[] = {{leftEarLegend.get(), "results_left_ear_legend"},
                                                            {rightEarLegend.get(), "results_right_ear_legend"},

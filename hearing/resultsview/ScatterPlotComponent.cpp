@@ -26,7 +26,7 @@ const Theme::ThemePalette& palette()
 
 int rounded(float v)
 {
-    return (int)std::lround(v);
+    return (int) std::lround(v);
 }
 
 juce::PathStrokeType curvedRound(float width)
@@ -78,7 +78,7 @@ void ScatterPlotComponent::localeChanged()
 juce::Rectangle<float> ScatterPlotComponent::plotAreaFor(int width, int height)
 {
     const bool compact = isCompactWidth(width);
-    auto area = juce::Rectangle<float>(0.0f, 0.0f, (float)width, (float)height);
+    auto area = juce::Rectangle<float>(0.0f, 0.0f, (float) width, (float) height);
     area.removeFromLeft(compact ? 62.0f : 50.0f);
     area.removeFromTop(40.0f);
     area.removeFromRight(compact ? 24.0f : 20.0f);
@@ -98,7 +98,7 @@ float ScatterPlotComponent::yFor(juce::Rectangle<float> plot, float level) const
 
 juce::Colour ScatterPlotComponent::faded(juce::Colour colour, float fade)
 {
-    return colour.withAlpha((juce::uint8)std::min(255, rounded((float)colour.getAlpha() * fade)));
+    return colour.withAlpha((juce::uint8) std::min(255, rounded((float) colour.getAlpha() * fade)));
 }
 
 juce::Colour ScatterPlotComponent::atAlpha(juce::Colour colour, float alpha, float fade)
@@ -116,9 +116,10 @@ void ScatterPlotComponent::paint(juce::Graphics& g)
 
     g.setColour(primary());
     g.setFont(juce::Font(compact ? 12.0f : 16.0f, juce::Font::bold));
-    g.drawText(text("scatter_plot_title"),
-               juce::Rectangle<int>((int)plotArea.getX(), (int)(plotArea.getY() - 28.0f), (int)plotArea.getWidth(), 20),
-               juce::Justification::centred, true);
+    g.drawText(
+        text("scatter_plot_title"),
+        juce::Rectangle<int>((int) plotArea.getX(), (int) (plotArea.getY() - 28.0f), (int) plotArea.getWidth(), 20),
+        juce::Justification::centred, true);
 
     paintGrid(g);
     paintReferenceCurve(g);
@@ -129,19 +130,19 @@ void ScatterPlotComponent::paint(juce::Graphics& g)
 void ScatterPlotComponent::paintGrid(juce::Graphics& g) const
 {
     const auto p = plotArea;
-    g.setColour(primary().withAlpha((juce::uint8)0x29));
+    g.setColour(primary().withAlpha((juce::uint8) 0x29));
     if (p.getHeight() > 0.0f)
         for (int k = 0; k <= 10; ++k)
         {
-            const int x = rounded(p.getX() + p.getWidth() * (float)k / 10.0f);
-            g.fillRect((float)x, p.getY(), 1.0f, p.getHeight());
+            const int x = rounded(p.getX() + p.getWidth() * (float) k / 10.0f);
+            g.fillRect((float) x, p.getY(), 1.0f, p.getHeight());
         }
     if (p.getWidth() > 0.0f)
         for (float v = minDb; v <= maxDb; v += 20.0f)
         {
             const float y = yFor(p, v);
             if (y >= p.getY() && y <= p.getBottom())
-                g.fillRect(p.getX(), (float)rounded(y), p.getWidth(), 1.0f);
+                g.fillRect(p.getX(), (float) rounded(y), p.getWidth(), 1.0f);
         }
 }
 
@@ -170,14 +171,14 @@ void ScatterPlotComponent::paintReferenceCurve(juce::Graphics& g) const
 
     const float y22 = yFor(p, 22.0f);
     const auto& colours = palette();
-    g.setGradientFill(juce::ColourGradient(colours.accentPink.withAlpha((juce::uint8)0x57), p.getRight(), y22,
-                                           colours.backgroundColour1.withAlpha((juce::uint8)0xC2), p.getX(),
+    g.setGradientFill(juce::ColourGradient(colours.accentPink.withAlpha((juce::uint8) 0x57), p.getRight(), y22,
+                                           colours.backgroundColour1.withAlpha((juce::uint8) 0xC2), p.getX(),
                                            y22 - p.getWidth() * std::tan(juce::degreesToRadians(20.0f)), false));
     g.fillPath(fill);
 
-    g.setColour(primary().withAlpha((juce::uint8)0x24));
+    g.setColour(primary().withAlpha((juce::uint8) 0x24));
     g.strokePath(curve, curvedRound(5.0f), juce::AffineTransform::translation(0.0f, 2.0f));
-    g.setColour(colours.accentPink.withAlpha((juce::uint8)0xE6));
+    g.setColour(colours.accentPink.withAlpha((juce::uint8) 0xE6));
     g.strokePath(curve, curvedRound(3.5f));
 }
 
@@ -185,26 +186,26 @@ void ScatterPlotComponent::paintLabels(juce::Graphics& g, bool compact) const
 {
     const auto p = plotArea;
     g.setFont(juce::Font(compact ? 15.0f : 16.0f, juce::Font::bold));
-    g.setColour(primary().withAlpha((juce::uint8)0xE6));
+    g.setColour(primary().withAlpha((juce::uint8) 0xE6));
     for (int k = 0; k <= 10; ++k)
         g.drawText(juce::String(2 * k),
-                   juce::Rectangle<int>((int)(p.getX() + p.getWidth() * (float)k / 10.0f - 16.0f),
-                                        (int)(p.getBottom() + 5.0f), 32, 20),
+                   juce::Rectangle<int>((int) (p.getX() + p.getWidth() * (float) k / 10.0f - 16.0f),
+                                        (int) (p.getBottom() + 5.0f), 32, 20),
                    juce::Justification::centred, false);
     for (int v = 0; v <= 120; v += 20)
         g.drawText(juce::String(v),
-                   juce::Rectangle<int>((int)(p.getX() - 45.0f), (int)(yFor(p, (float)v) - 10.0f), 40, 20),
+                   juce::Rectangle<int>((int) (p.getX() - 45.0f), (int) (yFor(p, (float) v) - 10.0f), 40, 20),
                    juce::Justification::right, false);
 
     g.setColour(primary());
     g.drawFittedText(text("scatter_plot_x_axis"),
-                     {(int)p.getX(), (int)(p.getBottom() + 28.0f), (int)p.getWidth(), 22},
+                     {(int) p.getX(), (int) (p.getBottom() + 28.0f), (int) p.getWidth(), 22},
                      juce::Justification::centred, 1);
     const float c = compact ? 16.0f : 5.0f;
     const float cy = p.getY() + p.getHeight() / 2.0f;
     juce::Graphics::ScopedSaveState saved(g);
     g.addTransform(juce::AffineTransform::rotation(-juce::MathConstants<float>::halfPi, c, cy));
-    g.drawFittedText(text("scatter_plot_y_axis"), {(int)(c - 82.0f), (int)(cy - 10.0f), 164, 20},
+    g.drawFittedText(text("scatter_plot_y_axis"), {(int) (c - 82.0f), (int) (cy - 10.0f), 164, 20},
                      juce::Justification::centred, 1);
 }
 
@@ -212,8 +213,8 @@ void ScatterPlotComponent::paintPoints(juce::Graphics& g) const
 {
     const auto p = plotArea;
     const auto& colours = palette();
-    const auto link = primary().withAlpha((juce::uint8)0x8C);
-    const auto hollow = primary().withAlpha((juce::uint8)0xBF);
+    const auto link = primary().withAlpha((juce::uint8) 0x8C);
+    const auto hollow = primary().withAlpha((juce::uint8) 0xBF);
     const auto triangleAt = [](juce::Point<float> c) {
         juce::Path t;
         t.addTriangle(c.x, c.y - 5.0f, c.x - 4.0f, c.y + 3.0f, c.x + 4.0f, c.y + 3.0f);
@@ -269,7 +270,8 @@ void ScatterPlotComponent::paintPoints(juce::Graphics& g) const
                 const juce::Point<float> r(c.x, yFor(p, point.rightRawDb));
                 drawDashedLink(g, r, c, link);
                 g.setColour(hollow);
-                g.strokePath(triangleAt(r), juce::PathStrokeType(1.5f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+                g.strokePath(triangleAt(r),
+                             juce::PathStrokeType(1.5f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
                 drawOutlierCross(g, r, primary(), 0.75f);
             }
         }

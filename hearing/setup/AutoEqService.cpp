@@ -15,8 +15,8 @@ bool performGet(const juce::URL& url, juce::String& response, int& statusCode, j
                                    HearingTestRequest::defaultTimeoutMs);
 }
 
-bool searchDevices(const juce::String& manufacturer, const juce::String& model, int limit,
-                   const juce::String& sortBy, juce::Array<DeviceIndexEntry>& out, juce::String& error)
+bool searchDevices(const juce::String& manufacturer, const juce::String& model, int limit, const juce::String& sortBy,
+                   juce::Array<DeviceIndexEntry>& out, juce::String& error)
 {
     out.clear();
 

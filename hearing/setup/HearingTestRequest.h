@@ -21,69 +21,69 @@
 
 namespace HearingTestRequest
 {
-    /** The caller's wait and the connection time-out of every call of the line. */
-    inline constexpr int defaultTimeoutMs = 5000;
-    inline constexpr int maxRedirects = 5;
+/** The caller's wait and the connection time-out of every call of the line. */
+inline constexpr int defaultTimeoutMs = 5000;
+inline constexpr int maxRedirects = 5;
 
-    /** What a request job hands back to its waiting caller. */
-    struct Reply
-    {
-        bool success = false; // answered with a status from 200 to 299
-        int status = 0;       // 0 when no answer arrived
-        juce::String response;
-        juce::String error;
-    };
+/** What a request job hands back to its waiting caller. */
+struct Reply
+{
+    bool success = false; // answered with a status from 200 to 299
+    int status = 0;       // 0 when no answer arrived
+    juce::String response;
+    juce::String error;
+};
 
-    /** When the GET sends "Authorization: Bearer <token>". */
-    enum class Bearer
-    {
-        whenStored, // only while a token is stored
-        always      // also with no token stored: the line then carries an empty token
-    };
+/** When the GET sends "Authorization: Bearer <token>". */
+enum class Bearer
+{
+    whenStored, // only while a token is stored
+    always      // also with no token stored: the line then carries an empty token
+};
 
-    /** The service's base address (read now, see NetworkTaskDispatcher::getApiBaseUrl) followed
+/** The service's base address (read now, see NetworkTaskDispatcher::getApiBaseUrl) followed
         by the path, which has no leading "/" and may carry an escaped query. */
-    juce::URL apiUrl(const juce::String& path);
+juce::URL apiUrl(const juce::String& path);
 
-    /** Queues job on the hearing-test dispatcher and waits for it at most waitMs (see
+/** Queues job on the hearing-test dispatcher and waits for it at most waitMs (see
         ScopedWaitLimit). The job's reply when it finished in time, nothing otherwise. */
-    std::optional<Reply> runOnWorker(std::function<Reply()> job, int waitMs);
+std::optional<Reply> runOnWorker(std::function<Reply()> job, int waitMs);
 
-    /** One exchange on the calling thread: method on the URL's address (with its query), the
+/** One exchange on the calling thread: method on the URL's address (with its query), the
         header block, the URL's POST data as body for every method but GET, at most 5 redirects. */
-    WebRequest::Response exchange(const juce::URL& url, const juce::String& method, const juce::String& headers,
-                                  int timeoutMs);
+WebRequest::Response exchange(const juce::URL& url, const juce::String& method, const juce::String& headers,
+                              int timeoutMs);
 
-    /** The header block of a JSON PUT with the bearer token. */
-    juce::String putHeaders(const juce::String& token);
+/** The header block of a JSON PUT with the bearer token. */
+juce::String putHeaders(const juce::String& token);
 
-    /** The GET call. Clears the outputs, then: true for a 2xx answer (its body in response);
+/** The GET call. Clears the outputs, then: true for a 2xx answer (its body in response);
         otherwise false with error "Network connect failed" (status 0), "HTTP <status>: <body>",
         or empty with status 0 when the wait ran out. The body is never parsed. The token is read
         when the job starts. */
-    bool get(const juce::URL& url, Bearer bearer, juce::String& response, int& statusCode, juce::String& error,
-             int timeoutMs);
+bool get(const juce::URL& url, Bearer bearer, juce::String& response, int& statusCode, juce::String& error,
+         int timeoutMs);
 
-    /** The JSON PUT call; the body is the URL's POST data (juce::URL::withPOSTData). As get, and
+/** The JSON PUT call; the body is the URL's POST data (juce::URL::withPOSTData). As get, and
         with no token stored false, status 401 and "No auth token", without a request. */
-    bool put(const juce::URL& url, juce::String& response, int& statusCode, juce::String& error, int timeoutMs);
+bool put(const juce::URL& url, juce::String& response, int& statusCode, juce::String& error, int timeoutMs);
 
-    /** The wait a call makes for a job that takes requestedMs: requestedMs, unless a
+/** The wait a call makes for a job that takes requestedMs: requestedMs, unless a
         ScopedWaitLimit is alive. */
-    int waitLimitMs(int requestedMs);
+int waitLimitMs(int requestedMs);
 
-    /** For tests: while alive, every call of the line waits at most ms for its job (the
+/** For tests: while alive, every call of the line waits at most ms for its job (the
         connection time-out is unchanged). */
-    class ScopedWaitLimit
-    {
-    public:
-        explicit ScopedWaitLimit(int ms);
-        ~ScopedWaitLimit();
+class ScopedWaitLimit
+{
+public:
+    explicit ScopedWaitLimit(int ms);
+    ~ScopedWaitLimit();
 
-        ScopedWaitLimit(const ScopedWaitLimit&) = delete;
-        ScopedWaitLimit& operator=(const ScopedWaitLimit&) = delete;
+    ScopedWaitLimit(const ScopedWaitLimit&) = delete;
+    ScopedWaitLimit& operator=(const ScopedWaitLimit&) = delete;
 
-    private:
-        int previous;
-    };
+private:
+    int previous;
+};
 }

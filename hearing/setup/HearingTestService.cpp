@@ -6,8 +6,7 @@ namespace HearingTestService
 {
 bool performGet(const juce::URL& url, juce::String& response, int& statusCode, juce::String& error, int timeoutMs)
 {
-    return HearingTestRequest::get(url, HearingTestRequest::Bearer::whenStored, response, statusCode, error,
-                                   timeoutMs);
+    return HearingTestRequest::get(url, HearingTestRequest::Bearer::whenStored, response, statusCode, error, timeoutMs);
 }
 
 bool performPut(const juce::URL& url, juce::String& response, int& statusCode, juce::String& error, int timeoutMs)
@@ -17,8 +16,8 @@ bool performPut(const juce::URL& url, juce::String& response, int& statusCode, j
 
 bool getTestPreparation(int testId, juce::var& result, juce::String& error)
 {
-    const auto url = HearingTestRequest::apiUrl("api/v1/hearing-test/test/test-preparation/" + juce::String(testId)
-                                                + "/");
+    const auto url =
+        HearingTestRequest::apiUrl("api/v1/hearing-test/test/test-preparation/" + juce::String(testId) + "/");
     juce::String response;
     int statusCode = 0;
     if (!performGet(url, response, statusCode, error, HearingTestRequest::defaultTimeoutMs))

@@ -15,34 +15,34 @@
 
 namespace LocalTestFileCreation
 {
-    /** What the setup knows of the test when it creates the file. */
-    struct Fields
-    {
-        juce::String name;
-        juce::String email;
-        int age = 18;
-        juce::String gender;
-        juce::String device;
-        juce::String deviceSource;
-        int oneKhzDbVolume = 112;
-        juce::String userHeadphoneUuid;
-    };
+/** What the setup knows of the test when it creates the file. */
+struct Fields
+{
+    juce::String name;
+    juce::String email;
+    int age = 18;
+    juce::String gender;
+    juce::String device;
+    juce::String deviceSource;
+    int oneKhzDbVolume = 112;
+    juce::String userHeadphoneUuid;
+};
 
-    struct Created
-    {
-        juce::File file;     // the full path the file was (or was to be) written to
-        int id = 0;          // the local id in the file
-        bool written = false;
-    };
+struct Created
+{
+    juce::File file; // the full path the file was (or was to be) written to
+    int id = 0;      // the local id in the file
+    bool written = false;
+};
 
-    /** The local id of an instant (local time); -1440 when the instant has no local time. */
-    int localIdAt(juce::Time instant);
+/** The local id of an instant (local time); -1440 when the instant has no local time. */
+int localIdAt(juce::Time instant);
 
-    /** "anonymous-test-" + the local time as %Y%m%d-%H%M%S + ".json". */
-    juce::String fileNameAt(juce::Time instant);
+/** "anonymous-test-" + the local time as %Y%m%d-%H%M%S + ".json". */
+juce::String fileNameAt(juce::Time instant);
 
-    /** Any thread. Makes the tests folder when it is missing, then, under the local test files'
+/** Any thread. Makes the tests folder when it is missing, then, under the local test files'
         lock, chooses a free name and a free id and writes the file (atomically, the folder's usual
         text form). */
-    Created create(const Fields& fields, juce::Time instant);
+Created create(const Fields& fields, juce::Time instant);
 }

@@ -19,7 +19,8 @@ const juce::StringArray* findIosRow(const juce::Array<juce::StringArray>& rows, 
     for (int r = 1; r < rows.size(); ++r)
     {
         const auto& row = rows.getReference(r);
-        if (row.size() >= minCells && row[0].equalsIgnoreCase("IOS") && (name == nullptr || row[2].equalsIgnoreCase(*name)))
+        if (row.size() >= minCells && row[0].equalsIgnoreCase("IOS")
+            && (name == nullptr || row[2].equalsIgnoreCase(*name)))
             return &row;
     }
     return nullptr;
@@ -183,8 +184,8 @@ bool buildCommunityOutputs(const juce::Array<int>& testFrequencies, const juce::
         double level = 0.0;
         if (!lookupNearest(frequencies, values, frequency, level))
             return false;
-        outputs.add(record({{"frequency", frequency}, {"maximum_output", level + offset},
-                            {"maximum_gain", defaultGain}}));
+        outputs.add(
+            record({{"frequency", frequency}, {"maximum_output", level + offset}, {"maximum_gain", defaultGain}}));
     }
     return true;
 }
@@ -195,8 +196,8 @@ juce::Array<juce::var> buildAdjustmentFactors(const juce::Array<int>& testFreque
     juce::Array<juce::var> factors;
     if (rows.size() < 2 || testFrequencies.isEmpty())
         return factors;
-    const auto frequencies = rows.getReference(0).size() >= 3 ? headerFrequencies(rows.getReference(0), 2)
-                                                              : juce::Array<int>();
+    const auto frequencies =
+        rows.getReference(0).size() >= 3 ? headerFrequencies(rows.getReference(0), 2) : juce::Array<int>();
     const auto* row = findIosRow(rows, 3, nullptr);
     if (row == nullptr || row->size() - 2 < frequencies.size())
         return factors;

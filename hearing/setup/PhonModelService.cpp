@@ -27,8 +27,8 @@ bool isDigit(juce::juce_wchar c)
 std::map<int, double> levelsByFrequency()
 {
     std::map<int, double> levels;
-    const auto lines = splitLines(juce::String::fromUTF8(BinaryData::phon_model_data_csv,
-                                                         BinaryData::phon_model_data_csvSize));
+    const auto lines =
+        splitLines(juce::String::fromUTF8(BinaryData::phon_model_data_csv, BinaryData::phon_model_data_csvSize));
     if (lines.size() <= 1)
         return levels;
 

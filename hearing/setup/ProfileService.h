@@ -10,33 +10,32 @@
 
 namespace ProfileService
 {
-    /** PUT "api/v1/profile/" with {"full_name", "email", "age", "gender" (upper-cased)}, waiting
+/** PUT "api/v1/profile/" with {"full_name", "email", "age", "gender" (upper-cased)}, waiting
         at most 5000 ms; call from a background thread. True for any 2xx answer. Otherwise false
         with error "No authentication token available" (signed out: nothing sent), "Failed to
         connect to profile update endpoint", "Profile update failed with HTTP status: <status>" or,
         when no answer came in time, "Unknown profile update error". */
-    bool updateUserProfile(const juce::String& fullName, const juce::String& email, int age,
-                           const juce::String& gender, juce::String& error);
+bool updateUserProfile(const juce::String& fullName, const juce::String& email, int age, const juce::String& gender,
+                       juce::String& error);
 
-    /** The update's body text, members in the order above, in JUCE's multi-line layout. */
-    juce::String updateBody(const juce::String& fullName, const juce::String& email, int age,
-                            const juce::String& gender);
+/** The update's body text, members in the order above, in JUCE's multi-line layout. */
+juce::String updateBody(const juce::String& fullName, const juce::String& email, int age, const juce::String& gender);
 
-    /** Reads the profile through the account dispatcher (AuthTaskDispatcher::getProfile), whose
+/** Reads the profile through the account dispatcher (AuthTaskDispatcher::getProfile), whose
         callback arrives on the message thread, waiting up to 10 s; call from a background thread,
         never the message thread. The profile object, or void with error "No authentication token
         available", "Profile fetch failed or returned invalid data" or "Profile fetch timed out". */
-    juce::var fetchProfileFromServer(juce::String& error);
+juce::var fetchProfileFromServer(juce::String& error);
 
-    /** Fetches the profile on a thread of its own and, on the message thread, saves it into the
+/** Fetches the profile on a thread of its own and, on the message thread, saves it into the
         tree and calls onComplete(true); onComplete(false) there when the fetch failed (the tree
         keeps its old profile). A null tree calls onComplete(false) at once on this thread. The tree
         must outlive the posted call. onComplete may be empty. */
-    void fetchAndSaveProfileToVTS(juce::AudioProcessorValueTreeState* tree, std::function<void(bool)> onComplete);
+void fetchAndSaveProfileToVTS(juce::AudioProcessorValueTreeState* tree, std::function<void(bool)> onComplete);
 
-    /** Message thread. Stores the profile's JSON text as "Transient"."profile_json", creating the
+/** Message thread. Stores the profile's JSON text as "Transient"."profile_json", creating the
         child (as the root's last child) when missing; the child's other properties (the saved-test
         list, the scoped anonymous marker) stay. Nothing happens for a null tree or a profile that
         is not a JSON object. */
-    void saveProfileToVTS(juce::AudioProcessorValueTreeState* tree, const juce::var& profile);
+void saveProfileToVTS(juce::AudioProcessorValueTreeState* tree, const juce::var& profile);
 }

@@ -123,7 +123,8 @@ public:
                     {
                         pending.append(buffer, static_cast<size_t>(got));
                         size_t from = 0;
-                        for (size_t end; !stopped && (end = pending.find('\n', from)) != std::string::npos; from = end + 1)
+                        for (size_t end; !stopped && (end = pending.find('\n', from)) != std::string::npos;
+                             from = end + 1)
                             stopped = !onLine(pending.substr(from, end - from));
                         pending.erase(0, from);
                     }
@@ -311,8 +312,8 @@ bool SampleDownloadService::extractTarGz(const juce::File& archive, const juce::
     return extractTarGz(archive, destination, Limits(), nullptr);
 }
 
-bool SampleDownloadService::extractTarGz(const juce::File& archive, const juce::File& destination,
-                                         const Limits& limits, juce::String* why)
+bool SampleDownloadService::extractTarGz(const juce::File& archive, const juce::File& destination, const Limits& limits,
+                                         juce::String* why)
 {
     const auto refuse = [why](const juce::String& reason) {
         if (why != nullptr)
@@ -411,8 +412,9 @@ void SampleDownloadService::downloadAndExtract(const DownloadSpec& spec, const P
                 return false;
             }
             received += static_cast<juce::int64>(size);
-            report(announced > 0 ? static_cast<float>(static_cast<double>(received) * 0.5 / static_cast<double>(announced))
-                                 : 0.25f);
+            report(announced > 0
+                       ? static_cast<float>(static_cast<double>(received) * 0.5 / static_cast<double>(announced))
+                       : 0.25f);
             return true;
         },
         chunkBytes);
@@ -495,7 +497,9 @@ void SampleDownloadService::downloadAllCommonSamples(ProgressCallback onProgress
                 getDownloadSpec(rates[index]),
                 [&](float progress) {
                     if (onProgress)
-                        post([onProgress, overall = (progress + static_cast<float>(index)) * 0.5f] { onProgress(overall); });
+                        post([onProgress, overall = (progress + static_cast<float>(index)) * 0.5f] {
+                            onProgress(overall);
+                        });
                 },
                 [&](bool success, const juce::String& text) {
                     succeeded = success;

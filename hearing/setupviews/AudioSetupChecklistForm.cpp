@@ -17,7 +17,8 @@ struct Text
 };
 
 constexpr Text titleText{"audio_setup_checklist_title", "Audio setup checklist"};
-constexpr Text bodyText{"audio_setup_checklist_body", "Before sound check, quickly confirm these listening conditions."};
+constexpr Text bodyText{"audio_setup_checklist_body",
+                        "Before sound check, quickly confirm these listening conditions."};
 constexpr Text volumeText{"audio_setup_checklist_volume", "Volume is set to 100%"};
 constexpr Text listeningModeText{"audio_setup_checklist_listening_mode", "Noise cancellation / transparency is off"};
 constexpr Text noteText{"audio_setup_checklist_listening_mode_note",
@@ -46,7 +47,8 @@ void AudioSetupChecklistForm::TextLinkButtonLookAndFeel::drawButtonText(juce::Gr
 {
     g.setFont(getTextButtonFont(button, button.getHeight()));
     bool enabled = button.isEnabled();
-    for (auto* parent = button.getParentComponent(); parent != nullptr && enabled; parent = parent->getParentComponent())
+    for (auto* parent = button.getParentComponent(); parent != nullptr && enabled;
+         parent = parent->getParentComponent())
         enabled = parent->isEnabled();
     g.setColour(linkColour(button.findColour(juce::TextButton::textColourOffId), highlighted, down, enabled));
     g.drawFittedText(button.getButtonText(), button.getLocalBounds(), juce::Justification::centred, 1);
@@ -120,7 +122,7 @@ void AudioSetupChecklistForm::colourItem(juce::ToggleButton& item)
     const auto primary = primaryColour();
     item.setColour(juce::ToggleButton::textColourId, primary);
     item.setColour(juce::ToggleButton::tickColourId, TemplateConstantsV2::CorePalette::ACCENT_PINK);
-    item.setColour(juce::ToggleButton::tickDisabledColourId, primary.withAlpha((juce::uint8)0x59));
+    item.setColour(juce::ToggleButton::tickDisabledColourId, primary.withAlpha((juce::uint8) 0x59));
 }
 
 void AudioSetupChecklistForm::addChecklistItem(juce::ToggleButton& item, const juce::String& itemText)
@@ -133,11 +135,11 @@ void AudioSetupChecklistForm::addChecklistItem(juce::ToggleButton& item, const j
 juce::TextLayout AudioSetupChecklistForm::listeningModeNoteLayout(int width) const
 {
     juce::AttributedString note;
-    note.append(listeningModeNote, juce::Font(13.0f), primaryColour().withAlpha((juce::uint8)0xcc));
+    note.append(listeningModeNote, juce::Font(13.0f), primaryColour().withAlpha((juce::uint8) 0xcc));
     note.setWordWrap(juce::AttributedString::byWord);
     note.setJustification(juce::Justification::topLeft);
     juce::TextLayout layout;
-    layout.createLayout(note, (float)std::max(1, width), 10000000.0f);
+    layout.createLayout(note, (float) std::max(1, width), 10000000.0f);
     return layout;
 }
 
@@ -154,7 +156,7 @@ void AudioSetupChecklistForm::layoutScaffoldContent(juce::Rectangle<int>& area, 
     if (listeningModeNote.isNotEmpty())
     {
         const int layoutWidth = area.getWidth() < 69 ? 40 : area.getWidth() - 28;
-        const int height = (int)std::ceil(listeningModeNoteLayout(layoutWidth).getHeight());
+        const int height = (int) std::ceil(listeningModeNoteLayout(layoutWidth).getHeight());
         noteBounds = {area.getX() + 28, area.getY(), std::max(0, area.getWidth() - 28), height};
         area.removeFromTop(height);
         area.removeFromTop(8);
@@ -186,7 +188,7 @@ void AudioSetupChecklistForm::refreshThemeColours()
     TYSetupStepScaffold::refreshThemeColours();
     const auto primary = primaryColour();
     titleLabel.setTextColour(primary);
-    subtitleLabel.setTextColour(primary.withAlpha((juce::uint8)0xcc));
+    subtitleLabel.setTextColour(primary.withAlpha((juce::uint8) 0xcc));
 
     frequencyResponseButton.setColour(juce::TextButton::buttonColourId, juce::Colours::transparentBlack);
     frequencyResponseButton.setColour(juce::TextButton::buttonOnColourId, juce::Colours::transparentBlack);

@@ -6,9 +6,9 @@
 
 namespace ComponentAvailability
 {
-    inline void set(juce::Component& component, bool available, float disabledAlpha)
-    {
-        component.setEnabled(available);
-        component.setAlpha(available ? 1.0f : disabledAlpha);
-    }
+inline void set(juce::Component& component, bool available, float disabledAlpha)
+{
+    component.setEnabled(available);
+    component.setAlpha(available ? 1.0f : disabledAlpha);
+}
 }

@@ -58,16 +58,17 @@ void CustomSelectionDialog::paint(juce::Graphics& g)
     DialogFrame::paintRoundedSurface(g, getWidth(), getHeight());
     const bool narrow = isNarrow();
     const int margin = narrow ? 14 : 20;
-    DialogFrame::paintTitle(g, title, narrow ? 18.0f : 24.0f, {margin, margin, std::max(getWidth() - 2 * margin, 0), 40});
+    DialogFrame::paintTitle(g, title, narrow ? 18.0f : 24.0f,
+                            {margin, margin, std::max(getWidth() - 2 * margin, 0), 40});
 
     const auto text = DialogContrast::getContrastTextColour(TemplateConstantsV2::DialogOverlay::BACKGROUND);
 
-    g.setColour(text.withAlpha((juce::uint8)0xCC));
+    g.setColour(text.withAlpha((juce::uint8) 0xCC));
     const juce::Font messageFont(narrow ? 13.0f : 16.0f);
     const int x = narrow ? 18 : 30;
     const int baseline = narrow ? 50 : 68;
     juce::GlyphArrangement glyphs;
-    glyphs.addJustifiedText(messageFont, message, (float)x, (float)baseline, (float)std::max(getWidth() - 2 * x, 0),
+    glyphs.addJustifiedText(messageFont, message, (float) x, (float) baseline, (float) std::max(getWidth() - 2 * x, 0),
                             juce::Justification::left);
     glyphs.draw(g);
 }

@@ -17,8 +17,7 @@ using UserHeadphoneService::Cache;
 // weak reference is made here, on the message thread, and read again only there: the load's
 // thread merely carries it.
 template <typename Result>
-std::shared_future<void> launch(juce::Component* view, void (*load)(Result&),
-                                std::function<void(const Result&)> apply)
+std::shared_future<void> launch(juce::Component* view, void (*load)(Result&), std::function<void(const Result&)> apply)
 {
     auto posted = std::make_shared<std::promise<void>>();
     auto finished = posted->get_future().share();
@@ -86,8 +85,8 @@ void DeviceCataloguePreload::loadOnline(AutoEqPreloadResult& result)
     {
         for (const auto& element : *elements)
             if (const auto* object = element.getDynamicObject())
-                result.headphones.add({object->getProperty("manufacturer").toString(),
-                                       object->getProperty("model").toString()});
+                result.headphones.add(
+                    {object->getProperty("manufacturer").toString(), object->getProperty("model").toString()});
         result.headphonesLoaded = true;
     }
 

@@ -29,14 +29,14 @@ struct CalibratedHeadphone
 /** What the online load hands to the setup view. A list whose flag is false is empty. */
 struct AutoEqPreloadResult
 {
-    juce::Component::SafePointer<juce::Component> view; // nothing is applied once it is gone
-    bool manufacturersLoaded = false;  // the manufacturers request answered a JSON array
-    bool devicesLoaded = false;        // the community devices request answered a JSON array
-    bool headphonesLoaded = false;     // the calibrated headphones request answered a JSON array
-    bool userHeadphonesLoaded = false; // the own-headphone list was fetched and answered an array
-    juce::StringArray manufacturers;                       // in the service's order
-    juce::Array<AutoEqService::DeviceIndexEntry> devices;  // in the service's order
-    juce::Array<CalibratedHeadphone> headphones;           // in the service's order
+    juce::Component::SafePointer<juce::Component> view;      // nothing is applied once it is gone
+    bool manufacturersLoaded = false;                        // the manufacturers request answered a JSON array
+    bool devicesLoaded = false;                              // the community devices request answered a JSON array
+    bool headphonesLoaded = false;                           // the calibrated headphones request answered a JSON array
+    bool userHeadphonesLoaded = false;                       // the own-headphone list was fetched and answered an array
+    juce::StringArray manufacturers;                         // in the service's order
+    juce::Array<AutoEqService::DeviceIndexEntry> devices;    // in the service's order
+    juce::Array<CalibratedHeadphone> headphones;             // in the service's order
     juce::Array<UserHeadphoneService::Entry> userHeadphones; // those with a uuid
 };
 

@@ -9,7 +9,8 @@
 
 namespace
 {
-void appendPoints(const juce::var& elements, const juce::Identifier& levelKey, std::vector<std::pair<float, float>>& out)
+void appendPoints(const juce::var& elements, const juce::Identifier& levelKey,
+                  std::vector<std::pair<float, float>>& out)
 {
     const auto* array = elements.getArray();
     if (array == nullptr)
@@ -48,8 +49,7 @@ void FrequencyResponseCard::updateFromFrequencyData(juce::AudioProcessorValueTre
     appendPoints(tree->state.getProperty("maximum_outputs_original"), "maximum_output", points);
     if (points.empty())
         appendPoints(tree->state.getProperty("frequencies_decibels"), "starting_db_value", points);
-    std::stable_sort(points.begin(), points.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(points.begin(), points.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     repaint();
 }
 
@@ -79,31 +79,31 @@ void FrequencyResponseCard::paint(juce::Graphics& g)
     static const int frequencies[] = {125, 250, 500, 1000, 2000, 4000, 8000, 16000, 20000};
     for (const int f : frequencies)
     {
-        const int x = (int)xForFrequency((float)f, (float)w);
+        const int x = (int) xForFrequency((float) f, (float) w);
         if (h > 60)
         {
-            g.setColour(primary.withAlpha((juce::uint8)41));
+            g.setColour(primary.withAlpha((juce::uint8) 41));
             g.fillRect(x, 30, 1, h - 60);
         }
-        g.setColour(primary.withAlpha((juce::uint8)204));
+        g.setColour(primary.withAlpha((juce::uint8) 204));
         g.drawText(f < 1000 ? juce::String(f) : juce::String(f / 1000) + "k", x - 15, h - 25, 30, 20,
                    juce::Justification::centred, true);
     }
     for (int level = 50; level <= 130; level += 10)
     {
-        const int y = (int)yForLevel((float)level, (float)h);
+        const int y = (int) yForLevel((float) level, (float) h);
         if (w > 60)
         {
-            g.setColour(primary.withAlpha((juce::uint8)41));
+            g.setColour(primary.withAlpha((juce::uint8) 41));
             g.fillRect(50, y, w - 60, 1);
         }
-        g.setColour(primary.withAlpha((juce::uint8)204));
+        g.setColour(primary.withAlpha((juce::uint8) 204));
         g.drawText(juce::String(level), 5, y - 10, 40, 20, juce::Justification::centredRight, true);
     }
 
     if (points.empty())
     {
-        g.setColour(primary.withAlpha((juce::uint8)166));
+        g.setColour(primary.withAlpha((juce::uint8) 166));
         g.setFont(juce::Font(13.0f));
         g.drawText(LocaleManager::getInstance().getString("freq_response_placeholder"), 8, 8, std::max(0, w - 16),
                    std::max(0, h - 16), juce::Justification::centred, true);
@@ -111,19 +111,19 @@ void FrequencyResponseCard::paint(juce::Graphics& g)
     }
 
     juce::Path curve;
-    curve.startNewSubPath(xForFrequency(points.front().first, (float)w), yForLevel(points.front().second, (float)h));
+    curve.startNewSubPath(xForFrequency(points.front().first, (float) w), yForLevel(points.front().second, (float) h));
     for (size_t i = 1; i < points.size(); ++i)
-        curve.lineTo(xForFrequency(points[i].first, (float)w), yForLevel(points[i].second, (float)h));
+        curve.lineTo(xForFrequency(points[i].first, (float) w), yForLevel(points[i].second, (float) h));
     const auto colour = TemplateConstantsV2::CorePalette::EAR_LEFT;
-    g.setColour(colour.withAlpha((juce::uint8)230));
+    g.setColour(colour.withAlpha((juce::uint8) 230));
     g.strokePath(curve, juce::PathStrokeType(1.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
 
     auto area = curve;
-    area.lineTo((float)w - 10.0f, (float)h - 30.0f);
-    area.lineTo(50.0f, (float)h - 30.0f);
+    area.lineTo((float) w - 10.0f, (float) h - 30.0f);
+    area.lineTo(50.0f, (float) h - 30.0f);
     area.closeSubPath();
-    g.setGradientFill(juce::ColourGradient(colour.withAlpha((juce::uint8)89), 50.0f, 30.0f,
-                                           colour.withAlpha((juce::uint8)26), 50.0f, (float)h - 30.0f, false));
+    g.setGradientFill(juce::ColourGradient(colour.withAlpha((juce::uint8) 89), 50.0f, 30.0f,
+                                           colour.withAlpha((juce::uint8) 26), 50.0f, (float) h - 30.0f, false));
     g.fillPath(area);
 }
 

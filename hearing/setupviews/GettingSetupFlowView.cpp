@@ -126,7 +126,7 @@ LabelComponent* GettingSetupFlowView::addSectionHeader(const char* key)
 }
 
 SlideCard* GettingSetupFlowView::addTitledSlide(const char* titleKey, std::unique_ptr<juce::Component> content,
-                                               const char* bodyKey)
+                                                const char* bodyKey)
 {
     auto card = std::make_unique<SlideCard>();
     card->setTitle(localised(titleKey));
@@ -281,18 +281,18 @@ void GettingSetupFlowView::localeChanged()
 void GettingSetupFlowView::relabel()
 {
     const std::pair<LabelComponent*, const char*> sections[] = {{section1TitleLabel, "setup_section1_title"},
-                                                                 {section2TitleLabel, "setup_section2_title"},
-                                                                 {section3TitleLabel, "setup_section3_title"},
-                                                                 {section5TitleLabel, "setup_section5_title"}};
+                                                                {section2TitleLabel, "setup_section2_title"},
+                                                                {section3TitleLabel, "setup_section3_title"},
+                                                                {section5TitleLabel, "setup_section5_title"}};
     for (const auto& [label, key] : sections)
         if (label != nullptr)
             label->setText(localised(key));
     const std::pair<SlideCard*, const char*> titles[] = {{detailsCard, "setup_card_your_details"},
-                                                          {bluetoothVolumeCard, "setup_card_volume_bluetooth"},
-                                                          {otherVolumeCard, "setup_card_volume_other"},
-                                                          {selectDeviceCard, "setup_card_select_device"},
-                                                          {frequencyResponseSlideCard, "setup_card_frequency_response"},
-                                                          {submitCard, "setup_card_submit_test"}};
+                                                         {bluetoothVolumeCard, "setup_card_volume_bluetooth"},
+                                                         {otherVolumeCard, "setup_card_volume_other"},
+                                                         {selectDeviceCard, "setup_card_select_device"},
+                                                         {frequencyResponseSlideCard, "setup_card_frequency_response"},
+                                                         {submitCard, "setup_card_submit_test"}};
     for (const auto& [card, key] : titles)
         if (card != nullptr)
             card->setTitle(localised(key));
@@ -432,7 +432,7 @@ void GettingSetupFlowView::maybeShowRecentBanner()
         if (entry.lastUsedAt.isNotEmpty() || entry.createdAt.isEmpty() || dismissed.contains(entry.uuid))
             continue;
         const auto created = juce::Time::fromISO8601(entry.createdAt).toMilliseconds();
-        if (created < 1 || (double)(now - created) / 1000.0 / 3600.0 > 24.0)
+        if (created < 1 || (double) (now - created) / 1000.0 / 3600.0 > 24.0)
             continue;
         if (best == nullptr || created > bestCreated)
         {
@@ -461,7 +461,7 @@ void GettingSetupFlowView::resolvePendingUserHeadphone()
         selectedDeviceEntry = entry.toDeviceIndexEntry();
         selectedDeviceName = entry.fullName;
         selectedDeviceSource = "My headphones";
-        referenceLevel = entry.defaultOneKhzDbVolume > 0.0f ? (int)std::nearbyint(entry.defaultOneKhzDbVolume) : 112;
+        referenceLevel = entry.defaultOneKhzDbVolume > 0.0f ? (int) std::nearbyint(entry.defaultOneKhzDbVolume) : 112;
         guidedSelectionApplied = true;
         updateCurrentSummary();
         return;
@@ -551,7 +551,9 @@ void GettingSetupFlowView::updateCurrentSummary()
 
     const auto nl = localised("setup_summary_newline");
     const auto profile = activeProfileForm != nullptr ? activeProfileForm->getValues() : ProfileForm::Values();
-    const auto orElse = [](const juce::String& value, const char* key) { return value.isNotEmpty() ? value : localised(key); };
+    const auto orElse = [](const juce::String& value, const char* key) {
+        return value.isNotEmpty() ? value : localised(key);
+    };
 
     juce::String summary;
     summary << localised("setup_summary_current") << nl << nl;
@@ -561,14 +563,16 @@ void GettingSetupFlowView::updateCurrentSummary()
     summary << localised("setup_summary_field_gender") << orElse(profile.gender, "setup_status_not_specified") << nl;
     summary << localised("setup_summary_field_device") << orElse(selectedDeviceName, "setup_status_not_selected") << nl;
     if (selectedDeviceSource == "Community database" || selectedDeviceSource == "My headphones")
-        summary << localised("setup_summary_field_volume") << referenceLevel << localised("setup_summary_db_unit") << nl;
+        summary << localised("setup_summary_field_volume") << referenceLevel << localised("setup_summary_db_unit")
+                << nl;
     summary << nl << localised("setup_summary_field_status");
     if (!testCreated)
         summary << localised("setup_status_create_test");
     else if (deviceSubmitted)
         summary << localised("setup_status_ready");
     else
-        summary << localised(selectedDeviceName.isNotEmpty() ? "setup_status_submit_device" : "setup_status_select_device");
+        summary << localised(selectedDeviceName.isNotEmpty() ? "setup_status_submit_device"
+                                                             : "setup_status_select_device");
 
     updateSummaryCallback(summary);
 }
@@ -578,7 +582,9 @@ void GettingSetupFlowView::updateFinalSummary()
     if (!updateSummaryCallback || !selectionsLocked)
         return;
     const auto nl = localised("setup_summary_newline");
-    const auto orElse = [](const juce::String& value, const char* key) { return value.isNotEmpty() ? value : localised(key); };
+    const auto orElse = [](const juce::String& value, const char* key) {
+        return value.isNotEmpty() ? value : localised(key);
+    };
 
     juce::String summary;
     summary << localised("setup_summary_confirmation") << nl << nl;
@@ -586,10 +592,11 @@ void GettingSetupFlowView::updateFinalSummary()
     summary << localised("setup_summary_field_email") << orElse(confirmedEmail, "setup_status_not_provided") << nl;
     summary << localised("setup_summary_field_age") << confirmedAge << nl;
     summary << localised("setup_summary_field_gender") << orElse(confirmedGender, "setup_status_not_specified") << nl;
-    summary << localised("setup_summary_field_device") << orElse(confirmedDeviceText, "setup_status_not_selected") << nl;
+    summary << localised("setup_summary_field_device") << orElse(confirmedDeviceText, "setup_status_not_selected")
+            << nl;
     if (selectedDeviceSource == "Community database" || selectedDeviceSource == "My headphones")
-        summary << localised("setup_summary_field_volume") << confirmedReferenceLevel << localised("setup_summary_db_unit")
-                << nl;
+        summary << localised("setup_summary_field_volume") << confirmedReferenceLevel
+                << localised("setup_summary_db_unit") << nl;
     summary << localised("setup_summary_field_status") << localised("setup_status_submitted_locked");
     updateSummaryCallback(summary);
 }

@@ -178,9 +178,9 @@ int GettingSetupFlowView::callCreateHearingTestEndpoint(const juce::String& full
     const auto reply = HearingTestRequest::runOnWorker(
         [url] {
             HearingTestRequest::Reply result;
-            const auto answer = HearingTestRequest::exchange(url, "POST",
-                                                             HearingTestRequest::putHeaders(TempSession::getToken()),
-                                                             HearingTestRequest::defaultTimeoutMs);
+            const auto answer =
+                HearingTestRequest::exchange(url, "POST", HearingTestRequest::putHeaders(TempSession::getToken()),
+                                             HearingTestRequest::defaultTimeoutMs);
             result.status = answer.status;
             result.success = answer.connected && answer.status >= 200 && answer.status <= 299;
             if (result.success)

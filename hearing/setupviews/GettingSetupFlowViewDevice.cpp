@@ -71,11 +71,14 @@ bool submitToService(int testId, const juce::String& name, const juce::String& s
     {
         if (!HearingTestService::updateHearingTestUnapproved(testId, error))
             return false;
-        const auto body = source == communityDatabase
-                              ? object({{"deviceId", entry.id}, {"oneKhzDbVolume", referenceLevel},
-                                        {"apoDevice", true}, {"unapprovedHeadphoneData", name}})
-                              : object({{"userHeadphoneUuid", entry.uuid}, {"oneKhzDbVolume", referenceLevel},
-                                        {"apoDevice", true}, {"unapprovedHeadphoneData", name}});
+        const auto body = source == communityDatabase ? object({{"deviceId", entry.id},
+                                                                {"oneKhzDbVolume", referenceLevel},
+                                                                {"apoDevice", true},
+                                                                {"unapprovedHeadphoneData", name}})
+                                                      : object({{"userHeadphoneUuid", entry.uuid},
+                                                                {"oneKhzDbVolume", referenceLevel},
+                                                                {"apoDevice", true},
+                                                                {"unapprovedHeadphoneData", name}});
         return HearingTestService::putJson("api/v1/hearing-test/test/auto-eq-data/" + id + "/", body, error);
     }
     if (isCalibratedSource(source))
@@ -280,9 +283,9 @@ void GettingSetupFlowView::resetDeviceSelectionForRetry()
     if (parameters != nullptr)
     {
         auto copy = parameters->copyState();
-        for (const char* property : {"maximum_outputs_original", "frequencies_decibels", "adjustment_factors",
-                                     "device_original_freq_response", "selectedDeviceName", "selectedDeviceSource",
-                                     "device_name"})
+        for (const char* property :
+             {"maximum_outputs_original", "frequencies_decibels", "adjustment_factors", "device_original_freq_response",
+              "selectedDeviceName", "selectedDeviceSource", "device_name"})
             copy.removeProperty(property, nullptr);
         parameters->replaceState(copy);
         const TestParameterAccess access(*parameters);

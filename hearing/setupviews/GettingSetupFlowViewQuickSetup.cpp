@@ -69,7 +69,7 @@ juce::Rectangle<int> GettingSetupFlowView::FrequencyResponseOverlay::panelBounds
 
 void GettingSetupFlowView::FrequencyResponseOverlay::paint(juce::Graphics& g)
 {
-    g.fillAll(juce::Colours::black.withAlpha((juce::uint8)140));
+    g.fillAll(juce::Colours::black.withAlpha((juce::uint8) 140));
     const auto panel = panelBounds(getWidth(), getHeight()).toFloat();
     g.setColour(TemplateConstantsV2::DialogOverlay::BACKGROUND);
     g.fillRoundedRectangle(panel, 12.0f);
@@ -126,7 +126,7 @@ void GettingSetupFlowView::initialiseQuickSetupFlow()
     }
     form.quickStatusLabel.setVisible(true);
     form.quickStatusLabel.setText(localised("profile_form_device_match_status"));
-    form.quickStatusLabel.setTextColour(form.primaryColour().withAlpha((juce::uint8)204));
+    form.quickStatusLabel.setTextColour(form.primaryColour().withAlpha((juce::uint8) 204));
     form.resized();
     form.repaint();
     fillOwnHeadphones(form);
@@ -225,7 +225,7 @@ void GettingSetupFlowView::layoutQuickSetupFlow(juce::Rectangle<int> bounds)
         if (panel == nullptr || !panel->isVisible())
             continue;
         const auto property = panel->getProperties()["preferredHeight"];
-        const int preferred = property.isVoid() ? fallback : (int)property;
+        const int preferred = property.isVoid() ? fallback : (int) property;
         const int w = std::min(area.getWidth(), 760);
         const int h = std::min(area.getHeight(), preferred);
         panel->setBounds(area.getX() + (area.getWidth() - w) / 2, area.getY() + (area.getHeight() - h) / 2, w, h);
@@ -252,9 +252,9 @@ void GettingSetupFlowView::leaveQuickProfileForm()
     if (candidateApplies)
     {
         selectedDeviceEntry = pendingDeviceMatch;
-        selectedDeviceName = pendingDeviceMatch.fullName.isNotEmpty() ? pendingDeviceMatch.fullName
-                                                                      : juce::String("UNKNOWN UNKNOWN");
-        selectedDeviceSource = pendingDeviceMatch.isCalibrated         ? "Calibrated headphones"
+        selectedDeviceName =
+            pendingDeviceMatch.fullName.isNotEmpty() ? pendingDeviceMatch.fullName : juce::String("UNKNOWN UNKNOWN");
+        selectedDeviceSource = pendingDeviceMatch.isCalibrated        ? "Calibrated headphones"
                                : pendingDeviceMatch.uuid.isNotEmpty() ? "My headphones"
                                                                       : "Community database";
     }

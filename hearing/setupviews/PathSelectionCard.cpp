@@ -25,8 +25,8 @@ std::unique_ptr<HorizontalButton> makeButton(const char* key)
     return button;
 }
 
-const juce::String checkMark = juce::String::charToString((juce::juce_wchar)0x2713) + " ";
-const juce::String ballotMark = juce::String::charToString((juce::juce_wchar)0x2717) + " ";
+const juce::String checkMark = juce::String::charToString((juce::juce_wchar) 0x2713) + " ";
+const juce::String ballotMark = juce::String::charToString((juce::juce_wchar) 0x2717) + " ";
 
 void styleLabel(LabelComponent& label, const char* key, float size, bool bold)
 {
@@ -44,8 +44,7 @@ juce::Rectangle<int> take(juce::Rectangle<int>& area, int n)
 } // namespace
 
 PathSelectionCard::PathSelectionCard()
-    : calibratedButton(makeButton("path_calibrated_button")),
-      expressButton(makeButton("path_express_button")),
+    : calibratedButton(makeButton("path_calibrated_button")), expressButton(makeButton("path_express_button")),
       expressStartButton(makeButton("path_express_start"))
 {
     cornerRadius = 12.0f;
@@ -255,7 +254,7 @@ void PathSelectionCard::resized()
     }
     else
     {
-        const int lines = (int)(calibratedPros.size() + calibratedCons.size());
+        const int lines = (int) (calibratedPros.size() + calibratedCons.size());
         const int wanted = 22 * lines + (calibratedButton->isVisible() ? 104 : 52);
         calibratedColumn = take(area, wanted);
         expressColumn = area;
@@ -279,7 +278,7 @@ void PathSelectionCard::refreshThemeColours()
     const auto primary = TemplateConstantsV2::Text::PRIMARY; // compact or not, the theme's text
     for (auto* label : {&titleLabel, &subtitleLabel, &calibratedTitleLabel, &expressTitleLabel})
         label->setTextColour(primary);
-    expressStatusLabel.setTextColour(primary.withAlpha((juce::uint8)204));
+    expressStatusLabel.setTextColour(primary.withAlpha((juce::uint8) 204));
     for (auto* lines : {&calibratedPros, &expressPros})
         for (auto& line : *lines)
             line->setTextColour(TemplateConstantsV2::Status::SUCCESS);
@@ -295,7 +294,8 @@ void PathSelectionCard::refreshThemeColours()
 
 void PathSelectionCard::localeChanged()
 {
-    LocaleRefresh::postOnce(*this, &PathSelectionCard::localeRefreshPending, [](PathSelectionCard& view) { view.relabel(); });
+    LocaleRefresh::postOnce(*this, &PathSelectionCard::localeRefreshPending,
+                            [](PathSelectionCard& view) { view.relabel(); });
 }
 
 void PathSelectionCard::relabel()
@@ -325,8 +325,8 @@ void PathSelectionCard::relabel()
         if (lines.size() < 2)
             return;
         for (int i = 0; i < 2; ++i)
-            if (lines[(size_t)i]->getParentComponent() != nullptr)
-                lines[(size_t)i]->setText(mark + localised(juce::String(prefix) + juce::String(i + 1)));
+            if (lines[(size_t) i]->getParentComponent() != nullptr)
+                lines[(size_t) i]->setText(mark + localised(juce::String(prefix) + juce::String(i + 1)));
     };
     relabelLines(calibratedPros, "path_calibrated_pro", checkMark);
     relabelLines(calibratedCons, "path_calibrated_con", ballotMark);

@@ -91,7 +91,7 @@ void ProfileForm::TextLinkButtonLookAndFeel::drawButtonBackground(juce::Graphics
 
 juce::Font ProfileForm::TextLinkButtonLookAndFeel::getTextButtonFont(juce::TextButton&, int buttonHeight)
 {
-    juce::Font font(juce::jlimit(13.0f, 15.0f, (float)buttonHeight * 0.58f));
+    juce::Font font(juce::jlimit(13.0f, 15.0f, (float) buttonHeight * 0.58f));
     font.setUnderline(true);
     return font;
 }
@@ -101,15 +101,15 @@ juce::Colour ProfileForm::TextLinkButtonLookAndFeel::linkColour(juce::Colour bas
 {
     auto colour = base;
     if (down)
-        colour = base.withAlpha((juce::uint8)0xBF);
+        colour = base.withAlpha((juce::uint8) 0xBF);
     else if (highlighted)
     {
-        const auto brighten = [](juce::uint8 c) { return (juce::uint8)(255 - (int)((255 - c) / 1.12)); };
-        colour = juce::Colour(brighten(base.getRed()), brighten(base.getGreen()), brighten(base.getBlue()),
-                              base.getAlpha());
+        const auto brighten = [](juce::uint8 c) { return (juce::uint8)(255 - (int) ((255 - c) / 1.12)); };
+        colour =
+            juce::Colour(brighten(base.getRed()), brighten(base.getGreen()), brighten(base.getBlue()), base.getAlpha());
     }
     if (!enabled)
-        colour = colour.withAlpha((juce::uint8)0x73);
+        colour = colour.withAlpha((juce::uint8) 0x73);
     return colour;
 }
 
@@ -117,8 +117,8 @@ void ProfileForm::TextLinkButtonLookAndFeel::drawButtonText(juce::Graphics& g, j
                                                             bool highlighted, bool down)
 {
     g.setFont(getTextButtonFont(button, button.getHeight()));
-    g.setColour(linkColour(button.findColour(juce::TextButton::textColourOffId), highlighted, down,
-                           button.isEnabled()));
+    g.setColour(
+        linkColour(button.findColour(juce::TextButton::textColourOffId), highlighted, down, button.isEnabled()));
     g.drawFittedText(button.getButtonText(), 0, 0, button.getWidth(), button.getHeight(),
                      juce::Justification::centredLeft, 1);
 }
@@ -148,10 +148,12 @@ ProfileForm::ProfileForm(juce::AudioProcessorValueTreeState* tree) : parameters(
     content.addChildComponent(matchTitleLabel);
     content.addChildComponent(matchHelpLabel);
 
-    const std::pair<juce::Label*, const char*> captions[] = {
-        {&nameLabel, "profile_form_label_name"},         {&emailLabel, "profile_form_label_email"},
-        {&ageLabel, "profile_form_label_age"},           {&genderLabel, "profile_form_label_gender"},
-        {&headphoneLabel, "profile_form_label_headphone"}, {&interfaceLabel, "profile_form_label_interface"}};
+    const std::pair<juce::Label*, const char*> captions[] = {{&nameLabel, "profile_form_label_name"},
+                                                             {&emailLabel, "profile_form_label_email"},
+                                                             {&ageLabel, "profile_form_label_age"},
+                                                             {&genderLabel, "profile_form_label_gender"},
+                                                             {&headphoneLabel, "profile_form_label_headphone"},
+                                                             {&interfaceLabel, "profile_form_label_interface"}};
     for (const auto& [label, key] : captions)
     {
         label->setText(localised(key), juce::dontSendNotification);
@@ -161,7 +163,9 @@ ProfileForm::ProfileForm(juce::AudioProcessorValueTreeState* tree) : parameters(
 
     addOwnMeasurementLink.setButtonText(localised("unified_add_own_measurement"));
     addOwnMeasurementLink.setFont(juce::Font(12.5f, juce::Font::bold), false, juce::Justification::centredLeft);
-    addOwnMeasurementLink.onClick = [] { ExternalOpener::getDefault().openUrl(AppConstants::headphoneResponsePageUrl()); };
+    addOwnMeasurementLink.onClick = [] {
+        ExternalOpener::getDefault().openUrl(AppConstants::headphoneResponsePageUrl());
+    };
     content.addAndMakeVisible(addOwnMeasurementLink);
 
     for (auto* editor : {&nameEditor, &emailEditor, &ageEditor, &headphoneEditor, &interfaceEditor})
@@ -247,7 +251,7 @@ ProfileForm::ProfileForm(juce::AudioProcessorValueTreeState* tree) : parameters(
     };
     content.addChildComponent(notListedButton);
 
-    resetSelectionButton = std::make_unique<IconButtonComponent>(refreshIconSvg, (int)std::strlen(refreshIconSvg));
+    resetSelectionButton = std::make_unique<IconButtonComponent>(refreshIconSvg, (int) std::strlen(refreshIconSvg));
     resetSelectionButton->setTooltip("Reset device selection");
     resetSelectionButton->setRadioGroupId(1);
     resetSelectionButton->onClick = [safe] {
@@ -289,8 +293,8 @@ ProfileForm::ProfileForm(juce::AudioProcessorValueTreeState* tree) : parameters(
     restoringState = false;
 
     if (anonymousMode)
-        for (juce::Component* c : {(juce::Component*)&nameLabel, (juce::Component*)&nameEditor,
-                                   (juce::Component*)&emailLabel, (juce::Component*)&emailEditor})
+        for (juce::Component* c : {(juce::Component*) &nameLabel, (juce::Component*) &nameEditor,
+                                   (juce::Component*) &emailLabel, (juce::Component*) &emailEditor})
             c->setVisible(false);
 
     setHardwiredExpanded(hardwiredExpanded); // shows its controls, the height and the layout
@@ -337,7 +341,7 @@ void ProfileForm::restoreFromState()
             const auto fullName = profile.getProperty("full_name", {}).toString();
             const auto email = profile.getProperty("email", {}).toString();
             const auto gender = profile.getProperty("gender", {}).toString();
-            const int age = profile.hasProperty("age") ? (int)profile["age"] : 18;
+            const int age = profile.hasProperty("age") ? (int) profile["age"] : 18;
             if (fullName.isNotEmpty())
                 nameEditor.setText(fullName, juce::dontSendNotification);
             if (email.isNotEmpty())
@@ -363,7 +367,7 @@ void ProfileForm::restoreFromState()
     if (state.hasProperty("setup_interface_or_amp"))
         interfaceEditor.setText(state["setup_interface_or_amp"].toString(), juce::dontSendNotification);
     if (state.hasProperty("setup_one_khz_db_volume"))
-        referenceLevelDb = juce::jlimit(80, 120, (int)state["setup_one_khz_db_volume"]);
+        referenceLevelDb = juce::jlimit(80, 120, (int) state["setup_one_khz_db_volume"]);
     hardwiredExpanded = interfaceEditor.getText().trim().isNotEmpty() || referenceLevelDb != 112;
     updateCalibrationAdjustButtonText();
 }
@@ -469,16 +473,16 @@ void ProfileForm::showQuickStatus(const juce::String& text)
 {
     quickStatusLabel.setVisible(true);
     quickStatusLabel.setText(text);
-    quickStatusLabel.setTextColour(primaryColour().withAlpha((juce::uint8)204));
+    quickStatusLabel.setTextColour(primaryColour().withAlpha((juce::uint8) 204));
 }
 
 void ProfileForm::setHardwiredExpanded(bool expanded)
 {
     hardwiredExpanded = expanded;
     hardwiredOptionsButton.setVisible(!expanded);
-    for (juce::Component* c : {(juce::Component*)&interfaceLabel, (juce::Component*)&interfaceEditor,
-                               (juce::Component*)&hardwiredNoticeLabel, (juce::Component*)&adjustReferenceLevelButton,
-                               (juce::Component*)&hideHardwiredOptionsButton})
+    for (juce::Component* c : {(juce::Component*) &interfaceLabel, (juce::Component*) &interfaceEditor,
+                               (juce::Component*) &hardwiredNoticeLabel, (juce::Component*) &adjustReferenceLevelButton,
+                               (juce::Component*) &hideHardwiredOptionsButton})
         c->setVisible(expanded);
     updatePreferredHeight();
     resized();
@@ -497,7 +501,7 @@ void ProfileForm::chooseMyHeadphone(int itemIndex)
     headphoneEditor.setText(entry.fullName, juce::dontSendNotification);
     if (entry.defaultOneKhzDbVolume > 0.0f)
     {
-        referenceLevelDb = juce::jlimit(80, 120, (int)std::nearbyint(entry.defaultOneKhzDbVolume));
+        referenceLevelDb = juce::jlimit(80, 120, (int) std::nearbyint(entry.defaultOneKhzDbVolume));
         updateCalibrationAdjustButtonText();
     }
     if (onDeviceMatchChosen)
@@ -516,7 +520,8 @@ void ProfileForm::showCalibrationLevelDialog()
         options.add(juce::String(level) + " dB");
     calibrationLevelDialog = std::make_unique<CustomSelectionDialog>(
         localised("profile_form_reference_level_title"), localised("profile_form_reference_level_message"), options,
-        juce::jlimit(0, 40, referenceLevelDb - 80), localised("audio_settings_apply_button"), localised("common_cancel"));
+        juce::jlimit(0, 40, referenceLevelDb - 80), localised("audio_settings_apply_button"),
+        localised("common_cancel"));
 
     juce::Component::SafePointer<ProfileForm> safe(this);
     calibrationLevelDialog->onSelectionResult = [safe](int index) {
@@ -542,8 +547,9 @@ void ProfileForm::showCalibrationLevelDialog()
 
 void ProfileForm::updateCalibrationAdjustButtonText()
 {
-    setButtonTextIfChanged(adjustReferenceLevelButton, localised("profile_form_adjust_reference_level_value")
-                                                           .replace("{db}", juce::String(referenceLevelDb)));
+    setButtonTextIfChanged(
+        adjustReferenceLevelButton,
+        localised("profile_form_adjust_reference_level_value").replace("{db}", juce::String(referenceLevelDb)));
 }
 
 void ProfileForm::updateDeviceMatchButtonVisualStates()
@@ -563,7 +569,8 @@ void ProfileForm::updateDeviceMatchButtonVisualStates()
     repaint();
 }
 
-void ProfileForm::showDeviceMatchCandidates(const juce::String& query, const juce::Array<DeviceMatchCandidate>& candidates)
+void ProfileForm::showDeviceMatchCandidates(const juce::String& query,
+                                            const juce::Array<DeviceMatchCandidate>& candidates)
 {
     matchQuery = query.trim();
     matchCandidates.clearQuick();
@@ -579,9 +586,9 @@ void ProfileForm::showDeviceMatchCandidates(const juce::String& query, const juc
     if (matchQuery.isEmpty())
         matchTitleLabel.setText(localised("profile_form_no_device_entered"));
     else
-        matchTitleLabel.setText(localised(matchCandidates.isEmpty() ? "profile_form_no_matches_found"
-                                                                    : "profile_form_possible_matches")
-                                    .replace("{query}", matchQuery));
+        matchTitleLabel.setText(
+            localised(matchCandidates.isEmpty() ? "profile_form_no_matches_found" : "profile_form_possible_matches")
+                .replace("{query}", matchQuery));
     matchHelpLabel.setText(localised("profile_form_device_match_select_closest"));
 
     juce::Component::SafePointer<ProfileForm> safe(this);
@@ -607,8 +614,8 @@ void ProfileForm::showDeviceMatchCandidates(const juce::String& query, const juc
 
     updateDeviceMatchButtonVisualStates();
     deviceMatchesVisible = true;
-    for (juce::Component* c : {(juce::Component*)&matchTitleLabel, (juce::Component*)&matchHelpLabel,
-                               (juce::Component*)&notListedButton})
+    for (juce::Component* c :
+         {(juce::Component*) &matchTitleLabel, (juce::Component*) &matchHelpLabel, (juce::Component*) &notListedButton})
         c->setVisible(true);
     for (auto* button : matchButtons)
         button->setVisible(true);
@@ -637,8 +644,8 @@ void ProfileForm::hideDeviceMatches()
     unlistedSelected = false;
     clearDeviceMatchButtons();
     deviceMatchesVisible = false;
-    for (juce::Component* c : {(juce::Component*)&matchTitleLabel, (juce::Component*)&matchHelpLabel,
-                               (juce::Component*)&notListedButton})
+    for (juce::Component* c :
+         {(juce::Component*) &matchTitleLabel, (juce::Component*) &matchHelpLabel, (juce::Component*) &notListedButton})
         c->setVisible(false);
     if (resetSelectionButton != nullptr)
         resetSelectionButton->setVisible(false);
@@ -917,15 +924,15 @@ void ProfileForm::paintScaffoldContent(juce::Graphics& g)
         const float length = outline.getLength(juce::AffineTransform(), 0.6f);
         if (length > 0.0f)
         {
-            g.setColour(Palette::ACCENT_PINK.withAlpha((juce::uint8)0x33));
+            g.setColour(Palette::ACCENT_PINK.withAlpha((juce::uint8) 0x33));
             g.strokePath(outline, juce::PathStrokeType(1.6f));
             for (int i = 0; i < 28; ++i)
             {
-                float distance = length * tracerPosition - (float)i * length / 150.0f;
+                float distance = length * tracerPosition - (float) i * length / 150.0f;
                 while (distance < 0.0f)
                     distance += length;
                 const auto point = outline.getPointAlongPath(distance, juce::AffineTransform(), 0.6f);
-                const float strength = 1.0f - (float)i / 28.0f;
+                const float strength = 1.0f - (float) i / 28.0f;
                 const float radius = 0.8f + 2.6f * strength;
                 g.setColour(Palette::ACCENT_PINK_LIGHT.withAlpha(strength * strength * 0.95f));
                 g.fillEllipse(point.x - radius, point.y - radius, 2.0f * radius, 2.0f * radius);
@@ -935,15 +942,15 @@ void ProfileForm::paintScaffoldContent(juce::Graphics& g)
 
     if (deviceSectionBounds.getWidth() > 0 && deviceSectionBounds.getHeight() > 0)
     {
-        g.setColour(primaryColour().withAlpha((juce::uint8)0x29));
-        g.drawLine((float)deviceSectionBounds.getX(), (float)deviceSectionBounds.getY(),
-                   (float)deviceSectionBounds.getRight(), (float)deviceSectionBounds.getY(), 1.0f);
+        g.setColour(primaryColour().withAlpha((juce::uint8) 0x29));
+        g.drawLine((float) deviceSectionBounds.getX(), (float) deviceSectionBounds.getY(),
+                   (float) deviceSectionBounds.getRight(), (float) deviceSectionBounds.getY(), 1.0f);
     }
     if (matchDividerBounds.getWidth() > 0 && matchDividerBounds.getHeight() > 0)
     {
-        g.setColour(Palette::ACCENT_PINK.withAlpha((juce::uint8)0x73));
-        g.drawLine((float)matchDividerBounds.getX(), (float)matchDividerBounds.getY(),
-                   (float)matchDividerBounds.getRight(), (float)matchDividerBounds.getY(), 1.25f);
+        g.setColour(Palette::ACCENT_PINK.withAlpha((juce::uint8) 0x73));
+        g.drawLine((float) matchDividerBounds.getX(), (float) matchDividerBounds.getY(),
+                   (float) matchDividerBounds.getRight(), (float) matchDividerBounds.getY(), 1.25f);
     }
     if (continueButton != nullptr && continueButton->isVisible() && getTimerInterval() == animationFrameMs)
     {
@@ -999,7 +1006,7 @@ void ProfileForm::timerCallback()
 juce::Colour ProfileForm::placeholderColour() const
 {
     // Compact or not, the theme's secondary text, as far as a hint reads on the fields.
-    return Theme::readableText(TemplateConstantsV2::Text::SECONDARY.withAlpha((juce::uint8)0xB8));
+    return Theme::readableText(TemplateConstantsV2::Text::SECONDARY.withAlpha((juce::uint8) 0xB8));
 }
 
 void ProfileForm::setEditorPlaceholder(TransparentTextEditor& editor, const juce::String& text, juce::Colour colour)
@@ -1015,9 +1022,9 @@ void ProfileForm::styleDeviceEntryEditor(TransparentTextEditor& editor, const ju
     namespace Palette = TemplateConstantsV2::CorePalette;
     setEditorPlaceholder(editor, placeholder, placeholderColour());
     editor.setColour(juce::TextEditor::backgroundColourId,
-                     TemplateConstantsV2::Onboarding::TYFlow::FORM_FIELD_BG.withAlpha((juce::uint8)0x33));
-    editor.setColour(juce::TextEditor::outlineColourId, Palette::ACCENT_PURPLE.withAlpha((juce::uint8)0x85));
-    editor.setColour(juce::TextEditor::focusedOutlineColourId, Palette::ACCENT_PINK.withAlpha((juce::uint8)0xE0));
+                     TemplateConstantsV2::Onboarding::TYFlow::FORM_FIELD_BG.withAlpha((juce::uint8) 0x33));
+    editor.setColour(juce::TextEditor::outlineColourId, Palette::ACCENT_PURPLE.withAlpha((juce::uint8) 0x85));
+    editor.setColour(juce::TextEditor::focusedOutlineColourId, Palette::ACCENT_PINK.withAlpha((juce::uint8) 0xE0));
     const auto primary = primaryColour();
     editor.textColour = primary;
     editor.repaint();
@@ -1030,7 +1037,7 @@ void ProfileForm::styleDeviceEntryEditor(TransparentTextEditor& editor, const ju
 void ProfileForm::applyThemeColours()
 {
     const auto primary = primaryColour();
-    const auto secondary = primary.withAlpha((juce::uint8)0xCC);
+    const auto secondary = primary.withAlpha((juce::uint8) 0xCC);
     const auto placeholder = placeholderColour();
 
     titleLabel.setTextColour(primary);
@@ -1039,7 +1046,8 @@ void ProfileForm::applyThemeColours()
         label->setTextColour(secondary);
     deviceSectionTitleLabel.setTextColour(primary);
     matchTitleLabel.setTextColour(primary);
-    addOwnMeasurementLink.setColour(juce::HyperlinkButton::textColourId, Theme::readableText(TemplateConstantsV2::GraphPalette::BRIGHT_PURPLE));
+    addOwnMeasurementLink.setColour(juce::HyperlinkButton::textColourId,
+                                    Theme::readableText(TemplateConstantsV2::GraphPalette::BRIGHT_PURPLE));
     quickStatusLabel.setTextColour(testCreated ? TemplateConstantsV2::Status::SUCCESS : secondary);
     for (auto* label : {&nameLabel, &emailLabel, &ageLabel, &genderLabel, &headphoneLabel, &interfaceLabel})
         label->setColour(juce::Label::textColourId, primary);
@@ -1091,10 +1099,12 @@ void ProfileForm::localeChanged()
 void ProfileForm::relabel()
 {
     rebuildMyHeadphonesItems();
-    const std::pair<juce::Label*, const char*> captions[] = {
-        {&nameLabel, "profile_form_label_name"},         {&emailLabel, "profile_form_label_email"},
-        {&ageLabel, "profile_form_label_age"},           {&genderLabel, "profile_form_label_gender"},
-        {&headphoneLabel, "profile_form_label_headphone"}, {&interfaceLabel, "profile_form_label_interface"}};
+    const std::pair<juce::Label*, const char*> captions[] = {{&nameLabel, "profile_form_label_name"},
+                                                             {&emailLabel, "profile_form_label_email"},
+                                                             {&ageLabel, "profile_form_label_age"},
+                                                             {&genderLabel, "profile_form_label_gender"},
+                                                             {&headphoneLabel, "profile_form_label_headphone"},
+                                                             {&interfaceLabel, "profile_form_label_interface"}};
     for (const auto& [label, key] : captions)
         if (label->getParentComponent() != nullptr)
             label->setText(localised(key), juce::dontSendNotification);

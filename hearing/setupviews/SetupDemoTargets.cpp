@@ -69,11 +69,11 @@ void ProfileForm::registerDemoTargets(TargetRegistry& registry)
     Registration::registerPanel(registry, Ids::profileForm, this, "Profile and device details form for Tessaly setup.");
 
     const auto textField = [&](const juce::String& id, juce::Component* component,
-                               std::function<juce::var(ProfileForm&)> get, std::function<void(ProfileForm&, const juce::var&)> set,
+                               std::function<juce::var(ProfileForm&)> get,
+                               std::function<void(ProfileForm&, const juce::var&)> set,
                                const juce::String& description) {
         Registration::registerGetSet(
-            registry, id, component,
-            [safe, get]() -> juce::var { return safe != nullptr ? get(*safe) : juce::var(); },
+            registry, id, component, [safe, get]() -> juce::var { return safe != nullptr ? get(*safe) : juce::var(); },
             [safe, set](const juce::var& value) {
                 if (safe == nullptr)
                     return;
@@ -91,14 +91,15 @@ void ProfileForm::registerDemoTargets(TargetRegistry& registry)
     };
 
     const auto name = plainField(&ProfileForm::nameEditor);
-    textField(Ids::profileName, &nameEditor, name.first, name.second, "Name field shown in Tessaly setup profile form.");
+    textField(Ids::profileName, &nameEditor, name.first, name.second,
+              "Name field shown in Tessaly setup profile form.");
     const auto email = plainField(&ProfileForm::emailEditor);
     textField(Ids::profileEmail, &emailEditor, email.first, email.second,
               "Email field shown in Tessaly setup profile form.");
     textField(
         Ids::profileAge, &ageEditor, [](ProfileForm& form) -> juce::var { return form.getAgeValue(); },
         [](ProfileForm& form, const juce::var& value) {
-            form.ageEditor.setText(juce::String(juce::jlimit(18, 99, (int)value)), juce::dontSendNotification);
+            form.ageEditor.setText(juce::String(juce::jlimit(18, 99, (int) value)), juce::dontSendNotification);
             form.normalizeAgeText();
         },
         "Age field in Tessaly setup profile form.");
@@ -110,16 +111,14 @@ void ProfileForm::registerDemoTargets(TargetRegistry& registry)
         [safe](const juce::var& value) {
             if (safe == nullptr)
                 return;
-            selectDropDownItem(safe->genderDropDown, juce::jlimit(0, 4, (int)value), juce::dontSendNotification);
+            selectDropDownItem(safe->genderDropDown, juce::jlimit(0, 4, (int) value), juce::dontSendNotification);
             safe->saveToValueTreeState();
         },
         "Gender selector in Tessaly setup profile form.", "comboBox");
     textField(
         Ids::profileHeadphone, &headphoneEditor,
         [](ProfileForm& form) -> juce::var { return form.headphoneEditor.getText().trim(); },
-        [](ProfileForm& form, const juce::var& value) {
-            form.headphoneEditor.setText(value.toString(), true);
-        },
+        [](ProfileForm& form, const juce::var& value) { form.headphoneEditor.setText(value.toString(), true); },
         "Headphone or earbuds field in Tessaly setup profile form.");
     const auto interfaceField = plainField(&ProfileForm::interfaceEditor);
     textField(Ids::profileInterface, &interfaceEditor, interfaceField.first, interfaceField.second,
@@ -128,7 +127,7 @@ void ProfileForm::registerDemoTargets(TargetRegistry& registry)
         Ids::profileReferenceLevel, &adjustReferenceLevelButton,
         [](ProfileForm& form) -> juce::var { return form.referenceLevelDb; },
         [](ProfileForm& form, const juce::var& value) {
-            form.referenceLevelDb = juce::jlimit(80, 120, (int)value);
+            form.referenceLevelDb = juce::jlimit(80, 120, (int) value);
             form.updateCalibrationAdjustButtonText();
         },
         "Reference 1 kHz level for hardwired Tessaly setup.");
@@ -146,13 +145,15 @@ void ProfileForm::registerDemoTargets(TargetRegistry& registry)
                                  clickOf(this, [](ProfileForm& f) { return &f.notListedButton; }),
                                  "Choose the unlisted-device path in the Tessaly setup profile form.");
     if (resetSelectionButton != nullptr)
-        Registration::registerButton(registry, Ids::profileResetDeviceSelectionBtn, resetSelectionButton.get(),
-                                     clickOf(this, [](ProfileForm& f) -> juce::Button* { return f.resetSelectionButton.get(); }),
-                                     "Reset the selected device match in the Tessaly setup profile form.");
+        Registration::registerButton(
+            registry, Ids::profileResetDeviceSelectionBtn, resetSelectionButton.get(),
+            clickOf(this, [](ProfileForm& f) -> juce::Button* { return f.resetSelectionButton.get(); }),
+            "Reset the selected device match in the Tessaly setup profile form.");
     if (continueButton != nullptr)
-        Registration::registerButton(registry, Ids::createTestBtn, continueButton.get(),
-                                     clickOf(this, [](ProfileForm& f) -> juce::Button* { return f.continueButton.get(); }),
-                                     "Create or continue the Tessaly hearing test from the profile form.");
+        Registration::registerButton(
+            registry, Ids::createTestBtn, continueButton.get(),
+            clickOf(this, [](ProfileForm& f) -> juce::Button* { return f.continueButton.get(); }),
+            "Create or continue the Tessaly hearing test from the profile form.");
 }
 
 void UnifiedDeviceSearch::registerDemoTargets(TargetRegistry& registry)
@@ -170,47 +171,55 @@ void UnifiedDeviceSearch::registerDemoTargets(TargetRegistry& registry)
             },
             [safe](const juce::var& value) {
                 if (safe != nullptr && safe->calibratedDropdown != nullptr)
-                    selectDropDownItem(*safe->calibratedDropdown, std::max(0, (int)value), juce::sendNotificationSync);
+                    selectDropDownItem(*safe->calibratedDropdown, std::max(0, (int) value), juce::sendNotificationSync);
             },
             "Calibrated-device dropdown within Tessaly unified device search.", "comboBox");
     if (notListedButton != nullptr)
-        Registration::registerButton(registry, Ids::deviceSearchNotListedBtn, notListedButton.get(),
-                                     clickOf(this, [](UnifiedDeviceSearch& s) -> juce::Button* { return s.notListedButton.get(); }),
-                                     "Select the not-listed-device path within Tessaly device search.");
+        Registration::registerButton(
+            registry, Ids::deviceSearchNotListedBtn, notListedButton.get(),
+            clickOf(this, [](UnifiedDeviceSearch& s) -> juce::Button* { return s.notListedButton.get(); }),
+            "Select the not-listed-device path within Tessaly device search.");
     Registration::registerGetSet(
         registry, Ids::deviceSearchVolume, &levelEditor,
-        [safe]() -> juce::var { return safe != nullptr ? juce::var(leadingInteger(safe->levelEditor.getText())) : juce::var(); },
+        [safe]() -> juce::var {
+            return safe != nullptr ? juce::var(leadingInteger(safe->levelEditor.getText())) : juce::var();
+        },
         [safe](const juce::var& value) {
             if (safe != nullptr)
-                safe->levelEditor.setText(juce::String(juce::jlimit(0, 999, (int)value)), true);
+                safe->levelEditor.setText(juce::String(juce::jlimit(0, 999, (int) value)), true);
         },
         "Reference 1 kHz volume input within Tessaly unified device search.", "state");
     if (submitButton != nullptr)
-        Registration::registerButton(registry, Ids::deviceSearchSubmitBtn, submitButton.get(),
-                                     clickOf(this, [](UnifiedDeviceSearch& s) -> juce::Button* { return s.submitButton.get(); }),
-                                     "Submit the selected device within Tessaly unified device search.");
+        Registration::registerButton(
+            registry, Ids::deviceSearchSubmitBtn, submitButton.get(),
+            clickOf(this, [](UnifiedDeviceSearch& s) -> juce::Button* { return s.submitButton.get(); }),
+            "Submit the selected device within Tessaly unified device search.");
 }
 
 void AudioSetupChecklistForm::registerDemoTargets(TargetRegistry& registry)
 {
     juce::Component::SafePointer<AudioSetupChecklistForm> safe(this);
-    Registration::registerSemantic(registry, Ids::checklist, this, "Audio setup checklist shown before the Tessaly sound check.");
+    Registration::registerSemantic(registry, Ids::checklist, this,
+                                   "Audio setup checklist shown before the Tessaly sound check.");
     Registration::registerButton(registry, Ids::checklistFrequencyResponseBtn, &frequencyResponseButton,
                                  clickOf(this, [](AudioSetupChecklistForm& f) { return &f.frequencyResponseButton; }),
                                  "Open frequency-response guidance from the Tessaly setup checklist.");
     if (continueButton != nullptr)
-        Registration::registerButton(registry, Ids::checklistContinueBtn, continueButton.get(),
-                                     clickOf(this, [](AudioSetupChecklistForm& f) -> juce::Button* { return f.continueButton.get(); }),
-                                     "Continue from the Tessaly setup checklist.");
+        Registration::registerButton(
+            registry, Ids::checklistContinueBtn, continueButton.get(),
+            clickOf(this, [](AudioSetupChecklistForm& f) -> juce::Button* { return f.continueButton.get(); }),
+            "Continue from the Tessaly setup checklist.");
 
     const auto toggle = [&](const juce::String& id, juce::ToggleButton AudioSetupChecklistForm::*item,
                             const juce::String& description) {
         Registration::registerGetSet(
             registry, id, &(this->*item),
-            [safe, item]() -> juce::var { return safe != nullptr ? juce::var((*safe.*item).getToggleState()) : juce::var(); },
+            [safe, item]() -> juce::var {
+                return safe != nullptr ? juce::var((*safe.*item).getToggleState()) : juce::var();
+            },
             [safe, item](const juce::var& value) {
                 if (safe != nullptr)
-                    (*safe.*item).setToggleState((bool)value, juce::sendNotificationSync);
+                    (*safe.*item).setToggleState((bool) value, juce::sendNotificationSync);
             },
             description, "toggle");
     };
@@ -229,13 +238,15 @@ void TYSoundCheckPanel::registerDemoTargets(TargetRegistry& registry)
     Registration::registerSemantic(registry, Ids::soundCheck, this,
                                    "Tessaly sound-check step shown before starting the hearing test.");
     if (playButton != nullptr)
-        Registration::registerButton(registry, Ids::soundCheckPlayBtn, playButton.get(),
-                                     clickOf(this, [](TYSoundCheckPanel& p) -> juce::Button* { return p.playButton.get(); }),
-                                     "Play or stop the Tessaly sound-check sample.");
+        Registration::registerButton(
+            registry, Ids::soundCheckPlayBtn, playButton.get(),
+            clickOf(this, [](TYSoundCheckPanel& p) -> juce::Button* { return p.playButton.get(); }),
+            "Play or stop the Tessaly sound-check sample.");
     if (continueButton != nullptr)
-        Registration::registerButton(registry, Ids::soundCheckContinueBtn, continueButton.get(),
-                                     clickOf(this, [](TYSoundCheckPanel& p) -> juce::Button* { return p.continueButton.get(); }),
-                                     "Continue from the Tessaly sound-check step.");
+        Registration::registerButton(
+            registry, Ids::soundCheckContinueBtn, continueButton.get(),
+            clickOf(this, [](TYSoundCheckPanel& p) -> juce::Button* { return p.continueButton.get(); }),
+            "Continue from the Tessaly sound-check step.");
 }
 
 void GettingSetupFlowView::registerDemoTargets(TargetRegistry& registry)
@@ -253,12 +264,13 @@ void GettingSetupFlowView::registerDemoTargets(TargetRegistry& registry)
     if (finalSubmitButton != nullptr)
     {
         juce::Component::SafePointer<juce::Button> button(finalSubmitButton);
-        Registration::registerButton(registry, Ids::startBtn, finalSubmitButton,
-                                     [button] {
-                                         if (button != nullptr)
-                                             button->triggerClick();
-                                     },
-                                     "Start the Tessaly hearing test.");
+        Registration::registerButton(
+            registry, Ids::startBtn, finalSubmitButton,
+            [button] {
+                if (button != nullptr)
+                    button->triggerClick();
+            },
+            "Start the Tessaly hearing test.");
     }
     Registration::registerSemantic(registry, Ids::volumeBluetooth, bluetoothVolumeCard,
                                    "Bluetooth volume setup card for the Tessaly hearing test.");

@@ -62,15 +62,15 @@ void fillCatalogue(UnifiedDeviceSearch* search)
     search->setUserHeadphoneEntries({own});
     search->calibratedNames = {"Sennheiser HD 600", "Sennheiser HD 560S", "Audio-Technica ATH-M50x"};
     search->updateFootnote();
-    search->communityDevices = {device("Sennheiser", "HD 600", "oratory1990"), device("Sennheiser", "HD 800 S", "crinacle"),
-                                device("Sennheiser", "HD 25", "Rtings"), device("AKG", "K371", "oratory1990"),
-                                device("Philips", "SHP9500", "crinacle")};
+    search->communityDevices = {device("Sennheiser", "HD 600", "oratory1990"),
+                                device("Sennheiser", "HD 800 S", "crinacle"), device("Sennheiser", "HD 25", "Rtings"),
+                                device("AKG", "K371", "oratory1990"), device("Philips", "SHP9500", "crinacle")};
 }
 
 /** The calibration curve of the demonstration device, written into the state. */
 void writeDemoCurve(TessalyProcessor& processor)
 {
-    static const double curve[][2] = {{125, 98},  {250, 103}, {500, 106},  {1000, 108}, {2000, 111},
+    static const double curve[][2] = {{125, 98},   {250, 103},  {500, 106},  {1000, 108}, {2000, 111},
                                       {3000, 114}, {4000, 109}, {6000, 104}, {8000, 101}, {12000, 95}};
     juce::Array<juce::var> points;
     for (const auto& p : curve)
@@ -128,9 +128,9 @@ void fillFrequencyResponse(juce::Component& view, TessalyProcessor& processor)
 std::unique_ptr<juce::Component> createProfileForm(TessalyProcessor& processor, bool compact)
 {
     auto form = std::make_unique<ProfileForm>(&processor.getTree());
-    const int height = (int)form->getProperties()["preferredHeight"];
-    std::unique_ptr<PreviewBackdrop> preview = compact ? std::make_unique<CompactBackdrop>(760, height)
-                                                       : std::make_unique<PreviewBackdrop>(760, height);
+    const int height = (int) form->getProperties()["preferredHeight"];
+    std::unique_ptr<PreviewBackdrop> preview =
+        compact ? std::make_unique<CompactBackdrop>(760, height) : std::make_unique<PreviewBackdrop>(760, height);
     preview->place(std::move(form));
     return preview;
 }
@@ -141,7 +141,6 @@ std::unique_ptr<juce::Component> createDeviceSearch()
     preview->place(std::make_unique<UnifiedDeviceSearch>());
     return preview;
 }
-
 
 void fillDeviceSearch(juce::Component& view)
 {

@@ -26,7 +26,7 @@ std::optional<int> SlideList::preferredHeightOf(const juce::Component& component
 {
     const auto& value = component.getProperties()["preferredHeight"];
     if (value.isInt() || value.isInt64() || value.isDouble())
-        return (int)value;
+        return (int) value;
     return std::nullopt;
 }
 

@@ -57,12 +57,12 @@ void TYSetupStepScaffold::paintDivider(juce::Graphics& g, juce::Rectangle<int> b
 {
     if (bounds.getWidth() < 1 || bounds.getHeight() < 1)
         return;
-    g.setColour(primaryColour().withAlpha((juce::uint8)0x2e));
-    g.drawLine((float)bounds.getX(), (float)bounds.getY(), (float)bounds.getRight(), (float)bounds.getY(), 1.0f);
+    g.setColour(primaryColour().withAlpha((juce::uint8) 0x2e));
+    g.drawLine((float) bounds.getX(), (float) bounds.getY(), (float) bounds.getRight(), (float) bounds.getY(), 1.0f);
 }
 
 juce::Rectangle<int> TYSetupStepScaffold::takeCentredSlot(juce::Rectangle<int>& area, int slotHeight, int width,
-                                                         int height)
+                                                          int height)
 {
     const auto slot = area.removeFromTop(slotHeight);
     return {area.getX() + (area.getWidth() - width) / 2, slot.getY() + (slot.getHeight() - height) / 2, width, height};
@@ -93,8 +93,9 @@ void TYSetupStepScaffold::applyViewportTheme()
     viewport->setScrollBarThickness(scrollBarVisible ? scrollBarWidth : 0);
     auto& bar = viewport->getVerticalScrollBar();
     bar.setAutoHide(!scrollBarVisible);
-    bar.setColour(juce::ScrollBar::thumbColourId, TemplateConstantsV2::CorePalette::ACCENT_PINK.withAlpha((juce::uint8)0x80));
-    bar.setColour(juce::ScrollBar::trackColourId, TemplateConstantsV2::Text::PRIMARY.withAlpha((juce::uint8)0x14));
+    bar.setColour(juce::ScrollBar::thumbColourId,
+                  TemplateConstantsV2::CorePalette::ACCENT_PINK.withAlpha((juce::uint8) 0x80));
+    bar.setColour(juce::ScrollBar::trackColourId, TemplateConstantsV2::Text::PRIMARY.withAlpha((juce::uint8) 0x14));
     bar.setColour(juce::ScrollBar::backgroundColourId, juce::Colours::transparentBlack);
 }
 

@@ -20,7 +20,6 @@ juce::String localised(const char* key)
     return LocaleManager::getInstance().getString(key);
 }
 
-
 /** The embedded clip decoded by the first registered format that opens it; null when none does or the
     clip is empty or unreadable. */
 std::shared_ptr<TessalyAudioPlayer::Clip> decodeClip()
@@ -28,7 +27,7 @@ std::shared_ptr<TessalyAudioPlayer::Clip> decodeClip()
     juce::AudioFormatManager formats;
     AudioFormats::registerAll(formats);
     auto stream = std::make_unique<juce::MemoryInputStream>(BinaryData::sound_check_clip_wav,
-                                                            (size_t)BinaryData::sound_check_clip_wavSize, false);
+                                                            (size_t) BinaryData::sound_check_clip_wavSize, false);
     std::unique_ptr<juce::AudioFormatReader> reader;
     for (int i = 0; i < formats.getNumKnownFormats() && reader == nullptr; ++i)
     {
@@ -42,8 +41,8 @@ std::shared_ptr<TessalyAudioPlayer::Clip> decodeClip()
     if (reader == nullptr || reader->lengthInSamples < 1)
         return nullptr;
 
-    const int channels = std::max(1, (int)reader->numChannels);
-    const int length = (int)std::min<juce::int64>(reader->lengthInSamples, std::numeric_limits<int>::max());
+    const int channels = std::max(1, (int) reader->numChannels);
+    const int length = (int) std::min<juce::int64>(reader->lengthInSamples, std::numeric_limits<int>::max());
     auto buffer = std::make_shared<juce::AudioBuffer<float>>(channels, length);
     buffer->clear();
     if (!reader->read(buffer.get(), 0, length, 0, true, true))
@@ -66,7 +65,7 @@ TYSoundCheckPanel::TYSoundCheckPanel(TessalyProcessor* soundProcessor) : process
     setScaffoldHeaderVisible(titleLabel.getText().isNotEmpty() || subtitleLabel.getText().isNotEmpty());
 
     auto& content = *contentComponent;
-    const auto secondary = primaryColour().withAlpha((juce::uint8)0xcc);
+    const auto secondary = primaryColour().withAlpha((juce::uint8) 0xcc);
     instructionLabel.setText(localised("ty_sound_check_instruction"));
     instructionLabel.setFont(juce::Font(15.0f));
     instructionLabel.setTextColour(secondary);
@@ -180,9 +179,9 @@ void TYSoundCheckPanel::loadClipIfNeeded()
         player.position.store(0.0);
     }
     clipLoaded = loaded;
-    setStatus(!clipLoaded                              ? "ty_sound_check_status_load_failed"
+    setStatus(!clipLoaded                             ? "ty_sound_check_status_load_failed"
               : outputAvailable && !outputAvailable() ? noOutputStatusKey
-                                                       : "ty_sound_check_status_ready");
+                                                      : "ty_sound_check_status_ready");
 }
 
 void TYSoundCheckPanel::updateOutputState()
@@ -324,8 +323,8 @@ void TYSoundCheckPanel::layoutScaffoldContent(juce::Rectangle<int>& area, bool c
     dividerBounds = {};
     instructionLabel.setFont(juce::Font(compact ? 14.5f : 15.5f));
     const int textHeight = instructionLabel.getPreferredHeightForWidth(area.getWidth());
-    instructionLabel.setBounds(area.removeFromTop(compact ? juce::jlimit(70, 112, textHeight)
-                                                          : juce::jlimit(58, 90, textHeight)));
+    instructionLabel.setBounds(
+        area.removeFromTop(compact ? juce::jlimit(70, 112, textHeight) : juce::jlimit(58, 90, textHeight)));
     area.removeFromTop(compact ? 20 : 24);
     if (playButton != nullptr)
         playButton->setBounds(takeCentredSlot(area, 44, 180, 44));
@@ -350,7 +349,7 @@ void TYSoundCheckPanel::refreshThemeColours()
     const auto primary = primaryColour();
     titleLabel.setTextColour(primary);
     for (auto* label : {&subtitleLabel, &instructionLabel, &statusLabel})
-        label->setTextColour(primary.withAlpha((juce::uint8)0xcc));
+        label->setTextColour(primary.withAlpha((juce::uint8) 0xcc));
     if (playButton != nullptr)
         playButton->refreshThemeColours();
     if (continueButton != nullptr)

@@ -75,9 +75,9 @@ juce::int64 nowMs()
 juce::String UnifiedDeviceSearch::ResultLabel::displayName() const
 {
     if (isCalibrated)
-        return juce::String::charToString((juce::juce_wchar)0x2713) + " " + entry.fullName;
+        return juce::String::charToString((juce::juce_wchar) 0x2713) + " " + entry.fullName;
     if (entry.uuid.isNotEmpty())
-        return juce::String::charToString((juce::juce_wchar)0x2605) + " " + entry.fullName;
+        return juce::String::charToString((juce::juce_wchar) 0x2605) + " " + entry.fullName;
     return entry.fullName;
 }
 
@@ -101,7 +101,7 @@ void UnifiedDeviceSearch::ResultLabel::paint(juce::Graphics& g)
     if (isMouseOver())
     {
         g.setColour(TemplateConstantsV2::Onboarding::TYFlow::RESULT_HOVER_BG);
-        g.fillRoundedRectangle(2.0f, 2.0f, (float)std::max(w - 4, 0), (float)std::max(h - 4, 0), 6.0f);
+        g.fillRoundedRectangle(2.0f, 2.0f, (float) std::max(w - 4, 0), (float) std::max(h - 4, 0), 6.0f);
     }
     const juce::Rectangle<int> box(10, 2, std::max(w - 20, 0), std::max(h - 4, 0));
     g.setColour(Theme::readableText(TemplateConstantsV2::Text::PRIMARY.withAlpha(1.0f)));
@@ -110,7 +110,7 @@ void UnifiedDeviceSearch::ResultLabel::paint(juce::Graphics& g)
     const auto badge = badgeText();
     if (badge.isNotEmpty())
     {
-        g.setColour(Theme::readableText(TemplateConstantsV2::Text::SECONDARY.withAlpha((juce::uint8)0xB2)));
+        g.setColour(Theme::readableText(TemplateConstantsV2::Text::SECONDARY.withAlpha((juce::uint8) 0xB2)));
         g.setFont(juce::Font(11.0f));
         g.drawText(badge, box, juce::Justification::centredRight, true);
     }
@@ -166,7 +166,8 @@ UnifiedDeviceSearch::UnifiedDeviceSearch()
     styleLabel(levelHelpLabel, localised("unified_volume_help"), 12.0f, false, Text::SECONDARY,
                juce::Justification::centred);
     addChildComponent(levelHelpLabel);
-    styleLabel(levelLabel, localised("unified_volume_label"), 14.0f, false, Text::PRIMARY, juce::Justification::centred);
+    styleLabel(levelLabel, localised("unified_volume_label"), 14.0f, false, Text::PRIMARY,
+               juce::Justification::centred);
     addChildComponent(levelLabel);
     levelEditor.setMultiLine(false);
     levelEditor.setInputRestrictions(3, "0123456789");
@@ -209,8 +210,8 @@ UnifiedDeviceSearch::UnifiedDeviceSearch()
         safe->hasSelection = true;
         safe->selectionLabel.setText(localised("unified_unknown_device"));
         safe->selectionLabel.setTextColour(TemplateConstantsV2::Text::PRIMARY);
-        for (juce::Component* c : {(juce::Component*)&safe->levelHelpLabel, (juce::Component*)&safe->levelLabel,
-                                   (juce::Component*)&safe->levelEditor})
+        for (juce::Component* c : {(juce::Component*) &safe->levelHelpLabel, (juce::Component*) &safe->levelLabel,
+                                   (juce::Component*) &safe->levelEditor})
             c->setVisible(false);
         ComponentAvailability::set(*safe->submitButton, true, 0.4f);
         if (safe->onDeviceChosen)
@@ -274,7 +275,8 @@ juce::Array<UnifiedDeviceSearch::SearchResult> UnifiedDeviceSearch::buildSearchR
         results.add(result);
     };
     const auto matches = [&q](const AutoEqService::DeviceIndexEntry& entry) {
-        return containsQuery(entry.fullName, q) || containsQuery(entry.manufacturer, q) || containsQuery(entry.model, q);
+        return containsQuery(entry.fullName, q) || containsQuery(entry.manufacturer, q)
+               || containsQuery(entry.model, q);
     };
 
     for (const auto& own : userHeadphones)
@@ -318,7 +320,9 @@ void UnifiedDeviceSearch::selectDevice(const AutoEqService::DeviceIndexEntry& en
 {
     selectedEntry = entry;
     selectedName = entry.fullName;
-    selectedSource = calibrated ? "Calibrated headphones" : entry.uuid.isNotEmpty() ? "My headphones" : "Community database";
+    selectedSource = calibrated                ? "Calibrated headphones"
+                     : entry.uuid.isNotEmpty() ? "My headphones"
+                                               : "Community database";
     hasSelection = true;
 
     juce::String text = entry.fullName;
@@ -346,13 +350,13 @@ void UnifiedDeviceSearch::selectDevice(const AutoEqService::DeviceIndexEntry& en
 
     if (!calibrated && entry.uuid.isNotEmpty() && entry.defaultOneKhzDbVolume > 0.0f)
     {
-        referenceLevel = juce::jlimit(0, 200, (int)std::lround(entry.defaultOneKhzDbVolume));
+        referenceLevel = juce::jlimit(0, 200, (int) std::lround(entry.defaultOneKhzDbVolume));
         levelEditor.setText(juce::String(referenceLevel), juce::dontSendNotification);
         if (onLevelChanged)
             onLevelChanged(referenceLevel);
     }
-    for (juce::Component* c : {(juce::Component*)&levelHelpLabel, (juce::Component*)&levelLabel,
-                               (juce::Component*)&levelEditor})
+    for (juce::Component* c :
+         {(juce::Component*) &levelHelpLabel, (juce::Component*) &levelLabel, (juce::Component*) &levelEditor})
         c->setVisible(!calibrated);
     ComponentAvailability::set(*submitButton, true, 0.4f);
 
@@ -594,8 +598,8 @@ void UnifiedDeviceSearch::resetSelection()
     levelEditor.setText("112", juce::dontSendNotification);
     selectionLabel.setText(localised("unified_no_device"));
     selectionLabel.setTextColour(TemplateConstantsV2::Text::PRIMARY);
-    for (juce::Component* c : {(juce::Component*)&levelHelpLabel, (juce::Component*)&levelLabel,
-                               (juce::Component*)&levelEditor})
+    for (juce::Component* c :
+         {(juce::Component*) &levelHelpLabel, (juce::Component*) &levelLabel, (juce::Component*) &levelEditor})
         c->setVisible(false);
     hasSelection = false;
     for (auto* dropdown : {calibratedDropdown.get(), userDropdown.get()})
@@ -681,7 +685,7 @@ void UnifiedDeviceSearch::paint(juce::Graphics& g)
         return;
     const auto bounds = submitButton->getBounds().toFloat();
     const auto centre = bounds.getCentre();
-    const float degrees = (float)((nowMs() - submitStartMs) % 1000) * 0.36f;
+    const float degrees = (float) ((nowMs() - submitStartMs) % 1000) * 0.36f;
     {
         juce::Graphics::ScopedSaveState state(g);
         g.addTransform(juce::AffineTransform::rotation(juce::degreesToRadians(degrees), centre.x, centre.y));
@@ -692,8 +696,8 @@ void UnifiedDeviceSearch::paint(juce::Graphics& g)
     }
     g.setColour(Theme::readableText(TemplateConstantsV2::Text::PRIMARY));
     g.setFont(juce::Font(12.0f));
-    g.drawText(localised("unified_processing"), (int)bounds.getX(), (int)bounds.getY() + 5,
-               std::max((int)bounds.getWidth(), 0), std::max((int)bounds.getHeight() + 40, 0),
+    g.drawText(localised("unified_processing"), (int) bounds.getX(), (int) bounds.getY() + 5,
+               std::max((int) bounds.getWidth(), 0), std::max((int) bounds.getHeight() + 40, 0),
                juce::Justification::centredTop, true);
 }
 
@@ -703,8 +707,8 @@ void UnifiedDeviceSearch::applyEditorContrast(TransparentTextEditor& editor, con
 {
     const auto fill = editor.findColour(juce::TextEditor::backgroundColourId);
     const float a = fill.getFloatAlpha();
-    const auto premultiplied = juce::Colour::fromFloatRGBA(fill.getFloatRed() * a, fill.getFloatGreen() * a,
-                                                           fill.getFloatBlue() * a, 1.0f);
+    const auto premultiplied =
+        juce::Colour::fromFloatRGBA(fill.getFloatRed() * a, fill.getFloatGreen() * a, fill.getFloatBlue() * a, 1.0f);
     const auto contrast =
         Theme::contrastColour(premultiplied, TemplateConstantsV2::Text::PRIMARY, TemplateConstantsV2::Text::LABEL)
             .withAlpha(1.0f);
@@ -712,15 +716,15 @@ void UnifiedDeviceSearch::applyEditorContrast(TransparentTextEditor& editor, con
     editor.setColour(juce::CaretComponent::caretColourId, contrast);
     editor.setColour(juce::TextEditor::focusedOutlineColourId, contrast);
     editor.placeholderText = placeholder;
-    editor.placeholderColour = contrast.withAlpha((juce::uint8)0xB2);
+    editor.placeholderColour = contrast.withAlpha((juce::uint8) 0xB2);
     editor.setTextToShowWhenEmpty(placeholder, editor.placeholderColour);
     editor.repaint();
 }
 
 void UnifiedDeviceSearch::refreshThemeColours()
 {
-    for (auto* label : {&headerLabel, &licenceLabel, &selectionLabel, &levelHelpLabel, &levelLabel, &confirmedLabel,
-                        &bannerLabel})
+    for (auto* label :
+         {&headerLabel, &licenceLabel, &selectionLabel, &levelHelpLabel, &levelLabel, &confirmedLabel, &bannerLabel})
         label->refreshThemeColours();
     for (auto* button : {notListedButton.get(), bannerUseButton.get(), bannerDismissButton.get(), submitButton.get()})
         if (button != nullptr)
@@ -731,7 +735,8 @@ void UnifiedDeviceSearch::refreshThemeColours()
     applyEditorContrast(searchInput, localised("unified_search_placeholder"));
     applyEditorContrast(levelEditor, "112");
     for (auto* link : {&addMeasurementLink, &licenceLink})
-        link->setColour(juce::HyperlinkButton::textColourId, Theme::readableText(TemplateConstantsV2::GraphPalette::BRIGHT_PURPLE));
+        link->setColour(juce::HyperlinkButton::textColourId,
+                        Theme::readableText(TemplateConstantsV2::GraphPalette::BRIGHT_PURPLE));
     for (auto* row : resultLabels)
         row->repaint();
     resultsContainer.repaint();

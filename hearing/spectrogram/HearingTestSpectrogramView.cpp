@@ -30,7 +30,7 @@ void HearingTestSpectrogramView::applySpectrogramSettings()
 {
     auto& s = container->spectrogram;
     const int method = windowItem >= 1 && windowItem <= 8 ? windowItem - 1 : 5;
-    s.setFFTSize(fftOrderSetting, (juce::dsp::WindowingFunction<float>::WindowingMethod)method);
+    s.setFFTSize(fftOrderSetting, (juce::dsp::WindowingFunction<float>::WindowingMethod) method);
     s.rebuildWindow(method);
 
     s.setAveragingTime(Settings::entryOr(Settings::averagingTimes, averagingItem - 1, 0.1f));
@@ -39,9 +39,9 @@ void HearingTestSpectrogramView::applySpectrogramSettings()
     s.dbCeiling = 0.0f;
     s.historyVisibleRows = juce::jmin(s.historyCapacity, Settings::entryOr(Settings::historyRows, historyItem - 1, 60));
     // The screen offers the first seven slice counts only.
-    s.sliceCount = slicesItem >= 1 && slicesItem <= 7 ? Settings::sliceCounts[(size_t)(slicesItem - 1)] : 80;
+    s.sliceCount = slicesItem >= 1 && slicesItem <= 7 ? Settings::sliceCounts[(size_t) (slicesItem - 1)] : 80;
     s.fade = Settings::entryOr(Settings::fades, fadeItem - 1, 0.38f);
-    s.intensity = juce::jlimit(0.4f, 1.0f, 0.3f + 0.1f * (float)intensityStep);
+    s.intensity = juce::jlimit(0.4f, 1.0f, 0.3f + 0.1f * (float) intensityStep);
     s.yawDegrees = -18.0f;
     s.pitchDegrees = 16.0f;
     s.rollDegrees = 0.0f;
@@ -58,7 +58,7 @@ int HearingTestSpectrogramView::drainFeed(SharedVisualization::TYSharedFFTBuffer
     const int count = ring.read(drainBuffer.data(), maxPairsPerDrain);
     auto& s = container->spectrogram;
     for (int i = 0; i < count; ++i)
-        s.pushSample(drainBuffer[(size_t)i].left, drainBuffer[(size_t)i].right);
+        s.pushSample(drainBuffer[(size_t) i].left, drainBuffer[(size_t) i].right);
     return count;
 }
 

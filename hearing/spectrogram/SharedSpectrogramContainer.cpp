@@ -29,10 +29,10 @@ SharedSpectrogramContainer::SharedSpectrogramContainer(juce::AudioProcessorValue
 {
     pointerOverProbe = &SharedSpectrogramContainer::isDesktopPointerOver;
     for (int i = 0; i < numSettings; ++i)
-        settingDropDowns[(size_t)i] = std::make_unique<RoundedDropDownContainer>();
+        settingDropDowns[(size_t) i] = std::make_unique<RoundedDropDownContainer>();
     for (int i = 0; i < numViewControls; ++i)
-        viewControlRows[(size_t)i] = std::make_unique<SpectrogramViewControlRow>(viewControlNames[i],
-                                                                                 miniSliderLookAndFeel);
+        viewControlRows[(size_t) i] =
+            std::make_unique<SpectrogramViewControlRow>(viewControlNames[i], miniSliderLookAndFeel);
 
     if (withBackground)
     {
@@ -208,7 +208,7 @@ void SharedSpectrogramContainer::updateViewControlOverlayFade()
     if (panel.isVisible() != visible)
         panel.setVisible(visible);
     if (std::abs(panel.getAlpha() - viewControlFade) > 0.001f)
-        panel.setAlpha((float)juce::jlimit(0, 255, juce::roundToInt(viewControlFade * 255.0f)) / 255.0f);
+        panel.setAlpha((float) juce::jlimit(0, 255, juce::roundToInt(viewControlFade * 255.0f)) / 255.0f);
 
     const bool interactive = visible && viewControlFade > 0.35f;
     if (interactive != viewControlsInteractive)
@@ -246,10 +246,10 @@ juce::StringArray SharedSpectrogramContainer::getWindowItems() const
 {
     auto& locale = LocaleManager::getInstance();
     juce::StringArray items;
-    for (const auto* key : {"spectrogram_window_rectangular", "spectrogram_window_triangular", "spectrogram_window_hann",
-                            "spectrogram_window_hamming", "spectrogram_window_blackman",
-                            "spectrogram_window_blackman_harris", "spectrogram_window_flat_top",
-                            "spectrogram_window_kaiser"})
+    for (const auto* key :
+         {"spectrogram_window_rectangular", "spectrogram_window_triangular", "spectrogram_window_hann",
+          "spectrogram_window_hamming", "spectrogram_window_blackman", "spectrogram_window_blackman_harris",
+          "spectrogram_window_flat_top", "spectrogram_window_kaiser"})
         items.add(locale.getString(key));
     return items;
 }
@@ -273,13 +273,13 @@ void SharedSpectrogramContainer::localeChanged()
         closeButton->setTooltip(locale.getString("spectrogram_close_settings_tooltip"));
 
     for (int i = 0; i < numSettings; ++i)
-        settingLabels[(size_t)i].setText(locale.getString(settingCaptionKey(i)), juce::dontSendNotification);
+        settingLabels[(size_t) i].setText(locale.getString(settingCaptionKey(i)), juce::dontSendNotification);
 
     for (int i = 0; i < numViewControls; ++i)
     {
         const auto text = locale.getString(viewControlCaptionKey(i));
-        viewControlRows[(size_t)i]->nameLabel.setText(text, juce::dontSendNotification);
-        viewControlRows[(size_t)i]->setTooltip(text);
+        viewControlRows[(size_t) i]->nameLabel.setText(text, juce::dontSendNotification);
+        viewControlRows[(size_t) i]->setTooltip(text);
     }
 
     auto& windowDropDown = *settingDropDowns[Window];

@@ -149,7 +149,8 @@ public:
     std::array<std::unique_ptr<SpectrogramViewControlRow>, numViewControls> viewControlRows;
     juce::Rectangle<int> viewControlPanelBounds;
     std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment>, numSettings> choiceAttachments;
-    std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>, numViewControls> sliderAttachments;
+    std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>, numViewControls>
+        sliderAttachments;
 
 private:
     static const char* settingCaptionKey(int setting);

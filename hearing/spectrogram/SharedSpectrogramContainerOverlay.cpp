@@ -62,9 +62,9 @@ const char* const settingParameters[SharedSpectrogramContainer::numSettings] = {
     "spectrogram_db_floor", "spectrogram_projection",  "spectrogram_placement"};
 
 const char* const settingCaptionKeys[SharedSpectrogramContainer::numSettings] = {
-    "spectrogram_setting_fft_size",  "spectrogram_setting_window",    "spectrogram_setting_average",
-    "spectrogram_setting_release",   "spectrogram_setting_history",   "spectrogram_setting_slices",
-    "spectrogram_setting_fade",      "spectrogram_setting_intensity", "spectrogram_setting_db_floor",
+    "spectrogram_setting_fft_size",   "spectrogram_setting_window",    "spectrogram_setting_average",
+    "spectrogram_setting_release",    "spectrogram_setting_history",   "spectrogram_setting_slices",
+    "spectrogram_setting_fade",       "spectrogram_setting_intensity", "spectrogram_setting_db_floor",
     "spectrogram_setting_projection", "spectrogram_setting_placement"};
 
 template <typename T, size_t n>
@@ -89,8 +89,8 @@ juce::StringArray itemsFor(int setting, const juce::StringArray& windowItems)
         case SharedSpectrogramContainer::History: return textsOf(Settings::historyRows);
         case SharedSpectrogramContainer::Slices: return textsOf(Settings::sliceCounts);
         case SharedSpectrogramContainer::Fade:
-            return {"5%", "10%", "15%", "20%", "25%", "30%", "35%", "38%", "40%", "45%", "50%", "60%", "70%", "80%",
-                    "90%", "100%"};
+            return {"5%",  "10%", "15%", "20%", "25%", "30%", "35%", "38%",
+                    "40%", "45%", "50%", "60%", "70%", "80%", "90%", "100%"};
         case SharedSpectrogramContainer::Intensity: return {"40%", "50%", "60%", "70%", "80%", "90%", "100%"};
         case SharedSpectrogramContainer::DbFloor: return {"-40", "-60", "-80", "-100", "-120"};
         case SharedSpectrogramContainer::Projection: return {"Classic", "True 3D"};
@@ -190,8 +190,8 @@ void SharedSpectrogramContainer::setupSettingsOverlay()
     const auto windowItems = getWindowItems();
     for (int i = 0; i < numSettings; ++i)
     {
-        auto& dropDown = *settingDropDowns[(size_t)i];
-        configureSettingsLabel(settingLabels[(size_t)i], locale.getString(settingCaptionKeys[i]));
+        auto& dropDown = *settingDropDowns[(size_t) i];
+        configureSettingsLabel(settingLabels[(size_t) i], locale.getString(settingCaptionKeys[i]));
         addAndMakeVisible(dropDown);
         dropDown.setItems(itemsFor(i, windowItems));
         dropDown.setFontHeight(14.0f);
@@ -211,9 +211,9 @@ void SharedSpectrogramContainer::setupSettingsOverlay()
     for (int r = 0; r < numViewControls; ++r)
     {
         const auto& definition = viewControlDefinitions[r];
-        auto& row = *viewControlRows[(size_t)r];
-        configureViewControlSlider(row, locale.getString(definition.captionKey), definition.min, definition.max, definition.step, initialValues[r],
-                                   definition.decimals);
+        auto& row = *viewControlRows[(size_t) r];
+        configureViewControlSlider(row, locale.getString(definition.captionKey), definition.min, definition.max,
+                                   definition.step, initialValues[r], definition.decimals);
         if (definition.centred)
             row.setCenterValue(0.0);
         selectStoredSliderValue(r);
@@ -222,19 +222,20 @@ void SharedSpectrogramContainer::setupSettingsOverlay()
     auto& tree = *parameterTree;
     const auto attachChoice = [this, &tree](int setting) {
         if (tree.getParameter(settingParameters[setting]) != nullptr)
-            choiceAttachments[(size_t)setting] = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment>(
-                tree, settingParameters[setting], settingDropDowns[(size_t)setting]->getComboBox());
+            choiceAttachments[(size_t) setting] =
+                std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment>(
+                    tree, settingParameters[setting], settingDropDowns[(size_t) setting]->getComboBox());
     };
     for (int setting : {FftSize, Window, Average, Release, History, Slices, Fade, Intensity, Projection, Placement})
         attachChoice(setting);
     for (int r = 0; r < numViewControls; ++r)
         if (tree.getParameter(viewControlDefinitions[r].parameter) != nullptr)
-            sliderAttachments[(size_t)r] = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment>(
-                tree, viewControlDefinitions[r].parameter, viewControlRows[(size_t)r]->slider);
+            sliderAttachments[(size_t) r] = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment>(
+                tree, viewControlDefinitions[r].parameter, viewControlRows[(size_t) r]->slider);
     attachChoice(DbFloor);
 
     for (int setting : {History, Slices, Fade, Intensity})
-        settingDropDowns[(size_t)setting]->getComboBox().onChange = [safe, setting] {
+        settingDropDowns[(size_t) setting]->getComboBox().onChange = [safe, setting] {
             if (safe != nullptr)
                 safe->applySettingToSpectrogram(setting);
         };
@@ -257,8 +258,8 @@ void SharedSpectrogramContainer::selectStoredChoice(int setting)
     auto* parameter = parameterTree->getParameter(settingParameters[setting]);
     if (parameter == nullptr)
         return;
-    auto& combo = settingDropDowns[(size_t)setting]->getComboBox();
-    const int index = (int)parameter->convertFrom0to1(parameter->getValue());
+    auto& combo = settingDropDowns[(size_t) setting]->getComboBox();
+    const int index = (int) parameter->convertFrom0to1(parameter->getValue());
     combo.setSelectedId(combo.getItemId(index), juce::dontSendNotification);
 }
 
@@ -267,7 +268,7 @@ void SharedSpectrogramContainer::selectStoredSliderValue(int row)
     auto* parameter = parameterTree->getParameter(viewControlDefinitions[row].parameter);
     if (parameter == nullptr)
         return;
-    auto& r = *viewControlRows[(size_t)row];
+    auto& r = *viewControlRows[(size_t) row];
     r.slider.setValue(parameter->convertFrom0to1(parameter->getValue()), juce::dontSendNotification);
     r.updateValueText();
 }
@@ -275,27 +276,21 @@ void SharedSpectrogramContainer::selectStoredSliderValue(int row)
 void SharedSpectrogramContainer::applySettingToSpectrogram(int setting)
 {
     auto& s = spectrogram;
-    const int id = settingDropDowns[(size_t)setting]->getComboBox().getSelectedId();
+    const int id = settingDropDowns[(size_t) setting]->getComboBox().getSelectedId();
     const int i = id - 1;
     switch (setting)
     {
         case FftSize:
         {
             const int n = settingDropDowns[FftSize]->getComboBox().getText().getIntValue();
-            const int order = n > 0 ? (int)std::log2((double)n) : 10;
+            const int order = n > 0 ? (int) std::log2((double) n) : 10;
             const int method = windowMethodForId(settingDropDowns[Window]->getComboBox().getSelectedId());
-            s.setFFTSize(order, (juce::dsp::WindowingFunction<float>::WindowingMethod)method);
+            s.setFFTSize(order, (juce::dsp::WindowingFunction<float>::WindowingMethod) method);
             break;
         }
-        case Window:
-            s.rebuildWindow(windowMethodForId(id));
-            break;
-        case Average:
-            s.setAveragingTime(Settings::entryOr(Settings::averagingTimes, i, 0.1f));
-            break;
-        case Release:
-            s.setReleaseTime(Settings::entryOr(Settings::releaseTimes, i, 0.2f));
-            break;
+        case Window: s.rebuildWindow(windowMethodForId(id)); break;
+        case Average: s.setAveragingTime(Settings::entryOr(Settings::averagingTimes, i, 0.1f)); break;
+        case Release: s.setReleaseTime(Settings::entryOr(Settings::releaseTimes, i, 0.2f)); break;
         case History:
             s.historyVisibleRows = juce::jmin(s.historyCapacity, Settings::entryOr(Settings::historyRows, i, 60));
             s.repaint();
@@ -309,7 +304,7 @@ void SharedSpectrogramContainer::applySettingToSpectrogram(int setting)
             s.repaint();
             break;
         case Intensity:
-            s.intensity = juce::jlimit(0.4f, 1.0f, std::fma(0.1f, (float)id, 0.3f));
+            s.intensity = juce::jlimit(0.4f, 1.0f, std::fma(0.1f, (float) id, 0.3f));
             s.repaint();
             break;
         case DbFloor:
@@ -317,8 +312,7 @@ void SharedSpectrogramContainer::applySettingToSpectrogram(int setting)
             s.dbCeiling = 0.0f;
             s.repaint();
             break;
-        default:
-            break;
+        default: break;
     }
 }
 
@@ -330,7 +324,7 @@ void SharedSpectrogramContainer::layOutSettingsOverlay()
     {
         if (settingsButtonLayoutEnabled)
         {
-            const float e = juce::jlimit(0.8f, 1.5f, juce::jmin((float)w / 340.0f, (float)h / 250.0f));
+            const float e = juce::jlimit(0.8f, 1.5f, juce::jmin((float) w / 340.0f, (float) h / 250.0f));
             const int g = juce::jlimit(24, 30, juce::roundToInt(30.0f * e));
             const int b = juce::jlimit(18, 30, juce::roundToInt(22.0f * e));
             settingsButton->setBounds(w - juce::roundToInt(10.0f * e) - g, 3 + (b - g) / 2, g, g);
@@ -393,15 +387,15 @@ void SharedSpectrogramContainer::layOutSettingsOverlay()
         const bool lastInRow = i == numSettings - 1 && c < 2;
         const int width = lastInRow ? columnX[2] + columnW[2] - columnX[c] : columnW[c];
         const int captionWidth = besideClose ? juce::jmax(columnW[c], 24) - 24 : width;
-        settingLabels[(size_t)i].setBounds(columnX[c], rowY[r], captionWidth, captionH[r]);
+        settingLabels[(size_t) i].setBounds(columnX[c], rowY[r], captionWidth, captionH[r]);
         const int dropWidth = besideClose ? juce::jmax(columnW[c], 20) - 20 : width;
-        settingDropDowns[(size_t)i]->setBounds(columnX[c], rowY[r] + captionH[r], dropWidth, dropH[r]);
+        settingDropDowns[(size_t) i]->setBounds(columnX[c], rowY[r] + captionH[r], dropWidth, dropH[r]);
     }
 
     for (int i = 0; i < numSettings; ++i)
     {
-        settingLabels[(size_t)i].toFront(false);
-        settingDropDowns[(size_t)i]->toFront(false);
+        settingLabels[(size_t) i].toFront(false);
+        settingDropDowns[(size_t) i]->toFront(false);
     }
     if (settingsButton != nullptr)
         settingsButton->toFront(false);

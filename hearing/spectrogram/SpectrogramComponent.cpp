@@ -44,8 +44,8 @@ int indexOfParameter(const juce::String& id)
 
 bool ignoredInFixedView(int index)
 {
-    return index == History || index == Slices || index == Fade || index == Intensity || index == Yaw
-           || index == Pitch || index == Depth;
+    return index == History || index == Slices || index == Fade || index == Intensity || index == Yaw || index == Pitch
+           || index == Depth;
 }
 
 int roundedIndex(float v)
@@ -53,20 +53,20 @@ int roundedIndex(float v)
     return juce::roundToInt(v);
 }
 
-const char** channelTextTables[SpectrogramComponent::numChannels] = {
-    LocaleStrings::fft_stereo, LocaleStrings::fft_left, LocaleStrings::fft_right, LocaleStrings::fft_mid,
-    LocaleStrings::fft_sides};
+const char** channelTextTables[SpectrogramComponent::numChannels] = {LocaleStrings::fft_stereo, LocaleStrings::fft_left,
+                                                                     LocaleStrings::fft_right, LocaleStrings::fft_mid,
+                                                                     LocaleStrings::fft_sides};
 const char* channelKeys[SpectrogramComponent::numChannels] = {"fft_stereo", "fft_left", "fft_right", "fft_mid",
-                                                             "fft_sides"};
+                                                              "fft_sides"};
 const char* channelStartTexts[SpectrogramComponent::numChannels] = {"Stereo", "L", "R", "Mid", "Sides"};
 } // namespace
 
 const std::array<const char*, 13>& SpectrogramComponent::listenedParameterIds()
 {
     static const std::array<const char*, 13> ids{
-        "spectrogram_history",   "spectrogram_slices", "spectrogram_fade",  "spectrogram_intensity",
-        "spectrogram_projection", "spectrogram_placement", "spectrogram_yaw", "spectrogram_pitch",
-        "spectrogram_roll",      "spectrogram_depth",  "spectrogram_perspective", "spectrogram_averaging",
+        "spectrogram_history",    "spectrogram_slices",    "spectrogram_fade",        "spectrogram_intensity",
+        "spectrogram_projection", "spectrogram_placement", "spectrogram_yaw",         "spectrogram_pitch",
+        "spectrogram_roll",       "spectrogram_depth",     "spectrogram_perspective", "spectrogram_averaging",
         "spectrogram_release"};
     return ids;
 }
@@ -81,10 +81,10 @@ SpectrogramComponent::SpectrogramComponent()
 
     for (int c = 0; c < numChannels; ++c)
     {
-        inputBuffers[(size_t)c].assign((size_t)fftSize, 0.0f);
-        fftBuffers[(size_t)c].assign((size_t)fftSize * 2, 0.0f);
-        levelsDb[(size_t)c].assign((size_t)displayPointCount, analysisFloorDb);
-        envelopeDb[(size_t)c].assign((size_t)displayPointCount, analysisFloorDb);
+        inputBuffers[(size_t) c].assign((size_t) fftSize, 0.0f);
+        fftBuffers[(size_t) c].assign((size_t) fftSize * 2, 0.0f);
+        levelsDb[(size_t) c].assign((size_t) displayPointCount, analysisFloorDb);
+        envelopeDb[(size_t) c].assign((size_t) displayPointCount, analysisFloorDb);
     }
 
     for (int c = 0; c < numChannels; ++c)
@@ -94,7 +94,7 @@ SpectrogramComponent::SpectrogramComponent()
         button->setFontSize(12.0f);
         button->addListener(this);
         addAndMakeVisible(*button);
-        channelButtons[(size_t)c] = std::move(button);
+        channelButtons[(size_t) c] = std::move(button);
     }
 
     comboLookAndFeel = std::make_unique<ArrowOnlyComboBoxLookAndFeel>();
@@ -109,7 +109,7 @@ SpectrogramComponent::SpectrogramComponent()
             return;
         const int id = self->dbRangeBox.getSelectedId();
         if (id >= 1 && id <= 5)
-            self->dbFloor = -20.0f * (float)id;
+            self->dbFloor = -20.0f * (float) id;
         self->repaint();
     };
     addAndMakeVisible(dbRangeBox);
@@ -124,7 +124,7 @@ SpectrogramComponent::SpectrogramComponent()
         auto* self = safe.get();
         if (self == nullptr || self->getParentComponent() == nullptr)
             return;
-        const auto amount = juce::jlimit(-1.0f, 1.0f, (float)self->warpSlider.getValue());
+        const auto amount = juce::jlimit(-1.0f, 1.0f, (float) self->warpSlider.getValue());
         if (amount != self->warpAmount)
         {
             self->warpAmount = amount;
@@ -145,7 +145,7 @@ SpectrogramComponent::SpectrogramComponent()
     LocaleManager::getInstance().addLocaleListener(this);
     localeChanged();
     for (int c = 0; c < numChannels; ++c)
-        channelButtons[(size_t)c]->setSelected(c == 0);
+        channelButtons[(size_t) c]->setSelected(c == 0);
     for (auto& button : channelButtons)
         button->refreshThemeColours();
     hopSize = juce::roundToInt(0.75 * fftSize);
@@ -172,7 +172,7 @@ void SpectrogramComponent::pushSample(float left, float right)
 
     const float mid = (left + right) * 0.5f;
     const float side = (left - right) * 0.5f;
-    const auto at = (size_t)sampleWriteIndex;
+    const auto at = (size_t) sampleWriteIndex;
     inputBuffers[0][at] = mid;
     inputBuffers[1][at] = left;
     inputBuffers[2][at] = right;
@@ -194,24 +194,24 @@ void SpectrogramComponent::analyseFrame()
     if (pointTableRate != sampleRate || pointTableSize != fftSize)
         rebuildPointTable();
     // Window power scaling: the level a full-scale sine reads is independent of the window.
-    const float gain = ((float)n / 1024.0f) * (float)n / (1.25f * 1.25f * windowPower);
+    const float gain = ((float) n / 1024.0f) * (float) n / (1.25f * 1.25f * windowPower);
     for (int c = 0; c < numChannels; ++c)
     {
-        auto* work = fftBuffers[(size_t)c].data();
-        const auto* ring = inputBuffers[(size_t)c].data();
+        auto* work = fftBuffers[(size_t) c].data();
+        const auto* ring = inputBuffers[(size_t) c].data();
         // The frame is the newest N samples, oldest first: the ring from the write position on.
         const int tail = n - sampleWriteIndex;
         juce::FloatVectorOperations::copy(work, ring + sampleWriteIndex, tail);
         juce::FloatVectorOperations::copy(work + tail, ring, sampleWriteIndex);
-        window->multiplyWithWindowingTable(work, (size_t)n);
+        window->multiplyWithWindowingTable(work, (size_t) n);
         juce::FloatVectorOperations::multiply(work, gain, n);
         fft->performFrequencyOnlyForwardTransform(work, false);
         juce::FloatVectorOperations::clear(work + n, n);
 
         const int half = n / 2;
-        work[0] *= 1.0f / (float)n;
-        juce::FloatVectorOperations::multiply(work + 1, 2.0f / (float)n, half - 2);
-        work[half - 1] *= 1.0f / (float)n;
+        work[0] *= 1.0f / (float) n;
+        juce::FloatVectorOperations::multiply(work + 1, 2.0f / (float) n, half - 2);
+        work[half - 1] *= 1.0f / (float) n;
         updateDisplayPoints(c);
     }
     pushHistoryRow();
@@ -222,29 +222,29 @@ void SpectrogramComponent::rebuildPointTable()
     // Where each display point reads the spectrum: a bin and the weight of the next one, or -1
     // at and above half the rate. Only scaled bins take part, so the top point before half the
     // rate reads the last scaled bin alone.
-    const float nyquist = (float)(sampleRate * 0.5);
-    const float binWidth = (float)(sampleRate / fftSize);
+    const float nyquist = (float) (sampleRate * 0.5);
+    const float binWidth = (float) (sampleRate / fftSize);
     const int lastScaledBin = fftSize / 2 - 1;
-    pointBins.resize((size_t)displayPointCount);
-    pointWeights.resize((size_t)displayPointCount);
+    pointBins.resize((size_t) displayPointCount);
+    pointWeights.resize((size_t) displayPointCount);
     for (int j = 0; j < displayPointCount; ++j)
     {
-        const float f = 20.0f * std::pow(1000.0f, (float)j / (float)displayPointCount);
+        const float f = 20.0f * std::pow(1000.0f, (float) j / (float) displayPointCount);
         int bin = -1;
         float t = 0.0f;
         if (f >= 0.0f && f < nyquist)
         {
             const float pos = f / binWidth;
-            bin = (int)pos;
-            t = pos - (float)bin;
+            bin = (int) pos;
+            t = pos - (float) bin;
             if (bin >= lastScaledBin)
             {
                 bin = lastScaledBin;
                 t = 0.0f;
             }
         }
-        pointBins[(size_t)j] = bin;
-        pointWeights[(size_t)j] = t;
+        pointBins[(size_t) j] = bin;
+        pointWeights[(size_t) j] = t;
     }
     pointTableRate = sampleRate;
     pointTableSize = fftSize;
@@ -252,15 +252,15 @@ void SpectrogramComponent::rebuildPointTable()
 
 void SpectrogramComponent::updateDisplayPoints(int channel)
 {
-    const auto* m = fftBuffers[(size_t)channel].data();
-    auto* levels = levelsDb[(size_t)channel].data();
-    auto* envelope = envelopeDb[(size_t)channel].data();
+    const auto* m = fftBuffers[(size_t) channel].data();
+    auto* levels = levelsDb[(size_t) channel].data();
+    auto* envelope = envelopeDb[(size_t) channel].data();
     const int points = displayPointCount;
 
     for (int j = 0; j < points; ++j)
     {
-        const int i = pointBins[(size_t)j];
-        const float t = pointWeights[(size_t)j];
+        const int i = pointBins[(size_t) j];
+        const float t = pointWeights[(size_t) j];
         const float fresh = i < 0 ? 0.0f : (t == 0.0f ? m[i] : m[i] * (1.0f - t) + m[i + 1] * t);
         const float previous = levels[j] > analysisFloorDb ? std::pow(10.0f, levels[j] / 20.0f) : 0.0f;
         const float mixed = previous * (1.0f - averagingCoeff) + fresh * averagingCoeff;
@@ -276,16 +276,16 @@ void SpectrogramComponent::updateDisplayPoints(int channel)
 void SpectrogramComponent::pushHistoryRow()
 {
     const int s = juce::jlimit(0, numChannels - 1, selectedChannel);
-    const auto& source = levelsDb[(size_t)s];
+    const auto& source = levelsDb[(size_t) s];
     if (source.empty())
         return;
 
     const juce::ScopedLock history(historyLock);
-    const auto points = (size_t)displayPointCount;
+    const auto points = (size_t) displayPointCount;
     if (historyRows.empty() || historyRows.front().size() != points)
-        historyRows.assign((size_t)historyCapacity, std::vector<float>(points, dbFloor));
+        historyRows.assign((size_t) historyCapacity, std::vector<float>(points, dbFloor));
 
-    auto& row = historyRows[(size_t)historyWriteRow];
+    auto& row = historyRows[(size_t) historyWriteRow];
     row.resize(points, dbFloor);
     for (size_t j = 0; j < points; ++j)
     {
@@ -301,10 +301,10 @@ void SpectrogramComponent::clearAnalysis()
     const juce::ScopedLock analysis(analysisLock);
     for (int c = 0; c < numChannels; ++c)
     {
-        inputBuffers[(size_t)c].assign((size_t)fftSize, 0.0f);
-        std::fill(fftBuffers[(size_t)c].begin(), fftBuffers[(size_t)c].end(), 0.0f);
-        std::fill(levelsDb[(size_t)c].begin(), levelsDb[(size_t)c].end(), analysisFloorDb);
-        std::fill(envelopeDb[(size_t)c].begin(), envelopeDb[(size_t)c].end(), analysisFloorDb);
+        inputBuffers[(size_t) c].assign((size_t) fftSize, 0.0f);
+        std::fill(fftBuffers[(size_t) c].begin(), fftBuffers[(size_t) c].end(), 0.0f);
+        std::fill(levelsDb[(size_t) c].begin(), levelsDb[(size_t) c].end(), analysisFloorDb);
+        std::fill(envelopeDb[(size_t) c].begin(), envelopeDb[(size_t) c].end(), analysisFloorDb);
     }
     sampleWriteIndex = 0;
     samplesSinceFrame = 0;
@@ -327,7 +327,7 @@ void SpectrogramComponent::setEnabled(bool shouldBeEnabled)
 void SpectrogramComponent::resetSpectrogramHistory()
 {
     const juce::ScopedLock history(historyLock);
-    historyRows.assign((size_t)historyCapacity, std::vector<float>((size_t)displayPointCount, dbFloor));
+    historyRows.assign((size_t) historyCapacity, std::vector<float>((size_t) displayPointCount, dbFloor));
     historyWriteRow = 0;
     historyFilledRows = 0;
 }
@@ -335,18 +335,18 @@ void SpectrogramComponent::resetSpectrogramHistory()
 void SpectrogramComponent::rebuildWindow(int method)
 {
     const juce::ScopedLock analysis(analysisLock);
-    const auto kind = (juce::dsp::WindowingFunction<float>::WindowingMethod)juce::jlimit(0, 7, method);
+    const auto kind = (juce::dsp::WindowingFunction<float>::WindowingMethod) juce::jlimit(0, 7, method);
     window.reset();
-    window = std::make_unique<juce::dsp::WindowingFunction<float>>((size_t)fftSize, kind);
-    windowMethod = (int)kind;
+    window = std::make_unique<juce::dsp::WindowingFunction<float>>((size_t) fftSize, kind);
+    windowMethod = (int) kind;
 
     // The window's power, measured once on a frame of ones rather than on every analysed frame.
-    std::vector<float> ones((size_t)fftSize, 1.0f);
+    std::vector<float> ones((size_t) fftSize, 1.0f);
     window->multiplyWithWindowingTable(ones.data(), ones.size());
     double power = 0.0;
     for (float w : ones)
-        power += (double)w * (double)w;
-    windowPower = power > 0.0 ? (float)power : 1.0f;
+        power += (double) w * (double) w;
+    windowPower = power > 0.0 ? (float) power : 1.0f;
 }
 
 void SpectrogramComponent::setFFTSize(int order, juce::dsp::WindowingFunction<float>::WindowingMethod method)
@@ -359,18 +359,18 @@ void SpectrogramComponent::setFFTSize(int order, juce::dsp::WindowingFunction<fl
     fftOrder = order;
     fftSize = 1 << order;
     fft = std::make_unique<juce::dsp::FFT>(order);
-    rebuildWindow((int)method);
+    rebuildWindow((int) method);
 
     for (int c = 0; c < numChannels; ++c)
     {
-        inputBuffers[(size_t)c].resize((size_t)fftSize, 0.0f);
-        fftBuffers[(size_t)c].resize((size_t)fftSize * 2, 0.0f);
+        inputBuffers[(size_t) c].resize((size_t) fftSize, 0.0f);
+        fftBuffers[(size_t) c].resize((size_t) fftSize * 2, 0.0f);
     }
     displayPointCount = fftSize / 2;
     for (int c = 0; c < numChannels; ++c)
     {
-        levelsDb[(size_t)c].resize((size_t)displayPointCount, analysisFloorDb);
-        envelopeDb[(size_t)c].resize((size_t)displayPointCount, analysisFloorDb);
+        levelsDb[(size_t) c].resize((size_t) displayPointCount, analysisFloorDb);
+        envelopeDb[(size_t) c].resize((size_t) displayPointCount, analysisFloorDb);
     }
     resetSpectrogramHistory();
     sampleWriteIndex = 0;
@@ -409,7 +409,7 @@ void SpectrogramComponent::parameterChanged(const juce::String& parameterID, flo
 void SpectrogramComponent::handleAsyncUpdate()
 {
     const auto mask = pendingMask.exchange(0, std::memory_order_acquire);
-    for (int index = 0; index < (int)listenedParameterIds().size(); ++index)
+    for (int index = 0; index < (int) listenedParameterIds().size(); ++index)
         if ((mask & (1u << index)) != 0)
             applyParameter(index, pendingValues[index].load(std::memory_order_relaxed));
 }
@@ -430,18 +430,12 @@ void SpectrogramComponent::applyParameter(int index, float v)
         case Slices:
             sliceCount = juce::jlimit(40, 360, Settings::clampedEntry(Settings::sliceCounts, roundedIndex(v)));
             break;
-        case Fade:
-            fade = juce::jlimit(0.05f, 1.0f, Settings::clampedEntry(Settings::fades, roundedIndex(v)));
-            break;
+        case Fade: fade = juce::jlimit(0.05f, 1.0f, Settings::clampedEntry(Settings::fades, roundedIndex(v))); break;
         case Intensity:
             intensity = juce::jlimit(0.0f, 1.0f, Settings::clampedEntry(Settings::intensities, roundedIndex(v)));
             break;
-        case Projection:
-            projectionMode = v >= 0.5f ? True3D : Classic;
-            break;
-        case Placement:
-            placement = juce::jlimit(0, 3, roundedIndex(v));
-            break;
+        case Projection: projectionMode = v >= 0.5f ? True3D : Classic; break;
+        case Placement: placement = juce::jlimit(0, 3, roundedIndex(v)); break;
         case Yaw:
         case Pitch:
         case Roll:
@@ -452,19 +446,16 @@ void SpectrogramComponent::applyParameter(int index, float v)
             rollDegrees = juce::jlimit(0.0f, 360.0f, rollDegrees);
             viewDepth = juce::jlimit(0.0f, 540.0f, viewDepth);
             break;
-        case Perspective:
-            perspective = juce::jlimit(0.5f, 2.5f, v);
-            break;
+        case Perspective: perspective = juce::jlimit(0.5f, 2.5f, v); break;
         case Averaging:
-            if ((int)v >= 0 && (int)v < (int)Settings::averagingTimes.size())
-                setAveragingTime(Settings::averagingTimes[(size_t)(int)v]);
+            if ((int) v >= 0 && (int) v < (int) Settings::averagingTimes.size())
+                setAveragingTime(Settings::averagingTimes[(size_t) (int) v]);
             return;
         case Release:
-            if ((int)v >= 0 && (int)v < (int)Settings::releaseTimes.size())
-                setReleaseTime(Settings::releaseTimes[(size_t)(int)v]);
+            if ((int) v >= 0 && (int) v < (int) Settings::releaseTimes.size())
+                setReleaseTime(Settings::releaseTimes[(size_t) (int) v]);
             return;
-        default:
-            return;
+        default: return;
     }
     repaint();
 }
@@ -486,11 +477,11 @@ void SpectrogramComponent::setReleaseTime(float seconds)
 void SpectrogramComponent::buttonClicked(juce::Button* button)
 {
     for (int c = 0; c < numChannels; ++c)
-        if (button == channelButtons[(size_t)c].get())
+        if (button == channelButtons[(size_t) c].get())
         {
             selectedChannel = c;
             for (int other = 0; other < numChannels; ++other)
-                channelButtons[(size_t)other]->setSelected(other == c);
+                channelButtons[(size_t) other]->setSelected(other == c);
             break;
         }
     repaint();
@@ -508,7 +499,7 @@ void SpectrogramComponent::localeChanged()
         const auto text = parameterTree != nullptr
                               ? LocaleStrings::getLocalizedText(channelTextTables[c], *parameterTree)
                               : LocaleManager::getInstance().getString(channelKeys[c]);
-        channelButtons[(size_t)c]->setStateTexts(text, text);
+        channelButtons[(size_t) c]->setStateTexts(text, text);
     }
     titleLabel.setText(LocaleManager::getInstance().getString("spectrogram_title"), juce::dontSendNotification);
     resized(); // the title shows only where its new text fits
@@ -523,9 +514,9 @@ void SpectrogramComponent::applyControlColours()
     dbRangeBox.setColour(juce::ComboBox::textColourId, TC::Button::TRANSPARENT_BG);
     dbRangeBox.setColour(juce::ComboBox::arrowColourId, TC::Text::PRIMARY);
     // The warp slider is a quiet marker of the warp under its hot zone.
-    warpSlider.setColour(juce::Slider::backgroundColourId, TC::Graph::GRID_LINE.withAlpha((juce::uint8)0x30));
-    warpSlider.setColour(juce::Slider::trackColourId, TC::Graph::GRID_LINE.withAlpha((juce::uint8)0x60));
-    warpSlider.setColour(juce::Slider::thumbColourId, TC::Text::PRIMARY.withAlpha((juce::uint8)0x80));
+    warpSlider.setColour(juce::Slider::backgroundColourId, TC::Graph::GRID_LINE.withAlpha((juce::uint8) 0x30));
+    warpSlider.setColour(juce::Slider::trackColourId, TC::Graph::GRID_LINE.withAlpha((juce::uint8) 0x60));
+    warpSlider.setColour(juce::Slider::thumbColourId, TC::Text::PRIMARY.withAlpha((juce::uint8) 0x80));
 }
 
 void SpectrogramComponent::setUseFixedWhiteText(bool useWhite)

@@ -152,7 +152,7 @@ public:
             juce::String text;
             juce::Rectangle<int> box; // the space the text itself takes on screen
         };
-        std::vector<DrawnLabel> drawnLabels; // every axis label drawn, in drawing order
+        std::vector<DrawnLabel> drawnLabels;               // every axis label drawn, in drawing order
         std::vector<juce::Rectangle<int>> depthLabelBoxes; // "50%", "100%"
         bool depthLabelsMoved = false;
         std::vector<int> drawnRows; // snapshot rows of the drawn slices, far to near
@@ -167,10 +167,10 @@ public:
     // ---- Projection (pure, on the fields) ----------------------------------------------------
 
     float frequencyToSpectrogramProportion(float hz) const;
-    ProjectedPoint projectSpectrogramLocalPointForView(float x, float levelDb, float z, int modelWidth,
-                                                       int modelHeight, float referenceDb, float historyDepth,
-                                                       float yaw, float pitch, float roll, float depth,
-                                                       float perspectiveAmount, int model, int placementMode) const;
+    ProjectedPoint projectSpectrogramLocalPointForView(float x, float levelDb, float z, int modelWidth, int modelHeight,
+                                                       float referenceDb, float historyDepth, float yaw, float pitch,
+                                                       float roll, float depth, float perspectiveAmount, int model,
+                                                       int placementMode) const;
     juce::Point<float> projectSpectrogramPointFast(float x, float levelDb, float zWithOrigin,
                                                    const SpectrogramProjectionContext& context) const;
     /** The full projection of a model point with the context's model and the current view. */

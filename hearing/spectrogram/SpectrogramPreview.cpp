@@ -29,8 +29,8 @@ SpectrogramComponent* spectrogramOf(juce::Component& preview)
 
 std::unique_ptr<juce::Component> createStandard(int projection)
 {
-    auto backdrop = std::make_unique<PreviewBackdrop>(SpectrogramComponent::defaultWidth,
-                                                      SpectrogramComponent::defaultHeight);
+    auto backdrop =
+        std::make_unique<PreviewBackdrop>(SpectrogramComponent::defaultWidth, SpectrogramComponent::defaultHeight);
     auto& s = backdrop->place(std::make_unique<SpectrogramComponent>());
     s.projectionMode = projection;
     s.stopTimer(); // a picture: nothing repaints it
@@ -74,12 +74,12 @@ void fillDemo(juce::Component& preview)
     for (int i = 0; i < frames; ++i)
     {
         // A sweep from 40 Hz to 16 kHz and back, over pink-ish noise and a steady low tone.
-        const double t = std::fmod((double)i, 2.0 * sweepFrames) / sweepFrames;
+        const double t = std::fmod((double) i, 2.0 * sweepFrames) / sweepFrames;
         const double position = t < 1.0 ? t : 2.0 - t;
         const double hz = 40.0 * std::pow(400.0, position);
         phase += 2.0 * juce::MathConstants<double>::pi * hz / 48000.0;
-        const float tone = 0.25f * (float)std::sin(phase)
-                           + 0.1f * (float)std::sin(2.0 * juce::MathConstants<double>::pi * 110.0 * i / 48000.0);
+        const float tone = 0.25f * (float) std::sin(phase)
+                           + 0.1f * (float) std::sin(2.0 * juce::MathConstants<double>::pi * 110.0 * i / 48000.0);
         const float hiss = 0.02f * (noise.nextFloat() - 0.5f);
         s->pushSample(tone + hiss, 0.9f * tone - hiss);
     }

@@ -22,12 +22,12 @@ RotationCentre centreFor(int placementMode, int modelWidth, int modelHeight, flo
 {
     if (placementMode == SpectrogramComponent::FrontGrid || placementMode == SpectrogramComponent::FrontAnchor)
         return {0.0f, 0.0f, 0.0f};
-    return {(float)modelWidth / 2.0f, (float)modelHeight / 2.0f, juce::jmax(historyDepth * depth, 1.0f) / 2.0f};
+    return {(float) modelWidth / 2.0f, (float) modelHeight / 2.0f, juce::jmax(historyDepth * depth, 1.0f) / 2.0f};
 }
 
 float cameraDistanceFor(int modelWidth, int modelHeight, float historyDepth, float depth, float perspectiveAmount)
 {
-    const float k0 = juce::jmax(juce::jmax(historyDepth * depth, 1.0f), (float)(modelWidth + modelHeight) / 2.0f);
+    const float k0 = juce::jmax(juce::jmax(historyDepth * depth, 1.0f), (float) (modelWidth + modelHeight) / 2.0f);
     const float p = juce::jlimit(0.5f, 2.5f, perspectiveAmount);
     return juce::jmax(1.1f * k0, 2.9f * k0 / p);
 }
@@ -53,8 +53,8 @@ float SpectrogramComponent::levelToHeight(float levelDb, int modelHeight) const
     const float c = std::isfinite(levelDb) ? juce::jlimit(dbFloor, dbCeiling, levelDb) : dbFloor;
     const float n = levelHeightScale * (c - dbFloor) / (dbCeiling - dbFloor);
     if (!(n >= 0.0f) || !std::isfinite(n))
-        return (float)modelHeight;
-    return (float)modelHeight * (1.0f - juce::jmin(n, 1.0f));
+        return (float) modelHeight;
+    return (float) modelHeight * (1.0f - juce::jmin(n, 1.0f));
 }
 
 SpectrogramComponent::ProjectedPoint SpectrogramComponent::projectSpectrogramLocalPointForView(
@@ -69,11 +69,11 @@ SpectrogramComponent::ProjectedPoint SpectrogramComponent::projectSpectrogramLoc
     {
         const float sy = std::sin(yaw * degreesToRadians);
         const float sp = std::sin(pitch * degreesToRadians);
-        return {x * (float)modelWidth - depth * sy * z, (levelY - referenceY) - depth * sp * z, z};
+        return {x * (float) modelWidth - depth * sy * z, (levelY - referenceY) - depth * sp * z, z};
     }
 
     const auto centre = centreFor(placementMode, modelWidth, modelHeight, historyDepth, depth);
-    const float xs = x * (float)modelWidth - centre.x;
+    const float xs = x * (float) modelWidth - centre.x;
     const float h = referenceY - levelY - centre.y;
     const float zs = z * depth - centre.z;
 
@@ -109,13 +109,13 @@ juce::Point<float> SpectrogramComponent::projectSpectrogramPointFast(float x, fl
     {
         // The Classic shear from the cached sines: the same terms as the full projection.
         x = juce::jlimit(0.0f, 1.0f, x);
-        const float px = x * (float)c.modelWidth - viewDepth * c.sinYaw * z;
+        const float px = x * (float) c.modelWidth - viewDepth * c.sinYaw * z;
         const float py = (levelToHeight(levelDb, c.modelHeight) - c.referenceY) - viewDepth * c.sinPitch * z;
         return {c.offsetX + c.fitScale * px, c.offsetY + c.fitScale * py};
     }
 
     x = juce::jlimit(0.0f, 1.0f, x);
-    const float xs = x * (float)c.modelWidth - c.centreX;
+    const float xs = x * (float) c.modelWidth - c.centreX;
     const float h = c.referenceY - levelToHeight(levelDb, c.modelHeight) - c.centreY;
     const float zs = z * viewDepth - c.centreZ;
     const float x1 = xs * c.cosYaw - zs * c.sinYaw;
@@ -132,36 +132,36 @@ juce::Point<float> SpectrogramComponent::projectSpectrogramPointFast(float x, fl
 juce::Rectangle<float> SpectrogramComponent::getPlotArea() const
 {
     const int w = getWidth(), h = getHeight();
-    return {4.0f, 35.0f, (float)(juce::jmax(w - 4, 5) - 4), (float)(juce::jmax(h - 30, 36) - 35)};
+    return {4.0f, 35.0f, (float) (juce::jmax(w - 4, 5) - 4), (float) (juce::jmax(h - 30, 36) - 35)};
 }
 
 SpectrogramComponent::SpectrogramProjectionContext SpectrogramComponent::buildProjectionContext() const
 {
     SpectrogramProjectionContext c;
     const int w = getWidth(), h = getHeight();
-    const auto roundEven = [](float v) { return (int)std::nearbyint(v); };
+    const auto roundEven = [](float v) { return (int) std::nearbyint(v); };
 
     if (embeddedFixedView)
     {
-        c.modelWidth = juce::jmax(1, roundEven(fixedViewScale * (float)juce::jmax(w - 102, 1)));
-        const int d0 = juce::jmax(1, roundEven(fixedViewScale * (float)juce::jmax(h - 111, 1)));
-        c.modelHeight = juce::jmax(1, d0 + roundEven((fixedViewHeightFactor - 1.0f) * (float)d0));
+        c.modelWidth = juce::jmax(1, roundEven(fixedViewScale * (float) juce::jmax(w - 102, 1)));
+        const int d0 = juce::jmax(1, roundEven(fixedViewScale * (float) juce::jmax(h - 111, 1)));
+        c.modelHeight = juce::jmax(1, d0 + roundEven((fixedViewHeightFactor - 1.0f) * (float) d0));
     }
     else
     {
-        c.modelWidth = juce::jmax(1, roundEven(plotWidthScale * (float)juce::jmax(w - 140, 1)));
-        c.modelHeight = juce::jmax(
-            1, roundEven(plotHeightScale * (float)juce::jmax(h - 149 - (controlRowVisible ? 24 : 0), 1)));
+        c.modelWidth = juce::jmax(1, roundEven(plotWidthScale * (float) juce::jmax(w - 140, 1)));
+        c.modelHeight =
+            juce::jmax(1, roundEven(plotHeightScale * (float) juce::jmax(h - 149 - (controlRowVisible ? 24 : 0), 1)));
     }
 
-    const float r = historyVisibleRows > 1 ? (float)(historyVisibleRows - 1) / 179.0f : 0.0f;
+    const float r = historyVisibleRows > 1 ? (float) (historyVisibleRows - 1) / 179.0f : 0.0f;
     c.historyDepth = juce::jmax(1.0f, r * historyDepthScale);
     c.plotBounds = getPlotArea();
 
     float s = 1.0f, margin = 4.0f, textSize = 12.0f;
     if (w >= 1 && h >= 1)
     {
-        s = juce::jmin((float)w / 340.0f, (float)h / 250.0f);
+        s = juce::jmin((float) w / 340.0f, (float) h / 250.0f);
         s = s < 0.8f ? 0.8f : juce::jmin(s, 1.5f);
         margin = 4.0f * s;
         textSize = 12.0f * s;
@@ -197,8 +197,9 @@ SpectrogramComponent::SpectrogramProjectionContext SpectrogramComponent::buildPr
     c.boundsWidth = maxX - minX;
     c.boundsHeight = maxY - minY;
 
-    c.fitScale = juce::jlimit(0.05f, 18.0f, juce::jmin(fitWidth / juce::jmax(c.boundsWidth, 1.0f),
-                                                        fitHeight / juce::jmax(c.boundsHeight, 1.0f)));
+    c.fitScale = juce::jlimit(
+        0.05f, 18.0f,
+        juce::jmin(fitWidth / juce::jmax(c.boundsWidth, 1.0f), fitHeight / juce::jmax(c.boundsHeight, 1.0f)));
     c.offsetX = left + (fitWidth - c.boundsWidth * c.fitScale) / 2.0f - c.boundsX * c.fitScale;
     c.offsetY = top + (fitHeight - c.boundsHeight * c.fitScale) / 2.0f - c.boundsY * c.fitScale;
 

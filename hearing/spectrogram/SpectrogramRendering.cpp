@@ -17,19 +17,19 @@ constexpr float gridFrequencies[] = {20.0f, 50.0f, 100.0f, 200.0f, 500.0f, 1000.
 
 juce::Colour atAlpha(juce::Colour colour, int alpha)
 {
-    return colour.withAlpha((juce::uint8)juce::jlimit(0, 255, alpha));
+    return colour.withAlpha((juce::uint8) juce::jlimit(0, 255, alpha));
 }
 
 juce::String frequencyText(float hz)
 {
-    return hz < 1000.0f ? juce::String((int)hz) : juce::String((int)(hz / 1000.0f)) + "k";
+    return hz < 1000.0f ? juce::String((int) hz) : juce::String((int) (hz / 1000.0f)) + "k";
 }
 
 float interfaceScaleOf(int w, int h)
 {
     if (w < 1 || h < 1)
         return 1.0f;
-    const float s = juce::jmin((float)w / 340.0f, (float)h / 250.0f);
+    const float s = juce::jmin((float) w / 340.0f, (float) h / 250.0f);
     return s < 0.8f ? 0.8f : juce::jmin(s, 1.5f);
 }
 } // namespace
@@ -79,17 +79,17 @@ void SpectrogramComponent::paint(juce::Graphics& g)
 
 void SpectrogramComponent::paintFloor(juce::Graphics& g, const SpectrogramProjectionContext& c)
 {
-    juce::ColourGradient rampA(atAlpha(TC::Graph::PLOT_BACKGROUND, 76), 0, 0,
-                               atAlpha(TC::Graph::PLOT_BACKGROUND, 20), 1, 0, false);
+    juce::ColourGradient rampA(atAlpha(TC::Graph::PLOT_BACKGROUND, 76), 0, 0, atAlpha(TC::Graph::PLOT_BACKGROUND, 20),
+                               1, 0, false);
     rampA.addColour(0.4, atAlpha(TC::Graph::VECTORSCOPE_POINT, 18));
-    juce::ColourGradient rampB(atAlpha(TC::Graph::PLOT_BACKGROUND, 0), 0, 0,
-                               atAlpha(TC::Graph::PLOT_BACKGROUND, 56), 1, 0, false);
+    juce::ColourGradient rampB(atAlpha(TC::Graph::PLOT_BACKGROUND, 0), 0, 0, atAlpha(TC::Graph::PLOT_BACKGROUND, 56), 1,
+                               0, false);
     rampB.addColour(0.41, atAlpha(TC::Graph::PLOT_BACKGROUND, 0));
 
     const float ref = c.referenceDb, depth = c.historyDepth;
     for (int i = 0; i < 24; ++i)
     {
-        const float t0 = (float)i / 24.0f, t1 = (float)(i + 1) / 24.0f;
+        const float t0 = (float) i / 24.0f, t1 = (float) (i + 1) / 24.0f;
         juce::Path strip;
         strip.startNewSubPath(screenPoint(0.0f, ref, depth * t0, c));
         strip.lineTo(screenPoint(1.0f, ref, depth * t0, c));
@@ -119,8 +119,8 @@ void SpectrogramComponent::paintGrid(juce::Graphics& g, const SpectrogramProject
     const float depth = c.historyDepth;
     for (int i = 0; i < 5; ++i)
     {
-        const float z = depth * (float)i / 4.0f;
-        g.setColour(atAlpha(TC::Graph::GRID_LINE, juce::roundToInt(255.0f * (0.42f - 0.07f * (float)i))));
+        const float z = depth * (float) i / 4.0f;
+        g.setColour(atAlpha(TC::Graph::GRID_LINE, juce::roundToInt(255.0f * (0.42f - 0.07f * (float) i))));
         for (float v : levels)
             g.drawLine({screenPoint(0.0f, v, z, c), screenPoint(1.0f, v, z, c)}, 0.8f);
         for (float fq : gridFrequencies)
@@ -183,10 +183,10 @@ void SpectrogramComponent::paintBoxOutline(juce::Graphics& g, const SpectrogramP
 void SpectrogramComponent::paintAxesAndLabels(juce::Graphics& g, const SpectrogramProjectionContext& c)
 {
     const auto plot = c.plotBounds;
-    const auto axesClip = juce::Rectangle<float>(plot.getX() - 72.0f, plot.getY(), plot.getWidth() + 144.0f,
-                                                 plot.getHeight() + 56.0f)
-                              .getSmallestIntegerContainer()
-                              .getIntersection(getLocalBounds());
+    const auto axesClip =
+        juce::Rectangle<float>(plot.getX() - 72.0f, plot.getY(), plot.getWidth() + 144.0f, plot.getHeight() + 56.0f)
+            .getSmallestIntegerContainer()
+            .getIntersection(getLocalBounds());
     g.saveState();
     g.reduceClipRegion(axesClip);
 
@@ -237,15 +237,15 @@ void SpectrogramComponent::paintAxesAndLabels(juce::Graphics& g, const Spectrogr
     const auto font = g.getCurrentFont();
     std::vector<juce::Rectangle<int>> placed;
     const auto textBox = [&font](const juce::String& text, juce::Rectangle<int> box, juce::Justification j) {
-        const int tw = juce::jmin((int)std::ceil(font.getStringWidthFloat(text)), box.getWidth());
-        const int th = juce::jmin((int)std::ceil(font.getHeight()), box.getHeight());
+        const int tw = juce::jmin((int) std::ceil(font.getStringWidthFloat(text)), box.getWidth());
+        const int th = juce::jmin((int) std::ceil(font.getHeight()), box.getHeight());
         // As drawText places a single line: across by the justification, always centred upright.
         // The labels (digits, minus signs, "k" and "%") have no descenders: the text takes the
         // line's ascent only.
         const int x = j.testFlags(juce::Justification::horizontallyCentred) ? box.getX() + (box.getWidth() - tw) / 2
                       : j.testFlags(juce::Justification::right)             ? box.getRight() - tw
                                                                             : box.getX();
-        const int ascent = juce::jmin((int)std::ceil(font.getAscent()), th);
+        const int ascent = juce::jmin((int) std::ceil(font.getAscent()), th);
         return juce::Rectangle<int>(x, box.getY() + (box.getHeight() - th) / 2, tw, ascent);
     };
     const auto isClear = [&placed](juce::Rectangle<int> box) {
@@ -254,7 +254,10 @@ void SpectrogramComponent::paintAxesAndLabels(juce::Graphics& g, const Spectrogr
     };
     struct Label
     {
-        Label(juce::String t, juce::Rectangle<int> b, juce::Justification j) : text(std::move(t)), box(b), justification(j) {}
+        Label(juce::String t, juce::Rectangle<int> b, juce::Justification j)
+            : text(std::move(t)), box(b), justification(j)
+        {
+        }
         juce::String text;
         juce::Rectangle<int> box;
         juce::Justification justification;
@@ -284,13 +287,14 @@ void SpectrogramComponent::paintAxesAndLabels(juce::Graphics& g, const Spectrogr
         if (v < ref || v > dbCeiling)
             continue;
         const auto q = screenPoint(0.0f, v, levelAxisAtBack ? depth : 0.0f, c);
-        levelLabels.emplace_back(juce::String((int)v), juce::Rectangle<int>((int)q.x - ox, (int)q.y - lh / 2, lw, lh),
+        levelLabels.emplace_back(juce::String((int) v),
+                                 juce::Rectangle<int>((int) q.x - ox, (int) q.y - lh / 2, lw, lh),
                                  juce::Justification::right);
         lastPaint.levelLabels.push_back(levelLabels.back().text);
     }
     const int drop = levelAxisAtBack ? lh + juce::roundToInt(4.0f * k) : 0;
-    juce::Rectangle<int> halfBox((int)(gHalf.x - (float)ox), (int)(gHalf.y - (float)(lh / 2)) + drop, lw, lh);
-    juce::Rectangle<int> fullBox((int)(d.x - (float)ox), (int)(d.y - (float)(lh / 2)) + drop, lw, lh);
+    juce::Rectangle<int> halfBox((int) (gHalf.x - (float) ox), (int) (gHalf.y - (float) (lh / 2)) + drop, lw, lh);
+    juce::Rectangle<int> fullBox((int) (d.x - (float) ox), (int) (d.y - (float) (lh / 2)) + drop, lw, lh);
     bool overlap = false;
     for (const auto& label : levelLabels)
     {
@@ -302,13 +306,13 @@ void SpectrogramComponent::paintAxesAndLabels(juce::Graphics& g, const Spectrogr
     if (overlap)
     {
         const int shift = juce::roundToInt(6.0f * k);
-        halfBox.setX((int)gHalf.x + shift);
-        fullBox.setX((int)d.x + shift);
+        halfBox.setX((int) gHalf.x + shift);
+        fullBox.setX((int) d.x + shift);
         halfJustification = fullJustification = juce::Justification::left;
     }
     else if (levelAxisAtBack)
     {
-        fullBox.setX((int)d.x - lw / 2);
+        fullBox.setX((int) d.x - lw / 2);
         fullJustification = juce::Justification::centred;
     }
     lastPaint.depthLabelBoxes = {halfBox, fullBox};
@@ -318,9 +322,9 @@ void SpectrogramComponent::paintAxesAndLabels(juce::Graphics& g, const Spectrogr
     for (float fq : gridFrequencies)
     {
         const auto q = screenPoint(juce::jmax(frequencyToSpectrogramProportion(fq), 0.0f), ref, 0.0f, c);
-        frequencyLabels.emplace_back(frequencyText(fq),
-                                     juce::Rectangle<int>((int)q.x - lw / 2, (int)q.y + juce::roundToInt(4.0f * k), lw, lh),
-                                     juce::Justification::centred);
+        frequencyLabels.emplace_back(
+            frequencyText(fq), juce::Rectangle<int>((int) q.x - lw / 2, (int) q.y + juce::roundToInt(4.0f * k), lw, lh),
+            juce::Justification::centred);
     }
     // The axes' ends first, then the depth labels (the far one first), then the values between.
     std::vector<Label> depthLabels{Label("50%", halfBox, halfJustification), Label("100%", fullBox, fullJustification)};
@@ -358,7 +362,7 @@ void SpectrogramComponent::resized()
     const int w = getWidth(), h = getHeight();
     const float s = interfaceScaleOf(w, h);
     const int rh = juce::jlimit(18, 30, juce::roundToInt(22.0f * s));
-    const float k = (float)rh / 22.0f;
+    const float k = (float) rh / 22.0f;
     const int bw = juce::roundToInt(44.0f * k), nw = juce::roundToInt(22.0f * k);
     const int gap = juce::jmax(juce::roundToInt(5.0f * k), 4);
     const float fh = juce::jlimit(10.0f, 14.0f, 12.0f * k);
@@ -380,16 +384,16 @@ void SpectrogramComponent::resized()
     for (int c = 0; c < numChannels; ++c)
     {
         const int nominal = c == 1 || c == 2 ? nw : bw;
-        const auto text = channelButtons[(size_t)c]->getButtonText();
-        const int needed = (int)std::ceil(buttonFont.getStringWidthFloat(text)) + padding;
-        widths[(size_t)c] = juce::jmax(nominal, needed);
+        const auto text = channelButtons[(size_t) c]->getButtonText();
+        const int needed = (int) std::ceil(buttonFont.getStringWidthFloat(text)) + padding;
+        widths[(size_t) c] = juce::jmax(nominal, needed);
     }
     const int room = juce::jmax(re - x0 - 5 * gap, 0); // four gaps inside the groups, one between
     int total = 0, extra = 0;
     for (int c = 0; c < numChannels; ++c)
     {
-        total += widths[(size_t)c];
-        extra += widths[(size_t)c] - (c == 1 || c == 2 ? nw : bw);
+        total += widths[(size_t) c];
+        extra += widths[(size_t) c] - (c == 1 || c == 2 ? nw : bw);
     }
     if (total > room && extra > 0)
     {
@@ -397,14 +401,14 @@ void SpectrogramComponent::resized()
         for (int c = 0; c < numChannels; ++c)
         {
             const int nominal = c == 1 || c == 2 ? nw : bw;
-            widths[(size_t)c] = nominal + (int)((int64_t)(widths[(size_t)c] - nominal) * keep / extra);
+            widths[(size_t) c] = nominal + (int) ((int64_t) (widths[(size_t) c] - nominal) * keep / extra);
         }
     }
     int x = x0;
     for (int c = 0; c < 3; ++c)
     {
-        channelButtons[(size_t)c]->setBounds(x, y, widths[(size_t)c], rh);
-        x += widths[(size_t)c] + gap;
+        channelButtons[(size_t) c]->setBounds(x, y, widths[(size_t) c], rh);
+        x += widths[(size_t) c] + gap;
     }
     channelButtons[4]->setBounds(re - widths[4], y, widths[4], rh);
     channelButtons[3]->setBounds(re - widths[4] - gap - widths[3], y, widths[3], rh);
@@ -412,7 +416,7 @@ void SpectrogramComponent::resized()
     const juce::Font titleFont(fh, juce::Font::bold);
     const int tx = channelButtons[2]->getRight() + 12;
     const int available = juce::jmax(channelButtons[3]->getX() - tx - 12, 0);
-    const int needed = (int)std::ceil(titleFont.getStringWidthFloat(titleLabel.getText())) + 12;
+    const int needed = (int) std::ceil(titleFont.getStringWidthFloat(titleLabel.getText())) + 12;
     if (titleVisible && available >= needed)
     {
         if (titleLabel.getFont() != titleFont)
@@ -464,7 +468,7 @@ void SpectrogramComponent::mouseWheelMove(const juce::MouseEvent& event, const j
         juce::Component::mouseWheelMove(event, wheel);
         return;
     }
-    const double value = juce::jlimit(-1.0, 1.0, warpSlider.getValue() - 0.25 * (double)wheel.deltaY);
+    const double value = juce::jlimit(-1.0, 1.0, warpSlider.getValue() - 0.25 * (double) wheel.deltaY);
     warpSlider.setValue(value, juce::sendNotificationAsync);
 }
 
@@ -473,7 +477,7 @@ void SpectrogramComponent::mouseWheelMove(const juce::MouseEvent& event, const j
 void SpectrogramComponent::ArrowOnlyComboBoxLookAndFeel::drawComboBox(juce::Graphics& g, int width, int height, bool,
                                                                       int, int, int, int, juce::ComboBox& box)
 {
-    const float bw = (float)box.getWidth(), bh = (float)box.getHeight();
+    const float bw = (float) box.getWidth(), bh = (float) box.getHeight();
     const float h = juce::jmax(bh - 2.4f, 0.0f);
     const float t1 = juce::jmin(h, 2.0f);
     const float t2 = juce::jmin(h - t1, 2.0f);
@@ -486,9 +490,9 @@ void SpectrogramComponent::ArrowOnlyComboBoxLookAndFeel::drawComboBox(juce::Grap
     g.strokePath(outline, juce::PathStrokeType(1.1f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
 
     g.setColour(TC::Text::PRIMARY);
-    const juce::Point<float> tip(0.5f * (float)width, 0.65f * (float)height);
-    g.drawLine({{0.18f * (float)width, 0.35f * (float)height}, tip}, 2.0f);
-    g.drawLine({{0.82f * (float)width, 0.35f * (float)height}, tip}, 2.0f);
+    const juce::Point<float> tip(0.5f * (float) width, 0.65f * (float) height);
+    g.drawLine({{0.18f * (float) width, 0.35f * (float) height}, tip}, 2.0f);
+    g.drawLine({{0.82f * (float) width, 0.35f * (float) height}, tip}, 2.0f);
 }
 
 void SpectrogramComponent::ArrowOnlyComboBoxLookAndFeel::drawPopupMenuBackground(juce::Graphics& g, int width,
@@ -518,8 +522,8 @@ void SpectrogramComponent::ArrowOnlyComboBoxLookAndFeel::drawPopupMenuItem(
     }
     g.setColour(TC::Text::PRIMARY);
     g.setFont(juce::Font(14.0f));
-    g.drawText(text, area.getX() + 10, area.getY(), juce::jmax(area.getWidth() - 20, 0), juce::jmax(area.getHeight(), 0),
-               juce::Justification::centredLeft, true);
+    g.drawText(text, area.getX() + 10, area.getY(), juce::jmax(area.getWidth() - 20, 0),
+               juce::jmax(area.getHeight(), 0), juce::Justification::centredLeft, true);
 }
 
 juce::Font SpectrogramComponent::ArrowOnlyComboBoxLookAndFeel::getPopupMenuFont()

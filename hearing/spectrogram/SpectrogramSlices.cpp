@@ -51,13 +51,13 @@ void SpectrogramComponent::paintHistorySlices(juce::Graphics& g, const Spectrogr
     {
         const juce::ScopedLock history(historyLock);
         n = juce::jmin(historyVisibleRows, historyCapacity, historyFilledRows);
-        n = juce::jmin(n, (int)historyRows.size());
-        if (historySnapshot.size() < (size_t)n)
-            historySnapshot.resize((size_t)n);
+        n = juce::jmin(n, (int) historyRows.size());
+        if (historySnapshot.size() < (size_t) n)
+            historySnapshot.resize((size_t) n);
         for (int i = 0; i < n; ++i)
         {
-            const auto& source = historyRows[(size_t)((historyWriteRow - n + historyCapacity + i) % historyCapacity)];
-            historySnapshot[(size_t)i].assign(source.begin(), source.end());
+            const auto& source = historyRows[(size_t) ((historyWriteRow - n + historyCapacity + i) % historyCapacity)];
+            historySnapshot[(size_t) i].assign(source.begin(), source.end());
         }
     }
     if (n == 0)
@@ -68,13 +68,13 @@ void SpectrogramComponent::paintHistorySlices(juce::Graphics& g, const Spectrogr
 
     const float midLevel = (c.referenceDb + dbCeiling) / 2.0f;
     const int s = juce::jmin(sliceCount, n);
-    std::vector<RenderedFrameSlice> records((size_t)s);
+    std::vector<RenderedFrameSlice> records((size_t) s);
     for (int k = 0; k < s; ++k)
     {
-        auto& r = records[(size_t)k];
-        const double pos = s == 1 ? (double)(n - 1) : (double)k * (double)(n - 1) / (double)(s - 1);
-        r.rowIndex = juce::jlimit(0, n - 1, (int)std::nearbyint(pos));
-        r.age = n < 2 ? 0.0f : juce::jmax((float)(((double)(n - 1) - pos) / 179.0), 0.0f);
+        auto& r = records[(size_t) k];
+        const double pos = s == 1 ? (double) (n - 1) : (double) k * (double) (n - 1) / (double) (s - 1);
+        r.rowIndex = juce::jlimit(0, n - 1, (int) std::nearbyint(pos));
+        r.age = n < 2 ? 0.0f : juce::jmax((float) (((double) (n - 1) - pos) / 179.0), 0.0f);
         const float z = r.age * historyDepthScale;
         r.zPosition = z - 0.5f;
         r.depth = projectFull(0.5f, midLevel, z, c).depth;
@@ -86,7 +86,7 @@ void SpectrogramComponent::paintHistorySlices(juce::Graphics& g, const Spectrogr
                      [](const RenderedFrameSlice& a, const RenderedFrameSlice& b) { return a.depth > b.depth; });
     lastPaint.sliceRecords = s;
 
-    const int bins = (int)historySnapshot[0].size();
+    const int bins = (int) historySnapshot[0].size();
     if (bins < 2)
     {
         g.restoreState();
@@ -104,15 +104,15 @@ void SpectrogramComponent::paintHistorySlices(juce::Graphics& g, const Spectrogr
     for (int b = 0; b < bins; b += step)
     {
         sampledBinIndices.push_back(b);
-        const float hz = 20.0f * std::pow(1000.0f, juce::jmin((float)b / (float)(bins - 1), 1.0f));
+        const float hz = 20.0f * std::pow(1000.0f, juce::jmin((float) b / (float) (bins - 1), 1.0f));
         sampledBinPositions.push_back(frequencyToSpectrogramProportion(hz));
     }
 
     const auto bounds = juce::Rectangle<float>(c.offsetX + c.boundsX * c.fitScale, c.offsetY + c.boundsY * c.fitScale,
                                                c.boundsWidth * c.fitScale, c.boundsHeight * c.fitScale);
-    const juce::Colour stops[] = {TC::CorePalette::ACCENT_PURPLE,   TC::CorePalette::PURPLE_VARIANT,
-                                  TC::CorePalette::WAVEFORM_PURPLE, TC::CorePalette::PURPLE_MAGENTA,
-                                  TC::CorePalette::ACCENT_PINK,     TC::CorePalette::WAVEFORM_PINK,
+    const juce::Colour stops[] = {TC::CorePalette::ACCENT_PURPLE,      TC::CorePalette::PURPLE_VARIANT,
+                                  TC::CorePalette::WAVEFORM_PURPLE,    TC::CorePalette::PURPLE_MAGENTA,
+                                  TC::CorePalette::ACCENT_PINK,        TC::CorePalette::WAVEFORM_PINK,
                                   TC::CorePalette::ACCENT_PINK_BRIGHT, TC::CorePalette::HOVER_PINK};
     const double positions[] = {0.0, 0.16, 0.33, 0.5, 0.67, 0.8, 0.9, 1.0};
     const juce::PathStrokeType stroke(sliceLineWidth, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
@@ -129,8 +129,8 @@ void SpectrogramComponent::paintHistorySlices(juce::Graphics& g, const Spectrogr
         if (drawnAny && !last && std::isfinite(centre.x) && std::isfinite(centre.y)
             && centre.getDistanceFrom(previous) < 1.0f)
             continue;
-        const auto& row = historySnapshot[(size_t)r.rowIndex];
-        if ((int)row.size() != bins)
+        const auto& row = historySnapshot[(size_t) r.rowIndex];
+        if ((int) row.size() != bins)
             continue;
 
         path.clear();
@@ -140,9 +140,9 @@ void SpectrogramComponent::paintHistorySlices(juce::Graphics& g, const Spectrogr
         {
             const int from = sampledBinIndices[j];
             const int to = j + 1 < sampled ? sampledBinIndices[j + 1] : bins;
-            float level = row[(size_t)from];
+            float level = row[(size_t) from];
             for (int b = from + 1; b < to; ++b)
-                level = juce::jmax(level, row[(size_t)b]);
+                level = juce::jmax(level, row[(size_t) b]);
             const auto p = projectSpectrogramPointFast(sampledBinPositions[j], level, r.zPosition, c);
             if (!std::isfinite(p.x) || !std::isfinite(p.y))
                 continue;
@@ -156,7 +156,7 @@ void SpectrogramComponent::paintHistorySlices(juce::Graphics& g, const Spectrogr
         if (!started)
             continue;
 
-        const auto alpha = (juce::uint8)juce::roundToInt(sliceAlpha(r.age, peak) * 255.0f);
+        const auto alpha = (juce::uint8) juce::roundToInt(sliceAlpha(r.age, peak) * 255.0f);
         juce::ColourGradient gradient(stops[0].withAlpha(alpha), bounds.getTopLeft(), stops[7].withAlpha(alpha),
                                       bounds.getBottomRight(), false);
         for (int i = 1; i < 7; ++i)

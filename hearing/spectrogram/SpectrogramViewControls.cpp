@@ -27,7 +27,7 @@ void Container::RelativeDragSlider::mouseDrag(const juce::MouseEvent& event)
         return;
     const float dx = event.position.x - dragStartPosition.x;
     const double pixelsForRange = event.mods.isShiftDown() ? 818.1818181818181 : 180.0;
-    const double value = dragStartValue + (double)dx / pixelsForRange * span;
+    const double value = dragStartValue + (double) dx / pixelsForRange * span;
     setValue(juce::jlimit(getMinimum(), getMaximum(), value), juce::sendNotificationAsync);
 }
 
@@ -95,7 +95,7 @@ void Container::SpectrogramViewControlRow::resized()
     const int w = getWidth(), h = getHeight();
     const int top = juce::jmin(h, 15);
     const auto sample = valueLabel.getText().isEmpty() ? juce::String("0000") : valueLabel.getText();
-    const int tw = (int)std::ceil(valueLabel.getFont().getStringWidthFloat(sample));
+    const int tw = (int) std::ceil(valueLabel.getFont().getStringWidthFloat(sample));
     int vw = tw < 20 ? 28 : juce::jmin(juce::jmax(w / 2, 30), tw + 8);
     vw = juce::jmin(w, vw);
     valueLabel.setBounds(w - vw, 0, vw, top);
@@ -138,8 +138,8 @@ void Container::SpectrogramViewControlRow::commitTypedValue()
 
 void Container::SpectrogramViewControlRow::applyThemeColours()
 {
-    nameLabel.setColour(juce::Label::textColourId, TC::Text::PRIMARY.withAlpha((juce::uint8)0xD1));
-    valueLabel.setColour(juce::Label::textColourId, TC::Text::PRIMARY.withAlpha((juce::uint8)0xF0));
+    nameLabel.setColour(juce::Label::textColourId, TC::Text::PRIMARY.withAlpha((juce::uint8) 0xD1));
+    valueLabel.setColour(juce::Label::textColourId, TC::Text::PRIMARY.withAlpha((juce::uint8) 0xF0));
     valueLabel.setColour(juce::Label::textWhenEditingColourId, TC::AdaptTimeline::CONTROL_EDITOR_TEXT);
     valueLabel.setColour(juce::Label::backgroundWhenEditingColourId, TC::AdaptTimeline::CONTROL_EDITOR_BG);
     valueLabel.setColour(juce::Label::outlineWhenEditingColourId, TC::AdaptTimeline::CONTROL_EDITOR_OUTLINE);
@@ -150,31 +150,32 @@ void Container::SpectrogramViewControlRow::applyThemeColours()
 
 // ---- The mini slider look ------------------------------------------------------------------------
 
-void Container::MiniSliderLnF::drawLinearSlider(juce::Graphics& g, int x, int y, int width, int height, float p,
-                                                float, float, juce::Slider::SliderStyle, juce::Slider& slider)
+void Container::MiniSliderLnF::drawLinearSlider(juce::Graphics& g, int x, int y, int width, int height, float p, float,
+                                                float, juce::Slider::SliderStyle, juce::Slider& slider)
 {
-    const float cy = (float)y + (float)height / 2.0f;
+    const float cy = (float) y + (float) height / 2.0f;
     const float a = slider.isEnabled() ? 1.0f : 0.45f;
     const auto faded = [a](juce::Colour c) {
-        return c.withAlpha((juce::uint8)juce::jmin(255, juce::roundToInt((float)c.getAlpha() * a)));
+        return c.withAlpha((juce::uint8) juce::jmin(255, juce::roundToInt((float) c.getAlpha() * a)));
     };
-    const float fx = (float)x, fw = (float)width;
+    const float fx = (float) x, fw = (float) width;
 
     g.setColour(faded(TC::AdaptTimeline::CONTROL_SLIDER_TRACK));
     g.fillRoundedRectangle(fx, cy - 1.5f, fw, 3.0f, 1.5f);
 
     const double minimum = slider.getMinimum(), maximum = slider.getMaximum();
-    const bool centred = (bool)slider.getProperties().getWithDefault("centeredFill", false);
+    const bool centred = (bool) slider.getProperties().getWithDefault("centeredFill", false);
     if (centred && minimum < maximum)
     {
-        const double centreValue = (double)slider.getProperties().getWithDefault("centerValue", minimum);
-        const float cx = fx + (float)juce::jlimit(0.0, 1.0, (centreValue - minimum) / (maximum - minimum)) * fw;
+        const double centreValue = (double) slider.getProperties().getWithDefault("centerValue", minimum);
+        const float cx = fx + (float) juce::jlimit(0.0, 1.0, (centreValue - minimum) / (maximum - minimum)) * fw;
         g.setColour(faded(TC::AdaptTimeline::CONTROL_SLIDER_CENTER_LINE));
         g.fillRect(cx - 0.75f, cy - 6.0f, 1.5f, 12.0f);
         const float q = juce::jlimit(fx, fx + fw, p);
         if (q != cx)
         {
-            g.setColour(faded(q >= cx ? TC::AdaptTimeline::CONTROL_SLIDER_FILL : TC::AdaptTimeline::CONTROL_SLIDER_NEGATIVE));
+            g.setColour(
+                faded(q >= cx ? TC::AdaptTimeline::CONTROL_SLIDER_FILL : TC::AdaptTimeline::CONTROL_SLIDER_NEGATIVE));
             g.fillRoundedRectangle(juce::jmin(q, cx), cy - 1.5f, std::abs(q - cx), 3.0f, 1.5f);
         }
     }
@@ -194,7 +195,7 @@ void Container::MiniSliderLnF::drawLinearSlider(juce::Graphics& g, int x, int y,
 
 void Container::ViewControlPanel::paint(juce::Graphics& g)
 {
-    const float w = (float)getWidth(), h = (float)getHeight();
+    const float w = (float) getWidth(), h = (float) getHeight();
     if (w < 1.0f || h < 1.0f)
         return;
     const auto scaled = [](juce::Colour c, float factor) { return c.withMultipliedAlpha(factor); };
@@ -232,8 +233,8 @@ void Container::configureViewControlSlider(SpectrogramViewControlRow& row, const
 void Container::layOutViewControlPanel()
 {
     const int cw = getWidth(), chh = getHeight();
-    const float s = cw < 1 || chh < 1 ? 1.0f
-                                      : juce::jlimit(0.8f, 1.35f, juce::jmin((float)cw / 900.0f, (float)chh / 520.0f));
+    const float s =
+        cw < 1 || chh < 1 ? 1.0f : juce::jlimit(0.8f, 1.35f, juce::jmin((float) cw / 900.0f, (float) chh / 520.0f));
     const auto scaled = [s](float v, int lo, int hi) { return juce::jlimit(lo, hi, juce::roundToInt(v * s)); };
     const int outer = scaled(8.0f, 6, 12), inner = scaled(8.0f, 7, 11), gap = scaled(4.0f, 3, 6);
     const int topOffset = scaled(46.0f, 42, 58), bottomReserve = scaled(18.0f, 12, 28);
@@ -251,8 +252,8 @@ void Container::layOutViewControlPanel()
     for (int r = 0; r < numViewControls; ++r)
     {
         const int rh = juce::jmin(share, rowHeight);
-        viewControlRows[(size_t)r]->setBounds(side, y, juce::jmax(0, width - 2 * side), rh);
-        viewControlRows[(size_t)r]->setVisible(true);
+        viewControlRows[(size_t) r]->setBounds(side, y, juce::jmax(0, width - 2 * side), rh);
+        viewControlRows[(size_t) r]->setVisible(true);
         share -= rh;
         y += rh;
         if (r < numViewControls - 1)

@@ -139,7 +139,7 @@ void BreakpointModal::setConcludeInProgress(bool inProgress)
     concludeButton.setEnabled(!inProgress);
     ButtonCaption::set(concludeButton, inProgress ? text("breakpoint_modal_concluding_text") : concludeText);
     for (juce::Component* c : std::initializer_list<juce::Component*>{&resumeButton, &saveButton, &backdropTop,
-                                                                       &backdropBottom, &backdropLeft, &backdropRight})
+                                                                      &backdropBottom, &backdropLeft, &backdropRight})
         c->setEnabled(!inProgress);
 }
 

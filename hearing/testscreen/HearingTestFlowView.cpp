@@ -54,7 +54,9 @@ void setFontIfChanged(juce::Label& label, const juce::Font& font)
 HearingTestFlowView::Timing HearingTestFlowView::Timing::real()
 {
     Timing timing;
-    timing.callAfterDelay = [](int ms, std::function<void()> call) { juce::Timer::callAfterDelay(ms, std::move(call)); };
+    timing.callAfterDelay = [](int ms, std::function<void()> call) {
+        juce::Timer::callAfterDelay(ms, std::move(call));
+    };
     timing.nowSeconds = [] { return juce::Time::getMillisecondCounterHiRes() / 1000.0; };
     return timing;
 }
@@ -62,7 +64,9 @@ HearingTestFlowView::Timing HearingTestFlowView::Timing::real()
 HearingTestFlowView::Sheets HearingTestFlowView::defaultSheets()
 {
     Sheets sheets;
-    sheets.makeAuditionSheet = [](TessalyProcessor* processor) { return std::make_unique<ManualAuditionPanel>(processor); };
+    sheets.makeAuditionSheet = [](TessalyProcessor* processor) {
+        return std::make_unique<ManualAuditionPanel>(processor);
+    };
     sheets.makeRestartSheet = [](const RestartContext& context) { return std::make_unique<RestartDialog>(context); };
     return sheets;
 }
@@ -70,12 +74,8 @@ HearingTestFlowView::Sheets HearingTestFlowView::defaultSheets()
 HearingTestFlowView::HearingTestFlowView(TessalyProcessor* processorIn, bool forceCompact,
                                          juce::AudioProcessorValueTreeState* treeState, Sheets sheetsIn,
                                          Timing timingIn)
-    : processor(processorIn),
-      valueTreeState(treeState),
-      forceCompactLayout(forceCompact),
-      sheets(std::move(sheetsIn)),
-      timing(std::move(timingIn)),
-      heardButton(text("test_button_heard")),
+    : processor(processorIn), valueTreeState(treeState), forceCompactLayout(forceCompact), sheets(std::move(sheetsIn)),
+      timing(std::move(timingIn)), heardButton(text("test_button_heard")),
       successPartOneButton(text("test_button_success_part1"))
 {
     outputAvailable = [] { return StandaloneAudioAccess::isOutputOpen(); };
@@ -106,9 +106,10 @@ HearingTestFlowView::HearingTestFlowView(TessalyProcessor* processorIn, bool for
     heardButton.addListener(this);
     contentPanel->addAndMakeVisible(heardButton);
 
-    for (auto toggle : {HorizontalButtonWDualToggleTY::Toggle::settings, HorizontalButtonWDualToggleTY::Toggle::skipPrev,
-                        HorizontalButtonWDualToggleTY::Toggle::center, HorizontalButtonWDualToggleTY::Toggle::audition,
-                        HorizontalButtonWDualToggleTY::Toggle::saveExit})
+    for (auto toggle :
+         {HorizontalButtonWDualToggleTY::Toggle::settings, HorizontalButtonWDualToggleTY::Toggle::skipPrev,
+          HorizontalButtonWDualToggleTY::Toggle::center, HorizontalButtonWDualToggleTY::Toggle::audition,
+          HorizontalButtonWDualToggleTY::Toggle::saveExit})
         transportBar.setToggleVisible(toggle, true);
     transportBar.labelsHidden = false;
     transportBar.title = {};
@@ -121,8 +122,8 @@ HearingTestFlowView::HearingTestFlowView(TessalyProcessor* processorIn, bool for
 
     if (processor != nullptr)
     {
-        spectrogramView = std::make_unique<HearingTestSpectrogramView>(valueTreeState != nullptr ? *valueTreeState
-                                                                                                 : processor->getTree());
+        spectrogramView = std::make_unique<HearingTestSpectrogramView>(
+            valueTreeState != nullptr ? *valueTreeState : processor->getTree());
         if (const double rate = processor->hostSampleRate.load(); rate > 0.0)
             spectrogramView->getSpectrogram().sampleRate = rate;
         contentPanel->addAndMakeVisible(*spectrogramView);
@@ -277,8 +278,8 @@ void HearingTestFlowView::resized()
         {
             const auto base = heardButtonBaseBounds.toFloat();
             const float w2 = base.getWidth() * heardButtonScale, h2 = base.getHeight() * heardButtonScale;
-            heardButton.setBounds((int)(base.getCentreX() - w2 / 2.0f), (int)(base.getCentreY() - h2 / 2.0f), (int)w2,
-                                  (int)h2);
+            heardButton.setBounds((int) (base.getCentreX() - w2 / 2.0f), (int) (base.getCentreY() - h2 / 2.0f),
+                                  (int) w2, (int) h2);
         }
         else
         {
@@ -363,10 +364,10 @@ void HearingTestFlowView::resized()
     transportBar.setVisible(true);
 
     const auto whole = getLocalBounds();
-    for (juce::Component* overlay : {static_cast<juce::Component*>(settingsOverlay.get()),
-                                     static_cast<juce::Component*>(breakpointModal.get()),
-                                     static_cast<juce::Component*>(successPartOneView.get()),
-                                     static_cast<juce::Component*>(manualAuditionPanel.get())})
+    for (juce::Component* overlay :
+         {static_cast<juce::Component*>(settingsOverlay.get()), static_cast<juce::Component*>(breakpointModal.get()),
+          static_cast<juce::Component*>(successPartOneView.get()),
+          static_cast<juce::Component*>(manualAuditionPanel.get())})
         if (overlay != nullptr)
             overlay->setBounds(whole);
 
@@ -391,7 +392,7 @@ void HearingTestFlowView::applySettingsFromVTSIfChanged()
     auto& tree = processor->getTree();
     if (auto* speed = tree.getParameter(Ids::speedSetting))
     {
-        const int index = juce::jlimit(0, 3, (int)std::nearbyint(speed->getValue() * 3.0f));
+        const int index = juce::jlimit(0, 3, (int) std::nearbyint(speed->getValue() * 3.0f));
         if (index != lastSpeedIndex)
         {
             lastSpeedIndex = index;
@@ -400,7 +401,7 @@ void HearingTestFlowView::applySettingsFromVTSIfChanged()
     }
     if (auto* display = tree.getParameter(Ids::displaySetting))
     {
-        const int raw = (int)std::nearbyint(display->getValue() * 2.0f);
+        const int raw = (int) std::nearbyint(display->getValue() * 2.0f);
         const int index = juce::jlimit(0, 2, raw);
         if (index != lastDisplayIndex)
         {
@@ -419,7 +420,7 @@ juce::String HearingTestFlowView::formatKilohertz(double hertz)
     const double k = hertz / 1000.0;
     const double whole = std::round(k);
     if (std::abs(k - whole) <= 0.0005)
-        return juce::String((juce::int64)whole);
+        return juce::String((juce::int64) whole);
     return juce::String(k, 1);
 }
 
@@ -439,15 +440,16 @@ void HearingTestFlowView::updateSampleRateStatusLabel()
     juce::String line;
     if (count >= 1 && host > 0.0)
     {
-        const int index = juce::jlimit(0, count - 1, (int)readPlain(Ids::currentFDSampleNum));
+        const int index = juce::jlimit(0, count - 1, (int) readPlain(Ids::currentFDSampleNum));
         const auto snapshot = processor->sampler.getSampleDataSnapshot(index);
         const double sampleRate = snapshot != nullptr ? snapshot->sourceSampleRate : 0.0;
         if (sampleRate > 0.0)
         {
             const bool native = std::abs(sampleRate - host) <= 0.5;
-            const char* key = compact ? (native ? "test_sample_rate_status_native_compact"
-                                                : "test_sample_rate_status_converted_compact")
-                                      : (native ? "test_sample_rate_status_native" : "test_sample_rate_status_converted");
+            const char* key =
+                compact
+                    ? (native ? "test_sample_rate_status_native_compact" : "test_sample_rate_status_converted_compact")
+                    : (native ? "test_sample_rate_status_native" : "test_sample_rate_status_converted");
             line = text(key).replace("{sample}", formatKilohertz(sampleRate)).replace("{host}", formatKilohertz(host));
         }
     }

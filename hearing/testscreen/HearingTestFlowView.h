@@ -182,7 +182,8 @@ public:
     static bool offersPriorAndCheckpoint(int fdSampleNumber, bool partTwo, int frequencySelectionIndex);
     /** The first sample of the position's segment (part one's last sample for FD 32 and above);
         without an engine the start of the part. */
-    static RestartTarget checkpointTarget(int fdSampleNumber, bool partTwo, int frequencySelectionIndex, bool hasEngine);
+    static RestartTarget checkpointTarget(int fdSampleNumber, bool partTwo, int frequencySelectionIndex,
+                                          bool hasEngine);
 
     /** The route name of a value: trimmed, lower case, without "_", "-" and spaces. */
     static juce::String normaliseRouteName(const juce::String& text);

@@ -102,7 +102,8 @@ int HearingTestFlowView::stepCodeFor(int fdSampleNumber, bool partTwo) const
 {
     if (processor == nullptr || processor->getTestEngine() == nullptr)
         return TestStepCode::partOneStart;
-    return TestStepCode::fromPosition(fdSampleNumber, static_cast<int>(readPlain(Ids::frequencySelectionIndex)), partTwo);
+    return TestStepCode::fromPosition(fdSampleNumber, static_cast<int>(readPlain(Ids::frequencySelectionIndex)),
+                                      partTwo);
 }
 
 // ---- one step ------------------------------------------------------------------------------------------
@@ -374,7 +375,8 @@ void HearingTestFlowView::concludeTest()
         },
         [safe = SafeView(this), hadEngine] {
             if (safe != nullptr)
-                safe->showError(text(hadEngine ? "test_error_save_results_failed" : "test_error_engine_results_unavailable"));
+                safe->showError(
+                    text(hadEngine ? "test_error_save_results_failed" : "test_error_engine_results_unavailable"));
         },
         timing.concludeDelayMs);
 }
@@ -399,7 +401,7 @@ void HearingTestFlowView::updateHeardButtonAnimation()
     switch (heardAnimationPhase)
     {
         case 1:
-            heardButtonScale = 1.0f + 0.28f * (float)juce::jlimit(0.0, 1.0, elapsed / 0.09);
+            heardButtonScale = 1.0f + 0.28f * (float) juce::jlimit(0.0, 1.0, elapsed / 0.09);
             if (elapsed >= 0.09)
             {
                 heardAnimationPhase = 2;
@@ -416,7 +418,7 @@ void HearingTestFlowView::updateHeardButtonAnimation()
             }
             break;
         case 3:
-            heardButtonScale = 1.28f - 0.28f * (float)juce::jlimit(0.0, 1.0, elapsed / 0.115);
+            heardButtonScale = 1.28f - 0.28f * (float) juce::jlimit(0.0, 1.0, elapsed / 0.115);
             if (elapsed >= 0.115)
             {
                 heardAnimationPhase = 0;
@@ -424,8 +426,7 @@ void HearingTestFlowView::updateHeardButtonAnimation()
             }
             resized();
             break;
-        default:
-            break;
+        default: break;
     }
 }
 
@@ -447,11 +448,11 @@ bool HearingTestFlowView::pauseWithoutOutput()
     showPausedLook();
     updateProgressDisplay();
     errorDialog.reset();
-    errorDialog = TYCustomErrorDialog::show(topLevelForDialogs(), text("test_error_no_output_title"),
-                                            text("test_error_no_output_message")
-                                                .replace("{audio_settings}",
-                                                         text("top_bar_audio_settings_button").toUpperCase()),
-                                            {}, 0, 0);
+    errorDialog =
+        TYCustomErrorDialog::show(topLevelForDialogs(), text("test_error_no_output_title"),
+                                  text("test_error_no_output_message")
+                                      .replace("{audio_settings}", text("top_bar_audio_settings_button").toUpperCase()),
+                                  {}, 0, 0);
     if (errorDialog != nullptr && errorDialog->getParentComponent() != nullptr)
     {
         errorDialog->toFront(true);

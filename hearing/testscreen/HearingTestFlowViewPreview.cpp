@@ -60,8 +60,9 @@ void fillDemo(juce::Component& preview, TessalyProcessor& processor)
         engine->onCurrentFDSampleNumChanged();
     // The picture needs no stimuli on disk: the position's frequency and ear come from the matrix.
     const auto label = Sounds::buildFDSampleDataMatrix()[0][12].displayName;
-    access.writeNotifying(Ids::currentFrequency,
-                          (float)juce::jmax(0, TestTwoFrequencies::extractFrequencyFromDisplayName(label.toStdString())));
+    access.writeNotifying(
+        Ids::currentFrequency,
+        (float) juce::jmax(0, TestTwoFrequencies::extractFrequencyFromDisplayName(label.toStdString())));
     access.writeNotifying(Ids::isRightEar, label.contains("Right") ? 1.0f : 0.0f);
     access.writeNotifying(Ids::currentDb, 35.0f);
     access.writeValueOnly(Ids::isTestActive, 0.0f);

@@ -36,8 +36,8 @@ constexpr int firstPartTwoSample = 33;
 /** The FD sample numbers at which part-two segments 2, 3 and 4 start (0: none). */
 const std::array<int32_t, 3>& segmentStarts(int frequencySelectionIndex)
 {
-    const bool valid = frequencySelectionIndex >= 0
-                       && frequencySelectionIndex < static_cast<int>(TestTwoData::BREAKPOINTS.size());
+    const bool valid =
+        frequencySelectionIndex >= 0 && frequencySelectionIndex < static_cast<int>(TestTwoData::BREAKPOINTS.size());
     return TestTwoData::BREAKPOINTS[static_cast<size_t>(valid ? frequencySelectionIndex : 0)];
 }
 
@@ -88,8 +88,8 @@ HearingTestFlowView::RestartTarget HearingTestFlowView::checkpointTarget(int fdS
     }
     const auto& starts = segmentStarts(frequencySelectionIndex);
     for (int k = 2; k >= 0; --k)
-        if (starts[(size_t)k] > 0 && fdSampleNumber >= starts[(size_t)k])
-            return {starts[(size_t)k], k == 1};
+        if (starts[(size_t) k] > 0 && fdSampleNumber >= starts[(size_t) k])
+            return {starts[(size_t) k], k == 1};
     return {firstPartTwoSample, true};
 }
 
@@ -371,7 +371,8 @@ bool HearingTestFlowView::getSampleInfoForFD(int m, SampleInfo& info) const
     {
         const auto& entries = matrix[row];
         const auto k = static_cast<size_t>(std::min(std::max(m, 0), static_cast<int>(entries.size()) - 1));
-        frequency = std::max(0, TestTwoFrequencies::extractFrequencyFromDisplayName(entries[k].displayName.toStdString()));
+        frequency =
+            std::max(0, TestTwoFrequencies::extractFrequencyFromDisplayName(entries[k].displayName.toStdString()));
     }
 
     const int segment = std::max(partTwo ? code - 6 : code - 1, 1);
@@ -422,7 +423,8 @@ void HearingTestFlowView::handleRestartToggle(bool on)
     context.canRestartCurrent = true;
     context.canGoPrior = context.canRestartCheckpoint = offersPriorAndCheckpoint(fd, partTwo, c);
     context.currentHz = static_cast<int>(readPlain(Ids::currentFrequency));
-    context.currentEar = testTree()->getParameter(Ids::isRightEar) == nullptr || readFlag(Ids::isRightEar) ? "right" : "left";
+    context.currentEar =
+        testTree()->getParameter(Ids::isRightEar) == nullptr || readFlag(Ids::isRightEar) ? "right" : "left";
 
     const auto heardData = testTree()->state.getProperty("user_heard_data");
     context.hasExistingResult = newestHeardEntry(heardData, context.currentHz, context.currentEar) != nullptr;
@@ -514,7 +516,6 @@ void HearingTestFlowView::applyRestartSelection(RestartSelection choice)
             finish("restart_success_checkpoint");
             break;
         }
-        case RestartSelection::Cancel:
-            break;
+        case RestartSelection::Cancel: break;
     }
 }

@@ -47,10 +47,9 @@ void HearingTestFlowView::registerDemoTargets(TargetRegistry& registry)
     const SafeView safe(this);
     auto* registryPointer = &registry;
 
-    OnboardingDemoRegistration::registerPanel(registry, Test::panel,
-                                              contentPanel != nullptr ? static_cast<juce::Component*>(contentPanel.get())
-                                                                      : this,
-                                              "Active Tessaly hearing-test flow surface.");
+    OnboardingDemoRegistration::registerPanel(
+        registry, Test::panel, contentPanel != nullptr ? static_cast<juce::Component*>(contentPanel.get()) : this,
+        "Active Tessaly hearing-test flow surface.");
     OnboardingDemoRegistration::registerState(
         registry, Test::demoOverlay, [] { return juce::var("none"); },
         [safe, registryPointer](const juce::var& value) {
@@ -58,8 +57,9 @@ void HearingTestFlowView::registerDemoTargets(TargetRegistry& registry)
                 safe->applyDemoOverlayRoute(value, registryPointer);
         });
 
-    OnboardingDemoRegistration::registerSemantic(registry, Test::controlsBar, &transportBar,
-                                                 "Primary transport and utility controls for the Tessaly hearing test.");
+    OnboardingDemoRegistration::registerSemantic(
+        registry, Test::controlsBar, &transportBar,
+        "Primary transport and utility controls for the Tessaly hearing test.");
 
     struct BarToggle
     {
@@ -194,7 +194,8 @@ void HearingTestFlowView::applyDemoOverlayRoute(const juce::var& value, TargetRe
         const bool halfway = route == "breakpointhalfway";
         breakpointModal->setBounds(whole);
         breakpointModal->setConcludeAvailable(halfway);
-        breakpointModal->show(halfway ? BreakpointModal::ModalType::Progress50 : BreakpointModal::ModalType::Progress25);
+        breakpointModal->show(halfway ? BreakpointModal::ModalType::Progress50
+                                      : BreakpointModal::ModalType::Progress25);
         breakpointModal->toFront(false);
         if (registry != nullptr)
             breakpointModal->registerDemoTargets(*registry);

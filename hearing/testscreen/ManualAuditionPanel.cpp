@@ -145,7 +145,7 @@ void ManualAuditionPanel::show()
         const auto value = [&tree](const char* id) { return tree.getParameter(id)->getValue(); };
         const std::pair<RoundedDropDownContainer*, int> selections[] = {
             {toneTypeDropdown.get(), juce::jlimit(0, 3, juce::roundToInt(value(Ids::toneType) * 3.0f))},
-            {calibrationDropdown.get(), (int)value(Ids::calibrationType) > 0 ? 1 : 0},
+            {calibrationDropdown.get(), (int) value(Ids::calibrationType) > 0 ? 1 : 0},
             {speedDropdown.get(), juce::jlimit(0, 3, juce::roundToInt(value(Ids::speedSetting) * 3.0f))},
             {displayDropdown.get(), juce::jlimit(0, 2, juce::roundToInt(value(Ids::displaySetting) * 2.0f))}};
         for (const auto& [dropdown, index] : selections)
@@ -254,12 +254,12 @@ void ManualAuditionPanel::updateFrequencySelectionIndex()
         return;
     auto& tree = processor->getTree();
     const int tone = juce::roundToInt(tree.getParameter(Ids::toneType)->getValue() * 3.0f);
-    const int calibration = (int)tree.getParameter(Ids::calibrationType)->getValue();
-    const int current = (int)(tree.getParameter(Ids::frequencySelectionIndex)->getValue() * 27.0f);
+    const int calibration = (int) tree.getParameter(Ids::calibrationType)->getValue();
+    const int current = (int) (tree.getParameter(Ids::frequencySelectionIndex)->getValue() * 27.0f);
     if (tree.state.hasProperty("preserveFSI"))
         return;
     const int index = SettingsComponent::frequencySelectionFor(tone, calibration, current);
-    tree.getParameter(Ids::frequencySelectionIndex)->setValueNotifyingHost((float)index / 27.0f);
+    tree.getParameter(Ids::frequencySelectionIndex)->setValueNotifyingHost((float) index / 27.0f);
 }
 
 void ManualAuditionPanel::dropdownChanged(RoundedDropDownContainer* dropdown, int index)
@@ -283,7 +283,7 @@ void ManualAuditionPanel::dropdownChanged(RoundedDropDownContainer* dropdown, in
         const int last = TestSheet::lastIndex(setting);
         processor->getTree()
             .getParameter(TestSheet::parameterId(setting))
-            ->setValueNotifyingHost((float)juce::jlimit(0, last, index) / (float)last);
+            ->setValueNotifyingHost((float) juce::jlimit(0, last, index) / (float) last);
         if (setting == Setting::ToneType || setting == Setting::Calibration)
         {
             updateFrequencySelectionIndex();
@@ -313,8 +313,8 @@ float ManualAuditionPanel::maximumLevelFor(int frequencyHz) const
     const auto outputs = processor->getTree().state.getProperty("maximum_outputs_original");
     if (const auto* entries = outputs.getArray())
         for (const auto& entry : *entries)
-            if ((int)entry.getProperty("frequency", 0) == frequencyHz)
-                return (float)entry.getProperty("maximum_output", 100.0f);
+            if ((int) entry.getProperty("frequency", 0) == frequencyHz)
+                return (float) entry.getProperty("maximum_output", 100.0f);
     return 100.0f;
 }
 
@@ -355,19 +355,18 @@ void ManualAuditionPanel::updateInfoLabels()
         const auto snapshot = processor->sampler.getSampleDataSnapshot(sample);
         sampleText = snapshot != nullptr ? snapshot->displayName : juce::String("unknown");
         if (snapshot != nullptr && snapshot->sourceSampleRate > 0.0)
-            fileRate = juce::String((juce::int64)snapshot->sourceSampleRate) + " Hz";
+            fileRate = juce::String((juce::int64) snapshot->sourceSampleRate) + " Hz";
     }
     loadedSampleLabel.setText(withValue("audition_loaded_sample", sampleText));
     sampleRateLabel.setText(withValue("audition_file_sr", fileRate) + " | "
-                            + withValue("audition_host_sr", juce::String((juce::int64)lastHostSampleRate) + " Hz"));
+                            + withValue("audition_host_sr", juce::String((juce::int64) lastHostSampleRate) + " Hz"));
     const auto device = processor->getTree().state.getProperty("selectedDeviceName").toString();
     headphoneLabel.setText(withValue("audition_headphone", device.isNotEmpty() ? device : juce::String("N/A")));
 }
 
 void ManualAuditionPanel::timerCallback()
 {
-    if (isOpen.load() && processor != nullptr
-        && std::abs(processor->hostSampleRate.load() - lastHostSampleRate) > 1.0)
+    if (isOpen.load() && processor != nullptr && std::abs(processor->hostSampleRate.load() - lastHostSampleRate) > 1.0)
         updateInfoLabels();
 }
 
@@ -506,7 +505,7 @@ void ManualAuditionPanel::registerDemoTargets(TargetRegistry& registry)
                     return;
                 auto& dropdown = *(panel->*member);
                 auto& box = dropdown.getComboBox();
-                int index = std::max(0, (int)value);
+                int index = std::max(0, (int) value);
                 if (member == &ManualAuditionPanel::calibrationDropdown)
                     index = index > 0 ? 1 : 0;
                 else
@@ -523,7 +522,7 @@ void ManualAuditionPanel::registerDemoTargets(TargetRegistry& registry)
         [weak]() -> juce::var { return weak != nullptr && weak->earToggle.getToggleState(); },
         [weak](const juce::var& value) {
             if (auto* panel = weak.get())
-                panel->setEar((bool)value);
+                panel->setEar((bool) value);
         },
         "Ear selection toggle in the Tessaly manual audition overlay.", "toggle");
     OnboardingDemoRegistration::registerGetSet(
@@ -531,13 +530,12 @@ void ManualAuditionPanel::registerDemoTargets(TargetRegistry& registry)
         [weak]() -> juce::var { return weak != nullptr ? weak->targetDbEditor.getText().getDoubleValue() : 0.0; },
         [weak](const juce::var& value) {
             if (auto* panel = weak.get())
-                panel->targetDbEditor.setText(juce::String((double)value), false);
+                panel->targetDbEditor.setText(juce::String((double) value), false);
         },
         "Target dB input in the Tessaly manual audition overlay.", "state");
-    TYDialogCard::registerClickTargets(
-        registry, *this,
-        {{&Test::manualAuditionDbMinusBtn, &dbMinusButton,
-          "Decrease the target dB in the Tessaly manual audition overlay."},
-         {&Test::manualAuditionDbPlusBtn, &dbPlusButton,
-          "Increase the target dB in the Tessaly manual audition overlay."}});
+    TYDialogCard::registerClickTargets(registry, *this,
+                                       {{&Test::manualAuditionDbMinusBtn, &dbMinusButton,
+                                         "Decrease the target dB in the Tessaly manual audition overlay."},
+                                        {&Test::manualAuditionDbPlusBtn, &dbPlusButton,
+                                         "Increase the target dB in the Tessaly manual audition overlay."}});
 }

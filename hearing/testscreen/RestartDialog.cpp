@@ -102,8 +102,7 @@ RestartDialog::~RestartDialog()
 
 juce::String RestartDialog::sampleLine(int hz, const juce::String& ear)
 {
-    return juce::String(hz) + " Hz - "
-           + text(ear.equalsIgnoreCase("right") ? "restart_ear_right" : "restart_ear_left");
+    return juce::String(hz) + " Hz - " + text(ear.equalsIgnoreCase("right") ? "restart_ear_right" : "restart_ear_left");
 }
 
 juce::String RestartDialog::segmentLabel(int stepCode, bool isPartTwo)
@@ -122,36 +121,36 @@ void RestartDialog::buildPage()
     const auto willDelete = [this] {
         return withDb(text("restart_warn_will_delete"), context.targetDb)
             .replace("{freq}", juce::String(context.targetHz))
-            .replace("{ear}", text(context.targetEar.equalsIgnoreCase("right") ? "restart_ear_right"
-                                                                                 : "restart_ear_left"));
+            .replace("{ear}",
+                     text(context.targetEar.equalsIgnoreCase("right") ? "restart_ear_right" : "restart_ear_left"));
     };
     switch (context.initialPage)
     {
-    case Selection:
-        titleText = title("restart_title_selection");
-        buildSelectionContent();
-        break;
-    case CurrentFrequency:
-        titleText = title("restart_title_current");
-        infoText = sampleLine(context.targetHz, context.targetEar);
-        messageText = context.hasExistingResult
-                          ? text("restart_msg_current_existing")
-                          : text("restart_msg_current_no_data").replace("{freq}", juce::String(context.targetHz));
-        warningText = context.hasExistingResult ? willDelete() : text("restart_warn_nothing_deleted");
-        break;
-    case PriorFrequency:
-        titleText = title("restart_title_prior");
-        infoText = sampleLine(context.targetHz, context.targetEar);
-        messageText = text("restart_msg_prior");
-        warningText = willDelete();
-        break;
-    case Checkpoint:
-    default:
-        titleText = title("restart_title_checkpoint");
-        infoText = segmentLabel(context.stepCode, context.isPartTwo);
-        messageText = text("restart_msg_checkpoint");
-        warningText = text("restart_warn_checkpoint");
-        break;
+        case Selection:
+            titleText = title("restart_title_selection");
+            buildSelectionContent();
+            break;
+        case CurrentFrequency:
+            titleText = title("restart_title_current");
+            infoText = sampleLine(context.targetHz, context.targetEar);
+            messageText = context.hasExistingResult
+                              ? text("restart_msg_current_existing")
+                              : text("restart_msg_current_no_data").replace("{freq}", juce::String(context.targetHz));
+            warningText = context.hasExistingResult ? willDelete() : text("restart_warn_nothing_deleted");
+            break;
+        case PriorFrequency:
+            titleText = title("restart_title_prior");
+            infoText = sampleLine(context.targetHz, context.targetEar);
+            messageText = text("restart_msg_prior");
+            warningText = willDelete();
+            break;
+        case Checkpoint:
+        default:
+            titleText = title("restart_title_checkpoint");
+            infoText = segmentLabel(context.stepCode, context.isPartTwo);
+            messageText = text("restart_msg_checkpoint");
+            warningText = text("restart_warn_checkpoint");
+            break;
     }
     if (showingSuccess) // a language change keeps the success page's own title
     {
@@ -282,9 +281,9 @@ void RestartDialog::paint(juce::Graphics& g)
     DialogFrame::paintRoundedSurface(g, {0, 0, p, h}, 12.0f);
     // A long title is set smaller, clear of the close button in the corner (and of as much on the
     // other side, so that it stays centred).
-    DialogFrame::paintTitle(g, titleText,
-                            HorizontalButton::fittingFontSize(titleText, (float)(p - 96), 22.0f, 15.0f, juce::Font::bold),
-                            {16, 16, p - 32, 35});
+    DialogFrame::paintTitle(
+        g, titleText, HorizontalButton::fittingFontSize(titleText, (float) (p - 96), 22.0f, 15.0f, juce::Font::bold),
+        {16, 16, p - 32, 35});
 
     if (infoText.isNotEmpty())
     {
@@ -297,8 +296,8 @@ void RestartDialog::paint(juce::Graphics& g)
     {
         g.setColour(readableText());
         g.setFont(juce::Font(14.0f));
-        g.drawFittedText(successMessage, {16, 66, p - 32, std::max(h - 82, 80) - 80},
-                         juce::Justification::centredTop, 20);
+        g.drawFittedText(successMessage, {16, 66, p - 32, std::max(h - 82, 80) - 80}, juce::Justification::centredTop,
+                         20);
     }
     else if (isSelectionPage())
     {
@@ -309,13 +308,14 @@ void RestartDialog::paint(juce::Graphics& g)
         for (const auto& [label, offered, y] : labels)
         {
             g.setColour(offered ? readableText() : TC::TYDialog::LABEL_DISABLED);
-            g.setFont(juce::Font(HorizontalButton::fittingFontSize(*label, (float)(p - 32), 16.0f, 12.0f, juce::Font::plain)));
+            g.setFont(juce::Font(
+                HorizontalButton::fittingFontSize(*label, (float) (p - 32), 16.0f, 12.0f, juce::Font::plain)));
             g.drawText(*label, juce::Rectangle<int>(16, y, p - 32, 30), juce::Justification::centred, true);
         }
     }
     else
     {
-        g.setColour(readableText().withAlpha((juce::uint8)0xD9));
+        g.setColour(readableText().withAlpha((juce::uint8) 0xD9));
         g.setFont(juce::Font(15.0f));
         g.drawFittedText(messageText, {16, 91, p - 32, 80}, juce::Justification::centredTop, 4);
         if (warningText.isNotEmpty())

@@ -32,11 +32,11 @@ void SettingsComponent::DismissButtonLF::drawButtonBackground(juce::Graphics& g,
                                                               const juce::Colour&, bool highlighted, bool)
 {
     namespace Flow = TemplateConstantsV2::Onboarding::TYFlow;
-    const float w = (float)button.getWidth();
-    const float h = (float)button.getHeight();
+    const float w = (float) button.getWidth();
+    const float h = (float) button.getHeight();
     const juce::Rectangle<float> shape(0.5f, 0.5f, std::max(w - 1.0f, 0.0f), std::max(h - 1.0f, 0.0f));
-    const float radius = std::min(0.8f * std::max(h - 1.0f, 0.0f),
-                                  std::min(shape.getWidth(), shape.getHeight()) / 2.0f);
+    const float radius =
+        std::min(0.8f * std::max(h - 1.0f, 0.0f), std::min(shape.getWidth(), shape.getHeight()) / 2.0f);
     g.setColour(highlighted ? Flow::DISMISS_BG_HOVER : Flow::DISMISS_BG_NORMAL);
     g.fillRoundedRectangle(shape, radius);
     g.setColour(highlighted ? Flow::DISMISS_OUTLINE_HOVER : Flow::DISMISS_OUTLINE_NORMAL);
@@ -163,11 +163,12 @@ void SettingsComponent::updateFrequencySelectionIndex()
 {
     if (processor == nullptr)
         return;
-    const int row = frequencySelectionFor(integerValue(Ids::toneType), integerValue(Ids::calibrationType),
-                                          (int)(tree()->getParameter(Ids::frequencySelectionIndex)->getValue() * 27.0f));
+    const int row =
+        frequencySelectionFor(integerValue(Ids::toneType), integerValue(Ids::calibrationType),
+                              (int) (tree()->getParameter(Ids::frequencySelectionIndex)->getValue() * 27.0f));
     if (tree()->state.hasProperty("preserveFSI"))
         return;
-    writeNormalised(Ids::frequencySelectionIndex, (float)row / 27.0f);
+    writeNormalised(Ids::frequencySelectionIndex, (float) row / 27.0f);
 }
 
 void SettingsComponent::updateSettingsFromParameters()
@@ -195,7 +196,7 @@ void SettingsComponent::dropdownChanged(RoundedDropDownContainer* container, int
     {
         if (integerValue(Ids::toneType) != index)
         {
-            writeNormalised(Ids::toneType, (float)index / 3.0f);
+            writeNormalised(Ids::toneType, (float) index / 3.0f);
             updateFrequencySelectionIndex();
         }
     }
@@ -203,14 +204,14 @@ void SettingsComponent::dropdownChanged(RoundedDropDownContainer* container, int
     {
         if (integerValue(Ids::calibrationType) != index)
         {
-            writeNormalised(Ids::calibrationType, (float)index);
+            writeNormalised(Ids::calibrationType, (float) index);
             updateFrequencySelectionIndex();
         }
     }
     else if (container == speedDropDown.get())
-        writeNormalised(Ids::speedSetting, (float)index / 3.0f);
+        writeNormalised(Ids::speedSetting, (float) index / 3.0f);
     else if (container == displayDropDown.get())
-        writeNormalised(Ids::displaySetting, (float)index / 2.0f);
+        writeNormalised(Ids::displaySetting, (float) index / 2.0f);
     isSyncing = false;
 }
 
@@ -254,7 +255,7 @@ void SettingsComponent::resized()
 void SettingsComponent::paint(juce::Graphics& g)
 {
     if (isOpen)
-        TestSheet::paint(g, getWidth(), getHeight(), panelWidth, juce::Colours::black.withAlpha((juce::uint8)0x80));
+        TestSheet::paint(g, getWidth(), getHeight(), panelWidth, juce::Colours::black.withAlpha((juce::uint8) 0x80));
 }
 
 // ---- Theme and language -----------------------------------------------------------------------
@@ -263,7 +264,8 @@ void SettingsComponent::applyThemeColours()
 {
     for (auto* label : {&titleLabel, &toneTypeLabel, &calibrationLabel, &speedLabel, &displayLabel})
         label->refreshThemeColours();
-    for (auto* dropDown : {toneTypeDropDown.get(), calibrationDropDown.get(), speedDropDown.get(), displayDropDown.get()})
+    for (auto* dropDown :
+         {toneTypeDropDown.get(), calibrationDropDown.get(), speedDropDown.get(), displayDropDown.get()})
         if (dropDown != nullptr)
             dropDown->refreshThemeColours();
     dismissButton.setColour(juce::TextButton::textColourOffId, TemplateConstantsV2::Text::PRIMARY);
@@ -343,7 +345,8 @@ void SettingsComponent::registerDemoTargets(TargetRegistry& registry)
             [safe, member = member, last = last](const juce::var& value) {
                 if (safe == nullptr || ((*safe).*member) == nullptr)
                     return;
-                ((*safe).*member)->setSelectedItemIndex(juce::jlimit(0, last, (int)value), juce::sendNotificationAsync);
+                ((*safe).*member)
+                    ->setSelectedItemIndex(juce::jlimit(0, last, (int) value), juce::sendNotificationAsync);
             },
             description, "comboBox");
     }

@@ -34,7 +34,7 @@ void InvertingTickBoxLookAndFeel::drawTickBox(juce::Graphics& g, juce::Component
         TYAppDesLookAndFeel::drawTickBox(g, component, x, y, w, h, ticked, isEnabled, highlighted, down);
         return;
     }
-    g.setColour(TC::Text::PRIMARY.withAlpha((juce::uint8)0xCC));
+    g.setColour(TC::Text::PRIMARY.withAlpha((juce::uint8) 0xCC));
     g.drawRoundedRectangle(x, y, w, h, 3.0f, 1.2f);
 }
 
@@ -59,9 +59,9 @@ StandaloneSuccessPartOneView::StandaloneSuccessPartOneView(TessalyProcessor* hea
         toggle->setLookAndFeel(&tickBoxLookAndFeel);
         toggle->onClick = [this] { updateResumeControlsVisibility(); };
     }
-    for (juce::Component* child : std::initializer_list<juce::Component*>{
-             &titleLabel, &descriptionLabel, &optionsLabel, &resumeButton, &concludeButton, &barkToggle, &erbToggle,
-             &lowsToggle, &customizeHintLabel})
+    for (juce::Component* child : std::initializer_list<juce::Component*>{&titleLabel, &descriptionLabel, &optionsLabel,
+                                                                          &resumeButton, &concludeButton, &barkToggle,
+                                                                          &erbToggle, &lowsToggle, &customizeHintLabel})
         addAndMakeVisible(child);
     relabel();
     updateResumeControlsVisibility();
@@ -130,20 +130,20 @@ void StandaloneSuccessPartOneView::resume()
     setStatus("success_part_one_calculate_fsi");
     const int toneType = juce::roundToInt(parameters.normalised("toneType") * 3.0f);
     const int calibrationType = juce::roundToInt(parameters.normalised("calibrationType"));
-    const int choice = frequencyChoice(barkToggle.getToggleState(), erbToggle.getToggleState(),
-                                       lowsToggle.getToggleState());
+    const int choice =
+        frequencyChoice(barkToggle.getToggleState(), erbToggle.getToggleState(), lowsToggle.getToggleState());
     parameters.writeNotifying("frequencySelectionIndex",
-                              (float)frequencySelectionIndex(choice, toneType, calibrationType));
+                              (float) frequencySelectionIndex(choice, toneType, calibrationType));
 
     setStatus("success_part_one_create_matrix");
     parameters.writeValueOnly("calibrationDataLoaded", 1.0f);
     setStatus("success_part_one_apply_calibration");
 
     setStatus("success_part_one_decode_state");
-    const int f = (int)(parameters.normalised("frequencySelectionIndex") * 27.0f);
+    const int f = (int) (parameters.normalised("frequencySelectionIndex") * 27.0f);
     const int pulsed = (f >= 7 && f <= 13) || (f >= 21 && f <= 27) ? 1 : 0;
     const int noise = toneType == 2 || toneType == 3 ? 1 : 0;
-    parameters.writeNotifying("toneType", (float)(pulsed + 2 * noise));
+    parameters.writeNotifying("toneType", (float) (pulsed + 2 * noise));
     parameters.writeNotifying("calibrationType", f > 13 ? 1.0f : 0.0f);
 
     setStatus("success_part_one_setup_initial");
@@ -305,7 +305,8 @@ void StandaloneSuccessPartOneView::registerDemoTargets(TargetRegistry& registry)
     const std::tuple<const juce::String*, juce::ToggleButton*, const char*> toggles[] = {
         {&Test::successPartOneBarkToggle, &barkToggle,
          "Enable Bark processing for part two in the Tessaly success overlay."},
-        {&Test::successPartOneErbToggle, &erbToggle, "Enable ERB processing for part two in the Tessaly success overlay."},
+        {&Test::successPartOneErbToggle, &erbToggle,
+         "Enable ERB processing for part two in the Tessaly success overlay."},
         {&Test::successPartOneLowsToggle, &lowsToggle,
          "Enable lows processing for part two in the Tessaly success overlay."}};
     for (const auto& [id, toggle, description] : toggles)
@@ -315,7 +316,7 @@ void StandaloneSuccessPartOneView::registerDemoTargets(TargetRegistry& registry)
             registry, *id, toggle, [safe]() -> juce::var { return safe != nullptr && safe->getToggleState(); },
             [safe](const juce::var& value) {
                 if (safe != nullptr)
-                    safe->setToggleState((bool)value, juce::sendNotificationSync);
+                    safe->setToggleState((bool) value, juce::sendNotificationSync);
             },
             description, "toggle");
     }

@@ -56,19 +56,17 @@ private:
 std::unique_ptr<juce::Component> createErrorDialog()
 {
     return DialogPreviews::createDialogPreview(450, 250, [](juce::Component* parent) {
-        return TYCustomErrorDialog::show(parent, text("dialog_error_title"),
-                                         text("breakpoint_modal_error_conclude"), {}, parent->getWidth(),
-                                         parent->getHeight());
+        return TYCustomErrorDialog::show(parent, text("dialog_error_title"), text("breakpoint_modal_error_conclude"),
+                                         {}, parent->getWidth(), parent->getHeight());
     });
 }
 
 std::unique_ptr<juce::Component> createConfirmDialog()
 {
     return DialogPreviews::createDialogPreview(450, 250, [](juce::Component* parent) {
-        return TYCustomConfirmDialog::show(parent, "Delete this test?",
-                                           "\"Morning test\" and its hearing profile will be removed.", {},
-                                           text("common_ok"), text("common_cancel"), parent->getWidth(),
-                                           parent->getHeight());
+        return TYCustomConfirmDialog::show(
+            parent, "Delete this test?", "\"Morning test\" and its hearing profile will be removed.", {},
+            text("common_ok"), text("common_cancel"), parent->getWidth(), parent->getHeight());
     });
 }
 

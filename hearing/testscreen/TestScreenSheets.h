@@ -41,21 +41,21 @@ enum class RestartSelection : int
 /** What the restart sheet shows; a plain value the sheet copies. */
 struct RestartContext
 {
-    int initialPage = 1;        // a RestartDialog::Page
-    int targetHz = 0;           // the sample a confirmation page speaks of
-    juce::String targetEar;     // "right" or "left"
-    int stepCode = 0;           // the test position's step code; picks the segment label
+    int initialPage = 1;    // a RestartDialog::Page
+    int targetHz = 0;       // the sample a confirmation page speaks of
+    juce::String targetEar; // "right" or "left"
+    int stepCode = 0;       // the test position's step code; picks the segment label
     bool isPartTwo = false;
     bool hasExistingResult = false;
-    float targetDb = 0.0f;      // the level named by the confirmation warning
+    float targetDb = 0.0f; // the level named by the confirmation warning
     bool canRestartCurrent = false;
     bool canGoPrior = false;
     bool canRestartCheckpoint = false;
     int currentHz = 0;
     juce::String currentEar;
-    int priorHz = 0;            // 0 when there is no previous sample
+    int priorHz = 0; // 0 when there is no previous sample
     juce::String priorEar;
-    float priorDb = 0.0f;       // 0 when nothing is recorded for it
+    float priorDb = 0.0f; // 0 when nothing is recorded for it
 };
 
 /** The restart sheet: answers its choice page through selectionCallback, posted to the message

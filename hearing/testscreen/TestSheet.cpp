@@ -21,12 +21,15 @@ const Row& rowOf(Setting setting) noexcept
 {
     namespace Ids = TessalyTestParameterIds;
     static const Row rows[] = {
-        {"settings_tone_type", Ids::toneType,
+        {"settings_tone_type",
+         Ids::toneType,
          {"tone_option_pure", "tone_option_pulsed", "tone_option_noise", "tone_option_noise_pulsed"}},
         {"settings_calibration", Ids::calibrationType, {"cal_option_standard", "cal_option_enhanced"}},
-        {"settings_speed", Ids::speedSetting,
+        {"settings_speed",
+         Ids::speedSetting,
          {"speed_option_normal", "speed_option_medium", "speed_option_faster", "speed_option_hyper"}},
-        {"settings_display", Ids::displaySetting,
+        {"settings_display",
+         Ids::displaySetting,
          {"display_option_all", "display_option_hide_some", "display_option_hide_all"}}};
     return rows[static_cast<int>(setting)];
 }
@@ -52,7 +55,7 @@ const char* parameterId(Setting setting) noexcept
 
 int lastIndex(Setting setting) noexcept
 {
-    return (int)rowOf(setting).itemKeys.size() - 1;
+    return (int) rowOf(setting).itemKeys.size() - 1;
 }
 
 void relabel(LabelComponent& caption, RoundedDropDownContainer& dropDown, Setting setting)
@@ -71,21 +74,21 @@ void paint(juce::Graphics& g, int width, int height, int sheetWidth, juce::Colou
     g.setColour(backdrop);
     g.fillRect(p, 0, width - p, h);
 
-    const juce::Rectangle<float> sheet(1.0f, 1.0f, (float)std::max(p - 2, 0), (float)std::max(h - 2, 0));
+    const juce::Rectangle<float> sheet(1.0f, 1.0f, (float) std::max(p - 2, 0), (float) std::max(h - 2, 0));
     g.setColour(TemplateConstantsV2::Onboarding::TYFlow::PANEL_BG);
     g.fillRoundedRectangle(sheet, 12.0f);
 
-    juce::ColourGradient border(Palette::ACCENT_PURPLE, 0.0f, 0.0f, Palette::ACCENT_PINK_LIGHT, (float)p, (float)h,
+    juce::ColourGradient border(Palette::ACCENT_PURPLE, 0.0f, 0.0f, Palette::ACCENT_PINK_LIGHT, (float) p, (float) h,
                                 false);
     border.addColour(0.5, Palette::PURPLE_MAGENTA);
     g.setGradientFill(border);
     g.drawRoundedRectangle(sheet, 12.0f, 2.0f);
 
-    const float cx = (float)(p / 2);
-    const float cy = (float)(h / 2);
-    g.setGradientFill(juce::ColourGradient(Palette::PURPLE_MAGENTA.withAlpha((juce::uint8)0x30), cx, cy,
-                                           Palette::PURPLE_MAGENTA.withAlpha((juce::uint8)0), cx + 0.6f * (float)h,
+    const float cx = (float) (p / 2);
+    const float cy = (float) (h / 2);
+    g.setGradientFill(juce::ColourGradient(Palette::PURPLE_MAGENTA.withAlpha((juce::uint8) 0x30), cx, cy,
+                                           Palette::PURPLE_MAGENTA.withAlpha((juce::uint8) 0), cx + 0.6f * (float) h,
                                            cy, true));
-    g.fillRoundedRectangle({2.0f, 2.0f, (float)std::max(p - 4, 0), (float)std::max(h - 4, 0)}, 10.0f);
+    g.fillRoundedRectangle({2.0f, 2.0f, (float) std::max(p - 4, 0), (float) std::max(h - 4, 0)}, 10.0f);
 }
 } // namespace TestSheet

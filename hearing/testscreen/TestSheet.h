@@ -11,7 +11,10 @@ class RoundedDropDownContainer;
 namespace TestSheet
 {
 /** The sheet's width for a host of this width: a third of it, at least 300 px. */
-inline int widthFor(int hostWidth) noexcept { return std::max(300, hostWidth / 3); }
+inline int widthFor(int hostWidth) noexcept
+{
+    return std::max(300, hostWidth / 3);
+}
 
 /** Fills the area right of the sheet with the backdrop, then the sheet: rounded body, gradient
     border (purple, magenta, light pink) and a faint magenta glow from its centre. */

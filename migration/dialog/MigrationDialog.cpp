@@ -72,7 +72,8 @@ DialogPillButtonLookAndFeel& MigrationDialog::lookAndFeel()
     return shared;
 }
 
-MigrationDialog::MigrationDialog(Migration::Registry& registryIn, std::string onlyMigrationIdIn, std::string onlyGroupKeyIn)
+MigrationDialog::MigrationDialog(Migration::Registry& registryIn, std::string onlyMigrationIdIn,
+                                 std::string onlyGroupKeyIn)
     : registry(registryIn), onlyMigrationId(std::move(onlyMigrationIdIn)), onlyGroupKey(std::move(onlyGroupKeyIn))
 {
     closeButton.setLookAndFeel(&lookAndFeel());
@@ -278,7 +279,8 @@ void MigrationDialog::buildRows(Card& card, std::vector<Migration::Item> items)
     auto& cardChoices = choices[card.id];
     for (auto it = cardChoices.begin(); it != cardChoices.end();)
     {
-        const bool listed = std::any_of(items.begin(), items.end(), [&](const Migration::Item& item) { return item.id == it->first; });
+        const bool listed =
+            std::any_of(items.begin(), items.end(), [&](const Migration::Item& item) { return item.id == it->first; });
         it = listed ? std::next(it) : cardChoices.erase(it);
     }
 
@@ -291,7 +293,8 @@ void MigrationDialog::buildRows(Card& card, std::vector<Migration::Item> items)
             auto header = std::make_unique<Row>();
             header->key = item.groupKey;
             header->isHeader = true;
-            header->checkBox.setButtonText(item.groupLabel.empty() ? text("migration_items_ungrouped") : utf8(item.groupLabel));
+            header->checkBox.setButtonText(item.groupLabel.empty() ? text("migration_items_ungrouped")
+                                                                   : utf8(item.groupLabel));
             header->checkBox.setTooltip(text("migration_items_select_all"));
             header->checkBox.setToggleState(true, juce::dontSendNotification);
             header->checkBox.onClick = [this, &card, row = header.get()] { onHeaderClicked(card, *row); };
@@ -531,12 +534,13 @@ void MigrationDialog::runMigration(const std::string& id, CopyMode mode)
 
     if (definition != nullptr && definition->syncFirst)
     {
-        definition->syncFirst([safe = juce::Component::SafePointer<MigrationDialog>(this), id, selection](bool succeeded) {
-            juce::MessageManager::callAsync([safe, id, selection, succeeded] {
-                if (safe != nullptr)
-                    safe->afterSync(id, selection, succeeded);
+        definition->syncFirst(
+            [safe = juce::Component::SafePointer<MigrationDialog>(this), id, selection](bool succeeded) {
+                juce::MessageManager::callAsync([safe, id, selection, succeeded] {
+                    if (safe != nullptr)
+                        safe->afterSync(id, selection, succeeded);
+                });
             });
-        });
         return;
     }
     deferredRun(id, selection);
@@ -552,8 +556,9 @@ void MigrationDialog::afterSync(const std::string& id, Migration::Selection sele
     }
 
     registry.refreshDetection();
-    const bool stillPending = std::any_of(registry.pending.begin(), registry.pending.end(),
-                                          [&](const Migration::PendingItem& item) { return item.definition->id == id; });
+    const bool stillPending =
+        std::any_of(registry.pending.begin(), registry.pending.end(),
+                    [&](const Migration::PendingItem& item) { return item.definition->id == id; });
     if (!stillPending)
     {
         rebuild();
@@ -573,7 +578,8 @@ void MigrationDialog::afterSync(const std::string& id, Migration::Selection sele
         return std::any_of(items.begin(), items.end(), [&](const Migration::Item& item) { return item.id == itemId; });
     };
     const auto drop = [&listed](std::vector<std::string>& ids) {
-        ids.erase(std::remove_if(ids.begin(), ids.end(), [&](const std::string& itemId) { return !listed(itemId); }), ids.end());
+        ids.erase(std::remove_if(ids.begin(), ids.end(), [&](const std::string& itemId) { return !listed(itemId); }),
+                  ids.end());
     };
     drop(selection.itemIds);
     drop(selection.copyItemIds);
@@ -601,8 +607,7 @@ void MigrationDialog::deferredRun(const std::string& id, const Migration::Select
         }
 
         const auto runsBefore = registry.sessions.size();
-        const auto result =
-            registry.runDefinition(*entry->definition, {}, selection.allItems ? nullptr : &selection);
+        const auto result = registry.runDefinition(*entry->definition, {}, selection.allItems ? nullptr : &selection);
         if (safe == nullptr)
             return;
         if (registry.sessions.size() == runsBefore && !result.log.empty())
@@ -644,7 +649,8 @@ void MigrationDialog::resized()
         if (card->listHeight >= 1)
         {
             card->listViewport.setBounds(area.take(card->listHeight));
-            const int rowWidth = card->listViewport.getWidth() - (card->listViewport.isVerticalScrollBarShown() ? 10 : 0);
+            const int rowWidth =
+                card->listViewport.getWidth() - (card->listViewport.isVerticalScrollBarShown() ? 10 : 0);
             int y = 0;
             for (auto& row : card->rows)
             {
@@ -729,15 +735,17 @@ void MigrationDialog::paint(juce::Graphics& g)
     g.setColour(DO::BACKGROUND);
     g.fillRoundedRectangle(outer, 12.0f);
 
-    juce::ColourGradient border(DO::BORDER_1, 1.0f, 1.0f, DO::BORDER_3, outer.getWidth() + 1.0f, outer.getHeight() + 1.0f, false);
+    juce::ColourGradient border(DO::BORDER_1, 1.0f, 1.0f, DO::BORDER_3, outer.getWidth() + 1.0f,
+                                outer.getHeight() + 1.0f, false);
     border.addColour(0.5, DO::BORDER_2);
     g.setGradientFill(border);
     g.drawRoundedRectangle(outer, 12.0f, 2.0f);
 
-    juce::ColourGradient glow(DO::RADIAL_CENTER, width / 2.0f, height / 2.0f, DO::RADIAL_EDGE, width / 2.0f + 0.6f * height,
-                              height / 2.0f, true);
+    juce::ColourGradient glow(DO::RADIAL_CENTER, width / 2.0f, height / 2.0f, DO::RADIAL_EDGE,
+                              width / 2.0f + 0.6f * height, height / 2.0f, true);
     g.setGradientFill(glow);
-    g.fillRoundedRectangle(juce::Rectangle<float>(2.0f, 2.0f, std::max(width - 4.0f, 0.0f), std::max(height - 4.0f, 0.0f)), 10.0f);
+    g.fillRoundedRectangle(
+        juce::Rectangle<float>(2.0f, 2.0f, std::max(width - 4.0f, 0.0f), std::max(height - 4.0f, 0.0f)), 10.0f);
 
     g.setColour(ink());
     g.setFont(juce::Font(20.0f, juce::Font::bold));
@@ -769,7 +777,8 @@ void MigrationDialog::refreshThemeColours()
     {
         card->titleLabel.setColour(juce::Label::textColourId, textInk);
         card->descriptionLabel.setColour(juce::Label::textColourId, soft);
-        card->statusLabel.setColour(juce::Label::textColourId, card->blocked ? TemplateConstantsV2::Status::ATTENTION : soft);
+        card->statusLabel.setColour(juce::Label::textColourId,
+                                    card->blocked ? TemplateConstantsV2::Status::ATTENTION : soft);
         card->hintLabel.setColour(juce::Label::textColourId, soft);
         setButtonInk(card->primaryButton);
         setButtonInk(card->preconditionButton);
@@ -777,13 +786,15 @@ void MigrationDialog::refreshThemeColours()
         {
             row->checkBox.setColour(juce::ToggleButton::textColourId, textInk);
             row->checkBox.setColour(juce::ToggleButton::tickColourId, textInk);
-            row->checkBox.setColour(juce::ToggleButton::tickDisabledColourId, textInk.withAlpha(static_cast<juce::uint8>(102)));
+            row->checkBox.setColour(juce::ToggleButton::tickDisabledColourId,
+                                    textInk.withAlpha(static_cast<juce::uint8>(102)));
             row->detailLabel.setColour(juce::Label::textColourId,
                                        row->disabled ? TemplateConstantsV2::Status::ATTENTION : soft);
         }
     }
 
-    logView.setColour(juce::TextEditor::backgroundColourId, juce::Colours::black.withAlpha(static_cast<juce::uint8>(64)));
+    logView.setColour(juce::TextEditor::backgroundColourId,
+                      juce::Colours::black.withAlpha(static_cast<juce::uint8>(64)));
     logView.setColour(juce::TextEditor::textColourId, soft);
     logView.setColour(juce::TextEditor::outlineColourId, juce::Colours::transparentBlack);
     logView.applyColourToAllText(soft);

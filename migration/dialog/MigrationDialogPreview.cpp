@@ -118,7 +118,8 @@ void fillDemoRegistry(Migration::Registry& registry)
         auto blocked = demoItem("d-4", "Vezi_Rozoza Ben (car)", "Ben", "Server/synced/ben.csv");
         blocked.selectable = false;
         blocked.disabledReasonKey = "migration_reclean_sync_profiles_first";
-        return std::vector<Migration::Item>{demoItem("d-1", "Warm Studio", "Alice", "User/alice.csv"), ai, self, blocked};
+        return std::vector<Migration::Item>{demoItem("d-1", "Warm Studio", "Alice", "User/alice.csv"), ai, self,
+                                            blocked};
     };
     reclean.runSelected = [](Migration::Progress&, const Migration::Selection&) { return Migration::Result{}; };
     registry.add(std::move(reclean));

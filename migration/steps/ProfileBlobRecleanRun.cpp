@@ -114,15 +114,17 @@ void refreshEntry(const Entry& entry, const Selection& selection, const Hooks& h
         if (!entry.needsRefresh[n])
             continue;
         const auto& slot = entry.profiles[n];
-        profileElement->setAttribute("profile" + juce::String(static_cast<int>(n)) + "_blob",
-                                     ProfileBlobUtils::encode(slot.frequencies, slot.leftThresholds, slot.rightThresholds));
+        profileElement->setAttribute(
+            "profile" + juce::String(static_cast<int>(n)) + "_blob",
+            ProfileBlobUtils::encode(slot.frequencies, slot.leftThresholds, slot.rightThresholds));
         if (slot.cleaned && rewriteCleanedCsv(slot))
             log(result, "rewrote raw local profile CSV with cleaned values: " + slot.csvFile.getFileName());
     }
 
     profileElement->setAttribute("reclean_migration", Ids::profileBlobReclean);
     profileElement->setAttribute("thresholds_source", "clean_v1");
-    root->setAttribute("version", root->hasAttribute("version") ? root->getStringAttribute("version").getIntValue() + 1 : 2);
+    root->setAttribute("version",
+                       root->hasAttribute("version") ? root->getStringAttribute("version").getIntValue() + 1 : 2);
     root->setAttribute("client_updated_at", juce::Time::getCurrentTime().toISO8601(true));
 
     if (!writeXml(*root, entry.file))
@@ -133,7 +135,8 @@ void refreshEntry(const Entry& entry, const Selection& selection, const Hooks& h
     }
 
     ++result.migrated;
-    const bool selfCleaned = entry.needsRefresh[0] ? entry.selfCleanable[0] : (entry.needsRefresh[1] && entry.selfCleanable[1]);
+    const bool selfCleaned =
+        entry.needsRefresh[0] ? entry.selfCleanable[0] : (entry.needsRefresh[1] && entry.selfCleanable[1]);
     const auto source = selfCleaned ? juce::String("its own blob values (profile CSV unavailable)")
                                     : entry.profiles[entry.needsRefresh[0] ? 0 : 1].path;
     log(result, "refreshed " + fileName + " from " + source + copyNote);

@@ -155,9 +155,10 @@ void judgeSlot(Entry& entry, int n, const juce::XmlElement& profileElement, std:
 void readPresetFields(Entry& entry, const juce::XmlElement& root)
 {
     entry.presetUuid = root.getStringAttribute("preset_uuid").trim();
-    entry.name = (root.hasAttribute("name") ? root.getStringAttribute("name")
-                                            : PresetFilenameUtils::stripIdToken(entry.file.getFileNameWithoutExtension()))
-                     .trim();
+    entry.name =
+        (root.hasAttribute("name") ? root.getStringAttribute("name")
+                                   : PresetFilenameUtils::stripIdToken(entry.file.getFileNameWithoutExtension()))
+            .trim();
     entry.presetSource = root.getStringAttribute("preset_source").trim();
     entry.description = root.getStringAttribute("description").trim();
     const auto source = entry.presetSource.toLowerCase();
@@ -333,7 +334,8 @@ void cleanIfRaw(Profile& profile)
 
     profile.frequencies.assign(cleaned.frequencies.begin(), cleaned.frequencies.end());
     profile.leftThresholds.assign(cleaned.firstValues.begin(), cleaned.firstValues.begin() + static_cast<long>(points));
-    profile.rightThresholds.assign(cleaned.secondValues.begin(), cleaned.secondValues.begin() + static_cast<long>(points));
+    profile.rightThresholds.assign(cleaned.secondValues.begin(),
+                                   cleaned.secondValues.begin() + static_cast<long>(points));
     profile.cleaned = true;
 }
 

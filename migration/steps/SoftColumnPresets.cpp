@@ -121,7 +121,8 @@ int* moveOne(const juce::File& file, Result& result, std::string& line)
     {
         if (file.deleteFile())
         {
-            line = utf8("skipped: newer copy (v" + number(newerVersion) + ") already migrated (" + file.getFileName() + ")");
+            line = utf8("skipped: newer copy (v" + number(newerVersion) + ") already migrated (" + file.getFileName()
+                        + ")");
             return &result.skipped;
         }
         line = utf8("failed: newer copy (v" + number(newerVersion) + ") exists but could not delete stale "

@@ -78,9 +78,10 @@ std::vector<Entry> scan()
             continue;
 
         const auto source = root->getStringAttribute("preset_source").trim();
-        const auto name = (root->hasAttribute("name") ? root->getStringAttribute("name")
-                                                      : PresetFilenameUtils::stripIdToken(file.getFileNameWithoutExtension()))
-                              .trim();
+        const auto name =
+            (root->hasAttribute("name") ? root->getStringAttribute("name")
+                                        : PresetFilenameUtils::stripIdToken(file.getFileNameWithoutExtension()))
+                .trim();
         if (source.isNotEmpty() ? !isPureTheorySource(source) : !name.startsWith("Vezi_Rozoza"))
             continue;
 

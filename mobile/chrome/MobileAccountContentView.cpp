@@ -123,7 +123,8 @@ void MobileAccountContentView::resized()
     accountPage->setSize(accountViewport.getMaximumVisibleWidth(),
                          juce::jmax(accountViewport.getHeight(), accountPage->contentHeight));
     settingsViewport.setBounds(0, 0, w, h);
-    const int settingsWidth = settingsViewport.getMaximumVisibleWidth() > 0 ? settingsViewport.getMaximumVisibleWidth() : w;
+    const int settingsWidth =
+        settingsViewport.getMaximumVisibleWidth() > 0 ? settingsViewport.getMaximumVisibleWidth() : w;
     settingsPage->setSize(settingsWidth, juce::jmax(h, settingsPage->getPreferredHeight(settingsWidth)));
 }
 
@@ -134,4 +135,3 @@ void MobileAccountContentView::localeChanged()
     static bool isUpdating = false;
     MessageThreadRelay::runGuarded(isUpdating, [this] { repaint(); });
 }
-

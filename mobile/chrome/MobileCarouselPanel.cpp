@@ -169,7 +169,7 @@ juce::Range<int> MobileCarouselPanel::effectiveRange() const
         return {};
     const int lo = juce::jlimit(0, n - 1, minPage);
     const int hi = juce::jlimit(lo, n - 1, maxPage);
-    return { lo, hi };
+    return {lo, hi};
 }
 
 bool MobileCarouselPanel::canSwipe() const

@@ -121,8 +121,8 @@ private:
     bool horizontalConfirmed = false;
     juce::Point<float> dragStart;
     float dragStartOffset = 0.0f;
-    std::array<float, 4> sampleX {};
-    std::array<juce::int64, 4> sampleTime {};
+    std::array<float, 4> sampleX{};
+    std::array<juce::int64, 4> sampleTime{};
     int sampleIndex = 0;
     int sampleCount = 0;
     bool swipeEnabled = true;

@@ -114,7 +114,7 @@ void MobileDspInboxPanel::resized()
 {
     const int w = getWidth(), h = std::max(0, getHeight());
     const int top = std::min(h, 8);
-    labelArea = { 12, top, std::max(0, w - 24), std::min(20, h - top) };
+    labelArea = {12, top, std::max(0, w - 24), std::min(20, h - top)};
     const int below = top + labelArea.getHeight();
     const int gap = std::min(std::max(0, h - below), 8);
     const int cardTop = below + gap;
@@ -140,7 +140,8 @@ void MobileDspInboxPanel::changeListenerCallback(juce::ChangeBroadcaster* source
 
 void MobileDspInboxPanel::localeChanged()
 {
-    if (MessageThreadRelay::postIfOffMessageThread(*this, [](MobileDspInboxPanel& panel) { panel.refreshFromRegistry(); }, false))
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [](MobileDspInboxPanel& panel) { panel.refreshFromRegistry(); }, false))
         return;
     refreshFromRegistry();
 }

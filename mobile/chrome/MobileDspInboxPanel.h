@@ -13,7 +13,10 @@
 #include <functional>
 #include <memory>
 
-namespace Inbox { class Registry; }
+namespace Inbox
+{
+class Registry;
+}
 
 class MobileDspInboxPanel : public RoundedPanelBase,
                             public Theme::ThemeRefreshable,

@@ -54,7 +54,7 @@ void MobileDspLearnPanel::resized()
 {
     const int w = getWidth(), h = std::max(0, getHeight());
     const int m = std::min(h, 8);
-    titleArea = { 12, m, w - 16 > 8 ? w - 24 : 0, std::min(20, h - m) };
+    titleArea = {12, m, w - 16 > 8 ? w - 24 : 0, std::min(20, h - m)};
     const int below = m + titleArea.getHeight();
     const int gap = std::min(std::max(0, h - below), 8);
     const int top = below + gap;
@@ -74,7 +74,8 @@ void MobileDspLearnPanel::refreshThemeColours()
 
 void MobileDspLearnPanel::localeChanged()
 {
-    if (MessageThreadRelay::postIfOffMessageThread(*this, [](MobileDspLearnPanel& panel) { panel.refreshLocaleStrings(); }, false))
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [](MobileDspLearnPanel& panel) { panel.refreshLocaleStrings(); }, false))
         return;
     refreshLocaleStrings();
 }

@@ -15,14 +15,14 @@ struct RowTexts
 };
 
 const RowTexts rowTexts[] = {
-    { "mobile_module_hearing_essentials_title", "mobile_module_hearing_essentials_desc", 2 },
-    { "mobile_module_advanced_hearing_title", "mobile_module_advanced_hearing_desc", 6 },
-    { "mobileadaptdrive_title", "mobile_module_adaptive_drive_desc", 1 },
-    { "mobilecrossfeed_title", "mobile_module_crossfeed_desc", 4 },
-    { "mobileheadphoneeq_title", "mobile_module_headphone_eq_desc", 5 },
+    {"mobile_module_hearing_essentials_title", "mobile_module_hearing_essentials_desc", 2},
+    {"mobile_module_advanced_hearing_title", "mobile_module_advanced_hearing_desc", 6},
+    {"mobileadaptdrive_title", "mobile_module_adaptive_drive_desc", 1},
+    {"mobilecrossfeed_title", "mobile_module_crossfeed_desc", 4},
+    {"mobileheadphoneeq_title", "mobile_module_headphone_eq_desc", 5},
 };
 
-const int sheetOfModule[] = { 0, 1, 2, 4, 5 };
+const int sheetOfModule[] = {0, 1, 2, 4, 5};
 } // namespace
 
 MobileDspModulesPanel::MobileDspModulesPanel(juce::AudioProcessorValueTreeState& mainTree) : main(mainTree)
@@ -113,7 +113,8 @@ void MobileDspModulesPanel::buildRow(Module module, const juce::String& name, ju
     resized();
 }
 
-void MobileDspModulesPanel::setRowText(Module module, const juce::String& title, const juce::String& description, int icon)
+void MobileDspModulesPanel::setRowText(Module module, const juce::String& title, const juce::String& description,
+                                       int icon)
 {
     auto& row = rows[(size_t) module];
     if (row.button == nullptr)
@@ -130,7 +131,8 @@ void MobileDspModulesPanel::refreshLocaleStrings()
     auto& locale = LocaleManager::getInstance();
     sectionTitle = locale.getString("mobile_modules_section_title");
     for (int m = 0; m < numModules; ++m)
-        setRowText((Module) m, locale.getString(rowTexts[m].title), locale.getString(rowTexts[m].description), rowTexts[m].icon);
+        setRowText((Module) m, locale.getString(rowTexts[m].title), locale.getString(rowTexts[m].description),
+                   rowTexts[m].icon);
     countText = onCountText();
     repaint();
 }
@@ -188,7 +190,7 @@ void MobileDspModulesPanel::resized()
 {
     const int w = getWidth(), h = std::max(0, getHeight());
     const int m = std::min(h, 8);
-    titleArea = { 12, m, w - 16 > 8 ? w - 24 : 0, std::min(20, h - m) };
+    titleArea = {12, m, w - 16 > 8 ? w - 24 : 0, std::min(20, h - m)};
     int y = m + titleArea.getHeight();
     for (auto& row : rows)
     {
@@ -216,7 +218,8 @@ void MobileDspModulesPanel::refreshThemeColours()
 
 void MobileDspModulesPanel::localeChanged()
 {
-    if (MessageThreadRelay::postIfOffMessageThread(*this, [](MobileDspModulesPanel& panel) { panel.refreshLocaleStrings(); }, false))
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [](MobileDspModulesPanel& panel) { panel.refreshLocaleStrings(); }, false))
         return;
     refreshLocaleStrings();
 }

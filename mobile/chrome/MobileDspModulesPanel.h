@@ -51,10 +51,12 @@ public:
     std::function<void()> onOpenHearingEssentials;
     std::function<void()> onHeightChanged;
 
-    void buildRow(Module module, const juce::String& name, juce::AudioProcessorValueTreeState* tree, const juce::String& parameterId);
+    void buildRow(Module module, const juce::String& name, juce::AudioProcessorValueTreeState* tree,
+                  const juce::String& parameterId);
     /** The Sound page's five rows, each bound to its module's power parameter (VIZIZAR OROREZEDAZ to
         none), with their texts. */
-    void buildSoundPageRows(juce::AudioProcessorValueTreeState* correctionTree, juce::AudioProcessorValueTreeState* crossfeedTree,
+    void buildSoundPageRows(juce::AudioProcessorValueTreeState* correctionTree,
+                            juce::AudioProcessorValueTreeState* crossfeedTree,
                             juce::AudioProcessorValueTreeState* postDspTree);
     void setRowText(Module module, const juce::String& title, const juce::String& description, int icon);
     void refreshLocaleStrings();
@@ -79,7 +81,7 @@ private:
 
     juce::AudioProcessorValueTreeState& main;
     std::array<Row, numModules> rows;
-    std::array<std::atomic<bool>, numModules> changed {};
+    std::array<std::atomic<bool>, numModules> changed{};
     juce::String sectionTitle, countText;
     juce::Rectangle<int> titleArea;
 

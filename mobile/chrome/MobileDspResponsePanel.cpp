@@ -57,7 +57,7 @@ void MobileDspResponsePanel::applyAlpha()
 
 void MobileDspResponsePanel::resample(std::vector<float>& f, std::vector<float>& l, std::vector<float>& r)
 {
-    const size_t n = std::min({ f.size(), l.size(), r.size() });
+    const size_t n = std::min({f.size(), l.size(), r.size()});
     if (n <= 1)
     {
         f.resize(n);
@@ -69,8 +69,8 @@ void MobileDspResponsePanel::resample(std::vector<float>& f, std::vector<float>&
     std::vector<float> nf(m), nl(m), nr(m);
     for (size_t i = 0; i < m; ++i)
     {
-        const auto index = static_cast<size_t>(std::llround(static_cast<double>(n - 1) * static_cast<double>(i)
-                                                            / static_cast<double>(m - 1)));
+        const auto index = static_cast<size_t>(
+            std::llround(static_cast<double>(n - 1) * static_cast<double>(i) / static_cast<double>(m - 1)));
         nf[i] = f[index];
         nl[i] = l[index];
         nr[i] = r[index];
@@ -88,16 +88,21 @@ void MobileDspResponsePanel::refreshResponse()
     std::vector<float> f, l, r;
     if (processor != nullptr && !processor->getFilterResponse(f, l, r))
     {
-        f.clear(); l.clear(); r.clear();
+        f.clear();
+        l.clear();
+        r.clear();
         if (!processor->getTargetResponse(f, l, r))
         {
-            f.clear(); l.clear(); r.clear();
+            f.clear();
+            l.clear();
+            r.clear();
         }
     }
     applyResponse(std::move(f), std::move(l), std::move(r), readProfileEqOn());
 }
 
-void MobileDspResponsePanel::applyResponse(std::vector<float> f, std::vector<float> l, std::vector<float> r, bool newEqOn)
+void MobileDspResponsePanel::applyResponse(std::vector<float> f, std::vector<float> l, std::vector<float> r,
+                                           bool newEqOn)
 {
     if (responseCard == nullptr)
         return;
@@ -128,15 +133,15 @@ void MobileDspResponsePanel::refreshSummaryText()
     {
         responseCard->setEmbeddedSummary(
             locale.getString("dsppage_home_response_current"), locale.getString("dsppage_home_loaded"),
-            { { locale.getString("dsppage_home_meta_source"), locale.getString("dsppage_home_active_profile") },
-              { locale.getString("dsppage_home_meta_mode"),
-                locale.getString(profileEqOn ? "dsppage_home_profile_eq_on" : "dsppage_home_profile_eq_off") } });
+            {{locale.getString("dsppage_home_meta_source"), locale.getString("dsppage_home_active_profile")},
+             {locale.getString("dsppage_home_meta_mode"),
+              locale.getString(profileEqOn ? "dsppage_home_profile_eq_on" : "dsppage_home_profile_eq_off")}});
     }
     else
     {
         responseCard->setEmbeddedSummary(
             locale.getString("dsppage_home_sound_map"), locale.getString("dsppage_home_preview_pending"),
-            { { locale.getString("dsppage_home_meta_source"), locale.getString("dsppage_home_current_profile") } });
+            {{locale.getString("dsppage_home_meta_source"), locale.getString("dsppage_home_current_profile")}});
     }
 }
 
@@ -179,7 +184,8 @@ void MobileDspResponsePanel::refreshThemeColours()
 
 void MobileDspResponsePanel::localeChanged()
 {
-    if (MessageThreadRelay::postIfOffMessageThread(*this, [](MobileDspResponsePanel& panel) { panel.refreshSummaryText(); }, false))
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [](MobileDspResponsePanel& panel) { panel.refreshSummaryText(); }, false))
         return;
     refreshSummaryText();
 }

@@ -86,14 +86,16 @@ void MobileDspTopPanel::applyMuted(bool muted)
 
 void MobileDspTopPanel::muteInputStateChanged(bool muted)
 {
-    if (MessageThreadRelay::postIfOffMessageThread(*this, [muted](MobileDspTopPanel& panel) { panel.applyMuted(muted); }, false))
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [muted](MobileDspTopPanel& panel) { panel.applyMuted(muted); }, false))
         return;
     applyMuted(muted);
 }
 
 void MobileDspTopPanel::localeChanged()
 {
-    if (MessageThreadRelay::postIfOffMessageThread(*this, [](MobileDspTopPanel& panel) { panel.localeChanged(); }, false))
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [](MobileDspTopPanel& panel) { panel.localeChanged(); }, false))
         return;
     MessageThreadRelay::runGuarded(languageUpdating, [this] {
         auto& locale = LocaleManager::getInstance();

@@ -19,7 +19,7 @@ MobileHearingContentView::MobileHearingContentView()
     borderThickness = 1.4f;
     useMobileBacking = true;
     LocaleManager::getInstance().addLocaleListener(this);
-    for (auto* label : { &hearingTestLabel, &setupLabel, &learnLabel })
+    for (auto* label : {&hearingTestLabel, &setupLabel, &learnLabel})
     {
         label->setFont(juce::Font(16.0f, juce::Font::plain));
         label->setJustificationType(juce::Justification::topLeft);
@@ -37,14 +37,15 @@ MobileHearingContentView::~MobileHearingContentView()
 
 void MobileHearingContentView::refreshThemeColours()
 {
-    for (auto* label : { &hearingTestLabel, &setupLabel, &learnLabel })
+    for (auto* label : {&hearingTestLabel, &setupLabel, &learnLabel})
         label->setColour(juce::Label::textColourId, TemplateConstantsV2::Text::PRIMARY.withAlpha((juce::uint8) 0xd1));
     repaint();
 }
 
 void MobileHearingContentView::localeChanged()
 {
-    if (MessageThreadRelay::postIfOffMessageThread(*this, [](auto& view) { view.localeChanged(); }, false))
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [](auto& view) { view.localeChanged(); }, false))
         return;
     MessageThreadRelay::runGuarded(hearingLocaleRefreshRunning, [this] {
         auto& locale = LocaleManager::getInstance();
@@ -61,7 +62,7 @@ void MobileHearingContentView::resized()
     int free = std::max(getHeight() - 30, 0);
     int y = 15;
     bool first = true;
-    for (auto* label : { &hearingTestLabel, &setupLabel, &learnLabel })
+    for (auto* label : {&hearingTestLabel, &setupLabel, &learnLabel})
     {
         if (!first)
         {

@@ -51,7 +51,8 @@ MobileHeroPanel::~MobileHeroPanel()
 
 void MobileHeroPanel::setConvolutionVTS(juce::AudioProcessorValueTreeState* tree)
 {
-    if (MessageThreadRelay::postIfOffMessageThread(*this, [tree](MobileHeroPanel& hero) { hero.setConvolutionVTS(tree); }, false))
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [tree](MobileHeroPanel& hero) { hero.setConvolutionVTS(tree); }, false))
         return;
     if (listenedState.isValid())
         listenedState.removeListener(this);
@@ -67,7 +68,8 @@ void MobileHeroPanel::setConvolutionVTS(juce::AudioProcessorValueTreeState* tree
 
 void MobileHeroPanel::setActiveDeviceName(const juce::String& name, bool isLocal)
 {
-    if (MessageThreadRelay::postIfOffMessageThread(*this, [name, isLocal](MobileHeroPanel& hero) { hero.setActiveDeviceName(name, isLocal); }, false))
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [name, isLocal](MobileHeroPanel& hero) { hero.setActiveDeviceName(name, isLocal); }, false))
         return;
     if (name == deviceName && isLocal == isLocalDevice)
         return;
@@ -94,7 +96,8 @@ juce::String MobileHeroPanel::displayNameOf(const juce::String& stored)
 
 void MobileHeroPanel::updateProfileNames()
 {
-    if (MessageThreadRelay::postIfOffMessageThread(*this, [](MobileHeroPanel& hero) { hero.updateProfileNames(); }, false))
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [](MobileHeroPanel& hero) { hero.updateProfileNames(); }, false))
         return;
     if (convolution == nullptr)
         return;
@@ -137,7 +140,8 @@ void MobileHeroPanel::valueTreePropertyChanged(juce::ValueTree&, const juce::Ide
 
 void MobileHeroPanel::localeChanged()
 {
-    if (MessageThreadRelay::postIfOffMessageThread(*this, [](MobileHeroPanel& hero) { hero.localeChanged(); }, false))
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [](MobileHeroPanel& hero) { hero.localeChanged(); }, false))
         return;
     static bool refreshing = false;
     MessageThreadRelay::runGuarded(refreshing, [this] {
@@ -157,8 +161,8 @@ void MobileHeroPanel::resized()
     const float w = (float) std::max(getWidth() - 20, 0);
     const float h = (float) contentHeight();
     const float half = (float) ((int) w / 2);
-    hitAreas[0] = { 10.0f, 4.0f, half, h };
-    hitAreas[1] = { 10.0f + half, 4.0f, w - half, h };
+    hitAreas[0] = {10.0f, 4.0f, half, h};
+    hitAreas[1] = {10.0f + half, 4.0f, w - half, h};
     for (size_t i = 0; i < 2; ++i)
         labels[i]->setBounds(hitAreas[i].toNearestInt());
 }
@@ -173,18 +177,20 @@ void MobileHeroPanel::paintContent(juce::Graphics& g)
     const float startX = centre - (deviceLineWidth + 16.0f) / 2.0f;
     const float middle = lineY + 9.0f;
     if (auto* icon = isLocalDevice ? localIcon.get() : remoteIcon.get())
-        icon->drawWithin(g, { startX, middle - 6.0f, 12.0f, 12.0f }, juce::RectanglePlacement::centred, 0.7f);
+        icon->drawWithin(g, {startX, middle - 6.0f, 12.0f, 12.0f}, juce::RectanglePlacement::centred, 0.7f);
 
     g.setFont(deviceFont);
     // The device's colour and the remote suffix, moved where they would not read on the card.
     g.setColour(Theme::readableText(isLocalDevice ? MobileUI::PINK_GRAD_1 : Text::ACCENT));
-    g.drawText(deviceName, juce::Rectangle<float>(startX + 16.0f, lineY, deviceLineWidth, 18.0f), juce::Justification::centredLeft, true);
+    g.drawText(deviceName, juce::Rectangle<float>(startX + 16.0f, lineY, deviceLineWidth, 18.0f),
+               juce::Justification::centredLeft, true);
     if (!isLocalDevice && trimmedSuffix.isNotEmpty())
     {
         const float suffixX = startX + 16.0f + deviceNameWidth;
         g.setFont(suffixFont);
         g.setColour(Theme::readableText(Text::ACCENT.withAlpha((juce::uint8) 0xa6)));
-        g.drawText(trimmedSuffix, juce::Rectangle<float>(suffixX, lineY, std::max(0.0f, deviceLineWidth - deviceNameWidth), 18.0f),
+        g.drawText(trimmedSuffix,
+                   juce::Rectangle<float>(suffixX, lineY, std::max(0.0f, deviceLineWidth - deviceNameWidth), 18.0f),
                    juce::Justification::centredLeft, true);
     }
 }

@@ -64,7 +64,7 @@ private:
     std::array<juce::String, 2> names, texts;
     juce::String remoteSuffix, deviceLine, trimmedSuffix;
     float deviceLineWidth = 0.0f, deviceNameWidth = 0.0f;
-    juce::Font nameFont { 16.0f }, deviceFont { 11.0f }, suffixFont { 10.0f };
+    juce::Font nameFont{16.0f}, deviceFont{11.0f}, suffixFont{10.0f};
     std::array<std::unique_ptr<ScrollingNameLabel>, 2> labels;
     std::array<juce::Rectangle<float>, 2> hitAreas;
     int deviceChanges = 0;

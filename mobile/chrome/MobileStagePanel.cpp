@@ -3,14 +3,15 @@
 #include "ui/widgets/MobileBottomSafeArea.h"
 #include "ui/widgets/MobileTopSafeArea.h"
 
-MobileStagePanel::MobileStagePanel(MobileTopSafeArea& topSafeArea, juce::Component& topBarToUse, juce::Component& scrollHostToUse,
-                                   juce::Component& previewStrip, juce::Component& tabBarToUse, MobileBottomSafeArea& bottomSafeArea)
-    : topSafe(topSafeArea), topBar(topBarToUse), scrollHost(scrollHostToUse), preview(previewStrip), tabBar(tabBarToUse),
-      bottomSafe(bottomSafeArea)
+MobileStagePanel::MobileStagePanel(MobileTopSafeArea& topSafeArea, juce::Component& topBarToUse,
+                                   juce::Component& scrollHostToUse, juce::Component& previewStrip,
+                                   juce::Component& tabBarToUse, MobileBottomSafeArea& bottomSafeArea)
+    : topSafe(topSafeArea), topBar(topBarToUse), scrollHost(scrollHostToUse), preview(previewStrip),
+      tabBar(tabBarToUse), bottomSafe(bottomSafeArea)
 {
     setInterceptsMouseClicks(false, true);
-    for (auto* strip : { static_cast<juce::Component*>(&topSafe), &topBar, &scrollHost, &preview, &tabBar,
-                         static_cast<juce::Component*>(&bottomSafe) })
+    for (auto* strip : {static_cast<juce::Component*>(&topSafe), &topBar, &scrollHost, &preview, &tabBar,
+                        static_cast<juce::Component*>(&bottomSafe)})
         addAndMakeVisible(*strip);
 }
 
@@ -49,15 +50,15 @@ void MobileStagePanel::resized()
 
     const float height = (float) getHeight();
     column.items.add(fixed(topSafe, topSafe.getEffectiveHeight() + 15.0f));
-    column.items.add(fixed(topBar, 88.0f).withMargin({ 0.0f, 15.0f, 0.0f, 15.0f }));
+    column.items.add(fixed(topBar, 88.0f).withMargin({0.0f, 15.0f, 0.0f, 15.0f}));
     if (playerExpanded)
     {
-        column.items.add(item(preview, 0.0f).withFlex(1.0f, 1.0f, 0.0f).withMargin({ 15.0f, 15.0f, 10.0f, 15.0f }));
+        column.items.add(item(preview, 0.0f).withFlex(1.0f, 1.0f, 0.0f).withMargin({15.0f, 15.0f, 10.0f, 15.0f}));
     }
     else
     {
         column.items.add(item(scrollHost, 0.0f).withFlex(1.0f, 1.0f, 0.0f));
-        column.items.add(fixed(preview, previewHeight()).withMargin({ 0.0f, 15.0f, 10.0f, 15.0f }));
+        column.items.add(fixed(preview, previewHeight()).withMargin({0.0f, 15.0f, 10.0f, 15.0f}));
     }
     column.items.add(fixed(tabBar, std::max(0.1f * height, 50.0f)));
     column.items.add(fixed(bottomSafe, bottomSafe.getEffectiveHeight()));
@@ -75,5 +76,5 @@ juce::Rectangle<int> MobileStagePanel::getOverlayContentBounds() const
         else if (!strip.isEmpty())
             area = area.getUnion(strip);
     }
-    return { area.getX() + 15, area.getY() + 15, std::max(0, area.getWidth() - 30), std::max(0, area.getHeight() - 15) };
+    return {area.getX() + 15, area.getY() + 15, std::max(0, area.getWidth() - 30), std::max(0, area.getHeight() - 15)};
 }

@@ -18,14 +18,14 @@ const char* const searchSvg =
 const char* const soundSvg =
     R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24"><path fill="#FFFFFF" d="M4 10h3v10H4zm6.5-6h3v16h-3zM17 13h3v7h-3z"/></svg>)";
 
-const char* const fixedLabels[] = { "Home", "Library", "Search", "Sound" };
+const char* const fixedLabels[] = {"Home", "Library", "Search", "Sound"};
 } // namespace
 
 MobileTabBarComponent::MobileTabBarComponent()
 {
     LocaleManager::getInstance().addLocaleListener(this);
     setBufferedToImage(true);
-    const char* const svgs[] = { homeSvg, librarySvg, searchSvg, soundSvg };
+    const char* const svgs[] = {homeSvg, librarySvg, searchSvg, soundSvg};
     for (int i = 0; i < numTabs; ++i)
     {
         icons[(size_t) i] = Theme::SvgIcon::createTintedDrawableFromSvg(svgs[i], juce::Colours::white);
@@ -44,7 +44,8 @@ MobileTabBarComponent::~MobileTabBarComponent()
 
 void MobileTabBarComponent::setSelectedTab(Tab tab)
 {
-    if (MessageThreadRelay::postIfOffMessageThread(*this, [tab](MobileTabBarComponent& bar) { bar.setSelectedTab(tab); }, false))
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [tab](MobileTabBarComponent& bar) { bar.setSelectedTab(tab); }, false))
         return;
     const int index = juce::jlimit(0, numTabs - 1, static_cast<int>(tab));
     if (index == selectedTab)
@@ -64,10 +65,10 @@ void MobileTabBarComponent::registerDemoTargets(TargetRegistry& registry)
         const char* description;
     };
     const Entry entries[] = {
-        { MobileDemoTargetIds::Button::tabPlayer, Home, "Switch the mobile bottom tab bar to the player home page." },
-        { MobileDemoTargetIds::Button::tabLibrary, Library, "Switch the mobile bottom tab bar to the library page." },
-        { MobileDemoTargetIds::Button::tabDevices, Search, "Switch the mobile bottom tab bar to the search page." },
-        { MobileDemoTargetIds::Button::tabHearing, Sound, "Switch the mobile bottom tab bar to the sound page." },
+        {MobileDemoTargetIds::Button::tabPlayer, Home, "Switch the mobile bottom tab bar to the player home page."},
+        {MobileDemoTargetIds::Button::tabLibrary, Library, "Switch the mobile bottom tab bar to the library page."},
+        {MobileDemoTargetIds::Button::tabDevices, Search, "Switch the mobile bottom tab bar to the search page."},
+        {MobileDemoTargetIds::Button::tabHearing, Sound, "Switch the mobile bottom tab bar to the sound page."},
     };
     for (const auto& entry : entries)
     {
@@ -82,23 +83,27 @@ void MobileTabBarComponent::registerDemoTargets(TargetRegistry& registry)
     }
 }
 
-std::array<juce::Rectangle<float>, MobileTabBarComponent::numTabs> MobileTabBarComponent::circlesFor(float width, float height)
+std::array<juce::Rectangle<float>, MobileTabBarComponent::numTabs> MobileTabBarComponent::circlesFor(float width,
+                                                                                                     float height)
 {
-    std::array<juce::Rectangle<float>, numTabs> circles {};
+    std::array<juce::Rectangle<float>, numTabs> circles{};
     const float cell = width / (float) numTabs;
     for (int i = 0; i < numTabs; ++i)
-        circles[(size_t) i] = { cell * (float) i + cell / 2.0f - circleSide / 2.0f, height / 2.0f - circleSide / 2.0f, circleSide, circleSide };
+        circles[(size_t) i] = {cell * (float) i + cell / 2.0f - circleSide / 2.0f, height / 2.0f - circleSide / 2.0f,
+                               circleSide, circleSide};
     return circles;
 }
 
-std::array<juce::Rectangle<int>, MobileTabBarComponent::numTabs> MobileTabBarComponent::hitAreasFor(int width, int height)
+std::array<juce::Rectangle<int>, MobileTabBarComponent::numTabs> MobileTabBarComponent::hitAreasFor(int width,
+                                                                                                    int height)
 {
-    std::array<juce::Rectangle<int>, numTabs> areas {};
+    std::array<juce::Rectangle<int>, numTabs> areas{};
     const double w = (double) std::max(0, width - 4);
     const double h = (double) std::max(0, height - 4);
     const double cell = w / (double) numTabs;
     for (int i = 0; i < numTabs; ++i)
-        areas[(size_t) i] = { juce::roundToInt(2.0 + cell * i + cell / 2.0 - 18.0), juce::roundToInt(2.0 + h / 2.0 - 18.0), 36, 36 };
+        areas[(size_t) i] = {juce::roundToInt(2.0 + cell * i + cell / 2.0 - 18.0),
+                             juce::roundToInt(2.0 + h / 2.0 - 18.0), 36, 36};
     return areas;
 }
 
@@ -140,18 +145,21 @@ void MobileTabBarComponent::paint(juce::Graphics& g)
     const auto width = (float) getWidth();
     const auto height = (float) getHeight();
     const auto bounds = getLocalBounds().toFloat();
-    g.setGradientFill(juce::ColourGradient(CorePalette::DARK_PURPLE_BLACK, 0.0f, 0.0f, CorePalette::NEAR_BLACK, width, height, false));
+    g.setGradientFill(juce::ColourGradient(CorePalette::DARK_PURPLE_BLACK, 0.0f, 0.0f, CorePalette::NEAR_BLACK, width,
+                                           height, false));
     g.fillRoundedRectangle(bounds, height / 2.0f);
 
     const juce::Rectangle<float> rim(0.75f, 0.75f, std::max(0.0f, width - 1.5f), std::max(0.0f, height - 1.5f));
-    g.setGradientFill(juce::ColourGradient(CorePalette::ACCENT_PURPLE, 0.0f, 0.0f, CorePalette::ACCENT_PINK, width, height, false));
+    g.setGradientFill(
+        juce::ColourGradient(CorePalette::ACCENT_PURPLE, 0.0f, 0.0f, CorePalette::ACCENT_PINK, width, height, false));
     g.drawRoundedRectangle(rim, height / 2.0f, 1.5f);
 
     for (int i = 0; i < numTabs; ++i)
         drawTabButton(g, tabCircles[(size_t) i], icons[(size_t) i].get(), i == selectedTab, i == hoveredTab);
 }
 
-void MobileTabBarComponent::drawTabButton(juce::Graphics& g, juce::Rectangle<float> area, const juce::Drawable* icon, bool selected, bool hovered) const
+void MobileTabBarComponent::drawTabButton(juce::Graphics& g, juce::Rectangle<float> area, const juce::Drawable* icon,
+                                          bool selected, bool hovered) const
 {
     using namespace TemplateConstantsV2;
     if (area.isEmpty())
@@ -159,13 +167,16 @@ void MobileTabBarComponent::drawTabButton(juce::Graphics& g, juce::Rectangle<flo
     const auto disc = area.reduced(0.75f);
     if (selected)
         g.setGradientFill(juce::ColourGradient(MobileUI::PINK_GRAD_1.withAlpha((juce::uint8) 0x66), area.getTopLeft(),
-                                               MobileUI::PINK_GRAD_2.withAlpha((juce::uint8) 0x4c), area.getBottomRight(), false));
+                                               MobileUI::PINK_GRAD_2.withAlpha((juce::uint8) 0x4c),
+                                               area.getBottomRight(), false));
     else
         g.setColour(CorePalette::DARK_PURPLE_BLACK);
     g.fillEllipse(disc);
 
-    g.setGradientFill(selected ? juce::ColourGradient(CorePalette::HOVER_PURPLE, area.getTopLeft(), CorePalette::HOVER_PINK, area.getBottomRight(), false)
-                               : juce::ColourGradient(CorePalette::ACCENT_PURPLE, area.getTopLeft(), CorePalette::ACCENT_PINK, area.getBottomRight(), false));
+    g.setGradientFill(selected ? juce::ColourGradient(CorePalette::HOVER_PURPLE, area.getTopLeft(),
+                                                      CorePalette::HOVER_PINK, area.getBottomRight(), false)
+                               : juce::ColourGradient(CorePalette::ACCENT_PURPLE, area.getTopLeft(),
+                                                      CorePalette::ACCENT_PINK, area.getBottomRight(), false));
     g.drawEllipse(disc, 1.5f);
 
     if (auto tinted = Theme::SvgIcon::createRetintedCopy(icon, Button::ICON_COLOR))
@@ -198,7 +209,8 @@ void MobileTabBarComponent::refreshThemeColours()
 
 void MobileTabBarComponent::localeChanged()
 {
-    if (MessageThreadRelay::postIfOffMessageThread(*this, [](MobileTabBarComponent& bar) { bar.localeChanged(); }, false))
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [](MobileTabBarComponent& bar) { bar.localeChanged(); }, false))
         return;
     for (int i = 0; i < numTabs; ++i)
         labels[(size_t) i] = fixedLabels[i]; // the tab names are not translated

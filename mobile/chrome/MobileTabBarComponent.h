@@ -69,11 +69,12 @@ public:
 
 private:
     int tabAt(juce::Point<float> position) const;
-    void drawTabButton(juce::Graphics& g, juce::Rectangle<float> area, const juce::Drawable* icon, bool selected, bool hovered) const;
+    void drawTabButton(juce::Graphics& g, juce::Rectangle<float> area, const juce::Drawable* icon, bool selected,
+                       bool hovered) const;
 
     int selectedTab = Home;
     int hoveredTab = -1;
-    std::array<juce::Rectangle<float>, numTabs> tabCircles {};
+    std::array<juce::Rectangle<float>, numTabs> tabCircles{};
     std::array<std::unique_ptr<juce::Drawable>, numTabs> icons;
     std::array<juce::String, numTabs> labels;
     std::array<juce::Component, numTabs> hitAreas;

@@ -39,7 +39,8 @@ MobileTopBarAccountComponent::MobileTopBarAccountComponent()
             bar->onBackClicked();
     };
     addChildComponent(*backButton); // shown with the back option
-    const auto pill = [&](std::unique_ptr<HorizontalButton>& button, std::function<void()> MobileTopBarAccountComponent::*callback) {
+    const auto pill = [&](std::unique_ptr<HorizontalButton>& button,
+                          std::function<void()> MobileTopBarAccountComponent::*callback) {
         button = std::make_unique<HorizontalButton>(juce::String());
         button->setFontSize(14.0f);
         button->setClickingTogglesState(false);
@@ -99,7 +100,8 @@ void MobileTopBarAccountComponent::registerDemoTargets(TargetRegistry& registry)
         MobileDemoRegistration::registerButton(registry, MobileDemoTargetIds::Button::topBarBack, backButton.get(),
                                                callbackAction(*this, &MobileTopBarAccountComponent::onBackClicked),
                                                "Close the mobile account drawer.");
-        MobileDemoRegistration::registerButton(registry, MobileDemoTargetIds::Button::accountDrawerBack, backButton.get(),
+        MobileDemoRegistration::registerButton(registry, MobileDemoTargetIds::Button::accountDrawerBack,
+                                               backButton.get(),
                                                callbackAction(*this, &MobileTopBarAccountComponent::onBackClicked),
                                                "Close the mobile account drawer from the account drawer top bar.");
     }
@@ -157,7 +159,8 @@ void MobileTopBarAccountComponent::paintOverChildren(juce::Graphics& g)
     g.fillEllipse(badge);
     g.setColour(juce::Colours::white);
     g.setFont(juce::Font(9.5f, juce::Font::bold));
-    g.drawText(unreadCount > 9 ? juce::String("9+") : juce::String(unreadCount), badge, juce::Justification::centred, false);
+    g.drawText(unreadCount > 9 ? juce::String("9+") : juce::String(unreadCount), badge, juce::Justification::centred,
+               false);
 }
 
 void MobileTopBarAccountComponent::resized()
@@ -216,7 +219,8 @@ void MobileTopBarAccountComponent::refreshThemeColours()
 
 void MobileTopBarAccountComponent::localeChanged()
 {
-    if (MessageThreadRelay::postIfOffMessageThread(*this, [](MobileTopBarAccountComponent& bar) { bar.localeChanged(); }))
+    if (MessageThreadRelay::postIfOffMessageThread(*this,
+                                                   [](MobileTopBarAccountComponent& bar) { bar.localeChanged(); }))
         return;
     static bool isUpdating = false;
     MessageThreadRelay::runGuarded(isUpdating, [this] {

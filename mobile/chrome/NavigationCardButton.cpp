@@ -71,10 +71,12 @@ void NavigationCardButton::CardSurface::paintContent(juce::Graphics& g)
 
     if (glowing)
     {
-        const juce::Rectangle<float> glow(2.6f, 2.6f, std::max(0.0f, r.getWidth() - 2.0f), std::max(0.0f, r.getHeight() - 2.0f));
+        const juce::Rectangle<float> glow(2.6f, 2.6f, std::max(0.0f, r.getWidth() - 2.0f),
+                                          std::max(0.0f, r.getHeight() - 2.0f));
         const float glowCorner = std::min(std::min(glow.getWidth(), glow.getHeight()) / 2.0f, 13.4f);
         g.setGradientFill(juce::ColourGradient(CorePalette::ACCENT_PINK.withAlpha(0.14f + 0.18f * a), glow.getTopLeft(),
-                                               CorePalette::ACCENT_PURPLE.withAlpha(0.14f + 0.18f * a), glow.getBottomRight(), false));
+                                               CorePalette::ACCENT_PURPLE.withAlpha(0.14f + 0.18f * a),
+                                               glow.getBottomRight(), false));
         g.fillRoundedRectangle(glow, glowCorner);
         g.setColour(CorePalette::ACCENT_PINK_LIGHT.withAlpha(0.1f + 0.18f * a));
         g.drawRoundedRectangle(glow, glowCorner, 2.0f);
@@ -84,7 +86,8 @@ void NavigationCardButton::CardSurface::paintContent(juce::Graphics& g)
         g.setColour(CorePalette::ACCENT_PINK.withAlpha((juce::uint8) 0x1A));
         g.fillRoundedRectangle(r, corner);
         g.setGradientFill(juce::ColourGradient(CorePalette::ACCENT_PINK.withAlpha(0.0f), r.getCentreX(), r.getCentreY(),
-                                               CorePalette::ACCENT_PINK.withAlpha((juce::uint8) 0x8C), r.getCentreX(), r.getBottom(), false));
+                                               CorePalette::ACCENT_PINK.withAlpha((juce::uint8) 0x8C), r.getCentreX(),
+                                               r.getBottom(), false));
         g.fillRoundedRectangle(r, corner);
         const float barHeight = std::min(r.getHeight(), 2.6f);
         g.setColour(CorePalette::ACCENT_PINK_LIGHT.withAlpha((juce::uint8) 0xD9));
@@ -93,7 +96,7 @@ void NavigationCardButton::CardSurface::paintContent(juce::Graphics& g)
 
     if (hovering)
     {
-        const auto alpha = (juce::uint8) ((selected || glowing) ? 0x0F : 0x1F);
+        const auto alpha = (juce::uint8)((selected || glowing) ? 0x0F : 0x1F);
         g.setGradientFill(juce::ColourGradient(CorePalette::ACCENT_PINK.withAlpha(alpha), r.getTopLeft(),
                                                CorePalette::ACCENT_PURPLE.withAlpha(alpha), r.getBottomRight(), false));
         g.fillRoundedRectangle(r, corner);
@@ -111,8 +114,8 @@ void NavigationCardButton::CardSurface::paintContent(juce::Graphics& g)
         g.strokePath(path, juce::PathStrokeType(2.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
     }
 
-    const auto titleColour = Text::PRIMARY.withAlpha((juce::uint8) (model.muted ? 0xCC : 0xFF));
-    const auto subtitleColour = Text::PRIMARY.withAlpha((juce::uint8) (model.muted ? 0x70 : 0x9E));
+    const auto titleColour = Text::PRIMARY.withAlpha((juce::uint8)(model.muted ? 0xCC : 0xFF));
+    const auto subtitleColour = Text::PRIMARY.withAlpha((juce::uint8)(model.muted ? 0x70 : 0x9E));
     // The chevron zone is kept clear as well: the toggle sits 28 px further left in chevron mode.
     const int chevronZone = chevron && displayMode != Centred && displayMode != Rail ? 28 : 0;
     const int reserve = (toggleVisible ? metrics.toggleSize + metrics.toggleGap : 0) + chevronZone;
@@ -147,7 +150,8 @@ void NavigationCardButton::CardSurface::paintContent(juce::Graphics& g)
     if (displayMode == Centred)
     {
         const int top = (toggleVisible ? std::min(ih, metrics.toggleSize + 2) : 0);
-        const auto area = juce::Rectangle<int>(0, top, iw, std::max(0, ih - top)).reduced(metrics.paddingX / 2, metrics.paddingY / 2);
+        const auto area =
+            juce::Rectangle<int>(0, top, iw, std::max(0, ih - top)).reduced(metrics.paddingX / 2, metrics.paddingY / 2);
         g.setColour(titleColour);
         g.setFont(boldFont(metrics.subtitleFontSize));
         g.drawFittedText(upperTitle, area, juce::Justification::centred, 1, 0.6f);
@@ -156,7 +160,8 @@ void NavigationCardButton::CardSurface::paintContent(juce::Graphics& g)
     }
 
     // Standard and title-only (the play-badge layout draws as standard here).
-    const juce::Rectangle<int> titleArea(metrics.paddingX, metrics.paddingY, std::max(0, iw - 2 * metrics.paddingX - reserve),
+    const juce::Rectangle<int> titleArea(metrics.paddingX, metrics.paddingY,
+                                         std::max(0, iw - 2 * metrics.paddingX - reserve),
                                          std::max(0, std::min(ih - 2 * metrics.paddingY, metrics.titleHeight)));
     g.setColour(titleColour);
     g.setFont(boldFont(metrics.titleFontSize));
@@ -170,12 +175,15 @@ void NavigationCardButton::CardSurface::paintContent(juce::Graphics& g)
     const int subtitleHeight = rest - gap;
     if (subtitleHeight <= 4)
         return;
-    const int subtitleWidth = std::max(0, iw - 2 * metrics.paddingX - (metrics.toggleCentredVertically ? reserve : chevronZone));
-    const juce::Rectangle<int> subtitleArea(metrics.paddingX, titleArea.getBottom() + gap, subtitleWidth, subtitleHeight);
+    const int subtitleWidth =
+        std::max(0, iw - 2 * metrics.paddingX - (metrics.toggleCentredVertically ? reserve : chevronZone));
+    const juce::Rectangle<int> subtitleArea(metrics.paddingX, titleArea.getBottom() + gap, subtitleWidth,
+                                            subtitleHeight);
     const int lines = std::max(metrics.subtitleLines, expandedLook ? 3 : 1);
     g.setColour(subtitleColour);
     g.setFont(juce::Font(metrics.subtitleFontSize));
-    g.drawFittedText(model.subtitle, subtitleArea, juce::Justification::topLeft, lines, metrics.subtitleLines < 2 ? 0.85f : 1.0f);
+    g.drawFittedText(model.subtitle, subtitleArea, juce::Justification::topLeft, lines,
+                     metrics.subtitleLines < 2 ? 0.85f : 1.0f);
     lastSubtitleArea = subtitleArea;
 }
 
@@ -237,7 +245,8 @@ void NavigationCardButton::setMetrics(const Metrics& newMetrics)
     powerToggle->setIconPadding(displayMode == Rail ? 4.0f : metrics.toggleIconPadding);
     surface->metrics = metrics;
     const int subtitleLine = (int) std::ceil(1.25f * metrics.subtitleFontSize);
-    const int needed = std::max(2 * metrics.paddingY + metrics.titleHeight + metrics.titleGap + subtitleLine * std::max(1, metrics.subtitleLines),
+    const int needed = std::max(2 * metrics.paddingY + metrics.titleHeight + metrics.titleGap
+                                    + subtitleLine * std::max(1, metrics.subtitleLines),
                                 2 * metrics.paddingY + metrics.toggleSize);
     if (minimumHeight < needed)
     {
@@ -336,17 +345,17 @@ juce::Rectangle<int> NavigationCardButton::getPowerToggleBounds() const
     const int w = getWidth(), h = getHeight();
     const int side = metrics.toggleSize;
     if (displayMode == Centred)
-        return { (w - side) / 2, metrics.paddingY, side, side };
+        return {(w - side) / 2, metrics.paddingY, side, side};
     if (displayMode == Rail)
     {
         const int t = std::min(h, 3), r = std::min(w, 3);
-        return { std::max(0, w - r) - 15, t - 3, 18, 18 };
+        return {std::max(0, w - r) - 15, t - 3, 18, 18};
     }
     const int centreY = metrics.toggleCentredVertically ? h / 2 : metrics.paddingY + metrics.titleHeight / 2;
     int x = w - metrics.toggleInset - 2 * (side / 2);
     if (chevronMode)
         x -= 28;
-    return { x, centreY - side / 2, side, side };
+    return {x, centreY - side / 2, side, side};
 }
 
 void NavigationCardButton::refreshRailTooltip()
@@ -371,8 +380,9 @@ void NavigationCardButton::updateSurfaceModel()
     surface->hoverAmount = juce::jlimit(0.0f, 1.0f, hoverAmount);
     surface->powerOn = powerToggle->getToggleState();
     const int w = getWidth();
-    surface->statusDot = displayMode == Rail ? juce::Rectangle<float>((float) (std::max(0, w - std::min(w, 3)) - 10), 5.0f, 5.0f, 5.0f)
-                                             : juce::Rectangle<float>();
+    surface->statusDot = displayMode == Rail
+                             ? juce::Rectangle<float>((float) (std::max(0, w - std::min(w, 3)) - 10), 5.0f, 5.0f, 5.0f)
+                             : juce::Rectangle<float>();
     surface->repaint();
 }
 
@@ -407,7 +417,7 @@ void NavigationCardButton::setPointerHovering(bool hovering)
 bool NavigationCardButton::hitTest(int x, int y)
 {
     if (displayMode == Rail)
-        return railHitRegionContains({ x, y });
+        return railHitRegionContains({x, y});
     return juce::Button::hitTest(x, y);
 }
 
@@ -542,7 +552,8 @@ void NavigationCardButton::mouseUp(const juce::MouseEvent& event)
     if (!wasArmed || hadFired || event.position.getDistanceFrom(pressPosition) > 10.0f)
         return;
     const float zone = std::min((float) getWidth(), 48.0f);
-    if (pressPosition.x >= (float) getWidth() - zone && pressPosition.y >= 0.0f && pressPosition.y < (float) getHeight())
+    if (pressPosition.x >= (float) getWidth() - zone && pressPosition.y >= 0.0f
+        && pressPosition.y < (float) getHeight())
         triggerClick();
 }
 

@@ -143,7 +143,7 @@ private:
     int displayMode = Standard;
     bool powerToggleVisible = true;
     bool cachedPowerState = false;
-    juce::String onWord { "On" }, offWord { "Off" }, railNote;
+    juce::String onWord{"On"}, offWord{"Off"}, railNote;
     bool hoverExpandEnabled = true;
     bool hoverExpanded = false;
     bool collapsePending = false;

@@ -84,12 +84,14 @@ void PlayerSearchBarComponent::clearText()
 void PlayerSearchBarComponent::applyLocalizedText()
 {
     auto& locale = LocaleManager::getInstance();
-    const auto placeholder = placeholderText.isNotEmpty() ? placeholderText : locale.getString("mobile_search_placeholder");
+    const auto placeholder =
+        placeholderText.isNotEmpty() ? placeholderText : locale.getString("mobile_search_placeholder");
     const auto hint = TemplateConstantsV2::Text::PRIMARY.withAlpha((juce::uint8) 0x73);
     editor.placeholderText = "   " + placeholder;
     editor.placeholderColour = hint;
     editor.setTextToShowWhenEmpty("   " + placeholder, hint);
-    clearButton->setTooltip(dismissTooltipText.isNotEmpty() ? dismissTooltipText : locale.getString("tooltip_mobile_search_dismiss"));
+    clearButton->setTooltip(dismissTooltipText.isNotEmpty() ? dismissTooltipText
+                                                            : locale.getString("tooltip_mobile_search_dismiss"));
 }
 
 void PlayerSearchBarComponent::setSubmitButtonVisible(bool visible)
@@ -179,7 +181,7 @@ void PlayerSearchBarComponent::resized()
     {
         const int k = std::max(h - 4, 12);
         sendButton->setBounds(editor.getWidth() - k + 8, 8, k - 12, k - 12);
-        editor.setBorder({ savedBorder.getTop(), savedBorder.getLeft(), savedBorder.getBottom(), k - 4 });
+        editor.setBorder({savedBorder.getTop(), savedBorder.getLeft(), savedBorder.getBottom(), k - 4});
     }
     else
     {
@@ -199,7 +201,8 @@ void PlayerSearchBarComponent::paintOverChildren(juce::Graphics& g)
 
 void PlayerSearchBarComponent::refreshThemeColours()
 {
-    if (MessageThreadRelay::postIfOffMessageThread(*this, [](PlayerSearchBarComponent& bar) { bar.refreshThemeColours(); }, false))
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [](PlayerSearchBarComponent& bar) { bar.refreshThemeColours(); }, false))
         return;
     applyEditorColours();
     editor.setColour(juce::CaretComponent::caretColourId, TemplateConstantsV2::Text::PRIMARY);
@@ -213,7 +216,8 @@ void PlayerSearchBarComponent::refreshThemeColours()
 
 void PlayerSearchBarComponent::localeChanged()
 {
-    if (MessageThreadRelay::postIfOffMessageThread(*this, [](PlayerSearchBarComponent& bar) { bar.localeChanged(); }, false))
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [](PlayerSearchBarComponent& bar) { bar.localeChanged(); }, false))
         return;
     applyLocalizedText();
     repaint();

@@ -48,7 +48,7 @@ public:
 private:
     void applyEditorColours();
 
-    TransparentTextEditor editor { "PlayerSearchBar" };
+    TransparentTextEditor editor{"PlayerSearchBar"};
     juce::BorderSize<int> savedBorder;
     bool dismissButtonVisible = true;
     bool submitButtonVisible = false;

@@ -16,7 +16,9 @@ juce::String text(const char* key)
 
 juce::String svg(const char* body)
 {
-    return juce::String(R"(<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24" viewBox="0 0 24 24" fill="#FFFFFF">)") + body + "</svg>";
+    return juce::String(
+               R"(<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24" viewBox="0 0 24 24" fill="#FFFFFF">)")
+           + body + "</svg>";
 }
 
 const char* const meditationPath =
@@ -27,7 +29,8 @@ const char* const flamePath =
     R"(<path d="M13.5.67s.74 2.65.74 4.8c0 2.06-1.35 3.73-3.41 3.73-2.07 0-3.63-1.67-3.63-3.73l.03-.36C5.21 7.51 4 10.62 4 14c0 4.42 3.58 8 8 8s8-3.58 8-8C20 8.61 17.41 3.8 13.5.67zM11.71 19c-1.78 0-3.22-1.4-3.22-3.14 0-1.62 1.05-2.76 2.81-3.12 1.77-.36 3.6-1.21 4.62-2.58.39 1.29.59 2.65.59 4.04 0 2.65-2.15 4.8-4.8 4.8z"/>)";
 const char* const pencilPath =
     R"(<path d="M3 17.25V21h3.75L17.81 9.94l-3.75-3.75L3 17.25zM20.71 7.04a1 1 0 0 0 0-1.41l-2.34-2.34a1 1 0 0 0-1.41 0l-1.83 1.83 3.75 3.75 1.83-1.83z"/>)";
-const char* const trashPath = R"(<path d="M6 19c0 1.1.9 2 2 2h8c1.1 0 2-.9 2-2V7H6v12zM19 4h-3.5l-1-1h-5l-1 1H5v2h14V4z"/>)";
+const char* const trashPath =
+    R"(<path d="M6 19c0 1.1.9 2 2 2h8c1.1 0 2-.9 2-2V7H6v12zM19 4h-3.5l-1-1h-5l-1 1H5v2h14V4z"/>)";
 const char* const copyPath =
     R"(<path d="M16 1H4c-1.1 0-2 .9-2 2v14h2V3h12V1zm3 4H8c-1.1 0-2 .9-2 2v14c0 1.1.9 2 2 2h11c1.1 0 2-.9 2-2V7c0-1.1-.9-2-2-2zm0 16H8V7h11v14z"/>)";
 const char* const pastePath =
@@ -66,8 +69,8 @@ DeviceCard::DeviceCard() : saveButton(text("device_card_save_button")), cancelBu
     const char* slotIcons[] = {meditationPath, walkingPath, flamePath};
     for (int i = 0; i < 3; ++i)
     {
-        slotButtons[(size_t)i].setIconFromSvg(svg(slotIcons[i]));
-        slotButtons[(size_t)i].setTooltip(text(slotTooltips[i]));
+        slotButtons[(size_t) i].setIconFromSvg(svg(slotIcons[i]));
+        slotButtons[(size_t) i].setTooltip(text(slotTooltips[i]));
     }
     editButton.setIconFromSvg(svg(pencilPath));
     deleteButton.setIconFromSvg(svg(trashPath));
@@ -80,8 +83,8 @@ DeviceCard::DeviceCard() : saveButton(text("device_card_save_button")), cancelBu
     regenerateButton.setTooltip(text("tooltip_device_card_regenerate"));
     for (auto* b : {&editButton, &deleteButton, &copyPasteButton, &regenerateButton})
         b->setStyle(ToggleIconButtonComponent::AccentDisc);
-    for (auto* b : {&slotButtons[0], &slotButtons[1], &slotButtons[2], &selectButton, &editButton, &deleteButton, &copyPasteButton,
-                    &regenerateButton})
+    for (auto* b : {&slotButtons[0], &slotButtons[1], &slotButtons[2], &selectButton, &editButton, &deleteButton,
+                    &copyPasteButton, &regenerateButton})
     {
         b->setClickingTogglesState(false);
         b->addListener(this);
@@ -117,8 +120,8 @@ DeviceCard::~DeviceCard()
 
 std::vector<juce::Button*> DeviceCard::allButtons()
 {
-    return {&slotButtons[0], &slotButtons[1], &slotButtons[2], &selectButton, &editButton, &deleteButton, &copyPasteButton,
-            &regenerateButton, &saveButton, &cancelButton};
+    return {&slotButtons[0], &slotButtons[1],  &slotButtons[2],   &selectButton, &editButton,
+            &deleteButton,   &copyPasteButton, &regenerateButton, &saveButton,   &cancelButton};
 }
 
 void DeviceCard::applyThemeColours()
@@ -126,14 +129,15 @@ void DeviceCard::applyThemeColours()
     nameLabel.setColour(juce::Label::textColourId, TC::Text::PRIMARY);
     detailLabel.setColour(juce::Label::textColourId, TC::Text::SECONDARY);
     thisDeviceBadge.setColour(juce::Label::textColourId, TC::Status::AUTH_OK);
-    moodSlotsLabel.setColour(juce::Label::textColourId, TC::Text::PRIMARY.withAlpha((juce::uint8)0xB2));
+    moodSlotsLabel.setColour(juce::Label::textColourId, TC::Text::PRIMARY.withAlpha((juce::uint8) 0xB2));
     nameEditor.setColour(juce::TextEditor::backgroundColourId, TC::Text::COMBOBOX_BACKGROUND);
     nameEditor.setColour(juce::TextEditor::outlineColourId, TC::Text::COMBOBOX_BACKGROUND);
     nameEditor.setColour(juce::TextEditor::focusedOutlineColourId, TC::Text::COMBOBOX_BACKGROUND);
     nameEditor.setColour(juce::TextEditor::textColourId, TC::Text::PRIMARY);
     nameEditor.setColour(juce::CaretComponent::caretColourId, TC::Text::PRIMARY);
     nameEditor.applyColourToAllText(TC::Text::PRIMARY, true);
-    nameEditor.setTextToShowWhenEmpty(text("device_card_name_placeholder"), TC::Text::PRIMARY.withAlpha((juce::uint8)0x80));
+    nameEditor.setTextToShowWhenEmpty(text("device_card_name_placeholder"),
+                                      TC::Text::PRIMARY.withAlpha((juce::uint8) 0x80));
     repaint();
 }
 
@@ -147,16 +151,18 @@ juce::String DeviceCard::formatDate(const juce::String& createdAt)
 
 void DeviceCard::setProps(const Props& newProps)
 {
-    if (MessageThreadRelay::postIfOffMessageThread(*this, [newProps](DeviceCard& card) { card.setProps(newProps); }, false))
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [newProps](DeviceCard& card) { card.setProps(newProps); }, false))
         return;
     props = newProps;
     nameLabel.setText(props.deviceName, juce::dontSendNotification);
-    detailLabel.setText(props.product + juce::String(juce::CharPointer_UTF8(" \xe2\x80\xa2 ")) + formatDate(props.createdAt),
+    detailLabel.setText(props.product + juce::String(juce::CharPointer_UTF8(" \xe2\x80\xa2 "))
+                            + formatDate(props.createdAt),
                         juce::dontSendNotification);
     thisDeviceBadge.setVisible(props.isThisDevice && !editMode);
     selectButton.setToggleState(props.isSelected, juce::dontSendNotification);
     for (int n = 1; n <= 3; ++n)
-        slotButtons[(size_t)n - 1].setEnabled(props.isSelected && props.hasSlot(n));
+        slotButtons[(size_t) n - 1].setEnabled(props.isSelected && props.hasSlot(n));
     copyPasteButton.setVisible(props.anySlot() && !editMode);
     regenerateButton.setVisible(props.isThisDevice && props.isSelected && !editMode);
     setRegenerateEnabled(false);
@@ -174,12 +180,13 @@ void DeviceCard::setRegenerateEnabled(bool enabled)
 
 void DeviceCard::setSelected(bool selected)
 {
-    if (MessageThreadRelay::postIfOffMessageThread(*this, [selected](DeviceCard& card) { card.setSelected(selected); }, false))
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [selected](DeviceCard& card) { card.setSelected(selected); }, false))
         return;
     props.isSelected = selected;
     selectButton.setToggleState(selected, juce::dontSendNotification);
     for (int n = 1; n <= 3; ++n)
-        slotButtons[(size_t)n - 1].setEnabled(selected && props.hasSlot(n));
+        slotButtons[(size_t) n - 1].setEnabled(selected && props.hasSlot(n));
     regenerateButton.setVisible(props.isThisDevice && selected && !editMode);
     setRegenerateEnabled(activeSlot > 0);
     if (copyPasteMode == CopyPasteMode::none)
@@ -192,7 +199,7 @@ void DeviceCard::setActiveSlot(int slot)
 {
     activeSlot = slot;
     for (int n = 1; n <= 3; ++n)
-        slotButtons[(size_t)n - 1].setToggleState(n == slot, juce::dontSendNotification);
+        slotButtons[(size_t) n - 1].setToggleState(n == slot, juce::dontSendNotification);
     if (regenerateButton.isVisible())
         setRegenerateEnabled(slot >= 1);
 }
@@ -202,39 +209,39 @@ void DeviceCard::setCopyPasteMode(CopyPasteMode mode)
     copyPasteMode = mode;
     switch (mode)
     {
-    case CopyPasteMode::pasteTarget:
-        copyPasteButton.setIconFromSvg(svg(pastePath));
-        copyPasteButton.setToggleState(false, juce::dontSendNotification);
-        copyPasteButton.setEnabled(true);
-        copyPasteButton.setVisible(true);
-        for (auto& b : slotButtons)
-            b.setEnabled(true);
-        setActiveSlot(0);
-        break;
-    case CopyPasteMode::copySource:
-        copyPasteButton.setIconFromSvg(svg(copyPath));
-        copyPasteButton.setToggleState(true, juce::dontSendNotification);
-        copyPasteButton.setEnabled(true);
-        copyPasteButton.setVisible(true);
-        if (activeSlot == 0)
+        case CopyPasteMode::pasteTarget:
+            copyPasteButton.setIconFromSvg(svg(pastePath));
+            copyPasteButton.setToggleState(false, juce::dontSendNotification);
+            copyPasteButton.setEnabled(true);
+            copyPasteButton.setVisible(true);
+            for (auto& b : slotButtons)
+                b.setEnabled(true);
+            setActiveSlot(0);
+            break;
+        case CopyPasteMode::copySource:
+            copyPasteButton.setIconFromSvg(svg(copyPath));
+            copyPasteButton.setToggleState(true, juce::dontSendNotification);
+            copyPasteButton.setEnabled(true);
+            copyPasteButton.setVisible(true);
+            if (activeSlot == 0)
+                for (int n = 1; n <= 3; ++n)
+                    if (props.hasSlot(n))
+                        slotButtons[(size_t) n - 1].setToggleState(true, juce::dontSendNotification);
+            if (copySourceSlot >= 1)
+                for (int n = 1; n <= 3; ++n)
+                    slotButtons[(size_t) n - 1].setEnabled(props.hasSlot(n));
+            break;
+        case CopyPasteMode::none:
+        default:
+            copyPasteButton.setIconFromSvg(svg(copyPath));
+            copyPasteButton.setToggleState(false, juce::dontSendNotification);
+            copyPasteButton.setEnabled(props.anySlot());
+            copyPasteButton.setVisible(props.anySlot() && !editMode);
             for (int n = 1; n <= 3; ++n)
-                if (props.hasSlot(n))
-                    slotButtons[(size_t)n - 1].setToggleState(true, juce::dontSendNotification);
-        if (copySourceSlot >= 1)
-            for (int n = 1; n <= 3; ++n)
-                slotButtons[(size_t)n - 1].setEnabled(props.hasSlot(n));
-        break;
-    case CopyPasteMode::none:
-    default:
-        copyPasteButton.setIconFromSvg(svg(copyPath));
-        copyPasteButton.setToggleState(false, juce::dontSendNotification);
-        copyPasteButton.setEnabled(props.anySlot());
-        copyPasteButton.setVisible(props.anySlot() && !editMode);
-        for (int n = 1; n <= 3; ++n)
-            slotButtons[(size_t)n - 1].setEnabled(props.isSelected && props.hasSlot(n));
-        copySourceSlot = 0;
-        setActiveSlot(0);
-        break;
+                slotButtons[(size_t) n - 1].setEnabled(props.isSelected && props.hasSlot(n));
+            copySourceSlot = 0;
+            setActiveSlot(0);
+            break;
     }
     resized();
     repaint();
@@ -245,8 +252,8 @@ void DeviceCard::enterEditMode()
     editMode = true;
     nameEditor.setEnabled(true);
     nameEditor.setText(props.deviceName, false);
-    for (auto* c : std::initializer_list<juce::Component*>{&nameLabel, &thisDeviceBadge, &editButton, &deleteButton, &copyPasteButton,
-                                                           &regenerateButton})
+    for (auto* c : std::initializer_list<juce::Component*>{&nameLabel, &thisDeviceBadge, &editButton, &deleteButton,
+                                                           &copyPasteButton, &regenerateButton})
         c->setVisible(false);
     for (auto* c : std::initializer_list<juce::Component*>{&nameEditorFrame, &nameEditor, &saveButton, &cancelButton})
         c->setVisible(true);
@@ -310,7 +317,7 @@ void DeviceCard::buttonClicked(juce::Button* button)
 {
     for (int n = 1; n <= 3; ++n)
     {
-        if (button != &slotButtons[(size_t)n - 1])
+        if (button != &slotButtons[(size_t) n - 1])
             continue;
         if (!(props.isSelected || copyPasteMode != CopyPasteMode::none))
             return;
@@ -373,8 +380,12 @@ void DeviceCard::resized()
 {
     auto area = getLocalBounds().reduced(12);
     const auto take = [&area](int h) { return area.removeFromTop(juce::jmin(h, area.getHeight())); };
-    const auto left = [](juce::Rectangle<int>& row, int w) { return row.removeFromLeft(juce::jmin(w, row.getWidth())); };
-    const auto right = [](juce::Rectangle<int>& row, int w) { return row.removeFromRight(juce::jmin(w, row.getWidth())); };
+    const auto left = [](juce::Rectangle<int>& row, int w) {
+        return row.removeFromLeft(juce::jmin(w, row.getWidth()));
+    };
+    const auto right = [](juce::Rectangle<int>& row, int w) {
+        return row.removeFromRight(juce::jmin(w, row.getWidth()));
+    };
     const auto centred = [](juce::Rectangle<int> slice, int n) {
         return juce::Rectangle<int>(n, n).withCentre(slice.getCentre());
     };
@@ -407,7 +418,7 @@ void DeviceCard::resized()
     {
         if (i > 0)
             left(slots, 8);
-        slotButtons[(size_t)i].setBounds(centred(left(slots, 28), 28));
+        slotButtons[(size_t) i].setBounds(centred(left(slots, 28), 28));
     }
     take(8);
     auto bottom = area.removeFromBottom(juce::jmin(30, area.getHeight()));
@@ -443,17 +454,18 @@ void DeviceCard::paint(juce::Graphics& g)
     }
     if (props.isSelected)
     {
-        g.setGradientFill(juce::ColourGradient(TC::MobileUI::PINK_GRAD_1, 0.0f, 0.0f, TC::MobileUI::PINK_GRAD_2, bounds.getWidth(),
-                                               bounds.getHeight(), false));
+        g.setGradientFill(juce::ColourGradient(TC::MobileUI::PINK_GRAD_1, 0.0f, 0.0f, TC::MobileUI::PINK_GRAD_2,
+                                               bounds.getWidth(), bounds.getHeight(), false));
         g.drawRoundedRectangle(bounds, 10.0f, 2.0f);
-        g.setGradientFill(juce::ColourGradient(TC::MobileUI::DEVICE_ACCENT_PINK_FAINT, 0.0f, 0.0f, TC::Text::COMBOBOX_BACKGROUND, 0.0f,
-                                               20.0f, false));
+        g.setGradientFill(juce::ColourGradient(TC::MobileUI::DEVICE_ACCENT_PINK_FAINT, 0.0f, 0.0f,
+                                               TC::Text::COMBOBOX_BACKGROUND, 0.0f, 20.0f, false));
         g.fillRoundedRectangle(bounds.withHeight(juce::jmin(20.0f, bounds.getHeight())), 10.0f);
     }
     if (props.isThisDevice)
     {
         const float h = juce::jmax(bounds.getHeight() - 12.0f, 0.0f);
-        g.setGradientFill(juce::ColourGradient(TC::CorePalette::ACCENT_PURPLE, 0.0f, 6.0f, TC::CorePalette::ACCENT_PINK, 0.0f, 6.0f + h, false));
+        g.setGradientFill(juce::ColourGradient(TC::CorePalette::ACCENT_PURPLE, 0.0f, 6.0f, TC::CorePalette::ACCENT_PINK,
+                                               0.0f, 6.0f + h, false));
         g.fillRoundedRectangle(4.0f, 6.0f, 3.0f, h, 1.5f);
     }
     if (!props.isSelected && TC::MobileUI::DEVICE_CARD_OVERLAY.getAlpha() != 0)
@@ -469,7 +481,8 @@ void DeviceCard::localeChanged()
         auto* card = safe.getComponent();
         if (card == nullptr || card->getParentComponent() == nullptr)
             return;
-        for (auto [button, key] : {std::pair{&card->saveButton, "device_card_save_button"}, std::pair{&card->cancelButton, "device_card_cancel_button"}})
+        for (auto [button, key] : {std::pair{&card->saveButton, "device_card_save_button"},
+                                   std::pair{&card->cancelButton, "device_card_cancel_button"}})
             if (button->getButtonText() != text(key))
             {
                 button->setButtonText(text(key));
@@ -478,7 +491,7 @@ void DeviceCard::localeChanged()
         card->thisDeviceBadge.setText(text("device_card_this_device"), juce::dontSendNotification);
         card->moodSlotsLabel.setText(text("device_card_mood_slots"), juce::dontSendNotification);
         for (int i = 0; i < 3; ++i)
-            card->slotButtons[(size_t)i].setTooltip(text(slotTooltips[i]));
+            card->slotButtons[(size_t) i].setTooltip(text(slotTooltips[i]));
         card->selectButton.setTooltip(text("tooltip_device_card_power"));
         card->editButton.setTooltip(text("tooltip_device_card_edit"));
         card->deleteButton.setTooltip(text("tooltip_device_card_delete"));
@@ -500,7 +513,8 @@ void DeviceCard::registerDemoTargets(TargetRegistry& registry, const juce::Strin
     };
     registerPanel(registry, prefix, this,
                   "Device card showing one synced listening device, its mood slots, and edit or selection controls.");
-    registerButton(registry, prefix + ".select", &selectButton, click(selectButton), "Select this device as the active listening target.");
+    registerButton(registry, prefix + ".select", &selectButton, click(selectButton),
+                   "Select this device as the active listening target.");
     registerButton(registry, prefix + ".edit", &editButton, click(editButton), "Rename this synced device.");
     registerButton(registry, prefix + ".delete", &deleteButton, click(deleteButton),
                    "Delete this synced device from the mobile devices list.");
@@ -511,7 +525,8 @@ void DeviceCard::registerDemoTargets(TargetRegistry& registry, const juce::Strin
         registerButton(registry, prefix + ".regenerate", &regenerateButton, click(regenerateButton),
                        "Regenerate mood slots for the current device.");
     for (int i = 0; i < 3; ++i)
-        if (slotButtons[(size_t)i].isVisible())
-            registerButton(registry, prefix + ".slot" + juce::String(i + 1), &slotButtons[(size_t)i], click(slotButtons[(size_t)i]),
+        if (slotButtons[(size_t) i].isVisible())
+            registerButton(registry, prefix + ".slot" + juce::String(i + 1), &slotButtons[(size_t) i],
+                           click(slotButtons[(size_t) i]),
                            juce::String("Select the ") + slotNames[i] + " mood slot on this device card.");
 }

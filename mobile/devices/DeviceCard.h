@@ -31,7 +31,10 @@ public:
         bool hasSlot1 = false, hasSlot2 = false, hasSlot3 = false;
         juce::String slot1Preset, slot2Preset, slot3Preset;
 
-        bool hasSlot(int slot) const noexcept { return slot == 1 ? hasSlot1 : slot == 2 ? hasSlot2 : slot == 3 && hasSlot3; }
+        bool hasSlot(int slot) const noexcept
+        {
+            return slot == 1 ? hasSlot1 : slot == 2 ? hasSlot2 : slot == 3 && hasSlot3;
+        }
         bool anySlot() const noexcept { return hasSlot1 || hasSlot2 || hasSlot3; }
     };
 

@@ -34,7 +34,8 @@ DeviceCardList::~DeviceCardList()
 
 void DeviceCardList::setDevices(const juce::Array<DeviceCard::Props>& props)
 {
-    if (MessageThreadRelay::postIfOffMessageThread(*this, [props](DeviceCardList& list) { list.setDevices(props); }, false))
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [props](DeviceCardList& list) { list.setDevices(props); }, false))
         return;
     content.removeAllChildren();
     cards.clear();
@@ -102,7 +103,8 @@ void DeviceCardList::setDevices(const juce::Array<DeviceCard::Props>& props)
 
 void DeviceCardList::selectDevice(const juce::String& deviceUuid)
 {
-    if (MessageThreadRelay::postIfOffMessageThread(*this, [deviceUuid](DeviceCardList& list) { list.selectDevice(deviceUuid); }, false))
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [deviceUuid](DeviceCardList& list) { list.selectDevice(deviceUuid); }, false))
         return;
     for (auto* card : cards)
         card->setSelected(card->getProps().deviceUuid == deviceUuid);

@@ -6,7 +6,8 @@ namespace DevicesPreviews
 {
 namespace
 {
-DeviceCard::Props props(const juce::String& uuid, const char* name, const char* product, bool self, bool selected, int slots)
+DeviceCard::Props props(const juce::String& uuid, const char* name, const char* product, bool self, bool selected,
+                        int slots)
 {
     DeviceCard::Props p;
     p.deviceUuid = uuid;

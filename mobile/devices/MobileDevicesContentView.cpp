@@ -30,13 +30,16 @@ juce::String text(const char* key)
 
 juce::String iconSvg(const char* path)
 {
-    return juce::String(R"(<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24" viewBox="0 0 24 24"><path fill="#FFFFFF" d=")")
+    return juce::String(
+               R"(<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24" viewBox="0 0 24 24"><path fill="#FFFFFF" d=")")
            + path + R"("/></svg>)";
 }
 
-const char* const crossPath = "M19 6.41L17.59 5 12 10.59 6.41 5 5 6.41 10.59 12 5 17.59 6.41 19 12 13.41 17.59 19 19 17.59 13.41 12z";
-const char* const refreshPath = "M17.65 6.35C16.2 4.9 14.21 4 12 4c-4.42 0-7.99 3.58-7.99 8s3.57 8 7.99 8c3.73 0 6.84-2.55 7.73-6h-2.08c-.82 "
-                                "2.33-3.04 4-5.65 4-3.31 0-6-2.69-6-6s2.69-6 6-6c1.66 0 3.14.69 4.22 1.78L13 11h7V4l-2.35 2.35z";
+const char* const crossPath =
+    "M19 6.41L17.59 5 12 10.59 6.41 5 5 6.41 10.59 12 5 17.59 6.41 19 12 13.41 17.59 19 19 17.59 13.41 12z";
+const char* const refreshPath =
+    "M17.65 6.35C16.2 4.9 14.21 4 12 4c-4.42 0-7.99 3.58-7.99 8s3.57 8 7.99 8c3.73 0 6.84-2.55 7.73-6h-2.08c-.82 "
+    "2.33-3.04 4-5.65 4-3.31 0-6-2.69-6-6s2.69-6 6-6c1.66 0 3.14.69 4.22 1.78L13 11h7V4l-2.35 2.35z";
 
 bool validSlot(int slot)
 {
@@ -53,7 +56,8 @@ NetworkTaskDispatcher& network()
 }
 
 /** The first "*.xml" file of the folder whose root "preset_uuid" is the id, parsed; null when none. */
-std::unique_ptr<juce::XmlElement> findPreset(const juce::File& folder, const juce::String& presetUuid, juce::String* textOut)
+std::unique_ptr<juce::XmlElement> findPreset(const juce::File& folder, const juce::String& presetUuid,
+                                             juce::String* textOut)
 {
     for (const auto& file : folder.findChildFiles(juce::File::findFiles, false, "*.xml"))
     {
@@ -69,7 +73,8 @@ std::unique_ptr<juce::XmlElement> findPreset(const juce::File& folder, const juc
 }
 } // namespace
 
-MobileDevicesContentView::MobileDevicesContentView(juce::AudioProcessorValueTreeState& mainTree) : valueTreeState(mainTree), watchedState(mainTree.state)
+MobileDevicesContentView::MobileDevicesContentView(juce::AudioProcessorValueTreeState& mainTree)
+    : valueTreeState(mainTree), watchedState(mainTree.state)
 {
     LocaleManager::getInstance().addLocaleListener(this);
     setOpaque(true);
@@ -142,13 +147,13 @@ MobileDevicesContentView::MobileDevicesContentView(juce::AudioProcessorValueTree
     statusLabel = std::make_unique<juce::Label>("status");
     statusLabel->setFont(juce::Font(12.0f));
     statusLabel->setJustificationType(juce::Justification::centred);
-    statusLabel->setColour(juce::Label::textColourId, TC::Text::PRIMARY.withAlpha((juce::uint8)0x99));
+    statusLabel->setColour(juce::Label::textColourId, TC::Text::PRIMARY.withAlpha((juce::uint8) 0x99));
     addAndMakeVisible(*statusLabel);
 
     localNoticeLabel = std::make_unique<juce::Label>("localNotice", text("devices_local_mode_notice"));
     localNoticeLabel->setFont(juce::Font(16.0f));
     localNoticeLabel->setJustificationType(juce::Justification::centred);
-    localNoticeLabel->setColour(juce::Label::textColourId, TC::Status::MUTE.withAlpha((juce::uint8)0xCC));
+    localNoticeLabel->setColour(juce::Label::textColourId, TC::Status::MUTE.withAlpha((juce::uint8) 0xCC));
     addChildComponent(*localNoticeLabel);
 
     watchedState.addListener(this);
@@ -160,8 +165,8 @@ MobileDevicesContentView::MobileDevicesContentView(juce::AudioProcessorValueTree
     closeButton->refreshThemeColours();
     refreshButton->refreshThemeColours();
     if (!statusIsError)
-        statusLabel->setColour(juce::Label::textColourId, TC::Text::PRIMARY.withAlpha((juce::uint8)0x99));
-    localNoticeLabel->setColour(juce::Label::textColourId, TC::Status::MUTE.withAlpha((juce::uint8)0xCC));
+        statusLabel->setColour(juce::Label::textColourId, TC::Text::PRIMARY.withAlpha((juce::uint8) 0x99));
+    localNoticeLabel->setColour(juce::Label::textColourId, TC::Status::MUTE.withAlpha((juce::uint8) 0xCC));
     repaint();
 }
 
@@ -213,8 +218,8 @@ void MobileDevicesContentView::resized()
 void MobileDevicesContentView::setStatus(const juce::String& message, bool error)
 {
     statusIsError = error;
-    statusLabel->setColour(juce::Label::textColourId, error ? TC::Status::DANGER.withAlpha((juce::uint8)0xCC)
-                                                            : TC::Text::PRIMARY.withAlpha((juce::uint8)0x99));
+    statusLabel->setColour(juce::Label::textColourId, error ? TC::Status::DANGER.withAlpha((juce::uint8) 0xCC)
+                                                            : TC::Text::PRIMARY.withAlpha((juce::uint8) 0x99));
     statusLabel->setText(message, juce::dontSendNotification);
 }
 
@@ -479,19 +484,20 @@ void MobileDevicesContentView::handlePasteMoods(const juce::String& targetDevice
     if (validSlot(pendingCopySlot) && pendingCopyPresetUuid.isNotEmpty())
     {
         setStatus(text("devices_status_loading"), false);
-        network().cloneMoodPresetToDevice(source, pendingCopySlot, targetDeviceUuid, validSlot(targetSlot) ? targetSlot : pendingCopySlot,
-                                          [safe = Safe(this)](const MoodSlotResult& result) {
-                                              auto* view = safe.getComponent();
-                                              if (view == nullptr)
-                                                  return;
-                                              view->clearPendingCopy();
-                                              if (result.success)
-                                                  view->showNotice("devices_paste_success_title", text("devices_paste_success_message"));
-                                              else
-                                                  view->showError("devices_paste_failed_title", text("devices_paste_failed_message"));
-                                              view->moodPresetsFetchedFor.clear();
-                                              view->refreshDevices();
-                                          });
+        network().cloneMoodPresetToDevice(
+            source, pendingCopySlot, targetDeviceUuid, validSlot(targetSlot) ? targetSlot : pendingCopySlot,
+            [safe = Safe(this)](const MoodSlotResult& result) {
+                auto* view = safe.getComponent();
+                if (view == nullptr)
+                    return;
+                view->clearPendingCopy();
+                if (result.success)
+                    view->showNotice("devices_paste_success_title", text("devices_paste_success_message"));
+                else
+                    view->showError("devices_paste_failed_title", text("devices_paste_failed_message"));
+                view->moodPresetsFetchedFor.clear();
+                view->refreshDevices();
+            });
         return;
     }
 
@@ -504,7 +510,8 @@ void MobileDevicesContentView::handlePasteMoods(const juce::String& targetDevice
     if (found == deviceMoodSlots.end() || slots.isEmpty())
     {
         showError("devices_copy_failed_title",
-                  text(found == deviceMoodSlots.end() ? "devices_copy_no_slots_message" : "devices_copy_no_assigned_message"));
+                  text(found == deviceMoodSlots.end() ? "devices_copy_no_slots_message"
+                                                      : "devices_copy_no_assigned_message"));
         pendingCopyDeviceUuid.clear();
         pendingCopySlot = 0;
         return;
@@ -517,36 +524,37 @@ void MobileDevicesContentView::handlePasteMoods(const juce::String& targetDevice
     };
     auto progress = std::make_shared<Progress>(Progress{slots.size()});
     for (const int index : slots)
-        network().cloneMoodPresetToDevice(source, index, targetDeviceUuid, index, [safe = Safe(this), progress](const MoodSlotResult& result) {
-            auto* view = safe.getComponent();
-            if (view == nullptr)
-                return;
-            progress->failed = progress->failed || !result.success;
-            if (--progress->remaining != 0)
-                return;
-            view->clearPendingCopy();
-            if (progress->failed)
-                view->showError("devices_paste_failed_title", text("devices_paste_partial_message"));
-            else
-                view->showNotice("devices_paste_success_title", text("devices_paste_all_success_message"));
-            view->moodPresetsFetchedFor.clear();
-            view->refreshDevices();
-        });
+        network().cloneMoodPresetToDevice(
+            source, index, targetDeviceUuid, index, [safe = Safe(this), progress](const MoodSlotResult& result) {
+                auto* view = safe.getComponent();
+                if (view == nullptr)
+                    return;
+                progress->failed = progress->failed || !result.success;
+                if (--progress->remaining != 0)
+                    return;
+                view->clearPendingCopy();
+                if (progress->failed)
+                    view->showError("devices_paste_failed_title", text("devices_paste_partial_message"));
+                else
+                    view->showNotice("devices_paste_success_title", text("devices_paste_all_success_message"));
+                view->moodPresetsFetchedFor.clear();
+                view->refreshDevices();
+            });
 }
 
 juce::String MobileDevicesContentView::slotPresetName(int slot)
 {
     switch (slot)
     {
-    case 1: return "Smooth Mood";
-    case 2: return "Balanced Mood";
-    case 3: return "Aggressive Mood";
-    default: return {};
+        case 1: return "Smooth Mood";
+        case 2: return "Balanced Mood";
+        case 3: return "Aggressive Mood";
+        default: return {};
     }
 }
 
-juce::String MobileDevicesContentView::prepareSlotCopy(const juce::String& sourceXml, int toSlot, const juce::String& targetPresetUuid,
-                                                       int targetVersion)
+juce::String MobileDevicesContentView::prepareSlotCopy(const juce::String& sourceXml, int toSlot,
+                                                       const juce::String& targetPresetUuid, int targetVersion)
 {
     auto xml = BoundedParse::parseXml(sourceXml);
     if (xml == nullptr)
@@ -637,7 +645,8 @@ void MobileDevicesContentView::handleRegenerateSlot(int slot)
 
 void MobileDevicesContentView::localeChanged()
 {
-    if (MessageThreadRelay::postIfOffMessageThread(*this, [](MobileDevicesContentView& view) { view.localeChanged(); }, false))
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [](MobileDevicesContentView& view) { view.localeChanged(); }, false))
         return;
     MessageThreadRelay::runGuarded(relabelRunning, [this] {
         titleLabel.setText(text("devices_panel_title"));
@@ -655,7 +664,9 @@ juce::String MobileDevicesContentView::demoKeyFor(const juce::String& deviceUuid
         return "unknown";
     juce::String key;
     for (auto c : trimmed)
-        key << (((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) ? juce::String::charToString(c) : "_");
+        key << (((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
+                    ? juce::String::charToString(c)
+                    : "_");
     while (key.contains("__"))
         key = key.replace("__", "_");
     return key.trimCharactersAtStart("_").trimCharactersAtEnd("_");
@@ -667,20 +678,23 @@ void MobileDevicesContentView::registerDemoTargets(TargetRegistry& registry)
     const Safe safe(this);
     registerPanel(registry, MobileDemoTargetIds::Panel::devices, this,
                   "Mobile devices panel showing synced devices, device selection, and mood slot actions.");
-    registerButton(registry, MobileDemoTargetIds::Button::devicesRefresh, refreshButton.get(),
-                   [safe] {
-                       if (auto* v = safe.getComponent())
-                           v->refreshDevices();
-                   },
-                   "Refresh the synced device list.");
-    registerButton(registry, MobileDemoTargetIds::Button::devicesClose, closeButton.get(),
-                   [safe] {
-                       if (auto* v = safe.getComponent(); v != nullptr && v->onClose)
-                           v->onClose();
-                   },
-                   "Close the mobile devices panel.");
-    registerPanel(registry, MobileDemoTargetIds::Panel::deviceCardList, cardList.get(),
-                  "Scrollable list of mobile device cards for selecting, renaming, deleting, and copying synced device moods.");
+    registerButton(
+        registry, MobileDemoTargetIds::Button::devicesRefresh, refreshButton.get(),
+        [safe] {
+            if (auto* v = safe.getComponent())
+                v->refreshDevices();
+        },
+        "Refresh the synced device list.");
+    registerButton(
+        registry, MobileDemoTargetIds::Button::devicesClose, closeButton.get(),
+        [safe] {
+            if (auto* v = safe.getComponent(); v != nullptr && v->onClose)
+                v->onClose();
+        },
+        "Close the mobile devices panel.");
+    registerPanel(
+        registry, MobileDemoTargetIds::Panel::deviceCardList, cardList.get(),
+        "Scrollable list of mobile device cards for selecting, renaming, deleting, and copying synced device moods.");
 
     cardList->demoRegistry = &registry;
     registry.unregisterByPrefix("simple.deviceCard.");

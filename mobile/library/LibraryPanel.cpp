@@ -13,8 +13,9 @@ namespace TC = TemplateConstantsV2;
 
 using Safe = juce::Component::SafePointer<LibraryPanel>;
 
-const char* const closeIcon = R"(<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24" viewBox="0 0 24 24"><path fill="#FFFFFF" )"
-                              R"(d="M19 6.41L17.59 5 12 10.59 6.41 5 5 6.41 10.59 12 5 17.59 6.41 19 12 13.41 17.59 19 19 17.59 13.41 12z"/></svg>)";
+const char* const closeIcon =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24" viewBox="0 0 24 24"><path fill="#FFFFFF" )"
+    R"(d="M19 6.41L17.59 5 12 10.59 6.41 5 5 6.41 10.59 12 5 17.59 6.41 19 12 13.41 17.59 19 19 17.59 13.41 12z"/></svg>)";
 
 /** The sheet's rounded card behind everything. */
 struct SheetCard : RoundedPanelBase
@@ -89,8 +90,8 @@ void LibraryPanel::createCloseButton()
     addAndMakeVisible(*closeButton);
 }
 
-void LibraryPanel::addPage(const juce::String& pageId, const juce::String& titleKey, std::unique_ptr<juce::Component> content,
-                           PageHooks hooks)
+void LibraryPanel::addPage(const juce::String& pageId, const juce::String& titleKey,
+                           std::unique_ptr<juce::Component> content, PageHooks hooks)
 {
     Page page;
     page.id = pageId;
@@ -105,7 +106,7 @@ void LibraryPanel::addPage(const juce::String& pageId, const juce::String& title
         auto* panel = safe.getComponent();
         if (panel == nullptr)
             return;
-        if (index >= 0 && index < static_cast<int>(panel->pages.size()) && panel->pages[(size_t)index].selectable)
+        if (index >= 0 && index < static_cast<int>(panel->pages.size()) && panel->pages[(size_t) index].selectable)
             panel->setCurrentPage(index, true);
         else
             for (size_t i = 0; i < panel->pages.size(); ++i)
@@ -128,14 +129,14 @@ void LibraryPanel::setCurrentPage(int index, bool notify)
     const bool same = index == old;
     if (old >= 0 && old < static_cast<int>(pages.size()) && !same)
     {
-        auto& previous = pages[(size_t)old];
+        auto& previous = pages[(size_t) old];
         if (isShown && previous.hooks.onPageHidden)
             previous.hooks.onPageHidden();
         if (previous.content != nullptr)
             previous.content->setVisible(false);
     }
     currentPage = index;
-    auto& page = pages[(size_t)index];
+    auto& page = pages[(size_t) index];
     if (isShown && page.content != nullptr)
     {
         page.content->setVisible(true);
@@ -168,14 +169,15 @@ void LibraryPanel::setTabTextWidth(int index, int width)
 {
     if (index >= 0 && index < static_cast<int>(pages.size()))
     {
-        pages[(size_t)index].tabTextWidth = width;
+        pages[(size_t) index].tabTextWidth = width;
         resized();
     }
 }
 
 juce::String LibraryPanel::getCurrentPageId() const
 {
-    return currentPage >= 0 && currentPage < static_cast<int>(pages.size()) ? pages[(size_t)currentPage].id : juce::String();
+    return currentPage >= 0 && currentPage < static_cast<int>(pages.size()) ? pages[(size_t) currentPage].id
+                                                                            : juce::String();
 }
 
 void LibraryPanel::show()
@@ -190,10 +192,10 @@ void LibraryPanel::show()
     if (hostMode == HostMode::drawer && getParentComponent() != nullptr)
         placeDrawer();
     const bool validPage = currentPage >= 0 && currentPage < static_cast<int>(pages.size());
-    if (validPage && pages[(size_t)currentPage].content != nullptr)
+    if (validPage && pages[(size_t) currentPage].content != nullptr)
     {
-        pages[(size_t)currentPage].content->setVisible(true);
-        pages[(size_t)currentPage].content->toFront(false);
+        pages[(size_t) currentPage].content->setVisible(true);
+        pages[(size_t) currentPage].content->toFront(false);
     }
     if (hostMode == HostMode::sheet)
     {
@@ -205,15 +207,16 @@ void LibraryPanel::show()
             showInProgress = false;
             pageShownPending = true;
         }
-        else if (validPage && pages[(size_t)currentPage].hooks.onPageShown)
+        else if (validPage && pages[(size_t) currentPage].hooks.onPageShown)
         {
-            pages[(size_t)currentPage].hooks.onPageShown();
+            pages[(size_t) currentPage].hooks.onPageShown();
         }
         if (onShown)
             onShown();
         return;
     }
-    if (auto* parent = getParentComponent(); parent != nullptr && parent->getWidth() > 0 && parent->getHeight() > topInset)
+    if (auto* parent = getParentComponent();
+        parent != nullptr && parent->getWidth() > 0 && parent->getHeight() > topInset)
         captureBackdrop();
     resized();
     slidingIn = true;
@@ -228,8 +231,9 @@ void LibraryPanel::hide()
     isShown = false;
     showInProgress = false;
     pageShownPending = false;
-    if (currentPage >= 0 && currentPage < static_cast<int>(pages.size()) && pages[(size_t)currentPage].hooks.onPageHidden)
-        pages[(size_t)currentPage].hooks.onPageHidden();
+    if (currentPage >= 0 && currentPage < static_cast<int>(pages.size())
+        && pages[(size_t) currentPage].hooks.onPageHidden)
+        pages[(size_t) currentPage].hooks.onPageHidden();
     if (hostMode == HostMode::sheet)
     {
         slideProgress = 0.0f;
@@ -248,8 +252,9 @@ void LibraryPanel::notifySheetOpened()
     if (!pageShownPending)
         return;
     pageShownPending = false;
-    if (isShown && currentPage >= 0 && currentPage < static_cast<int>(pages.size()) && pages[(size_t)currentPage].hooks.onPageShown)
-        pages[(size_t)currentPage].hooks.onPageShown();
+    if (isShown && currentPage >= 0 && currentPage < static_cast<int>(pages.size())
+        && pages[(size_t) currentPage].hooks.onPageShown)
+        pages[(size_t) currentPage].hooks.onPageShown();
 }
 
 void LibraryPanel::placeDrawer()
@@ -282,8 +287,8 @@ void LibraryPanel::timerCallback()
         {
             slideProgress = 1.0f;
             recaptureFrostIfStale();
-            if (validPage && pages[(size_t)currentPage].hooks.onPageShown)
-                pages[(size_t)currentPage].hooks.onPageShown();
+            if (validPage && pages[(size_t) currentPage].hooks.onPageShown)
+                pages[(size_t) currentPage].hooks.onPageShown();
             if (onShown && getParentComponent() != nullptr)
                 onShown();
         }
@@ -325,8 +330,8 @@ void LibraryPanel::recaptureFrostIfStale()
 {
     if (hostMode != HostMode::drawer || !isShown || slideProgress < 1.0f || getParentComponent() == nullptr)
         return;
-    if (capturedArea.getPosition() != juce::Point<int>() || capturedArea.getWidth() != getWidth() || capturedArea.getHeight() != getHeight()
-        || !backgroundCard.hasCapturedBackground())
+    if (capturedArea.getPosition() != juce::Point<int>() || capturedArea.getWidth() != getWidth()
+        || capturedArea.getHeight() != getHeight() || !backgroundCard.hasCapturedBackground())
         captureBackdrop();
     repaint();
 }
@@ -364,7 +369,8 @@ void LibraryPanel::resized()
         if (page.tabButton == nullptr)
             continue;
         if (page.tabTextWidth < 0)
-            page.tabTextWidth = static_cast<int>(std::ceil(tabFont.getStringWidthFloat(LocaleManager::getInstance().getString(page.titleKey))));
+            page.tabTextWidth = static_cast<int>(
+                std::ceil(tabFont.getStringWidthFloat(LocaleManager::getInstance().getString(page.titleKey))));
         ++n;
         sum += page.tabTextWidth;
     }
@@ -380,7 +386,8 @@ void LibraryPanel::resized()
     {
         if (page.tabButton == nullptr)
             continue;
-        const int wanted = extra < maxExtra ? page.tabTextWidth + extra : juce::jmax(minWidth, page.tabTextWidth + extra);
+        const int wanted =
+            extra < maxExtra ? page.tabTextWidth + extra : juce::jmax(minWidth, page.tabTextWidth + extra);
         page.tabButton->setBounds(x, (t - tabHeight) / 2, juce::jlimit(0, wanted, juce::jmax(0, limit - x)), tabHeight);
         x += wanted + 8;
     }
@@ -400,7 +407,8 @@ void LibraryPanel::paint(juce::Graphics& g)
             return;
         backgroundCard.setBounds(0, 0, getWidth(), getHeight());
         backgroundCard.paint(g);
-        juce::ColourGradient border(TC::RoundedPanel::BORDER_GRADIENT_1, 0.0f, 0.0f, TC::RoundedPanel::BORDER_GRADIENT_4, w, h, false);
+        juce::ColourGradient border(TC::RoundedPanel::BORDER_GRADIENT_1, 0.0f, 0.0f,
+                                    TC::RoundedPanel::BORDER_GRADIENT_4, w, h, false);
         border.addColour(0.08, TC::RoundedPanel::BORDER_GRADIENT_2);
         border.addColour(0.87, TC::RoundedPanel::BORDER_GRADIENT_3);
         g.setGradientFill(border);
@@ -430,9 +438,11 @@ void LibraryPanel::registerDemoTargets(TargetRegistry& registry)
 {
     const bool sheet = hostMode == HostMode::sheet;
     const Safe safe(this);
-    DemoTargetRegistration::registerPanel(registry, sheet ? "simple.panel.librarySheet" : "panel.library", this,
-                                          sheet ? "Library sheet (Stage 6): tabbed Presets / Profiles container hosted in the module sheet below the top bar."
-                                                : "Library drawer: tabbed container for the preset browser and hearing profile browser.");
+    DemoTargetRegistration::registerPanel(
+        registry, sheet ? "simple.panel.librarySheet" : "panel.library", this,
+        sheet
+            ? "Library sheet (Stage 6): tabbed Presets / Profiles container hosted in the module sheet below the top bar."
+            : "Library drawer: tabbed container for the preset browser and hearing profile browser.");
     DemoTargetRegistration::registerGetSet(
         registry, sheet ? "simple.control.librarySheetTab" : "control.library.tab", this,
         [safe]() -> juce::var {
@@ -443,7 +453,8 @@ void LibraryPanel::registerDemoTargets(TargetRegistry& registry)
             if (auto* panel = safe.getComponent())
                 panel->selectPageById(value.toString());
         },
-        sheet ? "Selected Library sheet tab (page id: presets / profiles)." : "Selected Library tab (page id, e.g. presets / profiles).",
+        sheet ? "Selected Library sheet tab (page id: presets / profiles)."
+              : "Selected Library tab (page id, e.g. presets / profiles).",
         "state");
     if (closeButton != nullptr)
         DemoTargetRegistration::registerButton(
@@ -452,7 +463,8 @@ void LibraryPanel::registerDemoTargets(TargetRegistry& registry)
                 if (auto* panel = safe.getComponent(); panel != nullptr && panel->closeButton != nullptr)
                     panel->closeButton->triggerClick();
             },
-            sheet ? "Library sheet close (X): dismisses the sheet (same as swiping it down)." : "Library drawer close (X) button.");
+            sheet ? "Library sheet close (X): dismisses the sheet (same as swiping it down)."
+                  : "Library drawer close (X) button.");
     for (const auto& page : pages)
         if (page.tabButton != nullptr)
         {

@@ -54,7 +54,8 @@ public:
     std::function<void()> onHidden;
     std::function<void()> onSlideFrame;
 
-    void addPage(const juce::String& pageId, const juce::String& titleKey, std::unique_ptr<juce::Component> content, PageHooks hooks);
+    void addPage(const juce::String& pageId, const juce::String& titleKey, std::unique_ptr<juce::Component> content,
+                 PageHooks hooks);
     void setCurrentPage(int index, bool notify);
     void selectPageById(const juce::String& pageId);
     juce::String getCurrentPageId() const;

@@ -18,7 +18,8 @@ public:
     {
         g.setColour(TemplateConstantsV2::Text::SECONDARY);
         g.setFont(juce::Font(15.0f));
-        g.drawText(LocaleManager::getInstance().getString(titleKey), getLocalBounds().reduced(20), juce::Justification::centredTop, true);
+        g.drawText(LocaleManager::getInstance().getString(titleKey), getLocalBounds().reduced(20),
+                   juce::Justification::centredTop, true);
     }
     juce::String titleKey;
 };
@@ -26,12 +27,15 @@ public:
 class SheetHost : public juce::Component
 {
 public:
-    explicit SheetHost(juce::AudioProcessorValueTreeState& tree) : backdrop(tree, true), panel(LibraryPanel::HostMode::sheet)
+    explicit SheetHost(juce::AudioProcessorValueTreeState& tree)
+        : backdrop(tree, true), panel(LibraryPanel::HostMode::sheet)
     {
         addAndMakeVisible(backdrop);
         addChildComponent(panel);
-        panel.addPage("presets", "mobile_library_tab_presets", std::make_unique<PlainPage>("mobile_library_tab_presets"), {});
-        panel.addPage("profiles", "mobile_library_tab_profiles", std::make_unique<PlainPage>("mobile_library_tab_profiles"), {});
+        panel.addPage("presets", "mobile_library_tab_presets",
+                      std::make_unique<PlainPage>("mobile_library_tab_presets"), {});
+        panel.addPage("profiles", "mobile_library_tab_profiles",
+                      std::make_unique<PlainPage>("mobile_library_tab_profiles"), {});
         panel.show();
         panel.notifySheetOpened();
     }

@@ -28,7 +28,10 @@ const char* const kCommitIcon =
 const char* const kResetIcon =
     R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24"><path fill="#FFFFFF" d="M12 4a8 8 0 0 1 7.4 5H22l-3.5 4L15 9h2.2A6 6 0 0 0 6.3 10.1L4.4 9.4A8 8 0 0 1 12 4zm-7.5 7L8 15H5.8a6 6 0 0 0 10.9 1.1l1.9.7A8 8 0 0 1 3.6 15H1z"/></svg>)";
 
-juce::String adaptText(const char* key) { return LocaleManager::getInstance().getString(key); }
+juce::String adaptText(const char* key)
+{
+    return LocaleManager::getInstance().getString(key);
+}
 
 struct AdaptRowSpec
 {
@@ -42,7 +45,8 @@ struct AdaptRowSpec
 const AdaptRowSpec kAdaptRows[] = {
     {&DspPageAdaptDrive::targetRow, "adaptTargetPercent", 0.01f, 0.0f, 2.0f, "dropdown_target_percent",
      "mobiledsp_row_desc_adapt_target"},
-    {&DspPageAdaptDrive::bendRow, "adaptAccelThreshold", 0.01f, 0.0f, 5.0f, "dropdown_bend", "mobiledsp_row_desc_adapt_bend"},
+    {&DspPageAdaptDrive::bendRow, "adaptAccelThreshold", 0.01f, 0.0f, 5.0f, "dropdown_bend",
+     "mobiledsp_row_desc_adapt_bend"},
     {&DspPageAdaptDrive::grCountRow, "adaptGrEngagementEvals", 1.0f, 1.0f, 5.0f, "adapt_timeline_gr_count",
      "mobiledsp_row_desc_adapt_gr_count"},
     {&DspPageAdaptDrive::maxDriveRow, "adaptMaxDriveDb", 0.5f, 0.0f, 24.0f, "adapt_timeline_max_db",
@@ -105,8 +109,8 @@ DspPageAdaptDrive::DspPageAdaptDrive(juce::AudioProcessorValueTreeState& mainTre
     if (hasLevelingParameter())
     {
         enableButton->setTooltip(TooltipStrings::getTooltipText(TooltipStrings::adapt_timeline_power, tree));
-        enableAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment>(tree, "inputLevelingEnabled",
-                                                                                                 *enableButton);
+        enableAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment>(
+            tree, "inputLevelingEnabled", *enableButton);
     }
     else
         enableButton->setEnabled(false);
@@ -231,11 +235,11 @@ void DspPageAdaptDrive::configureRow(MobileStepperComponent& row, const char* de
 {
     MobileSheetRows::useRowStyle(row);
     MobileSheetRows::setDescription(row, adaptText(descriptionKey));
-    row.onExpandedChanged = [safe = juce::Component::SafePointer<DspPageAdaptDrive>(this)](MobileStepperComponent* changed,
-                                                                                          bool opened) {
-        if (auto* page = safe.getComponent())
-            page->handleDescriptionToggled(changed, opened);
-    };
+    row.onExpandedChanged =
+        [safe = juce::Component::SafePointer<DspPageAdaptDrive>(this)](MobileStepperComponent* changed, bool opened) {
+            if (auto* page = safe.getComponent())
+                page->handleDescriptionToggled(changed, opened);
+        };
 }
 
 void DspPageAdaptDrive::handleDescriptionToggled(MobileStepperComponent* row, bool opened)
@@ -312,15 +316,17 @@ void DspPageAdaptDrive::parameterChanged(const juce::String& parameterID, float 
 {
     if (parameterID != "inputLevelingEnabled")
         return;
-    juce::MessageManager::callAsync([safe = juce::Component::SafePointer<DspPageAdaptDrive>(this), on = newValue >= 0.5f] {
-        if (auto* page = safe.getComponent())
-            page->syncEnabledState(on);
-    });
+    juce::MessageManager::callAsync(
+        [safe = juce::Component::SafePointer<DspPageAdaptDrive>(this), on = newValue >= 0.5f] {
+            if (auto* page = safe.getComponent())
+                page->syncEnabledState(on);
+        });
 }
 
 void DspPageAdaptDrive::localeChanged()
 {
-    if (MessageThreadRelay::postIfOffMessageThread(*this, [](DspPageAdaptDrive& p) { p.localeChanged(); }, false))
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [](DspPageAdaptDrive& p) { p.localeChanged(); }, false))
         return;
     refreshLocalizedText();
 }
@@ -409,7 +415,9 @@ void DspPageAdaptDrive::resized()
     // Header: enable at the left; reset, commit and the drive readout at the right; the title between.
     const int hh = take(36);
     int left = 15, right = 15 + W;
-    auto square = [hh](int columnX, int columnW) { return juce::Rectangle<int>(columnX + (columnW - 36) / 2, 15 + (hh - 36) / 2, 36, 36); };
+    auto square = [hh](int columnX, int columnW) {
+        return juce::Rectangle<int>(columnX + (columnW - 36) / 2, 15 + (hh - 36) / 2, 36, 36);
+    };
     const int enableW = std::min(W, 36);
     enableButton->setBounds(square(left, enableW));
     left += enableW;
@@ -434,8 +442,10 @@ void DspPageAdaptDrive::resized()
     // Captions under commit and reset.
     const int stripTop = y;
     const int strip = take(15);
-    for (auto [label, button] : {std::pair{&commitCaptionLabel, commitButton.get()}, std::pair{&resetCaptionLabel, resetButton.get()}})
-        label->setBounds(button->getX() + button->getWidth() / 2 - 21, stripTop + std::min(strip, 2), 42, std::max(strip - 2, 0));
+    for (auto [label, button] :
+         {std::pair{&commitCaptionLabel, commitButton.get()}, std::pair{&resetCaptionLabel, resetButton.get()}})
+        label->setBounds(button->getX() + button->getWidth() / 2 - 21, stripTop + std::min(strip, 2), 42,
+                         std::max(strip - 2, 0));
 
     take(8);
     int top = y;
@@ -498,11 +508,11 @@ void DspPageAdaptDrive::registerDemoTargets(TargetRegistry& registry)
         registry, Ids::Control::adaptDriveAdvancedOpen, advancedSection.get(),
         "Open (true) or collapse (false) the ADVANCED accordion so BEND, GR COUNT and MAX DRIVE are visible.");
     if (hasLevelingParameter())
-        MobileDemoRegistration::registerVtsControl(registry, Ids::Button::adaptDriveEnable, enableButton.get(),
-                                                   "inputLevelingEnabled", Source::Main,
-                                                   "Enable or disable the adaptive input-leveling engine that powers the "
-                                                   "Adaptive Drive page.",
-                                                   "toggle");
+        MobileDemoRegistration::registerVtsControl(
+            registry, Ids::Button::adaptDriveEnable, enableButton.get(), "inputLevelingEnabled", Source::Main,
+            "Enable or disable the adaptive input-leveling engine that powers the "
+            "Adaptive Drive page.",
+            "toggle");
     juce::Component::SafePointer<DspPageAdaptDrive> safe(this);
     MobileDemoRegistration::registerButton(
         registry, Ids::Button::adaptDriveCommit, commitButton.get(),
@@ -525,12 +535,16 @@ void DspPageAdaptDrive::registerDemoTargets(TargetRegistry& registry)
         const char* parameter;
         const char* description;
     } rows[] = {
-        {Ids::Control::adaptDriveTargetPercent, targetRow.get(), "adaptTargetPercent", "Adjust the adaptive target level as a percentage."},
-        {Ids::Control::adaptDriveBend, bendRow.get(), "adaptAccelThreshold", "Adjust the adaptive bend (acceleration) threshold."},
+        {Ids::Control::adaptDriveTargetPercent, targetRow.get(), "adaptTargetPercent",
+         "Adjust the adaptive target level as a percentage."},
+        {Ids::Control::adaptDriveBend, bendRow.get(), "adaptAccelThreshold",
+         "Adjust the adaptive bend (acceleration) threshold."},
         {Ids::Control::adaptDriveGrCount, grCountRow.get(), "adaptGrEngagementEvals",
          "Adjust the adaptive gain-reduction engagement count (1..5)."},
-        {Ids::Control::adaptDriveMaxDb, maxDriveRow.get(), "adaptMaxDriveDb", "Adjust the adaptive maximum drive in dB."},
+        {Ids::Control::adaptDriveMaxDb, maxDriveRow.get(), "adaptMaxDriveDb",
+         "Adjust the adaptive maximum drive in dB."},
     };
     for (const auto& r : rows)
-        MobileDemoRegistration::registerVtsControl(registry, r.id, r.row, r.parameter, Source::Main, r.description, "slider");
+        MobileDemoRegistration::registerVtsControl(registry, r.id, r.row, r.parameter, Source::Main, r.description,
+                                                   "slider");
 }

@@ -15,7 +15,6 @@ bool declares(juce::AudioProcessorValueTreeState* tree, const char* id)
     return tree != nullptr && tree->getParameter(id) != nullptr;
 }
 
-
 } // namespace
 
 DspPageAdvanced::DspPageAdvanced(juce::AudioProcessorValueTreeState& tree, ONYRLimiterAudioProcessor& p)
@@ -112,8 +111,9 @@ void DspPageAdvanced::refreshStatusCaption()
     const bool limiterActive = !switchOn(&mainTree, "limiter_bypass", false);
     const bool bypassed = switchOn(&mainTree, "bypass", false);
     const bool crossfeedOn = switchOn(crossfeedTree, "cf_enabled", false);
-    expandPanel->setSheetStatus(LocaleManager::getInstance().getString(captionKey(bypassed, correctionOn, limiterActive, crossfeedOn)),
-                                !bypassed);
+    expandPanel->setSheetStatus(
+        LocaleManager::getInstance().getString(captionKey(bypassed, correctionOn, limiterActive, crossfeedOn)),
+        !bypassed);
 }
 
 void DspPageAdvanced::parameterChanged(const juce::String&, float)
@@ -126,7 +126,8 @@ void DspPageAdvanced::parameterChanged(const juce::String&, float)
 
 void DspPageAdvanced::localeChanged()
 {
-    if (MessageThreadRelay::postIfOffMessageThread(*this, [](DspPageAdvanced& p) { p.localeChanged(); }, false))
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [](DspPageAdvanced& p) { p.localeChanged(); }, false))
         return;
     if (expandPanel != nullptr)
         applySheetTexts();

@@ -35,7 +35,10 @@ const std::array<DspPageCrossfeed::FactoryPreset, 3> DspPageCrossfeed::kCrossfee
 
 namespace
 {
-juce::String crossfeedPageText(const char* key) { return LocaleManager::getInstance().getString(key); }
+juce::String crossfeedPageText(const char* key)
+{
+    return LocaleManager::getInstance().getString(key);
+}
 
 void registerButtonOrSemanticTarget(TargetRegistry& registry, const juce::String& id, juce::Component* component,
                                     std::function<void()> action, const juce::String& description, bool actionable)
@@ -102,7 +105,8 @@ DspPageCrossfeed::DspPageCrossfeed(juce::AudioProcessorValueTreeState* crossfeed
     if (tree != nullptr)
     {
         powerToggle->setTooltip(TooltipStrings::getTooltipText(TooltipStrings::crossfeed_enabled, *tree));
-        powerAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment>(*tree, "cf_enabled", *powerToggle);
+        powerAttachment =
+            std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment>(*tree, "cf_enabled", *powerToggle);
     }
     addAndMakeVisible(*powerToggle);
 
@@ -232,7 +236,8 @@ void DspPageCrossfeed::refreshLocalizedText()
 
 void DspPageCrossfeed::localeChanged()
 {
-    if (MessageThreadRelay::postIfOffMessageThread(*this, [](DspPageCrossfeed& p) { p.localeChanged(); }, false))
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [](DspPageCrossfeed& p) { p.localeChanged(); }, false))
         return;
     refreshLocalizedText();
 }
@@ -267,7 +272,9 @@ void DspPageCrossfeed::measurePresetButtons(int contentWidth)
         std::array<int, 3> widths{};
         for (int i = 0; i < 3; ++i)
         {
-            widths[(size_t) i] = std::max((int) std::ceil(font.getStringWidthFloat(presetButtons[(size_t) i]->getButtonText())), 30) + 26;
+            widths[(size_t) i] =
+                std::max((int) std::ceil(font.getStringWidthFloat(presetButtons[(size_t) i]->getButtonText())), 30)
+                + 26;
             total += widths[(size_t) i];
         }
         if (total <= getWidth() - 30)
@@ -346,7 +353,8 @@ int DspPageCrossfeed::preferredHeight(int width) const
 {
     const int cw = std::max(width - 30, 0);
     const auto* panel = crossfeedPanel.getComponent();
-    return 158 + MobileSectionLabel::blurbHeightForWidth(blurbText, cw) + (panel != nullptr ? panel->neededHeight(cw) : 0);
+    return 158 + MobileSectionLabel::blurbHeightForWidth(blurbText, cw)
+           + (panel != nullptr ? panel->neededHeight(cw) : 0);
 }
 
 void DspPageCrossfeed::paintContent(juce::Graphics& g)
@@ -358,14 +366,15 @@ void DspPageCrossfeed::paintContent(juce::Graphics& g)
 void DspPageCrossfeed::registerDemoTargets(TargetRegistry& registry)
 {
     namespace Ids = MobileDemoTargetIds;
-    MobileDemoRegistration::registerPanel(registry, Ids::Panel::dspCrossfeedPage, this,
-                                          "Open the Crossfeed page in the Sound carousel to blend speaker-like channel bleed, "
-                                          "load factory voicings, and fine-tune the stereo image.");
+    MobileDemoRegistration::registerPanel(
+        registry, Ids::Panel::dspCrossfeedPage, this,
+        "Open the Crossfeed page in the Sound carousel to blend speaker-like channel bleed, "
+        "load factory voicings, and fine-tune the stereo image.");
     if (powerToggle != nullptr)
     {
         if (tree != nullptr)
-            MobileDemoRegistration::registerVtsControl(registry, Ids::Button::crossfeedEnable, powerToggle.get(), "cf_enabled",
-                                                       RegisteredTarget::VtsSource::Crossfeed,
+            MobileDemoRegistration::registerVtsControl(registry, Ids::Button::crossfeedEnable, powerToggle.get(),
+                                                       "cf_enabled", RegisteredTarget::VtsSource::Crossfeed,
                                                        TooltipStrings::crossfeed_enabled[0], "toggle");
         else
             MobileDemoRegistration::registerSemantic(registry, Ids::Button::crossfeedEnable, powerToggle.get(),

@@ -21,9 +21,15 @@
 
 namespace
 {
-juce::String eqText(const char* key) { return LocaleManager::getInstance().getString(key); }
+juce::String eqText(const char* key)
+{
+    return LocaleManager::getInstance().getString(key);
+}
 
-juce::String dbText(float x) { return juce::String(x, 1) + " dB"; }
+juce::String dbText(float x)
+{
+    return juce::String(x, 1) + " dB";
+}
 
 void makeDisplayEditor(juce::TextEditor& editor, float size, bool bold)
 {
@@ -81,7 +87,8 @@ DspPagePostDSPEQ::DspPagePostDSPEQ(juce::AudioProcessorValueTreeState* t, PostDS
     powerToggle->setClickingTogglesState(true);
     powerToggle->setEnabled(tree != nullptr);
     if (tree != nullptr)
-        powerAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment>(*tree, "postdsp_enabled", *powerToggle);
+        powerAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment>(
+            *tree, "postdsp_enabled", *powerToggle);
     addAndMakeVisible(*powerToggle);
 
     juce::Component::SafePointer<DspPagePostDSPEQ> safe(this);
@@ -207,11 +214,11 @@ void DspPagePostDSPEQ::configureRow(MobileStepperComponent& row, const juce::Str
 {
     MobileSheetRows::useRowStyle(row);
     MobileSheetRows::setDescription(row, LocaleManager::getInstance().getString(descriptionKey));
-    row.onExpandedChanged = [safe = juce::Component::SafePointer<DspPagePostDSPEQ>(this)](MobileStepperComponent* changed,
-                                                                                         bool opened) {
-        if (auto* page = safe.getComponent())
-            page->handleDescriptionToggled(changed, opened);
-    };
+    row.onExpandedChanged =
+        [safe = juce::Component::SafePointer<DspPagePostDSPEQ>(this)](MobileStepperComponent* changed, bool opened) {
+            if (auto* page = safe.getComponent())
+                page->handleDescriptionToggled(changed, opened);
+        };
 }
 
 void DspPagePostDSPEQ::handleDescriptionToggled(MobileStepperComponent* row, bool opened)
@@ -259,19 +266,20 @@ void DspPagePostDSPEQ::openCorrectionFileChooser()
 {
     if (processor == nullptr || fileChooser != nullptr)
         return;
-    fileChooser = std::make_shared<juce::FileChooser>(eqText("postdspeqpanel_import_dialog_title"),
-                                                      juce::File::getSpecialLocation(juce::File::userDocumentsDirectory),
-                                                      "*.csv;*.txt;*.eq;*.apo");
+    fileChooser = std::make_shared<juce::FileChooser>(
+        eqText("postdspeqpanel_import_dialog_title"),
+        juce::File::getSpecialLocation(juce::File::userDocumentsDirectory), "*.csv;*.txt;*.eq;*.apo");
     auto chooser = fileChooser;
-    fileChooser->launchAsync(juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-                             [safe = juce::Component::SafePointer<DspPagePostDSPEQ>(this), chooser](const juce::FileChooser& fc) {
-                                 auto* page = safe.getComponent();
-                                 if (page == nullptr)
-                                     return;
-                                 page->handleChosenFile(fc.getResult());
-                                 if (page->fileChooser == chooser)
-                                     page->fileChooser.reset();
-                             });
+    fileChooser->launchAsync(
+        juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+        [safe = juce::Component::SafePointer<DspPagePostDSPEQ>(this), chooser](const juce::FileChooser& fc) {
+            auto* page = safe.getComponent();
+            if (page == nullptr)
+                return;
+            page->handleChosenFile(fc.getResult());
+            if (page->fileChooser == chooser)
+                page->fileChooser.reset();
+        });
 }
 
 void DspPagePostDSPEQ::handleChosenFile(const juce::File& file)
@@ -282,7 +290,8 @@ void DspPagePostDSPEQ::handleChosenFile(const juce::File& file)
     {
         refreshStatus();
         updateCurvePreview();
-        showImportNotification(eqText("postdspeqpanel_import_success_title"), eqText("postdspeqpanel_import_success_message"));
+        showImportNotification(eqText("postdspeqpanel_import_success_title"),
+                               eqText("postdspeqpanel_import_success_message"));
         return;
     }
     const auto failure = eqText("postdspeqpanel_import_load_failed");
@@ -303,10 +312,11 @@ void DspPagePostDSPEQ::clearCorrection()
 void DspPagePostDSPEQ::showImportNotification(const juce::String& title, const juce::String& message)
 {
     notificationDialog.reset();
-    notificationDialog = CustomNotificationDialog::show(this, title, message, [safe = juce::Component::SafePointer<DspPagePostDSPEQ>(this)] {
-        if (auto* page = safe.getComponent())
-            page->notificationDialog.reset();
-    });
+    notificationDialog = CustomNotificationDialog::show(this, title, message,
+                                                        [safe = juce::Component::SafePointer<DspPagePostDSPEQ>(this)] {
+                                                            if (auto* page = safe.getComponent())
+                                                                page->notificationDialog.reset();
+                                                        });
 }
 
 void DspPagePostDSPEQ::showImportError(const juce::String& message)
@@ -371,7 +381,8 @@ void DspPagePostDSPEQ::setButtonText(HorizontalButton& button, const juce::Strin
 
 void DspPagePostDSPEQ::localeChanged()
 {
-    if (MessageThreadRelay::postIfOffMessageThread(*this, [](DspPagePostDSPEQ& p) { p.localeChanged(); }, false))
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [](DspPagePostDSPEQ& p) { p.localeChanged(); }, false))
         return;
     blurbText = eqText("mobiledsp_blurb_corrective_eq");
     sectionLabelText = eqText("mobiledsp_section_essentials");
@@ -462,8 +473,8 @@ void DspPagePostDSPEQ::resized()
     graphCardArea = {15, top, d, take(kGraphCardHeight)};
     if (responseGraph != nullptr)
         responseGraph->setBounds(graphCardArea);
-    emptyGraphNote.setBounds(graphCardArea.getX() + 14, graphCardArea.getY() + 10, std::max(0, graphCardArea.getWidth() - 28),
-                             std::max(0, graphCardArea.getHeight() - 20));
+    emptyGraphNote.setBounds(graphCardArea.getX() + 14, graphCardArea.getY() + 10,
+                             std::max(0, graphCardArea.getWidth() - 28), std::max(0, graphCardArea.getHeight() - 20));
     take(8);
     top = stack.y;
     statusLine.setBounds(15, top, d, take(34));
@@ -489,8 +500,8 @@ void DspPagePostDSPEQ::resized()
 int DspPagePostDSPEQ::preferredHeight(int width) const
 {
     const int d = std::max(0, width - 30);
-    return 15 + 36 + 8 + MobileSectionLabel::blurbHeightForWidth(blurbText, d) + 12 + kGraphCardHeight + 8 + 34 + 8 + 36 + 12
-           + 20 + 6 + MobileSheetRows::rowHeight(*mixRow, d) + 8 + MobileSheetRows::rowHeight(*gainRow, d) + 15;
+    return 15 + 36 + 8 + MobileSectionLabel::blurbHeightForWidth(blurbText, d) + 12 + kGraphCardHeight + 8 + 34 + 8 + 36
+           + 12 + 20 + 6 + MobileSheetRows::rowHeight(*mixRow, d) + 8 + MobileSheetRows::rowHeight(*gainRow, d) + 15;
 }
 
 void DspPagePostDSPEQ::paintContent(juce::Graphics& g)
@@ -504,8 +515,9 @@ void DspPagePostDSPEQ::paintContent(juce::Graphics& g)
         g.fillRoundedRectangle(card, 8.0f);
         if (gradientRect != graphCardArea)
         {
-            cardBorderGradient = juce::ColourGradient(TC::RoundedPanel::BORDER_GRADIENT_1, card.getX(), card.getY(),
-                                                      TC::RoundedPanel::BORDER_GRADIENT_4, card.getRight(), card.getBottom(), false);
+            cardBorderGradient =
+                juce::ColourGradient(TC::RoundedPanel::BORDER_GRADIENT_1, card.getX(), card.getY(),
+                                     TC::RoundedPanel::BORDER_GRADIENT_4, card.getRight(), card.getBottom(), false);
             cardBorderGradient.addColour(0.08, TC::RoundedPanel::BORDER_GRADIENT_2);
             cardBorderGradient.addColour(0.87, TC::RoundedPanel::BORDER_GRADIENT_3);
             gradientRect = graphCardArea;
@@ -524,11 +536,13 @@ void DspPagePostDSPEQ::registerDemoTargets(TargetRegistry& registry)
     namespace Ids = MobileDemoTargetIds;
     using Source = RegisteredTarget::VtsSource;
     juce::Component::SafePointer<DspPagePostDSPEQ> safe(this);
-    MobileDemoRegistration::registerPanel(registry, Ids::Panel::postDSPEQPage, this,
-                                          "Corrective EQ module sheet (Sound offset 5): final-stage correction, wet/dry MIX and "
-                                          "GAIN rows under ESSENTIALS, and the response preview.");
-    MobileDemoRegistration::registerVtsControl(registry, Ids::Toggle::postDSPEQEnabled, powerToggle.get(), "postdsp_enabled",
-                                               Source::PostDspEq, "Enable or disable the Post DSP EQ correction stage.", "toggle");
+    MobileDemoRegistration::registerPanel(
+        registry, Ids::Panel::postDSPEQPage, this,
+        "Corrective EQ module sheet (Sound offset 5): final-stage correction, wet/dry MIX and "
+        "GAIN rows under ESSENTIALS, and the response preview.");
+    MobileDemoRegistration::registerVtsControl(registry, Ids::Toggle::postDSPEQEnabled, powerToggle.get(),
+                                               "postdsp_enabled", Source::PostDspEq,
+                                               "Enable or disable the Post DSP EQ correction stage.", "toggle");
     MobileDemoRegistration::registerButton(
         registry, Ids::Button::postDSPEQImport, importButton.get(),
         [safe] {
@@ -552,7 +566,8 @@ void DspPagePostDSPEQ::registerDemoTargets(TargetRegistry& registry)
         registry, Ids::Control::postDSPEQGraphMode, selector,
         [safe] {
             auto* page = safe.getComponent();
-            return page != nullptr && page->responseGraph != nullptr ? juce::var(page->responseGraph->getCurrentView()) : juce::var();
+            return page != nullptr && page->responseGraph != nullptr ? juce::var(page->responseGraph->getCurrentView())
+                                                                     : juce::var();
         },
         [safe](const juce::var& value) {
             auto* page = safe.getComponent();
@@ -573,5 +588,6 @@ void DspPagePostDSPEQ::registerDemoTargets(TargetRegistry& registry)
             if (graph.onViewChanged)
                 graph.onViewChanged(view);
         },
-        "Graph mode selector for switching the Post DSP EQ response preview between target and filter views.", "comboBox");
+        "Graph mode selector for switching the Post DSP EQ response preview between target and filter views.",
+        "comboBox");
 }

@@ -23,8 +23,9 @@ const juce::TextLayout& InlineWarningLink::layoutForWidth(float width) const
     auto linkColour = danger;
     if (hovered)
     {
-        auto lighten = [](juce::uint8 c) { return (juce::uint8) (int) (255.0f - (255.0f - (float) c) * 0.7407407f); };
-        linkColour = juce::Colour(lighten(danger.getRed()), lighten(danger.getGreen()), lighten(danger.getBlue()), danger.getAlpha());
+        auto lighten = [](juce::uint8 c) { return (juce::uint8)(int) (255.0f - (255.0f - (float) c) * 0.7407407f); };
+        linkColour = juce::Colour(lighten(danger.getRed()), lighten(danger.getGreen()), lighten(danger.getBlue()),
+                                  danger.getAlpha());
     }
     juce::AttributedString text;
     text.setLineSpacing(2.0f);

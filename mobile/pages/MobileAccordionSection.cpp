@@ -108,8 +108,8 @@ void MobileAccordionSection::paintContent(juce::Graphics& g)
     g.drawFittedText(subtitle, 14 + t + gap, 0, a - t - gap, h, juce::Justification::centredLeft, 1, 0.9f);
 }
 
-void MobileAccordionSection::registerOpenTarget(TargetRegistry& registry, const juce::String& id, MobileAccordionSection* section,
-                                                const juce::String& description)
+void MobileAccordionSection::registerOpenTarget(TargetRegistry& registry, const juce::String& id,
+                                                MobileAccordionSection* section, const juce::String& description)
 {
     if (section == nullptr)
         return;

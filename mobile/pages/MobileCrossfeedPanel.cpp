@@ -30,27 +30,30 @@ struct CrossfeedRowSpec
 
 // In the order the rows are created, relabelled and registered.
 const CrossfeedRowSpec kCrossfeedRows[] = {
-    {&MobileCrossfeedPanel::mixRow, "cf_wetdry", 4.0f, 1, "%", "mobilecrossfeed_stepper_mix", "mobiledsp_row_desc_xf_mix",
-     &MobileDemoTargetIds::Control::crossfeedMix, TooltipStrings::crossfeed_wet_dry,
+    {&MobileCrossfeedPanel::mixRow, "cf_wetdry", 4.0f, 1, "%", "mobilecrossfeed_stepper_mix",
+     "mobiledsp_row_desc_xf_mix", &MobileDemoTargetIds::Control::crossfeedMix, TooltipStrings::crossfeed_wet_dry,
      "Blend between the dry input and processed crossfeed signal."},
     {&MobileCrossfeedPanel::feedbackRow, "cf_feedback_param_db", 0.1f, 2, "", "mobilecrossfeed_stepper_feedback",
-     "mobiledsp_row_desc_xf_feedback", &MobileDemoTargetIds::Control::crossfeedFeedback, TooltipStrings::crossfeed_feedback,
-     "Adjust how much crossfed signal bleeds between channels."},
-    {&MobileCrossfeedPanel::boostRow, "cf_boost_db", 0.1f, 2, "", "mobilecrossfeed_stepper_boost", "mobiledsp_row_desc_xf_boost",
-     &MobileDemoTargetIds::Control::crossfeedBoost, TooltipStrings::crossfeed_boost,
+     "mobiledsp_row_desc_xf_feedback", &MobileDemoTargetIds::Control::crossfeedFeedback,
+     TooltipStrings::crossfeed_feedback, "Adjust how much crossfed signal bleeds between channels."},
+    {&MobileCrossfeedPanel::boostRow, "cf_boost_db", 0.1f, 2, "", "mobilecrossfeed_stepper_boost",
+     "mobiledsp_row_desc_xf_boost", &MobileDemoTargetIds::Control::crossfeedBoost, TooltipStrings::crossfeed_boost,
      "Adjust the high-frequency boost or compensation in the crossfeed path."},
-    {&MobileCrossfeedPanel::cutoffRow, "cf_cutoff", 1.0f, 2, "", "mobilecrossfeed_stepper_cutoff", "mobiledsp_row_desc_xf_cutoff",
-     &MobileDemoTargetIds::Control::crossfeedCutoff, TooltipStrings::crossfeed_cutoff,
+    {&MobileCrossfeedPanel::cutoffRow, "cf_cutoff", 1.0f, 2, "", "mobilecrossfeed_stepper_cutoff",
+     "mobiledsp_row_desc_xf_cutoff", &MobileDemoTargetIds::Control::crossfeedCutoff, TooltipStrings::crossfeed_cutoff,
      "Adjust the low-pass corner frequency used in the crossfeed path."},
-    {&MobileCrossfeedPanel::focusRow, "cf_focus", 0.1f, 2, "", "mobilecrossfeed_stepper_focus", "mobiledsp_row_desc_xf_focus",
-     &MobileDemoTargetIds::Control::crossfeedFocus, TooltipStrings::crossfeed_focus,
+    {&MobileCrossfeedPanel::focusRow, "cf_focus", 0.1f, 2, "", "mobilecrossfeed_stepper_focus",
+     "mobiledsp_row_desc_xf_focus", &MobileDemoTargetIds::Control::crossfeedFocus, TooltipStrings::crossfeed_focus,
      "Adjust the amount of center-focus emphasis after crossfeed mixing."},
-    {&MobileCrossfeedPanel::widthRow, "cf_width", 0.1f, 2, "", "mobilecrossfeed_stepper_width", "mobiledsp_row_desc_xf_width",
-     &MobileDemoTargetIds::Control::crossfeedWidth, TooltipStrings::crossfeed_width,
+    {&MobileCrossfeedPanel::widthRow, "cf_width", 0.1f, 2, "", "mobilecrossfeed_stepper_width",
+     "mobiledsp_row_desc_xf_width", &MobileDemoTargetIds::Control::crossfeedWidth, TooltipStrings::crossfeed_width,
      "Scale the stereo width after crossfeed processing."},
 };
 
-juce::String crossfeedText(const char* key) { return LocaleManager::getInstance().getString(key); }
+juce::String crossfeedText(const char* key)
+{
+    return LocaleManager::getInstance().getString(key);
+}
 } // namespace
 
 MobileCrossfeedPanel::MobileCrossfeedPanel(juce::AudioProcessorValueTreeState* crossfeedTree) : tree(crossfeedTree)
@@ -118,8 +121,8 @@ std::array<MobileStepperComponent*, 5> MobileCrossfeedPanel::advancedRows() cons
 void MobileCrossfeedPanel::configureRow(MobileStepperComponent& row)
 {
     MobileSheetRows::useRowStyle(row);
-    row.onExpandedChanged = [safe = juce::Component::SafePointer<MobileCrossfeedPanel>(this)](MobileStepperComponent* changed,
-                                                                                             bool opened) {
+    row.onExpandedChanged = [safe = juce::Component::SafePointer<MobileCrossfeedPanel>(this)](
+                                MobileStepperComponent* changed, bool opened) {
         if (auto* panel = safe.getComponent())
             panel->handleDescriptionToggled(changed, opened);
     };
@@ -128,7 +131,8 @@ void MobileCrossfeedPanel::configureRow(MobileStepperComponent& row)
 void MobileCrossfeedPanel::handleDescriptionToggled(MobileStepperComponent* row, bool opened)
 {
     if (opened)
-        MobileSheetRows::closeOthers({mixRow.get(), feedbackRow.get(), boostRow.get(), cutoffRow.get(), widthRow.get(), focusRow.get()}, row);
+        MobileSheetRows::closeOthers(
+            {mixRow.get(), feedbackRow.get(), boostRow.get(), cutoffRow.get(), widthRow.get(), focusRow.get()}, row);
     relayoutAndNotify();
 }
 
@@ -225,7 +229,8 @@ void MobileCrossfeedPanel::refreshLocalizedText()
 
 void MobileCrossfeedPanel::localeChanged()
 {
-    if (MessageThreadRelay::postIfOffMessageThread(*this, [](MobileCrossfeedPanel& p) { p.localeChanged(); }, false))
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [](MobileCrossfeedPanel& p) { p.localeChanged(); }, false))
         return;
     refreshLocalizedText();
 }
@@ -274,7 +279,8 @@ void MobileCrossfeedPanel::registerDemoTargets(TargetRegistry& registry)
             continue;
         if (tree != nullptr)
             MobileDemoRegistration::registerVtsControl(registry, *spec.targetId, row, spec.parameter,
-                                                       RegisteredTarget::VtsSource::Crossfeed, spec.tooltip[0], "slider");
+                                                       RegisteredTarget::VtsSource::Crossfeed, spec.tooltip[0],
+                                                       "slider");
         else
             MobileDemoRegistration::registerSemantic(registry, *spec.targetId, row, spec.plainDescription);
     }

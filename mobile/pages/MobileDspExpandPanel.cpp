@@ -27,7 +27,10 @@ const char* const kListenedMainParameters[] = {"macro_bipolar_2", "macro_bipolar
 // Shared by every panel: a language change that arrives while one relabels itself is dropped.
 bool expandPanelRelabelling = false;
 
-juce::String expandText(const char* key) { return LocaleManager::getInstance().getString(key); }
+juce::String expandText(const char* key)
+{
+    return LocaleManager::getInstance().getString(key);
+}
 
 std::array<double, 2> smootherCoefficients()
 {
@@ -41,7 +44,8 @@ juce::uint8 alphaByte(float a)
 } // namespace
 
 MobileDspExpandPanel::MobileDspExpandPanel(juce::AudioProcessorValueTreeState& tree, ONYRLimiterAudioProcessor& p)
-    : mainTree(tree), processor(p), levelCoefficients(smootherCoefficients()), reductionCoefficients(smootherCoefficients())
+    : mainTree(tree), processor(p), levelCoefficients(smootherCoefficients()),
+      reductionCoefficients(smootherCoefficients())
 {
     hearingCorrectionTree = processor.getConvolutionTree();
     setTitle(expandText("mobiledsp_expand_advanced"));
@@ -50,10 +54,11 @@ MobileDspExpandPanel::MobileDspExpandPanel(juce::AudioProcessorValueTreeState& t
     repaint();
 
     presetStepper = std::make_unique<PresetStepperComponent>(mainTree);
-    presetStepper->onPresetLoaded = [safe = juce::Component::SafePointer<MobileDspExpandPanel>(this)](int index, const PresetStepperEntry&) {
-        if (auto* panel = safe.getComponent())
-            panel->onPresetSelected(index);
-    };
+    presetStepper->onPresetLoaded =
+        [safe = juce::Component::SafePointer<MobileDspExpandPanel>(this)](int index, const PresetStepperEntry&) {
+            if (auto* panel = safe.getComponent())
+                panel->onPresetSelected(index);
+        };
     addAndMakeVisible(*presetStepper);
 
     intensityRow = std::make_unique<MobileStepperComponent>();
@@ -133,7 +138,8 @@ MobileDspExpandPanel::MobileDspExpandPanel(juce::AudioProcessorValueTreeState& t
         {
             hearingPowerToggle = std::make_unique<ToggleIconButtonComponent>();
             hearingPowerToggle->setClickingTogglesState(true);
-            hearingPowerToggle->setTooltip(TooltipStrings::getTooltipText(TooltipStrings::convo_hearing_correction, mainTree));
+            hearingPowerToggle->setTooltip(
+                TooltipStrings::getTooltipText(TooltipStrings::convo_hearing_correction, mainTree));
             hearingPowerToggle->setToggleState(rawValue(hearingCorrectionTree, "hearingCorrectionEnabled", 0.0f) > 0.5f,
                                                juce::dontSendNotification);
             hearingPowerToggle->onClick = [safe] {
@@ -268,8 +274,8 @@ void MobileDspExpandPanel::setSheetRowLayout(bool enabled)
         }
         row->onExpandedChanged = nullptr;
         if (enabled)
-            row->onExpandedChanged = [safe = juce::Component::SafePointer<MobileDspExpandPanel>(this)](MobileStepperComponent* changed,
-                                                                                                      bool opened) {
+            row->onExpandedChanged = [safe = juce::Component::SafePointer<MobileDspExpandPanel>(this)](
+                                         MobileStepperComponent* changed, bool opened) {
                 if (auto* panel = safe.getComponent())
                     panel->handleDescriptionToggled(changed, opened);
             };
@@ -485,8 +491,9 @@ void MobileDspExpandPanel::paintContent(juce::Graphics& g)
     auto glow = [&](juce::Colour colour, float alpha, float radius) {
         if (radius <= 0.0f)
             return;
-        g.setGradientFill(juce::ColourGradient(colour.withAlpha(alphaByte(alpha)), centre, colour.withAlpha((juce::uint8) 0),
-                                               centre.translated(radius, 0.0f), true));
+        g.setGradientFill(juce::ColourGradient(colour.withAlpha(alphaByte(alpha)), centre,
+                                               colour.withAlpha((juce::uint8) 0), centre.translated(radius, 0.0f),
+                                               true));
         g.fillRect(0.0f, 0.0f, W, H);
     };
     glow(TC::MobileUI::GLOW_PURPLE_MAGENTA, levelGlowAlpha, W * 0.477f);
@@ -502,12 +509,15 @@ void MobileDspExpandPanel::paintContent(juce::Graphics& g)
         for (int i = 0; i < 3; ++i)
         {
             g.setColour(colours[i]);
-            g.drawText(expandText(keys[i]), juce::Rectangle<float>(columnCentres[(size_t) i] - 40.0f, presetBarBounds.getBottom() + 6.0f, 80.0f, 12.0f),
+            g.drawText(expandText(keys[i]),
+                       juce::Rectangle<float>(columnCentres[(size_t) i] - 40.0f, presetBarBounds.getBottom() + 6.0f,
+                                              80.0f, 12.0f),
                        juce::Justification::centred, false);
         }
         const auto bar = presetBarBounds;
         juce::ColourGradient fill(TC::Text::PRIMARY.withAlpha((juce::uint8) 0x99), bar.getX(), bar.getCentreY(),
-                                  TC::CorePalette::ACCENT_PINK.withAlpha((juce::uint8) 0xD9), bar.getRight(), bar.getCentreY(), false);
+                                  TC::CorePalette::ACCENT_PINK.withAlpha((juce::uint8) 0xD9), bar.getRight(),
+                                  bar.getCentreY(), false);
         fill.addColour(0.5, TC::CorePalette::ACCENT_PURPLE.withAlpha((juce::uint8) 0x99));
         g.setGradientFill(fill);
         g.fillRoundedRectangle(bar, bar.getHeight() * 0.5f);
@@ -548,9 +558,10 @@ void MobileDspExpandPanel::paintContent(juce::Graphics& g)
         const juce::Font font(12.0f, juce::Font::bold);
         g.setFont(font);
         g.setColour(TC::Text::SECONDARY);
-        g.drawFittedText(sheetStatus,
-                         juce::Rectangle<float>(b.getX() + 10.0f + s + gap, b.getY() + 6.0f, iw - s - gap, ih).toNearestInt(),
-                         juce::Justification::centredLeft, std::max(1, (int) (ih / font.getHeight())), 1.0f);
+        g.drawFittedText(
+            sheetStatus,
+            juce::Rectangle<float>(b.getX() + 10.0f + s + gap, b.getY() + 6.0f, iw - s - gap, ih).toNearestInt(),
+            juce::Justification::centredLeft, std::max(1, (int) (ih / font.getHeight())), 1.0f);
     }
 }
 
@@ -701,7 +712,8 @@ void MobileDspExpandPanel::setMacroComponentsEnabled(bool enabled)
 void MobileDspExpandPanel::updateSliderLabel(int macroIndex, const juce::String& displayName)
 {
     if (MessageThreadRelay::postIfOffMessageThread(
-            *this, [macroIndex, displayName](MobileDspExpandPanel& p) { p.updateSliderLabel(macroIndex, displayName); }, false))
+            *this, [macroIndex, displayName](MobileDspExpandPanel& p) { p.updateSliderLabel(macroIndex, displayName); },
+            false))
         return;
     const auto text = MacroDisplayNames::localized(macroIndex, displayName);
     if (macroIndex == 2)
@@ -713,12 +725,15 @@ void MobileDspExpandPanel::updateSliderLabel(int macroIndex, const juce::String&
 void MobileDspExpandPanel::updateToggleLabel(int toggleIndex, const juce::String& displayName)
 {
     if (MessageThreadRelay::postIfOffMessageThread(
-            *this, [toggleIndex, displayName](MobileDspExpandPanel& p) { p.updateToggleLabel(toggleIndex, displayName); }, false))
+            *this,
+            [toggleIndex, displayName](MobileDspExpandPanel& p) { p.updateToggleLabel(toggleIndex, displayName); },
+            false))
         return;
     if (toggleIndex < 0 || toggleIndex > 1)
         return;
     const auto text = MacroDisplayNames::localized(toggleIndex + 4, displayName);
-    toggleRow->setDualToggleLabels(toggleIndex == 0 ? text : toggleRow->dualLabelA, toggleIndex == 1 ? text : toggleRow->dualLabelB);
+    toggleRow->setDualToggleLabels(toggleIndex == 0 ? text : toggleRow->dualLabelA,
+                                   toggleIndex == 1 ? text : toggleRow->dualLabelB);
 }
 
 void MobileDspExpandPanel::applySheetRowDescriptions()
@@ -739,7 +754,8 @@ void MobileDspExpandPanel::applySheetRowDescriptions()
 
 void MobileDspExpandPanel::localeChanged()
 {
-    if (MessageThreadRelay::postIfOffMessageThread(*this, [](MobileDspExpandPanel& p) { p.localeChanged(); }, false))
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [](MobileDspExpandPanel& p) { p.localeChanged(); }, false))
         return;
     MessageThreadRelay::runGuarded(expandPanelRelabelling, [this] {
         setTitle(expandText("mobiledsp_expand_advanced"));
@@ -748,7 +764,8 @@ void MobileDspExpandPanel::localeChanged()
         toggleRow->setDualToggleLabels(expandText("mobiledsp_expand_toggle1"), expandText("mobiledsp_expand_toggle2"));
         macroPowerToggle->setTooltip(expandText("tooltip_macro_enabled"));
         if (hearingPowerToggle != nullptr)
-            hearingPowerToggle->setTooltip(TooltipStrings::getTooltipText(TooltipStrings::convo_hearing_correction, mainTree));
+            hearingPowerToggle->setTooltip(
+                TooltipStrings::getTooltipText(TooltipStrings::convo_hearing_correction, mainTree));
         if (sheetRowLayout)
             applySheetRowDescriptions();
         const auto presets = expandText("mobiledsp_expand_presets");
@@ -778,7 +795,8 @@ void MobileDspExpandPanel::localeChanged()
 
 // ---- demonstration targets ---------------------------------------------------------------------
 
-void MobileDspExpandPanel::registerDemoTargets(TargetRegistry& registry, const std::function<juce::String(const juce::String&)>& idFor)
+void MobileDspExpandPanel::registerDemoTargets(TargetRegistry& registry,
+                                               const std::function<juce::String(const juce::String&)>& idFor)
 {
     namespace Ids = MobileDemoTargetIds;
     using Source = RegisteredTarget::VtsSource;
@@ -806,33 +824,37 @@ void MobileDspExpandPanel::registerDemoTargets(TargetRegistry& registry, const s
             "Crossfeed and Headphone EQ keep running.",
             "toggle");
     MobileDemoRegistration::registerButton(registry, id(Ids::Button::stereoMS), stereoMsButton.get(),
-                                           clickAction(&MobileDspExpandPanel::stereoMsButton), "Switch the stereo mode to Mid/Side.");
+                                           clickAction(&MobileDspExpandPanel::stereoMsButton),
+                                           "Switch the stereo mode to Mid/Side.");
     MobileDemoRegistration::registerButton(registry, id(Ids::Button::stereoLRC), stereoLrcButton.get(),
                                            clickAction(&MobileDspExpandPanel::stereoLrcButton),
                                            "Switch the stereo mode to Left/Right/Centre.");
     MobileDemoRegistration::registerButton(registry, id(Ids::Button::stereoLRS), stereoLrsButton.get(),
                                            clickAction(&MobileDspExpandPanel::stereoLrsButton),
                                            "Switch the stereo mode to Left/Right/Side.");
-    MobileDemoRegistration::registerVtsControl(registry, id(Ids::Control::macroSlider3), intensityRow.get(), "macro_knob_2", Source::Main,
-                                               "INTENSITY row (third macro, macro_knob_2) in the Advanced Hearing section. Its "
-                                               "label and effect follow the current macro assignment.",
-                                               "slider");
-    MobileDemoRegistration::registerVtsControl(registry, id(Ids::Control::macroSlider4), smoothRow.get(), "macro_knob_3", Source::Main,
-                                               "SMOOTH row (fourth macro, macro_knob_3) in the Advanced Hearing section. Its "
-                                               "label and effect follow the current macro assignment.",
-                                               "slider");
+    MobileDemoRegistration::registerVtsControl(
+        registry, id(Ids::Control::macroSlider3), intensityRow.get(), "macro_knob_2", Source::Main,
+        "INTENSITY row (third macro, macro_knob_2) in the Advanced Hearing section. Its "
+        "label and effect follow the current macro assignment.",
+        "slider");
+    MobileDemoRegistration::registerVtsControl(
+        registry, id(Ids::Control::macroSlider4), smoothRow.get(), "macro_knob_3", Source::Main,
+        "SMOOTH row (fourth macro, macro_knob_3) in the Advanced Hearing section. Its "
+        "label and effect follow the current macro assignment.",
+        "slider");
     MobileDemoRegistration::registerSemantic(registry, id(Ids::Control::macroToggleCard), toggleRow.get(),
                                              "MS WIDTH / LOUD dual toggle row in the Advanced Hearing section.");
     if (toggleRow->dualToggleButtonA != nullptr)
-        MobileDemoRegistration::registerVtsControl(registry, id(Ids::Control::macroToggle1), toggleRow->dualToggleButtonA.get(),
-                                                   "macro_toggle_1", Source::Main,
-                                                   "MS WIDTH toggle (macro_toggle_1) in the Advanced Hearing section.", "toggle");
+        MobileDemoRegistration::registerVtsControl(
+            registry, id(Ids::Control::macroToggle1), toggleRow->dualToggleButtonA.get(), "macro_toggle_1",
+            Source::Main, "MS WIDTH toggle (macro_toggle_1) in the Advanced Hearing section.", "toggle");
     if (toggleRow->dualToggleButtonB != nullptr)
-        MobileDemoRegistration::registerVtsControl(registry, id(Ids::Control::macroToggle2), toggleRow->dualToggleButtonB.get(),
-                                                   "macro_toggle_2", Source::Main,
-                                                   "LOUD toggle (macro_toggle_2) in the Advanced Hearing section.", "toggle");
+        MobileDemoRegistration::registerVtsControl(
+            registry, id(Ids::Control::macroToggle2), toggleRow->dualToggleButtonB.get(), "macro_toggle_2",
+            Source::Main, "LOUD toggle (macro_toggle_2) in the Advanced Hearing section.", "toggle");
 
-    auto registerDescriptionOpen = [&](const juce::String& targetId, MobileStepperComponent* row, const char* description) {
+    auto registerDescriptionOpen = [&](const juce::String& targetId, MobileStepperComponent* row,
+                                       const char* description) {
         if (row == nullptr)
             return;
         juce::Component::SafePointer<MobileStepperComponent> safeRow(row);
@@ -859,7 +881,9 @@ void MobileDspExpandPanel::registerDemoTargets(TargetRegistry& registry, const s
         juce::Component::SafePointer<PresetStepperComponent> stepper(presetStepper.get());
         MobileDemoRegistration::registerGetSet(
             registry, id(Ids::Control::presetStepper), presetStepper.get(),
-            [safe, stepper] { return safe != nullptr && stepper != nullptr ? juce::var(stepper->getCurrentIndex()) : juce::var(); },
+            [safe, stepper] {
+                return safe != nullptr && stepper != nullptr ? juce::var(stepper->getCurrentIndex()) : juce::var();
+            },
             [safe, stepper](const juce::var& value) {
                 const int i = (int) value;
                 if (safe == nullptr || stepper == nullptr || i < 0 || i >= (int) stepper->entries.size())
@@ -868,6 +892,7 @@ void MobileDspExpandPanel::registerDemoTargets(TargetRegistry& registry, const s
                 stepper->updateNameLabel();
                 stepper->repaint();
             },
-            "Preset stepper used to browse available sound presets from the expanded Advanced Hearing section.", "list");
+            "Preset stepper used to browse available sound presets from the expanded Advanced Hearing section.",
+            "list");
     }
 }

@@ -52,7 +52,8 @@ public:
     void setMacroComponentsEnabled(bool enabled);
     void applySheetRowDescriptions();
     /** Identifiers pass through idFor when it is set. */
-    void registerDemoTargets(TargetRegistry& registry, const std::function<juce::String(const juce::String&)>& idFor = {});
+    void registerDemoTargets(TargetRegistry& registry,
+                             const std::function<juce::String(const juce::String&)>& idFor = {});
     /** The height the sheet-row layout needs at this width. */
     int sheetContentHeight(int width) const;
 

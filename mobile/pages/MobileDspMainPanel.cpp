@@ -33,17 +33,25 @@ const char* const kMoodTooltipKeys[3] = {"tooltip_mobiledsp_mood_relaxed", "tool
                                          "tooltip_mobiledsp_mood_energetic"};
 // The preset row's description items and the mood row description, as (lead, text) keys.
 const char* const kPresetRowDescriptionKeys[4][2] = {{"mobiledsp_row_lead_preset", "mobiledsp_row_desc_preset"},
-                                                      {"mobiledsp_row_lead_modern", "mobiledsp_row_desc_modern"},
-                                                      {"mobiledsp_row_lead_show_all", "mobiledsp_row_desc_show_all"},
-                                                      {"mobiledsp_row_lead_meters", "mobiledsp_row_desc_meters"}};
+                                                     {"mobiledsp_row_lead_modern", "mobiledsp_row_desc_modern"},
+                                                     {"mobiledsp_row_lead_show_all", "mobiledsp_row_desc_show_all"},
+                                                     {"mobiledsp_row_lead_meters", "mobiledsp_row_desc_meters"}};
 const char* const kMoodRowDescriptionKeys[2][2] = {{"mobiledsp_row_lead_moods", "mobiledsp_row_desc_moods"},
                                                    {"mobiledsp_row_lead_save", "mobiledsp_row_desc_save"}};
 // One flag for every panel: a language change that arrives while one is being applied is ignored.
 bool mainPanelRelabelling = false;
-const char* const kListenedParameters[] = {"macro_bipolar_0",     "macro_bipolar_1",      "macro_bipolar_2",
-                                           "macro_enabled",       "drive",                "macro_knob_0",
-                                           "inputLevelingEnabled", "outputLevelingEnabled", "factory_drive_mode",
-                                           "mobile_mood_smooth",  "mobile_mood_balanced", "mobile_mood_aggressive"};
+const char* const kListenedParameters[] = {"macro_bipolar_0",
+                                           "macro_bipolar_1",
+                                           "macro_bipolar_2",
+                                           "macro_enabled",
+                                           "drive",
+                                           "macro_knob_0",
+                                           "inputLevelingEnabled",
+                                           "outputLevelingEnabled",
+                                           "factory_drive_mode",
+                                           "mobile_mood_smooth",
+                                           "mobile_mood_balanced",
+                                           "mobile_mood_aggressive"};
 
 // 24 by 24 icons, white fill; the buttons retint them.
 const char* const kMoodIcons[3] = {
@@ -56,7 +64,10 @@ const char* const kMoodIcons[3] = {
 const char* const kSaveIcon =
     R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24"><path fill="#FFFFFF" d="M5 3h11l5 5v11a2 2 0 0 1-2 2H5a2 2 0 0 1-2-2V5a2 2 0 0 1 2-2zm2 2v5h9V5zm5 8a3 3 0 1 0 0 6 3 3 0 0 0 0-6z"/></svg>)";
 
-juce::String text(const char* key) { return LocaleManager::getInstance().getString(key); }
+juce::String text(const char* key)
+{
+    return LocaleManager::getInstance().getString(key);
+}
 
 // A preset name from the assignment file is used as a file name in the full-state folder only
 // when it cannot reach outside it.
@@ -66,7 +77,10 @@ bool isPlainFileName(const juce::String& name)
            && !name.containsChar(':');
 }
 
-int asInt(const juce::var& v) { return BoundedParse::intValue(v, 0); }
+int asInt(const juce::var& v)
+{
+    return BoundedParse::intValue(v, 0);
+}
 } // namespace
 
 // ---- slot presets ----------------------------------------------------------------------------
@@ -278,8 +292,8 @@ float MobileDspMainPanel::parameterPlain(const juce::String& id, float fallback)
 
 bool MobileDspMainPanel::lowDriveRule() const
 {
-    const bool levelingOn = mainTree.getParameter("inputLevelingEnabled") != nullptr
-                            && parameterPlain("inputLevelingEnabled", 0.0f) > 0.5f;
+    const bool levelingOn =
+        mainTree.getParameter("inputLevelingEnabled") != nullptr && parameterPlain("inputLevelingEnabled", 0.0f) > 0.5f;
     return !levelingOn && mainTree.getParameter("drive") != nullptr && parameterPlain("drive", 0.0f) < 0.5f;
 }
 
@@ -301,8 +315,8 @@ void MobileDspMainPanel::fillPresetRowFromAssignmentFile()
 
     presetRow->setPresetBrowserSource(slots.entries, slots.quickIndices);
     const auto& quick = presetRow->curatedIndices;
-    const int initial = quick.empty() ? 0
-                                      : juce::jlimit(0, entries - 1, quick[(size_t) std::min((int) quick.size(), 2) - 1]);
+    const int initial =
+        quick.empty() ? 0 : juce::jlimit(0, entries - 1, quick[(size_t) std::min((int) quick.size(), 2) - 1]);
     presetRow->rebuildPresetBrowserEntries(initial);
     presetRow->listActive = true;
     presetRow->resized();
@@ -438,7 +452,8 @@ void MobileDspMainPanel::handleArmedMoodSelection(int mood)
 
 void MobileDspMainPanel::setActiveMoodIndex(int mood)
 {
-    if (MessageThreadRelay::postIfOffMessageThread(*this, [mood](MobileDspMainPanel& p) { p.setActiveMoodIndex(mood); }, false))
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [mood](MobileDspMainPanel& p) { p.setActiveMoodIndex(mood); }, false))
         return;
     if (mood >= 0 && mood <= 2)
         moodButtons[(size_t) mood]->setToggleState(true, juce::dontSendNotification);
@@ -446,7 +461,8 @@ void MobileDspMainPanel::setActiveMoodIndex(int mood)
 
 void MobileDspMainPanel::triggerConfirmFlash(int mood)
 {
-    if (MessageThreadRelay::postIfOffMessageThread(*this, [mood](MobileDspMainPanel& p) { p.triggerConfirmFlash(mood); }, false))
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [mood](MobileDspMainPanel& p) { p.triggerConfirmFlash(mood); }, false))
         return;
     flashAmount = 1.0f;
     flashIndex = mood;
@@ -455,7 +471,8 @@ void MobileDspMainPanel::triggerConfirmFlash(int mood)
 
 void MobileDspMainPanel::syncMoodButtonsByStateMatch()
 {
-    if (MessageThreadRelay::postIfOffMessageThread(*this, [](MobileDspMainPanel& p) { p.syncMoodButtonsByStateMatch(); }, false))
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [](MobileDspMainPanel& p) { p.syncMoodButtonsByStateMatch(); }, false))
         return;
     int match = 0;
     for (int slot = 1; slot <= 3 && match == 0; ++slot)
@@ -476,14 +493,15 @@ void MobileDspMainPanel::syncMoodButtonsByStateMatch()
 
 void MobileDspMainPanel::syncMoodButtonsFromVTS()
 {
-    if (MessageThreadRelay::postIfOffMessageThread(*this, [](MobileDspMainPanel& p) { p.syncMoodButtonsFromVTS(); }, false))
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [](MobileDspMainPanel& p) { p.syncMoodButtonsFromVTS(); }, false))
         return;
     for (int i = 0; i < 3; ++i)
-        moodButtons[(size_t) i]->setToggleState(parameterPlain(kMoodParameters[i], 0.0f) > 0.5f, juce::dontSendNotification);
+        moodButtons[(size_t) i]->setToggleState(parameterPlain(kMoodParameters[i], 0.0f) > 0.5f,
+                                                juce::dontSendNotification);
 }
 
 // ---- macro and drive state -----------------------------------------------------------------------
-
 
 juce::String MobileDspMainPanel::getMacroOneDisplayLabel() const
 {
@@ -493,7 +511,8 @@ juce::String MobileDspMainPanel::getMacroOneDisplayLabel() const
 void MobileDspMainPanel::updateSliderLabel(int macroIndex, const juce::String& displayName)
 {
     if (MessageThreadRelay::postIfOffMessageThread(
-            *this, [macroIndex, displayName](MobileDspMainPanel& p) { p.updateSliderLabel(macroIndex, displayName); }, false))
+            *this, [macroIndex, displayName](MobileDspMainPanel& p) { p.updateSliderLabel(macroIndex, displayName); },
+            false))
         return;
     if (macroIndex == 0)
         macroOneRow->setLabel(getMacroOneDisplayLabel());
@@ -613,7 +632,8 @@ void MobileDspMainPanel::setLowDriveHintVisible(bool visible)
 void MobileDspMainPanel::parameterChanged(const juce::String& parameterID, float)
 {
     const auto id = parameterID;
-    MessageThreadRelay::postIfOffMessageThread(*this, [id](MobileDspMainPanel& p) { p.parameterChanged(id, 0.0f); }, false);
+    MessageThreadRelay::postIfOffMessageThread(
+        *this, [id](MobileDspMainPanel& p) { p.parameterChanged(id, 0.0f); }, false);
     if (!juce::MessageManager::existsAndIsCurrentThread())
         return;
     if (id.startsWith("mobile_mood_"))
@@ -662,21 +682,24 @@ void MobileDspMainPanel::valueTreePropertyChanged(juce::ValueTree& tree, const j
     if (index > 1)
         return;
     const auto value = tree.getProperty(property).toString();
-    if (MessageThreadRelay::postIfOffMessageThread(*this, [index, value](MobileDspMainPanel& p) { p.updateSliderLabel(index, value); }, false))
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [index, value](MobileDspMainPanel& p) { p.updateSliderLabel(index, value); }, false))
         return;
     updateSliderLabel(index, value);
 }
 
 void MobileDspMainPanel::routerStateChanged()
 {
-    if (MessageThreadRelay::postIfOffMessageThread(*this, [](MobileDspMainPanel& p) { p.routerStateChanged(); }, false))
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [](MobileDspMainPanel& p) { p.routerStateChanged(); }, false))
         return;
     refreshEffectiveDriveDisplay();
 }
 
 void MobileDspMainPanel::localeChanged()
 {
-    if (MessageThreadRelay::postIfOffMessageThread(*this, [](MobileDspMainPanel& p) { p.localeChanged(); }, false))
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [](MobileDspMainPanel& p) { p.localeChanged(); }, false))
         return;
     MessageThreadRelay::runGuarded(mainPanelRelabelling, [this] {
         for (int i = 0; i < 3; ++i)
@@ -779,13 +802,18 @@ void MobileDspMainPanel::timerCallback()
         const auto& meters = engine->output().meters[0];
         if (meters.updated.load(std::memory_order_acquire))
         {
-            const float level = 0.5f * (meters.values[6].load(std::memory_order_relaxed) + meters.values[7].load(std::memory_order_relaxed));
+            const float level =
+                0.5f
+                * (meters.values[6].load(std::memory_order_relaxed) + meters.values[7].load(std::memory_order_relaxed));
             smoothedLevelDb += (level > smoothedLevelDb ? levelAttack : levelRelease) * (level - smoothedLevelDb);
             const float r = std::min(smoothedLevelDb, -6.0f) + 20.0f;
             levelGlowAlpha = smoothedLevelDb <= -20.0f ? 0.1f : r * 0.3f / 14.0f + 0.1f;
 
-            const float reduction = 0.5f * (meters.values[8].load(std::memory_order_relaxed) + meters.values[9].load(std::memory_order_relaxed));
-            smoothedReductionDb += (reduction > smoothedReductionDb ? reductionAttack : reductionRelease) * (reduction - smoothedReductionDb);
+            const float reduction =
+                0.5f
+                * (meters.values[8].load(std::memory_order_relaxed) + meters.values[9].load(std::memory_order_relaxed));
+            smoothedReductionDb += (reduction > smoothedReductionDb ? reductionAttack : reductionRelease)
+                                   * (reduction - smoothedReductionDb);
             const float w = std::min(smoothedReductionDb, 12.0f);
             reductionGlowAlpha = smoothedReductionDb <= 0.01f ? 0.0f : w * 0.2f / 12.0f + 0.1f;
             reductionGlowPulse = smoothedReductionDb < 0.0f ? 0.0f : w / 12.0f;
@@ -812,7 +840,8 @@ void MobileDspMainPanel::timerCallback()
         }
         repaint();
     }
-    else if (std::abs(levelGlowAlpha - lastPaintedLevelAlpha) + std::abs(reductionGlowAlpha - lastPaintedReductionAlpha) > 0.0001f)
+    else if (std::abs(levelGlowAlpha - lastPaintedLevelAlpha) + std::abs(reductionGlowAlpha - lastPaintedReductionAlpha)
+             > 0.0001f)
     {
         lastPaintedLevelAlpha = levelGlowAlpha;
         lastPaintedReductionAlpha = reductionGlowAlpha;
@@ -839,7 +868,8 @@ void MobileDspMainPanel::mouseDown(const juce::MouseEvent& e)
     if (e.eventComponent == this && sheetRowLayout)
     {
         const auto p = e.position;
-        if (p.x >= chevronArea.getX() && p.y >= chevronArea.getY() && p.x < chevronArea.getRight() && p.y < chevronArea.getBottom())
+        if (p.x >= chevronArea.getX() && p.y >= chevronArea.getY() && p.x < chevronArea.getRight()
+            && p.y < chevronArea.getBottom())
             setMoodRowExpanded(!moodRowExpanded);
     }
 }
@@ -898,7 +928,8 @@ void MobileDspMainPanel::applyWarningRule()
 void MobileDspMainPanel::applyFactoryDriveWarningText()
 {
     warningLink->setTexts(text("mobiledsp_factory_drive_warning"), text("mobiledsp_factory_drive_warning_link"));
-    warningLink->setTooltip(LocaleStrings::getLocalizedText(LocaleStrings::presetsettings_factory_drive_desc, mainTree));
+    warningLink->setTooltip(
+        LocaleStrings::getLocalizedText(LocaleStrings::presetsettings_factory_drive_desc, mainTree));
 }
 
 void MobileDspMainPanel::applyStepperRowLayout(MobileStepperComponent* row)
@@ -972,9 +1003,15 @@ void MobileDspMainPanel::setSheetText(juce::String& field, const juce::String& v
         repaint();
 }
 
-void MobileDspMainPanel::setSheetTitle(const juce::String& title) { setSheetText(sheetTitle, title); }
+void MobileDspMainPanel::setSheetTitle(const juce::String& title)
+{
+    setSheetText(sheetTitle, title);
+}
 
-void MobileDspMainPanel::setSheetBlurb(const juce::String& blurb) { setSheetText(sheetBlurb, blurb); }
+void MobileDspMainPanel::setSheetBlurb(const juce::String& blurb)
+{
+    setSheetText(sheetBlurb, blurb);
+}
 
 void MobileDspMainPanel::setWarmupOverlay(std::unique_ptr<juce::Component> overlay)
 {
@@ -1042,7 +1079,8 @@ void MobileDspMainPanel::layoutChildren()
     int y = 15;
     if (warningShown)
     {
-        const bool measurable = w - 30 >= 1 && (warningLink->message.isNotEmpty() || warningLink->linkText.isNotEmpty());
+        const bool measurable =
+            w - 30 >= 1 && (warningLink->message.isNotEmpty() || warningLink->linkText.isNotEmpty());
         const int height = measurable ? (int) std::ceil(warningLink->layoutForWidth((float) W).getHeight()) + 2 : 0;
         warningLink->setBounds(15, 15, W, height);
         y = 15 + height + 8;
@@ -1119,14 +1157,16 @@ void MobileDspMainPanel::paintContent(juce::Graphics& g)
         const float labelTop = bar.getY() - labelHeight;
         g.setFont(juce::Font(14.0f));
         g.setColour(Theme::readableText(TemplateConstantsV2::MobileUI::TEXT_WHITE_70));
-        g.drawText(text(kMoodCaptionKeys[0]), moodCaptionArea(bar, labelTop, labelHeight, 0), juce::Justification::centred,
-                   true);
-        g.setColour(Theme::readableText(TemplateConstantsV2::CorePalette::ACCENT_PURPLE.withAlpha((juce::uint8) 0xD9), 6.0));
-        g.drawText(text(kMoodCaptionKeys[1]), moodCaptionArea(bar, labelTop, labelHeight, 1), juce::Justification::centred,
-                   true);
-        g.setColour(Theme::readableText(TemplateConstantsV2::CorePalette::ACCENT_PINK.withAlpha((juce::uint8) 0xD9), 6.0));
-        g.drawText(text(kMoodCaptionKeys[2]), moodCaptionArea(bar, labelTop, labelHeight, 2), juce::Justification::centred,
-                   true);
+        g.drawText(text(kMoodCaptionKeys[0]), moodCaptionArea(bar, labelTop, labelHeight, 0),
+                   juce::Justification::centred, true);
+        g.setColour(
+            Theme::readableText(TemplateConstantsV2::CorePalette::ACCENT_PURPLE.withAlpha((juce::uint8) 0xD9), 6.0));
+        g.drawText(text(kMoodCaptionKeys[1]), moodCaptionArea(bar, labelTop, labelHeight, 1),
+                   juce::Justification::centred, true);
+        g.setColour(
+            Theme::readableText(TemplateConstantsV2::CorePalette::ACCENT_PINK.withAlpha((juce::uint8) 0xD9), 6.0));
+        g.drawText(text(kMoodCaptionKeys[2]), moodCaptionArea(bar, labelTop, labelHeight, 2),
+                   juce::Justification::centred, true);
 
         const float midY = bar.getCentreY();
         juce::ColourGradient gradient(TemplateConstantsV2::MobileUI::TEXT_WHITE_60, bar.getX(), midY,
@@ -1139,7 +1179,8 @@ void MobileDspMainPanel::paintContent(juce::Graphics& g)
         g.drawRoundedRectangle(bar, bar.getHeight() / 2.0f, 0.5f);
         if (stepperCount > 0)
         {
-            const float cx = bar.getX() + bar.getWidth() * (float) stepperPosition / (float) std::max(stepperCount - 1, 1);
+            const float cx =
+                bar.getX() + bar.getWidth() * (float) stepperPosition / (float) std::max(stepperCount - 1, 1);
             const juce::Rectangle<float> dot(cx - 2.0f, midY - 2.0f, 4.0f, 4.0f);
             g.setColour(TemplateConstantsV2::DialogOverlay::BACKGROUND);
             g.fillEllipse(dot);
@@ -1199,14 +1240,16 @@ void MobileDspMainPanel::paintOverChildren(juce::Graphics& g)
         g.setColour(TemplateConstantsV2::Text::PRIMARY.withAlpha((juce::uint8) 0xC7));
         g.setFont(juce::Font(10.5f));
         g.drawFittedText(text("mobiledsp_low_drive_hint"),
-                         juce::Rectangle<int>(r.getX() + 12, r.getY() + 7 + H - t, std::max(std::max(r.getWidth() - 16, 0) - 8, 0), t),
+                         juce::Rectangle<int>(r.getX() + 12, r.getY() + 7 + H - t,
+                                              std::max(std::max(r.getWidth() - 16, 0) - 8, 0), t),
                          juce::Justification::centred, 2);
     }
 }
 
 // ---- demonstration targets -----------------------------------------------------------------------
 
-void MobileDspMainPanel::registerDemoTargets(TargetRegistry& registry, const std::function<juce::String(const juce::String&)>& idFor)
+void MobileDspMainPanel::registerDemoTargets(TargetRegistry& registry,
+                                             const std::function<juce::String(const juce::String&)>& idFor)
 {
     namespace Ids = MobileDemoTargetIds;
     auto id = [&idFor](const juce::String& catalogueId) { return idFor ? idFor(catalogueId) : catalogueId; };
@@ -1216,7 +1259,8 @@ void MobileDspMainPanel::registerDemoTargets(TargetRegistry& registry, const std
         registry, id(Ids::Panel::dspMain), this,
         "VIZIZAR OROREZEDAZ: the mood row, DRIVE and CORRECTION, the limiter preset and the heat bar / meters. Lives in the "
         "Sound-tab sheet opened from the VIZIZAR OROREZEDAZ card (or the Home tab's Hearing card).");
-    const juce::String* moodIds[3] = {&Ids::Button::moodSmooth, &Ids::Button::moodBalanced, &Ids::Button::moodAggressive};
+    const juce::String* moodIds[3] = {&Ids::Button::moodSmooth, &Ids::Button::moodBalanced,
+                                      &Ids::Button::moodAggressive};
     for (int i = 0; i < 3; ++i)
         MobileDemoRegistration::registerButton(
             registry, id(*moodIds[i]), moodButtons[(size_t) i].get(),
@@ -1265,7 +1309,8 @@ void MobileDspMainPanel::registerDemoTargets(TargetRegistry& registry, const std
             registry, id(Ids::Control::homePresetStepper), presetRow.get(),
             [safe] {
                 auto* panel = safe.getComponent();
-                return panel != nullptr && panel->presetRow != nullptr ? juce::var(panel->presetRow->listIndex) : juce::var();
+                return panel != nullptr && panel->presetRow != nullptr ? juce::var(panel->presetRow->listIndex)
+                                                                       : juce::var();
             },
             [safe](const juce::var& value) {
                 auto* panel = safe.getComponent();
@@ -1286,14 +1331,16 @@ void MobileDspMainPanel::registerDemoTargets(TargetRegistry& registry, const std
                 row.listActive = true;
                 row.updateListText();
             },
-            "LIMITER PRESET row in VIZIZAR OROREZEDAZ: switch the current limiter preset and output-leveling mode.", "list");
+            "LIMITER PRESET row in VIZIZAR OROREZEDAZ: switch the current limiter preset and output-leveling mode.",
+            "list");
 
         RegisteredTarget pill;
         pill.component = presetRow.get();
         pill.vtsParamId = "outputLevelingEnabled";
         pill.vtsSource = Source::Main;
         pill.type = "toggle";
-        pill.description = "MODERN / CLASSICAL pill in the LIMITER PRESET row header: get/set outputLevelingEnabled (1 = MODERN).";
+        pill.description =
+            "MODERN / CLASSICAL pill in the LIMITER PRESET row header: get/set outputLevelingEnabled (1 = MODERN).";
         pill.boundsProvider = [row = juce::Component::SafePointer<MobileStepperComponent>(presetRow.get())] {
             return row != nullptr ? row->modernPillBounds.getSmallestIntegerContainer() : juce::Rectangle<int>();
         };
@@ -1341,7 +1388,8 @@ void MobileDspMainPanel::registerDemoTargets(TargetRegistry& registry, const std
             "Temporary warmup overlay that blocks mobile DSP interaction while the audio engine stabilizes.");
 }
 
-juce::Rectangle<float> MobileDspMainPanel::moodCaptionArea(juce::Rectangle<float> bar, float top, float height, int index)
+juce::Rectangle<float> MobileDspMainPanel::moodCaptionArea(juce::Rectangle<float> bar, float top, float height,
+                                                           int index)
 {
     if (index == 0)
         return {bar.getX() - 36.0f, top, 72.0f, height};

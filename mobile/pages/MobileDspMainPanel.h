@@ -122,7 +122,8 @@ public:
 
     /** Enters the panel and its controls as demonstration targets; identifiers pass through
         idFor when it is set. */
-    void registerDemoTargets(TargetRegistry& registry, const std::function<juce::String(const juce::String&)>& idFor = {});
+    void registerDemoTargets(TargetRegistry& registry,
+                             const std::function<juce::String(const juce::String&)>& idFor = {});
 
     /** Records where the preset row stands and stores it in the main state tree. */
     void updateStepperPosition(int index, int count);

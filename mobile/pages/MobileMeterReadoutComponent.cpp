@@ -72,13 +72,17 @@ void MobileMeterReadoutComponent::setCaptionStripEnabled(bool enabled)
 void MobileMeterReadoutComponent::buildCompareIconSvgs()
 {
     auto svg = [](const char* path, juce::Colour fill) {
-        return juce::String("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\" width=\"24\" height=\"24\">"
-                            "<path d=\"M0 0h24v24H0z\" fill=\"none\"/><path d=\"")
+        return juce::String(
+                   "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\" width=\"24\" height=\"24\">"
+                   "<path d=\"M0 0h24v24H0z\" fill=\"none\"/><path d=\"")
                + path + "\" fill=\"" + TemplateConstantsV2::toCssHex(fill) + "\"/></svg>";
     };
-    compareIconSvgs[0] = svg("M15.41 7.41L14 6l-6 6 6 6 1.41-1.41L10.83 12z", TemplateConstantsV2::CorePalette::ACCENT_PURPLE);
-    compareIconSvgs[1] = svg("M20,9H4v2h16V9z M4,15h16v-2H4V15z", TemplateConstantsV2::Text::PRIMARY.withAlpha((juce::uint8) 0x73));
-    compareIconSvgs[2] = svg("M10 6L8.59 7.41 13.17 12l-4.58 4.59L10 18l6-6z", TemplateConstantsV2::CorePalette::ACCENT_PINK);
+    compareIconSvgs[0] =
+        svg("M15.41 7.41L14 6l-6 6 6 6 1.41-1.41L10.83 12z", TemplateConstantsV2::CorePalette::ACCENT_PURPLE);
+    compareIconSvgs[1] =
+        svg("M20,9H4v2h16V9z M4,15h16v-2H4V15z", TemplateConstantsV2::Text::PRIMARY.withAlpha((juce::uint8) 0x73));
+    compareIconSvgs[2] =
+        svg("M10 6L8.59 7.41 13.17 12l-4.58 4.59L10 18l6-6z", TemplateConstantsV2::CorePalette::ACCENT_PINK);
 }
 
 void MobileMeterReadoutComponent::refreshLocaleStrings()
@@ -125,7 +129,8 @@ void MobileMeterReadoutComponent::paint(juce::Graphics& g)
     {
         g.setFont(captionFont);
         g.setColour(TC::Status::MUTE);
-        g.drawText(lowInputText, juce::Rectangle<float>(0.0f, 0.0f, W, std::min(H, 12.0f)), juce::Justification::centred, true);
+        g.drawText(lowInputText, juce::Rectangle<float>(0.0f, 0.0f, W, std::min(H, 12.0f)),
+                   juce::Justification::centred, true);
     }
     g.setFont(valueFont);
     g.setColour(TC::Text::PRIMARY.withAlpha((juce::uint8) 0xE6));
@@ -169,13 +174,15 @@ void MobileMeterReadoutComponent::parameterChanged(const juce::String& parameter
     if (parameterID != "bypass")
         return;
     const bool on = newValue > 0.5f;
-    if (!MessageThreadRelay::postIfOffMessageThread(*this, [on](MobileMeterReadoutComponent& r) { r.applyBypass(on); }, false))
+    if (!MessageThreadRelay::postIfOffMessageThread(
+            *this, [on](MobileMeterReadoutComponent& r) { r.applyBypass(on); }, false))
         applyBypass(on);
 }
 
 void MobileMeterReadoutComponent::localeChanged()
 {
-    if (MessageThreadRelay::postIfOffMessageThread(*this, [](MobileMeterReadoutComponent& r) { r.localeChanged(); }, false))
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [](MobileMeterReadoutComponent& r) { r.localeChanged(); }, false))
         return;
     refreshLocaleStrings();
     repaint();
@@ -191,9 +198,15 @@ void MobileMeterReadoutComponent::chooseTimerRate()
     }
 }
 
-void MobileMeterReadoutComponent::visibilityChanged() { chooseTimerRate(); }
+void MobileMeterReadoutComponent::visibilityChanged()
+{
+    chooseTimerRate();
+}
 
-void MobileMeterReadoutComponent::parentHierarchyChanged() { chooseTimerRate(); }
+void MobileMeterReadoutComponent::parentHierarchyChanged()
+{
+    chooseTimerRate();
+}
 
 void MobileMeterReadoutComponent::timerCallback()
 {
@@ -205,8 +218,12 @@ void MobileMeterReadoutComponent::timerCallback()
         const auto& meters = engine->output().meters[0];
         if (meters.updated.load(std::memory_order_acquire))
         {
-            sourceTargetDb = 0.5f * (meters.values[0].load(std::memory_order_relaxed) + meters.values[1].load(std::memory_order_relaxed));
-            mixTargetDb = 0.5f * (meters.values[4].load(std::memory_order_relaxed) + meters.values[5].load(std::memory_order_relaxed));
+            sourceTargetDb =
+                0.5f
+                * (meters.values[0].load(std::memory_order_relaxed) + meters.values[1].load(std::memory_order_relaxed));
+            mixTargetDb =
+                0.5f
+                * (meters.values[4].load(std::memory_order_relaxed) + meters.values[5].load(std::memory_order_relaxed));
         }
     }
     auto smooth = [this](float& smoothed, float target) {

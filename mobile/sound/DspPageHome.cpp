@@ -125,8 +125,9 @@ void DspPageHome::attachSectionPanels(juce::AudioProcessorValueTreeState& mainTr
         if (auto* page = safe.getComponent(); page != nullptr && page->onOpenLearn)
             page->onOpenLearn();
     };
-    for (juce::Component* section : {static_cast<juce::Component*>(intro.get()), static_cast<juce::Component*>(response.get()),
-                                     static_cast<juce::Component*>(modules.get()), static_cast<juce::Component*>(learn.get())})
+    for (juce::Component* section :
+         {static_cast<juce::Component*>(intro.get()), static_cast<juce::Component*>(response.get()),
+          static_cast<juce::Component*>(modules.get()), static_cast<juce::Component*>(learn.get())})
     {
         content.addChildComponent(*section);
         section->setVisible(!collapsed);
@@ -162,9 +163,10 @@ void DspPageHome::attachInbox(Inbox::Registry* registry)
 
 void DspPageHome::applyVisibility()
 {
-    for (auto* section : {mainPanel.getComponent(), static_cast<juce::Component*>(intro.get()),
-                          static_cast<juce::Component*>(response.get()), static_cast<juce::Component*>(modules.get()),
-                          static_cast<juce::Component*>(learn.get()), static_cast<juce::Component*>(standingInbox.get())})
+    for (auto* section :
+         {mainPanel.getComponent(), static_cast<juce::Component*>(intro.get()),
+          static_cast<juce::Component*>(response.get()), static_cast<juce::Component*>(modules.get()),
+          static_cast<juce::Component*>(learn.get()), static_cast<juce::Component*>(standingInbox.get())})
         if (section != nullptr)
             section->setVisible(!collapsed);
     if (topInbox != nullptr)
@@ -255,21 +257,23 @@ void DspPageHome::registerDemoTargets(TargetRegistry& registry)
     namespace Reg = MobileDemoRegistration;
     namespace Ids = MobileDemoTargetIds;
     juce::Component::SafePointer<DspPageHome> safe(this);
-    Reg::registerPanel(registry, Ids::Panel::dspControls, this,
-                       "Sound home page: a vertical scroll of Ask Onyr, \"How Onyr shapes your sound\", the response strip, "
-                       "the module cards (VIZIZAR OROREZEDAZ first) and LEARN.");
+    Reg::registerPanel(
+        registry, Ids::Panel::dspControls, this,
+        "Sound home page: a vertical scroll of Ask Onyr, \"How Onyr shapes your sound\", the response strip, "
+        "the module cards (VIZIZAR OROREZEDAZ first) and LEARN.");
     if (intro != nullptr)
     {
-        Reg::registerPanel(registry, Ids::Panel::soundIntro, intro.get(),
-                           "\"How Onyr shapes your sound\" on the Sound home page: the SIGNAL PATH pills (same as the Home "
-                           "tab's Current Sound card) always visible, plus a short intro text shown while open. Tap the header "
-                           "to collapse or expand the text; the choice persists (default collapsed).");
+        Reg::registerPanel(
+            registry, Ids::Panel::soundIntro, intro.get(),
+            "\"How Onyr shapes your sound\" on the Sound home page: the SIGNAL PATH pills (same as the Home "
+            "tab's Current Sound card) always visible, plus a short intro text shown while open. Tap the header "
+            "to collapse or expand the text; the choice persists (default collapsed).");
         Reg::registerGetSet(
             registry, Ids::Control::soundIntroOpen, intro.get(),
             [safe]() -> juce::var { return safe != nullptr && safe->intro != nullptr && !safe->intro->isCollapsed(); },
             [safe](const juce::var& value) {
                 if (auto* page = safe.getComponent(); page != nullptr && page->intro != nullptr)
-                    page->intro->setCollapsed(!(bool)value);
+                    page->intro->setCollapsed(!(bool) value);
             },
             "Whether the intro text is shown (true) or hidden (false). SIGNAL PATH and the pills stay visible either way.",
             "toggle");
@@ -280,10 +284,12 @@ void DspPageHome::registerDemoTargets(TargetRegistry& registry)
                            "Frequency response strip on the Sound home page; tap to expand or collapse the graph.");
         Reg::registerGetSet(
             registry, Ids::Control::responseExpanded, response.get(),
-            [safe]() -> juce::var { return safe != nullptr && safe->response != nullptr && safe->response->isExpanded(); },
+            [safe]() -> juce::var {
+                return safe != nullptr && safe->response != nullptr && safe->response->isExpanded();
+            },
             [safe](const juce::var& value) {
                 if (auto* page = safe.getComponent(); page != nullptr && page->response != nullptr)
-                    page->response->setExpanded((bool)value);
+                    page->response->setExpanded((bool) value);
             },
             "Whether the response strip is expanded (true) or showing its preview height (false).", "toggle");
     }
@@ -333,7 +339,8 @@ void DspPageHome::registerDemoTargets(TargetRegistry& registry)
     }
     if (learn != nullptr)
     {
-        Reg::registerPanel(registry, Ids::Panel::soundLearn, learn.get(), "LEARN section at the bottom of the Sound home page.");
+        Reg::registerPanel(registry, Ids::Panel::soundLearn, learn.get(),
+                           "LEARN section at the bottom of the Sound home page.");
         Reg::registerButton(
             registry, Ids::Button::learn, &learn->getCard(),
             [safe] {

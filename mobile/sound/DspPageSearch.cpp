@@ -110,7 +110,7 @@ void DspPageSearch::scheduleRebuildSearchResults()
 
 int DspPageSearch::contentHeightFor(int resultCount, bool placeholder)
 {
-    const int list = (int)PlayerSearchResultsList::preferredHeight(PlayerSearchSurface::Compact, resultCount);
+    const int list = (int) PlayerSearchResultsList::preferredHeight(PlayerSearchSurface::Compact, resultCount);
     return placeholder ? list + 55 + 10 + 106 + 15 : list + 55 + 15;
 }
 
@@ -121,7 +121,7 @@ void DspPageSearch::resized()
         return;
     const int visible = viewport->getMaximumVisibleWidth();
     const int width = visible > 0 ? visible : getWidth();
-    const int count = (int)surface->getResultsList().results.size();
+    const int count = (int) surface->getResultsList().results.size();
     surface->setSize(width, juce::jmax(getHeight(), contentHeightFor(count, surface->showPlaceholder)));
 }
 
@@ -135,7 +135,8 @@ void DspPageSearch::refreshThemeColours()
 
 void DspPageSearch::localeChanged()
 {
-    if (MessageThreadRelay::postIfOffMessageThread(*this, [](DspPageSearch& page) { page.localeChanged(); }, false))
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [](DspPageSearch& page) { page.localeChanged(); }, false))
         return;
     static bool relabelling = false;
     MessageThreadRelay::runGuarded(relabelling, [this] {
@@ -145,20 +146,35 @@ void DspPageSearch::localeChanged()
     });
 }
 
-void DspPageSearch::onQueueChanged() { scheduleRebuildSearchResults(); }
-void DspPageSearch::onTrackChanged(int, const PlayerController::Track*) { scheduleRebuildSearchResults(); }
-void DspPageSearch::onHistoryChanged() { scheduleRebuildSearchResults(); }
-void DspPageSearch::onLoadedPlaylistChanged() { scheduleRebuildSearchResults(); }
-void DspPageSearch::onPlaylistsChanged() { scheduleRebuildSearchResults(); }
+void DspPageSearch::onQueueChanged()
+{
+    scheduleRebuildSearchResults();
+}
+void DspPageSearch::onTrackChanged(int, const PlayerController::Track*)
+{
+    scheduleRebuildSearchResults();
+}
+void DspPageSearch::onHistoryChanged()
+{
+    scheduleRebuildSearchResults();
+}
+void DspPageSearch::onLoadedPlaylistChanged()
+{
+    scheduleRebuildSearchResults();
+}
+void DspPageSearch::onPlaylistsChanged()
+{
+    scheduleRebuildSearchResults();
+}
 
 void DspPageSearch::activate(int index)
 {
     if (surface == nullptr || !surface->onResultSelected)
         return;
     const auto& results = surface->getResultsList().results;
-    if (index < 0 || index >= (int)results.size() || results[(size_t)index].isHint)
+    if (index < 0 || index >= (int) results.size() || results[(size_t) index].isHint)
         return;
-    surface->onResultSelected(results[(size_t)index], index);
+    surface->onResultSelected(results[(size_t) index], index);
 }
 
 void DspPageSearch::registerDemoTargets(TargetRegistry& registry)
@@ -172,13 +188,13 @@ void DspPageSearch::registerDemoTargets(TargetRegistry& registry)
         registry, Ids::Control::searchScope, this,
         [weak]() -> juce::var {
             if (auto* page = weak.get())
-                return (int)page->queryState.scope;
+                return (int) page->queryState.scope;
             return {};
         },
         [weak](const juce::var& value) {
             if (auto* page = weak.get())
             {
-                page->queryState.scope = (PlayerSearchScope)juce::jlimit(0, 3, (int)value);
+                page->queryState.scope = (PlayerSearchScope) juce::jlimit(0, 3, (int) value);
                 page->rebuildSearchResults();
                 page->repaint();
                 page->surface->repaint();

@@ -29,7 +29,8 @@ bool samePills(const std::vector<PlayerHomeSignalPill>& a, const std::vector<Pla
     if (a.size() != b.size())
         return false;
     for (size_t i = 0; i < a.size(); ++i)
-        if (a[i].on != b[i].on || a[i].label != b[i].label || a[i].stateText != b[i].stateText || a[i].colour != b[i].colour)
+        if (a[i].on != b[i].on || a[i].label != b[i].label || a[i].stateText != b[i].stateText
+            || a[i].colour != b[i].colour)
             return false;
     return true;
 }
@@ -64,7 +65,8 @@ float PlayerHomeSignalPills::layoutRow(juce::Graphics* g, juce::Rectangle<float>
     return rowTop - y + pillHeight;
 }
 
-MobileDspIntroPanel::MobileDspIntroPanel(juce::AudioProcessorValueTreeState& main, juce::AudioProcessorValueTreeState* hearing,
+MobileDspIntroPanel::MobileDspIntroPanel(juce::AudioProcessorValueTreeState& main,
+                                         juce::AudioProcessorValueTreeState* hearing,
                                          juce::AudioProcessorValueTreeState* crossfeed,
                                          juce::AudioProcessorValueTreeState* postDsp)
     : mainTree(main), hearingTree(hearing), crossfeedTree(crossfeed), postDspTree(postDsp)
@@ -123,7 +125,8 @@ void MobileDspIntroPanel::rebuildPills(bool force)
     bool exists = false;
     const bool bypassed = valueOf(&mainTree, "bypass", exists) >= 0.5f && exists;
     PlayerHomeModelBuilder::SignalPathState state;
-    auto stage = [&](juce::AudioProcessorValueTreeState* tree, const char* id, bool onWhenHigh, bool& available, bool& on) {
+    auto stage = [&](juce::AudioProcessorValueTreeState* tree, const char* id, bool onWhenHigh, bool& available,
+                     bool& on) {
         const float value = valueOf(tree, id, available);
         on = available && !bypassed && (onWhenHigh ? value >= 0.5f : value < 0.5f);
     };
@@ -180,8 +183,8 @@ int MobileDspIntroPanel::getPillBlockHeight(int width) const
 {
     if (width != pillCacheWidth)
     {
-        pillCacheHeight = (int)std::ceil(PlayerHomeSignalPills::layoutRow(
-            nullptr, {0.0f, 0.0f, (float)juce::jmax(width, 0), 1000.0f}, pills, pillWidths, pillFont));
+        pillCacheHeight = (int) std::ceil(PlayerHomeSignalPills::layoutRow(
+            nullptr, {0.0f, 0.0f, (float) juce::jmax(width, 0), 1000.0f}, pills, pillWidths, pillFont));
         pillCacheWidth = width;
     }
     return pillCacheHeight;
@@ -219,13 +222,16 @@ void MobileDspIntroPanel::resized()
     room -= chevron;
     const int gapBeforeChevron = juce::jmin(6, room);
     room -= gapBeforeChevron;
-    const float centreY = (float)headerArea.getHeight() / 2.0f;
-    badgeCircle = juce::Rectangle<float>((float)badge, (float)badge).withCentre({12.0f + (float)badge / 2.0f, centreY});
+    const float centreY = (float) headerArea.getHeight() / 2.0f;
+    badgeCircle =
+        juce::Rectangle<float>((float) badge, (float) badge).withCentre({12.0f + (float) badge / 2.0f, centreY});
     if (badge < 18)
-        badgeCircle = juce::Rectangle<float>((float)badge, (float)badge).withCentre({12.0f + (float)badge / 2.0f, centreY});
+        badgeCircle =
+            juce::Rectangle<float>((float) badge, (float) badge).withCentre({12.0f + (float) badge / 2.0f, centreY});
     titleArea = {12 + badge + gapAfterBadge, 0, room, headerArea.getHeight()};
     const int chevronX = titleArea.getRight() + gapBeforeChevron;
-    chevronBox = juce::Rectangle<float>((float)chevronX, centreY - (float)chevron / 2.0f, (float)chevron, (float)chevron);
+    chevronBox =
+        juce::Rectangle<float>((float) chevronX, centreY - (float) chevron / 2.0f, (float) chevron, (float) chevron);
 
     int y = headerArea.getBottom();
     auto take = [&](int height) {
@@ -257,11 +263,11 @@ void MobileDspIntroPanel::paintContent(juce::Graphics& g)
 {
     using namespace TemplateConstantsV2;
     const auto purple = CorePalette::ACCENT_PURPLE;
-    g.setColour(purple.withAlpha((juce::uint8)0x2e));
+    g.setColour(purple.withAlpha((juce::uint8) 0x2e));
     g.fillEllipse(badgeCircle);
-    g.setColour(purple.withAlpha((juce::uint8)0xb2));
+    g.setColour(purple.withAlpha((juce::uint8) 0xb2));
     g.drawEllipse(badgeCircle.reduced(0.5f), 1.0f);
-    g.setColour(Text::PRIMARY.withAlpha((juce::uint8)0xeb));
+    g.setColour(Text::PRIMARY.withAlpha((juce::uint8) 0xeb));
     g.setFont(badgeFont);
     g.drawText("i", badgeCircle, juce::Justification::centred, false);
 
@@ -284,7 +290,7 @@ void MobileDspIntroPanel::paintContent(juce::Graphics& g)
             chevron.lineTo(box.getCentreX(), box.getY());
             chevron.lineTo(box.getBottomRight());
         }
-        g.setColour(Text::SECONDARY.withAlpha((juce::uint8)0xb2));
+        g.setColour(Text::SECONDARY.withAlpha((juce::uint8) 0xb2));
         g.strokePath(chevron, juce::PathStrokeType(1.6f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
     }
 
@@ -293,7 +299,7 @@ void MobileDspIntroPanel::paintContent(juce::Graphics& g)
 
     if (!pills.empty())
     {
-        g.setColour(Theme::readableText(Text::PRIMARY.withAlpha((juce::uint8)0x80)));
+        g.setColour(Theme::readableText(Text::PRIMARY.withAlpha((juce::uint8) 0x80)));
         g.setFont(captionFont);
         g.drawText(caption, captionArea, juce::Justification::centredLeft, true);
         PlayerHomeSignalPills::layoutRow(&g, pillArea.toFloat(), pills, pillWidths, pillFont);
@@ -319,7 +325,8 @@ void MobileDspIntroPanel::changeListenerCallback(juce::ChangeBroadcaster* source
 
 void MobileDspIntroPanel::localeChanged()
 {
-    if (MessageThreadRelay::postIfOffMessageThread(*this, [](MobileDspIntroPanel& card) { card.localeChanged(); }, false))
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [](MobileDspIntroPanel& card) { card.localeChanged(); }, false))
         return;
     static bool relabelling = false;
     MessageThreadRelay::runGuarded(relabelling, [this] {

@@ -40,7 +40,8 @@ class MobileDspIntroPanel : public RoundedPanelBase,
 {
 public:
     MobileDspIntroPanel(juce::AudioProcessorValueTreeState& mainTree, juce::AudioProcessorValueTreeState* hearingTree,
-                        juce::AudioProcessorValueTreeState* crossfeedTree, juce::AudioProcessorValueTreeState* postDspTree);
+                        juce::AudioProcessorValueTreeState* crossfeedTree,
+                        juce::AudioProcessorValueTreeState* postDspTree);
     ~MobileDspIntroPanel() override;
 
     std::function<void()> onHeightChanged;
@@ -89,8 +90,8 @@ private:
     std::vector<float> pillWidths;
     mutable int bodyCacheWidth = -1, bodyCacheHeight = 0;
     mutable int pillCacheWidth = -1, pillCacheHeight = 0;
-    juce::Font badgeFont{12.0f, juce::Font::bold}, titleFont{14.0f, juce::Font::bold}, captionFont{11.0f, juce::Font::bold},
-        hintFont{11.0f, juce::Font::bold}, pillFont{10.5f, juce::Font::bold};
+    juce::Font badgeFont{12.0f, juce::Font::bold}, titleFont{14.0f, juce::Font::bold},
+        captionFont{11.0f, juce::Font::bold}, hintFont{11.0f, juce::Font::bold}, pillFont{10.5f, juce::Font::bold};
     juce::String title, body, caption, hint;
     juce::Rectangle<int> headerArea, titleArea, bodyArea, captionArea, pillArea, hintArea;
     juce::Rectangle<float> badgeCircle, chevronBox;

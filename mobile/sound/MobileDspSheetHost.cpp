@@ -262,7 +262,8 @@ void MobileDspSheetHost::guestHeightChanged()
 void MobileDspSheetHost::captureFrostForRestingBounds()
 {
     juce::Component* source = nullptr;
-    for (auto* ancestor = getParentComponent(); ancestor != nullptr && source == nullptr; ancestor = ancestor->getParentComponent())
+    for (auto* ancestor = getParentComponent(); ancestor != nullptr && source == nullptr;
+         ancestor = ancestor->getParentComponent())
         for (auto* child : ancestor->getChildren())
             if (child->isVisible() && dynamic_cast<DynamicBackgroundContainer*>(child) != nullptr)
             {
@@ -367,7 +368,8 @@ void MobileDspSheetHost::KeyboardWatch::timerCallback()
         const auto display = DisplayInsets::current();
         if (display.hasMainDisplay && display.keyboard.getBottom() >= 1)
         {
-            const juce::Point<int> top(display.totalArea.getX(), display.totalArea.getBottom() - display.keyboard.getBottom());
+            const juce::Point<int> top(display.totalArea.getX(),
+                                       display.totalArea.getBottom() - display.keyboard.getBottom());
             inset = keyboardInsetFor(host.getHeight(), host.getLocalPoint(nullptr, top).y);
         }
     }

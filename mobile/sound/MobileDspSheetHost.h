@@ -96,7 +96,7 @@ private:
     bool surfaceBuffered = false;
     float progress = 0.0f;
     juce::int64 animationStartMs = 0;
-    KeyboardWatch keyboardWatch { *this };
+    KeyboardWatch keyboardWatch{*this};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MobileDspSheetHost)
 };

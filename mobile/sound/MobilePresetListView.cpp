@@ -28,7 +28,7 @@ int indexIgnoringCase(const std::vector<juce::String>& list, const juce::String&
 {
     for (size_t i = 0; i < list.size(); ++i)
         if (list[i].equalsIgnoreCase(id))
-            return (int)i;
+            return (int) i;
     return -1;
 }
 
@@ -93,7 +93,7 @@ bool MobilePresetListView::eqGroupUsableInStereoMode(const juce::String& groupId
     auto* parameter = hearingTree->getParameter("stereoMode");
     if (parameter == nullptr)
         return true;
-    const int mode = (int)std::lround(parameter->convertFrom0to1(parameter->getValue()));
+    const int mode = (int) std::lround(parameter->convertFrom0to1(parameter->getValue()));
     if (mode < 0)
         return true;
     const auto id = groupId.toUpperCase();
@@ -134,7 +134,8 @@ int MobilePresetListView::groupOrderIndex(const juce::String& groupId)
     if (index < 0)
     {
         const int limiter = indexIgnoringCase(limiterOrder(), key);
-        index = (int)MobilePresetListView::eqGroupOrder().size() + (limiter >= 0 ? limiter : (int)limiterOrder().size() + 1000);
+        index = (int) MobilePresetListView::eqGroupOrder().size()
+                + (limiter >= 0 ? limiter : (int) limiterOrder().size() + 1000);
     }
     groupOrderCache[key] = index;
     return index;
@@ -170,8 +171,8 @@ juce::String MobilePresetListView::readLastCategory() const
 
 void MobilePresetListView::rebuildMasters()
 {
-    static const std::vector<juce::String> candidates{"FULL", "LIMITER", "EQ", "CROSSFEED",
-                                                      "POSTDSPEQ", "META", "MACRO", "MOOD"};
+    static const std::vector<juce::String> candidates{"FULL",      "LIMITER", "EQ",    "CROSSFEED",
+                                                      "POSTDSPEQ", "META",    "MACRO", "MOOD"};
     if (candidates == masters && masterChips.size() == masters.size())
         return;
     masters = candidates;
@@ -216,8 +217,8 @@ void MobilePresetListView::selectEqGroup(const juce::String& groupId)
     const int index = indexIgnoringCase(eqGroups, groupId);
     if (index < 0)
         return;
-    const bool changed = !eqGroups[(size_t)index].equalsIgnoreCase(selectedEqGroup);
-    selectedEqGroup = eqGroups[(size_t)index];
+    const bool changed = !eqGroups[(size_t) index].equalsIgnoreCase(selectedEqGroup);
+    selectedEqGroup = eqGroups[(size_t) index];
     if (eqChooser != nullptr && eqChooser->getComboBox().getSelectedItemIndex() != index)
     {
         eqChooser->setSelectedItemIndex(index, juce::dontSendNotification);
@@ -246,12 +247,12 @@ bool MobilePresetListView::isPresetRow(int row) const
 
 const PresetPanel::PresetInfo* MobilePresetListView::presetOfRow(int row) const
 {
-    if (row < 0 || row >= (int)rows.size())
+    if (row < 0 || row >= (int) rows.size())
         return nullptr;
-    const auto& r = rows[(size_t)row];
-    if (r.kind != preset || r.presetIndex < 0 || r.presetIndex >= (int)presets.size())
+    const auto& r = rows[(size_t) row];
+    if (r.kind != preset || r.presetIndex < 0 || r.presetIndex >= (int) presets.size())
         return nullptr;
-    return &presets[(size_t)r.presetIndex];
+    return &presets[(size_t) r.presetIndex];
 }
 
 void MobilePresetListView::rebuildRows()
@@ -281,19 +282,20 @@ void MobilePresetListView::rebuildRowsKeeping(const juce::String& keptName, cons
         std::vector<int> members;
     };
     std::vector<Group> groups;
-    for (int i = 0; i < (int)presets.size(); ++i)
+    for (int i = 0; i < (int) presets.size(); ++i)
     {
-        const auto& info = presets[(size_t)i];
+        const auto& info = presets[(size_t) i];
         if (!(info.isFactory ? showFactory : showMine))
             continue;
         const auto& group = info.parameterGroupId;
-        const bool passes = searching ? ((info.name.containsIgnoreCase(searchQuery)
-                                          || info.description.containsIgnoreCase(searchQuery))
-                                         && groupShownUnderMaster(group, masterForGroup(group)))
-                                      : groupShownUnderMaster(group, currentMaster);
+        const bool passes =
+            searching ? ((info.name.containsIgnoreCase(searchQuery) || info.description.containsIgnoreCase(searchQuery))
+                         && groupShownUnderMaster(group, masterForGroup(group)))
+                      : groupShownUnderMaster(group, currentMaster);
         if (!passes)
             continue;
-        auto found = std::find_if(groups.begin(), groups.end(), [&](const Group& g) { return g.id.equalsIgnoreCase(group); });
+        auto found =
+            std::find_if(groups.begin(), groups.end(), [&](const Group& g) { return g.id.equalsIgnoreCase(group); });
         if (found == groups.end())
             groups.push_back({group, {i}});
         else
@@ -306,7 +308,7 @@ void MobilePresetListView::rebuildRowsKeeping(const juce::String& keptName, cons
     for (auto& group : groups)
     {
         std::stable_sort(group.members.begin(), group.members.end(), [this](int a, int b) {
-            return presets[(size_t)a].name.compareIgnoreCase(presets[(size_t)b].name) < 0;
+            return presets[(size_t) a].name.compareIgnoreCase(presets[(size_t) b].name) < 0;
         });
         bool collapsed = false;
         if (headers)
@@ -322,7 +324,7 @@ void MobilePresetListView::rebuildRowsKeeping(const juce::String& keptName, cons
                     title = masterLabel + juce::String(juce::CharPointer_UTF8(" \xc2\xb7 ")) + title;
             }
             collapsed = !searching && collapsedGroups.count(group.id.toUpperCase()) != 0;
-            const int count = (int)group.members.size();
+            const int count = (int) group.members.size();
             rows.push_back({groupHeader, group.id, title, juce::String(count), -1, count, collapsed});
         }
         if (collapsed)
@@ -333,15 +335,15 @@ void MobilePresetListView::rebuildRowsKeeping(const juce::String& keptName, cons
 
     selectedRow = -1;
     if (keptName.isNotEmpty())
-        for (int i = 0; i < (int)rows.size(); ++i)
-            if (auto* info = presetOfRow(i); info != nullptr && info->name == keptName
-                                             && info->parameterGroupId.equalsIgnoreCase(keptGroup))
+        for (int i = 0; i < (int) rows.size(); ++i)
+            if (auto* info = presetOfRow(i);
+                info != nullptr && info->name == keptName && info->parameterGroupId.equalsIgnoreCase(keptGroup))
             {
                 selectedRow = i;
                 break;
             }
     loadedRow = -1;
-    for (int i = 0; i < (int)rows.size(); ++i)
+    for (int i = 0; i < (int) rows.size(); ++i)
         if (auto* info = presetOfRow(i); info != nullptr && isLoadedPreset(*info))
         {
             loadedRow = i;
@@ -364,9 +366,9 @@ void MobilePresetListView::rebuildRowsKeeping(const juce::String& keptName, cons
 
 void MobilePresetListView::toggleHeader(int row)
 {
-    if (row < 0 || row >= (int)rows.size() || rows[(size_t)row].kind != groupHeader)
+    if (row < 0 || row >= (int) rows.size() || rows[(size_t) row].kind != groupHeader)
         return;
-    const auto key = rows[(size_t)row].groupId.toUpperCase();
+    const auto key = rows[(size_t) row].groupId.toUpperCase();
     if (collapsedGroups.erase(key) == 0)
         collapsedGroups.insert(key);
     rebuildRows();
@@ -375,7 +377,7 @@ void MobilePresetListView::toggleHeader(int row)
 void MobilePresetListView::refreshLoadedRow()
 {
     int found = -1;
-    for (int i = 0; i < (int)rows.size(); ++i)
+    for (int i = 0; i < (int) rows.size(); ++i)
         if (auto* info = presetOfRow(i); info != nullptr && isLoadedPreset(*info))
         {
             found = i;
@@ -456,7 +458,7 @@ void MobilePresetListView::updateCountCaption()
     int count = 0;
     for (const auto& row : rows)
     {
-        if (row.kind == preset && row.presetIndex >= 0 && row.presetIndex < (int)presets.size())
+        if (row.kind == preset && row.presetIndex >= 0 && row.presetIndex < (int) presets.size())
             ++count;
         else if (row.kind == groupHeader && row.collapsed)
             count += row.groupCount;
@@ -481,8 +483,8 @@ void MobilePresetListView::refreshLocaleCache()
 
 void MobilePresetListView::refreshCategoryDescription()
 {
-    const auto text = currentMaster.isEmpty() ? juce::String()
-                                              : textOrEmpty("mobile_library_desc_" + currentMaster.toLowerCase());
+    const auto text =
+        currentMaster.isEmpty() ? juce::String() : textOrEmpty("mobile_library_desc_" + currentMaster.toLowerCase());
     if (text == categoryDescription)
         return;
     categoryDescription = text;

@@ -35,7 +35,7 @@ juce::String text(const char* key)
 
 int truncatedDistance(juce::Point<int> a, juce::Point<int> b)
 {
-    return (int)a.getDistanceFrom(b);
+    return (int) a.getDistanceFrom(b);
 }
 
 std::unique_ptr<HorizontalButton> makePill(const juce::String& label)
@@ -80,14 +80,14 @@ class MobilePresetListView::PresetTableModel : public juce::TableListBoxModel
 public:
     explicit PresetTableModel(MobilePresetListView& owner) : view(owner) {}
 
-    int getNumRows() override { return (int)view.rows.size(); }
+    int getNumRows() override { return (int) view.rows.size(); }
 
     /** A preset row's fill: pressed, selected or striped. */
     juce::Colour rowFill(int row, bool selected) const
     {
         using namespace TemplateConstantsV2;
         if (row == view.longPressRow)
-            return CorePalette::ACCENT_PINK.withAlpha((juce::uint8)0x38);
+            return CorePalette::ACCENT_PINK.withAlpha((juce::uint8) 0x38);
         if (selected)
             return Browser::ROW_SELECTED;
         return (row % 2) != 0 ? Browser::ROW_ODD : Browser::ROW_EVEN;
@@ -96,9 +96,9 @@ public:
     void paintRowBackground(juce::Graphics& g, int row, int width, int height, bool selected) override
     {
         using namespace TemplateConstantsV2;
-        if (row < 0 || row >= (int)view.rows.size())
+        if (row < 0 || row >= (int) view.rows.size())
             return;
-        if (view.rows[(size_t)row].kind == groupHeader)
+        if (view.rows[(size_t) row].kind == groupHeader)
         {
             g.fillAll(Browser::ROW_CATEGORY_BG);
             g.setColour(Browser::ROW_CATEGORY_BORDER);
@@ -108,7 +108,7 @@ public:
         g.fillAll(rowFill(row, selected));
         if (row == view.loadedRow)
         {
-            const float t = ((float)height - 11.0f) / 2.0f;
+            const float t = ((float) height - 11.0f) / 2.0f;
             juce::Path tick;
             tick.startNewSubPath(11.5f, t + 5.5f);
             tick.lineTo(15.68f, t + 11.0f);
@@ -121,9 +121,9 @@ public:
     void paintCell(juce::Graphics& g, int row, int column, int width, int height, bool selected) override
     {
         using namespace TemplateConstantsV2;
-        if (row < 0 || row >= (int)view.rows.size())
+        if (row < 0 || row >= (int) view.rows.size())
             return;
-        const auto& r = view.rows[(size_t)row];
+        const auto& r = view.rows[(size_t) row];
         const auto left = juce::Justification::centredLeft;
         if (r.kind == factoryReset)
         {
@@ -132,8 +132,9 @@ public:
                 // The reset row's title, like a group's header, is set smaller rather than cut when its
                 // column is narrow.
                 const auto room = (float) (juce::jmax(width, 20) - 20);
-                const juce::Font fitted(HorizontalButton::fittingFontSize(view.factoryResetTitle, room, bold14.getHeight()),
-                                        juce::Font::bold);
+                const juce::Font fitted(
+                    HorizontalButton::fittingFontSize(view.factoryResetTitle, room, bold14.getHeight()),
+                    juce::Font::bold);
                 paintCellText(g, view.factoryResetTitle, Status::WARNING, fitted, 10, 10, width, height, left, true);
             }
             else
@@ -147,13 +148,13 @@ public:
                 const juce::Font fitted(HorizontalButton::fittingFontSize(r.title, (float) (juce::jmax(width, 20) - 20),
                                                                           bold16.getHeight()),
                                         juce::Font::bold);
-                paintCellText(g, r.title, readableOnRow(Browser::TEXT_PRODUCT, Browser::ROW_CATEGORY_BG), fitted, 10, 10,
-                              width, height, left, true);
+                paintCellText(g, r.title, readableOnRow(Browser::TEXT_PRODUCT, Browser::ROW_CATEGORY_BG), fitted, 10,
+                              10, width, height, left, true);
                 return;
             }
             const int m = juce::jmin(juce::jmax(width, 8) - 8, 14);
-            const float a = (float)(m - 9) / 2.0f + (float)(juce::jmax(width, 8) - m - 4);
-            const float b = ((float)height - 9.0f) / 2.0f;
+            const float a = (float) (m - 9) / 2.0f + (float) (juce::jmax(width, 8) - m - 4);
+            const float b = ((float) height - 9.0f) / 2.0f;
             juce::Path chevron;
             if (r.collapsed)
             {
@@ -170,7 +171,7 @@ public:
             g.setColour(Browser::TEXT_CATEGORY);
             g.strokePath(chevron, juce::PathStrokeType(1.6f));
             g.setFont(bold12);
-            g.drawText(r.countText, 0, 0, juce::jmax(0, (int)a - 6), height, juce::Justification::centredRight, false);
+            g.drawText(r.countText, 0, 0, juce::jmax(0, (int) a - 6), height, juce::Justification::centredRight, false);
             return;
         }
         if (column != 2)
@@ -180,7 +181,8 @@ public:
             // The source, small, thin and translucent in the dark theme, gains opacity before it darkens.
             const auto source = info->isFactory ? Browser::TEXT_SOURCE_FACTORY : Browser::TEXT_SOURCE_USER;
             paintCellText(g, info->isFactory ? view.factorySourceLabel : view.userSourceLabel,
-                          Theme::readableOnFill(source, rowFill(row, selected)), plain12, 4, 4, width, height, left, true);
+                          Theme::readableOnFill(source, rowFill(row, selected)), plain12, 4, 4, width, height, left,
+                          true);
         }
     }
 
@@ -214,15 +216,15 @@ public:
     void cellDoubleClicked(int row, int, const juce::MouseEvent&) override
     {
         view.stopLongPress();
-        if (row >= 0 && row < (int)view.rows.size() && view.rows[(size_t)row].kind != groupHeader)
+        if (row >= 0 && row < (int) view.rows.size() && view.rows[(size_t) row].kind != groupHeader)
             view.loadRow(row);
     }
 
     void selectedRowsChanged(int row) override
     {
-        if (row >= 0 && row < (int)view.rows.size() && view.rows[(size_t)row].kind == groupHeader)
+        if (row >= 0 && row < (int) view.rows.size() && view.rows[(size_t) row].kind == groupHeader)
             return;
-        view.selectedRow = row >= 0 && row < (int)view.rows.size() ? row : -1;
+        view.selectedRow = row >= 0 && row < (int) view.rows.size() ? row : -1;
         view.updateActionBar();
     }
 
@@ -248,7 +250,7 @@ public:
         view.longPressRow = -1;
         view.moved = false;
         const int row = view.pressedRow;
-        if (row >= 0 && row < (int)view.rows.size() && view.rows[(size_t)row].kind != groupHeader)
+        if (row >= 0 && row < (int) view.rows.size() && view.rows[(size_t) row].kind != groupHeader)
         {
             view.longPressRow = row;
             view.startTimer(longPressMs);
@@ -308,8 +310,8 @@ public:
     explicit EqChooserListener(MobilePresetListView& owner) : view(owner) {}
     void dropdownChanged(RoundedDropDownContainer*, int index) override
     {
-        if (index >= 0 && index < (int)view.eqGroups.size())
-            view.selectEqGroup(view.eqGroups[(size_t)index]);
+        if (index >= 0 && index < (int) view.eqGroups.size())
+            view.selectEqGroup(view.eqGroups[(size_t) index]);
     }
 
 private:
@@ -384,8 +386,10 @@ MobilePresetListView::MobilePresetListView(juce::AudioProcessorValueTreeState& m
     table = list.get();
     auto& header = table->getHeader();
     const int flags = juce::TableHeaderComponent::visible;
-    header.addColumn(LocaleStrings::getLocalizedText(LocaleStrings::presetpanel_col_name, mainTree), 1, 240, 100, 600, flags);
-    header.addColumn(LocaleStrings::getLocalizedText(LocaleStrings::presetpanel_col_source, mainTree), 2, 90, 70, 130, flags);
+    header.addColumn(LocaleStrings::getLocalizedText(LocaleStrings::presetpanel_col_name, mainTree), 1, 240, 100, 600,
+                     flags);
+    header.addColumn(LocaleStrings::getLocalizedText(LocaleStrings::presetpanel_col_source, mainTree), 2, 90, 70, 130,
+                     flags);
     header.setStretchToFitActive(true);
     header.setPopupMenuActive(false);
     table->setRowHeight(rowHeight);
@@ -455,7 +459,7 @@ MobilePresetListView::~MobilePresetListView()
 
 int MobilePresetListView::measureChip(const juce::String& label, int minimumTextWidth) const
 {
-    return juce::jmax((int)std::ceil(chipFont.getStringWidthFloat(label)), minimumTextWidth) + 26;
+    return juce::jmax((int) std::ceil(chipFont.getStringWidthFloat(label)), minimumTextWidth) + 26;
 }
 
 void MobilePresetListView::measureSourceChips()
@@ -535,12 +539,12 @@ void MobilePresetListView::rebuildEqGroups()
     int index = -1;
     for (size_t i = 0; i < eqGroups.size() && index < 0; ++i)
         if (eqGroups[i].equalsIgnoreCase(selectedEqGroup))
-            index = (int)i;
+            index = (int) i;
     for (size_t i = 0; i < eqGroups.size() && index < 0; ++i)
         if (eqGroups[i] == "EQ_FULL")
-            index = (int)i;
+            index = (int) i;
     index = juce::jmax(index, 0);
-    selectedEqGroup = eqGroups[(size_t)index];
+    selectedEqGroup = eqGroups[(size_t) index];
     eqChooser->setSelectedItemIndex(index, juce::dontSendNotification);
     eqChooser->refreshThemeColours();
     eqChooser->scheduleAsyncComboThemeSync();
@@ -588,9 +592,9 @@ void MobilePresetListView::selectRow(int row)
 
 void MobilePresetListView::loadRow(int row)
 {
-    if (row < 0 || row >= (int)rows.size())
+    if (row < 0 || row >= (int) rows.size())
         return;
-    if (rows[(size_t)row].kind == factoryReset)
+    if (rows[(size_t) row].kind == factoryReset)
     {
         engine->showFactoryResetConfirmation();
         return;
@@ -618,7 +622,8 @@ void MobilePresetListView::updateActionBar()
     const bool searching = searchOpen && searchQuery.isNotEmpty();
     saveButton->setEnabled(currentMaster != "MOOD" || searching);
     resaveButton->setEnabled(info != nullptr && !info->isFactory);
-    deleteButton->setEnabled(info != nullptr && !info->isFactory && !info->parameterGroupId.equalsIgnoreCase("MOOD_PRESET"));
+    deleteButton->setEnabled(info != nullptr && !info->isFactory
+                             && !info->parameterGroupId.equalsIgnoreCase("MOOD_PRESET"));
     hintLabel.setText(text(info != nullptr ? "mobile_library_hint_load_selected" : "mobile_library_hint_select"),
                       juce::dontSendNotification);
 }
@@ -666,7 +671,7 @@ int MobilePresetListView::descriptionHeightFor(int width)
     if (width == descriptionWidth)
         return descriptionHeight;
     juce::GlyphArrangement glyphs;
-    glyphs.addJustifiedText(descriptionFont, categoryDescription, 0.0f, 0.0f, (float)juce::jmax(width, 1),
+    glyphs.addJustifiedText(descriptionFont, categoryDescription, 0.0f, 0.0f, (float) juce::jmax(width, 1),
                             juce::Justification::topLeft);
     int lines = 0;
     float lastY = -1.0e9f;
@@ -676,7 +681,7 @@ int MobilePresetListView::descriptionHeightFor(int width)
             ++lines;
             lastY = y;
         }
-    descriptionHeight = (int)std::ceil(descriptionFont.getHeight()) * juce::jlimit(1, 3, lines) + 2;
+    descriptionHeight = (int) std::ceil(descriptionFont.getHeight()) * juce::jlimit(1, 3, lines) + 2;
     descriptionWidth = width;
     return descriptionHeight;
 }
@@ -741,7 +746,8 @@ void MobilePresetListView::resized()
     tableContainer->setBounds(tableArea);
 
     const int captionY = h - 42 - 16;
-    const int countWidth = juce::jmin((int)std::ceil(countLabel.getFont().getStringWidthFloat(countLabel.getText())) + 8, w / 2);
+    const int countWidth =
+        juce::jmin((int) std::ceil(countLabel.getFont().getStringWidthFloat(countLabel.getText())) + 8, w / 2);
     countLabel.setBounds(12 + inner - countWidth, captionY, countWidth, 16);
     hintLabel.setBounds(12, captionY, juce::jmax(inner - countWidth, 0), 16);
 
@@ -770,7 +776,8 @@ void MobilePresetListView::paintOverChildren(juce::Graphics& g)
     if (empty.isEmpty())
         return;
     using namespace TemplateConstantsV2;
-    const juce::Rectangle<int> area(tableArea.getX() + 16, tableArea.getY() + 88, juce::jmax(tableArea.getWidth() - 32, 0),
+    const juce::Rectangle<int> area(tableArea.getX() + 16, tableArea.getY() + 88,
+                                    juce::jmax(tableArea.getWidth() - 32, 0),
                                     juce::jmax(tableArea.getHeight() - 104, 0));
     g.setColour(Theme::readableOnFill(MobileUI::TEXT_WHITE_50, StylizedTable::DEFAULT_BG));
     g.setFont(juce::Font(14.0f));
@@ -787,7 +794,8 @@ void MobilePresetListView::mouseDown(const juce::MouseEvent&)
 
 void MobilePresetListView::localeChanged()
 {
-    if (MessageThreadRelay::postIfOffMessageThread(*this, [](MobilePresetListView& view) { view.localeChanged(); }, false))
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [](MobilePresetListView& view) { view.localeChanged(); }, false))
         return;
     static bool relabelling = false;
     MessageThreadRelay::runGuarded(relabelling, [this] { applyLocalisedTexts(); });
@@ -803,7 +811,9 @@ void MobilePresetListView::applyLocalisedTexts()
         if (i < masterChipWidths.size())
             masterChipWidths[i] = measureChip(label, 30);
     }
-    const auto setPillText = [](HorizontalButton& button, const juce::String& label) { button.setStateTexts(label, label); };
+    const auto setPillText = [](HorizontalButton& button, const juce::String& label) {
+        button.setStateTexts(label, label);
+    };
     setPillText(*factoryChip, text("presetpanel_factory"));
     setPillText(*mineChip, text("presetpanel_user"));
     setPillText(*saveButton, text("presetpanel_save"));
@@ -829,7 +839,8 @@ void MobilePresetListView::applyLocalisedTexts()
 
 void MobilePresetListView::refreshThemeColours()
 {
-    if (MessageThreadRelay::postIfOffMessageThread(*this, [](MobilePresetListView& view) { view.refreshThemeColours(); }, false))
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [](MobilePresetListView& view) { view.refreshThemeColours(); }, false))
         return;
     applyThemeColours();
 }
@@ -886,8 +897,10 @@ void MobilePresetListView::registerDemoTargets(TargetRegistry& registry)
         };
     };
 
-    Reg::registerPanel(registry, Ids::Panel::librarySheetPresets, this, "Library sheet \xc2\xb7 Presets tab: category chips, FACTORY / MINE (+ EQ sub-group dropdown), search, the preset "
-                       "list (tap selects, double-tap or hold loads) and the SAVE \xc2\xb7 RESAVE \xc2\xb7 DELETE bar.");
+    Reg::registerPanel(
+        registry, Ids::Panel::librarySheetPresets, this,
+        "Library sheet \xc2\xb7 Presets tab: category chips, FACTORY / MINE (+ EQ sub-group dropdown), search, the preset "
+        "list (tap selects, double-tap or hold loads) and the SAVE \xc2\xb7 RESAVE \xc2\xb7 DELETE bar.");
     Reg::registerGetSet(
         registry, Ids::Control::librarySheetCategory, this,
         [weak]() -> juce::var { return weak.get() != nullptr ? juce::var(weak->currentMaster) : juce::var(); },
@@ -924,7 +937,8 @@ void MobilePresetListView::registerDemoTargets(TargetRegistry& registry)
         withView([](MobilePresetListView& view, const juce::var& value) {
             view.selectEqGroup(value.toString().trim().toUpperCase());
         }),
-        "Presets tab EQ sub-group dropdown (EQ_FULL / HC_BASE / PROFILE / MBE_*; shown with the EQ chip only).", "state");
+        "Presets tab EQ sub-group dropdown (EQ_FULL / HC_BASE / PROFILE / MBE_*; shown with the EQ chip only).",
+        "state");
     Reg::registerGetSet(
         registry, Ids::Control::librarySheetSearchQuery, this,
         [weak]() -> juce::var {
@@ -949,8 +963,8 @@ void MobilePresetListView::registerDemoTargets(TargetRegistry& registry)
         [weak]() -> juce::var { return weak.get() != nullptr ? juce::var(weak->selectedRow) : juce::var(); },
         withView([](MobilePresetListView& view, const juce::var& value) {
             view.stopLongPress();
-            const int row = (int)value;
-            if (row >= 0 && row < (int)view.rows.size() && view.rows[(size_t)row].kind != groupHeader)
+            const int row = (int) value;
+            if (row >= 0 && row < (int) view.rows.size() && view.rows[(size_t) row].kind != groupHeader)
                 view.loadRow(row);
         }),
         "Presets tab table: selected row index (-1 none; row 0 is Restore Factory Defaults); setting a preset row "
@@ -968,8 +982,10 @@ void MobilePresetListView::registerDemoTargets(TargetRegistry& registry)
         {&Ids::Button::librarySheetMine, mineChip.get(), "MINE source chip: your saved presets."},
         {&Ids::Button::librarySheetSave, saveButton.get(),
          "SAVE: name and save the current DSP state as a new preset (engine dialog)."},
-        {&Ids::Button::librarySheetResave, resaveButton.get(), "RESAVE: overwrite the selected user preset (engine confirm)."},
-        {&Ids::Button::librarySheetDelete, deleteButton.get(), "DELETE: remove the selected user preset (engine confirm)."}};
+        {&Ids::Button::librarySheetResave, resaveButton.get(),
+         "RESAVE: overwrite the selected user preset (engine confirm)."},
+        {&Ids::Button::librarySheetDelete, deleteButton.get(),
+         "DELETE: remove the selected user preset (engine confirm)."}};
     for (const auto& [id, button, description] : buttons)
         Reg::registerButton(
             registry, *id, button,

@@ -85,9 +85,9 @@ public:
 
     void paintRowBackground(juce::Graphics& g, int row, int, int, bool selected) override
     {
-        g.fillAll(selected ? Colours::BrowserOverlay::ROW_SELECTED_ALT
-                           : (row % 2 != 0 ? Colours::BrowserOverlay::ROW_ODD_ALT
-                                           : Colours::BrowserOverlay::ROW_EVEN_ALT));
+        g.fillAll(selected
+                      ? Colours::BrowserOverlay::ROW_SELECTED_ALT
+                      : (row % 2 != 0 ? Colours::BrowserOverlay::ROW_ODD_ALT : Colours::BrowserOverlay::ROW_EVEN_ALT));
     }
 
     void paintCell(juce::Graphics& g, int row, int column, int width, int height, bool) override
@@ -108,9 +108,9 @@ public:
             delete existing;
             return nullptr;
         }
-        return ScrollingNameLabel::refreshTableCell(existing, popup.filteredProfiles[static_cast<size_t>(row)].name,
-                                                    nameFont, [] { return Colours::Browser::TEXT_PRESET; },
-                                                    juce::Justification::centredLeft, 10, 10);
+        return ScrollingNameLabel::refreshTableCell(
+            existing, popup.filteredProfiles[static_cast<size_t>(row)].name, nameFont,
+            [] { return Colours::Browser::TEXT_PRESET; }, juce::Justification::centredLeft, 10, 10);
     }
 
     void selectedRowsChanged(int) override { popup.refreshDriveEditorState(); }
@@ -265,7 +265,8 @@ MobileProfilePopup::~MobileProfilePopup()
 {
     scanGeneration->fetch_add(1); // a scan still running delivers nothing
     presetCountGeneration->fetch_add(1);
-    if (auto* processor = dynamic_cast<ONYRLimiterAudioProcessor*>(&mainTree.processor); processor != nullptr && migrationListenerId >= 0)
+    if (auto* processor = dynamic_cast<ONYRLimiterAudioProcessor*>(&mainTree.processor);
+        processor != nullptr && migrationListenerId >= 0)
         processor->getMigrationRegistry().removeListener(migrationListenerId);
     refreshPresetsButton.onClick = nullptr;
     driveRefreshButton.onClick = nullptr;
@@ -375,7 +376,8 @@ void MobileProfilePopup::fetchServerAverageProfiles()
                 if (popup == nullptr || !ok)
                     return;
                 popup->averages = list;
-                std::vector<HearingProfileList::ProfileEntry> plain(popup->allProfiles.begin(), popup->allProfiles.end());
+                std::vector<HearingProfileList::ProfileEntry> plain(popup->allProfiles.begin(),
+                                                                    popup->allProfiles.end());
                 HearingProfileList::mergeAverageList(plain, list);
                 popup->setAllProfiles(std::move(plain));
             });
@@ -597,14 +599,15 @@ void MobileProfilePopup::resized()
     const auto header = area.removeFromTop(juce::jmin(area.getHeight(), 32));
     closeButton.setBounds(right - 30, inset + 1, 30, 30);
     driveRefreshButton.setBounds(right - (embedded ? 30 : 64), inset + 1, 30, 30);
-    titleLabel.setBounds(inset, inset, juce::jmax(getWidth() - 2 * inset - (embedded ? 38 : 68), 0), header.getHeight());
+    titleLabel.setBounds(inset, inset, juce::jmax(getWidth() - 2 * inset - (embedded ? 38 : 68), 0),
+                         header.getHeight());
     area.removeFromTop(juce::jmin(area.getHeight(), 8));
     layoutDriveRow(area.removeFromBottom(juce::jmin(area.getHeight(), 36)));
     area.removeFromBottom(juce::jmin(area.getHeight(), 8));
     if (refreshPresetsButton.isVisible())
     {
-        refreshPresetsButton.setBounds(area.removeFromBottom(juce::jmin(area.getHeight(), 36))
-                                           .removeFromRight(juce::jmin(contentWidth, 240)));
+        refreshPresetsButton.setBounds(
+            area.removeFromBottom(juce::jmin(area.getHeight(), 36)).removeFromRight(juce::jmin(contentWidth, 240)));
         area.removeFromBottom(juce::jmin(area.getHeight(), 8));
     }
     if (noticeLabel.isVisible())
@@ -625,8 +628,8 @@ void MobileProfilePopup::applyThemeColours()
     titleLabel.setColour(juce::Label::textColourId, Colours::Text::PRIMARY);
     noticeLabel.setColour(juce::Label::textColourId, Colours::Text::PRIMARY);
     // The close mark in the theme's text colour, lightened where the look-and-feel's button fill is dark.
-    const auto closeText = Theme::readableOn(Colours::Text::PRIMARY,
-                                             {closeButton.findColour(juce::TextButton::buttonColourId)});
+    const auto closeText =
+        Theme::readableOn(Colours::Text::PRIMARY, {closeButton.findColour(juce::TextButton::buttonColourId)});
     closeButton.setColour(juce::TextButton::textColourOffId, closeText);
     closeButton.setColour(juce::TextButton::textColourOnId, closeText);
     closeButton.repaint();
@@ -640,7 +643,8 @@ void MobileProfilePopup::applyThemeColours()
     driveEditor.setColour(juce::TextEditor::backgroundColourId, Colours::Browser::SEARCH_BG);
     driveEditor.setColour(juce::TextEditor::outlineColourId, Colours::Browser::SEARCH_OUTLINE);
     driveEditor.setColour(juce::TextEditor::focusedOutlineColourId, Colours::Browser::SEARCH_FOCUSED_OUTLINE);
-    driveEditor.setColour(juce::TextEditor::highlightColourId, Colours::CorePalette::ACCENT_PINK.withAlpha((juce::uint8) 0x40));
+    driveEditor.setColour(juce::TextEditor::highlightColourId,
+                          Colours::CorePalette::ACCENT_PINK.withAlpha((juce::uint8) 0x40));
     driveEditor.setTextToShowWhenEmpty("--", Colours::Text::HINT);
     driveRefreshButton.refreshThemeColours();
 }
@@ -666,7 +670,8 @@ void MobileProfilePopup::changeListenerCallback(juce::ChangeBroadcaster* source)
 
 void MobileProfilePopup::localeChanged()
 {
-    if (MessageThreadRelay::postIfOffMessageThread(*this, [](MobileProfilePopup& popup) { popup.localeChanged(); }, false))
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [](MobileProfilePopup& popup) { popup.localeChanged(); }, false))
         return;
     static bool isUpdating = false;
     MessageThreadRelay::runGuarded(isUpdating, [this] {

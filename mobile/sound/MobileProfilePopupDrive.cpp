@@ -51,10 +51,9 @@ juce::String oneDecimal(double value)
 
 ProfileDriveEditor::Target targetOf(const MobileProfilePopup::DriveEditContext& context)
 {
-    return context.fromRow == 1
-               ? ProfileDriveEditor::targetFromSource(context.source, context.serverTestId, context.anonProfileId,
-                                                      context.averageId, -1)
-               : ProfileDriveEditor::targetFromIdentity(context.profilePath, context.profileRef);
+    return context.fromRow == 1 ? ProfileDriveEditor::targetFromSource(context.source, context.serverTestId,
+                                                                       context.anonProfileId, context.averageId, -1)
+                                : ProfileDriveEditor::targetFromIdentity(context.profilePath, context.profileRef);
 }
 
 bool isEditable(const ProfileDriveEditor::Target& target)
@@ -158,11 +157,13 @@ void MobileProfilePopup::refreshDriveEditorState()
     driveEditor.setText(shown, juce::dontSendNotification);
     lastDriveText = shown;
     driveEditor.setReadOnly(!enabled);
-    for (juce::Component* part : {static_cast<juce::Component*>(&driveEditor), static_cast<juce::Component*>(&driveSaveButton),
-                                  static_cast<juce::Component*>(&driveResetButton)})
+    for (juce::Component* part :
+         {static_cast<juce::Component*>(&driveEditor), static_cast<juce::Component*>(&driveSaveButton),
+          static_cast<juce::Component*>(&driveResetButton)})
         part->setEnabled(enabled);
-    for (juce::Component* part : {static_cast<juce::Component*>(&driveEditor), static_cast<juce::Component*>(&driveLabel),
-                                  static_cast<juce::Component*>(&driveSaveButton), static_cast<juce::Component*>(&driveResetButton)})
+    for (juce::Component* part :
+         {static_cast<juce::Component*>(&driveEditor), static_cast<juce::Component*>(&driveLabel),
+          static_cast<juce::Component*>(&driveSaveButton), static_cast<juce::Component*>(&driveResetButton)})
         part->setAlpha(enabled ? 1.0f : 0.4f);
     updateRefreshPresetsButton();
 }
@@ -266,11 +267,11 @@ void MobileProfilePopup::showDriveNoticeText(const juce::String& titleKey, const
 {
     juce::WeakReference<MobileProfilePopup> weak(this);
     // The new notice replaces (and so closes) the one on screen.
-    driveNoticeDialog = CustomNotificationDialog::show(this, LocaleManager::getInstance().getString(titleKey), message,
-                                                       [weak] {
-                                                           if (auto* popup = weak.get())
-                                                               popup->driveNoticeDialog.reset();
-                                                       });
+    driveNoticeDialog =
+        CustomNotificationDialog::show(this, LocaleManager::getInstance().getString(titleKey), message, [weak] {
+            if (auto* popup = weak.get())
+                popup->driveNoticeDialog.reset();
+        });
 }
 
 // ---- refresh of the server tests' drives ---------------------------------------------------

@@ -36,20 +36,20 @@ void MobileProfilePopup::startPresetRecount()
     const int generation = presetCountGeneration->fetch_add(1) + 1;
     ++presetRecountsPending;
     auto counter = presetCounter ? presetCounter : std::function<std::map<juce::String, int>()>(countPresetsByProfile);
-    DetachedThread::launch([counter, generation, latest = presetCountGeneration,
-                          weak = juce::WeakReference<MobileProfilePopup>(this)] {
-        auto counts = counter();
-        juce::MessageManager::callAsync([counts = std::move(counts), generation, latest, weak]() mutable {
-            auto* popup = weak.get();
-            if (popup == nullptr)
-                return;
-            --popup->presetRecountsPending;
-            if (generation != latest->load())
-                return; // a newer count is on its way
-            popup->presetCountsByProfile = std::move(counts);
-            popup->updateRefreshPresetsButton();
+    DetachedThread::launch(
+        [counter, generation, latest = presetCountGeneration, weak = juce::WeakReference<MobileProfilePopup>(this)] {
+            auto counts = counter();
+            juce::MessageManager::callAsync([counts = std::move(counts), generation, latest, weak]() mutable {
+                auto* popup = weak.get();
+                if (popup == nullptr)
+                    return;
+                --popup->presetRecountsPending;
+                if (generation != latest->load())
+                    return; // a newer count is on its way
+                popup->presetCountsByProfile = std::move(counts);
+                popup->updateRefreshPresetsButton();
+            });
         });
-    });
 }
 
 void MobileProfilePopup::updateRefreshPresetsButton()
@@ -58,10 +58,12 @@ void MobileProfilePopup::updateRefreshPresetsButton()
     const int selected = table != nullptr ? table->getSelectedRow(0) : -1;
     int count = 0;
     if (juce::isPositiveAndBelow(selected, static_cast<int>(filteredProfiles.size())))
-        if (auto found = presetCountsByProfile.find(filteredProfiles[(size_t)selected].filePath);
+        if (auto found = presetCountsByProfile.find(filteredProfiles[(size_t) selected].filePath);
             found != presetCountsByProfile.end())
             count = found->second;
-    const auto text = LocaleManager::getInstance().getString("profile_browser_refresh_presets").replace("{count}", juce::String(count));
+    const auto text = LocaleManager::getInstance()
+                          .getString("profile_browser_refresh_presets")
+                          .replace("{count}", juce::String(count));
     if (refreshPresetsButton.getButtonText() != text)
     {
         refreshPresetsButton.setStateTexts(text, text);
@@ -80,14 +82,17 @@ void MobileProfilePopup::handleRefreshPresetsClicked()
     const int selected = table != nullptr ? table->getSelectedRow(0) : -1;
     auto* processor = dynamic_cast<ONYRLimiterAudioProcessor*>(&mainTree.processor);
     auto* top = getTopLevelComponent();
-    if (!juce::isPositiveAndBelow(selected, static_cast<int>(filteredProfiles.size())) || processor == nullptr || top == nullptr)
+    if (!juce::isPositiveAndBelow(selected, static_cast<int>(filteredProfiles.size())) || processor == nullptr
+        || top == nullptr)
         return;
-    const auto& path = filteredProfiles[(size_t)selected].filePath;
+    const auto& path = filteredProfiles[(size_t) selected].filePath;
     std::string group; // the dialog lists the presets of this profile only
 
     for (const auto& item : Migration::ProfileBlobReclean::itemsFor(Migration::ProfileBlobReclean::scan()))
         if (!item.groupKey.empty()
-            && Migration::ProfileBlobReclean::resolveProfileCsv(juce::String(item.groupKey)).getFullPathName().equalsIgnoreCase(path))
+            && Migration::ProfileBlobReclean::resolveProfileCsv(juce::String(item.groupKey))
+                   .getFullPathName()
+                   .equalsIgnoreCase(path))
         {
             group = item.groupKey;
             break;

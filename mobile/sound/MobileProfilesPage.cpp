@@ -122,10 +122,12 @@ void MobileProfilesPage::refreshSlotLabels()
     auto& locale = LocaleManager::getInstance();
     for (int i = 0; i < 2; ++i)
     {
-        auto name = cleanProfileName(correctionTree->state.getProperty(i == 0 ? "htProfile0Name" : "htProfile1Name").toString());
+        auto name = cleanProfileName(
+            correctionTree->state.getProperty(i == 0 ? "htProfile0Name" : "htProfile1Name").toString());
         if (name.isEmpty())
             name = emDash;
-        const auto buttonText = locale.getString(i == 0 ? "mobile_library_profile_slot1" : "mobile_library_profile_slot2");
+        const auto buttonText =
+            locale.getString(i == 0 ? "mobile_library_profile_slot1" : "mobile_library_profile_slot2");
         getSlotButton(i).setStateTexts(buttonText, buttonText);
         getNameLabel(i).setText(name);
     }
@@ -162,7 +164,8 @@ void MobileProfilesPage::refreshThemeColours()
 
 void MobileProfilesPage::localeChanged()
 {
-    if (MessageThreadRelay::postIfOffMessageThread(*this, [](MobileProfilesPage& page) { page.refreshSlotLabels(); }, false))
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [](MobileProfilesPage& page) { page.refreshSlotLabels(); }, false))
         return;
     refreshSlotLabels();
 }
@@ -189,7 +192,8 @@ void MobileProfilesPage::registerDemoTargets(TargetRegistry& registry)
     juce::WeakReference<MobileProfilesPage> weak(this);
     for (int i = 0; i < 2; ++i)
         Reg::registerButton(
-            registry, i == 0 ? MobileDemoTargetIds::Button::librarySheetSlot1 : MobileDemoTargetIds::Button::librarySheetSlot2,
+            registry,
+            i == 0 ? MobileDemoTargetIds::Button::librarySheetSlot1 : MobileDemoTargetIds::Button::librarySheetSlot2,
             &getSlotButton(i),
             [weak, i] {
                 if (auto* page = weak.get())

@@ -45,7 +45,7 @@ public:
     PlaceholderPageSet(juce::AudioProcessorValueTreeState& tree, ONYRLimiterAudioProcessor& processor)
     {
         for (int page : {0, 4, 5, 7, 8})
-            pages[(size_t)page] = std::make_unique<juce::Component>("SoundPage" + juce::String(page));
+            pages[(size_t) page] = std::make_unique<juce::Component>("SoundPage" + juce::String(page));
         // The plain essentials panel is only lent to the sheet, never shown on the Sound home page.
         buildSearchAndSoundHome(tree, processor);
         mainPanel = std::make_unique<juce::Component>("EssentialsPanel");
@@ -201,7 +201,8 @@ void MobileScrollPanel::createLibrarySheet(juce::AudioProcessorValueTreeState& t
 
     if (proc.getConvolutionTree() != nullptr && proc.getConvolutionProcessor() != nullptr)
     {
-        auto profiles = std::make_unique<MobileProfilesPage>(*proc.getConvolutionTree(), tree, proc.getConvolutionProcessor());
+        auto profiles =
+            std::make_unique<MobileProfilesPage>(*proc.getConvolutionTree(), tree, proc.getConvolutionProcessor());
         profilesPage = profiles.get();
         juce::Component::SafePointer<MobileProfilesPage> weakPage(profilesPage);
         profilesPage->onSlotShown = [weak, weakPage](int) {
@@ -219,7 +220,8 @@ void MobileScrollPanel::createLibrarySheet(juce::AudioProcessorValueTreeState& t
             if (auto* page = weakPage.getComponent(); page != nullptr && page->getPopup() != nullptr)
                 page->getPopup()->setVisible(false);
         };
-        librarySheet->addPage(profilesPageId, "mobile_library_tab_profiles", std::move(profiles), std::move(profileHooks));
+        librarySheet->addPage(profilesPageId, "mobile_library_tab_profiles", std::move(profiles),
+                              std::move(profileHooks));
     }
 }
 
@@ -279,11 +281,13 @@ void MobileScrollPanel::resized()
 
 void MobileScrollPanel::localeChanged()
 {
-    if (MessageThreadRelay::postIfOffMessageThread(*this, [](MobileScrollPanel& host) { host.localeChanged(); }, false))
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [](MobileScrollPanel& host) { host.localeChanged(); }, false))
         return;
     if (onPageChanged)
         onPageChanged(sheetHost != nullptr && sheetHost->isSheetOpen() ? sheetPageIndex
-                                                                         : carousel != nullptr ? carousel->getCurrentPage() : 0);
+                      : carousel != nullptr                            ? carousel->getCurrentPage()
+                                                                       : 0);
     applyMainPanelSheetStrings();
     repaint();
 }
@@ -414,7 +418,8 @@ void MobileScrollPanel::parkMainPanel()
 
 bool MobileScrollPanel::sheetShows(const juce::Component* component) const
 {
-    return component != nullptr && sheetHost != nullptr && sheetHost->isSheetOpen() && sheetHost->getGuest() == component;
+    return component != nullptr && sheetHost != nullptr && sheetHost->isSheetOpen()
+           && sheetHost->getGuest() == component;
 }
 
 bool MobileScrollPanel::isSheetShowing() const
@@ -456,7 +461,8 @@ void MobileScrollPanel::applySheetHostFrame()
         sheetHost->toFront(false);
 }
 
-void MobileScrollPanel::setSheetFrames(juce::Component* reference, juce::Rectangle<int> normal, juce::Rectangle<int> tall)
+void MobileScrollPanel::setSheetFrames(juce::Component* reference, juce::Rectangle<int> normal,
+                                       juce::Rectangle<int> tall)
 {
     if (sheetHost == nullptr)
         return;
@@ -495,8 +501,8 @@ void MobileScrollPanel::openModuleSheet(int index, bool animate)
 
     std::function<int(int)> height;
     if (index != 3)
-        height = [weak = juce::WeakReference<MobileScrollPanel>(this), safe = juce::Component::SafePointer<juce::Component>(content),
-                  index](int width) {
+        height = [weak = juce::WeakReference<MobileScrollPanel>(this),
+                  safe = juce::Component::SafePointer<juce::Component>(content), index](int width) {
             auto* host = weak.get();
             return host != nullptr && safe != nullptr ? host->pages->moduleContentHeight(index, width) : 0;
         };
@@ -522,11 +528,10 @@ void MobileScrollPanel::openMainPanelSheet(bool animate)
     sheetHost->canStartDismissDrag = nullptr;
     sheetHost->onShown = nullptr;
     sheetHost->setBounds(normalFrame());
-    sheetHost->open(panel, animate,
-                    [weak = juce::WeakReference<MobileScrollPanel>(this)](int width) {
-                        auto* host = weak.get();
-                        return host != nullptr ? host->pages->mainPanelContentHeight(width) : 0;
-                    });
+    sheetHost->open(panel, animate, [weak = juce::WeakReference<MobileScrollPanel>(this)](int width) {
+        auto* host = weak.get();
+        return host != nullptr ? host->pages->mainPanelContentHeight(width) : 0;
+    });
     sheetHost->toFront(false);
     if (onPageChanged)
         onPageChanged(3);
@@ -540,12 +545,12 @@ void MobileScrollPanel::openLibrarySheet(const juce::String& pageId, bool animat
     const auto& libraryPages = librarySheet->getPages();
     for (size_t i = 0; i < libraryPages.size() && index < 0; ++i)
         if (libraryPages[i].id == pageId && libraryPages[i].content != nullptr)
-            index = (int)i;
+            index = (int) i;
     if (index < 0)
         return;
     if (sheetShows(librarySheet.get()))
     {
-        if (libraryPages[(size_t)index].selectable)
+        if (libraryPages[(size_t) index].selectable)
             librarySheet->setCurrentPage(index, true);
         return;
     }
@@ -568,7 +573,7 @@ void MobileScrollPanel::openLibrarySheet(const juce::String& pageId, bool animat
             return weakProfiles->getPopup() == nullptr || weakProfiles->getPopup()->allowsSwipeDismiss(event);
         return true;
     };
-    if (libraryPages[(size_t)index].selectable)
+    if (libraryPages[(size_t) index].selectable)
         librarySheet->setCurrentPage(index, true);
     sheetHost->onShown = [weakSheet] {
         if (auto* sheet = weakSheet.getComponent())
@@ -680,10 +685,10 @@ void MobileScrollPanel::tellLibraryLanding()
 }
 
 void MobileScrollPanel::setPlayerHomeNavigationCallbacks(
-    std::function<void()> hearingPersonalization, std::function<void()> crossfeed, std::function<void()> headphoneCorrection,
-    std::function<void()> hearingTest, std::function<void()> responseGraph, std::function<void()> learn,
-    std::function<void()> account, std::function<void(int mode)> assistant, std::function<void()> adaptiveDrive,
-    std::function<void()> audioSettings)
+    std::function<void()> hearingPersonalization, std::function<void()> crossfeed,
+    std::function<void()> headphoneCorrection, std::function<void()> hearingTest, std::function<void()> responseGraph,
+    std::function<void()> learn, std::function<void()> account, std::function<void(int mode)> assistant,
+    std::function<void()> adaptiveDrive, std::function<void()> audioSettings)
 {
     auto* home = getPlayerHomePage();
     if (home == nullptr)
@@ -729,10 +734,13 @@ void MobileScrollPanel::handleListeningAction(int action, const juce::File& file
         return;
     if (onLibraryTabRequested)
         onLibraryTabRequested();
-    showLibraryScreen(action == 2 ? LibraryScreen::playlistDetail : action == 3 ? LibraryScreen::queue : LibraryScreen::landing);
+    showLibraryScreen(action == 2   ? LibraryScreen::playlistDetail
+                      : action == 3 ? LibraryScreen::queue
+                                    : LibraryScreen::landing);
 }
 
-void MobileScrollPanel::handleSearchHit(int action, const juce::File& file, const juce::String& playlistId, int playlistIndex)
+void MobileScrollPanel::handleSearchHit(int action, const juce::File& file, const juce::String& playlistId,
+                                        int playlistIndex)
 {
     switch (action)
     {
@@ -801,17 +809,20 @@ void MobileScrollPanel::registerDemoTargets(TargetRegistry& registry)
         return host.sheetHost != nullptr && (host.sheetHost->isSheetOpen() || host.sheetHost->getProgress() > 0.0f);
     };
 
-    Reg::registerPanel(registry, Ids::Panel::scrollHost, this,
-                       "Mobile scroll host below the top bar: owns the carousel (player home, search, Sound home), the module "
-                       "sheet and the profile popup.");
-    Reg::registerSemantic(registry, Ids::Panel::scrollHost + ".carousel", carousel.get(),
-                          "Horizontal carousel: player home, search and Sound home are swipe pages; module pages live in the sheet.");
+    Reg::registerPanel(
+        registry, Ids::Panel::scrollHost, this,
+        "Mobile scroll host below the top bar: owns the carousel (player home, search, Sound home), the module "
+        "sheet and the profile popup.");
+    Reg::registerSemantic(
+        registry, Ids::Panel::scrollHost + ".carousel", carousel.get(),
+        "Horizontal carousel: player home, search and Sound home are swipe pages; module pages live in the sheet.");
     Reg::registerPanel(registry, Ids::Panel::filterGraphPage, filterGraphPage.get(),
                        "Frequency response graph page, shown in the module sheet (Sound offset 3).");
     if (sheetHost != nullptr)
     {
-        Reg::registerPanel(registry, Ids::Panel::moduleSheet, sheetHost.get(),
-                           "Detail sheet that slides over the Sound home page to host one module page below the top bar.");
+        Reg::registerPanel(
+            registry, Ids::Panel::moduleSheet, sheetHost.get(),
+            "Detail sheet that slides over the Sound home page to host one module page below the top bar.");
         Reg::registerButton(
             registry, Ids::Button::moduleSheetClose, sheetHost.get(),
             [weak, sheetUp] {
@@ -826,7 +837,7 @@ void MobileScrollPanel::registerDemoTargets(TargetRegistry& registry)
                 return host != nullptr && host->sheetHost != nullptr && host->sheetHost->isSheetOpen() ? 1 : 0;
             },
             [weak, sheetUp](const juce::var& value) {
-                if (auto* host = weak.get(); host != nullptr && !(bool)value && sheetUp(*host))
+                if (auto* host = weak.get(); host != nullptr && !(bool) value && sheetUp(*host))
                     host->closeSheetNow();
             });
         Reg::registerState(
@@ -839,7 +850,7 @@ void MobileScrollPanel::registerDemoTargets(TargetRegistry& registry)
                 auto* host = weak.get();
                 if (host == nullptr)
                     return;
-                if ((bool)value)
+                if ((bool) value)
                 {
                     host->carousel->goToPage(3, false);
                     host->openMainPanelSheet(false);
@@ -855,9 +866,10 @@ void MobileScrollPanel::registerDemoTargets(TargetRegistry& registry)
         presetListView->registerDemoTargets(registry);
     if (profilesPage != nullptr)
     {
-        Reg::registerPanel(registry, Ids::Panel::librarySheetProfiles, profilesPage,
-                           "Library sheet \xc2\xb7 Profiles tab: P1 / P2 slot row over the embedded hearing profile browser "
-                           "(MobileProfilePopup).");
+        Reg::registerPanel(
+            registry, Ids::Panel::librarySheetProfiles, profilesPage,
+            "Library sheet \xc2\xb7 Profiles tab: P1 / P2 slot row over the embedded hearing profile browser "
+            "(MobileProfilePopup).");
         profilesPage->registerDemoTargets(registry);
         if (auto* popup = profilesPage->getPopup())
             popup->registerDemoTargets(registry);
@@ -895,10 +907,11 @@ void MobileScrollPanel::registerDemoTargets(TargetRegistry& registry)
             auto* host = weak.get();
             if (host == nullptr)
                 return;
-            const int slot = (int)value;
+            const int slot = (int) value;
             if (slot >= 0)
                 host->showProfilePopupForSlot(slot == 0 ? 0 : 1);
-            else if (host->sheetShows(host->librarySheet.get()) && host->librarySheet->getCurrentPageId() == profilesPageId)
+            else if (host->sheetShows(host->librarySheet.get())
+                     && host->librarySheet->getCurrentPageId() == profilesPageId)
                 host->sheetHost->hide(true);
         });
 }

@@ -77,10 +77,11 @@ public:
     std::function<void(int action, const juce::File& file)> onListeningAction;
     /** A search hit: action 1 play the file, 2 open the playlist (identifier or index), 3 playlist,
         4 folders, 5 queue. */
-    std::function<void(int action, const juce::File& file, const juce::String& playlistId, int playlistIndex)> onSearchHit;
+    std::function<void(int action, const juce::File& file, const juce::String& playlistId, int playlistIndex)>
+        onSearchHit;
 
     using Factory = std::function<std::unique_ptr<MobileSoundPageSet>(juce::AudioProcessorValueTreeState&,
-                                                                       ONYRLimiterAudioProcessor&)>;
+                                                                      ONYRLimiterAudioProcessor&)>;
     /** Installed once at start-up by the phone layout's registration. */
     static void setFactory(Factory factory);
     static std::unique_ptr<MobileSoundPageSet> create(juce::AudioProcessorValueTreeState& tree,
@@ -173,7 +174,13 @@ private:
     void handleListeningAction(int action, const juce::File& file);
     void handleSearchHit(int action, const juce::File& file, const juce::String& playlistId, int playlistIndex);
     void tellLibraryLanding();
-    enum class LibraryScreen { playlistDetail, queue, landing, folders };
+    enum class LibraryScreen
+    {
+        playlistDetail,
+        queue,
+        landing,
+        folders
+    };
     void showLibraryScreen(LibraryScreen which);
     juce::Rectangle<int> normalFrame() const;
     juce::Rectangle<int> tallFrame() const;
@@ -200,7 +207,7 @@ private:
     std::unique_ptr<LibraryPanel> librarySheet;
     MobilePresetListView* presetListView = nullptr;
     MobileProfilesPage* profilesPage = nullptr;
-    std::unique_ptr<InboxPanel> inboxPanel;          // the inbox opened from the player home page
+    std::unique_ptr<InboxPanel> inboxPanel;           // the inbox opened from the player home page
     std::unique_ptr<MigrationDialog> migrationDialog; // and its migration dialog
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(MobileScrollPanel)

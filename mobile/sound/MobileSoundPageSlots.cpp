@@ -19,7 +19,7 @@ MobileSoundPageSlots::~MobileSoundPageSlots()
 
 juce::Component* MobileSoundPageSlots::getPage(int page)
 {
-    return page >= 0 && page < (int)pages.size() ? pages[(size_t)page].get() : nullptr;
+    return page >= 0 && page < (int) pages.size() ? pages[(size_t) page].get() : nullptr;
 }
 
 void MobileSoundPageSlots::prepareMainPanelForSheet()
@@ -40,7 +40,7 @@ void MobileSoundPageSlots::buildSearchAndSoundHome(juce::AudioProcessorValueTree
     auto search = std::make_unique<DspPageSearch>();
     search->onResultActivated = [this](const PlayerSearchResult& hit, int) {
         if (onSearchHit)
-            onSearchHit((int)hit.action, hit.file, hit.playlistId, hit.playlistIndex);
+            onSearchHit((int) hit.action, hit.file, hit.playlistId, hit.playlistIndex);
     };
     pages[2] = std::move(search);
 

@@ -22,7 +22,7 @@ constexpr const char* statusKey = "syncpanel_col_status";
 /** The shade laid over the panel behind a preset group's header. */
 juce::Colour groupHeaderShade()
 {
-    return TC::Text::PRIMARY.withAlpha((juce::uint8)0x1A);
+    return TC::Text::PRIMARY.withAlpha((juce::uint8) 0x1A);
 }
 
 void drawCellText(juce::Graphics& g, const juce::String& s, int x, int width, int height, juce::Justification j)
@@ -33,13 +33,13 @@ void drawCellText(juce::Graphics& g, const juce::String& s, int x, int width, in
 
 // ---- shared frame ---------------------------------------------------------------------------
 
-SyncComparisonTableBase::SyncComparisonTableBase(const char* title, const char* nameColumn, const juce::String& tableName,
-                                                 const ColumnWidths (&widths)[4])
+SyncComparisonTableBase::SyncComparisonTableBase(const char* title, const char* nameColumn,
+                                                 const juce::String& tableName, const ColumnWidths (&widths)[4])
     : titleKey(title), nameColumnKey(nameColumn)
 {
     titleLabel.setText(text(titleKey), juce::dontSendNotification);
     titleLabel.setFont(juce::Font(16.0f, juce::Font::bold));
-    titleLabel.setColour(juce::Label::textColourId, TC::Text::PRIMARY.withAlpha((juce::uint8)0xB2));
+    titleLabel.setColour(juce::Label::textColourId, TC::Text::PRIMARY.withAlpha((juce::uint8) 0xB2));
     titleLabel.setJustificationType(juce::Justification::centredLeft);
     addAndMakeVisible(titleLabel);
 
@@ -74,7 +74,7 @@ void SyncComparisonTableBase::relabel()
 
 void SyncComparisonTableBase::applyColours()
 {
-    titleLabel.setColour(juce::Label::textColourId, TC::Text::PRIMARY.withAlpha((juce::uint8)0xB2));
+    titleLabel.setColour(juce::Label::textColourId, TC::Text::PRIMARY.withAlpha((juce::uint8) 0xB2));
     if (tableContainer == nullptr)
         return;
     tableContainer->setBackgroundColour(TC::StylizedTable::DEFAULT_BG);
@@ -95,10 +95,12 @@ void SyncComparisonTableBase::paint(juce::Graphics& g)
 {
     const auto w = static_cast<float>(getWidth());
     const auto h = static_cast<float>(getHeight());
-    g.setGradientFill(juce::ColourGradient(TC::RoundedPanel::BG_GRADIENT_1, 0.0f, 0.0f, TC::RoundedPanel::BG_GRADIENT_2, w, h, false));
+    g.setGradientFill(juce::ColourGradient(TC::RoundedPanel::BG_GRADIENT_1, 0.0f, 0.0f, TC::RoundedPanel::BG_GRADIENT_2,
+                                           w, h, false));
     g.fillRoundedRectangle(0.0f, 0.0f, w, h, 15.0f);
 
-    juce::ColourGradient border(TC::RoundedPanel::BORDER_GRADIENT_1, 0.0f, 0.0f, TC::RoundedPanel::BORDER_GRADIENT_4, w, h, false);
+    juce::ColourGradient border(TC::RoundedPanel::BORDER_GRADIENT_1, 0.0f, 0.0f, TC::RoundedPanel::BORDER_GRADIENT_4, w,
+                                h, false);
     border.addColour(0.08, TC::RoundedPanel::BORDER_GRADIENT_2);
     border.addColour(0.87, TC::RoundedPanel::BORDER_GRADIENT_3);
     g.setGradientFill(border);
@@ -126,8 +128,8 @@ void SyncComparisonTableBase::paintPresence(juce::Graphics& g, bool present, juc
                                             float diameter)
 {
     g.setColour((present ? colour : TC::SyncUI::STATUS_ABSENT).withAlpha((juce::uint8)(present ? 0xCC : 0x4C)));
-    g.fillEllipse((static_cast<float>(width) - diameter) * 0.5f, (static_cast<float>(height) - diameter) * 0.5f, diameter,
-                  diameter);
+    g.fillEllipse((static_cast<float>(width) - diameter) * 0.5f, (static_cast<float>(height) - diameter) * 0.5f,
+                  diameter, diameter);
 }
 
 void SyncComparisonTableBase::paintStatus(juce::Graphics& g, bool local, bool server, const juce::String& absentText,
@@ -182,16 +184,17 @@ void ProfileComparisonPanel::paintCell(juce::Graphics& g, int row, int column, i
     g.setFont(juce::Font(14.0f));
     switch (column)
     {
-    case 1:
-        g.setColour(TC::Text::PRIMARY.withAlpha((juce::uint8)0xED));
-        drawCellText(g, item.name, 10, width - 20, height, juce::Justification::centredLeft);
-        break;
-    case 2: paintPresence(g, item.existsLocally, TC::SyncUI::STATUS_SYNCED, width, height, 10.0f); break;
-    case 3: paintPresence(g, item.existsOnServer, TC::SyncUI::SERVER_ACCENT, width, height, 10.0f); break;
-    case 4: paintStatus(g, item.existsLocally, item.existsOnServer, text("syncpanel_status_unknown"), 8, width, height,
+        case 1:
+            g.setColour(TC::Text::PRIMARY.withAlpha((juce::uint8) 0xED));
+            drawCellText(g, item.name, 10, width - 20, height, juce::Justification::centredLeft);
+            break;
+        case 2: paintPresence(g, item.existsLocally, TC::SyncUI::STATUS_SYNCED, width, height, 10.0f); break;
+        case 3: paintPresence(g, item.existsOnServer, TC::SyncUI::SERVER_ACCENT, width, height, 10.0f); break;
+        case 4:
+            paintStatus(g, item.existsLocally, item.existsOnServer, text("syncpanel_status_unknown"), 8, width, height,
                         rowGround(row, selected));
-        break;
-    default: break;
+            break;
+        default: break;
     }
 }
 
@@ -200,23 +203,48 @@ void ProfileComparisonPanel::paintCell(juce::Graphics& g, int row, int column, i
 const std::vector<PresetComparisonPanel::Group>& PresetComparisonPanel::catalogue()
 {
     static const std::vector<Group> groups{
-        {"FULL", "Full State Presets",
-         {{"META_PRESET", "Meta Preset"}, {"QUOZ_FULL_PRESET", "Full Preset"}, {"MACRO_PRESET", "Macro Preset"},
-          {"CROSSFEED", "Crossfeed Preset"}, {"MOBILE_STATE_PRESET", "Mobile State"}}},
+        {"FULL",
+         "Full State Presets",
+         {{"META_PRESET", "Meta Preset"},
+          {"QUOZ_FULL_PRESET", "Full Preset"},
+          {"MACRO_PRESET", "Macro Preset"},
+          {"CROSSFEED", "Crossfeed Preset"},
+          {"MOBILE_STATE_PRESET", "Mobile State"}}},
         {"MACRO", "Macro Presets", {{"MACRO_PRESET", "Macro Preset"}}},
         {"CROSSFEED", "Crossfeed Presets", {{"CROSSFEED", "Crossfeed Preset"}}},
         {"POSTDSPEQ", "PostDSPEQ Presets", {{"POSTDSPEQ", "PostDSPEQ Preset"}}},
-        {"LIMITER", "Limiter Presets",
-         {{"FULL_STATE", "Full State"}, {"ONYR_PASS1_L1", "ONYR Pass 1 L1"}, {"ONYR_PASS1_L2", "ONYR Pass 1 L2"},
-          {"SIMPLE_L1", "Simple L1"}, {"SIMPLE_L2", "Simple L2"}, {"STANDARD_L1", "Standard L1"},
-          {"STANDARD_L2", "Standard L2"}, {"ENHANCED_L1", "Enhanced L1"}, {"ENHANCED_L2", "Enhanced L2"},
-          {"GLOBAL_COLUMN", "Global Column"}, {"MULTIBAND_COLUMN", "Multiband Column"}, {"SOFT_COLUMN", "Soft Column"},
-          {"SAFETY_COLUMN", "Safety Column"}, {"METER_CONTAINER", "Meter Container"},
-          {"DRIVE_REDUCTION", "Threshold x Drive Curve"}, {"ADAPT_IN", "Adaptive Input"}}},
-        {"EQ", "EQ Presets",
-         {{"EQ_FULL", "EQ Full"}, {"HC_BASE", "HC Base"}, {"PROFILE", "Profile"}, {"MBE_REF", "MBE Reference"},
-          {"MBE_HTB", "MBE HTB"}, {"MBE_MSM", "MBE Mid/Side M"}, {"MBE_MSS", "MBE Mid/Side S"}, {"MBE_MS", "MBE Mid/Side"},
-          {"MBE_LRP", "MBE LR Combined"}, {"MBE_LRL", "MBE LR Left"}, {"MBE_LRR", "MBE LR Right"}, {"MBE_CR", "MBE CR"}}},
+        {"LIMITER",
+         "Limiter Presets",
+         {{"FULL_STATE", "Full State"},
+          {"ONYR_PASS1_L1", "ONYR Pass 1 L1"},
+          {"ONYR_PASS1_L2", "ONYR Pass 1 L2"},
+          {"SIMPLE_L1", "Simple L1"},
+          {"SIMPLE_L2", "Simple L2"},
+          {"STANDARD_L1", "Standard L1"},
+          {"STANDARD_L2", "Standard L2"},
+          {"ENHANCED_L1", "Enhanced L1"},
+          {"ENHANCED_L2", "Enhanced L2"},
+          {"GLOBAL_COLUMN", "Global Column"},
+          {"MULTIBAND_COLUMN", "Multiband Column"},
+          {"SOFT_COLUMN", "Soft Column"},
+          {"SAFETY_COLUMN", "Safety Column"},
+          {"METER_CONTAINER", "Meter Container"},
+          {"DRIVE_REDUCTION", "Threshold x Drive Curve"},
+          {"ADAPT_IN", "Adaptive Input"}}},
+        {"EQ",
+         "EQ Presets",
+         {{"EQ_FULL", "EQ Full"},
+          {"HC_BASE", "HC Base"},
+          {"PROFILE", "Profile"},
+          {"MBE_REF", "MBE Reference"},
+          {"MBE_HTB", "MBE HTB"},
+          {"MBE_MSM", "MBE Mid/Side M"},
+          {"MBE_MSS", "MBE Mid/Side S"},
+          {"MBE_MS", "MBE Mid/Side"},
+          {"MBE_LRP", "MBE LR Combined"},
+          {"MBE_LRL", "MBE LR Left"},
+          {"MBE_LRR", "MBE LR Right"},
+          {"MBE_CR", "MBE CR"}}},
     };
     return groups;
 }
@@ -284,16 +312,16 @@ void PresetComparisonPanel::paintRowBackground(juce::Graphics& g, int row, int, 
     if (row < 0 || row >= getNumRows())
         return;
     g.fillAll(TC::SyncUI::PANEL_BG);
-    switch (rows[(size_t)row].type)
+    switch (rows[(size_t) row].type)
     {
-    case RowType::GroupHeader: g.fillAll(groupHeaderShade()); break;
-    case RowType::CategoryHeader: g.fillAll(TC::SyncUI::ROW_CATEGORY_HEADER); break;
-    case RowType::Preset:
-        if (selected)
-            g.fillAll(TC::SyncUI::PANEL_BORDER);
-        else if (row % 2 == 1)
-            g.fillAll(TC::SyncUI::ROW_ODD);
-        break;
+        case RowType::GroupHeader: g.fillAll(groupHeaderShade()); break;
+        case RowType::CategoryHeader: g.fillAll(TC::SyncUI::ROW_CATEGORY_HEADER); break;
+        case RowType::Preset:
+            if (selected)
+                g.fillAll(TC::SyncUI::PANEL_BORDER);
+            else if (row % 2 == 1)
+                g.fillAll(TC::SyncUI::ROW_ODD);
+            break;
     }
 }
 
@@ -301,60 +329,66 @@ void PresetComparisonPanel::paintCell(juce::Graphics& g, int row, int column, in
 {
     if (row < 0 || row >= getNumRows())
         return;
-    const auto& r = rows[(size_t)row];
+    const auto& r = rows[(size_t) row];
     const auto labelOrKey = r.label.isNotEmpty() ? r.label : r.key;
     switch (r.type)
     {
-    case RowType::GroupHeader:
-        if (column != 1)
-            return;
-        // The group's accent, deepened where it would not read on the header's shade.
-        g.setColour(Theme::readableOn(TC::SyncUI::PRODUCT_HEADER_TEXT,
-                                      {TC::SyncUI::PANEL_BG.withAlpha(1.0f).overlaidWith(groupHeaderShade())}));
-        g.setFont(juce::Font(16.0f, juce::Font::bold));
-        drawCellText(g, juce::String(isGroupCollapsed(r.key) ? juce::CharPointer_UTF8("\xe2\x96\xb6") : juce::CharPointer_UTF8("\xe2\x96\xbc")) + " " + labelOrKey,
-                     4, width - 8, height, juce::Justification::centredLeft);
-        return;
-    case RowType::CategoryHeader:
-        if (column != 1)
-            return;
-        g.setColour(TC::Browser::TEXT_CATEGORY);
-        g.setFont(juce::Font(13.0f, juce::Font::bold));
-        drawCellText(g, "    " + labelOrKey, 8, width - 16, height, juce::Justification::centredLeft);
-        return;
-    case RowType::Preset:
-        if (r.isPlaceholder)
-        {
+        case RowType::GroupHeader:
             if (column != 1)
                 return;
-            // Dimmer than a preset's name, but no dimmer than reads on its row.
-            g.setColour(Theme::readableOn(TC::Text::PRIMARY.withAlpha((juce::uint8)0x66), {rowGround(row, selected)}));
-            g.setFont(juce::Font(14.0f, juce::Font::italic));
-            drawCellText(g, "  " + r.item.name, 4, width - 8, height, juce::Justification::centredLeft);
+            // The group's accent, deepened where it would not read on the header's shade.
+            g.setColour(Theme::readableOn(TC::SyncUI::PRODUCT_HEADER_TEXT,
+                                          {TC::SyncUI::PANEL_BG.withAlpha(1.0f).overlaidWith(groupHeaderShade())}));
+            g.setFont(juce::Font(16.0f, juce::Font::bold));
+            drawCellText(g,
+                         juce::String(isGroupCollapsed(r.key) ? juce::CharPointer_UTF8("\xe2\x96\xb6")
+                                                              : juce::CharPointer_UTF8("\xe2\x96\xbc"))
+                             + " " + labelOrKey,
+                         4, width - 8, height, juce::Justification::centredLeft);
             return;
-        }
-        switch (column)
-        {
-        case 1:
-            g.setColour(TC::Browser::TEXT_PRESET);
-            g.setFont(juce::Font(14.0f));
-            drawCellText(g, "  " + r.item.name, 8, width - 16, height, juce::Justification::centredLeft);
-            break;
-        case 2: paintPresence(g, r.item.existsLocally, TC::SyncUI::STATUS_SYNCED, width, height, 8.0f); break;
-        case 3: paintPresence(g, r.item.existsOnServer, TC::SyncUI::SERVER_ACCENT, width, height, 8.0f); break;
-        case 4: paintStatus(g, r.item.existsLocally, r.item.existsOnServer, "-", 4, width, height, rowGround(row, selected));
-            break;
-        default: break;
-        }
-        return;
+        case RowType::CategoryHeader:
+            if (column != 1)
+                return;
+            g.setColour(TC::Browser::TEXT_CATEGORY);
+            g.setFont(juce::Font(13.0f, juce::Font::bold));
+            drawCellText(g, "    " + labelOrKey, 8, width - 16, height, juce::Justification::centredLeft);
+            return;
+        case RowType::Preset:
+            if (r.isPlaceholder)
+            {
+                if (column != 1)
+                    return;
+                // Dimmer than a preset's name, but no dimmer than reads on its row.
+                g.setColour(
+                    Theme::readableOn(TC::Text::PRIMARY.withAlpha((juce::uint8) 0x66), {rowGround(row, selected)}));
+                g.setFont(juce::Font(14.0f, juce::Font::italic));
+                drawCellText(g, "  " + r.item.name, 4, width - 8, height, juce::Justification::centredLeft);
+                return;
+            }
+            switch (column)
+            {
+                case 1:
+                    g.setColour(TC::Browser::TEXT_PRESET);
+                    g.setFont(juce::Font(14.0f));
+                    drawCellText(g, "  " + r.item.name, 8, width - 16, height, juce::Justification::centredLeft);
+                    break;
+                case 2: paintPresence(g, r.item.existsLocally, TC::SyncUI::STATUS_SYNCED, width, height, 8.0f); break;
+                case 3: paintPresence(g, r.item.existsOnServer, TC::SyncUI::SERVER_ACCENT, width, height, 8.0f); break;
+                case 4:
+                    paintStatus(g, r.item.existsLocally, r.item.existsOnServer, "-", 4, width, height,
+                                rowGround(row, selected));
+                    break;
+                default: break;
+            }
+            return;
     }
 }
 
 void PresetComparisonPanel::cellClicked(int row, int, const juce::MouseEvent&)
 {
-    if (row < 0 || row >= getNumRows() || rows[(size_t)row].type != RowType::GroupHeader)
+    if (row < 0 || row >= getNumRows() || rows[(size_t) row].type != RowType::GroupHeader)
         return;
-    const auto key = rows[(size_t)row].key;
+    const auto key = rows[(size_t) row].key;
     auto& collapsed = collapsedGroups[key];
     collapsed = !collapsed;
     buildTableStructure();

@@ -24,7 +24,10 @@ public:
     void resized() override;
     void refreshThemeColours() override;
 
-    juce::TableListBox* getTable() const noexcept { return tableContainer != nullptr ? tableContainer->getTableListBox() : nullptr; }
+    juce::TableListBox* getTable() const noexcept
+    {
+        return tableContainer != nullptr ? tableContainer->getTableListBox() : nullptr;
+    }
     /** Title and the four column names again from their keys, in the current language. */
     void relabel();
 
@@ -44,9 +47,10 @@ protected:
     static juce::Colour rowGround(int row, bool selected);
     /** The two dots of columns 2 and 3 and the status text of column 4, which keeps its colour as
         far as it reads on the row's `ground`. */
-    static void paintPresence(juce::Graphics& g, bool present, juce::Colour colour, int width, int height, float diameter);
-    static void paintStatus(juce::Graphics& g, bool local, bool server, const juce::String& absentText, int inset, int width,
-                            int height, juce::Colour ground);
+    static void paintPresence(juce::Graphics& g, bool present, juce::Colour colour, int width, int height,
+                              float diameter);
+    static void paintStatus(juce::Graphics& g, bool local, bool server, const juce::String& absentText, int inset,
+                            int width, int height, juce::Colour ground);
 
 private:
     void applyColours();

@@ -29,11 +29,11 @@ const char* statusKey(SyncStatus status)
 {
     switch (status)
     {
-    case SyncStatus::Ready: return "syncpanel_status_ready";
-    case SyncStatus::Syncing: return "syncpanel_status_syncing";
-    case SyncStatus::Complete: return "syncpanel_status_complete";
-    case SyncStatus::Failed: return "syncpanel_status_failed";
-    case SyncStatus::Conflicts: return "syncpanel_status_conflicts";
+        case SyncStatus::Ready: return "syncpanel_status_ready";
+        case SyncStatus::Syncing: return "syncpanel_status_syncing";
+        case SyncStatus::Complete: return "syncpanel_status_complete";
+        case SyncStatus::Failed: return "syncpanel_status_failed";
+        case SyncStatus::Conflicts: return "syncpanel_status_conflicts";
     }
     return nullptr;
 }
@@ -314,9 +314,10 @@ void SyncPanel::setCompactMode(bool compact)
         useMobileBacking = true;
         repaint();
         compactContent = std::make_unique<juce::Component>();
-        for (juce::Component* view : {static_cast<juce::Component*>(statusPanel.get()), static_cast<juce::Component*>(actionsPanel.get()),
-                                      static_cast<juce::Component*>(profileComparison.get()),
-                                      static_cast<juce::Component*>(presetComparison.get()), static_cast<juce::Component*>(resultPanel.get())})
+        for (juce::Component* view :
+             {static_cast<juce::Component*>(statusPanel.get()), static_cast<juce::Component*>(actionsPanel.get()),
+              static_cast<juce::Component*>(profileComparison.get()),
+              static_cast<juce::Component*>(presetComparison.get()), static_cast<juce::Component*>(resultPanel.get())})
             compactContent->addAndMakeVisible(view);
         compactViewport = std::make_unique<VerticalOnlyViewport>();
         compactViewport->setViewedComponent(compactContent.get(), false);
@@ -328,9 +329,10 @@ void SyncPanel::setCompactMode(bool compact)
     }
     else
     {
-        for (juce::Component* view : {static_cast<juce::Component*>(statusPanel.get()), static_cast<juce::Component*>(actionsPanel.get()),
-                                      static_cast<juce::Component*>(profileComparison.get()),
-                                      static_cast<juce::Component*>(presetComparison.get()), static_cast<juce::Component*>(resultPanel.get())})
+        for (juce::Component* view :
+             {static_cast<juce::Component*>(statusPanel.get()), static_cast<juce::Component*>(actionsPanel.get()),
+              static_cast<juce::Component*>(profileComparison.get()),
+              static_cast<juce::Component*>(presetComparison.get()), static_cast<juce::Component*>(resultPanel.get())})
             addAndMakeVisible(view);
         compactViewport.reset();
         compactContent.reset();
@@ -455,7 +457,8 @@ void SyncPanel::captureBlurredBackgroundForBounds(juce::Rectangle<int> area)
 void SyncPanel::localeChanged()
 {
     juce::MessageManager::callAsync([safe = juce::Component::SafePointer<SyncPanel>(this)] {
-        if (auto* panel = safe.getComponent(); panel != nullptr && (panel->getParentComponent() != nullptr || panel->isOnDesktop()))
+        if (auto* panel = safe.getComponent();
+            panel != nullptr && (panel->getParentComponent() != nullptr || panel->isOnDesktop()))
             panel->relabel();
     });
 }
@@ -503,12 +506,15 @@ void SyncPanel::registerDemoTargets(TargetRegistry& registry)
                    {});
     const auto actionOf = [safe](std::function<void()> SyncActionsPanel::*callback) {
         return [safe, callback] {
-            if (auto* panel = safe.getComponent(); panel != nullptr && panel->actionsPanel != nullptr && panel->actionsPanel.get()->*callback)
+            if (auto* panel = safe.getComponent();
+                panel != nullptr && panel->actionsPanel != nullptr && panel->actionsPanel.get()->*callback)
                 (panel->actionsPanel.get()->*callback)();
         };
     };
-    registerButton(registry, "button.sync.syncNow", actionsPanel->syncNowButton.get(), actionOf(&SyncActionsPanel::onSyncNow), {});
-    registerButton(registry, "button.sync.signIn", actionsPanel->signInButton.get(), actionOf(&SyncActionsPanel::onSignIn), {});
+    registerButton(registry, "button.sync.syncNow", actionsPanel->syncNowButton.get(),
+                   actionOf(&SyncActionsPanel::onSyncNow), {});
+    registerButton(registry, "button.sync.signIn", actionsPanel->signInButton.get(),
+                   actionOf(&SyncActionsPanel::onSignIn), {});
 }
 
 // ---- status and progress --------------------------------------------------------------------
@@ -643,8 +649,8 @@ void SyncPanel::setSyncResult(const SyncResult& result)
 bool SyncPanel::failureNeedsSignIn(const juce::String& message)
 {
     const auto lower = message.toLowerCase();
-    for (const auto* word : {"no auth token", "authentication expired", "token expired", "not logged in", "unauthorized",
-                             "unauthorised"})
+    for (const auto* word :
+         {"no auth token", "authentication expired", "token expired", "not logged in", "unauthorized", "unauthorised"})
         if (lower.contains(word))
             return true;
     // A 401 counts only as the answer's status, never as a number inside another answer's body.
@@ -670,12 +676,13 @@ void SyncPanel::setSyncResultOnMessageThread(const SyncResult& result)
     setSyncStatus(SyncStatus::Ready);
 
     errorDialog.reset();
-    errorDialog = CustomErrorDialog::show(&dialogLayer, text("syncpanel_status_failed"),
-                                          result.message.isNotEmpty() ? result.message : text("syncpanel_results_failed"),
-                                          [safe = juce::Component::SafePointer<SyncPanel>(this)] {
-                                              if (auto* panel = safe.getComponent())
-                                                  panel->errorDialog.reset();
-                                          });
+    errorDialog =
+        CustomErrorDialog::show(&dialogLayer, text("syncpanel_status_failed"),
+                                result.message.isNotEmpty() ? result.message : text("syncpanel_results_failed"),
+                                [safe = juce::Component::SafePointer<SyncPanel>(this)] {
+                                    if (auto* panel = safe.getComponent())
+                                        panel->errorDialog.reset();
+                                });
 }
 
 // ---- comparison rows ------------------------------------------------------------------------
@@ -754,7 +761,8 @@ void SyncPanel::fetchServerProfilesForComparison()
         [weak = juce::WeakReference<SyncPanel>(this)](bool ok, juce::Array<HearingTestInfo> tests) {
             if (auto* panel = weak.get())
                 panel->setProfiles(compareProfiles(
-                    PathConstants::getSharedDirectory().getChildFile("lib/profile").getChildFile("Server/synced"), ok, tests));
+                    PathConstants::getSharedDirectory().getChildFile("lib/profile").getChildFile("Server/synced"), ok,
+                    tests));
         });
 }
 
@@ -800,8 +808,10 @@ juce::Array<SyncPresetItem> SyncPanel::scanLocalPresets()
     scanPresetFolder(PathConstants::getSharedMetaUserDirectory(), "FULL", "META_PRESET", out);
     scanPresetFolder(PathConstants::getSharedQuozFullUserDirectory(), "FULL", "QUOZ_FULL_PRESET", out);
     scanPresetFolder(PathConstants::getSharedMacroUserDirectory(), "MACRO", "MACRO_PRESET", out);
-    scanPresetFolder(PathConstants::getSharedCrossfeedPresetDirectory().getChildFile("USER/CROSSFEED"), "CROSSFEED", "CROSSFEED", out);
-    scanPresetFolder(PathConstants::getSharedPostDSPEQPresetDirectory().getChildFile("USER/POSTDSPEQ"), "POSTDSPEQ", "POSTDSPEQ", out);
+    scanPresetFolder(PathConstants::getSharedCrossfeedPresetDirectory().getChildFile("USER/CROSSFEED"), "CROSSFEED",
+                     "CROSSFEED", out);
+    scanPresetFolder(PathConstants::getSharedPostDSPEQPresetDirectory().getChildFile("USER/POSTDSPEQ"), "POSTDSPEQ",
+                     "POSTDSPEQ", out);
     scanPresetFolder(PathConstants::getSharedMobileUserDirectory(), "FULL", "MOBILE_STATE_PRESET", out);
     for (const auto& [child, group] : {std::pair{"preset/Eq", "EQ"}, std::pair{"preset/Limiter", "LIMITER"}})
     {

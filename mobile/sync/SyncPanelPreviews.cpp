@@ -88,7 +88,8 @@ void fillDemo(juce::Component& host)
         return;
     panel->setProfiles({profile("Studio headphones, March", true, true), profile("Kestrel", true, false),
                         profile("Evening test", false, true)});
-    panel->setPresets({preset("Warm evening", "FULL", "META_PRESET", true), preset("Night drive", "MACRO", "MACRO_PRESET", false),
+    panel->setPresets({preset("Warm evening", "FULL", "META_PRESET", true),
+                       preset("Night drive", "MACRO", "MACRO_PRESET", false),
                        preset("Wide room", "CROSSFEED", "CROSSFEED", true)});
     SyncResult result;
     result.success = true;

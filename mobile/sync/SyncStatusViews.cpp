@@ -167,7 +167,8 @@ void SyncResultPanel::applyThemeColours()
     detailsEditor.setColour(juce::TextEditor::outlineColourId, Colours::SyncUI::DETAILS_OUTLINE);
     detailsEditor.setColour(juce::TextEditor::focusedOutlineColourId, Colours::SyncUI::DETAILS_OUTLINE);
     detailsEditor.setColour(juce::TextEditor::textColourId, primaryAt(0xCC));
-    detailsEditor.setColour(juce::TextEditor::highlightColourId, Colours::CorePalette::ACCENT_PINK.withAlpha((juce::uint8)0x40));
+    detailsEditor.setColour(juce::TextEditor::highlightColourId,
+                            Colours::CorePalette::ACCENT_PINK.withAlpha((juce::uint8) 0x40));
     detailsEditor.setColour(juce::TextEditor::highlightedTextColourId, Colours::Text::PRIMARY);
     detailsEditor.setColour(juce::CaretComponent::caretColourId, Colours::Text::PRIMARY);
     // The editor draws its text in the colour it had when the text was set.

@@ -55,9 +55,7 @@ AiPresetRequestRunner::Backend AiPresetRequestRunner::Backend::real()
     return backend;
 }
 
-AiPresetRequestRunner::AiPresetRequestRunner() : AiPresetRequestRunner(Backend::real())
-{
-}
+AiPresetRequestRunner::AiPresetRequestRunner() : AiPresetRequestRunner(Backend::real()) {}
 
 AiPresetRequestRunner::AiPresetRequestRunner(Backend backendToUse)
     : backend(std::move(backendToUse)), alive(std::make_shared<std::atomic<bool>>(true))
@@ -136,8 +134,7 @@ void AiPresetRequestRunner::adjust(const AdjustRequest& request, const juce::Str
     slot(request, std::move(onPass1), std::move(onFinal));
 }
 
-AiPresetRequestRunner::PresetCallback AiPresetRequestRunner::baselineDelivery(const Alive& flag,
-                                                                             PresetCallback onDone)
+AiPresetRequestRunner::PresetCallback AiPresetRequestRunner::baselineDelivery(const Alive& flag, PresetCallback onDone)
 {
     return [flag, onDone = std::move(onDone)](const PresetNetworkService::PresetResponse& response,
                                               const juce::File& file) {

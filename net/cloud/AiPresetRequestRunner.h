@@ -23,14 +23,14 @@ public:
     /** One AI adjustment. */
     struct AdjustRequest
     {
-        juce::String goal;          // the listener's request in words
-        juce::String basePresetXml; // the whole current state as one full preset
-        juce::String modelCode;     // may be empty
-        juce::String promptVersion; // may be empty
-        juce::String feedback;      // "good", "bad" or empty
-        bool dualPass = false;      // only then do pass-one previews reach onProgress
+        juce::String goal;              // the listener's request in words
+        juce::String basePresetXml;     // the whole current state as one full preset
+        juce::String modelCode;         // may be empty
+        juce::String promptVersion;     // may be empty
+        juce::String feedback;          // "good", "bad" or empty
+        bool dualPass = false;          // only then do pass-one previews reach onProgress
         juce::String averageProfileRef; // not empty: the request is made from this average profile
-        int hearingTestId = 0;      // used when averageProfileRef is empty
+        int hearingTestId = 0;          // used when averageProfileRef is empty
     };
 
     /** The outcome of one adjustment; the preset travels as the file it was written to. */
@@ -58,9 +58,9 @@ public:
     /** What the caller knows about the listener for a fitting. */
     struct FittingContext
     {
-        juce::String sessionId;     // new for the first round of a fitting
-        int hearingTestId = 0;      // 0 when none
-        juce::String referenceId;   // average-profile reference used instead of a test
+        juce::String sessionId;   // new for the first round of a fitting
+        int hearingTestId = 0;    // 0 when none
+        juce::String referenceId; // average-profile reference used instead of a test
         juce::String modelCode;
         juce::String basePresetXml;
     };
@@ -76,24 +76,26 @@ public:
     };
 
     using PresetCallback = PresetNetworkService::PresetCallback;
-    using FittingDone = std::function<void(bool ok, const OnyrChat::FittingRound& round,
-                                           const FittingAiPreset& preset, const juce::String& error)>;
+    using FittingDone = std::function<void(bool ok, const OnyrChat::FittingRound& round, const FittingAiPreset& preset,
+                                           const juce::String& error)>;
 
     /** The service calls. Each slot may be empty (the runner then sends nothing), returns at once
         and may answer on any thread; the file handed on is the preset file the slot wrote, or an
         empty File. */
     struct Backend
     {
-        std::function<void(const AdjustRequest&, std::function<void(const PresetNetworkService::AIPass1Preview&)>,
-                           std::function<void(const PresetNetworkService::AIAdjustFromTestResponse&, const juce::File&)>)>
+        std::function<void(
+            const AdjustRequest&, std::function<void(const PresetNetworkService::AIPass1Preview&)>,
+            std::function<void(const PresetNetworkService::AIAdjustFromTestResponse&, const juce::File&)>)>
             adjustFromTest;
-        std::function<void(const AdjustRequest&, std::function<void(const PresetNetworkService::AIPass1Preview&)>,
-                           std::function<void(const PresetNetworkService::AIAdjustFromAverageProfileResponse&,
-                                              const juce::File&)>)>
+        std::function<void(
+            const AdjustRequest&, std::function<void(const PresetNetworkService::AIPass1Preview&)>,
+            std::function<void(const PresetNetworkService::AIAdjustFromAverageProfileResponse&, const juce::File&)>)>
             adjustFromAverageProfile;
         std::function<void(int hearingTestId, PresetCallback)> generateFromTestId;
         std::function<void(const juce::String& refId, PresetCallback)> generateFromAverageProfile;
-        std::function<void(const PresetNetworkService::FittingRoundRequestData&, std::function<void(const juce::String&)>,
+        std::function<void(const PresetNetworkService::FittingRoundRequestData&,
+                           std::function<void(const juce::String&)>,
                            std::function<void(const PresetNetworkService::FittingRoundResponse&)>)>
             fittingRound;
 
@@ -155,7 +157,8 @@ private:
     /** The steps of onMessageThread with a given copy of the flag. */
     static void runWhileAlive(const Alive& flag, std::function<void()> fn);
     /** The steps of deliver with a given copy of the flag. */
-    static void deliverWhileAlive(const Alive& flag, AdjustResult result, std::function<void(const AdjustResult&)> onDone);
+    static void deliverWhileAlive(const Alive& flag, AdjustResult result,
+                                  std::function<void(const AdjustResult&)> onDone);
     /** A function that hands a generated preset and its file to onDone through runWhileAlive. */
     static PresetCallback baselineDelivery(const Alive& flag, PresetCallback onDone);
 

@@ -30,7 +30,8 @@ bool makePrivateFolder(const juce::File& folder)
     if (::mkdir(path, 0700) != 0 && errno != EEXIST)
         return false;
 
-    struct stat status {};
+    struct stat status
+    {};
     if (::lstat(path, &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != ::getuid())
         return false;
     return (status.st_mode & 0777) == 0700 || ::chmod(path, 0700) == 0;
@@ -38,7 +39,8 @@ bool makePrivateFolder(const juce::File& folder)
 
 bool isPrivateFolder(const juce::File& folder)
 {
-    struct stat status {};
+    struct stat status
+    {};
     return ::lstat(folder.getFullPathName().toRawUTF8(), &status) == 0 && S_ISDIR(status.st_mode)
            && status.st_uid == ::getuid();
 }
@@ -63,11 +65,13 @@ void clearOldSessions(juce::int64 nowMs)
             continue;
         const auto child = folder.getChildFile(name);
 
-        struct stat status {};
+        struct stat status
+        {};
         const bool readable = ::lstat(child.getFullPathName().toRawUTF8(), &status) == 0;
         if (readable && !S_ISDIR(status.st_mode) && !S_ISLNK(status.st_mode))
             continue;
-        const auto modifiedMs = static_cast<juce::int64>(status.st_mtim.tv_sec) * 1000 + status.st_mtim.tv_nsec / 1000000;
+        const auto modifiedMs =
+            static_cast<juce::int64>(status.st_mtim.tv_sec) * 1000 + status.st_mtim.tv_nsec / 1000000;
         if (!readable || nowMs - modifiedMs > sessionMaxAgeMs)
             old.add(child);
     }
@@ -154,8 +158,8 @@ void takeAnswer(const PresetNetworkService::FittingRoundResponse& answer, const 
 
     for (const auto& offered : answer.candidates)
     {
-        OnyrChat::FittingCandidate candidate{offered.id,          offered.label,   offered.name, offered.character,
-                                             offered.description, offered.carried, {}};
+        OnyrChat::FittingCandidate candidate{
+            offered.id, offered.label, offered.name, offered.character, offered.description, offered.carried, {}};
         if (offered.preset_xml.isNotEmpty())
         {
             const auto folder = sessionFolder(context.sessionId);
@@ -228,10 +232,9 @@ juce::File AiPresetRequestRunner::fittingWorkFolder()
     return cache.getChildFile("OnyrOneFitting");
 }
 
-void AiPresetRequestRunner::requestFittingRound(const OnyrChat::FittingRequest& request,
-                                                const FittingContext& context, OnyrChat::PresetVersionList& versions,
-                                                std::function<void(const juce::String&)> onProgress,
-                                                FittingDone onDone)
+void AiPresetRequestRunner::requestFittingRound(const OnyrChat::FittingRequest& request, const FittingContext& context,
+                                                OnyrChat::PresetVersionList& versions,
+                                                std::function<void(const juce::String&)> onProgress, FittingDone onDone)
 {
     if (!backend.fittingRound)
     {

@@ -30,7 +30,10 @@ std::shared_ptr<std::atomic<bool>> aliveFlagOf(juce::AudioProcessorValueTreeStat
     return std::make_shared<std::atomic<bool>>(true);
 }
 
-bool isAlive(const std::shared_ptr<std::atomic<bool>>& alive) { return alive->load(std::memory_order_acquire); }
+bool isAlive(const std::shared_ptr<std::atomic<bool>>& alive)
+{
+    return alive->load(std::memory_order_acquire);
+}
 
 // The main tree's record of the current preset. Making a mood soft-loads factory presets, each
 // of which records itself; the listener's own record is put back with the listener's sound.
@@ -129,15 +132,14 @@ void MoodPresetGenerator::generate(juce::AudioProcessorValueTreeState& state,
         auto countdown = std::make_shared<CloudCountdown>();
         countdown->done = std::move(done);
         for (const auto& [slot, xml] : moods)
-            network->saveMoodSlotPreset(
-                slot, MoodPresetXml::slotName(slot), *xml,
-                [countdown](const MoodSlotResult& result) {
-                    if (!result.success && !result.conflict)
-                        countdown->failed = true;
-                    if (--countdown->remaining == 0 && countdown->done)
-                        countdown->done(!countdown->failed);
-                },
-                true, {});
+            network->saveMoodSlotPreset(slot, MoodPresetXml::slotName(slot), *xml,
+                                        [countdown](const MoodSlotResult& result) {
+                                            if (!result.success && !result.conflict)
+                                                countdown->failed = true;
+                                            if (--countdown->remaining == 0 && countdown->done)
+                                                countdown->done(!countdown->failed);
+                                        },
+                                        true, {});
         selectBalancedMood(state);
         return;
     }
@@ -190,45 +192,45 @@ void MoodPresetGenerator::regenerateSlotAsync(int slot, juce::AudioProcessorValu
         return;
     }
 
-    juce::MessageManager::callAsync([slot, alive = aliveFlagOf(state), &state, hearingCorrection, router,
-                                     done = std::move(done)]() mutable {
-        if (!isAlive(alive))
-        {
+    juce::MessageManager::callAsync(
+        [slot, alive = aliveFlagOf(state), &state, hearingCorrection, router, done = std::move(done)]() mutable {
+            if (!isAlive(alive))
+            {
+                if (done)
+                    done(false);
+                return;
+            }
+
+            const Trees trees{state, hearingCorrection, router};
+            CurrentPresetRecord record(state.state);
+            const float drive = currentDrive(state);
+            const auto current = MobileStateXml::buildFromVTS(state, hearingCorrection, router);
+            auto xml = current;
+            if (slot == 1)
+                xml = moodXml(trees, drive, smoothFactoryEntry, smoothDriveFactor, current);
+            else if (slot == 3)
+                xml = moodXml(trees, drive, aggressiveFactoryEntry, aggressiveDriveFactor, current);
+            MobileStateXml::applyToVTS(current, state, hearingCorrection, router);
+            record.restore();
+
+            const auto name = MoodPresetXml::slotName(slot);
+            if (isCloudSyncOn(state))
+            {
+                const auto device = state.state.getProperty("selected_device_uuid").toString();
+                TaskManager::getInstance().network()->saveMoodSlotPreset(
+                    slot, name, xml,
+                    [done = std::move(done)](const MoodSlotResult& result) {
+                        if (done)
+                            done(result.success || result.conflict);
+                    },
+                    true, device);
+                return;
+            }
+
+            const bool written = saveMoodSlotLocal(slot, name, xml);
             if (done)
-                done(false);
-            return;
-        }
-
-        const Trees trees{state, hearingCorrection, router};
-        CurrentPresetRecord record(state.state);
-        const float drive = currentDrive(state);
-        const auto current = MobileStateXml::buildFromVTS(state, hearingCorrection, router);
-        auto xml = current;
-        if (slot == 1)
-            xml = moodXml(trees, drive, smoothFactoryEntry, smoothDriveFactor, current);
-        else if (slot == 3)
-            xml = moodXml(trees, drive, aggressiveFactoryEntry, aggressiveDriveFactor, current);
-        MobileStateXml::applyToVTS(current, state, hearingCorrection, router);
-        record.restore();
-
-        const auto name = MoodPresetXml::slotName(slot);
-        if (isCloudSyncOn(state))
-        {
-            const auto device = state.state.getProperty("selected_device_uuid").toString();
-            TaskManager::getInstance().network()->saveMoodSlotPreset(
-                slot, name, xml,
-                [done = std::move(done)](const MoodSlotResult& result) {
-                    if (done)
-                        done(result.success || result.conflict);
-                },
-                true, device);
-            return;
-        }
-
-        const bool written = saveMoodSlotLocal(slot, name, xml);
-        if (done)
-            done(written);
-    });
+                done(written);
+        });
 }
 
 bool MoodPresetGenerator::needsGeneration()

@@ -78,10 +78,10 @@ public:
     struct StoredSlot
     {
         bool written = false;
-        juce::String uuid;    // the preset's identity
-        int version = 1;      // its save counter
-        juce::String xml;     // the text stored (the document with identity and mood flags)
-        juce::File file;      // the file that holds it (or was to)
+        juce::String uuid; // the preset's identity
+        int version = 1;   // its save counter
+        juce::String xml;  // the text stored (the document with identity and mood flags)
+        juce::File file;   // the file that holds it (or was to)
     };
 
     // How storeMoodSlot finds the file that a save takes the place of.

@@ -23,8 +23,8 @@ juce::var presetJson(const juce::String& xmlText)
 void createMoodPreset(NetworkTaskDispatcher& dispatcher, const juce::String& uuid, const juce::String& name, int slot,
                       const juce::String& xmlText, std::function<void(const PresetCrudResult&)> callback)
 {
-    dispatcher.createPreset(uuid, name, description(slot), "QUOZ", "MOBILE", "subpreset", "mobile",
-                            presetJson(xmlText), std::move(callback));
+    dispatcher.createPreset(uuid, name, description(slot), "QUOZ", "MOBILE", "subpreset", "mobile", presetJson(xmlText),
+                            std::move(callback));
 }
 
 void updateMoodPreset(NetworkTaskDispatcher& dispatcher, const juce::String& uuid, const juce::String& name, int slot,
@@ -34,8 +34,8 @@ void updateMoodPreset(NetworkTaskDispatcher& dispatcher, const juce::String& uui
 }
 
 bool send(NetworkTaskDispatcher& dispatcher, const juce::String& token, const juce::String& deviceUuid, int slot,
-          const juce::String& presetUuid, const juce::String& deviceName, bool force, juce::String& answer,
-          int& status, juce::String& error)
+          const juce::String& presetUuid, const juce::String& deviceName, bool force, juce::String& answer, int& status,
+          juce::String& error)
 {
     auto* object = new juce::DynamicObject();
     object->setProperty("mobile_state_preset_uuid", presetUuid);

@@ -25,7 +25,8 @@ juce::String toJson(juce::DynamicObject* object)
 }
 
 void NetworkTaskDispatcher::aiHelpChat(const juce::String& query, const juce::String& product,
-                                       const juce::String& modelCode, std::function<void(const AIChatResponse&)> callback)
+                                       const juce::String& modelCode,
+                                       std::function<void(const AIChatResponse&)> callback)
 {
     auto* object = new juce::DynamicObject();
     object->setProperty("query", query);

@@ -14,7 +14,10 @@ constexpr int deviceWriteTimeoutMs = 30000;
 constexpr int deviceListTimeoutMs = 15000;
 constexpr const char* devicesPath = "api/v1/devices/";
 
-juce::String devicePath(const juce::String& uuid) { return juce::String(devicesPath) + "by-uuid/" + uuid; }
+juce::String devicePath(const juce::String& uuid)
+{
+    return juce::String(devicesPath) + "by-uuid/" + uuid;
+}
 
 // The members that a register or rename answer describes; the times and slots stay empty.
 DeviceInfo deviceFromWriteAnswer(const juce::var& answer)
@@ -121,16 +124,17 @@ void startDeviceWrite(NetworkTaskDispatcher& dispatcher, const char* signedOutTe
 
 void NetworkTaskDispatcher::registerDevice(std::function<void(const DeviceResult&)> callback)
 {
-    startDeviceWrite(*this, "Not authenticated",
-                     [](NetworkTaskDispatcher& d, const juce::String& token) {
-                         auto* object = new juce::DynamicObject();
-                         object->setProperty("name", juce::SystemStats::getComputerName());
-                         object->setProperty("product", "QUOZ");
-                         object->setProperty("client_updated_at", juce::Time::getCurrentTime().toISO8601(true));
-                         return putDevice(d, token, ClientDeviceId::getOrCreate(), juce::var(object),
-                                          CloudCall::OutcomeEvent::none());
-                     },
-                     std::move(callback));
+    startDeviceWrite(
+        *this, "Not authenticated",
+        [](NetworkTaskDispatcher& d, const juce::String& token) {
+            auto* object = new juce::DynamicObject();
+            object->setProperty("name", juce::SystemStats::getComputerName());
+            object->setProperty("product", "QUOZ");
+            object->setProperty("client_updated_at", juce::Time::getCurrentTime().toISO8601(true));
+            return putDevice(d, token, ClientDeviceId::getOrCreate(), juce::var(object),
+                             CloudCall::OutcomeEvent::none());
+        },
+        std::move(callback));
 }
 
 void NetworkTaskDispatcher::fetchDevices(std::function<void(bool, juce::Array<DeviceInfo>)> callback)
@@ -168,18 +172,19 @@ void NetworkTaskDispatcher::fetchDevices(std::function<void(bool, juce::Array<De
 void NetworkTaskDispatcher::renameDevice(const juce::String& deviceUuid, const juce::String& newName,
                                          std::function<void(const DeviceResult&)> callback)
 {
-    startDeviceWrite(*this, "Not signed in",
-                     [deviceUuid, newName](NetworkTaskDispatcher& d, const juce::String& token) {
-                         if (!UuidUtils::isValidUuid(deviceUuid))
-                             return deviceRefused("Invalid device uuid");
+    startDeviceWrite(
+        *this, "Not signed in",
+        [deviceUuid, newName](NetworkTaskDispatcher& d, const juce::String& token) {
+            if (!UuidUtils::isValidUuid(deviceUuid))
+                return deviceRefused("Invalid device uuid");
 
-                         auto* object = new juce::DynamicObject();
-                         object->setProperty("name", newName);
-                         object->setProperty("product", "QUOZ");
-                         return putDevice(d, token, deviceUuid, juce::var(object),
-                                          CloudCall::OutcomeEvent::succeeded("Device renamed"));
-                     },
-                     std::move(callback));
+            auto* object = new juce::DynamicObject();
+            object->setProperty("name", newName);
+            object->setProperty("product", "QUOZ");
+            return putDevice(d, token, deviceUuid, juce::var(object),
+                             CloudCall::OutcomeEvent::succeeded("Device renamed"));
+        },
+        std::move(callback));
 }
 
 void NetworkTaskDispatcher::deleteDevice(const juce::String& deviceUuid,

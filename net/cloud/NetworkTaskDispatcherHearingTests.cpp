@@ -13,8 +13,14 @@ namespace
 {
 constexpr int hearingTestTimeoutMs = 15000;
 
-juce::String testPath(int id) { return "api/v1/hearing-test/test/" + juce::String(id) + "/"; }
-juce::String drivePath(int id) { return "api/v1/hearing-test-drive/" + juce::String(id); }
+juce::String testPath(int id)
+{
+    return "api/v1/hearing-test/test/" + juce::String(id) + "/";
+}
+juce::String drivePath(int id)
+{
+    return "api/v1/hearing-test-drive/" + juce::String(id);
+}
 
 struct Answer
 {

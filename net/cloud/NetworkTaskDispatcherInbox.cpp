@@ -32,8 +32,7 @@ Inbox::Message messageFrom(const juce::var& item)
     message.title = member(item, "title").toString();
     message.body = member(item, "body").toString();
     message.signature = member(item, "signature").toString();
-    message.priority =
-        member(item, "priority", "normal").toString().trim().equalsIgnoreCase("important") ? 1 : 0;
+    message.priority = member(item, "priority", "normal").toString().trim().equalsIgnoreCase("important") ? 1 : 0;
     message.actionKind = Inbox::actionKindFromString(member(item, "action_kind", "none").toString());
     message.actionTarget = member(item, "action_target").toString();
     message.locale = member(item, "locale").toString();
@@ -91,8 +90,7 @@ struct SimpleOutcome
 } // namespace
 
 void NetworkTaskDispatcher::fetchInbox(const juce::String& locale, const juce::String& product,
-                                       const juce::String& appVersion,
-                                       std::function<void(Inbox::FetchResult)> callback)
+                                       const juce::String& appVersion, std::function<void(Inbox::FetchResult)> callback)
 {
     Inbox::FetchResult signedOut;
     signedOut.authRequired = true;
@@ -161,8 +159,8 @@ void NetworkTaskDispatcher::sendInboxReply(const Inbox::Reply& reply, const juce
 
     CloudCall::start<Inbox::ReplyResult>(
         *this, std::move(signedOut),
-        [json = replyBody(reply, product, appVersion, deviceClass, pendingMigrationIds)](
-            NetworkTaskDispatcher& d, const juce::String& token) {
+        [json = replyBody(reply, product, appVersion, deviceClass, pendingMigrationIds)](NetworkTaskDispatcher& d,
+                                                                                         const juce::String& token) {
             Inbox::ReplyResult result;
             juce::String body, error;
             int status = 0;

@@ -48,8 +48,8 @@ Outcome runMoodPresetDownload(NetworkTaskDispatcher& dispatcher, const juce::Str
 
     juce::String response, error;
     int status = 0;
-    if (!dispatcher.performGet("api/v1/devices/by-uuid/" + deviceUuid + "/mood-presets", token, response, status,
-                               error, moodPresetsTimeoutMs))
+    if (!dispatcher.performGet("api/v1/devices/by-uuid/" + deviceUuid + "/mood-presets", token, response, status, error,
+                               moodPresetsTimeoutMs))
         return Outcome::fetchFailed;
 
     // Only an object answers the question; anything else (an array included) leaves the folder
@@ -138,8 +138,7 @@ void NetworkTaskDispatcher::fetchDeviceMoodPresets(const juce::String& deviceUui
                 case Outcome::fetchFailed:
                     dispatcher->dispatchEvent(NetworkEvent::RequestFailed, "Failed to fetch device mood presets");
                     break;
-                case Outcome::badAnswer:
-                    break;
+                case Outcome::badAnswer: break;
                 case Outcome::writeFailed:
                     dispatcher->dispatchEvent(NetworkEvent::RequestFailed, "Failed to write device mood presets");
                     break;

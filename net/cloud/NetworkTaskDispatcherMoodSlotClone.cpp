@@ -97,7 +97,8 @@ MoodSlotResult linkClone(NetworkTaskDispatcher& d, const juce::String& token, co
     if (clone.targetIsThisInstallation)
     {
         const auto folder = PathConstants::getSharedMobileUserDirectory();
-        const auto file = folder.getChildFile(PresetFilenameUtils::buildPresetXmlFilenameWithIdToken(clone.name, clone.uuid));
+        const auto file =
+            folder.getChildFile(PresetFilenameUtils::buildPresetXmlFilenameWithIdToken(clone.name, clone.uuid));
         if (PathConstants::createFolder(folder) && AtomicTextFile::write(file, clone.xml))
             MoodSlotCache::setSlot(result.slot, clone.uuid, clone.name);
         else

@@ -28,7 +28,10 @@ struct SlotList
     CloudCall::OutcomeEvent event;
 };
 
-bool isMoodSlot(int slot) { return slot >= 1 && slot <= 3; }
+bool isMoodSlot(int slot)
+{
+    return slot >= 1 && slot <= 3;
+}
 
 SlotList slotsFrom(const juce::var& answer)
 {
@@ -77,8 +80,8 @@ void followSuggestedName(const juce::File& file, const juce::String& suggestion,
         return;
     }
 
-    if (const auto root = PresetService::parsePresetFile(*renamed); root != nullptr
-                                                                     && root->getStringAttribute("preset_uuid") == uuid)
+    if (const auto root = PresetService::parsePresetFile(*renamed);
+        root != nullptr && root->getStringAttribute("preset_uuid") == uuid)
         file.deleteFile();
 }
 
@@ -169,18 +172,19 @@ void NetworkTaskDispatcher::saveMoodSlotPreset(int slot, const juce::String& pre
     if (deviceUuid.isNotEmpty() && !UuidUtils::isValidUuid(deviceUuid))
     {
         result.message = "Invalid device uuid";
-        CloudCall::postGuarded(weak,
-                               [callback = std::move(callback)](NetworkTaskDispatcher* alive, MoodSlotResult r) {
-                                   MoodSlotLink::deliver(alive, r, {}, callback);
-                               },
-                               std::move(result));
+        CloudCall::postGuarded(
+            weak,
+            [callback = std::move(callback)](NetworkTaskDispatcher* alive, MoodSlotResult r) {
+                MoodSlotLink::deliver(alive, r, {}, callback);
+            },
+            std::move(result));
         return;
     }
 
     // The local stage: the mood preset file and the cache entry, as the local mood save writes
     // them; the preset is found by its name.
-    const auto local = MoodPresetGenerator::storeMoodSlot(slot, presetName, presetXml,
-                                                          MoodPresetGenerator::PreviousFile::byName);
+    const auto local =
+        MoodPresetGenerator::storeMoodSlot(slot, presetName, presetXml, MoodPresetGenerator::PreviousFile::byName);
     result.presetUuid = local.uuid;
 
     auto continuation = [weak, result, file = local.file, written = local.written, callback = std::move(callback),

@@ -87,11 +87,11 @@ void startPresetCall(NetworkTaskDispatcher& dispatcher, const char* name, Work w
                      std::function<void(const PresetCrudResult&)> callback)
 {
     dispatcher.dispatchEvent(NetworkEvent::RequestStarted, juce::String(name));
-    CloudCall::start<PresetCrudResult>(dispatcher, failure("Not authenticated"), std::move(work),
-                                       [callback = std::move(callback)](NetworkTaskDispatcher* alive,
-                                                                        PresetCrudResult result) {
-                                           deliver(alive, result, callback);
-                                       });
+    CloudCall::start<PresetCrudResult>(
+        dispatcher, failure("Not authenticated"), std::move(work),
+        [callback = std::move(callback)](NetworkTaskDispatcher* alive, PresetCrudResult result) {
+            deliver(alive, result, callback);
+        });
 }
 } // namespace
 
@@ -115,12 +115,12 @@ void NetworkTaskDispatcher::createPreset(const juce::String& uuid, const juce::S
     object->setProperty("preset_source", "user");
     object->setProperty("preset_json", presetJson);
 
-    startPresetCall(*this, "createPreset",
-                    [body = juce::JSON::toString(juce::var(object))](NetworkTaskDispatcher& d,
-                                                                     const juce::String& token) {
-                        return post(d, "api/v1/presets/create", token, body, Reads::createOrUpdate);
-                    },
-                    std::move(callback));
+    startPresetCall(
+        *this, "createPreset",
+        [body = juce::JSON::toString(juce::var(object))](NetworkTaskDispatcher& d, const juce::String& token) {
+            return post(d, "api/v1/presets/create", token, body, Reads::createOrUpdate);
+        },
+        std::move(callback));
 }
 
 void NetworkTaskDispatcher::updatePreset(const juce::String& uuid, const juce::String& name,
@@ -140,27 +140,28 @@ void NetworkTaskDispatcher::updatePreset(const juce::String& uuid, const juce::S
     // Nothing to change still sends an empty object ("{}", not the multi-line writer's "{\r\n}").
     auto body = object->getProperties().isEmpty() ? juce::String("{}") : juce::JSON::toString(update);
 
-    startPresetCall(*this, "updatePreset",
-                    [uuid, path = presetPath(uuid, kind, "update"), body = std::move(body)](
-                        NetworkTaskDispatcher& d, const juce::String& token) {
-                        PresetCrudResult refused;
-                        if (refusedUuid(uuid, refused))
-                            return refused;
-                        return post(d, path, token, body, Reads::createOrUpdate);
-                    },
-                    std::move(callback));
+    startPresetCall(
+        *this, "updatePreset",
+        [uuid, path = presetPath(uuid, kind, "update"), body = std::move(body)](NetworkTaskDispatcher& d,
+                                                                                const juce::String& token) {
+            PresetCrudResult refused;
+            if (refusedUuid(uuid, refused))
+                return refused;
+            return post(d, path, token, body, Reads::createOrUpdate);
+        },
+        std::move(callback));
 }
 
 void NetworkTaskDispatcher::deletePreset(const juce::String& uuid, const juce::String& kind,
                                          std::function<void(const PresetCrudResult&)> callback)
 {
-    startPresetCall(*this, "deletePreset",
-                    [uuid, path = presetPath(uuid, kind, "delete")](NetworkTaskDispatcher& d,
-                                                                    const juce::String& token) {
-                        PresetCrudResult refused;
-                        if (refusedUuid(uuid, refused))
-                            return refused;
-                        return post(d, path, token, "{}", Reads::remove);
-                    },
-                    std::move(callback));
+    startPresetCall(
+        *this, "deletePreset",
+        [uuid, path = presetPath(uuid, kind, "delete")](NetworkTaskDispatcher& d, const juce::String& token) {
+            PresetCrudResult refused;
+            if (refusedUuid(uuid, refused))
+                return refused;
+            return post(d, path, token, "{}", Reads::remove);
+        },
+        std::move(callback));
 }

@@ -13,8 +13,8 @@ void NetworkTaskDispatcher::syncPresets(std::function<void(const PresetSyncResul
         *this, std::move(noToken),
         [](NetworkTaskDispatcher& dispatcher, const juce::String& token) {
             PresetSyncJob job(
-                [&dispatcher](const juce::String& path, const juce::String& bearer, juce::String& response,
-                              int& status, juce::String& error, int timeoutMs) {
+                [&dispatcher](const juce::String& path, const juce::String& bearer, juce::String& response, int& status,
+                              juce::String& error, int timeoutMs) {
                     return dispatcher.performGet(path, bearer, response, status, error, timeoutMs);
                 },
                 [&dispatcher](const juce::String& path, const juce::String& bearer, const juce::String& body,

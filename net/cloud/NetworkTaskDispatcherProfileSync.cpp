@@ -141,7 +141,6 @@ bool isUsableTest(const juce::var& test)
     return test.getDynamicObject() != nullptr && static_cast<juce::int64>(test.getProperty("id", 0)) >= 1;
 }
 
-
 SyncProfileResult runProfileSync(NetworkTaskDispatcher& dispatcher, const juce::String& token, bool completedOnly)
 {
     SyncProfileResult result;
@@ -164,7 +163,8 @@ SyncProfileResult runProfileSync(NetworkTaskDispatcher& dispatcher, const juce::
     // synced profiles and drive entries.
     const auto list = BoundedParse::parseJson(response);
     if (!list.isArray()
-        || (!list.getArray()->isEmpty() && std::none_of(list.getArray()->begin(), list.getArray()->end(), isUsableTest)))
+        || (!list.getArray()->isEmpty()
+            && std::none_of(list.getArray()->begin(), list.getArray()->end(), isUsableTest)))
     {
         result.message = "Invalid hearing tests response";
         return result;

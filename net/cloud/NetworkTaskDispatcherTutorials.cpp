@@ -184,11 +184,11 @@ void NetworkTaskDispatcher::generateTutorial(const juce::String& question, const
             TutorialGenerateResult result;
             juce::String answer, error;
             int status = 0;
-            if (!d.performPost("api/v1/ai/tutorials/generate/", token, body, answer, status, error,
-                               generateTimeoutMs))
+            if (!d.performPost("api/v1/ai/tutorials/generate/", token, body, answer, status, error, generateTimeoutMs))
             {
-                result.error = status == 409 ? juce::String("Tutorial limit reached. Delete existing tutorials to make room.")
-                                             : AiAnswers::refusalOrFailureText(status, answer, error);
+                result.error = status == 409
+                                   ? juce::String("Tutorial limit reached. Delete existing tutorials to make room.")
+                                   : AiAnswers::refusalOrFailureText(status, answer, error);
                 return result;
             }
 

@@ -45,16 +45,14 @@ void aiAdjustFromTestStreamingAsync(int hearingTestId, const juce::String& goal,
                                     AdjustCallback onDone)
 {
     TaskManager::getInstance().network()->aiAdjustFromTestStreaming(hearingTestId, goal, basePresetXml, modelCode,
-                                                                     promptVersion, feedback,
-                                                                     std::move(onPass1),
-                                                                     passOnResult(std::move(onDone)));
+                                                                    promptVersion, feedback, std::move(onPass1),
+                                                                    passOnResult(std::move(onDone)));
 }
 
 void aiAdjustFromAverageProfileStreamingAsync(const juce::String& refId, const juce::String& goal,
                                               const juce::String& basePresetXml, const juce::String& modelCode,
                                               const juce::String& promptVersion, const juce::String& feedback,
-                                              std::function<void(const AIPass1Preview&)> onPass1,
-                                              AdjustCallback onDone)
+                                              std::function<void(const AIPass1Preview&)> onPass1, AdjustCallback onDone)
 {
     TaskManager::getInstance().network()->aiAdjustFromAverageProfileStreaming(
         refId, goal, basePresetXml, modelCode, promptVersion, feedback, std::move(onPass1),

@@ -160,8 +160,8 @@ FittingRoundResponse fittingFailure(int status, const juce::var& json, const juc
     response.error = AiAnswers::refusalText(status, combined);
     if (response.error.isEmpty())
         response.error = message.isNotEmpty() ? message
-                         : status >= 1    ? "HTTP " + juce::String(status)
-                                          : juce::String("Request failed");
+                         : status >= 1        ? "HTTP " + juce::String(status)
+                                              : juce::String("Request failed");
     return response;
 }
 
@@ -254,8 +254,8 @@ void fittingRoundAsync(FittingRoundRequestData request, std::function<void(const
             if (retryable)
                 ++retryableFailures;
 
-            const bool again = retryable ? retryableFailures <= retryableFailuresAllowed
-                                         : waited && response.status == 429;
+            const bool again =
+                retryable ? retryableFailures <= retryableFailuresAllowed : waited && response.status == 429;
             if (!again)
                 break;
 

@@ -119,17 +119,17 @@ void launch(PresetCallback onDone,
 {
     // The dispatcher waits for its one-shot threads before it goes, so the thread may use it.
     auto* dispatcher = TaskManager::getInstance().network();
-    dispatcher->launchOneShot([dispatcher, onDone = std::move(onDone),
-                               work = std::move(work)](const std::function<bool()>& stopRequested) {
-        juce::File file;
-        auto record = work(*dispatcher, stopRequested, file);
-        CloudCall::post(
-            [onDone](std::pair<PresetResponse, juce::File> delivered) {
-                if (onDone)
-                    onDone(delivered.first, delivered.second);
-            },
-            std::make_pair(std::move(record), file));
-    });
+    dispatcher->launchOneShot(
+        [dispatcher, onDone = std::move(onDone), work = std::move(work)](const std::function<bool()>& stopRequested) {
+            juce::File file;
+            auto record = work(*dispatcher, stopRequested, file);
+            CloudCall::post(
+                [onDone](std::pair<PresetResponse, juce::File> delivered) {
+                    if (onDone)
+                        onDone(delivered.first, delivered.second);
+                },
+                std::make_pair(std::move(record), file));
+        });
 }
 }
 
@@ -146,8 +146,8 @@ void generatePresetFromTestIdAsync(int hearingTestId, PresetCallback onDone)
         PresetResponse failed;
         juce::String answer;
         int status = 0;
-        if (!performPost(dispatcher, stopRequested, "api/v1/presets/generate-from-test", bodyOf(object), answer,
-                         status, failed.error, generationTimeoutMs))
+        if (!performPost(dispatcher, stopRequested, "api/v1/presets/generate-from-test", bodyOf(object), answer, status,
+                         failed.error, generationTimeoutMs))
             return failed;
 
         auto record = parsePresetResponse(BoundedParse::parseJson(answer));
@@ -167,8 +167,7 @@ void generatePresetFromTestIdAsync(int hearingTestId, PresetCallback onDone)
 void generatePresetFromAverageProfileAsync(const juce::String& refId, PresetCallback onDone)
 {
     launch(std::move(onDone), [reference = refId.trim()](NetworkTaskDispatcher& dispatcher,
-                                                         const std::function<bool()>& stopRequested,
-                                                         juce::File& file) {
+                                                         const std::function<bool()>& stopRequested, juce::File& file) {
         PresetResponse failed;
         if (reference.isEmpty())
         {

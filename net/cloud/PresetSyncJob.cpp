@@ -46,7 +46,8 @@ juce::File findInFiles(const juce::Array<juce::File>& files, const juce::String&
     if (uuid.isEmpty())
         return {};
     for (const auto& file : files)
-        if (const auto xml = PresetService::parsePresetFile(file); xml != nullptr && xml->getStringAttribute("preset_uuid") == uuid)
+        if (const auto xml = PresetService::parsePresetFile(file);
+            xml != nullptr && xml->getStringAttribute("preset_uuid") == uuid)
             return file;
     return {};
 }
@@ -57,10 +58,22 @@ bool ensureFolder(const juce::File& folder)
 }
 
 // The shared preset folders the sync reads and writes.
-juce::File quozUserFolder() { return PathConstants::getSharedQuozDirectory().getChildFile("USER"); }
-juce::File eqUserFolder() { return PathConstants::getSharedDirectory().getChildFile("preset/Eq/USER"); }
-juce::File limiterUserFolder() { return PathConstants::getSharedLimiterPresetDirectory().getChildFile("USER"); }
-juce::File graphsUserFolder() { return PathConstants::getSharedGraphsPresetDirectory().getChildFile("USER"); }
+juce::File quozUserFolder()
+{
+    return PathConstants::getSharedQuozDirectory().getChildFile("USER");
+}
+juce::File eqUserFolder()
+{
+    return PathConstants::getSharedDirectory().getChildFile("preset/Eq/USER");
+}
+juce::File limiterUserFolder()
+{
+    return PathConstants::getSharedLimiterPresetDirectory().getChildFile("USER");
+}
+juce::File graphsUserFolder()
+{
+    return PathConstants::getSharedGraphsPresetDirectory().getChildFile("USER");
+}
 
 // folder / name when the name is one safe folder or file name, else an empty File.
 juce::File safeChild(const juce::File& folder, const juce::String& name)
@@ -139,7 +152,9 @@ PresetSyncJob::SectionFolders PresetSyncJob::sectionFolders(const juce::String& 
     if (section == "eq")
     {
         const auto root = eqUserFolder();
-        const auto sub = category == "EQ_FULL" ? juce::String("FULL") : category == "HC_BASE" ? juce::String("BASE") : category;
+        const auto sub = category == "EQ_FULL"   ? juce::String("FULL")
+                         : category == "HC_BASE" ? juce::String("BASE")
+                                                 : category;
         folders.downloadFolder = safeChild(root, sub);
         folders.deletionFolder = root;
         folders.indexRoot = root;
@@ -250,7 +265,7 @@ void PresetSyncJob::applySubpreset(const juce::var& entry)
         return;
     }
     if (folders.downloadFolder == juce::File())
-        return;   // the category cannot name a folder
+        return; // the category cannot name a folder
 
     const auto localCopy = findPresetByUuid(folders.downloadFolder, uuid);
 
@@ -264,7 +279,8 @@ void PresetSyncJob::applySubpreset(const juce::var& entry)
         {
             const auto& file = found->second;
             if (file.existsAsFile()
-                && !file.getParentDirectory().getFullPathName().equalsIgnoreCase(folders.downloadFolder.getFullPathName()))
+                && !file.getParentDirectory().getFullPathName().equalsIgnoreCase(
+                    folders.downloadFolder.getFullPathName()))
             {
                 const auto xml = PresetService::parsePresetFile(file);
                 const int localVersion = xml != nullptr ? versionAttribute(*xml) : 0;
@@ -277,8 +293,8 @@ void PresetSyncJob::applySubpreset(const juce::var& entry)
 
     if (!ensureFolder(folders.downloadFolder))
         return;
-    const auto written = placeEntry(folders.downloadFolder, localCopy, suggested, name, uuid, xmlText, version,
-                                    "subpreset");
+    const auto written =
+        placeEntry(folders.downloadFolder, localCopy, suggested, name, uuid, xmlText, version, "subpreset");
     if (written == juce::File())
         return;
 
@@ -312,8 +328,8 @@ juce::File PresetSyncJob::placeEntry(const juce::File& folder, juce::File localC
         const auto target = safeChild(folder, leaf);
         if (target == juce::File())
             return {};
-        if (localCopy.existsAsFile() && localCopy.getFullPathName() != target.getFullPathName() && !target.existsAsFile()
-            && localCopy.moveFileTo(target))
+        if (localCopy.existsAsFile() && localCopy.getFullPathName() != target.getFullPathName()
+            && !target.existsAsFile() && localCopy.moveFileTo(target))
             localCopy = target;
         destination = localCopy.existsAsFile() ? localCopy : target;
     }
@@ -343,7 +359,8 @@ juce::File PresetSyncJob::placeEntry(const juce::File& folder, juce::File localC
     }
 
     if (destination.existsAsFile())
-        if (const auto xml = PresetService::parsePresetFile(destination); xml != nullptr && versionAttribute(*xml) >= serviceVersion)
+        if (const auto xml = PresetService::parsePresetFile(destination);
+            xml != nullptr && versionAttribute(*xml) >= serviceVersion)
             return {};
 
     if (!AtomicTextFile::write(destination, xmlText))
@@ -364,7 +381,7 @@ PresetSyncJob::UuidIndex& PresetSyncJob::indexFor(const juce::File& root)
         for (const auto& file : xmlFilesIn(root, true))
             if (const auto xml = PresetService::parsePresetFile(file))
                 if (const auto uuid = xml->getStringAttribute("preset_uuid"); uuid.isNotEmpty())
-                    index.files.emplace(uuid, file);   // keeps the first file of a uuid
+                    index.files.emplace(uuid, file); // keeps the first file of a uuid
     }
     return index;
 }

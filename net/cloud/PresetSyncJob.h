@@ -24,8 +24,8 @@ class PresetSyncJob
 public:
     // The HTTP verbs of the network dispatcher: (path, token, [body,] response&, status&, error&,
     // timeoutMs), true for a status from 200 to 299.
-    using GetFunction = std::function<bool(const juce::String&, const juce::String&, juce::String&, int&,
-                                           juce::String&, int)>;
+    using GetFunction =
+        std::function<bool(const juce::String&, const juce::String&, juce::String&, int&, juce::String&, int)>;
     using PostFunction = std::function<bool(const juce::String&, const juce::String&, const juce::String&,
                                             juce::String&, int&, juce::String&, int)>;
 
@@ -45,15 +45,15 @@ public:
     // What the upload reads from one local preset file.
     struct PresetFileInfo
     {
-        juce::String uuid;             // "preset_uuid"
-        juce::String name;             // "name" when present, else the file name without extension
+        juce::String uuid; // "preset_uuid"
+        juce::String name; // "name" when present, else the file name without extension
         juce::String description;
-        juce::String xmlText;          // the whole file
-        juce::String clientUpdatedAt;  // "client_updated_at"
-        juce::String presetSource;     // "preset_source", trimmed
-        juce::String category;         // "category", trimmed
-        int version = 1;               // "version" read like atoi; 1 when missing
-        bool valid = false;            // the uuid is well-formed
+        juce::String xmlText;         // the whole file
+        juce::String clientUpdatedAt; // "client_updated_at"
+        juce::String presetSource;    // "preset_source", trimmed
+        juce::String category;        // "category", trimmed
+        int version = 1;              // "version" read like atoi; 1 when missing
+        bool valid = false;           // the uuid is well-formed
     };
 
     // Never fails: a missing, unreadable or non-XML file, or one without a well-formed
@@ -77,7 +77,7 @@ private:
     struct UuidIndex
     {
         bool built = false;
-        std::map<juce::String, juce::File> files;   // "preset_uuid" -> file, first found wins
+        std::map<juce::String, juce::File> files; // "preset_uuid" -> file, first found wins
     };
 
     // Where a sub-preset section lives; downloadFolder is empty when the category cannot name a
@@ -87,7 +87,7 @@ private:
         bool supported = false;
         juce::File downloadFolder;
         juce::File deletionFolder;
-        juce::File indexRoot;          // empty when the section has no index
+        juce::File indexRoot; // empty when the section has no index
     };
 
     static SectionFolders sectionFolders(const juce::String& lowerSection, const juce::String& category);
@@ -116,7 +116,6 @@ private:
     std::set<juce::String> recordedDeletions;
     std::map<juce::String, int> serviceFullVersions;
     std::map<juce::String, int> serviceSubVersions;
-    std::map<juce::String, UuidIndex> indexes;   // by the root's full path
+    std::map<juce::String, UuidIndex> indexes; // by the root's full path
     PresetSyncResult result;
-
 };

@@ -17,9 +17,9 @@ namespace
 {
 enum class CategoryRule
 {
-    fixed,          // the table's category
-    fileOrFolder,   // the file's "category", else the name of the folder holding the file
-    graphsLayout    // "GRAPHS_SPLIT" in a folder named SPLIT, else "GRAPHS_FULL"
+    fixed,        // the table's category
+    fileOrFolder, // the file's "category", else the name of the folder holding the file
+    graphsLayout  // "GRAPHS_SPLIT" in a folder named SPLIT, else "GRAPHS_FULL"
 };
 
 struct ScanFolder
@@ -27,7 +27,7 @@ struct ScanFolder
     juce::File folder;
     bool recursive;
     bool fullPreset;
-    const char* section;    // sub-presets only
+    const char* section; // sub-presets only
     const char* category;
     CategoryRule rule;
 };
@@ -43,10 +43,10 @@ std::vector<ScanFolder> uploadFolders()
          CategoryRule::fileOrFolder},
         {PathConstants::getSharedLimiterPresetDirectory().getChildFile("USER"), true, false, "limiter", "",
          CategoryRule::fileOrFolder},
-        {PathConstants::getSharedCrossfeedPresetDirectory().getChildFile("USER/CROSSFEED"), false, false,
-         "crossfeed", "CROSSFEED", CategoryRule::fixed},
-        {PathConstants::getSharedPostDSPEQPresetDirectory().getChildFile("USER/POSTDSPEQ"), false, false,
-         "postdspeq", "POSTDSPEQ", CategoryRule::fixed},
+        {PathConstants::getSharedCrossfeedPresetDirectory().getChildFile("USER/CROSSFEED"), false, false, "crossfeed",
+         "CROSSFEED", CategoryRule::fixed},
+        {PathConstants::getSharedPostDSPEQPresetDirectory().getChildFile("USER/POSTDSPEQ"), false, false, "postdspeq",
+         "POSTDSPEQ", CategoryRule::fixed},
         {PathConstants::getSharedGraphsPresetDirectory().getChildFile("USER"), true, false, "graphs", "",
          CategoryRule::graphsLayout},
         {PathConstants::getSharedColorUserDirectory(), false, false, "color", "COLOR", CategoryRule::fixed},
@@ -122,7 +122,7 @@ void PresetSyncJob::sendRecordedDeletions()
 
     juce::Array<juce::var> uuids;
     juce::StringArray sentUuids;
-    for (const auto& uuid : recordedDeletions)   // ascending
+    for (const auto& uuid : recordedDeletions) // ascending
     {
         uuids.add(uuid);
         sentUuids.add(uuid);
@@ -134,8 +134,9 @@ void PresetSyncJob::sendRecordedDeletions()
 
     juce::String response, error;
     int status = 0;
-    if (!post || !post(deletePath, token, juce::JSON::toString(juce::var(body), false), response, status, error,
-                       deleteTimeoutMs))
+    if (!post
+        || !post(deletePath, token, juce::JSON::toString(juce::var(body), false), response, status, error,
+                 deleteTimeoutMs))
     {
         // The records stay in the file and go out again with the next sync.
         result.errors.add("Preset deletion sync failed (HTTP " + juce::String(status) + "): " + error);
@@ -143,10 +144,10 @@ void PresetSyncJob::sendRecordedDeletions()
     }
 
     const auto answer = BoundedParse::parseJson(response);
-    result.deleted = static_cast<int>(juce::jlimit<juce::int64>(
-        0, std::numeric_limits<int>::max(),
-        (juce::int64) BoundedParse::intValue(answer.getProperty("presets_deleted", 0))
-            + BoundedParse::intValue(answer.getProperty("subpresets_deleted", 0))));
+    result.deleted = static_cast<int>(
+        juce::jlimit<juce::int64>(0, std::numeric_limits<int>::max(),
+                                  (juce::int64) BoundedParse::intValue(answer.getProperty("presets_deleted", 0))
+                                      + BoundedParse::intValue(answer.getProperty("subpresets_deleted", 0))));
     PresetDeletionManifest::removeUuids(sentUuids);
 }
 
@@ -207,8 +208,9 @@ void PresetSyncJob::uploadLocalPresets()
 
     juce::String response, error;
     int status = 0;
-    if (!post || !post(uploadPath, token, juce::JSON::toString(juce::var(body), false), response, status, error,
-                       uploadTimeoutMs))
+    if (!post
+        || !post(uploadPath, token, juce::JSON::toString(juce::var(body), false), response, status, error,
+                 uploadTimeoutMs))
     {
         result.errors.add("Preset upload failed (HTTP " + juce::String(status) + "): " + error);
         return;
@@ -224,8 +226,8 @@ void PresetSyncJob::uploadLocalPresets()
         result.uploaded = std::max(0, result.uploaded - skipped->size());
         for (const auto& detail : *skipped)
             result.errors.add("Skipped " + detail.getProperty("type", "").toString() + " \""
-                              + detail.getProperty("name", "").toString() + "\": "
-                              + detail.getProperty("reason", "").toString());
+                              + detail.getProperty("name", "").toString()
+                              + "\": " + detail.getProperty("reason", "").toString());
     }
 }
 

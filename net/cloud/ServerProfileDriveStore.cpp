@@ -12,150 +12,150 @@ namespace ServerProfileDriveStore
 {
 namespace
 {
-    const juce::Identifier kUuid{"uuid"};
-    const juce::Identifier kSource{"source"};
-    const juce::Identifier kDriveDb{"drive_db"};
+const juce::Identifier kUuid{"uuid"};
+const juce::Identifier kSource{"source"};
+const juce::Identifier kDriveDb{"drive_db"};
 
-    juce::var emptyArray()
+juce::var emptyArray()
+{
+    return juce::var(juce::Array<juce::var>());
+}
+
+// Gives an entry its canonical id, its source and its drive.
+void setEntry(juce::DynamicObject& entry, const juce::String& uuid, const juce::String& source, double driveDb)
+{
+    entry.setProperty(kUuid, uuid);
+    entry.setProperty(kSource, source);
+    entry.setProperty(kDriveDb, driveDb);
+}
+
+juce::var newEntry(const juce::String& uuid, const juce::String& source, double driveDb)
+{
+    auto* entry = new juce::DynamicObject();
+    setEntry(*entry, uuid, source, driveDb);
+    return juce::var(entry);
+}
+
+// Reads the file; `usable` is false when something is there that is not a store array.
+juce::var readStore(const juce::File& file, bool& usable, juce::String& problem)
+{
+    usable = true;
+    problem.clear();
+    if (file.getFullPathName().isEmpty() || !file.exists())
+        return emptyArray();
+    if (file.isDirectory())
     {
-        return juce::var(juce::Array<juce::var>());
+        usable = false;
+        problem = "Drive store path is a folder";
+        return emptyArray();
     }
-
-    // Gives an entry its canonical id, its source and its drive.
-    void setEntry(juce::DynamicObject& entry, const juce::String& uuid, const juce::String& source, double driveDb)
+    juce::var root;
+    const auto result = HearingJsonFile::read(file, root);
+    if (result.failed())
     {
-        entry.setProperty(kUuid, uuid);
-        entry.setProperty(kSource, source);
-        entry.setProperty(kDriveDb, driveDb);
+        usable = false;
+        problem = "Drive store could not be parsed: " + result.getErrorMessage();
+        return emptyArray();
     }
-
-    juce::var newEntry(const juce::String& uuid, const juce::String& source, double driveDb)
+    if (!root.isArray())
     {
-        auto* entry = new juce::DynamicObject();
-        setEntry(*entry, uuid, source, driveDb);
-        return juce::var(entry);
+        usable = false;
+        problem = "Drive store root is not an array";
+        return emptyArray();
     }
+    return root;
+}
 
-    // Reads the file; `usable` is false when something is there that is not a store array.
-    juce::var readStore(const juce::File& file, bool& usable, juce::String& problem)
+// An existing file that is not a usable store is moved aside before it is replaced.
+bool keepUnusableStoreAside(const juce::File& file)
+{
+    bool usable = true;
+    juce::String problem;
+    (void) readStore(file, usable, problem);
+    if (usable)
+        return true;
+    const auto stamp = juce::Time::getCurrentTime().formatted("%Y%m%d-%H%M%S");
+    const auto aside = file.getParentDirectory()
+                           .getChildFile(file.getFileNameWithoutExtension() + ".malformed-" + stamp + ".json")
+                           .getNonexistentSibling(false);
+    return file.moveFileTo(aside);
+}
+
+// The application and the plug-in share the product folder: a read-modify-write of the store
+// also holds an advisory lock on "server_profile_drive.lock" beside it, so one process's
+// whole-file write does not replace an update the other made meanwhile. Taken only while
+// lock() is held (so one thread at a time), nested uses share the outermost one. A lock that
+// cannot be had within thirty seconds refuses the update (an unguarded write could drop
+// entries the other process has just added); a lock file that cannot be opened at all leaves
+// nothing to coordinate with, and the update goes ahead.
+class CrossProcessGuard
+{
+public:
+    CrossProcessGuard()
     {
-        usable = true;
-        problem.clear();
-        if (file.getFullPathName().isEmpty() || !file.exists())
-            return emptyArray();
-        if (file.isDirectory())
+        if (depth++ > 0)
+            return;
+        const auto file = storeFile();
+        if (file.getFullPathName().isEmpty())
+            return;
+        const auto folder = file.getParentDirectory();
+        (void) PathConstants::createFolder(folder);
+        fd = ::open(folder.getChildFile("server_profile_drive.lock").getFullPathName().toRawUTF8(),
+                    O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd < 0)
+            return;
+        const auto deadline = juce::Time::getMillisecondCounter() + 30000;
+        while (::flock(fd, LOCK_EX | LOCK_NB) != 0)
         {
-            usable = false;
-            problem = "Drive store path is a folder";
-            return emptyArray();
-        }
-        juce::var root;
-        const auto result = HearingJsonFile::read(file, root);
-        if (result.failed())
-        {
-            usable = false;
-            problem = "Drive store could not be parsed: " + result.getErrorMessage();
-            return emptyArray();
-        }
-        if (!root.isArray())
-        {
-            usable = false;
-            problem = "Drive store root is not an array";
-            return emptyArray();
-        }
-        return root;
-    }
-
-    // An existing file that is not a usable store is moved aside before it is replaced.
-    bool keepUnusableStoreAside(const juce::File& file)
-    {
-        bool usable = true;
-        juce::String problem;
-        (void) readStore(file, usable, problem);
-        if (usable)
-            return true;
-        const auto stamp = juce::Time::getCurrentTime().formatted("%Y%m%d-%H%M%S");
-        const auto aside = file.getParentDirectory()
-                               .getChildFile(file.getFileNameWithoutExtension() + ".malformed-" + stamp + ".json")
-                               .getNonexistentSibling(false);
-        return file.moveFileTo(aside);
-    }
-
-    // The application and the plug-in share the product folder: a read-modify-write of the store
-    // also holds an advisory lock on "server_profile_drive.lock" beside it, so one process's
-    // whole-file write does not replace an update the other made meanwhile. Taken only while
-    // lock() is held (so one thread at a time), nested uses share the outermost one. A lock that
-    // cannot be had within thirty seconds refuses the update (an unguarded write could drop
-    // entries the other process has just added); a lock file that cannot be opened at all leaves
-    // nothing to coordinate with, and the update goes ahead.
-    class CrossProcessGuard
-    {
-    public:
-        CrossProcessGuard()
-        {
-            if (depth++ > 0)
-                return;
-            const auto file = storeFile();
-            if (file.getFullPathName().isEmpty())
-                return;
-            const auto folder = file.getParentDirectory();
-            (void) PathConstants::createFolder(folder);
-            fd = ::open(folder.getChildFile("server_profile_drive.lock").getFullPathName().toRawUTF8(),
-                        O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-            if (fd < 0)
-                return;
-            const auto deadline = juce::Time::getMillisecondCounter() + 30000;
-            while (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+            if (juce::Time::getMillisecondCounter() > deadline)
             {
-                if (juce::Time::getMillisecondCounter() > deadline)
-                {
-                    ::close(fd);
-                    fd = -1;
-                    refused = true;
-                    outerRefused = true;
-                    return;
-                }
-                juce::Thread::sleep(2);
-            }
-        }
-
-        /** False when another process held the lock for too long: the caller must not write. */
-        bool mayWrite() const noexcept { return !refused && !outerRefused; }
-
-        ~CrossProcessGuard()
-        {
-            if (--depth == 0)
-                outerRefused = false;
-            if (depth > 0 || fd < 0)
+                ::close(fd);
+                fd = -1;
+                refused = true;
+                outerRefused = true;
                 return;
-            (void) ::flock(fd, LOCK_UN);
-            ::close(fd);
+            }
+            juce::Thread::sleep(2);
         }
-
-        CrossProcessGuard(const CrossProcessGuard&) = delete;
-        CrossProcessGuard& operator=(const CrossProcessGuard&) = delete;
-
-    private:
-        static inline int depth = 0;            // guarded by lock()
-        static inline bool outerRefused = false; // guarded by lock()
-        int fd = -1;
-        bool refused = false;
-    };
-
-    juce::String uuidOf(const juce::var& element)
-    {
-        return element.getProperty(kUuid, juce::var()).toString();
     }
 
-    juce::String effectiveSource(const juce::var& element)
+    /** False when another process held the lock for too long: the caller must not write. */
+    bool mayWrite() const noexcept { return !refused && !outerRefused; }
+
+    ~CrossProcessGuard()
     {
-        if (!element.isObject())
-            return "server";
-        const auto source = element.getProperty(kSource, juce::var()).toString();
-        if (source.isNotEmpty())
-            return source;
-        return uuidOf(element).startsWithIgnoreCase("anon-") ? "anon" : "server";
+        if (--depth == 0)
+            outerRefused = false;
+        if (depth > 0 || fd < 0)
+            return;
+        (void) ::flock(fd, LOCK_UN);
+        ::close(fd);
     }
+
+    CrossProcessGuard(const CrossProcessGuard&) = delete;
+    CrossProcessGuard& operator=(const CrossProcessGuard&) = delete;
+
+private:
+    static inline int depth = 0;             // guarded by lock()
+    static inline bool outerRefused = false; // guarded by lock()
+    int fd = -1;
+    bool refused = false;
+};
+
+juce::String uuidOf(const juce::var& element)
+{
+    return element.getProperty(kUuid, juce::var()).toString();
+}
+
+juce::String effectiveSource(const juce::var& element)
+{
+    if (!element.isObject())
+        return "server";
+    const auto source = element.getProperty(kSource, juce::var()).toString();
+    if (source.isNotEmpty())
+        return source;
+    return uuidOf(element).startsWithIgnoreCase("anon-") ? "anon" : "server";
+}
 }
 
 juce::CriticalSection& lock()

@@ -21,35 +21,35 @@
 
 namespace ServerProfileDriveStore
 {
-    /** The store's lock: process-wide, re-entrant, created on first use. */
-    juce::CriticalSection& lock();
+/** The store's lock: process-wide, re-entrant, created on first use. */
+juce::CriticalSection& lock();
 
-    /** <product folder>/data/server_profile_drive.json (an empty File when there is no home). */
-    juce::File storeFile();
+/** <product folder>/data/server_profile_drive.json (an empty File when there is no home). */
+juce::File storeFile();
 
-    /** The store's array; an unusable or missing store reads as an empty array. Callers hold lock(). */
-    juce::var loadRootArray();
-    /** The same, and `problem` says why an existing store file could not be used (empty when the
+/** The store's array; an unusable or missing store reads as an empty array. Callers hold lock(). */
+juce::var loadRootArray();
+/** The same, and `problem` says why an existing store file could not be used (empty when the
      *  file is missing or fine). */
-    juce::var loadRootArray(juce::String& problem);
+juce::var loadRootArray(juce::String& problem);
 
-    /** Replaces the file with the array's text (creating its folder when needed); an existing file
+/** Replaces the file with the array's text (creating its folder when needed); an existing file
      *  that is not a usable store is first kept aside. True when the file now holds the new text.
      *  Callers hold lock(). */
-    bool writeRootArrayToFile(const juce::File& file, const juce::var& array);
+bool writeRootArrayToFile(const juce::File& file, const juce::var& array);
 
-    /** "srv-" / "anon-" + the trimmed id; an id that already carries either prefix (any case) is
+/** "srv-" / "anon-" + the trimmed id; an id that already carries either prefix (any case) is
      *  returned trimmed; the prefix is "anon-" when the source is "anon" (any case), else "srv-". */
-    juce::String canonicalProfileId(const juce::String& id, const juce::String& source);
+juce::String canonicalProfileId(const juce::String& id, const juce::String& source);
 
-    /** The stored drive of the id (bare server uuids and prefixed ids alike); driveDb is left
+/** The stored drive of the id (bare server uuids and prefixed ids alike); driveDb is left
      *  untouched when there is none. */
-    bool readDriveDb(const juce::String& id, double& driveDb);
+bool readDriveDb(const juce::String& id, double& driveDb);
 
-    /** Stores the drive under the canonical form of the id; true when the file was written. */
-    bool setDriveDb(const juce::String& id, double driveDb, const juce::String& source);
+/** Stores the drive under the canonical form of the id; true when the file was written. */
+bool setDriveDb(const juce::String& id, double driveDb, const juce::String& source);
 
-    /** Replaces every entry of one source by the map's entries (in key order, canonical ids); true
+/** Replaces every entry of one source by the map's entries (in key order, canonical ids); true
      *  when the file was written. */
-    bool replaceEntriesForSource(const juce::String& source, const std::map<juce::String, double>& drives);
+bool replaceEntriesForSource(const juce::String& source, const std::map<juce::String, double>& drives);
 }

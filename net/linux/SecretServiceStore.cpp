@@ -18,7 +18,14 @@ const SecretSchema* tokenSchema()
                                         {{"application", SECRET_SCHEMA_ATTRIBUTE_STRING},
                                          {"token", SECRET_SCHEMA_ATTRIBUTE_STRING},
                                          {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
-                                        0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+                                        0,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr};
     return &schema;
 }
 
@@ -133,8 +140,9 @@ bool SecretServiceStore::isServiceAvailable(const std::shared_ptr<SessionBus>& b
 {
     if (bus == nullptr)
         return false;
-    GVariant* reply = callService(*bus, servicePath, "org.freedesktop.DBus.Properties", "Get",
-                                  g_variant_new("(ss)", "org.freedesktop.Secret.Service", "Collections"), "(v)", timeoutMs);
+    GVariant* reply =
+        callService(*bus, servicePath, "org.freedesktop.DBus.Properties", "Get",
+                    g_variant_new("(ss)", "org.freedesktop.Secret.Service", "Collections"), "(v)", timeoutMs);
     if (reply == nullptr)
         return false;
     g_variant_unref(reply);
@@ -175,8 +183,8 @@ bool SecretServiceStore::writeItem(const char* kind, const juce::String& value)
     g_clear_error(&error);
     if (service == nullptr)
         return false;
-    const Ref<SecretCollection> collection(
-        secret_collection_for_alias_sync(service.get(), SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, deadline.get(), &error));
+    const Ref<SecretCollection> collection(secret_collection_for_alias_sync(
+        service.get(), SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, deadline.get(), &error));
     g_clear_error(&error);
     if (collection == nullptr || collectionPath != g_dbus_proxy_get_object_path(G_DBUS_PROXY(collection.get())))
         return false;
@@ -184,8 +192,9 @@ bool SecretServiceStore::writeItem(const char* kind, const juce::String& value)
     const Attributes attributes(kind);
     const juce::String label = juce::String("Tessaly ") + kind + " token";
     SecretValue* secret = secret_value_new(value.toRawUTF8(), -1, "text/plain");
-    const Ref<SecretItem> item(secret_item_create_sync(collection.get(), tokenSchema(), attributes.get(), label.toRawUTF8(),
-                                                       secret, SECRET_ITEM_CREATE_REPLACE, deadline.get(), &error));
+    const Ref<SecretItem> item(secret_item_create_sync(collection.get(), tokenSchema(), attributes.get(),
+                                                       label.toRawUTF8(), secret, SECRET_ITEM_CREATE_REPLACE,
+                                                       deadline.get(), &error));
     secret_value_unref(secret);
     g_clear_error(&error);
     return item != nullptr;

@@ -39,9 +39,8 @@ AiPresetRequestRunner::AdjustRequest DemonstrationPanel::makeAdjustRequest(const
     adjust.goal = request;
     adjust.basePresetXml = currentFullPresetXml();
     adjust.modelCode = selectedModelCode();
-    const auto row = chatPanel == nullptr
-                         ? 2
-                         : std::clamp(chatPanel->getSelectedAgentIndex(), 0, AIAgentConfig::agentCount - 1);
+    const auto row =
+        chatPanel == nullptr ? 2 : std::clamp(chatPanel->getSelectedAgentIndex(), 0, AIAgentConfig::agentCount - 1);
     const auto& agent = AIAgentConfig::getAgent(row);
     adjust.promptVersion = agent.promptVersion;
     adjust.feedback = agent.feedback;
@@ -112,7 +111,8 @@ void DemonstrationPanel::handleAdjustmentResult(const AiPresetRequestRunner::Adj
     statusCard->status = text("demo_updated_prefix") + basePresetName;
     statusCard->title = basePresetName;
     statusCard->infoLines.clear();
-    statusCard->addInfoLine(text("demo_source_label"), text(result.is_new_preset ? "demo_new_ai_preset" : "demo_updated"));
+    statusCard->addInfoLine(text("demo_source_label"),
+                            text(result.is_new_preset ? "demo_new_ai_preset" : "demo_updated"));
     if (changed)
         statusCard->addInfoLine(text("demo_status_label"), text("demo_preset_reloaded"));
     statusCard->repaint();

@@ -147,7 +147,8 @@ void DemonstrationPanel::MasterToggleCard::paintContent(juce::Graphics& g)
     const int titleHeight = juce::jmin(h, 36);
 
     g.setFont(juce::Font(narrow ? 14.0f : 32.0f, juce::Font::bold));
-    g.setColour(Theme::readableText(personalSelected ? TC::CorePalette::ACCENT_PINK : TC::Text::SECONDARY.withAlpha((juce::uint8) 0xE6)));
+    g.setColour(Theme::readableText(personalSelected ? TC::CorePalette::ACCENT_PINK
+                                                     : TC::Text::SECONDARY.withAlpha((juce::uint8) 0xE6)));
     g.drawText(titleText(), 0, 0, w, titleHeight, juce::Justification::centred, true);
 
     const int switchRow = juce::jmin(h - titleHeight, 44);
@@ -156,8 +157,9 @@ void DemonstrationPanel::MasterToggleCard::paintContent(juce::Graphics& g)
     g.setColour(Theme::readableText(TC::Text::SECONDARY));
     const auto hint = text("demo_toggle_hint");
     if (wide)
-        g.drawFittedText(hint, juce::Rectangle<int>(8, titleHeight + switchRow, juce::jmax(w - 16, 0), juce::jmax(hintHeight, 0)),
-                         juce::Justification::centred, 2);
+        g.drawFittedText(
+            hint, juce::Rectangle<int>(8, titleHeight + switchRow, juce::jmax(w - 16, 0), juce::jmax(hintHeight, 0)),
+            juce::Justification::centred, 2);
     else
         g.drawText(hint, 0, titleHeight + switchRow, w, juce::jmax(hintHeight, 0), juce::Justification::centred, true);
 }
@@ -304,9 +306,9 @@ void DemonstrationPanel::AIConversationSection::paint(juce::Graphics& g)
         if (message.fromAssistant)
             g.setColour(TC::Onboarding::AIChat::AI_BUBBLE_BG);
         else
-            g.setGradientFill(juce::ColourGradient(TC::Onboarding::ACCENT_1.withAlpha((juce::uint8) 0x4C), bubble.getX(),
-                                                   bubble.getY(), TC::Onboarding::ACCENT_2.withAlpha((juce::uint8) 0x33),
-                                                   bubble.getRight(), bubble.getBottom(), false));
+            g.setGradientFill(juce::ColourGradient(
+                TC::Onboarding::ACCENT_1.withAlpha((juce::uint8) 0x4C), bubble.getX(), bubble.getY(),
+                TC::Onboarding::ACCENT_2.withAlpha((juce::uint8) 0x33), bubble.getRight(), bubble.getBottom(), false));
         g.fillRoundedRectangle(bubble, 8.0f);
         layout.draw(g, bubble.reduced(10.0f));
         y += height + 8.0f;
@@ -353,5 +355,6 @@ void DemonstrationPanel::RatingSection::paint(juce::Graphics& g)
 {
     g.setColour(Theme::readableText(TC::Onboarding::TEXT_PRIMARY));
     g.setFont(juce::Font(16.0f, juce::Font::bold));
-    g.drawText(text("demo_how_sound"), 0, 0, getWidth(), juce::jmin(getHeight(), 30), juce::Justification::centred, true);
+    g.drawText(text("demo_how_sound"), 0, 0, getWidth(), juce::jmin(getHeight(), 30), juce::Justification::centred,
+               true);
 }

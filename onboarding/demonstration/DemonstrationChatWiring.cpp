@@ -25,7 +25,7 @@ struct ControlType
 {
     const char* itemType;
     const char* controlId;
-    int width;  // 0: as wide as the transcript allows
+    int width; // 0: as wide as the transcript allows
     int height;
 };
 

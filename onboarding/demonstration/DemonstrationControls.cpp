@@ -146,8 +146,8 @@ void DemonstrationPanel::EmbeddablePlayButton::mouseDown(const juce::MouseEvent&
 void DemonstrationPanel::EmbeddablePlayButton::paint(juce::Graphics& g)
 {
     const float w = (float) getWidth(), h = (float) getHeight();
-    g.setGradientFill(juce::ColourGradient(TC::Button::PINK_GRADIENT_1, 0.0f, 0.0f, TC::Button::PINK_GRADIENT_2, w, h,
-                                           false));
+    g.setGradientFill(
+        juce::ColourGradient(TC::Button::PINK_GRADIENT_1, 0.0f, 0.0f, TC::Button::PINK_GRADIENT_2, w, h, false));
     g.fillEllipse(0.0f, 0.0f, w, h);
 
     g.setColour(TC::Onboarding::TEXT_PRIMARY);

@@ -39,8 +39,8 @@ juce::String DemonstrationPanel::makeFittingSessionId(juce::Random& random)
     // Version 4 in the third group, the variant bits 10xx in the fourth.
     hex = hex.replaceSection(12, 1, "4");
     hex = hex.replaceSection(16, 1, juce::String::toHexString(8 + random.nextInt(4)));
-    return hex.substring(0, 8) + "-" + hex.substring(8, 12) + "-" + hex.substring(12, 16) + "-"
-           + hex.substring(16, 20) + "-" + hex.substring(20);
+    return hex.substring(0, 8) + "-" + hex.substring(8, 12) + "-" + hex.substring(12, 16) + "-" + hex.substring(16, 20)
+           + "-" + hex.substring(20);
 }
 
 juce::String DemonstrationPanel::selectedModelCode() const

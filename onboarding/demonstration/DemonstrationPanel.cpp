@@ -311,9 +311,7 @@ void DemonstrationPanel::visibilityChanged()
     }
 }
 
-void DemonstrationPanel::paintContent(juce::Graphics&)
-{
-}
+void DemonstrationPanel::paintContent(juce::Graphics&) {}
 
 void DemonstrationPanel::refreshThemeColours()
 {

@@ -145,7 +145,8 @@ public:
     /** Reports a failed adjustment or fitting round: status, input enabled, the guide's error line
         with the sign-in suffix (401, token, signature, expired, unauthorized) or the recovery
         suffix and the navigate-forward offer. */
-    void handleAiRequestFailure(const juce::String& error, const juce::String& message, const juce::String& generationId);
+    void handleAiRequestFailure(const juce::String& error, const juce::String& message,
+                                const juce::String& generationId);
     const juce::String& getFittingSessionId() const noexcept { return fittingSessionId; }
 
     // AI adjustments (DemonstrationAdjustment.cpp).
@@ -352,8 +353,8 @@ private:
     std::unique_ptr<ChatSessionHost> chatSessionHost;
     std::unique_ptr<ChatPresetLoader> chatPresetLoader;
     std::unique_ptr<OnyrChat::PresetAudition> presetAudition; // listens to the chat panel's queue
-    std::unique_ptr<DemonstrationGuide> guideSession; // destroyed before the chat panel it speaks through
-    OnyrChat::DemonstrationSession* chatSession = nullptr; // guideSession when it is the panel's own
+    std::unique_ptr<DemonstrationGuide> guideSession;         // destroyed before the chat panel it speaks through
+    OnyrChat::DemonstrationSession* chatSession = nullptr;    // guideSession when it is the panel's own
     std::unique_ptr<NavigationArrow> backArrow, forwardArrow;
     std::unique_ptr<VerticalOnlyViewport> compactViewport;
     std::unique_ptr<CompactScrollContainer> compactScrollContent;

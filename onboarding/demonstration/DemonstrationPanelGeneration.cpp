@@ -62,7 +62,8 @@ juce::File DemonstrationPanel::localTestFileFor(const juce::String& path)
         return {};
     namespace fs = std::filesystem;
     std::error_code error;
-    const auto folder = fs::canonical(PathConstants::TessalyData::testsDirFile().getFullPathName().toStdString(), error);
+    const auto folder =
+        fs::canonical(PathConstants::TessalyData::testsDirFile().getFullPathName().toStdString(), error);
     if (error)
         return {};
     const auto file = fs::canonical(path.toStdString(), error);
@@ -102,7 +103,8 @@ void DemonstrationPanel::runLocalGeneration()
             return;
         }
         const auto result = LocalVeziRozozaGenerator::generate(testFile);
-        const auto presetFile = juce::File::isAbsolutePath(result.presetPath) ? juce::File(result.presetPath) : juce::File();
+        const auto presetFile =
+            juce::File::isAbsolutePath(result.presetPath) ? juce::File(result.presetPath) : juce::File();
         deliver(result.success, result.errorMessage, result.presetName, presetFile);
     });
     if (!started)
@@ -148,9 +150,10 @@ void DemonstrationPanel::handleVeziRozozaResponse(const PresetNetworkService::Pr
     statusCard->status = text("demo_preset_ready") + response.name;
     statusCard->title = response.name;
     statusCard->infoLines.clear();
-    const auto sourceValue = response.preset_source == "vezi_rozoza" || response.preset_source == "vezi_rozoza_workspace"
-                                 ? text("demo_vezi_rozoza")
-                                 : response.preset_source;
+    const auto sourceValue =
+        response.preset_source == "vezi_rozoza" || response.preset_source == "vezi_rozoza_workspace"
+            ? text("demo_vezi_rozoza")
+            : response.preset_source;
     statusCard->addInfoLine(text("demo_source_label"), sourceValue);
     if (response.hearing_test_frequencies > 0)
         statusCard->addInfoLine(text("demo_test_points"), juce::String(response.hearing_test_frequencies));

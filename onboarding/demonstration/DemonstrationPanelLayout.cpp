@@ -86,8 +86,9 @@ void DemonstrationPanel::resized()
         forwardArrow->setBounds(width - 52, height / 2 - 18, 36, 36);
     }
 
-    juce::Rectangle<int> area = compact ? juce::Rectangle<int>(0, 16, juce::jmax(width, 0), juce::jmax(height - 32, 0))
-                                        : juce::Rectangle<int>(60, 16, juce::jmax(width - 120, 0), juce::jmax(height - 32, 0));
+    juce::Rectangle<int> area =
+        compact ? juce::Rectangle<int>(0, 16, juce::jmax(width, 0), juce::jmax(height - 32, 0))
+                : juce::Rectangle<int>(60, 16, juce::jmax(width - 120, 0), juce::jmax(height - 32, 0));
 
     if (currentStep == intro)
         layoutIntro(area, compact);
@@ -101,8 +102,8 @@ void DemonstrationPanel::resized()
 void DemonstrationPanel::layoutIntro(juce::Rectangle<int> area, bool compact)
 {
     for (juce::Component* hidden : std::initializer_list<juce::Component*>{
-             audioPlayerCard.get(), frequencyResponseCard.get(), statusCard.get(), masterToggleCard.get(), chatPanel.get(),
-             compactHeader.get(), conversationSection.get(), stepDescLabel.get(), ratingSection.get()})
+             audioPlayerCard.get(), frequencyResponseCard.get(), statusCard.get(), masterToggleCard.get(),
+             chatPanel.get(), compactHeader.get(), conversationSection.get(), stepDescLabel.get(), ratingSection.get()})
         hidden->setVisible(false);
     scrollCompactContentToTop();
     compactViewport->setVisible(false);
@@ -183,9 +184,9 @@ void DemonstrationPanel::layoutDemonstration(juce::Rectangle<int> area, bool com
         area.setHeight(area.getHeight() + up + rounded(p * 16.0f));
     }
 
-    for (juce::Component* hidden : std::initializer_list<juce::Component*>{
-             instructionCard.get(), conversationSection.get(), stepDescLabel.get(), ratingSection.get(),
-             frequencyResponseCard.get(), statusCard.get()})
+    for (juce::Component* hidden :
+         std::initializer_list<juce::Component*>{instructionCard.get(), conversationSection.get(), stepDescLabel.get(),
+                                                 ratingSection.get(), frequencyResponseCard.get(), statusCard.get()})
         hidden->setVisible(false);
 
     if (compact)
@@ -227,7 +228,8 @@ void DemonstrationPanel::layoutFull(juce::Rectangle<int> area)
     masterToggleCard->setVisible(true);
 
     setChatCompact(*chatPanel, false);
-    chatPanel->setBounds(area.getX(), area.getY() + rowHeight + vGap, area.getWidth(), area.getHeight() - rowHeight - vGap);
+    chatPanel->setBounds(area.getX(), area.getY() + rowHeight + vGap, area.getWidth(),
+                         area.getHeight() - rowHeight - vGap);
     chatPanel->setVisible(true);
 }
 
@@ -424,7 +426,8 @@ void DemonstrationPanel::adjustViewportForKeyboard(juce::Component* focused)
             keyboardInsetActive = true;
             resized();
         }
-        juce::Component* target = chatPanel->isParentOf(editor) ? static_cast<juce::Component*>(chatPanel.get()) : editor;
+        juce::Component* target =
+            chatPanel->isParentOf(editor) ? static_cast<juce::Component*>(chatPanel.get()) : editor;
         const auto targetArea = compactScrollContent->getLocalArea(target, target->getLocalBounds());
         const int editorTop = compactScrollContent->getLocalPoint(editor, juce::Point<int>()).y;
         const int h = compactViewport->getHeight();

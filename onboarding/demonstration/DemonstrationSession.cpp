@@ -103,8 +103,8 @@ juce::String DemonstrationSession::sayText(const juce::String& sender, const juc
     return id;
 }
 
-juce::String DemonstrationSession::sayControl(const juce::String& controlId, double seconds,
-                                              const juce::String& group, bool sameRow, bool pauseBefore)
+juce::String DemonstrationSession::sayControl(const juce::String& controlId, double seconds, const juce::String& group,
+                                              bool sameRow, bool pauseBefore)
 {
     hideTyping();
     if (pauseBefore)
@@ -474,7 +474,8 @@ bool DemonstrationSession::handleUserMessage(const juce::String& text)
         return false;
     }
 
-    const bool roundOnScreen = loopState == FittingLoop::State::roundShown || loopState == FittingLoop::State::cardHeard;
+    const bool roundOnScreen =
+        loopState == FittingLoop::State::roundShown || loopState == FittingLoop::State::cardHeard;
     if (fittingLoop->acceptsFeedback && roundOnScreen && text.isNotEmpty())
     {
         if (fittingLoop->feedback.isNotEmpty())

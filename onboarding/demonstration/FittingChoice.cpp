@@ -27,23 +27,29 @@ struct CharacterIcon
 // Our own drawings: a sun, sparkles, a pivot with two weights, a diamond, a ring around a dot,
 // two waves, a bolt, a double arrow, a seated figure with raised arms, a walking figure, a flame.
 constexpr CharacterIcon kIcons[] = {
-    {"warm", ICON_OPEN "<circle cx=\"12\" cy=\"12\" r=\"4.5\" fill=\"#FFFFFF\"/><path" STROKE
-             " d=\"M12 2v2.5M12 19.5V22M2 12h2.5M19.5 12H22M4.9 4.9l1.8 1.8M17.3 17.3l1.8 1.8M4.9 19.1l1.8-1.8M17.3 6.7l1.8-1.8\"/></svg>"},
+    {"warm", ICON_OPEN
+     "<circle cx=\"12\" cy=\"12\" r=\"4.5\" fill=\"#FFFFFF\"/><path" STROKE
+     " d=\"M12 2v2.5M12 19.5V22M2 12h2.5M19.5 12H22M4.9 4.9l1.8 1.8M17.3 17.3l1.8 1.8M4.9 19.1l1.8-1.8M17.3 6.7l1.8-1.8\"/></svg>"},
     {"bright", ICON_OPEN "<path fill=\"#FFFFFF\" d=\"M10 3l1.6 5.4L17 10l-5.4 1.6L10 17l-1.6-5.4L3 10l5.4-1.6z\"/>"
-               "<path fill=\"#FFFFFF\" d=\"M18 13l.9 2.6 2.6.9-2.6.9L18 20l-.9-2.6-2.6-.9 2.6-.9z\"/>"
-               "<path fill=\"#FFFFFF\" d=\"M18 2l.6 1.9 1.9.6-1.9.6L18 7l-.6-1.9-1.9-.6 1.9-.6z\"/></svg>"},
-    {"balanced", ICON_OPEN "<path" STROKE " d=\"M3 8h18M12 8v11M8 20h8M12 4v4\"/>"
-                 "<rect x=\"2\" y=\"10\" width=\"5\" height=\"5\" fill=\"#FFFFFF\"/><rect x=\"17\" y=\"10\" width=\"5\" height=\"5\" fill=\"#FFFFFF\"/></svg>"},
+                         "<path fill=\"#FFFFFF\" d=\"M18 13l.9 2.6 2.6.9-2.6.9L18 20l-.9-2.6-2.6-.9 2.6-.9z\"/>"
+                         "<path fill=\"#FFFFFF\" d=\"M18 2l.6 1.9 1.9.6-1.9.6L18 7l-.6-1.9-1.9-.6 1.9-.6z\"/></svg>"},
+    {"balanced", ICON_OPEN
+     "<path" STROKE " d=\"M3 8h18M12 8v11M8 20h8M12 4v4\"/>"
+     "<rect x=\"2\" y=\"10\" width=\"5\" height=\"5\" fill=\"#FFFFFF\"/><rect x=\"17\" y=\"10\" width=\"5\" height=\"5\" fill=\"#FFFFFF\"/></svg>"},
     {"clear", ICON_OPEN "<path" STROKE " d=\"M6 3h12l4 6-10 12L2 9zM2 9h20M9 3l3 6 3-6M12 9v12\"/></svg>"},
-    {"deep", ICON_OPEN "<circle cx=\"12\" cy=\"12\" r=\"9\"" STROKE "/><circle cx=\"12\" cy=\"12\" r=\"3\" fill=\"#FFFFFF\"/></svg>"},
-    {"smooth", ICON_OPEN "<path" STROKE " d=\"M2 9c2.5-3 5-3 7.5 0s5 3 7.5 0 3.5-3 5-1.5M2 16c2.5-3 5-3 7.5 0s5 3 7.5 0 3.5-3 5-1.5\"/></svg>"},
+    {"deep", ICON_OPEN "<circle cx=\"12\" cy=\"12\" r=\"9\"" STROKE
+                       "/><circle cx=\"12\" cy=\"12\" r=\"3\" fill=\"#FFFFFF\"/></svg>"},
+    {"smooth",
+     ICON_OPEN "<path" STROKE
+               " d=\"M2 9c2.5-3 5-3 7.5 0s5 3 7.5 0 3.5-3 5-1.5M2 16c2.5-3 5-3 7.5 0s5 3 7.5 0 3.5-3 5-1.5\"/></svg>"},
     {"punchy", ICON_OPEN "<path fill=\"#FFFFFF\" d=\"M14 2L4 14h7l-2 8 11-13h-7z\"/></svg>"},
     {"wide", ICON_OPEN "<path" STROKE " d=\"M2 12h20M6 8l-4 4 4 4M18 8l4 4-4 4\"/></svg>"},
     {"gentle", ICON_OPEN "<circle cx=\"12\" cy=\"5\" r=\"2.5\" fill=\"#FFFFFF\"/><path" STROKE
-               " d=\"M12 9v6M12 11L6 6M12 11l6-5M12 15H7v5M12 15h5v5\"/></svg>"},
+                         " d=\"M12 9v6M12 11L6 6M12 11l6-5M12 15H7v5M12 15h5v5\"/></svg>"},
     {"even", ICON_OPEN "<circle cx=\"13\" cy=\"4\" r=\"2.5\" fill=\"#FFFFFF\"/><path" STROKE
-             " d=\"M12 8l-1 7M11 15l-3 6M11 15l4 2 1 4M12 9l4 3M12 9l-4 3\"/></svg>"},
-    {"powerful", ICON_OPEN "<path fill=\"#FFFFFF\" d=\"M12 2c1 4 6 6.5 6 12a6 6 0 0 1-12 0c0-3 1.5-4.5 3-6 0 2 1 3 2 3 0-3-1-5 1-9z\"/></svg>"},
+                       " d=\"M12 8l-1 7M11 15l-3 6M11 15l4 2 1 4M12 9l4 3M12 9l-4 3\"/></svg>"},
+    {"powerful", ICON_OPEN
+     "<path fill=\"#FFFFFF\" d=\"M12 2c1 4 6 6.5 6 12a6 6 0 0 1-12 0c0-3 1.5-4.5 3-6 0 2 1 3 2 3 0-3-1-5 1-9z\"/></svg>"},
 };
 
 #undef STROKE
@@ -142,8 +148,8 @@ void FittingSoundCard::rebuildIcon()
 
 void FittingSoundCard::mouseUp(const juce::MouseEvent& event)
 {
-    if (interactive && !event.mouseWasDraggedSinceMouseDown() && getLocalBounds().contains(event.getPosition()) &&
-        onClick)
+    if (interactive && !event.mouseWasDraggedSinceMouseDown() && getLocalBounds().contains(event.getPosition())
+        && onClick)
         onClick();
 }
 
@@ -165,13 +171,13 @@ void FittingSoundCard::paintContent(juce::Graphics& g)
     // faint bubble too).
     auto ground = CorePalette::DARK_BG_RAISED.withAlpha(1.0f);
     if (status == Listening || status == Picked)
-        ground = ground.overlaidWith(pink.withAlpha((juce::uint8)0x40));
+        ground = ground.overlaidWith(pink.withAlpha((juce::uint8) 0x40));
     const auto readable = [&ground](juce::Colour c) { return Theme::readableOn(c, {ground}, 4.7); };
 
     if (status == Listening || status == Picked)
     {
         const auto shape = bounds.reduced(1.0f);
-        g.setColour(pink.withAlpha((juce::uint8)0x33));
+        g.setColour(pink.withAlpha((juce::uint8) 0x33));
         g.fillRoundedRectangle(shape, 15.0f);
         g.setGradientFill(juce::ColourGradient(Button::BORDER_ACTIVE_1, shape.getTopLeft(), Button::BORDER_ACTIVE_2,
                                                shape.getBottomRight(), false));
@@ -227,9 +233,10 @@ void FittingSoundCard::paintContent(juce::Graphics& g)
         // The number lies on the art: it reads on both ends of its gradient.
         const auto& palette = Theme::ThemeManager::getInstance().getPalette();
         const auto hue = FittingChoiceArt::hueOffsetFor(labelNumber(label));
-        g.setColour(Theme::readableOn(Text::PRIMARY.withAlpha((juce::uint8)(inactive ? 0x6B : 0xE6)),
-                                      {ground.overlaidWith(rotated(palette.accentPurple, hue).withAlpha((juce::uint8)0xB2)),
-                                       ground.overlaidWith(rotated(palette.accentPink, hue).withAlpha((juce::uint8)0xD1))}));
+        g.setColour(
+            Theme::readableOn(Text::PRIMARY.withAlpha((juce::uint8)(inactive ? 0x6B : 0xE6)),
+                              {ground.overlaidWith(rotated(palette.accentPurple, hue).withAlpha((juce::uint8) 0xB2)),
+                               ground.overlaidWith(rotated(palette.accentPink, hue).withAlpha((juce::uint8) 0xD1))}));
         const float boxWidth = std::max(labelFont.getStringWidthFloat(label) + 8.0f, 18.0f);
         g.drawText(label, juce::Rectangle<float>(14.0f, 14.0f, boxWidth, 18.0f), juce::Justification::centred, false);
     }
@@ -239,23 +246,25 @@ void FittingSoundCard::paintContent(juce::Graphics& g)
     if (badge.isNotEmpty())
     {
         g.setFont(badgeFont);
-        g.setColour(readable((isCarried ? pink : Text::PRIMARY).withMultipliedAlpha((isCarried ? 0.9f : 0.58f) * opacity)));
+        g.setColour(
+            readable((isCarried ? pink : Text::PRIMARY).withMultipliedAlpha((isCarried ? 0.9f : 0.58f) * opacity)));
         g.drawText(badge, column.removeFromTop(18.0f), juce::Justification::centredLeft, true);
     }
     g.setColour(readable(Text::PRIMARY.withMultipliedAlpha(inactive ? 0.5f : 1.0f)));
-    const auto nameLines = std::max(PlayerHomeTextMeasure::estimateWrappedLineCount(name, nameFont, column.getWidth(), 2), 1);
-    const float nameHeight = wrapLineStep(nameFont, 2.0f) * (float)nameLines;
+    const auto nameLines =
+        std::max(PlayerHomeTextMeasure::estimateWrappedLineCount(name, nameFont, column.getWidth(), 2), 1);
+    const float nameHeight = wrapLineStep(nameFont, 2.0f) * (float) nameLines;
     drawWrapped(g, name, nameFont, column.removeFromTop(nameHeight), 2, 2.0f);
     column.removeFromTop(std::min(4.0f, column.getHeight()));
     g.setColour(readable(Text::PRIMARY.withMultipliedAlpha(0.64f * opacity)));
     drawWrapped(g, description, descriptionFont, column, compact ? 3 : 5, 3.0f);
 
-    auto row = juce::Rectangle<float>(textArea.getX(), textArea.getBottom() - statusHeight, textArea.getWidth(),
-                                      statusHeight);
+    auto row =
+        juce::Rectangle<float>(textArea.getX(), textArea.getBottom() - statusHeight, textArea.getWidth(), statusHeight);
     const bool lit = status == Listening || status == Picked;
-    g.setColour(readable(lit ? pink.withAlpha((juce::uint8)0xE6)
-                             : Text::PRIMARY.withMultipliedAlpha((status == Heard || status == Inactive ? 0.48f : 0.58f)
-                                                                 * opacity)));
+    g.setColour(readable(
+        lit ? pink.withAlpha((juce::uint8) 0xE6)
+            : Text::PRIMARY.withMultipliedAlpha((status == Heard || status == Inactive ? 0.48f : 0.58f) * opacity)));
     if (status == Listening)
     {
         const float iconWidth = std::min(row.getWidth(), 15.0f);
@@ -265,7 +274,7 @@ void FittingSoundCard::paintContent(juce::Graphics& g)
         for (int i = 0; i < 3; ++i)
         {
             const float h = std::max(full * fractions[i], 3.0f);
-            g.fillRoundedRectangle(row.getX() + spacing * (float)i, row.getBottom() - 3.0f - h, 3.0f, h, 1.5f);
+            g.fillRoundedRectangle(row.getX() + spacing * (float) i, row.getBottom() - 3.0f - h, 3.0f, h, 1.5f);
         }
         const float shift = iconWidth + std::min(row.getWidth() - iconWidth, 6.0f);
         row.removeFromLeft(std::min(shift, row.getWidth()));
@@ -305,7 +314,7 @@ void FittingChoicePanel::submitClicked()
 
 void FittingChoicePanel::refresh()
 {
-    const auto count = (int)model.cards.size();
+    const auto count = (int) model.cards.size();
     if (cards.size() != count)
     {
         cards.clear();
@@ -314,8 +323,8 @@ void FittingChoicePanel::refresh()
             auto* card = cards.add(new FittingSoundCard());
             card->setTextSize(textSize);
             card->onClick = [this, i] {
-                if (model.interactive && i < (int)model.cards.size() && onCardPressed)
-                    onCardPressed(model.cards[(size_t)i].id);
+                if (model.interactive && i < (int) model.cards.size() && onCardPressed)
+                    onCardPressed(model.cards[(size_t) i].id);
             };
             addAndMakeVisible(card);
         }
@@ -324,7 +333,7 @@ void FittingChoicePanel::refresh()
     const bool voted = !model.chosenId.empty();
     for (int i = 0; i < count; ++i)
     {
-        const auto& data = model.cards[(size_t)i];
+        const auto& data = model.cards[(size_t) i];
         auto& card = *cards[i];
         card.label = data.label;
         card.name = data.name.isNotEmpty() ? data.name : text.untitled.replace("{number}", data.label);
@@ -355,11 +364,10 @@ void FittingChoicePanel::refresh()
             case FittingSoundCard::Picked: card.statusText = text.yourPick; break;
             default: card.statusText = {}; break;
         }
-        if (card.character != previousCharacter || wasInactive != (card.status == FittingSoundCard::Inactive) ||
-            !card.hasIcon())
+        if (card.character != previousCharacter || wasInactive != (card.status == FittingSoundCard::Inactive)
+            || !card.hasIcon())
             card.rebuildIcon();
-        card.setMouseCursor(card.interactive ? juce::MouseCursor::PointingHandCursor
-                                             : juce::MouseCursor::NormalCursor);
+        card.setMouseCursor(card.interactive ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
         card.setTitle(data.name.isNotEmpty() ? data.name : data.label);
         card.setDescription(data.description);
         card.repaint();
@@ -370,9 +378,9 @@ void FittingChoicePanel::refresh()
         if (!model.selectedId.empty() && card.id == model.selectedId)
             selected = &card;
     const bool canSubmit = model.interactive && model.canChoose && selected != nullptr;
-    const auto buttonText = canSubmit ? (selected->name.isNotEmpty() ? text.chooseNamed.replace("{name}", selected->name)
-                                                                      : text.submit)
-                                      : text.chooseFirst;
+    const auto buttonText =
+        canSubmit ? (selected->name.isNotEmpty() ? text.chooseNamed.replace("{name}", selected->name) : text.submit)
+                  : text.chooseFirst;
     if (submitButton.getButtonText() != buttonText)
         submitButton.setButtonText(buttonText);
     submitButton.setEnabled(canSubmit);
@@ -405,12 +413,12 @@ int FittingChoicePanel::layoutChildren(int width, bool apply)
         titleArea = {12, 12, w, 19};
     }
 
-    const int hintLines = PlayerHomeTextMeasure::estimateWrappedLineCount(text.hint, hintFont, (float)w, 5);
-    const int hintHeight = (int)std::ceil(wrapLineStep(hintFont, 3.0f) * (float)hintLines);
+    const int hintLines = PlayerHomeTextMeasure::estimateWrappedLineCount(text.hint, hintFont, (float) w, 5);
+    const int hintHeight = (int) std::ceil(wrapLineStep(hintFont, 3.0f) * (float) hintLines);
     if (apply)
         hintArea = {12, 12 + h + 4, w, hintHeight};
 
-    const int n = (int)model.cards.size();
+    const int n = (int) model.cards.size();
     int c = 1;
     if (n > 3)
         c = (w - 8) / 2 >= 180 ? 2 : 1;
@@ -418,7 +426,7 @@ int FittingChoicePanel::layoutChildren(int width, bool apply)
         c = (w - 8 * (n - 1)) / n >= 180 ? n : 1;
     const bool isCompact = (w < 360 && n == 1) || (n > 1 && c == 1);
     const bool isStackedLayout = n > 1 && c == 1;
-    const float cardWidth = (float)(w - 8 * (c - 1)) / (float)c;
+    const float cardWidth = (float) (w - 8 * (c - 1)) / (float) c;
     const float pitch = cardWidth + 8.0f;
     const float textWidth = std::max(isCompact ? cardWidth - 20.0f - 56.0f - 10.0f : cardWidth - 20.0f, 1.0f);
     const int descriptionCap = isCompact ? 3 : 5;
@@ -428,8 +436,8 @@ int FittingChoicePanel::layoutChildren(int width, bool apply)
         stacked = isStackedLayout;
     }
 
-    float y = (float)(h + 4 + 12 + hintHeight + 8);
-    float bottom = (float)(12 + h + 4 + hintHeight);
+    float y = (float) (h + 4 + 12 + hintHeight + 8);
+    float bottom = (float) (12 + h + 4 + hintHeight);
     for (int rowStart = 0; rowStart < n; rowStart += c)
     {
         const int rowEnd = std::min(rowStart + c, n);
@@ -439,14 +447,18 @@ int FittingChoicePanel::layoutChildren(int width, bool apply)
             const auto* card = i < cards.size() ? cards[i] : nullptr;
             const auto nameFontHere = card != nullptr ? card->getNameFont() : juce::Font(16.0f, juce::Font::bold);
             const auto descriptionFontHere = card != nullptr ? card->getDescriptionFont() : juce::Font(14.0f);
-            const auto& data = model.cards[(size_t)i];
+            const auto& data = model.cards[(size_t) i];
             const auto shownName = card != nullptr ? card->name : data.name;
             const bool hasBadge = card != nullptr ? card->badge.isNotEmpty() : !model.carriedId.empty();
-            const int nameLines = std::max(PlayerHomeTextMeasure::estimateWrappedLineCount(shownName, nameFontHere, textWidth, 2), 1);
-            const int descriptionLines = PlayerHomeTextMeasure::estimateWrappedLineCount(data.description, descriptionFontHere, textWidth, descriptionCap);
-            const float content = (hasBadge ? 18.0f : 0.0f) + wrapLineStep(nameFontHere, 2.0f) * (float)nameLines + 4.0f +
-                                  wrapLineStep(descriptionFontHere, 3.0f) * (float)descriptionLines + 6.0f + 20.0f;
-            const float cardHeight = std::ceil((isCompact ? std::max(content, 56.0f) + 10.0f : content + 73.0f) + 10.0f);
+            const int nameLines =
+                std::max(PlayerHomeTextMeasure::estimateWrappedLineCount(shownName, nameFontHere, textWidth, 2), 1);
+            const int descriptionLines = PlayerHomeTextMeasure::estimateWrappedLineCount(
+                data.description, descriptionFontHere, textWidth, descriptionCap);
+            const float content = (hasBadge ? 18.0f : 0.0f) + wrapLineStep(nameFontHere, 2.0f) * (float) nameLines
+                                  + 4.0f + wrapLineStep(descriptionFontHere, 3.0f) * (float) descriptionLines + 6.0f
+                                  + 20.0f;
+            const float cardHeight =
+                std::ceil((isCompact ? std::max(content, 56.0f) + 10.0f : content + 73.0f) + 10.0f);
             rowHeight = std::max(rowHeight, cardHeight);
         }
         if (apply)
@@ -454,8 +466,8 @@ int FittingChoicePanel::layoutChildren(int width, bool apply)
             for (int i = rowStart; i < rowEnd && i < cards.size(); ++i)
             {
                 auto& card = *cards[i];
-                card.setBounds((int)std::round(12.0f + (float)(i - rowStart) * pitch), (int)std::round(y),
-                               (int)std::round(cardWidth), (int)rowHeight);
+                card.setBounds((int) std::round(12.0f + (float) (i - rowStart) * pitch), (int) std::round(y),
+                               (int) std::round(cardWidth), (int) rowHeight);
                 if (card.compact != isCompact)
                 {
                     card.compact = isCompact;
@@ -474,14 +486,15 @@ int FittingChoicePanel::layoutChildren(int width, bool apply)
         if (!isStackedLayout)
         {
             const auto measured = std::max(buttonFont.getStringWidthFloat(submitButton.getButtonText()),
-                                           buttonFont.getStringWidthFloat(text.chooseFirst)) + 40.0f;
-            buttonWidth = juce::jlimit(std::min(w, 220), w, (int)std::ceil(measured));
+                                           buttonFont.getStringWidthFloat(text.chooseFirst))
+                                  + 40.0f;
+            buttonWidth = juce::jlimit(std::min(w, 220), w, (int) std::ceil(measured));
         }
         if (apply)
-            submitButton.setBounds(12 + (w - buttonWidth) / 2, (int)std::round(buttonY), buttonWidth, 36);
+            submitButton.setBounds(12 + (w - buttonWidth) / 2, (int) std::round(buttonY), buttonWidth, 36);
         bottom = buttonY + 36.0f;
     }
-    return (int)std::ceil(bottom + 12.0f);
+    return (int) std::ceil(bottom + 12.0f);
 }
 
 void FittingChoicePanel::setChatStyle(const ChatTranscriptStyle& style)
@@ -511,17 +524,17 @@ void FittingChoicePanel::paint(juce::Graphics& g)
     g.fillRoundedRectangle(getLocalBounds().toFloat(), 10.0f);
 
     g.setFont(titleFont);
-    g.setColour(Theme::readableText(textColour.withAlpha((juce::uint8)0x94)));
+    g.setColour(Theme::readableText(textColour.withAlpha((juce::uint8) 0x94)));
     g.drawText(text.title, titleArea, juce::Justification::centredLeft, true);
-    const float titleWidth = std::min(titleFont.getStringWidthFloat(text.title), (float)titleArea.getWidth());
-    float x = (float)titleArea.getX() + titleWidth + 10.0f;
-    const float dotY = (float)titleArea.getCentreY() - 3.0f;
+    const float titleWidth = std::min(titleFont.getStringWidthFloat(text.title), (float) titleArea.getWidth());
+    float x = (float) titleArea.getX() + titleWidth + 10.0f;
+    const float dotY = (float) titleArea.getCentreY() - 3.0f;
     for (int i = 1; i <= model.steps; ++i, x += 11.0f)
     {
-        if (x + 6.0f > (float)titleArea.getRight())
+        if (x + 6.0f > (float) titleArea.getRight())
             break;
-        g.setColour(i <= model.step ? TemplateConstantsV2::CorePalette::ACCENT_PINK.withAlpha((juce::uint8)0xE6)
-                                    : textColour.withAlpha((juce::uint8)0x33));
+        g.setColour(i <= model.step ? TemplateConstantsV2::CorePalette::ACCENT_PINK.withAlpha((juce::uint8) 0xE6)
+                                    : textColour.withAlpha((juce::uint8) 0x33));
         g.fillEllipse(x, dotY, 6.0f, 6.0f);
     }
 

@@ -94,8 +94,8 @@ public:
 
     struct Text
     {
-        juce::String title, hint, tapToListen, listening, heard, yourPick, carriedBadge, newBadge, untitled,
-            submit, chooseNamed, chooseFirst;
+        juce::String title, hint, tapToListen, listening, heard, yourPick, carriedBadge, newBadge, untitled, submit,
+            chooseNamed, chooseFirst;
     };
 
     std::function<void(const std::string&)> onCardPressed;

@@ -42,7 +42,7 @@ public:
         transcript.setLocaliser([](const juce::String& key) { return LocaleManager::getInstance().getString(key); });
         ChatTranscriptStyle style;
         style.textColour = TemplateConstantsV2::Text::PRIMARY;
-        style.aiBubbleColour = TemplateConstantsV2::Text::PRIMARY.withAlpha((juce::uint8)0x1C);
+        style.aiBubbleColour = TemplateConstantsV2::Text::PRIMARY.withAlpha((juce::uint8) 0x1C);
         transcript.setStyle(style);
         for (auto* item : {&wide, &narrow})
         {
@@ -54,10 +54,7 @@ public:
         setSize(FittingChoicePreview::width, FittingChoicePreview::height);
     }
 
-    void paint(juce::Graphics& g) override
-    {
-        g.fillAll(Theme::ThemeManager::getInstance().getPalette().darkBgRaised);
-    }
+    void paint(juce::Graphics& g) override { g.fillAll(Theme::ThemeManager::getInstance().getPalette().darkBgRaised); }
 
     void resized() override
     {

@@ -20,11 +20,14 @@ juce::String iconSvg(const char* path)
            + path + "\"/></svg>";
 }
 
-constexpr const char* kCrossPath = "M19 6.41L17.59 5 12 10.59 6.41 5 5 6.41 10.59 12 5 17.59 6.41 19 12 13.41 17.59 19 19 "
-                                   "17.59 13.41 12z";
-constexpr const char* kAddToQueuePath = "M21 3H3c-1.11 0-2 .89-2 2v12c0 1.1.89 2 2 2h5v2h8v-2h5c1.1 0 1.99-.9 1.99-2L23 "
-                                        "5c0-1.11-.9-2-2-2zm0 14H3V5h18v12zm-5-7v2h-3v3h-2v-3H8v-2h3V7h2v3h3z";
-constexpr const char* kPlaylistAddPath = "M14 10H2v2h12v-2zm0-4H2v2h12V6zm4 8v-4h-2v4h-4v2h4v4h2v-4h4v-2h-4zM2 16h8v-2H2v2z";
+constexpr const char* kCrossPath =
+    "M19 6.41L17.59 5 12 10.59 6.41 5 5 6.41 10.59 12 5 17.59 6.41 19 12 13.41 17.59 19 19 "
+    "17.59 13.41 12z";
+constexpr const char* kAddToQueuePath =
+    "M21 3H3c-1.11 0-2 .89-2 2v12c0 1.1.89 2 2 2h5v2h8v-2h5c1.1 0 1.99-.9 1.99-2L23 "
+    "5c0-1.11-.9-2-2-2zm0 14H3V5h18v12zm-5-7v2h-3v3h-2v-3H8v-2h3V7h2v3h3z";
+constexpr const char* kPlaylistAddPath =
+    "M14 10H2v2h12v-2zm0-4H2v2h12V6zm4 8v-4h-2v4h-4v2h4v4h2v-4h4v-2h-4zM2 16h8v-2H2v2z";
 constexpr int kButtonSize = 30;
 
 std::vector<PlaylistItem> readItems(const juce::var& list, int limit)
@@ -38,7 +41,8 @@ std::vector<PlaylistItem> readItems(const juce::var& list, int limit)
         const auto& element = array->getReference(i);
         const auto file = MobileAudioFileManager::fromPortablePath(element.getProperty("file", {}).toString());
         if (file.existsAsFile())
-            items.emplace_back(file, element.getProperty("title", {}).toString(), element.getProperty("artist", {}).toString());
+            items.emplace_back(file, element.getProperty("title", {}).toString(),
+                               element.getProperty("artist", {}).toString());
     }
     return items;
 }
@@ -102,9 +106,11 @@ AudioHistoryComponent::AudioHistoryComponent()
         addAndMakeVisible(*table);
     }
 
-    const std::pair<ToggleIconButtonComponent*, const char*> buttons[] = {
-        {&clearHistoryButton, kCrossPath}, {&addToQueueButton, kAddToQueuePath},
-        {&addToPlaylistButton, kPlaylistAddPath}, {&clearQueueButton, kCrossPath}, {&closeButton, kCrossPath}};
+    const std::pair<ToggleIconButtonComponent*, const char*> buttons[] = {{&clearHistoryButton, kCrossPath},
+                                                                          {&addToQueueButton, kAddToQueuePath},
+                                                                          {&addToPlaylistButton, kPlaylistAddPath},
+                                                                          {&clearQueueButton, kCrossPath},
+                                                                          {&closeButton, kCrossPath}};
     for (const auto& [button, path] : buttons)
     {
         button->setClickingTogglesState(false);
@@ -449,8 +455,8 @@ void AudioHistoryComponent::layoutColumns(juce::Rectangle<int> area)
         const auto buttonRow = column.removeFromBottom(std::min(column.getHeight(), 30));
         column.removeFromBottom(std::min(column.getHeight(), 4));
         table.setBounds(column);
-        button.setBounds(buttonRow.getCentreX() - kButtonSize / 2, buttonRow.getCentreY() - kButtonSize / 2, kButtonSize,
-                         kButtonSize);
+        button.setBounds(buttonRow.getCentreX() - kButtonSize / 2, buttonRow.getCentreY() - kButtonSize / 2,
+                         kButtonSize, kButtonSize);
     };
     layoutColumn(rest.withWidth(c), historyTitle, historyTable, clearHistoryButton);
     layoutColumn(rest.withTrimmedLeft(c + gap), queueTitle, queueTable, clearQueueButton);

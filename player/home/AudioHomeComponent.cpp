@@ -179,7 +179,8 @@ void AudioHomeComponent::refreshDspState()
     PlayerHomePageParts::readProfileNames(bindings.convolutionVTS, profile1Name, profile2Name);
     signal = PlayerHomeSignalFlags::read(bindings.limiterVTS, bindings.convolutionVTS, bindings.crossfeedVTS,
                                          bindings.postDSPEQVTS);
-    signalPills = PlayerHomeModelBuilder::buildSignalPills(PlayerHomePageParts::signalPathState(signal), essentialsMode);
+    signalPills =
+        PlayerHomeModelBuilder::buildSignalPills(PlayerHomePageParts::signalPathState(signal), essentialsMode);
     PlayerHomePageParts::pushCurrentSound(cards.currentSound.get(), profile1Name, profile2Name, {}, true, signalPills);
     refreshLowDriveHint();
     syncTessalyCardState();
@@ -217,8 +218,8 @@ void AudioHomeComponent::refreshDspState()
 
 void AudioHomeComponent::syncPrimarySoundCards()
 {
-    const std::pair<PlayerHomeSoundCard*, size_t> primaries[] = {{cards.hearing.get(), 0}, {cards.crossfeed.get(), 1},
-                                                                 {cards.headphone.get(), 2}};
+    const std::pair<PlayerHomeSoundCard*, size_t> primaries[] = {
+        {cards.hearing.get(), 0}, {cards.crossfeed.get(), 1}, {cards.headphone.get(), 2}};
     for (const auto& [card, model] : primaries)
         if (card != nullptr && model < featureModels.size())
         {
@@ -226,8 +227,8 @@ void AudioHomeComponent::syncPrimarySoundCards()
             card->repaint();
         }
     if (cards.adaptDrive != nullptr)
-        cards.adaptDrive->setCardState(PlayerHomePageParts::adaptDriveModel(adaptDriveTitle, adaptDriveSubtitle,
-                                                                          signal.levelingOn));
+        cards.adaptDrive->setCardState(
+            PlayerHomePageParts::adaptDriveModel(adaptDriveTitle, adaptDriveSubtitle, signal.levelingOn));
 }
 
 void AudioHomeComponent::refreshLowDriveHint()
@@ -245,7 +246,8 @@ void AudioHomeComponent::syncTessalyCardState()
 void AudioHomeComponent::updateResponsePreview()
 {
     if (cards.hearing != nullptr)
-        PlayerHomePreviews::updateHearing(cards.hearing->getPreview(), PlayerHomePreviews::sourceOf(bindings.convolutionProcessor),
+        PlayerHomePreviews::updateHearing(cards.hearing->getPreview(),
+                                          PlayerHomePreviews::sourceOf(bindings.convolutionProcessor),
                                           signal.correctionOn, false);
 }
 
@@ -265,7 +267,8 @@ void AudioHomeComponent::updateHeadphoneCorrectionPreview()
 {
     if (cards.headphone != nullptr)
         PlayerHomePreviews::updateHeadphone(cards.headphone->getPreview(),
-                                            PlayerHomePreviews::sourceOf(bindings.postDSPEQProcessor), signal.headphoneOn);
+                                            PlayerHomePreviews::sourceOf(bindings.postDSPEQProcessor),
+                                            signal.headphoneOn);
 }
 
 void AudioHomeComponent::updateHearingTestPreview()

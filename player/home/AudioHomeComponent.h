@@ -124,7 +124,8 @@ private:
     bool essentialsMode = false;
     juce::String audioTitle, audioSubtitle, audioStatus, balanceTitle, balanceSubtitle, balanceStatus;
     juce::String hearingTestTitle, hearingTestBody, adaptDriveTitle, adaptDriveSubtitle;
-    juce::String headerTitles[PlayerHomeDesktopLayout::sectionCount], headerSubtitles[PlayerHomeDesktopLayout::sectionCount];
+    juce::String headerTitles[PlayerHomeDesktopLayout::sectionCount],
+        headerSubtitles[PlayerHomeDesktopLayout::sectionCount];
     PlayerHomeDesktopLayout::Result regions;
 
     // Last, so that they go first: nothing they post or call reaches a destroyed card.

@@ -37,12 +37,18 @@ struct BaseRate
 
 BaseRate baseRateOf(double sampleRate)
 {
-    if (sampleRate == 44100.0) return {44100.0, 1.0};
-    if (sampleRate == 48000.0) return {48000.0, 1.0};
-    if (sampleRate == 88200.0) return {44100.0, 2.0};
-    if (sampleRate == 96000.0) return {48000.0, 2.0};
-    if (sampleRate == 176400.0) return {44100.0, 4.0};
-    if (sampleRate == 192000.0) return {48000.0, 4.0};
+    if (sampleRate == 44100.0)
+        return {44100.0, 1.0};
+    if (sampleRate == 48000.0)
+        return {48000.0, 1.0};
+    if (sampleRate == 88200.0)
+        return {44100.0, 2.0};
+    if (sampleRate == 96000.0)
+        return {48000.0, 2.0};
+    if (sampleRate == 176400.0)
+        return {44100.0, 4.0};
+    if (sampleRate == 192000.0)
+        return {48000.0, 4.0};
     return {48000.0, std::max(1.0, std::round(sampleRate / 48000.0))};
 }
 

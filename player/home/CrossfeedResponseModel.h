@@ -12,15 +12,15 @@ namespace CrossfeedResponseModel
 {
 struct Parameters
 {
-    double sampleRate = 48000.0;   // nominal rate, Hz
-    double cutoffHz = 700.0;       // corner of the cross-fed lowpass
-    double highShelfHz = 950.0;    // corner of the direct path's shelf when enableFc is set
-    double feedbackDb = 6.0;       // attenuation of the cross-fed path
-    double boostDb = 2.0;          // shelf boost of the direct path
-    bool enableFc = true;          // false: the shelf corner is derived from the cutoff
-    bool approach = true;          // true: one-pole forms, false: bilinear forms
-    bool legacyWarping = false;    // design at sampleRate, evaluate at the target rate
-    int targetSampleRate = 1;      // 0 or less native, 1 four times, 2 or more eight times
+    double sampleRate = 48000.0; // nominal rate, Hz
+    double cutoffHz = 700.0;     // corner of the cross-fed lowpass
+    double highShelfHz = 950.0;  // corner of the direct path's shelf when enableFc is set
+    double feedbackDb = 6.0;     // attenuation of the cross-fed path
+    double boostDb = 2.0;        // shelf boost of the direct path
+    bool enableFc = true;        // false: the shelf corner is derived from the cutoff
+    bool approach = true;        // true: one-pole forms, false: bilinear forms
+    bool legacyWarping = false;  // design at sampleRate, evaluate at the target rate
+    int targetSampleRate = 1;    // 0 or less native, 1 four times, 2 or more eight times
 };
 
 struct Responses

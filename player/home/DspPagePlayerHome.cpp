@@ -35,7 +35,8 @@ constexpr float swipeDistance = 48.0f, tapStrip = 48.0f, tapSlop = 10.0f;
 
 float soundCardHeight(float w, const juce::String& title, const juce::String& subtitle)
 {
-    return std::max(std::max(PlayerHomeSoundCard::getWideCardContentHeight(w, title, subtitle), 96.0f) + 10.0f + 150.0f + 12.0f,
+    return std::max(std::max(PlayerHomeSoundCard::getWideCardContentHeight(w, title, subtitle), 96.0f) + 10.0f + 150.0f
+                        + 12.0f,
                     252.0f);
 }
 
@@ -136,7 +137,8 @@ DspPagePlayerHome::Geometry DspPagePlayerHome::computeGeometry(int contentWidth)
     const float cw = std::max((w - 8.0f) * 0.5f, 132.0f);
     float assistantRow = 132.0f;
     if (const auto* m = model((size_t) featureSlots[0]))
-        assistantRow = std::max(assistantRow, PlayerHomeBasicCard::getCompactPreferredHeight(cw, m->title, m->subtitle));
+        assistantRow =
+            std::max(assistantRow, PlayerHomeBasicCard::getCompactPreferredHeight(cw, m->title, m->subtitle));
     g.assistantCard = row(assistantRow).withWidth(cw);
 
     const auto wideCard = [&](const PlayerHomeBasicCardModel* m) {
@@ -238,7 +240,8 @@ private:
 DspPagePlayerHome::DspPagePlayerHome(PlayerController* playerController)
     : controller(playerController != nullptr ? *playerController : PlayerController::getInstance()),
       sectionTitleFont(16.0f, juce::Font::bold), sectionSubtitleFont(12.0f, juce::Font::plain),
-      tessaly(*this, tessalyHooks()), bindings(*this, PlayerHomeBindings::PageKind::mobile, PlayerHomePageParts::bindingHooks(*this, true))
+      tessaly(*this, tessalyHooks()),
+      bindings(*this, PlayerHomeBindings::PageKind::mobile, PlayerHomePageParts::bindingHooks(*this, true))
 {
     borderThickness = 1.4f;
     useMobileBacking = true;
@@ -337,7 +340,8 @@ void DspPagePlayerHome::layoutContent()
         c->setBounds(r.toNearestInt());
         c->toFront(false);
     };
-    const auto region = [&](juce::Rectangle<float> r, int action, int index = -1, int code = 0, juce::String path = {}) {
+    const auto region = [&](juce::Rectangle<float> r, int action, int index = -1, int code = 0,
+                            juce::String path = {}) {
         if (w > 0.0f && r.getHeight() > 0.0f)
             swipeRegions.push_back({r.toNearestInt(), action, index, code, std::move(path)});
     };
@@ -556,7 +560,8 @@ void DspPagePlayerHome::rebuildSoundLabCards()
     {
         auto& card = *cards.features[i];
         const int modelIndex = (int) i + 3;
-        const auto slot = std::find(std::begin(featureSlots), std::end(featureSlots), modelIndex) - std::begin(featureSlots);
+        const auto slot =
+            std::find(std::begin(featureSlots), std::end(featureSlots), modelIndex) - std::begin(featureSlots);
         const bool visible = (size_t) modelIndex < featureModels.size() && slot < 3;
         card.setVisible(visible);
         if (!visible)
@@ -577,9 +582,8 @@ void DspPagePlayerHome::syncPrimarySoundCards()
         cards.hearing->repaint();
     }
     if (cards.adaptDrive != nullptr)
-        cards.adaptDrive->setCardState(PlayerHomePageParts::adaptDriveModel(text("mobileadaptdrive_title"),
-                                                                          text("dsppage_home_card_adaptdrive_subtitle"),
-                                                                          signal.levelingOn));
+        cards.adaptDrive->setCardState(PlayerHomePageParts::adaptDriveModel(
+            text("mobileadaptdrive_title"), text("dsppage_home_card_adaptdrive_subtitle"), signal.levelingOn));
     if (cards.crossfeed != nullptr && featureModels.size() >= 2)
     {
         cards.crossfeed->setModel(featureModels[1]);
@@ -616,7 +620,8 @@ void DspPagePlayerHome::updateResponsePreview()
 {
     if (cards.hearing == nullptr)
         return;
-    if (PlayerHomePreviews::updateHearing(cards.hearing->getPreview(), PlayerHomePreviews::sourceOf(bindings.convolutionProcessor),
+    if (PlayerHomePreviews::updateHearing(cards.hearing->getPreview(),
+                                          PlayerHomePreviews::sourceOf(bindings.convolutionProcessor),
                                           signal.correctionOn, responsePreviewShown))
         responsePreviewShown = true;
 }
@@ -643,7 +648,8 @@ void DspPagePlayerHome::updateHeadphoneCorrectionPreview()
 {
     if (cards.headphone != nullptr)
         PlayerHomePreviews::updateHeadphone(cards.headphone->getPreview(),
-                                            PlayerHomePreviews::sourceOf(bindings.postDSPEQProcessor), signal.headphoneOn);
+                                            PlayerHomePreviews::sourceOf(bindings.postDSPEQProcessor),
+                                            signal.headphoneOn);
 }
 
 void DspPagePlayerHome::applyFallbackHeadphoneCorrectionPreview()
@@ -731,10 +737,11 @@ void DspPagePlayerHome::setActiveDeviceName(const juce::String& name, bool isLoc
 {
     if (!juce::MessageManager::existsAndIsCurrentThread())
     {
-        juce::MessageManager::callAsync([safe = juce::Component::SafePointer<DspPagePlayerHome>(this), name, isLocalDevice] {
-            if (safe != nullptr)
-                safe->setActiveDeviceName(name, isLocalDevice);
-        });
+        juce::MessageManager::callAsync(
+            [safe = juce::Component::SafePointer<DspPagePlayerHome>(this), name, isLocalDevice] {
+                if (safe != nullptr)
+                    safe->setActiveDeviceName(name, isLocalDevice);
+            });
         return;
     }
     activeDeviceName = name;
@@ -880,10 +887,9 @@ void DspPagePlayerHome::registerDemoTargets(TargetRegistry& registry)
         },
         "Open Ask ONYR from player home: one prompt box that tunes the preset, answers questions, or builds a tutorial.",
         onOpenAssistant != nullptr);
-    registerButtonOrSemanticTarget(registry, Button::playerHomeLearn, getFeatureCard(featureSlots[1] - 3),
-                                   call(&DspPagePlayerHome::onOpenLearn),
-                                   "Open Learn from player home to browse guided walkthroughs and product education.",
-                                   onOpenLearn != nullptr);
+    registerButtonOrSemanticTarget(
+        registry, Button::playerHomeLearn, getFeatureCard(featureSlots[1] - 3), call(&DspPagePlayerHome::onOpenLearn),
+        "Open Learn from player home to browse guided walkthroughs and product education.", onOpenLearn != nullptr);
     registerButtonOrSemanticTarget(registry, Panel::playerHomeAudioSetup, getFeatureCard(featureSlots[2] - 3), {},
                                    "Listening setup summary card on player home showing the active device and "
                                    "readiness status for local playback.",

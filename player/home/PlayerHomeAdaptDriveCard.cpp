@@ -29,9 +29,9 @@ juce::String phaseWord(const AdaptiveDriveStatus& s)
         phase = s.publishedPhase;
     else if (s.adaptivePhase >= 0 && s.adaptivePhase <= 2)
         phase = s.adaptivePhase;
-    const char* key = phase == 1 ? "ramptimeline_event_reramp"
-                    : phase == 2 ? "ramptimeline_phase_hold"
-                                 : "ramptimeline_phase_baseline";
+    const char* key = phase == 1   ? "ramptimeline_event_reramp"
+                      : phase == 2 ? "ramptimeline_phase_hold"
+                                   : "ramptimeline_phase_baseline";
     return LocaleManager::getInstance().getString(key);
 }
 } // namespace
@@ -194,7 +194,8 @@ std::vector<juce::Rectangle<int>> PlayerHomeAdaptDriveCard::lineBoxes(int lineCo
     for (int i = 0; i < lineCount; ++i)
     {
         const auto lineHeight = std::min(remaining, step);
-        boxes.push_back({26, juce::roundToInt(y), juce::roundToInt(std::max(pw - 28.0f, 0.0f)), juce::roundToInt(lineHeight)});
+        boxes.push_back(
+            {26, juce::roundToInt(y), juce::roundToInt(std::max(pw - 28.0f, 0.0f)), juce::roundToInt(lineHeight)});
         y += lineHeight;
         remaining -= lineHeight;
     }

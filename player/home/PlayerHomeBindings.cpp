@@ -10,13 +10,14 @@ namespace
 const juce::StringArray kLimiterParams{"limiter_bypass", "inputLevelingEnabled", "drive"};
 const juce::StringArray kConvolutionParams{"hearingCorrectionEnabled"};
 const juce::StringArray kDesktopCrossfeedParams{"cf_enabled"};
-const juce::StringArray kMobileCrossfeedParams{"cf_enabled",   "cf_cutoff",     "cf_highshelf",
-                                               "cf_feedback_param_db", "cf_boost_db", "cf_enable_fc",
-                                               "cf_approach", "cf_targetSampleRate", "cf_legacyWarping"};
+const juce::StringArray kMobileCrossfeedParams{"cf_enabled",           "cf_cutoff",           "cf_highshelf",
+                                               "cf_feedback_param_db", "cf_boost_db",         "cf_enable_fc",
+                                               "cf_approach",          "cf_targetSampleRate", "cf_legacyWarping"};
 const juce::StringArray kPostDSPEQParams{"postdsp_enabled"};
 
-void addListenerIfPresent(juce::AudioProcessorValueTreeState* tree, juce::AudioProcessorValueTreeState::Listener* listener,
-                          const juce::String& id, juce::StringArray& registered)
+void addListenerIfPresent(juce::AudioProcessorValueTreeState* tree,
+                          juce::AudioProcessorValueTreeState::Listener* listener, const juce::String& id,
+                          juce::StringArray& registered)
 {
     if (tree == nullptr || listener == nullptr || tree->getParameter(id) == nullptr)
         return;
@@ -57,13 +58,22 @@ PlayerHomeBindings::~PlayerHomeBindings()
     removeListeners(postDSPEQVTS, this, postDSPEQParamIds);
 }
 
-const juce::StringArray& PlayerHomeBindings::limiterParams() { return kLimiterParams; }
-const juce::StringArray& PlayerHomeBindings::convolutionParams() { return kConvolutionParams; }
+const juce::StringArray& PlayerHomeBindings::limiterParams()
+{
+    return kLimiterParams;
+}
+const juce::StringArray& PlayerHomeBindings::convolutionParams()
+{
+    return kConvolutionParams;
+}
 const juce::StringArray& PlayerHomeBindings::crossfeedParams(PageKind k)
 {
     return k == PageKind::mobile ? kMobileCrossfeedParams : kDesktopCrossfeedParams;
 }
-const juce::StringArray& PlayerHomeBindings::postDSPEQParams() { return kPostDSPEQParams; }
+const juce::StringArray& PlayerHomeBindings::postDSPEQParams()
+{
+    return kPostDSPEQParams;
+}
 
 bool PlayerHomeBindings::onMessageThread(std::function<void(PlayerHomeBindings&)> again)
 {
@@ -172,7 +182,8 @@ void PlayerHomeBindings::setPostDSPEQProcessor(PostDSPEQProcessor* processor)
         hooks.postDSPEQProcessorAttached();
 }
 
-void PlayerHomeBindings::attachProcessor(juce::AudioProcessorValueTreeState* mainTree, ONYRLimiterAudioProcessor* processor)
+void PlayerHomeBindings::attachProcessor(juce::AudioProcessorValueTreeState* mainTree,
+                                         ONYRLimiterAudioProcessor* processor)
 {
     setLimiterVTS(mainTree);
     if (processor == nullptr)
@@ -241,8 +252,8 @@ void PlayerHomeBindings::timerCallback()
 
 void PlayerHomeBindings::updatePolling()
 {
-    const bool anyTree = limiterVTS != nullptr || convolutionVTS != nullptr || crossfeedVTS != nullptr
-                         || postDSPEQVTS != nullptr;
+    const bool anyTree =
+        limiterVTS != nullptr || convolutionVTS != nullptr || crossfeedVTS != nullptr || postDSPEQVTS != nullptr;
     if (anyTree && !isTimerRunning())
         startTimer(pollIntervalMs);
     else if (!anyTree)

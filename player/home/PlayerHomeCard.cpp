@@ -263,7 +263,9 @@ void fillArtworkTile(juce::Graphics& g, Rect area, bool compact, juce::uint8 pur
 }
 
 // The icons: our own 24 x 24 white renderings of the Material Design shapes.
-#define PH_SVG(path) "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\" viewBox=\"0 0 24 24\"><path fill=\"#FFFFFF\" d=\"" path "\"/></svg>"
+#define PH_SVG(path)                                                                                                              \
+    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\" viewBox=\"0 0 24 24\"><path fill=\"#FFFFFF\" d=\"" path \
+    "\"/></svg>"
 constexpr const char* kQueueMusicSvg = PH_SVG(
     "M15 6H3v2h12V6zm0 4H3v2h12v-2zM3 16h8v-2H3v2zM17 6v8.18c-.31-.11-.65-.18-1-.18-1.66 0-3 1.34-3 3s1.34 3 3 3 3-1.34 3-3V8h3V6h-5z");
 constexpr const char* kHistorySvg = PH_SVG(
@@ -353,9 +355,7 @@ PlayerHomeCard::Layout PlayerHomeCard::layout(juce::Rectangle<float> area, const
     const auto w = area.getWidth();
     switch (m.style)
     {
-        case Hero:
-            layoutHero(out, area, m);
-            break;
+        case Hero: layoutHero(out, area, m); break;
         case Row:
         case Tile:
         {
@@ -375,7 +375,8 @@ PlayerHomeCard::Layout PlayerHomeCard::layout(juce::Rectangle<float> area, const
         }
         case Wide:
         {
-            const auto h = m.bottomReserve > 0.0f ? std::max(area.getHeight() - m.bottomReserve, 0.0f) : area.getHeight();
+            const auto h =
+                m.bottomReserve > 0.0f ? std::max(area.getHeight() - m.bottomReserve, 0.0f) : area.getHeight();
             auto widthLeft = w;
             if (m.showChevron)
             {
@@ -387,11 +388,8 @@ PlayerHomeCard::Layout PlayerHomeCard::layout(juce::Rectangle<float> area, const
             layoutWide(out, area, m, widthLeft, h);
             break;
         }
-        case TextOnly:
-            layoutTextOnly(out, area, m);
-            break;
-        default:
-            break;
+        case TextOnly: layoutTextOnly(out, area, m); break;
+        default: break;
     }
     return out;
 }
@@ -444,8 +442,7 @@ void PlayerHomeCard::draw(juce::Graphics& g, juce::Rectangle<float> area, const 
             drawWrapped(g, m.subtitle, l.subtitle, plainFont(12.0f), ink(0x8F), m.bodyMaxLines, 2.0f,
                         juce::Justification::centredLeft, true);
             break;
-        default:
-            break;
+        default: break;
     }
 }
 
@@ -500,7 +497,7 @@ void PlayerHomeCard::drawIconArtwork(juce::Graphics& g, juce::Rectangle<float> a
         juce::Path tile;
         tile.addRoundedRectangle(area, std::min({w / 2.0f, h / 2.0f, compact ? 8.0f : 15.0f}));
         g.reduceClipRegion(tile);
-        g.setColour(TemplateConstantsV2::Text::PRIMARY.withAlpha((juce::uint8) (dimmed ? 0x12 : 0x29)));
+        g.setColour(TemplateConstantsV2::Text::PRIMARY.withAlpha((juce::uint8)(dimmed ? 0x12 : 0x29)));
         g.fillEllipse(area.getX() + p + 0.22f * w, area.getY() + p - 0.18f * h, hw, hh);
     }
     const auto* base = baseIcon(icon);
@@ -509,7 +506,7 @@ void PlayerHomeCard::drawIconArtwork(juce::Graphics& g, juce::Rectangle<float> a
         drawMeterArtwork(g, area, seed, compact, dimmed);
         return;
     }
-    const auto tint = TemplateConstantsV2::Text::PRIMARY.withAlpha((juce::uint8) (dimmed ? 0x57 : 0xD6));
+    const auto tint = TemplateConstantsV2::Text::PRIMARY.withAlpha((juce::uint8)(dimmed ? 0x57 : 0xD6));
     const auto* tinted = tintedIcon(icon, *base, tint);
     const auto f = compact ? 0.24f : 0.3f;
     const juce::Rectangle<float> target(area.getX() + f * w, area.getY() + f * h, std::max(w - 2.0f * f * w, 0.0f),

@@ -60,12 +60,12 @@ struct PlayerHomeCard
         bool showArtwork = true;
         float artworkSize = 0.0f; // 0 or less: the style's default
         float eyebrowTrailingInset = 0.0f;
-        float bottomReserve = 0.0f; // Wide: height at the bottom left to the owner
-        float textTopInset = 0.0f;  // TextOnly: space above the title
+        float bottomReserve = 0.0f;  // Wide: height at the bottom left to the owner
+        float textTopInset = 0.0f;   // TextOnly: space above the title
         float titleRowHeight = 0.0f; // Wide: 0 or less gives 36
         int titleMaxLines = 2;
         int bodyMaxLines = 3;
-        juce::Colour accentColour;  // the palette's accent pink when the model is made
+        juce::Colour accentColour;     // the palette's accent pink when the model is made
         ArtworkPainter artworkPainter; // empty: the meter artwork with seed 17
     };
 

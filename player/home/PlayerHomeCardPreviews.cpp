@@ -70,7 +70,8 @@ public:
     void paintOverChildren(juce::Graphics& g) override
     {
         const auto& locale = LocaleManager::getInstance();
-        const auto features = PlayerHomeModelBuilder::buildFeatureCards({true, true, true, {}, {}, {}, {}, {}, {}, false});
+        const auto features =
+            PlayerHomeModelBuilder::buildFeatureCards({true, true, true, {}, {}, {}, {}, {}, {}, false});
 
         PlayerHomeCard::Model hero;
         hero.style = PlayerHomeCard::Hero;
@@ -168,9 +169,9 @@ std::unique_ptr<juce::Component> createCompactSearch()
                                                              PlayerSearchResultKind::CurrentTrack,
                                                              PlayerSearchResultAction::PlayTrack));
     for (int i = 1; i < 4; ++i)
-        rows.push_back(PlayerSearchModelBuilder::makeTrackResult(tracks[(size_t) i], locale.getString("dsppage_search_chip_recent"),
-                                                                 PlayerSearchResultKind::HistoryTrack,
-                                                                 PlayerSearchResultAction::PlayTrack));
+        rows.push_back(PlayerSearchModelBuilder::makeTrackResult(
+            tracks[(size_t) i], locale.getString("dsppage_search_chip_recent"), PlayerSearchResultKind::HistoryTrack,
+            PlayerSearchResultAction::PlayTrack));
     surface->setResults(std::move(rows));
     return std::make_unique<PreviewBackdrop>(std::move(surface));
 }

@@ -71,7 +71,8 @@ PlayerHomeCard::Model PlayerHomeCardFields::cardModel(int style, int bodyLines) 
 
 float PlayerHomeCardFields::titleBlockHeight(float cardWidth) const
 {
-    const float width = std::max(std::max(std::max(cardWidth - (action != 0 ? 12.0f : 0.0f), 0.0f) - 24.0f, 0.0f) - 32.0f, 1.0f);
+    const float width =
+        std::max(std::max(std::max(cardWidth - (action != 0 ? 12.0f : 0.0f), 0.0f) - 24.0f, 0.0f) - 32.0f, 1.0f);
     const int lines = PlayerHomeTextMeasure::estimateWrappedLineCount(title, homeTitleFont(), width, 2);
     return std::max((homeTitleFont().getHeight() + 2.0f) * (float) lines, 28.0f);
 }
@@ -94,11 +95,10 @@ void PlayerHomeSignalPills::paint(juce::Graphics& g, juce::Rectangle<float> boun
 
 // ---- basic card ------------------------------------------------------------------------------------
 
-PlayerHomeBasicCard::PlayerHomeBasicCard()
-{
-}
+PlayerHomeBasicCard::PlayerHomeBasicCard() {}
 
-float PlayerHomeBasicCard::getCompactPreferredHeight(float width, const juce::String& title, const juce::String& subtitle)
+float PlayerHomeBasicCard::getCompactPreferredHeight(float width, const juce::String& title,
+                                                     const juce::String& subtitle)
 {
     return PlayerHomeHeights::compactPreferredHeight(width, title, subtitle);
 }
@@ -136,7 +136,8 @@ void PlayerHomeSoundCard::setPreviewCurves(bool left, bool right)
     preview->setShowRight(right);
 }
 
-float PlayerHomeSoundCard::getWideCardContentHeight(float width, const juce::String& title, const juce::String& subtitle)
+float PlayerHomeSoundCard::getWideCardContentHeight(float width, const juce::String& title,
+                                                    const juce::String& subtitle)
 {
     return PlayerHomeHeights::wideContentHeight(width, title, subtitle);
 }
@@ -236,8 +237,8 @@ void PlayerHomeCurrentSoundCard::paintContent(juce::Graphics& g)
                                        .withPosition(bounds.getRight() - 24.0f - 6.0f, bounds.getCentreY() - 12.0f));
 
     auto inner = bounds.reduced(12.0f);
-    auto column = inner.withWidth(std::min(std::max(bounds.getWidth() - 12.0f - 24.0f - 106.0f - 10.0f, 0.0f),
-                                           inner.getWidth()));
+    auto column =
+        inner.withWidth(std::min(std::max(bounds.getWidth() - 12.0f - 24.0f - 106.0f - 10.0f, 0.0f), inner.getWidth()));
     const auto take = [&column](float h) { return column.removeFromTop(std::min(column.getHeight(), h)); };
 
     g.setFont(eyebrowFont);
@@ -245,12 +246,13 @@ void PlayerHomeCurrentSoundCard::paintContent(juce::Graphics& g)
     g.drawText(eyebrowText, take(19.0f), juce::Justification::centredLeft, true);
 
     auto titleRow = take(25.0f);
-    PlayerHomeCard::drawIconArtwork(g, juce::Rectangle<float>(22.0f, 22.0f).withCentre(titleRow.withWidth(24.0f).getCentre()),
-                                    PlayerHomeIcon::Waves, 89, true, false);
+    PlayerHomeCard::drawIconArtwork(
+        g, juce::Rectangle<float>(22.0f, 22.0f).withCentre(titleRow.withWidth(24.0f).getCentre()),
+        PlayerHomeIcon::Waves, 89, true, false);
     g.setFont(titleFont);
     g.setColour(primary(0xFF));
-    g.drawText(titleText, titleRow.withTrimmedLeft(std::min(titleRow.getWidth(), 30.0f)), juce::Justification::centredLeft,
-               true);
+    g.drawText(titleText, titleRow.withTrimmedLeft(std::min(titleRow.getWidth(), 30.0f)),
+               juce::Justification::centredLeft, true);
 
     take(48.0f); // the two profile labels
     g.setFont(smallFont);
@@ -273,8 +275,8 @@ void PlayerHomeCurrentSoundCard::paintContent(juce::Graphics& g)
     auto right = rightColumn();
     g.setFont(eyebrowFont);
     g.setColour(readablePrimary(0x80));
-    g.drawText(signalPathText, right.removeFromTop(std::min(right.getHeight(), 18.0f)), juce::Justification::centredLeft,
-               true);
+    g.drawText(signalPathText, right.removeFromTop(std::min(right.getHeight(), 18.0f)),
+               juce::Justification::centredLeft, true);
     right.removeFromTop(std::min(right.getHeight(), 6.0f));
     for (const auto& pill : pills)
     {
@@ -316,8 +318,8 @@ void PlayerHomeContinueCard::paintContent(juce::Graphics& g)
     m.titleMaxLines = 2;
     m.bodyMaxLines = 3;
     m.accentColour = TemplateConstantsV2::CorePalette::ACCENT_PINK;
-    m.artworkPainter = [icon = model.icon, seed = artworkSeed](juce::Graphics& gr, juce::Rectangle<float> r, bool compact,
-                                                                bool dimmed) {
+    m.artworkPainter = [icon = model.icon, seed = artworkSeed](juce::Graphics& gr, juce::Rectangle<float> r,
+                                                               bool compact, bool dimmed) {
         PlayerHomeCard::drawIconArtwork(gr, r, icon, seed, compact, dimmed);
     };
     PlayerHomeCard::draw(g, getLocalBounds().toFloat(), m);
@@ -358,10 +360,10 @@ void PlayerHomeHeroCard::refreshCopy()
     eyebrowText = text(hasCurrentTrack ? "dsppage_home_now_playing_caps" : "dsppage_home_local_library_caps");
     if (hasCurrentTrack)
     {
-        titleText = track.title.isNotEmpty() ? track.title
-                                             : (track.file.getFullPathName().isNotEmpty()
-                                                    ? track.file.getFileNameWithoutExtension()
-                                                    : juce::String());
+        titleText = track.title.isNotEmpty()
+                        ? track.title
+                        : (track.file.getFullPathName().isNotEmpty() ? track.file.getFileNameWithoutExtension()
+                                                                     : juce::String());
         subtitleText = PlayerHomeModelBuilder::trackSubtitle(track);
     }
     else

@@ -85,7 +85,10 @@ public:
 
     const juce::String& getDeviceText() const noexcept { return deviceText; }
     const juce::String& getLowDriveHintText() const noexcept { return lowDriveHintText; }
-    const ScrollingNameLabel& getProfileLabel(int slot) const noexcept { return slot == 0 ? profile1Label : profile2Label; }
+    const ScrollingNameLabel& getProfileLabel(int slot) const noexcept
+    {
+        return slot == 0 ? profile1Label : profile2Label;
+    }
     /** How many pills fit the card's current height. */
     int visiblePillCount() const;
 

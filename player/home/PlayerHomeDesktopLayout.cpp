@@ -74,8 +74,8 @@ Result layout(int contentWidth, const PlayerHomeHeights::ColumnInputs& inputs,
             place(card, area);
             const auto& m = listening[i];
             if (m.action != PlayerHomeListeningAction::None && !m.unavailable)
-                r.continueHitRegions.push_back({hitSquare(area, area.getY() + 21.0f), (int) m.action,
-                                                m.file.getFullPathName()});
+                r.continueHitRegions.push_back(
+                    {hitSquare(area, area.getY() + 21.0f), (int) m.action, m.file.getFullPathName()});
         }
         row((float) column.continueRows * continueHeight + gridGap * (float) (column.continueRows - 1));
     }

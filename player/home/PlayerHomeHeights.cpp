@@ -56,23 +56,25 @@ Column column(int width, const ColumnInputs& in)
                                    252.0f);
         c.primaryHeight = i == 0 ? card : std::max(c.primaryHeight, card);
     }
-    c.primaryHeight = std::max(c.primaryHeight, PlayerHomeAdaptDriveCard::getPreferredHeight(c.primaryWidth, in.adaptDriveTitle,
-                                                                                             in.adaptDriveSubtitle));
+    c.primaryHeight = std::max(c.primaryHeight, PlayerHomeAdaptDriveCard::getPreferredHeight(
+                                                    c.primaryWidth, in.adaptDriveTitle, in.adaptDriveSubtitle));
     c.primaryRows = (c.primaryColumns + 3) / c.primaryColumns;
 
     c.secondaryColumns = W < 520.0f ? 1 : 2;
     c.compactWidth = (W - 12.0f * (float) (c.secondaryColumns - 1)) / (float) c.secondaryColumns;
     c.compactHeight = 168.0f;
     for (int i = 3; i < std::min(n, 5); ++i)
-        c.compactHeight = std::max(c.compactHeight, compactPreferredHeight(c.compactWidth, in.features[(size_t) i].title,
-                                                                           in.features[(size_t) i].subtitle));
+        c.compactHeight =
+            std::max(c.compactHeight, compactPreferredHeight(c.compactWidth, in.features[(size_t) i].title,
+                                                             in.features[(size_t) i].subtitle));
     c.compactRows = std::max(1, (c.secondaryColumns + std::min(std::max(n, 3), 5) - 4) / c.secondaryColumns);
 
-    c.hearingTestHeight =
-        std::max(std::max(wideContentHeight(W, in.hearingTestTitle, in.hearingTestBody), 96.0f) + 10.0f + 142.0f + 12.0f,
-                 270.0f);
+    c.hearingTestHeight = std::max(std::max(wideContentHeight(W, in.hearingTestTitle, in.hearingTestBody), 96.0f)
+                                       + 10.0f + 142.0f + 12.0f,
+                                   270.0f);
     const auto wide = [&](int i) {
-        return n > i ? std::max(wideContentHeight(W, in.features[(size_t) i].title, in.features[(size_t) i].subtitle), 96.0f)
+        return n > i ? std::max(wideContentHeight(W, in.features[(size_t) i].title, in.features[(size_t) i].subtitle),
+                                96.0f)
                      : 150.0f;
     };
     c.firstWideHeight = wide(5);

@@ -56,8 +56,7 @@ void downsampleResponse(const std::vector<Sample>& freqs, const std::vector<Samp
     outRight.reserve(m);
     for (size_t i = 0; i < m; ++i)
     {
-        const auto index = m == 1 ? size_t{0}
-                                  : (size_t) std::llround((double) (n - 1) * (double) i / (double) (m - 1));
+        const auto index = m == 1 ? size_t{0} : (size_t) std::llround((double) (n - 1) * (double) i / (double) (m - 1));
         outFreqs.push_back(freqs[index]);
         outLeft.push_back(left[index]);
         outRight.push_back(right[index]);

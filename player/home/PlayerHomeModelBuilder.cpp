@@ -55,7 +55,8 @@ juce::String trackSubtitle(const PlayerController::Track& track)
     if (path.isNotEmpty())
     {
         const juce::String separator = juce::String::charToString(juce::File::getSeparatorChar());
-        const auto folder = path.upToLastOccurrenceOf(separator, false, false).fromLastOccurrenceOf(separator, false, false);
+        const auto folder =
+            path.upToLastOccurrenceOf(separator, false, false).fromLastOccurrenceOf(separator, false, false);
         return folder.isNotEmpty() ? folder : track.file.getFileName();
     }
     return tr("dsppage_search_source_local_library");
@@ -175,14 +176,17 @@ std::vector<PlayerHomeSignalPill> buildSignalPills(const SignalPathState& state,
 
 std::vector<PlayerHomeBasicCardModel> buildFeatureCards(const FeatureCardState& state)
 {
-    const auto pick = [&state](const char* normal, const char* simple) { return tr(state.simpleMode ? simple : normal); };
+    const auto pick = [&state](const char* normal, const char* simple) {
+        return tr(state.simpleMode ? simple : normal);
+    };
     using Action = PlayerHomeFeatureAction;
     using Icon = PlayerHomeIcon;
 
     juce::String crossfeedStatus = tr("dsppage_home_open");
     if (state.crossfeedAvailable)
-        crossfeedStatus = state.crossfeedEnabled ? pick("dsppage_home_crossfeed_on", "essentials_home_crossfeed_on")
-                                                 : pick("dsppage_home_crossfeed_ready", "essentials_home_crossfeed_ready");
+        crossfeedStatus = state.crossfeedEnabled
+                              ? pick("dsppage_home_crossfeed_on", "essentials_home_crossfeed_on")
+                              : pick("dsppage_home_crossfeed_ready", "essentials_home_crossfeed_ready");
 
     std::vector<PlayerHomeBasicCardModel> cards;
     cards.reserve(7);

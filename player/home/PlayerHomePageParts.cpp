@@ -24,9 +24,9 @@ void Cards::build(juce::Component& content)
     crossfeed->setPreviewCurves(true, false);
     headphone = std::make_unique<PlayerHomeSoundCard>();
     headphone->accent = 238;
-    for (juce::Component* card : std::initializer_list<juce::Component*>{hero.get(), currentSound.get(), tessaly.get(),
-                                                                          hearing.get(), adaptDrive.get(),
-                                                                          crossfeed.get(), headphone.get()})
+    for (juce::Component* card :
+         std::initializer_list<juce::Component*>{hero.get(), currentSound.get(), tessaly.get(), hearing.get(),
+                                                 adaptDrive.get(), crossfeed.get(), headphone.get()})
         content.addAndMakeVisible(*card);
 }
 
@@ -62,8 +62,8 @@ PlayerState readPlayer(PlayerController& controller, PlayerHomeHeroCard* hero)
     s.playlistName = controller.getLoadedPlaylistName();
     s.queueLength = controller.getQueueSize();
     s.isPlaying = controller.isPlaying();
-    s.hasCurrentTrack =
-        controller.getCurrentIndex() >= 0 && (s.track.file.getFullPathName().isNotEmpty() || s.track.title.isNotEmpty());
+    s.hasCurrentTrack = controller.getCurrentIndex() >= 0
+                        && (s.track.file.getFullPathName().isNotEmpty() || s.track.title.isNotEmpty());
     if (hero != nullptr)
     {
         hero->track = s.track;
@@ -151,8 +151,10 @@ void pushCurrentSound(PlayerHomeCurrentSoundCard* card, const juce::String& prof
 
 void readProfileNames(juce::AudioProcessorValueTreeState* tree, juce::String& profile1, juce::String& profile2)
 {
-    profile1 = tree != nullptr ? cleanProfileName(tree->state.getProperty("htProfile0Name").toString()) : juce::String();
-    profile2 = tree != nullptr ? cleanProfileName(tree->state.getProperty("htProfile1Name").toString()) : juce::String();
+    profile1 =
+        tree != nullptr ? cleanProfileName(tree->state.getProperty("htProfile0Name").toString()) : juce::String();
+    profile2 =
+        tree != nullptr ? cleanProfileName(tree->state.getProperty("htProfile1Name").toString()) : juce::String();
 }
 
 void refreshLowDriveHint(PlayerHomeCurrentSoundCard* card, juce::AudioProcessorValueTreeState* mainTree)

@@ -84,7 +84,8 @@ void pushCurrentSound(PlayerHomeCurrentSoundCard* card, const juce::String& prof
                       const juce::String& device, bool deviceIsLocal, const std::vector<PlayerHomeSignalPill>& pills);
 
 /** The cleaned names of correction slots 1 and 2 (empty without a tree). */
-void readProfileNames(juce::AudioProcessorValueTreeState* correctionTree, juce::String& profile1, juce::String& profile2);
+void readProfileNames(juce::AudioProcessorValueTreeState* correctionTree, juce::String& profile1,
+                      juce::String& profile2);
 
 /** Sets the card's hint from the main tree; repaints only on a change. */
 void refreshLowDriveHint(PlayerHomeCurrentSoundCard* card, juce::AudioProcessorValueTreeState* mainTree);

@@ -44,7 +44,8 @@ Curves reducedCurves(const CurveSource& source)
         ok = source.fallback(raw.frequencies, raw.left, raw.right);
     Curves reduced;
     if (ok)
-        PlayerHomeHeights::downsampleResponse(raw.frequencies, raw.left, raw.right, reduced.frequencies, reduced.left, reduced.right);
+        PlayerHomeHeights::downsampleResponse(raw.frequencies, raw.left, raw.right, reduced.frequencies, reduced.left,
+                                              reduced.right);
     return reduced;
 }
 
@@ -61,8 +62,7 @@ CurveSource sourceOf(ConvolutionProcessor* processor)
     if (processor == nullptr)
         return {};
     return {[processor](auto& f, auto& l, auto& r) { return processor->getFilterResponse(f, l, r); },
-            [processor](auto& f, auto& l, auto& r) { return processor->getTargetResponse(f, l, r); },
-            nullptr};
+            [processor](auto& f, auto& l, auto& r) { return processor->getTargetResponse(f, l, r); }, nullptr};
 }
 
 CurveSource sourceOf(PostDSPEQProcessor* processor)
@@ -218,11 +218,10 @@ void updateHeadphone(DemoFrequencyResponseCard* plot, const CurveSource& source,
     auto name = source.name != nullptr ? source.name() : juce::String();
     if (name.isEmpty())
         name = text("dsppage_home_loaded_profile");
-    plot->setEmbeddedSummary(
-        text("dsppage_home_card_headphone_title"),
-        text(headphoneOn ? "dsppage_home_correction_on" : "dsppage_home_correction_ready"),
-        rows("dsppage_home_meta_source", name, "dsppage_home_meta_mode",
-             text(headphoneOn ? "dsppage_home_postdsp_eq_on" : "dsppage_home_postdsp_eq_off")));
+    plot->setEmbeddedSummary(text("dsppage_home_card_headphone_title"),
+                             text(headphoneOn ? "dsppage_home_correction_on" : "dsppage_home_correction_ready"),
+                             rows("dsppage_home_meta_source", name, "dsppage_home_meta_mode",
+                                  text(headphoneOn ? "dsppage_home_postdsp_eq_on" : "dsppage_home_postdsp_eq_off")));
     plot->setResponseData(curves.frequencies, curves.left, curves.right);
 }
 } // namespace PlayerHomePreviews

@@ -59,8 +59,7 @@ juce::String cutoffText(double cutoffHz);
 void applyHearingFallback(DemoFrequencyResponseCard* plot);
 /** The source's curve with the "Current Response" summary; true when one was shown. Without a
     curve, the placeholder unless keepShownCurve (the plot then keeps what it shows). */
-bool updateHearing(DemoFrequencyResponseCard* plot, const CurveSource& source, bool correctionOn,
-                   bool keepShownCurve);
+bool updateHearing(DemoFrequencyResponseCard* plot, const CurveSource& source, bool correctionOn, bool keepShownCurve);
 
 // ---- crossfeed ----
 void applyCrossfeedFallback(DemoFrequencyResponseCard* plot);

@@ -41,9 +41,10 @@ void PlayerHomeTessalyCard::refreshLocalizedText()
     dateLine = summary.dateText.isNotEmpty() ? summary.dateText : text("dsppage_home_date_unavailable");
     statusLine = text(summary.latestCompleted ? "dsppage_home_completed" : "dsppage_home_in_progress_title");
     if (summary.hasTests)
-        countLine = juce::String(summary.testCount)
-                    + text(summary.testCount == 1 ? "dsppage_home_test_count_singular" : "dsppage_home_test_count_plural")
-                    + text(summary.latestLocal ? "dsppage_home_local_badge_suffix" : "dsppage_home_synced_badge_suffix");
+        countLine =
+            juce::String(summary.testCount)
+            + text(summary.testCount == 1 ? "dsppage_home_test_count_singular" : "dsppage_home_test_count_plural")
+            + text(summary.latestLocal ? "dsppage_home_local_badge_suffix" : "dsppage_home_synced_badge_suffix");
     else
         countLine = text("dsppage_home_no_tests_found");
     repaint();
@@ -120,7 +121,8 @@ void PlayerHomeTessalyCard::pushPreview(bool withData)
         return;
     static const std::vector<float> none;
     graph->setGraphData(FilterGraphPanel::hearingTest, withData ? previewFrequencies : none,
-                        withData ? previewLeft : none, withData ? previewRight : none, text("dsppage_home_tessaly_results"));
+                        withData ? previewLeft : none, withData ? previewRight : none,
+                        text("dsppage_home_tessaly_results"));
     if (graph->getCurrentView() != FilterGraphPanel::hearingTest)
     {
         auto& grid = graph->getGrid();
@@ -184,18 +186,19 @@ void PlayerHomeTessalyCard::paintContent(juce::Graphics& g)
 
     // Title row: the ear artwork and the wrapped title.
     const float titleY = 12.0f + EH;
-    const int titleLines = PlayerHomeTextMeasure::estimateWrappedLineCount(titleText, titleFont, std::max(TW - 32.0f, 1.0f), 2);
+    const int titleLines =
+        PlayerHomeTextMeasure::estimateWrappedLineCount(titleText, titleFont, std::max(TW - 32.0f, 1.0f), 2);
     const float titleH = std::min(IH - EH, std::max((titleFont.getHeight() + 2.0f) * (float) titleLines, 28.0f));
     const float column = std::min(TW, 26.0f);
     const juce::Rectangle<float> iconColumn(12.0f, titleY, column, titleH);
-    PlayerHomeCard::drawIconArtwork(g, juce::Rectangle<float>(24.0f, 24.0f).withCentre(iconColumn.getCentre()), PlayerHomeIcon::Hearing,
-                                    earSeed, true, false);
+    PlayerHomeCard::drawIconArtwork(g, juce::Rectangle<float>(24.0f, 24.0f).withCentre(iconColumn.getCentre()),
+                                    PlayerHomeIcon::Hearing, earSeed, true, false);
     const float gap = std::min(TW - column, 6.0f);
     g.setFont(titleFont);
     g.setColour(primary(0xFF));
     PlayerHomeCard::drawFixedSizeWrappedText(g, titleText,
-                                             {12.0f + column + gap, titleY, std::max(TW - column - gap, 0.0f), titleH}, 2,
-                                             2.0f, juce::Justification::centredLeft, true);
+                                             {12.0f + column + gap, titleY, std::max(TW - column - gap, 0.0f), titleH},
+                                             2, 2.0f, juce::Justification::centredLeft, true);
 
     const float titleBottom = titleY + titleH;
     if (summary.hasTests)
@@ -212,9 +215,10 @@ void PlayerHomeTessalyCard::paintContent(juce::Graphics& g)
         g.setFont(statusFont);
         // Green for a finished test, amber otherwise, darkened on a light theme until it reads.
         g.setColour(Theme::readableText(summary.latestCompleted ? juce::Colour(0xFF53D769) : juce::Colour(0xFFFFB84D)));
-        g.drawText(statusLine,
-                   juce::Rectangle<float>(12.0f, titleBottom + dateH + statusGap, TW, std::min(rest, 20.0f)).toNearestInt(),
-                   juce::Justification::centredLeft, true);
+        g.drawText(
+            statusLine,
+            juce::Rectangle<float>(12.0f, titleBottom + dateH + statusGap, TW, std::min(rest, 20.0f)).toNearestInt(),
+            juce::Justification::centredLeft, true);
     }
     else
     {
@@ -258,7 +262,8 @@ void PlayerHomeTessalyCard::paintPlaceholder(juce::Graphics& g) const
     using namespace TemplateConstantsV2;
 
     g.setGradientFill(juce::ColourGradient(Text::ACCENT.withAlpha((juce::uint8) 0x33), 24.0f, AY,
-                                           MobileUI::PINK_GRAD_1.withAlpha((juce::uint8) 0x29), 24.0f + AW, AY + AH, false));
+                                           MobileUI::PINK_GRAD_1.withAlpha((juce::uint8) 0x29), 24.0f + AW, AY + AH,
+                                           false));
     g.fillRoundedRectangle({24.0f, AY, AW, AH}, 10.0f);
 
     if (24.0f + AW - 6.0f > 30.0f)
@@ -285,7 +290,8 @@ void PlayerHomeTessalyCard::paintPlaceholder(juce::Graphics& g) const
         return path;
     };
     g.setColour(Text::ACCENT.withAlpha((juce::uint8) 0xDB));
-    g.strokePath(curve(0.0f, 0.0f), juce::PathStrokeType(1.6f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+    g.strokePath(curve(0.0f, 0.0f),
+                 juce::PathStrokeType(1.6f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
     g.setColour(MobileUI::PINK_GRAD_1.withAlpha((juce::uint8) 0xB2));
     g.strokePath(curve(0.85f, 0.2975f),
                  juce::PathStrokeType(1.4f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));

@@ -115,9 +115,8 @@ PlayerHomeTessalyFetchResult fetchTests(const juce::String& token)
 
 void sortTests(std::vector<PlayerHomeTessalyTestInfo>& tests)
 {
-    std::sort(tests.begin(), tests.end(), [](const auto& a, const auto& b) {
-        return b.createdAt.compare(a.createdAt) < 0;
-    });
+    std::sort(tests.begin(), tests.end(),
+              [](const auto& a, const auto& b) { return b.createdAt.compare(a.createdAt) < 0; });
 }
 
 juce::String formatDate(const juce::String& createdAt)
@@ -177,8 +176,8 @@ PlayerHomeTessalySummary buildSummary(const std::vector<PlayerHomeTessalyTestInf
 
 PlayerHomeTessalyFeed::PlayerHomeTessalyFeed(juce::Component& owner, Hooks h)
     : statusText(PlayerHomeTessalyState::text("dsppage_home_tessaly_start_review")),
-      summaryText(PlayerHomeTessalyState::text("dsppage_home_tessaly_no_saved_tests_summary")),
-      page(&owner), hooks(std::move(h))
+      summaryText(PlayerHomeTessalyState::text("dsppage_home_tessaly_no_saved_tests_summary")), page(&owner),
+      hooks(std::move(h))
 {
 }
 
@@ -229,8 +228,8 @@ void PlayerHomeTessalyFeed::applyResult(juce::int32 generation, PlayerHomeTessal
         retryOnSignIn = false;
 
     const bool cloudMode = hooks.cloudMode ? hooks.cloudMode() : true;
-    const auto summary = PlayerHomeTessalyState::buildSummary(result.tests, result.cloudAttempted,
-                                                              result.cloudListOk, cloudMode);
+    const auto summary =
+        PlayerHomeTessalyState::buildSummary(result.tests, result.cloudAttempted, result.cloudListOk, cloudMode);
     testCount = summary.testCount;
     hasTests = summary.hasTests;
     latestTitle = summary.title;

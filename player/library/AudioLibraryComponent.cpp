@@ -23,8 +23,9 @@ juce::String text(const char* key)
     return LocaleManager::getInstance().getString(key);
 }
 
-constexpr const char* crossIcon = "M19 6.41L17.59 5 12 10.59 6.41 5 5 6.41 10.59 12 5 17.59 6.41 19 12 13.41 17.59 19 19 "
-                                  "17.59 13.41 12z";
+constexpr const char* crossIcon =
+    "M19 6.41L17.59 5 12 10.59 6.41 5 5 6.41 10.59 12 5 17.59 6.41 19 12 13.41 17.59 19 19 "
+    "17.59 13.41 12z";
 constexpr const char* addToQueueIcon = "M21 3H3c-1.11 0-2 .89-2 2v12c0 1.1.89 2 2 2h5v2h8v-2h5c1.1 0 1.99-.9 1.99-2L23 "
                                        "5c0-1.11-.9-2-2-2zm0 14H3V5h18v12zm-5-7v2h-3v3h-2v-3H8v-2h3V7h2v3h3z";
 constexpr const char* addToPlaylistIcon = "M14 10H3v2h11v-2zm0-4H3v2h11V6zm4 8v-4h-2v4h-4v2h4v4h2v-4h4v-2h-4zM3 "
@@ -34,7 +35,7 @@ constexpr const char* addToPlaylistIcon = "M14 10H3v2h11v-2zm0-4H3v2h11V6zm4 8v-
 void fitTitleFont(juce::Label& title)
 {
     const float squeeze = juce::Font::getDefaultMinimumHorizontalScaleFactor();
-    const float room = (float)(title.getWidth() - title.getBorderSize().getLeftAndRight()) / squeeze;
+    const float room = (float) (title.getWidth() - title.getBorderSize().getLeftAndRight()) / squeeze;
     const float size = title.getWidth() > 0 ? HorizontalButton::fittingFontSize(title.getText(), room, 16.0f) : 16.0f;
     if (title.getFont().getHeight() != size)
         title.setFont(juce::Font(size, juce::Font::bold));
@@ -138,9 +139,9 @@ class AudioLibraryComponent::DefaultPrompts : public AudioLibraryComponent::Prom
 public:
     void chooseFolder(const juce::String& title, std::function<void(const juce::File&)> answer) override
     {
-        auto chooser = std::make_shared<juce::FileChooser>(
-            title, juce::File::getSpecialLocation(juce::File::userMusicDirectory),
-            "*.wav;*.mp3;*.aiff;*.aif;*.flac;*.ogg;*.m4a;*.wma");
+        auto chooser =
+            std::make_shared<juce::FileChooser>(title, juce::File::getSpecialLocation(juce::File::userMusicDirectory),
+                                                "*.wav;*.mp3;*.aiff;*.aif;*.flac;*.ogg;*.m4a;*.wma");
         chooser->launchAsync(juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories,
                              [chooser, answer](const juce::FileChooser& done) { answer(done.getResult()); });
     }
@@ -160,7 +161,8 @@ public:
         window->addButton(cancel, 0, juce::KeyPress(juce::KeyPress::escapeKey));
         juce::Component::SafePointer<juce::AlertWindow> weak(window);
         window->enterModalState(true, juce::ModalCallbackFunction::create([weak, answer](int result) {
-                                    const auto typed = weak != nullptr ? weak->getTextEditorContents("name") : juce::String();
+                                    const auto typed =
+                                        weak != nullptr ? weak->getTextEditorContents("name") : juce::String();
                                     answer(result == 1, typed);
                                 }),
                                 true);
@@ -169,8 +171,9 @@ public:
     void askToConfirm(const juce::String& title, const juce::String& message, const juce::String& confirm,
                       const juce::String& cancel, std::function<void(bool)> answer) override
     {
-        juce::AlertWindow::showOkCancelBox(juce::MessageBoxIconType::InfoIcon, title, message, confirm, cancel, nullptr,
-                                           juce::ModalCallbackFunction::create([answer](int result) { answer(result == 1); }));
+        juce::AlertWindow::showOkCancelBox(
+            juce::MessageBoxIconType::InfoIcon, title, message, confirm, cancel, nullptr,
+            juce::ModalCallbackFunction::create([answer](int result) { answer(result == 1); }));
     }
 };
 
@@ -199,7 +202,8 @@ AudioLibraryComponent::AudioLibraryComponent(PlaylistManager& manager, MacSecuri
     titleLabel.setJustificationType(juce::Justification::centredLeft);
     addAndMakeVisible(titleLabel);
 
-    viewTabs.setTabs({text("audiolibrary_tab_playlists"), text("audiolibrary_tab_folders"), text("audiolibrary_tab_songs")});
+    viewTabs.setTabs(
+        {text("audiolibrary_tab_playlists"), text("audiolibrary_tab_folders"), text("audiolibrary_tab_songs")});
     viewTabs.updateTabBounds();
     viewTabs.setSelectedIndex(1);
     viewTabs.onTabChanged = [this](int index) { setViewMode((ViewMode) index); };
@@ -386,14 +390,15 @@ void AudioLibraryComponent::wireTableCallbacks()
             onAddToQueue(files);
     };
 
-    const auto withFolderFiles = [this](std::function<void(AudioLibraryComponent&, const std::vector<juce::File>&)> use) {
-        return [this, use](const std::vector<int>& rows) {
-            collectFilesForFolderIndices(rows, [this, use](const std::vector<juce::File>& files) {
-                if (!files.empty())
-                    use(*this, files);
-            });
+    const auto withFolderFiles =
+        [this](std::function<void(AudioLibraryComponent&, const std::vector<juce::File>&)> use) {
+            return [this, use](const std::vector<int>& rows) {
+                collectFilesForFolderIndices(rows, [this, use](const std::vector<juce::File>& files) {
+                    if (!files.empty())
+                        use(*this, files);
+                });
+            };
         };
-    };
     foldersTable.onPlaySelection = withFolderFiles([](AudioLibraryComponent& library, const auto& files) {
         if (library.onFilesActivated)
             library.onFilesActivated(files);
@@ -459,8 +464,9 @@ void AudioLibraryComponent::wireTableCallbacks()
     };
     foldersTable.onRowContextMenu = [this, showRowMenu, menuRows](int row, juce::Point<int> at) {
         // The files are found in the background; the menu opens once they are known.
-        collectFilesForFolderIndices(menuRows(foldersTable, row),
-                                     [showRowMenu, at](const std::vector<juce::File>& files) { showRowMenu(files, at); });
+        collectFilesForFolderIndices(
+            menuRows(foldersTable, row),
+            [showRowMenu, at](const std::vector<juce::File>& files) { showRowMenu(files, at); });
     };
     songsTable.onRowContextMenu = [showRowMenu, menuRows, songFiles, this](int row, juce::Point<int> at) {
         showRowMenu(songFiles(menuRows(songsTable, row)), at);
@@ -473,7 +479,8 @@ void AudioLibraryComponent::rebuildPlaylistCountStrings()
     const auto playlists = playlistManager.getPlaylists(); // one copy taken under the manager's lock
     playlistCountTexts.reserve(playlists.size());
     for (const auto& playlist : playlists)
-        playlistCountTexts.push_back(juce::String(playlist.trackCount) + (playlist.trackCount == 1 ? " track" : " tracks"));
+        playlistCountTexts.push_back(juce::String(playlist.trackCount)
+                                     + (playlist.trackCount == 1 ? " track" : " tracks"));
 }
 
 void AudioLibraryComponent::setViewMode(ViewMode mode)
@@ -686,8 +693,8 @@ void AudioLibraryComponent::deleteSelectedPlaylist()
                               if (!confirmed || library == nullptr)
                                   return;
                               const auto all = library->playlistManager.getPlaylists();
-                              const bool present = std::any_of(all.begin(), all.end(),
-                                                               [&](const auto& p) { return p.id == id; });
+                              const bool present =
+                                  std::any_of(all.begin(), all.end(), [&](const auto& p) { return p.id == id; });
                               if (!present)
                                   return;
                               library->playlistManager.deletePlaylist(id);
@@ -749,9 +756,9 @@ void AudioLibraryComponent::resized()
 {
     if (!expanded)
     {
-        for (auto* c : std::initializer_list<juce::Component*>{&titleLabel, &viewTabs, &breadcrumbLabel, &playlistsTable,
-                                                               &foldersTable, &songsTable, &collapseButton, &addButton,
-                                                               &removeButton, &queueButton, &upButton})
+        for (auto* c : std::initializer_list<juce::Component*>{
+                 &titleLabel, &viewTabs, &breadcrumbLabel, &playlistsTable, &foldersTable, &songsTable, &collapseButton,
+                 &addButton, &removeButton, &queueButton, &upButton})
             c->setVisible(false);
         return;
     }
@@ -830,9 +837,8 @@ void AudioLibraryComponent::paintContent(juce::Graphics& g)
         juce::Graphics::ScopedSaveState saved(g);
         g.addTransform(juce::AffineTransform::rotation(juce::MathConstants<float>::halfPi, W / 2.0f, H / 2.0f));
         g.setFont(collapsedTitleFont);
-        g.drawText(text("audiolibrary_title"),
-                   juce::Rectangle<float>(W / 2.0f - H / 2.0f, H / 2.0f - W / 2.0f, H, W), juce::Justification::centred,
-                   true);
+        g.drawText(text("audiolibrary_title"), juce::Rectangle<float>(W / 2.0f - H / 2.0f, H / 2.0f - W / 2.0f, H, W),
+                   juce::Justification::centred, true);
     }
     g.setFont(collapsedArrowFont);
     g.drawText(juce::CharPointer_UTF8("\xe2\x96\xb6"), juce::Rectangle<float>(0.0f, 0.0f, W, std::min(H, 20.0f)),
@@ -849,7 +855,8 @@ void AudioLibraryComponent::localeChanged()
     isUpdating = true;
     titleLabel.setText(text("audiolibrary_title"), juce::dontSendNotification);
     fitTitleFont(titleLabel);
-    viewTabs.setTabs({text("audiolibrary_tab_playlists"), text("audiolibrary_tab_folders"), text("audiolibrary_tab_songs")});
+    viewTabs.setTabs(
+        {text("audiolibrary_tab_playlists"), text("audiolibrary_tab_folders"), text("audiolibrary_tab_songs")});
     viewTabs.updateTabBounds();
     selectViewTab((int) viewMode);
     updateButtonsForView();

@@ -77,8 +77,8 @@ void AudioLibraryComponent::loadLibrary()
             LibraryFolder folder;
             folder.name = entry.getProperty("name", {}).toString();
             const auto stored = entry.getProperty("path", {}).toString();
-            const auto resolved = stored.isNotEmpty() ? MobileAudioFileManager::fromPortablePath(stored, bookmarks)
-                                                      : juce::File();
+            const auto resolved =
+                stored.isNotEmpty() ? MobileAudioFileManager::fromPortablePath(stored, bookmarks) : juce::File();
             folder.path = resolved.getFullPathName();
             folder.trackCount = (int) entry.getProperty("trackCount", 0);
             folder.trackCountText = juce::String(folder.trackCount);
@@ -156,11 +156,10 @@ void AudioLibraryComponent::joinSharedLibraries()
 void AudioLibraryComponent::leaveSharedLibraries()
 {
     const std::lock_guard<std::mutex> guard(libraryListenersMutex);
-    libraryListeners.erase(std::remove_if(libraryListeners.begin(), libraryListeners.end(),
-                                          [this](const auto& p) {
-                                              return p.getComponent() == nullptr || p.getComponent() == this;
-                                          }),
-                           libraryListeners.end());
+    libraryListeners.erase(
+        std::remove_if(libraryListeners.begin(), libraryListeners.end(),
+                       [this](const auto& p) { return p.getComponent() == nullptr || p.getComponent() == this; }),
+        libraryListeners.end());
 }
 
 void AudioLibraryComponent::addFolder(const juce::File& folder)
@@ -229,7 +228,8 @@ void AudioLibraryComponent::refreshSongsList(std::function<void()> whenApplied)
             if (auto* library = weak.getComponent())
             {
                 // Freeing a large list takes tens of milliseconds: the old one goes on the job's thread.
-                auto replaced = std::make_shared<std::vector<SongItem>>(std::exchange(library->songs, std::move(found)));
+                auto replaced =
+                    std::make_shared<std::vector<SongItem>>(std::exchange(library->songs, std::move(found)));
                 library->scanner->request("release songs", [replaced](const LibraryScanner::Cancelled&) mutable {
                     replaced.reset();
                     return std::function<void()>();
@@ -330,7 +330,12 @@ void AudioLibraryComponent::collectFilesForFolderIndices(const std::vector<int>&
     struct Source
     {
         juce::File location;
-        enum Kind { libraryFolder, directory, file } kind;
+        enum Kind
+        {
+            libraryFolder,
+            directory,
+            file
+        } kind;
     };
     std::vector<Source> sources;
     for (int row : rows)

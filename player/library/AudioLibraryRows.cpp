@@ -63,8 +63,10 @@ void LibraryRowPainter::paintPlaylistTile(juce::Graphics& g, int height, bool ho
     {
         g.setColour(r == 0 ? TC::AudioBrowser::WHITE_25 : TC::AudioBrowser::WHITE_19);
         for (int c = 0; c < 2; ++c)
-            g.drawText(glyphs[r][c], juce::Rectangle<float>(tile.getX() + cell * (float) c, tile.getY() + cell * (float) r, cell, cell),
-                       juce::Justification::centred, false);
+            g.drawText(
+                glyphs[r][c],
+                juce::Rectangle<float>(tile.getX() + cell * (float) c, tile.getY() + cell * (float) r, cell, cell),
+                juce::Justification::centred, false);
     }
     if (!hovered)
         return;

@@ -151,8 +151,8 @@ void AudioPlaylistComponent::rebuildRowDisplayStrings()
     }
 }
 
-void AudioPlaylistComponent::setTracks(const std::vector<PlaylistItem>& items, const juce::String& title,
-                                       int selected, int playing)
+void AudioPlaylistComponent::setTracks(const std::vector<PlaylistItem>& items, const juce::String& title, int selected,
+                                       int playing)
 {
     tracks = items;
     if (title.isNotEmpty())
@@ -395,7 +395,8 @@ void AudioPlaylistComponent::paintRowContent(juce::Graphics& g, int row, int wid
         const auto& image = track.artwork;
         if (image.getWidth() > 0 && image.getHeight() > 0)
         {
-            const float scale = std::max((float) thumb / (float) image.getWidth(), (float) thumb / (float) image.getHeight());
+            const float scale =
+                std::max((float) thumb / (float) image.getWidth(), (float) thumb / (float) image.getHeight());
             const float w = (float) image.getWidth() * scale;
             const float h = (float) image.getHeight() * scale;
             g.setOpacity(1.0f); // drawImage takes the alpha of the last colour set

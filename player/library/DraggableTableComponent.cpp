@@ -358,8 +358,7 @@ void DraggableTableComponent::paintCell(juce::Graphics& g, int row, int, int wid
 {
     if (dataSource == nullptr)
         return;
-    dataSource->paintRowContent(g, row, width, height, selectedRows.contains(row), row == activeRow,
-                                row == hoveredRow);
+    dataSource->paintRowContent(g, row, width, height, selectedRows.contains(row), row == activeRow, row == hoveredRow);
 }
 
 void DraggableTableComponent::cellClicked(int row, int, const juce::MouseEvent& e)
@@ -464,8 +463,8 @@ void DraggableTableComponent::itemDropped(const SourceDetails& details)
     const auto description = details.description.toString();
     if (description.startsWith(dragPrefix))
     {
-        const int fromRow = description.substring(dragPrefix.length()).upToFirstOccurrenceOf(",", false, false)
-                                .getIntValue();
+        const int fromRow =
+            description.substring(dragPrefix.length()).upToFirstOccurrenceOf(",", false, false).getIntValue();
         if (dataSource != nullptr && fromRow >= 0 && fromRow < dataSource->getNumRows() && fromRow != insertIndex)
         {
             dataSource->onRowMoved(fromRow, insertIndex);

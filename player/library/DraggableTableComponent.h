@@ -37,8 +37,8 @@ public:
         virtual ~DataSource() = default;
         virtual int getNumRows() = 0;
         /** Paints a row's content over the background the table has filled. */
-        virtual void paintRowContent(juce::Graphics& g, int row, int width, int height, bool isSelected,
-                                     bool isActive, bool isHovered) = 0;
+        virtual void paintRowContent(juce::Graphics& g, int row, int width, int height, bool isSelected, bool isActive,
+                                     bool isHovered) = 0;
         /** One of the table's own rows was dropped at a gap (counted before the move). */
         virtual void onRowMoved(int fromRow, int insertIndex) = 0;
     };

@@ -46,10 +46,11 @@ private:
     void paintRowContent(juce::Graphics& g, int row, int width, int height, bool isSelected, bool isActive,
                          bool) override
     {
-        static const char* const titles[] = {"Morning Light", "Harbour Lines", "Quiet Engines", "Paper Moons",
+        static const char* const titles[] = {"Morning Light", "Harbour Lines",  "Quiet Engines", "Paper Moons",
                                              "Slow River",    "Northern Glass", "Static Bloom",  "Low Tide",
                                              "Amber Hours",   "City of Bells",  "Long Way Home", "Afterglow"};
-        g.setColour(isActive ? Theme::readableText(TC::Text::ACCENT) : TC::Text::PRIMARY.withAlpha(isSelected ? 1.0f : 0.9f));
+        g.setColour(isActive ? Theme::readableText(TC::Text::ACCENT)
+                             : TC::Text::PRIMARY.withAlpha(isSelected ? 1.0f : 0.9f));
         g.setFont(juce::Font(14.0f, juce::Font::bold));
         g.drawText(titles[row % 12], 16, 8, width - 24, height / 2 - 6, juce::Justification::centredLeft, true);
         g.setColour(TC::Text::SECONDARY);
@@ -93,8 +94,8 @@ juce::Image demoCover()
 {
     juce::Image image(juce::Image::ARGB, 96, 96, true);
     juce::Graphics g(image);
-    g.setGradientFill(juce::ColourGradient(juce::Colour(0xFFFF6A3Du), 0.0f, 0.0f, juce::Colour(0xFF5B2BE0u), 96.0f,
-                                           96.0f, false));
+    g.setGradientFill(
+        juce::ColourGradient(juce::Colour(0xFFFF6A3Du), 0.0f, 0.0f, juce::Colour(0xFF5B2BE0u), 96.0f, 96.0f, false));
     g.fillAll();
     g.setColour(juce::Colours::white.withAlpha(0.8f));
     g.fillEllipse(28.0f, 28.0f, 40.0f, 40.0f);
@@ -124,8 +125,8 @@ std::unique_ptr<juce::Component> createTransportCard(AudioPlayerProcessor& proce
                                                      juce::AudioProcessorValueTreeState& tree)
 {
     auto nowPlaying = std::make_unique<NowPlayingInfo>(previewNowPlaying(), [] { return previewClockSeconds; });
-    return std::make_unique<Backdrop>(
-        std::make_unique<AudioPlayerComponent>(processor, &tree, PlayerController::getInstance(), std::move(nowPlaying)));
+    return std::make_unique<Backdrop>(std::make_unique<AudioPlayerComponent>(
+        processor, &tree, PlayerController::getInstance(), std::move(nowPlaying)));
 }
 
 std::unique_ptr<juce::Component> createLibrary()
@@ -138,14 +139,18 @@ std::unique_ptr<juce::Component> createLibrary()
 /** Songs of a few albums (no file behind them), one without an album. */
 std::vector<AudioLibraryComponent::SongItem> demoSongs()
 {
-    const std::pair<const char*, int> albums[] = {{"Harbour Lines", 9},   {"Field Recordings", 5}, {"Quiet Engines", 11},
-                                                 {"Northern Glass", 7},  {"Jazz Standards", 12},  {"", 2},
-                                                 {"Amber Hours", 4},     {"City of Bells", 6}};
+    const std::pair<const char*, int> albums[] = {{"Harbour Lines", 9},  {"Field Recordings", 5}, {"Quiet Engines", 11},
+                                                  {"Northern Glass", 7}, {"Jazz Standards", 12},  {"", 2},
+                                                  {"Amber Hours", 4},    {"City of Bells", 6}};
     std::vector<AudioLibraryComponent::SongItem> songs;
     for (const auto& [album, count] : albums)
         for (int i = 1; i <= count; ++i)
-            songs.push_back({juce::File("/demo/music").getChildFile(juce::String(album) + " " + juce::String(i) + ".flac"),
-                             "Track " + juce::String(i), {}, album, {}});
+            songs.push_back(
+                {juce::File("/demo/music").getChildFile(juce::String(album) + " " + juce::String(i) + ".flac"),
+                 "Track " + juce::String(i),
+                 {},
+                 album,
+                 {}});
     return songs;
 }
 

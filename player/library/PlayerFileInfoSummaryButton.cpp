@@ -113,9 +113,10 @@ void PlayerFileInfoSummaryButton::paintContent(juce::Graphics& g)
 void PlayerFileInfoSummaryButton::refreshThemeColours()
 {
     // The accent, moved as far as it must to read on the theme's surfaces and on the lit gradient over them.
-    const auto accentText = Theme::readableOnFill(
-        Theme::readableOnFill(Theme::readableText(TC::CorePalette::ACCENT_PINK), TC::AudioPlayer::TRACK_PROGRESS_FILL_1),
-        TC::AudioPlayer::TRACK_PROGRESS_FILL_2);
+    const auto accentText =
+        Theme::readableOnFill(Theme::readableOnFill(Theme::readableText(TC::CorePalette::ACCENT_PINK),
+                                                    TC::AudioPlayer::TRACK_PROGRESS_FILL_1),
+                              TC::AudioPlayer::TRACK_PROGRESS_FILL_2);
     if (line1Label.findColour(juce::Label::textColourId) != accentText)
         line1Label.setColour(juce::Label::textColourId, accentText);
     if (line2Label.findColour(juce::Label::textColourId) != TC::Text::SECONDARY)

@@ -25,8 +25,8 @@ constexpr const char* objectPath = "/org/mpris/MediaPlayer2";
 constexpr const char* rootInterface = "org.mpris.MediaPlayer2";
 constexpr const char* playerInterface = "org.mpris.MediaPlayer2.Player";
 constexpr const char* noTrack = "/org/mpris/MediaPlayer2/TrackList/NoTrack";
-constexpr double jumpSeconds = 1.0;   // a position this far from where playback would be is a jump
-constexpr int coalesceMs = 15;        // publications in one burst are announced together
+constexpr double jumpSeconds = 1.0; // a position this far from where playback would be is a jump
+constexpr int coalesceMs = 15;      // publications in one burst are announced together
 constexpr juce::int64 maxArtworkBytes = 16 * 1024 * 1024;
 
 constexpr const char* introspection = R"(<node>
@@ -74,7 +74,7 @@ constexpr const char* introspection = R"(<node>
 </node>)";
 
 /** The properties of the player interface that PropertiesChanged announces. */
-const char* const announced[] = {"PlaybackStatus", "Rate",    "Metadata", "CanGoNext", "CanGoPrevious",
+const char* const announced[] = {"PlaybackStatus", "Rate",     "Metadata", "CanGoNext", "CanGoPrevious",
                                  "CanPlay",        "CanPause", "CanSeek",  "CanControl"};
 
 GDBusNodeInfo* interfaces()
@@ -133,7 +133,8 @@ bool makePrivateFolder(const juce::File& folder)
 {
     if (folder == juce::File() || !PathConstants::createFolder(folder))
         return false;
-    struct stat info{};
+    struct stat info
+    {};
     const auto path = folder.getFullPathName();
     if (::lstat(path.toRawUTF8(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid())
         return false;
@@ -144,7 +145,8 @@ bool makePrivateFolder(const juce::File& folder)
 bool writePrivateFile(const juce::File& target, const juce::MemoryBlock& bytes)
 {
     const auto temporary = target.getSiblingFile("." + target.getFileName() + ".tmp");
-    const int fd = ::open(temporary.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int fd =
+        ::open(temporary.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
     bool ok = ::fchmod(fd, 0600) == 0;
@@ -169,12 +171,14 @@ bool writePrivateFile(const juce::File& target, const juce::MemoryBlock& bytes)
 /** Removes the artwork files of processes that are no longer running. */
 void sweepLeftovers(const juce::File& folder)
 {
-    for (const auto& entry : juce::RangedDirectoryIterator(folder, false, "*", juce::File::findFiles | juce::File::ignoreHiddenFiles))
+    for (const auto& entry :
+         juce::RangedDirectoryIterator(folder, false, "*", juce::File::findFiles | juce::File::ignoreHiddenFiles))
     {
         const auto name = entry.getFile().getFileName();
         if (!name.startsWith("cover-"))
             continue;
-        const auto pid = name.fromFirstOccurrenceOf("cover-", false, false).upToFirstOccurrenceOf("-", false, false).getIntValue();
+        const auto pid =
+            name.fromFirstOccurrenceOf("cover-", false, false).upToFirstOccurrenceOf("-", false, false).getIntValue();
         if (pid > 0 && pid != (int) ::getpid() && ::kill((pid_t) pid, 0) != 0 && errno == ESRCH)
             entry.getFile().deleteFile();
     }
@@ -261,7 +265,8 @@ struct MprisMediaCentre::Core : std::enable_shared_from_this<MprisMediaCentre::C
     bool anyEnabled() const
     {
         const auto& e = enablement;
-        return e.play || e.pause || e.togglePlayPause || e.nextTrack || e.previousTrack || e.changePlaybackPosition || e.stop;
+        return e.play || e.pause || e.togglePlayPause || e.nextTrack || e.previousTrack || e.changePlaybackPosition
+               || e.stop;
     }
 
     GVariant* playerProperty(const std::string& name) const
@@ -269,9 +274,11 @@ struct MprisMediaCentre::Core : std::enable_shared_from_this<MprisMediaCentre::C
         if (name == "PlaybackStatus")
             return g_variant_new_string(state == PlaybackState::playing  ? "Playing"
                                         : state == PlaybackState::paused ? "Paused"
-                                                                          : "Stopped");
+                                                                         : "Stopped");
         if (name == "Rate")
-            return g_variant_new_double(record && record->rate > 0.0 ? record->rate : record ? record->defaultRate : 1.0);
+            return g_variant_new_double(record && record->rate > 0.0 ? record->rate
+                                        : record                     ? record->defaultRate
+                                                                     : 1.0);
         if (name == "Metadata")
             return metadata();
         if (name == "Volume" || name == "MinimumRate" || name == "MaximumRate")
@@ -324,7 +331,8 @@ struct MprisMediaCentre::Core : std::enable_shared_from_this<MprisMediaCentre::C
                     (*static_cast<std::shared_ptr<Core>*>(data))->flush();
                     return G_SOURCE_REMOVE;
                 },
-                new std::shared_ptr<Core>(self), [](gpointer data) { delete static_cast<std::shared_ptr<Core>*>(data); });
+                new std::shared_ptr<Core>(self),
+                [](gpointer data) { delete static_cast<std::shared_ptr<Core>*>(data); });
             g_source_attach(timer, self->bus->getContext());
             g_source_unref(timer);
         });
@@ -382,8 +390,8 @@ struct MprisMediaCentre::Core : std::enable_shared_from_this<MprisMediaCentre::C
         const gchar* const noNames[] = {nullptr};
         if (any)
             g_dbus_connection_emit_signal(connection, nullptr, objectPath, "org.freedesktop.DBus.Properties",
-                                          "PropertiesChanged", g_variant_new("(s@a{sv}^as)", playerInterface, changes, noNames),
-                                          nullptr);
+                                          "PropertiesChanged",
+                                          g_variant_new("(s@a{sv}^as)", playerInterface, changes, noNames), nullptr);
         else
             g_variant_unref(g_variant_ref_sink(changes));
         if (jumped)
@@ -399,8 +407,8 @@ struct MprisMediaCentre::Core : std::enable_shared_from_this<MprisMediaCentre::C
         auto* connection = bus->getConnection();
         const auto holder = [this] { return new std::shared_ptr<Core>(shared_from_this()); };
         const auto release = [](gpointer data) { delete static_cast<std::shared_ptr<Core>*>(data); };
-        rootRegistration = g_dbus_connection_register_object(connection, objectPath, interfaces()->interfaces[0], &vtable,
-                                                             holder(), release, nullptr);
+        rootRegistration = g_dbus_connection_register_object(connection, objectPath, interfaces()->interfaces[0],
+                                                             &vtable, holder(), release, nullptr);
         playerRegistration = g_dbus_connection_register_object(connection, objectPath, interfaces()->interfaces[1],
                                                                &vtable, holder(), release, nullptr);
         if (rootRegistration == 0 || playerRegistration == 0)
@@ -428,8 +436,9 @@ struct MprisMediaCentre::Core : std::enable_shared_from_this<MprisMediaCentre::C
         auto* request = new Request{shared_from_this(), name, mayTakeInstanceName, exportGeneration};
         constexpr guint32 doNotQueue = 4;
         g_dbus_connection_call(
-            bus->getConnection(), "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
-            g_variant_new("(su)", name.c_str(), doNotQueue), G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, 5000, nullptr,
+            bus->getConnection(), "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+            "RequestName", g_variant_new("(su)", name.c_str(), doNotQueue), G_VARIANT_TYPE("(u)"),
+            G_DBUS_CALL_FLAGS_NONE, 5000, nullptr,
             [](GObject* source, GAsyncResult* result, gpointer data) {
                 std::unique_ptr<Request> r(static_cast<Request*>(data));
                 GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, nullptr);
@@ -450,7 +459,8 @@ struct MprisMediaCentre::Core : std::enable_shared_from_this<MprisMediaCentre::C
                     std::lock_guard<std::mutex> guard(core.lock);
                     core.ownedName = r->name;
                 }
-                else if (answer == exists && r->mayTakeInstanceName && core.exported && r->generation == core.exportGeneration)
+                else if (answer == exists && r->mayTakeInstanceName && core.exported
+                         && r->generation == core.exportGeneration)
                     core.requestName(r->name + ".instance" + std::to_string((long) ::getpid()), false);
             },
             request);
@@ -460,9 +470,9 @@ struct MprisMediaCentre::Core : std::enable_shared_from_this<MprisMediaCentre::C
     {
         if (name.empty() || !bus->isConnected())
             return;
-        g_dbus_connection_call(bus->getConnection(), "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                               "ReleaseName", g_variant_new("(s)", name.c_str()), nullptr, G_DBUS_CALL_FLAGS_NONE, 5000,
-                               nullptr, nullptr, nullptr);
+        g_dbus_connection_call(bus->getConnection(), "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                               "org.freedesktop.DBus", "ReleaseName", g_variant_new("(s)", name.c_str()), nullptr,
+                               G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr, nullptr);
     }
 
     void unregisterObjects()
@@ -557,8 +567,9 @@ struct MprisMediaCentre::Core : std::enable_shared_from_this<MprisMediaCentre::C
         }
     }
 
-    static void handleMethod(GDBusConnection*, const gchar*, const gchar*, const gchar* interfaceName, const gchar* method,
-                             GVariant* parameters, GDBusMethodInvocation* invocation, gpointer data)
+    static void handleMethod(GDBusConnection*, const gchar*, const gchar*, const gchar* interfaceName,
+                             const gchar* method, GVariant* parameters, GDBusMethodInvocation* invocation,
+                             gpointer data)
     {
         auto& core = **static_cast<std::shared_ptr<Core>*>(data);
         const std::string name = method != nullptr ? method : "";
@@ -695,7 +706,8 @@ void MprisMediaCentre::writeNowPlaying(const std::optional<NowPlaying>& next)
             // Another title, artist or picture, or another known length, is another track.
             newTrack = !current || current->title != next->title || current->artist != next->artist
                        || !sameBytes(current->artwork, next->artwork)
-                       || (current->duration > 0.0 && next->duration > 0.0 && std::abs(current->duration - next->duration) > 0.5);
+                       || (current->duration > 0.0 && next->duration > 0.0
+                           && std::abs(current->duration - next->duration) > 0.5);
         }
         if (!next || newTrack || (current && !sameBytes(current->artwork, next->artwork)))
         {

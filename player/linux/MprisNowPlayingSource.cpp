@@ -148,9 +148,8 @@ struct MprisNowPlayingSource::Core : std::enable_shared_from_this<MprisNowPlayin
         subscriptions.push_back(g_dbus_connection_signal_subscribe(
             c, "org.freedesktop.DBus", "org.freedesktop.DBus", "NameOwnerChanged", "/org/freedesktop/DBus",
             "org.mpris.MediaPlayer2", G_DBUS_SIGNAL_FLAGS_MATCH_ARG0_NAMESPACE,
-            [](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant* parameters, gpointer data) {
-                of(data).handleOwnerChanged(parameters);
-            },
+            [](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant* parameters,
+               gpointer data) { of(data).handleOwnerChanged(parameters); },
             holder(), release));
         subscriptions.push_back(g_dbus_connection_signal_subscribe(
             c, nullptr, "org.freedesktop.DBus.Properties", "PropertiesChanged", objectPath, playerInterface,
@@ -185,7 +184,8 @@ struct MprisNowPlayingSource::Core : std::enable_shared_from_this<MprisNowPlayin
 
     /** An asynchronous call whose reply (of the given type) reaches then on the bus thread. */
     void call(const char* destination, const char* path, const char* interfaceName, const char* method,
-              GVariant* parameters, const char* replyType, void (*then)(Core&, GVariant*), const std::string& context = {})
+              GVariant* parameters, const char* replyType, void (*then)(Core&, GVariant*),
+              const std::string& context = {})
     {
         struct Pending
         {
@@ -214,14 +214,15 @@ struct MprisNowPlayingSource::Core : std::enable_shared_from_this<MprisNowPlayin
 
     void lookUpOwner(const std::string& name)
     {
-        call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "GetNameOwner",
-             g_variant_new("(s)", name.c_str()), "(s)",
-             [](Core& core, GVariant* reply) {
-                 const gchar* owner = nullptr;
-                 g_variant_get(reply, "(&s)", &owner);
-                 core.addPlayer(core.replyContext, owner);
-             },
-             name);
+        call(
+            "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "GetNameOwner",
+            g_variant_new("(s)", name.c_str()), "(s)",
+            [](Core& core, GVariant* reply) {
+                const gchar* owner = nullptr;
+                g_variant_get(reply, "(&s)", &owner);
+                core.addPlayer(core.replyContext, owner);
+            },
+            name);
     }
 
     void addPlayer(const std::string& name, const std::string& owner)
@@ -237,38 +238,40 @@ struct MprisNowPlayingSource::Core : std::enable_shared_from_this<MprisNowPlayin
 
     void fetchAll(const std::string& name)
     {
-        call(name.c_str(), objectPath, "org.freedesktop.DBus.Properties", "GetAll", g_variant_new("(s)", playerInterface),
-             "(a{sv})",
-             [](Core& core, GVariant* reply) {
-                 auto it = core.players.find(core.replyContext);
-                 if (it == core.players.end())
-                     return;
-                 GVariant* properties = g_variant_get_child_value(reply, 0);
-                 core.apply(it->second, properties, true);
-                 g_variant_unref(properties);
-                 it->second.loaded = true;
-                 it->second.changed = ++core.changes;
-                 core.report();
-             },
-             name);
+        call(
+            name.c_str(), objectPath, "org.freedesktop.DBus.Properties", "GetAll",
+            g_variant_new("(s)", playerInterface), "(a{sv})",
+            [](Core& core, GVariant* reply) {
+                auto it = core.players.find(core.replyContext);
+                if (it == core.players.end())
+                    return;
+                GVariant* properties = g_variant_get_child_value(reply, 0);
+                core.apply(it->second, properties, true);
+                g_variant_unref(properties);
+                it->second.loaded = true;
+                it->second.changed = ++core.changes;
+                core.report();
+            },
+            name);
     }
 
     void fetchPosition(const std::string& name)
     {
-        call(name.c_str(), objectPath, "org.freedesktop.DBus.Properties", "Get",
-             g_variant_new("(ss)", playerInterface, "Position"), "(v)",
-             [](Core& core, GVariant* reply) {
-                 auto it = core.players.find(core.replyContext);
-                 if (it == core.players.end())
-                     return;
-                 GVariant* value = nullptr;
-                 g_variant_get(reply, "(v)", &value);
-                 it->second.position = secondsOf(value);
-                 it->second.positionAt = secondsSince1970();
-                 g_variant_unref(value);
-                 core.report();
-             },
-             name);
+        call(
+            name.c_str(), objectPath, "org.freedesktop.DBus.Properties", "Get",
+            g_variant_new("(ss)", playerInterface, "Position"), "(v)",
+            [](Core& core, GVariant* reply) {
+                auto it = core.players.find(core.replyContext);
+                if (it == core.players.end())
+                    return;
+                GVariant* value = nullptr;
+                g_variant_get(reply, "(v)", &value);
+                it->second.position = secondsOf(value);
+                it->second.positionAt = secondsSince1970();
+                g_variant_unref(value);
+                core.report();
+            },
+            name);
     }
 
     void apply(Player& player, GVariant* properties, bool withPosition)
@@ -428,7 +431,10 @@ struct MprisNowPlayingSource::Core : std::enable_shared_from_this<MprisNowPlayin
     }
 };
 
-MprisNowPlayingSource::MprisNowPlayingSource(std::shared_ptr<SessionBus> bus) : core(std::make_shared<Core>(std::move(bus))) {}
+MprisNowPlayingSource::MprisNowPlayingSource(std::shared_ptr<SessionBus> bus)
+    : core(std::make_shared<Core>(std::move(bus)))
+{
+}
 
 MprisNowPlayingSource::~MprisNowPlayingSource()
 {
@@ -441,11 +447,13 @@ MprisNowPlayingSource::~MprisNowPlayingSource()
     }
     if (listener != 0)
         core->bus->removeClosedListener(listener);
-    core->bus->runAndWait([c = core] {
-        c->end();
-        c->onReport = nullptr;
-        c->onCleared = nullptr;
-    }, 2000);
+    core->bus->runAndWait(
+        [c = core] {
+            c->end();
+            c->onReport = nullptr;
+            c->onCleared = nullptr;
+        },
+        2000);
 }
 
 bool MprisNowPlayingSource::start(ReportHandler onReport, ClearHandler onCleared)
@@ -490,7 +498,8 @@ bool MprisNowPlayingSource::sendCommand(int command, const juce::String& bundleI
     std::string target;
     {
         std::lock_guard<std::mutex> guard(core->lock);
-        if (const auto it = core->namesByAppId.find(bundleId.toLowerCase()); bundleId.isNotEmpty() && it != core->namesByAppId.end())
+        if (const auto it = core->namesByAppId.find(bundleId.toLowerCase());
+            bundleId.isNotEmpty() && it != core->namesByAppId.end())
             target = it->second;
         else
             target = core->reportedName;

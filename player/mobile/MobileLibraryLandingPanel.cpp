@@ -14,41 +14,53 @@
 
 namespace
 {
-juce::String landingText(const char* key) { return LocaleManager::getInstance().getString(key); }
+juce::String landingText(const char* key)
+{
+    return LocaleManager::getInstance().getString(key);
+}
 
 juce::String materialIcon(const char* path, const char* fill)
 {
-    return juce::String(R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24"><path fill=")") + fill + "\" d=\""
-           + path + "\"/></svg>";
+    return juce::String(R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24"><path fill=")") + fill
+           + "\" d=\"" + path + "\"/></svg>";
 }
 
-const char* const personPath = "M12 12c2.21 0 4-1.79 4-4s-1.79-4-4-4-4 1.79-4 4 1.79 4 4 4zm0 2c-2.67 0-8 1.34-8 4v2h16v-2c0-2.66-5.33-4-8-4z";
-const char* const albumPath = "M12 2C6.48 2 2 6.48 2 12s4.48 10 10 10 10-4.48 10-10S17.52 2 12 2zm0 14.5c-2.49 0-4.5-2.01-4.5-4.5S9.51 "
-                              "7.5 12 7.5s4.5 2.01 4.5 4.5-2.01 4.5-4.5 4.5zm0-5.5c-.55 0-1 .45-1 1s.45 1 1 1 1-.45 1-1-.45-1-1-1z";
-const char* const musicNotePath = "M12 3v10.55c-.59-.34-1.27-.55-2-.55-2.21 0-4 1.79-4 4s1.79 4 4 4 4-1.79 4-4V7h4V3h-6z";
+const char* const personPath =
+    "M12 12c2.21 0 4-1.79 4-4s-1.79-4-4-4-4 1.79-4 4 1.79 4 4 4zm0 2c-2.67 0-8 1.34-8 4v2h16v-2c0-2.66-5.33-4-8-4z";
+const char* const albumPath =
+    "M12 2C6.48 2 2 6.48 2 12s4.48 10 10 10 10-4.48 10-10S17.52 2 12 2zm0 14.5c-2.49 0-4.5-2.01-4.5-4.5S9.51 "
+    "7.5 12 7.5s4.5 2.01 4.5 4.5-2.01 4.5-4.5 4.5zm0-5.5c-.55 0-1 .45-1 1s.45 1 1 1 1-.45 1-1-.45-1-1-1z";
+const char* const musicNotePath =
+    "M12 3v10.55c-.59-.34-1.27-.55-2-.55-2.21 0-4 1.79-4 4s1.79 4 4 4 4-1.79 4-4V7h4V3h-6z";
 const char* const playlistPlayPath = "M19 9H2v2h17V9zm0-4H2v2h17V5zM2 15h13v-2H2v2zm15-2v6l5-3-5-3z";
 const char* const featuredPlayListPath =
     "M21 3H3c-1.1 0-2 .9-2 2v14c0 1.1.9 2 2 2h18c1.1 0 2-.9 2-2V5c0-1.1-.9-2-2-2zm-9 8H3V9h9v2zm0-4H3V5h9v2z";
-const char* const queueMusicPath = "M15 6H3v2h12V6zm0 4H3v2h12v-2zM3 16h8v-2H3v2zM17 6v8.18c-.31-.11-.65-.18-1-.18-1.66 0-3 "
-                                   "1.34-3 3s1.34 3 3 3 3-1.34 3-3V8h3V6h-5z";
-const char* const historyPath = "M13 3c-4.97 0-9 4.03-9 9H1l3.89 3.89.07.14L9 12H6c0-3.87 3.13-7 7-7s7 3.13 7 7-3.13 7-7 "
-                                "7c-1.93 0-3.68-.79-4.94-2.06l-1.42 1.42C8.27 19.99 10.51 21 13 21c4.97 0 9-4.03 9-9s-4.03-9-9-9zm-1 "
-                                "5v5l4.28 2.54.72-1.21-3.5-2.08V8H12z";
+const char* const queueMusicPath =
+    "M15 6H3v2h12V6zm0 4H3v2h12v-2zM3 16h8v-2H3v2zM17 6v8.18c-.31-.11-.65-.18-1-.18-1.66 0-3 "
+    "1.34-3 3s1.34 3 3 3 3-1.34 3-3V8h3V6h-5z";
+const char* const historyPath =
+    "M13 3c-4.97 0-9 4.03-9 9H1l3.89 3.89.07.14L9 12H6c0-3.87 3.13-7 7-7s7 3.13 7 7-3.13 7-7 "
+    "7c-1.93 0-3.68-.79-4.94-2.06l-1.42 1.42C8.27 19.99 10.51 21 13 21c4.97 0 9-4.03 9-9s-4.03-9-9-9zm-1 "
+    "5v5l4.28 2.54.72-1.21-3.5-2.08V8H12z";
 const char* const dashboardPath = "M3 13h8V3H3v10zm0 8h8v-6H3v6zm10 0h8V11h-8v10zm0-18v6h8V3h-8z";
 const char* const viewCarouselPath = "M7 19h10V4H7v15zm-5-2h4V6H2v11zM18 6v11h4V6h-4z";
-const char* const libraryMusicPath = "M20 2H8c-1.1 0-2 .9-2 2v12c0 1.1.9 2 2 2h12c1.1 0 2-.9 2-2V4c0-1.1-.9-2-2-2zm-2 5h-3v5.5c0 "
-                                     "1.38-1.12 2.5-2.5 2.5S10 13.88 10 12.5s1.12-2.5 2.5-2.5c.57 0 1.08.19 1.5.51V5h4v2zM4 "
-                                     "6H2v14c0 1.1.9 2 2 2h14v-2H4V6z";
-const char* const autoAwesomePath = "M19 9l1.25-2.75L23 5l-2.75-1.25L19 1l-1.25 2.75L15 5l2.75 1.25L19 9zm-7.5.5L9 4 6.5 9.5 1 "
-                                    "12l5.5 2.5L9 20l2.5-5.5L17 12l-5.5-2.5zM19 15l-1.25 2.75L15 19l2.75 1.25L19 23l1.25-2.75L23 "
-                                    "19l-2.75-1.25L19 15z";
-const char* const laptopPath = "M20 18c1.1 0 1.99-.9 1.99-2L22 6c0-1.1-.9-2-2-2H4c-1.1 0-2 .9-2 2v10c0 1.1.9 2 2 2H0v2h24v-2h-4zM4 "
-                               "6h16v10H4V6z";
-const char* const settingsRemotePath = "M15 9H9c-.55 0-1 .45-1 1v12c0 .55.45 1 1 1h6c.55 0 1-.45 1-1V10c0-.55-.45-1-1-1zm-3 "
-                                       "6c-1.1 0-2-.9-2-2s.9-2 2-2 2 .9 2 2-.9 2-2 2zM7.05 6.05l1.41 1.41C9.37 6.56 10.62 6 12 6s2.63.56 "
-                                       "3.54 1.46l1.41-1.41C15.68 4.78 13.93 4 12 4s-3.68.78-4.95 2.05z";
+const char* const libraryMusicPath =
+    "M20 2H8c-1.1 0-2 .9-2 2v12c0 1.1.9 2 2 2h12c1.1 0 2-.9 2-2V4c0-1.1-.9-2-2-2zm-2 5h-3v5.5c0 "
+    "1.38-1.12 2.5-2.5 2.5S10 13.88 10 12.5s1.12-2.5 2.5-2.5c.57 0 1.08.19 1.5.51V5h4v2zM4 "
+    "6H2v14c0 1.1.9 2 2 2h14v-2H4V6z";
+const char* const autoAwesomePath =
+    "M19 9l1.25-2.75L23 5l-2.75-1.25L19 1l-1.25 2.75L15 5l2.75 1.25L19 9zm-7.5.5L9 4 6.5 9.5 1 "
+    "12l5.5 2.5L9 20l2.5-5.5L17 12l-5.5-2.5zM19 15l-1.25 2.75L15 19l2.75 1.25L19 23l1.25-2.75L23 "
+    "19l-2.75-1.25L19 15z";
+const char* const laptopPath =
+    "M20 18c1.1 0 1.99-.9 1.99-2L22 6c0-1.1-.9-2-2-2H4c-1.1 0-2 .9-2 2v10c0 1.1.9 2 2 2H0v2h24v-2h-4zM4 "
+    "6h16v10H4V6z";
+const char* const settingsRemotePath =
+    "M15 9H9c-.55 0-1 .45-1 1v12c0 .55.45 1 1 1h6c.55 0 1-.45 1-1V10c0-.55-.45-1-1-1zm-3 "
+    "6c-1.1 0-2-.9-2-2s.9-2 2-2 2 .9 2 2-.9 2-2 2zM7.05 6.05l1.41 1.41C9.37 6.56 10.62 6 12 6s2.63.56 "
+    "3.54 1.46l1.41-1.41C15.68 4.78 13.93 4 12 4s-3.68.78-4.95 2.05z";
 
-const char* const cardIconPaths[] = {personPath,       albumPath,      musicNotePath, playlistPlayPath,
+const char* const cardIconPaths[] = {personPath,           albumPath,      musicNotePath, playlistPlayPath,
                                      featuredPlayListPath, queueMusicPath, historyPath};
 
 std::unique_ptr<juce::Drawable> drawableOf(const juce::String& svg, juce::Colour from, juce::Colour to)
@@ -96,20 +108,25 @@ MobileLibraryLandingPanel::MobileLibraryLandingPanel()
                 (p.*callback)();
         };
     };
-    artistsCardButton = makeCardButton("mobilelibrary_landing_artists_button", call(&MobileLibraryLandingPanel::onArtists));
-    albumsCardButton = makeCardButton("mobilelibrary_landing_albums_button", call(&MobileLibraryLandingPanel::onAlbums));
+    artistsCardButton =
+        makeCardButton("mobilelibrary_landing_artists_button", call(&MobileLibraryLandingPanel::onArtists));
+    albumsCardButton =
+        makeCardButton("mobilelibrary_landing_albums_button", call(&MobileLibraryLandingPanel::onAlbums));
     tracksCardButton = makeCardButton("mobilelibrary_landing_tracks_button", [](MobileLibraryLandingPanel& p) {
         if (p.onTracks)
             p.onTracks();
         else if (p.onLibrary)
             p.onLibrary();
     });
-    foldersCardButton = makeCardButton("mobilelibrary_landing_folders_button", call(&MobileLibraryLandingPanel::onFolders));
-    playlistsCardButton = makeCardButton("mobilelibrary_landing_playlists_button", call(&MobileLibraryLandingPanel::onPlaylists));
+    foldersCardButton =
+        makeCardButton("mobilelibrary_landing_folders_button", call(&MobileLibraryLandingPanel::onFolders));
+    playlistsCardButton =
+        makeCardButton("mobilelibrary_landing_playlists_button", call(&MobileLibraryLandingPanel::onPlaylists));
     playlistDetailCardButton =
         makeCardButton("mobilelibrary_landing_playlist_detail_button", call(&MobileLibraryLandingPanel::onNowPlaying));
     queueCardButton = makeCardButton("mobilelibrary_landing_queue_button", call(&MobileLibraryLandingPanel::onQueue));
-    historyCardButton = makeCardButton("mobilelibrary_landing_history_button", call(&MobileLibraryLandingPanel::onHistory));
+    historyCardButton =
+        makeCardButton("mobilelibrary_landing_history_button", call(&MobileLibraryLandingPanel::onHistory));
     for (auto* b : {artistsCardButton.get(), albumsCardButton.get(), foldersCardButton.get()})
     {
         b->setEnabled(false);
@@ -121,9 +138,11 @@ MobileLibraryLandingPanel::MobileLibraryLandingPanel()
 
     using namespace TemplateConstantsV2;
     localStatusIcon = drawableOf(materialIcon(laptopPath, "#000000"), Transport::ICON_SVG_SOURCE, Text::PRIMARY);
-    remoteStatusIcon = drawableOf(materialIcon(settingsRemotePath, "#000000"), Transport::ICON_SVG_SOURCE, Text::PRIMARY);
+    remoteStatusIcon =
+        drawableOf(materialIcon(settingsRemotePath, "#000000"), Transport::ICON_SVG_SOURCE, Text::PRIMARY);
     for (int i = 0; i < cardCount; ++i)
-        cardIcons[(size_t) i] = drawableOf(materialIcon(cardIconPaths[i], "#000000"), juce::Colours::black, Text::PRIMARY);
+        cardIcons[(size_t) i] =
+            drawableOf(materialIcon(cardIconPaths[i], "#000000"), juce::Colours::black, Text::PRIMARY);
 
     refreshLocalizedText();
     localeChanged();
@@ -131,8 +150,9 @@ MobileLibraryLandingPanel::MobileLibraryLandingPanel()
 
 MobileLibraryLandingPanel::~MobileLibraryLandingPanel()
 {
-    for (auto* b : {artistsCardButton.get(), albumsCardButton.get(), tracksCardButton.get(), foldersCardButton.get(),
-                    playlistsCardButton.get(), playlistDetailCardButton.get(), queueCardButton.get(), historyCardButton.get()})
+    for (auto* b :
+         {artistsCardButton.get(), albumsCardButton.get(), tracksCardButton.get(), foldersCardButton.get(),
+          playlistsCardButton.get(), playlistDetailCardButton.get(), queueCardButton.get(), historyCardButton.get()})
         b->onClick = nullptr;
     cardViewport.setViewedComponent(nullptr, false);
     LocaleManager::getInstance().removeLocaleListener(this);
@@ -153,8 +173,8 @@ std::unique_ptr<ToggleIconButtonComponent> MobileLibraryLandingPanel::makeTopBut
     return button;
 }
 
-std::unique_ptr<HorizontalButton> MobileLibraryLandingPanel::makeCardButton(const char* key,
-                                                                            std::function<void(MobileLibraryLandingPanel&)> action)
+std::unique_ptr<HorizontalButton>
+MobileLibraryLandingPanel::makeCardButton(const char* key, std::function<void(MobileLibraryLandingPanel&)> action)
 {
     auto button = std::make_unique<HorizontalButton>(landingText(key));
     button->setFontSize(11.0f);
@@ -182,9 +202,9 @@ ToggleIconButtonComponent& MobileLibraryLandingPanel::getTopButton(ViewMode mode
 
 HorizontalButton& MobileLibraryLandingPanel::getCardButton(int index) noexcept
 {
-    HorizontalButton* inOrder[] = {artistsCardButton.get(),        albumsCardButton.get(), tracksCardButton.get(),
-                                   playlistsCardButton.get(),      playlistDetailCardButton.get(),
-                                   queueCardButton.get(),          historyCardButton.get()};
+    HorizontalButton* inOrder[] = {artistsCardButton.get(),   albumsCardButton.get(),         tracksCardButton.get(),
+                                   playlistsCardButton.get(), playlistDetailCardButton.get(), queueCardButton.get(),
+                                   historyCardButton.get()};
     return *inOrder[juce::jlimit(0, cardCount - 1, index)];
 }
 
@@ -274,14 +294,20 @@ void MobileLibraryLandingPanel::refreshLocalizedText()
     headerTitle = landingText("mobilelibrary_landing_title");
     headerSubtitle = landingText("mobilelibrary_landing_subtitle");
     const char* const keys[cardCount][3] = {
-        {"mobilelibrary_landing_eyebrow_library", "mobilelibrary_landing_artists_title", "mobilelibrary_landing_artists_subtitle"},
-        {"mobilelibrary_landing_eyebrow_library", "mobilelibrary_landing_albums_title", "mobilelibrary_landing_albums_subtitle"},
-        {"mobilelibrary_landing_eyebrow_ready", "mobilelibrary_landing_tracks_title", "mobilelibrary_landing_tracks_subtitle"},
-        {"mobilelibrary_landing_eyebrow_queue", "mobilelibrary_landing_playlists_title", "mobilelibrary_landing_playlists_subtitle"},
+        {"mobilelibrary_landing_eyebrow_library", "mobilelibrary_landing_artists_title",
+         "mobilelibrary_landing_artists_subtitle"},
+        {"mobilelibrary_landing_eyebrow_library", "mobilelibrary_landing_albums_title",
+         "mobilelibrary_landing_albums_subtitle"},
+        {"mobilelibrary_landing_eyebrow_ready", "mobilelibrary_landing_tracks_title",
+         "mobilelibrary_landing_tracks_subtitle"},
+        {"mobilelibrary_landing_eyebrow_queue", "mobilelibrary_landing_playlists_title",
+         "mobilelibrary_landing_playlists_subtitle"},
         {"mobilelibrary_landing_eyebrow_now_playing", "mobilelibrary_landing_playlist_detail_title",
          "mobilelibrary_landing_playlist_detail_subtitle"},
-        {"mobilelibrary_landing_eyebrow_queue", "mobilelibrary_landing_queue_title", "mobilelibrary_landing_queue_subtitle"},
-        {"mobilelibrary_landing_eyebrow_history", "mobilelibrary_landing_history_title", "mobilelibrary_landing_history_subtitle"}};
+        {"mobilelibrary_landing_eyebrow_queue", "mobilelibrary_landing_queue_title",
+         "mobilelibrary_landing_queue_subtitle"},
+        {"mobilelibrary_landing_eyebrow_history", "mobilelibrary_landing_history_title",
+         "mobilelibrary_landing_history_subtitle"}};
     cardStrings.resize((size_t) cardCount);
     for (int i = 0; i < cardCount; ++i)
         cardStrings[(size_t) i] = {landingText(keys[i][0]), landingText(keys[i][1]), landingText(keys[i][2])};
@@ -328,8 +354,8 @@ void MobileLibraryLandingPanel::resized()
             b->setVisible(false);
             b->setBounds({});
         }
-        for (auto* b : {topNowPlayingButton.get(), topQueueButton.get(), topLibraryButton.get(), topPlaylistsButton.get(),
-                        topAiButton.get()})
+        for (auto* b : {topNowPlayingButton.get(), topQueueButton.get(), topLibraryButton.get(),
+                        topPlaylistsButton.get(), topAiButton.get()})
         {
             b->setVisible(false);
             b->setBounds({});
@@ -344,7 +370,8 @@ void MobileLibraryLandingPanel::resized()
     for (int i = 0; i < cardCount; ++i)
         getCardButton(i).setVisible(false);
     foldersCardButton->setVisible(false);
-    topNowPlayingButton->setIconFromSvg(materialIcon(alternateNowPlayingIcon ? viewCarouselPath : dashboardPath, "#fff"));
+    topNowPlayingButton->setIconFromSvg(
+        materialIcon(alternateNowPlayingIcon ? viewCarouselPath : dashboardPath, "#fff"));
     for (auto* b : {topNowPlayingButton.get(), topQueueButton.get(), topLibraryButton.get(), topPlaylistsButton.get()})
         b->setVisible(true);
     topAiButton->setVisible(aiButtonShown);
@@ -405,7 +432,8 @@ void MobileLibraryLandingPanel::paintLibraryNavigationContent(juce::Graphics& g,
     g.drawText(headerTitle, juce::Rectangle<float>(18.0f, 18.0f, w, th), juce::Justification::centredLeft, true);
     g.setColour(Text::PRIMARY.withAlpha((juce::uint8) 0x94));
     g.setFont(headerSubtitleFont);
-    g.drawText(headerSubtitle, juce::Rectangle<float>(18.0f, 18.0f + th, w, sh), juce::Justification::centredLeft, true);
+    g.drawText(headerSubtitle, juce::Rectangle<float>(18.0f, 18.0f + th, w, sh), juce::Justification::centredLeft,
+               true);
     const float r = h - th - sh;
     const float gap = std::min(r, 10.0f);
     const auto grid = gridFor((int) area.getWidth(), (int) (r - gap));
@@ -416,14 +444,15 @@ void MobileLibraryLandingPanel::paintLibraryNavigationContent(juce::Graphics& g,
                                           (float) grid.columnWidth, (float) grid.rowHeight);
         const auto texts = i < (int) cardStrings.size() ? cardStrings[(size_t) i] : LibraryCardStrings{};
         const bool active = enabledWithParents(&getCardButton(i));
-        drawLibraryDestinationCard(g, card, texts.eyebrow, texts.title, texts.subtitle, cardIcons[(size_t) i].get(), active, i);
+        drawLibraryDestinationCard(g, card, texts.eyebrow, texts.title, texts.subtitle, cardIcons[(size_t) i].get(),
+                                   active, i);
     }
 }
 
 void MobileLibraryLandingPanel::drawLibraryDestinationCard(juce::Graphics& g, juce::Rectangle<float> area,
                                                            const juce::String& eyebrow, const juce::String& title,
-                                                           const juce::String& subtitle, juce::Drawable* icon, bool active,
-                                                           int index)
+                                                           const juce::String& subtitle, juce::Drawable* icon,
+                                                           bool active, int index)
 {
     using namespace TemplateConstantsV2;
     const float iw = std::max(area.getWidth() - 20.0f, 0.0f);
@@ -434,8 +463,8 @@ void MobileLibraryLandingPanel::drawLibraryDestinationCard(juce::Graphics& g, ju
     const float tx = area.getX() + 10.0f, ty = area.getY() + 14.0f;
     if (aw > 2.0f && ah > 2.0f && index >= 0 && index < (int) gradientCaches.size())
     {
-        const auto c1 = CorePalette::ACCENT_PURPLE.withAlpha((juce::uint8) (active ? 0xa3 : 0x47));
-        const auto c2 = CorePalette::ACCENT_PINK.withAlpha((juce::uint8) (active ? 0xc7 : 0x57));
+        const auto c1 = CorePalette::ACCENT_PURPLE.withAlpha((juce::uint8)(active ? 0xa3 : 0x47));
+        const auto c2 = CorePalette::ACCENT_PINK.withAlpha((juce::uint8)(active ? 0xc7 : 0x57));
         auto& cache = gradientCaches[(size_t) index];
         if (cache.gradient == nullptr || cache.x != tx || cache.y != ty || cache.width != aw || cache.height != ah
             || cache.first != c1 || cache.second != c2)
@@ -454,7 +483,7 @@ void MobileLibraryLandingPanel::drawLibraryDestinationCard(juce::Graphics& g, ju
         const float s = 0.12f * aw;
         if (aw - 2.0f * s > 1.0f && ah - 2.0f * s > 1.0f)
         {
-            g.setColour(Text::PRIMARY.withAlpha((juce::uint8) (active ? 0x29 : 0x14)));
+            g.setColour(Text::PRIMARY.withAlpha((juce::uint8)(active ? 0x29 : 0x14)));
             g.fillEllipse(tx + s + 0.22f * aw, ty + s - 0.18f * ah, aw - 2.0f * s, ah - 2.0f * s);
         }
         if (icon != nullptr)
@@ -480,8 +509,8 @@ void MobileLibraryLandingPanel::drawLibraryDestinationCard(juce::Graphics& g, ju
     g.drawText(eyebrow, juce::Rectangle<float>(x, top, width, e), juce::Justification::centredLeft, true);
     g.setColour(Text::PRIMARY.withMultipliedAlpha(k * 0.95f));
     // A title too wide for the card is set smaller, down to the kit's floor, before it is shortened.
-    g.setFont(cardTitleFont.withHeight(HorizontalButton::fittingFontSize(title, width, cardTitleFont.getHeight(),
-                                                                         cardTitleFont.getStyleFlags())));
+    g.setFont(cardTitleFont.withHeight(
+        HorizontalButton::fittingFontSize(title, width, cardTitleFont.getHeight(), cardTitleFont.getStyleFlags())));
     g.drawText(title, juce::Rectangle<float>(x, top + e, width, t), juce::Justification::centredLeft, true);
     g.setColour(dimmed(k * 0.54f));
     g.setFont(cardSubtitleFont);
@@ -499,7 +528,8 @@ void MobileLibraryLandingPanel::paintOverChildren(juce::Graphics& g)
     const float lineTop = h - lineHeight;
     const float groupLeft = w / 2.0f - (statusLineWidth + 13.0f) / 2.0f;
     if (auto* icon = statusIsLocal ? localStatusIcon.get() : remoteStatusIcon.get())
-        icon->drawWithin(g, {groupLeft, lineTop + lineHeight / 2.0f - 5.0f, 10.0f, 10.0f}, juce::RectanglePlacement::centred, 0.7f);
+        icon->drawWithin(g, {groupLeft, lineTop + lineHeight / 2.0f - 5.0f, 10.0f, 10.0f},
+                         juce::RectanglePlacement::centred, 0.7f);
     g.setFont(statusFont);
     g.setColour(statusIsLocal ? MobileUI::PINK_GRAD_1 : Text::ACCENT);
     g.drawText(statusText, juce::Rectangle<float>(groupLeft + 13.0f, lineTop, statusLineWidth, lineHeight),
@@ -536,15 +566,20 @@ void MobileLibraryLandingPanel::registerDemoTargets(TargetRegistry& registry)
                    action(&MobileLibraryLandingPanel::onNowPlaying, false),
                    "Open the current playlist or now-playing view from the mobile player navigation row.");
     registerButton(registry, MobileDemoTargetIds::Button::playerAdd, topPlaylistsButton.get(),
-                   action(&MobileLibraryLandingPanel::onPlaylists, false), "Open playlists from the mobile player navigation row.");
+                   action(&MobileLibraryLandingPanel::onPlaylists, false),
+                   "Open playlists from the mobile player navigation row.");
     registerButton(registry, MobileDemoTargetIds::Button::playerQueue, topQueueButton.get(),
-                   action(&MobileLibraryLandingPanel::onQueue, false), "Open the queue from the mobile player navigation row.");
+                   action(&MobileLibraryLandingPanel::onQueue, false),
+                   "Open the queue from the mobile player navigation row.");
     registerButton(registry, MobileDemoTargetIds::Button::playerLibrary, topLibraryButton.get(),
-                   action(&MobileLibraryLandingPanel::onLibrary, false), "Open the library from the mobile player navigation row.");
+                   action(&MobileLibraryLandingPanel::onLibrary, false),
+                   "Open the library from the mobile player navigation row.");
     registerButton(registry, MobileDemoTargetIds::Button::playerTracks, tracksCardButton.get(),
-                   action(&MobileLibraryLandingPanel::onTracks, true), "Open the tracks section from the mobile library landing page.");
+                   action(&MobileLibraryLandingPanel::onTracks, true),
+                   "Open the tracks section from the mobile library landing page.");
     registerButton(registry, MobileDemoTargetIds::Button::playerPlaylists, playlistsCardButton.get(),
-                   action(&MobileLibraryLandingPanel::onPlaylists, false), "Open playlists from the mobile library landing page.");
+                   action(&MobileLibraryLandingPanel::onPlaylists, false),
+                   "Open playlists from the mobile library landing page.");
     registerButton(registry, MobileDemoTargetIds::Button::playerPlaylistDetail, playlistDetailCardButton.get(),
                    action(&MobileLibraryLandingPanel::onNowPlaying, false),
                    "Open the current playlist detail from the mobile library landing page.");

@@ -37,7 +37,13 @@ private:
 class MobileLibraryLandingPanel : public RoundedPanelBase, public LocaleListener
 {
 public:
-    enum class ViewMode : int { NowPlaying = 0, Queue = 1, Library = 2, Playlists = 3 };
+    enum class ViewMode : int
+    {
+        NowPlaying = 0,
+        Queue = 1,
+        Library = 2,
+        Playlists = 3
+    };
 
     struct LibraryCardStrings
     {
@@ -108,7 +114,8 @@ private:
     friend class MobileLibraryScrollContent;
 
     std::unique_ptr<ToggleIconButtonComponent> makeTopButton(const char* path, std::function<void()>* callback);
-    std::unique_ptr<HorizontalButton> makeCardButton(const char* key, std::function<void(MobileLibraryLandingPanel&)> action);
+    std::unique_ptr<HorizontalButton> makeCardButton(const char* key,
+                                                     std::function<void(MobileLibraryLandingPanel&)> action);
     void applyViewModeToggles();
     void layoutScrollContent();
 

@@ -19,11 +19,20 @@
 
 namespace
 {
-juce::String libraryText(const char* key) { return LocaleManager::getInstance().getString(key); }
+juce::String libraryText(const char* key)
+{
+    return LocaleManager::getInstance().getString(key);
+}
 
-juce::Colour textAt(juce::uint8 alpha) { return TemplateConstantsV2::Text::PRIMARY.withAlpha(alpha); }
+juce::Colour textAt(juce::uint8 alpha)
+{
+    return TemplateConstantsV2::Text::PRIMARY.withAlpha(alpha);
+}
 
-bool isExistingFile(const juce::File& file) { return file.getFullPathName().isNotEmpty() && file.existsAsFile(); }
+bool isExistingFile(const juce::File& file)
+{
+    return file.getFullPathName().isNotEmpty() && file.existsAsFile();
+}
 
 juce::String svgPath(const char* d)
 {
@@ -42,8 +51,9 @@ const char* const selectAllTickIcon =
     "M3 5h2V3c-1.1 0-2 .9-2 2zm0 8h2v-2H3v2zm4 8h2v-2H7v2zM3 9h2V7H3v2zm10-6h-2v2h2V3zm6 0v2h2c0-1.1-.9-2-2-2zM5 "
     "21v-2H3c0 1.1.9 2 2 2zm-2-4h2v-2H3v2zM9 3H7v2h2V3zm2 18h2v-2h-2v2zm8-8h2v-2h-2v2zm0 8c1.1 0 2-.9 2-2h-2v2zm0-12h2V7h-2v2zm0 "
     "8h2v-2h-2v2zm-4 4h2v-2h-2v2zm0-16h2V3h-2v2zM10.6 16.2l-3.5-3.5 1.4-1.4 2.1 2.1 4.9-4.9 1.4 1.4z";
-const char* const queueMusicIcon = "M15 6H3v2h12V6zm0 4H3v2h12v-2zM3 16h8v-2H3v2zM17 6v8.18c-.31-.11-.65-.18-1-.18-1.66 0-3 "
-                                   "1.34-3 3s1.34 3 3 3 3-1.34 3-3V8h3V6h-5z";
+const char* const queueMusicIcon =
+    "M15 6H3v2h12V6zm0 4H3v2h12v-2zM3 16h8v-2H3v2zM17 6v8.18c-.31-.11-.65-.18-1-.18-1.66 0-3 "
+    "1.34-3 3s1.34 3 3 3 3-1.34 3-3V8h3V6h-5z";
 const char* const playlistAddIcon = "M14 10H2v2h12v-2zm0-4H2v2h12V6zm4 8v-4h-2v4h-4v2h4v4h2v-4h4v-2h-4zM2 16h8v-2H2v2z";
 
 /** The canonical form of a path (links resolved); the path itself when it cannot be resolved. */
@@ -167,12 +177,14 @@ MobileLibraryView::MobileLibraryView(AudioPlayerProcessor& p, PlaylistManager& m
     titleLabel.setInterceptsMouseClicks(false, false);
     addAndMakeVisible(titleLabel);
 
-    addButton = makeHeaderButton(svgPath(addIcon), "tooltip_mobilelibrary_add_files", [](auto& v) { v.showFilePicker(); });
+    addButton =
+        makeHeaderButton(svgPath(addIcon), "tooltip_mobilelibrary_add_files", [](auto& v) { v.showFilePicker(); });
     deleteButton = makeHeaderButton(svgPath(deleteIcon), "tooltip_mobilelibrary_delete_file",
                                     [](auto& v) { v.deleteSelectedLibraryFile(); });
     selectModeButton = makeHeaderButton(svgPath(selectAllSharpIcon), "mobilelibrary_select_mode",
                                         [](auto& v) { v.setSelectMode(!v.selectMode); });
-    selectAllButton = makeHeaderButton(svgPath(selectAllTickIcon), "mobilelibrary_select_all", [](auto& v) { v.selectAllOrClear(); });
+    selectAllButton =
+        makeHeaderButton(svgPath(selectAllTickIcon), "mobilelibrary_select_all", [](auto& v) { v.selectAllOrClear(); });
     batchQueueButton = makeHeaderButton(svgPath(queueMusicIcon), "mobilelibrary_batch_add_queue",
                                         [](auto& v) { v.addSelectedToQueue(); });
     batchPlaylistButton = makeHeaderButton(svgPath(playlistAddIcon), "mobilelibrary_batch_add_playlist", [](auto& v) {
@@ -213,9 +225,9 @@ MobileLibraryView::~MobileLibraryView()
     listBox->setModel(nullptr);
 }
 
-std::unique_ptr<ToggleIconButtonComponent> MobileLibraryView::makeHeaderButton(const juce::String& svg,
-                                                                               const char* tooltipKey,
-                                                                               std::function<void(MobileLibraryView&)> action)
+std::unique_ptr<ToggleIconButtonComponent>
+MobileLibraryView::makeHeaderButton(const juce::String& svg, const char* tooltipKey,
+                                    std::function<void(MobileLibraryView&)> action)
 {
     auto button = std::make_unique<ToggleIconButtonComponent>();
     button->setClickingTogglesState(false);
@@ -257,9 +269,9 @@ juce::String MobileLibraryView::getEmptyMessageForDisplayMode(DisplayMode mode)
     return libraryText("mobilelibrary_empty_message");
 }
 
-std::vector<MobileLibraryView::DisplayRow> MobileLibraryView::buildTrackRows(
-    const std::vector<AudioLibraryComponent::SongItem>& songs, const juce::String& query, SortMode sort,
-    const juce::String& unknownArtist)
+std::vector<MobileLibraryView::DisplayRow>
+MobileLibraryView::buildTrackRows(const std::vector<AudioLibraryComponent::SongItem>& songs, const juce::String& query,
+                                  SortMode sort, const juce::String& unknownArtist)
 {
     const auto q = query.toLowerCase();
     std::vector<DisplayRow> built;
@@ -278,7 +290,8 @@ std::vector<MobileLibraryView::DisplayRow> MobileLibraryView::buildTrackRows(
         // One time per song, read once for the whole sort.
         std::vector<juce::int64> times(songs.size(), 0);
         for (const auto& row : built)
-            times[(size_t) row.songIndex] = songs[(size_t) row.songIndex].file.getLastModificationTime().toMilliseconds();
+            times[(size_t) row.songIndex] =
+                songs[(size_t) row.songIndex].file.getLastModificationTime().toMilliseconds();
         std::sort(built.begin(), built.end(), [&times](const DisplayRow& a, const DisplayRow& b) {
             return times[(size_t) a.songIndex] > times[(size_t) b.songIndex];
         });
@@ -301,7 +314,8 @@ void MobileLibraryView::rebuildDisplayRows()
         return;
     }
     if (displayMode == DisplayMode::Tracks)
-        rows = buildTrackRows(component->getSongs(), searchQuery, sortMode, libraryText("mobilelibrary_unknown_artist"));
+        rows =
+            buildTrackRows(component->getSongs(), searchQuery, sortMode, libraryText("mobilelibrary_unknown_artist"));
     else
         rows.push_back({1, -1, getTitleForDisplayMode(displayMode), getEmptyMessageForDisplayMode(displayMode)});
     mapSelectionToRows();
@@ -415,7 +429,10 @@ void MobileLibraryView::setSortMode(SortMode mode)
     refresh();
 }
 
-juce::File MobileLibraryView::getDeletableFolder() { return PathConstants::getProductDirectory().getChildFile("music"); }
+juce::File MobileLibraryView::getDeletableFolder()
+{
+    return PathConstants::getProductDirectory().getChildFile("music");
+}
 
 bool MobileLibraryView::isDeletableFile(const juce::File& file)
 {
@@ -434,7 +451,8 @@ void MobileLibraryView::updateHeaderActionStates()
     {
         batchQueueButton->setEnabled(!selectedRows.empty());
         batchPlaylistButton->setEnabled(!selectedRows.empty());
-        selectionCountLabel.setText(juce::String((int) selectedRows.size()) + " " + libraryText("mobilelibrary_selected_suffix"),
+        selectionCountLabel.setText(juce::String((int) selectedRows.size()) + " "
+                                        + libraryText("mobilelibrary_selected_suffix"),
                                     juce::dontSendNotification);
     }
 }
@@ -846,10 +864,11 @@ void MobileLibraryView::registerDemoTargets(TargetRegistry& registry)
     registerPanel(registry, MobileDemoTargetIds::Panel::library, this,
                   "Mobile library view for browsing tracks and importing local audio files.");
     juce::Component::SafePointer<MobileLibraryView> safe(this);
-    registerButton(registry, MobileDemoTargetIds::Button::libraryAddFiles, addButton.get(),
-                   [safe] {
-                       if (auto* live = safe.getComponent())
-                           live->showFilePicker();
-                   },
-                   "Import local audio files into the mobile library.");
+    registerButton(
+        registry, MobileDemoTargetIds::Button::libraryAddFiles, addButton.get(),
+        [safe] {
+            if (auto* live = safe.getComponent())
+                live->showFilePicker();
+        },
+        "Import local audio files into the mobile library.");
 }

@@ -36,8 +36,18 @@ class TargetRegistry;
 class MobileLibraryView : public RoundedPanelBase, public Theme::ThemeRefreshable, public LocaleListener
 {
 public:
-    enum class DisplayMode : int { Artists = 0, Albums = 1, Tracks = 2, Folders = 3 };
-    enum class SortMode : int { byDate = 0, byTitle = 1 };
+    enum class DisplayMode : int
+    {
+        Artists = 0,
+        Albums = 1,
+        Tracks = 2,
+        Folders = 3
+    };
+    enum class SortMode : int
+    {
+        byDate = 0,
+        byTitle = 1
+    };
 
     struct DisplayRow
     {

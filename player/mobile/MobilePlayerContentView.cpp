@@ -23,11 +23,20 @@ namespace
 {
 using Source = PlayerController::CommandSource;
 
-juce::String hostText(const char* key) { return LocaleManager::getInstance().getString(key); }
+juce::String hostText(const char* key)
+{
+    return LocaleManager::getInstance().getString(key);
+}
 
-bool isUsable(const juce::File& file) { return file.getFullPathName().isNotEmpty() && file.existsAsFile(); }
+bool isUsable(const juce::File& file)
+{
+    return file.getFullPathName().isNotEmpty() && file.existsAsFile();
+}
 
-PlaylistItem itemOf(const juce::File& file) { return PlaylistItem::stored(file, {}, {}); }
+PlaylistItem itemOf(const juce::File& file)
+{
+    return PlaylistItem::stored(file, {}, {});
+}
 
 MobilePlayerContentView::Services servicesOf(ONYRLimiterAudioProcessor& processor)
 {
@@ -39,14 +48,14 @@ MobilePlayerContentView::Services servicesOf(ONYRLimiterAudioProcessor& processo
 
 // ---- construction ------------------------------------------------------------------------------------
 
-MobilePlayerContentView::MobilePlayerContentView(ONYRLimiterAudioProcessor& processor, juce::AudioProcessorValueTreeState&)
+MobilePlayerContentView::MobilePlayerContentView(ONYRLimiterAudioProcessor& processor,
+                                                 juce::AudioProcessorValueTreeState&)
     : MobilePlayerContentView(servicesOf(processor))
 {
 }
 
 MobilePlayerContentView::MobilePlayerContentView(const Services& s)
-    : services(s),
-      controller(s.controller != nullptr ? *s.controller : PlayerController::getInstance()),
+    : services(s), controller(s.controller != nullptr ? *s.controller : PlayerController::getInstance()),
       playlists(s.playlists != nullptr ? *s.playlists : PlaylistManager::getInstance()),
       bookmarks(s.bookmarks != nullptr ? *s.bookmarks : MacSecurityScopedBookmarks::getInstance())
 {
@@ -125,7 +134,8 @@ void MobilePlayerContentView::createSubViewsIfNeeded()
         playlistComponent = std::make_unique<AudioPlaylistComponent>(controller, bookmarks);
     if (libraryComponent == nullptr)
     {
-        libraryComponent = std::make_unique<AudioLibraryComponent>(playlists, bookmarks, AudioLibraryComponent::Prompts::createDefault());
+        libraryComponent = std::make_unique<AudioLibraryComponent>(playlists, bookmarks,
+                                                                   AudioLibraryComponent::Prompts::createDefault());
         libraryComponent->setViewMode(AudioLibraryComponent::ViewMode::Songs);
     }
     juce::Component::SafePointer<MobilePlayerContentView> safe(this);
@@ -148,17 +158,19 @@ void MobilePlayerContentView::createSubViewsIfNeeded()
         v.onPlayFile = guard([](MobilePlayerContentView& h, const juce::File& f) { h.playNow(f); });
         v.onAddFileToQueue = guard([](MobilePlayerContentView& h, const juce::File& f) { h.addToQueue(f); });
         v.onPlayFileNext = guard([](MobilePlayerContentView& h, const juce::File& f) { h.playNext(f); });
-        v.onCreatePlaylistWithFile = guard([](MobilePlayerContentView& h, const juce::File& f) { h.createPlaylistWithFiles({f}); });
+        v.onCreatePlaylistWithFile =
+            guard([](MobilePlayerContentView& h, const juce::File& f) { h.createPlaylistWithFiles({f}); });
         v.onAddFileToPlaylist = guard([](MobilePlayerContentView& h, const juce::File& f, const juce::String& id) {
             h.addFilesToSavedPlaylist({f}, id);
         });
-        v.onAddFilesToQueue = guard([](MobilePlayerContentView& h, const std::vector<juce::File>& f) { h.addFilesToQueue(f); });
-        v.onPlayFilesNext = guard([](MobilePlayerContentView& h, const std::vector<juce::File>& f) { h.playFilesNext(f); });
+        v.onAddFilesToQueue =
+            guard([](MobilePlayerContentView& h, const std::vector<juce::File>& f) { h.addFilesToQueue(f); });
+        v.onPlayFilesNext =
+            guard([](MobilePlayerContentView& h, const std::vector<juce::File>& f) { h.playFilesNext(f); });
         v.onCreatePlaylistWithFiles =
             guard([](MobilePlayerContentView& h, const std::vector<juce::File>& f) { h.createPlaylistWithFiles(f); });
-        v.onAddFilesToPlaylist = guard([](MobilePlayerContentView& h, const std::vector<juce::File>& f, const juce::String& id) {
-            h.addFilesToSavedPlaylist(f, id);
-        });
+        v.onAddFilesToPlaylist = guard([](MobilePlayerContentView& h, const std::vector<juce::File>& f,
+                                          const juce::String& id) { h.addFilesToSavedPlaylist(f, id); });
     }
     if (playlistsView == nullptr)
     {
@@ -185,7 +197,7 @@ void MobilePlayerContentView::createSubViewsIfNeeded()
 void MobilePlayerContentView::resized()
 {
     for (auto* c : std::initializer_list<juce::Component*>{landingPanel.get(), queueView.get(), libraryView.get(),
-                                                            playlistsView.get(), playlistDetailView.get()})
+                                                           playlistsView.get(), playlistDetailView.get()})
         if (c != nullptr)
             c->setBounds(getLocalBounds());
 }
@@ -193,7 +205,7 @@ void MobilePlayerContentView::resized()
 void MobilePlayerContentView::updateVisibility()
 {
     for (auto* c : std::initializer_list<juce::Component*>{landingPanel.get(), queueView.get(), libraryView.get(),
-                                                            playlistsView.get(), playlistDetailView.get()})
+                                                           playlistsView.get(), playlistDetailView.get()})
         if (c != nullptr)
             c->setVisible(false);
     switch (currentSubView)
@@ -250,7 +262,8 @@ void MobilePlayerContentView::goBack()
     if (MessageThreadRelay::postIfOffMessageThread(
             *this, [](MobilePlayerContentView& v) { v.goBack(); }, false))
         return;
-    if (playlistDetailView != nullptr && currentSubView == SubView::PlaylistDetail && playlistDetailView->isBrowserVisible())
+    if (playlistDetailView != nullptr && currentSubView == SubView::PlaylistDetail
+        && playlistDetailView->isBrowserVisible())
     {
         playlistDetailView->setBrowserVisible(false);
         return;
@@ -445,7 +458,8 @@ void MobilePlayerContentView::createPlaylistWithFiles(const std::vector<juce::Fi
     });
 }
 
-void MobilePlayerContentView::addFilesToSavedPlaylist(const std::vector<juce::File>& files, const juce::String& playlistId)
+void MobilePlayerContentView::addFilesToSavedPlaylist(const std::vector<juce::File>& files,
+                                                      const juce::String& playlistId)
 {
     if (files.empty() || playlistId.isEmpty())
         return;

@@ -34,7 +34,14 @@ class PlaylistManager;
 class MobilePlayerContentView : public RoundedPanelBase
 {
 public:
-    enum class SubView : int { Landing = 0, Queue = 1, Library = 2, Playlists = 3, PlaylistDetail = 4 };
+    enum class SubView : int
+    {
+        Landing = 0,
+        Queue = 1,
+        Library = 2,
+        Playlists = 3,
+        PlaylistDetail = 4
+    };
 
     /** What a host of its own uses in place of the process's services (tests). */
     struct Services

@@ -40,7 +40,8 @@ juce::Image previewCover()
 {
     juce::Image image(juce::Image::RGB, 256, 256, true);
     juce::Graphics g(image);
-    g.setGradientFill(juce::ColourGradient(juce::Colour(0xff3a1c71), 0.0f, 0.0f, juce::Colour(0xffd76d77), 256.0f, 256.0f, false));
+    g.setGradientFill(
+        juce::ColourGradient(juce::Colour(0xff3a1c71), 0.0f, 0.0f, juce::Colour(0xffd76d77), 256.0f, 256.0f, false));
     g.fillAll();
     g.setColour(juce::Colours::white.withAlpha(0.35f));
     g.fillEllipse(64.0f, 64.0f, 128.0f, 128.0f);
@@ -61,7 +62,10 @@ const DemoSong demoSongs[] = {
     {"Evening Drive.mp3", "Evening Drive", "Kestrel"},       {"Paper Moons.flac", "Paper Moons", "Aiko Hana"},
 };
 
-juce::File demoMusicFolder() { return PathConstants::getProductDirectory().getChildFile("music"); }
+juce::File demoMusicFolder()
+{
+    return PathConstants::getProductDirectory().getChildFile("music");
+}
 
 /** The demo songs as small files (rows of missing files stay blank), newest last. */
 std::vector<PlayerController::Track> demoTracks()

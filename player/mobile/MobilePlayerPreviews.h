@@ -11,7 +11,12 @@ class ONYRLimiterAudioProcessor;
 
 namespace MobilePlayerPreviews
 {
-enum class BarLook { expanded, compact, minimal };
+enum class BarLook
+{
+    expanded,
+    compact,
+    minimal
+};
 
 std::unique_ptr<juce::Component> createNowPlaying(ONYRLimiterAudioProcessor& processor, BarLook look);
 std::unique_ptr<juce::Component> createQueue(ONYRLimiterAudioProcessor& processor);

@@ -15,9 +15,15 @@
 
 namespace
 {
-juce::String operationText(const char* key) { return LocaleManager::getInstance().getString(key); }
+juce::String operationText(const char* key)
+{
+    return LocaleManager::getInstance().getString(key);
+}
 
-bool isRegularFile(const juce::File& file) { return file.getFullPathName().isNotEmpty() && file.existsAsFile(); }
+bool isRegularFile(const juce::File& file)
+{
+    return file.getFullPathName().isNotEmpty() && file.existsAsFile();
+}
 } // namespace
 
 std::vector<PlaylistItem> MobilePlaylistDetailView::itemsOf(const std::vector<PlayerController::Track>& list)
@@ -92,8 +98,9 @@ void MobilePlaylistDetailView::showConfirm(const juce::String& title, const juce
 void MobilePlaylistDetailView::requestCreatePlaylist()
 {
     juce::Component::SafePointer<MobilePlaylistDetailView> safe(this);
-    promptForPlaylistName(operationText("playlist_dialog_create_title"), operationText("playlist_dialog_create_message"),
-                          operationText("playlist_name_new"), [safe](const juce::String& name) {
+    promptForPlaylistName(operationText("playlist_dialog_create_title"),
+                          operationText("playlist_dialog_create_message"), operationText("playlist_name_new"),
+                          [safe](const juce::String& name) {
                               auto* live = safe.getComponent();
                               if (live == nullptr)
                                   return;
@@ -211,25 +218,25 @@ void MobilePlaylistDetailView::ensureSavedPlaylistLoaded(std::function<void()> t
         return;
     }
     juce::Component::SafePointer<MobilePlaylistDetailView> safe(this);
-    promptForPlaylistName(operationText("playlist_dialog_create_title"), operationText("playlist_dialog_create_message"),
-                          operationText("playlist_name_new"), [safe, then](const juce::String& name) {
-                              auto* live = safe.getComponent();
-                              if (live == nullptr)
-                                  return;
-                              // The working playlist's tracks go into the new playlist.
-                              const auto working = live->controller.getLoadedPlaylistTracks();
-                              const auto* created = live->playlists.createPlaylistWithTracks(name, itemsOf(working));
-                              if (created == nullptr)
-                                  return;
-                              const auto id = created->id, storedName = created->name;
-                              const auto file = created->file;
-                              const int selection = live->controller.getLoadedPlaylistSelectionIndex();
-                              live->controller.setLoadedPlaylistSession(id, storedName, file, working,
-                                                                        working.empty() ? -1 : selection);
-                              live->rescanAndRefresh();
-                              if (then)
-                                  then();
-                          });
+    promptForPlaylistName(
+        operationText("playlist_dialog_create_title"), operationText("playlist_dialog_create_message"),
+        operationText("playlist_name_new"), [safe, then](const juce::String& name) {
+            auto* live = safe.getComponent();
+            if (live == nullptr)
+                return;
+            // The working playlist's tracks go into the new playlist.
+            const auto working = live->controller.getLoadedPlaylistTracks();
+            const auto* created = live->playlists.createPlaylistWithTracks(name, itemsOf(working));
+            if (created == nullptr)
+                return;
+            const auto id = created->id, storedName = created->name;
+            const auto file = created->file;
+            const int selection = live->controller.getLoadedPlaylistSelectionIndex();
+            live->controller.setLoadedPlaylistSession(id, storedName, file, working, working.empty() ? -1 : selection);
+            live->rescanAndRefresh();
+            if (then)
+                then();
+        });
 }
 
 void MobilePlaylistDetailView::applyLoadedPlaylistTracks(const std::vector<PlayerController::Track>& newTracks,
@@ -277,7 +284,8 @@ void MobilePlaylistDetailView::showManageMenu()
     menu.addItem(manageRename, operationText("playlist_menu_rename"), saved);
     menu.addItem(manageDelete, operationText("playlist_menu_delete"), saved);
     menu.addSeparator();
-    menu.addItem(manageDeleteSong, operationText("playlist_menu_delete_song"), selection >= 0 && selection < (int) tracks.size());
+    menu.addItem(manageDeleteSong, operationText("playlist_menu_delete_song"),
+                 selection >= 0 && selection < (int) tracks.size());
     OnyrPopupMenuLookAndFeel::applyTo(menu);
     juce::Component::SafePointer<MobilePlaylistDetailView> safe(this);
     menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(manageButton.get()), [safe](int result) {
@@ -365,7 +373,8 @@ void MobilePlaylistDetailView::sortTracks(bool ascending)
         return;
     auto copy = tracks;
     const int selection = controller.getLoadedPlaylistSelectionIndex();
-    const auto remembered = selection >= 0 && selection < (int) copy.size() ? copy[(size_t) selection].id : juce::String();
+    const auto remembered =
+        selection >= 0 && selection < (int) copy.size() ? copy[(size_t) selection].id : juce::String();
     std::vector<std::pair<juce::String, size_t>> keys;
     keys.reserve(copy.size());
     for (size_t i = 0; i < copy.size(); ++i)
@@ -465,7 +474,8 @@ void MobilePlaylistDetailView::moveRow(int from, int to)
         return;
     auto copy = tracks;
     const int selection = controller.getLoadedPlaylistSelectionIndex();
-    const auto remembered = selection >= 0 && selection < (int) copy.size() ? copy[(size_t) selection].id : juce::String();
+    const auto remembered =
+        selection >= 0 && selection < (int) copy.size() ? copy[(size_t) selection].id : juce::String();
     const auto moved = copy[(size_t) from];
     copy.erase(copy.begin() + from);
     const int insertAt = juce::jlimit(0, (int) copy.size(), from < to ? to - 1 : to);

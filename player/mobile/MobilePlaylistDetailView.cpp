@@ -16,9 +16,15 @@
 
 namespace
 {
-juce::String detailText(const char* key) { return LocaleManager::getInstance().getString(key); }
+juce::String detailText(const char* key)
+{
+    return LocaleManager::getInstance().getString(key);
+}
 
-juce::Colour detailTextAt(juce::uint8 alpha) { return TemplateConstantsV2::Text::PRIMARY.withAlpha(alpha); }
+juce::Colour detailTextAt(juce::uint8 alpha)
+{
+    return TemplateConstantsV2::Text::PRIMARY.withAlpha(alpha);
+}
 
 juce::String iconSvg(const char* path)
 {
@@ -26,13 +32,23 @@ juce::String iconSvg(const char* path)
 }
 
 const char* const playPath = "M8 5v14l11-7z";
-const char* const shufflePath = "M10.59 9.17L5.41 4 4 5.41l5.17 5.17 1.42-1.41zM14.5 4l2.04 2.04L4 18.59 5.41 20 17.96 7.46 20 "
-                                "9.5V4h-5.5zm.33 9.41l-1.41 1.41 3.13 3.13L14.5 20H20v-5.5l-2.04 2.04-3.13-3.13z";
+const char* const shufflePath =
+    "M10.59 9.17L5.41 4 4 5.41l5.17 5.17 1.42-1.41zM14.5 4l2.04 2.04L4 18.59 5.41 20 17.96 7.46 20 "
+    "9.5V4h-5.5zm.33 9.41l-1.41 1.41 3.13 3.13L14.5 20H20v-5.5l-2.04 2.04-3.13-3.13z";
 
 /** Cuts from a rectangle without ever giving a negative size. */
-juce::Rectangle<int> cutTop(juce::Rectangle<int>& r, int amount) { return r.removeFromTop(juce::jlimit(0, r.getHeight(), amount)); }
-juce::Rectangle<int> cutLeft(juce::Rectangle<int>& r, int amount) { return r.removeFromLeft(juce::jlimit(0, r.getWidth(), amount)); }
-juce::Rectangle<int> cutRight(juce::Rectangle<int>& r, int amount) { return r.removeFromRight(juce::jlimit(0, r.getWidth(), amount)); }
+juce::Rectangle<int> cutTop(juce::Rectangle<int>& r, int amount)
+{
+    return r.removeFromTop(juce::jlimit(0, r.getHeight(), amount));
+}
+juce::Rectangle<int> cutLeft(juce::Rectangle<int>& r, int amount)
+{
+    return r.removeFromLeft(juce::jlimit(0, r.getWidth(), amount));
+}
+juce::Rectangle<int> cutRight(juce::Rectangle<int>& r, int amount)
+{
+    return r.removeFromRight(juce::jlimit(0, r.getWidth(), amount));
+}
 juce::Rectangle<int> shrunk(juce::Rectangle<int> r, int amount)
 {
     const int dx = std::min(amount, r.getWidth() / 2);
@@ -67,17 +83,20 @@ public:
         const auto shade = DraggableTableComponent::rowShade(row, isSelected);
         g.setColour(Theme::readableOnFill(detailTextAt(0x8c), shade));
         g.setFont(numberFont);
-        g.drawText(texts.first, juce::Rectangle<float>(10.0f, 4.0f, numberWidth, h), juce::Justification::centred, true);
+        g.drawText(texts.first, juce::Rectangle<float>(10.0f, 4.0f, numberWidth, h), juce::Justification::centred,
+                   true);
         if (isCurrentRow)
         {
-            g.setColour(Theme::readableOnFill(TemplateConstantsV2::Browser::POPUP_HIGHLIGHT.withAlpha((juce::uint8) 0xe6), shade));
+            g.setColour(Theme::readableOnFill(
+                TemplateConstantsV2::Browser::POPUP_HIGHLIGHT.withAlpha((juce::uint8) 0xe6), shade));
             g.setFont(markerFont);
             g.drawText(playingStatusText, juce::Rectangle<float>(w - markerWidth + 10.0f, 4.0f, markerWidth, h),
                        juce::Justification::centred, true);
         }
         g.setColour(TemplateConstantsV2::Text::PRIMARY);
         g.setFont(titleFont);
-        g.drawText(view.tracks[(size_t) row].title, juce::Rectangle<float>(numberWidth + 10.0f, 4.0f, rest - markerWidth, half),
+        g.drawText(view.tracks[(size_t) row].title,
+                   juce::Rectangle<float>(numberWidth + 10.0f, 4.0f, rest - markerWidth, half),
                    juce::Justification::centredLeft, true);
         g.setColour(detailTextAt(0x99));
         g.setFont(detailFont);
@@ -213,7 +232,7 @@ MobilePlaylistDetailView::MobilePlaylistDetailView(AudioPlayerProcessor& p, Play
     manageButton = makeAction("playlist_btn_manage");
     manageButton->onClick = guarded([](auto& v) { v.showManageMenu(); });
     for (auto* b : std::initializer_list<juce::Component*>{playButton.get(), shuffleButton.get(), addSongsButton.get(),
-                                                            reorderButton.get(), sortButton.get(), manageButton.get()})
+                                                           reorderButton.get(), sortButton.get(), manageButton.get()})
         trackListPanel.addAndMakeVisible(*b);
 
     trackDataSource = std::make_unique<TrackTableDataSource>(*this);
@@ -265,7 +284,7 @@ MobilePlaylistDetailView::~MobilePlaylistDetailView()
     controller.removeListener(this);
     LocaleManager::getInstance().removeLocaleListener(this);
     for (auto* b : std::initializer_list<juce::Button*>{playButton.get(), shuffleButton.get(), addSongsButton.get(),
-                                                         reorderButton.get(), sortButton.get(), manageButton.get()})
+                                                        reorderButton.get(), sortButton.get(), manageButton.get()})
         b->onClick = nullptr;
     for (auto& b : quickButtons)
         b->onClick = nullptr;
@@ -366,10 +385,12 @@ void MobilePlaylistDetailView::refreshFromPlayerState()
     const auto id = controller.getLoadedPlaylistId();
     const auto name = controller.getLoadedPlaylistName();
     const int n = (int) tracks.size();
-    titleLabel.setText(name.isNotEmpty() ? name : detailText(id.isEmpty() ? "mobileplaylist_title" : "playlist_name_new"),
+    titleLabel.setText(name.isNotEmpty() ? name
+                                         : detailText(id.isEmpty() ? "mobileplaylist_title" : "playlist_name_new"),
                        juce::dontSendNotification);
     subtitleLabel.setText(n == 0 ? detailText("playlist_subtitle_empty")
-                                 : juce::String(n) + " " + detailText(n == 1 ? "playlist_track_singular" : "playlist_track_plural"),
+                                 : juce::String(n) + " "
+                                       + detailText(n == 1 ? "playlist_track_singular" : "playlist_track_plural"),
                           juce::dontSendNotification);
     artworkCaptionLabel.setText(detailText("playlist_artwork_playlist"), juce::dontSendNotification);
     artworkCountLabel.setText(n == 0 ? detailText("playlist_artwork_empty")
@@ -438,9 +459,15 @@ void MobilePlaylistDetailView::onTrackChanged(int, const PlayerController::Track
     refreshFromPlayerState();
 }
 
-void MobilePlaylistDetailView::onLoadedPlaylistChanged() { onTrackChanged(0, nullptr); }
+void MobilePlaylistDetailView::onLoadedPlaylistChanged()
+{
+    onTrackChanged(0, nullptr);
+}
 
-void MobilePlaylistDetailView::onShuffleModeChanged(PlayerController::ShuffleMode) { onTrackChanged(0, nullptr); }
+void MobilePlaylistDetailView::onShuffleModeChanged(PlayerController::ShuffleMode)
+{
+    onTrackChanged(0, nullptr);
+}
 
 // ---- modes and layout ------------------------------------------------------------------------------------
 
@@ -478,11 +505,12 @@ void MobilePlaylistDetailView::resized()
         titleLabel.setBounds(cutTop(text, 30));
         subtitleLabel.setBounds(cutTop(text, 20));
         auto playArea = cutLeft(controls, 36);
-        playButton->setBounds(playArea.withSizeKeepingCentre(std::min(36, playArea.getWidth()), std::min(36, playArea.getHeight())));
+        playButton->setBounds(
+            playArea.withSizeKeepingCentre(std::min(36, playArea.getWidth()), std::min(36, playArea.getHeight())));
         cutLeft(controls, 8);
         auto shuffleArea = cutLeft(controls, 36);
-        shuffleButton->setBounds(
-            shuffleArea.withSizeKeepingCentre(std::min(36, shuffleArea.getWidth()), std::min(36, shuffleArea.getHeight())));
+        shuffleButton->setBounds(shuffleArea.withSizeKeepingCentre(std::min(36, shuffleArea.getWidth()),
+                                                                   std::min(36, shuffleArea.getHeight())));
         cutTop(header, 8);
         auto actions = cutTop(header, 30);
         const int each = std::max(0, (innerWidth - 18) / 4);
@@ -543,11 +571,14 @@ void MobilePlaylistDetailView::registerDemoTargets(TargetRegistry& registry)
     };
     const Entry entries[] = {
         {MobileDemoTargetIds::Button::playlistDetailPlay, playButton.get(), "Play the current mobile playlist."},
-        {MobileDemoTargetIds::Button::playlistDetailShuffle, shuffleButton.get(), "Shuffle playback for the current mobile playlist."},
-        {MobileDemoTargetIds::Button::playlistDetailAddSongs, addSongsButton.get(), "Add songs to the current mobile playlist."},
+        {MobileDemoTargetIds::Button::playlistDetailShuffle, shuffleButton.get(),
+         "Shuffle playback for the current mobile playlist."},
+        {MobileDemoTargetIds::Button::playlistDetailAddSongs, addSongsButton.get(),
+         "Add songs to the current mobile playlist."},
         {MobileDemoTargetIds::Button::playlistDetailReorder, reorderButton.get(),
          "Toggle reordering mode for the current mobile playlist."},
-        {MobileDemoTargetIds::Button::playlistDetailSort, sortButton.get(), "Open sort options for the current mobile playlist."},
+        {MobileDemoTargetIds::Button::playlistDetailSort, sortButton.get(),
+         "Open sort options for the current mobile playlist."},
         {MobileDemoTargetIds::Button::playlistDetailManage, manageButton.get(),
          "Open management actions for the current mobile playlist."},
     };
@@ -556,11 +587,12 @@ void MobilePlaylistDetailView::registerDemoTargets(TargetRegistry& registry)
         if (e.button == nullptr)
             continue;
         juce::Component::SafePointer<juce::Button> button(e.button);
-        registerButton(registry, e.id, e.button,
-                       [safe, button] {
-                           if (safe.getComponent() != nullptr && button.getComponent() != nullptr)
-                               button->triggerClick();
-                       },
-                       e.description);
+        registerButton(
+            registry, e.id, e.button,
+            [safe, button] {
+                if (safe.getComponent() != nullptr && button.getComponent() != nullptr)
+                    button->triggerClick();
+            },
+            e.description);
     }
 }

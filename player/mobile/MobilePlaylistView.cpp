@@ -14,9 +14,15 @@
 
 namespace
 {
-juce::String playlistText(const char* key) { return LocaleManager::getInstance().getString(key); }
+juce::String playlistText(const char* key)
+{
+    return LocaleManager::getInstance().getString(key);
+}
 
-juce::Colour playlistTextAt(juce::uint8 alpha) { return TemplateConstantsV2::Text::PRIMARY.withAlpha(alpha); }
+juce::Colour playlistTextAt(juce::uint8 alpha)
+{
+    return TemplateConstantsV2::Text::PRIMARY.withAlpha(alpha);
+}
 
 juce::String iconDocument(const char* path)
 {
@@ -25,8 +31,9 @@ juce::String iconDocument(const char* path)
 }
 
 const char* const plusPath = "M19 13h-6v6h-2v-6H5v-2h6V5h2v6h6v2z";
-const char* const pencilPath = "M3 17.25V21h3.75L17.81 9.94l-3.75-3.75L3 17.25zM20.71 7.04c.39-.39.39-1.02 0-1.41l-2.34-2.34c-."
-                               "39-.39-1.02-.39-1.41 0l-1.83 1.83 3.75 3.75 1.83-1.83z";
+const char* const pencilPath =
+    "M3 17.25V21h3.75L17.81 9.94l-3.75-3.75L3 17.25zM20.71 7.04c.39-.39.39-1.02 0-1.41l-2.34-2.34c-."
+    "39-.39-1.02-.39-1.41 0l-1.83 1.83 3.75 3.75 1.83-1.83z";
 const char* const binPath = "M6 19c0 1.1.9 2 2 2h8c1.1 0 2-.9 2-2V7H6v12zM19 4h-3.5l-1-1h-5l-1 1H5v2h14V4z";
 } // namespace
 
@@ -122,8 +129,8 @@ MobilePlaylistView::~MobilePlaylistView()
     list->setModel(nullptr);
 }
 
-std::unique_ptr<ToggleIconButtonComponent> MobilePlaylistView::makeButton(const char* path,
-                                                                          std::function<void(MobilePlaylistView&)> action)
+std::unique_ptr<ToggleIconButtonComponent>
+MobilePlaylistView::makeButton(const char* path, std::function<void(MobilePlaylistView&)> action)
 {
     auto button = std::make_unique<ToggleIconButtonComponent>();
     button->setClickingTogglesState(false);
@@ -240,7 +247,10 @@ juce::File MobilePlaylistView::getTargetPlaylistFile() const
     return loaded.existsAsFile() ? loaded : juce::File();
 }
 
-bool MobilePlaylistView::hasTargetPlaylist() const { return getTargetPlaylistFile().existsAsFile(); }
+bool MobilePlaylistView::hasTargetPlaylist() const
+{
+    return getTargetPlaylistFile().existsAsFile();
+}
 
 void MobilePlaylistView::updateButtonStates()
 {
@@ -329,12 +339,14 @@ void MobilePlaylistView::localeChanged()
 void MobilePlaylistView::registerDemoTargets(TargetRegistry& registry)
 {
     using namespace MobileDemoRegistration;
-    registerPanel(registry, MobileDemoTargetIds::Panel::playlist, this, "Mobile playlist browser for viewing and creating playlists.");
+    registerPanel(registry, MobileDemoTargetIds::Panel::playlist, this,
+                  "Mobile playlist browser for viewing and creating playlists.");
     juce::Component::SafePointer<MobilePlaylistView> safe(this);
-    registerButton(registry, MobileDemoTargetIds::Button::playlistNew, newButton.get(),
-                   [safe] {
-                       if (auto* live = safe.getComponent(); live != nullptr && live->onCreatePlaylist)
-                           live->onCreatePlaylist();
-                   },
-                   "Create a new playlist from the mobile playlists view.");
+    registerButton(
+        registry, MobileDemoTargetIds::Button::playlistNew, newButton.get(),
+        [safe] {
+            if (auto* live = safe.getComponent(); live != nullptr && live->onCreatePlaylist)
+                live->onCreatePlaylist();
+        },
+        "Create a new playlist from the mobile playlists view.");
 }

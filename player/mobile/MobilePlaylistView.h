@@ -28,7 +28,12 @@ class MobilePlaylistView : public RoundedPanelBase, public LocaleListener
 {
 public:
     static constexpr int rowHeight = 56;
-    enum SortOrder { dateAdded = 0, dateModified = 1, alphabetical = 2 };
+    enum SortOrder
+    {
+        dateAdded = 0,
+        dateModified = 1,
+        alphabetical = 2
+    };
 
     explicit MobilePlaylistView(AudioPlayerProcessor& player);
     /** On the given controller and playlist manager (tests). */
@@ -74,7 +79,8 @@ private:
     class PlaylistListModel;
 
     void updateButtonStates();
-    std::unique_ptr<ToggleIconButtonComponent> makeButton(const char* path, std::function<void(MobilePlaylistView&)> action);
+    std::unique_ptr<ToggleIconButtonComponent> makeButton(const char* path,
+                                                          std::function<void(MobilePlaylistView&)> action);
 
     PlayerController& controller;
     PlaylistManager& playlists;

@@ -14,11 +14,20 @@ namespace
 {
 using Source = PlayerController::CommandSource;
 
-juce::String queueText(const char* key) { return LocaleManager::getInstance().getString(key); }
+juce::String queueText(const char* key)
+{
+    return LocaleManager::getInstance().getString(key);
+}
 
-bool existsAsRegularFile(const juce::File& file) { return file.getFullPathName().isNotEmpty() && file.existsAsFile(); }
+bool existsAsRegularFile(const juce::File& file)
+{
+    return file.getFullPathName().isNotEmpty() && file.existsAsFile();
+}
 
-juce::Colour primaryAt(juce::uint8 alpha) { return TemplateConstantsV2::Text::PRIMARY.withAlpha(alpha); }
+juce::Colour primaryAt(juce::uint8 alpha)
+{
+    return TemplateConstantsV2::Text::PRIMARY.withAlpha(alpha);
+}
 } // namespace
 
 class MobileQueueView::QueueListModel : public juce::ListBoxModel
@@ -166,7 +175,10 @@ void MobileQueueView::refresh()
     repaint();
 }
 
-AudioPlaylistComponent* MobileQueueView::getPlaylistComponent() const noexcept { return playlistComponent.getComponent(); }
+AudioPlaylistComponent* MobileQueueView::getPlaylistComponent() const noexcept
+{
+    return playlistComponent.getComponent();
+}
 
 void MobileQueueView::setPlaylistComponent(AudioPlaylistComponent* component)
 {
@@ -485,15 +497,17 @@ void MobileQueueView::handleTrackMenuResult(const juce::String& trackId, int rem
 void MobileQueueView::registerDemoTargets(TargetRegistry& registry)
 {
     using namespace MobileDemoRegistration;
-    registerPanel(registry, MobileDemoTargetIds::Panel::queue, this, "Mobile queue view showing the current playback queue.");
+    registerPanel(registry, MobileDemoTargetIds::Panel::queue, this,
+                  "Mobile queue view showing the current playback queue.");
     if (clearButton != nullptr)
     {
         juce::Component::SafePointer<MobileQueueView> safe(this);
-        registerButton(registry, MobileDemoTargetIds::Button::queueClear, clearButton.get(),
-                       [safe] {
-                           if (auto* live = safe.getComponent())
-                               live->clearButton->triggerClick();
-                       },
-                       "Clear the mobile playback queue.");
+        registerButton(
+            registry, MobileDemoTargetIds::Button::queueClear, clearButton.get(),
+            [safe] {
+                if (auto* live = safe.getComponent())
+                    live->clearButton->triggerClick();
+            },
+            "Clear the mobile playback queue.");
     }
 }

@@ -31,7 +31,11 @@ class MobileQueueView : public RoundedPanelBase,
                         public juce::DragAndDropTarget
 {
 public:
-    enum class Tab : int { Queue = 0, History = 1 };
+    enum class Tab : int
+    {
+        Queue = 0,
+        History = 1
+    };
 
     struct QueueDisplayRow
     {
@@ -53,11 +57,11 @@ public:
     std::function<void(int index)> onTrackRemoved;
     std::function<void(int from, int to)> onTrackMoved;
 
-    void refresh();                                        // posting
-    void setActiveTab(Tab tab);                            // posting
-    void setPlaylistComponent(AudioPlaylistComponent* c);  // posting
-    void clearActiveTab();                                 // posting
-    void removeTrack(int index);                           // posting
+    void refresh();                                       // posting
+    void setActiveTab(Tab tab);                           // posting
+    void setPlaylistComponent(AudioPlaylistComponent* c); // posting
+    void clearActiveTab();                                // posting
+    void removeTrack(int index);                          // posting
     void rebuildDisplayRows();
     void updateClearButtonForTab();
     void registerDemoTargets(TargetRegistry& registry);

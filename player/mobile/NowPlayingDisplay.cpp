@@ -19,9 +19,11 @@ namespace
 using Source = PlayerController::CommandSource;
 
 const char* const playSvg = R"(<svg viewBox="0 0 24 24"><path fill="#fff" d="M8 5v14l11-7z"/></svg>)";
-const char* const pauseSvg = R"(<svg viewBox="0 0 24 24"><path fill="#fff" d="M6 19h4V5H6v14zm8-14v14h4V5h-4z"/></svg>)";
+const char* const pauseSvg =
+    R"(<svg viewBox="0 0 24 24"><path fill="#fff" d="M6 19h4V5H6v14zm8-14v14h4V5h-4z"/></svg>)";
 const char* const previousSvg = R"(<svg viewBox="0 0 24 24"><path fill="#fff" d="M6 6h2v12H6zm3.5 6l8.5 6V6z"/></svg>)";
-const char* const nextSvg = R"(<svg viewBox="0 0 24 24"><path fill="#fff" d="M6 18l8.5-6L6 6v12zM16 6v12h2V6h-2z"/></svg>)";
+const char* const nextSvg =
+    R"(<svg viewBox="0 0 24 24"><path fill="#fff" d="M6 18l8.5-6L6 6v12zM16 6v12h2V6h-2z"/></svg>)";
 const char* const moonSvg =
     R"(<svg viewBox="0 0 24 24"><path fill="none" stroke="#fff" stroke-width="2" stroke-linecap="round" stroke-linejoin="round" d="M20 14.5A8 8 0 0 1 9.5 4 8 8 0 1 0 20 14.5z"/></svg>)";
 const char* const speakerSvg =
@@ -33,7 +35,10 @@ const char* const repeatSvg =
 const char* const repeatOneSvg =
     R"(<svg viewBox="0 0 24 24"><path fill="none" stroke="#fff" stroke-width="2" stroke-linecap="round" stroke-linejoin="round" d="M17 2l3 3-3 3M4 11V9a4 4 0 0 1 4-4h12M7 22l-3-3 3-3M20 13v2a4 4 0 0 1-4 4H4M11 10l1.5-1v6"/></svg>)";
 
-juce::String text(const char* key) { return LocaleManager::getInstance().getString(key); }
+juce::String text(const char* key)
+{
+    return LocaleManager::getInstance().getString(key);
+}
 
 bool isPlayableFile(const juce::File& file)
 {
@@ -51,8 +56,7 @@ std::function<void(juce::Component&)>& NowPlayingDisplay::blackoutHandler()
 NowPlayingDisplay::NowPlayingDisplay(ONYRLimiterAudioProcessor* p) : NowPlayingDisplay(p, Sources{}) {}
 
 NowPlayingDisplay::NowPlayingDisplay(ONYRLimiterAudioProcessor* p, const Sources& sources)
-    : processor(p),
-      controller(sources.controller != nullptr ? *sources.controller : PlayerController::getInstance()),
+    : processor(p), controller(sources.controller != nullptr ? *sources.controller : PlayerController::getInstance()),
       demoAudioDirectory(sources.demoAudioDirectory)
 {
     cornerRadius = 12.0f;
@@ -137,16 +141,18 @@ void NowPlayingDisplay::createButtons()
         if (auto& handler = blackoutHandler())
             handler(bar);
     });
-    prevButton = makeButton(previousSvg, Style::PlainDisc, "tooltip_nowplaying_prev", [](auto& bar) { bar.previousClicked(); });
-    playPauseButton =
-        makeButton(playSvg, Style::AccentDisc, "tooltip_nowplaying_playpause", [](auto& bar) { bar.playPauseClicked(); });
+    prevButton =
+        makeButton(previousSvg, Style::PlainDisc, "tooltip_nowplaying_prev", [](auto& bar) { bar.previousClicked(); });
+    playPauseButton = makeButton(playSvg, Style::AccentDisc, "tooltip_nowplaying_playpause",
+                                 [](auto& bar) { bar.playPauseClicked(); });
     nextButton = makeButton(nextSvg, Style::PlainDisc, "tooltip_nowplaying_next", [](auto& bar) { bar.nextClicked(); });
     audioSettingsButton = makeButton(speakerSvg, Style::PlainDisc, "audio_settings_title", [](auto& bar) {
         if (bar.onAudioSettingsClicked)
             bar.onAudioSettingsClicked();
     });
     audioSettingsButton->setVisible(false);
-    repeatButton = makeButton({}, Style::ToggleDisc, "tooltip_nowplaying_repeat", [](auto& bar) { bar.repeatClicked(); });
+    repeatButton =
+        makeButton({}, Style::ToggleDisc, "tooltip_nowplaying_repeat", [](auto& bar) { bar.repeatClicked(); });
     repeatButton->setMultiStateIcons({repeatSvg, repeatSvg, repeatOneSvg});
     repeatButton->setIconPadding(8.0f);
     queueButton = makeButton(queueSvg, Style::PlainDisc, "dsppage_home_queue", [](auto& bar) {
@@ -158,7 +164,10 @@ void NowPlayingDisplay::createButtons()
 
 // ---- sources ----------------------------------------------------------------------------------
 
-bool NowPlayingDisplay::playerEnabled() const { return controller.isPlayerEnabled(); }
+bool NowPlayingDisplay::playerEnabled() const
+{
+    return controller.isPlayerEnabled();
+}
 
 bool NowPlayingDisplay::ownsClaimedProcessor() const
 {
@@ -461,7 +470,8 @@ void NowPlayingDisplay::playPauseClicked()
     }
     if (playerProcessor != nullptr && playerProcessor->getLength() <= 0.0 && !controller.isPlaying())
     {
-        const auto folder = demoAudioDirectory != juce::File() ? demoAudioDirectory : PathConstants::getDemoAudioDirectory();
+        const auto folder =
+            demoAudioDirectory != juce::File() ? demoAudioDirectory : PathConstants::getDemoAudioDirectory();
         const auto demo = folder.getChildFile("Corvane_Escape.wav");
         if (demo.existsAsFile() && playerProcessor->loadAudioFile(demo))
         {
@@ -519,13 +529,19 @@ void NowPlayingDisplay::showRepeatMode(PlayerController::RepeatMode mode)
     repeatButton->setMultiState(index >= 0 && index <= 2 ? index : 0, juce::dontSendNotification);
 }
 
-void NowPlayingDisplay::setPlayIcon(bool playing) { playPauseButton->setIconFromSvg(playing ? pauseSvg : playSvg); }
+void NowPlayingDisplay::setPlayIcon(bool playing)
+{
+    playPauseButton->setIconFromSvg(playing ? pauseSvg : playSvg);
+}
 
 // ---- mouse, timer, repaint --------------------------------------------------------------------
 
 void NowPlayingDisplay::mouseMove(const juce::MouseEvent&) {}
 
-void NowPlayingDisplay::mouseExit(const juce::MouseEvent&) { setTooltip({}); }
+void NowPlayingDisplay::mouseExit(const juce::MouseEvent&)
+{
+    setTooltip({});
+}
 
 void NowPlayingDisplay::mouseDown(const juce::MouseEvent& e)
 {
@@ -536,7 +552,8 @@ void NowPlayingDisplay::mouseDown(const juce::MouseEvent& e)
     {
         if (playerEnabled())
         {
-            const float fraction = seekBounds.getWidth() > 0.0f ? (p.x - seekBounds.getX()) / seekBounds.getWidth() : 0.0f;
+            const float fraction =
+                seekBounds.getWidth() > 0.0f ? (p.x - seekBounds.getX()) / seekBounds.getWidth() : 0.0f;
             controller.seekTo(durationSeconds * juce::jlimit(0.0, 1.0, (double) fraction), Source::ui);
         }
         requestFullRepaint();
@@ -561,8 +578,8 @@ void NowPlayingDisplay::parentHierarchyChanged()
 void NowPlayingDisplay::applyMeterReading(float level, float reduction)
 {
     smoothedLevelDb += (float) ((level > smoothedLevelDb ? levelAttack : levelRelease) * (level - smoothedLevelDb));
-    smoothedReductionDb +=
-        (float) ((reduction > smoothedReductionDb ? reductionAttack : reductionRelease) * (reduction - smoothedReductionDb));
+    smoothedReductionDb += (float) ((reduction > smoothedReductionDb ? reductionAttack : reductionRelease)
+                                    * (reduction - smoothedReductionDb));
     const float s = smoothedLevelDb;
     levelGlowAlpha = s <= -20.0f ? 0.1f : 0.1f + 0.3f * (std::min(s, -6.0f) + 20.0f) / 14.0f;
     const float r = smoothedReductionDb;
@@ -587,10 +604,12 @@ void NowPlayingDisplay::timerCallback()
             const auto& meters = engine->output().meters[0];
             if (meters.updated.load(std::memory_order_acquire))
             {
-                const float level = 0.5f * (meters.values[6].load(std::memory_order_relaxed)
-                                            + meters.values[7].load(std::memory_order_relaxed));
-                const float reduction = 0.5f * (meters.values[8].load(std::memory_order_relaxed)
-                                                + meters.values[9].load(std::memory_order_relaxed));
+                const float level = 0.5f
+                                    * (meters.values[6].load(std::memory_order_relaxed)
+                                       + meters.values[7].load(std::memory_order_relaxed));
+                const float reduction = 0.5f
+                                        * (meters.values[8].load(std::memory_order_relaxed)
+                                           + meters.values[9].load(std::memory_order_relaxed));
                 applyMeterReading(level, reduction);
             }
         }
@@ -676,18 +695,19 @@ void NowPlayingDisplay::registerDemoTargets(TargetRegistry& registry)
                   "Now playing surface in the mobile preview strip with transport and player power state.");
     juce::Component::SafePointer<NowPlayingDisplay> safe(this);
     if (audioSettingsButton != nullptr)
-        registerButton(registry, MobileDemoTargetIds::Button::playerAudioDevices, audioSettingsButton.get(),
-                       [safe] {
-                           if (auto* live = safe.getComponent())
-                               live->audioSettingsButton->triggerClick();
-                       },
-                       "Open the mobile audio devices and settings sheet from the now playing preview strip.");
+        registerButton(
+            registry, MobileDemoTargetIds::Button::playerAudioDevices, audioSettingsButton.get(),
+            [safe] {
+                if (auto* live = safe.getComponent())
+                    live->audioSettingsButton->triggerClick();
+            },
+            "Open the mobile audio devices and settings sheet from the now playing preview strip.");
     if (powerButton != nullptr)
-        registerButton(registry, MobileDemoTargetIds::Button::playerPower, powerButton.get(),
-                       [safe] {
-                           if (auto* live = safe.getComponent())
-                               live->powerButton->setToggleState(!live->powerButton->getToggleState(),
-                                                                 juce::sendNotification);
-                       },
-                       "Toggle the mobile player power state.");
+        registerButton(
+            registry, MobileDemoTargetIds::Button::playerPower, powerButton.get(),
+            [safe] {
+                if (auto* live = safe.getComponent())
+                    live->powerButton->setToggleState(!live->powerButton->getToggleState(), juce::sendNotification);
+            },
+            "Toggle the mobile player power state.");
 }

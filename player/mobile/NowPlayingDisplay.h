@@ -38,10 +38,10 @@ public:
     /** What a bar of its own reads in place of the process's services (tests). */
     struct Sources
     {
-        PlayerController* controller = nullptr;           // the process's when null
-        NowPlayingBridgeState* bridgeState = nullptr;     // the process's record when null
-        NowPlayingInfo::Clock clock;                      // used with bridgeState
-        juce::File demoAudioDirectory;                    // PathConstants::getDemoAudioDirectory when empty
+        PlayerController* controller = nullptr;       // the process's when null
+        NowPlayingBridgeState* bridgeState = nullptr; // the process's record when null
+        NowPlayingInfo::Clock clock;                  // used with bridgeState
+        juce::File demoAudioDirectory;                // PathConstants::getDemoAudioDirectory when empty
     };
 
     static constexpr int timerHz = 30;
@@ -133,11 +133,17 @@ private:
         float width = 0.0f;
         bool valid = false;
     };
-    enum class Layout { expanded, compact, minimal };
+    enum class Layout
+    {
+        expanded,
+        compact,
+        minimal
+    };
 
     Layout currentLayout() const;
     void createButtons();
-    std::unique_ptr<ToggleIconButtonComponent> makeButton(const juce::String& svg, int style, const juce::String& tooltipKey,
+    std::unique_ptr<ToggleIconButtonComponent> makeButton(const juce::String& svg, int style,
+                                                          const juce::String& tooltipKey,
                                                           std::function<void(NowPlayingDisplay&)> action);
     void powerClicked();
     void previousClicked();

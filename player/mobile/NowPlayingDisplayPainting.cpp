@@ -166,7 +166,10 @@ float NowPlayingDisplay::measureTextWidth(const juce::String& text, const juce::
     return width;
 }
 
-juce::String NowPlayingDisplay::titleText() const { return displayTitle.isNotEmpty() ? displayTitle : unknownTitleText; }
+juce::String NowPlayingDisplay::titleText() const
+{
+    return displayTitle.isNotEmpty() ? displayTitle : unknownTitleText;
+}
 
 juce::String NowPlayingDisplay::artistLine() const
 {
@@ -225,7 +228,8 @@ void NowPlayingDisplay::drawArtwork(juce::Graphics& g, float x, float y, float s
 }
 
 void NowPlayingDisplay::drawMarquee(juce::Graphics& g, const juce::String& text, juce::Rectangle<float> box,
-                                    float offset, float textWidth, bool scrolls, bool centred, juce::Justification still)
+                                    float offset, float textWidth, bool scrolls, bool centred,
+                                    juce::Justification still)
 {
     if (!scrolls)
     {
@@ -263,7 +267,8 @@ void NowPlayingDisplay::drawTextLines(juce::Graphics& g, juce::Rectangle<float> 
     drawMarquee(g, artist, artistBox, artistScrollOffset, artistTextWidth, artistScrolls, centred, still);
 }
 
-void NowPlayingDisplay::drawProgress(juce::Graphics& g, juce::Rectangle<float> bar, juce::Colour track, juce::Colour fill)
+void NowPlayingDisplay::drawProgress(juce::Graphics& g, juce::Rectangle<float> bar, juce::Colour track,
+                                     juce::Colour fill)
 {
     g.setColour(track);
     g.fillRoundedRectangle(bar, 2.0f);
@@ -298,8 +303,9 @@ void NowPlayingDisplay::paintExpanded(juce::Graphics& g, float w, float h)
     g.fillRect(getLocalBounds());
     const float innerRadius = radius * 0.554f * (1.0f + 0.05f * reductionGlowAmount);
     const auto reductionColour = Graph::LEFT_CHANNEL;
-    g.setGradientFill(juce::ColourGradient(reductionColour.withAlpha(juce::jlimit(0.0f, 1.0f, reductionGlowAlpha)), centre,
-                                           reductionColour.withAlpha(0.0f), centre.translated(innerRadius, 0.0f), true));
+    g.setGradientFill(juce::ColourGradient(reductionColour.withAlpha(juce::jlimit(0.0f, 1.0f, reductionGlowAlpha)),
+                                           centre, reductionColour.withAlpha(0.0f),
+                                           centre.translated(innerRadius, 0.0f), true));
     g.fillRect(getLocalBounds());
 
     const auto geo = expandedGeometry(w, h);
@@ -354,8 +360,8 @@ void NowPlayingDisplay::paintCompact(juce::Graphics& g, float w, float h)
                juce::Rectangle<float>(w - 10.0f - tw, y + 7.0f, tw, 26.0f), juce::Justification::centredRight, false);
     const float room = compactTextRoom(w);
 
-    drawTextLines(g, {10.0f, y + 7.0f, room, 13.0f}, compactTitleFont, {10.0f, y + 20.0f, room, 13.0f}, compactDetailFont,
-                  false);
+    drawTextLines(g, {10.0f, y + 7.0f, room, 13.0f}, compactTitleFont, {10.0f, y + 20.0f, room, 13.0f},
+                  compactDetailFont, false);
 
     drawArtwork(g, 10.0f, y + 36.0f, 44.0f, 6.0f, Mobile::TRANSPORT_BG_CIRCLE, Mobile::TRANSPORT_BG_LIGHT,
                 compactPlaceholderFont);
@@ -373,8 +379,10 @@ void NowPlayingDisplay::paintMinimal(juce::Graphics& g, float w, float)
     {
         g.setColour(noMediaColour());
         g.setFont(noMediaFont);
-        g.drawText(noMediaText, juce::Rectangle<float>(64.0f, 10.0f, room, 44.0f), juce::Justification::centredLeft, true);
+        g.drawText(noMediaText, juce::Rectangle<float>(64.0f, 10.0f, room, 44.0f), juce::Justification::centredLeft,
+                   true);
         return;
     }
-    drawTextLines(g, {64.0f, 10.0f, room, 22.0f}, compactTitleFont, {64.0f, 32.0f, room, 22.0f}, compactDetailFont, false);
+    drawTextLines(g, {64.0f, 10.0f, room, 22.0f}, compactTitleFont, {64.0f, 32.0f, room, 22.0f}, compactDetailFont,
+                  false);
 }

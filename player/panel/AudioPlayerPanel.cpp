@@ -41,9 +41,18 @@ using Source = PlayerController::CommandSource;
 
 namespace
 {
-PlayerController& player() { return PlayerController::getInstance(); }
-PlaylistManager& playlists() { return PlaylistManager::getInstance(); }
-juce::String text(const char* key) { return LocaleManager::getInstance().getString(key); }
+PlayerController& player()
+{
+    return PlayerController::getInstance();
+}
+PlaylistManager& playlists()
+{
+    return PlaylistManager::getInstance();
+}
+juce::String text(const char* key)
+{
+    return LocaleManager::getInstance().getString(key);
+}
 
 bool existsAsFile(const juce::File& file)
 {
@@ -124,11 +133,8 @@ std::function<void(Args...)> guarded(AudioPlayerPanel& panel, Body body)
 
 AudioPlayerPanel::AudioPlayerPanel(AudioPlayerProcessor& playerToUse, juce::AudioProcessorValueTreeState* stateToUse,
                                    ONYRLimiterAudioProcessor* processorToUse)
-    : playerProcessor(playerToUse),
-      state(stateToUse),
-      processor(processorToUse),
-      metricsTimer([this] { updateMetrics(); }),
-      metrics(std::make_unique<PlayerPanelMetricsPresenter>())
+    : playerProcessor(playerToUse), state(stateToUse), processor(processorToUse),
+      metricsTimer([this] { updateMetrics(); }), metrics(std::make_unique<PlayerPanelMetricsPresenter>())
 {
     dialogOverlay.setOpaque(false);
     dialogOverlay.setInterceptsMouseClicks(false, false);
@@ -190,9 +196,8 @@ AudioPlayerPanel::AudioPlayerPanel(AudioPlayerProcessor& playerToUse, juce::Audi
 
     AudioPlayerSearchController::Callbacks search;
     search.showSearch = guarded<>(*this, [](AudioPlayerPanel& p) { p.setMainView(MainView::Search); });
-    search.openPlaylist = guarded<int, bool>(*this, [](AudioPlayerPanel& p, int index, bool play) {
-        p.loadPlaylistFromBrowser(index, play);
-    });
+    search.openPlaylist = guarded<int, bool>(
+        *this, [](AudioPlayerPanel& p, int index, bool play) { p.loadPlaylistFromBrowser(index, play); });
     search.showLoadedPlaylist = guarded<>(*this, [](AudioPlayerPanel& p) {
         p.syncLoadedPlaylistFromController();
         p.setMainView(MainView::Playlist);
@@ -245,7 +250,8 @@ void AudioPlayerPanel::connectRequests()
     topBar->onDismiss = guarded<>(*this, [](AudioPlayerPanel& p) { p.hide(); });
     topBar->onHome = guarded<>(*this, [](AudioPlayerPanel& p) { p.setMainView(MainView::Home); });
     playerComponent->onQueueClicked = guarded<>(*this, [](AudioPlayerPanel& p) { p.setMainView(MainView::Queue); });
-    playerComponent->onAudioSettingsClicked = guarded<>(*this, [](AudioPlayerPanel& p) { p.toggleAudioDevicesPanel(); });
+    playerComponent->onAudioSettingsClicked =
+        guarded<>(*this, [](AudioPlayerPanel& p) { p.toggleAudioDevicesPanel(); });
     playerComponent->onVolumeClicked = guarded<>(*this, [](AudioPlayerPanel& p) { p.toggleVolumePopup(); });
     playerComponent->onFileInfoClicked = guarded<>(*this, [](AudioPlayerPanel& p) { p.toggleFileInfoPanel(); });
     if (audioDevicesPanel != nullptr)
@@ -266,36 +272,41 @@ void AudioPlayerPanel::wireCallbacks()
 void AudioPlayerPanel::wireNavigationAndLibrary()
 {
     navigation->onViewSelected = guarded<MainView>(*this, [](AudioPlayerPanel& p, MainView v) { p.setMainView(v); });
-    navigation->onPlaylistsHeaderClicked = guarded<>(*this, [](AudioPlayerPanel& p) { p.setMainView(MainView::Playlists); });
+    navigation->onPlaylistsHeaderClicked =
+        guarded<>(*this, [](AudioPlayerPanel& p) { p.setMainView(MainView::Playlists); });
     navigation->onAddPlaylistClicked = guarded<>(*this, [](AudioPlayerPanel& p) {
         if (p.libraryComponent != nullptr && p.libraryComponent->onCreatePlaylist)
             p.libraryComponent->onCreatePlaylist();
     });
-    navigation->onPlaylistSelected = guarded<int>(*this, [](AudioPlayerPanel& p, int i) { p.loadPlaylistFromBrowser(i, false); });
+    navigation->onPlaylistSelected =
+        guarded<int>(*this, [](AudioPlayerPanel& p, int i) { p.loadPlaylistFromBrowser(i, false); });
     navigation->onSongsDroppedOnPlaylist = guarded<int, const std::vector<int>&>(
         *this, [](AudioPlayerPanel& p, int i, const std::vector<int>& rows) { p.addSongsToSavedPlaylist(i, rows); });
 
-    playlistBrowser->onPlaylistRowClicked = guarded<int>(*this, [](AudioPlayerPanel& p, int i) { p.loadPlaylistFromBrowser(i, false); });
+    playlistBrowser->onPlaylistRowClicked =
+        guarded<int>(*this, [](AudioPlayerPanel& p, int i) { p.loadPlaylistFromBrowser(i, false); });
     playlistBrowser->onPlaylistRowDoubleClicked =
         guarded<int>(*this, [](AudioPlayerPanel& p, int i) { p.loadPlaylistFromBrowser(i, true); });
-    librarySearch->onTrackActivated = guarded<const juce::File&>(*this, [](AudioPlayerPanel& p, const juce::File& f) {
-        p.playSingleFile(f);
-    });
+    librarySearch->onTrackActivated =
+        guarded<const juce::File&>(*this, [](AudioPlayerPanel& p, const juce::File& f) { p.playSingleFile(f); });
 
     auto& library = *libraryComponent;
-    library.onPlaylistClicked = guarded<int>(*this, [](AudioPlayerPanel& p, int row) { p.loadPlaylistFromBrowser(row, false); });
-    library.onPlaylistDoubleClicked = guarded<int>(*this, [](AudioPlayerPanel& p, int row) { p.loadPlaylistFromBrowser(row, true); });
-    library.onFilesActivated = guarded<const std::vector<juce::File>&>(*this, [](AudioPlayerPanel& p, const std::vector<juce::File>& files) {
-        if (p.playlistComponent != nullptr)
-            p.playlistComponent->addTracks(juce::Array<juce::File>(files.data(), (int) files.size()), -1);
-    });
-    library.onAddToQueue = guarded<const std::vector<juce::File>&>(*this, [](AudioPlayerPanel&, const std::vector<juce::File>& files) {
-        for (const auto& file : files)
-            player().enqueue(file);
-    });
-    library.onPlayNext = guarded<const std::vector<juce::File>&>(*this, [](AudioPlayerPanel& p, const std::vector<juce::File>& files) {
-        p.playNextFiles(files);
-    });
+    library.onPlaylistClicked =
+        guarded<int>(*this, [](AudioPlayerPanel& p, int row) { p.loadPlaylistFromBrowser(row, false); });
+    library.onPlaylistDoubleClicked =
+        guarded<int>(*this, [](AudioPlayerPanel& p, int row) { p.loadPlaylistFromBrowser(row, true); });
+    library.onFilesActivated =
+        guarded<const std::vector<juce::File>&>(*this, [](AudioPlayerPanel& p, const std::vector<juce::File>& files) {
+            if (p.playlistComponent != nullptr)
+                p.playlistComponent->addTracks(juce::Array<juce::File>(files.data(), (int) files.size()), -1);
+        });
+    library.onAddToQueue =
+        guarded<const std::vector<juce::File>&>(*this, [](AudioPlayerPanel&, const std::vector<juce::File>& files) {
+            for (const auto& file : files)
+                player().enqueue(file);
+        });
+    library.onPlayNext = guarded<const std::vector<juce::File>&>(
+        *this, [](AudioPlayerPanel& p, const std::vector<juce::File>& files) { p.playNextFiles(files); });
     library.onQueueSelectedPlaylist = guarded<>(*this, [](AudioPlayerPanel& p) { p.queueSelectedSavedPlaylist(); });
     library.onExpandedChanged = guarded<bool>(*this, [](AudioPlayerPanel& p, bool) {
         p.resized();
@@ -303,8 +314,10 @@ void AudioPlayerPanel::wireNavigationAndLibrary()
     });
     library.onCreatePlaylist = guarded<>(*this, [](AudioPlayerPanel& p) { p.showCreatePlaylistDialog(); });
     library.onDeletePlaylist = guarded<>(*this, [](AudioPlayerPanel& p) { p.showDeleteSelectedPlaylistDialog(); });
-    library.onCreatePlaylistFromFiles = guarded<const std::vector<juce::File>&>(
-        *this, [](AudioPlayerPanel& p, const std::vector<juce::File>& files) { p.showNewPlaylistFromFilesDialog(files); });
+    library.onCreatePlaylistFromFiles =
+        guarded<const std::vector<juce::File>&>(*this, [](AudioPlayerPanel& p, const std::vector<juce::File>& files) {
+            p.showNewPlaylistFromFilesDialog(files);
+        });
     library.onAddToPlaylist = guarded<const std::vector<juce::File>&, const juce::String&>(
         *this, [](AudioPlayerPanel& p, const std::vector<juce::File>& files, const juce::String& id) {
             p.addFilesToSavedPlaylist(files, id);
@@ -315,16 +328,17 @@ void AudioPlayerPanel::wireNavigationAndLibrary()
         if (auto* host = p.findParentComponentOfClass<AudioPlayerPanelHost>())
             host->openTessalyFromAudioPlayerHome();
     });
-    homeComponent->onFeatureAction = guarded<int>(*this, [](AudioPlayerPanel& p, int action) { p.chooseFeatureAction(action); });
-    homeComponent->onListeningAction = guarded<int, juce::File>(*this, [](AudioPlayerPanel& p, int action, juce::File file) {
-        p.chooseListeningAction(action, file);
-    });
+    homeComponent->onFeatureAction =
+        guarded<int>(*this, [](AudioPlayerPanel& p, int action) { p.chooseFeatureAction(action); });
+    homeComponent->onListeningAction = guarded<int, juce::File>(
+        *this, [](AudioPlayerPanel& p, int action, juce::File file) { p.chooseListeningAction(action, file); });
 }
 
 void AudioPlayerPanel::wireHistoryAndTransport()
 {
     auto& history = *historyComponent;
-    history.onHistoryRowDoubleClicked = guarded<int>(*this, [](AudioPlayerPanel& p, int row) { p.playHistoryEntry(row); });
+    history.onHistoryRowDoubleClicked =
+        guarded<int>(*this, [](AudioPlayerPanel& p, int row) { p.playHistoryEntry(row); });
     history.onHistoryCleared = guarded<>(*this, [](AudioPlayerPanel& p) { p.writeHistoryToEngine(); });
     history.onQueueRowDoubleClicked = guarded<int>(*this, [](AudioPlayerPanel& p, int row) { p.playUpNextEntry(row); });
     history.onQueueChanged = guarded<>(*this, [](AudioPlayerPanel& p) { p.rebuildEngineQueueFromUpNext(); });
@@ -333,9 +347,8 @@ void AudioPlayerPanel::wireHistoryAndTransport()
         p.resized();
         p.repaint();
     });
-    history.onAddHistoryToQueue = guarded<const std::vector<int>&>(*this, [](AudioPlayerPanel& p, const std::vector<int>& rows) {
-        p.queueHistoryRows(rows);
-    });
+    history.onAddHistoryToQueue = guarded<const std::vector<int>&>(
+        *this, [](AudioPlayerPanel& p, const std::vector<int>& rows) { p.queueHistoryRows(rows); });
     const auto addRowsToCard = [](AudioPlayerPanel& p, const std::vector<int>& rows, bool fromQueue) {
         if (p.historyComponent == nullptr || p.playlistComponent == nullptr)
             return;
@@ -346,12 +359,10 @@ void AudioPlayerPanel::wireHistoryAndTransport()
                 files.add(items[(size_t) row].file);
         p.playlistComponent->addTracks(files, -1);
     };
-    history.onAddHistoryToPlaylist = guarded<const std::vector<int>&>(*this, [addRowsToCard](AudioPlayerPanel& p, const std::vector<int>& rows) {
-        addRowsToCard(p, rows, false);
-    });
-    history.onAddQueueToPlaylist = guarded<const std::vector<int>&>(*this, [addRowsToCard](AudioPlayerPanel& p, const std::vector<int>& rows) {
-        addRowsToCard(p, rows, true);
-    });
+    history.onAddHistoryToPlaylist = guarded<const std::vector<int>&>(
+        *this, [addRowsToCard](AudioPlayerPanel& p, const std::vector<int>& rows) { addRowsToCard(p, rows, false); });
+    history.onAddQueueToPlaylist = guarded<const std::vector<int>&>(
+        *this, [addRowsToCard](AudioPlayerPanel& p, const std::vector<int>& rows) { addRowsToCard(p, rows, true); });
     history.queueTable.addAcceptedDragPrefix("SongItem:");
     history.queueTable.addAcceptedDragPrefix("PlaylistRow:");
     history.queueTable.onForeignRowsDropped = guarded<const juce::String&, const std::vector<int>&, int>(
@@ -381,13 +392,14 @@ void AudioPlayerPanel::wirePlaylistCard()
     });
     card.onPlayClicked = guarded<>(*this, [](AudioPlayerPanel& p) { p.loadTrackAtIndex(0); });
     card.onShuffleToggled = guarded<int>(*this, [](AudioPlayerPanel& p, int s) { p.shuffleAndPlay(s); });
-    card.onAddClicked = guarded<>(*this, [](AudioPlayerPanel& p) {
-        player().enqueueMultiple(p.getLoadedPlaylistTracksFromComponent());
-    });
+    card.onAddClicked = guarded<>(
+        *this, [](AudioPlayerPanel& p) { player().enqueueMultiple(p.getLoadedPlaylistTracksFromComponent()); });
     card.onEditClicked = guarded<>(*this, [](AudioPlayerPanel& p) { p.showRenameLoadedPlaylistDialog(); });
     card.onDeleteClicked = guarded<>(*this, [](AudioPlayerPanel& p) { p.showDeleteLoadedPlaylistDialog(); });
-    card.onDuplicatesSkipped = guarded<const std::vector<juce::File>&>(
-        *this, [](AudioPlayerPanel& p, const std::vector<juce::File>& files) { p.showDuplicateSongsNotice(files, {}); });
+    card.onDuplicatesSkipped =
+        guarded<const std::vector<juce::File>&>(*this, [](AudioPlayerPanel& p, const std::vector<juce::File>& files) {
+            p.showDuplicateSongsNotice(files, {});
+        });
     card.getTable().onRowContextMenu = guarded<int, juce::Point<int>>(
         *this, [](AudioPlayerPanel& p, int row, juce::Point<int> at) { p.showPlaylistRowMenu(row, at); });
     card.getTable().addAcceptedDragPrefix("SongItem:");
@@ -434,15 +446,15 @@ void AudioPlayerPanel::restoreState()
     else
     {
         const auto url = playerProcessor.getLoadedURL();
-        const bool alreadyLoaded = url.isLocalFile()
-                                   && url.getLocalFile().getFullPathName().equalsIgnoreCase(current.file.getFullPathName());
+        const bool alreadyLoaded =
+            url.isLocalFile() && url.getLocalFile().getFullPathName().equalsIgnoreCase(current.file.getFullPathName());
         if (!alreadyLoaded)
             playerComponent->loadAudioFile(current.file);
         playerComponent->setTrackInfo(current.title, current.artist, current.file);
         if (!alreadyLoaded)
         {
-            const bool live = player().isPlaying()
-                              || player().getTransportState() == PlayerController::TransportState::paused;
+            const bool live =
+                player().isPlaying() || player().getTransportState() == PlayerController::TransportState::paused;
             const double position = live ? player().getPosition() : storedPosition;
             if (position > 0.0 && position < player().getLength())
                 player().seekTo(position, Source::ui);
@@ -589,7 +601,8 @@ void AudioPlayerPanel::setMainView(MainView view)
         return;
     const int v = static_cast<int>(view);
     const bool queueOrHistory = view == MainView::Queue || view == MainView::History;
-    if (queueOrHistory && mainView != static_cast<int>(MainView::Queue) && mainView != static_cast<int>(MainView::History))
+    if (queueOrHistory && mainView != static_cast<int>(MainView::Queue)
+        && mainView != static_cast<int>(MainView::History))
         viewBeforeQueueOrHistory = mainView;
     mainView = v;
 
@@ -729,8 +742,9 @@ void AudioPlayerPanel::resized()
     if (!expanded && slideProgress < 0.1f)
     {
         for (juce::Component* child : std::initializer_list<juce::Component*>{
-                 navigation.get(), homeComponent.get(), searchComponent.get(), playlistBrowser.get(), librarySearch.get(),
-                 libraryComponent.get(), playlistComponent.get(), playerComponent.get(), historyComponent.get(), topBar.get()})
+                 navigation.get(), homeComponent.get(), searchComponent.get(), playlistBrowser.get(),
+                 librarySearch.get(), libraryComponent.get(), playlistComponent.get(), playerComponent.get(),
+                 historyComponent.get(), topBar.get()})
             child->setVisible(false);
         hideVolumePopup();
         hideFileInfoPanel();
@@ -809,11 +823,11 @@ void AudioPlayerPanel::resized()
 void AudioPlayerPanel::captureOverlayBackgrounds()
 {
     if (volumePopupVisible && volumePopup != nullptr && !volumePopup->getCardBounds().isEmpty())
-        volumePopup->getGlassCard().captureBackgroundForArea(
-            this, volumePopup->getCardBounds() + volumePopup->getPosition());
+        volumePopup->getGlassCard().captureBackgroundForArea(this,
+                                                             volumePopup->getCardBounds() + volumePopup->getPosition());
     if (fileInfoVisible && !fileInfoPanel->getCardBounds().isEmpty())
-        fileInfoPanel->getGlassCard().captureBackgroundForArea(
-            this, fileInfoPanel->getCardBounds() + fileInfoPanel->getPosition());
+        fileInfoPanel->getGlassCard().captureBackgroundForArea(this, fileInfoPanel->getCardBounds()
+                                                                         + fileInfoPanel->getPosition());
 }
 
 void AudioPlayerPanel::paint(juce::Graphics& g)
@@ -823,8 +837,9 @@ void AudioPlayerPanel::paint(juce::Graphics& g)
     RoundedPanelBase::paint(g);
     if (expanded && dividerBounds.getWidth() >= 1)
     {
-        g.setColour(TC::Text::PRIMARY.withAlpha((juce::uint8) (draggingDivider ? 0x52 : 0x29)));
-        const float x = (float) dividerBounds.getX() + 2.0f + (float) (std::max(0, dividerBounds.getWidth() - 4) / 2) - 1.0f;
+        g.setColour(TC::Text::PRIMARY.withAlpha((juce::uint8)(draggingDivider ? 0x52 : 0x29)));
+        const float x =
+            (float) dividerBounds.getX() + 2.0f + (float) (std::max(0, dividerBounds.getWidth() - 4) / 2) - 1.0f;
         g.fillRoundedRectangle(x, (float) dividerBounds.getY() + 14.0f, 2.0f,
                                (float) std::max(0, dividerBounds.getHeight() - 28), 1.0f);
     }
@@ -1084,7 +1099,8 @@ void AudioPlayerPanel::toggleVolumePopup()
         dialogOverlay.toFront(false);
     }
     setOverlayButton(playerComponent->getVolumeButton(), volumePopupVisible);
-    if (auto* section = volumePopup->getOutputSection(); section != nullptr && section->isPollingActive() != volumePopupVisible)
+    if (auto* section = volumePopup->getOutputSection();
+        section != nullptr && section->isPollingActive() != volumePopupVisible)
         section->setPollingActive(volumePopupVisible);
 }
 
@@ -1203,8 +1219,8 @@ void AudioPlayerPanel::updateMetrics()
 void AudioPlayerPanel::syncHistoryFromController()
 {
     auto& history = *historyComponent;
-    auto rows = PlayerPanelMirrors::historyRows(player().getHistory(), player().getCurrentTrack(),
-                                                history.getHistoryItems());
+    auto rows =
+        PlayerPanelMirrors::historyRows(player().getHistory(), player().getCurrentTrack(), history.getHistoryItems());
     history.replaceHistory(std::move(rows.items));
     history.setCurrentHistoryRow(rows.playingRow);
     history.repaint();
@@ -1366,10 +1382,10 @@ void AudioPlayerPanel::refreshThemeColours()
 {
     borderColour = TC::RoundedPanel::BORDER_GRADIENT_1;
     repaint();
-    std::vector<Theme::ThemeRefreshable*> children{topBar.get(), navigation.get(), homeComponent.get(),
-                                                   searchComponent.get(), playlistBrowser.get(), librarySearch.get(),
-                                                   libraryComponent.get(), playlistComponent.get(),
-                                                   playerComponent.get(), historyComponent.get(), fileInfoPanel.get()};
+    std::vector<Theme::ThemeRefreshable*> children{
+        topBar.get(),          navigation.get(),       homeComponent.get(),    searchComponent.get(),
+        playlistBrowser.get(), librarySearch.get(),    libraryComponent.get(), playlistComponent.get(),
+        playerComponent.get(), historyComponent.get(), fileInfoPanel.get()};
     if (audioDevicesPanel != nullptr)
         children.push_back(audioDevicesPanel.get());
     if (volumePopup != nullptr)
@@ -1437,14 +1453,15 @@ void AudioPlayerPanel::showCreatePlaylistDialog()
     inputDialog = CustomInputDialog::show(
         &dialogOverlay, text("audiolibrary_create_playlist_title"), text("audiolibrary_create_playlist_message"),
         text("audiolibrary_default_playlist_name"),
-        guarded<bool, juce::String>(*this, [](AudioPlayerPanel& p, bool ok, juce::String name) {
-            p.inputDialog.reset();
-            if (!ok || name.isEmpty())
-                return;
-            playlists().createPlaylist(name);
-            p.reloadPlaylistList();
-            p.refreshLibraryPlaylists();
-        }),
+        guarded<bool, juce::String>(*this,
+                                    [](AudioPlayerPanel& p, bool ok, juce::String name) {
+                                        p.inputDialog.reset();
+                                        if (!ok || name.isEmpty())
+                                            return;
+                                        playlists().createPlaylist(name);
+                                        p.reloadPlaylistList();
+                                        p.refreshLibraryPlaylists();
+                                    }),
         "OK", "Cancel", text("audiolibrary_default_playlist_name"));
 }
 
@@ -1456,22 +1473,23 @@ void AudioPlayerPanel::showNewPlaylistFromFilesDialog(const std::vector<juce::Fi
     inputDialog = CustomInputDialog::show(
         &dialogOverlay, text("playlist_dialog_create_title"), text("playlist_dialog_create_message"),
         text("playlist_name_new"),
-        guarded<bool, juce::String>(*this, [files](AudioPlayerPanel& p, bool ok, juce::String entered) {
-            p.inputDialog.reset();
-            const auto name = entered.trim();
-            if (!ok || name.isEmpty())
-                return;
-            std::vector<PlaylistItem> items;
-            for (const auto& file : files)
-                if (existsAsFile(file))
-                    items.emplace_back(file, juce::String(), juce::String());
-            if (const auto* record = playlists().createPlaylistWithTracks(name, items))
-            {
-                const auto id = record->id;
-                p.reloadPlaylistList();
-                p.loadPlaylistFromBrowser(indexOfPlaylist(id), false);
-            }
-        }),
+        guarded<bool, juce::String>(*this,
+                                    [files](AudioPlayerPanel& p, bool ok, juce::String entered) {
+                                        p.inputDialog.reset();
+                                        const auto name = entered.trim();
+                                        if (!ok || name.isEmpty())
+                                            return;
+                                        std::vector<PlaylistItem> items;
+                                        for (const auto& file : files)
+                                            if (existsAsFile(file))
+                                                items.emplace_back(file, juce::String(), juce::String());
+                                        if (const auto* record = playlists().createPlaylistWithTracks(name, items))
+                                        {
+                                            const auto id = record->id;
+                                            p.reloadPlaylistList();
+                                            p.loadPlaylistFromBrowser(indexOfPlaylist(id), false);
+                                        }
+                                    }),
         text("playlist_dialog_btn_ok"), text("playlist_dialog_btn_cancel"), text("playlist_name_new"));
 }
 
@@ -1482,25 +1500,27 @@ void AudioPlayerPanel::showRenameLoadedPlaylistDialog()
     inputDialog = CustomInputDialog::show(
         &dialogOverlay, text("audioplaylist_edit"),
         text("audiolibrary_rename_playlist_message").replace("%s", currentName), currentName,
-        guarded<bool, juce::String>(*this, [](AudioPlayerPanel& p, bool ok, juce::String name) {
-            p.inputDialog.reset();
-            if (!ok || name.isEmpty())
-                return;
-            const auto tracks = p.getLoadedPlaylistTracksFromComponent();
-            const auto id = player().getLoadedPlaylistId();
-            const int selection = p.playlistComponent->getSelectedIndex();
-            if (id.isEmpty())
-            {
-                player().setLoadedPlaylistSession({}, name, {}, tracks, selection);
-                return;
-            }
-            playlists().renamePlaylist(id, name);
-            p.reloadPlaylistList();
-            if (const auto record = playlistWithId(id))
-                player().setLoadedPlaylistSession(record->id, record->name, record->file, tracks, selection);
-            else
-                player().setLoadedPlaylistSession(id, name, player().getLoadedPlaylistFile(), tracks, selection);
-        }),
+        guarded<bool, juce::String>(
+            *this,
+            [](AudioPlayerPanel& p, bool ok, juce::String name) {
+                p.inputDialog.reset();
+                if (!ok || name.isEmpty())
+                    return;
+                const auto tracks = p.getLoadedPlaylistTracksFromComponent();
+                const auto id = player().getLoadedPlaylistId();
+                const int selection = p.playlistComponent->getSelectedIndex();
+                if (id.isEmpty())
+                {
+                    player().setLoadedPlaylistSession({}, name, {}, tracks, selection);
+                    return;
+                }
+                playlists().renamePlaylist(id, name);
+                p.reloadPlaylistList();
+                if (const auto record = playlistWithId(id))
+                    player().setLoadedPlaylistSession(record->id, record->name, record->file, tracks, selection);
+                else
+                    player().setLoadedPlaylistSession(id, name, player().getLoadedPlaylistFile(), tracks, selection);
+            }),
         "OK", "Cancel", text("audiolibrary_default_playlist_name"));
 }
 
@@ -1511,20 +1531,20 @@ void AudioPlayerPanel::showDeleteSelectedPlaylistDialog()
         return;
     confirmDialog.reset();
     // The answer acts on the playlist the message named, found again by its id.
-    confirmDialog = CustomConfirmDialog::show(
-        &dialogOverlay, text("audiolibrary_delete_playlist_title"),
-        text("audiolibrary_delete_playlist_message").replace("%s", record->name),
-        guarded<bool>(*this, [id = record->id](AudioPlayerPanel& p, bool ok) {
-            p.confirmDialog.reset();
-            if (!ok || id.isEmpty() || indexOfPlaylist(id) < 0)
-                return;
-            playlists().deletePlaylist(id);
-            p.reloadPlaylistList();
-            p.refreshLibraryPlaylists();
-            if (id == player().getLoadedPlaylistId())
-                player().clearLoadedPlaylistSession();
-        }),
-        "OK", "Cancel");
+    confirmDialog = CustomConfirmDialog::show(&dialogOverlay, text("audiolibrary_delete_playlist_title"),
+                                              text("audiolibrary_delete_playlist_message").replace("%s", record->name),
+                                              guarded<bool>(*this,
+                                                            [id = record->id](AudioPlayerPanel& p, bool ok) {
+                                                                p.confirmDialog.reset();
+                                                                if (!ok || id.isEmpty() || indexOfPlaylist(id) < 0)
+                                                                    return;
+                                                                playlists().deletePlaylist(id);
+                                                                p.reloadPlaylistList();
+                                                                p.refreshLibraryPlaylists();
+                                                                if (id == player().getLoadedPlaylistId())
+                                                                    player().clearLoadedPlaylistSession();
+                                                            }),
+                                              "OK", "Cancel");
 }
 
 void AudioPlayerPanel::showDeleteLoadedPlaylistDialog()
@@ -1532,21 +1552,22 @@ void AudioPlayerPanel::showDeleteLoadedPlaylistDialog()
     confirmDialog.reset();
     // The playlist loaded when the dialog opened is the one deleted, whatever is loaded later.
     const auto id = player().getLoadedPlaylistId();
-    confirmDialog = CustomConfirmDialog::show(
-        &dialogOverlay, text("audiolibrary_delete_playlist_title"), text("audioplaylist_delete_confirm"),
-        guarded<bool>(*this, [id](AudioPlayerPanel& p, bool ok) {
-            p.confirmDialog.reset();
-            if (!ok)
-                return;
-            if (id.isNotEmpty() && indexOfPlaylist(id) >= 0)
-            {
-                playlists().deletePlaylist(id);
-                p.reloadPlaylistList();
-            }
-            if (id == player().getLoadedPlaylistId())
-                player().clearLoadedPlaylistSession();
-        }),
-        "OK", "Cancel");
+    confirmDialog = CustomConfirmDialog::show(&dialogOverlay, text("audiolibrary_delete_playlist_title"),
+                                              text("audioplaylist_delete_confirm"),
+                                              guarded<bool>(*this,
+                                                            [id](AudioPlayerPanel& p, bool ok) {
+                                                                p.confirmDialog.reset();
+                                                                if (!ok)
+                                                                    return;
+                                                                if (id.isNotEmpty() && indexOfPlaylist(id) >= 0)
+                                                                {
+                                                                    playlists().deletePlaylist(id);
+                                                                    p.reloadPlaylistList();
+                                                                }
+                                                                if (id == player().getLoadedPlaylistId())
+                                                                    player().clearLoadedPlaylistSession();
+                                                            }),
+                                              "OK", "Cancel");
 }
 
 void AudioPlayerPanel::addItemsToSavedPlaylist(const juce::String& id, const juce::String& name,
@@ -1608,8 +1629,9 @@ void AudioPlayerPanel::showDuplicateSongsNotice(const std::vector<juce::File>& f
                       .replace("{count}", juce::String((int) files.size()));
     message = message.replace("{playlist}", playlistName);
     noticeDialog.reset();
-    noticeDialog = CustomNotificationDialog::show(&dialogOverlay, text("audioplaylist_duplicate_title"), message,
-                                                  guarded<>(*this, [](AudioPlayerPanel& p) { p.noticeDialog.reset(); }));
+    noticeDialog =
+        CustomNotificationDialog::show(&dialogOverlay, text("audioplaylist_duplicate_title"), message,
+                                       guarded<>(*this, [](AudioPlayerPanel& p) { p.noticeDialog.reset(); }));
 }
 
 // ---- queue, history and transport -----------------------------------------------------------------
@@ -1668,7 +1690,8 @@ void AudioPlayerPanel::queueHistoryRows(const std::vector<int>& rows)
         historyComponent->pulseQueueButton();
 }
 
-void AudioPlayerPanel::insertDroppedIntoUpNext(const juce::String& prefix, const std::vector<int>& rows, int insertIndex)
+void AudioPlayerPanel::insertDroppedIntoUpNext(const juce::String& prefix, const std::vector<int>& rows,
+                                               int insertIndex)
 {
     std::vector<PlaylistItem> source;
     if (prefix == "SongItem:")
@@ -1746,7 +1769,8 @@ void AudioPlayerPanel::playSingleFile(const juce::File& file)
 {
     if (!existsAsFile(file))
         return;
-    player().replaceQueue({Track(file, file.getFileNameWithoutExtension(), text("audioplaylist_unknown_artist"))}, 0, true);
+    player().replaceQueue({Track(file, file.getFileNameWithoutExtension(), text("audioplaylist_unknown_artist"))}, 0,
+                          true);
     saveStateToVTS();
 }
 
@@ -1907,11 +1931,12 @@ std::optional<AudioPlayerPanel::MainView> mainViewNamed(const juce::var& value)
     if (!value.isString())
         return std::nullopt;
     const auto word = value.toString().trim().toLowerCase();
-    static const std::pair<const char*, V> words[] = {
-        {"home", V::Home},         {"playlistbrowser", V::Playlists}, {"playlists", V::Playlists},
-        {"playlistdetail", V::Playlist}, {"playlist", V::Playlist}, {"albums", V::Albums},
-        {"artists", V::Artists},   {"tracks", V::Tracks},            {"folders", V::Folders},
-        {"queue", V::Queue},       {"history", V::History},          {"search", V::Search}};
+    static const std::pair<const char*, V> words[] = {{"home", V::Home},           {"playlistbrowser", V::Playlists},
+                                                      {"playlists", V::Playlists}, {"playlistdetail", V::Playlist},
+                                                      {"playlist", V::Playlist},   {"albums", V::Albums},
+                                                      {"artists", V::Artists},     {"tracks", V::Tracks},
+                                                      {"folders", V::Folders},     {"queue", V::Queue},
+                                                      {"history", V::History},     {"search", V::Search}};
     for (const auto& [name, view] : words)
         if (word == name)
             return view;
@@ -1950,8 +1975,10 @@ void AudioPlayerPanel::registerDemoTargets(TargetRegistry& registry)
         registerButton(registry, B::audioPower, &bar.getPowerButton(), clicks(bar.getPowerButton()), {});
         registerButton(registry, B::audioReset, &bar.getResetTransportButton(),
                        callsOf(bar, &AudioPlayerTopBarComponent::onResetTransport), {});
-        registerButton(registry, B::audioDismiss, &bar.getDismissButton(), callsOf(bar, &AudioPlayerTopBarComponent::onDismiss), {});
-        registerButton(registry, B::audioHomeNav, &bar.getHomeButton(), callsOf(bar, &AudioPlayerTopBarComponent::onHome), {});
+        registerButton(registry, B::audioDismiss, &bar.getDismissButton(),
+                       callsOf(bar, &AudioPlayerTopBarComponent::onDismiss), {});
+        registerButton(registry, B::audioHomeNav, &bar.getHomeButton(),
+                       callsOf(bar, &AudioPlayerTopBarComponent::onHome), {});
         registerButton(registry, B::audioSearchNav, &bar.getSearchButton(),
                        callsOf(bar, &AudioPlayerTopBarComponent::onSearchRequested), {});
     }
@@ -1982,35 +2009,50 @@ void AudioPlayerPanel::registerDemoTargets(TargetRegistry& registry)
         });
 
     auto& card = *playerComponent;
-    registerButton(registry, B::audioPlayPause, &card.getPlayPauseButton(), callsOf(card, &AudioPlayerComponent::onPlayPauseClicked), {});
-    registerButton(registry, B::audioPrev, &card.getPreviousButton(), callsOf(card, &AudioPlayerComponent::onPreviousClicked), {});
-    registerButton(registry, B::audioNext, &card.getNextButton(), callsOf(card, &AudioPlayerComponent::onNextClicked), {});
+    registerButton(registry, B::audioPlayPause, &card.getPlayPauseButton(),
+                   callsOf(card, &AudioPlayerComponent::onPlayPauseClicked), {});
+    registerButton(registry, B::audioPrev, &card.getPreviousButton(),
+                   callsOf(card, &AudioPlayerComponent::onPreviousClicked), {});
+    registerButton(registry, B::audioNext, &card.getNextButton(), callsOf(card, &AudioPlayerComponent::onNextClicked),
+                   {});
     registerButton(registry, B::audioRepeat, &card.getRepeatButton(), clicks(card.getRepeatButton()), {});
-    registerButton(registry, B::audioQueue, &card.getQueueButton(), callsOf(card, &AudioPlayerComponent::onQueueClicked), {});
+    registerButton(registry, B::audioQueue, &card.getQueueButton(),
+                   callsOf(card, &AudioPlayerComponent::onQueueClicked), {});
     registerButton(registry, B::audioDevicesBtn, &card.getAudioSettingsButton(),
                    callsOf(card, &AudioPlayerComponent::onAudioSettingsClicked), {});
-    registerButton(registry, B::audioVolumeBtn, &card.getVolumeButton(), callsOf(card, &AudioPlayerComponent::onVolumeClicked), {});
+    registerButton(registry, B::audioVolumeBtn, &card.getVolumeButton(),
+                   callsOf(card, &AudioPlayerComponent::onVolumeClicked), {});
 
     auto& list = *playlistComponent;
-    registerButton(registry, B::playlistPlay, &list.getPlayButton(), callsOf(list, &AudioPlaylistComponent::onPlayClicked), {});
+    registerButton(registry, B::playlistPlay, &list.getPlayButton(),
+                   callsOf(list, &AudioPlaylistComponent::onPlayClicked), {});
     registerButton(registry, B::playlistShuffle, &list.getShuffleButton(), clicks(list.getShuffleButton()), {});
-    registerButton(registry, B::playlistAddAllToQueue, &list.getAddButton(), callsOf(list, &AudioPlaylistComponent::onAddClicked), {});
-    registerButton(registry, B::playlistEdit, &list.getEditButton(), callsOf(list, &AudioPlaylistComponent::onEditClicked), {});
-    registerButton(registry, B::playlistDelete, &list.getDeleteButton(), callsOf(list, &AudioPlaylistComponent::onDeleteClicked), {});
+    registerButton(registry, B::playlistAddAllToQueue, &list.getAddButton(),
+                   callsOf(list, &AudioPlaylistComponent::onAddClicked), {});
+    registerButton(registry, B::playlistEdit, &list.getEditButton(),
+                   callsOf(list, &AudioPlaylistComponent::onEditClicked), {});
+    registerButton(registry, B::playlistDelete, &list.getDeleteButton(),
+                   callsOf(list, &AudioPlaylistComponent::onDeleteClicked), {});
 
     auto& history = *historyComponent;
     const juce::Component::SafePointer<AudioHistoryComponent> safeHistory(&history);
     registerButton(registry, B::historyAddToQueue, &history.addToQueueButton, clicks(history.addToQueueButton), {});
-    registerButton(registry, B::historyAddToPlaylist, &history.addToPlaylistButton, clicks(history.addToPlaylistButton), {});
-    registerButton(registry, B::historyClearHistory, &history.clearHistoryButton, [safeHistory] {
-        if (safeHistory != nullptr)
-            safeHistory->clearHistory();
-    }, {});
-    registerButton(registry, B::historyClearQueue, &history.clearQueueButton, [safeHistory] {
-        if (safeHistory != nullptr)
-            safeHistory->clearQueue();
-    }, {});
-    registerButton(registry, B::historyClose, &history.closeButton, callsOf(history, &AudioHistoryComponent::onCloseRequested), {});
+    registerButton(registry, B::historyAddToPlaylist, &history.addToPlaylistButton, clicks(history.addToPlaylistButton),
+                   {});
+    registerButton(registry, B::historyClearHistory, &history.clearHistoryButton,
+                   [safeHistory] {
+                       if (safeHistory != nullptr)
+                           safeHistory->clearHistory();
+                   },
+                   {});
+    registerButton(registry, B::historyClearQueue, &history.clearQueueButton,
+                   [safeHistory] {
+                       if (safeHistory != nullptr)
+                           safeHistory->clearQueue();
+                   },
+                   {});
+    registerButton(registry, B::historyClose, &history.closeButton,
+                   callsOf(history, &AudioHistoryComponent::onCloseRequested), {});
     registerButton(registry, B::historyQueueTab, &history.upNextTabTarget, view(MainView::Queue), {});
     registerButton(registry, B::historyHistoryTab, &history.historyTabTarget, view(MainView::History), {});
 
@@ -2021,26 +2063,30 @@ void AudioPlayerPanel::registerDemoTargets(TargetRegistry& registry)
     registerButton(registry, B::librarySecondary, &library.getRemoveButton(), clicks(library.getRemoveButton()), {});
     registerButton(registry, B::libraryQueue, &library.getQueueButton(),
                    callsOf(library, &AudioLibraryComponent::onQueueSelectedPlaylist), {});
-    registerButton(registry, B::libraryBack, &library.getUpButton(), [safeLibrary] {
-        if (safeLibrary != nullptr)
-            safeLibrary->navigateUp();
-    }, {});
+    registerButton(registry, B::libraryBack, &library.getUpButton(),
+                   [safeLibrary] {
+                       if (safeLibrary != nullptr)
+                           safeLibrary->navigateUp();
+                   },
+                   {});
 
     if (audioDevicesPanel != nullptr)
     {
         auto& sheet = *audioDevicesPanel;
         registerPanel(registry, P::audioDevicesDrawer,
-                      sheet.sheetSurface != nullptr ? static_cast<juce::Component*>(sheet.sheetSurface.get()) : &sheet, {});
+                      sheet.sheetSurface != nullptr ? static_cast<juce::Component*>(sheet.sheetSurface.get()) : &sheet,
+                      {});
         if (sheet.outputSection != nullptr)
             sheet.outputSection->registerDemoTargets(
                 registry, P::audioDevicesOutputSection, {}, C::audioDevicesOutputVolume,
                 "Adjust the desktop system output volume shown above the shared audio settings controls.");
         if (sheet.audioSettings != nullptr)
             sheet.audioSettings->registerDemoTargets(
-                registry, {P::audioPlayerAudioSettings, B::audioPlayerAudioSettingsClose, P::audioPlayerAudioSettingsViewport,
-                           P::audioPlayerAudioSettingsDeviceSelector, C::audioPlayerAudioSettingsMuteInput,
-                           C::audioPlayerAudioSettingsOutputDevice, C::audioPlayerAudioSettingsInputDevice,
-                           C::audioPlayerAudioSettingsSampleRate, C::audioPlayerAudioSettingsBufferSize});
+                registry,
+                {P::audioPlayerAudioSettings, B::audioPlayerAudioSettingsClose, P::audioPlayerAudioSettingsViewport,
+                 P::audioPlayerAudioSettingsDeviceSelector, C::audioPlayerAudioSettingsMuteInput,
+                 C::audioPlayerAudioSettingsOutputDevice, C::audioPlayerAudioSettingsInputDevice,
+                 C::audioPlayerAudioSettingsSampleRate, C::audioPlayerAudioSettingsBufferSize});
     }
     if (volumePopup != nullptr)
         if (auto* section = volumePopup->getOutputSection())

@@ -286,7 +286,8 @@ private:
     void refreshNavigationRows();
     void refreshLibraryPlaylists();
     void reloadPlaylistList();
-    void addItemsToSavedPlaylist(const juce::String& id, const juce::String& name, const std::vector<PlaylistItem>& items);
+    void addItemsToSavedPlaylist(const juce::String& id, const juce::String& name,
+                                 const std::vector<PlaylistItem>& items);
 
     AudioPlayerProcessor& playerProcessor;
     juce::AudioProcessorValueTreeState* state;

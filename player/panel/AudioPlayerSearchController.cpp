@@ -114,7 +114,6 @@ void AudioPlayerSearchController::resultChosen(int action, const juce::File& fil
             if (callbacks.showHistory)
                 callbacks.showHistory();
             break;
-        default:
-            break;
+        default: break;
     }
 }

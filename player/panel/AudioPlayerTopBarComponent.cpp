@@ -15,12 +15,14 @@ juce::String text(const char* key)
     return LocaleManager::getInstance().getString(key);
 }
 
-constexpr const char* homeIcon = "M10 19v-5h4v5c0 .55.45 1 1 1h3c.55 0 1-.45 1-1v-7h1.7c.46 0 .68-.57.33-.87L12.67 "
-                                 "3.6c-.38-.34-.96-.34-1.34 0l-8.36 7.53c-.34.3-.13.87.33.87H5v7c0 .55.45 1 1 1h3c.55 0 "
-                                 "1-.45 1-1z";
-constexpr const char* searchIcon = "M15.5 14h-.79l-.28-.27C15.41 12.59 16 11.11 16 9.5 16 5.91 13.09 3 9.5 3S3 5.91 3 "
-                                   "9.5 5.91 16 9.5 16c1.61 0 3.09-.59 4.23-1.57l.27.28v.79l5 4.99L20.49 19l-4.99-5zm-6 "
-                                   "0C7.01 14 5 11.99 5 9.5S7.01 5 9.5 5 14 7.01 14 9.5 11.99 14 9.5 14z";
+constexpr const char* homeIcon =
+    "M10 19v-5h4v5c0 .55.45 1 1 1h3c.55 0 1-.45 1-1v-7h1.7c.46 0 .68-.57.33-.87L12.67 "
+    "3.6c-.38-.34-.96-.34-1.34 0l-8.36 7.53c-.34.3-.13.87.33.87H5v7c0 .55.45 1 1 1h3c.55 0 "
+    "1-.45 1-1z";
+constexpr const char* searchIcon =
+    "M15.5 14h-.79l-.28-.27C15.41 12.59 16 11.11 16 9.5 16 5.91 13.09 3 9.5 3S3 5.91 3 "
+    "9.5 5.91 16 9.5 16c1.61 0 3.09-.59 4.23-1.57l.27.28v.79l5 4.99L20.49 19l-4.99-5zm-6 "
+    "0C7.01 14 5 11.99 5 9.5S7.01 5 9.5 5 14 7.01 14 9.5 11.99 14 9.5 14z";
 } // namespace
 
 AudioPlayerTopBarComponent::AudioPlayerTopBarComponent()
@@ -101,8 +103,8 @@ AudioPlayerTopBarComponent::~AudioPlayerTopBarComponent()
     onSearchTextChanged = nullptr;
     onSearchCleared = nullptr;
     onSearchRequested = nullptr;
-    for (auto* button : {powerButton.get(), resetTransportButton.get(), dismissButton.get(), homeButton.get(),
-                         searchButton.get()})
+    for (auto* button :
+         {powerButton.get(), resetTransportButton.get(), dismissButton.get(), homeButton.get(), searchButton.get()})
         button->onClick = nullptr;
     searchBar->onTextChanged = nullptr;
     searchBar->onDismiss = nullptr;
@@ -179,8 +181,8 @@ void AudioPlayerTopBarComponent::refreshThemeColours()
 {
     if (titleLabel->findColour(juce::Label::textColourId) != TC::Text::PRIMARY)
         titleLabel->setColour(juce::Label::textColourId, TC::Text::PRIMARY);
-    for (auto* button : {powerButton.get(), resetTransportButton.get(), dismissButton.get(), homeButton.get(),
-                         searchButton.get()})
+    for (auto* button :
+         {powerButton.get(), resetTransportButton.get(), dismissButton.get(), homeButton.get(), searchButton.get()})
         button->refreshThemeColours();
     searchBar->refreshThemeColours();
     repaint();

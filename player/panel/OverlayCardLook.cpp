@@ -50,8 +50,8 @@ void paintBorder(juce::Graphics& g, juce::Rectangle<int> card)
     if (card.isEmpty())
         return;
     const auto area = card.toFloat();
-    juce::ColourGradient border(TC::RoundedPanel::BORDER_GRADIENT_1, area.getTopLeft(), TC::RoundedPanel::BORDER_GRADIENT_4,
-                                area.getBottomRight(), false);
+    juce::ColourGradient border(TC::RoundedPanel::BORDER_GRADIENT_1, area.getTopLeft(),
+                                TC::RoundedPanel::BORDER_GRADIENT_4, area.getBottomRight(), false);
     border.addColour(0.08, TC::RoundedPanel::BORDER_GRADIENT_2);
     border.addColour(0.87, TC::RoundedPanel::BORDER_GRADIENT_3);
     g.setGradientFill(border);

@@ -151,7 +151,8 @@ void Navigation::Content::paint(juce::Graphics& g)
         {
             g.setColour(rowText(0x8C));
             g.setFont(juce::Font(14.0f, juce::Font::bold));
-            g.drawText(row.label.toUpperCase(), 14, top, std::max(w - 28, 0), h, juce::Justification::centredLeft, true);
+            g.drawText(row.label.toUpperCase(), 14, top, std::max(w - 28, 0), h, juce::Justification::centredLeft,
+                       true);
             continue;
         }
         const bool selected = row.kind == playlistItem
@@ -170,8 +171,8 @@ void Navigation::Content::paint(juce::Graphics& g)
         {
             const float barHeight = (float) std::max(std::max(h - 4, 0) - 12, 0);
             g.setGradientFill(juce::ColourGradient(TC::AudioBrowser::ACCENT_GRADIENT_1, 8.0f, (float) top + 8.0f,
-                                                   TC::AudioBrowser::ACCENT_GRADIENT_2, 8.0f, (float) top + 8.0f + barHeight,
-                                                   false));
+                                                   TC::AudioBrowser::ACCENT_GRADIENT_2, 8.0f,
+                                                   (float) top + 8.0f + barHeight, false));
             g.fillRoundedRectangle(8.0f, (float) top + 8.0f, 3.0f, barHeight, 1.5f);
         }
         const bool header = row.kind == playlistsHeader;

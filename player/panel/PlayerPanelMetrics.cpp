@@ -128,11 +128,11 @@ std::array<juce::String, 10> cellTexts(const MetricsSources& s)
             + juce::String(p.blockTimeMs, 2) + "ms " + juce::String(p.loadPercent, 1) + "%",
         "DSP: " + formatSampleRate(s.dspRate) + " " + juce::String(s.dspBlockSize) + " " + juce::String(s.dspBlockMs, 2)
             + "ms " + juce::String(s.dspLoadPercent, 1) + "%",
-        "Gain: " + juce::String(s.inputGain, 1) + "/" + juce::String(s.driveGain, 1) + "/" + juce::String(s.outputGain, 1)
-            + "dB",
+        "Gain: " + juce::String(s.inputGain, 1) + "/" + juce::String(s.driveGain, 1) + "/"
+            + juce::String(s.outputGain, 1) + "dB",
         "IO: " + nameOrDashes(s.inputDeviceName, 18) + " -> " + nameOrDashes(s.outputDeviceName, 18),
-        "RA: " + juce::String(p.readAheadSize) + " Lck:" + formatMetricCount(lockedBlocks) + " Gap:"
-            + formatMetricCount(dropouts) + " S:" + juce::String(p.silentSeconds, 1) + "s",
+        "RA: " + juce::String(p.readAheadSize) + " Lck:" + formatMetricCount(lockedBlocks)
+            + " Gap:" + formatMetricCount(dropouts) + " S:" + juce::String(p.silentSeconds, 1) + "s",
     };
 }
 

@@ -54,7 +54,12 @@ std::array<juce::String, 2> summaryLines(const MetricsSources& sources);
 /** The sheet's ten cells, in PlayerFileInfoPanel::Cell order. */
 std::array<juce::String, 10> cellTexts(const MetricsSources& sources);
 
-enum class CellTone { secondary, attention, danger };
+enum class CellTone
+{
+    secondary,
+    attention,
+    danger
+};
 /** A load of 80 % or more is danger; a load that is not a number is never coloured. */
 CellTone loadTone(double loadPercent);
 /** Attention while any block was locked or any dropout counted since the last load. */

@@ -41,5 +41,8 @@ std::vector<PlaylistItem> upNextRows(const std::vector<PlayerController::Track>&
                                      const std::vector<PlaylistItem>& shown = {});
 
 /** The engine index of up-next row `row`: rows start right after the current entry. */
-inline int engineIndexOfUpNextRow(int row, int currentIndex) { return currentIndex < 0 ? row : row + currentIndex + 1; }
+inline int engineIndexOfUpNextRow(int row, int currentIndex)
+{
+    return currentIndex < 0 ? row : row + currentIndex + 1;
+}
 } // namespace PlayerPanelMirrors

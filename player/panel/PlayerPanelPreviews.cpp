@@ -194,7 +194,7 @@ void fillPanel(PanelHost& host)
 {
     auto& panel = host.panel;
     const auto music = PathConstants::getProductDirectory().getChildFile("music").getChildFile("Evening Records");
-    static const char* const titles[] = {"Morning Light", "Harbour Lines", "Quiet Engines", "Paper Moons",
+    static const char* const titles[] = {"Morning Light",  "Harbour Lines", "Quiet Engines", "Paper Moons",
                                          "Northern Glass", "Slow River",    "Amber Hours",   "City of Bells",
                                          "Low Tide",       "Afterglow"};
     std::vector<PlayerController::Track> tracks;
@@ -257,10 +257,9 @@ void fillDemo(juce::Component& host)
     auto& view = LibraryPreviews::contentOf(host);
     if (auto* sheetHost = dynamic_cast<SheetHost*>(&host))
     {
-        const char* const cells[] = {"File 96 kHz",          "FLAC 24-bit stereo",  "In 48 kHz",
-                                     "Out 48 kHz",           "Buffer 512 (10.7 ms)", "Player 0.4 %",
-                                     "DSP 3.1 %",            "Gain -1.5 dB",        "Built-in Audio",
-                                     "Read-ahead 256 KB, 0 dropouts"};
+        const char* const cells[] = {
+            "File 96 kHz",  "FLAC 24-bit stereo", "In 48 kHz",    "Out 48 kHz",     "Buffer 512 (10.7 ms)",
+            "Player 0.4 %", "DSP 3.1 %",          "Gain -1.5 dB", "Built-in Audio", "Read-ahead 256 KB, 0 dropouts"};
         for (int i = 0; i < PlayerFileInfoPanel::numCells; ++i)
             sheetHost->sheet.setCellText((PlayerFileInfoPanel::Cell) i, cells[i]);
     }
@@ -276,6 +275,7 @@ void fillDemo(juce::Component& host)
         navigation->getContent().repaint();
     }
     if (auto* lists = dynamic_cast<AudioPlayerPanel::LibrarySearchComponent*>(&view))
-        lists->setEntries(AudioPlayerPanel::LibrarySearchComponent::entriesFor(lists->getMode(), LibraryPreviews::demoSongs()));
+        lists->setEntries(
+            AudioPlayerPanel::LibrarySearchComponent::entriesFor(lists->getMode(), LibraryPreviews::demoSongs()));
 }
 } // namespace PlayerPanelPreviews

@@ -27,7 +27,7 @@ AudioSearchComponent::AudioSearchComponent(PlayerServices playerServices) : serv
         }
     };
     surface->onResultSelected = [safe = juce::WeakReference<AudioSearchComponent>(this)](const PlayerSearchResult& row,
-                                                                                        int index) {
+                                                                                         int index) {
         if (auto* page = safe.get(); page != nullptr && page->onResultSelected)
             page->onResultSelected(row, index);
     };
@@ -85,8 +85,8 @@ void AudioSearchComponent::resized()
     // The scroll bar may have come or gone with the new height.
     const auto settledWidth = viewport.getMaximumVisibleWidth();
     if (settledWidth > 0 && settledWidth != width)
-        surface->setSize(settledWidth, std::max(getHeight(), contentHeightFor(rows, surface->showPlaceholder,
-                                                                              (float) settledWidth)));
+        surface->setSize(settledWidth,
+                         std::max(getHeight(), contentHeightFor(rows, surface->showPlaceholder, (float) settledWidth)));
 }
 
 void AudioSearchComponent::rebuildSearchResults()
@@ -159,8 +159,23 @@ void AudioSearchComponent::localeChanged()
     repaint();
 }
 
-void AudioSearchComponent::onQueueChanged() { scheduleRebuildSearchResults(); }
-void AudioSearchComponent::onTrackChanged(int, const PlayerController::Track*) { scheduleRebuildSearchResults(); }
-void AudioSearchComponent::onHistoryChanged() { scheduleRebuildSearchResults(); }
-void AudioSearchComponent::onLoadedPlaylistChanged() { scheduleRebuildSearchResults(); }
-void AudioSearchComponent::onPlaylistsChanged() { scheduleRebuildSearchResults(); }
+void AudioSearchComponent::onQueueChanged()
+{
+    scheduleRebuildSearchResults();
+}
+void AudioSearchComponent::onTrackChanged(int, const PlayerController::Track*)
+{
+    scheduleRebuildSearchResults();
+}
+void AudioSearchComponent::onHistoryChanged()
+{
+    scheduleRebuildSearchResults();
+}
+void AudioSearchComponent::onLoadedPlaylistChanged()
+{
+    scheduleRebuildSearchResults();
+}
+void AudioSearchComponent::onPlaylistsChanged()
+{
+    scheduleRebuildSearchResults();
+}

@@ -138,10 +138,11 @@ std::vector<PlayerSearchResult> buildSearchResults(PlayerController& controller,
         case PlayerSearchScope::Recent:
         {
             if (controller.getCurrentIndex() >= 0)
-                collector.offer(makeTrackResult(controller.getCurrentTrack(),
-                                                tr(scope == PlayerSearchScope::Songs ? "dsppage_search_source_song"
-                                                                                     : "dsppage_search_source_now_playing"),
-                                                PlayerSearchResultKind::CurrentTrack, PlayerSearchResultAction::PlayTrack));
+                collector.offer(
+                    makeTrackResult(controller.getCurrentTrack(),
+                                    tr(scope == PlayerSearchScope::Songs ? "dsppage_search_source_song"
+                                                                         : "dsppage_search_source_now_playing"),
+                                    PlayerSearchResultKind::CurrentTrack, PlayerSearchResultAction::PlayTrack));
             offerTracks(collector, controller.getHistory(), tr("dsppage_search_chip_recent"),
                         PlayerSearchResultKind::HistoryTrack, PlayerSearchResultAction::PlayTrack);
             offerTracks(collector, controller.getQueue(), tr("dsppage_search_source_queue"),
@@ -158,7 +159,8 @@ std::vector<PlayerSearchResult> buildSearchResults(PlayerController& controller,
                 row.action = PlayerSearchResultAction::OpenCurrentPlaylist;
                 row.sourceLabel = tr("dsppage_search_source_current_playlist");
                 row.title = loadedName;
-                row.subtitle = PlayerHomeModelBuilder::trackCountText((int) controller.getLoadedPlaylistTracks().size());
+                row.subtitle =
+                    PlayerHomeModelBuilder::trackCountText((int) controller.getLoadedPlaylistTracks().size());
                 row.playlistId = controller.getLoadedPlaylistId();
                 collector.offer(std::move(row));
             }
@@ -188,8 +190,7 @@ std::vector<PlayerSearchResult> buildSearchResults(PlayerController& controller,
                 offerFolder(collector, track, label);
             break;
         }
-        default:
-            break;
+        default: break;
     }
     if (collector.rows.empty())
         collector.rows.push_back(hintRow(scope, q.isNotEmpty()));

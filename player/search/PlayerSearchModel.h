@@ -40,10 +40,10 @@ enum class PlayerSearchResultKind : int
 enum class PlayerSearchResultAction : int
 {
     None = 0,
-    PlayTrack = 1,           // play `file` now
-    OpenPlaylist = 2,        // the saved playlist at `playlistIndex` / `playlistId`
+    PlayTrack = 1,    // play `file` now
+    OpenPlaylist = 2, // the saved playlist at `playlistIndex` / `playlistId`
     OpenCurrentPlaylist = 3,
-    OpenFolder = 4,          // the library's folder view
+    OpenFolder = 4, // the library's folder view
     OpenQueue = 5
 };
 

@@ -82,9 +82,9 @@ void PlayerSearchResultsList::paintBarArtwork(juce::Graphics& g, juce::Rectangle
     if (r.getWidth() <= 2.0f || r.getHeight() <= 2.0f)
         return;
     const auto& palette = Theme::ThemeManager::getInstance().getPalette();
-    g.setGradientFill(juce::ColourGradient(palette.accentPurple.withAlpha((juce::uint8) (dimmed ? 0x47 : 0x94)), r.getX(),
-                                           r.getY(), palette.accentPink.withAlpha((juce::uint8) (dimmed ? 0x57 : 0xB2)),
-                                           r.getRight(), r.getBottom(), false));
+    g.setGradientFill(juce::ColourGradient(
+        palette.accentPurple.withAlpha((juce::uint8)(dimmed ? 0x47 : 0x94)), r.getX(), r.getY(),
+        palette.accentPink.withAlpha((juce::uint8)(dimmed ? 0x57 : 0xB2)), r.getRight(), r.getBottom(), false));
     g.fillRoundedRectangle(r, std::min({r.getHeight() / 2.0f, r.getWidth() / 2.0f, 8.0f}));
     const auto w = std::max(r.getWidth() - 16.0f, 0.0f), h = std::max(r.getHeight() - 16.0f, 0.0f);
     if (!(w > 4.0f && h > 4.0f))
@@ -92,7 +92,7 @@ void PlayerSearchResultsList::paintBarArtwork(juce::Graphics& g, juce::Rectangle
     const auto pitch = w / 7.0f, barWidth = 0.45f * pitch;
     if (!(pitch > 0.5f && barWidth > 0.5f))
         return;
-    g.setColour(TemplateConstantsV2::Text::PRIMARY.withAlpha((juce::uint8) (dimmed ? 46 : 87)));
+    g.setColour(TemplateConstantsV2::Text::PRIMARY.withAlpha((juce::uint8)(dimmed ? 46 : 87)));
     for (int k = 1; k <= 4; ++k)
     {
         const auto bh = h * barFraction(index, k);
@@ -161,8 +161,8 @@ void PlayerSearchResultsList::resized()
         rowSurfaces[i]->setBounds(row.toNearestInt());
         rowSurfaces[i]->setVisible(true);
         rowSurfaces[i]->toBack();
-        badges[i]->setBounds(juce::Rectangle<float>(9.0f + inner - badgeWidth, row.getY() + 9.0f, badgeWidth, 22.0f)
-                                 .toNearestInt());
+        badges[i]->setBounds(
+            juce::Rectangle<float>(9.0f + inner - badgeWidth, row.getY() + 9.0f, badgeWidth, 22.0f).toNearestInt());
         badges[i]->setVisible(true);
         badges[i]->toFront(false);
     }
@@ -182,7 +182,8 @@ void PlayerSearchResultsList::paintOverChildren(juce::Graphics& g)
     const auto titleLine = std::min(header, 18.0f);
     g.setColour(Theme::readableText(TemplateConstantsV2::Text::PRIMARY));
     g.setFont(juce::Font(m.titleFontSize, juce::Font::bold));
-    g.drawText(headerTitle, juce::Rectangle<float>(0.0f, 0.0f, width, titleLine), juce::Justification::centredLeft, true);
+    g.drawText(headerTitle, juce::Rectangle<float>(0.0f, 0.0f, width, titleLine), juce::Justification::centredLeft,
+               true);
     if (headerSubtitle.isNotEmpty())
     {
         g.setColour(Theme::readableText(TemplateConstantsV2::Text::PRIMARY.withAlpha((juce::uint8) 0x94)));
@@ -223,8 +224,8 @@ void PlayerSearchResultsList::refreshThemeColours()
 
 void PlayerSearchResultsList::localeChanged()
 {
-    if (MessageThreadRelay::postIfOffMessageThread(*this, [](PlayerSearchResultsList& list) { list.localeChanged(); },
-                                                   false))
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [](PlayerSearchResultsList& list) { list.localeChanged(); }, false))
         return;
     refreshLocalizedText();
     repaint();

@@ -102,7 +102,8 @@ void PlayerSearchScopeBar::refreshThemeColours()
 
 void PlayerSearchScopeBar::localeChanged()
 {
-    if (MessageThreadRelay::postIfOffMessageThread(*this, [](PlayerSearchScopeBar& bar) { bar.localeChanged(); }, false))
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [](PlayerSearchScopeBar& bar) { bar.localeChanged(); }, false))
         return;
     for (int k = 0; k < 4; ++k)
     {
@@ -171,7 +172,8 @@ void PlayerSearchPlaceholderCard::resized()
     const auto gap = std::min(c, 6.0f);
     c -= gap;
     laterBadge.setFontSize(m.badgeFont);
-    laterBadge.setBounds(juce::Rectangle<float>(12.0f + w1 + gap, 12.0f, std::min(c, m.secondBadge), bh).toNearestInt());
+    laterBadge.setBounds(
+        juce::Rectangle<float>(12.0f + w1 + gap, 12.0f, std::min(c, m.secondBadge), bh).toNearestInt());
     laterBadge.toFront(false);
 }
 
@@ -201,8 +203,8 @@ void PlayerSearchPlaceholderCard::refreshThemeColours()
 
 void PlayerSearchPlaceholderCard::localeChanged()
 {
-    if (MessageThreadRelay::postIfOffMessageThread(*this, [](PlayerSearchPlaceholderCard& card) { card.localeChanged(); },
-                                                   false))
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [](PlayerSearchPlaceholderCard& card) { card.localeChanged(); }, false))
         return;
     refreshLocalizedText();
     repaint();
@@ -223,11 +225,11 @@ PlayerSearchSurface::PlayerSearchSurface()
                 surface->onScopeChanged(scope);
         }
     };
-    resultsList.onResultSelected = [safe = juce::WeakReference<PlayerSearchSurface>(this)](const PlayerSearchResult& row,
-                                                                                          int index) {
-        if (auto* surface = safe.get(); surface != nullptr && surface->onResultSelected)
-            surface->onResultSelected(row, index);
-    };
+    resultsList.onResultSelected =
+        [safe = juce::WeakReference<PlayerSearchSurface>(this)](const PlayerSearchResult& row, int index) {
+            if (auto* surface = safe.get(); surface != nullptr && surface->onResultSelected)
+                surface->onResultSelected(row, index);
+        };
     addAndMakeVisible(scopeBar);
     addAndMakeVisible(resultsList);
     addAndMakeVisible(placeholderCard);

@@ -10,7 +10,7 @@ void StandaloneOutputVolume::setTargetDeviceName(const juce::String& name)
 OutputVolumeHook::State StandaloneOutputVolume::queryState()
 {
     const auto state = SystemVolumeControl::queryState();
-    return { state.volumeSettable, state.volume, state.muted };
+    return {state.volumeSettable, state.volume, state.muted};
 }
 
 void StandaloneOutputVolume::setVolume(float volume)
@@ -26,7 +26,7 @@ void StandaloneOutputVolume::setMuted(bool muted)
 void StandaloneOutputVolume::installFactory()
 {
     OutputVolumeHook::factory() = [](std::function<juce::String()> outputDeviceName,
-                                    juce::ChangeBroadcaster* changes) -> std::unique_ptr<OutputVolumeHook> {
+                                     juce::ChangeBroadcaster* changes) -> std::unique_ptr<OutputVolumeHook> {
         return std::make_unique<StandaloneOutputVolume>(std::move(outputDeviceName), changes);
     };
 }

@@ -7,7 +7,8 @@
 class StandaloneOutputVolume : public OutputVolumeHook
 {
 public:
-    explicit StandaloneOutputVolume(std::function<juce::String()> outputDeviceName, juce::ChangeBroadcaster* changes = nullptr)
+    explicit StandaloneOutputVolume(std::function<juce::String()> outputDeviceName,
+                                    juce::ChangeBroadcaster* changes = nullptr)
         : deviceName(std::move(outputDeviceName)), setupChanges(changes)
     {
     }

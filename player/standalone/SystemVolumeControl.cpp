@@ -100,8 +100,9 @@ void SystemVolumeControl::setVolume(float volume)
     if (!std::isfinite(volume))
         return;
     const float value = juce::jlimit(0.0f, 1.0f, volume);
-    writeSettable(platform(), Control::volume,
-                  [value](SystemVolumePlatform& p, DeviceId device, int element) { p.writeVolume(device, element, value); });
+    writeSettable(platform(), Control::volume, [value](SystemVolumePlatform& p, DeviceId device, int element) {
+        p.writeVolume(device, element, value);
+    });
 }
 
 bool SystemVolumeControl::isMuted()
@@ -113,8 +114,9 @@ bool SystemVolumeControl::isMuted()
 
 void SystemVolumeControl::setMuted(bool muted)
 {
-    writeSettable(platform(), Control::mute,
-                  [muted](SystemVolumePlatform& p, DeviceId device, int element) { p.writeMute(device, element, muted); });
+    writeSettable(platform(), Control::mute, [muted](SystemVolumePlatform& p, DeviceId device, int element) {
+        p.writeMute(device, element, muted);
+    });
 }
 
 SystemVolumeControl::State SystemVolumeControl::queryState()

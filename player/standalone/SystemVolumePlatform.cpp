@@ -10,8 +10,8 @@
 #include <string>
 
 // alsa/error.h declares this one outside its extern "C" block; it is reached by its C symbol.
-extern "C" snd_local_error_handler_t alsaSetLocalErrorHandler(snd_local_error_handler_t handler) __asm__(
-    "snd_lib_error_set_local");
+extern "C" snd_local_error_handler_t
+alsaSetLocalErrorHandler(snd_local_error_handler_t handler) __asm__("snd_lib_error_set_local");
 
 namespace
 {
@@ -41,7 +41,8 @@ public:
     {
         if (device == 0)
             return;
-        const std::string name = device == defaultDevice ? std::string("default") : "hw:" + std::to_string(device - firstCard);
+        const std::string name =
+            device == defaultDevice ? std::string("default") : "hw:" + std::to_string(device - firstCard);
         if (snd_mixer_open(&handle, 0) < 0)
         {
             handle = nullptr;
@@ -189,8 +190,8 @@ public:
         const Mixer mixer(device);
         const auto place = locate(mixer, Control::volume, element);
         long low = 0, high = 0;
-        if (!place || !std::isfinite(volume) || snd_mixer_selem_get_playback_volume_range(place->control, &low, &high) < 0
-            || high <= low)
+        if (!place || !std::isfinite(volume)
+            || snd_mixer_selem_get_playback_volume_range(place->control, &low, &high) < 0 || high <= low)
             return false;
         const long raw = low + std::lround((double) juce::jlimit(0.0f, 1.0f, volume) * (double) (high - low));
         return (place->main ? snd_mixer_selem_set_playback_volume_all(place->control, raw)

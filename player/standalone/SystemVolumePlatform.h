@@ -26,7 +26,11 @@ class SystemVolumePlatform
 {
 public:
     using DeviceId = juce::uint32; // 0: no device
-    enum class Control { volume, mute };
+    enum class Control
+    {
+        volume,
+        mute
+    };
 
     virtual ~SystemVolumePlatform() = default;
 

@@ -88,8 +88,8 @@ void AudioThumbnailComponent::updateCursorPosition()
     markerShown = player.isTransportPlaying() || isMouseButtonDown();
     marker.setVisible(markerShown);
     const double span = visibleRange.getLength();
-    const float x = span > 0.0 ? (float)((player.getPosition() - visibleRange.getStart()) / span * getWidth()) : 0.0f;
-    const juce::Rectangle<float> rect(x - 0.75f, 0.0f, 1.5f, (float)(getHeight() - scrollbar.getHeight()));
+    const float x = span > 0.0 ? (float) ((player.getPosition() - visibleRange.getStart()) / span * getWidth()) : 0.0f;
+    const juce::Rectangle<float> rect(x - 0.75f, 0.0f, 1.5f, (float) (getHeight() - scrollbar.getHeight()));
     if (rect == markerRect)
         return;
     markerRect = rect;
@@ -99,9 +99,10 @@ void AudioThumbnailComponent::updateCursorPosition()
 void AudioThumbnailComponent::applyThemeColours()
 {
     scrollbar.setColour(juce::ScrollBar::thumbColourId, Colours::CorePalette::PURPLE_MAGENTA);
-    scrollbar.setColour(juce::ScrollBar::trackColourId, Colours::CorePalette::PURPLE_MAGENTA.withAlpha((juce::uint8)0x20));
+    scrollbar.setColour(juce::ScrollBar::trackColourId,
+                        Colours::CorePalette::PURPLE_MAGENTA.withAlpha((juce::uint8) 0x20));
     scrollbar.setColour(juce::ScrollBar::backgroundColourId, juce::Colours::transparentBlack);
-    marker.setFill(Colours::CorePalette::ACCENT_PINK_LIGHT.withAlpha((juce::uint8)0xD9));
+    marker.setFill(Colours::CorePalette::ACCENT_PINK_LIGHT.withAlpha((juce::uint8) 0xD9));
 }
 
 void AudioThumbnailComponent::refreshThemeColours()

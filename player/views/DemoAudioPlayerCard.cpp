@@ -75,8 +75,10 @@ DemoAudioPlayerCard::DemoAudioPlayerCard(AudioPlayerProcessor& p, juce::AudioPro
         button->setVisible(shown);
         return button;
     };
-    playButton = iconButton(ToggleIconButtonComponent::AccentDisc, playIconSvg, [this] { playOrPause(); }, true);
-    restartButton = iconButton(ToggleIconButtonComponent::PlainDisc, skipBackIconSvg, [this] { restart(); }, false);
+    playButton = iconButton(
+        ToggleIconButtonComponent::AccentDisc, playIconSvg, [this] { playOrPause(); }, true);
+    restartButton = iconButton(
+        ToggleIconButtonComponent::PlainDisc, skipBackIconSvg, [this] { restart(); }, false);
     nextButton = iconButton(ToggleIconButtonComponent::PlainDisc, skipForwardIconSvg, nullptr, false);
 
     outputGain->getSlider().addListener(this);
@@ -107,19 +109,19 @@ DemoAudioPlayerCard::Layout DemoAudioPlayerCard::layoutFor(int width, int height
                                                            bool withSkipButtons)
 {
     Layout l;
-    const float W = (float)width, H = (float)height;
+    const float W = (float) width, H = (float) height;
     l.compact = height < compactBelowHeight;
     const float px = l.compact ? 8.0f : 12.0f, py = l.compact ? 4.0f : 12.0f;
     const float iw = std::max(W - 2.0f * px, 0.0f), ih = std::max(H - 2.0f * py, 0.0f);
     const float g = withSkipButtons ? 92.0f : 32.0f;
 
     const auto placeGroup = [&](float x0, float y0) {
-        const int x = (int)x0, y = (int)y0;
+        const int x = (int) x0, y = (int) y0;
         if (withSkipButtons)
         {
-            l.restartButton = {x, (int)(y0 + 4.0f), 24, 24};
-            l.playButton = {(int)(x0 + 30.0f), y, 32, 32};
-            l.nextButton = {(int)(x0 + 68.0f), (int)(y0 + 4.0f), 24, 24};
+            l.restartButton = {x, (int) (y0 + 4.0f), 24, 24};
+            l.playButton = {(int) (x0 + 30.0f), y, 32, 32};
+            l.nextButton = {(int) (x0 + 68.0f), (int) (y0 + 4.0f), 24, 24};
         }
         else
             l.playButton = {x, y, 32, 32};
@@ -130,7 +132,7 @@ DemoAudioPlayerCard::Layout DemoAudioPlayerCard::layoutFor(int width, int height
         const float t = py + std::min(ih, 5.0f);
         const float r = ih - std::min(ih, 5.0f);
         l.artwork = {px, t, 70.0f, 70.0f};
-        l.knob = {(int)(px + iw - 70.0f), (int)t, 70, 100};
+        l.knob = {(int) (px + iw - 70.0f), (int) t, 70, 100};
         const float mx = px + 80.0f, mw = std::max(iw - 160.0f, 0.0f);
         const float gw = std::min(std::max(g, 54.0f), mw);
         placeGroup(mx + (mw - gw) / 2.0f + (gw - g) / 2.0f, (t + (r - 32.0f) / 2.0f) / 2.0f);
@@ -170,7 +172,7 @@ DemoAudioPlayerCard::Layout DemoAudioPlayerCard::layoutFor(int width, int height
     const float y0 = zoneTop + (zh - 72.0f) / 2.0f;
     placeGroup(px + (half - gw) / 2.0f + (gw - g) / 2.0f, y0);
     l.loadLink = {px + (half - gw) / 2.0f + (gw - 50.0f) / 2.0f, y0 + 40.0f, 50.0f, 32.0f};
-    l.knob = {(int)(px + half + (iw - half - 70.0f) / 2.0f), (int)(zoneTop + (zh - 100.0f) / 2.0f), 70, 100};
+    l.knob = {(int) (px + half + (iw - half - 70.0f) / 2.0f), (int) (zoneTop + (zh - 100.0f) / 2.0f), 70, 100};
     return l;
 }
 
@@ -190,7 +192,7 @@ void DemoAudioPlayerCard::resized()
 
 juce::String DemoAudioPlayerCard::formatTime(double seconds)
 {
-    const int whole = std::isfinite(seconds) && seconds > 0.0 ? (int)std::min(seconds, 2.0e9) : 0;
+    const int whole = std::isfinite(seconds) && seconds > 0.0 ? (int) std::min(seconds, 2.0e9) : 0;
     return juce::String::formatted("%d:%02d", whole / 60, whole % 60);
 }
 
@@ -225,7 +227,7 @@ void DemoAudioPlayerCard::paintRegularRows(juce::Graphics& g, const Layout& l) c
     const auto row = l.progressRow;
     const float bh = std::min(row.getHeight(), 6.0f);
     const double length = player.getLength(), position = player.getPosition();
-    const float p = length > 0.0 ? (float)juce::jlimit(0.0, 1.0, position / length) : 0.0f;
+    const float p = length > 0.0 ? (float) juce::jlimit(0.0, 1.0, position / length) : 0.0f;
     g.setColour(Colours::Onboarding::WHITE_OVERLAY_19);
     g.fillRoundedRectangle({row.getX(), row.getY(), row.getWidth(), bh}, 3.0f);
     const float filled = std::max(row.getWidth() * p, 0.0f);
@@ -243,8 +245,9 @@ void DemoAudioPlayerCard::paintRegularRows(juce::Graphics& g, const Layout& l) c
     const float totalWidth = std::min(row.getWidth() - elapsedWidth, 40.0f);
     g.setColour(Theme::readableText(Colours::Text::SECONDARY));
     g.setFont(juce::Font(12.0f));
-    g.drawText(formatTime(length > 0.0 ? position : 0.0), juce::Rectangle<float>(row.getX(), top, elapsedWidth, timesHeight),
-               juce::Justification::centredLeft, false);
+    g.drawText(formatTime(length > 0.0 ? position : 0.0),
+               juce::Rectangle<float>(row.getX(), top, elapsedWidth, timesHeight), juce::Justification::centredLeft,
+               false);
     g.drawText(formatTime(length), juce::Rectangle<float>(row.getRight() - totalWidth, top, totalWidth, timesHeight),
                juce::Justification::centredRight, false);
 }
@@ -270,7 +273,7 @@ void DemoAudioPlayerCard::paintContent(juce::Graphics& g)
     if (dragOver)
     {
         g.setColour(Colours::CorePalette::ACCENT_PINK);
-        g.drawRoundedRectangle({1.5f, 1.5f, (float)std::max(W - 3, 0), (float)std::max(H - 3, 0)}, 15.0f, 2.0f);
+        g.drawRoundedRectangle({1.5f, 1.5f, (float) std::max(W - 3, 0), (float) std::max(H - 3, 0)}, 15.0f, 2.0f);
     }
     paintArtwork(g, l);
 
@@ -342,9 +345,7 @@ void DemoAudioPlayerCard::updateTrackLabelsForCurrentMode()
 {
     switch (trackLabelMode)
     {
-        case UserFile:
-            subtitle = text("demo_player_loaded_file");
-            break; // the title is the file's name
+        case UserFile: subtitle = text("demo_player_loaded_file"); break; // the title is the file's name
         case DemoTrack:
             title = text("demo_player_demo_track_title");
             subtitle = text("demo_player_demo_track_artist");
@@ -363,7 +364,7 @@ void DemoAudioPlayerCard::updateTrackLabelsForCurrentMode()
 void DemoAudioPlayerCard::loadDemoTrack()
 {
     const void* data = BinaryData::demo_track_wav;
-    const auto size = (size_t)BinaryData::demo_track_wavSize;
+    const auto size = (size_t) BinaryData::demo_track_wavSize;
     if (!player.loadStreamIntoTransport(std::make_unique<juce::MemoryInputStream>(data, size, false)))
     {
         trackLabelMode = DemoFailed;
@@ -476,9 +477,7 @@ void DemoAudioPlayerCard::mouseDown(const juce::MouseEvent& e)
 
 // ---- knob ----
 
-void DemoAudioPlayerCard::sliderValueChanged(juce::Slider*)
-{
-}
+void DemoAudioPlayerCard::sliderValueChanged(juce::Slider*) {}
 
 void DemoAudioPlayerCard::sliderDragStarted(juce::Slider*)
 {
@@ -530,16 +529,26 @@ void DemoAudioPlayerCard::registerDemoTargets(TargetRegistry& registry, const ju
     if (playButton != nullptr)
         OnboardingDemoRegistration::registerButton(
             registry, baseId + ".playPauseBtn", playButton.get(),
-            [safe] { if (safe != nullptr) safe->playButton->triggerClick(); },
+            [safe] {
+                if (safe != nullptr)
+                    safe->playButton->triggerClick();
+            },
             "Play or pause the onboarding demo audio.");
     if (showSkipButtons && restartButton != nullptr && restartButton->isVisible())
         OnboardingDemoRegistration::registerButton(
             registry, baseId + ".restartBtn", restartButton.get(),
-            [safe] { if (safe != nullptr) safe->restartButton->triggerClick(); },
+            [safe] {
+                if (safe != nullptr)
+                    safe->restartButton->triggerClick();
+            },
             "Restart the onboarding demo audio from the beginning.");
     if (showLoadButton)
         OnboardingDemoRegistration::registerButton(
-            registry, baseId + ".loadBtn", this, [safe] { if (safe != nullptr) safe->selectAudioFile(); },
+            registry, baseId + ".loadBtn", this,
+            [safe] {
+                if (safe != nullptr)
+                    safe->selectAudioFile();
+            },
             "Load an audio file into the onboarding demo player.");
     if (outputGain != nullptr)
         OnboardingDemoRegistration::registerGetSet(
@@ -547,11 +556,11 @@ void DemoAudioPlayerCard::registerDemoTargets(TargetRegistry& registry, const ju
             [safe]() -> juce::var {
                 if (safe == nullptr)
                     return {};
-                return (double)(float)safe->outputGain->getSlider().getValue();
+                return (double) (float) safe->outputGain->getSlider().getValue();
             },
             [safe](const juce::var& value) {
                 if (safe != nullptr)
-                    safe->outputGain->setValue((double)(float)value, juce::sendNotificationAsync);
+                    safe->outputGain->setValue((double) (float) value, juce::sendNotificationAsync);
             },
             "Output gain control for the onboarding demo player.", "slider");
 }

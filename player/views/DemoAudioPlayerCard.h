@@ -40,10 +40,10 @@ public:
     /** Which texts the two track lines show. */
     enum TrackLabelMode
     {
-        Empty = 0,        // nothing loaded yet
-        UserFile = 1,     // the file name, "loaded file"
-        DemoTrack = 2,    // the demonstration track's title and artist
-        DemoFailed = 3    // the demonstration track could not be read
+        Empty = 0,     // nothing loaded yet
+        UserFile = 1,  // the file name, "loaded file"
+        DemoTrack = 2, // the demonstration track's title and artist
+        DemoFailed = 3 // the demonstration track could not be read
     };
 
     /** Where everything lies at a size (card coordinates). Buttons and knob are whole pixels. */

@@ -51,11 +51,12 @@ std::unique_ptr<juce::Component> createFrequencyCard(bool embedded)
     std::vector<float> frequencies, left, right;
     for (int i = 0; i <= 40; ++i)
     {
-        const float f = 20.0f * std::pow(1000.0f, (float)i / 40.0f);
+        const float f = 20.0f * std::pow(1000.0f, (float) i / 40.0f);
         const float octave = std::log2(f / 1000.0f);
         frequencies.push_back(f);
         // A gentle low lift and a rising top, the right ear a little stronger above 2 kHz.
-        left.push_back(3.0f * std::exp(-0.5f * std::pow(octave + 4.5f, 2.0f)) + 2.5f * (octave > 1.0f ? octave - 1.0f : 0.0f));
+        left.push_back(3.0f * std::exp(-0.5f * std::pow(octave + 4.5f, 2.0f))
+                       + 2.5f * (octave > 1.0f ? octave - 1.0f : 0.0f));
         right.push_back(left.back() + (octave > 1.0f ? 1.2f * (octave - 1.0f) : 0.0f));
     }
     if (embedded)

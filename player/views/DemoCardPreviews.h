@@ -14,9 +14,9 @@ namespace DemoCardPreviews
 {
 enum class AudioCardLook
 {
-    Compact,       // the sound check's card: no waveform, no skip buttons, no load link
-    Full,          // waveform, restart and next buttons, load link
-    Bare           // regular without the waveform and the skip buttons
+    Compact, // the sound check's card: no waveform, no skip buttons, no load link
+    Full,    // waveform, restart and next buttons, load link
+    Bare     // regular without the waveform and the skip buttons
 };
 
 std::unique_ptr<juce::Component> createAudioCard(AudioPlayerProcessor& player,

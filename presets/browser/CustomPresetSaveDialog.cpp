@@ -109,8 +109,7 @@ int CustomPresetSaveDialog::headerRedirect(int itemId)
 
 bool CustomPresetSaveDialog::isLimiterSourceType(const juce::String& presetType)
 {
-    return presetType == "ONYR_PASS1" || presetType == "SIMPLE" || presetType == "STANDARD"
-           || presetType == "ENHANCED";
+    return presetType == "ONYR_PASS1" || presetType == "SIMPLE" || presetType == "STANDARD" || presetType == "ENHANCED";
 }
 
 CustomPresetSaveDialog::CustomPresetSaveDialog(const juce::String& title) : dialogTitle(title)
@@ -146,7 +145,8 @@ CustomPresetSaveDialog::CustomPresetSaveDialog(const juce::String& title) : dial
     limiterColumnToggle.setButtonText(text("presetdialog_limiter1"));
     limiterColumnToggle.setColour(juce::ToggleButton::textColourId, TC::Text::PRIMARY);
     limiterColumnToggle.setColour(juce::ToggleButton::tickColourId, DO::FIELD_OUTLINE);
-    limiterColumnToggle.setColour(juce::ToggleButton::tickDisabledColourId, TC::CorePalette::NEAR_BLACK.brighter(0.15f));
+    limiterColumnToggle.setColour(juce::ToggleButton::tickDisabledColourId,
+                                  TC::CorePalette::NEAR_BLACK.brighter(0.15f));
     limiterColumnToggle.setToggleState(true, juce::dontSendNotification);
     limiterColumnToggle.onClick = [this] { limiterToggleClicked(); };
 
@@ -273,7 +273,7 @@ void CustomPresetSaveDialog::setVisible(bool shouldBeVisible)
 void CustomPresetSaveDialog::paint(juce::Graphics& g)
 {
     const int w = getWidth(), h = getHeight();
-    PresetDialogSurface::paint(g, w, h, (int)((float)h * 0.6f));
+    PresetDialogSurface::paint(g, w, h, (int) ((float) h * 0.6f));
     PresetDialogSurface::paintTitle(g, dialogTitle, w);
 }
 

@@ -65,7 +65,8 @@ juce::Rectangle<int> FilterMenuLookAndFeel::textAreaOf(const juce::Rectangle<int
     const int inset = isTicked ? area.getHeight() + 5 : 10;
     juce::Rectangle<int> text(area.getX() + inset, area.getY(), std::max(area.getWidth() - 2 * inset, 0), h);
     if (hasSubMenu)
-        text.setWidth(text.getWidth() - std::min(text.getWidth(), static_cast<int>(arrowSizeOf(getPopupMenuFont()) + 5.0f)));
+        text.setWidth(text.getWidth()
+                      - std::min(text.getWidth(), static_cast<int>(arrowSizeOf(getPopupMenuFont()) + 5.0f)));
     return text;
 }
 

@@ -68,7 +68,7 @@ juce::Colour PresetConfirmationDialog::titleColour()
 
 juce::Colour PresetConfirmationDialog::bodyColour()
 {
-    return PresetDialogSurface::textColour().withAlpha((juce::uint8)0xD9);
+    return PresetDialogSurface::textColour().withAlpha((juce::uint8) 0xD9);
 }
 
 void PresetConfirmationDialog::paint(juce::Graphics& g)

@@ -13,7 +13,7 @@ namespace PresetDialogSurface
 {
 void paint(juce::Graphics& g, int width, int height, int glowHeight)
 {
-    const float w = (float)width, h = (float)height;
+    const float w = (float) width, h = (float) height;
     g.fillAll(DO::BACKGROUND);
 
     const float bw = std::max(w - 4.0f, 0.0f), bh = std::max(h - 4.0f, 0.0f);

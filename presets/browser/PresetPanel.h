@@ -70,12 +70,12 @@ public:
     {
         juce::String name;
         juce::String description;
-        juce::String category;         // grouping of the limiter tables and the placeholders
+        juce::String category; // grouping of the limiter tables and the placeholders
         juce::File file;
-        juce::String presetUuid;       // the root's "preset_uuid"
-        bool isFactory = true;         // read from a FACTORY folder
-        juce::String profileName;      // the hearing profile of slot 0, when the preset holds one
-        juce::String dateText;         // "%d %b" of the last change
+        juce::String presetUuid;                      // the root's "preset_uuid"
+        bool isFactory = true;                        // read from a FACTORY folder
+        juce::String profileName;                     // the hearing profile of slot 0, when the preset holds one
+        juce::String dateText;                        // "%d %b" of the last change
         juce::String parameterGroupId = "FULL_STATE"; // from the file's path
     };
 
@@ -87,11 +87,11 @@ public:
             kindHeading = 0,     // master category or table heading
             kindSubcategory = 1, // a group identifier
             kindPreset = 2,
-            kindAction = 3       // "Restore Factory Defaults"
+            kindAction = 3 // "Restore Factory Defaults"
         };
         int kind = kindHeading;
-        juce::String id;     // category, heading, group identifier or action caption; empty for presets
-        PresetInfo preset;   // preset rows: a copy of the record
+        juce::String id;   // category, heading, group identifier or action caption; empty for presets
+        PresetInfo preset; // preset rows: a copy of the record
     };
 
     enum SourceFilter
@@ -108,10 +108,10 @@ public:
     ~PresetPanel() override;
 
     // ---- Owner's callbacks, each called only when set ----------------------------------------
-    std::function<void()> onClose;            // after CLOSE, the close icon, a hiding load, the reset
-    std::function<void()> onHidden;           // the panel has become hidden
-    std::function<void()> onShown;            // the panel is fully shown
-    std::function<void()> onAnimationFrame;   // every slide frame while part of it is on screen
+    std::function<void()> onClose;             // after CLOSE, the close icon, a hiding load, the reset
+    std::function<void()> onHidden;            // the panel has become hidden
+    std::function<void()> onShown;             // the panel is fully shown
+    std::function<void()> onAnimationFrame;    // every slide frame while part of it is on screen
     std::function<void()> onPresetListChanged; // after a scan rebuilt the record lists
 
     /** When set, stores a resaved mood preset into its slot in place of the web service's slot
@@ -198,14 +198,14 @@ public:
     void saveFullStatePreset(const juce::String& name, const juce::String& description);
     void saveGraphsPreset(const juce::String& name, const juce::String& description, const juce::String& graphType);
     /** syncedCounterpart: the other limiter stage's group, written once this preset is on disk. */
-    void saveParameterGroupPreset(const juce::String& name, const juce::String& groupId, const juce::String& description,
-                                  const juce::String& syncedCounterpart = {});
+    void saveParameterGroupPreset(const juce::String& name, const juce::String& groupId,
+                                  const juce::String& description, const juce::String& syncedCounterpart = {});
     void saveQuozFullPreset(const juce::String& name, const juce::String& description);
     void saveMacroPreset(const juce::String& name, const juce::String& description);
     void saveMetaPreset(const juce::String& name, const juce::String& description);
     // Writers: build, write, refresh, upload when cloud sync is on, tell the listener.
-    void performParameterGroupSave(const juce::String& name, const juce::String& groupId, const juce::String& description,
-                                   const juce::String& syncedCounterpart = {});
+    void performParameterGroupSave(const juce::String& name, const juce::String& groupId,
+                                   const juce::String& description, const juce::String& syncedCounterpart = {});
     void performFullStateSave(const juce::String& name, const juce::String& description);
     void performQuozFullSave(const juce::String& name, const juce::String& description, bool overwrite);
     void performMacroSave(const juce::String& name, const juce::String& description, bool overwrite);
@@ -323,8 +323,7 @@ public:
     juce::String searchText;
     juce::StringArray categoryFilter; // upper case, without duplicates; narrows nothing
     int sourceFilter = All;
-    std::unique_ptr<PresetTableModel> masterModel, subcategoryModel, presetModel, limiterPass1Model,
-        limiterPass2Model;
+    std::unique_ptr<PresetTableModel> masterModel, subcategoryModel, presetModel, limiterPass1Model, limiterPass2Model;
     AppDesLookAndFeel lookAndFeel;
     DialogOverlayLayer dialogLayer;
     std::unique_ptr<juce::Component> saveDialog;
@@ -381,7 +380,7 @@ private:
         and a second refresh; with reportOutcome the open notice (or, on failure, a new one) also
         tells how the upload went. Does nothing once the panel is gone or going. */
     std::function<void(const PresetCrudResult&)> makeUploadCallback(const juce::File& written, const juce::String& uuid,
-                                                                   bool reportOutcome);
+                                                                    bool reportOutcome);
     /** One upload of a written preset: an update (uuid, name, description, kind, payload) or a
         create (the same with category, preset type and plugin section, product "QUOZ"). */
     struct Upload

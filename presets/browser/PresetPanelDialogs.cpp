@@ -115,8 +115,8 @@ void PresetPanel::resaveSelectedPreset()
 juce::String PresetPanel::resaveConfirmationMessage(const PresetInfo& info)
 {
     auto& locale = LocaleManager::getInstance();
-    return locale.getString("presetpanel_resave_confirm_prefix") + " [" + info.category + "] + [" + info.name
-           + "]?\n" + locale.getString("presetpanel_resave_confirm_overwrite");
+    return locale.getString("presetpanel_resave_confirm_prefix") + " [" + info.category + "] + [" + info.name + "]?\n"
+           + locale.getString("presetpanel_resave_confirm_overwrite");
 }
 
 void PresetPanel::showResaveConfirmation(const PresetInfo& info)

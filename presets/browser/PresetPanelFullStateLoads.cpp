@@ -103,14 +103,19 @@ bool PresetPanel::loadMetaPreset(const PresetInfo& info)
     // A value that reads as NaN would pass every range unchanged: the file is refused whole.
     const bool carriesNaN =
         (hearingCorrectionTree != nullptr
-         && PresetService::firstNaNValue(eq, withExtra(PresetEQParameterGroups::EQ_FULL_STATE, "hearingCorrectionEnabled"),
-                                         hearingCorrectionTree).isNotEmpty())
+         && PresetService::firstNaNValue(eq,
+                                         withExtra(PresetEQParameterGroups::EQ_FULL_STATE, "hearingCorrectionEnabled"),
+                                         hearingCorrectionTree)
+                .isNotEmpty())
         || PresetService::firstNaNValue(limiter, withExtra(PresetParameterGroups::FULL_STATE_PARAMS, "limiter_bypass"),
-                                        &mainTree).isNotEmpty()
+                                        &mainTree)
+               .isNotEmpty()
         || (crossfeedTree != nullptr
-            && PresetService::firstNaNValue(crossfeed, PresetParameterGroups::CROSSFEED_PARAMS, crossfeedTree).isNotEmpty())
+            && PresetService::firstNaNValue(crossfeed, PresetParameterGroups::CROSSFEED_PARAMS, crossfeedTree)
+                   .isNotEmpty())
         || (postDspEqTree != nullptr
-            && PresetService::firstNaNValue(postDsp, PresetParameterGroups::POSTDSPEQ_PARAMS, postDspEqTree).isNotEmpty())
+            && PresetService::firstNaNValue(postDsp, PresetParameterGroups::POSTDSPEQ_PARAMS, postDspEqTree)
+                   .isNotEmpty())
         || PresetService::firstNaNValue(macros, PresetParameterGroups::MACRO_PRESET_PARAMS, &mainTree).isNotEmpty();
     if (carriesNaN)
     {
@@ -136,9 +141,9 @@ bool PresetPanel::loadMetaPreset(const PresetInfo& info)
             {
                 if (!limiter->hasAttribute("drive"))
                     continue;
-                const auto answer = PresetService::resolveDriveOnPresetLoad(
-                    static_cast<float>(limiter->getDoubleAttribute("drive")), info.isFactory, mainTree,
-                    hearingCorrectionTree);
+                const auto answer =
+                    PresetService::resolveDriveOnPresetLoad(static_cast<float>(limiter->getDoubleAttribute("drive")),
+                                                            info.isFactory, mainTree, hearingCorrectionTree);
                 if (auto* drive = mainTree.getParameter("drive"); drive != nullptr && answer.apply)
                     PresetService::setPlainValueNotifyingHost(*drive, answer.value);
                 continue;
@@ -185,8 +190,8 @@ bool PresetPanel::loadMetaPreset(const PresetInfo& info)
     {
         const bool full = GraphLayout::Store::applyLayoutElement(mainTree, GraphLayout::PanelMode::Full,
                                                                  firstChildIgnoringCase(*graphs, "GRAPH_LAYOUT_FULL"));
-        const bool split = GraphLayout::Store::applyLayoutElement(mainTree, GraphLayout::PanelMode::Split,
-                                                                  firstChildIgnoringCase(*graphs, "GRAPH_LAYOUT_SPLIT"));
+        const bool split = GraphLayout::Store::applyLayoutElement(
+            mainTree, GraphLayout::PanelMode::Split, firstChildIgnoringCase(*graphs, "GRAPH_LAYOUT_SPLIT"));
         if (full || split)
             processor.graphLayoutBroadcaster.sendSynchronousChangeMessage();
     }

@@ -277,7 +277,8 @@ void PresetPanel::layoutNormal()
 
     tableTitleLabels[0].setVisible(true);
     tableTitleLabels[0].setBounds(12, y0, leftPane, 20);
-    const auto scaled = static_cast<float>(std::max(static_cast<int>(static_cast<float>(contentWidth) * 0.524f), 10) - 10);
+    const auto scaled =
+        static_cast<float>(std::max(static_cast<int>(static_cast<float>(contentWidth) * 0.524f), 10) - 10);
     const int masterTarget = static_cast<int>(scaled * 0.18f) + 30;
     const int subTarget = static_cast<int>(scaled * 0.32f);
     Span pane(12, leftPane);

@@ -57,20 +57,18 @@ const std::array<const char*, 11>& PresetPanel::macroLoadOrder()
 {
     // The bipolar switches come before the knobs: switching one puts its knob at its neutral
     // place, which would undo a knob loaded before it.
-    static const std::array<const char*, 11> order{"macro_enabled",   "macro_bipolar_0", "macro_bipolar_1",
-                                                   "macro_bipolar_2", "macro_bipolar_3", "macro_knob_0",
-                                                   "macro_knob_1",    "macro_knob_2",    "macro_knob_3",
-                                                   "macro_toggle_1",  "macro_toggle_2"};
+    static const std::array<const char*, 11> order{
+        "macro_enabled", "macro_bipolar_0", "macro_bipolar_1", "macro_bipolar_2", "macro_bipolar_3", "macro_knob_0",
+        "macro_knob_1",  "macro_knob_2",    "macro_knob_3",    "macro_toggle_1",  "macro_toggle_2"};
     return order;
 }
 
 void PresetPanel::showLoadError(const juce::String& key, const PresetInfo& info) const
 {
     auto& locale = LocaleManager::getInstance();
-    juce::AlertWindow::showMessageBoxAsync(juce::MessageBoxIconType::WarningIcon,
-                                           locale.getString("presetpanel_load_error_title"),
-                                           locale.getString(key).replace("{name}", info.name),
-                                           locale.getString("customnotificationdialog_ok"));
+    juce::AlertWindow::showMessageBoxAsync(
+        juce::MessageBoxIconType::WarningIcon, locale.getString("presetpanel_load_error_title"),
+        locale.getString(key).replace("{name}", info.name), locale.getString("customnotificationdialog_ok"));
 }
 
 void PresetPanel::markCurrentPreset(const juce::String& name, const juce::String& category, const juce::File& file)
@@ -188,7 +186,8 @@ bool PresetPanel::loadMacroPreset(const PresetInfo& info)
     if (values != nullptr)
         for (const char* id : macroLoadOrder())
             if (auto* parameter = mainTree.getParameter(id); parameter != nullptr && values->hasAttribute(id))
-                PresetService::setPlainValueNotifyingHost(*parameter, static_cast<float>(values->getDoubleAttribute(id)));
+                PresetService::setPlainValueNotifyingHost(*parameter,
+                                                          static_cast<float>(values->getDoubleAttribute(id)));
 
     if (auto* router = processor.getParameterRouter())
     {

@@ -125,8 +125,8 @@ public:
         for (const auto& row : rows)
         {
             const int height = row.separator ? 9 : 24;
-            lookAndFeel.drawPopupMenuItem(g, {4, y, getWidth() - 8, height}, row.separator, row.active,
-                                          row.highlighted, row.ticked, false, row.text, {}, nullptr, nullptr);
+            lookAndFeel.drawPopupMenuItem(g, {4, y, getWidth() - 8, height}, row.separator, row.active, row.highlighted,
+                                          row.ticked, false, row.text, {}, nullptr, nullptr);
             y += height;
         }
     }

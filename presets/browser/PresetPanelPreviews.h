@@ -23,7 +23,8 @@ enum class Layout
 };
 
 /** A host of the given size holding the panel in that layout, shown and settled. */
-std::unique_ptr<juce::Component> createPanel(ONYRLimiterAudioProcessor& processor, Layout layout, int width, int height);
+std::unique_ptr<juce::Component> createPanel(ONYRLimiterAudioProcessor& processor, Layout layout, int width,
+                                             int height);
 
 /** Lists the demonstration presets in the host's panel and selects a preset row. */
 void fillDemo(juce::Component& host);

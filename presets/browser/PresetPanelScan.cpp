@@ -207,7 +207,8 @@ void PresetPanel::readFolder(const juce::File& folder, bool isFactory)
         info.file = file;
         info.isFactory = isFactory;
         const auto stem = file.getFileNameWithoutExtension();
-        info.name = PresetFilenameUtils::stripIdToken(root->hasAttribute("name") ? root->getStringAttribute("name") : stem);
+        info.name =
+            PresetFilenameUtils::stripIdToken(root->hasAttribute("name") ? root->getStringAttribute("name") : stem);
         info.description = root->getStringAttribute("description");
         info.presetUuid = root->getStringAttribute("preset_uuid");
         info.profileName = profileNameOf(*root);
@@ -271,10 +272,10 @@ juce::String PresetPanel::detectParameterGroupFromPath(const juce::File& file)
         return "POSTDSPEQ";
     if (pathHas(path, "/FULL_STATE/"))
         return "FULL_STATE";
-    for (const char* id : {"ONYR_PASS1_L1", "ONYR_PASS1_L2", "SIMPLE_L1", "SIMPLE_L2", "STANDARD_L1", "STANDARD_L2",
-                           "ENHANCED_L1", "ENHANCED_L2", "GLOBAL_COLUMN", "MULTIBAND_COLUMN", "SOFT_COLUMN",
-                           "SOFT_LEGACY", "SOFT_MVP2", "SAFETY_COLUMN", "METER_CONTAINER", "DRIVE_REDUCTION",
-                           "ADAPT_IN"})
+    for (const char* id :
+         {"ONYR_PASS1_L1", "ONYR_PASS1_L2", "SIMPLE_L1", "SIMPLE_L2", "STANDARD_L1", "STANDARD_L2", "ENHANCED_L1",
+          "ENHANCED_L2", "GLOBAL_COLUMN", "MULTIBAND_COLUMN", "SOFT_COLUMN", "SOFT_LEGACY", "SOFT_MVP2",
+          "SAFETY_COLUMN", "METER_CONTAINER", "DRIVE_REDUCTION", "ADAPT_IN"})
         if (path.contains("/" + juce::String(id) + "/"))
             return id;
     if (pathHas(path, "/EQ/") || pathHas(path, "/Eq/"))
@@ -285,8 +286,8 @@ juce::String PresetPanel::detectParameterGroupFromPath(const juce::File& file)
             return "HC_BASE";
         if (pathHas(path, "/PROFILE/"))
             return "PROFILE";
-        for (const char* id : {"MBE_REF", "MBE_HTB", "MBE_MSM", "MBE_MSS", "MBE_MS", "MBE_LRP", "MBE_LRL", "MBE_LRR",
-                               "MBE_CR"})
+        for (const char* id :
+             {"MBE_REF", "MBE_HTB", "MBE_MSM", "MBE_MSS", "MBE_MS", "MBE_LRP", "MBE_LRL", "MBE_LRR", "MBE_CR"})
             if (path.contains("/" + juce::String(id) + "/"))
                 return id;
     }
@@ -300,10 +301,11 @@ juce::String PresetPanel::detectParameterGroupFromPath(const juce::File& file)
         if (name.contains(algorithm) && (l1 || l2))
             return juce::String(algorithm).toUpperCase() + (l1 ? "_L1" : "_L2");
     const std::pair<const char*, const char*> words[] = {
-        {"global", "GLOBAL_COLUMN"}, {"multiband", "MULTIBAND_COLUMN"}, {"soft", "SOFT_COLUMN"},
-        {"output", "SOFT_COLUMN"},   {"safety", "SAFETY_COLUMN"},       {"meter", "METER_CONTAINER"},
-        {"drive", "DRIVE_REDUCTION"}, {"adapt", "ADAPT_IN"},             {"crossfeed", "CROSSFEED"},
-        {"postdspeq", "POSTDSPEQ"}};
+        {"global", "GLOBAL_COLUMN"},  {"multiband", "MULTIBAND_COLUMN"},
+        {"soft", "SOFT_COLUMN"},      {"output", "SOFT_COLUMN"},
+        {"safety", "SAFETY_COLUMN"},  {"meter", "METER_CONTAINER"},
+        {"drive", "DRIVE_REDUCTION"}, {"adapt", "ADAPT_IN"},
+        {"crossfeed", "CROSSFEED"},   {"postdspeq", "POSTDSPEQ"}};
     for (const auto& [word, id] : words)
         if (name.contains(word))
             return id;

@@ -145,7 +145,10 @@ void PresetPanel::cellDoubleClickedForTable(int row, std::vector<TableRow>& rows
     if (group == "ONYR_PASS1_L2" || group == "SIMPLE_L2" || group == "STANDARD_L2" || group == "ENHANCED_L2")
     {
         setNormalisedIfPresent(mainTree, "pass2NavButton", 1.0f);
-        const float type = upper.contains("ONYR") ? 0.0f : upper.contains("SIMPLE") ? 1.0f : upper.contains("STANDARD") ? 2.0f : 3.0f;
+        const float type = upper.contains("ONYR")       ? 0.0f
+                           : upper.contains("SIMPLE")   ? 1.0f
+                           : upper.contains("STANDARD") ? 2.0f
+                                                        : 3.0f;
         setPlainIfPresent(mainTree, "typeLimiter2Slot1", type);
     }
 

@@ -38,9 +38,13 @@ const std::array<TableSpec, 5>& tableSpecs()
         {"MasterCategories", {{1, presetpanel_col_category, 160, 80, 300}}, 38, true},
         {"Subcategories", {{1, presetpanel_col_subcategory, 200, 80, 400}}, 34, false},
         {"Presets", {{1, presetpanel_col_name, 260, 100, 600}, {2, presetpanel_col_source, 130, 50, 200}}, 34, true},
-        {"L1Presets", {{1, presetpanel_col_category, 150, 50, 200}, {2, presetpanel_col_preset, 100, 50, 300}}, 32,
+        {"L1Presets",
+         {{1, presetpanel_col_category, 150, 50, 200}, {2, presetpanel_col_preset, 100, 50, 300}},
+         32,
          false},
-        {"L2Presets", {{1, presetpanel_col_category, 150, 50, 200}, {2, presetpanel_col_preset, 100, 50, 300}}, 32,
+        {"L2Presets",
+         {{1, presetpanel_col_category, 150, 50, 200}, {2, presetpanel_col_preset, 100, 50, 300}},
+         32,
          false},
     }};
     return specs;
@@ -48,13 +52,11 @@ const std::array<TableSpec, 5>& tableSpecs()
 } // namespace
 
 PresetPanel::PresetPanel(juce::AudioProcessorValueTreeState& mainTreeToUse, ONYRLimiterAudioProcessor& processorToUse)
-    : clock([] { return juce::Time::currentTimeMillis(); }),
-      callAfterDelay([](int ms, std::function<void()> callback) { juce::Timer::callAfterDelay(ms, std::move(callback)); }),
-      mainTree(mainTreeToUse),
-      processor(processorToUse),
-      hearingCorrectionTree(processorToUse.getConvolutionTree()),
-      crossfeedTree(processorToUse.getCrossfeedTree()),
-      postDspEqTree(processorToUse.getPostDSPTree())
+    : clock([] { return juce::Time::currentTimeMillis(); }), callAfterDelay([](int ms, std::function<void()> callback) {
+          juce::Timer::callAfterDelay(ms, std::move(callback));
+      }),
+      mainTree(mainTreeToUse), processor(processorToUse), hearingCorrectionTree(processorToUse.getConvolutionTree()),
+      crossfeedTree(processorToUse.getCrossfeedTree()), postDspEqTree(processorToUse.getPostDSPTree())
 {
     LocaleManager::getInstance().addLocaleListener(this);
     setOpaque(false);
@@ -82,7 +84,8 @@ PresetPanel::PresetPanel(juce::AudioProcessorValueTreeState& mainTreeToUse, ONYR
     createTitleBarCloseButton();
     createTitleBarSettingsButton();
 
-    titleBarLabel = std::make_unique<juce::Label>("title", LocaleStrings::getLocalizedText(LocaleStrings::presetpanel_title, mainTree));
+    titleBarLabel = std::make_unique<juce::Label>(
+        "title", LocaleStrings::getLocalizedText(LocaleStrings::presetpanel_title, mainTree));
     titleBarLabel->setFont(juce::Font(18.0f, juce::Font::bold));
     titleBarLabel->setJustificationType(juce::Justification::centredLeft);
     addAndMakeVisible(*titleBarLabel);
@@ -284,8 +287,8 @@ void PresetPanel::applyExportHintColour()
 
 void PresetPanel::applyTableBorderGradient()
 {
-    juce::ColourGradient gradient(TC::RoundedPanel::BORDER_GRADIENT_1, 0.0f, 0.0f,
-                                  TC::RoundedPanel::BORDER_GRADIENT_4, 100.0f, 100.0f, false);
+    juce::ColourGradient gradient(TC::RoundedPanel::BORDER_GRADIENT_1, 0.0f, 0.0f, TC::RoundedPanel::BORDER_GRADIENT_4,
+                                  100.0f, 100.0f, false);
     gradient.addColour(0.08, TC::RoundedPanel::BORDER_GRADIENT_2);
     gradient.addColour(0.87, TC::RoundedPanel::BORDER_GRADIENT_3);
     for (auto* table : {&masterTable, &subcategoryTable, &presetTable, &limiterPass1Table, &limiterPass2Table})
@@ -299,7 +302,8 @@ void PresetPanel::applySearchEditorTheme()
         LocaleStrings::getLocalizedText(LocaleStrings::presetpanel_search_placeholder, mainTree), TC::Text::HINT);
     searchEditor.setColour(juce::TextEditor::backgroundColourId, TC::StylizedTable::DEFAULT_BG);
     searchEditor.setColour(juce::TextEditor::textColourId, TC::Text::PRIMARY);
-    searchEditor.setColour(juce::TextEditor::highlightColourId, TC::CorePalette::ACCENT_PINK.withAlpha((juce::uint8) 64));
+    searchEditor.setColour(juce::TextEditor::highlightColourId,
+                           TC::CorePalette::ACCENT_PINK.withAlpha((juce::uint8) 64));
     searchEditor.setColour(juce::TextEditor::highlightedTextColourId, TC::Text::PRIMARY);
     searchEditor.setColour(juce::TextEditor::outlineColourId, TC::Browser::ROW_CATEGORY_BORDER);
     searchEditor.setColour(juce::TextEditor::focusedOutlineColourId,

@@ -9,7 +9,7 @@ namespace TC = TemplateConstantsV2;
 
 namespace
 {
-constexpr int slideFrameMs = 8;      // about 120 frames a second
+constexpr int slideFrameMs = 8; // about 120 frames a second
 constexpr double slideDurationMs = 300.0;
 } // namespace
 
@@ -169,7 +169,9 @@ void PresetPanel::setVisible(bool shouldBeVisible)
     if (selectedMaster.isEmpty())
     {
         selectedMaster = "META";
-        selectedSubcategory = selectedMaster == "EQ" ? "EQ_FULL" : selectedMaster == "META" ? "META_PRESET" : "SIMPLE_L1";
+        selectedSubcategory = selectedMaster == "EQ"     ? "EQ_FULL"
+                              : selectedMaster == "META" ? "META_PRESET"
+                                                         : "SIMPLE_L1";
     }
     if (compactMode)
     {
@@ -233,12 +235,11 @@ void PresetPanel::setCompactMode(bool compact)
     // rest stays out of sight while it lasts.
     if (!engineMode)
     {
-        std::vector<juce::Component*> unplaced{titleBarLabel.get(), titleBarCloseButton.get(),
-                                               titleBarSettingsButton.get(), &titleLabel, closeButton.get(),
-                                               openButton.get(), exportButton.get(), &exportHintLabel,
-                                               subcategoryTable.get(), limiterPass1Table.get(),
-                                               limiterPass2Table.get(), &searchEditor, &searchLabel,
-                                               filterButton.get(), clearSearchButton.get(), &tableTitleLabels[0]};
+        std::vector<juce::Component*> unplaced{
+            titleBarLabel.get(),    titleBarCloseButton.get(), titleBarSettingsButton.get(), &titleLabel,
+            closeButton.get(),      openButton.get(),          exportButton.get(),           &exportHintLabel,
+            subcategoryTable.get(), limiterPass1Table.get(),   limiterPass2Table.get(),      &searchEditor,
+            &searchLabel,           filterButton.get(),        clearSearchButton.get(),      &tableTitleLabels[0]};
         for (auto* child : unplaced)
             if (child != nullptr)
                 child->setVisible(!compact);

@@ -43,8 +43,8 @@ void buildLimiterPass(std::vector<TableRow>& rows, const char* heading, std::ini
 
 const juce::StringArray& PresetPanel::masterCategoryIds()
 {
-    static const juce::StringArray ids{"META", "FULL", "EQ", "LIMITER", "CROSSFEED",
-                                       "POSTDSPEQ", "MACRO", "MOOD", "GRAPHS", "COLOR"};
+    static const juce::StringArray ids{"META",      "FULL",  "EQ",   "LIMITER", "CROSSFEED",
+                                       "POSTDSPEQ", "MACRO", "MOOD", "GRAPHS",  "COLOR"};
     return ids;
 }
 
@@ -71,9 +71,9 @@ bool PresetPanel::isCompactEQSubcategoryId(const juce::String& id)
 juce::String PresetPanel::defaultSubcategoryFor(const juce::String& master)
 {
     static const std::pair<const char*, const char*> defaults[] = {
-        {"META", "META_PRESET"},     {"FULL", "QUOZ_FULL_PRESET"}, {"MACRO", "MACRO_PRESET"},
-        {"MOOD", "MOOD_PRESET"},     {"CROSSFEED", "CROSSFEED"},   {"POSTDSPEQ", "POSTDSPEQ"},
-        {"GRAPHS", "GRAPHS_FULL"},   {"COLOR", "COLOR"},           {"LIMITER", "FULL_STATE"},
+        {"META", "META_PRESET"},   {"FULL", "QUOZ_FULL_PRESET"}, {"MACRO", "MACRO_PRESET"},
+        {"MOOD", "MOOD_PRESET"},   {"CROSSFEED", "CROSSFEED"},   {"POSTDSPEQ", "POSTDSPEQ"},
+        {"GRAPHS", "GRAPHS_FULL"}, {"COLOR", "COLOR"},           {"LIMITER", "FULL_STATE"},
         {"EQ", "EQ_FULL"}};
     for (const auto& [category, group] : defaults)
         if (master == category)
@@ -113,9 +113,8 @@ void PresetPanel::populateSubcategories()
     subcategoryRows.clear();
     auto add = [this](const juce::String& id) { subcategoryRows.push_back(rowOf(TableRow::kindSubcategory, id)); };
     static const std::pair<const char*, const char*> single[] = {
-        {"META", "META_PRESET"},   {"FULL", "QUOZ_FULL_PRESET"}, {"MACRO", "MACRO_PRESET"},
-        {"MOOD", "MOOD_PRESET"},   {"CROSSFEED", "CROSSFEED"},   {"POSTDSPEQ", "POSTDSPEQ"},
-        {"COLOR", "COLOR"}};
+        {"META", "META_PRESET"},    {"FULL", "QUOZ_FULL_PRESET"}, {"MACRO", "MACRO_PRESET"}, {"MOOD", "MOOD_PRESET"},
+        {"CROSSFEED", "CROSSFEED"}, {"POSTDSPEQ", "POSTDSPEQ"},   {"COLOR", "COLOR"}};
     for (const auto& [master, group] : single)
         if (selectedMaster == master)
             add(group);
@@ -146,7 +145,8 @@ void PresetPanel::populatePresets()
     presetRows.clear();
     if (selectedSubcategory.isNotEmpty())
     {
-        presetRows.push_back(rowOf(TableRow::kindAction, LocaleManager::getInstance().getString("presetpanel_factory_reset_title")));
+        presetRows.push_back(
+            rowOf(TableRow::kindAction, LocaleManager::getInstance().getString("presetpanel_factory_reset_title")));
         const auto search = searchText.trim().toUpperCase();
         for (const auto& preset : visiblePresets)
         {

@@ -12,9 +12,8 @@ void PresetPanel::localeChanged()
     if (!juce::MessageManager::existsAndIsCurrentThread())
     {
         juce::MessageManager::callAsync([weak = juce::WeakReference<PresetPanel>(this)] {
-            if (auto* panel = weak.get();
-                panel != nullptr && !panel->destroying.load(std::memory_order_acquire)
-                && panel->getParentComponent() != nullptr)
+            if (auto* panel = weak.get(); panel != nullptr && !panel->destroying.load(std::memory_order_acquire)
+                                          && panel->getParentComponent() != nullptr)
                 panel->localeChanged();
         });
         return;

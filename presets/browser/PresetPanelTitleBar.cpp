@@ -99,13 +99,14 @@ void PresetPanel::registerDemoTargets(TargetRegistry& registry)
     auto registerClick = [this, &registry](const juce::String& id, juce::Button* button) {
         if (button == nullptr)
             return;
-        LegacyDemoRegistration::registerButton(
-            registry, id, button,
-            [safe = juce::Component::SafePointer<PresetPanel>(this), button = juce::Component::SafePointer<juce::Button>(button)] {
-                if (safe.getComponent() != nullptr && button.getComponent() != nullptr)
-                    button->triggerClick();
-            },
-            {});
+        LegacyDemoRegistration::registerButton(registry, id, button,
+                                               [safe = juce::Component::SafePointer<PresetPanel>(this),
+                                                button = juce::Component::SafePointer<juce::Button>(button)] {
+                                                   if (safe.getComponent() != nullptr
+                                                       && button.getComponent() != nullptr)
+                                                       button->triggerClick();
+                                               },
+                                               {});
     };
     registerClick(Ids::Button::presetSettings, titleBarSettingsButton.get());
     if (settingsPanel != nullptr)

@@ -93,7 +93,8 @@ void PresetPanel::PresetTableModel::paintRowBackground(juce::Graphics& g, int ro
     if (isLimiterTable() && rows[static_cast<size_t>(row)].kind == TableRow::kindSubcategory)
     {
         g.setColour(TC::Browser::ROW_CATEGORY_BORDER);
-        g.drawLine(0.0f, static_cast<float>(height - 1), static_cast<float>(width), static_cast<float>(height - 1), 1.0f);
+        g.drawLine(0.0f, static_cast<float>(height - 1), static_cast<float>(width), static_cast<float>(height - 1),
+                   1.0f);
     }
 }
 
@@ -151,13 +152,17 @@ void PresetPanel::PresetTableModel::paintCell(juce::Graphics& g, int row, int co
                 const auto ground = TC::CorePalette::DARK_BG.withAlpha(1.0f)
                                         .overlaidWith(TC::StylizedTable::DEFAULT_BG)
                                         .overlaidWith(rowFill(row, rowIsSelected));
-                const auto source = entry.preset.isFactory ? TC::Browser::TEXT_SOURCE_FACTORY : TC::Browser::TEXT_SOURCE_USER;
+                const auto source =
+                    entry.preset.isFactory ? TC::Browser::TEXT_SOURCE_FACTORY : TC::Browser::TEXT_SOURCE_USER;
                 const auto shown = ground.overlaidWith(source);
                 constexpr double minimum = 4.8; // a little spare for what lies under a translucent table
-                const auto ink = Theme::contrastRatio(shown, ground) >= minimum ? source
-                                                                                : Theme::readableOn(shown, {ground}, minimum);
-                drawCellText(g, locale.getString(entry.preset.isFactory ? "presetpanel_source_factory" : "presetpanel_source_user"),
-                             ink, juce::Font(12.0f), area);
+                const auto ink = Theme::contrastRatio(shown, ground) >= minimum
+                                     ? source
+                                     : Theme::readableOn(shown, {ground}, minimum);
+                drawCellText(
+                    g,
+                    locale.getString(entry.preset.isFactory ? "presetpanel_source_factory" : "presetpanel_source_user"),
+                    ink, juce::Font(12.0f), area);
             }
             else if (entry.kind == TableRow::kindAction && columnId == 1)
                 drawCellText(g, entry.id, TC::Status::WARNING, bold(compact ? 12.0f : 13.0f), area);
@@ -203,7 +208,7 @@ juce::String PresetPanel::PresetTableModel::nameCellText(const PresetInfo& prese
 }
 
 juce::Component* PresetPanel::PresetTableModel::refreshComponentForCell(int row, int columnId, bool,
-                                                                       juce::Component* existing)
+                                                                        juce::Component* existing)
 {
     const auto which = table();
     const bool nameColumn = (which == Table::presets && columnId == 1) || (isLimiterTable() && columnId == 2);
@@ -214,9 +219,9 @@ juce::Component* PresetPanel::PresetTableModel::refreshComponentForCell(int row,
     }
     const auto& preset = rows[static_cast<size_t>(row)].preset;
     const auto& font = which == Table::presets && panel.compactMode ? panel.compactNameCellFont : panel.nameCellFont;
-    return ScrollingNameLabel::refreshTableCell(existing, nameCellText(preset), font,
-                                                [] { return TC::Browser::TEXT_PRESET; },
-                                                juce::Justification::centredLeft, 10, 10);
+    return ScrollingNameLabel::refreshTableCell(
+        existing, nameCellText(preset), font, [] { return TC::Browser::TEXT_PRESET; }, juce::Justification::centredLeft,
+        10, 10);
 }
 
 void PresetPanel::PresetTableModel::cellClicked(int row, int columnId, const juce::MouseEvent& event)

@@ -35,7 +35,7 @@ juce::Colour highlightedTextColour()
 
 juce::Colour hairlineColour()
 {
-    return menuGroundIsLight() ? TemplateConstantsV2Default::CorePalette::NEAR_BLACK.withAlpha((juce::uint8)0x33)
+    return menuGroundIsLight() ? TemplateConstantsV2Default::CorePalette::NEAR_BLACK.withAlpha((juce::uint8) 0x33)
                                : DO::POPUP_SEPARATOR;
 }
 } // namespace
@@ -43,7 +43,7 @@ juce::Colour hairlineColour()
 PresetTypeDropdownLookAndFeel::PresetTypeDropdownLookAndFeel()
 {
     // The alpha below one keeps the menu window transparent, so its rounded corners show.
-    setColour(juce::PopupMenu::backgroundColourId, DO::POPUP_BG.withAlpha((juce::uint8)0xD9));
+    setColour(juce::PopupMenu::backgroundColourId, DO::POPUP_BG.withAlpha((juce::uint8) 0xD9));
     setColour(juce::PopupMenu::textColourId, TC::Text::PRIMARY);
     setColour(juce::PopupMenu::highlightedBackgroundColourId, TC::CorePalette::ACCENT_PINK);
     setColour(juce::PopupMenu::highlightedTextColourId, TC::Text::PRIMARY);
@@ -70,8 +70,8 @@ juce::String PresetTypeDropdownLookAndFeel::sectionTitleOf(const juce::String& t
 
 void PresetTypeDropdownLookAndFeel::drawPopupMenuBackground(juce::Graphics& g, int width, int height)
 {
-    const float w = (float)width, h = (float)height;
-    g.setColour(TC::CorePalette::DARK_PURPLE_BLACK.withAlpha((juce::uint8)0xF2));
+    const float w = (float) width, h = (float) height;
+    g.setColour(TC::CorePalette::DARK_PURPLE_BLACK.withAlpha((juce::uint8) 0xF2));
     g.fillRoundedRectangle(0.0f, 0.0f, w, h, 8.0f);
     g.setGradientFill(
         juce::ColourGradient(TC::CorePalette::ACCENT_PURPLE, 0.0f, 0.0f, TC::CorePalette::ACCENT_PINK, w, h, false));
@@ -111,13 +111,13 @@ void PresetTypeDropdownLookAndFeel::drawPopupMenuItem(juce::Graphics& g, const j
     if (isHighlighted)
     {
         g.setColour(TC::CorePalette::ACCENT_PINK);
-        g.fillRoundedRectangle((float)(x + 2), (float)(y + 1), (float)std::max(0, w - 4), (float)std::max(0, h - 2),
+        g.fillRoundedRectangle((float) (x + 2), (float) (y + 1), (float) std::max(0, w - 4), (float) std::max(0, h - 2),
                                5.0f);
         g.setColour(highlightedTextColour());
     }
     else
     {
-        g.setColour(TC::Text::PRIMARY.withAlpha((juce::uint8)0xE6));
+        g.setColour(TC::Text::PRIMARY.withAlpha((juce::uint8) 0xE6));
     }
     g.setFont(getPopupMenuFont());
     g.drawFittedText(text, {x + 15, y, std::max(0, w - 30), std::max(0, h)}, juce::Justification::centredLeft, 1);
@@ -129,8 +129,7 @@ juce::Font PresetTypeDropdownLookAndFeel::getPopupMenuFont()
 }
 
 void PresetTypeDropdownLookAndFeel::getIdealPopupMenuItemSize(const juce::String& text, bool isSeparator,
-                                                              int standardItemHeight, int& idealWidth,
-                                                              int& idealHeight)
+                                                              int standardItemHeight, int& idealWidth, int& idealHeight)
 {
     if (isSeparator)
     {
@@ -138,7 +137,7 @@ void PresetTypeDropdownLookAndFeel::getIdealPopupMenuItemSize(const juce::String
         idealHeight = standardItemHeight / 2;
         return;
     }
-    idealWidth = (int)std::ceil(getPopupMenuFont().getStringWidthFloat(text)) + 40;
+    idealWidth = (int) std::ceil(getPopupMenuFont().getStringWidthFloat(text)) + 40;
     idealHeight = standardItemHeight > 0 ? standardItemHeight : 26;
 }
 
@@ -147,17 +146,17 @@ int PresetTypeDropdownLookAndFeel::getPopupMenuBorderSize()
     return 5;
 }
 
-void PresetTypeDropdownLookAndFeel::drawComboBox(juce::Graphics& g, int width, int height, bool isButtonDown, int,
-                                                 int, int, int, juce::ComboBox& box)
+void PresetTypeDropdownLookAndFeel::drawComboBox(juce::Graphics& g, int width, int height, bool isButtonDown, int, int,
+                                                 int, int, juce::ComboBox& box)
 {
-    const float bw = (float)box.getWidth(), bh = (float)box.getHeight();
+    const float bw = (float) box.getWidth(), bh = (float) box.getHeight();
     g.setColour(box.findColour(juce::ComboBox::backgroundColourId));
     g.fillRoundedRectangle(0.0f, 0.0f, bw, bh, 4.0f);
-    g.setColour(box.findColour(isButtonDown ? juce::ComboBox::focusedOutlineColourId
-                                            : juce::ComboBox::outlineColourId));
+    g.setColour(
+        box.findColour(isButtonDown ? juce::ComboBox::focusedOutlineColourId : juce::ComboBox::outlineColourId));
     g.drawRoundedRectangle(0.5f, 0.5f, std::max(0.0f, bw - 1.0f), std::max(0.0f, bh - 1.0f), 4.0f, 1.0f);
 
-    const float a = (float)(width - 25), m = (float)height / 2.0f;
+    const float a = (float) (width - 25), m = (float) height / 2.0f;
     juce::Path arrow;
     arrow.startNewSubPath(a + 3.0f, m - 2.0f);
     arrow.lineTo(a + 10.0f, m + 3.0f);

@@ -128,7 +128,7 @@ void PresetSettingsComponent::refreshThemeColours()
 void PresetSettingsComponent::applyThemeColours()
 {
     titleLabel.setColour(juce::Label::textColourId, TC::Text::PRIMARY);
-    driveLabel.setColour(juce::Label::textColourId, TC::Text::PRIMARY.withAlpha((juce::uint8)0xD9));
+    driveLabel.setColour(juce::Label::textColourId, TC::Text::PRIMARY.withAlpha((juce::uint8) 0xD9));
     descriptionLabel.setColour(juce::Label::textColourId, TC::Text::HINT);
     if (closeButton != nullptr)
         closeButton->refreshThemeColours();
@@ -174,7 +174,7 @@ void PresetSettingsComponent::dropdownChanged(RoundedDropDownContainer* source, 
     if (source != driveDropdown.get() || source == nullptr || selectedIndex < 0 || selectedIndex > 2)
         return;
     if (auto* parameter = parameters.getParameter(driveModeParameterId))
-        parameter->setValueNotifyingHost(parameter->convertTo0to1((float)selectedIndex));
+        parameter->setValueNotifyingHost(parameter->convertTo0to1((float) selectedIndex));
 }
 
 void PresetSettingsComponent::parameterChanged(const juce::String& parameterID, float)
@@ -193,13 +193,13 @@ void PresetSettingsComponent::registerDemoTargets(TargetRegistry& registry)
     LegacyDemoRegistration::registerPanel(registry, LegacyDemoTargetIds::Panel::presetSettings, this,
                                           "Preset settings card opened from the preset browser gear button.");
     if (closeButton != nullptr)
-        LegacyDemoRegistration::registerButton(
-            registry, LegacyDemoTargetIds::Button::presetSettingsClose, closeButton.get(),
-            [card = self] {
-                if (card != nullptr && card->closeButton != nullptr)
-                    card->closeButton->triggerClick();
-            },
-            {});
+        LegacyDemoRegistration::registerButton(registry, LegacyDemoTargetIds::Button::presetSettingsClose,
+                                               closeButton.get(),
+                                               [card = self] {
+                                                   if (card != nullptr && card->closeButton != nullptr)
+                                                       card->closeButton->triggerClick();
+                                               },
+                                               {});
     if (driveDropdown != nullptr)
         LegacyDemoRegistration::registerVtsControl(registry, LegacyDemoTargetIds::Control::factoryDriveMode,
                                                    driveDropdown.get(), driveModeParameterId,

@@ -2,13 +2,19 @@
 
 #include "processor/chain/OnyrLimiterChain.h"
 
-const char* const LimiterChainParameterListener::identifiers[] = {
-    "useMathFunctions", "onyrMaxFilterBufferLength", "onyrMaxFilterHoldSamples", "typeLimiter1Slot1",
-    "typeLimiter2Slot1", "enabledSimpleLimiter2Slot1", "multibandEnabled", "tone", "safety_enabled",
-    "outputLevelingEnabled", nullptr};
+const char* const LimiterChainParameterListener::identifiers[] = {"useMathFunctions",
+                                                                  "onyrMaxFilterBufferLength",
+                                                                  "onyrMaxFilterHoldSamples",
+                                                                  "typeLimiter1Slot1",
+                                                                  "typeLimiter2Slot1",
+                                                                  "enabledSimpleLimiter2Slot1",
+                                                                  "multibandEnabled",
+                                                                  "tone",
+                                                                  "safety_enabled",
+                                                                  "outputLevelingEnabled",
+                                                                  nullptr};
 
-LimiterChainParameterListener::LimiterChainParameterListener(juce::AudioProcessorValueTreeState& t,
-                                                             OnyrLimiterChain& c)
+LimiterChainParameterListener::LimiterChainParameterListener(juce::AudioProcessorValueTreeState& t, OnyrLimiterChain& c)
     : tree(t), chain(c)
 {
     for (int i = 0; identifiers[i] != nullptr; ++i)
@@ -33,8 +39,8 @@ void LimiterChainParameterListener::parameterChanged(const juce::String& id, flo
         for (auto& x : chain.crossovers)
             x.requestResetAndUpdate();
     if (id == "typeLimiter1Slot1" || id == "typeLimiter2Slot1"
-        || ((id == "enabledSimpleLimiter2Slot1" || id == "multibandEnabled" || id == "tone"
-             || id == "safety_enabled" || id == "outputLevelingEnabled")
+        || ((id == "enabledSimpleLimiter2Slot1" || id == "multibandEnabled" || id == "tone" || id == "safety_enabled"
+             || id == "outputLevelingEnabled")
             && on))
         chain.requestSettle();
     chain.parametersChanged.store(true);

@@ -89,7 +89,6 @@ const char* LimiterChainParameters::identifierAt(std::size_t i) noexcept
     return i < size() ? fieldRows[i].identifier : nullptr;
 }
 
-
 float& LimiterChainParameters::at(std::size_t i) noexcept
 {
     return this->*(fieldRows[i].field);

@@ -89,8 +89,8 @@ void ONYRLimiterAudioProcessor::processBlockInternal(juce::AudioBuffer<float>& b
         preChainCopy.copyFrom(c, 0, buffer, c, 0, n);
 
     // Bypassed, the chain runs on only while the dry signal crossfades in.
-    const bool bypassed = params.bypass >= 0.5f || (isNonRealtime() && bypassOnOfflineRender.load())
-                          || hostTransitions->hostBypassed();
+    const bool bypassed =
+        params.bypass >= 0.5f || (isNonRealtime() && bypassOnOfflineRender.load()) || hostTransitions->hostBypassed();
     if (bypassed && !hostTransitions->chainBypassFading())
         return;
 
@@ -180,7 +180,10 @@ int64_t ONYRLimiterAudioProcessor::pushLevelFrames(const float* inL, const float
     // no entry tests them.
     const auto push = [&](auto gains) {
         const auto levels = [=](int i, auto& e) {
-            e.inLeft = inL[i]; e.inRight = inR[i]; e.outLeft = outL[i]; e.outRight = outR[i];
+            e.inLeft = inL[i];
+            e.inRight = inR[i];
+            e.outLeft = outL[i];
+            e.outRight = outR[i];
             if constexpr (decltype(gains)::value)
             {
                 e.gainLeft = gainL[i];
@@ -224,11 +227,10 @@ void ONYRLimiterAudioProcessor::feedChainVisualisation(const juce::AudioBuffer<f
     // Flags other threads raise now and then: loaded first, exchanged only when raised.
     const bool displayUpdate =
         adaptiveDisplayUpdate.load(std::memory_order_acquire) && adaptiveDisplayUpdate.exchange(false);
-    const int32_t pulse =
-        (displayUpdate ? 1 : 0)
-        | (adaptivePendingPulse.load(std::memory_order_acquire) != 0
-               ? static_cast<int32_t>(adaptivePendingPulse.exchange(0, std::memory_order_acq_rel))
-               : 0);
+    const int32_t pulse = (displayUpdate ? 1 : 0)
+                          | (adaptivePendingPulse.load(std::memory_order_acquire) != 0
+                                 ? static_cast<int32_t>(adaptivePendingPulse.exchange(0, std::memory_order_acq_rel))
+                                 : 0);
     const float drive = adaptiveDriveDb.load();
     const float readouts[3] = {adaptiveReadouts[0].load(), adaptiveReadouts[1].load(), adaptiveReadouts[2].load()};
     const float laneA = mirroredLanes[0].driveDb.load(), laneAMomentary = mirroredLanes[0].momentaryDriveDb.load();

@@ -364,8 +364,7 @@ void OnyrCrossoverFilter::splitLeft(float x, std::array<float, 4>& bands) noexce
     bands[2] = runLane(lanes.stage3, lanes.stage4, 2, b2);
 }
 
-void OnyrCrossoverFilter::process(const juce::AudioBuffer<float>& input,
-                                  std::array<juce::AudioBuffer<float>, 4>& bands)
+void OnyrCrossoverFilter::process(const juce::AudioBuffer<float>& input, std::array<juce::AudioBuffer<float>, 4>& bands)
 {
     serveRequests();
 

@@ -368,9 +368,9 @@ void OnyrLimiterChain::prepare(double newSampleRate, int newBlockSize, int newIn
     recordedEnhancedMaxMb = (int) params.enhancedMaxFilterLengthL1S1;
     recordedEnhancedAvgMb = (int) params.enhancedRunningAvgSizeL1S1;
 
-    resetSimpleMultibandSidechainState(calculateMultibandTimingParameters(
-        params.attackSimpleLimiter1Slot1, params.releaseSimpleLimiter1Slot1, params.tone_balance,
-        params.frequency_response, params));
+    resetSimpleMultibandSidechainState(
+        calculateMultibandTimingParameters(params.attackSimpleLimiter1Slot1, params.releaseSimpleLimiter1Slot1,
+                                           params.tone_balance, params.frequency_response, params));
     for (auto* s : {&simple1, &simple2, &safety})
     {
         s->gainDbLeft = s->gainDbRight = 0.0;
@@ -677,9 +677,8 @@ bool OnyrLimiterChain::processSamples(juce::AudioBuffer<float>& buffer, const ju
                 return standardFullSidechainPass(x, s.standardThreshold, link, s.meanSquareCoeff, s.standardAttack,
                                                  st.ring, st.writeIndex, st.followers.data(), st.ratios.data(),
                                                  st.warmup, s.standardLook, s.detectorMode, s.standardRelease,
-                                                 st.fastMeanSquare.data(), st.slowMeanSquare.data(),
-                                                 st.sections.data(), v.forceHold, st.holdMax.data(), s.autoAttack,
-                                                 s.autoRelease, st.cache);
+                                                 st.fastMeanSquare.data(), st.slowMeanSquare.data(), st.sections.data(),
+                                                 v.forceHold, st.holdMax.data(), s.autoAttack, s.autoRelease, st.cache);
             }
             case kindEnhanced:
             {
@@ -721,8 +720,8 @@ bool OnyrLimiterChain::processSamples(juce::AudioBuffer<float>& buffer, const ju
     const bool onyrBlock = !tone && k == kindOnyr && numSamples > 0 && passBlockGains.getNumChannels() >= 2
                            && numSamples <= passBlockGains.getNumSamples();
     // The multiband pass 1 likewise reads nothing but the input.
-    const bool toneBlock = tone && numSamples > 0 && passBlockGains.getNumChannels() >= 2
-                           && numSamples <= passBlockGains.getNumSamples();
+    const bool toneBlock =
+        tone && numSamples > 0 && passBlockGains.getNumChannels() >= 2 && numSamples <= passBlockGains.getNumSamples();
     const float* gainsLeft = nullptr;
     const float* gainsRight = nullptr;
     if (toneBlock)
@@ -788,9 +787,8 @@ bool OnyrLimiterChain::processSamples(juce::AudioBuffer<float>& buffer, const ju
         if (from == nullptr)
             std::fill(to, to + n, 0.0f);
         else
-            onyr::detail::forRingRuns(L, position, n, [&](int at, int into, int size) {
-                std::copy(from + at, from + at + size, to + into);
-            });
+            onyr::detail::forRingRuns(
+                L, position, n, [&](int at, int into, int size) { std::copy(from + at, from + at + size, to + into); });
     };
     for (int start = 0; start < numSamples; start += chunk)
     {
@@ -859,7 +857,8 @@ bool OnyrLimiterChain::processSamples(juce::AudioBuffer<float>& buffer, const ju
                 std::array<float, 2> y{};
                 if (tone)
                 {
-                    G1 = gainsKnown ? StereoGain{gainsLeft[i], gainsRight[i]} : processMultibandSample(x[0], x[1], p, v);
+                    G1 =
+                        gainsKnown ? StereoGain{gainsLeft[i], gainsRight[i]} : processMultibandSample(x[0], x[1], p, v);
                     y = {x[0] * G1[0], x[1] * G1[1]};
                 }
                 else

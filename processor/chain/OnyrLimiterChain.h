@@ -326,8 +326,8 @@ public:
     StereoGain fullSidechainPass(const std::array<float, 2>& x, float threshold, float link, float attackMs,
                                  float releaseMs, int lookahead, juce::AudioBuffer<float>& ring,
                                  std::array<int, 2>& writeIndex, EnvelopeFollower* followers, float* ratios,
-                                 int& warmup, bool lowPassOn, bool forceHold, OnyrMaxFilter* holdMax,
-                                 LowPass* lowPass, PassCache& cache) noexcept;
+                                 int& warmup, bool lowPassOn, bool forceHold, OnyrMaxFilter* holdMax, LowPass* lowPass,
+                                 PassCache& cache) noexcept;
 
     /** count rounds of fullSidechainPass, sample i on x = {left[i] * inputGain, right[i] *
         inputGain} (right == nullptr: 0), its gains to gainLeft[i] and gainRight[i]. The state
@@ -336,9 +336,9 @@ public:
     void fullSidechainPassBlock(const float* left, const float* right, float inputGain, int count, float threshold,
                                 float link, float attackMs, float releaseMs, int lookahead,
                                 juce::AudioBuffer<float>& ring, std::array<int, 2>& writeIndex,
-                                EnvelopeFollower* followers, float* ratios, int& warmup, bool lowPassOn,
-                                bool forceHold, OnyrMaxFilter* holdMax, LowPass* lowPass, PassCache& cache,
-                                float* gainLeft, float* gainRight) noexcept;
+                                EnvelopeFollower* followers, float* ratios, int& warmup, bool lowPassOn, bool forceHold,
+                                OnyrMaxFilter* holdMax, LowPass* lowPass, PassCache& cache, float* gainLeft,
+                                float* gainRight) noexcept;
 
     /** The block form's working rows (magnitudes and peaks of both channels) and the gains of
         pass 1 taken a block at a time, sized in prepare. */
@@ -359,19 +359,16 @@ public:
                                          std::array<int, 2>& writeIndex, EnvelopeFollower* followers, float* ratios,
                                          int& warmup, int lookahead, int detectorMode, float releaseMs,
                                          float* fastMeanSquare, float* slowMeanSquare, BiquadFilter* sections,
-                                         bool forceHold, OnyrMaxFilter* holdMax, bool autoAttack,
-                                         bool autoRelease, PassCache& cache) noexcept;
+                                         bool forceHold, OnyrMaxFilter* holdMax, bool autoAttack, bool autoRelease,
+                                         PassCache& cache) noexcept;
 
-    StereoGain enhancedLocalFullSidechainPass(const std::array<float, 2>& x, float threshold, float link,
-                                              float averageWeight, juce::AudioBuffer<float>& ring,
-                                              std::array<int, 2>& writeIndex, int& warmup, int lookahead,
-                                              bool forceHold, int maxLength, int hold, int averageLength,
-                                              float attackMs, juce::AudioBuffer<float>& maxRing,
-                                              juce::AudioBuffer<float>& averageRing, std::array<int, 2>& maxIndex,
-                                              std::array<float, 2>& heldPeak, std::array<int, 2>& holdCounter,
-                                              std::array<int, 2>& averageIndex, std::array<float, 2>& runningSum,
-                                              float releaseMs, std::array<float, 2>& smoothedLevel,
-                                              PassCache& cache) noexcept;
+    StereoGain enhancedLocalFullSidechainPass(
+        const std::array<float, 2>& x, float threshold, float link, float averageWeight, juce::AudioBuffer<float>& ring,
+        std::array<int, 2>& writeIndex, int& warmup, int lookahead, bool forceHold, int maxLength, int hold,
+        int averageLength, float attackMs, juce::AudioBuffer<float>& maxRing, juce::AudioBuffer<float>& averageRing,
+        std::array<int, 2>& maxIndex, std::array<float, 2>& heldPeak, std::array<int, 2>& holdCounter,
+        std::array<int, 2>& averageIndex, std::array<float, 2>& runningSum, float releaseMs,
+        std::array<float, 2>& smoothedLevel, PassCache& cache) noexcept;
 
     // ---- Multiband stage -----------------------------------------------------------------------
 
@@ -465,8 +462,8 @@ public:
     std::array<juce::AudioBuffer<float>, 4> bandBuffers;
 
     // Recorded look-ahead counts and Enhanced lengths.
-    std::atomic<int> recordedOnyr1{0}, recordedOnyr2{0}, recordedSimple1{0}, recordedStandard1{0},
-        recordedStandard2{0}, recordedEnhanced1{0}, recordedEnhanced2{0};
+    std::atomic<int> recordedOnyr1{0}, recordedOnyr2{0}, recordedSimple1{0}, recordedStandard1{0}, recordedStandard2{0},
+        recordedEnhanced1{0}, recordedEnhanced2{0};
     int recordedEnhancedMax1 = -1, recordedEnhancedAvg1 = -1, recordedEnhancedMax2 = -1, recordedEnhancedAvg2 = -1,
         recordedEnhancedMaxMb = -1, recordedEnhancedAvgMb = -1;
 
@@ -534,8 +531,8 @@ private:
         maximum from the bank; unwindowed, the bank is not fed and 0 comes back (a pass that
         never reads the window maximum need not feed it). */
     float detectorWindowPeak(juce::AudioBuffer<float>& ring, OnyrSlidingMaxBank::Handle& rows,
-                             std::array<int, 2>& writeIndex, int ch, float m, int lookahead,
-                             float* delayedOut, bool windowed = true) noexcept;
+                             std::array<int, 2>& writeIndex, int ch, float m, int lookahead, float* delayedOut,
+                             bool windowed = true) noexcept;
     float enhancedHoldPeak(juce::AudioBuffer<float>& maxRing, OnyrSlidingMaxBank::Handle& rows, int& maxIndex,
                            float& held, int& holdCounter, int ch, float m, int maxLength, int hold);
 

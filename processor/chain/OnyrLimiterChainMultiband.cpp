@@ -141,8 +141,7 @@ inline f4 splitThresholds(const float* bands, const float* tone, float base, flo
     for (int b = 0; b < 4; ++b)
         sum += levels[b];
     const f4 share = sum > 0.000001f ? simd::load(levels) / simd::splat(sum) : simd::splat(0.25f);
-    return (simd::splat(0.8f) + simd::splat(0.4f) * share) * simd::load(tone) * simd::splat(base)
-           * simd::splat(0.98f);
+    return (simd::splat(0.8f) + simd::splat(0.4f) * share) * simd::load(tone) * simd::splat(base) * simd::splat(0.98f);
 }
 
 /** Square roots lane by lane in place, each rounded as std::sqrt rounds it (v is f4, or f8 in
@@ -381,10 +380,10 @@ void OnyrLimiterChain::updateToneWeights(float toneBalance) noexcept
 }
 
 OnyrLimiterChain::MultibandInputs OnyrLimiterChain::prepareMultibandInputs(float inL, float inR, float passThreshold,
-                                                                          float driveGain, float toneBalance,
-                                                                          float driveReductionScale, int kind,
-                                                                          bool mathMode,
-                                                                          const LimiterChainParameters& params)
+                                                                           float driveGain, float toneBalance,
+                                                                           float driveReductionScale, int kind,
+                                                                           bool mathMode,
+                                                                           const LimiterChainParameters& params)
 {
     switch (multibandState)
     {
@@ -407,8 +406,7 @@ OnyrLimiterChain::MultibandInputs OnyrLimiterChain::prepareMultibandInputs(float
                 multibandCounter = 0;
             }
             break;
-        default:
-            break;
+        default: break;
     }
 
     updateToneWeights(toneBalance);
@@ -418,16 +416,17 @@ OnyrLimiterChain::MultibandInputs OnyrLimiterChain::prepareMultibandInputs(float
     // The kind's crossover splits the one stereo sample (the per-sample form of its process).
     MultibandInputs out;
     crossovers[(size_t) std::clamp(kind, 0, 3)].processSample(inL, inR, out.bandSamples);
-    const f4 theta = splitThresholds(out.bandSamples.data(), toneWeights.data(), base, out.bandLevels.data(),
-                                     out.levelSum);
+    const f4 theta =
+        splitThresholds(out.bandSamples.data(), toneWeights.data(), base, out.bandLevels.data(), out.levelSum);
     simd::store(bandThresholds.data(), theta);
     simd::store(out.bandThresholds.data(), theta);
     out.toneWeights = toneWeights;
     return out;
 }
 
-OnyrLimiterChain::MultibandTimingParameters OnyrLimiterChain::calculateMultibandTimingParameters(
-    float attackMs, float releaseMs, float tilt, float amount, const LimiterChainParameters& params) const noexcept
+OnyrLimiterChain::MultibandTimingParameters
+OnyrLimiterChain::calculateMultibandTimingParameters(float attackMs, float releaseMs, float tilt, float amount,
+                                                     const LimiterChainParameters& params) const noexcept
 {
     MultibandTimingParameters t;
     if (params.attackReleaseScaleNew < 0.5f)
@@ -485,18 +484,15 @@ float OnyrLimiterChain::calculateReconstructedGR(float g0, float g1, float g2, f
             const float m = minimum();
             return power == 1.0f ? m : m + (power - 1.0f) * 0.3f * (weighted() - m);
         }
-        case 2:
-            return std::sqrt(weightedSquares());
-        case 3:
-            return 0.7f * weighted() + 0.3f * minimum();
+        case 2: return std::sqrt(weightedSquares());
+        case 3: return 0.7f * weighted() + 0.3f * minimum();
         case 4:
         {
             const float W = weighted(), W2 = weightedSquares();
             const float f = W * W > 0.000001f ? std::clamp(std::sqrt(W2 / (W * W)), 0.5f, 2.0f) : 1.0f;
             return W * f * 1.05f;
         }
-        default:
-            return weighted();
+        default: return weighted();
     }
 }
 
@@ -553,8 +549,8 @@ OnyrLimiterChain::StereoGain OnyrLimiterChain::reconstructUnitGains(const std::a
 
     StereoGain out{};
     for (int c = 0; c < 2; ++c)
-        out[(size_t) c] = std::min({gains[(size_t) c], gains[(size_t) (2 + c)], gains[(size_t) (4 + c)],
-                                    gains[(size_t) (6 + c)]});
+        out[(size_t) c] =
+            std::min({gains[(size_t) c], gains[(size_t) (2 + c)], gains[(size_t) (4 + c)], gains[(size_t) (6 + c)]});
     return out;
 }
 
@@ -575,8 +571,8 @@ OnyrLimiterChain::multibandTiming(int kind, const LimiterChainParameters& params
         || tc.releaseScale != params.freq_release_scale || tc.scaleNew != params.attackReleaseScaleNew
         || tc.rate != sampleRate)
     {
-        tc.timing = calculateMultibandTimingParameters(attack, release, params.tone_balance,
-                                                       params.frequency_response, params);
+        tc.timing =
+            calculateMultibandTimingParameters(attack, release, params.tone_balance, params.frequency_response, params);
         for (size_t b = 0; b < 4; ++b)
         {
             const double ta = tc.timing.attackMs[b], tr = tc.timing.releaseMs[b];
@@ -607,14 +603,10 @@ OnyrLimiterChain::StereoGain OnyrLimiterChain::processMultibandSample(float inL,
 
     switch (kind)
     {
-        case kindSimple:
-            return multibandSimple(in, timing, params, values);
-        case kindStandard:
-            return multibandStandard(in, timing, params, values);
-        case kindEnhanced:
-            return multibandEnhanced(in, timing, params, values);
-        default:
-            return multibandOnyr(in, timing, params, values);
+        case kindSimple: return multibandSimple(in, timing, params, values);
+        case kindStandard: return multibandStandard(in, timing, params, values);
+        case kindEnhanced: return multibandEnhanced(in, timing, params, values);
+        default: return multibandOnyr(in, timing, params, values);
     }
 }
 
@@ -733,8 +725,8 @@ OnyrLimiterChain::StereoGain OnyrLimiterChain::multibandOnyr(const MultibandInpu
         const int rows = std::min(8, ring.getNumChannels());
         for (int j = 0; j < rows; ++j)
         {
-            const float windowPeak =
-                feedBandWindow(bank, mbOnyr.windowRows, ring, j, mbOnyr.writeIndex[(size_t) j], m[(size_t) j], n, guard);
+            const float windowPeak = feedBandWindow(bank, mbOnyr.windowRows, ring, j, mbOnyr.writeIndex[(size_t) j],
+                                                    m[(size_t) j], n, guard);
             if (useWindow)
                 peak[(size_t) j] = windowPeak;
         }
@@ -810,8 +802,8 @@ void OnyrLimiterChain::processMultibandBlock(const float* left, const float* rig
     int i = 0;
     for (; i < count && (!onyrKind || multibandState != 3 || (!holdPath && onyr1.warmup < 16)); ++i)
     {
-        const StereoGain g = processMultibandSample(left[i] * inputGain,
-                                                    right != nullptr ? right[i] * inputGain : 0.0f, params, values);
+        const StereoGain g =
+            processMultibandSample(left[i] * inputGain, right != nullptr ? right[i] * inputGain : 0.0f, params, values);
         gainLeft[i] = g[0];
         gainRight[i] = g[1];
     }
@@ -862,10 +854,9 @@ __attribute__((always_inline)) inline void transposeEight(simd::f8* x) noexcept
     to ratios. With weights, the weighted sums of each channel's gains (in band order) to outLeft
     and outRight. Wide: eight lanes to a register, the eight followers in one. */
 template <bool Wide>
-__attribute__((always_inline)) inline void onyrRowStages(float (*row)[64], const float (*theta)[64], int n,
-                                                         bool lowPassOn, float link, Follower* followers,
-                                                         LowPassSection* lowPass, float* ratios, const float* weights,
-                                                         float* outLeft, float* outRight) noexcept
+__attribute__((always_inline)) inline void
+onyrRowStages(float (*row)[64], const float (*theta)[64], int n, bool lowPassOn, float link, Follower* followers,
+              LowPassSection* lowPass, float* ratios, const float* weights, float* outLeft, float* outRight) noexcept
 {
     using V = std::conditional_t<Wide, simd::f8, f4>;
     constexpr int W = (int) (sizeof(V) / sizeof(float));
@@ -1236,12 +1227,10 @@ OnyrLimiterChain::StereoGain OnyrLimiterChain::multibandSimple(const MultibandIn
         {
             const int src = scaled ? b : 0;
             const double ta = timing.attackMs[(size_t) src], tr = timing.releaseMs[(size_t) src];
-            mbSimple.attackCoefficient[(size_t) b] = (ta > 0.0 && sampleRate > 0.0)
-                                                         ? std::exp(-ln9 / (ta / 1000.0 * sampleRate))
-                                                         : 0.0;
-            mbSimple.releaseCoefficient[(size_t) b] = (tr > 0.0 && sampleRate > 0.0)
-                                                          ? std::exp(-ln9 / (tr / 1000.0 * sampleRate))
-                                                          : 0.0;
+            mbSimple.attackCoefficient[(size_t) b] =
+                (ta > 0.0 && sampleRate > 0.0) ? std::exp(-ln9 / (ta / 1000.0 * sampleRate)) : 0.0;
+            mbSimple.releaseCoefficient[(size_t) b] =
+                (tr > 0.0 && sampleRate > 0.0) ? std::exp(-ln9 / (tr / 1000.0 * sampleRate)) : 0.0;
         }
     }
 
@@ -1284,8 +1273,8 @@ OnyrLimiterChain::StereoGain OnyrLimiterChain::multibandSimple(const MultibandIn
             y = x - (o + W / 2.0) * (o + W / 2.0) / (2.0 * W);
         const double change = y - x;
         double& state = mbSimple.gainDb[(size_t) j];
-        const double c = change <= state ? mbSimple.attackCoefficient[(size_t) b]
-                                         : mbSimple.releaseCoefficient[(size_t) b];
+        const double c =
+            change <= state ? mbSimple.attackCoefficient[(size_t) b] : mbSimple.releaseCoefficient[(size_t) b];
         state = c * state + (1.0 - c) * change;
         g[(size_t) j] = onyr::floatPowerOfTen(state / 20.0);
     }

@@ -245,9 +245,8 @@ void OnyrLimiterChain::updateAllParameters(const LimiterChainParameters& p)
     {
         if (standard2.ring.getNumSamples() != Q)
             resizeStateRing(standard2, 2, true);
-        updateStandardPass(standard2, p.standardAttackL2S1, p.standardReleaseL2S1,
-                           p.standardAutoEnvEnabledL2S1 >= 0.5f, p.standardAutoReleaseEnabledL2S1 >= 0.5f,
-                           smoothW(p.standardSmoothAmountL2S1));
+        updateStandardPass(standard2, p.standardAttackL2S1, p.standardReleaseL2S1, p.standardAutoEnvEnabledL2S1 >= 0.5f,
+                           p.standardAutoReleaseEnabledL2S1 >= 0.5f, smoothW(p.standardSmoothAmountL2S1));
     }
 
     // 9. Enhanced passes.

@@ -58,9 +58,9 @@ struct FollowLanes
     /** Each channel's last ratio (after the low-pass) in lanes 0 and 1. */
     f4 lastRatio{};
 
-    __attribute__((always_inline)) FollowLanes(float inverseThreshold, float link,
-                                               const OnyrLimiterChain::EnvelopeFollower* followers,
-                                               const OnyrLimiterChain::LowPass* lowPass) noexcept
+    __attribute__((always_inline))
+    FollowLanes(float inverseThreshold, float link, const OnyrLimiterChain::EnvelopeFollower* followers,
+                const OnyrLimiterChain::LowPass* lowPass) noexcept
         : scale(simd::splat(inverseThreshold)), links(simd::splat(link)),
           // Lanes 2 and 3 repeat the channels' coefficients: what they compute is never kept.
           attack{followers[0].attack, followers[1].attack, followers[0].attack, followers[1].attack},
@@ -254,9 +254,8 @@ SIMD_WIDE __attribute__((always_inline)) inline void followEight(FollowLanes<Low
 /** followRowsNarrow for 256-bit machines: eight frames at a time, then four, then one (three-
     operand forms, no fused multiply-add). */
 template <bool LowPassOn, bool Linked>
-SIMD_WIDE __attribute__((noinline)) void followRowsWide(const float* p0, const float* p1, int n,
-                                                        float inverseThreshold, float link,
-                                                        OnyrLimiterChain::EnvelopeFollower* followers,
+SIMD_WIDE __attribute__((noinline)) void followRowsWide(const float* p0, const float* p1, int n, float inverseThreshold,
+                                                        float link, OnyrLimiterChain::EnvelopeFollower* followers,
                                                         OnyrLimiterChain::LowPass* lowPass, float* ratios,
                                                         float* gainLeft, float* gainRight) noexcept
 {
@@ -326,8 +325,8 @@ inline void setFollowerTimes(OnyrLimiterChain::EnvelopeFollower* followers, floa
 
 // Inline: each pass calls it for every sample and channel, and only this file calls it.
 inline float OnyrLimiterChain::detectorWindowPeak(juce::AudioBuffer<float>& ring, OnyrSlidingMaxBank::Handle& rows,
-                                           std::array<int, 2>& writeIndex, int ch, float m, int lookahead,
-                                           float* delayedOut, bool windowed) noexcept
+                                                  std::array<int, 2>& writeIndex, int ch, float m, int lookahead,
+                                                  float* delayedOut, bool windowed) noexcept
 {
     const int L = ring.getNumSamples();
     const bool hasChannel = ch < ring.getNumChannels();
@@ -371,8 +370,7 @@ OnyrLimiterChain::StereoGain OnyrLimiterChain::fullSidechainPass(
     {
         const float m = std::fabs(x[(size_t) ch]);
         // The lane form never takes the window peak, so its bank rows are left unfed.
-        const float windowPeak =
-            detectorWindowPeak(ring, c.windowRows, writeIndex, ch, m, lookahead, nullptr, !shadow);
+        const float windowPeak = detectorWindowPeak(ring, c.windowRows, writeIndex, ch, m, lookahead, nullptr, !shadow);
         const bool useWindow = !shadow && warmup >= 16 && !forceHold;
         const float p = useWindow ? windowPeak : holdMax[ch].process(m);
         float ratio = p * inverseThreshold;
@@ -418,8 +416,8 @@ void OnyrLimiterChain::fullSidechainPassBlock(const float* left, const float* ri
                                               int lookahead, juce::AudioBuffer<float>& ring,
                                               std::array<int, 2>& writeIndex, EnvelopeFollower* followers,
                                               float* ratios, int& warmup, bool lowPassOn, bool forceHold,
-                                              OnyrMaxFilter* holdMax, LowPass* lowPass, PassCache& c,
-                                              float* gainLeft, float* gainRight) noexcept
+                                              OnyrMaxFilter* holdMax, LowPass* lowPass, PassCache& c, float* gainLeft,
+                                              float* gainRight) noexcept
 {
     const int capacity = passBlockWork.getNumChannels() >= 4 ? passBlockWork.getNumSamples() : 0;
     if (capacity < 1)
@@ -427,9 +425,9 @@ void OnyrLimiterChain::fullSidechainPassBlock(const float* left, const float* ri
         for (int i = 0; i < count; ++i)
         {
             const std::array<float, 2> x{left[i] * inputGain, right != nullptr ? right[i] * inputGain : 0.0f};
-            const StereoGain g = fullSidechainPass(x, threshold, link, attackMs, releaseMs, lookahead, ring,
-                                                   writeIndex, followers, ratios, warmup, lowPassOn, forceHold,
-                                                   holdMax, lowPass, c);
+            const StereoGain g =
+                fullSidechainPass(x, threshold, link, attackMs, releaseMs, lookahead, ring, writeIndex, followers,
+                                  ratios, warmup, lowPassOn, forceHold, holdMax, lowPass, c);
             gainLeft[i] = g[0];
             gainRight[i] = g[1];
         }
@@ -505,9 +503,9 @@ void OnyrLimiterChain::fullSidechainPassBlock(const float* left, const float* ri
                                                      passBlockWork.getWritePointer(3), holdCount);
         else
 #endif
-            OnyrMaxFilter::processMagnitudesPairNarrow(holdMax[0], holdMax[1], passBlockWork.getReadPointer(0),
-                                                       passBlockWork.getReadPointer(1), passBlockWork.getWritePointer(2),
-                                                       passBlockWork.getWritePointer(3), holdCount);
+            OnyrMaxFilter::processMagnitudesPairNarrow(
+                holdMax[0], holdMax[1], passBlockWork.getReadPointer(0), passBlockWork.getReadPointer(1),
+                passBlockWork.getWritePointer(2), passBlockWork.getWritePointer(3), holdCount);
         if (!shadow && !forceHold)
             warmup += holdCount;
 
@@ -778,10 +776,10 @@ void OnyrLimiterChain::applyStandardTiming(EnvelopeFollower& follower, float fas
 }
 
 OnyrLimiterChain::StereoGain OnyrLimiterChain::standardFullSidechainPass(
-    const std::array<float, 2>& x, float threshold, float link, float c, float attackMs,
-    juce::AudioBuffer<float>& ring, std::array<int, 2>& writeIndex, EnvelopeFollower* followers, float* ratios,
-    int& warmup, int lookahead, int detectorMode, float releaseMs, float* fast, float* slow, BiquadFilter* sections,
-    bool forceHold, OnyrMaxFilter* holdMax, bool autoAttack, bool autoRelease, PassCache& pc) noexcept
+    const std::array<float, 2>& x, float threshold, float link, float c, float attackMs, juce::AudioBuffer<float>& ring,
+    std::array<int, 2>& writeIndex, EnvelopeFollower* followers, float* ratios, int& warmup, int lookahead,
+    int detectorMode, float releaseMs, float* fast, float* slow, BiquadFilter* sections, bool forceHold,
+    OnyrMaxFilter* holdMax, bool autoAttack, bool autoRelease, PassCache& pc) noexcept
 {
     const float inverseThreshold = 1.0f / threshold;
     std::array<float, 2> delayed{};
@@ -853,8 +851,8 @@ OnyrLimiterChain::StereoGain OnyrLimiterChain::standardFullSidechainPass(
 }
 
 float OnyrLimiterChain::enhancedHoldPeak(juce::AudioBuffer<float>& maxRing, OnyrSlidingMaxBank::Handle& rows,
-                                         int& maxIndex, float& held, int& holdCounter, int ch, float m,
-                                         int maxLength, int hold)
+                                         int& maxIndex, float& held, int& holdCounter, int ch, float m, int maxLength,
+                                         int hold)
 {
     const int size = maxRing.getNumSamples();
     if (maxLength < 1 || ch >= maxRing.getNumChannels() || size < 1)
@@ -902,10 +900,10 @@ OnyrLimiterChain::StereoGain OnyrLimiterChain::enhancedLocalFullSidechainPass(
         const float m = std::fabs(x[(size_t) ch]);
         const float windowPeak = detectorWindowPeak(ring, pc.windowRows, writeIndex, ch, m, lookahead, nullptr);
         const bool useWindow = !shadow && warmup >= 16 && !forceHold;
-        P[(size_t) ch] = useWindow ? windowPeak
-                                   : enhancedHoldPeak(maxRing, pc.holdRows, maxIndex[(size_t) ch],
-                                                      heldPeak[(size_t) ch], holdCounter[(size_t) ch], ch, m,
-                                                      maxLength, hold);
+        P[(size_t) ch] = useWindow
+                             ? windowPeak
+                             : enhancedHoldPeak(maxRing, pc.holdRows, maxIndex[(size_t) ch], heldPeak[(size_t) ch],
+                                                holdCounter[(size_t) ch], ch, m, maxLength, hold);
     }
     if (!shadow && !forceHold && warmup <= 15)
         ++warmup;
@@ -927,8 +925,8 @@ OnyrLimiterChain::StereoGain OnyrLimiterChain::enhancedLocalFullSidechainPass(
             runningSum[(size_t) ch] += ratio[(size_t) ch] - data[j];
             data[j] = ratio[(size_t) ch];
             j = (j + 1) % N;
-            ratio[(size_t) ch] = std::max(ratio[(size_t) ch],
-                                          w * runningSum[(size_t) ch] / (float) N + (1.0f - w) * ratio[(size_t) ch]);
+            ratio[(size_t) ch] =
+                std::max(ratio[(size_t) ch], w * runningSum[(size_t) ch] / (float) N + (1.0f - w) * ratio[(size_t) ch]);
         }
     }
 

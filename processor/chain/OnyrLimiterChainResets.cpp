@@ -92,8 +92,10 @@ void OnyrLimiterChain::resetSimpleMultibandSidechainState(const MultibandTimingP
     for (size_t b = 0; b < 4; ++b)
     {
         const double ta = timing.attackMs[b], tr = timing.releaseMs[b];
-        mbSimple.attackCoefficient[b] = (ta > 0.0 && sampleRate > 0.0) ? std::exp(-ln9 / (sampleRate * ta / 1000.0)) : 0.0;
-        mbSimple.releaseCoefficient[b] = (tr > 0.0 && sampleRate > 0.0) ? std::exp(-ln9 / (sampleRate * tr / 1000.0)) : 0.0;
+        mbSimple.attackCoefficient[b] =
+            (ta > 0.0 && sampleRate > 0.0) ? std::exp(-ln9 / (sampleRate * ta / 1000.0)) : 0.0;
+        mbSimple.releaseCoefficient[b] =
+            (tr > 0.0 && sampleRate > 0.0) ? std::exp(-ln9 / (sampleRate * tr / 1000.0)) : 0.0;
     }
 }
 
@@ -177,18 +179,18 @@ void OnyrLimiterChain::releaseResources(bool keepSafetyState, bool full, const L
         bank.restartAll();
 
     // 4. Simple multiband timing.
-    resetSimpleMultibandSidechainState(calculateMultibandTimingParameters(
-        params.attackSimpleLimiter1Slot1, params.releaseSimpleLimiter1Slot1, params.tone_balance,
-        params.frequency_response, params));
+    resetSimpleMultibandSidechainState(
+        calculateMultibandTimingParameters(params.attackSimpleLimiter1Slot1, params.releaseSimpleLimiter1Slot1,
+                                           params.tone_balance, params.frequency_response, params));
 
     // 5. Clear every buffer.
     for (auto& line : delayLines)
         clearBuffer(line.buffer);
     clearBuffer(gainReductionMeter);
-    for (auto* b : {&onyr1.ring, &onyr2.ring, &standard1.ring, &standard2.ring, &enhanced1.ring, &enhanced2.ring,
-                    &mbOnyr.ring, &mbSimple.ring, &mbStandard.ring, &mbEnhanced.ring, &enhanced1.maxRing,
-                    &enhanced1.averageRing, &enhanced2.maxRing, &enhanced2.averageRing, &mbEnhanced.maxRing,
-                    &mbEnhanced.averageRing})
+    for (auto* b :
+         {&onyr1.ring, &onyr2.ring, &standard1.ring, &standard2.ring, &enhanced1.ring, &enhanced2.ring, &mbOnyr.ring,
+          &mbSimple.ring, &mbStandard.ring, &mbEnhanced.ring, &enhanced1.maxRing, &enhanced1.averageRing,
+          &enhanced2.maxRing, &enhanced2.averageRing, &mbEnhanced.maxRing, &mbEnhanced.averageRing})
         clearBuffer(*b);
 
     // 6. Enhanced hold and average state.

@@ -155,8 +155,8 @@ float OnyrLimiterShadowProcessor::LaneLocalRmsMeter::getOutputRmsDb() const noex
 
 OnyrLimiterShadowProcessor::OnyrLimiterShadowProcessor()
     : AudioProcessorBase(BusesProperties()
-                               .withInput("Input", juce::AudioChannelSet::stereo(), true)
-                               .withOutput("Output", juce::AudioChannelSet::stereo(), true)),
+                             .withInput("Input", juce::AudioChannelSet::stereo(), true)
+                             .withOutput("Output", juce::AudioChannelSet::stereo(), true)),
       parameters(*this, nullptr, "Parameters", emptyLayout())
 {
     applyConstructionSettings(rmsEvaluator);
@@ -310,21 +310,38 @@ void OnyrLimiterShadowProcessor::processBlock(juce::AudioBuffer<float>& buffer, 
 uint64_t OnyrLimiterShadowProcessor::configurationHash(const MultibandParameterSnapshot& s) noexcept
 {
     uint64_t h = 0;
-    for (uint64_t v : {hashValue(s.typeLimiter1Slot1), hashValue(s.typeLimiter2Slot1),
-                       hashValue(s.lookaheadLimiter1Slot1), hashValue(s.lookaheadLimiter2Slot1),
-                       hashValue(s.lookaheadSimpleLimiter1Slot1), hashValue(s.lookaheadSimpleLimiter2Slot1),
-                       hashValue(s.enabledSimpleLimiter1Slot1), hashValue(s.enabledSimpleLimiter2Slot1),
-                       hashValue(s.standardLookaheadL1S1), hashValue(s.standardLookaheadL2S1),
-                       hashValue(s.enhancedLookaheadL1S1), hashValue(s.enhancedLookaheadL2S1),
-                       hashValue(s.enhancedRunningAvgSizeL1S1), hashValue(s.enhancedRunningAvgSizeL2S1),
-                       hashValue(s.enhancedMaxFilterLengthL1S1), hashValue(s.enhancedMaxFilterLengthL2S1),
-                       hashValue(s.enhancedMaxFilterHoldL1S1), hashValue(s.enhancedMaxFilterHoldL2S1),
-                       hashValue(s.tone), hashValue(s.maxFilterEnableLimiter1Slot1),
-                       hashValue(s.maxFilterEnableLimiter2Slot1), hashValue(s.maxFilterCutoffLimiter1Slot1),
-                       hashValue(s.maxFilterCutoffLimiter2Slot1), hashValue(s.maxFilterSlopeLimiter1Slot1),
-                       hashValue(s.maxFilterSlopeLimiter2Slot1), hashValue(s.macro_enabled),
-                       hashValue(s.macro_knob_0), hashValue(s.macro_knob_1), hashValue(s.macro_knob_2),
-                       hashValue(s.macro_knob_3), hashValue(s.macro_toggle_1), hashValue(s.macro_toggle_2)})
+    for (uint64_t v : {hashValue(s.typeLimiter1Slot1),
+                       hashValue(s.typeLimiter2Slot1),
+                       hashValue(s.lookaheadLimiter1Slot1),
+                       hashValue(s.lookaheadLimiter2Slot1),
+                       hashValue(s.lookaheadSimpleLimiter1Slot1),
+                       hashValue(s.lookaheadSimpleLimiter2Slot1),
+                       hashValue(s.enabledSimpleLimiter1Slot1),
+                       hashValue(s.enabledSimpleLimiter2Slot1),
+                       hashValue(s.standardLookaheadL1S1),
+                       hashValue(s.standardLookaheadL2S1),
+                       hashValue(s.enhancedLookaheadL1S1),
+                       hashValue(s.enhancedLookaheadL2S1),
+                       hashValue(s.enhancedRunningAvgSizeL1S1),
+                       hashValue(s.enhancedRunningAvgSizeL2S1),
+                       hashValue(s.enhancedMaxFilterLengthL1S1),
+                       hashValue(s.enhancedMaxFilterLengthL2S1),
+                       hashValue(s.enhancedMaxFilterHoldL1S1),
+                       hashValue(s.enhancedMaxFilterHoldL2S1),
+                       hashValue(s.tone),
+                       hashValue(s.maxFilterEnableLimiter1Slot1),
+                       hashValue(s.maxFilterEnableLimiter2Slot1),
+                       hashValue(s.maxFilterCutoffLimiter1Slot1),
+                       hashValue(s.maxFilterCutoffLimiter2Slot1),
+                       hashValue(s.maxFilterSlopeLimiter1Slot1),
+                       hashValue(s.maxFilterSlopeLimiter2Slot1),
+                       hashValue(s.macro_enabled),
+                       hashValue(s.macro_knob_0),
+                       hashValue(s.macro_knob_1),
+                       hashValue(s.macro_knob_2),
+                       hashValue(s.macro_knob_3),
+                       hashValue(s.macro_toggle_1),
+                       hashValue(s.macro_toggle_2)})
         h = hashCombine(h, v);
     return h;
 }
@@ -616,7 +633,11 @@ void OnyrLimiterShadowProcessor::parameterChanged(const juce::String& id, float 
             const bool s2 = working.enabledSimpleLimiter2Slot1 >= 0.5f;
             const bool enh = t1 == 3 || (t2 == 3 && s2), std2 = t1 == 2 || (t2 == 2 && s2);
             const double fs = storedRate;
-            chain.maxFilterMode.store(fs > 196000.0 ? 3 : (enh && fs >= 96000.0) ? 1 : fs <= 48000.0 ? 0 : std2 ? 2 : 0);
+            chain.maxFilterMode.store(fs > 196000.0            ? 3
+                                      : (enh && fs >= 96000.0) ? 1
+                                      : fs <= 48000.0          ? 0
+                                      : std2                   ? 2
+                                                               : 0);
         }
     };
     if (id == "useMathFunctions")

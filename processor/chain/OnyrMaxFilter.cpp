@@ -113,8 +113,8 @@ inline bool shortCounts(const i4& counter, const i4& hold) noexcept
     return fits(hold[0]) && fits(hold[1]) && fits(counter[0]) && fits(counter[1]);
 }
 
-__attribute__((noinline)) int holdFramesNarrow(float* __restrict a, float* __restrict b, int count,
-                                               simd::f4& held, i4& counter, const i4& hold) noexcept
+__attribute__((noinline)) int holdFramesNarrow(float* __restrict a, float* __restrict b, int count, simd::f4& held,
+                                               i4& counter, const i4& hold) noexcept
 {
     if (shortCounts(counter, hold))
         return holdFrames<true>(a, b, count, held, counter, hold);
@@ -179,9 +179,9 @@ void OnyrMaxFilter::processMagnitudesPairNarrow(OnyrMaxFilter& first, OnyrMaxFil
 }
 
 #if SIMD_HAS_WIDE_FORMS
-void OnyrMaxFilter::processMagnitudesPairWide(OnyrMaxFilter& first, OnyrMaxFilter& second,
-                                              const float* firstMagnitudes, const float* secondMagnitudes,
-                                              float* firstOut, float* secondOut, int count) noexcept
+void OnyrMaxFilter::processMagnitudesPairWide(OnyrMaxFilter& first, OnyrMaxFilter& second, const float* firstMagnitudes,
+                                              const float* secondMagnitudes, float* firstOut, float* secondOut,
+                                              int count) noexcept
 {
     processPair<true>(first, second, firstMagnitudes, secondMagnitudes, firstOut, secondOut, count);
 }

@@ -59,9 +59,9 @@ public:
     }
 
     /** processMagnitudesPair in 128-bit registers of any machine. */
-    static void processMagnitudesPairNarrow(OnyrMaxFilter& first, OnyrMaxFilter& second,
-                                            const float* firstMagnitudes, const float* secondMagnitudes,
-                                            float* firstOut, float* secondOut, int count) noexcept;
+    static void processMagnitudesPairNarrow(OnyrMaxFilter& first, OnyrMaxFilter& second, const float* firstMagnitudes,
+                                            const float* secondMagnitudes, float* firstOut, float* secondOut,
+                                            int count) noexcept;
 #if SIMD_HAS_WIDE_FORMS
     /** processMagnitudesPair for machines with 256-bit registers (call it only when
         simd::kWideRegisters holds): their encodings, blends and integer maxima. */
@@ -73,11 +73,23 @@ public:
     /** Clears held value, hold counter and queue; length and hold stay. */
     void clear() noexcept;
 
-    int getLength() const noexcept { return length; }
-    int getHold() const noexcept { return hold; }
+    int getLength() const noexcept
+    {
+        return length;
+    }
+    int getHold() const noexcept
+    {
+        return hold;
+    }
     /** The value held now and the samples left of its hold. */
-    float getHeldValue() const noexcept { return heldValue; }
-    int getHoldCounter() const noexcept { return holdCounter; }
+    float getHeldValue() const noexcept
+    {
+        return heldValue;
+    }
+    int getHoldCounter() const noexcept
+    {
+        return holdCounter;
+    }
 
 private:
     /** processMagnitudesPair's body, Wide with the 256-bit machines' hold loop. */

@@ -39,8 +39,8 @@ public:
 
     /** As feed, but rebuilds the maximum from the caller's history ring when the window changes.
         The caller has stored `value` before `writePosition` and advanced it. */
-    float feedRetained(const void* key, int row, int window, float value, const float* history,
-                       int historyLength, int writePosition);
+    float feedRetained(const void* key, int row, int window, float value, const float* history, int historyLength,
+                       int writePosition);
     float feedRetained(Handle& handle, const void* key, int row, int window, float value, const float* history,
                        int historyLength, int writePosition)
     {
@@ -97,8 +97,8 @@ private:
         return renew(handle, key, row);
     }
     OnyrSlidingMax& renew(Handle& handle, const void* key, int row);
-    float feedRetainedOrRebuild(Handle& handle, const void* key, int row, int window, float value,
-                                const float* history, int historyLength, int writePosition);
+    float feedRetainedOrRebuild(Handle& handle, const void* key, int row, int window, float value, const float* history,
+                                int historyLength, int writePosition);
 
     std::vector<Entry> entries;
     /** Moves on whenever rows are created or freed, which stales every handle. */

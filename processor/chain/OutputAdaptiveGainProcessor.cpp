@@ -57,8 +57,8 @@ float Ceiling::keepAndGain(float y, float c) noexcept
         // Below the knee (y more than 0.25 dB under the ceiling) the gain is 10^0 = 1 exactly.
         // The margin of 1e-4 (8.7e-4 dB) is far wider than the rounding of either logarithm, so
         // no magnitude the full form would put inside the knee is taken for one below it.
-        const double edge = static_cast<double>(std::max(c + 1.0e-10f, 1.0e-10f)) * std::pow(10.0, -0.25 / 20.0)
-                            * (1.0 - 1.0e-4);
+        const double edge =
+            static_cast<double>(std::max(c + 1.0e-10f, 1.0e-10f)) * std::pow(10.0, -0.25 / 20.0) * (1.0 - 1.0e-4);
         unityBelow = std::isfinite(edge) ? static_cast<float>(edge) : 0.0f;
     }
     if (std::max(y + 1.0e-10f, 1.0e-10f) < unityBelow)
@@ -142,8 +142,7 @@ void OutputAdaptiveGainProcessor::processWithAdaptiveGain(const float* const* re
         if (std::isnan(mag))
             mag = 0.0f;
         const float g = knee.gain(mag, ceiling);
-        ceilingGain[(size_t) c] =
-            std::min(limiterRelease * ceilingGain[(size_t) c] + (1.0f - limiterRelease) * g, g);
+        ceilingGain[(size_t) c] = std::min(limiterRelease * ceilingGain[(size_t) c] + (1.0f - limiterRelease) * g, g);
         output[c][0] = y * ceilingGain[(size_t) c];
     }
 }
@@ -302,7 +301,8 @@ __attribute__((always_inline)) inline void levelingStages(LevelingRun& run) noex
         for (; i + 4 <= n; i += 4)
         {
             const f4 A0 = simd::load(a0 + i), A1 = simd::load(a1 + i);
-            const f4 aLow = __builtin_shufflevector(A0, A1, 0, 4, 1, 5), aHigh = __builtin_shufflevector(A0, A1, 2, 6, 3, 7);
+            const f4 aLow = __builtin_shufflevector(A0, A1, 0, 4, 1, 5),
+                     aHigh = __builtin_shufflevector(A0, A1, 2, 6, 3, 7);
             f4 bLow = aLow, bHigh = aHigh;
             if constexpr (!same)
             {
@@ -311,7 +311,8 @@ __attribute__((always_inline)) inline void levelingStages(LevelingRun& run) noex
                 bHigh = __builtin_shufflevector(B0, B1, 2, 6, 3, 7);
             }
             const f4 I0 = simd::load(refInput[0] + i), I1 = simd::load(refInput[1] + i);
-            const f4 iLow = __builtin_shufflevector(I0, I1, 0, 4, 1, 5), iHigh = __builtin_shufflevector(I0, I1, 2, 6, 3, 7);
+            const f4 iLow = __builtin_shufflevector(I0, I1, 0, 4, 1, 5),
+                     iHigh = __builtin_shufflevector(I0, I1, 2, 6, 3, 7);
             f4 jLow = iLow, jHigh = iHigh;
             if constexpr (!same)
             {
@@ -320,7 +321,8 @@ __attribute__((always_inline)) inline void levelingStages(LevelingRun& run) noex
                 jHigh = __builtin_shufflevector(J0, J1, 2, 6, 3, 7);
             }
             const f4 C0 = simd::load(crestTerm[0] + i), C1 = simd::load(crestTerm[1] + i);
-            const f4 cLow = __builtin_shufflevector(C0, C1, 0, 4, 1, 5), cHigh = __builtin_shufflevector(C0, C1, 2, 6, 3, 7);
+            const f4 cLow = __builtin_shufflevector(C0, C1, 0, 4, 1, 5),
+                     cHigh = __builtin_shufflevector(C0, C1, 2, 6, 3, 7);
             f4 y0, y1, y2, y3, m0, m1, m2, m3;
             auto upper = [](f4 v) noexcept { return __builtin_shufflevector(v, v, 2, 3, 2, 3); };
             step(aLow, bLow, iLow, jLow, cLow, y0, m0);
@@ -358,26 +360,30 @@ __attribute__((always_inline)) inline void levelingStages(LevelingRun& run) noex
         for (; i + 4 <= n; i += 4)
         {
             const f4 K0 = simd::load(kneeGains[0] + i), K1 = simd::load(kneeGains[1] + i);
-            const f4 kLow = __builtin_shufflevector(K0, K1, 0, 4, 1, 5), kHigh = __builtin_shufflevector(K0, K1, 2, 6, 3, 7);
+            const f4 kLow = __builtin_shufflevector(K0, K1, 0, 4, 1, 5),
+                     kHigh = __builtin_shufflevector(K0, K1, 2, 6, 3, 7);
             const f4 Y0 = simd::load(gained[0] + i), Y1 = simd::load(gained[1] + i);
-            const f4 yLow = __builtin_shufflevector(Y0, Y1, 0, 4, 1, 5), yHigh = __builtin_shufflevector(Y0, Y1, 2, 6, 3, 7);
+            const f4 yLow = __builtin_shufflevector(Y0, Y1, 0, 4, 1, 5),
+                     yHigh = __builtin_shufflevector(Y0, Y1, 2, 6, 3, 7);
             const f4 o0 = follow(kLow, yLow);
             const f4 c0 = cgc;
-            const f4 o1 = follow(__builtin_shufflevector(kLow, kLow, 2, 3, 2, 3), __builtin_shufflevector(yLow, yLow, 2, 3, 2, 3));
+            const f4 o1 = follow(__builtin_shufflevector(kLow, kLow, 2, 3, 2, 3),
+                                 __builtin_shufflevector(yLow, yLow, 2, 3, 2, 3));
             const f4 c1 = cgc;
             const f4 o2 = follow(kHigh, yHigh);
             const f4 c2 = cgc;
-            const f4 o3 = follow(__builtin_shufflevector(kHigh, kHigh, 2, 3, 2, 3), __builtin_shufflevector(yHigh, yHigh, 2, 3, 2, 3));
+            const f4 o3 = follow(__builtin_shufflevector(kHigh, kHigh, 2, 3, 2, 3),
+                                 __builtin_shufflevector(yHigh, yHigh, 2, 3, 2, 3));
             const f4 c3 = cgc;
             deal(__builtin_shufflevector(c0, c1, 0, 1, 4, 5), __builtin_shufflevector(c2, c3, 0, 1, 4, 5),
                  ceiling0Row + i, ceiling1Row + i);
-            deal(__builtin_shufflevector(o0, o1, 0, 1, 4, 5), __builtin_shufflevector(o2, o3, 0, 1, 4, 5),
-                 out0Row + i, out1Row + i);
+            deal(__builtin_shufflevector(o0, o1, 0, 1, 4, 5), __builtin_shufflevector(o2, o3, 0, 1, 4, 5), out0Row + i,
+                 out1Row + i);
         }
         for (; i < n; ++i)
         {
-            const f4 out = follow(f4{kneeGains[0][i], kneeGains[1][i], 0.0f, 0.0f},
-                                  f4{gained[0][i], gained[1][i], 0.0f, 0.0f});
+            const f4 out =
+                follow(f4{kneeGains[0][i], kneeGains[1][i], 0.0f, 0.0f}, f4{gained[0][i], gained[1][i], 0.0f, 0.0f});
             ceiling0Row[i] = cgc[0], ceiling1Row[i] = cgc[1];
             out0Row[i] = out[0], out1Row[i] = out[1];
         }
@@ -428,8 +434,26 @@ void OutputAdaptiveGainProcessor::processBlock(const float* ref0, const float* r
     float target0 = keptTarget, targetGain0 = keptTargetGain;
     bool kept = targetKept;
 
-    LevelingRun run{{ref0, ref1}, {proc0, proc1}, {out0, out1}, {ceiling0, ceiling1}, count, S, P, crest, release, c,
-                    lo, hi, refLevel, procLevel, g, cg, target0, targetGain0, kept, &knee};
+    LevelingRun run{{ref0, ref1},
+                    {proc0, proc1},
+                    {out0, out1},
+                    {ceiling0, ceiling1},
+                    count,
+                    S,
+                    P,
+                    crest,
+                    release,
+                    c,
+                    lo,
+                    hi,
+                    refLevel,
+                    procLevel,
+                    g,
+                    cg,
+                    target0,
+                    targetGain0,
+                    kept,
+                    &knee};
     const bool same = ref0 == proc0 && ref1 == proc1 && sameBits(referenceLevel[0], processedLevel[0])
                       && sameBits(referenceLevel[1], processedLevel[1]);
 #if SIMD_HAS_WIDE_FORMS

@@ -250,11 +250,11 @@ void OutputAdaptiveGainProcessorMVP2::performAnalysis() noexcept
     const float r = refCrest / (procCrest + 1.0e-10f);
     const float lo = std::min(gainLimitA, gainLimitB);
     const float hi = std::max(gainLimitA, gainLimitB);
-    float gainDb = 20.0f
-                   * std::log10(std::max((smoothedRms[0] / (smoothedRms[1] + 1.0e-10f))
-                                                 * ((r - 1.0f) * crestCompensation + 1.0f)
-                                             + 1.0e-10f,
-                                         1.0e-10f));
+    float gainDb =
+        20.0f
+        * std::log10(std::max((smoothedRms[0] / (smoothedRms[1] + 1.0e-10f)) * ((r - 1.0f) * crestCompensation + 1.0f)
+                                  + 1.0e-10f,
+                              1.0e-10f));
     gainDb = std::clamp(gainDb, lo, hi);
 
     const float crestDb = std::fabs(20.0f * std::log10(std::max(r + 1.0e-10f, 1.0e-10f)));

@@ -75,9 +75,7 @@ template struct OnyrDspBridge::LatestBox<OnyrDspBridge::FirJob>;
 // ---------------------------------------------------------------------------------------------
 // InstallThread
 
-OnyrDspBridge::InstallThread::InstallThread(OnyrDspBridge& owner) : juce::Thread("ONYR port install"), bridge(owner)
-{
-}
+OnyrDspBridge::InstallThread::InstallThread(OnyrDspBridge& owner) : juce::Thread("ONYR port install"), bridge(owner) {}
 
 void OnyrDspBridge::InstallThread::run()
 {
@@ -580,8 +578,8 @@ void OnyrDspBridge::setSosCoefficients(onyr_dsp_sos_stage stage, const std::arra
     std::copy(b1.begin(), b1.end(), job.set.b1);
     std::copy(a1.begin(), a1.end(), job.set.a1);
 
-    const bool settled = stageInstalls.installed.load(std::memory_order_acquire)
-                         == stageInstalls.posted.load(std::memory_order_acquire);
+    const bool settled =
+        stageInstalls.installed.load(std::memory_order_acquire) == stageInstalls.posted.load(std::memory_order_acquire);
     if (settled && audioMutex.tryLock())
     {
         if (live.load(std::memory_order_acquire))

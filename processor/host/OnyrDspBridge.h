@@ -131,7 +131,8 @@ public:
     };
 
     /** Trees indexed by the table's tree column; any may be null. */
-    OnyrDspBridge(juce::AudioProcessorValueTreeState* mainTree, juce::AudioProcessorValueTreeState* hearingCorrectionTree,
+    OnyrDspBridge(juce::AudioProcessorValueTreeState* mainTree,
+                  juce::AudioProcessorValueTreeState* hearingCorrectionTree,
                   juce::AudioProcessorValueTreeState* crossfeedTree, juce::AudioProcessorValueTreeState* postDspTree);
     ~OnyrDspBridge() override;
 
@@ -154,11 +155,12 @@ public:
     /** Switches the engine off; the caller holds audioMutex and then installMutex. */
     void releaseEngineLocked();
 
-    void setSosCoefficients(onyr_dsp_sos_stage stage, const std::array<double, 93>& b0, const std::array<double, 93>& a0,
-                            const std::array<double, 93>& b1, const std::array<double, 93>& a1, double sampleRate,
-                            bool installNow);
-    void setFirImpulseResponse(onyr_dsp_sos_stage stage, const std::vector<float>& left, const std::vector<float>& right,
-                               double sampleRate, int latency, int designTagA, int designTagB, bool installNow);
+    void setSosCoefficients(onyr_dsp_sos_stage stage, const std::array<double, 93>& b0,
+                            const std::array<double, 93>& a0, const std::array<double, 93>& b1,
+                            const std::array<double, 93>& a1, double sampleRate, bool installNow);
+    void setFirImpulseResponse(onyr_dsp_sos_stage stage, const std::vector<float>& left,
+                               const std::vector<float>& right, double sampleRate, int latency, int designTagA,
+                               int designTagB, bool installNow);
     /** The caller holds installMutex. */
     void drainInstallsLocked();
 

@@ -183,10 +183,9 @@ bool OnyrPortEngine::processBlock(juce::AudioBuffer<float>& hostBuffer, juce::Au
         const float readoutC = processor.adaptiveReadouts[2].load(std::memory_order_acquire);
 
         // Bypassed: the input stands for the output, with no gain reduction.
-        const int64_t firstIndex = ctx.bypassed
-                                       ? processor.pushLevelFrames(inL, inR, inL, inR, nullptr, nullptr, f)
-                                       : processor.pushLevelFrames(inL, inR, outL, outR, meters.gainCurveLeft,
-                                                                   meters.gainCurveRight, f);
+        const int64_t firstIndex = ctx.bypassed ? processor.pushLevelFrames(inL, inR, inL, inR, nullptr, nullptr, f)
+                                                : processor.pushLevelFrames(inL, inR, outL, outR, meters.gainCurveLeft,
+                                                                            meters.gainCurveRight, f);
         // The chunk's values, the same for every frame (bypassed: zero, state code 3).
         const bool b = ctx.bypassed;
         const onyr_dsp_block_meters shown = b ? onyr_dsp_block_meters{} : meters;

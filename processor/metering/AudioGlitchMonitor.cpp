@@ -5,9 +5,9 @@
 
 void AudioGlitchMonitor::updateGlitchFlag()
 {
-    glitchDetected.store(dropoutDetected.load(std::memory_order_relaxed) ||
-                             clippingDetected.load(std::memory_order_relaxed) ||
-                             overrunDetected.load(std::memory_order_relaxed),
+    glitchDetected.store(dropoutDetected.load(std::memory_order_relaxed)
+                             || clippingDetected.load(std::memory_order_relaxed)
+                             || overrunDetected.load(std::memory_order_relaxed),
                          std::memory_order_release);
 }
 

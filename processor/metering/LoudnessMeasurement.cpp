@@ -116,9 +116,8 @@ void momentaryFollowUp(MeasurementObject& m, double power, double loudness)
             selected.push_back(m.blockPowers[i]);
     }
     if (!selected.empty())
-        m.integratedValue = 10.0 * std::log10(blockedSum(selected.data(), (int) selected.size()) /
-                                              (double) selected.size()) -
-                            0.691;
+        m.integratedValue =
+            10.0 * std::log10(blockedSum(selected.data(), (int) selected.size()) / (double) selected.size()) - 0.691;
 }
 
 void shortTermFollowUp(MeasurementObject& m, double loudness)
@@ -151,9 +150,9 @@ void shortTermFollowUp(MeasurementObject& m, double loudness)
     const long low = std::clamp(roundHalfAway(10.0 * (double) (n - 1) / 100.0 + 1.0), 1L, n);
     const long high = std::clamp(roundHalfAway(95.0 * (double) (n - 1) / 100.0 + 1.0), 1L, n);
     std::nth_element(kept.begin(), kept.begin() + (high - 1), kept.end());
-    const double highValue = kept[(std::size_t) (high - 1)];
+    const double highValue = kept[(std::size_t)(high - 1)];
     std::nth_element(kept.begin(), kept.begin() + (low - 1), kept.begin() + high);
-    m.rangeValue = highValue - kept[(std::size_t) (low - 1)];
+    m.rangeValue = highValue - kept[(std::size_t)(low - 1)];
 }
 
 /** Adds the per-channel sums of one segment to every slot of a path. */

@@ -9,8 +9,8 @@
 namespace LoudnessMeasurement
 {
 /** K-weighting sections of ITU-R BS.1770 for 48 kHz: b0, b1, b2, a0, a1, a2. */
-inline constexpr double kKWeightingStage1[6] = {1.53512485958697, -2.69169618940638, 1.19839281085285,
-                                                1.0,              -1.69065929318241, 0.73248077421585};
+inline constexpr double kKWeightingStage1[6] = {1.53512485958697,  -2.69169618940638, 1.19839281085285, 1.0,
+                                                -1.69065929318241, 0.73248077421585};
 inline constexpr double kKWeightingStage2[6] = {1.0, -2.0, 1.0, 1.0, -1.99004745483398, 0.99007225036621};
 
 /** Sets the measurement up for a sample rate. `initialised` tells whether the owning module has

@@ -54,13 +54,13 @@ struct MeasurementProperties
 struct HopPath
 {
     static constexpr int kMaxSlots = 30;
-    double hop = 0.0;            // hop length in samples
-    double divisor = 0.0;        // divisor of squared samples
-    int slotCount = 0;           // slots between two readings
+    double hop = 0.0;             // hop length in samples
+    double divisor = 0.0;         // divisor of squared samples
+    int slotCount = 0;            // slots between two readings
     double slots[kMaxSlots][2]{}; // accumulated mean square per slot and channel
-    int slotIndex = 1;           // 1-based current slot
-    double hopFill = 0.0;        // samples already in the unfinished hop
-    double hopsSeen = 0.0;       // hops completed since set-up or reset
+    int slotIndex = 1;            // 1-based current slot
+    double hopFill = 0.0;         // samples already in the unfinished hop
+    double hopsSeen = 0.0;        // hops completed since set-up or reset
 };
 
 /** Everything of the measurement object that lives from block to block. */

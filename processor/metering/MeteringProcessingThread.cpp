@@ -97,9 +97,12 @@ int MeteringProcessingThread::processPending()
         batchReduction[0] = std::max(batchReduction[0], gainReductionDb(v.gainLeft));
         batchReduction[1] = std::max(batchReduction[1], gainReductionDb(v.gainRight));
 
-        const double values[6] = {(double) v.inLeft * v.inLeft,   (double) v.inRight * v.inRight,
-                                  (double) v.outLeft * v.outLeft, (double) v.outRight * v.outRight,
-                                  (double) v.gainLeft,            (double) v.gainRight};
+        const double values[6] = {(double) v.inLeft * v.inLeft,
+                                  (double) v.inRight * v.inRight,
+                                  (double) v.outLeft * v.outLeft,
+                                  (double) v.outRight * v.outRight,
+                                  (double) v.gainLeft,
+                                  (double) v.gainRight};
         double* slot = windowValues.data() + (std::size_t) windowIndex * 6;
         for (int k = 0; k < 6; ++k)
         {

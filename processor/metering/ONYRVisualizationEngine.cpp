@@ -56,7 +56,8 @@ void ONYRVisualizationEngine::startProcessing(double rate, const MeteringRing* m
     for (int i = 0; i < 2; ++i)
     {
         if (meteringThreads[i] == nullptr)
-            meteringThreads[i] = std::make_unique<MeteringProcessingThread>(kMeteringReaders[i], outputRecord->meters[i]);
+            meteringThreads[i] =
+                std::make_unique<MeteringProcessingThread>(kMeteringReaders[i], outputRecord->meters[i]);
         meteringThreads[i]->resetMeters();
         meteringThreads[i]->attach(meteringRing, rate);
         meteringThreads[i]->startThread();

@@ -88,8 +88,8 @@ std::vector<float> SelfTestRunner::makeTestSignal(double sampleRate, float frequ
     return x;
 }
 
-SelfTestAnalysis SelfTestRunner::analyse(const std::vector<float>& left, const std::vector<float>& right,
-                                         double sr, int o)
+SelfTestAnalysis SelfTestRunner::analyse(const std::vector<float>& left, const std::vector<float>& right, double sr,
+                                         int o)
 {
     SelfTestAnalysis a;
     const int n = (int) std::min(left.size(), right.size());

@@ -68,8 +68,8 @@ public:
 
     /** Peaks, steady level, recovery and view window of a render (non-finite samples must have
         been replaced already). */
-    static SelfTestAnalysis analyse(const std::vector<float>& left, const std::vector<float>& right,
-                                    double sampleRate, int overshootIndex);
+    static SelfTestAnalysis analyse(const std::vector<float>& left, const std::vector<float>& right, double sampleRate,
+                                    int overshootIndex);
 
 private:
     void runTest(float frequencyHz, SelfTestChain& chain);

@@ -35,8 +35,8 @@ public:
         const uint64_t write = writePosition.load(std::memory_order_relaxed);
         const uint64_t next = (write + 1) % kCapacity;
         for (int r = 0; r < kReaders; ++r)
-            if (readerInUse[r].load(std::memory_order_relaxed) &&
-                readerPositions[r].load(std::memory_order_acquire) == next)
+            if (readerInUse[r].load(std::memory_order_relaxed)
+                && readerPositions[r].load(std::memory_order_acquire) == next)
                 return false;
         Frame& slot = slots[write];
         slot.left = left;
@@ -91,8 +91,8 @@ public:
             for (int k = 0; k < run;)
             {
                 // The part of the run before the slot array's end: no wrap check per frame.
-                const int part = (int) (kCapacity - write < (uint64_t) (run - k) ? kCapacity - write
-                                                                                  : (uint64_t) (run - k));
+                const int part =
+                    (int) (kCapacity - write < (uint64_t) (run - k) ? kCapacity - write : (uint64_t) (run - k));
                 Frame* const slot = base + write;
                 const float* const l = left + i;
                 const float* const r = right + i;

@@ -64,7 +64,7 @@ struct WaveformHistory
 struct VisualizationOutput
 {
     PolarArea polar;
-    MeterArea meters[2];         // metering readers 6 and 7
+    MeterArea meters[2];          // metering readers 6 and 7
     WaveformHistory waveforms[2]; // waveform readers 3 and 4
 
     void clearUpdatedFlags()

@@ -108,7 +108,8 @@ AudioDevicesPanel::~AudioDevicesPanel()
 
 void AudioDevicesPanel::show()
 {
-    if (MessageThreadRelay::postIfOffMessageThread(*this, [](AudioDevicesPanel& p) { p.show(); }, false))
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [](AudioDevicesPanel& p) { p.show(); }, false))
         return;
     if (isShown && slideProgress >= 1.0f)
         return;
@@ -129,7 +130,8 @@ void AudioDevicesPanel::show()
 
 void AudioDevicesPanel::hide()
 {
-    if (MessageThreadRelay::postIfOffMessageThread(*this, [](AudioDevicesPanel& p) { p.hide(); }, false))
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [](AudioDevicesPanel& p) { p.hide(); }, false))
         return;
     if (!isShown && slideProgress <= 0.0f)
         return;
@@ -144,7 +146,8 @@ void AudioDevicesPanel::hide()
 
 void AudioDevicesPanel::hideImmediately()
 {
-    if (MessageThreadRelay::postIfOffMessageThread(*this, [](AudioDevicesPanel& p) { p.hideImmediately(); }, false))
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [](AudioDevicesPanel& p) { p.hideImmediately(); }, false))
         return;
     stopTimer();
     isShown = slidingIn = false;
@@ -187,7 +190,8 @@ void AudioDevicesPanel::updateSheetLayout()
     const int sw = juce::jmax(1, juce::jmin(w, maxCardWidth));
     const int sh = juce::jmax(h, 1);
     const int rest = juce::jmax(0, w - sw);
-    const int x = rest + static_cast<int>(std::round((1.0f - slideProgress) * static_cast<float>(w - rest + closedOverhang)));
+    const int x =
+        rest + static_cast<int>(std::round((1.0f - slideProgress) * static_cast<float>(w - rest + closedOverhang)));
     sheetSurface->setBounds(x, 0, sw, sh);
 
     if (auto* parent = getParentComponent())
@@ -244,7 +248,8 @@ void AudioDevicesPanel::refreshThemeColours()
 
 void AudioDevicesPanel::localeChanged()
 {
-    if (MessageThreadRelay::postIfOffMessageThread(*this, [](AudioDevicesPanel& p) { p.localeChanged(); }, false))
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [](AudioDevicesPanel& p) { p.localeChanged(); }, false))
         return;
     audioSettings->localeChanged();
 }

@@ -24,7 +24,10 @@
 
 class CompactAudioSettingsPanel;
 
-class AudioDevicesPanel : public juce::Component, public Theme::ThemeRefreshable, public LocaleListener, private juce::Timer
+class AudioDevicesPanel : public juce::Component,
+                          public Theme::ThemeRefreshable,
+                          public LocaleListener,
+                          private juce::Timer
 {
 public:
     /** The sheet's output-volume block: fixed title and fallback, mute read at every paint. */

@@ -45,7 +45,8 @@ AudioSettingsDrawerPanel::~AudioSettingsDrawerPanel()
 
 void AudioSettingsDrawerPanel::prepareToShow()
 {
-    if (MessageThreadRelay::postIfOffMessageThread(*this, [](AudioSettingsDrawerPanel& d) { d.prepareToShow(); }, false))
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [](AudioSettingsDrawerPanel& d) { d.prepareToShow(); }, false))
         return;
     if (outputSection == nullptr)
         return;
@@ -55,7 +56,8 @@ void AudioSettingsDrawerPanel::prepareToShow()
 
 void AudioSettingsDrawerPanel::prepareToHide()
 {
-    if (MessageThreadRelay::postIfOffMessageThread(*this, [](AudioSettingsDrawerPanel& d) { d.prepareToHide(); }, false))
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [](AudioSettingsDrawerPanel& d) { d.prepareToHide(); }, false))
         return;
     if (outputSection != nullptr)
         outputSection->setPollingActive(false);
@@ -90,7 +92,8 @@ void AudioSettingsDrawerPanel::refreshThemeColours()
 
 void AudioSettingsDrawerPanel::localeChanged()
 {
-    if (MessageThreadRelay::postIfOffMessageThread(*this, [](AudioSettingsDrawerPanel& d) { d.localeChanged(); }, false))
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [](AudioSettingsDrawerPanel& d) { d.localeChanged(); }, false))
         return;
     if (outputSection != nullptr)
         outputSection->applyStrings();
@@ -117,9 +120,9 @@ void AudioSettingsDrawerPanel::registerDemoTargets(TargetRegistry& registry)
     DemoTargetRegistration::registerPanel(registry, "panel.nativeAudioSettingsDialog", this,
                                           "Compatibility alias for the desktop audio settings drawer.");
     if (outputSection != nullptr)
-        outputSection->registerDemoTargets(registry, "panel.nativeAudioSettings.outputSection", {},
-                                           "control.nativeAudioSettings.outputVolume",
-                                           "Adjust the desktop system output volume shown above the audio settings controls.");
+        outputSection->registerDemoTargets(
+            registry, "panel.nativeAudioSettings.outputSection", {}, "control.nativeAudioSettings.outputVolume",
+            "Adjust the desktop system output volume shown above the audio settings controls.");
     if (audioSettings != nullptr)
         audioSettings->registerDemoTargets(registry, compactPanelIds());
 }

@@ -71,7 +71,8 @@ MobileAudioDevicesPanel::~MobileAudioDevicesPanel()
 
 void MobileAudioDevicesPanel::show()
 {
-    if (MessageThreadRelay::postIfOffMessageThread(*this, [](MobileAudioDevicesPanel& p) { p.show(); }, false))
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [](MobileAudioDevicesPanel& p) { p.show(); }, false))
         return;
     if (isShown && slideProgress >= 1.0f)
         return;
@@ -90,7 +91,8 @@ void MobileAudioDevicesPanel::show()
 
 void MobileAudioDevicesPanel::hide(bool notify)
 {
-    if (MessageThreadRelay::postIfOffMessageThread(*this, [notify](MobileAudioDevicesPanel& p) { p.hide(notify); }, false))
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [notify](MobileAudioDevicesPanel& p) { p.hide(notify); }, false))
         return;
     if (!isShown && slideProgress <= 0.0f)
         return;
@@ -199,7 +201,8 @@ void MobileAudioDevicesPanel::refreshThemeColours()
 
 void MobileAudioDevicesPanel::localeChanged()
 {
-    if (MessageThreadRelay::postIfOffMessageThread(*this, [](MobileAudioDevicesPanel& p) { p.localeChanged(); }, false))
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [](MobileAudioDevicesPanel& p) { p.localeChanged(); }, false))
         return;
     audioSettings->localeChanged(); // the block's title and fallback are fixed texts here
 }

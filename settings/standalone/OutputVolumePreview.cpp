@@ -11,7 +11,10 @@ namespace
 class Host : public juce::Component
 {
 public:
-    explicit Host(juce::AudioProcessorValueTreeState& tree) : mainTree(tree), backdrop(tree, true) { addAndMakeVisible(backdrop); }
+    explicit Host(juce::AudioProcessorValueTreeState& tree) : mainTree(tree), backdrop(tree, true)
+    {
+        addAndMakeVisible(backdrop);
+    }
     void resized() override
     {
         backdrop.setBounds(getLocalBounds());
@@ -30,7 +33,7 @@ public:
     }
     juce::AudioProcessorValueTreeState& mainTree;
     StandaloneOutputVolume volume{[] { return juce::String(); }}; // the system's default output
-    DynamicBackgroundContainer backdrop; // what the block sits on in its hosts
+    DynamicBackgroundContainer backdrop;                          // what the block sits on in its hosts
     std::unique_ptr<SystemOutputVolumeSection> section;
 };
 } // namespace

@@ -34,7 +34,8 @@ inline Inbox::Message serverMessage(const juce::String& slug, juce::int64 publis
 /** One element of the service's "messages" array. */
 inline std::string messageJson(const std::string& slug, const std::string& extra = {})
 {
-    return R"({"slug": ")" + slug + R"(", "title": "Title )" + slug + R"(")" + (extra.empty() ? "" : ", " + extra) + "}";
+    return R"({"slug": ")" + slug + R"(", "title": "Title )" + slug + R"(")" + (extra.empty() ? "" : ", " + extra)
+           + "}";
 }
 
 inline std::string inboxAnswer(const std::vector<std::string>& messages)

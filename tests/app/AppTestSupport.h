@@ -108,8 +108,8 @@ inline ::testing::AssertionResult holdsTheDefaults(juce::AudioProcessor& process
         return ::testing::AssertionFailure() << "parameter counts differ";
     for (int i = 0; i < ours.size(); ++i)
         if (std::abs(ours[i]->getValue() - theirs[i]->getValue()) > 1.0e-6f)
-            return ::testing::AssertionFailure() << ours[i]->getName(64) << " is " << ours[i]->getValue()
-                                                 << ", default " << theirs[i]->getValue();
+            return ::testing::AssertionFailure()
+                   << ours[i]->getName(64) << " is " << ours[i]->getValue() << ", default " << theirs[i]->getValue();
     return ::testing::AssertionSuccess();
 }
 

@@ -38,7 +38,6 @@ protected:
         ASSERT_TRUE(file.replaceWithText(text));
     }
 
-
     static void setNonDefault(juce::AudioProcessor& processor, const char* id)
     {
         auto* onyr = dynamic_cast<ONYRLimiterAudioProcessor*>(&processor);
@@ -376,8 +375,8 @@ TEST_F(PluginHolder, AnEmptyOrGarbageStateAtStartLeavesTheDefaults)
         CustomStandalonePluginHolder holder(tessaly::test::simulatedOptions(tessaly::test::manualDevice()));
         ASSERT_NE(holder.getProcessor(), nullptr);
         EXPECT_TRUE(tessaly::test::holdsTheDefaults(*holder.getProcessor(), c.bytes.isEmpty()
-                                                                                 ? tessaly::test::Defaults::asBuilt
-                                                                                 : tessaly::test::Defaults::afterALoad));
+                                                                                ? tessaly::test::Defaults::asBuilt
+                                                                                : tessaly::test::Defaults::afterALoad));
         EXPECT_TRUE(holder.isPrepared());
     }
 }

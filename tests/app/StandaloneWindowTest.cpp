@@ -32,7 +32,8 @@ protected:
     const bool xErrorsPass = tessaly::test::letXErrorsPassAsInAnApplication();
     int loopStops = 0;
 
-    std::unique_ptr<CustomStandaloneFilterWindow> makeWindow(SimulatedAudioDeviceConfig config = tessaly::test::manualDevice())
+    std::unique_ptr<CustomStandaloneFilterWindow>
+    makeWindow(SimulatedAudioDeviceConfig config = tessaly::test::manualDevice())
     {
         return std::make_unique<CustomStandaloneFilterWindow>("Tessaly", juce::Colours::darkgrey,
                                                               tessaly::test::simulatedOptions(std::move(config)),
@@ -49,8 +50,8 @@ protected:
         const juce::MouseEvent down(source, centre, juce::ModifierKeys::leftButtonModifier, 1.0f, 0.0f, 0.0f, 0.0f,
                                     0.0f, &target, &target, now, centre, now, 1, false);
         target.mouseDown(down);
-        const juce::MouseEvent up(source, centre, juce::ModifierKeys(), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &target,
-                                  &target, now, centre, now, 1, false);
+        const juce::MouseEvent up(source, centre, juce::ModifierKeys(), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &target, &target,
+                                  now, centre, now, 1, false);
         target.mouseUp(up);
     }
 

@@ -16,7 +16,11 @@ TEST(AppConstants, ServiceAddressIsASettingThatEndsInASlash)
     EXPECT_TRUE(fallback.endsWith("/"));
     EXPECT_TRUE(AppConstants::API_BASE_URL.endsWith("/"));
 
-    struct Case { const char* configured; const char* expected; };
+    struct Case
+    {
+        const char* configured;
+        const char* expected;
+    };
     for (const auto& c : {
              Case{"", AppConstants::defaultApiBaseUrl},
              Case{"   ", AppConstants::defaultApiBaseUrl},
@@ -24,7 +28,7 @@ TEST(AppConstants, ServiceAddressIsASettingThatEndsInASlash)
              Case{"http://127.0.0.1:8080/", "http://127.0.0.1:8080/"},
              Case{"http://localhost:9/base", "http://localhost:9/base/"},
              Case{"http://[::1]:5000/", "http://[::1]:5000/"},
-             Case{"http://api.example.org/", "https://api.example.org/"},           // upgraded
+             Case{"http://api.example.org/", "https://api.example.org/"}, // upgraded
              Case{"http://127.0.0.1.evil.example/", "https://127.0.0.1.evil.example/"},
              Case{"HTTPS://api.example.org/v2/", "https://api.example.org/v2/"},
              Case{"ftp://api.example.org/", AppConstants::defaultApiBaseUrl},
@@ -35,7 +39,8 @@ TEST(AppConstants, ServiceAddressIsASettingThatEndsInASlash)
              Case{"https:///nohost", AppConstants::defaultApiBaseUrl},
              Case{"http://127.0.0.1:99999/", AppConstants::defaultApiBaseUrl},
          })
-        EXPECT_EQ(AppConstants::resolveServiceUrl(c.configured, fallback, true), juce::String(c.expected)) << c.configured;
+        EXPECT_EQ(AppConstants::resolveServiceUrl(c.configured, fallback, true), juce::String(c.expected))
+            << c.configured;
 }
 
 TEST(AppConstants, EnvironmentOverridesTheServiceAddress)

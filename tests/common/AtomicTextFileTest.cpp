@@ -47,10 +47,10 @@ TEST_F(AtomicTextFileTest, ReplacesTheWholeFileWithTheExactBytesAndLeavesNothing
     ASSERT_TRUE(file.replaceWithText(juce::String::repeatedString("old content ", 5000)));
 
     const juce::String texts[] = {
-        "first\r\nline\n",                                            // line ends kept as given
+        "first\r\nline\n",                                              // line ends kept as given
         juce::String::fromUTF8("zweite Fassung \xc3\xa4 \xe2\x82\xac"), // UTF-8, no byte-order mark
-        juce::String::repeatedString("0123456789abcdef", 10000),       // larger than a write buffer
-        "short",                                                       // shorter than what was there
+        juce::String::repeatedString("0123456789abcdef", 10000),        // larger than a write buffer
+        "short",                                                        // shorter than what was there
         {},
     };
     for (const auto& text : texts)
@@ -202,16 +202,16 @@ TEST_F(AtomicTextFileTest, StaleTemporariesOfCutShortWritesAreRemoved)
         bool removed;
     };
     const Entry entries[] = {
-        {"Warm [id=1234].xml", true, false},            // the preset itself
-        {"Warm [id=1234]_temp3f2a9c.xml", true, true},  // XmlElement::writeTo's temporary of it
-        {".Warm [id=1234]_tempbeef.xml", true, true},   // a hidden JUCE temporary of it
+        {"Warm [id=1234].xml", true, false},                      // the preset itself
+        {"Warm [id=1234]_temp3f2a9c.xml", true, true},            // XmlElement::writeTo's temporary of it
+        {".Warm [id=1234]_tempbeef.xml", true, true},             // a hidden JUCE temporary of it
         {".Warm [id=1234].xml.0123456789abcdef.tmp", true, true}, // AtomicTextFile's own
-        {"Lone_temp1a.xml", true, false},               // no "Lone.xml" beside it: a preset
+        {"Lone_temp1a.xml", true, false},                         // no "Lone.xml" beside it: a preset
         {"Cold.xml", true, false},
-        {"Cold_temp99.xml", false, false},              // too fresh: a write may be under way
+        {"Cold_temp99.xml", false, false}, // too fresh: a write may be under way
         {".Cold.xml.fedcba9876543210.tmp", false, false},
         {"notes.tmp", true, false},
-        {"Cold_tempXYZ.xml", true, false},              // not hexadecimal
+        {"Cold_tempXYZ.xml", true, false}, // not hexadecimal
     };
     for (const auto& e : entries)
     {
@@ -223,10 +223,10 @@ TEST_F(AtomicTextFileTest, StaleTemporariesOfCutShortWritesAreRemoved)
         }
     }
 
-    const int expected = static_cast<int>(std::count_if(std::begin(entries), std::end(entries),
-                                                        [](const Entry& e) { return e.removed; }));
-    EXPECT_EQ(AtomicTextFile::removeStaleTemporaries(folder, true, juce::Time::getCurrentTime()
-                                                                       - juce::RelativeTime::minutes(10)),
+    const int expected = static_cast<int>(
+        std::count_if(std::begin(entries), std::end(entries), [](const Entry& e) { return e.removed; }));
+    EXPECT_EQ(AtomicTextFile::removeStaleTemporaries(folder, true,
+                                                     juce::Time::getCurrentTime() - juce::RelativeTime::minutes(10)),
               expected);
     for (const auto& e : entries)
         EXPECT_EQ(sub.getChildFile(e.name).exists(), !e.removed) << e.name;

@@ -32,8 +32,14 @@ juce::String repeated(const juce::String& piece, int times)
     return out.toString();
 }
 
-juce::String nestedJson(int depth) { return repeated("[", depth) + repeated("]", depth); }
-juce::String nestedXml(int depth) { return repeated("<a>", depth) + repeated("</a>", depth); }
+juce::String nestedJson(int depth)
+{
+    return repeated("[", depth) + repeated("]", depth);
+}
+juce::String nestedXml(int depth)
+{
+    return repeated("<a>", depth) + repeated("</a>", depth);
+}
 
 // An object with count members "k0", "k1", ... (all different names).
 juce::String wideObject(int count)
@@ -65,11 +71,12 @@ TEST(BoundedParseJson, RefusesEveryHostileClassQuicklyWithAClearError)
     const HostileCase cases[] = {
         {"10 000 levels of arrays (20 KB)", [] { return nestedJson(10000); }, "nested more than 64 levels"},
         {"deep objects", [] { return repeated("{\"a\":", 5000) + "1" + repeated("}", 5000); }, "nested"},
-        {"deep behind a single-quoted string holding a double quote",
-         [] { return "['\"'," + nestedJson(5000) + "]"; }, "nested"},
+        {"deep behind a single-quoted string holding a double quote", [] { return "['\"'," + nestedJson(5000) + "]"; },
+         "nested"},
         {"one object with 20 000 members", [] { return wideObject(20000); }, "more than 16384 members"},
         {"the same behind blanks the reader skips",
-         [] { return wideObject(20000).replace("\":", juce::String::fromUTF8("\"\f\v\xc2\xa0:")); }, "more than 16384 members"},
+         [] { return wideObject(20000).replace("\":", juce::String::fromUTF8("\"\f\v\xc2\xa0:")); },
+         "more than 16384 members"},
         {"400 000 different names over many small objects",
          [] {
              juce::MemoryOutputStream out;
@@ -86,16 +93,20 @@ TEST(BoundedParseJson, RefusesEveryHostileClassQuicklyWithAClearError)
          },
          "different member names"},
         {"an integer of 19 digits", [] { return juce::String("[1234567890123456789]"); }, "integer digits"},
-        {"a long integer part before a point", [] { return juce::String("[12345678901234567890.5]"); }, "integer digits"},
+        {"a long integer part before a point", [] { return juce::String("[12345678901234567890.5]"); },
+         "integer digits"},
         {"a negative integer of 40 digits", [] { return "{\"a\": -" + repeated("9", 40) + "}"; }, "integer digits"},
         // JUCE's reader takes a lone continuation byte 0xb8 for '8': a number no scan of the bytes sees.
-        {"digits made of bytes that are not UTF-8",
-         [] { return raw("[" + std::string(40, '\xb8') + "]"); }, "not valid UTF-8"},
-        {"an exponent of 22 digits", [] { return juce::String("{\"e\": 1.5e123456789012345678901}"); }, "exponent digits"},
+        {"digits made of bytes that are not UTF-8", [] { return raw("[" + std::string(40, '\xb8') + "]"); },
+         "not valid UTF-8"},
+        {"an exponent of 22 digits", [] { return juce::String("{\"e\": 1.5e123456789012345678901}"); },
+         "exponent digits"},
         {"a negative exponent of 10 digits", [] { return juce::String("[2E-1234567890]"); }, "exponent digits"},
         // JUCE's reader would give infinity, which its writer writes as null.
-        {"a number beyond a double", [] { return juce::String("{\"c\": 0.51111e000008223}"); }, "beyond the range of a double"},
-        {"just beyond a double", [] { return juce::String("[-1.7976931348623159e308]"); }, "beyond the range of a double"},
+        {"a number beyond a double", [] { return juce::String("{\"c\": 0.51111e000008223}"); },
+         "beyond the range of a double"},
+        {"just beyond a double", [] { return juce::String("[-1.7976931348623159e308]"); },
+         "beyond the range of a double"},
         {"zero with an exponent past 309", [] { return juce::String("[13,-0e853]"); }, "beyond the range of a double"},
         {"more than 64 MiB", [] { return "[\"" + repeated(juce::String::repeatedString("x", 1 << 20), 65) + "\"]"; },
          "larger than 64 MiB"},
@@ -160,11 +171,14 @@ TEST(BoundedParseJson, ReadsWhatTheFormatAllowsAsBefore)
         const auto again = BoundedParse::parseJson(text);
         ASSERT_TRUE(again.isObject());
         EXPECT_EQ(again.getProperty(juce::Identifier("Mix " + note), {}).toString(), "Road " + note);
-        EXPECT_TRUE(juce::CharPointer_UTF8::isValidString(again.getProperty(juce::Identifier("Mix " + note), {}).toString().toRawUTF8(), 1000));
+        EXPECT_TRUE(juce::CharPointer_UTF8::isValidString(
+            again.getProperty(juce::Identifier("Mix " + note), {}).toString().toRawUTF8(), 1000));
         text = juce::JSON::toString(again, true);
     }
-    EXPECT_EQ(BoundedParse::parseJson(R"(["a\ud83cb", "\udfb5"])")[0].toString(), juce::String::fromUTF8("a\xef\xbf\xbd" "b"));
-    EXPECT_EQ(BoundedParse::parseJson(R"(["a\ud83cb", "\udfb5"])")[1].toString(), juce::String::fromUTF8("\xef\xbf\xbd"));
+    EXPECT_EQ(BoundedParse::parseJson(R"(["a\ud83cb", "\udfb5"])")[0].toString(), juce::String::fromUTF8("a\xef\xbf\xbd"
+                                                                                                         "b"));
+    EXPECT_EQ(BoundedParse::parseJson(R"(["a\ud83cb", "\udfb5"])")[1].toString(),
+              juce::String::fromUTF8("\xef\xbf\xbd"));
 
     // Text that is not JSON fails with the reader's own message; so does a bare value. An empty
     // text gives nothing, as JUCE's reader gives.
@@ -195,13 +209,11 @@ TEST(BoundedParseXml, RefusesEveryHostileClassQuicklyWithAClearError)
         {"an unknown entity in a value", [] { return juce::String("<a b=\"x &)))){ y\"/><!-- ; -->"); },
          "entity reference"},
         {"an unknown entity in text", [] { return juce::String("<a>&nope;</a>"); }, "entity reference"},
-        {"a five-byte form JUCE's decoder reads as four",
-         [] { return raw("<a b=\"\xf8\x88\x80\x80\x80\"/>"); }, "not valid UTF-8"},
+        {"a five-byte form JUCE's decoder reads as four", [] { return raw("<a b=\"\xf8\x88\x80\x80\x80\"/>"); },
+         "not valid UTF-8"},
         // Bad lead bytes after the root: JUCE counts the length of such a string by decoding it.
-        {"bad lead bytes after the root", [] { return raw("<a/>" + std::string(60, '\xc0')); },
-         "not valid UTF-8"},
-        {"a lead byte that swallows the end", [] { return raw("\xef\xbb\xbf<CCCC\xfc/>"); },
-         "not valid UTF-8"},
+        {"bad lead bytes after the root", [] { return raw("<a/>" + std::string(60, '\xc0')); }, "not valid UTF-8"},
+        {"a lead byte that swallows the end", [] { return raw("\xef\xbb\xbf<CCCC\xfc/>"); }, "not valid UTF-8"},
         {"a few MB of entity references in one attribute",
          [] { return "<a b=\"" + repeated("&lt;", 1 << 20) + "\"/>"; }, "entity references"},
         {"an element with 20 000 attributes",
@@ -226,11 +238,13 @@ TEST(BoundedParseXml, RefusesEveryHostileClassQuicklyWithAClearError)
          "different names"},
         {"entity declarations", [] { return juce::String("<!DOCTYPE a [<!ENTITY x \"<a>&x;</a>\">]><a>&x;</a>"); },
          "document type"},
-        {"an external entity", [] { return juce::String("<!DOCTYPE a SYSTEM \"/etc/passwd\"><a>&x;</a>"); }, "document type"},
+        {"an external entity", [] { return juce::String("<!DOCTYPE a SYSTEM \"/etc/passwd\"><a>&x;</a>"); },
+         "document type"},
         {"cut off inside the root's end tag", [] { return juce::String("<QUOZ_FULL_PRESET a=\"1\"><EQ_PARAMS/></"); },
          "end tag"},
         {"more than 64 MiB",
-         [] { return "<a b=\"" + repeated(juce::String::repeatedString("x", 1 << 20), 65) + "\"/>"; }, "larger than 64 MiB"},
+         [] { return "<a b=\"" + repeated(juce::String::repeatedString("x", 1 << 20), 65) + "\"/>"; },
+         "larger than 64 MiB"},
     };
     for (const auto& c : cases)
     {
@@ -252,11 +266,30 @@ TEST(BoundedParseXml, OnlyPlainlyWellFormedDocumentsReachTheReader)
                                "<PARAM id=C2!OVC2!ONYY?><?0\" eC2!OVC2!OYY?>M<<ONY;a~rVP</ONYRLimiterState>";
     EXPECT_TRUE(BoundedParse::checkXml(stall).failed());
     const char* rejected[] = {
-        "", "   ", "<a>", "<a></b>", "<a/><b/>", "<a b=c/>", "<a b=\"c/>", "<a b=\"<\"/>", "text<a/>",
-        "<a><![CDATA[x]]></a", "<!DOCTYPE a><a/>", "<a bc=\"1\"d=\"2\"/>", "<a></a>trailing", "<a></a><?pi?>",
-        "<a b=\"&\"/>", "<a b=\"&#;\"/>", "<a b=\"&#x;\"/>", "<a b=\"&#12a;\"/>", "<a>&amp</a>",
+        "",
+        "   ",
+        "<a>",
+        "<a></b>",
+        "<a/><b/>",
+        "<a b=c/>",
+        "<a b=\"c/>",
+        "<a b=\"<\"/>",
+        "text<a/>",
+        "<a><![CDATA[x]]></a",
+        "<!DOCTYPE a><a/>",
+        "<a bc=\"1\"d=\"2\"/>",
+        "<a></a>trailing",
+        "<a></a><?pi?>",
+        "<a b=\"&\"/>",
+        "<a b=\"&#;\"/>",
+        "<a b=\"&#x;\"/>",
+        "<a b=\"&#12a;\"/>",
+        "<a>&amp</a>",
         // References to no character a text can hold: a surrogate, NUL, beyond U+10FFFF.
-        "<a b=\"&#xD800;\"/>", "<a>&#55357;</a>", "<a b=\"&#0;\"/>", "<a b=\"&#x110000;\"/>",
+        "<a b=\"&#xD800;\"/>",
+        "<a>&#55357;</a>",
+        "<a b=\"&#0;\"/>",
+        "<a b=\"&#x110000;\"/>",
     };
     for (const char* text : rejected)
         EXPECT_TRUE(BoundedParse::checkXml(text).failed()) << text;
@@ -291,7 +324,8 @@ TEST(BoundedParseXml, OnlyPlainlyWellFormedDocumentsReachTheReader)
 
 TEST(BoundedParseFiles, SpecialFilesAndLargeFilesAreRefusedWithoutWaiting)
 {
-    const auto folder = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("bounded_" + juce::Uuid().toString());
+    const auto folder =
+        juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("bounded_" + juce::Uuid().toString());
     ASSERT_TRUE(folder.createDirectory());
     const auto fifo = folder.getChildFile("preset.xml");
     ASSERT_EQ(::mkfifo(fifo.getFullPathName().toRawUTF8(), 0600), 0);
@@ -340,7 +374,8 @@ TEST(BoundedParseNul, EveryEntryPointRefusesTextWithANulByte)
         {"a NUL after a whole document", withNul("{\"a\": 1}~[-~", deep)},
     };
 
-    const auto folder = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("nul_" + juce::Uuid().toString());
+    const auto folder =
+        juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("nul_" + juce::Uuid().toString());
     ASSERT_TRUE(folder.createDirectory());
     const auto file = folder.getChildFile("store.json");
     for (const auto& c : cases)

@@ -16,17 +16,17 @@ std::vector<ColourEntry> probeColourTable()
 
 std::vector<const juce::String*> probeOnboardingIds()
 {
-    return { OnboardingDemoTargetIds::everyId.begin(), OnboardingDemoTargetIds::everyId.end() };
+    return {OnboardingDemoTargetIds::everyId.begin(), OnboardingDemoTargetIds::everyId.end()};
 }
 
 std::vector<const juce::String*> probeMobileIds()
 {
-    return { MobileDemoTargetIds::everyId.begin(), MobileDemoTargetIds::everyId.end() };
+    return {MobileDemoTargetIds::everyId.begin(), MobileDemoTargetIds::everyId.end()};
 }
 
 std::vector<const juce::String*> probeLegacyIds()
 {
-    return { LegacyDemoTargetIds::everyId.begin(), LegacyDemoTargetIds::everyId.end() };
+    return {LegacyDemoTargetIds::everyId.begin(), LegacyDemoTargetIds::everyId.end()};
 }
 
 const bool* probeMobileBackingFlag()

@@ -14,8 +14,8 @@ struct ColourEntry
 {
     const char* name;
     const juce::Colour* colour;
-    juce::uint32 argb;     // value before the theme manager first runs
-    bool shared;           // one object for the whole program, rewritten by the theme manager
+    juce::uint32 argb; // value before the theme manager first runs
+    bool shared;       // one object for the whole program, rewritten by the theme manager
 };
 
 // Every named colour as seen from the probe's own translation unit.

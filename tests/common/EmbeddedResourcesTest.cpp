@@ -22,17 +22,35 @@ std::string nameFor(const char* pattern, const char* code)
 
 TEST(EmbeddedResources, EveryNamedResourceIsFoundAndEndsWithAZeroByte)
 {
-    std::vector<std::string> expected{
-        "protipsindex_json", "device_index_json", "adjustment_factor_data_csv", "maximum_gain_data_csv",
-        "maximum_output_data_csv", "phon_model_data_csv", "demo_track_wav", "sound_check_clip_wav",
-        "hero_wave_png", "hero_wave_2_png", "hero_wave_3_png", "hero_wave_4_png", "crossfeed_bg_base_png",
-        "crossfeed_bg_layer_a_png", "crossfeed_bg_layer_b_png", "logo_mark_svg", "ty_wordmark_png",
-        "ty_marketing_png", "report_card_icon_a_svg", "report_card_icon_b_svg", "refresh_icon_svg",
-        "walkthrough_simple_quick_start_json", "walkthrough_essentials_first_open_json",
-        "walkthrough_quick_start_json", "walkthrough_essentials_quick_start_json",
-        "walkthrough_navigation_advanced_json", "walkthrough_essentials_graduation_json"};
-    for (const char* style : {"warm", "bright", "balanced", "clear", "deep", "smooth", "punchy", "wide", "gentle",
-                              "even", "powerful"})
+    std::vector<std::string> expected{"protipsindex_json",
+                                      "device_index_json",
+                                      "adjustment_factor_data_csv",
+                                      "maximum_gain_data_csv",
+                                      "maximum_output_data_csv",
+                                      "phon_model_data_csv",
+                                      "demo_track_wav",
+                                      "sound_check_clip_wav",
+                                      "hero_wave_png",
+                                      "hero_wave_2_png",
+                                      "hero_wave_3_png",
+                                      "hero_wave_4_png",
+                                      "crossfeed_bg_base_png",
+                                      "crossfeed_bg_layer_a_png",
+                                      "crossfeed_bg_layer_b_png",
+                                      "logo_mark_svg",
+                                      "ty_wordmark_png",
+                                      "ty_marketing_png",
+                                      "report_card_icon_a_svg",
+                                      "report_card_icon_b_svg",
+                                      "refresh_icon_svg",
+                                      "walkthrough_simple_quick_start_json",
+                                      "walkthrough_essentials_first_open_json",
+                                      "walkthrough_quick_start_json",
+                                      "walkthrough_essentials_quick_start_json",
+                                      "walkthrough_navigation_advanced_json",
+                                      "walkthrough_essentials_graduation_json"};
+    for (const char* style :
+         {"warm", "bright", "balanced", "clear", "deep", "smooth", "punchy", "wide", "gentle", "even", "powerful"})
         expected.push_back(std::string("fitting_card_") + style + "_png");
     for (const char* kind : kLocaleKinds)
         for (const char* code : kCodes)
@@ -76,13 +94,18 @@ TEST(EmbeddedResources, LookupIsByHashOfTheExactNameBytes)
 
 TEST(EmbeddedResources, StandInsHaveTheStatedFormats)
 {
-    juce::ScopedJuceInitialiser_GUI gui;    // image decoding needs the GUI side of JUCE
+    juce::ScopedJuceInitialiser_GUI gui; // image decoding needs the GUI side of JUCE
 
-    struct ImageCase { const char* name; int w, h; bool alpha; };
-    for (const auto& c : {ImageCase{"hero_wave_png", 3510, 477, true}, ImageCase{"hero_wave_4_png", 3038, 1248, true},
-                          ImageCase{"crossfeed_bg_base_png", 1520, 1354, false},
-                          ImageCase{"ty_marketing_png", 900, 506, false},
-                          ImageCase{"fitting_card_balanced_png", 256, 256, true}})
+    struct ImageCase
+    {
+        const char* name;
+        int w, h;
+        bool alpha;
+    };
+    for (const auto& c :
+         {ImageCase{"hero_wave_png", 3510, 477, true}, ImageCase{"hero_wave_4_png", 3038, 1248, true},
+          ImageCase{"crossfeed_bg_base_png", 1520, 1354, false}, ImageCase{"ty_marketing_png", 900, 506, false},
+          ImageCase{"fitting_card_balanced_png", 256, 256, true}})
     {
         int size = 0;
         const char* data = BinaryData::getNamedResource(c.name, size);
@@ -95,7 +118,12 @@ TEST(EmbeddedResources, StandInsHaveTheStatedFormats)
     }
 
     juce::WavAudioFormat wav;
-    struct WavCase { const char* data; int size; int bits; };
+    struct WavCase
+    {
+        const char* data;
+        int size;
+        int bits;
+    };
     for (const auto& c : {WavCase{BinaryData::demo_track_wav, BinaryData::demo_track_wavSize, 16},
                           WavCase{BinaryData::sound_check_clip_wav, BinaryData::sound_check_clip_wavSize, 24}})
     {
@@ -115,6 +143,10 @@ TEST(EmbeddedResources, StandInsHaveTheStatedFormats)
     EXPECT_GT(script["steps"].size(), 0);
 
     // The data tables start with a byte-order mark where their readers expect one.
-    EXPECT_EQ(std::memcmp(BinaryData::maximum_output_data_csv, "\xEF\xBB\xBF" "Device_os,Device_name,Frequency,1000,125,", 44), 0);
+    EXPECT_EQ(std::memcmp(BinaryData::maximum_output_data_csv,
+                          "\xEF\xBB\xBF"
+                          "Device_os,Device_name,Frequency,1000,125,",
+                          44),
+              0);
     EXPECT_EQ(std::memcmp(BinaryData::phon_model_data_csv, "Frequency,1000,125,500,", 23), 0);
 }

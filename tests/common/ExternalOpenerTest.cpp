@@ -22,8 +22,10 @@ protected:
         const auto bin = home.root.getChildFile("bin");
         bin.createDirectory();
         const auto script = bin.getChildFile("xdg-open");
-        script.replaceWithText("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"" + record.getFullPathName() + ".part\"\n"
-                               "mv \"" + record.getFullPathName() + ".part\" \"" + record.getFullPathName() + "\"\n",
+        script.replaceWithText("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"" + record.getFullPathName()
+                                   + ".part\"\n"
+                                     "mv \""
+                                   + record.getFullPathName() + ".part\" \"" + record.getFullPathName() + "\"\n",
                                false, false, "\n");
         script.setExecutePermission(true);
         home.set("PATH", (bin.getFullPathName() + ":/usr/bin:/bin").toStdString());

@@ -52,8 +52,10 @@ TEST(FixedTextTables, TheLanguageParameterChoosesTheEntry)
     {
         LocaleStrings::setLanguageForAllParams(tree, i);
         EXPECT_EQ(LocaleStrings::getCurrentLanguageIndex(tree), i);
-        EXPECT_EQ(LocaleStrings::getLocalizedText(LocaleStrings::presetpanel_save, tree), juce::String::fromUTF8(expectedSave[i]));
-        EXPECT_EQ(LocaleStrings::getLocalizedText(LocaleStrings::fft_left, tree), juce::String::fromUTF8(expectedLeft[i]));
+        EXPECT_EQ(LocaleStrings::getLocalizedText(LocaleStrings::presetpanel_save, tree),
+                  juce::String::fromUTF8(expectedSave[i]));
+        EXPECT_EQ(LocaleStrings::getLocalizedText(LocaleStrings::fft_left, tree),
+                  juce::String::fromUTF8(expectedLeft[i]));
     }
     LocaleStrings::setLanguageForAllParams(tree, 0);
     EXPECT_EQ(TooltipStrings::getTooltipText(TooltipStrings::history_clear, tree), "Clear the play history.");

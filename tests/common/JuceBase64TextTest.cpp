@@ -16,8 +16,14 @@ TEST(JuceBase64Text, DecodesOnlyCountsTheTextCanHold)
     const auto payload = text.fromFirstOccurrenceOf(".", false, false);
     const juce::MemoryBlock untouched("keep", 4);
     const juce::String refused[] = {
-        "-5." + payload, "2000000000." + payload, "99999999999999999999." + payload, "." + payload, "13" + payload,
-        "1 3." + payload, "+13." + payload, "",
+        "-5." + payload,
+        "2000000000." + payload,
+        "99999999999999999999." + payload,
+        "." + payload,
+        "13" + payload,
+        "1 3." + payload,
+        "+13." + payload,
+        "",
         juce::String(juce::CharPointer_UTF8("13.\xff\xff\xff")),
     };
     for (const auto& t : refused)

@@ -29,10 +29,10 @@ public:
     static std::unique_ptr<LanguageTreeProcessor> withoutLanguageParameter()
     {
         juce::AudioProcessorValueTreeState::ParameterLayout layout;
-        layout.add(std::make_unique<juce::AudioParameterFloat>(juce::ParameterID{"drive", 1}, "Drive", 0.0f, 1.0f, 0.0f));
+        layout.add(
+            std::make_unique<juce::AudioParameterFloat>(juce::ParameterID{"drive", 1}, "Drive", 0.0f, 1.0f, 0.0f));
         return std::make_unique<LanguageTreeProcessor>(std::move(layout));
     }
-
 
     juce::AudioProcessorValueTreeState tree;
 };

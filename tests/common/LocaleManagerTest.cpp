@@ -75,7 +75,9 @@ std::set<juce::String> keysOf(const juce::String& code)
 class TempFolder
 {
 public:
-    TempFolder() : folder(juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("tessaly_locale_" + juce::Uuid().toString()))
+    TempFolder()
+        : folder(juce::File::getSpecialLocation(juce::File::tempDirectory)
+                     .getChildFile("tessaly_locale_" + juce::Uuid().toString()))
     {
         folder.getChildFile("locales").createDirectory();
     }
@@ -111,14 +113,14 @@ TEST_F(LocaleManagerTest, EnglishMergesItsFourTablesWithLaterTablesWinning)
         {"presetsettings_title", "PRESET SETTINGS"},
         {"common_ok", "OK"},
         {"results_title", "CONGRATULATIONS!"},
-        {"error_verification_resent", "Verification code resent"},    // from the hearing-test table
+        {"error_verification_resent", "Verification code resent"}, // from the hearing-test table
         {"demo_wt_simple_carousel_intro_1", "This is the DSP control carousel."},
         {"protip_learn_walkthroughs_action", "Open LEARN"},
-        {"_comment", "Pro tips, English"},                              // pro-tips table wins last
+        {"_comment", "Pro tips, English"}, // pro-tips table wins last
     };
     for (const auto& [key, text] : rows)
         EXPECT_EQ(manager.getString(key), text) << key;
-    EXPECT_EQ(manager.getString("_metadata"), "[_metadata]");     // an object, not an entry
+    EXPECT_EQ(manager.getString("_metadata"), "[_metadata]"); // an object, not an entry
 }
 
 TEST_F(LocaleManagerTest, EveryKeyResolvesInEveryLanguage)
@@ -157,8 +159,8 @@ TEST_F(LocaleManagerTest, FallbackFileAnswersOnlyMissingKeysWhileAnotherLanguage
     LocaleManager manager({}, folder.folder);
     manager.initialize("de");
     EXPECT_EQ(manager.getString("fallback_only_key"), "Walkthroughs");
-    EXPECT_EQ(manager.getString("common_cancel"), "Abbrechen");       // embedded text wins
-    EXPECT_EQ(manager.getString("n"), "[n]");                           // numbers are not entries
+    EXPECT_EQ(manager.getString("common_cancel"), "Abbrechen"); // embedded text wins
+    EXPECT_EQ(manager.getString("n"), "[n]");                   // numbers are not entries
 
     manager.loadLocale("en");
     EXPECT_EQ(manager.getString("onboarding_guide_offline_play_nudge").startsWith("["), false);
@@ -179,29 +181,43 @@ TEST_F(LocaleManagerTest, FallbackFileAnswersOnlyMissingKeysWhileAnotherLanguage
 
 TEST_F(LocaleManagerTest, HostileFallbackFilesAreRejectedAndBuiltInTablesKept)
 {
-    struct Case { const char* label; std::function<bool(const juce::File&)> write; };
+    struct Case
+    {
+        const char* label;
+        std::function<bool(const juce::File&)> write;
+    };
     const std::vector<Case> cases{
         {"not JSON", [](const juce::File& f) { return f.replaceWithText("{\"fallback_only_key\": \"x\""); }},
         {"array root", [](const juce::File& f) { return f.replaceWithText("[\"fallback_only_key\"]"); }},
         {"string root", [](const juce::File& f) { return f.replaceWithText("\"fallback_only_key\""); }},
         {"empty", [](const juce::File& f) { return f.replaceWithText(""); }},
-        {"deep nesting", [](const juce::File& f) {
-             return f.replaceWithText("{\"a\":" + juce::String::repeatedString("[", 200000) + "}"); }},
-        {"oversized", [](const juce::File& f) {
+        {"deep nesting",
+         [](const juce::File& f) {
+             return f.replaceWithText("{\"a\":" + juce::String::repeatedString("[", 200000) + "}");
+         }},
+        {"oversized",
+         [](const juce::File& f) {
              juce::FileOutputStream out(f);
-             if (!out.openedOk()) return false;
-             out.setPosition(0); out.truncate();
+             if (!out.openedOk())
+                 return false;
+             out.setPosition(0);
+             out.truncate();
              out << "{\"fallback_only_key\": \"";
              const juce::String block = juce::String::repeatedString("x", 1 << 16);
              for (juce::int64 written = 0; written <= LocaleManager::maxLocaleFileBytes; written += block.length())
                  out << block;
              out << "\"}";
-             return true; }},
+             return true;
+         }},
         {"a folder", [](const juce::File& f) { return f.createDirectory().wasOk(); }},
-        {"binary noise", [](const juce::File& f) {
-             juce::MemoryBlock noise(4096); juce::Random r(1);
-             for (size_t i = 0; i < noise.getSize(); ++i) noise[i] = (char) r.nextInt(256);
-             return f.replaceWithData(noise.getData(), noise.getSize()); }},
+        {"binary noise",
+         [](const juce::File& f) {
+             juce::MemoryBlock noise(4096);
+             juce::Random r(1);
+             for (size_t i = 0; i < noise.getSize(); ++i)
+                 noise[i] = (char) r.nextInt(256);
+             return f.replaceWithData(noise.getData(), noise.getSize());
+         }},
     };
 
     for (const auto& c : cases)
@@ -238,7 +254,8 @@ TEST_F(LocaleManagerTest, ParseLocaleStringLeavesTheTableAloneOnBadInput)
 
     LocaleManager::Table table{{"old", "gone"}};
     EXPECT_TRUE(LocaleManager::parseLocaleString(
-        R"({"a": "1", "a": "2", "n": 5, "line": "x\ny", "_comment": "note", "comment_x": "y", "obj": {"b": "c"}})", table));
+        R"({"a": "1", "a": "2", "n": 5, "line": "x\ny", "_comment": "note", "comment_x": "y", "obj": {"b": "c"}})",
+        table));
     EXPECT_EQ(table.count("old"), 0u);
     EXPECT_EQ(table["a"], "2");
     EXPECT_EQ(table["line"], "x\ny");
@@ -286,7 +303,7 @@ TEST_F(LocaleManagerTest, ListenersAreToldOnTheMessageThreadOncePerLoad)
     LocaleManager manager;
     RecordingListener a, b;
     manager.addLocaleListener(&a);
-    manager.addLocaleListener(&a);          // a second add is ignored
+    manager.addLocaleListener(&a); // a second add is ignored
     manager.addLocaleListener(&b);
     manager.addLocaleListener(nullptr);
 
@@ -334,9 +351,9 @@ TEST_F(LocaleManagerTest, TheLanguageHookRunsInsideEachLoadBeforeAnyListener)
     });
 
     manager.loadLocale("DE");
-    EXPECT_EQ(seen, juce::StringArray{"de:0"});              // lower-cased, at once, listeners not yet told
+    EXPECT_EQ(seen, juce::StringArray{"de:0"}); // lower-cased, at once, listeners not yet told
     EXPECT_EQ(textSeenByHook, manager.getString("common_cancel"));
-    manager.loadLocale("ja");                                  // refused: no hook
+    manager.loadLocale("ja"); // refused: no hook
     EXPECT_EQ(seen.size(), 1);
     ASSERT_TRUE(pumpUntil([&] { return listener.calls == 1; }));
 
@@ -351,7 +368,10 @@ TEST_F(LocaleManagerTest, ListenersMayRemoveThemselvesOrOthersDuringTheWalk)
 {
     LocaleManager manager;
     RecordingListener first, second, third;
-    first.onChange = [&] { manager.removeLocaleListener(&first); manager.removeLocaleListener(&second); };
+    first.onChange = [&] {
+        manager.removeLocaleListener(&first);
+        manager.removeLocaleListener(&second);
+    };
     manager.addLocaleListener(&first);
     manager.addLocaleListener(&second);
     manager.addLocaleListener(&third);
@@ -359,7 +379,7 @@ TEST_F(LocaleManagerTest, ListenersMayRemoveThemselvesOrOthersDuringTheWalk)
     manager.loadLocale("de");
     ASSERT_TRUE(pumpUntil([&] { return third.calls == 1; }));
     EXPECT_EQ(first.calls, 1);
-    EXPECT_EQ(second.calls, 0);      // removed by an earlier listener, possibly already gone
+    EXPECT_EQ(second.calls, 0); // removed by an earlier listener, possibly already gone
 
     manager.loadLocale("en");
     ASSERT_TRUE(pumpUntil([&] { return third.calls == 2; }));

@@ -30,12 +30,12 @@ juce::StringArray everythingBelow(const juce::File& root)
 const std::vector<std::function<void()>>& allEnsureFunctions()
 {
     static const std::vector<std::function<void()>> fns{
-        PathConstants::ensureStateDirectoryExists,        PathConstants::ensureAppDataDirectoryExists,
-        PathConstants::ensureSharedDirectoryExists,       PathConstants::ensureSharedPresetDirectoryExists,
-        PathConstants::ensureSharedQuozDirectoryExists,   PathConstants::ensureSharedMobileDirectoryExists,
-        PathConstants::ensureSharedMacroDirectoryExists,  PathConstants::ensureSharedMetaDirectoryExists,
+        PathConstants::ensureStateDirectoryExists,           PathConstants::ensureAppDataDirectoryExists,
+        PathConstants::ensureSharedDirectoryExists,          PathConstants::ensureSharedPresetDirectoryExists,
+        PathConstants::ensureSharedQuozDirectoryExists,      PathConstants::ensureSharedMobileDirectoryExists,
+        PathConstants::ensureSharedMacroDirectoryExists,     PathConstants::ensureSharedMetaDirectoryExists,
         PathConstants::ensureSharedCrossfeedDirectoryExists, PathConstants::ensureSharedPostDSPEQDirectoryExists,
-        PathConstants::ensureSharedGraphsDirectoryExists, PathConstants::ensureSharedColorDirectoryExists,
+        PathConstants::ensureSharedGraphsDirectoryExists,    PathConstants::ensureSharedColorDirectoryExists,
     };
     return fns;
 }
@@ -127,11 +127,18 @@ TEST(PathConstants, EnsureGraphsOnAnEmptyDiskCreatesTheWholeBranchAndIsIdempoten
     PathConstants::ensureSharedGraphsDirectoryExists();
 
     const juce::StringArray expected{
-        "home", "home/Music", "home/Music/corvane", "home/Music/corvane/shared",
-        "home/Music/corvane/shared/preset", "home/Music/corvane/shared/preset/Graphs",
-        "home/Music/corvane/shared/preset/Graphs/FACTORY", "home/Music/corvane/shared/preset/Graphs/FACTORY/FULL",
-        "home/Music/corvane/shared/preset/Graphs/FACTORY/SPLIT", "home/Music/corvane/shared/preset/Graphs/USER",
-        "home/Music/corvane/shared/preset/Graphs/USER/FULL", "home/Music/corvane/shared/preset/Graphs/USER/SPLIT",
+        "home",
+        "home/Music",
+        "home/Music/corvane",
+        "home/Music/corvane/shared",
+        "home/Music/corvane/shared/preset",
+        "home/Music/corvane/shared/preset/Graphs",
+        "home/Music/corvane/shared/preset/Graphs/FACTORY",
+        "home/Music/corvane/shared/preset/Graphs/FACTORY/FULL",
+        "home/Music/corvane/shared/preset/Graphs/FACTORY/SPLIT",
+        "home/Music/corvane/shared/preset/Graphs/USER",
+        "home/Music/corvane/shared/preset/Graphs/USER/FULL",
+        "home/Music/corvane/shared/preset/Graphs/USER/SPLIT",
     };
     EXPECT_EQ(everythingBelow(env.root), expected);
     EXPECT_TRUE(PathConstants::getSharedGraphsUserDirectory("SPLIT").isDirectory());
@@ -162,8 +169,7 @@ TEST(PathConstants, EveryEnsureFunctionStaysInsideTheChosenRoots)
         fn();
 
     for (const auto& path : everythingBelow(env.root))
-        EXPECT_TRUE(path == "home" || path == "home/Music" || path.startsWith("home/Music/corvane"))
-            << path;
+        EXPECT_TRUE(path == "home" || path == "home/Music" || path.startsWith("home/Music/corvane")) << path;
     EXPECT_FALSE(env.usersParent.exists());
     EXPECT_TRUE(env.musicCorvane().getChildFile("product/TESSALY/state").isDirectory());
     EXPECT_TRUE(env.musicCorvane().getChildFile("product/TESSALY/data").isDirectory());
@@ -193,7 +199,7 @@ TEST(PathConstants, ManualFileFollowsTheRealHomePageOnlyWhenItIsAFile)
 
     EXPECT_EQ(PathConstants::getManualFileForLanguage("en"), homeManual.getChildFile(name));
 
-    ASSERT_TRUE(realManual.getChildFile(name).createDirectory());    // a folder of that name
+    ASSERT_TRUE(realManual.getChildFile(name).createDirectory()); // a folder of that name
     EXPECT_EQ(PathConstants::getManualFileForLanguage("en"), homeManual.getChildFile(name));
 
     ASSERT_TRUE(realManual.getChildFile(name).deleteRecursively());

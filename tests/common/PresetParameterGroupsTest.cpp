@@ -20,20 +20,49 @@ bool hasDuplicates(const PG::IdList& ids)
 
 bool isIdentifier(const std::string& id)
 {
-    return !id.empty() && std::all_of(id.begin(), id.end(), [](unsigned char c) { return std::isalnum(c) || c == '_'; });
+    return !id.empty()
+           && std::all_of(id.begin(), id.end(), [](unsigned char c) { return std::isalnum(c) || c == '_'; });
 }
 }
 
 TEST(PresetParameterGroups, ListsHaveTheirSizesAndNoDuplicates)
 {
     const std::map<std::string, size_t> sizes{
-        {"ONYR_PASS1_L1", 7}, {"ONYR_PASS1_L2", 9}, {"SIMPLE_L1", 5}, {"SIMPLE_L2", 7}, {"STANDARD_L1", 9},
-        {"STANDARD_L2", 11}, {"ENHANCED_L1", 8}, {"ENHANCED_L2", 10}, {"GLOBAL_COLUMN", 6}, {"MULTIBAND_COLUMN", 12},
-        {"SOFT_COLUMN", 19}, {"SOFT_LEGACY", 8}, {"SOFT_MVP2", 13}, {"SAFETY_COLUMN", 4}, {"METER_CONTAINER", 3},
-        {"DRIVE_REDUCTION", 49}, {"ADAPT_GAIN_IN_PARAMS", 29}, {"POSTDSPEQ_PARAMS", 8}, {"CROSSFEED_PARAMS", 20},
-        {"FULL_STATE_PARAMS", 153}, {"MACRO_PRESET_PARAMS", 11}, {"NAVIGATION_PARAMS", 11}, {"WAVEFORM_PARAMS", 5},
-        {"HC_BASE", 18}, {"PROFILE", 4}, {"MBE_REF", 24}, {"MBE_HTB", 24}, {"MBE_MSM", 24}, {"MBE_MSS", 24},
-        {"MBE_LRP", 24}, {"MBE_LRL", 24}, {"MBE_LRR", 24}, {"MBE_CR", 24}, {"MBE_MS", 48}, {"EQ_FULL_STATE", 214},
+        {"ONYR_PASS1_L1", 7},
+        {"ONYR_PASS1_L2", 9},
+        {"SIMPLE_L1", 5},
+        {"SIMPLE_L2", 7},
+        {"STANDARD_L1", 9},
+        {"STANDARD_L2", 11},
+        {"ENHANCED_L1", 8},
+        {"ENHANCED_L2", 10},
+        {"GLOBAL_COLUMN", 6},
+        {"MULTIBAND_COLUMN", 12},
+        {"SOFT_COLUMN", 19},
+        {"SOFT_LEGACY", 8},
+        {"SOFT_MVP2", 13},
+        {"SAFETY_COLUMN", 4},
+        {"METER_CONTAINER", 3},
+        {"DRIVE_REDUCTION", 49},
+        {"ADAPT_GAIN_IN_PARAMS", 29},
+        {"POSTDSPEQ_PARAMS", 8},
+        {"CROSSFEED_PARAMS", 20},
+        {"FULL_STATE_PARAMS", 153},
+        {"MACRO_PRESET_PARAMS", 11},
+        {"NAVIGATION_PARAMS", 11},
+        {"WAVEFORM_PARAMS", 5},
+        {"HC_BASE", 18},
+        {"PROFILE", 4},
+        {"MBE_REF", 24},
+        {"MBE_HTB", 24},
+        {"MBE_MSM", 24},
+        {"MBE_MSS", 24},
+        {"MBE_LRP", 24},
+        {"MBE_LRL", 24},
+        {"MBE_LRR", 24},
+        {"MBE_CR", 24},
+        {"MBE_MS", 48},
+        {"EQ_FULL_STATE", 214},
     };
     std::vector<PG::NamedList> lists = PG::allLists();
     lists.insert(lists.end(), EQ::allLists().begin(), EQ::allLists().end());
@@ -51,10 +80,10 @@ TEST(PresetParameterGroups, ListsHaveTheirSizesAndNoDuplicates)
 TEST(PresetParameterGroups, FullStateIsTheSortedUnionOfItsSources)
 {
     std::set<std::string> expected;
-    for (const auto* list : {&PG::ONYR_PASS1_L1, &PG::ONYR_PASS1_L2, &PG::SIMPLE_L1, &PG::SIMPLE_L2, &PG::STANDARD_L1,
-                             &PG::STANDARD_L2, &PG::ENHANCED_L1, &PG::ENHANCED_L2, &PG::GLOBAL_COLUMN,
-                             &PG::MULTIBAND_COLUMN, &PG::SOFT_COLUMN, &PG::SAFETY_COLUMN, &PG::METER_CONTAINER,
-                             &PG::DRIVE_REDUCTION})
+    for (const auto* list :
+         {&PG::ONYR_PASS1_L1, &PG::ONYR_PASS1_L2, &PG::SIMPLE_L1, &PG::SIMPLE_L2, &PG::STANDARD_L1, &PG::STANDARD_L2,
+          &PG::ENHANCED_L1, &PG::ENHANCED_L2, &PG::GLOBAL_COLUMN, &PG::MULTIBAND_COLUMN, &PG::SOFT_COLUMN,
+          &PG::SAFETY_COLUMN, &PG::METER_CONTAINER, &PG::DRIVE_REDUCTION})
         expected.insert(list->begin(), list->end());
     for (const char* id : {"globalNavButton", "pass2NavButton", "autoNavButton", "safetyNavButton",
                            "mobile_mood_smooth", "mobile_mood_balanced", "mobile_mood_aggressive"})
@@ -64,7 +93,8 @@ TEST(PresetParameterGroups, FullStateIsTheSortedUnionOfItsSources)
     EXPECT_TRUE(std::is_sorted(PG::FULL_STATE_PARAMS.begin(), PG::FULL_STATE_PARAMS.end()));
     // Byte-wise: upper-case letters before lower-case ones.
     const auto pos = [](const char* id) {
-        return std::find(PG::FULL_STATE_PARAMS.begin(), PG::FULL_STATE_PARAMS.end(), id) - PG::FULL_STATE_PARAMS.begin();
+        return std::find(PG::FULL_STATE_PARAMS.begin(), PG::FULL_STATE_PARAMS.end(), id)
+               - PG::FULL_STATE_PARAMS.begin();
     };
     EXPECT_LT(pos("useMathFunctions"), (long) PG::FULL_STATE_PARAMS.size());
     EXPECT_EQ(std::count(PG::FULL_STATE_PARAMS.begin(), PG::FULL_STATE_PARAMS.end(), "typeLimiter1Slot1"), 1);
@@ -136,7 +166,8 @@ TEST(PresetParameterGroups, GroupTablesHoldTheirRecordsUnderUpperCaseKeys)
         for (const auto& [key, record] : *table)
         {
             std::string upper = key;
-            std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return (char) std::toupper(c); });
+            std::transform(upper.begin(), upper.end(), upper.begin(),
+                           [](unsigned char c) { return (char) std::toupper(c); });
             EXPECT_EQ(key, upper);
             EXPECT_FALSE(record.name.empty()) << key;
             EXPECT_FALSE(record.description.empty()) << key;
@@ -151,10 +182,18 @@ TEST(PresetParameterGroups, GroupTablesHoldTheirRecordsUnderUpperCaseKeys)
     ASSERT_EQ(PG::PRESET_GROUPS.count("SIMPLE_L1"), 1u);
     EXPECT_EQ(PG::PRESET_GROUPS.at("SIMPLE_L1").parameterIds, PG::SIMPLE_L1);
 
-    struct Expect { const char* key; int groupType; int productType; const PG::IdList* ids; };
-    for (const auto& e : {Expect{"FULL_STATE", 0, 0, &PG::FULL_STATE_PARAMS}, Expect{"ADAPT_IN", 20, 0, &PG::ADAPT_GAIN_IN_PARAMS},
-                          Expect{"CROSSFEED", 24, 2, &PG::CROSSFEED_PARAMS}, Expect{"POSTDSPEQ", 25, 3, &PG::POSTDSPEQ_PARAMS},
-                          Expect{"MACRO_PRESET", 22, 5, &PG::MACRO_PRESET_PARAMS}, Expect{"METER_CONTAINER", 18, 0, &PG::METER_CONTAINER}})
+    struct Expect
+    {
+        const char* key;
+        int groupType;
+        int productType;
+        const PG::IdList* ids;
+    };
+    for (const auto& e :
+         {Expect{"FULL_STATE", 0, 0, &PG::FULL_STATE_PARAMS}, Expect{"ADAPT_IN", 20, 0, &PG::ADAPT_GAIN_IN_PARAMS},
+          Expect{"CROSSFEED", 24, 2, &PG::CROSSFEED_PARAMS}, Expect{"POSTDSPEQ", 25, 3, &PG::POSTDSPEQ_PARAMS},
+          Expect{"MACRO_PRESET", 22, 5, &PG::MACRO_PRESET_PARAMS},
+          Expect{"METER_CONTAINER", 18, 0, &PG::METER_CONTAINER}})
     {
         const auto& record = PG::PRESET_GROUPS.at(e.key);
         EXPECT_EQ(record.groupType, e.groupType) << e.key;

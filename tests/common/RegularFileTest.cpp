@@ -14,18 +14,22 @@ namespace
 {
 TEST(RegularFile, ReadsRegularFilesOnlyAndNeverWaits)
 {
-    const auto folder = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("regular_" + juce::Uuid().toString());
+    const auto folder =
+        juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("regular_" + juce::Uuid().toString());
     ASSERT_TRUE(folder.createDirectory());
     const auto fifo = folder.getChildFile("current preset.xml");
     ASSERT_EQ(::mkfifo(fifo.getFullPathName().toRawUTF8(), 0600), 0);
     const auto text = folder.getChildFile("text.csv");
-    ASSERT_TRUE(text.replaceWithData("\xef\xbb\xbf" "a,b\n", 7));
+    ASSERT_TRUE(text.replaceWithData("\xef\xbb\xbf"
+                                     "a,b\n",
+                                     7));
     const auto link = folder.getChildFile("link.csv");
     ASSERT_EQ(::symlink(text.getFullPathName().toRawUTF8(), link.getFullPathName().toRawUTF8()), 0);
 
     const auto start = std::chrono::steady_clock::now();
     juce::String read = "stale";
-    for (const auto& refused : {fifo, folder, juce::File("/dev/zero"), juce::File("/dev/null"), folder.getChildFile("missing")})
+    for (const auto& refused :
+         {fifo, folder, juce::File("/dev/zero"), juce::File("/dev/null"), folder.getChildFile("missing")})
     {
         EXPECT_FALSE(RegularFile::isRegular(refused)) << refused.getFullPathName();
         EXPECT_FALSE(RegularFile::readText(refused, 1 << 20, read)) << refused.getFullPathName();

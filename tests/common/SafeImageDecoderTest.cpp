@@ -53,7 +53,8 @@ struct GifPicture
             for (int i = 0; i < (2 << tableBits); ++i)
             {
                 const auto c = i < (int) palette.size() ? palette[(size_t) i] : 0u;
-                out.push_back((unsigned char) (c >> 16)), out.push_back((unsigned char) (c >> 8)), out.push_back((unsigned char) c);
+                out.push_back((unsigned char) (c >> 16)), out.push_back((unsigned char) (c >> 8)),
+                    out.push_back((unsigned char) c);
             }
         };
         word(screenWidth);
@@ -167,8 +168,8 @@ TEST(SafeImageDecoder, DecodesPngAndJpeg)
 TEST(SafeImageDecoder, DecodesTheFirstPictureOfAGifOnItsScreen)
 {
     // The smallest GIF there is: one pixel of the second colour of a two-colour table.
-    const unsigned char tiny[] = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0, 0, 0, 0xff, 0xff, 0xff,
-                                  ',', 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 'L', 1, 0, ';'};
+    const unsigned char tiny[] = {'G',  'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0,   0, 0, 0xff, 0xff,
+                                  0xff, ',', 0,   0,   0,   0,   1, 0, 1, 0, 0,    2, 2, 'L', 1, 0, ';'};
     EXPECT_EQ(SafeImageDecoder::detectFormat(tiny, sizeof(tiny)), SafeImageDecoder::Format::gif);
     const auto one = SafeImageDecoder::decode(tiny, sizeof(tiny));
     ASSERT_TRUE(one.isValid());
@@ -192,9 +193,13 @@ TEST(SafeImageDecoder, DecodesTheFirstPictureOfAGifOnItsScreen)
     clipped.screenWidth = 37, clipped.screenHeight = 23, clipped.left = 20, clipped.top = 15;
     auto unknownColours = checkerboard(37, 23);
     unknownColours.tableBits = 0; // two colours: index 2 has none and stays transparent
-    const Case cases[] = {{"plain", checkerboard(37, 23)}, {"local table", local}, {"interlaced", interlaced},
-                          {"transparent index", transparent}, {"inside the screen", framed},
-                          {"past the screen", clipped}, {"indices past the colours", unknownColours}};
+    const Case cases[] = {{"plain", checkerboard(37, 23)},
+                          {"local table", local},
+                          {"interlaced", interlaced},
+                          {"transparent index", transparent},
+                          {"inside the screen", framed},
+                          {"past the screen", clipped},
+                          {"indices past the colours", unknownColours}};
     for (const auto& c : cases)
     {
         const auto bytes = c.gif.encode();
@@ -208,8 +213,8 @@ TEST(SafeImageDecoder, DecodesTheFirstPictureOfAGifOnItsScreen)
             const bool inside = fx >= 0 && fy >= 0 && fx < c.gif.width && fy < c.gif.height;
             const int index = inside ? c.gif.pixels[(size_t) (fy * c.gif.width + fx)] : -1;
             const bool coloured = inside && index != c.gif.transparent && index < (2 << c.gif.tableBits);
-            const auto expected = coloured ? juce::Colour((juce::uint32) (0xff000000u | c.gif.palette[(size_t) index]))
-                                           : juce::Colour();
+            const auto expected =
+                coloured ? juce::Colour((juce::uint32)(0xff000000u | c.gif.palette[(size_t) index])) : juce::Colour();
             EXPECT_EQ(image.getPixelAt(x, y), expected) << c.name << " at " << x << "," << y;
         }
     }
@@ -230,12 +235,14 @@ TEST(SafeImageDecoder, RefusesDamagedTruncatedOversizedAndOtherData)
     }
     const auto gif = checkerboard(40, 30).encode();
     for (size_t cut = 0; cut + 2 < gif.size(); ++cut)
-        EXPECT_FALSE(SafeImageDecoder::decode(std::vector<unsigned char>(gif.begin(), gif.begin() + (long) cut).data(), cut)
-                         .isValid())
+        EXPECT_FALSE(
+            SafeImageDecoder::decode(std::vector<unsigned char>(gif.begin(), gif.begin() + (long) cut).data(), cut)
+                .isValid())
             << "a GIF cut at " << cut;
 
     // GIFs whose screen or picture claim more than 8192 pixels a side, and one of 60000 a side.
-    for (const auto& [screen, frame] : {std::pair{9000, 40}, std::pair{60000, 40}, std::pair{100, 9000}, std::pair{0, 40}})
+    for (const auto& [screen, frame] :
+         {std::pair{9000, 40}, std::pair{60000, 40}, std::pair{100, 9000}, std::pair{0, 40}})
     {
         auto big = checkerboard(40, 30);
         big.screenWidth = screen;
@@ -336,7 +343,8 @@ TEST(SafeImageDecoder, HeadersAreCheckedBeforeDecodingAndCutPicturesAreRefused)
         SCOPED_TRACE(c.what);
         const auto start = std::chrono::steady_clock::now();
         EXPECT_FALSE(SafeImageDecoder::decode(c.bytes.getData(), c.bytes.getSize()).isValid());
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)); // decoding 8000 x 8000 took 1.45 s
+        EXPECT_LT(std::chrono::steady_clock::now() - start,
+                  std::chrono::seconds(1)); // decoding 8000 x 8000 took 1.45 s
     }
     EXPECT_TRUE(SafeImageDecoder::decode(jpeg.getData(), jpeg.getSize()).isValid());
     EXPECT_TRUE(SafeImageDecoder::decode(png.getData(), png.getSize()).isValid());

@@ -109,8 +109,8 @@ TEST_F(EditorPopups, TheColourPopupIsCompactInTheSimpleModeOrBelow700)
         bool compact;
     };
     const Case cases[] = {
-        {1.0f, 900, true}, {1.0f, 700, true}, {1.0f, 699, true},
-        {0.0f, 699, true}, {0.0f, 700, false}, {0.0f, 900, false}, {2.0f, 700, false},
+        {1.0f, 900, true},  {1.0f, 700, true},  {1.0f, 699, true},  {0.0f, 699, true},
+        {0.0f, 700, false}, {0.0f, 900, false}, {2.0f, 700, false},
     };
     for (const auto& c : cases)
     {

@@ -54,21 +54,50 @@ protected:
 TEST_F(EditorVocabulary, WithEveryPanelMissingOnlyTheEditorAndItsFourteenUnanchoredTargetsRemain)
 {
     auto& e = *editor;
-    e.topBar.reset(); e.navigationMaster.reset(); e.navigationPlayer.reset(); e.verticalTabBar.reset();
-    e.navigationPanel.reset(); e.meterContainer.reset(); e.meterRow.reset(); e.limiterSlotPanel.reset();
-    e.graphsPanel.reset(); e.waveformContainer.reset(); e.macroGraphPanel.reset(); e.macroDesktopPanel.reset();
-    e.macroVisualizationPanel.reset(); e.macroSelectorPanel.reset(); e.macroKnobPanel.reset(); e.crossfeedPanel.reset();
-    e.postDspEqPanel.reset(); e.convolutionPanel.reset(); e.essentialsPanel.reset(); e.libraryPanel.reset();
-    e.aiOverlay.reset(); e.syncPanel.reset(); e.audioPlayerPanel.reset(); e.deviceOverlay.reset(); e.reservePanel.reset(); e.bottomBar.reset();
-    e.multibandEditor.reset(); e.driveReductionEditor.reset();
+    e.topBar.reset();
+    e.navigationMaster.reset();
+    e.navigationPlayer.reset();
+    e.verticalTabBar.reset();
+    e.navigationPanel.reset();
+    e.meterContainer.reset();
+    e.meterRow.reset();
+    e.limiterSlotPanel.reset();
+    e.graphsPanel.reset();
+    e.waveformContainer.reset();
+    e.macroGraphPanel.reset();
+    e.macroDesktopPanel.reset();
+    e.macroVisualizationPanel.reset();
+    e.macroSelectorPanel.reset();
+    e.macroKnobPanel.reset();
+    e.crossfeedPanel.reset();
+    e.postDspEqPanel.reset();
+    e.convolutionPanel.reset();
+    e.essentialsPanel.reset();
+    e.libraryPanel.reset();
+    e.aiOverlay.reset();
+    e.syncPanel.reset();
+    e.audioPlayerPanel.reset();
+    e.deviceOverlay.reset();
+    e.reservePanel.reset();
+    e.bottomBar.reset();
+    e.multibandEditor.reset();
+    e.driveReductionEditor.reset();
     e.registerDemoTargets(registry);
     EXPECT_EQ(e.targetRegistry, &registry);
-    juce::StringArray expected{"editor.main", "state.aiPanelVisible", "state.colorPanelVisible",
-                               "state.settingsGeneralPanelVisible", "state.optimizationDataPanelVisible",
-                               "state.syncPanelVisible", "state.devicePanelVisible", "state.playerPanelVisible",
-                               "state.crossfeedPanelVisible", "state.postDSPEQPanelVisible",
-                               "state.essentialsPanelVisible", "toggle.control.pass2Enable",
-                               "control.optimization.backgroundStyle", "state.meterRowFromDrive",
+    juce::StringArray expected{"editor.main",
+                               "state.aiPanelVisible",
+                               "state.colorPanelVisible",
+                               "state.settingsGeneralPanelVisible",
+                               "state.optimizationDataPanelVisible",
+                               "state.syncPanelVisible",
+                               "state.devicePanelVisible",
+                               "state.playerPanelVisible",
+                               "state.crossfeedPanelVisible",
+                               "state.postDSPEQPanelVisible",
+                               "state.essentialsPanelVisible",
+                               "toggle.control.pass2Enable",
+                               "control.optimization.backgroundStyle",
+                               "state.meterRowFromDrive",
                                "state.macroGraphExpanded"};
     auto ids = registry.getTargetIds();
     ids.sort(false);
@@ -84,15 +113,37 @@ TEST_F(EditorVocabulary, EveryExistingPanelRegistersAndASecondRunReanchorsOnTheC
 {
     auto& e = *editor;
     e.registerDemoTargets(registry);
-    for (const char* id : {"editor.main", "panel.limiterSlot", "button.limiterSlot.globalNav", "panel.navigationMaster",
-                           "panel.navigationPlayer", "button.tab.player", "toggle.navigationPlayer.playerPower",
-                           "panel.verticalTabBar", "button.tab.learn", "panel.topBar", "panel.meter.input",
-                           "control.global.drive", "toggle.meter.driveLock", "panel.meterRow.gainReduction",
-                           "panel.waveform", "toggle.adaptGain.graphPower", "panel.macroDesktop", "panel.macroGraph",
-                           "panel.macroVisualization", "panel.essentials", "state.essentialsPanelVisible",
-                           "panel.multibandEditor", "button.multiband.tabEnhanced", "panel.driveReduction",
-                           "button.driveReduction.mathToggle", "panel.crossfeed", "panel.bottomBar", "panel.control",
-                           "column.safety", "panel.navigation", "button.nav.c5"})
+    for (const char* id : {"editor.main",
+                           "panel.limiterSlot",
+                           "button.limiterSlot.globalNav",
+                           "panel.navigationMaster",
+                           "panel.navigationPlayer",
+                           "button.tab.player",
+                           "toggle.navigationPlayer.playerPower",
+                           "panel.verticalTabBar",
+                           "button.tab.learn",
+                           "panel.topBar",
+                           "panel.meter.input",
+                           "control.global.drive",
+                           "toggle.meter.driveLock",
+                           "panel.meterRow.gainReduction",
+                           "panel.waveform",
+                           "toggle.adaptGain.graphPower",
+                           "panel.macroDesktop",
+                           "panel.macroGraph",
+                           "panel.macroVisualization",
+                           "panel.essentials",
+                           "state.essentialsPanelVisible",
+                           "panel.multibandEditor",
+                           "button.multiband.tabEnhanced",
+                           "panel.driveReduction",
+                           "button.driveReduction.mathToggle",
+                           "panel.crossfeed",
+                           "panel.bottomBar",
+                           "panel.control",
+                           "column.safety",
+                           "panel.navigation",
+                           "button.nav.c5"})
         EXPECT_TRUE(registry.hasTarget(id)) << id;
 
     int clicks = 0;
@@ -117,7 +168,8 @@ TEST_F(EditorVocabulary, EveryExistingPanelRegistersAndASecondRunReanchorsOnTheC
     controls->openProfileBrowserOverlay(1);
     ASSERT_NE(controls->getBrowser(), nullptr);
     e.registerDemoTargets(registry);
-    EXPECT_EQ(registry.getComponent("panel.convolution.profileBrowser"), static_cast<juce::Component*>(controls->getBrowser()));
+    EXPECT_EQ(registry.getComponent("panel.convolution.profileBrowser"),
+              static_cast<juce::Component*>(controls->getBrowser()));
     EXPECT_TRUE(registry.hasTarget("button.convolution.profileBrowserClose"));
 
     auto ids = registry.getTargetIds();

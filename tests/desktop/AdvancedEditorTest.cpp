@@ -196,7 +196,7 @@ struct EditorMeterSliders
     {
         sections = {editor.meterContainer->sections[0].get(), editor.meterContainer->sections[1].get(),
                     editor.meterContainer->sections[2].get(), editor.meterRow->sections[0].get(),
-                    editor.meterRow->sections[1].get(), editor.meterRow->sections[2].get()};
+                    editor.meterRow->sections[1].get(),       editor.meterRow->sections[2].get()};
         for (size_t i = 0; i < sections.size(); ++i)
         {
             sliders[i].setRange(-60.0, 24.0, 0.0);

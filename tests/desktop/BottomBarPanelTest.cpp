@@ -43,7 +43,9 @@ protected:
     }
     void setLanguageIndex(int index)
     {
-        processor.getMainTree().getParameter("current_language")->setValueNotifyingHost(static_cast<float>(index) / 6.0f);
+        processor.getMainTree()
+            .getParameter("current_language")
+            ->setValueNotifyingHost(static_cast<float>(index) / 6.0f);
     }
 
     TempHome home;
@@ -64,7 +66,8 @@ TEST_F(BottomBar, TheLanguageMenuListsSevenLanguagesTicksTheStoredOneAndAppliesA
     ASSERT_EQ(items.size(), 7);
     EXPECT_EQ(items[0], "ENGLISH (EN)");
     EXPECT_EQ(ticked, juce::StringArray(bar.languageNames[2]));
-    EXPECT_EQ(LocaleManager::getInstance().getCurrentLanguage(), bar.languageCodes[2]) << "the stored language is loaded";
+    EXPECT_EQ(LocaleManager::getInstance().getCurrentLanguage(), bar.languageCodes[2])
+        << "the stored language is loaded";
 
     result(0);
     EXPECT_EQ(bar.selectedLanguageIndex, 2) << "a dismissal changes nothing";
@@ -88,7 +91,8 @@ TEST_F(BottomBar, AStoredIndexPastAShorterListSelectsTheFirstLanguage)
     EXPECT_EQ(bar.selectedLanguageIndex, 0);
     EXPECT_EQ(LocaleManager::getInstance().getCurrentLanguage(), "en");
     EXPECT_EQ(BottomBarPanel::languageDisplayName("xx"), "XX");
-    EXPECT_EQ(BottomBarPanel::languageDisplayName("JP"), juce::String(juce::CharPointer_UTF8("\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e (JP)")));
+    EXPECT_EQ(BottomBarPanel::languageDisplayName("JP"),
+              juce::String(juce::CharPointer_UTF8("\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e (JP)")));
 }
 
 TEST_F(BottomBar, TheMigratePillCountsVisibleItemsAndEachPressReplacesTheDialog)
@@ -136,8 +140,8 @@ TEST_F(BottomBar, TheMenuTogglesAndThePopupsButtonsAreTargets)
     registry.trigger("button.bottomMenu.arrow");
     EXPECT_FALSE(menu.menuToggleButton->getToggleState());
     EXPECT_FALSE(menu.popup->isVisible());
-    for (const char* id : {"button.bottomMenu.close", "button.nav.c4", "button.bottomBar.account", "button.bottomMenu.settings",
-                           "button.bottomBar.color", "button.bottomMenu.audioSettings", "button.tab.manual",
-                           "control.bottomBar.editorMode", "button.bottomBar.blackout"})
+    for (const char* id : {"button.bottomMenu.close", "button.nav.c4", "button.bottomBar.account",
+                           "button.bottomMenu.settings", "button.bottomBar.color", "button.bottomMenu.audioSettings",
+                           "button.tab.manual", "control.bottomBar.editorMode", "button.bottomBar.blackout"})
         EXPECT_TRUE(registry.hasTarget(id)) << id;
 }

@@ -26,8 +26,9 @@ TEST_F(ControlTargets, EveryColumnAndTheHundredAndFourControlsRegisterOnTheMainT
     const auto ids = registry.getTargetIds();
     EXPECT_EQ(ids.size(), 13 + 7 + 104);
     EXPECT_TRUE(registry.hasTarget("panel.control.autoColumnMvp2"));
-    for (const char* id : {"toggle.control.peakDetection", "toggle.auto.outputLeveling", "toggle.auto.mvp2.outputLeveling",
-                           "toggle.control.multiband", "toggle.control.softOutToggle", "toggle.control.safety"})
+    for (const char* id :
+         {"toggle.control.peakDetection", "toggle.auto.outputLeveling", "toggle.auto.mvp2.outputLeveling",
+          "toggle.control.multiband", "toggle.control.softOutToggle", "toggle.control.safety"})
         EXPECT_EQ(registry.getTargetInfo(id)["type"].toString(), "slider") << id;
     EXPECT_EQ(registry.getComponent("toggle.global.attackReleaseScaleNew"),
               registry.getComponent("toggle.multiband.attackReleaseScaleNew"));
@@ -39,13 +40,24 @@ TEST_F(ControlTargets, EveryColumnAndTheHundredAndFourControlsRegisterOnTheMainT
     EXPECT_NEAR(maxGain->convertFrom0to1(maxGain->getValue()), target, 1e-3);
     EXPECT_NEAR(static_cast<double>(registry.getValue("control.auto.maxGain")), target, 1e-3);
 
-    const char* undeclared[] = {"control.global.channelLink", "control.global.bufferLength", "control.global.holdSamples",
-                                "toggle.control.peakDetection", "control.pass1.simple.makeupGain",
-                                "control.pass1.enhanced.biquadCutoff", "control.multiband.toneBalance",
-                                "control.multiband.freqResponse", "control.multiband.reconKPower", "control.multiband.freqAttack",
-                                "control.multiband.freqRelease", "control.pass2.simple.makeupGain",
-                                "control.pass2.enhanced.biquadCutoff", "control.auto.refMode", "control.safety.attack",
-                                "control.safety.release", "control.safety.knee", "control.pass2.type",
+    const char* undeclared[] = {"control.global.channelLink",
+                                "control.global.bufferLength",
+                                "control.global.holdSamples",
+                                "toggle.control.peakDetection",
+                                "control.pass1.simple.makeupGain",
+                                "control.pass1.enhanced.biquadCutoff",
+                                "control.multiband.toneBalance",
+                                "control.multiband.freqResponse",
+                                "control.multiband.reconKPower",
+                                "control.multiband.freqAttack",
+                                "control.multiband.freqRelease",
+                                "control.pass2.simple.makeupGain",
+                                "control.pass2.enhanced.biquadCutoff",
+                                "control.auto.refMode",
+                                "control.safety.attack",
+                                "control.safety.release",
+                                "control.safety.knee",
+                                "control.pass2.type",
                                 "control.multiband.reconMethod"};
     for (const char* id : undeclared)
     {

@@ -136,11 +136,11 @@ TEST_F(EssentialsHome, AskSubmitsTheTrimmedPromptAndUndoClicksOnlyWhenEnabled)
 
 TEST_F(EssentialsHome, RegistersItsPanelsAndThePhonePagesUnderEssentialsIds)
 {
-    for (const char* id : {"panel.essentials", "panel.essentials.intro", "panel.essentials.graph",
-                           "panel.essentials.graphExplainer", "panel.essentials.card", "panel.essentials.advanced",
-                           "control.essentials.advancedOpen", "panel.essentials.advancedModule",
-                           "panel.essentials.promptBar", "control.essentials.prompt", "button.essentials.ask",
-                           "button.essentials.undo", "button.essentials.moodBalanced"})
+    for (const char* id :
+         {"panel.essentials", "panel.essentials.intro", "panel.essentials.graph", "panel.essentials.graphExplainer",
+          "panel.essentials.card", "panel.essentials.advanced", "control.essentials.advancedOpen",
+          "panel.essentials.advancedModule", "panel.essentials.promptBar", "control.essentials.prompt",
+          "button.essentials.ask", "button.essentials.undo", "button.essentials.moodBalanced"})
         EXPECT_TRUE(registry.hasTarget(id)) << id;
     for (const auto& id : registry.getTargetIds())
         EXPECT_FALSE(id.startsWith("simple.")) << id;

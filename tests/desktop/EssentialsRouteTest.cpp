@@ -28,7 +28,8 @@ protected:
     EssentialsRoute()
     {
         LocaleManager::getInstance().loadLocale("en");
-        registry.registerStateTarget("state.activeView", [] { return juce::var("main"); }, [](const juce::var&) {});
+        registry.registerStateTarget(
+            "state.activeView", [] { return juce::var("main"); }, [](const juce::var&) {});
         EssEditor::walkthroughHostFinder() = [this](juce::Component&) -> std::optional<EssEditor::WalkthroughHost> {
             if (!hostPresent)
                 return std::nullopt;
@@ -139,7 +140,8 @@ TEST_F(EssentialsRoute, TheFlagFileDecidesAndKeepsForeignKeys)
     const Case cases[] = {
         {"{\"first_open_tour_seen\": 1}", false, nullptr},
         {"{\"first_open_tour_seen\": true}", false, nullptr},
-        {"{\"graduation_nudge_seen\": true, \"advanced_hearing_open_sessions\": 3}", true, "advanced_hearing_open_sessions"},
+        {"{\"graduation_nudge_seen\": true, \"advanced_hearing_open_sessions\": 3}", true,
+         "advanced_hearing_open_sessions"},
         {"[1, 2, 3]", true, nullptr},
         {"{not json", true, nullptr},
     };
@@ -178,15 +180,20 @@ TEST_F(EssentialsRoute, TheTourIsMarkedSeenOnlyWhenTheRunnerTookTheScriptAndStar
         std::function<void()> arrange;
     };
     const Case cases[] = {
-        {"a script that does not parse", [this] { editor->essentialsTourScript = [] { return juce::String("{oops"); }; }},
-        {"a script the runner refuses", [this] { editor->essentialsTourScript = [] { return juce::String("{\"steps\": []}"); }; }},
-        {"a script for another view", [this] {
+        {"a script that does not parse",
+         [this] { editor->essentialsTourScript = [] { return juce::String("{oops"); }; }},
+        {"a script the runner refuses",
+         [this] { editor->essentialsTourScript = [] { return juce::String("{\"steps\": []}"); }; }},
+        {"a script for another view",
+         [this] {
              editor->essentialsTourScript = [] {
-                 return juce::String("{\"scriptId\": \"x\", \"requiredViews\": [\"simple\"], \"steps\": [{\"stepId\": \"a\"}]}");
+                 return juce::String(
+                     "{\"scriptId\": \"x\", \"requiredViews\": [\"simple\"], \"steps\": [{\"stepId\": \"a\"}]}");
              };
          }},
         {"an empty resource", [this] { editor->essentialsTourScript = [] { return juce::String(); }; }},
-        {"a busy runner", [this] {
+        {"a busy runner",
+         [this] {
              ASSERT_TRUE(runner->loadScript(juce::JSON::parse(
                  "{\"scriptId\": \"busy\", \"steps\": [{\"stepId\": \"a\", \"durationMs\": 100000}]}")));
              runner->start();

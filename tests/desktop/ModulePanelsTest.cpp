@@ -120,14 +120,22 @@ TEST_F(ModuleTargets, ModuleWordsComeFromTheTablesAndFollowTheLanguage)
     MultibandEditorPanel multiband;
     DeviceOverlayPanel device;
     const std::vector<std::pair<HorizontalButton*, const char*>> words = {
-        {slot.globalNavButton.get(), "desktop_limiter_global"}, {slot.pass2NavButton.get(), "desktop_limiter_pass2"},
-        {slot.autoNavButton.get(), "desktop_limiter_auto"},     {slot.safetyNavButton.get(), "desktop_limiter_safety"},
-        {graph.addParamButton.get(), "desktop_macro_add"},       {graph.deleteParamButton.get(), "desktop_macro_delete"},
-        {desktop.applyButton.get(), "desktop_macro_apply"},     {presets.assignButton.get(), "desktop_macro_assign"},
-        {presets.clearButton.get(), "desktop_macro_clear"},     {curve.copyButton.get(), "desktop_macro_copy"},
-        {curve.pasteButton.get(), "desktop_macro_paste"},       {curve.linearButton.get(), "desktop_macro_linear"},
-        {drive.simpleTab.get(), "desktop_algorithm_simple"},    {multiband.enhancedTab.get(), "desktop_algorithm_enhanced"},
-        {device.closeButton.get(), "desktop_device_close"},     {device.persistToggle.get(), "desktop_device_remember"},
+        {slot.globalNavButton.get(), "desktop_limiter_global"},
+        {slot.pass2NavButton.get(), "desktop_limiter_pass2"},
+        {slot.autoNavButton.get(), "desktop_limiter_auto"},
+        {slot.safetyNavButton.get(), "desktop_limiter_safety"},
+        {graph.addParamButton.get(), "desktop_macro_add"},
+        {graph.deleteParamButton.get(), "desktop_macro_delete"},
+        {desktop.applyButton.get(), "desktop_macro_apply"},
+        {presets.assignButton.get(), "desktop_macro_assign"},
+        {presets.clearButton.get(), "desktop_macro_clear"},
+        {curve.copyButton.get(), "desktop_macro_copy"},
+        {curve.pasteButton.get(), "desktop_macro_paste"},
+        {curve.linearButton.get(), "desktop_macro_linear"},
+        {drive.simpleTab.get(), "desktop_algorithm_simple"},
+        {multiband.enhancedTab.get(), "desktop_algorithm_enhanced"},
+        {device.closeButton.get(), "desktop_device_close"},
+        {device.persistToggle.get(), "desktop_device_remember"},
     };
     for (const auto& [button, key] : words)
     {

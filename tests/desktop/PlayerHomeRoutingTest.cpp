@@ -83,7 +83,7 @@ TEST_F(PlayerHomeRouting, TheAssistantCardOpensTheOverlayInAutoModeAndTouchesOnl
 {
     auto& e = *editor;
     auto& tabs = *e.verticalTabBar;
-    tabs.syncTab.setToggleState(true, juce::dontSendNotification);   // lit, its panel not showing
+    tabs.syncTab.setToggleState(true, juce::dontSendNotification); // lit, its panel not showing
     tabs.deviceTab.setToggleState(true, juce::dontSendNotification);
     e.aiOverlay->setMode(static_cast<AIPanelMode>(0));
     e.openAIFromAudioPlayerHome(AudioPlayerPanelHost::aiPanelModeAuto);

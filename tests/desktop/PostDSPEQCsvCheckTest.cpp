@@ -55,7 +55,7 @@ TEST_F(CsvCheck, RowsHeadersLimitsAndNotesAsATable)
         const char* name;
         std::string content;
         bool ok;
-        const char* error;       // key of the refusal, or null
+        const char* error; // key of the refusal, or null
         int header, invalid, duplicates;
         bool rangeNote;
     };
@@ -74,7 +74,8 @@ TEST_F(CsvCheck, RowsHeadersLimitsAndNotesAsATable)
         {"1e-4 apart stay two", "20,0\n1000,1\n1000.0001,2\n20000,0\n", true, nullptr, 0, 0, 0, false},
         {"starts at 21 Hz", "21,0\n20000,0\n", true, nullptr, 0, 0, 0, true},
         {"ends at 19999 Hz", "20,0\n19999,0\n", true, nullptr, 0, 0, 0, true},
-        {"semicolons and quoted numbers", "20;1.5\n\"20\",\"1.5\"\n", false, "postdspeqpanel_import_no_valid_rows", 2, 0, 0, false},
+        {"semicolons and quoted numbers", "20;1.5\n\"20\",\"1.5\"\n", false, "postdspeqpanel_import_no_valid_rows", 2,
+         0, 0, false},
         {"extra columns and tabs", "20\t1\t9\n20000 2 x\n", true, nullptr, 0, 0, 0, false},
         {"empty file", "", false, "postdspeqpanel_import_no_valid_rows", 0, 0, 0, false},
     };
@@ -89,7 +90,8 @@ TEST_F(CsvCheck, RowsHeadersLimitsAndNotesAsATable)
             EXPECT_EQ(result.invalidRowsIgnored, c.invalid) << c.name;
             EXPECT_EQ(result.duplicatesReplaced, c.duplicates) << c.name;
         }
-        EXPECT_EQ(result.warningMessage.contains(csvCheckText("postdspeqpanel_import_range_warning")), c.rangeNote) << c.name;
+        EXPECT_EQ(result.warningMessage.contains(csvCheckText("postdspeqpanel_import_range_warning")), c.rangeNote)
+            << c.name;
         EXPECT_EQ(result.frequenciesHz.size(), result.gainsDb.size()) << c.name;
     }
 

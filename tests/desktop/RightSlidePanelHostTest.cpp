@@ -21,8 +21,14 @@ protected:
         host->setContent(std::make_unique<juce::Component>());
         parent.addChildComponent(*host);
         host->applyGeometry();
-        host->onShown = [this] { ++shown; shownAtProgress = host->progress; };
-        host->onHidden = [this] { ++hidden; hiddenWhileVisible = host->isVisible(); };
+        host->onShown = [this] {
+            ++shown;
+            shownAtProgress = host->progress;
+        };
+        host->onHidden = [this] {
+            ++hidden;
+            hiddenWhileVisible = host->isVisible();
+        };
     }
     void advanceTo(juce::int64 ms)
     {

@@ -48,9 +48,9 @@ TEST_F(BridgeTest, InitialisationChecksTheRateAndClampsTheBlock)
         int engineChannels;
     };
     float driveValue = 0.0f;
-    for (const Case c : {Case{0.0, 512, 2, false, 512, 2}, Case{192001.0, 512, 2, false, 512, 2},
-                         Case{192000.0, 512, 2, true, 512, 2}, Case{48000.0, 10000, 6, true, 8192, 2},
-                         Case{48000.0, 0, 1, true, 1, 1}})
+    for (const Case c :
+         {Case{0.0, 512, 2, false, 512, 2}, Case{192001.0, 512, 2, false, 512, 2}, Case{192000.0, 512, 2, true, 512, 2},
+          Case{48000.0, 10000, 6, true, 8192, 2}, Case{48000.0, 0, 1, true, 1, 1}})
     {
         driveValue += 1.0f;
         auto& b = bridge();
@@ -127,7 +127,7 @@ TEST_F(BridgeTest, BusySpinLockOffTheMessageThreadRequestsAFullResend)
     EXPECT_TRUE(b.resyncRequested.load());
     b.spinLock.exit();
 
-    setParameter("drive", 6.0f);  // the tree holds the value the bridge missed
+    setParameter("drive", 6.0f); // the tree holds the value the bridge missed
     b.resyncRequested.store(true);
     const uint32_t before = state()->ringWrite.load();
     ASSERT_TRUE(b.beginAudioBlock());

@@ -82,8 +82,7 @@ Deviation deviationFromTarget(const HearingCorrectionFilterResult& result, doubl
 }
 
 class CorrectionDesignAccuracy : public testing::TestWithParam<Case>
-{
-};
+{};
 
 TEST_P(CorrectionDesignAccuracy, EveryLengthAndPhaseFollowsTheTargetWithinOneDecibel)
 {
@@ -118,8 +117,8 @@ TEST_P(CorrectionDesignAccuracy, EveryLengthAndPhaseFollowsTheTargetWithinOneDec
 
             const auto deviation = deviationFromTarget(result, c.sampleRate);
             std::printf("[ figures  ] %s, %.1f kHz, %d taps, %s phase: worst %.2f dB, rms %.3f dB\n",
-                        tessaly::test::nameOf(c.loss), c.sampleRate / 1000.0, taps,
-                        minimumPhase ? "minimum" : "linear", deviation.worst, deviation.rms);
+                        tessaly::test::nameOf(c.loss), c.sampleRate / 1000.0, taps, minimumPhase ? "minimum" : "linear",
+                        deviation.worst, deviation.rms);
             EXPECT_LE(deviation.worst, 1.0) << taps << " taps, " << (minimumPhase ? "minimum" : "linear") << " phase";
         }
 }

@@ -35,10 +35,10 @@ TEST(EngineEvents, AnInitialValueIsAppliedButIsNoChange)
         bool resets;
     };
     TestEngine engine(96000.0, 512);
-    for (const Case c : {Case{ONYR_PARAM_typeLimiter1Slot1, 2.0, true}, Case{ONYR_PARAM_typeLimiter2Slot1, 3.0, true},
-                         Case{ONYR_PARAM_tone, 1.0, true}, Case{ONYR_PARAM_safety_enabled, 1.0, false},
-                         Case{ONYR_PARAM_enabledSimpleLimiter2Slot1, 1.0, false},
-                         Case{ONYR_PARAM_outputLevelingEnabled, 1.0, false}})
+    for (const Case c :
+         {Case{ONYR_PARAM_typeLimiter1Slot1, 2.0, true}, Case{ONYR_PARAM_typeLimiter2Slot1, 3.0, true},
+          Case{ONYR_PARAM_tone, 1.0, true}, Case{ONYR_PARAM_safety_enabled, 1.0, false},
+          Case{ONYR_PARAM_enabledSimpleLimiter2Slot1, 1.0, false}, Case{ONYR_PARAM_outputLevelingEnabled, 1.0, false}})
         for (const bool initial : {true, false})
         {
             SCOPED_TRACE(std::string(onyr_param_table[c.row].identifier) + (initial ? ", initial value" : ", change"));

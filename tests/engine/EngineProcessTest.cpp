@@ -128,8 +128,8 @@ TEST(EngineProcess, HostLatencyAtOtherRates)
         int expected;
     };
     // Look-ahead 0.68 ms: 30 at 44.1 kHz, 65 at 96 kHz, 131 at 192 kHz; plus the SOS resampler.
-    for (const Case c : {Case{44100.0, 1, 30 + 35}, Case{96000.0, 1, 65 + 13}, Case{192000.0, 1, 131},
-                         Case{48000.0, 0, 33}})
+    for (const Case c :
+         {Case{44100.0, 1, 30 + 35}, Case{96000.0, 1, 65 + 13}, Case{192000.0, 1, 131}, Case{48000.0, 0, 33}})
     {
         TestEngine engine(c.rate, 512);
         engine.param(ONYR_PARAM_useSOSFilters, 1.0);
@@ -328,7 +328,8 @@ TEST(EngineProcess, LeavingBypassHoldsTheAlignedDryThenFades)
         {
             const float dry = signal[static_cast<size_t>(512 + k - latency)];
             const float processed = outputGain * dry;
-            const float g = k < hold ? 0.0f : std::min(1.0f, static_cast<float>(k - hold + 1) / static_cast<float>(fade));
+            const float g =
+                k < hold ? 0.0f : std::min(1.0f, static_cast<float>(k - hold + 1) / static_cast<float>(fade));
             const float expected = dry + g * (processed - dry);
             ASSERT_NEAR(produced[static_cast<size_t>(k)], expected, 1e-6f) << rate << " at " << k;
         }
@@ -370,8 +371,8 @@ TEST(EngineProcess, DemoTrimAppliesOnlyNegativeGainsInRealTime)
         bool offline;
         float factor;
     };
-    for (const Case c : {Case{-6.0, false, 0.5011872f}, Case{0.0, false, 1.0f}, Case{-6.0, true, 1.0f},
-                         Case{-20.0, false, 0.1f}})
+    for (const Case c :
+         {Case{-6.0, false, 0.5011872f}, Case{0.0, false, 1.0f}, Case{-6.0, true, 1.0f}, Case{-20.0, false, 0.1f}})
     {
         TestEngine engine;
         engine.neutralStages();

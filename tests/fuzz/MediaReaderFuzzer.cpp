@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         juce::AudioBuffer<float> piece((int) reader->numChannels, 4096);
         const auto length = reader->lengthInSamples;
-        const auto limit = std::min<juce::int64>(length, (juce::int64) (2.0 * reader->sampleRate));
+        const auto limit = std::min<juce::int64>(length, (juce::int64)(2.0 * reader->sampleRate));
         for (juce::int64 at = 0; at < limit; at += piece.getNumSamples())
             reader->read(piece.getArrayOfWritePointers(), piece.getNumChannels(), at, piece.getNumSamples());
         for (const auto at : {length / 2, length - 100, length / 7, (juce::int64) 0})

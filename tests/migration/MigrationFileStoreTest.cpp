@@ -59,7 +59,8 @@ TEST_F(MigrationFileStoreTest, AFirstRunLeavesOneRecordItsLogLinesAndNoLock)
         EXPECT_TRUE(lock().existsAsFile()); // held while the run works
         Result result;
         result.skipped = 2;
-        result.log = {"removed stale copy A.xml (v3 already in SOFT_MVP2)", "removed stale copy B.xml (v2 already in SOFT_LEGACY)"};
+        result.log = {"removed stale copy A.xml (v3 already in SOFT_MVP2)",
+                      "removed stale copy B.xml (v2 already in SOFT_LEGACY)"};
         return result;
     };
     registry.add(std::move(definition));
@@ -75,7 +76,8 @@ TEST_F(MigrationFileStoreTest, AFirstRunLeavesOneRecordItsLogLinesAndNoLock)
     lines.addLines(state().getChildFile("migrations.log").loadFileAsString());
     lines.removeEmptyStrings();
     ASSERT_EQ(lines.size(), 2);
-    EXPECT_TRUE(lines[1].endsWith("[Tessaly] 2026-09-soft-column-stale-copies-v1: removed stale copy B.xml (v2 already in SOFT_LEGACY)"));
+    EXPECT_TRUE(lines[1].endsWith(
+        "[Tessaly] 2026-09-soft-column-stale-copies-v1: removed stale copy B.xml (v2 already in SOFT_LEGACY)"));
     EXPECT_TRUE(store.isRecordedDone("2026-09-soft-column-stale-copies-v1"));
     EXPECT_FALSE(store.isRecordedDone("2026-09-soft-column-stale-copies"));
 }
@@ -96,7 +98,8 @@ TEST_F(MigrationFileStoreTest, ARecordIsReplacedInPlace)
     for (const auto& property : first.getDynamicObject()->getProperties())
         keys.push_back(property.name.toString().toStdString());
     EXPECT_EQ(keys, (std::vector<std::string>{"completedAt", "product", "migrated", "skipped", "failed"}));
-    EXPECT_GE(juce::Time::fromISO8601(first["completedAt"].toString()).toMilliseconds(), juce::Time::currentTimeMillis() - 60000);
+    EXPECT_GE(juce::Time::fromISO8601(first["completedAt"].toString()).toMilliseconds(),
+              juce::Time::currentTimeMillis() - 60000);
 
     const auto text = records().loadFileAsString();
     EXPECT_TRUE(text.contains("\r\n"));
@@ -120,9 +123,10 @@ TEST_F(MigrationFileStoreTest, LogLinesCarryTheLocalTimeProductAndText)
     ::tzset();
 
     const auto text = state().getChildFile("migrations.log").loadFileAsString().toStdString();
-    const std::regex form(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}\+02:00 \[Tessaly\] 2026-10-profile-blob-reclean-v1: )"
-                          R"(refreshed A\.xml from User/a\.csv\r\n)"
-                          R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}\+02:00 \[Tessaly\] second line\r\n)");
+    const std::regex form(
+        R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}\+02:00 \[Tessaly\] 2026-10-profile-blob-reclean-v1: )"
+        R"(refreshed A\.xml from User/a\.csv\r\n)"
+        R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}\+02:00 \[Tessaly\] second line\r\n)");
     EXPECT_TRUE(std::regex_match(text, form)) << text;
 }
 
@@ -155,12 +159,8 @@ TEST_F(MigrationFileStoreTest, ALockHoldsForTenMinutesEitherSideOfNow)
         bool takenOver;
     };
     const std::vector<Case> cases{
-        {"just written", 0, false},
-        {"9:59 ago", -599000, false},
-        {"10:00 ago", -600000, true},
-        {"an hour ago", -3600000, true},
-        {"9:59 ahead", 599000, false},
-        {"10:01 ahead", 601000, true},
+        {"just written", 0, false},      {"9:59 ago", -599000, false},  {"10:00 ago", -600000, true},
+        {"an hour ago", -3600000, true}, {"9:59 ahead", 599000, false}, {"10:01 ahead", 601000, true},
     };
     FileStore other("Other");
     for (const auto& c : cases)

@@ -54,7 +54,8 @@ protected:
 
     static void writeStaleCopy()
     {
-        writeXml(SoftColumnPresets::sourceDirectory().getChildFile("Warm.xml"), softPreset({{"preset_uuid", "w"}, {"version", "2"}}));
+        writeXml(SoftColumnPresets::sourceDirectory().getChildFile("Warm.xml"),
+                 softPreset({{"preset_uuid", "w"}, {"version", "2"}}));
         writeXml(SoftColumnPresets::targetDirectory("SOFT_MVP2").getChildFile("Warm.xml"),
                  softPreset({{"preset_uuid", "w"}, {"version", "3"}}));
     }
@@ -84,7 +85,11 @@ TEST_F(MigrationRegistration, RegistersTheFourMigrationsInOrderWithTheirPrecondi
     };
     const std::vector<Expected> expected{
         {"2026-09-soft-column-stale-copies-v1", AutoSilent, {}, nullptr, false},
-        {"2026-09-soft-column-presets-v1", Manual, {"migration_needs_desktop", "migration_needs_sign_in"}, nullptr, false},
+        {"2026-09-soft-column-presets-v1",
+         Manual,
+         {"migration_needs_desktop", "migration_needs_sign_in"},
+         nullptr,
+         false},
         {"2026-10-pure-theory-consolidate-v1", Manual, {"migration_needs_sign_in"}, nullptr, false},
         {"2026-10-profile-blob-reclean-v1", Manual, {"migration_needs_sign_in"}, "migration_reclean_action", true},
     };
@@ -193,8 +198,9 @@ TEST_F(MigrationRegistration, ACopyWithoutAMigratedPresetSyncsButReportsNothing)
 {
     registerAllMigrations(registry, context);
     // An AI preset whose copy already exists and whose save then fails: copies 1, migrated 0.
-    const auto preset = writeFullPreset("Big.xml", {{"preset_uuid", "g-1"}, {"name", "Big"}, {"preset_source", "ai_generated"}},
-                                        {"User/a.csv", blobOf(rawPoints())});
+    const auto preset =
+        writeFullPreset("Big.xml", {{"preset_uuid", "g-1"}, {"name", "Big"}, {"preset_source", "ai_generated"}},
+                        {"User/a.csv", blobOf(rawPoints())});
     writeFile(preset.getSiblingFile("Big (legacy) [id=" + ProfileBlobReclean::legacyIdFor("g-1") + "].xml"), "<copy/>");
     const auto result = [&] {
         tessaly::test::ScopedFileSizeLimit limit(1200);
@@ -258,7 +264,8 @@ TEST(MigrationSignInTest, ReadsOnlyTheStoredSessionAndItsExpiry)
         {"expiry 0", "{\"expirationTime\": 0}", "t", false},
         {"expired", "{\"expirationTime\": " + expiry(now - 1000) + "}", "t", false},
         {"valid", "{\"expirationTime\": " + expiry(now + 60000) + "}", "t", true},
-        {"a token still in an old session file", "{\"token\": \"old\", \"expirationTime\": " + expiry(now + 60000) + "}", "", true},
+        {"a token still in an old session file",
+         "{\"token\": \"old\", \"expirationTime\": " + expiry(now + 60000) + "}", "", true},
         {"an old file's empty token", "{\"token\": \"\", \"expirationTime\": " + expiry(now + 60000) + "}", "t", false},
     };
     for (const auto& c : cases)

@@ -66,14 +66,17 @@ TEST(MigrationRegistryDetection, PendingAndVisibleCountFollowDetectAndPreconditi
     {
         const char* what;
         std::vector<std::tuple<int, int, int>> definitions; // mode, detect result (-1: no detect), failing checks
-        std::vector<std::pair<int, size_t>> pending;         // count, number of blockers
+        std::vector<std::pair<int, size_t>> pending;        // count, number of blockers
         int visible;
     };
     const std::vector<Case> cases{
         {"no definitions", {}, {}, 0},
         {"detect 0 and no detect are never pending", {{Manual, 0, 0}, {Manual, -1, 0}}, {}, 0},
         {"a blocked manual migration is pending and counted", {{Manual, 3, 1}}, {{3, 1}}, 3},
-        {"silent migrations are pending but not counted", {{AutoSilent, 5, 0}, {AutoVisible, 2, 0}}, {{5, 0}, {2, 0}}, 2},
+        {"silent migrations are pending but not counted",
+         {{AutoSilent, 5, 0}, {AutoVisible, 2, 0}},
+         {{5, 0}, {2, 0}},
+         2},
         {"counts add up over migrations", {{Manual, 2, 0}, {Manual, 4, 2}}, {{2, 0}, {4, 2}}, 6},
     };
     for (const auto& c : cases)
@@ -82,7 +85,9 @@ TEST(MigrationRegistryDetection, PendingAndVisibleCountFollowDetectAndPreconditi
         for (size_t i = 0; i < c.definitions.size(); ++i)
         {
             const auto [mode, count, failing] = c.definitions[i];
-            auto definition = definitionOf(std::string(1, static_cast<char>('a' + i)), mode, count < 0 ? std::function<int()>{} : [count = count] { return count; });
+            auto definition = definitionOf(
+                std::string(1, static_cast<char>('a' + i)), mode,
+                count < 0 ? std::function<int()>{} : [count = count] { return count; });
             for (int k = 0; k < failing; ++k)
                 definition.preconditions.push_back(preconditionOf([] { return false; }));
             definition.preconditions.push_back(preconditionOf([] { return true; }));
@@ -98,7 +103,8 @@ TEST(MigrationRegistryDetection, PendingAndVisibleCountFollowDetectAndPreconditi
             EXPECT_EQ(registry.pending[i].count, c.pending[i].first) << c.what;
             EXPECT_EQ(registry.pending[i].blockedBy.size(), c.pending[i].second) << c.what;
             for (size_t k = 0; k < registry.pending[i].blockedBy.size(); ++k)
-                EXPECT_EQ(registry.pending[i].blockedBy[k], &registry.pending[i].definition->preconditions[k]) << c.what;
+                EXPECT_EQ(registry.pending[i].blockedBy[k], &registry.pending[i].definition->preconditions[k])
+                    << c.what;
         }
         EXPECT_EQ(registry.pendingCountVisible(), c.visible) << c.what;
         EXPECT_EQ(notified, c.pending.empty() ? 0 : 1) << c.what;
@@ -209,14 +215,15 @@ protected:
 TEST_F(MigrationRegistryRun, LogsRecordsReleasesAndKeepsASessionRecord)
 {
     std::vector<std::pair<int, int>> progress;
-    const auto result = registry.runDefinition(definition(), [&](int done, int total) { progress.emplace_back(done, total); }, nullptr);
+    const auto result = registry.runDefinition(
+        definition(), [&](int done, int total) { progress.emplace_back(done, total); }, nullptr);
     EXPECT_EQ(ranWith, "run");
     EXPECT_EQ(totalSeen, 4);
     EXPECT_EQ(progress, (std::vector<std::pair<int, int>>{{1, 4}}));
     EXPECT_EQ(result.migrated, 1);
-    EXPECT_EQ(store->calls, (std::vector<std::string>{"acquire", "touch", "log 2026-01-test-v1: moved a",
-                                                      "log 2026-01-test-v1: failed: b", "record 2026-01-test-v1",
-                                                      "release"}));
+    EXPECT_EQ(store->calls,
+              (std::vector<std::string>{"acquire", "touch", "log 2026-01-test-v1: moved a",
+                                        "log 2026-01-test-v1: failed: b", "record 2026-01-test-v1", "release"}));
     ASSERT_EQ(registry.sessions.size(), 1u);
     EXPECT_EQ(registry.sessions[0].id, "2026-01-test-v1");
     EXPECT_EQ(registry.sessions[0].result.log.size(), 2u);
@@ -229,7 +236,8 @@ TEST_F(MigrationRegistryRun, RefusalsTouchNothing)
     // Another process holds the lock.
     store->lockFree = false;
     auto result = registry.runDefinition(definition(), {}, nullptr);
-    EXPECT_EQ(result.log, (std::vector<std::string>{"2026-01-test-v1: shared migration lock held by another instance; try again"}));
+    EXPECT_EQ(result.log,
+              (std::vector<std::string>{"2026-01-test-v1: shared migration lock held by another instance; try again"}));
     EXPECT_EQ(result.migrated + result.skipped + result.failed + result.copies, 0);
     EXPECT_FALSE(registry.busy);
     EXPECT_EQ(ranWith, "");

@@ -105,7 +105,8 @@ TEST_F(MigrationSharedLock, ALockLeftByAKilledProcessIsTakenOverAtOnce)
     const Case cases[] = {
         {"a killed holder", true, {}, false},
         {"a living holder", false, {}, true},
-        {"a killed holder whose process id was reused later", true, setField("processStart", juce::var(juce::int64(1))), false},
+        {"a killed holder whose process id was reused later", true, setField("processStart", juce::var(juce::int64(1))),
+         false},
         {"a lock without a holder's process", true, setField("pid", {}), true},
         {"a holder of another boot", true, setField("boot", "00000000-0000-0000-0000-000000000000"), true},
         {"a holder of another machine", true, setField("host", "elsewhere"), true},
@@ -129,7 +130,8 @@ TEST_F(MigrationSharedLock, ALockLeftByAKilledProcessIsTakenOverAtOnce)
         EXPECT_EQ(runHere().log, c.refusedWhileFresh ? std::vector<std::string>{refusal} : std::vector<std::string>{});
         if (c.refusedWhileFresh)
         {
-            ASSERT_TRUE(FileTimes::setModificationTimeMs(lock(), juce::Time::currentTimeMillis() - (9 * 60 + 59) * 1000));
+            ASSERT_TRUE(
+                FileTimes::setModificationTimeMs(lock(), juce::Time::currentTimeMillis() - (9 * 60 + 59) * 1000));
             EXPECT_EQ(runHere().log, std::vector<std::string>{refusal});
             ASSERT_TRUE(FileTimes::setModificationTimeMs(lock(), juce::Time::currentTimeMillis() - 10 * 60 * 1000));
             EXPECT_TRUE(runHere().log.empty());
@@ -156,7 +158,8 @@ TEST_F(MigrationSharedLock, ASuspendedHolderThatLostTheLockStopsBeforeWriting)
     // The holder is stopped outside the short step in which it holds the lock folder's guard
     // (checking or touching its lock): stopped inside it, it would keep this process's own calls
     // waiting for good. Stopped there, it is let go on a moment and stopped again.
-    const int folder = ::open(lock().getParentDirectory().getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int folder =
+        ::open(lock().getParentDirectory().getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ASSERT_GE(folder, 0);
     bool stoppedOutsideTheGuard = false;
     for (int attempt = 0; attempt < 200 && !stoppedOutsideTheGuard; ++attempt)

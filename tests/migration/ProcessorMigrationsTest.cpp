@@ -24,7 +24,8 @@ using tessaly::test::HttpReply;
 
 void writeStaleCopy(const juce::String& name)
 {
-    writeXml(Migration::SoftColumnPresets::sourceDirectory().getChildFile(name), softPreset({{"preset_uuid", name}, {"version", "1"}}));
+    writeXml(Migration::SoftColumnPresets::sourceDirectory().getChildFile(name),
+             softPreset({{"preset_uuid", name}, {"version", "1"}}));
     writeXml(Migration::SoftColumnPresets::targetDirectory("SOFT_LEGACY").getChildFile(name),
              softPreset({{"preset_uuid", name}, {"version", "2"}}));
 }
@@ -103,8 +104,9 @@ TEST_F(ProcessorMigrations, ConstructionRemovesAStaleCopyAndASuccessfulSyncRunsT
 TEST_F(ProcessorMigrations, ARecleanRefreshesTheActivePresetInTheProcessorAndReportsItsCounts)
 {
     processor = std::make_unique<ONYRLimiterAudioProcessor>();
-    const auto active = writeFullPreset("Active.xml", {{"preset_uuid", "0b0e7c1a-1111-4222-8333-444455556666"}, {"name", "Active"}},
-                                        {"User/a.csv", blobOf(rawPoints()), "A"});
+    const auto active =
+        writeFullPreset("Active.xml", {{"preset_uuid", "0b0e7c1a-1111-4222-8333-444455556666"}, {"name", "Active"}},
+                        {"User/a.csv", blobOf(rawPoints()), "A"});
     writeFullPreset("Assistant.xml", {{"preset_uuid", "u-2"}, {"name", "Assistant"}, {"preset_source", "ai_generated"}},
                     {"User/a.csv", blobOf(rawPoints()), "A"});
     processor->getMainTree().state.setProperty("currentPresetFilePath", active.getFullPathName(), nullptr);
@@ -130,9 +132,13 @@ TEST_F(ProcessorMigrations, ARecleanRefreshesTheActivePresetInTheProcessorAndRep
 
     // After the sync the web service hears of the run.
     ASSERT_TRUE(tessaly::test::pumpUntil(
-        [&] { return !server.requestsTo("POST", "/api/v1/inbox/migrations/2026-10-profile-blob-reclean-v1/complete").empty(); },
+        [&] {
+            return !server.requestsTo("POST", "/api/v1/inbox/migrations/2026-10-profile-blob-reclean-v1/complete")
+                        .empty();
+        },
         10000));
-    const auto report = server.requestsTo("POST", "/api/v1/inbox/migrations/2026-10-profile-blob-reclean-v1/complete").front();
+    const auto report =
+        server.requestsTo("POST", "/api/v1/inbox/migrations/2026-10-profile-blob-reclean-v1/complete").front();
     const auto body = juce::JSON::parse(juce::String(report.body));
     EXPECT_EQ(body["device_id"].toString(), deviceId);
     EXPECT_EQ(static_cast<int>(body["items_migrated"]), 2);

@@ -45,8 +45,8 @@ protected:
         ProfilePoints points;
         auto* eq = xml->getChildByName("EQ_PARAMS");
         const auto* element = eq != nullptr ? eq : xml.get();
-        ProfileBlobUtils::decode(element->getStringAttribute("profile" + juce::String(slot) + "_blob"), points.frequencies,
-                                 points.left, points.right);
+        ProfileBlobUtils::decode(element->getStringAttribute("profile" + juce::String(slot) + "_blob"),
+                                 points.frequencies, points.left, points.right);
         return points;
     }
 
@@ -96,9 +96,11 @@ TEST_F(ProfileBlobRecleanRun, AnAiPresetWithARawLocalCsvGetsACopyANewBlobAndACle
     EXPECT_EQ(copy->getStringAttribute("preset_uuid"), "9e169551-dd20-5f9c-81a7-efb063c68dcd");
     EXPECT_EQ(copy->getStringAttribute("name"), "Warm (legacy)");
     EXPECT_EQ(copy->getStringAttribute("version"), "1");
-    EXPECT_EQ(copy->getStringAttribute("description"), juce::CharPointer_UTF8("Legacy raw blob \xe2\x80\x94 From the assistant"));
+    EXPECT_EQ(copy->getStringAttribute("description"),
+              juce::CharPointer_UTF8("Legacy raw blob \xe2\x80\x94 From the assistant"));
     EXPECT_EQ(copy->getChildByName("EQ_PARAMS")->getStringAttribute("thresholds_source"), "raw_legacy");
-    EXPECT_EQ(copy->getChildByName("EQ_PARAMS")->getStringAttribute("reclean_migration"), "2026-10-profile-blob-reclean-v1");
+    EXPECT_EQ(copy->getChildByName("EQ_PARAMS")->getStringAttribute("reclean_migration"),
+              "2026-10-profile-blob-reclean-v1");
     EXPECT_EQ(blobPoints(copyFile, 0).left, rawPoints().left);
     EXPECT_NE(before, preset.loadFileAsString());
 
@@ -142,7 +144,8 @@ TEST_F(ProfileBlobRecleanRun, ServiceCsvsAreNeverRewritten)
         Reclean::scanCache() = {};
         const auto csv = writeCsv("Server/synced/bob.csv", rawPoints());
         const auto csvBefore = csv.loadFileAsString();
-        const auto preset = writeFullPreset("Bob.xml", {{"preset_uuid", "b-1"}, {"name", "Bob"}}, {path, blobOf(rawPoints())});
+        const auto preset =
+            writeFullPreset("Bob.xml", {{"preset_uuid", "b-1"}, {"name", "Bob"}}, {path, blobOf(rawPoints())});
         const auto result = runAll();
         EXPECT_EQ(result.migrated, 1) << path;
         EXPECT_EQ(result.copies, 0) << path; // not an AI preset
@@ -182,8 +185,9 @@ TEST_F(ProfileBlobRecleanRun, PresetsWhoseProfileIsNotHereYetAreSkipped)
     EXPECT_FALSE(result.changed);
     std::vector<std::string> lines = result.log;
     std::sort(lines.begin(), lines.end());
-    EXPECT_EQ(lines, (std::vector<std::string>{"skipped NoCsv.xml: profile CSV not on this device yet (sync profiles)",
-                                               "skipped RawCsv.xml: profile CSV still holds raw values; sync profiles and retry"}));
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "skipped NoCsv.xml: profile CSV not on this device yet (sync profiles)",
+                         "skipped RawCsv.xml: profile CSV still holds raw values; sync profiles and retry"}));
     EXPECT_EQ(steps.size(), 2u);
 }
 
@@ -192,14 +196,16 @@ TEST_F(ProfileBlobRecleanRun, ASelectionRefreshesOnlyItsPresetsAndCopiesOnlyWher
     const Slot raw{"User/a.csv", blobOf(rawPoints())};
     const auto one = writeFullPreset("One.xml", {{"preset_uuid", "u-1"}, {"name", "One"}}, raw);
     const auto twin = writeFullPreset("One twin.xml", {{"preset_uuid", "u-1"}, {"name", "One"}}, raw);
-    const auto two = writeFullPreset("Two.xml", {{"preset_uuid", "u-2"}, {"name", "Two"}, {"preset_source", "ai_workspace"}}, raw);
+    const auto two =
+        writeFullPreset("Two.xml", {{"preset_uuid", "u-2"}, {"name", "Two"}, {"preset_source", "ai_workspace"}}, raw);
     const auto twoBefore = two.loadFileAsString();
 
     const auto result = runOnly({"u-1", "gone"}, {"u-1"});
     EXPECT_EQ(result.migrated, 2); // both files of the selected id
     EXPECT_EQ(result.copies, 2);   // the second finds the copy the first wrote
     EXPECT_EQ(std::count(result.log.begin(), result.log.end(),
-                         "legacy copy already exists: One (legacy) [id=" + Reclean::legacyIdFor("u-1").toStdString() + "].xml"),
+                         "legacy copy already exists: One (legacy) [id=" + Reclean::legacyIdFor("u-1").toStdString()
+                             + "].xml"),
               1);
     EXPECT_EQ(steps.back(), std::make_pair(2, 2));
     EXPECT_EQ(two.loadFileAsString(), twoBefore);
@@ -224,7 +230,8 @@ TEST_F(ProfileBlobRecleanRun, TheActiveFullPresetIsReloadedButNeverAnEqPreset)
     juce::XmlElement eq("PARAMETERS");
     eq.setAttribute("preset_uuid", warmUuid);
     setSlot(eq, 0, {"User/a.csv", blobOf(rawPoints())});
-    const auto eqPreset = writeXml(PathConstants::getEQPresetDirectoryRealPath().getChildFile("USER/PROFILE/Warm eq.xml"), eq);
+    const auto eqPreset =
+        writeXml(PathConstants::getEQPresetDirectoryRealPath().getChildFile("USER/PROFILE/Warm eq.xml"), eq);
 
     const auto result = runAll();
     EXPECT_EQ(result.migrated, 2);
@@ -238,11 +245,13 @@ TEST_F(ProfileBlobRecleanRun, TheActiveFullPresetIsReloadedButNeverAnEqPreset)
 
 TEST_F(ProfileBlobRecleanRun, ASelfCleanedSlotFillsItsEmptyLocalCsv)
 {
-    const auto csv = writeFile(profileLibrary().getChildFile("User/empty.csv"), "freqReducedClean,rightResultsClean,leftResultsClean\n");
+    const auto csv = writeFile(profileLibrary().getChildFile("User/empty.csv"),
+                               "freqReducedClean,rightResultsClean,leftResultsClean\n");
     writeFullPreset("Self.xml", {{"preset_uuid", "s-1"}}, {"User/empty.csv", blobOf(rawPoints())});
     const auto result = runAll();
-    EXPECT_EQ(result.log, (std::vector<std::string>{"rewrote raw local profile CSV with cleaned values: empty.csv",
-                                                    "refreshed Self.xml from its own blob values (profile CSV unavailable)"}));
+    EXPECT_EQ(result.log,
+              (std::vector<std::string>{"rewrote raw local profile CSV with cleaned values: empty.csv",
+                                        "refreshed Self.xml from its own blob values (profile CSV unavailable)"}));
     juce::StringArray lines;
     lines.addLines(csv.loadFileAsString());
     lines.removeEmptyStrings();
@@ -251,7 +260,8 @@ TEST_F(ProfileBlobRecleanRun, ASelfCleanedSlotFillsItsEmptyLocalCsv)
 
 TEST_F(ProfileBlobRecleanRun, ASaveThatFailsLeavesThePresetAsItWas)
 {
-    const auto preset = writeFullPreset("Big.xml", {{"preset_uuid", "g-1"}, {"name", "Big"}}, {"User/a.csv", blobOf(rawPoints())});
+    const auto preset =
+        writeFullPreset("Big.xml", {{"preset_uuid", "g-1"}, {"name", "Big"}}, {"User/a.csv", blobOf(rawPoints())});
     const auto before = preset.loadFileAsString();
     ASSERT_GT(before.getNumBytesAsUTF8(), 1200u);
 
@@ -266,7 +276,8 @@ TEST_F(ProfileBlobRecleanRun, ASaveThatFailsLeavesThePresetAsItWas)
     EXPECT_EQ(result.failed, 1);
     EXPECT_EQ(result.migrated, 0);
     EXPECT_FALSE(result.changed);
-    EXPECT_EQ(result.log, (std::vector<std::string>{"failed: could not write " + preset.getFullPathName().toStdString()}));
+    EXPECT_EQ(result.log,
+              (std::vector<std::string>{"failed: could not write " + preset.getFullPathName().toStdString()}));
     EXPECT_EQ(preset.loadFileAsString(), before);
     EXPECT_EQ(namesIn(preset.getParentDirectory()), (std::vector<std::string>{"Big.xml"})); // no half-written file left
     // It stays listed for the next run.

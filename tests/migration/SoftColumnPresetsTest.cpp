@@ -16,9 +16,18 @@ using namespace migrationtest;
 class SoftColumnPresetsTest : public ::testing::Test
 {
 protected:
-    static juce::File source(const juce::String& name) { return SoftColumnPresets::sourceDirectory().getChildFile(name); }
-    static juce::File legacy(const juce::String& name) { return SoftColumnPresets::targetDirectory("SOFT_LEGACY").getChildFile(name); }
-    static juce::File mvp2(const juce::String& name) { return SoftColumnPresets::targetDirectory("SOFT_MVP2").getChildFile(name); }
+    static juce::File source(const juce::String& name)
+    {
+        return SoftColumnPresets::sourceDirectory().getChildFile(name);
+    }
+    static juce::File legacy(const juce::String& name)
+    {
+        return SoftColumnPresets::targetDirectory("SOFT_LEGACY").getChildFile(name);
+    }
+    static juce::File mvp2(const juce::String& name)
+    {
+        return SoftColumnPresets::targetDirectory("SOFT_MVP2").getChildFile(name);
+    }
 
     static Result run(const Definition& definition, int& steps)
     {
@@ -65,7 +74,11 @@ TEST_F(SoftColumnPresetsTest, EachPresetMovesToTheCategoryOfItsAlgorithmWithARai
         bool lookupId;
     };
     const std::vector<Case> cases{
-        {"Warm.xml", {{"softSafetyAlgorithm", "0.7"}, {"version", "3"}, {"lookupId", "SOFT_COLUMN"}}, "SOFT_MVP2", 4, true},
+        {"Warm.xml",
+         {{"softSafetyAlgorithm", "0.7"}, {"version", "3"}, {"lookupId", "SOFT_COLUMN"}},
+         "SOFT_MVP2",
+         4,
+         true},
         {"Edge.xml", {{"softSafetyAlgorithm", "0.5"}, {"version", "7"}}, "SOFT_MVP2", 8, false},
         {"Below.xml", {{"softSafetyAlgorithm", "0.49"}}, "SOFT_LEGACY", 2, false},
         {"Plain.xml", {}, "SOFT_LEGACY", 2, false},
@@ -88,7 +101,8 @@ TEST_F(SoftColumnPresetsTest, EachPresetMovesToTheCategoryOfItsAlgorithmWithARai
     std::vector<std::string> expectedLines;
     for (const auto& c : cases)
     {
-        expectedLines.push_back(std::string("moved ") + c.file + " -> " + c.target + " (v" + std::to_string(c.version) + ")");
+        expectedLines.push_back(std::string("moved ") + c.file + " -> " + c.target + " (v" + std::to_string(c.version)
+                                + ")");
         const auto moved = SoftColumnPresets::targetDirectory(c.target).getChildFile(c.file);
         const auto xml = readXml(moved);
         ASSERT_NE(xml, nullptr) << c.file;
@@ -144,7 +158,8 @@ TEST_F(SoftColumnPresetsTest, AFileWithANewerCopyIsTheCleanUpsAndIsRemovedByIt)
     const auto moved = run(move, steps);
     EXPECT_EQ(moved.migrated, 2);
     EXPECT_EQ(moved.failed, 1);
-    EXPECT_NE(std::find(moved.log.begin(), moved.log.end(), "failed: not valid XML: " + source("broken.xml").getFullPathName().toStdString()),
+    EXPECT_NE(std::find(moved.log.begin(), moved.log.end(),
+                        "failed: not valid XML: " + source("broken.xml").getFullPathName().toStdString()),
               moved.log.end());
     EXPECT_EQ(rootAttribute(legacy("Same.xml"), "version"), "4"); // same preset, replaced
     EXPECT_TRUE(SoftColumnPresets::sourceDirectory().isDirectory());
@@ -181,8 +196,9 @@ TEST_F(SoftColumnPresetsTest, AnotherPresetOfTheSameNameIsNeverReplaced)
     int steps = 0;
     const auto result = run(move, steps);
     EXPECT_EQ(result.migrated, 1);
-    EXPECT_EQ(result.log, (std::vector<std::string>{
-                              "moved Warm.xml -> SOFT_LEGACY (v2) as Warm (2).xml (another preset holds Warm.xml there)"}));
+    EXPECT_EQ(result.log,
+              (std::vector<std::string>{
+                  "moved Warm.xml -> SOFT_LEGACY (v2) as Warm (2).xml (another preset holds Warm.xml there)"}));
     EXPECT_EQ(rootAttribute(legacy("Warm.xml"), "preset_uuid"), "theirs");
     EXPECT_EQ(rootAttribute(legacy("Warm.xml"), "version"), "6");
     EXPECT_EQ(rootAttribute(legacy("Warm (2).xml"), "preset_uuid"), "mine");
@@ -215,7 +231,8 @@ TEST_F(SoftColumnPresetsTest, AMoveThatFailsHalfWayLosesNothingAndTheNextRunFini
     const auto result = run(move, steps);
     EXPECT_EQ(result.migrated, 4);
     EXPECT_EQ(result.failed, 1);
-    EXPECT_NE(std::find(result.log.begin(), result.log.end(), "failed: cannot write " + mvp2("C.xml").getFullPathName().toStdString()),
+    EXPECT_NE(std::find(result.log.begin(), result.log.end(),
+                        "failed: cannot write " + mvp2("C.xml").getFullPathName().toStdString()),
               result.log.end());
     for (const auto& name : names)
     {

@@ -98,7 +98,8 @@ TEST_F(VeziRozozaConsolidationTest, WhichPresetsAreScannedAndHowTheyGroup)
     writeFile(PathConstants::getSharedQuozFullUserDirectory().getChildFile("Broken.xml"), "<QUOZ_FULL_PRESET");
 
     const auto entries = VeziRozozaConsolidation::scan();
-    EXPECT_EQ(names(entries), (std::set<juce::String>{"T1.xml", "T2.xml", "T3.xml", "Other.xml", "Both.xml", "Caps.xml", "Named.xml"}));
+    EXPECT_EQ(names(entries),
+              (std::set<juce::String>{"T1.xml", "T2.xml", "T3.xml", "Other.xml", "Both.xml", "Caps.xml", "Named.xml"}));
     for (const auto& entry : entries)
         if (entry.file.getFileName() == "Both.xml")
         {

@@ -28,15 +28,15 @@ protected:
 
     /** Renders blocks of the given size until frames are collected, each block once the read-ahead
         holds it; counts allocations made by the block function. */
-    static juce::AudioBuffer<float> render(AudioPlayerProcessor& player, int frames, int blockSize,
-                                           size_t& allocations, double ratio = 1.0)
+    static juce::AudioBuffer<float> render(AudioPlayerProcessor& player, int frames, int blockSize, size_t& allocations,
+                                           double ratio = 1.0)
     {
         juce::AudioBuffer<float> out(2, frames);
         juce::AudioBuffer<float> block(2, blockSize);
         juce::MidiBuffer midi;
         for (int done = 0; done < frames; done += blockSize)
         {
-            EXPECT_TRUE(waitForReadAhead(player, (juce::int64) (blockSize * ratio) + 64));
+            EXPECT_TRUE(waitForReadAhead(player, (juce::int64)(blockSize * ratio) + 64));
             {
                 tessaly::test::AllocationScope scope;
                 player.processBlock(block, midi);
@@ -77,9 +77,8 @@ TEST_F(AudioPlayerProcessorTest, PlaysTheFileSampleForSampleAtEveryBlockSize)
         int rendered;
     };
     const Case cases[] = {
-        {"wav", 1, 1},       {"wav", 7, 7},       {"wav", 64, 64},     {"wav", 512, 512},
-        {"wav", 1000, 1000}, {"wav", 4096, 4096}, {"wav", 8192, 8192}, {"wav", 256, 8192},
-        {"flac", 512, 512},  {"ogg", 480, 480},
+        {"wav", 1, 1},       {"wav", 7, 7},       {"wav", 64, 64},    {"wav", 512, 512},  {"wav", 1000, 1000},
+        {"wav", 4096, 4096}, {"wav", 8192, 8192}, {"wav", 256, 8192}, {"flac", 512, 512}, {"ogg", 480, 480},
     };
     ToneFile shape;
     shape.frames = 20000;
@@ -94,8 +93,8 @@ TEST_F(AudioPlayerProcessorTest, PlaysTheFileSampleForSampleAtEveryBlockSize)
         size_t allocations = 0;
         const int frames = std::min(expected.getNumSamples(), shape.frames);
         const auto out = render(player, frames, c.rendered, allocations);
-        const auto what = juce::String(c.kind) + " prepared " + juce::String(c.prepared) + " blocks of "
-                          + juce::String(c.rendered);
+        const auto what =
+            juce::String(c.kind) + " prepared " + juce::String(c.prepared) + " blocks of " + juce::String(c.rendered);
         EXPECT_EQ(largestDifference(out, expected, frames), 0.0f) << what;
         EXPECT_EQ(allocations, 0u) << what;
         EXPECT_EQ(player.getMetricsSnapshot().lockMisses, 0) << what;

@@ -87,7 +87,10 @@ protected:
         return writeTone(music.getChildFile(name), shape);
     }
 
-    PlayerController::Track track(const juce::String& name) { return PlayerController::Track(song(name + ".mp3"), {}, {}); }
+    PlayerController::Track track(const juce::String& name)
+    {
+        return PlayerController::Track(song(name + ".mp3"), {}, {});
+    }
 
     std::vector<PlayerController::Track> tracks(std::initializer_list<const char*> names)
     {

@@ -75,7 +75,8 @@ Bytes frame(int version, const std::string& id, const Bytes& body)
 {
     const auto size = (juce::uint32) body.size();
     if (version == 2)
-        return concat({text(id, false), {(unsigned char) (size >> 16), (unsigned char) (size >> 8), (unsigned char) size}, body});
+        return concat(
+            {text(id, false), {(unsigned char) (size >> 16), (unsigned char) (size >> 8), (unsigned char) size}, body});
     return concat({text(id, false), version == 3 ? plain32(size) : syncsafe(size), {0, 0}, body});
 }
 
@@ -83,7 +84,8 @@ Bytes frame(int version, const std::string& id, const Bytes& body)
 Bytes tag(int version, int flags, const Bytes& body, std::optional<juce::uint32> declaredSize = std::nullopt)
 {
     return concat({{'I', 'D', '3', (unsigned char) version, 0, (unsigned char) flags},
-                   syncsafe(declaredSize.value_or((juce::uint32) body.size())), body});
+                   syncsafe(declaredSize.value_or((juce::uint32) body.size())),
+                   body});
 }
 
 /** A 0x00 after every 0xFF, as an unsynchronising writer does. */
@@ -143,14 +145,23 @@ TEST_F(ArtworkTest, Id3PicturesAreFoundInEveryVersion)
         {"other frames before the picture",
          tag(3, 0, concat({frame(3, "TIT2", text("Title")), frame(3, "APIC", apic(0, text(""), p))})), p},
         {"the first decodable picture wins",
-         tag(3, 0, concat({frame(3, "APIC", apic(0, text("x"), text("no image", false))), frame(3, "APIC", apic(0, text("y"), p))})), p},
+         tag(3, 0,
+             concat({frame(3, "APIC", apic(0, text("x"), text("no image", false))),
+                     frame(3, "APIC", apic(0, text("y"), p))})),
+         p},
         {"unsynchronisation", tag(3, 0x80, unsynchronise(frame(3, "APIC", apic(0, text("u"), j)))), j},
         {"2.4 unsynchronised", tag(4, 0x80, unsynchronise(frame(4, "APIC", apic(0, text("u"), j)))), j},
-        {"2.3 extended header of 6", tag(3, 0x40, concat({plain32(6), Bytes(6, 0), frame(3, "APIC", apic(0, text("e"), p))})), p},
-        {"2.4 extended header of 10", tag(4, 0x40, concat({syncsafe(10), Bytes(6, 0), frame(4, "APIC", apic(0, text("e"), p))})), p},
+        {"2.3 extended header of 6",
+         tag(3, 0x40, concat({plain32(6), Bytes(6, 0), frame(3, "APIC", apic(0, text("e"), p))})), p},
+        {"2.4 extended header of 10",
+         tag(4, 0x40, concat({syncsafe(10), Bytes(6, 0), frame(4, "APIC", apic(0, text("e"), p))})), p},
         {"padding ends the walk", tag(3, 0, concat({Bytes(10, 0), frame(3, "APIC", apic(0, text("p"), p))})), {}},
-        {"a frame larger than the tag", tag(3, 0, concat({frame(3, "TIT2", text("T")), text("APIC", false), plain32(9999), {0, 0}})), {}},
-        {"a frame of size 0", tag(3, 0, concat({text("TIT2", false), plain32(0), {0, 0}, frame(3, "APIC", apic(0, text(""), p))})), {}},
+        {"a frame larger than the tag",
+         tag(3, 0, concat({frame(3, "TIT2", text("T")), text("APIC", false), plain32(9999), {0, 0}})),
+         {}},
+        {"a frame of size 0",
+         tag(3, 0, concat({text("TIT2", false), plain32(0), {0, 0}, frame(3, "APIC", apic(0, text(""), p))})),
+         {}},
         {"PIC is not a 2.3 frame", tag(3, 0, frame(3, "PIC ", apic(0, text(""), p))), {}},
         {"major version 5", tag(5, 0, frame(4, "APIC", apic(0, text(""), p))), {}},
         {"declared size 0", tag(3, 0, frame(3, "APIC", apic(0, text(""), p)), 0), {}},
@@ -192,7 +203,8 @@ TEST_F(ArtworkTest, PictureFramesAreTakenApartWithinTheirBytes)
     for (const auto& c : failing)
     {
         out = untouched;
-        EXPECT_FALSE(LocalAudioArtwork::detail::extractApicPayload(c.body.data(), c.body.size(), c.version, out)) << c.name;
+        EXPECT_FALSE(LocalAudioArtwork::detail::extractApicPayload(c.body.data(), c.body.size(), c.version, out))
+            << c.name;
         EXPECT_EQ(out, untouched) << c.name;
     }
     EXPECT_FALSE(LocalAudioArtwork::detail::extractApicPayload(nullptr, 10, 3, out));
@@ -244,7 +256,8 @@ TEST_F(ArtworkTest, ReaderMetadataIsTriedByNameFirst)
     const auto wav = writeTone(folder.getChildFile("commented.wav"), shape);
     EXPECT_EQ(asBytes(LocalAudioArtwork::loadEncodedArtworkData(wav)), p);
     shape.metadata.clear();
-    EXPECT_EQ(LocalAudioArtwork::loadEncodedArtworkData(writeTone(folder.getChildFile("bare.wav"), shape)).getSize(), 0u);
+    EXPECT_EQ(LocalAudioArtwork::loadEncodedArtworkData(writeTone(folder.getChildFile("bare.wav"), shape)).getSize(),
+              0u);
 }
 
 // The decoding work of one tag is capped: pictures whose headers claim more than the decoder's
@@ -256,7 +269,9 @@ TEST_F(ArtworkTest, OneTagsDecodingWorkIsCapped)
     // A PNG whose header claims width x height, with no real data after it.
     const auto claimingPng = [](juce::uint32 width, juce::uint32 height, size_t padding) {
         Bytes bytes = concat({{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'},
-                              plain32(width), plain32(height), {8, 6, 0, 0, 0, 0, 0, 0, 0}});
+                              plain32(width),
+                              plain32(height),
+                              {8, 6, 0, 0, 0, 0, 0, 0, 0}});
         bytes.resize(bytes.size() + padding, 0x5a);
         return bytes;
     };
@@ -274,8 +289,9 @@ TEST_F(ArtworkTest, OneTagsDecodingWorkIsCapped)
                                  frame(3, "APIC", apic(0, text(""), good, "image/png"))});
     Bytes hugeThenGood = concat({frame(3, "APIC", apic(0, text(""), claimingPng(8192, 8192, 1000), "image/png")),
                                  frame(3, "APIC", apic(0, text(""), good, "image/png"))});
-    Bytes overBudget = frame(3, "APIC", apic(0, text(""), concat({good, Bytes(LocalAudioArtwork::detail::DecodeBudget::maxBytes, 0)}),
-                                             "image/png"));
+    Bytes overBudget = frame(
+        3, "APIC",
+        apic(0, text(""), concat({good, Bytes(LocalAudioArtwork::detail::DecodeBudget::maxBytes, 0)}), "image/png"));
     const Case cases[] = {
         {"forty undecodable 8192 x 8192 PNGs (10 MB)", forty, false},
         {"an undecodable picture before a good one", failingFirst, false},
@@ -290,7 +306,8 @@ TEST_F(ArtworkTest, OneTagsDecodingWorkIsCapped)
         ASSERT_TRUE(LocalAudioArtwork::detail::parseTagHeader(bytes.data(), 10, header));
         juce::MemoryBlock out;
         const auto start = std::chrono::steady_clock::now();
-        EXPECT_EQ(LocalAudioArtwork::detail::findPictureInTag(header, bytes.data() + 10, bytes.size() - 10, out), c.found);
+        EXPECT_EQ(LocalAudioArtwork::detail::findPictureInTag(header, bytes.data() + 10, bytes.size() - 10, out),
+                  c.found);
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
         if (c.found)
         {

@@ -48,11 +48,12 @@ TEST_F(BookmarksTest, PathsAreComparedNormalisedAndFoldersCoverWhatLiesBelow)
         bool inside;
     };
     const Case cases[] = {
-        {"/Music/Albums", "/Music", true}, {"/Music/Albums", "/Mus", false}, {"/Music", "/Music/", true},
+        {"/Music/Albums", "/Music", true},         {"/Music/Albums", "/Mus", false}, {"/Music", "/Music/", true},
         {"\\Music\\Al\\x.mp3", "/Music/Al", true}, {"/Music/Al", "/Music/A", false}, {"/music/a", "/Music", false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(MacSecurityScopedBookmarks::pathIsEqualOrInside(c.path, c.root), c.inside) << c.path << " in " << c.root;
+        EXPECT_EQ(MacSecurityScopedBookmarks::pathIsEqualOrInside(c.path, c.root), c.inside)
+            << c.path << " in " << c.root;
     EXPECT_EQ(MacSecurityScopedBookmarks::normalisePath("C:\\Music\\a\\\\"), "C:/Music/a");
     EXPECT_EQ(MacSecurityScopedBookmarks::normalisePath("/m/a///"), "/m/a");
 }
@@ -60,11 +61,16 @@ TEST_F(BookmarksTest, PathsAreComparedNormalisedAndFoldersCoverWhatLiesBelow)
 TEST_F(BookmarksTest, TheLongestMatchingRecordWinsAndTheEarlierOneOnATie)
 {
     writeStore(R"({"bookmarks": [
-        {"path": "/m", "bookmark": ")" + token("/moved/m") + R"(", "directory": true},
-        {"path": "/m/a", "bookmark": ")" + token("/moved/ma") + R"(", "directory": true},
-        {"path": "/x", "bookmark": ")" + token("/first") + R"(", "directory": true},
-        {"path": "/x", "bookmark": ")" + token("/second") + R"(", "directory": true},
-        {"path": "/f.mp3", "bookmark": ")" + token("/g.mp3") + R"("}]})");
+        {"path": "/m", "bookmark": ")"
+               + token("/moved/m") + R"(", "directory": true},
+        {"path": "/m/a", "bookmark": ")"
+               + token("/moved/ma") + R"(", "directory": true},
+        {"path": "/x", "bookmark": ")"
+               + token("/first") + R"(", "directory": true},
+        {"path": "/x", "bookmark": ")"
+               + token("/second") + R"(", "directory": true},
+        {"path": "/f.mp3", "bookmark": ")"
+               + token("/g.mp3") + R"("}]})");
     MacSecurityScopedBookmarks store(platform);
     struct Case
     {
@@ -83,7 +89,8 @@ TEST_F(BookmarksTest, TheLongestMatchingRecordWinsAndTheEarlierOneOnATie)
         {"/nothing/here.mp3/", "/nothing/here.mp3/"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(store.resolveFileForPath(c.path).getFullPathName(), juce::File(c.resolved).getFullPathName()) << c.path;
+        EXPECT_EQ(store.resolveFileForPath(c.path).getFullPathName(), juce::File(c.resolved).getFullPathName())
+            << c.path;
     EXPECT_EQ(store.resolveFileForPath("relative/path.mp3"), juce::File());
     EXPECT_EQ(store.getRecords().size(), 5u);
 }
@@ -164,9 +171,12 @@ TEST_F(BookmarksTest, AMovedFolderResolvesToItsNewPlaceUnderItsOldPath)
 TEST_F(BookmarksTest, ActivatingTwiceOpensNoSecondAccess)
 {
     writeStore(R"({"bookmarks": [
-        {"path": "/lib", "bookmark": ")" + token("/lib") + R"(", "directory": true},
-        {"path": "/lib/inner", "bookmark": ")" + token("/lib/inner") + R"(", "directory": true},
-        {"path": "/song.flac", "bookmark": ")" + token("/song.flac") + R"("}]})");
+        {"path": "/lib", "bookmark": ")"
+               + token("/lib") + R"(", "directory": true},
+        {"path": "/lib/inner", "bookmark": ")"
+               + token("/lib/inner") + R"(", "directory": true},
+        {"path": "/song.flac", "bookmark": ")"
+               + token("/song.flac") + R"("}]})");
     MacSecurityScopedBookmarks store(platform);
     store.activateAllBookmarks();
     EXPECT_EQ(store.getActiveAccessCount(), 2) << "/lib/inner lies inside the open /lib";
@@ -188,7 +198,8 @@ TEST_F(BookmarksTest, DamagedStoreFilesGiveNoRecordsAndOddElementsAreDropped)
         {"not JSON", "{{{", 0, false},
         {"bookmarks not an array", R"({"bookmarks": {"path": "/a"}})", 0, false},
         {"no directory key reads as a file", R"({"bookmarks": [{"path": "/a/", "bookmark": "x"}]})", 1, false},
-        {"empty path or bookmark", R"({"bookmarks": [{"path": "", "bookmark": "x"}, {"path": "/b", "bookmark": ""}]})", 0, false},
+        {"empty path or bookmark", R"({"bookmarks": [{"path": "", "bookmark": "x"}, {"path": "/b", "bookmark": ""}]})",
+         0, false},
         {"a negative count", R"({"bookmarks": [{"path": "/c", "bookmark": "-5.abc", "directory": true}]})", 1, true},
         {"a count the text cannot hold", R"({"bookmarks": [{"path": "/d", "bookmark": "2000000000.ab"}]})", 1, false},
     };
@@ -202,7 +213,8 @@ TEST_F(BookmarksTest, DamagedStoreFilesGiveNoRecordsAndOddElementsAreDropped)
             continue;
         EXPECT_EQ(records[0].directory, c.directory) << c.name;
         // Data that does not decode helps nobody: the path stays as it is.
-        EXPECT_EQ(store.resolveFileForPath(records[0].path + "/x.mp3"), juce::File(records[0].path + "/x.mp3")) << c.name;
+        EXPECT_EQ(store.resolveFileForPath(records[0].path + "/x.mp3"), juce::File(records[0].path + "/x.mp3"))
+            << c.name;
         EXPECT_EQ(store.startAccessing(juce::File(records[0].path)), nullptr) << c.name;
     }
     // A folder standing at the file's path: nothing read, saves write nothing.

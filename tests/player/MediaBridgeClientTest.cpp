@@ -112,7 +112,8 @@ protected:
 
     static juce::String runningFrom(const MediaBridgeClient& client, const juce::File& folder)
     {
-        return "running, helper pid=" + juce::String(client.getHelperPid()) + " from \"" + folder.getFullPathName() + "\"";
+        return "running, helper pid=" + juce::String(client.getHelperPid()) + " from \"" + folder.getFullPathName()
+               + "\"";
     }
 };
 } // namespace
@@ -128,7 +129,8 @@ TEST_F(MediaBridgeClientTest, ReportsArriveWholeAndEverythingElseIsIgnored)
     EXPECT_EQ(client.getStatus(), runningFrom(client, folder));
     ASSERT_TRUE(recorder.waitFor("report Song")) << client.getStatus();
 
-    EXPECT_EQ(recorder.eventList(), (std::vector<std::string>{"report Padded", "report Long", "cleared", "report Song"}));
+    EXPECT_EQ(recorder.eventList(),
+              (std::vector<std::string>{"report Padded", "report Long", "cleared", "report Song"}));
     const auto reports = recorder.reportList();
     ASSERT_EQ(reports.size(), 3u);
     EXPECT_TRUE(reports[0].playing);

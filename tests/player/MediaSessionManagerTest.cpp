@@ -153,8 +153,8 @@ TEST_F(MediaSessionTest, RemoteCommandsFollowTheControllersRules)
         {"next at the end without repeat all stops", 2, none, SystemMediaCentre::nextTrack, 0.0, "stopped at 2", -1.0},
         {"previous above 3 s restarts", 1, [this] { controller->seekTo(3.5, Source::ui); },
          SystemMediaCentre::previousTrack, 0.0, "playing at 1", 0.0},
-        {"previous at 3 s goes back", 1, [this] { controller->seekTo(3.0, Source::ui); }, SystemMediaCentre::previousTrack,
-         0.0, "playing at 0", -1.0},
+        {"previous at 3 s goes back", 1, [this] { controller->seekTo(3.0, Source::ui); },
+         SystemMediaCentre::previousTrack, 0.0, "playing at 0", -1.0},
         {"previous on entry 0 wraps to the last", 0, none, SystemMediaCentre::previousTrack, 0.0, "playing at 2", -1.0},
         {"change position seeks", 1, none, SystemMediaCentre::changePlaybackPosition, 1.5, "playing at 1", 1.5},
         {"stop", 1, none, SystemMediaCentre::stop, 0.0, "stopped at 1", 0.0},
@@ -238,16 +238,16 @@ TEST_F(MediaSessionTest, PositionsArePublishedAtMostOnceASecond)
     const double changedAt = nowMs;
     struct Step
     {
-        double at; // ms after the first transport change
+        double at;             // ms after the first transport change
         const char* transport; // "pause" or "play" before the position, or nothing
         double position;
         bool published;
     };
     const Step steps[] = {
-        {500.0, nullptr, 0.5, false},   {999.0, nullptr, 0.9, false},  {1000.0, nullptr, 1.0, true},
-        {1500.0, nullptr, 1.5, false},  {2000.0, nullptr, 2.0, true},  {2100.0, "pause", 2.1, false},
-        {3000.0, nullptr, 2.1, false},  {3100.0, nullptr, 2.2, true},  {3200.0, "play", 2.3, false},
-        {4199.0, nullptr, 2.4, false},  {4200.0, nullptr, 2.5, true},
+        {500.0, nullptr, 0.5, false},  {999.0, nullptr, 0.9, false}, {1000.0, nullptr, 1.0, true},
+        {1500.0, nullptr, 1.5, false}, {2000.0, nullptr, 2.0, true}, {2100.0, "pause", 2.1, false},
+        {3000.0, nullptr, 2.1, false}, {3100.0, nullptr, 2.2, true}, {3200.0, "play", 2.3, false},
+        {4199.0, nullptr, 2.4, false}, {4200.0, nullptr, 2.5, true},
     };
     for (const auto& s : steps)
     {

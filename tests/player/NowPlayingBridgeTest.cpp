@@ -17,7 +17,8 @@ TEST(NowPlayingFromTheBridge, TheHelpersReportsReachEveryReaderFromOneHelper)
 {
     tessaly::test::TempHome home;
     juce::ScopedJuceInitialiser_GUI juceInit;
-    const auto folder = installFakeMediaBridge(PathConstants::getSharedDirectory().getChildFile("MediaBridge"), "stream");
+    const auto folder =
+        installFakeMediaBridge(PathConstants::getSharedDirectory().getChildFile("MediaBridge"), "stream");
 
     NowPlayingBridgeState state(NowPlayingSource::createDefault());
     NowPlayingInfo first(state, {});

@@ -197,9 +197,8 @@ TEST(NowPlayingArtworkDecoding, Base64IsReadLeniently)
         const char* bytes;
     };
     const Case cases[] = {
-        {"TWFu", "Man"},       {"TW\nF u!", "Man"},   {"TWE=", "Ma"},      {"TQ==", "M"},
-        {"TWFuTQ", "Man"},     {"TWFu=TWFu", "Man"},  {"=TWFu", ""},       {"TW=u", ""},
-        {"", ""},              {"@@@@", ""},
+        {"TWFu", "Man"},      {"TW\nF u!", "Man"}, {"TWE=", "Ma"}, {"TQ==", "M"}, {"TWFuTQ", "Man"},
+        {"TWFu=TWFu", "Man"}, {"=TWFu", ""},       {"TW=u", ""},   {"", ""},      {"@@@@", ""},
     };
     for (const auto& c : cases)
     {

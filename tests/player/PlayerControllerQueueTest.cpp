@@ -117,8 +117,8 @@ TEST_F(ControllerFixture, MovingCountsTheDestinationBeforeTheMove)
         int newCurrent;
     };
     const Case cases[] = {
-        {0, 2, 3, "B,A,C,D", 3}, {0, 4, 0, "B,C,D,A", 3}, {3, 0, 2, "D,A,B,C", 3}, {0, 2, 1, "B,A,C,D", 0},
-        {1, 3, 1, "A,C,B,D", 2}, {3, 1, 1, "A,D,B,C", 2}, {2, 2, 1, "A,B,C,D", 1}, {0, -4, 3, "A,B,C,D", 3},
+        {0, 2, 3, "B,A,C,D", 3},  {0, 4, 0, "B,C,D,A", 3}, {3, 0, 2, "D,A,B,C", 3}, {0, 2, 1, "B,A,C,D", 0},
+        {1, 3, 1, "A,C,B,D", 2},  {3, 1, 1, "A,D,B,C", 2}, {2, 2, 1, "A,B,C,D", 1}, {0, -4, 3, "A,B,C,D", 3},
         {-1, 0, 1, "A,B,C,D", 1}, {4, 0, 1, "A,B,C,D", 1},
     };
     for (const auto& c : cases)
@@ -146,7 +146,8 @@ TEST_F(ControllerFixture, RemovingTheCurrentEntryPlaysTheNextOne)
         const char* newTitle;
     };
     const Case cases[] = {
-        {1, 1, "A,C", 1, "C"}, {2, 2, "A,B", 1, "B"}, {2, 0, "B,C", 1, "C"}, {0, 2, "A,B", 0, "A"}, {1, 7, "A,B,C", 1, "B"},
+        {1, 1, "A,C", 1, "C"}, {2, 2, "A,B", 1, "B"},   {2, 0, "B,C", 1, "C"},
+        {0, 2, "A,B", 0, "A"}, {1, 7, "A,B,C", 1, "B"},
     };
     for (const auto& c : cases)
     {

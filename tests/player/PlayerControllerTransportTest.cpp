@@ -166,7 +166,8 @@ TEST_F(TransportTest, AnEndedTrackAdvancesByTheRepeatMode)
     for (const auto& c : cases)
     {
         controller->setRepeatMode(c.repeat);
-        controller->replaceQueue({PlayerController::Track(a, {}, {}), PlayerController::Track(b, {}, {})}, c.startAt, true);
+        controller->replaceQueue({PlayerController::Track(a, {}, {}), PlayerController::Track(b, {}, {})}, c.startAt,
+                                 true);
         ASSERT_TRUE(player->isTransportPlaying());
         playToTheEndAndTick();
         const auto what = "repeat " + std::to_string((int) c.repeat) + " from " + std::to_string(c.startAt);
@@ -231,9 +232,9 @@ TEST_F(TransportTest, NextStopsAtTheEndUnlessRepeatingAll)
     EXPECT_EQ(controller->getTransportState(), State::stopped);
     EXPECT_TRUE(listener.events.empty());
 
-    controller->replaceQueue({PlayerController::Track(audio("a.wav", 0.5), {}, {}),
-                              PlayerController::Track(audio("b.wav", 0.5), {}, {})},
-                             0, true);
+    controller->replaceQueue(
+        {PlayerController::Track(audio("a.wav", 0.5), {}, {}), PlayerController::Track(audio("b.wav", 0.5), {}, {})}, 0,
+        true);
     controller->playNext(Source::ui);
     EXPECT_EQ(controller->getCurrentIndex(), 1);
     controller->playNext(Source::ui);
@@ -364,7 +365,8 @@ TEST_F(TransportTest, ASessionResetRestoresPositionAndState)
 
 TEST_F(TransportTest, StartingARowOfTheLoadedPlaylistSelectsIt)
 {
-    const auto rows = std::vector<PlayerController::Track>{track("A"), track("B"), PlayerController::Track(audio("c.wav"), {}, {})};
+    const auto rows =
+        std::vector<PlayerController::Track>{track("A"), track("B"), PlayerController::Track(audio("c.wav"), {}, {})};
     controller->setLoadedPlaylistSession("id", "List", juce::File(), rows, -1);
     controller->replaceQueue(rows, 0, false);
     listener.clear();

@@ -39,9 +39,9 @@ TEST_F(StateFileTest, AnEmptyControllerWritesEveryKeyInOrder)
     EXPECT_TRUE(text.contains("\r\n"));
     EXPECT_FALSE(text.replace("\r\n", "").containsChar('\n'));
     int last = -1;
-    for (const char* key : {"\"queue\"", "\"currentIndex\"", "\"playerEnabled\"", "\"repeatMode\"", "\"shuffleMode\"",
-                            "\"history\"", "\"loadedPlaylist\"", "\"id\"", "\"name\"", "\"file\"", "\"selectionIndex\"",
-                            "\"tracks\""})
+    for (const char* key :
+         {"\"queue\"", "\"currentIndex\"", "\"playerEnabled\"", "\"repeatMode\"", "\"shuffleMode\"", "\"history\"",
+          "\"loadedPlaylist\"", "\"id\"", "\"name\"", "\"file\"", "\"selectionIndex\"", "\"tracks\""})
     {
         const int at = text.indexOf(key);
         EXPECT_GT(at, last) << key;
@@ -97,10 +97,10 @@ TEST_F(StateFileTest, StoredTrackEntriesAreRebuiltWhenTheirFileExists)
     const auto a = song("a.mp3");
     const auto b = song("b.mp3");
     const auto c = song("c.mp3");
-    writeState(R"({"queue": [)" + entry(a, R"(, "title": "Named", "artist": "Band")") + ", "
-               + R"({"file": ")" + b.getFullPathName() + R"("}, {"title": "no path"}, )"
-               + R"({"path": "", "file": ")" + c.getFullPathName() + R"("}, )"
-               + entry(music.getChildFile("gone.mp3")) + ", " + entry(music) + R"(], "currentIndex": 1})");
+    writeState(R"({"queue": [)" + entry(a, R"(, "title": "Named", "artist": "Band")") + ", " + R"({"file": ")"
+               + b.getFullPathName() + R"("}, {"title": "no path"}, )" + R"({"path": "", "file": ")"
+               + c.getFullPathName() + R"("}, )" + entry(music.getChildFile("gone.mp3")) + ", " + entry(music)
+               + R"(], "currentIndex": 1})");
     makeController();
     const auto queue = controller->getQueue();
     ASSERT_EQ(titles(queue), "Named,b") << "an empty \"path\" is taken as it is";
@@ -154,7 +154,8 @@ TEST_F(StateFileTest, TheSessionSelectionIsLimitedAndOddSessionsAreIgnored)
     const auto a = song("a.mp3");
     const juce::String three = "[" + entry(a) + ", " + entry(song("b.mp3")) + ", " + entry(song("c.mp3")) + "]";
     const Case cases[] = {
-        {"selection past the end", R"({"id": "p1", "name": "N", "tracks": )" + three + R"(, "selectionIndex": 7})", 3, 2, "p1"},
+        {"selection past the end", R"({"id": "p1", "name": "N", "tracks": )" + three + R"(, "selectionIndex": 7})", 3,
+         2, "p1"},
         {"selection below -1", R"({"id": 12, "tracks": )" + three + R"(, "selectionIndex": -5})", 3, -1, "12"},
         {"no selection key", R"({"tracks": )" + three + "}", 3, -1, ""},
         {"no tracks", R"({"id": "p2", "selectionIndex": 1})", 0, -1, "p2"},
@@ -213,7 +214,8 @@ TEST_F(StateFileTest, StoredPathFormsResolveFromTheirFolders)
     };
     for (const auto& c : cases)
         EXPECT_EQ(MobileAudioFileManager::fromPortablePath(c.stored, bookmarks), c.expected) << c.stored;
-    EXPECT_NE(MobileAudioFileManager::fromPortablePath("App:/Music/a.mp3", bookmarks), product.getChildFile("Music/a.mp3"))
+    EXPECT_NE(MobileAudioFileManager::fromPortablePath("App:/Music/a.mp3", bookmarks),
+              product.getChildFile("Music/a.mp3"))
         << "prefixes are matched case-sensitively";
 
     // A bookmarked folder that moved takes its stored tracks with it.

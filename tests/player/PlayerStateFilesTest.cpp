@@ -19,8 +19,8 @@ protected:
     juce::File file(const char* name) const { return state().getChildFile(name); }
 };
 
-const char* const stateFileNames[] = { "player_library.json", "player_playlist.json", "player_history.json",
-                                       "player_queue.json" };
+const char* const stateFileNames[] = {"player_library.json", "player_playlist.json", "player_history.json",
+                                      "player_queue.json"};
 } // namespace
 
 TEST_F(PlayerStateFilesTest, AnEmptyFolderReceivesAllFourWithTheirEmptyForms)
@@ -52,9 +52,11 @@ TEST_F(PlayerStateFilesTest, WhatStandsAtAPathIsLeftAloneAndTheRestIsStillMade)
         const char* folder;               // a folder standing at a state file's path
     };
     const Case cases[] = {
-        { "all four present, none valid", { "player_library.json", "player_playlist.json", "player_history.json", "player_queue.json" }, nullptr },
-        { "an empty folder at the history's path", {}, "player_history.json" },
-        { "a folder at the queue's path", {}, "player_queue.json" },
+        {"all four present, none valid",
+         {"player_library.json", "player_playlist.json", "player_history.json", "player_queue.json"},
+         nullptr},
+        {"an empty folder at the history's path", {}, "player_history.json"},
+        {"a folder at the queue's path", {}, "player_queue.json"},
     };
     for (const auto& c : cases)
     {
@@ -71,9 +73,9 @@ TEST_F(PlayerStateFilesTest, WhatStandsAtAPathIsLeftAloneAndTheRestIsStillMade)
 
         for (auto* name : stateFileNames)
         {
-            const bool damaged = std::find_if(c.damaged.begin(), c.damaged.end(),
-                                              [&](const char* d) { return juce::String(d) == name; })
-                                 != c.damaged.end();
+            const bool damaged =
+                std::find_if(c.damaged.begin(), c.damaged.end(), [&](const char* d) { return juce::String(d) == name; })
+                != c.damaged.end();
             if (damaged)
                 EXPECT_EQ(file(name).loadFileAsString(), juce::String("not json: ") + name) << c.what << ": " << name;
             else if (c.folder != nullptr && juce::String(c.folder) == name)

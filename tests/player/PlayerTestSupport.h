@@ -28,7 +28,7 @@ struct ToneFile
     int channels = 2;
     int frames = 4410;
     int bits = 24;
-    int silentFrames = 0;     // zeros before the tone
+    int silentFrames = 0; // zeros before the tone
     float amplitude = 0.5f;
     juce::StringPairArray metadata;
 };

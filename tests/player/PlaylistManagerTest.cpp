@@ -189,8 +189,10 @@ TEST_F(PlaylistTest, ReadingTracksResolvesStoredFormsAndSkipsMissingFiles)
     const auto product = PathConstants::getProductDirectory();
     product.getChildFile("music/m.wav").create();
     list->file.replaceWithText(R"({"id": ")" + id + R"(", "name": "Read", "tracks": [
-        {"path": ")" + a.getFullPathName() + R"(", "title": "Song A", "artist": "Band"},
-        {"path": "", "file": ")" + a.getFullPathName() + R"("},
+        {"path": ")" + a.getFullPathName()
+                               + R"(", "title": "Song A", "artist": "Band"},
+        {"path": "", "file": ")"
+                               + a.getFullPathName() + R"("},
         {"path": "mobile:m.wav"},
         {"path": "/nowhere/x.mp3"}]})");
     const auto items = playlists.loadPlaylistTracks(id);
@@ -295,9 +297,20 @@ TEST_F(PlaylistTest, EveryNameGivesItsOwnFileThatSurvivesARestart)
 {
     const juce::String longName = juce::String::repeatedString("Long name ", 30); // 300 characters
     const juce::String names[] = {
-        "~", "~/escape", "..", ".", ".hidden", " ", juce::String::fromUTF8("tab\tand\x01" "control"),
-        longName, longName + "2", juce::String::repeatedString(juce::String::fromUTF8("\xe6\x97\xa5"), 200),
-        "a/b", "a_b", "x\\y",
+        "~",
+        "~/escape",
+        "..",
+        ".",
+        ".hidden",
+        " ",
+        juce::String::fromUTF8("tab\tand\x01"
+                               "control"),
+        longName,
+        longName + "2",
+        juce::String::repeatedString(juce::String::fromUTF8("\xe6\x97\xa5"), 200),
+        "a/b",
+        "a_b",
+        "x\\y",
     };
     std::vector<juce::String> ids;
     for (const auto& name : names)
@@ -376,8 +389,9 @@ TEST_F(PlaylistTest, SpecialFilesNamedLikeTracksNeverBlock)
     const auto* list = playlists.createPlaylist("Specials");
     const auto id = list->id;
     ASSERT_TRUE(list->file.replaceWithText("{\"id\": \"" + id + "\", \"name\": \"Specials\", \"tracks\": [{\"path\": \""
-                                           + fifo.getFullPathName() + "\"}, {\"path\": \"" + folderTrack.getFullPathName()
-                                           + "\"}, {\"path\": \"" + song("real.mp3").getFullPathName() + "\"}]}"));
+                                           + fifo.getFullPathName() + "\"}, {\"path\": \""
+                                           + folderTrack.getFullPathName() + "\"}, {\"path\": \""
+                                           + song("real.mp3").getFullPathName() + "\"}]}"));
 
     const auto start = std::chrono::steady_clock::now();
     const auto items = playlists.loadPlaylistTracks(id);

@@ -18,7 +18,7 @@ TEST(BypassDelayRing, BlocksMatchTheFrameByFrameRingBitForBit)
         std::vector<int> blocks;
     };
     const Case cases[] = {
-        {0, {1, 5, 36, 37, 2, 30}},  {1, {7, 36, 1, 29, 11}},   {36, {1, 1, 5, 30, 2, 17}},
+        {0, {1, 5, 36, 37, 2, 30}}, {1, {7, 36, 1, 29, 11}},   {36, {1, 1, 5, 30, 2, 17}},
         {12, {25, 24, 26, 13, 25}}, {20, {17, 18, 16, 30, 1}}, {30, {7, 8, 6, 37, 1}},
     };
     std::vector<float> signal;

@@ -24,8 +24,8 @@ namespace
 
 using Point = DriveReductionLookupTable::ControlPoint;
 
-const std::vector<Point> onyrPass1Defaults = {{0.0f, 0.1f},   {4.0f, 0.1f},   {8.0f, 0.1f},
-                                              {12.0f, 0.1f},  {16.0f, 0.15f}, {20.0f, 0.2f}};
+const std::vector<Point> onyrPass1Defaults = {{0.0f, 0.1f},  {4.0f, 0.1f},   {8.0f, 0.1f},
+                                              {12.0f, 0.1f}, {16.0f, 0.15f}, {20.0f, 0.2f}};
 
 DriveReductionLookupTable tableOf(const std::vector<Point>& points)
 {
@@ -209,7 +209,7 @@ TEST_F(ConstructorCallbacksTest, DriveTablesStartOnTheDefaultCurveAndFollowTheir
     processor->getLimiterChain().parametersChanged.store(false);
     setMain("simplePoint2Drive", 7.0f);
     pumpMessages();
-    const std::vector<Point> simple = {{0.0f, 0.34f},  {4.0f, -0.21f}, {7.0f, -0.38f},
+    const std::vector<Point> simple = {{0.0f, 0.34f},   {4.0f, -0.21f}, {7.0f, -0.38f},
                                        {11.0f, -0.41f}, {16.0f, 0.12f}, {20.0f, 0.23f}};
     expectPoints(processor->getDriveReductionTable(ONYRLimiterAudioProcessor::simpleDriveTable).getControlPoints(),
                  simple, "Simple after its third point moved");
@@ -231,9 +231,10 @@ TEST_F(ConstructorCallbacksTest, DriveTablesStartOnTheDefaultCurveAndFollowTheir
     // Each table follows its own prefix.
     setMain("enhancedPoint5Reduction", 0.5f);
     pumpMessages();
-    EXPECT_FLOAT_EQ(
-        processor->getDriveReductionTable(ONYRLimiterAudioProcessor::enhancedDriveTable).getControlPoints()[5].reduction,
-        0.5f);
+    EXPECT_FLOAT_EQ(processor->getDriveReductionTable(ONYRLimiterAudioProcessor::enhancedDriveTable)
+                        .getControlPoints()[5]
+                        .reduction,
+                    0.5f);
     expectPoints(processor->getDriveReductionTable(ONYRLimiterAudioProcessor::standardDriveTable).getControlPoints(),
                  onyrPass1Defaults, "Standard");
 }

@@ -50,7 +50,7 @@ TEST(DisplaySampleRing, PushToEachWritesAsOnePushPerRingAndFramePerFrame)
         int frames;
         int ownFramesOfRing2; // frames ring 2 takes on its own first
     };
-    const Step steps[] = {{512, 0}, {1, 0},    {0, 0},   {7999, 0}, {513, 0}, {300, 3},
+    const Step steps[] = {{512, 0},  {1, 0},    {0, 0},   {7999, 0}, {513, 0}, {300, 3},
                           {8192, 0}, {4097, 0}, {255, 0}, {1, 8191}, {640, 0}};
     auto blocks = std::make_unique<Rings>();
     auto frames = std::make_unique<Rings>();

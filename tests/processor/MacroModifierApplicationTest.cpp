@@ -40,7 +40,9 @@ struct RuleCase
 TEST(MacroModifierApplicationTest, FloatIntAndFlagRules)
 {
     using namespace MacroModifierRules;
-    const RuleCase floats[] = {{"float 2.0", 2.0f, 20.0}, {"float 1.5", 1.5f, 10.0}, {"float 0.0", 0.0f, -20.0},
+    const RuleCase floats[] = {{"float 2.0", 2.0f, 20.0},
+                               {"float 1.5", 1.5f, 10.0},
+                               {"float 0.0", 0.0f, -20.0},
                                {"float 1.0005", 1.0005f, 0.0}};
     for (const auto& c : floats)
     {
@@ -48,8 +50,8 @@ TEST(MacroModifierApplicationTest, FloatIntAndFlagRules)
         applyFloat(v, c.factor - 1.0f, -20.0f, 20.0f);
         EXPECT_NEAR(v.load(), c.expected, 1e-5) << c.name;
     }
-    const RuleCase ints[] = {{"int 1.3", 1.3f, 2.0}, {"int 1.2", 1.2f, 1.0}, {"int 2.0", 2.0f, 3.0},
-                             {"int 0.0", 0.0f, 0.0}};
+    const RuleCase ints[] = {
+        {"int 1.3", 1.3f, 2.0}, {"int 1.2", 1.2f, 1.0}, {"int 2.0", 2.0f, 3.0}, {"int 0.0", 0.0f, 0.0}};
     for (const auto& c : ints)
     {
         std::atomic<int32_t> v{1};
@@ -62,8 +64,8 @@ TEST(MacroModifierApplicationTest, FloatIntAndFlagRules)
         float factor;
         bool expected;
     };
-    const FlagCase flags[] = {{true, 0.6f, true}, {true, 0.5f, false}, {false, 1.5f, false},
-                              {false, 1.51f, true}, {true, 1.0f, true}, {false, 1.0f, false}};
+    const FlagCase flags[] = {{true, 0.6f, true},   {true, 0.5f, false}, {false, 1.5f, false},
+                              {false, 1.51f, true}, {true, 1.0f, true},  {false, 1.0f, false}};
     for (const auto& c : flags)
     {
         std::atomic<bool> b{c.set};
@@ -126,8 +128,8 @@ TEST(MacroModifierApplicationTest, HearingCorrectionRules)
 {
     ConvolutionParameterSnapshot s;
     const float up = s.globCorrUp.load();
-    applyConvolutionMacroModifiers(s, mapWith({{"maxCorrDb", 0.0f}, {"msMode", 0.4f}, {"sosOversample", 2.0f},
-                                               {"globCorrUp", 1.0f}}));
+    applyConvolutionMacroModifiers(
+        s, mapWith({{"maxCorrDb", 0.0f}, {"msMode", 0.4f}, {"sosOversample", 2.0f}, {"globCorrUp", 1.0f}}));
     EXPECT_FLOAT_EQ(s.maxCorrDb.load(), 10.936726f);
     EXPECT_EQ(s.msMode.load(), 0);
     EXPECT_EQ(s.sosOversample.load(), 2);
@@ -143,8 +145,8 @@ TEST(MacroModifierApplicationTest, CrossfeedAndPostDspRules)
     EXPECT_EQ(cf.cf_enabled.load(), 1);
 
     PostDSPEQParameterSnapshot post;
-    applyPostDSPEQMacroModifiers(post, mapWith({{"postdsp_gain_db", 1.5f}, {"postdsp_fir_size", 1.3f},
-                                                {"postdsp_enabled", 1.4f}}));
+    applyPostDSPEQMacroModifiers(
+        post, mapWith({{"postdsp_gain_db", 1.5f}, {"postdsp_fir_size", 1.3f}, {"postdsp_enabled", 1.4f}}));
     EXPECT_FLOAT_EQ(post.gainDb.load(), 6.0f);
     EXPECT_EQ(post.firSizeIndex.load(), 3); // 2 + 4 * 0.3 * 0.5 = 2.6
     EXPECT_EQ(post.enabled.load(), 0);      // a clear flag needs d > 0.5

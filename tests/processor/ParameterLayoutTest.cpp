@@ -62,7 +62,8 @@ const Expected kExpected[] = {
     {33, "adaptPeakGateMode", 2, false, true, "Peak Gate Clamp Mode", 0.0, 1.0, 1.0, 1.0, 1.0, 0, ""},
     {34, "adaptBaselineMs", 0, false, true, "Adaptive Baseline", 1000.0, 60000.0, 0.01, 1.0, 5000.0, 0, ""},
     {35, "adaptShortWindowMs", 0, false, true, "Adaptive Short Window", 500.0, 5000.0, 0.01, 1.0, 3000.0, 0, ""},
-    {36, "adaptIntegratedWindowMs", 0, false, true, "Adaptive Integrated Window", 10000.0, 120000.0, 0.01, 1.0, 30000.0, 0, ""},
+    {36, "adaptIntegratedWindowMs", 0, false, true, "Adaptive Integrated Window", 10000.0, 120000.0, 0.01, 1.0, 30000.0,
+     0, ""},
     {37, "adaptLongWindowMs", 0, false, true, "Adaptive Long Window", 30000.0, 600000.0, 0.01, 1.0, 120000.0, 0, ""},
     {38, "adaptAccelThreshold", 0, false, true, "Adaptive Accel Threshold", 0.0, 5.0, 0.01, 1.0, 1.7, 0, ""},
     {39, "adaptGrEngagementEvals", 1, false, true, "Adaptive GR Evaluation Count", 1.0, 16.0, 1.0, 1.0, 2.0, 0, ""},
@@ -83,9 +84,11 @@ const Expected kExpected[] = {
     {54, "outMinGainDb", 0, false, true, "Output Min Gain", -12.0, 12.0, 0.01, 1.0, -12.0, 0, ""},
     {55, "outCrestComp", 0, false, true, "Output Crest Compensation", 0.0, 1.0, 0.01, 1.0, 0.8, 0, ""},
     {56, "softSafetyAlgorithm", 1, false, true, "Soft Safety Algorithm", 0.0, 1.0, 1.0, 1.0, 0.0, 0, ""},
-    {57, "softSafetyPeakSmootherMVP2", 0, false, true, "Soft Safety MVP2 Peak Smoother", 0.0, 1.0, 0.01, 1.0, 0.1, 0, ""},
+    {57, "softSafetyPeakSmootherMVP2", 0, false, true, "Soft Safety MVP2 Peak Smoother", 0.0, 1.0, 0.01, 1.0, 0.1, 0,
+     ""},
     {58, "softSafetyRmsSmootherMVP2", 0, false, true, "Soft Safety MVP2 RMS Smoother", 0.0, 1.0, 0.01, 1.0, 0.1, 0, ""},
-    {59, "softSafetyLimiterReleaseMVP2", 0, false, true, "Soft Safety MVP2 Limiter Release", 0.001, 0.95, 0.0001, 4.0288053, 0.01, 0, ""},
+    {59, "softSafetyLimiterReleaseMVP2", 0, false, true, "Soft Safety MVP2 Limiter Release", 0.001, 0.95, 0.0001,
+     4.0288053, 0.01, 0, ""},
     {60, "softSafetyReferenceMode", 1, false, true, "Soft Safety Reference Mode", 0.0, 2.0, 1.0, 1.0, 2.0, 0, ""},
     {61, "softSafetyDeadband", 0, false, true, "Soft Safety Deadband", 0.0, 6.0, 0.01, 1.0, 0.0, 0, ""},
     {62, "softSafetyHoldMs", 0, false, true, "Soft Safety Hold", 0.0, 200.0, 0.01, 1.0, 0.0, 0, ""},
@@ -115,44 +118,60 @@ const Expected kExpected[] = {
     {85, "releaseLimiter1Slot1", 0, false, true, "Release L1S1", 1.0, 500.0, 0.01, 1.0, 20.0, 0, ""},
     {86, "lookaheadLimiter1Slot1", 0, false, true, "Lookahead L1S1", 0.001, 15.0, 0.01, 1.0, 0.68, 0, ""},
     {87, "maxFilterEnableLimiter1Slot1", 2, false, true, "Max Filter L1S1", 0.0, 1.0, 1.0, 1.0, 0.0, 0, ""},
-    {88, "maxFilterCutoffLimiter1Slot1", 0, false, true, "Max Filter Cutoff L1S1", 50.0, 20000.0, 0.01, 1.0, 10000.0, 0, ""},
+    {88, "maxFilterCutoffLimiter1Slot1", 0, false, true, "Max Filter Cutoff L1S1", 50.0, 20000.0, 0.01, 1.0, 10000.0, 0,
+     ""},
     {89, "maxFilterSlopeLimiter1Slot1", 0, false, true, "Max Filter Slope L1S1", 6.0, 48.0, 0.01, 1.0, 18.0, 0, ""},
     {90, "attackLimiter2Slot1", 0, false, true, "Attack L2S1", 0.001, 5.0, 0.01, 1.0, 0.001, 0, ""},
     {91, "releaseLimiter2Slot1", 0, false, true, "Release L2S1", 1.0, 500.0, 0.01, 1.0, 20.0, 0, ""},
     {92, "lookaheadLimiter2Slot1", 0, false, true, "Lookahead L2S1", 0.001, 15.0, 0.01, 1.0, 0.68, 0, ""},
     {93, "maxFilterEnableLimiter2Slot1", 2, false, true, "Max Filter L2S1", 0.0, 1.0, 1.0, 1.0, 0.0, 0, ""},
-    {94, "maxFilterCutoffLimiter2Slot1", 0, false, true, "Max Filter Cutoff L2S1", 50.0, 20000.0, 0.01, 1.0, 10000.0, 0, ""},
+    {94, "maxFilterCutoffLimiter2Slot1", 0, false, true, "Max Filter Cutoff L2S1", 50.0, 20000.0, 0.01, 1.0, 10000.0, 0,
+     ""},
     {95, "maxFilterSlopeLimiter2Slot1", 0, false, true, "Max Filter Slope L2S1", 6.0, 48.0, 0.01, 1.0, 18.0, 0, ""},
     {96, "standardLookaheadL1S1", 0, false, true, "Standard Lookahead L1S1", 0.001, 15.0, 0.01, 1.0, 1.2, 0, ""},
     {97, "standardAttackL1S1", 0, false, true, "Standard Attack L1S1", 0.001, 5.0, 0.01, 1.0, 0.16, 0, ""},
     {98, "standardReleaseL1S1", 0, false, true, "Standard Release L1S1", 1.0, 100.0, 0.01, 1.0, 9.0, 0, ""},
     {99, "standardSmoothAmountL1S1", 0, false, true, "Standard Smooth L1S1", 0.0, 1.0, 0.01, 1.0, 0.1, 0, ""},
-    {100, "standardAutoEnvTransL1S1", 0, false, true, "Standard Auto Env Trans L1S1", 1.0, 50.0, 0.01, 1.0, 18.0, 0, ""},
+    {100, "standardAutoEnvTransL1S1", 0, false, true, "Standard Auto Env Trans L1S1", 1.0, 50.0, 0.01, 1.0, 18.0, 0,
+     ""},
     {101, "standardAutoEnvEnabledL1S1", 2, false, true, "Standard Auto Attack L1S1", 0.0, 1.0, 1.0, 1.0, 0.0, 0, ""},
-    {102, "standardAutoReleaseEnabledL1S1", 2, false, true, "Standard Auto Release L1S1", 0.0, 1.0, 1.0, 1.0, 0.0, 0, ""},
-    {103, "standardAutoEnvModeL1S1", 3, false, true, "Standard Auto Env Mode L1S1", 0.0, 1.0, 1.0, 1.0, 1.0, 2, "POST_IN"},
+    {102, "standardAutoReleaseEnabledL1S1", 2, false, true, "Standard Auto Release L1S1", 0.0, 1.0, 1.0, 1.0, 0.0, 0,
+     ""},
+    {103, "standardAutoEnvModeL1S1", 3, false, true, "Standard Auto Env Mode L1S1", 0.0, 1.0, 1.0, 1.0, 1.0, 2,
+     "POST_IN"},
     {104, "standardLookaheadL2S1", 0, false, true, "Standard Lookahead L2S1", 0.001, 15.0, 0.01, 1.0, 1.2, 0, ""},
     {105, "standardAttackL2S1", 0, false, true, "Standard Attack L2S1", 0.001, 5.0, 0.01, 1.0, 0.16, 0, ""},
     {106, "standardReleaseL2S1", 0, false, true, "Standard Release L2S1", 1.0, 100.0, 0.01, 1.0, 9.0, 0, ""},
     {107, "standardSmoothAmountL2S1", 0, false, true, "Standard Smooth L2S1", 0.0, 1.0, 0.01, 1.0, 0.5, 0, ""},
-    {108, "standardAutoEnvTransL2S1", 0, false, true, "Standard Auto Env Trans L2S1", 1.0, 50.0, 0.01, 1.0, 10.0, 0, ""},
+    {108, "standardAutoEnvTransL2S1", 0, false, true, "Standard Auto Env Trans L2S1", 1.0, 50.0, 0.01, 1.0, 10.0, 0,
+     ""},
     {109, "standardAutoEnvEnabledL2S1", 2, false, true, "Standard Auto Attack L2S1", 0.0, 1.0, 1.0, 1.0, 0.0, 0, ""},
-    {110, "standardAutoReleaseEnabledL2S1", 2, false, true, "Standard Auto Release L2S1", 0.0, 1.0, 1.0, 1.0, 0.0, 0, ""},
-    {111, "standardAutoEnvModeL2S1", 3, false, true, "Standard Auto Env Mode L2S1", 0.0, 1.0, 1.0, 1.0, 0.0, 2, "PRE_IN"},
+    {110, "standardAutoReleaseEnabledL2S1", 2, false, true, "Standard Auto Release L2S1", 0.0, 1.0, 1.0, 1.0, 0.0, 0,
+     ""},
+    {111, "standardAutoEnvModeL2S1", 3, false, true, "Standard Auto Env Mode L2S1", 0.0, 1.0, 1.0, 1.0, 0.0, 2,
+     "PRE_IN"},
     {112, "enhancedLookaheadL1S1", 0, false, true, "Enhanced Lookahead L1S1", 0.001, 15.0, 0.01, 1.0, 0.62, 0, ""},
     {113, "enhancedAttackL1S1", 0, false, true, "Enhanced Attack L1S1", 0.001, 5.0, 0.01, 1.0, 0.3, 0, ""},
     {114, "enhancedReleaseL1S1", 0, false, true, "Enhanced Release L1S1", 1.0, 100.0, 0.01, 1.0, 18.0, 0, ""},
-    {115, "enhancedRunningAvgSizeL1S1", 0, false, true, "Enhanced Running Avg L1S1", 1.0, 256.0, 0.01, 1.0, 30.0, 0, ""},
-    {116, "enhancedRunningAvgWeightL1S1", 0, false, true, "Enhanced Running Avg Weight L1S1", 0.0, 1.0, 0.01, 1.0, 0.45, 0, ""},
-    {117, "enhancedMaxFilterLengthL1S1", 0, false, true, "Enhanced Max Filter Length L1S1", 1.0, 512.0, 0.01, 1.0, 40.0, 0, ""},
-    {118, "enhancedMaxFilterHoldL1S1", 0, false, true, "Enhanced Max Filter Hold L1S1", 0.0, 10.0, 0.01, 1.0, 0.3, 0, ""},
+    {115, "enhancedRunningAvgSizeL1S1", 0, false, true, "Enhanced Running Avg L1S1", 1.0, 256.0, 0.01, 1.0, 30.0, 0,
+     ""},
+    {116, "enhancedRunningAvgWeightL1S1", 0, false, true, "Enhanced Running Avg Weight L1S1", 0.0, 1.0, 0.01, 1.0, 0.45,
+     0, ""},
+    {117, "enhancedMaxFilterLengthL1S1", 0, false, true, "Enhanced Max Filter Length L1S1", 1.0, 512.0, 0.01, 1.0, 40.0,
+     0, ""},
+    {118, "enhancedMaxFilterHoldL1S1", 0, false, true, "Enhanced Max Filter Hold L1S1", 0.0, 10.0, 0.01, 1.0, 0.3, 0,
+     ""},
     {119, "enhancedLookaheadL2S1", 0, false, true, "Enhanced Lookahead L2S1", 0.001, 15.0, 0.01, 1.0, 0.62, 0, ""},
     {120, "enhancedAttackL2S1", 0, false, true, "Enhanced Attack L2S1", 0.001, 5.0, 0.01, 1.0, 0.3, 0, ""},
     {121, "enhancedReleaseL2S1", 0, false, true, "Enhanced Release L2S1", 1.0, 100.0, 0.01, 1.0, 18.0, 0, ""},
-    {122, "enhancedRunningAvgSizeL2S1", 0, false, true, "Enhanced Running Avg L2S1", 1.0, 256.0, 0.01, 1.0, 30.0, 0, ""},
-    {123, "enhancedRunningAvgWeightL2S1", 0, false, true, "Enhanced Running Avg Weight L2S1", 0.0, 1.0, 0.01, 1.0, 0.45, 0, ""},
-    {124, "enhancedMaxFilterLengthL2S1", 0, false, true, "Enhanced Max Filter Length L2S1", 1.0, 512.0, 0.01, 1.0, 40.0, 0, ""},
-    {125, "enhancedMaxFilterHoldL2S1", 0, false, true, "Enhanced Max Filter Hold L2S1", 0.0, 10.0, 0.01, 1.0, 0.3, 0, ""},
+    {122, "enhancedRunningAvgSizeL2S1", 0, false, true, "Enhanced Running Avg L2S1", 1.0, 256.0, 0.01, 1.0, 30.0, 0,
+     ""},
+    {123, "enhancedRunningAvgWeightL2S1", 0, false, true, "Enhanced Running Avg Weight L2S1", 0.0, 1.0, 0.01, 1.0, 0.45,
+     0, ""},
+    {124, "enhancedMaxFilterLengthL2S1", 0, false, true, "Enhanced Max Filter Length L2S1", 1.0, 512.0, 0.01, 1.0, 40.0,
+     0, ""},
+    {125, "enhancedMaxFilterHoldL2S1", 0, false, true, "Enhanced Max Filter Hold L2S1", 0.0, 10.0, 0.01, 1.0, 0.3, 0,
+     ""},
     {126, "isOnyrMaxFilter", 2, false, true, "ONYR Max Filter", 0.0, 1.0, 1.0, 1.0, 0.0, 0, ""},
     {127, "onyrMaxFilterBufferLength", 1, false, true, "ONYR Max Filter Buffer", 8.0, 512.0, 1.0, 1.0, 30.0, 0, ""},
     {128, "onyrMaxFilterHoldSamples", 1, false, true, "ONYR Max Filter Hold", 1.0, 256.0, 1.0, 1.0, 1.0, 0, ""},
@@ -172,7 +191,8 @@ const Expected kExpected[] = {
     {142, "spectrogram_fade", 3, false, false, "Spectrogram Fade", 0.0, 15.0, 1.0, 1.0, 15.0, 16, "100%"},
     {143, "spectrogram_intensity", 3, false, false, "Spectrogram Intensity", 0.0, 6.0, 1.0, 1.0, 6.0, 7, "100%"},
     {144, "spectrogram_projection", 3, false, false, "Spectrogram Projection", 0.0, 1.0, 1.0, 1.0, 1.0, 2, "True 3D"},
-    {145, "spectrogram_placement", 3, false, false, "Spectrogram Placement", 0.0, 3.0, 1.0, 1.0, 0.0, 4, "Envelope Grid"},
+    {145, "spectrogram_placement", 3, false, false, "Spectrogram Placement", 0.0, 3.0, 1.0, 1.0, 0.0, 4,
+     "Envelope Grid"},
     {146, "spectrogram_yaw", 0, false, false, "Spectrogram Yaw", -180.0, 180.0, 0.01, 1.0, -60.0, 0, ""},
     {147, "spectrogram_pitch", 0, false, false, "Spectrogram Pitch", -180.0, 180.0, 0.01, 1.0, 25.0, 0, ""},
     {148, "spectrogram_roll", 0, false, false, "Spectrogram Roll", 0.0, 360.0, 0.01, 1.0, 0.0, 0, ""},
@@ -398,9 +418,10 @@ TEST_F(ParameterLayoutTest, EveryParameterIsDeclaredAsSpecifiedAndMirroredByItsE
         EXPECT_EQ(row.tree, ONYR_TREE_MAIN);
         EXPECT_EQ(row.type, e.type);
         EXPECT_EQ(onyr_param_find(e.identifier), e.row);
-        const bool releaseWithoutRange = e.row == ONYR_PARAM_outputLimiterRelease
-                                         || e.row == ONYR_PARAM_softSafetyLimiterReleaseMVP2;
-        const bool weightWithoutDefault = e.row >= ONYR_PARAM_adaptWeightA1Momentary && e.row <= ONYR_PARAM_adaptWeightCMomentary;
+        const bool releaseWithoutRange =
+            e.row == ONYR_PARAM_outputLimiterRelease || e.row == ONYR_PARAM_softSafetyLimiterReleaseMVP2;
+        const bool weightWithoutDefault =
+            e.row >= ONYR_PARAM_adaptWeightA1Momentary && e.row <= ONYR_PARAM_adaptWeightCMomentary;
         if (e.type == 0 || e.type == 1)
         {
             if (releaseWithoutRange)
@@ -469,7 +490,8 @@ TEST_F(ParameterLayoutTest, SkewedReleasesPlaceEightTenthsAtTheMiddle)
     }
     auto* output = find("outputLimiterRelease");
     auto* input = find("inputLimiterRelease");
-    EXPECT_NEAR(output->getNormalisableRange().convertTo0to1(heldValue(output)), std::pow(0.099f / 0.949f, 4.0288053f), 1e-6f);
+    EXPECT_NEAR(output->getNormalisableRange().convertTo0to1(heldValue(output)), std::pow(0.099f / 0.949f, 4.0288053f),
+                1e-6f);
     EXPECT_NEAR(input->getNormalisableRange().convertTo0to1(heldValue(input)), 0.009f / 0.499f, 1e-6f);
 }
 

@@ -50,14 +50,26 @@ TEST(MultibandParameterSnapshotTest, HoldsEveryFieldOnceAtItsDefault)
     EXPECT_EQ(static_cast<int>(seen.size()), MultibandParameterSnapshot::fieldCount);
 
     // A sample across the families, including the irregular ones.
-    const std::pair<const char*, double> defaults[] = {
-        {"threshold", 0.0},           {"buff_defense", 1.0},        {"spectrogram_yaw", -60.0},
-        {"macro_knob_2", 0.5},        {"macro_toggle_2", 1.0},      {"typeLimiter2Slot1", 1.0},
-        {"attackLimiter2Slot1", 0.001}, {"simplePoint3Reduction", -0.41}, {"enhancedPoint4Drive", 15.0},
-        {"onyrPass1Point5Reduction", 0.68}, {"standardAutoEnvModeL1S1", 1.0}, {"onyrMaxFilterBufferLength", 30.0},
-        {"inputBlockSize", 64.0},     {"adaptShadowAnalysisMode", 1.0}, {"softSafetyReferenceMode", 2.0},
-        {"nav8_button", 1.0},         {"nav4_button", 0.0},         {"bgAnimationPaused", 1.0},
-        {"reset_level", 1.0},         {"language_selection", 0.0}};
+    const std::pair<const char*, double> defaults[] = {{"threshold", 0.0},
+                                                       {"buff_defense", 1.0},
+                                                       {"spectrogram_yaw", -60.0},
+                                                       {"macro_knob_2", 0.5},
+                                                       {"macro_toggle_2", 1.0},
+                                                       {"typeLimiter2Slot1", 1.0},
+                                                       {"attackLimiter2Slot1", 0.001},
+                                                       {"simplePoint3Reduction", -0.41},
+                                                       {"enhancedPoint4Drive", 15.0},
+                                                       {"onyrPass1Point5Reduction", 0.68},
+                                                       {"standardAutoEnvModeL1S1", 1.0},
+                                                       {"onyrMaxFilterBufferLength", 30.0},
+                                                       {"inputBlockSize", 64.0},
+                                                       {"adaptShadowAnalysisMode", 1.0},
+                                                       {"softSafetyReferenceMode", 2.0},
+                                                       {"nav8_button", 1.0},
+                                                       {"nav4_button", 0.0},
+                                                       {"bgAnimationPaused", 1.0},
+                                                       {"reset_level", 1.0},
+                                                       {"language_selection", 0.0}};
     for (const auto& [name, expected] : defaults)
     {
         bool found = false;
@@ -82,9 +94,8 @@ TEST(MultibandParameterSnapshotTest, CopyToCopiesEveryField)
     source.copyTo(copy);
     std::map<std::string, double> expected;
     source.forEachField([&](const char* name, auto& field) { expected[name] = static_cast<double>(field.load()); });
-    copy.forEachField([&](const char* name, auto& field) {
-        EXPECT_EQ(static_cast<double>(field.load()), expected[name]) << name;
-    });
+    copy.forEachField(
+        [&](const char* name, auto& field) { EXPECT_EQ(static_cast<double>(field.load()), expected[name]) << name; });
 }
 
 struct StoreCase
@@ -97,12 +108,12 @@ struct StoreCase
 TEST(ParameterUpdateManagerTest, StoresByTheFieldsType)
 {
     const StoreCase cases[] = {
-        {"macro_enabled", 0.5f, 0.0},          // flags need strictly more than one half
+        {"macro_enabled", 0.5f, 0.0}, // flags need strictly more than one half
         {"macro_enabled", 0.51f, 1.0},
-        {"outputBlockSize", 2.9f, 2.0},        // ints truncate toward zero
+        {"outputBlockSize", 2.9f, 2.0}, // ints truncate toward zero
         {"outputOverlap", -0.7f, 0.0},
         {"onyrMaxFilterBufferLength", 47.6f, 47.0}, // whole-number floats truncate too
-        {"drive", 7.25f, 7.25},                // floats are stored unclamped
+        {"drive", 7.25f, 7.25},                     // floats are stored unclamped
         {"threshold", -99.0f, -99.0},
         {"reset_level", std::numeric_limits<float>::quiet_NaN(), 0.0}, // NaN never reaches a cast
         {"inputBlockSize", 1.0e20f, 2147483520.0},

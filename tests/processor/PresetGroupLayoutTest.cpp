@@ -30,7 +30,7 @@ TEST(PresetGroupLayout, EveryGroupNamesOnlyParametersOfItsTree)
 
     using Tree = PresetParameterGroups::Tree;
     int checked = 0;
-    for (const auto* lists : { &PresetParameterGroups::allLists(), &PresetEQParameterGroups::allLists() })
+    for (const auto* lists : {&PresetParameterGroups::allLists(), &PresetEQParameterGroups::allLists()})
         for (const auto& list : *lists)
         {
             auto* tree = treeOf(processor, list.tree);
@@ -43,7 +43,7 @@ TEST(PresetGroupLayout, EveryGroupNamesOnlyParametersOfItsTree)
         }
 
     // The group records of the four single-tree products.
-    const Tree byProduct[] = { Tree::main, Tree::hearingCorrection, Tree::crossfeed, Tree::postDspEq };
+    const Tree byProduct[] = {Tree::main, Tree::hearingCorrection, Tree::crossfeed, Tree::postDspEq};
     for (const auto& [key, group] : PresetParameterGroups::PRESET_GROUPS)
     {
         if (group.productType < 0 || group.productType > 3)

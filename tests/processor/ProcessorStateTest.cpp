@@ -88,7 +88,8 @@ TEST_F(ProcessorStateTest, AFreshStateHoldsEveryPropertyWithItsDefault)
     EXPECT_TRUE(saved.getProperty("macro_router_state").toString().startsWith("<MacroRouterState"));
     EXPECT_FALSE(saved.hasProperty("ui_editor_right_column_width"));
     // A new processor already holds the forced defaults, so its state carries their stamp.
-    EXPECT_EQ(saved.getProperty("forced_state_defaults_revision").toString(), "2026-07-03-factory-drive-mode-default-v1");
+    EXPECT_EQ(saved.getProperty("forced_state_defaults_revision").toString(),
+              "2026-07-03-factory-drive-mode-default-v1");
 }
 
 TEST_F(ProcessorStateTest, ARevisionStampAppliesItsDefaultOnceAndNeverAgain)
@@ -100,8 +101,7 @@ TEST_F(ProcessorStateTest, ARevisionStampAppliesItsDefaultOnceAndNeverAgain)
     });
     auto& state = processor->getMainTree().state;
     EXPECT_EQ(static_cast<int>(state.getProperty("ui_editor_right_column_width")), 600);
-    EXPECT_EQ(state.getProperty("graph_layout_defaults_revision").toString(),
-              "2026-09-30-split-column-width-600-v1");
+    EXPECT_EQ(state.getProperty("graph_layout_defaults_revision").toString(), "2026-09-30-split-column-width-600-v1");
 
     // The listener's own width survives every later load.
     state.setProperty("ui_editor_right_column_width", 420, nullptr);
@@ -110,9 +110,8 @@ TEST_F(ProcessorStateTest, ARevisionStampAppliesItsDefaultOnceAndNeverAgain)
     EXPECT_EQ(static_cast<int>(processor->getMainTree().state.getProperty("ui_editor_right_column_width")), 420);
 
     // An older stamp counts as missing.
-    roundTrip([](juce::ValueTree& tree) {
-        tree.setProperty("graph_layout_defaults_revision", "2025-01-01-older", nullptr);
-    });
+    roundTrip(
+        [](juce::ValueTree& tree) { tree.setProperty("graph_layout_defaults_revision", "2025-01-01-older", nullptr); });
     EXPECT_EQ(static_cast<int>(processor->getMainTree().state.getProperty("ui_editor_right_column_width")), 600);
 }
 
@@ -154,10 +153,18 @@ TEST_F(ProcessorStateTest, ParameterKindsAndTheParameterList)
             return 2;
         return postDsp->getParameter(id) == p ? 3 : -1;
     };
-    const std::set<juce::String> meta{"useSOSFilters",           "sosFreqSpacing",           "htSubProfile0",
-                                      "htSubProfile1",           "stereoMode",               "lowFreqMode",
-                                      "sosOversample",           "postdsp_use_sos_filters",  "postdsp_fir_linear_phase",
-                                      "postdsp_sos_freq_spacing", "postdsp_enabled",         "postdsp_fir_size",
+    const std::set<juce::String> meta{"useSOSFilters",
+                                      "sosFreqSpacing",
+                                      "htSubProfile0",
+                                      "htSubProfile1",
+                                      "stereoMode",
+                                      "lowFreqMode",
+                                      "sosOversample",
+                                      "postdsp_use_sos_filters",
+                                      "postdsp_fir_linear_phase",
+                                      "postdsp_sos_freq_spacing",
+                                      "postdsp_enabled",
+                                      "postdsp_fir_size",
                                       "postdsp_sos_oversample"};
     int previousTree = 0;
     int mainCount = 0;

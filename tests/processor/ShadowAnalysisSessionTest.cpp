@@ -479,8 +479,7 @@ struct NoEvaluationCase
 
 class ShadowAnalysisWithoutEvaluation : public ShadowAnalysisSession,
                                         public testing::WithParamInterface<NoEvaluationCase>
-{
-};
+{};
 
 TEST_P(ShadowAnalysisWithoutEvaluation, AnActiveSessionDoesNotEvaluate)
 {

@@ -126,7 +126,8 @@ TEST_F(MobileSettings, InboxAndMigrationTexts)
     signedIn = true;
     inbox().displayMessages = {read, dismissed};
     inbox().notify();
-    EXPECT_EQ(page->inboxDescription.getText(), "Messages from Corvane Audio. Say hello, ask a question or report an issue.");
+    EXPECT_EQ(page->inboxDescription.getText(),
+              "Messages from Corvane Audio. Say hello, ask a question or report an issue.");
     inbox().displayMessages = {unread, unread, unread, read};
     inbox().notify();
     EXPECT_EQ(page->inboxDescription.getText(), "3 unread message(s). Open the Inbox to read them.");
@@ -142,7 +143,8 @@ TEST_F(MobileSettings, InboxAndMigrationTexts)
     migrations.refreshDetection();
     migrations.notify();
     EXPECT_TRUE(page->isMigrationsRowShown());
-    EXPECT_EQ(page->migrationsDescription.getText(), "7 item(s) need migrating. Open the migration dialog to review them.");
+    EXPECT_EQ(page->migrationsDescription.getText(),
+              "7 item(s) need migrating. Open the migration dialog to review them.");
 }
 
 TEST_F(MobileSettings, AppliedRunsAreReportedUntilTheDialogIsOpened)
@@ -154,7 +156,8 @@ TEST_F(MobileSettings, AppliedRunsAreReportedUntilTheDialogIsOpened)
     migrations.sessions.push_back({"2026-02-01-unknown", Migration::Result{.migrated = 9, .log = {}}});
     build();
     EXPECT_TRUE(page->isMigrationsRowShown());
-    EXPECT_EQ(page->migrationsDescription.getText(), "1 change(s) were applied automatically. Open the migration dialog for details.");
+    EXPECT_EQ(page->migrationsDescription.getText(),
+              "1 change(s) were applied automatically. Open the migration dialog for details.");
     page->openMigrationDialog();
     ASSERT_NE(page->migrationDialog, nullptr);
     EXPECT_EQ(page->migrationDialog->getParentComponent(), &window);

@@ -95,8 +95,8 @@ TEST_F(PerformancePanel, StatusLineRulesInOrderOfPrecedence)
         {"501 ms is a stall", [&] { now = last + 501; }, "STALL! No audio for 501ms", Status::DANGER},
         {"100 silent blocks", [&] { processor.silentBlockRun.store(100); }, "OK | Blk:", Status::SUCCESS},
         {"101 silent blocks", [&] { processor.silentBlockRun.store(101); }, "SILENT! 101 blocks, In:", Status::DANGER},
-        {"overload alone", [&] { processor.engineOverloaded.store(true); }, "Audio Status: GLITCH DETECTED | Blk:",
-         Status::DANGER},
+        {"overload alone", [&] { processor.engineOverloaded.store(true); },
+         "Audio Status: GLITCH DETECTED | Blk:", Status::DANGER},
         {"overruns", [&] { monitor.overrunCount.store(2); }, "Audio Status: GLITCH DETECTED | Blk:", Status::DANGER},
         {"dropouts", [&] { monitor.dropoutCount.store(1); }, "Audio Status: ISSUES DETECTED | Blk:", Status::WARNING},
         {"spikes", [&] { monitor.clippingCount.store(1); }, "Audio Status: ISSUES DETECTED | Blk:", Status::WARNING},
@@ -126,7 +126,9 @@ TEST_F(PerformancePanel, StatusLineRulesInOrderOfPrecedence)
     now = last;
     const auto line = status();
     EXPECT_TRUE(line.contains(" TSil:")) << line;
-    EXPECT_TRUE(line.fromFirstOccurrenceOf(" In:", false, false).upToFirstOccurrenceOf(" ", false, false).matchesWildcard("*.???", true))
+    EXPECT_TRUE(line.fromFirstOccurrenceOf(" In:", false, false)
+                    .upToFirstOccurrenceOf(" ", false, false)
+                    .matchesWildcard("*.???", true))
         << line;
 }
 
@@ -138,9 +140,10 @@ TEST_F(PerformancePanel, FigureColoursLatencyLineAndRateWithoutLatency)
         double load, peak, average;
         juce::Colour loadColour, peakColour, averageColour;
     };
-    for (const auto& c : {LoadCase{49.9, 80.0, 70.0, shownAs(Status::SUCCESS), plain(), plain()},
-                          LoadCase{50.0, 80.1, 70.1, shownAs(Status::WARNING), shownAs(Status::DANGER), shownAs(Status::WARNING)},
-                          LoadCase{80.0, 0.0, 0.0, shownAs(Status::DANGER), plain(), plain()}})
+    for (const auto& c :
+         {LoadCase{49.9, 80.0, 70.0, shownAs(Status::SUCCESS), plain(), plain()},
+          LoadCase{50.0, 80.1, 70.1, shownAs(Status::WARNING), shownAs(Status::DANGER), shownAs(Status::WARNING)},
+          LoadCase{80.0, 0.0, 0.0, shownAs(Status::DANGER), plain(), plain()}})
     {
         processor.engineLoadPercent.store(c.load);
         processor.engineLoadPeakPercent.store(c.peak);
@@ -208,7 +211,8 @@ TEST_F(PerformancePanel, ThemeRuleNarrowAndWideLayouts)
     const auto expected = juce::Colour::fromHSV(0.0f, 1.0f, 0.38f, 1.0f).interpolatedWith(PRIMARY, 0.18f);
     EXPECT_EQ(darkened, expected);
     const juce::Colour deep = juce::Colour(0x80400000); // brightness 0.25: made opaque and mixed only
-    EXPECT_EQ(OptimizationPanel::getContrastingMetricColour(deep), deep.withAlpha(1.0f).interpolatedWith(PRIMARY, 0.18f));
+    EXPECT_EQ(OptimizationPanel::getContrastingMetricColour(deep),
+              deep.withAlpha(1.0f).interpolatedWith(PRIMARY, 0.18f));
     PRIMARY = savedPrimary;
 
     panel->setBounds(0, 0, 699, 400);

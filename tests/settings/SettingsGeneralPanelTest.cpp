@@ -73,8 +73,8 @@ TEST(SettingCard, HeaderGeometryAndPressesOutsideTheControlToggle)
         juce::Rectangle<int> control;
         juce::Rectangle<int> title;
     };
-    for (const auto& c : {Case{false, 150, {140, 5, 150, 30}, {30, 0, 102, 40}},
-                          Case{true, 180, {30, 5, 180, 30}, {218, 0, 72, 40}}})
+    for (const auto& c :
+         {Case{false, 150, {140, 5, 150, 30}, {30, 0, 102, 40}}, Case{true, 180, {30, 5, 180, 30}, {218, 0, 72, 40}}})
     {
         SettingCard card;
         juce::Component control;
@@ -155,9 +155,9 @@ TEST_F(GeneralSettings, StoredValuesMapToTheShownItemsAndChoicesWriteBack)
         juce::var stored;
         juce::String shown;
     };
-    for (const auto& c : {EngineCase{3, "Legacy"}, EngineCase{7, "Port (onyr_dsp)"}, EngineCase{-1, "Port (onyr_dsp)"},
-                          EngineCase{juce::var(), "Port (onyr_dsp)"}, EngineCase{2, "Port (optimized)"},
-                          EngineCase{0, "Legacy"}})
+    for (const auto& c :
+         {EngineCase{3, "Legacy"}, EngineCase{7, "Port (onyr_dsp)"}, EngineCase{-1, "Port (onyr_dsp)"},
+          EngineCase{juce::var(), "Port (onyr_dsp)"}, EngineCase{2, "Port (optimized)"}, EngineCase{0, "Legacy"}})
     {
         if (c.stored.isVoid())
             state().removeProperty("core_engine", nullptr);
@@ -334,7 +334,8 @@ TEST_F(GeneralSettings, MigrationsRowShowsOnlyForMigrationsShownToTheUser)
     EXPECT_TRUE(p.migrationsRowShown);
     EXPECT_TRUE(p.migrationsCard.isVisible());
     EXPECT_EQ(p.migrationsCard.descriptionLabel.getText(),
-              LocaleManager::getInstance().getString("migration_settings_description")
+              LocaleManager::getInstance()
+                  .getString("migration_settings_description")
                   .replace("{count}", juce::String(processor.getMigrationRegistry().pendingCountVisible())));
     EXPECT_EQ(p.inboxCard.getY(), p.migrationsCard.getBottom() + 6);
 }

@@ -51,9 +51,9 @@ private:
     {
         switch (width)
         {
-        case Width::narrow: return "128-bit forms";
-        case Width::sixteenRegisters: return "256-bit forms for sixteen registers";
-        default: return "the forms this machine picks";
+            case Width::narrow: return "128-bit forms";
+            case Width::sixteenRegisters: return "256-bit forms for sixteen registers";
+            default: return "the forms this machine picks";
         }
     }
 

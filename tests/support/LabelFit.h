@@ -13,8 +13,8 @@ inline bool textFitsLabel(const juce::Label& label)
     text.setWordWrap(juce::AttributedString::byWord);
     text.append(label.getText(), label.getFont());
     juce::TextLayout layout;
-    layout.createLayout(text, (float)area.getWidth(), 1.0e6f);
-    return layout.getHeight() <= (float)area.getHeight() + 0.5f
-           && layout.getNumLines() <= std::max(1, (int)((float)area.getHeight() / label.getFont().getHeight()));
+    layout.createLayout(text, (float) area.getWidth(), 1.0e6f);
+    return layout.getHeight() <= (float) area.getHeight() + 0.5f
+           && layout.getNumLines() <= std::max(1, (int) ((float) area.getHeight() / label.getFont().getHeight()));
 }
 } // namespace tessaly::test

@@ -38,9 +38,9 @@ inline const char* listeningSetupName(ListeningSetup setup)
 {
     switch (setup)
     {
-    case ListeningSetup::defaults: return "defaults";
-    case ListeningSetup::everythingFir: return "everything_fir";
-    case ListeningSetup::everythingSections: return "everything_sections";
+        case ListeningSetup::defaults: return "defaults";
+        case ListeningSetup::everythingFir: return "everything_fir";
+        case ListeningSetup::everythingSections: return "everything_sections";
     }
     return "?";
 }
@@ -220,7 +220,8 @@ public:
     {
         if (auto* convolution = processor->getConvolutionProcessor())
             if (convolution->submittedGeneration() > convolution->installedGeneration()
-                && !convolution->isDesignWaiting() && value(processor->getConvolutionTree(), "hearingCorrectionEnabled") > 0.5f)
+                && !convolution->isDesignWaiting()
+                && value(processor->getConvolutionTree(), "hearingCorrectionEnabled") > 0.5f)
                 return true;
         if (auto* post = processor->getPostDSPEQProcessor())
             if (post->isCorrectionLoaded() && post->getLatestRequestId() > 0 && !post->isDesignApplied()

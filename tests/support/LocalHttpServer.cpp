@@ -145,7 +145,8 @@ struct LocalHttpServer::Impl
             const auto now = std::chrono::steady_clock::now();
             if (now >= end)
                 return true;
-            std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(end - now, std::chrono::milliseconds(10)));
+            std::this_thread::sleep_for(
+                std::min<std::chrono::steady_clock::duration>(end - now, std::chrono::milliseconds(10)));
         }
         return false;
     }
@@ -207,7 +208,8 @@ struct LocalHttpServer::Impl
             const int lineDelay = reply.lineDelayMs;
             const std::string ending = reply.linesAsIs ? "" : "\n";
             const bool repeat = reply.repeatLines;
-            response.set_chunked_content_provider(reply.contentType, [this, lines, next, lineDelay, ending, repeat](std::size_t, httplib::DataSink& sink) {
+            response.set_chunked_content_provider(reply.contentType, [this, lines, next, lineDelay, ending,
+                                                                      repeat](std::size_t, httplib::DataSink& sink) {
                 if (!repeat && *next >= lines->size())
                 {
                     sink.done();
@@ -224,13 +226,14 @@ struct LocalHttpServer::Impl
         {
             auto body = std::make_shared<std::string>(std::move(reply.body));
             const auto sendable = std::min<std::size_t>(static_cast<std::size_t>(reply.cutAfterBytes), body->size());
-            response.set_content_provider(body->size(), reply.contentType,
-                                          [body, sendable](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-                                              if (offset >= sendable)
-                                                  return false; // closes the connection part-way
-                                              const auto count = std::min(length, sendable - offset);
-                                              return sink.write(body->data() + offset, count);
-                                          });
+            response.set_content_provider(
+                body->size(), reply.contentType,
+                [body, sendable](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                    if (offset >= sendable)
+                        return false; // closes the connection part-way
+                    const auto count = std::min(length, sendable - offset);
+                    return sink.write(body->data() + offset, count);
+                });
         }
         else
         {
@@ -240,7 +243,8 @@ struct LocalHttpServer::Impl
 
     void add(const std::string& method, Match match, const std::string& pattern, Handler handler)
     {
-        Route route{method, match, pattern, match == Match::regex ? std::regex(pattern) : std::regex(), std::move(handler)};
+        Route route{method, match, pattern, match == Match::regex ? std::regex(pattern) : std::regex(),
+                    std::move(handler)};
         std::lock_guard<std::mutex> guard(lock);
         routes.push_back(std::move(route));
     }

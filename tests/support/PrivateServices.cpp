@@ -128,7 +128,8 @@ bool waitForExit(pid_t pid, int timeoutMs, int& status)
 juce::File uniqueFolder(const juce::String& prefix)
 {
     // Short: socket paths have a limit of about a hundred bytes.
-    auto folder = juce::File("/tmp").getChildFile(prefix + juce::String::toHexString(juce::Random::getSystemRandom().nextInt64()).substring(0, 10));
+    auto folder = juce::File("/tmp").getChildFile(
+        prefix + juce::String::toHexString(juce::Random::getSystemRandom().nextInt64()).substring(0, 10));
     folder.createDirectory();
     ::chmod(folder.getFullPathName().toRawUTF8(), 0700);
     return folder;
@@ -139,15 +140,16 @@ GVariant* callOn(GDBusConnection* connection, const char* destination, const cha
                  const char* method, GVariant* parameters, const char* replyType)
 {
     return g_dbus_connection_call_sync(connection, destination, path, interfaceName, method, parameters,
-                                       replyType != nullptr ? G_VARIANT_TYPE(replyType) : nullptr, G_DBUS_CALL_FLAGS_NONE,
-                                       5000, nullptr, nullptr);
+                                       replyType != nullptr ? G_VARIANT_TYPE(replyType) : nullptr,
+                                       G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
 }
 
 GDBusConnection* connectTo(const std::string& address)
 {
     return g_dbus_connection_new_for_address_sync(
         address.c_str(),
-        GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT | G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+        GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT
+                             | G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
         nullptr, nullptr, nullptr);
 }
 
@@ -160,7 +162,8 @@ ProgramResult runProgramWith(const std::vector<std::string>& command, const Envi
     TemporaryFolder logs;
     const auto out = logs.folder.getChildFile("out"), err = logs.folder.getChildFile("err");
     ProgramResult result;
-    const pid_t pid = spawn(command, changes, out.getFullPathName().toStdString(), err.getFullPathName().toStdString(), input);
+    const pid_t pid =
+        spawn(command, changes, out.getFullPathName().toStdString(), err.getFullPathName().toStdString(), input);
     if (pid <= 0)
     {
         result.errors = "could not start " + command.front();
@@ -239,9 +242,7 @@ std::string BackgroundProgram::log() const
     return readWhole(logFile) + readWhole(juce::File(logFile.getFullPathName() + ".err"));
 }
 
-TemporaryFolder::TemporaryFolder() : folder(uniqueFolder("tessaly-"))
-{
-}
+TemporaryFolder::TemporaryFolder() : folder(uniqueFolder("tessaly-")) {}
 
 TemporaryFolder::~TemporaryFolder()
 {
@@ -257,7 +258,8 @@ PrivateSessionBus::PrivateSessionBus()
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
 <busconfig>
   <type>session</type>
-  <listen>unix:dir=)" + temporary.folder.getFullPathName() + R"(</listen>
+  <listen>unix:dir=)" + temporary.folder.getFullPathName()
+                           + R"(</listen>
   <auth>EXTERNAL</auth>
   <policy context="default">
     <allow send_destination="*" eavesdrop="true"/>
@@ -266,8 +268,8 @@ PrivateSessionBus::PrivateSessionBus()
   </policy>
 </busconfig>
 )");
-    const auto started = runProgramWith({"dbus-daemon", "--config-file=" + config.getFullPathName().toStdString(), "--fork",
-                                         "--print-address=1", "--print-pid=1"},
+    const auto started = runProgramWith({"dbus-daemon", "--config-file=" + config.getFullPathName().toStdString(),
+                                         "--fork", "--print-address=1", "--print-pid=1"},
                                         {}, 10000);
     std::istringstream lines(started.output);
     std::string addressLine, pidLine;
@@ -310,8 +312,8 @@ PrivateKeyring::PrivateKeyring(const PrivateSessionBus& b, const juce::File& h) 
     runtime.createDirectory();
     ::chmod(runtime.getFullPathName().toRawUTF8(), 0700);
     daemon = std::make_unique<BackgroundProgram>(
-        std::vector<std::string>{"gnome-keyring-daemon", "--foreground", "--unlock", "--components=secrets"}, environment(),
-        home.getChildFile(".keyring.log"), std::string(password));
+        std::vector<std::string>{"gnome-keyring-daemon", "--foreground", "--unlock", "--components=secrets"},
+        environment(), home.getChildFile(".keyring.log"), std::string(password));
     running = waitUntil([this] { return bus.hasOwner("org.freedesktop.secrets") || !daemon->isRunning(); }, 15000)
               && daemon->isRunning();
 }
@@ -345,19 +347,20 @@ bool PrivateKeyring::unlock() const
     if (connection == nullptr)
         return false;
     bool ok = false;
-    if (GVariant* opened = callOn(connection, "org.freedesktop.secrets", "/org/freedesktop/secrets",
-                                  "org.freedesktop.Secret.Service", "OpenSession",
-                                  g_variant_new("(sv)", "plain", g_variant_new_string("")), "(vo)"))
+    if (GVariant* opened =
+            callOn(connection, "org.freedesktop.secrets", "/org/freedesktop/secrets", "org.freedesktop.Secret.Service",
+                   "OpenSession", g_variant_new("(sv)", "plain", g_variant_new_string("")), "(vo)"))
     {
         const gchar* session = nullptr;
         GVariant* output = nullptr;
         g_variant_get(opened, "(v&o)", &output, &session);
-        GVariant* secret = g_variant_new("(o@ay@ays)", session, g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, "", 0, 1),
-                                         g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, password, std::strlen(password), 1),
-                                         "text/plain");
-        if (GVariant* reply = callOn(connection, "org.freedesktop.secrets", "/org/freedesktop/secrets",
-                                     "org.gnome.keyring.InternalUnsupportedGuiltRiddenInterface", "UnlockWithMasterPassword",
-                                     g_variant_new("(o@(oayays))", loginCollection, secret), nullptr))
+        GVariant* secret = g_variant_new(
+            "(o@ay@ays)", session, g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, "", 0, 1),
+            g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, password, std::strlen(password), 1), "text/plain");
+        if (GVariant* reply =
+                callOn(connection, "org.freedesktop.secrets", "/org/freedesktop/secrets",
+                       "org.gnome.keyring.InternalUnsupportedGuiltRiddenInterface", "UnlockWithMasterPassword",
+                       g_variant_new("(o@(oayays))", loginCollection, secret), nullptr))
         {
             ok = true;
             g_variant_unref(reply);
@@ -411,7 +414,8 @@ std::string PrivateSoundServer::serverAddress() const
 
 Environment PrivateSoundServer::environment() const
 {
-    return {{"PULSE_SERVER", serverAddress()}, {"HOME", temporary.folder.getChildFile("home").getFullPathName().toStdString()}};
+    return {{"PULSE_SERVER", serverAddress()},
+            {"HOME", temporary.folder.getChildFile("home").getFullPathName().toStdString()}};
 }
 
 ProgramResult PrivateSoundServer::pactl(const std::vector<std::string>& arguments) const

@@ -48,7 +48,7 @@ std::vector<std::complex<double>> naiveDft(const std::vector<std::complex<double
             re /= (long double) n;
             im /= (long double) n;
         }
-        out[k] = { (double) re, (double) im };
+        out[k] = {(double) re, (double) im};
     }
     return out;
 }

@@ -73,8 +73,8 @@ inline juce::MouseEvent mouseAt(juce::Component& target, juce::Point<float> posi
                                 juce::ModifierKeys modifiers = juce::ModifierKeys::leftButtonModifier)
 {
     const auto now = juce::Time::getCurrentTime();
-    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), position, modifiers, 1.0f, 0.0f,
-                            0.0f, 0.0f, 0.0f, &target, &target, now, position, now, 1, false);
+    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), position, modifiers, 1.0f, 0.0f, 0.0f,
+                            0.0f, 0.0f, &target, &target, now, position, now, 1, false);
 }
 
 /** Clicks the button as a user would (juce::Button::triggerClick is delivered through the message
@@ -96,10 +96,7 @@ public:
         root.addToDesktop(juce::ComponentPeer::windowHasTitleBar);
         root.setVisible(true);
     }
-    ~DesktopWindow()
-    {
-        root.removeFromDesktop();
-    }
+    ~DesktopWindow() { root.removeFromDesktop(); }
 
     juce::Component root;
 };

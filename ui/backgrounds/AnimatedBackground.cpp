@@ -36,14 +36,14 @@ void AnimatedBackground::resumeAnimation()
 void AnimatedBackground::postRepaint(bool takePhase)
 {
     const float phaseNow = BackgroundClock::phaseMinutes(startTimeMs, BackgroundClock::nowMs());
-    juce::MessageManager::callAsync([self = juce::Component::SafePointer<AnimatedBackground>(this), takePhase,
-                                     phaseNow] {
-        if (self == nullptr || self->getParentComponent() == nullptr)
-            return;
-        if (takePhase)
-            self->phase = phaseNow;
-        self->repaint();
-    });
+    juce::MessageManager::callAsync(
+        [self = juce::Component::SafePointer<AnimatedBackground>(this), takePhase, phaseNow] {
+            if (self == nullptr || self->getParentComponent() == nullptr)
+                return;
+            if (takePhase)
+                self->phase = phaseNow;
+            self->repaint();
+        });
 }
 
 void AnimatedBackground::timerCallback()
@@ -64,7 +64,7 @@ void AnimatedBackground::applyRoundedClipIfEnabled(juce::Graphics& g) const
     if (!roundedClip || cornerRadius <= 0.0f)
         return;
     juce::Path clip;
-    clip.addRoundedRectangle(0.0f, 0.0f, (float)getWidth(), (float)getHeight(), cornerRadius, cornerRadius, true,
+    clip.addRoundedRectangle(0.0f, 0.0f, (float) getWidth(), (float) getHeight(), cornerRadius, cornerRadius, true,
                              true, true, true);
     g.reduceClipRegion(clip);
 }

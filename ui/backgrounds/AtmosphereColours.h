@@ -8,8 +8,8 @@
     (TemplateConstantsV2::AtmosphericB) for the second-set styles. */
 struct AtmosphereColours
 {
-    juce::Colour base, radialLarge, radialMedium1, radialMedium2, radialSmall, radialRoam, radialUpper1,
-        radialUpper2, dodgePrimary, dodgeSecondary, overlayGrad1, overlayGrad2, wavySet0, wavySet1, wavySet2;
+    juce::Colour base, radialLarge, radialMedium1, radialMedium2, radialSmall, radialRoam, radialUpper1, radialUpper2,
+        dodgePrimary, dodgeSecondary, overlayGrad1, overlayGrad2, wavySet0, wavySet1, wavySet2;
 
     /** The themed set as it is now. */
     static AtmosphereColours themed();

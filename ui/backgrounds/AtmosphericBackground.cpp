@@ -32,8 +32,8 @@ void streak(juce::Graphics& g, juce::Colour colour, float cx, float cy, float ph
 void paintAtmosphere(juce::Graphics& g, juce::Rectangle<int> bounds, float phase, const AtmosphereColours& c,
                      juce::Path& path)
 {
-    const float W = (float)bounds.getWidth();
-    const float H = (float)bounds.getHeight();
+    const float W = (float) bounds.getWidth();
+    const float H = (float) bounds.getHeight();
     const float t = omega(phase);
     const auto u = [](float v) { return 0.5f * v + 0.5f; };
 
@@ -77,13 +77,13 @@ void paintAtmosphere(juce::Graphics& g, juce::Rectangle<int> bounds, float phase
                H * (0.04f + 0.02f * std::sin(2.7f * t)), a, 0.3f * a);
     }
 
-    linearFill(g, bounds, at(c.overlayGrad1, (juce::uint8)0x14), W, H, at(c.overlayGrad2, (juce::uint8)0x08), 0.0f,
+    linearFill(g, bounds, at(c.overlayGrad1, (juce::uint8) 0x14), W, H, at(c.overlayGrad2, (juce::uint8) 0x08), 0.0f,
                0.0f);
 
     const juce::Colour groupColours[3] = {c.wavySet0, c.wavySet1, c.wavySet2};
     for (int group = 0; group < 3; ++group)
     {
-        const float gf = (float)group;
+        const float gf = (float) group;
         const int n = 12 + 4 * group;
         const float gamma = t + 2.1f * gf;
         const float sx = W * (0.1f + 0.8f * u(std::sin(0.3f * gamma)));
@@ -96,8 +96,8 @@ void paintAtmosphere(juce::Graphics& g, juce::Rectangle<int> bounds, float phase
 
         for (int i = 0; i < n; ++i)
         {
-            const float fi = (float)i;
-            const float offset = (fi / (float)n) * 0.3f * std::sin(0.6f * gamma + 0.4f * fi) * W;
+            const float fi = (float) i;
+            const float offset = (fi / (float) n) * 0.3f * std::sin(0.6f * gamma + 0.4f * fi) * W;
             const float x0 = sx + 0.1f * offset, y0 = sy + fi * spacing;
             const float x1 = ex + 0.05f * offset, y1 = ey + 0.8f * fi * spacing;
             const float amplitude = (3.0f + 0.8f * fi) * (1.0f + 0.6f * std::sin(1.1f * gamma + 0.3f * fi));
@@ -107,15 +107,15 @@ void paintAtmosphere(juce::Graphics& g, juce::Rectangle<int> bounds, float phase
             path.startNewSubPath(x0, y0);
             for (int j = 1; j <= 50; ++j)
             {
-                const float step = (float)j / 50.0f;
+                const float step = (float) j / 50.0f;
                 path.lineTo(x0 + step * (x1 - x0),
                             y0 + step * (y1 - y0) + amplitude * std::sin(step * (x1 - x0) * frequency + psi));
             }
             const float alpha = a0 + ((0.25f - 0.008f * fi) - a0) * u(std::sin(1.2f * gamma + 0.3f * fi + 0.8f * gf));
             const float thickness = 0.8f + 0.15f * fi + 0.5f * std::sin(2.3f * gamma + 0.2f * fi);
             g.setColour(at(groupColours[group], alpha));
-            g.strokePath(path, juce::PathStrokeType(thickness, juce::PathStrokeType::mitered,
-                                                    juce::PathStrokeType::butt));
+            g.strokePath(path,
+                         juce::PathStrokeType(thickness, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
         }
     }
 

@@ -28,12 +28,12 @@ const Band bands[5] = {
 void paintAurora(juce::Graphics& g, juce::Rectangle<int> bounds, float phase, const AtmosphereColours& set,
                  bool secondSet, juce::Path& path)
 {
-    const float w = (float)bounds.getWidth();
-    const float h = (float)bounds.getHeight();
+    const float w = (float) bounds.getWidth();
+    const float h = (float) bounds.getHeight();
     const float o = omega(phase);
 
-    linearFill(g, bounds, set.base, 0.0f, 0.0f, at(secondSet ? set.radialMedium2 : set.radialMedium1, (juce::uint8)0x4F),
-               0.0f, h);
+    linearFill(g, bounds, set.base, 0.0f, 0.0f,
+               at(secondSet ? set.radialMedium2 : set.radialMedium1, (juce::uint8) 0x4F), 0.0f, h);
 
     for (const auto& band : bands)
     {
@@ -51,8 +51,8 @@ void paintAurora(juce::Graphics& g, juce::Rectangle<int> bounds, float phase, co
         const float segmentWidth = w / 8.0f;
         for (int k = 0; k < 8; ++k)
         {
-            const float x0 = (float)k * segmentWidth, x1 = (float)(k + 1) * segmentWidth;
-            const float beta = 0.2f * o + 0.3f * (float)k + phi;
+            const float x0 = (float) k * segmentWidth, x1 = (float) (k + 1) * segmentWidth;
+            const float beta = 0.2f * o + 0.3f * (float) k + phi;
             const float yLeft = baseLine + 0.03f * h * std::sin(beta);
             const float yRight = baseLine + 0.03f * h * std::sin(beta + 0.3f);
 

@@ -49,8 +49,8 @@ bool readSample(juce::Colour c, Sample& out) noexcept
     const int lo = std::min({c.getRed(), c.getGreen(), c.getBlue()});
     if (hi == 0)
         return false;
-    out.saturation = (float)(hi - lo) / (float)hi;
-    out.brightness = (float)hi / 255.0f;
+    out.saturation = (float) (hi - lo) / (float) hi;
+    out.brightness = (float) hi / 255.0f;
     out.weight = out.saturation * out.brightness;
     if (out.weight < 0.04f)
         return false;
@@ -74,11 +74,11 @@ void forEverySixteenthPixel(const juce::Image& image, Visit&& visit)
 Anchor makeAnchor(double weight, double hue, double saturation, double brightness)
 {
     Anchor a;
-    a.hue = (float)wrapHue(hue);
-    a.saturation = juce::jlimit(0.0f, 1.0f, (float)saturation);
-    a.brightness = juce::jlimit(0.0f, 1.0f, (float)brightness);
-    a.colour = juce::Colour(a.hue, a.saturation, a.brightness, (juce::uint8)0xff);
-    a.weight = (float)weight;
+    a.hue = (float) wrapHue(hue);
+    a.saturation = juce::jlimit(0.0f, 1.0f, (float) saturation);
+    a.brightness = juce::jlimit(0.0f, 1.0f, (float) brightness);
+    a.colour = juce::Colour(a.hue, a.saturation, a.brightness, (juce::uint8) 0xff);
+    a.weight = (float) weight;
     return a;
 }
 
@@ -89,7 +89,7 @@ Anchor anchorOfBin(const std::array<Bin, numBins>& bins, int b)
     double weight = 0.0, hueSum = 0.0, saturationSum = 0.0, brightnessSum = 0.0;
     for (int i : {b - 1, b, b + 1})
     {
-        const auto& bin = bins[(size_t)((i + numBins) % numBins)];
+        const auto& bin = bins[(size_t) ((i + numBins) % numBins)];
         if (bin.samples == 0)
             continue;
         weight += bin.weight;
@@ -116,25 +116,25 @@ SampledAnchors sampleAnchors(const juce::Image& image)
 
     std::array<Bin, numBins> bins{};
     forEverySixteenthPixel(image, [&](const Sample& s) {
-        auto& bin = bins[(size_t)std::min((int)(numBins * s.hue), numBins - 1)];
+        auto& bin = bins[(size_t) std::min((int) (numBins * s.hue), numBins - 1)];
         bin.weight += s.weight;
-        bin.hueSum += (double)s.weight * s.hue;
-        bin.saturationSum += (double)s.weight * s.saturation;
-        bin.brightnessSum += (double)s.weight * s.brightness;
+        bin.hueSum += (double) s.weight * s.hue;
+        bin.saturationSum += (double) s.weight * s.saturation;
+        bin.brightnessSum += (double) s.weight * s.brightness;
         ++bin.samples;
     });
 
     int first = -1;
     for (int i = 0; i < numBins; ++i)
-        if (bins[(size_t)i].weight > 0.0 && (first < 0 || bins[(size_t)i].weight > bins[(size_t)first].weight))
+        if (bins[(size_t) i].weight > 0.0 && (first < 0 || bins[(size_t) i].weight > bins[(size_t) first].weight))
             first = i;
     if (first < 0)
         return {};
 
     int second = -1;
     for (int i = 0; i < numBins; ++i)
-        if (circularDistance(i, first) >= 3 && bins[(size_t)i].weight > 0.0
-            && (second < 0 || bins[(size_t)i].weight > bins[(size_t)second].weight))
+        if (circularDistance(i, first) >= 3 && bins[(size_t) i].weight > 0.0
+            && (second < 0 || bins[(size_t) i].weight > bins[(size_t) second].weight))
             second = i;
 
     SampledAnchors result;
@@ -157,9 +157,9 @@ SampledAnchors sampleAnchors(const juce::Image& image)
             return;
         auto& side = s.brightness < darkLightSplit ? dark : light;
         side.weight += s.weight;
-        side.hueSum += (double)s.weight * (centre + offset);
-        side.saturationSum += (double)s.weight * s.saturation;
-        side.brightnessSum += (double)s.weight * s.brightness;
+        side.hueSum += (double) s.weight * (centre + offset);
+        side.saturationSum += (double) s.weight * s.saturation;
+        side.brightnessSum += (double) s.weight * s.brightness;
     });
     for (auto [side, anchor] : {std::pair{&dark, &result.dark}, std::pair{&light, &result.light}})
         if (side->weight > 0.0)
@@ -180,8 +180,8 @@ juce::Image recolor(const juce::Image& image, const SampledAnchors& anchors, juc
 
     const auto hueOf = [](juce::Colour c) { return c.getBrightness() > 0.0f ? c.getHue() : 0.0f; };
     const auto saturationOf = [](juce::Colour c) { return c.getBrightness() > 0.0f ? c.getSaturation() : 0.0f; };
-    const float shiftDark = (float)wrapOffset(hueOf(darkTarget) - dark.hue);
-    const float shiftLight = (float)wrapOffset(hueOf(lightTarget) - light.hue);
+    const float shiftDark = (float) wrapOffset(hueOf(darkTarget) - dark.hue);
+    const float shiftLight = (float) wrapOffset(hueOf(lightTarget) - light.hue);
     const float ratioDark = saturationOf(darkTarget) / dark.saturation;
     const float ratioLight = saturationOf(lightTarget) / light.saturation;
 
@@ -200,8 +200,8 @@ juce::Image recolor(const juce::Image& image, const SampledAnchors& anchors, juc
             };
             const int hi = std::max({c.getRed(), c.getGreen(), c.getBlue()});
             const int lo = std::min({c.getRed(), c.getGreen(), c.getBlue()});
-            const float s = hi > 0 ? (float)(hi - lo) / (float)hi : 0.0f;
-            const float v = (float)hi / 255.0f;
+            const float s = hi > 0 ? (float) (hi - lo) / (float) hi : 0.0f;
+            const float v = (float) hi / 255.0f;
             if (hi == 0 || s < 0.02f || v < 0.005f)
             {
                 brightnessOnly();
@@ -222,10 +222,11 @@ juce::Image recolor(const juce::Image& image, const SampledAnchors& anchors, juc
                 continue;
             }
 
-            const float hue = (float)wrapHue(h + shiftDark * wd / total + shiftLight * wl / total);
+            const float hue = (float) wrapHue(h + shiftDark * wd / total + shiftLight * wl / total);
             const float saturation = juce::jlimit(0.0f, 1.0f, s * (ratioDark * wd / total + ratioLight * wl / total));
             const float brightness = juce::jlimit(0.0f, 1.0f, v * brightnessFactor);
-            pixels.setPixelColour(x, y, juce::Colour(hue, saturation, brightness, keepsAlpha ? c.getAlpha() : (juce::uint8)0xff));
+            pixels.setPixelColour(
+                x, y, juce::Colour(hue, saturation, brightness, keepsAlpha ? c.getAlpha() : (juce::uint8) 0xff));
         }
     return result;
 }

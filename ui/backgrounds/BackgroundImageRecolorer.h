@@ -14,7 +14,7 @@ namespace BackgroundImageRecolorer
 struct Anchor
 {
     juce::Colour colour = juce::Colours::black; // the anchor as an opaque colour
-    float hue = 0.0f;                            // 0..1
+    float hue = 0.0f;                           // 0..1
     float saturation = 0.0f;
     float brightness = 0.0f;
     float weight = 0.0f; // summed sample weight; 0: no anchor

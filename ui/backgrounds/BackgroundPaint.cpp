@@ -32,7 +32,7 @@ void radialGlow(juce::Graphics& g, juce::Rectangle<int> bounds, float x, float y
     const auto area = bounds.getIntersection(square.expanded(1));
     if (area.isEmpty())
         return;
-    g.setGradientFill(juce::ColourGradient(inner, x, y, inner.withAlpha((juce::uint8)0), x + r, y, true));
+    g.setGradientFill(juce::ColourGradient(inner, x, y, inner.withAlpha((juce::uint8) 0), x + r, y, true));
     g.fillRect(area);
 }
 

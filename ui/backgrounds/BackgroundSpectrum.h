@@ -49,7 +49,7 @@ private:
     int readIndex = 0;
 
     juce::dsp::FFT fft{fftOrder};
-    juce::dsp::WindowingFunction<float> window{(size_t)fftSize, juce::dsp::WindowingFunction<float>::hann};
+    juce::dsp::WindowingFunction<float> window{(size_t) fftSize, juce::dsp::WindowingFunction<float>::hann};
     std::array<float, 2 * fftSize> fftData{};
     std::array<float, numBins> smoothedBinDb{}; // 0 dB at the start
     std::array<float, fftSize> sampleAccumulator{};

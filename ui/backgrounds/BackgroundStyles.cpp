@@ -45,8 +45,10 @@ std::unique_ptr<juce::Component> create(BackgroundStyle style, bool startPaused)
         case BackgroundStyle::spectrum: return std::make_unique<NoiseGrainBackgroundQuoz>(startPaused);
         case BackgroundStyle::crossfeed: return std::make_unique<CrossfeedImageBackground>();
         case BackgroundStyle::tessaly: return std::make_unique<TessalyHeroBackground>(HeroBackground::tessalyWave());
-        case BackgroundStyle::heroRipples: return std::make_unique<TessalyHeroBackground>(HeroBackground::ripplesWave());
-        case BackgroundStyle::heroTerrain: return std::make_unique<TessalyHeroBackground>(HeroBackground::terrainWave());
+        case BackgroundStyle::heroRipples:
+            return std::make_unique<TessalyHeroBackground>(HeroBackground::ripplesWave());
+        case BackgroundStyle::heroTerrain:
+            return std::make_unique<TessalyHeroBackground>(HeroBackground::terrainWave());
         case BackgroundStyle::heroPulse: return std::make_unique<TessalyHeroBackground>(HeroBackground::pulseWave());
     }
     return std::make_unique<DiamondFieldBackground>(startPaused);

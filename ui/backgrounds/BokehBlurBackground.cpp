@@ -39,18 +39,18 @@ constexpr int ringedLights = 5; // lights 0 to 4 carry a thin ring
 void paintBokeh(juce::Graphics& g, juce::Rectangle<int> bounds, float phase, const AtmosphereColours& set,
                 bool secondSet)
 {
-    const float w = (float)bounds.getWidth();
-    const float h = (float)bounds.getHeight();
+    const float w = (float) bounds.getWidth();
+    const float h = (float) bounds.getHeight();
     const float o = omega(phase);
 
-    linearFill(g, bounds, set.base, 0.0f, 0.0f, at(secondSet ? set.radialMedium2 : set.radialMedium1, (juce::uint8)0x4C),
-               0.0f, h);
+    linearFill(g, bounds, set.base, 0.0f, 0.0f,
+               at(secondSet ? set.radialMedium2 : set.radialMedium1, (juce::uint8) 0x4C), 0.0f, h);
 
     for (int i = 0; i < 10; ++i)
     {
         const auto& light = lights[i];
         const juce::Colour colour = set.*(secondSet ? light.secondSet : light.standard);
-        const float fi = (float)i;
+        const float fi = (float) i;
         const float x = (light.bx + light.ax * std::sin(light.speedX * o + light.phaseX)) * w;
         const float y = (light.by + light.ay * std::cos(light.speedY * o + light.phaseY)) * h;
         const float r = light.radiusFraction * w * (0.9f + 0.2f * std::sin(0.4f * o + 0.5f * fi));
@@ -65,10 +65,10 @@ void paintBokeh(juce::Graphics& g, juce::Rectangle<int> bounds, float phase, con
         }
     }
 
-    const juce::Colour inner = secondSet ? TemplateConstantsV2::Button::TRANSPARENT_BG : at(set.base, (juce::uint8)0);
-    const juce::Colour outer = at(secondSet ? set.radialMedium1 : set.base, (juce::uint8)0x4C);
-    g.setGradientFill(juce::ColourGradient(inner, w / 2.0f, h / 2.0f, outer, w / 2.0f + 0.7f * std::max(w, h), h / 2.0f,
-                                           true));
+    const juce::Colour inner = secondSet ? TemplateConstantsV2::Button::TRANSPARENT_BG : at(set.base, (juce::uint8) 0);
+    const juce::Colour outer = at(secondSet ? set.radialMedium1 : set.base, (juce::uint8) 0x4C);
+    g.setGradientFill(
+        juce::ColourGradient(inner, w / 2.0f, h / 2.0f, outer, w / 2.0f + 0.7f * std::max(w, h), h / 2.0f, true));
     g.fillRect(bounds);
 
     fill(g, bounds, AtmosphereColours::darkOverlay());

@@ -29,8 +29,8 @@ const RingSet ringSets[3] = {
 
 void paintRings(juce::Graphics& g, juce::Rectangle<int> bounds, float phase, const RingColours& c)
 {
-    const float w = (float)bounds.getWidth();
-    const float h = (float)bounds.getHeight();
+    const float w = (float) bounds.getWidth();
+    const float h = (float) bounds.getHeight();
     const float o = omega(phase);
 
     fill(g, bounds, c.base);
@@ -43,19 +43,19 @@ void paintRings(juce::Graphics& g, juce::Rectangle<int> bounds, float phase, con
     for (int k = 0; k < 3; ++k)
     {
         const auto& set = ringSets[k];
-        const float fk = (float)k;
+        const float fk = (float) k;
         const float cx = (set.a + set.b * std::sin(0.2f * o + fk)) * w;
         const float cy = (set.c + set.d * std::cos(0.15f * o + fk)) * h;
         const float maxRadius = set.reach * longest;
         // The fractional part of 0.5 o: adding the whole number k leaves it, so the sets expand
         // in step.
         const float expansion = std::fmod(0.5f * o + fk, 1.0f);
-        const float step = maxRadius / (float)set.count;
+        const float step = maxRadius / (float) set.count;
         for (int i = 0; i < set.count; ++i)
         {
-            const float r = (expansion + (float)i) * step;
+            const float r = (expansion + (float) i) * step;
             const float q = r / maxRadius;
-            const float a = 0.25f * (1.0f - 0.7f * q) * (0.6f + 0.4f * s(std::sin(0.8f * o + 0.5f * (float)i + fk)));
+            const float a = 0.25f * (1.0f - 0.7f * q) * (0.6f + 0.4f * s(std::sin(0.8f * o + 0.5f * (float) i + fk)));
             if (a <= 0.01f || r <= 5.0f)
                 continue;
             g.setColour(at(c.sets[k], a));

@@ -24,8 +24,8 @@ void drawStretched(juce::Graphics& g, const juce::Image& layer, int width, int h
 {
     if (!layer.isValid() || layer.getWidth() < 1 || layer.getHeight() < 1)
         return;
-    g.drawImageTransformed(layer, juce::AffineTransform::scale((float)width / (float)layer.getWidth(),
-                                                               (float)height / (float)layer.getHeight()));
+    g.drawImageTransformed(layer, juce::AffineTransform::scale((float) width / (float) layer.getWidth(),
+                                                               (float) height / (float) layer.getHeight()));
 }
 } // namespace
 
@@ -67,7 +67,7 @@ juce::Image CrossfeedImageBackground::adjustImage(const juce::Image& image, floa
             if (brightnessFactor != 1.0f)
                 c = c.withMultipliedBrightness(brightnessFactor);
             if (changeAlpha)
-                c = c.withAlpha(juce::jlimit(0.0f, 1.0f, (float)c.getAlpha() / 255.0f * alphaFactor));
+                c = c.withAlpha(juce::jlimit(0.0f, 1.0f, (float) c.getAlpha() / 255.0f * alphaFactor));
             pixels.setPixelColour(x, y, c);
         }
     return copy;
@@ -105,11 +105,11 @@ void CrossfeedImageBackground::refreshRemappedBackground()
         if (accent.isValid())
             accentResult = CrossfeedImageBackground::adjustImage(
                 recolor(accent, sampleAnchors(accent), purple, pink, accentBrightness), 1.0f, accentAlpha);
-        juce::MessageManager::callAsync([self, baseResult, accentResult, accentWasValid = accent.isValid(), purple,
-                                         pink]() mutable {
-            if (self != nullptr)
-                self->remapFinished(std::move(baseResult), std::move(accentResult), accentWasValid, purple, pink);
-        });
+        juce::MessageManager::callAsync(
+            [self, baseResult, accentResult, accentWasValid = accent.isValid(), purple, pink]() mutable {
+                if (self != nullptr)
+                    self->remapFinished(std::move(baseResult), std::move(accentResult), accentWasValid, purple, pink);
+            });
     };
     if (!DetachedThread::launch(job))
         job(); // no thread to be had: recolour here rather than never

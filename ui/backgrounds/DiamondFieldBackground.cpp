@@ -27,8 +27,8 @@ const juce::Path& unitDiamond()
 
 void paintDiamondField(juce::Graphics& g, juce::Rectangle<int> bounds, float phase, const DiamondColours& c)
 {
-    const float w = (float)bounds.getWidth();
-    const float h = (float)bounds.getHeight();
+    const float w = (float) bounds.getWidth();
+    const float h = (float) bounds.getHeight();
     const float o = omega(phase);
 
     fill(g, bounds, c.base);
@@ -41,7 +41,7 @@ void paintDiamondField(juce::Graphics& g, juce::Rectangle<int> bounds, float pha
     for (int i = 0; i < 8; ++i)
         for (int j = 0; j < 12; ++j)
         {
-            const float fi = (float)i, fj = (float)j;
+            const float fi = (float) i, fj = (float) j;
             const float theta = 0.4f * o + 0.3f * fj + 0.5f * fi;
             const float x = fj * cw + cw / 2.0f + 0.15f * cw * std::sin(theta);
             const float y = fi * ch + ch / 2.0f + 0.15f * ch * std::cos(0.7f * theta);
@@ -62,7 +62,7 @@ void paintDiamondField(juce::Graphics& g, juce::Rectangle<int> bounds, float pha
             g.fillPath(unitDiamond(), juce::AffineTransform::scale(r).translated(x, y));
         }
 
-    linearFill(g, bounds, at(c.g1, (juce::uint8)0x14), w, h, at(c.g2, (juce::uint8)0x08), 0.0f, 0.0f);
+    linearFill(g, bounds, at(c.g1, (juce::uint8) 0x14), w, h, at(c.g2, (juce::uint8) 0x08), 0.0f, 0.0f);
     fill(g, bounds, AtmosphereColours::darkOverlay());
 }
 } // namespace

@@ -24,23 +24,23 @@ float roughDistance(float x, float y, juce::Point<float> centre) noexcept
 
 void paintDotMatrix(juce::Graphics& g, juce::Rectangle<int> bounds, float phase, const DotColours& c)
 {
-    const float w = (float)bounds.getWidth();
-    const float h = (float)bounds.getHeight();
+    const float w = (float) bounds.getWidth();
+    const float h = (float) bounds.getHeight();
     const float o = omega(phase);
 
     fill(g, bounds, c.base);
 
     const juce::Point<float> c1((0.3f + 0.4f * s(std::sin(0.2f * o))) * w, (0.4f + 0.2f * s(std::cos(0.15f * o))) * h);
     const juce::Point<float> c2((0.7f + 0.2f * s(std::cos(0.25f * o))) * w, (0.6f + 0.3f * s(std::sin(0.18f * o))) * h);
-    radialGlow(g, bounds, c1.x, c1.y, 0.35f * w, at(c.g1, (juce::uint8)0x40));
-    radialGlow(g, bounds, c2.x, c2.y, 0.25f * w, at(c.g2, (juce::uint8)0x33));
+    radialGlow(g, bounds, c1.x, c1.y, 0.35f * w, at(c.g1, (juce::uint8) 0x40));
+    radialGlow(g, bounds, c2.x, c2.y, 0.25f * w, at(c.g2, (juce::uint8) 0x33));
 
     const float diagonal = std::sqrt(w * w + h * h);
-    const int rows = (int)(h / 24.0f), columns = (int)(w / 24.0f);
+    const int rows = (int) (h / 24.0f), columns = (int) (w / 24.0f);
     for (int r = 0; r <= rows; ++r)
         for (int col = 0; col <= columns; ++col)
         {
-            const float x = 24.0f * (float)col + 12.0f, y = 24.0f * (float)r + 12.0f;
+            const float x = 24.0f * (float) col + 12.0f, y = 24.0f * (float) r + 12.0f;
             const float d1 = roughDistance(x, y, c1), d2 = roughDistance(x, y, c2);
             const float wave = (s(std::sin(0.025f * d1 - 0.15f * o)) + s(std::sin(0.03f * d2 - 0.2f * o))) / 2.0f;
             const float alpha = 0.25f + 0.35f * wave;

@@ -33,7 +33,7 @@ void DynamicBackgroundContainer::createBackground(int style)
     if (background != nullptr)
         removeChildComponent(background.get());
 
-    const bool known = (unsigned)style < (unsigned)BackgroundStyles::count;
+    const bool known = (unsigned) style < (unsigned) BackgroundStyles::count;
     background = BackgroundStyles::create(static_cast<BackgroundStyle>(known ? style : 1), keepPaused);
     if (background == nullptr)
         return;
@@ -50,7 +50,8 @@ void DynamicBackgroundContainer::createBackground(int style)
             self->repaint();
         };
     applyRoundedCornersToBackground();
-    if (auto* spectrum = dynamic_cast<NoiseGrainBackgroundQuoz*>(background.get()); spectrum != nullptr && audioFrameSource != nullptr)
+    if (auto* spectrum = dynamic_cast<NoiseGrainBackgroundQuoz*>(background.get());
+        spectrum != nullptr && audioFrameSource != nullptr)
         spectrum->setSampleRing(audioFrameSource);
     syncSnapshotState();
 }
@@ -147,8 +148,8 @@ void DynamicBackgroundContainer::paint(juce::Graphics& g)
     if (!snapshotMode || !snapshot.isValid())
         return;
     const auto transform = snapshot.getWidth() > 0 && snapshot.getHeight() > 0
-                               ? juce::AffineTransform::scale((float)getWidth() / (float)snapshot.getWidth(),
-                                                              (float)getHeight() / (float)snapshot.getHeight())
+                               ? juce::AffineTransform::scale((float) getWidth() / (float) snapshot.getWidth(),
+                                                              (float) getHeight() / (float) snapshot.getHeight())
                                : juce::AffineTransform();
     g.drawImageTransformed(snapshot, transform);
 }
@@ -173,7 +174,7 @@ void DynamicBackgroundContainer::parameterChanged(const juce::String& parameterI
     const auto self = weakSelf; // a copy: the reference itself is made on the message thread
     if (parameterID == styleParameter)
     {
-        const int style = (int)newValue;
+        const int style = (int) newValue;
         if (style == currentStyle.exchange(style))
             return;
         // Built whether or not the container has a parent yet: building needs none, and a

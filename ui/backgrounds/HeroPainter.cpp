@@ -62,10 +62,11 @@ void Painter::ensureWaveLayer()
         return;
     }
     const Style requested = style;
-    WaveLayerCache::getInstance().buildThemedWaveAsync(requested, [self = juce::WeakReference<Painter>(this), requested] {
-        if (auto* painter = self.get())
-            painter->waveArrived(requested);
-    });
+    WaveLayerCache::getInstance().buildThemedWaveAsync(requested,
+                                                       [self = juce::WeakReference<Painter>(this), requested] {
+                                                           if (auto* painter = self.get())
+                                                               painter->waveArrived(requested);
+                                                       });
 }
 
 void Painter::waveArrived(const Style& requested)
@@ -101,8 +102,8 @@ void Painter::paint(juce::Graphics& g, juce::Rectangle<int> area)
         return;
 
     const float scale = std::max(g.getInternalContext().getPhysicalPixelScaleFactor(), 1.0f);
-    const int pw = juce::roundToInt(scale * (float)area.getWidth());
-    const int ph = juce::roundToInt(scale * (float)area.getHeight());
+    const int pw = juce::roundToInt(scale * (float) area.getWidth());
+    const int ph = juce::roundToInt(scale * (float) area.getHeight());
 
     if (!frameCache.isValid() || frameCache.getWidth() != pw || frameCache.getHeight() != ph)
     {
@@ -123,8 +124,8 @@ void Painter::paint(juce::Graphics& g, juce::Rectangle<int> area)
 
     juce::Graphics::ScopedSaveState state(g);
     g.setImageResamplingQuality(juce::Graphics::highResamplingQuality);
-    g.drawImageTransformed(frameCache, juce::AffineTransform::scale((float)area.getWidth() / (float)pw,
-                                                                    (float)area.getHeight() / (float)ph)
-                                           .translated((float)area.getX(), (float)area.getY()));
+    g.drawImageTransformed(frameCache, juce::AffineTransform::scale((float) area.getWidth() / (float) pw,
+                                                                    (float) area.getHeight() / (float) ph)
+                                           .translated((float) area.getX(), (float) area.getY()));
 }
 } // namespace HeroBackground

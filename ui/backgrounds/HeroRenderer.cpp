@@ -20,7 +20,8 @@ const juce::AffineTransform markTransform(25.268988f, 22.390478f, -618.055f, -22
 
 juce::uint8 alphaByte(float alpha) noexcept
 {
-    return alpha <= 0.0f ? (juce::uint8)0 : (alpha >= 1.0f ? (juce::uint8)255 : (juce::uint8)juce::roundToInt(alpha * 255.0f));
+    return alpha <= 0.0f ? (juce::uint8) 0
+                         : (alpha >= 1.0f ? (juce::uint8) 255 : (juce::uint8) juce::roundToInt(alpha * 255.0f));
 }
 
 void drawWave(juce::Graphics& g, const Style& style, juce::Image wave, float sx, float sy)
@@ -37,10 +38,10 @@ void drawWave(juce::Graphics& g, const Style& style, juce::Image wave, float sx,
     else
     {
         const float aspect = art.keepAspect ? std::max(sx / std::max(sy, 0.0001f), 0.01f) : 1.0f;
-        kx = art.widthFraction * canvasWidth / (float)(iw > 1 ? iw : 1);
+        kx = art.widthFraction * canvasWidth / (float) (iw > 1 ? iw : 1);
         ky = aspect * kx;
         x0 = art.offsetX;
-        y0 = canvasHeight - (float)ih * ky + art.dropBelow * aspect;
+        y0 = canvasHeight - (float) ih * ky + art.dropBelow * aspect;
     }
 
     // Halve the image while it would be shown at less than half its resolution.
@@ -50,7 +51,7 @@ void drawWave(juce::Graphics& g, const Style& style, juce::Image wave, float sx,
         wave = wave.rescaled(wave.getWidth() / 2, wave.getHeight() / 2, juce::Graphics::highResamplingQuality);
         shownScale *= 2.0f;
     }
-    const float shrink = (float)iw / (float)wave.getWidth();
+    const float shrink = (float) iw / (float) wave.getWidth();
     kx *= shrink;
     ky *= shrink;
 
@@ -72,17 +73,16 @@ void drawLogoMark(juce::Graphics& g, const Style& style)
     juce::Point<float> from(27.8022f, 53.1726f), to(26.8688f, -0.2992f);
     from.applyTransform(markTransform);
     to.applyTransform(markTransform);
-    g.setGradientFill(juce::ColourGradient(style.markColourStart.withMultipliedBrightness(style.brightness).withAlpha(alpha),
-                                           from,
-                                           style.markColourEnd.withMultipliedBrightness(style.brightness).withAlpha(alpha),
-                                           to, false));
+    g.setGradientFill(juce::ColourGradient(
+        style.markColourStart.withMultipliedBrightness(style.brightness).withAlpha(alpha), from,
+        style.markColourEnd.withMultipliedBrightness(style.brightness).withAlpha(alpha), to, false));
     if (!g.getClipBounds().isEmpty())
         g.fillPath(mark, markTransform);
 }
 } // namespace
 
-void fillGlow(juce::Graphics& g, juce::Rectangle<float> bounds, juce::Point<float> centre, float radiusX,
-              float radiusY, const Style& style)
+void fillGlow(juce::Graphics& g, juce::Rectangle<float> bounds, juce::Point<float> centre, float radiusX, float radiusY,
+              const Style& style)
 {
     if (style.glowStrength <= 0.0f)
         return;
@@ -94,9 +94,7 @@ void fillGlow(juce::Graphics& g, juce::Rectangle<float> bounds, juce::Point<floa
         gradient.addColour(glowStops[i][0], stopColour(i));
     juce::FillType fill(gradient);
     if (std::abs(radiusX - radiusY) > 0.01f)
-        fill.transform = juce::AffineTransform::translation(-centre)
-                             .scaled(radiusX / radiusY, 1.0f)
-                             .translated(centre);
+        fill.transform = juce::AffineTransform::translation(-centre).scaled(radiusX / radiusY, 1.0f).translated(centre);
     g.setFillType(fill);
     g.fillRect(bounds);
 }
@@ -141,7 +139,7 @@ void renderPicture(juce::Graphics& g, int pixelWidth, int pixelHeight, const Sty
     g.setColour(style.baseColour.withMultipliedBrightness(style.brightness));
     g.fillRect(0, 0, pixelWidth, pixelHeight);
 
-    const float sx = (float)pixelWidth / canvasWidth, sy = (float)pixelHeight / canvasHeight;
+    const float sx = (float) pixelWidth / canvasWidth, sy = (float) pixelHeight / canvasHeight;
     g.addTransform(style.mirrored ? juce::AffineTransform(-sx, 0.0f, sx * canvasWidth, 0.0f, sy, 0.0f)
                                   : juce::AffineTransform::scale(sx, sy));
     g.setImageResamplingQuality(juce::Graphics::highResamplingQuality);

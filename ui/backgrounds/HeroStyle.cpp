@@ -30,7 +30,7 @@ Style Style::fromTheme(const Theme::ThemeSeeds& seeds, bool mirrored, float brig
     const float perceived = std::sqrt(0.241f * r * r + 0.691f * g * g + 0.068f * b * b);
     if (perceived > 0.5f)
     {
-        style.baseColour = seeds.backgroundBase.withAlpha((juce::uint8)0xff);
+        style.baseColour = seeds.backgroundBase.withAlpha((juce::uint8) 0xff);
         style.brightness = 1.0f;
         style.glowColour = adjusted.accentPrimary;
     }

@@ -29,8 +29,9 @@ void liftDarkPixels(juce::Image& image, juce::Colour tint, float lift)
                 continue;
             const float r = c.getFloatRed(), g = c.getFloatGreen(), b = c.getFloatBlue();
             const float k = lift * (1.0f - std::max({r, g, b}));
-            pixels.setPixelColour(x, y, juce::Colour::fromFloatRGBA(std::min(r + k * tR, 1.0f), std::min(g + k * tG, 1.0f),
-                                                                    std::min(b + k * tB, 1.0f), c.getFloatAlpha()));
+            pixels.setPixelColour(x, y,
+                                  juce::Colour::fromFloatRGBA(std::min(r + k * tR, 1.0f), std::min(g + k * tG, 1.0f),
+                                                              std::min(b + k * tB, 1.0f), c.getFloatAlpha()));
         }
 }
 } // namespace
@@ -94,8 +95,8 @@ bool WaveLayerCache::buildGaveNothing(const Style& style)
         return true;
     const juce::ScopedLock sl(lock);
     const auto found = slots.find(style.waveArt.data);
-    return found != slots.end() && found->second.hasBuilt && !found->second.building
-           && !found->second.image.isValid() && found->second.builtStyle.waveLayerEquals(style);
+    return found != slots.end() && found->second.hasBuilt && !found->second.building && !found->second.image.isValid()
+           && found->second.builtStyle.waveLayerEquals(style);
 }
 
 void WaveLayerCache::storeBuiltWave(const Style& style, const juce::Image& image)

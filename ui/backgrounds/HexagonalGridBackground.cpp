@@ -43,8 +43,8 @@ const juce::Path& hexagon()
 
 void paintHexagons(juce::Graphics& g, juce::Rectangle<int> bounds, float phase, const HexColours& c)
 {
-    const float w = (float)bounds.getWidth();
-    const float h = (float)bounds.getHeight();
+    const float w = (float) bounds.getWidth();
+    const float h = (float) bounds.getHeight();
     const float o = omega(phase);
 
     fill(g, bounds, c.base);
@@ -59,13 +59,14 @@ void paintHexagons(juce::Graphics& g, juce::Rectangle<int> bounds, float phase, 
         return std::max(0.0f, 1.0f - centre.getDistanceFrom(focus) / halfWidth);
     };
 
-    const int rows = (int)(h / rowStep), columns = (int)(w / columnStep);
+    const int rows = (int) (h / rowStep), columns = (int) (w / columnStep);
     const juce::PathStrokeType outline(1.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
     for (int i = -1; i <= rows + 1; ++i)
         for (int j = -1; j <= columns + 1; ++j)
         {
             // The remainder keeps the sign of the dividend: row -1 shifts left, odd rows right.
-            const juce::Point<float> centre(columnStep * (float)j + (float)(i % 2) * oddRowShift, rowStep * (float)i);
+            const juce::Point<float> centre(columnStep * (float) j + (float) (i % 2) * oddRowShift,
+                                            rowStep * (float) i);
             float proximity = std::max(0.7f * closeness(centre, fa), closeness(centre, fb));
             if (c.thirdFocus)
                 proximity = std::max(proximity, 0.5f * closeness(centre, fc));
@@ -84,18 +85,14 @@ void paintHexagons(juce::Graphics& g, juce::Rectangle<int> bounds, float phase, 
             }
         }
 
-    linearFill(g, bounds, at(c.closing1, (juce::uint8)0x14), 0.0f, h, at(c.closing2, (juce::uint8)0x0A), w, 0.0f);
+    linearFill(g, bounds, at(c.closing1, (juce::uint8) 0x14), 0.0f, h, at(c.closing2, (juce::uint8) 0x0A), w, 0.0f);
     fill(g, bounds, AtmosphereColours::darkOverlay());
 }
 
 HexColours coloursOf(const AtmosphereColours& set, bool thirdFocus)
 {
-    return {set.base,
-            set.radialLarge,
-            {set.overlayGrad1, set.wavySet2, set.radialUpper1, set.dodgePrimary},
-            set.radialMedium1,
-            set.radialRoam,
-            thirdFocus};
+    return {set.base,          set.radialLarge, {set.overlayGrad1, set.wavySet2, set.radialUpper1, set.dodgePrimary},
+            set.radialMedium1, set.radialRoam,  thirdFocus};
 }
 } // namespace
 

@@ -40,7 +40,7 @@ float NoiseGrainBackground::crossFade(float fraction) noexcept
 float NoiseGrainBackground::nextRandom() noexcept
 {
     rngState = rngState * 1103515245u + 12345u;
-    return (float)((rngState >> 16) & 0x7FFFu) / 32768.0f;
+    return (float) ((rngState >> 16) & 0x7FFFu) / 32768.0f;
 }
 
 void NoiseGrainBackground::renderNoiseToImage(juce::Image& image, int width, int height, uint32_t seed)
@@ -52,10 +52,10 @@ void NoiseGrainBackground::renderNoiseToImage(juce::Image& image, int width, int
 
     juce::Graphics g(image);
     rngState = seed;
-    const juce::Colour colours[5] = {TemplateConstantsV2::Atmospheric::OVERLAY_GRAD_1,
-                                     TemplateConstantsV2::Atmospheric::DODGE_PRIMARY,
-                                     TemplateConstantsV2::Atmospheric::WAVY_SET_2,
-                                     TemplateConstantsV2::Atmospheric::RADIAL_UPPER_1, TemplateConstantsV2::Text::PRIMARY};
+    const juce::Colour colours[5] = {
+        TemplateConstantsV2::Atmospheric::OVERLAY_GRAD_1, TemplateConstantsV2::Atmospheric::DODGE_PRIMARY,
+        TemplateConstantsV2::Atmospheric::WAVY_SET_2, TemplateConstantsV2::Atmospheric::RADIAL_UPPER_1,
+        TemplateConstantsV2::Text::PRIMARY};
 
     for (int y = 0; y <= 3 * (height / 3); y += 3)
         for (int x = 0; x <= 3 * (width / 3); x += 3)
@@ -65,7 +65,7 @@ void NoiseGrainBackground::renderNoiseToImage(juce::Image& image, int width, int
             float a = 0.03f + 0.08f * nextRandom();
             if (nextRandom() > 0.9f)
                 a *= 2.5f;
-            g.setColour(at(colours[(int)(5.0f * nextRandom()) % 5], a));
+            g.setColour(at(colours[(int) (5.0f * nextRandom()) % 5], a));
             g.fillRect(x, y, 3, 3);
         }
 
@@ -75,8 +75,8 @@ void NoiseGrainBackground::renderNoiseToImage(juce::Image& image, int width, int
         {
             const float rx = nextRandom(), ry = nextRandom(), rs = nextRandom(), ra = nextRandom(), rc = nextRandom();
             const float size = 2.0f + 4.0f * rs;
-            g.setColour(at(colours[(int)(5.0f * rc) % 5], 0.02f + 0.06f * ra));
-            g.fillEllipse(rx * (float)width, ry * (float)height, size, size);
+            g.setColour(at(colours[(int) (5.0f * rc) % 5], 0.02f + 0.06f * ra));
+            g.fillEllipse(rx * (float) width, ry * (float) height, size, size);
         }
 }
 
@@ -93,7 +93,7 @@ void NoiseGrainBackground::paint(juce::Graphics& g)
     if (!beginFrame(g))
         return;
     const auto bounds = getLocalBounds();
-    const float w = (float)getWidth(), h = (float)getHeight();
+    const float w = (float) getWidth(), h = (float) getHeight();
     const float o = omega(phase);
     const auto set = AtmosphereColours::themed();
 
@@ -102,13 +102,14 @@ void NoiseGrainBackground::paint(juce::Graphics& g)
     {
         const float beta = orb.speed * o + orb.phaseOffset;
         radialGlow(g, bounds, (orb.x + orb.ax * std::sin(beta)) * w, (orb.y + orb.ay * std::cos(0.8f * beta)) * h,
-                   orb.radius * w, at(set.*orb.colour, orb.peak * (0.7f + 0.6f * s(std::sin(0.3f * o + orb.pulseOffset)))));
+                   orb.radius * w,
+                   at(set.*orb.colour, orb.peak * (0.7f + 0.6f * s(std::sin(0.3f * o + orb.pulseOffset)))));
     }
 
     // Grain: one noise frame every four seconds, the next one fading in over the middle of it.
     const float frameTime = 15.0f * phase;
-    const int frame = (int)frameTime;
-    const float fade = crossFade(frameTime - (float)frame);
+    const int frame = (int) frameTime;
+    const float fade = crossFade(frameTime - (float) frame);
     if (noiseFrameA != frame)
     {
         renderNoiseToImage(noiseImageA, getWidth(), getHeight(), seedOf(frame));
@@ -133,8 +134,8 @@ void NoiseGrainBackground::paint(juce::Graphics& g)
 
     const float sy = std::fmod(100.0f * o, h + 20.0f) - 10.0f;
     g.setGradientFill(juce::ColourGradient(at(set.overlayGrad1, 0.0f), 0.0f, sy - 10.0f,
-                                           at(set.overlayGrad1, (juce::uint8)0x08), 0.0f, sy, false));
-    g.fillRect(0, (int)(sy - 10.0f), getWidth(), 20);
+                                           at(set.overlayGrad1, (juce::uint8) 0x08), 0.0f, sy, false));
+    g.fillRect(0, (int) (sy - 10.0f), getWidth(), 20);
 
     fill(g, bounds, AtmosphereColours::darkOverlay());
 }

@@ -27,7 +27,7 @@ public:
     static float crossFade(float fraction) noexcept;
 
     /** The seed of noise frame `frame`. */
-    static uint32_t seedOf(int frame) noexcept { return (uint32_t)frame * 7919u + 12345u; }
+    static uint32_t seedOf(int frame) noexcept { return (uint32_t) frame * 7919u + 12345u; }
 
     int getNoiseFrameA() const noexcept { return noiseFrameA; }
     int getNoiseFrameB() const noexcept { return noiseFrameB; }

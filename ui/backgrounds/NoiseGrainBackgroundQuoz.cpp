@@ -43,17 +43,17 @@ void NoiseGrainBackgroundQuoz::updateBandTargets(int bands)
     float highest = -100.0f, lowest = 0.0f;
     for (int b = 0; b < bands; ++b)
     {
-        const float f0 = std::pow(10.0f, lowestBandLog + 2.0f * (float)b / (float)bands);
-        const float f1 = std::pow(10.0f, lowestBandLog + 2.0f * (float)(b + 1) / (float)bands);
-        const int k0 = juce::jlimit(0, BackgroundSpectrum::numBins - 1, (int)(f0 / BackgroundSpectrum::binWidthHz));
-        int k1 = std::max(k0, std::min((int)(f1 / BackgroundSpectrum::binWidthHz), BackgroundSpectrum::numBins - 1));
+        const float f0 = std::pow(10.0f, lowestBandLog + 2.0f * (float) b / (float) bands);
+        const float f1 = std::pow(10.0f, lowestBandLog + 2.0f * (float) (b + 1) / (float) bands);
+        const int k0 = juce::jlimit(0, BackgroundSpectrum::numBins - 1, (int) (f0 / BackgroundSpectrum::binWidthHz));
+        int k1 = std::max(k0, std::min((int) (f1 / BackgroundSpectrum::binWidthHz), BackgroundSpectrum::numBins - 1));
         if (k1 == k0)
             k1 = std::min(k0, BackgroundSpectrum::numBins - 2) + 1;
         float sum = 0.0f;
         for (int k = k0; k <= k1; ++k)
-            sum += bins[(size_t)k];
-        const float level = sum / (float)(k1 - k0 + 1);
-        bandTargets[(size_t)b] = level; // the level for now; scaled below
+            sum += bins[(size_t) k];
+        const float level = sum / (float) (k1 - k0 + 1);
+        bandTargets[(size_t) b] = level; // the level for now; scaled below
         highest = std::max(highest, level);
         lowest = std::min(lowest, level);
     }
@@ -65,7 +65,7 @@ void NoiseGrainBackgroundQuoz::updateBandTargets(int bands)
     }
     const float range = std::max(highest - lowest, 1.0f);
     for (int b = 0; b < bands; ++b)
-        bandTargets[(size_t)b] = 0.8f * (bandTargets[(size_t)b] - lowest) / range;
+        bandTargets[(size_t) b] = 0.8f * (bandTargets[(size_t) b] - lowest) / range;
 }
 
 void NoiseGrainBackgroundQuoz::paint(juce::Graphics& g)
@@ -73,7 +73,7 @@ void NoiseGrainBackgroundQuoz::paint(juce::Graphics& g)
     if (!beginFrame(g))
         return;
     const auto bounds = getLocalBounds();
-    const float w = (float)getWidth(), h = (float)getHeight();
+    const float w = (float) getWidth(), h = (float) getHeight();
     const float o = omega(phase);
     const auto set = AtmosphereColours::fixed();
 
@@ -84,38 +84,38 @@ void NoiseGrainBackgroundQuoz::paint(juce::Graphics& g)
     radialGlow(g, bounds, (0.7f + 0.2f * std::cos(0.18f * o)) * w, (0.3f + 0.25f * std::sin(0.22f * o)) * h, 0.28f * w,
                at(set.radialMedium2, 0.6f * glow));
 
-    const int count = (int)(w / columnPitch);
+    const int count = (int) (w / columnPitch);
     const int lastBand = std::min(count, maxBands - 1);
     const int bands = lastBand + 1;
     updateBandTargets(bands);
     for (int b = 0; b < bands; ++b)
     {
-        float& level = bandLevels[(size_t)b];
-        const float target = bandTargets[(size_t)b];
+        float& level = bandLevels[(size_t) b];
+        const float target = bandTargets[(size_t) b];
         level += (target > level ? 0.3f : 0.08f) * (target - level);
     }
 
     const juce::Colour cellColours[4] = {set.overlayGrad1, set.wavySet2, set.radialUpper1, set.dodgePrimary};
-    const int rows = (int)(0.5f * h / rowPitch);
+    const int rows = (int) (0.5f * h / rowPitch);
     for (int c = 0; c <= count; ++c)
     {
         const int b = std::min(c, lastBand); // columns past band 63 repeat it
-        const float level = bandLevels[(size_t)b];
-        const int lit = (int)(level * (float)(rows + 1));
-        const float pulse = s(std::sin(0.5f * o + 0.15f * (float)c));
+        const float level = bandLevels[(size_t) b];
+        const int lit = (int) (level * (float) (rows + 1));
+        const float pulse = s(std::sin(0.5f * o + 0.15f * (float) c));
         const juce::Colour colour = cellColours[b & 3];
         for (int v = 0; v <= rows; ++v)
         {
             // The upper bank grows up from the middle; the lower one mirrors it downwards and
             // left to right.
-            drawCell(g, {columnPitch * (float)c, 0.5f * h - rowPitch * (float)(v + 1), 28.0f, 10.0f}, colour, v < lit,
+            drawCell(g, {columnPitch * (float) c, 0.5f * h - rowPitch * (float) (v + 1), 28.0f, 10.0f}, colour, v < lit,
                      v, lit, level, pulse);
-            drawCell(g, {columnPitch * (float)(count - c), 0.5f * h + rowPitch * (float)v, 28.0f, 10.0f}, colour,
+            drawCell(g, {columnPitch * (float) (count - c), 0.5f * h + rowPitch * (float) v, 28.0f, 10.0f}, colour,
                      v < lit, v, lit, level, pulse);
         }
     }
 
-    linearFill(g, bounds, at(set.radialMedium1, (juce::uint8)0x0F), 0.0f, h, at(set.radialRoam, (juce::uint8)0x08), w,
+    linearFill(g, bounds, at(set.radialMedium1, (juce::uint8) 0x0F), 0.0f, h, at(set.radialRoam, (juce::uint8) 0x08), w,
                0.0f);
     fill(g, bounds, AtmosphereColours::darkOverlay());
 }
@@ -146,7 +146,7 @@ void NoiseGrainBackgroundQuoz::drawCell(juce::Graphics& g, juce::Rectangle<float
         g.fillPath(unlitOutline, place);
         return;
     }
-    const float t = std::sqrt((float)(index + 1) / (float)(litCount + 1));
+    const float t = std::sqrt((float) (index + 1) / (float) (litCount + 1));
     const auto fillColour = colour.interpolatedWith(B::WAVY_SET_2, 0.25f)
                                 .interpolatedWith(colour.interpolatedWith(B::DODGE_PRIMARY, 0.75f), t);
     g.setColour(at(fillColour, 0.03f * (0.5f + 0.6f * t * level)));

@@ -162,14 +162,14 @@ void DemoFrequencyResponseCard::paintContent(juce::Graphics& g)
 
     if (!embedded)
     {
-        g.setColour(primary.withAlpha((juce::uint8)0xb2));
+        g.setColour(primary.withAlpha((juce::uint8) 0xb2));
         g.setFont(juce::Font(12.0f, juce::Font::bold));
         g.drawText(localisedTitle(), juce::Rectangle<int>(8, pad, e, h), juce::Justification::centredLeft, true);
         return;
     }
 
     g.setColour(statusDotColour());
-    g.fillEllipse(8.0f, (float)pad + (float)h / 2.0f - 4.0f, 8.0f, 8.0f);
+    g.fillEllipse(8.0f, (float) pad + (float) h / 2.0f - 4.0f, 8.0f, 8.0f);
 
     const int e2 = std::max(w - 30, 0);
     const int statusWidth = std::min(e2, 86);
@@ -177,7 +177,7 @@ void DemoFrequencyResponseCard::paintContent(juce::Graphics& g)
     g.setFont(juce::Font(12.0f, juce::Font::bold));
     g.drawFittedText(summaryTitle.isNotEmpty() ? summaryTitle : localisedTitle(),
                      juce::Rectangle<int>(22, pad, e2 - statusWidth, h), juce::Justification::centredLeft, 1, 0.75f);
-    g.setColour(primary.withAlpha((juce::uint8)0x99));
+    g.setColour(primary.withAlpha((juce::uint8) 0x99));
     g.setFont(juce::Font(10.5f));
     g.drawFittedText(summaryStatus, juce::Rectangle<int>(22 + e2 - statusWidth, pad, statusWidth, h),
                      juce::Justification::centredRight, 1, 0.65f);
@@ -187,10 +187,10 @@ void DemoFrequencyResponseCard::paintContent(juce::Graphics& g)
     const int separatorY = b + 5 - k;
     if (e + 8 > 8)
     {
-        g.setColour(primary.withAlpha((juce::uint8)0x1f));
+        g.setColour(primary.withAlpha((juce::uint8) 0x1f));
         g.fillRect(8, separatorY, e, 1);
     }
-    g.setColour(primary.withAlpha((juce::uint8)0xb2));
+    g.setColour(primary.withAlpha((juce::uint8) 0xb2));
     g.setFont(juce::Font(10.0f));
     g.drawFittedText(footerText(), juce::Rectangle<int>(8, separatorY + 3, e, std::max(k - 3, 0)),
                      juce::Justification::centredLeft, 1, 0.6f);
@@ -256,14 +256,14 @@ void DemoFrequencyResponseCard::paintOverChildren(juce::Graphics& g)
     const auto fillArea = [&](const Curve& c, juce::Colour colour) {
         if (c.empty)
             return;
-        g.setGradientFill(juce::ColourGradient(colour.withAlpha((juce::uint8)0x80), 0.0f, plot.getY(),
-                                               colour.withAlpha((juce::uint8)0x03), 0.0f, plot.getBottom(), false));
+        g.setGradientFill(juce::ColourGradient(colour.withAlpha((juce::uint8) 0x80), 0.0f, plot.getY(),
+                                               colour.withAlpha((juce::uint8) 0x03), 0.0f, plot.getBottom(), false));
         g.fillPath(c.area);
     };
     const auto strokeLine = [&](const Curve& c, juce::Colour colour) {
         if (c.empty)
             return;
-        g.setColour(colour.withAlpha((juce::uint8)0xcc));
+        g.setColour(colour.withAlpha((juce::uint8) 0xcc));
         g.strokePath(c.line, juce::PathStrokeType(1.6f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
     };
     fillArea(left, leftColour);

@@ -167,8 +167,7 @@ void DemoOverlayManager::setSpotlight(const juce::StringArray& ids, const juce::
             if (target == nullptr || target->getTopLevelComponent() == getTopLevelComponent())
                 continue;
             externalOverlays.push_back(std::make_unique<ExternalWindowSpotlightOverlay>(
-                *target, text.isNotEmpty() ? text : id, holeMargin, outlineColour, outlineThickness,
-                holeCornerRadius));
+                *target, text.isNotEmpty() ? text : id, holeMargin, outlineColour, outlineThickness, holeCornerRadius));
         }
 
     fromHoles = toHoles;
@@ -236,7 +235,8 @@ std::vector<juce::Rectangle<float>> DemoOverlayManager::buildTargetHoles(const j
     for (const auto& id : ids)
     {
         // A target in another window is outlined there instead.
-        if (auto* target = registry->getComponent(id); target != nullptr && target->getTopLevelComponent() != getTopLevelComponent())
+        if (auto* target = registry->getComponent(id);
+            target != nullptr && target->getTopLevelComponent() != getTopLevelComponent())
             continue;
         auto r = registry->getBounds(id, this);
         if (r.getWidth() < 1 || r.getHeight() < 1)

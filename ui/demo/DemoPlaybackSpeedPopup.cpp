@@ -84,8 +84,8 @@ void DemoPlaybackSpeedPopup::showPopup(juce::Rectangle<int> anchor)
         if (source != nullptr)
         {
             const auto topLeft = source->getLocalPoint(parent, getPosition().toFloat()).roundToInt();
-            const auto area = juce::Rectangle<int>(topLeft.x, topLeft.y, width, height)
-                                  .getIntersection(source->getLocalBounds());
+            const auto area =
+                juce::Rectangle<int>(topLeft.x, topLeft.y, width, height).getIntersection(source->getLocalBounds());
             if (area.getWidth() > 0 && area.getHeight() > 0)
             {
                 const bool wasVisible = isVisible();

@@ -118,8 +118,8 @@ void DemoScriptRunner::start()
             allowed = allowed || view.toLowerCase() == current;
         if (!allowed)
         {
-            reportError(-1, "Script requires view [" + script.requiredViews[0] + "] but current view is [" + current
-                                + "]");
+            reportError(-1,
+                        "Script requires view [" + script.requiredViews[0] + "] but current view is [" + current + "]");
             return;
         }
     }
@@ -167,7 +167,8 @@ void DemoScriptRunner::beginExecution()
     if (card != nullptr)
         overlay.setLabelHidden(true);
     // After demo mode is on: switching it on resets the dim to its default opacity.
-    if (const auto* settings = script.settings.getDynamicObject(); settings != nullptr && settings->hasProperty("overlayAlpha"))
+    if (const auto* settings = script.settings.getDynamicObject();
+        settings != nullptr && settings->hasProperty("overlayAlpha"))
         overlay.setOverlayAlpha(juce::jlimit(0.0f, 1.0f, (float) (double) settings->getProperty("overlayAlpha")));
     overlay.repaint();
 
@@ -266,8 +267,9 @@ void DemoScriptRunner::showPostDemoChoice()
         if (runner->onFinished)
             runner->onFinished();
     };
-    card->showCard(text("demo_postdemo_title"), text("demo_postdemo_message"), text("demo_postdemo_restore"),
-                   text("demo_postdemo_keep"), [answer] { answer(true); }, [answer] { answer(false); });
+    card->showCard(
+        text("demo_postdemo_title"), text("demo_postdemo_message"), text("demo_postdemo_restore"),
+        text("demo_postdemo_keep"), [answer] { answer(true); }, [answer] { answer(false); });
 }
 
 void DemoScriptRunner::continueAfterUser()

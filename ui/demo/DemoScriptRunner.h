@@ -141,8 +141,8 @@ public:
         least its longest blocking ramp. */
     static int getRawStepDurationMs(const DemoStep& step);
     /** "Step <i> ('<id>') <context> references missing target '<target>'". */
-    static juce::String formatMissingTargetError(int stepIndex, const juce::String& stepId,
-                                                 const juce::String& context, const juce::String& targetId);
+    static juce::String formatMissingTargetError(int stepIndex, const juce::String& stepId, const juce::String& context,
+                                                 const juce::String& targetId);
 
 private:
     void beginExecution();

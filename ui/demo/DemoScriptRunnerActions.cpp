@@ -65,7 +65,8 @@ bool isScrollable(const juce::Viewport& viewport, ScrollAxis axis)
 /** Depth first, a component before its children, children in their order. */
 juce::Viewport* findScrollableViewportDescendant(juce::Component& component, ScrollAxis axis)
 {
-    if (auto* viewport = dynamic_cast<juce::Viewport*>(&component); viewport != nullptr && isScrollable(*viewport, axis))
+    if (auto* viewport = dynamic_cast<juce::Viewport*>(&component);
+        viewport != nullptr && isScrollable(*viewport, axis))
         return viewport;
     for (auto* child : component.getChildren())
         if (auto* found = findScrollableViewportDescendant(*child, axis))
@@ -97,8 +98,8 @@ std::optional<juce::Point<int>> getViewportPositionTarget(const juce::Viewport& 
     return position;
 }
 
-std::optional<juce::Point<int>> getViewportRelativeTarget(const juce::Viewport& viewport, ScrollAxis axis,
-                                                          double sign, double pages)
+std::optional<juce::Point<int>> getViewportRelativeTarget(const juce::Viewport& viewport, ScrollAxis axis, double sign,
+                                                          double pages)
 {
     const auto* viewed = viewport.getViewedComponent();
     if (viewed == nullptr || !isScrollable(viewport, axis))
@@ -259,9 +260,9 @@ void DemoScriptRunner::executeRamp(const DemoAction& action)
     }
 
     // A new ramp on the target replaces the running one where it stands, without a jump.
-    valueRamps.erase(std::remove_if(valueRamps.begin(), valueRamps.end(),
-                                    [&id](const ValueRamp& r) { return r.targetId == id; }),
-                     valueRamps.end());
+    valueRamps.erase(
+        std::remove_if(valueRamps.begin(), valueRamps.end(), [&id](const ValueRamp& r) { return r.targetId == id; }),
+        valueRamps.end());
 
     if (durationMs == 0)
     {
@@ -320,9 +321,9 @@ void DemoScriptRunner::tickRamps()
         if (p >= 1.0)
             ramp.elapsedMs = -1.0; // finished: removed below
     }
-    valueRamps.erase(std::remove_if(valueRamps.begin(), valueRamps.end(),
-                                    [](const ValueRamp& r) { return r.elapsedMs < 0.0; }),
-                     valueRamps.end());
+    valueRamps.erase(
+        std::remove_if(valueRamps.begin(), valueRamps.end(), [](const ValueRamp& r) { return r.elapsedMs < 0.0; }),
+        valueRamps.end());
     if (valueRamps.empty())
         rampTicker.stopTimer();
 
@@ -360,8 +361,9 @@ void DemoScriptRunner::executeScrollAction(const DemoAction& action)
 
     int durationMs = 0;
     if (DemoActionProps::getFlag(action, "animate", true))
-        durationMs = std::max(0, nearest(DemoActionProps::getDouble(
-                                     action, "scrollDurationMs", DemoActionProps::getDouble(action, "durationMs", 650.0))));
+        durationMs =
+            std::max(0, nearest(DemoActionProps::getDouble(action, "scrollDurationMs",
+                                                           DemoActionProps::getDouble(action, "durationMs", 650.0))));
 
     auto* viewport = findScrollableViewportFor(*component, axis);
     std::optional<juce::Point<int>> target;

@@ -146,8 +146,8 @@ void DemoScriptRunner::executeStep(int index)
         {
             const auto view = DemoActionProps::getText(action, "view", {});
             if (view.isNotEmpty() && !allowedViews.contains(view, true))
-                return fail(stepPrefix(index, step) + "launchView action references a view that is not allowed '"
-                            + view + "'");
+                return fail(stepPrefix(index, step) + "launchView action references a view that is not allowed '" + view
+                            + "'");
         }
     }
 

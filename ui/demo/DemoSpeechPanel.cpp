@@ -245,8 +245,7 @@ void DemoSpeechPanel::showNarration(const juce::String& text, const juce::String
     measured.setWordWrap(juce::AttributedString::byWord);
     juce::TextLayout layout;
     layout.createLayout(measured, 288.0f, 10000000.0f);
-    narrationHeight = juce::jmin(maxNarrationHeight,
-                                 (int) std::ceil(layout.getHeight()) + (awaitingUser ? 72 : 32));
+    narrationHeight = juce::jmin(maxNarrationHeight, (int) std::ceil(layout.getHeight()) + (awaitingUser ? 72 : 32));
     if (narrationHeight <= minNarrationHeight)
         narrationHeight = minNarrationHeight;
 
@@ -422,13 +421,14 @@ void DemoSpeechPanel::paintNarration(juce::Graphics& g)
             const int trackWidth = room - counterWidth - gap;
             if (trackWidth > 8)
             {
-                const auto track = juce::Rectangle<float>((float) (14 + counterWidth + gap),
-                                                          (float) rowY + (float) (rh - 4) / 2.0f, (float) trackWidth, 4.0f);
+                const auto track =
+                    juce::Rectangle<float>((float) (14 + counterWidth + gap), (float) rowY + (float) (rh - 4) / 2.0f,
+                                           (float) trackWidth, 4.0f);
                 g.setColour(primaryText().withAlpha((juce::uint8) 0x2e));
                 g.fillRoundedRectangle(track, 2.0f);
-                g.setGradientFill(juce::ColourGradient(TemplateConstantsV2::CorePalette::ACCENT_PURPLE, track.getX(), 0.0f,
-                                                       TemplateConstantsV2::CorePalette::ACCENT_PINK, track.getRight(),
-                                                       0.0f, false));
+                g.setGradientFill(juce::ColourGradient(TemplateConstantsV2::CorePalette::ACCENT_PURPLE, track.getX(),
+                                                       0.0f, TemplateConstantsV2::CorePalette::ACCENT_PINK,
+                                                       track.getRight(), 0.0f, false));
                 g.fillRoundedRectangle(track.withWidth(juce::jmax(stepProgress * track.getWidth(), 4.0f)), 2.0f);
             }
         }
@@ -577,8 +577,8 @@ bool DemoSpeechPanel::keyPressed(const juce::KeyPress& key)
     if (mode != Mode::Card)
         return false;
     const auto modifiers = key.getModifiers();
-    const bool plain = !(modifiers.isShiftDown() || modifiers.isCtrlDown() || modifiers.isAltDown()
-                         || modifiers.isCommandDown());
+    const bool plain =
+        !(modifiers.isShiftDown() || modifiers.isCtrlDown() || modifiers.isAltDown() || modifiers.isCommandDown());
     if (plain && key.getKeyCode() == juce::KeyPress::returnKey)
         pressCardPrimary();
     else if (plain && key.getKeyCode() == juce::KeyPress::escapeKey)
@@ -710,7 +710,8 @@ void DemoSpeechPanel::registerDemoTargets(TargetRegistry& registry)
         {&Ids::Button::learnDismiss, {&closeButton, fire(&DemoSpeechPanel::onClose)}},
         {&Ids::Button::learnPlay, {&playButton, click(&DemoSpeechPanel::playButton)}},
         {&Ids::Button::learnDelete, {&deleteButton, click(&DemoSpeechPanel::deleteButton)}},
-        {&Ids::Button::learnPlaybackSpeed, {&speedButton, act([](DemoSpeechPanel& p) { p.togglePlaybackSpeedPopup(); })}},
+        {&Ids::Button::learnPlaybackSpeed,
+         {&speedButton, act([](DemoSpeechPanel& p) { p.togglePlaybackSpeedPopup(); })}},
         {&Ids::Button::learnWalkthroughsTab, {&walkthroughsTabButton, tab(PlaylistTab::Walkthroughs)}},
         {&Ids::Button::learnTutorialsTab, {&customTutorialsTabButton, tab(PlaylistTab::CustomTutorials)}},
         {&Ids::Button::learnSpeechPause, {&pauseButton, fire(&DemoSpeechPanel::onPauseToggle)}},

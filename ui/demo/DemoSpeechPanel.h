@@ -80,8 +80,8 @@ public:
     /** The narration of one step; both rectangles are relative to the panel's parent and empty
         when the step spotlights nothing. */
     void showNarration(const juce::String& text, const juce::String& speechPosition,
-                       juce::Rectangle<int> firstTargetBounds, juce::Rectangle<int> spotlightBounds,
-                       bool awaitingUser, int stepIndex, int stepCount);
+                       juce::Rectangle<int> firstTargetBounds, juce::Rectangle<int> spotlightBounds, bool awaitingUser,
+                       int stepIndex, int stepCount);
     /** Whether the runner is paused; the pause button shows play while it is. */
     void setPaused(bool isPaused);
 

@@ -34,7 +34,8 @@ juce::String localized(const std::unordered_map<juce::String, juce::String>& byL
 
 HorizontalButton* DemoSpeechPanel::getWalkthroughRow(int index) const
 {
-    return juce::isPositiveAndBelow(index, (int) walkthroughRows.size()) ? walkthroughRows[(size_t) index].get() : nullptr;
+    return juce::isPositiveAndBelow(index, (int) walkthroughRows.size()) ? walkthroughRows[(size_t) index].get()
+                                                                         : nullptr;
 }
 
 HorizontalButton* DemoSpeechPanel::getTutorialRow(int index) const
@@ -152,8 +153,9 @@ void DemoSpeechPanel::showPlaylist()
     setSelectedPlaybackSlowdown(0.0f);
     speedPopup->setVisible(false);
 
-    for (juce::Component* c : std::initializer_list<juce::Component*>{
-             &pauseButton, &backButton, &stopButton, &nextButton, &skipButton, &cardPrimaryButton, &cardSecondaryButton})
+    for (juce::Component* c :
+         std::initializer_list<juce::Component*>{&pauseButton, &backButton, &stopButton, &nextButton, &skipButton,
+                                                 &cardPrimaryButton, &cardSecondaryButton})
         c->setVisible(false);
     walkthroughsTabButton.setVisible(true);
     customTutorialsTabButton.setVisible(true);
@@ -463,8 +465,8 @@ void DemoSpeechPanel::togglePlaybackSpeedPopup()
 
 void DemoSpeechPanel::setSelectedPlaybackSlowdown(float slowdown)
 {
-    selectedPlaybackSlowdown = juce::jlimit(DemoPlaybackSpeedPopup::minSlowdown, DemoPlaybackSpeedPopup::maxSlowdown,
-                                            slowdown);
+    selectedPlaybackSlowdown =
+        juce::jlimit(DemoPlaybackSpeedPopup::minSlowdown, DemoPlaybackSpeedPopup::maxSlowdown, slowdown);
     speedButton.setIconFromSvg(DemoIcons::svg(DemoIcons::hourglass));
     if (speedPopup != nullptr)
         speedPopup->setValue(selectedPlaybackSlowdown);

@@ -27,11 +27,21 @@ juce::Rectangle<int> toScreen(const juce::Component& component, juce::Rectangle<
 
 const std::array<const char*, 15>& TargetRegistry::preservedMainProperties()
 {
-    static const std::array<const char*, 15> names{
-        "player_playlist_index", "player_position_seconds", "player_selected_index", "player_panel_collapsed",
-        "player_panel_nav_width", "player_panel_main_view", "player_panel_nav_playlist_index", "player_expanded",
-        "cf_simple_pin", "core_engine", "graph_layout_full", "graph_layout_split", "ui_editor_right_column_width",
-        "ui_editor_nav_collapsed_essentials", "ui_editor_nav_collapsed_advanced"};
+    static const std::array<const char*, 15> names{"player_playlist_index",
+                                                   "player_position_seconds",
+                                                   "player_selected_index",
+                                                   "player_panel_collapsed",
+                                                   "player_panel_nav_width",
+                                                   "player_panel_main_view",
+                                                   "player_panel_nav_playlist_index",
+                                                   "player_expanded",
+                                                   "cf_simple_pin",
+                                                   "core_engine",
+                                                   "graph_layout_full",
+                                                   "graph_layout_split",
+                                                   "ui_editor_right_column_width",
+                                                   "ui_editor_nav_collapsed_essentials",
+                                                   "ui_editor_nav_collapsed_advanced"};
     return names;
 }
 
@@ -136,7 +146,8 @@ juce::Rectangle<int> TargetRegistry::getBounds(const juce::String& id, const juc
     if (target.boundsProvider)
         area = area.getIntersection(toScreen(*component, target.boundsProvider()));
 
-    for (auto* ancestor = component->getParentComponent(); ancestor != nullptr; ancestor = ancestor->getParentComponent())
+    for (auto* ancestor = component->getParentComponent(); ancestor != nullptr;
+         ancestor = ancestor->getParentComponent())
     {
         area = area.getIntersection(toScreen(*ancestor, ancestor->getLocalBounds()));
         if (area.getWidth() <= 0 || area.getHeight() <= 0)
@@ -272,7 +283,8 @@ void TargetRegistry::restoreUserState(const juce::String& name)
 
     const auto readTree = [&snapshot](int i) {
         const auto& block = snapshot.trees[(size_t) i];
-        return block.isEmpty() ? juce::ValueTree() : BoundedParse::readBinaryValueTree(block.getData(), block.getSize());
+        return block.isEmpty() ? juce::ValueTree()
+                               : BoundedParse::readBinaryValueTree(block.getData(), block.getSize());
     };
 
     if (auto* main = tree(0))

@@ -31,8 +31,7 @@ struct Entry
 using ViewInference = std::function<juce::String(const juce::String& targetId)>;
 using ProfileFilter =
     std::function<bool(const juce::String& profile, const juce::String& targetId, const juce::String& view)>;
-using Decorator =
-    std::function<void(juce::DynamicObject& target, const juce::String& targetId, const juce::var& info)>;
+using Decorator = std::function<void(juce::DynamicObject& target, const juce::String& targetId, const juce::var& info)>;
 
 /** Assembles a manifest. The registry may be null (only the catalogue is used); inferView and
     filter must be set; the decorator, which sees registry targets only, may be empty. */

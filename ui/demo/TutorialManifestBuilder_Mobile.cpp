@@ -22,18 +22,26 @@ bool isTargetAllowedForTutorialProfile(const juce::String& profile, const juce::
     if (view == "global")
         return targetId == LegacyDemoTargetIds::State::activeView;
     if (view == "simple")
-        return targetId != MobileDemoTargetIds::Button::hearingTest && targetId != MobileDemoTargetIds::Button::onboarding;
+        return targetId != MobileDemoTargetIds::Button::hearingTest
+               && targetId != MobileDemoTargetIds::Button::onboarding;
     return false;
 }
 
 juce::var build(TargetRegistry* registry, const juce::String& profile)
 {
     return TutorialManifestBuilderCommon::build(registry, profile, inferView, isTargetAllowedForTutorialProfile,
-    {
-        { LegacyDemoTargetIds::State::activeView, "global", "state",
-          "Current active application view", { "Main", "Simple", "Onboarding", "Tessaly" } },
-        { MobileDemoTargetIds::State::simpleBaseline, "simple", "state",
-          "Reset the Simple view to its tutorial baseline state.", {} },
-    }, TutorialManifestBuilderCommon::decorateActiveView);
+                                                {
+                                                    {LegacyDemoTargetIds::State::activeView,
+                                                     "global",
+                                                     "state",
+                                                     "Current active application view",
+                                                     {"Main", "Simple", "Onboarding", "Tessaly"}},
+                                                    {MobileDemoTargetIds::State::simpleBaseline,
+                                                     "simple",
+                                                     "state",
+                                                     "Reset the Simple view to its tutorial baseline state.",
+                                                     {}},
+                                                },
+                                                TutorialManifestBuilderCommon::decorateActiveView);
 }
 } // namespace TutorialManifestBuilder_Mobile

@@ -11,7 +11,7 @@ namespace TC = TemplateConstantsV2;
 AppDesLookAndFeel::AppDesLookAndFeel()
     : textButtonFont(juce::Font::getDefaultSansSerifFontName(), 18.0f, juce::Font::plain)
 {
-    const auto dim = TC::DialogOverlay::BACKGROUND.withAlpha((juce::uint8)0x4C);
+    const auto dim = TC::DialogOverlay::BACKGROUND.withAlpha((juce::uint8) 0x4C);
     setColour(juce::PopupMenu::backgroundColourId, dim);
     setColour(juce::PopupMenu::textColourId, TC::Text::PRIMARY);
     setColour(juce::PopupMenu::highlightedBackgroundColourId, TC::TYDataViz::POPUP_HIGHLIGHT_BG);
@@ -23,10 +23,10 @@ AppDesLookAndFeel::AppDesLookAndFeel()
     setColour(juce::ComboBox::buttonColourId, TC::CorePalette::ACCENT_PINK);
     setColour(juce::ComboBox::arrowColourId, TC::Text::PRIMARY);
     setColour(juce::ComboBox::focusedOutlineColourId, TC::CorePalette::ACCENT_PINK);
-    setColour(juce::ScrollBar::thumbColourId, TC::Text::PRIMARY.withAlpha((juce::uint8)0x4C));
+    setColour(juce::ScrollBar::thumbColourId, TC::Text::PRIMARY.withAlpha((juce::uint8) 0x4C));
     setColour(juce::ScrollBar::trackColourId, TC::Button::TRANSPARENT_BG);
     setColour(juce::TooltipWindow::textColourId, TC::Text::PRIMARY);
-    setColour(juce::TooltipWindow::backgroundColourId, TC::DialogOverlay::BACKGROUND.withAlpha((juce::uint8)0xCF));
+    setColour(juce::TooltipWindow::backgroundColourId, TC::DialogOverlay::BACKGROUND.withAlpha((juce::uint8) 0xCF));
     setColour(juce::TooltipWindow::outlineColourId, TC::CorePalette::ACCENT_PINK);
 }
 
@@ -37,7 +37,7 @@ void AppDesLookAndFeel::drawScrollbar(juce::Graphics& g, juce::ScrollBar&, int x
 {
     const auto thumb = isScrollbarVertical ? juce::Rectangle<int>(x, thumbStartPosition, width, thumbSize)
                                            : juce::Rectangle<int>(thumbStartPosition, y, thumbSize, height);
-    const float corner = (float)(isScrollbarVertical ? width : height) * 0.5f;
+    const float corner = (float) (isScrollbarVertical ? width : height) * 0.5f;
     g.setColour(thumbSize <= longestVisibleThumb ? TC::CorePalette::ACCENT_PINK : TC::Button::TRANSPARENT_BG);
     g.fillRoundedRectangle(thumb.toFloat(), corner);
 }
@@ -49,8 +49,8 @@ juce::Font AppDesLookAndFeel::getTextButtonFont(juce::TextButton&, int)
 
 void AppDesLookAndFeel::drawToggleButton(juce::Graphics& g, juce::ToggleButton& button, bool highlighted, bool down)
 {
-    const float s = std::min(0.75f * (float)button.getHeight(), 15.0f);
-    drawTickBox(g, button, 4.0f, ((float)button.getHeight() - s) * 0.5f, s, s, button.getToggleState(),
+    const float s = std::min(0.75f * (float) button.getHeight(), 15.0f);
+    drawTickBox(g, button, 4.0f, ((float) button.getHeight() - s) * 0.5f, s, s, button.getToggleState(),
                 button.isEnabled(), highlighted, down);
 
     auto colour = button.findColour(juce::ToggleButton::textColourId);
@@ -90,26 +90,26 @@ bool AppDesLookAndFeel::isInControlPanel(const juce::Component& slider)
     return false;
 }
 
-void AppDesLookAndFeel::drawLinearSlider(juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
-                                         float, float, juce::Slider::SliderStyle style, juce::Slider& slider)
+void AppDesLookAndFeel::drawLinearSlider(juce::Graphics& g, int x, int y, int width, int height, float sliderPos, float,
+                                         float, juce::Slider::SliderStyle style, juce::Slider& slider)
 {
     const bool controlPanel = isInControlPanel(slider);
     const bool horizontal = style == juce::Slider::LinearHorizontal || style == juce::Slider::LinearBar
-                            || style == juce::Slider::TwoValueHorizontal
-                            || style == juce::Slider::ThreeValueHorizontal;
-    const float thickness = std::min((controlPanel ? 0.6f : 0.3f) * (float)(horizontal ? height : width),
-                                     controlPanel ? 8.0f : 4.0f);
-    const juce::Point<float> start = horizontal ? juce::Point<float>((float)x, (float)y + (float)height * 0.5f)
-                                                : juce::Point<float>((float)x + (float)width * 0.5f, (float)(y + height));
-    const juce::Point<float> end = horizontal ? juce::Point<float>((float)(x + width), start.y)
-                                              : juce::Point<float>(start.x, (float)y);
+                            || style == juce::Slider::TwoValueHorizontal || style == juce::Slider::ThreeValueHorizontal;
+    const float thickness =
+        std::min((controlPanel ? 0.6f : 0.3f) * (float) (horizontal ? height : width), controlPanel ? 8.0f : 4.0f);
+    const juce::Point<float> start = horizontal
+                                         ? juce::Point<float>((float) x, (float) y + (float) height * 0.5f)
+                                         : juce::Point<float>((float) x + (float) width * 0.5f, (float) (y + height));
+    const juce::Point<float> end =
+        horizontal ? juce::Point<float>((float) (x + width), start.y) : juce::Point<float>(start.x, (float) y);
     const juce::PathStrokeType::JointStyle joint = juce::PathStrokeType::mitered;
     const juce::PathStrokeType::EndCapStyle cap = juce::PathStrokeType::rounded;
 
     juce::Path track;
     track.startNewSubPath(start);
     track.lineTo(end);
-    g.setColour(TC::TYDataViz::SLIDER_TRACK_GRAY.withAlpha((juce::uint8)0x66));
+    g.setColour(TC::TYDataViz::SLIDER_TRACK_GRAY.withAlpha((juce::uint8) 0x66));
     g.strokePath(track, juce::PathStrokeType(thickness, joint, cap));
 
     if (slider.isEnabled())
@@ -121,10 +121,10 @@ void AppDesLookAndFeel::drawLinearSlider(juce::Graphics& g, int x, int y, int wi
         g.strokePath(value, juce::PathStrokeType(0.8f * thickness, joint, cap));
     }
 
-    g.setColour(TC::CorePalette::TRACK_GRAY.withAlpha((juce::uint8)0x99));
+    g.setColour(TC::CorePalette::TRACK_GRAY.withAlpha((juce::uint8) 0x99));
     for (int i = 0; i <= 4; ++i)
     {
-        const auto at = start + (end - start) * ((float)i * 0.25f);
+        const auto at = start + (end - start) * ((float) i * 0.25f);
         if (horizontal)
             g.fillRoundedRectangle(at.x, start.y + 8.0f, 1.2f, 6.0f, 0.5f);
         else
@@ -133,8 +133,8 @@ void AppDesLookAndFeel::drawLinearSlider(juce::Graphics& g, int x, int y, int wi
 
     const float diameter = controlPanel ? 12.0f : 8.0f;
     const juce::Point<float> centre = horizontal
-                                          ? juce::Point<float>(sliderPos, (float)y + (float)height * 0.5f + 10.0f)
-                                          : juce::Point<float>((float)x + (float)width * 0.5f + 10.0f, sliderPos);
+                                          ? juce::Point<float>(sliderPos, (float) y + (float) height * 0.5f + 10.0f)
+                                          : juce::Point<float>((float) x + (float) width * 0.5f + 10.0f, sliderPos);
     const auto thumb = juce::Rectangle<float>(diameter, diameter).withCentre(centre);
     g.setColour(TC::TYDataViz::SLIDER_THUMB_FILL);
     g.fillEllipse(thumb);
@@ -149,8 +149,8 @@ void AppDesLookAndFeel::drawRotarySlider(juce::Graphics& g, int x, int y, int wi
                                          float sliderPosProportional, float rotaryStartAngle, float rotaryEndAngle,
                                          juce::Slider& slider)
 {
-    const juce::Rectangle<float> area((float)x + 10.0f, (float)y + 10.0f, (float)std::max(width - 20, 0),
-                                      (float)std::max(height - 20, 0));
+    const juce::Rectangle<float> area((float) x + 10.0f, (float) y + 10.0f, (float) std::max(width - 20, 0),
+                                      (float) std::max(height - 20, 0));
     const auto centre = area.getCentre();
     const float radius = std::min(area.getWidth(), area.getHeight()) / 2.6f;
     const juce::PathStrokeType::JointStyle joint = juce::PathStrokeType::curved;
@@ -158,7 +158,7 @@ void AppDesLookAndFeel::drawRotarySlider(juce::Graphics& g, int x, int y, int wi
 
     juce::Path background;
     background.addCentredArc(centre.x, centre.y, radius, radius, 0.0f, rotaryStartAngle, rotaryEndAngle, true);
-    g.setColour(TC::CorePalette::TRACK_GRAY.withAlpha((juce::uint8)0x4C));
+    g.setColour(TC::CorePalette::TRACK_GRAY.withAlpha((juce::uint8) 0x4C));
     g.strokePath(background, juce::PathStrokeType(7.8f, joint, cap));
 
     if (!slider.isEnabled())

@@ -76,7 +76,7 @@ juce::Rectangle<int> CustomConfirmDialog::getMessageArea() const noexcept
 
 int CustomConfirmDialog::getMessageMaxLines() const noexcept
 {
-    return std::max(4, getMessageArea().getHeight() / ((int)messageFontHeight() + 4));
+    return std::max(4, getMessageArea().getHeight() / ((int) messageFontHeight() + 4));
 }
 
 void CustomConfirmDialog::paint(juce::Graphics& g)
@@ -89,7 +89,7 @@ void CustomConfirmDialog::paint(juce::Graphics& g)
     DialogFrame::paintTitle(g, titleText, compact ? 18.0f : 24.0f, {m, m, std::max(w - 2 * m, 0), 40});
 
     const bool list = messageText.contains("\n-") || messageText.contains(juce::CharPointer_UTF8("\n\xe2\x80\xa2"));
-    g.setColour(DialogContrast::getContrastTextColour(DO::BACKGROUND).withAlpha((juce::uint8)0xCC));
+    g.setColour(DialogContrast::getContrastTextColour(DO::BACKGROUND).withAlpha((juce::uint8) 0xCC));
     g.setFont(juce::Font(messageFontHeight()));
     g.drawFittedText(messageText, getMessageArea(),
                      list ? juce::Justification::topLeft : juce::Justification::centredTop, getMessageMaxLines());

@@ -89,25 +89,21 @@ void CustomInputDialog::refreshThemeColours()
     editorLookAndFeel.refreshThemeColours();
 
     const auto contrast = DialogContrast::getContrastTextColour(DO::PILL_FILL);
-    const auto text = contrast.withAlpha((juce::uint8)0xFF);
+    const auto text = contrast.withAlpha((juce::uint8) 0xFF);
     DialogFrame::setButtonTextColour(confirmButton, text);
     DialogFrame::setButtonTextColour(cancelButton, text);
 
     textEditor.setPaintTextColour(text); // also the framework's text colour with default painting
-    textEditor.setColour(juce::TextEditor::backgroundColourId, DO::PILL_FIELD_BG.withAlpha((juce::uint8)0xCC));
-    textEditor.setColour(juce::TextEditor::outlineColourId, contrast.withAlpha((juce::uint8)0xB2));
-    textEditor.setColour(juce::TextEditor::focusedOutlineColourId, contrast.withAlpha((juce::uint8)0xF2));
+    textEditor.setColour(juce::TextEditor::backgroundColourId, DO::PILL_FIELD_BG.withAlpha((juce::uint8) 0xCC));
+    textEditor.setColour(juce::TextEditor::outlineColourId, contrast.withAlpha((juce::uint8) 0xB2));
+    textEditor.setColour(juce::TextEditor::focusedOutlineColourId, contrast.withAlpha((juce::uint8) 0xF2));
     textEditor.setColour(juce::CaretComponent::caretColourId, text);
     repaint();
 }
 
-void CustomInputDialog::mouseDown(const juce::MouseEvent&)
-{
-}
+void CustomInputDialog::mouseDown(const juce::MouseEvent&) {}
 
-void CustomInputDialog::mouseUp(const juce::MouseEvent&)
-{
-}
+void CustomInputDialog::mouseUp(const juce::MouseEvent&) {}
 
 void CustomInputDialog::paint(juce::Graphics& g)
 {
@@ -119,7 +115,7 @@ void CustomInputDialog::paint(juce::Graphics& g)
     DialogFrame::paintTitle(g, titleText, compact ? 17.0f : 22.0f, {t, 16, std::max(w - 2 * t, 0), 32});
 
     const int p = compact ? 18 : 30;
-    g.setColour(DialogContrast::getContrastTextColour(DO::BACKGROUND).withAlpha((juce::uint8)0xCC));
+    g.setColour(DialogContrast::getContrastTextColour(DO::BACKGROUND).withAlpha((juce::uint8) 0xCC));
     g.setFont(juce::Font(compact ? 12.0f : 14.0f));
     g.drawText(promptText, p, 52, std::max(w - 2 * p, 0), 24, juce::Justification::centredLeft, true);
 }

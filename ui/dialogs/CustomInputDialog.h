@@ -47,8 +47,7 @@ public:
 
 private:
     CustomInputDialog(const juce::String& title, const juce::String& prompt, const juce::String& initialText,
-                      const juce::String& confirmText, const juce::String& cancelText,
-                      const juce::String& placeholder);
+                      const juce::String& confirmText, const juce::String& cancelText, const juce::String& placeholder);
     void onResult(bool confirmed);
     bool isCompact() const noexcept { return getWidth() < 380; }
 

@@ -88,7 +88,7 @@ void CustomNoticeDialog::localeChanged()
 void CustomNoticeDialog::paint(juce::Graphics& g)
 {
     const int w = getWidth(), h = getHeight();
-    const float fw = (float)w, fh = (float)h;
+    const float fw = (float) w, fh = (float) h;
 
     g.fillAll(DO::BACKGROUND);
 
@@ -97,12 +97,13 @@ void CustomNoticeDialog::paint(juce::Graphics& g)
     g.setGradientFill(border);
     g.drawRoundedRectangle(2.0f, 2.0f, std::max(fw - 4.0f, 0.0f), std::max(fh - 4.0f, 0.0f), 10.0f, 2.0f);
 
-    g.setGradientFill(juce::ColourGradient(DO::RADIAL_CENTER, 0.5f * fw, 0.3f * fh, DO::RADIAL_EDGE, fw, 0.3f * fh, true));
+    g.setGradientFill(
+        juce::ColourGradient(DO::RADIAL_CENTER, 0.5f * fw, 0.3f * fh, DO::RADIAL_EDGE, fw, 0.3f * fh, true));
     g.fillAll();
 
     DialogFrame::paintTitle(g, titleText, 24.0f, {20, 15, std::max(w - 40, 0), 35});
 
-    g.setColour(DialogContrast::getContrastTextColour(DO::BACKGROUND).withAlpha((juce::uint8)0xD9));
+    g.setColour(DialogContrast::getContrastTextColour(DO::BACKGROUND).withAlpha((juce::uint8) 0xD9));
     g.setFont(juce::Font(16.0f));
     g.drawFittedText(messageText, 30, 70, std::max(w - 60, 0), 100, juce::Justification::centred, 4);
 }

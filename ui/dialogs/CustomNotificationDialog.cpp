@@ -12,11 +12,9 @@ namespace
 const char* const okKey = "customnotificationdialog_ok";
 }
 
-std::unique_ptr<CustomNotificationDialog> CustomNotificationDialog::show(juce::Component* parent,
-                                                                         const juce::String& title,
-                                                                         const juce::String& message,
-                                                                         std::function<void()> callback,
-                                                                         juce::LookAndFeel* lookAndFeel)
+std::unique_ptr<CustomNotificationDialog>
+CustomNotificationDialog::show(juce::Component* parent, const juce::String& title, const juce::String& message,
+                               std::function<void()> callback, juce::LookAndFeel* lookAndFeel)
 {
     if (parent == nullptr)
         return nullptr;
@@ -85,7 +83,7 @@ void CustomNotificationDialog::paint(juce::Graphics& g)
     g.drawText(title, titleArea(), juce::Justification::centred, true);
 
     juce::AttributedString body;
-    body.append(message, juce::Font(messageFontHeight()), text.withAlpha((juce::uint8)0xD9));
+    body.append(message, juce::Font(messageFontHeight()), text.withAlpha((juce::uint8) 0xD9));
     body.setJustification(juce::Justification::topLeft);
     body.setWordWrap(juce::AttributedString::byWord);
     body.draw(g, messageArea().toFloat());

@@ -44,7 +44,7 @@ void paintRoundedSurface(juce::Graphics& g, juce::Rectangle<int> card, float cor
     if (!withGlow)
         return;
 
-    const float cx = area.getX() + (float)(card.getWidth() / 2), cy = area.getY() + (float)(card.getHeight() / 2);
+    const float cx = area.getX() + (float) (card.getWidth() / 2), cy = area.getY() + (float) (card.getHeight() / 2);
     g.setGradientFill(juce::ColourGradient(DO::RADIAL_CENTER, cx, cy, DO::RADIAL_EDGE, cx + 0.6f * h, cy, true));
     g.fillRoundedRectangle(area.getX() + 2.0f, area.getY() + 2.0f, std::max(w - 4.0f, 0.0f), std::max(h - 4.0f, 0.0f),
                            corner - 2.0f);
@@ -52,7 +52,7 @@ void paintRoundedSurface(juce::Graphics& g, juce::Rectangle<int> card, float cor
 
 void paintCardSurface(juce::Graphics& g, int width, int height)
 {
-    const float w = (float)width, h = (float)height;
+    const float w = (float) width, h = (float) height;
     g.setColour(DO::BACKGROUND);
     g.fillRoundedRectangle(0.0f, 0.0f, w, h, 12.0f);
 

@@ -11,21 +11,13 @@ DialogOverlayLayer::DialogOverlayLayer()
 DialogOverlayLayer::~DialogOverlayLayer() = default;
 
 // Clicks that reach the layer itself missed every dialog: they are consumed here.
-void DialogOverlayLayer::mouseDown(const juce::MouseEvent&)
-{
-}
+void DialogOverlayLayer::mouseDown(const juce::MouseEvent&) {}
 
-void DialogOverlayLayer::mouseDrag(const juce::MouseEvent&)
-{
-}
+void DialogOverlayLayer::mouseDrag(const juce::MouseEvent&) {}
 
-void DialogOverlayLayer::mouseUp(const juce::MouseEvent&)
-{
-}
+void DialogOverlayLayer::mouseUp(const juce::MouseEvent&) {}
 
-void DialogOverlayLayer::mouseDoubleClick(const juce::MouseEvent&)
-{
-}
+void DialogOverlayLayer::mouseDoubleClick(const juce::MouseEvent&) {}
 
 void DialogOverlayLayer::childrenChanged()
 {
@@ -38,9 +30,7 @@ bool DialogOverlayLayer::hitTest(int x, int y)
     return getNumChildComponents() > 0 && juce::Component::hitTest(x, y);
 }
 
-void DialogOverlayLayer::paint(juce::Graphics&)
-{
-}
+void DialogOverlayLayer::paint(juce::Graphics&) {}
 
 void DialogOverlayLayer::resized()
 {

@@ -27,7 +27,7 @@ void DialogPillButtonLookAndFeel::refreshThemeColours()
 void DialogPillButtonLookAndFeel::drawButtonBackground(juce::Graphics& g, juce::Button& button, const juce::Colour&,
                                                        bool, bool)
 {
-    const float w = (float)button.getWidth(), h = (float)button.getHeight();
+    const float w = (float) button.getWidth(), h = (float) button.getHeight();
     const juce::Rectangle<float> pill(0.5f, 0.5f, std::max(w - 1.0f, 0.0f), std::max(h - 1.0f, 0.0f));
     const float corner = h * 0.5f;
 
@@ -36,8 +36,8 @@ void DialogPillButtonLookAndFeel::drawButtonBackground(juce::Graphics& g, juce::
 
     juce::Path outline;
     outline.addRoundedRectangle(pill, corner);
-    g.setGradientFill(juce::ColourGradient(DO::PILL_BORDER_1, pill.getTopLeft(), DO::PILL_BORDER_2,
-                                           pill.getBottomRight(), false));
+    g.setGradientFill(
+        juce::ColourGradient(DO::PILL_BORDER_1, pill.getTopLeft(), DO::PILL_BORDER_2, pill.getBottomRight(), false));
     g.strokePath(outline, juce::PathStrokeType(1.5f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
 }
 
@@ -49,7 +49,7 @@ void DialogPillButtonLookAndFeel::drawButtonText(juce::Graphics& g, juce::TextBu
 
     g.setFont(textFontOf(button));
     g.setColour(textColourOf(button));
-    const int yIndent = std::min(4, juce::roundToInt(0.3f * (float)h));
+    const int yIndent = std::min(4, juce::roundToInt(0.3f * (float) h));
     g.drawFittedText(button.getButtonText(), 20, yIndent, w - 40, h - 2 * yIndent, juce::Justification::centred, 2);
 }
 
@@ -60,7 +60,7 @@ juce::Font DialogPillButtonLookAndFeel::textFontOf(juce::TextButton& button)
     auto font = getTextButtonFont(button, button.getHeight());
     const auto& text = button.getButtonText();
     if (!text.containsChar(' '))
-        font.setHeight(HorizontalButton::fittingFontSize(text, (float)(button.getWidth() - 40), font.getHeight()));
+        font.setHeight(HorizontalButton::fittingFontSize(text, (float) (button.getWidth() - 40), font.getHeight()));
     return font;
 }
 

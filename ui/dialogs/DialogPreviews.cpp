@@ -17,8 +17,7 @@ namespace
 class DialogPreview : public juce::Component
 {
 public:
-    DialogPreview(int width, int height,
-                  const std::function<std::unique_ptr<juce::Component>(juce::Component*)>& show)
+    DialogPreview(int width, int height, const std::function<std::unique_ptr<juce::Component>(juce::Component*)>& show)
     {
         setSize(width, height);
         dialog = show(this);
@@ -64,39 +63,41 @@ public:
 
 std::unique_ptr<juce::Component> createConfirmPreview()
 {
-    return std::make_unique<DialogPreview>(CustomConfirmDialog::defaultWidth, CustomConfirmDialog::defaultHeight,
-                                           [](juce::Component* parent) {
-        return CustomConfirmDialog::show(parent, "Delete preset?",
-                                         "\"Evening Walk\" will be removed from this computer.\n"
-                                         "- Its copy in your account stays\n"
-                                         "- Factory presets are not affected",
-                                         {}, text("mobilelibrary_delete_btn_delete"),
-                                         text("mobilelibrary_delete_btn_cancel"));
-    });
+    return std::make_unique<DialogPreview>(
+        CustomConfirmDialog::defaultWidth, CustomConfirmDialog::defaultHeight, [](juce::Component* parent) {
+            return CustomConfirmDialog::show(parent, "Delete preset?",
+                                             "\"Evening Walk\" will be removed from this computer.\n"
+                                             "- Its copy in your account stays\n"
+                                             "- Factory presets are not affected",
+                                             {}, text("mobilelibrary_delete_btn_delete"),
+                                             text("mobilelibrary_delete_btn_cancel"));
+        });
 }
 
-std::unique_ptr<juce::Component> createDialogPreview(
-    int width, int height, const std::function<std::unique_ptr<juce::Component>(juce::Component* parent)>& show)
+std::unique_ptr<juce::Component>
+createDialogPreview(int width, int height,
+                    const std::function<std::unique_ptr<juce::Component>(juce::Component* parent)>& show)
 {
     return std::make_unique<DialogPreview>(width, height, show);
 }
 
 std::unique_ptr<juce::Component> createNoticePreview()
 {
-    return std::make_unique<DialogPreview>(CustomNoticeDialog::defaultWidth, CustomNoticeDialog::defaultHeight,
-                                           [](juce::Component* parent) {
-        return CustomNoticeDialog::show(parent, "Preset saved",
-                                        "\"Evening Walk\" was saved to your presets and is ready to use.", {});
-    });
+    return std::make_unique<DialogPreview>(
+        CustomNoticeDialog::defaultWidth, CustomNoticeDialog::defaultHeight, [](juce::Component* parent) {
+            return CustomNoticeDialog::show(parent, "Preset saved",
+                                            "\"Evening Walk\" was saved to your presets and is ready to use.", {});
+        });
 }
 
 std::unique_ptr<juce::Component> createInputPreview()
 {
-    return std::make_unique<DialogPreview>(CustomInputDialog::defaultWidth, CustomInputDialog::defaultHeight,
-                                           [](juce::Component* parent) {
-        return CustomInputDialog::show(parent, "Rename profile", "Enter a new name for this hearing profile",
-                                       "Evening Walk", {}, text("common_ok"), text("common_cancel"), "Profile name");
-    });
+    return std::make_unique<DialogPreview>(
+        CustomInputDialog::defaultWidth, CustomInputDialog::defaultHeight, [](juce::Component* parent) {
+            return CustomInputDialog::show(parent, "Rename profile", "Enter a new name for this hearing profile",
+                                           "Evening Walk", {}, text("common_ok"), text("common_cancel"),
+                                           "Profile name");
+        });
 }
 std::unique_ptr<juce::Component> createTextFieldsPreview()
 {
@@ -105,7 +106,7 @@ std::unique_ptr<juce::Component> createTextFieldsPreview()
         return preview->place(std::move(editor), {20, y, 260, 30});
     };
     field(std::make_unique<TransparentTextEditor>("name"), 16).setText("Evening Walk", false);
-    field(std::make_unique<TransparentTextEditor>("password", (juce::juce_wchar)'*'), 62).setText("secret", false);
+    field(std::make_unique<TransparentTextEditor>("password", (juce::juce_wchar) '*'), 62).setText("secret", false);
     field(std::make_unique<TransparentTextEditor>("email"), 108).placeholderText = "E-mail address";
     field(std::make_unique<TypingLookTextEditor>(), 154).setText("Studio", false);
     return preview;

@@ -12,8 +12,9 @@ namespace DialogPreviews
 {
 /** A view of the given size on the theme's dark background, showing over its whole area the
     dialog that `show` puts into the parent it is given. */
-std::unique_ptr<juce::Component> createDialogPreview(
-    int width, int height, const std::function<std::unique_ptr<juce::Component>(juce::Component* parent)>& show);
+std::unique_ptr<juce::Component>
+createDialogPreview(int width, int height,
+                    const std::function<std::unique_ptr<juce::Component>(juce::Component* parent)>& show);
 
 std::unique_ptr<juce::Component> createConfirmPreview();
 std::unique_ptr<juce::Component> createNoticePreview();

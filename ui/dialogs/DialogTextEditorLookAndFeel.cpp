@@ -17,10 +17,10 @@ DialogTextEditorLookAndFeel::~DialogTextEditorLookAndFeel() = default;
 void DialogTextEditorLookAndFeel::refreshThemeColours()
 {
     const auto contrast = DialogContrast::getContrastTextColour(DO::PILL_FILL);
-    setColour(juce::TextEditor::backgroundColourId, DO::PILL_FIELD_BG.withAlpha((juce::uint8)0xCC));
+    setColour(juce::TextEditor::backgroundColourId, DO::PILL_FIELD_BG.withAlpha((juce::uint8) 0xCC));
     setColour(juce::CaretComponent::caretColourId, contrast);
-    setColour(juce::TextEditor::outlineColourId, contrast.withAlpha((juce::uint8)0xB2));
-    setColour(juce::TextEditor::focusedOutlineColourId, contrast.withAlpha((juce::uint8)0xF2));
+    setColour(juce::TextEditor::outlineColourId, contrast.withAlpha((juce::uint8) 0xB2));
+    setColour(juce::TextEditor::focusedOutlineColourId, contrast.withAlpha((juce::uint8) 0xF2));
     setColour(juce::TextEditor::highlightColourId, TemplateConstantsV2::Button::TRANSPARENT_BG);
     setColour(juce::TextEditor::shadowColourId, TemplateConstantsV2::Button::TRANSPARENT_BG);
 }

@@ -8,9 +8,8 @@
 #include <algorithm>
 
 OpaqueTextEditor::OpaqueTextEditor(const juce::String& componentName, juce::juce_wchar passwordCharacter)
-    : juce::TextEditor(componentName, passwordCharacter),
-      paintTextColour(TemplateConstantsV2::Text::PRIMARY),
-      hintColour(TemplateConstantsV2::Text::PRIMARY.withAlpha((juce::uint8)0x99))
+    : juce::TextEditor(componentName, passwordCharacter), paintTextColour(TemplateConstantsV2::Text::PRIMARY),
+      hintColour(TemplateConstantsV2::Text::PRIMARY.withAlpha((juce::uint8) 0x99))
 {
     // Only the editor's own text drawing shows while it paints for itself.
     setColour(juce::TextEditor::textColourId, TemplateConstantsV2::Button::TRANSPARENT_BG);

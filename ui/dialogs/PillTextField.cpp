@@ -26,17 +26,17 @@ void drawCaretBar(juce::Graphics& g, const juce::TextEditor& editor)
 void fillBackground(juce::Graphics& g, int width, int height, juce::TextEditor& editor)
 {
     g.setColour(editor.findColour(juce::TextEditor::backgroundColourId));
-    g.fillRoundedRectangle(0.0f, 0.0f, (float)width, (float)height, (float)height * 0.5f);
+    g.fillRoundedRectangle(0.0f, 0.0f, (float) width, (float) height, (float) height * 0.5f);
 }
 
 void drawOutline(juce::Graphics& g, int width, int height, juce::TextEditor& editor, float focusedThickness,
                  float thickness)
 {
     const bool focused = isEditingFocused(editor);
-    g.setColour(editor.findColour(focused ? juce::TextEditor::focusedOutlineColourId
-                                          : juce::TextEditor::outlineColourId));
-    g.drawRoundedRectangle(0.5f, 0.5f, std::max((float)width - 1.0f, 0.0f), std::max((float)height - 1.0f, 0.0f),
-                           (float)height * 0.5f, focused ? focusedThickness : thickness);
+    g.setColour(
+        editor.findColour(focused ? juce::TextEditor::focusedOutlineColourId : juce::TextEditor::outlineColourId));
+    g.drawRoundedRectangle(0.5f, 0.5f, std::max((float) width - 1.0f, 0.0f), std::max((float) height - 1.0f, 0.0f),
+                           (float) height * 0.5f, focused ? focusedThickness : thickness);
 }
 
 void setLeftIndentOnce(juce::TextEditor& editor)

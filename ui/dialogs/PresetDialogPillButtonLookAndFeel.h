@@ -7,5 +7,4 @@
     colours, contrast text), but each dialog owns an instance of its own rather than sharing a
     static one. */
 class PresetDialogPillButtonLookAndFeel : public DialogPillButtonLookAndFeel
-{
-};
+{};

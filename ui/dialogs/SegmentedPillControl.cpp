@@ -57,16 +57,16 @@ juce::Array<juce::Rectangle<float>> SegmentedPillControl::segmentRects() const
     int sum = 0;
     for (const auto& label : segmentLabels)
     {
-        natural.add((int)std::ceil(font.getStringWidthFloat(label)) + 2 * horizontalPadding);
+        natural.add((int) std::ceil(font.getStringWidthFloat(label)) + 2 * horizontalPadding);
         sum += natural.getLast();
     }
-    const float w = (float)getWidth(), h = (float)getHeight();
-    const float scale = sum > 0 && (float)sum > w ? w / (float)sum : 1.0f;
-    const float extra = scale < 1.0f ? 0.0f : std::max(w - (float)sum, 0.0f) / (float)count;
+    const float w = (float) getWidth(), h = (float) getHeight();
+    const float scale = sum > 0 && (float) sum > w ? w / (float) sum : 1.0f;
+    const float extra = scale < 1.0f ? 0.0f : std::max(w - (float) sum, 0.0f) / (float) count;
     float x = 0.0f;
     for (const int n : natural)
     {
-        const float width = (float)n * scale + extra;
+        const float width = (float) n * scale + extra;
         rects.add({x, 0.0f, width, h});
         x += width;
     }
@@ -113,7 +113,7 @@ void SegmentedPillControl::refreshThemeColours()
 
 void SegmentedPillControl::paint(juce::Graphics& g)
 {
-    const float w = (float)getWidth(), h = (float)getHeight();
+    const float w = (float) getWidth(), h = (float) getHeight();
     if (w < 1.0f || h < 1.0f || segmentLabels.isEmpty())
         return;
 
@@ -137,11 +137,11 @@ void SegmentedPillControl::paint(juce::Graphics& g)
                 continue;
             g.fillRect(rects[i]);
         }
-        g.setColour(TB::BORDER_NORMAL_1.withAlpha((juce::uint8)0x59));
+        g.setColour(TB::BORDER_NORMAL_1.withAlpha((juce::uint8) 0x59));
         for (int i = 1; i < rects.size(); ++i)
             if (i != selectedIndex && i - 1 != selectedIndex)
-                g.fillRect(juce::Rectangle<float>(rects[i].getX() - 0.5f, 5.7f, 1.0f,
-                                                  std::max(h - 1.4f, 0.0f) - 10.0f));
+                g.fillRect(
+                    juce::Rectangle<float>(rects[i].getX() - 0.5f, 5.7f, 1.0f, std::max(h - 1.4f, 0.0f) - 10.0f));
     }
 
     g.setGradientFill(juce::ColourGradient(TB::BORDER_NORMAL_1, 0.0f, 0.0f, TB::BORDER_NORMAL_2, w, h, false));
@@ -156,7 +156,7 @@ void SegmentedPillControl::paint(juce::Graphics& g)
 
     if (!enabled)
     {
-        g.setColour(TB::DARK_FILL.withAlpha((juce::uint8)0x73));
+        g.setColour(TB::DARK_FILL.withAlpha((juce::uint8) 0x73));
         g.fillPath(pill);
     }
 }

@@ -20,5 +20,4 @@ public:
 /** The look of the home page's horizontal strip: the line's app look, whose pink pill thumb
     follows the current accent at every paint. */
 class HomeViewportLookAndFeel : public TYAppDesLookAndFeel
-{
-};
+{};

@@ -9,12 +9,10 @@
 #include <algorithm>
 #include <cmath>
 
-std::unique_ptr<TYCustomConfirmDialog> TYCustomConfirmDialog::show(juce::Component* parent, const juce::String& title,
-                                                                   const juce::String& message,
-                                                                   std::function<void(bool)> onResult,
-                                                                   const juce::String& confirmText,
-                                                                   const juce::String& cancelText, int width,
-                                                                   int height)
+std::unique_ptr<TYCustomConfirmDialog>
+TYCustomConfirmDialog::show(juce::Component* parent, const juce::String& title, const juce::String& message,
+                            std::function<void(bool)> onResult, const juce::String& confirmText,
+                            const juce::String& cancelText, int width, int height)
 {
     std::unique_ptr<TYCustomConfirmDialog> dialog(new TYCustomConfirmDialog(title, message, confirmText, cancelText));
     dialog->resultCallback = std::move(onResult);
@@ -60,8 +58,7 @@ void TYCustomConfirmDialog::onResult(bool confirmed)
 }
 
 void TYCustomConfirmDialog::registerDemoTargets(TargetRegistry& registry, const juce::String& panelId,
-                                                const juce::String& confirmButtonId,
-                                                const juce::String& cancelButtonId,
+                                                const juce::String& confirmButtonId, const juce::String& cancelButtonId,
                                                 const juce::String& panelDescription)
 {
     OnboardingDemoRegistration::registerPanel(registry, panelId, this, panelDescription);

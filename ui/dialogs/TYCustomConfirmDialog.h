@@ -20,10 +20,9 @@ public:
     /** Shows a new dialog in `parent` (a live component), 450 × 250 unless width and height are
         both above 0, centred and limited to the parent's size less 32 each way. */
     static std::unique_ptr<TYCustomConfirmDialog> show(juce::Component* parent, const juce::String& title,
-                                                       const juce::String& message,
-                                                       std::function<void(bool)> onResult,
-                                                       const juce::String& confirmText,
-                                                       const juce::String& cancelText, int width, int height);
+                                                       const juce::String& message, std::function<void(bool)> onResult,
+                                                       const juce::String& confirmText, const juce::String& cancelText,
+                                                       int width, int height);
 
     /** The pill look shared by the buttons of every confirm dialog. */
     static TYDialogPillButtonLookAndFeel& getDialogLookAndFeel();

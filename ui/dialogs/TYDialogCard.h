@@ -16,7 +16,10 @@ juce::Colour contrastingDialogTextColour(juce::Colour background) noexcept;
 namespace TYDialogCard
 {
 /** Whether a card of this width uses the narrow layout (below 380 px). */
-inline bool isNarrow(int width) noexcept { return width < 380; }
+inline bool isNarrow(int width) noexcept
+{
+    return width < 380;
+}
 
 /** Paints the card body, the title (one line with an ellipsis) and the message (fitted into at
     most maxMessageLines lines) for a card of width × height. */

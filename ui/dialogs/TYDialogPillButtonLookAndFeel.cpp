@@ -6,7 +6,8 @@
 
 void TYDialogPillButtonLookAndFeel::drawButtonBackground(juce::Graphics& g, juce::Button& button,
                                                          const juce::Colour& backgroundColour,
-                                                         bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown)
+                                                         bool shouldDrawButtonAsHighlighted,
+                                                         bool shouldDrawButtonAsDown)
 {
     DialogPillButtonLookAndFeel::drawButtonBackground(g, button, backgroundColour, shouldDrawButtonAsHighlighted,
                                                       shouldDrawButtonAsDown);

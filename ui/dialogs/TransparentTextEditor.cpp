@@ -13,7 +13,7 @@ namespace TC = TemplateConstantsV2;
 //==============================================================================
 TransparentTextEditor::PillShapedTextEditorLookAndFeel::PillShapedTextEditorLookAndFeel()
 {
-    setColour(juce::TextEditor::backgroundColourId, TC::DialogOverlay::PILL_FIELD_BG.withAlpha((juce::uint8)0x66));
+    setColour(juce::TextEditor::backgroundColourId, TC::DialogOverlay::PILL_FIELD_BG.withAlpha((juce::uint8) 0x66));
     setColour(juce::TextEditor::outlineColourId, TC::DialogOverlay::PILL_FIELD_OUTLINE);
     setColour(juce::TextEditor::focusedOutlineColourId, TC::Text::PRIMARY);
     setColour(juce::CaretComponent::caretColourId, TC::Text::PRIMARY);
@@ -30,8 +30,7 @@ void TransparentTextEditor::PillShapedTextEditorLookAndFeel::fillTextEditorBackg
 }
 
 void TransparentTextEditor::PillShapedTextEditorLookAndFeel::drawTextEditorOutline(juce::Graphics& g, int width,
-                                                                                   int height,
-                                                                                   juce::TextEditor& editor)
+                                                                                   int height, juce::TextEditor& editor)
 {
     PillTextField::drawOutline(g, width, height, editor, 1.5f, 1.5f);
 }
@@ -39,10 +38,10 @@ void TransparentTextEditor::PillShapedTextEditorLookAndFeel::drawTextEditorOutli
 void TransparentTextEditor::PillShapedTextEditorLookAndFeel::drawPopupMenuBackground(juce::Graphics& g, int width,
                                                                                      int height)
 {
-    const float w = (float)width, h = (float)height;
+    const float w = (float) width, h = (float) height;
     g.setColour(TC::CorePalette::NEAR_BLACK);
     g.fillRoundedRectangle(0.0f, 0.0f, w, h, 8.0f);
-    g.setColour(TC::Text::PRIMARY.withAlpha((juce::uint8)0x59));
+    g.setColour(TC::Text::PRIMARY.withAlpha((juce::uint8) 0x59));
     g.drawRoundedRectangle(0.5f, 0.5f, std::max(w - 1.0f, 0.0f), std::max(h - 1.0f, 0.0f), 8.0f, 1.0f);
 }
 
@@ -54,8 +53,7 @@ void TransparentTextEditor::PillShapedTextEditorLookAndFeel::drawPopupMenuBackgr
 
 //==============================================================================
 TransparentTextEditor::TransparentTextEditor(const juce::String& componentName, juce::juce_wchar passwordCharacter)
-    : juce::TextEditor(componentName, passwordCharacter),
-      textColour(TC::Text::PRIMARY),
+    : juce::TextEditor(componentName, passwordCharacter), textColour(TC::Text::PRIMARY),
       placeholderColour(TC::Text::HINT)
 {
     // The framework paints no visible text; the field draws its own over it.
@@ -69,7 +67,7 @@ TransparentTextEditor::TransparentTextEditor(const juce::String& componentName, 
     setPopupMenuEnabled(true);
     setOpaque(false);
 
-    setColour(juce::TextEditor::backgroundColourId, TC::Auth::PILL_EDITOR_BG.withAlpha((juce::uint8)0x66));
+    setColour(juce::TextEditor::backgroundColourId, TC::Auth::PILL_EDITOR_BG.withAlpha((juce::uint8) 0x66));
     setColour(juce::TextEditor::outlineColourId, TC::Auth::PILL_EDITOR_OUTLINE);
     setColour(juce::TextEditor::focusedOutlineColourId, TC::Auth::PILL_EDITOR_FOCUSED);
     setColour(juce::CaretComponent::caretColourId, TC::Text::PRIMARY);

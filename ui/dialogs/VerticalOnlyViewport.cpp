@@ -1,8 +1,6 @@
 #include "ui/dialogs/VerticalOnlyViewport.h"
 
-VerticalOnlyViewport::VerticalOnlyViewport(const juce::String& componentName) : juce::Viewport(componentName)
-{
-}
+VerticalOnlyViewport::VerticalOnlyViewport(const juce::String& componentName) : juce::Viewport(componentName) {}
 
 VerticalOnlyViewport::~VerticalOnlyViewport()
 {

@@ -77,26 +77,52 @@ ColorPanel::ColorPanel(juce::AudioProcessorValueTreeState& parametersToUse) : pa
     closeButton.onClick = [this] { requestClose(); };
     addAndMakeVisible(closeButton);
 
-    backgroundRow.onColourChanged = [this](juce::Colour c) { workingSeeds.backgroundBase = c; applyWorkingSeeds(true); };
-    panelTintRow.onColourChanged = [this](juce::Colour c) { workingSeeds.panelTint = c; applyWorkingSeeds(true); };
-    primaryAccentRow.onColourChanged = [this](juce::Colour c) { workingSeeds.accentPrimary = c; applyWorkingSeeds(true); };
-    secondaryAccentRow.onColourChanged = [this](juce::Colour c) { workingSeeds.accentSecondary = c; applyWorkingSeeds(true); };
-    pastelRow.onValueChanged = [this](float v) { workingSeeds.pastelAmount = v; applyWorkingSeeds(true); };
-    panelBackingRow.onToggled = [this](bool on) { workingSeeds.sunlightPanelBacking = on; applyWorkingSeeds(true); };
-    backingPastel1Row.onValueChanged = [this](float v) { workingSeeds.sunlightBasePastel = v; applyWorkingSeeds(true); };
-    backingPastel2Row.onValueChanged = [this](float v) { workingSeeds.sunlightStackedPastel = v; applyWorkingSeeds(true); };
-    for (juce::Component* row : std::initializer_list<juce::Component*>{
-             &backgroundRow, &panelTintRow, &primaryAccentRow, &secondaryAccentRow, &pastelRow, &panelBackingRow,
-             &backingPastel1Row, &backingPastel2Row})
+    backgroundRow.onColourChanged = [this](juce::Colour c) {
+        workingSeeds.backgroundBase = c;
+        applyWorkingSeeds(true);
+    };
+    panelTintRow.onColourChanged = [this](juce::Colour c) {
+        workingSeeds.panelTint = c;
+        applyWorkingSeeds(true);
+    };
+    primaryAccentRow.onColourChanged = [this](juce::Colour c) {
+        workingSeeds.accentPrimary = c;
+        applyWorkingSeeds(true);
+    };
+    secondaryAccentRow.onColourChanged = [this](juce::Colour c) {
+        workingSeeds.accentSecondary = c;
+        applyWorkingSeeds(true);
+    };
+    pastelRow.onValueChanged = [this](float v) {
+        workingSeeds.pastelAmount = v;
+        applyWorkingSeeds(true);
+    };
+    panelBackingRow.onToggled = [this](bool on) {
+        workingSeeds.sunlightPanelBacking = on;
+        applyWorkingSeeds(true);
+    };
+    backingPastel1Row.onValueChanged = [this](float v) {
+        workingSeeds.sunlightBasePastel = v;
+        applyWorkingSeeds(true);
+    };
+    backingPastel2Row.onValueChanged = [this](float v) {
+        workingSeeds.sunlightStackedPastel = v;
+        applyWorkingSeeds(true);
+    };
+    for (juce::Component* row :
+         std::initializer_list<juce::Component*>{&backgroundRow, &panelTintRow, &primaryAccentRow, &secondaryAccentRow,
+                                                 &pastelRow, &panelBackingRow, &backingPastel1Row, &backingPastel2Row})
         scrollContent.addAndMakeVisible(*row);
 
     setHeading(presetsLabel, 14.0f, true);
     scrollContent.addAndMakeVisible(presetsLabel);
 
     for (int n = 1; n <= numFactoryThemes; ++n)
-        configurePresetButton(factoryPresetButtons[(size_t)(n - 1)], juce::String(n), [this, n] { applyFactoryTheme(n); });
+        configurePresetButton(factoryPresetButtons[(size_t) (n - 1)], juce::String(n),
+                              [this, n] { applyFactoryTheme(n); });
     for (int k = 0; k < numUserSlots; ++k)
-        configurePresetButton(userSlotButtons[(size_t)k], "U" + juce::String(k + 1), [this, k] { handleUserSlotClicked(k); });
+        configurePresetButton(userSlotButtons[(size_t) k], "U" + juce::String(k + 1),
+                              [this, k] { handleUserSlotClicked(k); });
 
     userSlotMenuLookAndFeel = std::make_unique<UserSlotMenuLookAndFeel>();
 
@@ -191,7 +217,7 @@ void ColorPanel::applyWorkingSeeds(bool pushHistory)
     if (pushHistory && !workingSeeds.isEquivalentTo(current))
     {
         undoHistory.push_back(current);
-        if ((int)undoHistory.size() > maxUndoSteps)
+        if ((int) undoHistory.size() > maxUndoSteps)
             undoHistory.erase(undoHistory.begin());
     }
 
@@ -257,7 +283,8 @@ void ColorPanel::timerCallback()
 
 // ---- the panel's own colours ---------------------------------------------------------------------
 
-void ColorPanel::configurePresetButton(juce::TextButton& button, const juce::String& text, std::function<void()> onClick)
+void ColorPanel::configurePresetButton(juce::TextButton& button, const juce::String& text,
+                                       std::function<void()> onClick)
 {
     if (button.getButtonText() != text)
         button.setButtonText(text);
@@ -314,8 +341,8 @@ void ColorPanel::showPickerForRow(ColourRow& row)
         });
     colourPickerCallout->onClose = [this] { closePicker(); };
     addAndMakeVisible(*colourPickerCallout);
-    colourPickerCallout->setBounds(getLocalBounds().withSizeKeepingCentre(juce::jmin(getWidth() - 16, 280),
-                                                                          juce::jmin(getHeight() - 16, 350)));
+    colourPickerCallout->setBounds(
+        getLocalBounds().withSizeKeepingCentre(juce::jmin(getWidth() - 16, 280), juce::jmin(getHeight() - 16, 350)));
     colourPickerCallout->toFront(true);
 }
 
@@ -382,8 +409,8 @@ void ColorPanel::layoutContent()
         gap(rowGap);
     }
     gap(compact ? 8 : 12);
-    for (juce::Component* row : std::initializer_list<juce::Component*>{&pastelRow, &panelBackingRow,
-                                                                        &backingPastel1Row, &backingPastel2Row})
+    for (juce::Component* row :
+         std::initializer_list<juce::Component*>{&pastelRow, &panelBackingRow, &backingPastel1Row, &backingPastel2Row})
     {
         row->setBounds(take(rowHeight));
         gap(rowGap);
@@ -431,9 +458,9 @@ void ColorPanel::layoutContent()
         button.setBounds(x0 + column * (c + 6), top + (height - c) / 2, c, c);
     };
     for (int i = 0; i < numFactoryThemes; ++i)
-        placeButton(factoryPresetButtons[(size_t)i], i < 7 ? 0 : 1, i < 7 ? i : i - 7);
+        placeButton(factoryPresetButtons[(size_t) i], i < 7 ? 0 : 1, i < 7 ? i : i - 7);
     for (int k = 0; k < numUserSlots; ++k)
-        placeButton(userSlotButtons[(size_t)k], 1, 3 + k);
+        placeButton(userSlotButtons[(size_t) k], 1, 3 + k);
 }
 
 void ColorPanel::paintDialogSurface(juce::Graphics& g, juce::Rectangle<float> bounds)

@@ -51,11 +51,9 @@ public:
 
     /** Plain themed cards for the panel's groups. */
     class RowCard : public RoundedPanelBase
-    {
-    };
+    {};
     class SectionCard : public RoundedPanelBase
-    {
-    };
+    {};
 
     /** What the four row kinds share: a title over a description on the left, the control on the
         right, a faint rounded card behind. */
@@ -291,7 +289,7 @@ public:
     /** A slot menu's result: 1 load, 2 save current to, 3 clear; 0 or another number, or a panel
         that is gone, does nothing. */
     static void userSlotMenuResult(juce::Component::SafePointer<ColorPanel> panel, int slot, int result);
-    const std::optional<Theme::ThemeSeeds>& getUserSlot(int slot) const { return userSlots[(size_t)slot]; }
+    const std::optional<Theme::ThemeSeeds>& getUserSlot(int slot) const { return userSlots[(size_t) slot]; }
 
     // ---- texts, style chooser and targets ----------------------------------------------------
     void localeChanged() override;
@@ -315,9 +313,12 @@ public:
     ColourRow& getColourRow(int seedIndex) noexcept;
     PastelRow& getPastelRow() noexcept { return pastelRow; }
     ToggleRow& getPanelBackingRow() noexcept { return panelBackingRow; }
-    BipolarPastelRow& getBackingPastelRow(int which) noexcept { return which == 0 ? backingPastel1Row : backingPastel2Row; }
-    PresetCircleButton& getFactoryButton(int number) noexcept { return factoryPresetButtons[(size_t)(number - 1)]; }
-    PresetCircleButton& getUserSlotButton(int slot) noexcept { return userSlotButtons[(size_t)slot]; }
+    BipolarPastelRow& getBackingPastelRow(int which) noexcept
+    {
+        return which == 0 ? backingPastel1Row : backingPastel2Row;
+    }
+    PresetCircleButton& getFactoryButton(int number) noexcept { return factoryPresetButtons[(size_t) (number - 1)]; }
+    PresetCircleButton& getUserSlotButton(int slot) noexcept { return userSlotButtons[(size_t) slot]; }
     HorizontalButton& getUndoButton() noexcept { return *undoButton; }
     HorizontalButton& getSaveButton() noexcept { return *saveButton; }
     HorizontalButton& getDoneButton() noexcept { return *doneButton; }

@@ -32,7 +32,8 @@ public:
         {
             const char* text;
             bool separator;
-        } items[] = {{"Load User 2", false}, {"Save current to User 2 (overwrite)", false}, {"", true}, {"Clear User 2", false}};
+        } items[] = {
+            {"Load User 2", false}, {"Save current to User 2 (overwrite)", false}, {"", true}, {"Clear User 2", false}};
         int y = border;
         bool first = true;
         for (const auto& item : items)

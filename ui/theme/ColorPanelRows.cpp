@@ -29,8 +29,8 @@ ColorPanel::SeedRow::SeedRow()
 
 void ColorPanel::SeedRow::paint(juce::Graphics& g)
 {
-    const auto w = (float)getWidth();
-    const auto h = (float)getHeight();
+    const auto w = (float) getWidth();
+    const auto h = (float) getHeight();
     g.setColour(TC::WhiteAlpha::A04);
     g.fillRoundedRectangle(0.0f, 0.0f, w, h, 10.0f);
     g.setColour(TC::WhiteAlpha::A10);
@@ -67,7 +67,7 @@ void ColorPanel::SeedRow::placeLabels(juce::Rectangle<int> rest)
 
 // ---- colour row ----------------------------------------------------------------------------------
 
-ColorPanel::ColourRow::ColourRow() : colour(TC::CorePalette::ACCENT_PURPLE.withAlpha((juce::uint8)0xFF))
+ColorPanel::ColourRow::ColourRow() : colour(TC::CorePalette::ACCENT_PURPLE.withAlpha((juce::uint8) 0xFF))
 {
     hexEditor.setMultiLine(false);
     hexEditor.setReturnKeyStartsNewLine(false);
@@ -102,10 +102,10 @@ void ColorPanel::ColourRow::applyThemeColours()
     applyLabelColours();
     hexEditor.setColour(juce::TextEditor::backgroundColourId, colour);
     hexEditor.setColour(juce::TextEditor::textColourId, contrast);
-    hexEditor.setColour(juce::TextEditor::highlightColourId, contrast.withAlpha((juce::uint8)0x38));
+    hexEditor.setColour(juce::TextEditor::highlightColourId, contrast.withAlpha((juce::uint8) 0x38));
     hexEditor.setColour(juce::TextEditor::highlightedTextColourId, contrast);
-    hexEditor.setColour(juce::TextEditor::outlineColourId, contrast.withAlpha((juce::uint8)0x59));
-    hexEditor.setColour(juce::TextEditor::focusedOutlineColourId, contrast.withAlpha((juce::uint8)0x8C));
+    hexEditor.setColour(juce::TextEditor::outlineColourId, contrast.withAlpha((juce::uint8) 0x59));
+    hexEditor.setColour(juce::TextEditor::focusedOutlineColourId, contrast.withAlpha((juce::uint8) 0x8C));
     hexEditor.setColour(juce::CaretComponent::caretColourId, contrast);
     hexEditor.applyColourToAllText(contrast, true);
     hexEditor.repaint();
@@ -114,7 +114,7 @@ void ColorPanel::ColourRow::applyThemeColours()
 
 void ColorPanel::ColourRow::setColour(juce::Colour newColour, bool notify)
 {
-    colour = newColour.withAlpha((juce::uint8)0xFF);
+    colour = newColour.withAlpha((juce::uint8) 0xFF);
     hexEditor.setText(Theme::Detail::seedHexText(colour), juce::dontSendNotification);
     swatchButton.setColour(juce::TextButton::buttonColourId, colour);
     swatchButton.setColour(juce::TextButton::buttonOnColourId, colour);
@@ -157,7 +157,7 @@ ColorPanel::AmountRow::AmountRow(bool bipolar, int labelWidth) : signedAmount(bi
     slider.setRange(signedAmount ? -100.0 : 0.0, 100.0, 1.0);
     slider.setValue(0.0, juce::dontSendNotification);
     slider.onValueChange = [this] {
-        value = (float)(slider.getValue() / 100.0);
+        value = (float) (slider.getValue() / 100.0);
         updateValueLabel();
         if (onValueChanged)
             onValueChanged(value);
@@ -177,7 +177,7 @@ void ColorPanel::AmountRow::setValue(float newValue)
 
 void ColorPanel::AmountRow::updateValueLabel()
 {
-    const auto percent = (int)std::nearbyint(value * 100.0f); // halves to the even neighbour
+    const auto percent = (int) std::nearbyint(value * 100.0f); // halves to the even neighbour
     const juce::String sign = signedAmount && percent > 0 ? "+" : "";
     valueLabel.setText(sign + juce::String(percent) + "%", juce::dontSendNotification);
 }
@@ -228,14 +228,16 @@ void ColorPanel::ToggleRow::setState(bool newState)
 
 void ColorPanel::ToggleRow::updateButtonText()
 {
-    toggleButton.setButtonText(LocaleManager::getInstance().getString(state ? "colorpanel_toggle_on" : "colorpanel_toggle_off"));
+    toggleButton.setButtonText(
+        LocaleManager::getInstance().getString(state ? "colorpanel_toggle_on" : "colorpanel_toggle_off"));
 }
 
 void ColorPanel::ToggleRow::applyThemeColours()
 {
     applyLabelColours();
     toggleButton.setColour(juce::TextButton::buttonColourId, TC::WhiteAlpha::A04);
-    toggleButton.setColour(juce::TextButton::buttonOnColourId, TC::CorePalette::ACCENT_PINK.withAlpha((juce::uint8)0x59));
+    toggleButton.setColour(juce::TextButton::buttonOnColourId,
+                           TC::CorePalette::ACCENT_PINK.withAlpha((juce::uint8) 0x59));
     toggleButton.setColour(juce::TextButton::textColourOffId, TC::Text::PRIMARY);
     toggleButton.setColour(juce::TextButton::textColourOnId, TC::Text::PRIMARY);
     repaint();
@@ -261,13 +263,13 @@ void ColorPanel::PresetCircleButton::paintButton(juce::Graphics& g, bool highlig
     if (disabled)
         fill = fill.withMultipliedAlpha(0.45f);
 
-    const auto ellipse = juce::Rectangle<float>(1.0f, 1.0f, juce::jmax((float)getWidth() - 2.0f, 0.0f),
-                                                juce::jmax((float)getHeight() - 2.0f, 0.0f));
+    const auto ellipse = juce::Rectangle<float>(1.0f, 1.0f, juce::jmax((float) getWidth() - 2.0f, 0.0f),
+                                                juce::jmax((float) getHeight() - 2.0f, 0.0f));
     g.setColour(fill);
     g.fillEllipse(ellipse);
 
     auto text = findColour(on ? textColourOnId : textColourOffId);
-    g.setColour(text.withAlpha((juce::uint8)0x42));
+    g.setColour(text.withAlpha((juce::uint8) 0x42));
     g.drawEllipse(ellipse, 1.0f);
 
     if (disabled)
@@ -288,7 +290,8 @@ void relabelColourPreview(juce::ColourSelector& selector)
     const auto colour = juce::Colours::white.overlaidWith(selector.getCurrentColour());
     const auto text = Theme::higherContrastOf(colour, juce::Colours::white, juce::Colours::black);
     for (auto* child : selector.getChildren())
-        for (auto* grandChild : dynamic_cast<juce::Slider*>(child) != nullptr ? juce::Array<juce::Component*>() : child->getChildren())
+        for (auto* grandChild :
+             dynamic_cast<juce::Slider*>(child) != nullptr ? juce::Array<juce::Component*>() : child->getChildren())
             if (auto* label = dynamic_cast<juce::Label*>(grandChild))
             {
                 label->setColour(juce::Label::textColourId, text);
@@ -297,14 +300,12 @@ void relabelColourPreview(juce::ColourSelector& selector)
 }
 } // namespace
 
-
 ColorPanel::ColourPickerCallout::ColourPickerCallout(juce::Colour initialColour,
                                                      std::function<void(juce::Colour)> colourChanged)
-    : selector(juce::ColourSelector::showColourAtTop | juce::ColourSelector::showSliders |
-                   juce::ColourSelector::showColourspace,
+    : selector(juce::ColourSelector::showColourAtTop | juce::ColourSelector::showSliders
+                   | juce::ColourSelector::showColourspace,
                4, 7),
-      dismissButton("X"),
-      onColourChanged(std::move(colourChanged))
+      dismissButton("X"), onColourChanged(std::move(colourChanged))
 {
     selector.setName(LocaleManager::getInstance().getString("colorpanel_theme_colour_picker"));
     // Listening first: the framework posts a change message only while someone listens, and the
@@ -316,7 +317,7 @@ ColorPanel::ColourPickerCallout::ColourPickerCallout(juce::Colour initialColour,
     selector.setColour(juce::ColourSelector::labelTextColourId, TC::Text::PRIMARY);
     selectorLook.setColour(juce::Slider::textBoxTextColourId, TC::Text::PRIMARY);
     selectorLook.setColour(juce::Slider::textBoxBackgroundColourId, TC::Button::TRANSPARENT_BG);
-    selectorLook.setColour(juce::Slider::textBoxOutlineColourId, TC::Text::PRIMARY.withAlpha((juce::uint8)0x40));
+    selectorLook.setColour(juce::Slider::textBoxOutlineColourId, TC::Text::PRIMARY.withAlpha((juce::uint8) 0x40));
     selector.setLookAndFeel(&selectorLook);
     addAndMakeVisible(selector);
 
@@ -343,7 +344,7 @@ void ColorPanel::ColourPickerCallout::changeListenerCallback(juce::ChangeBroadca
 {
     relabelColourPreview(selector);
     if (onColourChanged)
-        onColourChanged(selector.getCurrentColour().withAlpha((juce::uint8)0xFF));
+        onColourChanged(selector.getCurrentColour().withAlpha((juce::uint8) 0xFF));
 }
 
 void ColorPanel::ColourPickerCallout::resized()

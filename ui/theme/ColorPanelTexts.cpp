@@ -17,19 +17,32 @@ const juce::String backgroundStyleParameter{"backgroundStyle"};
 std::atomic<bool> localeChangeInProgress{false};
 
 const char* const backgroundStyleKeys[] = {
-    "colorpanel_background_style_orbs",        "colorpanel_background_style_diamonds",
-    "colorpanel_background_style_scanlines",   "colorpanel_background_style_starburst",
-    "colorpanel_background_style_aurora",      "colorpanel_background_style_matrix",
-    "colorpanel_background_style_rings",       "colorpanel_background_style_hexagons",
-    "colorpanel_background_style_stripes",     "colorpanel_background_style_bokeh",
-    "colorpanel_background_style_grain",       "colorpanel_background_style_orbs_b",
-    "colorpanel_background_style_diamonds_b",  "colorpanel_background_style_scanlines_b",
-    "colorpanel_background_style_starburst_b", "colorpanel_background_style_aurora_b",
-    "colorpanel_background_style_matrix_b",    "colorpanel_background_style_rings_b",
-    "colorpanel_background_style_hexagons_b",  "colorpanel_background_style_stripes_b",
-    "colorpanel_background_style_bokeh_b",     "colorpanel_background_style_grain_b",
-    "colorpanel_background_style_crossfeed",   "colorpanel_background_style_tessaly",
-    "colorpanel_background_style_hero_ripples", "colorpanel_background_style_hero_terrain",
+    "colorpanel_background_style_orbs",
+    "colorpanel_background_style_diamonds",
+    "colorpanel_background_style_scanlines",
+    "colorpanel_background_style_starburst",
+    "colorpanel_background_style_aurora",
+    "colorpanel_background_style_matrix",
+    "colorpanel_background_style_rings",
+    "colorpanel_background_style_hexagons",
+    "colorpanel_background_style_stripes",
+    "colorpanel_background_style_bokeh",
+    "colorpanel_background_style_grain",
+    "colorpanel_background_style_orbs_b",
+    "colorpanel_background_style_diamonds_b",
+    "colorpanel_background_style_scanlines_b",
+    "colorpanel_background_style_starburst_b",
+    "colorpanel_background_style_aurora_b",
+    "colorpanel_background_style_matrix_b",
+    "colorpanel_background_style_rings_b",
+    "colorpanel_background_style_hexagons_b",
+    "colorpanel_background_style_stripes_b",
+    "colorpanel_background_style_bokeh_b",
+    "colorpanel_background_style_grain_b",
+    "colorpanel_background_style_crossfeed",
+    "colorpanel_background_style_tessaly",
+    "colorpanel_background_style_hero_ripples",
+    "colorpanel_background_style_hero_terrain",
     "colorpanel_background_style_hero_hack_pulse",
 };
 static_assert(std::size(backgroundStyleKeys) == 27);
@@ -133,7 +146,8 @@ void ColorPanel::localeChanged()
 
     presetsLabel.setText(text("colorpanel_theme_presets"), juce::dontSendNotification);
     for (int n = 1; n <= numFactoryThemes; ++n)
-        factoryPresetButtons[(size_t)(n - 1)].setTooltip(text("colorpanel_factory_preset_tooltip") + " " + juce::String(n));
+        factoryPresetButtons[(size_t) (n - 1)].setTooltip(text("colorpanel_factory_preset_tooltip") + " "
+                                                          + juce::String(n));
 
     setButtonText(*undoButton, text("colorpanel_undo"));
     setButtonText(*saveButton, text("colorpanel_save"));
@@ -156,32 +170,34 @@ void ColorPanel::registerDemoTargets(TargetRegistry& registry)
     };
 
     LegacyDemoRegistration::registerPanel(registry, Ids::Panel::color, this, {});
-    LegacyDemoRegistration::registerButton(
-        registry, Ids::Button::colorClose, &closeButton,
-        [safe] {
-            if (safe != nullptr)
-                safe->requestClose();
-        },
-        {});
+    LegacyDemoRegistration::registerButton(registry, Ids::Button::colorClose, &closeButton,
+                                           [safe] {
+                                               if (safe != nullptr)
+                                                   safe->requestClose();
+                                           },
+                                           {});
     if (backgroundStyleDropDown != nullptr)
         LegacyDemoRegistration::registerVtsControl(registry, Ids::Control::colorBackgroundStyle,
                                                    backgroundStyleDropDown.get(), backgroundStyleParameter,
                                                    RegisteredTarget::VtsSource::Main, {}, "slider");
     if (undoButton != nullptr)
-        LegacyDemoRegistration::registerButton(registry, Ids::Button::colorUndo, undoButton.get(), clickAction(*undoButton), {});
+        LegacyDemoRegistration::registerButton(registry, Ids::Button::colorUndo, undoButton.get(),
+                                               clickAction(*undoButton), {});
     if (saveButton != nullptr)
-        LegacyDemoRegistration::registerButton(registry, Ids::Button::colorSave, saveButton.get(), clickAction(*saveButton), {});
+        LegacyDemoRegistration::registerButton(registry, Ids::Button::colorSave, saveButton.get(),
+                                               clickAction(*saveButton), {});
     if (doneButton != nullptr)
-        LegacyDemoRegistration::registerButton(registry, Ids::Button::colorDone, doneButton.get(), clickAction(*doneButton), {});
+        LegacyDemoRegistration::registerButton(registry, Ids::Button::colorDone, doneButton.get(),
+                                               clickAction(*doneButton), {});
     for (int n = 1; n <= numFactoryThemes; ++n)
     {
-        auto& button = factoryPresetButtons[(size_t)(n - 1)];
-        LegacyDemoRegistration::registerButton(registry, Ids::Button::colorFactoryPresetPrefix + juce::String(n), &button,
-                                               clickAction(button), {});
+        auto& button = factoryPresetButtons[(size_t) (n - 1)];
+        LegacyDemoRegistration::registerButton(registry, Ids::Button::colorFactoryPresetPrefix + juce::String(n),
+                                               &button, clickAction(button), {});
     }
     for (int k = 1; k <= numUserSlots; ++k)
     {
-        auto& button = userSlotButtons[(size_t)(k - 1)];
+        auto& button = userSlotButtons[(size_t) (k - 1)];
         LegacyDemoRegistration::registerButton(registry, Ids::Button::colorUserSlotPrefix + juce::String(k), &button,
                                                clickAction(button), {});
     }

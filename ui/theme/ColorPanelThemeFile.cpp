@@ -57,7 +57,7 @@ float readAmount(const juce::DynamicObject& object, const juce::Identifier& key,
 {
     if (!object.hasProperty(key))
         return 0.0f;
-    const auto amount = (float)object.getProperty(key).toString().getDoubleValue();
+    const auto amount = (float) object.getProperty(key).toString().getDoubleValue();
     return juce::jlimit(lowest, 1.0f, amount);
 }
 } // namespace
@@ -74,9 +74,9 @@ juce::var ColorPanel::seedsToVar(const Theme::ThemeSeeds& seeds)
     object->setProperty(panelTintKey, Theme::Detail::seedHexText(seeds.panelTint));
     object->setProperty(accentPrimaryKey, Theme::Detail::seedHexText(seeds.accentPrimary));
     object->setProperty(accentSecondaryKey, Theme::Detail::seedHexText(seeds.accentSecondary));
-    object->setProperty(pastelAmountKey, (double)seeds.pastelAmount);
-    object->setProperty(basePastelKey, (double)seeds.sunlightBasePastel);
-    object->setProperty(stackedPastelKey, (double)seeds.sunlightStackedPastel);
+    object->setProperty(pastelAmountKey, (double) seeds.pastelAmount);
+    object->setProperty(basePastelKey, (double) seeds.sunlightBasePastel);
+    object->setProperty(stackedPastelKey, (double) seeds.sunlightStackedPastel);
     object->setProperty(panelBackingKey, seeds.sunlightPanelBacking);
     return juce::var(object);
 }
@@ -95,7 +95,7 @@ bool ColorPanel::varToSeeds(const juce::var& value, Theme::ThemeSeeds& seeds)
     read.pastelAmount = readAmount(*object, pastelAmountKey, 0.0f);
     read.sunlightBasePastel = readAmount(*object, basePastelKey, -1.0f);
     read.sunlightStackedPastel = readAmount(*object, stackedPastelKey, -1.0f);
-    read.sunlightPanelBacking = object->hasProperty(panelBackingKey) && (bool)object->getProperty(panelBackingKey);
+    read.sunlightPanelBacking = object->hasProperty(panelBackingKey) && (bool) object->getProperty(panelBackingKey);
     seeds = read;
     return true;
 }
@@ -111,9 +111,9 @@ void ColorPanel::loadUserSlots()
     {
         Theme::ThemeSeeds seeds;
         if (varToSeeds(slots->getReference(i), seeds))
-            userSlots[(size_t)i] = seeds;
+            userSlots[(size_t) i] = seeds;
         else
-            userSlots[(size_t)i].reset();
+            userSlots[(size_t) i].reset();
     }
 }
 

@@ -29,8 +29,8 @@ void ColorPanel::updateUserSlotButtonText()
 {
     for (int k = 0; k < numUserSlots; ++k)
     {
-        const auto label = "U" + juce::String(k + 1) + (userSlots[(size_t)k].has_value() ? "*" : "");
-        auto& button = userSlotButtons[(size_t)k];
+        const auto label = "U" + juce::String(k + 1) + (userSlots[(size_t) k].has_value() ? "*" : "");
+        auto& button = userSlotButtons[(size_t) k];
         if (button.getButtonText() != label)
             button.setButtonText(label);
     }
@@ -38,15 +38,16 @@ void ColorPanel::updateUserSlotButtonText()
 
 juce::PopupMenu ColorPanel::buildUserSlotMenu(int slot)
 {
-    const bool filled = userSlots[(size_t)slot].has_value();
+    const bool filled = userSlots[(size_t) slot].has_value();
     const auto slotLabel = text("colorpanel_user_slot_prefix") + " " + juce::String(slot + 1);
 
     juce::PopupMenu menu;
     menu.setLookAndFeel(userSlotMenuLookAndFeel.get());
     if (filled)
         menu.addItem(loadItem, text("colorpanel_user_slot_load") + " " + slotLabel);
-    menu.addItem(saveCurrentItem, text("colorpanel_user_slot_save_current_to") + " " + slotLabel +
-                                      (filled ? " " + text("colorpanel_user_slot_overwrite_suffix") : juce::String()));
+    menu.addItem(saveCurrentItem,
+                 text("colorpanel_user_slot_save_current_to") + " " + slotLabel
+                     + (filled ? " " + text("colorpanel_user_slot_overwrite_suffix") : juce::String()));
     if (filled)
     {
         menu.addSeparator();
@@ -60,7 +61,7 @@ void ColorPanel::handleUserSlotClicked(int slot)
     if (slot < 0 || slot >= numUserSlots)
         return;
     auto menu = buildUserSlotMenu(slot);
-    auto& button = userSlotButtons[(size_t)slot];
+    auto& button = userSlotButtons[(size_t) slot];
     button.toFront(false);
 
     juce::Component* topLevel = this;
@@ -82,7 +83,7 @@ void ColorPanel::userSlotMenuResult(juce::Component::SafePointer<ColorPanel> saf
     auto* panel = safe.getComponent();
     if (panel == nullptr || slot < 0 || slot >= numUserSlots)
         return;
-    auto& stored = panel->userSlots[(size_t)slot];
+    auto& stored = panel->userSlots[(size_t) slot];
     switch (result)
     {
         case loadItem:
@@ -102,8 +103,7 @@ void ColorPanel::userSlotMenuResult(juce::Component::SafePointer<ColorPanel> saf
             panel->updateUserSlotButtonText();
             panel->saveToFile();
             return;
-        default:
-            return;
+        default: return;
     }
 }
 
@@ -116,7 +116,7 @@ ColorPanel::UserSlotMenuLookAndFeel::UserSlotMenuLookAndFeel()
 
 void ColorPanel::UserSlotMenuLookAndFeel::applyThemeColours()
 {
-    setColour(juce::PopupMenu::backgroundColourId, TC::CorePalette::NEAR_BLACK.withAlpha((juce::uint8)0x80));
+    setColour(juce::PopupMenu::backgroundColourId, TC::CorePalette::NEAR_BLACK.withAlpha((juce::uint8) 0x80));
     setColour(juce::PopupMenu::textColourId, TC::Text::PRIMARY);
     setColour(juce::PopupMenu::highlightedBackgroundColourId, TC::CorePalette::ACCENT_PINK);
     setColour(juce::PopupMenu::highlightedTextColourId, TC::Text::PRIMARY);
@@ -129,17 +129,18 @@ juce::Font ColorPanel::UserSlotMenuLookAndFeel::getPopupMenuFont()
 
 void ColorPanel::UserSlotMenuLookAndFeel::drawPopupMenuBackground(juce::Graphics& g, int width, int height)
 {
-    const juce::Rectangle<float> area(0.0f, 0.0f, (float)width, (float)height);
-    g.setColour(TC::CorePalette::DARK_PURPLE_BLACK.withAlpha((juce::uint8)0xF2));
+    const juce::Rectangle<float> area(0.0f, 0.0f, (float) width, (float) height);
+    g.setColour(TC::CorePalette::DARK_PURPLE_BLACK.withAlpha((juce::uint8) 0xF2));
     g.fillRoundedRectangle(area, 8.0f);
     g.setGradientFill(juce::ColourGradient(TC::CorePalette::ACCENT_PURPLE, 0.0f, 0.0f, TC::CorePalette::ACCENT_PINK,
-                                           (float)width, (float)height, false));
+                                           (float) width, (float) height, false));
     g.drawRoundedRectangle(area, 8.0f, 1.4f);
 }
 
 void ColorPanel::UserSlotMenuLookAndFeel::drawPopupMenuItem(juce::Graphics& g, const juce::Rectangle<int>& area,
                                                             bool isSeparator, bool isActive, bool isHighlighted,
-                                                            bool isTicked, bool hasSubMenu, const juce::String& itemText,
+                                                            bool isTicked, bool hasSubMenu,
+                                                            const juce::String& itemText,
                                                             const juce::String& shortcutKeyText, const juce::Drawable*,
                                                             const juce::Colour*)
 {
@@ -157,12 +158,14 @@ void ColorPanel::UserSlotMenuLookAndFeel::drawPopupMenuItem(juce::Graphics& g, c
 
     const bool lit = isActive && isHighlighted;
     // On the lit accent, the text of the two that reads better on it.
-    const auto textColour = !isActive ? TC::Text::DISABLED
-                            : lit     ? Theme::higherContrastOf(TC::CorePalette::ACCENT_PINK, juce::Colours::white, juce::Colours::black)
-                                      : TC::Text::PRIMARY;
-    const juce::Rectangle<float> item((float)area.getX() + 1.0f, (float)area.getY(),
-                                      (float)juce::jmax(area.getWidth() - 2, 0), (float)juce::jmax(area.getHeight(), 0));
-    g.setColour(lit ? TC::CorePalette::ACCENT_PINK : TC::CorePalette::NEAR_BLACK.withAlpha((juce::uint8)0x8C));
+    const auto textColour =
+        !isActive ? TC::Text::DISABLED
+        : lit     ? Theme::higherContrastOf(TC::CorePalette::ACCENT_PINK, juce::Colours::white, juce::Colours::black)
+                  : TC::Text::PRIMARY;
+    const juce::Rectangle<float> item((float) area.getX() + 1.0f, (float) area.getY(),
+                                      (float) juce::jmax(area.getWidth() - 2, 0),
+                                      (float) juce::jmax(area.getHeight(), 0));
+    g.setColour(lit ? TC::CorePalette::ACCENT_PINK : TC::CorePalette::NEAR_BLACK.withAlpha((juce::uint8) 0x8C));
     g.fillRoundedRectangle(item, 5.0f);
     if (lit)
     {
@@ -175,10 +178,10 @@ void ColorPanel::UserSlotMenuLookAndFeel::drawPopupMenuItem(juce::Graphics& g, c
     if (isTicked)
     {
         inset = area.getHeight() + 5;
-        const float s = (float)juce::jmax(area.getHeight() - 8, 0);
-        const float ox = (float)area.getX() + 4.0f;
-        const float oy = (float)area.getY() + 4.0f;
-        const float half = (float)((int)s / 2);
+        const float s = (float) juce::jmax(area.getHeight() - 8, 0);
+        const float ox = (float) area.getX() + 4.0f;
+        const float oy = (float) area.getY() + 4.0f;
+        const float half = (float) ((int) s / 2);
         juce::Path tick;
         tick.startNewSubPath(ox + 0.2f * s, oy + half);
         tick.lineTo(ox + half, oy + s - 0.2f * s);
@@ -194,12 +197,12 @@ void ColorPanel::UserSlotMenuLookAndFeel::drawPopupMenuItem(juce::Graphics& g, c
     if (hasSubMenu)
     {
         const float a = 0.6f * font.getAscent();
-        const float r = (float)(textArea.getRight() - 3);
-        const float c = (float)(textArea.getY() + textArea.getHeight() / 2);
+        const float r = (float) (textArea.getRight() - 3);
+        const float c = (float) (textArea.getY() + textArea.getHeight() / 2);
         juce::Path arrow;
         arrow.addTriangle(r - 0.6f * a, c - 0.5f * a, r, c, r - 0.6f * a, c + 0.5f * a);
         g.fillPath(arrow);
-        textArea.setWidth(textArea.getWidth() - juce::jmin(textArea.getWidth(), (int)a + 5));
+        textArea.setWidth(textArea.getWidth() - juce::jmin(textArea.getWidth(), (int) a + 5));
     }
 
     g.setFont(font);
@@ -213,7 +216,8 @@ void ColorPanel::UserSlotMenuLookAndFeel::drawPopupMenuItem(juce::Graphics& g, c
     }
 }
 
-void ColorPanel::UserSlotMenuLookAndFeel::drawPopupMenuSectionHeader(juce::Graphics& g, const juce::Rectangle<int>& area,
+void ColorPanel::UserSlotMenuLookAndFeel::drawPopupMenuSectionHeader(juce::Graphics& g,
+                                                                     const juce::Rectangle<int>& area,
                                                                      const juce::String& sectionName)
 {
     g.setFont(getPopupMenuFont().boldened());

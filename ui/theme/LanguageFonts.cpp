@@ -202,8 +202,7 @@ int cubicTo(const FT_Vector* control1, const FT_Vector* control2, const FT_Vecto
 class FaceChainTypeface : public juce::Typeface
 {
 public:
-    FaceChainTypeface(bool boldStyle, bool italicStyle)
-        : juce::Typeface({}, {}), bold(boldStyle), italic(italicStyle)
+    FaceChainTypeface(bool boldStyle, bool italicStyle) : juce::Typeface({}, {}), bold(boldStyle), italic(italicStyle)
     {
     }
 
@@ -230,7 +229,8 @@ public:
         kerning.clear();
         ascent = Face::ascentOfHeight;
         name = ownFace ? families[0] : juce::String("<none>");
-        const auto styleName = juce::String(bold ? "Bold" : "") + (bold && italic ? " " : "") + (italic ? "Italic" : "");
+        const auto styleName =
+            juce::String(bold ? "Bold" : "") + (bold && italic ? " " : "") + (italic ? "Italic" : "");
         style = styleName.isEmpty() ? "Regular" : styleName;
         return ownFace;
     }
@@ -263,7 +263,8 @@ public:
         return width;
     }
 
-    void getGlyphPositions(const juce::String& text, juce::Array<int>& resultGlyphs, juce::Array<float>& xOffsets) override
+    void getGlyphPositions(const juce::String& text, juce::Array<int>& resultGlyphs,
+                           juce::Array<float>& xOffsets) override
     {
         const juce::ScopedLock sl(lock);
         float x = 0.0f;
@@ -296,8 +297,9 @@ public:
         const auto* glyph = glyphNumber > 0 ? find((juce::juce_wchar) glyphNumber) : nullptr;
         if (glyph == nullptr || glyph->shape.isEmpty())
             return nullptr;
-        return new juce::EdgeTable(glyph->shape.getBoundsTransformed(transform).getSmallestIntegerContainer().expanded(1, 0),
-                                   glyph->shape, transform);
+        return new juce::EdgeTable(
+            glyph->shape.getBoundsTransformed(transform).getSmallestIntegerContainer().expanded(1, 0), glyph->shape,
+            transform);
     }
 
 private:
@@ -332,7 +334,9 @@ private:
             auto* face = faces[i]->face;
             const auto index = FT_Get_Char_Index(face, (FT_ULong) c);
             if (index == 0
-                || FT_Load_Glyph(face, index, FT_LOAD_NO_SCALE | FT_LOAD_NO_BITMAP | FT_LOAD_IGNORE_TRANSFORM | FT_LOAD_NO_HINTING) != 0
+                || FT_Load_Glyph(face, index,
+                                 FT_LOAD_NO_SCALE | FT_LOAD_NO_BITMAP | FT_LOAD_IGNORE_TRANSFORM | FT_LOAD_NO_HINTING)
+                       != 0
                 || face->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
                 continue;
             Glyph glyph;

@@ -13,9 +13,7 @@ inline const juce::Identifier kModeProperty{"theme_auto_mode"};
 /** Follows the theme-mode flag of the processor state that the top-level editor attaches it to,
     and the theme manager. The mode does not switch the theme: every event it handles only
     resets the switcher (stops its timer, which nothing starts). */
-class ThemeAutoSwitcher : private juce::Timer,
-                          private juce::ValueTree::Listener,
-                          private juce::ChangeListener
+class ThemeAutoSwitcher : private juce::Timer, private juce::ValueTree::Listener, private juce::ChangeListener
 {
 public:
     static ThemeAutoSwitcher& getInstance();

@@ -23,8 +23,8 @@ bool parseCssHex(juce::String text, juce::Colour& colour)
         return false;
 
     const auto alpha = length == 8 ? hexPair(text, 6) : 0xFF;
-    colour = juce::Colour((juce::uint8)hexPair(text, 0), (juce::uint8)hexPair(text, 2), (juce::uint8)hexPair(text, 4),
-                          (juce::uint8)alpha);
+    colour = juce::Colour((juce::uint8) hexPair(text, 0), (juce::uint8) hexPair(text, 2),
+                          (juce::uint8) hexPair(text, 4), (juce::uint8) alpha);
     return true;
 }
 

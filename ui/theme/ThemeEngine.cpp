@@ -110,7 +110,7 @@ namespace D = TemplateConstantsV2Default;
 
 struct Derived
 {
-    juce::Colour ThemePalette::* entry;
+    juce::Colour ThemePalette::*entry;
     SeedSlot slot;
     const juce::Colour* base;
 };
@@ -145,7 +145,7 @@ ThemePalette buildPalette(const ThemeSeeds& seeds)
 
     ThemePalette palette;
     for (const auto& d : derived)
-        palette.*d.entry = Detail::deriveColour(adjusted, {(int)d.slot, *d.base});
+        palette.*d.entry = Detail::deriveColour(adjusted, {(int) d.slot, *d.base});
 
     const bool light = isLightSeed(adjusted.backgroundBase);
     palette.textPrimary = light ? juce::Colour(LightText::primary) : D::Text::PRIMARY;

@@ -43,9 +43,9 @@ void ThemeManager::saveToValueTree(juce::ValueTree tree) const
     tree.setProperty("theme_seed_panel_tint", Detail::seedHexText(seeds.panelTint), nullptr);
     tree.setProperty("theme_seed_accent_primary", Detail::seedHexText(seeds.accentPrimary), nullptr);
     tree.setProperty("theme_seed_accent_secondary", Detail::seedHexText(seeds.accentSecondary), nullptr);
-    tree.setProperty("theme_seed_pastel_amount", (double)seeds.pastelAmount, nullptr);
-    tree.setProperty("theme_seed_sunlight_base_pastel", (double)seeds.sunlightBasePastel, nullptr);
-    tree.setProperty("theme_seed_sunlight_stacked_pastel", (double)seeds.sunlightStackedPastel, nullptr);
+    tree.setProperty("theme_seed_pastel_amount", (double) seeds.pastelAmount, nullptr);
+    tree.setProperty("theme_seed_sunlight_base_pastel", (double) seeds.sunlightBasePastel, nullptr);
+    tree.setProperty("theme_seed_sunlight_stacked_pastel", (double) seeds.sunlightStackedPastel, nullptr);
     tree.setProperty("theme_seed_sunlight_panel_backing", seeds.sunlightPanelBacking, nullptr);
 }
 
@@ -103,7 +103,7 @@ void ThemeManager::applyLightModeOverrides()
     palette.backgroundColour1 = M::BACKGROUND_COLOR_1;
     palette.darkNavy = C::DARK_NAVY;
     palette.borderAccent1 = M::BORDER_ACCENT_1;
-    palette.borderGray = juce::Colour(LightText::primary).withAlpha((juce::uint8)0x2E);
+    palette.borderGray = juce::Colour(LightText::primary).withAlpha((juce::uint8) 0x2E);
     palette.textPrimary = juce::Colour(LightText::primary);
     palette.textSecondary = juce::Colour(LightText::secondary);
     palette.textHint = juce::Colour(LightText::hint);

@@ -42,6 +42,6 @@ struct ThemePalette
     static constexpr int numColours = 22;
 
     /** The entries in their order (index 0 to 21). */
-    static juce::Colour ThemePalette::* const entries[numColours];
+    static juce::Colour ThemePalette::*const entries[numColours];
 };
 } // namespace Theme

@@ -14,7 +14,7 @@ constexpr juce::uint32 slate = 0xFF4B5563u;
 
 juce::Colour opaque(juce::Colour c) noexcept
 {
-    return c.withAlpha((juce::uint8)0xff);
+    return c.withAlpha((juce::uint8) 0xff);
 }
 } // namespace
 
@@ -31,12 +31,8 @@ void PassRunner::run(std::span<const PassRow> rows, bool themedPanel) const
     {
         switch (row.rule.kind)
         {
-            case Rule::Kind::onboardingRamp:
-                run(onboardingRampRows(), themedPanel);
-                break;
-            case Rule::Kind::seedFlag:
-                *row.rule.flag = raw.*row.rule.seedFlagMember;
-                break;
+            case Rule::Kind::onboardingRamp: run(onboardingRampRows(), themedPanel); break;
+            case Rule::Kind::seedFlag: *row.rule.flag = raw.*row.rule.seedFlagMember; break;
             default:
             {
                 const auto value = evaluate(row.rule, themedPanel);
@@ -66,7 +62,7 @@ juce::Colour PassRunner::mix(float surfaceStep, float tintStep, float t) const n
 juce::Colour PassRunner::accent(SeedSlot slot, float brightness) const noexcept
 {
     float h = 0.0f, s = 0.0f, v = 0.0f;
-    raw.colourOf((int)slot).getHSB(h, s, v);
+    raw.colourOf((int) slot).getHSB(h, s, v);
     if (v <= 0.0f || s < 0.08f)
         return juce::Colour(slate);
     return Detail::fromHsb(h, std::clamp(0.94f * s, 0.46f, 0.92f), brightness);
@@ -82,7 +78,7 @@ juce::Colour PassRunner::evaluate(const Rule& rule, bool themedPanel) const
     {
         case Kind::fixed: c = juce::Colour(rule.argb); break;
         case Kind::copy: c = source(); break;
-        case Kind::derive: c = Detail::deriveColour(adjusted, {(int)rule.slot, juce::Colour(rule.argb)}); break;
+        case Kind::derive: c = Detail::deriveColour(adjusted, {(int) rule.slot, juce::Colour(rule.argb)}); break;
         case Kind::sunlight:
         {
             const auto from = source();
@@ -91,7 +87,7 @@ juce::Colour PassRunner::evaluate(const Rule& rule, bool themedPanel) const
         }
         case Kind::overlaid: c = rule.constant->overlaidWith(*rule.constant2); break;
         case Kind::contrastText: c = Detail::contrastText(source()); break;
-        case Kind::seedColour: c = raw.colourOf((int)rule.slot); break;
+        case Kind::seedColour: c = raw.colourOf((int) rule.slot); break;
         case Kind::mix: c = mix(rule.p1, rule.p2, rule.p3); break;
         case Kind::shade:
             c = Detail::fromHsb(hB, std::clamp(rule.p1 * sB, 0.0f, 0.18f), std::clamp(vB + rule.p2, 0.18f, 1.0f));
@@ -108,10 +104,11 @@ juce::Colour PassRunner::evaluate(const Rule& rule, bool themedPanel) const
     }
 
     if (rule.readableMinimum > 0.0f)
-        c = Theme::readableOn(c, {opaque(raw.backgroundBase), Detail::fromHsb(hB, 0.18f * sB, vB + rule.readableRowStep)},
+        c = Theme::readableOn(c,
+                              {opaque(raw.backgroundBase), Detail::fromHsb(hB, 0.18f * sB, vB + rule.readableRowStep)},
                               rule.readableMinimum);
     if (rule.alphaByte >= 0)
-        c = c.withAlpha((juce::uint8)rule.alphaByte);
+        c = c.withAlpha((juce::uint8) rule.alphaByte);
     return c;
 }
 } // namespace Theme::Passes

@@ -37,12 +37,12 @@ struct Rule
     Kind kind = Kind::fixed;
     juce::uint32 argb = 0;
     SeedSlot slot = SeedSlot::backgroundBase;
-    juce::Colour ThemePalette::* entry = nullptr;
+    juce::Colour ThemePalette::*entry = nullptr;
     const juce::Colour* constant = nullptr;
     const juce::Colour* constant2 = nullptr;
-    float ThemeSeeds::* amount = nullptr;
+    float ThemeSeeds::*amount = nullptr;
     bool* flag = nullptr;
-    bool ThemeSeeds::* seedFlagMember = nullptr;
+    bool ThemeSeeds::*seedFlagMember = nullptr;
     float p1 = 0.0f, p2 = 0.0f, p3 = 0.0f;
     int alphaByte = -1; // replaces the alpha of the result when 0..255
     // When above zero: the result is moved (Theme::readableOn) until it reads at this ratio on the
@@ -85,7 +85,7 @@ constexpr Rule fixed(juce::uint32 argb)
     return r;
 }
 
-constexpr Rule palette(juce::Colour ThemePalette::* entry)
+constexpr Rule palette(juce::Colour ThemePalette::*entry)
 {
     Rule r;
     r.kind = Rule::Kind::copy;
@@ -102,7 +102,7 @@ constexpr Rule current(const juce::Colour& constant)
     return r;
 }
 
-constexpr Rule sunlight(Rule source, float ThemeSeeds::* amount)
+constexpr Rule sunlight(Rule source, float ThemeSeeds::*amount)
 {
     Rule r = source;
     r.kind = Rule::Kind::sunlight;
@@ -127,7 +127,7 @@ constexpr Rule overlaid(Rule under, Rule over)
     return r;
 }
 
-constexpr Rule fromSeedFlag(bool& target, bool ThemeSeeds::* member)
+constexpr Rule fromSeedFlag(bool& target, bool ThemeSeeds::*member)
 {
     Rule r;
     r.kind = Rule::Kind::seedFlag;

@@ -18,9 +18,9 @@ juce::Colour ThemeSeeds::colourOf(int seedIndex) const noexcept
 {
     switch (seedIndex)
     {
-        case (int)SeedSlot::panelTint: return panelTint;
-        case (int)SeedSlot::accentPrimary: return accentPrimary;
-        case (int)SeedSlot::accentSecondary: return accentSecondary;
+        case (int) SeedSlot::panelTint: return panelTint;
+        case (int) SeedSlot::accentPrimary: return accentPrimary;
+        case (int) SeedSlot::accentSecondary: return accentSecondary;
         default: return backgroundBase;
     }
 }

@@ -44,7 +44,7 @@ public:
         // A light theme's card is frosted white rather than darkened.
         auto look = card.getSettings();
         if (WidgetColours::isLightTheme())
-            look.tint = juce::Colours::white.withAlpha((juce::uint8)0x8C);
+            look.tint = juce::Colours::white.withAlpha((juce::uint8) 0x8C);
         card.setSettings(look);
         addAndMakeVisible(card);
         setSize(440, 268);
@@ -52,19 +52,19 @@ public:
 
     void paint(juce::Graphics& g) override
     {
-        const float w = (float)getWidth(), h = (float)getHeight();
+        const float w = (float) getWidth(), h = (float) getHeight();
         g.fillAll(TC::CorePalette::DARK_BG);
         const std::array<juce::Colour, 4> colours{TC::CorePalette::ACCENT_PINK, TC::CorePalette::ACCENT_PURPLE,
                                                   juce::Colour(0xFF19C3E6u), juce::Colour(0xFFF2B705u)};
         for (int i = 0; i < 14; ++i)
         {
-            g.setColour(colours[(size_t)(i % 4)].withAlpha(0.85f));
-            g.fillRect(juce::Rectangle<float>((float)i * 34.0f - 10.0f, 0.0f, 14.0f, h));
+            g.setColour(colours[(size_t) (i % 4)].withAlpha(0.85f));
+            g.fillRect(juce::Rectangle<float>((float) i * 34.0f - 10.0f, 0.0f, 14.0f, h));
         }
         for (int i = 0; i < 6; ++i)
         {
-            g.setColour(colours[(size_t)((i + 1) % 4)]);
-            g.fillEllipse(40.0f + (float)i * 68.0f, 40.0f + (float)(i % 3) * 60.0f, 56.0f, 56.0f);
+            g.setColour(colours[(size_t) ((i + 1) % 4)]);
+            g.fillEllipse(40.0f + (float) i * 68.0f, 40.0f + (float) (i % 3) * 60.0f, 56.0f, 56.0f);
         }
         g.setColour(TC::Text::PRIMARY);
         g.setFont(juce::Font(34.0f, juce::Font::bold));
@@ -85,35 +85,35 @@ private:
 class ProfileTableModel : public juce::TableListBoxModel
 {
 public:
-    int getNumRows() override { return (int)rows.size(); }
+    int getNumRows() override { return (int) rows.size(); }
 
     void paintRowBackground(juce::Graphics& g, int row, int, int, bool selected) override
     {
         if (selected)
-            g.fillAll(TC::StylizedTable::LIGHT_ACCENT.withAlpha((juce::uint8)0x55));
+            g.fillAll(TC::StylizedTable::LIGHT_ACCENT.withAlpha((juce::uint8) 0x55));
         else if (row % 2 == 1)
-            g.fillAll(TC::Text::PRIMARY.withAlpha((juce::uint8)0x0A));
+            g.fillAll(TC::Text::PRIMARY.withAlpha((juce::uint8) 0x0A));
     }
 
     void paintCell(juce::Graphics& g, int row, int column, int width, int height, bool) override
     {
         g.setColour(TC::StylizedTable::TEXT);
         g.setFont(juce::Font(14.0f));
-        g.drawText(rows[(size_t)row][(size_t)(column - 1)], juce::Rectangle<int>(9, 0, width - 18, height),
+        g.drawText(rows[(size_t) row][(size_t) (column - 1)], juce::Rectangle<int>(9, 0, width - 18, height),
                    juce::Justification::centredLeft, true);
     }
 
 private:
     const std::array<std::array<const char*, 3>, 10> rows{{{"Evening Walk", "Mar 12", "Right +4"},
-                                                          {"Studio Monitors", "Feb 27", "Even"},
-                                                          {"Commute", "Feb 03", "Left +2"},
-                                                          {"Late Night", "Jan 18", "Even"},
-                                                          {"Office", "Jan 09", "Right +1"},
-                                                          {"Concert Hall", "Dec 21", "Left +3"},
-                                                          {"Morning Run", "Dec 02", "Even"},
-                                                          {"Train", "Nov 14", "Left +1"},
-                                                          {"Reading", "Oct 30", "Even"},
-                                                          {"Garden", "Oct 11", "Right +2"}}};
+                                                           {"Studio Monitors", "Feb 27", "Even"},
+                                                           {"Commute", "Feb 03", "Left +2"},
+                                                           {"Late Night", "Jan 18", "Even"},
+                                                           {"Office", "Jan 09", "Right +1"},
+                                                           {"Concert Hall", "Dec 21", "Left +3"},
+                                                           {"Morning Run", "Dec 02", "Even"},
+                                                           {"Train", "Nov 14", "Left +1"},
+                                                           {"Reading", "Oct 30", "Even"},
+                                                           {"Garden", "Oct 11", "Right +2"}}};
 };
 
 class TablePreview : public PreviewBackdrop

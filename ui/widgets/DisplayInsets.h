@@ -29,7 +29,10 @@ Insets current();
 class Scoped
 {
 public:
-    explicit Scoped(Insets fixed) { setProvider([fixed] { return fixed; }); }
+    explicit Scoped(Insets fixed)
+    {
+        setProvider([fixed] { return fixed; });
+    }
     ~Scoped() { setProvider({}); }
     Scoped(const Scoped&) = delete;
     Scoped& operator=(const Scoped&) = delete;

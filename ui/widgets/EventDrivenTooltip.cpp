@@ -16,7 +16,7 @@ const juce::Colour kBodyColour = TC::TYDialog::TOOLTIP_BG;
 
 float brightness(juce::Colour c)
 {
-    return (float)std::max({c.getRed(), c.getGreen(), c.getBlue()}) / 255.0f;
+    return (float) std::max({c.getRed(), c.getGreen(), c.getBlue()}) / 255.0f;
 }
 
 /** Text::PRIMARY, unless white or black (by the body) stands out more against the body; then
@@ -181,9 +181,9 @@ void EventDrivenTooltip::showTooltip(const juce::String& newText, juce::Componen
     layout.createLayout(attributed, kMaxTextWidth, 10000000.0f);
     // Text that wraps takes the full width: the widest wrapped line is a little narrower, and
     // the window would otherwise change width with the words at the line ends.
-    const int textWidth = layout.getNumLines() > 1 ? (int)kMaxTextWidth
-                                                   : juce::jlimit(76, (int)kMaxTextWidth, (int)layout.getWidth());
-    const int textHeight = std::max((int)layout.getHeight(), 6);
+    const int textWidth =
+        layout.getNumLines() > 1 ? (int) kMaxTextWidth : juce::jlimit(76, (int) kMaxTextWidth, (int) layout.getWidth());
+    const int textHeight = std::max((int) layout.getHeight(), 6);
     const int width = textWidth + 24, height = textHeight + 24;
 
     const auto targetArea = target->localAreaToGlobal(target->getLocalBounds());
@@ -222,8 +222,8 @@ void EventDrivenTooltip::showTooltip(const juce::String& newText, juce::Componen
 
 void EventDrivenTooltip::paint(juce::Graphics& g)
 {
-    const float w = (float)getWidth(), h = (float)getHeight();
-    g.setColour(TC::DialogOverlay::BACKGROUND.withAlpha((juce::uint8)0x4C));
+    const float w = (float) getWidth(), h = (float) getHeight();
+    g.setColour(TC::DialogOverlay::BACKGROUND.withAlpha((juce::uint8) 0x4C));
     g.fillRoundedRectangle(2.0f, 2.0f, w, h, 6.0f);
     g.setColour(kBodyColour);
     g.fillRoundedRectangle(0.0f, 0.0f, w, h, 6.0f);

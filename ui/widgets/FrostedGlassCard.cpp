@@ -24,7 +24,7 @@ const juce::Image& sharedNoise()
 /** Brightness as the largest channel over 255. */
 float brightness(juce::Colour c)
 {
-    return (float)std::max({c.getRed(), c.getGreen(), c.getBlue()}) / 255.0f;
+    return (float) std::max({c.getRed(), c.getGreen(), c.getBlue()}) / 255.0f;
 }
 
 /** Re-saturates one colour given by its straight (not premultiplied) channels. */
@@ -32,13 +32,11 @@ juce::Colour resaturated(juce::uint8 r, juce::uint8 g, juce::uint8 b, float amou
 {
     float hue = 0.0f, saturation = 0.0f, value = 0.0f;
     juce::Colour(r, g, b).getHSB(hue, saturation, value);
-    return juce::Colour(hue, juce::jlimit(0.0f, 1.0f, saturation * amount), value, (juce::uint8)255);
+    return juce::Colour(hue, juce::jlimit(0.0f, 1.0f, saturation * amount), value, (juce::uint8) 255);
 }
 } // namespace
 
-FrostedGlassCard::Settings::Settings() : tint(TC::FrostedGlass::TINT_DEFAULT)
-{
-}
+FrostedGlassCard::Settings::Settings() : tint(TC::FrostedGlass::TINT_DEFAULT) {}
 
 FrostedGlassCard::FrostedGlassCard()
 {
@@ -59,9 +57,7 @@ void FrostedGlassCard::setSettings(const Settings& newSettings)
     repaint();
 }
 
-void FrostedGlassCard::paintCardContent(juce::Graphics&)
-{
-}
+void FrostedGlassCard::paintCardContent(juce::Graphics&) {}
 
 void FrostedGlassCard::dropBackgroundUnlessKept()
 {
@@ -136,15 +132,14 @@ void FrostedGlassCard::paint(juce::Graphics& g)
         return;
 
     const float scale = std::max(g.getInternalContext().getPhysicalPixelScaleFactor(), 1.0f);
-    const bool cacheUsable = surfaceCacheValid && surfaceCache.isValid()
-                             && surfaceCacheBounds == getLocalBounds()
+    const bool cacheUsable = surfaceCacheValid && surfaceCache.isValid() && surfaceCacheBounds == getLocalBounds()
                              && std::abs(surfaceCacheScale - scale) < 0.01f;
     if (!cacheUsable)
         renderSurface(scale);
 
     g.drawImageTransformed(surfaceCache,
-                           juce::AffineTransform::scale((float)getWidth() / (float)surfaceCache.getWidth(),
-                                                        (float)getHeight() / (float)surfaceCache.getHeight()));
+                           juce::AffineTransform::scale((float) getWidth() / (float) surfaceCache.getWidth(),
+                                                        (float) getHeight() / (float) surfaceCache.getHeight()));
     paintCardContent(g);
 }
 
@@ -153,8 +148,8 @@ juce::Colour FrostedGlassCard::readableOnSurface(juce::Colour text, juce::Rectan
     if (!hasBackground || !backgroundImage.isValid() || getWidth() <= 0 || getHeight() <= 0)
         return text;
     // The image is stretched over the card: map the area into its pixels.
-    const float sx = (float)backgroundImage.getWidth() / (float)getWidth();
-    const float sy = (float)backgroundImage.getHeight() / (float)getHeight();
+    const float sx = (float) backgroundImage.getWidth() / (float) getWidth();
+    const float sy = (float) backgroundImage.getHeight() / (float) getHeight();
     const auto pixels = area.toFloat()
                             .transformedBy(juce::AffineTransform::scale(sx, sy))
                             .getSmallestIntegerContainer()
@@ -181,7 +176,7 @@ juce::Colour FrostedGlassCard::readableOnSurface(juce::Colour text, juce::Rectan
 
 void FrostedGlassCard::renderSurface(float scale)
 {
-    const float w = (float)getWidth(), h = (float)getHeight();
+    const float w = (float) getWidth(), h = (float) getHeight();
     const juce::Rectangle<float> r(0.0f, 0.0f, w, h);
     surfaceCache = juce::Image(juce::Image::ARGB, std::max(juce::roundToInt(scale * w), 1),
                                std::max(juce::roundToInt(scale * h), 1), true);
@@ -199,7 +194,8 @@ void FrostedGlassCard::renderSurface(float scale)
         else if (settings.fallbackFillEnabled)
         {
             if (settings.fallbackStyle == 1)
-                g.setColour(brightness(TC::Text::PRIMARY) >= 0.5f ? juce::Colour(0xD9000000u) : juce::Colour(0xCCFFFFFFu));
+                g.setColour(brightness(TC::Text::PRIMARY) >= 0.5f ? juce::Colour(0xD9000000u)
+                                                                  : juce::Colour(0xCCFFFFFFu));
             else
                 g.setColour(TC::FrostedGlass::FALLBACK_BG);
             g.fillRect(r);
@@ -225,7 +221,8 @@ void FrostedGlassCard::renderSurface(float scale)
             g.setGradientFill(WidgetColours::panelBorderGradient({0.0f, 0.0f}, {w, h}));
         else
         {
-            juce::ColourGradient border(TC::DialogOverlay::BORDER_1, 0.0f, 0.0f, TC::DialogOverlay::BORDER_3, w, h, false);
+            juce::ColourGradient border(TC::DialogOverlay::BORDER_1, 0.0f, 0.0f, TC::DialogOverlay::BORDER_3, w, h,
+                                        false);
             border.addColour(0.5, TC::DialogOverlay::BORDER_2);
             g.setGradientFill(border);
         }
@@ -270,13 +267,13 @@ void FrostedGlassCard::applySaturation(juce::Image& image, float amount)
             auto& p = *reinterpret_cast<juce::PixelARGB*>(pixel);
             const std::uint32_t alpha = p.getAlpha();
             const auto straight = [alpha](std::uint32_t channel) {
-                return alpha == 0 ? (juce::uint8)0 : (juce::uint8)std::min<std::uint32_t>(255, channel * 255 / alpha);
+                return alpha == 0 ? (juce::uint8) 0 : (juce::uint8) std::min<std::uint32_t>(255, channel * 255 / alpha);
             };
             const auto premultiplied = [alpha](juce::uint8 channel) {
                 return (juce::uint8)((channel * alpha + 127) >> 8);
             };
             const auto c = resaturated(straight(p.getRed()), straight(p.getGreen()), straight(p.getBlue()), amount);
-            p.setARGB((juce::uint8)alpha, premultiplied(c.getRed()), premultiplied(c.getGreen()),
+            p.setARGB((juce::uint8) alpha, premultiplied(c.getRed()), premultiplied(c.getGreen()),
                       premultiplied(c.getBlue()));
         }
     }

@@ -15,18 +15,18 @@ public:
     /** The look of the card. Every change through setSettings drops the cached surface. */
     struct Settings
     {
-        int blurRadius = 20;          // in component pixels
+        int blurRadius = 20;           // in component pixels
         float downsampleScale = 0.25f; // scale of the captured snapshot
         float saturation = 0.7f;       // saturation factor applied to a fresh capture
         float noiseOpacity = 0.03f;
-        juce::Colour tint;             // FrostedGlass::TINT_DEFAULT
+        juce::Colour tint; // FrostedGlass::TINT_DEFAULT
         float cornerRadius = 12.0f;
         bool borderEnabled = true;
         bool glowEnabled = true;
         bool fallbackFillEnabled = true; // without a capture, fill with a fallback colour
         float borderThickness = 2.0f;
-        int fallbackStyle = 0;  // 0: FrostedGlass::FALLBACK_BG; 1: translucent black or white by theme
-        int borderStyle = 0;    // 0: three-stop dialog-overlay gradient; 1: four-stop panel gradient
+        int fallbackStyle = 0;       // 0: FrostedGlass::FALLBACK_BG; 1: translucent black or white by theme
+        int borderStyle = 0;         // 0: three-stop dialog-overlay gradient; 1: four-stop panel gradient
         bool enhancedEffects = true; // saturation, noise and glow; off also drops the capture
         juce::Component* captureSource = nullptr;     // what the timer captures from (else the parent)
         juce::Component* hideDuringCapture = nullptr; // made transparent while capturing (else the card)

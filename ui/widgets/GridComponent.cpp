@@ -255,7 +255,8 @@ void GridComponent::attachWarpParameter(juce::AudioProcessorValueTreeState& tree
     applyWarp(parameter->get());
     // The attachment sets the slider (on the message thread) whenever the parameter changes, and
     // the slider's listener below applies it; no listener of the grid's own sits in the tree.
-    warpAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment>(tree, parameterId, warpSlider);
+    warpAttachment =
+        std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment>(tree, parameterId, warpSlider);
 }
 
 void GridComponent::detachWarpParameter()
@@ -310,8 +311,9 @@ void GridComponent::resized()
         }
     }
 
-    lockButton.setBounds(lockButtonBounds.getWidth() >= 1 && lockButtonBounds.getHeight() >= 1 ? lockButtonBounds
-                                                                                               : juce::Rectangle<int>(3, 4, 18, 18));
+    lockButton.setBounds(lockButtonBounds.getWidth() >= 1 && lockButtonBounds.getHeight() >= 1
+                             ? lockButtonBounds
+                             : juce::Rectangle<int>(3, 4, 18, 18));
     lockButton.setVisible(!compactMode);
     warpSlider.setBounds(getWarpStripBounds());
 }
@@ -572,8 +574,8 @@ void GridComponent::mouseWheelMove(const juce::MouseEvent& e, const juce::MouseW
     {
         const float factor = std::exp(-0.1f * wheel.deltaY);
         const bool dB = yAxis.unit == "dB";
-        const float span = juce::jlimit(dB ? 4.0f : 10.0f, dB ? 200.0f : 1000.0f,
-                                        (yAxis.maxValue - yAxis.minValue) * factor);
+        const float span =
+            juce::jlimit(dB ? 4.0f : 10.0f, dB ? 200.0f : 1000.0f, (yAxis.maxValue - yAxis.minValue) * factor);
         const float centre = (yAxis.minValue + yAxis.maxValue) * 0.5f;
         setYAxisRange(centre - span * 0.5f, centre + span * 0.5f, true);
         rangeSetExplicitly = true;

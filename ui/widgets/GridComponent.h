@@ -17,8 +17,7 @@
 #include <memory>
 #include <vector>
 
-class GridComponent : public juce::Component,
-                      public juce::Slider::Listener
+class GridComponent : public juce::Component, public juce::Slider::Listener
 {
 public:
     struct YAxisConfig
@@ -26,8 +25,8 @@ public:
         float minValue = 0.0f;
         float maxValue = 100.0f;
         float step = 10.0f;
-        juce::String unit = "%";        // "dB", "%" or any text
-        bool lockOnUserChange = false;  // a user zoom or pan switches the lock on
+        juce::String unit = "%";       // "dB", "%" or any text
+        bool lockOnUserChange = false; // a user zoom or pan switches the lock on
     };
 
     struct XAxisConfig

@@ -98,8 +98,8 @@ void HorizontalButton::timerCallback()
     const float before = ripple.getPhase();
     if (ripple.advance(*this, !getToggleState() && isShowing()))
     {
-        const float covered = (std::max((float)getWidth() - 2.8f, 0.0f)) * std::max(before, ripple.getPhase());
-        const int band = std::min(getWidth(), (int)std::ceil(covered) + 4);
+        const float covered = (std::max((float) getWidth() - 2.8f, 0.0f)) * std::max(before, ripple.getPhase());
+        const int band = std::min(getWidth(), (int) std::ceil(covered) + 4);
         repaint((getWidth() - band) / 2, 0, band, getHeight());
     }
 }
@@ -120,7 +120,8 @@ float HorizontalButton::fittingFontSize(const juce::String& text, float room, fl
     return fittingFontSize(text, room, size, smallestFontSize(size), styleFlags);
 }
 
-float HorizontalButton::fittingFontSize(const juce::String& text, float room, float size, float smallest, int styleFlags)
+float HorizontalButton::fittingFontSize(const juce::String& text, float room, float size, float smallest,
+                                        int styleFlags)
 {
     const auto widthAt = [&](float height) { return juce::Font(height, styleFlags).getStringWidthFloat(text); };
     const float wanted = widthAt(size);
@@ -138,8 +139,8 @@ float HorizontalButton::fittingFontSize(const juce::String& text, float room, fl
 
 juce::Rectangle<float> HorizontalButton::pillBounds() const
 {
-    const float w = (float)getWidth();
-    const float h = (float)getHeight();
+    const float w = (float) getWidth();
+    const float h = (float) getHeight();
     if (!underlineIndicator)
         return {0.0f, 0.0f, w, h};
     float pillHeight = std::max(h - 6.0f, 0.0f);
@@ -156,12 +157,12 @@ float HorizontalButton::iconSizeFor(float height) const
 float HorizontalButton::textRoomIn(juce::Rectangle<float> bounds) const
 {
     if (badgeStyle)
-        return (float)juce::Rectangle<float>(bounds.getX() + 6.0f, bounds.getY(), std::max(bounds.getWidth() - 12.0f, 0.0f),
-                                             bounds.getHeight())
+        return (float) juce::Rectangle<float>(bounds.getX() + 6.0f, bounds.getY(),
+                                              std::max(bounds.getWidth() - 12.0f, 0.0f), bounds.getHeight())
             .toNearestIntEdges()
             .getWidth();
     if (icon == nullptr)
-        return (float)bounds.toNearestIntEdges().getWidth();
+        return (float) bounds.toNearestIntEdges().getWidth();
     // Beside an icon the text has what the icon and its gap leave of the width.
     return std::max(bounds.getWidth() - iconSizeFor(bounds.getHeight()) - 4.0f, 0.0f);
 }
@@ -178,8 +179,8 @@ float HorizontalButton::getShownFontSize() const
 
 void HorizontalButton::paintButton(juce::Graphics& g, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown)
 {
-    const float w = (float)getWidth();
-    const float h = (float)getHeight();
+    const float w = (float) getWidth();
+    const float h = (float) getHeight();
     if (!underlineIndicator)
     {
         paintPill(g, pillBounds(), shouldDrawButtonAsHighlighted, shouldDrawButtonAsDown);
@@ -230,10 +231,9 @@ void HorizontalButton::paintPill(juce::Graphics& g, juce::Rectangle<float> bound
         const juce::Rectangle<float> pulse(x + w * 0.5f - pulseWidth * 0.5f, y + 1.4f, pulseWidth, h - 2.8f);
         if (!pulse.isEmpty())
         {
-            g.setGradientFill(juce::ColourGradient(WidgetColours::withAlphaFloat(TC::Button::PINK_GRADIENT_1, alpha),
-                                                   pulse.getTopLeft(),
-                                                   WidgetColours::withAlphaFloat(TC::Button::PINK_GRADIENT_2, alpha),
-                                                   pulse.getBottomRight(), false));
+            g.setGradientFill(juce::ColourGradient(
+                WidgetColours::withAlphaFloat(TC::Button::PINK_GRADIENT_1, alpha), pulse.getTopLeft(),
+                WidgetColours::withAlphaFloat(TC::Button::PINK_GRADIENT_2, alpha), pulse.getBottomRight(), false));
             g.fillRoundedRectangle(pulse, 0.8f * h * 0.5f);
         }
     }
@@ -249,8 +249,9 @@ void HorizontalButton::paintPill(juce::Graphics& g, juce::Rectangle<float> bound
     else if (hover)
         stateFill(TC::Button::HOVER_FILL_1, TC::Button::HOVER_FILL_2);
 
-    g.setGradientFill(on ? juce::ColourGradient(TC::Button::BORDER_ACTIVE_1, x, y, TC::Button::BORDER_ACTIVE_2, x + w, y + h, false)
-                         : juce::ColourGradient(TC::Button::BORDER_NORMAL_1, x, y, TC::Button::BORDER_NORMAL_2, x + w, y + h, false));
+    g.setGradientFill(
+        on ? juce::ColourGradient(TC::Button::BORDER_ACTIVE_1, x, y, TC::Button::BORDER_ACTIVE_2, x + w, y + h, false)
+           : juce::ColourGradient(TC::Button::BORDER_NORMAL_1, x, y, TC::Button::BORDER_NORMAL_2, x + w, y + h, false));
     g.drawRoundedRectangle(inner, corner, 1.4f);
 
     juce::Colour textColour = TC::Button::TEXT_NORMAL;
@@ -275,10 +276,9 @@ void HorizontalButton::paintBadge(juce::Graphics& g, juce::Rectangle<float> boun
     g.setColour(TC::MobileUI::SUB_CARD_BORDER);
     g.drawRoundedRectangle(x + 0.5f, y + 0.5f, std::max(w - 1.0f, 0.0f), std::max(h - 1.0f, 0.0f), h * 0.5f, 1.0f);
 
-    g.setColour(TC::Text::PRIMARY.withAlpha((juce::uint8)0xad));
+    g.setColour(TC::Text::PRIMARY.withAlpha((juce::uint8) 0xad));
     g.setFont(juce::Font(fittingFontSize(getButtonText(), textRoomIn(bounds), fontSize), juce::Font::bold));
-    g.drawText(getButtonText(),
-               juce::Rectangle<float>(x + 6.0f, y, std::max(w - 12.0f, 0.0f), h).toNearestIntEdges(),
+    g.drawText(getButtonText(), juce::Rectangle<float>(x + 6.0f, y, std::max(w - 12.0f, 0.0f), h).toNearestIntEdges(),
                juce::Justification::centred, true);
 }
 

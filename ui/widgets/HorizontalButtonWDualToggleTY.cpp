@@ -97,11 +97,11 @@ HorizontalButtonWDualToggleTY::SideToggle* HorizontalButtonWDualToggleTY::side(T
 {
     switch (toggle)
     {
-    case Toggle::settings: return &settingsToggle;
-    case Toggle::skipPrev: return &skipPrevToggle;
-    case Toggle::audition: return &auditionToggle;
-    case Toggle::saveExit: return &saveExitToggle;
-    case Toggle::center: break;
+        case Toggle::settings: return &settingsToggle;
+        case Toggle::skipPrev: return &skipPrevToggle;
+        case Toggle::audition: return &auditionToggle;
+        case Toggle::saveExit: return &saveExitToggle;
+        case Toggle::center: break;
     }
     return nullptr;
 }
@@ -115,11 +115,11 @@ std::function<void(bool)>& HorizontalButtonWDualToggleTY::callback(Toggle toggle
 {
     switch (toggle)
     {
-    case Toggle::settings: return onSettingsToggle;
-    case Toggle::skipPrev: return onSkipPrevToggle;
-    case Toggle::audition: return onAuditionToggle;
-    case Toggle::saveExit: return onSaveExitToggle;
-    case Toggle::center: break;
+        case Toggle::settings: return onSettingsToggle;
+        case Toggle::skipPrev: return onSkipPrevToggle;
+        case Toggle::audition: return onAuditionToggle;
+        case Toggle::saveExit: return onSaveExitToggle;
+        case Toggle::center: break;
     }
     return onCenterToggle;
 }
@@ -225,43 +225,42 @@ const juce::Drawable* HorizontalButtonWDualToggleTY::getIcon(Toggle toggle) cons
 
 juce::Component& HorizontalButtonWDualToggleTY::getTarget(Toggle toggle) noexcept
 {
-    return targets[(size_t)toggle];
+    return targets[(size_t) toggle];
 }
 
 juce::String HorizontalButtonWDualToggleTY::getLabel(Toggle toggle) const
 {
     switch (toggle)
     {
-    case Toggle::settings: return settingsLabel;
-    case Toggle::skipPrev: return restartLabel;
-    case Toggle::audition: return auditionLabel;
-    case Toggle::saveExit: return saveExitLabel;
-    case Toggle::center: break;
+        case Toggle::settings: return settingsLabel;
+        case Toggle::skipPrev: return restartLabel;
+        case Toggle::audition: return auditionLabel;
+        case Toggle::saveExit: return saveExitLabel;
+        case Toggle::center: break;
     }
     return {};
 }
 
 juce::Rectangle<float> HorizontalButtonWDualToggleTY::getLabelBox(Toggle toggle) const noexcept
 {
-    const float w = (float)getWidth();
-    const float yTop = (float)getHeight() * 0.5f - 22.0f;
+    const float w = (float) getWidth();
+    const float yTop = (float) getHeight() * 0.5f - 22.0f;
     const auto box = [yTop](float left, float right, float width) {
         return juce::Rectangle<float>((left + right) * 0.5f - width * 0.5f, yTop, width, stripHeight);
     };
     switch (toggle)
     {
-    case Toggle::settings:
-        return box(settingsToggle.bounds.getRight(),
-                   skipPrevToggle.visible ? skipPrevToggle.bounds.getX() : centerBounds.getX(), 90.0f);
-    case Toggle::skipPrev:
-        return box(skipPrevToggle.bounds.getRight(), centerVisible ? centerBounds.getX() : w * 0.5f, 80.0f);
-    case Toggle::audition:
-        return box(centerVisible ? centerBounds.getRight() : w * 0.5f, auditionToggle.bounds.getX(), 90.0f);
-    case Toggle::saveExit:
-        return box(auditionToggle.visible ? auditionToggle.bounds.getRight() : centerBounds.getRight(),
-                   saveExitToggle.bounds.getX(), 90.0f);
-    case Toggle::center:
-        break;
+        case Toggle::settings:
+            return box(settingsToggle.bounds.getRight(),
+                       skipPrevToggle.visible ? skipPrevToggle.bounds.getX() : centerBounds.getX(), 90.0f);
+        case Toggle::skipPrev:
+            return box(skipPrevToggle.bounds.getRight(), centerVisible ? centerBounds.getX() : w * 0.5f, 80.0f);
+        case Toggle::audition:
+            return box(centerVisible ? centerBounds.getRight() : w * 0.5f, auditionToggle.bounds.getX(), 90.0f);
+        case Toggle::saveExit:
+            return box(auditionToggle.visible ? auditionToggle.bounds.getRight() : centerBounds.getRight(),
+                       saveExitToggle.bounds.getX(), 90.0f);
+        case Toggle::center: break;
     }
     return {};
 }
@@ -279,8 +278,8 @@ juce::Rectangle<float> HorizontalButtonWDualToggleTY::getHitArea(Toggle toggle) 
 
 void HorizontalButtonWDualToggleTY::layout()
 {
-    const float w = (float)getWidth();
-    const float h = (float)getHeight();
+    const float w = (float) getWidth();
+    const float h = (float) getHeight();
     const float c = h * 0.5f;
     const float s = c - 18.0f; // top of the small toggles
     const float centreLeft = w * 0.5f - c;
@@ -468,8 +467,8 @@ void HorizontalButtonWDualToggleTY::drawCenterToggle(juce::Graphics& g) const
 void HorizontalButtonWDualToggleTY::paint(juce::Graphics& g)
 {
     layout();
-    const float w = (float)getWidth();
-    const float yTop = (float)getHeight() * 0.5f - 22.0f;
+    const float w = (float) getWidth();
+    const float yTop = (float) getHeight() * 0.5f - 22.0f;
 
     const juce::Rectangle<float> strip(0.7f, yTop + 0.7f, std::max(w - 1.4f, 0.0f), 42.6f);
     g.setColour(TC::Button::DARK_FILL);

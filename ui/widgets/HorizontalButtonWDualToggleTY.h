@@ -48,7 +48,7 @@ public:
     float titleFontSize = 14.0f;
     bool labelsHidden = false; // neither the title nor the labels
 
-    void setLeftSideVisible(bool visible);  // settings and skip-back
+    void setLeftSideVisible(bool visible); // settings and skip-back
     void setCenterVisible(bool visible);
     void setRightSideVisible(bool visible); // audition and save-and-exit
     void setToggleVisible(Toggle toggle, bool visible);

@@ -17,7 +17,8 @@ constexpr float kMinimumFontSize = 9.0f;
 /** A vertical gradient over the area's horizontal centre, top to bottom. */
 juce::ColourGradient vertical(juce::Colour top, juce::Colour bottom, juce::Rectangle<float> area)
 {
-    return juce::ColourGradient(top, area.getCentreX(), area.getY(), bottom, area.getCentreX(), area.getBottom(), false);
+    return juce::ColourGradient(top, area.getCentreX(), area.getY(), bottom, area.getCentreX(), area.getBottom(),
+                                false);
 }
 } // namespace
 
@@ -79,7 +80,7 @@ juce::Point<float> HorizontalButtonWToggle::toUnrotated(juce::Point<float> p) co
     if (rotation == 0.0f)
         return p;
     return p.transformedBy(
-        juce::AffineTransform::rotation(-rotation, (float)getWidth() * 0.5f, (float)getHeight() * 0.5f));
+        juce::AffineTransform::rotation(-rotation, (float) getWidth() * 0.5f, (float) getHeight() * 0.5f));
 }
 
 bool HorizontalButtonWToggle::isOverNestedToggle(juce::Point<float> componentPosition) const
@@ -89,7 +90,7 @@ bool HorizontalButtonWToggle::isOverNestedToggle(juce::Point<float> componentPos
 
 juce::Rectangle<float> HorizontalButtonWToggle::getContentRect() const
 {
-    const float w = (float)getWidth(), h = (float)getHeight();
+    const float w = (float) getWidth(), h = (float) getHeight();
     if (rotation == 0.0f)
         return {0.0f, 0.0f, w, h};
     return {w * 0.5f - h * 0.5f, h * 0.5f - w * 0.5f, h, w};
@@ -179,7 +180,7 @@ bool HorizontalButtonWToggle::hitTest(int x, int y)
 void HorizontalButtonWToggle::paintButton(juce::Graphics& g, bool highlighted, bool down)
 {
     juce::Graphics::ScopedSaveState saved(g);
-    const float w = (float)getWidth(), h = (float)getHeight();
+    const float w = (float) getWidth(), h = (float) getHeight();
     if (rotation != 0.0f)
         g.addTransform(juce::AffineTransform::rotation(rotation, w * 0.5f, h * 0.5f));
 

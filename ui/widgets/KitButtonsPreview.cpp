@@ -50,7 +50,7 @@ public:
         tab.setSelected(true);
         pill(std::make_unique<HorizontalButton>("Play")).setMainIconFromSvg(ToggleIconButtonComponent::powerIconSvg());
 
-        const std::array<const char*, columns> styleNames{"0 ToggleDisc", "1 GlassDisc",  "2 PanelTile", "3 OutlineRing",
+        const std::array<const char*, columns> styleNames{"0 ToggleDisc", "1 GlassDisc", "2 PanelTile", "3 OutlineRing",
                                                           "4 AccentDisc", "5 PlainDisc", "6 BareIcon"};
         for (int style = 0; style < columns; ++style)
         {
@@ -62,7 +62,7 @@ public:
                 addAndMakeVisible(*button);
                 icons.push_back(std::move(button));
             }
-            auto caption = std::make_unique<LabelComponent>(styleNames[(size_t)style]);
+            auto caption = std::make_unique<LabelComponent>(styleNames[(size_t) style]);
             caption->setUnderline(false);
             caption->setFont(juce::Font(12.0f));
             caption->setTextColour(TemplateConstantsV2::Text::SECONDARY);
@@ -83,8 +83,8 @@ public:
     void resized() override
     {
         pillHeading.setBounds(firstColumnX + 8, 28, 400, 20);
-        for (int i = 0; i < (int)pills.size(); ++i)
-            pills[(size_t)i]->setBounds(column(i, 58, 40));
+        for (int i = 0; i < (int) pills.size(); ++i)
+            pills[(size_t) i]->setBounds(column(i, 58, 40));
 
         iconHeading.setBounds(firstColumnX + 8, 126, 400, 20);
         offHeading.setBounds(firstColumnX + 8, 154, 60, 16);
@@ -92,9 +92,9 @@ public:
         for (int style = 0; style < columns; ++style)
         {
             const int centreX = column(style, 0, 0).getCentreX();
-            icons[(size_t)(2 * style)]->setBounds(centreX - 26, 172, 52, 52);
-            icons[(size_t)(2 * style + 1)]->setBounds(centreX - 26, 252, 52, 52);
-            captions[(size_t)style]->setBounds(column(style, 314, 20));
+            icons[(size_t) (2 * style)]->setBounds(centreX - 26, 172, 52, 52);
+            icons[(size_t) (2 * style + 1)]->setBounds(centreX - 26, 252, 52, 52);
+            captions[(size_t) style]->setBounds(column(style, 314, 20));
         }
     }
 

@@ -13,25 +13,17 @@ juce::Colour roleColour(int role)
 {
     switch (role)
     {
-    case LabelComponent::Primary:
-        return TC::Text::PRIMARY;
-    case LabelComponent::Secondary:
-        return TC::Text::SECONDARY;
-    case LabelComponent::Hint:
-        return TC::Text::HINT;
-    case LabelComponent::Label:
-        return TC::Text::LABEL;
-    case LabelComponent::AccentPink:
-        return TC::CorePalette::ACCENT_PINK;
-    default:
-        return {};
+        case LabelComponent::Primary: return TC::Text::PRIMARY;
+        case LabelComponent::Secondary: return TC::Text::SECONDARY;
+        case LabelComponent::Hint: return TC::Text::HINT;
+        case LabelComponent::Label: return TC::Text::LABEL;
+        case LabelComponent::AccentPink: return TC::CorePalette::ACCENT_PINK;
+        default: return {};
     }
 }
 } // namespace
 
-LabelComponent::LabelComponent() : LabelComponent("Label")
-{
-}
+LabelComponent::LabelComponent() : LabelComponent("Label") {}
 
 LabelComponent::LabelComponent(const juce::String& text) : textColour(TC::Text::PRIMARY)
 {
@@ -65,10 +57,10 @@ void LabelComponent::setTextColour(juce::Colour colour)
 {
     if (colour == textColour)
         return;
-    textAlpha = (float)colour.getAlpha() / 255.0f;
+    textAlpha = (float) colour.getAlpha() / 255.0f;
     themeTextRole = Custom;
     for (int role = Primary; role <= AccentPink; ++role)
-        if (roleColour(role).withAlpha((juce::uint8)255) == colour.withAlpha((juce::uint8)255))
+        if (roleColour(role).withAlpha((juce::uint8) 255) == colour.withAlpha((juce::uint8) 255))
         {
             themeTextRole = role;
             break;
@@ -146,11 +138,11 @@ void LabelComponent::paint(juce::Graphics& g)
     if (!wrappedTextLayout)
         return;
     ensureTextLayoutForWidth(getWidth());
-    const float spare = (float)getHeight() - layout.getHeight();
+    const float spare = (float) getHeight() - layout.getHeight();
     const float top = justification.testFlags(juce::Justification::top)      ? 0.0f
                       : justification.testFlags(juce::Justification::bottom) ? spare
                                                                              : spare / 2.0f;
-    layout.draw(g, juce::Rectangle<float>(0.0f, top, (float)getWidth(), layout.getHeight()));
+    layout.draw(g, juce::Rectangle<float>(0.0f, top, (float) getWidth(), layout.getHeight()));
 }
 
 void LabelComponent::resized()
@@ -161,7 +153,7 @@ void LabelComponent::resized()
 int LabelComponent::getPreferredHeightForWidth(int width) const
 {
     ensureTextLayoutForWidth(width);
-    return (int)std::ceil(layout.getHeight());
+    return (int) std::ceil(layout.getHeight());
 }
 
 void LabelComponent::ensureTextLayoutForWidth(int width) const
@@ -201,7 +193,7 @@ void LabelComponent::ensureTextLayoutForWidth(int width) const
     }
     flush();
 
-    layout.createLayout(attributed, (float)w, 1.0e7f);
+    layout.createLayout(attributed, (float) w, 1.0e7f);
     layoutText = text;
     layoutWidth = w;
     layoutDirty = false;

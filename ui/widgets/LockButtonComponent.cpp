@@ -47,7 +47,7 @@ void LockButtonComponent::LockButtonLookAndFeel::drawToggleButton(juce::Graphics
 
     auto copy = lockIcon->createCopy();
     copy->replaceColour(TC::Transport::ICON_SVG_SOURCE, iconColour(button.getToggleState(), highlighted));
-    const auto area = iconArea((float)button.getWidth(), (float)button.getHeight());
+    const auto area = iconArea((float) button.getWidth(), (float) button.getHeight());
     if (!area.isEmpty())
         copy->drawWithin(g, area, juce::RectanglePlacement::centred, 1.0f);
 }
@@ -71,9 +71,7 @@ LockButtonComponent::~LockButtonComponent()
     lookAndFeel.reset();
 }
 
-void LockButtonComponent::paint(juce::Graphics&)
-{
-}
+void LockButtonComponent::paint(juce::Graphics&) {}
 
 void LockButtonComponent::resized()
 {

@@ -18,8 +18,8 @@ const char* const editorModeId = "editor_mode";
 juce::StringArray modeTexts()
 {
     auto& locale = LocaleManager::getInstance();
-    return { locale.getString("bottombar_ui_advanced"), locale.getString("bottombar_ui_simple"),
-             locale.getString("bottombar_ui_essentials") };
+    return {locale.getString("bottombar_ui_advanced"), locale.getString("bottombar_ui_simple"),
+            locale.getString("bottombar_ui_essentials")};
 }
 } // namespace
 
@@ -130,7 +130,8 @@ void MobileBottomSafeArea::resized()
 
 void MobileBottomSafeArea::localeChanged()
 {
-    if (MessageThreadRelay::postIfOffMessageThread(*this, [](MobileBottomSafeArea& strip) { strip.localeChanged(); }, false))
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [](MobileBottomSafeArea& strip) { strip.localeChanged(); }, false))
         return;
     static bool isUpdating = false;
     MessageThreadRelay::runGuarded(isUpdating, [this] {
@@ -174,5 +175,6 @@ void MobileBottomSafeArea::writeSelection()
     if (state == nullptr || selector == nullptr)
         return;
     if (auto* parameter = state->getParameter(editorModeId))
-        parameter->setValueNotifyingHost(parameter->convertTo0to1((float) selector->getComboBox().getSelectedItemIndex()));
+        parameter->setValueNotifyingHost(
+            parameter->convertTo0to1((float) selector->getComboBox().getSelectedItemIndex()));
 }

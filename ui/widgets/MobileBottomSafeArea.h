@@ -53,7 +53,7 @@ private:
     std::unique_ptr<RoundedDropDownContainer> selector;
     struct SelectorHandler;
     std::unique_ptr<SelectorHandler> handler;
-    std::atomic<bool> modeChanged { false };
+    std::atomic<bool> modeChanged{false};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MobileBottomSafeArea)
 };

@@ -22,8 +22,9 @@ namespace
 {
 constexpr float kMinimumStep = 0.000001f;
 
-const char* const kChevronUpPath = "M11.29 8.71L6.7 13.3c-.39.39-.39 1.02 0 1.41.39.39 1.02.39 1.41 0L12 10.83l3.88 "
-                                   "3.88c.39.39 1.02.39 1.41 0 .39-.39.39-1.02 0-1.41L12.7 8.71c-.38-.39-1.02-.39-1.41 0z";
+const char* const kChevronUpPath =
+    "M11.29 8.71L6.7 13.3c-.39.39-.39 1.02 0 1.41.39.39 1.02.39 1.41 0L12 10.83l3.88 "
+    "3.88c.39.39 1.02.39 1.41 0 .39-.39.39-1.02 0-1.41L12.7 8.71c-.38-.39-1.02-.39-1.41 0z";
 const char* const kChevronDownPath = "M15.88 9.29L12 13.17 8.12 9.29c-.39-.39-1.02-.39-1.41 0-.39.39-.39 1.02 0 "
                                      "1.41l4.59 4.59c.39.39 1.02.39 1.41 0l4.59-4.59c.39-.39.39-1.02 0-1.41-.39-.38-"
                                      "1.03-.39-1.42 0z";
@@ -47,7 +48,7 @@ std::unique_ptr<juce::Drawable> iconFromSvg(const juce::String& svg)
 /** Rounds to the nearest whole number of steps from `origin`, halves away from zero. */
 float snapToGrid(float value, float origin, float step)
 {
-    return origin + (float)std::round((value - origin) / step) * step;
+    return origin + (float) std::round((value - origin) / step) * step;
 }
 
 juce::String currentLocaleText(const char* key)
@@ -88,7 +89,7 @@ juce::String MobileStepperComponent::makeIconSvg(std::initializer_list<const cha
 }
 
 MobileStepperComponent::MobileStepperComponent()
-    : clock([] { return (juce::int64)juce::Time::getMillisecondCounterHiRes(); }), self(this)
+    : clock([] { return (juce::int64) juce::Time::getMillisecondCounterHiRes(); }), self(this)
 {
     borderThickness = 1.4f;
     transparentBackground = false;
@@ -258,7 +259,7 @@ void MobileStepperComponent::setListMode(bool enabled)
 
 void MobileStepperComponent::setListIndex(int index)
 {
-    if (index == listIndex || index < 0 || index >= (int)listEntries.size())
+    if (index == listIndex || index < 0 || index >= (int) listEntries.size())
         return;
     listIndex = index;
     syncBrowserAllIndex();
@@ -366,7 +367,7 @@ void MobileStepperComponent::setManualValue(float value, juce::NotificationType)
 float MobileStepperComponent::getEffectiveBaseStepSize() const
 {
     const double preference = MobileStepperPreferences::getStepSizePercent();
-    return std::max(std::abs(stepSize), kMinimumStep) * (float)std::max(preference * 0.25, 0.1);
+    return std::max(std::abs(stepSize), kMinimumStep) * (float) std::max(preference * 0.25, 0.1);
 }
 
 float MobileStepperComponent::currentValue() const
@@ -400,7 +401,7 @@ void MobileStepperComponent::stepValue(int direction, float step, float snapStep
 
     if (manualValueMode)
     {
-        float target = manualValue + (float)direction * std::max(std::abs(step), kMinimumStep);
+        float target = manualValue + (float) direction * std::max(std::abs(step), kMinimumStep);
         if (std::abs(snapStep) > 0.0f)
             target = snapToGrid(target, manualMin, std::abs(snapStep));
         target = juce::jlimit(manualMin, manualMax, target);
@@ -425,7 +426,7 @@ void MobileStepperComponent::stepValue(int direction, float step, float snapStep
         lo = std::max(s, customRangeStart);
         hi = std::min(e, customRangeEnd);
     }
-    float t = juce::jlimit(lo, hi, v + (float)direction * std::max(std::abs(step), kMinimumStep));
+    float t = juce::jlimit(lo, hi, v + (float) direction * std::max(std::abs(step), kMinimumStep));
     const float q = std::max(std::abs(snapStep), kMinimumStep);
 
     if (bipolar)
@@ -453,7 +454,7 @@ juce::String MobileStepperComponent::formatValue(float value) const
         return value >= 0.5f ? onText : offText;
     if (bipolar)
     {
-        const int d = (int)std::round((value - 0.5f) * 200.0f);
+        const int d = (int) std::round((value - 0.5f) * 200.0f);
         return (d > 0 ? "+" + juce::String(d) : juce::String(d)) + "%";
     }
     auto text = juce::String(value, decimalPlaces);
@@ -478,8 +479,9 @@ void MobileStepperComponent::updateValueText()
         int nearest = 0;
         if (segmentOptions.size() >= 2)
             for (size_t i = 1; i < segmentOptions.size(); ++i)
-                if (std::abs(segmentOptions[i].value - value) < std::abs(segmentOptions[(size_t)nearest].value - value))
-                    nearest = (int)i;
+                if (std::abs(segmentOptions[i].value - value)
+                    < std::abs(segmentOptions[(size_t) nearest].value - value))
+                    nearest = (int) i;
         selectedSegment = nearest;
         repaint();
         return;
@@ -517,8 +519,8 @@ void MobileStepperComponent::updateListText()
 {
     if (hasValidListIndex())
     {
-        labelText = PresetStepperEntry::displayName(listEntries[(size_t)listIndex].name);
-        valueText = juce::String(listIndex + 1) + " / " + juce::String((int)listEntries.size());
+        labelText = PresetStepperEntry::displayName(listEntries[(size_t) listIndex].name);
+        valueText = juce::String(listIndex + 1) + " / " + juce::String((int) listEntries.size());
     }
     else
     {
@@ -534,8 +536,7 @@ bool MobileStepperComponent::softLoadCurrentEntry()
 {
     if (valueTreeState == nullptr || !hasValidListIndex())
         return false;
-    const auto error =
-        PresetStepperDataSource::loadPresetSoft(listEntries[(size_t)listIndex].file, *valueTreeState);
+    const auto error = PresetStepperDataSource::loadPresetSoft(listEntries[(size_t) listIndex].file, *valueTreeState);
     if (error.isEmpty())
         return true;
     // A preset that does not load is not the sound in use: the position may still move past it.
@@ -547,14 +548,14 @@ void MobileStepperComponent::stepList(int direction)
 {
     if (valueTreeState == nullptr || listEntries.empty())
         return;
-    const int n = (int)listEntries.size();
+    const int n = (int) listEntries.size();
     listIndex = direction <= 0 ? ((listIndex - 1 + n) % n + n) % n : (listIndex + 1) % n;
     listActive = true;
     syncBrowserAllIndex();
     const bool loaded = softLoadCurrentEntry();
     updateListText();
     if (loaded && onListIndexChanged)
-        onListIndexChanged(listIndex, listEntries[(size_t)listIndex]);
+        onListIndexChanged(listIndex, listEntries[(size_t) listIndex]);
 }
 
 void MobileStepperComponent::reapplyCurrentEntry()
@@ -567,7 +568,7 @@ void MobileStepperComponent::reapplyCurrentEntry()
     syncPresetNameLabel();
     repaint();
     if (loaded && onListIndexChanged)
-        onListIndexChanged(listIndex, listEntries[(size_t)listIndex]);
+        onListIndexChanged(listIndex, listEntries[(size_t) listIndex]);
 }
 
 // ---- input -------------------------------------------------------------------------------------------
@@ -682,7 +683,7 @@ void MobileStepperComponent::mouseDown(const juce::MouseEvent& e)
             const auto& circle = segmentBounds[i];
             if (circle.isEmpty() || circle.getCentre().getDistanceFrom(p) > circle.getWidth() * 0.5f)
                 continue;
-            selectedSegment = (int)i;
+            selectedSegment = (int) i;
             if (parameter != nullptr)
                 parameter->setValueNotifyingHost(parameter->convertTo0to1(segmentOptions[i].value));
             repaint();
@@ -759,8 +760,8 @@ void MobileStepperComponent::mouseDrag(const juce::MouseEvent& e)
 {
     if (repeatDirection != 0)
     {
-        const auto& held = repeatDirection < 0 ? (listMode ? previousBounds : minusBounds)
-                                               : (listMode ? nextBounds : plusBounds);
+        const auto& held =
+            repeatDirection < 0 ? (listMode ? previousBounds : minusBounds) : (listMode ? nextBounds : plusBounds);
         if (!held.expanded(kDragCancelMargin).contains(e.position))
         {
             (repeatDirection < 0 ? minusPressed : plusPressed) = false;
@@ -808,7 +809,7 @@ void MobileStepperComponent::timerCallback()
     ++repeatCount;
     const float t0 = listMode ? 200.0f : 280.0f;
     const float c = listMode ? 8.0f : 14.0f;
-    const int interval = (int)(t0 - 140.0f * std::min((float)repeatCount / c, 1.0f));
+    const int interval = (int) (t0 - 140.0f * std::min((float) repeatCount / c, 1.0f));
     startTimer(std::max(interval, 1));
 }
 
@@ -865,5 +866,5 @@ juce::Colour MobileStepperComponent::nameLabelColour() const
 {
     if (rowLayout && presetRowLayout)
         return TC::Text::PRIMARY.withAlpha((juce::uint8)(listActive ? 0xF2 : 0x99));
-    return listActive ? TC::Text::SECONDARY.withAlpha((juce::uint8)0xFF) : TC::Text::SECONDARY.withAlpha(0.35f);
+    return listActive ? TC::Text::SECONDARY.withAlpha((juce::uint8) 0xFF) : TC::Text::SECONDARY.withAlpha(0.35f);
 }

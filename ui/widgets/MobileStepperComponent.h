@@ -110,8 +110,8 @@ public:
     void setSecondaryValueText(const juce::String& text);
     void setPresetRowHint(const juce::String& hint);
 
-    juce::String labelText;  // in list mode the current entry's display name
-    juce::String valueText;  // in list mode the position text ("3 / 12")
+    juce::String labelText; // in list mode the current entry's display name
+    juce::String valueText; // in list mode the position text ("3 / 12")
     juce::String unitSuffix;
     int decimalPlaces = 2;
     std::function<juce::String(float)> valueFormatter;
@@ -311,7 +311,7 @@ public:
 
 private:
     bool isValueMode() const noexcept { return !toggleMode && !listMode && !segmentMode && !dualToggleMode; }
-    bool hasValidListIndex() const noexcept { return listIndex >= 0 && listIndex < (int)listEntries.size(); }
+    bool hasValidListIndex() const noexcept { return listIndex >= 0 && listIndex < (int) listEntries.size(); }
     float currentValue() const;
     void stopRepeat();
     void startRepeat(int direction);

@@ -49,7 +49,7 @@ void MobileStepperComponent::mouseDoubleClick(const juce::MouseEvent& e)
     {
         if (directEntryEnabled && !listEntries.empty() && valueBounds.contains(p))
         {
-            const int entryCount = (int)listEntries.size();
+            const int entryCount = (int) listEntries.size();
             openDirectEditor("ListIndexEditor", juce::String(listIndex + 1), juce::Font(14.0f, juce::Font::bold));
             directEditor->onReturnKey = [stepper = self, editor = directEditor.get(), entryCount] {
                 if (stepper != nullptr)
@@ -74,7 +74,7 @@ void MobileStepperComponent::mouseDoubleClick(const juce::MouseEvent& e)
     if (!valueBounds.expanded(10.0f, 6.0f).contains(p))
         return;
 
-    const juce::String text = bipolar ? juce::String((int)std::round((parameter->getValue() - 0.5f) * 200.0f))
+    const juce::String text = bipolar ? juce::String((int) std::round((parameter->getValue() - 0.5f) * 200.0f))
                                       : juce::String(currentValue(), decimalPlaces);
     if (valueLabel != nullptr)
         valueLabel->setVisible(false);
@@ -130,9 +130,9 @@ void MobileStepperComponent::commitListEditor(const juce::String& text, int entr
     double typed = 0.0;
     if (readLeadingNumber(text, false, typed))
     {
-        const int v = (int)std::clamp(typed, -1.0e9, 1.0e9);
+        const int v = (int) std::clamp(typed, -1.0e9, 1.0e9);
         const int index = v < 1 ? 0 : std::min(v, entryCount) - 1;
-        if (index >= 0 && index < (int)listEntries.size())
+        if (index >= 0 && index < (int) listEntries.size())
         {
             listIndex = index;
             syncBrowserAllIndex();
@@ -144,7 +144,7 @@ void MobileStepperComponent::commitListEditor(const juce::String& text, int entr
                 updateListText();
                 const auto stepper = self;
                 if (loaded && onListIndexChanged)
-                    onListIndexChanged(listIndex, listEntries[(size_t)listIndex]);
+                    onListIndexChanged(listIndex, listEntries[(size_t) listIndex]);
                 if (stepper == nullptr)
                     return;
             }
@@ -162,7 +162,7 @@ void MobileStepperComponent::commitValueEditor(const juce::String& text)
     double typed = 0.0;
     if (parameter != nullptr && readLeadingNumber(text, true, typed))
     {
-        const auto x = (float)typed;
+        const auto x = (float) typed;
         float normalised;
         if (bipolar)
         {
@@ -210,9 +210,8 @@ void MobileStepperComponent::syncBrowserAllIndex()
     if (presetBrowserExpanded)
         browserAllIndex = listEntries.empty() ? -1 : listIndex;
     else
-        browserAllIndex = listIndex >= 0 && listIndex < (int)curatedIndices.size()
-                              ? curatedIndices[(size_t)listIndex]
-                              : -1;
+        browserAllIndex =
+            listIndex >= 0 && listIndex < (int) curatedIndices.size() ? curatedIndices[(size_t) listIndex] : -1;
 }
 
 void MobileStepperComponent::setPresetBrowserSource(const std::vector<PresetStepperEntry>& entries,
@@ -223,7 +222,7 @@ void MobileStepperComponent::setPresetBrowserSource(const std::vector<PresetStep
     toggleMode = segmentMode = dualToggleMode = false;
     presetBrowserEntries = entries;
 
-    const int n = (int)entries.size();
+    const int n = (int) entries.size();
     curatedIndices.clear();
     for (const int k : curated)
         if (k >= 0 && k < n)
@@ -245,7 +244,7 @@ void MobileStepperComponent::rebuildPresetBrowserEntries(int target)
     if (!presetBrowserMode)
         return;
 
-    const int n = (int)presetBrowserEntries.size();
+    const int n = (int) presetBrowserEntries.size();
     std::vector<PresetStepperEntry> entries;
     if (presetBrowserExpanded)
     {
@@ -255,7 +254,7 @@ void MobileStepperComponent::rebuildPresetBrowserEntries(int target)
     {
         for (const int k : curatedIndices)
             if (k >= 0 && k < n)
-                entries.push_back(presetBrowserEntries[(size_t)k]);
+                entries.push_back(presetBrowserEntries[(size_t) k]);
     }
     listEntries = std::move(entries);
     if (listEntries.empty())
@@ -267,8 +266,8 @@ void MobileStepperComponent::rebuildPresetBrowserEntries(int target)
             return 0;
         int best = 0;
         for (size_t i = 1; i < curatedIndices.size(); ++i)
-            if (std::abs(curatedIndices[i] - target) < std::abs(curatedIndices[(size_t)best] - target))
-                best = (int)i;
+            if (std::abs(curatedIndices[i] - target) < std::abs(curatedIndices[(size_t) best] - target))
+                best = (int) i;
         return best;
     };
 
@@ -276,16 +275,15 @@ void MobileStepperComponent::rebuildPresetBrowserEntries(int target)
     if (presetBrowserExpanded)
     {
         // A target outside the list selects the curated preset nearest to it.
-        position = target >= 0 ? target
-                               : (curatedIndices.empty() ? 0 : curatedIndices[(size_t)nearestCurated()]);
+        position = target >= 0 ? target : (curatedIndices.empty() ? 0 : curatedIndices[(size_t) nearestCurated()]);
     }
     else
     {
         const auto found = std::find(curatedIndices.begin(), curatedIndices.end(), target);
-        position = found != curatedIndices.end() ? (int)(found - curatedIndices.begin()) : nearestCurated();
+        position = found != curatedIndices.end() ? (int) (found - curatedIndices.begin()) : nearestCurated();
     }
     if (!listEntries.empty())
-        listIndex = juce::jlimit(0, (int)listEntries.size() - 1, position);
+        listIndex = juce::jlimit(0, (int) listEntries.size() - 1, position);
 
     syncBrowserAllIndex();
     updateListText();
@@ -309,14 +307,14 @@ void MobileStepperComponent::setPresetBrowserExpanded(bool shouldBeExpanded)
         syncPresetNameLabel();
     }
     if (callBack && onListIndexChanged)
-        onListIndexChanged(listIndex, listEntries[(size_t)listIndex]);
+        onListIndexChanged(listIndex, listEntries[(size_t) listIndex]);
     repaint();
 }
 
 void MobileStepperComponent::notifyCurrentPresetChanged()
 {
     if (onListIndexChanged && hasValidListIndex())
-        onListIndexChanged(listIndex, listEntries[(size_t)listIndex]);
+        onListIndexChanged(listIndex, listEntries[(size_t) listIndex]);
 }
 
 void MobileStepperComponent::setModernSelected(bool selected)

@@ -82,7 +82,7 @@ void MobileStepperComponent::resized()
 
 void MobileStepperComponent::layoutTile()
 {
-    const float W = (float)getWidth(), H = (float)getHeight();
+    const float W = (float) getWidth(), H = (float) getHeight();
     if (listMode && presetBrowserMode)
     {
         layoutPresetTile();
@@ -120,11 +120,11 @@ void MobileStepperComponent::layoutTile()
     else if (segmentMode)
     {
         labelBounds = {8.0f, 8.0f, N, h1};
-        const float n = (float)segmentOptions.size();
+        const float n = (float) segmentOptions.size();
         const float first = c - (36.0f * n + 4.0f * (n - 1.0f)) * 0.5f;
         const float y = h1 + 8.0f + (O - h1) * 0.5f - 18.0f;
         for (size_t i = 0; i < segmentOptions.size(); ++i)
-            segmentBounds[i] = {first + 40.0f * (float)i, y, 36.0f, 36.0f};
+            segmentBounds[i] = {first + 40.0f * (float) i, y, 36.0f, 36.0f};
     }
     else if (listMode)
     {
@@ -160,13 +160,14 @@ void MobileStepperComponent::layoutTile()
 
 void MobileStepperComponent::layoutPresetTile()
 {
-    const float W = (float)getWidth(), H = (float)getHeight();
+    const float W = (float) getWidth(), H = (float) getHeight();
     const float N = std::max(W - 16.0f, 0.0f), O = std::max(H - 16.0f, 0.0f);
     const float c = N * 0.5f + 8.0f;
     const float m = H * 0.5f;
     const float w0 = m - 19.0f;
 
-    const float toggleY = juce::jlimit(8.0f, std::max(w0 - 18.0f, 8.0f), w0 - juce::jlimit(12.0f, 16.0f, 0.11f * H) - 18.0f);
+    const float toggleY =
+        juce::jlimit(8.0f, std::max(w0 - 18.0f, 8.0f), w0 - juce::jlimit(12.0f, 16.0f, 0.11f * H) - 18.0f);
     browserToggleBounds = {c - 9.0f, toggleY, 18.0f, 18.0f};
     labelBounds = {8.0f, w0, N, 20.0f};
     const float p = juce::jlimit(62.0f, 86.0f, N - 100.0f);
@@ -195,7 +196,7 @@ void MobileStepperComponent::layoutRow()
 
 void MobileStepperComponent::layoutValueRow()
 {
-    const float W = (float)getWidth(), H = (float)getHeight();
+    const float W = (float) getWidth(), H = (float) getHeight();
     const float O = std::max(W - 20.0f, 0.0f);
     const float J = std::min(H, 48.0f);
     const float b = buttonSide(36.0f);
@@ -258,7 +259,7 @@ void MobileStepperComponent::layoutValueRow()
 
 void MobileStepperComponent::layoutDualToggleRow()
 {
-    const float W = (float)getWidth(), H = (float)getHeight();
+    const float W = (float) getWidth(), H = (float) getHeight();
     const float O = std::max(W - 20.0f, 0.0f);
     const float J = std::min(H, 48.0f);
     const float b = buttonSide(36.0f);
@@ -300,7 +301,7 @@ void MobileStepperComponent::layoutDualToggleRow()
 
 void MobileStepperComponent::layoutPresetRow()
 {
-    const float W = (float)getWidth(), H = (float)getHeight();
+    const float W = (float) getWidth(), H = (float) getHeight();
     const float O = std::max(W - 20.0f, 0.0f);
     const float b36 = buttonSide(36.0f), b28 = buttonSide(28.0f), b30 = buttonSide(30.0f);
 
@@ -339,7 +340,7 @@ void MobileStepperComponent::layoutPresetRow()
 
 void MobileStepperComponent::layoutDescription(float top)
 {
-    const float W = (float)getWidth(), H = (float)getHeight();
+    const float W = (float) getWidth(), H = (float) getHeight();
     const float D = std::max(W - 24.0f, 0.0f);
     const auto* layout = rowDescriptionLayoutForWidth(D);
     const float h = layout != nullptr ? std::ceil(layout->getHeight()) + 4.0f : 0.0f;
@@ -394,7 +395,7 @@ const juce::TextLayout* MobileStepperComponent::rowDescriptionLayoutForWidth(flo
     if (descriptionLayoutValid && std::abs(descriptionLayoutWidth - width) <= 0.5f)
         return descriptionHasContent ? &descriptionLayout : nullptr;
 
-    const auto primary = TC::Text::PRIMARY.withAlpha((juce::uint8)0xEB);
+    const auto primary = TC::Text::PRIMARY.withAlpha((juce::uint8) 0xEB);
     const auto secondary = TC::Text::SECONDARY;
     const juce::Font gapFont(descriptionFont.getHeight() * 0.55f);
     juce::AttributedString text;
@@ -565,9 +566,9 @@ void MobileStepperComponent::paintListControls(juce::Graphics& g)
         if (modernPillHovered)
         {
             g.setColour(hoverFill);
-            g.fillRoundedRectangle(modernPillBounds.translated(2.0f, 4.0f).withSize(
-                                       std::max(modernPillBounds.getWidth() - 4.0f, 0.0f),
-                                       std::max(modernPillBounds.getHeight() - 8.0f, 0.0f)),
+            g.fillRoundedRectangle(modernPillBounds.translated(2.0f, 4.0f)
+                                       .withSize(std::max(modernPillBounds.getWidth() - 4.0f, 0.0f),
+                                                 std::max(modernPillBounds.getHeight() - 8.0f, 0.0f)),
                                    8.0f);
         }
         g.setColour(Theme::readableText(modernSelected ? TC::MobileUI::PINK_GRAD_2.withAlpha(0.82f * a)
@@ -578,7 +579,7 @@ void MobileStepperComponent::paintListControls(juce::Graphics& g)
 
     if (!listActive && !rowLayout)
     {
-        g.setColour(TC::DialogOverlay::BACKGROUND.withAlpha((juce::uint8)0x99));
+        g.setColour(TC::DialogOverlay::BACKGROUND.withAlpha((juce::uint8) 0x99));
         for (const auto* area : {&previousBounds, &nextBounds})
             if (!area->isEmpty())
                 g.fillEllipse(*area);
@@ -618,7 +619,7 @@ void MobileStepperComponent::paintTile(juce::Graphics& g)
         for (size_t i = 0; i < segmentOptions.size() && i < segmentBounds.size(); ++i)
         {
             const auto& circle = segmentBounds[i];
-            if ((int)i == selectedSegment)
+            if ((int) i == selectedSegment)
             {
                 g.setColour(TC::CorePalette::ACCENT_PINK);
                 g.fillEllipse(circle);
@@ -628,10 +629,9 @@ void MobileStepperComponent::paintTile(juce::Graphics& g)
                 drawStepButton(g, circle, nullptr, false, false, TC::Text::PRIMARY);
             }
             // On the selected segment's accent, the theme's text or its opposite, whichever reads.
-            g.setColour((int)i == selectedSegment
-                            ? Theme::higherContrastOf(TC::CorePalette::ACCENT_PINK, TC::Text::PRIMARY,
-                                                      TC::CorePalette::DARK_BG.withAlpha(1.0f))
-                            : TC::Text::PRIMARY);
+            g.setColour((int) i == selectedSegment ? Theme::higherContrastOf(
+                            TC::CorePalette::ACCENT_PINK, TC::Text::PRIMARY, TC::CorePalette::DARK_BG.withAlpha(1.0f))
+                                                   : TC::Text::PRIMARY);
             g.setFont(segmentFont);
             g.drawText(segmentOptions[i].label, circle, juce::Justification::centred, false);
         }
@@ -706,13 +706,13 @@ void MobileStepperComponent::paintRow(juce::Graphics& g)
         {
             if (showsSubLabel)
             {
-                g.setColour(secondary.withAlpha((juce::uint8)0xCC));
+                g.setColour(secondary.withAlpha((juce::uint8) 0xCC));
                 g.setFont(subLabelFont);
                 g.drawText(secondaryTextOneLine, secondaryTextBounds, juce::Justification::centredLeft, true);
             }
             else
             {
-                g.setColour(Theme::readableText(TC::MobileUI::PINK_GRAD_2.withAlpha((juce::uint8)0xE6), 5.5));
+                g.setColour(Theme::readableText(TC::MobileUI::PINK_GRAD_2.withAlpha((juce::uint8) 0xE6), 5.5));
                 drawFittedLine(g, secondaryTextOneLine, rowSecondaryFont, secondaryTextBounds,
                                juce::Justification::centredLeft, 0.75f);
             }
@@ -756,7 +756,7 @@ void MobileStepperComponent::paintPresetRow(juce::Graphics& g)
     const auto primary = TC::Text::PRIMARY;
     const auto pink = TC::MobileUI::PINK_GRAD_2;
 
-    g.setColour(primary.withAlpha((juce::uint8)0xEB));
+    g.setColour(primary.withAlpha((juce::uint8) 0xEB));
     g.setFont(rowTitleFont);
     g.drawText(presetRowTitle, labelBounds, juce::Justification::centredLeft, true);
 
@@ -767,7 +767,7 @@ void MobileStepperComponent::paintPresetRow(juce::Graphics& g)
             g.setColour(TC::MobileUI::STEPPER_BUTTON_HOVER_FILL);
             g.fillEllipse(browserToggleBounds);
         }
-        g.setColour(primary.withAlpha((juce::uint8)0x24));
+        g.setColour(primary.withAlpha((juce::uint8) 0x24));
         g.drawEllipse(browserToggleBounds.reduced(0.5f), 1.0f);
         auto* icon = presetBrowserExpanded ? listCollapseIcon.get() : listExpandIcon.get();
         if (auto* tinted = getTintedIcon(icon, primary.withAlpha(presetBrowserExpanded ? 1.0f : 0.72f)))
@@ -782,10 +782,10 @@ void MobileStepperComponent::paintPresetRow(juce::Graphics& g)
         {
             g.setColour(pink.withAlpha((juce::uint8)(modernPillHovered ? 0x47 : 0x2E)));
             g.fillRoundedRectangle(modernPillBounds, corner);
-            outline = pink.withAlpha((juce::uint8)0xE6);
+            outline = pink.withAlpha((juce::uint8) 0xE6);
             // Read against the tinted fill, not the bare surface under it.
-            const auto ground = TC::CorePalette::DARK_BG.withAlpha(1.0f)
-                                    .overlaidWith(pink.withAlpha((juce::uint8)(modernPillHovered ? 0x47 : 0x2E)));
+            const auto ground = TC::CorePalette::DARK_BG.withAlpha(1.0f).overlaidWith(
+                pink.withAlpha((juce::uint8)(modernPillHovered ? 0x47 : 0x2E)));
             text = Theme::readableOn(pink, {ground}, 5.0);
         }
         else
@@ -795,8 +795,8 @@ void MobileStepperComponent::paintPresetRow(juce::Graphics& g)
                 g.setColour(TC::MobileUI::STEPPER_BUTTON_HOVER_FILL);
                 g.fillRoundedRectangle(modernPillBounds, corner);
             }
-            outline = primary.withAlpha((juce::uint8)0x24);
-            text = Theme::readableText(primary.withAlpha((juce::uint8)0x99));
+            outline = primary.withAlpha((juce::uint8) 0x24);
+            text = Theme::readableText(primary.withAlpha((juce::uint8) 0x99));
         }
         g.setColour(outline);
         g.drawRoundedRectangle(modernPillBounds.reduced(0.5f), std::max(corner - 0.5f, 0.0f), 1.0f);
@@ -807,7 +807,8 @@ void MobileStepperComponent::paintPresetRow(juce::Graphics& g)
 
     paintListControls(g);
 
-    g.setColour(presetRowHint.isNotEmpty() ? Theme::readableText(pink.withAlpha((juce::uint8)0xE6)) : TC::Text::SECONDARY);
+    g.setColour(presetRowHint.isNotEmpty() ? Theme::readableText(pink.withAlpha((juce::uint8) 0xE6))
+                                           : TC::Text::SECONDARY);
     g.setFont(presetPositionFont);
     g.drawText(positionDisplayText, positionTextBounds, juce::Justification::centred, true);
 

@@ -9,8 +9,9 @@
 #include <algorithm>
 #include <cmath>
 
-void MobileTopSafeArea::VolumeSliderLookAndFeel::drawLinearSlider(juce::Graphics& g, int x, int y, int width, int height, float,
-                                                                  float, float, juce::Slider::SliderStyle, juce::Slider& slider)
+void MobileTopSafeArea::VolumeSliderLookAndFeel::drawLinearSlider(juce::Graphics& g, int x, int y, int width,
+                                                                  int height, float, float, float,
+                                                                  juce::Slider::SliderStyle, juce::Slider& slider)
 {
     using namespace TemplateConstantsV2;
     const juce::Rectangle<float> track((float) x, (float) y, (float) width, (float) height);
@@ -20,15 +21,16 @@ void MobileTopSafeArea::VolumeSliderLookAndFeel::drawLinearSlider(juce::Graphics
 
     const auto range = slider.getRange();
     const double span = range.getLength();
-    const float proportion = span > 0.0 ? (float) juce::jlimit(0.0, 1.0, (slider.getValue() - range.getStart()) / span) : 0.0f;
+    const float proportion =
+        span > 0.0 ? (float) juce::jlimit(0.0, 1.0, (slider.getValue() - range.getStart()) / span) : 0.0f;
     const float fill = proportion * (float) width;
     if (fill <= 0.0f)
         return;
     if (muted)
         g.setColour(MobileUI::TEXT_WHITE_15);
     else
-        g.setGradientFill(juce::ColourGradient(MobileUI::PINK_GRAD_1, (float) x, (float) y, MobileUI::PINK_GRAD_2, (float) x + fill,
-                                               (float) (y + height), false));
+        g.setGradientFill(juce::ColourGradient(MobileUI::PINK_GRAD_1, (float) x, (float) y, MobileUI::PINK_GRAD_2,
+                                               (float) x + fill, (float) (y + height), false));
     g.fillRoundedRectangle(track.withWidth(fill), radius);
 }
 
@@ -150,7 +152,8 @@ void MobileTopSafeArea::setForceVolumeSlider(bool force)
 void MobileTopSafeArea::applyThemeColours()
 {
     if (outputDeviceLabel != nullptr)
-        outputDeviceLabel->setColour(juce::Label::textColourId, TemplateConstantsV2::Text::PRIMARY.withAlpha((juce::uint8) 0xAD));
+        outputDeviceLabel->setColour(juce::Label::textColourId,
+                                     TemplateConstantsV2::Text::PRIMARY.withAlpha((juce::uint8) 0xAD));
 }
 
 void MobileTopSafeArea::refreshThemeColours()
@@ -163,7 +166,8 @@ void MobileTopSafeArea::refreshThemeColours()
 
 void MobileTopSafeArea::localeChanged()
 {
-    if (MessageThreadRelay::postIfOffMessageThread(*this, [](MobileTopSafeArea& strip) { strip.localeChanged(); }, false))
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [](MobileTopSafeArea& strip) { strip.localeChanged(); }, false))
         return;
     static bool repainting = false;
     MessageThreadRelay::runGuarded(repainting, [this] { repaint(); });

@@ -23,8 +23,9 @@ public:
     {
     public:
         explicit VolumeSliderLookAndFeel(const bool& mutedFlag) : muted(mutedFlag) {}
-        void drawLinearSlider(juce::Graphics& g, int x, int y, int width, int height, float sliderPos, float minSliderPos,
-                              float maxSliderPos, juce::Slider::SliderStyle style, juce::Slider& slider) override;
+        void drawLinearSlider(juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
+                              float minSliderPos, float maxSliderPos, juce::Slider::SliderStyle style,
+                              juce::Slider& slider) override;
         juce::Slider::SliderLayout getSliderLayout(juce::Slider& slider) override;
 
     private:

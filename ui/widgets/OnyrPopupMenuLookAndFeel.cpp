@@ -32,18 +32,19 @@ void OnyrPopupMenuLookAndFeel::applyTo(juce::PopupMenu& menu)
 
 void OnyrPopupMenuLookAndFeel::writeMenuColours()
 {
-    setColour(juce::PopupMenu::backgroundColourId, TC::Dropdown::POPUP_BG.withAlpha((juce::uint8)0x80));
+    setColour(juce::PopupMenu::backgroundColourId, TC::Dropdown::POPUP_BG.withAlpha((juce::uint8) 0x80));
     setColour(juce::PopupMenu::textColourId, TC::Dropdown::TEXT);
     setColour(juce::PopupMenu::highlightedBackgroundColourId, TC::Dropdown::ITEM_HIGHLIGHT);
     // On the highlight, the theme's text or its opposite, whichever reads.
     setColour(juce::PopupMenu::highlightedTextColourId,
-              Theme::contrastColour(TC::Dropdown::ITEM_HIGHLIGHT, TC::Dropdown::TEXT, TC::CorePalette::DARK_BG.withAlpha(1.0f)));
+              Theme::contrastColour(TC::Dropdown::ITEM_HIGHLIGHT, TC::Dropdown::TEXT,
+                                    TC::CorePalette::DARK_BG.withAlpha(1.0f)));
 }
 
 void OnyrPopupMenuLookAndFeel::drawRoundedPopupMenuBackground(juce::Graphics& g, int width, int height)
 {
-    const juce::Rectangle<float> area(0.0f, 0.0f, (float)width, (float)height);
-    g.setColour(TC::CorePalette::DARK_PURPLE_BLACK.withAlpha((juce::uint8)0xF2));
+    const juce::Rectangle<float> area(0.0f, 0.0f, (float) width, (float) height);
+    g.setColour(TC::CorePalette::DARK_PURPLE_BLACK.withAlpha((juce::uint8) 0xF2));
     g.fillRoundedRectangle(area, 8.0f);
     g.setGradientFill(WidgetColours::diagonal(TC::CorePalette::ACCENT_PURPLE, TC::CorePalette::ACCENT_PINK, area));
     g.drawRoundedRectangle(area, 8.0f, 1.4f);
@@ -65,21 +66,19 @@ juce::Font OnyrPopupMenuLookAndFeel::getPopupMenuFont()
     return juce::Font(14.0f, juce::Font::bold);
 }
 
-void OnyrPopupMenuLookAndFeel::drawPopupMenuItem(juce::Graphics& g, const juce::Rectangle<int>& area,
-                                                 bool isSeparator, bool isActive, bool isHighlighted, bool isTicked,
-                                                 bool hasSubMenu, const juce::String& text,
-                                                 const juce::String& shortcutKeyText, const juce::Drawable*,
-                                                 const juce::Colour*)
+void OnyrPopupMenuLookAndFeel::drawPopupMenuItem(juce::Graphics& g, const juce::Rectangle<int>& area, bool isSeparator,
+                                                 bool isActive, bool isHighlighted, bool isTicked, bool hasSubMenu,
+                                                 const juce::String& text, const juce::String& shortcutKeyText,
+                                                 const juce::Drawable*, const juce::Colour*)
 {
     drawThemedMenuItem(g, area, isSeparator, isActive, isHighlighted, isTicked, hasSubMenu, text, shortcutKeyText,
                        isActive ? TC::Dropdown::TEXT : TC::Dropdown::TEXT_DISABLED_ALPHA, getPopupMenuFont());
 }
 
-void OnyrPopupMenuLookAndFeel::drawThemedMenuItem(juce::Graphics& g, const juce::Rectangle<int>& area,
-                                                  bool isSeparator, bool isActive, bool isHighlighted, bool isTicked,
-                                                  bool hasSubMenu, const juce::String& text,
-                                                  const juce::String& shortcutKeyText, juce::Colour textColour,
-                                                  const juce::Font& font)
+void OnyrPopupMenuLookAndFeel::drawThemedMenuItem(juce::Graphics& g, const juce::Rectangle<int>& area, bool isSeparator,
+                                                  bool isActive, bool isHighlighted, bool isTicked, bool hasSubMenu,
+                                                  const juce::String& text, const juce::String& shortcutKeyText,
+                                                  juce::Colour textColour, const juce::Font& font)
 {
     const int x = area.getX(), y = area.getY(), w = area.getWidth(), h = area.getHeight();
 
@@ -95,7 +94,7 @@ void OnyrPopupMenuLookAndFeel::drawThemedMenuItem(juce::Graphics& g, const juce:
     }
 
     const bool highlighted = isActive && isHighlighted;
-    const juce::Rectangle<float> plate((float)x + 1.0f, (float)y, (float)std::max(w - 2, 0), (float)std::max(h, 0));
+    const juce::Rectangle<float> plate((float) x + 1.0f, (float) y, (float) std::max(w - 2, 0), (float) std::max(h, 0));
     g.setColour(highlighted ? TC::Dropdown::ITEM_HIGHLIGHT : TC::Dropdown::ITEM_BG);
     g.fillRoundedRectangle(plate, 5.0f);
     if (highlighted)
@@ -107,16 +106,17 @@ void OnyrPopupMenuLookAndFeel::drawThemedMenuItem(juce::Graphics& g, const juce:
     // The item's text reads on its plate (the highlight is an accent fill).
     const auto plateColour = highlighted ? TC::Dropdown::ITEM_HIGHLIGHT : TC::Dropdown::ITEM_BG;
     if (isActive)
-        textColour = Theme::readableOn(textColour, {TC::CorePalette::DARK_PURPLE_BLACK.withAlpha(1.0f).overlaidWith(plateColour)});
+        textColour = Theme::readableOn(textColour,
+                                       {TC::CorePalette::DARK_PURPLE_BLACK.withAlpha(1.0f).overlaidWith(plateColour)});
 
     int left = 10;
     if (isTicked)
     {
         const int s = std::max(h - 8, 0);
-        const float x0 = (float)(x + 4), y0 = (float)(y + 4), side = (float)s;
+        const float x0 = (float) (x + 4), y0 = (float) (y + 4), side = (float) s;
         juce::Path tick;
-        tick.startNewSubPath(x0 + 0.2f * side, y0 + (float)(s / 2));
-        tick.lineTo(x0 + (float)(s / 2), y0 + side - 0.2f * side);
+        tick.startNewSubPath(x0 + 0.2f * side, y0 + (float) (s / 2));
+        tick.lineTo(x0 + (float) (s / 2), y0 + side - 0.2f * side);
         tick.lineTo(x0 + side - 0.2f * side, y0 + 0.2f * side);
         g.setColour(textColour);
         g.strokePath(tick, juce::PathStrokeType(2.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
@@ -129,13 +129,13 @@ void OnyrPopupMenuLookAndFeel::drawThemedMenuItem(juce::Graphics& g, const juce:
     if (hasSubMenu)
     {
         const float a = 0.6f * font.getAscent();
-        const float tipX = (float)textArea.getRight() - 3.0f;
+        const float tipX = (float) textArea.getRight() - 3.0f;
         const float backX = tipX - 0.6f * a;
-        const float cy = (float)(y + textArea.getHeight() / 2);
+        const float cy = (float) (y + textArea.getHeight() / 2);
         juce::Path arrow;
         arrow.addTriangle(backX, cy - a * 0.5f, tipX, cy, backX, cy + a * 0.5f);
         g.fillPath(arrow);
-        textArea.setWidth(textArea.getWidth() - std::min(textArea.getWidth(), (int)(a + 5.0f)));
+        textArea.setWidth(textArea.getWidth() - std::min(textArea.getWidth(), (int) (a + 5.0f)));
     }
 
     g.setFont(font);
@@ -146,7 +146,7 @@ void OnyrPopupMenuLookAndFeel::drawThemedMenuItem(juce::Graphics& g, const juce:
         g.setFont(font.withHeight(font.getHeight() * 0.75f));
         const int half = w / 2;
         g.drawText(TextCase::toUpperCase(shortcutKeyText),
-                   juce::Rectangle<float>((float)(x + half), (float)y, (float)std::max(w - half, 0), (float)h),
+                   juce::Rectangle<float>((float) (x + half), (float) y, (float) std::max(w - half, 0), (float) h),
                    juce::Justification::centredRight, true);
     }
 }

@@ -25,10 +25,10 @@ public:
 
     /** One menu item in the kit's look, in `textColour` and `font` (the drop-down list draws its
         items through here with its own colour and font). */
-    static void drawThemedMenuItem(juce::Graphics& g, const juce::Rectangle<int>& area, bool isSeparator,
-                                   bool isActive, bool isHighlighted, bool isTicked, bool hasSubMenu,
-                                   const juce::String& text, const juce::String& shortcutKeyText,
-                                   juce::Colour textColour, const juce::Font& font);
+    static void drawThemedMenuItem(juce::Graphics& g, const juce::Rectangle<int>& area, bool isSeparator, bool isActive,
+                                   bool isHighlighted, bool isTicked, bool hasSubMenu, const juce::String& text,
+                                   const juce::String& shortcutKeyText, juce::Colour textColour,
+                                   const juce::Font& font);
 
     void drawPopupMenuBackground(juce::Graphics& g, int width, int height) override;
     void drawPopupMenuBackgroundWithOptions(juce::Graphics& g, int width, int height,

@@ -50,7 +50,8 @@ juce::RangedAudioParameter* OriginalToggleComponent::boundParameter() const
     return attachedState->getParameter(attachedParameterID);
 }
 
-void OriginalToggleComponent::attachToParameter(juce::AudioProcessorValueTreeState& state, const juce::String& parameterID)
+void OriginalToggleComponent::attachToParameter(juce::AudioProcessorValueTreeState& state,
+                                                const juce::String& parameterID)
 {
     detachFromParameter();
     attachedState = &state;
@@ -94,7 +95,7 @@ void OriginalToggleComponent::mouseUp(const juce::MouseEvent& e)
     setState(isMouseOver() ? buttonOver : buttonNormal);
     if (!isEnabled())
         return;
-    const bool personal = e.position.x > (float)getWidth() * 0.5f;
+    const bool personal = e.position.x > (float) getWidth() * 0.5f;
     if (personal == getToggleState())
         return;
     juce::Component::SafePointer<OriginalToggleComponent> alive(this);
@@ -146,8 +147,8 @@ void OriginalToggleComponent::parameterChanged(const juce::String& parameterID, 
 
 void OriginalToggleComponent::paintButton(juce::Graphics& g, bool, bool shouldDrawButtonAsDown)
 {
-    const float w = (float)getWidth();
-    const float h = (float)getHeight();
+    const float w = (float) getWidth();
+    const float h = (float) getHeight();
 
     const float opacity = !isEnabled() ? 0.5f : (shouldDrawButtonAsDown ? 0.85f : 1.0f);
     const bool layered = opacity < 1.0f;
@@ -155,7 +156,7 @@ void OriginalToggleComponent::paintButton(juce::Graphics& g, bool, bool shouldDr
         g.beginTransparencyLayer(opacity);
 
     // The track keeps the start-up glass colour at a lighter alpha; it does not follow the theme.
-    g.setColour(TC::Button::GLASS_OFF_FILL.withAlpha((juce::uint8)0x30));
+    g.setColour(TC::Button::GLASS_OFF_FILL.withAlpha((juce::uint8) 0x30));
     g.fillRoundedRectangle(0.0f, 0.0f, w, h, h * 0.5f);
 
     const float thumbX = 1.0f + slidePosition * w * 0.5f;
@@ -164,14 +165,14 @@ void OriginalToggleComponent::paintButton(juce::Graphics& g, bool, bool shouldDr
         g.setGradientFill(juce::ColourGradient(TC::Button::PINK_GRADIENT_1, thumbX, 1.0f, TC::Button::PINK_GRADIENT_2,
                                                thumbX + w * 0.5f - 2.0f, h - 1.0f, false));
     else
-        g.setColour(TC::Text::PRIMARY.withAlpha((juce::uint8)0x61));
+        g.setColour(TC::Text::PRIMARY.withAlpha((juce::uint8) 0x61));
     g.fillRoundedRectangle(thumb, (h - 2.0f) * 0.5f);
 
-    g.setColour(TC::Text::PRIMARY.withAlpha((juce::uint8)0x40));
+    g.setColour(TC::Text::PRIMARY.withAlpha((juce::uint8) 0x40));
     g.drawRoundedRectangle(0.5f, 0.5f, std::max(w - 1.0f, 0.0f), std::max(h - 1.0f, 0.0f), h * 0.5f, 1.0f);
 
     juce::Colour active = TC::Text::PRIMARY;
-    juce::Colour inactive = TC::Text::PRIMARY.withAlpha((juce::uint8)0x66);
+    juce::Colour inactive = TC::Text::PRIMARY.withAlpha((juce::uint8) 0x66);
     if (uniformLabelColours)
         inactive = active;
     else if (useCustomLabelColours)
@@ -185,11 +186,12 @@ void OriginalToggleComponent::paintButton(juce::Graphics& g, bool, bool shouldDr
     const int height = juce::roundToInt(h);
     const bool personal = getToggleState();
     g.setColour(personal ? inactive : active);
-    g.drawText(TextCase::toUpperCase(originalLabel), juce::Rectangle<int>(0, 0, halfWidth, height), juce::Justification::centred,
-               true);
-    g.setColour(personal ? active : inactive);
-    g.drawText(TextCase::toUpperCase(personalLabel), juce::Rectangle<int>(juce::roundToInt(w * 0.5f), 0, halfWidth, height),
+    g.drawText(TextCase::toUpperCase(originalLabel), juce::Rectangle<int>(0, 0, halfWidth, height),
                juce::Justification::centred, true);
+    g.setColour(personal ? active : inactive);
+    g.drawText(TextCase::toUpperCase(personalLabel),
+               juce::Rectangle<int>(juce::roundToInt(w * 0.5f), 0, halfWidth, height), juce::Justification::centred,
+               true);
 
     if (layered)
         g.endTransparencyLayer();

@@ -56,7 +56,7 @@ void PresetStepperComponent::updateNameLabel()
     juce::String text;
     if (hasCurrentEntry())
         text = juce::String(currentIndex + 1) + ". "
-               + PresetStepperEntry::displayName(entries[(size_t)currentIndex].name);
+               + PresetStepperEntry::displayName(entries[(size_t) currentIndex].name);
     nameLabel.setText(text);
 
     const bool dimmed = !hasLoadedPreset || !currentEntryInUse;
@@ -70,7 +70,7 @@ void PresetStepperComponent::updateNameLabel()
 
 void PresetStepperComponent::setCurrentIndex(int index)
 {
-    if (index < 0 || index >= (int)entries.size())
+    if (index < 0 || index >= (int) entries.size())
         return;
     currentIndex = index;
     currentEntryInUse = true;
@@ -80,18 +80,18 @@ void PresetStepperComponent::setCurrentIndex(int index)
 
 void PresetStepperComponent::loadCurrent()
 {
-    const auto& entry = entries[(size_t)currentIndex];
+    const auto& entry = entries[(size_t) currentIndex];
     // A preset that does not load is shown as not in use and reported to nobody.
     currentEntryInUse = PresetStepperDataSource::loadPresetSoft(entry.file, state).isEmpty();
     updateNameLabel();
     repaint();
     if (currentEntryInUse && onPresetLoaded)
-        onPresetLoaded(currentIndex, entries[(size_t)currentIndex]);
+        onPresetLoaded(currentIndex, entries[(size_t) currentIndex]);
 }
 
 void PresetStepperComponent::stepAndLoad(int direction)
 {
-    const int n = (int)entries.size();
+    const int n = (int) entries.size();
     if (n == 0)
         return;
     currentIndex = direction >= 1 ? (currentIndex + 1) % n : ((currentIndex + n - 1) % n + n) % n;
@@ -100,7 +100,7 @@ void PresetStepperComponent::stepAndLoad(int direction)
 
 void PresetStepperComponent::resized()
 {
-    const float w = (float)getWidth(), h = (float)getHeight();
+    const float w = (float) getWidth(), h = (float) getHeight();
     const float pad = (h - 36.0f) * 0.5f;
     previousBounds = {pad, pad, 36.0f, 36.0f};
     nextBounds = {w - 36.0f - pad, pad, 36.0f, 36.0f};
@@ -176,15 +176,15 @@ void PresetStepperComponent::drawArrowButton(juce::Graphics& g, const juce::Rect
 
     if (icon != nullptr)
         if (auto copy = Theme::SvgIcon::createRetintedCopy(icon, B::ICON_COLOR))
-            copy->drawWithin(g,
-                             {x + 7.0f - 2.0f * (float)direction, y + 7.0f, std::max(w - 14.0f, 0.0f),
-                              std::max(h - 14.0f, 0.0f)},
-                             juce::RectanglePlacement::centred, 1.0f);
+            copy->drawWithin(
+                g,
+                {x + 7.0f - 2.0f * (float) direction, y + 7.0f, std::max(w - 14.0f, 0.0f), std::max(h - 14.0f, 0.0f)},
+                juce::RectanglePlacement::centred, 1.0f);
 }
 
 void PresetStepperComponent::paintContent(juce::Graphics& g)
 {
-    const auto veil = TC::DialogOverlay::BACKGROUND.withAlpha((juce::uint8)0x99);
+    const auto veil = TC::DialogOverlay::BACKGROUND.withAlpha((juce::uint8) 0x99);
     const auto paintButton = [&](const juce::Rectangle<float>& area, juce::Drawable* icon, bool hovered,
                                  int direction) {
         juce::Graphics::ScopedSaveState saved(g);

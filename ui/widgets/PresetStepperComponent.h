@@ -62,7 +62,7 @@ public:
     void refreshThemeColours() override;
 
 private:
-    bool hasCurrentEntry() const noexcept { return currentIndex >= 0 && currentIndex < (int)entries.size(); }
+    bool hasCurrentEntry() const noexcept { return currentIndex >= 0 && currentIndex < (int) entries.size(); }
     void loadCurrent();
 
     juce::AudioProcessorValueTreeState& state;

@@ -12,7 +12,8 @@ class PresetStepperDataSource
 public:
     PresetStepperDataSource() = delete;
 
-    using Loader = std::function<juce::String(const juce::File& presetFile, juce::AudioProcessorValueTreeState& mainTree)>;
+    using Loader =
+        std::function<juce::String(const juce::File& presetFile, juce::AudioProcessorValueTreeState& mainTree)>;
 
     // Soft-loads a full-state preset into the main tree through the installed loader.
     // Returns an empty text on success, else why the file did not load (nothing changed then);

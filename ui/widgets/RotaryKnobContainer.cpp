@@ -17,7 +17,7 @@ juce::Font boldFont(float height)
 
 int widthIn(const juce::Font& font, const juce::String& text)
 {
-    return (int)std::ceil(font.getStringWidthFloat(text));
+    return (int) std::ceil(font.getStringWidthFloat(text));
 }
 
 /** The two lines a name that fits on no line is broken into. Up to 9 characters: halves (the
@@ -81,10 +81,10 @@ void RotaryKnobContainer::RotaryKnobLookAndFeel::drawRotarySlider(juce::Graphics
     const float s = owner.getUiScale();
     const float stroke = 11.2f * std::pow(s, 0.6f);
     const float inset = stroke * 0.5f + 1.0f;
-    const float bw = std::max((float)width - 2.0f * inset, 0.0f);
-    const float bh = std::max((float)height - 2.0f * inset, 0.0f);
-    const float cx = (float)x + inset + bw * 0.5f;
-    const float cy = (float)y + inset + bh * 0.5f;
+    const float bw = std::max((float) width - 2.0f * inset, 0.0f);
+    const float bh = std::max((float) height - 2.0f * inset, 0.0f);
+    const float cx = (float) x + inset + bw * 0.5f;
+    const float cy = (float) y + inset + bh * 0.5f;
     const float radius = std::min(bw, bh) * 0.5f;
     const juce::PathStrokeType::JointStyle joint = juce::PathStrokeType::curved;
     const juce::PathStrokeType::EndCapStyle cap = juce::PathStrokeType::rounded;
@@ -187,7 +187,7 @@ void RotaryKnobContainer::valueTyped()
 void RotaryKnobContainer::updateValueDisplay()
 {
     const double v = knob.getValue();
-    const auto text = decimalPlaces > 0 ? juce::String(v, decimalPlaces) : juce::String((juce::int64)std::llround(v));
+    const auto text = decimalPlaces > 0 ? juce::String(v, decimalPlaces) : juce::String((juce::int64) std::llround(v));
     if (text != valueLabel.getText())
         valueLabel.setText(text, juce::dontSendNotification);
 }
@@ -268,14 +268,14 @@ void RotaryKnobContainer::updateLabelLayout()
 
     const float s = uiScale;
     const int labelWidth = bounds.getWidth();
-    const float labelH = (float)bounds.getHeight();
+    const float labelH = (float) bounds.getHeight();
     float size = -1.0f;
     bool twoLines = false;
     juce::String line1, line2;
 
-    for (int step = 0; 14.0f * s - 0.5f * s * (float)step >= 11.0f * s - 1.0e-4f; ++step)
+    for (int step = 0; 14.0f * s - 0.5f * s * (float) step >= 11.0f * s - 1.0e-4f; ++step)
     {
-        const float candidate = 14.0f * s - 0.5f * s * (float)step;
+        const float candidate = 14.0f * s - 0.5f * s * (float) step;
         const auto font = boldFont(candidate);
         if (widthIn(font, title) <= labelWidth && font.getHeight() <= 2.0f * labelH)
         {
@@ -287,12 +287,11 @@ void RotaryKnobContainer::updateLabelLayout()
     {
         twoLines = true;
         splitName(title, line1, line2);
-        for (int step = 0; 11.0f * s - 0.25f * s * (float)step >= 8.0f * s - 1.0e-4f; ++step)
+        for (int step = 0; 11.0f * s - 0.25f * s * (float) step >= 8.0f * s - 1.0e-4f; ++step)
         {
-            const float candidate = 11.0f * s - 0.25f * s * (float)step;
+            const float candidate = 11.0f * s - 0.25f * s * (float) step;
             const auto font = boldFont(candidate);
-            if (widthIn(font, line1) <= labelWidth && widthIn(font, line2) <= labelWidth
-                && font.getHeight() <= labelH)
+            if (widthIn(font, line1) <= labelWidth && widthIn(font, line2) <= labelWidth && font.getHeight() <= labelH)
             {
                 size = candidate;
                 break;
@@ -310,7 +309,7 @@ void RotaryKnobContainer::updateLabelLayout()
     if (twoLines)
     {
         nameLabel.setText(line1 + "\n" + line2, juce::dontSendNotification);
-        nameLabel.setSize(bounds.getWidth(), std::max(bounds.getHeight(), (int)(2.2f * snapped)));
+        nameLabel.setSize(bounds.getWidth(), std::max(bounds.getHeight(), (int) (2.2f * snapped)));
         return;
     }
     nameLabel.setText(title, juce::dontSendNotification);

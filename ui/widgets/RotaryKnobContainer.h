@@ -24,8 +24,8 @@ public:
         explicit RotaryKnobLookAndFeel(RotaryKnobContainer& owner);
         ~RotaryKnobLookAndFeel() override;
 
-        void drawRotarySlider(juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
-                              float startAngle, float endAngle, juce::Slider& slider) override;
+        void drawRotarySlider(juce::Graphics& g, int x, int y, int width, int height, float sliderPos, float startAngle,
+                              float endAngle, juce::Slider& slider) override;
 
     private:
         RotaryKnobContainer& owner;

@@ -65,8 +65,8 @@ void RoundedDropDownContainer::DropDownLookAndFeel::drawRoundedPopupMenuBackgrou
         OnyrPopupMenuLookAndFeel::drawRoundedPopupMenuBackground(g, width, height);
         return;
     }
-    const juce::Rectangle<float> area(0.0f, 0.0f, (float)width, (float)height);
-    g.setColour(TC::Dropdown::POPUP_BG.withAlpha((juce::uint8)0xD9));
+    const juce::Rectangle<float> area(0.0f, 0.0f, (float) width, (float) height);
+    g.setColour(TC::Dropdown::POPUP_BG.withAlpha((juce::uint8) 0xD9));
     g.fillRoundedRectangle(area, 15.0f);
     g.setGradientFill(WidgetColours::panelBorderGradient(area.getTopLeft(), area.getBottomRight()));
     g.drawRoundedRectangle(area, 15.0f, 1.4f);
@@ -77,8 +77,9 @@ void RoundedDropDownContainer::DropDownLookAndFeel::drawPopupMenuBackground(juce
     drawRoundedPopupMenuBackground(g, width, height);
 }
 
-void RoundedDropDownContainer::DropDownLookAndFeel::drawPopupMenuBackgroundWithOptions(
-    juce::Graphics& g, int width, int height, const juce::PopupMenu::Options&)
+void RoundedDropDownContainer::DropDownLookAndFeel::drawPopupMenuBackgroundWithOptions(juce::Graphics& g, int width,
+                                                                                       int height,
+                                                                                       const juce::PopupMenu::Options&)
 {
     drawRoundedPopupMenuBackground(g, width, height);
 }
@@ -91,7 +92,7 @@ void RoundedDropDownContainer::DropDownLookAndFeel::drawPopupMenuItem(
     auto colour = findColour(isActive && isHighlighted ? juce::PopupMenu::highlightedTextColourId
                                                        : juce::PopupMenu::textColourId);
     if (!isActive)
-        colour = colour.withAlpha((juce::uint8)std::min(255, juce::roundToInt(colour.getAlpha() * 0.5f)));
+        colour = colour.withAlpha((juce::uint8) std::min(255, juce::roundToInt(colour.getAlpha() * 0.5f)));
     OnyrPopupMenuLookAndFeel::drawThemedMenuItem(g, area, isSeparator, isActive, isHighlighted, isTicked, hasSubMenu,
                                                  text, shortcutKeyText, colour, getPopupMenuFont());
 }
@@ -109,8 +110,8 @@ juce::Font RoundedDropDownContainer::DropDownLookAndFeel::getComboBoxFont(juce::
 void RoundedDropDownContainer::DropDownLookAndFeel::drawComboBox(juce::Graphics& g, int width, int height, bool, int,
                                                                  int, int, int, juce::ComboBox& box)
 {
-    const float x0 = (float)width - 18.0f;
-    const float cy = (float)std::max(height - 4, 0) * 0.5f + 2.0f;
+    const float x0 = (float) width - 18.0f;
+    const float cy = (float) std::max(height - 4, 0) * 0.5f + 2.0f;
     juce::Path chevron;
     chevron.startNewSubPath(x0 + 3.0f, cy - 2.0f);
     chevron.lineTo(x0 + 8.0f, cy + 3.0f);
@@ -144,7 +145,7 @@ void RoundedDropDownContainer::DropDownLookAndFeel::drawLabel(juce::Graphics& g,
         g.setColour(label.findColour(juce::Label::textColourId).withMultipliedAlpha(alpha));
         g.setFont(font);
         g.drawFittedText(TextCase::toUpperCase(label.getText()), area, label.getJustificationType(),
-                         std::max(1, (int)((float)area.getHeight() / font.getHeight())),
+                         std::max(1, (int) ((float) area.getHeight() / font.getHeight())),
                          label.getMinimumHorizontalScale());
         g.setColour(label.findColour(juce::Label::outlineColourId).withMultipliedAlpha(alpha));
     }
@@ -155,8 +156,8 @@ void RoundedDropDownContainer::DropDownLookAndFeel::drawLabel(juce::Graphics& g,
     g.drawRect(label.getLocalBounds());
 }
 
-juce::PopupMenu::Options RoundedDropDownContainer::DropDownLookAndFeel::getOptionsForComboBoxPopupMenu(
-    juce::ComboBox& box, juce::Label& label)
+juce::PopupMenu::Options
+RoundedDropDownContainer::DropDownLookAndFeel::getOptionsForComboBoxPopupMenu(juce::ComboBox& box, juce::Label& label)
 {
     juce::Component* parent = box.getTopLevelComponent();
     if (owner != nullptr && owner->isPopupAttachedToParent())
@@ -196,8 +197,8 @@ void RoundedDropDownContainer::selectionChanged()
     scheduleAsyncComboThemeSync();
     if (getParentComponent() == nullptr)
         return;
-    // GCC 12 reports juce::ListenerList's iterator as a dangling pointer; it is not (the list
-    // unlinks it before the call returns).
+        // GCC 12 reports juce::ListenerList's iterator as a dangling pointer; it is not (the list
+        // unlinks it before the call returns).
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdangling-pointer"
@@ -231,8 +232,8 @@ void RoundedDropDownContainer::setParameterAttachment(juce::AudioProcessorValueT
 {
     attachment.reset();
     if (state.getParameter(parameterID) != nullptr)
-        attachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment>(state, parameterID,
-                                                                                              comboBox);
+        attachment =
+            std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment>(state, parameterID, comboBox);
 }
 
 void RoundedDropDownContainer::addListener(Listener* listener)
@@ -325,8 +326,8 @@ void RoundedDropDownContainer::scheduleAsyncComboThemeSync()
 void RoundedDropDownContainer::paint(juce::Graphics& g)
 {
     syncComboThemeColours();
-    const float w = (float)getWidth();
-    const float h = (float)getHeight();
+    const float w = (float) getWidth();
+    const float h = (float) getHeight();
 
     if (style == TransparentPill)
     {

@@ -12,7 +12,9 @@
     capitals and draws the popup in the kit's menu look. Owners hear of a new choice through
     Listener, or bind the list to a choice parameter. Theme changes reach the inner label at once
     and again after the message loop has run once, since the combo box rebuilds its label at will. */
-class RoundedDropDownContainer : public juce::Component, public juce::SettableTooltipClient, public Theme::ThemeRefreshable
+class RoundedDropDownContainer : public juce::Component,
+                                 public juce::SettableTooltipClient,
+                                 public Theme::ThemeRefreshable
 {
 public:
     enum Style

@@ -19,8 +19,8 @@ juce::ColourGradient diagonal(juce::Colour from, juce::Colour to, float w, float
 
 void RoundedPanelBase::paint(juce::Graphics& g)
 {
-    const float w = (float)getWidth();
-    const float h = (float)getHeight();
+    const float w = (float) getWidth();
+    const float h = (float) getHeight();
     const juce::Rectangle<float> area(0.0f, 0.0f, w, h);
 
     if (!area.isEmpty())
@@ -72,9 +72,7 @@ void RoundedPanelBase::paint(juce::Graphics& g)
     paintContent(g);
 }
 
-void RoundedPanelBase::paintContent(juce::Graphics&)
-{
-}
+void RoundedPanelBase::paintContent(juce::Graphics&) {}
 
 bool RoundedPanelBase::isStackedOnPanel() const
 {
@@ -107,14 +105,11 @@ juce::ColourGradient RoundedPanelBase::styleGradient(float w, float h, bool ligh
     {
         switch (surfaceStyle)
         {
-        case HeroSubtle:
-            return diagonal(RP::HERO_PNG_LIGHT_THEME_SUBTLE_FILL_1, RP::HERO_PNG_LIGHT_THEME_SUBTLE_FILL_2, w, h);
-        case NestedCard:
-            return diagonal(RP::NESTED_CARD_FILL_1, RP::NESTED_CARD_FILL_2, w, h);
-        case InsetSection:
-            return diagonal(RP::INSET_SECTION_FILL_1, RP::INSET_SECTION_FILL_2, w, h);
-        default:
-            break;
+            case HeroSubtle:
+                return diagonal(RP::HERO_PNG_LIGHT_THEME_SUBTLE_FILL_1, RP::HERO_PNG_LIGHT_THEME_SUBTLE_FILL_2, w, h);
+            case NestedCard: return diagonal(RP::NESTED_CARD_FILL_1, RP::NESTED_CARD_FILL_2, w, h);
+            case InsetSection: return diagonal(RP::INSET_SECTION_FILL_1, RP::INSET_SECTION_FILL_2, w, h);
+            default: break;
         }
     }
     return diagonal(RP::BG_GRADIENT_1, RP::BG_GRADIENT_2, w, h);

@@ -39,13 +39,13 @@ protected:
     float cornerRadius = 15.0f;
     juce::Colour backgroundColour = TemplateConstantsV2::RoundedPanel::DEFAULT_BACKGROUND; // for subclasses
     juce::Colour borderColour = TemplateConstantsV2::RoundedPanel::DEFAULT_BORDER;         // for subclasses
-    float borderThickness = 1.0f;      // 0 or less: no border
-    bool roundedCorners = true;        // false: plain rectangle and rectangular border
+    float borderThickness = 1.0f;                                                          // 0 or less: no border
+    bool roundedCorners = true;         // false: plain rectangle and rectangular border
     bool transparentBackground = false; // no fill (the border is still drawn)
     int surfaceStyle = Default;
     bool useMobileBacking = false;
     bool mobileBackingLightThemeOnly = false;
-    bool forceMobileBacking = false;   // ignore RoundedPanel::MOBILE_BACKING_ENABLED
+    bool forceMobileBacking = false; // ignore RoundedPanel::MOBILE_BACKING_ENABLED
     float backingPastelOffset = 0.0f;
     float stackedBackingPastelOffset = 0.0f;
     bool useThemeTintGradient = false; // rounded panels: palette tint in place of the style fill

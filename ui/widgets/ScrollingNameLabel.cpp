@@ -128,13 +128,13 @@ int ScrollingNameLabel::availableWidth() const noexcept
 
 int ScrollingNameLabel::pauseTicksPerCycle() const noexcept
 {
-    return juce::roundToInt(marqueePauseSeconds * (float)marqueeFps);
+    return juce::roundToInt(marqueePauseSeconds * (float) marqueeFps);
 }
 
 void ScrollingNameLabel::measureText()
 {
     const auto& shown = shownText();
-    textWidth = shown.isEmpty() ? 0 : (int)std::ceil(font.getStringWidthFloat(shown));
+    textWidth = shown.isEmpty() ? 0 : (int) std::ceil(font.getStringWidthFloat(shown));
 }
 
 void ScrollingNameLabel::updateScrollState()
@@ -185,8 +185,8 @@ void ScrollingNameLabel::timerCallback()
         --pauseTicks;
         return;
     }
-    scrollOffset += marqueeSpeed / (float)std::max(marqueeFps, 1);
-    if (scrollOffset >= marqueeGap + (float)textWidth)
+    scrollOffset += marqueeSpeed / (float) std::max(marqueeFps, 1);
+    if (scrollOffset >= marqueeGap + (float) textWidth)
     {
         scrollOffset = 0.0f;
         pauseTicks = pauseTicksPerCycle();
@@ -220,10 +220,10 @@ void ScrollingNameLabel::paint(juce::Graphics& g)
 
     juce::Graphics::ScopedSaveState state(g);
     g.reduceClipRegion(leftInset, 0, available, getHeight());
-    const float boxWidth = (float)textWidth + 10.0f;
-    const float first = (float)leftInset - scrollOffset;
-    const float second = first + marqueeGap + (float)textWidth;
+    const float boxWidth = (float) textWidth + 10.0f;
+    const float first = (float) leftInset - scrollOffset;
+    const float second = first + marqueeGap + (float) textWidth;
     for (const float x : {first, second})
-        g.drawText(shown, juce::Rectangle<float>(x, 0.0f, boxWidth, (float)getHeight()),
+        g.drawText(shown, juce::Rectangle<float>(x, 0.0f, boxWidth, (float) getHeight()),
                    juce::Justification::centredLeft, false);
 }

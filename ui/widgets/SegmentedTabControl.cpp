@@ -7,10 +7,9 @@
 namespace TC = TemplateConstantsV2;
 
 SegmentedTabControl::SegmentedTabControl()
-    : backgroundColour(TC::Button::DARK_FILL),
-      textColour(TC::Text::PRIMARY.withAlpha((juce::uint8)0x99)),
-      selectedTextColour(TC::Text::PRIMARY.withAlpha((juce::uint8)0xF2)),
-      dividerColour(TC::Text::PRIMARY.withAlpha((juce::uint8)0x30))
+    : backgroundColour(TC::Button::DARK_FILL), textColour(TC::Text::PRIMARY.withAlpha((juce::uint8) 0x99)),
+      selectedTextColour(TC::Text::PRIMARY.withAlpha((juce::uint8) 0xF2)),
+      dividerColour(TC::Text::PRIMARY.withAlpha((juce::uint8) 0x30))
 {
 }
 
@@ -66,7 +65,7 @@ void SegmentedTabControl::mouseDown(const juce::MouseEvent& e)
     {
         if (!tabBounds[i].contains(position))
             continue;
-        const int index = (int)i;
+        const int index = (int) i;
         if (index != selectedIndex && index < tabNames.size())
         {
             selectedIndex = index;
@@ -81,7 +80,7 @@ void SegmentedTabControl::mouseDown(const juce::MouseEvent& e)
 void SegmentedTabControl::paint(juce::Graphics& g)
 {
     namespace CP = TC::CorePalette;
-    const float w = (float)getWidth(), h = (float)getHeight();
+    const float w = (float) getWidth(), h = (float) getHeight();
     const float c = cornerRadius;
 
     g.setColour(backgroundColour);
@@ -90,22 +89,22 @@ void SegmentedTabControl::paint(juce::Graphics& g)
     g.drawRoundedRectangle(0.5f, 0.5f, std::max(w - 1.0f, 0.0f), std::max(h - 1.0f, 0.0f), c, 1.2f);
 
     const juce::Font font = juce::Font(fontHeight).withStyle(juce::Font(fontHeight).getStyleFlags() | juce::Font::bold);
-    const int n = (int)tabBounds.size();
+    const int n = (int) tabBounds.size();
     for (int i = 0; i < n; ++i)
     {
-        const auto t = tabBounds[(size_t)i].toFloat();
+        const auto t = tabBounds[(size_t) i].toFloat();
         const juce::Rectangle<float> p(t.getX() + 2.0f, t.getY() + 2.0f, std::max(t.getWidth() - 4.0f, 0.0f),
                                        std::max(t.getHeight() - 4.0f, 0.0f));
         const bool selected = i == selectedIndex;
         if (selected)
         {
-            g.setGradientFill(juce::ColourGradient(CP::GRADIENT_PINK_START.withAlpha((juce::uint8)0x59), p.getTopLeft(),
-                                                   CP::GRADIENT_PINK_END.withAlpha((juce::uint8)0x40),
+            g.setGradientFill(juce::ColourGradient(CP::GRADIENT_PINK_START.withAlpha((juce::uint8) 0x59),
+                                                   p.getTopLeft(), CP::GRADIENT_PINK_END.withAlpha((juce::uint8) 0x40),
                                                    p.getBottomRight(), false));
             g.fillRoundedRectangle(p, c - 1.0f);
 
             const float gloss = std::max(0.5f * p.getHeight(), 0.0f);
-            g.setGradientFill(juce::ColourGradient(CP::ACCENT_PINK.withAlpha((juce::uint8)0x1A), p.getX(), p.getY(),
+            g.setGradientFill(juce::ColourGradient(CP::ACCENT_PINK.withAlpha((juce::uint8) 0x1A), p.getX(), p.getY(),
                                                    juce::Colours::transparentBlack, p.getX(), p.getY() + gloss, false));
             g.fillRoundedRectangle(p.getX(), p.getY(), p.getWidth(), gloss, c - 1.0f);
 
@@ -117,7 +116,7 @@ void SegmentedTabControl::paint(juce::Graphics& g)
         }
         else
         {
-            g.setColour(TC::DialogOverlay::BACKGROUND.withAlpha((juce::uint8)0x40));
+            g.setColour(TC::DialogOverlay::BACKGROUND.withAlpha((juce::uint8) 0x40));
             g.fillRoundedRectangle(p, c - 1.0f);
         }
 
@@ -126,11 +125,11 @@ void SegmentedTabControl::paint(juce::Graphics& g)
         if (i < n - 1 && !selected && !nextSelected && top < bottom)
         {
             g.setColour(dividerColour);
-            g.fillRect(juce::Rectangle<float>((float)(int)t.getRight(), top, 1.0f, bottom - top));
+            g.fillRect(juce::Rectangle<float>((float) (int) t.getRight(), top, 1.0f, bottom - top));
         }
 
         g.setColour(selected ? selectedTextColour : textColour);
         g.setFont(font);
-        g.drawText(tabNames[i], tabBounds[(size_t)i], juce::Justification::centred, true);
+        g.drawText(tabNames[i], tabBounds[(size_t) i], juce::Justification::centred, true);
     }
 }

@@ -10,10 +10,8 @@ namespace TC = TemplateConstantsV2;
 
 //==============================================================================
 StylizedTableContainer::StylizedTableLookAndFeel::StylizedTableLookAndFeel()
-    : backgroundColour(TC::StylizedTable::DEFAULT_BG),
-      accentColour(TC::StylizedTable::LIGHT_ACCENT),
-      textColour(TC::StylizedTable::TEXT),
-      borderStartColour(TC::StylizedTable::BORDER_START),
+    : backgroundColour(TC::StylizedTable::DEFAULT_BG), accentColour(TC::StylizedTable::LIGHT_ACCENT),
+      textColour(TC::StylizedTable::TEXT), borderStartColour(TC::StylizedTable::BORDER_START),
       borderEndColour(TC::StylizedTable::BORDER_END)
 {
     updateColors();
@@ -47,8 +45,8 @@ void StylizedTableContainer::StylizedTableLookAndFeel::drawScrollbar(juce::Graph
                                                                      int thumbStartPosition, int thumbSize,
                                                                      bool isMouseOver, bool isMouseDown)
 {
-    const float radius = (float)(isScrollbarVertical ? width : height) * 0.5f;
-    g.setColour(TC::StylizedTable::SCROLLBAR_THUMB.withAlpha((juce::uint8)0x1F));
+    const float radius = (float) (isScrollbarVertical ? width : height) * 0.5f;
+    g.setColour(TC::StylizedTable::SCROLLBAR_THUMB.withAlpha((juce::uint8) 0x1F));
     g.fillRoundedRectangle(juce::Rectangle<int>(x, y, width, height).toFloat(), radius);
 
     auto thumbColour = TC::StylizedTable::SCROLLBAR_THUMB;
@@ -86,7 +84,7 @@ void StylizedTableContainer::StylizedTableLookAndFeel::drawLabel(juce::Graphics&
 void StylizedTableContainer::StylizedTableLookAndFeel::drawTableHeaderBackground(juce::Graphics& g,
                                                                                  juce::TableHeaderComponent& header)
 {
-    const auto w = (float)header.getWidth(), h = (float)header.getHeight();
+    const auto w = (float) header.getWidth(), h = (float) header.getHeight();
     const float corner = cornerRadius - 1.0f;
     juce::Path top;
     top.addRoundedRectangle(0.0f, 0.0f, w, h, corner, corner, true, true, false, false);
@@ -103,12 +101,13 @@ void StylizedTableContainer::StylizedTableLookAndFeel::drawTableHeaderColumn(juc
                                                                              int width, int height, bool, bool,
                                                                              int columnFlags)
 {
-    const bool sorted = (columnFlags & (juce::TableHeaderComponent::sortedForwards
-                                        | juce::TableHeaderComponent::sortedBackwards)) != 0;
-    g.setColour(textColour.withAlpha((juce::uint8)0xB8));
+    const bool sorted =
+        (columnFlags & (juce::TableHeaderComponent::sortedForwards | juce::TableHeaderComponent::sortedBackwards)) != 0;
+    g.setColour(textColour.withAlpha((juce::uint8) 0xB8));
     // A name too wide for its column is set smaller, as the kit's buttons do, before it is squeezed.
     const int room = std::max(width - 18, 0);
-    g.setFont(juce::Font(HorizontalButton::fittingFontSize(columnName, (float)room, headerFontHeight), juce::Font::bold));
+    g.setFont(
+        juce::Font(HorizontalButton::fittingFontSize(columnName, (float) room, headerFontHeight), juce::Font::bold));
     g.drawFittedText(columnName, juce::Rectangle<int>(9, 0, room, std::max(height, 0)),
                      sorted ? juce::Justification::centred : juce::Justification::centredLeft, 1);
 }
@@ -192,7 +191,7 @@ void StylizedTableContainer::paint(juce::Graphics& g)
 
 void StylizedTableContainer::paintOverChildren(juce::Graphics& g)
 {
-    const float w = (float)getWidth(), h = (float)getHeight();
+    const float w = (float) getWidth(), h = (float) getHeight();
     juce::ColourGradient gradient = borderGradient.value_or(juce::ColourGradient(
         tableLookAndFeel->borderStartColour, 0.0f, 0.0f, tableLookAndFeel->borderEndColour, w, h, false));
     // Only the colours and the radial flag of an owner's gradient count: it runs corner to corner.
@@ -207,6 +206,6 @@ void StylizedTableContainer::resized()
 {
     if (table == nullptr)
         return;
-    const int inset = (int)std::ceil(borderThickness) + 2;
+    const int inset = (int) std::ceil(borderThickness) + 2;
     table->setBounds(inset, inset, std::max(getWidth() - 2 * inset, 0), std::max(getHeight() - 2 * inset, 0));
 }

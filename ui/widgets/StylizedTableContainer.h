@@ -29,7 +29,7 @@ public:
         juce::Colour textColour;       // all text
         juce::Colour borderStartColour;
         juce::Colour borderEndColour;
-        float cornerRadius = 15.0f;    // the header's top corners use this less 1
+        float cornerRadius = 15.0f; // the header's top corners use this less 1
         float headerFontHeight = 14.0f;
 
         void drawScrollbar(juce::Graphics& g, juce::ScrollBar& bar, int x, int y, int width, int height,

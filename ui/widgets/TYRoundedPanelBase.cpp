@@ -36,23 +36,18 @@ bool TYRoundedPanelBase::isStackedBacking() const
 std::pair<juce::Colour, juce::Colour> TYRoundedPanelBase::fillColours() const
 {
     if (backingInForce())
-        return isStackedBacking()
-                   ? std::pair{RP::MOBILE_BACKING_STACKED_FILL_1, RP::MOBILE_BACKING_STACKED_FILL_2}
-                   : std::pair{RP::MOBILE_BACKING_BASE_FILL_1, RP::MOBILE_BACKING_BASE_FILL_2};
+        return isStackedBacking() ? std::pair{RP::MOBILE_BACKING_STACKED_FILL_1, RP::MOBILE_BACKING_STACKED_FILL_2}
+                                  : std::pair{RP::MOBILE_BACKING_BASE_FILL_1, RP::MOBILE_BACKING_BASE_FILL_2};
     const bool dark = isDarkTheme();
     if (transparent || (surfaceStyle == InsetSection && dark))
         return {juce::Colours::transparentBlack, juce::Colours::transparentBlack};
     if (!dark)
         switch (surfaceStyle)
         {
-        case HeroSubtle:
-            return {RP::HERO_PNG_LIGHT_THEME_SUBTLE_FILL_1, RP::HERO_PNG_LIGHT_THEME_SUBTLE_FILL_2};
-        case NestedCard:
-            return {RP::NESTED_CARD_FILL_1, RP::NESTED_CARD_FILL_2};
-        case InsetSection:
-            return {RP::INSET_SECTION_FILL_1, RP::INSET_SECTION_FILL_2};
-        default:
-            break;
+            case HeroSubtle: return {RP::HERO_PNG_LIGHT_THEME_SUBTLE_FILL_1, RP::HERO_PNG_LIGHT_THEME_SUBTLE_FILL_2};
+            case NestedCard: return {RP::NESTED_CARD_FILL_1, RP::NESTED_CARD_FILL_2};
+            case InsetSection: return {RP::INSET_SECTION_FILL_1, RP::INSET_SECTION_FILL_2};
+            default: break;
         }
     return {RP::BG_GRADIENT_1, RP::BG_GRADIENT_2};
 }
@@ -60,7 +55,7 @@ std::pair<juce::Colour, juce::Colour> TYRoundedPanelBase::fillColours() const
 void TYRoundedPanelBase::paint(juce::Graphics& g)
 {
     transparentBackground = transparent; // what panels inside this one see of it
-    const float w = (float)getWidth(), h = (float)getHeight();
+    const float w = (float) getWidth(), h = (float) getHeight();
     const juce::Rectangle<float> area(0.0f, 0.0f, w, h);
     if (!area.isEmpty())
     {

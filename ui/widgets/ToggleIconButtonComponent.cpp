@@ -53,7 +53,7 @@ bool ToggleIconButtonComponent::isOn() const noexcept
 
 std::unique_ptr<juce::Drawable> ToggleIconButtonComponent::copyOfState(int index) const
 {
-    const auto& entry = multiStateIcons[(size_t)index];
+    const auto& entry = multiStateIcons[(size_t) index];
     return entry != nullptr ? entry->createCopy() : nullptr;
 }
 
@@ -92,7 +92,7 @@ void ToggleIconButtonComponent::setMultiState(int index, juce::NotificationType 
 {
     if (!multiStateEnabled || multiStateIcons.empty())
         return;
-    multiStateIndex = std::clamp(index, 0, (int)multiStateIcons.size() - 1);
+    multiStateIndex = std::clamp(index, 0, (int) multiStateIcons.size() - 1);
     icon = copyOfState(multiStateIndex);
     setToggleState(multiStateIndex > 0, juce::dontSendNotification);
     repaint();
@@ -103,7 +103,7 @@ void ToggleIconButtonComponent::setMultiState(int index, juce::NotificationType 
 void ToggleIconButtonComponent::clicked()
 {
     if (multiStateEnabled && !multiStateIcons.empty())
-        setMultiState((multiStateIndex + 1) % (int)multiStateIcons.size(), juce::sendNotification);
+        setMultiState((multiStateIndex + 1) % (int) multiStateIcons.size(), juce::sendNotification);
 }
 
 void ToggleIconButtonComponent::setStyle(int newStyle)
@@ -154,7 +154,7 @@ void ToggleIconButtonComponent::refreshThemeColours()
     if (!multiStateSvgs.isEmpty())
     {
         rebuildStateIcons();
-        if (multiStateEnabled && multiStateIndex >= 0 && multiStateIndex < (int)multiStateIcons.size())
+        if (multiStateEnabled && multiStateIndex >= 0 && multiStateIndex < (int) multiStateIcons.size())
             icon = copyOfState(multiStateIndex);
     }
     repaint();
@@ -162,7 +162,7 @@ void ToggleIconButtonComponent::refreshThemeColours()
 
 void ToggleIconButtonComponent::paintIconOrText(juce::Graphics& g, juce::Colour colour, bool withText)
 {
-    const float w = (float)getWidth(), h = (float)getHeight();
+    const float w = (float) getWidth(), h = (float) getHeight();
     if (!withText || (offText.isEmpty() && onText.isEmpty()))
     {
         const juce::Rectangle<float> area(iconPadding, iconPadding, w - 2.0f * iconPadding, h - 2.0f * iconPadding);
@@ -180,22 +180,22 @@ void ToggleIconButtonComponent::paintPulse(juce::Graphics& g)
 {
     if (!pulse.isActive() || isOn())
         return;
-    const float w = (float)getWidth(), h = (float)getHeight();
+    const float w = (float) getWidth(), h = (float) getHeight();
     const float t = pulse.getPhase();
     const float r = (w * 0.5f - 1.4f) * t;
     if (r <= 0.0f)
         return;
     const float cx = w * 0.5f, cy = h * 0.5f;
     const float a = t < 0.25f ? 0.85f : 0.85f * (1.0f - (t - 0.25f) / 0.75f);
-    g.setGradientFill(juce::ColourGradient(WidgetColours::withAlphaFloat(TC::Button::PINK_GRADIENT_1, a), cx - r, cy - r,
-                                           WidgetColours::withAlphaFloat(TC::Button::PINK_GRADIENT_2, a), cx + r, cy + r,
-                                           false));
+    g.setGradientFill(juce::ColourGradient(WidgetColours::withAlphaFloat(TC::Button::PINK_GRADIENT_1, a), cx - r,
+                                           cy - r, WidgetColours::withAlphaFloat(TC::Button::PINK_GRADIENT_2, a),
+                                           cx + r, cy + r, false));
     g.fillEllipse(cx - r, cy - r, 2.0f * r, 2.0f * r);
 }
 
 void ToggleIconButtonComponent::paintButton(juce::Graphics& g, bool highlighted, bool down)
 {
-    const float w = (float)getWidth(), h = (float)getHeight();
+    const float w = (float) getWidth(), h = (float) getHeight();
     const float innerW = std::max(w - 1.4f, 0.0f), innerH = std::max(h - 1.4f, 0.0f);
     const juce::Rectangle<float> inset(0.7f, 0.7f, innerW, innerH);
     const juce::Rectangle<float> whole(0.0f, 0.0f, w, h);
@@ -216,127 +216,129 @@ void ToggleIconButtonComponent::paintButton(juce::Graphics& g, bool highlighted,
 
     switch (style)
     {
-    case GlassDisc:
-    {
-        const float cx = innerW * 0.5f + 0.7f;
-        juce::ColourGradient glass(TC::Graph::PLOT_BACKGROUND.withAlpha((juce::uint8)0xF0), cx, 0.7f,
-                                   TC::Graph::PLOT_BACKGROUND.withAlpha((juce::uint8)0x94), cx, innerH + 0.7f, false);
-        glass.addColour(0.4, TC::Graph::VECTORSCOPE_POINT.withAlpha((juce::uint8)0x1F));
-        glass.addColour(1.0, TC::Graph::PLOT_BACKGROUND.withAlpha((juce::uint8)0xBD));
-        g.setGradientFill(glass);
-        g.fillEllipse(inset);
-        if (on)
+        case GlassDisc:
         {
+            const float cx = innerW * 0.5f + 0.7f;
+            juce::ColourGradient glass(TC::Graph::PLOT_BACKGROUND.withAlpha((juce::uint8) 0xF0), cx, 0.7f,
+                                       TC::Graph::PLOT_BACKGROUND.withAlpha((juce::uint8) 0x94), cx, innerH + 0.7f,
+                                       false);
+            glass.addColour(0.4, TC::Graph::VECTORSCOPE_POINT.withAlpha((juce::uint8) 0x1F));
+            glass.addColour(1.0, TC::Graph::PLOT_BACKGROUND.withAlpha((juce::uint8) 0xBD));
+            g.setGradientFill(glass);
+            g.fillEllipse(inset);
+            if (on)
+            {
+                g.setGradientFill(diagonal(TC::Button::PINK_GRADIENT_1, TC::Button::PINK_GRADIENT_2, w, h));
+                g.fillEllipse(inset);
+                g.setGradientFill(diagonal(TC::Button::BORDER_ACTIVE_1, TC::Button::BORDER_ACTIVE_2, w, h));
+                g.drawEllipse(inset, 1.4f);
+            }
+            else
+            {
+                if (highlighted)
+                {
+                    g.setGradientFill(diagonal(TC::CorePalette::ACCENT_PINK.withAlpha((juce::uint8) 0x29),
+                                               TC::CorePalette::ACCENT_PURPLE.withAlpha((juce::uint8) 0x1F), w, h));
+                    g.fillEllipse(inset);
+                }
+                g.setGradientFill(
+                    diagonal(TC::Graph::VECTORSCOPE_GRID.withAlpha((juce::uint8) 0xC2),
+                             TC::CorePalette::ACCENT_PINK.withAlpha((juce::uint8)(highlighted ? 0x85 : 0x4C)), w, h));
+                g.drawEllipse(inset, 1.4f);
+                g.setColour(TC::Graph::VECTORSCOPE_GRID.withAlpha((juce::uint8) 0x38));
+                g.drawEllipse(2.7f, 2.7f, std::max(innerW - 4.0f, 0.0f), std::max(innerH - 4.0f, 0.0f), 0.7f);
+            }
+            const auto colour = on ? iconColour() : iconColour().withAlpha((juce::uint8)(highlighted ? 0xD1 : 0x94));
+            paintIconOrText(g, colour, true);
+            paintPulse(g);
+            discOverlays(TC::Button::HOVER_OVERLAY.withMultipliedAlpha(0.55f));
+            break;
+        }
+        case PanelTile:
+        {
+            const auto tile = inset;
+            g.setGradientFill(juce::ColourGradient(TC::RoundedPanel::BG_GRADIENT_1, 0.7f, 0.7f,
+                                                   TC::RoundedPanel::BG_GRADIENT_2, innerW + 0.7f, innerH + 0.7f,
+                                                   false));
+            g.fillRoundedRectangle(tile, tileCorner);
+            g.setGradientFill(WidgetColours::panelBorderGradient(tile.getTopLeft(), tile.getBottomRight()));
+            g.drawRoundedRectangle(tile, tileCorner, 1.4f);
+            paintIconOrText(g, iconColour(), true);
+            if (down || highlighted)
+            {
+                g.setColour(down ? TC::Button::PRESSED_OVERLAY : TC::Button::HOVER_OVERLAY);
+                g.fillRoundedRectangle(whole, tileCorner);
+            }
+            break;
+        }
+        case OutlineRing:
+            g.setColour(TC::Text::PRIMARY.withAlpha((juce::uint8) 0x59));
+            g.drawEllipse(inset, 1.4f);
+            paintIconOrText(g, iconColour(), true);
+            if (down || highlighted)
+            {
+                g.setColour(TC::Text::PRIMARY.withAlpha((juce::uint8)(down ? 0x26 : 0x14)));
+                g.fillEllipse(whole);
+            }
+            break;
+        case AccentDisc:
+            g.setColour(TC::Button::DARK_FILL);
+            g.fillEllipse(inset);
             g.setGradientFill(diagonal(TC::Button::PINK_GRADIENT_1, TC::Button::PINK_GRADIENT_2, w, h));
             g.fillEllipse(inset);
-            g.setGradientFill(diagonal(TC::Button::BORDER_ACTIVE_1, TC::Button::BORDER_ACTIVE_2, w, h));
-            g.drawEllipse(inset, 1.4f);
-        }
-        else
-        {
-            if (highlighted)
+            if (!getToggleState())
             {
-                g.setGradientFill(diagonal(TC::CorePalette::ACCENT_PINK.withAlpha((juce::uint8)0x29),
-                                           TC::CorePalette::ACCENT_PURPLE.withAlpha((juce::uint8)0x1F), w, h));
+                g.setGradientFill(diagonal(TC::Button::BORDER_ACTIVE_1, TC::Button::BORDER_ACTIVE_2, w, h));
+                g.drawEllipse(inset, 1.4f);
+            }
+            else
+            {
+                g.setColour(TC::Text::PRIMARY);
+                g.drawEllipse(inset, 2.5f);
+            }
+            paintIconOrText(g, iconColour(), true);
+            discOverlays(TC::Button::HOVER_OVERLAY);
+            break;
+        case PlainDisc:
+            g.setColour(TC::Button::DARK_FILL);
+            g.fillEllipse(inset);
+            g.setGradientFill(diagonal(TC::Button::BORDER_NORMAL_1, TC::Button::BORDER_NORMAL_2, w, h));
+            g.drawEllipse(inset, 1.4f);
+            paintIconOrText(g, iconColour(), false);
+            discOverlays(TC::Button::HOVER_OVERLAY);
+            break;
+        case BareIcon:
+            if (down || highlighted)
+            {
+                g.setColour(down ? TC::Button::PRESSED_OVERLAY.withMultipliedAlpha(0.6f)
+                                 : TC::Button::HOVER_OVERLAY.withMultipliedAlpha(0.45f));
+                g.fillRoundedRectangle(whole, tileCorner);
+            }
+            paintIconOrText(g, iconColour(), false);
+            break;
+        default: // ToggleDisc, and any number outside the known styles
+        {
+            g.setColour(TC::Button::DARK_FILL);
+            g.fillEllipse(inset);
+            juce::Colour ring1 = TC::Button::BORDER_NORMAL_1, ring2 = TC::Button::BORDER_NORMAL_2;
+            if (on)
+            {
+                g.setGradientFill(diagonal(TC::Button::PINK_GRADIENT_1, TC::Button::PINK_GRADIENT_2, w, h));
+                g.fillEllipse(inset);
+                ring1 = TC::Button::BORDER_ACTIVE_1;
+                ring2 = TC::Button::BORDER_ACTIVE_2;
+            }
+            else if (highlighted)
+            {
+                g.setGradientFill(diagonal(TC::Button::NESTED_HOVER_FILL_1, TC::Button::NESTED_HOVER_FILL_2, w, h));
                 g.fillEllipse(inset);
             }
-            g.setGradientFill(diagonal(TC::Graph::VECTORSCOPE_GRID.withAlpha((juce::uint8)0xC2),
-                                       TC::CorePalette::ACCENT_PINK.withAlpha((juce::uint8)(highlighted ? 0x85 : 0x4C)),
-                                       w, h));
+            g.setGradientFill(diagonal(ring1, ring2, w, h));
             g.drawEllipse(inset, 1.4f);
-            g.setColour(TC::Graph::VECTORSCOPE_GRID.withAlpha((juce::uint8)0x38));
-            g.drawEllipse(2.7f, 2.7f, std::max(innerW - 4.0f, 0.0f), std::max(innerH - 4.0f, 0.0f), 0.7f);
+            paintIconOrText(g, iconColour(), true);
+            paintPulse(g);
+            discOverlays(TC::Button::HOVER_OVERLAY);
+            break;
         }
-        const auto colour = on ? iconColour() : iconColour().withAlpha((juce::uint8)(highlighted ? 0xD1 : 0x94));
-        paintIconOrText(g, colour, true);
-        paintPulse(g);
-        discOverlays(TC::Button::HOVER_OVERLAY.withMultipliedAlpha(0.55f));
-        break;
-    }
-    case PanelTile:
-    {
-        const auto tile = inset;
-        g.setGradientFill(juce::ColourGradient(TC::RoundedPanel::BG_GRADIENT_1, 0.7f, 0.7f, TC::RoundedPanel::BG_GRADIENT_2,
-                                               innerW + 0.7f, innerH + 0.7f, false));
-        g.fillRoundedRectangle(tile, tileCorner);
-        g.setGradientFill(WidgetColours::panelBorderGradient(tile.getTopLeft(), tile.getBottomRight()));
-        g.drawRoundedRectangle(tile, tileCorner, 1.4f);
-        paintIconOrText(g, iconColour(), true);
-        if (down || highlighted)
-        {
-            g.setColour(down ? TC::Button::PRESSED_OVERLAY : TC::Button::HOVER_OVERLAY);
-            g.fillRoundedRectangle(whole, tileCorner);
-        }
-        break;
-    }
-    case OutlineRing:
-        g.setColour(TC::Text::PRIMARY.withAlpha((juce::uint8)0x59));
-        g.drawEllipse(inset, 1.4f);
-        paintIconOrText(g, iconColour(), true);
-        if (down || highlighted)
-        {
-            g.setColour(TC::Text::PRIMARY.withAlpha((juce::uint8)(down ? 0x26 : 0x14)));
-            g.fillEllipse(whole);
-        }
-        break;
-    case AccentDisc:
-        g.setColour(TC::Button::DARK_FILL);
-        g.fillEllipse(inset);
-        g.setGradientFill(diagonal(TC::Button::PINK_GRADIENT_1, TC::Button::PINK_GRADIENT_2, w, h));
-        g.fillEllipse(inset);
-        if (!getToggleState())
-        {
-            g.setGradientFill(diagonal(TC::Button::BORDER_ACTIVE_1, TC::Button::BORDER_ACTIVE_2, w, h));
-            g.drawEllipse(inset, 1.4f);
-        }
-        else
-        {
-            g.setColour(TC::Text::PRIMARY);
-            g.drawEllipse(inset, 2.5f);
-        }
-        paintIconOrText(g, iconColour(), true);
-        discOverlays(TC::Button::HOVER_OVERLAY);
-        break;
-    case PlainDisc:
-        g.setColour(TC::Button::DARK_FILL);
-        g.fillEllipse(inset);
-        g.setGradientFill(diagonal(TC::Button::BORDER_NORMAL_1, TC::Button::BORDER_NORMAL_2, w, h));
-        g.drawEllipse(inset, 1.4f);
-        paintIconOrText(g, iconColour(), false);
-        discOverlays(TC::Button::HOVER_OVERLAY);
-        break;
-    case BareIcon:
-        if (down || highlighted)
-        {
-            g.setColour(down ? TC::Button::PRESSED_OVERLAY.withMultipliedAlpha(0.6f)
-                             : TC::Button::HOVER_OVERLAY.withMultipliedAlpha(0.45f));
-            g.fillRoundedRectangle(whole, tileCorner);
-        }
-        paintIconOrText(g, iconColour(), false);
-        break;
-    default: // ToggleDisc, and any number outside the known styles
-    {
-        g.setColour(TC::Button::DARK_FILL);
-        g.fillEllipse(inset);
-        juce::Colour ring1 = TC::Button::BORDER_NORMAL_1, ring2 = TC::Button::BORDER_NORMAL_2;
-        if (on)
-        {
-            g.setGradientFill(diagonal(TC::Button::PINK_GRADIENT_1, TC::Button::PINK_GRADIENT_2, w, h));
-            g.fillEllipse(inset);
-            ring1 = TC::Button::BORDER_ACTIVE_1;
-            ring2 = TC::Button::BORDER_ACTIVE_2;
-        }
-        else if (highlighted)
-        {
-            g.setGradientFill(diagonal(TC::Button::NESTED_HOVER_FILL_1, TC::Button::NESTED_HOVER_FILL_2, w, h));
-            g.fillEllipse(inset);
-        }
-        g.setGradientFill(diagonal(ring1, ring2, w, h));
-        g.drawEllipse(inset, 1.4f);
-        paintIconOrText(g, iconColour(), true);
-        paintPulse(g);
-        discOverlays(TC::Button::HOVER_OVERLAY);
-        break;
-    }
     }
 }

@@ -23,8 +23,8 @@ void VerticalSliderContainer::setLabelText(const juce::String& text)
         return;
     label.setText(upper, juce::dontSendNotification);
     const int available = label.getWidth();
-    const int needed = (int)juce::Font(16.0f).getStringWidthFloat(upper);
-    const float height = needed <= available ? 16.0f : std::max(16.0f * (float)available / (float)needed, 8.0f);
+    const int needed = (int) juce::Font(16.0f).getStringWidthFloat(upper);
+    const float height = needed <= available ? 16.0f : std::max(16.0f * (float) available / (float) needed, 8.0f);
     if (const juce::Font font(height); label.getFont() != font)
         label.setFont(font);
 }

@@ -55,7 +55,7 @@ float VerticalTabButton::textWidth() const
 
 juce::Rectangle<float> VerticalTabButton::getIconArea() const
 {
-    const float w = (float)getWidth(), h = (float)getHeight();
+    const float w = (float) getWidth(), h = (float) getHeight();
     const float size = std::min(0.7f * h, fontHeight + 2.0f);
     const float gap = getButtonText().isNotEmpty() ? 4.0f : 0.0f;
     const float x0 = w * 0.5f - (size + gap + textWidth()) * 0.5f + iconOffsetX;
@@ -64,7 +64,7 @@ juce::Rectangle<float> VerticalTabButton::getIconArea() const
 
 void VerticalTabButton::paintButton(juce::Graphics& g, bool highlighted, bool down)
 {
-    const float w = (float)getWidth(), h = (float)getHeight();
+    const float w = (float) getWidth(), h = (float) getHeight();
     const bool enabled = isEnabled();
     const bool on = getToggleState();
     const float opacity = !enabled ? 0.5f : (down ? 0.8f : 1.0f);

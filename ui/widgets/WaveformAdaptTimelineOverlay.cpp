@@ -39,7 +39,7 @@ std::array<juce::Rectangle<int>, kColumns> splitColumns(juce::Rectangle<int> r, 
     for (int i = 0; i < kColumns; ++i)
     {
         const int width = i < kColumns - 1 ? std::min(d, remaining) : remaining;
-        columns[(size_t)i] = {x, r.getY(), width, r.getHeight()};
+        columns[(size_t) i] = {x, r.getY(), width, r.getHeight()};
         x += width;
         remaining -= width;
         if (i < kColumns - 1)
@@ -66,7 +66,7 @@ struct StripPlacement
     {
         if (width < 80 || height < 91)
             return false;
-        const float W = (float)width, H = (float)height;
+        const float W = (float) width, H = (float) height;
         stripW = W - 75.0f - 4.0f;
         top = 40.0f + (H - 70.0f) / 2.0f;
         avail = H - 30.0f - top - 2.0f;
@@ -87,7 +87,8 @@ public:
     void attach(juce::AudioProcessorValueTreeState* tree, const char* parameterID)
     {
         if (tree != nullptr && tree->getParameter(parameterID) != nullptr)
-            attachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment>(*tree, parameterID, *this);
+            attachment =
+                std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment>(*tree, parameterID, *this);
     }
 
 private:
@@ -180,11 +181,11 @@ void WaveformAdaptTimelineOverlay::ControlDropdownRow::paint(juce::Graphics& g)
 
 void WaveformAdaptTimelineOverlay::ControlDropdownRow::resized()
 {
-    const int captionWidth = caption.isEmpty() ? 0
-                                               : std::min((int)std::ceil(juce::Font(10.0f, juce::Font::bold)
-                                                                             .getStringWidthFloat(caption))
-                                                              + 8,
-                                                          getWidth() / 2);
+    const int captionWidth =
+        caption.isEmpty()
+            ? 0
+            : std::min((int) std::ceil(juce::Font(10.0f, juce::Font::bold).getStringWidthFloat(caption)) + 8,
+                       getWidth() / 2);
     dropdown.setBounds(getLocalBounds().withTrimmedLeft(captionWidth));
 }
 
@@ -243,7 +244,7 @@ void WaveformAdaptTimelineOverlay::EvidenceView::clearEvents()
 
 void WaveformAdaptTimelineOverlay::EvidenceView::paint(juce::Graphics& g)
 {
-    g.setColour(TC::CorePalette::ACCENT_PINK.withAlpha((juce::uint8)0x80));
+    g.setColour(TC::CorePalette::ACCENT_PINK.withAlpha((juce::uint8) 0x80));
     for (const auto& marker : markers)
         g.fillRect(marker->getBounds());
 }
@@ -252,7 +253,7 @@ void WaveformAdaptTimelineOverlay::EvidenceView::resized()
 {
     for (size_t i = 0; i < markers.size(); ++i)
     {
-        const int x = juce::roundToInt(eventPositions[i] * (float)std::max(getWidth() - 2, 0));
+        const int x = juce::roundToInt(eventPositions[i] * (float) std::max(getWidth() - 2, 0));
         markers[i]->setBounds(x, 0, 2, getHeight());
         markerLabels[i]->setBounds(x + 3, 0, 60, 14);
     }
@@ -280,14 +281,14 @@ WaveformAdaptTimelineOverlay::WaveformAdaptTimelineOverlay(juce::AudioProcessorV
     : parameterTree(tree), timelineRing(ring), lane(laneNumber), self(this)
 {
     for (auto& series : history.series)
-        series.assign((size_t)historyLength, 0.0f);
+        series.assign((size_t) historyLength, 0.0f);
     resetHistorySeries();
 
     controlStrip = std::make_unique<ControlStrip>();
     addAndMakeVisible(*controlStrip);
 
     auto levelingButton = makeIconButton<ParameterToggle>(ToggleIconButtonComponent::powerIconSvg(), true,
-                                                    ToggleIconButtonComponent::ToggleDisc);
+                                                          ToggleIconButtonComponent::ToggleDisc);
     levelingButton->attach(tree, "inputLevelingEnabled");
     levelingToggle = std::move(levelingButton);
     statusDisplay = std::make_unique<juce::Label>("AdaptStatus", juce::String());
@@ -346,17 +347,17 @@ WaveformAdaptTimelineOverlay::WaveformAdaptTimelineOverlay(juce::AudioProcessorV
     clampModeToggle = std::move(clamp);
     shadowModeDropdown = std::make_unique<ControlDropdownRow>();
 
-    for (juce::Component* c : {(juce::Component*)levelingToggle.get(), (juce::Component*)statusDisplay.get()})
+    for (juce::Component* c : {(juce::Component*) levelingToggle.get(), (juce::Component*) statusDisplay.get()})
         controlStrip->addAndMakeVisible(c);
     for (auto* r : mainRows())
         controlStrip->addAndMakeVisible(r);
-    for (juce::Component* c : {(juce::Component*)resetButton.get(), (juce::Component*)advancedToggle.get(),
-                               (juce::Component*)collapseButton.get()})
+    for (juce::Component* c : {(juce::Component*) resetButton.get(), (juce::Component*) advancedToggle.get(),
+                               (juce::Component*) collapseButton.get()})
         controlStrip->addAndMakeVisible(c);
     for (auto* r : advancedRows())
         controlStrip->addChildComponent(r);
-    for (juce::Component* c : {(juce::Component*)baselineDropdown.get(), (juce::Component*)clampModeToggle.get(),
-                               (juce::Component*)shadowModeDropdown.get()})
+    for (juce::Component* c : {(juce::Component*) baselineDropdown.get(), (juce::Component*) clampModeToggle.get(),
+                               (juce::Component*) shadowModeDropdown.get()})
         controlStrip->addChildComponent(c);
 
     evidenceView = std::make_unique<EvidenceView>();
@@ -381,9 +382,9 @@ WaveformAdaptTimelineOverlay::WaveformAdaptTimelineOverlay(juce::AudioProcessorV
         selectBaselineFromParameter();
     }
 
-    showDrive(timelineRing != nullptr ? (float)timelineRing->at(timelineRing->position() + AdaptiveStateFeed::capacity - 1)
-                                               .publishedDrive
-                                      : 0.0f);
+    showDrive(timelineRing != nullptr
+                  ? (float) timelineRing->at(timelineRing->position() + AdaptiveStateFeed::capacity - 1).publishedDrive
+                  : 0.0f);
     LocaleManager::getInstance().addLocaleListener(this);
     updateLocalizedText();
     refreshThemeColours();
@@ -411,7 +412,7 @@ std::array<WaveformAdaptTimelineOverlay::ControlSliderRow*, 4> WaveformAdaptTime
 
 std::array<WaveformAdaptTimelineOverlay::ControlSliderRow*, 10> WaveformAdaptTimelineOverlay::advancedRows() const
 {
-    return {grDbRow.get(),         peakThresholdRow.get(),     rampRateRow.get(),   evalIntervalRow.get(),
+    return {grDbRow.get(),          peakThresholdRow.get(),     rampRateRow.get(),   evalIntervalRow.get(),
             velocityFloorRow.get(), weightA1MomentaryRow.get(), weightBRmsRow.get(), weightBMomentaryRow.get(),
             weightCRmsRow.get(),    weightCMomentaryRow.get()};
 }
@@ -508,8 +509,8 @@ void WaveformAdaptTimelineOverlay::selectBaselineFromParameter()
     const float ms = value->load();
     const auto& choices = baselineChoicesMs();
     int nearest = 0;
-    for (int i = 1; i < (int)choices.size(); ++i)
-        if (std::abs(choices[(size_t)i] - ms) < std::abs(choices[(size_t)nearest] - ms))
+    for (int i = 1; i < (int) choices.size(); ++i)
+        if (std::abs(choices[(size_t) i] - ms) < std::abs(choices[(size_t) nearest] - ms))
             nearest = i;
     baselineDropdown->getDropdown().setSelectedItemIndex(nearest, juce::dontSendNotification);
 }
@@ -517,11 +518,10 @@ void WaveformAdaptTimelineOverlay::selectBaselineFromParameter()
 void WaveformAdaptTimelineOverlay::dropdownChanged(RoundedDropDownContainer* source, int selectedIndex)
 {
     if (parameterTree == nullptr || baselineDropdown == nullptr || source != &baselineDropdown->getDropdown()
-        || selectedIndex < 0
-        || selectedIndex >= (int)baselineChoicesMs().size())
+        || selectedIndex < 0 || selectedIndex >= (int) baselineChoicesMs().size())
         return;
     if (auto* parameter = parameterTree->getParameter("adaptBaselineMs"))
-        parameter->setValueNotifyingHost(parameter->convertTo0to1(baselineChoicesMs()[(size_t)selectedIndex]));
+        parameter->setValueNotifyingHost(parameter->convertTo0to1(baselineChoicesMs()[(size_t) selectedIndex]));
 }
 
 void WaveformAdaptTimelineOverlay::parameterChanged(const juce::String& parameterID, float)
@@ -585,14 +585,14 @@ void WaveformAdaptTimelineOverlay::layoutControlStrip()
         if (main[i] != nullptr)
             main[i]->setBounds(columns[i + 1]);
     const auto& c5 = columns[5];
-    const float g = std::max((float)(c5.getWidth() - 86) / 4.0f, 0.0f);
+    const float g = std::max((float) (c5.getWidth() - 86) / 4.0f, 0.0f);
     const int cy = c5.getY() + c5.getHeight() / 2;
     if (resetButton != nullptr)
-        resetButton->setBounds(juce::roundToInt((float)c5.getX() + g), cy - 14, 28, 28);
+        resetButton->setBounds(juce::roundToInt((float) c5.getX() + g), cy - 14, 28, 28);
     if (advancedToggle != nullptr)
-        advancedToggle->setBounds(juce::roundToInt((float)c5.getX() + 2.0f * g + 28.0f), cy - 14, 28, 28);
+        advancedToggle->setBounds(juce::roundToInt((float) c5.getX() + 2.0f * g + 28.0f), cy - 14, 28, 28);
     if (collapseButton != nullptr)
-        collapseButton->setBounds(juce::roundToInt((float)c5.getX() + 3.0f * g + 56.0f), cy - 15, 30, 30);
+        collapseButton->setBounds(juce::roundToInt((float) c5.getX() + 3.0f * g + 56.0f), cy - 15, 30, 30);
 
     // The advanced bands share what is left below the main row.
     const int F = sh - rowH;
@@ -626,8 +626,8 @@ void WaveformAdaptTimelineOverlay::layoutControlStrip()
         if (clampModeToggle != nullptr)
             clampModeToggle->setBounds(x + (gapWidth - 25) / 2, bandY + (g0 - 25) / 2, 25, 25);
         if (shadowModeDropdown != nullptr)
-            shadowModeDropdown->setBounds(x + gapWidth + (std::min(M - gapWidth, D) - D) / 2, bandY + (g0 - 30) / 2,
-                                          D, 30);
+            shadowModeDropdown->setBounds(x + gapWidth + (std::min(M - gapWidth, D) - D) / 2, bandY + (g0 - 30) / 2, D,
+                                          30);
     }
 
     const auto advanced = advancedRows();
@@ -683,7 +683,7 @@ void WaveformAdaptTimelineOverlay::layoutEvidenceView()
                                 juce::roundToInt(std::max(placement.stripW, 0.0f)),
                                 juce::roundToInt(std::max(free - 4.0f, 0.0f)));
         evidenceToggle->setBounds(juce::roundToInt(placement.stripW / 2.0f + 67.0f - 12.5f),
-                                  (int)(placement.top + free - 33.0f), 25, 25);
+                                  (int) (placement.top + free - 33.0f), 25, 25);
     }
     else
     {
@@ -702,8 +702,8 @@ void WaveformAdaptTimelineOverlay::updateControlStripVisibility()
     for (auto* r : advancedRows())
         if (r != nullptr)
             r->setVisible(showAdvanced);
-    for (juce::Component* c : {(juce::Component*)baselineDropdown.get(), (juce::Component*)clampModeToggle.get(),
-                               (juce::Component*)shadowModeDropdown.get()})
+    for (juce::Component* c : {(juce::Component*) baselineDropdown.get(), (juce::Component*) clampModeToggle.get(),
+                               (juce::Component*) shadowModeDropdown.get()})
         if (c != nullptr)
             c->setVisible(showAdvanced);
 }
@@ -808,18 +808,19 @@ void WaveformAdaptTimelineOverlay::timerCallback()
         const std::lock_guard<std::mutex> lock(historyLock);
         const juce::uint32 position = timelineRing->position();
         // Nothing new, or nothing written since the lane's history was reset.
-        if (position == history.readPosition || (juce::uint32)timelineRing->getResetMark(lane) == position)
+        if (position == history.readPosition || (juce::uint32) timelineRing->getResetMark(lane) == position)
         {
             history.readPosition = position;
             return;
         }
-        const auto& newest = timelineRing->at((position + AdaptiveStateFeed::capacity - 1) % AdaptiveStateFeed::capacity);
-        const float laneGain = lane == 2 ? (float)newest.laneBGainA
-                               : lane == 3 ? (float)newest.laneCGainA
-                               : lane == 1 ? (float)newest.liveGain
-                                           : (float)newest.publishedDrive;
+        const auto& newest =
+            timelineRing->at((position + AdaptiveStateFeed::capacity - 1) % AdaptiveStateFeed::capacity);
+        const float laneGain = lane == 2   ? (float) newest.laneBGainA
+                               : lane == 3 ? (float) newest.laneCGainA
+                               : lane == 1 ? (float) newest.liveGain
+                                           : (float) newest.publishedDrive;
         drive = newest.publishedDrive;
-        const auto point = (size_t)history.writePoint;
+        const auto point = (size_t) history.writePoint;
         history.series[0][point] = laneGain;
         history.series[1][point] = newest.stateCode;
         history.writePoint = (history.writePoint + 1) % historyLength;
@@ -836,7 +837,8 @@ void WaveformAdaptTimelineOverlay::timerCallback()
 void WaveformAdaptTimelineOverlay::showDrive(float driveDb)
 {
     if (statusDisplay != nullptr)
-        statusDisplay->setText((driveDb >= 0.0f ? "+" : "") + juce::String(driveDb, 1) + " dB", juce::dontSendNotification);
+        statusDisplay->setText((driveDb >= 0.0f ? "+" : "") + juce::String(driveDb, 1) + " dB",
+                               juce::dontSendNotification);
 }
 
 juce::Rectangle<int> WaveformAdaptTimelineOverlay::timelineArea() const
@@ -851,7 +853,8 @@ juce::Rectangle<int> WaveformAdaptTimelineOverlay::timelineArea() const
 void WaveformAdaptTimelineOverlay::paint(juce::Graphics& g)
 {
     const auto bounds = getLocalBounds().toFloat();
-    g.setGradientFill(WidgetColours::diagonal(TC::RoundedPanel::BG_GRADIENT_1, TC::RoundedPanel::BG_GRADIENT_2, bounds));
+    g.setGradientFill(
+        WidgetColours::diagonal(TC::RoundedPanel::BG_GRADIENT_1, TC::RoundedPanel::BG_GRADIENT_2, bounds));
     g.fillRoundedRectangle(bounds, 12.0f);
     g.setGradientFill(WidgetColours::panelBorderGradient(bounds.getTopLeft(), bounds.getBottomRight()));
     g.drawRoundedRectangle(bounds.reduced(0.5f), 12.0f, 1.0f);
@@ -859,11 +862,11 @@ void WaveformAdaptTimelineOverlay::paint(juce::Graphics& g)
     const auto area = timelineArea().toFloat();
     if (area.getWidth() < 2.0f || area.getHeight() < 2.0f)
         return;
-    g.setColour(TC::Graph::PLOT_BACKGROUND.withAlpha((juce::uint8)0x80));
+    g.setColour(TC::Graph::PLOT_BACKGROUND.withAlpha((juce::uint8) 0x80));
     g.fillRoundedRectangle(area, 6.0f);
-    g.setColour(TC::Text::PRIMARY.withAlpha((juce::uint8)0x1A));
+    g.setColour(TC::Text::PRIMARY.withAlpha((juce::uint8) 0x1A));
     for (int i = 1; i < 4; ++i)
-        g.fillRect(area.getX(), area.getY() + area.getHeight() * (float)i / 4.0f, area.getWidth(), 1.0f);
+        g.fillRect(area.getX(), area.getY() + area.getHeight() * (float) i / 4.0f, area.getWidth(), 1.0f);
 
     // The lane's drive over the last points, oldest at the left, 0 to 12 dB bottom to top.
     juce::Path line;
@@ -872,8 +875,8 @@ void WaveformAdaptTimelineOverlay::paint(juce::Graphics& g)
         const auto& gains = history.series[0];
         for (int i = 0; i < historyLength; ++i)
         {
-            const float value = gains[(size_t)((history.writePoint + i) % historyLength)];
-            const float x = area.getX() + area.getWidth() * (float)i / (float)(historyLength - 1);
+            const float value = gains[(size_t) ((history.writePoint + i) % historyLength)];
+            const float x = area.getX() + area.getWidth() * (float) i / (float) (historyLength - 1);
             const float y = area.getBottom() - area.getHeight() * juce::jlimit(0.0f, 1.0f, value / 12.0f);
             if (i == 0)
                 line.startNewSubPath(x, y);
@@ -917,20 +920,18 @@ void WaveformAdaptTimelineOverlay::registerDemoTargets(TargetRegistry& registry)
     control(Ids::Toggle::adaptLeveling, levelingToggle.get(), "inputLevelingEnabled", "toggle");
     if (resetButton != nullptr)
     {
-        LegacyDemoRegistration::registerButton(
-            registry, Ids::Button::adaptReset, resetButton.get(),
-            [overlay = self] {
-                if (overlay != nullptr && overlay->resetButton != nullptr)
-                    overlay->resetButton->triggerClick();
-            },
-            {});
-        LegacyDemoRegistration::registerButton(
-            registry, Ids::Button::adaptAccelReset, resetButton.get(),
-            [overlay = self] {
-                if (overlay != nullptr)
-                    overlay->resetHistory();
-            },
-            {});
+        LegacyDemoRegistration::registerButton(registry, Ids::Button::adaptReset, resetButton.get(),
+                                               [overlay = self] {
+                                                   if (overlay != nullptr && overlay->resetButton != nullptr)
+                                                       overlay->resetButton->triggerClick();
+                                               },
+                                               {});
+        LegacyDemoRegistration::registerButton(registry, Ids::Button::adaptAccelReset, resetButton.get(),
+                                               [overlay = self] {
+                                                   if (overlay != nullptr)
+                                                       overlay->resetHistory();
+                                               },
+                                               {});
     }
     control(Ids::Control::adaptTargetPercent, targetPercentRow.get(), "adaptTargetPercent", "slider");
     control(Ids::Control::adaptBend, bendRow.get(), "adaptAccelThreshold", "slider");
@@ -950,8 +951,8 @@ void WaveformAdaptTimelineOverlay::registerDemoTargets(TargetRegistry& registry)
                 return;
             if (auto* parameter = overlay->parameterTree->getParameter("adaptGrEngagementEvals"))
             {
-                const auto evaluations = juce::jlimit(1.0, 10.0, std::round((double)value));
-                parameter->setValueNotifyingHost(parameter->convertTo0to1((float)evaluations));
+                const auto evaluations = juce::jlimit(1.0, 10.0, std::round((double) value));
+                parameter->setValueNotifyingHost(parameter->convertTo0to1((float) evaluations));
             }
         };
         registry.registerTarget(Ids::Control::adaptGrEvals, std::move(target));
@@ -969,11 +970,9 @@ void WaveformAdaptTimelineOverlay::registerDemoTargets(TargetRegistry& registry)
     control(Ids::Control::adaptWeightCMomentary, weightCMomentaryRow.get(), "adaptWeightCMomentary", "slider");
     if (baselineDropdown != nullptr)
         registry.registerTarget(Ids::Control::adaptBaseline,
-                                record(&baselineDropdown->getComboBox(),
-                                       "adaptBaselineMs", "dropdown"));
+                                record(&baselineDropdown->getComboBox(), "adaptBaselineMs", "dropdown"));
     if (shadowModeDropdown != nullptr)
         registry.registerTarget(Ids::Control::adaptShadowMode,
-                                record(&shadowModeDropdown->getComboBox(),
-                                       "adaptShadowAnalysisMode", "dropdown"));
+                                record(&shadowModeDropdown->getComboBox(), "adaptShadowAnalysisMode", "dropdown"));
     control(Ids::Toggle::adaptClampMode, clampModeToggle.get(), "adaptPeakGateMode", "toggle");
 }

@@ -29,8 +29,8 @@ juce::AudioBuffer<float> noise()
 
 void setRealtimeFactor(benchmark::State& state)
 {
-    state.counters["realtime_factor"] = benchmark::Counter(static_cast<double>(state.iterations()) * block / rate,
-                                                           benchmark::Counter::kIsRate);
+    state.counters["realtime_factor"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * block / rate, benchmark::Counter::kIsRate);
 }
 
 void BM_HolderCallback(benchmark::State& state)

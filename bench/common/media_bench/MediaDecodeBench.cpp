@@ -19,8 +19,9 @@ namespace
 juce::File benchFolder()
 {
     const char* chosen = std::getenv("TESSALY_MEDIA_BENCH_DIR");
-    auto folder = chosen != nullptr ? juce::File(chosen)
-                                    : juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("tessaly_media_bench");
+    auto folder = chosen != nullptr
+                      ? juce::File(chosen)
+                      : juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("tessaly_media_bench");
     folder.createDirectory();
     return folder;
 }
@@ -44,12 +45,16 @@ juce::File generated(const juce::String& name, double seconds, const juce::Strin
     if (file.existsAsFile())
         return file;
     const auto partial = file.getSiblingFile("partial-" + name);
-    juce::StringArray args{"-f", "lavfi", "-i",
-                           "aevalsrc=0.3*sin(2*PI*997*t)+0.2*sin(2*PI*(40+t)*t)|0.3*sin(2*PI*661*t)+0.1*sin(2*PI*5000*t):s=44100:d="
-                               + juce::String(seconds)};
+    juce::StringArray args{
+        "-f", "lavfi", "-i",
+        "aevalsrc=0.3*sin(2*PI*997*t)+0.2*sin(2*PI*(40+t)*t)|0.3*sin(2*PI*661*t)+0.1*sin(2*PI*5000*t):s=44100:d="
+            + juce::String(seconds)};
     args.addArray(codec);
     args.addArray(tags);
-    args.addArray({"-f", name.endsWith(".m4a") ? "mp4" : name.endsWith(".mp3") ? "mp3" : name.endsWith(".flac") ? "flac" : "ogg"});
+    args.addArray({"-f", name.endsWith(".m4a")    ? "mp4"
+                         : name.endsWith(".mp3")  ? "mp3"
+                         : name.endsWith(".flac") ? "flac"
+                                                  : "ogg"});
     args.add(partial.getFullPathName());
     if (!ffmpeg(args) || !partial.moveFileTo(file))
         return {};

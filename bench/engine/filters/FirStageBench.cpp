@@ -105,13 +105,19 @@ void engineStage(benchmark::State& state, bool twoLevels)
     state.SetItemsProcessed(state.iterations() * block);
 }
 
-void BM_EngineFirStage(benchmark::State& state) { engineStage(state, false); }
-void BM_EngineFirStageTwoLevels(benchmark::State& state) { engineStage(state, true); }
+void BM_EngineFirStage(benchmark::State& state)
+{
+    engineStage(state, false);
+}
+void BM_EngineFirStageTwoLevels(benchmark::State& state)
+{
+    engineStage(state, true);
+}
 
 // Direct-form FIR: a linear history twice the response long, one dot product per sample.
 struct DirectFir
 {
-    std::vector<float> taps;  // reversed
+    std::vector<float> taps; // reversed
     std::vector<float> history;
     size_t position = 0;
 

@@ -50,8 +50,8 @@ void designHearingCorrection(benchmark::State& state)
         std::memset(workspace.data(), 0, workspace.size());
         generate_hearing_correction_v2(workspace.data(), f.data(), 37, l1.data(), 37, r1.data(), 37, f.data(),
                                        phaseMode, 0, 0, 1, 1, 0.2, smooth, firSize, 37, l2.data(), 37, r2.data(), 37,
-                                       10, 30, 12, 0, 1, 0.5, 0, 48000, 6, 6, 6, 6, 6, 6, 6, 6, e, e, e, e, e, e, e,
-                                       e, p, p, p, p, p, p, p, p, freq.data(), left.data(), right.data(), ll.data(),
+                                       10, 30, 12, 0, 1, 0.5, 0, 48000, 6, 6, 6, 6, 6, 6, 6, 6, e, e, e, e, e, e, e, e,
+                                       p, p, p, p, p, p, p, p, freq.data(), left.data(), right.data(), ll.data(),
                                        &sizes[0], lr.data(), &sizes[1], ml.data(), &sizes[2], mr.data(), &sizes[3]);
         benchmark::DoNotOptimize(left.data());
         benchmark::DoNotOptimize(ll.data());
@@ -62,9 +62,9 @@ void designHearingCorrection(benchmark::State& state)
 
 // Targets only (no impulse response), then the tap counts and both modes the processor uses.
 BENCHMARK(designHearingCorrection)
-    ->ArgNames({ "taps", "phaseMode", "smoothPercent" })
-    ->Args({ 0, 0, 0 })
-    ->Args({ 0, 0, 100 })
-    ->ArgsProduct({ { 4096, 8192, 16384, 32768, 65536 }, { 1, 2 }, { 0 } })
-    ->Args({ 65536, 2, 100 })
+    ->ArgNames({"taps", "phaseMode", "smoothPercent"})
+    ->Args({0, 0, 0})
+    ->Args({0, 0, 100})
+    ->ArgsProduct({{4096, 8192, 16384, 32768, 65536}, {1, 2}, {0}})
+    ->Args({65536, 2, 100})
     ->Unit(benchmark::kMillisecond);

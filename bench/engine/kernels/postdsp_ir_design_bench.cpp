@@ -34,6 +34,6 @@ void designPostDspIr(benchmark::State& state)
 } // namespace
 
 BENCHMARK(designPostDspIr)
-    ->ArgNames({ "taps", "phaseMode" })
-    ->ArgsProduct({ { 4096, 8192, 16384, 32768, 65536 }, { 1, 2 } })
+    ->ArgNames({"taps", "phaseMode"})
+    ->ArgsProduct({{4096, 8192, 16384, 32768, 65536}, {1, 2}})
     ->Unit(benchmark::kMillisecond);

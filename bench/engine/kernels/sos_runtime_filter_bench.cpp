@@ -52,8 +52,7 @@ void runSecondOfAudio(benchmark::State& state)
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }
-    state.counters["realtime_x"] =
-        benchmark::Counter((double) state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["realtime_x"] = benchmark::Counter((double) state.iterations(), benchmark::Counter::kIsRate);
 }
 } // namespace
 

@@ -17,9 +17,9 @@ namespace
 std::vector<float> testSignal(int frames, int seed)
 {
     juce::Random random(seed);
-    std::vector<float> v((size_t)frames);
+    std::vector<float> v((size_t) frames);
     for (int i = 0; i < frames; ++i)
-        v[(size_t)i] = 0.3f * std::sin(0.0625f * (float)i) + 0.05f * (random.nextFloat() - 0.5f);
+        v[(size_t) i] = 0.3f * std::sin(0.0625f * (float) i) + 0.05f * (random.nextFloat() - 0.5f);
     return v;
 }
 
@@ -29,7 +29,8 @@ struct Host
     Host()
     {
         juce::AudioProcessorValueTreeState::ParameterLayout layout;
-        layout.add(std::make_unique<juce::AudioParameterFloat>(juce::ParameterID{"unused", 1}, "unused", 0.0f, 1.0f, 0.0f));
+        layout.add(
+            std::make_unique<juce::AudioParameterFloat>(juce::ParameterID{"unused", 1}, "unused", 0.0f, 1.0f, 0.0f));
         tree = std::make_unique<juce::AudioProcessorValueTreeState>(owner, nullptr, "Parameters", std::move(layout));
         view = std::make_unique<HearingTestSpectrogramView>(*tree);
         view->setSize(900, 305);
@@ -45,7 +46,7 @@ void pushOneSecond(benchmark::State& state)
     juce::ScopedJuceInitialiser_GUI gui;
     SpectrogramComponent s;
     s.sampleRate = 48000.0;
-    s.setFFTSize((int)state.range(0), juce::dsp::WindowingFunction<float>::hann);
+    s.setFFTSize((int) state.range(0), juce::dsp::WindowingFunction<float>::hann);
     const auto left = testSignal(48000, 1), right = testSignal(48000, 2);
     for (auto _ : state)
     {
@@ -61,7 +62,7 @@ void paintFixedView(benchmark::State& state)
     Host host;
     auto& s = host.view->getSpectrogram();
     s.sampleRate = 48000.0;
-    s.projectionMode = (int)state.range(0);
+    s.projectionMode = (int) state.range(0);
     const auto left = testSignal(768 * 100, 3), right = testSignal(768 * 100, 4);
     for (size_t i = 0; i < left.size(); ++i)
         s.pushSample(left[i], right[i]);

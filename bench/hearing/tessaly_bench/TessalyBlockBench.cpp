@@ -67,8 +67,8 @@ void BM_HearingTestBlockWithStimulusAndClip(benchmark::State& state)
         benchmark::DoNotOptimize(buffer.getReadPointer(0));
     }
     const double secondsPerBlock = block / rate;
-    state.counters["realtime_factor"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * secondsPerBlock, benchmark::Counter::kIsRate);
+    state.counters["realtime_factor"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * secondsPerBlock, benchmark::Counter::kIsRate);
     processor.releaseResources();
 }
 } // namespace

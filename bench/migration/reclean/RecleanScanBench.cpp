@@ -25,9 +25,10 @@ tessaly::test::TempHome& fixtureHome()
             const auto id = juce::String(i);
             const auto csvPath = "User/listener " + id + ".csv";
             writeCsv(csvPath, rawPoints(131.0f + static_cast<float>(i % 20)));
-            writeFullPreset("Preset " + id + ".xml", {{"preset_uuid", "00000000-0000-4000-8000-" + id.paddedLeft('0', 12)},
-                                                      {"name", "Preset " + id}},
-                            {csvPath, blobOf(rawPoints()), "Listener " + id, {}});
+            writeFullPreset(
+                "Preset " + id + ".xml",
+                {{"preset_uuid", "00000000-0000-4000-8000-" + id.paddedLeft('0', 12)}, {"name", "Preset " + id}},
+                {csvPath, blobOf(rawPoints()), "Listener " + id, {}});
         }
         return true;
     }();

@@ -42,7 +42,8 @@ struct PagesBenchFixture
         {
             const bool slot = i % 800 == 0 && slots.size() < 12;
             const juce::String name = slot ? "Slot " + juce::String(slots.size() + 1) : "Preset " + juce::String(i);
-            folder.getChildFile(name + " [id=" + juce::Uuid().toDashedString() + "].xml").replaceWithText("<FullState/>");
+            folder.getChildFile(name + " [id=" + juce::Uuid().toDashedString() + "].xml")
+                .replaceWithText("<FullState/>");
             if (slot)
             {
                 auto* entry = new juce::DynamicObject();

@@ -66,7 +66,8 @@ struct Fixture
         {
             const auto file = root.getChildFile(folders[i % 3])
                                   .getChildFile("Set " + juce::String(i % 20))
-                                  .getChildFile("Profile " + juce::String(i) + (i % 3 == 1 ? " [id=anon-" + juce::String(i) + "]" : "") + ".csv");
+                                  .getChildFile("Profile " + juce::String(i)
+                                                + (i % 3 == 1 ? " [id=anon-" + juce::String(i) + "]" : "") + ".csv");
             file.getParentDirectory().createDirectory();
             file.replaceWithText("freqReducedClean,rightResultsClean,leftResultsClean\n1000,20,25\n2000,30,35\n");
         }
@@ -153,7 +154,8 @@ struct LargeSearch
         queue.reserve(50000);
         for (int i = 0; i < 50000; ++i)
         {
-            const auto file = music.getChildFile("Folder " + juce::String(i / 100)).getChildFile("Song " + juce::String(i) + ".wav");
+            const auto file =
+                music.getChildFile("Folder " + juce::String(i / 100)).getChildFile("Song " + juce::String(i) + ".wav");
             file.getParentDirectory().createDirectory();
             file.create();
             queue.emplace_back(file, "Song " + juce::String(i), "Artist " + juce::String(i % 97));

@@ -29,7 +29,8 @@ struct Fixture
             folder.createDirectory();
         for (int i = 0; i < 10000; ++i)
         {
-            const auto name = "Preset " + juce::String(i) + (i % 2 == 0 ? " [id=" + juce::Uuid().toDashedString() + "]" : juce::String());
+            const auto name = "Preset " + juce::String(i)
+                              + (i % 2 == 0 ? " [id=" + juce::Uuid().toDashedString() + "]" : juce::String());
             folders[i % 5].getChildFile(name + ".xml").replaceWithText("<PARAMETERS/>");
         }
         host.setSize(1000, 700);

@@ -57,7 +57,8 @@ struct LargePlayer
         std::vector<PlayerController::Track> queue, history;
         for (int i = 0; i < 10000; ++i)
         {
-            const auto file = music.getChildFile("Album " + juce::String(i / 20)).getChildFile("Track " + juce::String(i) + ".mp3");
+            const auto file =
+                music.getChildFile("Album " + juce::String(i / 20)).getChildFile("Track " + juce::String(i) + ".mp3");
             file.getParentDirectory().createDirectory();
             file.create();
             queue.emplace_back(file, "Track " + juce::String(i), "Artist " + juce::String(i % 97));
@@ -96,7 +97,8 @@ void BM_SearchBuild(benchmark::State& state)
     size_t rows = 0;
     for (auto _ : state)
     {
-        auto results = PlayerSearchModelBuilder::buildSearchResults(*player.controller, player.playlists, scope, "7", 12);
+        auto results =
+            PlayerSearchModelBuilder::buildSearchResults(*player.controller, player.playlists, scope, "7", 12);
         rows = results.size();
         benchmark::DoNotOptimize(results);
     }
@@ -114,8 +116,9 @@ void BM_HistoryPanelFromStateFile(benchmark::State& state)
         for (int i = 0; i < count; ++i)
         {
             auto* entry = new juce::DynamicObject();
-            entry->setProperty("file", writeShortWav(music.getChildFile(juce::String(prefix) + juce::String(i) + ".wav"))
-                                           .getFullPathName());
+            entry->setProperty(
+                "file",
+                writeShortWav(music.getChildFile(juce::String(prefix) + juce::String(i) + ".wav")).getFullPathName());
             entry->setProperty("title", juce::String(prefix) + juce::String(i));
             entry->setProperty("artist", "Artist");
             entries.add(juce::var(entry));

@@ -36,7 +36,8 @@ const std::vector<AudioLibraryComponent::SongItem>& benchSongs()
             {
                 const auto file = folder.getChildFile("Track " + juce::String(i) + ".flac");
                 file.create();
-                file.setLastModificationTime(stamp + juce::RelativeTime::seconds((double) ((i * 7919 + f * 104729) % 3000000)));
+                file.setLastModificationTime(
+                    stamp + juce::RelativeTime::seconds((double) ((i * 7919 + f * 104729) % 3000000)));
                 list.push_back({file, file.getFileNameWithoutExtension(), {}, folder.getFileName(), {}});
             }
         }
@@ -53,7 +54,8 @@ void BM_TrackListRebuild(benchmark::State& state)
     size_t rows = 0;
     for (auto _ : state)
     {
-        auto built = MobileLibraryView::buildTrackRows(songs, query, MobileLibraryView::SortMode::byDate, "Unknown Artist");
+        auto built =
+            MobileLibraryView::buildTrackRows(songs, query, MobileLibraryView::SortMode::byDate, "Unknown Artist");
         rows = built.size();
         benchmark::DoNotOptimize(built.data());
     }
@@ -67,7 +69,8 @@ void BM_PlaylistDetailRefresh(benchmark::State& state)
     const auto& songs = benchSongs();
     std::vector<PlayerController::Track> tracks;
     for (int i = 0; i < 5000; ++i)
-        tracks.emplace_back(songs[(size_t) i].file, songs[(size_t) i].title, i % 2 == 0 ? juce::String("Artist") : juce::String());
+        tracks.emplace_back(songs[(size_t) i].file, songs[(size_t) i].title,
+                            i % 2 == 0 ? juce::String("Artist") : juce::String());
     auto& controller = PlayerController::getInstance();
     controller.setLoadedPlaylistSession("bench", "Bench", juce::File(), tracks, 42);
     AudioPlayerProcessor player;

@@ -33,7 +33,8 @@ void writeLargePlayerState(const juce::File& music)
     juce::Array<juce::var> queue, history, loaded;
     for (int i = 0; i < 10000; ++i)
     {
-        const auto file = music.getChildFile("Album " + juce::String(i / 20)).getChildFile("Track " + juce::String(i) + ".mp3");
+        const auto file =
+            music.getChildFile("Album " + juce::String(i / 20)).getChildFile("Track " + juce::String(i) + ".mp3");
         file.getParentDirectory().createDirectory();
         file.create();
         queue.add(entryOf(file, i));

@@ -27,7 +27,8 @@ juce::File writeLoop(double rate)
     juce::AudioBuffer<float> tone(2, frames);
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < frames; ++i)
-            tone.setSample(ch, i, 0.5f * (float) std::sin(2.0 * juce::MathConstants<double>::pi * 441.0 * (ch + 1) * i / rate));
+            tone.setSample(
+                ch, i, 0.5f * (float) std::sin(2.0 * juce::MathConstants<double>::pi * 441.0 * (ch + 1) * i / rate));
     writer->writeFromAudioSampleBuffer(tone, 0, frames);
     return file;
 }
@@ -48,7 +49,7 @@ void runPlayerBlocks(benchmark::State& state, double fileRate)
     player.setLooping(true);
     player.startPlayback();
 
-    const auto needed = (juce::int64) (block * fileRate / deviceRate) + 64;
+    const auto needed = (juce::int64)(block * fileRate / deviceRate) + 64;
     juce::AudioBuffer<float> buffer(2, block);
     juce::MidiBuffer midi;
     juce::int64 waits = 0;

@@ -55,12 +55,13 @@ void writeCollection(int count)
                 child->setAttribute("value", 0.5);
             }
         else
-            for (const auto& id : PresetParameterGroups::PresetParameterGroupManager::getParameterGroup(group).parameterIds)
+            for (const auto& id :
+                 PresetParameterGroups::PresetParameterGroupManager::getParameterGroup(group).parameterIds)
                 root.setAttribute(juce::String(id), 0.5);
         const auto folder = directories.getDirectoryForGroup(group, factory);
-        PresetService::writePresetFile(
-            folder.getChildFile(PresetFilenameUtils::buildPresetXmlFilenameWithIdToken(root.getStringAttribute("name"), uuid)),
-            root);
+        PresetService::writePresetFile(folder.getChildFile(PresetFilenameUtils::buildPresetXmlFilenameWithIdToken(
+                                           root.getStringAttribute("name"), uuid)),
+                                       root);
     }
 }
 

@@ -31,8 +31,8 @@ struct Folder
             preset.setAttribute("preset_uuid", uuid);
             for (int p = 0; p < 12; ++p)
                 preset.setAttribute("simpleParam" + juce::String(p), p * 0.5);
-            PresetService::writePresetFile(root.getChildFile(PresetFilenameUtils::buildPresetXmlFilenameWithIdToken(name, uuid)),
-                                           preset);
+            PresetService::writePresetFile(
+                root.getChildFile(PresetFilenameUtils::buildPresetXmlFilenameWithIdToken(name, uuid)), preset);
         }
     }
     ~Folder() { root.deleteRecursively(); }
@@ -47,7 +47,7 @@ void BM_SaveIntoLargeFolder(benchmark::State& state)
     {
         const auto existing = findPresetFileByXmlNameInDirectory(folder.root, name); // the overwrite question
         benchmark::DoNotOptimize(existing);
-        const auto target = PresetSavePlan::plan(folder.root, name, true);           // the writer's own search
+        const auto target = PresetSavePlan::plan(folder.root, name, true); // the writer's own search
         juce::XmlElement preset("PARAMETERS");
         PresetSavePlan::setHeader(preset, target, name, "", "User preset", "SIMPLE_L1");
         for (int p = 0; p < 12; ++p)

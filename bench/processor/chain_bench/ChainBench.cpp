@@ -46,8 +46,8 @@ void fillMaterial(juce::AudioBuffer<float>& b, int offset)
 
 void report(benchmark::State& bench)
 {
-    bench.counters["x_realtime"] = benchmark::Counter((double) kBlock / kRate * (double) bench.iterations(),
-                                                      benchmark::Counter::kIsRate);
+    bench.counters["x_realtime"] =
+        benchmark::Counter((double) kBlock / kRate * (double) bench.iterations(), benchmark::Counter::kIsRate);
 }
 
 void ChainDsp(benchmark::State& bench)

@@ -74,15 +74,15 @@ BENCHMARK(hearingProfileChangeToInstalled)
 juce::AudioProcessorValueTreeState::ParameterLayout postDspLayout()
 {
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
-    layout.add(std::make_unique<juce::AudioParameterChoice>(juce::ParameterID {"postdsp_enabled", 1}, "Enabled",
-                                                            juce::StringArray {"Off", "On"}, 1));
-    layout.add(std::make_unique<juce::AudioParameterChoice>(
-        juce::ParameterID {"postdsp_fir_size", 1}, "FIR size",
-        juce::StringArray {"4096", "8192", "16384", "32768", "65536"}, 2));
-    layout.add(std::make_unique<juce::AudioParameterBool>(juce::ParameterID {"postdsp_use_sos_filters", 1}, "SOS",
-                                                          false));
-    layout.add(std::make_unique<juce::AudioParameterBool>(juce::ParameterID {"postdsp_fir_linear_phase", 1}, "Lin",
-                                                          true));
+    layout.add(std::make_unique<juce::AudioParameterChoice>(juce::ParameterID{"postdsp_enabled", 1}, "Enabled",
+                                                            juce::StringArray{"Off", "On"}, 1));
+    layout.add(
+        std::make_unique<juce::AudioParameterChoice>(juce::ParameterID{"postdsp_fir_size", 1}, "FIR size",
+                                                     juce::StringArray{"4096", "8192", "16384", "32768", "65536"}, 2));
+    layout.add(
+        std::make_unique<juce::AudioParameterBool>(juce::ParameterID{"postdsp_use_sos_filters", 1}, "SOS", false));
+    layout.add(
+        std::make_unique<juce::AudioParameterBool>(juce::ParameterID{"postdsp_fir_linear_phase", 1}, "Lin", true));
     return layout;
 }
 

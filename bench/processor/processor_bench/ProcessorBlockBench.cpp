@@ -50,8 +50,8 @@ void runProcessorBlocks(benchmark::State& state, int coreEngine, bool leveling =
 
     playNoise(state, processor, block, block * 64, block * 64);
     const double secondsPerBlock = block / rate;
-    state.counters["realtime_factor"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * secondsPerBlock, benchmark::Counter::kIsRate);
+    state.counters["realtime_factor"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * secondsPerBlock, benchmark::Counter::kIsRate);
     processor.releaseResources();
 }
 
@@ -90,8 +90,8 @@ void BM_ProcessSmallBlocks(benchmark::State& state)
     processor.prepareToPlay(rate, 512);
 
     playNoise(state, processor, block, 48000, 48000 - 512);
-    state.counters["realtime_factor"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * block / rate, benchmark::Counter::kIsRate);
+    state.counters["realtime_factor"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * block / rate, benchmark::Counter::kIsRate);
     processor.releaseResources();
 }
 

@@ -49,7 +49,7 @@ void renderNoiseFrame(benchmark::State& state)
     juce::Image image;
     uint32_t frame = 0;
     for (auto _ : state)
-        grain.renderNoiseToImage(image, panelWidth, panelHeight, NoiseGrainBackground::seedOf((int)frame++));
+        grain.renderNoiseToImage(image, panelWidth, panelHeight, NoiseGrainBackground::seedOf((int) frame++));
 }
 
 juce::Image defaultWave()
@@ -95,7 +95,7 @@ void analyseSpectrum(benchmark::State& state)
     BackgroundSpectrum spectrum;
     std::vector<float> samples(BackgroundSpectrum::fftSize);
     for (size_t i = 0; i < samples.size(); ++i)
-        samples[i] = 0.5f * std::sin(0.1424f * (float)i) + 0.1f * std::sin(0.731f * (float)i);
+        samples[i] = 0.5f * std::sin(0.1424f * (float) i) + 0.1f * std::sin(0.731f * (float) i);
     for (auto _ : state)
     {
         spectrum.analyse(samples.data());

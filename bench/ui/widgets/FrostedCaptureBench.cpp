@@ -17,9 +17,8 @@ juce::Image noise()
     const juce::Image::BitmapData data(image, juce::Image::BitmapData::writeOnly);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            reinterpret_cast<juce::PixelARGB*>(data.getPixelPointer(x, y))->setARGB(255, (juce::uint8)random(),
-                                                                                    (juce::uint8)random(),
-                                                                                    (juce::uint8)random());
+            reinterpret_cast<juce::PixelARGB*>(data.getPixelPointer(x, y))
+                ->setARGB(255, (juce::uint8) random(), (juce::uint8) random(), (juce::uint8) random());
     return image;
 }
 
@@ -30,7 +29,7 @@ void stackBlur1280x800(benchmark::State& state)
     auto image = source.createCopy();
     for (auto _ : state)
     {
-        StackBlur::apply(image, (int)state.range(0));
+        StackBlur::apply(image, (int) state.range(0));
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * width * height);
@@ -43,13 +42,13 @@ public:
     BusyWindow() { setSize(width, height); }
     void paint(juce::Graphics& g) override
     {
-        g.setGradientFill(juce::ColourGradient(juce::Colours::darkblue, 0, 0, juce::Colours::purple, (float)width,
-                                               (float)height, false));
+        g.setGradientFill(juce::ColourGradient(juce::Colours::darkblue, 0, 0, juce::Colours::purple, (float) width,
+                                               (float) height, false));
         g.fillAll();
         for (int i = 0; i < 40; ++i)
         {
-            g.setColour(juce::Colour::fromHSV((float)i / 40.0f, 0.8f, 0.9f, 0.8f));
-            g.fillEllipse((float)(i * 31 % width), (float)(i * 57 % height), 90.0f, 90.0f);
+            g.setColour(juce::Colour::fromHSV((float) i / 40.0f, 0.8f, 0.9f, 0.8f));
+            g.fillEllipse((float) (i * 31 % width), (float) (i * 57 % height), 90.0f, 90.0f);
         }
         g.setColour(juce::Colours::white);
         g.setFont(28.0f);

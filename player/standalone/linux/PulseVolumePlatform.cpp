@@ -31,7 +31,12 @@ struct PulseVolumePlatform::Client
         bool muted = false;
     };
 
-    enum class State { connecting, ready, gone };
+    enum class State
+    {
+        connecting,
+        ready,
+        gone
+    };
 
     pa_threaded_mainloop* loop = nullptr;
     pa_context* context = nullptr;
@@ -74,7 +79,8 @@ struct PulseVolumePlatform::Client
             return false;
         pa_context_set_state_callback(context, &Client::handleState, this);
         pa_context_set_subscribe_callback(context, &Client::handleEvent, this);
-        if (pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0 || pa_threaded_mainloop_start(loop) < 0)
+        if (pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0
+            || pa_threaded_mainloop_start(loop) < 0)
             return false;
 
         std::unique_lock<std::mutex> guard(lock);
@@ -160,7 +166,7 @@ struct PulseVolumePlatform::Client
         sink.name = info->name != nullptr ? info->name : "";
         const char* card = pa_proplist_gets(info->proplist, "alsa.card_name");
         sink.shownName = juce::String::fromUTF8(card != nullptr && card[0] != 0 ? card
-                                                : info->description != nullptr ? info->description
+                                                : info->description != nullptr  ? info->description
                                                                                 : sink.name.c_str());
         sink.volume = info->volume;
         sink.muted = info->mute != 0;

@@ -79,10 +79,11 @@ TEST_F(InboxCacheTest, TheFileRoundTripsOnOneLineWithItsKeysInOrder)
 
     const auto text = inbox.cacheFile().loadFileAsString();
     EXPECT_FALSE(text.containsChar('\n')) << text;
-    const juce::StringArray order{"\"last_fetch_ms\"", "\"local_seen\"", "\"messages\"", "\"slug\"", "\"title\"",
-                                  "\"body\"", "\"signature\"", "\"priority\"", "\"action_kind\"", "\"action_target\"",
-                                  "\"locale\"", "\"locale_fallback\"", "\"publish_ms\"", "\"read\"", "\"dismissed\"",
-                                  "\"acted\"", "\"migration_runs\""};
+    const juce::StringArray order{"\"last_fetch_ms\"", "\"local_seen\"",    "\"messages\"",  "\"slug\"",
+                                  "\"title\"",         "\"body\"",          "\"signature\"", "\"priority\"",
+                                  "\"action_kind\"",   "\"action_target\"", "\"locale\"",    "\"locale_fallback\"",
+                                  "\"publish_ms\"",    "\"read\"",          "\"dismissed\"", "\"acted\"",
+                                  "\"migration_runs\""};
     int at = -1;
     for (const auto& key : order)
     {
@@ -100,7 +101,8 @@ TEST_F(InboxCacheTest, TheFileRoundTripsOnOneLineWithItsKeysInOrder)
     EXPECT_FALSE(root["messages"][0].getDynamicObject()->hasProperty("pending_count"));
 
     const auto folder = inbox.cacheFile().getParentDirectory();
-    EXPECT_EQ(folder.getNumberOfChildFiles(juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, "*"), 1);
+    EXPECT_EQ(folder.getNumberOfChildFiles(juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, "*"),
+              1);
     EXPECT_EQ(folder.getNumberOfChildFiles(juce::File::findFilesAndDirectories, "*"), 1) << "no temporary file is left";
 
     Inbox::Registry loaded(migrations, config());

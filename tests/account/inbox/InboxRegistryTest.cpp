@@ -12,8 +12,7 @@ using namespace tessaly::test;
 namespace
 {
 class InboxRegistryTest : public InboxTest
-{
-};
+{};
 
 juce::var cacheOnDisk(const Inbox::Registry& inbox)
 {
@@ -212,8 +211,8 @@ TEST_F(InboxRegistryTest, DisplayOrderAndTheMigrationMessagesThatStandForLocalIt
         {"normal-new", 0, false},    // active, normal, newer first ...
         {"equal-a", 0, false},       // ... equal times keep the server order
         {"normal-old", 0, false},
-        {"about-covered", 3, true},  // takes the pending count and blocked state of its migration
-        {"dismissed", 0, false},     // read or dismissed after every active one, important first
+        {"about-covered", 3, true}, // takes the pending count and blocked state of its migration
+        {"dismissed", 0, false},    // read or dismissed after every active one, important first
         {"read-important", 0, false},
     };
     ASSERT_EQ(inbox.displayMessages.size(), std::size(rows));
@@ -224,9 +223,9 @@ TEST_F(InboxRegistryTest, DisplayOrderAndTheMigrationMessagesThatStandForLocalIt
         EXPECT_EQ(shown.pendingCount, rows[i].pendingCount) << rows[i].slug;
         EXPECT_EQ(shown.blocked, rows[i].blocked) << rows[i].slug;
     }
-    EXPECT_TRUE(std::none_of(inbox.displayMessages.begin(), inbox.displayMessages.end(),
-                             [](const Inbox::Message& m) { return m.slug == "local:m-covered"; }))
-        << "the server message hides its migration's local item";
+    EXPECT_TRUE(std::none_of(inbox.displayMessages.begin(), inbox.displayMessages.end(), [](const Inbox::Message& m) {
+        return m.slug == "local:m-covered";
+    })) << "the server message hides its migration's local item";
     EXPECT_EQ(inbox.pendingMigrationIds(), juce::StringArray({"m-covered", "m-local"}));
 }
 

@@ -8,8 +8,7 @@ using namespace tessaly::test;
 namespace
 {
 class ProTipsTest : public InboxTest
-{
-};
+{};
 } // namespace
 
 TEST_F(ProTipsTest, TheShippedIndexOffersItsTwoTipsToOnyrOneOnlySoTessalyShowsNone)

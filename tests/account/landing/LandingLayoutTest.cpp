@@ -50,7 +50,8 @@ TEST_F(LandingLayout, NarrowWindowsLayTheHeroOutInTheWholeOverlay)
         int dialogX;
         int heroWidth;
     };
-    for (const auto c : {Case{1200, 680, 600}, Case{640, 120, 40}, Case{600, 80, 0}, Case{560, 40, 0}, Case{400, 40, 0}})
+    for (const auto c :
+         {Case{1200, 680, 600}, Case{640, 120, 40}, Case{600, 80, 0}, Case{560, 40, 0}, Case{400, 40, 0}})
     {
         SCOPED_TRACE(c.width);
         auto& o = makeOverlay(c.width, 800);
@@ -80,9 +81,9 @@ TEST_F(LandingLayout, TheChoicePageShowsTheThreeStartsAndHidesTheDialogs)
     ASSERT_EQ(o.getView(), View::Choice);
     o.resized();
     EXPECT_FALSE(o.getSignupDialog()->isVisible());
-    for (juce::Component* c : std::initializer_list<juce::Component*>{&o.getCreateAccountButton(), &o.getOrLabel(),
-                                                                        &o.getLoginButton(), &o.getAnonymousButton(),
-                                                                        &o.getOfflinePrefixLabel()})
+    for (juce::Component* c :
+         std::initializer_list<juce::Component*>{&o.getCreateAccountButton(), &o.getOrLabel(), &o.getLoginButton(),
+                                                 &o.getAnonymousButton(), &o.getOfflinePrefixLabel()})
         EXPECT_TRUE(c->isVisible());
     // Area (40, 40, 1120, 720): width 873, centre 600; the buttons sit around the centre.
     EXPECT_EQ(o.getCreateAccountButton().getBounds().withY(0), Rect(307, 0, 240, 50));
@@ -156,7 +157,8 @@ TEST_F(CompactLanding, AFocusedFieldScrollsToAThirdOfTheViewAndGrowsTheContent)
     // A field near the top never scrolls to a negative position.
     overlay->getSignupDialog()->fullNameField.grabKeyboardFocus();
     tessaly::test::pumpFor(50);
-    const int nameTop = overlay->getCompactContent()->getLocalPoint(&overlay->getSignupDialog()->fullNameField, juce::Point<int>()).y;
+    const int nameTop =
+        overlay->getCompactContent()->getLocalPoint(&overlay->getSignupDialog()->fullNameField, juce::Point<int>()).y;
     EXPECT_EQ(viewport().getViewPositionY(), std::max(nameTop - viewport().getHeight() / 3, 0));
 
     // A tap on the overlay itself ends the editing, and the content shrinks back.

@@ -85,9 +85,11 @@ TEST_F(LandingSignIn, ALoginWithoutSecondFactorSignsInCopiesTheProfileAndRegiste
     const auto accessExp = now() + 365 * day; // its own expiry lies later than seven days
     const auto refreshExp = now() + 30 * day;
     const auto access = jwtExpiringAt(accessExp), refresh = jwtExpiringAt(refreshExp);
-    server.on("POST", loginPath,
-              HttpReply::json(200, ("{\"token\":\"" + access + "\",\"refresh_token\":\"" + refresh + "\"}").toStdString()));
-    server.on("GET", "/api/v1/profile/", HttpReply::json(200, R"({"first_name":"Ann","username":"ann@other.org","age":41})"));
+    server.on(
+        "POST", loginPath,
+        HttpReply::json(200, ("{\"token\":\"" + access + "\",\"refresh_token\":\"" + refresh + "\"}").toStdString()));
+    server.on("GET", "/api/v1/profile/",
+              HttpReply::json(200, R"({"first_name":"Ann","username":"ann@other.org","age":41})"));
 
     const auto before = now();
     login();
@@ -141,11 +143,11 @@ TEST_F(LandingSignIn, TheExpiryRules)
         juce::String token;
         juce::int64 accessExpected, refreshExpected;
     };
-    for (const auto& c : {Case{"no readable expiry", "opaque", t + 7 * day, t + 90 * day},
-                          Case{"expires within the week", jwtExpiringAt(t + 2 * day), (t + 2 * day) / 1000 * 1000,
-                               (t + 2 * day) / 1000 * 1000},
-                          Case{"expires after the week", jwtExpiringAt(t + 40 * day), t + 7 * day,
-                               (t + 40 * day) / 1000 * 1000}})
+    for (const auto& c :
+         {Case{"no readable expiry", "opaque", t + 7 * day, t + 90 * day},
+          Case{"expires within the week", jwtExpiringAt(t + 2 * day), (t + 2 * day) / 1000 * 1000,
+               (t + 2 * day) / 1000 * 1000},
+          Case{"expires after the week", jwtExpiringAt(t + 40 * day), t + 7 * day, (t + 40 * day) / 1000 * 1000}})
     {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(AnonymousLandingOverlay::trustedAccessExpiry(c.token, t), c.accessExpected);
@@ -180,7 +182,8 @@ TEST_F(LandingSignIn, ASecondFactorOpensTheDialogAndAVerifiedCodeSignsIn)
     EXPECT_EQ(dialog->instructionLabel.getText(), "Enter the 6-digit code sent to your phone number");
     EXPECT_EQ(dialog->contactLabel.getText(), "ann@example.org");
     tessaly::test::pumpFor(100);
-    EXPECT_TRUE(server.requestsTo("POST", twoFactorPath + "login-send-code/").empty()) << "the first code came with the challenge";
+    EXPECT_TRUE(server.requestsTo("POST", twoFactorPath + "login-send-code/").empty())
+        << "the first code came with the challenge";
     EXPECT_TRUE(server.requestsTo("POST", twoFactorPath + "resend/").empty());
 
     // A wrong code: the service's text; the next try starts with a new login.
@@ -193,9 +196,11 @@ TEST_F(LandingSignIn, ASecondFactorOpensTheDialogAndAVerifiedCodeSignsIn)
     EXPECT_EQ(signedIn, 0);
 
     login(); // a new challenge, a new dialog (the spent one has no parent)
-    ASSERT_TRUE(tessaly::test::pumpUntil([this] { return overlay->getTwoFactorDialog()->getParentComponent() != nullptr; }, 10000));
+    ASSERT_TRUE(tessaly::test::pumpUntil(
+        [this] { return overlay->getTwoFactorDialog()->getParentComponent() != nullptr; }, 10000));
     dialog = overlay->getTwoFactorDialog();
-    server.on("POST", twoFactorPath + "exchange/", HttpReply::json(200, R"({"token":"verified-access","refresh_token":"verified-refresh"})"));
+    server.on("POST", twoFactorPath + "exchange/",
+              HttpReply::json(200, R"({"token":"verified-access","refresh_token":"verified-refresh"})"));
     dialog->getCodeField().insertTextAtCaret("123456");
     tessaly::test::pumpFor(20);
     tessaly::test::click(dialog->verifyButton);
@@ -332,7 +337,8 @@ TEST_F(LandingSignIn, TheExplainerOpensBesideTheHeroOrOverTheCompactPageAndClose
     auto* info = overlay->getSyncModeInfoPanel();
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(info->getParentComponent(), overlay.get());
-    EXPECT_EQ(info->getTargetBounds(), R(420, std::min(720, dialogHeight)).withCentre({340, 400})) << "at most 420 wide";
+    EXPECT_EQ(info->getTargetBounds(), R(420, std::min(720, dialogHeight)).withCentre({340, 400}))
+        << "at most 420 wide";
     ASSERT_TRUE(tessaly::test::pumpUntil([&] { return info->getProgress() >= 1.0f; }, 2000));
     EXPECT_EQ(info->getBounds(), info->getTargetBounds());
     overlay->getSignupDialog()->onShowSyncModeInfo(); // a second time closes it
@@ -351,7 +357,8 @@ TEST_F(LandingSignIn, TheExplainerOpensBesideTheHeroOrOverTheCompactPageAndClose
     auto* dialog = overlay->getSignupDialog();
     ASSERT_NE(overlay->getCompactViewport(), nullptr);
     overlay->getSignupDialog()->onShowSyncModeInfo();
-    EXPECT_EQ(info->getTargetBounds(), R(std::min(dialog->getWidth(), 396) - 16, std::min(dialog->getHeight(), 516) - 16)
-                                           .withCentre(overlay->getCompactViewport()->getBounds().getCentre()));
+    EXPECT_EQ(info->getTargetBounds(),
+              R(std::min(dialog->getWidth(), 396) - 16, std::min(dialog->getHeight(), 516) - 16)
+                  .withCentre(overlay->getCompactViewport()->getBounds().getCentre()));
 }
 } // namespace

@@ -119,11 +119,11 @@ TEST_F(LandingStart, AStoredSessionIsPublishedRenewedOrLeftAlone)
         juce::String published;   // the process token afterwards
         juce::int64 expiryWithin; // the renewed expiry is this far ahead (±5 s)
     };
-    for (const auto& c : {Case{"valid", 3600000, 86400000, {}, "stored-token", 0},
-                          Case{"renewed, short-lived", -1000, 86400000, shortLived, shortLived, 3600000},
-                          Case{"renewed, no exp", -1000, 86400000, noExpiry, noExpiry,
-                               AnonymousLandingOverlay::renewedTokenLifetimeMs},
-                          Case{"both expired", -1000, -1000, {}, {}, 0}})
+    for (const auto& c :
+         {Case{"valid", 3600000, 86400000, {}, "stored-token", 0},
+          Case{"renewed, short-lived", -1000, 86400000, shortLived, shortLived, 3600000},
+          Case{"renewed, no exp", -1000, 86400000, noExpiry, noExpiry, AnonymousLandingOverlay::renewedTokenLifetimeMs},
+          Case{"both expired", -1000, -1000, {}, {}, 0}})
     {
         SCOPED_TRACE(c.name);
         server.clearRequests();
@@ -144,7 +144,8 @@ TEST_F(LandingStart, AStoredSessionIsPublishedRenewedOrLeftAlone)
         {
             EXPECT_NEAR((double) o.getSignInState().expirationTime, (double) (now() + c.expiryWithin), 5000.0);
             EXPECT_EQ(o.getSignInState().token.get(), c.renewed);
-            EXPECT_NEAR((double) (juce::int64) sessionFile()["expirationTime"], (double) (now() + c.expiryWithin), 5000.0);
+            EXPECT_NEAR((double) (juce::int64) sessionFile()["expirationTime"], (double) (now() + c.expiryWithin),
+                        5000.0);
         }
         overlay.reset();
         tessaly::test::pumpFor(20);
@@ -164,7 +165,8 @@ TEST_F(LandingStart, AStoredNameIsCopiedIntoTheHearingTestStateOnce)
     EXPECT_EQ(overlay->getProfilePersistCount(), 1);
 
     ASSERT_NE(real.getTessalyProcessor(), nullptr);
-    const auto stored = real.getTessalyProcessor()->getTree().state.getChildWithName("Transient")["profile_json"].toString();
+    const auto stored =
+        real.getTessalyProcessor()->getTree().state.getChildWithName("Transient")["profile_json"].toString();
     const auto profile = juce::JSON::parse(stored);
     EXPECT_EQ(profile["full_name"].toString(), "Ann Lee");
     EXPECT_EQ(profile["email"].toString(), "someone@example.org");

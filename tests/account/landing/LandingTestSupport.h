@@ -20,8 +20,9 @@ class LanguageTreeProcessor : public BareAudioProcessor
 {
 public:
     explicit LanguageTreeProcessor(int maxLanguage = 6)
-        : tree(*this, nullptr, "Main", {std::make_unique<juce::AudioParameterInt>(juce::ParameterID{"current_language", 1},
-                                                                                 "Current Language", 0, maxLanguage, 0)})
+        : tree(*this, nullptr, "Main",
+               {std::make_unique<juce::AudioParameterInt>(juce::ParameterID{"current_language", 1}, "Current Language",
+                                                          0, maxLanguage, 0)})
     {
     }
     juce::AudioProcessorValueTreeState tree;
@@ -73,15 +74,9 @@ protected:
         return *overlay;
     }
 
-    static juce::String text(const char* key)
-    {
-        return LocaleManager::getInstance().getString(key);
-    }
+    static juce::String text(const char* key) { return LocaleManager::getInstance().getString(key); }
 
-    static juce::int64 now()
-    {
-        return juce::Time::currentTimeMillis();
-    }
+    static juce::int64 now() { return juce::Time::currentTimeMillis(); }
 
     DesktopWindow window{1200, 800};
     LanguageTreeProcessor processor;

@@ -16,7 +16,8 @@ using Rect = juce::Rectangle<int>;
 
 struct Card
 {
-    explicit Card(TermsClickwrapDialog::Options options = {"1", "https://example.org/terms", "https://example.org/privacy", false})
+    explicit Card(TermsClickwrapDialog::Options options = {"1", "https://example.org/terms",
+                                                           "https://example.org/privacy", false})
         : scoped(opener), dialog(options, [this](const juce::String& version) { accepted.push_back(version); })
     {
         LocaleManager::getInstance().initialize("en");
@@ -53,7 +54,8 @@ TEST(TermsClickwrap, TheLinksOpenTheirAddressesAndAnEmptyOneNothing)
     Card card;
     tessaly::test::click(card.dialog.viewTermsButton);
     tessaly::test::click(card.dialog.viewPrivacyButton);
-    EXPECT_EQ(card.opener.urls, (std::vector<juce::String>{"https://example.org/terms", "https://example.org/privacy"}));
+    EXPECT_EQ(card.opener.urls,
+              (std::vector<juce::String>{"https://example.org/terms", "https://example.org/privacy"}));
 
     Card empty({"1", {}, {}, false});
     tessaly::test::click(empty.dialog.viewTermsButton);

@@ -41,6 +41,7 @@ TEST(ManualLook, ThePickerIsFilledAndItsRimTurnsToTheHoverPairWhileHeld)
     EXPECT_NE(held.getPixelAt(75, 1), idle.getPixelAt(75, 1)); // the rim
 
     EXPECT_EQ(look.findColour(juce::PopupMenu::highlightedBackgroundColourId), TC::CorePalette::ACCENT_PURPLE);
-    EXPECT_EQ(look.findColour(juce::TextEditor::highlightColourId), TC::CorePalette::ACCENT_PURPLE.withAlpha((juce::uint8) 0x66));
+    EXPECT_EQ(look.findColour(juce::TextEditor::highlightColourId),
+              TC::CorePalette::ACCENT_PURPLE.withAlpha((juce::uint8) 0x66));
 }
 } // namespace

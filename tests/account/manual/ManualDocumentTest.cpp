@@ -112,7 +112,8 @@ TEST_F(Manual, CopiesAreWrittenPrivatelyWithCrLfAndNoByteOrderMark)
     EXPECT_EQ(ManualDocument::copyFile("de", false), copies().getChildFile("ONYRONE_UserManual_de.html"));
     EXPECT_EQ(ManualDocument::copyFile("../x", true), juce::File());
 
-    struct stat info{};
+    struct stat info
+    {};
     ASSERT_EQ(::stat(copies().getFullPathName().toRawUTF8(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700);
 

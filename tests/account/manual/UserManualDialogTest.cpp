@@ -133,7 +133,8 @@ TEST_F(Dialog, ThePickerAndTheOpenerLoadOnlyAnotherLanguage)
     EXPECT_EQ(browser.urls.size(), 2);
 
     dialog->setLanguage("it"); // not in the picker: the picker stays where it was
-    EXPECT_EQ(dialog->getLanguageCombo().getText(), juce::String::fromUTF8("FRAN\xc3\x87" "AIS (FR)"));
+    EXPECT_EQ(dialog->getLanguageCombo().getText(), juce::String::fromUTF8("FRAN\xc3\x87"
+                                                                           "AIS (FR)"));
     EXPECT_EQ(browser.urls.size(), 3);
 }
 
@@ -189,7 +190,11 @@ TEST_F(Dialog, TheButtonsArePlainPushButtonsAndFollowTheInterfaceLanguage)
     EXPECT_EQ(dialog->getSearchBox().getTextToShowWhenEmpty(), "Search manual...");
 
     LocaleManager::getInstance().loadLocale("de");
-    tessaly::test::pumpUntil([&] { return dialog->getCloseButton().getButtonText() == juce::String::fromUTF8("Schlie\xc3\x9f" "en"); });
+    tessaly::test::pumpUntil([&] {
+        return dialog->getCloseButton().getButtonText()
+               == juce::String::fromUTF8("Schlie\xc3\x9f"
+                                         "en");
+    });
     EXPECT_EQ(dialog->getLanguageLabel().getText(), "Sprache:");
     EXPECT_EQ(dialog->getSearchBox().getTextToShowWhenEmpty(), "Handbuch durchsuchen...");
     EXPECT_EQ(dialog->getLanguageCombo().getText(), "ENGLISH (EN)");

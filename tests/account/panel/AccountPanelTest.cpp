@@ -72,8 +72,10 @@ TEST_F(AccountPanel, TheAccountLinesAndButtonsFollowRefreshInfo)
         int statusY; // desktop plain: 52 + the e-mail line's height
     };
     const Case cases[] = {
-        {"signed in without a name", true, "", "ann@example.org", false, "LOGGED IN", TC::Text::PRIMARY.withAlpha(0.95f), 52},
-        {"signed in with a name", true, "Ann", "ann@example.org", true, "LOGGED IN", TC::Text::PRIMARY.withAlpha(0.95f), 74},
+        {"signed in without a name", true, "", "ann@example.org", false, "LOGGED IN",
+         TC::Text::PRIMARY.withAlpha(0.95f), 52},
+        {"signed in with a name", true, "Ann", "ann@example.org", true, "LOGGED IN", TC::Text::PRIMARY.withAlpha(0.95f),
+         74},
         {"relay address without a name", true, "", relay, true, "LOGGED IN", TC::CorePalette::PURPLE_MAGENTA, 88},
         {"signed in without an address", true, "Ann", "", false, "LOGGED IN", TC::Text::PRIMARY.withAlpha(0.95f), 52},
         {"signed out", false, "Ann", "ann@example.org", false, "LOGGED OUT", TC::Text::PRIMARY.withAlpha(0.95f), 52},
@@ -105,7 +107,8 @@ TEST_F(AccountPanel, DeleteAccountIsEnabledOnlyOpenAndConfirmedAndClosingUnticks
     int deletions = 0;
     // Alphas are kept in 8 bits.
     const auto deleteState = [&] {
-        return std::pair{p.deleteAccountButton->isEnabled(), juce::roundToInt(p.deleteAccountButton->getAlpha() * 100.0f)};
+        return std::pair{p.deleteAccountButton->isEnabled(),
+                         juce::roundToInt(p.deleteAccountButton->getAlpha() * 100.0f)};
     };
 
     // The header text itself does not open it; the chevron end does.
@@ -237,7 +240,9 @@ TEST_F(AccountPanel, TheMobileContactAndTrademarkLinesAreWholeInEveryLanguage)
 {
     // The drawer's column (320) and the full phone (390): the caption and the address each have the
     // width their text needs, and each trademark notice the lines it wraps onto.
-    const auto widthOf = [](const juce::Font& font, const juce::String& text) { return font.getStringWidthFloat(text); };
+    const auto widthOf = [](const juce::Font& font, const juce::String& text) {
+        return font.getStringWidthFloat(text);
+    };
     for (const auto* language : {"en", "ru", "jp", "pt", "de", "es", "fr"})
         for (const int width : {320, 390})
         {
@@ -311,8 +316,8 @@ TEST_F(AccountPanel, SignedOutThePanelShowsOnlyWhatCanBeUsedWithoutAnAccount)
     for (auto* c : std::initializer_list<juce::Component*>{&p.emailOptInTitleLabel, p.emailOptInPicker.get(),
                                                            &p.deleteAccountAccordion})
         EXPECT_FALSE(c->isVisible());
-    for (auto* c : std::initializer_list<juce::Component*>{p.signInButton.get(), &p.contactLabel, p.checkForUpdatesButton.get(),
-                                                           &p.versionLabel})
+    for (auto* c : std::initializer_list<juce::Component*>{p.signInButton.get(), &p.contactLabel,
+                                                           p.checkForUpdatesButton.get(), &p.versionLabel})
         EXPECT_TRUE(c->isVisible());
     const auto& d = p.getDividers();
     EXPECT_EQ(d[1], -1);

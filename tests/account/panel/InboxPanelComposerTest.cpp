@@ -27,7 +27,8 @@ protected:
     void sendAndWait()
     {
         panel->sendButton.triggerClick();
-        ASSERT_TRUE(pumpUntil([&] { return !panel->sending && !server.requestsTo("POST", "/api/v1/inbox/reply").empty(); }));
+        ASSERT_TRUE(
+            pumpUntil([&] { return !panel->sending && !server.requestsTo("POST", "/api/v1/inbox/reply").empty(); }));
     }
 };
 } // namespace
@@ -38,8 +39,9 @@ TEST_F(InboxPanelComposerTest, SendIsOfferedOnlyForTextAndTheTextIsLimitedToATho
     pumpFor(10);
     ASSERT_EQ(panel->view, InboxPanel::View::Composer);
     EXPECT_EQ(panel->titleLabel.getText(), "Write to us");
-    EXPECT_EQ(panel->metaLabel.getText(), juce::String::fromUTF8("A hello, a question or a problem \xe2\x80\x94 anything is "
-                                                               "welcome. Your hearing data is never included."));
+    EXPECT_EQ(panel->metaLabel.getText(),
+              juce::String::fromUTF8("A hello, a question or a problem \xe2\x80\x94 anything is "
+                                     "welcome. Your hearing data is never included."));
     EXPECT_FALSE(panel->sendButton.isEnabled());
     EXPECT_FALSE(panel->includeDiagnosticsToggle.getToggleState());
 
@@ -77,7 +79,8 @@ TEST_F(InboxPanelComposerTest, AReplyToALocalItemGoesOutAsANewMessageAndReturnsT
     const auto body = sentReply();
     EXPECT_FALSE(body.getDynamicObject()->hasProperty("message_slug"));
     EXPECT_EQ(body["body"].toString(), "Can this wait?");
-    EXPECT_EQ(panel->statusLabel.getText(), juce::String::fromUTF8("Sent \xe2\x80\x94 thank you! We read every message."));
+    EXPECT_EQ(panel->statusLabel.getText(),
+              juce::String::fromUTF8("Sent \xe2\x80\x94 thank you! We read every message."));
     EXPECT_TRUE(panel->composerEditor.getText().isEmpty());
     EXPECT_FALSE(panel->sendButton.isEnabled());
     EXPECT_EQ(panel->view, InboxPanel::View::Composer);
@@ -103,8 +106,9 @@ TEST_F(InboxPanelComposerTest, ANewMessageReturnsToTheListAndAReplyKeepsItsSlug)
 
     // A reply to a slug the registry no longer holds still sends it, under the general hint.
     panel->showComposer("gone");
-    EXPECT_EQ(panel->metaLabel.getText(), juce::String::fromUTF8("A hello, a question or a problem \xe2\x80\x94 anything is "
-                                                               "welcome. Your hearing data is never included."));
+    EXPECT_EQ(panel->metaLabel.getText(),
+              juce::String::fromUTF8("A hello, a question or a problem \xe2\x80\x94 anything is "
+                                     "welcome. Your hearing data is never included."));
     panel->composerEditor.setText("Still there?", true);
     sendAndWait();
     EXPECT_EQ(sentReply()["message_slug"].toString(), "gone");

@@ -54,8 +54,9 @@ TEST_F(InboxPanelDetailTest, AMigrationsItemsAreListedByGroupAfterABlankLine)
     };
     const auto bullet = juce::String::fromUTF8("\n  \xe2\x80\xa2  ");
     EXPECT_EQ(InboxPanel::migrationItemList({}), "");
-    EXPECT_EQ(InboxPanel::migrationItemList({item("A1", "Alice"), item("X", ""), item("A2", "Alice"), item("B1", "Ben")}),
-              "\n\nAlice" + bullet + "A1" + bullet + "A2" + "\n\nOther" + bullet + "X" + "\n\nBen" + bullet + "B1");
+    EXPECT_EQ(
+        InboxPanel::migrationItemList({item("A1", "Alice"), item("X", ""), item("A2", "Alice"), item("B1", "Ben")}),
+        "\n\nAlice" + bullet + "A1" + bullet + "A2" + "\n\nOther" + bullet + "X" + "\n\nBen" + bullet + "B1");
 
     // A pending migration message shows its items below the cleaned body.
     auto& definition = addMigration("m-list", 2);
@@ -168,7 +169,8 @@ TEST_F(InboxPanelDetailTest, OnlySecureLinksOpenAndPanelActionsReachTheHost)
         EXPECT_EQ(asked, c.asked);
         EXPECT_EQ(browser.urls, c.opened);
         const auto acted = "/api/v1/inbox/" + message.slug.toStdString() + "/acted";
-        EXPECT_TRUE(pumpUntil([&] { return server.requestsTo("POST", acted).size() == 1u; })) << "marked acted either way";
+        EXPECT_TRUE(pumpUntil([&] { return server.requestsTo("POST", acted).size() == 1u; }))
+            << "marked acted either way";
         EXPECT_EQ(panel->view, InboxPanel::View::Detail);
         EXPECT_NE(panel->getParentComponent(), nullptr);
     }

@@ -11,8 +11,7 @@ using namespace tessaly::test;
 namespace
 {
 class InboxPanelListTest : public InboxPanelTest
-{
-};
+{};
 
 Inbox::Message withMarks(Inbox::Message message, bool read, bool dismissed, bool acted = false)
 {
@@ -73,7 +72,8 @@ TEST_F(InboxPanelListTest, SignedOutWithNothingToShowTheListOffersTheSignIn)
     EXPECT_EQ(panel->view, InboxPanel::View::List);
     EXPECT_FALSE(panel->tabs.isVisible());
     EXPECT_TRUE(panel->emptyLabel.isVisible());
-    EXPECT_EQ(panel->emptyLabel.getText(), "Nothing needs your attention on this device. Sign in to see your messages.");
+    EXPECT_EQ(panel->emptyLabel.getText(),
+              "Nothing needs your attention on this device. Sign in to see your messages.");
     EXPECT_TRUE(panel->signInLabel.isVisible());
     EXPECT_EQ(panel->signInLabel.getText(), "Sign in to see your messages and write to us.");
     EXPECT_FALSE(panel->refreshButton.isVisible());

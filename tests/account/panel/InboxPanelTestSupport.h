@@ -17,8 +17,21 @@ namespace tessaly::test
 inline juce::MouseEvent clickAt(juce::Component& component, juce::Point<float> point, bool dragged = false)
 {
     const auto now = juce::Time::getCurrentTime();
-    return {juce::Desktop::getInstance().getMainMouseSource(), point, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-            &component, &component, now, point, now, 1, dragged};
+    return {juce::Desktop::getInstance().getMainMouseSource(),
+            point,
+            {},
+            0.0f,
+            0.0f,
+            0.0f,
+            0.0f,
+            0.0f,
+            &component,
+            &component,
+            now,
+            point,
+            now,
+            1,
+            dragged};
 }
 
 /** The same at the component's centre. */
@@ -58,7 +71,8 @@ protected:
         InboxPanel::Host host;
         host.openMigration = [this](const juce::String& id) { asked.push_back("migration " + id); };
         host.openPanel = [this](const juce::String& name) {
-            asked.push_back("panel " + name + (panel != nullptr && panel->getParentComponent() == nullptr ? " (closed)" : ""));
+            asked.push_back("panel " + name
+                            + (panel != nullptr && panel->getParentComponent() == nullptr ? " (closed)" : ""));
         };
         host.signIn = [this] { asked.push_back("sign in"); };
         panel = std::make_unique<InboxPanel>(*inbox, std::move(host));

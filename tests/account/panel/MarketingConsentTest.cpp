@@ -58,9 +58,10 @@ protected:
     static Outcome update(bool enabled)
     {
         tessaly::test::Captured<Outcome> result;
-        MarketingConsentService::updateConsentAsync(enabled, "", [&](bool ok, const MarketingConsentService::Profile& p) {
-            result.set({ok, p});
-        });
+        MarketingConsentService::updateConsentAsync(enabled, "",
+                                                    [&](bool ok, const MarketingConsentService::Profile& p) {
+                                                        result.set({ok, p});
+                                                    });
         EXPECT_TRUE(result.waitFor());
         return result.size() > 0 ? result[0] : Outcome{};
     }
@@ -84,7 +85,8 @@ TEST_F(MarketingConsent, TheRequestsCarryTheTokenAndTheChoice)
     ASSERT_EQ(put.size(), 1u);
     EXPECT_EQ(put[0].headers.find("Authorization")->second, "Bearer access-1");
     EXPECT_EQ(put[0].headers.find("Content-Type")->second, "application/json");
-    EXPECT_EQ(juce::JSON::toString(juce::JSON::parse(put[0].body), true), R"({"enabled": true, "source": "desktop_app"})");
+    EXPECT_EQ(juce::JSON::toString(juce::JSON::parse(put[0].body), true),
+              R"({"enabled": true, "source": "desktop_app"})");
 }
 
 TEST_F(MarketingConsent, AnswersAreJudgedByStatusAndSuccessMember)
@@ -98,13 +100,17 @@ TEST_F(MarketingConsent, AnswersAreJudgedByStatusAndSuccessMember)
         bool consentSent;
     };
     const Case cases[] = {
-        {"2xx with an empty body", HttpReply::json(200, R"({"email":"a@b.c"})"), HttpReply::text(204, ""), true, "", true},
+        {"2xx with an empty body", HttpReply::json(200, R"({"email":"a@b.c"})"), HttpReply::text(204, ""), true, "",
+         true},
         {"success false without error", HttpReply::json(200, R"({"email":"a@b.c"})"),
          HttpReply::json(200, R"({"success":false})"), false, "Preference update failed", true},
         {"success false with an empty error", HttpReply::json(200, R"({"email":"a@b.c"})"),
-         HttpReply::json(200, R"({"success":false,"error":""})"), false, "Unable to update communication preference", true},
-        {"server error", HttpReply::json(200, R"({"email":"a@b.c"})"), HttpReply::json(500, "{}"), false, "HTTP 500", true},
-        {"profile without an address", HttpReply::json(200, R"({"name":"Ann"})"), HttpReply::json(200, "{}"), false, "", false},
+         HttpReply::json(200, R"({"success":false,"error":""})"), false, "Unable to update communication preference",
+         true},
+        {"server error", HttpReply::json(200, R"({"email":"a@b.c"})"), HttpReply::json(500, "{}"), false, "HTTP 500",
+         true},
+        {"profile without an address", HttpReply::json(200, R"({"name":"Ann"})"), HttpReply::json(200, "{}"), false, "",
+         false},
         {"profile that is an array", HttpReply::json(200, "[1,2]"), HttpReply::json(200, "{}"), false,
          "Invalid profile response", false},
         {"profile refused", HttpReply::json(404, "{}"), HttpReply::json(200, "{}"), false, "HTTP 404", false},
@@ -122,7 +128,8 @@ TEST_F(MarketingConsent, AnswersAreJudgedByStatusAndSuccessMember)
     }
 
     // The profile's key variants.
-    server.on("GET", profilePath, HttpReply::json(200, R"({"user_email":"u@b.c","is_email_notifications_enabled":true})"));
+    server.on("GET", profilePath,
+              HttpReply::json(200, R"({"user_email":"u@b.c","is_email_notifications_enabled":true})"));
     MarketingConsentService::Profile profile;
     ASSERT_TRUE(MarketingConsentService::fetchProfile("access-1", profile));
     EXPECT_EQ(profile.email, "u@b.c");
@@ -136,11 +143,12 @@ TEST_F(MarketingConsent, WithoutATokenEverythingFailsAtOnceAndNothingIsSent)
         SCOPED_TRACE(token);
         TempSession::setToken(token);
         bool called = false;
-        MarketingConsentService::updateConsentAsync(true, "desktop_app", [&](bool ok, const MarketingConsentService::Profile& p) {
-            called = true;
-            EXPECT_FALSE(ok);
-            EXPECT_EQ(p.error, "No auth token available");
-        });
+        MarketingConsentService::updateConsentAsync(true, "desktop_app",
+                                                    [&](bool ok, const MarketingConsentService::Profile& p) {
+                                                        called = true;
+                                                        EXPECT_FALSE(ok);
+                                                        EXPECT_EQ(p.error, "No auth token available");
+                                                    });
         EXPECT_TRUE(called) << "at once, on the calling thread";
 
         auto& p = makePanel();

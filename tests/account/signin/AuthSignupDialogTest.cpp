@@ -11,8 +11,7 @@ namespace
 using tessaly::test::mouseAt;
 
 class SignInDialog : public tessaly::test::SignInFixture
-{
-};
+{};
 
 TEST_F(SignInDialog, TheColumnIsTheNarrowerOfTheWidthAnd380LessSixtyCentred)
 {
@@ -208,8 +207,8 @@ TEST_F(SignInDialog, TheLoginFormIsEmptiedBeforeTheHostGetsTheTypedTexts)
         const char* password;
         const char* key; // null: handed over
     };
-    for (const auto& c : {Case{"", "secret", "validation_enter_email_address"}, Case{"a@b.c", "", "validation_enter_password"},
-                          Case{"a@b.c", "secret", nullptr}})
+    for (const auto& c : {Case{"", "secret", "validation_enter_email_address"},
+                          Case{"a@b.c", "", "validation_enter_password"}, Case{"a@b.c", "secret", nullptr}})
     {
         SCOPED_TRACE(c.email + juce::String("/") + c.password);
         dialog->loginEmailField.setText(c.email);

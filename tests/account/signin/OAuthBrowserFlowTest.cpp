@@ -96,7 +96,9 @@ TEST_F(BrowserFlow, CodeRequestSendsHintClientAndLabelAndOpensThePage)
 
 TEST_F(BrowserFlow, PollPeriodFollowsTheSessionInterval)
 {
-    answerCodeWith(HttpReply::json(200, R"({"device_code":"d","user_code":"u","verification_uri":"https://corvane.example/d","interval":7,"expires_in":30})"));
+    answerCodeWith(HttpReply::json(
+        200,
+        R"({"device_code":"d","user_code":"u","verification_uri":"https://corvane.example/d","interval":7,"expires_in":30})"));
     startAndWait(social::Provider::Google, OAuthBrowserFlow::Presentation::OpenInBrowser);
     EXPECT_EQ(flow.getPollIntervalMs(), 7000);
     EXPECT_EQ(flow.getTimerInterval(), 7000);
@@ -165,15 +167,37 @@ TEST_F(BrowserFlow, EachPollAnswerKeepsPollingOrEndsTheRunAsStated)
         const char* message;
     };
     const Case cases[] = {
-        {"pending, then approved on the phone", {pending(), pending(), tokens("phone")}, 3, social::Outcome::Success, "", ""},
+        {"pending, then approved on the phone",
+         {pending(), pending(), tokens("phone")},
+         3,
+         social::Outcome::Success,
+         "",
+         ""},
         {"pending keeps polling", {pending()}, 3, std::nullopt, "", ""},
-        {"a 2xx answer without a token", {HttpReply::json(200, "{}")}, 1, social::Outcome::Failed, "device_poll_failed",
+        {"a 2xx answer without a token",
+         {HttpReply::json(200, "{}")},
+         1,
+         social::Outcome::Failed,
+         "device_poll_failed",
          "Browser sign-in failed."},
-        {"expired", {HttpReply::json(400, R"({"error":"expired_token"})")}, 1, social::Outcome::TimedOut, "expired_token",
+        {"expired",
+         {HttpReply::json(400, R"({"error":"expired_token"})")},
+         1,
+         social::Outcome::TimedOut,
+         "expired_token",
          "Browser sign-in timed out."},
-        {"denied", {HttpReply::json(400, R"({"error":"access_denied"})")}, 1, social::Outcome::Denied, "access_denied", ""},
-        {"another code", {HttpReply::json(400, R"({"detail":{"code":"device_revoked","message":"Device revoked."}})")}, 1,
-         social::Outcome::Failed, "device_revoked", "Device revoked."},
+        {"denied",
+         {HttpReply::json(400, R"({"error":"access_denied"})")},
+         1,
+         social::Outcome::Denied,
+         "access_denied",
+         ""},
+        {"another code",
+         {HttpReply::json(400, R"({"detail":{"code":"device_revoked","message":"Device revoked."}})")},
+         1,
+         social::Outcome::Failed,
+         "device_revoked",
+         "Device revoked."},
         {"a bare server error", {HttpReply::text(502, "")}, 1, social::Outcome::Failed, "http_502", "HTTP 502"},
     };
     for (const auto& c : cases)
@@ -233,8 +257,8 @@ TEST_F(BrowserFlow, PollsThatFindNoConnectionKeepTheRunGoing)
 
 TEST_F(BrowserFlow, SlowDownRaisesThePeriodByFiveSecondsOrToTheAskedInterval)
 {
-    answerPollsWith({HttpReply::json(400, R"({"error":"slow_down"})"), HttpReply::json(400, R"({"error":"slow_down","interval":20})"),
-                     pending()});
+    answerPollsWith({HttpReply::json(400, R"({"error":"slow_down"})"),
+                     HttpReply::json(400, R"({"error":"slow_down","interval":20})"), pending()});
     startAndWait(social::Provider::Google, OAuthBrowserFlow::Presentation::OpenInBrowser);
     ASSERT_TRUE(pollOnce(flow));
     EXPECT_EQ(flow.getPollIntervalMs(), 6000);
@@ -332,12 +356,15 @@ TEST_F(BrowserFlow, AFreshCredentialIsNeverAvailableAndTheAnswerComesLater)
     SocialSignInCoordinator coordinator;
     std::vector<std::tuple<bool, bool, juce::String>> answers;
     for (auto provider : {social::Provider::Google, social::Provider::Apple})
-        coordinator.obtainFreshCredential(provider, nullptr, [&](bool ok, bool cancelled, social::NativeCredential c, juce::String m) {
-            EXPECT_TRUE(c.identityToken.isEmpty());
-            answers.emplace_back(ok, cancelled, m);
-        });
+        coordinator.obtainFreshCredential(provider, nullptr,
+                                          [&](bool ok, bool cancelled, social::NativeCredential c, juce::String m) {
+                                              EXPECT_TRUE(c.identityToken.isEmpty());
+                                              answers.emplace_back(ok, cancelled, m);
+                                          });
     EXPECT_TRUE(answers.empty());
     ASSERT_TRUE(pumpUntil([&] { return answers.size() == 2; }));
-    EXPECT_EQ(answers[0], std::make_tuple(false, false, juce::String("Google re-authentication is not available here.")));
-    EXPECT_EQ(answers[1], std::make_tuple(false, false, juce::String("Apple re-authentication is not available here.")));
+    EXPECT_EQ(answers[0],
+              std::make_tuple(false, false, juce::String("Google re-authentication is not available here.")));
+    EXPECT_EQ(answers[1],
+              std::make_tuple(false, false, juce::String("Apple re-authentication is not available here.")));
 }

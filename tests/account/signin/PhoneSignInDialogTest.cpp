@@ -33,7 +33,8 @@ TEST(PhoneApproval, TheApprovalPageReplacesAuthorizeOrAppendsApproveAndCarriesOn
     };
     const Case cases[] = {
         {"https://corvane.example", "", "https://corvane.example/approve?user_code=WXYZ-1234"},
-        {"https://corvane.example/device/authorize/?user_code=OLD&x=1", "", "https://corvane.example/device/approve?user_code=WXYZ-1234"},
+        {"https://corvane.example/device/authorize/?user_code=OLD&x=1", "",
+         "https://corvane.example/device/approve?user_code=WXYZ-1234"},
         {"https://corvane.example/verify", "", "https://corvane.example/verify/approve?user_code=WXYZ-1234"},
         {"https://corvane.example/Device/AUTHORIZE", "", "https://corvane.example/Device/approve?user_code=WXYZ-1234"},
         {"", "https://corvane.example/device?a=b", "https://corvane.example/device/approve?user_code=WXYZ-1234"},
@@ -69,7 +70,8 @@ TEST(QrCode, PaintedModulesMatchTheEncodingAndATooLongTextStaysBlank)
         }
     EXPECT_GT(checked, 50);
     // The quiet zone of two modules is light.
-    EXPECT_GT(image.getPixelAt(qr.moduleBounds(0, 0).getX() - 3, qr.moduleBounds(0, 0).getY() - 3).getBrightness(), 0.5f);
+    EXPECT_GT(image.getPixelAt(qr.moduleBounds(0, 0).getX() - 3, qr.moduleBounds(0, 0).getY() - 3).getBrightness(),
+              0.5f);
 
     qr.setText(juce::String::repeatedString("x", 3000));
     EXPECT_EQ(qr.getModuleCount(), 0);
@@ -121,7 +123,9 @@ TEST_F(PhoneSignIn, AFailedRunOffersANewCodeAndShowsItsStatusInTheWarningColour)
         EXPECT_EQ(phone->sessionQr.getText(), "https://corvane.example/device/approve?user_code=WXYZ-1234");
         EXPECT_EQ(phone->codeLabel.getText(), "Code: WXYZ-1234");
         EXPECT_TRUE(browser.urls.empty()) << "the phone shows its code, no browser opens";
-        EXPECT_EQ(juce::JSON::parse(juce::String(server.requestsTo("POST", deviceCodePath).back().body))["provider_hint"], "any");
+        EXPECT_EQ(
+            juce::JSON::parse(juce::String(server.requestsTo("POST", deviceCodePath).back().body))["provider_hint"],
+            "any");
         const auto normal = phone->statusLabel.findColour(juce::Label::textColourId);
 
         ASSERT_TRUE(pollOnce(phone->getFlow()));
@@ -141,7 +145,8 @@ TEST_F(PhoneSignIn, AFailedRunOffersANewCodeAndShowsItsStatusInTheWarningColour)
         EXPECT_NE(phone->getStatus(), c.status);
         EXPECT_FALSE(phone->newCodeButton.isVisible());
         EXPECT_EQ(phone->cancelButton.getBounds().getCentreX(), phone->getWidth() / 2);
-        EXPECT_NE(phone->statusLabel.findColour(juce::Label::textColourId), TemplateConstantsV2::CorePalette::WARNING_RED);
+        EXPECT_NE(phone->statusLabel.findColour(juce::Label::textColourId),
+                  TemplateConstantsV2::CorePalette::WARNING_RED);
         EXPECT_TRUE(results.empty());
         EXPECT_EQ(cancels, 0);
         phone.reset();

@@ -23,10 +23,7 @@ struct Strip
         strip.onTabChanged = [this](int tab) { changes.push_back(tab); };
     }
 
-    void clickAt(float x, float y = 20.0f)
-    {
-        strip.mouseUp(mouseAt(strip, {x, y}, {}));
-    }
+    void clickAt(float x, float y = 20.0f) { strip.mouseUp(mouseAt(strip, {x, y}, {})); }
 
     AuthModeTabStrip strip;
     std::vector<int> changes;
@@ -39,8 +36,8 @@ TEST(AuthModeTabStrip, APointHitsTheTabOfItsThirdOfTheWidth)
     {
         int x, tab;
     };
-    for (const auto c : {Case{0, 0}, Case{99, 0}, Case{100, 1}, Case{199, 1}, Case{200, 2}, Case{299, 2}, Case{400, 2},
-                         Case{-5, 0}})
+    for (const auto c :
+         {Case{0, 0}, Case{99, 0}, Case{100, 1}, Case{199, 1}, Case{200, 2}, Case{299, 2}, Case{400, 2}, Case{-5, 0}})
         EXPECT_EQ(s.strip.tabAt(c.x), c.tab) << c.x;
 
     AuthModeTabStrip empty;
@@ -92,7 +89,8 @@ TEST(AuthModeTabStrip, HoverFollowsTheMouseAndClearsOnExit)
 TEST(AuthModeTabStrip, AnIconThatDoesNotParseLeavesThePlainTab)
 {
     Strip s;
-    s.strip.setTabIcon(1, "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 4 4'><rect width='4' height='4' fill='#fff'/></svg>");
+    s.strip.setTabIcon(
+        1, "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 4 4'><rect width='4' height='4' fill='#fff'/></svg>");
     s.strip.setTabIcon(2, "not svg");
     EXPECT_FALSE(s.strip.hasIcon(0));
     EXPECT_TRUE(s.strip.hasIcon(1));
@@ -105,8 +103,10 @@ TEST(AuthModeTabStrip, AnIconThatDoesNotParseLeavesThePlainTab)
 TEST(SignupLooks, DarkenAndBrightenWorkOnEachChannelAndKeepAlpha)
 {
     const auto c = juce::Colour(0x80FF6633u);
-    EXPECT_EQ(SignupLooks::darkenedBy03(c), juce::Colour((juce::uint8) 196, (juce::uint8) 78, (juce::uint8) 39, (juce::uint8) 0x80));
-    EXPECT_EQ(SignupLooks::brightenedBy01(c), juce::Colour((juce::uint8) 255, (juce::uint8) 115, (juce::uint8) 69, (juce::uint8) 0x80));
+    EXPECT_EQ(SignupLooks::darkenedBy03(c),
+              juce::Colour((juce::uint8) 196, (juce::uint8) 78, (juce::uint8) 39, (juce::uint8) 0x80));
+    EXPECT_EQ(SignupLooks::brightenedBy01(c),
+              juce::Colour((juce::uint8) 255, (juce::uint8) 115, (juce::uint8) 69, (juce::uint8) 0x80));
 }
 
 TEST(CustomErrorDialog, TakesItsSizeFromTheParentAndSitsOnItsCentre)

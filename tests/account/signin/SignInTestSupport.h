@@ -33,10 +33,7 @@ protected:
         pumpFor(10);
     }
 
-    static juce::String text(const char* key)
-    {
-        return LocaleManager::getInstance().getString(key);
-    }
+    static juce::String text(const char* key) { return LocaleManager::getInstance().getString(key); }
 
     /** The message of the error card shown, or empty. */
     juce::String shownError()

@@ -32,13 +32,16 @@ protected:
     void listenForSuccess()
     {
         dialog->onAuthenticated = [this](const juce::String& n, const juce::String& e, const juce::String& p,
-                                         const juce::String& j) { authenticated.push_back({n, e, p, j}); };
+                                         const juce::String& j) {
+            authenticated.push_back({n, e, p, j});
+        };
     }
 };
 
 TEST_F(SignupFlow, ASuccessfulSignupHandsTheTokensToTheHostAndEmptiesTheForm)
 {
-    server.on("POST", registerPath, HttpReply::json(201, R"({"token":"tok-1","refresh_token":"ref-1"})").withDelay(150));
+    server.on("POST", registerPath,
+              HttpReply::json(201, R"({"token":"tok-1","refresh_token":"ref-1"})").withDelay(150));
     listenForSuccess();
     fillAndSend();
 

@@ -38,7 +38,9 @@ protected:
     {
         dialog->applyMode(AuthSignupDialog::social);
         dialog->onAuthenticated = [this](const juce::String& n, const juce::String& e, const juce::String& p,
-                                         const juce::String& j) { delivered.push_back({n, e, p, j}); };
+                                         const juce::String& j) {
+            delivered.push_back({n, e, p, j});
+        };
     }
 
     std::vector<Delivered> delivered;
@@ -91,10 +93,12 @@ TEST_F(SocialCard, EachOutcomeEndsIdleWithItsMessage)
         {apple, "Apple sign-in timed out. Please try again."},
         {resultOf(social::Outcome::AlreadyLinked),
          "This Corvane account is already connected to a different Google ID. Log in with your email and password instead."},
-        {resultOf(social::Outcome::NoEmail), "Google did not share an email address. Revoke this app under Settings → Apple ID → "
-                                             "Sign in with Apple, then try again."},
+        {resultOf(social::Outcome::NoEmail),
+         "Google did not share an email address. Revoke this app under Settings → Apple ID → "
+         "Sign in with Apple, then try again."},
         {resultOf(social::Outcome::Failed), "Google sign-in failed."},
-        {resultOf(social::Outcome::Failed, "Browser sign-in failed."), "Google sign-in failed.\nBrowser sign-in failed."},
+        {resultOf(social::Outcome::Failed, "Browser sign-in failed."),
+         "Google sign-in failed.\nBrowser sign-in failed."},
         {resultOf(static_cast<social::Outcome>(42), "odd"), "Google sign-in failed.\nodd"},
         {phone, "your phone sign-in failed."},
     };

@@ -34,7 +34,9 @@ protected:
     {
         dialog->applyMode(AuthSignupDialog::social);
         dialog->onAuthenticated = [this](const juce::String& n, const juce::String& e, const juce::String&,
-                                         const juce::String& j) { delivered.push_back({n, e, j}); };
+                                         const juce::String& j) {
+            delivered.push_back({n, e, j});
+        };
         server.on("POST", loginPath, HttpReply::json(200, R"({"token":"acc-1","refresh_token":"ref-1"})"));
     }
 
@@ -53,7 +55,8 @@ protected:
 
     bool signedOut() const
     {
-        return TempSession::getToken().isEmpty() && !AppState::getInstance().isLoggedIn() && state.token.get().isEmpty();
+        return TempSession::getToken().isEmpty() && !AppState::getInstance().isLoggedIn()
+               && state.token.get().isEmpty();
     }
 
     std::vector<std::array<juce::String, 3>> delivered;
@@ -133,12 +136,15 @@ TEST_F(IdentityClaim, EachLinkAnswerEndsAsStated)
     const Case cases[] = {
         {"password codes before the status", HttpReply::json(401, R"({"detail":{"code":"password_required"}})"),
          "That password is not correct. Please try again.", nullptr, nullptr},
-        {"taken, with its message", HttpReply::json(409, R"({"detail":{"code":"identity_claimed_by_other_account","message":"Taken."}})"),
-         nullptr, "Taken.", nullptr},
-        {"linked elsewhere", HttpReply::json(409, R"({"detail":{"code":"already_linked_to_other_identity","message":"x"}})"),
-         nullptr, "This Corvane account is already connected to a different Google ID. Log in with your email and password instead.",
+        {"taken, with its message",
+         HttpReply::json(409, R"({"detail":{"code":"identity_claimed_by_other_account","message":"Taken."}})"), nullptr,
+         "Taken.", nullptr},
+        {"linked elsewhere",
+         HttpReply::json(409, R"({"detail":{"code":"already_linked_to_other_identity","message":"x"}})"), nullptr,
+         "This Corvane account is already connected to a different Google ID. Log in with your email and password instead.",
          nullptr},
-        {"linked, no e-mail in the answer", HttpReply::json(200, R"({"linked":true})"), nullptr, nullptr, "ann@example.org"},
+        {"linked, no e-mail in the answer", HttpReply::json(200, R"({"linked":true})"), nullptr, nullptr,
+         "ann@example.org"},
         {"linked, with the account's e-mail", HttpReply::json(200, R"({"email":"real@example.org"})"), nullptr, nullptr,
          "real@example.org"},
         {"something else", HttpReply::json(500, R"({"detail":{"message":"Down."}})"), "Down.", nullptr, nullptr},
@@ -150,9 +156,12 @@ TEST_F(IdentityClaim, EachLinkAnswerEndsAsStated)
         server.on("POST", linkPath, c.answer);
         auto& claim = begin(social::Provider::Google);
         connect(claim);
-        ASSERT_TRUE(pumpUntil([&] {
-            return dialog->getClaimDialog() == nullptr || (!dialog->getClaimDialog()->isBusy() && server.requestsTo("POST", linkPath).size() > 0);
-        }, 8000));
+        ASSERT_TRUE(pumpUntil(
+            [&] {
+                return dialog->getClaimDialog() == nullptr
+                       || (!dialog->getClaimDialog()->isBusy() && server.requestsTo("POST", linkPath).size() > 0);
+            },
+            8000));
         pumpFor(50);
         if (c.claimError != nullptr)
         {
@@ -200,8 +209,9 @@ TEST_F(IdentityClaim, AClaimWithoutAnEmailSendsNothing)
     dialog->handleSocialResult(claimOf(social::Provider::Apple, ""));
     auto& claim = *dialog->getClaimDialog();
     connect(claim);
-    EXPECT_EQ(claim.errorLabel.getText(),
-              "Apple did not share an email address. Revoke this app under Settings → Apple ID → Sign in with Apple, then try again.");
+    EXPECT_EQ(
+        claim.errorLabel.getText(),
+        "Apple did not share an email address. Revoke this app under Settings → Apple ID → Sign in with Apple, then try again.");
     pumpFor(100);
     EXPECT_TRUE(server.requestsTo("POST", loginPath).empty());
 }

@@ -16,13 +16,19 @@ inline constexpr const char* deviceCodePath = "/api/v1/authentication/oauth/devi
 inline constexpr const char* deviceTokenPath = "/api/v1/authentication/oauth/device/token/";
 
 /** A code answer with interval 1 and a 30 s lifetime; extra is spliced into the object. */
-inline HttpReply codeAnswer(const std::string& extra = R"("verification_uri":"https://corvane.example/device/authorize/",)"
-                                                       R"("verification_uri_complete":"https://corvane.example/device/authorize/?user_code=WXYZ-1234",)")
+inline HttpReply
+codeAnswer(const std::string& extra =
+               R"("verification_uri":"https://corvane.example/device/authorize/",)"
+               R"("verification_uri_complete":"https://corvane.example/device/authorize/?user_code=WXYZ-1234",)")
 {
-    return HttpReply::json(200, R"({"device_code":"dev-1","user_code":"WXYZ-1234",)" + extra + R"("interval":1,"expires_in":30})");
+    return HttpReply::json(200, R"({"device_code":"dev-1","user_code":"WXYZ-1234",)" + extra
+                                    + R"("interval":1,"expires_in":30})");
 }
 
-inline HttpReply pending() { return HttpReply::json(400, R"({"error":"authorization_pending"})"); }
+inline HttpReply pending()
+{
+    return HttpReply::json(400, R"({"error":"authorization_pending"})");
+}
 
 inline HttpReply tokens(const std::string& approvedVia = "google", const std::string& email = "ann@example.org")
 {

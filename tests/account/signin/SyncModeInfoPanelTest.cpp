@@ -118,7 +118,9 @@ TEST_F(SyncModeInfo, TheCloseIconStrokesOnlyItsCrossNotTheCircle)
     const auto c = icon.getCentre();
     for (const auto direction : {juce::Point<int>(1, 0), juce::Point<int>(0, 1), juce::Point<int>(-1, 0)})
     {
-        const auto at = [&](int distance) { return picture.getPixelAt(c.x + direction.x * distance, c.y + direction.y * distance); };
+        const auto at = [&](int distance) {
+            return picture.getPixelAt(c.x + direction.x * distance, c.y + direction.y * distance);
+        };
         EXPECT_EQ(at(r - 1).getBrightness(), at(r - 6).getBrightness()) << "no outline along the circle";
     }
     EXPECT_GT(picture.getPixelAt(c.x, c.y).getBrightness(), picture.getPixelAt(c.x + r / 2, c.y).getBrightness() + 0.3f)

@@ -24,16 +24,16 @@ protected:
         window.root.addAndMakeVisible(parent);
     }
 
-    ~TwoFactorDialog() override
-    {
-        twoFactor.reset();
-    }
+    ~TwoFactorDialog() override { twoFactor.reset(); }
 
     TwoFactorAuthDialog& show(const juce::String& method = "email", int width = 600, int height = 600)
     {
         parent.setSize(width, height);
         twoFactor = TwoFactorAuthDialog::show(
-            &parent, "ann@example.org", [this](const juce::String& code) { submitted.push_back({code, twoFactor->getParentComponent() == nullptr}); },
+            &parent, "ann@example.org",
+            [this](const juce::String& code) {
+                submitted.push_back({code, twoFactor->getParentComponent() == nullptr});
+            },
             [this] { ++cancelled; }, true, method);
         return *twoFactor;
     }
@@ -62,7 +62,8 @@ protected:
     {
         server.on("POST", loginPath, std::move(answer));
         tessaly::test::Captured<bool> done;
-        TaskManager::getInstance().auth()->login("ann@example.org", "pw", [&done](bool ok, juce::String) { done.set(ok); });
+        TaskManager::getInstance().auth()->login("ann@example.org", "pw",
+                                                 [&done](bool ok, juce::String) { done.set(ok); });
         ASSERT_TRUE(done.waitFor());
         server.clearRequests();
     }
@@ -140,9 +141,13 @@ TEST_F(TwoFactorDialog, CancelDetachesAndCallsOnlyTheCancelFunction)
 
 TEST_F(TwoFactorDialog, ItNamesThePhoneForSmsOrPhoneInAnyCaseAndTheEmailOtherwise)
 {
-    for (const auto& [method, expected] : std::initializer_list<std::pair<const char*, const char*>>{
-             {"sms", "phone number"}, {"SmS", "phone number"}, {"Phone", "phone number"}, {"email", "email"},
-             {"", "email"}, {"whatsapp", "email"}})
+    for (const auto& [method, expected] :
+         std::initializer_list<std::pair<const char*, const char*>>{{"sms", "phone number"},
+                                                                    {"SmS", "phone number"},
+                                                                    {"Phone", "phone number"},
+                                                                    {"email", "email"},
+                                                                    {"", "email"},
+                                                                    {"whatsapp", "email"}})
     {
         SCOPED_TRACE(method);
         auto& d = show(method);
@@ -200,15 +205,15 @@ TEST_F(TwoFactorDialog, ResendAsksTheDispatcherAndShowsTheResentTextOnlyOnSucces
     struct Case
     {
         const char* name;
-        bool challenge;       // a challenge login came first (its first code request was local)
+        bool challenge; // a challenge login came first (its first code request was local)
         HttpReply answer;
-        std::string expectedPath; // empty: no request
+        std::string expectedPath;  // empty: no request
         const char* expectedEmail; // the address the code request names
         bool ok;
     };
     const Case cases[] = {
-        {"no challenge, accepted", false, HttpReply::json(200, R"({"message":"sent"})"), sendCode,
-         "ann@example.org", true},
+        {"no challenge, accepted", false, HttpReply::json(200, R"({"message":"sent"})"), sendCode, "ann@example.org",
+         true},
         {"no challenge, refused", false, HttpReply::json(401, R"({"detail":{"code":"challenge_required"}})"), sendCode,
          nullptr, false},
         {"first after a challenge", true, HttpReply::json(500, "{}"), "", nullptr, true},

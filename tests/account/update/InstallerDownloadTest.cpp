@@ -65,7 +65,8 @@ TEST_F(InstallerChoice, TheBundleDecidesBetweenTheTwoMacAddresses)
     EXPECT_EQ(InstallerDownload::chooseAddress(info, makeBundle("WithExtension", {"Tessaly.appex/"}), missing), mac);
     EXPECT_EQ(InstallerDownload::chooseAddress(info, makeBundle("FileNamedAppex", {"Tessaly.appex"}), missing), auv2);
     EXPECT_EQ(InstallerDownload::chooseAddress(info, makeBundle("OtherPlugIn", {"Other.component/"}), missing), auv2);
-    EXPECT_EQ(InstallerDownload::chooseAddress(info, makeBundle("NestedAppex", {"Sub/", "Sub/X.appex/"}), missing), auv2);
+    EXPECT_EQ(InstallerDownload::chooseAddress(info, makeBundle("NestedAppex", {"Sub/", "Sub/X.appex/"}), missing),
+              auv2);
     EXPECT_EQ(InstallerDownload::chooseAddress(info, makeBundle("NoPlugIns", {}, false), missing), auv2);
 
     auto withoutAuv2 = info;
@@ -83,9 +84,11 @@ TEST_F(InstallerChoice, AnExecutableOutsideAnyBundleLooksAtTheFixedBundle)
     EXPECT_EQ(InstallerDownload::chooseAddress(info, loose, missing), info.downloadUrlMac);
     EXPECT_EQ(InstallerDownload::chooseAddress(info, root.getChildFile("gone/exe"), missing), info.downloadUrlMac);
 
-    const auto fixedWithout = makeBundle("Fixed", {}, false).getParentDirectory().getParentDirectory().getParentDirectory();
+    const auto fixedWithout =
+        makeBundle("Fixed", {}, false).getParentDirectory().getParentDirectory().getParentDirectory();
     EXPECT_EQ(InstallerDownload::chooseAddress(info, loose, fixedWithout), info.downloadUrlMacAuv2);
-    const auto fixedWith = makeBundle("FixedExt", {"A.appex/"}).getParentDirectory().getParentDirectory().getParentDirectory();
+    const auto fixedWith =
+        makeBundle("FixedExt", {"A.appex/"}).getParentDirectory().getParentDirectory().getParentDirectory();
     EXPECT_EQ(InstallerDownload::chooseAddress(info, loose, fixedWith), info.downloadUrlMac);
 
     auto empty = info;
@@ -103,7 +106,8 @@ TEST(InstallerNames, TheDispositionNamesTheFileInsideTheFolder)
         juce::String name;
     };
     const Case cases[] = {
-        {"attachment; filename*=UTF-8''Tessaly%20Installer%E2%9C%93.pkg", juce::String::fromUTF8("Tessaly Installer\xe2\x9c\x93.pkg")},
+        {"attachment; filename*=UTF-8''Tessaly%20Installer%E2%9C%93.pkg",
+         juce::String::fromUTF8("Tessaly Installer\xe2\x9c\x93.pkg")},
         {"attachment; FILENAME*=utf-8''%22Quoted.pkg%22; size=4", "Quoted.pkg"},
         {"attachment; filename=\"Tessaly 1.0.pkg\"", "Tessaly 1.0.pkg"},
         {"attachment; filename=a+b%20c.pkg", "a+b%20c.pkg"},
@@ -143,8 +147,8 @@ TEST(InstallerNames, TheAddressNamesTheFileWhenItsLastSegmentHasADot)
 
 TEST(InstallerNames, OnlyHttpsOrLoopbackHttpIsAccepted)
 {
-    for (const char* good : {"https://d.example/x.pkg", "HTTPS://d.example", "http://127.0.0.1:8080/x", "http://localhost/x",
-                             "http://[::1]:9/x"})
+    for (const char* good : {"https://d.example/x.pkg", "HTTPS://d.example", "http://127.0.0.1:8080/x",
+                             "http://localhost/x", "http://[::1]:9/x"})
         EXPECT_TRUE(InstallerDownload::isAcceptedAddress(good)) << good;
     for (const char* bad : {"http://d.example/x.pkg", "ftp://d.example/x", "file:///etc/passwd", "javascript:alert(1)",
                             "https://d.example/a b", "https:///x", "https://d.example/\n", "", "//d.example/x"})
@@ -184,8 +188,9 @@ protected:
 
 TEST_F(Download, TheBodyIsStoredUnderTheProgramsOwnName)
 {
-    server.on("GET", "/files/a.pkg",
-              withDisposition(HttpReply::text(200, "installer-bytes"), "attachment; filename*=UTF-8''Tessaly%20Setup.pkg"));
+    server.on(
+        "GET", "/files/a.pkg",
+        withDisposition(HttpReply::text(200, "installer-bytes"), "attachment; filename*=UTF-8''Tessaly%20Setup.pkg"));
     const auto result = run(address("files/a.pkg"));
 
     ASSERT_TRUE(result.success) << result.error;
@@ -240,7 +245,8 @@ TEST_F(Download, TheServerNeverChoosesTheStoredName)
     {
         SCOPED_TRACE(c.what);
         const auto reply = HttpReply::text(200, "x");
-        server.on("GET", std::string("/") + c.path, c.disposition.empty() ? reply : withDisposition(reply, c.disposition));
+        server.on("GET", std::string("/") + c.path,
+                  c.disposition.empty() ? reply : withDisposition(reply, c.disposition));
         const auto result = run(address(c.path));
         ASSERT_TRUE(result.success) << result.error;
         EXPECT_EQ(result.file, folder.getChildFile(c.stored));
@@ -252,7 +258,8 @@ TEST_F(Download, TheServerNeverChoosesTheStoredName)
     InstallerDownload::Options unknown;
     server.on("GET", "/plain.pkg", HttpReply::text(200, "y"));
     EXPECT_EQ(run(address("plain.pkg"), unknown).file.getFileName(), "Tessaly-update.pkg");
-    EXPECT_EQ(InstallerDownload::storedName(juce::String::fromUTF8("2.0\xe2\x80\xae.1"), "a.AppImage"), "Tessaly-2.0.1.AppImage");
+    EXPECT_EQ(InstallerDownload::storedName(juce::String::fromUTF8("2.0\xe2\x80\xae.1"), "a.AppImage"),
+              "Tessaly-2.0.1.AppImage");
 }
 
 TEST_F(Download, ExistingFilesGetNumberedNames)
@@ -329,10 +336,13 @@ TEST_F(Download, HostileAnswersEndWithinTheBoundsAndLeaveNoPartialFile)
     };
     const Case cases[] = {
         {"an endless body", HttpReply::endless(std::string(64 * 1024, 'x')), "Download larger than 1 MiB", 3.0},
-        {"too large, announced", HttpReply::text(200, std::string(2 * 1024 * 1024, 'x')), "Download larger than 1 MiB", 2.0},
+        {"too large, announced", HttpReply::text(200, std::string(2 * 1024 * 1024, 'x')), "Download larger than 1 MiB",
+         2.0},
         {"a drip", HttpReply::endless("x", 100), "Download stalled (less than 4 KiB in 600 ms)", 2.0},
-        {"steady but slow", HttpReply::endless(std::string(2048, 'x'), 100), "Download took longer than 3 seconds", 4.5},
-        {"the head, then nothing", HttpReply::chunks({"a", "b"}, 20000), "Download stalled (less than 4 KiB in 600 ms)", 2.0},
+        {"steady but slow", HttpReply::endless(std::string(2048, 'x'), 100), "Download took longer than 3 seconds",
+         4.5},
+        {"the head, then nothing", HttpReply::chunks({"a", "b"}, 20000), "Download stalled (less than 4 KiB in 600 ms)",
+         2.0},
     };
     for (const auto& c : cases)
     {

@@ -51,7 +51,8 @@ TEST_F(Update, TheDialogShowsTheVersionNotesRowAndTwoButtons)
     EXPECT_EQ(d.getDismissButton()->getButtonText(), "Dismiss");
     EXPECT_FALSE(d.getProgressBar().isVisible());
     EXPECT_FALSE(d.getStatusLabel().isVisible());
-    EXPECT_EQ(&d.getDownloadButton().getLookAndFeel(), static_cast<juce::LookAndFeel*>(&UpdateDialog::getDialogLookAndFeel()));
+    EXPECT_EQ(&d.getDownloadButton().getLookAndFeel(),
+              static_cast<juce::LookAndFeel*>(&UpdateDialog::getDialogLookAndFeel()));
 
     auto undated = releaseRecord();
     undated.releaseDate = {};
@@ -209,7 +210,8 @@ TEST_F(Update, ACompleteDownloadIsRevealedAndTheDialogClosesAfterwards)
     EXPECT_FALSE(d.getDownloadButton().isEnabled());
     EXPECT_EQ(d.getProgress(), 1.0);
     ASSERT_EQ(opener.revealedFiles.size(), 1u);
-    EXPECT_EQ(opener.revealedFiles[0], folder.getChildFile("Tessaly-1.0.0.pkg")) << "the product's name and the release's version";
+    EXPECT_EQ(opener.revealedFiles[0], folder.getChildFile("Tessaly-1.0.0.pkg"))
+        << "the product's name and the release's version";
     EXPECT_TRUE(opener.urls.empty());
 
     // 1500 ms later the dialog leaves; the owner hears of it in a later message.
@@ -283,7 +285,8 @@ TEST_F(Update, ADialogDeletedDuringItsDownloadLetsTheFileArriveQuietly)
     ASSERT_TRUE(server.waitForRequests(2, 10000)); // the probe, then the download itself
     dialog.reset();
 
-    EXPECT_TRUE(tessaly::test::pumpUntil([&] { return folder.getChildFile("Tessaly-1.0.0.pkg").existsAsFile(); }, 10000));
+    EXPECT_TRUE(
+        tessaly::test::pumpUntil([&] { return folder.getChildFile("Tessaly-1.0.0.pkg").existsAsFile(); }, 10000));
     tessaly::test::pumpFor(100);
     EXPECT_TRUE(opener.nothingOpened());
 }

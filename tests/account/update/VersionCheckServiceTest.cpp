@@ -147,14 +147,15 @@ TEST(VersionComparison, TheFirstDifferingPartDecidesAfterPaddingWithZeros)
         bool newer;
     };
     const Case cases[] = {
-        {"0.9.26", "0.9.26", false}, {"0.10", "0.9.26", true},     {"0.9", "0.9.26", false},
-        {"1.2", "1.2.0", false},     {"1.2.0", "1.2", false},      {"0.9.26.1", "0.9.26", true},
-        {"1.0-b", "1.0", false},     {"1.0-b", "0.9.26", true},    {"rc1", "0.9.26", false},
-        {"", "0.9.26", false},       {"", "", false},              {"2", "10", false},
-        {"1.10", "1.9", true},       {" 1.2", "1.1", true},        {"0.9.26", "0.9.27", false},
+        {"0.9.26", "0.9.26", false}, {"0.10", "0.9.26", true},  {"0.9", "0.9.26", false},
+        {"1.2", "1.2.0", false},     {"1.2.0", "1.2", false},   {"0.9.26.1", "0.9.26", true},
+        {"1.0-b", "1.0", false},     {"1.0-b", "0.9.26", true}, {"rc1", "0.9.26", false},
+        {"", "0.9.26", false},       {"", "", false},           {"2", "10", false},
+        {"1.10", "1.9", true},       {" 1.2", "1.1", true},     {"0.9.26", "0.9.27", false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(VersionCheckService::isNewerVersion(c.release, c.running), c.newer) << c.release << " vs " << c.running;
+        EXPECT_EQ(VersionCheckService::isNewerVersion(c.release, c.running), c.newer)
+            << c.release << " vs " << c.running;
 }
 
 TEST(VersionComparison, PartsAreReadLikeAtoi)
@@ -165,8 +166,8 @@ TEST(VersionComparison, PartsAreReadLikeAtoi)
         std::vector<int> parts;
     };
     const Case cases[] = {
-        {"", {}},           {"0.9.26", {0, 9, 26}}, {"1..2", {1, 0, 2}},   {"2-b.3", {2, 3}},
-        {"rc1", {0}},       {" 7. +8.-3", {7, 8, -3}}, {"1.", {1, 0}},     {"99999999999.1", {2147483647, 1}},
+        {"", {}},     {"0.9.26", {0, 9, 26}},    {"1..2", {1, 0, 2}}, {"2-b.3", {2, 3}},
+        {"rc1", {0}}, {" 7. +8.-3", {7, 8, -3}}, {"1.", {1, 0}},      {"99999999999.1", {2147483647, 1}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(VersionCheckService::parseVersion(c.text), c.parts) << c.text;

@@ -32,7 +32,9 @@ protected:
         window.addAndMakeVisible(host);
         host.setBounds(0, 0, 800, 600);
         manager.hostComponent = &host;
-        manager.onUpdateAvailable = [this](VersionCheckService::VersionInfo info) { available.push_back(info.currentVersion); };
+        manager.onUpdateAvailable = [this](VersionCheckService::VersionInfo info) {
+            available.push_back(info.currentVersion);
+        };
         manager.onUpToDate = [this] { ++upToDate; };
         manager.onCheckFailed = [this](juce::String error) { failures.push_back(error); };
     }

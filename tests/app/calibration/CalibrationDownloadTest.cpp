@@ -49,12 +49,16 @@ protected:
 
     juce::File cal() const { return home.root.getChildFile("product/cal"); }
     juce::File file(int n) const { return CalibrationDataDownloader::finalFile(cal(), n); }
-    juce::String base() const { return juce::String(server.baseUrl()) + (juce::String(server.baseUrl()).endsWithChar('/') ? "" : "/"); }
+    juce::String base() const
+    {
+        return juce::String(server.baseUrl()) + (juce::String(server.baseUrl()).endsWithChar('/') ? "" : "/");
+    }
 
     bool run(juce::String& message)
     {
         fractions.clear();
-        return CalibrationDataDownloader::run(cal(), base(), [this](float f) { fractions.push_back(f); }, message);
+        return CalibrationDataDownloader::run(
+            cal(), base(), [this](float f) { fractions.push_back(f); }, message);
     }
 
     void writeOld(int n) { ASSERT_TRUE(file(n).replaceWithText("{\"old\": {}}")); }
@@ -162,7 +166,8 @@ TEST_F(CalibrationDownload, AFailureEndsTheRunAndKeepsWhatWasReplaced)
 TEST_F(CalibrationDownload, ARefusedConnectionAndFoldersInTheWay)
 {
     juce::String message;
-    EXPECT_FALSE(CalibrationDataDownloader::run(cal(), juce::String(LocalHttpServer::closedBaseUrl()) + "/", {}, message));
+    EXPECT_FALSE(
+        CalibrationDataDownloader::run(cal(), juce::String(LocalHttpServer::closedBaseUrl()) + "/", {}, message));
     EXPECT_TRUE(message.startsWith("Connect failed: ")) << message;
 
     // An empty folder named as a final file is replaced; one holding files is not touched.

@@ -110,8 +110,7 @@ TEST_F(StandaloneRun, AFirstStartShowsTheEditorCentredAndTheCloseButtonSavesTheS
     EXPECT_EQ(xml->getIntAttribute("windowY", -1), 3);
     EXPECT_TRUE(run.output.contains("in a window at " + juce::String(1280 / 2 - width / 2) + ",3")) << run.output;
 
-    EXPECT_FALSE(CustomStandalonePluginHolder::getAudioDeviceStateFile().exists())
-        << "no setup was restored or chosen";
+    EXPECT_FALSE(CustomStandalonePluginHolder::getAudioDeviceStateFile().exists()) << "no setup was restored or chosen";
 }
 
 TEST_F(StandaloneRun, ALanguageChangeDrawsInThatLanguagesTypeface)
@@ -138,8 +137,8 @@ TEST_F(StandaloneRun, WithoutADisplayItSaysSoAndStops)
     for (const char* display : {"", ":987"})
     {
         SCOPED_TRACE(display);
-        const auto run = tessaly::test::runProgram(
-            {"env", juce::String("DISPLAY=") + display, TESSALY_STANDALONE_BINARY});
+        const auto run =
+            tessaly::test::runProgram({"env", juce::String("DISPLAY=") + display, TESSALY_STANDALONE_BINARY});
         ASSERT_TRUE(run.finished) << run.output;
         EXPECT_EQ(run.exitCode, 1) << run.output;
         EXPECT_TRUE(run.output.contains("Tessaly needs a graphical display")) << run.output;
@@ -166,9 +165,8 @@ TEST_F(StandaloneRun, ASecondStartRestoresTheStateAndTheDeviceSetupAndKeepsThemA
         "<DEVICESETUP deviceType=\"Simulated\" audioOutputDeviceName=\"Simulated Device\" "
         "audioInputDeviceName=\"Simulated Device\" audioDeviceRate=\"96000\" audioDeviceBufferSize=\"256\" "
         "shouldMuteInput=\"0\"/>"));
-    ASSERT_TRUE(CustomStandalonePluginHolder::writeXmlFile(
-        CustomStandalonePluginHolder::getWindowStateFile(),
-        juce::XmlElement("WindowState")));
+    ASSERT_TRUE(CustomStandalonePluginHolder::writeXmlFile(CustomStandalonePluginHolder::getWindowStateFile(),
+                                                           juce::XmlElement("WindowState")));
 
     const auto run = tessaly::test::runStandalone();
     expectEditorShownAndCleanExit(run);

@@ -31,8 +31,11 @@ struct NonDefaultState
     NonDefaultState()
     {
         ONYRLimiterAudioProcessor processor;
-        const std::pair<const char*, float> changes[] = {
-            {"threshold", 0.31f}, {"safety_attack", 0.73f}, {"safety_release", 0.2f}, {"ch_link", 0.55f}, {"postdsp_gain_db", 0.8f}};
+        const std::pair<const char*, float> changes[] = {{"threshold", 0.31f},
+                                                         {"safety_attack", 0.73f},
+                                                         {"safety_release", 0.2f},
+                                                         {"ch_link", 0.55f},
+                                                         {"postdsp_gain_db", 0.8f}};
         for (const auto& [id, value] : changes)
         {
             auto* p = findParameter(processor, id);

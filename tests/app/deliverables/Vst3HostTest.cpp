@@ -40,7 +40,10 @@ protected:
     static juce::File bundle()
     {
         // .../TessalyAAX.vst3/Contents/<arch>-linux/TessalyAAX.so
-        return tessaly::test::buildFile(TESSALY_VST3_LIBRARY).getParentDirectory().getParentDirectory().getParentDirectory();
+        return tessaly::test::buildFile(TESSALY_VST3_LIBRARY)
+            .getParentDirectory()
+            .getParentDirectory()
+            .getParentDirectory();
     }
 
     juce::PluginDescription describe()
@@ -110,7 +113,8 @@ protected:
     static juce::MemoryBlock componentStateOf(const juce::MemoryBlock& hostChunk)
     {
         juce::MemoryBlock state;
-        if (auto xml = juce::AudioProcessor::getXmlFromBinary(hostChunk.getData(), static_cast<int>(hostChunk.getSize())))
+        if (auto xml =
+                juce::AudioProcessor::getXmlFromBinary(hostChunk.getData(), static_cast<int>(hostChunk.getSize())))
             if (auto* component = xml->getChildByName("IComponent"))
                 state.fromBase64Encoding(component->getAllSubText());
         return state;

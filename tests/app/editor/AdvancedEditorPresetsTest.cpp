@@ -29,8 +29,8 @@ TEST(AdvancedEditorPresets, TheEditorRegistersThePresetBrowserWithItsTenCategory
         EXPECT_EQ(registry.getComponent("panel.preset"), presets);
         EXPECT_TRUE(registry.hasTarget("button.preset.typeUser"));
 
-        const juce::StringArray categories{"META", "FULL", "EQ", "LIMITER", "CROSSFEED",
-                                           "POSTDSPEQ", "MACRO", "MOOD", "GRAPHS", "COLOR"};
+        const juce::StringArray categories{"META",      "FULL",  "EQ",   "LIMITER", "CROSSFEED",
+                                           "POSTDSPEQ", "MACRO", "MOOD", "GRAPHS",  "COLOR"};
         EXPECT_EQ(PresetPanel::masterCategoryIds(), categories) << "registered in this order, META first, COLOR last";
         int rows = 0;
         for (const auto& id : registry.getTargetIds())

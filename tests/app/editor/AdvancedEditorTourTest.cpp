@@ -50,7 +50,8 @@ TEST_F(AdvancedTour, TheTopLevelRunnerPlaysTheTourAndItsEndRevealsThePromptBar)
     tourStep();
     auto* runner = editor->getScriptRunner();
     ASSERT_TRUE(runner->isRunning());
-    EXPECT_TRUE(EssentialsJourneyFlags::isSet(EssentialsJourneyFlags::readAll(), EssentialsJourneyFlags::kFirstOpenSeen));
+    EXPECT_TRUE(
+        EssentialsJourneyFlags::isSet(EssentialsJourneyFlags::readAll(), EssentialsJourneyFlags::kFirstOpenSeen));
     EXPECT_FALSE(advanced->essentialsPanel->promptBar->isRevealed());
     runner->finishScript();
     EXPECT_TRUE(advanced->essentialsPanel->promptBar->isRevealed());

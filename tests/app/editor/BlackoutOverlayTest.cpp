@@ -47,7 +47,8 @@ protected:
         player->prepareToPlay(44100.0, 512);
         controller->claimAudioProcessor(player.get(), player.get(), false);
         bridge = std::make_unique<NowPlayingBridgeState>(std::make_unique<ScriptedSource>(source));
-        overlay = std::make_unique<BlackoutOverlay>(*controller, std::make_unique<NowPlayingInfo>(*bridge, [] { return 1000.0; }));
+        overlay = std::make_unique<BlackoutOverlay>(*controller,
+                                                    std::make_unique<NowPlayingInfo>(*bridge, [] { return 1000.0; }));
         overlay->setSize(960, 840);
     }
 
@@ -68,7 +69,8 @@ protected:
     {
         std::vector<PlayerController::Track> list;
         for (const auto* name : {"a.wav", "b.wav", "c.wav"})
-            list.emplace_back(audio(name, 4.0, 8000.0), juce::String(name).upToFirstOccurrenceOf(".", false, false), "Artist");
+            list.emplace_back(audio(name, 4.0, 8000.0), juce::String(name).upToFirstOccurrenceOf(".", false, false),
+                              "Artist");
         return list;
     }
 
@@ -191,8 +193,9 @@ TEST_F(BlackoutTest, TheSystemSourceGetsItsCommandsAndPlayShowsTheNewStateAtOnce
     EXPECT_TRUE(overlay->isPlayingShown()) << "shown at once";
     overlay->nextButton.onClick();
     overlay->previousButton.onClick();
-    EXPECT_EQ(source->commands, (std::vector<int>{NowPlayingInfo::commandTogglePlayPause, NowPlayingInfo::commandNextTrack,
-                                                  NowPlayingInfo::commandPreviousTrack}));
+    EXPECT_EQ(source->commands,
+              (std::vector<int>{NowPlayingInfo::commandTogglePlayPause, NowPlayingInfo::commandNextTrack,
+                                NowPlayingInfo::commandPreviousTrack}));
     // The application did not follow: the refresh 150 ms later shows it paused again.
     ASSERT_TRUE(pumpUntil([this] { return !overlay->isPlayingShown(); }, 2000));
 

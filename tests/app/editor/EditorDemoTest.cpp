@@ -24,7 +24,8 @@ constexpr const char* listPath = "/api/v1/ai/tutorials/";
 std::string tutorialScript(const std::string& target)
 {
     return R"({"id": "t1", "script_data": {"scriptId": "custom", "autoRestore": false, "steps": [
-        {"stepId": "a", "spotlight": [")" + target + R"("], "durationMs": 60000}]}})";
+        {"stepId": "a", "spotlight": [")"
+           + target + R"("], "durationMs": 60000}]}})";
 }
 
 class EditorDemoTest : public EditorFixture
@@ -91,7 +92,8 @@ TEST_F(EditorDemoTest, AnEntrysEstimateAndTitleFollowItsStepsAndTheLanguage)
         bool withEnglish, withKey;
         juce::String expected;
     };
-    const Case cases[] = {{"de", true, true, "Deutsch"}, {"jp", true, true, "English"},
+    const Case cases[] = {{"de", true, true, "Deutsch"},
+                          {"jp", true, true, "English"},
                           {"jp", false, true, juce::String::fromUTF8("クイックウォークスルー")},
                           {"jp", false, false, "Plain"}};
     for (const auto& c : cases)
@@ -140,7 +142,8 @@ TEST_F(EditorDemoTest, ACustomTutorialPlaysUnderTheAllowListAndOneNamingAWithhel
     ASSERT_FALSE(lists.empty());
     EXPECT_EQ(lists[0].query, "tutorial_profile=onboarding_editor");
 
-    server.on("GET", "/api/v1/ai/tutorials/t1/", HttpReply::json(200, tutorialScript("onboarding.button.startHearingTest")));
+    server.on("GET", "/api/v1/ai/tutorials/t1/",
+              HttpReply::json(200, tutorialScript("onboarding.button.startHearingTest")));
     playTutorial(e, 0);
     ASSERT_TRUE(pumpUntil([&e] { return e.getScriptRunner()->isRunning(); })) << e.getLastDemoError();
     EXPECT_TRUE(e.getScriptRunner()->hasAllowList());
@@ -155,8 +158,10 @@ TEST_F(EditorDemoTest, ACustomTutorialPlaysUnderTheAllowListAndOneNamingAWithhel
     e.addAndMakeVisible(probe);
     probe.setBounds(10, 10, 40, 20);
     for (const char* id : {"button.account.deleteAccount", "button.topBar.navRail"})
-        LegacyDemoRegistration::registerButton(*e.getTargetRegistry(), id, &probe, [] {}, "probe");
-    const auto offered = TutorialManifestBuilderCommon::targetIds(e.createTutorialManifestProvider("advanced_editor")());
+        LegacyDemoRegistration::registerButton(
+            *e.getTargetRegistry(), id, &probe, [] {}, "probe");
+    const auto offered =
+        TutorialManifestBuilderCommon::targetIds(e.createTutorialManifestProvider("advanced_editor")());
     ASSERT_TRUE(offered.contains("button.account.deleteAccount"));
     ASSERT_TRUE(offered.contains("button.topBar.navRail"));
 
@@ -184,7 +189,8 @@ TEST_F(EditorDemoTest, DeletingAsksFirstAndADeclineOrAFailureKeepsTheRow)
         int status;
         size_t rowsAfter;
     };
-    const Case cases[] = {{"declined", false, 200, 2}, {"refused by the service", true, 500, 2}, {"deleted", true, 200, 1}};
+    const Case cases[] = {
+        {"declined", false, 200, 2}, {"refused by the service", true, 500, 2}, {"deleted", true, 200, 1}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
@@ -243,8 +249,11 @@ TEST_F(EditorDemoTest, TheEditorsStateTargetsReadAndSwitchTheView)
         const char* text;
         View expected;
     };
-    const Case cases[] = {{"  Tessaly ", View::Tessaly}, {"advanced", View::Onboarding}, {"TESSALY", View::Tessaly},
-                          {"blackout", View::Tessaly}, {"simple", View::Onboarding}};
+    const Case cases[] = {{"  Tessaly ", View::Tessaly},
+                          {"advanced", View::Onboarding},
+                          {"TESSALY", View::Tessaly},
+                          {"blackout", View::Tessaly},
+                          {"simple", View::Onboarding}};
     for (const auto& c : cases)
     {
         registry.setValue("state.activeView", juce::String(c.text));
@@ -258,7 +267,8 @@ TEST_F(EditorDemoTest, TheEditorsStateTargetsReadAndSwitchTheView)
 
 TEST_F(EditorDemoTest, AnswersThatArriveAfterTheEditorIsGoneAreDropped)
 {
-    server.on("GET", listPath, HttpReply::json(200, R"({"tutorials": [{"id": "t1", "title": "Late"}]})").withDelay(300));
+    server.on("GET", listPath,
+              HttpReply::json(200, R"({"tutorials": [{"id": "t1", "title": "Late"}]})").withDelay(300));
     auto& first = open();
     first.getSpeechPanel()->onDeleteEntry(0, "t1"); // a dialog open as well
     editor.reset();

@@ -39,10 +39,12 @@ protected:
     {
         editor.reset();
         // Jobs still running (a token check, a tutorial list) must not outlive this message loop.
-        pumpUntil([] {
-            auto& tasks = TaskManager::getInstance();
-            return tasks.auth()->getNumJobs() == 0 && tasks.network()->getNumJobs() == 0;
-        }, 30000);
+        pumpUntil(
+            [] {
+                auto& tasks = TaskManager::getInstance();
+                return tasks.auth()->getNumJobs() == 0 && tasks.network()->getNumJobs() == 0;
+            },
+            30000);
         pumpFor(50);
         processor.reset();
         SessionKeychain::useStore(previousStore);

@@ -180,7 +180,8 @@ TEST_F(EditorSessionTest, TheAutomaticSyncRunsOnlyForALiveSignedInSessionWithSyn
         if (c.syncs)
         {
             EXPECT_TRUE((bool) proc().getMainTree().state.getProperty("cloud_sync_mode"));
-            ASSERT_TRUE(pumpUntil([this] { return proc().getMainTree().state.hasProperty("profile_sync_last_success_ms"); }, 20000));
+            ASSERT_TRUE(pumpUntil(
+                [this] { return proc().getMainTree().state.hasProperty("profile_sync_last_success_ms"); }, 20000));
             EXPECT_EQ(proc().getMainTree().state.getProperty("profile_sync_last_error").toString(), "");
         }
     }
@@ -195,13 +196,15 @@ TEST_F(EditorSessionTest, AFailedSyncRecordsItsMessageAndTheNextSuccessClearsIt)
     state.setProperty("profile_sync_last_success_ms", (juce::int64) 12345, nullptr);
     open();
     // The state's defaults may write an empty error first: wait for the sync's own message.
-    ASSERT_TRUE(pumpUntil([&state] { return state.getProperty("profile_sync_last_error").toString().isNotEmpty(); }, 20000));
+    ASSERT_TRUE(
+        pumpUntil([&state] { return state.getProperty("profile_sync_last_error").toString().isNotEmpty(); }, 20000));
     EXPECT_EQ(state.getProperty("profile_sync_last_error").toString(), "Invalid hearing tests response");
     EXPECT_EQ((juce::int64) state.getProperty("profile_sync_last_success_ms"), 12345) << "the last success stays";
 
     server.on("GET", "/api/v1/hearing-test/test/", HttpReply::json(200, "[]"));
     open();
-    ASSERT_TRUE(pumpUntil([&state] { return (juce::int64) state.getProperty("profile_sync_last_success_ms") > 12345; }, 20000));
+    ASSERT_TRUE(
+        pumpUntil([&state] { return (juce::int64) state.getProperty("profile_sync_last_success_ms") > 12345; }, 20000));
     EXPECT_EQ(state.getProperty("profile_sync_last_error").toString(), "");
 }
 

@@ -34,10 +34,16 @@ TEST(EditorSizing, EachViewHasItsRuleAndCompactChangesOnlyTheOnboardingAndHearin
     const SizePolicy desktopTop{960, 840, 760, 560, 2550, 2040, 0.9, 2.4};
     const SizePolicy phoneTop{390, 844, 390, 640, 820, 1200, 0.35, 1.1};
     const Case cases[] = {
-        {0, false, {960, 840, 900, 560, 2550, 2040, 1.0, 2.4}}, {0, true, {960, 840, 900, 560, 2550, 2040, 1.0, 2.4}},
-        {1, false, {390, 844, 390, 640, 820, 1200, 0.35, 0.85}}, {2, false, desktopTop}, {3, false, desktopTop},
-        {2, true, phoneTop}, {3, true, phoneTop}, {4, true, {960, 840, 1, 1, 2550, 2040, 0.1, 10.0}},
-        {5, false, {960, 840, 390, 300, 2550, 2040, 0.35, 3.0}}, {-1, true, {960, 840, 390, 300, 2550, 2040, 0.35, 3.0}},
+        {0, false, {960, 840, 900, 560, 2550, 2040, 1.0, 2.4}},
+        {0, true, {960, 840, 900, 560, 2550, 2040, 1.0, 2.4}},
+        {1, false, {390, 844, 390, 640, 820, 1200, 0.35, 0.85}},
+        {2, false, desktopTop},
+        {3, false, desktopTop},
+        {2, true, phoneTop},
+        {3, true, phoneTop},
+        {4, true, {960, 840, 1, 1, 2550, 2040, 0.1, 10.0}},
+        {5, false, {960, 840, 390, 300, 2550, 2040, 0.35, 3.0}},
+        {-1, true, {960, 840, 390, 300, 2550, 2040, 0.35, 3.0}},
     };
     for (const auto& c : cases)
         expectPolicy(EditorSizing::policyForView(c.view, c.compact), c.expected,
@@ -53,10 +59,11 @@ TEST(EditorSizing, AStoredSizeCountsOnlyWithinTheBoundsAndTheAspect)
         bool usable;
     };
     // 2000 x 600 has the aspect 3.33; 700 is below the 760 minimum; the bounds themselves count.
-    const Case cases[] = {{1200, 900, true}, {2000, 600, false}, {700, 900, false}, {760, 560, true},
-                          {2550, 2040, true}, {2551, 2040, false}, {0, 0, false}, {1000, 1112, false}};
+    const Case cases[] = {{1200, 900, true},  {2000, 600, false},  {700, 900, false}, {760, 560, true},
+                          {2550, 2040, true}, {2551, 2040, false}, {0, 0, false},     {1000, 1112, false}};
     for (const auto& c : cases)
-        EXPECT_EQ(EditorSizing::isStoredSizeUsable(onboarding, c.width, c.height), c.usable) << c.width << "x" << c.height;
+        EXPECT_EQ(EditorSizing::isStoredSizeUsable(onboarding, c.width, c.height), c.usable)
+            << c.width << "x" << c.height;
 }
 
 TEST(EditorSizing, LimitsAndClampFollowTheUserAreaLessTheMargin)
@@ -71,7 +78,8 @@ TEST(EditorSizing, LimitsAndClampFollowTheUserAreaLessTheMargin)
     EXPECT_EQ(EditorSizing::maximumSize(onboarding, tiny), juce::Point<int>(760, 560));
     EXPECT_EQ(EditorSizing::clampToDisplay(onboarding, 1000, 900, tiny), juce::Point<int>(760, 560));
     // A huge display is capped; no display gives the cap and only the minimum clamps.
-    EXPECT_EQ(EditorSizing::maximumSize(onboarding, juce::Rectangle<int>(0, 0, 5120, 2880)), juce::Point<int>(2550, 2040));
+    EXPECT_EQ(EditorSizing::maximumSize(onboarding, juce::Rectangle<int>(0, 0, 5120, 2880)),
+              juce::Point<int>(2550, 2040));
     EXPECT_EQ(EditorSizing::maximumSize(onboarding, std::nullopt), juce::Point<int>(2550, 2040));
     EXPECT_EQ(EditorSizing::clampToDisplay(onboarding, 3000, 3000, std::nullopt), juce::Point<int>(3000, 3000));
 }

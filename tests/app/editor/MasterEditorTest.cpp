@@ -26,8 +26,7 @@ using View = MasterEditor::ActiveView;
 namespace
 {
 class MasterEditorTest : public EditorFixture
-{
-};
+{};
 
 juce::MemoryBlock embeddedTrack()
 {
@@ -45,8 +44,8 @@ juce::MemoryBlock contents(const juce::File& file)
 TEST_F(MasterEditorTest, AFirstStartMakesTheFoldersAndTheTrackAndLaterStartsKeepOrRepairThem)
 {
     open();
-    for (const auto* sub : {"", "data", "data/tests", "cal", "sounds", "state", "playlists", "data/manual",
-                            "data/demo_audio"})
+    for (const auto* sub :
+         {"", "data", "data/tests", "cal", "sounds", "state", "playlists", "data/manual", "data/demo_audio"})
         EXPECT_TRUE(product().getChildFile(sub).isDirectory()) << sub;
     const auto track = PathConstants::getDemoAudioDirectory().getChildFile(MasterEditor::demoTrackName);
     ASSERT_TRUE(track.existsAsFile());
@@ -187,7 +186,8 @@ TEST_F(MasterEditorTest, OnlyThePlugInEditorNeverGrowsWhenItSwitchesViews)
         SCOPED_TRACE(plugin ? "plug-in" : "standalone");
         editor.reset();
         processor.reset();
-        const auto type = plugin ? juce::AudioProcessor::wrapperType_VST3 : juce::AudioProcessor::wrapperType_Standalone;
+        const auto type =
+            plugin ? juce::AudioProcessor::wrapperType_VST3 : juce::AudioProcessor::wrapperType_Standalone;
         juce::PluginHostType::jucePlugInClientCurrentWrapperType = type;
         juce::AudioProcessor::setTypeOfNextNewPlugin(type);
         proc();
@@ -229,7 +229,9 @@ TEST_F(MasterEditorTest, MainAndSimpleLandOnTheOnboardingViewAndLeavingAViewDrop
     EXPECT_EQ(activeView(), "Onboarding");
     ASSERT_NE(proc().getTessalyProcessor(), nullptr);
 
-    const auto plant = [&registry](const char* id) { registry.registerStateTarget(id, [] { return juce::var(1); }, {}); };
+    const auto plant = [&registry](const char* id) {
+        registry.registerStateTarget(id, [] { return juce::var(1); }, {});
+    };
     plant("onboarding.probe");
     plant("tessaly.probe");
     plant("button.probe");
@@ -279,8 +281,7 @@ TEST_F(MasterEditorTest, TheHearingTestViewRegistersItsTargetsOnTheSwitchAndOnce
     EXPECT_EQ(tessaly->demoTargetRegistry, &registry);
     EXPECT_EQ(registry.getComponent("tessaly.editor"), tessaly);
     EXPECT_EQ(registry.getBounds("tessaly.editor", &e), e.getLocalBounds());
-    EXPECT_EQ(registry.getBounds("tessaly.topNav", &e),
-              e.getLocalArea(tessaly, tessaly->topNavigation->getBounds()));
+    EXPECT_EQ(registry.getBounds("tessaly.topNav", &e), e.getLocalArea(tessaly, tessaly->topNavigation->getBounds()));
     EXPECT_EQ(registry.getValue("tessaly.state.testViewState"), juce::var(1));
 
     // What the editor shows changes before the repeat: the repeat registers it.
@@ -289,8 +290,7 @@ TEST_F(MasterEditorTest, TheHearingTestViewRegistersItsTargetsOnTheSwitchAndOnce
     pumpFor(MasterEditor::tessalyTargetRepeatMs / 2);
     EXPECT_FALSE(registry.hasTarget("tessaly.combinedFlow")) << "not before the repeat";
     ASSERT_TRUE(pumpUntil([&registry] { return registry.hasTarget("tessaly.combinedFlow"); }, 2000));
-    EXPECT_EQ(registry.getBounds("tessaly.combinedFlow", &e),
-              e.getLocalArea(tessaly, tessaly->flowPanel->getBounds()));
+    EXPECT_EQ(registry.getBounds("tessaly.combinedFlow", &e), e.getLocalArea(tessaly, tessaly->flowPanel->getBounds()));
 
     // A view left before the repeat registers nothing more.
     tessaly->applyDemoRoute("home");
@@ -371,7 +371,8 @@ TEST_F(MasterEditorTest, TheStartPageLeadsIntoTheHearingTestAndTheBlackoutView)
     auto& e = open();
     auto* start = dynamic_cast<OnboardingStartView*>(e.getOnboardingView());
     ASSERT_NE(start, nullptr);
-    EXPECT_EQ(start->hearingTestButton.getButtonText(), LocaleManager::getInstance().getString("onboarding_start_hearing_test"));
+    EXPECT_EQ(start->hearingTestButton.getButtonText(),
+              LocaleManager::getInstance().getString("onboarding_start_hearing_test"));
     start->hearingTestButton.onClick();
     EXPECT_EQ(e.getActiveView(), View::Tessaly);
     e.performViewSwitch(View::Main);

@@ -75,16 +75,17 @@ TEST(ArdourSession, BouncesBeforeAndAfterReopeningAreBitIdenticalAlignedAndKeepT
     const auto scripts = home.home.getChildFile(".config/ardour7/scripts");
     ASSERT_TRUE(scripts.createDirectory().wasOk());
     const juce::File sources(juce::String::fromUTF8(TESSALY_ARDOUR_SCRIPTS));
-    ASSERT_TRUE(sources.getChildFile("tessaly_probe_source.lua").copyFileTo(scripts.getChildFile("tessaly_probe_source.lua")));
+    ASSERT_TRUE(
+        sources.getChildFile("tessaly_probe_source.lua").copyFileTo(scripts.getChildFile("tessaly_probe_source.lua")));
     home.set("LD_LIBRARY_PATH", scanner.getParentDirectory().getFullPathName().toStdString());
     const auto scan = tessaly::test::runProgram({scanner.getFullPathName(), "-f", installed.getFullPathName()}, 50000);
     ASSERT_TRUE(scan.finished && scan.exitCode == 0) << scan.output;
 
     const auto session = home.root.getChildFile("session");
-    const auto run = tessaly::test::runProgram(
-        {lua.getFullPathName(), sources.getChildFile("TessalySession.lua").getFullPathName(), session.getFullPathName(),
-         "tessaly"},
-        55000);
+    const auto run =
+        tessaly::test::runProgram({lua.getFullPathName(), sources.getChildFile("TessalySession.lua").getFullPathName(),
+                                   session.getFullPathName(), "tessaly"},
+                                  55000);
     ASSERT_TRUE(run.finished) << "ardour-lua did not finish in time:\n" << run.output;
     ASSERT_TRUE(run.output.contains("DONE")) << run.output;
 

@@ -133,8 +133,8 @@ TEST_F(SimpleViewTest, OnlyAKnobRoutedToTheHearingCorrectionRequestsARedesign)
     clearRouter();
     auto& slots = router().macroSlots[2];
     slots[0] = {mainTarget, true, {}};
-    slots[1] = {correctionTarget, false, {}};         // switched off
-    slots[2] = {"no_such_parameter", true, {}};       // not routable
+    slots[1] = {correctionTarget, false, {}};   // switched off
+    slots[2] = {"no_such_parameter", true, {}}; // not routable
     build();
     correction().takeRedesignRequest();
 
@@ -190,7 +190,7 @@ TEST_F(SimpleViewTest, RouterNamesReachTheModulePagesWhenTheRouterReportsFromAno
     auto* expand = v.getExpandPage();
     ASSERT_TRUE(essentials != nullptr && expand != nullptr);
     router().macroNames[1] = "Punch";
-    router().macroNames[2] = {};        // an empty name shows the slot's default
+    router().macroNames[2] = {}; // an empty name shows the slot's default
     router().toggleNames[1] = "Air";
 
     std::thread notifier([&v] { v.routerStateChanged(); });
@@ -247,10 +247,8 @@ TEST_F(SimpleViewTest, CommandF10ToF12SetTheSystemOutputInTheStandaloneOnly)
         float volumeAfter;
     };
     const Case cases[] = {
-        {juce::KeyPress::F11Key, command, 0.02f, true, 0.0f},
-        {juce::KeyPress::F12Key, command, 0.98f, true, 1.0f},
-        {juce::KeyPress::F12Key, commandShift, 0.5f, true, 0.55f},
-        {juce::KeyPress::F11Key, {}, 0.5f, false, 0.5f},
+        {juce::KeyPress::F11Key, command, 0.02f, true, 0.0f},      {juce::KeyPress::F12Key, command, 0.98f, true, 1.0f},
+        {juce::KeyPress::F12Key, commandShift, 0.5f, true, 0.55f}, {juce::KeyPress::F11Key, {}, 0.5f, false, 0.5f},
         {juce::KeyPress::F9Key, command, 0.5f, false, 0.5f},
     };
     for (const auto& c : cases)
@@ -295,7 +293,8 @@ TEST_F(SimpleViewTest, MoodApplyLoadsTheSlotsPresetOrOnlySetsTheSwitches)
     }
 
     // A stored mood file without a slot name is named after the file.
-    auto xml = juce::parseXML(MobileStateXml::buildFromVTS(proc().getMainTree(), proc().getConvolutionTree(), &router()));
+    auto xml =
+        juce::parseXML(MobileStateXml::buildFromVTS(proc().getMainTree(), proc().getConvolutionTree(), &router()));
     ASSERT_NE(xml, nullptr);
     xml->setAttribute("preset_uuid", "c0ffee00-night");
     const auto folder = PathConstants::getSharedMobileUserDirectory();

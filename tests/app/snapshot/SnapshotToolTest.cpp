@@ -25,10 +25,7 @@ protected:
         return tessaly::test::runProgram(args);
     }
 
-    static juce::Image loadPng(const juce::File& file)
-    {
-        return juce::ImageFileFormat::loadFrom(file);
-    }
+    static juce::Image loadPng(const juce::File& file) { return juce::ImageFileFormat::loadFrom(file); }
 };
 
 // The listed views are drawn in shards, each a test of its own, so that CTest draws them side by
@@ -68,8 +65,8 @@ juce::StringArray unreadableRuns(const juce::File& report)
     {
         const auto cells = juce::StringArray::fromTokens(lines[i], "\t", "");
         if (cells.size() >= 8 && cells[6].getDoubleValue() < cells[7].getDoubleValue())
-            bad.add("at " + cells[0] + "," + cells[1] + " (" + cells[2] + "x" + cells[3] + ", " + cells[4] + " px): "
-                    + cells[6] + ":1, needs " + cells[7] + ":1");
+            bad.add("at " + cells[0] + "," + cells[1] + " (" + cells[2] + "x" + cells[3] + ", " + cells[4]
+                    + " px): " + cells[6] + ":1, needs " + cells[7] + ":1");
     }
     return bad;
 }
@@ -82,8 +79,7 @@ bool keepsOneLook(const juce::String& name)
 }
 
 class EveryListedView : public SnapshotTool, public ::testing::WithParamInterface<int>
-{
-};
+{};
 
 TEST_P(EveryListedView, RendersAtItsDefaultSizeInBothThemesWithReadableTextAndTheLightPalette)
 {
@@ -124,7 +120,8 @@ TEST_P(EveryListedView, RendersAtItsDefaultSizeInBothThemesWithReadableTextAndTh
         std::cout << "view " << name << " dark " << brightness[0] << " light " << brightness[1] << std::endl;
         if (!keepsOneLook(name))
         {
-            EXPECT_GE(brightness[1], brightness[0] + minimumLightGain) << line << ": the light picture keeps the dark palette";
+            EXPECT_GE(brightness[1], brightness[0] + minimumLightGain)
+                << line << ": the light picture keeps the dark palette";
         }
     }
 }
@@ -202,7 +199,8 @@ TEST_F(SnapshotTool, EachLanguageDrawsTheHomeInItsOwnTexts)
     int i = 0;
     for (const char* language : std::initializer_list<const char*>{"en", "jp", nullptr})
     {
-        const auto out = home.root.getChildFile(juce::String("home-") + (language != nullptr ? language : "default") + ".png");
+        const auto out =
+            home.root.getChildFile(juce::String("home-") + (language != nullptr ? language : "default") + ".png");
         juce::StringArray args{"--view", "tessaly-editor", "--out", out.getFullPathName()};
         if (language != nullptr)
             args.addArray({"--language", language});
@@ -240,7 +238,8 @@ TEST_F(SnapshotTool, BadArgumentsEndWithOneClearLine)
         {{"--view", "master-editor", "--size", "960", "--out", good}, "bad size '960'"},
         {{"--view", "master-editor", "--size", "960x-4", "--out", good}, "bad size"},
         {{"--view", "master-editor", "--size", "99999x10", "--out", good}, "bad size"},
-        {{"--view", "master-editor", "--out", folder.getChildFile("missing/x.png").getFullPathName()}, "does not exist"},
+        {{"--view", "master-editor", "--out", folder.getChildFile("missing/x.png").getFullPathName()},
+         "does not exist"},
         {{"--view", "master-editor", "--out", folder.getFullPathName()}, "not a .png"},
         {{"--view", "master-editor", "--out", folder.getChildFile("x.jpg").getFullPathName()}, "not a .png"},
         {{"--view", "master-editor", "--out", good, "--theme", "blue"}, "bad theme 'blue'"},

@@ -36,7 +36,8 @@ std::vector<std::string> pendingLines(const ChatQueue& queue)
     for (const auto& e : queue.pending)
     {
         if (e.kind == ChatQueue::Entry::Kind::delay)
-            lines.push_back("delay " + juce::String(e.seconds, 2).toStdString() + (e.group.isEmpty() ? "" : " grouped"));
+            lines.push_back("delay " + juce::String(e.seconds, 2).toStdString()
+                            + (e.group.isEmpty() ? "" : " grouped"));
         else if (e.kind == ChatQueue::Entry::Kind::show)
             lines.push_back("show " + e.item.id.toStdString() + fieldsText(e.item.fields)
                             + (e.item.awaitsResolve ? " await" : "") + (e.preResolved ? " resolved" : "")
@@ -81,8 +82,8 @@ TEST(AssistantSessionTest, LinesPausesKeysAndButtonsAsQueued)
          {"show text-1 sender=user text=a", "show text-2 sender=user text=b"}},
         {"other lines pause after any line",
          {text("ai", "a"), text("ai", "b"), text("user", "c"), text("system", "d")},
-         {"show text-1 sender=ai text=a", "delay 0.50", "show text-2 sender=ai text=b", "show text-3 sender=user text=c",
-          "delay 0.50", "show text-4 sender=system text=d"}},
+         {"show text-1 sender=ai text=a", "delay 0.50", "show text-2 sender=ai text=b",
+          "show text-3 sender=user text=c", "delay 0.50", "show text-4 sender=system text=d"}},
         {"a locale key pushes out the text",
          {text("ai", "Hello", "welcome_key")},
          {"show text-1 locale_key=welcome_key sender=ai"}},

@@ -74,8 +74,8 @@ public:
         check(item.state != ItemState::queued, std::string(notice) + " of " + item.id.toStdString() + " in state 0");
         auto it = finalStates.find(item.id);
         if (it != finalStates.end())
-            check(item.state == it->second, std::string(notice) + " of " + item.id.toStdString()
-                                                + " after it was final");
+            check(item.state == it->second,
+                  std::string(notice) + " of " + item.id.toStdString() + " after it was final");
         if (item.state == ItemState::resolved || item.state == ItemState::ended)
             finalStates[item.id] = item.state;
     }

@@ -12,16 +12,17 @@ TEST(ChatQueueTest, IdsCountOnOneCounterSharedByAllBases)
         s.queue.addListener(&s.listener); // a second add changes nothing
         s.play({{"show -", {"work"}},
                 {"show -", {"work"}},
-                {"advance 0", {"shown text-1 s1 r0", "state text-1 1>3 r0", "shown text-2 s1 r0",
-                               "state text-2 1>3 r0", "empty"}}});
+                {"advance 0",
+                 {"shown text-1 s1 r0", "state text-1 1>3 r0", "shown text-2 s1 r0", "state text-2 1>3 r0", "empty"}}});
     }
     {
         QueueScript s;
         s.play({{"show - type=generating", {"work"}},
                 {"show -", {"work"}},
                 {"show - type=", {"work"}},
-                {"advance 0", {"shown generating-1 s1 r0", "state generating-1 1>3 r0", "shown text-2 s1 r0",
-                               "state text-2 1>3 r0", "shown item-3 s1 r0", "state item-3 1>3 r0", "empty"}},
+                {"advance 0",
+                 {"shown generating-1 s1 r0", "state generating-1 1>3 r0", "shown text-2 s1 r0", "state text-2 1>3 r0",
+                  "shown item-3 s1 r0", "state item-3 1>3 r0", "empty"}},
                 {"clear", {"cleared"}},
                 {"makeId text", {"=text-4"}}}); // clear keeps the counter
     }

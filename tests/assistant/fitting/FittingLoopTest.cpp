@@ -72,112 +72,146 @@ TEST(FittingLoopTest, ThreeRoundsAndTheFinalAnswer)
     FittingWorld w;
     juce::String round1Item, hintId = "round-1-hint";
 
-    play(w, {
-        {"start", [&] { w.loop.start("warmer"); },
-         {"working", "request goal=warmer votes=0 fav= chosen= feedback="},
-         [&] { EXPECT_EQ(w.loop.state, FittingLoop::State::roundRequested); }},
-        {"start is refused while a round is requested", [&] { w.loop.start("other"); }, {}},
+    play(w,
+         {
+             {"start",
+              [&] { w.loop.start("warmer"); },
+              {"working", "request goal=warmer votes=0 fav= chosen= feedback="},
+              [&] { EXPECT_EQ(w.loop.state, FittingLoop::State::roundRequested); }},
+             {"start is refused while a round is requested", [&] { w.loop.start("other"); }, {}},
 
-        {"round 1 arrives", [&] { showRound(w, {{"a"}, {"b"}, {"c"}}); }, {"before"},
-         [&] {
-             round1Item = w.loop.roundItemId;
-             EXPECT_EQ(w.loop.roundNumber, 1);
-             EXPECT_EQ(item(w, round1Item).state, ItemState::awaitingResolve);
-             EXPECT_EQ(item(w, round1Item).group, "fitting-round-1");
-             expectChoiceFields(w, "", {}, false);
-         }},
-        {"start is refused while a round is shown", [&] { w.loop.start("other"); }, {}},
-        {"a vote before any card was heard is ignored", [&] { w.press("vote", "a"); }, {}},
-        {"hearing b", [&] { w.press("fitting_listen", "b"); }, {"load v2", "play"},
-         [&] {
-             EXPECT_EQ(w.loop.state, FittingLoop::State::cardHeard);
-             expectChoiceFields(w, "b", {"b"}, true);
-         }},
-        {"hearing b again", [&] { w.press("fitting_listen", "b"); }, {"load v2", "play"},
-         [&] { expectChoiceFields(w, "b", {"b"}, true); }},
-        {"hearing c", [&] { w.press("fitting_listen", "c"); }, {"load v3", "play"},
-         [&] { expectChoiceFields(w, "c", {"b", "c"}, true); }},
-        {"an unknown card is ignored", [&] { w.press("fitting_listen", "zz"); }, {},
-         [&] { expectChoiceFields(w, "c", {"b", "c"}, true); }},
-        {"start is refused while cards are heard", [&] { w.loop.start("other"); }, {}},
+             {"round 1 arrives",
+              [&] {
+                  showRound(w, {{"a"}, {"b"}, {"c"}});
+              },
+              {"before"},
+              [&] {
+                  round1Item = w.loop.roundItemId;
+                  EXPECT_EQ(w.loop.roundNumber, 1);
+                  EXPECT_EQ(item(w, round1Item).state, ItemState::awaitingResolve);
+                  EXPECT_EQ(item(w, round1Item).group, "fitting-round-1");
+                  expectChoiceFields(w, "", {}, false);
+              }},
+             {"start is refused while a round is shown", [&] { w.loop.start("other"); }, {}},
+             {"a vote before any card was heard is ignored", [&] { w.press("vote", "a"); }, {}},
+             {"hearing b",
+              [&] { w.press("fitting_listen", "b"); },
+              {"load v2", "play"},
+              [&] {
+                  EXPECT_EQ(w.loop.state, FittingLoop::State::cardHeard);
+                  expectChoiceFields(w, "b", {"b"}, true);
+              }},
+             {"hearing b again",
+              [&] { w.press("fitting_listen", "b"); },
+              {"load v2", "play"},
+              [&] { expectChoiceFields(w, "b", {"b"}, true); }},
+             {"hearing c",
+              [&] { w.press("fitting_listen", "c"); },
+              {"load v3", "play"},
+              [&] {
+                  expectChoiceFields(w, "c", {"b", "c"}, true);
+              }},
+             {"an unknown card is ignored",
+              [&] { w.press("fitting_listen", "zz"); },
+              {},
+              [&] {
+                  expectChoiceFields(w, "c", {"b", "c"}, true);
+              }},
+             {"start is refused while cards are heard", [&] { w.loop.start("other"); }, {}},
 
-        {"more items of round 1: one open, a pause running and a line pending",
-         [&] {
-             ChatItem hint;
-             hint.id = hintId;
-             hint.type = "text";
-             hint.group = "fitting-round-1";
-             hint.awaitsResolve = true;
-             w.queue.enqueueShow(hint);
-             w.queue.enqueueDelay(5.0, "fitting-round-1");
-             ChatItem later;
-             later.type = "text";
-             later.group = "fitting-round-1";
-             w.queue.enqueueShow(later);
-             ChatItem other;
-             other.type = "text";
-             other.group = "elsewhere";
-             w.queue.enqueueShow(other);
-             w.queue.advance(0.5);
-         },
-         {},
-         [&] {
-             EXPECT_EQ(item(w, hintId).state, ItemState::awaitingResolve);
-             EXPECT_EQ(w.queue.pending.size(), 2u);
-         }},
-        {"voting c in round 1", [&] { w.press("vote", "c"); },
-         {"load v3", "say fitting_explain_tone -1", "working", "request goal=warmer votes=1 fav=c chosen=v3 feedback="},
-         [&] {
-             EXPECT_EQ(item(w, round1Item).state, ItemState::resolved);
-             EXPECT_EQ(item(w, round1Item).result.text("choice"), "c");
-             EXPECT_EQ(item(w, hintId).state, ItemState::ended);
-             ASSERT_EQ(w.queue.pending.size(), 1u); // only the other group's line is left
-             EXPECT_EQ(w.queue.pending.front().group, "elsewhere");
-             EXPECT_FALSE(w.queue.running.has_value());
-             EXPECT_TRUE(w.loop.roundItemId.isEmpty() && w.loop.selectedId.isEmpty() && w.loop.heardIds.isEmpty());
-             EXPECT_EQ(w.versions.currentId, "v3");
-             ASSERT_EQ(w.owner.requests.back().votes.size(), 1u);
-             EXPECT_EQ(w.owner.requests.back().votes[0].shownIds, (juce::StringArray{"a", "b", "c"}));
-             EXPECT_EQ(w.owner.requests.back().votes[0].chosenId, "c");
-         }},
+             {"more items of round 1: one open, a pause running and a line pending",
+              [&] {
+                  ChatItem hint;
+                  hint.id = hintId;
+                  hint.type = "text";
+                  hint.group = "fitting-round-1";
+                  hint.awaitsResolve = true;
+                  w.queue.enqueueShow(hint);
+                  w.queue.enqueueDelay(5.0, "fitting-round-1");
+                  ChatItem later;
+                  later.type = "text";
+                  later.group = "fitting-round-1";
+                  w.queue.enqueueShow(later);
+                  ChatItem other;
+                  other.type = "text";
+                  other.group = "elsewhere";
+                  w.queue.enqueueShow(other);
+                  w.queue.advance(0.5);
+              },
+              {},
+              [&] {
+                  EXPECT_EQ(item(w, hintId).state, ItemState::awaitingResolve);
+                  EXPECT_EQ(w.queue.pending.size(), 2u);
+              }},
+             {"voting c in round 1",
+              [&] { w.press("vote", "c"); },
+              {"load v3", "say fitting_explain_tone -1", "working",
+               "request goal=warmer votes=1 fav=c chosen=v3 feedback="},
+              [&] {
+                  EXPECT_EQ(item(w, round1Item).state, ItemState::resolved);
+                  EXPECT_EQ(item(w, round1Item).result.text("choice"), "c");
+                  EXPECT_EQ(item(w, hintId).state, ItemState::ended);
+                  ASSERT_EQ(w.queue.pending.size(), 1u); // only the other group's line is left
+                  EXPECT_EQ(w.queue.pending.front().group, "elsewhere");
+                  EXPECT_FALSE(w.queue.running.has_value());
+                  EXPECT_TRUE(w.loop.roundItemId.isEmpty() && w.loop.selectedId.isEmpty() && w.loop.heardIds.isEmpty());
+                  EXPECT_EQ(w.versions.currentId, "v3");
+                  ASSERT_EQ(w.owner.requests.back().votes.size(), 1u);
+                  EXPECT_EQ(w.owner.requests.back().votes[0].shownIds, (juce::StringArray{"a", "b", "c"}));
+                  EXPECT_EQ(w.owner.requests.back().votes[0].chosenId, "c");
+              }},
 
-        {"round 2 arrives with c carried", [&] { showRound(w, {{"c", true}, {"d"}, {"e"}}); }, {"before"},
-         [&] {
-             EXPECT_EQ(w.loop.roundNumber, 2);
-             EXPECT_EQ(item(w, w.loop.roundItemId).group, "fitting-round-2");
-             EXPECT_EQ(w.loop.candidates[0].versionId, "v3");
-             expectChoiceFields(w, "c", {"c"}, false);
-         }},
-        {"hearing d", [&] { w.press("fitting_listen", "d"); }, {"load v4", "play"},
-         [&] { expectChoiceFields(w, "d", {"c", "d"}, true); }},
-        {"voting d in round 2 with feedback",
-         [&] {
-             w.loop.feedback = "less bass";
-             w.press("vote", "d");
-         },
-         {"load v4", "say fitting_explain_dynamics -1", "working",
-          "request goal=warmer votes=2 fav=d chosen=v4 feedback=less bass"}},
+             {"round 2 arrives with c carried",
+              [&] {
+                  showRound(w, {{"c", true}, {"d"}, {"e"}});
+              },
+              {"before"},
+              [&] {
+                  EXPECT_EQ(w.loop.roundNumber, 2);
+                  EXPECT_EQ(item(w, w.loop.roundItemId).group, "fitting-round-2");
+                  EXPECT_EQ(w.loop.candidates[0].versionId, "v3");
+                  expectChoiceFields(w, "c", {"c"}, false);
+              }},
+             {"hearing d",
+              [&] { w.press("fitting_listen", "d"); },
+              {"load v4", "play"},
+              [&] {
+                  expectChoiceFields(w, "d", {"c", "d"}, true);
+              }},
+             {"voting d in round 2 with feedback",
+              [&] {
+                  w.loop.feedback = "less bass";
+                  w.press("vote", "d");
+              },
+              {"load v4", "say fitting_explain_dynamics -1", "working",
+               "request goal=warmer votes=2 fav=d chosen=v4 feedback=less bass"}},
 
-        {"the final round arrives", [&] { showRound(w, {{"d", true}, {"f"}}, true); }, {"before", "input on"},
-         [&] {
-             EXPECT_TRUE(w.loop.finalRound);
-             EXPECT_TRUE(w.loop.feedback.isEmpty());
-         }},
-        {"hearing f", [&] { w.press("fitting_listen", "f"); }, {"load v6", "play"}},
-        {"voting f in the final round", [&] { w.press("vote", "f"); },
-         {"load v6", "input off", "say fitting_finishing -1", "working",
-          "request goal=warmer votes=3 fav=f chosen=v6 feedback="}},
+             {"the final round arrives",
+              [&] {
+                  showRound(w, {{"d", true}, {"f"}}, true);
+              },
+              {"before", "input on"},
+              [&] {
+                  EXPECT_TRUE(w.loop.finalRound);
+                  EXPECT_TRUE(w.loop.feedback.isEmpty());
+              }},
+             {"hearing f", [&] { w.press("fitting_listen", "f"); }, {"load v6", "play"}},
+             {"voting f in the final round",
+              [&] { w.press("vote", "f"); },
+              {"load v6", "input off", "say fitting_finishing -1", "working",
+               "request goal=warmer votes=3 fav=f chosen=v6 feedback="}},
 
-        {"the final answer", [&] { w.owner.deliverFinal("Here is your sound"); },
-         {"hide", "load v7", "text Here is your sound", "ended v7 ok"},
-         [&] {
-             EXPECT_EQ(w.loop.state, FittingLoop::State::finished);
-             EXPECT_EQ(w.loop.chosenVersionId, "v7");
-             EXPECT_EQ(w.versions.currentId, "v7");
-             EXPECT_EQ(w.owner.endedVersion, "v7");
-             EXPECT_FALSE(w.owner.endedFailed);
-         }},
-    });
+             {"the final answer",
+              [&] { w.owner.deliverFinal("Here is your sound"); },
+              {"hide", "load v7", "text Here is your sound", "ended v7 ok"},
+              [&] {
+                  EXPECT_EQ(w.loop.state, FittingLoop::State::finished);
+                  EXPECT_EQ(w.loop.chosenVersionId, "v7");
+                  EXPECT_EQ(w.versions.currentId, "v7");
+                  EXPECT_EQ(w.owner.endedVersion, "v7");
+                  EXPECT_FALSE(w.owner.endedFailed);
+              }},
+         });
 
     const std::vector<std::pair<const char*, const char*>> lineage = {
         {"v1", ""}, {"v2", ""}, {"v3", ""}, {"v4", "v3"}, {"v5", "v3"}, {"v6", "v4"}, {"v7", "v6"}};
@@ -195,28 +229,42 @@ TEST(FittingLoopTest, AFailedRequestEndsTheFittingAndEitherEndAllowsANewStart)
 {
     FittingWorld w;
     play(w, {
-        {"start", [&] { w.loop.start("clearer"); }, {"working", "request goal=clearer votes=0 fav= chosen= feedback="}},
-        {"round 1", [&] { showRound(w, {{"a"}, {"b"}}); }, {"before"}},
-        {"hearing a", [&] { w.press("fitting_listen", "a"); }, {"load v1", "play"}},
-        {"voting a", [&] { w.press("vote", "a"); },
-         {"load v1", "say fitting_explain_tone -1", "working", "request goal=clearer votes=1 fav=a chosen=v1 feedback="}},
-        {"the request fails", [&] { w.owner.deliverFailure(); }, {"hide", "ended v1 failed"},
-         [&] {
-             EXPECT_EQ(w.loop.state, FittingLoop::State::failed);
-             EXPECT_TRUE(w.owner.endedFailed);
-         }},
-        {"a new start after the failed end", [&] { w.loop.start("brighter"); },
-         {"working", "request goal=brighter votes=0 fav= chosen= feedback="},
-         [&] {
-             EXPECT_EQ(w.loop.roundNumber, 0);
-             EXPECT_TRUE(w.loop.votes.empty() && w.loop.candidates.empty());
-             EXPECT_TRUE(w.loop.chosenVersionId.isEmpty() && w.loop.favouriteId.isEmpty());
-         }},
-        {"an empty answer ends it at once", [&] { w.owner.deliverRound({}); }, {"hide", "ended  ok"},
-         [&] { EXPECT_EQ(w.loop.state, FittingLoop::State::finished); }},
-        {"a new start after the finished end", [&] { w.loop.start("again"); },
-         {"working", "request goal=again votes=0 fav= chosen= feedback="}},
-    });
+                {"start",
+                 [&] { w.loop.start("clearer"); },
+                 {"working", "request goal=clearer votes=0 fav= chosen= feedback="}},
+                {"round 1",
+                 [&] {
+                     showRound(w, {{"a"}, {"b"}});
+                 },
+                 {"before"}},
+                {"hearing a", [&] { w.press("fitting_listen", "a"); }, {"load v1", "play"}},
+                {"voting a",
+                 [&] { w.press("vote", "a"); },
+                 {"load v1", "say fitting_explain_tone -1", "working",
+                  "request goal=clearer votes=1 fav=a chosen=v1 feedback="}},
+                {"the request fails",
+                 [&] { w.owner.deliverFailure(); },
+                 {"hide", "ended v1 failed"},
+                 [&] {
+                     EXPECT_EQ(w.loop.state, FittingLoop::State::failed);
+                     EXPECT_TRUE(w.owner.endedFailed);
+                 }},
+                {"a new start after the failed end",
+                 [&] { w.loop.start("brighter"); },
+                 {"working", "request goal=brighter votes=0 fav= chosen= feedback="},
+                 [&] {
+                     EXPECT_EQ(w.loop.roundNumber, 0);
+                     EXPECT_TRUE(w.loop.votes.empty() && w.loop.candidates.empty());
+                     EXPECT_TRUE(w.loop.chosenVersionId.isEmpty() && w.loop.favouriteId.isEmpty());
+                 }},
+                {"an empty answer ends it at once",
+                 [&] { w.owner.deliverRound({}); },
+                 {"hide", "ended  ok"},
+                 [&] { EXPECT_EQ(w.loop.state, FittingLoop::State::finished); }},
+                {"a new start after the finished end",
+                 [&] { w.loop.start("again"); },
+                 {"working", "request goal=again votes=0 fav= chosen= feedback="}},
+            });
 }
 
 TEST(FittingLoopTest, EndingARoundStopsItsRunningRevealAndLeavesOtherRoundsAlone)

@@ -32,10 +32,10 @@ protected:
         follow lock rules, aside) to a value of its own and returns what was stored. */
     std::vector<ChangedValue> changeSomeValues()
     {
-        const std::vector<std::pair<juce::AudioProcessorValueTreeState*, const PresetParameterGroups::IdList*>> lists = {
-            {hearingTree(), &PresetEQParameterGroups::EQ_FULL_STATE},
-            {&mainTree(), &PresetParameterGroups::FULL_STATE_PARAMS},
-            {crossfeedTree(), &PresetParameterGroups::CROSSFEED_PARAMS}};
+        const std::vector<std::pair<juce::AudioProcessorValueTreeState*, const PresetParameterGroups::IdList*>> lists =
+            {{hearingTree(), &PresetEQParameterGroups::EQ_FULL_STATE},
+             {&mainTree(), &PresetParameterGroups::FULL_STATE_PARAMS},
+             {crossfeedTree(), &PresetParameterGroups::CROSSFEED_PARAMS}};
         std::vector<ChangedValue> changed;
         int k = 0;
         for (const auto& [tree, ids] : lists)
@@ -154,16 +154,36 @@ TEST_F(ProcessorAuditionTest, VersionButtonsAreMarkedSelectedOnlyWhenTheyNameThe
     const std::vector<Case> cases = {
         {"current, unmarked", "preset_load_button", [](ChatFields& f) { f.set("version_id", "v1"); }, 1, true},
         {"current, marked", "preset_load_button",
-         [](ChatFields& f) { f.set("version_id", "v1"); f.put("selected", true); }, 0, true},
+         [](ChatFields& f) {
+             f.set("version_id", "v1");
+             f.put("selected", true);
+         },
+         0, true},
         {"current, marked wrongly", "preset_load_button",
-         [](ChatFields& f) { f.set("version_id", "v1"); f.put("selected", false); }, 1, true},
+         [](ChatFields& f) {
+             f.set("version_id", "v1");
+             f.put("selected", false);
+         },
+         1, true},
         {"current, mark not a bool", "preset_load_button",
-         [](ChatFields& f) { f.set("version_id", "v1"); f.set("selected", "yes"); }, 1, true},
+         [](ChatFields& f) {
+             f.set("version_id", "v1");
+             f.set("selected", "yes");
+         },
+         1, true},
         {"other, unmarked", "preset_load_button", [](ChatFields& f) { f.set("version_id", "v2"); }, 0, std::nullopt},
         {"other, marked", "preset_load_button",
-         [](ChatFields& f) { f.set("version_id", "v2"); f.put("selected", true); }, 1, false},
+         [](ChatFields& f) {
+             f.set("version_id", "v2");
+             f.put("selected", true);
+         },
+         1, false},
         {"version id not a text", "preset_load_button",
-         [](ChatFields& f) { f.put("version_id", std::int64_t{1}); f.put("selected", true); }, 1, false},
+         [](ChatFields& f) {
+             f.put("version_id", std::int64_t{1});
+             f.put("selected", true);
+         },
+         1, false},
         {"another item type", "text", [](ChatFields& f) { f.set("version_id", "v1"); }, 0, std::nullopt},
     };
 

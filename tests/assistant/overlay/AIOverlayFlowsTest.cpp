@@ -46,9 +46,8 @@ protected:
         auto* parameter = processor->getMainTree().getParameter("threshold");
         const float before = parameter->getValue();
         parameter->setValueNotifyingHost(parameter->convertTo0to1(threshold));
-        const auto xml = QuozFullPresetXml::buildFromCurrentState(processor->getMainTree(),
-                                                                  processor->getConvolutionTree(),
-                                                                  processor->getCrossfeedTree());
+        const auto xml = QuozFullPresetXml::buildFromCurrentState(
+            processor->getMainTree(), processor->getConvolutionTree(), processor->getCrossfeedTree());
         parameter->setValueNotifyingHost(before);
         auto* data = new juce::DynamicObject();
         data->setProperty("success", true);
@@ -113,8 +112,9 @@ const juce::String appliedText = "The preset has been applied. Play some audio t
 TEST_F(OverlayFlows, RoutesEachRequestToTheFlowTheServiceNames)
 {
     server.on("POST", helpPath, HttpReply::json(200, R"({"response":"Open the EQ page.","generation_id":"h1"})"));
-    server.on("POST", tutorialPath,
-              HttpReply::json(200, R"({"id":"tut-9","title":"EQ: the basics","description":"","script_data":{"steps":[]}})"));
+    server.on(
+        "POST", tutorialPath,
+        HttpReply::json(200, R"({"id":"tut-9","title":"EQ: the basics","description":"","script_data":{"steps":[]}})"));
     server.on("POST", adjustFromTestPath, HttpReply::ndjson({finalEvent(-6.0f)}));
 
     struct Case
@@ -209,12 +209,13 @@ TEST_F(OverlayFlows, RoutedAdjustmentsSendTheRoutesSelection)
         server.on("POST", routePath, HttpReply::json(c.status, c.routeAnswer));
         server.clearRequests();
         submit("more bass");
-        ASSERT_TRUE(pumpUntil([&] { return !server.requestsTo("POST", adjustFromTestPath).empty() && !overlay->isBusy(); }));
+        ASSERT_TRUE(
+            pumpUntil([&] { return !server.requestsTo("POST", adjustFromTestPath).empty() && !overlay->isBusy(); }));
         const auto body = lastBody(adjustFromTestPath);
         EXPECT_EQ(body["prompt_version"].toString(), c.promptVersion);
         EXPECT_EQ(body["feedback"].toString(), c.feedback);
         EXPECT_EQ(body["goal"].toString(), "more bass");
-        EXPECT_EQ((int)body["hearing_test_id"], 41);
+        EXPECT_EQ((int) body["hearing_test_id"], 41);
     }
 
     // A successful adjustment is reported with the next routing request, until the mode changes.
@@ -223,7 +224,7 @@ TEST_F(OverlayFlows, RoutedAdjustmentsSendTheRoutesSelection)
     server.on("POST", helpPath, HttpReply::json(200, R"({"response":"ok"})"));
     submit("question");
     ASSERT_TRUE(pumpUntil([&] { return !server.requestsTo("POST", helpPath).empty() && !overlay->isBusy(); }));
-    EXPECT_TRUE((bool)lastBody(routePath)["context"]["has_adjusted_this_session"]);
+    EXPECT_TRUE((bool) lastBody(routePath)["context"]["has_adjusted_this_session"]);
     overlay->setMode(AIPanelMode::help);
     EXPECT_FALSE(overlay->getHasAdjustedThisSession());
 }
@@ -244,7 +245,8 @@ TEST_F(OverlayFlows, AnAdjustmentLoadsTheReturnedPresetIntoTheProcessor)
     EXPECT_NEAR(threshold(), -9.5f, 1e-3f);
     EXPECT_EQ(applied, juce::StringArray("AI Warm.xml|AI Warm"));
     EXPECT_TRUE(failed.isEmpty());
-    EXPECT_EQ(lastLine("ai: "), "ai: **Pass 2 (Final):**\n\nCreated preset: **AI Warm**\n\nWarmer lows.\n\n" + appliedText);
+    EXPECT_EQ(lastLine("ai: "),
+              "ai: **Pass 2 (Final):**\n\nCreated preset: **AI Warm**\n\nWarmer lows.\n\n" + appliedText);
     EXPECT_TRUE(lines().contains("ai: **Pass 1 Analysis:**\n\n\nLifting the lows first."));
     EXPECT_EQ(overlay->getChatPanel()->getLastGenerationId(), "gen-7");
     EXPECT_TRUE(overlay->getChatPanel()->isInputEnabled());
@@ -262,7 +264,8 @@ TEST_F(OverlayFlows, APresetThatDoesNotLoadIsReportedAsAFailure)
         const char* expectedPrefix;
     };
     const Case cases[] = {
-        {"no preset written", [] { return std::string(R"({"event":"final","data":{"success":true,"preset_name":"Gone"}})"); },
+        {"no preset written",
+         [] { return std::string(R"({"event":"final","data":{"success":true,"preset_name":"Gone"}})"); },
          "Preset file not found: "},
         {"not a full preset",
          [] {
@@ -324,10 +327,11 @@ TEST_F(OverlayFlows, FindsTheHearingDataOfTheLoadedProfile)
         state.setProperty("htProfile0Ref", c.ref, nullptr);
         server.clearRequests();
         submit("clearer");
-        ASSERT_TRUE(pumpUntil([&] { return !server.requestsTo("POST", c.expectedPath).empty() && !overlay->isBusy(); }));
+        ASSERT_TRUE(
+            pumpUntil([&] { return !server.requestsTo("POST", c.expectedPath).empty() && !overlay->isBusy(); }));
         const auto body = lastBody(c.expectedPath);
         if (c.testId > 0)
-            EXPECT_EQ((int)body["hearing_test_id"], c.testId);
+            EXPECT_EQ((int) body["hearing_test_id"], c.testId);
         else
             EXPECT_EQ(body["ref_id"].toString(), "avg-male-40");
     }
@@ -387,8 +391,9 @@ TEST_F(OverlayFlows, HelpAndTutorialFailuresReachTheChat)
     EXPECT_TRUE(lastLine("ai: ").startsWith("ai: Sorry, I encountered an error: "));
 
     overlay->setMode(AIPanelMode::learn);
-    server.on("POST", tutorialPath,
-              HttpReply::json(200, R"({"response":"I can't help with that.","safety_blocked":true,"generation_id":"s1"})"));
+    server.on(
+        "POST", tutorialPath,
+        HttpReply::json(200, R"({"response":"I can't help with that.","safety_blocked":true,"generation_id":"s1"})"));
     submit("do something bad");
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(lastLine("ai: "), "ai: I can't help with that."); // a refusal is an ordinary line
@@ -506,8 +511,8 @@ TEST_F(OverlayFlows, DestroyedWithRequestsInFlightItRunsNothingAfterwards)
         gate->open();
         ASSERT_TRUE(pumpUntil([&] { return *answered > answeredBefore; }, 20000));
         auto* network = TaskManager::getInstance().network();
-        ASSERT_TRUE(pumpUntil([&] { return network->getNumJobs() == 0 && network->getNumOneShotThreads() == 0; },
-                              20000));
+        ASSERT_TRUE(
+            pumpUntil([&] { return network->getNumJobs() == 0 && network->getNumOneShotThreads() == 0; }, 20000));
         pumpFor(20); // what the finished request posted
         EXPECT_EQ(calls, 0);
     }

@@ -282,8 +282,8 @@ TEST_F(Overlay, StatusLineCountsDotsAndShowsSecondsFromTheThird)
 {
     auto& status = overlay->getChatPanel()->getStatusLabel();
     overlay->startStatusAnimation("ai_panel_status_building_tutorial");
-    const juce::String expected[] = {"Building.", "Building..", "Building...", "Building.", "Building.. (3s)",
-                                     "Building... (4s)"};
+    const juce::String expected[] = {"Building.", "Building..",      "Building...",
+                                     "Building.", "Building.. (3s)", "Building... (4s)"};
     for (int i = 0; i < 6; ++i)
     {
         nowMs += i < 4 ? 500 : 1000;
@@ -379,8 +379,8 @@ TEST_F(Overlay, ChatActionsPlayTutorialsAndOpenOnlyConfirmedWebAddresses)
     act("something_else");
     EXPECT_EQ(played, juce::StringArray({"t1|EQ: the basics", "t2|"}));
 
-    for (const char* refused : {"open_url:", "open_url:file:///etc/passwd", "open_url:javascript:alert(1)",
-                                "open_url:smb://host/share"})
+    for (const char* refused :
+         {"open_url:", "open_url:file:///etc/passwd", "open_url:javascript:alert(1)", "open_url:smb://host/share"})
     {
         act(refused);
         EXPECT_EQ(overlay->getUrlConfirmDialog(), nullptr) << refused;
@@ -408,8 +408,9 @@ TEST_F(Overlay, KeepsTheLatestCompletedHearingTest)
     overlay->takeHearingTests(true, {test(5, "a", false, "2026-05-01")});
     EXPECT_EQ(overlay->getHearingTestId(), 0);
 
-    overlay->takeHearingTests(true, {test(1, "a", true, "2026-01-02T10:00:00Z"), test(2, "b", false, "2027-01-01"),
-                                     test(3, "c", true, "2026-03-01T09:00:00Z"), test(4, "d", true, "2026-03-01T09:00:00Z")});
+    overlay->takeHearingTests(true,
+                              {test(1, "a", true, "2026-01-02T10:00:00Z"), test(2, "b", false, "2027-01-01"),
+                               test(3, "c", true, "2026-03-01T09:00:00Z"), test(4, "d", true, "2026-03-01T09:00:00Z")});
     EXPECT_EQ(overlay->getHearingTestId(), 3);
     EXPECT_EQ(overlay->getHearingTests().size(), 3);
 
@@ -438,9 +439,10 @@ TEST_F(Overlay, RegistersItsTargetsWithWorkingGettersAndSetters)
     TargetRegistry registry(&processor->getMainTree(), processor->getConvolutionTree(), processor->getCrossfeedTree(),
                             nullptr);
     overlay->registerDemoTargets(registry);
-    for (const char* id : {"panel.ai", "button.ai.close", "button.ai.autoMode", "button.ai.presetMode",
-                           "button.ai.helpMode", "button.ai.tutorialMode", "panel.ai.chat", "panel.ai.chatViewport",
-                           "control.ai.input", "button.ai.send", "control.ai.modelSelector", "control.ai.agentSelector"})
+    for (const char* id :
+         {"panel.ai", "button.ai.close", "button.ai.autoMode", "button.ai.presetMode", "button.ai.helpMode",
+          "button.ai.tutorialMode", "panel.ai.chat", "panel.ai.chatViewport", "control.ai.input", "button.ai.send",
+          "control.ai.modelSelector", "control.ai.agentSelector"})
         EXPECT_TRUE(registry.hasTarget(id)) << id;
     EXPECT_EQ(registry.getComponent(LegacyDemoTargetIds::Panel::ai), overlay.get());
 
@@ -456,7 +458,7 @@ TEST_F(Overlay, RegistersItsTargetsWithWorkingGettersAndSetters)
     {
         overlay->setMode(AIPanelMode::adjust);
         EXPECT_TRUE(registry.setValue(c.id, c.value));
-        EXPECT_EQ((int)registry.getValue(c.id), c.expected) << c.id << " " << c.value.toString();
+        EXPECT_EQ((int) registry.getValue(c.id), c.expected) << c.id << " " << c.value.toString();
     }
 
     registry.setValue("control.ai.input", "more air");

@@ -43,7 +43,7 @@ protected:
 
         processor = std::make_unique<ONYRLimiterAudioProcessor>();
         overlay = std::make_unique<AIOverlayPanel>(processor->getMainTree());
-        overlay->setClocks([this] { return nowMs; }, [this] { return (double)nowMs; });
+        overlay->setClocks([this] { return nowMs; }, [this] { return (double) nowMs; });
         overlay->mainTree = &processor->getMainTree();
         overlay->correctionTree = processor->getConvolutionTree();
         overlay->crossfeedTree = processor->getCrossfeedTree();
@@ -81,7 +81,8 @@ protected:
             if (item.type == "text")
             {
                 const auto key = item.fields.text("locale_key");
-                const auto text = key.isNotEmpty() ? LocaleManager::getInstance().getString(key) : item.fields.text("text");
+                const auto text =
+                    key.isNotEmpty() ? LocaleManager::getInstance().getString(key) : item.fields.text("text");
                 out.add(item.fields.text("sender") + ": " + text);
             }
             else if (item.type == "action_button")

@@ -34,7 +34,7 @@ protected:
 
     int textWidth(const juce::String& text, float height) const
     {
-        return (int)std::ceil(juce::Font(height).getStringWidthFloat(text));
+        return (int) std::ceil(juce::Font(height).getStringWidthFloat(text));
     }
 
     English english;
@@ -51,7 +51,7 @@ struct AgentState
         if (!mode.isVoid())
             tree.state.setProperty("aiAgentMode", mode, nullptr);
     }
-    int mode() const { return (int)tree.state.getProperty("aiAgentMode", -99); }
+    int mode() const { return (int) tree.state.getProperty("aiAgentMode", -99); }
     BareAudioProcessor processor;
     juce::AudioProcessorValueTreeState tree{processor, nullptr, "STATE", {}};
 };
@@ -66,8 +66,8 @@ TEST_F(ChatPanel, LaysItsBandsOutAtThreeHundredByFourHundred)
     EXPECT_EQ(panel.getInputEditor().getBounds(), juce::Rectangle<int>(12, 236, 276, 80));
     EXPECT_EQ(panel.getInputEditor().getBorder(), juce::BorderSize<int>(1, 1, 1, 46));
     EXPECT_EQ(panel.getSendButton().getBounds(), juce::Rectangle<int>(250, 278, 30, 30));
-    for (juce::Component* c : std::initializer_list<juce::Component*>{&panel.getModelLabel(), &panel.getModelSelector(),
-                                                                       &panel.getAgentLabel(), &panel.getAgentSelector()})
+    for (juce::Component* c : std::initializer_list<juce::Component*>{
+             &panel.getModelLabel(), &panel.getModelSelector(), &panel.getAgentLabel(), &panel.getAgentSelector()})
     {
         EXPECT_EQ(c->getY(), 321) << c->getName();
         EXPECT_EQ(c->getHeight(), 30) << c->getName();
@@ -93,12 +93,14 @@ TEST_F(ChatPanel, LaysItsBandsOutAtThreeHundredByFourHundred)
     const auto& privacyText = panel.getPrivacyLink().getButtonText();
     const int full = textWidth(legalText, 13.0f) + textWidth(privacyText, 13.0f) + 12;
     ASSERT_GT(full, 276);
-    const float fitted = std::clamp(276.0f / (float)full * 13.0f, 9.0f, 13.0f);
+    const float fitted = std::clamp(276.0f / (float) full * 13.0f, 9.0f, 13.0f);
     EXPECT_FLOAT_EQ(panel.getLegalNotice().getFont().getHeight(), fitted);
     const int legal = textWidth(legalText, fitted) + 4;
     const int privacy = textWidth(privacyText, fitted) + 8;
-    EXPECT_EQ(panel.getLegalNotice().getBounds(), juce::Rectangle<int>(12 + (276 - legal - privacy) / 2, 372, legal, 16));
-    EXPECT_EQ(panel.getPrivacyLink().getBounds(), juce::Rectangle<int>(panel.getLegalNotice().getRight(), 372, privacy, 16));
+    EXPECT_EQ(panel.getLegalNotice().getBounds(),
+              juce::Rectangle<int>(12 + (276 - legal - privacy) / 2, 372, legal, 16));
+    EXPECT_EQ(panel.getPrivacyLink().getBounds(),
+              juce::Rectangle<int>(panel.getLegalNotice().getRight(), 372, privacy, 16));
 
     // The header divider: a faint line at y 44.
     const auto image = render(panel);
@@ -148,8 +150,8 @@ TEST_F(ChatPanel, ACompactModelCaptionLongerThanItsFortyPixelsTakesItsRoomFromTh
         auto& caption = panel.getModelLabel();
         const float squeeze = caption.getMinimumHorizontalScale() > 0.0f ? caption.getMinimumHorizontalScale() : 0.7f;
         const float needed = squeeze * caption.getFont().getStringWidthFloat(caption.getText())
-                             + (float)caption.getBorderSize().getLeftAndRight();
-        EXPECT_GE((float)caption.getWidth(), needed) << caption.getText();
+                             + (float) caption.getBorderSize().getLeftAndRight();
+        EXPECT_GE((float) caption.getWidth(), needed) << caption.getText();
         EXPECT_GE(caption.getWidth(), 40);
         EXPECT_EQ(panel.getModelSelector().getX(), caption.getRight() + 4);
         EXPECT_EQ(panel.getModelSelector().getWidth(), 124);
@@ -196,8 +198,8 @@ TEST_F(ChatPanel, SendsOnlyTrimmedTextWhileInputIsEnabled)
 TEST_F(ChatPanel, DisabledInputDimsTheComposerAndPickers)
 {
     panel.setInputEnabled(false);
-    for (juce::Component* c : std::initializer_list<juce::Component*>{&panel.getInputEditor(), &panel.getSendButton(),
-                                                                       &panel.getModelSelector(), &panel.getAgentSelector()})
+    for (juce::Component* c : std::initializer_list<juce::Component*>{
+             &panel.getInputEditor(), &panel.getSendButton(), &panel.getModelSelector(), &panel.getAgentSelector()})
     {
         EXPECT_NEAR(c->getAlpha(), 0.45f, 1.0f / 255.0f) << c->getName();
         EXPECT_FALSE(c->isEnabled()) << c->getName();
@@ -293,8 +295,8 @@ TEST_F(ChatPanel, TranscriptStyleAndButtonsFollowThePalette)
 {
     const auto& style = panel.getTranscript().getStyle();
     const auto p = TemplateConstantsV2::Text::PRIMARY;
-    EXPECT_EQ(style.aiBubbleColour, p.withAlpha((juce::uint8)0x1c));
-    EXPECT_EQ(style.systemBubbleColour, p.withAlpha((juce::uint8)0x13));
+    EXPECT_EQ(style.aiBubbleColour, p.withAlpha((juce::uint8) 0x1c));
+    EXPECT_EQ(style.systemBubbleColour, p.withAlpha((juce::uint8) 0x13));
     EXPECT_EQ(style.buttonColour, TemplateConstantsV2::AIChat::ACTION_BUTTON_BG);
     EXPECT_EQ(style.buttonLookAndFeel, &getAIChatPanelButtonLookAndFeel());
     EXPECT_EQ(style.menuLookAndFeel, &getChatContextMenuLookAndFeel());
@@ -358,9 +360,8 @@ TEST_F(ChatPanelReports, TheReportLinkReportsTheLastAnswer)
         server.on("POST", reportPath, HttpReply::json(c.status, "{}"));
         const auto before = server.requestsTo("POST", reportPath).size();
         click(panel.getReportLink());
-        ASSERT_TRUE(pumpUntil([&] {
-            return panel.getReportDialog() != nullptr && panel.getReportDialog()->getTitle() == c.title;
-        }));
+        ASSERT_TRUE(pumpUntil(
+            [&] { return panel.getReportDialog() != nullptr && panel.getReportDialog()->getTitle() == c.title; }));
         EXPECT_EQ(server.requestsTo("POST", reportPath).size(), before + 1);
         EXPECT_EQ(panel.getReportDialog()->getParentComponent(), &window.root);
     }

@@ -57,7 +57,7 @@ TEST(ChatPillLook, OffItIsTheDialogPillAndOnItFillsTheInnerPill)
     parent.setEnabled(false); // a disabled parent counts
     const auto dimmed = paintButton(button, chatLook);
     const auto under = paintButton(button, dialogLook).getPixelAt(60, 14);
-    const auto expected = under.interpolatedWith(onColour.withAlpha((juce::uint8)255), 153.0f / 255.0f);
+    const auto expected = under.interpolatedWith(onColour.withAlpha((juce::uint8) 255), 153.0f / 255.0f);
     const auto got = dimmed.getPixelAt(60, 14);
     EXPECT_NEAR(got.getRed(), expected.getRed(), 2);
     EXPECT_NEAR(got.getGreen(), expected.getGreen(), 2);
@@ -68,7 +68,7 @@ TEST(ChatMenuLook, InactiveItemsAreHalfBrightAndNeverHighlighted)
 {
     ChatContextMenuLookAndFeel look;
     EXPECT_EQ(look.findColour(juce::PopupMenu::backgroundColourId),
-              TC::CorePalette::NEAR_BLACK.withAlpha((juce::uint8)0xeb));
+              TC::CorePalette::NEAR_BLACK.withAlpha((juce::uint8) 0xeb));
     const auto highlight = look.findColour(juce::PopupMenu::highlightedBackgroundColourId);
 
     struct Case
@@ -78,13 +78,13 @@ TEST(ChatMenuLook, InactiveItemsAreHalfBrightAndNeverHighlighted)
         bool highlighted;
         bool highlightDrawn;
     };
-    for (const auto c : {Case{"active, highlighted", true, true, true}, Case{"inactive, highlighted", false, true, false},
-                         Case{"active", true, false, false}})
+    for (const auto c : {Case{"active, highlighted", true, true, true},
+                         Case{"inactive, highlighted", false, true, false}, Case{"active", true, false, false}})
     {
         SCOPED_TRACE(c.name);
         const auto image = paintInto(120, 32, [&](juce::Graphics& g) {
-            look.drawPopupMenuItem(g, {0, 0, 120, 32}, false, c.active, c.highlighted, false, false, "Copy", {}, nullptr,
-                                   nullptr);
+            look.drawPopupMenuItem(g, {0, 0, 120, 32}, false, c.active, c.highlighted, false, false, "Copy", {},
+                                   nullptr, nullptr);
         });
         EXPECT_EQ(image.getPixelAt(100, 4) == highlight, c.highlightDrawn);
         EXPECT_TRUE(image.getPixelAt(2, 16).isTransparent()); // left of the highlight inset
@@ -94,7 +94,7 @@ TEST(ChatMenuLook, InactiveItemsAreHalfBrightAndNeverHighlighted)
         for (int y = 0; y < 32; ++y)
             for (int x = 12; x < 60; ++x)
                 if (image.getPixelAt(x, y) != highlight)
-                    alpha = std::max(alpha, (int)image.getPixelAt(x, y).getAlpha());
+                    alpha = std::max(alpha, (int) image.getPixelAt(x, y).getAlpha());
         if (!c.highlightDrawn)
         {
             EXPECT_EQ(alpha, c.active ? 255 : 128);

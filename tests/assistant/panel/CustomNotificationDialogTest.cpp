@@ -25,10 +25,8 @@ TEST(NotificationDialog, FitsCentredIntoItsParent)
         bool compact;
     };
     const std::vector<Case> cases{
-        {1000, 800, {300, 300, 400, 200}, false},
-        {300, 150, {16, 16, 268, 118}, true},
-        {412, 300, {16, 50, 380, 200}, false},
-        {411, 300, {16, 50, 379, 200}, true},
+        {1000, 800, {300, 300, 400, 200}, false}, {300, 150, {16, 16, 268, 118}, true},
+        {412, 300, {16, 50, 380, 200}, false},    {411, 300, {16, 50, 379, 200}, true},
         {20, 20, {10, 10, 0, 0}, true},
     };
     for (const auto& c : cases)
@@ -54,7 +52,8 @@ TEST(NotificationDialog, FitsCentredIntoItsParent)
     EXPECT_EQ(dialog->getOkButton().getBounds(), juce::Rectangle<int>(140, 130, 120, 40));
     EXPECT_EQ(dialog->titleArea(), juce::Rectangle<int>(20, 20, 360, 30));
     EXPECT_EQ(dialog->messageArea(), juce::Rectangle<int>(30, 68, 340, 50));
-    EXPECT_EQ(dialog->getOkButton().getButtonText(), LocaleManager::getInstance().getString("customnotificationdialog_ok"));
+    EXPECT_EQ(dialog->getOkButton().getButtonText(),
+              LocaleManager::getInstance().getString("customnotificationdialog_ok"));
 
     dialog->setSize(268, 118);
     EXPECT_EQ(dialog->titleArea(), juce::Rectangle<int>(14, 14, 240, 30));

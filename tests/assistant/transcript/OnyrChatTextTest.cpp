@@ -75,7 +75,7 @@ TEST(OnyrChatText, ParseMarkdownTurnsMarksIntoRuns)
                 got.back().first += piece;
             else
                 got.emplace_back(piece, look);
-            EXPECT_EQ(attribute.colour, look == Look::code ? colour.withAlpha((juce::uint8)0xd9) : colour);
+            EXPECT_EQ(attribute.colour, look == Look::code ? colour.withAlpha((juce::uint8) 0xd9) : colour);
             EXPECT_FLOAT_EQ(attribute.font.getHeight(), 16.0f);
         }
         std::vector<std::pair<juce::String, Look>> want;
@@ -124,7 +124,7 @@ TEST(OnyrChatText, BubbleHeightIsTheWrappedTextPlusItsPadding)
     string.append("short", font);
     string.setLineSpacing(1.3f);
     layout.createLayout(string, 276.0f, 10000000.0f);
-    EXPECT_EQ(oneLine, (int)(layout.getHeight() + 24.0f));
+    EXPECT_EQ(oneLine, (int) (layout.getHeight() + 24.0f));
     // Markdown marks are measured as text; a long line wraps.
     EXPECT_GT(OnyrChatText::measureBubbleHeight(juce::String::repeatedString("word ", 60), font, 300.0f), 2 * oneLine);
 }

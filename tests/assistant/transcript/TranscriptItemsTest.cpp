@@ -163,8 +163,9 @@ TEST_F(TranscriptItems, APressDuringARevealEndsItBeforeTheOwnerHears)
 {
     auto action = chatItem("go", "action_button", {{"label", "Go on"}, {"action", "continue"}});
     action.awaitsResolve = true;
-    auto load = chatItem("load", "preset_load_button",
-                         {{"label", "Load"}, {"version_id", "v2"}, {"description", "The warmer one"}, {"selected", true}});
+    auto load =
+        chatItem("load", "preset_load_button",
+                 {{"label", "Load"}, {"version_id", "v2"}, {"description", "The warmer one"}, {"selected", true}});
     load.awaitsResolve = true;
     queue.enqueueShow(action);
     queue.enqueueShow(load);
@@ -195,7 +196,7 @@ TEST_F(TranscriptItems, ButtonWidthsComeFromThePlainSixteenPixelFont)
     for (const juce::String text : {"OK", "A somewhat longer label", ""})
     {
         SCOPED_TRACE(text);
-        EXPECT_EQ(buttonWidthFor(text), std::max((int)std::ceil(font.getStringWidthFloat(text)) + 24, 80));
+        EXPECT_EQ(buttonWidthFor(text), std::max((int) std::ceil(font.getStringWidthFloat(text)) + 24, 80));
     }
     EXPECT_EQ(buttonWidthFor("OK"), 80);
 }
@@ -264,6 +265,6 @@ TEST_F(TranscriptItems, BubblesPaintInTheStyleColours)
     EXPECT_EQ(sys.getPixelAt(sys.getWidth() - 6, sys.getHeight() / 2), style.systemBubbleColour);
     const auto me = render(*view.findComponent("me"));
     const auto left = me.getPixelAt(8, 8), right = me.getPixelAt(me.getWidth() - 8, me.getHeight() - 8);
-    EXPECT_GT(left.getRed(), left.getBlue()); // the gradient runs from the first colour ...
+    EXPECT_GT(left.getRed(), left.getBlue());   // the gradient runs from the first colour ...
     EXPECT_GT(right.getBlue(), right.getRed()); // ... to the second
 }

@@ -11,8 +11,9 @@
 
 namespace tessaly::test
 {
-inline OnyrChat::ChatItem chatItem(const juce::String& id, const juce::String& type,
-                                   std::initializer_list<std::pair<const char*, OnyrChat::ChatFields::Value>> fields = {})
+inline OnyrChat::ChatItem
+chatItem(const juce::String& id, const juce::String& type,
+         std::initializer_list<std::pair<const char*, OnyrChat::ChatFields::Value>> fields = {})
 {
     OnyrChat::ChatItem item;
     item.id = id;
@@ -52,8 +53,8 @@ protected:
         view.registerHostedType("box", [](const OnyrChat::ChatItem& item) {
             ChatTranscriptView::HostedComponent hosted;
             hosted.component = std::make_unique<juce::Component>();
-            hosted.width = (int)std::get<std::int64_t>(*item.fields.find("w"));
-            hosted.height = (int)std::get<std::int64_t>(*item.fields.find("h"));
+            hosted.width = (int) std::get<std::int64_t>(*item.fields.find("w"));
+            hosted.height = (int) std::get<std::int64_t>(*item.fields.find("h"));
             return hosted;
         });
     }
@@ -62,7 +63,7 @@ protected:
 
     static OnyrChat::ChatItem box(const juce::String& id, int w, int h, bool sameRow = false)
     {
-        auto item = chatItem(id, "box", {{"w", (std::int64_t)w}, {"h", (std::int64_t)h}});
+        auto item = chatItem(id, "box", {{"w", (std::int64_t) w}, {"h", (std::int64_t) h}});
         if (sameRow)
             item.fields.put("same_row", true);
         return item;

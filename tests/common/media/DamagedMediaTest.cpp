@@ -54,7 +54,7 @@ Outcome exercise(const void* data, size_t size, unsigned seed, int keepFrames = 
         EXPECT_LE((double) reader->lengthInSamples, ((double) size / 8.0 + 60.0) * reader->sampleRate + 1.0);
         const int channels = (int) reader->numChannels;
         juce::AudioBuffer<float> piece(channels, 4096);
-        const auto toRead = std::min<juce::int64>(reader->lengthInSamples, (juce::int64) (10.0 * reader->sampleRate));
+        const auto toRead = std::min<juce::int64>(reader->lengthInSamples, (juce::int64)(10.0 * reader->sampleRate));
         out.start.setSize(channels, (int) std::min<juce::int64>(keepFrames, toRead));
         for (juce::int64 at = 0; at < toRead; at += piece.getNumSamples())
         {
@@ -67,7 +67,7 @@ Outcome exercise(const void* data, size_t size, unsigned seed, int keepFrames = 
         std::mt19937 random(seed);
         for (int seek = 0; seek < 3 && reader->lengthInSamples > 0; ++seek)
             reader->read(piece.getArrayOfWritePointers(), channels,
-                         (juce::int64) (random() % (juce::uint64) reader->lengthInSamples), 1024);
+                         (juce::int64)(random() % (juce::uint64) reader->lengthInSamples), 1024);
     }
     juce::MemoryInputStream tags(data, size, false);
     juce::StringPairArray values;
@@ -197,8 +197,7 @@ TEST(DamagedMedia, EveryCutOfAShortMp3AndM4aGivesAnErrorOrWhatDecodes)
 }
 
 class BitFlips : public ::testing::TestWithParam<const char*>
-{
-};
+{};
 
 TEST_P(BitFlips, FiveHundredRoundsOfFlippedBitsNeitherCrashNorHang)
 {
@@ -287,7 +286,8 @@ TEST(DamagedMedia, HeadersClaimingFarMoreThanTheFileHoldsAreNotBelieved)
         const juce::MemoryBlock* bytes;
         juce::int64 realLength;
     };
-    const Case cases[] = {{"mp3", &mp3, mp3Whole.length}, {"opus", &opus, opusWhole.length}, {"m4a", &m4a, m4aWhole.length}};
+    const Case cases[] = {
+        {"mp3", &mp3, mp3Whole.length}, {"opus", &opus, opusWhole.length}, {"m4a", &m4a, m4aWhole.length}};
     for (const auto& c : cases)
     {
         const auto lied = exercise(*c.bytes, 5);
@@ -328,8 +328,8 @@ TEST(DamagedMedia, CoversClaimingSixtyThousandPixelsASideAreRefusedUnallocated)
             picture.setSize(picture.getSize() - 1); // as ffmpeg stores it, without the closing byte
         const auto cover = workFolder().getChildFile("honest." + kind);
         cover.replaceWithData(picture.getData(), picture.getSize());
-        juce::StringArray args{"-i", cover.getFullPathName(), "-map", "0:a", "-map", "1:v", "-c:v", "copy",
-                               "-disposition:v", "attached_pic"};
+        juce::StringArray args{"-i",   cover.getFullPathName(), "-map",        "0:a", "-map", "1:v", "-c:v",
+                               "copy", "-disposition:v",        "attached_pic"};
         args.addArray(c.codec);
         auto bytes = bytesOf(encode(shortTone, c.name, args));
         const int at = find(bytes, picture.getData(), 16);

@@ -88,8 +88,8 @@ TEST(EmbeddedPictures, EveryContainersCoverComesBackAtItsSize)
         }
         else
         {
-            args = {"-i", cover.getFullPathName(), "-map", "0:a", "-map", "1:v", "-c:v", "copy", "-disposition:v",
-                    "attached_pic"};
+            args = {"-i",   cover.getFullPathName(), "-map",        "0:a", "-map", "1:v", "-c:v",
+                    "copy", "-disposition:v",        "attached_pic"};
             args.addArray(c.codec);
         }
         const auto file = encode(tone, c.name, args);

@@ -63,8 +63,8 @@ juce::AudioBuffer<float> makeSignal(const Source& source)
             for (int i = 0; i < frames; ++i)
             {
                 const double t = i / source.rate;
-                values[(size_t) i] = (ch % 2 == 0 ? 0.5 : -0.5)
-                                     * std::sin(2.0 * std::numbers::pi * f0 / k * (std::exp(k * t) - 1.0));
+                values[(size_t) i] =
+                    (ch % 2 == 0 ? 0.5 : -0.5) * std::sin(2.0 * std::numbers::pi * f0 / k * (std::exp(k * t) - 1.0));
             }
         }
         for (int i = 0; i < frames; ++i)
@@ -85,7 +85,8 @@ juce::File writeWav(const juce::File& file, const juce::AudioBuffer<float>& sign
         return file;
     stream.release();
     // Whole 16-bit values, left-justified as JUCE's integer writers take them: nothing rounds.
-    std::vector<std::vector<int>> ints((size_t) signal.getNumChannels(), std::vector<int>((size_t) signal.getNumSamples()));
+    std::vector<std::vector<int>> ints((size_t) signal.getNumChannels(),
+                                       std::vector<int>((size_t) signal.getNumSamples()));
     std::vector<const int*> pointers;
     for (int ch = 0; ch < signal.getNumChannels(); ++ch)
     {
@@ -121,9 +122,9 @@ bool runFfmpeg(const juce::StringArray& args, juce::String* output)
 juce::File encode(const Source& source, const juce::String& name, const juce::StringArray& codecArgs)
 {
     const auto folder = workFolder();
-    const auto wav = folder.getChildFile(juce::String("src_") + signalName(source.signal) + "_"
-                                         + juce::String((int) source.rate) + "_" + juce::String(source.channels) + "_"
-                                         + juce::String(source.frames()) + ".wav");
+    const auto wav =
+        folder.getChildFile(juce::String("src_") + signalName(source.signal) + "_" + juce::String((int) source.rate)
+                            + "_" + juce::String(source.channels) + "_" + juce::String(source.frames()) + ".wav");
     if (!wav.existsAsFile())
         writeWav(wav, makeSignal(source), source.rate);
     const auto out = folder.getChildFile(name);
@@ -189,8 +190,8 @@ double snrDb(const juce::AudioBuffer<float>& reference, const juce::AudioBuffer<
     return error > 0.0 ? 10.0 * std::log10(signal / error) : std::numeric_limits<double>::infinity();
 }
 
-float largestDifference(const juce::AudioBuffer<float>& a, int aOffset, const juce::AudioBuffer<float>& b,
-                        int bOffset, int frames)
+float largestDifference(const juce::AudioBuffer<float>& a, int aOffset, const juce::AudioBuffer<float>& b, int bOffset,
+                        int frames)
 {
     float worst = 0.0f;
     const int channels = std::min(a.getNumChannels(), b.getNumChannels());

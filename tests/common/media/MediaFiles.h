@@ -58,8 +58,8 @@ juce::AudioBuffer<float> readWhole(juce::AudioFormatReader& reader);
 double snrDb(const juce::AudioBuffer<float>& reference, const juce::AudioBuffer<float>& test);
 
 /** The largest absolute difference over the given frames of two buffers, from their offsets. */
-float largestDifference(const juce::AudioBuffer<float>& a, int aOffset, const juce::AudioBuffer<float>& b,
-                        int bOffset, int frames);
+float largestDifference(const juce::AudioBuffer<float>& a, int aOffset, const juce::AudioBuffer<float>& b, int bOffset,
+                        int frames);
 
 /** The file's bytes. */
 juce::MemoryBlock bytesOf(const juce::File& file);

@@ -23,10 +23,10 @@ struct Kind
     const char* name;
     Source source;
     juce::StringArray codec;
-    const char* readerName;   // what the registered formats open it with
-    double minSnrDb;          // the decoded signal against the source; infinity: bit for bit
-    double minSeekSnrDb;      // a read after a seek against the same samples read from the start;
-                              // infinity: equal
+    const char* readerName; // what the registered formats open it with
+    double minSnrDb;        // the decoded signal against the source; infinity: bit for bit
+    double minSeekSnrDb;    // a read after a seek against the same samples read from the start;
+                            // infinity: equal
 };
 
 const double exact = std::numeric_limits<double>::infinity();
@@ -39,16 +39,56 @@ const double exact = std::numeric_limits<double>::infinity();
 // noise from a generator whose state after the samples before the seek no seek can restore, so
 // those bands differ in their samples though not in level or place.
 const Kind kinds[] = {
-    {"sine-44k-mono-cbr320.mp3", {Signal::sine997, 44100, 1, 1.5}, {"-c:a", "libmp3lame", "-b:a", "320k"}, "MP3 file", 70.0, exact},
-    {"sweep-48k-stereo-vbr.mp3", {Signal::sweep, 48000, 2, 2.5}, {"-c:a", "libmp3lame", "-q:a", "2"}, "MP3 file", 45.0, exact},
-    {"noise-44k-stereo-cbr320.mp3", {Signal::noise, 44100, 2, 1.5}, {"-c:a", "libmp3lame", "-b:a", "320k"}, "MP3 file", 7.0, exact},
-    {"sweep-44k-stereo-3min-vbr.mp3", {Signal::sweep, 44100, 2, 180.0}, {"-c:a", "libmp3lame", "-q:a", "4"}, "MP3 file", 25.0, exact},
+    {"sine-44k-mono-cbr320.mp3",
+     {Signal::sine997, 44100, 1, 1.5},
+     {"-c:a", "libmp3lame", "-b:a", "320k"},
+     "MP3 file",
+     70.0,
+     exact},
+    {"sweep-48k-stereo-vbr.mp3",
+     {Signal::sweep, 48000, 2, 2.5},
+     {"-c:a", "libmp3lame", "-q:a", "2"},
+     "MP3 file",
+     45.0,
+     exact},
+    {"noise-44k-stereo-cbr320.mp3",
+     {Signal::noise, 44100, 2, 1.5},
+     {"-c:a", "libmp3lame", "-b:a", "320k"},
+     "MP3 file",
+     7.0,
+     exact},
+    {"sweep-44k-stereo-3min-vbr.mp3",
+     {Signal::sweep, 44100, 2, 180.0},
+     {"-c:a", "libmp3lame", "-q:a", "4"},
+     "MP3 file",
+     25.0,
+     exact},
     {"sine-48k-stereo.m4a", {Signal::sine997, 48000, 2, 2.0}, {"-c:a", "aac", "-b:a", "192k"}, "AAC file", 40.0, exact},
     {"noise-44k-mono.m4a", {Signal::noise, 44100, 1, 1.5}, {"-c:a", "aac", "-b:a", "128k"}, "AAC file", 6.0, 6.0},
-    {"noise-44k-mono-no-pns.m4a", {Signal::noise, 44100, 1, 1.5}, {"-c:a", "aac", "-b:a", "128k", "-aac_pns", "0"}, "AAC file", 8.0, exact},
-    {"sweep-48k-stereo.opus.ogg", {Signal::sweep, 48000, 2, 2.0}, {"-c:a", "libopus", "-b:a", "160k"}, "Opus file", 24.0, exact},
-    {"sine-48k-mono.opus.ogg", {Signal::sine997, 48000, 1, 1.5}, {"-c:a", "libopus", "-b:a", "96k"}, "Opus file", 38.0, exact},
-    {"noise-44k-stereo.vorbis.ogg", {Signal::noise, 44100, 2, 1.5}, {"-c:a", "libvorbis", "-q:a", "6"}, "Ogg-Vorbis file", 8.0, exact},
+    {"noise-44k-mono-no-pns.m4a",
+     {Signal::noise, 44100, 1, 1.5},
+     {"-c:a", "aac", "-b:a", "128k", "-aac_pns", "0"},
+     "AAC file",
+     8.0,
+     exact},
+    {"sweep-48k-stereo.opus.ogg",
+     {Signal::sweep, 48000, 2, 2.0},
+     {"-c:a", "libopus", "-b:a", "160k"},
+     "Opus file",
+     24.0,
+     exact},
+    {"sine-48k-mono.opus.ogg",
+     {Signal::sine997, 48000, 1, 1.5},
+     {"-c:a", "libopus", "-b:a", "96k"},
+     "Opus file",
+     38.0,
+     exact},
+    {"noise-44k-stereo.vorbis.ogg",
+     {Signal::noise, 44100, 2, 1.5},
+     {"-c:a", "libvorbis", "-q:a", "6"},
+     "Ogg-Vorbis file",
+     8.0,
+     exact},
     {"sweep-48k-mono.flac", {Signal::sweep, 48000, 1, 2.0}, {"-c:a", "flac"}, "FLAC file", exact, exact},
     {"noise-44k-stereo.flac", {Signal::noise, 44100, 2, 1.5}, {"-c:a", "flac"}, "FLAC file", exact, exact},
 };
@@ -186,10 +226,14 @@ TEST(MediaFormats, AReadFromAnyPositionEqualsTheSameSamplesReadFromTheStart)
 
 TEST(MediaFormats, TagsReadBackWithTheirNonAsciiTexts)
 {
-    const juce::String title = juce::CharPointer_UTF8("\xc3\x86r\xc3\xb8sk\xc3\xb8""bing \xe2\x80\x94 \xe6\x9d\xb1\xe4\xba\xac");
-    const juce::String artist = juce::CharPointer_UTF8("\xd0\x94\xd0\xbc\xd0\xb8\xd1\x82\xd1\x80\xd0\xb8\xd0\xb9 \xc3\x9c\xc3\xaf");
-    const juce::String album = juce::CharPointer_UTF8("\xce\x95\xce\xbb\xce\xbb\xce\xb7\xce\xbd\xce\xb9\xce\xba\xce\xac \xe2\x98\x82");
-    const juce::StringArray tags{"-metadata", "title=" + title, "-metadata", "artist=" + artist, "-metadata", "album=" + album};
+    const juce::String title = juce::CharPointer_UTF8("\xc3\x86r\xc3\xb8sk\xc3\xb8"
+                                                      "bing \xe2\x80\x94 \xe6\x9d\xb1\xe4\xba\xac");
+    const juce::String artist =
+        juce::CharPointer_UTF8("\xd0\x94\xd0\xbc\xd0\xb8\xd1\x82\xd1\x80\xd0\xb8\xd0\xb9 \xc3\x9c\xc3\xaf");
+    const juce::String album =
+        juce::CharPointer_UTF8("\xce\x95\xce\xbb\xce\xbb\xce\xb7\xce\xbd\xce\xb9\xce\xba\xce\xac \xe2\x98\x82");
+    const juce::StringArray tags{"-metadata",        "title=" + title, "-metadata",
+                                 "artist=" + artist, "-metadata",      "album=" + album};
     const Source tone{Signal::sine997, 44100, 1, 1.5};
     struct Case
     {
@@ -238,7 +282,8 @@ TEST(MediaFormats, TagsReadBackWithTheirNonAsciiTexts)
         out.write(v1, sizeof(v1));
     }
     const auto read = AudioFormats::readTags(v1file);
-    EXPECT_EQ(read.title, juce::String(juce::CharPointer_UTF8("\xc3\x86r\xc3\xb8sk\xc3\xb8""bing")));
+    EXPECT_EQ(read.title, juce::String(juce::CharPointer_UTF8("\xc3\x86r\xc3\xb8sk\xc3\xb8"
+                                                              "bing")));
     EXPECT_EQ(read.artist, "Gade");
     auto reader = openRegistered(v1file);
     ASSERT_NE(reader, nullptr);

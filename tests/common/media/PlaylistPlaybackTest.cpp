@@ -26,7 +26,7 @@ struct Entry
     const char* name;
     tessaly::test::media::Source source;
     juce::StringArray codec;
-    const char* cover; // "png", "jpeg", "gif" or none
+    const char* cover;        // "png", "jpeg", "gif" or none
     double lengthSlack = 0.0; // seconds by which the reported length may differ from the source's
 };
 
@@ -72,7 +72,8 @@ juce::File makeEntry(const Entry& e)
         const auto picture = pictureBytes(e.cover, 20 + (int) std::strlen(e.name), 16);
         const auto file = workFolder().getChildFile(juce::String("playlist_") + e.name + "." + e.cover);
         file.replaceWithData(picture.getData(), picture.getSize());
-        args = {"-i", file.getFullPathName(), "-map", "0:a", "-map", "1:v", "-c:v", "copy", "-disposition:v", "attached_pic"};
+        args = {"-i",   file.getFullPathName(), "-map",        "0:a", "-map", "1:v", "-c:v",
+                "copy", "-disposition:v",       "attached_pic"};
     }
     args.addArray(e.codec);
     return encode(e.source, juce::String("playlist_") + e.name, args);
@@ -134,7 +135,7 @@ TEST_F(PlaylistPlayback, EveryKindPlaysInTurnWithItsLengthSeekAndCover)
             std::unique_ptr<juce::AudioFormatReader> reader(formats.createReaderFor(queue[1].file));
             ASSERT_NE(reader, nullptr);
             juce::AudioBuffer<float> expected(2, blockSize);
-            reader->read(&expected, 0, blockSize, (juce::int64) (seekedTo * deviceRate), true, true);
+            reader->read(&expected, 0, blockSize, (juce::int64)(seekedTo * deviceRate), true, true);
             EXPECT_LT(largestDifference(block, 0, expected, 0, blockSize), 1.0e-6f) << what;
         }
 
@@ -150,9 +151,10 @@ TEST_F(PlaylistPlayback, EveryKindPlaysInTurnWithItsLengthSeekAndCover)
             if (guard % 10 == 0)
                 controller->timerCallback();
         }
-        const double expectedSeconds = seekedTo >= 0.0 ? e.source.seconds - seekedTo - blockSize / deviceRate
-                                                        : e.source.seconds;
-        EXPECT_NEAR((double) rendered / deviceRate, expectedSeconds, 3.0 * blockSize / deviceRate + e.lengthSlack) << what;
+        const double expectedSeconds =
+            seekedTo >= 0.0 ? e.source.seconds - seekedTo - blockSize / deviceRate : e.source.seconds;
+        EXPECT_NEAR((double) rendered / deviceRate, expectedSeconds, 3.0 * blockSize / deviceRate + e.lengthSlack)
+            << what;
         EXPECT_GT(quietest, 0.05f) << what << ": no gap while it played";
         EXPECT_NEAR(player->getLength(), e.source.seconds, 1.0e-3 + e.lengthSlack) << what;
         controller->timerCallback(); // the end-of-track advance

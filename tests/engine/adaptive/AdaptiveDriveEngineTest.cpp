@@ -252,7 +252,8 @@ TEST_F(AdaptiveDriveEngine, HostileInputNeverProducesNaNAndAllocatesNothing)
             allocations += scope.count();
         }
         for (int i = 0; i < kBlock; ++i)
-            finite = finite && std::isfinite(outL[static_cast<size_t>(i)]) && std::isfinite(outR[static_cast<size_t>(i)]);
+            finite =
+                finite && std::isfinite(outL[static_cast<size_t>(i)]) && std::isfinite(outR[static_cast<size_t>(i)]);
         finite = finite && std::isfinite(drive());
     }
     EXPECT_EQ(allocations, 0u);

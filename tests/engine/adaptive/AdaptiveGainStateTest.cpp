@@ -190,8 +190,8 @@ TEST(LaneRmsMeter, BlocksSumExactlyAsSampleBySampleInBothForms)
         int frames;
         int window; // 0: the window is kept
     };
-    const Step steps[] = {{1, 0},   {77, 0},  {512, 0}, {299, 0}, {300, 0}, {811, 0}, {3, 0}, {4, 0},
-                          {5, 0},   {0, 0},   {13, 101}, {250, 0}, {7, 64},  {640, 0}, {301, 300}, {297, 0}};
+    const Step steps[] = {{1, 0}, {77, 0}, {512, 0},  {299, 0}, {300, 0}, {811, 0}, {3, 0},     {4, 0},
+                          {5, 0}, {0, 0},  {13, 101}, {250, 0}, {7, 64},  {640, 0}, {301, 300}, {297, 0}};
     for (const bool wide : {true, false})
         for (const bool mono : {false, true})
         {

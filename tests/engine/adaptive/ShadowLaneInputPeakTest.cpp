@@ -29,12 +29,12 @@ float sampleAt(int channel, int64_t frame)
 {
     switch ((frame + 11 * channel) % 613)
     {
-    case 7: return std::numeric_limits<float>::quiet_NaN();
-    case 100: return -std::numeric_limits<float>::infinity();
-    case 101: return std::numeric_limits<float>::infinity();
-    case 300: return 2.0e-41f;
-    case 301: return -3.0e-42f;
-    default: break;
+        case 7: return std::numeric_limits<float>::quiet_NaN();
+        case 100: return -std::numeric_limits<float>::infinity();
+        case 101: return std::numeric_limits<float>::infinity();
+        case 300: return 2.0e-41f;
+        case 301: return -3.0e-42f;
+        default: break;
     }
     const double t = static_cast<double>(frame) / 48000.0;
     const double level = (frame / 5000) % 3 == 2 ? 1.3 : 0.25;

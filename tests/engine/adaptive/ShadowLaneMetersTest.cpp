@@ -44,10 +44,10 @@ float sampleAt(int channel, int64_t frame)
 {
     switch ((frame + 7 * channel) % 877)
     {
-    case 5: return std::numeric_limits<float>::quiet_NaN();
-    case 400: return std::numeric_limits<float>::infinity();
-    case 401: return 2.0e-41f;
-    default: break;
+        case 5: return std::numeric_limits<float>::quiet_NaN();
+        case 400: return std::numeric_limits<float>::infinity();
+        case 401: return 2.0e-41f;
+        default: break;
     }
     const double t = static_cast<double>(frame) / 48000.0;
     const double level = (frame / 6000) % 3 == 2 ? 1.4 : 0.35; // loud enough to drive the limiter
@@ -104,12 +104,12 @@ TEST(ShadowLaneMeters, MeasureTheBlockTogetherAsOneAfterAnother)
     // Bypassed blocks arm the input meter before the output meter, so their hops end apart;
     // blocks longer than one kernel call, of odd lengths, mono ones and restarts between.
     const Block blocks[] = {
-        {512, true, true, false, false},   {1000, true, true, false, false}, {513, true, false, false, false},
-        {4096, true, false, false, false}, {1, true, false, false, false},   {777, false, false, false, false},
-        {2049, true, false, true, false},  {300, true, true, true, false},   {4000, true, false, false, false},
+        {512, true, true, false, false},   {1000, true, true, false, false},  {513, true, false, false, false},
+        {4096, true, false, false, false}, {1, true, false, false, false},    {777, false, false, false, false},
+        {2049, true, false, true, false},  {300, true, true, true, false},    {4000, true, false, false, false},
         {4096, true, false, false, false}, {4095, true, false, false, false}, {3001, true, false, false, false},
-        {999, true, false, false, true},   {100, true, true, false, false},  {3333, true, false, false, false},
-        {4096, true, false, false, false}, {17, true, false, true, false},   {2500, true, false, false, false},
+        {999, true, false, false, true},   {100, true, true, false, false},   {3333, true, false, false, false},
+        {4096, true, false, false, false}, {17, true, false, true, false},    {2500, true, false, false, false},
         {4096, true, false, false, false}, {4096, true, false, false, false}, {4096, true, false, false, false},
     };
     ShadowLane::HcShare share;
@@ -182,29 +182,37 @@ TEST(ShadowLaneMeters, LanesMeasuredTogetherAfterTheBlockMeasureAsEachAtOnce)
     enum class Between
     {
         none,
-        warmUpFirst,     // the first lane's block is waiting: its meters are re-armed after it
-        rampSecond,      // before the second lane runs
+        warmUpFirst, // the first lane's block is waiting: its meters are re-armed after it
+        rampSecond,  // before the second lane runs
         analyseThird,
-        rearmAllAfter,   // every lane re-armed after its block
+        rearmAllAfter, // every lane re-armed after its block
     };
     struct Block
     {
         int n;
         bool mono;
         bool bypass;
-        bool secondRests;  // the second lane does not run this block
-        int thirdLength;   // the third lane's own length, 0 for n
+        bool secondRests; // the second lane does not run this block
+        int thirdLength;  // the third lane's own length, 0 for n
         Between between;
     };
     const Block blocks[] = {
-        {512, false, false, false, 0, Between::none},          {512, false, false, false, 0, Between::none},
-        {1000, false, false, false, 0, Between::warmUpFirst},  {512, false, false, false, 0, Between::rampSecond},
-        {513, true, false, false, 0, Between::none},           {4096, false, false, true, 0, Between::analyseThird},
-        {777, false, true, false, 0, Between::none},           {512, false, false, false, 300, Between::none},
-        {2049, false, false, false, 0, Between::rearmAllAfter}, {1, false, false, false, 0, Between::none},
-        {3001, false, false, false, 0, Between::warmUpFirst},  {4096, false, false, false, 0, Between::none},
-        {4096, true, false, false, 0, Between::rampSecond},    {4096, false, false, false, 0, Between::none},
-        {4095, false, false, false, 0, Between::none},         {4096, false, false, false, 0, Between::none},
+        {512, false, false, false, 0, Between::none},
+        {512, false, false, false, 0, Between::none},
+        {1000, false, false, false, 0, Between::warmUpFirst},
+        {512, false, false, false, 0, Between::rampSecond},
+        {513, true, false, false, 0, Between::none},
+        {4096, false, false, true, 0, Between::analyseThird},
+        {777, false, true, false, 0, Between::none},
+        {512, false, false, false, 300, Between::none},
+        {2049, false, false, false, 0, Between::rearmAllAfter},
+        {1, false, false, false, 0, Between::none},
+        {3001, false, false, false, 0, Between::warmUpFirst},
+        {4096, false, false, false, 0, Between::none},
+        {4096, true, false, false, 0, Between::rampSecond},
+        {4096, false, false, false, 0, Between::none},
+        {4095, false, false, false, 0, Between::none},
+        {4096, false, false, false, 0, Between::none},
     };
     int64_t frame = 0;
     int evaluations = 0;
@@ -249,7 +257,8 @@ TEST(ShadowLaneMeters, LanesMeasuredTogetherAfterTheBlockMeasureAsEachAtOnce)
             const std::string label = "block " + std::to_string(b) + ", lane " + std::to_string(l);
             const ShadowLane& w = *waiting[l];
             const ShadowLane& a = *atOnce[l];
-            for (const auto& [x, y] : {std::pair{&w.inputMeter, &a.inputMeter}, std::pair{&w.outputMeter, &a.outputMeter}})
+            for (const auto& [x, y] :
+                 {std::pair{&w.inputMeter, &a.inputMeter}, std::pair{&w.outputMeter, &a.outputMeter}})
             {
                 EXPECT_EQ(bitsOf(y->getLastReading()), bitsOf(x->getLastReading())) << label;
                 ASSERT_EQ(0, std::memcmp(&y->getState(), &x->getState(), sizeof(loudness_momentary_State))) << label;
@@ -277,6 +286,8 @@ TEST(ShadowLaneMeters, LanesMeasuredTogetherAfterTheBlockMeasureAsEachAtOnce)
     bool loudRecord = false;
     for (const auto& lane : atOnce)
         for (int r = 0; r < lane->capture.count; ++r)
-            loudRecord = loudRecord || (lane->capture.records[r].loudnessIn > -100.0f && lane->capture.records[r].loudnessOut > -100.0f);
+            loudRecord =
+                loudRecord
+                || (lane->capture.records[r].loudnessIn > -100.0f && lane->capture.records[r].loudnessOut > -100.0f);
     EXPECT_TRUE(loudRecord);
 }

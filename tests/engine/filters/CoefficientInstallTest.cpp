@@ -232,7 +232,9 @@ TEST(CoefficientInstalls, ResponsesAreCopiedWithTheTapLimits)
     auto& bridge = *live.bridge;
     bridge.installThread->stopThread(1000);
     auto& box = bridge.installs[ONYR_DSP_STAGE_HEARING_CORRECTION].fir;
-    auto published = [&]() -> const OnyrDspBridge::FirJob& { return box.slots[static_cast<size_t>(box.shared.load() & 3)]; };
+    auto published = [&]() -> const OnyrDspBridge::FirJob& {
+        return box.slots[static_cast<size_t>(box.shared.load() & 3)];
+    };
 
     std::vector<float> left(100);
     for (size_t i = 0; i < left.size(); ++i)

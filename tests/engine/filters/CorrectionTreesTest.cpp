@@ -114,7 +114,7 @@ TEST(HearingCorrectionTree, DefaultsKindsAndFlags)
     EXPECT_EQ(t.convolution->getParameter("numBandRef")->getName(100), "NumBandRef");
     EXPECT_EQ(t.convolution->getParameter("bandParamCrB5P2")->getName(100), "BandParamCrB5P2");
 
-    const juce::StringArray meta{"htSubProfile0", "htSubProfile1", "stereoMode", "lowFreqMode",
+    const juce::StringArray meta{"htSubProfile0", "htSubProfile1", "stereoMode",    "lowFreqMode",
                                  "sosOversample", "useSOSFilters", "sosFreqSpacing"};
     for (int n = 0; n < 217; ++n)
     {
@@ -173,7 +173,8 @@ TEST(CrossfeedTree, SkewedRangesAndOddDefaults)
     EXPECT_NEAR(t.crossfeed->getParameter("cf_cutoff")->getValue(), std::sqrt(680.0 / 7980.0), 1e-5);
     EXPECT_NEAR(t.crossfeed->getParameter("cf_highshelf")->getValue(), 0.34138, 1e-5);
     auto bits = [&](const char* id) {
-        return std::bit_cast<std::uint32_t>(dynamic_cast<juce::AudioParameterFloat*>(t.crossfeed->getParameter(id))->get());
+        return std::bit_cast<std::uint32_t>(
+            dynamic_cast<juce::AudioParameterFloat*>(t.crossfeed->getParameter(id))->get());
     };
     EXPECT_EQ(bits("cf_input"), 0xB4F00000u);
     EXPECT_EQ(bits("cf_output"), 0xB4F00000u);

@@ -72,7 +72,7 @@ TEST(EngineFirInstall, PostDspSwitchesInTheSameBlock)
     engine.param(ONYR_PARAM_postdsp_wet_dry, 100.0);
     const std::vector<float> in(256, 0.8f);
     std::vector<float> outL, outR;
-    engine.process(in, in, outL, outR, 256); // fills the bypassed limiter's look-ahead line
+    engine.process(in, in, outL, outR, 256);         // fills the bypassed limiter's look-ahead line
     const auto response = gainResponse(3000, 0.25f); // a head and a tail
     onyr_dsp_set_fir(engine.state, ONYR_DSP_STAGE_POST_DSP, response.get());
     engine.process(in, in, outL, outR, 256);

@@ -93,13 +93,12 @@ struct SosCase
     bool angleMode;
     float angle;
     float blend;
-    int oversample;       // passed to the stage
-    double kernelMode;    // what the kernel must see
+    int oversample;    // passed to the stage
+    double kernelMode; // what the kernel must see
 };
 
 class SosStageMatchesKernel : public ::testing::TestWithParam<SosCase>
-{
-};
+{};
 
 TEST_P(SosStageMatchesKernel, InChunksOf512)
 {
@@ -168,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(Routings, SosStageMatchesKernel,
                                            SosCase{true, false, 0.0f, 0.0f, 0, 0.0},
                                            SosCase{true, true, 0.6f, -0.4f, 0, 0.0},
                                            SosCase{true, true, 1.0f, 0.0f, 1, 1.0},
-                                           SosCase{false, false, 0.0f, 0.0f, 5, 2.0},   // mode clamped to 2
+                                           SosCase{false, false, 0.0f, 0.0f, 5, 2.0},    // mode clamped to 2
                                            SosCase{false, false, 0.0f, 0.0f, -1, 0.0})); // and to 0
 
 TEST(SosStage, UnarmedStageLeavesTheBlockUnchanged)
@@ -352,20 +351,20 @@ TEST(LaneSosSharing, LanesTakeTheMainPassWhereTheyStandInItsState)
         // All four start together; the lanes compare after their first passes, then follow.
         {512, {true, true, true}, true, 0b1111, -1, -1, -1, -1, 0},
         {512, {true, true, true}, true, 0, -1, -1, -1, -1, 3},
-        {700, {true, true, true}, true, 0, -1, -1, -1, -1, 3}, // two chunks
+        {700, {true, true, true}, true, 0, -1, -1, -1, -1, 3},  // two chunks
         {512, {true, true, false}, true, 0, -1, -1, -1, -1, 2}, // lane 2 rests and falls a pass behind
         {512, {true, true, true}, true, 0, -1, -1, -1, -1, 2},
-        {64, {true, true, true}, true, 0, 1, -1, -1, -1, 1},   // lane 1's own input leaves the state; 2 still behind
-        {512, {true, true, true}, true, 0, -1, 2, -1, -1, 1},  // lane 2's own call; lane 1 still apart
-        {512, {true, true, true}, true, 0, -1, -1, 0, -1, 1},  // lane 0's own mode; 1 follows again, 2 apart
+        {64, {true, true, true}, true, 0, 1, -1, -1, -1, 1},  // lane 1's own input leaves the state; 2 still behind
+        {512, {true, true, true}, true, 0, -1, 2, -1, -1, 1}, // lane 2's own call; lane 1 still apart
+        {512, {true, true, true}, true, 0, -1, -1, 0, -1, 1}, // lane 0's own mode; 1 follows again, 2 apart
         // Lanes 0 and 2 restart with the main stage; lane 1 rests.
         {256, {true, false, true}, true, 0b1101, -1, -1, -1, -1, 0},
         {256, {true, false, true}, true, 0, -1, -1, -1, -1, 2},
         {256, {true, true, true}, true, 0, -1, -1, -1, 3, 0}, // the main stage moves on after its pass
         {128, {true, true, true}, true, 0b1111, -1, -1, -1, -1, 0},
-        {128, {true, true, true}, true, 0, -1, -1, -1, 1, 2}, // lane 1 moves on before its pass
+        {128, {true, true, true}, true, 0, -1, -1, -1, 1, 2},       // lane 1 moves on before its pass
         {128, {true, true, true}, true, 0b1000, -1, -1, -1, -1, 0}, // the main stage restarts alone
-        {128, {true, true, true}, false, 0, -1, -1, -1, -1, 0}, // no main pass: the lanes go ahead
+        {128, {true, true, true}, false, 0, -1, -1, -1, -1, 0},     // no main pass: the lanes go ahead
         {128, {true, true, true}, true, 0, -1, -1, -1, -1, 0},
         {8192, {true, true, true}, true, 0b1111, -1, -1, -1, -1, 0},
         {8192, {true, true, true}, true, 0, -1, -1, -1, -1, 3},
@@ -429,13 +428,11 @@ TEST(LaneSosSharing, LanesTakeTheMainPassWhereTheyStandInItsState)
             const int oversample = k == block.otherCallLane ? 0 : 1;
             auto ownL = l, ownR = r;
             onyr::SosStage& stage = *stages[(size_t) k];
-            sharing->process(k, stage, l.data(), r.data(), block.frames,
-                             call(oversample, k == block.otherModeLane ? mode ^ 0x6000u : mode), [&] {
-                                 stage.process(l.data(), r.data(), block.frames, set, rate, oversample,
-                                               onyr::SosRouting{});
-                             });
-            own[(size_t) k]->process(ownL.data(), ownR.data(), block.frames, set, rate, oversample,
-                                     onyr::SosRouting{});
+            sharing->process(
+                k, stage, l.data(), r.data(), block.frames,
+                call(oversample, k == block.otherModeLane ? mode ^ 0x6000u : mode),
+                [&] { stage.process(l.data(), r.data(), block.frames, set, rate, oversample, onyr::SosRouting{}); });
+            own[(size_t) k]->process(ownL.data(), ownR.data(), block.frames, set, rate, oversample, onyr::SosRouting{});
             EXPECT_EQ(std::memcmp(l.data(), ownL.data(), sizeof(float) * l.size()), 0) << "lane " << k;
             EXPECT_EQ(std::memcmp(r.data(), ownR.data(), sizeof(float) * r.size()), 0) << "lane " << k;
         }
@@ -484,7 +481,9 @@ TEST(FirRoutingMixes, LeftRightAndMidSide)
         const double t = 0.4 * 0.5 * 1.5707964;
         for (int i = 0; i < n; ++i)
         {
-            auto at = [&](const std::vector<float>& v, int j) { return j >= 0 ? static_cast<double>(v[static_cast<size_t>(j)]) : 0.0; };
+            auto at = [&](const std::vector<float>& v, int j) {
+                return j >= 0 ? static_cast<double>(v[static_cast<size_t>(j)]) : 0.0;
+            };
             double el, er;
             if (mode == 0)
             {
@@ -518,8 +517,10 @@ TEST(FirRoutingMixes, AngleOneBlendZeroEqualsPlainMidSide)
     auto l2 = l1, r2 = r1;
     for (int o = 0; o < 1000; o += 250)
     {
-        onyr::hcFirProcess(*a.stage, a.ffts[0], a.ffts[1], l1.data() + o, r1.data() + o, 250, onyr::SosRouting{true, false, 0.0f, 0.0f});
-        onyr::hcFirProcess(*b.stage, b.ffts[0], b.ffts[1], l2.data() + o, r2.data() + o, 250, onyr::SosRouting{true, true, 1.0f, 0.0f});
+        onyr::hcFirProcess(*a.stage, a.ffts[0], a.ffts[1], l1.data() + o, r1.data() + o, 250,
+                           onyr::SosRouting{true, false, 0.0f, 0.0f});
+        onyr::hcFirProcess(*b.stage, b.ffts[0], b.ffts[1], l2.data() + o, r2.data() + o, 250,
+                           onyr::SosRouting{true, true, 1.0f, 0.0f});
     }
     for (size_t i = 0; i < l1.size(); ++i)
     {

@@ -79,14 +79,18 @@ void fillSlot(onyr::FirSpectra& slot, const std::vector<float>& left, const std:
     slot.headLengthLimit = twoLevels ? 128 : 0;
     const int head = twoLevels ? std::min(taps, 128) : taps;
     int k = 0;
-    onyr::FirSpectra::segmentize(left.data(), std::min<int>(head, static_cast<int>(left.size())), hop, size, slot.headLeft, k, fft);
+    onyr::FirSpectra::segmentize(left.data(), std::min<int>(head, static_cast<int>(left.size())), hop, size,
+                                 slot.headLeft, k, fft);
     slot.headSegments = k;
-    onyr::FirSpectra::segmentize(right.data(), std::min<int>(head, static_cast<int>(right.size())), hop, size, slot.headRight, k, fft);
+    onyr::FirSpectra::segmentize(right.data(), std::min<int>(head, static_cast<int>(right.size())), hop, size,
+                                 slot.headRight, k, fft);
     slot.tailSegments = 0;
     if (twoLevels && taps > 128)
     {
-        onyr::FirSpectra::segmentize(left.data() + 128, static_cast<int>(left.size()) - 128, 128, 512, slot.tailLeft, k, fft);
-        onyr::FirSpectra::segmentize(right.data() + 128, static_cast<int>(right.size()) - 128, 128, 512, slot.tailRight, k, fft);
+        onyr::FirSpectra::segmentize(left.data() + 128, static_cast<int>(left.size()) - 128, 128, 512, slot.tailLeft, k,
+                                     fft);
+        onyr::FirSpectra::segmentize(right.data() + 128, static_cast<int>(right.size()) - 128, 128, 512, slot.tailRight,
+                                     k, fft);
         slot.tailSegments = k;
     }
 }
@@ -106,7 +110,8 @@ std::vector<float> runChannel(onyr::FirStage& stage, const std::vector<float>& x
     size_t pos = 0, c = 0;
     while (pos < x.size())
     {
-        const int n = static_cast<int>(std::min<size_t>(static_cast<size_t>(calls[c++ % calls.size()]), x.size() - pos));
+        const int n =
+            static_cast<int>(std::min<size_t>(static_cast<size_t>(calls[c++ % calls.size()]), x.size() - pos));
         stage.beginBlock();
         stage.processChannel(0, x.data() + pos, y.data() + pos, n, a, b);
         stage.processChannel(1, x.data() + pos, scratch.data(), n, a, b);
@@ -176,8 +181,7 @@ struct ConvolutionCase
 };
 
 class FirStageMatchesDirect : public ::testing::TestWithParam<ConvolutionCase>
-{
-};
+{};
 
 TEST_P(FirStageMatchesDirect, SingleLevel)
 {
@@ -215,7 +219,7 @@ TEST_P(FirStageMatchesDirect, TwoLevels)
 INSTANTIATE_TEST_SUITE_P(
     ResponsesAndCalls, FirStageMatchesDirect,
     ::testing::Values(ConvolutionCase{1, 64, {64}}, ConvolutionCase{100, 64, {64}}, ConvolutionCase{129, 512, {512}},
-                      ConvolutionCase{384, 128, {128}},          // exactly one partition: K = 2, zero second segment
+                      ConvolutionCase{384, 128, {128}}, // exactly one partition: K = 2, zero second segment
                       ConvolutionCase{1000, 512, {100, 512, 37, 1}}, // calls that do not divide the hop
                       ConvolutionCase{2048, 256, {256, 3, 199}}, ConvolutionCase{4096, 512, {512}},
                       ConvolutionCase{4097, 300, {300, 17, 256}}, // max block not a power of two

@@ -9,7 +9,8 @@
 #include <cmath>
 #include <vector>
 
-namespace {
+namespace
+{
 
 constexpr int kGrid = HC_RESPONSE_POINTS;
 
@@ -30,7 +31,8 @@ struct TargetFixture
     {
         const genfirhcv2_loss_curves loss{l1.data(), r1.data(), l2.data(), r2.data()};
         const double* curves[GENFIRHCV2_FAMILY_COUNT];
-        for (int f = 0; f < GENFIRHCV2_FAMILY_COUNT; ++f) curves[f] = families[f].data();
+        for (int f = 0; f < GENFIRHCV2_FAMILY_COUNT; ++f)
+            curves[f] = families[f].data();
         genfirhcv2_target_responses(&loss, curves, &settings, scratch.data(), freq.data(), left.data(), right.data());
     }
 };
@@ -53,21 +55,25 @@ TEST(BandFamilies, EachFamilyGetsItsOwnSettingsInOrder)
     Curve scratch(GENFIRHCV2_FAMILY_SCRATCH_DOUBLES);
     genfirhcv2_band_family_curves(families, scratch.data(), curves);
     for (int f = 0; f < GENFIRHCV2_FAMILY_COUNT; ++f)
-        for (double v : out[f]) ASSERT_NEAR(v, f == 3 ? 0.5 : 0.1 * f, 1e-15) << "family " << f;
+        for (double v : out[f])
+            ASSERT_NEAR(v, f == 3 ? 0.5 : 0.1 * f, 1e-15) << "family " << f;
 }
 
 TEST(BandFamilies, ResamplingInterpolatesBetweenDesignPoints)
 {
     Curve design(HC_DESIGN_POINTS), response(kGrid);
-    for (int j = 0; j < HC_DESIGN_POINTS; ++j) design[j] = j * 20000.0 / 8191.0; // the frequency itself
+    for (int j = 0; j < HC_DESIGN_POINTS; ++j)
+        design[j] = j * 20000.0 / 8191.0; // the frequency itself
     genfirhcv2_resample_design_to_response(design.data(), response.data());
-    for (int k = 0; k < kGrid; ++k) ASSERT_NEAR(response[k], k * HC_RESPONSE_SPACING_HZ, 1e-9);
+    for (int k = 0; k < kGrid; ++k)
+        ASSERT_NEAR(response[k], k * HC_RESPONSE_SPACING_HZ, 1e-9);
 }
 
 TEST(CorrectionTargets, NeutralFamiliesTakeAnEighthOfTheLoss)
 {
     TargetFixture t;
-    for (int k = 0; k < kGrid; ++k) t.l1[k] = t.r1[k] = 40.0 * k / kGrid;
+    for (int k = 0; k < kGrid; ++k)
+        t.l1[k] = t.r1[k] = 40.0 * k / kGrid;
     t.run();
     EXPECT_EQ(t.freq[8192], 20000.0);
     EXPECT_EQ(t.freq[1], HC_RESPONSE_SPACING_HZ);
@@ -94,7 +100,8 @@ TEST(CorrectionTargets, SlotBlend)
         t.settings.htMode = 0;
         t.settings.htBlend = blend;
         t.run();
-        for (int k = 0; k < kGrid; ++k) ASSERT_EQ(t.left[k], 10.0);
+        for (int k = 0; k < kGrid; ++k)
+            ASSERT_EQ(t.left[k], 10.0);
     }
 
     t.l2.assign(kGrid, 30.0);
@@ -102,10 +109,12 @@ TEST(CorrectionTargets, SlotBlend)
     t.settings.htMode = 1;
     t.settings.htBlend = 1.0; // with Htb neutral: an even mix
     t.run();
-    for (int k = 0; k < kGrid; ++k) ASSERT_NEAR(t.left[k], 20.0, 1e-12);
+    for (int k = 0; k < kGrid; ++k)
+        ASSERT_NEAR(t.left[k], 20.0, 1e-12);
     t.setFamily(GENFIRHCV2_FAMILY_HTB, 1.0);
     t.run();
-    for (int k = 0; k < kGrid; ++k) ASSERT_NEAR(t.right[k], 30.0, 1e-12);
+    for (int k = 0; k < kGrid; ++k)
+        ASSERT_NEAR(t.right[k], 30.0, 1e-12);
 }
 
 TEST(CorrectionTargets, StereoTreatments)
@@ -119,20 +128,19 @@ TEST(CorrectionTargets, StereoTreatments)
     };
     // L = 30, R = 0 after the blend, every family at 1, maxStereoCorr 10.
     const Case cases[] = {
-        {0, 0, 20, 10}, // MS: side 15 limited to 5
-        {2, 0, 20, 10}, // LR-SEP: difference 30 limited to 10, halved
-        {1, 0, 30, 0},  // LR-XF keeps the full difference
-        {1, 1, 15, 15}, // g = 0: both ears the mean
-        {0, 1, 15, 15},
-        {2, 1, 15, 15},
-        {0, 0.8, 18, 12}, // g = 0.2: side 3, under the limit
-        {7, 0, 30, 0},    // unknown mode: ears unchanged
+        {0, 0, 20, 10},                                   // MS: side 15 limited to 5
+        {2, 0, 20, 10},                                   // LR-SEP: difference 30 limited to 10, halved
+        {1, 0, 30, 0},                                    // LR-XF keeps the full difference
+        {1, 1, 15, 15},                                   // g = 0: both ears the mean
+        {0, 1, 15, 15}, {2, 1, 15, 15}, {0, 0.8, 18, 12}, // g = 0.2: side 3, under the limit
+        {7, 0, 30, 0},                                    // unknown mode: ears unchanged
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << " weight " << c.monoWeight);
         TargetFixture t;
-        for (int f = 0; f < GENFIRHCV2_FAMILY_COUNT; ++f) t.setFamily(f, 1.0);
+        for (int f = 0; f < GENFIRHCV2_FAMILY_COUNT; ++f)
+            t.setFamily(f, 1.0);
         t.l1.assign(kGrid, 30.0);
         t.settings.stereoMode = c.mode;
         t.settings.lrMonoWeight = c.monoWeight;
@@ -146,7 +154,8 @@ TEST(CorrectionTargets, StereoTreatments)
 TEST(CorrectionTargets, StereoFamiliesWeightTheirComponent)
 {
     TargetFixture t;
-    for (int f = 0; f < GENFIRHCV2_FAMILY_COUNT; ++f) t.setFamily(f, 1.0);
+    for (int f = 0; f < GENFIRHCV2_FAMILY_COUNT; ++f)
+        t.setFamily(f, 1.0);
     t.l1.assign(kGrid, 20.0);
     t.r1.assign(kGrid, 10.0);
     t.settings.lrMonoWeight = 0;
@@ -165,7 +174,8 @@ TEST(CorrectionTargets, StereoFamiliesWeightTheirComponent)
 TEST(CorrectionTargets, UpDownFactorsAndCap)
 {
     TargetFixture t;
-    for (int f = 0; f < GENFIRHCV2_FAMILY_COUNT; ++f) t.setFamily(f, 1.0);
+    for (int f = 0; f < GENFIRHCV2_FAMILY_COUNT; ++f)
+        t.setFamily(f, 1.0);
     t.setFamily(GENFIRHCV2_FAMILY_MSM, 0.0); // mid removed: left -15, right +15
     t.l1.assign(kGrid, 0.0);
     t.r1.assign(kGrid, 30.0);
@@ -197,22 +207,26 @@ TEST(CorrectionTargets, NaNSettingsEndAsZeroNotNaN)
     t.settings.htBlend = NAN;
     t.settings.maxCorrDb = INFINITY;
     t.run();
-    for (int k = 0; k < kGrid; ++k) ASSERT_EQ(t.left[k], 0.0);
+    for (int k = 0; k < kGrid; ++k)
+        ASSERT_EQ(t.left[k], 0.0);
 
     TargetFixture u;
     u.l1.assign(kGrid, 20.0);
     u.settings.globCorrUp = NAN;
     u.settings.maxStereoCorr = NAN; // no limit
-    u.settings.smooth = NAN;         // no smoothing
+    u.settings.smooth = NAN;        // no smoothing
     u.run();
-    for (int k = 0; k < kGrid; ++k) ASSERT_EQ(u.left[k], 0.0);
+    for (int k = 0; k < kGrid; ++k)
+        ASSERT_EQ(u.left[k], 0.0);
 }
 
 TEST(CorrectionTargets, SmoothingAndHighFrequencyFlattening)
 {
     TargetFixture t;
-    for (int f = 0; f < GENFIRHCV2_FAMILY_COUNT; ++f) t.setFamily(f, 1.0);
-    for (int k = 0; k < kGrid; ++k) t.l1[k] = t.r1[k] = k < 3000 ? 0.0 : 20.0 + 10.0 * std::sin(k * 0.01);
+    for (int f = 0; f < GENFIRHCV2_FAMILY_COUNT; ++f)
+        t.setFamily(f, 1.0);
+    for (int k = 0; k < kGrid; ++k)
+        t.l1[k] = t.r1[k] = k < 3000 ? 0.0 : 20.0 + 10.0 * std::sin(k * 0.01);
     t.l1[1000] = 50.0; // a spike in the left ear only
     t.settings.lrMonoWeight = 0;
 
@@ -223,7 +237,8 @@ TEST(CorrectionTargets, SmoothingAndHighFrequencyFlattening)
     gensoshcv2_smoothdata(raw.data(), smoothed.data(), 38);
     const double smooth = 0.1;
     double sum = 0;
-    for (int k = 3277; k < kGrid; ++k) sum += smoothed[k];
+    for (int k = 3277; k < kGrid; ++k)
+        sum += smoothed[k];
     const double mean = sum / 4916;
     for (int k = 3277; k < kGrid; ++k)
     {
@@ -234,7 +249,8 @@ TEST(CorrectionTargets, SmoothingAndHighFrequencyFlattening)
 
     t.settings.smooth = smooth;
     t.run();
-    for (int k = 0; k < kGrid; ++k) ASSERT_NEAR(t.left[k], smoothed[k], 1e-12) << k;
+    for (int k = 0; k < kGrid; ++k)
+        ASSERT_NEAR(t.left[k], smoothed[k], 1e-12) << k;
     // Output n averages n - 19 .. n + 18, so the spike reaches 982 .. 1019.
     EXPECT_GT(t.left[982], 0.0);
     EXPECT_GT(t.left[1019], 0.0);
@@ -245,6 +261,8 @@ TEST(CorrectionTargets, SmoothingAndHighFrequencyFlattening)
     t.settings.smooth = 1.0;
     t.run();
     const int k14k = 5735; // 14001.5 Hz
-    for (int k = k14k; k < kGrid; ++k) ASSERT_NEAR(t.left[k], t.left[k14k], 1e-9);
-    for (int k = k14k; k < kGrid; ++k) ASSERT_NEAR(t.right[k], t.right[k14k], 1e-9);
+    for (int k = k14k; k < kGrid; ++k)
+        ASSERT_NEAR(t.left[k], t.left[k14k], 1e-9);
+    for (int k = k14k; k < kGrid; ++k)
+        ASSERT_NEAR(t.right[k], t.right[k14k], 1e-9);
 }

@@ -35,9 +35,9 @@ struct Crossfeed
         const unsigned inSize[2] = {m, 2};
         unsigned outSize[2] = {0, 0};
         crossfeed_process(state.get(), in, inSize, out, outSize, 0, 0, 0, fs, s.cutoff, s.highshelf, s.feedbackDb,
-                          s.boostDb, s.enableFc, s.approach, s.focus, s.width, s.input, s.output, s.wetdry,
-                          s.bypass, s.regulate, s.peakSmoother, s.rmsSmoother, s.limiterRelease, s.targetRate,
-                          s.legacyWarping, s.maxGainDb, s.minGainDb, s.limiterThreshold, s.outTrim);
+                          s.boostDb, s.enableFc, s.approach, s.focus, s.width, s.input, s.output, s.wetdry, s.bypass,
+                          s.regulate, s.peakSmoother, s.rmsSmoother, s.limiterRelease, s.targetRate, s.legacyWarping,
+                          s.maxGainDb, s.minGainDb, s.limiterThreshold, s.outTrim);
         EXPECT_EQ(outSize[1], 2u);
         return outSize[0];
     }
@@ -169,7 +169,10 @@ double rmsOf(const std::vector<double>& x, int from, int to)
     return std::sqrt(s / std::max(1, to - from));
 }
 
-double db(double v) { return 20.0 * std::log10(v); }
+double db(double v)
+{
+    return 20.0 * std::log10(v);
+}
 } // namespace
 
 TEST(CrossfeedKernel, BypassDelaysByOneSampleAcrossCalls)
@@ -268,9 +271,9 @@ TEST(CrossfeedKernel, HardPannedImpulseArrivesAfterOneSampleOrConverterDelay)
         std::vector<double> l(1024, 0.0), r(1024, 0.0), ol, orr;
         l[100] = 1.0;
         cf.run(l, r, ol, orr, fs, s4);
-        const int peak = (int) (std::max_element(ol.begin(), ol.end(), [](double a, double b) {
-                                    return std::fabs(a) < std::fabs(b);
-                                }) - ol.begin());
+        const int peak = (int) (std::max_element(ol.begin(), ol.end(),
+                                                 [](double a, double b) { return std::fabs(a) < std::fabs(b); })
+                                - ol.begin());
         EXPECT_NEAR(peak, 136, 1) << fs;
         EXPECT_EQ(crossfeed_latency_samples(fs, 1), 36);
     }
@@ -469,9 +472,15 @@ TEST(CrossfeedKernel, StagingConversionsMatchPlainCastsAtEveryLength)
 {
     // Lengths around the four-lane steps, with values that round, overflow, underflow or are not
     // finite on the way to float.
-    const double specials[] = {1.0 / 3.0, -0.0, 1e300, -1e-310, 3.4028235677973366e38,
-                               std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::infinity(),
-                               1.0000000596046448, 0.5};
+    const double specials[] = {1.0 / 3.0,
+                               -0.0,
+                               1e300,
+                               -1e-310,
+                               3.4028235677973366e38,
+                               std::numeric_limits<double>::quiet_NaN(),
+                               -std::numeric_limits<double>::infinity(),
+                               1.0000000596046448,
+                               0.5};
     for (const bool narrow : {false, true})
         for (int n : {0, 1, 3, 4, 5, 8, 13, 512})
         {
@@ -516,7 +525,7 @@ TEST(CrossfeedKernel, NonFiniteInputIsTakenAsSilenceWithAndWithoutConversion)
     };
     // Single samples and runs, in one channel or both, at a call's first and last rows (the
     // one-sample delay carries the last into the next call) and across a call boundary.
-    const Burst bursts[] = {{700, 1, true, false}, {1023, 1, false, true}, {1536, 1, true, true},
+    const Burst bursts[] = {{700, 1, true, false},  {1023, 1, false, true},  {1536, 1, true, true},
                             {900, 40, true, false}, {1500, 100, true, true}, {2047, 3, false, true}};
     const int frames = 4096;
     const auto l = tessaly::test::noise(frames, 31, 0.5);

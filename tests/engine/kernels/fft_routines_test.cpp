@@ -19,7 +19,7 @@ std::vector<Complex> toComplex(const std::vector<double>& interleaved)
 {
     std::vector<Complex> out(interleaved.size() / 2);
     for (size_t i = 0; i < out.size(); ++i)
-        out[i] = { interleaved[2 * i], interleaved[2 * i + 1] };
+        out[i] = {interleaved[2 * i], interleaved[2 * i + 1]};
     return out;
 }
 
@@ -56,7 +56,7 @@ std::vector<Complex> complexNoise(int n, std::uint32_t seed)
     const auto im = tessaly::test::noise(n, seed + 1);
     std::vector<Complex> out((size_t) n);
     for (int i = 0; i < n; ++i)
-        out[(size_t) i] = { re[(size_t) i], im[(size_t) i] };
+        out[(size_t) i] = {re[(size_t) i], im[(size_t) i]};
     return out;
 }
 
@@ -78,7 +78,7 @@ Complex directBin(const std::vector<Complex>& x, size_t k, bool inverse)
         re /= (long double) n;
         im /= (long double) n;
     }
-    return { (double) re, (double) im };
+    return {(double) re, (double) im};
 }
 
 double spotCheckError(const std::vector<Complex>& x, const std::vector<Complex>& got, bool inverse)
@@ -88,8 +88,8 @@ double spotCheckError(const std::vector<Complex>& x, const std::vector<Complex>&
     for (const auto& v : got)
         maxRef = std::max(maxRef, std::abs(v));
     double maxDiff = 0;
-    for (size_t k : { (size_t) 0, (size_t) 1, (size_t) 2, (size_t) 3, n / 3, n / 2 - 1, n / 2, n / 2 + 1, n - 2, n - 1,
-                      (size_t) 977 % n, (size_t) 12345 % n })
+    for (size_t k : {(size_t) 0, (size_t) 1, (size_t) 2, (size_t) 3, n / 3, n / 2 - 1, n / 2, n / 2 + 1, n - 2, n - 1,
+                     (size_t) 977 % n, (size_t) 12345 % n})
         maxDiff = std::max(maxDiff, std::abs(got[k] - directBin(x, k, inverse)));
     return maxDiff / (maxRef > 0 ? maxRef : 1.0);
 }
@@ -101,14 +101,13 @@ std::vector<Complex> asComplex(const std::vector<double>& x)
 } // namespace
 
 class TransformAgainstDirectSum : public ::testing::TestWithParam<int>
-{
-};
+{};
 
 // Every length class: 1, 2, powers of two, even lengths that are not powers of two, odd lengths.
 INSTANTIATE_TEST_SUITE_P(LengthClasses, TransformAgainstDirectSum,
-                         ::testing::Values(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 14, 16, 18, 30, 32, 64, 100, 127, 128, 250,
-                                           256, 510, 512, 1000, 1024, 1536, 2047, 2048, 3000, 4096, 6000, 8192, 12000,
-                                           16384, 32768, 44100, 65534, 65535, 65536));
+                         ::testing::Values(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 14, 16, 18, 30, 32, 64, 100, 127, 128,
+                                           250, 256, 510, 512, 1000, 1024, 1536, 2047, 2048, 3000, 4096, 6000, 8192,
+                                           12000, 16384, 32768, 44100, 65534, 65535, 65536));
 
 TEST_P(TransformAgainstDirectSum, RealAndComplexTransformsMatchInBothDirections)
 {
@@ -117,7 +116,7 @@ TEST_P(TransformAgainstDirectSum, RealAndComplexTransformsMatchInBothDirections)
     const auto z = complexNoise(n, 99u + (unsigned) n);
     const bool full = n <= 1024; // direct sums beyond this are slow; spot-check bins instead
 
-    for (bool inverse : { false, true })
+    for (bool inverse : {false, true})
     {
         SCOPED_TRACE(inverse ? "inverse" : "forward");
         const auto realOut = realTransform(x, inverse);
@@ -158,7 +157,7 @@ TEST_P(TransformAgainstDirectSum, RealAndComplexTransformsMatchInBothDirections)
 
 TEST(TwiddleTables, ValuesAndExactSymmetries)
 {
-    for (int P : { 4, 8, 16, 1024, 65536, 131072 })
+    for (int P : {4, 8, 16, 1024, 65536, 131072})
     {
         std::vector<double> c((size_t) P / 2 + 1), s((size_t) P / 2 + 1), si((size_t) P / 2 + 1);
         genfir_make_twiddle_tables(P, c.data(), s.data(), si.data());
@@ -179,8 +178,8 @@ TEST(TwiddleTables, ValuesAndExactSymmetries)
 
 TEST(Chirp, IsSymmetricWithExactIntegerReduction)
 {
-    for (int M : { 1, 3, 8, 4095 })
-        for (int inverse : { 0, 1 })
+    for (int M : {1, 3, 8, 4095})
+        for (int inverse : {0, 1})
         {
             std::vector<double> w((size_t) (2 * (2 * M - 1)));
             genfir_make_chirp(M, inverse, w.data());
@@ -223,13 +222,13 @@ TEST(NamedTransformRoutines, PowerOfTwoRoutineIsUnscaledInBothDirections)
     EXPECT_LT(relativeError(toComplex(y), expected), 1e-12);
 
     // N = 2 and N = 4.
-    for (int small : { 2, 4 })
+    for (int small : {2, 4})
     {
         std::vector<double> cs(small / 2 + 1), ss(small / 2 + 1);
         genfir_make_twiddle_tables(small, cs.data(), ss.data(), nullptr);
-        const std::vector<double> in = { 1.0, 2.0, -0.5, 4.0 };
-        genfirpv1_FFTImplementationCall(work.data(), in.data(), small, y.data(), &count, small, cs.data(), small / 2 + 1,
-                                        ss.data());
+        const std::vector<double> in = {1.0, 2.0, -0.5, 4.0};
+        genfirpv1_FFTImplementationCall(work.data(), in.data(), small, y.data(), &count, small, cs.data(),
+                                        small / 2 + 1, ss.data());
         std::vector<double> head(in.begin(), in.begin() + small);
         EXPECT_LT(relativeError(toComplex(std::vector<double>(y.begin(), y.begin() + 2 * small)),
                                 naiveDft(asComplex(head), false)),
@@ -242,7 +241,7 @@ TEST(NamedTransformRoutines, ShortInputIsZeroExtended)
     const int n = 16;
     std::vector<double> c(n / 2 + 1), s(n / 2 + 1), work(2 * n), y(2 * n);
     genfir_make_twiddle_tables(n, c.data(), s.data(), nullptr);
-    for (int nx : { 0, 5, 8 })
+    for (int nx : {0, 5, 8})
     {
         const auto x = tessaly::test::noise(nx, 3);
         std::vector<double> padded(n, 0.0);
@@ -264,14 +263,14 @@ TEST(NamedTransformRoutines, ChirpRoutinesForSixPoints)
     genfir_make_chirp(n / 2, 0, forwardChirp.data());
     genfir_make_chirp(n / 2, 1, inverseChirp.data());
     std::vector<double> work(genfir_chirp_real_work_doubles(P)), y(2 * n);
-    const int tableSize[2] = { 1, P / 2 + 1 };
+    const int tableSize[2] = {1, P / 2 + 1};
 
-    const std::vector<double> x = { 0.5, -1.0, 2.0, 0.25, -3.0, 1.5 };
+    const std::vector<double> x = {0.5, -1.0, 2.0, 0.25, -3.0, 1.5};
     genfirhcv2_b_FFTImplementationC(work.data(), x.data(), n, y.data(), n, n, P, forwardChirp.data(), n - 1, c.data(),
                                     tableSize, s.data(), c.data(), si.data());
     EXPECT_LT(relativeError(toComplex(y), naiveDft(asComplex(x), false)), 1e-14);
 
-    const std::vector<double> delta = { 1, 0, 0, 0, 0, 0 };
+    const std::vector<double> delta = {1, 0, 0, 0, 0, 0};
     int count = 0;
     genfirhcv2_c_FFTImplementationC(work.data(), delta.data(), n, y.data(), &count, n, n, P, inverseChirp.data(), n - 1,
                                     c.data(), tableSize, s.data(), c.data(), si.data());
@@ -285,19 +284,19 @@ TEST(NamedTransformRoutines, ChirpRoutinesForSixPoints)
 
 TEST(NamedTransformRoutines, BinaryExpandBroadcastsLengthOneOperands)
 {
-    const std::vector<double> a = { 2.0, 9.0, -1.0, 7.0, 0.5, 3.0 }; // three complex values
-    const std::vector<double> b = { 1.0, 10.0, 100.0 };
+    const std::vector<double> a = {2.0, 9.0, -1.0, 7.0, 0.5, 3.0}; // three complex values
+    const std::vector<double> b = {1.0, 10.0, 100.0};
     std::vector<double> out(3);
 
     EXPECT_EQ(genfirpv1_binary_expand_op(out.data(), a.data(), 1, b.data(), 2), 3);
-    EXPECT_EQ(out, (std::vector<double> { 2.0, 20.0, 200.0 }));
+    EXPECT_EQ(out, (std::vector<double>{2.0, 20.0, 200.0}));
 
-    const std::vector<double> single = { 4.0 };
+    const std::vector<double> single = {4.0};
     EXPECT_EQ(genfirhcv2_binary_expand_op(out.data(), a.data(), 3, single.data(), 0), 3);
-    EXPECT_EQ(out, (std::vector<double> { 8.0, -4.0, 2.0 }));
+    EXPECT_EQ(out, (std::vector<double>{8.0, -4.0, 2.0}));
 
     EXPECT_EQ(genfirpv1_binary_expand_op(out.data(), a.data(), 3, b.data(), 2), 3);
-    EXPECT_EQ(out, (std::vector<double> { 2.0, -10.0, 50.0 }));
+    EXPECT_EQ(out, (std::vector<double>{2.0, -10.0, 50.0}));
 }
 
 TEST(WholeTransforms, LengthsOutsideTheRangeWriteNothing)
@@ -318,7 +317,7 @@ TEST(NamedTransformRoutines, TableDrivenComplexRadix2)
     genfir_make_twiddle_tables(n, c.data(), s.data(), si.data());
     const auto z = complexNoise(n, 21);
     auto padded = z;
-    std::fill(padded.begin() + 20, padded.end(), Complex {});
+    std::fill(padded.begin() + 20, padded.end(), Complex{});
 
     std::vector<double> y(2 * n);
     const auto x = interleave(z);

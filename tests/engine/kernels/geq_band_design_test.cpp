@@ -48,8 +48,7 @@ struct EntryPoint
 const EntryPoint kEntryPoints[] = {{"PostDsp", &gensosmagv2_acge3}, {"HearingCorrection", &gensoshcv2_acge3}};
 
 class BandDesign : public ::testing::TestWithParam<EntryPoint>
-{
-};
+{};
 } // namespace
 
 TEST_P(BandDesign, MeetsConstantAndAlternatingGainsOnTheGrid)
@@ -164,9 +163,9 @@ TEST(BandDesign, BandSetsFollowTheirTables)
         int k;
         double centre, bandwidth;
     };
-    const Row rows[] = {{0, 28, 20.5466},          {1, 40.32939381, 29.59399},       {6, 250, 144.6305},
-                        {7, 315, 124.7266},        {8, 373.4619095, 127.3124},       {17, 1728.49509, 589.2407},
-                        {26, 8000, 3265.547},      {27, 10080, 3813.821},            {28, 11758.36712, 3625.436},
+    const Row rows[] = {{0, 28, 20.5466},     {1, 40.32939381, 29.59399}, {6, 250, 144.6305},
+                        {7, 315, 124.7266},   {8, 373.4619095, 127.3124}, {17, 1728.49509, 589.2407},
+                        {26, 8000, 3265.547}, {27, 10080, 3813.821},      {28, 11758.36712, 3625.436},
                         {30, 16000, 4933.25}};
     for (const Row& r : rows)
     {

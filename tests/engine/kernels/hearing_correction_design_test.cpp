@@ -14,7 +14,8 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace
+{
 
 constexpr int kGrid = HC_RESPONSE_POINTS;
 constexpr int kCapacity = 65536;
@@ -44,13 +45,24 @@ Profile profileWithLevels(double (*leftLevel)(double hz), double (*rightLevel)(d
 // 0 dB HL up to 250 Hz, rising linearly in log frequency to 40 dB HL at 8 kHz, 40 above.
 double slopingLoss(double hz)
 {
-    if (hz <= 250) return 0.0;
-    if (hz >= 8000) return 40.0;
+    if (hz <= 250)
+        return 0.0;
+    if (hz >= 8000)
+        return 40.0;
     return 40.0 * std::log(hz / 250.0) / std::log(32.0);
 }
-double noLoss(double) { return 0.0; }
-double flat20(double) { return 20.0; }
-double notch(double hz) { return hz >= 2000 && hz <= 6000 ? 35.0 : 5.0; }
+double noLoss(double)
+{
+    return 0.0;
+}
+double flat20(double)
+{
+    return 20.0;
+}
+double notch(double hz)
+{
+    return hz >= 2000 && hz <= 6000 ? 35.0 : 5.0;
+}
 
 Profile zeroProfile()
 {
@@ -69,8 +81,10 @@ struct Family
     Vec params = Vec(18, 0.5);
     explicit Family(double level)
     {
-        if (level < 0) numBand = 0;
-        else params[0] = level;
+        if (level < 0)
+            numBand = 0;
+        else
+            params[0] = level;
     }
 };
 
@@ -96,23 +110,24 @@ struct Design
         auto& F = families;
         generate_hearing_correction_v2(
             workspace.data(), slot1.f.data(), (int32_t) slot1.f.size(), slot1.l.data(), (int32_t) slot1.l.size(),
-            slot1.r.data(), (int32_t) slot1.r.size(), slot2.f.data(), phaseMode, subProfile0, subProfile1,
-            globCorrUp, globCorrDown, lrMonoWeight, smooth, firSize, (int32_t) slot2.f.size(), slot2.l.data(),
+            slot1.r.data(), (int32_t) slot1.r.size(), slot2.f.data(), phaseMode, subProfile0, subProfile1, globCorrUp,
+            globCorrDown, lrMonoWeight, smooth, firSize, (int32_t) slot2.f.size(), slot2.l.data(),
             (int32_t) slot2.l.size(), slot2.r.data(), (int32_t) slot2.r.size(), outlierThresholdDb, maxCorrDb,
             maxStereoCorr, stereoMode, htMode, htBlend, lowFreqMode, sampleRate, F[0].numBand, F[1].numBand,
             F[2].numBand, F[3].numBand, F[4].numBand, F[5].numBand, F[6].numBand, F[7].numBand, F[0].edges.data(),
             F[1].edges.data(), F[2].edges.data(), F[3].edges.data(), F[4].edges.data(), F[5].edges.data(),
             F[6].edges.data(), F[7].edges.data(), F[0].params.data(), F[1].params.data(), F[2].params.data(),
             F[3].params.data(), F[4].params.data(), F[5].params.data(), F[6].params.data(), F[7].params.data(),
-            freq.data(), left.data(), right.data(), lpL.data(), &nLpL, lpR.data(), &nLpR, mpL.data(), &nMpL,
-            mpR.data(), &nMpR);
+            freq.data(), left.data(), right.data(), lpL.data(), &nLpL, lpR.data(), &nLpR, mpL.data(), &nMpL, mpR.data(),
+            &nMpR);
     }
 };
 
 double energy(const Vec& x, int n)
 {
     double e = 0;
-    for (int i = 0; i < n; ++i) e += x[i] * x[i];
+    for (int i = 0; i < n; ++i)
+        e += x[i] * x[i];
     return e;
 }
 
@@ -121,7 +136,8 @@ double responseDb(const Vec& h, int n, double hz, double fs)
 {
     std::complex<double> sum = 0;
     const double w = -2.0 * M_PI * hz / fs;
-    for (int i = 0; i < n; ++i) sum += h[i] * std::polar(1.0, w * i);
+    for (int i = 0; i < n; ++i)
+        sum += h[i] * std::polar(1.0, w * i);
     return 20.0 * std::log10(std::abs(sum));
 }
 
@@ -145,20 +161,27 @@ double worstMagnitudeError(const Vec& ir, int n, const Vec& target, double fs, d
 bool allFinite(const Vec& v, int n)
 {
     for (int i = 0; i < n; ++i)
-        if (!std::isfinite(v[i])) return false;
+        if (!std::isfinite(v[i]))
+            return false;
     return true;
 }
 
 void expectImpulse(const Vec& h, int n, int at, double height)
 {
-    for (int i = 0; i < n; ++i) ASSERT_NEAR(h[i], i == at ? height : 0.0, 1e-9) << "tap " << i;
+    for (int i = 0; i < n; ++i)
+        ASSERT_NEAR(h[i], i == at ? height : 0.0, 1e-9) << "tap " << i;
 }
 
 } // namespace
 
 TEST(HearingCorrectionDesign, FlatProfileGivesUnitImpulses)
 {
-    struct Case { double phaseMode; bool linear; bool minimum; };
+    struct Case
+    {
+        double phaseMode;
+        bool linear;
+        bool minimum;
+    };
     for (const Case c : {Case{1, true, false}, Case{2, false, true}, Case{3, true, true}, Case{0, false, false}})
     {
         SCOPED_TRACE(c.phaseMode);
@@ -166,7 +189,8 @@ TEST(HearingCorrectionDesign, FlatProfileGivesUnitImpulses)
         for (bool normalHearing : {false, true})
         {
             Design d;
-            if (normalHearing) d.slot1 = profileWithLevels(noLoss, noLoss);
+            if (normalHearing)
+                d.slot1 = profileWithLevels(noLoss, noLoss);
             d.lowFreqMode = 1;
             d.phaseMode = c.phaseMode;
             d.firSize = 1024;
@@ -178,7 +202,8 @@ TEST(HearingCorrectionDesign, FlatProfileGivesUnitImpulses)
                 ASSERT_NEAR(d.left[k], 0.0, 1e-9);
                 ASSERT_NEAR(d.right[k], 0.0, 1e-9);
             }
-            for (int32_t n : {d.nLpL, d.nLpR, d.nMpL, d.nMpR}) EXPECT_EQ(n, 1024);
+            for (int32_t n : {d.nLpL, d.nLpR, d.nMpL, d.nMpR})
+                EXPECT_EQ(n, 1024);
             expectImpulse(d.lpL, 1024, 512, c.linear ? 1.0 : 0.0);
             expectImpulse(d.lpR, 1024, 512, c.linear ? 1.0 : 0.0);
             expectImpulse(d.mpL, 1024, 0, c.minimum ? 1.0 : 0.0);
@@ -205,8 +230,14 @@ TEST(HearingCorrectionDesign, SlopingHighFrequencyLossIsFollowedAndCapped)
         ASSERT_GE(d.left[k], 0.0);
         ASSERT_EQ(d.left[k], d.right[k]);
         const double hz = d.freq[k];
-        if (hz >= 250 && hz <= 8000 && k > 0) { ASSERT_GE(d.left[k], d.left[k - 1] - 1e-9) << hz; }
-        if (hz >= 3500) { ASSERT_EQ(d.left[k], 30.0) << hz; }
+        if (hz >= 250 && hz <= 8000 && k > 0)
+        {
+            ASSERT_GE(d.left[k], d.left[k - 1] - 1e-9) << hz;
+        }
+        if (hz >= 3500)
+        {
+            ASSERT_EQ(d.left[k], 30.0) << hz;
+        }
     }
 
     // Both designs follow the target; each pair carries an energy of 2.
@@ -261,7 +292,10 @@ TEST(HearingCorrectionDesign, MinimumPhaseKeepsThePassNearerTheTargets)
         const double refined = pairError(refinedL, refinedR);
         EXPECT_LE(kept, refined + 1e-9);
         EXPECT_LT(kept, 0.25);
-        if (n == 4096) { EXPECT_GT(refined, 1.0); }
+        if (n == 4096)
+        {
+            EXPECT_GT(refined, 1.0);
+        }
         EXPECT_NEAR(energy(d.mpL, n) + energy(d.mpR, n), 2.0, 1e-9);
     }
 }
@@ -289,7 +323,8 @@ TEST(HearingCorrectionDesign, OneAndTwoSlotDesigns)
     same.htMode = 1;
     same.htBlend = 0.37;
     same.run();
-    for (int k = 0; k < kGrid; ++k) ASSERT_NEAR(same.left[k], single.left[k], 1e-9);
+    for (int k = 0; k < kGrid; ++k)
+        ASSERT_NEAR(same.left[k], single.left[k], 1e-9);
 
     // Dual mode with blend 1 and Htb neutral: the even mix of both slots' corrections.
     Design second = single;
@@ -338,7 +373,12 @@ TEST(HearingCorrectionDesign, ExchangingEarsExchangesOutputs)
 
 TEST(HearingCorrectionDesign, StereoTreatmentLimitsEarDifference)
 {
-    struct Case { double mode; double monoWeight; double maxDifference; };
+    struct Case
+    {
+        double mode;
+        double monoWeight;
+        double maxDifference;
+    };
     // Left ear 30 dB worse than the right over 2-6 kHz.
     for (const Case c : {Case{0, 0, 12}, Case{2, 0, 12}, Case{1, 1, 0}, Case{0, 1, 0}, Case{2, 0.5, 12}})
     {
@@ -349,7 +389,8 @@ TEST(HearingCorrectionDesign, StereoTreatmentLimitsEarDifference)
         d.lrMonoWeight = c.monoWeight;
         d.run();
         double widest = 0;
-        for (int k = 0; k < kGrid; ++k) widest = std::max(widest, std::fabs(d.left[k] - d.right[k]));
+        for (int k = 0; k < kGrid; ++k)
+            widest = std::max(widest, std::fabs(d.left[k] - d.right[k]));
         EXPECT_LE(widest, c.maxDifference + 1e-9);
         if (c.maxDifference > 0)
         {
@@ -362,7 +403,11 @@ TEST(HearingCorrectionDesign, StereoTreatmentLimitsEarDifference)
 
 TEST(HearingCorrectionDesign, TargetsOnlyWhenNoImpulseResponseCanBeDesigned)
 {
-    struct Case { double firSize; double sampleRate; };
+    struct Case
+    {
+        double firSize;
+        double sampleRate;
+    };
     // Below 1: no response by design; the rest cannot carry one and must not touch the arrays.
     for (const Case c : {Case{0.5, 48000}, Case{4095, 48000}, Case{1, 48000}, Case{70000, 48000},
                          Case{(double) NAN, 48000}, Case{4096, 0}, Case{4096, (double) NAN}, Case{4096, INFINITY}})
@@ -374,7 +419,8 @@ TEST(HearingCorrectionDesign, TargetsOnlyWhenNoImpulseResponseCanBeDesigned)
         d.firSize = c.firSize;
         d.sampleRate = c.sampleRate;
         d.run();
-        for (int32_t n : {d.nLpL, d.nLpR, d.nMpL, d.nMpR}) EXPECT_EQ(n, 0);
+        for (int32_t n : {d.nLpL, d.nLpR, d.nMpL, d.nMpR})
+            EXPECT_EQ(n, 0);
         for (const Vec* v : {&d.lpL, &d.lpR, &d.mpL, &d.mpR})
             EXPECT_TRUE(std::all_of(v->begin(), v->end(), [](double x) { return x == kSentinel; }));
         EXPECT_NEAR(targetAt(d.left, 2000), 24.0, 0.05);
@@ -509,8 +555,8 @@ TEST(HearingCorrectionDesign, SettingsCheck)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.phaseMode << " " << c.firSize << " " << c.sampleRate);
-        EXPECT_EQ(generate_hearing_correction_v2_check_settings(c.phaseMode, c.firSize, c.sampleRate, &c.settings, 0,
-                                                                0, c.outlier, 0),
+        EXPECT_EQ(generate_hearing_correction_v2_check_settings(c.phaseMode, c.firSize, c.sampleRate, &c.settings, 0, 0,
+                                                                c.outlier, 0),
                   c.status);
     }
     EXPECT_STREQ(generate_hearing_correction_v2_status_text(HEARING_CORRECTION_BAD_FIR_SIZE),

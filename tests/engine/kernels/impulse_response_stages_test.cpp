@@ -22,7 +22,10 @@ std::vector<double> flatResponse(double db)
 
 struct StageBuffers
 {
-    explicit StageBuffers(int n) : spectrum((size_t) n), scratch(6 * (size_t) n), complexOut(2 * (size_t) n), out((size_t) n) {}
+    explicit StageBuffers(int n)
+        : spectrum((size_t) n), scratch(6 * (size_t) n), complexOut(2 * (size_t) n), out((size_t) n)
+    {
+    }
 
     std::vector<double> workspace = std::vector<double>(GENFIR_FFT_WORKSPACE_DOUBLES);
     std::vector<double> spectrum, scratch, complexOut, out;
@@ -150,7 +153,7 @@ TEST(LinearPhaseImpulseResponse, ShapedTargetIsSymmetricAboutCentreBeforeTheTape
 TEST(LinearPhaseImpulseResponse, TwoTaps)
 {
     StageBuffers b(2);
-    const double H[2] = { 2.0, 0.5 };
+    const double H[2] = {2.0, 0.5};
     int count = 0;
     genfirpv1_linear_phase_ir(b.workspace.data(), b.scratch.data(), H, 2, b.out.data(), &count);
     EXPECT_EQ(count, 2);
@@ -160,13 +163,14 @@ TEST(LinearPhaseImpulseResponse, TwoTaps)
 
 TEST(CepstralMinimumPhase, ConstantLogMagnitudesGiveScaledImpulses)
 {
-    for (double A : { 1.0, 0.5011872336272722, 3.0 })
-        for (int n : { 8, 1000, 4096 })
+    for (double A : {1.0, 0.5011872336272722, 3.0})
+        for (int n : {8, 1000, 4096})
         {
             StageBuffers b(n);
             std::vector<double> L((size_t) n, std::log(A));
             int count = 0;
-            genfirpv1_cepstral_min_phase(b.workspace.data(), b.scratch.data(), L.data(), n, b.complexOut.data(), &count);
+            genfirpv1_cepstral_min_phase(b.workspace.data(), b.scratch.data(), L.data(), n, b.complexOut.data(),
+                                         &count);
             EXPECT_EQ(count, n);
             EXPECT_NEAR(b.complexOut[0], A, 1e-12);
             for (int i = 1; i < 2 * n; ++i)
@@ -174,7 +178,7 @@ TEST(CepstralMinimumPhase, ConstantLogMagnitudesGiveScaledImpulses)
         }
 
     StageBuffers b(2);
-    const double L[2] = { std::log(3.0), std::log(1.0) };
+    const double L[2] = {std::log(3.0), std::log(1.0)};
     int count = 0;
     genfirpv1_cepstral_min_phase(b.workspace.data(), b.scratch.data(), L, 2, b.complexOut.data(), &count);
     EXPECT_NEAR(b.complexOut[0], 2.0, 1e-15);
@@ -203,7 +207,8 @@ TEST(CepstralMinimumPhase, SmoothMagnitudeIsReproducedWithEnergyAtTheStart)
         re[(size_t) i] = b.complexOut[(size_t) (2 * i)];
     genfir_real_transform(b.workspace.data(), re.data(), n, 0, spectrum.data());
     for (int k = 0; k < n; ++k)
-        ASSERT_NEAR(std::hypot(spectrum[(size_t) (2 * k)], spectrum[(size_t) (2 * k + 1)]), std::exp(L[(size_t) k]), 1e-6)
+        ASSERT_NEAR(std::hypot(spectrum[(size_t) (2 * k)], spectrum[(size_t) (2 * k + 1)]), std::exp(L[(size_t) k]),
+                    1e-6)
             << k;
 
     const double total = tessaly::test::energy(re.data(), n);
@@ -224,7 +229,7 @@ TEST(CepstralMinimumPhase, ZeroMagnitudeReadsAsTheFloor)
 
 TEST(MinimumPhaseRefinement, FlatTargetBecomesImpulseOfInverseI0)
 {
-    for (int n : { 2, 64, 4096 })
+    for (int n : {2, 64, 4096})
     {
         StageBuffers b(n);
         const auto flat = flatResponse(0.0);
@@ -265,10 +270,10 @@ struct PairCase
 TEST(PairEnergyNormalisation, CommonGainCases)
 {
     const std::vector<PairCase> cases = {
-        { "equal energies of five", { 1.0, 2.0 }, { 2.0, 1.0 }, 1.0, 1.0 },
-        { "one and four", { 1.0 }, { 2.0 }, 0.4, 1.6 },
-        { "silent left", { 0.0, 0.0 }, { 2.0, 0.0 }, 0.0, 1.0 },
-        { "silent right", { 0.0, 3.0 }, { 0.0 }, 1.0, 0.0 },
+        {"equal energies of five", {1.0, 2.0}, {2.0, 1.0}, 1.0, 1.0},
+        {"one and four", {1.0}, {2.0}, 0.4, 1.6},
+        {"silent left", {0.0, 0.0}, {2.0, 0.0}, 0.0, 1.0},
+        {"silent right", {0.0, 3.0}, {0.0}, 1.0, 0.0},
     };
     for (const auto& c : cases)
     {
@@ -284,7 +289,7 @@ TEST(PairEnergyNormalisation, CommonGainCases)
     EXPECT_EQ(zeros, std::vector<double>(4, 0.0));
 
     // A count of 0 gives that side no energy, yet the gain is still applied to both sides.
-    std::vector<double> a = { 3.0 }, b = { 2.0 };
+    std::vector<double> a = {3.0}, b = {2.0};
     genfirpv1_normalise_pair_energy(a.data(), 0, b.data(), 1);
     EXPECT_DOUBLE_EQ(b[0], 1.0);
     EXPECT_EQ(a[0], 3.0); // beyond its count: untouched
@@ -293,13 +298,13 @@ TEST(PairEnergyNormalisation, CommonGainCases)
 TEST(PairEnergyNormalisation, NanAndOverflowFollowTheOtherChannel)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    std::vector<double> a = { nan, 1.0 }, b = { 0.0, 2.0 };
+    std::vector<double> a = {nan, 1.0}, b = {0.0, 2.0};
     genfirpv1_normalise_pair_energy(a.data(), 2, b.data(), 2);
     EXPECT_TRUE(std::isnan(a[0]));
     EXPECT_DOUBLE_EQ(a[1], 0.5);
     EXPECT_DOUBLE_EQ(b[1], 1.0);
 
-    std::vector<double> big = { 1e200, 1.0 }, small = { 1.0 };
+    std::vector<double> big = {1e200, 1.0}, small = {1.0};
     genfirpv1_normalise_pair_energy(big.data(), 2, small.data(), 1);
     EXPECT_EQ(big[1], 0.0);
     EXPECT_EQ(small[0], 0.0);

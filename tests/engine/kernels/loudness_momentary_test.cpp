@@ -72,8 +72,7 @@ TEST(LoudnessMomentary, FullScale997HzSineReadsZeroOnBothAndMinus3OnOneChannel)
 // alternating 0.18 s at -20 dBFS and 0.22 s at -30 dBFS, momentary constant at -23 LUFS), at
 // every rate with its own weighting. Tolerance +-0.1 LU.
 class LoudnessRates : public ::testing::TestWithParam<double>
-{
-};
+{};
 
 TEST_P(LoudnessRates, Tech3341MomentaryCases)
 {
@@ -142,8 +141,8 @@ TEST(LoudnessMomentary, FirstReadingComesWithTheBlockThatCompletesTheFourthHop)
     Kernel k;
     const auto s = tessaly::test::sine(997.0, 48000.0, 19200 + 512);
     const auto readings = k.feed(s, s, 48000.0, 512); // 19200 = 37.5 blocks
-    EXPECT_EQ(readings[36], -100.0);                   // frames up to 18944
-    EXPECT_NEAR(readings[37], 0.0, 0.05);              // frames up to 19456
+    EXPECT_EQ(readings[36], -100.0);                  // frames up to 18944
+    EXPECT_NEAR(readings[37], 0.0, 0.05);             // frames up to 19456
 }
 
 TEST(LoudnessMomentary, ReadingsChangeOnlyAtHopsAndDoNotDependOnBlockSize)
@@ -189,7 +188,8 @@ TEST(LoudnessMomentary, RateChangeRestartsTheWindow)
 
 TEST(LoudnessMomentary, RateConversionKeepsTheWeighting)
 {
-    const double stage1[6] = {1.53512485958697, -2.69169618940638, 1.19839281085285, 1.0, -1.69065929318241, 0.73248077421585};
+    const double stage1[6] = {1.53512485958697,  -2.69169618940638, 1.19839281085285, 1.0,
+                              -1.69065929318241, 0.73248077421585};
     const double stage2[6] = {1.0, -2.0, 1.0, 1.0, -1.99004745483398, 0.99007225036621};
     for (const double* ref : {stage1, stage2})
     {

@@ -29,16 +29,16 @@ namespace
 
 namespace plain
 {
-constexpr double kRates[LDMOM_FILTER_RATES] = {44100.0, 48000.0, 88200.0, 96000.0,
+constexpr double kRates[LDMOM_FILTER_RATES] = {44100.0,  48000.0,  88200.0,  96000.0,
                                                176400.0, 192000.0, 352800.0, 384000.0};
-constexpr double kStage1[6] = {1.53512485958697, -2.69169618940638, 1.19839281085285,
-                               1.0, -1.69065929318241, 0.73248077421585};
+constexpr double kStage1[6] = {1.53512485958697,  -2.69169618940638, 1.19839281085285, 1.0,
+                               -1.69065929318241, 0.73248077421585};
 constexpr double kStage2[6] = {1.0, -2.0, 1.0, 1.0, -1.99004745483398, 0.99007225036621};
 
 bool stable(const double* c)
 {
-    return std::isfinite(c[0]) && std::isfinite(c[1]) && std::isfinite(c[2]) && std::isfinite(c[4]) &&
-           std::isfinite(c[5]) && std::fabs(c[5]) < 1.0 && std::fabs(c[4]) < 1.0 + c[5];
+    return std::isfinite(c[0]) && std::isfinite(c[1]) && std::isfinite(c[2]) && std::isfinite(c[4])
+           && std::isfinite(c[5]) && std::fabs(c[5]) < 1.0 && std::fabs(c[4]) < 1.0 + c[5];
 }
 
 void initialise(ldmom_Filter* f, double rate)
@@ -253,15 +253,15 @@ float sampleAt(uint32_t channel, uint64_t frame)
     const float tone = 0.3f * std::sin(0.01f * static_cast<float>(frame) * (1.0f + 0.37f * channel));
     switch ((frame + 13 * channel) % 1009)
     {
-    case 17: return std::numeric_limits<float>::quiet_NaN();
-    case 300: return std::numeric_limits<float>::infinity();
-    case 301: return -std::numeric_limits<float>::infinity();
-    case 500: return 1.0e-42f;
-    case 501: return -3.0e-41f;
-    case 600: return -0.0f;
-    case 700: return std::numeric_limits<float>::max();
-    case 701: return -std::numeric_limits<float>::max();
-    default: break;
+        case 17: return std::numeric_limits<float>::quiet_NaN();
+        case 300: return std::numeric_limits<float>::infinity();
+        case 301: return -std::numeric_limits<float>::infinity();
+        case 500: return 1.0e-42f;
+        case 501: return -3.0e-41f;
+        case 600: return -0.0f;
+        case 700: return std::numeric_limits<float>::max();
+        case 701: return -std::numeric_limits<float>::max();
+        default: break;
     }
     const float level = (frame / 2400) % 5 == 4 ? 1.0e-20f : 0.5f; // quiet stretches now and then
     return level * (0.6f * noise + tone);
@@ -294,10 +294,24 @@ std::vector<Scenario> scenarios()
     // The second meter starts later (its hops end elsewhere), pauses, and is re-armed.
     {
         Scenario sc{"armed at different times, with pauses", {}};
-        sc.actions = {{Step::firstOnly, 1777}, {both, 512},          {both, 300},         {Step::secondOnly, 97},
-                      {both, 2049},          {Step::rearmSecond, 0}, {both, 1001},        {Step::firstOnly, 4800},
-                      {both, 129},           {Step::rearmFirst, 0},  {both, 6000},        {both, 5},
-                      {Step::secondOnly, 1}, {Step::secondOnly, 2}, {Step::firstOnly, 3}, {both, 777},            {Step::rearmFirst, 0}, {Step::rearmSecond, 0},
+        sc.actions = {{Step::firstOnly, 1777},
+                      {both, 512},
+                      {both, 300},
+                      {Step::secondOnly, 97},
+                      {both, 2049},
+                      {Step::rearmSecond, 0},
+                      {both, 1001},
+                      {Step::firstOnly, 4800},
+                      {both, 129},
+                      {Step::rearmFirst, 0},
+                      {both, 6000},
+                      {both, 5},
+                      {Step::secondOnly, 1},
+                      {Step::secondOnly, 2},
+                      {Step::firstOnly, 3},
+                      {both, 777},
+                      {Step::rearmFirst, 0},
+                      {Step::rearmSecond, 0},
                       {both, 25000}};
         s.push_back(sc);
     }
@@ -307,13 +321,26 @@ std::vector<Scenario> scenarios()
     // on from silence and the other meter carries on.
     {
         Scenario sc{"restart after overflow", {}};
-        sc.actions = {{both, 700},           {Step::firstOnly, 4090},  {Step::overflowFirst, 0},
-                      {both, 512},           {Step::secondOnly, 3583}, {Step::overflowSecond, 0},
-                      {both, 300},           {Step::firstOnly, 3990},  {Step::secondOnly, 4490},
-                      {Step::overflowFirst, 0}, {Step::overflowSecond, 0}, {both, 100},
-                      {Step::overflowFirst, 0}, {Step::overflowSecond, 0}, {both, 3},
-                      {both, 1200},          {Step::overflowSecond, 0}, {Step::secondOnly, 10},
-                      {both, 2000},          {both, 20000}};
+        sc.actions = {{both, 700},
+                      {Step::firstOnly, 4090},
+                      {Step::overflowFirst, 0},
+                      {both, 512},
+                      {Step::secondOnly, 3583},
+                      {Step::overflowSecond, 0},
+                      {both, 300},
+                      {Step::firstOnly, 3990},
+                      {Step::secondOnly, 4490},
+                      {Step::overflowFirst, 0},
+                      {Step::overflowSecond, 0},
+                      {both, 100},
+                      {Step::overflowFirst, 0},
+                      {Step::overflowSecond, 0},
+                      {both, 3},
+                      {both, 1200},
+                      {Step::overflowSecond, 0},
+                      {Step::secondOnly, 10},
+                      {both, 2000},
+                      {both, 20000}};
         s.push_back(sc);
     }
     // Other rates: the table's, one in between (converted weighting), one too low for the
@@ -387,50 +414,51 @@ struct Runner
     {
         switch (a.step)
         {
-        case Step::both:
-        {
-            fill(0, a.n);
-            fill(1, a.n);
-            loudness_momentary_Handle* const handles[2] = {&subject[0].handle, &subject[1].handle};
-            const float* const lefts[2] = {left(0), left(1)};
-            const float* const rights[2] = {right(0), right(1)};
-            double readings[2] = {0.0, 0.0};
-            ASSERT_EQ(loudness_momentary_pair(handles, lefts, rights, a.rates, a.n, readings),
-                      simd::wideFormsOn() ? 1 : 0)
-                << label;
-            for (int m = 0; m < 2; ++m)
+            case Step::both:
             {
-                if (!simd::wideFormsOn())
+                fill(0, a.n);
+                fill(1, a.n);
+                loudness_momentary_Handle* const handles[2] = {&subject[0].handle, &subject[1].handle};
+                const float* const lefts[2] = {left(0), left(1)};
+                const float* const rights[2] = {right(0), right(1)};
+                double readings[2] = {0.0, 0.0};
+                ASSERT_EQ(loudness_momentary_pair(handles, lefts, rights, a.rates, a.n, readings),
+                          simd::wideFormsOn() ? 1 : 0)
+                    << label;
+                for (int m = 0; m < 2; ++m)
                 {
-                    // Without 256-bit registers the owners measure one meter after the other.
-                    frame[m] -= (uint64_t) a.n;
-                    single(m, a.n, a.rates[m], label);
-                    continue;
+                    if (!simd::wideFormsOn())
+                    {
+                        // Without 256-bit registers the owners measure one meter after the other.
+                        frame[m] -= (uint64_t) a.n;
+                        single(m, a.n, a.rates[m], label);
+                        continue;
+                    }
+                    const double expected =
+                        plain::measureFloats(reference[m].st.get(), left(m), right(m), a.n, a.rates[m]);
+                    EXPECT_EQ(bitsOf(expected), bitsOf(readings[m])) << label << ", meter " << m;
+                    readingsSeen += readings[m] > -100.0 ? 1 : 0;
                 }
-                const double expected = plain::measureFloats(reference[m].st.get(), left(m), right(m), a.n, a.rates[m]);
-                EXPECT_EQ(bitsOf(expected), bitsOf(readings[m])) << label << ", meter " << m;
-                readingsSeen += readings[m] > -100.0 ? 1 : 0;
+                break;
             }
-            break;
-        }
-        case Step::firstOnly: single(0, a.n, a.rates[0], label); break;
-        case Step::secondOnly: single(1, a.n, a.rates[1], label); break;
-        case Step::rearmFirst:
-        case Step::rearmSecond:
-        {
-            const int m = a.step == Step::rearmFirst ? 0 : 1;
-            loudness_momentary_rearm(subject[m].st.get());
-            loudness_momentary_rearm(reference[m].st.get());
-            break;
-        }
-        case Step::overflowFirst:
-        case Step::overflowSecond:
-        {
-            const int m = a.step == Step::overflowFirst ? 0 : 1;
-            seedOverflow(subject[m].st.get(), m == 0);
-            seedOverflow(reference[m].st.get(), m == 0);
-            break;
-        }
+            case Step::firstOnly: single(0, a.n, a.rates[0], label); break;
+            case Step::secondOnly: single(1, a.n, a.rates[1], label); break;
+            case Step::rearmFirst:
+            case Step::rearmSecond:
+            {
+                const int m = a.step == Step::rearmFirst ? 0 : 1;
+                loudness_momentary_rearm(subject[m].st.get());
+                loudness_momentary_rearm(reference[m].st.get());
+                break;
+            }
+            case Step::overflowFirst:
+            case Step::overflowSecond:
+            {
+                const int m = a.step == Step::overflowFirst ? 0 : 1;
+                seedOverflow(subject[m].st.get(), m == 0);
+                seedOverflow(reference[m].st.get(), m == 0);
+                break;
+            }
         }
         for (int m = 0; m < 2; ++m)
             ASSERT_EQ(0, std::memcmp(subject[m].st.get(), reference[m].st.get(), sizeof(loudness_momentary_State)))
@@ -443,8 +471,14 @@ struct DenormalMode
 {
 #if defined(__SSE__) || defined(__x86_64__)
     unsigned int saved = _mm_getcsr();
-    explicit DenormalMode(bool flush) { _mm_setcsr(flush ? (saved | 0x8040u) : (saved & ~0x8040u)); }
-    ~DenormalMode() { _mm_setcsr(saved); }
+    explicit DenormalMode(bool flush)
+    {
+        _mm_setcsr(flush ? (saved | 0x8040u) : (saved & ~0x8040u));
+    }
+    ~DenormalMode()
+    {
+        _mm_setcsr(saved);
+    }
 #else
     explicit DenormalMode(bool) {}
 #endif
@@ -544,20 +578,29 @@ TEST(LoudnessPair, FloatMetersMeasureInPairsAsOneAfterAnother)
         } before;
         bool monoSecond;
     };
-    const Block blocks[] = {{1000, Block::none, false},       {513, Block::none, true},
-                            {4410, Block::releaseSecond, false}, {1, Block::none, false},
-                            {9000, Block::releaseFirst, true},   {2047, Block::prepareSecond, false},
-                            {0, Block::none, false},          {40000, Block::none, false}};
+    const Block blocks[] = {
+        {1000, Block::none, false}, {513, Block::none, true},          {4410, Block::releaseSecond, false},
+        {1, Block::none, false},    {9000, Block::releaseFirst, true}, {2047, Block::prepareSecond, false},
+        {0, Block::none, false},    {40000, Block::none, false}};
     uint64_t frame = 0;
     for (size_t b = 0; b < std::size(blocks); ++b)
     {
         const Block& k = blocks[b];
         switch (k.before)
         {
-        case Block::releaseFirst: pairA.release(); soloA.release(); break;
-        case Block::releaseSecond: pairB.release(); soloB.release(); break;
-        case Block::prepareSecond: pairB.prepare(88200.0); soloB.prepare(88200.0); break;
-        case Block::none: break;
+            case Block::releaseFirst:
+                pairA.release();
+                soloA.release();
+                break;
+            case Block::releaseSecond:
+                pairB.release();
+                soloB.release();
+                break;
+            case Block::prepareSecond:
+                pairB.prepare(88200.0);
+                soloB.prepare(88200.0);
+                break;
+            case Block::none: break;
         }
         std::vector<float> ch[4];
         for (uint32_t c = 0; c < 4; ++c)
@@ -606,14 +649,14 @@ TEST(LoudnessPairs, SeveralPairsInOnePassMeasureAsPairAfterPair)
         {
             int n;
             int pairs;
-            int rearm;     // meter re-armed (prepared again) before the block, or -1
-            int release;   // meter released before the block, or -1
-            int overflow;  // meter fed samples that overflow its weighting, or -1
-            bool shared;   // pair 1's second meter is pair 0's first
+            int rearm;    // meter re-armed (prepared again) before the block, or -1
+            int release;  // meter released before the block, or -1
+            int overflow; // meter fed samples that overflow its weighting, or -1
+            bool shared;  // pair 1's second meter is pair 0's first
         };
-        const Block blocks[] = {{512, 2, -1, -1, -1, false}, {1000, 2, 3, -1, -1, false}, {4410, 2, -1, 2, -1, false},
-                                {1, 2, 2, -1, -1, false},    {513, 2, 0, -1, 2, false},   {2047, 1, -1, -1, -1, false},
-                                {777, 2, -1, 1, -1, true},   {9000, 2, 1, -1, -1, false}, {4096, 2, -1, -1, 3, false},
+        const Block blocks[] = {{512, 2, -1, -1, -1, false}, {1000, 2, 3, -1, -1, false},  {4410, 2, -1, 2, -1, false},
+                                {1, 2, 2, -1, -1, false},    {513, 2, 0, -1, 2, false},    {2047, 1, -1, -1, -1, false},
+                                {777, 2, -1, 1, -1, true},   {9000, 2, 1, -1, -1, false},  {4096, 2, -1, -1, 3, false},
                                 {0, 2, -1, -1, -1, false},   {40000, 2, -1, -1, -1, false}};
         uint64_t frame = 0;
         for (size_t b = 0; b < std::size(blocks); ++b)
@@ -635,7 +678,8 @@ TEST(LoudnessPairs, SeveralPairsInOnePassMeasureAsPairAfterPair)
             {
                 ch[c].resize((size_t) std::max(k.n, 1));
                 for (int i = 0; i < k.n; ++i)
-                    ch[c][(size_t) i] = (int) c / 2 == k.overflow && i % 3 == 0 ? 3.0e38f : sampleAt(c, frame + (uint64_t) i);
+                    ch[c][(size_t) i] =
+                        (int) c / 2 == k.overflow && i % 3 == 0 ? 3.0e38f : sampleAt(c, frame + (uint64_t) i);
             }
             frame += (uint64_t) k.n;
             auto feedsOf = [&](MomentaryLoudnessMeter* meters) {
@@ -655,13 +699,15 @@ TEST(LoudnessPairs, SeveralPairsInOnePassMeasureAsPairAfterPair)
             for (int p = 0; p < k.pairs; ++p)
                 MomentaryLoudnessMeter::processPair(*single[(size_t) (2 * p)].meter, single[(size_t) (2 * p)].left,
                                                     single[(size_t) (2 * p)].right, *single[(size_t) (2 * p + 1)].meter,
-                                                    single[(size_t) (2 * p + 1)].left, single[(size_t) (2 * p + 1)].right,
-                                                    k.n);
+                                                    single[(size_t) (2 * p + 1)].left,
+                                                    single[(size_t) (2 * p + 1)].right, k.n);
             for (int m = 0; m < kMeters; ++m)
             {
-                EXPECT_EQ(bitsOf(apart[m].getLastReading()), bitsOf(together[m].getLastReading())) << label << ", meter " << m;
+                EXPECT_EQ(bitsOf(apart[m].getLastReading()), bitsOf(together[m].getLastReading()))
+                    << label << ", meter " << m;
                 EXPECT_EQ(apart[m].isLive(), together[m].isLive()) << label << ", meter " << m;
-                ASSERT_EQ(0, std::memcmp(&apart[m].getState(), &together[m].getState(), sizeof(loudness_momentary_State)))
+                ASSERT_EQ(0,
+                          std::memcmp(&apart[m].getState(), &together[m].getState(), sizeof(loudness_momentary_State)))
                     << label << ", state of meter " << m;
             }
         }
@@ -701,9 +747,12 @@ TEST(LoudnessPairs, RefuseWithoutTouchingTheStates)
         int badRate; // meter given a NaN rate, or -1
         int sameAs;  // meter 3 takes this meter's handle, or -1
     };
-    const Case cases[] = {{"no pairs", 0, 100, -1, -1},         {"more pairs than the pass takes", LDMOM_MAX_PAIRS + 1, 100, -1, -1},
-                          {"no frames", 2, 0, -1, -1},          {"a bad rate in the last pair", 2, 100, 3, -1},
-                          {"a state in two pairs", 2, 100, -1, 0}, {"a state twice in one pair", 2, 100, -1, 2}};
+    const Case cases[] = {{"no pairs", 0, 100, -1, -1},
+                          {"more pairs than the pass takes", LDMOM_MAX_PAIRS + 1, 100, -1, -1},
+                          {"no frames", 2, 0, -1, -1},
+                          {"a bad rate in the last pair", 2, 100, 3, -1},
+                          {"a state in two pairs", 2, 100, -1, 0},
+                          {"a state twice in one pair", 2, 100, -1, 2}};
     for (const Case& c : cases)
     {
         loudness_momentary_Handle* h[kMeters + 2];

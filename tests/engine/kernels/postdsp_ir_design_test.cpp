@@ -29,8 +29,8 @@ std::vector<double> headphoneCurve(double offsetDb = 0.0)
     {
         const double f = std::max(i * GENFIR_RESPONSE_SPACING_HZ, 10.0);
         const double octavesFrom3k = std::log2(f / 3000.0);
-        r[(size_t) i] = offsetDb + 4.0 / (1.0 + std::pow(f / 120.0, 2.0)) - 3.0 * std::exp(-octavesFrom3k * octavesFrom3k)
-                        + 2.0 / (1.0 + std::pow(9000.0 / f, 4.0));
+        r[(size_t) i] = offsetDb + 4.0 / (1.0 + std::pow(f / 120.0, 2.0))
+                        - 3.0 * std::exp(-octavesFrom3k * octavesFrom3k) + 2.0 / (1.0 + std::pow(9000.0 / f, 4.0));
     }
     return r;
 }
@@ -53,7 +53,7 @@ struct Design
                                minimumLeft.data(), &minimumLeftSize, minimumRight.data(), &minimumRightSize);
     }
 
-    std::vector<int> counts() const { return { linearLeftSize, linearRightSize, minimumLeftSize, minimumRightSize }; }
+    std::vector<int> counts() const { return {linearLeftSize, linearRightSize, minimumLeftSize, minimumRightSize}; }
 };
 
 void expectImpulse(const std::vector<double>& ir, int n, int at, double height, double tolerance)
@@ -135,8 +135,8 @@ TEST(PostDspIrDesign, EveryModeAndSizeCarriesCombinedEnergyTwo)
     Design d;
     const auto left = headphoneCurve();
     const auto right = headphoneCurve(-1.5);
-    for (int n : { 4096, 8192, 16384, 32768, 65536 })
-        for (double mode : { 1.0, 2.0 })
+    for (int n : {4096, 8192, 16384, 32768, 65536})
+        for (double mode : {1.0, 2.0})
         {
             SCOPED_TRACE(testing::Message() << "N " << n << " mode " << mode);
             d.run(left, right, mode, n, 48000);
@@ -190,16 +190,17 @@ TEST(PostDspIrDesign, DesignedMagnitudeFollowsTheTarget)
         const std::vector<double>* ir;
         double fromHz, toHz, toleranceDb;
     };
-    for (const Band& band : { Band { "linear", &d.linearLeft, 40, 19000, 0.1 },
-                              Band { "minimum", &d.minimumLeft, 100, 19000, 0.25 },
-                              Band { "minimum, bass", &d.minimumLeft, 40, 100, 1.5 } })
+    for (const Band& band :
+         {Band{"linear", &d.linearLeft, 40, 19000, 0.1}, Band{"minimum", &d.minimumLeft, 100, 19000, 0.25},
+          Band{"minimum, bass", &d.minimumLeft, 40, 100, 1.5}})
     {
         SCOPED_TRACE(band.name);
         const auto db = magnitudeDb(*band.ir, n);
         const int ref = (int) std::lround(1000.0 * n / fs);
         const double offset = db[(size_t) ref] - 20.0 * std::log10(target[(size_t) ref]);
         for (int k = (int) (band.fromHz * n / fs); k <= (int) (band.toHz * n / fs); ++k)
-            ASSERT_NEAR(db[(size_t) k] - offset, 20.0 * std::log10(target[(size_t) k]), band.toleranceDb) << "bin " << k;
+            ASSERT_NEAR(db[(size_t) k] - offset, 20.0 * std::log10(target[(size_t) k]), band.toleranceDb)
+                << "bin " << k;
     }
     EXPECT_GT(tessaly::test::energy(d.minimumLeft.data(), n / 8), 0.99);
 }
@@ -208,7 +209,7 @@ TEST(PostDspIrDesign, OtherModesDesignNothing)
 {
     Design d;
     const auto curve = headphoneCurve();
-    for (double mode : { 0.0, 4.0, 1.5, std::numeric_limits<double>::quiet_NaN() })
+    for (double mode : {0.0, 4.0, 1.5, std::numeric_limits<double>::quiet_NaN()})
     {
         d.run(curve, curve, mode, 1024, 48000);
         EXPECT_EQ(d.counts(), std::vector<int>(4, 1024));
@@ -226,12 +227,11 @@ TEST(PostDspIrDesign, UnusableArgumentsDesignNothingAndTouchNothing)
         const char* name;
         double firSize, sampleRate;
     };
-    for (const Case& c : { Case { "size below one", 0.5, 48000 }, Case { "zero size", 0, 48000 },
-                           Case { "over the capacity", 65538, 48000 }, Case { "far over", 1e12, 48000 },
-                           Case { "odd size", 4095, 48000 }, Case { "size NaN", nan, 48000 },
-                           Case { "rate zero", 4096, 0 }, Case { "rate negative", 4096, -44100 },
-                           Case { "rate NaN", 4096, nan },
-                           Case { "rate infinite", 4096, std::numeric_limits<double>::infinity() } })
+    for (const Case& c :
+         {Case{"size below one", 0.5, 48000}, Case{"zero size", 0, 48000}, Case{"over the capacity", 65538, 48000},
+          Case{"far over", 1e12, 48000}, Case{"odd size", 4095, 48000}, Case{"size NaN", nan, 48000},
+          Case{"rate zero", 4096, 0}, Case{"rate negative", 4096, -44100}, Case{"rate NaN", 4096, nan},
+          Case{"rate infinite", 4096, std::numeric_limits<double>::infinity()}})
     {
         SCOPED_TRACE(c.name);
         Design d;
@@ -243,7 +243,7 @@ TEST(PostDspIrDesign, UnusableArgumentsDesignNothingAndTouchNothing)
 
     // A missing work area or response.
     Design d;
-    int counts[4] = { 9, 9, 9, 9 };
+    int counts[4] = {9, 9, 9, 9};
     generate_postdsp_ir_v1(nullptr, curve.data(), curve.data(), 1, 4096, 48000, d.linearLeft.data(), &counts[0],
                            d.linearRight.data(), &counts[1], d.minimumLeft.data(), &counts[2], d.minimumRight.data(),
                            &counts[3]);
@@ -284,10 +284,11 @@ TEST(PostDspIrDesign, ArgumentCheckOfTheDesignWorker)
 
     EXPECT_EQ(generate_postdsp_ir_v1_check_arguments(curve.data(), curve.data(), 4096, 48000), POSTDSP_IR_ARGUMENTS_OK);
     EXPECT_EQ(generate_postdsp_ir_v1_check_arguments(curve.data(), curve.data(), 2, 48000), POSTDSP_IR_ARGUMENTS_OK);
-    for (double size : { 0.0, 1.0, 3.0, 4096.5, 65538.0, -2.0, std::numeric_limits<double>::quiet_NaN() })
-        EXPECT_EQ(generate_postdsp_ir_v1_check_arguments(curve.data(), curve.data(), size, 48000), POSTDSP_IR_BAD_FIR_SIZE)
+    for (double size : {0.0, 1.0, 3.0, 4096.5, 65538.0, -2.0, std::numeric_limits<double>::quiet_NaN()})
+        EXPECT_EQ(generate_postdsp_ir_v1_check_arguments(curve.data(), curve.data(), size, 48000),
+                  POSTDSP_IR_BAD_FIR_SIZE)
             << size;
-    for (double rate : { 0.0, -1.0, std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN() })
+    for (double rate : {0.0, -1.0, std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()})
         EXPECT_EQ(generate_postdsp_ir_v1_check_arguments(curve.data(), curve.data(), 4096, rate),
                   POSTDSP_IR_BAD_SAMPLE_RATE)
             << rate;
@@ -295,7 +296,8 @@ TEST(PostDspIrDesign, ArgumentCheckOfTheDesignWorker)
               POSTDSP_IR_NON_FINITE_RESPONSE);
     EXPECT_EQ(generate_postdsp_ir_v1_check_arguments(curve.data(), withNan.data(), 4096, 48000),
               POSTDSP_IR_NON_FINITE_RESPONSE);
-    EXPECT_EQ(generate_postdsp_ir_v1_check_arguments(nullptr, curve.data(), 4096, 48000), POSTDSP_IR_NON_FINITE_RESPONSE);
+    EXPECT_EQ(generate_postdsp_ir_v1_check_arguments(nullptr, curve.data(), 4096, 48000),
+              POSTDSP_IR_NON_FINITE_RESPONSE);
 }
 
 TEST(PostDspIrDesign, AllocatesNothing)

@@ -8,7 +8,8 @@
 #include <cmath>
 #include <vector>
 
-namespace {
+namespace
+{
 
 constexpr int kGrid = HC_RESPONSE_POINTS;
 
@@ -56,14 +57,18 @@ std::vector<double> referenceCurve()
     return ref;
 }
 
-double gridHz(int k) { return k * HC_RESPONSE_SPACING_HZ; }
+double gridHz(int k)
+{
+    return k * HC_RESPONSE_SPACING_HZ;
+}
 
 } // namespace
 
 TEST(ProfileConditioning, ReferenceCurveEndsAndGridPoints)
 {
     const auto ref = referenceCurve();
-    for (int k = 0; k <= 51; ++k) ASSERT_EQ(ref[k], 28.28667856); // up to 125 Hz
+    for (int k = 0; k <= 51; ++k)
+        ASSERT_EQ(ref[k], 28.28667856); // up to 125 Hz
     EXPECT_EQ(ref[8192], 49.02567021);
     EXPECT_NEAR(ref[410], 8.518437776 + (9.268206645 - 8.518437776) * std::log10(gridHz(410) / 1000) / std::log10(1.4),
                 1e-12);
@@ -102,8 +107,10 @@ TEST(ProfileConditioning, ThresholdsAtReferenceGiveNoLossExceptClampedBottom)
     const Losses clamp = condition(atRef, atRef, 0, 0, 0, 0);
     const double expected = 28.28667856 - ref[52];
     EXPECT_NEAR(expected, 0.24, 0.01);
-    for (int k = 0; k <= 51; ++k) ASSERT_NEAR(clamp.l1[k], expected, 1e-12);
-    for (int k = 52; k < kGrid; ++k) ASSERT_NEAR(clamp.l1[k], 0.0, 1e-12);
+    for (int k = 0; k <= 51; ++k)
+        ASSERT_NEAR(clamp.l1[k], expected, 1e-12);
+    for (int k = 52; k < kGrid; ++k)
+        ASSERT_NEAR(clamp.l1[k], 0.0, 1e-12);
 }
 
 TEST(ProfileConditioning, SubProfileSelectorsPerSlot)
@@ -119,7 +126,8 @@ TEST(ProfileConditioning, SubProfileSelectorsPerSlot)
     const Losses part2 = condition(s, s, 4, 4, 0, 0);
     const auto ref = referenceCurve();
     const double atBottom = part2.l1[0];
-    for (int k = 0; k <= 307; ++k) ASSERT_DOUBLE_EQ(part2.l1[k], atBottom); // up to 749.5 Hz
+    for (int k = 0; k <= 307; ++k)
+        ASSERT_DOUBLE_EQ(part2.l1[k], atBottom); // up to 749.5 Hz
     EXPECT_NEAR(atBottom, genfirhcv2_reference_threshold_db[3] + 10 - ref[308], 1e-12);
 }
 
@@ -128,7 +136,8 @@ TEST(ProfileConditioning, OutlierThresholdEnablesRejection)
     // A +20 dB point at 4000 Hz on an otherwise 10 dB-above-reference profile.
     const Slot s = gridSlot([](int i) { return genfirhcv2_reference_threshold_db[i] + (i == 11 ? 30.0 : 10.0); });
     const int k4000 = 1638;
-    for (double off : {0.0, -5.0}) EXPECT_GT(condition(s, s, 0, 0, off, 1).l1[k4000], 25.0);
+    for (double off : {0.0, -5.0})
+        EXPECT_GT(condition(s, s, 0, 0, off, 1).l1[k4000], 25.0);
     const Losses cleaned = condition(s, s, 0, 0, 5.0, 1);
     // The point and both neighbours are gone; 3525 and 4800 Hz now span 4000 Hz.
     EXPECT_NEAR(cleaned.l1[k4000], 10.0, 1.0);
@@ -140,10 +149,11 @@ TEST(ProfileConditioning, NaNThresholdGivesZeroLossAroundItAndNoNaN)
     Slot s = gridSlot([](int i) { return genfirhcv2_reference_threshold_db[i] + 20.0; });
     s.l[10] = NAN; // 3800 Hz
     const Losses out = condition(s, s, 0, 0, 0, 1);
-    for (int k = 0; k < kGrid; ++k) ASSERT_FALSE(std::isnan(out.l1[k]));
-    EXPECT_EQ(out.l1[1500], 0.0);               // 3662 Hz, between 3525 and 3800 Hz
-    EXPECT_NEAR(out.l1[1000], 20.0, 1e-9);      // 2441 Hz, untouched
-    EXPECT_NEAR(out.r1[1500], 20.0, 1e-9);      // the other ear keeps its loss
+    for (int k = 0; k < kGrid; ++k)
+        ASSERT_FALSE(std::isnan(out.l1[k]));
+    EXPECT_EQ(out.l1[1500], 0.0);          // 3662 Hz, between 3525 and 3800 Hz
+    EXPECT_NEAR(out.l1[1000], 20.0, 1e-9); // 2441 Hz, untouched
+    EXPECT_NEAR(out.r1[1500], 20.0, 1e-9); // the other ear keeps its loss
 }
 
 TEST(ProfileConditioning, SinglePointAndMismatchedCounts)
@@ -164,5 +174,6 @@ TEST(ProfileConditioning, SinglePointAndMismatchedCounts)
     Slot odd = gridSlot([](int) { return 40.0; });
     odd.l.resize(3);
     const Losses clipped = condition(odd, odd, 0, 0, 0, 1);
-    for (int k = 0; k < kGrid; ++k) ASSERT_TRUE(std::isfinite(clipped.l1[k]) && std::isfinite(clipped.r1[k]));
+    for (int k = 0; k < kGrid; ++k)
+        ASSERT_TRUE(std::isfinite(clipped.l1[k]) && std::isfinite(clipped.r1[k]));
 }

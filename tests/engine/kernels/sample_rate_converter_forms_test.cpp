@@ -134,9 +134,9 @@ struct FormCase
     double rate;
     std::vector<int> blocks; // base-rate frames per interpolator call, cycled
     int channels;
-    Event event;      // before the fourth block
-    double retuneTo;  // for Event::retune
-    int alikeFrom = -1; // from this frame on both channels carry the same samples (mono material)
+    Event event;               // before the fourth block
+    double retuneTo;           // for Event::retune
+    int alikeFrom = -1;        // from this frame on both channels carry the same samples (mono material)
     bool reshapedRows = false; // dense rows of lengths other than the prototypes' (see reshapeRows)
 };
 
@@ -190,8 +190,7 @@ void reshapeRows(Converter& obj, unsigned seed)
 }
 
 class ConverterForms : public ::testing::TestWithParam<FormCase>
-{
-};
+{};
 } // namespace
 
 TEST_P(ConverterForms, BlockStreamsEqualThePerSampleForms)
@@ -318,19 +317,18 @@ TEST_P(ConverterForms, BlockStreamsEqualThePerSampleForms)
 
 INSTANTIATE_TEST_SUITE_P(
     RatesBlocksAndEvents, ConverterForms,
-    ::testing::Values(
-        FormCase{"Rate48kHostBlocks", 48000.0, {512}, 2, Event::none, 0.0},
-        FormCase{"Rate44kOddBlocks", 44100.0, {1, 3, 7, 35, 36, 37, 100, 511}, 2, Event::none, 0.0},
-        FormCase{"Rate48kChunkBoundaries", 48000.0, {1023, 1024, 1025, 2049, 5}, 2, Event::none, 0.0},
-        FormCase{"Rate96kOddBlocks", 96000.0, {1, 2, 13, 14, 15, 333}, 2, Event::none, 0.0},
-        FormCase{"Rate88kChunkBoundaries", 88200.0, {1024, 1025, 3000, 9}, 2, Event::none, 0.0},
-        FormCase{"Rate48kMono", 48000.0, {17, 512, 1030}, 1, Event::none, 0.0},
-        FormCase{"Rate48kReset", 48000.0, {300, 77}, 2, Event::reset, 0.0},
-        FormCase{"Rate44kRelease", 44100.0, {64, 129}, 2, Event::release, 0.0},
-        FormCase{"Rate48kRetunedTo96k", 48000.0, {250, 31}, 2, Event::retune, 96000.0},
-        FormCase{"Rate88kRetunedTo44k", 88200.0, {250, 31}, 2, Event::retune, 44100.0},
-        FormCase{"Rate48kChannelsAlikeLater", 48000.0, {512, 100}, 2, Event::none, 0.0, 3000},
-        FormCase{"Rate96kChannelsAlike", 96000.0, {77, 1030}, 2, Event::none, 0.0, 0},
-        FormCase{"Rate48kReshapedRows", 48000.0, {1, 35, 512, 100, 1030}, 2, Event::reset, 0.0, -1, true},
-        FormCase{"Rate96kReshapedRows", 96000.0, {13, 1030, 3, 64}, 2, Event::none, 0.0, -1, true}),
+    ::testing::Values(FormCase{"Rate48kHostBlocks", 48000.0, {512}, 2, Event::none, 0.0},
+                      FormCase{"Rate44kOddBlocks", 44100.0, {1, 3, 7, 35, 36, 37, 100, 511}, 2, Event::none, 0.0},
+                      FormCase{"Rate48kChunkBoundaries", 48000.0, {1023, 1024, 1025, 2049, 5}, 2, Event::none, 0.0},
+                      FormCase{"Rate96kOddBlocks", 96000.0, {1, 2, 13, 14, 15, 333}, 2, Event::none, 0.0},
+                      FormCase{"Rate88kChunkBoundaries", 88200.0, {1024, 1025, 3000, 9}, 2, Event::none, 0.0},
+                      FormCase{"Rate48kMono", 48000.0, {17, 512, 1030}, 1, Event::none, 0.0},
+                      FormCase{"Rate48kReset", 48000.0, {300, 77}, 2, Event::reset, 0.0},
+                      FormCase{"Rate44kRelease", 44100.0, {64, 129}, 2, Event::release, 0.0},
+                      FormCase{"Rate48kRetunedTo96k", 48000.0, {250, 31}, 2, Event::retune, 96000.0},
+                      FormCase{"Rate88kRetunedTo44k", 88200.0, {250, 31}, 2, Event::retune, 44100.0},
+                      FormCase{"Rate48kChannelsAlikeLater", 48000.0, {512, 100}, 2, Event::none, 0.0, 3000},
+                      FormCase{"Rate96kChannelsAlike", 96000.0, {77, 1030}, 2, Event::none, 0.0, 0},
+                      FormCase{"Rate48kReshapedRows", 48000.0, {1, 35, 512, 100, 1030}, 2, Event::reset, 0.0, -1, true},
+                      FormCase{"Rate96kReshapedRows", 96000.0, {13, 1030, 3, 64}, 2, Event::none, 0.0, -1, true}),
     [](const auto& info) { return std::string(info.param.name); });

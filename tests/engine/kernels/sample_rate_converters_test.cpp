@@ -73,8 +73,7 @@ Stream runDecimator(sosprocv2_Decimator& down, const Stream& high, const std::ve
 }
 
 class ConverterRates : public ::testing::TestWithParam<RateCase>
-{
-};
+{};
 } // namespace
 
 TEST_P(ConverterRates, PrototypeIsASymmetricNyquistFilterWithUnitRows)

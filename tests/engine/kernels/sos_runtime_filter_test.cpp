@@ -95,8 +95,8 @@ Stereo run(Owner& owner, const Stereo& in, const Coefficients& c, double fs, dou
         block.insert(block.end(), in.right.begin() + (long) pos, in.right.begin() + (long) pos + n);
         result.assign(block.size(), -9.0);
         int inSize[2] = {n, 2}, outSize[2] = {-1, -1};
-        hc_process_v2(&owner.handle, block.data(), inSize, c.leftNum, c.leftDen, c.rightNum, c.rightDen,
-                      result.data(), fs, oversample, outSize);
+        hc_process_v2(&owner.handle, block.data(), inSize, c.leftNum, c.leftDen, c.rightNum, c.rightDen, result.data(),
+                      fs, oversample, outSize);
         EXPECT_EQ(outSize[0], n);
         EXPECT_EQ(outSize[1], 2);
         out.left.insert(out.left.end(), result.begin(), result.begin() + n);
@@ -231,10 +231,19 @@ TEST(SosRuntimeFilter, StereoCascadeMatchesTheSingleChannelFormBitForBit)
                                                 {"positive", true, {}, false},
                                                 {"positive, zeros from the 24th", true, {23, 30}, false},
                                                 {"positive, last zeroed", true, {30}, true}};
-    const std::vector<std::vector<int>> sequences = {
-        {0, 1, 0, 1, 1}, {2, 2, 2},       {6, 6, 6},       {7, 7, 7},       {8, 8, 8},
-        {9, 9, 9},       {14, 14, 14},    {15, 15, 15},    {16, 16, 16},    {17, 17, 17},
-        {511, 511, 511}, {512, 512, 512}, {0, 1, 2, 6, 7, 8, 9, 15, 16, 511, 512, 9, 1, 14, 17, 512}};
+    const std::vector<std::vector<int>> sequences = {{0, 1, 0, 1, 1},
+                                                     {2, 2, 2},
+                                                     {6, 6, 6},
+                                                     {7, 7, 7},
+                                                     {8, 8, 8},
+                                                     {9, 9, 9},
+                                                     {14, 14, 14},
+                                                     {15, 15, 15},
+                                                     {16, 16, 16},
+                                                     {17, 17, 17},
+                                                     {511, 511, 511},
+                                                     {512, 512, 512},
+                                                     {0, 1, 2, 6, 7, 8, 9, 15, 16, 511, 512, 9, 1, 14, 17, 512}};
     for (const auto width : tessaly::test::FormsInForce::everyWidth())
         for (const CoefficientCase& cc : coefficientCases)
         {
@@ -247,8 +256,8 @@ TEST(SosRuntimeFilter, StereoCascadeMatchesTheSingleChannelFormBitForBit)
             {
                 for (long start : {0L, 128L}) // the stream from its -0 stretch, or from its noise
                 {
-                    const std::string where = std::string(cc.name) + ", block lengths from " + std::to_string(lengths[0]) +
-                                              ", stream from " + std::to_string(start);
+                    const std::string where = std::string(cc.name) + ", block lengths from "
+                                              + std::to_string(lengths[0]) + ", stream from " + std::to_string(start);
                     Owner owner;
                     sosprocv2_SectionState refL{}, refR{};
                     std::uint32_t rngL = 5, rngR = 6;
@@ -281,10 +290,13 @@ TEST(SosRuntimeFilter, StereoCascadeMatchesTheSingleChannelFormBitForBit)
                         const int dr = firstDifference(result.data() + n, r.data(), n);
                         EXPECT_EQ(dl, -1) << where << ", block " << b << ": " << (dl >= 0 ? result[(size_t) dl] : 0.0)
                                           << " for " << (dl >= 0 ? l[(size_t) dl] : 0.0);
-                        EXPECT_EQ(dr, -1) << where << ", block " << b << ": " << (dr >= 0 ? result[(size_t) (n + dr)] : 0.0)
-                                          << " for " << (dr >= 0 ? r[(size_t) dr] : 0.0);
-                        EXPECT_TRUE(sameBits(&owner.state->left.states[0][0], &refL.states[0][0], 62)) << where << ", block " << b;
-                        EXPECT_TRUE(sameBits(&owner.state->right.states[0][0], &refR.states[0][0], 62)) << where << ", block " << b;
+                        EXPECT_EQ(dr, -1)
+                            << where << ", block " << b << ": " << (dr >= 0 ? result[(size_t) (n + dr)] : 0.0)
+                            << " for " << (dr >= 0 ? r[(size_t) dr] : 0.0);
+                        EXPECT_TRUE(sameBits(&owner.state->left.states[0][0], &refL.states[0][0], 62))
+                            << where << ", block " << b;
+                        EXPECT_TRUE(sameBits(&owner.state->right.states[0][0], &refR.states[0][0], 62))
+                            << where << ", block " << b;
                         if (dl >= 0 || dr >= 0)
                             break;
                     }
@@ -304,7 +316,8 @@ TEST(SosRuntimeFilter, UnitySectionsWithOversamplingGiveTheConverterRoundTrip)
         double fs, oversample;
         int latency;
     };
-    const Case cases[] = {{44100, 1, 35}, {48000, 1, 35}, {88200, 1, 13}, {96000, 1, 13}, {48000, 2, 35}, {96000, 0.5, 13}};
+    const Case cases[] = {{44100, 1, 35}, {48000, 1, 35}, {88200, 1, 13},
+                          {96000, 1, 13}, {48000, 2, 35}, {96000, 0.5, 13}};
     for (const Case& c : cases)
     {
         Stereo in{std::vector<double>(4000, 0.0), std::vector<double>(4000, 0.0)};
@@ -338,8 +351,11 @@ TEST(SosRuntimeFilter, MeasuredResponseMatchesTheDesignedCascade)
         int latency;
         double tolerance; // dB
     };
-    const Case cases[] = {{48000, 0, 48000, 0, 1e-6}, {44100, 0, 44100, 0, 1e-6}, {48000, 1, 192000, 35, 0.03},
-                          {44100, 1, 176400, 35, 0.03}, {96000, 1, 192000, 13, 0.03}};
+    const Case cases[] = {{48000, 0, 48000, 0, 1e-6},
+                          {44100, 0, 44100, 0, 1e-6},
+                          {48000, 1, 192000, 35, 0.03},
+                          {44100, 1, 176400, 35, 0.03},
+                          {96000, 1, 192000, 13, 0.03}};
     for (const Case& c : cases)
     {
         const Coefficients coeffs = designed(c.designRate);
@@ -355,10 +371,13 @@ TEST(SosRuntimeFilter, MeasuredResponseMatchesTheDesignedCascade)
         {
             const std::complex<double> delay = std::polar(1.0, -2.0 * M_PI * f / c.fs * c.latency);
             const std::complex<double> wantL = cascadeResponse(coeffs.leftNum, coeffs.leftDen, f, c.designRate) * delay;
-            const std::complex<double> wantR = cascadeResponse(coeffs.rightNum, coeffs.rightDen, f, c.designRate) * delay;
+            const std::complex<double> wantR =
+                cascadeResponse(coeffs.rightNum, coeffs.rightDen, f, c.designRate) * delay;
             const std::complex<double> gotL = dftAt(ir.left, f, c.fs), gotR = dftAt(ir.right, f, c.fs);
-            EXPECT_NEAR(20 * std::log10(std::abs(gotL)), 20 * std::log10(std::abs(wantL)), c.tolerance) << c.fs << " " << f;
-            EXPECT_NEAR(20 * std::log10(std::abs(gotR)), 20 * std::log10(std::abs(wantR)), c.tolerance) << c.fs << " " << f;
+            EXPECT_NEAR(20 * std::log10(std::abs(gotL)), 20 * std::log10(std::abs(wantL)), c.tolerance)
+                << c.fs << " " << f;
+            EXPECT_NEAR(20 * std::log10(std::abs(gotR)), 20 * std::log10(std::abs(wantR)), c.tolerance)
+                << c.fs << " " << f;
             EXPECT_NEAR(std::arg(gotL / wantL), 0.0, 1e-3) << c.fs << " " << f;
             EXPECT_NEAR(std::arg(gotR / wantR), 0.0, 1e-3) << c.fs << " " << f;
         }
@@ -467,8 +486,7 @@ TEST(SosRuntimeFilter, EmptyBlockGivesEmptyOutput)
     for (int n : {0, -4})
     {
         int inSize[2] = {n, 2}, outSize[2] = {-1, -1};
-        hc_process_v2(&owner.handle, in, inSize, c.leftNum, c.leftDen, c.rightNum, c.rightDen, out, 48000, 1,
-                      outSize);
+        hc_process_v2(&owner.handle, in, inSize, c.leftNum, c.leftDen, c.rightNum, c.rightDen, out, 48000, 1, outSize);
         EXPECT_EQ(outSize[0], 0);
         EXPECT_EQ(outSize[1], 2);
         EXPECT_EQ(out[0], 7.0);
@@ -523,8 +541,8 @@ TEST(SosRuntimeFilter, ProcessingAllocatesNothing)
     // First calls (set-up), a setting change and steady state.
     tessaly::test::AllocationScope scope;
     for (double os : {1.0, 1.0, 0.0, 2.0})
-        hc_process_v2(&owner.handle, in.data(), inSize, c.leftNum, c.leftDen, c.rightNum, c.rightDen, out.data(),
-                      48000, os, outSize);
+        hc_process_v2(&owner.handle, in.data(), inSize, c.leftNum, c.leftDen, c.rightNum, c.rightDen, out.data(), 48000,
+                      os, outSize);
     hc_process_v2_terminate(owner.state.get());
     hc_process_v2_rearm(owner.state.get());
     hc_process_v2(&owner.handle, in.data(), inSize, c.leftNum, c.leftDen, c.rightNum, c.rightDen, out.data(), 48000,

@@ -45,11 +45,11 @@ TEST(DriveReductionCurves, FormulaModeBreakpoints)
         float expected;
     };
     const Case cases[] = {
-        {0, 5.42f, 0.0f},          {0, 10.0f, 0.82f * (1.0f - std::exp(-0.121f * 4.58f))},
-        {1, 7.0f, 0.0f},           {1, 9.0f, 0.08f},
-        {2, 9.0f, -0.01f},         {2, 12.0f, 0.1152f},
-        {2, 12.0001f, 0.2419f},    {3, -100.0f, -0.07f + 100.0f / 30.0f},
-        {3, 17.0f, 0.0f},          {3, 20.0f, 0.5f},
+        {0, 5.42f, 0.0f},       {0, 10.0f, 0.82f * (1.0f - std::exp(-0.121f * 4.58f))},
+        {1, 7.0f, 0.0f},        {1, 9.0f, 0.08f},
+        {2, 9.0f, -0.01f},      {2, 12.0f, 0.1152f},
+        {2, 12.0001f, 0.2419f}, {3, -100.0f, -0.07f + 100.0f / 30.0f},
+        {3, 17.0f, 0.0f},       {3, 20.0f, 0.5f},
     };
     for (const auto& c : cases)
         EXPECT_NEAR(reductionRealtime(c.kind, c.drive, true, nullptr), c.expected, 2e-4)

@@ -44,7 +44,8 @@ TEST(EngineLimiter, LoudBlocksStayUnderTheThresholdForEveryPassOneType)
             for (int i = 0; i < 512; ++i)
             {
                 ASSERT_TRUE(std::isfinite(outL[static_cast<size_t>(i)]));
-                worst = std::max({worst, std::fabs(outL[static_cast<size_t>(i)]), std::fabs(outR[static_cast<size_t>(i)])});
+                worst =
+                    std::max({worst, std::fabs(outL[static_cast<size_t>(i)]), std::fabs(outR[static_cast<size_t>(i)])});
                 lowestGain = std::min(lowestGain, engine.state->meters.gainCurveLeft[i]);
             }
         }

@@ -120,7 +120,8 @@ TEST(LimiterBlockForms, MaxFilterBlocksMatchSampleBySample)
                 std::vector<float> held(static_cast<size_t>(size));
                 block->processBlock(signal.data() + at, held.data(), size);
                 for (int i = 0; i < size; ++i)
-                    ASSERT_EQ(bits(single->process(signal[static_cast<size_t>(at + i)])), bits(held[static_cast<size_t>(i)]))
+                    ASSERT_EQ(bits(single->process(signal[static_cast<size_t>(at + i)])),
+                              bits(held[static_cast<size_t>(i)]))
                         << "sample " << at + i;
                 at += size;
             }
@@ -139,8 +140,8 @@ TEST(LimiterBlockForms, OnyrPassBlocksMatchSampleBySample)
         int laterLookahead; // from the second half on: a window of a new length is rebuilt
     };
     const Case cases[] = {
-        {false, false, 0.0f, 33, 33}, {false, true, 0.5f, 33, 200}, {false, false, 1.0f, 1, 2882},
-        {false, false, 0.3f, 5000, 12},  {true, false, 0.0f, 33, 33},  {true, true, 0.7f, 12, 600},
+        {false, false, 0.0f, 33, 33},   {false, true, 0.5f, 33, 200}, {false, false, 1.0f, 1, 2882},
+        {false, false, 0.3f, 5000, 12}, {true, false, 0.0f, 33, 33},  {true, true, 0.7f, 12, 600},
     };
     const auto left = programme(1200, 11u);
     const auto right = programme(1200, 12u);
@@ -150,8 +151,9 @@ TEST(LimiterBlockForms, OnyrPassBlocksMatchSampleBySample)
         for (const Case& c : cases)
         {
             const tessaly::test::FormsInForce forms(narrow);
-            SCOPED_TRACE(testing::Message() << "max filter " << c.useMaxFilter << " smoothing " << c.smoothing << " link "
-                                            << c.link << " look-ahead " << c.lookahead << "/" << c.laterLookahead);
+            SCOPED_TRACE(testing::Message()
+                         << "max filter " << c.useMaxFilter << " smoothing " << c.smoothing << " link " << c.link
+                         << " look-ahead " << c.lookahead << "/" << c.laterLookahead);
             auto single = std::make_unique<OnyrSlot>();
             auto block = std::make_unique<OnyrSlot>();
             prepareSlot(*single);
@@ -191,8 +193,8 @@ TEST(LimiterBlockForms, OnyrBandLaneBlocksMatchSampleBySample)
         int laterLookahead;
     };
     const Case cases[] = {
-        {false, false, false, 0.0f, 33, 33},  {false, true, true, 0.6f, 33, 400}, {false, false, false, 1.0f, 1, 2882},
-        {true, false, false, 0.0f, 33, 33},   {true, false, true, 0.4f, 20, 20},  {true, true, false, 0.9f, 64, 10},
+        {false, false, false, 0.0f, 33, 33}, {false, true, true, 0.6f, 33, 400}, {false, false, false, 1.0f, 1, 2882},
+        {true, false, false, 0.0f, 33, 33},  {true, false, true, 0.4f, 20, 20},  {true, true, false, 0.9f, 64, 10},
     };
     const int frames = 1200;
     std::vector<MBInputs> inputs(static_cast<size_t>(frames));
@@ -224,8 +226,8 @@ TEST(LimiterBlockForms, OnyrBandLaneBlocksMatchSampleBySample)
         {
             const int lookahead = call++ < 7 ? c.lookahead : c.laterLookahead;
             std::vector<MBPassResult> out(static_cast<size_t>(size));
-            onyrLanesBlock(inputs.data() + at, thresholds.get() + at, size,
-                           c.link, lookahead, *block, c.smoothing, c.useMaxFilter, c.perBandTiming, out.data());
+            onyrLanesBlock(inputs.data() + at, thresholds.get() + at, size, c.link, lookahead, *block, c.smoothing,
+                           c.useMaxFilter, c.perBandTiming, out.data());
             for (int i = 0; i < size; ++i)
             {
                 const auto k = static_cast<size_t>(at + i);

@@ -31,7 +31,7 @@ TEST(LimiterCoreState, MaxFilterModeRule)
         int mode;
     };
     const Case cases[] = {
-        {96000.0, 3, 1, false, 1}, {48000.0, 0, 2, true, 0}, {48001.0, 0, 2, true, 2},
+        {96000.0, 3, 1, false, 1}, {48000.0, 0, 2, true, 0},   {48001.0, 0, 2, true, 2},
         {48001.0, 0, 2, false, 0}, {200000.0, 0, 1, false, 3}, {88200.0, 3, 0, false, 0},
     };
     for (const auto& c : cases)

@@ -187,12 +187,14 @@ TEST(LimiterPromise, ParameterSideEffectsStayFiniteAndBounded)
         };
         switch (step % 6)
         {
-        case 1: change(ONYR_PARAM_typeLimiter1Slot1, (step / 2) % 4); break;
-        case 2: change(ONYR_PARAM_lookaheadLimiter1Slot1, step % 4 == 0 ? 3.0 : 0.2); break;
-        case 3: change(ONYR_PARAM_tone, step % 4 == 1 ? 1.0 : 0.0); break;
-        case 4: change(ONYR_PARAM_enabledSimpleLimiter2Slot1, 1.0 - p[ONYR_PARAM_enabledSimpleLimiter2Slot1]); break;
-        case 5: change(ONYR_PARAM_standardLookaheadL1S1, step % 4 == 1 ? 4.0 : 1.2); break;
-        default: break;
+            case 1: change(ONYR_PARAM_typeLimiter1Slot1, (step / 2) % 4); break;
+            case 2: change(ONYR_PARAM_lookaheadLimiter1Slot1, step % 4 == 0 ? 3.0 : 0.2); break;
+            case 3: change(ONYR_PARAM_tone, step % 4 == 1 ? 1.0 : 0.0); break;
+            case 4:
+                change(ONYR_PARAM_enabledSimpleLimiter2Slot1, 1.0 - p[ONYR_PARAM_enabledSimpleLimiter2Slot1]);
+                break;
+            case 5: change(ONYR_PARAM_standardLookaheadL1S1, step % 4 == 1 ? 4.0 : 1.2); break;
+            default: break;
         }
         Stereo in = step % 3 == 2 ? Stereo{std::vector<float>(8 * kBlock), std::vector<float>(8 * kBlock)}
                                   : noiseBursts(rate, 8.0 * kBlock / rate, 1.0f);

@@ -102,8 +102,8 @@ inline uint32_t nextRandom(uint32_t& s)
 
 /** A deterministic signal in about ±3: noise under a swelling envelope, floor + swing |sin(rate i)|,
     silent over frames [silentFrom, silentTo). */
-inline std::vector<float> swellingNoise(int frames, uint32_t seed, float floor, float swing, float rate,
-                                        int silentFrom, int silentTo)
+inline std::vector<float> swellingNoise(int frames, uint32_t seed, float floor, float swing, float rate, int silentFrom,
+                                        int silentTo)
 {
     std::vector<float> out(static_cast<size_t>(frames));
     uint32_t s = seed;

@@ -83,10 +83,10 @@ int passOneDelay(const Scenario& run, const Step& step)
     auto fromMs = [](double ms) { return static_cast<int>(48000.0f * static_cast<float>(ms) / 1000.0f + 0.5f); };
     switch (step.kind)
     {
-    case 0: return fromMs(defaultParams()[ONYR_PARAM_lookaheadLimiter1Slot1]);
-    case 1: return std::max(static_cast<int>(48000.0 * run.simpleLookaheadMs / 1000.0 + 0.5), 1);
-    case 2: return fromMs(defaultParams()[ONYR_PARAM_standardLookaheadL1S1]);
-    default: return fromMs(defaultParams()[ONYR_PARAM_enhancedLookaheadL1S1]);
+        case 0: return fromMs(defaultParams()[ONYR_PARAM_lookaheadLimiter1Slot1]);
+        case 1: return std::max(static_cast<int>(48000.0 * run.simpleLookaheadMs / 1000.0 + 0.5), 1);
+        case 2: return fromMs(defaultParams()[ONYR_PARAM_standardLookaheadL1S1]);
+        default: return fromMs(defaultParams()[ONYR_PARAM_enhancedLookaheadL1S1]);
     }
 }
 
@@ -126,7 +126,8 @@ uint64_t digestOf(const Scenario& run)
                     const int source = at + i - delay;
                     const float l = source >= 0 ? inLeft[static_cast<size_t>(source)] : 0.0f;
                     const float rr = source >= 0 ? inRight[static_cast<size_t>(source)] : 0.0f;
-                    if (std::bit_cast<uint32_t>(left[static_cast<size_t>(i)]) != std::bit_cast<uint32_t>(gains.outputGain * l)
+                    if (std::bit_cast<uint32_t>(left[static_cast<size_t>(i)])
+                            != std::bit_cast<uint32_t>(gains.outputGain * l)
                         || std::bit_cast<uint32_t>(right[static_cast<size_t>(i)])
                                != std::bit_cast<uint32_t>(gains.outputGain * rr))
                         ++wrong;
@@ -160,22 +161,37 @@ TEST(LookaheadLine, EveryReaderSeesTheInputOfTheBlocksBefore)
         {"switches and replays",
          2.0,
          true,
-         {{0, false, false, 300}, {2, false, false, 77}, {3, false, false, 512}, {1, false, false, 65},
-          {0, false, false, 1}, {3, false, false, 129}, {2, false, false, 1024}},
+         {{0, false, false, 300},
+          {2, false, false, 77},
+          {3, false, false, 512},
+          {1, false, false, 65},
+          {0, false, false, 1},
+          {3, false, false, 129},
+          {2, false, false, 1024}},
          12,
          0xcb73ba95a6d18a9eull},
         {"bypass between kinds",
          0.3,
          false,
-         {{2, false, false, 200}, {2, true, false, 333}, {0, false, false, 64}, {3, true, false, 17},
-          {1, false, false, 450}, {1, true, false, 63}, {3, false, false, 640}},
+         {{2, false, false, 200},
+          {2, true, false, 333},
+          {0, false, false, 64},
+          {3, true, false, 17},
+          {1, false, false, 450},
+          {1, true, false, 63},
+          {3, false, false, 640}},
          14,
          0x7aadf700869816adull},
         {"four bands and back",
          0.3,
          true,
-         {{0, false, true, 512}, {0, false, true, 300}, {0, false, false, 191}, {1, false, true, 256},
-          {2, false, true, 129}, {0, true, true, 77}, {3, false, false, 500}},
+         {{0, false, true, 512},
+          {0, false, true, 300},
+          {0, false, false, 191},
+          {1, false, true, 256},
+          {2, false, true, 129},
+          {0, true, true, 77},
+          {3, false, false, 500}},
          10,
          0xbd563e5fa6b847beull},
     };

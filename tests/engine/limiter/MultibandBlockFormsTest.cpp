@@ -137,7 +137,8 @@ TEST(MultibandBlockForms, CrossoverBlocksMatchSampleBySample)
                     {
                         ASSERT_EQ(bits(left[b]), bits(bands[8 * static_cast<size_t>(i) + 2 * static_cast<size_t>(b)]))
                             << "sample " << at + i << " band " << b;
-                        ASSERT_EQ(bits(right[b]), bits(bands[8 * static_cast<size_t>(i) + 2 * static_cast<size_t>(b) + 1]))
+                        ASSERT_EQ(bits(right[b]),
+                                  bits(bands[8 * static_cast<size_t>(i) + 2 * static_cast<size_t>(b) + 1]))
                             << "sample " << at + i << " band " << b;
                     }
                 }
@@ -156,8 +157,8 @@ TEST(MultibandBlockForms, BandInputBlocksMatchSampleBySample)
         int kind; // outside 0..3 the first crossover serves
         float toneBalance;
         float driveGain;
-        bool freshCache;      // from state 0: the state machine starts inside the first calls
-        int requestCall;      // a coefficient update and a reset raised before this call
+        bool freshCache; // from state 0: the state machine starts inside the first calls
+        int requestCall; // a coefficient update and a reset raised before this call
         int hostileAt;
     };
     const Case cases[] = {
@@ -247,15 +248,15 @@ TEST(MultibandBlockForms, ReconstructionBlocksMatchSampleBySample)
             float g = static_cast<float>(s >> 8) / 16777216.0f;
             switch ((s >> 3) % 23)
             {
-            case 0: g = 1.5f; break;
-            case 1: g = -0.25f; break;
-            case 2: g = -0.0f; break;
-            case 3: g = std::numeric_limits<float>::quiet_NaN(); break;
-            case 4: g = std::numeric_limits<float>::infinity(); break;
-            case 5: g = -std::numeric_limits<float>::infinity(); break;
-            case 6: g = 0.0f; break;
-            case 7: g = 1e-4f; break; // a weighted sum whose square is below the ratio's floor
-            default: break;
+                case 0: g = 1.5f; break;
+                case 1: g = -0.25f; break;
+                case 2: g = -0.0f; break;
+                case 3: g = std::numeric_limits<float>::quiet_NaN(); break;
+                case 4: g = std::numeric_limits<float>::infinity(); break;
+                case 5: g = -std::numeric_limits<float>::infinity(); break;
+                case 6: g = 0.0f; break;
+                case 7: g = 1e-4f; break; // a weighted sum whose square is below the ratio's floor
+                default: break;
             }
             gains[static_cast<size_t>(i)].gain[j / 2][j % 2] = g;
         }
@@ -265,7 +266,7 @@ TEST(MultibandBlockForms, ReconstructionBlocksMatchSampleBySample)
     {
         int method; // 1 and any other value: the weighted sum
         float freqPower;
-        int state;  // the band state for the whole run (the reconstruction never moves it)
+        int state; // the band state for the whole run (the reconstruction never moves it)
     };
     const Case cases[] = {
         {0, 1.0f, 3}, {0, 1.6f, 3}, {1, 1.0f, 3}, {2, 0.5f, 3}, {3, 1.0f, 3},
@@ -346,8 +347,8 @@ TEST(MultibandBlockForms, BandLaneBlocksKeepUnitGainOnEnvelopesThatAreNotFinite)
         {
             std::vector<MBPassResult> out(static_cast<size_t>(size));
             onyrLanesBlock(reinterpret_cast<const float(*)[8]>(bands.data()) + at,
-                           reinterpret_cast<const float(*)[4]>(thresholds.data()) + at, size, linked ? 0.7f : 0.0f,
-                           40, *block, false, false, false, out.data());
+                           reinterpret_cast<const float(*)[4]>(thresholds.data()) + at, size, linked ? 0.7f : 0.0f, 40,
+                           *block, false, false, false, out.data());
             for (int i = 0; i < size; ++i)
             {
                 MBInputs in{};

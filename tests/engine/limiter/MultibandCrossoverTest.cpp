@@ -219,11 +219,7 @@ TEST(Reconstruction, WeightsMethodsAndNonFiniteGains)
         float expected;
     };
     const Case cases[] = {
-        {0, 0.5f},
-        {1, s},
-        {7, s},
-        {2, std::sqrt(0.25f * (0.25f + 1.0f + 1.0f + 0.64f))},
-        {3, 0.7f * s + 0.3f * 0.5f},
+        {0, 0.5f}, {1, s}, {7, s}, {2, std::sqrt(0.25f * (0.25f + 1.0f + 1.0f + 0.64f))}, {3, 0.7f * s + 0.3f * 0.5f},
     };
     for (const auto& c : cases)
     {

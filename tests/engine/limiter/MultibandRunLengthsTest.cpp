@@ -49,10 +49,10 @@ const char* nameOf(Signal s)
 {
     switch (s)
     {
-    case Signal::Silence: return "silence";
-    case Signal::Steps: return "steps";
-    case Signal::Denormals: return "denormals";
-    default: return "hostile";
+        case Signal::Silence: return "silence";
+        case Signal::Steps: return "steps";
+        case Signal::Denormals: return "denormals";
+        default: return "hostile";
     }
 }
 
@@ -66,16 +66,16 @@ std::vector<float> programme(Signal kind, int frames, int hostileAt)
             float v = 0.0f;
             switch (kind)
             {
-            case Signal::Silence: break;
-            case Signal::Steps: v = ((i + 37 * c) / 50) % 3 == 0 ? 1.0f : ((i / 50) % 2 == 0 ? -1.0f : 0.0f); break;
-            case Signal::Denormals:
-                v = i < frames / 2 ? 1e-36f * std::sin(0.05f * static_cast<float>(i + c))
-                                   : std::numeric_limits<float>::denorm_min() * static_cast<float>((i + c) % 5);
-                break;
-            case Signal::Hostile:
-                s = s * 1664525u + 1013904223u;
-                v = 1.6f * (static_cast<float>(s >> 8) / 16777216.0f - 0.5f);
-                break;
+                case Signal::Silence: break;
+                case Signal::Steps: v = ((i + 37 * c) / 50) % 3 == 0 ? 1.0f : ((i / 50) % 2 == 0 ? -1.0f : 0.0f); break;
+                case Signal::Denormals:
+                    v = i < frames / 2 ? 1e-36f * std::sin(0.05f * static_cast<float>(i + c))
+                                       : std::numeric_limits<float>::denorm_min() * static_cast<float>((i + c) % 5);
+                    break;
+                case Signal::Hostile:
+                    s = s * 1664525u + 1013904223u;
+                    v = 1.6f * (static_cast<float>(s >> 8) / 16777216.0f - 0.5f);
+                    break;
             }
             lr[2 * static_cast<size_t>(i) + static_cast<size_t>(c)] = v;
         }
@@ -127,7 +127,8 @@ TEST(MultibandRunLengths, CrossoverBlocksMatchSampleBySample)
         int hostileAt; // within the first pass; the sections are cleared two calls later
     };
     const Case cases[] = {
-        {Signal::Silence, -1}, {Signal::Steps, -1}, {Signal::Denormals, -1}, {Signal::Hostile, 70}, {Signal::Hostile, 0},
+        {Signal::Silence, -1}, {Signal::Steps, -1},  {Signal::Denormals, -1},
+        {Signal::Hostile, 70}, {Signal::Hostile, 0},
     };
     const auto calls = callSequence();
     const int n = 2 * totalLength();
@@ -197,8 +198,8 @@ TEST(MultibandRunLengths, SettledBandInputsAndReconstructionMatchSampleBySample)
         float freqPower;
     };
     const Case cases[] = {
-        {Signal::Silence, -1, 1, 1.0f},  {Signal::Steps, -1, 0, 1.4f},  {Signal::Denormals, -1, 4, 1.0f},
-        {Signal::Hostile, 70, 2, 0.8f},  {Signal::Hostile, 300, 3, 1.0f}, {Signal::Steps, -1, 4, 1.0f},
+        {Signal::Silence, -1, 1, 1.0f}, {Signal::Steps, -1, 0, 1.4f},    {Signal::Denormals, -1, 4, 1.0f},
+        {Signal::Hostile, 70, 2, 0.8f}, {Signal::Hostile, 300, 3, 1.0f}, {Signal::Steps, -1, 4, 1.0f},
     };
     const auto params = limitertest::defaultParams();
     const auto calls = callSequence();
@@ -207,7 +208,8 @@ TEST(MultibandRunLengths, SettledBandInputsAndReconstructionMatchSampleBySample)
         for (const Case& c : cases)
         {
             const tessaly::test::FormsInForce forms(narrow);
-            SCOPED_TRACE(testing::Message() << nameOf(c.signal) << " hostile at " << c.hostileAt << " method " << c.method);
+            SCOPED_TRACE(testing::Message()
+                         << nameOf(c.signal) << " hostile at " << c.hostileAt << " method " << c.method);
             const auto lr = programme(c.signal, n, c.hostileAt);
             MultibandCache singleCache;
             DriveReductionReadout readout;
@@ -231,8 +233,8 @@ TEST(MultibandRunLengths, SettledBandInputsAndReconstructionMatchSampleBySample)
                 const float balance = 0.35f * static_cast<float>(call % 5) - 0.7f;
                 const int kind = (call / 4) % 4;
                 for (MultibandCache* cache : {&singleCache, &blockCache})
-                    updateMultibandCache(*cache, readout, 0.6f, 1.0f + 0.5f * static_cast<float>(call % 3), balance, kind,
-                                         false, 0.4f, params.data());
+                    updateMultibandCache(*cache, readout, 0.6f, 1.0f + 0.5f * static_cast<float>(call % 3), balance,
+                                         kind, false, 0.4f, params.data());
                 if (call % 5 == 2)
                     for (Crossover* xo : {&single[kind], &block[kind]})
                     {
@@ -279,8 +281,8 @@ TEST(MultibandRunLengths, SettledBandInputsAndReconstructionMatchSampleBySample)
                     }
                     float g[2];
                     float o[2];
-                    reconstructMultibandOutput(singleCache, framesOf(lr)[at + i], gains[k], balance, response, c.freqPower,
-                                               c.method, g, o);
+                    reconstructMultibandOutput(singleCache, framesOf(lr)[at + i], gains[k], balance, response,
+                                               c.freqPower, c.method, g, o);
                     ASSERT_EQ(bits(g[0]), bits(gl[i]));
                     ASSERT_EQ(bits(g[1]), bits(gr[i]));
                     ASSERT_EQ(bits(o[0]), bits(ol[i]));

@@ -79,8 +79,8 @@ TEST(OnyrPairForms, MaxFilterPairsMatchTwoFiltersRunAlone)
         Filter first;
         Filter second;
         int stride;
-        int lead;         // samples the second filter takes alone first (out of step when not 0)
-        int laterWindow;  // from the call at kWindowChangeCall on, both windows (0: unchanged)
+        int lead;        // samples the second filter takes alone first (out of step when not 0)
+        int laterWindow; // from the call at kWindowChangeCall on, both windows (0: unchanged)
     };
     constexpr int kWindowChangeCall = 9;
     const Case cases[] = {
@@ -252,11 +252,11 @@ TEST(OnyrPairForms, OnyrPassBlocksMatchSampleBySampleWithChannelsApart)
     };
     constexpr int kLaterCall = 8;
     const Case cases[] = {
-        {false, false, 0.0f, 0.8f, 33, 33, 4, 4},     {false, true, 0.0f, 0.8f, 33, 250, 4, 4},
-        {false, true, 0.6f, 0.8f, 2, 1, 4, 4},        {false, false, 1.0f, 0.8f, 2882, 40, 4, 4},
-        {false, true, 0.3f, 0.8f, 5000, 3000, 4, 4},  {true, false, 0.0f, 0.8f, 33, 33, 4, 9},
-        {true, true, 0.8f, 0.8f, 12, 700, 2, 20},     {true, true, 0.0f, 0.8f, 33, 33, 6, 6},
-        {false, false, 0.5f, 0.0f, 20, 20, 4, 4},     {true, true, 0.5f, 1.0e-30f, 20, 20, 4, 4},
+        {false, false, 0.0f, 0.8f, 33, 33, 4, 4},    {false, true, 0.0f, 0.8f, 33, 250, 4, 4},
+        {false, true, 0.6f, 0.8f, 2, 1, 4, 4},       {false, false, 1.0f, 0.8f, 2882, 40, 4, 4},
+        {false, true, 0.3f, 0.8f, 5000, 3000, 4, 4}, {true, false, 0.0f, 0.8f, 33, 33, 4, 9},
+        {true, true, 0.8f, 0.8f, 12, 700, 2, 20},    {true, true, 0.0f, 0.8f, 33, 33, 6, 6},
+        {false, false, 0.5f, 0.0f, 20, 20, 4, 4},    {true, true, 0.5f, 1.0e-30f, 20, 20, 4, 4},
         {false, true, 0.9f, -0.5f, 20, 20, 4, 4},
     };
     std::vector<float> left, right;
@@ -266,9 +266,10 @@ TEST(OnyrPairForms, OnyrPassBlocksMatchSampleBySampleWithChannelsApart)
         for (const Case& c : cases)
         {
             const tessaly::test::FormsInForce forms(narrow);
-            SCOPED_TRACE(testing::Message() << "max filter " << c.useMaxFilter << " smoothing " << c.smoothing << " link "
-                                            << c.link << " threshold " << c.threshold << " look-ahead " << c.lookahead
-                                            << "/" << c.laterLookahead << " holds " << c.leftHold << "/" << c.rightHold);
+            SCOPED_TRACE(testing::Message()
+                         << "max filter " << c.useMaxFilter << " smoothing " << c.smoothing << " link " << c.link
+                         << " threshold " << c.threshold << " look-ahead " << c.lookahead << "/" << c.laterLookahead
+                         << " holds " << c.leftHold << "/" << c.rightHold);
             auto single = std::make_unique<OnyrSlot>();
             auto block = std::make_unique<OnyrSlot>();
             prepareSlot(*single, c.leftHold, c.rightHold);
@@ -340,8 +341,8 @@ TEST(OnyrPairForms, BandLaneBlocksMatchSampleBySampleWithChannelsApart)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << "max filter " << c.useMaxFilter << " per band " << c.perBandTiming
-                                        << " smoothing " << c.smoothing << " link " << c.link << " holds "
-                                        << c.leftHold << "/" << c.rightHold);
+                                        << " smoothing " << c.smoothing << " link " << c.link << " holds " << c.leftHold
+                                        << "/" << c.rightHold);
         auto single = std::make_unique<OnyrSlot>();
         auto block = std::make_unique<OnyrSlot>();
         prepareSlot(*single, c.leftHold, c.rightHold);

@@ -356,7 +356,8 @@ void runSimpleCase(const SimpleCase& c)
         {
             if (c.dirtyEachCall)
                 old.dirty = single.dirty = true;
-            const PassResult a = before::simplePass<fast>({left[k], right[k]}, t, w, attack, c.releaseS, c.link, old, fs);
+            const PassResult a =
+                before::simplePass<fast>({left[k], right[k]}, t, w, attack, c.releaseS, c.link, old, fs);
             const PassResult b = simplePass<fast>({left[k], right[k]}, t, w, attack, c.releaseS, c.link, single, fs);
             oldL[k] = a.left;
             oldR[k] = a.right;
@@ -372,8 +373,8 @@ void runSimpleCase(const SimpleCase& c)
         if (bits(old.gainDbLeft) != bits(block.gainDbLeft) || bits(old.gainDbRight) != bits(block.gainDbRight))
         {
             if (stateMismatches++ < 5)
-                ADD_FAILURE() << "after frame " << start + n << ": gains " << old.gainDbLeft << ", "
-                              << old.gainDbRight << " dB became " << block.gainDbLeft << ", " << block.gainDbRight;
+                ADD_FAILURE() << "after frame " << start + n << ": gains " << old.gainDbLeft << ", " << old.gainDbRight
+                              << " dB became " << block.gainDbLeft << ", " << block.gainDbRight;
         }
         start += n;
         ++call;
@@ -408,9 +409,21 @@ double midpointExponent(double u)
     aside for the power. */
 std::vector<double> powerExponents()
 {
-    std::vector<double> xs = {0.0,  -0.0, 36.0, -36.0, std::nextafter(36.0, 40.0), -std::nextafter(36.0, 40.0),
-                              40.0, -40.0, 400.0, -400.0, 1.0e-300, 5.0e-324, std::numeric_limits<double>::infinity(),
-                              -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()};
+    std::vector<double> xs = {0.0,
+                              -0.0,
+                              36.0,
+                              -36.0,
+                              std::nextafter(36.0, 40.0),
+                              -std::nextafter(36.0, 40.0),
+                              40.0,
+                              -40.0,
+                              400.0,
+                              -400.0,
+                              1.0e-300,
+                              5.0e-324,
+                              std::numeric_limits<double>::infinity(),
+                              -std::numeric_limits<double>::infinity(),
+                              std::numeric_limits<double>::quiet_NaN()};
     uint64_t s = 0x9E3779B97F4A7C15ull;
     auto next = [&s] {
         s ^= s << 13;
@@ -750,9 +763,9 @@ TEST(OutputStageForms, CoreOutputDoesNotDependOnTheCallSizes)
                     if (start == half)
                         core->leveller.maxGainDb = 2.0f;
                     const BlockGains g = limitertest::blockGains(settings);
-                    core->processNormalImpl(out[run][0].data() + start, out[run][1].data() + start,
-                                            left.data() + start, right.data() + start, n, settings.data(), g,
-                                            gain[run][0].data() + start, gain[run][1].data() + start);
+                    core->processNormalImpl(out[run][0].data() + start, out[run][1].data() + start, left.data() + start,
+                                            right.data() + start, n, settings.data(), g, gain[run][0].data() + start,
+                                            gain[run][1].data() + start);
                     start += n;
                     ++call;
                 }

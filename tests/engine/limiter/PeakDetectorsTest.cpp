@@ -160,10 +160,15 @@ TEST(WindowMaxBank, GivesTheQueuesMaximaThroughClearsRebuildsAndWindowChanges)
     {
         int window;
         int samples;
-        enum { keep, clear, stale } before;
+        enum
+        {
+            keep,
+            clear,
+            stale
+        } before;
     };
     const Phase phases[] = {
-        {33, 700, Phase::keep},   {33, 90, Phase::clear},  {7, 50, Phase::keep},    {1, 20, Phase::keep},
+        {33, 700, Phase::keep},   {33, 90, Phase::clear},  {7, 50, Phase::keep},     {1, 20, Phase::keep},
         {2, 20, Phase::stale},    {200, 900, Phase::keep}, {200, 300, Phase::clear}, {99999, 6000, Phase::keep},
         {64, 9000, Phase::stale}, {33, 400, Phase::keep},
     };
@@ -280,12 +285,12 @@ std::vector<float> windowTestMagnitudes(size_t n, uint32_t seed)
         const float noise = level(random);
         switch ((i / 37) % 5)
         {
-        case 0: x[i] = noise; break;
-        case 1: x[i] = 0.0f; break;
-        case 2: x[i] = 0.5f; break;
-        case 3: x[i] = i % 3 == 0 ? -0.0f : (i % 3 == 1 ? 0.0f : std::nanf("")); break;
-        default:
-            x[i] = i % 11 == 0 ? std::nanf("") : (i % 29 == 0 ? std::numeric_limits<float>::infinity() : noise);
+            case 0: x[i] = noise; break;
+            case 1: x[i] = 0.0f; break;
+            case 2: x[i] = 0.5f; break;
+            case 3: x[i] = i % 3 == 0 ? -0.0f : (i % 3 == 1 ? 0.0f : std::nanf("")); break;
+            default:
+                x[i] = i % 11 == 0 ? std::nanf("") : (i % 29 == 0 ? std::numeric_limits<float>::infinity() : noise);
         }
     }
     return x;
@@ -324,14 +329,15 @@ TEST(WindowMaxBank, OneLaneRunsGiveTheSerialMaximaAndRows)
                 cases.push_back({window, block, phase, window == 4096 ? 17 : 2 * window + 1});
     for (const Case& k : cases)
     {
-        const std::string name = "window " + std::to_string(k.window) + " block " + std::to_string(k.block) +
-                                 " phase " + std::to_string(k.phase);
+        const std::string name = "window " + std::to_string(k.window) + " block " + std::to_string(k.block) + " phase "
+                                 + std::to_string(k.phase);
         auto bank = std::make_unique<WindowMaxBank<1, kRunTimeCapacity>>();
         bank->resize(kCapacity);
         SerialWindowMax serial(kCapacity);
         bank->window = serial.window = k.window;
         const size_t length = static_cast<size_t>(3 * k.window + 1500);
-        const std::vector<float> x = windowTestMagnitudes(3 * length + static_cast<size_t>(k.phase), static_cast<uint32_t>(k.window + k.block));
+        const std::vector<float> x =
+            windowTestMagnitudes(3 * length + static_cast<size_t>(k.phase), static_cast<uint32_t>(k.window + k.block));
         std::vector<float> maxima(x.size());
         size_t at = 0;
         auto pushRuns = [&](size_t samples, const std::string& stage) {
@@ -340,7 +346,8 @@ TEST(WindowMaxBank, OneLaneRunsGiveTheSerialMaximaAndRows)
                 const int n = static_cast<int>(std::min<size_t>(static_cast<size_t>(k.block), end - at));
                 bank->pushRun(x.data() + at, maxima.data() + at, n);
                 for (int i = 0; i < n; ++i, ++at)
-                    ASSERT_EQ(bitsOf(maxima[at]), bitsOf(serial.push(x[at]))) << name << ' ' << stage << " sample " << at;
+                    ASSERT_EQ(bitsOf(maxima[at]), bitsOf(serial.push(x[at])))
+                        << name << ' ' << stage << " sample " << at;
                 expectSameWindowState(*bank, serial, name + ' ' + stage);
             }
         };
@@ -397,18 +404,19 @@ TEST(WindowMaxBank, WideRunAndClosingPassGiveTheScalarBits)
         for (const float run : {0.0f, -0.0f, 0.5f, std::numeric_limits<float>::infinity()})
             for (const size_t offset : {size_t{0}, size_t{100}, size_t{148}})
             {
-                std::vector<float> older = windowTestMagnitudes(static_cast<size_t>(rows) + 1, 11 + static_cast<uint32_t>(rows));
+                std::vector<float> older =
+                    windowTestMagnitudes(static_cast<size_t>(rows) + 1, 11 + static_cast<uint32_t>(rows));
                 for (float& v : older)
                     v = v == v ? v : 0.0f;
                 std::vector<float> scalarRows = older, wideRows = older;
                 std::vector<float> scalarMaxima(static_cast<size_t>(rows) + 1, -1.0f);
                 std::vector<float> wideMaxima = scalarMaxima;
-                const float scalarRun = detail::windowRunScalar(scalarRows.data(), x.data() + offset,
-                                                                scalarMaxima.data(), rows, run);
+                const float scalarRun =
+                    detail::windowRunScalar(scalarRows.data(), x.data() + offset, scalarMaxima.data(), rows, run);
                 const float wideRun =
                     detail::windowRunWide(wideRows.data(), x.data() + offset, wideMaxima.data(), rows, run);
-                const std::string name = "rows " + std::to_string(rows) + " run " + std::to_string(run) + " offset " +
-                                         std::to_string(offset);
+                const std::string name = "rows " + std::to_string(rows) + " run " + std::to_string(run) + " offset "
+                                         + std::to_string(offset);
                 EXPECT_EQ(bitsOf(wideRun), bitsOf(scalarRun)) << name;
                 for (size_t i = 0; i <= static_cast<size_t>(rows); ++i)
                 {
@@ -446,8 +454,8 @@ TEST(WindowMaxBank, TwoLaneWideRunsGiveTheFrameByFrameMaximaAndRows)
                 cases.push_back({window, block, phase});
     for (const Case& k : cases)
     {
-        const std::string name = "window " + std::to_string(k.window) + " block " + std::to_string(k.block) +
-                                 " phase " + std::to_string(k.phase);
+        const std::string name = "window " + std::to_string(k.window) + " block " + std::to_string(k.block) + " phase "
+                                 + std::to_string(k.phase);
         auto wide = std::make_unique<WindowMaxBank<2>>();
         auto serial = std::make_unique<WindowMaxBank<2>>();
         wide->window = serial->window = k.window;

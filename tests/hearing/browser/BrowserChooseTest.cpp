@@ -25,7 +25,9 @@ TEST_F(BrowserFixture, ChoosingALocalRowReadsItsCsv)
         {"cells trimmed; an empty cell is dropped before counting; two cells are skipped; extra cells ignored",
          "freqReducedClean,rightResultsClean,leftResultsClean\r\n 1000 , 20 , 25 \r\n2000,,30,35\r\n3000,40\r\n"
          "\r\n4000,1,2,3,4\r\n",
-         {1000, 2000, 4000}, {20, 30, 1}, {25, 35, 2}},
+         {1000, 2000, 4000},
+         {20, 30, 1},
+         {25, 35, 2}},
         {"a cell without a leading number reads 0; 12dB reads 12", "h\nabc,12dB,5\n", {0}, {12}, {5}},
         {"the first line is never data", "1000,20,25\n2000,30,35\n", {2000}, {30}, {35}},
     };

@@ -31,8 +31,8 @@ TEST_F(BrowserFixture, WhatTheDriveEditorShows)
         bool editable;
     };
     const Case cases[] = {
-        {"bass", "", false}, {"Women 20-29", "5.5", false}, {"Men 60-69", "", false},
-        {"Clinic", "6.5", true}, {"Test 3", "2.0", true}, {"Empty", "", false},
+        {"bass", "", false},     {"Women 20-29", "5.5", false}, {"Men 60-69", "", false},
+        {"Clinic", "6.5", true}, {"Test 3", "2.0", true},       {"Empty", "", false},
     };
     for (const auto& c : cases)
     {
@@ -86,8 +86,9 @@ TEST_F(BrowserFixture, TypedValuesAndTheirNotices)
         EXPECT_EQ(p.driveDbEditor.getText(), juce::String(c.shownAfter));
     }
     // Stored in the test file and shown in both tables at once.
-    EXPECT_EQ(static_cast<double>(drivetest::readJson(TessalyLocalTestFile::folder().getChildFile("home.json"))["drive_db"]),
-              7.5);
+    EXPECT_EQ(
+        static_cast<double>(drivetest::readJson(TessalyLocalTestFile::folder().getChildFile("home.json"))["drive_db"]),
+        7.5);
     EXPECT_EQ(p.getTableModel(0).cellText(rowOf("Home Test"), 3), "7.5 dB");
     EXPECT_EQ(p.getTableModel(1).cellText(rowOf("Home Test"), 3), "7.5 dB");
     EXPECT_FALSE(p.driveCommitInFlight);

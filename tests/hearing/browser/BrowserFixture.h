@@ -116,8 +116,13 @@ protected:
     {
         panel = std::make_unique<HearingProfileBrowserPanel>(
             correctionTree(), mainTree(),
-            [this](int slot, const ONYR_HC::HearingProfileSlotData& d) { chosen.push_back({slot, d}); },
-            [this](int slot, const ONYR_HC::HearingProfileSlotData& d) { averages.push_back({slot, d}); }, false);
+            [this](int slot, const ONYR_HC::HearingProfileSlotData& d) {
+                chosen.push_back({slot, d});
+            },
+            [this](int slot, const ONYR_HC::HearingProfileSlotData& d) {
+                averages.push_back({slot, d});
+            },
+            false);
         panel->onClose = [this] { ++closes; };
         panel->setSize(width, height);
         return *panel;

@@ -13,8 +13,8 @@ TEST_F(BrowserFixture, EntriesIdsAndOrder)
     settle();
     std::vector<std::string> all;
     for (const auto& e : p.getAllProfiles())
-        all.push_back((e.source + ":" + e.name + "|" + e.location + "|" + e.serverUuid + "|" + e.anonProfileId)
-                          .toStdString());
+        all.push_back(
+            (e.source + ":" + e.name + "|" + e.location + "|" + e.serverUuid + "|" + e.anonProfileId).toStdString());
     EXPECT_EQ(all, (std::vector<std::string>{
                        "FACTORY:bass|Factory/bass.csv||",
                        "FACTORY:h_default1|Factory/Default/h_default1.csv||",
@@ -29,7 +29,8 @@ TEST_F(BrowserFixture, EntriesIdsAndOrder)
                        "USER:Office|User/Office [id=anon-9].csv||anon-9",
                    }));
     EXPECT_EQ(server.requestsTo("GET", "/api/v1/average-profiles/").size(), 0u) << "no cloud mode, no request";
-    EXPECT_EQ(p.getAllProfiles()[8].filePath, library().getChildFile("User/Home Test [id=anon-7].csv").getFullPathName());
+    EXPECT_EQ(p.getAllProfiles()[8].filePath,
+              library().getChildFile("User/Home Test [id=anon-7].csv").getFullPathName());
 
     // The local test's drive was found and mirrored into the drive store.
     double drive = 0;
@@ -43,7 +44,8 @@ TEST_F(BrowserFixture, FiltersAndDriveColumn)
     ASSERT_TRUE(pumpUntil([&] { return p.getServerTests().size() == 2; }));
     settle();
     const auto cloud = rowNames();
-    EXPECT_EQ(std::count_if(cloud.begin(), cloud.end(), [](const std::string& n) { return n.rfind("USER:", 0) == 0; }), 0);
+    EXPECT_EQ(std::count_if(cloud.begin(), cloud.end(), [](const std::string& n) { return n.rfind("USER:", 0) == 0; }),
+              0);
     EXPECT_EQ(cloud.front(), "AVERAGE:Men 60-69") << "average rows come first";
     EXPECT_EQ(cloud[1], "AVERAGE:Women 20-29");
 
@@ -105,8 +107,10 @@ TEST_F(BrowserFixture, ASourceNameTooWideForItsColumnIsSetSmallerWithinTheSqueez
         const char* language;
         const char* key;
     };
-    const Case cases[] = {{"en", "profile_browser_factory"}, {"ru", "profile_browser_factory"},
-                          {"jp", "profile_browser_factory"}, {"fr", "profile_browser_user"},
+    const Case cases[] = {{"en", "profile_browser_factory"},
+                          {"ru", "profile_browser_factory"},
+                          {"jp", "profile_browser_factory"},
+                          {"fr", "profile_browser_user"},
                           {"de", "profile_browser_average"}};
     for (const auto& c : cases)
     {

@@ -43,12 +43,8 @@ void answerConfirm(HearingProfileBrowserPanel& p, bool yes)
 TEST(BrowserNames, ServerTestNamesAreCleaned)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"Mon/Tue  test!", "Mon Tue test"},
-        {"   ", "Hearing Test"},
-        {"Prüfung", "Pr fung"},
-        {"under_score-dash 7", "under_score-dash 7"},
-        {"a..b", "a b"},
-        {"../../etc", "etc"},
+        {"Mon/Tue  test!", "Mon Tue test"},           {"   ", "Hearing Test"}, {"Prüfung", "Pr fung"},
+        {"under_score-dash 7", "under_score-dash 7"}, {"a..b", "a b"},         {"../../etc", "etc"},
     };
     for (const auto& [typed, sent] : cases)
         EXPECT_EQ(HearingProfileBrowserPanel::cleanServerTestName(juce::CharPointer_UTF8(typed)), juce::String(sent))

@@ -146,20 +146,28 @@ TEST_F(BrowserFixture, ConvolutionPanelTargets)
     using Parts = ConvolutionPanel::Parts;
     const std::vector<std::string> graph{"panel.filterGraph", "control.filterGraph.data",
                                          "button.filterGraph.leftChannel", "button.filterGraph.rightChannel"};
-    const std::vector<std::string> profile{
-        "toggle.convolution.hearingCorrection", "toggle.convolution.profileMode", "control.convolution.htBlend",
-        "button.convolution.profile0Browse",    "control.convolution.htSubProfile0", "control.convolution.htSubProfile1",
-        "state.convolution.profileBrowserVisible"};
+    const std::vector<std::string> profile{"toggle.convolution.hearingCorrection",
+                                           "toggle.convolution.profileMode",
+                                           "control.convolution.htBlend",
+                                           "button.convolution.profile0Browse",
+                                           "control.convolution.htSubProfile0",
+                                           "control.convolution.htSubProfile1",
+                                           "state.convolution.profileBrowserVisible"};
     const std::vector<std::string> correction{
-        "control.convolution.globCorrUp",    "control.convolution.globCorrDown", "control.convolution.maxCorrDb",
-        "control.convolution.maxStereoCorr", "control.convolution.globLrMono",   "control.convolution.smooth",
+        "control.convolution.globCorrUp",        "control.convolution.globCorrDown", "control.convolution.maxCorrDb",
+        "control.convolution.maxStereoCorr",     "control.convolution.globLrMono",   "control.convolution.smooth",
         "control.convolution.outlierThresholdDb"};
     const std::vector<std::string> midSide{"control.convolution.msBlend", "control.convolution.msAngle",
                                            "toggle.convolution.msMode"};
-    const std::vector<std::string> design{
-        "panel.mbeControls",                "toggle.convolution.sosFilters",  "toggle.convolution.sosFreqSpacing",
-        "control.convolution.sosOversample", "toggle.convolution.stdHq",       "control.convolution.mbeSelector",
-        "control.convolution.firSize",      "control.convolution.stereoMode", "control.convolution.lowFreqMode"};
+    const std::vector<std::string> design{"panel.mbeControls",
+                                          "toggle.convolution.sosFilters",
+                                          "toggle.convolution.sosFreqSpacing",
+                                          "control.convolution.sosOversample",
+                                          "toggle.convolution.stdHq",
+                                          "control.convolution.mbeSelector",
+                                          "control.convolution.firSize",
+                                          "control.convolution.stereoMode",
+                                          "control.convolution.lowFreqMode"};
     const auto join = [](std::initializer_list<const std::vector<std::string>*> groups) {
         std::set<std::string> all{"panel.convolution"};
         for (const auto* g : groups)
@@ -175,7 +183,8 @@ TEST_F(BrowserFixture, ConvolutionPanelTargets)
     const std::vector<Case> cases{
         {"every part", Parts{}, join({&graph, &profile, &correction, &midSide, &design})},
         {"no part", Parts{false, false, false, false, false}, join({})},
-        {"correction controls without the mid/side panel", Parts{false, false, true, false, false}, join({&correction})},
+        {"correction controls without the mid/side panel", Parts{false, false, true, false, false},
+         join({&correction})},
         {"graph and design only", Parts{true, false, false, false, true}, join({&graph, &design})},
     };
     for (const auto& c : cases)

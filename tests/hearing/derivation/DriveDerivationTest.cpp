@@ -93,7 +93,7 @@ TEST(DriveDerivation, ThresholdsAreCarriedOntoTheDesignGrid)
     // Measured only from 250 to 8000 Hz, unsorted, with a point at 0 Hz and one without a number:
     // the line continues above 8 kHz, 125 Hz takes the 250 Hz value, the bad points are left out.
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    std::vector<float> f {8000, 250, 4000, 0, 1000, 3000}, t;
+    std::vector<float> f{8000, 250, 4000, 0, 1000, 3000}, t;
     for (float x : f)
         t.push_back((float) line(x));
     t[3] = 500.0f;
@@ -125,7 +125,7 @@ TEST(DriveDerivation, RefusesWhatItCannotDesign)
     };
     const auto good = presetWithEq({});
     const auto badSetting = presetWithEq({{"maxCorrDb", "-3"}});
-    const std::vector<Case> cases {
+    const std::vector<Case> cases{
         {"no preset", nullptr, grid, t, t, "Missing Vezi Rozoza preset XML"},
         {"no EQ_PARAMS", noEq.get(), grid, t, t, "Missing EQ_PARAMS in Vezi Rozoza preset XML"},
         {"no frequencies", good.get(), {}, {}, {}, "Invalid local hearing test threshold arrays"},
@@ -144,8 +144,11 @@ TEST(DriveDerivation, RefusesWhatItCannotDesign)
     EXPECT_FALSE(d.ok);
     EXPECT_TRUE(d.error.isNotEmpty());
     // Band values the design clamps (not numbers, counts out of range) are designed safely.
-    const auto odd = presetWithEq({{"numBandRef", "99"}, {"numBandCr", "-4"}, {"cvBandFreqRef0", "nan"},
-                                   {"bandParamRefB0P0", "inf"}, {"firSize", "1"}});
+    const auto odd = presetWithEq({{"numBandRef", "99"},
+                                   {"numBandCr", "-4"},
+                                   {"cvBandFreqRef0", "nan"},
+                                   {"bandParamRefB0P0", "inf"},
+                                   {"firSize", "1"}});
     const auto o = LVR::computeIrDriveFromVeziRozozaPreset(odd.get(), grid, t, t);
     EXPECT_TRUE(o.ok) << o.error;
     EXPECT_TRUE(std::isfinite(o.magnitudeRangeDb));
@@ -157,8 +160,10 @@ TEST(DriveDerivation, RefusesWhatItCannotDesign)
 
 TEST(DriveDerivation, BandAttributesAndTheLargeStackThread)
 {
-    const auto preset = presetWithEq({{"cvBandFreqMsS0", "120"}, {"cvBandFreqMsS4", "9000.5"},
-                                      {"bandParamMsSB2P1", "0.75"}, {"bandParamMsSB5P2", "1.5x"}});
+    const auto preset = presetWithEq({{"cvBandFreqMsS0", "120"},
+                                      {"cvBandFreqMsS4", "9000.5"},
+                                      {"bandParamMsSB2P1", "0.75"},
+                                      {"bandParamMsSB5P2", "1.5x"}});
     const auto* eq = preset->getChildByName("EQ_PARAMS");
     double freqs[5] = {-1, -1, -1, -1, -1}, params[18];
     std::fill(std::begin(params), std::end(params), -1.0);
@@ -171,7 +176,7 @@ TEST(DriveDerivation, BandAttributesAndTheLargeStackThread)
     EXPECT_EQ(params[2 * 6 + 5], 1.5);  // leading numeric text
     EXPECT_EQ(params[0], 0.0);
 
-    std::atomic<bool> ran {false};
+    std::atomic<bool> ran{false};
     juce::String name;
     std::thread::id id;
     LVR::runOnLargeStack([&] {
@@ -232,9 +237,9 @@ TEST_F(DriveRow, WritesTheRowAndStoresTheDrive)
     EXPECT_TRUE(error.isEmpty());
 
     const auto root = readJson(file);
-    EXPECT_EQ(keys(root), (std::vector<juce::String> {"id", "name", "results_clean", "title", "anon_profile_id",
-                                                      "forecast_drive_db", "ir_recommended_drive_db", "drive_db",
-                                                      "drive_algorithm_version", "drive_extra_metrics"}));
+    EXPECT_EQ(keys(root), (std::vector<juce::String>{"id", "name", "results_clean", "title", "anon_profile_id",
+                                                     "forecast_drive_db", "ir_recommended_drive_db", "drive_db",
+                                                     "drive_algorithm_version", "drive_extra_metrics"}));
     EXPECT_EQ(root["anon_profile_id"].toString(), anonId);
     EXPECT_EQ((double) root["forecast_drive_db"], 4.25);
     EXPECT_EQ((double) root["ir_recommended_drive_db"], 7.5);
@@ -265,9 +270,10 @@ TEST_F(DriveRow, WritesTheRowAndStoresTheDrive)
 
 TEST_F(DriveRow, KeepsADriveTheListenerEdited)
 {
-    const auto file = write("{\"anon_profile_id\": \"" + anonId
-                            + "\", \"drive_db\": 9.5, \"drive_algorithm_version\": \"threshold_v1\", "
-                              "\"drive_extra_metrics\": {\"user_edited\": true, \"edit_source\": \"profile_browser\"}}");
+    const auto file =
+        write("{\"anon_profile_id\": \"" + anonId
+              + "\", \"drive_db\": 9.5, \"drive_algorithm_version\": \"threshold_v1\", "
+                "\"drive_extra_metrics\": {\"user_edited\": true, \"edit_source\": \"profile_browser\"}}");
     juce::String error;
     ASSERT_TRUE(LVR::persistLocalDriveRow(file, "", 3.0f, derived(6.0f, 6.0f), "profile_load", error));
 
@@ -296,7 +302,7 @@ TEST_F(DriveRow, ReplacesADriveThatIsMissingNullOrNotEdited)
         juce::String json;
         float expected;
     };
-    const std::vector<Case> cases {
+    const std::vector<Case> cases{
         {"null drive, edited", "{\"drive_db\": null, \"drive_extra_metrics\": {\"user_edited\": true}}", 2.5f},
         {"drive not edited", "{\"drive_db\": 9.5, \"drive_extra_metrics\": {\"user_edited\": false}}", 2.5f},
         {"drive without metrics", "{\"drive_db\": 9.5}", 2.5f},

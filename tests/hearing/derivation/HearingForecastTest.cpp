@@ -18,10 +18,10 @@ TEST(HearingForecast, ProfileChoiceDependsOnAgeOnly)
         const char* gender;
         const char* expected;
     };
-    for (const Case& c : {Case {0, "", "avg_general"}, Case {0, "female", "avg_general"},
-                          Case {19, "male", "avg_general"}, Case {20, "", "avg_20_39"}, Case {39, "x", "avg_20_39"},
-                          Case {40, "", "avg_40_59"}, Case {59, "", "avg_40_59"}, Case {60, " Male ", "avg_60_99"},
-                          Case {99, "", "avg_60_99"}, Case {100, "", "avg_general"}, Case {-3, "", "avg_general"}})
+    for (const Case& c : {Case{0, "", "avg_general"}, Case{0, "female", "avg_general"}, Case{19, "male", "avg_general"},
+                          Case{20, "", "avg_20_39"}, Case{39, "x", "avg_20_39"}, Case{40, "", "avg_40_59"},
+                          Case{59, "", "avg_40_59"}, Case{60, " Male ", "avg_60_99"}, Case{99, "", "avg_60_99"},
+                          Case{100, "", "avg_general"}, Case{-3, "", "avg_general"}})
     {
         const auto* p = HF::selectAverageProfile(profiles, c.age, c.gender);
         ASSERT_NE(p, nullptr) << c.age;
@@ -42,9 +42,9 @@ TEST(HearingForecast, ExtendsTheUpperBandFromTheTenKilohertzAnchor)
     ASSERT_TRUE(r.applied);
     EXPECT_EQ(r.profileName, "avg_20_39");
     EXPECT_EQ(r.method, "upper_band_avgprofile_v1");
-    EXPECT_EQ(r.addedFrequencies, (std::vector<double> {11200, 12500, 14000, 18000, 20000}));
-    EXPECT_EQ(r.frequencies, (std::vector<double> {1000, 10000, 11200, 12500, 14000, 16000, 18000, 20000}));
-    EXPECT_EQ(r.isForecast, (std::vector<bool> {false, false, true, true, true, false, true, true}));
+    EXPECT_EQ(r.addedFrequencies, (std::vector<double>{11200, 12500, 14000, 18000, 20000}));
+    EXPECT_EQ(r.frequencies, (std::vector<double>{1000, 10000, 11200, 12500, 14000, 16000, 18000, 20000}));
+    EXPECT_EQ(r.isForecast, (std::vector<bool>{false, false, true, true, true, false, true, true}));
     // 40 + (avg 18 kHz 80 - avg 10 kHz 29) and 45 + (82 - 27); 20 kHz: 40 + (87 - 29), 45 + (88 - 27).
     EXPECT_EQ(r.firstEar[6], 91.0);
     EXPECT_EQ(r.secondEar[6], 100.0);
@@ -64,7 +64,7 @@ TEST(HearingForecast, LeavesTestsItCannotAnchorUnchanged)
         std::vector<double> f, a, b;
         const HF::AverageProfile* p;
     };
-    const std::vector<Case> cases {
+    const std::vector<Case> cases{
         {"reached 20 kHz", {1000, 10000, 20000}, {20, 40, 50}, {20, 40, 50}, profile},
         {"unheard at 10 kHz", {1000, 10000}, {20, 130}, {20, 40}, profile},
         {"no 10 kHz point", {1000, 8000}, {20, 40}, {20, 40}, profile},
@@ -98,5 +98,5 @@ TEST(HearingForecast, ThresholdsToDbhl)
     EXPECT_EQ(out[3], 0.0); // below the reference level
     EXPECT_TRUE(std::isnan(out[4]));
     EXPECT_EQ(HF::thresholdsToDbhl({1000, 2000, 3000, 4000, 5000}, {1, 2, 3, 4}, rf, rl).size(), 4u);
-    EXPECT_EQ(HF::thresholdsToDbhl({1000}, {30}, {}, {}), (std::vector<double> {30}));
+    EXPECT_EQ(HF::thresholdsToDbhl({1000}, {30}, {}, {}), (std::vector<double>{30}));
 }

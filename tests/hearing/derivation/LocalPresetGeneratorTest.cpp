@@ -81,7 +81,7 @@ protected:
     static juce::Array<juce::File> csvFiles()
     {
         return PathConstants::OnyrExport::getLocalProfileDirectory().findChildFiles(juce::File::findFiles, false,
-                                                                                     "*.csv");
+                                                                                    "*.csv");
     }
 };
 } // namespace
@@ -145,7 +145,8 @@ TEST_F(LocalPresetGenerator, WritesThePersonalPresetProfileAndDriveRow)
 
     // The drive row in the test file names the same anonymous id; the store has the drive.
     const auto root = readJson(test);
-    const auto anonId = r.profileName.fromFirstOccurrenceOf("[id=", false, false).upToFirstOccurrenceOf("]", false, false);
+    const auto anonId =
+        r.profileName.fromFirstOccurrenceOf("[id=", false, false).upToFirstOccurrenceOf("]", false, false);
     EXPECT_EQ(root["anon_profile_id"].toString(), anonId);
     EXPECT_NEAR((double) root["drive_db"], (double) r.driveDb, 1e-9);
     EXPECT_NEAR((double) root["forecast_drive_db"], (double) r.forecastDriveDb, 1e-9);

@@ -11,8 +11,8 @@ using Points = std::vector<std::pair<double, double>>;
 
 namespace
 {
-const std::vector<double> standardGrid {125,  250,  500,   1000,  2000,  4000,  6000,  8000,
-                                        9000, 10000, 11200, 12500, 14000, 16000, 18000, 20000};
+const std::vector<double> standardGrid{125,  250,   500,   1000,  2000,  4000,  6000,  8000,
+                                       9000, 10000, 11200, 12500, 14000, 16000, 18000, 20000};
 
 // Thresholds whose hearing levels are the given levels.
 Points fromLevels(const std::vector<double>& f, const std::vector<double>& levels)
@@ -48,7 +48,7 @@ TEST(OutlierDetection, FlagsAMidBandSpikeOnTheStandardGrid)
     h[4] += 25.0; // 2000 Hz
     const auto r = HOD::detectEar(fromLevels(standardGrid, h), false);
     EXPECT_TRUE(r.populationModelUsed);
-    EXPECT_EQ(r.flaggedFrequencies(), (std::vector<double> {2000}));
+    EXPECT_EQ(r.flaggedFrequencies(), (std::vector<double>{2000}));
     EXPECT_EQ(r.reasons[4], Reason::LocalSpike);
     ASSERT_TRUE(r.hasLocalFit[4]);
     EXPECT_NEAR(r.localResidual[4], 25.0, 1.5);
@@ -65,7 +65,7 @@ TEST(OutlierDetection, FlagsAMidBandSpikeOnTheStandardGrid)
 
 TEST(OutlierDetection, LeavesStepsAndPointsNextToUnheardTonesAlone)
 {
-    const std::vector<double> f {250, 500, 1000, 2000, 3000, 4000, 6000, 8000};
+    const std::vector<double> f{250, 500, 1000, 2000, 3000, 4000, 6000, 8000};
     // A step: 25 dB above the left neighbour, level with the right one.
     auto r = HOD::detectEar(fromLevels(f, {10, 10, 10, 35, 35, 36, 37, 38}), false);
     EXPECT_TRUE(r.flaggedFrequencies().empty());
@@ -85,7 +85,7 @@ TEST(OutlierDetection, LeavesStepsAndPointsNextToUnheardTonesAlone)
 
 TEST(OutlierDetection, EdgeRules)
 {
-    const std::vector<double> low {125, 250, 500, 1000, 2000};
+    const std::vector<double> low{125, 250, 500, 1000, 2000};
     auto r = HOD::detectEar(fromLevels(low, {40, 20, 25, 22, 21}), false);
     EXPECT_EQ(r.reasons[0], Reason::LowEdge);
     EXPECT_NEAR(r.edgeExpected[0], 25.0, 1e-9);
@@ -94,14 +94,14 @@ TEST(OutlierDetection, EdgeRules)
     EXPECT_FALSE(r.flagged[0]);
     EXPECT_NEAR(r.edgeDeviation[0], 8.0, 1e-9);
 
-    const std::vector<double> high {12500, 14000, 16000, 18000, 20000};
+    const std::vector<double> high{12500, 14000, 16000, 18000, 20000};
     auto trend = [](double f) { return 20.0 + 5.0 * (std::log2(f) - std::log2(12500.0)); };
     struct Case
     {
         double offset;
         bool flagged;
     };
-    for (const Case& c : {Case {-25, true}, Case {-15, false}, Case {12, true}, Case {8, false}})
+    for (const Case& c : {Case{-25, true}, Case{-15, false}, Case{12, true}, Case{8, false}})
     {
         std::vector<double> h;
         for (double x : high)
@@ -116,7 +116,7 @@ TEST(OutlierDetection, EdgeRules)
 
 TEST(OutlierDetection, ToneHeardRightAfterAnUnheardOne)
 {
-    Points p {{8000, 40}, {10000, 45}, {12500, 50}, {14000, 131}, {16000, 60}};
+    Points p{{8000, 40}, {10000, 45}, {12500, 50}, {14000, 131}, {16000, 60}};
     const auto r = HOD::detectEar(p, false);
     EXPECT_EQ(r.reasons[4], Reason::HeardAboveUnheard);
     std::vector<double> flagged;
@@ -131,19 +131,19 @@ TEST(OutlierDetection, OneSpikePerPassAndASinglePassForSmallEars)
     h[3] += 30.0; // 1000 Hz, the larger
     h[9] += 22.0; // 10000 Hz
     auto r = HOD::detectEar(fromLevels(standardGrid, h), false);
-    EXPECT_EQ(r.flaggedFrequencies(), (std::vector<double> {1000, 10000}));
+    EXPECT_EQ(r.flaggedFrequencies(), (std::vector<double>{1000, 10000}));
 
-    const std::vector<double> nine {250, 500, 1000, 2000, 3000, 4000, 6000, 8000, 10000};
+    const std::vector<double> nine{250, 500, 1000, 2000, 3000, 4000, 6000, 8000, 10000};
     auto h9 = smoothLevels(nine);
     h9[2] += 30.0;
     h9[6] += 22.0;
     r = HOD::detectEar(fromLevels(nine, h9), false);
-    EXPECT_EQ(r.flaggedFrequencies(), (std::vector<double> {1000}));
+    EXPECT_EQ(r.flaggedFrequencies(), (std::vector<double>{1000}));
 }
 
 TEST(OutlierDetection, SortsItsInputStably)
 {
     const auto r = HOD::detectEar({{4000, 30}, {1000, 20}, {2000, 21}, {2000, 22}}, true);
-    EXPECT_EQ(r.frequencies, (std::vector<double> {1000, 2000, 2000, 4000}));
-    EXPECT_EQ(r.thresholds, (std::vector<double> {20, 21, 22, 30}));
+    EXPECT_EQ(r.frequencies, (std::vector<double>{1000, 2000, 2000, 4000}));
+    EXPECT_EQ(r.thresholds, (std::vector<double>{20, 21, 22, 30}));
 }

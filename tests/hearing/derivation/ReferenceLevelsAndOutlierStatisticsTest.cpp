@@ -27,9 +27,9 @@ TEST(ReferenceLevels, TableHoldsThirtySevenPairedAscendingEntriesBuiltOnce)
         size_t index;
         double frequency, level;
     };
-    for (const Row& row : {Row {0, 125.0, 28.286678561570284}, Row {4, 1000.0, 8.518437775716636},
-                           Row {9, 3525.0, 0.03423122340022289}, Row {23, 10000.0, 20.044788408418256},
-                           Row {35, 19000.0, 54.66898438651043}, Row {36, 20000.0, 49.02567020617981}})
+    for (const Row& row : {Row{0, 125.0, 28.286678561570284}, Row{4, 1000.0, 8.518437775716636},
+                           Row{9, 3525.0, 0.03423122340022289}, Row{23, 10000.0, 20.044788408418256},
+                           Row{35, 19000.0, 54.66898438651043}, Row{36, 20000.0, 49.02567020617981}})
     {
         EXPECT_EQ(f[row.index], row.frequency);
         EXPECT_DOUBLE_EQ(r[row.index], row.level);
@@ -41,8 +41,8 @@ TEST(ReferenceLevels, TableHoldsThirtySevenPairedAscendingEntriesBuiltOnce)
 TEST(OutlierStatistics, MedianAbsoluteDeviation)
 {
     EXPECT_EQ(HOD::mad({}), 0.0);
-    EXPECT_DOUBLE_EQ(HOD::mad({1, 2, 3, 4, 100}), 1.0);   // median 3, deviations 2 1 0 1 97
-    EXPECT_DOUBLE_EQ(HOD::mad({1, 2, 3, 4}), 1.0);        // median 2.5, deviations 1.5 .5 .5 1.5
+    EXPECT_DOUBLE_EQ(HOD::mad({1, 2, 3, 4, 100}), 1.0); // median 3, deviations 2 1 0 1 97
+    EXPECT_DOUBLE_EQ(HOD::mad({1, 2, 3, 4}), 1.0);      // median 2.5, deviations 1.5 .5 .5 1.5
     EXPECT_DOUBLE_EQ(HOD::mad({7, 7, 7}), 0.0);
     EXPECT_DOUBLE_EQ(HOD::median({5, 1, 3}), 3.0);
     // A missing value takes no part (and cannot upset the ordering).
@@ -79,7 +79,7 @@ TEST(OutlierStatistics, LocalResidualsOnALineAndWithAFarOutlier)
 {
     std::vector<double> residuals, weights;
     double scale = 0;
-    const std::vector<double> x {0, 1, 2, 3, 4, 5};
+    const std::vector<double> x{0, 1, 2, 3, 4, 5};
     HOD::localResiduals(x, {0, 3, 6, 9, 12, 15}, {}, residuals, scale, weights);
     ASSERT_EQ(residuals.size(), 6u);
     ASSERT_EQ(weights.size(), 6u);
@@ -91,8 +91,7 @@ TEST(OutlierStatistics, LocalResidualsOnALineAndWithAFarOutlier)
     EXPECT_DOUBLE_EQ(scale, 4.0);
 
     // A point 50 dB off the line gets weight 0 and keeps its full residual.
-    HOD::localResiduals({0, 1, 2, 3, 4}, {0, 0, 50, 0, 0}, {false, true, true, true, false}, residuals, scale,
-                        weights);
+    HOD::localResiduals({0, 1, 2, 3, 4}, {0, 0, 50, 0, 0}, {false, true, true, true, false}, residuals, scale, weights);
     EXPECT_NEAR(residuals[2], 50.0, 1e-9);
     EXPECT_EQ(weights[2], 0.0);
     EXPECT_GE(scale, 4.0);

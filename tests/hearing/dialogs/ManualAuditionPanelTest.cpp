@@ -68,7 +68,8 @@ TEST_F(AuditionTest, SheetIsAThirdOfTheHostAndAtLeast300)
         EXPECT_EQ(panel->getPanelWidth(), c.sheet);
         EXPECT_EQ(panel->getBackdropButton().getBounds(), juce::Rectangle<int>(c.sheet, 0, c.width - c.sheet, 656));
         const int C = c.sheet - 32;
-        EXPECT_EQ(panel->getFrequencyDropdown()->getBounds(), juce::Rectangle<int>(C / 3 + 24, 402, c.sheet - 40 - C / 3, 28));
+        EXPECT_EQ(panel->getFrequencyDropdown()->getBounds(),
+                  juce::Rectangle<int>(C / 3 + 24, 402, c.sheet - 40 - C / 3, 28));
         EXPECT_EQ(panel->getPlusButton().getBounds(), juce::Rectangle<int>(c.sheet - 52, 445, 24, 24));
         EXPECT_EQ(panel->getTargetDbEditor().getBounds(), juce::Rectangle<int>(118, 446, c.sheet - 174, 30));
     }
@@ -98,7 +99,7 @@ TEST_F(AuditionTest, ListHoldsEachFrequencyOfTheEarOnceAndTheLinesUseItsLowestSa
         ASSERT_NE(snapshot, nullptr);
         EXPECT_EQ(panel->getLoadedSampleLabel().getText(), "Loaded Sample: " + snapshot->displayName);
         EXPECT_EQ(panel->getSampleRateLabel().getText(),
-                  "File: " + juce::String((int)snapshot->sourceSampleRate) + " Hz | Host: 48000 Hz");
+                  "File: " + juce::String((int) snapshot->sourceSampleRate) + " Hz | Host: 48000 Hz");
         EXPECT_EQ(panel->getHeadphoneLabel().getText(), "Headphone: N/A");
 
         if (juce::String(ear) == "Left")
@@ -123,10 +124,10 @@ TEST_F(AuditionTest, StepsAndPlayHoldTheLevelToWhatTheFrequencyCanPlay)
         const char* shown;
         float requested;
     } cases[] = {
-        {"60", 1.0f, false, "61.0", 0},     {"60", -1.0f, false, "59.0", 0},  {"0", -1.0f, false, "0.0", 0},
-        {"99.5", 1.0f, false, "100.0", 0},  {"95.0", 1.0f, true, "95.0", 0}, {"abc", 1.0f, false, "1.0", 0},
-        {"72.5", 0.0f, true, "72.5", 72.5f}, {"130", 0.0f, false, "100.0", 100.0f},
-        {"130", 0.0f, true, "95.0", 95.0f}, {"-5", 0.0f, false, "0.0", 0.0f},
+        {"60", 1.0f, false, "61.0", 0},      {"60", -1.0f, false, "59.0", 0},       {"0", -1.0f, false, "0.0", 0},
+        {"99.5", 1.0f, false, "100.0", 0},   {"95.0", 1.0f, true, "95.0", 0},       {"abc", 1.0f, false, "1.0", 0},
+        {"72.5", 0.0f, true, "72.5", 72.5f}, {"130", 0.0f, false, "100.0", 100.0f}, {"130", 0.0f, true, "95.0", 95.0f},
+        {"-5", 0.0f, false, "0.0", 0.0f},
     };
     std::vector<std::tuple<int, int, bool, bool, float>> requests;
     panel->onPlayRequested = [&](int f, int ear, bool pulsed, bool enhanced, float db) {
@@ -227,7 +228,9 @@ TEST_F(AuditionTest, HostRateChangesShowAtTheNextTick)
     {
         double rate;
         const char* shownHost;
-    } ticks[] = {{48000.5, "Host: 48000 Hz"}, {44100.0, "Host: 44100 Hz"}, {44100.9, "Host: 44100 Hz"},
+    } ticks[] = {{48000.5, "Host: 48000 Hz"},
+                 {44100.0, "Host: 44100 Hz"},
+                 {44100.9, "Host: 44100 Hz"},
                  {44102.0, "Host: 44102 Hz"}};
     juce::String shown = "Host: 48000 Hz";
     for (const auto& t : ticks)
@@ -278,14 +281,14 @@ TEST_F(AuditionTest, DemoTargetsClampAndWriteLikeTheControls)
     {
         const juce::String* id;
         int value, selected;
-    } dropdowns[] = {{&TestIds::manualAuditionToneType, 7, 3},  {&TestIds::manualAuditionToneType, -2, 0},
+    } dropdowns[] = {{&TestIds::manualAuditionToneType, 7, 3},        {&TestIds::manualAuditionToneType, -2, 0},
                      {&TestIds::manualAuditionCalibrationType, 5, 1}, {&TestIds::manualAuditionDisplay, 9, 2},
-                     {&TestIds::manualAuditionSpeed, 2, 2},     {&TestIds::manualAuditionFrequency, 999, -1}};
+                     {&TestIds::manualAuditionSpeed, 2, 2},           {&TestIds::manualAuditionFrequency, 999, -1}};
     for (const auto& d : dropdowns)
     {
         EXPECT_TRUE(registry.setValue(*d.id, d.value)) << *d.id;
         const int want = d.selected >= 0 ? d.selected : panel->getFrequencyDropdown()->getComboBox().getNumItems() - 1;
-        EXPECT_EQ((int)registry.getValue(*d.id), want) << *d.id << " " << d.value;
+        EXPECT_EQ((int) registry.getValue(*d.id), want) << *d.id << " " << d.value;
     }
     EXPECT_EQ(integer(Ids::calibrationType), 1) << "the drop-down's handler ran";
     EXPECT_EQ(integer(Ids::displaySetting), 2);
@@ -293,12 +296,12 @@ TEST_F(AuditionTest, DemoTargetsClampAndWriteLikeTheControls)
     EXPECT_TRUE(registry.setValue(TestIds::manualAuditionEarToggle, true));
     EXPECT_EQ(panel->getEarToggle().getButtonText(), "Right Ear");
     EXPECT_TRUE(flag(Ids::isRightEar));
-    EXPECT_TRUE((bool)registry.getValue(TestIds::manualAuditionEarToggle));
+    EXPECT_TRUE((bool) registry.getValue(TestIds::manualAuditionEarToggle));
 
     EXPECT_TRUE(registry.setValue(TestIds::manualAuditionTargetDb, 42.5));
     EXPECT_EQ(panel->getTargetDbEditor().getText(), "42.5");
     panel->getTargetDbEditor().setText("abc", false);
-    EXPECT_EQ((double)registry.getValue(TestIds::manualAuditionTargetDb), 0.0);
+    EXPECT_EQ((double) registry.getValue(TestIds::manualAuditionTargetDb), 0.0);
 
     int plays = 0;
     panel->onPlayRequested = [&](int, int, bool, bool, float) { ++plays; };
@@ -310,7 +313,7 @@ TEST_F(AuditionTest, DemoTargetsClampAndWriteLikeTheControls)
     panel.reset();
     EXPECT_FALSE(registry.trigger(TestIds::manualAuditionPlayBtn));
     EXPECT_TRUE(registry.getValue(TestIds::manualAuditionToneType).isVoid()
-                || (int)registry.getValue(TestIds::manualAuditionToneType) == 0);
+                || (int) registry.getValue(TestIds::manualAuditionToneType) == 0);
     registry.setValue(TestIds::manualAuditionEarToggle, false); // harmless
     registry.setValue(TestIds::manualAuditionTargetDb, 3.0);
 }

@@ -115,12 +115,11 @@ TEST_F(RestartDialogTest, SegmentLabelsFollowTheStepCode)
         int stepCode;
         bool partTwo;
         const char* label;
-    } cases[] = {{0, false, "Segment 1 (Right Ear)"}, {2, false, "Segment 1 (Right Ear)"},
-                 {3, false, "Segment 2 (Left Ear)"},  {4, false, "Segment 3 (Right Ear)"},
-                 {5, false, "Segment 4 (Left Ear)"},  {12, false, "Segment 4 (Left Ear)"},
-                 {2, true, "Part 2 - Segment 1"},     {7, true, "Part 2 - Segment 1"},
-                 {8, true, "Part 2 - Segment 2"},     {9, true, "Part 2 - Segment 3"},
-                 {12, true, "Part 2 - Segment 4"}};
+    } cases[] = {
+        {0, false, "Segment 1 (Right Ear)"}, {2, false, "Segment 1 (Right Ear)"}, {3, false, "Segment 2 (Left Ear)"},
+        {4, false, "Segment 3 (Right Ear)"}, {5, false, "Segment 4 (Left Ear)"},  {12, false, "Segment 4 (Left Ear)"},
+        {2, true, "Part 2 - Segment 1"},     {7, true, "Part 2 - Segment 1"},     {8, true, "Part 2 - Segment 2"},
+        {9, true, "Part 2 - Segment 3"},     {12, true, "Part 2 - Segment 4"}};
     for (const auto& c : cases)
         EXPECT_EQ(RestartDialog::segmentLabel(c.stepCode, c.partTwo), c.label) << c.stepCode << c.partTwo;
 }
@@ -134,7 +133,8 @@ TEST_F(RestartDialogTest, ConfirmationPagesNameWhatWillBeDeleted)
         const char *title, *info, *messageStart, *warning;
     } cases[] = {
         {RestartDialog::CurrentFrequency, true, "RESTART CURRENT FREQUENCY", "4000 Hz - Right Ear",
-         "This will restart testing for THIS frequency only. You will re-test", "WILL DELETE: 4000 Hz Right Ear @ 42.3 dB"},
+         "This will restart testing for THIS frequency only. You will re-test",
+         "WILL DELETE: 4000 Hz Right Ear @ 42.3 dB"},
         {RestartDialog::CurrentFrequency, false, "RESTART CURRENT FREQUENCY", "4000 Hz - Right Ear",
          "This will restart testing for THIS frequency only. Your current progress on 4000 Hz",
          "Nothing will be deleted (no completed result yet)."},
@@ -281,12 +281,14 @@ TEST_F(RestartDialogTest, TheTitleAndChoiceLabelsAreSetSmallerRatherThanCutInEve
         auto& d = open(selectionContext(), 900, 656);
         const int p = d.getPanelWidth();
         const auto& title = d.getTitleText();
-        const float titleHeight = HorizontalButton::fittingFontSize(title, (float)(p - 96), 22.0f, 15.0f, juce::Font::bold);
-        EXPECT_LE(juce::Font(titleHeight, juce::Font::bold).getStringWidthFloat(title), (float)(p - 96)) << title;
+        const float titleHeight =
+            HorizontalButton::fittingFontSize(title, (float) (p - 96), 22.0f, 15.0f, juce::Font::bold);
+        EXPECT_LE(juce::Font(titleHeight, juce::Font::bold).getStringWidthFloat(title), (float) (p - 96)) << title;
         for (const auto* label : {&d.getCurrentLabel(), &d.getPriorLabel(), &d.getCheckpointLabel()})
         {
-            const float height = HorizontalButton::fittingFontSize(*label, (float)(p - 32), 16.0f, 12.0f, juce::Font::plain);
-            EXPECT_LE(juce::Font(height).getStringWidthFloat(*label), (float)(p - 32)) << *label;
+            const float height =
+                HorizontalButton::fittingFontSize(*label, (float) (p - 32), 16.0f, 12.0f, juce::Font::plain);
+            EXPECT_LE(juce::Font(height).getStringWidthFloat(*label), (float) (p - 32)) << *label;
         }
     }
     LocaleManager::getInstance().loadLocale("en");

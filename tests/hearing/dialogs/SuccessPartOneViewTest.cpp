@@ -57,8 +57,8 @@ TEST_F(SuccessViewTest, EverySelectionIndexReadsBackAsItself)
     auto p = parameters();
     for (int index = 0; index <= 27; ++index)
     {
-        p.writeNotifying("frequencySelectionIndex", (float)index);
-        EXPECT_EQ((int)(p.normalised("frequencySelectionIndex") * 27.0f), index);
+        p.writeNotifying("frequencySelectionIndex", (float) index);
+        EXPECT_EQ((int) (p.normalised("frequencySelectionIndex") * 27.0f), index);
     }
 }
 
@@ -116,11 +116,10 @@ TEST_F(SuccessViewTest, ChoicesAreHeldWhileTheConclusionRuns)
 
 TEST_F(SuccessViewTest, EveryTextResolvesInEnglish)
 {
-    for (const auto& text :
-         {view->getOptionsLabel().getText(), view->getCustomizeHintLabel().getText(),
-          view->getResumeButton().getButtonText(), view->getConcludeButton().getButtonText(),
-          view->getBarkToggle().getButtonText(), view->getErbToggle().getButtonText(),
-          view->getLowsToggle().getButtonText()})
+    for (const auto& text : {view->getOptionsLabel().getText(), view->getCustomizeHintLabel().getText(),
+                             view->getResumeButton().getButtonText(), view->getConcludeButton().getButtonText(),
+                             view->getBarkToggle().getButtonText(), view->getErbToggle().getButtonText(),
+                             view->getLowsToggle().getButtonText()})
         EXPECT_FALSE(text.isEmpty() || text.contains("[")) << text;
 }
 TEST_F(SuccessViewTest, WithoutAnEngineTheConclusionSaysSoAndGivesTheChoicesBack)
@@ -160,16 +159,16 @@ TEST_F(SuccessViewTest, DemoTargetsDriveTheTickBoxesAndGoQuietWithTheView)
     namespace TestIds = OnboardingDemoTargetIds::Tessaly::Test;
     TargetRegistry registry(nullptr, nullptr, nullptr, nullptr);
     view->registerDemoTargets(registry);
-    for (const auto* id : {&TestIds::successPartOnePanel, &TestIds::successPartOneResumeBtn, &TestIds::successPartOneConcludeBtn,
-                           &TestIds::successPartOneBarkToggle, &TestIds::successPartOneErbToggle,
-                           &TestIds::successPartOneLowsToggle})
+    for (const auto* id :
+         {&TestIds::successPartOnePanel, &TestIds::successPartOneResumeBtn, &TestIds::successPartOneConcludeBtn,
+          &TestIds::successPartOneBarkToggle, &TestIds::successPartOneErbToggle, &TestIds::successPartOneLowsToggle})
         EXPECT_TRUE(registry.hasTarget(*id)) << *id;
 
-    EXPECT_FALSE((bool)registry.getValue(TestIds::successPartOneErbToggle));
+    EXPECT_FALSE((bool) registry.getValue(TestIds::successPartOneErbToggle));
     EXPECT_TRUE(registry.setValue(TestIds::successPartOneErbToggle, true));
     EXPECT_TRUE(view->getErbToggle().getToggleState());
     EXPECT_TRUE(view->getResumeButton().isEnabled()) << "the view's own handling ran";
-    EXPECT_TRUE((bool)registry.getValue(TestIds::successPartOneErbToggle));
+    EXPECT_TRUE((bool) registry.getValue(TestIds::successPartOneErbToggle));
 
     int ready = 0;
     view->onPartTwoReady = [&] { ++ready; };
@@ -179,7 +178,7 @@ TEST_F(SuccessViewTest, DemoTargetsDriveTheTickBoxesAndGoQuietWithTheView)
     EXPECT_EQ(ready, 1);
 
     view.reset();
-    EXPECT_FALSE((bool)registry.getValue(TestIds::successPartOneErbToggle));
+    EXPECT_FALSE((bool) registry.getValue(TestIds::successPartOneErbToggle));
     registry.setValue(TestIds::successPartOneBarkToggle, true); // harmless
     EXPECT_FALSE(registry.trigger(TestIds::successPartOneConcludeBtn));
 }

@@ -21,14 +21,11 @@ TEST_F(TYDialogTest, DialogsTakeTheirSizeRulesAndFitTheirParent)
         int parentW, parentH, width, height;
         juce::Rectangle<int> bounds;
     } cases[] = {
-        {false, 1000, 800, 0, 0, {275, 275, 450, 250}},
-        {false, 1000, 800, -5, 300, {275, 275, 450, 250}},
+        {false, 1000, 800, 0, 0, {275, 275, 450, 250}},     {false, 1000, 800, -5, 300, {275, 275, 450, 250}},
         {false, 1000, 800, 300, 0, {275, 275, 450, 250}}, // not 300 x 250
-        {false, 400, 300, -1, -1, {16, 25, 368, 250}},   // narrow
-        {false, 1000, 800, 500, 300, {250, 250, 500, 300}},
-        {true, 1000, 800, 0, 0, {275, 275, 450, 250}},
-        {true, 1000, 800, 200, -3, {275, 275, 450, 250}},
-        {true, 400, 200, 0, 0, {16, 16, 368, 168}},
+        {false, 400, 300, -1, -1, {16, 25, 368, 250}},    // narrow
+        {false, 1000, 800, 500, 300, {250, 250, 500, 300}}, {true, 1000, 800, 0, 0, {275, 275, 450, 250}},
+        {true, 1000, 800, 200, -3, {275, 275, 450, 250}},   {true, 400, 200, 0, 0, {16, 16, 368, 168}},
         {true, 1000, 800, 450, 500, {275, 150, 450, 500}},
     };
     for (const auto& c : cases)
@@ -107,7 +104,13 @@ TEST_F(TYDialogTest, AnswersArePostedOnceAfterTheDialogLeft)
 
     std::unique_ptr<TYCustomErrorDialog> error;
     int closes = 0;
-    error = TYCustomErrorDialog::show(parent.get(), "T", "M", [&] { ++closes; error.reset(); }, 0, 0);
+    error = TYCustomErrorDialog::show(
+        parent.get(), "T", "M",
+        [&] {
+            ++closes;
+            error.reset();
+        },
+        0, 0);
     error->getCloseButton().onClick();
     EXPECT_EQ(parent->getNumChildComponents(), 0);
     pumpFor(20);
@@ -118,11 +121,13 @@ TEST_F(TYDialogTest, ReplacedOrDestroyedDialogsAnswerNothingAndTheirTargetsGoQui
 {
     auto parent = parentOfSize(800, 600);
     int firstAnswers = 0, secondAnswers = 0;
-    auto owner = TYCustomConfirmDialog::show(parent.get(), "T", "M", [&](bool) { ++firstAnswers; }, "Y", "N", 0, 0);
+    auto owner = TYCustomConfirmDialog::show(
+        parent.get(), "T", "M", [&](bool) { ++firstAnswers; }, "Y", "N", 0, 0);
     TargetRegistry registry(nullptr, nullptr, nullptr, nullptr);
     owner->registerDemoTargets(registry, "x.confirmDialog", "x.confirmDialog.okBtn", "x.confirmDialog.cancelBtn",
                                "Confirm");
-    owner = TYCustomConfirmDialog::show(parent.get(), "T2", "M", [&](bool) { ++secondAnswers; }, "Y", "N", 0, 0);
+    owner = TYCustomConfirmDialog::show(
+        parent.get(), "T2", "M", [&](bool) { ++secondAnswers; }, "Y", "N", 0, 0);
     EXPECT_EQ(parent->getNumChildComponents(), 1) << "the second show replaced the first";
     EXPECT_FALSE(registry.trigger("x.confirmDialog.okBtn")); // the first dialog is gone
     pumpFor(20);
@@ -135,7 +140,8 @@ TEST_F(TYDialogTest, ReplacedOrDestroyedDialogsAnswerNothingAndTheirTargetsGoQui
     pumpFor(20);
     EXPECT_EQ(secondAnswers, 1);
 
-    auto error = TYCustomErrorDialog::show(parent.get(), "T", "M", [&] { ++firstAnswers; }, 0, 0);
+    auto error = TYCustomErrorDialog::show(
+        parent.get(), "T", "M", [&] { ++firstAnswers; }, 0, 0);
     error->registerDemoTargets(registry, "x.errorDialog", "x.errorDialog.closeBtn", "Error");
     error.reset();
     EXPECT_FALSE(registry.trigger("x.errorDialog.closeBtn"));
@@ -173,8 +179,10 @@ TEST_F(TYDialogTest, TextContrastsWithDarkAndLightFills)
     const struct
     {
         juce::Colour fill, text;
-    } cases[] = {{juce::Colour(0xFF101018), white}, {juce::Colour(0xFFF0F0F0), dark},
-                 {juce::Colour(0xFF8C8C8C), white}, {juce::Colour(0xFF909090), dark}};
+    } cases[] = {{juce::Colour(0xFF101018), white},
+                 {juce::Colour(0xFFF0F0F0), dark},
+                 {juce::Colour(0xFF8C8C8C), white},
+                 {juce::Colour(0xFF909090), dark}};
     for (const auto& c : cases)
         EXPECT_EQ(contrastingDialogTextColour(c.fill), c.text) << hex(c.fill);
 
@@ -224,7 +232,8 @@ TEST_F(TYDialogTest, AppLookKeepsItsTableWhileTheViewportThumbFollowsTheAccent)
     EXPECT_EQ(look.findColour(juce::TooltipWindow::backgroundColourId), TemplateConstantsV2::TYDialog::TOOLTIP_BG);
 
     ColourOverride after{{&TemplateConstantsV2::CorePalette::ACCENT_PINK, juce::Colour(0xFF00C040)}};
-    EXPECT_EQ(look.findColour(juce::ComboBox::buttonColourId), juce::Colour(0xFFFF0080)) << "table fixed at construction";
+    EXPECT_EQ(look.findColour(juce::ComboBox::buttonColourId), juce::Colour(0xFFFF0080))
+        << "table fixed at construction";
 
     juce::ScrollBar bar(false);
     for (const int thumb : {100, 400}) // a long thumb is drawn too

@@ -14,8 +14,8 @@ TEST(HearingProgressAxis, FractionsFollowThePowerScale)
     const struct
     {
         float hz, fraction;
-    } cases[] = {{125.0f, 0.0f},         {500.0f, 0.041567f},   {1000.0f, 0.085407f}, {2000.0f, 0.159137f},
-                 {4000.0f, 0.283135f},   {10000.0f, 0.585387f}, {20000.0f, 1.0f}};
+    } cases[] = {{125.0f, 0.0f},       {500.0f, 0.041567f},   {1000.0f, 0.085407f}, {2000.0f, 0.159137f},
+                 {4000.0f, 0.283135f}, {10000.0f, 0.585387f}, {20000.0f, 1.0f}};
     for (const auto& c : cases)
         EXPECT_NEAR(HearingProgressComponent::axisFraction(c.hz), c.fraction, 2e-5f) << c.hz;
 }
@@ -204,9 +204,10 @@ TEST_F(BreakpointTest, DemoTargetsOfferConcludeOnlyWhileItIsAvailable)
     modal.setConcludeAvailable(false);
     modal.show(BreakpointModal::ModalType::Progress25);
     modal.registerDemoTargets(registry);
-    for (const auto* id : {&TestIds::breakpointModal, &TestIds::breakpointBackdropTop, &TestIds::breakpointBackdropBottom,
-                           &TestIds::breakpointBackdropLeft, &TestIds::breakpointBackdropRight, &TestIds::breakpointResumeBtn,
-                           &TestIds::breakpointSaveExitBtn})
+    for (const auto* id :
+         {&TestIds::breakpointModal, &TestIds::breakpointBackdropTop, &TestIds::breakpointBackdropBottom,
+          &TestIds::breakpointBackdropLeft, &TestIds::breakpointBackdropRight, &TestIds::breakpointResumeBtn,
+          &TestIds::breakpointSaveExitBtn})
         EXPECT_TRUE(registry.hasTarget(*id)) << *id;
     EXPECT_FALSE(registry.hasTarget(TestIds::breakpointConcludeBtn));
 

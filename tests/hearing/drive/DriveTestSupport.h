@@ -90,10 +90,10 @@ inline std::vector<std::string> storeEntries()
                 continue;
             }
             const auto& drive = element["drive_db"];
-            const auto driveText = drive.isVoid() ? juce::String("-")
-                                                  : juce::String::formatted("%g", static_cast<double>(drive));
-            out.push_back((element["uuid"].toString() + "|" + element["source"].toString() + "|" + driveText)
-                              .toStdString());
+            const auto driveText =
+                drive.isVoid() ? juce::String("-") : juce::String::formatted("%g", static_cast<double>(drive));
+            out.push_back(
+                (element["uuid"].toString() + "|" + element["source"].toString() + "|" + driveText).toStdString());
         }
     return out;
 }

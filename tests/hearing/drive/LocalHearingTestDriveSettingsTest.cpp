@@ -19,8 +19,7 @@ struct StoredDriveCase
 };
 
 class StoredDriveFromJsonTest : public ::testing::TestWithParam<StoredDriveCase>
-{
-};
+{};
 
 TEST_P(StoredDriveFromJsonTest, ReadsOnlyAPresentNonNullDriveOfAnObject)
 {
@@ -46,8 +45,7 @@ struct TierCase
 };
 
 class ThresholdTierDriveTest : public ::testing::TestWithParam<TierCase>
-{
-};
+{};
 
 TEST_P(ThresholdTierDriveTest, FollowsTheFourSegments)
 {
@@ -62,8 +60,7 @@ INSTANTIATE_TEST_SUITE_P(Medians, ThresholdTierDriveTest,
                                            TierCase{std::numeric_limits<float>::quiet_NaN(), 0.0f}));
 
 class LocalTestFolderTest : public HomeFixture
-{
-};
+{};
 
 TEST_F(LocalTestFolderTest, FindsOnlyJsonObjectFilesDirectlyInTheFolder)
 {
@@ -163,8 +160,7 @@ TEST_F(LocalTestFolderTest, UpdateChangesOnlyTheWritersMembersInPlace)
 }
 
 class SeedForecastTest : public HomeFixture
-{
-};
+{};
 
 TEST_F(SeedForecastTest, UnusableFilesAreReportedAndLeftAlone)
 {

@@ -19,8 +19,7 @@ struct IdentityCase
 };
 
 class ProfileIdentityTest : public ::testing::TestWithParam<IdentityCase>
-{
-};
+{};
 
 TEST_P(ProfileIdentityTest, ReadsTheMarkersOfTheFileName)
 {
@@ -31,19 +30,16 @@ TEST_P(ProfileIdentityTest, ReadsTheMarkersOfTheFileName)
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, ProfileIdentityTest,
-    ::testing::Values(
-        IdentityCase{"Server/synced/Ann [id=srv-6f1c-22aa].csv", "6f1c-22aa", ""},
-        IdentityCase{"User/default/Test 1 [id=anon-0123456789abcdef0123456789abcdef].csv", "",
-                     "anon-0123456789abcdef0123456789abcdef"},
-        IdentityCase{"/abs/lib/profile/x [id=srv- spaced ].csv", "spaced", ""},
-        IdentityCase{"[id=anon-a1] and [id=srv-b2]", "b2", "anon-a1"},
-        IdentityCase{"x [id=srv-].csv", "", ""},
-        IdentityCase{"x [id=anon-].csv", "", ""},
-        IdentityCase{"x [id=srv-abc.csv", "", ""},
-        IdentityCase{"x [id=srv-  ] [id=anon-q].csv", "", "anon-q"},
-        IdentityCase{"x [ID=SRV-abc] [id=Anon-def].csv", "", ""},
-        IdentityCase{"Factory/Default/h_default1.csv", "", ""},
-        IdentityCase{"", "", ""}));
+    ::testing::Values(IdentityCase{"Server/synced/Ann [id=srv-6f1c-22aa].csv", "6f1c-22aa", ""},
+                      IdentityCase{"User/default/Test 1 [id=anon-0123456789abcdef0123456789abcdef].csv", "",
+                                   "anon-0123456789abcdef0123456789abcdef"},
+                      IdentityCase{"/abs/lib/profile/x [id=srv- spaced ].csv", "spaced", ""},
+                      IdentityCase{"[id=anon-a1] and [id=srv-b2]", "b2", "anon-a1"},
+                      IdentityCase{"x [id=srv-].csv", "", ""}, IdentityCase{"x [id=anon-].csv", "", ""},
+                      IdentityCase{"x [id=srv-abc.csv", "", ""},
+                      IdentityCase{"x [id=srv-  ] [id=anon-q].csv", "", "anon-q"},
+                      IdentityCase{"x [ID=SRV-abc] [id=Anon-def].csv", "", ""},
+                      IdentityCase{"Factory/Default/h_default1.csv", "", ""}, IdentityCase{"", "", ""}));
 
 class ParameterChangeCounter : public juce::AudioProcessorParameter::Listener
 {
@@ -120,7 +116,7 @@ TEST_F(ProfileDriveResolverTest, EachIdentityIsAnsweredByItsStore)
         {"Server/synced/A [id=srv-u1].csv", "", 7.5f},
         {"Server/synced/A [id=srv-missing].csv", "", -1.0f},
         {"Server/synced/A [id=srv-null].csv", "", -1.0f},
-        {"[id=anon-a1] [id=srv-u1].csv", "", 7.5f},        // the server marker wins
+        {"[id=anon-a1] [id=srv-u1].csv", "", 7.5f}, // the server marker wins
         {"Server/synced/A [id=srv-missing].csv", "resolver-avg-known", -1.0f},
         {"User/default/T [id=anon-a1].csv", "", 3.0f},
         {"User/default/T [id=anon-nofile].csv", "", -1.0f},
@@ -133,7 +129,7 @@ TEST_F(ProfileDriveResolverTest, EachIdentityIsAnsweredByItsStore)
         {"User/default/Factory.csv", "", -1.0f},
         {"User/default/plain.csv", "", -1.0f},
         {"", "", -1.0f},
-        {"Server/synced/A [id=srv-high].csv", "", 20.0f},   // out of range: clamped
+        {"Server/synced/A [id=srv-high].csv", "", 20.0f}, // out of range: clamped
         {"Server/synced/A [id=srv-low].csv", "", -1.0f},
     };
     for (const auto& c : cases)

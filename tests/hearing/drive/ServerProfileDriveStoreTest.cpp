@@ -20,8 +20,7 @@ struct CanonicalCase
 };
 
 class CanonicalProfileIdTest : public ::testing::TestWithParam<CanonicalCase>
-{
-};
+{};
 
 TEST_P(CanonicalProfileIdTest, GivesThePrefixedTrimmedId)
 {
@@ -29,17 +28,14 @@ TEST_P(CanonicalProfileIdTest, GivesThePrefixedTrimmedId)
     EXPECT_EQ(store::canonicalProfileId(c.id, c.source), juce::String(c.expected)) << c.id << " / " << c.source;
 }
 
-INSTANTIATE_TEST_SUITE_P(Ids, CanonicalProfileIdTest,
-                         ::testing::Values(CanonicalCase{"  abc-123 \t", "server", "srv-abc-123"},
-                                           CanonicalCase{"0123abcd", "ANON", "anon-0123abcd"},
-                                           CanonicalCase{"0123abcd", "Anon", "anon-0123abcd"},
-                                           CanonicalCase{"SRV-abc", "anon", "SRV-abc"},
-                                           CanonicalCase{" Anon-xyz ", "server", "Anon-xyz"},
-                                           CanonicalCase{"abc", "", "srv-abc"},
-                                           CanonicalCase{"abc", "mobile", "srv-abc"},
-                                           CanonicalCase{"abc", " anon", "srv-abc"},
-                                           CanonicalCase{"", "server", ""},
-                                           CanonicalCase{"   ", "anon", ""}));
+INSTANTIATE_TEST_SUITE_P(
+    Ids, CanonicalProfileIdTest,
+    ::testing::Values(CanonicalCase{"  abc-123 \t", "server", "srv-abc-123"},
+                      CanonicalCase{"0123abcd", "ANON", "anon-0123abcd"},
+                      CanonicalCase{"0123abcd", "Anon", "anon-0123abcd"}, CanonicalCase{"SRV-abc", "anon", "SRV-abc"},
+                      CanonicalCase{" Anon-xyz ", "server", "Anon-xyz"}, CanonicalCase{"abc", "", "srv-abc"},
+                      CanonicalCase{"abc", "mobile", "srv-abc"}, CanonicalCase{"abc", " anon", "srv-abc"},
+                      CanonicalCase{"", "server", ""}, CanonicalCase{"   ", "anon", ""}));
 
 // A store holding every kind of element: typed and untyped entries of both sources, a source in
 // upper case, a non-object element and a third source.
@@ -62,8 +58,7 @@ struct ReplaceCase
 };
 
 class ReplaceEntriesForSourceTest : public HomeFixture, public ::testing::WithParamInterface<ReplaceCase>
-{
-};
+{};
 
 TEST_P(ReplaceEntriesForSourceTest, KeepsOtherSourcesAndAppendsInKeyOrder)
 {
@@ -78,20 +73,23 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ReplaceCase{"ServerByEmptyMap", "server", {}, {"anon-b|anon|2", "ANON-d||4", "f|mobile|6"}},
         // Keys in code-point order ("srv-y" < "x" < "z"), each in canonical form; an empty key is skipped.
-        ReplaceCase{"ServerByMap",
-                    "server",
-                    {{"z", 1.0}, {"srv-y", 2.0}, {"", 3.0}, {"x", 4.5}},
-                    {"anon-b|anon|2", "ANON-d||4", "f|mobile|6", "srv-y|server|2", "srv-x|server|4.5", "srv-z|server|1"}},
+        ReplaceCase{
+            "ServerByMap",
+            "server",
+            {{"z", 1.0}, {"srv-y", 2.0}, {"", 3.0}, {"x", 4.5}},
+            {"anon-b|anon|2", "ANON-d||4", "f|mobile|6", "srv-y|server|2", "srv-x|server|4.5", "srv-z|server|1"}},
         ReplaceCase{"AnonInUpperCase",
                     "ANON",
                     {{"0123", 7.0}},
                     {"srv-a|server|1", "c||3", "srv-e|SERVER|5", "#", "f|mobile|6", "anon-0123|ANON|7"}},
-        ReplaceCase{"ThirdSource", "mobile", {}, {"srv-a|server|1", "anon-b|anon|2", "c||3", "ANON-d||4", "srv-e|SERVER|5", "#"}}),
+        ReplaceCase{"ThirdSource",
+                    "mobile",
+                    {},
+                    {"srv-a|server|1", "anon-b|anon|2", "c||3", "ANON-d||4", "srv-e|SERVER|5", "#"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class ServerProfileDriveStoreTest : public HomeFixture
-{
-};
+{};
 
 TEST_F(ServerProfileDriveStoreTest, LivesInTheProductDataFolder)
 {
@@ -164,8 +162,16 @@ TEST_F(ServerProfileDriveStoreTest, FileIsMultiLineJsonWithCrLfAndNoTemporaryLef
     EXPECT_TRUE(text.contains("\r\n  {"));
     EXPECT_FALSE(text.replace("\r\n", "").contains("\n"));
     EXPECT_FALSE(text.startsWithChar(0xfeff));
-    EXPECT_EQ(store::storeFile().getParentDirectory().findChildFiles(juce::File::findFilesAndDirectories, false, "*.tmp").size(), 0);
-    EXPECT_EQ(store::storeFile().getParentDirectory().findChildFiles(juce::File::findFilesAndDirectories, false, "*.json").size(), 1);
+    EXPECT_EQ(store::storeFile()
+                  .getParentDirectory()
+                  .findChildFiles(juce::File::findFilesAndDirectories, false, "*.tmp")
+                  .size(),
+              0);
+    EXPECT_EQ(store::storeFile()
+                  .getParentDirectory()
+                  .findChildFiles(juce::File::findFilesAndDirectories, false, "*.json")
+                  .size(),
+              1);
 }
 
 TEST_F(ServerProfileDriveStoreTest, MissingStoreReadsEmptyAndTheFirstWriteCreatesItsFolder)
@@ -186,8 +192,7 @@ TEST_F(ServerProfileDriveStoreTest, MissingStoreReadsEmptyAndTheFirstWriteCreate
 // A store that cannot be used reads as empty and says why; the first write keeps the old content
 // beside the store instead of destroying it.
 class MalformedStoreTest : public HomeFixture, public ::testing::WithParamInterface<const char*>
-{
-};
+{};
 
 TEST_P(MalformedStoreTest, IsReportedAndKeptAsideWhenReplaced)
 {
@@ -205,15 +210,16 @@ TEST_P(MalformedStoreTest, IsReportedAndKeptAsideWhenReplaced)
     ASSERT_TRUE(store::setDriveDb("a", 3.0, "server"));
     EXPECT_EQ(storeEntries(), (std::vector<std::string>{"srv-a|server|3"}));
 
-    const auto aside = store::storeFile().getParentDirectory().findChildFiles(
-        juce::File::findFiles, false, "server_profile_drive.malformed-*.json");
+    const auto aside = store::storeFile().getParentDirectory().findChildFiles(juce::File::findFiles, false,
+                                                                              "server_profile_drive.malformed-*.json");
     ASSERT_EQ(aside.size(), 1);
     EXPECT_EQ(aside[0].loadFileAsString(), original);
 
     // A second write finds a good store and keeps nothing more aside.
     ASSERT_TRUE(store::setDriveDb("b", 4.0, "server"));
-    EXPECT_EQ(store::storeFile().getParentDirectory().findChildFiles(juce::File::findFiles, false,
-                                                                     "server_profile_drive.malformed-*.json")
+    EXPECT_EQ(store::storeFile()
+                  .getParentDirectory()
+                  .findChildFiles(juce::File::findFiles, false, "server_profile_drive.malformed-*.json")
                   .size(),
               1);
 }

@@ -102,8 +102,14 @@ TEST_F(EditorTargets, TheRouteAndSectionStatesNormaliseWhatTheyAreGiven)
     auto& e = make(host, 390, 844);
     e.registerDemoTargets(registry);
 
-    struct Case { const char* written; const char* route; int viewState; };
-    const Case routes[] = {{" Test/Two ", "test", 2}, {"RESULT", "results", 2}, {"Home", "home", 1}, {"nowhere", "home", 1}};
+    struct Case
+    {
+        const char* written;
+        const char* route;
+        int viewState;
+    };
+    const Case routes[] = {
+        {" Test/Two ", "test", 2}, {"RESULT", "results", 2}, {"Home", "home", 1}, {"nowhere", "home", 1}};
     for (const auto& c : routes)
     {
         registry.setValue(T::State::demoRoute, juce::String(c.written));
@@ -169,6 +175,5 @@ TEST_F(EditorTargets, AFlowViewAndADialogAreRegisteredOnlyWhileShown)
     EXPECT_TRUE(registry.hasTarget(T::editor + ".errorDialog.closeBtn"));
     e.errorDialog.reset();
     EXPECT_FALSE(registry.hasTarget(T::editor + ".errorDialog")) << "a destroyed dialog leaves a dead entry";
-
 }
 } // namespace

@@ -95,7 +95,8 @@ TEST_F(EditorLayout, TheWideHomeNeverRunsWiderThanItsViewportAndWrapsItsSections
             EXPECT_GE(section->getX(), 0);
             EXPECT_LE(section->getRight(), e.homeStrip->getWidth());
             EXPECT_GE(section->getWidth(), 260);
-            EXPECT_GE(section->getHeight(), std::min(TessalyEditor::minimumHomeSectionHeight, viewport.getHeight() - 24));
+            EXPECT_GE(section->getHeight(),
+                      std::min(TessalyEditor::minimumHomeSectionHeight, viewport.getHeight() - 24));
             EXPECT_LE(section->getBottom(), e.homeStrip->getHeight());
         }
         const bool oneRow = c.columns == 3;
@@ -124,7 +125,13 @@ TEST_F(EditorLayout, CompactHomeIsAnAccordionAndEmbeddedDropsTheChrome)
     e.resized();
     EXPECT_FALSE(e.topSafeArea->isVisible() || e.topBar->isVisible() || e.logoDrawable->isVisible());
     EXPECT_EQ(e.topNavigation->getBounds(), R(0, 0, 390, 34));
-    struct Case { int section; int infoH; int listY; int listH; };
+    struct Case
+    {
+        int section;
+        int infoH;
+        int listY;
+        int listH;
+    };
     for (const auto c : {Case{0, 300, 46 + 310, 44}, Case{1, 44, 46 + 54, 300}})
     {
         e.compactOpenSection = c.section;
@@ -162,7 +169,11 @@ TEST_F(EditorLayout, ViewStatesSetTheNavigationButtons)
     window.setSize(960, 840);
     auto& e = make(window, 960, 840);
     auto& nav = *e.topNavigation;
-    struct Case { int state; bool toggle, anonymous, setup, test, testDim, results, resultsDim; };
+    struct Case
+    {
+        int state;
+        bool toggle, anonymous, setup, test, testDim, results, resultsDim;
+    };
     const Case cases[] = {
         {1, false, true, false, false, false, false, false},
         {2, true, false, true, true, true, true, true},
@@ -235,8 +246,9 @@ TEST_F(EditorLayout, TheDecorativeWavesStayOutOfTheContentAtEverySize)
             auto& e = make(window, w, h);
             e.applyDemoRoute(route);
             e.resized();
-            juce::Component* content = std::string(route) == "home" ? static_cast<juce::Component*>(e.homeViewport.get())
-                                                                     : static_cast<juce::Component*>(e.flowPanel.get());
+            juce::Component* content = std::string(route) == "home"
+                                           ? static_cast<juce::Component*>(e.homeViewport.get())
+                                           : static_cast<juce::Component*>(e.flowPanel.get());
             ASSERT_TRUE(content->isVisible());
             const auto area = inEditor(*content).reduced(16);
             ASSERT_FALSE(area.isEmpty());
@@ -295,15 +307,22 @@ TEST_F(EditorLayout, TheScrollToResultsEndsExactlyOnItsTarget)
 
 TEST_F(EditorLayout, OfflineIsDetectedFromLocalFilesAndNeverCleared)
 {
-    struct Case { const char* what; std::function<void()> plant; bool offline; };
+    struct Case
+    {
+        const char* what;
+        std::function<void()> plant;
+        bool offline;
+    };
     const auto profiles = PathConstants::getSharedDirectory().getChildFile("lib").getChildFile("profile");
     const auto tests = PathConstants::TessalyData::testsDirFile();
     const Case cases[] = {
         {"nothing", [] {}, false},
         {"a json only in a sub-folder", [&] { hearingtest::writeRaw(tests.getChildFile("sub/x.json"), "{}"); }, false},
         {"a json in the tests folder", [&] { hearingtest::writeRaw(tests.getChildFile("t.json"), "{}"); }, true},
-        {"an anonymous CSV deep below", [&] { hearingtest::writeRaw(profiles.getChildFile("a/b/x [id=anon-7].csv"), "f"); }, true},
-        {"a CSV without the tag", [&] { hearingtest::writeRaw(profiles.getChildFile("x [id=srv-7].csv"), "f"); }, false},
+        {"an anonymous CSV deep below",
+         [&] { hearingtest::writeRaw(profiles.getChildFile("a/b/x [id=anon-7].csv"), "f"); }, true},
+        {"a CSV without the tag", [&] { hearingtest::writeRaw(profiles.getChildFile("x [id=srv-7].csv"), "f"); },
+         false},
     };
     for (const auto& c : cases)
     {

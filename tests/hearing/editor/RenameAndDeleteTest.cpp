@@ -15,8 +15,14 @@ namespace
 {
 using namespace enginetest;
 
-juce::File synced() { return PathConstants::CloudSync::getSyncedProfileDirectory(); }
-juce::File local() { return TessalyEditor::profileFolder(); }
+juce::File synced()
+{
+    return PathConstants::CloudSync::getSyncedProfileDirectory();
+}
+juce::File local()
+{
+    return TessalyEditor::profileFolder();
+}
 
 juce::StringArray fileNames(const juce::File& folder, const juce::String& pattern = "*")
 {
@@ -79,7 +85,11 @@ TEST_F(RenameDelete, NamesFromOutsideNeverReachBeyondTheProfileFolder)
     hearingtest::writeRaw(synced().getChildFile("A [id=srv-12].csv"), "x");
     hearingtest::writeRaw(synced().getChildFile("B [id=srv-123].csv"), "keep");
 
-    struct Case { juce::String name; bool deleted; };
+    struct Case
+    {
+        juce::String name;
+        bool deleted;
+    };
     const Case cases[] = {
         {"../victim.csv", false},
         {"..", false},
@@ -165,7 +175,14 @@ TEST_F(RenameDelete, ServiceDeletesReportEachOutcomeAndKeepCsvsOnFailure)
 {
     hearingtest::writeRaw(synced().getChildFile("T [id=srv-12].csv"), "x");
     server.on("GET", "/api/v1/hearing-test/test/", HttpReply::json(200, "[]"));
-    struct Case { const char* what; int status; bool closed; const char* shown; bool csvKept; };
+    struct Case
+    {
+        const char* what;
+        int status;
+        bool closed;
+        const char* shown;
+        bool csvKept;
+    };
     const Case cases[] = {
         {"not found", 404, false, "Server returned status 404.", true},
         {"no connection", 0, true, "Unable to connect to server while deleting test.", true},

@@ -67,7 +67,8 @@ public:
     {
         server.on("GET", calibrationPath, HttpReply::json(200, R"({"apo_device": false})").withDelay(delayMs));
         server.on("GET", recordPath,
-                  HttpReply::json(200, R"({"device_os_id": 2, "headphone": {"manufacturer": "Sennheiser", "model": "HD 600"}})")
+                  HttpReply::json(
+                      200, R"({"device_os_id": 2, "headphone": {"manufacturer": "Sennheiser", "model": "HD 600"}})")
                       .withDelay(delayMs));
         server.on("GET", preparationPath, HttpReply::json(200, preparation).withDelay(delayMs));
     }

@@ -12,8 +12,7 @@ namespace
 using namespace enginetest;
 
 class ReturnHomeWhileRendering : public EngineFixture
-{
-};
+{};
 
 TEST_F(ReturnHomeWhileRendering, ReleaseAndPrepareMeetBlocksThatKeepRendering)
 {

@@ -255,7 +255,8 @@ TEST_F(SampleOffer, TheDialogFitsItsParentAndNamesOnlyTheButtonsItShows)
     dialog->onDownloadClicked();
     EXPECT_EQ(targets(), 2);
     ASSERT_TRUE(pumpUntil([&] { return !dialog->isDownloadRunning(); }, 10000));
-    EXPECT_TRUE(dialog->getStatusLabel().getText().startsWith("Download failed: ")) << dialog->getStatusLabel().getText();
+    EXPECT_TRUE(dialog->getStatusLabel().getText().startsWith("Download failed: "))
+        << dialog->getStatusLabel().getText();
     EXPECT_EQ(targets(), 7);
 
     // A language change in the failed state relabels the first button; it still downloads.
@@ -295,10 +296,12 @@ TEST_F(SampleOffer, TheVolumeReminderShowsOncePerTestView)
         {"results again", [&] { e.handleNavigationToResultsWithTestId("7"); }, false},
         {"a test view", [&] { e.handleNavigationToTest(); }, false},
         {"the results after that test", [&] { e.handleNavigationToResultsWithTestId("7"); }, true},
-        {"home and results again", [&] {
+        {"home and results again",
+         [&] {
              e.completeReturnToHome();
              e.handleNavigationToResults();
-         }, false},
+         },
+         false},
     };
     for (const auto& step : steps)
     {

@@ -81,7 +81,8 @@ TEST_F(Startup, TheOptionalSetsAreOfferedOnlyWhenTheBaseSetsAreThere)
 
 TEST_F(Startup, TheTestsKeptOnThisComputerAreListedAtStartSignedInOrNot)
 {
-    hearingtest::writeLocalTestAs("kept", object({{"id", 4}, {"name", "Kept"}, {"updatedAt", "2026-01-01T00:00:00.000Z"}}));
+    hearingtest::writeLocalTestAs("kept",
+                                  object({{"id", 4}, {"name", "Kept"}, {"updatedAt", "2026-01-01T00:00:00.000Z"}}));
     for (const bool signedIn : {true, false})
     {
         SCOPED_TRACE(signedIn ? "signed in" : "signed out");
@@ -122,11 +123,16 @@ TEST_F(Startup, RoutesChainSetupTestResultsAndHomeWithoutTouchingTheTestState)
     int hostCalls = 0;
     editor->onSetupStarted = editor->onTestStarted = editor->onResultsShown = [&] { ++hostCalls; };
 
-    struct Case { const char* name; const char* route; int step; bool flow; };
+    struct Case
+    {
+        const char* name;
+        const char* route;
+        int step;
+        bool flow;
+    };
     const Case cases[] = {
-        {" Setup-Landing ", "setup", 2, true},  {"hearing_test/two", "test", 3, true},
-        {"Result.", "results", 4, true},        {"HOME", "home", -1, false},
-        {"test two", "test", 3, true},          {"nowhere", "test", 3, true},
+        {" Setup-Landing ", "setup", 2, true}, {"hearing_test/two", "test", 3, true}, {"Result.", "results", 4, true},
+        {"HOME", "home", -1, false},           {"test two", "test", 3, true},         {"nowhere", "test", 3, true},
     };
     for (const auto& c : cases)
     {

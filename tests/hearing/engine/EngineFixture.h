@@ -52,14 +52,14 @@ inline juce::StringArray memberNames(const juce::var& value)
 }
 
 /** The three calibration arrays for the rows, keyed by the preferred spellings. */
-inline std::vector<std::pair<const char*, juce::var>> calibrationArrays(const std::vector<Calibration>& rows,
-                                                                         const char* outputsName = "maximum_outputs_original")
+inline std::vector<std::pair<const char*, juce::var>>
+calibrationArrays(const std::vector<Calibration>& rows, const char* outputsName = "maximum_outputs_original")
 {
     juce::Array<juce::var> outputs, starts, factors;
     for (const auto& row : rows)
     {
-        outputs.add(object({{"frequency", row.frequency}, {"maximum_output", row.maximumOutput},
-                            {"maximum_gain", row.maximumGain}}));
+        outputs.add(object(
+            {{"frequency", row.frequency}, {"maximum_output", row.maximumOutput}, {"maximum_gain", row.maximumGain}}));
         starts.add(object({{"frequency", row.frequency}, {"starting_db_value", row.startLevel}}));
         factors.add(object({{"frequency", row.frequency}, {"adjustment_factor", row.adjustmentFactor}}));
     }
@@ -120,10 +120,18 @@ public:
         auto file = TessalyLocalTestFile::folder().getChildFile("anonymous-test-20260312-101500.json");
         file.getParentDirectory().createDirectory();
         auto* root = new juce::DynamicObject();
-        for (const auto& [name, value] : std::vector<std::pair<const char*, juce::var>>{
-                 {"id", id}, {"mode", "anonymous"}, {"createdAt", "2026-03-12T10:15:00.000+01:00"}, {"name", ""},
-                 {"email", ""}, {"age", 30}, {"gender", "female"}, {"device", "Stand-in Headphones"},
-                 {"deviceSource", "Calibrated headphones"}, {"oneKhzDbVolume", 112}, {"userHeadphoneUuid", ""}})
+        for (const auto& [name, value] :
+             std::vector<std::pair<const char*, juce::var>>{{"id", id},
+                                                            {"mode", "anonymous"},
+                                                            {"createdAt", "2026-03-12T10:15:00.000+01:00"},
+                                                            {"name", ""},
+                                                            {"email", ""},
+                                                            {"age", 30},
+                                                            {"gender", "female"},
+                                                            {"device", "Stand-in Headphones"},
+                                                            {"deviceSource", "Calibrated headphones"},
+                                                            {"oneKhzDbVolume", 112},
+                                                            {"userHeadphoneUuid", ""}})
             root->setProperty(name, value);
         EXPECT_TRUE(TessalyLocalTestFile::writeRoot(file, juce::var(root)));
 

@@ -52,18 +52,24 @@ TEST_F(EngineSetup, TheEnhancedCalibrationLowersOnlyTheOriginalMidBandOutputs)
     };
     const std::vector<Case> cases{
         {"enhanced, original outputs", 14, {{"maximum_outputs_original", outputs(500)}}, {100, 91, 91, 100, 100}},
-        {"enhanced, the other original spelling", 21, {{"maximumOutputsOriginal", outputs(500)}}, {100, 91, 91, 100, 100}},
+        {"enhanced, the other original spelling",
+         21,
+         {{"maximumOutputsOriginal", outputs(500)}},
+         {100, 91, 91, 100, 100}},
         {"standard, original outputs", 13, {{"maximum_outputs_original", outputs(500)}}, {100, 100, 100, 100, 100}},
         {"enhanced, stored outputs", 14, {{"maximum_outputs", outputs(500)}}, {100, 100, 100, 100, 100}},
-        {"both spellings: only the original is read", 14,
-         {{"maximum_outputs_original", outputs(500)}, {"maximum_outputs", outputs(2000)}}, {100, 91, 91, 100, 100}},
+        {"both spellings: only the original is read",
+         14,
+         {{"maximum_outputs_original", outputs(500)}, {"maximum_outputs", outputs(2000)}},
+         {100, 91, 91, 100, 100}},
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.label);
         auto copy = tree().copyState();
-        for (const char* name : {"maximum_outputs_original", "maximumOutputsOriginal", "maximum_outputs", "maximumOutputs"})
+        for (const char* name :
+             {"maximum_outputs_original", "maximumOutputsOriginal", "maximum_outputs", "maximumOutputs"})
             copy.removeProperty(name, nullptr);
         for (const auto& [name, value] : c.properties)
             copy.setProperty(name, value, nullptr);
@@ -192,13 +198,12 @@ TEST(StepCodes, PositionsAndStoredValuesMapOntoTheCodes)
         bool partTwo;
         int code;
     };
-    for (const auto& p : std::vector<Position>{{1, 0, false, 2},  {9, 0, false, 2},  {10, 0, false, 3},
-                                               {16, 0, false, 3}, {17, 0, false, 4}, {24, 0, false, 4},
-                                               {25, 0, false, 5}, {31, 0, false, 5}, {32, 0, false, 6},
-                                               {40, 0, false, 6}, {32, 0, true, 2},  {33, 0, true, 7},
-                                               {42, 0, true, 7},  {43, 0, true, 8},  {53, 0, true, 9},
-                                               {61, 0, true, 10}, {36, 1, true, 7},  {37, 1, true, 8},
-                                               {40, 8, true, 8},  {51, 17, true, 10}, {43, 99, true, 8}})
+    for (const auto& p : std::vector<Position>{
+             {1, 0, false, 2},  {9, 0, false, 2},  {10, 0, false, 3}, {16, 0, false, 3}, {17, 0, false, 4},
+             {24, 0, false, 4}, {25, 0, false, 5}, {31, 0, false, 5}, {32, 0, false, 6}, {40, 0, false, 6},
+             {32, 0, true, 2},  {33, 0, true, 7},  {42, 0, true, 7},  {43, 0, true, 8},  {53, 0, true, 9},
+             {61, 0, true, 10}, {36, 1, true, 7},  {37, 1, true, 8},  {40, 8, true, 8},  {51, 17, true, 10},
+             {43, 99, true, 8}})
         EXPECT_EQ(TestStepCode::fromPosition(p.fd, p.index, p.partTwo), p.code)
             << "FD " << p.fd << " index " << p.index << (p.partTwo ? " part two" : " part one");
 
@@ -271,9 +276,18 @@ TEST(PartTwoSegments, EveryChoiceSplitsPartTwoIntoAlternatingSegments)
 TEST(StimulusLabels, TheFrequencyIsTheNumberDirectlyBeforeHz)
 {
     const std::vector<std::pair<std::string, int>> cases{
-        {"1000Hz Right", 1000},     {"125Hz Left Pulsed", 125}, {"Band 8000Hz", 8000}, {"1000 Hz", -1},
-        {"Hz", -1},                 {"Hz Right", -1},           {"kHz", -1},           {"Tone abcHz", -1},
-        {"no unit", -1},            {"", -1},                   {"99999999999Hz", -1}, {"12kHz", 12},
+        {"1000Hz Right", 1000},
+        {"125Hz Left Pulsed", 125},
+        {"Band 8000Hz", 8000},
+        {"1000 Hz", -1},
+        {"Hz", -1},
+        {"Hz Right", -1},
+        {"kHz", -1},
+        {"Tone abcHz", -1},
+        {"no unit", -1},
+        {"", -1},
+        {"99999999999Hz", -1},
+        {"12kHz", 12},
         {"3525Hz Right Enhanced", 3525},
     };
     for (const auto& [label, frequency] : cases)
@@ -283,8 +297,10 @@ TEST(StimulusLabels, TheFrequencyIsTheNumberDirectlyBeforeHz)
 TEST_F(EngineSetup, TheTestIdIsReadFromTheStateProperty)
 {
     const std::vector<std::pair<juce::var, int>> cases{
-        {juce::var("42"), 42}, {juce::var(42.9), 42}, {juce::var(7), 7}, {juce::var(juce::int64(123456)), 123456},
-        {juce::var("abc"), 0}, {juce::var("17 tests"), 17}, {juce::var(true), 0}, {juce::var(-3.7), -3},
+        {juce::var("42"), 42}, {juce::var(42.9), 42},
+        {juce::var(7), 7},     {juce::var(juce::int64(123456)), 123456},
+        {juce::var("abc"), 0}, {juce::var("17 tests"), 17},
+        {juce::var(true), 0},  {juce::var(-3.7), -3},
     };
     for (const auto& [value, id] : cases)
     {

@@ -52,14 +52,24 @@ TEST_F(LevelProcedure, AnswersMoveTheLevelAsTheProcedureSays)
         std::function<void(LevelProcedure&)> check;
     };
     const std::vector<Case> cases{
-        {"two heard answers from 30 dB", {0, 100, 1, 30}, false, 104, "HH", {25, 6},
+        {"two heard answers from 30 dB",
+         {0, 100, 1, 30},
+         false,
+         104,
+         "HH",
+         {25, 6},
          [](LevelProcedure& t) {
              EXPECT_EQ(t.integer(Ids::currentHeardDbCount), 0) << "the 24 dB drop forgets the held level";
              EXPECT_FALSE(t.flag(Ids::willTriggerTooHigh));
              EXPECT_FALSE(t.flag(Ids::willTriggerTooLow));
              EXPECT_TRUE(t.heardData().isEmpty());
          }},
-        {"a first heard answer keeps its level", {0, 100, 1, 30}, false, 104, "H", {25},
+        {"a first heard answer keeps its level",
+         {0, 100, 1, 30},
+         false,
+         104,
+         "H",
+         {25},
          [](LevelProcedure& t) {
              EXPECT_FLOAT_EQ(t.raw(Ids::currentHeardDb1), 30.0f);
              EXPECT_EQ(t.integer(Ids::currentHeardDbCount), 1);
@@ -69,14 +79,29 @@ TEST_F(LevelProcedure, AnswersMoveTheLevelAsTheProcedureSays)
         {"climbing from 70 dB steps 15", {0, 130, 1, 70}, false, 120, "M", {85}, {}},
         {"climbing from 80 dB steps 13", {0, 130, 1, 80}, false, 120, "M", {93}, {}},
         {"climbing from 100 dB steps 9", {0, 130, 1, 100}, false, 120, "M", {109}, {}},
-        {"after a heard answer misses step 3, 4, then 8", {0, 100, 1, 40}, false, 104, "HMMMM", {35, 38, 42, 50, 58},
+        {"after a heard answer misses step 3, 4, then 8",
+         {0, 100, 1, 40},
+         false,
+         104,
+         "HMMMM",
+         {35, 38, 42, 50, 58},
          [](LevelProcedure& t) { EXPECT_FALSE(t.flag(Ids::willTriggerTooHigh)); }},
-        {"part two: the first heard answer drops 24 dB", {0, 100, 1, 50}, true, 104, "H", {26},
+        {"part two: the first heard answer drops 24 dB",
+         {0, 100, 1, 50},
+         true,
+         104,
+         "H",
+         {26},
          [](LevelProcedure& t) {
              EXPECT_FALSE(t.flag(Ids::willTriggerTooHigh));
              EXPECT_EQ(t.integer(Ids::currentHeardDbCount), 0);
          }},
-        {"part one: unheard at the cap gives 200 plus the factor", {0, 100, 1, 95, 1.5f}, false, 104, "M", {100},
+        {"part one: unheard at the cap gives 200 plus the factor",
+         {0, 100, 1, 95, 1.5f},
+         false,
+         104,
+         "M",
+         {100},
          [](LevelProcedure& t) {
              EXPECT_TRUE(t.flag(Ids::maxDbReached));
              t.answer("M");
@@ -84,22 +109,40 @@ TEST_F(LevelProcedure, AnswersMoveTheLevelAsTheProcedureSays)
              EXPECT_DOUBLE_EQ(static_cast<double>(t.lastHeard()["heard_db"]), 201.5);
              EXPECT_DOUBLE_EQ(static_cast<double>(t.lastHeard()["gain"]), 1.0);
          }},
-        {"part two: unheard at the cap gives 195 plus the factor", {0, 100, 1, 95, 1.5f}, true, 104, "M", {100},
+        {"part two: unheard at the cap gives 195 plus the factor",
+         {0, 100, 1, 95, 1.5f},
+         true,
+         104,
+         "M",
+         {100},
          [](LevelProcedure& t) {
              t.answer("M");
              ASSERT_EQ(t.heardData().size(), 1);
              EXPECT_DOUBLE_EQ(static_cast<double>(t.lastHeard()["heard_db"]), 196.5);
          }},
-        {"the cap is the safety level when that is lower", {0, 100, 1, 90}, false, 95, "M", {95},
+        {"the cap is the safety level when that is lower",
+         {0, 100, 1, 90},
+         false,
+         95,
+         "M",
+         {95},
          [](LevelProcedure& t) { EXPECT_TRUE(t.flag(Ids::maxDbReached)); }},
-        {"part two: heard answers after the drop drop on down to the lowest level", {0, 100, 1, 50}, true, 104,
-         "HHHM", {26, 6, 6, 9},
+        {"part two: heard answers after the drop drop on down to the lowest level",
+         {0, 100, 1, 50},
+         true,
+         104,
+         "HHHM",
+         {26, 6, 6, 9},
          [](LevelProcedure& t) {
              EXPECT_TRUE(t.heardData().isEmpty()) << "a heard answer at the lowest level waits for its repeat";
              EXPECT_FLOAT_EQ(t.raw(Ids::currentHeardDb1), 0.0f) << "the miss at the repeat forgets it";
          }},
-        {"part two: a heard answer after a miss counts when it is heard again", {0, 100, 1, 50, 1.5f}, true, 104,
-         "HMMH", {26, 29, 33, 33},
+        {"part two: a heard answer after a miss counts when it is heard again",
+         {0, 100, 1, 50, 1.5f},
+         true,
+         104,
+         "HMMH",
+         {26, 29, 33, 33},
          [](LevelProcedure& t) {
              EXPECT_TRUE(t.heardData().isEmpty());
              EXPECT_FLOAT_EQ(t.raw(Ids::currentHeardDb1), 33.0f);
@@ -109,7 +152,11 @@ TEST_F(LevelProcedure, AnswersMoveTheLevelAsTheProcedureSays)
              EXPECT_DOUBLE_EQ(static_cast<double>(t.lastHeard()["heard_db"]), 29.5);
              EXPECT_EQ(static_cast<int>(t.raw(Ids::currentFDSampleNum)), 41);
          }},
-        {"part two: a miss at the repeat goes on climbing", {0, 100, 1, 50}, true, 104, "HMMHMH",
+        {"part two: a miss at the repeat goes on climbing",
+         {0, 100, 1, 50},
+         true,
+         104,
+         "HMMHMH",
          {26, 29, 33, 33, 41, 41},
          [](LevelProcedure& t) {
              EXPECT_TRUE(t.heardData().isEmpty());
@@ -117,11 +164,19 @@ TEST_F(LevelProcedure, AnswersMoveTheLevelAsTheProcedureSays)
              ASSERT_EQ(t.heardData().size(), 1);
              EXPECT_DOUBLE_EQ(static_cast<double>(t.lastHeard()["heard_db"]), 36.0);
          }},
-        {"part one: heard answers after the drop drop on until a miss", {0, 100, 1, 60}, false, 104, "HHHM",
+        {"part one: heard answers after the drop drop on until a miss",
+         {0, 100, 1, 60},
+         false,
+         104,
+         "HHHM",
          {55, 31, 7, 10},
          [](LevelProcedure& t) { EXPECT_EQ(t.integer(Ids::currentHeardDbCount), 0); }},
-        {"part one: the first level after the drop is kept when it is heard again", {0, 100, 1, 40}, false, 104,
-         "HHMHH", {35, 11, 14, 14, 9},
+        {"part one: the first level after the drop is kept when it is heard again",
+         {0, 100, 1, 40},
+         false,
+         104,
+         "HHMHH",
+         {35, 11, 14, 14, 9},
          [](LevelProcedure& t) {
              EXPECT_FLOAT_EQ(t.raw(Ids::currentHeardDb1), 14.0f);
              EXPECT_EQ(t.integer(Ids::currentHeardDbCount), 1);
@@ -129,8 +184,12 @@ TEST_F(LevelProcedure, AnswersMoveTheLevelAsTheProcedureSays)
              ASSERT_EQ(t.heardData().size(), 1);
              EXPECT_DOUBLE_EQ(static_cast<double>(t.lastHeard()["heard_db"]), 13.0) << "14 and 12 kept";
          }},
-        {"unheard at the cap with one level held keeps the held level", {0, 100, 1, 40, 2.0f}, false, 104,
-         "HMMMMMMMMMM", {35, 38, 42, 50, 58, 66, 74, 82, 90, 98, 100},
+        {"unheard at the cap with one level held keeps the held level",
+         {0, 100, 1, 40, 2.0f},
+         false,
+         104,
+         "HMMMMMMMMMM",
+         {35, 38, 42, 50, 58, 66, 74, 82, 90, 98, 100},
          [](LevelProcedure& t) {
              t.answer("M");
              ASSERT_EQ(t.heardData().size(), 1);
@@ -221,9 +280,9 @@ TEST(LevelProcedureWithoutParameters, AMissingParameterReadsAsZeroAndIsNotWritte
         if (juce::String(id) == Ids::currentMaximumOutput)
             continue;
         auto* parameter = reference.getParameter(id);
-        layout.add(std::make_unique<juce::AudioParameterFloat>(
-            juce::ParameterID{id, 0}, id, parameter->getNormalisableRange(),
-            parameter->convertFrom0to1(parameter->getDefaultValue())));
+        layout.add(
+            std::make_unique<juce::AudioParameterFloat>(juce::ParameterID{id, 0}, id, parameter->getNormalisableRange(),
+                                                        parameter->convertFrom0to1(parameter->getDefaultValue())));
     }
     tessaly::test::BareAudioProcessor bareOwner;
     juce::AudioProcessorValueTreeState tree(bareOwner, nullptr, "Parameters", std::move(layout));
@@ -300,9 +359,9 @@ TEST_F(LevelProcedure, BreaksComeAtTheSegmentStartsWithTheirTypeAndEar)
         bool rightEar;
     };
     const std::vector<Case> cases{
-        {0, false, 2, 0, true},   {0, false, 9, 1, false},  {0, false, 12, 0, false}, {0, false, 16, 2, true},
-        {0, false, 24, 3, false}, {0, true, 42, 1, false},  {0, true, 52, 2, true},   {0, true, 60, 3, false},
-        {0, true, 45, 0, false},  {1, true, 36, 2, false},  {1, true, 38, 0, false},  {23, true, 40, 2, false},
+        {0, false, 2, 0, true},   {0, false, 9, 1, false}, {0, false, 12, 0, false}, {0, false, 16, 2, true},
+        {0, false, 24, 3, false}, {0, true, 42, 1, false}, {0, true, 52, 2, true},   {0, true, 60, 3, false},
+        {0, true, 45, 0, false},  {1, true, 36, 2, false}, {1, true, 38, 0, false},  {23, true, 40, 2, false},
         {20, true, 46, 2, true},
     };
 
@@ -340,7 +399,7 @@ TEST_F(LevelProcedure, TakingAnAnswerBackRemovesTheNewestMatchingEntryOnly)
         return object({{"frequency", frequency}, {"heard_db", heardDb}, {"gain", 0.5}, {"ear", juce::String(ear)}});
     };
     const juce::Array<juce::var> list{entry(1000, 30, "left"), entry(1000, 31, "right"), juce::var(7),
-                                      entry(1000, 32, "left"), entry(1000, 33, "Left"), entry(2000, 34, "left")};
+                                      entry(1000, 32, "left"), entry(1000, 33, "Left"),  entry(2000, 34, "left")};
     setProperties({{"user_heard_data", list}});
 
     const auto removed = engine().removeHeardDataForFrequencyEar(1000, false);

@@ -63,7 +63,8 @@ public:
     {
         setProperties({{"local_test_file", testFile.getFullPathName()},
                        {"currentTestId", testId},
-                       {"user_heard_data", juce::Array<juce::var>{heardEntry(1000, 31.5, "right"), heardEntry(1000, 28.0, "left")}}});
+                       {"user_heard_data",
+                        juce::Array<juce::var>{heardEntry(1000, 31.5, "right"), heardEntry(1000, 28.0, "left")}}});
     }
 
     juce::var fileRoot() { return hearingtest::readJson(testFile); }
@@ -89,11 +90,29 @@ TEST_F(LocalProgressSave, ASaveWritesItsMembersAndKeepsEveryOtherWritersInPlace)
     EXPECT_EQ(integer(Ids::lastTestStep), 3);
 
     const auto root = fileRoot();
-    EXPECT_EQ(memberNames(root),
-              juce::StringArray({"id", "mode", "createdAt", "name", "age", "gender", "device", "deviceSource", "settings",
-                                 "results_clean", "profile", "anon_profile_id", "drive_db", "title", "updatedAt",
-                                 "device_os_id", "headphone_data", "device_source", "apo_device", "one_khz_db_volume",
-                                 "current_step", "is_completed", "user_heard_data"}));
+    EXPECT_EQ(memberNames(root), juce::StringArray({"id",
+                                                    "mode",
+                                                    "createdAt",
+                                                    "name",
+                                                    "age",
+                                                    "gender",
+                                                    "device",
+                                                    "deviceSource",
+                                                    "settings",
+                                                    "results_clean",
+                                                    "profile",
+                                                    "anon_profile_id",
+                                                    "drive_db",
+                                                    "title",
+                                                    "updatedAt",
+                                                    "device_os_id",
+                                                    "headphone_data",
+                                                    "device_source",
+                                                    "apo_device",
+                                                    "one_khz_db_volume",
+                                                    "current_step",
+                                                    "is_completed",
+                                                    "user_heard_data"}));
     EXPECT_EQ(static_cast<int>(root["id"]), localId);
     EXPECT_EQ(root["device"].toString(), "Studio Cans");
     EXPECT_EQ(root["headphone_data"].toString(), "Studio Cans");
@@ -103,8 +122,9 @@ TEST_F(LocalProgressSave, ASaveWritesItsMembersAndKeepsEveryOtherWritersInPlace)
     EXPECT_EQ(static_cast<int>(root["one_khz_db_volume"]), 101);
     EXPECT_EQ(static_cast<int>(root["current_step"]), 903);
     EXPECT_FALSE(static_cast<bool>(root["is_completed"]));
-    EXPECT_EQ(juce::JSON::toString(root["settings"], true),
-              R"({"tone_type": 1, "calibration_type": 1, "speed_setting": 2, "display_setting": 1, "frequency_selection_index": 9})");
+    EXPECT_EQ(
+        juce::JSON::toString(root["settings"], true),
+        R"({"tone_type": 1, "calibration_type": 1, "speed_setting": 2, "display_setting": 1, "frequency_selection_index": 9})");
     EXPECT_EQ(juce::JSON::toString(root["profile"], true), R"({"age": 52, "gender": "male"})");
     ASSERT_EQ(root["user_heard_data"].size(), 2);
     EXPECT_DOUBLE_EQ(static_cast<double>(root["user_heard_data"][0]["heard_db"]), 31.5);
@@ -149,7 +169,7 @@ TEST_F(LocalProgressSave, TheHeadphoneProfileAndIdFallBackAsTheRulesSay)
         bool fileHasDevice;
         std::vector<std::pair<const char*, juce::var>> state;
         juce::var testId;
-        juce::String device;         // empty: neither device nor headphone_data
+        juce::String device; // empty: neither device nor headphone_data
         int deviceOsId;
         const char* profile;
         int id;
@@ -157,12 +177,22 @@ TEST_F(LocalProgressSave, TheHeadphoneProfileAndIdFallBackAsTheRulesSay)
     const std::vector<Case> cases{
         {"no headphone name keeps the file's device", true, {}, localId, "Stand-in Headphones", 1, "{}", localId},
         {"no name anywhere writes neither", false, {}, localId, "", 1, "{}", localId},
-        {"the account profile fills a missing age and gender", true,
-         {{"profile_json", R"({"age": 67, "gender": "other"})"}}, localId, "Stand-in Headphones", 1,
-         R"({"age": 67, "gender": "other"})", localId},
-        {"the state's own details win", true,
-         {{"userAge", 30}, {"userGender", "female"}, {"profile_json", R"({"age": 67, "gender": "other"})"}}, localId,
-         "Stand-in Headphones", 1, R"({"age": 30, "gender": "female"})", localId},
+        {"the account profile fills a missing age and gender",
+         true,
+         {{"profile_json", R"({"age": 67, "gender": "other"})"}},
+         localId,
+         "Stand-in Headphones",
+         1,
+         R"({"age": 67, "gender": "other"})",
+         localId},
+        {"the state's own details win",
+         true,
+         {{"userAge", 30}, {"userGender", "female"}, {"profile_json", R"({"age": 67, "gender": "other"})"}},
+         localId,
+         "Stand-in Headphones",
+         1,
+         R"({"age": 30, "gender": "female"})",
+         localId},
         {"a text id is read as a number", true, {}, "2607245", "Stand-in Headphones", 1, "{}", localId},
         {"a negative id leaves the file's id", true, {{"deviceOsId", 0}}, -5, "Stand-in Headphones", 0, "{}", localId},
     };
@@ -267,7 +297,8 @@ TEST_F(LocalProgressSave, SavesTakeEffectInTheOrderTheyWereAskedFor)
     {
         const juce::ScopedLock held(LocalHearingTestDriveSettings::driveJsonLock());
         for (const int code : {3, 4, 5})
-            engine().saveTestProgress(code, [&outcomes, code](bool saved) { outcomes.push_back(saved ? code : -code); });
+            engine().saveTestProgress(code,
+                                      [&outcomes, code](bool saved) { outcomes.push_back(saved ? code : -code); });
         juce::Thread::sleep(50);
     }
     ASSERT_TRUE(pumpUntil([&] { return outcomes.size() == 3; }));
@@ -290,7 +321,8 @@ TEST_F(LocalProgressSave, TheReadersFindAFileByIdAndItsProgress)
     EXPECT_EQ(TessalyLocalTestFile::findById(5), firstWithId);
     EXPECT_EQ(TessalyLocalTestFile::findById(6), juce::File());
 
-    const auto a = TessalyLocalTestFile::readProgress(hearingtest::readJson(TessalyLocalTestFile::folder().getChildFile("a.json")));
+    const auto a = TessalyLocalTestFile::readProgress(
+        hearingtest::readJson(TessalyLocalTestFile::folder().getChildFile("a.json")));
     EXPECT_EQ(a.currentStep, 2710);
     EXPECT_EQ(a.stepCode(), 10);
     EXPECT_EQ(a.frequencySelectionIndex(), 27);

@@ -122,19 +122,19 @@ public:
     {
         // The start of a test as the setup leaves it: part one, nothing heard yet.
         setProperties({{"user_heard_data", juce::var()}});
-        for (const char* id : {Ids::isPartTwo, Ids::audioCompleted, Ids::finishedTest, Ids::showingModal,
-                               Ids::currentModalType, Ids::isTransitioning, Ids::frequencySelectionIndex,
-                               Ids::lastTestStep, Ids::currentFDSampleNum})
+        for (const char* id :
+             {Ids::isPartTwo, Ids::audioCompleted, Ids::finishedTest, Ids::showingModal, Ids::currentModalType,
+              Ids::isTransitioning, Ids::frequencySelectionIndex, Ids::lastTestStep, Ids::currentFDSampleNum})
             set(id, 0.0f);
         engine().setupInitialTestState();
 
         std::array<int, 75> slips{};
         TestRunHarness harness(*processor, TestRunHarness::Listener([&](float level, int frequency, bool rightEar) {
-                                   const bool heard = answer(level, truth(frequency, rightEar));
-                                   if (heard != (level >= truth(frequency, rightEar)))
-                                       ++slips[static_cast<size_t>(raw(Ids::currentFDSampleNum)) % slips.size()];
-                                   return heard;
-                               }));
+            const bool heard = answer(level, truth(frequency, rightEar));
+            if (heard != (level >= truth(frequency, rightEar)))
+                ++slips[static_cast<size_t>(raw(Ids::currentFDSampleNum)) % slips.size()];
+            return heard;
+        }));
         harness.saveAtBreaks = false;
         EXPECT_TRUE(harness.runPart()) << "part one did not end";
         harness.startPartTwo(0);
@@ -174,7 +174,9 @@ TEST_P(SimulatedListener, ThresholdsFollowTheListener)
     for (int run = 0; run < c.runs; ++run)
     {
         const double shift = c.answers == Answers::shifted ? shiftDraw(random) : 0.0;
-        const auto truth = [&](int frequency, bool rightEar) { return thresholdOf(c.loss, frequency, rightEar) + shift; };
+        const auto truth = [&](int frequency, bool rightEar) {
+            return thresholdOf(c.loss, frequency, rightEar) + shift;
+        };
         const Answer answer = [&](float level, double threshold) {
             if (c.answers == Answers::fivePercent && slip(random))
                 return coin(random);
@@ -234,8 +236,8 @@ TEST_P(SimulatedListener, ThresholdsFollowTheListener)
 std::vector<Case> cases()
 {
     std::vector<Case> all;
-    for (const auto loss : {HearingLoss::normal, HearingLoss::slopingHighFrequency, HearingLoss::notchAt4k,
-                            HearingLoss::asymmetric})
+    for (const auto loss :
+         {HearingLoss::normal, HearingLoss::slopingHighFrequency, HearingLoss::notchAt4k, HearingLoss::asymmetric})
         for (const auto& [answers, runs] :
              {std::pair{Answers::exact, 1}, std::pair{Answers::shifted, 40}, std::pair{Answers::fivePercent, 40}})
             all.push_back({loss, answers, runs});

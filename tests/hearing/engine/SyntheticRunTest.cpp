@@ -57,7 +57,9 @@ TEST_F(SyntheticRun, AListenerTakesTheWholeTestAndEverySaveKeepsItsProgress)
 {
     TestRunHarness harness(*processor, listenerThreshold);
     std::vector<juce::var> savedFiles;
-    harness.onSaved = [&](const TestRunHarness::Save&) { savedFiles.push_back(TessalyLocalTestFile::readRoot(testFile)); };
+    harness.onSaved = [&](const TestRunHarness::Save&) {
+        savedFiles.push_back(TessalyLocalTestFile::readRoot(testFile));
+    };
 
     ASSERT_EQ(static_cast<int>(raw(Ids::currentFDSampleNum)), 1);
     ASSERT_TRUE(harness.runPart()) << "part one did not end";
@@ -102,7 +104,8 @@ TEST_F(SyntheticRun, AListenerTakesTheWholeTestAndEverySaveKeepsItsProgress)
     }
 
     // The breaks, in order, with their ears; the end-of-part-one view has none.
-    EXPECT_EQ(harness.breaks, (std::vector<TestRunHarness::Break>{{10, 1, false}, {17, 2, true}, {25, 3, false}, {37, 2, false}}));
+    EXPECT_EQ(harness.breaks,
+              (std::vector<TestRunHarness::Break>{{10, 1, false}, {17, 2, true}, {25, 3, false}, {37, 2, false}}));
     EXPECT_TRUE(flag(Ids::finishedTest));
 
     // Every save stored its step value, the settings and the heard levels of its moment.

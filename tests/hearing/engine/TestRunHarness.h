@@ -51,10 +51,10 @@ public:
 
     /** A listener who hears every level at or above its threshold. */
     TestRunHarness(TessalyProcessor& processorIn, Threshold threshold)
-        : TestRunHarness(processorIn, Listener([threshold = std::move(threshold)](float level, int frequency,
-                                                                                  bool rightEar) {
-              return level >= threshold(frequency, rightEar);
-          }))
+        : TestRunHarness(processorIn,
+                         Listener([threshold = std::move(threshold)](float level, int frequency, bool rightEar) {
+                             return level >= threshold(frequency, rightEar);
+                         }))
     {
     }
 
@@ -153,8 +153,8 @@ private:
     {
         namespace Ids = TessalyTestParameterIds;
         Save save;
-        save.stepCode = TestStepCode::fromPosition(fd, access.integer(Ids::frequencySelectionIndex),
-                                                   access.flag(Ids::isPartTwo));
+        save.stepCode =
+            TestStepCode::fromPosition(fd, access.integer(Ids::frequencySelectionIndex), access.flag(Ids::isPartTwo));
         save.heardData = processor.getTree().state.getProperty("user_heard_data").clone();
         std::optional<bool> outcome;
         engine.saveTestProgress(save.stepCode, [&outcome](bool saved) { outcome = saved; });

@@ -61,12 +61,13 @@ TEST_F(WebProgressSave, TheRecordUpdateThenTheHeardLevelsAreSent)
 
     const auto requests = server.requests();
     const auto record = juce::JSON::parse(juce::String::fromUTF8(requests[0].body.c_str()));
-    EXPECT_EQ(memberNames(record), juce::StringArray({"current_step", "is_completed", "device_os_id", "tone_type",
-                                                      "calibration_type", "speed_setting", "display_setting",
-                                                      "frequency_selection_index"}));
-    EXPECT_EQ(juce::JSON::toString(record, true),
-              R"({"current_step": 308, "is_completed": false, "device_os_id": 1, "tone_type": 2, "calibration_type": 0, )"
-              R"("speed_setting": 3, "display_setting": 2, "frequency_selection_index": 3})");
+    EXPECT_EQ(memberNames(record),
+              juce::StringArray({"current_step", "is_completed", "device_os_id", "tone_type", "calibration_type",
+                                 "speed_setting", "display_setting", "frequency_selection_index"}));
+    EXPECT_EQ(
+        juce::JSON::toString(record, true),
+        R"({"current_step": 308, "is_completed": false, "device_os_id": 1, "tone_type": 2, "calibration_type": 0, )"
+        R"("speed_setting": 3, "display_setting": 2, "frequency_selection_index": 3})");
     EXPECT_NE(requests[0].body.find("\r\n  \"current_step\": 308,\r\n"), std::string::npos) << "multi-line JSON";
 
     const auto heard = juce::JSON::parse(juce::String::fromUTF8(requests[1].body.c_str()));
@@ -97,13 +98,19 @@ TEST_F(WebProgressSave, OnlyAnAcceptedRecordUpdateCountsAndIsFollowedByTheHeardL
         {"199 is refused", 199, 201, true, false, {"PUT " + recordPath}},
         {"300 is refused", 300, 201, true, false, {"PUT " + recordPath}},
         {"404 is refused", 404, 201, true, false, {"PUT " + recordPath}},
-        {"a refused heard-level upload fails the save", 200, 500, true, false, {"PUT " + recordPath, "POST " + heardPath}},
+        {"a refused heard-level upload fails the save",
+         200,
+         500,
+         true,
+         false,
+         {"PUT " + recordPath, "POST " + heardPath}},
         {"the next save sends both again", 200, 201, true, true, {"PUT " + recordPath, "POST " + heardPath}},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.label);
-        setProperties({{"user_heard_data", c.withHeardLevels ? juce::var(twoHeardLevels()) : juce::var(juce::Array<juce::var>())}});
+        setProperties({{"user_heard_data",
+                        c.withHeardLevels ? juce::var(twoHeardLevels()) : juce::var(juce::Array<juce::var>())}});
         answer(c.recordStatus, c.heardStatus);
         EXPECT_EQ(save(4), c.saved);
         EXPECT_EQ(sent(), c.sent);
@@ -118,7 +125,8 @@ TEST_F(WebProgressSave, ASaveWithoutSessionOrTestIdSendsNothing)
         bool signedIn;
         juce::var testId;
     };
-    for (const auto& c : std::vector<Case>{{"signed out", false, serverTestId}, {"no test id", true, 0},
+    for (const auto& c : std::vector<Case>{{"signed out", false, serverTestId},
+                                           {"no test id", true, 0},
                                            {"an id that is not a number", true, "none"}})
     {
         SCOPED_TRACE(c.label);

@@ -144,8 +144,9 @@ TEST_F(AudioSettingsDialogTest, MuteTargetReadsAndSetsTheToggle)
     EXPECT_TRUE(registry.hasTarget("tessaly.audioSettings.dialog"));
     EXPECT_TRUE(registry.hasTarget("tessaly.audioSettings.viewport"));
     EXPECT_FALSE(registry.hasTarget("tessaly.audioSettings.deviceSelector"));
-    EXPECT_EQ(registry.getComponent("tessaly.audioSettings.outputDevice"),
-              NativeAudioSettingsDialog::findChildByComponentId(dialog.getComponent(), "demo.nativeAudio.deviceSelector"));
+    EXPECT_EQ(
+        registry.getComponent("tessaly.audioSettings.outputDevice"),
+        NativeAudioSettingsDialog::findChildByComponentId(dialog.getComponent(), "demo.nativeAudio.deviceSelector"));
 
     const auto id = "tessaly.audioSettings.muteInput";
     EXPECT_EQ(static_cast<double>(registry.getValue(id)), 1.0);

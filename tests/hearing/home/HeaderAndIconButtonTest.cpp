@@ -72,7 +72,10 @@ TEST_F(HeaderTest, TitleColourAndChevronDirection)
         bool interactive, expanded, accent;
         bool fixedWhite;
     } cases[] = {
-        {false, false, true, false}, {true, true, true, false}, {true, false, false, false}, {true, false, true, true},
+        {false, false, true, false},
+        {true, true, true, false},
+        {true, false, false, false},
+        {true, false, true, true},
     };
     for (const auto& c : cases)
     {
@@ -112,7 +115,8 @@ TEST_F(HeaderTest, IconBytesAreReadByTheirCount)
         {nullptr, 352, false},
         {"not xml at all", 14, false},
         {zeroFirst, 7, false},
-        {"<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 4 4\"><rect width=\"4\" height=\"4\"/></svg>", -1, true},
+        {"<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 4 4\"><rect width=\"4\" height=\"4\"/></svg>", -1,
+         true},
     };
     for (const auto& c : cases)
     {

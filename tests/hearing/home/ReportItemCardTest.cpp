@@ -16,9 +16,8 @@ TEST_F(ReportItemCardTest, ExtendIsOfferedOnlyForCompleteOnlineTestsConcludedHal
         int step;
         bool completed, offline, offered;
     } cases[] = {
-        {104, true, false, true},  {206, true, false, true},  {1404, true, false, true},
-        {105, true, false, false}, {-96, true, false, false}, {104, true, true, false},
-        {104, false, false, false}, {6, true, false, true},
+        {104, true, false, true},  {206, true, false, true}, {1404, true, false, true},  {105, true, false, false},
+        {-96, true, false, false}, {104, true, true, false}, {104, false, false, false}, {6, true, false, true},
     };
     for (const auto& c : cases)
     {
@@ -58,7 +57,8 @@ TEST_F(ReportItemCardTest, DatesShowInLocalTimeOrCut)
         const char* language;
         const char* format;
     };
-    for (const auto& o : {Order{"de", "%d.%m.%Y"}, Order{"jp", "%Y/%m/%d"}, Order{"fr", "%d/%m/%Y"}, Order{"en", "%d %b %Y"}})
+    for (const auto& o :
+         {Order{"de", "%d.%m.%Y"}, Order{"jp", "%Y/%m/%d"}, Order{"fr", "%d/%m/%Y"}, Order{"en", "%d %b %Y"}})
     {
         LocaleManager::getInstance().loadLocale(o.language);
         EXPECT_EQ(ReportItemCard::dateText("2026-03-05T10:20:30Z"), time.formatted(o.format)) << o.language;
@@ -112,19 +112,19 @@ TEST_F(ReportItemCardTest, NamesAreTrimmedAndCheckedTheSameInEveryLocale)
         {juce::String::fromUTF8("Ελένη"), true, juce::String::fromUTF8("Ελένη")},
         {juce::String::fromUTF8("Joëlle Ñúñez"), true, juce::String::fromUTF8("Joëlle Ñúñez")},
         {juce::String::fromUTF8("ああああああああああああああああああああ"), true,
-         juce::String::fromUTF8("ああああああああああああああああああああ")}, // 20 characters
-        {juce::String::fromUTF8("あああああああああああああああああああああ"), false, {}},  // 21
+         juce::String::fromUTF8("ああああああああああああああああああああ")},              // 20 characters
+        {juce::String::fromUTF8("あああああああああああああああああああああ"), false, {}}, // 21
         // Controls, separators other than the space, punctuation and symbols.
         {juce::String::fromUTF8("Anna\tLee"), false, {}},
         {juce::String::fromUTF8("Anna\x01Lee"), false, {}},
-        {juce::String::fromUTF8("Anna\xc2\xa0Lee"), false, {}},       // no-break space
+        {juce::String::fromUTF8("Anna\xc2\xa0Lee"), false, {}},      // no-break space
         {juce::String::fromUTF8("山田\xe3\x80\x80花子"), false, {}}, // ideographic space
         {juce::String::fromUTF8("Anna\xe2\x80\xa8Lee"), false, {}},  // line separator
         {juce::String::fromUTF8("Anna\xe2\x80\x8bLee"), false, {}},  // zero-width space
         {juce::String::fromUTF8("Anna\xe2\x80\xaeLee"), false, {}},  // right-to-left override
         {juce::String::fromUTF8("Анна, Петрова"), false, {}},
         {juce::String::fromUTF8("山田・花子"), false, {}},
-        {juce::String::fromUTF8("Test \xe2\x99\xa5"), false, {}},    // a heart
+        {juce::String::fromUTF8("Test \xe2\x99\xa5"), false, {}}, // a heart
     };
     auto parent = parentOfSize(800, 600);
     for (const auto& c : cases)

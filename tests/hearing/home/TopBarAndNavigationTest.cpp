@@ -74,8 +74,10 @@ TEST_F(NavigationTest, CompactRowLayout)
         float font;
         int gap;
     } cases[] = {
-        {350, {&nav.testAnonymouslyButton, &nav.informationButton, &nav.setupButton, &nav.testButton,
-               &nav.resultsButton}, 9.0f, 4},
+        {350,
+         {&nav.testAnonymouslyButton, &nav.informationButton, &nav.setupButton, &nav.testButton, &nav.resultsButton},
+         9.0f,
+         4},
         {479, {&nav.setupButton, &nav.testButton, &nav.resultsButton}, 10.0f, 4},
         {960, {&nav.setupButton, &nav.testButton, &nav.resultsButton, &nav.demonstrationButton}, 9.0f, 8},
         {600, {&nav.setupButton, &nav.testButton}, 10.0f, 5},

@@ -20,9 +20,8 @@ namespace hearingtest
 using Channels = std::vector<std::vector<float>>;
 
 /** A stimulus record of the given rate whose channels hold the given functions of the index. */
-inline SimpleHearingTestSampler::SamplePtr stimulus(double sourceRate, int length,
-                                                    const std::function<float(int)>& left,
-                                                    const std::function<float(int)>& right)
+inline SimpleHearingTestSampler::SamplePtr
+stimulus(double sourceRate, int length, const std::function<float(int)>& left, const std::function<float(int)>& right)
 {
     auto data = std::make_shared<SimpleHearingTestSampler::SampleData>();
     data->buffer.setSize(2, length);

@@ -75,7 +75,8 @@ TEST_F(HearingProcessorLifecycle, TheProcessorInterfaceGivesItsFixedAnswers)
     EXPECT_EQ(tessaly.getTotalNumOutputChannels(), 2);
 
     // ...and its release, which empties the stimulus store.
-    tessaly.sampler.storeSample(0, hearingtest::stimulus(96000.0, 16, [](int) { return 0.0f; }, [](int) { return 0.0f; }));
+    tessaly.sampler.storeSample(0, hearingtest::stimulus(
+                                       96000.0, 16, [](int) { return 0.0f; }, [](int) { return 0.0f; }));
     main->releaseResources();
     EXPECT_FALSE(tessaly.sampler.hasSamples());
 }
@@ -96,12 +97,18 @@ TEST_F(HearingProcessorLifecycle, ParameterChangesRewindTheVoiceAndPostReloadsAs
         bool reloads;
     };
     const ChangeCase cases[] = {
-        {"toneType", 0, 1, true, false},           {"toneType", 2, 3, true, false},
-        {"toneType", 1, 2, true, true},            {"toneType", 3, 0, true, true},
-        {"toneType", 0, 3, true, true},            {"calibrationType", 0, 1, true, false},
-        {"frequencySelectionIndex", 0, 5, false, true}, {"frequencySelectionIndex", 27, 14, false, true},
-        {"isPlaying", 0, 1, false, false},         {"isPlaying", 1, 0, true, false},
-        {"currentFDSampleNum", 3, 4, true, false}, {"volumeDb", -12, -20, false, false},
+        {"toneType", 0, 1, true, false},
+        {"toneType", 2, 3, true, false},
+        {"toneType", 1, 2, true, true},
+        {"toneType", 3, 0, true, true},
+        {"toneType", 0, 3, true, true},
+        {"calibrationType", 0, 1, true, false},
+        {"frequencySelectionIndex", 0, 5, false, true},
+        {"frequencySelectionIndex", 27, 14, false, true},
+        {"isPlaying", 0, 1, false, false},
+        {"isPlaying", 1, 0, true, false},
+        {"currentFDSampleNum", 3, 4, true, false},
+        {"volumeDb", -12, -20, false, false},
     };
     for (const auto& c : cases)
     {
@@ -160,7 +167,8 @@ TEST_F(HearingProcessorLifecycle, TheTopLevelEditorShowsStimulusLoadErrorsWhileI
     // A later error replaces the dialog; closing detaches it.
     tessaly.reportSampleLoadError("Second failure");
     ASSERT_TRUE(tessaly::test::pumpUntil([master] {
-        return master->getSampleLoadErrorDialog() != nullptr && master->getSampleLoadErrorDialog()->getMessage() == "Second failure";
+        return master->getSampleLoadErrorDialog() != nullptr
+               && master->getSampleLoadErrorDialog()->getMessage() == "Second failure";
     }));
     // Besides the landing page, the one error dialog.
     const auto errorDialogs = [master] {

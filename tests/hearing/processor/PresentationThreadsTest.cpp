@@ -46,8 +46,7 @@ void startClip(TessalyProcessor& p, std::shared_ptr<const TessalyAudioPlayer::Cl
 }
 
 class PresentationThreads : public hearingtest::HearingProcessorFixture
-{
-};
+{};
 
 TEST(ClipSlot, AReplacedClipLivesWhileTheAudioThreadReadsItAndAWriterFreesItLater)
 {
@@ -78,10 +77,12 @@ TEST_F(PresentationThreads, TheBlockFunctionAllocatesAndFreesNothing)
 {
     prepare(48000.0);
     auto longTone = [] {
-        return stimulus(44100.0, 30000, [](int i) { return 0.3f * std::sin(0.01f * i); }, [](int) { return 0.2f; });
+        return stimulus(
+            44100.0, 30000, [](int i) { return 0.3f * std::sin(0.01f * i); }, [](int) { return 0.2f; });
     };
     tessaly.sampler.storeSample(5, longTone());
-    tessaly.sampler.storeSample(6, stimulus(48000.0, 900, [](int) { return 0.1f; }, [](int) { return 0.1f; }));
+    tessaly.sampler.storeSample(6, stimulus(
+                                       48000.0, 900, [](int) { return 0.1f; }, [](int) { return 0.1f; }));
     setLevel(70.0f, 100.0f);
     int completions = 0;
     tessaly.onPresentationComplete = [&completions] { ++completions; };
@@ -113,7 +114,8 @@ TEST_F(PresentationThreads, TheBlockFunctionAllocatesAndFreesNothing)
                 break;
             case 27:
                 tessaly.sampler.clearAllSamples();
-                tessaly.sampler.storeSample(6, stimulus(48000.0, 900, [](int) { return 0.1f; }, [](int) { return 0.1f; }));
+                tessaly.sampler.storeSample(6, stimulus(
+                                                   48000.0, 900, [](int) { return 0.1f; }, [](int) { return 0.1f; }));
                 break;
             case 29: tessaly.sampler.storeSample(5, longTone()); break;
             case 30: tessaly.queueNoteOn(9); break; // no stimulus
@@ -142,15 +144,15 @@ TEST_F(PresentationThreads, TheBlockFunctionAllocatesAndFreesNothing)
     tessaly::test::pumpFor(50);
     EXPECT_EQ(completions, 8);
     // Every replaced record is freed, off the audio thread.
-    EXPECT_TRUE(tessaly::test::pumpUntil([&] {
-        return std::all_of(replaced.begin(), replaced.end(), [](const auto& w) { return w.expired(); });
-    }));
+    EXPECT_TRUE(tessaly::test::pumpUntil(
+        [&] { return std::all_of(replaced.begin(), replaced.end(), [](const auto& w) { return w.expired(); }); }));
 }
 
 TEST_F(PresentationThreads, TheBlockFunctionWaitsForNoLock)
 {
     prepare(48000.0);
-    tessaly.sampler.storeSample(5, stimulus(48000.0, 48000, [](int) { return 0.3f; }, [](int) { return 0.3f; }));
+    tessaly.sampler.storeSample(5, stimulus(
+                                       48000.0, 48000, [](int) { return 0.3f; }, [](int) { return 0.3f; }));
     setLevel(100.0f, 100.0f);
     tessaly.queueNoteOn(5);
     startClip(tessaly, makeClip(0.1f, 48000.0));

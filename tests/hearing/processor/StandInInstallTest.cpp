@@ -22,7 +22,8 @@ TEST(StandInStimulusSets, AFreshMachineGetsTheSetsTheProcessorLoads)
     for (const int rate : {44100, 48000})
     {
         EXPECT_TRUE(SampleDownloadService::samplesExistForRate(rate)) << rate;
-        EXPECT_EQ(SampleDownloadService::setFolder(rate).getChildFile("samples_version.txt").loadFileAsString(), "0.9.26");
+        EXPECT_EQ(SampleDownloadService::setFolder(rate).getChildFile("samples_version.txt").loadFileAsString(),
+                  "0.9.26");
     }
     EXPECT_EQ(SampleDownloadService::synthFolder().getNumberOfChildFiles(juce::File::findDirectories), 2);
 

@@ -24,14 +24,14 @@ const juce::String highRateLine = "Download the required high-rate sample set be
 
 juce::String missingSetsMessage(const juce::String& sets)
 {
-    return "The hearing-test audio installation is incomplete.\n\nMissing sample sets: " + sets + "\n\n" + reinstallLine;
+    return "The hearing-test audio installation is incomplete.\n\nMissing sample sets: " + sets + "\n\n"
+           + reinstallLine;
 }
 
 juce::String loadFailureMessage(const juce::String& displayName, int rate)
 {
-    return "Required hearing-test audio could not be loaded.\n\nSample: " + displayName
-           + "\nRequired sample rate: " + juce::String(rate) + " Hz\n\n"
-           + (rate >= 96000 ? highRateLine : reinstallLine);
+    return "Required hearing-test audio could not be loaded.\n\nSample: " + displayName + "\nRequired sample rate: "
+           + juce::String(rate) + " Hz\n\n" + (rate >= 96000 ? highRateLine : reinstallLine);
 }
 
 /** A format of this test only: "FRAC", the rate as a double, the channel count and length as
@@ -71,8 +71,8 @@ public:
         return new Reader(stream);
     }
 
-    juce::AudioFormatWriter* createWriterFor(juce::OutputStream*, double, unsigned int, int, const juce::StringPairArray&,
-                                             int) override
+    juce::AudioFormatWriter* createWriterFor(juce::OutputStream*, double, unsigned int, int,
+                                             const juce::StringPairArray&, int) override
     {
         return nullptr;
     }
@@ -177,9 +177,9 @@ struct LoadCase
     const char* resourceName;
     int setRate;
     int sourceChannels;
-    int targetChannel;       // -1: a stereo file
+    int targetChannel; // -1: a stereo file
     size_t rowLength;
-    float peak;              // of the channel that holds the tone
+    float peak; // of the channel that holds the tone
     std::function<void()> arrange = {};
 };
 
@@ -211,7 +211,9 @@ TEST_F(StimulusLoading, EachEntryIsReadFromTheSetOfTheNearestRate)
                                       PathConstants::getProductDirectory().getChildFile("sounds"));
          }},
         {"48 kHz stereo fallback", 48000, 0, 0, 10, "lfdsample2_125_wav", 48000, 2, -1, 69, 0.25f,
-         [&] { replaceMonoFile(48000, "mono_rfdsample2_125.wav", {"lfdsample2_125_wav", "rfdsample2_125_wav"}); }},
+         [&] {
+             replaceMonoFile(48000, "mono_rfdsample2_125.wav", {"lfdsample2_125_wav", "rfdsample2_125_wav"});
+         }},
         {"46050 Hz", 46050, 0, 0, 0, "lfdsample1_1000_wav", 44100, 1, 0, 69, 0.25f},
         {"46051 Hz", 46051, 0, 0, 0, "lfdsample1_1000_wav", 48000, 1, 0, 69, 0.25f},
         {"72000 Hz", 72000, 0, 0, 1, "rfdsample1_1000_wav", 48000, 1, 1, 69, 0.25f},
@@ -232,7 +234,8 @@ TEST_F(StimulusLoading, EachEntryIsReadFromTheSetOfTheNearestRate)
 
         const auto sample = processor->sampler.getSampleDataSnapshot(c.fd);
         ASSERT_NE(sample, nullptr);
-        const auto matrix = c.toneType >= 2 ? Sounds::buildNoiseFDSampleDataMatrix() : Sounds::buildFDSampleDataMatrix();
+        const auto matrix =
+            c.toneType >= 2 ? Sounds::buildNoiseFDSampleDataMatrix() : Sounds::buildFDSampleDataMatrix();
         const auto& row = matrix[static_cast<size_t>(c.frequencySelectionIndex)];
         EXPECT_EQ(sample->displayName, row[static_cast<size_t>(c.fd)].displayName);
         EXPECT_EQ(sample->resourceName, c.resourceName);
@@ -244,7 +247,8 @@ TEST_F(StimulusLoading, EachEntryIsReadFromTheSetOfTheNearestRate)
         EXPECT_EQ(sample->buffer.getNumSamples(), static_cast<int>(c.setRate * stimuli::stimulusSeconds));
 
         // The tone sits in the entry's ear only: left-ear names in channel 0.
-        const int ear = juce::String(c.resourceName).startsWith("l") || juce::String(c.resourceName).startsWith("pl") ? 0 : 1;
+        const int ear =
+            juce::String(c.resourceName).startsWith("l") || juce::String(c.resourceName).startsWith("pl") ? 0 : 1;
         const auto& buffer = sample->buffer;
         EXPECT_NEAR(buffer.getMagnitude(ear, 0, buffer.getNumSamples()), c.peak, 0.01f);
         EXPECT_EQ(buffer.getMagnitude(1 - ear, 0, buffer.getNumSamples()), 0.0f);
@@ -265,10 +269,14 @@ TEST_F(StimulusLoading, AFailureLeavesTheSamplerEmptyAndStoresItsExactMessage)
 {
     const auto folder96 = [] { return stimuli::setFolder(96000); };
     const FailureCase cases[] = {
-        {"199 files in the 48 kHz set", 96000, [] { stimuli::setFolder(48000).getChildFile("mono_rfdsample2_125.wav").deleteFile(); },
+        {"199 files in the 48 kHz set", 96000,
+         [] { stimuli::setFolder(48000).getChildFile("mono_rfdsample2_125.wav").deleteFile(); },
          missingSetsMessage("48000 Hz")},
         {"201 files in the 48 kHz set", 44100,
-         [] { stimuli::writeAudioFile(stimuli::setFolder(48000).getChildFile("mono_extra.wav"), 48000, stimuli::tone(48000, 440, 1, 0)); },
+         [] {
+             stimuli::writeAudioFile(stimuli::setFolder(48000).getChildFile("mono_extra.wav"), 48000,
+                                     stimuli::tone(48000, 440, 1, 0));
+         },
          missingSetsMessage("48000 Hz")},
         {"both sets missing", 48000,
          [] {
@@ -277,7 +285,10 @@ TEST_F(StimulusLoading, AFailureLeavesTheSamplerEmptyAndStoresItsExactMessage)
          },
          missingSetsMessage("44100 Hz, 48000 Hz")},
         {"a 95999 Hz file", 96000,
-         [&] { stimuli::writeAudioFile(folder96().getChildFile("rfdsample25_6200.wav"), 95999, stimuli::tone(95999, 6200, 2, 1)); },
+         [&] {
+             stimuli::writeAudioFile(folder96().getChildFile("rfdsample25_6200.wav"), 95999,
+                                     stimuli::tone(95999, 6200, 2, 1));
+         },
          loadFailureMessage("6200Hz Right", 96000)},
         {"a mono file with two channels, whatever stereo file exists", 48000,
          [] {
@@ -287,7 +298,10 @@ TEST_F(StimulusLoading, AFailureLeavesTheSamplerEmptyAndStoresItsExactMessage)
          },
          loadFailureMessage("6200Hz Right", 48000)},
         {"a stereo file with one channel", 96000,
-         [&] { stimuli::writeAudioFile(folder96().getChildFile("rfdsample25_6200.wav"), 96000, stimuli::tone(96000, 6200, 1, 0)); },
+         [&] {
+             stimuli::writeAudioFile(folder96().getChildFile("rfdsample25_6200.wav"), 96000,
+                                     stimuli::tone(96000, 6200, 1, 0));
+         },
          loadFailureMessage("6200Hz Right", 96000)},
         {"garbage bytes", 96000,
          [&] {
@@ -300,7 +314,8 @@ TEST_F(StimulusLoading, AFailureLeavesTheSamplerEmptyAndStoresItsExactMessage)
         {"no mono and no stereo file", 44100,
          [] {
              stimuli::setFolder(44100).getChildFile("mono44_rfdsample25_6200.wav").deleteFile();
-             stimuli::writeAudioFile(stimuli::setFolder(44100).getChildFile("mono44_filler_x.wav"), 44100, stimuli::tone(44100, 440, 1, 0));
+             stimuli::writeAudioFile(stimuli::setFolder(44100).getChildFile("mono44_filler_x.wav"), 44100,
+                                     stimuli::tone(44100, 440, 1, 0));
          },
          loadFailureMessage("6200Hz Right", 44100)},
         {"no 192 kHz set", 192000, [] {}, loadFailureMessage("1000Hz Left Baseline", 192000)},
@@ -382,7 +397,8 @@ TEST_F(StimulusLoading, ErrorTextsReachEveryCallbackOnceAndNothingAfterTheProces
     processor->setSampleLoadErrorCallback(collect);
     tessaly::test::pumpFor(20);
     ASSERT_EQ(received.size(), 3);
-    EXPECT_TRUE(received[2].startsWith(LocaleManager::getInstance().getString("sample_load_error_installation_incomplete")));
+    EXPECT_TRUE(
+        received[2].startsWith(LocaleManager::getInstance().getString("sample_load_error_installation_incomplete")));
     EXPECT_TRUE(received[2].contains("48000 Hz"));
     EXPECT_EQ(processor->sampleLoadErrorText(), received[2]);
     EXPECT_NE(received[2], expected);

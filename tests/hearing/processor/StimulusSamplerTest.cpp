@@ -22,9 +22,15 @@ SimpleHearingTestSampler::SamplePtr record(const juce::String& displayName, int 
 TEST(StimulusSampler, FrequenciesAreReadFromTheDisplayName)
 {
     const std::pair<const char*, int> cases[] = {
-        {"125Hz Right", 125},        {"1000Hz Left Baseline", 1000}, {"20000Hz Right Pulsed", 20000},
-        {"3525Hz Right", 3525},      {"Hz", 0},                      {"440 test", 440},
-        {"  -12Hz", -12},            {"Right 125Hz", 0},             {"", 0},
+        {"125Hz Right", 125},
+        {"1000Hz Left Baseline", 1000},
+        {"20000Hz Right Pulsed", 20000},
+        {"3525Hz Right", 3525},
+        {"Hz", 0},
+        {"440 test", 440},
+        {"  -12Hz", -12},
+        {"Right 125Hz", 0},
+        {"", 0},
     };
     for (const auto& [name, frequency] : cases)
         EXPECT_EQ(SimpleHearingTestSampler::frequencyFromDisplayName(name), frequency) << name;
@@ -56,8 +62,8 @@ TEST(StimulusSampler, SnapshotsOutliveClearsAndReplacements)
 
 TEST(StimulusSampler, PreparingSetsFiveMillisecondRampsAndAsksForAReloadWhenNeeded)
 {
-    const std::pair<double, int> ramps[] = {{44100.0, 220}, {48000.0, 239}, {96000.0, 479}, {192000.0, 959},
-                                            {200.0, 0}, {201.0, 1}};
+    const std::pair<double, int> ramps[] = {{44100.0, 220},  {48000.0, 239}, {96000.0, 479},
+                                            {192000.0, 959}, {200.0, 0},     {201.0, 1}};
     for (const auto& [rate, length] : ramps)
     {
         SimpleHearingTestSampler sampler;
@@ -105,8 +111,8 @@ TEST(StimulusSampler, PreparingSetsFiveMillisecondRampsAndAsksForAReloadWhenNeed
 
 TEST(SampleDownloadService, TheNearestSetServesARateAndTiesGoToTheLowerOne)
 {
-    const std::pair<int, int> nearest[] = {{46050, 44100}, {46051, 48000}, {72000, 48000}, {72001, 96000},
-                                           {144000, 96000}, {144001, 192000}, {0, 44100}, {500000, 192000}};
+    const std::pair<int, int> nearest[] = {{46050, 44100},  {46051, 48000},   {72000, 48000}, {72001, 96000},
+                                           {144000, 96000}, {144001, 192000}, {0, 44100},     {500000, 192000}};
     for (const auto& [rate, set] : nearest)
         EXPECT_EQ(SampleDownloadService::nearestSetRate(rate), set) << rate;
 

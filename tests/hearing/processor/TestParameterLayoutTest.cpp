@@ -164,13 +164,19 @@ TEST_F(TestParameterLayout, TheSixtyParametersHoldTheirRangesDefaultsMirrorsAndR
 
         switch (e.kind)
         {
-            case Kind::Bool: EXPECT_NE(dynamic_cast<juce::AudioParameterBool*>(p), nullptr); ++bools; break;
+            case Kind::Bool:
+                EXPECT_NE(dynamic_cast<juce::AudioParameterBool*>(p), nullptr);
+                ++bools;
+                break;
             case Kind::Int:
                 EXPECT_NE(dynamic_cast<juce::AudioParameterInt*>(p), nullptr);
                 EXPECT_FLOAT_EQ(range.interval, 1.0f);
                 ++ints;
                 break;
-            case Kind::Float: EXPECT_NE(dynamic_cast<juce::AudioParameterFloat*>(p), nullptr); ++floats; break;
+            case Kind::Float:
+                EXPECT_NE(dynamic_cast<juce::AudioParameterFloat*>(p), nullptr);
+                ++floats;
+                break;
         }
 
         const bool mirrored = juce::String(e.id) != "isTestActive" && juce::String(e.id) != "loopDuration";

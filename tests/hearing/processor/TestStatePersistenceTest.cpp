@@ -79,8 +79,9 @@ TEST_F(TestStatePersistence, TheBlobCarriesOnlyApprovedPropertiesAndTheDevicePai
     EXPECT_EQ(children, 0) << "no parameter entry and no Transient child";
 
     state.setProperty("persist_device_selection", true, nullptr);
-    EXPECT_EQ(blobAttributes(), (std::vector<std::string>{"cloud_sync_mode", "current_language", "persist_device_selection",
-                                                          "selected_device_uuid", "selected_device_name"}));
+    EXPECT_EQ(blobAttributes(),
+              (std::vector<std::string>{"cloud_sync_mode", "current_language", "persist_device_selection",
+                                        "selected_device_uuid", "selected_device_name"}));
 
     // Restoring: the approved properties come back, every parameter takes its default.
     juce::MemoryBlock blob;
@@ -132,8 +133,10 @@ TEST_F(TestStatePersistence, ABlobRestoresTheDevicePairWhateverItsFlagAndAnUnrea
     const auto foreignBlob = blobOf(foreign);
     juce::MemoryOutputStream foreignBinary;
     foreign.writeToStream(foreignBinary);
-    for (const auto& [data, size] : {std::pair<const void*, int>{garbage.getData(), 300}, {garbage.getData(), 0},
-                                     {nullptr, 0}, {foreignBlob.getData(), static_cast<int>(foreignBlob.getSize())},
+    for (const auto& [data, size] : {std::pair<const void*, int>{garbage.getData(), 300},
+                                     {garbage.getData(), 0},
+                                     {nullptr, 0},
+                                     {foreignBlob.getData(), static_cast<int>(foreignBlob.getSize())},
                                      {foreignBinary.getData(), static_cast<int>(foreignBinary.getDataSize())}})
     {
         processor.setStateInformation(data, size);
@@ -148,7 +151,10 @@ struct ParameterEvents : juce::AudioProcessorParameter::Listener
 {
     std::map<int, std::vector<std::string>> events;
     void parameterValueChanged(int index, float) override { events[index].push_back("value"); }
-    void parameterGestureChanged(int index, bool starting) override { events[index].push_back(starting ? "begin" : "end"); }
+    void parameterGestureChanged(int index, bool starting) override
+    {
+        events[index].push_back(starting ? "begin" : "end");
+    }
 };
 
 TEST_F(TestStatePersistence, APurgeKeepsApprovedPropertiesAndTransientAndResetsEveryParameterInsideAGesture)

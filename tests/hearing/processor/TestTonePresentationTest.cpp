@@ -17,7 +17,8 @@ class TonePresentation : public hearingtest::HearingProcessorFixture
 protected:
     void SetUp() override { prepare(48000.0); }
 
-    static float peak(const std::vector<float>& samples, size_t from = 0, size_t to = std::numeric_limits<size_t>::max())
+    static float peak(const std::vector<float>& samples, size_t from = 0,
+                      size_t to = std::numeric_limits<size_t>::max())
     {
         float result = 0.0f;
         for (size_t i = from; i < std::min(to, samples.size()); ++i)
@@ -29,7 +30,8 @@ protected:
 TEST_F(TonePresentation, ANoteSoundsInItsEarAtTheLevelGainAfterAFadeInOf239Samples)
 {
     // Right-ear stimulus of constant 1: the output is gain × envelope.
-    tessaly.sampler.storeSample(5, stimulus(48000.0, 48000, [](int) { return 0.0f; }, [](int) { return 1.0f; }));
+    tessaly.sampler.storeSample(5, stimulus(
+                                       48000.0, 48000, [](int) { return 0.0f; }, [](int) { return 1.0f; }));
     setLevel(60.0f, 100.0f);
     tessaly.queueNoteOn(5);
     const auto out = render(2);
@@ -58,8 +60,9 @@ TEST_F(TonePresentation, ANoteSoundsInItsEarAtTheLevelGainAfterAFadeInOf239Sampl
 
 TEST_F(TonePresentation, ALevelAboveTheCalibratedMaximumPlaysAtTheMaximumAndANonFiniteLevelIsSilent)
 {
-    tessaly.sampler.storeSample(3, stimulus(48000.0, 4096, [](int i) { return 0.5f * std::sin(0.01f * i); },
-                                            [](int i) { return 0.5f * std::cos(0.01f * i); }));
+    tessaly.sampler.storeSample(3, stimulus(
+                                       48000.0, 4096, [](int i) { return 0.5f * std::sin(0.01f * i); },
+                                       [](int i) { return 0.5f * std::cos(0.01f * i); }));
     struct LevelCase
     {
         float db;
@@ -94,7 +97,9 @@ TEST_F(TonePresentation, ALevelAboveTheCalibratedMaximumPlaysAtTheMaximumAndANon
 TEST_F(TonePresentation, A44100HertzStimulusIsResampledWithCatmullRomTo48000Hertz)
 {
     // A 44.1 kHz stimulus still in the sampler when the device runs at 48 kHz.
-    const auto left = [](int i) { return 0.4f * std::sin(0.05f * static_cast<float>(i)) + 0.1f * std::sin(0.9f * static_cast<float>(i)); };
+    const auto left = [](int i) {
+        return 0.4f * std::sin(0.05f * static_cast<float>(i)) + 0.1f * std::sin(0.9f * static_cast<float>(i));
+    };
     const auto right = [](int i) { return 0.3f * std::cos(0.03f * static_cast<float>(i)); };
     const int length = 2000;
     tessaly.sampler.storeSample(8, stimulus(44100.0, length, left, right));
@@ -108,14 +113,19 @@ TEST_F(TonePresentation, A44100HertzStimulusIsResampledWithCatmullRomTo48000Hert
         l[static_cast<size_t>(i)] = left(i);
         r[static_cast<size_t>(i)] = right(i);
     }
-    const auto at = [length](const std::vector<float>& x, int index) { return x[static_cast<size_t>(std::clamp(index, 0, length - 1))]; };
+    const auto at = [length](const std::vector<float>& x, int index) {
+        return x[static_cast<size_t>(std::clamp(index, 0, length - 1))];
+    };
     const auto reference = [&](const std::vector<float>& x, double position) {
         const int k = static_cast<int>(position);
         const auto t = static_cast<float>(position - k);
         if (t == 0.0f)
             return at(x, k);
         const float a = at(x, k - 1), b = at(x, k), c = at(x, k + 1), d = at(x, k + 2);
-        return b + t * (0.5f * (c - a) + t * ((a - 2.5f * b + 2.0f * c - 0.5f * d) + t * (0.5f * (d - a) + 1.5f * (b - c))));
+        return b
+               + t
+                     * (0.5f * (c - a)
+                        + t * ((a - 2.5f * b + 2.0f * c - 0.5f * d) + t * (0.5f * (d - a) + 1.5f * (b - c))));
     };
 
     const double step = 44100.0 / 48000.0;
@@ -136,8 +146,10 @@ TEST_F(TonePresentation, A44100HertzStimulusIsResampledWithCatmullRomTo48000Hert
 
 TEST_F(TonePresentation, OnlyANoteOffForTheSoundingNoteFadesItOutAndAStimulusEndingInsideABlockLeavesTheRestSilent)
 {
-    tessaly.sampler.storeSample(5, stimulus(48000.0, 48000, [](int) { return 1.0f; }, [](int) { return 1.0f; }));
-    tessaly.sampler.storeSample(6, stimulus(48000.0, 700, [](int) { return 0.5f; }, [](int) { return 0.5f; }));
+    tessaly.sampler.storeSample(5, stimulus(
+                                       48000.0, 48000, [](int) { return 1.0f; }, [](int) { return 1.0f; }));
+    tessaly.sampler.storeSample(6, stimulus(
+                                       48000.0, 700, [](int) { return 0.5f; }, [](int) { return 0.5f; }));
     setLevel(100.0f, 100.0f);
 
     tessaly.queueNoteOn(5);
@@ -178,7 +190,8 @@ TEST_F(TonePresentation, OnlyANoteOffForTheSoundingNoteFadesItOutAndAStimulusEnd
 
 TEST_F(TonePresentation, MonoAndFourChannelBlocksCarryTheLeftValueBeyondTheStereoPair)
 {
-    tessaly.sampler.storeSample(2, stimulus(48000.0, 9600, [](int) { return 0.5f; }, [](int) { return 0.25f; }));
+    tessaly.sampler.storeSample(2, stimulus(
+                                       48000.0, 9600, [](int) { return 0.5f; }, [](int) { return 0.25f; }));
     setLevel(100.0f, 100.0f);
     tessaly.queueNoteOn(2);
     auto four = render(1, 512, 4);
@@ -198,13 +211,14 @@ TEST_F(TonePresentation, APresentationWindowOf148800SamplesCompletesOnceWithOneN
 {
     int notifications = 0;
     tessaly.onPresentationComplete = [&notifications] { ++notifications; };
-    tessaly.sampler.storeSample(4, stimulus(48000.0, 700, [](int) { return 0.2f; }, [](int) { return 0.2f; }));
+    tessaly.sampler.storeSample(4, stimulus(
+                                       48000.0, 700, [](int) { return 0.2f; }, [](int) { return 0.2f; }));
 
     struct WindowCase
     {
         int fdSampleNumber; // 9 has no stimulus: nothing is heard, the window still runs out
         int64_t length;
-        int blocksBefore;   // blocks after which the window is still counting
+        int blocksBefore; // blocks after which the window is still counting
     };
     for (const auto& c : {WindowCase{4, 148800, 290}, WindowCase{9, 148800, 290}, WindowCase{4, 512, 0}})
     {
@@ -255,7 +269,8 @@ TEST_F(TonePresentation, TheSoundCheckClipIsAddedToTheStimulusAndStopsAtItsEnd)
     player.restartRequested.store(true);
     player.playing.store(true);
 
-    tessaly.sampler.storeSample(1, stimulus(48000.0, 48000, [](int) { return 0.0f; }, [](int) { return 0.5f; }));
+    tessaly.sampler.storeSample(1, stimulus(
+                                       48000.0, 48000, [](int) { return 0.0f; }, [](int) { return 0.5f; }));
     setLevel(100.0f, 100.0f);
     tessaly.queueNoteOn(1);
     const auto out = render(2);
@@ -288,7 +303,8 @@ TEST_F(TonePresentation, TheSpectrogramRingReceivesEveryRenderedPairAndDropsWhen
     std::vector<SharedVisualization::TYSharedFFTBuffer::Pair> drained(8192);
     ring.read(drained.data(), 8192);
 
-    tessaly.sampler.storeSample(2, stimulus(48000.0, 9600, [](int) { return 0.5f; }, [](int) { return 0.25f; }));
+    tessaly.sampler.storeSample(2, stimulus(
+                                       48000.0, 9600, [](int) { return 0.5f; }, [](int) { return 0.25f; }));
     setLevel(100.0f, 100.0f);
     tessaly.queueNoteOn(2);
     const auto stereo = render(1);
@@ -308,7 +324,8 @@ TEST_F(TonePresentation, TheSpectrogramRingReceivesEveryRenderedPairAndDropsWhen
 
 TEST_F(TonePresentation, TheBlockEndsSilentWhileTheSelfTestRuns)
 {
-    tessaly.sampler.storeSample(2, stimulus(48000.0, 96000, [](int) { return 0.5f; }, [](int) { return 0.5f; }));
+    tessaly.sampler.storeSample(2, stimulus(
+                                       48000.0, 96000, [](int) { return 0.5f; }, [](int) { return 0.5f; }));
     setLevel(100.0f, 100.0f);
     tessaly.queueNoteOn(2);
     EXPECT_GT(peak(render(1)[0]), 0.4f);

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-
 using namespace profiletest;
 using ProfileDriveEditor::CommitStatus;
 using ProfileDriveEditor::TargetKind;
@@ -96,12 +95,12 @@ TEST(ProfileDriveEditorInput, TypedValues)
     const char* invalid = "profile_browser_drive_db_invalid_message";
     const char* range = "profile_browser_drive_db_range_message";
     const Case cases[] = {
-        {"6 dB", true, 6, ""}, {"  6db  ", true, 6, ""}, {"6.", true, 6, ""}, {".5", true, 0.5, ""},
-        {"-0", true, 0, ""},   {"20", true, 20, ""},     {"0", true, 0, ""},  {"12.25DB", true, 12.25, ""},
-        {"20.01", false, 0, range}, {"-5", false, 0, range},
-        {"+5", false, 0, invalid}, {"6,5", false, 0, invalid}, {"1e2", false, 0, invalid}, {"--5", false, 0, invalid},
-        {"5-", false, 0, invalid}, {"dB", false, 0, invalid}, {".", false, 0, invalid}, {"", false, 0, invalid},
-        {"-", false, 0, invalid}, {"1.2.3", false, 0, invalid}, {"6 5", false, 0, invalid},
+        {"6 dB", true, 6, ""},      {"  6db  ", true, 6, ""},   {"6.", true, 6, ""},       {".5", true, 0.5, ""},
+        {"-0", true, 0, ""},        {"20", true, 20, ""},       {"0", true, 0, ""},        {"12.25DB", true, 12.25, ""},
+        {"20.01", false, 0, range}, {"-5", false, 0, range},    {"+5", false, 0, invalid}, {"6,5", false, 0, invalid},
+        {"1e2", false, 0, invalid}, {"--5", false, 0, invalid}, {"5-", false, 0, invalid}, {"dB", false, 0, invalid},
+        {".", false, 0, invalid},   {"", false, 0, invalid},    {"-", false, 0, invalid},  {"1.2.3", false, 0, invalid},
+        {"6 5", false, 0, invalid},
     };
     for (const auto& c : cases)
     {
@@ -124,17 +123,12 @@ TEST(ProfileDriveEditorInput, TargetRules)
         TargetKind kind;
     };
     const SourceCase sources[] = {
-        {"SERVER", "u-1", "", "", TargetKind::serverTest},
-        {"server", "u-1", "anon-1", "r", TargetKind::serverTest},
-        {"SERVER", "", "anon-1", "", TargetKind::none},  // the label is not USER: the id is not used
-        {"SERVER", "", "anon-1", "r", TargetKind::average},
-        {"USER", "", "anon-1", "", TargetKind::localTest},
-        {"User", "", "", "r", TargetKind::average},
-        {"USER", "", "", "", TargetKind::none},
-        {"AVERAGE", "", "", "", TargetKind::average},
-        {"FACTORY", "", "", "", TargetKind::factory},
-        {"factory", "", "", "r", TargetKind::average},
-        {"OTHER", "", "", "", TargetKind::none},
+        {"SERVER", "u-1", "", "", TargetKind::serverTest},  {"server", "u-1", "anon-1", "r", TargetKind::serverTest},
+        {"SERVER", "", "anon-1", "", TargetKind::none}, // the label is not USER: the id is not used
+        {"SERVER", "", "anon-1", "r", TargetKind::average}, {"USER", "", "anon-1", "", TargetKind::localTest},
+        {"User", "", "", "r", TargetKind::average},         {"USER", "", "", "", TargetKind::none},
+        {"AVERAGE", "", "", "", TargetKind::average},       {"FACTORY", "", "", "", TargetKind::factory},
+        {"factory", "", "", "r", TargetKind::average},      {"OTHER", "", "", "", TargetKind::none},
     };
     for (const auto& c : sources)
     {
@@ -189,8 +183,8 @@ TEST_F(DriveEditor, ServerCommitFindsTheTestAndCachesTheServiceValue)
     EXPECT_EQ(got.status, CommitStatus::stored);
     EXPECT_EQ(got.value, 6.5) << "the value the service returned";
     EXPECT_EQ(got.order, (std::vector<std::string>{"stored", "done"}));
-    EXPECT_EQ(targets(), (std::vector<std::string>{"GET /api/v1/hearing-test/test/",
-                                                   "PATCH /api/v1/hearing-test-drive/7"}));
+    EXPECT_EQ(targets(),
+              (std::vector<std::string>{"GET /api/v1/hearing-test/test/", "PATCH /api/v1/hearing-test-drive/7"}));
     const auto body = bodyOf(server.requestsTo("PATCH", "/api/v1/hearing-test-drive/7")[0]);
     EXPECT_EQ(static_cast<double>(body["drive_db"]), 6.0);
     EXPECT_EQ(drivetest::storeEntries(), (std::vector<std::string>{"srv-uuid-a|server|6.5"}));
@@ -277,8 +271,9 @@ TEST_F(DriveEditor, LocalCommitKeepsTheOtherKeys)
     // An object of metrics is kept and updated in place.
     drivetest::writeTest("t3.json", R"({"anon_profile_id":"anon-3","drive_extra_metrics":{"forecast":1}})");
     commit(localTarget("anon-3"), 1.0);
-    EXPECT_EQ(drivetest::keysOf(drivetest::readJson(drivetest::testsFolder().getChildFile("t3.json"))["drive_extra_metrics"]),
-              (std::vector<std::string>{"forecast", "user_edited", "edit_source", "updated_at"}));
+    EXPECT_EQ(
+        drivetest::keysOf(drivetest::readJson(drivetest::testsFolder().getChildFile("t3.json"))["drive_extra_metrics"]),
+        (std::vector<std::string>{"forecast", "user_edited", "edit_source", "updated_at"}));
 }
 
 TEST_F(DriveEditor, LocalFailuresKeepTheFile)
@@ -317,10 +312,12 @@ TEST_F(DriveEditor, LocalResetRestoresTheRecommendation)
         const char* message;
     };
     const Case cases[] = {
-        {"the IR recommendation first", R"({"anon_profile_id":"anon-1","ir_recommended_drive_db":3,"forecast_drive_db":4.5})",
-         CommitStatus::stored, 3.0, ""},
-        {"null IR falls back to the forecast", R"({"anon_profile_id":"anon-1","ir_recommended_drive_db":null,"forecast_drive_db":4.5})",
-         CommitStatus::stored, 4.5, ""},
+        {"the IR recommendation first",
+         R"({"anon_profile_id":"anon-1","ir_recommended_drive_db":3,"forecast_drive_db":4.5})", CommitStatus::stored,
+         3.0, ""},
+        {"null IR falls back to the forecast",
+         R"({"anon_profile_id":"anon-1","ir_recommended_drive_db":null,"forecast_drive_db":4.5})", CommitStatus::stored,
+         4.5, ""},
         {"neither", R"({"anon_profile_id":"anon-1","drive_db":8})", CommitStatus::localFailed, 0.0,
          "This local hearing test has no stored drive recommendation."},
     };
@@ -346,8 +343,9 @@ TEST_F(DriveEditor, LocalResetRestoresTheRecommendation)
 
 TEST_F(DriveEditor, FactoryAndAverageAreNotEditable)
 {
-    for (const auto& t : {ProfileDriveEditor::targetFromSource("AVERAGE", {}, {}, "ref", -1),
-                          ProfileDriveEditor::targetFromSource("FACTORY", {}, {}, {}, -1), ProfileDriveEditor::Target{}})
+    for (const auto& t :
+         {ProfileDriveEditor::targetFromSource("AVERAGE", {}, {}, "ref", -1),
+          ProfileDriveEditor::targetFromSource("FACTORY", {}, {}, {}, -1), ProfileDriveEditor::Target{}})
     {
         // Known on the message thread, so reported before the call returns.
         bool done = false;

@@ -56,15 +56,15 @@ protected:
 TEST(ServerDriveSnapshot, WhatAListYields)
 {
     const juce::Array<HearingTestInfo> list{
-        info(1, "u1", true, "a.csv", 6.0),                  // complete with a drive
-        info(2, "u2", true, "b.csv", std::nullopt),          // missing drive: derived, cached at -1
-        info(3, "u3", true, "c.csv", 5.0, true),             // re-clean flag: derived again
-        info(4, "u4", true, "", std::nullopt),               // no CSV: derived but not cached
-        info(5, "u5", false, "e.csv", std::nullopt),         // not completed: listed only
-        info(0, "u6", true, "f.csv", 1.0),                   // id below 1: skipped
-        info(7, "", true, "g.csv", 1.0),                     // no test_id: skipped
-        info(2, "u2b", true, "h.csv", std::nullopt),         // the same id again: derived once
-        info(8, "u1", true, "a.csv", 7.0),                   // the same test_id again: overwrites
+        info(1, "u1", true, "a.csv", 6.0),           // complete with a drive
+        info(2, "u2", true, "b.csv", std::nullopt),  // missing drive: derived, cached at -1
+        info(3, "u3", true, "c.csv", 5.0, true),     // re-clean flag: derived again
+        info(4, "u4", true, "", std::nullopt),       // no CSV: derived but not cached
+        info(5, "u5", false, "e.csv", std::nullopt), // not completed: listed only
+        info(0, "u6", true, "f.csv", 1.0),           // id below 1: skipped
+        info(7, "", true, "g.csv", 1.0),             // no test_id: skipped
+        info(2, "u2b", true, "h.csv", std::nullopt), // the same id again: derived once
+        info(8, "u1", true, "a.csv", 7.0),           // the same test_id again: overwrites
     };
     std::map<juce::String, double> drives;
     const auto r = ServerProfileDriveRefresh::detail::snapshotOf(list, drives);
@@ -82,7 +82,8 @@ TEST(ServerDriveSnapshot, WhatAListYields)
 
 TEST_F(DriveRefresh, SnapshotRewritesTheServerEntries)
 {
-    drivetest::writeStore(R"([{"uuid":"srv-old","source":"server","drive_db":3},{"uuid":"anon-1","source":"anon","drive_db":2}])");
+    drivetest::writeStore(
+        R"([{"uuid":"srv-old","source":"server","drive_db":3},{"uuid":"anon-1","source":"anon","drive_db":2}])");
     server.on("GET", "/api/v1/hearing-test/test/",
               HttpReply::json(200, testListJson({{5, "u5", true, "x.csv", 4.0}, {6, "u6", true, "y.csv"}})));
     auto r = awaitResult([](auto cb) { ServerProfileDriveRefresh::fetchLatestSnapshot(cb); });
@@ -122,15 +123,32 @@ TEST_F(DriveRefresh, DerivationPasses)
         juce::Array<int> stillMissing;
     };
     const std::vector<Case> cases{
-        {"nothing missing ends after one fetch, without a wait", 2, {{1, "u1", true, "a.csv", 4.0}}, 200, 1, {}, {}, {}},
+        {"nothing missing ends after one fetch, without a wait",
+         2,
+         {{1, "u1", true, "a.csv", 4.0}},
+         200,
+         1,
+         {},
+         {},
+         {}},
         {"0 passes is a plain snapshot", 0, {{1, "u1", true, "a.csv"}}, 200, 1, {}, {}, {1}},
-        {"an id listed twice is derived once per pass", 1, {{4, "u4", true, "a.csv"}, {4, "u4b", true, "b.csv"}},
-         200, 2, {"POST /api/v1/hearing-test-drive/4"}, {1500}, {4}},
-        {"every derivation failing: 2 passes end after three fetches and two waits", 2,
-         {{4, "u4", true, "a.csv"}, {9, "u9", true, "b.csv", 2.0, true}}, 500, 3,
-         {"POST /api/v1/hearing-test-drive/4", "POST /api/v1/hearing-test-drive/9",
-          "POST /api/v1/hearing-test-drive/4", "POST /api/v1/hearing-test-drive/9"},
-         {1500, 1500}, {4, 9}},
+        {"an id listed twice is derived once per pass",
+         1,
+         {{4, "u4", true, "a.csv"}, {4, "u4b", true, "b.csv"}},
+         200,
+         2,
+         {"POST /api/v1/hearing-test-drive/4"},
+         {1500},
+         {4}},
+        {"every derivation failing: 2 passes end after three fetches and two waits",
+         2,
+         {{4, "u4", true, "a.csv"}, {9, "u9", true, "b.csv", 2.0, true}},
+         500,
+         3,
+         {"POST /api/v1/hearing-test-drive/4", "POST /api/v1/hearing-test-drive/9", "POST /api/v1/hearing-test-drive/4",
+          "POST /api/v1/hearing-test-drive/9"},
+         {1500, 1500},
+         {4, 9}},
     };
     for (const auto& c : cases)
     {

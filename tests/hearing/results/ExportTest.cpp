@@ -62,8 +62,9 @@ public:
 
     juce::String dialogText() const
     {
-        return editor->errorDialog != nullptr ? editor->errorDialog->getTitle() + "|" + editor->errorDialog->getMessage()
-                                              : juce::String();
+        return editor->errorDialog != nullptr
+                   ? editor->errorDialog->getTitle() + "|" + editor->errorDialog->getMessage()
+                   : juce::String();
     }
 
     static juce::File localFolder() { return PathConstants::OnyrExport::getLocalProfileDirectory(); }
@@ -87,7 +88,8 @@ TEST_F(Export, ALocalTestIsExportedUnderItsOwnIdOnceOnly)
                                                         entry(2000, "left", juce::var())});
     const auto file = hearingtest::writeLocalTest(12, {{"title", "Test_1: me"}, {"results_clean", clean}});
     // Another test's CSV whose name begins with this title does not count as this export.
-    hearingtest::writeRaw(localFolder().getChildFile("Test_1_ me 2 [id=anon-0123456789abcdef0123456789abcdef].csv"), "x");
+    hearingtest::writeRaw(localFolder().getChildFile("Test_1_ me 2 [id=anon-0123456789abcdef0123456789abcdef].csv"),
+                          "x");
 
     editor->exportTestToOnyr("12");
     ASSERT_NE(editor->confirmDialog, nullptr);
@@ -104,10 +106,11 @@ TEST_F(Export, ALocalTestIsExportedUnderItsOwnIdOnceOnly)
     EXPECT_EQ(csv.loadFileAsString(), "freqReducedClean,rightResultsClean,leftResultsClean\r\n1000,21,20\r\n");
     ASSERT_EQ(opener.revealedFiles.size(), 1u);
     EXPECT_EQ(opener.revealedFiles[0], csv);
-    EXPECT_EQ(dialogText(), "Success|Test 'Test_1_ me [id=" + id
-                                + "]' has been successfully exported to ONYR Studio.\n\nSaved to:\n~/Music/corvane/shared/"
-                                  "lib/profile/User/default/Test_1_ me [id="
-                                + id + "].csv");
+    EXPECT_EQ(dialogText(),
+              "Success|Test 'Test_1_ me [id=" + id
+                  + "]' has been successfully exported to ONYR Studio.\n\nSaved to:\n~/Music/corvane/shared/"
+                    "lib/profile/User/default/Test_1_ me [id="
+                  + id + "].csv");
 
     // Again: its own CSV is there.
     confirmExport("12");

@@ -98,8 +98,8 @@ TEST_F(OfflineResultsTest, StoredResultsAreReusedWithoutOutliersAndRecomputedAft
                                       entry(14000, "left", 55.0), entry(14000, "right", 56.0)});
     clean.getArray()->getReference(2).getDynamicObject()->setProperty("is_forecast", true);
     const auto dbhl = storedEntries({entry(500, "right", 3.0), entry(14000, "left", 7.0)});
-    const auto file = testFile(object({{"title", "Kept"}, {"user_heard_data", heardAnswers()},
-                                       {"results_clean", clean}, {"results_dbhl", dbhl}}));
+    const auto file = testFile(object(
+        {{"title", "Kept"}, {"user_heard_data", heardAnswers()}, {"results_clean", clean}, {"results_dbhl", dbhl}}));
 
     const auto outcome = OfflineResults::compute(file.getFullPathName());
     ASSERT_TRUE(outcome.errorKey.isEmpty());
@@ -160,9 +160,12 @@ TEST_F(OfflineResultsTest, TheProfileKeepsItsIdAndItsCsvIsFoundByThatId)
     const auto dbhl = storedEntries({entry(1000, "left", 2.0)}, false);
     profileFolder().createDirectory();
     // Another test's profile whose name begins with this title does not block this one.
-    hearingtest::writeRaw(profileFolder().getChildFile("My_ test 2 [id=anon-0123456789abcdef0123456789abcdef].csv"), "x");
-    const auto file = testFile(object({{"title", "My: test"}, {"user_heard_data", heardAnswers()},
-                                       {"results_clean", clean}, {"results_dbhl", dbhl}}));
+    hearingtest::writeRaw(profileFolder().getChildFile("My_ test 2 [id=anon-0123456789abcdef0123456789abcdef].csv"),
+                          "x");
+    const auto file = testFile(object({{"title", "My: test"},
+                                       {"user_heard_data", heardAnswers()},
+                                       {"results_clean", clean},
+                                       {"results_dbhl", dbhl}}));
 
     const auto first = OfflineResults::compute(file.getFullPathName());
     ASSERT_TRUE(first.csvWritten);
@@ -180,8 +183,11 @@ TEST_F(OfflineResultsTest, TheProfileKeepsItsIdAndItsCsvIsFoundByThatId)
     EXPECT_EQ(csvs().size(), 2);
 
     // An empty title takes the file's own name; a stored id that is not valid is replaced.
-    const auto untitled = testFile(object({{"title", ""}, {"anon_profile_id", "anon-XYZ"}, {"user_heard_data", heardAnswers()},
-                                           {"results_clean", clean}, {"results_dbhl", dbhl}}),
+    const auto untitled = testFile(object({{"title", ""},
+                                           {"anon_profile_id", "anon-XYZ"},
+                                           {"user_heard_data", heardAnswers()},
+                                           {"results_clean", clean},
+                                           {"results_dbhl", dbhl}}),
                                    "anonymous-test-2");
     const auto third = OfflineResults::compute(untitled.getFullPathName());
     EXPECT_NE(third.anonProfileId, "anon-XYZ");

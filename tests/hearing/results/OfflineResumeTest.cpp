@@ -35,7 +35,10 @@ public:
 
     static std::vector<std::pair<const char*, juce::var>> calibratedDevice()
     {
-        return {{"device", "Sony WH-1000XM5"}, {"deviceSource", "Calibrated headphones"}, {"age", 34}, {"gender", "female"}};
+        return {{"device", "Sony WH-1000XM5"},
+                {"deviceSource", "Calibrated headphones"},
+                {"age", 34},
+                {"gender", "female"}};
     }
 
     struct Run
@@ -72,8 +75,11 @@ TEST_F(OfflineResume, TheStoredStepAndSettingsPlaceTheTest)
         int calibration;
     };
     const auto settings = [](int tone, int calibration, int index) {
-        return object({{"tone_type", tone}, {"calibration_type", calibration}, {"speed_setting", 2},
-                       {"display_setting", 1}, {"frequency_selection_index", index}});
+        return object({{"tone_type", tone},
+                       {"calibration_type", calibration},
+                       {"speed_setting", 2},
+                       {"display_setting", 1},
+                       {"frequency_selection_index", index}});
     };
     const Case cases[] = {
         {903, settings(2, 0, 9), 9, false, 10, false, 1, 2, 0},
@@ -94,8 +100,8 @@ TEST_F(OfflineResume, TheStoredStepAndSettingsPlaceTheTest)
         const auto file = hearingtest::writeLocalTest(++id, members);
 
         const auto run = resume(id, c.stored);
-        EXPECT_EQ(run.statuses, juce::StringArray({"Loading offline test...", "Decoding resume position...",
-                                                   "Ready to continue!"}))
+        EXPECT_EQ(run.statuses,
+                  juce::StringArray({"Loading offline test...", "Decoding resume position...", "Ready to continue!"}))
             << c.stored;
         EXPECT_TRUE(run.ready) << c.stored;
         EXPECT_EQ(integer(Ids::frequencySelectionIndex), c.index) << c.stored;
@@ -126,10 +132,8 @@ TEST_F(OfflineResume, CommunityDevicesNeedTheirLevelAndAnIndexEntryOrAnOwnHeadph
     ASSERT_TRUE(TessalyLocalTestFile::writeRoot(UserHeadphoneService::Cache::responseFile("hp-1"), response()));
 
     const auto community = [](std::vector<std::pair<const char*, juce::var>> extra) {
-        std::vector<std::pair<const char*, juce::var>> members{{"deviceSource", "Community database"},
-                                                               {"age", 40},
-                                                               {"gender", "male"},
-                                                               {"oneKhzDbVolume", 97.0}};
+        std::vector<std::pair<const char*, juce::var>> members{
+            {"deviceSource", "Community database"}, {"age", 40}, {"gender", "male"}, {"oneKhzDbVolume", 97.0}};
         members.insert(members.end(), extra.begin(), extra.end());
         return members;
     };
@@ -144,7 +148,8 @@ TEST_F(OfflineResume, CommunityDevicesNeedTheirLevelAndAnIndexEntryOrAnOwnHeadph
     EXPECT_EQ(editor->setupHelperView->referenceLevel, 97);
 
     // An own headphone needs no index entry.
-    hearingtest::writeLocalTest(3, community({{"device", "My own cans"}, {"deviceSource", "My headphones"}, {"userHeadphoneUuid", "hp-1"}}));
+    hearingtest::writeLocalTest(
+        3, community({{"device", "My own cans"}, {"deviceSource", "My headphones"}, {"userHeadphoneUuid", "hp-1"}}));
     run = resume(3, 402);
     EXPECT_EQ(run.statuses.strings.getLast(), "Ready to continue!");
     EXPECT_EQ(editor->setupHelperView->selectedDeviceSource, "My headphones");
@@ -158,9 +163,12 @@ TEST_F(OfflineResume, CommunityDevicesNeedTheirLevelAndAnIndexEntryOrAnOwnHeadph
     const Case failures[] = {
         {4, community({{"device", "Nobody Nothing"}}), "Community device not in the offline index: Nobody Nothing"},
         {5, community({{"device", "x"}, {"oneKhzDbVolume", "97"}}), "Offline test file has no 1 kHz level"},
-        {6, {{"deviceSource", "Calibrated headphones"}, {"age", 30}, {"gender", "f"}}, "Offline test file has no device name"},
+        {6,
+         {{"deviceSource", "Calibrated headphones"}, {"age", 30}, {"gender", "f"}},
+         "Offline test file has no device name"},
         {7, {{"device", "Sony WH-1000XM5"}, {"age", 0}, {"gender", "f"}}, "Offline test file has no age or gender"},
-        {8, {{"device", "Unknown Model"}, {"age", 30}, {"gender", "f"}},
+        {8,
+         {{"device", "Unknown Model"}, {"age", 30}, {"gender", "f"}},
          "Could not build calibration for this calibrated device. Missing device rows."},
     };
     for (const auto& c : failures)

@@ -37,9 +37,11 @@ TEST(ProfileCsvFile, OnlyARegularFileOfAProfilesSizeIsRead)
     };
     const Case cases[] = {
         {"a profile", file("good.csv", header + "250,10,12\r\n1000,5,7.5\r\n"), true, 2},
-        {"a row beyond a float", file("huge values.csv", header + "250,1e999,12\r\n1000,5,-1e400\r\n2000,3,4\r\n"), true, 1},
+        {"a row beyond a float", file("huge values.csv", header + "250,1e999,12\r\n1000,5,-1e400\r\n2000,3,4\r\n"),
+         true, 1},
         {"a NUL byte", file("nul.csv", header + "250,10,12\r\n" + std::string(1, '\0') + "1000,5,7\r\n"), false, 0},
-        {"larger than a profile", file("big.csv", header + std::string(HearingProfileCsv::maxFileBytes, ' ')), false, 0},
+        {"larger than a profile", file("big.csv", header + std::string(HearingProfileCsv::maxFileBytes, ' ')), false,
+         0},
         {"a FIFO", fifo, false, 0},
         {"a device", juce::File("/dev/zero"), false, 0},
         {"a folder", folder, false, 0},

@@ -17,7 +17,8 @@ public:
     ServerResume()
     {
         LocaleManager::getInstance().loadLocale("en");
-        answer(R"({"apo_device": false})", R"({"device_os_id": 2, "headphone": {"manufacturer": "Sennheiser", "model": "HD 600"}, "tone_type": 1})",
+        answer(R"({"apo_device": false})",
+               R"({"device_os_id": 2, "headphone": {"manufacturer": "Sennheiser", "model": "HD 600"}, "tone_type": 1})",
                preparation);
     }
 
@@ -87,15 +88,15 @@ TEST_F(ServerResume, TheStoredStepPlacesTheTest)
 
 TEST_F(ServerResume, TheAnswersFillTheStateAndTheStagesAreReportedInOrder)
 {
-    setProperties({{"user_heard_data", juce::Array<juce::var>{object({{"frequency", 1000}})}},
-                   {"adjustment_factors", "kept"}});
+    setProperties(
+        {{"user_heard_data", juce::Array<juce::var>{object({{"frequency", 1000}})}}, {"adjustment_factors", "kept"}});
     answer(R"({"apo_device": true, "one_khz_db_volume": 84.5})", R"({"tone_type": 7})",
            R"({"maximum_outputs": [], "frequencies_decibels": []})");
     const auto run = resume(1408);
-    EXPECT_EQ(run.statuses, juce::StringArray({"Checking calibration data...", "Fetching test details...",
-                                               "Fetching test arrays...", "Restoring test state...",
-                                               "Calculating resume position...", "Initializing test engine...",
-                                               "Ready to continue!"}));
+    EXPECT_EQ(run.statuses,
+              juce::StringArray({"Checking calibration data...", "Fetching test details...", "Fetching test arrays...",
+                                 "Restoring test state...", "Calculating resume position...",
+                                 "Initializing test engine...", "Ready to continue!"}));
     EXPECT_FALSE(tree().state.hasProperty("user_heard_data"));
     EXPECT_EQ(property("adjustment_factors"), "kept");
     EXPECT_EQ(property("deviceOsId"), "1");
@@ -106,7 +107,8 @@ TEST_F(ServerResume, TheAnswersFillTheStateAndTheStagesAreReportedInOrder)
     EXPECT_EQ(params().value(Ids::oneKhzDbVolume), 84.0f);
     EXPECT_TRUE(flag(Ids::calibrationDataLoaded));
 
-    answer(R"({"apo_device": false})", R"({"device_os_id": 2, "headphone": {"manufacturer": "Sennheiser", "model": "HD 600"}, "tone_type": -1})",
+    answer(R"({"apo_device": false})",
+           R"({"device_os_id": 2, "headphone": {"manufacturer": "Sennheiser", "model": "HD 600"}, "tone_type": -1})",
            preparation);
     resume(4);
     EXPECT_EQ(property("headphoneData"), "Sennheiser HD 600");
@@ -158,8 +160,10 @@ TEST_F(ServerResume, EachFailedStageStopsWithItsTextAndLeavesTheStateAlone)
     const Case cases[] = {
         {"no level", [&] { answer(R"({"apo_device": true})", "{}", preparation); }, "Failed to fetch calibration data"},
         {"no token", [&] { signOut(); }, "Failed to fetch calibration data", true},
-        {"record refused", [&] { server.on("GET", recordPath, HttpReply::json(404, "{}")); }, "Failed to fetch test details"},
-        {"record null", [&] { server.on("GET", recordPath, HttpReply::json(200, "null")); }, "Failed to fetch test details"},
+        {"record refused", [&] { server.on("GET", recordPath, HttpReply::json(404, "{}")); },
+         "Failed to fetch test details"},
+        {"record null", [&] { server.on("GET", recordPath, HttpReply::json(200, "null")); },
+         "Failed to fetch test details"},
         {"preparation not JSON", [&] { server.on("GET", preparationPath, HttpReply::text(200, "<html>")); },
          "Failed to fetch test arrays"},
     };
@@ -188,7 +192,8 @@ TEST_F(ServerResume, ACoreOutlivesItsOwnerAndDoesNothingOnceTheProcessorIsGone)
     int completions = 0;
     std::weak_ptr<ResumeSetupCore> watched;
     {
-        auto core = ResumeSetupCore::create({}, [&completions] { ++completions; }, processor.get(), 55, 1408);
+        auto core = ResumeSetupCore::create(
+            {}, [&completions] { ++completions; }, processor.get(), 55, 1408);
         watched = core;
         core->start();
     }

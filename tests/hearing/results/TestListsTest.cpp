@@ -36,9 +36,11 @@ public:
 
 TEST_F(TestLists, LocalTestsAreListedNewestFirstAndPublishedInFolderOrder)
 {
-    hearingtest::writeLocalTestAs("older", object({{"id", 3}, {"createdAt", "2025-01-02T10:00:00.000Z"}, {"current_step", 905}}));
-    hearingtest::writeLocalTestAs("renamed by the listener", object({{"id", 4}, {"createdAt", "2025-03-01T10:00:00.000Z"},
-                                             {"is_completed", true}, {"drive_db", 2.5}}));
+    hearingtest::writeLocalTestAs(
+        "older", object({{"id", 3}, {"createdAt", "2025-01-02T10:00:00.000Z"}, {"current_step", 905}}));
+    hearingtest::writeLocalTestAs(
+        "renamed by the listener",
+        object({{"id", 4}, {"createdAt", "2025-03-01T10:00:00.000Z"}, {"is_completed", true}, {"drive_db", 2.5}}));
     hearingtest::writeRaw(TessalyLocalTestFile::folder().getChildFile("broken.json"), "{not json");
     hearingtest::writeRaw(TessalyLocalTestFile::folder().getChildFile("list.json"), "[1, 2]");
 
@@ -116,7 +118,8 @@ TEST_F(TestLists, TheServiceListIsMergedAndAFailedFetchPublishesWhatItParsed)
     editor->fetchUserTestsAsync();
     ASSERT_TRUE(pumpUntil([&] { return !editor->listRefreshInProgress; }, 10000));
     EXPECT_EQ(names(list()), juce::StringArray("mine"));
-    EXPECT_EQ(juce::JSON::toString(juce::JSON::parse(transient().getProperty("user_tests_json").toString()), true), "{}");
+    EXPECT_EQ(juce::JSON::toString(juce::JSON::parse(transient().getProperty("user_tests_json").toString()), true),
+              "{}");
 
     pointAtClosedPort();
     editor->fetchUserTestsAsync();

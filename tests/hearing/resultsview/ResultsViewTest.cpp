@@ -86,22 +86,24 @@ TEST_F(ResultsViewTest, EachEarIsClassifiedByItsAverageOverTheFourFrequencies)
         const char *leftCategory, *rightCategory;
         int definitionRows;
     } cases[] = {
-        {20.0f, 20.0f, "normal", "normal", 1},     {20.5f, 40.0f, "mild", "mild", 1},
-        {60.0f, 60.1f, "moderate", "severe", 2},   {10.0f, 70.0f, "normal", "severe", 2},
+        {20.0f, 20.0f, "normal", "normal", 1},
+        {20.5f, 40.0f, "mild", "mild", 1},
+        {60.0f, 60.1f, "moderate", "severe", 2},
+        {10.0f, 70.0f, "normal", "severe", 2},
         {nan, 30.0f, "", "mild", 1},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(juce::String(c.left) + " " + juce::String(c.right));
         processor->getTree().state.removeProperty("last_left_avg_dbhl", nullptr);
-        show({at(500, c.left, c.right), at(1000, c.left, c.right), at(2000, c.left, c.right),
-              at(4000, c.left, c.right), at(8000, 90.0f, 90.0f)});
+        show({at(500, c.left, c.right), at(1000, c.left, c.right), at(2000, c.left, c.right), at(4000, c.left, c.right),
+              at(8000, 90.0f, 90.0f)});
         EXPECT_EQ(view->leftCategory, c.leftCategory);
         EXPECT_EQ(view->rightCategory, c.rightCategory);
-        EXPECT_EQ((int)view->definitionRows.size(), c.definitionRows);
+        EXPECT_EQ((int) view->definitionRows.size(), c.definitionRows);
         if (std::isfinite(c.left))
         {
-            EXPECT_DOUBLE_EQ((double)stored("last_left_avg_dbhl"), (double)c.left);
+            EXPECT_DOUBLE_EQ((double) stored("last_left_avg_dbhl"), (double) c.left);
             EXPECT_TRUE(view->definitionRows[0]->getText().startsWith(view->getLocalizedCategoryName(c.leftCategory)));
         }
         else
@@ -149,7 +151,8 @@ TEST_F(ResultsViewTest, MarksBringTheNoteTheReplacedLegendAndTheDescriptionSente
     EXPECT_EQ(belowChart(), thresholdsBefore + 30) << "the replaced legend moves what follows";
     EXPECT_TRUE(view->cleanedMarksNoteText->isVisible());
     EXPECT_TRUE(view->cleanedMarksNoteText->getText().startsWith("* This response"));
-    EXPECT_TRUE(view->cleanedMarksNoteText->getText().contains(juce::String(juce::CharPointer_UTF8(" \xe2\x80\xa0 No response"))));
+    EXPECT_TRUE(view->cleanedMarksNoteText->getText().contains(
+        juce::String(juce::CharPointer_UTF8(" \xe2\x80\xa0 No response"))));
     EXPECT_TRUE(view->descriptionText->getText().endsWith("the dashed line leads to the estimated value now used."));
 
     // A replaced response away from the table's frequencies: the legend and sentence, no note.
@@ -301,7 +304,8 @@ TEST_F(ResultsViewTest, WithoutATreeNothingIsStoredAndTwoViewsBothRelabel)
     {
         EXPECT_EQ(v->titleLabel->getText(), LocaleManager::getInstance().getString("results_title"));
         EXPECT_EQ(v->exportButton->getButtonText(), "Exporter le test");
-        EXPECT_TRUE(v->definitionRows[0]->getText().startsWith(v == &second ? "Perte auditive moyenne" : "Audition normale"));
+        EXPECT_TRUE(
+            v->definitionRows[0]->getText().startsWith(v == &second ? "Perte auditive moyenne" : "Audition normale"));
     }
     EXPECT_EQ(view->dbhlTable->getCellText(7, 1), "Audition normale");
     LocaleManager::getInstance().loadLocale("en");

@@ -61,10 +61,14 @@ TEST_F(ResultsWidgetTest, PanelBaseFillsByThemeStyleAndBacking)
         else
             Theme::FactoryThemes::applyDefault();
         EXPECT_EQ(TYRoundedPanelBase::isDarkTheme(), !c.light);
-        ColourOverride colours{{&RP::BG_GRADIENT_1, styleFill},           {&RP::BG_GRADIENT_2, styleFill},
-                               {&RP::NESTED_CARD_FILL_1, nestedFill},      {&RP::NESTED_CARD_FILL_2, nestedFill},
-                               {&RP::INSET_SECTION_FILL_1, insetFill},     {&RP::INSET_SECTION_FILL_2, insetFill},
-                               {&RP::MOBILE_BACKING_BASE_FILL_1, baseFill}, {&RP::MOBILE_BACKING_BASE_FILL_2, baseFill},
+        ColourOverride colours{{&RP::BG_GRADIENT_1, styleFill},
+                               {&RP::BG_GRADIENT_2, styleFill},
+                               {&RP::NESTED_CARD_FILL_1, nestedFill},
+                               {&RP::NESTED_CARD_FILL_2, nestedFill},
+                               {&RP::INSET_SECTION_FILL_1, insetFill},
+                               {&RP::INSET_SECTION_FILL_2, insetFill},
+                               {&RP::MOBILE_BACKING_BASE_FILL_1, baseFill},
+                               {&RP::MOBILE_BACKING_BASE_FILL_2, baseFill},
                                {&RP::MOBILE_BACKING_STACKED_FILL_1, stackedFill},
                                {&RP::MOBILE_BACKING_STACKED_FILL_2, stackedFill}};
         RP::MOBILE_BACKING_ENABLED = true;
@@ -243,8 +247,11 @@ TEST_F(ResultsWidgetTest, ChartMapsFrequencyAndLevelAndHasTwoMarginSets)
     const struct
     {
         float db, y;
-    } ys[] = {{0.0f, plot.getBottom()}, {120.0f, plot.getY()}, {60.0f, plot.getCentreY()},
-              {130.0f, plot.getY() - plot.getHeight() / 12.0f}, {-12.0f, plot.getBottom() + plot.getHeight() / 10.0f}};
+    } ys[] = {{0.0f, plot.getBottom()},
+              {120.0f, plot.getY()},
+              {60.0f, plot.getCentreY()},
+              {130.0f, plot.getY() - plot.getHeight() / 12.0f},
+              {-12.0f, plot.getBottom() + plot.getHeight() / 10.0f}};
     for (const auto& c : ys)
         EXPECT_NEAR(chart.yFor(plot, c.db), c.y, 1e-3f) << c.db;
 }
@@ -261,7 +268,7 @@ TEST_F(ResultsWidgetTest, ReferenceCurvePassesItsRowsWithoutOvershoot)
                 {11839, 17.81f}, {14039, 24.59f}, {16039, 34.31f}, {18039, 51.29f}, {18939, 54.67f}, {19939, 49.72f}};
     for (const auto& r : rows)
     {
-        const auto& p = curve[(size_t)((r.hz - 39.0f) / 100.0f)];
+        const auto& p = curve[(size_t) ((r.hz - 39.0f) / 100.0f)];
         EXPECT_FLOAT_EQ(p.frequency, r.hz);
         EXPECT_NEAR(p.level, r.db, 0.01f) << r.hz;
     }
@@ -316,7 +323,7 @@ TEST_F(ResultsWidgetTest, ChartMarksOutliersAtTheirRawLevelOrOnTheMarker)
     const auto plainRight = inkOf(right);
     right.rightOutlier = true;
     const auto rightCross = inkOf(right);
-    EXPECT_LE(rightCross.getY(), (int)std::floor(y - 1.0f - 6.5f)) << "the right ear's cross is 1 px higher";
+    EXPECT_LE(rightCross.getY(), (int) std::floor(y - 1.0f - 6.5f)) << "the right ear's cross is 1 px higher";
     EXPECT_TRUE(around(y - 1.0f, 9.0f).contains(rightCross)) << rightCross.toString();
     EXPECT_FALSE(plainRight.isEmpty());
 
@@ -326,8 +333,8 @@ TEST_F(ResultsWidgetTest, ChartMarksOutliersAtTheirRawLevelOrOnTheMarker)
     // A raw level above it: the link and the hollow marker reach up there.
     crossed.leftRawDb = 110.0f;
     const auto linked = inkOf(crossed);
-    EXPECT_LE(linked.getY(), (int)(chart.yFor(plot, 110.0f) - 6.0f));
-    EXPECT_GE(linked.getBottom(), (int)(y + 3.0f));
+    EXPECT_LE(linked.getY(), (int) (chart.yFor(plot, 110.0f) - 6.0f));
+    EXPECT_GE(linked.getBottom(), (int) (y + 3.0f));
 }
 
 TEST_F(ResultsWidgetTest, ForecastPointsAreFadedTo45Percent)
@@ -347,12 +354,12 @@ TEST_F(ResultsWidgetTest, ForecastPointsAreFadedTo45Percent)
         int best = 0;
         for (int y = area.getY(); y < area.getBottom(); ++y)
             for (int x = area.getX(); x < area.getRight(); ++x)
-                best = std::max(best, (int)after.getPixelAt(x, y).getAlpha());
+                best = std::max(best, (int) after.getPixelAt(x, y).getAlpha());
         return best;
     };
     const int normal = strongestAlpha(false), forecast = strongestAlpha(true);
     ASSERT_GT(normal, 200);
-    EXPECT_NEAR((double)forecast / normal, 0.45, 0.12);
+    EXPECT_NEAR((double) forecast / normal, 0.45, 0.12);
     EXPECT_EQ(ScatterPlotComponent::faded(juce::Colour(0xC0FF0000u), 0.45f).getAlpha(), 86);
     EXPECT_EQ(ScatterPlotComponent::atAlpha(juce::Colours::white, 0.14f, 0.45f).getAlpha(), 16);
 }

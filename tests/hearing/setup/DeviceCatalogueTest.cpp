@@ -43,10 +43,11 @@ protected:
         server.on("GET", "/api/v1/hearing-test/options/autoeq/manufacturers/",
                   HttpReply::json(200, "[\"Sony\", \"\", \"Apple\", 7]"));
         server.on("GET", "/api/v1/hearing-test/options/autoeq/devices/",
-                  HttpReply::json(200, "[{\"id\": 11, \"manufacturer\": \"Sony\", \"model\": \"WF-1000XM4\", "
-                                       "\"full_name\": \"\", \"autoeq_id\": 77, \"source\": \"Rig A\"},"
-                                       " {\"id\": \"12\", \"manufacturer\": \"Solo\", \"model\": \"\"}, 5,"
-                                       " {\"id\": 13, \"manufacturer\": \"B\", \"model\": \"C\", \"full_name\": \"Named\"}]"));
+                  HttpReply::json(
+                      200, "[{\"id\": 11, \"manufacturer\": \"Sony\", \"model\": \"WF-1000XM4\", "
+                           "\"full_name\": \"\", \"autoeq_id\": 77, \"source\": \"Rig A\"},"
+                           " {\"id\": \"12\", \"manufacturer\": \"Solo\", \"model\": \"\"}, 5,"
+                           " {\"id\": 13, \"manufacturer\": \"B\", \"model\": \"C\", \"full_name\": \"Named\"}]"));
         server.on("GET", "/api/v1/hearing-test/options/headphones/",
                   HttpReply::json(200, "[{\"manufacturer\": \"Apple\", \"model\": \"AirPods Pro Generation 2\"}, \"x\","
                                        " {\"manufacturer\": \"UNKNOWN\", \"model\": \"UNKNOWN\"}]"));
@@ -55,7 +56,10 @@ protected:
                        HttpReply::json(200, "{\"frequencies\": [100, 1000], \"raw_response\": [1.5, -2], \"x\": 1}"));
     }
 
-    void serveList(const std::vector<std::string>& objects) { server.on("GET", listPath, HttpReply::json(200, listOf(objects))); }
+    void serveList(const std::vector<std::string>& objects)
+    {
+        server.on("GET", listPath, HttpReply::json(200, listOf(objects)));
+    }
 
     AutoEqPreloadResult loadOnline()
     {
@@ -97,13 +101,13 @@ TEST_F(DeviceCatalogue, TheOnlineLoadHandsOverEveryListAndCachesTheOwnHeadphones
                                " \"createdAt\": \"2024-01-02T03:04:05Z\", \"lastUsedAt\": null"),
                headphone("", ", \"fullName\": \"No uuid\""),
                headphone("u2", ", \"fullName\": \"Mine\", \"defaultOneKhzDbVolume\": 0"),
-               headphone("u3", ", \"defaultOneKhzDbVolume\": -3"),
-               headphone("u4", ", \"defaultOneKhzDbVolume\": null"),
+               headphone("u3", ", \"defaultOneKhzDbVolume\": -3"), headphone("u4", ", \"defaultOneKhzDbVolume\": null"),
                "\"not an object\""});
 
     juce::Component view;
     std::vector<AutoEqPreloadResult> applied;
-    auto finished = DeviceCataloguePreload::startOnline(&view, [&](const AutoEqPreloadResult& r) { applied.push_back(r); });
+    auto finished =
+        DeviceCataloguePreload::startOnline(&view, [&](const AutoEqPreloadResult& r) { applied.push_back(r); });
     ASSERT_TRUE(pumpUntil([&] { return !applied.empty(); }, 20000));
     pumpFor(20);
     ASSERT_EQ(applied.size(), 1u);
@@ -372,8 +376,8 @@ TEST_F(DeviceCatalogue, TheOfflineLoadReadsTheCalibratedNamesTheIndexAndTheCache
     EXPECT_TRUE(DeviceCataloguePreload::calibratedNames({}).isEmpty());
 
     write(cal().getChildFile("fr_data_0.json"), "{\"4\": {}}");
-    write(Cache::indexFile(), listOf({headphone("u9", ", \"createdAt\": \"then\", \"lastUsedAt\": \"now\""),
-                                      headphone(""), "3"}));
+    write(Cache::indexFile(),
+          listOf({headphone("u9", ", \"createdAt\": \"then\", \"lastUsedAt\": \"now\""), headphone(""), "3"}));
 
     juce::Component view;
     std::vector<OfflineCataloguePreloadResult> applied;

@@ -41,11 +41,13 @@ protected:
         if (!view->expressPathSelected)
             view->unifiedSearch->beginSubmitting();
         view->submitDeviceSelectionAsync(view->selectedDeviceName, view->selectedDeviceSource);
-        return pumpUntil([&] {
-            if (view->expressPathSelected)
-                return view->deviceSubmitted || view->pathSelectionCard.expressStatusLabel.getText().isNotEmpty();
-            return !view->unifiedSearch->submitting || view->deviceSubmitted;
-        }, 10000);
+        return pumpUntil(
+            [&] {
+                if (view->expressPathSelected)
+                    return view->deviceSubmitted || view->pathSelectionCard.expressStatusLabel.getText().isNotEmpty();
+                return !view->unifiedSearch->submitting || view->deviceSubmitted;
+            },
+            10000);
     }
 
     juce::File makeLocalTest(const juce::var& root)
@@ -80,10 +82,10 @@ TEST_F(DeviceSubmissionTest, ALocalSubmissionCalibratesTheDeviceAndRecordsItInTh
         int id;
         const char* uuid;
         bool submitted;
-        bool calibrated;       // arrays installed
-        bool responseKept;     // device_original_freq_response stored
+        bool calibrated;   // arrays installed
+        bool responseKept; // device_original_freq_response stored
         float apoDevice;
-        const char* message;   // of "Device Data Missing"
+        const char* message; // of "Device Data Missing"
     };
     const Case cases[] = {
         {"calibrated headphones", "UNKNOWN UNKNOWN", "Calibrated headphones", 0, "", true, true, false, 0.0f, ""},
@@ -107,8 +109,8 @@ TEST_F(DeviceSubmissionTest, ALocalSubmissionCalibratesTheDeviceAndRecordsItInTh
         tree.replaceState(copy);
         set(Ids::apoDevice, 0.0f);
         set(Ids::oneKhzDbVolume, 112.0f);
-        const auto file = makeLocalTest(object({{"id", 25102815}, {"name", "Ann"}, {"device", "old"},
-                                                {"extra", array({1, 2})}}));
+        const auto file =
+            makeLocalTest(object({{"id", 25102815}, {"name", "Ann"}, {"device", "old"}, {"extra", array({1, 2})}}));
         choose(c.name, c.source, c.id, c.uuid, 95);
 
         AnnouncementLog log;
@@ -160,7 +162,7 @@ TEST_F(DeviceSubmissionTest, ALocalSubmissionCalibratesTheDeviceAndRecordsItInTh
         // The file's other members keep their place; the device members are set or appended.
         const auto root = TessalyLocalTestFile::readRoot(file);
         EXPECT_EQ(memberNames(root), (std::vector<juce::String>{"id", "name", "device", "extra", "deviceSource",
-                                                               "oneKhzDbVolume", "userHeadphoneUuid"}));
+                                                                "oneKhzDbVolume", "userHeadphoneUuid"}));
         EXPECT_EQ(root["device"].toString(), c.name);
         EXPECT_EQ(root["deviceSource"].toString(), c.source);
         EXPECT_EQ(static_cast<int>(root["oneKhzDbVolume"]), 95);
@@ -303,8 +305,8 @@ TEST_F(DeviceSubmissionTest, AServerSubmissionSendsTheRequestsOfItsSource)
         // The card takes the service's calibration of the test.
         ASSERT_TRUE(pumpUntil([&] { return !view->frequencyResponseCard->points.empty(); }));
         EXPECT_EQ(view->frequencyResponseCard->captionLabel.getText(), "HD 600");
-        EXPECT_DOUBLE_EQ(static_cast<double>(recordAt(stateProperty("maximum_outputs_original"), 1000)["maximum_output"]),
-                         99.5);
+        EXPECT_DOUBLE_EQ(
+            static_cast<double>(recordAt(stateProperty("maximum_outputs_original"), 1000)["maximum_output"]), 99.5);
     }
 }
 
@@ -386,9 +388,9 @@ TEST_F(DeviceSubmissionTest, AResetWrites112IntoTheViewAndTheTestFile)
     EXPECT_TRUE(view->selectedDeviceName.isEmpty());
     EXPECT_TRUE(view->selectedDeviceSource.isEmpty());
     EXPECT_EQ(view->selectedDeviceEntry.id, 0);
-    for (const char* property : {"maximum_outputs_original", "frequencies_decibels", "adjustment_factors",
-                                 "device_original_freq_response", "selectedDeviceName", "selectedDeviceSource",
-                                 "device_name"})
+    for (const char* property :
+         {"maximum_outputs_original", "frequencies_decibels", "adjustment_factors", "device_original_freq_response",
+          "selectedDeviceName", "selectedDeviceSource", "device_name"})
         EXPECT_FALSE(tree.state.hasProperty(property)) << property;
     EXPECT_EQ(integer(Ids::calibrationDataLoaded), 0);
     EXPECT_EQ(integer(Ids::apoDevice), 0);

@@ -42,7 +42,10 @@ protected:
     }
 
     int onStartTestCalls = 0;
-    void countStarts() { view->onStartTest = [this] { ++onStartTestCalls; }; }
+    void countStarts()
+    {
+        view->onStartTest = [this] { ++onStartTestCalls; };
+    }
 };
 }
 
@@ -60,9 +63,9 @@ TEST_F(FinalSetupTest, TheSeedingFollowsToneAndCalibrationOnTheServerAndResetsTh
         int calibrationAfter;
     };
     const Case cases[] = {
-        {true, 1, 0, false, 7, 1, 0},  {true, 3, 1, false, 21, 3, 1}, {true, 0, 1, true, 14, 0, 1},
-        {true, 2, 0, false, 0, 2, 0},  {true, 0, 0, true, 0, 0, 0},   {false, 1, 1, false, 0, 0, 0},
-        {false, 3, 0, true, 0, 2, 0},  {false, 2, 1, false, 0, 2, 0},
+        {true, 1, 0, false, 7, 1, 0}, {true, 3, 1, false, 21, 3, 1}, {true, 0, 1, true, 14, 0, 1},
+        {true, 2, 0, false, 0, 2, 0}, {true, 0, 0, true, 0, 0, 0},   {false, 1, 1, false, 0, 0, 0},
+        {false, 3, 0, true, 0, 2, 0}, {false, 2, 1, false, 0, 2, 0},
     };
     for (const auto& c : cases)
     {
@@ -171,9 +174,12 @@ TEST_F(FinalSetupTest, AFailedPreparationIsShownOnTheCardOrInTheDialog)
         view->expressPathSelected = c.express;
         const HearingTestRequest::ScopedWaitLimit wait(c.waitLimitMs);
         view->performFinalTestSetup();
-        ASSERT_TRUE(pumpUntil([&] {
-            return view->errorDialog != nullptr || view->pathSelectionCard.expressStatusLabel.getText().isNotEmpty();
-        }, 10000));
+        ASSERT_TRUE(pumpUntil(
+            [&] {
+                return view->errorDialog != nullptr
+                       || view->pathSelectionCard.expressStatusLabel.getText().isNotEmpty();
+            },
+            10000));
         if (c.express)
         {
             EXPECT_EQ(view->pathSelectionCard.expressStatusLabel.getText(), c.shown);
@@ -290,8 +296,8 @@ TEST_F(FinalSetupTest, TheExpressRoadCreatesSubmitsPreparesAndStartsOnce)
 TEST_F(FinalSetupTest, ATestNamedByItsLocalFileIsSubmittedAndPreparedLocallyWithoutTheOfflineFlag)
 {
     // The scoped marker is gone and the application is online, but the state names a local test.
-    setProperties({{"local_test_file", TessalyLocalTestFile::folder().getChildFile("anonymous-test-1.json")
-                                           .getFullPathName()}});
+    setProperties(
+        {{"local_test_file", TessalyLocalTestFile::folder().getChildFile("anonymous-test-1.json").getFullPathName()}});
     ASSERT_FALSE(AppState::getInstance().isOffline());
     servePreparation(preparation());
     server.on("PUT", "/api/v1/profile/", HttpReply::json(200, "{}"));

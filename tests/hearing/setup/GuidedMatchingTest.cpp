@@ -55,8 +55,8 @@ protected:
         view->processor = &tessaly;
         view->initialiseQuickSetupFlow();
         auto& search = *view->unifiedSearch;
-        search.setUserHeadphoneEntries({device("Own", "HD One", "My headphones", "u-1"),
-                                        device("Own", "HD Two", "My headphones", "u-2")});
+        search.setUserHeadphoneEntries(
+            {device("Own", "HD One", "My headphones", "u-1"), device("Own", "HD Two", "My headphones", "u-2")});
         search.calibratedNames = {"Sennheiser HD 600", "Sennheiser HD 560S", "Beyer HD X"};
         search.communityDevices = {device("Sennheiser", "HD 600", "oratory1990"), device("AKG", "HD 1", "crinacle"),
                                    device("Philips", "HD 2", "Rtings"), device("Sony", "HD 3", "crinacle")};
@@ -93,8 +93,8 @@ TEST_F(GuidedMatchingTest, TypingOffersTheFirstFiveMatchesAndAChoiceDimsTheOther
     type("  hd  ");
     EXPECT_EQ(view->pendingMatchQuery, "hd");
     EXPECT_TRUE(view->guidedEntryActive);
-    EXPECT_EQ(buttonTexts(), juce::StringArray({"Own HD One", "Own HD Two", "Sennheiser HD 600", "Sennheiser HD 560S",
-                                                "Beyer HD X"}));
+    EXPECT_EQ(buttonTexts(),
+              juce::StringArray({"Own HD One", "Own HD Two", "Sennheiser HD 600", "Sennheiser HD 560S", "Beyer HD X"}));
     EXPECT_EQ(form().matchTitleLabel.getText(), "Possible matches for \"hd\"");
     EXPECT_TRUE(form().notListedButton.isVisible());
 
@@ -132,7 +132,7 @@ TEST_F(GuidedMatchingTest, ContinueUsesTheCandidateOnlyWhileTheTextIsTheOneItWas
     struct Case
     {
         const char* name;
-        int candidate;      // -1: none, -2: the unlisted option
+        int candidate;         // -1: none, -2: the unlisted option
         const char* editAfter; // appended after the choice
         const char* device;
         const char* source;
@@ -225,8 +225,8 @@ TEST_F(GuidedMatchingTest, TheRecentBannerOffersTheNewestUnusedHeadphoneOfTheLas
 
 TEST_F(GuidedMatchingTest, TheDeepLinkHeadphoneTakesItsRoundedLevelOrShowsWhyNot)
 {
-    for (const auto& [level, expected] : {std::pair{86.4f, 86}, std::pair{86.5f, 86}, std::pair{87.5f, 88},
-                                          std::pair{0.0f, 112}})
+    for (const auto& [level, expected] :
+         {std::pair{86.4f, 86}, std::pair{86.5f, 86}, std::pair{87.5f, 88}, std::pair{0.0f, 112}})
     {
         SCOPED_TRACE(level);
         makeQuickView();
@@ -298,7 +298,8 @@ TEST_F(GuidedMatchingTest, TheTargetsExistUnderTheirConditionsClampAndDieWithThe
     view->registerDemoTargets(registry);
     for (const auto* id : TargetIds::allIds)
     {
-        const bool never = id->startsWith("tessaly.setup.calibratedSelection") || id->startsWith("tessaly.setup.communitySearch")
+        const bool never = id->startsWith("tessaly.setup.calibratedSelection")
+                           || id->startsWith("tessaly.setup.communitySearch")
                            || id->startsWith("tessaly.setup.deviceConfirm");
         const bool hidden = id->startsWith("tessaly.setup.checklist") || id->startsWith("tessaly.setup.soundCheck")
                             || *id == TargetIds::expressStartBtn;
@@ -312,10 +313,14 @@ TEST_F(GuidedMatchingTest, TheTargetsExistUnderTheirConditionsClampAndDieWithThe
         juce::var readBack;
     };
     const Case cases[] = {
-        {TargetIds::profileAge, 5, 18},          {TargetIds::profileAge, 150, 99},
-        {TargetIds::profileGender, 7, 4},        {TargetIds::profileGender, -3, 0},
-        {TargetIds::profileReferenceLevel, 200, 120}, {TargetIds::profileReferenceLevel, 50, 80},
-        {TargetIds::deviceSearchVolume, 1500, 999},   {TargetIds::deviceSearchVolume, -5, 0},
+        {TargetIds::profileAge, 5, 18},
+        {TargetIds::profileAge, 150, 99},
+        {TargetIds::profileGender, 7, 4},
+        {TargetIds::profileGender, -3, 0},
+        {TargetIds::profileReferenceLevel, 200, 120},
+        {TargetIds::profileReferenceLevel, 50, 80},
+        {TargetIds::deviceSearchVolume, 1500, 999},
+        {TargetIds::deviceSearchVolume, -5, 0},
     };
     for (const auto& c : cases)
     {

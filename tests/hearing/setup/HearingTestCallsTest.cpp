@@ -195,8 +195,8 @@ TEST_F(HearingTestCalls, TheBearerLineDoesNotFollowARedirectToAnotherHost)
 
     juce::String response, error;
     int status = 0;
-    ASSERT_TRUE(HearingTestService::performGet(HearingTestRequest::apiUrl("api/v1/moved/"), response, status, error,
-                                               5000));
+    ASSERT_TRUE(
+        HearingTestService::performGet(HearingTestRequest::apiUrl("api/v1/moved/"), response, status, error, 5000));
     EXPECT_EQ(response, "[]");
     const auto requests = server.requests();
     ASSERT_EQ(requests.size(), 2u);

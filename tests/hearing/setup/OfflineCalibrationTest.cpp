@@ -74,8 +74,8 @@ TEST_F(OfflineCalibrationTest, ACalibratedDeviceTakesItsTableRowsWhateverTheLett
         double output;
         double gain;
     };
-    for (const Row row : {Row{1000, 108.1, 0.98}, Row{4200, 111.9, 0.7}, Row{19000, 85.6, 0.98},
-                          Row{20000, 73.0, 0.95}, Row{125, 109.6, 0.98}})
+    for (const Row row : {Row{1000, 108.1, 0.98}, Row{4200, 111.9, 0.7}, Row{19000, 85.6, 0.98}, Row{20000, 73.0, 0.95},
+                          Row{125, 109.6, 0.98}})
     {
         SCOPED_TRACE(row.frequency);
         const auto record = recordAt(stateProperty("maximum_outputs_original"), row.frequency);
@@ -97,8 +97,8 @@ TEST_F(OfflineCalibrationTest, ACalibratedDeviceTakesItsTableRowsWhateverTheLett
         EXPECT_EQ(static_cast<int>((*records)[2]["frequency"]), 500);
     }
     for (const auto& [frequency, factor] : {std::pair{125, 0.001}, std::pair{1000, 0.005}, std::pair{20000, 0.037}})
-        EXPECT_DOUBLE_EQ(static_cast<double>(recordAt(stateProperty("adjustment_factors"), frequency)["adjustment_factor"]),
-                         factor);
+        EXPECT_DOUBLE_EQ(
+            static_cast<double>(recordAt(stateProperty("adjustment_factors"), frequency)["adjustment_factor"]), factor);
 
     EXPECT_EQ(stateProperty("selectedDeviceName").toString(), "UNKNOWN UNKNOWN") << "the view's name, not the argument";
     EXPECT_EQ(stateProperty("selectedDeviceSource").toString(), "Calibrated headphones");
@@ -179,20 +179,28 @@ TEST_F(OfflineCalibrationTest, ACommunityResponseIsShiftedToTheReferenceLevelAtI
          response({100, 990, 1100, 4100, 16000, 19990}, {{"raw", {70, 80, 81, 85, 60, 50}}}),
          {110, 100, 115, 90, 80, 80, 80}},
         {"ending at 17500: 19958, 19000 and 18000 Hz join with the value of the first point from 17 kHz",
-         response({1000, 16000, 17200, 17500}, {{"raw", {80, 70, 66, 64}}}), {110, 110, 110, 100, 96, 96, 96}},
+         response({1000, 16000, 17200, 17500}, {{"raw", {80, 70, 66, 64}}}),
+         {110, 110, 110, 100, 96, 96, 96}},
         {"ending at 18500: 19958 and 19000 Hz join with the value at 18500",
-         response({1000, 16000, 18500}, {{"raw", {80, 70, 61}}}), {110, 110, 110, 100, 91, 91, 91}},
+         response({1000, 16000, 18500}, {{"raw", {80, 70, 61}}}),
+         {110, 110, 110, 100, 91, 91, 91}},
         {"ending at 19500: only 19958 Hz joins, with the value at 19500",
-         response({1000, 16000, 18500, 19500}, {{"raw", {80, 70, 61, 55}}}), {110, 110, 110, 100, 91, 91, 85}},
-        {"ending at 16500: nothing joins", response({1000, 16000, 16500}, {{"raw", {80, 70, 75}}}),
+         response({1000, 16000, 18500, 19500}, {{"raw", {80, 70, 61, 55}}}),
+         {110, 110, 110, 100, 91, 91, 85}},
+        {"ending at 16500: nothing joins",
+         response({1000, 16000, 16500}, {{"raw", {80, 70, 75}}}),
          {110, 110, 110, 100, 105, 105, 105}},
         {"a point at 19958 Hz or above: nothing joins",
-         response({1000, 16000, 17500, 19960}, {{"raw", {80, 70, 64, 40}}}), {110, 110, 110, 100, 94, 70, 70}},
-        {"two points equally near: the earlier wins", response({900, 1100, 16000}, {{"raw", {80, 90, 70}}}),
+         response({1000, 16000, 17500, 19960}, {{"raw", {80, 70, 64, 40}}}),
+         {110, 110, 110, 100, 94, 70, 70}},
+        {"two points equally near: the earlier wins",
+         response({900, 1100, 16000}, {{"raw", {80, 90, 70}}}),
          {110, 110, 120, 100, 100, 100, 100}},
-        {"raw before left", response({1000, 16000}, {{"left", {60, 60}}, {"raw", {80, 70}}}),
+        {"raw before left",
+         response({1000, 16000}, {{"left", {60, 60}}, {"raw", {80, 70}}}),
          {110, 110, 110, 100, 100, 100, 100}},
-        {"right before left", response({1000, 16000}, {{"left", {60, 60}}, {"right", {80, 75}}}),
+        {"right before left",
+         response({1000, 16000}, {{"left", {60, 60}}, {"right", {80, 75}}}),
          {110, 110, 110, 105, 105, 105, 105}},
         {"ending below 16 kHz", response({1000, 15000}, {{"raw", {80, 70}}}), {}},
         {"no value array", response({1000, 16000}, {}), {}},

@@ -56,12 +56,8 @@ TEST(CsvRules, CellsSplitAtEveryCommaAndAreTrimmed)
         std::vector<juce::String> cells;
     };
     const Case cases[] = {
-        {"a, b ,,c,", {"a", "b", "", "c"}},
-        {"", {}},
-        {"   ", {""}},
-        {"\"x,y\"", {"\"x", "y\""}},
-        {",", {""}},
-        {"\t1000 \r", {"1000"}},
+        {"a, b ,,c,", {"a", "b", "", "c"}}, {"", {}},    {"   ", {""}},
+        {"\"x,y\"", {"\"x", "y\""}},        {",", {""}}, {"\t1000 \r", {"1000"}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(cellsOf(c.line), c.cells) << "line [" << c.line << "]";
@@ -88,9 +84,9 @@ TEST(CsvRules, TablesSkipBlankLinesAtAnyLineEndAndNumbersAreLeadingDecimals)
         const char* cell;
         double value;
     };
-    for (const auto& n : {Number{"12.5dB", 12.5}, Number{"abc", 0.0}, Number{"-3e2", -300.0}, Number{"1e", 1.0},
-                          Number{".5", 0.5}, Number{"", 0.0}, Number{"nan", 0.0}, Number{"inf", 0.0},
-                          Number{"+7", 7.0}, Number{"2.5", 2.5}})
+    for (const auto& n :
+         {Number{"12.5dB", 12.5}, Number{"abc", 0.0}, Number{"-3e2", -300.0}, Number{"1e", 1.0}, Number{".5", 0.5},
+          Number{"", 0.0}, Number{"nan", 0.0}, Number{"inf", 0.0}, Number{"+7", 7.0}, Number{"2.5", 2.5}})
         EXPECT_DOUBLE_EQ(PhonModelService::readNumber(n.cell), n.value) << n.cell;
 }
 

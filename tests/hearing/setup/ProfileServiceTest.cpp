@@ -12,8 +12,8 @@ protected:
     static juce::AudioProcessorValueTreeState::ParameterLayout layout()
     {
         juce::AudioProcessorValueTreeState::ParameterLayout parameters;
-        parameters.add(std::make_unique<juce::AudioParameterFloat>(juce::ParameterID("currentDb", 1), "currentDb",
-                                                                   0.0f, 120.0f, 55.0f));
+        parameters.add(std::make_unique<juce::AudioParameterFloat>(juce::ParameterID("currentDb", 1), "currentDb", 0.0f,
+                                                                   120.0f, 55.0f));
         return parameters;
     }
 
@@ -70,7 +70,13 @@ TEST_F(ProfileServiceTest, TheUpdateSendsTheFourMembersInOrderAndAcceptsAny2xx)
 
 TEST_F(ProfileServiceTest, AFailedUpdateNamesItsCause)
 {
-    enum class Serve { signedOut, closedPort, answer, late };
+    enum class Serve
+    {
+        signedOut,
+        closedPort,
+        answer,
+        late
+    };
     struct Case
     {
         const char* label;

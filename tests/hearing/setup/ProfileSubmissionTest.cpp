@@ -40,7 +40,7 @@ TEST(ProfileFormAge, TheAgeFieldIsReadAsALeadingNumberLimitedTo18To99)
         const char* text;
         int age;
     };
-    const Case cases[] = {{"", 18},    {"7", 18},  {"150", 99}, {"45 word", 45}, {"word", 18},
+    const Case cases[] = {{"", 18},     {"7", 18},  {"150", 99}, {"45 word", 45}, {"word", 18},
                           {" 42 ", 42}, {"-5", 18}, {"19", 19},  {"99", 99},      {"+60", 60}};
     for (const auto& c : cases)
     {
@@ -63,8 +63,12 @@ TEST_F(ProfileSubmissionTest, OfflineTheProfileGoesIntoTheProfileFileAndTheState
     };
     const Case cases[] = {
         {"no stored profile, aged 49", nullptr, "49", 2, {"full_name", "email", "age", "gender"}, 1.0f},
-        {"a stored profile, aged 50", "{\"id\": 3, \"email\": \"old@example.org\"}", "50", 0,
-         {"id", "email", "full_name", "age", "gender"}, 0.0f},
+        {"a stored profile, aged 50",
+         "{\"id\": 3, \"email\": \"old@example.org\"}",
+         "50",
+         0,
+         {"id", "email", "full_name", "age", "gender"},
+         0.0f},
     };
     for (const auto& c : cases)
     {

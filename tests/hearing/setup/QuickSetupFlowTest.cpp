@@ -28,7 +28,8 @@ protected:
 
     void serveTheExpressRoad()
     {
-        server.on("POST", "/api/v1/hearing-test/test/", HttpReply::json(201, "{\"id\": 77}").withDelay(creationDelayMs));
+        server.on("POST", "/api/v1/hearing-test/test/",
+                  HttpReply::json(201, "{\"id\": 77}").withDelay(creationDelayMs));
         server.on("PUT", "/api/v1/hearing-test/test/77/", HttpReply::json(200, "{}"));
         server.on("PUT", "/api/v1/profile/", HttpReply::json(200, "{}"));
         server.on("GET", "/api/v1/hearing-test/test/test-preparation/77/",
@@ -195,7 +196,8 @@ TEST_F(QuickSetupFlowTest, AServiceThatCannotPrepareTheTestOffersItOnThisCompute
         ASSERT_TRUE(pumpUntil([&] { return starts > 0; }, 15000));
         const auto file = juce::File(stateProperty("local_test_file").toString());
         ASSERT_TRUE(file.existsAsFile());
-        EXPECT_EQ(TessalyLocalTestFile::readRoot(file)["name"].toString(), "Ann") << "the form's profile, not anonymous";
+        EXPECT_EQ(TessalyLocalTestFile::readRoot(file)["name"].toString(), "Ann")
+            << "the form's profile, not anonymous";
         EXPECT_FALSE(AnonymousTestMode::isScopedAnonymousTestActive(&tree));
         EXPECT_EQ(requestsTo("POST", "/api/v1/hearing-test/test/"), 1) << "the local test asks the service nothing";
         ASSERT_TRUE(drainWorker());
@@ -206,8 +208,9 @@ TEST_F(QuickSetupFlowTest, AServiceThatCannotPrepareTheTestOffersItOnThisCompute
 TEST_F(QuickSetupFlowTest, TheExpressRoadShowsEachStepOnceAndTheSummaryFollowsIt)
 {
     // The fresh summary.
-    EXPECT_EQ(view->summaryLabel->getText(), "SETUP SUMMARY\n\nName: Not entered\nEmail: Not entered\nAge: 18\n"
-                                             "Gender: Not specified\nDevice: Not selected\n\nStatus: Please create test");
+    EXPECT_EQ(view->summaryLabel->getText(),
+              "SETUP SUMMARY\n\nName: Not entered\nEmail: Not entered\nAge: 18\n"
+              "Gender: Not specified\nDevice: Not selected\n\nStatus: Please create test");
 
     // What the status line shows between turns of the message loop: every step runs on a thread
     // of its own (the message thread never waits on the service), and the local preparation
@@ -239,10 +242,12 @@ TEST_F(QuickSetupFlowTest, TheExpressRoadShowsEachStepOnceAndTheSummaryFollowsIt
         };
         view->handlePathSelection(PathSelectionCard::express);
         note();
-        ASSERT_TRUE(pumpUntil([&] {
-            note();
-            return view->expressTestReady;
-        }, 15000));
+        ASSERT_TRUE(pumpUntil(
+            [&] {
+                note();
+                return view->expressTestReady;
+            },
+            15000));
         pumpFor(50);
         note();
         if (offline)
@@ -362,8 +367,8 @@ TEST_F(QuickSetupFlowTest, DestructionUnloadsTheClipAndLeavesEveryPostedCallback
     view->showFrequencyResponseOverlay();
     view->frequencyResponseOverlay->closeButton.onClick(); // posts the close
     juce::Component::SafePointer<juce::Button> play(view->quickSoundCheck->playButton.get());
-    view->quickSoundCheck->playButton->triggerClick();    // posts a click
-    view->localeChanged();                                 // posts a relabel
+    view->quickSoundCheck->playButton->triggerClick(); // posts a click
+    view->localeChanged();                             // posts a relabel
     view.reset();
     EXPECT_EQ(tessaly.soundCheckPlayer.clip.load(), nullptr);
     EXPECT_FALSE(tessaly.soundCheckPlayer.playing.load());

@@ -168,8 +168,7 @@ protected:
     static void writeOwnResponse(const juce::String& uuid, const juce::var& response)
     {
         UserHeadphoneService::Cache::dir().createDirectory();
-        ASSERT_TRUE(
-            TessalyLocalTestFile::writeRoot(UserHeadphoneService::Cache::responseFile(uuid), response));
+        ASSERT_TRUE(TessalyLocalTestFile::writeRoot(UserHeadphoneService::Cache::responseFile(uuid), response));
     }
 
     /** A local test file in the tests folder holding the members given. */
@@ -182,7 +181,8 @@ protected:
     }
 
     BareAudioProcessor processor;
-    juce::AudioProcessorValueTreeState tree{processor, nullptr, "Parameters", TessalyProcessor::createParameterLayout()};
+    juce::AudioProcessorValueTreeState tree{processor, nullptr, "Parameters",
+                                            TessalyProcessor::createParameterLayout()};
     juce::Component window;
     std::unique_ptr<GettingSetupFlowView> view;
 };

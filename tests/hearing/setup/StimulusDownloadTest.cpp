@@ -125,9 +125,9 @@ TEST_F(StimulusDownload, ASetIsInstalledFromItsDistributionFolderOrTheArchiveTop
     EXPECT_EQ(installed.calls, 1);
     EXPECT_TRUE(installed.error.isEmpty());
     // Deeper folders and other files are not installed; the old set is replaced whole.
-    EXPECT_EQ(namesIn(SampleDownloadService::setFolder(96000)),
-              juce::StringArray({"lfdsample1_1000.wav", "lfdsample2_125.wav", "rfdsample1_1000.wav",
-                                 "samples_version.txt"}));
+    EXPECT_EQ(
+        namesIn(SampleDownloadService::setFolder(96000)),
+        juce::StringArray({"lfdsample1_1000.wav", "lfdsample2_125.wav", "rfdsample1_1000.wav", "samples_version.txt"}));
     EXPECT_EQ(SampleDownloadService::setFolder(96000).getChildFile("samples_version.txt").loadFileAsString(), "0.9.26");
     EXPECT_EQ(namesIn(synth()), juce::StringArray("96000"));
     EXPECT_TRUE(SampleDownloadService::samplesExistForRate(96000));
@@ -171,8 +171,8 @@ TEST_F(StimulusDownload, RefusedOrFailedDownloadsLeaveTheInstalledSetAndHomeAsTh
     const auto linkRoot = work.getChildFile("link");
     put(linkRoot.getChildFile("sounds_distribution/rfdsample1_1000.wav"));
     put(home.home.getChildFile("secret.txt"), "not a sound");
-    ASSERT_TRUE(home.home.getChildFile("secret.txt").createSymbolicLink(
-        linkRoot.getChildFile("sounds_distribution/lfdsample1_1000.wav"), true));
+    ASSERT_TRUE(home.home.getChildFile("secret.txt")
+                    .createSymbolicLink(linkRoot.getChildFile("sounds_distribution/lfdsample1_1000.wav"), true));
     const auto withLink = archiveOf(linkRoot, {"sounds_distribution"});
 
     const auto climbRoot = work.getChildFile("climb");
@@ -196,8 +196,8 @@ TEST_F(StimulusDownload, RefusedOrFailedDownloadsLeaveTheInstalledSetAndHomeAsTh
         juce::MemoryBlock noise(400000);
         juce::Random random(7);
         random.fillBitsRandomly(noise.getData(), noise.getSize());
-        ASSERT_TRUE(bigRoot.getChildFile("sounds_distribution/rfdsample1_1000.wav").replaceWithData(noise.getData(),
-                                                                                                  noise.getSize()));
+        ASSERT_TRUE(bigRoot.getChildFile("sounds_distribution/rfdsample1_1000.wav")
+                        .replaceWithData(noise.getData(), noise.getSize()));
     }
     const auto whole = archiveOf(bigRoot, {"sounds_distribution"});
 
@@ -216,8 +216,10 @@ TEST_F(StimulusDownload, RefusedOrFailedDownloadsLeaveTheInstalledSetAndHomeAsTh
          juce::StringArray("Failed to extract archive: a member that is neither a file nor a folder")},
         {"a ../ member", HttpReply::text(200, climbing),
          juce::StringArray("Failed to extract archive: a member outside the set folder or too deep in it")},
-        {"an empty distribution folder", HttpReply::text(200, emptyDistribution), juce::StringArray("No audio files found in archive")},
-        {"no baseline file", HttpReply::text(200, noBaseline), juce::StringArray("Archive does not hold a complete sample set")},
+        {"an empty distribution folder", HttpReply::text(200, emptyDistribution),
+         juce::StringArray("No audio files found in archive")},
+        {"no baseline file", HttpReply::text(200, noBaseline),
+         juce::StringArray("Archive does not hold a complete sample set")},
         // Depending on when the transport notices the cut, it reports a failed connection.
         {"fewer bytes than announced", HttpReply::text(200, whole).cutAfter(static_cast<int>(whole.size() / 2)),
          juce::StringArray("Download incomplete: " + address, "Connection failed: " + address)},
@@ -286,7 +288,8 @@ TEST_F(StimulusDownload, BothHighRateSetsDownloadInTurnOffTheMessageThread)
     ASSERT_NE(half, both.progress.end());
     EXPECT_TRUE(std::all_of(both.progress.begin(), half, [](float p) { return p < 0.5f; }));
     EXPECT_TRUE(std::is_sorted(half, both.progress.end()));
-    EXPECT_EQ(std::vector<float>(both.progress.end() - 3, both.progress.end()), (std::vector<float>{0.75f, 0.9f, 1.0f}));
+    EXPECT_EQ(std::vector<float>(both.progress.end() - 3, both.progress.end()),
+              (std::vector<float>{0.75f, 0.9f, 1.0f}));
 
     // A failed 96 kHz set stops the job: the 192 kHz archive is not asked for.
     server.clearRequests();
@@ -357,7 +360,8 @@ TEST_F(StimulusDownload, HostileArchivesAreRefusedWithinTheCaps)
     absoluteTarget.deleteFile();
     const auto linkRoot = work.getChildFile("links");
     put(linkRoot.getChildFile("sounds_distribution/lfdsample1_1000.wav"));
-    ASSERT_TRUE(juce::File("/etc/passwd").createSymbolicLink(linkRoot.getChildFile("sounds_distribution/rfdsample1_1000.wav"), true));
+    ASSERT_TRUE(juce::File("/etc/passwd")
+                    .createSymbolicLink(linkRoot.getChildFile("sounds_distribution/rfdsample1_1000.wav"), true));
     const auto withLink = archiveOf(linkRoot, {"sounds_distribution"});
     const auto hardRoot = work.getChildFile("hard");
     put(hardRoot.getChildFile("sounds_distribution/lfdsample1_1000.wav"));

@@ -17,10 +17,12 @@ protected:
     bool create()
     {
         view->performCreateHearingTest();
-        return pumpUntil([&] {
-            return view->testCreated || view->errorDialog != nullptr
-                   || view->pathSelectionCard.expressStatusLabel.getText().isNotEmpty();
-        }, 10000);
+        return pumpUntil(
+            [&] {
+                return view->testCreated || view->errorDialog != nullptr
+                       || view->pathSelectionCard.expressStatusLabel.getText().isNotEmpty();
+            },
+            10000);
     }
 
     void answerCreation(HttpReply reply) { server.on("POST", "/api/v1/hearing-test/test/", std::move(reply)); }
@@ -76,7 +78,12 @@ TEST_F(TestCreationTest, CreationsThatMeetOnANameOrAnIdNeverReplaceATest)
 
 TEST_F(TestCreationTest, EachRoadCreatesTheTestFromItsProfile)
 {
-    enum class Road { local, express, calibrated };
+    enum class Road
+    {
+        local,
+        express,
+        calibrated
+    };
     struct Case
     {
         const char* label;
@@ -85,7 +92,7 @@ TEST_F(TestCreationTest, EachRoadCreatesTheTestFromItsProfile)
         int genderItem;
         const char* age;
         int sentAge;
-        const char* sentGender;   // the creation body's gender
+        const char* sentGender; // the creation body's gender
         float calibrationType;
     };
     const Case cases[] = {
@@ -115,8 +122,8 @@ TEST_F(TestCreationTest, EachRoadCreatesTheTestFromItsProfile)
         const auto genderCase = juce::String(c.sentGender).toUpperCase();
         server.on("GET", "/api/v1/profile/",
                   HttpReply::json(200, "{\"full_name\": \"Ann Lee\", \"email\": \"ann@example.org\", \"age\": "
-                                           + std::to_string(c.sentAge) + ", \"gender\": \""
-                                           + genderCase.toStdString() + "\"}"));
+                                           + std::to_string(c.sentAge) + ", \"gender\": \"" + genderCase.toStdString()
+                                           + "\"}"));
         answerCreation(HttpReply::json(201, "{\"id\": 812, \"name\": \"Ann Lee\"}"));
 
         ASSERT_TRUE(create());
@@ -128,9 +135,9 @@ TEST_F(TestCreationTest, EachRoadCreatesTheTestFromItsProfile)
         {
             const juce::File file(stateProperty("local_test_file").toString());
             const auto root = TessalyLocalTestFile::readRoot(file);
-            EXPECT_EQ(memberNames(root), (std::vector<juce::String>{"id", "mode", "createdAt", "name", "email", "age",
-                                                                   "gender", "device", "deviceSource",
-                                                                   "oneKhzDbVolume", "userHeadphoneUuid"}));
+            EXPECT_EQ(memberNames(root),
+                      (std::vector<juce::String>{"id", "mode", "createdAt", "name", "email", "age", "gender", "device",
+                                                 "deviceSource", "oneKhzDbVolume", "userHeadphoneUuid"}));
             EXPECT_EQ(static_cast<int>(root["id"]), static_cast<int>(stateProperty("currentTestId")));
             // The parameter's float cannot hold every local id exactly; the state property does.
             EXPECT_NEAR(value(Ids::currentTestId), static_cast<float>(static_cast<int>(root["id"])), 8.0f);
@@ -201,10 +208,12 @@ TEST_F(TestCreationTest, AnAnswerWithoutAUsableIdIsAFailureShownWhereTheRoadWasC
 
             view->createHearingTestFromVTSProfile();
             EXPECT_FALSE(view->testCreated) << "the answer arrives later, on the message thread";
-            pumpUntil([&] {
-                return view->testCreated || view->errorDialog != nullptr
-                       || view->pathSelectionCard.expressStatusLabel.getText().isNotEmpty();
-            }, 10000);
+            pumpUntil(
+                [&] {
+                    return view->testCreated || view->errorDialog != nullptr
+                           || view->pathSelectionCard.expressStatusLabel.getText().isNotEmpty();
+                },
+                10000);
             if (c.id > 0)
             {
                 EXPECT_TRUE(view->testCreated);
@@ -273,7 +282,12 @@ TEST_F(TestCreationTest, ASetupLeftBeforeItsTestStartedKeepsNoUntakenTest)
 {
     // Offline, the test file is written when the test is created; a setup left before the test
     // starts takes with it a file that holds no progress, and only that.
-    enum class Then { leave, saveProgressThenLeave, start };
+    enum class Then
+    {
+        leave,
+        saveProgressThenLeave,
+        start
+    };
     for (const auto then : {Then::leave, Then::saveProgressThenLeave, Then::start})
     {
         SCOPED_TRACE(static_cast<int>(then));
@@ -284,10 +298,10 @@ TEST_F(TestCreationTest, ASetupLeftBeforeItsTestStartedKeepsNoUntakenTest)
         ASSERT_TRUE(file.existsAsFile());
         if (then == Then::saveProgressThenLeave)
         {
-            ASSERT_EQ(TessalyLocalTestFile::update(file, [](juce::DynamicObject& root) {
-                          root.setProperty("updatedAt", "2026-01-01T00:00:00.000Z");
-                      }),
-                      TessalyLocalTestFile::UpdateStatus::updated);
+            ASSERT_EQ(
+                TessalyLocalTestFile::update(
+                    file, [](juce::DynamicObject& root) { root.setProperty("updatedAt", "2026-01-01T00:00:00.000Z"); }),
+                TessalyLocalTestFile::UpdateStatus::updated);
         }
         if (then == Then::start)
         {
@@ -347,8 +361,9 @@ TEST_F(TestCreationTest, AProfileUpdateThatFailsStopsTheCreation)
     };
     const Case cases[] = {
         {"signed out", false, 200, 200, "Failed to update profile information: No authentication token available"},
-        {"update refused", true, 403, 200, "Failed to update profile information: Profile update failed with HTTP "
-                                           "status: 403"},
+        {"update refused", true, 403, 200,
+         "Failed to update profile information: Profile update failed with HTTP "
+         "status: 403"},
         {"fetch refused", true, 200, 500, "Failed to retrieve updated profile from server."},
     };
     for (const auto& c : cases)
@@ -359,8 +374,8 @@ TEST_F(TestCreationTest, AProfileUpdateThatFailsStopsTheCreation)
         TempSession::setToken(c.signedIn ? signedInToken : "");
         server.on("PUT", "/api/v1/profile/", HttpReply::json(c.updateStatus, "{}"));
         server.on("GET", "/api/v1/profile/",
-                  HttpReply::json(c.fetchStatus, c.fetchStatus == 200 ? "{\"full_name\": \"Ann\"}"
-                                                                      : "{\"detail\": \"unavailable\"}"));
+                  HttpReply::json(c.fetchStatus,
+                                  c.fetchStatus == 200 ? "{\"full_name\": \"Ann\"}" : "{\"detail\": \"unavailable\"}"));
         fillForm("Ann", "ann@example.org", "40", 1);
         ASSERT_TRUE(create());
         EXPECT_EQ(dialogMessage(), c.message);

@@ -26,9 +26,9 @@ TEST(PathSelectionCard, TheColumnsSitWhereTheChoiceAndTheModePutThem)
     const int lineTops[] = {176, 198, 224, 246};
     for (int i = 0; i < 2; ++i)
     {
-        EXPECT_EQ(card.calibratedPros[(size_t)i]->getBounds(), R(20, lineTops[i], 390, 22));
-        EXPECT_EQ(card.calibratedCons[(size_t)i]->getBounds(), R(20, lineTops[i + 2], 390, 22));
-        EXPECT_EQ(card.expressPros[(size_t)i]->getBounds(), R(430, lineTops[i], 390, 22));
+        EXPECT_EQ(card.calibratedPros[(size_t) i]->getBounds(), R(20, lineTops[i], 390, 22));
+        EXPECT_EQ(card.calibratedCons[(size_t) i]->getBounds(), R(20, lineTops[i + 2], 390, 22));
+        EXPECT_EQ(card.expressPros[(size_t) i]->getBounds(), R(430, lineTops[i], 390, 22));
     }
     EXPECT_FALSE(card.transparent);
 
@@ -114,8 +114,8 @@ TEST(PathSelectionCard, TheExpressStatesDriveButtonsAndStatusLine)
 TEST(PathSelectionCard, LinesCarryTheirMarkAndColour)
 {
     PathSelectionCard card;
-    const juce::String check = juce::String::charToString((juce::juce_wchar)0x2713) + " ";
-    const juce::String ballot = juce::String::charToString((juce::juce_wchar)0x2717) + " ";
+    const juce::String check = juce::String::charToString((juce::juce_wchar) 0x2713) + " ";
+    const juce::String ballot = juce::String::charToString((juce::juce_wchar) 0x2717) + " ";
     EXPECT_EQ(card.calibratedPros[0]->getText(), check + "Most accurate results");
     EXPECT_EQ(card.expressCons[1]->getText(), ballot + "Less matched to your headphones and volume");
     for (const auto* lines : {&card.calibratedPros, &card.expressPros})

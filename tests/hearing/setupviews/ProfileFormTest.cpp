@@ -30,7 +30,7 @@ protected:
         return form;
     }
 
-    static int preferred(const ProfileForm& form) { return (int)form.getProperties()["preferredHeight"]; }
+    static int preferred(const ProfileForm& form) { return (int) form.getProperties()["preferredHeight"]; }
 };
 
 TEST_F(ProfileFormTest, PreferredHeightCountsTheShownParts)
@@ -43,8 +43,9 @@ TEST_F(ProfileFormTest, PreferredHeightCountsTheShownParts)
         int matches;
         int expected;
     };
-    const Case cases[] = {{false, false, false, 0, 640}, {false, false, true, 0, 690}, {false, true, false, 0, 732},
-                          {false, true, true, 0, 782},   {true, false, false, 0, 540}, {true, true, false, 0, 618},
+    const Case cases[] = {{false, false, false, 0, 640},      {false, false, true, 0, 690},
+                          {false, true, false, 0, 732},       {false, true, true, 0, 782},
+                          {true, false, false, 0, 540},       {true, true, false, 0, 618},
                           {false, false, false, 5, 640 + 363}};
     for (const auto& c : cases)
     {
@@ -63,7 +64,7 @@ TEST_F(ProfileFormTest, PreferredHeightCountsTheShownParts)
 TEST_F(ProfileFormTest, TheAgeRuleNormalisesWhatTheFieldHolds)
 {
     auto form = makeForm();
-    const std::pair<const char*, int> cases[] = {{"", 18}, {"  ", 18}, {"7", 18}, {"18", 18}, {"19", 19},
+    const std::pair<const char*, int> cases[] = {{"", 18},   {"  ", 18},  {"7", 18},  {"18", 18}, {"19", 19},
                                                  {"99", 99}, {"150", 99}, {"-5", 18}, {"x4", 18}, {" 42y", 42}};
     for (const auto& [typed, age] : cases)
     {
@@ -127,10 +128,10 @@ TEST_F(ProfileFormTest, SavesTheSevenProperties)
     form->headphoneEditor.setText(" HD 600 ", juce::dontSendNotification);
     form->saveToValueTreeState();
     EXPECT_EQ(state["userName"].toString(), "Ada Lovelace");
-    EXPECT_EQ((int)state["userAge"], 18);
+    EXPECT_EQ((int) state["userAge"], 18);
     EXPECT_EQ(state["userGender"].toString(), "non-binary");
     EXPECT_EQ(state["setup_headphone_or_earbud"].toString(), "HD 600");
-    EXPECT_EQ((int)state["setup_one_khz_db_volume"], 112);
+    EXPECT_EQ((int) state["setup_one_khz_db_volume"], 112);
     form->genderDropDown.setSelectedItemIndex(0, juce::dontSendNotification);
     form->saveToValueTreeState();
     EXPECT_EQ(state["userGender"].toString(), "");
@@ -158,7 +159,7 @@ TEST_F(ProfileFormTest, TheLevelDialogOpensOnTheLevelAndSavesAChoice)
     dialog->okButton.onClick();
     tessaly::test::pumpUntil([&form] { return form->calibrationLevelDialog == nullptr; });
     EXPECT_EQ(form->referenceLevelDb, 80);
-    EXPECT_EQ((int)state["setup_one_khz_db_volume"], 80);
+    EXPECT_EQ((int) state["setup_one_khz_db_volume"], 80);
     EXPECT_EQ(form->adjustReferenceLevelButton.getButtonText(), "Adjust reference level (80 dB)");
 
     state.removeProperty("setup_one_khz_db_volume", nullptr);

@@ -99,8 +99,8 @@ TEST(CustomSelectionDialog, ALightBackgroundTakesDarkText)
     CustomSelectionDialog dialog("MMMMMMMM", "", levels(3), 0, "Apply", "Cancel");
     dialog.setSize(450, 300);
     const auto image = tessaly::test::render(dialog);
-    EXPECT_TRUE(tessaly::test::containsColour(image, R(20, 20, 410, 40),
-                                              TemplateConstantsV2Default::CorePalette::NEAR_BLACK));
+    EXPECT_TRUE(
+        tessaly::test::containsColour(image, R(20, 20, 410, 40), TemplateConstantsV2Default::CorePalette::NEAR_BLACK));
 }
 
 // ---- Frequency-response card --------------------------------------------------------------------
@@ -124,8 +124,10 @@ TEST(FrequencyResponseCard, AxesMapFrequencyAndLevelOntoThePlot)
     {
         float frequency, level, x, y;
     };
-    const Case cases[] = {{1000.0f, 90.0f, 189.3f, 130.0f}, {100.0f, 40.0f, 50.0f, 230.0f},
-                          {25000.0f, 140.0f, 390.0f, 30.0f}, {125.0f, 130.0f, 50.0f, 30.0f}};
+    const Case cases[] = {{1000.0f, 90.0f, 189.3f, 130.0f},
+                          {100.0f, 40.0f, 50.0f, 230.0f},
+                          {25000.0f, 140.0f, 390.0f, 30.0f},
+                          {125.0f, 130.0f, 50.0f, 30.0f}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.frequency);
@@ -142,8 +144,8 @@ TEST(FrequencyResponseCard, TheMaximumOutputsWinAndTheStartingLevelsStandIn)
     EXPECT_EQ(card.getBounds(), R(0, 0, 400, 260));
 
     state.setProperty("maximum_outputs_original", juce::Array<juce::var>(), nullptr);
-    state.setProperty("frequencies_decibels",
-                      records({{4000, 60}, {500, 50}, {1000, 55}}, "starting_db_value"), nullptr);
+    state.setProperty("frequencies_decibels", records({{4000, 60}, {500, 50}, {1000, 55}}, "starting_db_value"),
+                      nullptr);
     card.updateFromFrequencyData(&processor.getTree());
     ASSERT_EQ(card.points.size(), 3u);
     EXPECT_EQ(card.points[0], std::make_pair(500.0f, 50.0f)); // sorted by frequency

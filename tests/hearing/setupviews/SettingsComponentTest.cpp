@@ -37,7 +37,7 @@ protected:
     void setPlain(const char* id, int value)
     {
         auto* p = processor.getTree().getParameter(id);
-        p->setValueNotifyingHost(p->convertTo0to1((float)value));
+        p->setValueNotifyingHost(p->convertTo0to1((float) value));
     }
 };
 
@@ -132,7 +132,7 @@ TEST_F(SettingsOverlayTest, TargetSettersClampAndWriteThroughTheDropDowns)
         SCOPED_TRACE(c.id);
         EXPECT_TRUE(registry.setValue(c.id, c.value));
         tessaly::test::pumpUntil([&] { return plain(c.parameter) == c.index; }, 1000);
-        EXPECT_EQ((int)registry.getValue(c.id), c.index);
+        EXPECT_EQ((int) registry.getValue(c.id), c.index);
         EXPECT_EQ(plain(c.parameter), c.index);
     }
     overlay.show();

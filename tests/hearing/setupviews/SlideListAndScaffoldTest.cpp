@@ -65,9 +65,10 @@ TEST(SlideList, OnlyANumberCountsAsPreferredHeight)
         int ownHeight;
         int expected;
     };
-    const Case cases[] = {{120.7, 0, 120},          {juce::var((juce::int64)90), 0, 90}, {42, 300, 42},
-                          {"120", 0, 200},          {"120", 75, 75},                      {true, 0, 200},
-                          {juce::var(), 66, 66},    {juce::var(), 0, 200}};
+    const Case cases[] = {{120.7, 0, 120},       {juce::var((juce::int64) 90), 0, 90},
+                          {42, 300, 42},         {"120", 0, 200},
+                          {"120", 75, 75},       {true, 0, 200},
+                          {juce::var(), 66, 66}, {juce::var(), 0, 200}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.value.toString() + " / own " + juce::String(c.ownHeight));
@@ -121,7 +122,7 @@ TEST(SlideList, ACardTitleTooLongForItsRowIsSetSmallerBeforeItIsSqueezed)
         EXPECT_EQ(font.getHeight() < card.title.font.getHeight(), c.smaller);
         EXPECT_GE(font.getHeight(), 0.75f * card.title.font.getHeight());
         // What is left is within the squeeze the title allows, so nothing is cut.
-        EXPECT_LE(font.getStringWidthFloat(c.title), (float)card.title.getWidth() / 0.7f);
+        EXPECT_LE(font.getStringWidthFloat(c.title), (float) card.title.getWidth() / 0.7f);
     }
 }
 

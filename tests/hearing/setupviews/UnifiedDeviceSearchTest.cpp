@@ -54,7 +54,7 @@ protected:
             ++chosenCount;
         };
     }
-    int preferred() const { return (int)search.getProperties()["preferredHeight"]; }
+    int preferred() const { return (int) search.getProperties()["preferredHeight"]; }
 };
 
 TEST_F(DeviceSearchTest, ResultsListOwnThenCalibratedThenCommunityDevices)
@@ -214,8 +214,9 @@ TEST_F(DeviceSearchTest, TheBannerOffersAHeadphoneOnce)
     const auto offer = [this](const juce::String& uuid) {
         search.bannerEntry = device("Recent", "One", "My headphones", uuid);
         search.bannerVisible = true;
-        for (juce::Component* c : {(juce::Component*)&search.bannerLabel, (juce::Component*)search.bannerUseButton.get(),
-                                   (juce::Component*)search.bannerDismissButton.get()})
+        for (juce::Component* c :
+             {(juce::Component*) &search.bannerLabel, (juce::Component*) search.bannerUseButton.get(),
+              (juce::Component*) search.bannerDismissButton.get()})
             c->setVisible(true);
         search.updatePreferredHeight();
     };
@@ -263,7 +264,7 @@ TEST_F(DeviceSearchTest, TheResetReturnsToNoSelection)
 
 TEST_F(DeviceSearchTest, HeightsFollowTheRowsTheBannerAndTheOwnList)
 {
-    const std::pair<int, int> containers[] = {{0, 32}, {1, 40}, {2, 40}, {3, 72}, {4, 72}, {5, 104},
+    const std::pair<int, int> containers[] = {{0, 32},  {1, 40},  {2, 40},  {3, 72},  {4, 72},  {5, 104},
                                               {6, 104}, {7, 136}, {8, 136}, {9, 160}, {10, 160}};
     for (const auto& [rows, height] : containers)
         EXPECT_EQ(UnifiedDeviceSearch::resultsHeightFor(rows), height) << rows;
@@ -304,8 +305,8 @@ TEST_F(DeviceSearchTest, RowsShowTheirKindAndAClickWithoutDragChooses)
     search.searchInput.setText("own", juce::dontSendNotification);
     search.performSearch();
     ASSERT_EQ(search.resultLabels.size(), 3);
-    const juce::String star = juce::String::charToString((juce::juce_wchar)0x2605) + " ";
-    const juce::String check = juce::String::charToString((juce::juce_wchar)0x2713) + " ";
+    const juce::String star = juce::String::charToString((juce::juce_wchar) 0x2605) + " ";
+    const juce::String check = juce::String::charToString((juce::juce_wchar) 0x2713) + " ";
     EXPECT_EQ(search.resultLabels[0]->displayName(), star + "Own One");
     EXPECT_EQ(search.resultLabels[0]->badgeText(), "B&K 5128, over-ear: not corrected");
     EXPECT_EQ(search.resultLabels[1]->displayName(), check + "Own Calibrated");

@@ -48,7 +48,7 @@ struct ContainerFixture : ::testing::Test
 
     void pick(Container& c, int setting, int index)
     {
-        auto& combo = c.settingDropDowns[(size_t)setting]->getComboBox();
+        auto& combo = c.settingDropDowns[(size_t) setting]->getComboBox();
         combo.setSelectedItemIndex(index, juce::sendNotificationSync);
     }
 
@@ -143,19 +143,19 @@ TEST_F(ContainerFixture, OverlayLayoutAt400By300)
     for (int i = 0; i < Container::numSettings; ++i)
     {
         const int width = i == last ? 170 : 80;
-        EXPECT_EQ(c->settingLabels[(size_t)i].getBounds(),
+        EXPECT_EQ(c->settingLabels[(size_t) i].getBounds(),
                   juce::Rectangle<int>(columns[i % 3], rows[i / 3], i == Container::Average ? 56 : width, 18))
             << i;
-        EXPECT_FALSE(c->settingLabels[(size_t)i].getBounds().intersects(c->closeButton->getBounds())) << i;
-        EXPECT_EQ(c->settingDropDowns[(size_t)i]->getBounds(),
+        EXPECT_FALSE(c->settingLabels[(size_t) i].getBounds().intersects(c->closeButton->getBounds())) << i;
+        EXPECT_EQ(c->settingDropDowns[(size_t) i]->getBounds(),
                   juce::Rectangle<int>(columns[i % 3], rows[i / 3] + 18, i == Container::Average ? 60 : width, 28))
             << i;
-        EXPECT_TRUE(c->settingDropDowns[(size_t)i]->isVisible());
+        EXPECT_TRUE(c->settingDropDowns[(size_t) i]->isVisible());
     }
-    const auto& placement = *c->settingDropDowns[(size_t)last];
+    const auto& placement = *c->settingDropDowns[(size_t) last];
     const juce::Font font(placement.getFontHeight(), juce::Font::bold);
     for (const char* name : {"ENVELOPE GRID", "ENVELOPE FIT", "FRONT ANCHOR"})
-        EXPECT_LE(font.getStringWidthFloat(name), (float)(placement.getWidth() - 36)) << name;
+        EXPECT_LE(font.getStringWidthFloat(name), (float) (placement.getWidth() - 36)) << name;
     EXPECT_EQ(c->settingsButton->getBounds(), juce::Rectangle<int>(358, 1, 30, 30));
 
     auto narrow = make(48, 300);
@@ -188,7 +188,7 @@ TEST_F(ContainerFixture, HistoryListsTheParametersChoicesAndEveryPickStaysAsPick
     for (int index = 0; index < 14; ++index)
     {
         pick(*c, Container::History, index);
-        EXPECT_EQ((int)plain("spectrogram_history"), index);
+        EXPECT_EQ((int) plain("spectrogram_history"), index);
         EXPECT_EQ(combo.getSelectedItemIndex(), index);
         EXPECT_EQ(c->spectrogram.historyVisibleRows, combo.getText().getIntValue());
     }
@@ -316,9 +316,9 @@ TEST_F(ContainerFixture, AutomationDuringPaintsReachesTheSpectrogramOnTheMessage
     std::thread host([&] {
         for (int i = 0; i < 400; ++i)
         {
-            setPlain("spectrogram_roll", (float)(i % 360));
-            setPlain("spectrogram_perspective", 0.5f + (float)(i % 20) * 0.1f);
-            setPlain("spectrogram_projection", (float)(i % 2));
+            setPlain("spectrogram_roll", (float) (i % 360));
+            setPlain("spectrogram_perspective", 0.5f + (float) (i % 20) * 0.1f);
+            setPlain("spectrogram_projection", (float) (i % 2));
         }
         setPlain("spectrogram_roll", 123.0f);
         done = true;

@@ -25,12 +25,12 @@ constexpr double pi = 3.14159265358979323846;
 void feed(SpectrogramComponent& s, const std::vector<double>& left, const std::vector<double>& right)
 {
     for (size_t i = 0; i < left.size(); ++i)
-        s.pushSample((float)left[i], (float)right[i]);
+        s.pushSample((float) left[i], (float) right[i]);
 }
 
 float frequencyOfPoint(int j, int points)
 {
-    return 20.0f * std::pow(1000.0f, (float)j / (float)points);
+    return 20.0f * std::pow(1000.0f, (float) j / (float) points);
 }
 
 /** The level in dB that a frame of N samples reads at frequency f, computed directly: the JUCE
@@ -38,11 +38,11 @@ float frequencyOfPoint(int j, int points)
     around f and the one- and two-sided bin scaling, linearly interpolated. */
 double expectedLevelDb(const std::vector<double>& frame, double sampleRate, double f)
 {
-    const int n = (int)frame.size();
-    std::vector<double> w((size_t)n);
+    const int n = (int) frame.size();
+    std::vector<double> w((size_t) n);
     double sum = 0.0;
     for (int i = 0; i < n; ++i)
-        sum += w[(size_t)i] = 0.5 - 0.5 * std::cos(2.0 * pi * i / (n - 1));
+        sum += w[(size_t) i] = 0.5 - 0.5 * std::cos(2.0 * pi * i / (n - 1));
     double power = 0.0;
     for (auto& v : w)
     {
@@ -53,11 +53,11 @@ double expectedLevelDb(const std::vector<double>& frame, double sampleRate, doub
     const auto bin = [&](int k) {
         std::complex<double> x = 0.0;
         for (int i = 0; i < n; ++i)
-            x += frame[(size_t)i] * w[(size_t)i] * gain * std::polar(1.0, -2.0 * pi * k * i / n);
+            x += frame[(size_t) i] * w[(size_t) i] * gain * std::polar(1.0, -2.0 * pi * k * i / n);
         return std::abs(x) * (k == 0 ? 1.0 : 2.0) / n;
     };
     const double pos = f / (sampleRate / n);
-    const int i = (int)pos;
+    const int i = (int) pos;
     const double t = pos - i;
     return 20.0 * std::log10(bin(i) * (1.0 - t) + bin(i + 1) * t);
 }
@@ -77,15 +77,15 @@ TEST_F(Analysis, SineReadsTheLevelOfItsFrameAndPeaksWithinABinOfItsFrequency)
 
     const std::vector<double> lastFrame(sine.end() - 1024, sine.end());
     const int points = s.displayPointCount;
-    const int nearest = (int)std::lround(points * std::log10(1000.0 / 20.0) / 3.0);
+    const int nearest = (int) std::lround(points * std::log10(1000.0 / 20.0) / 3.0);
     int peak = 0;
     for (int j = 0; j < points; ++j)
-        if (s.levelsDb[0][(size_t)j] > s.levelsDb[0][(size_t)peak])
+        if (s.levelsDb[0][(size_t) j] > s.levelsDb[0][(size_t) peak])
             peak = j;
 
     EXPECT_NEAR(frequencyOfPoint(peak, points), 1000.0f, 48000.0f / 1024.0f);
     for (int j : {nearest, peak})
-        EXPECT_NEAR(s.levelsDb[0][(size_t)j], expectedLevelDb(lastFrame, 48000.0, frequencyOfPoint(j, points)), 0.15)
+        EXPECT_NEAR(s.levelsDb[0][(size_t) j], expectedLevelDb(lastFrame, 48000.0, frequencyOfPoint(j, points)), 0.15)
             << "point " << j;
 }
 
@@ -93,7 +93,7 @@ TEST_F(Analysis, ChannelsCarrySumLeftRightMidAndSide)
 {
     const int frames = 768 * 60;
     const auto tone = tessaly::test::sine(440.0, 44100.0, frames, 0.5);
-    const std::vector<double> silence((size_t)frames, 0.0);
+    const std::vector<double> silence((size_t) frames, 0.0);
 
     feed(s, tone, tone); // equal channels: no side signal at all
     for (float v : s.levelsDb[4])
@@ -121,7 +121,8 @@ TEST_F(Analysis, HistoryRingWrapsAfterItsCapacity)
     // Rows follow the selected channel and are clamped into the level range.
     s.dbFloor = -60.0f;
     s.selectedChannel = 4; // equal channels: the side row is silent
-    feed(s, std::vector<double>(noise.begin(), noise.begin() + 768), std::vector<double>(noise.begin(), noise.begin() + 768));
+    feed(s, std::vector<double>(noise.begin(), noise.begin() + 768),
+         std::vector<double>(noise.begin(), noise.begin() + 768));
     for (float v : s.historyRows[1])
         ASSERT_EQ(v, -60.0f);
 }
@@ -160,9 +161,9 @@ TEST_F(Analysis, FftSizeIsClampedAndKeepsTheWindowAtTheSameOrder)
         int expectedMethod;
     };
     const Case cases[] = {
-        {9, Method::kaiser, 10, 2},       // clamped to the current order: nothing applied
-        {12, Method::blackman, 11, 4},    // clamped to 11
-        {11, Method::hamming, 11, 4},     // same order, other window: ignored
+        {9, Method::kaiser, 10, 2},    // clamped to the current order: nothing applied
+        {12, Method::blackman, 11, 4}, // clamped to 11
+        {11, Method::hamming, 11, 4},  // same order, other window: ignored
         {10, Method::flatTop, 10, 6},
     };
     for (const auto& c : cases)
@@ -192,7 +193,7 @@ TEST(SpectrogramFeedRate, PointsAboveHalfTheRateStayAtTheFloorAndTheTopPointsDoN
 {
     // 32 kHz, and a rate whose half lies 10 Hz above display point 490, so that this point reads
     // the last bin below half the rate.
-    const double rates[] = {32000.0, 2.0 * ((double)frequencyOfPoint(490, 512) + 10.0)};
+    const double rates[] = {32000.0, 2.0 * ((double) frequencyOfPoint(490, 512) + 10.0)};
     for (double rate : rates)
     {
         SpectrogramComponent s;
@@ -200,13 +201,13 @@ TEST(SpectrogramFeedRate, PointsAboveHalfTheRateStayAtTheFloorAndTheTopPointsDoN
         const auto noise = tessaly::test::noise(768 * 200, 6, 0.5);
         feed(s, noise, noise);
         const int points = s.displayPointCount;
-        const float half = (float)(rate / 2.0);
+        const float half = (float) (rate / 2.0);
 
         std::vector<float> below, top;
         for (int j = 0; j < points; ++j)
         {
             const float f = frequencyOfPoint(j, points);
-            const float level = s.levelsDb[0][(size_t)j];
+            const float level = s.levelsDb[0][(size_t) j];
             if (f >= half)
                 ASSERT_EQ(level, -100.0f) << rate << ": " << f;
             else if (f >= 0.93f * half)
@@ -232,8 +233,8 @@ TEST_F(Analysis, ParameterMappings)
         std::function<float(const SpectrogramComponent&)> field;
         float expected;
     };
-    const auto rows = [](const SpectrogramComponent& c) { return (float)c.historyVisibleRows; };
-    const auto slices = [](const SpectrogramComponent& c) { return (float)c.sliceCount; };
+    const auto rows = [](const SpectrogramComponent& c) { return (float) c.historyVisibleRows; };
+    const auto slices = [](const SpectrogramComponent& c) { return (float) c.sliceCount; };
     const auto averaging = [](const SpectrogramComponent& c) { return c.averagingCoeff; };
     const Case cases[] = {
         {"spectrogram_history", 0.0f, rows, 30.0f},
@@ -244,9 +245,9 @@ TEST_F(Analysis, ParameterMappings)
         {"spectrogram_slices", 10.0f, slices, 360.0f},
         {"spectrogram_fade", 7.0f, [](auto& c) { return c.fade; }, 0.38f},
         {"spectrogram_intensity", 0.0f, [](auto& c) { return c.intensity; }, 0.4f},
-        {"spectrogram_projection", 0.4f, [](auto& c) { return (float)c.projectionMode; }, 0.0f},
-        {"spectrogram_projection", 0.6f, [](auto& c) { return (float)c.projectionMode; }, 1.0f},
-        {"spectrogram_placement", 7.0f, [](auto& c) { return (float)c.placement; }, 3.0f},
+        {"spectrogram_projection", 0.4f, [](auto& c) { return (float) c.projectionMode; }, 0.0f},
+        {"spectrogram_projection", 0.6f, [](auto& c) { return (float) c.projectionMode; }, 1.0f},
+        {"spectrogram_placement", 7.0f, [](auto& c) { return (float) c.placement; }, 3.0f},
         {"spectrogram_yaw", 200.0f, [](auto& c) { return c.yawDegrees; }, 180.0f},
         {"spectrogram_pitch", -190.0f, [](auto& c) { return c.pitchDegrees; }, -180.0f},
         {"spectrogram_roll", -10.0f, [](auto& c) { return c.rollDegrees; }, 0.0f},
@@ -268,14 +269,24 @@ TEST_F(Analysis, ParameterMappings)
 
     // The fixed view ignores seven of them.
     s.embeddedFixedView = true;
-    const float before[] = {(float)s.historyVisibleRows, (float)s.sliceCount, s.fade, s.intensity, s.yawDegrees,
-                            s.pitchDegrees, s.viewDepth};
+    const float before[] = {(float) s.historyVisibleRows,
+                            (float) s.sliceCount,
+                            s.fade,
+                            s.intensity,
+                            s.yawDegrees,
+                            s.pitchDegrees,
+                            s.viewDepth};
     const char* ignored[] = {"spectrogram_history", "spectrogram_slices", "spectrogram_fade", "spectrogram_intensity",
-                             "spectrogram_yaw", "spectrogram_pitch", "spectrogram_depth"};
+                             "spectrogram_yaw",     "spectrogram_pitch",  "spectrogram_depth"};
     for (const auto* id : ignored)
         s.parameterChanged(id, 5.0f);
-    const float after[] = {(float)s.historyVisibleRows, (float)s.sliceCount, s.fade, s.intensity, s.yawDegrees,
-                           s.pitchDegrees, s.viewDepth};
+    const float after[] = {(float) s.historyVisibleRows,
+                           (float) s.sliceCount,
+                           s.fade,
+                           s.intensity,
+                           s.yawDegrees,
+                           s.pitchDegrees,
+                           s.viewDepth};
     for (int i = 0; i < 7; ++i)
         EXPECT_EQ(before[i], after[i]) << ignored[i];
     s.parameterChanged("spectrogram_roll", 45.0f);
@@ -288,7 +299,7 @@ TEST_F(Analysis, ParameterChangesFromAnotherThreadAreAppliedOnTheMessageThread)
 {
     std::thread host([this] {
         for (int i = 0; i <= 90; ++i)
-            s.parameterChanged("spectrogram_roll", (float)i);
+            s.parameterChanged("spectrogram_roll", (float) i);
         s.parameterChanged("spectrogram_slices", 0.0f);
     });
     host.join();
@@ -305,7 +316,7 @@ TEST_F(Analysis, ChannelButtonsAreOneExclusiveGroup)
     s.channelButtons[3]->triggerClick();
     ASSERT_TRUE(pumpUntil([this] { return s.selectedChannel == 3; }));
     for (int c = 0; c < 5; ++c)
-        EXPECT_EQ(s.channelButtons[(size_t)c]->getToggleState(), c == 3) << c;
+        EXPECT_EQ(s.channelButtons[(size_t) c]->getToggleState(), c == 3) << c;
 }
 
 TEST_F(Analysis, DbRangeBoxSetsTheFloorOnlyWithAParent)

@@ -68,11 +68,11 @@ struct SpectrogramPictures : ::testing::Test
         std::unique_ptr<juce::Component> preview;
         switch (view.kind)
         {
-        case Kind::Standard3D: preview = SpectrogramPreview::createStandard(1); break;
-        case Kind::StandardClassic: preview = SpectrogramPreview::createStandard(0); break;
-        case Kind::Fixed: preview = SpectrogramPreview::createFixed(tree()); break;
-        case Kind::Container: preview = SpectrogramPreview::createContainer(tree(), false); break;
-        case Kind::ContainerWithSettings: preview = SpectrogramPreview::createContainer(tree(), true); break;
+            case Kind::Standard3D: preview = SpectrogramPreview::createStandard(1); break;
+            case Kind::StandardClassic: preview = SpectrogramPreview::createStandard(0); break;
+            case Kind::Fixed: preview = SpectrogramPreview::createFixed(tree()); break;
+            case Kind::Container: preview = SpectrogramPreview::createContainer(tree(), false); break;
+            case Kind::ContainerWithSettings: preview = SpectrogramPreview::createContainer(tree(), true); break;
         }
         preview->setSize(view.width, view.height);
         return preview;
@@ -160,8 +160,7 @@ TEST_F(SpectrogramPictures, AxisLabelsKeepClearAtOtherAnglesFloorsAndSizes)
         {1, -60.0f, 25.0f, -90.0f, 340, 250, true}, // a last level off the 20 dB steps
         {0, 0.0f, 0.0f, -100.0f, 340, 250, true},   // the depth labels moved right of the level axis
         {0, -60.0f, 25.0f, -20.0f, 340, 250, true}, // two levels only
-        {1, -18.0f, 16.0f, -100.0f, 200, 150, false},
-        {1, -18.0f, 16.0f, -100.0f, 1200, 700, true},
+        {1, -18.0f, 16.0f, -100.0f, 200, 150, false}, {1, -18.0f, 16.0f, -100.0f, 1200, 700, true},
     };
     for (const auto& c : cases)
     {
@@ -178,7 +177,7 @@ TEST_F(SpectrogramPictures, AxisLabelsKeepClearAtOtherAnglesFloorsAndSizes)
         expectNoOverlap(report);
         for (const auto& end : {juce::String("0"), juce::String("20"), juce::String("20k")})
             EXPECT_TRUE(drawn(report, end)) << end << ": " << describe(report);
-        EXPECT_EQ(drawn(report, juce::String((int)c.floor)), c.bothEnds) << describe(report);
+        EXPECT_EQ(drawn(report, juce::String((int) c.floor)), c.bothEnds) << describe(report);
     }
 }
 
@@ -201,7 +200,7 @@ TEST_F(SpectrogramPictures, ChannelPillsHoldTheirTextInEveryLanguage)
                 EXPECT_TRUE(text.isNotEmpty() && !text.startsWith("[")) << text;
                 const juce::Font font(button->getFontSize(), juce::Font::bold);
                 const auto bounds = button->getBounds();
-                EXPECT_LE(std::ceil(font.getStringWidthFloat(text)), (float)bounds.getWidth() - 4.0f)
+                EXPECT_LE(std::ceil(font.getStringWidthFloat(text)), (float) bounds.getWidth() - 4.0f)
                     << text << " in " << bounds.toString();
                 EXPECT_TRUE(s.getLocalBounds().contains(bounds)) << text << " " << bounds.toString();
                 EXPECT_FALSE(bounds.intersects(previous)) << text << " " << bounds.toString();

@@ -38,9 +38,17 @@ TEST_F(Projection, FrequencyProportions)
         float hz, warp, expected;
     };
     const Case cases[] = {
-        {20.0f, 0.0f, 0.0f},   {20000.0f, 0.0f, 1.0f}, {1000.0f, 0.0f, 0.35f}, {1000.0f, -1.0f, 0.69f},
-        {1000.0f, 1.0f, 0.05f}, {0.0f, 0.0f, 0.0f},    {-5.0f, 0.0f, 0.0f},    {std::numeric_limits<float>::quiet_NaN(), 0.0f, 0.0f},
-        {std::numeric_limits<float>::infinity(), 0.0f, 0.0f}, {40000.0f, 0.0f, 1.0f}, {20.0f, -1.0f, 0.0f},
+        {20.0f, 0.0f, 0.0f},
+        {20000.0f, 0.0f, 1.0f},
+        {1000.0f, 0.0f, 0.35f},
+        {1000.0f, -1.0f, 0.69f},
+        {1000.0f, 1.0f, 0.05f},
+        {0.0f, 0.0f, 0.0f},
+        {-5.0f, 0.0f, 0.0f},
+        {std::numeric_limits<float>::quiet_NaN(), 0.0f, 0.0f},
+        {std::numeric_limits<float>::infinity(), 0.0f, 0.0f},
+        {40000.0f, 0.0f, 1.0f},
+        {20.0f, -1.0f, 0.0f},
         {20000.0f, 1.0f, 1.0f},
     };
     for (const auto& c : cases)
@@ -55,7 +63,7 @@ TEST_F(Projection, FrequencyProportions)
         float previous = -1.0f;
         for (int i = 0; i <= 400; ++i)
         {
-            const float p = s.frequencyToSpectrogramProportion(20.0f * std::pow(1000.0f, (float)i / 400.0f));
+            const float p = s.frequencyToSpectrogramProportion(20.0f * std::pow(1000.0f, (float) i / 400.0f));
             ASSERT_GE(p, previous) << "warp " << warp << " step " << i;
             previous = p;
         }
@@ -117,8 +125,9 @@ TEST_F(Projection, FitCentresTheBoxInItsRectangle)
         int projection;
         float yaw, pitch;
     };
-    for (const auto& c : {Case{SpectrogramComponent::True3D, -60.0f, 25.0f}, Case{SpectrogramComponent::Classic, -60.0f, 25.0f},
-                          Case{SpectrogramComponent::True3D, 20.0f, 40.0f}})
+    for (const auto& c :
+         {Case{SpectrogramComponent::True3D, -60.0f, 25.0f}, Case{SpectrogramComponent::Classic, -60.0f, 25.0f},
+          Case{SpectrogramComponent::True3D, 20.0f, 40.0f}})
     {
         s.projectionMode = c.projection;
         s.yawDegrees = c.yaw;

@@ -23,9 +23,9 @@ void fillHistory(SpectrogramComponent& s, int rows, const std::function<float(in
     const juce::ScopedLock lock(s.historyLock);
     for (int r = 0; r < rows; ++r)
     {
-        auto& row = s.historyRows[(size_t)r];
-        for (int j = 0; j < (int)row.size(); ++j)
-            row[(size_t)j] = value(r, j);
+        auto& row = s.historyRows[(size_t) r];
+        for (int j = 0; j < (int) row.size(); ++j)
+            row[(size_t) j] = value(r, j);
     }
     s.historyWriteRow = rows % s.historyCapacity;
     s.historyFilledRows = rows;
@@ -33,7 +33,7 @@ void fillHistory(SpectrogramComponent& s, int rows, const std::function<float(in
 
 float bump(int row, int point)
 {
-    const float centre = 120.0f + 2.0f * (float)(row % 90);
+    const float centre = 120.0f + 2.0f * (float) (row % 90);
     return juce::jmax(-100.0f, -10.0f - 0.02f * (point - centre) * (point - centre));
 }
 
@@ -69,7 +69,7 @@ TEST_F(Rendering, LayersOfEachPlacementAndView)
         bool floor, grid, box;
     };
     const Case cases[] = {
-        {0, 1, false, true, true, true},   {2, 1, false, true, true, true},   {0, 0, false, false, true, true},
+        {0, 1, false, true, true, true},    {2, 1, false, true, true, true},    {0, 0, false, false, true, true},
         {1, 1, false, false, false, false}, {3, 0, false, false, false, false}, {0, 1, true, false, false, true},
         {3, 1, true, false, false, false},
     };
@@ -113,7 +113,7 @@ TEST_F(Rendering, DepthLabelsDropBelowTheirAnchorsWhenTheLevelAxisStandsAtTheBac
         const auto d = s.projectFull(0.0f, ctx.referenceDb, ctx.historyDepth, ctx);
         const float anchorY = ctx.offsetY + ctx.fitScale * d.y;
         const int drop = yaw > 0.0f ? 16 + 4 : 0; // label height + round(4k) at k = 1
-        EXPECT_EQ(report.depthLabelBoxes[1].getY(), (int)(anchorY - 8.0f) + drop) << yaw;
+        EXPECT_EQ(report.depthLabelBoxes[1].getY(), (int) (anchorY - 8.0f) + drop) << yaw;
     }
 
     // Classic without shear puts the back corner on the front one, under the level labels: both
@@ -124,7 +124,7 @@ TEST_F(Rendering, DepthLabelsDropBelowTheirAnchorsWhenTheLevelAxisStandsAtTheBac
     EXPECT_TRUE(report.depthLabelsMoved);
     const auto ctx = s.buildProjectionContext();
     const auto d = s.projectFull(0.0f, ctx.referenceDb, ctx.historyDepth, ctx);
-    EXPECT_EQ(report.depthLabelBoxes[1].getX(), (int)(ctx.offsetX + ctx.fitScale * d.x) + 6);
+    EXPECT_EQ(report.depthLabelBoxes[1].getX(), (int) (ctx.offsetX + ctx.fitScale * d.x) + 6);
 }
 
 TEST_F(Rendering, WarpZoneFollowsThePointerAndTheWheel)
@@ -138,20 +138,20 @@ TEST_F(Rendering, WarpZoneFollowsThePointerAndTheWheel)
     for (const auto& m : {Move{150, h - 10, true}, Move{150, h - 4, false}, Move{192, h - 6, true},
                           Move{193, h - 6, false}, Move{93, h - 25, true}, Move{92, h - 25, false}})
     {
-        s.mouseMove(mouseAt(s, {(float)m.x, (float)m.y}, {}));
+        s.mouseMove(mouseAt(s, {(float) m.x, (float) m.y}, {}));
         EXPECT_EQ(s.warpZoneHovered, m.hovered) << m.x << "," << m.y;
     }
-    s.mouseMove(mouseAt(s, {150.0f, (float)h - 10.0f}, {}));
-    s.mouseExit(mouseAt(s, {150.0f, (float)h + 5.0f}, {}));
+    s.mouseMove(mouseAt(s, {150.0f, (float) h - 10.0f}, {}));
+    s.mouseExit(mouseAt(s, {150.0f, (float) h + 5.0f}, {}));
     EXPECT_FALSE(s.warpZoneHovered);
 
     juce::MouseWheelDetails wheel{};
     wheel.deltaY = 0.2f;
-    s.mouseWheelMove(mouseAt(s, {150.0f, (float)h - 10.0f}, {}), wheel);
+    s.mouseWheelMove(mouseAt(s, {150.0f, (float) h - 10.0f}, {}), wheel);
     EXPECT_NEAR(s.warpSlider.getValue(), -0.05, 1e-9);
     ASSERT_TRUE(pumpUntil([this] { return std::abs(s.warpAmount + 0.05f) < 1e-6f; }));
     for (int i = 0; i < 60; ++i)
-        s.mouseWheelMove(mouseAt(s, {150.0f, (float)h - 10.0f}, {}), wheel);
+        s.mouseWheelMove(mouseAt(s, {150.0f, (float) h - 10.0f}, {}), wheel);
     EXPECT_EQ(s.warpSlider.getValue(), -1.0);
     s.mouseWheelMove(mouseAt(s, {20.0f, 20.0f}, {}), wheel); // outside the zone: not the warp's
     EXPECT_EQ(s.warpSlider.getValue(), -1.0);
@@ -169,7 +169,8 @@ TEST_F(Rendering, ControlRowLayout)
     // Stereo, L and R run right from x 52, Mid and Sides end at x 290, 5 pixels apart; a pill is
     // its nominal width or, where its text needs more, the text's width and 4 pixels each side.
     auto& stereo = *s.channelButtons[0];
-    const int stereoText = (int)std::ceil(juce::Font(12.0f, juce::Font::bold).getStringWidthFloat(stereo.getButtonText()));
+    const int stereoText =
+        (int) std::ceil(juce::Font(12.0f, juce::Font::bold).getStringWidthFloat(stereo.getButtonText()));
     EXPECT_EQ(stereo.getBounds(), juce::Rectangle<int>(52, 3, juce::jmax(44, stereoText + 8), 22));
     EXPECT_EQ(s.channelButtons[1]->getBounds(), juce::Rectangle<int>(stereo.getRight() + 5, 3, 22, 22));
     EXPECT_EQ(s.channelButtons[2]->getBounds(), juce::Rectangle<int>(stereo.getRight() + 32, 3, 22, 22));
@@ -186,12 +187,12 @@ TEST_F(Rendering, ControlRowLayout)
 
     // Texts too wide for the row together: the pills share what the row has, in order and apart.
     for (int c = 0; c < 5; ++c)
-        s.channelButtons[(size_t)c]->setStateTexts("WWWWWWWWWW", "WWWWWWWWWW");
+        s.channelButtons[(size_t) c]->setStateTexts("WWWWWWWWWW", "WWWWWWWWWW");
     s.setSize(340, 250);
     EXPECT_EQ(s.channelButtons[0]->getX(), 52);
     EXPECT_EQ(s.channelButtons[4]->getRight(), 290);
     for (int c = 1; c < 5; ++c)
-        EXPECT_GE(s.channelButtons[(size_t)c]->getX(), s.channelButtons[(size_t)c - 1]->getRight() + 5) << c;
+        EXPECT_GE(s.channelButtons[(size_t) c]->getX(), s.channelButtons[(size_t) c - 1]->getRight() + 5) << c;
 
     makeFixedView(900, 305);
     EXPECT_TRUE(s.dbRangeBox.getBounds().isEmpty());
@@ -228,8 +229,8 @@ TEST_F(Rendering, SliceBinStepFollowsTheFrontEdge)
         float length;
         int step;
     };
-    const Case cases[] = {{512, 300.0f, 1}, {512, 100.0f, 5}, {512, 0.3f, 256}, {512, NAN, 1}, {1024, 300.0f, 3},
-                          {512, 2000.0f, 1}};
+    const Case cases[] = {{512, 300.0f, 1}, {512, 100.0f, 5},  {512, 0.3f, 256},
+                          {512, NAN, 1},    {1024, 300.0f, 3}, {512, 2000.0f, 1}};
     for (const auto& c : cases)
         EXPECT_EQ(SpectrogramComponent::binStepFor(c.bins, c.length), c.step) << c.bins << " " << c.length;
 }
@@ -249,7 +250,7 @@ TEST_F(Rendering, SlicesSpreadOverTheRowsAndRepeatedCentresDrawOnce)
     EXPECT_EQ(report.sliceRecords, 90); // never more slices than rows
     const std::set<int> unique(report.drawnRows.begin(), report.drawnRows.end());
     EXPECT_EQ(unique.size(), report.drawnRows.size());
-    EXPECT_EQ(report.drawnRows.front(), 0);             // far to near
+    EXPECT_EQ(report.drawnRows.front(), 0); // far to near
     EXPECT_EQ(report.drawnRows.back(), 89);
     // Seen at the test screen's angle neighbouring rows lie closer than a pixel: a centre within
     // a pixel of the last drawn one is drawn once.
@@ -311,11 +312,11 @@ TEST_F(Rendering, PaintedPlotPixels)
     int blue = 0;
     for (int dy = -3; dy <= 3; ++dy)
     {
-        const auto p = image.getPixelAt((int)top.x, (int)top.y + dy);
+        const auto p = image.getPixelAt((int) top.x, (int) top.y + dy);
         blue += p.getAlpha() > 0 && p.getBlue() > 200 && p.getRed() < 60 ? 1 : 0;
     }
     EXPECT_GT(blue, 0);
     // Nothing is drawn below the floor of the box in the middle of the plot.
     const auto floorPoint = s.projectSpectrogramPointFast(0.5f, -100.0f, ctx.zOrigin, ctx);
-    EXPECT_EQ(image.getPixelAt((int)floorPoint.x, (int)floorPoint.y + 30).getAlpha(), 0);
+    EXPECT_EQ(image.getPixelAt((int) floorPoint.x, (int) floorPoint.y + 30).getAlpha(), 0);
 }

@@ -10,8 +10,7 @@ namespace
 using namespace screentest;
 
 class AudioThread : public TestScreenFixture
-{
-};
+{};
 
 TEST_F(AudioThread, TheMessageThreadDrivesScreensWhileBlocksRender)
 {
@@ -23,7 +22,9 @@ TEST_F(AudioThread, TheMessageThreadDrivesScreensWhileBlocksRender)
     hearingtest::AudioRenderThread audio(*processor, 480);
 
     HearingTestFlowView::Timing immediate;
-    immediate.callAfterDelay = [](int, std::function<void()> call) { juce::MessageManager::callAsync(std::move(call)); };
+    immediate.callAfterDelay = [](int, std::function<void()> call) {
+        juce::MessageManager::callAsync(std::move(call));
+    };
     immediate.nowSeconds = [] { return juce::Time::getMillisecondCounterHiRes() / 1000.0; };
     immediate.concludeDelayMs = 0;
 

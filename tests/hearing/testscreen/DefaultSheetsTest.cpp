@@ -62,9 +62,9 @@ TEST_F(DefaultSheets, TheRealSheetsAnswerIntoTheScreenAndTheProcessor)
     set(Ids::currentFDSampleNum, 5.0f);
     engine().onCurrentFDSampleNumChanged();
     const int hz = integer(Ids::currentFrequency);
-    setProperties({{"user_heard_data",
-                    juce::var(juce::Array<juce::var>{object({{"frequency", hz}, {"ear", "right"}, {"heard_db", 31.0}}),
-                                                     object({{"frequency", hz}, {"ear", "right"}, {"heard_db", 35.0}})})}});
+    setProperties({{"user_heard_data", juce::var(juce::Array<juce::var>{
+                                           object({{"frequency", hz}, {"ear", "right"}, {"heard_db", 31.0}}),
+                                           object({{"frequency", hz}, {"ear", "right"}, {"heard_db", 35.0}})})}});
     bar.setSkipPrevState(true, juce::sendNotification);
     auto* restart = dynamic_cast<RestartDialog*>(screen->getRestartSheet());
     ASSERT_NE(restart, nullptr);
@@ -100,10 +100,18 @@ TEST_F(DefaultSheets, EachOverlaysTargetsAreRegisteredWhileItShows)
         bool routeRegisters; // the success view opens later, by a posted click
         std::vector<const juce::String*> ids;
     } overlays[] = {
-        {"breakpoint", true, {&TargetIds::breakpointModal, &TargetIds::breakpointResumeBtn, &TargetIds::breakpointBackdropTop}},
-        {"success", false, {&TargetIds::successPartOnePanel, &TargetIds::successPartOneResumeBtn, &TargetIds::successPartOneBarkToggle}},
-        {"restart", true, {&TargetIds::restartDialog, &TargetIds::restartCurrentBtn, &TargetIds::restartBackdropDismiss}},
-        {"audition", true, {&TargetIds::manualAuditionPanel, &TargetIds::manualAuditionPlayBtn, &TargetIds::manualAuditionToneType}},
+        {"breakpoint",
+         true,
+         {&TargetIds::breakpointModal, &TargetIds::breakpointResumeBtn, &TargetIds::breakpointBackdropTop}},
+        {"success",
+         false,
+         {&TargetIds::successPartOnePanel, &TargetIds::successPartOneResumeBtn, &TargetIds::successPartOneBarkToggle}},
+        {"restart",
+         true,
+         {&TargetIds::restartDialog, &TargetIds::restartCurrentBtn, &TargetIds::restartBackdropDismiss}},
+        {"audition",
+         true,
+         {&TargetIds::manualAuditionPanel, &TargetIds::manualAuditionPlayBtn, &TargetIds::manualAuditionToneType}},
     };
     TargetRegistry routeRegistry(nullptr, nullptr, nullptr, nullptr);
     screen->registerDemoTargets(routeRegistry);

@@ -166,7 +166,8 @@ TEST_F(PresentationLoop, ThePressAnimationGrowsHoldsAndShrinksWhileTheTimerRuns)
         EXPECT_EQ(screen->getHeardAnimationPhase(), step.phase) << "after " << step.advanceMs;
         EXPECT_NEAR(screen->getHeardButtonScale(), step.scale, 0.02f);
         const auto bounds = screen->getHeardButton().getBounds();
-        EXPECT_EQ(bounds.getWidth(), step.phase == 0 ? base.getWidth() : (int)(base.getWidth() * screen->getHeardButtonScale()));
+        EXPECT_EQ(bounds.getWidth(),
+                  step.phase == 0 ? base.getWidth() : (int) (base.getWidth() * screen->getHeardButtonScale()));
         EXPECT_NEAR(bounds.getCentreX(), base.getCentreX(), 1);
     }
     EXPECT_EQ(screen->getHeardButton().getBounds(), base);
@@ -180,7 +181,10 @@ TEST_F(PresentationLoop, AStandingBreakShowsItsOverlayAndStartsNoTone)
         bool partTwo;
         bool shown;
         bool conclude;
-    } cases[] = {{1, false, true, false}, {2, false, true, true}, {2, true, true, false}, {3, false, true, false},
+    } cases[] = {{1, false, true, false},
+                 {2, false, true, true},
+                 {2, true, true, false},
+                 {3, false, true, false},
                  {0, false, false, false}};
     for (const auto& c : cases)
     {
@@ -246,8 +250,7 @@ TEST_F(PresentationLoop, WithoutAnOutputTheTestDoesNotStartAndARunningTestPauses
 }
 
 class RealClockLoop : public TestScreenFixture
-{
-};
+{};
 
 TEST_F(RealClockLoop, TheNextToneFollowsAPressByAbout750ms)
 {

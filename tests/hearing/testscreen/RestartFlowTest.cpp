@@ -54,17 +54,18 @@ TEST_F(RestartFlow, OfferedChoicesAndCheckpointTargets)
         int checkpointFd;
         bool checkpointRight;
     } cases[] = {
-        {false, 0, 1, false, 1, true},   {false, 0, 5, true, 1, true},     {false, 0, 10, false, 10, false},
-        {false, 0, 11, true, 10, false}, {false, 0, 17, false, 17, true},  {false, 0, 24, true, 17, true},
+        {false, 0, 1, false, 1, true},    {false, 0, 5, true, 1, true},    {false, 0, 10, false, 10, false},
+        {false, 0, 11, true, 10, false},  {false, 0, 17, false, 17, true}, {false, 0, 24, true, 17, true},
         {false, 0, 25, false, 25, false}, {false, 0, 31, true, 25, false}, {false, 0, 32, true, 32, false},
-        {true, 0, 33, false, 33, true},  {true, 0, 42, true, 33, true},    {true, 0, 43, false, 43, false},
-        {true, 0, 47, true, 43, false},  {true, 0, 52, true, 43, false},   {true, 0, 53, false, 53, true},
-        {true, 0, 60, true, 53, true},   {true, 0, 61, false, 61, false},  {true, 1, 36, true, 33, true},
-        {true, 1, 37, false, 37, false}, {true, 1, 38, true, 37, false},
+        {true, 0, 33, false, 33, true},   {true, 0, 42, true, 33, true},   {true, 0, 43, false, 43, false},
+        {true, 0, 47, true, 43, false},   {true, 0, 52, true, 43, false},  {true, 0, 53, false, 53, true},
+        {true, 0, 60, true, 53, true},    {true, 0, 61, false, 61, false}, {true, 1, 36, true, 33, true},
+        {true, 1, 37, false, 37, false},  {true, 1, 38, true, 37, false},
     };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(testing::Message() << (c.partTwo ? "part two" : "part one") << " choice " << c.choice << " FD " << c.fd);
+        SCOPED_TRACE(testing::Message() << (c.partTwo ? "part two" : "part one") << " choice " << c.choice << " FD "
+                                        << c.fd);
         EXPECT_EQ(HearingTestFlowView::offersPriorAndCheckpoint(c.fd, c.partTwo, c.choice), c.offered);
         const auto target = HearingTestFlowView::checkpointTarget(c.fd, c.partTwo, c.choice, true);
         EXPECT_EQ(target.fdSampleNumber, c.checkpointFd);
@@ -77,8 +78,8 @@ TEST_F(RestartFlow, OfferedChoicesAndCheckpointTargets)
 
 TEST_F(RestartFlow, TheSheetIsOfferedWhatThePositionAllowsAndCheckpointMovesThere)
 {
-    for (const auto& [fd, offered, target, right] : {std::tuple{11, true, 10, false}, std::tuple{10, false, 10, false},
-                                                     std::tuple{32, true, 32, false}})
+    for (const auto& [fd, offered, target, right] :
+         {std::tuple{11, true, 10, false}, std::tuple{10, false, 10, false}, std::tuple{32, true, 32, false}})
     {
         SCOPED_TRACE(testing::Message() << "FD " << fd);
         at(fd, false, 0);
@@ -93,9 +94,9 @@ TEST_F(RestartFlow, TheSheetIsOfferedWhatThePositionAllowsAndCheckpointMovesTher
         screen->applyRestartSelection(RestartSelection::RestartCheckpoint);
         EXPECT_EQ(integer(Ids::currentFDSampleNum), target);
         EXPECT_EQ(flag(Ids::isRightEar), right);
-        EXPECT_EQ(sheet.success,
-                  juce::String(juce::CharPointer_UTF8("Checkpoint restart completed.\n\nClose this window and press the play "
-                                                      "button (\xe2\x96\xb6) to resume testing.")));
+        EXPECT_EQ(sheet.success, juce::String(juce::CharPointer_UTF8(
+                                     "Checkpoint restart completed.\n\nClose this window and press the play "
+                                     "button (\xe2\x96\xb6) to resume testing.")));
     }
 }
 

@@ -102,9 +102,9 @@ TEST_F(RunControl, StepCodesOfPositions)
         bool partTwo;
         int choice;
         int code;
-    } cases[] = {{9, false, 0, 2},  {10, false, 0, 3}, {20, false, 0, 4}, {25, false, 0, 5}, {32, false, 0, 6},
-                 {32, true, 0, 2},  {40, true, 0, 7},  {45, true, 0, 8},  {53, true, 0, 9},  {61, true, 0, 10},
-                 {38, true, 1, 8},  {60, true, 1, 8},  {45, true, 3, 9}};
+    } cases[] = {{9, false, 0, 2}, {10, false, 0, 3}, {20, false, 0, 4}, {25, false, 0, 5}, {32, false, 0, 6},
+                 {32, true, 0, 2}, {40, true, 0, 7},  {45, true, 0, 8},  {53, true, 0, 9},  {61, true, 0, 10},
+                 {38, true, 1, 8}, {60, true, 1, 8},  {45, true, 3, 9}};
     for (const auto& c : cases)
     {
         params().writeValueOnly(Ids::frequencySelectionIndex, static_cast<float>(c.choice));

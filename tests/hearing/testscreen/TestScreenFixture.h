@@ -56,7 +56,8 @@ public:
         now += ms / 1000.0;
         for (;;)
         {
-            auto due = std::find_if(pending.begin(), pending.end(), [this](const Call& c) { return c.due <= now + 1e-9; });
+            auto due =
+                std::find_if(pending.begin(), pending.end(), [this](const Call& c) { return c.due <= now + 1e-9; });
             if (due == pending.end())
                 return;
             auto call = std::move(due->call);
@@ -152,7 +153,8 @@ protected:
     HearingTestFlowView& makeScreen(HearingTestFlowView::Sheets sheets = {})
     {
         screen.reset();
-        screen = std::make_unique<HearingTestFlowView>(processor.get(), false, nullptr, std::move(sheets), clock.timing());
+        screen =
+            std::make_unique<HearingTestFlowView>(processor.get(), false, nullptr, std::move(sheets), clock.timing());
         host.addAndMakeVisible(*screen);
         screen->setBounds(host.getLocalBounds());
         return *screen;

@@ -37,10 +37,30 @@ TEST_F(ScreenView, BothLayoutsPlaceEveryRow)
         int width, height;
         Rect bar, frequency, ear, level, spectrogram, left, right, heard, status;
     } cases[] = {
-        {false, 920, 656, {160, 20, 600, 70}, {200, 109, 160, 16}, {380, 109, 160, 16}, {560, 109, 160, 16},
-         {10, 135, 900, 305}, {10, 454, 900, 21}, {10, 475, 900, 21}, {210, 516, 500, 100}, {18, 638, 884, 18}},
-        {true, 390, 760, {25, 10, 340, 50}, {14, 588, 115, 20}, {260, 588, 116, 20}, {137, 588, 115, 20},
-         {10, 70, 370, 508}, {10, 612, 370, 18}, {10, 630, 370, 18}, {75, 658, 240, 80}, {14, 742, 362, 16}},
+        {false,
+         920,
+         656,
+         {160, 20, 600, 70},
+         {200, 109, 160, 16},
+         {380, 109, 160, 16},
+         {560, 109, 160, 16},
+         {10, 135, 900, 305},
+         {10, 454, 900, 21},
+         {10, 475, 900, 21},
+         {210, 516, 500, 100},
+         {18, 638, 884, 18}},
+        {true,
+         390,
+         760,
+         {25, 10, 340, 50},
+         {14, 588, 115, 20},
+         {260, 588, 116, 20},
+         {137, 588, 115, 20},
+         {10, 70, 370, 508},
+         {10, 612, 370, 18},
+         {10, 630, 370, 18},
+         {75, 658, 240, 80},
+         {14, 742, 362, 16}},
     };
     for (const auto& c : cases)
     {
@@ -71,7 +91,8 @@ TEST_F(ScreenView, NarrowAndTinyScreensKeepTheFixedRowsAndShrinkTheRestToZero)
     layOut(500, 656, false);
     EXPECT_EQ(screen->getTransportBar().getBounds(), Rect(-50, 20, 600, 70)) << "the bar overhangs both sides";
 
-    for (const auto& [width, height, compact] : {std::tuple{100, 80, false}, std::tuple{60, 40, true}, std::tuple{5, 5, false}})
+    for (const auto& [width, height, compact] :
+         {std::tuple{100, 80, false}, std::tuple{60, 40, true}, std::tuple{5, 5, false}})
     {
         SCOPED_TRACE(testing::Message() << width << "x" << height << (compact ? " compact" : ""));
         layOut(width, height, compact);
@@ -118,7 +139,8 @@ TEST_F(ScreenView, TheSampleRateLineNamesBothRatesInKilohertz)
         std::string line;
     } lines[] = {
         {stimulusRate + 0.4, false, "Samples: " + sample + " kHz \u2192 Host: " + sample + " kHz \u2014 Native match"},
-        {stimulusRate + 0.6, false, "Samples: " + sample + " kHz \u2192 Host: " + sample + " kHz \u2014 App conversion active"},
+        {stimulusRate + 0.6, false,
+         "Samples: " + sample + " kHz \u2192 Host: " + sample + " kHz \u2014 App conversion active"},
         {stimulusRate + 0.6, true, sample + "k \u2192 " + sample + "k \u00b7 SRC"},
         {88200.0, true, sample + "k \u2192 88.2k \u00b7 SRC"},
         {0.0, false, ""},
@@ -159,7 +181,8 @@ TEST_F(ScreenView, TheFrequencyReadsDashesUntilTheFirstTone)
 {
     localTest();
     makeScreen();
-    for (const auto& [hz, shown] : {std::pair<float, const char*>{0.0f, "Frequency: ---"}, {1000.0f, "Frequency: 1000 Hz"},
+    for (const auto& [hz, shown] : {std::pair<float, const char*>{0.0f, "Frequency: ---"},
+                                    {1000.0f, "Frequency: 1000 Hz"},
                                     {0.0f, "Frequency: ---"}})
     {
         set(Ids::currentFrequency, hz);
@@ -212,8 +235,8 @@ TEST_F(ScreenView, DestructionWithAnythingPendingIsHarmless)
         SCOPED_TRACE(realClock ? "real clock" : "scripted clock");
         if (realClock)
         {
-            screen = std::make_unique<HearingTestFlowView>(processor.get(), false, nullptr, HearingTestFlowView::Sheets{},
-                                                           HearingTestFlowView::Timing::real());
+            screen = std::make_unique<HearingTestFlowView>(
+                processor.get(), false, nullptr, HearingTestFlowView::Sheets{}, HearingTestFlowView::Timing::real());
             host.addAndMakeVisible(*screen);
             screen->setBounds(host.getLocalBounds());
         }
@@ -222,8 +245,8 @@ TEST_F(ScreenView, DestructionWithAnythingPendingIsHarmless)
             makeScreen();
         }
         start();
-        pressHeard();                    // an evaluation pending
-        screen->localeChanged();         // a relabel pending
+        pressHeard();                     // an evaluation pending
+        screen->localeChanged();          // a relabel pending
         processor->completed.store(true); // a completion pending
         processor->triggerAsyncUpdate();
         screen.reset();
@@ -242,9 +265,10 @@ TEST_F(ScreenView, TargetsAndTheOverlayRoute)
     bar.setToggleVisible(HorizontalButtonWDualToggleTY::Toggle::settings, false);
     screen->registerDemoTargets(registry);
 
-    for (const auto* id : {&TargetIds::panel, &TargetIds::demoOverlay, &TargetIds::controlsBar, &TargetIds::settingsToggle, &TargetIds::skipPrevToggle,
-                           &TargetIds::auditionToggle, &TargetIds::saveExitToggle, &TargetIds::centerToggle, &TargetIds::spectrogram,
-                           &TargetIds::heardBtn})
+    for (const auto* id :
+         {&TargetIds::panel, &TargetIds::demoOverlay, &TargetIds::controlsBar, &TargetIds::settingsToggle,
+          &TargetIds::skipPrevToggle, &TargetIds::auditionToggle, &TargetIds::saveExitToggle, &TargetIds::centerToggle,
+          &TargetIds::spectrogram, &TargetIds::heardBtn})
         EXPECT_TRUE(registry.hasTarget(*id)) << *id;
     EXPECT_FALSE(registry.hasTarget(TargetIds::successPartOneDebugBtn)) << "never on screen";
     EXPECT_EQ(registry.getBounds(TargetIds::settingsToggle, &host), registry.getBounds(TargetIds::controlsBar, &host))
@@ -263,11 +287,16 @@ TEST_F(ScreenView, TargetsAndTheOverlayRoute)
         const char* route;
         bool audition, breakpoint, conclude, settings, error;
     } routes[] = {
-        {"Manual_Audition", true, false, false, false, false}, {" AUDITION ", true, false, false, false, false},
-        {"manual - audition", true, false, false, false, false}, {"breakpoint-halfway", false, true, true, false, false},
-        {"breakpoint", false, true, false, false, false},       {"Settings", false, false, false, true, false},
-        {"error", false, false, false, false, true},            {"unknown", false, false, false, false, false},
-        {"", false, false, false, false, false},                {"none", false, false, false, false, false},
+        {"Manual_Audition", true, false, false, false, false},
+        {" AUDITION ", true, false, false, false, false},
+        {"manual - audition", true, false, false, false, false},
+        {"breakpoint-halfway", false, true, true, false, false},
+        {"breakpoint", false, true, false, false, false},
+        {"Settings", false, false, false, true, false},
+        {"error", false, false, false, false, true},
+        {"unknown", false, false, false, false, false},
+        {"", false, false, false, false, false},
+        {"none", false, false, false, false, false},
     };
     for (const auto& r : routes)
     {
@@ -283,7 +312,8 @@ TEST_F(ScreenView, TargetsAndTheOverlayRoute)
         EXPECT_EQ(screen->getErrorDialog() != nullptr, r.error);
         if (r.error)
         {
-            EXPECT_EQ(screen->getErrorDialog()->getMessage(), "Demo error dialog opened by the component registry script.");
+            EXPECT_EQ(screen->getErrorDialog()->getMessage(),
+                      "Demo error dialog opened by the component registry script.");
             EXPECT_TRUE(registry.hasTarget(TargetIds::errorDialog));
             EXPECT_TRUE(registry.hasTarget(TargetIds::errorCloseBtn));
         }

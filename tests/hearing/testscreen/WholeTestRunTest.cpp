@@ -68,10 +68,13 @@ TEST_F(WholeTestRun, TheScreenGivesTheHeardLevelsOfTheEngineDrivenDirectly)
     waitForLoad(69);
     // The continuations run on the next turn of the message loop.
     HearingTestFlowView::Timing immediate;
-    immediate.callAfterDelay = [](int, std::function<void()> call) { juce::MessageManager::callAsync(std::move(call)); };
+    immediate.callAfterDelay = [](int, std::function<void()> call) {
+        juce::MessageManager::callAsync(std::move(call));
+    };
     immediate.nowSeconds = [] { return juce::Time::getMillisecondCounterHiRes() / 1000.0; };
     immediate.concludeDelayMs = 0;
-    screen = std::make_unique<HearingTestFlowView>(processor.get(), false, nullptr, HearingTestFlowView::Sheets{}, immediate);
+    screen = std::make_unique<HearingTestFlowView>(processor.get(), false, nullptr, HearingTestFlowView::Sheets{},
+                                                   immediate);
     host.addAndMakeVisible(*screen);
     screen->setBounds(host.getLocalBounds());
     auto& view = *screen;
@@ -100,7 +103,8 @@ TEST_F(WholeTestRun, TheScreenGivesTheHeardLevelsOfTheEngineDrivenDirectly)
                 breaksAt.push_back(static_cast<int>(raw(Ids::currentFDSampleNum)));
                 click(modal->getResumeButton());
             }
-            if (auto* success = view.getSuccessPartOneView(); success != nullptr && success->isVisible() && !partTwoChosen)
+            if (auto* success = view.getSuccessPartOneView();
+                success != nullptr && success->isVisible() && !partTwoChosen)
             {
                 partTwoChosen = true;
                 for (auto* toggle : {&success->getBarkToggle(), &success->getErbToggle(), &success->getLowsToggle()})

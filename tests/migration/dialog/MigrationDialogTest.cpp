@@ -307,7 +307,8 @@ TEST_F(MigrationDialogTest, TicksFollowHeadersAndButtonsAndSurviveARebuild)
 
 TEST_F(MigrationDialogTest, ARunIsPostedWithTheTickedItemsAndTheCardMakesWayForItsResult)
 {
-    add("r", 3, std::vector<Item>{item("a", "g", true, true), item("b", "g", true, false), item("c", "g", false, true)});
+    add("r", 3,
+        std::vector<Item>{item("a", "g", true, true), item("b", "g", true, false), item("c", "g", false, true)});
     open();
     card(0).copyButton.onClick();
     EXPECT_EQ(card(0).statusLabel.getText(), "Migrating\xe2\x80\xa6");
@@ -476,16 +477,22 @@ TEST_F(MigrationDialogTest, TextsTakeTheContrastColourOfTheBackground)
     const auto saved = TemplateConstantsV2::DialogOverlay::BACKGROUND;
     auto& blocked = add("blocked", 1, std::vector<Item>{item("a", "g"), item("b", "g", false)});
     blocked.preconditions.push_back(Preconditions::desktop(false));
-    for (const auto& c : {Case{"dark", juce::Colour(0xff101018), lightInk}, Case{"light", juce::Colour(0xfff2f0f8), darkInk},
-                          Case{"just light enough", juce::Colour::greyLevel(0.56f), darkInk}})
+    for (const auto& c :
+         {Case{"dark", juce::Colour(0xff101018), lightInk}, Case{"light", juce::Colour(0xfff2f0f8), darkInk},
+          Case{"just light enough", juce::Colour::greyLevel(0.56f), darkInk}})
     {
         TemplateConstantsV2::DialogOverlay::BACKGROUND = c.background;
         open();
         auto& b = card(0);
         EXPECT_EQ(b.titleLabel.findColour(juce::Label::textColourId), c.ink) << c.what;
-        EXPECT_EQ(b.descriptionLabel.findColour(juce::Label::textColourId), c.ink.withAlpha(static_cast<juce::uint8>(191))) << c.what;
-        EXPECT_EQ(b.statusLabel.findColour(juce::Label::textColourId), TemplateConstantsV2::Status::ATTENTION) << c.what;
-        EXPECT_EQ(items(b)[1]->detailLabel.findColour(juce::Label::textColourId), TemplateConstantsV2::Status::ATTENTION) << c.what;
+        EXPECT_EQ(b.descriptionLabel.findColour(juce::Label::textColourId),
+                  c.ink.withAlpha(static_cast<juce::uint8>(191)))
+            << c.what;
+        EXPECT_EQ(b.statusLabel.findColour(juce::Label::textColourId), TemplateConstantsV2::Status::ATTENTION)
+            << c.what;
+        EXPECT_EQ(items(b)[1]->detailLabel.findColour(juce::Label::textColourId),
+                  TemplateConstantsV2::Status::ATTENTION)
+            << c.what;
         EXPECT_EQ(items(b)[0]->checkBox.findColour(juce::ToggleButton::tickDisabledColourId),
                   c.ink.withAlpha(static_cast<juce::uint8>(102)))
             << c.what;

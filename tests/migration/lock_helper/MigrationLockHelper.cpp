@@ -111,6 +111,7 @@ int main(int argc, char** argv)
         return 0;
     }
 
-    std::fprintf(stderr, "usage: %s hold | race <rounds> <start ms> <marker folder> | migrate <marker folder>\n", argv[0]);
+    std::fprintf(stderr, "usage: %s hold | race <rounds> <start ms> <marker folder> | migrate <marker folder>\n",
+                 argv[0]);
     return 1;
 }

@@ -49,14 +49,18 @@ TEST_F(AccountView, DrawerStyleReachesTheAccountPageAndSwitchSubViewShowsOnePage
     view->onSubViewChanged = [&](MobileAccountContentView::SubView v) { told.push_back(v); };
     auto* accountViewport = view->getAccountPanel()->getParentComponent()->getParentComponent();
     auto* settingsViewport = view->getSettingsPanel()->getParentComponent()->getParentComponent();
-    struct Case { int page; bool account, settings; };
-    for (const auto& c : { Case { 1, false, true }, Case { 0, true, false }, Case { 2, false, false } })
+    struct Case
+    {
+        int page;
+        bool account, settings;
+    };
+    for (const auto& c : {Case{1, false, true}, Case{0, true, false}, Case{2, false, false}})
     {
         view->switchSubView(static_cast<MobileAccountContentView::SubView>(c.page));
         EXPECT_EQ(accountViewport->isVisible(), c.account) << c.page;
         EXPECT_EQ(settingsViewport->isVisible(), c.settings) << c.page;
     }
-    EXPECT_EQ(told, (std::vector<int> { 1, 0, 2 }));
+    EXPECT_EQ(told, (std::vector<int>{1, 0, 2}));
     EXPECT_GE(view->getSettingsPanel()->getHeight(), 640);
 }
 
@@ -83,6 +87,6 @@ TEST_F(AccountView, TargetsFollowThePageShown)
         }
     EXPECT_GT(account.size(), 1) << "the account page's own targets";
     const auto neither = targetsFor(2);
-    EXPECT_EQ(neither, juce::StringArray { Ids::Panel::accountView });
+    EXPECT_EQ(neither, juce::StringArray{Ids::Panel::accountView});
 }
 } // namespace

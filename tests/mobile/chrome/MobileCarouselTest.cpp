@@ -37,7 +37,7 @@ struct Carousel
         carousel.onPageChanged = [this](int page) { reports.push_back(page); };
     }
 
-    juce::MouseEvent at(float x, float y) { return mouseAt(carousel.getInterceptor(), { x, y }); }
+    juce::MouseEvent at(float x, float y) { return mouseAt(carousel.getInterceptor(), {x, y}); }
     /** Press at the first point, drag through the rest (advancing the clock by stepMs each), release at the last. */
     void gesture(std::initializer_list<juce::Point<float>> points, int stepMs)
     {
@@ -70,20 +70,20 @@ TEST(MobileCarousel, TheRingWrapsBothWaysTheShortWay)
 {
     Carousel c;
     c.carousel.goToPage(2, false);
-    EXPECT_EQ(c.reports, std::vector<int>({ 2 }));
-    c.gesture({ { 200, 100 }, { 180, 100 }, { 100, 100 } }, 100); // a slow drag of a third of the width
+    EXPECT_EQ(c.reports, std::vector<int>({2}));
+    c.gesture({{200, 100}, {180, 100}, {100, 100}}, 100); // a slow drag of a third of the width
     EXPECT_EQ(c.carousel.getCurrentPage(), 0);
     EXPECT_FLOAT_EQ(c.carousel.getTargetOffset(), -900.0f) << "keeps going left past the last page";
     c.settle();
     EXPECT_EQ(c.carousel.getCard(0)->getX(), 0);
     EXPECT_EQ(c.carousel.getCard(1)->getX(), 300);
 
-    c.gesture({ { 100, 100 }, { 120, 100 }, { 200, 100 } }, 100);
+    c.gesture({{100, 100}, {120, 100}, {200, 100}}, 100);
     EXPECT_EQ(c.carousel.getCurrentPage(), 2);
     EXPECT_GT(c.carousel.getTargetOffset(), c.carousel.getCurrentOffset()) << "keeps going right past the first page";
     c.settle();
     EXPECT_EQ(c.carousel.getCard(2)->getX(), 0);
-    EXPECT_EQ(c.reports, std::vector<int>({ 2, 0, 2 }));
+    EXPECT_EQ(c.reports, std::vector<int>({2, 0, 2}));
 }
 
 TEST(MobileCarousel, FlicksTurnSlowShortDragsSnapBack)
@@ -96,10 +96,10 @@ TEST(MobileCarousel, FlicksTurnSlowShortDragsSnapBack)
         int page;
     };
     const Case cases[] = {
-        { "fast short flick left", { { 150, 100 }, { 139, 100 }, { 130, 100 } }, 10, 1 },   // -1000 px/s
-        { "fast short flick right", { { 150, 100 }, { 161, 100 }, { 170, 100 } }, 10, 2 },  // wraps to the last
-        { "slow short drag", { { 150, 100 }, { 139, 100 }, { 100, 100 } }, 200, 0 },       // -125 px/s, under a fifth
-        { "slow long drag", { { 200, 100 }, { 189, 100 }, { 130, 100 } }, 200, 1 },        // past a fifth
+        {"fast short flick left", {{150, 100}, {139, 100}, {130, 100}}, 10, 1},  // -1000 px/s
+        {"fast short flick right", {{150, 100}, {161, 100}, {170, 100}}, 10, 2}, // wraps to the last
+        {"slow short drag", {{150, 100}, {139, 100}, {100, 100}}, 200, 0},       // -125 px/s, under a fifth
+        {"slow long drag", {{200, 100}, {189, 100}, {130, 100}}, 200, 1},        // past a fifth
     };
     for (const auto& k : cases)
     {
@@ -137,7 +137,7 @@ TEST(MobileCarousel, TapsReachTheComponentBelowAndDoubleTapsPassThrough)
         int x, y;
         bool intercepted;
     };
-    for (const auto& k : { Case { 100, 50, 70, false }, Case { 0, 70, 63, true }, Case { 450, 45, 63, true } })
+    for (const auto& k : {Case{100, 50, 70, false}, Case{0, 70, 63, true}, Case{450, 45, 63, true}})
     {
         c.clock.advance(k.advanceMs);
         EXPECT_EQ(interceptor.hitTest(k.x, k.y), k.intercepted) << k.advanceMs << " " << k.x;
@@ -173,7 +173,7 @@ TEST(MobileCarousel, SwipeRangeAndPageReports)
     c.carousel.goToPage(3, false);
     EXPECT_TRUE(c.reports.empty()) << "no report for the page already shown";
     c.carousel.goToPage(4, true);
-    EXPECT_EQ(c.reports, std::vector<int>({ 4 })) << "reported before the movement";
+    EXPECT_EQ(c.reports, std::vector<int>({4})) << "reported before the movement";
     EXPECT_FLOAT_EQ(c.carousel.getCurrentOffset(), -900.0f);
     c.settle();
     EXPECT_FLOAT_EQ(c.carousel.getCurrentOffset(), -1200.0f);

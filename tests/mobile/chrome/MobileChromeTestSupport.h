@@ -15,13 +15,15 @@ namespace tessaly::test
 struct ChromeTree
 {
     ChromeTree()
-        : tree(processor, nullptr, "PARAMS",
-               { std::make_unique<juce::AudioParameterChoice>(juce::ParameterID { "editor_mode", 1 }, "Editor Mode",
-                                                              juce::StringArray { "Advanced", "Simple", "Essentials" }, 0),
-                 std::make_unique<juce::AudioParameterBool>(juce::ParameterID { "cf_enabled", 1 }, "Crossfeed", false),
-                 std::make_unique<juce::AudioParameterBool>(juce::ParameterID { "postdsp_enabled", 1 }, "EQ", false),
-                 std::make_unique<juce::AudioParameterBool>(juce::ParameterID { "hearingCorrectionEnabled", 1 }, "Correction", false),
-                 std::make_unique<juce::AudioParameterBool>(juce::ParameterID { "inputLevelingEnabled", 1 }, "Drive", false) })
+        : tree(
+            processor, nullptr, "PARAMS",
+            {std::make_unique<juce::AudioParameterChoice>(juce::ParameterID{"editor_mode", 1}, "Editor Mode",
+                                                          juce::StringArray{"Advanced", "Simple", "Essentials"}, 0),
+             std::make_unique<juce::AudioParameterBool>(juce::ParameterID{"cf_enabled", 1}, "Crossfeed", false),
+             std::make_unique<juce::AudioParameterBool>(juce::ParameterID{"postdsp_enabled", 1}, "EQ", false),
+             std::make_unique<juce::AudioParameterBool>(juce::ParameterID{"hearingCorrectionEnabled", 1}, "Correction",
+                                                        false),
+             std::make_unique<juce::AudioParameterBool>(juce::ParameterID{"inputLevelingEnabled", 1}, "Drive", false)})
     {
         LocaleManager::getInstance().loadLocale("en");
     }

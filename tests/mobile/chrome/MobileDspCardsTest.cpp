@@ -33,9 +33,12 @@ juce::MouseEvent mouseEventAt(juce::Component& c, juce::Point<float> down, juce:
 
 TEST(MobileDspResponsePanel, ResamplingKeepsBothEndsAndCutsToTheShortest)
 {
-    struct Case { size_t f, l, r, expected; };
-    for (const auto& c : { Case { 300, 300, 300, 96 }, Case { 50, 40, 60, 40 }, Case { 1, 1, 1, 1 },
-                           Case { 0, 5, 5, 0 }, Case { 96, 96, 96, 96 } })
+    struct Case
+    {
+        size_t f, l, r, expected;
+    };
+    for (const auto& c :
+         {Case{300, 300, 300, 96}, Case{50, 40, 60, 40}, Case{1, 1, 1, 1}, Case{0, 5, 5, 0}, Case{96, 96, 96, 96}})
     {
         auto f = ramp(c.f, 0.0f), l = ramp(c.l, 1000.0f), r = ramp(c.r, 2000.0f);
         MobileDspResponsePanel::resample(f, l, r);
@@ -44,7 +47,7 @@ TEST(MobileDspResponsePanel, ResamplingKeepsBothEndsAndCutsToTheShortest)
         EXPECT_EQ(r.size(), c.expected);
         if (c.expected > 1)
         {
-            const auto n = std::min({ c.f, c.l, c.r });
+            const auto n = std::min({c.f, c.l, c.r});
             EXPECT_EQ(f.front(), 0.0f);
             EXPECT_EQ(f.back(), static_cast<float>(n - 1)) << "the last source point is kept";
             EXPECT_EQ(l.back(), 1000.0f + static_cast<float>(n - 1));
@@ -96,15 +99,15 @@ TEST(MobileDspResponsePanel, AClickTogglesTheSizeAndADragDoesNot)
     int calls = 0;
     card.onExpandedChanged = [&] { ++calls; };
 
-    card.mouseUp(mouseEventAt(card, { 40, 40 }, { 200, 40 }, true));
+    card.mouseUp(mouseEventAt(card, {40, 40}, {200, 40}, true));
     EXPECT_FALSE(card.isExpanded());
     EXPECT_EQ(calls, 0);
-    card.mouseUp(mouseEventAt(card, { 40, 40 }, { 40, 40 }, false));
+    card.mouseUp(mouseEventAt(card, {40, 40}, {40, 40}, false));
     EXPECT_TRUE(card.isExpanded());
-    card.mouseUp(mouseEventAt(card, { 40, 40 }, { 40, 40 }, false));
+    card.mouseUp(mouseEventAt(card, {40, 40}, {40, 40}, false));
     EXPECT_FALSE(card.isExpanded());
     EXPECT_EQ(calls, 2);
-    card.mouseUp(mouseEventAt(card, { 40, 40 }, { 400, 40 }, false));
+    card.mouseUp(mouseEventAt(card, {40, 40}, {400, 40}, false));
     EXPECT_EQ(calls, 2) << "released outside the card";
 }
 
@@ -117,7 +120,7 @@ struct InboxFixture
         Inbox::Registry::Config config;
         config.product = "tessaly";
         config.isSignedIn = [] { return false; };
-        config.tipCatalog = [] { return std::vector<ProTips::Tip> {}; };
+        config.tipCatalog = [] { return std::vector<ProTips::Tip>{}; };
         registry = std::make_unique<Inbox::Registry>(migrations, config);
     }
 
@@ -149,18 +152,49 @@ TEST(MobileDspInboxPanel, TextsAndShownFollowTheRegistryStates)
         bool shown;
     };
     using F = InboxFixture;
-    const std::vector<Case> cases {
-        { "important", { F::message("Update ready", false, false, 1) }, {}, {}, false, "1 new message",
-          "IMPORTANT: Update ready", true },
-        { "read and dismissed skipped", { F::message("Old", true), F::message("Gone", false, true), F::message("Fresh"), F::message("Next") },
-          {}, {}, false, "2 new messages", "Fresh", true },
-        { "two unread tips", {}, { "a", "b", "c" }, { "a" }, false, "2 new pro tips", "Inbox", true },
-        { "messages win over tips", { F::message("Hello") }, { "a", "b", "c", "d", "e" }, {}, false, "1 new message", "Hello", true },
-        { "nothing unread", { F::message("Old", true) }, { "a" }, { "a" }, false, "0 new messages",
-          "News, replies and updates for your account.", false },
-        { "standing with tips", { F::message("Hello") }, { "a" }, {}, true, "Inbox and pro tips",
-          "Messages and tips for getting the most out of your sound.", true },
-        { "standing without tips", {}, {}, {}, true, "Inbox", "News, replies and updates for your account.", true },
+    const std::vector<Case> cases{
+        {"important",
+         {F::message("Update ready", false, false, 1)},
+         {},
+         {},
+         false,
+         "1 new message",
+         "IMPORTANT: Update ready",
+         true},
+        {"read and dismissed skipped",
+         {F::message("Old", true), F::message("Gone", false, true), F::message("Fresh"), F::message("Next")},
+         {},
+         {},
+         false,
+         "2 new messages",
+         "Fresh",
+         true},
+        {"two unread tips", {}, {"a", "b", "c"}, {"a"}, false, "2 new pro tips", "Inbox", true},
+        {"messages win over tips",
+         {F::message("Hello")},
+         {"a", "b", "c", "d", "e"},
+         {},
+         false,
+         "1 new message",
+         "Hello",
+         true},
+        {"nothing unread",
+         {F::message("Old", true)},
+         {"a"},
+         {"a"},
+         false,
+         "0 new messages",
+         "News, replies and updates for your account.",
+         false},
+        {"standing with tips",
+         {F::message("Hello")},
+         {"a"},
+         {},
+         true,
+         "Inbox and pro tips",
+         "Messages and tips for getting the most out of your sound.",
+         true},
+        {"standing without tips", {}, {}, {}, true, "Inbox", "News, replies and updates for your account.", true},
     };
     for (const auto& c : cases)
     {
@@ -168,7 +202,7 @@ TEST(MobileDspInboxPanel, TextsAndShownFollowTheRegistryStates)
         f.registry->displayMessages = c.messages;
         f.registry->tips.clear();
         for (const char* id : c.tips)
-            f.registry->tips.push_back({ id, "inbox_title", {}, {}, {}, {}, {} });
+            f.registry->tips.push_back({id, "inbox_title", {}, {}, {}, {}, {}});
         f.registry->readTips = std::set<juce::String>(c.readTips.begin(), c.readTips.end());
         MobileDspInboxPanel panel(f.registry.get(), c.standing);
         EXPECT_EQ(panel.getCard().getModel().title, c.title) << c.name;
@@ -190,7 +224,7 @@ TEST(MobileDspInboxPanel, TextsAndShownFollowTheRegistryStates)
 TEST(MobileDspInboxPanel, ANotificationFlipsShownOnceAndOnlyTheChevronZoneOpens)
 {
     InboxFixture f;
-    f.registry->displayMessages = { InboxFixture::message("Hello") };
+    f.registry->displayMessages = {InboxFixture::message("Hello")};
     auto panel = std::make_unique<MobileDspInboxPanel>(f.registry.get(), false);
     int shownChanges = 0, opens = 0;
     panel->onShownChanged = [&] { ++shownChanges; };
@@ -212,7 +246,7 @@ TEST(MobileDspInboxPanel, ANotificationFlipsShownOnceAndOnlyTheChevronZoneOpens)
     panel->setBounds(0, 0, 360, 122);
     auto& card = panel->getCard();
     auto tap = [&](float x) {
-        const juce::Point<float> p { x, 39.0f };
+        const juce::Point<float> p{x, 39.0f};
         card.mouseDown(mouseEventAt(card, p, p, false));
         card.mouseUp(mouseEventAt(card, p, p, false));
         pumpFor(10); // the click is posted
@@ -236,7 +270,7 @@ using namespace tessaly::test;
 TEST(MobileDspCards, LanguageChangesFromAnotherThreadArePostedAndSkippedOnceTheCardIsGone)
 {
     InboxFixture f;
-    f.registry->displayMessages = { InboxFixture::message("Hello") };
+    f.registry->displayMessages = {InboxFixture::message("Hello")};
     auto inbox = std::make_unique<MobileDspInboxPanel>(f.registry.get(), false);
     auto response = std::make_unique<MobileDspResponsePanel>(nullptr, nullptr);
     f.registry->displayMessages.front().read = true; // seen only by the next refresh

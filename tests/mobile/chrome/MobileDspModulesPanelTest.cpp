@@ -21,30 +21,32 @@ struct Modules
     {
         using M = MobileDspModulesPanel;
         panel.buildRow(M::HearingEssentials, "mobileSoundModuleHearingEssentials", nullptr, {});
-        panel.buildRow(M::AdvancedHearing, "mobileSoundModuleAdvancedHearing", &params.tree, "hearingCorrectionEnabled");
+        panel.buildRow(M::AdvancedHearing, "mobileSoundModuleAdvancedHearing", &params.tree,
+                       "hearingCorrectionEnabled");
         panel.buildRow(M::AdaptiveDrive, "mobileSoundModuleAdaptiveDrive", &params.tree, "inputLevelingEnabled");
         panel.buildRow(M::Crossfeed, "mobileSoundModuleCrossfeed", &params.tree, "cf_enabled");
-        panel.buildRow(M::CorrectiveEQ, "mobileSoundModuleCorrectiveEQ", &params.tree, withEq ? "postdsp_enabled" : "missing_id");
+        panel.buildRow(M::CorrectiveEQ, "mobileSoundModuleCorrectiveEQ", &params.tree,
+                       withEq ? "postdsp_enabled" : "missing_id");
         panel.refreshLocaleStrings();
         parent.addAndMakeVisible(panel);
         panel.setBounds(0, 0, 360, panel.getWantedHeight());
     }
     ChromeTree params;
     juce::Component parent;
-    MobileDspModulesPanel panel { params.tree };
+    MobileDspModulesPanel panel{params.tree};
 };
 
 /** Counts every change of one parameter. */
 struct ChangeCounter : juce::AudioProcessorValueTreeState::Listener
 {
     void parameterChanged(const juce::String&, float) override { ++changes; }
-    std::atomic<int> changes { 0 };
+    std::atomic<int> changes{0};
 };
 
 TEST(MobileDspModulesPanel, CountFollowsParametersSetElsewhereWithoutWritingBack)
 {
     Modules m;
-    for (const char* id : { "hearingCorrectionEnabled", "inputLevelingEnabled", "cf_enabled", "postdsp_enabled" })
+    for (const char* id : {"hearingCorrectionEnabled", "inputLevelingEnabled", "cf_enabled", "postdsp_enabled"})
         m.params.set(id, 1.0f);
     pumpUntil([&] { return m.panel.getCountText() == "4 / 4"; }, 1000);
     EXPECT_EQ(m.panel.getCountText(), "4 / 4");
@@ -69,18 +71,20 @@ TEST(MobileDspModulesPanel, RowsOpenTheirSheetsAndRowsWithoutParameterHaveNoTogg
     EXPECT_EQ(m.panel.getCountText(), "0 / 3");
     EXPECT_TRUE(m.panel.getRow(MobileDspModulesPanel::CorrectiveEQ).button->getPowerToggleBounds().isEmpty());
     EXPECT_EQ(m.panel.getWantedHeight(), 28 + 86 * 5);
-    EXPECT_EQ(m.panel.getRow(MobileDspModulesPanel::AdvancedHearing).button->getBounds(), juce::Rectangle<int>(8, 122, 344, 78));
+    EXPECT_EQ(m.panel.getRow(MobileDspModulesPanel::AdvancedHearing).button->getBounds(),
+              juce::Rectangle<int>(8, 122, 344, 78));
 
     std::vector<int> sheets;
     int essentials = 0;
     m.panel.onOpenModuleSheet = [&sheets](int sheet) { sheets.push_back(sheet); };
     m.panel.onOpenHearingEssentials = [&essentials] { ++essentials; };
-    for (auto module : { MobileDspModulesPanel::HearingEssentials, MobileDspModulesPanel::Crossfeed, MobileDspModulesPanel::CorrectiveEQ,
-                         MobileDspModulesPanel::AdvancedHearing, MobileDspModulesPanel::AdaptiveDrive })
+    for (auto module : {MobileDspModulesPanel::HearingEssentials, MobileDspModulesPanel::Crossfeed,
+                        MobileDspModulesPanel::CorrectiveEQ, MobileDspModulesPanel::AdvancedHearing,
+                        MobileDspModulesPanel::AdaptiveDrive})
         m.panel.getRow(module).button->triggerClick();
     pumpFor(20);
     EXPECT_EQ(essentials, 1);
-    EXPECT_EQ(sheets, std::vector<int>({ 4, 5, 1, 2 }));
+    EXPECT_EQ(sheets, std::vector<int>({4, 5, 1, 2}));
 }
 
 TEST(MobileDspModulesPanel, NotificationsOnAnotherThreadAllocateNothing)

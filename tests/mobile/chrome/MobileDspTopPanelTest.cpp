@@ -20,8 +20,16 @@ using namespace tessaly::test;
 /** The window's switch: a flag and its listeners, with call counters. */
 struct FakeMuteLink : InputMuteLink
 {
-    void addMuteInputListener(MuteInputListener* l) override { ++adds; listeners.addIfNotAlreadyThere(l); }
-    void removeMuteInputListener(MuteInputListener* l) override { ++removes; listeners.removeFirstMatchingValue(l); }
+    void addMuteInputListener(MuteInputListener* l) override
+    {
+        ++adds;
+        listeners.addIfNotAlreadyThere(l);
+    }
+    void removeMuteInputListener(MuteInputListener* l) override
+    {
+        ++removes;
+        listeners.removeFirstMatchingValue(l);
+    }
     bool isInputMuted() const override { return muted; }
     void setMuted(bool m)
     {
@@ -57,7 +65,8 @@ TEST(MobileDspTopPanel, LayoutAndPromptsReachTheOwnerTrimmedAndClearTheField)
     EXPECT_EQ(strip->getSearchBar().getBounds(), juce::Rectangle<int>(12, 16, 288, 44));
     EXPECT_FALSE(strip->getSearchBar().getClearButton().isVisible());
     ASSERT_NE(strip->getSearchBar().getSendButton(), nullptr);
-    EXPECT_EQ(strip->getSearchBar().getEditor().getTextToShowWhenEmpty(), "   " + LocaleManager::getInstance().getString("mobiledsp_ask_onyr_placeholder"));
+    EXPECT_EQ(strip->getSearchBar().getEditor().getTextToShowWhenEmpty(),
+              "   " + LocaleManager::getInstance().getString("mobiledsp_ask_onyr_placeholder"));
 
     auto& editor = strip->getSearchBar().getEditor();
     editor.setText("  make it warmer  ", true);
@@ -74,7 +83,7 @@ TEST(MobileDspTopPanel, LayoutAndPromptsReachTheOwnerTrimmedAndClearTheField)
     editor.setText("  make it warmer  ", true);
     strip->getSearchBar().getSendButton()->triggerClick();
     pumpFor(10);
-    EXPECT_EQ(sent, juce::StringArray { "make it warmer" });
+    EXPECT_EQ(sent, juce::StringArray{"make it warmer"});
     EXPECT_TRUE(editor.isEmpty());
     strip->getSparkleButton().triggerClick();
     pumpFor(10);

@@ -22,18 +22,20 @@ TEST(MobileHearingContentView, ParagraphsStackFromTheTopAndAreCutToTheFreeHeight
         int height;
         int y[3];
         int h[3];
-    } cases[] = { { 300, { 15, 107, 199 }, { 80, 80, 80 } }, { 100, { 15, 85, 85 }, { 70, 0, 0 } }, { 20, { 15, 15, 15 }, { 0, 0, 0 } } };
+    } cases[] = {{300, {15, 107, 199}, {80, 80, 80}}, {100, {15, 85, 85}, {70, 0, 0}}, {20, {15, 15, 15}, {0, 0, 0}}};
     for (const auto& c : cases)
     {
         view.setSize(360, c.height);
-        juce::Label* labels[] = { &view.getHearingTestLabel(), &view.getSetupLabel(), &view.getLearnLabel() };
+        juce::Label* labels[] = {&view.getHearingTestLabel(), &view.getSetupLabel(), &view.getLearnLabel()};
         for (int i = 0; i < 3; ++i)
         {
-            EXPECT_EQ(labels[i]->getBounds(), juce::Rectangle<int>(15, c.y[i], 330, c.h[i])) << c.height << " label " << i;
+            EXPECT_EQ(labels[i]->getBounds(), juce::Rectangle<int>(15, c.y[i], 330, c.h[i]))
+                << c.height << " label " << i;
             EXPECT_TRUE(labels[i]->getText().isNotEmpty());
         }
     }
-    EXPECT_EQ(view.getHearingTestLabel().getText(), LocaleManager::getInstance().getString("mobilehearing_desc_hearing_test"));
+    EXPECT_EQ(view.getHearingTestLabel().getText(),
+              LocaleManager::getInstance().getString("mobilehearing_desc_hearing_test"));
 }
 
 TEST(MobileHearingContentView, LanguageChangesFromAnotherThreadArePosted)

@@ -21,8 +21,8 @@ TEST(MobileHeroPanel, DisplayNamesOfStoredProfileNames)
         const char* stored;
         const char* shown;
     };
-    for (const auto& c : { Case { "a/b/Name [id=x]", "Name" }, Case { "folder/ [id=x]", " [id=x]" }, Case { "Plain name", "Plain name" },
-                           Case { "", "" }, Case { "dir/Spaced  [id=7] ", "Spaced" } })
+    for (const auto& c : {Case{"a/b/Name [id=x]", "Name"}, Case{"folder/ [id=x]", " [id=x]"},
+                          Case{"Plain name", "Plain name"}, Case{"", ""}, Case{"dir/Spaced  [id=7] ", "Spaced"}})
         EXPECT_EQ(MobileHeroPanel::displayNameOf(c.stored), c.shown) << c.stored;
 }
 
@@ -62,10 +62,10 @@ TEST(MobileHeroPanel, DeviceReportsLayoutAndPresses)
 
     std::vector<int> slots;
     hero.onProfileSlotTapped = [&slots](int slot) { slots.push_back(slot); };
-    hero.mouseDown(mouseAt(hero, { 300, 20 }));
-    hero.mouseDown(mouseAt(hero, { 20, 20 }));
-    hero.mouseDown(mouseAt(hero, { 180, 50 })); // on the device line
-    EXPECT_EQ(slots, std::vector<int>({ 1, 0 }));
+    hero.mouseDown(mouseAt(hero, {300, 20}));
+    hero.mouseDown(mouseAt(hero, {20, 20}));
+    hero.mouseDown(mouseAt(hero, {180, 50})); // on the device line
+    EXPECT_EQ(slots, std::vector<int>({1, 0}));
 }
 
 TEST(MobileHeroPanel, CallsFromAnotherThreadArriveOnceAndNotAfterTheCardIsGone)

@@ -25,7 +25,7 @@ DisplayInsets::Insets bottomInset(int bottom)
 {
     DisplayInsets::Insets insets;
     insets.hasMainDisplay = true;
-    insets.safeArea = { 0, 0, bottom, 0 };
+    insets.safeArea = {0, 0, bottom, 0};
     return insets;
 }
 
@@ -40,16 +40,16 @@ struct PreviewStrip : juce::Component, MobilePreviewStripForm
 struct Stage
 {
     Stage() : stage(topSafe, topBar, scrollHost, preview, tabBar, bottomSafe) {}
-    MobileTopSafeArea topSafe { 20.0f };
+    MobileTopSafeArea topSafe{20.0f};
     juce::Component topBar, scrollHost, tabBar;
     PreviewStrip preview;
-    MobileBottomSafeArea bottomSafe { 20.0f, nullptr };
+    MobileBottomSafeArea bottomSafe{20.0f, nullptr};
     MobileStagePanel stage;
 };
 
 TEST(MobileStage, ColumnFollowsHeightPreviewFormAndPlayer)
 {
-    DisplayInsets::Scoped none { {} };
+    DisplayInsets::Scoped none{{}};
     Stage s;
     struct Case
     {
@@ -57,8 +57,8 @@ TEST(MobileStage, ColumnFollowsHeightPreviewFormAndPlayer)
         bool compact, ownTabBar;
         int tabBarHeight, previewHeight;
     };
-    for (const auto& c : { Case { 800, false, false, 80, 88 }, Case { 300, false, false, 50, 88 }, Case { 800, true, false, 80, 64 },
-                           Case { 800, true, true, 80, 130 } })
+    for (const auto& c : {Case{800, false, false, 80, 88}, Case{300, false, false, 50, 88},
+                          Case{800, true, false, 80, 64}, Case{800, true, true, 80, 130}})
     {
         s.preview.compact = c.compact;
         s.preview.ownTabBar = c.ownTabBar;
@@ -81,15 +81,17 @@ TEST(MobileStage, ColumnFollowsHeightPreviewFormAndPlayer)
 
 TEST(MobileStage, OverlayAreaJoinsHostAndVisiblePreview)
 {
-    DisplayInsets::Scoped none { {} };
+    DisplayInsets::Scoped none{{}};
     Stage s;
     s.stage.setBounds(0, 0, 390, 800);
     const auto host = s.scrollHost.getBounds();
     const auto strip = s.preview.getBounds();
     const auto joined = host.getUnion(strip);
-    EXPECT_EQ(s.stage.getOverlayContentBounds(), juce::Rectangle<int>(joined.getX() + 15, joined.getY() + 15, joined.getWidth() - 30, joined.getHeight() - 15));
+    EXPECT_EQ(s.stage.getOverlayContentBounds(), juce::Rectangle<int>(joined.getX() + 15, joined.getY() + 15,
+                                                                      joined.getWidth() - 30, joined.getHeight() - 15));
     s.preview.setVisible(false);
-    EXPECT_EQ(s.stage.getOverlayContentBounds(), juce::Rectangle<int>(15, host.getY() + 15, 360, host.getHeight() - 15));
+    EXPECT_EQ(s.stage.getOverlayContentBounds(),
+              juce::Rectangle<int>(15, host.getY() + 15, 360, host.getHeight() - 15));
 }
 
 TEST(MobileBottomSafeArea, HeightHairlineAndSelectorGeometry)
@@ -104,13 +106,13 @@ TEST(MobileBottomSafeArea, HeightHairlineAndSelectorGeometry)
         juce::Rectangle<int> selector;
     };
     const Case cases[] = {
-        { 0, 34, 34.0f, true, { 135, 4, 120, 26 } },
-        { 0, 20, 34.0f, true, { 135, 2, 120, 16 } },
-        { 40, 40, 40.0f, false, {} },
+        {0, 34, 34.0f, true, {135, 4, 120, 26}},
+        {0, 20, 34.0f, true, {135, 2, 120, 16}},
+        {40, 40, 40.0f, false, {}},
     };
     for (const auto& c : cases)
     {
-        DisplayInsets::Scoped insets { bottomInset(c.inset) };
+        DisplayInsets::Scoped insets{bottomInset(c.inset)};
         MobileBottomSafeArea strip(34.0f, &params.tree);
         strip.setBounds(0, 0, 390, c.stripHeight);
         EXPECT_FLOAT_EQ(strip.getEffectiveHeight(), c.effective) << c.inset;
@@ -119,7 +121,7 @@ TEST(MobileBottomSafeArea, HeightHairlineAndSelectorGeometry)
         EXPECT_EQ(image.getPixelAt(200, 0).getAlpha() > 0, c.hairline) << c.inset;
     }
 
-    DisplayInsets::Scoped noDisplay { {} };
+    DisplayInsets::Scoped noDisplay{{}};
     MobileBottomSafeArea bare(20.0f, nullptr);
     EXPECT_EQ(bare.getSelector(), nullptr);
     EXPECT_FLOAT_EQ(bare.getEffectiveHeight(), 20.0f);
@@ -133,12 +135,12 @@ TEST(MobileBottomSafeArea, HeightHairlineAndSelectorGeometry)
 struct ChangeCounter : juce::AudioProcessorValueTreeState::Listener
 {
     void parameterChanged(const juce::String&, float) override { ++changes; }
-    std::atomic<int> changes { 0 };
+    std::atomic<int> changes{0};
 };
 
 TEST(MobileBottomSafeArea, SelectorFollowsEditorModeWithoutWritingBack)
 {
-    DisplayInsets::Scoped none { {} };
+    DisplayInsets::Scoped none{{}};
     ChromeTree params;
     juce::Component parent;
     MobileBottomSafeArea strip(34.0f, &params.tree);
@@ -159,7 +161,7 @@ TEST(MobileBottomSafeArea, SelectorFollowsEditorModeWithoutWritingBack)
         int value;
         float mode;
     };
-    for (const auto& c : { Case { -3, 0.0f }, Case { 7, 2.0f } })
+    for (const auto& c : {Case{-3, 0.0f}, Case{7, 2.0f}})
     {
         EXPECT_TRUE(registry.setValue(MobileDemoTargetIds::Control::editorMode, c.value));
         EXPECT_FLOAT_EQ(params.value("editor_mode"), c.mode) << c.value;
@@ -170,7 +172,7 @@ TEST(MobileBottomSafeArea, SelectorFollowsEditorModeWithoutWritingBack)
 
 TEST(MobileBottomSafeArea, NotificationOnAnotherThreadAllocatesNothingAndIsDroppedOnceGone)
 {
-    DisplayInsets::Scoped none { {} };
+    DisplayInsets::Scoped none{{}};
     ChromeTree params;
     juce::Component parent;
     auto strip = std::make_unique<MobileBottomSafeArea>(34.0f, &params.tree);

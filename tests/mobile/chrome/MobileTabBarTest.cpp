@@ -20,8 +20,8 @@ TEST(MobileTabBar, CirclesAndHitAreasFollowTheSize)
 {
     MobileTabBarComponent bar;
     bar.setBounds(0, 0, 200, 60);
-    const float circleX[] = { 7.0f, 57.0f, 107.0f, 157.0f };
-    const int hitX[] = { 8, 58, 106, 156 };
+    const float circleX[] = {7.0f, 57.0f, 107.0f, 157.0f};
+    const int hitX[] = {8, 58, 106, 156};
     for (int i = 0; i < 4; ++i)
     {
         EXPECT_EQ(bar.getTabCircle(i), juce::Rectangle<float>(circleX[i], 12.0f, 36.0f, 36.0f)) << i;
@@ -49,12 +49,12 @@ TEST(MobileTabBar, PressesSelectOnceAndOnlyInsideACircle)
         size_t calls;
     };
     const Case cases[] = {
-        { { 60.0f, 30.0f }, 1, 1 },   // inside Library
-        { { 60.0f, 30.0f }, 1, 1 },   // re-selection calls nothing
-        { { 50.0f, 30.0f }, 1, 1 },   // between Home and Library
-        { { 143.0f, 30.0f }, 1, 1 },  // right edge of Search is exclusive
-        { { 107.0f, 12.0f }, 2, 2 },  // top-left edge is inclusive
-        { { 190.0f, 40.0f }, 3, 3 },
+        {{60.0f, 30.0f}, 1, 1},  // inside Library
+        {{60.0f, 30.0f}, 1, 1},  // re-selection calls nothing
+        {{50.0f, 30.0f}, 1, 1},  // between Home and Library
+        {{143.0f, 30.0f}, 1, 1}, // right edge of Search is exclusive
+        {{107.0f, 12.0f}, 2, 2}, // top-left edge is inclusive
+        {{190.0f, 40.0f}, 3, 3},
     };
     for (const auto& c : cases)
     {
@@ -64,7 +64,7 @@ TEST(MobileTabBar, PressesSelectOnceAndOnlyInsideACircle)
     }
 
     bar.setBounds(0, 0, 400, 60); // after a resize the press meets the new circles
-    bar.mouseDown(mouseAt(bar, { 60.0f, 30.0f }));
+    bar.mouseDown(mouseAt(bar, {60.0f, 30.0f}));
     EXPECT_EQ(bar.getSelectedTab(), MobileTabBarComponent::Home);
 }
 
@@ -72,13 +72,13 @@ TEST(MobileTabBar, HoverSetsTheTooltipAndRepaintsOncePerEntry)
 {
     MobileTabBarComponent bar;
     bar.setBounds(0, 0, 200, 60);
-    bar.mouseMove(mouseAt(bar, { 20.0f, 30.0f }));
-    bar.mouseMove(mouseAt(bar, { 25.0f, 31.0f }));
+    bar.mouseMove(mouseAt(bar, {20.0f, 30.0f}));
+    bar.mouseMove(mouseAt(bar, {25.0f, 31.0f}));
     EXPECT_EQ(bar.getHoverRepaints(), 1);
     EXPECT_EQ(bar.getTooltip(), "Home");
-    bar.mouseMove(mouseAt(bar, { 170.0f, 30.0f }));
+    bar.mouseMove(mouseAt(bar, {170.0f, 30.0f}));
     EXPECT_EQ(bar.getTooltip(), "Sound");
-    bar.mouseExit(mouseAt(bar, { 0.0f, 0.0f }));
+    bar.mouseExit(mouseAt(bar, {0.0f, 0.0f}));
     EXPECT_EQ(bar.getHoveredTab(), -1);
     EXPECT_TRUE(bar.getTooltip().isEmpty());
 }
@@ -118,7 +118,7 @@ TEST(MobileTabBar, SelectedTabIsPaintedPink)
     bar.setBounds(0, 0, 200, 60);
     bar.setSelectedTab(MobileTabBarComponent::Library);
     const auto image = render(bar);
-    const auto selected = image.getPixelAt(57 + 4, 30);  // inside the Library disc, left of the icon
+    const auto selected = image.getPixelAt(57 + 4, 30); // inside the Library disc, left of the icon
     const auto plain = image.getPixelAt(7 + 4, 30);
     EXPECT_NE(selected, plain);
     EXPECT_GT(selected.getRed(), plain.getRed());

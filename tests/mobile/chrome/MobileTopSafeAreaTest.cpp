@@ -29,8 +29,8 @@ struct FakeVolume : OutputVolumeHook
         state.volume = volume;
     }
 
-    juce::String deviceName { "Speakers" }, target;
-    State state { true, 0.6f, false };
+    juce::String deviceName{"Speakers"}, target;
+    State state{true, 0.6f, false};
     int queries = 0, writes = 0;
 };
 
@@ -38,7 +38,7 @@ DisplayInsets::Insets topInset(bool mainDisplay, int top)
 {
     DisplayInsets::Insets insets;
     insets.hasMainDisplay = mainDisplay;
-    insets.safeArea = { top, 0, 0, 0 };
+    insets.safeArea = {top, 0, 0, 0};
     return insets;
 }
 
@@ -51,9 +51,10 @@ TEST(MobileTopSafeArea, HeightHairlineAndBands)
         float effective;
         bool hairline;
     };
-    for (const auto& c : { HeightCase { false, 0, 44.0f, true }, HeightCase { true, 47, 47.0f, false }, HeightCase { true, 30, 44.0f, false } })
+    for (const auto& c :
+         {HeightCase{false, 0, 44.0f, true}, HeightCase{true, 47, 47.0f, false}, HeightCase{true, 30, 44.0f, false}})
     {
-        DisplayInsets::Scoped insets { topInset(c.main, c.inset) };
+        DisplayInsets::Scoped insets{topInset(c.main, c.inset)};
         MobileTopSafeArea strip(44.0f);
         EXPECT_EQ(strip.getVolumeSlider(), nullptr) << "no hook: geometry only";
         EXPECT_FLOAT_EQ(strip.getEffectiveHeight(), c.effective);
@@ -64,9 +65,9 @@ TEST(MobileTopSafeArea, HeightHairlineAndBands)
         EXPECT_EQ(image.getPixelAt(50, 43).getAlpha() > 0, c.hairline) << c.inset;
     }
 
-    DisplayInsets::Scoped none { {} };
+    DisplayInsets::Scoped none{{}};
     FakeVolume fake;
-    OutputVolumeHook::Scoped hook { fake };
+    OutputVolumeHook::Scoped hook{fake};
     MobileTopSafeArea strip(44.0f);
     struct BandCase
     {
@@ -74,10 +75,10 @@ TEST(MobileTopSafeArea, HeightHairlineAndBands)
         juce::Rectangle<int> label, bar;
     };
     const BandCase bands[] = {
-        { 390, 44, { 15, 18, 360, 12 }, { 15, 32, 360, 8 } },
-        { 390, 20, { 15, 0, 360, 12 }, { 15, 14, 360, 8 } },
-        { 390, 12, { 15, 0, 360, 12 }, { 15, 12, 360, 8 } },
-        { 29, 44, { 15, 18, 0, 12 }, { 15, 32, 0, 8 } },
+        {390, 44, {15, 18, 360, 12}, {15, 32, 360, 8}},
+        {390, 20, {15, 0, 360, 12}, {15, 14, 360, 8}},
+        {390, 12, {15, 0, 360, 12}, {15, 12, 360, 8}},
+        {29, 44, {15, 18, 0, 12}, {15, 32, 0, 8}},
     };
     for (const auto& b : bands)
     {
@@ -89,9 +90,9 @@ TEST(MobileTopSafeArea, HeightHairlineAndBands)
 
 TEST(MobileTopSafeArea, PollFollowsTheSystemWithoutWritingBack)
 {
-    DisplayInsets::Scoped none { {} };
+    DisplayInsets::Scoped none{{}};
     FakeVolume fake;
-    OutputVolumeHook::Scoped hook { fake };
+    OutputVolumeHook::Scoped hook{fake};
     DesktopWindow window(400, 100);
     MobileTopSafeArea strip(44.0f);
     window.root.addAndMakeVisible(strip);
@@ -107,7 +108,7 @@ TEST(MobileTopSafeArea, PollFollowsTheSystemWithoutWritingBack)
         float systemVolume;
         double barAfter;
     };
-    for (const auto& c : { Case { 0.604f, 0.6 }, Case { 0.62f, 0.62 } })
+    for (const auto& c : {Case{0.604f, 0.6}, Case{0.62f, 0.62}})
     {
         fake.state.volume = c.systemVolume;
         strip.timerCallback();
@@ -131,9 +132,9 @@ TEST(MobileTopSafeArea, PollFollowsTheSystemWithoutWritingBack)
 
 TEST(MobileTopSafeArea, SuppressedNeverPollsAndUnsettableDisablesTheBar)
 {
-    DisplayInsets::Scoped none { {} };
+    DisplayInsets::Scoped none{{}};
     FakeVolume fake;
-    OutputVolumeHook::Scoped hook { fake };
+    OutputVolumeHook::Scoped hook{fake};
     DesktopWindow window(400, 100);
     MobileTopSafeArea strip(44.0f);
     window.root.addAndMakeVisible(strip);
@@ -148,7 +149,7 @@ TEST(MobileTopSafeArea, SuppressedNeverPollsAndUnsettableDisablesTheBar)
     strip.setVolumeStripSuppressed(false);
     EXPECT_TRUE(strip.isTimerRunning());
 
-    fake.state = { false, 0.0f, false };
+    fake.state = {false, 0.0f, false};
     strip.timerCallback();
     EXPECT_FALSE(strip.isVolumeSettable());
     EXPECT_FALSE(strip.getVolumeSlider()->isEnabled()) << "no bar that sets nothing";

@@ -49,11 +49,11 @@ TEST(NavigationCardButton, PowerToggleReportsOnceAndNeverForTheShownState)
     card.onPowerToggled = [&told](bool on) { told.push_back(on); };
     card.getPowerToggle().triggerClick();
     pumpFor(10);
-    EXPECT_EQ(told, std::vector<bool>({ true }));
+    EXPECT_EQ(told, std::vector<bool>({true}));
     card.setPowerToggleState(true);
     EXPECT_EQ(told.size(), 1u);
     card.setPowerToggleState(false);
-    EXPECT_EQ(told, std::vector<bool>({ true, false }));
+    EXPECT_EQ(told, std::vector<bool>({true, false}));
 
     card.setMetrics(NavigationCardButton::soundPageMetrics());
     EXPECT_EQ(card.getPowerToggleBounds(), juce::Rectangle<int>(254, 21, 36, 36)); // 300 - 10 - 36, centred on 78
@@ -73,12 +73,12 @@ TEST(NavigationCardButton, ChevronModeClicksOnlyForTheRightZoneOrALeftSwipe)
         int clicks;
     };
     const Case cases[] = {
-        { "tap in the right 48 px", { 260, 40 }, { 262, 42 }, false, 1 },
-        { "tap in the middle", { 150, 40 }, { 150, 40 }, false, 0 },
-        { "right-click in the zone", { 260, 40 }, { 260, 40 }, true, 0 },
-        { "48 px left swipe", { 200, 40 }, { 152, 50 }, false, 1 },
-        { "47 px left swipe", { 200, 40 }, { 153, 40 }, false, 0 },
-        { "steep left swipe", { 200, 20 }, { 150, 70 }, false, 0 },
+        {"tap in the right 48 px", {260, 40}, {262, 42}, false, 1},
+        {"tap in the middle", {150, 40}, {150, 40}, false, 0},
+        {"right-click in the zone", {260, 40}, {260, 40}, true, 0},
+        {"48 px left swipe", {200, 40}, {152, 50}, false, 1},
+        {"47 px left swipe", {200, 40}, {153, 40}, false, 0},
+        {"steep left swipe", {200, 20}, {150, 70}, false, 0},
     };
     for (const auto& c : cases)
     {
@@ -88,7 +88,8 @@ TEST(NavigationCardButton, ChevronModeClicksOnlyForTheRightZoneOrALeftSwipe)
         card.setBounds(0, 0, 300, 78);
         int clicks = 0;
         card.onClick = [&clicks] { ++clicks; };
-        const auto mods = c.rightButton ? juce::ModifierKeys::rightButtonModifier : juce::ModifierKeys::leftButtonModifier;
+        const auto mods =
+            c.rightButton ? juce::ModifierKeys::rightButtonModifier : juce::ModifierKeys::leftButtonModifier;
         card.mouseDown(mouseAt(card, c.press, mods));
         card.mouseDrag(mouseAt(card, c.release, mods));
         card.mouseUp(mouseAt(card, c.release, juce::ModifierKeys()));
@@ -107,7 +108,7 @@ TEST(NavigationCardButton, HoverExpandsAfter560MsAndCollapses150MsAfterLeaving)
     std::vector<bool> told;
     card.onHoverExpandedChanged = [&told](bool expanded) { told.push_back(expanded); };
 
-    card.mouseEnter(mouseAt(card, { 10, 10 }));
+    card.mouseEnter(mouseAt(card, {10, 10}));
     clock.advance(559);
     card.timerCallback();
     EXPECT_FALSE(card.isHoverExpanded());
@@ -117,7 +118,7 @@ TEST(NavigationCardButton, HoverExpandsAfter560MsAndCollapses150MsAfterLeaving)
     EXPECT_TRUE(card.getSurface().expandedLook) << "the parent made it taller than its minimum";
 
     inside = false;
-    card.mouseExit(mouseAt(card, { 10, 10 }));
+    card.mouseExit(mouseAt(card, {10, 10}));
     clock.advance(100);
     card.timerCallback();
     EXPECT_TRUE(card.isHoverExpanded());
@@ -125,12 +126,12 @@ TEST(NavigationCardButton, HoverExpandsAfter560MsAndCollapses150MsAfterLeaving)
     card.timerCallback();
     EXPECT_FALSE(card.isHoverExpanded());
     EXPECT_FALSE(card.isTimerRunning());
-    EXPECT_EQ(told, std::vector<bool>({ true, false }));
+    EXPECT_EQ(told, std::vector<bool>({true, false}));
 
     // without expansion the poll only tracks hovering, and stops once outside
     card.setHoverExpandEnabled(false);
     inside = true;
-    card.mouseEnter(mouseAt(card, { 10, 10 }));
+    card.mouseEnter(mouseAt(card, {10, 10}));
     clock.advance(2000);
     card.timerCallback();
     EXPECT_FALSE(card.isHoverExpanded());
@@ -153,7 +154,7 @@ TEST(NavigationCardButton, SubtitleNeedsMoreThanFourPixels)
         int height;
         bool subtitle;
     };
-    for (const auto& c : { Case { 62, true }, Case { 7 + 20 + 3 + 4 + 7, false }, Case { 7 + 20 + 3 + 5 + 7, true } })
+    for (const auto& c : {Case{62, true}, Case{7 + 20 + 3 + 4 + 7, false}, Case{7 + 20 + 3 + 5 + 7, true}})
     {
         card.setBounds(0, 0, 300, c.height);
         render(card);
@@ -173,16 +174,17 @@ TEST(MobileSectionLabel, BlurbHeightsAndTrailingTextShare)
     EXPECT_EQ(MobileSectionLabel::blurbHeightForWidth("Words", 0), 0);
     const int oneLine = MobileSectionLabel::blurbHeightForWidth("Words", 300);
     EXPECT_EQ(oneLine, (int) std::ceil(MobileSectionLabel::blurbFont().getHeight()) + 2);
-    EXPECT_GT(MobileSectionLabel::blurbHeightForWidth("Many words that wrap over several lines at this width", 80), 2 * oneLine - 4);
+    EXPECT_GT(MobileSectionLabel::blurbHeightForWidth("Many words that wrap over several lines at this width", 80),
+              2 * oneLine - 4);
 
     juce::Image image(juce::Image::ARGB, 100, 20, true);
     juce::Graphics g(image);
-    EXPECT_EQ(MobileSectionLabel::paint(g, { 0, 0, 100, 20 }, "Title", "A very long trailing text indeed"), 50);
+    EXPECT_EQ(MobileSectionLabel::paint(g, {0, 0, 100, 20}, "Title", "A very long trailing text indeed"), 50);
 
     juce::Image shortArea(juce::Image::ARGB, 200, 20, true);
     {
         juce::Graphics g2(shortArea);
-        MobileSectionLabel::paintBlurb(g2, { 0, 0, 200, 6 }, "Shown anyway");
+        MobileSectionLabel::paintBlurb(g2, {0, 0, 200, 6}, "Shown anyway");
     }
     bool drawn = false;
     for (int x = 0; x < 200 && !drawn; ++x)
@@ -202,10 +204,10 @@ TEST(MobileDspLearnPanel, LayoutAndChevronAction)
     int opened = 0;
     panel.onOpenLearn = [&opened] { ++opened; };
     auto& card = panel.getCard();
-    card.mouseDown(mouseAt(card, { 100, 40 }));
-    card.mouseUp(mouseAt(card, { 100, 40 }, {}));
-    card.mouseDown(mouseAt(card, { 330, 40 }));
-    card.mouseUp(mouseAt(card, { 330, 40 }, {}));
+    card.mouseDown(mouseAt(card, {100, 40}));
+    card.mouseUp(mouseAt(card, {100, 40}, {}));
+    card.mouseDown(mouseAt(card, {330, 40}));
+    card.mouseUp(mouseAt(card, {330, 40}, {}));
     pumpFor(10);
     EXPECT_EQ(opened, 1);
 }

@@ -48,7 +48,7 @@ TEST(PlayerSearchBar, SubmissionsAreTrimmedAndNeverEmpty)
         bool sendEnabled;
         size_t submissions;
     };
-    for (const auto& c : { Case { "   ", false, 0 }, Case { "  play jazz  ", true, 1 } })
+    for (const auto& c : {Case{"   ", false, 0}, Case{"  play jazz  ", true, 1}})
     {
         bar.getEditor().setText(c.typed, true);
         pumpFor(10); // the editor tells of its change through the message queue

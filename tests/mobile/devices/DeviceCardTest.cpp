@@ -36,8 +36,12 @@ struct RecordedCard
         card.setBounds(0, 0, 365, 130);
         card.setProps(props);
         card.onRename = [this](const juce::String& name) { calls.add("rename " + name); };
-        card.onSlotClicked = [this](int slot, const juce::String& id) { calls.add("slot " + juce::String(slot) + " " + id); };
-        card.onPasteWithinDevice = [this](int from, int to) { calls.add("within " + juce::String(from) + ">" + juce::String(to)); };
+        card.onSlotClicked = [this](int slot, const juce::String& id) {
+            calls.add("slot " + juce::String(slot) + " " + id);
+        };
+        card.onPasteWithinDevice = [this](int from, int to) {
+            calls.add("within " + juce::String(from) + ">" + juce::String(to));
+        };
         card.onCopy = [this](int slot) { calls.add("copy " + juce::String(slot)); };
         card.onPaste = [this](int slot) { calls.add("paste " + juce::String(slot)); };
         card.onRegenerate = [this](int slot) { calls.add("regenerate " + juce::String(slot)); };
@@ -99,8 +103,8 @@ TEST(DeviceCard, RenameAcceptsOneToFiftyTrimmedCharacters)
             EXPECT_TRUE(r.calls.isEmpty()) << c.typed;
             EXPECT_TRUE(r.card.saveButton.isEnabled());
             // The refusal's message box is asynchronous; let it go.
-            for (auto* w = dynamic_cast<juce::AlertWindow*>(juce::Component::getCurrentlyModalComponent()); w != nullptr;
-                 w = dynamic_cast<juce::AlertWindow*>(juce::Component::getCurrentlyModalComponent()))
+            for (auto* w = dynamic_cast<juce::AlertWindow*>(juce::Component::getCurrentlyModalComponent());
+                 w != nullptr; w = dynamic_cast<juce::AlertWindow*>(juce::Component::getCurrentlyModalComponent()))
                 w->exitModalState(0);
         }
         else
@@ -125,7 +129,8 @@ TEST(DeviceCard, DetailLineDates)
         const char* createdAt;
         juce::String shown;
     };
-    const Case cases[] = {{"2026-03-04T10:20:30Z", iso}, {"not a date at all", "not a date"}, {"soon", "soon"}, {"", ""}};
+    const Case cases[] = {
+        {"2026-03-04T10:20:30Z", iso}, {"not a date at all", "not a date"}, {"soon", "soon"}, {"", ""}};
     for (const auto& c : cases)
         EXPECT_EQ(DeviceCard::formatDate(c.createdAt), c.shown) << c.createdAt;
 
@@ -226,7 +231,8 @@ TEST(DeviceCardList, HeightsWidthsAndOneCopyAtATime)
     list.onDeviceSelected = [&](const juce::String& id) {
         calls.add("selected " + id + (list.cards[1]->getProps().isSelected ? " shown" : " not shown"));
     };
-    list.setDevices({device("a", true, false, true, false), device("b", false, true, false, false), device("c", false, false, false, false)});
+    list.setDevices({device("a", true, false, true, false), device("b", false, true, false, false),
+                     device("c", false, false, false, false)});
     EXPECT_EQ(list.getContent().getHeight(), 10 + 3 * 144 + 10);
     list.cards[0]->enterEditMode();
     EXPECT_EQ(list.getContent().getHeight(), 10 + 3 * 144 + 30 + 10);

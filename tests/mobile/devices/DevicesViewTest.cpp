@@ -47,7 +47,8 @@ protected:
         self = ClientDeviceId::getOrCreate();
         listDevices(true);
         server.onPrefix("GET", "/api/v1/devices/by-uuid/", [](const RecordedRequest&) {
-            return HttpReply::json(200, R"({"presets": [{"slot_index": 1, "subpreset_xml": "<MobileState name=\"one\"/>"},
+            return HttpReply::json(200,
+                                   R"({"presets": [{"slot_index": 1, "subpreset_xml": "<MobileState name=\"one\"/>"},
                                                         {"slot_index": 2, "subpreset_xml": "<MobileState name=\"two\"/>"}]})");
         });
         server.onPrefix("PUT", "/api/v1/devices/by-uuid/", [this](const RecordedRequest& r) {
@@ -56,7 +57,8 @@ protected:
             return HttpReply::json(200, R"({"uuid": ")" + deviceA.toStdString() + R"(", "name": "Renamed"})");
         });
         server.onPrefix("DELETE", "/api/v1/devices/by-uuid/", HttpReply::json(200, "{}"));
-        server.on("POST", "/api/v1/presets/create", HttpReply::json(200, R"({"success": true, "uuid": "cccccccc-3333-4333-8333-333333333333"})"));
+        server.on("POST", "/api/v1/presets/create",
+                  HttpReply::json(200, R"({"success": true, "uuid": "cccccccc-3333-4333-8333-333333333333"})"));
         host.setSize(390, 700);
         view = std::make_unique<MobileDevicesContentView>(tree);
         view->setBounds(0, 0, 390, 700);
@@ -73,12 +75,18 @@ protected:
 
     void listDevices(bool withDevices)
     {
-        const auto json = !withDevices ? std::string("[]")
-                                       : "[{\"uuid\": \"" + self.toStdString() + "\", \"name\": \"This Mac\", \"created_at\": \"2026-01-02T03:04:05Z\"},"
-                                             "{\"uuid\": \"" + deviceA.toStdString() + "\", \"name\": \"Phone A\", \"product\": \"QUOZ\", \"mood_slots\": ["
-                                             "{\"slot_index\": 1, \"mobile_state_preset_uuid\": \"p-a1\"}, {\"slot_index\": 2, \"mobile_state_preset_uuid\": \"p-a2\"},"
-                                             "{\"slot_index\": 7, \"mobile_state_preset_uuid\": \"ignored\"}]},"
-                                             "{\"uuid\": \"" + deviceB.toStdString() + "\", \"name\": \"Phone B\"}]";
+        const auto json =
+            !withDevices
+                ? std::string("[]")
+                : "[{\"uuid\": \"" + self.toStdString()
+                      + "\", \"name\": \"This Mac\", \"created_at\": \"2026-01-02T03:04:05Z\"},"
+                        "{\"uuid\": \""
+                      + deviceA.toStdString()
+                      + "\", \"name\": \"Phone A\", \"product\": \"QUOZ\", \"mood_slots\": ["
+                        "{\"slot_index\": 1, \"mobile_state_preset_uuid\": \"p-a1\"}, {\"slot_index\": 2, \"mobile_state_preset_uuid\": \"p-a2\"},"
+                        "{\"slot_index\": 7, \"mobile_state_preset_uuid\": \"ignored\"}]},"
+                        "{\"uuid\": \""
+                      + deviceB.toStdString() + "\", \"name\": \"Phone B\"}]";
         server.on("GET", "/api/v1/devices/", HttpReply::json(200, json));
     }
 
@@ -103,8 +111,14 @@ protected:
         ADD_FAILURE() << "no card " << id;
         return none;
     }
-    size_t count(const std::string& method, const std::string& path) const { return server.requestsTo(method, path).size(); }
-    std::string moodPresets(const juce::String& id) const { return "/api/v1/devices/by-uuid/" + id.toStdString() + "/mood-presets"; }
+    size_t count(const std::string& method, const std::string& path) const
+    {
+        return server.requestsTo(method, path).size();
+    }
+    std::string moodPresets(const juce::String& id) const
+    {
+        return "/api/v1/devices/by-uuid/" + id.toStdString() + "/mood-presets";
+    }
     std::string slotLink(const juce::String& id, int slot) const
     {
         return "/api/v1/devices/by-uuid/" + id.toStdString() + "/mood-slots/" + std::to_string(slot);
@@ -195,7 +209,8 @@ TEST_F(DevicesView, RenameAndRemoveAfterTheConfirm)
     a.nameEditor.setText("  Kitchen  ", false);
     a.buttonClicked(&a.saveButton);
     ASSERT_TRUE(pumpUntil([&] { return count("PUT", "/api/v1/devices/by-uuid/" + deviceA.toStdString()) == 1; }, 3000));
-    EXPECT_NE(server.requestsTo("PUT", "/api/v1/devices/by-uuid/" + deviceA.toStdString())[0].body.find("Kitchen"), std::string::npos);
+    EXPECT_NE(server.requestsTo("PUT", "/api/v1/devices/by-uuid/" + deviceA.toStdString())[0].body.find("Kitchen"),
+              std::string::npos);
     ASSERT_TRUE(pumpUntil([&] { return count("GET", "/api/v1/devices/") == 2; }, 3000)) << "a rename refreshes";
     loaded();
 
@@ -216,8 +231,11 @@ TEST_F(DevicesView, RenameAndRemoveAfterTheConfirm)
     pumpFor(100);
     EXPECT_EQ(count("DELETE", "/api/v1/devices/by-uuid/" + deviceB.toStdString()), 0u) << "nothing before the answer";
     view->getConfirmDialog()->getConfirmButton().triggerClick();
-    ASSERT_TRUE(pumpUntil([&] { return count("DELETE", "/api/v1/devices/by-uuid/" + deviceB.toStdString()) == 1; }, 3000));
-    ASSERT_TRUE(pumpUntil([&] { return view->getStatusLabel().getText() == "Device removed" || count("GET", "/api/v1/devices/") == 3; }, 3000));
+    ASSERT_TRUE(
+        pumpUntil([&] { return count("DELETE", "/api/v1/devices/by-uuid/" + deviceB.toStdString()) == 1; }, 3000));
+    ASSERT_TRUE(pumpUntil(
+        [&] { return view->getStatusLabel().getText() == "Device removed" || count("GET", "/api/v1/devices/") == 3; },
+        3000));
     pumpFor(200);
     EXPECT_EQ(view->getConfirmDialog(), nullptr);
 }
@@ -245,7 +263,8 @@ TEST_F(DevicesView, AllSlotsPasteWithOneFailureGivesOnePartialError)
 
 TEST_F(DevicesView, CopyWithinADeviceTakesTheTargetSlotsIdentity)
 {
-    const juce::String source = R"(<?xml version="1.0"?><MobileState name="one" preset_uuid="p-a1" version="3" gain="0.5"/>)";
+    const juce::String source =
+        R"(<?xml version="1.0"?><MobileState name="one" preset_uuid="p-a1" version="3" gain="0.5"/>)";
     auto into = juce::parseXML(MobileDevicesContentView::prepareSlotCopy(source, 2, "p-a2", 4));
     ASSERT_NE(into, nullptr);
     EXPECT_EQ(into->getStringAttribute("name"), "Balanced Mood");
@@ -302,7 +321,11 @@ TEST_F(DevicesView, LocalModeAndTargetKeys)
         const char* id;
         const char* key;
     };
-    const Case cases[] = {{"aaaaaaaa-1111-4111", "aaaaaaaa_1111_4111"}, {"  -x--y-  ", "x_y"}, {"---", ""}, {"   ", "unknown"}, {"", "unknown"}};
+    const Case cases[] = {{"aaaaaaaa-1111-4111", "aaaaaaaa_1111_4111"},
+                          {"  -x--y-  ", "x_y"},
+                          {"---", ""},
+                          {"   ", "unknown"},
+                          {"", "unknown"}};
     for (const auto& c : cases)
         EXPECT_EQ(MobileDevicesContentView::demoKeyFor(c.id), c.key) << c.id;
 

@@ -26,7 +26,8 @@ using namespace tessaly::test;
 
 struct AdaptPageRig
 {
-    AdaptPageRig() : locale((LocaleManager::getInstance().loadLocale("en"), 0)), page(processor.getMainTree(), processor)
+    AdaptPageRig()
+        : locale((LocaleManager::getInstance().loadLocale("en"), 0)), page(processor.getMainTree(), processor)
     {
         page.onLayoutChanged = [this] { ++layoutCalls; };
         page.setBounds(0, 0, 390, 720);
@@ -112,7 +113,13 @@ TEST(DspPageAdaptDrive, RowsShowTheirValuesWithinTheirClamps)
 {
     AdaptPageRig rig;
     auto& page = rig.page;
-    struct Case { MobileStepperComponent* row; const char* id; float value; const char* shown; };
+    struct Case
+    {
+        MobileStepperComponent* row;
+        const char* id;
+        float value;
+        const char* shown;
+    };
     for (const auto& c : {Case{page.targetRow.get(), "adaptTargetPercent", 1.0f, "100%"},
                           Case{page.targetRow.get(), "adaptTargetPercent", 0.5f, "50%"},
                           Case{page.bendRow.get(), "adaptAccelThreshold", 1.7f, "1.70"},
@@ -174,8 +181,9 @@ TEST(DspPageAdaptDrive, AccordionDescriptionsAndReadoutLayout)
     page.updateMetricReadout();
     EXPECT_EQ(page.metricReadout->lines, lines);
 
-    for (const auto* id : {&MobileDemoTargetIds::Panel::dspAdaptDrivePage, &MobileDemoTargetIds::Button::adaptDriveEnable,
-                           &MobileDemoTargetIds::Button::adaptDriveCommit, &MobileDemoTargetIds::Control::adaptDriveMaxDb})
+    for (const auto* id :
+         {&MobileDemoTargetIds::Panel::dspAdaptDrivePage, &MobileDemoTargetIds::Button::adaptDriveEnable,
+          &MobileDemoTargetIds::Button::adaptDriveCommit, &MobileDemoTargetIds::Control::adaptDriveMaxDb})
         EXPECT_TRUE(registry.hasTarget(*id)) << *id;
     registry.setValue(MobileDemoTargetIds::Control::adaptDriveMaxDb, 6.0f);
     EXPECT_FLOAT_EQ(plainOf(rig.tree(), "adaptMaxDriveDb"), 6.0f);
@@ -189,7 +197,10 @@ TEST(DspPageAdaptDrive, LanguageChangeOffTheMessageThreadRelabelsLater)
     std::thread([&] { rig->page.localeChanged(); }).join();
     EXPECT_TRUE(pumpUntil([&] { return rig->page.commitCaptionLabel.getText() == "VALIDER"; }));
     EXPECT_EQ(rig->page.advancedSection->subtitle, "3 paramètres");
-    std::thread([&] { rig->page.localeChanged(); setPlain(rig->tree(), "inputLevelingEnabled", 1.0f); }).join();
+    std::thread([&] {
+        rig->page.localeChanged();
+        setPlain(rig->tree(), "inputLevelingEnabled", 1.0f);
+    }).join();
     rig.reset();
     pumpFor(20);
     locale.loadLocale("en");

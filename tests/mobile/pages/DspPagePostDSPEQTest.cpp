@@ -27,13 +27,19 @@ namespace
 {
 using namespace tessaly::test;
 
-const char* const kPostEqPageCsv = "Frequency,Left,Right\n20,4,3\n200,1,1\n1000,0,0\n3000,-4,-3\n8000,2,1\n20000,-6,-6\n";
+const char* const kPostEqPageCsv =
+    "Frequency,Left,Right\n20,4,3\n200,1,1\n1000,0,0\n3000,-4,-3\n8000,2,1\n20000,-6,-6\n";
 
-juce::String postEqText(const char* key) { return LocaleManager::getInstance().getString(key); }
+juce::String postEqText(const char* key)
+{
+    return LocaleManager::getInstance().getString(key);
+}
 
 struct PostEqPageRig
 {
-    PostEqPageRig() : locale((LocaleManager::getInstance().loadLocale("en"), 0)), page(processor.getPostDSPTree(), processor.getPostDSPEQProcessor())
+    PostEqPageRig()
+        : locale((LocaleManager::getInstance().loadLocale("en"), 0)),
+          page(processor.getPostDSPTree(), processor.getPostDSPEQProcessor())
     {
         page.onLayoutChanged = [this] { ++layoutCalls; };
         page.setBounds(0, 0, 390, 720);
@@ -99,7 +105,8 @@ TEST(DspPagePostDSPEQ, ImportResultsKeepOneDialogAndThePreviousCorrection)
     page.handleChosenFile(rig.write("HD 600.csv", kPostEqPageCsv));
     ASSERT_TRUE(rig.eq().isCorrectionLoaded());
     EXPECT_EQ(rig.dialogsOfType("notice"), 1);
-    const auto preparing = "HD 600 - " + postEqText("postdspeqpanel_ir_status") + ": " + postEqText("postdspeqpanel_ir_preparing");
+    const auto preparing =
+        "HD 600 - " + postEqText("postdspeqpanel_ir_status") + ": " + postEqText("postdspeqpanel_ir_preparing");
     EXPECT_EQ(page.statusLine.getText(), preparing);
     EXPECT_TRUE(page.clearButton->isEnabled());
     EXPECT_FALSE(page.emptyGraphNote.isVisible());
@@ -132,7 +139,8 @@ TEST(DspPagePostDSPEQ, ImportResultsKeepOneDialogAndThePreviousCorrection)
     });
     audio.join();
     ASSERT_TRUE(rig.eq().isDesignApplied()) << rig.eq().getLastDesignFailure();
-    const auto ready = "HD 600 - " + postEqText("postdspeqpanel_ir_status") + ": " + postEqText("postdspeqpanel_ir_ready");
+    const auto ready =
+        "HD 600 - " + postEqText("postdspeqpanel_ir_status") + ": " + postEqText("postdspeqpanel_ir_ready");
     EXPECT_TRUE(pumpUntil([&] { return page.statusLine.getText() == ready; }));
 
     page.clearCorrection();
@@ -147,7 +155,11 @@ TEST(DspPagePostDSPEQ, GainRowFollowsTheParameterWithoutWritingBack)
     PostEqPageRig rig;
     auto& page = rig.page;
     auto& tree = *rig.processor.getPostDSPTree();
-    struct Case { float v; const char* text; };
+    struct Case
+    {
+        float v;
+        const char* text;
+    };
     for (const auto& c : {Case{0.625f, "+3.0 dB"}, Case{0.5f, "0.0 dB"}, Case{0.3125f, "-4.5 dB"}})
         EXPECT_EQ(DspPagePostDSPEQ::gainText(c.v), c.text);
 
@@ -186,7 +198,11 @@ TEST(DspPagePostDSPEQ, GraphModeTargetAndImpulseResponsePreview)
     EXPECT_EQ(told, -1) << "the same view again does nothing";
 
     std::vector<float> f, db;
-    struct Case { size_t samples; size_t bins; };
+    struct Case
+    {
+        size_t samples;
+        size_t bins;
+    };
     for (const auto& c : {Case{4096, 2049}, Case{2049, 2049}, Case{100, 1025}})
     {
         std::vector<float> ir(c.samples, 0.0f);

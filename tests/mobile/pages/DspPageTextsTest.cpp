@@ -20,16 +20,26 @@ TEST(DspPageTexts, EveryKeyHasItsOwnTextInAllSevenLanguages)
 {
     const auto english = juce::JSON::parse(EmbeddedResource::text("en_json"));
     ASSERT_TRUE(english.isObject());
-    juce::StringArray keys{"dropdown_target_percent", "dropdown_bend", "adapt_timeline_gr_count", "adapt_timeline_max_db",
-                           "metercontainer_adapt_drive", "navigationpanel_adaptive_drive_commit", "waveformcontainer_reset",
-                           "tooltip_macro_enabled", "mobile_module_advanced_hearing_title", "ramptimeline_status_phase",
-                           "ramptimeline_status_drive", "ramptimeline_phase_baseline", "ramptimeline_event_reramp",
+    juce::StringArray keys{"dropdown_target_percent",
+                           "dropdown_bend",
+                           "adapt_timeline_gr_count",
+                           "adapt_timeline_max_db",
+                           "metercontainer_adapt_drive",
+                           "navigationpanel_adaptive_drive_commit",
+                           "waveformcontainer_reset",
+                           "tooltip_macro_enabled",
+                           "mobile_module_advanced_hearing_title",
+                           "ramptimeline_status_phase",
+                           "ramptimeline_status_drive",
+                           "ramptimeline_phase_baseline",
+                           "ramptimeline_event_reramp",
                            "ramptimeline_phase_hold"};
     for (const auto& property : english.getDynamicObject()->getProperties())
     {
         const auto key = property.name.toString();
-        for (const auto* prefix : {"mobiledsp_", "mobilecrossfeed_", "mobileadaptdrive_", "postdspeqpanel_", "dsppage_postdspeq_",
-                                   "macro_display_", "tooltip_mobiledsp_", "tooltip_postdspeqpanel_", "tooltip_dsppage_postdspeq_"})
+        for (const auto* prefix :
+             {"mobiledsp_", "mobilecrossfeed_", "mobileadaptdrive_", "postdspeqpanel_", "dsppage_postdspeq_",
+              "macro_display_", "tooltip_mobiledsp_", "tooltip_postdspeqpanel_", "tooltip_dsppage_postdspeq_"})
             if (key.startsWith(prefix))
                 keys.addIfNotAlreadyThere(key);
     }

@@ -29,8 +29,8 @@ juce::MouseEvent accordionRelease(juce::Component& on, float y, bool dragged)
 {
     const auto t = juce::Time::getCurrentTime();
     const juce::Point<float> at(40.0f, y);
-    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at, juce::ModifierKeys(), 1.0f, 0.0f, 0.0f,
-                            0.0f, 0.0f, &on, &on, t, at, t, 1, dragged);
+    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at, juce::ModifierKeys(), 1.0f, 0.0f,
+                            0.0f, 0.0f, 0.0f, &on, &on, t, at, t, 1, dragged);
 }
 
 struct CrossfeedRig
@@ -144,7 +144,10 @@ TEST(MobileCrossfeedPanel, OneDescriptionOpenAndTheSectionSizesThePanel)
 
     int panelCalls = 0;
     auto forward = panel.onLayoutChanged;
-    panel.onLayoutChanged = [&] { ++panelCalls; forward(); };
+    panel.onLayoutChanged = [&] {
+        ++panelCalls;
+        forward();
+    };
     panel.mixRow->expanded = true;
     panel.mixRow->onExpandedChanged(panel.mixRow.get(), true);
     panelCalls = 0;
@@ -279,8 +282,9 @@ TEST(DspPageCrossfeed, TargetsWithAndWithoutATree)
         CrossfeedRig rig;
         TargetRegistry registry(&rig.processor.getMainTree(), nullptr, rig.tree, nullptr);
         rig.page->registerDemoTargets(registry);
-        for (const auto* id : {&Ids::Panel::dspCrossfeedPage, &Ids::Button::crossfeedEnable, &Ids::Panel::crossfeedControls,
-                               &Ids::Control::crossfeedMix, &Ids::Control::crossfeedWidth})
+        for (const auto* id :
+             {&Ids::Panel::dspCrossfeedPage, &Ids::Button::crossfeedEnable, &Ids::Panel::crossfeedControls,
+              &Ids::Control::crossfeedMix, &Ids::Control::crossfeedWidth})
             EXPECT_TRUE(registry.hasTarget(*id)) << *id;
         registry.trigger(Ids::Button::crossfeedPresetLumbrel);
         EXPECT_EQ(rig.page->selectedPreset, 1);

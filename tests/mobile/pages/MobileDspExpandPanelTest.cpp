@@ -31,13 +31,15 @@ juce::MouseEvent expandPanelMouse(juce::Component& on, int x, int y)
 {
     const auto t = juce::Time::getCurrentTime();
     const juce::Point<float> at((float) x, (float) y);
-    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at, juce::ModifierKeys::leftButtonModifier, 1.0f,
-                            0.0f, 0.0f, 0.0f, 0.0f, &on, &on, t, at, t, 1, false);
+    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at,
+                            juce::ModifierKeys::leftButtonModifier, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &on, &on, t, at, t, 1,
+                            false);
 }
 
 struct ExpandPanelRig
 {
-    ExpandPanelRig() : locale((LocaleManager::getInstance().loadLocale("en"), 0)), panel(processor.getMainTree(), processor)
+    ExpandPanelRig()
+        : locale((LocaleManager::getInstance().loadLocale("en"), 0)), panel(processor.getMainTree(), processor)
     {
         panel.onLayoutChanged = [this] { ++layoutCalls; };
         panel.setBounds(0, 0, 300, 600);
@@ -151,8 +153,13 @@ TEST(MobileDspExpandPanel, FollowsParametersAndNamesFromAnyThread)
 {
     ExpandPanelRig rig;
     auto& p = rig.panel;
-    struct Case { float mode; bool ms, lrc, lrs; };
-    for (const auto& c : {Case{1.0f, false, true, false}, Case{0.0f, true, false, false}, Case{2.0f, false, false, true}})
+    struct Case
+    {
+        float mode;
+        bool ms, lrc, lrs;
+    };
+    for (const auto& c :
+         {Case{1.0f, false, true, false}, Case{0.0f, true, false, false}, Case{2.0f, false, false, true}})
     {
         std::thread([&] { setPlain(rig.hearing(), "stereoMode", c.mode); }).join();
         EXPECT_TRUE(pumpUntil([&] {
@@ -204,8 +211,12 @@ TEST(MobileDspExpandPanel, GlowsSettleOnTheMeteredLevels)
     ExpandPanelRig rig;
     DesktopWindow window(300, 600);
     window.root.addAndMakeVisible(rig.panel);
-    auto& meters = const_cast<ONYRVisualization::MeterArea&>(rig.processor.getVisualisationEngine()->output().meters[0]);
-    struct Case { float level, reduction, levelAlpha, reductionAlpha; };
+    auto& meters =
+        const_cast<ONYRVisualization::MeterArea&>(rig.processor.getVisualisationEngine()->output().meters[0]);
+    struct Case
+    {
+        float level, reduction, levelAlpha, reductionAlpha;
+    };
     for (const auto& c : {Case{-25.0f, 0.0f, 0.1f, 0.0f}, Case{-3.0f, 14.0f, 0.4f, 0.3f}})
     {
         meters.values[2].store(c.level);
@@ -266,7 +277,11 @@ TEST(MobileDspExpandPanel, TargetsFollowTheLayoutAndTheMapper)
 
 TEST(DspPageAdvanced, CaptionFollowsTheChainSwitches)
 {
-    struct Case { bool bypassed, correction, limiter, crossfeed; const char* key; };
+    struct Case
+    {
+        bool bypassed, correction, limiter, crossfeed;
+        const char* key;
+    };
     for (const auto& c : {Case{true, true, true, true, "mobiledsp_status_bypassed"},
                           Case{false, true, true, true, "mobiledsp_status_full"},
                           Case{false, true, false, false, "mobiledsp_status_filters_only"},
@@ -312,10 +327,14 @@ TEST(DspPageAdvanced, CaptionFollowsTheChainSwitches)
     EXPECT_FALSE(page->expandPanel->sheetStatusActive);
 
     locale.loadLocale("jp");
-    EXPECT_TRUE(pumpUntil([&] { return page->expandPanel->sheetTitle == locale.getString("mobile_module_advanced_hearing_title"); }));
+    EXPECT_TRUE(pumpUntil(
+        [&] { return page->expandPanel->sheetTitle == locale.getString("mobile_module_advanced_hearing_title"); }));
     EXPECT_EQ(caption(), locale.getString("mobiledsp_status_bypassed"));
 
-    std::thread([&] { setPlain(main, "bypass", 0.0f); page->localeChanged(); }).join();
+    std::thread([&] {
+        setPlain(main, "bypass", 0.0f);
+        page->localeChanged();
+    }).join();
     page.reset();
     pumpFor(20);
     locale.loadLocale("en");

@@ -27,12 +27,14 @@ namespace
 {
 using namespace tessaly::test;
 
-juce::String mainPanelSlotsJson(const std::vector<std::pair<int, juce::String>>& slots, const juce::String& simpleSlots = {})
+juce::String mainPanelSlotsJson(const std::vector<std::pair<int, juce::String>>& slots,
+                                const juce::String& simpleSlots = {})
 {
     juce::StringArray parts;
     for (const auto& [slot, preset] : slots)
         parts.add("{\"slot\": " + juce::String(slot) + ", \"preset\": " + juce::JSON::toString(preset) + "}");
-    juce::String json = "{\"config_version\": 99, \"user_modified\": true, \"slots\": [" + parts.joinIntoString(", ") + "]";
+    juce::String json =
+        "{\"config_version\": 99, \"user_modified\": true, \"slots\": [" + parts.joinIntoString(", ") + "]";
     if (simpleSlots.isNotEmpty())
         json << ", \"simple_slots\": " << simpleSlots;
     return json + "}";
@@ -86,8 +88,9 @@ struct MainPanelRig
 juce::MouseEvent mainPanelMouse(juce::Component& on, juce::Point<float> at)
 {
     const auto t = juce::Time::getCurrentTime();
-    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at, juce::ModifierKeys::leftButtonModifier,
-                            1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &on, &on, t, at, t, 1, false);
+    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at,
+                            juce::ModifierKeys::leftButtonModifier, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &on, &on, t, at, t, 1,
+                            false);
 }
 
 juce::StringArray mainPanelNames(const std::vector<PresetStepperEntry>& entries)
@@ -140,13 +143,21 @@ TEST(MobileDspMainPanel, SlotPresetsFollowTheAssignmentFile)
         std::vector<int> quick;
     };
     const Case cases[] = {
-        {"slots 2 and 6, default quick indices", mainPanelSlotsJson({{2, "Alpha"}, {6, "Beta"}}), {"Alpha", "Beta"}, {1, 5, 11}},
-        {"plain-number simple slots", mainPanelSlotsJson({{1, "Alpha"}, {2, "Beta"}}, "[2, 1, 13, 0]"), {"Alpha", "Beta"}, {1, 0}},
+        {"slots 2 and 6, default quick indices",
+         mainPanelSlotsJson({{2, "Alpha"}, {6, "Beta"}}),
+         {"Alpha", "Beta"},
+         {1, 5, 11}},
+        {"plain-number simple slots",
+         mainPanelSlotsJson({{1, "Alpha"}, {2, "Beta"}}, "[2, 1, 13, 0]"),
+         {"Alpha", "Beta"},
+         {1, 0}},
         {"object simple slots", mainPanelSlotsJson({{1, "Alpha"}}, "[{\"source_slot\": 3}]"), {"Alpha"}, {2}},
         {"a later element wins", mainPanelSlotsJson({{3, "Alpha"}, {3, "Gamma"}}), {"Gamma"}, {1, 5, 11}},
         {"id suffix fallback", mainPanelSlotsJson({{1, "Delta"}}), {firstDelta}, {1, 5, 11}},
         {"slot numbers out of range, empty and missing presets",
-         mainPanelSlotsJson({{0, "Alpha"}, {13, "Beta"}, {4, ""}, {5, "Nowhere"}, {7, "Gamma"}}), {"Gamma"}, {1, 5, 11}},
+         mainPanelSlotsJson({{0, "Alpha"}, {13, "Beta"}, {4, ""}, {5, "Nowhere"}, {7, "Gamma"}}),
+         {"Gamma"},
+         {1, 5, 11}},
     };
     for (const auto& c : cases)
     {
@@ -178,7 +189,8 @@ TEST(MobileDspMainPanel, SlotPresetNamesNeverLeaveTheFullStateFolder)
     const auto sub = rig.folder.getChildFile("sub");
     sub.createDirectory();
     sub.getChildFile("Nested.xml").replaceWithText("<FullState/>");
-    const auto absolute = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("tessaly_abs_" + juce::Uuid().toString());
+    const auto absolute = juce::File::getSpecialLocation(juce::File::tempDirectory)
+                              .getChildFile("tessaly_abs_" + juce::Uuid().toString());
     absolute.withFileExtension("xml").replaceWithText("<FullState/>");
 
     const auto file = rig.folder.getSiblingFile("assign.json");
@@ -620,7 +632,10 @@ TEST(MobileDspMainPanel, CallsFromOtherThreadsLandOnTheMessageThread)
     EXPECT_TRUE(panel->moodButtons[1]->getToggleState());
 
     // A panel deleted before its posted calls arrive ignores them.
-    std::thread([&] { panel->triggerConfirmFlash(1); panel->localeChanged(); }).join();
+    std::thread([&] {
+        panel->triggerConfirmFlash(1);
+        panel->localeChanged();
+    }).join();
     panel.reset();
     pumpFor(20);
 }
@@ -637,7 +652,10 @@ TEST(MobileDspMainPanel, MacroNamesAndEnabledState)
         locale.loadLocale(language);
         panel->localeChanged();
         const auto driveDefault = locale.getString("macro_display_drive");
-        struct Case { juce::String stored, shown; };
+        struct Case
+        {
+            juce::String stored, shown;
+        };
         for (const auto& c : {Case{"PUNCH", "PUNCH"}, Case{ParameterRouter::getDefaultDisplayName(0), driveDefault},
                               Case{"", driveDefault}})
         {
@@ -677,8 +695,13 @@ TEST(MobileDspMainPanel, EffectiveDriveLineFollowsDriveMacroAndLeveling)
     setPlain(tree, "inputLevelingEnabled", 0.0f);
     auto panel = rig.makePanel();
 
-    struct Case { float drive, modifier; const char* shown; };
-    for (const auto& c : {Case{6.0f, 1.5f, "11.0"}, Case{6.0f, 0.2f, "0.0"}, Case{18.0f, 2.0f, "20.0"}, Case{6.0f, 1.0f, "6.0"}})
+    struct Case
+    {
+        float drive, modifier;
+        const char* shown;
+    };
+    for (const auto& c :
+         {Case{6.0f, 1.5f, "11.0"}, Case{6.0f, 0.2f, "0.0"}, Case{18.0f, 2.0f, "20.0"}, Case{6.0f, 1.0f, "6.0"}})
     {
         setPlain(tree, "drive", c.drive);
         ASSERT_TRUE(snapshot.setFactor("drive", c.modifier));

@@ -16,7 +16,8 @@ using namespace tessaly::test;
 
 struct ReadoutRig
 {
-    ReadoutRig() : window((LocaleManager::getInstance().loadLocale("en"), 300), 40), readout(processor.getMainTree(), processor)
+    ReadoutRig()
+        : window((LocaleManager::getInstance().loadLocale("en"), 300), 40), readout(processor.getMainTree(), processor)
     {
         readout.setCaptionStripEnabled(true);
         window.root.addAndMakeVisible(readout);
@@ -24,7 +25,8 @@ struct ReadoutRig
     }
     void levels(float source, float mix)
     {
-        auto& meters = const_cast<ONYRVisualization::MeterArea&>(processor.getVisualisationEngine()->output().meters[0]);
+        auto& meters =
+            const_cast<ONYRVisualization::MeterArea&>(processor.getVisualisationEngine()->output().meters[0]);
         meters.values[0].store(source);
         meters.values[1].store(source);
         meters.values[4].store(mix);
@@ -45,7 +47,13 @@ struct ReadoutRig
 
 TEST(MobileMeterReadout, ValuesAndCompareIconFollowTheLevels)
 {
-    struct Case { float source, mix; int index; const char* sourceText; const char* mixText; };
+    struct Case
+    {
+        float source, mix;
+        int index;
+        const char* sourceText;
+        const char* mixText;
+    };
     for (const auto& c : {Case{-18.0f, -18.0f, 1, "-18.0", "-18.0"}, Case{-17.0f, -18.0f, 2, "-17.0", "-18.0"},
                           Case{-19.0f, -18.0f, 0, "-19.0", "-18.0"}, Case{-17.5f, -18.0f, 1, "-17.5", "-18.0"},
                           Case{-99.5f, -99.5f, 1, "-inf", "-inf"}})

@@ -102,7 +102,8 @@ struct MobilePanelTest : ShellRig
     /** The Library sheet's page while it is the sheet's guest, else empty. */
     juce::String librarySheetPage() const
     {
-        return sheetOpen() && sheetGuest() == &host->getLibrarySheet() ? host->getLibrarySheet().getCurrentPageId() : juce::String();
+        return sheetOpen() && sheetGuest() == &host->getLibrarySheet() ? host->getLibrarySheet().getCurrentPageId()
+                                                                       : juce::String();
     }
 
     MobileScrollPanel* host = nullptr;
@@ -119,14 +120,15 @@ TEST_F(MobilePanelTest, StartsOnHomeAndShowsTheActiveDevice)
         juce::String shown;
         bool local;
     } cases[] = {
-        { "", false, juce::SystemStats::getComputerName(), true },
-        { "Desk", true, "Desk", true },
-        { "Den", false, "Den", false },
+        {"", false, juce::SystemStats::getComputerName(), true},
+        {"Desk", true, "Desk", true},
+        {"Den", false, "Den", false},
     };
     for (const auto& c : cases)
     {
         mainTree().state.setProperty("selected_device_name", c.name, nullptr);
-        mainTree().state.setProperty("selected_device_uuid", c.ownUuid ? ClientDeviceId::getOrCreate() : "other-uuid", nullptr);
+        mainTree().state.setProperty("selected_device_uuid", c.ownUuid ? ClientDeviceId::getOrCreate() : "other-uuid",
+                                     nullptr);
         auto& p = build();
         EXPECT_EQ(p.getTopBar()->getActiveDeviceName(), c.shown) << c.name;
         EXPECT_EQ(p.getTopBar()->isActiveDeviceLocal(), c.local) << c.name;
@@ -163,10 +165,13 @@ TEST_F(MobilePanelTest, EachTabShowsItsCarouselPageAndTheSheetsPageTitlesTheTopB
         bool dots;
         std::function<bool(juce::Component*)> isPage;
     } tabs[] = {
-        { MobileTabBarComponent::Home, false, [](juce::Component* c) { return dynamic_cast<DspPagePlayerHome*>(c) != nullptr; } },
-        { MobileTabBarComponent::Library, false, [&p](juce::Component* c) { return c == p.getPlayerContentView(); } },
-        { MobileTabBarComponent::Search, false, [](juce::Component* c) { return dynamic_cast<DspPageSearch*>(c) != nullptr; } },
-        { MobileTabBarComponent::Sound, true, [](juce::Component* c) { return dynamic_cast<DspPageHome*>(c) != nullptr; } },
+        {MobileTabBarComponent::Home, false,
+         [](juce::Component* c) { return dynamic_cast<DspPagePlayerHome*>(c) != nullptr; }},
+        {MobileTabBarComponent::Library, false, [&p](juce::Component* c) { return c == p.getPlayerContentView(); }},
+        {MobileTabBarComponent::Search, false,
+         [](juce::Component* c) { return dynamic_cast<DspPageSearch*>(c) != nullptr; }},
+        {MobileTabBarComponent::Sound, true,
+         [](juce::Component* c) { return dynamic_cast<DspPageHome*>(c) != nullptr; }},
     };
     for (const auto& t : tabs)
     {
@@ -200,7 +205,8 @@ TEST_F(MobilePanelTest, ExpansionRemembersAModuleSheetAndSuspensionOnlyActsWhile
         const char* what;
         int collapseOnTab;
         bool reopens;
-    } cases[] = { { "collapsed on Sound", MobileTabBarComponent::Sound, true }, { "collapsed on Home", MobileTabBarComponent::Home, false } };
+    } cases[] = {{"collapsed on Sound", MobileTabBarComponent::Sound, true},
+                 {"collapsed on Home", MobileTabBarComponent::Home, false}};
     for (const auto& c : cases)
     {
         p.getTabBarPanel()->getTabBar().setSelectedTab(MobileTabBarComponent::Sound);
@@ -231,7 +237,7 @@ TEST_F(MobilePanelTest, ExpansionRemembersAModuleSheetAndSuspensionOnlyActsWhile
 TEST_F(MobilePanelTest, TabsOutsideTheFourHideThePreviewAndTheHostAndTheDrawerShiftsTheStage)
 {
     auto& p = build();
-    for (const int tab : { 4, -1 })
+    for (const int tab : {4, -1})
     {
         p.switchToTab(0);
         ASSERT_TRUE(p.getPreviewContent()->isVisible());
@@ -320,9 +326,10 @@ TEST_F(MobilePanelTest, AssistantSheetChatDragsNeverMoveIt)
     auto* chat = p.getAIOverlay()->getChatPanel();
     ASSERT_NE(chat, nullptr);
     juce::Component* inside = chat->getNumChildComponents() > 0 ? chat->getChildComponent(0) : chat;
-    for (auto* on : { (juce::Component*) chat, inside })
-        EXPECT_FALSE(host->getSheetHost().canStartDismissDrag(mouseAt(*on, { 5, 5 }))) << "a drag in the chat";
-    EXPECT_TRUE(host->getSheetHost().canStartDismissDrag(mouseAt(*p.getAIOverlay(), { 2, 2 }))) << "a drag on the sheet's header";
+    for (auto* on : {(juce::Component*) chat, inside})
+        EXPECT_FALSE(host->getSheetHost().canStartDismissDrag(mouseAt(*on, {5, 5}))) << "a drag in the chat";
+    EXPECT_TRUE(host->getSheetHost().canStartDismissDrag(mouseAt(*p.getAIOverlay(), {2, 2})))
+        << "a drag on the sheet's header";
 
     host->closeSheetNow();
     EXPECT_EQ(p.getAIOverlay()->getParentComponent(), &p) << "taken back by the panel";
@@ -339,10 +346,10 @@ TEST_F(MobilePanelTest, PanelIdsMoodSlotsAndDevicesToggle)
         const char* id;
         const char* librarySheet;
         int hearingTests;
-    } requests[] = { { "panel.presets", "presets", 0 },
-                     { "panel.hearingProfiles", "profiles", 0 },
-                     { "panel.unknown", "profiles", 0 },
-                     { "panel.hearingTest", "profiles", 1 } };
+    } requests[] = {{"panel.presets", "presets", 0},
+                    {"panel.hearingProfiles", "profiles", 0},
+                    {"panel.unknown", "profiles", 0},
+                    {"panel.hearingTest", "profiles", 1}};
     for (const auto& r : requests)
     {
         processor.onOpenPanelRequested(r.id);
@@ -350,7 +357,7 @@ TEST_F(MobilePanelTest, PanelIdsMoodSlotsAndDevicesToggle)
         EXPECT_EQ(hearingTests, r.hearingTests) << r.id;
     }
 
-    for (const int slot : { 0, 4 })
+    for (const int slot : {0, 4})
     {
         std::optional<bool> answer;
         p.regenerateMoodSlot(slot, [&](bool ok) { answer = ok; });
@@ -420,91 +427,98 @@ TEST_F(MobilePanelTest, EveryNavigationCallbackLeadsWhereItShould)
         std::function<void(MobilePanelTest&)> raise;
         Check check;
     } cases[] = {
-        { "hearing-test button", [](MobilePanelTest& t) { t.panel->getTopBar()->onHearingTestRequested(); },
-          [](MobilePanelTest&, const Counts& n) { EXPECT_EQ(n.hearingTest, 1); } },
-        { "setup button", [](MobilePanelTest& t) { t.panel->getTopBar()->onOnboardingRequested(); },
-          [](MobilePanelTest&, const Counts& n) { EXPECT_EQ(n.onboarding, 1); } },
-        { "learn button", [](MobilePanelTest& t) { t.panel->getTopBar()->onLearnRequested(); },
-          [](MobilePanelTest&, const Counts& n) { EXPECT_EQ(n.learn, 1); } },
-        { "account button", [](MobilePanelTest& t) { t.panel->getTopBar()->onAccountRequested(); }, drawerOn(0) },
-        { "preset name", [](MobilePanelTest& t) { t.panel->getTopBar()->onPresetsRequested(); },
-          [](MobilePanelTest& t, const Counts&) { EXPECT_EQ(t.librarySheetPage(), "presets"); } },
-        { "profile slot P2", [](MobilePanelTest& t) { t.panel->getTopBar()->onProfileSlotRequested(1); },
-          [](MobilePanelTest& t, const Counts&) {
-              EXPECT_EQ(t.librarySheetPage(), "profiles");
-              EXPECT_EQ(t.host->getProfilesPage()->getCurrentSlot(), 1);
-          } },
-        { "search text", [](MobilePanelTest& t) { t.panel->getTopBar()->onSearchQueryChanged("bach"); },
-          [](MobilePanelTest& t, const Counts&) { EXPECT_EQ(t.host->getSearchPage()->getQueryState().query, "bach"); } },
-        { "search dismissed",
-          [](MobilePanelTest& t) {
-              t.panel->getTopBar()->onSearchQueryChanged("bach");
-              t.panel->getTopBar()->onSearchDismissed();
-          },
-          [](MobilePanelTest& t, const Counts&) { EXPECT_TRUE(t.host->getSearchPage()->getQueryState().query.isEmpty()); } },
-        { "hearing request", [](MobilePanelTest& t) { t.panel->getTopBar()->onHearingRequested(); },
-          [](MobilePanelTest& t, const Counts&) {
-              EXPECT_TRUE(t.panel->getHearingView()->isVisible());
-              EXPECT_FALSE(t.panel->getPreviewContent()->isVisible());
-              EXPECT_FALSE(t.host->isVisible());
-          } },
-        { "queue button", [](MobilePanelTest& t) { t.panel->getPreviewContent()->onQueueRequested(); },
-          [](MobilePanelTest& t, const Counts&) {
-              EXPECT_EQ(t.panel->getTabBarPanel()->getTabBar().getSelectedTab(), MobileTabBarComponent::Library);
-              EXPECT_EQ(t.carouselPage(), 1);
-              EXPECT_EQ(t.host->getPageComponent(1), t.panel->getPlayerContentView()) << "the library page shows the screen";
-              EXPECT_EQ(t.panel->getPlayerContentView()->getCurrentSubView(), MobilePlayerContentView::SubView::Queue);
-              EXPECT_TRUE(t.panel->getPlayerContentView()->getBackStack().empty());
-          } },
-        { "Sound home module row", [soundHome](MobilePanelTest& t) { soundHome(t).onOpenModuleSheet(4); }, soundSheet(7) },
-        { "Sound home essentials row", [soundHome](MobilePanelTest& t) { soundHome(t).onOpenHearingEssentials(); }, essentialsSheet },
-        { "Sound home learn card", [soundHome](MobilePanelTest& t) { soundHome(t).onOpenLearn(); },
-          [](MobilePanelTest&, const Counts& n) { EXPECT_EQ(n.learn, 1); } },
-        { "essentials factory-drive warning link",
-          [](MobilePanelTest& t) { dynamic_cast<MobileDspMainPanel&>(*t.host->getMainPanel()).onWarningLinkClicked(); }, drawerOn(1) },
-        { "prompt strip assistant button", [](MobilePanelTest& t) { t.host->getPromptStrip()->onOpenAssistant(); }, assistantSheet },
-        { "prompt strip assistant button twice",
-          [](MobilePanelTest& t) {
-              t.host->getPromptStrip()->onOpenAssistant();
-              t.host->getPromptStrip()->onOpenAssistant();
-          },
-          [](MobilePanelTest& t, const Counts&) {
-              EXPECT_FALSE(t.sheetOpen());
-              EXPECT_FALSE(t.panel->getAIOverlay()->isVisible());
-          } },
-        { "home hearing card", [home](MobilePanelTest& t) { home(t).onOpenHearingPersonalization(); }, essentialsSheet },
-        { "home crossfeed card", [home](MobilePanelTest& t) { home(t).onOpenCrossfeed(); }, soundSheet(7) },
-        { "home headphone card", [home](MobilePanelTest& t) { home(t).onOpenHeadphoneCorrection(); }, soundSheet(8) },
-        { "home response graph", [home](MobilePanelTest& t) { home(t).onOpenResponseGraph(); }, soundSheet(6) },
-        { "home adaptive-drive card", [home](MobilePanelTest& t) { home(t).onOpenAdaptiveDrive(); }, soundSheet(5) },
-        { "home hearing-test card", [home](MobilePanelTest& t) { home(t).onOpenHearingTest(); },
-          [](MobilePanelTest&, const Counts& n) { EXPECT_EQ(n.hearingTest, 1); } },
-        { "home learn card", [home](MobilePanelTest& t) { home(t).onOpenLearn(); },
-          [](MobilePanelTest&, const Counts& n) { EXPECT_EQ(n.learn, 1); } },
-        { "home account card", [home](MobilePanelTest& t) { home(t).onOpenAccount(); }, drawerOn(0) },
-        { "home assistant card", [home](MobilePanelTest& t) { home(t).onOpenAssistant((int) AIPanelMode::help); },
-          [assistantSheet](MobilePanelTest& t, const Counts& n) {
-              assistantSheet(t, n);
-              EXPECT_EQ(t.panel->getAIOverlay()->getMode(), AIPanelMode::help);
-          } },
-        { "home listening-setup card", [home](MobilePanelTest& t) { home(t).onOpenAudioSettings(); },
-          [](MobilePanelTest& t, const Counts&) { EXPECT_TRUE(t.panel->getAudioDevicesPanel()->isSheetShown()); } },
-        { "home queue listening action", [](MobilePanelTest& t) { t.host->getPageSet().onListeningAction(3, {}); },
-          [](MobilePanelTest& t, const Counts&) {
-              EXPECT_EQ(t.panel->getTopBar()->getActiveTab(), MobileTabBarComponent::Library);
-              EXPECT_EQ(t.carouselPage(), 1);
-              EXPECT_EQ(t.panel->getPlayerContentView()->getCurrentSubView(), MobilePlayerContentView::SubView::Queue);
-          } },
-        { "sync request twice",
-          [](MobilePanelTest& t) {
-              t.panel->getTopBar()->onSyncRequested();
-              EXPECT_TRUE(t.panel->getSyncPanel()->isPanelShown());
-              t.panel->getTopBar()->onSyncRequested();
-          },
-          [](MobilePanelTest& t, const Counts& n) {
-              EXPECT_FALSE(t.panel->getSyncPanel()->isPanelShown());
-              EXPECT_EQ(n.cloudSync, 0) << "the panel's own sync screen serves it";
-          } },
+        {"hearing-test button", [](MobilePanelTest& t) { t.panel->getTopBar()->onHearingTestRequested(); },
+         [](MobilePanelTest&, const Counts& n) { EXPECT_EQ(n.hearingTest, 1); }},
+        {"setup button", [](MobilePanelTest& t) { t.panel->getTopBar()->onOnboardingRequested(); },
+         [](MobilePanelTest&, const Counts& n) { EXPECT_EQ(n.onboarding, 1); }},
+        {"learn button", [](MobilePanelTest& t) { t.panel->getTopBar()->onLearnRequested(); },
+         [](MobilePanelTest&, const Counts& n) { EXPECT_EQ(n.learn, 1); }},
+        {"account button", [](MobilePanelTest& t) { t.panel->getTopBar()->onAccountRequested(); }, drawerOn(0)},
+        {"preset name", [](MobilePanelTest& t) { t.panel->getTopBar()->onPresetsRequested(); },
+         [](MobilePanelTest& t, const Counts&) { EXPECT_EQ(t.librarySheetPage(), "presets"); }},
+        {"profile slot P2", [](MobilePanelTest& t) { t.panel->getTopBar()->onProfileSlotRequested(1); },
+         [](MobilePanelTest& t, const Counts&) {
+             EXPECT_EQ(t.librarySheetPage(), "profiles");
+             EXPECT_EQ(t.host->getProfilesPage()->getCurrentSlot(), 1);
+         }},
+        {"search text", [](MobilePanelTest& t) { t.panel->getTopBar()->onSearchQueryChanged("bach"); },
+         [](MobilePanelTest& t, const Counts&) { EXPECT_EQ(t.host->getSearchPage()->getQueryState().query, "bach"); }},
+        {"search dismissed",
+         [](MobilePanelTest& t) {
+             t.panel->getTopBar()->onSearchQueryChanged("bach");
+             t.panel->getTopBar()->onSearchDismissed();
+         },
+         [](MobilePanelTest& t, const Counts&) {
+             EXPECT_TRUE(t.host->getSearchPage()->getQueryState().query.isEmpty());
+         }},
+        {"hearing request", [](MobilePanelTest& t) { t.panel->getTopBar()->onHearingRequested(); },
+         [](MobilePanelTest& t, const Counts&) {
+             EXPECT_TRUE(t.panel->getHearingView()->isVisible());
+             EXPECT_FALSE(t.panel->getPreviewContent()->isVisible());
+             EXPECT_FALSE(t.host->isVisible());
+         }},
+        {"queue button", [](MobilePanelTest& t) { t.panel->getPreviewContent()->onQueueRequested(); },
+         [](MobilePanelTest& t, const Counts&) {
+             EXPECT_EQ(t.panel->getTabBarPanel()->getTabBar().getSelectedTab(), MobileTabBarComponent::Library);
+             EXPECT_EQ(t.carouselPage(), 1);
+             EXPECT_EQ(t.host->getPageComponent(1), t.panel->getPlayerContentView())
+                 << "the library page shows the screen";
+             EXPECT_EQ(t.panel->getPlayerContentView()->getCurrentSubView(), MobilePlayerContentView::SubView::Queue);
+             EXPECT_TRUE(t.panel->getPlayerContentView()->getBackStack().empty());
+         }},
+        {"Sound home module row", [soundHome](MobilePanelTest& t) { soundHome(t).onOpenModuleSheet(4); },
+         soundSheet(7)},
+        {"Sound home essentials row", [soundHome](MobilePanelTest& t) { soundHome(t).onOpenHearingEssentials(); },
+         essentialsSheet},
+        {"Sound home learn card", [soundHome](MobilePanelTest& t) { soundHome(t).onOpenLearn(); },
+         [](MobilePanelTest&, const Counts& n) { EXPECT_EQ(n.learn, 1); }},
+        {"essentials factory-drive warning link",
+         [](MobilePanelTest& t) { dynamic_cast<MobileDspMainPanel&>(*t.host->getMainPanel()).onWarningLinkClicked(); },
+         drawerOn(1)},
+        {"prompt strip assistant button", [](MobilePanelTest& t) { t.host->getPromptStrip()->onOpenAssistant(); },
+         assistantSheet},
+        {"prompt strip assistant button twice",
+         [](MobilePanelTest& t) {
+             t.host->getPromptStrip()->onOpenAssistant();
+             t.host->getPromptStrip()->onOpenAssistant();
+         },
+         [](MobilePanelTest& t, const Counts&) {
+             EXPECT_FALSE(t.sheetOpen());
+             EXPECT_FALSE(t.panel->getAIOverlay()->isVisible());
+         }},
+        {"home hearing card", [home](MobilePanelTest& t) { home(t).onOpenHearingPersonalization(); }, essentialsSheet},
+        {"home crossfeed card", [home](MobilePanelTest& t) { home(t).onOpenCrossfeed(); }, soundSheet(7)},
+        {"home headphone card", [home](MobilePanelTest& t) { home(t).onOpenHeadphoneCorrection(); }, soundSheet(8)},
+        {"home response graph", [home](MobilePanelTest& t) { home(t).onOpenResponseGraph(); }, soundSheet(6)},
+        {"home adaptive-drive card", [home](MobilePanelTest& t) { home(t).onOpenAdaptiveDrive(); }, soundSheet(5)},
+        {"home hearing-test card", [home](MobilePanelTest& t) { home(t).onOpenHearingTest(); },
+         [](MobilePanelTest&, const Counts& n) { EXPECT_EQ(n.hearingTest, 1); }},
+        {"home learn card", [home](MobilePanelTest& t) { home(t).onOpenLearn(); },
+         [](MobilePanelTest&, const Counts& n) { EXPECT_EQ(n.learn, 1); }},
+        {"home account card", [home](MobilePanelTest& t) { home(t).onOpenAccount(); }, drawerOn(0)},
+        {"home assistant card", [home](MobilePanelTest& t) { home(t).onOpenAssistant((int) AIPanelMode::help); },
+         [assistantSheet](MobilePanelTest& t, const Counts& n) {
+             assistantSheet(t, n);
+             EXPECT_EQ(t.panel->getAIOverlay()->getMode(), AIPanelMode::help);
+         }},
+        {"home listening-setup card", [home](MobilePanelTest& t) { home(t).onOpenAudioSettings(); },
+         [](MobilePanelTest& t, const Counts&) { EXPECT_TRUE(t.panel->getAudioDevicesPanel()->isSheetShown()); }},
+        {"home queue listening action", [](MobilePanelTest& t) { t.host->getPageSet().onListeningAction(3, {}); },
+         [](MobilePanelTest& t, const Counts&) {
+             EXPECT_EQ(t.panel->getTopBar()->getActiveTab(), MobileTabBarComponent::Library);
+             EXPECT_EQ(t.carouselPage(), 1);
+             EXPECT_EQ(t.panel->getPlayerContentView()->getCurrentSubView(), MobilePlayerContentView::SubView::Queue);
+         }},
+        {"sync request twice",
+         [](MobilePanelTest& t) {
+             t.panel->getTopBar()->onSyncRequested();
+             EXPECT_TRUE(t.panel->getSyncPanel()->isPanelShown());
+             t.panel->getTopBar()->onSyncRequested();
+         },
+         [](MobilePanelTest& t, const Counts& n) {
+             EXPECT_FALSE(t.panel->getSyncPanel()->isPanelShown());
+             EXPECT_EQ(n.cloudSync, 0) << "the panel's own sync screen serves it";
+         }},
     };
     for (const auto& c : cases)
     {
@@ -527,7 +541,7 @@ struct RecordingVolume : OutputVolumeHook
 {
     juce::String currentOutputDeviceName() override { return "Speakers"; }
     void setTargetDeviceName(const juce::String&) override {}
-    State queryState() override { return { true, 0.5f, false }; }
+    State queryState() override { return {true, 0.5f, false}; }
     void setVolume(float volume) override { volumes.push_back(volume); }
     std::vector<float> volumes;
 };
@@ -551,22 +565,22 @@ TEST_F(MobilePanelTest, StateTargetsAndTheRegistrationSequence)
         const juce::String& id;
         juce::Component* anchor; // null: only that it is there
     } children[] = {
-        { Ids::Panel::playerHome, host->getPlayerHomePage() },
-        { Ids::Panel::search, host->getSearchPage() },
-        { Ids::Panel::dspControls, host->getSoundHomePage() },
-        { Ids::Panel::dspAdvancedPage, host->getPageSet().getPage(4) },
-        { Ids::Panel::filterGraphPanel, host->getFilterGraphPanel() },
-        { Ids::Panel::dspAdaptDrivePage, nullptr },
-        { Ids::Panel::dspCrossfeedPage, nullptr },
-        { Ids::Panel::postDSPEQPage, nullptr },
-        { Ids::Panel::libraryLanding, &p.getPlayerContentView()->getLandingPanel() },
-        { Ids::Panel::queue, p.getPlayerContentView()->getQueueView() },
-        { Ids::Panel::library, p.getPlayerContentView()->getLibraryView() },
-        { Ids::Panel::playlist, p.getPlayerContentView()->getPlaylistsView() },
-        { Ids::Panel::playlistDetail, p.getPlayerContentView()->getPlaylistDetailView() },
-        { Ids::Panel::audioDevicesOutputSection, p.getAudioDevicesPanel()->outputSection.get() },
-        { Ids::Control::audioDevicesOutputVolume, nullptr },
-        { Ids::Panel::audioSettingsPanel, p.getAudioDevicesPanel()->audioSettings.get() },
+        {Ids::Panel::playerHome, host->getPlayerHomePage()},
+        {Ids::Panel::search, host->getSearchPage()},
+        {Ids::Panel::dspControls, host->getSoundHomePage()},
+        {Ids::Panel::dspAdvancedPage, host->getPageSet().getPage(4)},
+        {Ids::Panel::filterGraphPanel, host->getFilterGraphPanel()},
+        {Ids::Panel::dspAdaptDrivePage, nullptr},
+        {Ids::Panel::dspCrossfeedPage, nullptr},
+        {Ids::Panel::postDSPEQPage, nullptr},
+        {Ids::Panel::libraryLanding, &p.getPlayerContentView()->getLandingPanel()},
+        {Ids::Panel::queue, p.getPlayerContentView()->getQueueView()},
+        {Ids::Panel::library, p.getPlayerContentView()->getLibraryView()},
+        {Ids::Panel::playlist, p.getPlayerContentView()->getPlaylistsView()},
+        {Ids::Panel::playlistDetail, p.getPlayerContentView()->getPlaylistDetailView()},
+        {Ids::Panel::audioDevicesOutputSection, p.getAudioDevicesPanel()->outputSection.get()},
+        {Ids::Control::audioDevicesOutputVolume, nullptr},
+        {Ids::Panel::audioSettingsPanel, p.getAudioDevicesPanel()->audioSettings.get()},
     };
     for (const auto& child : children)
     {
@@ -591,9 +605,9 @@ TEST_F(MobilePanelTest, StateTargetsAndTheRegistrationSequence)
         bool sheetOpen;
         int readBack;
     } cases[] = {
-        { 6, 3, true, 6 },   // the response-graph sheet over page 3
-        { 9, 3, false, 3 },  // no such module: no sheet
-        { -2, 0, false, 0 }, // the open sheet closes at once, the carousel goes to its first page
+        {6, 3, true, 6},   // the response-graph sheet over page 3
+        {9, 3, false, 3},  // no such module: no sheet
+        {-2, 0, false, 0}, // the open sheet closes at once, the carousel goes to its first page
     };
     for (const auto& c : cases)
     {
@@ -708,7 +722,8 @@ TEST_F(PanelAssistantTest, RequestsOfSpacesWhileBusyAndWithCloudOff)
     EXPECT_TRUE(chatLines().contains("user: more bass"));
     p.sendAssistantRequest("less treble");
     EXPECT_EQ(overlay.getChatPanel()->getInputEditor().getText(), "less treble") << "back into the input";
-    EXPECT_TRUE(chatLines().joinIntoString("\n").contains(LocaleManager::getInstance().getString("ai_panel_already_processing")));
+    EXPECT_TRUE(chatLines().joinIntoString("\n").contains(
+        LocaleManager::getInstance().getString("ai_panel_already_processing")));
     EXPECT_TRUE(server.waitForRequests(2, 3000));
     pumpUntil([&] { return !overlay.isBusy(); }, 5000);
     EXPECT_EQ(server.requestsTo("POST", "/api/v1/ai/chat/route/").size(), 1u);
@@ -774,29 +789,33 @@ TEST_F(MobilePanelTest, SortAndPlaylistMenusFollowTheLibraryView)
     library.createSubViewsIfNeeded();
     library.navigateToSubView(SubView::Library, true);
     EXPECT_EQ(shellMenuItems(p.makeLibrarySortMenu()),
-              juce::StringArray({ "# Sort Tracks", "1:Date Added:on:ticked", "2:Alphabetical:on:-", "3:Album:off:-", "4:Artist:off:-" }));
+              juce::StringArray({"# Sort Tracks", "1:Date Added:on:ticked", "2:Alphabetical:on:-", "3:Album:off:-",
+                                 "4:Artist:off:-"}));
     p.applyLibrarySortChoice(2);
     EXPECT_EQ(library.getLibraryView()->getSortMode(), MobileLibraryView::SortMode::byTitle);
     p.applyLibrarySortChoice(4);
-    EXPECT_EQ(library.getLibraryView()->getSortMode(), MobileLibraryView::SortMode::byTitle) << "a disabled item does nothing";
+    EXPECT_EQ(library.getLibraryView()->getSortMode(), MobileLibraryView::SortMode::byTitle)
+        << "a disabled item does nothing";
     EXPECT_EQ(shellMenuItems(p.makeLibrarySortMenu())[2], "2:Alphabetical:on:ticked");
 
     library.navigateToSubView(SubView::Playlists, true);
     library.getPlaylistsView()->setSortMode(2);
     EXPECT_EQ(shellMenuItems(p.makeLibrarySortMenu()),
-              juce::StringArray({ "# Sort Playlists", "1:Date Added:on:-", "2:Date Modified:on:-", "3:Alphabetical:on:ticked" }));
+              juce::StringArray(
+                  {"# Sort Playlists", "1:Date Added:on:-", "2:Date Modified:on:-", "3:Alphabetical:on:ticked"}));
     p.applyLibrarySortChoice(1);
     EXPECT_EQ(library.getPlaylistsView()->getSortMode(), 0);
 
     auto& playlists = *library.getPlaylistsView();
     ASSERT_FALSE(playlists.hasTargetPlaylist());
     EXPECT_EQ(shellMenuItems(p.makePlaylistOptionsMenu()),
-              juce::StringArray({ "# Playlist Options", "1:Create Playlist:on:-", "2:Rename Selected:off:-", "3:Delete Selected:off:-" }));
+              juce::StringArray({"# Playlist Options", "1:Create Playlist:on:-", "2:Rename Selected:off:-",
+                                 "3:Delete Selected:off:-"}));
     int creates = 0, renames = 0, deletes = 0;
     playlists.onCreatePlaylist = [&] { ++creates; };
     playlists.onRenamePlaylist = [&](const juce::File&) { ++renames; };
     playlists.onDeletePlaylist = [&](const juce::File&) { ++deletes; };
-    for (const int id : { 2, 3, 1 })
+    for (const int id : {2, 3, 1})
         p.applyPlaylistOption(id);
     EXPECT_EQ(creates, 1);
     EXPECT_EQ(renames + deletes, 0) << "nothing without a playlist file to act on";
@@ -811,7 +830,7 @@ TEST_F(MobilePanelTest, SortAndPlaylistMenusFollowTheLibraryView)
     p.applyPlaylistOption(2);
     EXPECT_EQ(renames, 1);
     ASSERT_TRUE(loaded.deleteFile());
-    for (const int id : { 2, 3 })
+    for (const int id : {2, 3})
         p.applyPlaylistOption(id);
     EXPECT_EQ(renames, 1) << "nothing for a deleted file";
     EXPECT_EQ(deletes, 0) << "nothing for a deleted file";
@@ -832,11 +851,11 @@ TEST_F(PanelAssistantTest, TheMoodPresetCheckRunsOnceAndAsksTheServiceOnlyWhenIt
         const char* selectedUuid;
         std::string expectedPath; // empty: no request at all
     } cases[] = {
-        { "stored, cloud on, a selected device", false, true, "dev-7", "/api/v1/devices/by-uuid/dev-7/mood-presets" },
-        { "stored, cloud on, no selected device", false, true, "", "/api/v1/devices/by-uuid/" + ownId + "/mood-presets" },
-        { "stored, cloud off", false, false, "dev-7", "" },
-        { "needed, cloud on", true, true, "", "/api/v1/devices/by-uuid/" + ownId + "/mood-slots" },
-        { "needed, cloud off", true, false, "", "" },
+        {"stored, cloud on, a selected device", false, true, "dev-7", "/api/v1/devices/by-uuid/dev-7/mood-presets"},
+        {"stored, cloud on, no selected device", false, true, "", "/api/v1/devices/by-uuid/" + ownId + "/mood-presets"},
+        {"stored, cloud off", false, false, "dev-7", ""},
+        {"needed, cloud on", true, true, "", "/api/v1/devices/by-uuid/" + ownId + "/mood-slots"},
+        {"needed, cloud off", true, false, "", ""},
     };
     const auto moods = PathConstants::getSharedMobileUserDirectory();
     for (const auto& c : cases)
@@ -873,13 +892,15 @@ TEST_F(PanelAssistantTest, TheMoodPresetCheckRunsOnceAndAsksTheServiceOnlyWhenIt
         }
         if (c.needed)
         {
-            EXPECT_TRUE(pumpUntil([&] { return moods.getNumberOfChildFiles(juce::File::findFiles, "*.xml") == 3; }, 3000))
+            EXPECT_TRUE(
+                pumpUntil([&] { return moods.getNumberOfChildFiles(juce::File::findFiles, "*.xml") == 3; }, 3000))
                 << "the three moods are generated";
             EXPECT_FALSE(MoodPresetGenerator::needsGeneration());
         }
         if (c.needed && c.cloud)
         {
-            EXPECT_TRUE(pumpUntil([&] { return server.requestsTo("POST", "/api/v1/presets/create").size() == 3; }, 3000))
+            EXPECT_TRUE(
+                pumpUntil([&] { return server.requestsTo("POST", "/api/v1/presets/create").size() == 3; }, 3000))
                 << "and each is saved to the service";
         }
         panel.reset();
@@ -901,7 +922,7 @@ TEST_F(MobilePanelTest, LibraryStripFollowsTheLibraryScreenAndFiltersWithTrimmed
         SubView view;
         Mode mode;
         bool back;
-    } steps[] = { { SubView::Library, Mode::SearchFilter, true }, { SubView::Playlists, Mode::SearchFilterMore, true } };
+    } steps[] = {{SubView::Library, Mode::SearchFilter, true}, {SubView::Playlists, Mode::SearchFilterMore, true}};
     for (const auto& s : steps)
     {
         library.navigateToSubView(s.view, true);

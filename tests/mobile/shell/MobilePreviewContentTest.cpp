@@ -32,8 +32,8 @@ struct PreviewRig
         const auto now = juce::Time::getCurrentTime();
         auto event = [&](juce::Point<float> at) {
             return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at,
-                                    juce::ModifierKeys::leftButtonModifier, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &bar, &bar, now,
-                                    down, now, 1, true);
+                                    juce::ModifierKeys::leftButtonModifier, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &bar, &bar,
+                                    now, down, now, 1, true);
         };
         listener.mouseDown(event(down));
         for (const auto offset : offsets)
@@ -69,7 +69,8 @@ TEST_F(PreviewStripTest, TabBarSwitchAndExpansionThroughTheStateProperty)
 
     strip.registerDemoTargets(registry);
     EXPECT_TRUE(registry.hasTarget(MobileDemoTargetIds::Button::previewCollapse));
-    EXPECT_FALSE(registry.hasTarget(MobileDemoTargetIds::Button::tabLibrary)) << "no tab targets while its tab bar is off";
+    EXPECT_FALSE(registry.hasTarget(MobileDemoTargetIds::Button::tabLibrary))
+        << "no tab targets while its tab bar is off";
     ASSERT_TRUE(registry.trigger(MobileDemoTargetIds::Button::previewCollapse));
     EXPECT_TRUE(pumpUntil([&] { return !rig.expandedProperty(); }, 2000));
     EXPECT_FALSE(strip.getCollapseButton()->isVisible());
@@ -92,12 +93,12 @@ TEST_F(PreviewStripTest, SwipesCollapseOnlyWhenMostlyDownwardAndNeverFromTheSeek
         std::vector<P> drags;
         bool collapses;
     } cases[] = {
-        { "48 down, 23 sideways", { P(23, 48) }, true },
-        { "48 down, 24 sideways stays armed", { P(24, 48) }, false },
-        { "armed, then far enough down", { P(24, 48), P(24, 49) }, true },
-        { "a pixel up disarms for good", { P(0, -1), P(0, 80) }, false },
-        { "over 48 sideways disarms", { P(49, 10), P(0, 120) }, false },
-        { "exactly 48 sideways stays armed", { P(48, 10), P(0, 60) }, true },
+        {"48 down, 23 sideways", {P(23, 48)}, true},
+        {"48 down, 24 sideways stays armed", {P(24, 48)}, false},
+        {"armed, then far enough down", {P(24, 48), P(24, 49)}, true},
+        {"a pixel up disarms for good", {P(0, -1), P(0, 80)}, false},
+        {"over 48 sideways disarms", {P(49, 10), P(0, 120)}, false},
+        {"exactly 48 sideways stays armed", {P(48, 10), P(0, 60)}, true},
     };
     const P start(200.0f, 10.0f);
     // Each case is one press with its drags in order.
@@ -108,8 +109,9 @@ TEST_F(PreviewStripTest, SwipesCollapseOnlyWhenMostlyDownwardAndNeverFromTheSeek
         auto& listener = rig.strip.getSwipeListener();
         const auto now = juce::Time::getCurrentTime();
         const auto event = [&](P at) {
-            return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at, juce::ModifierKeys::leftButtonModifier,
-                                    1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &bar, &bar, now, start, now, 1, true);
+            return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at,
+                                    juce::ModifierKeys::leftButtonModifier, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &bar, &bar,
+                                    now, start, now, 1, true);
         };
         listener.mouseDown(event(start));
         for (const auto& d : c.drags)
@@ -124,8 +126,8 @@ TEST_F(PreviewStripTest, SwipesCollapseOnlyWhenMostlyDownwardAndNeverFromTheSeek
     (void) render(rig.strip);
     const auto seek = rig.strip.getNowPlaying()->getSeekBounds();
     ASSERT_FALSE(seek.isEmpty());
-    rig.drag(seek.getCentre(), { P(0, 60), P(0, 200) });
+    rig.drag(seek.getCentre(), {P(0, 60), P(0, 200)});
     EXPECT_TRUE(rig.expandedProperty()) << "seeking while expanded never collapses";
-    rig.drag(P(seek.getCentreX(), seek.getY() - 30.0f), { P(0, 60) });
+    rig.drag(P(seek.getCentreX(), seek.getY() - 30.0f), {P(0, 60)});
     EXPECT_FALSE(rig.expandedProperty());
 }

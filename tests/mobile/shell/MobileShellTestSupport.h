@@ -26,6 +26,6 @@ struct ShellRig : ::testing::Test
 
     TempHome home;
     ONYRLimiterAudioProcessor processor;
-    TargetRegistry registry { &processor.getMainTree(), processor.getConvolutionTree(), nullptr, nullptr };
+    TargetRegistry registry{&processor.getMainTree(), processor.getConvolutionTree(), nullptr, nullptr};
 };
 } // namespace tessaly::test

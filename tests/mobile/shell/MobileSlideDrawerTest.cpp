@@ -19,8 +19,9 @@ struct DrawerRig
     DrawerRig()
     {
         auto page = std::make_unique<juce::Component>();
-        for (juce::Component* c : { (juce::Component*) &slider, (juce::Component*) &editor, (juce::Component*) &combo,
-                                    (juce::Component*) &scrollBar, (juce::Component*) &button, (juce::Component*) &plain })
+        for (juce::Component* c :
+             {(juce::Component*) &slider, (juce::Component*) &editor, (juce::Component*) &combo,
+              (juce::Component*) &scrollBar, (juce::Component*) &button, (juce::Component*) &plain})
             page->addAndMakeVisible(c);
         plain.setBounds(0, 0, 300, 100);
         button.setBounds(0, 100, 100, 40);
@@ -52,8 +53,9 @@ struct DrawerRig
     juce::MouseEvent event(juce::Component& on, juce::Point<float> down, juce::Point<float> at) const
     {
         const auto now = juce::Time::getCurrentTime();
-        return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at, juce::ModifierKeys::leftButtonModifier,
-                                1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &on, &on, now, down, now, 1, at != down);
+        return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at,
+                                juce::ModifierKeys::leftButtonModifier, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &on, &on, now,
+                                down, now, 1, at != down);
     }
     /** A press on `on` dragged through the offsets, as JUCE delivers it: to the component, then
         to the host that listens to its content. */
@@ -82,8 +84,8 @@ struct DrawerRig
     juce::Slider slider;
     juce::TextEditor editor;
     juce::ComboBox combo;
-    juce::ScrollBar scrollBar { false };
-    juce::TextButton button { "Tap" };
+    juce::ScrollBar scrollBar{false};
+    juce::TextButton button{"Tap"};
     juce::Component plain;
     int buttonClicks = 0;
     int closed = 0;
@@ -148,12 +150,9 @@ TEST(MobileSlideDrawer, SwipesAndTapsThatDismissAndThoseThatDoNot)
         std::vector<P> drags;
         bool dismisses;
     } cases[] = {
-        { "45 right, 20 down", { P(45, 20) }, true },
-        { "39 right", { P(39, 0) }, false },
-        { "25 left first", { P(-25, 0), P(60, 0) }, false },
-        { "25 up first", { P(0, -25), P(60, 0) }, false },
-        { "25 down first", { P(0, 25), P(60, 0) }, false },
-        { "24 left, then right", { P(-24, 0), P(50, 0) }, true },
+        {"45 right, 20 down", {P(45, 20)}, true},        {"39 right", {P(39, 0)}, false},
+        {"25 left first", {P(-25, 0), P(60, 0)}, false}, {"25 up first", {P(0, -25), P(60, 0)}, false},
+        {"25 down first", {P(0, 25), P(60, 0)}, false},  {"24 left, then right", {P(-24, 0), P(50, 0)}, true},
     };
     for (const auto& c : cases)
     {
@@ -166,7 +165,7 @@ TEST(MobileSlideDrawer, SwipesAndTapsThatDismissAndThoseThatDoNot)
         EXPECT_EQ(!rig.host.isDrawerOpen(), c.dismisses) << c.what;
     }
 
-    for (const char* control : { "slider", "editor", "combo", "scroll bar" })
+    for (const char* control : {"slider", "editor", "combo", "scroll bar"})
     {
         DrawerRig rig;
         rig.open();
@@ -184,7 +183,7 @@ TEST(MobileSlideDrawer, SwipesAndTapsThatDismissAndThoseThatDoNot)
     rig.open();
     rig.swipe(rig.button, {});
     EXPECT_EQ(rig.buttonClicks, 1) << "a tap on the button clicks it";
-    rig.swipe(rig.button, { P(20, 0), P(50, 0), P(60, 0) });
+    rig.swipe(rig.button, {P(20, 0), P(50, 0), P(60, 0)});
     EXPECT_FALSE(rig.host.isDrawerOpen());
     pumpFor(5);
     EXPECT_EQ(rig.buttonClicks, 1) << "the swipe clicks nothing";
@@ -203,7 +202,7 @@ TEST_F(SlideDrawerTest, AccountPageBarHeightFollowsThePageHeight)
 {
     MobileAccountDrawerPanel page(mainTree(), processor);
     EXPECT_TRUE(page.getAccountTopBar().isBackButtonShown());
-    for (const auto& [height, bar] : { std::pair { 700, 72 }, { 390, 56 }, { 490, 70 } })
+    for (const auto& [height, bar] : {std::pair{700, 72}, {390, 56}, {490, 70}})
     {
         page.setSize(338, height);
         EXPECT_EQ(page.getAccountTopBar().getHeight(), bar) << height;
@@ -220,6 +219,6 @@ TEST_F(SlideDrawerTest, AccountPageBarHeightFollowsThePageHeight)
     EXPECT_EQ(page.getAccountTopBar().getActiveSubView(), 1);
     EXPECT_EQ(page.getContentView()->getCurrentSubView(), 1);
     page.getAccountTopBar().onBackClicked();
-    EXPECT_EQ(told, std::vector<int> { 1 });
+    EXPECT_EQ(told, std::vector<int>{1});
     EXPECT_EQ(closeRequests, 1);
 }

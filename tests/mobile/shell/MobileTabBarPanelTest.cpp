@@ -19,7 +19,7 @@ TEST_F(TabBarRowTest, InsetClampsAndTargetsFollowTheLastPanel)
     {
         int w, h;
         juce::Rectangle<int> bar;
-    } cases[] = { { 390, 66, { 16, 8, 358, 50 } }, { 20, 10, { 16, 8, 0, 0 } } };
+    } cases[] = {{390, 66, {16, 8, 358, 50}}, {20, 10, {16, 8, 0, 0}}};
     for (const auto& c : cases)
     {
         panel.setSize(c.w, c.h);

@@ -43,17 +43,17 @@ TEST_F(TopBarPanelTest, OneStripPerTabAndTheDeviceLineOnlyOnHomeAndSound)
         juce::Component* strip;
         bool deviceLine;
     } cases[] = {
-        { Tab::Home, bar.getHomeStrip(), true },
-        { Tab::Library, bar.getLibraryStrip(), false },
-        { Tab::Search, bar.getSearchStrip(), false },
-        { Tab::Sound, bar.getSoundStrip(), true },
-        { 4, nullptr, false },
+        {Tab::Home, bar.getHomeStrip(), true},
+        {Tab::Library, bar.getLibraryStrip(), false},
+        {Tab::Search, bar.getSearchStrip(), false},
+        {Tab::Sound, bar.getSoundStrip(), true},
+        {4, nullptr, false},
     };
     for (const auto& c : cases)
     {
         bar.setActiveTab(c.tab);
-        for (juce::Component* strip : { (juce::Component*) bar.getHomeStrip(), (juce::Component*) bar.getLibraryStrip(),
-                                        (juce::Component*) bar.getSearchStrip(), (juce::Component*) bar.getSoundStrip() })
+        for (juce::Component* strip : {(juce::Component*) bar.getHomeStrip(), (juce::Component*) bar.getLibraryStrip(),
+                                       (juce::Component*) bar.getSearchStrip(), (juce::Component*) bar.getSoundStrip()})
             EXPECT_EQ(strip->isVisible(), strip == c.strip) << "tab " << (int) c.tab;
         if (c.strip != nullptr)
         {
@@ -104,14 +104,15 @@ TEST_F(TopBarPanelTest, DeviceNamesRepaintOnlyOnChangeAndRemoteDevicesAreMarked)
     EXPECT_FALSE(bar.getHomeStrip()->subtitleLabel.isVisible());
 
     auto& link = bar.getActiveDeviceLinkArea();
-    link.mouseUp(mouseAt(link, { 2, 2 }, juce::ModifierKeys(juce::ModifierKeys::rightButtonModifier)));
-    link.mouseUp(mouseAt(link, { 2, 2 }, juce::ModifierKeys(juce::ModifierKeys::ctrlModifier)));
+    link.mouseUp(mouseAt(link, {2, 2}, juce::ModifierKeys(juce::ModifierKeys::rightButtonModifier)));
+    link.mouseUp(mouseAt(link, {2, 2}, juce::ModifierKeys(juce::ModifierKeys::ctrlModifier)));
     EXPECT_EQ(rig.devicesToggled, 0);
-    link.mouseUp(mouseAt(link, { 2, 2 }, juce::ModifierKeys()));
+    link.mouseUp(mouseAt(link, {2, 2}, juce::ModifierKeys()));
     EXPECT_EQ(rig.devicesToggled, 1);
 
     const auto image = render(bar);
-    EXPECT_TRUE(containsColour(image, link.getBounds(), bar.getActiveDeviceColour())) << "the remote line is drawn in its colour";
+    EXPECT_TRUE(containsColour(image, link.getBounds(), bar.getActiveDeviceColour()))
+        << "the remote line is drawn in its colour";
 }
 
 TEST_F(TopBarPanelTest, DevicesViewFlagAndTargetRegistration)

@@ -37,12 +37,9 @@ TEST_F(TopBarSoundTest, ProfileNamesAreCleanedAndTheLineKeepsBothPrefixes)
         const char* stored;
         const char* shown;
     } cases[] = {
-        { "/a/b/My Ear [id=42].csv", "My Ear" },
-        { "C:\\x\\Left", "Left" },
-        { " [id=7] rest", " [id=7] rest" },
-        { "Trailing ", "Trailing " },
-        { "dir/Spaced  [id=1]", "Spaced" },
-        { "", "" },
+        {"/a/b/My Ear [id=42].csv", "My Ear"}, {"C:\\x\\Left", "Left"},
+        {" [id=7] rest", " [id=7] rest"},      {"Trailing ", "Trailing "},
+        {"dir/Spaced  [id=1]", "Spaced"},      {"", ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(MobileTopBarSoundComponent::cleanProfileName(c.stored), c.shown) << c.stored;
@@ -73,7 +70,8 @@ TEST_F(TopBarSoundTest, BypassShowsOriginalAudioAndDimsTheName)
     setBypass(true);
     EXPECT_TRUE(pumpUntil([&] { return strip.isBypassed(); }, 2000));
     EXPECT_EQ(strip.getCaptionText(), "ORIGINAL AUDIO");
-    EXPECT_EQ(strip.getCaptionColour(), Theme::readableText(TemplateConstantsV2::Text::PRIMARY.withAlpha((juce::uint8) 0x8C)));
+    EXPECT_EQ(strip.getCaptionColour(),
+              Theme::readableText(TemplateConstantsV2::Text::PRIMARY.withAlpha((juce::uint8) 0x8C)));
     EXPECT_FALSE(strip.bypassButton->getToggleState());
     EXPECT_TRUE(strip.presetNameLabel.dimmed) << "dimmed while bypassed, though unchanged";
 
@@ -88,7 +86,7 @@ TEST_F(TopBarSoundTest, LayoutFollowsTheHeight)
 {
     SoundStripRig rig(*this);
     auto& strip = rig.strip;
-    for (const auto& [height, icon] : { std::pair { 66, 30 }, { 70, 33 }, { 73, 36 }, { 90, 36 } })
+    for (const auto& [height, icon] : {std::pair{66, 30}, {70, 33}, {73, 36}, {90, 36}})
     {
         strip.setSize(382, height);
         EXPECT_EQ(strip.accountButton->getWidth(), icon) << height;
@@ -101,7 +99,8 @@ TEST_F(TopBarSoundTest, LayoutFollowsTheHeight)
     EXPECT_EQ(strip.profileArea.getY(), 59);
     EXPECT_EQ(strip.bypassButton->getBounds(), juce::Rectangle<int>(8, 4, 36, 36));
     EXPECT_EQ(strip.accountButton->getBounds().getCentreX(), 374 - 25);
-    EXPECT_EQ(strip.deviceLinkArea.getRight() + 12, strip.profileArea.getX()) << "the device link ends 12 before the profiles";
+    EXPECT_EQ(strip.deviceLinkArea.getRight() + 12, strip.profileArea.getX())
+        << "the device link ends 12 before the profiles";
 }
 
 TEST_F(TopBarSoundTest, ClicksOnTheProfileLineNameTheSlotEitherSideOfTheSeparator)
@@ -118,7 +117,8 @@ TEST_F(TopBarSoundTest, ClicksOnTheProfileLineNameTheSlotEitherSideOfTheSeparato
         const char* name0;
         const char* name1;
         bool scrolls;
-    } cases[] = { { "Left", "Right", false }, { "Left", "A very long right-ear profile name that has to scroll sideways", true } };
+    } cases[] = {{"Left", "Right", false},
+                 {"Left", "A very long right-ear profile name that has to scroll sideways", true}};
     for (const auto& c : cases)
     {
         processor.getConvolutionTree()->state.setProperty("htProfile0Name", c.name0, nullptr);
@@ -127,15 +127,16 @@ TEST_F(TopBarSoundTest, ClicksOnTheProfileLineNameTheSlotEitherSideOfTheSeparato
         EXPECT_EQ(strip.profilesLabel.isScrolling(), c.scrolls) << c.name0;
 
         const auto font = strip.profileFont;
-        const float lineStart = c.scrolls ? (float) strip.profileArea.getX() - strip.profilesLabel.getScrollOffset()
-                                          : (float) strip.profileArea.getRight() - (float) strip.profilesLabel.getTextWidth();
+        const float lineStart = c.scrolls
+                                    ? (float) strip.profileArea.getX() - strip.profilesLabel.getScrollOffset()
+                                    : (float) strip.profileArea.getRight() - (float) strip.profilesLabel.getTextWidth();
         const float middle = lineStart + std::ceil(font.getStringWidthFloat(juce::String("P1: ") + c.name0))
                              + std::ceil(font.getStringWidthFloat("   ")) * 0.5f;
         const int y = strip.profileArea.getCentreY();
         slots.clear();
-        for (const float x : { middle - 2.0f, middle + 2.0f, (float) strip.profileArea.getX() + 1.0f })
-            strip.mouseUp(mouseAt(strip, { x, (float) y }, juce::ModifierKeys()));
-        EXPECT_EQ(slots, (std::vector<int> { 0, 1, middle > (float) strip.profileArea.getX() + 1.0f ? 0 : 1 })) << c.name0;
+        for (const float x : {middle - 2.0f, middle + 2.0f, (float) strip.profileArea.getX() + 1.0f})
+            strip.mouseUp(mouseAt(strip, {x, (float) y}, juce::ModifierKeys()));
+        EXPECT_EQ(slots, (std::vector<int>{0, 1, middle > (float) strip.profileArea.getX() + 1.0f ? 0 : 1})) << c.name0;
     }
 
     slots.clear();

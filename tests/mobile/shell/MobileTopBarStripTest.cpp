@@ -43,7 +43,7 @@ TEST_F(TopBarStripTest, GeometryOfTheSearchLayoutIconsAndBackButton)
     const struct
     {
         int height, icon;
-    } sizes[] = { { 30, 30 }, { 44, 30 }, { 47, 33 }, { 50, 36 }, { 80, 36 } };
+    } sizes[] = {{30, 30}, {44, 30}, {47, 33}, {50, 36}, {80, 36}};
     for (const auto& c : sizes)
     {
         home.setSize(358, c.height);
@@ -59,7 +59,7 @@ TEST_F(TopBarStripTest, GeometryOfTheSearchLayoutIconsAndBackButton)
     const struct
     {
         int width, titleX;
-    } backs[] = { { 358, 52 }, { 60, 52 }, { 59, 51 } };
+    } backs[] = {{358, 52}, {60, 52}, {59, 51}};
     for (const auto& c : backs)
     {
         home.setSize(c.width, 50);

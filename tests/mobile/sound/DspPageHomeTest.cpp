@@ -30,8 +30,9 @@ struct SoundHomePage : ::testing::Test
         strip = std::make_unique<MobileDspTopPanel>(processor.getMainTree(), processor);
         page = std::make_unique<DspPageHome>();
         page->setTopPanel(strip.get());
-        page->attachSectionPanels(processor.getMainTree(), processor.getConvolutionProcessor(), processor.getConvolutionTree(),
-                                  processor.getCrossfeedTree(), processor.getPostDSPTree());
+        page->attachSectionPanels(processor.getMainTree(), processor.getConvolutionProcessor(),
+                                  processor.getConvolutionTree(), processor.getCrossfeedTree(),
+                                  processor.getPostDSPTree());
         page->attachInbox(processor.getInboxRegistry());
         page->setMainPanel(&mainPanel);
     }
@@ -111,7 +112,7 @@ TEST_F(SoundHomePage, SectionsAreBuiltOnceAndTheIntroTargetOnlyActsOnAChange)
 
     page->setSize(360, 700);
     const auto introHeight = intro->getHeight();
-    EXPECT_FALSE((bool)registry.getValue(Ids::Control::soundIntroOpen));
+    EXPECT_FALSE((bool) registry.getValue(Ids::Control::soundIntroOpen));
     registry.setValue(Ids::Control::soundIntroOpen, false);
     EXPECT_EQ(intro->getHeight(), introHeight);
     registry.setValue(Ids::Control::soundIntroOpen, true);

@@ -74,8 +74,8 @@ TEST_F(SearchPage, TheScopeTargetClampsAndResultButtonsNeedAHit)
     for (const auto& [value, scope] : {std::pair<int, int>{7, 3}, {-1, 0}, {2, 2}})
     {
         EXPECT_TRUE(registry.setValue(Ids::Control::searchScope, value));
-        EXPECT_EQ((int)page->getQueryState().scope, scope) << value;
-        EXPECT_EQ((int)registry.getValue(Ids::Control::searchScope), scope);
+        EXPECT_EQ((int) page->getQueryState().scope, scope) << value;
+        EXPECT_EQ((int) registry.getValue(Ids::Control::searchScope), scope);
     }
 
     juce::StringArray activated;
@@ -117,7 +117,7 @@ TEST_F(SearchPage, ContentHeightCountsAtLeastOneRow)
     EXPECT_EQ(DspPageSearch::contentHeightFor(3, false), 42 + 58 * 3 + 7 * 2 + 55 + 15);
     EXPECT_EQ(DspPageSearch::contentHeightFor(1, true), 42 + 58 + 55 + 10 + 106 + 15);
     page->setSize(360, 100);
-    EXPECT_EQ(page->getSurface().getHeight(), DspPageSearch::contentHeightFor(
-                                                  (int)page->getSurface().getResultsList().results.size(),
-                                                  page->getSurface().showPlaceholder));
+    EXPECT_EQ(page->getSurface().getHeight(),
+              DspPageSearch::contentHeightFor((int) page->getSurface().getResultsList().results.size(),
+                                              page->getSurface().showPlaceholder));
 }

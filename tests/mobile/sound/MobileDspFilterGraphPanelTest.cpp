@@ -62,9 +62,9 @@ TEST_F(GraphCard, TargetsClampTheViewAndSetOneChannelAtATime)
         void setter(const juce::var& v) const { registry.setValue(id, v); }
         juce::var getter() const { return registry.getValue(id); }
     };
-    const Target selectorTarget { registry, Ids::Control::filterGraphDataSelector },
-        leftTarget { registry, Ids::Control::filterGraphLeftChannel },
-        rightTarget { registry, Ids::Control::filterGraphRightChannel };
+    const Target selectorTarget{registry, Ids::Control::filterGraphDataSelector},
+        leftTarget{registry, Ids::Control::filterGraphLeftChannel},
+        rightTarget{registry, Ids::Control::filterGraphRightChannel};
     const auto* selector = &selectorTarget;
     const auto* left = &leftTarget;
     const auto* right = &rightTarget;
@@ -73,8 +73,11 @@ TEST_F(GraphCard, TargetsClampTheViewAndSetOneChannelAtATime)
     int viewCalls = 0;
     graph->onViewChanged = [&](int) { ++viewCalls; };
     const float writtenView = processor.getConvolutionTree()->getRawParameterValue("filterGraphData")->load();
-    struct Case { int value, view, calls; };
-    for (const auto& c : { Case { 7, 2, 1 }, Case { 2, 2, 1 }, Case { -1, 0, 2 }, Case { 0, 0, 2 } })
+    struct Case
+    {
+        int value, view, calls;
+    };
+    for (const auto& c : {Case{7, 2, 1}, Case{2, 2, 1}, Case{-1, 0, 2}, Case{0, 0, 2}})
     {
         selector->setter(c.value);
         EXPECT_EQ(graph->getCurrentView(), c.view) << c.value;

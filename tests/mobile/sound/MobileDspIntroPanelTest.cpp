@@ -63,7 +63,8 @@ TEST_F(IntroCard, PillsFollowTheModulesAndTheirSwitches)
 
     auto fourPills = make(false);
     ASSERT_EQ(fourPills->getPills().size(), 4u);
-    EXPECT_EQ(fourPills->getPills()[3].label, LocaleManager::getInstance().getString("dsppage_home_signal_corrective_eq"));
+    EXPECT_EQ(fourPills->getPills()[3].label,
+              LocaleManager::getInstance().getString("dsppage_home_signal_corrective_eq"));
 }
 
 TEST_F(IntroCard, OnlyAChangedPillRelayoutsAndDriveAloneNeverRebuilds)
@@ -114,7 +115,8 @@ TEST_F(IntroCard, PillRowsWrapOnlyPastTheEdgeByMoreThanHalfAPixel)
     // Two pills and a gap take 86; the third ends at 132.
     for (const auto& c : {Case{132.0f, 20.0f}, Case{131.5f, 20.0f}, Case{131.4f, 46.0f}, Case{86.0f, 46.0f},
                           Case{85.4f, 72.0f}, Case{0.0f, 0.0f}})
-        EXPECT_FLOAT_EQ(PlayerHomeSignalPills::layoutRow(nullptr, {0.0f, 0.0f, c.width, 1.0f}, pills, widths, font), c.height)
+        EXPECT_FLOAT_EQ(PlayerHomeSignalPills::layoutRow(nullptr, {0.0f, 0.0f, c.width, 1.0f}, pills, widths, font),
+                        c.height)
             << c.width;
     // A pill wider than the row is cut to it and the next goes below.
     EXPECT_FLOAT_EQ(PlayerHomeSignalPills::layoutRow(nullptr, {0.0f, 0.0f, 30.0f, 1.0f}, pills, widths, font), 72.0f);
@@ -144,8 +146,9 @@ TEST_F(IntroCard, CollapsedHeightsAndTheHeaderClick)
     auto source = juce::Desktop::getInstance().getMainMouseSource();
     auto release = [&](juce::Point<float> at, bool dragged) {
         const auto down = dragged ? at + juce::Point<float>(30.0f, 0.0f) : at;
-        return juce::MouseEvent(source, at, {}, juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, card.get(),
-                                card.get(), juce::Time::getCurrentTime(), down, juce::Time::getCurrentTime(), 1, dragged);
+        return juce::MouseEvent(source, at, {}, juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f,
+                                card.get(), card.get(), juce::Time::getCurrentTime(), down,
+                                juce::Time::getCurrentTime(), 1, dragged);
     };
     heightReports = 0;
     card->mouseUp(release({100.0f, 60.0f}, false));

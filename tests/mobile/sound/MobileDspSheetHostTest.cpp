@@ -37,8 +37,9 @@ struct Sheet
     juce::MouseEvent drag(juce::Component& on, juce::Point<float> from, juce::Point<float> at)
     {
         const auto now = juce::Time::getCurrentTime();
-        return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at, juce::ModifierKeys::leftButtonModifier, 1.0f,
-                                0.0f, 0.0f, 0.0f, 0.0f, &on, &on, now, from, now, 1, false);
+        return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at,
+                                juce::ModifierKeys::leftButtonModifier, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &on, &on, now,
+                                from, now, 1, false);
     }
 
     MobileClock::Manual clock;
@@ -51,7 +52,7 @@ struct Sheet
 
 TEST(MobileDspSheetHost, SurfaceSlidesToItsRestingPlace)
 {
-    DisplayInsets::Scoped none { {} };
+    DisplayInsets::Scoped none{{}};
     Sheet s;
     s.host.open(&s.guestA, true, [](int) { return 1000; });
     EXPECT_EQ(s.shown, 0);
@@ -67,7 +68,7 @@ TEST(MobileDspSheetHost, SurfaceSlidesToItsRestingPlace)
     EXPECT_EQ(s.host.getContentHolder().getHeight(), 1015) << "15 px bottom margin for scrolling content";
 
     s.host.open(&s.guestB, false, {});
-    EXPECT_EQ(s.removed, std::vector<juce::Component*>({ &s.guestA }));
+    EXPECT_EQ(s.removed, std::vector<juce::Component*>({&s.guestA}));
     EXPECT_EQ(s.guestA.getParentComponent(), nullptr);
     EXPECT_EQ(s.guestB.getHeight(), 670) << "no height function: the viewport's height";
     s.host.open(&s.guestB, false, {});
@@ -79,13 +80,13 @@ TEST(MobileDspSheetHost, SurfaceSlidesToItsRestingPlace)
     EXPECT_GT(s.host.getSurface().getY(), 30);
     s.settle();
     EXPECT_FALSE(s.host.isVisible());
-    EXPECT_EQ(s.removed, std::vector<juce::Component*>({ &s.guestA, &s.guestB }));
+    EXPECT_EQ(s.removed, std::vector<juce::Component*>({&s.guestA, &s.guestB}));
     EXPECT_EQ(s.hidden, 1);
 }
 
 TEST(MobileDspSheetHost, BackdropTapsCloseInsideTapsDoNot)
 {
-    DisplayInsets::Scoped none { {} };
+    DisplayInsets::Scoped none{{}};
     struct Case
     {
         const char* name;
@@ -94,9 +95,9 @@ TEST(MobileDspSheetHost, BackdropTapsCloseInsideTapsDoNot)
         bool closes;
     };
     const Case cases[] = {
-        { "side margin", true, { 5, 300 }, true },
-        { "top strip", true, { 200, 20 }, true },
-        { "inside the guest", false, { 100, 100 }, false },
+        {"side margin", true, {5, 300}, true},
+        {"top strip", true, {200, 20}, true},
+        {"inside the guest", false, {100, 100}, false},
     };
     for (const auto& c : cases)
     {
@@ -111,14 +112,15 @@ TEST(MobileDspSheetHost, BackdropTapsCloseInsideTapsDoNot)
 
 TEST(MobileDspSheetHost, DismissDragNeeds48PxMostlyDownFromTheTop)
 {
-    DisplayInsets::Scoped none { {} };
+    DisplayInsets::Scoped none{{}};
     struct Case
     {
         float dx, dy;
         bool closes, staysArmed;
     };
     const Case cases[] = {
-        { 0, 47, false, true }, { 23, 48, true, false }, { 24, 48, false, true }, { 49, 10, false, false }, { 0, -2, false, false },
+        {0, 47, false, true},   {23, 48, true, false}, {24, 48, false, true},
+        {49, 10, false, false}, {0, -2, false, false},
     };
     for (const auto& c : cases)
     {
@@ -135,12 +137,12 @@ TEST(MobileDspSheetHost, DismissDragNeeds48PxMostlyDownFromTheTop)
     Sheet scrolled;
     scrolled.host.open(&scrolled.guestA, false, [](int) { return 2000; });
     scrolled.host.getViewport().setViewPosition(0, 200);
-    scrolled.host.mouseDown(scrolled.drag(scrolled.guestA, { 100, 300 }, { 100, 300 }));
+    scrolled.host.mouseDown(scrolled.drag(scrolled.guestA, {100, 300}, {100, 300}));
     EXPECT_FALSE(scrolled.host.isDismissDragArmed()) << "no dismiss while scrolled";
 
     Sheet sliding;
     sliding.host.open(&sliding.guestA, true, {});
-    sliding.host.mouseDown(sliding.drag(sliding.guestA, { 100, 100 }, { 100, 100 }));
+    sliding.host.mouseDown(sliding.drag(sliding.guestA, {100, 100}, {100, 100}));
     EXPECT_FALSE(sliding.host.isDismissDragArmed()) << "no dismiss while sliding";
 }
 
@@ -152,9 +154,9 @@ TEST(MobileDspSheetHost, KeyboardInsetKeeps190PxFree)
 
     DisplayInsets::Insets keyboard;
     keyboard.hasMainDisplay = true;
-    keyboard.totalArea = { 0, 0, 390, 200 };
-    keyboard.keyboard = { 0, 0, 100, 0 };
-    DisplayInsets::Scoped insets { keyboard };
+    keyboard.totalArea = {0, 0, 390, 200};
+    keyboard.keyboard = {0, 0, 100, 0};
+    DisplayInsets::Scoped insets{keyboard};
     Sheet s;
     s.parent.setSize(390, 200);
     s.host.setBounds(0, 0, 390, 200);
@@ -166,7 +168,7 @@ TEST(MobileDspSheetHost, KeyboardInsetKeeps190PxFree)
 
 TEST(MobileDspSheetHost, ADestroyedHostLeavesItsGuestAlive)
 {
-    DisplayInsets::Scoped none { {} };
+    DisplayInsets::Scoped none{{}};
     juce::Component guest;
     int removed = 0;
     {

@@ -31,7 +31,8 @@ tessaly::test::TempHome& presetListHome()
     return home;
 }
 
-PresetPanel::PresetInfo presetListRecord(const char* group, const char* name, bool factory, const char* description = "")
+PresetPanel::PresetInfo presetListRecord(const char* group, const char* name, bool factory,
+                                         const char* description = "")
 {
     PresetPanel::PresetInfo info;
     info.name = name;
@@ -100,7 +101,7 @@ struct MobilePresetList : ::testing::Test
             else if (row.kind == MobilePresetListView::groupHeader)
                 texts.add("H:" + row.title + ":" + row.countText + (row.collapsed ? ":c" : ""));
             else
-                texts.add(view->getPresets()[(size_t)row.presetIndex].name);
+                texts.add(view->getPresets()[(size_t) row.presetIndex].name);
         }
         return texts;
     }
@@ -108,9 +109,9 @@ struct MobilePresetList : ::testing::Test
     int rowNamed(const juce::String& name) const
     {
         const auto& rows = view->getRows();
-        for (int i = 0; i < (int)rows.size(); ++i)
-            if (rows[(size_t)i].kind == MobilePresetListView::preset
-                && view->getPresets()[(size_t)rows[(size_t)i].presetIndex].name == name)
+        for (int i = 0; i < (int) rows.size(); ++i)
+            if (rows[(size_t) i].kind == MobilePresetListView::preset
+                && view->getPresets()[(size_t) rows[(size_t) i].presetIndex].name == name)
                 return i;
         return -1;
     }
@@ -118,7 +119,7 @@ struct MobilePresetList : ::testing::Test
     void setStereoMode(int index)
     {
         auto* parameter = processor->getConvolutionTree()->getParameter("stereoMode");
-        parameter->setValueNotifyingHost(parameter->convertTo0to1((float)index));
+        parameter->setValueNotifyingHost(parameter->convertTo0to1((float) index));
         pumpFor(20);
     }
 
@@ -142,13 +143,19 @@ struct MobilePresetList : ::testing::Test
 
     std::vector<PresetPanel::PresetInfo> everyKindRecords() const
     {
-        return {presetListRecord("FULL_STATE", "Limiter state", true), presetListRecord("SIMPLE_L1", "Simple pass", true),
-                presetListRecord("SOFT_MVP2", "Soft stage", false), presetListRecord("QUOZ_FULL_PRESET", "Whole", true),
+        return {presetListRecord("FULL_STATE", "Limiter state", true),
+                presetListRecord("SIMPLE_L1", "Simple pass", true),
+                presetListRecord("SOFT_MVP2", "Soft stage", false),
+                presetListRecord("QUOZ_FULL_PRESET", "Whole", true),
                 presetListRecord("QUOZ_FULL_PRESET", "another whole", false),
-                presetListRecord("GRAPHS_FULL", "Graph layout", false), presetListRecord("COLOR", "Colour theme", false),
-                presetListRecord("CROSSFEED", "Room", true), presetListRecord("MOOD_PRESET", "Smooth", false),
-                presetListRecord("EQ_FULL", "Eq all", true), presetListRecord("PROFILE", "Eq profile", false),
-                presetListRecord("MBE_MSM", "Mid band", false), presetListRecord("MBE_LRL", "Left band", false)};
+                presetListRecord("GRAPHS_FULL", "Graph layout", false),
+                presetListRecord("COLOR", "Colour theme", false),
+                presetListRecord("CROSSFEED", "Room", true),
+                presetListRecord("MOOD_PRESET", "Smooth", false),
+                presetListRecord("EQ_FULL", "Eq all", true),
+                presetListRecord("PROFILE", "Eq profile", false),
+                presetListRecord("MBE_MSM", "Mid band", false),
+                presetListRecord("MBE_LRL", "Left band", false)};
     }
 
     juce::ScopedJuceInitialiser_GUI juceInit;
@@ -167,10 +174,11 @@ TEST_F(MobilePresetList, GroupsFallUnderTheirMastersAndOnlyListedGroupsAppear)
         const char* master;
         int productType;
     };
-    for (const auto& c : {Case{"FULL_STATE", "LIMITER", 0}, Case{"quoz_full_preset", "FULL", 4}, Case{"EQ_FULL", "EQ", 1},
-                          Case{"MBE_LRR", "EQ", 1}, Case{"CROSSFEED", "CROSSFEED", 2}, Case{"POSTDSPEQ", "POSTDSPEQ", 3},
-                          Case{"META_PRESET", "META", 5}, Case{"MACRO_PRESET", "MACRO", 5}, Case{"MOOD_PRESET", "MOOD", 0},
-                          Case{"GRAPHS_SPLIT", "GRAPHS", 6}, Case{"COLOR", "COLOR", 7}, Case{"NO_SUCH_GROUP", "LIMITER", 0}})
+    for (const auto& c :
+         {Case{"FULL_STATE", "LIMITER", 0}, Case{"quoz_full_preset", "FULL", 4}, Case{"EQ_FULL", "EQ", 1},
+          Case{"MBE_LRR", "EQ", 1}, Case{"CROSSFEED", "CROSSFEED", 2}, Case{"POSTDSPEQ", "POSTDSPEQ", 3},
+          Case{"META_PRESET", "META", 5}, Case{"MACRO_PRESET", "MACRO", 5}, Case{"MOOD_PRESET", "MOOD", 0},
+          Case{"GRAPHS_SPLIT", "GRAPHS", 6}, Case{"COLOR", "COLOR", 7}, Case{"NO_SUCH_GROUP", "LIMITER", 0}})
     {
         EXPECT_EQ(MobilePresetListView::masterForGroup(c.group), juce::String(c.master)) << c.group;
         if (juce::String(c.group) != "MOOD_PRESET")
@@ -180,8 +188,12 @@ TEST_F(MobilePresetList, GroupsFallUnderTheirMastersAndOnlyListedGroupsAppear)
     }
 
     auto& list = make(everyKindRecords());
-    EXPECT_EQ(juce::StringArray({"FULL", "LIMITER", "EQ", "CROSSFEED", "POSTDSPEQ", "META", "MACRO", "MOOD"}),
-              [&] { juce::StringArray m; for (auto& s : list.getMasters()) m.add(s); return m; }());
+    EXPECT_EQ(juce::StringArray({"FULL", "LIMITER", "EQ", "CROSSFEED", "POSTDSPEQ", "META", "MACRO", "MOOD"}), [&] {
+        juce::StringArray m;
+        for (auto& s : list.getMasters())
+            m.add(s);
+        return m;
+    }());
 
     // FULL_STATE alone under LIMITER (so without a header), the full presets under FULL.
     list.setCurrentCategory("limiter");
@@ -265,7 +277,7 @@ TEST_F(MobilePresetList, StereoModeNarrowsTheEqGroupsAndFallsBackToEqFull)
     EXPECT_TRUE(offered.contains("MBE_LRP"));
     EXPECT_EQ(list.getSelectedEqGroup(), "EQ_FULL");
     EXPECT_EQ(rowTexts(), juce::StringArray({"#", "Eq all"}));
-    EXPECT_EQ(list.getEqChooser().getComboBox().getNumItems(), (int)offered.size());
+    EXPECT_EQ(list.getEqChooser().getComboBox().getNumItems(), (int) offered.size());
 
     // A search lists every usable EQ group at once, each headed "EQ · <group label>".
     list.setSearchOpen(true);
@@ -360,7 +372,8 @@ TEST_F(MobilePresetList, TheCategoryIsRememberedAndTheSelectionSurvivesScans)
     EXPECT_EQ(list.getSelectedRow(), rowNamed("keep")); // by name and group, at its new row
 
     list.selectRow(rowNamed("gone"));
-    records.erase(std::remove_if(records.begin(), records.end(), [](auto& r) { return r.name == "gone"; }), records.end());
+    records.erase(std::remove_if(records.begin(), records.end(), [](auto& r) { return r.name == "gone"; }),
+                  records.end());
     rescan();
     EXPECT_EQ(list.getSelectedRow(), -1);
 }
@@ -381,14 +394,16 @@ TEST_F(MobilePresetList, TheLoadedPresetIsMarkedByNameAndCategory)
     {
         state.setProperty("currentPresetCategory", c.category, nullptr);
         state.setProperty("currentPresetName", c.name, nullptr);
-        EXPECT_EQ(list.getLoadedRow(), juce::String(c.marked).isEmpty() ? -1 : rowNamed(c.marked)) << c.name << c.category;
+        EXPECT_EQ(list.getLoadedRow(), juce::String(c.marked).isEmpty() ? -1 : rowNamed(c.marked))
+            << c.name << c.category;
     }
 }
 
 TEST_F(MobilePresetList, TheActionBarFollowsTheSelection)
 {
-    auto& list = make({presetListRecord("CROSSFEED", "Factory room", true), presetListRecord("CROSSFEED", "My room", false),
-                       presetListRecord("MOOD_PRESET", "Smooth", false)});
+    auto& list =
+        make({presetListRecord("CROSSFEED", "Factory room", true), presetListRecord("CROSSFEED", "My room", false),
+              presetListRecord("MOOD_PRESET", "Smooth", false)});
     struct Case
     {
         const char* master;
@@ -438,7 +453,8 @@ TEST_F(MobilePresetList, ChipsLayOutAndADragOverTheStripSelectsNoChip)
     EXPECT_EQ(list.getCurrentMaster(), "FULL");
 
     // A tap without the drag does select it.
-    const auto other = host.getLocalPoint(list.getMasterChip("LIMITER"), list.getMasterChip("LIMITER")->getLocalBounds().getCentre());
+    const auto other =
+        host.getLocalPoint(list.getMasterChip("LIMITER"), list.getMasterChip("LIMITER")->getLocalBounds().getCentre());
     down(other);
     up(other);
     pumpFor(20);
@@ -466,8 +482,12 @@ struct MobilePresetListLoads : MobilePresetList
         for (const char* group : {"CROSSFEED", "MOOD_PRESET"})
             for (bool factory : {true, false})
                 browsertest::kindFolder(group, factory).deleteRecursively();
-        browsertest::writeOfKind(*processor, {.name = "Room", .groupId = "CROSSFEED", .factory = false, .uuid = {}, .description = {}, .category = {}});
-        browsertest::writeOfKind(*processor, {.name = "Hall", .groupId = "CROSSFEED", .factory = false, .uuid = {}, .description = {}, .category = {}});
+        browsertest::writeOfKind(
+            *processor,
+            {.name = "Room", .groupId = "CROSSFEED", .factory = false, .uuid = {}, .description = {}, .category = {}});
+        browsertest::writeOfKind(
+            *processor,
+            {.name = "Hall", .groupId = "CROSSFEED", .factory = false, .uuid = {}, .description = {}, .category = {}});
         view = std::make_unique<MobilePresetListView>(processor->getMainTree(), *processor);
         host.addAndMakeVisible(*view);
         view->setBounds(host.getLocalBounds());
@@ -545,13 +565,19 @@ TEST_F(MobilePresetListLoads, HeadersIgnoreTheHoldAndTheFactoryRowAsksFirst)
 TEST_F(MobilePresetListLoads, ASwipeMayDismissOnlyWhileTheTableIsAtItsTop)
 {
     for (int i = 0; i < 30; ++i)
-        browsertest::writeOfKind(*processor, {.name = "Extra " + juce::String(i).paddedLeft('0', 2), .groupId = "CROSSFEED", .factory = false, .uuid = {}, .description = {}, .category = {}});
+        browsertest::writeOfKind(*processor, {.name = "Extra " + juce::String(i).paddedLeft('0', 2),
+                                              .groupId = "CROSSFEED",
+                                              .factory = false,
+                                              .uuid = {},
+                                              .description = {},
+                                              .category = {}});
     rescan();
     auto& table = view->getTable();
     auto source = juce::Desktop::getInstance().getMainMouseSource();
     auto eventAt = [&](juce::Point<float> at) {
-        return juce::MouseEvent(source, at, {}, juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, view.get(),
-                                view.get(), juce::Time::getCurrentTime(), at, juce::Time::getCurrentTime(), 1, false);
+        return juce::MouseEvent(source, at, {}, juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f,
+                                view.get(), view.get(), juce::Time::getCurrentTime(), at, juce::Time::getCurrentTime(),
+                                1, false);
     };
     const auto onTable = table.getParentComponent()->getBounds().getCentre().toFloat();
     const auto above = juce::Point<float>(20.0f, 12.0f);

@@ -67,7 +67,8 @@ std::vector<std::array<float, 3>> popupSlotPoints(ConvolutionParameterManager& m
     std::vector<std::array<float, 3>> points;
     const int count = manager.snapshot.profileCount[slot].load();
     for (int i = 0; i < count; ++i)
-        points.push_back({manager.snapshot.profileFrequencies[slot][i].load(), manager.snapshot.profileRightDb[slot][i].load(),
+        points.push_back({manager.snapshot.profileFrequencies[slot][i].load(),
+                          manager.snapshot.profileRightDb[slot][i].load(),
                           manager.snapshot.profileLeftDb[slot][i].load()});
     return points;
 }
@@ -189,9 +190,8 @@ TEST_F(ProfilePopup, ListsNamesIdsOrderAndFiltersByCloudMode)
     // Cloud off: the USER rows come back, the AVERAGE row goes.
     mainTree().state.setProperty("cloud_sync_mode", false, nullptr);
     popup->rebuildFilteredList();
-    const std::vector<std::string> localRows{"FACTORY:bass", "FACTORY:Warm",       "SERVER: [id=srv-1]",
-                                             "SERVER:Studio", "USER:Junk",          "USER:Mixed",
-                                             "USER:Profile A", "USER:zeta"};
+    const std::vector<std::string> localRows{"FACTORY:bass", "FACTORY:Warm", "SERVER: [id=srv-1]", "SERVER:Studio",
+                                             "USER:Junk",    "USER:Mixed",   "USER:Profile A",     "USER:zeta"};
     EXPECT_EQ(rows(), localRows);
 
     // An empty average list removes the AVERAGE rows.
@@ -462,7 +462,8 @@ TEST_F(ProfilePopup, ProfilesPageSlotsNamesAndTheEmbeddedChooser)
                               {"A/B/", ""},
                               {"", ""}};
     for (const auto& c : names)
-        EXPECT_EQ(MobileProfilesPage::cleanProfileName(juce::String::fromUTF8(c.stored)), juce::String::fromUTF8(c.shown))
+        EXPECT_EQ(MobileProfilesPage::cleanProfileName(juce::String::fromUTF8(c.stored)),
+                  juce::String::fromUTF8(c.shown))
             << c.stored;
 
     auto state = correctionState();
@@ -581,14 +582,10 @@ TEST_F(ProfilePopup, DriveFieldFollowsTheSelectionOrTheSlot)
         const char* column;
     };
     const RowCase cases[] = {
-        {true, false, "Women 20-29", "", false, "5.5 dB"},
-        {true, false, "bass", "", false, "--"},
-        {true, false, "Studio", "6.5", true, "6.5 dB"},
-        {true, false, " [id=srv-1]", "", true, "--"},
-        {true, true, "Women 20-29", "5.5", false, "5.5 dB"},
-        {true, true, "Studio", "6.5", false, "6.5 dB"},
-        {false, false, "Profile A", "4.5", true, "4.5 dB"},
-        {false, false, "zeta", "", false, "--"},
+        {true, false, "Women 20-29", "", false, "5.5 dB"},   {true, false, "bass", "", false, "--"},
+        {true, false, "Studio", "6.5", true, "6.5 dB"},      {true, false, " [id=srv-1]", "", true, "--"},
+        {true, true, "Women 20-29", "5.5", false, "5.5 dB"}, {true, true, "Studio", "6.5", false, "6.5 dB"},
+        {false, false, "Profile A", "4.5", true, "4.5 dB"},  {false, false, "zeta", "", false, "--"},
     };
     for (const bool cloud : {true, false})
     {
@@ -620,9 +617,9 @@ TEST_F(ProfilePopup, DriveFieldFollowsTheSelectionOrTheSlot)
         float parameter;
         const char* field;
     };
-    for (const auto& c : {SlotCase{"User/Profile A [id=anon-42].csv", 3.0f, "3.0"},
-                          SlotCase{"User/Profile A [id=anon-42].csv", 0.0f, ""},
-                          SlotCase{"Factory/bass.csv", 3.0f, ""}})
+    for (const auto& c :
+         {SlotCase{"User/Profile A [id=anon-42].csv", 3.0f, "3.0"},
+          SlotCase{"User/Profile A [id=anon-42].csv", 0.0f, ""}, SlotCase{"Factory/bass.csv", 3.0f, ""}})
     {
         SCOPED_TRACE(c.path);
         correctionState().setProperty("htProfile0Path", c.path, nullptr);
@@ -643,8 +640,8 @@ TEST_F(ProfilePopup, DriveFieldFollowsTheSelectionOrTheSlot)
 
 TEST_F(ProfilePopup, TypedDrivesAreParsedAndShownOnEveryRowOfTheTest)
 {
-    drivetest::writeTest("a.json",
-                         R"({"name":"Profile A","anon_profile_id":"anon-42","drive_db":4.5,"ir_recommended_drive_db":5})");
+    drivetest::writeTest(
+        "a.json", R"({"name":"Profile A","anon_profile_id":"anon-42","drive_db":4.5,"ir_recommended_drive_db":5})");
     popupWriteProfile("User/Sub/Profile A again [id=anon-42].csv"); // the same local test
     make(false);
     open(0);
@@ -715,7 +712,7 @@ TEST_F(ProfilePopup, SaveTwiceStartsOneCommitAndFailuresKeepTheRows)
     server.on("GET", "/api/v1/hearing-test/test/", HttpReply::json(200, profiletest::testListJson({{5, "9f2c"}})));
     server.on("PATCH", "/api/v1/hearing-test-drive/5", HttpReply::json(200, R"({"drive_db":6.5})").withDelay(150));
     popupWriteProfile("Server/synced/Old/Studio again [id=srv-9f2c].csv"); // the same server test
-    popupWriteProfile("User/Ghost [id=anon-77].csv");                 // no local test behind it
+    popupWriteProfile("User/Ghost [id=anon-77].csv");                      // no local test behind it
     drivetest::writeStore(R"([{"uuid":"srv-9f2c","source":"server","drive_db":3}])");
     correctionState().setProperty("htProfile1Path", "Server/synced/Studio [id=srv-9f2c].csv", nullptr);
     make(false);
@@ -775,8 +772,9 @@ TEST_F(ProfilePopup, ServerDrivesRefreshOnceAtATimeAndAFailureReplacesItsNotice)
     const PopupImmediateWaits immediateWaits;
     const std::string listPath = "/api/v1/hearing-test/test/";
     // Test 6 has no drive yet: the first opening asks the service to derive it.
-    server.on("GET", listPath,
-              HttpReply::json(200, profiletest::testListJson({{5, "9f2c", true, "a.csv", 8.0}, {6, "77aa", true, "b.csv"}})));
+    server.on(
+        "GET", listPath,
+        HttpReply::json(200, profiletest::testListJson({{5, "9f2c", true, "a.csv", 8.0}, {6, "77aa", true, "b.csv"}})));
     server.onPrefix("POST", "/api/v1/hearing-test-drive/", HttpReply::json(200, R"({"drive_db":4})"));
     drivetest::writeStore(R"([{"uuid":"srv-9f2c","source":"server","drive_db":3}])");
     correctionState().setProperty("htProfile0Path", "Server/synced/Studio [id=srv-9f2c].csv", nullptr);
@@ -798,8 +796,8 @@ TEST_F(ProfilePopup, ServerDrivesRefreshOnceAtATimeAndAFailureReplacesItsNotice)
     AppState::getInstance().setLoggedIn(true);
     open(0);
     EXPECT_TRUE(popup->wasDriveSnapshotRequested());
-    ASSERT_TRUE(pumpUntil([&] { return server.requestsTo("GET", listPath).size() >= 2 && !popup->isDriveRefreshInFlight(); },
-                          10000));
+    ASSERT_TRUE(pumpUntil(
+        [&] { return server.requestsTo("GET", listPath).size() >= 2 && !popup->isDriveRefreshInFlight(); }, 10000));
     pumpFor(50);
     EXPECT_EQ(server.requestsTo("POST", "/api/v1/hearing-test-drive/6").size(), 2u) << "two derivation passes";
     EXPECT_EQ(popup->getDriveNotice(), nullptr);
@@ -848,7 +846,8 @@ TEST_F(ProfilePopup, PresetsOfTheSelectedProfileAreCountedOncePerOpening)
 {
     make(false);
     std::atomic<int> counts{0};
-    const auto profileA = HearingProfileList::libraryFolder().getChildFile("User/Profile A [id=anon-42].csv").getFullPathName();
+    const auto profileA =
+        HearingProfileList::libraryFolder().getChildFile("User/Profile A [id=anon-42].csv").getFullPathName();
     popup->presetCounter = [&counts, profileA] {
         ++counts;
         return std::map<juce::String, int>{{profileA, 3}};
@@ -873,8 +872,9 @@ TEST_F(ProfilePopup, PresetsOfTheSelectedProfileAreCountedOncePerOpening)
 TEST_F(ProfilePopup, RefreshPresetsCountsThePresetsToRecleanAndOpensTheirDialog)
 {
     for (const char* name : {"One", "Two", "Three"})
-        migrationtest::writeFullPreset(juce::String(name) + ".xml", {{"preset_uuid", juce::Uuid().toString()}, {"name", name}},
-                                       {"User/Profile A [id=anon-42].csv", migrationtest::blobOf(migrationtest::rawPoints())});
+        migrationtest::writeFullPreset(
+            juce::String(name) + ".xml", {{"preset_uuid", juce::Uuid().toString()}, {"name", name}},
+            {"User/Profile A [id=anon-42].csv", migrationtest::blobOf(migrationtest::rawPoints())});
     make(false);
     DesktopWindow window(390, 600);
     window.root.addAndMakeVisible(*popup);

@@ -119,7 +119,8 @@ TEST_F(SoundHost, ALanguageChangeReportsTheSheetPageWhileTheEssentialsPanelIsUp)
     host->getCarousel().goToPage(4, false);
     host->openMainPanelSheet(false);
     EXPECT_EQ(host->getSheetPageIndex(), 3);
-    EXPECT_EQ(host->getSoundPageTitle(3), LocaleManager::getInstance().getString("mobile_module_hearing_essentials_title"));
+    EXPECT_EQ(host->getSoundPageTitle(3),
+              LocaleManager::getInstance().getString("mobile_module_hearing_essentials_title"));
     reports.clear();
     LocaleManager::getInstance().loadLocale("de");
     pumpFor(20);
@@ -147,14 +148,14 @@ TEST_F(SoundHost, ListeningActionsAskForTheLibraryTabSearchHitsMoveTheCarousel)
     host->setPlayerLibraryContentView(&screen);
     EXPECT_EQ(host->getPageComponent(1), &screen);
     host->setPlayerLibraryLandingVisibilityCallback([&](bool onLanding) { landing.push_back(onLanding); });
-    EXPECT_EQ(landing, std::vector<bool> { true }) << "told the current state at once";
+    EXPECT_EQ(landing, std::vector<bool>{true}) << "told the current state at once";
 
     auto& pages = host->getPageSet();
     const struct
     {
         int action;
         SubView shown;
-    } listening[] = { { 2, SubView::PlaylistDetail }, { 3, SubView::Queue }, { 4, SubView::Landing } };
+    } listening[] = {{2, SubView::PlaylistDetail}, {3, SubView::Queue}, {4, SubView::Landing}};
     for (const auto& c : listening)
     {
         pages.onListeningAction(c.action, {});
@@ -169,7 +170,7 @@ TEST_F(SoundHost, ListeningActionsAskForTheLibraryTabSearchHitsMoveTheCarousel)
     {
         int action;
         SubView shown;
-    } hits[] = { { 3, SubView::PlaylistDetail }, { 4, SubView::Library }, { 5, SubView::Queue } };
+    } hits[] = {{3, SubView::PlaylistDetail}, {4, SubView::Library}, {5, SubView::Queue}};
     for (const auto& c : hits)
     {
         host->getCarousel().goToPage(3, false);
@@ -222,7 +223,8 @@ TEST_F(SoundHost, SearchActionTwoLoadsThePlaylistItNames)
     };
     auto& pages = host->getPageSet();
     auto& player = PlayerController::getInstance();
-    for (const auto& c : {Case{emptyId, -1, emptyId, -1, 0}, Case{{}, fullIndex, fullId, 0, 1}, Case{fullId, -1, fullId, 0, 1}})
+    for (const auto& c :
+         {Case{emptyId, -1, emptyId, -1, 0}, Case{{}, fullIndex, fullId, 0, 1}, Case{fullId, -1, fullId, 0, 1}})
     {
         SCOPED_TRACE(c.loaded);
         player.clearLoadedPlaylistSession();
@@ -254,7 +256,8 @@ TEST_F(SoundHost, TheOwnersGuestIsReleasedOnceAlsoOnDestruction)
     juce::Component guest;
     int closed = 0;
     int asked = 0;
-    host->openOwnerGuest(&guest, true, false, [&] { ++closed; }, [&](const juce::MouseEvent&) { return ++asked < 0; });
+    host->openOwnerGuest(
+        &guest, true, false, [&] { ++closed; }, [&](const juce::MouseEvent&) { return ++asked < 0; });
     EXPECT_EQ(host->getSheetHost().getGuest(), &guest);
     EXPECT_EQ(host->getSheetPageIndex(), 3) << "shown like a page";
     ASSERT_TRUE((bool) host->getSheetHost().canStartDismissDrag) << "the owner's drag filter decides";
@@ -303,9 +306,9 @@ TEST_F(SoundHost, StateTargetsOpenAndCloseTheSheets)
     EXPECT_FALSE(host->getSheetHost().isSheetOpen());
     EXPECT_TRUE(registry.setValue(Ids::State::librarySheetPage, "  profiles "));
     EXPECT_EQ(registry.getValue(Ids::State::librarySheetPage).toString(), "profiles");
-    EXPECT_EQ((int)registry.getValue(Ids::State::profilePopupSlot), 0);
+    EXPECT_EQ((int) registry.getValue(Ids::State::profilePopupSlot), 0);
     EXPECT_TRUE(registry.setValue(Ids::State::profilePopupSlot, 5));
-    EXPECT_EQ((int)registry.getValue(Ids::State::profilePopupSlot), 1);
+    EXPECT_EQ((int) registry.getValue(Ids::State::profilePopupSlot), 1);
     EXPECT_TRUE(registry.setValue(Ids::State::librarySheetPage, ""));
     EXPECT_FALSE(host->getSheetHost().isSheetOpen());
 
@@ -313,13 +316,13 @@ TEST_F(SoundHost, StateTargetsOpenAndCloseTheSheets)
     EXPECT_TRUE(registry.setValue(Ids::State::librarySheetPage, ""));
     EXPECT_TRUE(registry.setValue(Ids::State::profilePopupSlot, -1));
     EXPECT_TRUE(host->getSheetHost().isSheetOpen()); // neither closes a module sheet
-    EXPECT_EQ((int)registry.getValue(Ids::State::profilePopupSlot), -1);
+    EXPECT_EQ((int) registry.getValue(Ids::State::profilePopupSlot), -1);
     EXPECT_TRUE(registry.setValue(Ids::State::moduleSheetOpen, false));
     EXPECT_FALSE(host->getSheetHost().isSheetOpen());
 
     EXPECT_TRUE(registry.setValue(Ids::State::essentialsSheetOpen, true));
     EXPECT_EQ(host->getCarousel().getCurrentPage(), 3);
-    EXPECT_EQ((int)registry.getValue(Ids::State::essentialsSheetOpen), 1);
+    EXPECT_EQ((int) registry.getValue(Ids::State::essentialsSheetOpen), 1);
     EXPECT_EQ(host->getSheetHost().getProgress(), 1.0f);
 }
 

@@ -32,7 +32,8 @@ protected:
         const auto device = ClientDeviceId::getOrCreate().toStdString();
         server.on("GET", "/api/v1/hearing-test/test/", HttpReply::json(200, "[]"));
         server.on("GET", "/api/v1/presets/sync/download", HttpReply::json(200, "{}"));
-        server.on("GET", "/api/v1/devices/by-uuid/" + device + "/mood-presets", HttpReply::json(200, R"({"presets": []})"));
+        server.on("GET", "/api/v1/devices/by-uuid/" + device + "/mood-presets",
+                  HttpReply::json(200, R"({"presets": []})"));
         h.panel->setCompactMode(true);
         h.panel->setBounds(0, 0, 390, 760);
         h.panel->show(true);
@@ -126,9 +127,15 @@ TEST_F(SyncPanelNetwork, FailuresOfferSignInOnlyForSignInTexts)
         bool signIn;
     };
     const Case cases[] = {
-        {"Authentication expired", true},  {"No auth token", true},        {"HTTP 401: token invalid", true},
-        {"http 401", true},                {"Unauthorised request", true}, {"Network connect failed", false},
-        {"HTTP 500: id 4012", false},      {"HTTP 500: 401 in the body", false}, {"", false},
+        {"Authentication expired", true},
+        {"No auth token", true},
+        {"HTTP 401: token invalid", true},
+        {"http 401", true},
+        {"Unauthorised request", true},
+        {"Network connect failed", false},
+        {"HTTP 500: id 4012", false},
+        {"HTTP 500: 401 in the body", false},
+        {"", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(SyncPanel::failureNeedsSignIn(c.message), c.signIn) << c.message;

@@ -65,8 +65,8 @@ HearingTestInfo test(juce::String id, juce::String name, bool completed)
 juce::MouseEvent clickOn(juce::Component& c)
 {
     const auto now = juce::Time::getCurrentTime();
-    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c,
-                            now, {}, now, 1, false);
+    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &c,
+                            &c, now, {}, now, 1, false);
 }
 
 juce::File touch(const juce::File& folder, const juce::String& name)
@@ -161,8 +161,8 @@ TEST(PresetComparison, GroupsCategoriesPlaceholdersAndFolds)
     EXPECT_EQ(texts[6], "(No presets)");
     const int eqFull = texts.indexOf("EQ_FULL");
     EXPECT_EQ(texts[eqFull + 1], "Twin");
-    EXPECT_FALSE(table.rows[(size_t)eqFull + 1].item.existsOnServer) << "input order";
-    EXPECT_TRUE(table.rows[(size_t)eqFull + 2].item.existsOnServer);
+    EXPECT_FALSE(table.rows[(size_t) eqFull + 1].item.existsOnServer) << "input order";
+    EXPECT_TRUE(table.rows[(size_t) eqFull + 2].item.existsOnServer);
 
     // A click on the limiter header folds its 33 rows into it; a second brings them back.
     const int before = table.getNumRows();
@@ -322,11 +322,12 @@ TEST(SyncPanelLayout, FloatingColumnsAndCompactRows)
     p.setBounds(0, 0, 390, 760);
     const int iw = 374 - viewport->getScrollBarThickness();
     int i = 0;
-    for (auto* view : std::initializer_list<juce::Component*>{p.getStatusPanel(), p.getActionsPanel(), p.getProfileComparison(),
-                                                              p.getPresetComparison(), p.getResultPanel()})
+    for (auto* view :
+         std::initializer_list<juce::Component*>{p.getStatusPanel(), p.getActionsPanel(), p.getProfileComparison(),
+                                                 p.getPresetComparison(), p.getResultPanel()})
     {
         EXPECT_EQ(view->getParentComponent(), p.getCompactContent());
-        EXPECT_EQ(view->getY(), (std::array{0, 88, 216, 404, 592})[(size_t)i++]);
+        EXPECT_EQ(view->getY(), (std::array{0, 88, 216, 404, 592})[(size_t) i++]);
         EXPECT_EQ(view->getWidth(), iw);
     }
     EXPECT_EQ(p.getCompactContent()->getHeight(), 712);

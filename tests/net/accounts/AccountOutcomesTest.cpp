@@ -72,7 +72,8 @@ TEST_F(AccountOutcomesTest, LoginTellsTheTwoFactorRequirementAndPassesNoTokensTh
     EXPECT_EQ(events[0].payload["errorMessage"].toString(), "TWO_FACTOR_REQUIRED");
 
     // A token answer that names a contact kind: a second factor is needed, no token goes out.
-    r = loginAgainst(HttpReply::json(200, R"({"token":"t-1","refresh_token":"r-1","two_factor_auth_contact_type":" SMS "})"));
+    r = loginAgainst(
+        HttpReply::json(200, R"({"token":"t-1","refresh_token":"r-1","two_factor_auth_contact_type":" SMS "})"));
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.text, "TWO_FACTOR_REQUIRED");
     EXPECT_FALSE(r.text.contains("t-1"));
@@ -105,10 +106,12 @@ TEST_F(AccountOutcomesTest, RefreshTokenCookieBeatsTheBodyAndTheLastCookieWins)
         {"no refresh cookie", {"theme=dark; Path=/"}, "from-body"},
         {"no cookie", {}, "from-body"},
         {"two lines, Expires with a comma in the first",
-         {"refresh_token=old; Expires=Wed, 21 Oct 2026 07:28:00 GMT; Path=/", "refresh_token=new; Secure"}, "new"},
+         {"refresh_token=old; Expires=Wed, 21 Oct 2026 07:28:00 GMT; Path=/", "refresh_token=new; Secure"},
+         "new"},
         {"last line without attributes", {"refresh_token=old; Path=/", "refresh_token=  last  "}, "last"},
         {"a later other cookie ends the value at the join",
-         {"refresh_token=abc", "session=s-1; Expires=Thu, 01 Jan 2099 00:00:00 GMT"}, "abc"},
+         {"refresh_token=abc", "session=s-1; Expires=Thu, 01 Jan 2099 00:00:00 GMT"},
+         "abc"},
         {"an emptied cookie leaves the body's token", {"refresh_token=; Max-Age=0"}, "from-body"},
     };
     for (const auto& c : cases)
@@ -292,8 +295,9 @@ TEST_F(AccountOutcomesTest, TokenCheckTellsARefusalFromAnUnreachableService)
         tessaly::test::pumpFor(20);
         EXPECT_EQ(check[0].outcome, c.expected);
         EXPECT_EQ(static_cast<bool>(check[0]), c.expected == TokenCheck::Outcome::accepted);
-        EXPECT_EQ(eventKinds(), c.expected == TokenCheck::Outcome::refused ? std::vector<AuthEvent>{AuthEvent::TokenInvalid}
-                                                                           : std::vector<AuthEvent>{});
+        EXPECT_EQ(eventKinds(), c.expected == TokenCheck::Outcome::refused
+                                    ? std::vector<AuthEvent>{AuthEvent::TokenInvalid}
+                                    : std::vector<AuthEvent>{});
     }
 }
 
@@ -331,7 +335,8 @@ TEST_F(AccountOutcomesTest, ProfileArrivesOnTheMessageThreadWithTheParsedAnswer)
         EXPECT_EQ(profile[0].second.getDynamicObject() != nullptr, c.isObject);
         if (c.isObject)
         {
-            EXPECT_EQ(juce::JSON::toString(profile[0].second, true), juce::JSON::toString(juce::JSON::parse(c.body), true));
+            EXPECT_EQ(juce::JSON::toString(profile[0].second, true),
+                      juce::JSON::toString(juce::JSON::parse(c.body), true));
         }
     }
 }
@@ -344,7 +349,8 @@ TEST_F(AccountOutcomesTest, EventsPrecedeCallbacksAndEmptyCallbacksStillSend)
 
     // Order as seen on the message thread: the callback posts its mark there.
     std::vector<std::string> order;
-    auth.events.addListener(&order, [&order](AuthEvent e, juce::var) { order.push_back("event " + std::to_string(static_cast<int>(e))); });
+    auth.events.addListener(
+        &order, [&order](AuthEvent e, juce::var) { order.push_back("event " + std::to_string(static_cast<int>(e))); });
     std::atomic<int> onMessageThread{0};
     const auto mark = [&order, &onMessageThread](const char* name) {
         return [&order, &onMessageThread, name](auto&&...) {
@@ -375,8 +381,10 @@ TEST_F(AccountOutcomesTest, EventsPrecedeCallbacksAndEmptyCallbacksStillSend)
     ASSERT_TRUE(tessaly::test::pumpUntil([&] { return events.size() == 3; }));
     tessaly::test::pumpFor(50);
     std::vector<AuthEvent> kinds = eventKinds();
-    std::sort(kinds.begin(), kinds.end(), [](AuthEvent a, AuthEvent b) { return static_cast<int>(a) < static_cast<int>(b); });
-    EXPECT_EQ(kinds, (std::vector<AuthEvent>{AuthEvent::TokenRefreshFailed, AuthEvent::TokenInvalid, AuthEvent::LoginSucceeded}));
+    std::sort(kinds.begin(), kinds.end(),
+              [](AuthEvent a, AuthEvent b) { return static_cast<int>(a) < static_cast<int>(b); });
+    EXPECT_EQ(kinds, (std::vector<AuthEvent>{AuthEvent::TokenRefreshFailed, AuthEvent::TokenInvalid,
+                                             AuthEvent::LoginSucceeded}));
 }
 
 TEST_F(AccountOutcomesTest, NoConnectionGivesTheNetworkFailureOfEachCall)

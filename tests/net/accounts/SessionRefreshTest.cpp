@@ -70,7 +70,6 @@ public: // the cases' set-up steps reach them through a reference
         return error;
     }
 
-
     juce::int64 now = start;
     std::unique_ptr<LoginUtilities> live;
     std::unique_ptr<NetworkTaskDispatcher> network = std::make_unique<NetworkTaskDispatcher>();
@@ -171,12 +170,14 @@ TEST_F(SessionRefreshTest, RefreshAnswerReplacesTokensAndKeepsWhatItLacks)
         juce::String refresh;
         juce::int64 refreshExpiry;
     } cases[] = {
-        {"both tokens with expiry", R"({"token":")" + newAccess.toStdString() + R"(","refresh_token":")" + newRefresh.toStdString() + "\"}",
+        {"both tokens with expiry",
+         R"({"token":")" + newAccess.toStdString() + R"(","refresh_token":")" + newRefresh.toStdString() + "\"}",
          newAccess, start + 7200000, newRefresh, start + 864000000},
         {"no refresh token", R"({"token":")" + newAccess.toStdString() + "\"}", newAccess, start + 7200000, "refresh-1",
          start + 86400000},
         {"no readable expiry", R"({"token":"opaque","refresh_token":"opaque-r"})", "opaque",
-         start + LoginUtilities::defaultAccessTokenLifetimeMs, "opaque-r", start + LoginUtilities::defaultRefreshTokenLifetimeMs},
+         start + LoginUtilities::defaultAccessTokenLifetimeMs, "opaque-r",
+         start + LoginUtilities::defaultRefreshTokenLifetimeMs},
     };
     for (const auto& c : cases)
     {
@@ -225,7 +226,7 @@ TEST_F(SessionRefreshTest, SignedInStateStartsTheTimerAndIsAnnouncedEveryTime)
     EXPECT_TRUE(AppState::getInstance().isLoggedIn());
     EXPECT_TRUE(s.isTimerRunning());
     EXPECT_EQ(s.getTimerInterval(), LoginUtilities::refreshTimerPeriodMs); // the first tick is one period away
-    EXPECT_TRUE(events.empty()); // posted, never delivered inside the call
+    EXPECT_TRUE(events.empty());                                           // posted, never delivered inside the call
     s.setLoggedInState(true);
     tessaly::test::pumpFor(30);
     EXPECT_EQ(eventKinds(), (std::vector<AuthEvent>{AuthEvent::LoggedInStateChanged, AuthEvent::LoggedInStateChanged}));
@@ -325,8 +326,10 @@ TEST_F(SessionRefreshTest, TokenCheckSignsOutOnlyOnARefusal)
         std::function<void()> serve;
         bool staysSignedIn;
     } cases[] = {
-        {"refused", [this] { server.on("GET", "/api/v1/profile/", HttpReply::json(401, R"({"detail":"bad"})")); }, false},
-        {"unreachable", [this] { home.set("TESSALY_API_BASE_URL", tessaly::test::LocalHttpServer::closedBaseUrl()); }, true},
+        {"refused", [this] { server.on("GET", "/api/v1/profile/", HttpReply::json(401, R"({"detail":"bad"})")); },
+         false},
+        {"unreachable", [this] { home.set("TESSALY_API_BASE_URL", tessaly::test::LocalHttpServer::closedBaseUrl()); },
+         true},
         {"server error", [this] { server.on("GET", "/api/v1/profile/", HttpReply::json(503, "down")); }, true},
     };
     for (const auto& c : cases)
@@ -341,7 +344,8 @@ TEST_F(SessionRefreshTest, TokenCheckSignsOutOnlyOnARefusal)
         tessaly::test::pumpFor(30);
         EXPECT_EQ(AppState::getInstance().isLoggedIn(), c.staysSignedIn);
         EXPECT_EQ(TempSession::getToken().isNotEmpty(), c.staysSignedIn);
-        EXPECT_EQ(std::count_if(events.begin(), events.end(), [](const auto& e) { return e.event == AuthEvent::TokenInvalid; }),
+        EXPECT_EQ(std::count_if(events.begin(), events.end(),
+                                [](const auto& e) { return e.event == AuthEvent::TokenInvalid; }),
                   c.staysSignedIn ? 0 : 1);
     }
 
@@ -378,7 +382,7 @@ TEST_F(SessionRefreshTest, UnauthorisedAnswerRenewsALiveSessionOnce)
 {
     server.on("GET", "/api/v1/presets/", [](const tessaly::test::RecordedRequest& r) {
         return r.header("Authorization") == "Bearer access-2" ? HttpReply::json(200, "[]")
-                                                               : HttpReply::json(401, R"({"detail":"expired"})");
+                                                              : HttpReply::json(401, R"({"detail":"expired"})");
     });
     server.on("POST", refreshPath, HttpReply::json(200, R"({"token":"access-2"})").withDelay(150));
     signIn();
@@ -429,20 +433,26 @@ TEST_F(SessionRefreshTest, UnauthorisedAnswerEndsTheSessionWhenItCannotBeRenewed
         std::function<void(SessionRefreshTest&)> prepare;
         std::size_t refreshes;
     } cases[] = {
-        {"refresh refused", [](SessionRefreshTest& t) {
+        {"refresh refused",
+         [](SessionRefreshTest& t) {
              t.server.on("POST", refreshPath, HttpReply::json(401, R"({"detail":"blacklisted"})"));
              t.signIn();
-         }, 1},
+         },
+         1},
         {"refresh token expired", [](SessionRefreshTest& t) { t.signIn(3600000, 0); }, 0},
-        {"session not signed in", [](SessionRefreshTest& t) {
+        {"session not signed in",
+         [](SessionRefreshTest& t) {
              t.signIn();
              AppState::getInstance().setLoggedIn(false);
-         }, 0},
-        {"no live session", [](SessionRefreshTest& t) {
+         },
+         0},
+        {"no live session",
+         [](SessionRefreshTest& t) {
              t.live.reset();
              TempSession::setToken("access-1");
              AppState::getInstance().setLoggedIn(true);
-         }, 0},
+         },
+         0},
     };
     for (const auto& c : cases)
     {

@@ -147,12 +147,13 @@ TEST_F(SessionStoreTest, SavedFileHoldsItsKeysInOrderWithCrLfAndNoToken)
     EXPECT_FALSE(text.contains("legacy-a"));
 
     const auto file = juce::JSON::parse(text);
-    EXPECT_EQ(keysOf(file), (std::vector<juce::String>{"expirationTime", "refreshTokenExpirationTime", "userFullName",
-                                                       "userEmailAddress", "cloudSyncMode", "onboardingCompleted",
-                                                       "termsAccepted", "walkthroughCompleted", "fittingFailed",
-                                                       "fittingFailedTestId"}));
+    EXPECT_EQ(keysOf(file),
+              (std::vector<juce::String>{"expirationTime", "refreshTokenExpirationTime", "userFullName",
+                                         "userEmailAddress", "cloudSyncMode", "onboardingCompleted", "termsAccepted",
+                                         "walkthroughCompleted", "fittingFailed", "fittingFailedTestId"}));
     EXPECT_EQ(static_cast<juce::int64>(file["expirationTime"]), (start + 3600000) / 1000 * 1000);
-    EXPECT_EQ(static_cast<juce::int64>(file["refreshTokenExpirationTime"]), start + LoginUtilities::defaultRefreshTokenLifetimeMs);
+    EXPECT_EQ(static_cast<juce::int64>(file["refreshTokenExpirationTime"]),
+              start + LoginUtilities::defaultRefreshTokenLifetimeMs);
     EXPECT_EQ(file["userFullName"].toString(), "Ann Lee");
     EXPECT_EQ(s->userFullName, "field name");
     EXPECT_EQ(file["cloudSyncMode"], juce::var(false));
@@ -315,7 +316,8 @@ TEST_F(SessionStoreTest, ExpiryEdgesDecideWhetherTheSessionIsUsable)
         {"access expiring now signs in", start, "", 0, true, true},
         {"expired access, refresh valid", start - 1, "r", start + 1, true, false},
         {"expired access, refresh expiring now", start - 1, "r", start, false, false},
-        {"refresh token's own expiry wins over the stored one", start - 1, refreshJwtAtStart, start + 999999, false, false},
+        {"refresh token's own expiry wins over the stored one", start - 1, refreshJwtAtStart, start + 999999, false,
+         false},
         {"nothing valid", start - 1, "", start + 5000, false, false},
     };
     for (const auto& c : cases)
@@ -330,7 +332,8 @@ TEST_F(SessionStoreTest, ExpiryEdgesDecideWhetherTheSessionIsUsable)
         EXPECT_EQ(s->loadTokenData(), c.usable);
         tessaly::test::pumpFor(50);
         EXPECT_EQ(AppState::getInstance().isLoggedIn(), c.signsIn);
-        EXPECT_EQ(eventKinds(), c.signsIn ? std::vector<AuthEvent>{AuthEvent::LoggedInStateChanged} : std::vector<AuthEvent>{});
+        EXPECT_EQ(eventKinds(),
+                  c.signsIn ? std::vector<AuthEvent>{AuthEvent::LoggedInStateChanged} : std::vector<AuthEvent>{});
     }
 }
 
@@ -371,7 +374,9 @@ TEST_F(SessionStoreTest, JwtExpiryIsReadFromThePayloadAlone)
     const auto fallback = LoginUtilities::expiryFromJwt("opaque", juce::RelativeTime::seconds(7776000));
     EXPECT_NEAR(static_cast<double>(fallback.toMilliseconds()),
                 static_cast<double>(juce::Time::currentTimeMillis() + 7776000000LL), 5000.0);
-    EXPECT_EQ(LoginUtilities::expiryFromJwt(jwtWithPayload(R"({"exp":5})"), juce::RelativeTime::seconds(1)).toMilliseconds(), 5000);
+    EXPECT_EQ(
+        LoginUtilities::expiryFromJwt(jwtWithPayload(R"({"exp":5})"), juce::RelativeTime::seconds(1)).toMilliseconds(),
+        5000);
 }
 
 TEST_F(SessionStoreTest, KeychainFileIsTheUsersAloneUnderTheDataHome)
@@ -379,7 +384,8 @@ TEST_F(SessionStoreTest, KeychainFileIsTheUsersAloneUnderTheDataHome)
     const auto xdg = home.home.getChildFile("xdg-data");
     EXPECT_EQ(SessionKeychain::FileStore::defaultFile(), xdg.getChildFile("tessaly/session_tokens.json"));
     home.set("XDG_DATA_HOME", "relative/path");
-    EXPECT_EQ(SessionKeychain::FileStore::defaultFile(), home.home.getChildFile(".local/share/tessaly/session_tokens.json"));
+    EXPECT_EQ(SessionKeychain::FileStore::defaultFile(),
+              home.home.getChildFile(".local/share/tessaly/session_tokens.json"));
     home.set("XDG_DATA_HOME", xdg.getFullPathName().toStdString());
 
     // The application's store: the default file, read afresh by the static operations.
@@ -387,7 +393,8 @@ TEST_F(SessionStoreTest, KeychainFileIsTheUsersAloneUnderTheDataHome)
     EXPECT_TRUE(SessionKeychain::storeTokens("acc-1", "ref-1"));
     const auto file = SessionKeychain::FileStore::defaultFile();
     ASSERT_TRUE(file.existsAsFile());
-    struct stat info{};
+    struct stat info
+    {};
     ASSERT_EQ(::stat(file.getFullPathName().toRawUTF8(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
     ASSERT_EQ(::stat(file.getParentDirectory().getFullPathName().toRawUTF8(), &info), 0);

@@ -23,7 +23,8 @@ namespace
 {
 int modeOf(const juce::File& file)
 {
-    struct stat info {};
+    struct stat info
+    {};
     return ::lstat(file.getFullPathName().toRawUTF8(), &info) == 0 ? static_cast<int>(info.st_mode & 07777) : -1;
 }
 

@@ -36,7 +36,10 @@ protected:
         server.clearRequests();
     }
 
-    Reply requestCode() { return replyOf([this](auto done) { auth.requestLoginTwoFactorCode("a@b.c", done); }); }
+    Reply requestCode()
+    {
+        return replyOf([this](auto done) { auth.requestLoginTwoFactorCode("a@b.c", done); });
+    }
     Reply verify(const juce::String& code)
     {
         return replyOf([this, code](auto done) { auth.verifyLoginTwoFactorCode("a@b.c", code, done); });
@@ -130,15 +133,17 @@ TEST_F(TwoFactorCallsTest, VerificationKeepsOrSpendsTheChallengeByItsErrorCode)
         juce::String text;
         const char* nextSuffix; // where the next verification goes
     } cases[] = {
-        {"wrong code", 400, R"({"detail":{"code":"code_invalid","message":"Wrong code"}})", false, "Wrong code", "exchange/"},
-        {"missing code", 400, R"({"detail":{"code":"code_required"}})", false, R"({"code": "code_required"})", "exchange/"},
+        {"wrong code", 400, R"({"detail":{"code":"code_invalid","message":"Wrong code"}})", false, "Wrong code",
+         "exchange/"},
+        {"missing code", 400, R"({"detail":{"code":"code_required"}})", false, R"({"code": "code_required"})",
+         "exchange/"},
         {"expired challenge", 400, R"({"detail":{"code":"challenge_expired"}})", false, expiredText, "verify-code/"},
         {"other refusal", 403, R"({"detail":"Nope"})", false, "Nope", "verify-code/"},
         {"server error", 500, "", false, "2FA verification failed", "verify-code/"},
         {"accepted without a token", 200, R"({"token":""})", false,
          "Sign-in could not be completed. Please update the app.", "exchange/"},
-        {"accepted", 200, R"({"token":"Bearer acc","refresh_token":"ref"})", true, R"({"token": "acc", "refresh_token": "ref"})",
-         "verify-code/"},
+        {"accepted", 200, R"({"token":"Bearer acc","refresh_token":"ref"})", true,
+         R"({"token": "acc", "refresh_token": "ref"})", "verify-code/"},
     };
     for (const auto& c : cases)
     {
@@ -171,7 +176,8 @@ TEST_F(TwoFactorCallsTest, VerifiedTokensAreFoundInEveryShapeOfAnswer)
         {R"({"access_token":"A2"})", "A2", ""},
         {R"({"token":"{\"access_token\":\"A3\",\"refresh_token\":\"R3\"}"})", "A3", "R3"},
         {R"({"token":"{'token': 'A4', 'refresh_token': 'R4'}"})", "A4", "R4"},
-        {R"({"token":"{\"access_token\":\"A5\",\"refresh_token\":\"R5\"}","refresh_token":"R-member"})", "A5", "R-member"},
+        {R"({"token":"{\"access_token\":\"A5\",\"refresh_token\":\"R5\"}","refresh_token":"R-member"})", "A5",
+         "R-member"},
     };
     for (const auto& c : cases)
     {
@@ -211,9 +217,10 @@ TEST_F(TwoFactorCallsTest, BrowserSignInAnswersBecomeResults)
         {"detail object", 403, R"({"detail":{"code":"identity_taken","message":"Already linked"}})", false,
          "identity_taken", "Already linked"},
         {"error object is ignored", 400, R"({"error":{"x":1}})", false, "http_400", "HTTP 400"},
-        {"pending", 400, R"({"error":"authorization_pending"})", false, "authorization_pending", "authorization_pending"},
-        {"error string replaces the detail code", 400, R"({"detail":{"code":"c1","message":"m1"},"error":"slow_down","interval":9})",
-         false, "slow_down", "m1"},
+        {"pending", 400, R"({"error":"authorization_pending"})", false, "authorization_pending",
+         "authorization_pending"},
+        {"error string replaces the detail code", 400,
+         R"({"detail":{"code":"c1","message":"m1"},"error":"slow_down","interval":9})", false, "slow_down", "m1"},
         {"accepted with an error string", 200, R"({"error":"expired_token"})", false, "expired_token", "expired_token"},
         {"not json", 502, "<html></html>", false, "http_502", "HTTP 502"},
     };
@@ -227,10 +234,12 @@ TEST_F(TwoFactorCallsTest, BrowserSignInAnswersBecomeResults)
         EXPECT_EQ(r.message, c.message);
     }
     EXPECT_EQ(social(HttpReply::json(200, R"({"email":"  A@B.C "})")).email, "A@B.C");
-    EXPECT_EQ(static_cast<int>(social(HttpReply::json(400, R"({"error":"slow_down","interval":9})")).json["interval"]), 9);
+    EXPECT_EQ(static_cast<int>(social(HttpReply::json(400, R"({"error":"slow_down","interval":9})")).json["interval"]),
+              9);
 
     const auto approved = social(HttpReply::json(
-        200, R"({"token":"Bearer T","refresh_token":"R","two_factor_auth_contact_type":" EMAIL ","user":{"email":" u@x.example "},"approved_via":" Browser "})"));
+        200,
+        R"({"token":"Bearer T","refresh_token":"R","two_factor_auth_contact_type":" EMAIL ","user":{"email":" u@x.example "},"approved_via":" Browser "})"));
     EXPECT_TRUE(approved.success);
     EXPECT_EQ(approved.token, "T");
     EXPECT_EQ(approved.refreshToken, "R");
@@ -258,11 +267,18 @@ TEST_F(TwoFactorCallsTest, DeviceCodeSessionsClampTheirTimesAndPollingSetsTheCon
         Session session;
         const char* error;
     } cases[] = {
-        {"clamped", 200,
+        {"clamped",
+         200,
          R"({"device_code":"dc","user_code":"UC-1","verification_uri":"https://v.example/","verification_uri_complete":"https://v.example/?c=UC-1","interval":0,"expires_in":10})",
-         true, {"dc", "UC-1", "https://v.example/", "https://v.example/?c=UC-1", 1, 30}, ""},
-        {"defaults", 200, R"({"device_code":"dc","user_code":"UC-2","verification_uri":"https://v.example/"})", true,
-         {"dc", "UC-2", "https://v.example/", "https://v.example/", 5, 300}, ""},
+         true,
+         {"dc", "UC-1", "https://v.example/", "https://v.example/?c=UC-1", 1, 30},
+         ""},
+        {"defaults",
+         200,
+         R"({"device_code":"dc","user_code":"UC-2","verification_uri":"https://v.example/"})",
+         true,
+         {"dc", "UC-2", "https://v.example/", "https://v.example/", 5, 300},
+         ""},
         {"kept", 201, R"({"device_code":"dc","interval":7,"expires_in":600})", true, {"dc", "", "", "", 7, 600}, ""},
         {"no device code", 200, R"({"user_code":"x"})", false, {}, ""},
         {"refused", 400, R"({"detail":"Unknown provider"})", false, {}, "Unknown provider"},
@@ -272,8 +288,9 @@ TEST_F(TwoFactorCallsTest, DeviceCodeSessionsClampTheirTimesAndPollingSetsTheCon
         SCOPED_TRACE(c.name);
         server.on("POST", "/api/v1/authentication/oauth/device/code/", HttpReply::json(c.status, c.body));
         Captured<std::tuple<bool, Session, juce::String>> got;
-        auth.startDeviceCode("apple", "standalone", "Studio Mac",
-                             [&got](bool ok, Session s, juce::String e) { got.set({ok, s, e}); });
+        auth.startDeviceCode("apple", "standalone", "Studio Mac", [&got](bool ok, Session s, juce::String e) {
+            got.set({ok, s, e});
+        });
         ASSERT_TRUE(got.waitFor());
         const auto& [ok, s, error] = got[0];
         EXPECT_EQ(ok, c.ok);

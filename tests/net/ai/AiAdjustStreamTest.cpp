@@ -40,13 +40,15 @@ struct Adjusted
 class AiAdjustStream : public tessaly::test::AiCallsFixture
 {
 protected:
-    Adjusted adjust(bool fromAverage = false, const juce::String& modelCode = "m", const juce::String& goal = "more bass")
+    Adjusted adjust(bool fromAverage = false, const juce::String& modelCode = "m",
+                    const juce::String& goal = "more bass")
     {
         Adjusted got;
         const auto onPass1 = [&got](const AIPass1PreviewResult& p) { got.previews.push_back(p); };
         const auto onDone = [&got](const AIAdjustmentResult& r) { got.results.push_back(r); };
         if (fromAverage)
-            network().aiAdjustFromAverageProfileStreaming("avg-40", goal, "<base/>", modelCode, "v2", "good", onPass1, onDone);
+            network().aiAdjustFromAverageProfileStreaming("avg-40", goal, "<base/>", modelCode, "v2", "good", onPass1,
+                                                          onDone);
         else
             network().aiAdjustFromTestStreaming(12, goal, "<base/>", modelCode, "v2", "good", onPass1, onDone);
         EXPECT_TRUE(pumpUntil([&] { return !got.results.empty(); }));
@@ -73,21 +75,43 @@ TEST_F(AiAdjustStream, TheStreamsEventsBecomeOnePreviewAndOneResult)
         juce::String error;
     };
     const std::vector<Case> cases{
-        {"two previews, then the final event", HttpReply::ndjson({pass1("first", "m1"), pass1("second", "m2"), successFinal}),
-         {"first"}, true, ""},
+        {"two previews, then the final event",
+         HttpReply::ndjson({pass1("first", "m1"), pass1("second", "m2"), successFinal}),
+         {"first"},
+         true,
+         ""},
         {"a preview without object data is skipped",
-         HttpReply::ndjson({R"({"event":"pass1","data":"text"})", pass1("valid", ""), successFinal}), {"valid"}, true, ""},
+         HttpReply::ndjson({R"({"event":"pass1","data":"text"})", pass1("valid", ""), successFinal}),
+         {"valid"},
+         true,
+         ""},
         {"CR LF, blank, array and non-JSON lines are skipped",
-         HttpReply::chunks({pass1("a", "") + "\r\n", "\n   \n", "[1,2]\n", "not json\n", "{\"event\":\"other\",\"data\":{}}\n", successFinal + "\r\n"}),
-         {"a"}, true, ""},
-        {"an error event without data is skipped", HttpReply::ndjson({R"({"event":"error"})", R"({"event":"error","data":{}})"}),
-         {}, false, "Unknown error"},
-        {"an error event ends the stream", HttpReply::ndjson({pass1("p", ""), R"({"event":"error","data":{"message":"Model busy"}})", successFinal}),
-         {"p"}, false, "Model busy"},
-        {"a final line without its line feed is dropped", HttpReply::chunks({pass1("p", "") + "\n", successFinal}), {"p"}, false, ""},
+         HttpReply::chunks({pass1("a", "") + "\r\n", "\n   \n", "[1,2]\n", "not json\n",
+                            "{\"event\":\"other\",\"data\":{}}\n", successFinal + "\r\n"}),
+         {"a"},
+         true,
+         ""},
+        {"an error event without data is skipped",
+         HttpReply::ndjson({R"({"event":"error"})", R"({"event":"error","data":{}})"}),
+         {},
+         false,
+         "Unknown error"},
+        {"an error event ends the stream",
+         HttpReply::ndjson({pass1("p", ""), R"({"event":"error","data":{"message":"Model busy"}})", successFinal}),
+         {"p"},
+         false,
+         "Model busy"},
+        {"a final line without its line feed is dropped",
+         HttpReply::chunks({pass1("p", "") + "\n", successFinal}),
+         {"p"},
+         false,
+         ""},
         {"a stream that just ends", HttpReply::ndjson({pass1("p", "")}), {"p"}, false, ""},
-        {"a failed final event", HttpReply::ndjson({R"({"event":"final","data":{"success":false,"error_message":"No change"}})"}),
-         {}, false, "No change"},
+        {"a failed final event",
+         HttpReply::ndjson({R"({"event":"final","data":{"success":false,"error_message":"No change"}})"}),
+         {},
+         false,
+         "No change"},
         {"an empty final event", HttpReply::ndjson({R"({"event":"final","data":{}})"}), {}, false, ""},
     };
 
@@ -123,7 +147,8 @@ TEST_F(AiAdjustStream, TheStreamsEventsBecomeOnePreviewAndOneResult)
 TEST_F(AiAdjustStream, ASuccessfulFinalEventFillsEveryFieldAndRaisesEvent9First)
 {
     std::vector<int> eventsWhenDone;
-    server.on("POST", testPath, HttpReply::ndjson({successFinal, R"({"event":"final","data":{"preset_name":"later"}})"}));
+    server.on("POST", testPath,
+              HttpReply::ndjson({successFinal, R"({"event":"final","data":{"preset_name":"later"}})"}));
     network().aiAdjustFromTestStreaming(12, "g", "<base/>", "", "", "", nullptr, [&](const AIAdjustmentResult& r) {
         eventsWhenDone = eventNumbers();
         EXPECT_TRUE(r.success);
@@ -168,7 +193,8 @@ TEST_F(AiAdjustStream, RefusingStatusesGiveTheirTextsAndOthersTheWholeBody)
         juce::String error;
     };
     const std::vector<Case> cases{
-        {403, R"({"detail":"Blocked for AbUsE"})", "Your account has been temporarily restricted. Please contact support."},
+        {403, R"({"detail":"Blocked for AbUsE"})",
+         "Your account has been temporarily restricted. Please contact support."},
         {403, R"({"detail":"forbidden"})", "Access denied. Please contact support."},
         {429, R"({"detail":"abuse"})", "Please wait for previous AI requests to complete before starting a new one."},
         {503, "down", "AI service is temporarily unavailable. Please try again later."},
@@ -199,8 +225,9 @@ TEST_F(AiAdjustStream, TheBodyCarriesItsKeysInOrderAndLeavesOutEmptyOptionalOnes
     adjust(false, "", "");
     const auto fromTest = server.requestsTo("POST", testPath);
     ASSERT_EQ(fromTest.size(), 2u);
-    EXPECT_EQ(keysOf(fromTest[0].body), juce::StringArray({"hearing_test_id", "client_device_id", "goal", "product",
-                                                            "base_preset_xml", "model_code", "prompt_version", "feedback"}));
+    EXPECT_EQ(keysOf(fromTest[0].body),
+              juce::StringArray({"hearing_test_id", "client_device_id", "goal", "product", "base_preset_xml",
+                                 "model_code", "prompt_version", "feedback"}));
     const auto first = parsed(fromTest[0].body);
     EXPECT_TRUE(first["hearing_test_id"].isInt() || first["hearing_test_id"].isInt64());
     EXPECT_EQ(static_cast<int>(first["hearing_test_id"]), 12);
@@ -213,7 +240,7 @@ TEST_F(AiAdjustStream, TheBodyCarriesItsKeysInOrderAndLeavesOutEmptyOptionalOnes
 
     // Only the model code is empty here ("goal" is sent even when empty).
     EXPECT_EQ(keysOf(fromTest[1].body), juce::StringArray({"hearing_test_id", "client_device_id", "goal", "product",
-                                                            "base_preset_xml", "prompt_version", "feedback"}));
+                                                           "base_preset_xml", "prompt_version", "feedback"}));
     EXPECT_EQ(parsed(fromTest[1].body)["goal"].toString(), "");
 
     network().aiAdjustFromAverageProfileStreaming("avg-40", "g", "<base/>", "", "", "", nullptr, nullptr);
@@ -221,7 +248,8 @@ TEST_F(AiAdjustStream, TheBodyCarriesItsKeysInOrderAndLeavesOutEmptyOptionalOnes
     pumpFor(100);
     const auto fromAverage = server.requestsTo("POST", averagePath);
     ASSERT_EQ(fromAverage.size(), 1u);
-    EXPECT_EQ(keysOf(fromAverage[0].body), juce::StringArray({"ref_id", "client_device_id", "goal", "product", "base_preset_xml"}));
+    EXPECT_EQ(keysOf(fromAverage[0].body),
+              juce::StringArray({"ref_id", "client_device_id", "goal", "product", "base_preset_xml"}));
     EXPECT_EQ(parsed(fromAverage[0].body)["ref_id"].toString(), "avg-40");
 }
 
@@ -281,8 +309,9 @@ TEST_F(AiAdjustStream, NothingIsDeliveredOnceTheDispatcherIsGone)
 {
     server.on("POST", testPath, HttpReply::ndjson({pass1("p", ""), successFinal}));
     int calls = 0;
-    network().aiAdjustFromTestStreaming(12, "g", "<base/>", "", "", "", [&](const AIPass1PreviewResult&) { ++calls; },
-                                        [&](const AIAdjustmentResult&) { ++calls; });
+    network().aiAdjustFromTestStreaming(
+        12, "g", "<base/>", "", "", "", [&](const AIPass1PreviewResult&) { ++calls; },
+        [&](const AIAdjustmentResult&) { ++calls; });
     ASSERT_TRUE(server.waitForRequests(1, 5000));
     // The answer is read and both deliveries posted; the dispatcher goes before they run.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -298,7 +327,8 @@ TEST_F(AiAdjustStream, ShuttingDownClosesARunningStreamAndDeliversNothing)
     // The answer stalls half-way through a line for 30 s.
     server.on("POST", testPath, HttpReply::chunks({pass1("p", "") + "\n{\"event\":\"fi", "nal\"}\n"}, 30000));
     int results = 0;
-    network().aiAdjustFromTestStreaming(12, "g", "<base/>", "", "", "", nullptr, [&](const AIAdjustmentResult&) { ++results; });
+    network().aiAdjustFromTestStreaming(12, "g", "<base/>", "", "", "", nullptr,
+                                        [&](const AIAdjustmentResult&) { ++results; });
     ASSERT_TRUE(server.waitForRequests(1, 5000));
     pumpFor(200);
 

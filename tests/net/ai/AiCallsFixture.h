@@ -18,9 +18,8 @@ class AiCallsFixture : public CloudCallFixture
 protected:
     AiCallsFixture()
     {
-        network().events.addListener(this, [this](NetworkEvent event, juce::var payload) {
-            events.emplace_back(event, payload);
-        });
+        network().events.addListener(
+            this, [this](NetworkEvent event, juce::var payload) { events.emplace_back(event, payload); });
     }
 
     ~AiCallsFixture() override

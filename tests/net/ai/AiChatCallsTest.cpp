@@ -62,7 +62,8 @@ TEST_F(AiChatCalls, HelpAnswersAndFailuresHaveTheirTexts)
         {HttpReply::json(403, R"({"detail":"ABUSE detected"})"), false,
          "Your account has been temporarily restricted. Please contact support.", ""},
         {HttpReply::json(403, "{}"), false, "Access denied. Please contact support.", ""},
-        {HttpReply::json(429, "{}"), false, "Please wait for previous AI requests to complete before starting a new one.", ""},
+        {HttpReply::json(429, "{}"), false,
+         "Please wait for previous AI requests to complete before starting a new one.", ""},
         {HttpReply::json(503, "{}"), false, "AI service is temporarily unavailable. Please try again later.", ""},
         {HttpReply::json(500, R"({"detail":"boom"})"), false, R"(HTTP 500: {"detail":"boom"})", ""},
     };
@@ -107,7 +108,8 @@ TEST_F(AiChatCalls, RoutingKnowsThreeIntentsAndDeliversWhatItReadEitherWay)
     };
     const std::vector<Case> cases{
         {R"({"intent":"adjust","scope":"eq","prompt_version":"p3","feedback":"good","dual_pass":true,)"
-         R"("confidence":0.875,"source":"llm","reason":"asks for warmth"})", true, "adjust"},
+         R"("confidence":0.875,"source":"llm","reason":"asks for warmth"})",
+         true, "adjust"},
         {R"({"intent":"help"})", true, "help"},
         {R"({"intent":"tutorial"})", true, "tutorial"},
         {R"({"intent":"Adjust","scope":"eq"})", false, "Adjust"},
@@ -121,7 +123,8 @@ TEST_F(AiChatCalls, RoutingKnowsThreeIntentsAndDeliversWhatItReadEitherWay)
         const auto r = route();
         EXPECT_EQ(r.success, c.success);
         EXPECT_EQ(r.intent, c.intent);
-        EXPECT_EQ(r.error, c.success ? juce::String() : juce::String("Empty or invalid response from AI route service"));
+        EXPECT_EQ(r.error,
+                  c.success ? juce::String() : juce::String("Empty or invalid response from AI route service"));
     }
 
     server.on("POST", routePath, HttpReply::json(200, cases[0].body));

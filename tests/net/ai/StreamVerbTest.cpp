@@ -188,4 +188,3 @@ TEST_F(StreamVerb, ADrippingOrEndlessAnswerEndsAtTheTimeOutForTheWholeAnswer)
         EXPECT_LT(s.seconds, 8.0);
     }
 }
-

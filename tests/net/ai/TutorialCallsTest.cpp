@@ -63,9 +63,10 @@ protected:
 
 TEST_F(TutorialCalls, ListingAsksForItsProfileEscapedAndReadsTheTutorialsArray)
 {
-    server.onPrefix("GET", "/api/v1/ai/tutorials/",
-                    HttpReply::json(200, R"({"tutorials":[{"id":"t1","title":"Fit","step_count":4,"created_at":"2024-05-01"},)"
-                                         R"({"id":"t2"},"not an object"]})"));
+    server.onPrefix(
+        "GET", "/api/v1/ai/tutorials/",
+        HttpReply::json(200, R"({"tutorials":[{"id":"t1","title":"Fit","step_count":4,"created_at":"2024-05-01"},)"
+                             R"({"id":"t2"},"not an object"]})"));
     auto listed = list("");
     EXPECT_TRUE(listed.ok);
     ASSERT_EQ(listed.tutorials.size(), 3);
@@ -142,8 +143,9 @@ TEST_F(TutorialCalls, DeletingReportsTheStatus)
 TEST_F(TutorialCalls, GeneratingSendsTheManifestAsAnObjectAndNeedsAnIdAndAScript)
 {
     server.on("POST", "/api/v1/ai/tutorials/generate/",
-              HttpReply::json(200, R"({"response":"Here","id":"t9","script_id":"s9","title":"Fit","script_data":{"steps":[]},)"
-                                   R"("generation_id":"g9"})"));
+              HttpReply::json(
+                  200, R"({"response":"Here","id":"t9","script_id":"s9","title":"Fit","script_data":{"steps":[]},)"
+                       R"("generation_id":"g9"})"));
     auto manifest = juce::JSON::parse(R"({"targets":[{"id":"panel.ai"}],"version":2})");
     auto r = generate(manifest, "simple_editor", "simple", "m1");
     EXPECT_TRUE(r.success);
@@ -168,12 +170,15 @@ TEST_F(TutorialCalls, GeneratingSendsTheManifestAsAnObjectAndNeedsAnIdAndAScript
         juce::String error;
     };
     const std::vector<Case> failures{
-        {HttpReply::json(200, R"({"id":"t9","script_data":[1]})"), "Empty or invalid response from tutorial generation service"},
-        {HttpReply::json(200, R"({"id":"t9","script_data":[1],"safety_blocked":true,"response":"I cannot help with that."})"),
+        {HttpReply::json(200, R"({"id":"t9","script_data":[1]})"),
+         "Empty or invalid response from tutorial generation service"},
+        {HttpReply::json(
+             200, R"({"id":"t9","script_data":[1],"safety_blocked":true,"response":"I cannot help with that."})"),
          "I cannot help with that."},
         {HttpReply::json(200, R"({"script_data":{}})"), "Empty or invalid response from tutorial generation service"},
         {HttpReply::json(200, "[]"), "Empty or invalid response from tutorial generation service"},
-        {HttpReply::json(409, R"({"detail":"anything at all"})"), "Tutorial limit reached. Delete existing tutorials to make room."},
+        {HttpReply::json(409, R"({"detail":"anything at all"})"),
+         "Tutorial limit reached. Delete existing tutorials to make room."},
         {HttpReply::json(429, "{}"), "Please wait for previous AI requests to complete before starting a new one."},
         {HttpReply::json(500, "oops"), "HTTP 500: oops"},
     };

@@ -12,8 +12,9 @@ namespace
 {
 using Runner = AiPresetRequestRunner;
 
-std::string finalEvent(bool success, const juce::String& suggested, const juce::String& name,
-                       const juce::String& xml = "<QUOZ_FULL_PRESET name=\\\"New\\\">\\n  <LIMITER_PARAMS/>\\n</QUOZ_FULL_PRESET>\\n")
+std::string finalEvent(
+    bool success, const juce::String& suggested, const juce::String& name,
+    const juce::String& xml = "<QUOZ_FULL_PRESET name=\\\"New\\\">\\n  <LIMITER_PARAMS/>\\n</QUOZ_FULL_PRESET>\\n")
 {
     return (R"({"event":"final","data":{"success":)" + juce::String(success ? "true" : "false")
             + R"(,"suggested_filename":")" + suggested + R"(","preset_name":")" + name + R"(","preset_xml":")" + xml
@@ -26,8 +27,9 @@ class AdjustmentFiles : public tessaly::test::RunnerFixture
 protected:
     Runner::AdjustResult adjust(const std::string& finalLine, const juce::String& ref = {})
     {
-        server.on("POST", ref.isEmpty() ? "/api/v1/presets/ai-adjust-from-test-stream"
-                                        : "/api/v1/presets/ai-adjust-from-average-profile-stream",
+        server.on("POST",
+                  ref.isEmpty() ? "/api/v1/presets/ai-adjust-from-test-stream"
+                                : "/api/v1/presets/ai-adjust-from-average-profile-stream",
                   HttpReply::ndjson({finalLine}));
         Runner::AdjustRequest request;
         request.goal = "warmer";

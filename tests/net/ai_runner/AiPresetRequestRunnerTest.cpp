@@ -107,8 +107,9 @@ TEST_F(RequestRunner, TheReferenceChoosesTheSlotAndOnlyDualPassRequestsShowPrevi
         request.dualPass = c.dualPass;
         std::vector<juce::String> progress;
         std::vector<Runner::AdjustResult> results;
-        runner.adjust(request, "Working...", [&](const juce::String& t) { progress.push_back(t); },
-                      [&](const Runner::AdjustResult& r) { results.push_back(r); });
+        runner.adjust(
+            request, "Working...", [&](const juce::String& t) { progress.push_back(t); },
+            [&](const Runner::AdjustResult& r) { results.push_back(r); });
         ASSERT_EQ(held.slots, std::vector<juce::String>{c.slot});
 
         held.pass1(preview("sum", "msg"));
@@ -141,17 +142,18 @@ TEST_F(RequestRunner, EmptySlotsSendNothingAndCallNothing)
 {
     Runner runner(Runner::Backend{});
     int calls = 0;
-    runner.adjust({}, "x", [&](const juce::String&) { ++calls; }, [&](const Runner::AdjustResult&) { ++calls; });
+    runner.adjust(
+        {}, "x", [&](const juce::String&) { ++calls; }, [&](const Runner::AdjustResult&) { ++calls; });
     runner.generateBaselineFromTest(3, [&](const auto&, const auto&) { ++calls; });
     runner.generateBaselineFromAverageProfile("r", [&](const auto&, const auto&) { ++calls; });
     OnyrChat::PresetVersionList versions;
     std::vector<juce::String> errors;
-    runner.requestFittingRound({}, {}, versions, nullptr,
-                               [&](bool ok, const OnyrChat::FittingRound&, const Runner::FittingAiPreset&,
-                                   const juce::String& error) {
-                                   EXPECT_FALSE(ok);
-                                   errors.push_back(error);
-                               });
+    runner.requestFittingRound(
+        {}, {}, versions, nullptr,
+        [&](bool ok, const OnyrChat::FittingRound&, const Runner::FittingAiPreset&, const juce::String& error) {
+            EXPECT_FALSE(ok);
+            errors.push_back(error);
+        });
     pumpFor(50);
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(errors, std::vector<juce::String>{"No fitting backend"}) << "at once, on the caller's thread";
@@ -185,10 +187,12 @@ TEST_F(RequestRunner, ADestroyedRunnerCallsNothingWhateverArrivesLater)
         Runner runner(held.backend());
         Runner::AdjustRequest request;
         request.dualPass = true;
-        runner.adjust(request, "x", [&](const juce::String&) { ++calls; }, [&](const Runner::AdjustResult&) { ++calls; });
+        runner.adjust(
+            request, "x", [&](const juce::String&) { ++calls; }, [&](const Runner::AdjustResult&) { ++calls; });
         runner.generateBaselineFromTest(1, [&](const auto&, const auto&) { ++calls; });
-        runner.requestFittingRound({}, {}, versions, [&](const juce::String&) { ++calls; },
-                                   [&](bool, const auto&, const auto&, const auto&) { ++calls; });
+        runner.requestFittingRound(
+            {}, {}, versions, [&](const juce::String&) { ++calls; },
+            [&](bool, const auto&, const auto&, const auto&) { ++calls; });
         // One answer is already on its way to the message thread when the runner goes.
         std::thread([&] { held.pass1(preview("s", "m")); }).join();
     }
@@ -208,10 +212,11 @@ TEST_F(RequestRunner, ADestroyedRunnerCallsNothingWhateverArrivesLater)
 // answers arrive afterwards, and nothing is called (run under the sanitizers).
 TEST_F(RequestRunner, ADestroyedRunnerWithRealRequestsInFlightCallsNothing)
 {
-    server.on("POST", "/api/v1/presets/ai-adjust-from-test-stream",
-              HttpReply::ndjson({R"({"event":"pass1","data":{"change_summary":"s"}})",
-                                 R"({"event":"final","data":{"success":true,"preset_name":"Late","preset_xml":"<x/>"}})"},
-                                150));
+    server.on(
+        "POST", "/api/v1/presets/ai-adjust-from-test-stream",
+        HttpReply::ndjson({R"({"event":"pass1","data":{"change_summary":"s"}})",
+                           R"({"event":"final","data":{"success":true,"preset_name":"Late","preset_xml":"<x/>"}})"},
+                          150));
     server.on("POST", "/api/v1/presets/generate-from-test", HttpReply::json(200, R"({"name":"Late"})").withDelay(200));
     server.on("POST", "/api/v1/presets/fitting-round-stream",
               HttpReply::ndjson({R"({"event":"progress","data":{"stage":"a"}})",
@@ -224,12 +229,14 @@ TEST_F(RequestRunner, ADestroyedRunnerWithRealRequestsInFlightCallsNothing)
         Runner runner;
         Runner::AdjustRequest request;
         request.dualPass = true;
-        runner.adjust(request, "x", [&](const juce::String&) { ++calls; }, [&](const Runner::AdjustResult&) { ++calls; });
+        runner.adjust(
+            request, "x", [&](const juce::String&) { ++calls; }, [&](const Runner::AdjustResult&) { ++calls; });
         runner.generateBaselineFromTest(12, [&](const auto&, const auto&) { ++calls; });
         OnyrChat::FittingRequest first;
         first.goal = "warmer";
-        runner.requestFittingRound(first, {}, versions, [&](const juce::String&) { ++calls; },
-                                   [&](bool, const auto&, const auto&, const auto&) { ++calls; });
+        runner.requestFittingRound(
+            first, {}, versions, [&](const juce::String&) { ++calls; },
+            [&](bool, const auto&, const auto&, const auto&) { ++calls; });
         ASSERT_TRUE(server.waitForRequests(3, 5000));
     }
     pumpFor(800);

@@ -74,9 +74,11 @@ protected:
     Answered round(const OnyrChat::FittingRequest& request, const Runner::FittingContext& context = sessionContext())
     {
         std::vector<Answered> got;
-        runner->requestFittingRound(request, context, versions, [this](const juce::String& t) { stages.push_back(t); },
-                                    [&got](bool ok, const OnyrChat::FittingRound& r, const Runner::FittingAiPreset& p,
-                                           const juce::String& e) { got.push_back({ok, r, p, e}); });
+        runner->requestFittingRound(
+            request, context, versions, [this](const juce::String& t) { stages.push_back(t); },
+            [&got](bool ok, const OnyrChat::FittingRound& r, const Runner::FittingAiPreset& p, const juce::String& e) {
+                got.push_back({ok, r, p, e});
+            });
         EXPECT_TRUE(pumpUntil([&] { return !got.empty(); }));
         pumpFor(20);
         EXPECT_EQ(got.size(), 1u);
@@ -253,7 +255,8 @@ TEST_F(FittingRoundRequests, SessionFoldersAreTheUsersOwnAndOldOnesGoOnTheFirstR
     round({}, sessionContext(".."));
     EXPECT_TRUE(work().getChildFile("weirdid").getChildFile("ab.xml").existsAsFile());
     EXPECT_TRUE(work().getChildFile("session").getChildFile("ab.xml").existsAsFile());
-    struct stat status {};
+    struct stat status
+    {};
     ASSERT_EQ(::lstat(work().getFullPathName().toRawUTF8(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0700u);
     EXPECT_EQ(work().getParentDirectory(), home.home.getChildFile(".cache"));
@@ -270,7 +273,8 @@ TEST_F(FittingRoundRequests, SessionFoldersAreTheUsersOwnAndOldOnesGoOnTheFirstR
     ASSERT_TRUE(outside.getChildFile("keep.txt").create());
     const auto link = work().getChildFile("linked");
     ASSERT_EQ(::symlink(outside.getFullPathName().toRawUTF8(), link.getFullPathName().toRawUTF8()), 0);
-    const struct timespec twoDaysAgo[2] = {{now.toMilliseconds() / 1000 - 172800, 0}, {now.toMilliseconds() / 1000 - 172800, 0}};
+    const struct timespec twoDaysAgo[2] = {{now.toMilliseconds() / 1000 - 172800, 0},
+                                           {now.toMilliseconds() / 1000 - 172800, 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, link.getFullPathName().toRawUTF8(), twoDaysAgo, AT_SYMLINK_NOFOLLOW), 0);
 
     round(laterRound("v1"));

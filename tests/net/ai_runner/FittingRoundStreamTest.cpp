@@ -65,8 +65,8 @@ protected:
 
 TEST_F(FittingRoundStream, RetriesAndWaitsFollowTheirTableOnTheClock)
 {
-    const std::vector<juce::int64> longWaits{2000, 4000, 8000, 16000, 30000, 30000, 30000, 30000,
-                                             30000, 30000, 30000, 30000, 30000};
+    const std::vector<juce::int64> longWaits{2000,  4000,  8000,  16000, 30000, 30000, 30000,
+                                             30000, 30000, 30000, 30000, 30000, 30000};
     struct Case
     {
         const char* name;
@@ -78,17 +78,40 @@ TEST_F(FittingRoundStream, RetriesAndWaitsFollowTheirTableOnTheClock)
     };
     const std::vector<Case> cases{
         {"three gateway time-outs", {HttpReply::json(504, "{}")}, 3, {2000, 4000}, 504, "HTTP 504"},
-        {"429 on the first attempt", {HttpReply::json(429, "{}")}, 1, {}, 429,
+        {"429 on the first attempt",
+         {HttpReply::json(429, "{}")},
+         1,
+         {},
+         429,
          "Please wait for previous AI requests to complete before starting a new one."},
         // After a wait, 429 keeps being retried until the next wait would pass the deadline.
-        {"502, then 429 answers", {HttpReply::json(502, "{}"), HttpReply::json(429, "{}")}, 14, longWaits, 429,
+        {"502, then 429 answers",
+         {HttpReply::json(502, "{}"), HttpReply::json(429, "{}")},
+         14,
+         longWaits,
+         429,
          "Please wait for previous AI requests to complete before starting a new one."},
-        {"a final line without its line feed", {HttpReply::chunks({R"({"event":"progress","data":{"stage":"x"}})" "\n", candidatesFinal})},
-         3, {2000, 4000}, 0, "The connection was lost before the answer arrived."},
-        {"an answer cut off part-way", {HttpReply::json(200, candidatesFinal + "\n").cutAfter(40)}, 3, {2000, 4000}, 0,
+        {"a final line without its line feed",
+         {HttpReply::chunks({R"({"event":"progress","data":{"stage":"x"}})"
+                             "\n",
+                             candidatesFinal})},
+         3,
+         {2000, 4000},
+         0,
+         "The connection was lost before the answer arrived."},
+        {"an answer cut off part-way",
+         {HttpReply::json(200, candidatesFinal + "\n").cutAfter(40)},
+         3,
+         {2000, 4000},
+         0,
          "The connection was lost before the answer arrived."},
         {"an HTML error page", {HttpReply::text(500, "<html>Server Error</html>")}, 1, {}, 500, "HTTP 500"},
-        {"502 once, then the answer", {HttpReply::json(502, "{}"), HttpReply::ndjson({candidatesFinal})}, 2, {2000}, 0, ""},
+        {"502 once, then the answer",
+         {HttpReply::json(502, "{}"), HttpReply::ndjson({candidatesFinal})},
+         2,
+         {2000},
+         0,
+         ""},
     };
     for (const auto& c : cases)
     {
@@ -125,10 +148,20 @@ TEST_F(FittingRoundStream, ConnectionFailuresAreRetriedAndASignedOutRoundSendsNo
 TEST_F(FittingRoundStream, TheFinalEventIsReadWithItsCandidatesAndProgressComesFirst)
 {
     server.on("POST", roundPath,
-              HttpReply::chunks({R"({"event":"progress","data":{"stage":"Listening"}})" "\r\n", "\n  \nnot json\n",
-                                 R"({"event":"progress","data":{}})" "\n", R"({"event":"progress","data":{"stage":""}})" "\n",
-                                 R"({"event":"progress"})" "\n", R"({"event":"other","data":{"stage":"no"}})" "\n",
-                                 R"({"event":"progress","data":{"stage":"Shaping"}})" "\n", candidatesFinal + "\n"},
+              HttpReply::chunks({R"({"event":"progress","data":{"stage":"Listening"}})"
+                                 "\r\n",
+                                 "\n  \nnot json\n",
+                                 R"({"event":"progress","data":{}})"
+                                 "\n",
+                                 R"({"event":"progress","data":{"stage":""}})"
+                                 "\n",
+                                 R"({"event":"progress"})"
+                                 "\n",
+                                 R"({"event":"other","data":{"stage":"no"}})"
+                                 "\n",
+                                 R"({"event":"progress","data":{"stage":"Shaping"}})"
+                                 "\n",
+                                 candidatesFinal + "\n"},
                                 20));
     const auto round = run();
     EXPECT_EQ(round.stages, (std::vector<juce::String>{"Listening", "Shaping"}));
@@ -167,7 +200,8 @@ TEST_F(FittingRoundStream, FailedAnswersAndErrorEventsHaveTheirTexts)
     };
     const std::vector<Case> cases{
         {HttpReply::ndjson({R"({"event":"final","data":{"success":false}})"}), 0, "Request returned success=false"},
-        {HttpReply::ndjson({R"({"event":"final","data":{"success":false,"error_message":"Pick one"}})"}), 0, "Pick one"},
+        {HttpReply::ndjson({R"({"event":"final","data":{"success":false,"error_message":"Pick one"}})"}), 0,
+         "Pick one"},
         {HttpReply::ndjson({R"({"event":"final","data":"text"})"}), 0, "Invalid response"},
         {HttpReply::ndjson({R"({"event":"error","data":{"status":0}})"}), 0, "Request failed"},
         {HttpReply::ndjson({R"({"event":"error"})"}), 0, "Request failed"},
@@ -201,11 +235,15 @@ TEST_F(FittingRoundStream, TheDeadlineEndsARoundWhoseStreamStallsInTheMiddleOfAL
 {
     // One progress line, then half a line and 30 s of silence.
     server.on("POST", roundPath,
-              HttpReply::chunks({R"({"event":"progress","data":{"stage":"Listening"}})" "\n{\"event\":\"fin", "al\"}\n"}, 30000));
+              HttpReply::chunks({R"({"event":"progress","data":{"stage":"Listening"}})"
+                                 "\n{\"event\":\"fin",
+                                 "al\"}\n"},
+                                30000));
     Round round;
     const auto start = std::chrono::steady_clock::now();
     PresetNetworkService::fittingRoundAsync(
-        {}, [&](const juce::String& stage) {
+        {},
+        [&](const juce::String& stage) {
             round.stages.push_back(stage);
             clock->advance(300001); // the round's 300 s are over while the line is still incomplete
         },
@@ -248,8 +286,8 @@ TEST_F(FittingRoundStream, TheBodyFollowsTheRulesOfItsKeys)
             names.add(p.name.toString());
         return names;
     };
-    EXPECT_EQ(keys(sent[0].body),
-              juce::StringArray({"client_device_id", "product", "hearing_test_id", "goal", "base_preset_xml", "history"}));
+    EXPECT_EQ(keys(sent[0].body), juce::StringArray({"client_device_id", "product", "hearing_test_id", "goal",
+                                                     "base_preset_xml", "history"}));
     EXPECT_EQ(keys(sent[1].body),
               juce::StringArray({"client_device_id", "product", "session_id", "ref_id", "goal", "base_preset_xml",
                                  "model_code", "history", "favourite_id", "feedback"}));

@@ -20,8 +20,10 @@ const juce::String uuid = "0f8fad5b-d9cb-469f-a165-70867728950e";
 
 std::string answerWith(const juce::String& name, const juce::String& id, const juce::String& extra = {})
 {
-    return (R"({"id":5,"uuid":")" + id + R"(","name":")" + name + R"(","preset_source":"avg_age_40",)"
-            R"("preset_xml":"<QUOZ_FULL_PRESET name=\")" + name + R"(\">\n  <LIMITER_PARAMS/>\n</QUOZ_FULL_PRESET>")" + extra + "}")
+    return (R"({"id":5,"uuid":")" + id + R"(","name":")" + name
+            + R"(","preset_source":"avg_age_40",)"
+              R"("preset_xml":"<QUOZ_FULL_PRESET name=\")"
+            + name + R"(\">\n  <LIMITER_PARAMS/>\n</QUOZ_FULL_PRESET>")" + extra + "}")
         .toStdString();
 }
 
@@ -109,8 +111,8 @@ TEST(PresetResponseParsing, AnswersAreReadLenientlyByTheTable)
     EXPECT_EQ(r.generation_id, "g");
 
     // Metadata that is not an object is not looked for at the top level either.
-    const auto flat = PresetNetworkService::parsePresetResponse(
-        juce::JSON::parse(R"({"generation_metadata":[1],"recommended_drive":3,"limiter_category":"x","filter_response":[]})"));
+    const auto flat = PresetNetworkService::parsePresetResponse(juce::JSON::parse(
+        R"({"generation_metadata":[1],"recommended_drive":3,"limiter_category":"x","filter_response":[]})"));
     EXPECT_DOUBLE_EQ(flat.recommended_drive, 0.0);
     EXPECT_EQ(flat.limiter_category, "");
     EXPECT_EQ(flat.filter_response.fir_size, 4096);
@@ -127,7 +129,7 @@ TEST_F(PresetGeneration, ThePostGoesThroughTheTransportWithItsOutcomes)
         } o;
         tessaly::test::runOffMessageThread([&] {
             o.ok = PresetNetworkService::performPost(network(), {}, "api/v1/presets/generate-from-test", "{}",
-                                                    o.response, o.status, o.error, 12000);
+                                                     o.response, o.status, o.error, 12000);
         });
         return o;
     };
@@ -177,8 +179,9 @@ TEST_F(PresetGeneration, ATestAnswerIsStoredAsAPresetFileWithItsUuidAndAProfile)
 
     const auto sent = server.requestsTo("POST", fromTestPath);
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(juce::String(sent[0].body), R"({"hearing_test_id": 12, "preset_source": "vezi_rozoza", "product": "QUOZ", "client_device_id": ")"
-                                              + ClientDeviceId::getOrCreate() + "\"}");
+    EXPECT_EQ(juce::String(sent[0].body),
+              R"({"hearing_test_id": 12, "preset_source": "vezi_rozoza", "product": "QUOZ", "client_device_id": ")"
+                  + ClientDeviceId::getOrCreate() + "\"}");
 }
 
 TEST_F(PresetGeneration, TheProfileIsNamedAfterItsRelativePathAndNeverReplaced)
@@ -201,7 +204,8 @@ TEST_F(PresetGeneration, TheProfileIsNamedAfterItsRelativePathAndNeverReplaced)
         SCOPED_TRACE(c.relativePath.toStdString());
         server.on("POST", fromTestPath,
                   HttpReply::json(200, answerWith("Warm", uuid,
-                                                  R"(,"profile_csv":"new","profile_csv_relative_path":")" + c.relativePath + "\"")));
+                                                  R"(,"profile_csv":"new","profile_csv_relative_path":")"
+                                                      + c.relativePath + "\"")));
         generate(false);
         EXPECT_EQ(read(synced(c.file)), "new");
     }

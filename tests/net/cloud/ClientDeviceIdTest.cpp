@@ -46,7 +46,8 @@ TEST_F(ClientDeviceIdTest, FirstCallCreatesAndWritesAnIdThatLaterCallsReuseFromT
     const auto id = ClientDeviceId::getOrCreate();
     EXPECT_TRUE(isLowerCaseVersion4(id)) << id;
     EXPECT_EQ(idFile().loadFileAsString(), expectedFileText(id));
-    const auto leftovers = idFile().getParentDirectory().findChildFiles(juce::File::findFilesAndDirectories, false, "*", juce::File::FollowSymlinks::no);
+    const auto leftovers = idFile().getParentDirectory().findChildFiles(juce::File::findFilesAndDirectories, false, "*",
+                                                                        juce::File::FollowSymlinks::no);
     EXPECT_EQ(leftovers.size(), 1) << "no temporary file is left beside the id file";
 
     // Once cached, the file is neither read nor written again in this process.
@@ -87,10 +88,10 @@ TEST_F(ClientDeviceIdTest, UnusableStoredContentIsReplacedByANewIdAlone)
         "[\"0a1b2c3d-4e5f-4a7b-8c9d-0e1f2a3b4c5d\"]",
         "{\"device\": \"0a1b2c3d-4e5f-4a7b-8c9d-0e1f2a3b4c5d\"}",
         "{\"client_device_id\": null}",
-        "{\"client_device_id\": \"0a1b2c3d-4e5f-4a7b-8c9d-0e1f2a3b4c5\"}",     // 35 characters
-        "{\"client_device_id\": \"0a1b2c3d-4e5f-4a7b-8c9d-0e1f2a3b4c5d0\"}",   // 37 characters
-        "{\"client_device_id\": \"0a1b2c3d4-e5f-4a7b-8c9d-0e1f2a3b4c5d\"}",    // "-" one place late
-        "{\"client_device_id\": \"0a1b2c3d-4e5f-4a7b-8c9d-0e1f2a3b4c5g\"}",    // not hexadecimal
+        "{\"client_device_id\": \"0a1b2c3d-4e5f-4a7b-8c9d-0e1f2a3b4c5\"}",   // 35 characters
+        "{\"client_device_id\": \"0a1b2c3d-4e5f-4a7b-8c9d-0e1f2a3b4c5d0\"}", // 37 characters
+        "{\"client_device_id\": \"0a1b2c3d4-e5f-4a7b-8c9d-0e1f2a3b4c5d\"}",  // "-" one place late
+        "{\"client_device_id\": \"0a1b2c3d-4e5f-4a7b-8c9d-0e1f2a3b4c5g\"}",  // not hexadecimal
         "{\"client_device_id\": \"{0a1b2c3d-4e5f-4a7b-8c9d-0e1f2a3b4c}\"}",
     };
 
@@ -116,7 +117,7 @@ TEST_F(ClientDeviceIdTest, FolderInPlaceOfTheFileGivesAFreshIdPerProcessAndNoWri
     EXPECT_TRUE(idFile().isDirectory());
     EXPECT_EQ(ClientDeviceId::getOrCreate(), first) << "the new id serves the rest of the process";
 
-    ClientDeviceId::forgetCachedIdForTesting();  // as at the next start of the program
+    ClientDeviceId::forgetCachedIdForTesting(); // as at the next start of the program
     EXPECT_NE(ClientDeviceId::getOrCreate(), first);
     EXPECT_TRUE(idFile().isDirectory());
 }

@@ -12,8 +12,7 @@ using tessaly::test::pumpUntil;
 namespace
 {
 class CloudCallFrame : public tessaly::test::CloudCallFixture
-{
-};
+{};
 } // namespace
 
 TEST_F(CloudCallFrame, WorkRunsOffTheMessageThreadWithTheTokenOfItsStartAndDeliversOnIt)
@@ -38,7 +37,7 @@ TEST_F(CloudCallFrame, WorkRunsOffTheMessageThreadWithTheTokenOfItsStartAndDeliv
             deliveredOnMessageThread = juce::MessageManager::getInstance()->isThisTheMessageThread();
             delivered.push_back(value);
         });
-    TempSession::setToken("token-at-start");  // the job sees the token of its run, not of the call
+    TempSession::setToken("token-at-start"); // the job sees the token of its run, not of the call
     holdPool.signal();
 
     ASSERT_TRUE(pumpUntil([&] { return !delivered.empty(); }));
@@ -61,15 +60,16 @@ TEST_F(CloudCallFrame, GuardedDeliveryLearnsWhetherTheDispatcherStillExists)
     EXPECT_EQ(seen[0], live);
 
     juce::WaitableEvent working;
-    CloudCall::start<int>(network(), 0,
-                          [&working](NetworkTaskDispatcher&, const juce::String&) {
-                              working.signal();
-                              juce::Thread::sleep(50);
-                              return 2;
-                          },
-                          deliver);
+    CloudCall::start<int>(
+        network(), 0,
+        [&working](NetworkTaskDispatcher&, const juce::String&) {
+            working.signal();
+            juce::Thread::sleep(50);
+            return 2;
+        },
+        deliver);
     ASSERT_TRUE(working.wait(5000));
-    dispatcher.reset();  // waits for the running job, whose delivery is then posted
+    dispatcher.reset(); // waits for the running job, whose delivery is then posted
     ASSERT_TRUE(pumpUntil([&] { return seen.size() == 2; }));
     EXPECT_EQ(seen[1], nullptr);
 }

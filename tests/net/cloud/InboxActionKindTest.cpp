@@ -5,7 +5,7 @@
 TEST(InboxActionKind, NamesMapToKindsIgnoringCaseAndSurroundingSpace)
 {
     const std::pair<const char*, int> cases[] = {
-        {"migration", 1}, {" Migration ", 1}, {"panel", 2}, {"PANEL", 2}, {"url", 3}, {"link", 3},
+        {"migration", 1}, {" Migration ", 1}, {"panel", 2}, {"PANEL", 2}, {"url", 3},        {"link", 3},
         {"Link", 3},      {"none", 0},        {"", 0},      {"urls", 0},  {"mig ration", 0},
     };
     for (const auto& [text, kind] : cases)

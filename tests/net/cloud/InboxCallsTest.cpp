@@ -252,9 +252,12 @@ TEST_F(InboxCalls, FetchAnswerShapes)
     // A count out of int's range is clamped (juce::var made -2147483648 of 1e300); one of the
     // wrong type reads as missing.
     const std::pair<const char*, int> counts[] = {
-        {R"({"unread_count": 1e300})", 2147483647},   {R"({"unread_count": -1e300})", -2147483647 - 1},
-        {R"({"unread_count": 3000000000})", 2147483647}, {R"({"unread_count": 7.9})", 7},
-        {R"({"unread_count": [1, 2]})", 0},             {R"({"unread_count": {"n": 3}})", 0},
+        {R"({"unread_count": 1e300})", 2147483647},
+        {R"({"unread_count": -1e300})", -2147483647 - 1},
+        {R"({"unread_count": 3000000000})", 2147483647},
+        {R"({"unread_count": 7.9})", 7},
+        {R"({"unread_count": [1, 2]})", 0},
+        {R"({"unread_count": {"n": 3}})", 0},
         {R"({"unread_count": true})", 1},
     };
     for (const auto& [body, expected] : counts)
@@ -384,8 +387,8 @@ TEST_F(InboxCalls, ReplyWithDiagnosticsAddsTheEnvironmentAndPendingMigrations)
 
     juce::StringArray keys;
     const auto sent = sentReply(keys);
-    EXPECT_EQ(keys, juce::StringArray({"body", "include_diagnostics", "app_version", "product", "os",
-                                       "device_class", "pending_migration_ids"}));
+    EXPECT_EQ(keys, juce::StringArray({"body", "include_diagnostics", "app_version", "product", "os", "device_class",
+                                       "pending_migration_ids"}));
     EXPECT_TRUE(static_cast<bool>(sent["include_diagnostics"]));
     EXPECT_EQ(sent["app_version"].toString(), "0.9.26");
     EXPECT_EQ(sent["product"].toString(), "Tessaly");
@@ -410,7 +413,7 @@ TEST_F(InboxCalls, ReplyBodyIsCutToItsFirstThousandCharacters)
 
     juce::String text;
     for (int i = 0; i < 1500; ++i)
-        text += (i % 2 == 0) ? juce::String::charToString(0x00e9) : juce::String("x");  // two-byte characters
+        text += (i % 2 == 0) ? juce::String::charToString(0x00e9) : juce::String("x"); // two-byte characters
     reply({"s", text, false});
 
     juce::StringArray keys;

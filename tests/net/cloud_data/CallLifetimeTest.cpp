@@ -80,7 +80,8 @@ TEST_F(CallLifetime, DeliveriesOfAGoneDispatcherCallNothingWithFourCallsInFlight
     const auto slots = count("fetchMoodSlots");
     network().fetchMoodSlots([slots](bool, juce::Array<MoodSlotInfo>) { slots(); });
     const auto create = count("createPreset");
-    network().createPreset({}, "P", {}, "QUOZ", "FULL", "full", {}, {}, [create](const PresetCrudResult&) { create(); });
+    network().createPreset({}, "P", {}, "QUOZ", "FULL", "full", {}, {},
+                           [create](const PresetCrudResult&) { create(); });
     const auto registered = count("registerDevice");
     network().registerDevice([registered](const DeviceResult&) { registered(); });
     ASSERT_TRUE(server.waitForRequests(4, 5000));

@@ -42,8 +42,14 @@ struct Scenario
     std::string body;
 };
 
-inline Scenario signedOut() { return {"signed out", Serve::signedOut, 0, {}}; }
-inline Scenario closedPort() { return {"closed port", Serve::closedPort, 0, {}}; }
+inline Scenario signedOut()
+{
+    return {"signed out", Serve::signedOut, 0, {}};
+}
+inline Scenario closedPort()
+{
+    return {"closed port", Serve::closedPort, 0, {}};
+}
 inline Scenario answered(const char* label, int status, std::string body)
 {
     return {label, Serve::answer, status, std::move(body)};

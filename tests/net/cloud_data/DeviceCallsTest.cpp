@@ -118,9 +118,7 @@ TEST_F(DeviceCalls, EachCallSendsItsVerbPathAndBody)
                 EXPECT_EQ(body["product"].toString(), "QUOZ");
                 break;
             case Call::fetch:
-            case Call::remove:
-                EXPECT_TRUE(sent[0].body.empty());
-                break;
+            case Call::remove: EXPECT_TRUE(sent[0].body.empty()); break;
         }
     }
 }
@@ -162,7 +160,10 @@ TEST_F(DeviceCalls, OutcomeTableWithEvents)
         {Call::rename, signedOut(), false, "Not signed in", {}},
         {Call::rename, closedPort(), false, offline, {failed(offline)}},
         {Call::rename, answered("401", 401, "{}"), false, expired, {failed(expired)}},
-        {Call::rename, answered("409", 409, R"({"detail": "taken"})"), false, R"(HTTP 409: {"detail": "taken"})",
+        {Call::rename,
+         answered("409", 409, R"({"detail": "taken"})"),
+         false,
+         R"(HTTP 409: {"detail": "taken"})",
          {failed(R"(HTTP 409: {"detail": "taken"})")}},
         {Call::rename, answered("object", 200, R"({"name": "Studio"})"), true, "", {renamed}},
         {Call::rename, answered("empty body", 200, ""), false, "", {renamed}},
@@ -171,7 +172,11 @@ TEST_F(DeviceCalls, OutcomeTableWithEvents)
         {Call::remove, closedPort(), false, offline, {failed(offline)}},
         {Call::remove, answered("401", 401, "{}"), false, expired, {failed(expired)}},
         {Call::remove, answered("404", 404, "gone"), false, "HTTP 404: gone", {failed("HTTP 404: gone")}},
-        {Call::remove, answered("any body", 200, "not json"), true, "", {{NetworkEvent::RequestSucceeded, "Device deleted"}}},
+        {Call::remove,
+         answered("any body", 200, "not json"),
+         true,
+         "",
+         {{NetworkEvent::RequestSucceeded, "Device deleted"}}},
     };
 
     for (const auto& c : cases)
@@ -202,7 +207,8 @@ TEST_F(DeviceCalls, ListAndAnswersAreReadLenientlyWithTheirDefaults)
         42, "text", null,
         {},
         {"name": "No uuid", "mood_slots": {"slot_index": 1}}
-    ])"), "GET", "/api/v1/devices/");
+    ])"),
+            "GET", "/api/v1/devices/");
     const auto list = run(Call::fetch).devices;
 
     ASSERT_EQ(list.size(), 3) << "non-objects are skipped; a device without uuid stays";
@@ -238,8 +244,9 @@ TEST_F(DeviceCalls, ListAndAnswersAreReadLenientlyWithTheirDefaults)
         expectDefaults(bare.device, "");
         EXPECT_TRUE(bare.device.createdAt.isEmpty());
 
-        arrange(answered("full", 200, R"({"uuid": "d-9", "name": "Desk", "product": "X", "version": 5, "is_active": 0})"),
-                method, path);
+        arrange(
+            answered("full", 200, R"({"uuid": "d-9", "name": "Desk", "product": "X", "version": 5, "is_active": 0})"),
+            method, path);
         const auto full = run(call);
         EXPECT_EQ(full.device.uuid, "d-9");
         EXPECT_EQ(full.device.name, "Desk");

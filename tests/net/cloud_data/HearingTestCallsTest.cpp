@@ -79,20 +79,22 @@ protected:
                 n.renameHearingTest(id, "New name", [sink](bool ok, juce::String file) { sink({ok, 0, false, file}); });
                 break;
             case Call::update:
-                n.updateHearingTestDrive(id, 3.5, [sink](bool ok, double d, juce::String e) { sink({ok, d, false, e}); });
+                n.updateHearingTestDrive(id, 3.5, [sink](bool ok, double d, juce::String e) {
+                    sink({ok, d, false, e});
+                });
                 break;
             case Call::reset:
                 n.resetHearingTestDrive(id, [sink](bool ok, double d, juce::String e) { sink({ok, d, false, e}); });
                 break;
             case Call::derive:
-                n.deriveHearingTestDrive(id, [sink](bool ok, double d, bool p, juce::String e) { sink({ok, d, p, e}); });
+                n.deriveHearingTestDrive(id, [sink](bool ok, double d, bool p, juce::String e) {
+                    sink({ok, d, p, e});
+                });
                 break;
             case Call::reopen:
                 n.reopenHearingTest(id, [sink](bool ok, juce::String e) { sink({ok, 0, false, e}); });
                 break;
-            case Call::remove:
-                n.deleteHearingTest(id, [sink](bool ok) { sink({ok}); });
-                break;
+            case Call::remove: n.deleteHearingTest(id, [sink](bool ok) { sink({ok}); }); break;
         }
         await(got);
         return got.arrived() ? got.values.front() : Outcome{};
@@ -123,9 +125,11 @@ TEST_F(HearingTestCalls, EachCallSendsItsVerbPathAndBody)
         const char* body; // exact text, or nullptr when the body is checked by its keys
     };
     const Case cases[] = {
-        {Call::fetch, 42, ""},       {Call::rename, 42, nullptr},           {Call::update, 42, nullptr},
-        {Call::reset, 42, R"({"drive_db": null})"}, {Call::derive, 42, "{}"}, {Call::reopen, 42, "{}"},
-        {Call::remove, 42, ""},      {Call::remove, -7, ""},               {Call::update, -7, nullptr},
+        {Call::fetch, 42, ""},       {Call::rename, 42, nullptr},
+        {Call::update, 42, nullptr}, {Call::reset, 42, R"({"drive_db": null})"},
+        {Call::derive, 42, "{}"},    {Call::reopen, 42, "{}"},
+        {Call::remove, 42, ""},      {Call::remove, -7, ""},
+        {Call::update, -7, nullptr},
     };
     for (const auto& c : cases)
     {
@@ -183,14 +187,18 @@ TEST_F(HearingTestCalls, OutcomeTable)
         {Call::rename, closedPort(), {false}},
         {Call::rename, answered("401", 401, "{}"), {false}},
         {Call::rename, answered("404 with detail", 404, R"({"detail": "No such test"})"), {false}},
-        {Call::rename, answered("name", 200, R"({"profile_csv_filename": "L 2026.csv"})"), {true, 0, false, "L 2026.csv"}},
+        {Call::rename,
+         answered("name", 200, R"({"profile_csv_filename": "L 2026.csv"})"),
+         {true, 0, false, "L 2026.csv"}},
         {Call::rename, answered("not JSON", 200, "done"), {true}},
         // updateHearingTestDrive: the given drive unless the service names one.
         {Call::update, signedOut(), {false, 3.5, false, authRequired}},
         {Call::update, closedPort(), {false, 3.5, false, "Network connect failed"}},
         {Call::update, answered("401", 401, R"({"detail": "expired"})"), {false, 3.5, false, "expired"}},
         {Call::update, answered("400 detail", 400, R"({"detail": "Too loud"})"), {false, 3.5, false, "Too loud"}},
-        {Call::update, answered("400 empty detail", 400, R"({"detail": ""})"), {false, 3.5, false, R"(HTTP 400: {"detail": ""})"}},
+        {Call::update,
+         answered("400 empty detail", 400, R"({"detail": ""})"),
+         {false, 3.5, false, R"(HTTP 400: {"detail": ""})"}},
         {Call::update, answered("500 not JSON", 500, "boom"), {false, 3.5, false, "HTTP 500: boom"}},
         {Call::update, answered("{}", 200, "{}"), {true, 3.5}},
         {Call::update, answered("null", 200, R"({"drive_db": null})"), {true, 3.5}},

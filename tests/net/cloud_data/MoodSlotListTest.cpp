@@ -40,7 +40,8 @@ TEST_F(MoodSlotList, OutcomeTableWithEventsLeavesTheCacheAlone)
         {answered("404", 404, R"({"detail": "Not found"})"), true, {started, succeeded("No device registered")}},
         {answered("500", 500, "down"), false, {started, failed("HTTP 500: down")}},
         {answered("empty array", 200, "[]"), true, {started, succeeded("Mood slots fetched")}},
-        {answered("object", 200, R"({"slot_index": 1, "mobile_state_preset_uuid": "u"})"), true,
+        {answered("object", 200, R"({"slot_index": 1, "mobile_state_preset_uuid": "u"})"),
+         true,
          {started, succeeded("Mood slots fetched")}},
         {answered("not JSON", 200, "<html>slots</html>"), false, {started, failed("Invalid JSON response")}},
         {answered("empty body", 200, ""), false, {started, failed("Invalid JSON response")}},
@@ -70,7 +71,8 @@ TEST_F(MoodSlotList, ListsSlotsOneToThreeAndCachesTheAssignedOnes)
         "slot", 7, null,
         {"mobile_state_preset_uuid": "no index"},
         {"slot_index": "1", "mobile_state_preset_uuid": "second-1"}
-    ])"), "GET", slotsPath(thisDevice()));
+    ])"),
+            "GET", slotsPath(thisDevice()));
 
     const auto [ok, slots] = fetch();
     ASSERT_TRUE(ok);

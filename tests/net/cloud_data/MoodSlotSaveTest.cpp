@@ -19,7 +19,10 @@ constexpr const char* other = "a1b2c3d4-e5f6-4a7b-8c9d-0e1f2a3b4c5d";
 const char* linkPattern = R"(/api/v1/devices/by-uuid/[^/]+/mood-slots/-?\d+)";
 const char* updatePattern = R"(/api/v1/presets/subpreset/by-uuid/[^/]+/update)";
 
-std::unique_ptr<juce::XmlElement> rootOf(const juce::File& file) { return juce::parseXML(file.loadFileAsString()); }
+std::unique_ptr<juce::XmlElement> rootOf(const juce::File& file)
+{
+    return juce::parseXML(file.loadFileAsString());
+}
 
 class MoodSlotSave : public MoodSlotFixture
 {
@@ -28,7 +31,8 @@ protected:
     {
         answerCrud(R"({"success": true, "message": "Created", "version": 1})");
         server.onRegex("PUT", linkPattern, HttpReply::json(200, "{}"));
-        server.onRegex("GET", R"(/api/v1/devices/by-uuid/[^/]+/mood-presets)", HttpReply::json(200, R"({"presets": []})"));
+        server.onRegex("GET", R"(/api/v1/devices/by-uuid/[^/]+/mood-presets)",
+                       HttpReply::json(200, R"({"presets": []})"));
     }
 
     void answerCrud(const std::string& body, int status = 200)
@@ -120,9 +124,9 @@ TEST_F(MoodSlotSave, WritesTheFileAndCacheFirstThenCreatesAndLaterUpdatesTheSame
 
     const auto created = server.requestsTo("POST", "/api/v1/presets/create");
     ASSERT_EQ(created.size(), 1u);
-    EXPECT_EQ(keysOf(created[0]), (std::vector<std::string>{"uuid", "name", "description", "product", "category",
-                                                            "preset_type", "plugin_section", "preset_source",
-                                                            "preset_json"}));
+    EXPECT_EQ(keysOf(created[0]),
+              (std::vector<std::string>{"uuid", "name", "description", "product", "category", "preset_type",
+                                        "plugin_section", "preset_source", "preset_json"}));
     const auto body = bodyOf(created[0]);
     EXPECT_EQ(body["uuid"].toString(), uuid);
     EXPECT_EQ(body["name"].toString(), "Smooth Mood");
@@ -140,7 +144,8 @@ TEST_F(MoodSlotSave, WritesTheFileAndCacheFirstThenCreatesAndLaterUpdatesTheSame
     auto sent = links();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].path, slotsPath(thisDevice()) + "/1");
-    EXPECT_EQ(keysOf(sent[0]), (std::vector<std::string>{"mobile_state_preset_uuid", "device_name", "client_updated_at"}))
+    EXPECT_EQ(keysOf(sent[0]),
+              (std::vector<std::string>{"mobile_state_preset_uuid", "device_name", "client_updated_at"}))
         << "no force unless asked";
     EXPECT_EQ(bodyOf(sent[0])["mobile_state_preset_uuid"].toString(), uuid);
     EXPECT_EQ(bodyOf(sent[0])["device_name"].toString(), juce::SystemStats::getComputerName());
@@ -158,7 +163,8 @@ TEST_F(MoodSlotSave, WritesTheFileAndCacheFirstThenCreatesAndLaterUpdatesTheSame
     EXPECT_EQ(cachedSlot(3).first, uuid);
 
     EXPECT_TRUE(server.requestsTo("POST", "/api/v1/presets/create").empty());
-    const auto updated = server.requestsTo("POST", "/api/v1/presets/subpreset/by-uuid/" + uuid.toStdString() + "/update");
+    const auto updated =
+        server.requestsTo("POST", "/api/v1/presets/subpreset/by-uuid/" + uuid.toStdString() + "/update");
     ASSERT_EQ(updated.size(), 1u);
     EXPECT_EQ(keysOf(updated[0]), (std::vector<std::string>{"name", "description", "preset_json"}));
     EXPECT_EQ(bodyOf(updated[0])["description"].toString(), "Mobile mood slot 3");
@@ -186,7 +192,8 @@ TEST_F(MoodSlotSave, TheNewFileIsWrittenWholeBeforeTheOldOneGoes)
     EXPECT_EQ(mobileFiles(), std::vector<std::string>{"Balanced Mood [id=" + fresh.toStdString() + "].xml"});
     EXPECT_EQ(rootOf(folder.getChildFile("Balanced Mood [id=" + fresh + "].xml"))->getStringAttribute("version"), "2");
     EXPECT_TRUE(finish().success);
-    EXPECT_EQ(server.requestsTo("POST", "/api/v1/presets/subpreset/by-uuid/" + fresh.toStdString() + "/update").size(), 1u)
+    EXPECT_EQ(server.requestsTo("POST", "/api/v1/presets/subpreset/by-uuid/" + fresh.toStdString() + "/update").size(),
+              1u)
         << "a counted-on version makes the save an update";
 
     // The id-token name is taken by a folder: the found file is rewritten where it is.
@@ -245,7 +252,8 @@ TEST_F(MoodSlotSave, TheServicesSuggestedNameMovesTheFileOrRetiresIt)
     const Case cases[] = {
         {"the current name", tokenName.c_str(), nullptr, {tokenName}},
         {"a file holding the same preset", "Twin.xml", same.toRawUTF8(), {"Twin.xml"}},
-        {"a file holding another preset", "Stranger.xml",
+        {"a file holding another preset",
+         "Stranger.xml",
          R"(<MobilePreset name="Stranger" preset_uuid="11111111-2222-4333-8444-555555555555"/>)",
          {tokenName, "Stranger.xml"}},
         {"a path out of the folder", "../../../outside", nullptr, {"outside.xml"}},
@@ -294,28 +302,97 @@ TEST_F(MoodSlotSave, OutcomeTableOfTheServiceStagesWithEvents)
     const auto ok = HttpReply::json(200, R"({"success": true, "message": "Created", "version": 1})");
     const auto linked = HttpReply::json(200, "{}");
     const Case cases[] = {
-        {"linked", ok, linked, false, true, false, "", {created, {NetworkEvent::RequestSucceeded, "Mood preset saved"}}, 0},
-        {"link 401", ok, HttpReply::json(401, "{}"), false, false, false, linkFailed + "Authentication expired",
-         {created, {NetworkEvent::AuthenticationExpired, {}}, failed(linkFailed + "Authentication expired")}, 0},
-        {"link cut off", ok, HttpReply::json(200, R"({"ok": true})").cutAfter(0), false, false, false,
-         linkFailed + "Network connect failed", {created, failed(linkFailed + "Network connect failed")}, 0},
-        {"link 500", ok, HttpReply::json(500, "boom"), false, false, false, linkFailed + "HTTP 500: boom",
-         {created, failed(linkFailed + "HTTP 500: boom")}, 0},
-        {"link 404", ok, HttpReply::json(404, "{}"), false, false, false, linkFailed + "HTTP 404: {}",
-         {created, failed(linkFailed + "HTTP 404: {}")}, 0},
-        {"link 409 with slots", ok,
+        {"linked",
+         ok,
+         linked,
+         false,
+         true,
+         false,
+         "",
+         {created, {NetworkEvent::RequestSucceeded, "Mood preset saved"}},
+         0},
+        {"link 401",
+         ok,
+         HttpReply::json(401, "{}"),
+         false,
+         false,
+         false,
+         linkFailed + "Authentication expired",
+         {created, {NetworkEvent::AuthenticationExpired, {}}, failed(linkFailed + "Authentication expired")},
+         0},
+        {"link cut off",
+         ok,
+         HttpReply::json(200, R"({"ok": true})").cutAfter(0),
+         false,
+         false,
+         false,
+         linkFailed + "Network connect failed",
+         {created, failed(linkFailed + "Network connect failed")},
+         0},
+        {"link 500",
+         ok,
+         HttpReply::json(500, "boom"),
+         false,
+         false,
+         false,
+         linkFailed + "HTTP 500: boom",
+         {created, failed(linkFailed + "HTTP 500: boom")},
+         0},
+        {"link 404",
+         ok,
+         HttpReply::json(404, "{}"),
+         false,
+         false,
+         false,
+         linkFailed + "HTTP 404: {}",
+         {created, failed(linkFailed + "HTTP 404: {}")},
+         0},
+        {"link 409 with slots",
+         ok,
          HttpReply::json(409, R"({"detail": {"all_device_slots": [
              {"slot_index": 1, "existing_preset_uuid": "existing-1", "preset_name": "x"}, {"slot_index": 7}, "odd"]}})"),
-         false, false, true, conflictText,
-         {created, failed(conflictText), {NetworkEvent::RequestStarted, "fetchDeviceMoodPresets"}}, 3},
-        {"link 409 with a text detail", ok, HttpReply::json(409, R"({"detail": "Conflict"})"), false, false, true,
-         conflictText, {created, failed(conflictText), {NetworkEvent::RequestStarted, "fetchDeviceMoodPresets"}}, 0},
-        {"signed out before the link", ok, linked, true, false, false, "Not authenticated for slot link",
-         {created, failed("Not authenticated for slot link")}, 0},
-        {"create 500", HttpReply::json(500, "down"), linked, false, false, false, "Backend CRUD failed: HTTP 500: down",
-         {failed("HTTP 500: down")}, 0},
-        {"create refused", HttpReply::json(200, R"({"success": false, "message": "Quota"})"), linked, false, false, false,
-         "Backend CRUD failed: Quota", {{NetworkEvent::RequestSucceeded, "Quota"}}, 0},
+         false,
+         false,
+         true,
+         conflictText,
+         {created, failed(conflictText), {NetworkEvent::RequestStarted, "fetchDeviceMoodPresets"}},
+         3},
+        {"link 409 with a text detail",
+         ok,
+         HttpReply::json(409, R"({"detail": "Conflict"})"),
+         false,
+         false,
+         true,
+         conflictText,
+         {created, failed(conflictText), {NetworkEvent::RequestStarted, "fetchDeviceMoodPresets"}},
+         0},
+        {"signed out before the link",
+         ok,
+         linked,
+         true,
+         false,
+         false,
+         "Not authenticated for slot link",
+         {created, failed("Not authenticated for slot link")},
+         0},
+        {"create 500",
+         HttpReply::json(500, "down"),
+         linked,
+         false,
+         false,
+         false,
+         "Backend CRUD failed: HTTP 500: down",
+         {failed("HTTP 500: down")},
+         0},
+        {"create refused",
+         HttpReply::json(200, R"({"success": false, "message": "Quota"})"),
+         linked,
+         false,
+         false,
+         false,
+         "Backend CRUD failed: Quota",
+         {{NetworkEvent::RequestSucceeded, "Quota"}},
+         0},
     };
 
     int n = 0;
@@ -344,15 +421,18 @@ TEST_F(MoodSlotSave, OutcomeTableOfTheServiceStagesWithEvents)
 
         auto expected = c.events;
         expected.insert(expected.begin(), {NetworkEvent::RequestStarted, "createPreset"});
-        EXPECT_EQ(std::vector<SeenEvent>(events.begin(), events.begin() + static_cast<long>(eventsAtCallback)), expected)
+        EXPECT_EQ(std::vector<SeenEvent>(events.begin(), events.begin() + static_cast<long>(eventsAtCallback)),
+                  expected)
             << "every event comes before the callback";
         EXPECT_EQ(links().size(), c.message.startsWith("Backend CRUD failed") ? 0u : (c.dropTokenAtCreate ? 0u : 1u));
 
         // A conflict downloads the service's mood presets for the device; the case ends once that
         // download has reported, so its event cannot land among the next case's.
-        ASSERT_TRUE(pumpUntil([&] { return !c.conflict || (server.requestCount() >= 3 && events.size() > eventsAtCallback); }));
-        EXPECT_EQ(server.requestsTo("GET", "/api/v1/devices/by-uuid/" + thisDevice().toStdString() + "/mood-presets").size(),
-                  c.conflict ? 1u : 0u);
+        ASSERT_TRUE(
+            pumpUntil([&] { return !c.conflict || (server.requestCount() >= 3 && events.size() > eventsAtCallback); }));
+        EXPECT_EQ(
+            server.requestsTo("GET", "/api/v1/devices/by-uuid/" + thisDevice().toStdString() + "/mood-presets").size(),
+            c.conflict ? 1u : 0u);
         pumpFor(30);
     }
 
@@ -370,8 +450,9 @@ TEST_F(MoodSlotSave, OutcomeTableOfTheServiceStagesWithEvents)
 
     // The conflict list keeps the service's indices and order, with empty names.
     answerCrud(R"({"success": true, "version": 1})");
-    server.onRegex("PUT", linkPattern,
-                   HttpReply::json(409, R"({"detail": {"all_device_slots": [{"slot_index": 7, "existing_preset_uuid": "e7"},
+    server.onRegex(
+        "PUT", linkPattern,
+        HttpReply::json(409, R"({"detail": {"all_device_slots": [{"slot_index": 7, "existing_preset_uuid": "e7"},
                                                                            {"existing_preset_uuid": "e0"}]}})"));
     const auto conflict = save(1, "Conflicted");
     ASSERT_EQ(conflict.deviceSlots.size(), 2);

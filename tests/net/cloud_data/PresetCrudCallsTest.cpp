@@ -77,9 +77,9 @@ TEST_F(PresetCrudCalls, CreateSendsItsMembersInOrderAndLeavesOutTheEmptyOptional
 
     const auto sent = server.requestsTo("POST", "/api/v1/presets/create");
     ASSERT_EQ(sent.size(), 2u);
-    EXPECT_EQ(keysOf(sent[0]), (std::vector<std::string>{"uuid", "name", "description", "product", "category",
-                                                         "preset_type", "plugin_section", "preset_source",
-                                                         "preset_json"}));
+    EXPECT_EQ(keysOf(sent[0]),
+              (std::vector<std::string>{"uuid", "name", "description", "product", "category", "preset_type",
+                                        "plugin_section", "preset_source", "preset_json"}));
     const auto full = bodyOf(sent[0]);
     EXPECT_EQ(full["uuid"].toString(), uuid);
     EXPECT_EQ(full["name"].toString(), "My preset");
@@ -93,8 +93,8 @@ TEST_F(PresetCrudCalls, CreateSendsItsMembersInOrderAndLeavesOutTheEmptyOptional
         << "the preset JSON goes out unchanged";
     EXPECT_NE(sent[0].body.find('\n'), std::string::npos) << "multi-line layout";
 
-    EXPECT_EQ(keysOf(sent[1]), (std::vector<std::string>{"name", "product", "category", "preset_type",
-                                                         "preset_source", "preset_json"}));
+    EXPECT_EQ(keysOf(sent[1]),
+              (std::vector<std::string>{"name", "product", "category", "preset_type", "preset_source", "preset_json"}));
     EXPECT_EQ(bodyOf(sent[1])["name"].toString(), "") << "the name is sent even when empty";
 }
 
@@ -172,16 +172,22 @@ TEST_F(PresetCrudCalls, OutcomeTableWithEvents)
         {Call::create, signedOut(), {false, "", "", 0, "", "Not authenticated"}},
         {Call::create, closedPort(), {false, "", "", 0, "", "Network connect failed"}},
         {Call::create, answered("401", 401, "{}"), {false, "", "", 0, "", "Authentication expired"}},
-        {Call::create, answered("409", 409, R"({"detail": "exists"})"), {false, "", "", 0, "", R"(HTTP 409: {"detail": "exists"})"}},
+        {Call::create,
+         answered("409", 409, R"({"detail": "exists"})"),
+         {false, "", "", 0, "", R"(HTTP 409: {"detail": "exists"})"}},
         {Call::create, answered("500", 500, "boom"), {false, "", "", 0, "", "HTTP 500: boom"}},
         {Call::create, answered("{}", 200, "{}"), {false, "", "", 1, "", ""}},
         {Call::create, answered("not JSON", 201, "created"), {false, "", "", 1, "", ""}},
-        {Call::create, answered("refused", 200, R"({"success": false, "message": "Quota"})"), {false, "Quota", "", 1, "", ""}},
+        {Call::create,
+         answered("refused", 200, R"({"success": false, "message": "Quota"})"),
+         {false, "Quota", "", 1, "", ""}},
         {Call::create, answered("full", 200, fullAnswer), {true, "Stored", "u-1", 4, "Mine [id=u-1].xml", ""}},
         {Call::update, signedOut(), {false, "", "", 0, "", "Not authenticated"}},
         {Call::update, answered("404", 404, "{}"), {false, "", "", 0, "", "HTTP 404: {}"}},
         {Call::update, answered("array", 200, R"([{"success": true}])"), {false, "", "", 1, "", ""}},
-        {Call::update, answered("text version", 200, R"({"success": "true", "version": "7b"})"), {true, "", "", 7, "", ""}},
+        {Call::update,
+         answered("text version", 200, R"({"success": "true", "version": "7b"})"),
+         {true, "", "", 7, "", ""}},
         {Call::update, answered("full", 200, fullAnswer), {true, "Stored", "u-1", 4, "Mine [id=u-1].xml", ""}},
         {Call::remove, signedOut(), {false, "", "", 0, "", "Not authenticated"}},
         {Call::remove, closedPort(), {false, "", "", 0, "", "Network connect failed"}},
@@ -192,9 +198,12 @@ TEST_F(PresetCrudCalls, OutcomeTableWithEvents)
 
     for (const auto& c : cases)
     {
-        const auto path = c.call == Call::create ? std::string("/api/v1/presets/create")
-                          : c.call == Call::update ? fullUpdate : fullDelete;
-        const char* name = c.call == Call::create ? "createPreset" : c.call == Call::update ? "updatePreset" : "deletePreset";
+        const auto path = c.call == Call::create   ? std::string("/api/v1/presets/create")
+                          : c.call == Call::update ? fullUpdate
+                                                   : fullDelete;
+        const char* name = c.call == Call::create   ? "createPreset"
+                           : c.call == Call::update ? "updatePreset"
+                                                    : "deletePreset";
         SCOPED_TRACE(std::string(name) + ": " + c.scenario.label);
         arrange(c.scenario, "POST", path);
         const auto got = run(c.call);
@@ -229,8 +238,9 @@ TEST_F(PresetCrudCalls, IdsThatAreNotUuidsNeverReachAPath)
             const auto got = isUpdate ? update(bad, "subpreset") : remove(bad, "subpreset");
             EXPECT_FALSE(got.success);
             EXPECT_EQ(got.error, "Invalid preset uuid");
-            EXPECT_EQ(events, (std::vector<SeenEvent>{{NetworkEvent::RequestStarted, isUpdate ? "updatePreset" : "deletePreset"},
-                                                      {NetworkEvent::RequestFailed, "Invalid preset uuid"}}));
+            EXPECT_EQ(events, (std::vector<SeenEvent>{
+                                  {NetworkEvent::RequestStarted, isUpdate ? "updatePreset" : "deletePreset"},
+                                  {NetworkEvent::RequestFailed, "Invalid preset uuid"}}));
         }
     }
     EXPECT_EQ(server.requestCount(), 0u);

@@ -40,7 +40,7 @@ TEST_F(EventChannelTest, OnTheMessageThreadListenersAreCalledAtOnceAndAnOwnerHas
 {
     EventSystem<NetworkEvent> events;
     events.addListener(&owners[0], [this](NetworkEvent, juce::var) { deliveries.push_back({-1, {}, {}, true}); });
-    listen(events, 0); // replaces the first callback
+    listen(events, 0);                 // replaces the first callback
     events.removeListener(&owners[2]); // never registered: nothing happens
 
     events.dispatchEvent(NetworkEvent::RequestSucceeded, "Mood slots fetched");

@@ -75,10 +75,18 @@ protected:
         switch (verb)
         {
             case Verb::get: o.ok = dispatcher->performGet(path, token, o.response, o.status, o.error, timeoutMs); break;
-            case Verb::post: o.ok = dispatcher->performPost(path, token, body, o.response, o.status, o.error, timeoutMs); break;
-            case Verb::put: o.ok = dispatcher->performPut(path, token, body, o.response, o.status, o.error, timeoutMs); break;
-            case Verb::patch: o.ok = dispatcher->performPatch(path, token, body, o.response, o.status, o.error, timeoutMs); break;
-            case Verb::del: o.ok = dispatcher->performDelete(path, token, o.response, o.status, o.error, timeoutMs); break;
+            case Verb::post:
+                o.ok = dispatcher->performPost(path, token, body, o.response, o.status, o.error, timeoutMs);
+                break;
+            case Verb::put:
+                o.ok = dispatcher->performPut(path, token, body, o.response, o.status, o.error, timeoutMs);
+                break;
+            case Verb::patch:
+                o.ok = dispatcher->performPatch(path, token, body, o.response, o.status, o.error, timeoutMs);
+                break;
+            case Verb::del:
+                o.ok = dispatcher->performDelete(path, token, o.response, o.status, o.error, timeoutMs);
+                break;
         }
         return o;
     }
@@ -306,7 +314,8 @@ TEST_F(HttpVerbsTest, GetFollowsRedirectsButNeverTakesTheTokenToAnotherHost)
 {
     server.on("GET", "/api/v1/same", HttpReply::redirect(302, "/api/v1/final"));
     server.on("GET", "/api/v1/relative/start", HttpReply::redirect(307, "next?x=1"));
-    server.on("GET", "/api/v1/other-host", HttpReply::redirect(301, server.baseUrlWithHost("localhost") + "api/v1/final"));
+    server.on("GET", "/api/v1/other-host",
+              HttpReply::redirect(301, server.baseUrlWithHost("localhost") + "api/v1/final"));
     server.on("GET", "/api/v1/final", HttpReply::json(200, R"({"done":true})"));
     server.on("GET", "/api/v1/relative/next", HttpReply::json(200, R"({"relative":true})"));
 
@@ -341,7 +350,8 @@ TEST_F(HttpVerbsTest, GetFollowsAtMostFiveRedirects)
         const int end = std::stoi(r.query.substr(r.query.find('=') + 1));
         if (n >= end)
             return HttpReply::json(200, R"({"hops":)" + std::to_string(n) + "}");
-        return HttpReply::redirect(302, "/api/v1/hop/" + std::to_string(n + 1) + "?end=" + r.query.substr(r.query.find('=') + 1));
+        return HttpReply::redirect(302, "/api/v1/hop/" + std::to_string(n + 1)
+                                            + "?end=" + r.query.substr(r.query.find('=') + 1));
     });
 
     auto o = call(Verb::get, "api/v1/hop/0?end=5", "tok");
@@ -426,10 +436,8 @@ TEST_F(HttpVerbsTest, NulBytesInAnswersNeverReachTheReaderUnscanned)
 {
     const std::string deep(200000, '[');
     const std::string bodies[] = {
-        std::string("[-\0,", 4) + deep,
-        std::string("[-\0", 3) + std::string(25, '9') + "]",
-        std::string("[\"\0\"]", 5) + deep,
-        std::string("[\0", 2) + deep,
+        std::string("[-\0,", 4) + deep,    std::string("[-\0", 3) + std::string(25, '9') + "]",
+        std::string("[\"\0\"]", 5) + deep, std::string("[\0", 2) + deep,
         std::string("{\"ke\0y\": 1}", 11),
     };
     for (const auto& body : bodies)
@@ -451,25 +459,28 @@ TEST_F(HttpVerbsTest, NulBytesInAnswersNeverReachTheReaderUnscanned)
     std::vector<juce::String> lines;
     juce::String response, error;
     int status = 0;
-    const auto ended = dispatcher->performPostStream("api/v1/stream", "tok", "{}", 5000, {},
-                                                     [&](const juce::String& line) {
-                                                         lines.push_back(line);
-                                                         return true;
-                                                     },
-                                                     response, status, error);
+    const auto ended = dispatcher->performPostStream(
+        "api/v1/stream", "tok", "{}", 5000, {},
+        [&](const juce::String& line) {
+            lines.push_back(line);
+            return true;
+        },
+        response, status, error);
     EXPECT_EQ(ended, NetworkTaskDispatcher::StreamEnd::ended);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], "{\"a\": 1}");
     EXPECT_TRUE(BoundedParse::parseJson(lines[1]).isVoid()) << "the zero byte is gone, the 30 digits are refused";
 
-    server.on("POST", "/api/v1/stream", HttpReply::ndjson({"{}", std::string(WebRequest::maxLineBytes + 10, 'x'), "{}"}));
+    server.on("POST", "/api/v1/stream",
+              HttpReply::ndjson({"{}", std::string(WebRequest::maxLineBytes + 10, 'x'), "{}"}));
     lines.clear();
-    const auto tooLong = dispatcher->performPostStream("api/v1/stream", "tok", "{}", 20000, {},
-                                                       [&](const juce::String& line) {
-                                                           lines.push_back(line);
-                                                           return true;
-                                                       },
-                                                       response, status, error);
+    const auto tooLong = dispatcher->performPostStream(
+        "api/v1/stream", "tok", "{}", 20000, {},
+        [&](const juce::String& line) {
+            lines.push_back(line);
+            return true;
+        },
+        response, status, error);
     EXPECT_EQ(tooLong, NetworkTaskDispatcher::StreamEnd::connectFailed);
     EXPECT_EQ(lines.size(), 1u);
 }

@@ -23,7 +23,8 @@ TEST(LocalHttpServerTest, RoutesByMethodAndPathAndRecordsWhatWasSent)
     server.onPrefix("*", "/api/", HttpReply::json(200, "prefix"));
     server.onRegex("GET", "/api/v1/items/[0-9]+", HttpReply::json(200, "regex"));
     server.on("GET", "/api/v1/items/7", HttpReply::json(200, "old"));
-    server.on("GET", "/api/v1/items/7", [](const RecordedRequest& r) { return HttpReply::json(201, "exact " + r.query); });
+    server.on("GET", "/api/v1/items/7",
+              [](const RecordedRequest& r) { return HttpReply::json(201, "exact " + r.query); });
 
     httplib::Client client("127.0.0.1", server.port());
     auto r = client.Get("/api/v1/items/7?locale=en&x=%20y", {{"X-Probe", "1"}});

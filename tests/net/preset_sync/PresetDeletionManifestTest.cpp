@@ -44,7 +44,7 @@ TEST_F(PresetDeletionManifestTest, LoggingCreatesTheFileAndListsEachUuidOnce)
     const auto written = file().getLastModificationTime();
     juce::Thread::sleep(20);
     EXPECT_TRUE(PresetDeletionManifest::logDeletion("u-1"));
-    EXPECT_TRUE(PresetDeletionManifest::logDeletion("U-1"));   // case-sensitive
+    EXPECT_TRUE(PresetDeletionManifest::logDeletion("U-1")); // case-sensitive
 
     const auto text = file().loadFileAsString();
     EXPECT_TRUE(text.contains("\r\n"));

@@ -14,8 +14,11 @@ namespace
 juce::var fullEntry(const juce::String& uuid, int version, const juce::String& xml,
                     std::initializer_list<std::pair<const char*, juce::var>> extra = {})
 {
-    auto entry = object({{"uuid", uuid}, {"name", "Cloud " + uuid.substring(0, 4)}, {"preset_xml", xml},
-                         {"suggested_filename", "Cloud " + uuid.substring(0, 4) + ".xml"}, {"version", version}});
+    auto entry = object({{"uuid", uuid},
+                         {"name", "Cloud " + uuid.substring(0, 4)},
+                         {"preset_xml", xml},
+                         {"suggested_filename", "Cloud " + uuid.substring(0, 4) + ".xml"},
+                         {"version", version}});
     for (const auto& [name, value] : extra)
         entry.getDynamicObject()->setProperty(name, value);
     return entry;
@@ -98,7 +101,7 @@ TEST_F(PresetSyncFixture, MalformedAnswerNeverTouchesLocalPresets)
 {
     write(fullUser().getChildFile("Mine.xml"), presetXml(uuidA, 1));
     write(colorUser().getChildFile("Colour.xml"), presetXml(uuidB, 1, {}, "COLOR"));
-    server.on("POST", uploadPath, HttpReply::json(500, "no"));   // keep the files' versions as they are
+    server.on("POST", uploadPath, HttpReply::json(500, "no")); // keep the files' versions as they are
     const auto before = snapshot();
 
     for (const char* answer : {"<html>oops</html>", "[1, 2, 3]", "{\"presets\": {}, \"deleted_presets\": \"all\"}",
@@ -135,10 +138,9 @@ TEST_F(PresetSyncFixture, FullPresetsAreWrittenIntoTheirCategoryFolderWhenThePro
 {
     const auto xmlA = presetXml(uuidA, 2);
     answerDownload(downloadAnswer(array({
-        fullEntry(uuidA, 2, xmlA),                                                   // no product, no category
+        fullEntry(uuidA, 2, xmlA), // no product, no category
         fullEntry(uuidB, 1, presetXml(uuidB, 1), {{"product", "quoz"}, {"category", "MORNING"}}),
-        fullEntry(uuidC, 1, presetXml(uuidC, 1), {{"product", "onyr"}}),
-        fullEntry(uuidD, 1, "", {}),                                                   // no document
+        fullEntry(uuidC, 1, presetXml(uuidC, 1), {{"product", "onyr"}}), fullEntry(uuidD, 1, "", {}), // no document
     })));
 
     const auto result = sync();
@@ -160,7 +162,7 @@ TEST_F(PresetSyncFixture, VersionsDecideWhetherTheLocalCopyIsReplaced)
     {
         const char* label;
         std::optional<int> local;
-        std::optional<int> service;   // nullopt: the entry has no "version"
+        std::optional<int> service; // nullopt: the entry has no "version"
         bool replaced;
     };
     const Case cases[] = {
@@ -193,7 +195,8 @@ TEST_F(PresetSyncFixture, VersionsDecideWhetherTheLocalCopyIsReplaced)
 TEST_F(PresetSyncFixture, SuggestedNameMovesTheLocalCopyOnlyOntoAFreeName)
 {
     const auto old = write(fullUser().getChildFile("Old name.xml"), presetXml(uuidA, 1));
-    answerDownload(downloadAnswer(array({fullEntry(uuidA, 2, presetXml(uuidA, 2), {{"suggested_filename", "My Preset"}})})));
+    answerDownload(
+        downloadAnswer(array({fullEntry(uuidA, 2, presetXml(uuidA, 2), {{"suggested_filename", "My Preset"}})})));
 
     auto result = sync();
     EXPECT_EQ(result.downloaded, 1);
@@ -202,7 +205,8 @@ TEST_F(PresetSyncFixture, SuggestedNameMovesTheLocalCopyOnlyOntoAFreeName)
 
     // The name is now taken by another preset: the local copy is updated where it is.
     const auto mine = write(fullUser().getChildFile("Mine.xml"), presetXml(uuidB, 1));
-    answerDownload(downloadAnswer(array({fullEntry(uuidB, 2, presetXml(uuidB, 2), {{"suggested_filename", "My Preset"}})})));
+    answerDownload(
+        downloadAnswer(array({fullEntry(uuidB, 2, presetXml(uuidB, 2), {{"suggested_filename", "My Preset"}})})));
     result = sync();
     EXPECT_EQ(result.downloaded, 1);
     EXPECT_EQ(versionOf(mine), 2);
@@ -239,16 +243,16 @@ TEST_F(PresetSyncFixture, NewPresetNeverReplacesAnotherPresetsFile)
 // names fall back to the preset's own name, and categories that are not one folder name are refused.
 TEST_F(PresetSyncFixture, NamesFromTheServiceNeverLeaveTheirFolder)
 {
-    answerDownload(downloadAnswer(
-        array({
-            fullEntry(uuidA, 1, presetXml(uuidA, 1), {{"suggested_filename", "../../../escape.xml"}}),
-            fullEntry(uuidB, 1, presetXml(uuidB, 1), {{"suggested_filename", ".."}, {"name", "Dots"}}),
-            fullEntry(uuidC, 1, presetXml(uuidC, 1), {{"category", ".."}}),
-            fullEntry(uuidD, 1, presetXml(uuidD, 1), {{"category", "A/B"}}),
-            fullEntry("aaaa", 1, presetXml("aaaa", 1), {{"category", "/tmp"}}),
-        }),
-        array({subEntry(uuidC, "eq", "..", 1), subEntry(uuidD, "limiter", "x\\y", 1),
-               subEntry(uuidA, "crossfeed", "ANY", 1, {{"suggested_filename", "/etc/passwd"}})})));
+    answerDownload(
+        downloadAnswer(array({
+                           fullEntry(uuidA, 1, presetXml(uuidA, 1), {{"suggested_filename", "../../../escape.xml"}}),
+                           fullEntry(uuidB, 1, presetXml(uuidB, 1), {{"suggested_filename", ".."}, {"name", "Dots"}}),
+                           fullEntry(uuidC, 1, presetXml(uuidC, 1), {{"category", ".."}}),
+                           fullEntry(uuidD, 1, presetXml(uuidD, 1), {{"category", "A/B"}}),
+                           fullEntry("aaaa", 1, presetXml("aaaa", 1), {{"category", "/tmp"}}),
+                       }),
+                       array({subEntry(uuidC, "eq", "..", 1), subEntry(uuidD, "limiter", "x\\y", 1),
+                              subEntry(uuidA, "crossfeed", "ANY", 1, {{"suggested_filename", "/etc/passwd"}})})));
 
     const auto result = sync();
 
@@ -287,11 +291,10 @@ TEST_F(PresetSyncFixture, ServiceDeletionsRemoveMatchingFilesButSpareRecordedOne
     const auto colour = write(colorUser().getChildFile("Colour.xml"), presetXml(uuidC, 1, {}, "COLOR"));
     const auto limiter = write(limiterUser().getChildFile("Soft/Lim.xml"), presetXml(uuidD, 1, {}, "LIM"));
     write(deletionsFile(), "{\"deleted_uuids\": [\"" + uuidB + "\"], \"deleted_at\": {}}");
-    answerDownload(downloadAnswer(
-        array({fullEntry(uuidB, 9, presetXml(uuidB, 9))}), array({}),
-        array({object({{"uuid", uuidA}}), object({{"uuid", uuidB}})}),
-        array({object({{"uuid", uuidC}, {"plugin_section", "CoLoR"}}),
-               object({{"uuid", uuidD}, {"plugin_section", "unknown"}})})));
+    answerDownload(downloadAnswer(array({fullEntry(uuidB, 9, presetXml(uuidB, 9))}), array({}),
+                                  array({object({{"uuid", uuidA}}), object({{"uuid", uuidB}})}),
+                                  array({object({{"uuid", uuidC}, {"plugin_section", "CoLoR"}}),
+                                         object({{"uuid", uuidD}, {"plugin_section", "unknown"}})})));
 
     const auto result = sync();
 
@@ -300,7 +303,7 @@ TEST_F(PresetSyncFixture, ServiceDeletionsRemoveMatchingFilesButSpareRecordedOne
     EXPECT_FALSE(nested.exists());
     EXPECT_FALSE(colour.exists());
     EXPECT_TRUE(limiter.existsAsFile());
-    EXPECT_EQ(recorded.loadFileAsString(), presetXml(uuidB, 1));   // neither deleted nor replaced
+    EXPECT_EQ(recorded.loadFileAsString(), presetXml(uuidB, 1)); // neither deleted nor replaced
     EXPECT_EQ(result.downloaded, 0);
 }
 
@@ -339,12 +342,12 @@ TEST_F(PresetSyncFixture, UnusableSubPresetEntriesAreSkipped)
 {
     const auto shortUuid = uuidA.dropLastCharacters(1);
     answerDownload(downloadAnswer(array({}), array({
-        subEntry(uuidA, "Reverb", "X", 1),
-        subEntry(shortUuid, "eq", "X", 1),
-        subEntry(uuidB, "eq", "", 1),
-        subEntry(uuidC, "eq", "X", 1, {{"name", ""}}),
-        subEntry(uuidD, "eq", "X", 1, {{"subpreset_xml", ""}}),
-    })));
+                                                 subEntry(uuidA, "Reverb", "X", 1),
+                                                 subEntry(shortUuid, "eq", "X", 1),
+                                                 subEntry(uuidB, "eq", "", 1),
+                                                 subEntry(uuidC, "eq", "X", 1, {{"name", ""}}),
+                                                 subEntry(uuidD, "eq", "X", 1, {{"subpreset_xml", ""}}),
+                                             })));
 
     const auto result = sync();
 

@@ -73,7 +73,10 @@ protected:
 
     ~PresetSyncFixture() override { network().events.removeListener(this); }
 
-    void answerDownloadText(const juce::String& json) { server.on("GET", downloadPath, HttpReply::json(200, json.toStdString())); }
+    void answerDownloadText(const juce::String& json)
+    {
+        server.on("GET", downloadPath, HttpReply::json(200, json.toStdString()));
+    }
 
     void answerDownload(const juce::var& answer) { answerDownloadText(juce::JSON::toString(answer, true)); }
 

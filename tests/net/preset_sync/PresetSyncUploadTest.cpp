@@ -106,25 +106,28 @@ TEST_F(PresetSyncFixture, UploadSendsFullPresetsTheServiceLacksOrHoldsOlder)
     const auto sameUuid = "eeeeeeee-5555-4555-8555-555555555555";
     const auto olderUuid = "ffffffff-6666-4666-8666-666666666666";
     const auto newUuid = uuidA;
-    const auto plainUuid = uuidB;   // no version, no name attribute
+    const auto plainUuid = uuidB; // no version, no name attribute
     const auto workspaceUuid = uuidC;
     const auto recordedUuid = uuidD;
-    const auto newFile = write(fullUser().getChildFile("New.xml"),
-                               presetXml(newUuid, 4, {{"name", "Fresh"}, {"description", "d"},
-                                                       {"client_updated_at", "2026-05-06T07:08:09.000+02:00"},
-                                                       {"preset_source", " user "}, {"category", "X"}}));
+    const auto newFile =
+        write(fullUser().getChildFile("New.xml"), presetXml(newUuid, 4,
+                                                            {{"name", "Fresh"},
+                                                             {"description", "d"},
+                                                             {"client_updated_at", "2026-05-06T07:08:09.000+02:00"},
+                                                             {"preset_source", " user "},
+                                                             {"category", "X"}}));
     write(fullUser().getChildFile("Plain file.xml"), presetXml(plainUuid, std::nullopt));
     write(fullUser().getChildFile("Same.xml"), presetXml(sameUuid, 2));
     write(fullUser().getChildFile("Older.xml"), presetXml(olderUuid, 2));
     write(fullUser().getChildFile("Work.xml"), presetXml(workspaceUuid, 1, {{"preset_source", "AI_Workspace"}}));
-    write(fullUser().getChildFile("Vezi.xml"), presetXml(juce::Uuid().toDashedString(), 1,
-                                                          {{"preset_source", "vezi_rozoza_workspace"}}));
+    write(fullUser().getChildFile("Vezi.xml"),
+          presetXml(juce::Uuid().toDashedString(), 1, {{"preset_source", "vezi_rozoza_workspace"}}));
     write(fullUser().getChildFile("Gone.xml"), presetXml(recordedUuid, 1));
     write(fullUser().getChildFile("Bad.xml"), presetXml("not-a-uuid", 1));
     write(fullUser().getChildFile("Nested/Deep.xml"), presetXml(juce::Uuid().toDashedString(), 1));
     write(deletionsFile(), deletionRecord({recordedUuid}));
     answerDownload(downloadAnswer(array({
-        object({{"uuid", sameUuid}, {"version", 2}}),   // not written: no name or document
+        object({{"uuid", sameUuid}, {"version", 2}}), // not written: no name or document
         object({{"uuid", olderUuid}, {"version", 1}}),
     })));
 
@@ -177,8 +180,10 @@ TEST_F(PresetSyncFixture, UploadSendsSubPresetsWithTheirSectionAndCategory)
         {eqUser().getChildFile("Warm/Other.xml"), "eq", "Warm", {}},
         {limiterUser().getChildFile("Soft/L.xml"), "limiter", "Soft", {}},
         {crossfeedUser().getChildFile("C.xml"), "crossfeed", "CROSSFEED", {{"category", "IGNORED"}}},
-        {PathConstants::getSharedPostDSPEQPresetDirectory().getChildFile("USER/POSTDSPEQ/P.xml"), "postdspeq",
-         "POSTDSPEQ", {}},
+        {PathConstants::getSharedPostDSPEQPresetDirectory().getChildFile("USER/POSTDSPEQ/P.xml"),
+         "postdspeq",
+         "POSTDSPEQ",
+         {}},
         {graphsUser().getChildFile("sPlIt/G.xml"), "graphs", "GRAPHS_SPLIT", {}},
         {graphsUser().getChildFile("G.xml"), "graphs", "GRAPHS_FULL", {}},
         {graphsUser().getChildFile("FULL/G.xml"), "graphs", "GRAPHS_FULL", {}},
@@ -194,9 +199,11 @@ TEST_F(PresetSyncFixture, UploadSendsSubPresetsWithTheirSectionAndCategory)
         byUuid[uuid] = &c;
     }
     // Never uploaded: mobile presets, and a full preset's workspace rule does not apply here.
-    write(PathConstants::getSharedMobileUserDirectory().getChildFile("Mood.xml"), presetXml(uuidA, 7, {}, "MobilePreset"));
+    write(PathConstants::getSharedMobileUserDirectory().getChildFile("Mood.xml"),
+          presetXml(uuidA, 7, {}, "MobilePreset"));
     const auto workspaceSub = juce::Uuid().toDashedString();
-    write(crossfeedUser().getChildFile("W.xml"), presetXml(workspaceSub, 1, {{"preset_source", "ai_workspace"}}, "SUB"));
+    write(crossfeedUser().getChildFile("W.xml"),
+          presetXml(workspaceSub, 1, {{"preset_source", "ai_workspace"}}, "SUB"));
 
     const auto result = sync();
 
@@ -237,12 +244,16 @@ TEST_F(PresetSyncFixture, UploadAnswerWritesVersionsBackAndReportsSkippedPresets
     const auto full = write(fullUser().getChildFile("F.xml"), presetXml(uuidA, 1, {{"name", "Full one"}}));
     const auto sub = write(colorUser().getChildFile("K.xml"), presetXml(uuidB, 1, {}, "COLOR", "<C a=\"1\"/>"));
     const auto skipped = write(PathConstants::getSharedMacroUserDirectory().getChildFile("M.xml"), presetXml(uuidC, 1));
-    server.on("POST", uploadPath,
-              HttpReply::json(200, juce::JSON::toString(object({
-                  {"preset_versions", object({{uuidA.toRawUTF8(), 5}, {uuidD.toRawUTF8(), 9}})},
-                  {"subpreset_versions", object({{uuidB.toRawUTF8(), 3}, {uuidA.toRawUTF8(), 8}})},
-                  {"skipped_details", array({object({{"name", "M"}, {"type", "subpreset"}, {"reason", "too old"}})})},
-              })).toStdString()));
+    server.on(
+        "POST", uploadPath,
+        HttpReply::json(200, juce::JSON::toString(
+                                 object({
+                                     {"preset_versions", object({{uuidA.toRawUTF8(), 5}, {uuidD.toRawUTF8(), 9}})},
+                                     {"subpreset_versions", object({{uuidB.toRawUTF8(), 3}, {uuidA.toRawUTF8(), 8}})},
+                                     {"skipped_details",
+                                      array({object({{"name", "M"}, {"type", "subpreset"}, {"reason", "too old"}})})},
+                                 }))
+                                 .toStdString()));
 
     const auto result = sync();
 

@@ -15,9 +15,15 @@ namespace
 constexpr const char* device = "0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0";
 const std::string devicePath = std::string("/api/v1/devices/by-uuid/") + device + "/mood-presets";
 
-juce::File mobileFolder() { return PathConstants::getSharedMobileUserDirectory(); }
+juce::File mobileFolder()
+{
+    return PathConstants::getSharedMobileUserDirectory();
+}
 
-juce::var readCache() { return juce::JSON::parse(MoodSlotCache::getCacheFile().loadFileAsString()); }
+juce::var readCache()
+{
+    return juce::JSON::parse(MoodSlotCache::getCacheFile().loadFileAsString());
+}
 
 class DeviceMoodPresetsTest : public SyncJobFixture
 {
@@ -74,12 +80,13 @@ TEST_F(DeviceMoodPresetsTest, WritesThePresetsAndRecordsTheirSlots)
     ASSERT_TRUE(done.has_value());
     EXPECT_TRUE(*done);
 
-    EXPECT_EQ(fileNames(mobileFolder()), (std::vector<std::string>{ "Aggressive [id=u3].xml", "Mood 0 [id=u0].xml",
-                                                                    "Mood 2 [id=u2].xml", "Mood 4 [id=u4].xml",
-                                                                    "readme.txt" }));
+    EXPECT_EQ(fileNames(mobileFolder()),
+              (std::vector<std::string>{"Aggressive [id=u3].xml", "Mood 0 [id=u0].xml", "Mood 2 [id=u2].xml",
+                                        "Mood 4 [id=u4].xml", "readme.txt"}));
     EXPECT_TRUE(mobileFolder().getChildFile("archive/kept.xml").existsAsFile());
     // The service's text is written unchanged, line ends included.
-    EXPECT_EQ(mobileFolder().getChildFile("Aggressive [id=u3].xml").loadFileAsString(), "<MobilePreset name=\"A\"/>\r\n");
+    EXPECT_EQ(mobileFolder().getChildFile("Aggressive [id=u3].xml").loadFileAsString(),
+              "<MobilePreset name=\"A\"/>\r\n");
 
     const auto cache = readCache();
     const auto entry = cache.getProperty(device, {});
@@ -130,7 +137,8 @@ TEST_F(DeviceMoodPresetsTest, SuggestedNamesNeverLeaveTheMobileFolder)
     ASSERT_TRUE(done.has_value());
     EXPECT_TRUE(*done);
 
-    EXPECT_EQ(fileNames(mobileFolder()), (std::vector<std::string>{ "Mood 3 [id=c].xml", "Mood 3 [id=d].xml", "b.xml", "x" }));
+    EXPECT_EQ(fileNames(mobileFolder()),
+              (std::vector<std::string>{"Mood 3 [id=c].xml", "Mood 3 [id=d].xml", "b.xml", "x"}));
     EXPECT_EQ(mobileFolder().getChildFile("x").loadFileAsString(), "<a/>");
     EXPECT_FALSE(mobileFolder().getParentDirectory().getChildFile("x").exists());
     EXPECT_EQ(juce::File(home.root).findChildFiles(juce::File::findFiles, true, "b.xml").size(), 1);
@@ -143,7 +151,7 @@ TEST_F(DeviceMoodPresetsTest, SuggestedNamesNeverLeaveTheMobileFolder)
 
 TEST_F(DeviceMoodPresetsTest, AnAnswerWithoutPresetsEmptiesTheFolderOfPresetFiles)
 {
-    for (const char* body : { "{}", R"({"presets": []})", R"({"presets": "none"})" })
+    for (const char* body : {"{}", R"({"presets": []})", R"({"presets": "none"})"})
     {
         SCOPED_TRACE(body);
         seedMobileFolder();
@@ -153,7 +161,7 @@ TEST_F(DeviceMoodPresetsTest, AnAnswerWithoutPresetsEmptiesTheFolderOfPresetFile
         const auto done = download();
         ASSERT_TRUE(done.has_value());
         EXPECT_TRUE(*done);
-        EXPECT_EQ(fileNames(mobileFolder()), (std::vector<std::string>{ "readme.txt" }));
+        EXPECT_EQ(fileNames(mobileFolder()), (std::vector<std::string>{"readme.txt"}));
         EXPECT_TRUE(mobileFolder().getChildFile("archive/kept.xml").existsAsFile());
         EXPECT_FALSE(MoodSlotCache::getCacheFile().exists());
         ASSERT_FALSE(events.empty());
@@ -182,19 +190,21 @@ TEST_F(DeviceMoodPresetsTest, FailuresLeaveTheFolderAndTheCacheAlone)
         std::optional<std::string> failureEvent; // RequestFailed payload, or no outcome event
     };
     const std::vector<Case> cases = {
-        { "server error", HttpReply::json(500, R"({"detail":"x"})"), "Failed to fetch device mood presets" },
-        { "session expired", HttpReply::json(401, "{}"), "Failed to fetch device mood presets" },
-        { "not JSON", HttpReply::text(200, "<html/>"), std::nullopt },
-        { "an array", HttpReply::json(200, "[]"), std::nullopt },
-        { "10 000 levels deep", HttpReply::json(200, "{\"presets\":" + std::string(10000, '[') + std::string(10000, ']') + "}"),
-          std::nullopt },
+        {"server error", HttpReply::json(500, R"({"detail":"x"})"), "Failed to fetch device mood presets"},
+        {"session expired", HttpReply::json(401, "{}"), "Failed to fetch device mood presets"},
+        {"not JSON", HttpReply::text(200, "<html/>"), std::nullopt},
+        {"an array", HttpReply::json(200, "[]"), std::nullopt},
+        {"10 000 levels deep",
+         HttpReply::json(200, "{\"presets\":" + std::string(10000, '[') + std::string(10000, ']') + "}"), std::nullopt},
         // One file of the answer cannot be written (a folder has its name): nothing is replaced
         // or removed, not even the files that could be written, and the failure is reported.
-        { "a file that cannot be written",
-          HttpReply::json(200, R"({"presets": [)"
-                               R"({"slot_index": 1, "uuid": "u1", "subpreset_xml": "<MobilePreset/>", "suggested_filename": "New.xml"},)"
-                               R"({"slot_index": 2, "uuid": "u2", "subpreset_xml": "<MobilePreset/>", "suggested_filename": "archive"}]})"),
-          "Failed to write device mood presets" },
+        {"a file that cannot be written",
+         HttpReply::json(
+             200,
+             R"({"presets": [)"
+             R"({"slot_index": 1, "uuid": "u1", "subpreset_xml": "<MobilePreset/>", "suggested_filename": "New.xml"},)"
+             R"({"slot_index": 2, "uuid": "u2", "subpreset_xml": "<MobilePreset/>", "suggested_filename": "archive"}]})"),
+         "Failed to write device mood presets"},
     };
 
     for (const auto& c : cases)
@@ -211,7 +221,7 @@ TEST_F(DeviceMoodPresetsTest, FailuresLeaveTheFolderAndTheCacheAlone)
         ASSERT_TRUE(done.has_value());
         EXPECT_FALSE(*done);
 
-        EXPECT_EQ(fileNames(mobileFolder()), (std::vector<std::string>{ "Old Mood [id=1].xml", "readme.txt" }));
+        EXPECT_EQ(fileNames(mobileFolder()), (std::vector<std::string>{"Old Mood [id=1].xml", "readme.txt"}));
         EXPECT_EQ(MoodSlotCache::getCacheFile().loadFileAsString(), cacheBefore);
 
         std::vector<RecordedEvent> outcome;
@@ -240,7 +250,7 @@ TEST_F(DeviceMoodPresetsTest, SignedOutSendsNothingAndReportsNotAuthenticated)
     ASSERT_TRUE(done.has_value());
     EXPECT_FALSE(*done);
     EXPECT_EQ(server.requestCount(), 0u);
-    EXPECT_EQ(fileNames(mobileFolder()), (std::vector<std::string>{ "Old Mood [id=1].xml", "readme.txt" }));
+    EXPECT_EQ(fileNames(mobileFolder()), (std::vector<std::string>{"Old Mood [id=1].xml", "readme.txt"}));
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[1].event, NetworkEvent::RequestFailed);
     EXPECT_EQ(events[1].payload, "Not authenticated");

@@ -46,8 +46,11 @@ TEST_F(MoodSlotCacheTest, SetSlotRecordsThisDeviceAndKeepsEverythingElse)
 
     const auto self = MoodSlotCache::getDeviceUuid();
     EXPECT_EQ(self, ClientDeviceId::getOrCreate());
-    writeCache(R"({"phone": {"device_name": "Phone", "slots": {"2": {"preset_uuid": "p2", "preset_name": "x"}}},
-                   ")" + self + R"(": {"custom": true, "slots": {"2": {"preset_uuid": "old", "preset_name": "Balanced Mood", "note": 1}}}})");
+    writeCache(
+        R"({"phone": {"device_name": "Phone", "slots": {"2": {"preset_uuid": "p2", "preset_name": "x"}}},
+                   ")"
+        + self
+        + R"(": {"custom": true, "slots": {"2": {"preset_uuid": "old", "preset_name": "Balanced Mood", "note": 1}}}})");
 
     MoodSlotCache::setSlot(1, "uuid-1", "Smooth Mood");
     MoodSlotCache::setSlot(2, "uuid-2", "Balanced Mood");
@@ -64,7 +67,12 @@ TEST_F(MoodSlotCacheTest, SetSlotRecordsThisDeviceAndKeepsEverythingElse)
     EXPECT_EQ(slot2.getDynamicObject()->getProperties().size(), 2);
     EXPECT_EQ(slot2.getProperty("preset_uuid", {}).toString(), "uuid-2");
 
-    EXPECT_EQ(cache.getProperty("phone", {}).getProperty("slots", {}).getProperty("2", {}).getProperty("preset_uuid", {}).toString(), "p2");
+    EXPECT_EQ(cache.getProperty("phone", {})
+                  .getProperty("slots", {})
+                  .getProperty("2", {})
+                  .getProperty("preset_uuid", {})
+                  .toString(),
+              "p2");
     EXPECT_FALSE(cache.getProperty("phone", {}).hasProperty("updated_at"));
 
     EXPECT_EQ(MoodSlotCache::getSlot(1), std::make_pair(juce::String("uuid-1"), juce::String("Smooth Mood")));
@@ -78,7 +86,7 @@ TEST_F(MoodSlotCacheTest, SetSlotRecordsThisDeviceAndKeepsEverythingElse)
 
 TEST_F(MoodSlotCacheTest, SlotsOutsideOneToThreeAreIgnored)
 {
-    for (int slot : { 0, 4, -1 })
+    for (int slot : {0, 4, -1})
     {
         MoodSlotCache::setSlot(slot, "u", "n");
         EXPECT_FALSE(MoodSlotCache::setDeviceSlot("device", slot, "u", "n"));
@@ -94,7 +102,8 @@ TEST_F(MoodSlotCacheTest, DeviceSlotsNeverWriteTheDeviceName)
     const auto tablet = readCache().getProperty("tablet", {});
     EXPECT_FALSE(tablet.hasProperty("device_name"));
     EXPECT_TRUE(tablet.hasProperty("updated_at"));
-    EXPECT_EQ(tablet.getProperty("slots", {}).getProperty("3", {}).getProperty("preset_name", {}).toString(), "Aggressive Mood");
+    EXPECT_EQ(tablet.getProperty("slots", {}).getProperty("3", {}).getProperty("preset_name", {}).toString(),
+              "Aggressive Mood");
 }
 
 TEST_F(MoodSlotCacheTest, UnusableContentIsKeptAsideBeforeTheCacheIsRewritten)
@@ -106,10 +115,10 @@ TEST_F(MoodSlotCacheTest, UnusableContentIsKeptAsideBeforeTheCacheIsRewritten)
         juce::String text;
     };
     const std::vector<Case> cases = {
-        { "not JSON", "{ broken" },
-        { "an array", "[1, 2]" },
-        { "device entry is text", R"({")" + self + R"(": "oops", "other": {"slots": {}}})" },
-        { "slots are a number", R"({")" + self + R"(": {"slots": 5}})" },
+        {"not JSON", "{ broken"},
+        {"an array", "[1, 2]"},
+        {"device entry is text", R"({")" + self + R"(": "oops", "other": {"slots": {}}})"},
+        {"slots are a number", R"({")" + self + R"(": {"slots": 5}})"},
     };
 
     for (const auto& c : cases)
@@ -131,7 +140,8 @@ TEST_F(MoodSlotCacheTest, UnusableContentIsKeptAsideBeforeTheCacheIsRewritten)
         else
         {
             // A usable root keeps its other members; only the unusable level is replaced.
-            EXPECT_EQ(root.getDynamicObject()->getProperties().size(), juce::JSON::parse(c.text).getDynamicObject()->getProperties().size());
+            EXPECT_EQ(root.getDynamicObject()->getProperties().size(),
+                      juce::JSON::parse(c.text).getDynamicObject()->getProperties().size());
         }
         backup.deleteFile();
     }

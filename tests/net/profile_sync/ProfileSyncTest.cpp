@@ -17,10 +17,19 @@ namespace
 constexpr const char* listPath = "/api/v1/hearing-test/test/";
 constexpr const char* cleanPrefix = "/api/v1/hearing-test/data/hearing-test-clean/";
 
-std::string cleanPath(int id) { return cleanPrefix + std::to_string(id) + "/"; }
+std::string cleanPath(int id)
+{
+    return cleanPrefix + std::to_string(id) + "/";
+}
 
-juce::File syncedFolder() { return PathConstants::CloudSync::getSyncedProfileDirectory(); }
-juce::File tempFolder() { return PathConstants::CloudSync::getServerDirectory().getChildFile("synced.__sync_tmp"); }
+juce::File syncedFolder()
+{
+    return PathConstants::CloudSync::getSyncedProfileDirectory();
+}
+juce::File tempFolder()
+{
+    return PathConstants::CloudSync::getServerDirectory().getChildFile("synced.__sync_tmp");
+}
 
 // "uuid" -> ("source", drive) of every entry of the drive store.
 std::map<std::string, std::pair<std::string, double>> driveEntries()
@@ -32,7 +41,7 @@ std::map<std::string, std::pair<std::string, double>> driveEntries()
         for (const auto& item : *items)
             entries[item.getProperty("uuid", "").toString().toStdString()] = {
                 item.getProperty("source", "").toString().toStdString(),
-                static_cast<double>(item.getProperty("drive_db", 0.0)) };
+                static_cast<double>(item.getProperty("drive_db", 0.0))};
     return entries;
 }
 
@@ -63,10 +72,9 @@ protected:
 
     void seedDriveStore()
     {
-        writeFile(ServerProfileDriveStore::storeFile(),
-                  R"([{"uuid":"srv-old","source":"server","drive_db":1},)"
-                  R"({"uuid":"anon-abc","source":"anon","drive_db":2},)"
-                  R"({"uuid":"srv-legacy","source":"","drive_db":3}])");
+        writeFile(ServerProfileDriveStore::storeFile(), R"([{"uuid":"srv-old","source":"server","drive_db":1},)"
+                                                        R"({"uuid":"anon-abc","source":"anon","drive_db":2},)"
+                                                        R"({"uuid":"srv-legacy","source":"","drive_db":3}])");
     }
 
     std::vector<NetworkEvent> eventKinds() const
@@ -118,21 +126,20 @@ TEST_F(ProfileSyncTest, WritesEachProfileAsOrderedCsvAndReplacesTheSyncedFolder)
 
     const auto p1 = syncedFolder().getChildFile("p1.csv");
     const auto p2 = syncedFolder().getChildFile("p2.csv");
-    EXPECT_EQ(p1.loadFileAsString().toStdString(),
-              "freqReducedClean,rightResultsClean,leftResultsClean\n"
-              "250,5,5\n"
-              "500,0,0\n"
-              "1000,12.5,10\n"
-              "2000,9,9\n"
-              "4000,0.123457,0.123457\n"
-              "1.23457e+06,20,20\n");
+    EXPECT_EQ(p1.loadFileAsString().toStdString(), "freqReducedClean,rightResultsClean,leftResultsClean\n"
+                                                   "250,5,5\n"
+                                                   "500,0,0\n"
+                                                   "1000,12.5,10\n"
+                                                   "2000,9,9\n"
+                                                   "4000,0.123457,0.123457\n"
+                                                   "1.23457e+06,20,20\n");
     EXPECT_EQ(p2.loadFileAsString().toStdString(), "freqReducedClean,rightResultsClean,leftResultsClean\n");
     ASSERT_EQ(result->syncedFiles.size(), 2);
     EXPECT_EQ(result->syncedFiles[0], p1);
     EXPECT_EQ(result->syncedFiles[1], p2);
 
     // Old profiles go; other kinds of files and sub-folders stay; no temporary folder is left.
-    EXPECT_EQ(fileNames(syncedFolder()), (std::vector<std::string>{ "notes.txt", "p1.csv", "p2.csv" }));
+    EXPECT_EQ(fileNames(syncedFolder()), (std::vector<std::string>{"notes.txt", "p1.csv", "p2.csv"}));
     EXPECT_TRUE(syncedFolder().getChildFile("nested/inner.csv").existsAsFile());
     EXPECT_FALSE(tempFolder().exists());
 
@@ -143,10 +150,10 @@ TEST_F(ProfileSyncTest, WritesEachProfileAsOrderedCsvAndReplacesTheSyncedFolder)
     EXPECT_EQ(drives.at("srv-aaa"), std::make_pair(std::string("server"), 3.5));
     EXPECT_EQ(drives.at("srv-bbb"), std::make_pair(std::string("server"), -2.25));
 
-    EXPECT_EQ(targets(), (std::vector<std::string>{ "GET /api/v1/hearing-test/test/",
-                                                    "GET /api/v1/hearing-test/data/hearing-test-clean/1/",
-                                                    "GET /api/v1/hearing-test/data/hearing-test-clean/2/",
-                                                    "POST /api/v1/hearing-test-drive/2" }));
+    EXPECT_EQ(targets(), (std::vector<std::string>{"GET /api/v1/hearing-test/test/",
+                                                   "GET /api/v1/hearing-test/data/hearing-test-clean/1/",
+                                                   "GET /api/v1/hearing-test/data/hearing-test-clean/2/",
+                                                   "POST /api/v1/hearing-test-drive/2"}));
     const auto derivation = server.requestsTo("POST", "/api/v1/hearing-test-drive/2");
     ASSERT_EQ(derivation.size(), 1u);
     EXPECT_EQ(derivation[0].body, "{}");
@@ -181,19 +188,19 @@ TEST_F(ProfileSyncTest, PassesOverTestsAsTheFlagsSayAndDerivesDrivesOnlyForCompl
         std::map<std::string, double> expectedDrives;
     };
     const std::vector<Case> cases = {
-        { true,
-          { "GET /api/v1/hearing-test/test/", "GET /api/v1/hearing-test/data/hearing-test-clean/8/",
-            "POST /api/v1/hearing-test-drive/6", "POST /api/v1/hearing-test-drive/7",
-            "POST /api/v1/hearing-test-drive/8" },
-          { "fine.csv" },
-          { { "srv-fine", 4.0 } } },
+        {true,
+         {"GET /api/v1/hearing-test/test/", "GET /api/v1/hearing-test/data/hearing-test-clean/8/",
+          "POST /api/v1/hearing-test-drive/6", "POST /api/v1/hearing-test-drive/7",
+          "POST /api/v1/hearing-test-drive/8"},
+         {"fine.csv"},
+         {{"srv-fine", 4.0}}},
         // Incomplete tests are downloaded too, but never sent for derivation (their drive stays -1).
-        { false,
-          { "GET /api/v1/hearing-test/test/", "GET /api/v1/hearing-test/data/hearing-test-clean/5/",
-            "GET /api/v1/hearing-test/data/hearing-test-clean/8/", "POST /api/v1/hearing-test-drive/6",
-            "POST /api/v1/hearing-test-drive/7", "POST /api/v1/hearing-test-drive/8" },
-          { "fine.csv", "incomplete.csv" },
-          { { "srv-fine", 4.0 }, { "srv-inc", -1.0 } } },
+        {false,
+         {"GET /api/v1/hearing-test/test/", "GET /api/v1/hearing-test/data/hearing-test-clean/5/",
+          "GET /api/v1/hearing-test/data/hearing-test-clean/8/", "POST /api/v1/hearing-test-drive/6",
+          "POST /api/v1/hearing-test-drive/7", "POST /api/v1/hearing-test-drive/8"},
+         {"fine.csv", "incomplete.csv"},
+         {{"srv-fine", 4.0}, {"srv-inc", -1.0}}},
     };
 
     for (const auto& c : cases)
@@ -204,8 +211,8 @@ TEST_F(ProfileSyncTest, PassesOverTestsAsTheFlagsSayAndDerivesDrivesOnlyForCompl
         ASSERT_TRUE(result.has_value());
 
         EXPECT_TRUE(result->success);
-        EXPECT_EQ(result->warnings, juce::StringArray({ "Skipping test id=6 (missing profile_csv_filename)",
-                                                        "Skipping test id=7 (missing profile_csv_filename)" }));
+        EXPECT_EQ(result->warnings, juce::StringArray({"Skipping test id=6 (missing profile_csv_filename)",
+                                                       "Skipping test id=7 (missing profile_csv_filename)"}));
         EXPECT_EQ(result->message, "Synced " + juce::String((int) c.expectedFiles.size()) + " profile(s) (2 warnings)");
         EXPECT_EQ(targets(), c.expectedTargets);
         EXPECT_EQ(fileNames(syncedFolder()), c.expectedFiles);
@@ -226,17 +233,17 @@ TEST_F(ProfileSyncTest, FailuresOfTheListLeaveProfilesAndDrivesAsTheyWere)
         std::string message;
     };
     const std::vector<Case> cases = {
-        { "server error", HttpReply::json(503, R"({"detail":"down"})"),
-          R"(Failed to fetch hearing tests: HTTP 503: {"detail":"down"})" },
-        { "not JSON", HttpReply::text(200, "<html>oops</html>"), "Invalid hearing tests response" },
-        { "an object", HttpReply::json(200, R"({"results": []})"), "Invalid hearing tests response" },
+        {"server error", HttpReply::json(503, R"({"detail":"down"})"),
+         R"(Failed to fetch hearing tests: HTTP 503: {"detail":"down"})"},
+        {"not JSON", HttpReply::text(200, "<html>oops</html>"), "Invalid hearing tests response"},
+        {"an object", HttpReply::json(200, R"({"results": []})"), "Invalid hearing tests response"},
         // A list none of whose entries can be used must not wipe what was synced before.
-        { "only unusable entries", HttpReply::json(200, R"([1, "x", null, [], {"id": 0}, {"id": [7]}, {"name": "t"}])"),
-          "Invalid hearing tests response" },
-        { "10 000 levels deep", HttpReply::json(200, std::string(10000, '[') + std::string(10000, ']')),
-          "Invalid hearing tests response" },
-        { "session expired", HttpReply::json(401, R"({"detail":"expired"})"),
-          "Failed to fetch hearing tests: Authentication expired" },
+        {"only unusable entries", HttpReply::json(200, R"([1, "x", null, [], {"id": 0}, {"id": [7]}, {"name": "t"}])"),
+         "Invalid hearing tests response"},
+        {"10 000 levels deep", HttpReply::json(200, std::string(10000, '[') + std::string(10000, ']')),
+         "Invalid hearing tests response"},
+        {"session expired", HttpReply::json(401, R"({"detail":"expired"})"),
+         "Failed to fetch hearing tests: Authentication expired"},
     };
 
     for (const auto& c : cases)
@@ -255,7 +262,7 @@ TEST_F(ProfileSyncTest, FailuresOfTheListLeaveProfilesAndDrivesAsTheyWere)
         EXPECT_EQ(result->message.toStdString(), c.message);
         EXPECT_EQ(result->profilesDownloaded, 0);
 
-        EXPECT_EQ(fileNames(syncedFolder()), (std::vector<std::string>{ "notes.txt", "old.csv" }));
+        EXPECT_EQ(fileNames(syncedFolder()), (std::vector<std::string>{"notes.txt", "old.csv"}));
         EXPECT_EQ(ServerProfileDriveStore::storeFile().loadFileAsString(), storeBefore);
         ASSERT_FALSE(events.empty());
         EXPECT_EQ(events.back().event, NetworkEvent::SyncFailed);
@@ -272,7 +279,7 @@ TEST_F(ProfileSyncTest, SignedOutSendsNothing)
     EXPECT_EQ(result->message, "No auth token");
     EXPECT_TRUE(result->warnings.isEmpty());
     EXPECT_EQ(server.requestCount(), 0u);
-    EXPECT_EQ(eventKinds(), (std::vector<NetworkEvent>{ NetworkEvent::SyncStarted, NetworkEvent::SyncFailed }));
+    EXPECT_EQ(eventKinds(), (std::vector<NetworkEvent>{NetworkEvent::SyncStarted, NetworkEvent::SyncFailed}));
 }
 
 TEST_F(ProfileSyncTest, OneFailedProfileKeepsTheSyncedFolderAndTheDriveStore)
@@ -295,12 +302,12 @@ TEST_F(ProfileSyncTest, OneFailedProfileKeepsTheSyncedFolderAndTheDriveStore)
     EXPECT_FALSE(result->success);
     EXPECT_EQ(result->profilesDownloaded, 1);
     EXPECT_EQ(result->profilesFailed, 2);
-    EXPECT_EQ(result->warnings, juce::StringArray({ "Failed to fetch clean data for test id=2: HTTP 500: boom",
-                                                    "Invalid clean data format for test id=3",
-                                                    "Skipped wipe-and-replace due to download failures" }));
+    EXPECT_EQ(result->warnings, juce::StringArray({"Failed to fetch clean data for test id=2: HTTP 500: boom",
+                                                   "Invalid clean data format for test id=3",
+                                                   "Skipped wipe-and-replace due to download failures"}));
     EXPECT_EQ(result->message, "Synced 1 profile(s) (3 warnings)");
 
-    EXPECT_EQ(fileNames(syncedFolder()), (std::vector<std::string>{ "notes.txt", "old.csv" }));
+    EXPECT_EQ(fileNames(syncedFolder()), (std::vector<std::string>{"notes.txt", "old.csv"}));
     EXPECT_EQ(syncedFolder().getChildFile("old.csv").loadFileAsString(), "stale\n");
     EXPECT_EQ(ServerProfileDriveStore::storeFile().loadFileAsString(), storeBefore);
     EXPECT_FALSE(tempFolder().exists());
@@ -321,7 +328,7 @@ TEST_F(ProfileSyncTest, AFailedDerivationKeepsMinusOneAndStillSucceeds)
     const auto result = sync();
     ASSERT_TRUE(result.has_value());
     EXPECT_TRUE(result->success);
-    EXPECT_EQ(result->warnings, juce::StringArray({ "Drive derivation failed for test id=9: HTTP 500: nope" }));
+    EXPECT_EQ(result->warnings, juce::StringArray({"Drive derivation failed for test id=9: HTTP 500: nope"}));
     EXPECT_EQ(result->message, "Synced 2 profile(s) (1 warnings)");
 
     const auto drives = driveEntries();
@@ -339,7 +346,7 @@ TEST_F(ProfileSyncTest, AnEmptyListEmptiesTheSyncedProfilesAndTheServerDrives)
     ASSERT_TRUE(result.has_value());
     EXPECT_TRUE(result->success);
     EXPECT_EQ(result->message, "Synced 0 profile(s)");
-    EXPECT_EQ(fileNames(syncedFolder()), (std::vector<std::string>{ "notes.txt" }));
+    EXPECT_EQ(fileNames(syncedFolder()), (std::vector<std::string>{"notes.txt"}));
     const auto drives = driveEntries();
     EXPECT_EQ(drives.size(), 1u);
     EXPECT_EQ(drives.count("anon-abc"), 1u);
@@ -361,10 +368,10 @@ TEST_F(ProfileSyncTest, NamesFromTheServiceStayInsideTheSyncedFolder)
     const auto result = sync();
     ASSERT_TRUE(result.has_value());
     EXPECT_TRUE(result->success);
-    EXPECT_EQ(result->warnings, juce::StringArray({ "Skipping test id=2 (unsafe profile_csv_filename)",
-                                                    "Skipping test id=3 (missing profile_csv_filename)" }));
+    EXPECT_EQ(result->warnings, juce::StringArray({"Skipping test id=2 (unsafe profile_csv_filename)",
+                                                   "Skipping test id=3 (missing profile_csv_filename)"}));
 
-    EXPECT_EQ(fileNames(syncedFolder()), (std::vector<std::string>{ "escape.csv", "same.csv" }));
+    EXPECT_EQ(fileNames(syncedFolder()), (std::vector<std::string>{"escape.csv", "same.csv"}));
     EXPECT_FALSE(PathConstants::getSharedDirectory().getChildFile("escape.csv").exists());
     EXPECT_FALSE(home.root.getChildFile("escape.csv").exists());
 
@@ -383,7 +390,8 @@ TEST_F(ProfileSyncTest, RunsStartedTogetherDoNotMixTheirFiles)
         {"id": 1, "is_completed": true, "profile_csv_filename": "a.csv", "drive_db": 0},
         {"id": 2, "is_completed": true, "profile_csv_filename": "b.csv", "drive_db": 0}
     ])"));
-    server.onPrefix("GET", cleanPrefix, HttpReply::json(200, R"([{"frequency": 1, "ear": "left", "heard_db": 2}])").withDelay(50));
+    server.onPrefix("GET", cleanPrefix,
+                    HttpReply::json(200, R"([{"frequency": 1, "ear": "left", "heard_db": 2}])").withDelay(50));
 
     std::vector<SyncProfileResult> results;
     for (int i = 0; i < 3; ++i)
@@ -395,7 +403,7 @@ TEST_F(ProfileSyncTest, RunsStartedTogetherDoNotMixTheirFiles)
         EXPECT_TRUE(r.success) << r.warnings.joinIntoString(" | ");
         EXPECT_EQ(r.profilesDownloaded, 2);
     }
-    EXPECT_EQ(fileNames(syncedFolder()), (std::vector<std::string>{ "a.csv", "b.csv" }));
+    EXPECT_EQ(fileNames(syncedFolder()), (std::vector<std::string>{"a.csv", "b.csv"}));
     EXPECT_FALSE(tempFolder().exists());
 }
 
@@ -420,13 +428,13 @@ TEST_F(ProfileSyncTest, AnExpiredSessionMidRunEndsTheSessionButTheRunFinishesWit
 
     // The session is over, but the later requests of the run still carried the run's token.
     EXPECT_TRUE(TempSession::getToken().isEmpty());
-    for (const auto& target : { cleanPath(2), std::string("/api/v1/hearing-test-drive/2") })
+    for (const auto& target : {cleanPath(2), std::string("/api/v1/hearing-test-drive/2")})
     {
         const auto sent = server.requestsTo("*", target);
         ASSERT_EQ(sent.size(), 1u) << target;
         EXPECT_EQ(sent[0].header("Authorization"), "Bearer test-token");
     }
-    EXPECT_EQ(fileNames(syncedFolder()), (std::vector<std::string>{ "notes.txt", "old.csv" }));
+    EXPECT_EQ(fileNames(syncedFolder()), (std::vector<std::string>{"notes.txt", "old.csv"}));
     EXPECT_NE(std::find_if(events.begin(), events.end(),
                            [](const RecordedEvent& e) { return e.event == NetworkEvent::AuthenticationExpired; }),
               events.end());

@@ -38,7 +38,7 @@ protected:
         TempSession::setToken("test-token");
         ClientDeviceId::forgetCachedIdForTesting();
         dispatcher->events.addListener(this, [this](NetworkEvent event, juce::var payload) {
-            events.push_back({ event, payload.toString(), payload.isVoid() });
+            events.push_back({event, payload.toString(), payload.isVoid()});
         });
     }
 

@@ -38,10 +38,11 @@ constexpr const char* childVariable = "TESSALY_KEYCHAIN_CHILD";
 {
     const auto started = std::chrono::steady_clock::now();
     const bool stored = SessionKeychain::storeTokens("child-access-token", "child-refresh-token");
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
     const auto file = SessionKeychain::FileStore::defaultFile();
-    std::printf("%s %s %lld\n", stored ? "stored" : "refused", file.loadFileAsString().contains("child-access-token") ? "in-file" : "no-file",
-                (long long) ms);
+    std::printf("%s %s %lld\n", stored ? "stored" : "refused",
+                file.loadFileAsString().contains("child-access-token") ? "in-file" : "no-file", (long long) ms);
     std::fflush(stdout);
     std::_Exit(0);
 }
@@ -99,7 +100,8 @@ std::vector<std::string> filesHolding(const juce::File& folder, const juce::Stri
         juce::MemoryBlock bytes;
         if (!entry.getFile().loadFileAsData(bytes))
             continue;
-        if (bytes.toString().contains(text) || juce::String::createStringFromData(bytes.getData(), (int) bytes.getSize()).contains(text))
+        if (bytes.toString().contains(text)
+            || juce::String::createStringFromData(bytes.getData(), (int) bytes.getSize()).contains(text))
             found.push_back(entry.getFile().getFullPathName().toStdString());
     }
     return found;
@@ -172,12 +174,14 @@ TEST_F(SecretStore, ASignInAndASyncLeaveTheTokensInNoFile)
 
     const juce::String access = "access-7f3c9e21-signed-in", refresh = "refresh-5b8a0d64-signed-in";
     server.on("POST", "/api/v1/authentication/auth/login/",
-              HttpReply::json(200, "{\"token\": \"" + access.toStdString() + "\", \"refresh_token\": \"" + refresh.toStdString() + "\"}"));
+              HttpReply::json(200, "{\"token\": \"" + access.toStdString() + "\", \"refresh_token\": \""
+                                       + refresh.toStdString() + "\"}"));
     ClientDeviceId::forgetCachedIdForTesting();
     const auto device = ClientDeviceId::getOrCreate();
     server.on("GET", "/api/v1/hearing-test/test/", HttpReply::json(200, "[]"));
     server.on("GET", "/api/v1/presets/sync/download", HttpReply::json(200, "{}"));
-    server.on("GET", "/api/v1/devices/by-uuid/" + device.toStdString() + "/mood-presets", HttpReply::json(200, R"({"presets": []})"));
+    server.on("GET", "/api/v1/devices/by-uuid/" + device.toStdString() + "/mood-presets",
+              HttpReply::json(200, R"({"presets": []})"));
 
     {
         // The sign-in as the landing overlay completes it.
@@ -228,8 +232,10 @@ TEST_F(SecretStore, ASignInAndASyncLeaveTheTokensInNoFile)
     // The keyring's own file and the session file are there, and neither holds a token.
     EXPECT_TRUE(KeyringEnvironment::home.getChildFile(".local/share/keyrings/login.keyring").existsAsFile());
     EXPECT_TRUE(juce::File(PathConstants::getFreeTokenDataFile()).existsAsFile());
-    EXPECT_TRUE(filesHolding(KeyringEnvironment::home, access).empty()) << filesHolding(KeyringEnvironment::home, access).front();
-    EXPECT_TRUE(filesHolding(KeyringEnvironment::home, refresh).empty()) << filesHolding(KeyringEnvironment::home, refresh).front();
+    EXPECT_TRUE(filesHolding(KeyringEnvironment::home, access).empty())
+        << filesHolding(KeyringEnvironment::home, access).front();
+    EXPECT_TRUE(filesHolding(KeyringEnvironment::home, refresh).empty())
+        << filesHolding(KeyringEnvironment::home, refresh).front();
     EXPECT_FALSE(SessionKeychain::FileStore::defaultFile().exists());
     EXPECT_TRUE(SessionKeychain::removeTokens());
     EXPECT_EQ(lookUp("access"), "");
@@ -293,7 +299,8 @@ TEST(KeychainChoice, WithoutASecretServiceTheFileStoreServes)
     ASSERT_NE(bareBus, nullptr);
     const auto started = std::chrono::steady_clock::now();
     EXPECT_FALSE(SecretServiceStore::isServiceAvailable(bareBus));
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(SecretServiceStore::defaultCheckTimeoutMs + 500));
+    EXPECT_LT(std::chrono::steady_clock::now() - started,
+              std::chrono::milliseconds(SecretServiceStore::defaultCheckTimeoutMs + 500));
     EXPECT_FALSE(SecretServiceStore::isServiceAvailable(nullptr));
 
     // A process that starts on such a bus, and one without any bus, keep the tokens in the file.
@@ -304,7 +311,8 @@ TEST(KeychainChoice, WithoutASecretServiceTheFileStoreServes)
     for (const auto& [what, address] : buses)
     {
         TemporaryFolder childHome;
-        const auto run = runProgramWith({self}, {{childVariable, "1"}, {"DBUS_SESSION_BUS_ADDRESS", address},
+        const auto run = runProgramWith({self}, {{childVariable, "1"},
+                                                 {"DBUS_SESSION_BUS_ADDRESS", address},
                                                  {"XDG_RUNTIME_DIR", runtime.folder.getFullPathName().toStdString()},
                                                  {"HOME", childHome.folder.getFullPathName().toStdString()},
                                                  {"XDG_DATA_HOME", ""}});

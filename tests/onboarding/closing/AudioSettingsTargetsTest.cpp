@@ -26,8 +26,8 @@ public:
         if (withSelector)
         {
             SilentAudioDeviceType::installInto(manager);
-            selector = std::make_unique<juce::AudioDeviceSelectorComponent>(manager, 0, 2, 0, 2, false, false, false,
-                                                                             false);
+            selector =
+                std::make_unique<juce::AudioDeviceSelectorComponent>(manager, 0, 2, 0, 2, false, false, false, false);
             selector->setBounds(0, 0, 500, 400);
             viewport.setViewedComponent(selector.get(), false);
         }
@@ -195,7 +195,8 @@ TEST_F(AudioSettingsTargetsTest, WithoutASelectorTheChoosersPointAtThePanelAndMu
         windowMutes.clear();
         TargetRegistry own(nullptr, nullptr, nullptr, nullptr);
         auto panel = std::make_unique<SettingsPanel>(
-            false, c.standalone ? std::function<void(bool)>([&](bool muted) { windowMutes.push_back(muted); }) : nullptr);
+            false,
+            c.standalone ? std::function<void(bool)>([&](bool muted) { windowMutes.push_back(muted); }) : nullptr);
         int toggleClicks = 0;
         panel->mute.onClick = [&] { ++toggleClicks; };
         panel->targets->registerDemoTargets(own, AudioSettingsTargets::simpleIds());

@@ -134,12 +134,15 @@ TEST_F(PanelTargetsTest, TheDemonstrationRegistersItsCardsPlayerChatAndArrows)
         {Ids::Demo::statusCard, "semantic", &panel->getStatusCard(),
          "Status card showing the current onboarding demonstration state."},
         {base, "panel", &player, "Audio player card used in the onboarding demonstration."},
-        {Ids::Demo::audioPlayerPlayPauseBtn, "button", &player.getPlayButton(), "Play or pause the onboarding demo audio."},
+        {Ids::Demo::audioPlayerPlayPauseBtn, "button", &player.getPlayButton(),
+         "Play or pause the onboarding demo audio."},
         {Ids::Demo::audioPlayerLoadBtn, "button", &player, "Load an audio file into the onboarding demo player."},
         {Ids::Demo::audioPlayerOutputGain, "slider", &player.getOutputGainKnob(),
          "Output gain control for the onboarding demo player."},
-        {Ids::Demo::aiChat, "semantic", &panel->getChatPanel(), "AI chat panel shown alongside the onboarding demonstration."},
-        {Ids::Demo::prevArrow, "button", &panel->getBackArrow(), "Previous-step arrow in the onboarding demonstration."},
+        {Ids::Demo::aiChat, "semantic", &panel->getChatPanel(),
+         "AI chat panel shown alongside the onboarding demonstration."},
+        {Ids::Demo::prevArrow, "button", &panel->getBackArrow(),
+         "Previous-step arrow in the onboarding demonstration."},
         {Ids::Demo::nextArrow, "button", &panel->getForwardArrow(), "Next-step arrow in the onboarding demonstration."},
     };
     if (player.getRestartButton().isVisible())

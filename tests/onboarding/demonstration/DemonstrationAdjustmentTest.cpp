@@ -17,12 +17,13 @@ namespace
 const std::string testPath = "/api/v1/presets/ai-adjust-from-test-stream";
 const std::string averagePath = "/api/v1/presets/ai-adjust-from-average-profile-stream";
 
-std::string finalLine(const std::string& hash,
-                      const juce::String& xml = "<QUOZ_FULL_PRESET name=\"Tuned\">\n  <LIMITER_PARAMS/>\n</QUOZ_FULL_PRESET>\n")
+std::string
+finalLine(const std::string& hash,
+          const juce::String& xml = "<QUOZ_FULL_PRESET name=\"Tuned\">\n  <LIMITER_PARAMS/>\n</QUOZ_FULL_PRESET>\n")
 {
     return R"({"event":"final","data":{"success":true,"preset_id":7,"preset_uuid":"u-7","preset_name":"Tuned",)"
-           R"("suggested_filename":"Tuned.xml","preset_xml_hash":")" + hash + R"(","preset_xml":)"
-           + juce::JSON::toString(juce::var(xml)).toStdString() + "}}";
+           R"("suggested_filename":"Tuned.xml","preset_xml_hash":")"
+           + hash + R"(","preset_xml":)" + juce::JSON::toString(juce::var(xml)).toStdString() + "}}";
 }
 const std::string pass1Line = R"({"event":"pass1","data":{"user_message":"First pass: warmer lows"}})";
 
@@ -138,7 +139,8 @@ TEST_F(DemonstrationAdjustment, ADualPassAgentShowsTheFirstPassAndTheResultIsRec
         pickAgent(c.pickerIndex);
         // The answer holds the live state; a parameter then moves, and only a reload moves it back.
         const auto live = panel->makeAdjustRequest("x").basePresetXml;
-        auto* moved = processor->getMainTree().getParameter(juce::String(PresetParameterGroups::FULL_STATE_PARAMS.front()));
+        auto* moved =
+            processor->getMainTree().getParameter(juce::String(PresetParameterGroups::FULL_STATE_PARAMS.front()));
         ASSERT_NE(moved, nullptr);
         const auto before = moved->getValue();
         const auto after = before < 0.5f ? 0.9f : 0.1f;
@@ -146,11 +148,13 @@ TEST_F(DemonstrationAdjustment, ADualPassAgentShowsTheFirstPassAndTheResultIsRec
         server.on("POST", testPath, HttpReply::ndjson({pass1Line, finalLine(c.hash, live)}, 150));
         session().handleUserMessage("warmer"); // the guide's typing bubble, as the message handler leaves it
         panel->triggerAIAdjustment("warmer");
-        const bool preview = pumpUntil([&] {
-            queue().instant = true;
-            queue().advance(1.0);
-            return bubbleLines().contains("First pass: warmer lows");
-        }, 2000);
+        const bool preview = pumpUntil(
+            [&] {
+                queue().instant = true;
+                queue().advance(1.0);
+                return bubbleLines().contains("First pass: warmer lows");
+            },
+            2000);
         EXPECT_EQ(preview, c.previewShown);
         ASSERT_TRUE(pumpUntil([this] { return !panel->isProcessingIndicatorActive(); }, 10000));
 
@@ -178,12 +182,18 @@ TEST_F(DemonstrationAdjustment, FailuresReportAdjustmentFailedWithTheRightSuffix
     const Case cases[] = {
         {"status 500", [this] { server.on("POST", testPath, HttpReply::json(500, "{}")); }, false},
         {"cut stream",
-         [this] { server.on("POST", testPath, HttpReply::json(200, pass1Line + "\n" + finalLine("h2") + "\n").cutAfter(90)); },
+         [this] {
+             server.on("POST", testPath, HttpReply::json(200, pass1Line + "\n" + finalLine("h2") + "\n").cutAfter(90));
+         },
          false},
-        {"refused connection", [this] { home.set("TESSALY_API_BASE_URL", tessaly::test::LocalHttpServer::closedBaseUrl()); },
-         false},
+        {"refused connection",
+         [this] { home.set("TESSALY_API_BASE_URL", tessaly::test::LocalHttpServer::closedBaseUrl()); }, false},
         {"expired token",
-         [this] { server.on("POST", testPath, HttpReply::ndjson({R"({"event":"final","data":{"success":false,"error_message":"Token expired"}})"})); },
+         [this] {
+             server.on(
+                 "POST", testPath,
+                 HttpReply::ndjson({R"({"event":"final","data":{"success":false,"error_message":"Token expired"}})"}));
+         },
          true},
     };
     for (const auto& c : cases)
@@ -207,9 +217,10 @@ TEST_F(DemonstrationAdjustment, FailuresReportAdjustmentFailedWithTheRightSuffix
                 errorLine = item.fields.text("text");
             forwardOffered = forwardOffered || item.type == "navigate_forward";
         }
-        EXPECT_TRUE(errorLine.endsWith(english(c.signIn ? "onboarding_guide_ai_error_auth" : "onboarding_guide_ai_error_recovery")
-                                           .replace("{support_email}", panel->supportEmailAddress)
-                                           .replace("{community_link}", panel->communityChatLink)))
+        EXPECT_TRUE(errorLine.endsWith(
+            english(c.signIn ? "onboarding_guide_ai_error_auth" : "onboarding_guide_ai_error_recovery")
+                .replace("{support_email}", panel->supportEmailAddress)
+                .replace("{community_link}", panel->communityChatLink)))
             << errorLine;
         EXPECT_EQ(forwardOffered, !c.signIn);
     }

@@ -52,7 +52,8 @@ TEST_F(DemonstrationCards, CardsAreNarrowBelow521)
     for (const auto& [width, toggleWidth] : {std::pair{520, 200}, std::pair{521, 210}})
     {
         toggleCard.setSize(width, 140);
-        EXPECT_EQ(toggleCard.getToggle().getBounds(), juce::Rectangle<int>((width - toggleWidth) / 2, 36, toggleWidth, 44));
+        EXPECT_EQ(toggleCard.getToggle().getBounds(),
+                  juce::Rectangle<int>((width - toggleWidth) / 2, 36, toggleWidth, 44));
     }
 }
 
@@ -73,8 +74,8 @@ TEST_F(DemonstrationCards, TheSwitchCardFollowsTheSwitchAndTheStatusDotTheLangua
         juce::String status;
         bool green;
     };
-    const std::vector<Case> cases{{"en", "Ready", true}, {"en", "Ready ", false}, {"de", "Ready", false},
-                                  {"de", "Bereit", true}};
+    const std::vector<Case> cases{
+        {"en", "Ready", true}, {"en", "Ready ", false}, {"de", "Ready", false}, {"de", "Bereit", true}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(juce::String(c.language) + " " + c.status);
@@ -92,7 +93,8 @@ TEST_F(DemonstrationCards, TheResponseCardGetsAtMostAboutTwoHundredPoints)
         size_t frequencies, leftLength;
         size_t expectedPoints, expectedLeft;
     };
-    const std::vector<Case> cases{{200, 200, 200, 200}, {201, 201, 201, 201}, {400, 400, 200, 200}, {400, 150, 200, 75}};
+    const std::vector<Case> cases{
+        {200, 200, 200, 200}, {201, 201, 201, 201}, {400, 400, 200, 200}, {400, 150, 200, 75}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(std::to_string(c.frequencies) + " with a left curve of " + std::to_string(c.leftLength));

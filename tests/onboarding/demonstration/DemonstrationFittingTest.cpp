@@ -136,7 +136,8 @@ TEST_F(DemonstrationFitting, ARoundShowsItsCardsWithLettersAndTheSessionIdLastsT
     panel->handleChatAction(loop().roundItemId, listen);
     EXPECT_EQ(loop().state, OnyrChat::FittingLoop::State::cardHeard);
     panel->handleChatAction(loop().roundItemId, vote);
-    ASSERT_TRUE(pumpUntil([&] { return loop().roundNumber == 2 && loop().state == OnyrChat::FittingLoop::State::roundShown; }, 10000));
+    ASSERT_TRUE(pumpUntil(
+        [&] { return loop().roundNumber == 2 && loop().state == OnyrChat::FittingLoop::State::roundShown; }, 10000));
     EXPECT_EQ(panel->getFittingSessionId(), sessionId);
     drainedItems();
     const auto* second = findItem(loop().roundItemId);
@@ -168,8 +169,13 @@ TEST_F(DemonstrationFitting, FailedRoundsReportTheRecoverySuffixAndRecordTheUnfi
     };
     const Case cases[] = {
         {"status 500", [this] { server.on("POST", roundPath, HttpReply::json(500, "{}")); }},
-        {"cut stream", [this] { server.on("POST", roundPath, HttpReply::json(200, progressLine + "\n" + candidatesLine(false, "A,B") + "\n").cutAfter(70)); }},
-        {"refused connection", [this] { home.set("TESSALY_API_BASE_URL", tessaly::test::LocalHttpServer::closedBaseUrl()); }},
+        {"cut stream",
+         [this] {
+             server.on("POST", roundPath,
+                       HttpReply::json(200, progressLine + "\n" + candidatesLine(false, "A,B") + "\n").cutAfter(70));
+         }},
+        {"refused connection",
+         [this] { home.set("TESSALY_API_BASE_URL", tessaly::test::LocalHttpServer::closedBaseUrl()); }},
     };
     // The session file's folder (its path is kept for the process, the home is the test's).
     PathConstants::getFreeTokenDataFile().getParentDirectory().createDirectory();
@@ -211,7 +217,8 @@ TEST_F(DemonstrationFitting, SignInFailuresGetTheSignInSuffixAndNoForwardOffer)
         panel->handleAiRequestFailure(message, message, {});
         const auto texts = guideTexts();
         ASSERT_EQ(texts.size(), 1);
-        EXPECT_EQ(texts[0], english("onboarding_guide_ai_error_prefix") + message + english("onboarding_guide_ai_error_auth"));
+        EXPECT_EQ(texts[0],
+                  english("onboarding_guide_ai_error_prefix") + message + english("onboarding_guide_ai_error_auth"));
         EXPECT_TRUE(panel->getChatPanel().isInputEnabled());
     }
 }

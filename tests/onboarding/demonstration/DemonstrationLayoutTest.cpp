@@ -18,7 +18,10 @@ protected:
     }
 
     /** Bounds in the panel's coordinates, wherever the child sits now. */
-    Rectangle<int> inPanel(juce::Component& child) { return panel->getLocalArea(child.getParentComponent(), child.getBounds()); }
+    Rectangle<int> inPanel(juce::Component& child)
+    {
+        return panel->getLocalArea(child.getParentComponent(), child.getBounds());
+    }
 
     /** At step 1 in the compact column, with the scroll guard of the step change cleared. */
     void compactStepOne()
@@ -29,7 +32,10 @@ protected:
         ASSERT_FALSE(panel->isScrollGuardSet());
     }
 
-    int rowWidth(bool folded) { return std::max(panel->getCompactViewport().getMaximumVisibleWidth() - (folded ? 17 : 33), 100); }
+    int rowWidth(bool folded)
+    {
+        return std::max(panel->getCompactViewport().getMaximumVisibleWidth() - (folded ? 17 : 33), 100);
+    }
 };
 } // namespace
 
@@ -49,12 +55,9 @@ TEST_F(DemonstrationLayout, FullSizeAtTheIntroAndTheListeningSteps)
         {0, &panel->getForwardArrow(), {354, 508, 36, 36}},
     };
     const std::vector<Case> listening{
-        {1, &panel->getStepTitleLabel(), {60, 16, 548, 26}},
-        {1, &panel->getAudioPlayerCard(), {60, 58, 270, 120}},
-        {1, &panel->getMasterToggleCard(), {342, 58, 266, 120}},
-        {1, &panel->getChatPanel(), {60, 188, 548, 596}},
-        {1, &panel->getBackArrow(), {16, 382, 36, 36}},
-        {1, &panel->getForwardArrow(), {616, 382, 36, 36}},
+        {1, &panel->getStepTitleLabel(), {60, 16, 548, 26}},     {1, &panel->getAudioPlayerCard(), {60, 58, 270, 120}},
+        {1, &panel->getMasterToggleCard(), {342, 58, 266, 120}}, {1, &panel->getChatPanel(), {60, 188, 548, 596}},
+        {1, &panel->getBackArrow(), {16, 382, 36, 36}},          {1, &panel->getForwardArrow(), {616, 382, 36, 36}},
     };
     for (const auto* table : {&intro, &listening})
     {
@@ -137,8 +140,8 @@ TEST_F(DemonstrationLayout, CompactRowsFollowTheFoldProgress)
     // Back to the full size: every shared control returns into the panel.
     resize(668, 800, false);
     for (juce::Component* child : std::initializer_list<juce::Component*>{
-             &panel->getAudioPlayerCard(), &panel->getMasterToggleCard(), &panel->getChatPanel(), &panel->getBackArrow(),
-             &panel->getForwardArrow()})
+             &panel->getAudioPlayerCard(), &panel->getMasterToggleCard(), &panel->getChatPanel(),
+             &panel->getBackArrow(), &panel->getForwardArrow()})
         EXPECT_EQ(child->getParentComponent(), panel.get());
     EXPECT_FALSE(panel->getCompactViewport().isVisible());
     EXPECT_FALSE(panel->getCompactHeader().isVisible());

@@ -94,7 +94,8 @@ TEST_F(DemonstrationPanelTest, StepsRelabelTheViewAndStartTheGuide)
 
 TEST_F(DemonstrationPanelTest, ShowingSetsTheDemoGainAndAsksForAnAgeOnceAndTheGuideTicksOnlyWhileShown)
 {
-    EXPECT_FALSE(panel->juce::MultiTimer::isTimerRunning(DemonstrationPanel::idleTimerId)) << "a hidden panel wakes nobody";
+    EXPECT_FALSE(panel->juce::MultiTimer::isTimerRunning(DemonstrationPanel::idleTimerId))
+        << "a hidden panel wakes nobody";
     show();
     EXPECT_TRUE(panel->juce::MultiTimer::isTimerRunning(DemonstrationPanel::idleTimerId));
     pumpFor(30);
@@ -164,7 +165,8 @@ TEST_F(DemonstrationPanelTest, DropsAcceptAndLoadTheFirstAudioFile)
         ASSERT_NE(writer, nullptr);
         juce::AudioBuffer<float> tone(2, 4800);
         for (int i = 0; i < tone.getNumSamples(); ++i)
-            tone.setSample(0, i, 0.3f * std::sin(0.05f * (float) i)), tone.setSample(1, i, 0.2f * std::sin(0.07f * (float) i));
+            tone.setSample(0, i, 0.3f * std::sin(0.05f * (float) i)),
+                tone.setSample(1, i, 0.2f * std::sin(0.07f * (float) i));
         writer->writeFromAudioSampleBuffer(tone, 0, tone.getNumSamples());
     }
     const auto notes = home.home.getChildFile("notes.txt");
@@ -223,7 +225,8 @@ TEST_F(DemonstrationPanelTest, TypedMessagesWaitForAPresetAndForTheService)
         bool generating;
         const char* notice;
     };
-    for (const auto& c : {Case{true, false, "notice demo_ai_offline_unavailable"}, Case{false, false, "notice demo_need_test"}})
+    for (const auto& c :
+         {Case{true, false, "notice demo_ai_offline_unavailable"}, Case{false, false, "notice demo_need_test"}})
     {
         AppState::getInstance().setOffline(c.offline);
         guide->calls.clear();
@@ -250,8 +253,7 @@ TEST_F(DemonstrationPanelTest, TheProcessingTextCountsDotsAndSeconds)
     show();
     panel->getAgeDialog()->getCancelButton().onClick();
     pumpFor(20);
-    server.on("POST", "/api/v1/presets/generate-from-test",
-              tessaly::test::HttpReply::json(500, "{}").withDelay(300));
+    server.on("POST", "/api/v1/presets/generate-from-test", tessaly::test::HttpReply::json(500, "{}").withDelay(300));
     panel->setHearingTestId(8);
     ASSERT_TRUE(panel->isProcessingIndicatorActive());
 

@@ -42,7 +42,10 @@ public:
     }
     juce::String currentPresetVersionId() const override { return versionId; }
     bool usesFitting() const override { return fitting; }
-    void requestFittingRound(const OnyrChat::FittingRequest& request) override { requestedGoals.push_back(request.goal); }
+    void requestFittingRound(const OnyrChat::FittingRequest& request) override
+    {
+        requestedGoals.push_back(request.goal);
+    }
     void ensurePlaying() override { ++playRequests; }
     void fittingEnded(const juce::String& text, bool failed) override { endings.emplace_back(text, failed); }
 };
@@ -124,7 +127,8 @@ protected:
         {
             std::string line;
             if (entry.kind == ChatQueue::Entry::Kind::delay)
-                line = "delay " + juce::String(entry.seconds, 2).trimCharactersAtEnd("0").trimCharactersAtEnd(".").toStdString();
+                line = "delay "
+                       + juce::String(entry.seconds, 2).trimCharactersAtEnd("0").trimCharactersAtEnd(".").toStdString();
             else if (entry.kind == ChatQueue::Entry::Kind::update)
                 line = "update " + entry.targetId.upToFirstOccurrenceOf("-", false, false).toStdString();
             else
@@ -196,8 +200,8 @@ TEST_F(DemonstrationSessionTest, ReadingPausesDelayTheNextLineAndNothingWaitsBef
     session->sayKey("zero", 0.0, {}, true);
     session->sayKey("after", 1.0, {}, true);
     session->sayKey("unpaused", 1.0, {}, false);
-    EXPECT_EQ(pendingScript(), (std::vector<std::string>{"line long", "delay 8", "line short", "delay 2.5",
-                                                          "line zero", "delay 0.5", "line after", "line unpaused"}));
+    EXPECT_EQ(pendingScript(), (std::vector<std::string>{"line long", "delay 8", "line short", "delay 2.5", "line zero",
+                                                         "delay 0.5", "line after", "line unpaused"}));
     run(30.0);
     EXPECT_NEAR(timeShown("line long"), 0.05, 1e-6);
     EXPECT_NEAR(timeShown("line short") - timeShown("line long"), 8.0, 0.06);
@@ -230,25 +234,23 @@ TEST_F(DemonstrationSessionTest, OnlineReadyFlowThenFirstPlayAndFirstToggle)
 {
     readyOnline();
     EXPECT_EQ(session->getStage(), DemonstrationSession::AwaitingFirstPlay);
-    EXPECT_EQ(pendingScript(), (std::vector<std::string>{"line onboarding_guide_preset_ready_1", "delay 2",
-                                                          "preset_summary_card", "delay 1",
-                                                          "line onboarding_guide_preset_ready_2", "delay 1",
-                                                          "play_control"}));
+    EXPECT_EQ(pendingScript(),
+              (std::vector<std::string>{"line onboarding_guide_preset_ready_1", "delay 2", "preset_summary_card",
+                                        "delay 1", "line onboarding_guide_preset_ready_2", "delay 1", "play_control"}));
     drain();
     session->toggleChanged(0); // the original sound never counts as the first toggle
     session->playbackStarted();
-    EXPECT_EQ(pendingScript(), (std::vector<std::string>{"delay 3", "delay 0.5",
-                                                          "line onboarding_guide_first_play_prompt", "delay 2",
-                                                          "original_personal_toggle"}));
+    EXPECT_EQ(pendingScript(),
+              (std::vector<std::string>{"delay 3", "delay 0.5", "line onboarding_guide_first_play_prompt", "delay 2",
+                                        "original_personal_toggle"}));
     EXPECT_EQ(session->getStage(), DemonstrationSession::AwaitingFirstToggle);
     drain();
     session->toggleChanged(0);
     EXPECT_TRUE(queue.pending.empty());
     session->toggleChanged(1);
-    EXPECT_EQ(pendingScript(), (std::vector<std::string>{"delay 3", "delay 1.6",
-                                                          "line onboarding_guide_first_toggle_1", "delay 3.2",
-                                                          "line onboarding_guide_first_toggle_2", "delay 3.2",
-                                                          "line onboarding_guide_first_toggle_3"}));
+    EXPECT_EQ(pendingScript(), (std::vector<std::string>{"delay 3", "delay 1.6", "line onboarding_guide_first_toggle_1",
+                                                         "delay 3.2", "line onboarding_guide_first_toggle_2",
+                                                         "delay 3.2", "line onboarding_guide_first_toggle_3"}));
     EXPECT_EQ(session->getStage(), DemonstrationSession::Comparing);
     EXPECT_TRUE(host.inputStates.empty());
     drain();
@@ -267,14 +269,26 @@ TEST_F(DemonstrationSessionTest, OfflineReadyFlowWithToggleAndPlayBeforeTheReady
     session->playbackStarted();
     session->presetReady("Mine");
     EXPECT_EQ(session->getStage(), DemonstrationSession::OfflineComplete);
-    EXPECT_EQ(pendingScript(),
-              (std::vector<std::string>{"line P[Mine]S", "delay 2", "preset_summary_card", "delay 1", "play_control",
-                                        "delay 0.5", "line onboarding_guide_offline_play_nudge", "delay 3",
-                                        "delay 0.5", "line onboarding_guide_offline_toggle_prompt", "delay 2",
-                                        "original_personal_toggle", "delay 2", "delay 0.5",
-                                        "line onboarding_guide_offline_complete", "delay 0.5",
-                                        "line onboarding_guide_offline_sync_prompt", "delay 0.5",
-                                        "line onboarding_guide_navigate_forward", "navigate_forward"}));
+    EXPECT_EQ(pendingScript(), (std::vector<std::string>{"line P[Mine]S",
+                                                         "delay 2",
+                                                         "preset_summary_card",
+                                                         "delay 1",
+                                                         "play_control",
+                                                         "delay 0.5",
+                                                         "line onboarding_guide_offline_play_nudge",
+                                                         "delay 3",
+                                                         "delay 0.5",
+                                                         "line onboarding_guide_offline_toggle_prompt",
+                                                         "delay 2",
+                                                         "original_personal_toggle",
+                                                         "delay 2",
+                                                         "delay 0.5",
+                                                         "line onboarding_guide_offline_complete",
+                                                         "delay 0.5",
+                                                         "line onboarding_guide_offline_sync_prompt",
+                                                         "delay 0.5",
+                                                         "line onboarding_guide_navigate_forward",
+                                                         "navigate_forward"}));
 }
 
 TEST_F(DemonstrationSessionTest, WelcomeWhileGeneratingThenTheBubbleClosesWhenReady)
@@ -331,8 +345,8 @@ TEST_F(DemonstrationSessionTest, IdleNudges)
     {
         const char* name;
         bool offline;
-        int firstTick;        // the tick of the first nudge, 0 for none
-        int secondTick;       // 0 for none within 120 s
+        int firstTick;  // the tick of the first nudge, 0 for none
+        int secondTick; // 0 for none within 120 s
         const char* firstKey;
     };
     const Case cases[] = {
@@ -375,9 +389,25 @@ TEST_F(DemonstrationSessionTest, IdleNudges)
     };
     const Quiet quiet[] = {
         {"no preset", [] {}},
-        {"generating", [this] { session->presetReady("Mine"); session->presetGenerating(); queue.pending.clear(); }},
-        {"fitting", [this] { withLoop(); host.fitting = true; session->presetReady("Mine"); session->startGuide(1); drain(); }},
-        {"busy queue", [this] { session->presetReady("Mine"); queue.enqueueDelay(1000.0, {}); }},
+        {"generating",
+         [this] {
+             session->presetReady("Mine");
+             session->presetGenerating();
+             queue.pending.clear();
+         }},
+        {"fitting",
+         [this] {
+             withLoop();
+             host.fitting = true;
+             session->presetReady("Mine");
+             session->startGuide(1);
+             drain();
+         }},
+        {"busy queue",
+         [this] {
+             session->presetReady("Mine");
+             queue.enqueueDelay(1000.0, {});
+         }},
     };
     for (const auto& q : quiet)
     {
@@ -434,8 +464,8 @@ TEST_F(DemonstrationSessionTest, AdjustmentsPresentTheResultWithNudgeKeysByCount
             drain();
             session->toggleChanged(1);
             EXPECT_EQ(pendingScript(), (std::vector<std::string>{"delay 2 @post-ai", "delay 2 @post-ai",
-                                                                  std::string("line ") + followUps[n] + " @post-ai",
-                                                                  "navigate_forward @post-ai"}));
+                                                                 std::string("line ") + followUps[n] + " @post-ai",
+                                                                 "navigate_forward @post-ai"}));
         }
         EXPECT_EQ(session->getPostAiState(), 2);
         session->toggleChanged(1); // a second interaction says nothing more
@@ -450,7 +480,8 @@ TEST_F(DemonstrationSessionTest, FittingOpeningTakesTheAnswerAndClosesWithTheMov
     host.fitting = true;
     session->startGuide(1);
     EXPECT_EQ(session->getStage(), DemonstrationSession::FittingOpening);
-    EXPECT_EQ(pendingScript(), (std::vector<std::string>{"line fitting_intro", "delay 4", "line fitting_music_question"}));
+    EXPECT_EQ(pendingScript(),
+              (std::vector<std::string>{"line fitting_intro", "delay 4", "line fitting_music_question"}));
     // An answer before any preset work is kept and handed back to the panel.
     EXPECT_FALSE(session->handleUserMessage("jazz"));
     EXPECT_EQ(session->getPendingGoal(), "jazz");
@@ -493,18 +524,22 @@ TEST_F(DemonstrationSessionTest, FittingEndsWithoutTheMoveOnLine)
         bool failed;
     };
     const Case cases[] = {
-        {"abandoned mid-round",
-         [](DemonstrationSession& s, FittingLoop&) { s.abandonFitting(); }, {}, false},
+        {"abandoned mid-round", [](DemonstrationSession& s, FittingLoop&) { s.abandonFitting(); }, {}, false},
         {"failed round",
-         [](DemonstrationSession&, FittingLoop& l) { l.state = FittingLoop::State::failed; l.host.fittingEnded({}, true); },
-         {}, true},
+         [](DemonstrationSession&, FittingLoop& l) {
+             l.state = FittingLoop::State::failed;
+             l.host.fittingEnded({}, true);
+         },
+         {},
+         true},
         {"restart offered",
          [](DemonstrationSession&, FittingLoop& l) {
              l.state = FittingLoop::State::finished;
              l.restartOffered = true;
              l.host.fittingEnded({}, false);
          },
-         {"navigate_forward"}, false},
+         {"navigate_forward"},
+         false},
     };
     for (const auto& c : cases)
     {

@@ -30,8 +30,8 @@ protected:
     {
         auto* output = processor->getMainTree().getParameter("output");
         output->setValueNotifyingHost(output->convertTo0to1(6.0f));
-        const auto xml = QuozFullPresetXml::buildFromCurrentState(processor->getMainTree(), processor->getConvolutionTree(),
-                                                                  processor->getCrossfeedTree());
+        const auto xml = QuozFullPresetXml::buildFromCurrentState(
+            processor->getMainTree(), processor->getConvolutionTree(), processor->getCrossfeedTree());
         output->setValueNotifyingHost(output->convertTo0to1(0.0f));
         return xml;
     }
@@ -61,9 +61,11 @@ protected:
 
 TEST_F(PersonalPreset, AFinishedTestBecomesTheLoadedFirstVersion)
 {
-    server.on("POST", fromTestPath,
-              HttpReply::json(200, answer("Warm", R"({"hearing_test_frequencies":9,"hearing_loss_avg_db":21.26,)"
-                                                  R"("hearing_loss_max_db":0,"limiter_category":"soft","recommended_drive":1.45})")));
+    server.on(
+        "POST", fromTestPath,
+        HttpReply::json(200, answer("Warm",
+                                    R"({"hearing_test_frequencies":9,"hearing_loss_avg_db":21.26,)"
+                                    R"("hearing_loss_max_db":0,"limiter_category":"soft","recommended_drive":1.45})")));
     std::vector<juce::String> changed;
     panel->onPresetChanged = [&changed](const juce::String& name) { changed.push_back(name); };
 
@@ -95,8 +97,8 @@ TEST_F(PersonalPreset, AFinishedTestBecomesTheLoadedFirstVersion)
     EXPECT_EQ(panel->getStatusCard().status, "Preset ready: Warm");
     EXPECT_EQ(panel->getStatusCard().title, "Warm");
     const std::vector<std::pair<juce::String, juce::String>> expected{
-        {"Source", "Vezi Rozoza"}, {"Test Points", "9"},   {"Avg Loss", "21.3 dB"},
-        {"Category", "soft"},      {"Drive", "1.4"},       {"Freq Range", "125-8000 Hz"}};
+        {"Source", "Vezi Rozoza"}, {"Test Points", "9"}, {"Avg Loss", "21.3 dB"},
+        {"Category", "soft"},      {"Drive", "1.4"},     {"Freq Range", "125-8000 Hz"}};
     EXPECT_EQ(infoLines(), expected) << "a loss of 0 adds no line";
     EXPECT_EQ(panel->getChatPanel().getStatusLabel().getText(), "Ready");
     EXPECT_EQ(panel->getChatPanel().getLastGenerationId(), "gen-7");
@@ -124,7 +126,8 @@ TEST_F(PersonalPreset, FailuresKeepTheInputClosedAndReachTheGuideAndTheHost)
         std::function<void(tessaly::test::LocalHttpServer&)> serve;
     };
     const std::vector<Case> cases{
-        {"status 500", false, [](auto& s) { s.on("POST", fromTestPath, HttpReply::json(500, R"({"detail":"down"})")); }},
+        {"status 500", false,
+         [](auto& s) { s.on("POST", fromTestPath, HttpReply::json(500, R"({"detail":"down"})")); }},
         {"an answer cut off part-way", false,
          [this](auto& s) { s.on("POST", fromTestPath, HttpReply::json(200, answer("Cut", "{}")).cutAfter(60)); }},
         {"offline without a local test file", true, [](auto&) {}},
@@ -232,10 +235,10 @@ TEST_F(PersonalPreset, TheBorrowedProfileFollowsTheTypedAge)
         bool reasks;           // the age dialog opens again
     };
     const std::vector<Case> cases{
-        {"17", "", true},         {"100", "", true},         {"18", "avg_20_39", false},
+        {"17", "", true},           {"100", "", true},          {"18", "avg_20_39", false},
         {"39", "avg_20_39", false}, {"40", "avg_40_59", false}, {"59", "avg_40_59", false},
         {"60", "avg_60_99", false}, {"99", "avg_60_99", false}, {"  45 years old", "avg_40_59", false},
-        {"abc", "", true},        {"   ", "", false},
+        {"abc", "", true},          {"   ", "", false},
     };
     show();
     for (const auto& c : cases)

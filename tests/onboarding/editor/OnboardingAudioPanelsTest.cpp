@@ -93,11 +93,12 @@ TEST_F(OnboardingAudioPanelsTest, TheNavigationColumnOpensTheAudioSettingsOverTh
         const char* what;
         std::function<void(OnboardingEditor&)> act;
     };
-    const std::vector<Case> closers {
+    const std::vector<Case> closers{
         {"its close button", [&sheet](OnboardingEditor&) { click(sheet.getCloseButton()); }},
         {"a phase change", [](OnboardingEditor& e) { e.getStateMachine().jumpToPhase(Machine::HearingTestActive); }},
         {"the drawer", [](OnboardingEditor& e) { e.toggleDrawer(); }},
-        {"the wide layout", [this](OnboardingEditor& e) {
+        {"the wide layout",
+         [this](OnboardingEditor& e) {
              setEditorMode(0.0f);
              e.setSize(960, 840);
          }},

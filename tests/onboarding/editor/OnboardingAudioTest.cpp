@@ -57,7 +57,10 @@ protected:
         processor->releaseResources();
     }
 
-    void setNormalised(const char* id, float value) { processor->getMainTree().getParameter(id)->setValueNotifyingHost(value); }
+    void setNormalised(const char* id, float value)
+    {
+        processor->getMainTree().getParameter(id)->setValueNotifyingHost(value);
+    }
 
     /** Renders warm-up blocks, then returns the RMS of the measured ones (silence at the input). */
     float renderLevel(int warmUpBlocks = 60, int measuredBlocks = 40)

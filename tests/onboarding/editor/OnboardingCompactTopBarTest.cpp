@@ -28,15 +28,15 @@ TEST(OnboardingCompactTopBar, OnlyPressesLeftOfX48OpenTheMenu)
         float x, y;
         int menusAfter;
     };
-    for (const auto& c : std::vector<Case> { { 47.0f, 25.0f, 1 }, { 48.0f, 25.0f, 1 }, { 0.0f, 49.0f, 2 }, { 200.0f, 10.0f, 2 } })
+    for (const auto& c : std::vector<Case>{{47.0f, 25.0f, 1}, {48.0f, 25.0f, 1}, {0.0f, 49.0f, 2}, {200.0f, 10.0f, 2}})
     {
-        bar.mouseDown(mouseAt(bar, { c.x, c.y }));
+        bar.mouseDown(mouseAt(bar, {c.x, c.y}));
         EXPECT_EQ(menus, c.menusAfter) << c.x;
     }
     EXPECT_FALSE(backed) << "no press reaches the back action";
 
     bar.setBounds(0, 0, 20, 50); // too narrow for the menu bars, still pressable
-    bar.mouseDown(mouseAt(bar, { 5.0f, 5.0f }));
+    bar.mouseDown(mouseAt(bar, {5.0f, 5.0f}));
     EXPECT_EQ(menus, 3);
 }
 
@@ -47,10 +47,11 @@ TEST(OnboardingCompactTopBar, MenuBarsAndMuteTextGeometry)
         int width;
         float barWidth;
     };
-    for (const auto& c : std::vector<Case> { { 390, 24.0f }, { 60, 24.0f }, { 50, 14.0f }, { 20, 0.0f } })
+    for (const auto& c : std::vector<Case>{{390, 24.0f}, {60, 24.0f}, {50, 14.0f}, {20, 0.0f}})
         EXPECT_FLOAT_EQ(OnboardingCompactTopBar::menuBarBounds(c.width, 50, 0).getWidth(), c.barWidth) << c.width;
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(OnboardingCompactTopBar::menuBarBounds(390, 50, i), juce::Rectangle<float>(18.0f, 18.0f + 6.0f * (float) i, 24.0f, 2.0f));
+        EXPECT_EQ(OnboardingCompactTopBar::menuBarBounds(390, 50, i),
+                  juce::Rectangle<float>(18.0f, 18.0f + 6.0f * (float) i, 24.0f, 2.0f));
     EXPECT_EQ(OnboardingCompactTopBar::muteTextBounds(390, 50), juce::Rectangle<int>(52, 0, 80, 50));
 }
 
@@ -69,13 +70,13 @@ TEST(OnboardingCompactTopBar, ShowsTheWindowsMuteFlagAndIgnoresReportsAfterRemov
         EXPECT_EQ(window.listeners.size(), 1u) << "listed once";
         EXPECT_TRUE(bar.inputMuted);
         const auto yellow = TemplateConstantsV2::Status::MUTE;
-        EXPECT_TRUE(containsColour(render(bar), { 52, 0, 80, 50 }, yellow)) << "MUTE ON is drawn";
+        EXPECT_TRUE(containsColour(render(bar), {52, 0, 80, 50}, yellow)) << "MUTE ON is drawn";
 
         std::thread([&window] { window.listeners.front()->muteInputStateChanged(false); }).join();
         EXPECT_TRUE(bar.inputMuted) << "applied on the message thread";
         pumpUntil([&bar] { return !bar.inputMuted; }, 1000);
         EXPECT_FALSE(bar.inputMuted);
-        EXPECT_FALSE(containsColour(render(bar), { 52, 0, 80, 50 }, yellow));
+        EXPECT_FALSE(containsColour(render(bar), {52, 0, 80, 50}, yellow));
 
         host.removeChildComponent(&bar);
         std::thread([&window] { window.listeners.front()->muteInputStateChanged(true); }).join();

@@ -137,7 +137,10 @@ TEST_F(OnboardingEditorOverlaysTest, TheBellCountsUnreadMessagesAndGlowsForAnImp
     };
     const Case cases[] = {
         {"none", {}, 0, false},
-        {"two unread", {message("a", false, false, 0), message("b", false, false, 0), message("c", true, false, 1)}, 2, false},
+        {"two unread",
+         {message("a", false, false, 0), message("b", false, false, 0), message("c", true, false, 1)},
+         2,
+         false},
         {"a dismissed important one", {message("a", false, false, 0), message("d", false, true, 1)}, 1, false},
         {"an unread important one", {message("a", false, false, 0), message("e", false, false, 1)}, 2, true},
     };
@@ -196,7 +199,8 @@ TEST_F(OnboardingEditorOverlaysTest, AHeadphoneLinkWaitsForASessionAndIsTakenOnc
         bool signedIn;
         bool destroyedFirst; // the editor goes before its posted call runs
     };
-    for (const auto c : {Case{"signed out", false, false}, Case{"signed in", true, false}, Case{"gone at once", true, true}})
+    for (const auto c :
+         {Case{"signed out", false, false}, Case{"signed in", true, false}, Case{"gone at once", true, true}})
     {
         SCOPED_TRACE(c.name);
         resetLink();

@@ -46,10 +46,10 @@ std::set<juce::String> idsUnder(const TargetRegistry& registry, std::initializer
 
 /** The families the editor registers itself or through its small panels (the large panels' own
     tables are checked in their tests). */
-const std::initializer_list<const char*> editorFamilies{"onboarding.editor", "onboarding.state.", "onboarding.compact",
-                                                        "tessaly.productTabBar", "tessaly.button.productTab",
-                                                        "onboarding.overlay.", "onboarding.dialog.",
-                                                        "onboarding.postDemo.", "onboarding.explorer."};
+const std::initializer_list<const char*> editorFamilies{
+    "onboarding.editor",     "onboarding.state.",         "onboarding.compact",
+    "tessaly.productTabBar", "tessaly.button.productTab", "onboarding.overlay.",
+    "onboarding.dialog.",    "onboarding.postDemo.",      "onboarding.explorer."};
 
 class OnboardingEditorTargetsTest : public OnboardingPanelTest
 {
@@ -93,10 +93,20 @@ protected:
 
 TEST_F(OnboardingEditorTargetsTest, TheRegisteredIdsFollowTheLayoutTheProductTabAndTheOpenDialog)
 {
-    const std::set<juce::String> always{
-        Ids::editor, Ids::State::phase, Ids::State::demoStep, Ids::State::overlay, Ids::State::dialog,
-        Ids::compactTopBar, Ids::Compact::back, Ids::Compact::hamburger, Ids::PostDemo::panel, Ids::PostDemo::exportBtn,
-        Ids::PostDemo::returnHomeBtn, Ids::Explorer::panel, Ids::Explorer::simpleBtn, Ids::Explorer::advancedBtn};
+    const std::set<juce::String> always{Ids::editor,
+                                        Ids::State::phase,
+                                        Ids::State::demoStep,
+                                        Ids::State::overlay,
+                                        Ids::State::dialog,
+                                        Ids::compactTopBar,
+                                        Ids::Compact::back,
+                                        Ids::Compact::hamburger,
+                                        Ids::PostDemo::panel,
+                                        Ids::PostDemo::exportBtn,
+                                        Ids::PostDemo::returnHomeBtn,
+                                        Ids::Explorer::panel,
+                                        Ids::Explorer::simpleBtn,
+                                        Ids::Explorer::advancedBtn};
     const std::set<juce::String> tabBar{TyIds::productTabBar, TyIds::productTabBarSelected,
                                         TyIds::Button::productTabHearingTests, TyIds::Button::productTabMarketing,
                                         TyIds::Button::productTabAccount};
@@ -173,12 +183,14 @@ TEST_F(OnboardingEditorTargetsTest, TheRegisteredIdsFollowTheLayoutTheProductTab
         // Where the shown targets sit, relative to the editor.
         const auto at = [&](const juce::String& id) { return fresh.getBounds(id, editor.get()); };
         EXPECT_EQ(at(Ids::editor), editor->getLocalBounds()) << c.name;
-        const auto layout = OnboardingEditor::computeLayout(c.width, c.height, c.compact, 44, 34); // the safe-area strips' heights
+        const auto layout =
+            OnboardingEditor::computeLayout(c.width, c.height, c.compact, 44, 34); // the safe-area strips' heights
         if (c.compact)
         {
             for (const auto& id : {Ids::compactTopBar, Ids::Compact::back, Ids::Compact::hamburger})
                 EXPECT_EQ(at(id), layout.topBar) << c.name << " " << id;
-            EXPECT_EQ(at(TyIds::productTabBar), editor->productTabBar->tabBar.getBoundsInParent() + layout.tabBar.getPosition())
+            EXPECT_EQ(at(TyIds::productTabBar),
+                      editor->productTabBar->tabBar.getBoundsInParent() + layout.tabBar.getPosition())
                 << c.name;
             EXPECT_TRUE(layout.tabBar.contains(at(TyIds::Button::productTabAccount))) << c.name;
             EXPECT_EQ(fresh.getValue(TyIds::productTabBarSelected), juce::var(c.tab)) << c.name;
@@ -227,12 +239,15 @@ TEST_F(OnboardingEditorTargetsTest, TheEditorsOwnTargetsCarryTheirKindsAndSenten
         {Ids::Compact::back, "button", editor->compactTopBar.get(), "Go back from the compact onboarding top bar."},
         {Ids::Compact::hamburger, "button", editor->compactTopBar.get(),
          "Open compact onboarding navigation from the top bar hamburger button."},
-        {TyIds::productTabBar, "panel", &bar, "Tessaly product tab selector for hearing tests, marketing, and account views."},
+        {TyIds::productTabBar, "panel", &bar,
+         "Tessaly product tab selector for hearing tests, marketing, and account views."},
         {TyIds::productTabBarSelected, "state", &bar, "Selected Tessaly product tab state."},
         {TyIds::Button::productTabHearingTests, "button", &bar.getTabAnchor(0),
          "Switch the Tessaly product tab bar to Hearing Tests."},
-        {TyIds::Button::productTabMarketing, "button", &bar.getTabAnchor(1), "Switch the Tessaly product tab bar to Marketing."},
-        {TyIds::Button::productTabAccount, "button", &bar.getTabAnchor(2), "Switch the Tessaly product tab bar to Account."},
+        {TyIds::Button::productTabMarketing, "button", &bar.getTabAnchor(1),
+         "Switch the Tessaly product tab bar to Marketing."},
+        {TyIds::Button::productTabAccount, "button", &bar.getTabAnchor(2),
+         "Switch the Tessaly product tab bar to Account."},
     };
     for (const auto& row : rows)
     {

@@ -34,7 +34,10 @@ protected:
     }
 
     float parameter(const char* id) { return processor->getMainTree().getParameter(id)->getValue(); }
-    void setParameter(const char* id, float value) { processor->getMainTree().getParameter(id)->setValueNotifyingHost(value); }
+    void setParameter(const char* id, float value)
+    {
+        processor->getMainTree().getParameter(id)->setValueNotifyingHost(value);
+    }
 };
 
 TEST_F(OnboardingEditorTest, ANewEditorShowsTheHearingTestSetupOnTheHearingTestsTab)
@@ -69,18 +72,18 @@ TEST_F(OnboardingEditorTest, EachPhaseShowsItsPanelAndSetsTheProcessorFlagsAndPa
         int endPhase;
     };
     constexpr float keep = -1.0f;
-    const std::vector<Case> cases {
-        { 0, 0, 0, "", false, false, false, keep, keep, 0 },
-        { 0, 1, 0, "pathway", false, false, false, keep, keep, 1 },
-        { 1, 2, 0, "soundcheck", false, true, true, keep, keep, 2 },
-        { 1, 3, 0, "tessaly", true, false, false, keep, keep, 3 },
-        { 1, 4, 0, "tessaly", true, false, false, keep, keep, 4 },
-        { 1, 5, 0, "tessaly", true, false, false, keep, keep, 5 },
-        { 1, 6, 0, "demo", false, true, false, keep, 1.0f, 6 },
-        { 1, 6, 1, "demo", false, true, true, keep, 1.0f, 6 },
-        { 1, 7, 0, "choice", false, false, false, 0.0f, 1.0f / 3.0f, 7 },
-        { 3, 8, 0, "explainer", false, false, false, 0.0f, 1.0f / 3.0f, 8 },
-        { 1, 9, 0, "pathway", false, false, false, 0.0f, 1.0f / 3.0f, 1 },
+    const std::vector<Case> cases{
+        {0, 0, 0, "", false, false, false, keep, keep, 0},
+        {0, 1, 0, "pathway", false, false, false, keep, keep, 1},
+        {1, 2, 0, "soundcheck", false, true, true, keep, keep, 2},
+        {1, 3, 0, "tessaly", true, false, false, keep, keep, 3},
+        {1, 4, 0, "tessaly", true, false, false, keep, keep, 4},
+        {1, 5, 0, "tessaly", true, false, false, keep, keep, 5},
+        {1, 6, 0, "demo", false, true, false, keep, 1.0f, 6},
+        {1, 6, 1, "demo", false, true, true, keep, 1.0f, 6},
+        {1, 7, 0, "choice", false, false, false, 0.0f, 1.0f / 3.0f, 7},
+        {3, 8, 0, "explainer", false, false, false, 0.0f, 1.0f / 3.0f, 8},
+        {1, 9, 0, "pathway", false, false, false, 0.0f, 1.0f / 3.0f, 1},
     };
 
     for (const auto& c : cases)
@@ -98,11 +101,13 @@ TEST_F(OnboardingEditorTest, EachPhaseShowsItsPanelAndSetsTheProcessorFlagsAndPa
         machine.demoStep = static_cast<Machine::DemoStep>(c.demoStep);
         editor->onPhaseChanged(machine.currentPhase);
 
-        const std::map<std::string, juce::Component*> panels {
-            { "pathway", editor->pathwaySelector.get() }, { "soundcheck", editor->soundCheckPanel.get() },
-            { "tessaly", editor->tessalyPanel.get() },
-            { "demo", editor->demonstrationPanel.get() }, { "choice", choicePanel },
-            { "explainer", editor->explorerExplainerPanel.get() }, { "", nullptr } };
+        const std::map<std::string, juce::Component*> panels{{"pathway", editor->pathwaySelector.get()},
+                                                             {"soundcheck", editor->soundCheckPanel.get()},
+                                                             {"tessaly", editor->tessalyPanel.get()},
+                                                             {"demo", editor->demonstrationPanel.get()},
+                                                             {"choice", choicePanel},
+                                                             {"explainer", editor->explorerExplainerPanel.get()},
+                                                             {"", nullptr}};
         ASSERT_NE(editor->demonstrationPanel, nullptr);
         EXPECT_EQ(editor->getVisiblePhasePanel(), panels.at(c.panel)) << "phase " << c.phase << " step " << c.demoStep;
         EXPECT_EQ(processor->hearingTestActive.load(), c.testAudio) << "phase " << c.phase;
@@ -195,7 +200,12 @@ TEST_F(OnboardingEditorTest, TheHearingTestEditorsWayHomeUnlocksTheTabsAndTheCol
 {
     // Into the setup, the test or its results, then the editor's own RETURN HOME: every product
     // button works again and the column no longer speaks of a running test.
-    enum class Stage { setup, test, results };
+    enum class Stage
+    {
+        setup,
+        test,
+        results
+    };
     for (const auto stage : {Stage::setup, Stage::test, Stage::results})
     {
         SCOPED_TRACE(static_cast<int>(stage));
@@ -283,16 +293,16 @@ TEST_F(OnboardingEditorTest, LayoutNumbers)
         bool wide;
         juce::Rectangle<int> navigation, content, footer;
     };
-    const std::vector<Case> cases {
+    const std::vector<Case> cases{
         // m = 15, gap 10, column 220.
-        { 760, 560, false, true, { 15, 15, 220, 530 }, { 245, 15, 500, 530 }, { 348, 528, 400, 20 } },
-        { 759, 560, false, false, {}, { 10, 50, 739, 444 }, { 347, 540, 400, 20 } },
-        { 760, 559, false, false, {}, { 10, 50, 740, 443 }, { 348, 539, 400, 20 } },
+        {760, 560, false, true, {15, 15, 220, 530}, {245, 15, 500, 530}, {348, 528, 400, 20}},
+        {759, 560, false, false, {}, {10, 50, 739, 444}, {347, 540, 400, 20}},
+        {760, 559, false, false, {}, {10, 50, 740, 443}, {348, 539, 400, 20}},
         // m = 18, gap 11, column 225.
-        { 900, 840, false, true, { 18, 18, 225, 804 }, { 254, 18, 628, 804 }, { 488, 808, 400, 20 } },
+        {900, 840, false, true, {18, 18, 225, 804}, {254, 18, 628, 804}, {488, 808, 400, 20}},
         // m = 20, gap 15, column 280.
-        { 1200, 840, false, true, { 20, 20, 280, 800 }, { 315, 20, 865, 800 }, { 788, 808, 400, 20 } },
-        { 1200, 840, true, false, {}, { 10, 50, 1180, 724 }, { 788, 820, 400, 20 } },
+        {1200, 840, false, true, {20, 20, 280, 800}, {315, 20, 865, 800}, {788, 808, 400, 20}},
+        {1200, 840, true, false, {}, {10, 50, 1180, 724}, {788, 820, 400, 20}},
     };
     for (const auto& c : cases)
     {
@@ -343,11 +353,11 @@ TEST(OnboardingEditorSafeAreas, CompactModeReservesTheSafeAreaStrips)
         int top, bottom;
         juce::Rectangle<int> topSafe, bottomSafe, topBar, tabBar, drawer;
     };
-    const Case cases[] {
-        { true, 44, 34, { 0, 0, 390, 59 }, { 0, 726, 390, 34 }, { 0, 59, 390, 50 }, { 0, 660, 390, 66 }, { 0, 59, 360, 667 } },
-        { true, 47, 34, { 0, 0, 390, 62 }, { 0, 726, 390, 34 }, { 0, 62, 390, 50 }, { 0, 660, 390, 66 }, { 0, 62, 360, 664 } },
+    const Case cases[]{
+        {true, 44, 34, {0, 0, 390, 59}, {0, 726, 390, 34}, {0, 59, 390, 50}, {0, 660, 390, 66}, {0, 59, 360, 667}},
+        {true, 47, 34, {0, 0, 390, 62}, {0, 726, 390, 34}, {0, 62, 390, 50}, {0, 660, 390, 66}, {0, 62, 360, 664}},
         // compact only by size: no strips
-        { false, 44, 34, {}, {}, { 0, 0, 390, 50 }, { 0, 694, 390, 66 }, { 0, 0, 360, 760 } },
+        {false, 44, 34, {}, {}, {0, 0, 390, 50}, {0, 694, 390, 66}, {0, 0, 360, 760}},
     };
     for (const auto& c : cases)
     {

@@ -49,12 +49,18 @@ TEST(OnboardingEditorWithoutParts, ThePhasesStillChangeAndWriteTheFlags)
         float bypass, resetLevel;
     };
     const Step steps[] = {
-        {"demonstration", [&] { machine.jumpToPhase(Machine::Demonstration); }, Machine::Demonstration, false, true, false, 0.0f, 1.0f},
-        {"first listening step", [&] { machine.nextDemoStep(); }, Machine::Demonstration, false, true, true, 1.0f, 1.0f},
-        {"closing panel", [&] { machine.jumpToPhase(Machine::PostDemoChoice); }, Machine::PostDemoChoice, false, false, false, 0.0f, 1.0f / 3.0f},
-        {"restart", [&] { editor->resetOnboardingFlowToStart(); }, Machine::HearingTestSetup, true, false, false, 0.0f, 1.0f / 3.0f},
-        {"explainer", [&] { machine.jumpToPhase(Machine::ExplorerExplainer); }, Machine::ExplorerExplainer, false, false, false, 0.0f, 1.0f / 3.0f},
-        {"exit", [&] { editor->switchToFullEditor(); }, Machine::PathwaySelection, false, false, false, 0.0f, 1.0f / 3.0f},
+        {"demonstration", [&] { machine.jumpToPhase(Machine::Demonstration); }, Machine::Demonstration, false, true,
+         false, 0.0f, 1.0f},
+        {"first listening step", [&] { machine.nextDemoStep(); }, Machine::Demonstration, false, true, true, 1.0f,
+         1.0f},
+        {"closing panel", [&] { machine.jumpToPhase(Machine::PostDemoChoice); }, Machine::PostDemoChoice, false, false,
+         false, 0.0f, 1.0f / 3.0f},
+        {"restart", [&] { editor->resetOnboardingFlowToStart(); }, Machine::HearingTestSetup, true, false, false, 0.0f,
+         1.0f / 3.0f},
+        {"explainer", [&] { machine.jumpToPhase(Machine::ExplorerExplainer); }, Machine::ExplorerExplainer, false,
+         false, false, 0.0f, 1.0f / 3.0f},
+        {"exit", [&] { editor->switchToFullEditor(); }, Machine::PathwaySelection, false, false, false, 0.0f,
+         1.0f / 3.0f},
     };
     for (const auto& step : steps)
     {

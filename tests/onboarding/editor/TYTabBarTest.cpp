@@ -30,7 +30,7 @@ protected:
     void press(float x, float y)
     {
         auto& bar = panel.tabBar;
-        bar.mouseDown(mouseAt(bar, { x, y }));
+        bar.mouseDown(mouseAt(bar, {x, y}));
     }
 
     CompactHost host;
@@ -42,7 +42,7 @@ TEST_F(TYTabBarTest, TheCirclesSitInThreeColumnsAndAPressSelectsOnce)
 {
     auto& bar = panel.tabBar;
     ASSERT_EQ(bar.getBounds(), juce::Rectangle<int>(15, 8, 400, 66));
-    const float expectedX[] = { 50.0f, 182.0f, 314.0f };
+    const float expectedX[] = {50.0f, 182.0f, 314.0f};
     for (int i = 0; i < TYTabBarComponent::tabCount; ++i)
     {
         EXPECT_FLOAT_EQ(bar.getTabBounds(i).getX(), expectedX[i]) << i;
@@ -55,12 +55,12 @@ TEST_F(TYTabBarTest, TheCirclesSitInThreeColumnsAndAPressSelectsOnce)
         float x, y;
         std::vector<int> selectedAfter;
     };
-    const std::vector<Case> presses {
-        { 200.0f, 33.0f, { 1 } },    // the marketing circle
-        { 200.0f, 33.0f, { 1 } },    // the selected tab again: no report
-        { 120.0f, 33.0f, { 1 } },    // between circles
-        { 330.0f, 20.0f, { 1, 2 } }, // the account circle
-        { 51.0f, 33.0f, { 1, 2, 0 } },
+    const std::vector<Case> presses{
+        {200.0f, 33.0f, {1}},    // the marketing circle
+        {200.0f, 33.0f, {1}},    // the selected tab again: no report
+        {120.0f, 33.0f, {1}},    // between circles
+        {330.0f, 20.0f, {1, 2}}, // the account circle
+        {51.0f, 33.0f, {1, 2, 0}},
     };
     for (const auto& p : presses)
     {
@@ -85,12 +85,13 @@ TEST_F(TYTabBarTest, ALockedBarFadesItsTabsAndIgnoresPresses)
     const auto enabled = render(bar);
     const auto ringX = (int) bar.getTabBounds(2).getCentreX();
     const auto ringY = (int) bar.getTabBounds(2).getY() + 1;
-    EXPECT_LT(juce::Colour(argbAt(faded, ringX, ringY)).getBrightness(), juce::Colour(argbAt(enabled, ringX, ringY)).getBrightness());
+    EXPECT_LT(juce::Colour(argbAt(faded, ringX, ringY)).getBrightness(),
+              juce::Colour(argbAt(enabled, ringX, ringY)).getBrightness());
 
     bar.clearSelection();
     EXPECT_FALSE(bar.hasSelection());
     press(51.0f, 33.0f);
-    EXPECT_EQ(selected, std::vector<int> { 0 }) << "with no selection the shown tab is chosen again";
+    EXPECT_EQ(selected, std::vector<int>{0}) << "with no selection the shown tab is chosen again";
 }
 
 TEST_F(TYTabBarTest, ASelectionFromAnotherThreadRunsOnTheMessageThreadOnlyWhileTheBarIsInPlace)
@@ -99,7 +100,7 @@ TEST_F(TYTabBarTest, ASelectionFromAnotherThreadRunsOnTheMessageThreadOnlyWhileT
     std::thread([&bar] { bar.setSelectedTab(TYTabBarComponent::Account); }).join();
     EXPECT_TRUE(selected.empty());
     pumpUntil([this] { return !selected.empty(); }, 1000);
-    EXPECT_EQ(selected, std::vector<int> { 2 });
+    EXPECT_EQ(selected, std::vector<int>{2});
 
     panel.removeChildComponent(&bar);
     std::thread([&bar] { bar.setSelectedTab(TYTabBarComponent::Marketing); }).join();
@@ -130,7 +131,7 @@ TEST_F(TYTabBarTest, TheSelectedTabTargetReadsMinusOneWithoutASelectionAndTakesO
         {3, -1, {}},
         {-1, -1, {}},
         {juce::var("2"), 2, {2}},
-        {2, 2, {2}},                 // already selected: no second report
+        {2, 2, {2}},                   // already selected: no second report
         {juce::var("abc"), 0, {2, 0}}, // a text that is no number is tab 0
         {1.9, 1, {2, 0, 1}},
     };
@@ -142,8 +143,8 @@ TEST_F(TYTabBarTest, TheSelectedTabTargetReadsMinusOneWithoutASelectionAndTakesO
     }
 
     // One button per tab, on the tab's circle, selecting it.
-    const std::array<const juce::String*, 3> buttons{&Ids::Button::productTabHearingTests, &Ids::Button::productTabMarketing,
-                                                     &Ids::Button::productTabAccount};
+    const std::array<const juce::String*, 3> buttons{
+        &Ids::Button::productTabHearingTests, &Ids::Button::productTabMarketing, &Ids::Button::productTabAccount};
     for (int i : {2, 0, 1})
     {
         EXPECT_EQ(registry.getComponent(*buttons[(size_t) i]), &bar.getTabAnchor(i));

@@ -87,14 +87,16 @@ TEST_F(WalkthroughTargetsTest, EveryStepOfAnOfferedWalkthroughShowsATargetItsVie
                     for (const auto& action : *actions)
                         if (action["targetId"].toString().isNotEmpty())
                         {
-                            EXPECT_TRUE(registry.hasTarget(action["targetId"].toString())) << action["targetId"].toString();
+                            EXPECT_TRUE(registry.hasTarget(action["targetId"].toString()))
+                                << action["targetId"].toString();
                         }
 
                 EXPECT_TRUE(isNarration(step["label"].toString())) << step["label"].toString();
                 EXPECT_TRUE(isNarration(LocaleManager::getInstance().getString(step["labelKey"].toString())));
                 for (const auto& code : LocaleManager::languageCodes())
                 {
-                    const auto narration = script["i18n"][juce::Identifier(code)]["steps"][juce::Identifier(id)].toString();
+                    const auto narration =
+                        script["i18n"][juce::Identifier(code)]["steps"][juce::Identifier(id)].toString();
                     EXPECT_TRUE(isNarration(narration)) << code;
                     if (code != "en")
                     {

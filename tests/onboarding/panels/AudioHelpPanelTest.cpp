@@ -40,7 +40,10 @@ protected:
         pumpFor(20);
     }
 
-    std::vector<Section*> sections() { return {panel.standaloneSection.get(), panel.dawSection.get(), panel.volumeSection.get()}; }
+    std::vector<Section*> sections()
+    {
+        return {panel.standaloneSection.get(), panel.dawSection.get(), panel.volumeSection.get()};
+    }
 
     EnglishTexts english;
     juce::Component host;

@@ -38,7 +38,7 @@ TEST_F(CompactAudioSettingsPanelTest, TheHeaderRowTheToggleAndTheViewportFollowT
         int width, height;
         juce::Rectangle<int> close, title, toggle, viewport;
     };
-    const std::vector<Case> cases {
+    const std::vector<Case> cases{
         // Full header: the close button is 26x34 and ends 2 px inside the inner right edge (W - 14).
         {false, 340, 560, {300, 14, 26, 34}, {12, 12, 286, 38}, {12, 62, 316, 30}, {12, 100, 316, 448}},
         {true, 340, 560, {300, 14, 26, 34}, {12, 12, 286, 38}, {}, {12, 62, 316, 486}},
@@ -187,7 +187,8 @@ TEST_F(CompactAudioSettingsPanelTest, TheSelectorLookDrawsMenuItemsAndGroupTitle
         int alpha = 0;
         for (int y = 0; y < image.getHeight(); ++y)
             for (int x = 0; x < image.getWidth(); ++x)
-                if (const auto p = image.getPixelAt(x, y); p.withAlpha((juce::uint8) 255) == primary.withAlpha((juce::uint8) 255))
+                if (const auto p = image.getPixelAt(x, y);
+                    p.withAlpha((juce::uint8) 255) == primary.withAlpha((juce::uint8) 255))
                     alpha = std::max(alpha, (int) p.getAlpha());
         return alpha;
     };
@@ -199,7 +200,8 @@ TEST_F(CompactAudioSettingsPanelTest, TheSelectorLookDrawsMenuItemsAndGroupTitle
     };
 
     const auto highlighted = item(true, true, "in 1");
-    EXPECT_EQ(highlighted.getPixelAt(2, 2), TemplateConstantsV2::CorePalette::ACCENT_PINK) << "the whole item is filled";
+    EXPECT_EQ(highlighted.getPixelAt(2, 2), TemplateConstantsV2::CorePalette::ACCENT_PINK)
+        << "the whole item is filled";
     EXPECT_EQ(strongestText(item(true, false, "in 1")), 255);
     EXPECT_LE(strongestText(item(false, false, "in 1")), 128) << "a disabled item at half alpha";
     EXPECT_TRUE(sameImage(item(true, false, "in 1"), item(true, false, "IN 1"))) << "drawn in upper case";

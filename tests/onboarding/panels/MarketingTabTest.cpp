@@ -48,7 +48,7 @@ TEST_F(MarketingTabTest, ButtonsPictureAndHomeFollowTheColumnWithinTheirLimits)
         int button, home, picture;
     };
     const Case cases[] = {
-        {200, 96, 200, 178}, {318, 128, 318, 178}, {319, 128, 319, 179},
+        {200, 96, 200, 178},  {318, 128, 318, 178}, {319, 128, 319, 179},
         {533, 128, 360, 299}, {534, 128, 360, 300}, {760, 128, 360, 300},
     };
     for (const auto& c : cases)
@@ -105,8 +105,9 @@ TEST_F(MarketingTabTest, AMissingDownloadHeadingGetsItsOwnTextAndOtherKeysShowBr
     content.lookup = nullptr;
     content.updateLocalizedText();
     EXPECT_EQ(content.title.text, "USE YOUR HEARING PROFILE");
-    EXPECT_EQ(content.steps.text,
-              "1. Choose your platform below\n\n2. Sign in with your Corvane account\n\n3. Start listening with your hearing profile");
+    EXPECT_EQ(
+        content.steps.text,
+        "1. Choose your platform below\n\n2. Sign in with your Corvane account\n\n3. Start listening with your hearing profile");
 }
 
 TEST_F(MarketingTabTest, EachButtonOpensItsAddressAndHomeHandsBack)
@@ -122,15 +123,14 @@ TEST_F(MarketingTabTest, EachButtonOpensItsAddressAndHomeHandsBack)
     int homes = 0;
     tab.onReturnHome = [&] { ++homes; };
     auto& page = *tab.content;
-    for (juce::Button* button : {static_cast<juce::Button*>(page.iosButton.get()),
-                                 static_cast<juce::Button*>(page.androidButton.get()),
-                                 static_cast<juce::Button*>(page.macButton.get()),
-                                 static_cast<juce::Button*>(page.windowsButton.get()),
-                                 static_cast<juce::Button*>(page.learnMoreButton.get())})
+    for (juce::Button* button :
+         {static_cast<juce::Button*>(page.iosButton.get()), static_cast<juce::Button*>(page.androidButton.get()),
+          static_cast<juce::Button*>(page.macButton.get()), static_cast<juce::Button*>(page.windowsButton.get()),
+          static_cast<juce::Button*>(page.learnMoreButton.get())})
         click(*button);
-    const std::vector<juce::String> expected{"https://apps.example/app/id1", "https://play.example/store/apps/details?id=one",
-                                             AppConstants::defaultProductPageUrl, AppConstants::defaultProductPageUrl,
-                                             AppConstants::defaultProductPageUrl};
+    const std::vector<juce::String> expected{
+        "https://apps.example/app/id1", "https://play.example/store/apps/details?id=one",
+        AppConstants::defaultProductPageUrl, AppConstants::defaultProductPageUrl, AppConstants::defaultProductPageUrl};
     EXPECT_EQ(opener.urls, expected);
 
     TargetRegistry registry(nullptr, nullptr, nullptr, nullptr);

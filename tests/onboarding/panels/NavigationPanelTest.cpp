@@ -75,7 +75,7 @@ TEST_F(NavigationPanelTest, ThePathwayNamesTheColumnAndPathwayZeroKeepsTheTitle)
         juce::String title;
     };
     const Case cases[] = {
-        {1, "Full Accuracy"}, {0, "Full Accuracy"}, {2, "Quick Start"}, {3, "Explorer Mode"},
+        {1, "Full Accuracy"},     {0, "Full Accuracy"},     {2, "Quick Start"}, {3, "Explorer Mode"},
         {4, "Your Hearing Test"}, {0, "Your Hearing Test"}, {7, "ONYR ONE"},
     };
     for (const auto& c : cases)
@@ -113,7 +113,8 @@ TEST_F(NavigationPanelTest, TheDotsMarkTheStepsBeforeTheCurrentOneAsDone)
         indicator.totalSteps = total;
         indicator.currentStep = 0;
         const auto image = render(indicator);
-        EXPECT_FALSE(containsColour(image, image.getBounds(), TemplateConstantsV2::Onboarding::WHITE_OVERLAY_25)) << total;
+        EXPECT_FALSE(containsColour(image, image.getBounds(), TemplateConstantsV2::Onboarding::WHITE_OVERLAY_25))
+            << total;
         bool anything = false;
         for (int y = 0; y < 30 && !anything; ++y)
             for (int x = 0; x < 100 && !anything; ++x)

@@ -238,18 +238,16 @@ TEST_F(PathwaySelectorPanelTest, OnlyARefusalFromTheServiceEndsTheSession)
         bool tokenKept;
     };
     const Case cases[] = {
-        {"accepted", 200, true, true},
-        {"refused", 401, false, false},
-        {"forbidden", 403, false, false},
-        {"server error", 500, true, true},
-        {"unreachable", 0, true, true},
+        {"accepted", 200, true, true},     {"refused", 401, false, false}, {"forbidden", 403, false, false},
+        {"server error", 500, true, true}, {"unreachable", 0, true, true},
     };
     for (const auto& c : cases)
     {
-        server.on("GET", profilePath,
-                  c.status == 401 || c.status == 403
-                      ? HttpReply::json(c.status, R"({"detail": "Invalid token."})")
-                      : HttpReply::json(c.status, c.status == 200 ? R"({"email": "a@b.example"})" : R"({"error": "x"})"));
+        server.on(
+            "GET", profilePath,
+            c.status == 401 || c.status == 403
+                ? HttpReply::json(c.status, R"({"detail": "Invalid token."})")
+                : HttpReply::json(c.status, c.status == 200 ? R"({"email": "a@b.example"})" : R"({"error": "x"})"));
         home.set("TESSALY_API_BASE_URL", c.status == 0 ? LocalHttpServer::closedBaseUrl() : server.baseUrl());
         TempSession::setToken("session-token");
         // A session that was signed in when the application started: only a refusal ends it.
@@ -388,13 +386,16 @@ TEST_F(PathwaySelectorPanelTest, TheRestrictedPathwaysStartOnlyOfflineOrWithAnAc
         {"offline without a token", true, "", Server::none, {}, true, nullptr, nullptr, false},
         {"offline with a token", true, "session-token", Server::none, {}, true, nullptr, nullptr, false},
         {"no token", false, "", Server::none, {}, false, signInTitle, nullptr, false},
-        {"200", false, "session-token", Server::reply, HttpReply::json(200, R"({"email": "a@b.example"})"), true, nullptr, nullptr, false},
+        {"200", false, "session-token", Server::reply, HttpReply::json(200, R"({"email": "a@b.example"})"), true,
+         nullptr, nullptr, false},
         {"204", false, "session-token", Server::reply, HttpReply::text(204, ""), true, nullptr, nullptr, false},
         {"300", false, "session-token", Server::reply, HttpReply::json(300, "{}"), false, signInTitle, nullptr, false},
-        {"500", false, "session-token", Server::reply, HttpReply::json(500, R"({"detail": "down"})"), false, signInTitle, nullptr, false},
+        {"500", false, "session-token", Server::reply, HttpReply::json(500, R"({"detail": "down"})"), false,
+         signInTitle, nullptr, false},
         {"refused connection", false, "session-token", Server::closed, {}, false, signInTitle, nullptr, false},
-        {"401 with detail", false, "session-token", Server::reply, HttpReply::json(401, R"({"detail": "Token is blacklisted"})"),
-         false, expiredTitle, "Token is blacklisted", true},
+        {"401 with detail", false, "session-token", Server::reply,
+         HttpReply::json(401, R"({"detail": "Token is blacklisted"})"), false, expiredTitle, "Token is blacklisted",
+         true},
         {"403 without a body", false, "session-token", Server::reply, HttpReply::text(403, ""), false, expiredTitle,
          "Your session has expired. Please sign in again.", true},
         {"401 with an empty detail", false, "session-token", Server::reply, HttpReply::json(401, R"({"detail": ""})"),
@@ -405,12 +406,14 @@ TEST_F(PathwaySelectorPanelTest, TheRestrictedPathwaysStartOnlyOfflineOrWithAnAc
     {
         SCOPED_TRACE(c.name);
         server.clearRequests();
-        home.set("TESSALY_API_BASE_URL", c.server == Server::closed ? LocalHttpServer::closedBaseUrl() : server.baseUrl());
+        home.set("TESSALY_API_BASE_URL",
+                 c.server == Server::closed ? LocalHttpServer::closedBaseUrl() : server.baseUrl());
         if (c.server == Server::reply)
             server.on("GET", profilePath, c.reply);
         if (c.server == Server::moved)
         {
-            server.on("GET", profilePath, HttpReply::redirect(302, server.baseUrlWithHost("localhost") + "api/v1/moved-profile/"));
+            server.on("GET", profilePath,
+                      HttpReply::redirect(302, server.baseUrlWithHost("localhost") + "api/v1/moved-profile/"));
             server.on("GET", movedPath, HttpReply::json(200, R"({"email": "a@b.example"})"));
         }
         AppState::getInstance().setOffline(c.offline);

@@ -128,8 +128,8 @@ TEST_F(ProductOverlayTest, SwitchingTabsWhileFullyInNeedsNoSlide)
     overlay->show(Tab::Account);
     overlay->registerDemoTargets(registry);
     namespace Ids = OnboardingDemoTargetIds::Onboarding::Overlay;
-    for (const auto& id : {Ids::tessalyAccount, Ids::tessalyCloseBtn, Ids::tessalyProductAccountTopBar,
-                           Ids::tessalyProductAccountView})
+    for (const auto& id :
+         {Ids::tessalyAccount, Ids::tessalyCloseBtn, Ids::tessalyProductAccountTopBar, Ids::tessalyProductAccountView})
         EXPECT_TRUE(registry.getTargetIds().contains(id)) << id;
     EXPECT_FALSE(registry.getTargetIds().contains(Ids::tessalyMarketingPanel));
 }
@@ -207,7 +207,12 @@ TEST_F(ProductOverlayTest, TheBellCountsUnreadMessagesAndTipsAndPulsesForAnImpor
     };
     const Case cases[] = {
         {"nothing", {}, {}, {}, 0, false},
-        {"read and dismissed left out", {message(true, false, 1), message(false, true, 1), message(false, false, 0)}, {}, {}, 1, false},
+        {"read and dismissed left out",
+         {message(true, false, 1), message(false, true, 1), message(false, false, 0)},
+         {},
+         {},
+         1,
+         false},
         {"important unread pulses", {message(false, false, 1)}, {}, {}, 1, true},
         {"every tip unread", {}, {tip("a"), tip("b")}, {}, 2, false},
         {"read tips left out", {message(false, false, 0)}, {tip("a"), tip("b")}, {"a"}, 2, false},

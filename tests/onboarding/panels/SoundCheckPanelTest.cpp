@@ -107,9 +107,8 @@ TEST_F(SoundCheckPanelTest, TheCompactListStacksTheCardsAndTheFullRowIsCentred)
         int firstColumnX; // full: the first column's left edge
         int columnWidth;  // full
     };
-    const std::vector<Case> cases {
-        {true, true, 370, 700, 861, 519, 0, 0},
-        {true, false, 370, 700, 594, 252, 0, 0},
+    const std::vector<Case> cases{
+        {true, true, 370, 700, 861, 519, 0, 0},   {true, false, 370, 700, 594, 252, 0, 0},
         {false, true, 816, 800, 0, 0, 24, 240},   // content width 768: the row starts at the margin
         {false, true, 1000, 800, 0, 0, 116, 240}, // (952 - 768) / 2 past the margin
         {false, false, 668, 800, 0, 0, 24, 190},  // narrower than the row: the columns shrink to fit
@@ -200,15 +199,15 @@ TEST_F(SoundCheckPanelTest, EveryLanguageSetsTheCardsTitlesAndInstructionsWholeA
                 EXPECT_LE(widestWord(card->getTitle(), titleFont), placed.titleArea.getWidth()) << card->getTitle();
                 EXPECT_GE(placed.stepFontHeight, 12.0f);
                 ASSERT_EQ(placed.rows.size(), (size_t) card->getSteps().size());
-                const float bottom = card->getActionComponent() != nullptr
-                                         ? (float) card->getActionComponent()->getY()
-                                         : (float) card->getHeight() - 16.0f;
+                const float bottom = card->getActionComponent() != nullptr ? (float) card->getActionComponent()->getY()
+                                                                           : (float) card->getHeight() - 16.0f;
                 for (size_t i = 0; i < placed.rows.size(); ++i)
                 {
                     const auto& step = card->getSteps()[(int) i];
                     const auto& row = placed.rows[i];
-                    EXPECT_LE(InstructionCard::wrappedHeight(step, juce::Font(placed.stepFontHeight), row.getWidth() - 24.0f),
-                              row.getHeight() - 4.0f + 0.5f)
+                    EXPECT_LE(
+                        InstructionCard::wrappedHeight(step, juce::Font(placed.stepFontHeight), row.getWidth() - 24.0f),
+                        row.getHeight() - 4.0f + 0.5f)
                         << step;
                     EXPECT_LE(widestWord(step, juce::Font(placed.stepFontHeight)), row.getWidth() - 24.0f) << step;
                     EXPECT_LE(row.getBottom(), bottom + 0.5f) << step;

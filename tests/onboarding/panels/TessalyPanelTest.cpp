@@ -34,7 +34,8 @@ public:
         juce::AudioProcessorValueTreeState::ParameterLayout layout;
         layout.add(std::make_unique<juce::AudioParameterFloat>(juce::ParameterID{"currentTestId", 1}, "Current Test ID",
                                                                juce::NormalisableRange<float>(0.0f, 1000.0f), 0.0f));
-        tree = std::make_unique<juce::AudioProcessorValueTreeState>(processor, nullptr, "TessalyState", std::move(layout));
+        tree =
+            std::make_unique<juce::AudioProcessorValueTreeState>(processor, nullptr, "TessalyState", std::move(layout));
     }
 
     void setParameter(float value)
@@ -117,14 +118,14 @@ struct SilentVolume : OutputVolumeHook
 {
     juce::String currentOutputDeviceName() override { return "Out"; }
     void setTargetDeviceName(const juce::String&) override {}
-    State queryState() override { return { true, 0.5f, false }; }
+    State queryState() override { return {true, 0.5f, false}; }
     void setVolume(float) override {}
 };
 
 TEST_F(TessalyPanelTest, TheHostedEditorsVolumeStripIsSuppressed)
 {
     SilentVolume volume;
-    OutputVolumeHook::Scoped hook { volume };
+    OutputVolumeHook::Scoped hook{volume};
     TessalyPanel panel(*processor);
     ASSERT_NE(panel.getEditor(), nullptr);
     auto* strip = panel.getEditor()->topSafeArea.get();

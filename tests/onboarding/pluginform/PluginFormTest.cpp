@@ -38,7 +38,8 @@ TEST_F(PluginFormTest, TheEditorHasNoAudioSettingsButtonNoMuteRowAndNoListeners)
     column.handleAudioSettingsClick();
     EXPECT_EQ(window.shows, 0);
     EXPECT_TRUE(window.registeredIds.isEmpty());
-    EXPECT_TRUE(editor->audioSettingsPanel->isPluginForm()) << "the compact audio settings have no selector or mute row";
+    EXPECT_TRUE(editor->audioSettingsPanel->isPluginForm())
+        << "the compact audio settings have no selector or mute row";
 
     // The compact layout's top bar neither listens nor takes the window's flag.
     setEditorMode(1.0f);

@@ -66,7 +66,8 @@ TEST_F(HistoryPanelTest, LoadsTheStateFileWithinItsLimits)
 {
     juce::Array<juce::var> history, queue;
     for (int i = 0; i < 60; ++i)
-        history.add(entry(i < 10 ? "/missing/" + juce::String(i) + ".mp3" : musicFile("h" + juce::String(i) + ".mp3").getFullPathName(),
+        history.add(entry(i < 10 ? "/missing/" + juce::String(i) + ".mp3"
+                                 : musicFile("h" + juce::String(i) + ".mp3").getFullPathName(),
                           "H" + juce::String(i)));
     for (int i = 0; i < 120; ++i)
         queue.add(entry(musicFile("q" + juce::String(i) + ".mp3").getFullPathName(), "Q" + juce::String(i)));
@@ -89,8 +90,8 @@ TEST_F(HistoryPanelTest, PrefixedPathsLoadAndAreSavedAbsolute)
 {
     const auto app = musicFile("a.mp3");
     const auto mobile = musicFile("m.mp3");
-    writeState({entry("app:music/a.mp3", "App"), entry("mobile:m.mp3", "Mobile"), entry(app.getFullPathName(), "Plain")},
-               {});
+    writeState(
+        {entry("app:music/a.mp3", "App"), entry("mobile:m.mp3", "Mobile"), entry(app.getFullPathName(), "Plain")}, {});
     {
         AudioHistoryComponent panel;
         EXPECT_EQ(titles(panel.getHistoryItems()), "App,Mobile,Plain,");
@@ -148,9 +149,15 @@ TEST_F(HistoryPanelTest, QueueMovesKeepTheirMeaningAndDropsConvertTheirGap)
         std::string expected;
     };
     const Case cases[] = {
-        {0, 2, false, "B,C,A,D,"}, {3, 0, false, "D,A,B,C,"}, {0, 4, false, "A,B,C,D,"}, {1, 1, false, "A,B,C,D,"},
+        {0, 2, false, "B,C,A,D,"},
+        {3, 0, false, "D,A,B,C,"},
+        {0, 4, false, "A,B,C,D,"},
+        {1, 1, false, "A,B,C,D,"},
         // Drops: the gap counts the rows before the move.
-        {0, 2, true, "B,A,C,D,"},  {0, 4, true, "B,C,D,A,"},  {3, 0, true, "D,A,B,C,"},  {1, 2, true, "A,B,C,D,"},
+        {0, 2, true, "B,A,C,D,"},
+        {0, 4, true, "B,C,D,A,"},
+        {3, 0, true, "D,A,B,C,"},
+        {1, 2, true, "A,B,C,D,"},
     };
     for (const auto& c : cases)
     {
@@ -228,9 +235,15 @@ TEST_F(HistoryPanelTest, ActionButtonsFollowTheTabAndTheSelection)
     panel.replaceHistory({item("a"), item("b")});
     panel.replaceQueue({item("q")});
     std::vector<std::string> calls;
-    panel.onAddHistoryToQueue = [&](const std::vector<int>& rows) { calls.push_back("hq" + std::to_string(rows.size())); };
-    panel.onAddHistoryToPlaylist = [&](const std::vector<int>& rows) { calls.push_back("hp" + std::to_string(rows.size())); };
-    panel.onAddQueueToPlaylist = [&](const std::vector<int>& rows) { calls.push_back("qp" + std::to_string(rows.size())); };
+    panel.onAddHistoryToQueue = [&](const std::vector<int>& rows) {
+        calls.push_back("hq" + std::to_string(rows.size()));
+    };
+    panel.onAddHistoryToPlaylist = [&](const std::vector<int>& rows) {
+        calls.push_back("hp" + std::to_string(rows.size()));
+    };
+    panel.onAddQueueToPlaylist = [&](const std::vector<int>& rows) {
+        calls.push_back("qp" + std::to_string(rows.size()));
+    };
 
     // Collapsed: nothing is shown; a click expands.
     EXPECT_FALSE(panel.historyTable.isVisible());

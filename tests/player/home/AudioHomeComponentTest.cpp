@@ -112,7 +112,8 @@ TEST_F(DesktopHomeTest, TheColumnIsLaidOutBeforeAnyPaintAtThePreferredHeight)
 
     auto* content = p.getContent();
     EXPECT_EQ(content->getWidth(), 760 - 12 - 10);
-    EXPECT_EQ(content->getHeight(), std::max(p.getViewport().getHeight(), p.getPreferredContentHeight(content->getWidth())));
+    EXPECT_EQ(content->getHeight(),
+              std::max(p.getViewport().getHeight(), p.getPreferredContentHeight(content->getWidth())));
     EXPECT_EQ(p.getHeroCard()->getBounds(), juce::Rectangle<int>(18, 60, content->getWidth() - 36, 150));
     const auto& regions = p.getHitRegions();
     EXPECT_FALSE(regions.currentSoundHitArea.isEmpty());

@@ -68,8 +68,8 @@ protected:
         const auto now = juce::Time::getCurrentTime();
         const auto event = [&](juce::Point<float> at, bool dragged) {
             return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at,
-                                    juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier), 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &content,
-                                    &content, now, down, now, 1, dragged);
+                                    juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier), 1.0f, 0.0f, 0.0f, 0.0f,
+                                    0.0f, &content, &content, now, down, now, 1, dragged);
         };
         content.mouseDown(event(down, false));
         juce::Point<float> last = down;
@@ -174,8 +174,8 @@ TEST_F(MobileHomeTest, ALeftSwipeOrATapInTheRightStripOpensTheCardOnce)
         float dx, dy;
         int opens;
     };
-    const SwipeCase swipes[] = {{-47.0f, 0.0f, 0}, {-48.0f, 0.0f, 1}, {-48.0f, 38.5f, 0}, {-60.0f, 48.0f, 1},
-                                {48.0f, 0.0f, 0}};
+    const SwipeCase swipes[] = {
+        {-47.0f, 0.0f, 0}, {-48.0f, 0.0f, 1}, {-48.0f, 38.5f, 0}, {-60.0f, 48.0f, 1}, {48.0f, 0.0f, 0}};
     for (const auto& s : swipes)
     {
         opened = 0;
@@ -270,8 +270,8 @@ TEST_F(MobileHomeTest, ChangesFromAnotherThreadEndInTheFinalStateAndAGonePageIgn
     }).join();
     ASSERT_TRUE(pumpUntil([&] { return p.getCurrentSoundCard()->showLowDriveHint; }, 2000));
     auto* plot = p.getCrossfeedCard()->getPreview();
-    ASSERT_TRUE(pumpUntil([&] { return plot->getSummaryItems().size() == 2 && plot->getSummaryItems()[1].second == "600 Hz"; },
-                          2000));
+    ASSERT_TRUE(pumpUntil(
+        [&] { return plot->getSummaryItems().size() == 2 && plot->getSummaryItems()[1].second == "600 Hz"; }, 2000));
 
     // Profile names from the correction tree's state.
     correction->tree.state.setProperty("htProfile0Name", "Server/synced/My Test [id=srv-12].csv", nullptr);

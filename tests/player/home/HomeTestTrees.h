@@ -49,10 +49,9 @@ private:
 inline std::unique_ptr<HomeTree> makeHomeMainTree(bool withDrive = true)
 {
     if (withDrive)
-        return std::make_unique<HomeTree>("Main", std::initializer_list<HomeParameter>{
-                                                      {"limiter_bypass", 0, 1, 0},
-                                                      {"inputLevelingEnabled", 0, 1, 0},
-                                                      {"drive", 0, 10, 1}});
+        return std::make_unique<HomeTree>(
+            "Main", std::initializer_list<HomeParameter>{
+                        {"limiter_bypass", 0, 1, 0}, {"inputLevelingEnabled", 0, 1, 0}, {"drive", 0, 10, 1}});
     return std::make_unique<HomeTree>(
         "Main", std::initializer_list<HomeParameter>{{"limiter_bypass", 0, 1, 0}, {"inputLevelingEnabled", 0, 1, 0}});
 }
@@ -65,12 +64,12 @@ inline std::unique_ptr<HomeTree> makeHomeCorrectionTree()
 
 inline std::unique_ptr<HomeTree> makeHomeCrossfeedTree(bool withTargetRate = true)
 {
-    std::initializer_list<HomeParameter> all{{"cf_enabled", 0, 1, 1},         {"cf_cutoff", 1, 2000, 700},
+    std::initializer_list<HomeParameter> all{{"cf_enabled", 0, 1, 1},          {"cf_cutoff", 1, 2000, 700},
                                              {"cf_highshelf", 20, 20000, 950}, {"cf_feedback_param_db", 0, 20, 6},
                                              {"cf_boost_db", 0, 10, 2},        {"cf_enable_fc", 0, 1, 1},
                                              {"cf_approach", 0, 1, 1},         {"cf_legacyWarping", 0, 1, 0},
                                              {"cf_targetSampleRate", 0, 2, 0}};
-    std::initializer_list<HomeParameter> noRate{{"cf_enabled", 0, 1, 1},         {"cf_cutoff", 1, 2000, 700},
+    std::initializer_list<HomeParameter> noRate{{"cf_enabled", 0, 1, 1},          {"cf_cutoff", 1, 2000, 700},
                                                 {"cf_highshelf", 20, 20000, 950}, {"cf_feedback_param_db", 0, 20, 6},
                                                 {"cf_boost_db", 0, 10, 2},        {"cf_enable_fc", 0, 1, 1},
                                                 {"cf_approach", 0, 1, 1},         {"cf_legacyWarping", 0, 1, 0}};
@@ -79,6 +78,7 @@ inline std::unique_ptr<HomeTree> makeHomeCrossfeedTree(bool withTargetRate = tru
 
 inline std::unique_ptr<HomeTree> makeHomePostDSPTree()
 {
-    return std::make_unique<HomeTree>("PostDSPEQState", std::initializer_list<HomeParameter>{{"postdsp_enabled", 0, 1, 0}});
+    return std::make_unique<HomeTree>("PostDSPEQState",
+                                      std::initializer_list<HomeParameter>{{"postdsp_enabled", 0, 1, 0}});
 }
 } // namespace tessaly::test

@@ -36,7 +36,8 @@ protected:
 
     void useWeights(std::initializer_list<const char*> ids)
     {
-        tree = std::make_unique<juce::AudioProcessorValueTreeState>(owner, nullptr, "Parameters", adaptWeightLayout(ids));
+        tree =
+            std::make_unique<juce::AudioProcessorValueTreeState>(owner, nullptr, "Parameters", adaptWeightLayout(ids));
     }
 
     juce::ScopedJuceInitialiser_GUI juceInit;
@@ -59,8 +60,12 @@ TEST_F(AdaptReadoutTest, IdleShowsPhaseAndDriveAndASessionShowsTheLanes)
     session.publishedPhase = 2;
     session.driveDb = 2.5f;
     session.lanes = {0.0f, 1.2f, 0.0f, 0.0f, 0.0f};
-    const juce::StringArray six{"PHASE: HOLD", "DRIVE: 2.5dB", "drv [0.0, 1.2, 0.0, 0.0, 0.0]", "[am, br, bm, cr, cm]",
-                                "wgt [1.00, 0.70, 1.00, 1.50, 1.00]", "con [0.0, 0.2, 0.0, 0.0, 0.0] avg=0.2"};
+    const juce::StringArray six{"PHASE: HOLD",
+                                "DRIVE: 2.5dB",
+                                "drv [0.0, 1.2, 0.0, 0.0, 0.0]",
+                                "[am, br, bm, cr, cm]",
+                                "wgt [1.00, 0.70, 1.00, 1.50, 1.00]",
+                                "con [0.0, 0.2, 0.0, 0.0, 0.0] avg=0.2"};
     EXPECT_EQ(lines(session), six);
     EXPECT_TRUE(latched);
 
@@ -87,7 +92,7 @@ TEST_F(AdaptReadoutTest, PhaseWordsFollowThePublishedPhaseThenTheCurrentOne)
         const char* expected;
     };
     const Case cases[] = {
-        {true, 1, 2, "PHASE: Re-ramp"}, {true, 5, 2, "PHASE: HOLD"},  {false, 2, 1, "PHASE: Re-ramp"},
+        {true, 1, 2, "PHASE: Re-ramp"},  {true, 5, 2, "PHASE: HOLD"},      {false, 2, 1, "PHASE: Re-ramp"},
         {true, 3, 4, "PHASE: BASELINE"}, {false, 0, 0, "PHASE: BASELINE"},
     };
     for (const auto& c : cases)
@@ -120,13 +125,15 @@ TEST_F(AdaptReadoutTest, WeightsAreClampedAndAllZeroWeightsContributeNothing)
 
 TEST_F(AdaptReadoutTest, CardHeightsAndPanelLines)
 {
-    EXPECT_FLOAT_EQ(PlayerHomeAdaptDriveCard::getPreferredHeight(420.0f, "Adaptive Drive", "Keeps levels steady."), 268.0f);
+    EXPECT_FLOAT_EQ(PlayerHomeAdaptDriveCard::getPreferredHeight(420.0f, "Adaptive Drive", "Keeps levels steady."),
+                    268.0f);
     EXPECT_FLOAT_EQ(PlayerHomeAdaptDriveCard::getPreferredHeight(420.0f, "", ""), 268.0f);
 
     const juce::String longTitle = "Adaptive drive keeps every track at one comfortable loudness";
     const juce::String longBody = "It listens to the music as it plays and raises or lowers the drive so that quiet "
                                   "passages stay clear and loud ones never jump out at you while you listen today.";
-    ASSERT_EQ(PlayerHomeTextMeasure::estimateWrappedLineCount(longTitle, juce::Font(16.0f, juce::Font::bold), 352.0f, 2), 2);
+    ASSERT_EQ(
+        PlayerHomeTextMeasure::estimateWrappedLineCount(longTitle, juce::Font(16.0f, juce::Font::bold), 352.0f, 2), 2);
     ASSERT_EQ(PlayerHomeTextMeasure::estimateWrappedLineCount(longBody, juce::Font(14.0f), 384.0f, 3), 3);
     EXPECT_FLOAT_EQ(PlayerHomeAdaptDriveCard::getPreferredHeight(420.0f, longTitle, longBody), 306.0f);
 

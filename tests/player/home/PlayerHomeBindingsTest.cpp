@@ -110,11 +110,11 @@ TEST(PlayerHomeBindings, EachChangeStartsOnlyTheRefreshOfItsKind)
         int drive, parameters, profileNames;
     };
     const RouteCase cases[] = {
-        {Kind::desktop, "main", "drive", 1, 0, 0},         {Kind::mobile, "main", "drive", 1, 0, 0},
+        {Kind::desktop, "main", "drive", 1, 0, 0},          {Kind::mobile, "main", "drive", 1, 0, 0},
         {Kind::desktop, "main", "limiter_bypass", 0, 1, 0}, {Kind::mobile, "main", "inputLevelingEnabled", 0, 1, 0},
-        {Kind::desktop, "cf", "cf_cutoff", 0, 0, 0},       {Kind::mobile, "cf", "cf_cutoff", 0, 1, 0},
-        {Kind::desktop, "cf", "cf_enabled", 0, 1, 0},      {Kind::desktop, "ht", "htProfile1Name", 0, 0, 1},
-        {Kind::mobile, "ht", "htProfile0Name", 0, 0, 1},   {Kind::desktop, "ht", "htProfile0Path", 0, 0, 0},
+        {Kind::desktop, "cf", "cf_cutoff", 0, 0, 0},        {Kind::mobile, "cf", "cf_cutoff", 0, 1, 0},
+        {Kind::desktop, "cf", "cf_enabled", 0, 1, 0},       {Kind::desktop, "ht", "htProfile1Name", 0, 0, 1},
+        {Kind::mobile, "ht", "htProfile0Name", 0, 0, 1},    {Kind::desktop, "ht", "htProfile0Path", 0, 0, 0},
     };
     for (const auto& c : cases)
     {
@@ -143,7 +143,10 @@ TEST(PlayerHomeBindings, ABurstFromAnotherThreadAllocatesNothingThereAndRefreshe
     rig.bindings = nullptr;
     rig.bindings = std::make_unique<PlayerHomeBindings>(rig.page, Kind::mobile, [&] {
         auto h = rig.hooks();
-        h.driveChanged = [&] { ++rig.drive; lastDrive = rig.main->tree.getRawParameterValue("drive")->load(); };
+        h.driveChanged = [&] {
+            ++rig.drive;
+            lastDrive = rig.main->tree.getRawParameterValue("drive")->load();
+        };
         return h;
     }());
     rig.attachAll();

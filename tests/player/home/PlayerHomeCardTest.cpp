@@ -52,7 +52,8 @@ TEST_F(HomeCardTest, StylesPlaceTheirLinesAsTheCardsAreSized)
     EXPECT_FLOAT_EQ(PlayerHomeCard::layout({0, 0, 400, 150}, hero).artwork.getWidth(), 94.0f);
 
     // A Row card's title box: 22 px under an eyebrow, 24 px without one.
-    EXPECT_FLOAT_EQ(PlayerHomeCard::layout({0, 0, 300, 80}, homeCardModel(PlayerHomeCard::Row)).title.getHeight(), 22.0f);
+    EXPECT_FLOAT_EQ(PlayerHomeCard::layout({0, 0, 300, 80}, homeCardModel(PlayerHomeCard::Row)).title.getHeight(),
+                    22.0f);
     const auto bareRow = PlayerHomeCard::layout({0, 0, 300, 80}, homeCardModel(PlayerHomeCard::Row, ""));
     EXPECT_FLOAT_EQ(bareRow.title.getHeight(), 24.0f);
     EXPECT_FLOAT_EQ(bareRow.title.getY(), 9.0f);
@@ -129,12 +130,14 @@ TEST_F(HomeCardTest, WrappedTextFillsGreedilyAndEndsALongWordWithAnEllipsis)
     EXPECT_EQ(narrow, juce::StringArray({"one two", "three"}));
 
     // The painter draws nothing for blanks, empty texts or a box below one line height.
-    for (const auto& [text, height] : std::vector<std::pair<juce::String, float>>{{"   ", 80.0f}, {"", 80.0f}, {"Words", 10.0f}})
+    for (const auto& [text, height] :
+         std::vector<std::pair<juce::String, float>>{{"   ", 80.0f}, {"", 80.0f}, {"Words", 10.0f}})
     {
         const auto image = paintInto(200, 100, [&](juce::Graphics& g) {
             g.setFont(font);
             g.setColour(juce::Colours::white);
-            PlayerHomeCard::drawFixedSizeWrappedText(g, text, {0, 0, 200, height}, 3, 2.0f, juce::Justification::topLeft, false);
+            PlayerHomeCard::drawFixedSizeWrappedText(g, text, {0, 0, 200, height}, 3, 2.0f,
+                                                     juce::Justification::topLeft, false);
         });
         EXPECT_TRUE(imageIsBlank(image)) << text;
     }
@@ -143,7 +146,8 @@ TEST_F(HomeCardTest, WrappedTextFillsGreedilyAndEndsALongWordWithAnEllipsis)
     const auto centred = paintInto(200, 100, [&](juce::Graphics& g) {
         g.setFont(font);
         g.setColour(juce::Colours::white);
-        PlayerHomeCard::drawFixedSizeWrappedText(g, "Middle", {0, 0, 200, 100}, 3, 2.0f, juce::Justification::topLeft, true);
+        PlayerHomeCard::drawFixedSizeWrappedText(g, "Middle", {0, 0, 200, 100}, 3, 2.0f, juce::Justification::topLeft,
+                                                 true);
     });
     EXPECT_TRUE(imageIsBlank(centred.getClippedImage({0, 0, 200, 40})));
     EXPECT_FALSE(imageIsBlank(centred.getClippedImage({0, 40, 200, 20})));
@@ -163,13 +167,12 @@ TEST_F(HomeCardTest, LineCountEstimatesAndTheirCacheKeys)
         int expected;
     };
     const Case cases[] = {
-        {"", 200.0f, 3, 0},             // empty text
-        {"   \t ", 200.0f, 3, 1},       // blanks only
-        {"Words", 0.0f, 3, 0},          // no width
-        {fiveLines, narrow, 2, 2},      // stops at the limit
-        {fiveLines, narrow, 3, 3},
-        {fiveLines, narrow, 9, 5},
-        {fiveLines, 2000.0f, 9, 1},     // the newlines are only word breaks
+        {"", 200.0f, 3, 0},        // empty text
+        {"   \t ", 200.0f, 3, 1},  // blanks only
+        {"Words", 0.0f, 3, 0},     // no width
+        {fiveLines, narrow, 2, 2}, // stops at the limit
+        {fiveLines, narrow, 3, 3},  {fiveLines, narrow, 9, 5},
+        {fiveLines, 2000.0f, 9, 1}, // the newlines are only word breaks
     };
     for (const auto& c : cases)
         EXPECT_EQ(PlayerHomeTextMeasure::estimateWrappedLineCount(c.text, font, c.width, c.maxLines), c.expected)

@@ -65,8 +65,8 @@ TEST(PlayerHomeDesktopLayout, TheLaidOutColumnIsThePreferredContentHeightWhereTh
     {
         int width, soundLabColumns, continueColumns;
     };
-    for (const auto& c : {WidthCase{536, 1, 1}, WidthCase{555, 1, 1}, WidthCase{556, 2, 2}, WidthCase{855, 2, 2},
-                          WidthCase{856, 3, 2}})
+    for (const auto& c :
+         {WidthCase{536, 1, 1}, WidthCase{555, 1, 1}, WidthCase{556, 2, 2}, WidthCase{855, 2, 2}, WidthCase{856, 3, 2}})
     {
         const auto result = layout(c.width, rig.inputs, rig.listening, rig.cards);
         const auto column = PlayerHomeHeights::column(c.width, rig.inputs);

@@ -12,8 +12,8 @@ PlayerHomeHeights::ColumnInputs homeColumnInputs(int features, int listening)
 {
     PlayerHomeHeights::ColumnInputs inputs;
     for (int i = 0; i < features; ++i)
-        inputs.features.push_back({"Eyebrow", "Title", "Subtitle", "Open", false, PlayerHomeFeatureAction::Learn,
-                                   PlayerHomeIcon::Help});
+        inputs.features.push_back(
+            {"Eyebrow", "Title", "Subtitle", "Open", false, PlayerHomeFeatureAction::Learn, PlayerHomeIcon::Help});
     inputs.listeningCards = listening;
     return inputs;
 }

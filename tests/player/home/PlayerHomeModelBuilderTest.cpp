@@ -73,31 +73,42 @@ TEST_F(HomeBuilderTest, ContinueCardsFollowThePlayersLists)
         std::string expected;
     };
     const Case cases[] = {
-        {"playlist without a name", [](HomeBuilderTest& t) {
+        {"playlist without a name",
+         [](HomeBuilderTest& t) {
              t.loadPlaylist("", 3);
              t.enqueueOnly({t.withArtist("a", "Ann")});
-         }, 4, "Queue/Up Next/1 track ready | Queue/a/Ann"},
+         },
+         4, "Queue/Up Next/1 track ready | Queue/a/Ann"},
         {"named playlist without tracks", [](HomeBuilderTest& t) { t.loadPlaylist("Evening", 0); }, 4,
          "Current Playlist/Evening/0 tracks"},
         {"one track and twelve", [](HomeBuilderTest& t) { t.loadPlaylist("Evening", 1); }, 4,
          "Current Playlist/Evening/1 track"},
         {"twelve", [](HomeBuilderTest& t) { t.loadPlaylist("Evening", 12); }, 4, "Current Playlist/Evening/12 tracks"},
-        {"two queued", [](HomeBuilderTest& t) { t.enqueueOnly({t.withArtist("a", "Ann"), t.withArtist("b", "Bo")}); }, 4, "Queue/Up Next/2 tracks ready | Queue/a/Ann | Queue/b/Bo"},
-        {"the same history track twice, and one also queued", [](HomeBuilderTest& t) {
+        {"two queued",
+         [](HomeBuilderTest& t) {
+             t.enqueueOnly({t.withArtist("a", "Ann"), t.withArtist("b", "Bo")});
+         },
+         4, "Queue/Up Next/2 tracks ready | Queue/a/Ann | Queue/b/Bo"},
+        {"the same history track twice, and one also queued",
+         [](HomeBuilderTest& t) {
              const auto a = t.withArtist("a", "Ann");
              t.enqueueOnly({a});
              t.controller->setHistory({a, a});
-         }, 4, "Queue/Up Next/1 track ready | Recent/a/Ann | Queue/a/Ann"},
-        {"limit", [](HomeBuilderTest& t) {
+         },
+         4, "Queue/Up Next/1 track ready | Recent/a/Ann | Queue/a/Ann"},
+        {"limit",
+         [](HomeBuilderTest& t) {
              t.controller->setHistory({t.withArtist("a", "Ann"), t.withArtist("b", "Bo"), t.withArtist("c", "Cy")});
-         }, 2, "Recent/a/Ann | Recent/b/Bo"},
-        {"player disabled", [](HomeBuilderTest& t) {
+         },
+         2, "Recent/a/Ann | Recent/b/Bo"},
+        {"player disabled",
+         [](HomeBuilderTest& t) {
              t.loadPlaylist("Evening", 1);
              t.enqueueOnly({t.withArtist("b", "Bo")});
              t.controller->setHistory({t.withArtist("a", "Ann")});
              t.controller->setPlayerEnabled(false);
-         }, 5,
-         "Current Playlist/Evening/1 track | Queue/Up Next/1 track ready | Recent/a/Ann (unavailable) | Queue/b/Bo"},
+         },
+         5, "Current Playlist/Evening/1 track | Queue/Up Next/1 track ready | Recent/a/Ann (unavailable) | Queue/b/Bo"},
     };
     for (const auto& c : cases)
     {
@@ -141,10 +152,9 @@ TEST_F(HomeBuilderTest, NothingToContinueGivesTheFourFallbacksWhateverTheLimit)
     controller->setHistory({withArtist("a", "Ann")});
     const auto cards = build(0);
     EXPECT_EQ(homeCardSummary(cards), fallbacks);
-    const PlayerHomeListeningAction actions[] = {PlayerHomeListeningAction::OpenTracks,
-                                                 PlayerHomeListeningAction::OpenLoadedPlaylist,
-                                                 PlayerHomeListeningAction::OpenTracks,
-                                                 PlayerHomeListeningAction::OpenTracks};
+    const PlayerHomeListeningAction actions[] = {
+        PlayerHomeListeningAction::OpenTracks, PlayerHomeListeningAction::OpenLoadedPlaylist,
+        PlayerHomeListeningAction::OpenTracks, PlayerHomeListeningAction::OpenTracks};
     const PlayerHomeIcon icons[] = {PlayerHomeIcon::Home, PlayerHomeIcon::Playlist, PlayerHomeIcon::Folder,
                                     PlayerHomeIcon::Queue};
     for (size_t i = 0; i < 4; ++i)
@@ -234,11 +244,13 @@ TEST_F(HomeBuilderTest, FeatureCardsInBothWordings)
     }
 
     const auto cards = PlayerHomeModelBuilder::buildFeatureCards(state);
-    const PlayerHomeFeatureAction actions[] = {
-        PlayerHomeFeatureAction::HearingPersonalization, PlayerHomeFeatureAction::Crossfeed,
-        PlayerHomeFeatureAction::HeadphoneCorrection,    PlayerHomeFeatureAction::Assistant,
-        PlayerHomeFeatureAction::Account,                PlayerHomeFeatureAction::Learn,
-        PlayerHomeFeatureAction::AudioSettings};
+    const PlayerHomeFeatureAction actions[] = {PlayerHomeFeatureAction::HearingPersonalization,
+                                               PlayerHomeFeatureAction::Crossfeed,
+                                               PlayerHomeFeatureAction::HeadphoneCorrection,
+                                               PlayerHomeFeatureAction::Assistant,
+                                               PlayerHomeFeatureAction::Account,
+                                               PlayerHomeFeatureAction::Learn,
+                                               PlayerHomeFeatureAction::AudioSettings};
     for (size_t i = 0; i < 7; ++i)
         EXPECT_EQ(cards[i].action, actions[i]) << i;
     EXPECT_EQ(cards[1].icon, PlayerHomeIcon::Spatial);

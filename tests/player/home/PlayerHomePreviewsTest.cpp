@@ -46,7 +46,10 @@ TEST(CrossfeedResponseModel, MatchesTheKnownFiguresAtBothEndsOfTheBand)
         {"defaults", Parameters{}, 192000, 2.52, 0.46, -1.56, 0.41, -6.00, -34.97},
         {"bilinear", previewParams([](Parameters& p) { p.approach = false; }), 192000, 0.72, NAN, NAN, NAN, -12.00,
          NAN},
-        {"derived corner without boost", previewParams([](Parameters& p) { p.enableFc = false; p.boostDb = 0; }),
+        {"derived corner without boost", previewParams([](Parameters& p) {
+             p.enableFc = false;
+             p.boostDb = 0;
+         }),
          192000, 3.53, NAN, 0.0, 0.0, NAN, NAN},
         {"legacy warping", previewParams([](Parameters& p) { p.legacyWarping = true; }), 192000, NAN, NAN, NAN, NAN,
          NAN, -23.01},
@@ -68,7 +71,10 @@ TEST(CrossfeedResponseModel, MatchesTheKnownFiguresAtBothEndsOfTheBand)
     }
 
     // Without boost the direct path is flat everywhere, not only at the ends.
-    const auto flat = calculateResponses(previewParams([](Parameters& p) { p.enableFc = false; p.boostDb = 0; }));
+    const auto flat = calculateResponses(previewParams([](Parameters& p) {
+        p.enableFc = false;
+        p.boostDb = 0;
+    }));
     for (float db : flat.directDb)
         EXPECT_NEAR(db, 0.0f, 0.01f);
 }
@@ -81,9 +87,8 @@ TEST(CrossfeedResponseModel, OversamplingChoiceAndRateGiveTheEvaluationRate)
         int choice;
         double expected;
     };
-    const RateCase cases[] = {{48000, 0, 48000},   {48000, 2, 384000},  {96000, 1, 192000},
-                              {192000, 1, 192000}, {50000, 1, 192000}, {44100, 1, 176400},
-                              {88200, 2, 352800},  {192000, 2, 384000}};
+    const RateCase cases[] = {{48000, 0, 48000},  {48000, 2, 384000}, {96000, 1, 192000}, {192000, 1, 192000},
+                              {50000, 1, 192000}, {44100, 1, 176400}, {88200, 2, 352800}, {192000, 2, 384000}};
     for (const auto& c : cases)
     {
         Parameters p;
@@ -101,10 +106,24 @@ TEST(CrossfeedResponseModel, OutOfRangeInputsStayFiniteAndClamped)
     EXPECT_EQ(low.crossDb, at20.crossDb);
 
     const Parameters extremes[] = {
-        previewParams([](Parameters& p) { p.sampleRate = 0; p.targetSampleRate = 0; }),
-        previewParams([](Parameters& p) { p.cutoffHz = 1e9; p.highShelfHz = -5; p.approach = false; }),
-        previewParams([](Parameters& p) { p.boostDb = 0; p.feedbackDb = 400; }),
-        previewParams([](Parameters& p) { p.boostDb = -30; p.enableFc = false; p.approach = false; }),
+        previewParams([](Parameters& p) {
+            p.sampleRate = 0;
+            p.targetSampleRate = 0;
+        }),
+        previewParams([](Parameters& p) {
+            p.cutoffHz = 1e9;
+            p.highShelfHz = -5;
+            p.approach = false;
+        }),
+        previewParams([](Parameters& p) {
+            p.boostDb = 0;
+            p.feedbackDb = 400;
+        }),
+        previewParams([](Parameters& p) {
+            p.boostDb = -30;
+            p.enableFc = false;
+            p.approach = false;
+        }),
     };
     for (const auto& p : extremes)
     {

@@ -52,18 +52,18 @@ TEST_F(TessalyCardTest, TextsFollowTheSummaryState)
         const char* count; // nullptr: no count line
     };
     const CardCase cases[] = {
-        {"never requested", tessalySummary(false, false, false), "Tessaly Hearing Test", "Date unavailable", "In Progress",
-         nullptr},
+        {"never requested", tessalySummary(false, false, false), "Tessaly Hearing Test", "Date unavailable",
+         "In Progress", nullptr},
         {"first request running", tessalySummary(false, true, true), "Tessaly Hearing Test", "Date unavailable",
          "In Progress", nullptr},
         {"running with tests shown", tessalySummary(true, true, true, 3, false, true, "07 Mar 2026"), "Morning",
          "07 Mar 2026", "Completed", "3 tests / synced"},
-        {"one local test", tessalySummary(true, true, false, 1, true, false), "Morning", "Date unavailable", "In Progress",
-         "1 test / local"},
-        {"one synced test", tessalySummary(true, true, false, 1, false, true), "Morning", "Date unavailable", "Completed",
-         "1 test / synced"},
-        {"no tests found", tessalySummary(false, true, false), "Tessaly Hearing Test", "Date unavailable", "In Progress",
-         "No tests found"},
+        {"one local test", tessalySummary(true, true, false, 1, true, false), "Morning", "Date unavailable",
+         "In Progress", "1 test / local"},
+        {"one synced test", tessalySummary(true, true, false, 1, false, true), "Morning", "Date unavailable",
+         "Completed", "1 test / synced"},
+        {"no tests found", tessalySummary(false, true, false), "Tessaly Hearing Test", "Date unavailable",
+         "In Progress", "No tests found"},
     };
     PlayerHomeTessalyCard card;
     EXPECT_EQ(card.getEyebrowText(), "TESSALY HEARING TEST");

@@ -86,8 +86,9 @@ TEST_F(TessalyStateFixture, LocalTestsAreReadByFileNameAndOrderedNewestFirst)
 TEST_F(TessalyStateFixture, ServiceListIsReadWithTheBearerTokenAndItsFailuresAddNothing)
 {
     writeLocal("Mine.json", R"({"createdAt": "2025-01-01T00:00:00Z"})");
-    server.on("GET", "/api/v1/hearing-test/test/",
-              HttpReply::json(200, R"([{"id": 12, "name": "", "createdAt": "2027-01-01", "created_at": "2026-05-01T00:00:00Z",
+    server.on(
+        "GET", "/api/v1/hearing-test/test/",
+        HttpReply::json(200, R"([{"id": 12, "name": "", "createdAt": "2027-01-01", "created_at": "2026-05-01T00:00:00Z",
                                         "is_completed": false, "current_step": 3}, 5, "x", {"name": "Old"}])"));
     auto result = PlayerHomeTessalyState::fetchTests("tok-1");
     EXPECT_TRUE(result.cloudAttempted && result.cloudListOk);
@@ -120,7 +121,8 @@ TEST_F(TessalyStateFixture, TheTokenStaysOnItsOriginAndASilentServerEndsTheReque
     // A redirect to another host is followed without the bearer line.
     LocalHttpServer other;
     other.on("GET", "/list", HttpReply::json(200, R"([{"name": "Elsewhere"}])"));
-    server.on("GET", "/api/v1/hearing-test/test/", HttpReply::redirect(302, other.baseUrlWithHost("localhost") + "list"));
+    server.on("GET", "/api/v1/hearing-test/test/",
+              HttpReply::redirect(302, other.baseUrlWithHost("localhost") + "list"));
     auto result = PlayerHomeTessalyState::fetchTests("secret");
     ASSERT_EQ(other.requestsTo("GET", "/list").size(), 1u);
     EXPECT_FALSE(other.requestsTo("GET", "/list")[0].hasHeader("Authorization"));
@@ -183,7 +185,8 @@ TEST_F(TessalyStateFixture, SummaryGivesTheHintOfTheModeOrDescribesTheNewestTest
     }
 
     auto s = PlayerHomeTessalyState::buildSummary(
-        {tessalyTest("", "2026-03-07T10:20:30Z", true, false), tessalyTest("Older", "", false, true)}, true, true, true);
+        {tessalyTest("", "2026-03-07T10:20:30Z", true, false), tessalyTest("Older", "", false, true)}, true, true,
+        true);
     EXPECT_EQ(s.testCount, 2);
     EXPECT_EQ(s.title, "Untitled Test");
     EXPECT_EQ(s.dateText, "07 Mar 2026");
@@ -201,7 +204,7 @@ TEST_F(TessalyStateFixture, SummaryGivesTheHintOfTheModeOrDescribesTheNewestTest
     const std::pair<const char*, const char*> dates[] = {
         {"2026-03-07T10:20:30Z", "07 Mar 2026"}, {"2026/03/07 10:20", "2026/03/07"},
         {"yesterdayThen", "yesterday"},          {"Tuesday", "Tuesday"},
-        {"T2026/03/07/8", "T2026/03/0"},        {"", ""},
+        {"T2026/03/07/8", "T2026/03/0"},         {"", ""},
     };
     for (const auto& [stored, shown] : dates)
         EXPECT_EQ(PlayerHomeTessalyState::formatDate(stored), shown) << stored;

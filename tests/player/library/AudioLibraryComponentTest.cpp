@@ -66,7 +66,8 @@ protected:
 
     AudioLibraryComponent& makeLibrary()
     {
-        libraries.push_back(std::make_unique<AudioLibraryComponent>(playlists, bookmarks, std::make_unique<FakePrompts>(prompts)));
+        libraries.push_back(
+            std::make_unique<AudioLibraryComponent>(playlists, bookmarks, std::make_unique<FakePrompts>(prompts)));
         auto& library = *libraries.back();
         parent.addAndMakeVisible(library);
         library.setBounds(0, 0, 260, 600);
@@ -412,7 +413,7 @@ TEST_F(LibraryTest, ATitleTooWideForItsSeventyPixelsIsSetSmallerWithinTheSqueeze
         library.localeChanged();
         library.resized();
         const auto& title = library.getTitleLabel();
-        const float room = (float)(title.getWidth() - title.getBorderSize().getLeftAndRight());
+        const float room = (float) (title.getWidth() - title.getBorderSize().getLeftAndRight());
         const auto font = title.getFont();
         EXPECT_GE(font.getHeight(), 12.0f);
         EXPECT_LE(font.getHeight(), 16.0f);

@@ -44,9 +44,8 @@ protected:
 
     void makeCard(bool withParent = true)
     {
-        card = std::make_unique<AudioPlayerComponent>(
-            processor, nullptr, *controller,
-            std::make_unique<NowPlayingInfo>(bridge, [] { return 1000.0; }));
+        card = std::make_unique<AudioPlayerComponent>(processor, nullptr, *controller,
+                                                      std::make_unique<NowPlayingInfo>(bridge, [] { return 1000.0; }));
         if (withParent)
             parent.addAndMakeVisible(*card);
         card->setBounds(0, 0, 944, 80);

@@ -115,11 +115,8 @@ TEST_F(PlaylistCardTest, MovedTracksCarryTheirSelectedAndPlayingMarks)
     };
     // Selected "b" (1), playing "c" (2) before each move.
     const std::vector<Case> cases = {
-        {1, 3, {"a", "c", "b", "d"}, 2, 1},
-        {3, 0, {"d", "a", "b", "c"}, 2, 3},
-        {2, 9, {"a", "b", "d", "c"}, 1, 3},
-        {0, 1, {"a", "b", "c", "d"}, 1, 2},
-        {4, 0, {"a", "b", "c", "d"}, 1, 2},
+        {1, 3, {"a", "c", "b", "d"}, 2, 1}, {3, 0, {"d", "a", "b", "c"}, 2, 3}, {2, 9, {"a", "b", "d", "c"}, 1, 3},
+        {0, 1, {"a", "b", "c", "d"}, 1, 2}, {4, 0, {"a", "b", "c", "d"}, 1, 2},
     };
     for (const auto& c : cases)
     {
@@ -257,7 +254,8 @@ TEST_F(PlaylistCardTest, TheWrittenFileKeepsItsIdentityAcrossSaves)
     EXPECT_EQ(second["name"].toString(), "Evening");
     ASSERT_NE(second["tracks"].getArray(), nullptr);
     EXPECT_TRUE(second["tracks"].getArray()->isEmpty());
-    EXPECT_GT(juce::Time::fromISO8601(second["modified"].toString()), juce::Time::fromISO8601(first["modified"].toString()));
+    EXPECT_GT(juce::Time::fromISO8601(second["modified"].toString()),
+              juce::Time::fromISO8601(first["modified"].toString()));
 
     // An old file with an empty id, or one that is not JSON, gets a fresh identity.
     for (const char* old : {"{\"id\": \"\", \"created\": \"2020-01-01T00:00:00.000Z\"}", "not json"})

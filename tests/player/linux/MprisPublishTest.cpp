@@ -37,7 +37,8 @@ constexpr const char* childVariable = "TESSALY_MEDIA_CHILD";
     std::printf("%s / %s\n", centre->isAvailable() ? "available" : "unavailable", source->getStatus().toRawUTF8());
     centre->registerCommands([](int, double) {});
     SystemMediaCentre::CommandEnablement all;
-    all.play = all.pause = all.togglePlayPause = all.nextTrack = all.previousTrack = all.changePlaybackPosition = all.stop = true;
+    all.play = all.pause = all.togglePlayPause = all.nextTrack = all.previousTrack = all.changePlaybackPosition =
+        all.stop = true;
     centre->enableCommands(all);
     centre->publishTrack("From the child", "Band", true, {}, 60.0);
     std::fflush(stdout);
@@ -64,7 +65,7 @@ public:
 juce::MemoryBlock pictureBytes(int seed)
 {
     juce::Image image(juce::Image::RGB, 4, 4, true);
-    image.clear(image.getBounds(), juce::Colour((juce::uint32) (0xff000000u | (unsigned) seed * 0x10305u)));
+    image.clear(image.getBounds(), juce::Colour((juce::uint32)(0xff000000u | (unsigned) seed * 0x10305u)));
     juce::MemoryOutputStream out;
     juce::PNGImageFormat().writeImageToStream(image, out);
     return out.getMemoryBlock();
@@ -72,7 +73,8 @@ juce::MemoryBlock pictureBytes(int seed)
 
 mode_t modeOf(const juce::File& file)
 {
-    struct stat info{};
+    struct stat info
+    {};
     return ::stat(file.getFullPathName().toRawUTF8(), &info) == 0 ? (info.st_mode & 0777) : 0;
 }
 
@@ -161,8 +163,7 @@ protected:
 };
 
 class MprisPublishing : public MprisFixture
-{
-};
+{};
 
 class MprisTransport : public MprisFixture
 {
@@ -297,15 +298,18 @@ TEST_F(MprisPublishing, JumpsAreAnnouncedWithSeekedAndSteadyPlaybackIsNot)
                                "type='signal',interface='org.freedesktop.DBus.Properties',member='PropertiesChanged'"},
                               daemon.environment(), home.root.getChildFile("monitor.log"));
     // dbus-monitor shows the bus's greeting once it listens.
-    ASSERT_TRUE(waitUntil([&] { return monitor.log().find("NameAcquired") != std::string::npos
-                                       || monitor.log().find("NameLost") != std::string::npos; }))
-        << monitor.log();
+    ASSERT_TRUE(waitUntil([&] {
+        return monitor.log().find("NameAcquired") != std::string::npos
+               || monitor.log().find("NameLost") != std::string::npos;
+    })) << monitor.log();
 
     centre->publishTrack("Song", "Band", true, {}, 120.0);
     centre->publishState(true, 0.0);
     auto from = std::chrono::steady_clock::now();
     double at = 0.0;
-    const auto whereItPlays = [&] { return at + std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count(); };
+    const auto whereItPlays = [&] {
+        return at + std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+    };
     ASSERT_TRUE(waitUntil([&] { return playerctlText({"status"}) == "Playing"; }));
     // A jump is told from where the last announcement left playback: wait for that announcement
     // (a client's read of the status is answered at once, before the centre announces anything).
@@ -362,7 +366,11 @@ TEST_F(MprisTransport, RemoteCommandsMoveTheTransport)
     for (const auto& step : steps)
     {
         // The title the desktop shows follows the transport before the next step.
-        ASSERT_TRUE(pumpUntil([&] { return playerctlText({"metadata", "title"}) == (controller->getCurrentIndex() == 1 ? "two" : "one"); }, 10000));
+        ASSERT_TRUE(pumpUntil(
+            [&] {
+                return playerctlText({"metadata", "title"}) == (controller->getCurrentIndex() == 1 ? "two" : "one");
+            },
+            10000));
         EXPECT_EQ(playerctl(step.arguments).exitCode, 0) << step.what;
         EXPECT_TRUE(pumpUntil(step.reached, 10000)) << step.what;
     }
@@ -388,8 +396,9 @@ TEST_F(MprisPublishing, ASecondInstanceTakesTheInstanceName)
     ASSERT_TRUE(waitUntil([&] { return second->getBusName() == instance; })) << second->getBusName();
     second->publishTrack("Second player", "Band", true, {}, 10.0);
     const auto secondTitle = [&] {
-        return runProgramWith({"playerctl", "-p", instance.substr(std::strlen("org.mpris.MediaPlayer2.")), "metadata", "title"},
-                              daemon.environment());
+        return runProgramWith(
+            {"playerctl", "-p", instance.substr(std::strlen("org.mpris.MediaPlayer2.")), "metadata", "title"},
+            daemon.environment());
     };
     ASSERT_TRUE(waitUntil([&] { return secondTitle().output == "Second player\n"; }))
         << secondTitle().output << secondTitle().errors;
@@ -449,7 +458,8 @@ TEST_F(MprisPublishing, MalformedAndStaleCallsGetErrorsOrNothing)
         {{player + ".Seek", "int32:10"}, "org.freedesktop.DBus.Error.InvalidArgs"},
         {{player + ".Seek"}, "org.freedesktop.DBus.Error.InvalidArgs"},
         {{player + ".SetPosition", "int64:1000000"}, "org.freedesktop.DBus.Error.InvalidArgs"},
-        {{player + ".SetPosition", "string:/tessaly/track/1", "int64:1000000"}, "org.freedesktop.DBus.Error.InvalidArgs"},
+        {{player + ".SetPosition", "string:/tessaly/track/1", "int64:1000000"},
+         "org.freedesktop.DBus.Error.InvalidArgs"},
         {{player + ".Play", "string:extra"}, "org.freedesktop.DBus.Error.InvalidArgs"},
         {{player + ".Fly"}, "org.freedesktop.DBus.Error.UnknownMethod"},
         {{"org.example.Nothing.Play"}, "org.freedesktop.DBus.Error.UnknownMethod"},
@@ -459,13 +469,13 @@ TEST_F(MprisPublishing, MalformedAndStaleCallsGetErrorsOrNothing)
         {{"org.freedesktop.DBus.Properties.Get", "string:" + player, "string:Nothing"},
          "org.freedesktop.DBus.Error.InvalidArgs"},
         {{player + ".SetPosition", "objpath:/tessaly/track/999", "int64:1000000"}, ""}, // another track's id
-        {{player + ".SetPosition", "objpath:/tessaly/track/1", "int64:-5"}, ""},          // before the start
-        {{player + ".SetPosition", "objpath:/tessaly/track/1", "int64:500000000"}, ""},   // past the end
+        {{player + ".SetPosition", "objpath:/tessaly/track/1", "int64:-5"}, ""},        // before the start
+        {{player + ".SetPosition", "objpath:/tessaly/track/1", "int64:500000000"}, ""}, // past the end
     };
     for (const auto& c : cases)
     {
-        std::vector<std::string> command{"dbus-send", "--session", "--print-reply", "--dest=org.mpris.MediaPlayer2.tessaly",
-                                         "/org/mpris/MediaPlayer2"};
+        std::vector<std::string> command{"dbus-send", "--session", "--print-reply",
+                                         "--dest=org.mpris.MediaPlayer2.tessaly", "/org/mpris/MediaPlayer2"};
         command.insert(command.end(), c.call.begin(), c.call.end());
         const auto run = runProgramWith(command, daemon.environment());
         if (std::string(c.error).empty())
@@ -510,8 +520,9 @@ TEST(MprisOfTheProcess, TheDefaultCentreUsesTheSessionBusAndOutlivesIt)
     environment[childVariable] = "1";
     environment["HOME"] = home.folder.getFullPathName().toStdString();
     environment["XDG_CACHE_HOME"] = "";
-    BackgroundProgram child({juce::File::getSpecialLocation(juce::File::currentExecutableFile).getFullPathName().toStdString()},
-                            environment, home.folder.getChildFile("child.log"));
+    BackgroundProgram child(
+        {juce::File::getSpecialLocation(juce::File::currentExecutableFile).getFullPathName().toStdString()},
+        environment, home.folder.getChildFile("child.log"));
     const auto title = [&] {
         return runProgramWith({"playerctl", "-p", "tessaly", "metadata", "title"}, daemon.environment()).output;
     };
@@ -529,7 +540,8 @@ TEST(MprisWithoutABus, NothingIsAvailableAndNothingWaits)
     TemporaryFolder folder;
     const auto started = std::chrono::steady_clock::now();
     EXPECT_EQ(SessionBus::connect(""), nullptr);
-    EXPECT_EQ(SessionBus::connect("unix:path=" + folder.folder.getChildFile("no-bus").getFullPathName().toStdString()), nullptr);
+    EXPECT_EQ(SessionBus::connect("unix:path=" + folder.folder.getChildFile("no-bus").getFullPathName().toStdString()),
+              nullptr);
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
 
     MprisMediaCentre centre(nullptr);

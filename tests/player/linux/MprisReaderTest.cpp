@@ -63,7 +63,8 @@ TEST_F(MprisReader, FollowsMpvThroughTrackChangePauseAndQuit)
     ASSERT_NE(bus, nullptr);
     ASSERT_FALSE(mprisPluginForMpv().empty()) << "mpv-mpris is not installed";
     const auto first = taggedTone(home.home.getChildFile("first.wav"), 2.0, "First Song", "Some Artist", "An Album");
-    const auto second = taggedTone(home.home.getChildFile("second.wav"), 40.0, "Second Song", "Other Artist", "Other Album");
+    const auto second =
+        taggedTone(home.home.getChildFile("second.wav"), 40.0, "Second Song", "Other Artist", "Other Album");
 
     // This process's own player is on the same connection: it is not another application.
     MprisMediaCentre own(bus);
@@ -145,7 +146,8 @@ constexpr const char* hostileInterface = R"(<node>
   </interface>
 </node>)";
 
-GVariant* hostileProperty(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* name, GError**, gpointer)
+GVariant* hostileProperty(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* name, GError**,
+                          gpointer)
 {
     const std::string property = name;
     if (property == "PlaybackStatus")
@@ -186,7 +188,8 @@ TEST_F(MprisReader, APlayerOfWrongTypesIsReadWithoutHarm)
     ASSERT_TRUE(waitUntil([&] { return daemon.hasOwner("org.mpris.MediaPlayer2.hostile"); }));
 
     state.startIfNeeded();
-    ASSERT_TRUE(waitUntil([&] { return state.getHeld().hasData; })) << "the player is reported, with what could be read";
+    ASSERT_TRUE(waitUntil([&] { return state.getHeld().hasData; }))
+        << "the player is reported, with what could be read";
     auto held = state.getHeld();
     EXPECT_EQ(held.bundleId, "hostile");
     EXPECT_TRUE(held.title.isEmpty());
@@ -207,7 +210,8 @@ TEST_F(MprisReader, APlayerOfWrongTypesIsReadWithoutHarm)
         hostileBus->runAndWait(
             [&] {
                 g_dbus_connection_emit_signal(hostileBus->getConnection(), nullptr, "/org/mpris/MediaPlayer2",
-                                              name == "Seeked" ? "org.mpris.MediaPlayer2.Player" : "org.freedesktop.DBus.Properties",
+                                              name == "Seeked" ? "org.mpris.MediaPlayer2.Player"
+                                                               : "org.freedesktop.DBus.Properties",
                                               member, values, nullptr);
             },
             5000);
@@ -216,7 +220,8 @@ TEST_F(MprisReader, APlayerOfWrongTypesIsReadWithoutHarm)
     hostileBus->runAndWait(
         [&] {
             g_dbus_connection_emit_signal(hostileBus->getConnection(), nullptr, "/org/mpris/MediaPlayer2",
-                                          "org.mpris.MediaPlayer2.Player", "Seeked", g_variant_new("(x)", (gint64) 5000000), nullptr);
+                                          "org.mpris.MediaPlayer2.Player", "Seeked",
+                                          g_variant_new("(x)", (gint64) 5000000), nullptr);
         },
         5000);
     ASSERT_TRUE(waitUntil([&] { return state.getHeld().elapsed == 5.0; }));
@@ -224,7 +229,8 @@ TEST_F(MprisReader, APlayerOfWrongTypesIsReadWithoutHarm)
     EXPECT_TRUE(state.getHeld().title.isEmpty());
 
     // The player goes: cleared.
-    hostileBus->runAndWait([&] { g_dbus_connection_unregister_object(hostileBus->getConnection(), registration); }, 5000);
+    hostileBus->runAndWait([&] { g_dbus_connection_unregister_object(hostileBus->getConnection(), registration); },
+                           5000);
     hostileBus.reset();
     EXPECT_TRUE(waitUntil([&] { return !state.getHeld().hasData; }));
     g_dbus_node_info_unref(info);

@@ -54,7 +54,8 @@ TEST_F(PulseVolume, WhatTheProgramSetsTheDesktopReads)
     ASSERT_TRUE(waitUntil([] { return std::abs(SystemVolumeControl::getVolume() - 0.8f) < 0.001f; }));
     SystemVolumeControl::setVolume(1.7f);
     ASSERT_TRUE(waitUntil([&] { return sinkVolume().find("/ 100% /") != std::string::npos; })) << sinkVolume();
-    EXPECT_NE(sinkVolume().find("/  50% /"), std::string::npos) << "the right channel keeps half the left: " << sinkVolume();
+    EXPECT_NE(sinkVolume().find("/  50% /"), std::string::npos)
+        << "the right channel keeps half the left: " << sinkVolume();
     SystemVolumeControl::setVolume(-0.2f);
     ASSERT_TRUE(waitUntil([&] { return sinkVolume().find("/   0% /") != std::string::npos; })) << sinkVolume();
     SystemVolumeControl::setVolume(0.25f);
@@ -65,7 +66,8 @@ TEST_F(PulseVolume, WhatTheProgramSetsTheDesktopReads)
     for (const bool muted : {true, false})
     {
         SystemVolumeControl::setMuted(muted);
-        EXPECT_TRUE(waitUntil([&] { return sinkMute().find(muted ? "yes" : "no") != std::string::npos; })) << sinkMute();
+        EXPECT_TRUE(waitUntil([&] { return sinkMute().find(muted ? "yes" : "no") != std::string::npos; }))
+            << sinkMute();
         EXPECT_EQ(SystemVolumeControl::isMuted(), muted);
     }
 }
@@ -91,8 +93,8 @@ TEST_F(PulseVolume, WhatTheDesktopSetsTheNextPollReads)
         EXPECT_TRUE(waitUntil([&] {
             const auto state = SystemVolumeControl::queryState();
             return state.volumeSettable && std::abs(state.volume - c.volume) < 0.001f && state.muted == c.muted;
-        }))
-            << c.pactl.front() << " " << c.pactl.back();
+        })) << c.pactl.front()
+            << " " << c.pactl.back();
         EXPECT_EQ(SystemVolumeControl::isMuted(), c.muted);
     }
 }
@@ -153,7 +155,8 @@ TEST(PulseVolumeWithoutAServer, TheAlsaMixerServes)
     const auto started = std::chrono::steady_clock::now();
     EXPECT_EQ(PulseVolumePlatform::connect(), nullptr);
     const auto fallback = SystemVolumePlatform::createDefault();
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2)) << "a missing server is not waited for";
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2))
+        << "a missing server is not waited for";
     ASSERT_NE(fallback, nullptr);
     EXPECT_EQ(std::dynamic_pointer_cast<PulseVolumePlatform>(fallback), nullptr);
     std::vector<SystemVolumePlatform::DeviceId> cards;

@@ -106,7 +106,8 @@ TEST_F(LandingTest, ArtistsAndAlbumsAreInactiveAndTheOthersCallTheirCallbacks)
     }
     const auto inactiveTile = panel->getCardSurface(0).getBounds().getTopLeft() + juce::Point<int>(30, 30);
     const auto activeTile = panel->getCardSurface(2).getBounds().getTopLeft() + juce::Point<int>(30, 30);
-    EXPECT_LT(image.getPixelAt(inactiveTile.x, inactiveTile.y).getAlpha(), image.getPixelAt(activeTile.x, activeTile.y).getAlpha());
+    EXPECT_LT(image.getPixelAt(inactiveTile.x, inactiveTile.y).getAlpha(),
+              image.getPixelAt(activeTile.x, activeTile.y).getAlpha());
 
     // Repainting the same grid builds no new gradients.
     const int built = panel->getGradientRebuilds();
@@ -120,10 +121,9 @@ TEST_F(LandingTest, StripButtonsSpreadEvenly)
     panel->aiButtonShown = false;
     panel->setSize(390, 60);
     panel->resized();
-    const MobileLibraryLandingPanel::ViewMode order[] = {MobileLibraryLandingPanel::ViewMode::NowPlaying,
-                                                         MobileLibraryLandingPanel::ViewMode::Playlists,
-                                                         MobileLibraryLandingPanel::ViewMode::Library,
-                                                         MobileLibraryLandingPanel::ViewMode::Queue};
+    const MobileLibraryLandingPanel::ViewMode order[] = {
+        MobileLibraryLandingPanel::ViewMode::NowPlaying, MobileLibraryLandingPanel::ViewMode::Playlists,
+        MobileLibraryLandingPanel::ViewMode::Library, MobileLibraryLandingPanel::ViewMode::Queue};
     std::vector<int> centres;
     for (auto mode : order)
     {

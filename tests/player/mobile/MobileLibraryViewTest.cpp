@@ -22,9 +22,13 @@ class TrackListSilentPrompts : public AudioLibraryComponent::Prompts
 public:
     void chooseFolder(const juce::String&, std::function<void(const juce::File&)>) override {}
     void askForText(const juce::String&, const juce::String&, const juce::String&, const juce::String&,
-                    const juce::String&, std::function<void(bool, const juce::String&)>) override {}
+                    const juce::String&, std::function<void(bool, const juce::String&)>) override
+    {
+    }
     void askToConfirm(const juce::String&, const juce::String&, const juce::String&, const juce::String&,
-                      std::function<void(bool)>) override {}
+                      std::function<void(bool)>) override
+    {
+    }
 };
 
 class TrackListTest : public ControllerFixture
@@ -40,7 +44,8 @@ protected:
     {
         ControllerFixture::SetUp();
         trackListPlayer = std::make_unique<AudioPlayerProcessor>(bookmarks);
-        library = std::make_unique<AudioLibraryComponent>(playlists, bookmarks, std::make_unique<TrackListSilentPrompts>());
+        library =
+            std::make_unique<AudioLibraryComponent>(playlists, bookmarks, std::make_unique<TrackListSilentPrompts>());
         library->setViewMode(AudioLibraryComponent::ViewMode::Songs);
         view = std::make_unique<MobileLibraryView>(*trackListPlayer, playlists);
         parent.setSize(390, 700);
@@ -113,7 +118,8 @@ protected:
 
     void click(int row, bool popup = false)
     {
-        const juce::ModifierKeys mods(popup ? juce::ModifierKeys::rightButtonModifier : juce::ModifierKeys::leftButtonModifier);
+        const juce::ModifierKeys mods(popup ? juce::ModifierKeys::rightButtonModifier
+                                            : juce::ModifierKeys::leftButtonModifier);
         const juce::MouseEvent e(juce::Desktop::getInstance().getMainMouseSource(), {}, mods, 1.0f, 0.0f, 0.0f, 0.0f,
                                  0.0f, view.get(), view.get(), juce::Time::getCurrentTime(), {},
                                  juce::Time::getCurrentTime(), 1, false);

@@ -38,7 +38,8 @@ protected:
     void scan()
     {
         view->scanForPlaylists();
-        const auto expected = playlists.getPlaylistsDirectory().findChildFiles(juce::File::findFiles, false, "*.json").size();
+        const auto expected =
+            playlists.getPlaylistsDirectory().findChildFiles(juce::File::findFiles, false, "*.json").size();
         ASSERT_TRUE(pumpUntil([&] { return view->getAllPlaylistFiles().size() == expected; }));
     }
 

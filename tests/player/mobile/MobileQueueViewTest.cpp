@@ -29,9 +29,8 @@ protected:
     /** A drop of a queue row at y pixels below the list's top edge. */
     void dropRow(int row, int yBelowListTop)
     {
-        const juce::DragAndDropTarget::SourceDetails details(
-            juce::String("MobileQueue_") + juce::String(row), nullptr,
-            {20, view->getList().getY() + yBelowListTop});
+        const juce::DragAndDropTarget::SourceDetails details(juce::String("MobileQueue_") + juce::String(row), nullptr,
+                                                             {20, view->getList().getY() + yBelowListTop});
         view->itemDragEnter(details);
         view->itemDropped(details);
     }
@@ -188,7 +187,8 @@ TEST_F(QueueViewTest, TabsClearTheirOwnListAndRelabelTheButton)
 
     LocaleManager::getInstance().initialize("de");
     pumpFor(10);
-    EXPECT_EQ(view->getTabControl().getTabNames()[0], LocaleManager::getInstance().getString("mobilelibrary_landing_queue_button"));
+    EXPECT_EQ(view->getTabControl().getTabNames()[0],
+              LocaleManager::getInstance().getString("mobilelibrary_landing_queue_button"));
     EXPECT_EQ(view->getClearButton().getButtonText(), LocaleManager::getInstance().getString("mobilequeue_clear"));
     EXPECT_NE(view->getClearButton().getButtonText(), "Clear Queue");
     LocaleManager::getInstance().initialize("en");

@@ -221,8 +221,9 @@ TEST_F(NowPlayingBarTest, TitleMarqueePausesOneSecondAndWrapsAtItsWidthPlusSixty
 {
     makeBar(390, 120);
     bar->setPlayerProcessor(nullptr); // no once-a-second poll restarting the marquee
-    const auto t = PlayerController::Track(audio("long.wav", 2.0, 8000.0),
-                                           "A title far too long to fit beside the times of the compact bar at all", "Artist");
+    const auto t =
+        PlayerController::Track(audio("long.wav", 2.0, 8000.0),
+                                "A title far too long to fit beside the times of the compact bar at all", "Artist");
     controller->replaceQueue({t}, 0, false);
     pumpFor(10);
     paintOnce();
@@ -334,9 +335,9 @@ TEST_F(NowPlayingBarTest, PostedCallsAfterDestructionDoNothingAndCompactTapsOuts
     const auto seek = bar->getSeekBounds();
     juce::Point<float> below(seek.getCentreX(), seek.getBottom() + 30.0f);
     auto press = [this](juce::Point<float> p) {
-        const juce::MouseEvent e(juce::Desktop::getInstance().getMainMouseSource(), p, {}, 1.0f, 0.0f, 0.0f, 0.0f,
-                                 0.0f, bar.get(), bar.get(), juce::Time::getCurrentTime(), p,
-                                 juce::Time::getCurrentTime(), 1, false);
+        const juce::MouseEvent e(juce::Desktop::getInstance().getMainMouseSource(), p, {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                                 bar.get(), bar.get(), juce::Time::getCurrentTime(), p, juce::Time::getCurrentTime(), 1,
+                                 false);
         bar->mouseDown(e);
     };
     press(below);

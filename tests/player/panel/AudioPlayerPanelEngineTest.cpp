@@ -285,7 +285,9 @@ TEST_F(PanelEngineTest, TheRowMenuActsOnTheTrackItOpenedOnEvenWhenTheRowsMoved)
     const int index = savedPlaylist("Menu", tracks);
     p.loadPlaylistFromBrowser(index, false);
     auto& card = *p.getPlaylistComponent();
-    const auto idOf = [&card](int row) { return Track::idForPath(card.getTracks()[(size_t) row].file.getFullPathName()); };
+    const auto idOf = [&card](int row) {
+        return Track::idForPath(card.getTracks()[(size_t) row].file.getFullPathName());
+    };
 
     const auto m1 = idOf(1);
     card.moveTrack(1, 4); // M1 is now the last row; the menu still names it

@@ -53,8 +53,8 @@ TEST_F(PanelLayoutTest, BuiltHiddenWithTheDialogLayerOnTopAndTheOverlaysClosed)
     EXPECT_FALSE(p.isVisible());
     EXPECT_FALSE(p.isExpanded());
     EXPECT_EQ(p.getChildComponent(p.getNumChildComponents() - 1), &p.getDialogOverlay());
-    for (juce::Component* overlay : std::initializer_list<juce::Component*>{p.getVolumePopup(), p.getFileInfoPanel(),
-                                                                           p.getAudioDevicesPanel()})
+    for (juce::Component* overlay :
+         std::initializer_list<juce::Component*>{p.getVolumePopup(), p.getFileInfoPanel(), p.getAudioDevicesPanel()})
     {
         ASSERT_NE(overlay, nullptr);
         EXPECT_EQ(overlay->getParentComponent(), &p);
@@ -83,9 +83,9 @@ TEST_F(PanelLayoutTest, WithoutATreeThereIsNoPopupNoSheetAndOnlyTheFirstFortyFou
     for (const auto* id : {"panel.audioPlayer", "button.audioPlayer.power", "button.audioNav.playlists",
                            "state.audioPlayer.mainView", "button.audioHistory.historyTab", "button.audioLibrary.back"})
         EXPECT_TRUE(registry.hasTarget(id)) << id;
-    for (const auto* id : {"panel.audioDevicesDrawer", "panel.audioDevices.outputSection",
-                           "control.audioDevices.outputVolume", "panel.audioPlayer.volumePopup",
-                           "control.audioPlayer.outputVolume"})
+    for (const auto* id :
+         {"panel.audioDevicesDrawer", "panel.audioDevices.outputSection", "control.audioDevices.outputVolume",
+          "panel.audioPlayer.volumePopup", "control.audioPlayer.outputVolume"})
         EXPECT_FALSE(registry.hasTarget(id)) << id;
 }
 
@@ -248,8 +248,9 @@ TEST_F(PanelLayoutTest, StoredViewsAndWidthsComeBackWithinTheirLimits)
         View view;
         int width, restoredWidth;
     };
-    for (const auto c : {Case{9, View::Home, 100, 180}, Case{8, View::History, 500, 360}, Case{7, View::Queue, 240, 240},
-                         Case{6, View::Folders, 200, 200}, Case{12, View::Home, 240, 240}})
+    for (const auto c :
+         {Case{9, View::Home, 100, 180}, Case{8, View::History, 500, 360}, Case{7, View::Queue, 240, 240},
+          Case{6, View::Folders, 200, 200}, Case{12, View::Home, 240, 240}})
     {
         panel.reset();
         tree.state.setProperty("player_panel_main_view", c.stored, nullptr);

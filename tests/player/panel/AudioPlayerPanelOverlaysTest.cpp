@@ -24,8 +24,7 @@ using namespace tessaly::test::player;
 namespace
 {
 class PanelOverlaysTest : public PlayerPanelFixture
-{
-};
+{};
 
 /** A system volume that records what it is told. */
 struct PanelFakeVolume : OutputVolumeHook
@@ -303,11 +302,11 @@ TEST_F(PanelOverlaysTest, TheMainViewTargetTakesNumbersAndWords)
         AudioPlayerPanel::MainView view;
     };
     p.setMainView(AudioPlayerPanel::MainView::Home);
-    for (const auto& c : {Case{" Playlists ", AudioPlayerPanel::MainView::Playlists},
-                          Case{3.9, AudioPlayerPanel::MainView::Albums}, Case{10, AudioPlayerPanel::MainView::Albums},
-                          Case{-1, AudioPlayerPanel::MainView::Albums}, Case{"library", AudioPlayerPanel::MainView::Albums},
-                          Case{juce::var(), AudioPlayerPanel::MainView::Albums},
-                          Case{"QUEUE", AudioPlayerPanel::MainView::Queue}, Case{true, AudioPlayerPanel::MainView::Playlists}})
+    for (const auto& c :
+         {Case{" Playlists ", AudioPlayerPanel::MainView::Playlists}, Case{3.9, AudioPlayerPanel::MainView::Albums},
+          Case{10, AudioPlayerPanel::MainView::Albums}, Case{-1, AudioPlayerPanel::MainView::Albums},
+          Case{"library", AudioPlayerPanel::MainView::Albums}, Case{juce::var(), AudioPlayerPanel::MainView::Albums},
+          Case{"QUEUE", AudioPlayerPanel::MainView::Queue}, Case{true, AudioPlayerPanel::MainView::Playlists}})
     {
         registry.setValue(id, c.value);
         EXPECT_EQ(p.getMainView(), c.view) << c.value.toString();

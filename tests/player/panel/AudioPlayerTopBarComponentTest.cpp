@@ -73,6 +73,7 @@ TEST(AudioPlayerTopBar, ForwardsClicksAndTheSearchField)
     EXPECT_TRUE(bar.getSearchBar().getSendButton() == nullptr || !bar.getSearchBar().getSendButton()->isVisible());
     EXPECT_EQ(bar.getTitleLabel().getText(), "AUDIO PLAYER");
     EXPECT_EQ(bar.getHomeButton().getTooltip(), "HOME");
-    EXPECT_EQ(bar.getResetTransportButton().getTooltip(), LocaleManager::getInstance().getString("tooltip_reset_transport"));
+    EXPECT_EQ(bar.getResetTransportButton().getTooltip(),
+              LocaleManager::getInstance().getString("tooltip_reset_transport"));
     EXPECT_FALSE(bar.getResetTransportButton().getTooltip().startsWith("["));
 }

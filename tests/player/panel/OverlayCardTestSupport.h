@@ -22,12 +22,12 @@ void expectClicksOutsideTheCardDismiss(Overlay& overlay, juce::Rectangle<int> ca
     EXPECT_EQ(dismissed, 1) << "no card yet: any click dismisses";
     overlay.setCardBounds(card);
     const auto at = [](int x, int y) { return juce::Point<float>((float) x, (float) y); };
-    for (const auto& [point, dismisses] : std::vector<std::pair<juce::Point<float>, bool>>{
-             {at(card.getX(), card.getY()), false},
-             {at(card.getRight() - 1, card.getBottom() - 1), false},
-             {at(card.getRight(), card.getCentreY()), true},
-             {at(card.getX() - 1, card.getCentreY()), true},
-             {at(card.getCentreX(), card.getBottom()), true}})
+    for (const auto& [point, dismisses] :
+         std::vector<std::pair<juce::Point<float>, bool>>{{at(card.getX(), card.getY()), false},
+                                                          {at(card.getRight() - 1, card.getBottom() - 1), false},
+                                                          {at(card.getRight(), card.getCentreY()), true},
+                                                          {at(card.getX() - 1, card.getCentreY()), true},
+                                                          {at(card.getCentreX(), card.getBottom()), true}})
     {
         const int before = dismissed;
         overlay.mouseDown(mouseAt(overlay, point));

@@ -37,9 +37,13 @@ class SilentListPrompts : public AudioLibraryComponent::Prompts
 public:
     void chooseFolder(const juce::String&, std::function<void(const juce::File&)>) override {}
     void askForText(const juce::String&, const juce::String&, const juce::String&, const juce::String&,
-                    const juce::String&, std::function<void(bool, const juce::String&)>) override {}
+                    const juce::String&, std::function<void(bool, const juce::String&)>) override
+    {
+    }
     void askToConfirm(const juce::String&, const juce::String&, const juce::String&, const juce::String&,
-                      std::function<void(bool)>) override {}
+                      std::function<void(bool)>) override
+    {
+    }
 };
 
 class LibraryListsTest : public ::testing::Test
@@ -84,10 +88,13 @@ TEST(LibrarySearchEntries, GroupsByCodePointOrderOrListsTracks)
         std::vector<std::pair<juce::String, juce::String>> lines;
     };
     const std::vector<Case> cases = {
-        {"albums: upper case first, the unknown group among the others", ListView::Albums,
+        {"albums: upper case first, the unknown group among the others",
+         ListView::Albums,
          {{"B", "1 tracks"}, {"Unknown Album", "1 tracks"}, {"a", "1 tracks"}, {"b", "1 tracks"}}},
         {"artists", ListView::Artists, {{"Unknown Artist", "3 tracks"}, {"Zed", "1 tracks"}}},
-        {"tracks: the artist, else the album", ListView::Tracks, {{"One", "b"}, {"Two", "B"}, {"Three", ""}, {"Four", "Zed"}}},
+        {"tracks: the artist, else the album",
+         ListView::Tracks,
+         {{"One", "b"}, {"Two", "B"}, {"Three", ""}, {"Four", "Zed"}}},
         {"folders", ListView::Folders, {}},
         {"home", ListView::Home, {}},
     };
@@ -164,7 +171,8 @@ TEST_F(LibraryListsTest, DoubleClicksPlayOnlyExistingTrackFiles)
 TEST_F(LibraryListsTest, CardsLayTheirTitleOverTheList)
 {
     SearchCard card;
-    for (const auto& [size, title, table] : std::vector<std::tuple<juce::Point<int>, juce::Rectangle<int>, juce::Rectangle<int>>>{
+    for (const auto& [size, title, table] :
+         std::vector<std::tuple<juce::Point<int>, juce::Rectangle<int>, juce::Rectangle<int>>>{
              {{520, 480}, {10, 10, 500, 30}, {10, 46, 500, 424}},
              {{520, 40}, {10, 10, 500, 20}, {10, 30, 500, 0}},
              {{10, 10}, {10, 10, 0, 0}, {10, 10, 0, 0}}})
@@ -183,7 +191,8 @@ TEST_F(LibraryListsTest, CardsLayTheirTitleOverTheList)
 
     // Rows too low for their margins paint no background and no lines.
     card.setEntries({{"Title", "1 tracks", {}, false}});
-    const auto image = paintInto(200, 4, [&](juce::Graphics& g) { card.paintRowContent(g, 0, 200, 4, true, false, true); });
+    const auto image =
+        paintInto(200, 4, [&](juce::Graphics& g) { card.paintRowContent(g, 0, 200, 4, true, false, true); });
     EXPECT_TRUE(differenceBounds(image, juce::Image(juce::Image::ARGB, 200, 4, true)).isEmpty());
 }
 
@@ -203,11 +212,14 @@ TEST_F(LibraryListsTest, TheBrowserReadsEachRowFromTheManager)
     EXPECT_EQ(log, (std::vector<juce::String>{"click 0", "double 0"}));
 
     // A row beyond the list (a playlist deleted before the list refreshed) paints the placeholder.
-    const auto beyond = paintInto(300, 54, [&](juce::Graphics& g) { browser->paintRowContent(g, 7, 300, 54, false, false, false); });
+    const auto beyond =
+        paintInto(300, 54, [&](juce::Graphics& g) { browser->paintRowContent(g, 7, 300, 54, false, false, false); });
     const juce::Image blank(juce::Image::ARGB, 300, 54, true);
-    EXPECT_FALSE(differenceBounds(beyond.getClippedImage({0, 4, 300, 28}), blank.getClippedImage({0, 4, 300, 28})).isEmpty())
+    EXPECT_FALSE(
+        differenceBounds(beyond.getClippedImage({0, 4, 300, 28}), blank.getClippedImage({0, 4, 300, 28})).isEmpty())
         << "a name line";
-    EXPECT_TRUE(differenceBounds(beyond.getClippedImage({0, 32, 300, 18}), blank.getClippedImage({0, 32, 300, 18})).isEmpty())
+    EXPECT_TRUE(
+        differenceBounds(beyond.getClippedImage({0, 32, 300, 18}), blank.getClippedImage({0, 32, 300, 18})).isEmpty())
         << "no count line";
 
     // Another thread changes and reloads the list while rows paint.

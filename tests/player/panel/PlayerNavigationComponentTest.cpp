@@ -162,9 +162,9 @@ TEST_F(NavigationTest, ClicksReportTheirRow)
     nav.onAddPlaylistClicked = [&] { log.push_back("add"); };
     auto& content = nav.getContent();
     const std::vector<std::pair<int, const char*>> cases = {
-        {navRowTop(0) + 20, "view 0"},  {navRowTop(1) + 5, nullptr},      {navRowTop(2) + 10, nullptr},
-        {navRowTop(3) + 20, "view 3"},  {navRowTop(6) + 39, "view 6"},     {navRowTop(8), "playlists"},
-        {navRowTop(10) + 1, "playlist 1"}, {navRowTop(12) + 1, nullptr}, {2, nullptr},
+        {navRowTop(0) + 20, "view 0"},     {navRowTop(1) + 5, nullptr},   {navRowTop(2) + 10, nullptr},
+        {navRowTop(3) + 20, "view 3"},     {navRowTop(6) + 39, "view 6"}, {navRowTop(8), "playlists"},
+        {navRowTop(10) + 1, "playlist 1"}, {navRowTop(12) + 1, nullptr},  {2, nullptr},
     };
     for (const auto& [y, expected] : cases)
     {

@@ -27,15 +27,23 @@ juce::Colour metricsCellColour(PlayerFileInfoPanel& sheet, PlayerFileInfoPanel::
 
 TEST(PlayerPanelMetrics, FormatsRatesAndCounts)
 {
-    const std::vector<std::pair<double, const char*>> rates{
-        {0.0, "--"},       {-1.0, "--"},      {500.0, "500"},      {22.5, "22.5"},    {44100.0, "44.1k"},
-        {48000.0, "48.0k"}, {96000.0, "96.0k"}, {176400.0, "176.4k"}, {192000.0, "192k"}, {1000.0, "1.0k"},
-        {std::numeric_limits<double>::quiet_NaN(), "--"}};
+    const std::vector<std::pair<double, const char*>> rates{{0.0, "--"},
+                                                            {-1.0, "--"},
+                                                            {500.0, "500"},
+                                                            {22.5, "22.5"},
+                                                            {44100.0, "44.1k"},
+                                                            {48000.0, "48.0k"},
+                                                            {96000.0, "96.0k"},
+                                                            {176400.0, "176.4k"},
+                                                            {192000.0, "192k"},
+                                                            {1000.0, "1.0k"},
+                                                            {std::numeric_limits<double>::quiet_NaN(), "--"}};
     for (const auto& [rate, text] : rates)
         EXPECT_EQ(formatSampleRate(rate), text) << rate;
 
     const std::vector<std::pair<std::uint64_t, const char*>> counts{
-        {0, "0"}, {999, "999"}, {1000, "1.0k"}, {1500, "1.5k"}, {999999, "1000.0k"}, {1000000, "1.0M"}, {2500000, "2.5M"}};
+        {0, "0"},          {999, "999"},     {1000, "1.0k"}, {1500, "1.5k"}, {999999, "1000.0k"},
+        {1000000, "1.0M"}, {2500000, "2.5M"}};
     for (const auto& [count, text] : counts)
         EXPECT_EQ(formatMetricCount(count), text) << count;
 }
@@ -116,10 +124,11 @@ TEST(PlayerPanelMetrics, SummaryAndCellsOfALoadedFile)
 
 TEST(PlayerPanelMetrics, LoadsAndTroubleColourTheirCells)
 {
-    const std::vector<std::pair<double, CellTone>> loads{{79.99, CellTone::secondary},
-                                                         {80.0, CellTone::danger},
-                                                         {250.0, CellTone::danger},
-                                                         {std::numeric_limits<double>::quiet_NaN(), CellTone::secondary}};
+    const std::vector<std::pair<double, CellTone>> loads{
+        {79.99, CellTone::secondary},
+        {80.0, CellTone::danger},
+        {250.0, CellTone::danger},
+        {std::numeric_limits<double>::quiet_NaN(), CellTone::secondary}};
     for (const auto& [load, tone] : loads)
         EXPECT_EQ(loadTone(load), tone) << load;
 
@@ -184,7 +193,8 @@ TEST(PlayerPanelMetrics, ALockedBlockIsAttentionUntilTheNextLoad)
     EXPECT_EQ(summary.getLine2().getText(), "48 kHz");
     EXPECT_EQ(sheet.getCell(PlayerFileInfoPanel::type).getText(), "Type: WAV file 1ch/16");
     EXPECT_EQ(sheet.getCell(PlayerFileInfoPanel::readAheadAndDropouts).getText(), "RA: 8192 Lck:0 Gap:0 S:0.0s");
-    EXPECT_EQ(metricsCellColour(sheet, PlayerFileInfoPanel::readAheadAndDropouts), TemplateConstantsV2::Text::SECONDARY);
+    EXPECT_EQ(metricsCellColour(sheet, PlayerFileInfoPanel::readAheadAndDropouts),
+              TemplateConstantsV2::Text::SECONDARY);
 }
 
 // A label whose text has not changed is left alone: what was written into it stays.

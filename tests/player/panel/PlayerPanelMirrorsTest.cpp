@@ -30,8 +30,8 @@ TEST(PlayerPanelMirrors, UpNextShowsAtMostAHundredEntriesAfterTheCurrentOne)
         size_t rows;
         const char* firstTitle;
     };
-    const std::vector<Case> cases{{5, 2, 2, "T3"},     {5, 3, 1, "T4"},      {5, -1, 5, "T0"}, {5, 4, 0, ""},
-                                  {5, 9, 0, ""},       {151, 0, 100, "T1"}, {0, -1, 0, ""}};
+    const std::vector<Case> cases{{5, 2, 2, "T3"}, {5, 3, 1, "T4"},     {5, -1, 5, "T0"}, {5, 4, 0, ""},
+                                  {5, 9, 0, ""},   {151, 0, 100, "T1"}, {0, -1, 0, ""}};
     for (const auto& c : cases)
     {
         const auto rows = upNextRows(mirrorTracks(c.queueSize), c.current);

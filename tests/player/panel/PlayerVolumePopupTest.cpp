@@ -41,7 +41,8 @@ protected:
 
 TEST_F(VolumePopupTest, TheSectionSitsInsideTheCard)
 {
-    popup.setOutputSection(std::make_unique<SystemOutputVolumeSection>(tree, SystemOutputVolumeSection::Orientation::vertical));
+    popup.setOutputSection(
+        std::make_unique<SystemOutputVolumeSection>(tree, SystemOutputVolumeSection::Orientation::vertical));
     ASSERT_NE(popup.getOutputSection(), nullptr);
     popup.setCardBounds({216, 8, 168, 242});
     EXPECT_EQ(popup.getGlassCard().getBounds(), juce::Rectangle<int>(216, 8, 168, 242));
@@ -62,9 +63,9 @@ TEST_F(VolumePopupTest, ShadowAndBorderFollowTheCard)
     const auto probe = [&](juce::Rectangle<int> card) {
         popup.setCardBounds(card);
         const auto image = render(popup);
-        return std::make_tuple(image.getPixelAt(card.getCentreX(), card.getY()).getAlpha(),  // the border
+        return std::make_tuple(image.getPixelAt(card.getCentreX(), card.getY()).getAlpha(),     // the border
                                image.getPixelAt(card.getCentreX(), card.getY() - 4).getAlpha(), // the shadow
-                               image.getPixelAt(4, 4).getAlpha());                             // far outside
+                               image.getPixelAt(4, 4).getAlpha());                              // far outside
     };
     const auto [border, shadow, outside] = probe({216, 8, 168, 200});
     EXPECT_GT(border, 0);

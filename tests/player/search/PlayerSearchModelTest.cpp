@@ -28,10 +28,12 @@ class SearchModelTest : public ControllerFixture
 protected:
     std::string search(PlayerSearchScope scope, const juce::String& query = {}, int limit = 12)
     {
-        return searchRowsText(PlayerSearchModelBuilder::buildSearchResults(*controller, playlists, scope, query, limit));
+        return searchRowsText(
+            PlayerSearchModelBuilder::buildSearchResults(*controller, playlists, scope, query, limit));
     }
 
-    PlayerController::Track at(const juce::String& relative, const juce::String& title = {}, const juce::String& artist = {})
+    PlayerController::Track at(const juce::String& relative, const juce::String& title = {},
+                               const juce::String& artist = {})
     {
         auto file = home.home.getChildFile("Music/" + relative);
         file.getParentDirectory().createDirectory();
@@ -57,7 +59,8 @@ TEST_F(SearchModelTest, SongsAndRecentListTheCurrentTrackHistoryAndQueue)
     EXPECT_EQ(search(PlayerSearchScope::Songs, "   "), search(PlayerSearchScope::Songs));
     EXPECT_EQ(search(PlayerSearchScope::Songs, "live"), "Queue:Set 1/Live");
 
-    const auto rows = PlayerSearchModelBuilder::buildSearchResults(*controller, playlists, PlayerSearchScope::Songs, {}, 12);
+    const auto rows =
+        PlayerSearchModelBuilder::buildSearchResults(*controller, playlists, PlayerSearchScope::Songs, {}, 12);
     EXPECT_EQ(rows[0].kind, PlayerSearchResultKind::CurrentTrack);
     EXPECT_EQ(rows[0].action, PlayerSearchResultAction::PlayTrack);
     EXPECT_EQ(rows[0].file, rock.file);
@@ -73,7 +76,8 @@ TEST_F(SearchModelTest, TheLimitKeepsTheFirstRowsInOrder)
         history.push_back(at("h/song" + juce::String(i) + ".mp3", "Song " + juce::String(i)));
     controller->replaceQueue({at("c/current.mp3", "Song now")}, 0, false);
     controller->setHistory(history);
-    EXPECT_EQ(search(PlayerSearchScope::Songs, "song", 4), "Song:Song now/c | Recent:Song 0/h | Recent:Song 1/h | Recent:Song 2/h");
+    EXPECT_EQ(search(PlayerSearchScope::Songs, "song", 4),
+              "Song:Song now/c | Recent:Song 0/h | Recent:Song 1/h | Recent:Song 2/h");
 
     // No current position: no current-track row.
     controller->clearQueue();
@@ -86,7 +90,8 @@ TEST_F(SearchModelTest, PlaylistsCountTheirTracks)
     controller->setLoadedPlaylistSession("id1", "Evening", music.getChildFile("e.json"), {track("one")}, 0);
     playlists.createPlaylist("Empty One");
     EXPECT_EQ(search(PlayerSearchScope::Playlists), "Current Playlist:Evening/1 track | Playlist:Empty One/0 tracks");
-    const auto rows = PlayerSearchModelBuilder::buildSearchResults(*controller, playlists, PlayerSearchScope::Playlists, {}, 12);
+    const auto rows =
+        PlayerSearchModelBuilder::buildSearchResults(*controller, playlists, PlayerSearchScope::Playlists, {}, 12);
     EXPECT_EQ(rows[0].playlistId, "id1");
     EXPECT_EQ(rows[0].playlistIndex, -1);
     EXPECT_EQ(rows[1].playlistIndex, 0);
@@ -146,15 +151,14 @@ TEST_F(SearchModelTest, EmptyResultsGiveTheScopesHintRow)
 
 TEST_F(SearchModelTest, TrackRowsWithoutTitleTakeTheFileAndFolder)
 {
-    const auto row = PlayerSearchModelBuilder::makeTrackResult(PlayerController::Track(juce::File("/x/Live/Set 1.flac"), {}, {}),
-                                                               "Recent", PlayerSearchResultKind::HistoryTrack,
-                                                               PlayerSearchResultAction::PlayTrack);
+    const auto row = PlayerSearchModelBuilder::makeTrackResult(
+        PlayerController::Track(juce::File("/x/Live/Set 1.flac"), {}, {}), "Recent",
+        PlayerSearchResultKind::HistoryTrack, PlayerSearchResultAction::PlayTrack);
     EXPECT_EQ(row.title, "Set 1");
     EXPECT_EQ(row.subtitle, "Live");
     EXPECT_TRUE(row.isSelectable);
-    const auto empty = PlayerSearchModelBuilder::makeTrackResult(PlayerController::Track(), "Recent",
-                                                                 PlayerSearchResultKind::HistoryTrack,
-                                                                 PlayerSearchResultAction::PlayTrack);
+    const auto empty = PlayerSearchModelBuilder::makeTrackResult(
+        PlayerController::Track(), "Recent", PlayerSearchResultKind::HistoryTrack, PlayerSearchResultAction::PlayTrack);
     EXPECT_EQ(empty.title, "");
     EXPECT_EQ(empty.subtitle, "Local Library");
     EXPECT_FALSE(empty.isSelectable);

@@ -130,12 +130,10 @@ TEST_F(SearchViewsTest, ResultRowsGrowTheirPanelsAndReportSelectableClicks)
         chosen.push_back(index);
         EXPECT_EQ(row.title, "Song " + juce::String(index));
     };
-    const auto clickAt = [&](float y) {
-        list.mouseUp(mouseAt(list, {20.0f, y}));
-    };
+    const auto clickAt = [&](float y) { list.mouseUp(mouseAt(list, {20.0f, y})); };
     const auto& rows = list.getRowBounds();
-    clickAt(rows[0].getCentreY());         // the hint row
-    clickAt(rows[1].getBottom() + 2.0f);   // between rows
+    clickAt(rows[0].getCentreY());       // the hint row
+    clickAt(rows[1].getBottom() + 2.0f); // between rows
     clickAt(rows[2].getCentreY());
     EXPECT_EQ(chosen, std::vector<int>{2});
 
@@ -279,7 +277,8 @@ TEST_F(SearchViewsTest, ALanguageChangeRebuildsTheRowsWithTheHeader)
     EXPECT_EQ(list.getHeaderTitle(), LocaleManager::getInstance().getString("dsppage_search_chip_songs"));
     EXPECT_EQ(list.results[0].title, LocaleManager::getInstance().getString("dsppage_search_imported_songs"));
     EXPECT_NE(list.results[0].title, "Search imported songs");
-    EXPECT_EQ(list.getBadges()[0]->getButtonText(), LocaleManager::getInstance().getString("dsppage_search_badge_local"));
+    EXPECT_EQ(list.getBadges()[0]->getButtonText(),
+              LocaleManager::getInstance().getString("dsppage_search_badge_local"));
     LocaleManager::getInstance().initialize("en");
     pumpFor(20);
 }

@@ -18,7 +18,13 @@ using Control = SystemVolumePlatform::Control;
 class FakeMixer : public SystemVolumePlatform
 {
 public:
-    enum class Kind { master, channels, none, readOnly };
+    enum class Kind
+    {
+        master,
+        channels,
+        none,
+        readOnly
+    };
     struct Device
     {
         juce::String name;
@@ -125,8 +131,8 @@ TEST_F(SystemVolumeTest, WritesGoToTheTargetClampedAndPerChannelWhereNeeded)
         {"Built-in Speakers", -0.2f, {{7, 0, 0.0f}}},
         {"USB Headset", 0.6f, {{9, 1, 0.6f}, {9, 2, 0.6f}}},
         {"USB Headset, USB Audio", 0.3f, {{9, 1, 0.3f}, {9, 2, 0.3f}}}, // an ALSA output of that card
-        {"USB Headset Pro", 0.8f, {{7, 0, 0.8f}}},                       // another name: the default
-        {"usb headset", 0.8f, {{7, 0, 0.8f}}},                           // names are compared exactly
+        {"USB Headset Pro", 0.8f, {{7, 0, 0.8f}}},                      // another name: the default
+        {"usb headset", 0.8f, {{7, 0, 0.8f}}},                          // names are compared exactly
         {"No Such Device", 0.2f, {{7, 0, 0.2f}}},
         {"HDMI", 0.5f, {}},
         {"Line Out", 0.5f, {}},
@@ -181,7 +187,7 @@ TEST_F(SystemVolumeTest, ReadsComeFromTheSettableElement)
         {"", true, 0.25f, false},
         {"USB Headset", true, 0.4f, true}, // channel 1
         {"HDMI", false, 0.0f, false},
-        {"Line Out", false, 0.0f, false},  // controls that cannot be set read as absent
+        {"Line Out", false, 0.0f, false}, // controls that cannot be set read as absent
     };
     for (const auto& c : cases)
     {

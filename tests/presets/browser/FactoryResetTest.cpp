@@ -25,8 +25,9 @@ protected:
     /** Moves every setting the reset covers away from its default. */
     void moveEverything()
     {
-        for (const auto* list : {&PresetParameterGroups::FULL_STATE_PARAMS, &PresetParameterGroups::ADAPT_GAIN_IN_PARAMS,
-                                 &PresetParameterGroups::MACRO_PRESET_PARAMS})
+        for (const auto* list :
+             {&PresetParameterGroups::FULL_STATE_PARAMS, &PresetParameterGroups::ADAPT_GAIN_IN_PARAMS,
+              &PresetParameterGroups::MACRO_PRESET_PARAMS})
             for (const auto& id : *list)
                 if (auto* p = mainTree().getParameter(juce::String(id)))
                     p->setValueNotifyingHost(p->getDefaultValue() > 0.5f ? 0.0f : 1.0f);
@@ -123,7 +124,8 @@ TEST_F(FactoryReset, EverythingReturnsToItsDefaultAndTheProcessorFollows)
                 EXPECT_FLOAT_EQ(parameter->getValue(), parameter->getDefaultValue()) << id << " (the drive lock too)";
             }
     for (auto* tree : {processor->getConvolutionTree(), processor->getCrossfeedTree(), processor->getPostDSPTree()})
-        EXPECT_TRUE(tree->state.isEquivalentTo(processor->getStoredDefaultState(tree))) << tree->state.getType().toString();
+        EXPECT_TRUE(tree->state.isEquivalentTo(processor->getStoredDefaultState(tree)))
+            << tree->state.getType().toString();
     auto* router = processor->getParameterRouter();
     EXPECT_TRUE(router->serializeToBlob().contains("paramID=\"drive\"")) << "the built-in assignments";
     EXPECT_EQ(mainTree().state["macro_router_state"].toString(), router->serializeToBlob());

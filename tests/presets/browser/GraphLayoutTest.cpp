@@ -67,13 +67,14 @@ TEST(GraphLayoutText, IsWrittenInItsFixedShape)
                     {GraphKind::Waveform, GraphRegion::Bands, false, true, 0.5f, 0},
                     {GraphKind::Loudness, GraphRegion::Stack, false, false, 123456.0f, 250}};
     state.dividers = {{MacroLayout::Stack, DividerId::BandHeight, -3}};
-    EXPECT_EQ(serialize(state),
-              "<GraphLayout version=\"1\" mode=\"split\" pinned=\"1\" macro=\"hero-over-bands-full-column\">\n"
-              "  <Graph kind=\"spectrum\" region=\"column\" userPlaced=\"1\" locked=\"1\" lockedPx=\"250\" weight=\"1\"/>\n"
-              "  <Graph kind=\"waveform\" region=\"bands\" userPlaced=\"0\" locked=\"1\" weight=\"0.5\"/>\n"
-              "  <Graph kind=\"loudness\" region=\"stack\" userPlaced=\"0\" locked=\"0\" weight=\"1.235e+05\"/>\n"
-              "  <Divider macro=\"stack\" id=\"bandHeight\" px=\"-3\"/>\n"
-              "</GraphLayout>\n");
+    EXPECT_EQ(
+        serialize(state),
+        "<GraphLayout version=\"1\" mode=\"split\" pinned=\"1\" macro=\"hero-over-bands-full-column\">\n"
+        "  <Graph kind=\"spectrum\" region=\"column\" userPlaced=\"1\" locked=\"1\" lockedPx=\"250\" weight=\"1\"/>\n"
+        "  <Graph kind=\"waveform\" region=\"bands\" userPlaced=\"0\" locked=\"1\" weight=\"0.5\"/>\n"
+        "  <Graph kind=\"loudness\" region=\"stack\" userPlaced=\"0\" locked=\"0\" weight=\"1.235e+05\"/>\n"
+        "  <Divider macro=\"stack\" id=\"bandHeight\" px=\"-3\"/>\n"
+        "</GraphLayout>\n");
 
     GraphLayoutState mobileOnly;
     mobileOnly.graphs = {{GraphKind::Mobile, GraphRegion::Hero, false, false, 1.0f, 0}};
@@ -131,9 +132,9 @@ TEST(GraphLayoutText, AttributesReadByTheirRules)
         const char* value;
         int expected;
     };
-    for (const auto& c : {IntCase{"", 42}, IntCase{"-5", -5}, IntCase{"12px", 12}, IntCase{"px", 0},
-                          IntCase{"  7", 7}, IntCase{"+8", 8}, IntCase{"99999999999", INT_MAX},
-                          IntCase{"-99999999999", INT_MIN}, IntCase{"2147483648", INT_MAX}})
+    for (const auto& c : {IntCase{"", 42}, IntCase{"-5", -5}, IntCase{"12px", 12}, IntCase{"px", 0}, IntCase{"  7", 7},
+                          IntCase{"+8", 8}, IntCase{"99999999999", INT_MAX}, IntCase{"-99999999999", INT_MIN},
+                          IntCase{"2147483648", INT_MAX}})
         EXPECT_EQ(detail::attributeInt(tagWith("px", c.value), "px", 42), c.expected) << c.value;
     EXPECT_EQ(detail::attributeInt(tagWith("other", "3"), "px", 42), 42);
 
@@ -194,16 +195,16 @@ TEST_F(GraphLayoutStore, AppliedLayoutsFollowTheVocabularyAndTheirDefaults)
              EXPECT_EQ(s.graphs[2].lockedPx, INT_MAX);
          }},
         {"dividers need a known macro and id and a px of at least 0; the later px wins",
-         graphs("<Divider id=\"columnWidth\" px=\"5\"/><Divider macro=\"stack\" id=\"columnWidth\" px=\"-1\"/>"
-                "<Divider macro=\"stack\" id=\"columnWidth\" px=\"10\"/><Divider macro=\"stack\" id=\"columnWidth\" px=\"20\"/>"
-                "<Divider macro=\"stack\" id=\"bandHeight\" px=\"30\"/>"),
+         graphs(
+             "<Divider id=\"columnWidth\" px=\"5\"/><Divider macro=\"stack\" id=\"columnWidth\" px=\"-1\"/>"
+             "<Divider macro=\"stack\" id=\"columnWidth\" px=\"10\"/><Divider macro=\"stack\" id=\"columnWidth\" px=\"20\"/>"
+             "<Divider macro=\"stack\" id=\"bandHeight\" px=\"30\"/>"),
          [](const GraphLayoutState& s) {
              ASSERT_EQ(s.dividers.size(), 2u);
              EXPECT_EQ(s.dividers[0].px, 20);
              EXPECT_EQ(s.dividers[1].id, DividerId::BandHeight);
          }},
-        {"a self-closing layout is stored empty",
-         "<GraphLayout version=\"1\" pinned=\"1\" macro=\"odd\"/>",
+        {"a self-closing layout is stored empty", "<GraphLayout version=\"1\" pinned=\"1\" macro=\"odd\"/>",
          [](const GraphLayoutState& s) {
              EXPECT_TRUE(s.pinned);
              EXPECT_EQ(s.macro, MacroLayout::HeroColumnBands);
@@ -258,10 +259,9 @@ TEST_F(GraphLayoutStore, PresetsEmbedTheStateLayoutOrTheDefault)
     };
     const juce::String split = "<GraphLayout version=\"1\" mode=\"split\" pinned=\"0\" macro=\"stack\">"
                                "<Graph kind=\"spectrum\"/><Graph kind=\"spectrum\"/></GraphLayout>";
-    for (const auto& c : {Case{"nothing stored", juce::var(), "split", 0},
-                          Case{"another root", "<Other mode=\"split\"/>", "split", 0},
-                          Case{"not XML", "<GraphLayout", "split", 0},
-                          Case{"a layout, carried over as it is", split, "split", 2}})
+    for (const auto& c :
+         {Case{"nothing stored", juce::var(), "split", 0}, Case{"another root", "<Other mode=\"split\"/>", "split", 0},
+          Case{"not XML", "<GraphLayout", "split", 0}, Case{"a layout, carried over as it is", split, "split", 2}})
     {
         if (c.stored.isVoid())
             mainTree().state.removeProperty(keyOf(PanelMode::Split), nullptr);

@@ -19,7 +19,9 @@ TEST_F(PanelTeardown, NothingQueuedRunsAfterThePanelHasGone)
     header.groupId = "FULL_STATE";
     writeOfKind(*processor, header);
     auto& p = makePanel();
-    p.callAfterDelay = [](int ms, std::function<void()> callback) { juce::Timer::callAfterDelay(ms, std::move(callback)); };
+    p.callAfterDelay = [](int ms, std::function<void()> callback) {
+        juce::Timer::callAfterDelay(ms, std::move(callback));
+    };
     host.setVisible(true);
     p.enterEmbeddedMode();
     p.show();

@@ -92,8 +92,9 @@ TEST_F(DialogTest, ConfirmationsShowTheirTextsAndRelabelAfterALanguageChange)
 {
     CustomPresetDeleteDialog remove("Say \"hi\"\nthen {1}");
     EXPECT_EQ(remove.titleText(), "DELETE PRESET");
-    EXPECT_EQ(remove.bodyText(), "ARE YOU SURE YOU WANT TO PERMANENTLY DELETE THE PRESET:\n\n\"Say \"hi\"\nthen {1}\"\n\n"
-                                 "THIS ACTION CANNOT BE UNDONE.");
+    EXPECT_EQ(remove.bodyText(),
+              "ARE YOU SURE YOU WANT TO PERMANENTLY DELETE THE PRESET:\n\n\"Say \"hi\"\nthen {1}\"\n\n"
+              "THIS ACTION CANNOT BE UNDONE.");
     EXPECT_EQ(remove.confirmButton.getButtonText(), "DELETE");
     EXPECT_EQ(remove.cancelButton.getButtonText(), "CANCEL");
 
@@ -133,7 +134,7 @@ TEST_F(DialogTest, DeleteDialogTextsReadOnDarkAndLightThemes)
         const auto title = light ? nearBlack : white;
         ASSERT_EQ(DialogContrast::getContrastTextColour(DO::BACKGROUND), title) << "the theme's dialog ground";
         EXPECT_EQ(PresetConfirmationDialog::titleColour(), title);
-        EXPECT_EQ(PresetConfirmationDialog::bodyColour(), title.withAlpha((juce::uint8)0xD9));
+        EXPECT_EQ(PresetConfirmationDialog::bodyColour(), title.withAlpha((juce::uint8) 0xD9));
         const auto buttons = DialogContrast::getContrastTextColour(DO::PILL_FILL);
         EXPECT_EQ(dialog.confirmButton.findColour(juce::TextButton::textColourOffId), buttons);
         EXPECT_EQ(dialog.cancelButton.findColour(juce::TextButton::textColourOnId), buttons);

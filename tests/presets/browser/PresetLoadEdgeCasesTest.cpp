@@ -61,8 +61,9 @@ TEST_F(LoadEdges, FailedLoadsSayWhyReportFalseAndRecordNothing)
     const auto crossfeed = recordFor("CROSSFEED", "Empty Crossfeed", "<PARAMETERS/>");
     const auto postDsp = recordFor("POSTDSPEQ", "Broken PostDSP", "<PARAMETERS/>");
     postDsp.file.replaceWithText("<PARAMETERS");
-    const auto macroNan = recordFor("MACRO_PRESET", "Nan Macro",
-                                    "<MACRO_PRESET><MACRO_PARAMS macro_knob_0=\"0.4\" macro_knob_1=\"nan\"/></MACRO_PRESET>");
+    const auto macroNan =
+        recordFor("MACRO_PRESET", "Nan Macro",
+                  "<MACRO_PRESET><MACRO_PARAMS macro_knob_0=\"0.4\" macro_knob_1=\"nan\"/></MACRO_PRESET>");
     const auto fullNan = recordFor("FULL_STATE", "Nan Full",
                                    "<FULL_STATE_PRESET><PARAM id=\"kneeWidthSimpleLimiter1Slot1\" value=\"3\"/>"
                                    "<PARAM id=\"drive\" value=\"nan\"/></FULL_STATE_PRESET>");
@@ -132,8 +133,8 @@ TEST_F(LoadEdges, GroupMacroGraphsAndMoodLoadsAtTheirEdges)
     // A macro file holding only one knob moves only that knob; the router is serialised again.
     setPlain(mainTree(), "macro_knob_0", 0.1f);
     router->macroNames[0] = "RENAMED";
-    const auto oneKnob = recordFor("MACRO_PRESET", "One Knob",
-                                   "<MACRO_PRESET><MACRO_PARAMS macro_knob_2=\"0.7\"/></MACRO_PRESET>");
+    const auto oneKnob =
+        recordFor("MACRO_PRESET", "One Knob", "<MACRO_PRESET><MACRO_PARAMS macro_knob_2=\"0.7\"/></MACRO_PRESET>");
     ASSERT_TRUE(p.loadPresetInfo(oneKnob));
     EXPECT_NEAR(plainOf(mainTree(), "macro_knob_2"), 0.7f, 1.0e-4f);
     EXPECT_NEAR(plainOf(mainTree(), "macro_knob_0"), 0.1f, 1.0e-4f);
@@ -142,17 +143,19 @@ TEST_F(LoadEdges, GroupMacroGraphsAndMoodLoadsAtTheirEdges)
     EXPECT_EQ(mainTree().state["currentPresetName"].toString(), "One Knob");
 
     // A router state nested inside the values is not the router's: it keeps its state.
-    const auto nested = recordFor("MACRO_PRESET", "Nested Router",
-                                  "<MACRO_PRESET><MACRO_PARAMS macro_knob_3=\"0.6\"><MacroRouterState macro_name_0=\"X\"/>"
-                                  "</MACRO_PARAMS></MACRO_PRESET>");
+    const auto nested =
+        recordFor("MACRO_PRESET", "Nested Router",
+                  "<MACRO_PRESET><MACRO_PARAMS macro_knob_3=\"0.6\"><MacroRouterState macro_name_0=\"X\"/>"
+                  "</MACRO_PARAMS></MACRO_PRESET>");
     ASSERT_TRUE(p.loadPresetInfo(nested));
     EXPECT_EQ(router->macroNames[0], "RENAMED");
     EXPECT_NEAR(plainOf(mainTree(), "macro_knob_3"), 0.6f, 1.0e-4f);
 
     // A split-panel preset holding a full-mode layout is stored as the split layout.
-    const auto split = recordFor("GRAPHS_SPLIT", "Split Holder",
-                                 "<GRAPHS_PRESET><GraphLayout version=\"1\" mode=\"full\" pinned=\"0\" macro=\"stack\"/>"
-                                 "</GRAPHS_PRESET>");
+    const auto split =
+        recordFor("GRAPHS_SPLIT", "Split Holder",
+                  "<GRAPHS_PRESET><GraphLayout version=\"1\" mode=\"full\" pinned=\"0\" macro=\"stack\"/>"
+                  "</GRAPHS_PRESET>");
     ASSERT_TRUE(p.loadPresetInfo(split));
     EXPECT_TRUE(mainTree().state["graph_layout_split"].toString().contains("mode=\"split\""));
     EXPECT_FALSE(mainTree().state.hasProperty("graph_layout_full"));
@@ -195,12 +198,18 @@ TEST_F(LoadEdges, FullStateLoadsFollowTheDriveLockAndThresholdRules)
     };
     const std::vector<Case> cases = {
         {"ids outside the list still set the stage-2 thresholds to 0: loaded",
-         fullState(param("macro_knob_0", "0.9")), {{"thresholdLimiter2Slot1", -6.0f}, {"macro_knob_0", 0.25f}},
+         fullState(param("macro_knob_0", "0.9")),
+         {{"thresholdLimiter2Slot1", -6.0f}, {"macro_knob_0", 0.25f}},
          {{"thresholdLimiter2Slot1", 0.0f}, {"macro_knob_0", 0.25f}}},
-        {"a locked drive is kept", fullState(param("drive", "9")), {{"drive", 3.0f}, {"drive_lock", 1.0f}},
+        {"a locked drive is kept",
+         fullState(param("drive", "9")),
+         {{"drive", 3.0f}, {"drive_lock", 1.0f}},
          {{"drive", 3.0f}}},
-        {"a factory file in neutral drive mode drives 0", fullState(param("drive", "9")),
-         {{"drive", 3.0f}, {"drive_lock", 0.0f}, {"factory_drive_mode", 1.0f}}, {{"drive", 0.0f}}, true},
+        {"a factory file in neutral drive mode drives 0",
+         fullState(param("drive", "9")),
+         {{"drive", 3.0f}, {"drive_lock", 0.0f}, {"factory_drive_mode", 1.0f}},
+         {{"drive", 0.0f}},
+         true},
     };
     for (const auto& c : cases)
     {
@@ -222,7 +231,8 @@ TEST_F(LoadEdges, FullStateLoadsFollowTheDriveLockAndThresholdRules)
     root->removeAttribute("name");
     ASSERT_TRUE(PresetService::writePresetFile(unnamed.file, *root));
     EXPECT_TRUE(p.loadFullStatePreset(unnamed));
-    EXPECT_EQ(mainTree().state["currentPresetName"].toString(), unnamed.file.getFileNameWithoutExtension().upToLastOccurrenceOf(" [id=", false, false));
+    EXPECT_EQ(mainTree().state["currentPresetName"].toString(),
+              unnamed.file.getFileNameWithoutExtension().upToLastOccurrenceOf(" [id=", false, false));
     EXPECT_EQ(p.findColour(juce::ListBox::textColourId), TemplateConstantsV2::Text::COMBOBOX_BACKGROUND);
     ASSERT_TRUE(pendingBlink != nullptr);
     pendingBlink();

@@ -14,7 +14,7 @@ using LoadRoundTrip = KindValuesFixture;
 
 TEST_F(LoadRoundTrip, EveryKindReturnsWhatItWrote)
 {
-    const char* const kinds[] = {"SIMPLE_L1",   "HC_BASE",      "CROSSFEED",  "POSTDSPEQ", "QUOZ_FULL_PRESET",
+    const char* const kinds[] = {"SIMPLE_L1",    "HC_BASE",     "CROSSFEED",  "POSTDSPEQ",  "QUOZ_FULL_PRESET",
                                  "MACRO_PRESET", "MOOD_PRESET", "FULL_STATE", "META_PRESET"};
     std::map<juce::String, std::map<std::string, float>> written;
     std::map<juce::String, juce::File> files;

@@ -138,9 +138,9 @@ TEST_F(PanelLayout, ACompactPanel)
         {"dialog layer", {&p.dialogLayer, Box(0, 0, 400, 300)}},
     });
     // What the compact layout does not place is out of sight, and back when it ends.
-    for (juce::Component* child : {static_cast<juce::Component*>(&p.searchEditor), static_cast<juce::Component*>(&p.titleLabel),
-                                   static_cast<juce::Component*>(p.closeButton.get()),
-                                   static_cast<juce::Component*>(p.subcategoryTable.get())})
+    for (juce::Component* child :
+         {static_cast<juce::Component*>(&p.searchEditor), static_cast<juce::Component*>(&p.titleLabel),
+          static_cast<juce::Component*>(p.closeButton.get()), static_cast<juce::Component*>(p.subcategoryTable.get())})
         EXPECT_FALSE(child->isVisible());
     EXPECT_TRUE(p.loadButton->isVisible());
 

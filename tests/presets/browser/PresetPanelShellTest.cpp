@@ -60,8 +60,9 @@ TEST_F(PanelShell, ConstructionLeavesAHiddenPanelWithItsChildren)
     EXPECT_EQ(p.getLookAndFeel().findColour(juce::ListBox::textColourId),
               p.lookAndFeel.findColour(juce::ListBox::textColourId));
     const juce::StringArray names{"MasterCategories", "Subcategories", "Presets", "L1Presets", "L2Presets"};
-    const std::array<StylizedTableContainer*, 5> tables{p.masterTable.get(), p.subcategoryTable.get(), p.presetTable.get(),
-                                                        p.limiterPass1Table.get(), p.limiterPass2Table.get()};
+    const std::array<StylizedTableContainer*, 5> tables{p.masterTable.get(), p.subcategoryTable.get(),
+                                                        p.presetTable.get(), p.limiterPass1Table.get(),
+                                                        p.limiterPass2Table.get()};
     for (size_t i = 0; i < tables.size(); ++i)
         EXPECT_EQ(tables[i]->getTableListBox()->getName(), names[static_cast<int>(i)]);
     EXPECT_EQ(p.presetTable->getTableListBox()->getHeader().getColumnName(2), "Source");
@@ -250,8 +251,8 @@ TEST_F(PanelShell, AThemeChangeRecoloursTheLabelsAndTheDataChangeRescans)
     TC::Text::PRIMARY = juce::Colour(0xFF102030);
     TC::Text::SECONDARY = juce::Colour(0xFF405060);
     p.refreshThemeColours();
-    for (auto* label : {p.titleBarLabel.get(), &p.titleLabel, &p.searchLabel, &p.tableTitleLabels[0],
-                        &p.tableTitleLabels[4]})
+    for (auto* label :
+         {p.titleBarLabel.get(), &p.titleLabel, &p.searchLabel, &p.tableTitleLabels[0], &p.tableTitleLabels[4]})
         EXPECT_EQ(label->findColour(juce::Label::textColourId), juce::Colour(0xFF102030));
     EXPECT_EQ(p.exportHintLabel.findColour(juce::Label::textColourId), juce::Colour(0xFF405060));
     EXPECT_EQ(p.searchEditor.findColour(juce::TextEditor::textColourId), juce::Colour(0xFF102030));

@@ -294,7 +294,7 @@ TEST_F(DialogTest, SaveDialogKeepsABlankNameOpenWithTheFocusInTheNameField)
     };
     window.root.addAndMakeVisible(dialog);
     dialog.typeCombo.setSelectedId(saveDialogItemIdOf("CROSSFEED PRESET"), juce::sendNotificationSync);
-    pumpFor(50); // the window takes the focus
+    pumpFor(50);             // the window takes the focus
     dialog.setVisible(true); // as the opening does: the focus step is posted
     pumpFor(20);
     if (!dialog.nameEditor.hasKeyboardFocus(true))
@@ -372,7 +372,7 @@ TEST_F(DialogTest, SaveDialogButtonsFitTheirTextInEveryLanguage)
             const float natural = button->getLookAndFeel()
                                       .getTextButtonFont(*button, button->getHeight())
                                       .getStringWidthFloat(button->getButtonText());
-            EXPECT_GE((float)(right - left + 1), 0.6f * natural - 2.0f)
+            EXPECT_GE((float) (right - left + 1), 0.6f * natural - 2.0f)
                 << button->getButtonText() << " " << left << " " << right << " " << natural;
         }
     }

@@ -250,8 +250,9 @@ TEST_F(PresetScan, UnreadableFilesAndFolderLoopsAreSkippedSilently)
     simplePreset("Survivor", true, "-");
     const auto folder = limiterFolder("SIMPLE_L1", true);
     // A file far larger than any preset, a file that is no XML, a FIFO, and a link back up.
-    folder.getChildFile("huge.xml").replaceWithText("<PARAMETERS name=\"Huge\">" + juce::String::repeatedString("x", 17 * 1024 * 1024)
-                                                    + "</PARAMETERS>");
+    folder.getChildFile("huge.xml")
+        .replaceWithText("<PARAMETERS name=\"Huge\">" + juce::String::repeatedString("x", 17 * 1024 * 1024)
+                         + "</PARAMETERS>");
     folder.getChildFile("broken.xml").replaceWithText("<PARAMETERS name=\"Broken\"");
     ASSERT_EQ(::mkfifo(folder.getChildFile("pipe.xml").getFullPathName().toRawUTF8(), 0600), 0);
     ASSERT_TRUE(folder.getParentDirectory().createSymbolicLink(folder.getChildFile("loop"), true));

@@ -47,16 +47,26 @@ protected:
         panel->presetModel->cellDoubleClicked(row, 1, anEvent(2));
     }
 
-    void click(PresetPanel::PresetTableModel& model, int row)
-    {
-        model.cellClicked(row, 1, anEvent(1));
-    }
+    void click(PresetPanel::PresetTableModel& model, int row) { model.cellClicked(row, 1, anEvent(1)); }
 
     /** A click on the panel (the tables read neither its place nor its buttons). */
     juce::MouseEvent anEvent(int clicks)
     {
-        return {juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, panel.get(),
-                panel.get(), juce::Time(), {}, juce::Time(), clicks, false};
+        return {juce::Desktop::getInstance().getMainMouseSource(),
+                {},
+                {},
+                0.0f,
+                0.0f,
+                0.0f,
+                0.0f,
+                0.0f,
+                panel.get(),
+                panel.get(),
+                juce::Time(),
+                {},
+                juce::Time(),
+                clicks,
+                false};
     }
 
     int closes = 0;
@@ -210,10 +220,9 @@ TEST_F(TableModel, SharedNamesShowTheProfileAndTheDateOfUserPresets)
         return info;
     };
     p.presetSource = [&] {
-        return std::vector<PresetPanel::PresetInfo>{record("Warm", false, "Left Ear", "05 Mar"),
-                                                    record("Warm", false, "Right Ear", ""),
-                                                    record("Warm", true, "Factory Ear", "01 Jan"),
-                                                    record("Solo", false, "Only Ear", "02 Feb")};
+        return std::vector<PresetPanel::PresetInfo>{
+            record("Warm", false, "Left Ear", "05 Mar"), record("Warm", false, "Right Ear", ""),
+            record("Warm", true, "Factory Ear", "01 Jan"), record("Solo", false, "Only Ear", "02 Feb")};
     };
     p.loadPresetList();
     p.selectedSubcategory = "EQ_FULL";
@@ -261,11 +270,11 @@ TEST_F(TableModel, TargetsReachTheButtonsAndTheCategoryRows)
                             processor->getPostDSPTree());
     p.registerDemoTargets(registry);
     EXPECT_EQ(p.demoRegistry, &registry);
-    for (const char* id : {"panel.preset", "button.preset.settings", "button.preset.open", "button.preset.load",
-                           "button.preset.save", "button.preset.resave", "button.preset.delete", "button.preset.close",
-                           "button.preset.toOnyr", "button.preset.typeAll", "button.preset.typeFactory",
-                           "button.preset.typeUser", "button.preset.category.META", "button.preset.category.COLOR",
-                           "panel.preset.presetList"})
+    for (const char* id :
+         {"panel.preset", "button.preset.settings", "button.preset.open", "button.preset.load", "button.preset.save",
+          "button.preset.resave", "button.preset.delete", "button.preset.close", "button.preset.toOnyr",
+          "button.preset.typeAll", "button.preset.typeFactory", "button.preset.typeUser", "button.preset.category.META",
+          "button.preset.category.COLOR", "panel.preset.presetList"})
         EXPECT_TRUE(registry.hasTarget(id)) << id;
 
     ASSERT_TRUE(registry.trigger("button.preset.category.MOOD"));

@@ -71,8 +71,8 @@ protected:
 TEST_F(PresetTables, TheMasterAndGroupTablesFollowTheModeAndTheSelection)
 {
     auto& p = makePanel();
-    EXPECT_EQ(idsOf(p.masterRows), juce::StringArray({"META", "FULL", "EQ", "LIMITER", "CROSSFEED", "POSTDSPEQ", "MACRO",
-                                                       "MOOD", "GRAPHS", "COLOR"}));
+    EXPECT_EQ(idsOf(p.masterRows), juce::StringArray({"META", "FULL", "EQ", "LIMITER", "CROSSFEED", "POSTDSPEQ",
+                                                      "MACRO", "MOOD", "GRAPHS", "COLOR"}));
     p.setCompactMode(true);
     ASSERT_EQ(p.masterRows.size(), 22u);
     EXPECT_EQ(p.masterRows[3].id, "EQ_FULL");
@@ -123,8 +123,7 @@ TEST_F(PresetTables, ThePresetTableListsTheGroupBySourceAndName)
     for (const auto& c : {Case{" bass ", PresetPanel::All, {"BASSLINE", "Deep Bass"}},
                           Case{"   ", PresetPanel::All, {"BASSLINE", "Deep Bass", "Treble"}},
                           Case{"", PresetPanel::Factory, {"Deep Bass", "Treble"}},
-                          Case{"", PresetPanel::User, {"BASSLINE"}},
-                          Case{"treb", PresetPanel::User, {}}})
+                          Case{"", PresetPanel::User, {"BASSLINE"}}, Case{"treb", PresetPanel::User, {}}})
     {
         p.sourceFilter = c.source;
         p.searchText = c.search;
@@ -228,7 +227,7 @@ TEST_F(PresetTables, TheFilterMenuHasBothLayoutsAndKeepsItsTicks)
     EXPECT_EQ(p.categoryFilter.size(), 38) << "a choice twice leaves the set as it was";
     PresetPanel::handleCategoryFilterResult(safe, ids, 10001); // Clear All
     EXPECT_TRUE(p.categoryFilter.isEmpty());
-    PresetPanel::handleCategoryFilterResult(safe, ids, 500);   // beyond the list
+    PresetPanel::handleCategoryFilterResult(safe, ids, 500); // beyond the list
     EXPECT_TRUE(p.categoryFilter.isEmpty());
 
     // Dismissing changes nothing and rebuilds nothing; any other answer rebuilds the preset rows.

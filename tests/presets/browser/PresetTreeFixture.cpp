@@ -80,7 +80,8 @@ juce::File kindFolder(const juce::String& groupId, bool factory)
 {
     const char* side = factory ? "FACTORY" : "USER";
     if (groupId == "QUOZ_FULL_PRESET")
-        return factory ? PathConstants::getSharedQuozFullFactoryDirectory() : PathConstants::getSharedQuozFullUserDirectory();
+        return factory ? PathConstants::getSharedQuozFullFactoryDirectory()
+                       : PathConstants::getSharedQuozFullUserDirectory();
     if (groupId == "MACRO_PRESET")
         return factory ? PathConstants::getSharedMacroFactoryDirectory() : PathConstants::getSharedMacroUserDirectory();
     if (groupId == "META_PRESET")
@@ -92,7 +93,8 @@ juce::File kindFolder(const juce::String& groupId, bool factory)
     if (groupId == "POSTDSPEQ")
         return PathConstants::getSharedPostDSPEQPresetDirectory().getChildFile(side).getChildFile("POSTDSPEQ");
     if (groupId == "GRAPHS_FULL")
-        return factory ? PathConstants::getSharedGraphsFactoryDirectory("FULL") : PathConstants::getSharedGraphsUserDirectory("FULL");
+        return factory ? PathConstants::getSharedGraphsFactoryDirectory("FULL")
+                       : PathConstants::getSharedGraphsUserDirectory("FULL");
     if (groupId == "GRAPHS_SPLIT")
         return factory ? PathConstants::getSharedGraphsFactoryDirectory("SPLIT")
                        : PathConstants::getSharedGraphsUserDirectory("SPLIT");
@@ -203,9 +205,10 @@ juce::File writeOfKind(ONYRLimiterAudioProcessor& processor, const Header& heade
 {
     const auto& group = header.groupId;
     const auto folder = kindFolder(group, header.factory);
-    const juce::String layout = "<GraphLayout version=\"1\" mode=\"full\" pinned=\"1\" macro=\"stack\">\n"
-                                "  <Graph kind=\"spectrum\" region=\"stack\" userPlaced=\"1\" locked=\"0\" weight=\"2\"/>\n"
-                                "</GraphLayout>\n";
+    const juce::String layout =
+        "<GraphLayout version=\"1\" mode=\"full\" pinned=\"1\" macro=\"stack\">\n"
+        "  <Graph kind=\"spectrum\" region=\"stack\" userPlaced=\"1\" locked=\"0\" weight=\"2\"/>\n"
+        "</GraphLayout>\n";
     if (group == "FULL_STATE")
         return writePreset(folder, fullStateDocument(processor), header);
     if (group == "QUOZ_FULL_PRESET")

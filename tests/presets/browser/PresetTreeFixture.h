@@ -18,9 +18,9 @@ struct Header
     juce::String name;
     juce::String groupId;
     bool factory = false;
-    juce::String uuid;           // empty: a new one; "-" writes no "preset_uuid"
-    juce::String description;    // written only when not empty
-    juce::String category;       // written only when not empty
+    juce::String uuid;        // empty: a new one; "-" writes no "preset_uuid"
+    juce::String description; // written only when not empty
+    juce::String category;    // written only when not empty
     juce::String updatedAt = "2026-03-05T10:00:00Z";
 };
 

@@ -12,12 +12,12 @@ namespace TC = TemplateConstantsV2;
 
 namespace
 {
-juce::Image typeListRow(PresetTypeDropdownLookAndFeel& look, int width, int height, bool separator,
-                        bool highlighted, const juce::String& text)
+juce::Image typeListRow(PresetTypeDropdownLookAndFeel& look, int width, int height, bool separator, bool highlighted,
+                        const juce::String& text)
 {
     return paintInto(width, height, [&](juce::Graphics& g) {
-        look.drawPopupMenuItem(g, {0, 0, width, height}, separator, true, highlighted, false, false, text, {},
-                               nullptr, nullptr);
+        look.drawPopupMenuItem(g, {0, 0, width, height}, separator, true, highlighted, false, false, text, {}, nullptr,
+                               nullptr);
     });
 }
 
@@ -88,7 +88,8 @@ TEST_F(DialogTest, TypeListDrawsHeadersSeparatorsAndHighlightedRowsWhereTheyBelo
     EXPECT_EQ(typeListInkedSpan(plain, 14).first >= 15, true) << "the text starts 15 px in";
 
     // Too long for the row: squeezed onto one line, never wrapped onto a second.
-    const auto crowded = typeListRow(look, 90, 28, false, false, "MBE_PROFILE_BLEND MBE_PROFILE_BLEND MBE_PROFILE_BLEND");
+    const auto crowded =
+        typeListRow(look, 90, 28, false, false, "MBE_PROFILE_BLEND MBE_PROFILE_BLEND MBE_PROFILE_BLEND");
     const auto inked = typeListInkedRows(crowded);
     ASSERT_FALSE(inked.empty());
     EXPECT_GE(inked.front(), 5);
@@ -121,14 +122,17 @@ TEST_F(DialogTest, TypeListSizesItsRowsFromTheMenusRowHeight)
     EXPECT_FLOAT_EQ(look.getPopupMenuFont().getHeight(), 14.0f);
     EXPECT_FALSE(look.getPopupMenuFont().isBold());
 
-    const int textWidth = (int)std::ceil(look.getPopupMenuFont().getStringWidthFloat("SIMPLE"));
+    const int textWidth = (int) std::ceil(look.getPopupMenuFont().getStringWidthFloat("SIMPLE"));
     struct Case
     {
         bool separator;
         int standard, width, height;
     };
-    for (const auto& c : std::vector<Case>{{true, 28, 50, 14}, {true, 27, 50, 13}, {false, 28, textWidth + 40, 28},
-                                           {false, 0, textWidth + 40, 26}, {false, -3, textWidth + 40, 26}})
+    for (const auto& c : std::vector<Case>{{true, 28, 50, 14},
+                                           {true, 27, 50, 13},
+                                           {false, 28, textWidth + 40, 28},
+                                           {false, 0, textWidth + 40, 26},
+                                           {false, -3, textWidth + 40, 26}})
     {
         int w = -1, h = -1;
         look.getIdealPopupMenuItemSize("SIMPLE", c.separator, c.standard, w, h);
@@ -149,13 +153,12 @@ TEST_F(DialogTest, TypeListFieldArrowIsOpaqueOnlyWhilePressedAndTheMenuOpensInsi
     box.setBounds(0, 0, 200, 30);
 
     const auto arrowAlpha = [&](bool down) {
-        const auto image = paintInto(200, 30, [&](juce::Graphics& g) {
-            look.drawComboBox(g, 200, 30, down, 0, 0, 200, 30, box);
-        });
+        const auto image =
+            paintInto(200, 30, [&](juce::Graphics& g) { look.drawComboBox(g, 200, 30, down, 0, 0, 200, 30, box); });
         int most = 0;
         for (int y = 0; y < 30; ++y)
             for (int x = 170; x < 200; ++x)
-                most = std::max(most, (int)image.getPixelAt(x, y).getAlpha());
+                most = std::max(most, (int) image.getPixelAt(x, y).getAlpha());
         EXPECT_EQ(typeListInkedSpan(image, 15).first >= 175, true) << "the arrow starts at width - 22";
         return most;
     };

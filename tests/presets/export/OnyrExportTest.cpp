@@ -34,7 +34,10 @@ juce::String convert(const juce::String& xml, const juce::String& notes = kNotes
     return root != nullptr ? convertQuozXmlToOnyrYaml(root.get(), notes, tags) : juce::String();
 }
 
-std::string scalarOf(const YAML::Node& node) { return node.IsNull() ? std::string() : node.as<std::string>(); }
+std::string scalarOf(const YAML::Node& node)
+{
+    return node.IsNull() ? std::string() : node.as<std::string>();
+}
 
 /** The data block as yaml-cpp reads it, in document order. */
 std::vector<std::pair<std::string, std::string>> dataOf(const juce::String& yaml)
@@ -69,17 +72,15 @@ TEST(OnyrExport, ABareParametersPresetGivesTheHeaderTheDefaultsAndTheAuthorBlock
     // yaml-cpp reads every header, data and author entry as written.
     const auto document = YAML::Load(yaml.toStdString());
     const std::pair<const char*, const char*> general[] = {
-        {"scope", "shared"}, {"type", "preset"},  {"id", "full"},      {"version", "1.0.0"}, {"brand", "Corvane"},
-        {"product", "ONYR"}, {"product.version", "1.0.0"}, {"info", ""}, {"tags", "quoz,exported"}};
+        {"scope", "shared"},          {"type", "preset"},   {"id", "full"},
+        {"version", "1.0.0"},         {"brand", "Corvane"}, {"product", "ONYR"},
+        {"product.version", "1.0.0"}, {"info", ""},         {"tags", "quoz,exported"}};
     ASSERT_EQ(document["general"].size(), 9u);
     for (const auto& [key, value] : general)
         EXPECT_EQ(document["general"][key].as<std::string>(), value) << key;
-    const std::pair<const char*, const char*> author[] = {{"name", ""},
-                                                          {"email", kAuthorEmail},
-                                                          {"company", kAuthorCompany},
-                                                          {"web", kAuthorWeb},
-                                                          {"notes", kNotes},
-                                                          {"package", ""}};
+    const std::pair<const char*, const char*> author[] = {
+        {"name", ""},        {"email", kAuthorEmail}, {"company", kAuthorCompany},
+        {"web", kAuthorWeb}, {"notes", kNotes},       {"package", ""}};
     ASSERT_EQ(document["author"].size(), 6u);
     for (const auto& [key, value] : author)
         EXPECT_EQ(document["author"][key].as<std::string>(), value) << key;
@@ -123,7 +124,8 @@ TEST(OnyrExport, WhatTheSourceAttributesChange)
         {"a path of just .csv is empty", R"(<PARAMETERS htProfile0Path=".csv"/>)", "ht_profile_loc(0)", "", 430},
         {"sub-profile 1 is part1", R"(<PARAMETERS htSubProfile0="1"/>)", "ht_sub_profile(0)", "part1", 430},
         {"sub-profile 0 is full", R"(<PARAMETERS htSubProfile1="0"/>)", "ht_sub_profile(1)", "full", 430},
-        {"another sub-profile is written as it is", R"(<PARAMETERS htSubProfile0="2"/>)", "ht_sub_profile(0)", "2", 430},
+        {"another sub-profile is written as it is", R"(<PARAMETERS htSubProfile0="2"/>)", "ht_sub_profile(0)", "2",
+         430},
         {"an integral number", R"(<PARAMETERS globCorrUp="-12.0"/>)", "glob_corr_up", "-12", 431},
         {"six significant digits", R"(<PARAMETERS globCorrUp="0.1234567"/>)", "glob_corr_up", "0.123457", 431},
         {"1.2.3 reads as 1.2", R"(<PARAMETERS globCorrUp="1.2.3"/>)", "glob_corr_up", "1.2", 431},
@@ -134,13 +136,14 @@ TEST(OnyrExport, WhatTheSourceAttributesChange)
         {"a band the order lacks", R"(<PARAMETERS bandParamHtbB6P0="1"/>)", "band_param(htb.B6.P0)", std::nullopt, 430},
         {"a crossover name that is not a number", R"(<PARAMETERS cvBandFreqHtbX="1"/>)", "cv_band_freq(htb.BX)",
          std::nullopt, 430},
-        {"known names the order lacks", R"(<PARAMETERS msAngle="1" msMode="1" lowFreqMode="1" mbeSelector="1" stdHq="1" htProfile0="a" htProfile1="b"/>)",
+        {"known names the order lacks",
+         R"(<PARAMETERS msAngle="1" msMode="1" lowFreqMode="1" mbeSelector="1" stdHq="1" htProfile0="a" htProfile1="b"/>)",
          "ms_angle", std::nullopt, 430},
         {"the mode tables", R"(<PARAMETERS stereoMode="1" firSize="3"/>)", "stereo_mode", "LR-C", 432},
         {"an integral drive", R"(<QUOZ_FULL_PRESET><LIMITER_PARAMS drive="4" input="3"/></QUOZ_FULL_PRESET>)",
          "lim_drive", "4", 430},
-        {"no limiter side keeps the default drive", R"(<QUOZ_FULL_PRESET><EQ_PARAMS/></QUOZ_FULL_PRESET>)",
-         "lim_drive", "3.0", 430},
+        {"no limiter side keeps the default drive", R"(<QUOZ_FULL_PRESET><EQ_PARAMS/></QUOZ_FULL_PRESET>)", "lim_drive",
+         "3.0", 430},
         {"a group preset's drive is not the limiter's", R"(<PARAMETERS drive="9"/>)", "lim_drive", "3.0", 430},
         {"the switches and convolution keep their defaults",
          R"(<QUOZ_FULL_PRESET><EQ_PARAMS hearingCorrectionEnabled="0" cnv_mix="0.2"/></QUOZ_FULL_PRESET>)", "hc_on",
@@ -206,12 +209,20 @@ TEST(OnyrExport, TextsThatYamlWouldMisreadAreSingleQuoted)
     // line breaks are written as such: a YAML reader reads the file, and no key is added.
     {
         auto root = std::make_unique<juce::XmlElement>("PARAMETERS");
-        root->setAttribute("htProfile0Path", juce::String::fromUTF8("User/bell\x07" "esc\x1b" "bom\xef\xbb\xbf"
-                                                                     "next\xc2\x85" "line\xe2\x80\xa8" "evil_key: 1"));
-        const auto yaml = convertQuozXmlToOnyrYaml(root.get(), juce::String::fromUTF8("note\x01\xe2\x80\xa9" "more"), kTags);
+        root->setAttribute("htProfile0Path", juce::String::fromUTF8("User/bell\x07"
+                                                                    "esc\x1b"
+                                                                    "bom\xef\xbb\xbf"
+                                                                    "next\xc2\x85"
+                                                                    "line\xe2\x80\xa8"
+                                                                    "evil_key: 1"));
+        const auto yaml = convertQuozXmlToOnyrYaml(root.get(),
+                                                   juce::String::fromUTF8("note\x01\xe2\x80\xa9"
+                                                                          "more"),
+                                                   kTags);
         ASSERT_NO_THROW(dataOf(yaml));
         EXPECT_EQ(dataOf(yaml).size(), 430u) << "no key added";
-        EXPECT_EQ(dataValue(yaml, "ht_profile_loc(0)"), std::optional<std::string>("User/bellescbomnext\nline\nevil_key: 1"));
+        EXPECT_EQ(dataValue(yaml, "ht_profile_loc(0)"),
+                  std::optional<std::string>("User/bellescbomnext\nline\nevil_key: 1"));
         EXPECT_EQ(YAML::Load(yaml.toStdString())["author"]["notes"].as<std::string>(), "note\nmore");
     }
 

@@ -93,8 +93,9 @@ protected:
     static juce::File writeFactoryEntry(int entry, const Values& values)
     {
         const auto folder = PresetDirectoryManager::getFullStateDirectory(true);
-        return writeFile(folder.getChildFile(PathConstants::DefaultPresetSlots::SLOT_FILENAMES[static_cast<size_t>(entry)]),
-                         fullStateXml(values, "name=\"Factory " + juce::String(entry) + "\" isFactory=\"1\""));
+        return writeFile(
+            folder.getChildFile(PathConstants::DefaultPresetSlots::SLOT_FILENAMES[static_cast<size_t>(entry)]),
+            fullStateXml(values, "name=\"Factory " + juce::String(entry) + "\" isFactory=\"1\""));
     }
 
     /** Every parameter of the main, hearing-correction and crossfeed trees (normalised). */

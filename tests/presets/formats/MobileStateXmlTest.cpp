@@ -17,7 +17,10 @@ const char* const kMacroIds[] = {"macro_enabled",   "macro_knob_0",    "macro_kn
                                  "macro_knob_3",    "macro_bipolar_0", "macro_bipolar_1", "macro_bipolar_2",
                                  "macro_bipolar_3", "macro_toggle_1",  "macro_toggle_2"};
 
-bool isMood(const std::string& id) { return id.rfind("mobile_mood_", 0) == 0; }
+bool isMood(const std::string& id)
+{
+    return id.rfind("mobile_mood_", 0) == 0;
+}
 
 /** Moves every parameter of the list to its own value away from the default. */
 void spread(juce::AudioProcessorValueTreeState& tree, const std::vector<std::string>& ids, int seed)
@@ -109,8 +112,8 @@ TEST_F(MobileState, BuiltOnOneProcessorAndAppliedOnAFreshOneGivesTheSameState)
     EXPECT_FALSE(bare->getChildElement(1)->hasAttribute("macro_name_0"));
 
     ONYRLimiterAudioProcessor fresh;
-    ASSERT_TRUE(MobileStateXml::applyToVTS(xml, fresh.getMainTree(), fresh.getConvolutionTree(),
-                                           fresh.getParameterRouter()));
+    ASSERT_TRUE(
+        MobileStateXml::applyToVTS(xml, fresh.getMainTree(), fresh.getConvolutionTree(), fresh.getParameterRouter()));
 
     for (const auto& id : PresetEQParameterGroups::EQ_FULL_STATE)
     {
@@ -129,7 +132,8 @@ TEST_F(MobileState, BuiltOnOneProcessorAndAppliedOnAFreshOneGivesTheSameState)
     for (const auto* id : kMacroIds)
         EXPECT_NEAR(plainOf(fresh.getMainTree(), id), plainOf(mainTree(), id), 1.0e-4f) << id;
     for (const auto* property : PresetService::profileSlotAttributes())
-        EXPECT_EQ(fresh.getConvolutionTree()->state[property].toString(), hearingState[property].toString()) << property;
+        EXPECT_EQ(fresh.getConvolutionTree()->state[property].toString(), hearingState[property].toString())
+            << property;
     EXPECT_TRUE(fresh.getParameterRouter()->saveToValueTree().isEquivalentTo(r.saveToValueTree()));
     EXPECT_EQ(fresh.getParameterRouter()->macroNames[1], "Warmth");
 
@@ -142,8 +146,8 @@ TEST_F(MobileState, MoodAndMacroOverrideRules)
     struct Case
     {
         const char* label;
-        const char* moods;    // the mood attributes of LIMITER_PARAMS
-        int override_;        // "mood_macro_override"; -1: absent
+        const char* moods;         // the mood attributes of LIMITER_PARAMS
+        int override_;             // "mood_macro_override"; -1: absent
         const char* expectedMoods; // smooth, balanced, aggressive after the call
         bool macroOn;
     };
@@ -169,8 +173,9 @@ TEST_F(MobileState, MoodAndMacroOverrideRules)
         else
             mainTree().state.setProperty("mood_macro_override", c.override_, nullptr);
 
-        const auto xml = juce::String(R"(<MobilePreset format="full_state"><LIMITER_PARAMS attackSimpleLimiter1Slot1="2.0" )")
-                         + c.moods + R"(/><MACRO_PARAMS macro_enabled="0"/></MobilePreset>)";
+        const auto xml =
+            juce::String(R"(<MobilePreset format="full_state"><LIMITER_PARAMS attackSimpleLimiter1Slot1="2.0" )")
+            + c.moods + R"(/><MACRO_PARAMS macro_enabled="0"/></MobilePreset>)";
         EXPECT_TRUE(MobileStateXml::applyToVTS(xml, mainTree(), hearingTree(), router()));
         const juce::String moods = juce::String(plainOf(mainTree(), "mobile_mood_smooth") > 0.5f ? "1" : "0")
                                    + (plainOf(mainTree(), "mobile_mood_balanced") > 0.5f ? "1" : "0")
@@ -191,18 +196,28 @@ TEST_F(MobileState, TheOlderFormAndDocumentsThatAreRefused)
     };
     const Case cases[] = {
         {"children named like the parameters, tag case ignored",
-         R"(<MobilePreset format="mobile_state"><MACRO_KNOB_2>0.5</MACRO_KNOB_2></MobilePreset>)", true,
+         R"(<MobilePreset format="mobile_state"><MACRO_KNOB_2>0.5</MACRO_KNOB_2></MobilePreset>)",
+         true,
          {{"macro_knob_2", 0.5f}, {"macro_knob_1", 0.3f}}},
         {"no format: toggles and moods by integer",
          R"(<MobilePreset><macro_toggle_1>0</macro_toggle_1><macro_toggle_2>3</macro_toggle_2>)"
          R"(<mobile_mood_aggressive>1</mobile_mood_aggressive><mobile_mood_smooth>0</mobile_mood_smooth></MobilePreset>)",
-         true, {{"macro_toggle_1", 0.0f}, {"macro_toggle_2", 1.0f}, {"mobile_mood_aggressive", 1.0f},
-                {"mobile_mood_smooth", 0.0f}}},
-        {"any other format is the older form, even with nothing in it", R"(<MobilePreset format="v1"/>)", true,
+         true,
+         {{"macro_toggle_1", 0.0f},
+          {"macro_toggle_2", 1.0f},
+          {"mobile_mood_aggressive", 1.0f},
+          {"mobile_mood_smooth", 0.0f}}},
+        {"any other format is the older form, even with nothing in it",
+         R"(<MobilePreset format="v1"/>)",
+         true,
          {{"macro_knob_2", 0.1f}}},
-        {"a full-state document with nothing to apply", R"(<MobilePreset format="full_state"/>)", false,
+        {"a full-state document with nothing to apply",
+         R"(<MobilePreset format="full_state"/>)",
+         false,
          {{"macro_knob_2", 0.1f}}},
-        {"another root", R"(<mobilepreset><macro_knob_2>0.9</macro_knob_2></mobilepreset>)", false,
+        {"another root",
+         R"(<mobilepreset><macro_knob_2>0.9</macro_knob_2></mobilepreset>)",
+         false,
          {{"macro_knob_2", 0.1f}}},
         {"not XML", "macro_knob_2 = 0.9", false, {{"macro_knob_2", 0.1f}}},
     };
@@ -225,8 +240,9 @@ TEST_F(MobileState, TheRouterStateLoadsOnlyIntoAGivenRouterAndWithoutMacroParams
     auto source = router()->saveToValueTree();
     source.getChild(0).setProperty("name", "Loaded", nullptr);
     auto routerXml = source.createXml();
-    const auto xml = "<MobilePreset format=\"full_state\"><LIMITER_PARAMS drive=\"3\"/>" + routerXml->toString(
-                         juce::XmlElement::TextFormat().withoutHeader().singleLine()) + "</MobilePreset>";
+    const auto xml = "<MobilePreset format=\"full_state\"><LIMITER_PARAMS drive=\"3\"/>"
+                     + routerXml->toString(juce::XmlElement::TextFormat().withoutHeader().singleLine())
+                     + "</MobilePreset>";
 
     const auto untouched = router()->saveToValueTree();
     EXPECT_TRUE(MobileStateXml::applyToVTS(xml, mainTree(), hearingTree(), nullptr));
@@ -253,7 +269,7 @@ TEST_F(MobileState, FindByUuidLooksOnlyAtTheMobileFolder)
     EXPECT_EQ(MobileStateXml::findByUuid("aa"), juce::File()) << "not recursive";
     EXPECT_EQ(MobileStateXml::findByUuid("bb"), juce::File()) << "only *.xml";
     EXPECT_EQ(MobileStateXml::findByUuid(uuid.substring(0, 35)), juce::File());
-    EXPECT_EQ(MobileStateXml::findByUuid("")  , juce::File()) << "empty identity, even with files there";
+    EXPECT_EQ(MobileStateXml::findByUuid(""), juce::File()) << "empty identity, even with files there";
 }
 
 TEST_F(MobileState, MatchesCurrentStateWithinTheToleranceAndSkipsWhatIsNotCompared)

@@ -29,7 +29,8 @@ protected:
     {
         mainTree().state.setProperty("cloud_sync_mode", false, nullptr);
         // Entry 3 holds a release that entry 11 lacks.
-        writeFactoryEntry(3, {{"kneeWidthSimpleLimiter1Slot1", 3.5}, {"releaseSimpleLimiter1Slot1", 333.0}, {"drive", 1.0}});
+        writeFactoryEntry(
+            3, {{"kneeWidthSimpleLimiter1Slot1", 3.5}, {"releaseSimpleLimiter1Slot1", 333.0}, {"drive", 1.0}});
         writeFactoryEntry(11, {{"kneeWidthSimpleLimiter1Slot1", 4.5}, {"drive", 2.0}});
         setPlain(mainTree(), "kneeWidthSimpleLimiter1Slot1", 1.0f);
         setPlain(mainTree(), "releaseSimpleLimiter1Slot1", 100.0f);
@@ -353,7 +354,8 @@ protected:
         server.onRegex("POST", R"(/api/v1/presets/subpreset/by-uuid/[^/]+/update)",
                        HttpReply::json(200, R"({"success": true})"));
         server.onRegex("PUT", R"(/api/v1/devices/by-uuid/[^/]+/mood-slots/\d)", HttpReply::json(200, "{}"));
-        server.onRegex("GET", R"(/api/v1/devices/by-uuid/[^/]+/mood-presets)", HttpReply::json(200, R"({"presets": []})"));
+        server.onRegex("GET", R"(/api/v1/devices/by-uuid/[^/]+/mood-presets)",
+                       HttpReply::json(200, R"({"presets": []})"));
     }
 
     ~CloudMoodPresets() override
@@ -433,8 +435,9 @@ TEST_F(CloudMoodPresets, AsynchronousGenerationDownloadsWhenTheServiceNamesSlots
               HttpReply::json(200, R"([{"slot_index": 1, "mobile_state_preset_uuid": ")" + serviceUuid.toStdString()
                                        + R"(", "preset_name": "Smooth Mood"}])"));
     server.on("GET", devicePath() + "/mood-presets",
-              HttpReply::json(200, R"({"presets": [{"uuid": ")" + serviceUuid.toStdString()
-                                       + R"(", "slot_index": 1, "subpreset_xml": "<MobilePreset name=\"From service\"/>"}]})"));
+              HttpReply::json(
+                  200, R"({"presets": [{"uuid": ")" + serviceUuid.toStdString()
+                           + R"(", "slot_index": 1, "subpreset_xml": "<MobilePreset name=\"From service\"/>"}]})"));
     writeFile(mobileFolder().getChildFile("stale.xml"), "<MobilePreset/>");
 
     MoodPresetGenerator::generateAsync(mainTree(), hearingTree(), router());

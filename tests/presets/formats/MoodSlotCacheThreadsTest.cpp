@@ -14,8 +14,7 @@ using namespace formats;
 namespace
 {
 class MoodSlotCacheThreads : public FormatsFixture
-{
-};
+{};
 
 juce::String deviceFor(int job)
 {
@@ -50,7 +49,8 @@ TEST_F(MoodSlotCacheThreads, PoolThreadsAndTheMessageThreadKeepEachOthersEntries
     const auto cache = juce::JSON::parse(MoodSlotCache::getCacheFile().loadFileAsString());
     for (int job = 0; job < jobs; ++job)
     {
-        const auto entry = cache[juce::Identifier(deviceFor(job))]["slots"][juce::Identifier(juce::String(1 + job % 3))];
+        const auto entry =
+            cache[juce::Identifier(deviceFor(job))]["slots"][juce::Identifier(juce::String(1 + job % 3))];
         EXPECT_EQ(entry["preset_uuid"].toString(), "preset-" + juce::String(job)) << job;
     }
     for (int slot = 1; slot <= 3; ++slot)

@@ -38,12 +38,18 @@ protected:
     void setSimpleStages()
     {
         const std::pair<const char*, float> values[] = {
-            {"typeLimiter1Slot1", 2.0f},            {"attackSimpleLimiter1Slot1", 0.501f},
-            {"releaseSimpleLimiter1Slot1", 120.0f}, {"lookaheadSimpleLimiter1Slot1", 2.001f},
-            {"kneeWidthSimpleLimiter1Slot1", 6.0f}, {"typeLimiter2Slot1", 0.0f},
-            {"attackSimpleLimiter2Slot1", 3.001f},  {"releaseSimpleLimiter2Slot1", 400.0f},
-            {"lookaheadSimpleLimiter2Slot1", 9.001f}, {"kneeWidthSimpleLimiter2Slot1", 15.0f},
-            {"thresholdSimpleLimiter2Slot1", -8.0f}, {"enabledSimpleLimiter2Slot1", 0.0f},
+            {"typeLimiter1Slot1", 2.0f},
+            {"attackSimpleLimiter1Slot1", 0.501f},
+            {"releaseSimpleLimiter1Slot1", 120.0f},
+            {"lookaheadSimpleLimiter1Slot1", 2.001f},
+            {"kneeWidthSimpleLimiter1Slot1", 6.0f},
+            {"typeLimiter2Slot1", 0.0f},
+            {"attackSimpleLimiter2Slot1", 3.001f},
+            {"releaseSimpleLimiter2Slot1", 400.0f},
+            {"lookaheadSimpleLimiter2Slot1", 9.001f},
+            {"kneeWidthSimpleLimiter2Slot1", 15.0f},
+            {"thresholdSimpleLimiter2Slot1", -8.0f},
+            {"enabledSimpleLimiter2Slot1", 0.0f},
         };
         for (const auto& [id, value] : values)
             setPlain(mainTree(), id, value);
@@ -99,14 +105,27 @@ TEST_F(SyncedPreset, WritesTheTargetStageFromTheSourceStageAndLoadsBackThroughTh
     EXPECT_EQ(root->getTagName(), "PARAMETERS");
     const auto uuid = root->getStringAttribute("preset_uuid");
     EXPECT_TRUE(UuidUtils::isValidUuid(uuid));
-    EXPECT_EQ(juce::File(result.filePath),
-              userFolder("SIMPLE_L2").getChildFile(PresetFilenameUtils::buildPresetXmlFilenameWithIdToken("Glue", uuid)));
+    EXPECT_EQ(
+        juce::File(result.filePath),
+        userFolder("SIMPLE_L2").getChildFile(PresetFilenameUtils::buildPresetXmlFilenameWithIdToken("Glue", uuid)));
 
-    const char* expectedOrder[] = {"name", "description", "category", "parameterGroupId", "isFactory", "version",
-                                   "client_updated_at", "syncedFrom", "lookupId", "preset_uuid",
-                                   "typeLimiter2Slot1", "attackSimpleLimiter2Slot1", "releaseSimpleLimiter2Slot1",
-                                   "lookaheadSimpleLimiter2Slot1", "kneeWidthSimpleLimiter2Slot1",
-                                   "thresholdSimpleLimiter2Slot1", "enabledSimpleLimiter2Slot1"};
+    const char* expectedOrder[] = {"name",
+                                   "description",
+                                   "category",
+                                   "parameterGroupId",
+                                   "isFactory",
+                                   "version",
+                                   "client_updated_at",
+                                   "syncedFrom",
+                                   "lookupId",
+                                   "preset_uuid",
+                                   "typeLimiter2Slot1",
+                                   "attackSimpleLimiter2Slot1",
+                                   "releaseSimpleLimiter2Slot1",
+                                   "lookaheadSimpleLimiter2Slot1",
+                                   "kneeWidthSimpleLimiter2Slot1",
+                                   "thresholdSimpleLimiter2Slot1",
+                                   "enabledSimpleLimiter2Slot1"};
     ASSERT_EQ(root->getNumAttributes(), 17);
     for (int i = 0; i < 17; ++i)
         EXPECT_EQ(root->getAttributeName(i), expectedOrder[i]);
@@ -128,9 +147,9 @@ TEST_F(SyncedPreset, WritesTheTargetStageFromTheSourceStageAndLoadsBackThroughTh
     EXPECT_TRUE(juce::File(result.filePath).loadFileAsString().contains("\r\n"));
 
     // The built group loader puts stage 1's settings onto stage 2.
-    const auto loaded = PresetService::loadParameterGroupPreset(juce::File(result.filePath), "SIMPLE_L2", mainTree(),
-                                                                hearingTree(), *processor, processor->getCrossfeedTree(),
-                                                                processor->getPostDSPTree());
+    const auto loaded =
+        PresetService::loadParameterGroupPreset(juce::File(result.filePath), "SIMPLE_L2", mainTree(), hearingTree(),
+                                                *processor, processor->getCrossfeedTree(), processor->getPostDSPTree());
     ASSERT_TRUE(loaded.success) << loaded.errorMessage;
     EXPECT_FLOAT_EQ(plainOf(mainTree(), "typeLimiter2Slot1"), 2.0f);
     EXPECT_FLOAT_EQ(plainOf(mainTree(), "attackSimpleLimiter2Slot1"), 0.501f);
@@ -160,13 +179,22 @@ TEST_F(SyncedPreset, ValuesForEachKindOfTargetIdentifier)
         std::vector<Expect> expected;
     };
     const Case cases[] = {
-        {"stage 2 to stage 1: each pair takes its stage-2 partner's value", "SIMPLE_L2", "simple_l1",
-         {{"typeLimiter1Slot1", 0.0}, {"attackSimpleLimiter1Slot1", 3.001}, {"releaseSimpleLimiter1Slot1", 400.0},
+        {"stage 2 to stage 1: each pair takes its stage-2 partner's value",
+         "SIMPLE_L2",
+         "simple_l1",
+         {{"typeLimiter1Slot1", 0.0},
+          {"attackSimpleLimiter1Slot1", 3.001},
+          {"releaseSimpleLimiter1Slot1", 400.0},
           {"kneeWidthSimpleLimiter1Slot1", 15.0}}},
-        {"a partner outside the source group: the target's own value", "SIMPLE_L1", "ONYR_PASS1_L2",
+        {"a partner outside the source group: the target's own value",
+         "SIMPLE_L1",
+         "ONYR_PASS1_L2",
          {{"typeLimiter2Slot1", 2.0}, {"attackLimiter2Slot1", 4.001}, {"thresholdLimiter2Slot1", 0.0}}},
-        {"stage 2 to stage 2: thresholds keep their own value, the enable is 1", "ONYR_PASS1_L2", "SIMPLE_L2",
-         {{"thresholdSimpleLimiter2Slot1", -8.0}, {"enabledSimpleLimiter2Slot1", 1.0},
+        {"stage 2 to stage 2: thresholds keep their own value, the enable is 1",
+         "ONYR_PASS1_L2",
+         "SIMPLE_L2",
+         {{"thresholdSimpleLimiter2Slot1", -8.0},
+          {"enabledSimpleLimiter2Slot1", 1.0},
           {"attackSimpleLimiter2Slot1", 3.001}}},
     };
     for (const auto& c : cases)
@@ -206,7 +234,7 @@ TEST_F(SyncedPreset, TheFileKeepsItsIdentityAndTheNewTextIsWrittenBeforeAnOldCop
     struct Case
     {
         const char* label;
-        const char* existingName;   // file of the preset under another name
+        const char* existingName; // file of the preset under another name
         const char* existingUuid;
         const char* atProper;        // what is at the proper path: nullptr, "same", "other", "folder"
         const char* expectedWritten; // "proper" or "existing"

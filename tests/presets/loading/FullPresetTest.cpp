@@ -77,8 +77,8 @@ protected:
     juce::File writeFullPreset(const juce::String& fileName, const juce::String& children,
                                const juce::String& rootAttributes = "name=\"Test\"")
     {
-        return writePreset(fileName, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<QUOZ_FULL_PRESET "
-                                         + rootAttributes + ">" + children + "</QUOZ_FULL_PRESET>");
+        return writePreset(fileName, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<QUOZ_FULL_PRESET " + rootAttributes
+                                         + ">" + children + "</QUOZ_FULL_PRESET>");
     }
 };
 
@@ -91,17 +91,17 @@ TEST_F(FullPresetTest, ABuiltPresetLoadedIntoAFreshProcessorReproducesEveryValue
     const auto expected = listedValues(*processor);
     ASSERT_GT(expected.size(), 300u);
 
-    const auto file = writePreset("Round trip.xml",
-                                  QuozFullPresetXml::buildFromCurrentState(processor->getMainTree(),
-                                                                           processor->getConvolutionTree(),
-                                                                           processor->getCrossfeedTree()));
+    const auto file =
+        writePreset("Round trip.xml",
+                    QuozFullPresetXml::buildFromCurrentState(processor->getMainTree(), processor->getConvolutionTree(),
+                                                             processor->getCrossfeedTree()));
     juce::StringPairArray sourceSlots;
     for (const auto* name : kSlotProperties)
         sourceSlots.set(name, processor->getConvolutionTree()->state.getProperty(name).toString());
 
     ONYRLimiterAudioProcessor fresh;
-    const auto result = PresetService::loadQuozFullPreset(file, fresh.getMainTree(), fresh.getConvolutionTree(),
-                                                          fresh, fresh.getCrossfeedTree());
+    const auto result = PresetService::loadQuozFullPreset(file, fresh.getMainTree(), fresh.getConvolutionTree(), fresh,
+                                                          fresh.getCrossfeedTree());
     EXPECT_TRUE(result.success);
     EXPECT_TRUE(result.errorMessage.isEmpty()) << result.errorMessage;
     EXPECT_EQ(result.parametersLoaded, static_cast<int>(expected.size()));
@@ -173,8 +173,8 @@ TEST_F(FullPresetTest, BypassAndCorrectionSwitchesAreAppliedOnlyWhenTheFileCarri
 {
     setPlain(mainTree(), "limiter_bypass", 1.0f);
     setPlain(*hearingTree(), "hearingCorrectionEnabled", 0.0f);
-    const auto built = writePreset("built.xml", QuozFullPresetXml::buildFromCurrentState(mainTree(), hearingTree(),
-                                                                                         crossfeedTree()));
+    const auto built =
+        writePreset("built.xml", QuozFullPresetXml::buildFromCurrentState(mainTree(), hearingTree(), crossfeedTree()));
     setPlain(mainTree(), "limiter_bypass", 0.0f);
     setPlain(*hearingTree(), "hearingCorrectionEnabled", 1.0f);
     ASSERT_TRUE(loadFull(built).success);
@@ -237,7 +237,8 @@ TEST_F(FullPresetTest, LockedMeterValuesAreHeldBackAndStillCountAsALoad)
     for (const char* id : {"thresholdLimiter2Slot1", "standardThresholdL2S1", "enhancedThresholdL2S1"})
         setPlain(mainTree(), id, -12.0f);
 
-    const auto result = loadFull(writeFullPreset("locked.xml", "<LIMITER_PARAMS input=\"-9\" output=\"9\" drive=\"1\"/>"));
+    const auto result =
+        loadFull(writeFullPreset("locked.xml", "<LIMITER_PARAMS input=\"-9\" output=\"9\" drive=\"1\"/>"));
     EXPECT_TRUE(result.success);
     EXPECT_EQ(result.parametersLoaded, 3); // only the three stage-2 slot-1 thresholds
     EXPECT_FLOAT_EQ(plainOf(mainTree(), "input"), 2.0f);
@@ -270,7 +271,8 @@ TEST_F(FullPresetTest, ProfileSlotsChangeOnlyThroughTheHearingCorrectionChild)
 
     // No "EQ_PARAMS": both slots stay, whatever the tree state holds.
     const auto c = makeProfile(6, 70.0f);
-    hearingTree()->state.setProperty("profile0_blob", ProfileBlobUtils::encode(c.frequencies, c.left, c.right), nullptr);
+    hearingTree()->state.setProperty("profile0_blob", ProfileBlobUtils::encode(c.frequencies, c.left, c.right),
+                                     nullptr);
     ASSERT_TRUE(loadFull(writeFullPreset("no eq.xml", "<LIMITER_PARAMS input=\"1\"/>")).success);
     expectSameProfile(a, slotOf(*processor, 0));
 
@@ -317,8 +319,9 @@ struct OrderProbe : juce::AudioProcessorParameter::Listener, juce::ValueTree::Li
 
 TEST_F(FullPresetTest, ListenersHearTheCorrectionSideThenTheLimiterSideThenCrossfeedThenTheMarks)
 {
-    const auto file = writeFullPreset("Ordered.xml", "<CROSSFEED_PARAMS cf_width=\"2\"/><LIMITER_PARAMS input=\"-5\"/>"
-                                                     "<EQ_PARAMS htBlend=\"0.75\" htProfile0Name=\"Ordered slot\"/>",
+    const auto file = writeFullPreset("Ordered.xml",
+                                      "<CROSSFEED_PARAMS cf_width=\"2\"/><LIMITER_PARAMS input=\"-5\"/>"
+                                      "<EQ_PARAMS htBlend=\"0.75\" htProfile0Name=\"Ordered slot\"/>",
                                       "name=\"Ordered\"");
     OrderProbe probe;
     float blendAtInput = 0, widthAtInput = 0, widthAtMark = 0;
@@ -345,10 +348,10 @@ TEST_F(FullPresetTest, ListenersHearTheCorrectionSideThenTheLimiterSideThenCross
     blend->removeListener(&probe);
     mainTree().state.removeListener(&probe);
 
-    EXPECT_EQ(slotNameAtBlend, "Ordered slot");    // profile slots before the correction parameters
-    EXPECT_FLOAT_EQ(blendAtInput, 0.75f);          // correction side before the limiter side
-    EXPECT_NE(widthAtInput, 2.0f);                 // crossfeed after the limiter side
-    EXPECT_FLOAT_EQ(widthAtMark, 2.0f);            // the marks last
+    EXPECT_EQ(slotNameAtBlend, "Ordered slot"); // profile slots before the correction parameters
+    EXPECT_FLOAT_EQ(blendAtInput, 0.75f);       // correction side before the limiter side
+    EXPECT_NE(widthAtInput, 2.0f);              // crossfeed after the limiter side
+    EXPECT_FLOAT_EQ(widthAtMark, 2.0f);         // the marks last
 }
 
 struct RefusedFile
@@ -365,8 +368,7 @@ void PrintTo(const RefusedFile& c, std::ostream* os)
 }
 
 class RefusedFullPresetTest : public FullPresetTest, public ::testing::WithParamInterface<RefusedFile>
-{
-};
+{};
 
 TEST_P(RefusedFullPresetTest, RefusedFilesReportWhyAndChangeNothing)
 {
@@ -395,8 +397,7 @@ const char* const kValueError = "Invalid value for parameter ";
 INSTANTIATE_TEST_SUITE_P(
     Files, RefusedFullPresetTest,
     ::testing::Values(
-        RefusedFile{"missing", "missing.xml", nullptr, kParseError},
-        RefusedFile{"empty", "empty.xml", "", kParseError},
+        RefusedFile{"missing", "missing.xml", nullptr, kParseError}, RefusedFile{"empty", "empty.xml", "", kParseError},
         RefusedFile{"notXml", "text.xml", "drive=4", kParseError},
         RefusedFile{"truncated", "cut.xml",
                     "<?xml version=\"1.0\"?>\n<QUOZ_FULL_PRESET name=\"Cut\"><LIMITER_PARAMS input=\"-7\" drive=\"3",
@@ -405,19 +406,22 @@ INSTANTIATE_TEST_SUITE_P(
                     kParseError},
         RefusedFile{"groupPreset", "group.xml",
                     "<PARAMETERS name=\"Group\" parameterGroupId=\"METER_CONTAINER\" input=\"-7\"/>", kFormatError},
-        RefusedFile{"lowerCaseRoot", "lower.xml", "<quoz_full_preset name=\"x\"><LIMITER_PARAMS input=\"-7\"/></quoz_full_preset>",
-                    kFormatError},
-        RefusedFile{"nanLimiter", "nan1.xml",
-                    "<QUOZ_FULL_PRESET><EQ_PARAMS htBlend=\"0.25\"/><LIMITER_PARAMS input=\"-7\" output=\"nan\"/></QUOZ_FULL_PRESET>",
-                    kValueError},
-        RefusedFile{"nanDrive", "nan2.xml", "<QUOZ_FULL_PRESET><LIMITER_PARAMS input=\"-7\" drive=\"NaN\"/></QUOZ_FULL_PRESET>",
-                    kValueError},
-        RefusedFile{"nanCorrection", "nan3.xml",
-                    "<QUOZ_FULL_PRESET><EQ_PARAMS htBlend=\"nan\" profile0_blob=\"\"/><LIMITER_PARAMS input=\"-7\"/></QUOZ_FULL_PRESET>",
-                    kValueError},
-        RefusedFile{"nanCrossfeed", "nan4.xml",
-                    "<QUOZ_FULL_PRESET><LIMITER_PARAMS input=\"-7\"/><CROSSFEED_PARAMS cf_width=\"-nan\"/></QUOZ_FULL_PRESET>",
-                    kValueError}),
+        RefusedFile{"lowerCaseRoot", "lower.xml",
+                    "<quoz_full_preset name=\"x\"><LIMITER_PARAMS input=\"-7\"/></quoz_full_preset>", kFormatError},
+        RefusedFile{
+            "nanLimiter", "nan1.xml",
+            "<QUOZ_FULL_PRESET><EQ_PARAMS htBlend=\"0.25\"/><LIMITER_PARAMS input=\"-7\" output=\"nan\"/></QUOZ_FULL_PRESET>",
+            kValueError},
+        RefusedFile{"nanDrive", "nan2.xml",
+                    "<QUOZ_FULL_PRESET><LIMITER_PARAMS input=\"-7\" drive=\"NaN\"/></QUOZ_FULL_PRESET>", kValueError},
+        RefusedFile{
+            "nanCorrection", "nan3.xml",
+            "<QUOZ_FULL_PRESET><EQ_PARAMS htBlend=\"nan\" profile0_blob=\"\"/><LIMITER_PARAMS input=\"-7\"/></QUOZ_FULL_PRESET>",
+            kValueError},
+        RefusedFile{
+            "nanCrossfeed", "nan4.xml",
+            "<QUOZ_FULL_PRESET><LIMITER_PARAMS input=\"-7\"/><CROSSFEED_PARAMS cf_width=\"-nan\"/></QUOZ_FULL_PRESET>",
+            kValueError}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(FullPresetTest, AFolderOrAnOversizedFileIsRefused)
@@ -444,10 +448,11 @@ TEST_F(FullPresetTest, AFolderOrAnOversizedFileIsRefused)
 TEST_F(FullPresetTest, ADoctypeCannotPullAnotherFileIntoThePreset)
 {
     writePreset("names.dtd", "<!ENTITY secret \"TOPSECRET\">");
-    const auto file = writePreset("External.xml", "<?xml version=\"1.0\"?>\n"
-                                                  "<!DOCTYPE QUOZ_FULL_PRESET SYSTEM \"names.dtd\">\n"
-                                                  "<QUOZ_FULL_PRESET name=\"&secret;\"><EQ_PARAMS htProfile0Name=\"&secret;\"/>"
-                                                  "</QUOZ_FULL_PRESET>");
+    const auto file =
+        writePreset("External.xml", "<?xml version=\"1.0\"?>\n"
+                                    "<!DOCTYPE QUOZ_FULL_PRESET SYSTEM \"names.dtd\">\n"
+                                    "<QUOZ_FULL_PRESET name=\"&secret;\"><EQ_PARAMS htProfile0Name=\"&secret;\"/>"
+                                    "</QUOZ_FULL_PRESET>");
     loadFull(file);
     EXPECT_FALSE(mainProperty("currentPresetName").toString().contains("TOPSECRET"));
     EXPECT_FALSE(hearingTree()->state.getProperty("htProfile0Name").toString().contains("TOPSECRET"));

@@ -43,8 +43,7 @@ enum class Loader
 };
 
 class DriveRuleTest : public PresetLoadFixture, public ::testing::WithParamInterface<std::tuple<DriveCase, Loader>>
-{
-};
+{};
 
 TEST_P(DriveRuleTest, ThePresetDriveFollowsTheLockAndTheFactoryDriveMode)
 {
@@ -67,9 +66,9 @@ TEST_P(DriveRuleTest, ThePresetDriveFollowsTheLockAndTheFactoryDriveMode)
     int thresholdsSet = 0;
     if (loader == Loader::group)
     {
-        result = loadGroup(writePreset("drive.xml", groupPresetText("parameterGroupId=\"METER_CONTAINER\"" + factory
-                                                                    + " " + drive)),
-                           "meter_container");
+        result = loadGroup(
+            writePreset("drive.xml", groupPresetText("parameterGroupId=\"METER_CONTAINER\"" + factory + " " + drive)),
+            "meter_container");
     }
     else
     {
@@ -250,8 +249,8 @@ TEST_F(GroupPresetTest, EqGroupsLoadIntoTheCorrectionTreeAndMoveTheModeSelectorF
 
     // Without a correction tree the EQ identifiers find nothing on the main tree.
     const auto file = writePreset("htb.xml", groupPresetText("parameterGroupId=\"MBE_HTB\" numBandHtb=\"6\""));
-    result = PresetService::loadParameterGroupPreset(file, "MBE_HTB", mainTree(), nullptr, *processor,
-                                                     crossfeedTree(), postDspTree());
+    result = PresetService::loadParameterGroupPreset(file, "MBE_HTB", mainTree(), nullptr, *processor, crossfeedTree(),
+                                                     postDspTree());
     EXPECT_FALSE(result.success);
     EXPECT_TRUE(result.errorMessage.isEmpty());
     EXPECT_EQ(plainOf(*hearingTree(), "numBandHtb"), 4.0f);
@@ -279,8 +278,8 @@ TEST_F(GroupPresetTest, ProfileGroupsCarryTheHearingProfileSlotsOtherEqGroupsDoN
     EXPECT_EQ(hearingTree()->state.getProperty("htProfile0Name").toString(), "From preset");
 
     const auto c = makeProfile(5, 80.0f);
-    result = loadText("parameterGroupId=\"EQ_FULL\" profile1_blob=\"" + ProfileBlobUtils::encode(c.frequencies, c.left, c.right)
-                          + "\"",
+    result = loadText("parameterGroupId=\"EQ_FULL\" profile1_blob=\""
+                          + ProfileBlobUtils::encode(c.frequencies, c.left, c.right) + "\"",
                       "EQ_FULL");
     expectSameProfile(a, slotOf(*processor, 0));
     expectSameProfile(c, slotOf(*processor, 1));
@@ -304,8 +303,7 @@ void PrintTo(const RefusedGroupFile& c, std::ostream* os)
 }
 
 class RefusedGroupPresetTest : public GroupPresetTest, public ::testing::WithParamInterface<RefusedGroupFile>
-{
-};
+{};
 
 TEST_P(RefusedGroupPresetTest, RefusedFilesReportWhyAndChangeNothing)
 {
@@ -320,9 +318,9 @@ TEST_P(RefusedGroupPresetTest, RefusedFilesReportWhyAndChangeNothing)
     {
         ASSERT_TRUE(file.replaceWithText(c.text));
     }
-    const auto result = PresetService::loadParameterGroupPreset(
-        file, c.category, mainTree(), hearingTree(), *processor, c.withCrossfeedTree ? crossfeedTree() : nullptr,
-        c.withPostDspTree ? postDspTree() : nullptr);
+    const auto result = PresetService::loadParameterGroupPreset(file, c.category, mainTree(), hearingTree(), *processor,
+                                                                c.withCrossfeedTree ? crossfeedTree() : nullptr,
+                                                                c.withPostDspTree ? postDspTree() : nullptr);
     EXPECT_FALSE(result.success);
     EXPECT_EQ(result.parametersLoaded, 0);
     EXPECT_EQ(result.errorMessage, juce::String(c.expectedMessage).replace("<path>", file.getFullPathName()));

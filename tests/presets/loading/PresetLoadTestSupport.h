@@ -39,8 +39,8 @@ inline Profile makeProfile(int n, float seed)
 inline Profile slotOf(ONYRLimiterAudioProcessor& processor, int slot)
 {
     Profile p;
-    auto* manager = processor.getConvolutionProcessor() != nullptr ? processor.getConvolutionProcessor()->getManager()
-                                                                   : nullptr;
+    auto* manager =
+        processor.getConvolutionProcessor() != nullptr ? processor.getConvolutionProcessor()->getManager() : nullptr;
     if (manager == nullptr)
         return p;
     const auto& s = manager->snapshot;

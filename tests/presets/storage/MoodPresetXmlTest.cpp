@@ -43,8 +43,8 @@ TEST(MoodPresetXml, StampsTheRootReplacingPresentValuesAndAppendingMissingOnesIn
     EXPECT_EQ(root->getStringAttribute("extra"), "kept");
 
     const auto stamp = root->getStringAttribute("client_updated_at");
-    EXPECT_TRUE(std::regex_match(stamp.toStdString(),
-                                 std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}(Z|[+-]\d\d:\d\d))")))
+    EXPECT_TRUE(
+        std::regex_match(stamp.toStdString(), std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}(Z|[+-]\d\d:\d\d))")))
         << stamp;
     EXPECT_LT(std::abs(juce::Time::fromISO8601(stamp).toMilliseconds() - juce::Time::currentTimeMillis()), 5000);
 
@@ -63,7 +63,8 @@ TEST(MoodPresetXml, SetsTheMoodFlagsOfTheSlotOnTheFirstLimiterChildOnly)
         const char* balanced;
         const char* aggressive;
     };
-    const Case cases[] = {{1, "1", "0", "0"}, {2, "0", "1", "0"}, {3, "0", "0", "1"}, {4, "0", "0", "0"}, {0, "0", "0", "0"}};
+    const Case cases[] = {
+        {1, "1", "0", "0"}, {2, "0", "1", "0"}, {3, "0", "0", "1"}, {4, "0", "0", "0"}, {0, "0", "0", "0"}};
     const juce::String source = R"(<MobilePreset>)"
                                 R"(<OTHER><LIMITER_PARAMS/></OTHER>)"
                                 R"(<limiter_params mobile_mood_balanced="1" input="2"/>)"

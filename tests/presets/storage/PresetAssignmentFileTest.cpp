@@ -96,15 +96,16 @@ TEST_F(PresetAssignment, EnsureReplacesUpgradesOrKeepsTheFile)
     struct Case
     {
         const char* name;
-        juce::String before;    // the file's text, or empty for no file
-        bool untouched;         // the file keeps its exact text
-        int version;            // config_version afterwards
-        bool keepsUserSlots;    // slot 1 still names "Mine"
-        bool keptUnreadable;    // the old text is in preset_assignment.json.unreadable
+        juce::String before; // the file's text, or empty for no file
+        bool untouched;      // the file keeps its exact text
+        int version;         // config_version afterwards
+        bool keepsUserSlots; // slot 1 still names "Mine"
+        bool keptUnreadable; // the old text is in preset_assignment.json.unreadable
     };
     const Case cases[] = {
         {"no file", "", false, 3, false, false},
-        {"version 2, edited", "{\"config_version\": 2, \"user_modified\": true, " + userSlots + "}", false, 3, true, false},
+        {"version 2, edited", "{\"config_version\": 2, \"user_modified\": true, " + userSlots + "}", false, 3, true,
+         false},
         {"edited, no version", "{\"user_modified\": true, " + userSlots + "}", false, 3, true, false},
         {"version 2, not edited", "{\"config_version\": 2, " + userSlots + "}", false, 3, false, false},
         {"version as text 5", "{\"config_version\": \"5\", " + userSlots + "}", true, 5, true, false},

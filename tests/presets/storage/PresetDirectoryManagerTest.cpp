@@ -30,41 +30,47 @@ void expectGroupFolders(const juce::File& root, std::initializer_list<GroupCase>
 TEST(PresetDirectoryManager, LimiterGroupLookup)
 {
     expectGroupFolders<Limiter>(juce::File("/tmp/limiter-root"), {
-        {"FULL_STATE", "FULL_STATE"},
-        {"simple_l2", "SIMPLE_L2"},
-        {"Soft_Column", "SOFT_COLUMN"},
-        {"SOFT_MVP2", "SOFT_MVP2"},
-        {"adapt_in", "ADAPT_IN"},
-        {"global", "GLOBAL_COLUMN"},
-        {"GLOBAL", "GLOBAL_COLUMN"},
-        {"GlObAl", "GLOBAL_COLUMN"},
-        {"multiband", "MULTIBAND_COLUMN"},
-        {"Safety", "SAFETY_COLUMN"},
-        {"GLOBAL_COLUMN", "GLOBAL_COLUMN"},
-        {"unknown", "FULL_STATE"},
-        {"", "FULL_STATE"},
-        {"../..", "FULL_STATE"},
-        {"EQ_FULL", "FULL_STATE"},
-        {"postdspeq", "FULL_STATE"},
-        {"Meter_Container", "METER_CONTAINER"},
-    });
+                                                                     {"FULL_STATE", "FULL_STATE"},
+                                                                     {"simple_l2", "SIMPLE_L2"},
+                                                                     {"Soft_Column", "SOFT_COLUMN"},
+                                                                     {"SOFT_MVP2", "SOFT_MVP2"},
+                                                                     {"adapt_in", "ADAPT_IN"},
+                                                                     {"global", "GLOBAL_COLUMN"},
+                                                                     {"GLOBAL", "GLOBAL_COLUMN"},
+                                                                     {"GlObAl", "GLOBAL_COLUMN"},
+                                                                     {"multiband", "MULTIBAND_COLUMN"},
+                                                                     {"Safety", "SAFETY_COLUMN"},
+                                                                     {"GLOBAL_COLUMN", "GLOBAL_COLUMN"},
+                                                                     {"unknown", "FULL_STATE"},
+                                                                     {"", "FULL_STATE"},
+                                                                     {"../..", "FULL_STATE"},
+                                                                     {"EQ_FULL", "FULL_STATE"},
+                                                                     {"postdspeq", "FULL_STATE"},
+                                                                     {"Meter_Container", "METER_CONTAINER"},
+                                                                 });
 }
 
 TEST(PresetDirectoryManager, EqGroupLookup)
 {
     expectGroupFolders<Eq>(juce::File("/tmp/eq-root"), {
-        {"EQ_FULL", "FULL"},    {"hc_base", "BASE"},    {"Profile", "PROFILE"}, {"mbe_ms", "MBE_MS"},
-        {"MBE_CR", "MBE_CR"},   {"FULL", "FULL"},       {"BASE", "FULL"},       {"unknown", "FULL"},
-        {"", "FULL"},
-    });
+                                                           {"EQ_FULL", "FULL"},
+                                                           {"hc_base", "BASE"},
+                                                           {"Profile", "PROFILE"},
+                                                           {"mbe_ms", "MBE_MS"},
+                                                           {"MBE_CR", "MBE_CR"},
+                                                           {"FULL", "FULL"},
+                                                           {"BASE", "FULL"},
+                                                           {"unknown", "FULL"},
+                                                           {"", "FULL"},
+                                                       });
 }
 
 TEST(PresetDirectoryManager, CategoryLists)
 {
     const std::vector<juce::String> limiter = {
-        "FULL_STATE",    "ONYR_PASS1_L1", "ONYR_PASS1_L2",   "SIMPLE_L1",       "SIMPLE_L2",       "STANDARD_L1",
-        "STANDARD_L2",   "ENHANCED_L1",   "ENHANCED_L2",     "GLOBAL_COLUMN",   "MULTIBAND_COLUMN", "SOFT_LEGACY",
-        "SOFT_MVP2",     "SAFETY_COLUMN", "METER_CONTAINER", "DRIVE_REDUCTION", "ADAPT_IN"};
+        "FULL_STATE",  "ONYR_PASS1_L1", "ONYR_PASS1_L2",   "SIMPLE_L1",       "SIMPLE_L2",        "STANDARD_L1",
+        "STANDARD_L2", "ENHANCED_L1",   "ENHANCED_L2",     "GLOBAL_COLUMN",   "MULTIBAND_COLUMN", "SOFT_LEGACY",
+        "SOFT_MVP2",   "SAFETY_COLUMN", "METER_CONTAINER", "DRIVE_REDUCTION", "ADAPT_IN"};
     EXPECT_EQ(PresetDirectoryManager::getAllCategories(), limiter);
 
     // Every listed category has its own folder; only "SOFT_COLUMN" has a folder but no entry.
@@ -115,7 +121,8 @@ TEST(PresetDirectoryManager, SingletonsLieUnderTheSharedPresetFolder)
     const auto fullState = PresetDirectoryManager::getFullStateDirectory(false);
     EXPECT_EQ(fullState, shared.getChildFile("preset/Limiter/USER/FULL_STATE"));
     EXPECT_TRUE(fullState.isDirectory());
-    EXPECT_EQ(PresetDirectoryManager::getFullStateDirectory(true), shared.getChildFile("preset/Limiter/FACTORY/FULL_STATE"));
+    EXPECT_EQ(PresetDirectoryManager::getFullStateDirectory(true),
+              shared.getChildFile("preset/Limiter/FACTORY/FULL_STATE"));
     EXPECT_EQ(&PresetDirectoryManager::getInstance(), &PresetDirectoryManager::getInstance());
 
     const auto& eq = PresetEQDirectoryManager::getInstance().getDirectories();

@@ -55,11 +55,17 @@ TEST_F(PresetFileAccess, HostilePresetFilesAreRefusedQuicklyAndLeftAsTheyWere)
         std::function<juce::String()> text;
     };
     const Case cases[] = {
-        {"10 000 nested elements", [] { return "<QUOZ_FULL_PRESET>" + repeated("<a>", 10000) + repeated("</a>", 10000) + "</QUOZ_FULL_PRESET>"; }},
+        {"10 000 nested elements",
+         [] {
+             return "<QUOZ_FULL_PRESET>" + repeated("<a>", 10000) + repeated("</a>", 10000) + "</QUOZ_FULL_PRESET>";
+         }},
         {"4 MB of entity references", [] { return "<QUOZ_FULL_PRESET name=\"" + repeated("&lt;", 1 << 20) + "\"/>"; }},
-        {"cut off inside its closing tag", [] { return realPreset.upToLastOccurrenceOf("</QUOZ_FULL_PRESET>", false, false) + "</QUOZ_FULL"; }},
-        {"an entity declaration", [] { return "<!DOCTYPE x [<!ENTITY e \"e\">]>" + realPreset.fromFirstOccurrenceOf("?>", false, false); }},
-        {"larger than 16 MB", [] { return "<QUOZ_FULL_PRESET a=\"" + juce::String::repeatedString("x", 17 << 20) + "\"/>"; }},
+        {"cut off inside its closing tag",
+         [] { return realPreset.upToLastOccurrenceOf("</QUOZ_FULL_PRESET>", false, false) + "</QUOZ_FULL"; }},
+        {"an entity declaration",
+         [] { return "<!DOCTYPE x [<!ENTITY e \"e\">]>" + realPreset.fromFirstOccurrenceOf("?>", false, false); }},
+        {"larger than 16 MB",
+         [] { return "<QUOZ_FULL_PRESET a=\"" + juce::String::repeatedString("x", 17 << 20) + "\"/>"; }},
     };
     for (const auto& c : cases)
     {
@@ -105,12 +111,14 @@ TEST_F(PresetFileAccess, TemporariesOfEarlierCutShortWritesAreRemovedOnceTheyAre
 {
     const auto preset = folder().getChildFile("Warm [id=0f8fad5b-d9cb-469f-a165-70867728950e].xml");
     const auto leftover = folder().getChildFile("Warm [id=0f8fad5b-d9cb-469f-a165-70867728950e]_temp6a1f0c2e.xml");
-    const auto fresh = folder().getChildFile(".Warm [id=0f8fad5b-d9cb-469f-a165-70867728950e].xml.00112233aabbccdd.tmp");
+    const auto fresh =
+        folder().getChildFile(".Warm [id=0f8fad5b-d9cb-469f-a165-70867728950e].xml.00112233aabbccdd.tmp");
     for (const auto& f : {preset, leftover, fresh})
         ASSERT_TRUE(f.replaceWithText(realPreset));
     ASSERT_TRUE(leftover.setLastModificationTime(juce::Time::getCurrentTime() - juce::RelativeTime::hours(2)));
 
-    EXPECT_EQ(PresetService::removeStaleTemporaryFiles(juce::Time::getCurrentTime() - juce::RelativeTime::minutes(10)), 1);
+    EXPECT_EQ(PresetService::removeStaleTemporaryFiles(juce::Time::getCurrentTime() - juce::RelativeTime::minutes(10)),
+              1);
     EXPECT_FALSE(leftover.exists());
     EXPECT_TRUE(fresh.exists()) << "a write of another process may still be under way";
     EXPECT_EQ(preset.loadFileAsString(), realPreset);

@@ -134,7 +134,8 @@ TEST(PresetFilenameUtils, BuiltFileNameStripsBackToTheSafeName)
 {
     for (const char* name : {"Warm", "  Night  Drive ", "a/b", "Preset [id=old]"})
     {
-        const auto built = PresetFilenameUtils::buildPresetXmlFilenameWithIdToken(name, "0b6a7c1e-1111-4a2b-9c3d-abcdefabcdef");
+        const auto built =
+            PresetFilenameUtils::buildPresetXmlFilenameWithIdToken(name, "0b6a7c1e-1111-4a2b-9c3d-abcdefabcdef");
         const auto stem = juce::File::createFileWithoutCheckingPath("/x/" + built).getFileNameWithoutExtension();
         EXPECT_EQ(PresetFilenameUtils::stripIdToken(stem), PresetFilenameUtils::sanitizePresetFilenameKeepSpaces(name))
             << name;

@@ -176,9 +176,11 @@ TEST_F(PresetIdentity, UuidFromXmlOnlyWhenValid)
 {
     const juce::String stored = "11111111-2222-4333-8444-555555555555";
     EXPECT_EQ(getPresetUuidFromXmlIfValid(write("ok.xml", "<PARAMETERS preset_uuid=\"" + stored + "\"/>")), stored);
-    EXPECT_EQ(getPresetUuidFromXmlIfValid(write("upper.xml", "<PARAMETERS preset_uuid=\"" + stored.toUpperCase() + "\"/>")),
-              stored.toUpperCase());
-    for (const char* bad : {"<PARAMETERS preset_uuid=\"11111111-2222-4333-8444-55555555555\"/>", "<PARAMETERS/>", "garbage", ""})
+    EXPECT_EQ(
+        getPresetUuidFromXmlIfValid(write("upper.xml", "<PARAMETERS preset_uuid=\"" + stored.toUpperCase() + "\"/>")),
+        stored.toUpperCase());
+    for (const char* bad :
+         {"<PARAMETERS preset_uuid=\"11111111-2222-4333-8444-55555555555\"/>", "<PARAMETERS/>", "garbage", ""})
     {
         EXPECT_EQ(getPresetUuidFromXmlIfValid(write("bad.xml", bad)), juce::String()) << bad;
     }
@@ -205,16 +207,17 @@ TEST_F(PresetIdentity, RenamesToTheSuggestedNameOnlyWhenSafe)
 {
     const juce::String mine = "11111111-2222-4333-8444-555555555555";
     const auto presetXml = [](const juce::String& uuid, const juce::String& tag) {
-        return "<PARAMETERS name=\"" + tag + "\"" + (uuid.isEmpty() ? juce::String() : " preset_uuid=\"" + uuid + "\"") + "/>";
+        return "<PARAMETERS name=\"" + tag + "\"" + (uuid.isEmpty() ? juce::String() : " preset_uuid=\"" + uuid + "\"")
+               + "/>";
     };
 
     struct Case
     {
         const char* suggested;
-        const char* existingLeaf;  // a file already at the suggested name, or nullptr
-        const char* existingUuid;  // its uuid ("" for none)
-        const char* expectedLeaf;  // where the new preset ends up
-        bool existingKept;         // the other file is still there with its own content
+        const char* existingLeaf; // a file already at the suggested name, or nullptr
+        const char* existingUuid; // its uuid ("" for none)
+        const char* expectedLeaf; // where the new preset ends up
+        bool existingKept;        // the other file is still there with its own content
     };
     const Case cases[] = {
         {"Warm Bass", nullptr, "", "Warm Bass.xml", false},
@@ -276,7 +279,8 @@ TEST_F(PresetIdentity, RenameOntoItselfThroughAnotherSpellingKeepsTheFile)
     const auto file = write("new.xml", "<PARAMETERS preset_uuid=\"" + mine + "\"/>");
     const auto alias = folder().getChildFile("alias.xml");
     std::error_code error;
-    std::filesystem::create_hard_link(file.getFullPathName().toStdString(), alias.getFullPathName().toStdString(), error);
+    std::filesystem::create_hard_link(file.getFullPathName().toStdString(), alias.getFullPathName().toStdString(),
+                                      error);
     ASSERT_FALSE(error) << error.message();
     renamePresetFileToSuggestedFilenameIfSafe(file, "alias", mine);
     EXPECT_TRUE(file.existsAsFile());

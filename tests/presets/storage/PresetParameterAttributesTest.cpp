@@ -15,20 +15,21 @@ protected:
     static juce::AudioProcessorValueTreeState::ParameterLayout layout()
     {
         juce::AudioProcessorValueTreeState::ParameterLayout l;
-        l.add(std::make_unique<juce::AudioParameterBool>(juce::ParameterID {"flag", 1}, "Flag", false));
-        l.add(std::make_unique<juce::AudioParameterFloat>(juce::ParameterID {"gain", 1}, "Gain",
+        l.add(std::make_unique<juce::AudioParameterBool>(juce::ParameterID{"flag", 1}, "Flag", false));
+        l.add(std::make_unique<juce::AudioParameterFloat>(juce::ParameterID{"gain", 1}, "Gain",
                                                           juce::NormalisableRange<float>(-12.0f, 12.0f), 0.0f));
-        l.add(std::make_unique<juce::AudioParameterFloat>(juce::ParameterID {"freq", 1}, "Freq",
+        l.add(std::make_unique<juce::AudioParameterFloat>(juce::ParameterID{"freq", 1}, "Freq",
                                                           juce::NormalisableRange<float>(20.0f, 20000.0f, 0.0f, 0.3f),
                                                           1000.0f));
-        l.add(std::make_unique<juce::AudioParameterInt>(juce::ParameterID {"count", 1}, "Count", 1, 8, 4));
-        l.add(std::make_unique<juce::AudioParameterChoice>(juce::ParameterID {"mode", 1}, "Mode",
-                                                           juce::StringArray {"A", "B", "C"}, 1));
-        l.add(std::make_unique<juce::AudioParameterFloat>(juce::ParameterID {"standardThresholdL2S1", 1}, "T",
+        l.add(std::make_unique<juce::AudioParameterInt>(juce::ParameterID{"count", 1}, "Count", 1, 8, 4));
+        l.add(std::make_unique<juce::AudioParameterChoice>(juce::ParameterID{"mode", 1}, "Mode",
+                                                           juce::StringArray{"A", "B", "C"}, 1));
+        l.add(std::make_unique<juce::AudioParameterFloat>(juce::ParameterID{"standardThresholdL2S1", 1}, "T",
                                                           juce::NormalisableRange<float>(-30.0f, 0.0f), -6.0f));
-        l.add(std::make_unique<juce::AudioParameterFloat>(juce::ParameterID {"thresholdLimiter2Slot1", 1}, "T2",
+        l.add(std::make_unique<juce::AudioParameterFloat>(juce::ParameterID{"thresholdLimiter2Slot1", 1}, "T2",
                                                           juce::NormalisableRange<float>(-20.0f, -3.0f), -10.0f));
-        l.add(std::make_unique<juce::AudioParameterInt>(juce::ParameterID {"enhancedThresholdL2S1", 1}, "T3", -30, 0, -5));
+        l.add(
+            std::make_unique<juce::AudioParameterInt>(juce::ParameterID{"enhancedThresholdL2S1", 1}, "T3", -30, 0, -5));
         return l;
     }
 
@@ -52,7 +53,7 @@ protected:
     }
 
     tessaly::test::BareAudioProcessor processor;
-    juce::AudioProcessorValueTreeState tree {processor, nullptr, "TEST", layout()};
+    juce::AudioProcessorValueTreeState tree{processor, nullptr, "TEST", layout()};
 };
 
 TEST_F(AttributeFixture, BoolReadsIntegerTextLikeJuce)
@@ -62,8 +63,8 @@ TEST_F(AttributeFixture, BoolReadsIntegerTextLikeJuce)
         const char* text;
         bool on;
     };
-    const Case cases[] = {{"1", true},  {" 1", true}, {"1.9", true}, {"-1", true}, {"7", true},
-                          {"0", false}, {"true", false}, {"", false}, {"abc", false}, {"0.9", false}};
+    const Case cases[] = {{"1", true},  {" 1", true},    {"1.9", true}, {"-1", true},   {"7", true},
+                          {"0", false}, {"true", false}, {"", false},   {"abc", false}, {"0.9", false}};
     for (const auto& c : cases)
     {
         setPlain("flag", c.on ? 0.0f : 1.0f);
@@ -81,12 +82,10 @@ TEST_F(AttributeFixture, NumbersAreClampedIntoRange)
         float expected;
     };
     const Case cases[] = {
-        {"gain", "3.25", 3.25f},    {"gain", "40", 12.0f},      {"gain", "-1e9", -12.0f},
-        {"gain", "abc", 0.0f},      {"gain", "2.5dB", 2.5f},    {"gain", "inf", 12.0f},
-        {"freq", "abc", 20.0f},     {"freq", "440", 440.0f},    {"count", "7", 7.0f},
-        {"count", "99", 8.0f},      {"count", "-4", 1.0f},      {"count", "5.9", 5.0f},
-        {"mode", "7", 2.0f},        {"mode", "-1", 0.0f},       {"mode", "2", 2.0f},
-        {"mode", "x", 0.0f},
+        {"gain", "3.25", 3.25f}, {"gain", "40", 12.0f},  {"gain", "-1e9", -12.0f}, {"gain", "abc", 0.0f},
+        {"gain", "2.5dB", 2.5f}, {"gain", "inf", 12.0f}, {"freq", "abc", 20.0f},   {"freq", "440", 440.0f},
+        {"count", "7", 7.0f},    {"count", "99", 8.0f},  {"count", "-4", 1.0f},    {"count", "5.9", 5.0f},
+        {"mode", "7", 2.0f},     {"mode", "-1", 0.0f},   {"mode", "2", 2.0f},      {"mode", "x", 0.0f},
     };
     for (const auto& c : cases)
     {
@@ -150,13 +149,16 @@ TEST_F(AttributeFixture, StageTwoThresholdsDefaultToZeroWhenAbsent)
     juce::XmlElement empty("PARAMETERS");
 
     // Float thresholds: 0 dB, clamped into the range, counted as applied.
-    EXPECT_TRUE(PresetService::loadParameterFromXml(tree.getParameter("standardThresholdL2S1"), "standardThresholdL2S1", &empty));
+    EXPECT_TRUE(PresetService::loadParameterFromXml(tree.getParameter("standardThresholdL2S1"), "standardThresholdL2S1",
+                                                    &empty));
     EXPECT_FLOAT_EQ(plain("standardThresholdL2S1"), 0.0f);
-    EXPECT_TRUE(PresetService::loadParameterFromXml(tree.getParameter("thresholdLimiter2Slot1"), "thresholdLimiter2Slot1", &empty));
+    EXPECT_TRUE(PresetService::loadParameterFromXml(tree.getParameter("thresholdLimiter2Slot1"),
+                                                    "thresholdLimiter2Slot1", &empty));
     EXPECT_FLOAT_EQ(plain("thresholdLimiter2Slot1"), -3.0f);
 
     // Not a float parameter: nothing happens.
-    EXPECT_FALSE(PresetService::loadParameterFromXml(tree.getParameter("enhancedThresholdL2S1"), "enhancedThresholdL2S1", &empty));
+    EXPECT_FALSE(PresetService::loadParameterFromXml(tree.getParameter("enhancedThresholdL2S1"),
+                                                     "enhancedThresholdL2S1", &empty));
     EXPECT_FLOAT_EQ(plain("enhancedThresholdL2S1"), -5.0f);
 
     // Any other identifier missing: unchanged, not counted; attribute names match exactly.
@@ -172,17 +174,18 @@ TEST_F(AttributeFixture, NullElementAndOtherParameterClassesDoNothing)
 {
     EXPECT_FALSE(PresetService::saveParameterToXml(tree.getParameter("gain"), "gain", nullptr));
     EXPECT_FALSE(PresetService::loadParameterFromXml(tree.getParameter("gain"), "gain", nullptr));
-    EXPECT_FALSE(PresetService::loadParameterFromXml(tree.getParameter("standardThresholdL2S1"), "standardThresholdL2S1", nullptr));
+    EXPECT_FALSE(PresetService::loadParameterFromXml(tree.getParameter("standardThresholdL2S1"),
+                                                     "standardThresholdL2S1", nullptr));
 
     struct OtherParameter : juce::RangedAudioParameter
     {
-        OtherParameter() : juce::RangedAudioParameter(juce::ParameterID {"other", 1}, "Other") {}
+        OtherParameter() : juce::RangedAudioParameter(juce::ParameterID{"other", 1}, "Other") {}
         float getValue() const override { return value; }
         void setValue(float v) override { value = v; }
         float getDefaultValue() const override { return 0.0f; }
         float getValueForText(const juce::String&) const override { return 0.0f; }
         const juce::NormalisableRange<float>& getNormalisableRange() const override { return range; }
-        juce::NormalisableRange<float> range {0.0f, 1.0f};
+        juce::NormalisableRange<float> range{0.0f, 1.0f};
         float value = 0.25f;
     } other;
 
@@ -202,10 +205,10 @@ TEST(PresetCategories, FamiliesIgnoreCase)
         bool eq, crossfeed, postDsp;
     };
     const Case cases[] = {
-        {"EQ_FULL", true, false, false},      {"hc_base", true, false, false},   {"Profile", true, false, false},
-        {"mbe_anything", true, false, false}, {"Hc_x", true, false, false},      {"eq_", true, false, false},
-        {"MBE_MS", true, false, false},       {"POSTDSPEQ", false, false, true}, {"PostDspEq", false, false, true},
-        {"CROSSFEED", false, true, false},    {"crossfeed_x", false, true, false}, {"cf_warm", false, true, false},
+        {"EQ_FULL", true, false, false},      {"hc_base", true, false, false},        {"Profile", true, false, false},
+        {"mbe_anything", true, false, false}, {"Hc_x", true, false, false},           {"eq_", true, false, false},
+        {"MBE_MS", true, false, false},       {"POSTDSPEQ", false, false, true},      {"PostDspEq", false, false, true},
+        {"CROSSFEED", false, true, false},    {"crossfeed_x", false, true, false},    {"cf_warm", false, true, false},
         {"CROSSFEEDX", false, false, false},  {"GLOBAL_COLUMN", false, false, false}, {"", false, false, false},
         {"POSTDSPEQ_X", false, false, false}, {"MBE", false, false, false},
     };
@@ -220,11 +223,21 @@ TEST(PresetCategories, FamiliesIgnoreCase)
 TEST(PresetCategories, CanonicalGroupIds)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"global", "GLOBAL_COLUMN"},       {"GLOBAL_COLUMN", "GLOBAL_COLUMN"}, {"global_column", "GLOBAL_COLUMN"},
-        {"Global", "GLOBAL"},              {"multiband", "MULTIBAND_COLUMN"},  {"safety", "SAFETY_COLUMN"},
-        {"onyr_pass1_l2", "ONYR_PASS1_L2"}, {"soft_column", "SOFT_COLUMN"},   {"drive_reduction", "DRIVE_REDUCTION"},
-        {"meter_container", "METER_CONTAINER"}, {"postdspeq", "POSTDSPEQ"},   {"PostDSPEq", "POSTDSPEQ"},
-        {"eq_full", "EQ_FULL"},            {"", ""},                           {"Simple_L1", "SIMPLE_L1"},
+        {"global", "GLOBAL_COLUMN"},
+        {"GLOBAL_COLUMN", "GLOBAL_COLUMN"},
+        {"global_column", "GLOBAL_COLUMN"},
+        {"Global", "GLOBAL"},
+        {"multiband", "MULTIBAND_COLUMN"},
+        {"safety", "SAFETY_COLUMN"},
+        {"onyr_pass1_l2", "ONYR_PASS1_L2"},
+        {"soft_column", "SOFT_COLUMN"},
+        {"drive_reduction", "DRIVE_REDUCTION"},
+        {"meter_container", "METER_CONTAINER"},
+        {"postdspeq", "POSTDSPEQ"},
+        {"PostDSPEq", "POSTDSPEQ"},
+        {"eq_full", "EQ_FULL"},
+        {"", ""},
+        {"Simple_L1", "SIMPLE_L1"},
     };
     for (const auto& [input, expected] : cases)
         EXPECT_EQ(PresetService::toCanonicalGroupId(input), juce::String(expected)) << input;

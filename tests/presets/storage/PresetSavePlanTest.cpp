@@ -110,9 +110,10 @@ TEST_F(PresetSaveTarget, ChoosesTheFileAndKeepsIdentity)
     };
     const Case cases[] = {
         {"no preset of that name", [](PresetSaveTarget&) {}, true, "", 1, 1},
-        {"the preset under its own name", [&](PresetSaveTarget& t) { t.put(named, "Night", mine, 4); }, true, named, 5, 1},
-        {"the preset under an old name moves",
-         [&](PresetSaveTarget& t) { t.put("old.xml", "Night", mine, 2); }, true, named, 3, 1},
+        {"the preset under its own name", [&](PresetSaveTarget& t) { t.put(named, "Night", mine, 4); }, true, named, 5,
+         1},
+        {"the preset under an old name moves", [&](PresetSaveTarget& t) { t.put("old.xml", "Night", mine, 2); }, true,
+         named, 3, 1},
         {"an older copy with the same uuid holds the name",
          [&](PresetSaveTarget& t) {
              t.put("old.xml", "Night", mine, 2);

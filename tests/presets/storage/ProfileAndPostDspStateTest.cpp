@@ -189,8 +189,8 @@ TEST_F(PresetStateFixture, DamagedBlobLeavesItsSlotAsItWas)
     PresetService::loadProfileBlobsFromXml(&first, hearing, *processor);
     ASSERT_EQ(slotCount(0), 11);
 
-    for (const juce::String& damaged : {juce::String("776.garbage"), juce::String("76.") + good.substring(4),
-                                        good.substring(0, 600)})
+    for (const juce::String& damaged :
+         {juce::String("776.garbage"), juce::String("76.") + good.substring(4), good.substring(0, 600)})
     {
         juce::XmlElement bad("EQ_PARAMS");
         bad.setAttribute("htProfile0Name", "Broken");

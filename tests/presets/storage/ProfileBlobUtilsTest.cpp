@@ -30,14 +30,14 @@ juce::String rawRecordText(juce::int32 version, juce::int32 count, int prefix = 
     auto* bytes = static_cast<juce::uint8*>(block.getData());
     for (int i = 0; i < 4; ++i)
     {
-        bytes[i] = (juce::uint8) ((juce::uint32) version >> (8 * i));
-        bytes[4 + i] = (juce::uint8) ((juce::uint32) count >> (8 * i));
+        bytes[i] = (juce::uint8)((juce::uint32) version >> (8 * i));
+        bytes[4 + i] = (juce::uint8)((juce::uint32) count >> (8 * i));
     }
     const auto text = block.toBase64Encoding();
     return juce::String(prefix) + text.fromFirstOccurrenceOf(".", true, false);
 }
 
-const Profile sentinel {{1.0f}, {2.0f}, {3.0f}};
+const Profile sentinel{{1.0f}, {2.0f}, {3.0f}};
 
 void expectUntouched(const Profile& p)
 {
@@ -118,12 +118,12 @@ TEST(ProfileBlobUtils, SizePrefixAndBodyForms)
     const Case cases[] = {
         {"776." + body, true},
         {"0." + body, true},
-        {"  776." + body, true},    // blanks before the size are read past
+        {"  776." + body, true}, // blanks before the size are read past
         {"776." + spaced, true},
         {"776." + body + "\n", true},
         {"76." + body, false},
         {"777." + body, false},
-        {body, false},             // the body alone starts with "A.", read as a prefix of 0
+        {body, false}, // the body alone starts with "A.", read as a prefix of 0
         {"776." + body.substring(0, 1000), false},
         {"", false},
         {"776.", false},
@@ -179,7 +179,7 @@ TEST(ProfileBlobUtils, DamagedCharactersNeverCrashAndFailTheVersionCheck)
         // Replace the first characters (the header) with random bytes of any kind.
         juce::String header;
         for (int i = 0; i < 6; ++i)
-            header += juce::String::charToString((juce::juce_wchar) (1 + random.nextInt(0x2FF)));
+            header += juce::String::charToString((juce::juce_wchar)(1 + random.nextInt(0x2FF)));
         damaged = "776." + header + text.substring(10);
         Profile out = sentinel;
         if (!ProfileBlobUtils::decode(damaged, out.f, out.l, out.r))

@@ -25,9 +25,9 @@ protected:
     float get(const char* id) const
     {
         auto* parameter = p->getMainTree().getParameter(id);
-        return parameter == nullptr ? NAN
-                                    : dynamic_cast<juce::RangedAudioParameter*>(parameter)->convertFrom0to1(
-                                          parameter->getValue());
+        return parameter == nullptr
+                   ? NAN
+                   : dynamic_cast<juce::RangedAudioParameter*>(parameter)->convertFrom0to1(parameter->getValue());
     }
 
     MultibandParameterSnapshot& snapshot()
@@ -111,9 +111,9 @@ TEST_F(Orchestration, CombinationWeighsTheFiveMeasurementsWithClampedWeightsAndT
     // Measurements 6, 3, 4, 5, 2 dB.
     const Case cases[] = {
         {{1, 1, 1, 1, 1}, 1.0f, 4.0f},
-        {{0, 0, 0, 0, 0}, 1.0f, 0.0f},                               // denominator 0.0001
-        {{2, 1, 1, 1, 1}, 1.0f, (2 * 6 + 3 + 4 + 5 + 2) / 6.0f},     // the parameter range caps at 2
-        {{1, 1, 1, 1, 1}, 2.0f, 4.0f},                               // target doubles the drive
+        {{0, 0, 0, 0, 0}, 1.0f, 0.0f},                           // denominator 0.0001
+        {{2, 1, 1, 1, 1}, 1.0f, (2 * 6 + 3 + 4 + 5 + 2) / 6.0f}, // the parameter range caps at 2
+        {{1, 1, 1, 1, 1}, 2.0f, 4.0f},                           // target doubles the drive
     };
     for (const auto& c : cases)
     {
@@ -141,9 +141,10 @@ TEST_F(Orchestration, TargetAboveTwoActsAsTwoAndWeightsAboveTwoAreClamped)
     s.adaptWeightA1Momentary.store(3.0f);
     markAllReceived(6, 3, 4, 5, 2);
     p->combineLaneMeasurements(s);
-    const float score = (2 * 6 + p->measurementBRms * s.adaptWeightBRms + 4 * s.adaptWeightBMomentary
-                         + 5 * s.adaptWeightCRms + 2 * s.adaptWeightCMomentary)
-                        / (2 + s.adaptWeightBRms + s.adaptWeightBMomentary + s.adaptWeightCRms + s.adaptWeightCMomentary);
+    const float score =
+        (2 * 6 + p->measurementBRms * s.adaptWeightBRms + 4 * s.adaptWeightBMomentary + 5 * s.adaptWeightCRms
+         + 2 * s.adaptWeightCMomentary)
+        / (2 + s.adaptWeightBRms + s.adaptWeightBMomentary + s.adaptWeightCRms + s.adaptWeightCMomentary);
     EXPECT_NEAR(p->adaptiveScoreDb.load(), score, 1e-5f);
     EXPECT_NEAR(p->adaptiveDriveDb.load(), 2.0f * score, 1e-5f);
 }
@@ -237,8 +238,8 @@ TEST_F(Orchestration, ThreeLaneCycleRunsToCombinationAndDrivesTheChain)
             return p->adaptiveAnalysisPhase.load() == 5;
         },
         48000 * 40);
-    ASSERT_EQ(p->adaptiveAnalysisPhase.load(), 5) << "phases seen 1:" << sawPhase[1] << " 2:" << sawPhase[2]
-                                                  << " 3:" << sawPhase[3];
+    ASSERT_EQ(p->adaptiveAnalysisPhase.load(), 5)
+        << "phases seen 1:" << sawPhase[1] << " 2:" << sawPhase[2] << " 3:" << sawPhase[3];
     EXPECT_GT(sawPhase[1], 0); // lanes B and C warming
     EXPECT_GT(sawPhase[2], 0); // lane B ramping from its warm state
     EXPECT_GT(sawPhase[3], 0); // lane C's cycle
@@ -317,8 +318,7 @@ TEST_F(Orchestration, LevelingOffResetsTheAnalysisButKeepsTheAdaptiveDrive)
 {
     set("adaptBaselineMs", 1000.0f);
     set("inputLevelingEnabled", 1.0f);
-    runUntil([&] { return p->lanesArmed.load() && p->getShadowLane(0)->getShadowAnalysisResult().active; },
-             48000 * 2);
+    runUntil([&] { return p->lanesArmed.load() && p->getShadowLane(0)->getShadowAnalysisResult().active; }, 48000 * 2);
     ASSERT_TRUE(p->lanesArmed.load());
     p->adaptiveDriveDb = 2.5f;
 

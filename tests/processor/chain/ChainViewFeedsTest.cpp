@@ -56,10 +56,10 @@ TEST(ChainViewFeeds, LevelFramesCarryTheRowsOrUnitGainThroughEveryRingEnd)
     // Lengths chosen so that blocks end on and across the level feed's end (65536 frames) and,
     // further on, the indexed feed's (262144).
     const Case cases[] = {
-        {"both rows, one frame", both, 1},      {"no rows", neither, 7},
-        {"left row only", leftOnly, 512},       {"right row only", rightOnly, 65000},
+        {"both rows, one frame", both, 1},       {"no rows", neither, 7},
+        {"left row only", leftOnly, 512},        {"right row only", rightOnly, 65000},
         {"both rows across the end", both, 300}, {"no rows across the end", neither, 130000},
-        {"both rows, long", both, 66000},       {"left row across the indexed end", leftOnly, 1000},
+        {"both rows, long", both, 66000},        {"left row across the indexed end", leftOnly, 1000},
         {"both rows after the ends", both, 513},
     };
     float value = 0.0f;
@@ -78,8 +78,8 @@ TEST(ChainViewFeeds, LevelFramesCarryTheRowsOrUnitGainThroughEveryRingEnd)
         const uint32_t levelAt = p->levelFeed.position();
         const uint32_t indexAt = p->levelIndexFeed.position();
         const int64_t counter = p->visualisationSampleCounter.load();
-        const int64_t first = p->pushLevelFrames(rows[0].data(), rows[1].data(), rows[2].data(), rows[3].data(),
-                                                 gainL, gainR, c.length);
+        const int64_t first =
+            p->pushLevelFrames(rows[0].data(), rows[1].data(), rows[2].data(), rows[3].data(), gainL, gainR, c.length);
         EXPECT_EQ(first, counter) << c.name;
         EXPECT_EQ(p->visualisationSampleCounter.load(), counter + c.length) << c.name;
         EXPECT_EQ(p->levelFeed.position(), (levelAt + n) % decltype(p->levelFeed)::capacity) << c.name;

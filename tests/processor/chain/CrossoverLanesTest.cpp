@@ -133,8 +133,8 @@ TEST(CrossoverLanes, PerSampleFormMatchesTheSerialSections)
             serial.channel(0, left[(size_t) i], slow);
             serial.channel(1, -0.5f * right[(size_t) i], slow);
             for (size_t k = 0; k < 8; ++k)
-                ASSERT_TRUE(same(fast[k], slow[k])) << "sample " << i << " band-channel " << k << ": " << fast[k]
-                                                    << " vs " << slow[k];
+                ASSERT_TRUE(same(fast[k], slow[k]))
+                    << "sample " << i << " band-channel " << k << ": " << fast[k] << " vs " << slow[k];
         }
     }
 }

@@ -107,8 +107,8 @@ TEST(EngineAgreement, LimiterKindsAgreeWithTheEngine)
             Engine engine(p, kBlock);
             const auto theirs = engine.run(material, kBlock);
             const auto c = compare(mine, theirs, 4800);
-            std::printf("kind %d tone %d: lag %d, max diff %.1f dB, rms diff %.1f dB, peaks %.2f / %.2f\n", kind,
-                        tone, c.lag, c.maxDiffDb, c.rmsDiffDb, peakOf(mine, 4800), peakOf(theirs, 4800));
+            std::printf("kind %d tone %d: lag %d, max diff %.1f dB, rms diff %.1f dB, peaks %.2f / %.2f\n", kind, tone,
+                        c.lag, c.maxDiffDb, c.rmsDiffDb, peakOf(mine, 4800), peakOf(theirs, 4800));
             if (tone == 0)
             {
                 // Full band: the same computation, the same latency.
@@ -121,7 +121,6 @@ TEST(EngineAgreement, LimiterKindsAgreeWithTheEngine)
             }
         }
 }
-
 
 TEST(EngineAgreement, MultibandOutputLevelDiffersByDesign)
 {

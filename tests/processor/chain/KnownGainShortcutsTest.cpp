@@ -127,13 +127,13 @@ protected:
         state.timingChanged = true;
         // One call fixes the timing and the bound; the full form is given the same first frame.
         auto step = [&](float l, float r) {
-            const auto fast = chain.simpleFullSidechainPass(l, r, seg.threshold, seg.kneeDb, seg.attackS,
-                                                            seg.releaseS, seg.link, state);
-            const auto ref = full.run(l, r, seg.threshold, seg.kneeDb, seg.link, state.attackCoefficient,
-                                      state.releaseCoefficient);
+            const auto fast = chain.simpleFullSidechainPass(l, r, seg.threshold, seg.kneeDb, seg.attackS, seg.releaseS,
+                                                            seg.link, state);
+            const auto ref =
+                full.run(l, r, seg.threshold, seg.kneeDb, seg.link, state.attackCoefficient, state.releaseCoefficient);
             ASSERT_TRUE(sameBits(fast[0], ref[0]) && sameBits(fast[1], ref[1]))
-                << "levels " << l << ", " << r << " threshold " << seg.threshold << " knee " << seg.kneeDb
-                << ": " << fast[0] << " / " << ref[0] << ", " << fast[1] << " / " << ref[1];
+                << "levels " << l << ", " << r << " threshold " << seg.threshold << " knee " << seg.kneeDb << ": "
+                << fast[0] << " / " << ref[0] << ", " << fast[1] << " / " << ref[1];
             ASSERT_TRUE(sameBits(state.gainDbLeft, full.gainDb[0]) && sameBits(state.gainDbRight, full.gainDb[1]));
         };
         step(0.0f, 0.0f);
@@ -155,16 +155,16 @@ TEST_F(SimpleShortcuts, PassMatchesTheFullCurveBitForBitAcrossThresholdsKneesAnd
     // start from a reset state.
     const float justBelowOne = std::nextafter(1.0f, 0.0f);
     const SimpleSegment segments[] = {
-        {1.0f, 0.0f, 0.0f, 0.005f, 0.0f, false},        // the safety stage's hard knee
-        {1.0f, 6.0f, 0.001f, 0.002f, 0.5f, false},      // soft knee, linked
+        {1.0f, 0.0f, 0.0f, 0.005f, 0.0f, false},   // the safety stage's hard knee
+        {1.0f, 6.0f, 0.001f, 0.002f, 0.5f, false}, // soft knee, linked
         {justBelowOne, 6.0f, 0.001f, 0.002f, 0.5f, false},
         {0.25f, 0.5f, 0.0005f, 0.001f, 1.0f, false},
-        {1.0e-6f, 24.0f, 0.0f, 0.0f, 0.0f, true},       // instant attack and release
-        {4.0f, -3.0f, 0.002f, 0.01f, 0.3f, false},      // a negative knee width acts as none
+        {1.0e-6f, 24.0f, 0.0f, 0.0f, 0.0f, true},  // instant attack and release
+        {4.0f, -3.0f, 0.002f, 0.01f, 0.3f, false}, // a negative knee width acts as none
         {0.7079458f, 1.0e-30f, 0.0001f, 0.0005f, 0.0f, false},
-        {1.0f, 0.0f, 0.0f, 0.005f, 0.0f, false},        // back to the first
-        {1.0e-30f, 12.0f, 0.001f, 0.001f, 0.0f, true},  // a threshold below the level floor
-        {1.0e30f, 40.0f, 0.001f, 0.001f, 0.0f, false},  // one far above every level
+        {1.0f, 0.0f, 0.0f, 0.005f, 0.0f, false},       // back to the first
+        {1.0e-30f, 12.0f, 0.001f, 0.001f, 0.0f, true}, // a threshold below the level floor
+        {1.0e30f, 40.0f, 0.001f, 0.001f, 0.0f, false}, // one far above every level
     };
     OnyrLimiterChain::SimpleLimiterState state;
     FullSimplePass full;
@@ -180,10 +180,10 @@ TEST_F(SimpleShortcuts, NonFiniteLevelsThresholdsAndKneesMatchTheFullCurve)
 {
     // Each starts from a reset state: a non-finite gain stays in the smoothing for good.
     const SimpleSegment segments[] = {
-        {0.0f, 6.0f, 0.001f, 0.002f, 0.0f, true},   {-1.0f, 6.0f, 0.001f, 0.002f, 0.0f, true},
-        {kInf, 6.0f, 0.001f, 0.002f, 0.0f, true},   {kNaN, 0.0f, 0.001f, 0.002f, 0.0f, true},
-        {1.0f, kInf, 0.001f, 0.002f, 0.0f, true},   {1.0f, -kInf, 0.001f, 0.002f, 0.0f, true},
-        {1.0f, kNaN, 0.001f, 0.002f, 0.5f, true},   {1.0f, 1.0e30f, 0.001f, 0.002f, 0.0f, true},
+        {0.0f, 6.0f, 0.001f, 0.002f, 0.0f, true}, {-1.0f, 6.0f, 0.001f, 0.002f, 0.0f, true},
+        {kInf, 6.0f, 0.001f, 0.002f, 0.0f, true}, {kNaN, 0.0f, 0.001f, 0.002f, 0.0f, true},
+        {1.0f, kInf, 0.001f, 0.002f, 0.0f, true}, {1.0f, -kInf, 0.001f, 0.002f, 0.0f, true},
+        {1.0f, kNaN, 0.001f, 0.002f, 0.5f, true}, {1.0f, 1.0e30f, 0.001f, 0.002f, 0.0f, true},
     };
     OnyrLimiterChain::SimpleLimiterState state;
     FullSimplePass full;
@@ -292,8 +292,8 @@ struct FullLeveller
             const float ka = std::fabs(a) / (std::sqrt(a * a) + 1.0e-10f);
             const float kb = std::fabs(b) / (std::sqrt(b * b) + 1.0e-10f);
             const float r = ka / (kb + 1.0e-10f);
-            const float target = (referenceLevel[c] / (processedLevel[c] + 1.0e-10f))
-                                 * ((r - 1.0f) * p.crestCompensation + 1.0f);
+            const float target =
+                (referenceLevel[c] / (processedLevel[c] + 1.0e-10f)) * ((r - 1.0f) * p.crestCompensation + 1.0f);
             float targetDb = 20.0f * std::log10(std::max(target + 1.0e-10f, 1.0e-10f));
             targetDb = std::clamp(targetDb, lo, hi);
             const float targetGain = std::pow(10.0f, targetDb / 20.0f);
@@ -314,7 +314,7 @@ struct LevellerSegment
     float gainLimitA, gainLimitB, crestCompensation, ceiling;
     bool sameSignals; // reference and processed the same samples, as the chain feeds it
     bool resetFirst;
-    float scale;      // of the material
+    float scale; // of the material
 };
 } // namespace
 
@@ -326,12 +326,12 @@ TEST(LevellerShortcuts, MatchesTheFullArithmeticBitForBit)
         {-20.0f, 20.0f, 0.5f, 0.95f, true, false, 1.0f},    // the chain's defaults
         {-20.0f, 20.0f, 0.5f, 0.95f, true, false, 1.0e-4f}, // quiet: level ratios leave 1
         {-20.0f, 20.0f, 0.5f, 0.95f, false, false, 0.5f},
-        {6.0f, -6.0f, 0.8f, 1.0f, false, false, 1.0f},      // limits given in reverse
-        {1.0f, 6.0f, 0.5f, 0.95f, true, false, 1.0f},       // a range without 0 dB
-        {-3.0f, -3.0f, 0.5f, 0.95f, true, false, 1.0f},     // an empty range
+        {6.0f, -6.0f, 0.8f, 1.0f, false, false, 1.0f},  // limits given in reverse
+        {1.0f, 6.0f, 0.5f, 0.95f, true, false, 1.0f},   // a range without 0 dB
+        {-3.0f, -3.0f, 0.5f, 0.95f, true, false, 1.0f}, // an empty range
         {-20.0f, 20.0f, 0.0f, 0.5f, true, true, 1.0f},
         {-20.0f, 20.0f, 0.5f, 0.95f, false, true, 1.0e-6f},
-        {-20.0f, 20.0f, 0.5f, 0.95f, true, false, 0.0f},    // digital silence
+        {-20.0f, 20.0f, 0.5f, 0.95f, true, false, 0.0f}, // digital silence
     };
     OutputAdaptiveGainProcessor fast;
     fast.enabled = true;

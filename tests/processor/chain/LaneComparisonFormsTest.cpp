@@ -43,12 +43,12 @@ void expectSame(const Difference& a, const Difference& b, const std::string& lab
 
 enum class Hostility
 {
-    none,          // two close signals, as lane A and the output are
-    nanInWork,     // a NaN now and then in the output
-    nanInLane,     // and in the lane
-    infinities,    // infinities on both sides, once the same one (inf - inf)
-    zerosAndTiny,  // -0, +0 and subnormals, with equal samples on both sides
-    overflowing,   // differences of opposite large values that round to infinity
+    none,         // two close signals, as lane A and the output are
+    nanInWork,    // a NaN now and then in the output
+    nanInLane,    // and in the lane
+    infinities,   // infinities on both sides, once the same one (inf - inf)
+    zerosAndTiny, // -0, +0 and subnormals, with equal samples on both sides
+    overflowing,  // differences of opposite large values that round to infinity
 };
 
 struct Case
@@ -103,12 +103,18 @@ void fill(std::vector<float>& w, std::vector<float>& l, Hostility h, unsigned se
 TEST(LaneComparisonForms, FourAtATimeMatchesTheSampleLoopBitForBit)
 {
     const Case cases[] = {
-        {"plain", Hostility::none, 512},       {"plain, odd", Hostility::none, 509},
-        {"plain, short", Hostility::none, 3},  {"plain, one vector", Hostility::none, 4},
-        {"plain, one more", Hostility::none, 5}, {"empty", Hostility::none, 0},
-        {"one sample", Hostility::none, 1},    {"NaN in the output", Hostility::nanInWork, 130},
-        {"NaN in the lane", Hostility::nanInLane, 67}, {"infinities", Hostility::infinities, 64},
-        {"zeros and subnormals", Hostility::zerosAndTiny, 61}, {"overflowing differences", Hostility::overflowing, 38},
+        {"plain", Hostility::none, 512},
+        {"plain, odd", Hostility::none, 509},
+        {"plain, short", Hostility::none, 3},
+        {"plain, one vector", Hostility::none, 4},
+        {"plain, one more", Hostility::none, 5},
+        {"empty", Hostility::none, 0},
+        {"one sample", Hostility::none, 1},
+        {"NaN in the output", Hostility::nanInWork, 130},
+        {"NaN in the lane", Hostility::nanInLane, 67},
+        {"infinities", Hostility::infinities, 64},
+        {"zeros and subnormals", Hostility::zerosAndTiny, 61},
+        {"overflowing differences", Hostility::overflowing, 38},
     };
     // Carried figures: a fresh comparison, and one that goes on from an earlier channel.
     const Difference carried[] = {{}, {0.25f, 0.75f, 0.5f, 3.5}};
@@ -128,9 +134,9 @@ TEST(LaneComparisonForms, FourAtATimeMatchesTheSampleLoopBitForBit)
                     Difference got = start;
                     ONYRLimiterAudioProcessor::accumulateLaneDifference(work.data() + offset, lane.data() + offset,
                                                                         c.length - offset, got, wide);
-                    expectSame(got, expected, std::string(c.name) + ", offset " + std::to_string(offset) +
-                                                  (start.sumSquares != 0.0 ? ", carried" : "") +
-                                                  (wide ? ", wide" : ""));
+                    expectSame(got, expected,
+                               std::string(c.name) + ", offset " + std::to_string(offset)
+                                   + (start.sumSquares != 0.0 ? ", carried" : "") + (wide ? ", wide" : ""));
                 }
             }
         }

@@ -94,10 +94,16 @@ TEST(LaneRmsMeterForms, BlockSumsMatchThePlainArithmeticBitForBit)
         {"bypassed lane, output pointers the input's", 100.0, {13, 90, 1, 2, 3, 33}, true},
         {"300-frame window, odd lengths", 1000.0, {299, 1, 300, 301, 513, 1024, 5, 6, 7, 8, 1000}},
         {"44.1 kHz window, host-sized blocks", 44100.0, {512, 512, 4096, 8192, 1023, 13231, 512, 3}},
-        {"48 kHz window with non-finite samples late", 48000.0, {4096, 4096, 4096, 4095, 4097, 777, 16000, 9000},
-         false, 20000},
-        {"30-frame window, non-finite samples from the first frame, single frames", 100.0,
-         {1, 1, 1, 1, 50, 1, 1, 1, 200, 1, 300, 1, 1}, false, 0},
+        {"48 kHz window with non-finite samples late",
+         48000.0,
+         {4096, 4096, 4096, 4095, 4097, 777, 16000, 9000},
+         false,
+         20000},
+        {"30-frame window, non-finite samples from the first frame, single frames",
+         100.0,
+         {1, 1, 1, 1, 50, 1, 1, 1, 200, 1, 300, 1, 1},
+         false,
+         0},
     };
     for (const Case& c : cases)
     {

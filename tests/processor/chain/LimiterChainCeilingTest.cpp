@@ -34,8 +34,7 @@ LimiterChainParameters paramsFor(const Case& c)
 }
 
 class ChainLevels : public testing::TestWithParam<Case>
-{
-};
+{};
 } // namespace
 
 TEST(ChainLevelsFullBand, PassOneHoldsItsThresholdForEveryKind)
@@ -92,14 +91,15 @@ TEST_P(ChainLevels, BelowThresholdIsUnityAfterTheReportedLatency)
         for (int i = 0; i < latency; ++i)
             EXPECT_EQ(out[(size_t) c][(size_t) i], 0.0f);
         for (int i = latency; i < frames; ++i)
-            worst = std::max(worst, std::fabs(out[(size_t) c][(size_t) i] - trim * in[(size_t) c][(size_t) (i - latency)]));
+            worst =
+                std::max(worst, std::fabs(out[(size_t) c][(size_t) i] - trim * in[(size_t) c][(size_t) (i - latency)]));
     }
     EXPECT_LT(worst, 1.0e-6f);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllKinds, ChainLevels,
-                         testing::Values(Case{0, false}, Case{1, false}, Case{2, false}, Case{3, false},
-                                         Case{0, true}, Case{1, true}, Case{2, true}, Case{3, true}),
+                         testing::Values(Case{0, false}, Case{1, false}, Case{2, false}, Case{3, false}, Case{0, true},
+                                         Case{1, true}, Case{2, true}, Case{3, true}),
                          caseName);
 
 TEST(ChainLevelsLatency, LookaheadPartIsCappedAtFifteenMilliseconds)

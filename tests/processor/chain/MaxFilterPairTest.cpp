@@ -48,10 +48,8 @@ float sample(Signal signal, std::mt19937& rng, int i)
     std::uniform_real_distribution<float> u(0.0f, 1.0f);
     switch (signal)
     {
-        case Signal::noise:
-            return u(rng);
-        case Signal::bursts:
-            return rng() % 29 == 0 ? 1.0f + u(rng) : 0.01f * u(rng);
+        case Signal::noise: return u(rng);
+        case Signal::bursts: return rng() % 29 == 0 ? 1.0f + u(rng) : 0.01f * u(rng);
         case Signal::special:
         {
             static const float values[] = {std::numeric_limits<float>::quiet_NaN(),
@@ -65,8 +63,7 @@ float sample(Signal signal, std::mt19937& rng, int i)
             const unsigned pick = rng() % 16;
             return pick < 8 ? values[pick] : u(rng);
         }
-        case Signal::steps:
-            return (float) ((i / 7) % 5) * 0.25f;
+        case Signal::steps: return (float) ((i / 7) % 5) * 0.25f;
     }
     return 0.0f;
 }
@@ -85,9 +82,18 @@ struct Step
     int which = 0;
 };
 
-Step runOf(int n) { return {Step::run, n}; }
-Step setupOf(int l0, int h0, int l1, int h1) { return {Step::setup, 0, {l0, l1}, {h0, h1}}; }
-Step clearOf(int which) { return {Step::clear, 0, {}, {}, which}; }
+Step runOf(int n)
+{
+    return {Step::run, n};
+}
+Step setupOf(int l0, int h0, int l1, int h1)
+{
+    return {Step::setup, 0, {l0, l1}, {h0, h1}};
+}
+Step clearOf(int which)
+{
+    return {Step::clear, 0, {}, {}, which};
+}
 
 struct Case
 {
@@ -118,8 +124,8 @@ std::vector<Case> cases()
     for (int hold : {1, 2, 3, 4, 5, 8, 17, 40})
         for (int length : {1, 3, 20})
             for (Signal signal : {Signal::noise, Signal::bursts, Signal::steps})
-                table.push_back({"hold" + std::to_string(hold) + "_length" + std::to_string(length) + "_signal" +
-                                     std::to_string((int) signal),
+                table.push_back({"hold" + std::to_string(hold) + "_length" + std::to_string(length) + "_signal"
+                                     + std::to_string((int) signal),
                                  signal,
                                  {length, length},
                                  {hold, hold},
@@ -128,9 +134,12 @@ std::vector<Case> cases()
     // them to run out: the steps' plateaus rise to their top once and never pass it.
     table.push_back({"hold65535", Signal::steps, {20, 20}, {65535, 65535}, {runOf(3), runOf(65536), runOf(70001)}});
     table.push_back({"hold65536", Signal::steps, {20, 9}, {65536, 65535}, {runOf(65535), runOf(5), runOf(66003)}});
-    table.push_back({"hold70000", Signal::steps, {3, 3}, {70000, 70000},
-                     {runOf(69998), runOf(1), runOf(1), runOf(1), runOf(7), runOf(4000), setupOf(3, 2, 3, 70000),
-                      runOf(71000)}});
+    table.push_back(
+        {"hold70000",
+         Signal::steps,
+         {3, 3},
+         {70000, 70000},
+         {runOf(69998), runOf(1), runOf(1), runOf(1), runOf(7), runOf(4000), setupOf(3, 2, 3, 70000), runOf(71000)}});
     // The two filters on different windows and holds.
     table.push_back({"unequal", Signal::bursts, {20, 7}, {10, 3}, shortRunsThenLong()});
     table.push_back({"unequalSpecial", Signal::special, {5, 64}, {1, 33}, shortRunsThenLong()});
@@ -141,15 +150,15 @@ std::vector<Case> cases()
                      Signal::bursts,
                      {20, 20},
                      {10, 10},
-                     {runOf(13), setupOf(7, 2, 7, 2), runOf(5), runOf(11), setupOf(40, 30, 9, 1), runOf(97),
-                      clearOf(0), runOf(6), runOf(3), clearOf(1), runOf(64), setupOf(1, 1, 2, 5), runOf(17),
+                     {runOf(13), setupOf(7, 2, 7, 2), runOf(5), runOf(11), setupOf(40, 30, 9, 1), runOf(97), clearOf(0),
+                      runOf(6), runOf(3), clearOf(1), runOf(64), setupOf(1, 1, 2, 5), runOf(17),
                       setupOf(300, 4, 300, 4), runOf(1000), clearOf(0), clearOf(1), runOf(2), runOf(555)}});
     table.push_back({"changesSpecial",
                      Signal::special,
                      {3, 11},
                      {2, 6},
-                     {runOf(9), clearOf(1), runOf(4), setupOf(16, 16, 16, 16), runOf(33), runOf(1),
-                      setupOf(5, 3, 2, 9), runOf(250), clearOf(0), runOf(7)}});
+                     {runOf(9), clearOf(1), runOf(4), setupOf(16, 16, 16, 16), runOf(33), runOf(1), setupOf(5, 3, 2, 9),
+                      runOf(250), clearOf(0), runOf(7)}});
     return table;
 }
 
@@ -158,11 +167,11 @@ std::vector<Case> cases()
     if (expected.getLength() != actual.getLength() || expected.getHold() != actual.getHold())
         return ::testing::AssertionFailure() << "length or hold differs";
     if (std::bit_cast<uint32_t>(expected.getHeldValue()) != std::bit_cast<uint32_t>(actual.getHeldValue()))
-        return ::testing::AssertionFailure() << "held value " << actual.getHeldValue() << " for "
-                                             << expected.getHeldValue();
+        return ::testing::AssertionFailure()
+               << "held value " << actual.getHeldValue() << " for " << expected.getHeldValue();
     if (expected.getHoldCounter() != actual.getHoldCounter())
-        return ::testing::AssertionFailure() << "hold counter " << actual.getHoldCounter() << " for "
-                                             << expected.getHoldCounter();
+        return ::testing::AssertionFailure()
+               << "hold counter " << actual.getHoldCounter() << " for " << expected.getHoldCounter();
     // The window: copies of both fed the same descending probe give the same held values.
     OnyrMaxFilter e = expected, a = actual;
     const int n = expected.getLength() + expected.getHold() + 2;

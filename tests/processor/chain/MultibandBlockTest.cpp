@@ -109,7 +109,7 @@ TEST(MultibandBlock, BlockFormMatchesTheSampleForm)
         right[(size_t) i] = material[1][(size_t) i];
         if (i >= 4800 && i < 4804)
             left[(size_t) i] = std::numeric_limits<float>::quiet_NaN(),
-            right[(size_t) i] = -std::numeric_limits<float>::infinity();
+                          right[(size_t) i] = -std::numeric_limits<float>::infinity();
     }
     // Around the run length of 64, a single sample and whole blocks.
     const int lengths[] = {512, 31, 1, 257, 64, 65, 130, 7};

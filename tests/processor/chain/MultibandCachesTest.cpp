@@ -105,8 +105,8 @@ TEST(MultibandCaches, BandThresholdBaseFollowsEveryInputOfItsFormula)
         for (int twice = 0; twice < 2; ++twice, ++n)
         {
             const float x = 0.3f * std::sin(0.37f * (float) n);
-            const auto in = chain.prepareMultibandInputs(x, -0.5f * x, c.threshold, c.drive, 0.4f, c.scale, c.kind,
-                                                         c.math, p);
+            const auto in =
+                chain.prepareMultibandInputs(x, -0.5f * x, c.threshold, c.drive, 0.4f, c.scale, c.kind, c.math, p);
             const auto expected =
                 referenceThresholds(in, referenceBase(c.threshold, c.drive, c.scale, c.kind, c.math, p));
             for (size_t b = 0; b < 4; ++b)
@@ -134,19 +134,15 @@ float referenceReconstruction(const std::array<float, 4>& w, const float* g, int
     }
     switch (method)
     {
-        case 0:
-            return power == 1.0f ? m : m + (power - 1.0f) * 0.3f * (W - m);
-        case 2:
-            return std::sqrt(W2);
-        case 3:
-            return 0.7f * W + 0.3f * m;
+        case 0: return power == 1.0f ? m : m + (power - 1.0f) * 0.3f * (W - m);
+        case 2: return std::sqrt(W2);
+        case 3: return 0.7f * W + 0.3f * m;
         case 4:
         {
             const float f = W * W > 0.000001f ? std::clamp(std::sqrt(W2 / (W * W)), 0.5f, 2.0f) : 1.0f;
             return W * f * 1.05f;
         }
-        default:
-            return W;
+        default: return W;
     }
 }
 } // namespace
@@ -174,8 +170,8 @@ TEST(MultibandCaches, ReconstructionFormsOnlyTheSumsItsMethodReads)
                 {
                     const float got = chain.calculateReconstructedGR(g[0], g[1], g[2], g[3], method, power);
                     const float want = referenceReconstruction(w, g.data(), method, power);
-                    ASSERT_TRUE(same(got, want)) << "method " << method << " power " << power << ": " << got
-                                                 << " vs " << want;
+                    ASSERT_TRUE(same(got, want))
+                        << "method " << method << " power " << power << ": " << got << " vs " << want;
                 }
     }
 }

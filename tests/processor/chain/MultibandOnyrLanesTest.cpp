@@ -63,8 +63,8 @@ struct SerialOnyr
             return out;
         }
         for (int c = 0; c < 2; ++c)
-            out[(size_t) c] = std::min({gains[(size_t) c], gains[(size_t) (2 + c)], gains[(size_t) (4 + c)],
-                                        gains[(size_t) (6 + c)]});
+            out[(size_t) c] = std::min(
+                {gains[(size_t) c], gains[(size_t) (2 + c)], gains[(size_t) (4 + c)], gains[(size_t) (6 + c)]});
         return out;
     }
 
@@ -149,9 +149,9 @@ TEST(MultibandOnyrLanes, DetectorMatchesTheSerialForm)
         float link;
     };
     const Case cases[] = {
-        {"defaults", false, false, false, false, 0.0f},   {"scaled", true, false, false, false, 0.0f},
-        {"low-pass", false, true, false, false, 0.0f},    {"linked", true, true, false, false, 0.6f},
-        {"forced hold", true, false, false, true, 0.3f},  {"lane", false, false, true, false, 0.0f},
+        {"defaults", false, false, false, false, 0.0f},  {"scaled", true, false, false, false, 0.0f},
+        {"low-pass", false, true, false, false, 0.0f},   {"linked", true, true, false, false, 0.6f},
+        {"forced hold", true, false, false, true, 0.3f}, {"lane", false, false, true, false, 0.0f},
         {"scaled lane", true, true, true, false, 1.0f},
     };
     const auto material = loudMaterial(5000);
@@ -189,9 +189,9 @@ TEST(MultibandOnyrLanes, DetectorMatchesTheSerialForm)
                     l = std::numeric_limits<float>::quiet_NaN(), r = -std::numeric_limits<float>::infinity();
                 const auto a = lanes.processMultibandSample(l, r, p, values);
 
-                const auto in = serialChain.prepareMultibandInputs(l, r, values.passThreshold, values.driveGain,
-                                                                   p.tone_balance, p.driveReductionScale, 0,
-                                                                   p.useMathFunctions >= 0.5f, p);
+                const auto in =
+                    serialChain.prepareMultibandInputs(l, r, values.passThreshold, values.driveGain, p.tone_balance,
+                                                       p.driveReductionScale, 0, p.useMathFunctions >= 0.5f, p);
                 const auto timing = serialChain.calculateMultibandTimingParameters(
                     p.attackLimiter1Slot1, p.releaseLimiter1Slot1, p.tone_balance, p.frequency_response, p);
                 // The twin's weights come from its own reconstruction, as the lanes chain forms them.

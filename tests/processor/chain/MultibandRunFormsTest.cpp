@@ -199,8 +199,8 @@ TEST(MultibandRunForms, OnyrRunsMatchTheSampleFormAsParametersChange)
                 for (int i = 0; i < n; ++i)
                 {
                     const size_t k = (size_t) (at + i);
-                    const auto g = samples.processMultibandSample(x[0][k] * values.inputGain,
-                                                                  tc.mono ? 0.0f : x[1][k] * values.inputGain, p, values);
+                    const auto g = samples.processMultibandSample(
+                        x[0][k] * values.inputGain, tc.mono ? 0.0f : x[1][k] * values.inputGain, p, values);
                     ASSERT_TRUE(same(gainLeft[(size_t) i], g[0])) << "block " << b << " sample " << k;
                     ASSERT_TRUE(same(gainRight[(size_t) i], g[1])) << "block " << b << " sample " << k;
                 }

@@ -75,8 +75,12 @@ std::vector<std::vector<float>> passInput(int frames, bool nonFinite, int hostil
         // One channel only: scattered odd values, a NaN stretch and a stretch that overflows its
         // low-pass, while the other channel stays ordinary material.
         auto& h = x[(size_t) hostileChannel];
-        const float odd[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
-                             -std::numeric_limits<float>::infinity(), 3.0e38f, 1.0e-40f, -0.0f};
+        const float odd[] = {std::numeric_limits<float>::quiet_NaN(),
+                             std::numeric_limits<float>::infinity(),
+                             -std::numeric_limits<float>::infinity(),
+                             3.0e38f,
+                             1.0e-40f,
+                             -0.0f};
         std::mt19937 rng(9);
         for (int i = 0; i < frames; ++i)
             if (rng() % 23 == 0)
@@ -89,8 +93,12 @@ std::vector<std::vector<float>> passInput(int frames, bool nonFinite, int hostil
     }
     if (!nonFinite)
         return x;
-    const float oddValues[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
-                              -std::numeric_limits<float>::infinity(), 3.0e38f, 1.0e-40f, -0.0f};
+    const float oddValues[] = {std::numeric_limits<float>::quiet_NaN(),
+                               std::numeric_limits<float>::infinity(),
+                               -std::numeric_limits<float>::infinity(),
+                               3.0e38f,
+                               1.0e-40f,
+                               -0.0f};
     std::mt19937 rng(5);
     for (int i = 0; i < frames; ++i)
         if (rng() % 37 == 0)
@@ -175,33 +183,30 @@ std::vector<PassCase> passCases()
     // Ring length at 48 kHz with 512-sample blocks: 960 + 512 = 1472; working rows: 512.
     const auto warmUp = steps({1, 1, 1, 7, 3, 5, 1, 64, 511, 512, 13});
     const auto wraps = steps({700, 1300, 2000, 1, 1471, 1472, 1473, 99});
-    const std::vector<BlockStep> lookChanges{{5, 10, false},   {300, 10, false},  {17, 48, false},
-                                             {512, 3, false},  {40, 1472, false}, {600, 2000, false},
-                                             {9, 0, false},    {200, 1, false},   {129, 600, false},
-                                             {512, 600, false}};
-    const std::vector<BlockStep> forcing{{10, 48, true},  {3, 48, false},   {20, 48, true}, {1, 48, false},
-                                         {30, 48, false}, {200, 48, true},  {77, 48, false}, {513, 20, true},
-                                         {256, 20, false}};
+    const std::vector<BlockStep> lookChanges{{5, 10, false},    {300, 10, false},   {17, 48, false}, {512, 3, false},
+                                             {40, 1472, false}, {600, 2000, false}, {9, 0, false},   {200, 1, false},
+                                             {129, 600, false}, {512, 600, false}};
+    const std::vector<BlockStep> forcing{{10, 48, true},  {3, 48, false},  {20, 48, true},
+                                         {1, 48, false},  {30, 48, false}, {200, 48, true},
+                                         {77, 48, false}, {513, 20, true}, {256, 20, false}};
     std::vector<PassCase> cases;
     for (const bool shadow : {false, true})
     {
         cases.push_back({"warm-up", shadow, false, false, false, 0.5f, 0.0f, 0.1f, 50.0f, 0, warmUp});
-        cases.push_back({"warm-up part done, linked", shadow, false, false, false, 0.5f, 0.7f, 0.1f, 50.0f, 9,
-                         warmUp});
+        cases.push_back({"warm-up part done, linked", shadow, false, false, false, 0.5f, 0.7f, 0.1f, 50.0f, 9, warmUp});
         cases.push_back({"low-pass", shadow, true, false, false, 0.5f, 1.0f, 0.1f, 20.0f, 0, warmUp});
         cases.push_back({"ring wrap, long blocks", shadow, true, false, false, 0.7f, 0.5f, 1.0f, 80.0f, 0, wraps});
-        cases.push_back({"look-ahead changes", shadow, false, false, false, 0.5f, 0.3f, 0.1f, 50.0f, 0,
-                         lookChanges});
+        cases.push_back({"look-ahead changes", shadow, false, false, false, 0.5f, 0.3f, 0.1f, 50.0f, 0, lookChanges});
         cases.push_back({"forced hold", shadow, true, false, false, 0.5f, 0.0f, 0.1f, 50.0f, 4, forcing});
-        cases.push_back({"hold longer than the filter", shadow, false, false, false, 0.5f, 0.0f, 0.1f, 50.0f, 0,
-                         forcing, 5, 30});
+        cases.push_back(
+            {"hold longer than the filter", shadow, false, false, false, 0.5f, 0.0f, 0.1f, 50.0f, 0, forcing, 5, 30});
         cases.push_back({"mono", shadow, false, true, false, 0.5f, 0.8f, 0.1f, 50.0f, 0, warmUp});
         cases.push_back({"non-finite input", shadow, true, false, true, 0.5f, 0.6f, 0.1f, 50.0f, 0, wraps});
-        cases.push_back({"non-finite, no low-pass", shadow, false, false, true, 0.5f, 0.0f, 0.1f, 50.0f, 0,
-                         lookChanges});
+        cases.push_back(
+            {"non-finite, no low-pass", shadow, false, false, true, 0.5f, 0.0f, 0.1f, 50.0f, 0, lookChanges});
         cases.push_back({"zero threshold", shadow, true, false, false, 0.0f, 0.5f, 0.1f, 50.0f, 0, warmUp});
-        cases.push_back({"times of zero keep the coefficients", shadow, false, false, false, 0.5f, 0.0f, 0.0f,
-                         0.0f, 0, warmUp});
+        cases.push_back(
+            {"times of zero keep the coefficients", shadow, false, false, false, 0.5f, 0.0f, 0.0f, 0.0f, 0, warmUp});
         // One channel hostile, the other not: a lane that mixed its neighbour's state in, or a
         // low-pass clear that reached both channels, shows in the clean channel's gains.
         const auto odd = steps({1, 3, 7, 13, 255, 511, 1, 377, 99, 1023, 5});
@@ -209,8 +214,7 @@ std::vector<PassCase> passCases()
             for (const float link : {0.0f, 0.6f, 1.0f})
                 for (const bool lowPassOn : {true, false})
                 {
-                    PassCase c{"one channel hostile", shadow, lowPassOn, false, false, 0.5f, link, 0.1f, 30.0f, 0,
-                               odd};
+                    PassCase c{"one channel hostile", shadow, lowPassOn, false, false, 0.5f, link, 0.1f, 30.0f, 0, odd};
                     c.hostileChannel = hostile;
                     cases.push_back(c);
                 }
@@ -219,8 +223,7 @@ std::vector<PassCase> passCases()
 }
 
 class OnyrPassBlock : public testing::TestWithParam<PassCase>
-{
-};
+{};
 
 TEST_P(OnyrPassBlock, MatchesOneCallPerSampleBitForBit)
 {
@@ -263,20 +266,19 @@ TEST_P(OnyrPassBlock, MatchesOneCallPerSampleBitForBit)
         const float* right = pc.mono ? nullptr : in[1].data() + start;
 
         auto& ob = block.onyr1;
-        block.fullSidechainPassBlock(left, right, inputGain, s.size, pc.threshold, pc.link, pc.attackMs,
-                                     pc.releaseMs, s.lookahead, ob.ring, ob.writeIndex, ob.followers.data(),
-                                     ob.ratios.data(), ob.warmup, pc.lowPassOn, s.forceHold, ob.holdMax.data(),
-                                     ob.lowPass.data(), ob.cache, gainLeft.data() + start,
-                                     gainRight.data() + start);
+        block.fullSidechainPassBlock(left, right, inputGain, s.size, pc.threshold, pc.link, pc.attackMs, pc.releaseMs,
+                                     s.lookahead, ob.ring, ob.writeIndex, ob.followers.data(), ob.ratios.data(),
+                                     ob.warmup, pc.lowPassOn, s.forceHold, ob.holdMax.data(), ob.lowPass.data(),
+                                     ob.cache, gainLeft.data() + start, gainRight.data() + start);
 
         auto& os = single.onyr1;
         for (int i = 0; i < s.size; ++i)
         {
             const std::array<float, 2> x{left[i] * inputGain, right != nullptr ? right[i] * inputGain : 0.0f};
-            const auto g = single.fullSidechainPass(x, pc.threshold, pc.link, pc.attackMs, pc.releaseMs,
-                                                    s.lookahead, os.ring, os.writeIndex, os.followers.data(),
-                                                    os.ratios.data(), os.warmup, pc.lowPassOn, s.forceHold,
-                                                    os.holdMax.data(), os.lowPass.data(), os.cache);
+            const auto g =
+                single.fullSidechainPass(x, pc.threshold, pc.link, pc.attackMs, pc.releaseMs, s.lookahead, os.ring,
+                                         os.writeIndex, os.followers.data(), os.ratios.data(), os.warmup, pc.lowPassOn,
+                                         s.forceHold, os.holdMax.data(), os.lowPass.data(), os.cache);
             const size_t at = (size_t) (start + i);
             ASSERT_EQ(bitsOf(gainLeft[at]), bitsOf(g[0])) << "block " << b << " sample " << i;
             ASSERT_EQ(bitsOf(gainRight[at]), bitsOf(g[1])) << "block " << b << " sample " << i;
@@ -327,10 +329,10 @@ TEST(OnyrPassBlockUnprepared, FallsBackToOneCallPerSample)
     auto& os = single.onyr1;
     for (int i = 0; i < 300; ++i)
     {
-        const auto g = single.fullSidechainPass({in[0][(size_t) i], in[1][(size_t) i]}, 0.5f, 0.0f, 0.1f, 50.0f,
-                                                20, os.ring, os.writeIndex, os.followers.data(), os.ratios.data(),
-                                                os.warmup, false, false, os.holdMax.data(), os.lowPass.data(),
-                                                os.cache);
+        const auto g =
+            single.fullSidechainPass({in[0][(size_t) i], in[1][(size_t) i]}, 0.5f, 0.0f, 0.1f, 50.0f, 20, os.ring,
+                                     os.writeIndex, os.followers.data(), os.ratios.data(), os.warmup, false, false,
+                                     os.holdMax.data(), os.lowPass.data(), os.cache);
         ASSERT_EQ(bitsOf(gl[(size_t) i]), bitsOf(g[0])) << i;
         ASSERT_EQ(bitsOf(gr[(size_t) i]), bitsOf(g[1])) << i;
     }

@@ -78,8 +78,8 @@ std::vector<PassRun> everyLength(int lookahead)
 
 std::vector<PassRun> changing()
 {
-    return {{9, 48, false},   {40, 10, false}, {21, 10, true}, {300, 600, false}, {3, 600, true},
-            {77, 1, false},   {15, 0, false},  {513, 20, true}, {129, 20, false}, {1200, 1472, false},
+    return {{9, 48, false},    {40, 10, false}, {21, 10, true},  {300, 600, false}, {3, 600, true},
+            {77, 1, false},    {15, 0, false},  {513, 20, true}, {129, 20, false},  {1200, 1472, false},
             {11, 2000, false}, {64, 48, true},  {35, 48, false}};
 }
 
@@ -110,8 +110,12 @@ std::vector<std::vector<float>> formInput(int frames, int hostileChannel)
     if (hostileChannel < 0)
         return x;
     auto& h = x[(size_t) hostileChannel];
-    const float odd[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
-                         -std::numeric_limits<float>::infinity(), 3.0e38f, 1.0e-40f, -0.0f};
+    const float odd[] = {std::numeric_limits<float>::quiet_NaN(),
+                         std::numeric_limits<float>::infinity(),
+                         -std::numeric_limits<float>::infinity(),
+                         3.0e38f,
+                         1.0e-40f,
+                         -0.0f};
     std::mt19937 rng(17);
     for (int i = 0; i < frames; ++i)
         if (rng() % 19 == 0)
@@ -163,8 +167,7 @@ void expectSameState(OnyrLimiterChain& a, OnyrLimiterChain& b, const std::string
 
 /** Runs the block form in the 256-bit form where the machine has one (true) or the 128-bit form. */
 class OnyrPassForms : public testing::TestWithParam<std::tuple<FormCase, bool>>
-{
-};
+{};
 
 TEST_P(OnyrPassForms, MatchOneCallPerSampleBitForBit)
 {
@@ -211,10 +214,9 @@ TEST_P(OnyrPassForms, MatchOneCallPerSampleBitForBit)
         for (int i = 0; i < r.size; ++i)
         {
             const std::array<float, 2> x{left[i] * inputGain, right != nullptr ? right[i] * inputGain : 0.0f};
-            const auto g = single.fullSidechainPass(x, fc.threshold, fc.link, a, rel, r.lookahead, os.ring,
-                                                    os.writeIndex, os.followers.data(), os.ratios.data(), os.warmup,
-                                                    fc.lowPassOn, r.forceHold, os.holdMax.data(), os.lowPass.data(),
-                                                    os.cache);
+            const auto g = single.fullSidechainPass(
+                x, fc.threshold, fc.link, a, rel, r.lookahead, os.ring, os.writeIndex, os.followers.data(),
+                os.ratios.data(), os.warmup, fc.lowPassOn, r.forceHold, os.holdMax.data(), os.lowPass.data(), os.cache);
             const size_t at = (size_t) (start + i);
             ASSERT_EQ(bitsOf(gainLeft[at]), bitsOf(g[0])) << "run " << k << " frame " << i;
             ASSERT_EQ(bitsOf(gainRight[at]), bitsOf(g[1])) << "run " << k << " frame " << i;
@@ -236,9 +238,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, OnyrPassForms, testing::Combine(testing::ValuesI
                          [](const testing::TestParamInfo<std::tuple<FormCase, bool>>& info) {
                              const FormCase& c = std::get<0>(info.param);
                              std::string n = std::string(std::get<1>(info.param) ? "Wide_" : "Narrow_")
-                                             + (c.shadow ? "Lane_" : "Live_") + c.name
-                                             + (c.lowPassOn ? " lp" : "") + " link"
-                                             + std::to_string((int) (c.link * 10.0f));
+                                             + (c.shadow ? "Lane_" : "Live_") + c.name + (c.lowPassOn ? " lp" : "")
+                                             + " link" + std::to_string((int) (c.link * 10.0f));
                              if (c.hostileChannel >= 0)
                                  n += " ch" + std::to_string(c.hostileChannel);
                              if (c.mono)

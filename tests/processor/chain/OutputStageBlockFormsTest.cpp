@@ -158,8 +158,8 @@ static void firstGenerationRunsMatchFrameCalls()
          Reference::sameValues, true, false, false, 2.0f},
         {"an empty range, low ceiling", -3.0f, -3.0f, 0.5f, 0.25f, 0.95f, 0.9f, 0.1f, Reference::sameRows, true, false,
          false, 1.0f},
-        {"disabled: output and ceiling gains stay", -12.0f, 12.0f, 0.5f, 1.0f, 0.95f, 0.9f, 0.99f,
-         Reference::ownSignal, false, false, false, 1.0f},
+        {"disabled: output and ceiling gains stay", -12.0f, 12.0f, 0.5f, 1.0f, 0.95f, 0.9f, 0.99f, Reference::ownSignal,
+         false, false, false, 1.0f},
         {"reset, quiet", -12.0f, 12.0f, 0.5f, 1.0f, 0.95f, 0.9f, 0.99f, Reference::sameRows, true, true, false,
          1.0e-5f},
         {"digital silence", -12.0f, 12.0f, 0.5f, 1.0f, 0.95f, 0.9f, 0.99f, Reference::sameRows, true, false, false,
@@ -168,8 +168,8 @@ static void firstGenerationRunsMatchFrameCalls()
          1.0f},
         {"non-finite, a reference of its own", -12.0f, 12.0f, 0.5f, 1.0f, 0.95f, 0.9f, 0.99f, Reference::ownSignal,
          true, true, true, 1.0f},
-        {"reset, in place, silence inside a run: the kept target moves, holds, moves back", -12.0f, 12.0f, 0.5f, 1.0f, 0.95f, 0.9f,
-         0.99f, Reference::sameRows, true, true, false, 1.0f, 1000},
+        {"reset, in place, silence inside a run: the kept target moves, holds, moves back", -12.0f, 12.0f, 0.5f, 1.0f,
+         0.95f, 0.9f, 0.99f, Reference::sameRows, true, true, false, 1.0f, 1000},
     };
     const std::vector<int> sizes{1, 7, 64, 0, 3, 200, 65, 1000, 2};
     OutputAdaptiveGainProcessor frames, blocks;
@@ -210,7 +210,8 @@ static void firstGenerationRunsMatchFrameCalls()
         expectSameArray(frames.gain, blocks.gain, std::string(seg.name) + ": gain");
         expectSameArray(frames.ceilingGain, blocks.ceilingGain, std::string(seg.name) + ": ceiling gain");
         EXPECT_EQ(frames.targetKept, blocks.targetKept) << seg.name;
-        EXPECT_TRUE(sameBits(frames.keptTarget, blocks.keptTarget) && sameBits(frames.keptTargetGain, blocks.keptTargetGain))
+        EXPECT_TRUE(sameBits(frames.keptTarget, blocks.keptTarget)
+                    && sameBits(frames.keptTargetGain, blocks.keptTargetGain))
             << seg.name;
     }
 }
@@ -228,7 +229,6 @@ TEST(LevelingBlockForms, FirstGenerationRunsMatchFrameCallsBitForBit)
             return;
     }
 }
-
 
 // Windows from one sample to the whole ring (the analysis wraps the ring) and beyond it (no
 // analysis), hops that end inside and across runs, hold and deadband, the three reference
@@ -250,26 +250,26 @@ TEST(LevelingBlockForms, SecondGenerationRunsMatchFrameCallsBitForBit)
         float scale;
     };
     const Segment segments[] = {
-        {"the chain's settings, in place", 16, 4, 0.0f, 0.0f, 2, 1.0f, 0.0f, 1.0f, 0.01f, 0.1f, Reference::sameRows,
-         2, 0.0, false, false, 1.0f},
+        {"the chain's settings, in place", 16, 4, 0.0f, 0.0f, 2, 1.0f, 0.0f, 1.0f, 0.01f, 0.1f, Reference::sameRows, 2,
+         0.0, false, false, 1.0f},
         {"a dry reference, crest bias", 32, 16, 0.0f, 0.0f, 2, 1.5f, 0.7f, 1.0f, 0.01f, 0.1f, Reference::ownSignal, 2,
          0.0, false, false, 1.0f},
         {"reference mode 1, hold and deadband", 48, 5, 20.0f, 3.0f, 1, 1.5f, 0.7f, 0.9f, 0.05f, 0.5f,
          Reference::ownSignal, 2, 0.0, false, false, 1.0f},
-        {"window of one, hop of one", 1, 0, 0.0f, 0.0f, 0, 1.0f, 0.0f, 1.0f, 0.01f, 0.0f, Reference::sameValues, 2,
-         0.0, false, false, 1.0f},
+        {"window of one, hop of one", 1, 0, 0.0f, 0.0f, 0, 1.0f, 0.0f, 1.0f, 0.01f, 0.0f, Reference::sameValues, 2, 0.0,
+         false, false, 1.0f},
         {"the whole ring, hop across runs", 4096, 4000, 0.0f, 0.0f, 2, 1.0f, 0.0f, 1.0f, 0.2f, 0.9f,
          Reference::ownSignal, 2, 0.0, false, false, 1.0f},
         {"window beyond the ring: no analysis", 8192, 16, 0.0f, 0.0f, 2, 1.0f, 0.0f, 0.5f, 0.01f, 0.1f,
          Reference::ownSignal, 2, 0.0, false, false, 1.0f},
-        {"one channel", 24, 8, 5.0f, 1.0f, 2, 1.0f, 0.0f, 1.0f, 0.01f, 0.1f, Reference::ownSignal, 1, 0.0, false,
-         false, 1.0f},
+        {"one channel", 24, 8, 5.0f, 1.0f, 2, 1.0f, 0.0f, 1.0f, 0.01f, 0.1f, Reference::ownSignal, 1, 0.0, false, false,
+         1.0f},
         {"cleared, in place after a reference of its own", 16, 4, 0.0f, 0.0f, 2, 1.0f, 0.0f, 1.0f, 0.01f, 0.1f,
          Reference::sameRows, 2, 0.0, true, false, 0.3f},
-        {"prepared at 96 kHz", 64, 16, 2.0f, 0.5f, 2, 1.2f, 1.0f, 1.0f, 0.01f, 0.1f, Reference::ownSignal, 2,
-         96000.0, false, false, 1.0f},
-        {"non-finite samples", 16, 4, 0.0f, 0.0f, 2, 1.0f, 0.0f, 1.0f, 0.01f, 0.1f, Reference::ownSignal, 2, 0.0,
-         true, true, 1.0f},
+        {"prepared at 96 kHz", 64, 16, 2.0f, 0.5f, 2, 1.2f, 1.0f, 1.0f, 0.01f, 0.1f, Reference::ownSignal, 2, 96000.0,
+         false, false, 1.0f},
+        {"non-finite samples", 16, 4, 0.0f, 0.0f, 2, 1.0f, 0.0f, 1.0f, 0.01f, 0.1f, Reference::ownSignal, 2, 0.0, true,
+         true, 1.0f},
     };
     const std::vector<int> sizes{1, 11, 64, 0, 5, 300, 63, 1000, 2};
 
@@ -516,8 +516,8 @@ TEST(LimiterChainStageBlocks, ChunkedStagesMatchBlocksOfOneSampleInEveryConfigur
         p.softSafetyReferenceMode = (float) tc.referenceMode;
         p.safety_enabled = tc.safety ? 1.0f : 0.0f;
         p.ch_link = tc.link;
-        p.lookaheadLimiter1Slot1 = p.lookaheadSimpleLimiter1Slot1 = p.standardLookaheadL1S1 =
-            p.enhancedLookaheadL1S1 = tc.lookaheadMs;
+        p.lookaheadLimiter1Slot1 = p.lookaheadSimpleLimiter1Slot1 = p.standardLookaheadL1S1 = p.enhancedLookaheadL1S1 =
+            tc.lookaheadMs;
         p.drive = 6.0f;
         // The second phase moves the pass 2 threshold and knee, the leveling range and window,
         // the safety knee and the output gain; the third starts from a release.
@@ -700,7 +700,8 @@ TEST(LimiterChainStageBlocks, OutputStagesMatchTheirFrameFormsAppliedSampleBySam
                 const float* pre1 = pre.getReadPointer(channels > 1 ? 1 : 0);
                 for (int i = 0; i < n; ++i)
                 {
-                    std::array<float, 2> out{twin->postLimiterCopy.getSample(0, i), twin->postLimiterCopy.getSample(1, i)};
+                    std::array<float, 2> out{twin->postLimiterCopy.getSample(0, i),
+                                             twin->postLimiterCopy.getSample(1, i)};
                     std::array<float, 2> meter{twin->gainReductionMeter.getSample(0, i),
                                                twin->gainReductionMeter.getSample(1, i)};
                     if (params.outputLevelingEnabled >= 0.5f)
@@ -729,10 +730,9 @@ TEST(LimiterChainStageBlocks, OutputStagesMatchTheirFrameFormsAppliedSampleBySam
                     }
                     if (params.safety_enabled >= 0.5f)
                     {
-                        const auto s = twin->simpleFullSidechainPass(out[0], out[1], 1.0f, params.safety_knee,
-                                                                     params.safety_attack / 1000.0f,
-                                                                     params.safety_release / 1000.0f, params.ch_link,
-                                                                     twin->safety);
+                        const auto s = twin->simpleFullSidechainPass(
+                            out[0], out[1], 1.0f, params.safety_knee, params.safety_attack / 1000.0f,
+                            params.safety_release / 1000.0f, params.ch_link, twin->safety);
                         out[0] *= s[0];
                         out[1] *= s[1];
                         meter[0] *= s[0];
@@ -799,13 +799,12 @@ TEST(SimplePassBlockForms, RunsMatchSampleCallsBitForBit)
             const int n = std::min(sizes[next++ % sizes.size()], (int) left.size() - start);
             float* outL = seg.inPlace ? left.data() + start : gainL.data() + start;
             float* outR = seg.inPlace ? right.data() + start : gainR.data() + start;
-            chain->simpleFullSidechainPassBlock(left.data() + start, right.data() + start, n, seg.threshold,
-                                                seg.kneeDb, seg.attackS, seg.releaseS, seg.link, runs, outL, outR);
+            chain->simpleFullSidechainPassBlock(left.data() + start, right.data() + start, n, seg.threshold, seg.kneeDb,
+                                                seg.attackS, seg.releaseS, seg.link, runs, outL, outR);
             for (int i = start; i < start + n; ++i)
             {
                 const auto g = chain->simpleFullSidechainPass(m.proc0[(size_t) i], m.proc1[(size_t) i], seg.threshold,
-                                                              seg.kneeDb, seg.attackS, seg.releaseS, seg.link,
-                                                              samples);
+                                                              seg.kneeDb, seg.attackS, seg.releaseS, seg.link, samples);
                 const float bl = seg.inPlace ? left[(size_t) i] : gainL[(size_t) i];
                 const float br = seg.inPlace ? right[(size_t) i] : gainR[(size_t) i];
                 ASSERT_TRUE(sameBits(g[0], bl) && sameBits(g[1], br))
@@ -882,7 +881,8 @@ TEST(SoftKneeRowForms, RowGainsMatchSingleGainsBitForBit)
             for (int i = 0; i < n; ++i)
             {
                 const float expected = single.gain(y[start + (size_t) i], c);
-                ASSERT_TRUE(sameBits(expected, out[(size_t) i])) << "ceiling " << c << " magnitude " << y[start + (size_t) i];
+                ASSERT_TRUE(sameBits(expected, out[(size_t) i]))
+                    << "ceiling " << c << " magnitude " << y[start + (size_t) i];
             }
             length = length % 13 + 3;
         }
@@ -935,8 +935,10 @@ TEST(SimplePassBlockForms, QuietStretchesAndStepsMatchSampleCallsAfterEveryCall)
     };
     const std::vector<Settings> steady{{1.0f, 0.0f, 0.0005f, 0.05f}};
     // New settings on every call: timing, threshold and knee.
-    const std::vector<Settings> changing{
-        {1.0f, 0.0f, 0.0005f, 0.05f}, {0.5f, 6.0f, 0.002f, 0.02f}, {0.8f, 2.0f, 0.0f, 0.01f}, {0.7f, 3.0f, 0.001f, 0.0f}};
+    const std::vector<Settings> changing{{1.0f, 0.0f, 0.0005f, 0.05f},
+                                         {0.5f, 6.0f, 0.002f, 0.02f},
+                                         {0.8f, 2.0f, 0.0f, 0.01f},
+                                         {0.7f, 3.0f, 0.001f, 0.0f}};
     // A negative time gives a coefficient over 1, which takes a smoothed gain away from 0 dB.
     const std::vector<Settings> negativeTimes{{0.9f, 2.0f, 0.001f, -0.5f}, {0.9f, 2.0f, -0.5f, 0.02f}};
     struct Programme
@@ -947,8 +949,8 @@ TEST(SimplePassBlockForms, QuietStretchesAndStepsMatchSampleCallsAfterEveryCall)
         const std::vector<Settings>& settings;
     };
     const Programme programmes[] = {
-        {"warm-up into loud material", [](int i, int c) { return (c == 0 ? 1.5f : 0.9f) * std::sin(0.05f * (float) i); },
-         steady},
+        {"warm-up into loud material",
+         [](int i, int c) { return (c == 0 ? 1.5f : 0.9f) * std::sin(0.05f * (float) i); }, steady},
         {"silence", [](int, int) { return 0.0f; }, steady},
         {"loud, then a long quiet tail",
          [](int i, int c) { return i < 300 ? (c == 0 ? 3.0f : 1.2f) : (c == 0 ? 1.0e-4f : 0.0f); }, steady},
@@ -1066,8 +1068,8 @@ TEST(SimplePassBlockForms, UnsettledGainsAfterQuietStepsMatchSampleCalls)
         for (const float loud : {0.0f, 2.0f})
             for (const float link : {0.0f, 0.5f})
             {
-                const std::string label = std::string(start.name) + ", loud " + std::to_string(loud) + ", link "
-                                          + std::to_string(link);
+                const std::string label =
+                    std::string(start.name) + ", loud " + std::to_string(loud) + ", link " + std::to_string(link);
                 const onyr::PowerOfTenPairInterval first =
                     onyr::powerOfTenPairInterval(simd::d2{step(start.left) / 20.0, step(start.right) / 20.0});
                 ASSERT_EQ(onyr::settledLanes(first) & start.unsettled, 0) << label << ": the start settles";
@@ -1083,8 +1085,8 @@ TEST(SimplePassBlockForms, UnsettledGainsAfterQuietStepsMatchSampleCalls)
                                                     runs, gainL.data(), gainR.data());
                 for (size_t k = 0; k < 40; ++k)
                 {
-                    const auto g = chain->simpleFullSidechainPass(left[k], right[k], 0.7f, 2.0f, attackS, releaseS,
-                                                                  link, samples);
+                    const auto g =
+                        chain->simpleFullSidechainPass(left[k], right[k], 0.7f, 2.0f, attackS, releaseS, link, samples);
                     EXPECT_TRUE(sameBits(g[0], gainL[k]) && sameBits(g[1], gainR[k]))
                         << label << ", frame " << k << ": " << g[0] << ", " << g[1] << " / " << gainL[k] << ", "
                         << gainR[k];

@@ -47,14 +47,13 @@ TEST(ShadowMomentaryMeters, MeasureTheBlockTogetherAsOneAfterAnother)
     // lengths, blocks over one kernel call, leveling off for a while and mono blocks. After short
     // and mono blocks come longer and stereo ones again: a block within the prepared size is
     // taken whatever the size of the one before.
-    const Block blocks[] = {{4096, true, true, 2},  {4096, true, true, 2},  {4096, true, false, 2},
-                            {4096, true, false, 2}, {4096, true, false, 2}, {4000, false, false, 2},
-                            {4000, true, false, 2}, {3333, true, false, 2}, {3333, true, true, 2},
-                            {3333, true, false, 2}, {2049, true, false, 2}, {1000, true, false, 2},
-                            {777, true, false, 2},  {513, true, false, 2},  {512, true, true, 2},
-                            {300, true, false, 2},  {17, true, false, 2},   {1, true, false, 2},
-                            {1, true, false, 1},    {4096, true, false, 2}, {513, true, false, 1},
-                            {2048, true, false, 2}};
+    const Block blocks[] = {
+        {4096, true, true, 2},  {4096, true, true, 2},   {4096, true, false, 2}, {4096, true, false, 2},
+        {4096, true, false, 2}, {4000, false, false, 2}, {4000, true, false, 2}, {3333, true, false, 2},
+        {3333, true, true, 2},  {3333, true, false, 2},  {2049, true, false, 2}, {1000, true, false, 2},
+        {777, true, false, 2},  {513, true, false, 2},   {512, true, true, 2},   {300, true, false, 2},
+        {17, true, false, 2},   {1, true, false, 2},     {1, true, false, 1},    {4096, true, false, 2},
+        {513, true, false, 1},  {2048, true, false, 2}};
     const auto signal = tessaly::test::sine(440.0, 48000.0, 60000, 1.6);
     MultibandParameterSnapshot snapshot;
     juce::MidiBuffer midi;
@@ -83,8 +82,9 @@ TEST(ShadowMomentaryMeters, MeasureTheBlockTogetherAsOneAfterAnother)
         const std::string label = "block " + std::to_string(b);
         EXPECT_EQ(bitsOf(input.getLastReading()), bitsOf(lane->inputMomentaryMeter.getLastReading())) << label;
         EXPECT_EQ(bitsOf(output.getLastReading()), bitsOf(lane->outputMomentaryMeter.getLastReading())) << label;
-        sawReading = sawReading || (lane->inputMomentaryMeter.getLastReading() > -100.0f
-                                    && lane->outputMomentaryMeter.getLastReading() > -100.0f);
+        sawReading = sawReading
+                     || (lane->inputMomentaryMeter.getLastReading() > -100.0f
+                         && lane->outputMomentaryMeter.getLastReading() > -100.0f);
     }
     EXPECT_TRUE(sawReading);
 }

@@ -11,13 +11,12 @@ class Passes : public testing::Test
 protected:
     void SetUp() override { chain.prepare(kRate, kBlock, 2, p); }
 
-    OnyrLimiterChain::StereoGain onyr(std::array<float, 2> x, float threshold, float link = 0.0f,
-                                      bool force = false)
+    OnyrLimiterChain::StereoGain onyr(std::array<float, 2> x, float threshold, float link = 0.0f, bool force = false)
     {
         auto& s = chain.onyr1;
-        return chain.fullSidechainPass(x, threshold, link, 0.0001f, 20.0f, 10, s.ring, s.writeIndex,
-                                       s.followers.data(), s.ratios.data(), s.warmup, false, force,
-                                       s.holdMax.data(), s.lowPass.data(), s.cache);
+        return chain.fullSidechainPass(x, threshold, link, 0.0001f, 20.0f, 10, s.ring, s.writeIndex, s.followers.data(),
+                                       s.ratios.data(), s.warmup, false, force, s.holdMax.data(), s.lowPass.data(),
+                                       s.cache);
     }
 
     LimiterChainParameters p;
@@ -84,8 +83,7 @@ TEST_F(Passes, StandardAutomaticTimingFloorsAndEnhancedHold)
         const auto g = chain.standardFullSidechainPass({v, v}, 1.0f, 0.0f, 0.99f, 0.01f, s.ring, s.writeIndex,
                                                        s.followers.data(), s.ratios.data(), s.warmup, 20, 0, 0.01f,
                                                        s.fastMeanSquare.data(), s.slowMeanSquare.data(),
-                                                       s.sections.data(), false, s.holdMax.data(), true, true,
-                                                       s.cache);
+                                                       s.sections.data(), false, s.holdMax.data(), true, true, s.cache);
         ASSERT_TRUE(std::isfinite(g[0]));
         ASSERT_GE(s.followers[0].attack, 0.0f);
         ASSERT_LT(s.followers[0].attack, 1.0f);
@@ -98,10 +96,9 @@ TEST_F(Passes, StandardAutomaticTimingFloorsAndEnhancedHold)
     for (int i = 0; i < 8; ++i)
     {
         const float v = i == 0 ? 1.0f : 0.0f;
-        chain.enhancedLocalFullSidechainPass({v, v}, 1.0f, 0.0f, 0.0f, e.ring, e.writeIndex, e.warmup, 10, true, 1,
-                                             4, 0, 0.0f, e.maxRing, e.averageRing, e.maxIndex, e.heldPeak,
-                                             e.holdCounter, e.averageIndex, e.runningSum, 10.0f, e.smoothedLevel,
-                                             e.cache);
+        chain.enhancedLocalFullSidechainPass({v, v}, 1.0f, 0.0f, 0.0f, e.ring, e.writeIndex, e.warmup, 10, true, 1, 4,
+                                             0, 0.0f, e.maxRing, e.averageRing, e.maxIndex, e.heldPeak, e.holdCounter,
+                                             e.averageIndex, e.runningSum, 10.0f, e.smoothedLevel, e.cache);
         peaks[(size_t) i] = e.heldPeak[0];
     }
     EXPECT_FLOAT_EQ(peaks[0], 1.0f);

@@ -114,7 +114,13 @@ TEST(OnyrSlidingMaxBank, GivesTheQueuesMaximaThroughRestartsWindowChangesAndRing
     constexpr int kRows = 2;
     constexpr int kHistory = 257;
     constexpr int kQueue = 700;
-    enum Before { keep, restartKey, restartAll, prewarm };
+    enum Before
+    {
+        keep,
+        restartKey,
+        restartAll,
+        prewarm
+    };
     struct Phase
     {
         int window;
@@ -122,9 +128,9 @@ TEST(OnyrSlidingMaxBank, GivesTheQueuesMaximaThroughRestartsWindowChangesAndRing
         Before before;
     };
     const Phase phases[] = {
-        {40, 600, keep},     {40, 90, restartKey}, {7, 50, keep},        {1, 30, keep},      {2, 30, restartAll},
-        {200, 900, keep},    {200, 120, prewarm},  {256, 400, keep},     {257, 300, keep},   {600, 500, keep},
-        {120, 700, keep},    {120, 60, restartKey}, {3, 40, restartAll}, {-5, 20, keep},     {64, 1500, keep},
+        {40, 600, keep},  {40, 90, restartKey},  {7, 50, keep},       {1, 30, keep},    {2, 30, restartAll},
+        {200, 900, keep}, {200, 120, prewarm},   {256, 400, keep},    {257, 300, keep}, {600, 500, keep},
+        {120, 700, keep}, {120, 60, restartKey}, {3, 40, restartAll}, {-5, 20, keep},   {64, 1500, keep},
     };
     const int keyB = 0;
     const void* const plainKey = &keyB;
@@ -186,8 +192,8 @@ TEST(OnyrSlidingMaxBank, GivesTheQueuesMaximaThroughRestartsWindowChangesAndRing
                 auto& ring = history[(size_t) r];
                 ring[(size_t) write[(size_t) r]] = x;
                 write[(size_t) r] = (write[(size_t) r] + 1) % kHistory;
-                const float got = bank.feedRetained(retainedRows, key, r, phase.window, x, ring.data(), kHistory,
-                                                    write[(size_t) r]);
+                const float got =
+                    bank.feedRetained(retainedRows, key, r, phase.window, x, ring.data(), kHistory, write[(size_t) r]);
 
                 auto& q = *queues[(size_t) r];
                 const int n = std::max(std::min(kHistory, phase.window), 1);
@@ -237,8 +243,8 @@ TEST(OnyrSlidingMax, MagnitudeRunsGiveTheMaximaOfSingleSamples)
     auto bits = [](float v) { return std::bit_cast<uint32_t>(v); };
     for (const Case& k : cases)
     {
-        const std::string name = "window " + std::to_string(k.window) + " block " + std::to_string(k.block) +
-                                 " phase " + std::to_string(k.phase);
+        const std::string name = "window " + std::to_string(k.window) + " block " + std::to_string(k.block) + " phase "
+                                 + std::to_string(k.phase);
         const size_t length = (size_t) (3 * k.window + 1200);
         std::mt19937 random((uint32_t) (k.window * 31 + k.block));
         std::uniform_real_distribution<float> level(-1.0f, 1.0f);
@@ -251,8 +257,8 @@ TEST(OnyrSlidingMax, MagnitudeRunsGiveTheMaximaOfSingleSamples)
                 case 1: x[i] = i % 2 == 0 ? 0.0f : -0.0f; break;
                 case 2: x[i] = -0.25f; break;
                 default:
-                    x[i] = i % 7 == 0 ? std::nanf("") : (i % 13 == 0 ? -std::numeric_limits<float>::infinity()
-                                                                      : level(random));
+                    x[i] = i % 7 == 0 ? std::nanf("")
+                                      : (i % 13 == 0 ? -std::numeric_limits<float>::infinity() : level(random));
             }
         }
         std::vector<float> magnitudes(x.size()), maxima(x.size());
@@ -290,7 +296,8 @@ TEST(OnyrSlidingMax, MagnitudeRunsGiveTheMaximaOfSingleSamples)
         const int ringLength = k.window + 5;
         std::vector<float> ring((size_t) ringLength);
         for (int i = 0; i < ringLength; ++i)
-            ring[(size_t) ((at - 1 - (size_t) i + 10 * (size_t) ringLength) % (size_t) ringLength)] = x[at - 1 - (size_t) i];
+            ring[(size_t) ((at - 1 - (size_t) i + 10 * (size_t) ringLength) % (size_t) ringLength)] =
+                x[at - 1 - (size_t) i];
         const int position = (int) (at % (size_t) ringLength);
         ASSERT_EQ(bits(runs.rebuild(k.window, ring.data(), ringLength, position)),
                   bits(single.rebuild(k.window, ring.data(), ringLength, position)))

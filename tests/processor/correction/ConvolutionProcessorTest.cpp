@@ -128,8 +128,8 @@ TEST_F(HearingCorrectionFixture, SnapshotConversionsFollowTheTable)
         float value;
         float stored;
     };
-    for (const auto& c : {Case {"numBandRef", 0, 1}, Case {"numBandRef", 1.9f, 1}, Case {"numBandRef", -3, 1},
-                          Case {"numBandRef", 6.7f, 6}})
+    for (const auto& c : {Case{"numBandRef", 0, 1}, Case{"numBandRef", 1.9f, 1}, Case{"numBandRef", -3, 1},
+                          Case{"numBandRef", 6.7f, 6}})
     {
         ASSERT_TRUE(m.updateConvolutionParameters(c.id, c.value));
         EXPECT_EQ(m.snapshot.numBand[0].load(), (int) c.stored) << c.value;
@@ -163,13 +163,13 @@ TEST_F(HearingCorrectionFixture, FamilyCurveEasesBetweenTwoBands)
     p.levels[1] = 1;
     service.recomputeCurve(3, p);
     EXPECT_EQ(service.version(3), 1);
-    std::array<float, MBECurveService::numPoints> c {};
+    std::array<float, MBECurveService::numPoints> c{};
     ASSERT_TRUE(service.copyCurve(3, c));
     const auto at = [&](float hz) { return c[(size_t) std::lround(hz / 20000.0 * 8191.0)]; };
     EXPECT_NEAR(at(400), 0.0f, 1e-6);
     EXPECT_NEAR(at(1000), 0.5f, 2e-3);
     EXPECT_NEAR(at(15000), 1.0f, 1e-6);
-    EXPECT_LT(at(750), 0.25f); // ease-in below the edge
+    EXPECT_LT(at(750), 0.25f);  // ease-in below the edge
     EXPECT_GT(at(3000), 0.75f); // ease-out above it
     p.numBands = 1;
     p.levels[0] = 0.8f;
@@ -183,7 +183,7 @@ TEST_F(HearingCorrectionFixture, FamilyCurveEasesBetweenTwoBands)
 TEST_F(HearingCorrectionFixture, DesignRecordAndProfileResampling)
 {
     ConvolutionParameterSnapshot s;
-    for (auto [index, taps] : {std::pair {0, 4096}, {1, 8192}, {2, 16384}, {3, 32768}, {4, 65536}, {7, 65536}})
+    for (auto [index, taps] : {std::pair{0, 4096}, {1, 8192}, {2, 16384}, {3, 32768}, {4, 65536}, {7, 65536}})
     {
         s.firSize.store(index);
         EXPECT_EQ(ONYR_HC::HearingParamBuilder::buildHearingParamsFromConvolutionSnapshot(s).firLength, taps);
@@ -202,9 +202,9 @@ TEST_F(HearingCorrectionFixture, DesignRecordAndProfileResampling)
     double gf[37], gl[37], gr[37];
     ONYR_HC::buildProfile37FromSnapshot(s, 1, gf, gl, gr);
     EXPECT_EQ(gf[0], 125.0);
-    EXPECT_NEAR(gl[0], 10.0, 1e-9);       // flat below the measured range
-    EXPECT_NEAR(gl[36], 160.0, 1e-6);     // the slope of the last two points continues
-    EXPECT_NEAR(gr[4], 21.0, 1e-9);       // 1000 Hz measured
+    EXPECT_NEAR(gl[0], 10.0, 1e-9);   // flat below the measured range
+    EXPECT_NEAR(gl[36], 160.0, 1e-6); // the slope of the last two points continues
+    EXPECT_NEAR(gr[4], 21.0, 1e-9);   // 1000 Hz measured
 }
 
 TEST_F(HearingCorrectionFixture, FreshTreeGetsDefaultSlots)
@@ -414,7 +414,7 @@ TEST_F(HearingCorrectionFixture, FollowerTakesSnapshotsFromItsRing)
     juce::AudioBuffer<float> copy(buffer);
     follower.processBlock(buffer); // nothing in the ring yet: unchanged
     EXPECT_EQ(buffer.getSample(0, 3), 1.0f);
-    main.processBlock(copy);       // publishes a snapshot that asks for a design
+    main.processBlock(copy); // publishes a snapshot that asks for a design
     const auto run = runUntilInstalled(follower, buffer, 1);
     // The follower only designs when its ring brings a request.
     EXPECT_GE(follower.submittedGeneration(), 1u);
@@ -530,8 +530,8 @@ TEST_F(HearingCorrectionFixture, ProfileChangesDuringPlaybackSettleOnTheNewestDe
     ConvolutionProcessor p(*tree);
     p.initializeParameterManager();
     p.prepareToPlay(48000, 256);
-    std::atomic<bool> stop {false};
-    std::atomic<std::size_t> allocations {0};
+    std::atomic<bool> stop{false};
+    std::atomic<std::size_t> allocations{0};
     std::thread audio([&] {
         juce::AudioBuffer<float> buffer(2, 256);
         tessaly::test::AllocationScope scope;

@@ -54,15 +54,15 @@ struct ChannelCase
     const char* name;
     int taps;
     int maxBlock;
-    std::vector<int> calls;  // block sizes, in turn
+    std::vector<int> calls; // block sizes, in turn
     int blocks;
-    int pauseFrom, pauseTo;  // the lane (and its reference) skip these blocks
+    int pauseFrom, pauseTo;   // the lane (and its reference) skip these blocks
     int differFrom, differTo; // the lane's input differs from the twin's in these blocks
-    int twinResetAt;         // the twin forgets its history before this block (-1: never)
-    int redesignTwinAt;      // the twin runs another response from this block on (-1: never)
-    int redesignLaneAt;      // the lane and its reference follow it from this block on
-    int nonFiniteAt;         // every input holds an infinity in this block (-1: never)
-    bool laneSplits;         // the lane (and its reference) run each block in two calls
+    int twinResetAt;          // the twin forgets its history before this block (-1: never)
+    int redesignTwinAt;       // the twin runs another response from this block on (-1: never)
+    int redesignLaneAt;       // the lane and its reference follow it from this block on
+    int nonFiniteAt;          // every input holds an infinity in this block (-1: never)
+    bool laneSplits;          // the lane (and its reference) run each block in two calls
     enum Taking
     {
         never,     // nothing can be taken over (no tags, or partitions spread over hops)
@@ -78,8 +78,7 @@ void PrintTo(const ChannelCase& c, std::ostream* os)
 }
 
 class ChannelTwin : public ::testing::TestWithParam<ChannelCase>
-{
-};
+{};
 
 TEST_P(ChannelTwin, TakesOverFromItsTwinAndGivesWhatItGivesAlone)
 {
@@ -184,12 +183,51 @@ const ChannelCase channelCases[] = {
     {"TwinRedesignsFirst", 4096, 512, {512}, 70, -1, -1, -1, -1, -1, 20, 27, -1, false, every},
     {"NonFiniteInput", 4096, 512, {512}, 50, -1, -1, -1, -1, -1, -1, -1, 15, false, every},
     {"LongResponseRingWraps", 60000, 512, {512}, 300, 100, 103, -1, -1, -1, -1, -1, -1, false, every},
-    {"OddBlockSizes", 4096, 512, {480, 512, 33, 511, 1, 512, 512, 200}, 80, 30, 33, 50, 52, -1, -1, -1, -1,
-     false, ChannelCase::sometimes},
+    {"OddBlockSizes",
+     4096,
+     512,
+     {480, 512, 33, 511, 1, 512, 512, 200},
+     80,
+     30,
+     33,
+     50,
+     52,
+     -1,
+     -1,
+     -1,
+     -1,
+     false,
+     ChannelCase::sometimes},
     {"BlocksShorterThanTheHop", 4096, 512, {480}, 60, -1, -1, 20, 21, -1, -1, -1, 30, false, ChannelCase::inPieces},
-    {"UnevenBlocksInStep", 4096, 512, {300, 212, 100, 412, 512, 7, 505}, 90, -1, -1, 40, 42, -1, -1, -1, 60,
-     false, ChannelCase::inPieces},
-    {"LaneSplitsTheTwinsBlocks", 4096, 512, {480, 512}, 60, -1, -1, -1, -1, -1, -1, -1, -1, true,
+    {"UnevenBlocksInStep",
+     4096,
+     512,
+     {300, 212, 100, 412, 512, 7, 505},
+     90,
+     -1,
+     -1,
+     40,
+     42,
+     -1,
+     -1,
+     -1,
+     60,
+     false,
+     ChannelCase::inPieces},
+    {"LaneSplitsTheTwinsBlocks",
+     4096,
+     512,
+     {480, 512},
+     60,
+     -1,
+     -1,
+     -1,
+     -1,
+     -1,
+     -1,
+     -1,
+     -1,
+     true,
      ChannelCase::sometimes},
     {"ShortHops", 1000, 64, {64}, 120, 40, 45, -1, -1, -1, -1, -1, -1, false, ChannelCase::never},
     {"TooLongToTag", 70000, 256, {256}, 300, 100, 103, -1, -1, -1, -1, -1, -1, false, ChannelCase::never},
@@ -267,8 +305,7 @@ protected:
 };
 
 class ProcessorTwin : public CorrectionTreeTest<ProcessorCase>
-{
-};
+{};
 
 // Waits until every design submitted to p waits for its audio thread or is installed.
 bool designsReady(const ConvolutionProcessor& p)
@@ -347,10 +384,8 @@ TEST_P(ProcessorTwin, AFollowerWithItsTwinFiltersAsOneWithout)
 }
 
 const ProcessorCase processorCases[] = {
-    {"LeftAndRight", 2, 512, 2, 1, -1, -1, 40},
-    {"RotatedMidSide", 2, 512, 0, 1, 18, -1, 50},
-    {"PlainMidSide", 2, 512, 0, 0, -1, 20, 45},
-    {"Mono", 1, 512, 2, 1, 15, 30, 60},
+    {"LeftAndRight", 2, 512, 2, 1, -1, -1, 40},           {"RotatedMidSide", 2, 512, 0, 1, 18, -1, 50},
+    {"PlainMidSide", 2, 512, 0, 0, -1, 20, 45},           {"Mono", 1, 512, 2, 1, 15, 30, 60},
     {"BlockShorterThanTheHop", 2, 480, 2, 1, 12, 25, 60},
 };
 
@@ -369,9 +404,9 @@ struct SharingCase
     const char* name;
     int block;
     int stereoMode;
-    int restFrom, restTo;  // lane 1 rests in these blocks
-    int otherInputAt;      // lane 2's input differs in this block
-    int redesignAt;        // a setting changes before this block
+    int restFrom, restTo; // lane 1 rests in these blocks
+    int otherInputAt;     // lane 2's input differs in this block
+    int redesignAt;       // a setting changes before this block
     int nonFiniteAt;
     int blocks;
 };
@@ -382,8 +417,7 @@ void PrintTo(const SharingCase& c, std::ostream* os)
 }
 
 class LaneSectionPasses : public CorrectionTreeTest<SharingCase>
-{
-};
+{};
 
 /** A main correction feeding three lane corrections, as the processor's lanes are fed. */
 struct LaneSet

@@ -36,7 +36,7 @@ double peakingDb(double f, double fc, double gainDb, double q)
     const double alpha = std::sin(w0) / (2 * q), c = std::cos(w0);
     const std::complex<double> z1 = std::polar(1.0, -2 * M_PI * f / 48000.0);
     const auto h = (1 + alpha * A - 2 * c * z1 + (1 - alpha * A) * z1 * z1)
-                 / (1 + alpha / A - 2 * c * z1 + (1 - alpha / A) * z1 * z1);
+                   / (1 + alpha / A - 2 * c * z1 + (1 - alpha / A) * z1 * z1);
     return 20 * std::log10(std::abs(h));
 }
 
@@ -53,18 +53,17 @@ float valueNear(const CorrectionCurve& c, float f, bool right = false)
 TEST(CorrectionFileImport, CsvWithHeaderAndTwoEars)
 {
     TempFolder tmp;
-    const auto file = tmp.write("HD600 Correction.CSV",
-                                "Frequency,Left,Right\n"
-                                "# measured on a rig\n"
-                                "20,-3,-3.5\n"
-                                "1000,0,x\n"
-                                "20000,2.5,2\n");
+    const auto file = tmp.write("HD600 Correction.CSV", "Frequency,Left,Right\n"
+                                                        "# measured on a rig\n"
+                                                        "20,-3,-3.5\n"
+                                                        "1000,0,x\n"
+                                                        "20000,2.5,2\n");
     const auto r = Import::importFile(file);
     ASSERT_TRUE(r.ok()) << Import::errorText(r.error);
     EXPECT_EQ(r.curve.fileName, "HD600 Correction");
-    EXPECT_EQ(r.curve.frequencies, (std::vector<float> {20, 1000, 20000}));
-    EXPECT_EQ(r.curve.leftDb, (std::vector<float> {-3, 0, 2.5f}));
-    EXPECT_EQ(r.curve.rightDb, (std::vector<float> {-3.5f, 0, 2})); // "x" gives the left value
+    EXPECT_EQ(r.curve.frequencies, (std::vector<float>{20, 1000, 20000}));
+    EXPECT_EQ(r.curve.leftDb, (std::vector<float>{-3, 0, 2.5f}));
+    EXPECT_EQ(r.curve.rightDb, (std::vector<float>{-3.5f, 0, 2})); // "x" gives the left value
 }
 
 // A byte-order mark before the header (as spreadsheet programs write) is no part of the first
@@ -92,15 +91,14 @@ TEST(CorrectionFileImport, AByteOrderMarkOrASpecialFileChangesNothing)
 TEST(CorrectionFileImport, ParametricFilterList)
 {
     TempFolder tmp;
-    const auto file = tmp.write("Sennheiser HD 650 ParametricEQ.txt",
-                                "Preamp: -6.2 dB\n"
-                                "Filter 1: ON PK Fc 1000 Hz Gain 6.0 dB Q 1.41\n"
-                                "Filter 2: OFF PK Fc 3000 Hz Gain 9 dB Q 2\n"
-                                "Filter 3: ON PK Fc 5000 Hz Gain -4 dB\n"
-                                "Filter 4: ON LP Fc 8000 Hz\n"
-                                "Filter 5: ON PK Fc 24000 Hz Gain 3 dB Q 1\n"
-                                "Filter 6: ON PK Fc 7000 Hz Gain 3 dB Q 0\n"
-                                "GraphicEQ: 20 10; 20000 10\n");
+    const auto file = tmp.write("Sennheiser HD 650 ParametricEQ.txt", "Preamp: -6.2 dB\n"
+                                                                      "Filter 1: ON PK Fc 1000 Hz Gain 6.0 dB Q 1.41\n"
+                                                                      "Filter 2: OFF PK Fc 3000 Hz Gain 9 dB Q 2\n"
+                                                                      "Filter 3: ON PK Fc 5000 Hz Gain -4 dB\n"
+                                                                      "Filter 4: ON LP Fc 8000 Hz\n"
+                                                                      "Filter 5: ON PK Fc 24000 Hz Gain 3 dB Q 1\n"
+                                                                      "Filter 6: ON PK Fc 7000 Hz Gain 3 dB Q 0\n"
+                                                                      "GraphicEQ: 20 10; 20000 10\n");
     const auto r = Import::importFile(file);
     ASSERT_TRUE(r.ok()) << Import::errorText(r.error);
     ASSERT_EQ(r.curve.frequencies.size(), 512u);
@@ -122,8 +120,8 @@ TEST(CorrectionFileImport, ShelvesAreRecognised)
                                       "Filter: ON HIGH_SHELF Fc 10000 Hz Gain -3 dB Q 0.7\n",
                                       "txt", "shelves");
     ASSERT_TRUE(r.ok());
-    EXPECT_NEAR(r.curve.leftDb.front(), 5.5, 0.3);  // 20 Hz: the low shelf in full
-    EXPECT_NEAR(r.curve.leftDb.back(), -3.0, 0.5);  // 20 kHz: the high shelf in full
+    EXPECT_NEAR(r.curve.leftDb.front(), 5.5, 0.3); // 20 Hz: the low shelf in full
+    EXPECT_NEAR(r.curve.leftDb.back(), -3.0, 0.5); // 20 kHz: the high shelf in full
     EXPECT_NEAR(valueNear(r.curve, 1000), 0.0, 0.2);
 }
 
@@ -133,8 +131,8 @@ TEST(CorrectionFileImport, GraphicEqLine)
     const auto file = tmp.write("graphic.eq", "GraphicEQ: 20 -1; 40 -2; 60 x; 1000 0.5; 20000 3\n");
     const auto r = Import::importFile(file);
     ASSERT_TRUE(r.ok());
-    EXPECT_EQ(r.curve.frequencies, (std::vector<float> {20, 40, 1000, 20000}));
-    EXPECT_EQ(r.curve.leftDb, (std::vector<float> {-1, -2, 0.5f, 3}));
+    EXPECT_EQ(r.curve.frequencies, (std::vector<float>{20, 40, 1000, 20000}));
+    EXPECT_EQ(r.curve.leftDb, (std::vector<float>{-1, -2, 0.5f, 3}));
     EXPECT_EQ(r.curve.rightDb, r.curve.leftDb);
 }
 
@@ -180,8 +178,8 @@ TEST(CorrectionFileImport, TxtEqAndApoFilesReadAlike)
         }
         else
         {
-            EXPECT_EQ(r.curve.frequencies, (std::vector<float> {20, 1000, 20000})) << c.name;
-            EXPECT_EQ(r.curve.leftDb, (std::vector<float> {-1, 0.5f, 3})) << c.name;
+            EXPECT_EQ(r.curve.frequencies, (std::vector<float>{20, 1000, 20000})) << c.name;
+            EXPECT_EQ(r.curve.leftDb, (std::vector<float>{-1, 0.5f, 3})) << c.name;
         }
     }
 }
@@ -189,29 +187,28 @@ TEST(CorrectionFileImport, TxtEqAndApoFilesReadAlike)
 TEST(CorrectionFileImport, WhitespaceRowsInTextFile)
 {
     TempFolder tmp;
-    const auto file = tmp.write("rew export.txt",
-                                "* Measurement data\n"
-                                "Freq(Hz)\tSPL(dB)\n"
-                                "20.000\t-1.25\n"
-                                "   100.5    0.5  \n"
-                                "1000 \t 0\n"
-                                "24000 4\n"
-                                "24001 9\n"
-                                "0 7\n"
-                                "-10 7\n");
+    const auto file = tmp.write("rew export.txt", "* Measurement data\n"
+                                                  "Freq(Hz)\tSPL(dB)\n"
+                                                  "20.000\t-1.25\n"
+                                                  "   100.5    0.5  \n"
+                                                  "1000 \t 0\n"
+                                                  "24000 4\n"
+                                                  "24001 9\n"
+                                                  "0 7\n"
+                                                  "-10 7\n");
     const auto r = Import::importFile(file);
     ASSERT_TRUE(r.ok());
-    EXPECT_EQ(r.curve.frequencies, (std::vector<float> {20, 100.5f, 1000, 24000}));
-    EXPECT_EQ(r.curve.leftDb, (std::vector<float> {-1.25f, 0.5f, 0, 4}));
+    EXPECT_EQ(r.curve.frequencies, (std::vector<float>{20, 100.5f, 1000, 24000}));
+    EXPECT_EQ(r.curve.leftDb, (std::vector<float>{-1.25f, 0.5f, 0, 4}));
 }
 
 TEST(CorrectionFileImport, NormalisationSortsAndMergesNearDuplicates)
 {
-    std::vector<float> f {1000, 20, 20.00005f, NAN, 500}, l {1, 2, 3, 4, 5}, r {1, 2, 3, 4, INFINITY};
+    std::vector<float> f{1000, 20, 20.00005f, NAN, 500}, l{1, 2, 3, 4, 5}, r{1, 2, 3, 4, INFINITY};
     ASSERT_TRUE(Import::normaliseCorrectionCurves(f, l, r));
-    EXPECT_EQ(f, (std::vector<float> {20, 1000}));
-    EXPECT_EQ(l, (std::vector<float> {3, 1}));
-    std::vector<float> one {100}, a {1}, b {1};
+    EXPECT_EQ(f, (std::vector<float>{20, 1000}));
+    EXPECT_EQ(l, (std::vector<float>{3, 1}));
+    std::vector<float> one{100}, a{1}, b{1};
     EXPECT_FALSE(Import::normaliseCorrectionCurves(one, a, b));
 }
 
@@ -310,7 +307,7 @@ TEST(CorrectionCurveBlob, RoundTripAndVersionOne)
     out.flush();
     ASSERT_TRUE(CorrectionCurveBlob::decode(v1.toBase64Encoding(), back));
     EXPECT_EQ(back.fileName, "old");
-    EXPECT_EQ(back.leftDb, (std::vector<float> {-2, 1}));
+    EXPECT_EQ(back.leftDb, (std::vector<float>{-2, 1}));
     EXPECT_EQ(back.rightDb, back.leftDb);
 }
 

@@ -60,7 +60,7 @@ TEST_F(CrossfeedFixture, DisabledLeavesAudioAndEnabledRunsInChunks)
         cf.processBlock(buffer);
         EXPECT_EQ(scope.count(), 0u);
     }
-    EXPECT_EQ(cf.kernelCalls(), 3); // 512, 512, 276
+    EXPECT_EQ(cf.kernelCalls(), 3);                    // 512, 512, 276
     EXPECT_GT(buffer.getMagnitude(1, 0, 1300), 0.01f); // the silent right channel gains the bleed
 }
 

@@ -17,8 +17,8 @@ thread_local bool onConsumerThread = false;
 // Counts the records made and freed, and whether any was freed on the consumer's thread.
 struct Tally
 {
-    std::atomic<int> created {0}, freed {0};
-    std::atomic<bool> freedByConsumer {false};
+    std::atomic<int> created{0}, freed{0};
+    std::atomic<bool> freedByConsumer{false};
 };
 
 struct Record
@@ -38,7 +38,10 @@ struct Record
 template <int capacity>
 using HandOver = DesignHandOver<Record, capacity>;
 
-std::unique_ptr<Record> make(Tally& t, int seq) { return std::make_unique<Record>(t, seq); }
+std::unique_ptr<Record> make(Tally& t, int seq)
+{
+    return std::make_unique<Record>(t, seq);
+}
 } // namespace
 
 TEST(DesignHandOver, NewestPendingWinsAndReplacedRecordsAreFreedByThePublisher)
@@ -148,10 +151,10 @@ TEST(DesignHandOver, WorkerAndAudioThreadHandOverManyRecordsCleanly)
 {
     constexpr int count = 20000;
     Tally tally;
-    std::atomic<bool> consumerDone {false};
-    std::atomic<int> takes {0};
-    std::atomic<bool> orderBroken {false}, payloadBroken {false}, retireRefused {false};
-    std::atomic<size_t> consumerAllocations {0};
+    std::atomic<bool> consumerDone{false};
+    std::atomic<int> takes{0};
+    std::atomic<bool> orderBroken{false}, payloadBroken{false}, retireRefused{false};
+    std::atomic<size_t> consumerAllocations{0};
     Record* installed = nullptr;
     {
         HandOver<16> handOver;

@@ -16,23 +16,23 @@ namespace
 juce::AudioProcessorValueTreeState::ParameterLayout postDspLayout()
 {
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
-    layout.add(std::make_unique<juce::AudioParameterChoice>(juce::ParameterID {"postdsp_enabled", 1}, "Enabled",
-                                                            juce::StringArray {"Off", "On"}, 0));
-    layout.add(std::make_unique<juce::AudioParameterFloat>(juce::ParameterID {"postdsp_gain_db", 1}, "Gain",
+    layout.add(std::make_unique<juce::AudioParameterChoice>(juce::ParameterID{"postdsp_enabled", 1}, "Enabled",
+                                                            juce::StringArray{"Off", "On"}, 0));
+    layout.add(std::make_unique<juce::AudioParameterFloat>(juce::ParameterID{"postdsp_gain_db", 1}, "Gain",
                                                            juce::NormalisableRange<float>(-12, 12, 0.001f), 0.0f));
-    layout.add(std::make_unique<juce::AudioParameterFloat>(juce::ParameterID {"postdsp_wet_dry", 1}, "Mix",
+    layout.add(std::make_unique<juce::AudioParameterFloat>(juce::ParameterID{"postdsp_wet_dry", 1}, "Mix",
                                                            juce::NormalisableRange<float>(0, 100, 0.001f), 100.0f));
-    layout.add(std::make_unique<juce::AudioParameterChoice>(
-        juce::ParameterID {"postdsp_fir_size", 1}, "FIR size",
-        juce::StringArray {"4096", "8192", "16384", "32768", "65536"}, 2));
-    layout.add(std::make_unique<juce::AudioParameterBool>(juce::ParameterID {"postdsp_use_sos_filters", 1}, "SOS",
-                                                          false));
-    layout.add(std::make_unique<juce::AudioParameterBool>(juce::ParameterID {"postdsp_fir_linear_phase", 1}, "Lin",
-                                                          false));
-    layout.add(std::make_unique<juce::AudioParameterChoice>(juce::ParameterID {"postdsp_sos_oversample", 1}, "OS",
-                                                            juce::StringArray {"OFF", "176/192", "352/384"}, 1));
-    layout.add(std::make_unique<juce::AudioParameterBool>(juce::ParameterID {"postdsp_sos_freq_spacing", 1},
-                                                          "Spacing", false));
+    layout.add(
+        std::make_unique<juce::AudioParameterChoice>(juce::ParameterID{"postdsp_fir_size", 1}, "FIR size",
+                                                     juce::StringArray{"4096", "8192", "16384", "32768", "65536"}, 2));
+    layout.add(
+        std::make_unique<juce::AudioParameterBool>(juce::ParameterID{"postdsp_use_sos_filters", 1}, "SOS", false));
+    layout.add(
+        std::make_unique<juce::AudioParameterBool>(juce::ParameterID{"postdsp_fir_linear_phase", 1}, "Lin", false));
+    layout.add(std::make_unique<juce::AudioParameterChoice>(juce::ParameterID{"postdsp_sos_oversample", 1}, "OS",
+                                                            juce::StringArray{"OFF", "176/192", "352/384"}, 1));
+    layout.add(
+        std::make_unique<juce::AudioParameterBool>(juce::ParameterID{"postdsp_sos_freq_spacing", 1}, "Spacing", false));
     return layout;
 }
 
@@ -40,7 +40,7 @@ struct PostDspFixture : ::testing::Test
 {
     juce::ScopedJuceInitialiser_GUI juce;
     CorrectionTestProcessor owner;
-    juce::AudioProcessorValueTreeState tree {owner, nullptr, "PostDSPEQ_VTS", postDspLayout()};
+    juce::AudioProcessorValueTreeState tree{owner, nullptr, "PostDSPEQ_VTS", postDspLayout()};
     juce::File dir = juce::File::createTempFile("postdsp");
 
     PostDspFixture() { dir.createDirectory(); }
@@ -127,14 +127,17 @@ TEST_F(PostDspFixture, ImportStoresCurveAndMalformedFilesLeaveEverythingAsItWas)
     juce::MemoryBlock garbage;
     for (int i = 0; i < 1000; ++i)
     {
-        const auto b = (juce::uint8) ((i * 7919) & 0xff);
+        const auto b = (juce::uint8)((i * 7919) & 0xff);
         garbage.append(&b, 1);
     }
     auto garbageFile = dir.getChildFile("garbage.txt");
     garbageFile.replaceWithData(garbage.getData(), garbage.getSize());
-    const juce::File bad[] = {write("one.csv", "20,1\n"), write("nan.csv", "20,nan\n30,NaN\n"),
-                              write("spl.txt", "20 80\n20000 90\n"), write("cols.csv", "20\n30\n40\n"),
-                              garbageFile, dir.getChildFile("missing.txt")};
+    const juce::File bad[] = {write("one.csv", "20,1\n"),
+                              write("nan.csv", "20,nan\n30,NaN\n"),
+                              write("spl.txt", "20 80\n20000 90\n"),
+                              write("cols.csv", "20\n30\n40\n"),
+                              garbageFile,
+                              dir.getChildFile("missing.txt")};
     for (const auto& file : bad)
     {
         juce::String error;

@@ -145,8 +145,8 @@ TEST(AudioGlitchMonitor, RequestedResetIsServedBeforeTheNextAnalysisAndKeepsCoun
 {
     AudioGlitchMonitor monitor;
     monitor.analyzeOutputBuffer(constant(0.5f));
-    monitor.analyzeOutputBuffer(constant(0.0f)); // dropout
-    monitor.analyzeOutputBuffer(constant(1.5f)); // clipping
+    monitor.analyzeOutputBuffer(constant(0.0f));      // dropout
+    monitor.analyzeOutputBuffer(constant(1.5f));      // clipping
     monitor.recordProcessingTime(20.0, 512, 48000.0); // overrun
     ASSERT_TRUE(monitor.glitchDetected.load());
 

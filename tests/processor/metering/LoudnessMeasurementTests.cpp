@@ -101,8 +101,7 @@ TEST(LoudnessMeasurement, BlockSizeDoesNotChangeTheMeasuresAt44k1)
         MeasurementRig rig(rate);
         rig.feed(left, right, block);
         const auto& m = rig.object();
-        const double got[4] = {m.momentaryValue, m.shortTermValue, m.integratedValue,
-                               (double) m.momentary.hopsSeen};
+        const double got[4] = {m.momentaryValue, m.shortTermValue, m.integratedValue, (double) m.momentary.hopsSeen};
         ASSERT_TRUE(std::isfinite(got[1]));
         if (first)
             std::copy(got, got + 4, expected);
@@ -189,8 +188,7 @@ struct Tech3341Case
 };
 
 class Tech3341Integrated : public ::testing::TestWithParam<Tech3341Case>
-{
-};
+{};
 
 TEST_P(Tech3341Integrated, MatchesWithinTolerance)
 {
@@ -208,14 +206,12 @@ TEST_P(Tech3341Integrated, MatchesWithinTolerance)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Tech3341Integrated,
-    ::testing::Values(Tech3341Case{"case1", {{-23.0, 20.0}}, -23.0, true},
-                      Tech3341Case{"case2", {{-33.0, 20.0}}, -33.0, true},
-                      Tech3341Case{"case3", {{-36.0, 10.0}, {-23.0, 60.0}, {-36.0, 10.0}}, -23.0, false},
-                      Tech3341Case{"case4",
-                                   {{-72.0, 10.0}, {-36.0, 10.0}, {-23.0, 60.0}, {-36.0, 10.0}, {-72.0, 10.0}},
-                                   -23.0,
-                                   false},
-                      Tech3341Case{"case5", {{-26.0, 20.0}, {-20.0, 20.1}, {-26.0, 20.0}}, -23.0, false}),
+    ::testing::Values(
+        Tech3341Case{"case1", {{-23.0, 20.0}}, -23.0, true}, Tech3341Case{"case2", {{-33.0, 20.0}}, -33.0, true},
+        Tech3341Case{"case3", {{-36.0, 10.0}, {-23.0, 60.0}, {-36.0, 10.0}}, -23.0, false},
+        Tech3341Case{
+            "case4", {{-72.0, 10.0}, {-36.0, 10.0}, {-23.0, 60.0}, {-36.0, 10.0}, {-72.0, 10.0}}, -23.0, false},
+        Tech3341Case{"case5", {{-26.0, 20.0}, {-20.0, 20.1}, {-26.0, 20.0}}, -23.0, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LoudnessMeasurement, Tech3341Case9ShortTermIsSteadyAfterThreeSeconds)
@@ -257,8 +253,7 @@ struct Tech3342Case
 };
 
 class Tech3342Range : public ::testing::TestWithParam<Tech3342Case>
-{
-};
+{};
 
 TEST_P(Tech3342Range, MatchesWithinTolerance)
 {
@@ -274,9 +269,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Tech3342Case{"case1", {{-20.0, 20.0}, {-30.0, 20.0}}, 10.0},
                       Tech3342Case{"case2", {{-20.0, 20.0}, {-15.0, 20.0}}, 5.0},
                       Tech3342Case{"case3", {{-40.0, 20.0}, {-20.0, 20.0}}, 20.0},
-                      Tech3342Case{"case4",
-                                   {{-50.0, 20.0}, {-35.0, 20.0}, {-20.0, 20.0}, {-35.0, 20.0}, {-50.0, 20.0}},
-                                   15.0}),
+                      Tech3342Case{
+                          "case4", {{-50.0, 20.0}, {-35.0, 20.0}, {-20.0, 20.0}, {-35.0, 20.0}, {-50.0, 20.0}}, 15.0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LoudnessMeasurement, Tech3341Case1At44k1)

@@ -45,8 +45,7 @@ void expectInitialReadings(const LoudnessMeterModule& m)
 
 /** Pushes a stereo signal in chunks, pacing itself so that the ring never overflows, and waits
     until the worker has measured every whole block. */
-void pushPaced(LoudnessMeterModule& module, const std::vector<float>& left, const std::vector<float>& right,
-               int chunk)
+void pushPaced(LoudnessMeterModule& module, const std::vector<float>& left, const std::vector<float>& right, int chunk)
 {
     const uint64_t startBlocks = module.blocksMeasured();
     const int total = (int) left.size();

@@ -53,8 +53,7 @@ struct TruePeakCase
 };
 
 class Tech3341TruePeak : public ::testing::TestWithParam<TruePeakCase>
-{
-};
+{};
 
 TEST_P(Tech3341TruePeak, MatchesWithinTolerance)
 {
@@ -146,7 +145,7 @@ TEST(TruePeakMeasurement, BlockwiseInterpolationEqualsOnePiece)
     }
     // Each input sample reappears unchanged at its centre-tap position (12 samples later).
     for (int k = 0; k + 12 < 4000; k += 97)
-        EXPECT_NEAR(whole[(std::size_t) (k + 12) * 8], right[(std::size_t) k], 1e-12);
+        EXPECT_NEAR(whole[(std::size_t)(k + 12) * 8], right[(std::size_t) k], 1e-12);
 }
 
 TEST(TruePeakMeasurement, PeakInTheLastTwelveSamplesShowsInTheNextBlock)

@@ -68,11 +68,11 @@ TEST(VisualizationFrameRing, BlockPushKeepsAndDropsWhatFramePushesWould)
     struct Case
     {
         const char* name;
-        int prefill;       // frames pushed one by one first
-        int readByFirst;   // frames reader 0 then takes
-        int readBySecond;  // frames reader 1 takes (-1: reader 1 not in use)
+        int prefill;      // frames pushed one by one first
+        int readByFirst;  // frames reader 0 then takes
+        int readBySecond; // frames reader 1 takes (-1: reader 1 not in use)
         bool firstInUse;
-        int count;         // frames of the block
+        int count; // frames of the block
     };
     const Case cases[] = {
         {"empty ring", 0, 0, -1, true, 512},
@@ -111,7 +111,8 @@ TEST(VisualizationFrameRing, BlockPushKeepsAndDropsWhatFramePushesWould)
         const uint64_t first = 70000;
         int droppedByFrame = 0;
         for (int i = 0; i < c.count; ++i)
-            if (!byFrame->push(left[static_cast<size_t>(i)], right[static_cast<size_t>(i)], first + static_cast<uint64_t>(i)))
+            if (!byFrame->push(left[static_cast<size_t>(i)], right[static_cast<size_t>(i)],
+                               first + static_cast<uint64_t>(i)))
                 ++droppedByFrame;
         EXPECT_EQ(byBlock->pushBlock(left.data(), right.data(), c.count, first), droppedByFrame);
         for (int reader = 0; reader < 2; ++reader)
@@ -222,7 +223,7 @@ TEST(MeteringProcessing, LevelsRmsGainAndGlide)
     EXPECT_EQ(meter.processPending(), 300);
     EXPECT_EQ(meter.windowLength(), 300);
     EXPECT_TRUE(area.updated.load());
-    const float expected[12] = {db(0.5f),  db(0.5f),  db(0.5f),  db(0.5f), db(0.25f), db(0.25f),
+    const float expected[12] = {db(0.5f),  db(0.5f),  db(0.5f),  db(0.5f),  db(0.25f),        db(0.25f),
                                 db(0.25f), db(0.25f), -db(0.5f), -db(0.5f), db(0.5f + 1e-6f), db(0.5f + 1e-6f)};
     for (int m = 0; m < 12; ++m)
         EXPECT_NEAR(area.values[m].load(), expected[m], 1e-3f) << "meter " << m;
@@ -318,7 +319,8 @@ TEST(VisualizationEngine, ThreadsPublishFromTheirFeedsAndStopCleanly)
     std::this_thread::sleep_for(std::chrono::milliseconds(30)); // let the threads take their start positions
     pushLevels(*meterFeed, 480, 0.5f, 0.5f, 1.0f);
     pushLevels(*waveFeed, 480, 0.5f, 0.5f, 1.0f);
-    ASSERT_TRUE(waitFor([&] { return engine.output().meters[0].updated.load() && engine.output().meters[1].updated.load(); }));
+    ASSERT_TRUE(
+        waitFor([&] { return engine.output().meters[0].updated.load() && engine.output().meters[1].updated.load(); }));
     ASSERT_TRUE(waitFor([&] { return engine.output().waveforms[1].updateCount.load() > 0; }));
 
     // A second prepare while running only re-points the feed readers and keeps the old rate.

@@ -212,7 +212,8 @@ TEST_F(RouterFixture, CurvesBipolarKnobsAndSums)
     EXPECT_FLOAT_EQ(factor("not_a_parameter"), -1.0f) << "never published";
     EXPECT_TRUE(std::isfinite(factor("ch_link")));
     EXPECT_EQ(ParameterRouter::curveValue({{0.0f, 0.0f, 0}, {0.5f, 1.0f, 0}, {0.5f, 0.2f, 0}}, 0.5f), 0.2f);
-    EXPECT_TRUE(std::isfinite(ParameterRouter::curveValue({{0.0f, 0.0f, 0}, {0.5f, 1.0f, 0}, {0.5f, 0.2f, 0}, {1.0f, 0.0f, 0}}, 0.49f)));
+    EXPECT_TRUE(std::isfinite(
+        ParameterRouter::curveValue({{0.0f, 0.0f, 0}, {0.5f, 1.0f, 0}, {0.5f, 0.2f, 0}, {1.0f, 0.0f, 0}}, 0.49f)));
 }
 
 TEST_F(RouterFixture, TogglesWriteTheirTargetsAndFollowThemBack)

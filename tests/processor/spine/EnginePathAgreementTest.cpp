@@ -67,12 +67,13 @@ TEST_P(EnginePathAgreement, MatchesTheBareEngineOnTheSameParameters)
             {
                 SCOPED_TRACE(std::string(fourBands ? "four bands" : "full band") + (pass2 ? ", pass 2" : "")
                              + ", look-ahead " + std::to_string(lookaheadMs) + " ms");
-                const std::vector<std::pair<const char*, float>> values{{"threshold", -6.0f},
-                                                                        {"drive", 3.0f},
-                                                                        {"typeLimiter1Slot1", static_cast<float>(kind)},
-                                                                        {"tone", fourBands ? 1.0f : 0.0f},
-                                                                        {"enabledSimpleLimiter2Slot1", pass2 ? 1.0f : 0.0f},
-                                                                        {lookaheadOf[kind], lookaheadMs}};
+                const std::vector<std::pair<const char*, float>> values{
+                    {"threshold", -6.0f},
+                    {"drive", 3.0f},
+                    {"typeLimiter1Slot1", static_cast<float>(kind)},
+                    {"tone", fourBands ? 1.0f : 0.0f},
+                    {"enabledSimpleLimiter2Slot1", pass2 ? 1.0f : 0.0f},
+                    {lookaheadOf[kind], lookaheadMs}};
                 HostedProcessor host(1);
                 for (const auto& [id, value] : values)
                     host.main(id, value);

@@ -36,10 +36,10 @@ Signal programme(int frames)
     for (int i = 0; i < frames; ++i)
     {
         const double t = i / 48000.0;
-        s[0][static_cast<size_t>(i)] = static_cast<float>(0.3 * std::sin(2.0 * juce::MathConstants<double>::pi * 440.0 * t)
-                                                           + noise[static_cast<size_t>(i)]);
-        s[1][static_cast<size_t>(i)] = static_cast<float>(0.3 * std::sin(2.0 * juce::MathConstants<double>::pi * 660.0 * t)
-                                                           - noise[static_cast<size_t>(i)]);
+        s[0][static_cast<size_t>(i)] = static_cast<float>(
+            0.3 * std::sin(2.0 * juce::MathConstants<double>::pi * 440.0 * t) + noise[static_cast<size_t>(i)]);
+        s[1][static_cast<size_t>(i)] = static_cast<float>(
+            0.3 * std::sin(2.0 * juce::MathConstants<double>::pi * 660.0 * t) - noise[static_cast<size_t>(i)]);
     }
     return s;
 }
@@ -134,9 +134,10 @@ TEST_F(HostSurface, FreshInstancesRenderBitIdenticallyWhateverThePausesBetweenBl
         int coreEngine;
         bool offline;
     };
-    const std::vector<Mode> modes{
-        {"engine, real time", 1, false}, {"chain, real time", 0, false},
-        {"engine, offline", 1, true},    {"chain, offline", 0, true}};
+    const std::vector<Mode> modes{{"engine, real time", 1, false},
+                                  {"chain, real time", 0, false},
+                                  {"engine, offline", 1, true},
+                                  {"chain, offline", 0, true}};
 
     auto render = [&](const Mode& mode, int pauses) {
         ONYRLimiterAudioProcessor p;
@@ -208,14 +209,15 @@ TEST_F(HostSurface, TheTailCoversTheImpulseOfTheStagesThatAreOn)
     };
     const std::vector<Case> cases{
         {"defaults", [](ONYRLimiterAudioProcessor&) {}},
-        {"nothing that rings", [](ONYRLimiterAudioProcessor& p) {
-             setPlain(p.getConvolutionTree(), "hearingCorrectionEnabled", 0.0f);
-         }},
-        {"crossfeed", [](ONYRLimiterAudioProcessor& p) {
+        {"nothing that rings",
+         [](ONYRLimiterAudioProcessor& p) { setPlain(p.getConvolutionTree(), "hearingCorrectionEnabled", 0.0f); }},
+        {"crossfeed",
+         [](ONYRLimiterAudioProcessor& p) {
              setPlain(p.getConvolutionTree(), "hearingCorrectionEnabled", 0.0f);
              setPlain(p.getCrossfeedTree(), "cf_enabled", 1.0f);
          }},
-        {"crossfeed, post-DSP EQ and sections", [](ONYRLimiterAudioProcessor& p) {
+        {"crossfeed, post-DSP EQ and sections",
+         [](ONYRLimiterAudioProcessor& p) {
              setPlain(p.getConvolutionTree(), "useSOSFilters", 1.0f);
              setPlain(p.getCrossfeedTree(), "cf_enabled", 1.0f);
              setPlain(p.getPostDSPTree(), "postdsp_enabled", 1.0f);
@@ -224,7 +226,8 @@ TEST_F(HostSurface, TheTailCoversTheImpulseOfTheStagesThatAreOn)
                                                                  {4.0f, 2.0f, 0.0f, -3.0f, 1.0f},
                                                                  {3.0f, 2.0f, 0.0f, -2.0f, 1.0f}, "curve");
          }},
-        {"the longest linear-phase correction and post-DSP FIR", [](ONYRLimiterAudioProcessor& p) {
+        {"the longest linear-phase correction and post-DSP FIR",
+         [](ONYRLimiterAudioProcessor& p) {
              setPlain(p.getConvolutionTree(), "stdHq", 0.0f);
              setPlain(p.getConvolutionTree(), "firSize", 4.0f);
              setPlain(p.getPostDSPTree(), "postdsp_enabled", 1.0f);

@@ -61,7 +61,8 @@ struct HostedProcessor
             else
                 processor->processBlock(buffer, midi);
             for (int c = 0; c < 2; ++c)
-                std::copy(buffer.getReadPointer(c), buffer.getReadPointer(c) + n, out[static_cast<size_t>(c)].data() + s);
+                std::copy(buffer.getReadPointer(c), buffer.getReadPointer(c) + n,
+                          out[static_cast<size_t>(c)].data() + s);
         }
         return out;
     }

@@ -99,14 +99,14 @@ const std::vector<State>& states()
 void restoreDefaults(HostedProcessor& h)
 {
     h.hostBypass = false;
-    for (auto [tree, id] : {std::pair{&h.processor->getMainTree(), "bypass"},
-                            std::pair{&h.processor->getMainTree(), "limiter_bypass"},
-                            std::pair{&h.processor->getMainTree(), "lookaheadLimiter1Slot1"},
-                            std::pair{&h.processor->getMainTree(), "typeLimiter1Slot1"},
-                            std::pair{h.processor->getCrossfeedTree(), "cf_enabled"},
-                            std::pair{h.processor->getCrossfeedTree(), "cf_targetSampleRate"},
-                            std::pair{h.processor->getConvolutionTree(), "stdHq"},
-                            std::pair{h.processor->getConvolutionTree(), "firSize"}})
+    for (auto [tree, id] :
+         {std::pair{&h.processor->getMainTree(), "bypass"}, std::pair{&h.processor->getMainTree(), "limiter_bypass"},
+          std::pair{&h.processor->getMainTree(), "lookaheadLimiter1Slot1"},
+          std::pair{&h.processor->getMainTree(), "typeLimiter1Slot1"},
+          std::pair{h.processor->getCrossfeedTree(), "cf_enabled"},
+          std::pair{h.processor->getCrossfeedTree(), "cf_targetSampleRate"},
+          std::pair{h.processor->getConvolutionTree(), "stdHq"},
+          std::pair{h.processor->getConvolutionTree(), "firSize"}})
     {
         auto* p = tree->getParameter(id);
         p->setValueNotifyingHost(p->getDefaultValue());

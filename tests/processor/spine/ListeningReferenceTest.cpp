@@ -232,8 +232,8 @@ TEST_P(ListeningReference, EveryRegisterFormSoundsAsTheChosenFormsBitForBit)
         return;
     const auto sameAsChosen = [&](const Reference& other, const char* forms) {
         EXPECT_EQ(other.latency, chosen.latency) << forms;
-        EXPECT_EQ(other.hash, chosen.hash) << forms << ": every 16th sample differs by up to "
-                                           << largestDifference(other.samples, chosen.samples);
+        EXPECT_EQ(other.hash, chosen.hash)
+            << forms << ": every 16th sample differs by up to " << largestDifference(other.samples, chosen.samples);
     };
     if (simd::kThirtyTwoRegisters)
         sameAsChosen(renderUnder<simd::ScopedSixteenRegisterForms>(setup, path), "sixteen registers");
@@ -292,8 +292,8 @@ TEST_P(ListeningReference, NoBlockAllocatesOrFreesWhileTheLanesAnalyseAndNewDesi
                 }
             }
         const auto now = rig.designGenerations();
-        const bool installed = now.first != before.first
-                               && (setup == ListeningSetup::defaults || now.second != before.second);
+        const bool installed =
+            now.first != before.first && (setup == ListeningSetup::defaults || now.second != before.second);
         if (installed && !rig.designWorkBusy())
             ++blocksAfterInstall;
         std::this_thread::sleep_for(std::chrono::milliseconds(2)); // time for the design workers
@@ -322,8 +322,7 @@ INSTANTIATE_TEST_SUITE_P(ConfigurationsAndPaths, ListeningReference,
 namespace
 {
 class LimiterCeiling : public ListeningReference
-{
-};
+{};
 
 /** What the post-DSP EQ lifts: a curve and the EQ's own gain. */
 struct PostDspBoost
@@ -344,8 +343,8 @@ std::unique_ptr<ListeningRig> boostedRig(ListeningSetup setup, int path, const P
     auto rig = std::make_unique<ListeningRig>(setup, path);
     const auto imported = CorrectionFileImport::importText(boost.curve, "txt", "Boost.txt");
     EXPECT_TRUE(imported.ok());
-    rig->processor->getPostDSPEQProcessor()->storeCorrectionBlobInVTS(
-        imported.curve.frequencies, imported.curve.leftDb, imported.curve.rightDb, imported.curve.fileName);
+    rig->processor->getPostDSPEQProcessor()->storeCorrectionBlobInVTS(imported.curve.frequencies, imported.curve.leftDb,
+                                                                      imported.curve.rightDb, imported.curve.fileName);
     ListeningRig::set(rig->processor->getPostDSPTree(), "postdsp_gain_db", boost.gainDb);
     EXPECT_TRUE(rig->settle()) << "the designs were not in force before the programme";
     return rig;
@@ -405,7 +404,8 @@ TEST_P(LimiterCeiling, NoSampleLeavesAboveFullScaleWhileThePostDspEqFadesOut)
         for (int b = 0; b * block < frames; ++b)
         {
             if (b >= firstSwitch && b <= firstSwitch + kToggledBlocks)
-                ListeningRig::set(rig->processor->getPostDSPTree(), "postdsp_enabled", (b - firstSwitch) % 2 == 0 ? 0.0f : 1.0f);
+                ListeningRig::set(rig->processor->getPostDSPTree(), "postdsp_enabled",
+                                  (b - firstSwitch) % 2 == 0 ? 0.0f : 1.0f);
             for (int c = 0; c < 2; ++c)
                 buffer.copyFrom(c, 0, programme[static_cast<size_t>(c)].data() + b * block, block);
             rig->process(buffer);
@@ -417,7 +417,8 @@ TEST_P(LimiterCeiling, NoSampleLeavesAboveFullScaleWhileThePostDspEqFadesOut)
         const float largest = largestOf(out, at);
         std::printf("%s, %s, post-DSP gain %.0f dB switched off and on: sample peak %.6f\n",
                     tessaly::test::listeningSetupName(setup), path == 1 ? "engine" : "chain", boost.gainDb, largest);
-        EXPECT_LE(largest, 1.0f + 1.0e-5f) << "at frame " << at << ", the first switch at frame " << firstSwitch * block;
+        EXPECT_LE(largest, 1.0f + 1.0e-5f)
+            << "at frame " << at << ", the first switch at frame " << firstSwitch * block;
         EXPECT_GT(largest, 0.5f) << "the programme did not reach the limiter";
     }
 }

@@ -174,7 +174,8 @@ TEST_F(ProcessorHost, PreparesProcessesReleasesAndPreparesAgainWithoutAllocating
                 }
                 for (int c = 0; c < 2; ++c)
                     for (int i = 0; i < n; ++i)
-                        finite = finite && std::isfinite(buffer.getSample(c, i)) && std::abs(buffer.getSample(c, i)) < 4.0f;
+                        finite =
+                            finite && std::isfinite(buffer.getSample(c, i)) && std::abs(buffer.getSample(c, i)) < 4.0f;
                 start += n;
             }
             EXPECT_EQ(allocationsSeen, 0u) << "at " << rate << " Hz";
@@ -215,7 +216,8 @@ TEST_F(ProcessorHost, BypassIsTheInputDelayedByTheReportedLatency)
     {
         for (bool hostBypass : {false, true})
         {
-            SCOPED_TRACE(std::string(coreEngine == 1 ? "engine" : "chain") + (hostBypass ? ", host bypass" : ", parameter"));
+            SCOPED_TRACE(std::string(coreEngine == 1 ? "engine" : "chain")
+                         + (hostBypass ? ", host bypass" : ", parameter"));
             selectEngine(coreEngine);
             prepare(48000.0, 512);
             setParameter("bypass", hostBypass ? 0.0f : 1.0f);
@@ -226,7 +228,8 @@ TEST_F(ProcessorHost, BypassIsTheInputDelayedByTheReportedLatency)
             double worst = 0.0;
             for (size_t c = 0; c < 2; ++c)
                 for (size_t i = static_cast<size_t>(latency); i < input[c].size(); ++i)
-                    worst = std::max(worst, static_cast<double>(std::abs(output[c][i] - input[c][i - static_cast<size_t>(latency)])));
+                    worst = std::max(worst, static_cast<double>(
+                                                std::abs(output[c][i] - input[c][i - static_cast<size_t>(latency)])));
             EXPECT_LT(worst, 1.0e-6) << "latency " << latency;
             setParameter("bypass", 0.0f);
         }
@@ -307,8 +310,10 @@ TEST_F(ProcessorHost, SwitchingEnginesAndBypassWhileRunning)
                 setParameter("bypass", block % 24 == 6 ? 1.0f : 0.0f);
             for (int i = 0; i < 512; ++i, ++t)
                 for (int c = 0; c < 2; ++c)
-                    buffer.setSample(c, i, 0.5f * static_cast<float>(std::sin(2.0 * juce::MathConstants<double>::pi
-                                                                               * 440.0 * t / 48000.0)));
+                    buffer.setSample(c, i,
+                                     0.5f
+                                         * static_cast<float>(
+                                             std::sin(2.0 * juce::MathConstants<double>::pi * 440.0 * t / 48000.0)));
             processor->processBlock(buffer, midi);
             for (int i = 0; i < 512; ++i)
             {

@@ -99,7 +99,8 @@ TEST_P(RedesignCrossfade, ANewDesignTakesOverWithoutAStep)
         {
             for (int i = 0; i < block; ++i)
             {
-                const float v = static_cast<float>(0.3 * std::sin(2.0 * kPi * 3000.0 * static_cast<double>(frame + i) / rate));
+                const float v =
+                    static_cast<float>(0.3 * std::sin(2.0 * kPi * 3000.0 * static_cast<double>(frame + i) / rate));
                 buffer.setSample(0, i, v);
                 buffer.setSample(1, i, v);
             }
@@ -164,25 +165,26 @@ TEST_P(RedesignCrossfade, ANewDesignTakesOverWithoutAStep)
     EXPECT_GT(difference, 0.01f);
 }
 
-INSTANTIATE_TEST_SUITE_P(PathsKindsAndStages, RedesignCrossfade,
-                         ::testing::Values(Case{"engine_correction_fir", 1, false, false, Redesign::curve},
-                                           Case{"engine_correction_sections", 1, true, false, Redesign::curve},
-                                           Case{"engine_correction_sections_to_fir", 1, true, false, Redesign::kind},
-                                           Case{"engine_correction_fir_to_sections", 1, false, false, Redesign::kind},
-                                           Case{"engine_post_fir", 1, false, true, Redesign::curve},
-                                           Case{"engine_post_sections", 1, true, true, Redesign::curve},
-                                           Case{"engine_post_sections_to_fir", 1, true, true, Redesign::kind},
-                                           Case{"engine_post_fir_to_sections", 1, false, true, Redesign::kind},
-                                           Case{"engine_correction_fir_stereo_mode", 1, false, false, Redesign::stereoMode},
-                                           Case{"engine_correction_sections_stereo_mode", 1, true, false, Redesign::stereoMode},
-                                           Case{"chain_correction_fir", 0, false, false, Redesign::curve},
-                                           Case{"chain_correction_sections", 0, true, false, Redesign::curve},
-                                           Case{"chain_correction_sections_to_fir", 0, true, false, Redesign::kind},
-                                           Case{"chain_correction_fir_to_sections", 0, false, false, Redesign::kind},
-                                           Case{"chain_post_fir", 0, false, true, Redesign::curve},
-                                           Case{"chain_post_sections", 0, true, true, Redesign::curve},
-                                           Case{"chain_post_sections_to_fir", 0, true, true, Redesign::kind},
-                                           Case{"chain_post_fir_to_sections", 0, false, true, Redesign::kind},
-                                           Case{"chain_correction_fir_stereo_mode", 0, false, false, Redesign::stereoMode},
-                                           Case{"chain_correction_sections_stereo_mode", 0, true, false, Redesign::stereoMode}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    PathsKindsAndStages, RedesignCrossfade,
+    ::testing::Values(Case{"engine_correction_fir", 1, false, false, Redesign::curve},
+                      Case{"engine_correction_sections", 1, true, false, Redesign::curve},
+                      Case{"engine_correction_sections_to_fir", 1, true, false, Redesign::kind},
+                      Case{"engine_correction_fir_to_sections", 1, false, false, Redesign::kind},
+                      Case{"engine_post_fir", 1, false, true, Redesign::curve},
+                      Case{"engine_post_sections", 1, true, true, Redesign::curve},
+                      Case{"engine_post_sections_to_fir", 1, true, true, Redesign::kind},
+                      Case{"engine_post_fir_to_sections", 1, false, true, Redesign::kind},
+                      Case{"engine_correction_fir_stereo_mode", 1, false, false, Redesign::stereoMode},
+                      Case{"engine_correction_sections_stereo_mode", 1, true, false, Redesign::stereoMode},
+                      Case{"chain_correction_fir", 0, false, false, Redesign::curve},
+                      Case{"chain_correction_sections", 0, true, false, Redesign::curve},
+                      Case{"chain_correction_sections_to_fir", 0, true, false, Redesign::kind},
+                      Case{"chain_correction_fir_to_sections", 0, false, false, Redesign::kind},
+                      Case{"chain_post_fir", 0, false, true, Redesign::curve},
+                      Case{"chain_post_sections", 0, true, true, Redesign::curve},
+                      Case{"chain_post_sections_to_fir", 0, true, true, Redesign::kind},
+                      Case{"chain_post_fir_to_sections", 0, false, true, Redesign::kind},
+                      Case{"chain_correction_fir_stereo_mode", 0, false, false, Redesign::stereoMode},
+                      Case{"chain_correction_sections_stereo_mode", 0, true, false, Redesign::stereoMode}),
+    [](const auto& info) { return std::string(info.param.name); });

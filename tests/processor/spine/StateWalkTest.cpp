@@ -50,7 +50,7 @@ struct Switches
     int lookahead = 0;   // index into kLookaheadsMs
     bool bypass = false;
     bool hostBypass = false;
-    int rate = 1; // index into kRates
+    int rate = 1;  // index into kRates
     int block = 3; // index into kBlocks
 
     bool bypassed() const { return bypass || hostBypass; }
@@ -147,7 +147,8 @@ public:
             else
                 rig.processor->processBlock(buffer, rig.midi);
             for (int c = 0; c < 2; ++c)
-                std::copy(buffer.getReadPointer(c), buffer.getReadPointer(c) + n, out[static_cast<size_t>(c)].data() + s);
+                std::copy(buffer.getReadPointer(c), buffer.getReadPointer(c) + n,
+                          out[static_cast<size_t>(c)].data() + s);
         }
         return out;
     }
@@ -170,18 +171,18 @@ Switches step(const Switches& from, std::mt19937& random)
     }
     switch (pick(9))
     {
-    case 0: to.correction = (from.correction + 1 + pick(2)) % 3; break;
-    case 1: to.crossfeed = !from.crossfeed; break;
-    case 2: to.post = (from.post + 1 + pick(2)) % 3; break;
-    case 3: to.limiterBypass = !from.limiterBypass; break;
-    case 4:
-        to.limiterKind = pick(4);
-        to.lookahead = pick(4);
-        break;
-    case 5: to.bypass = !from.bypass; break;
-    case 6: to.hostBypass = !from.hostBypass; break;
-    case 7: to.rate = (from.rate + 1 + pick(5)) % 6; break;
-    default: to.block = (from.block + 1 + pick(4)) % 5; break;
+        case 0: to.correction = (from.correction + 1 + pick(2)) % 3; break;
+        case 1: to.crossfeed = !from.crossfeed; break;
+        case 2: to.post = (from.post + 1 + pick(2)) % 3; break;
+        case 3: to.limiterBypass = !from.limiterBypass; break;
+        case 4:
+            to.limiterKind = pick(4);
+            to.lookahead = pick(4);
+            break;
+        case 5: to.bypass = !from.bypass; break;
+        case 6: to.hostBypass = !from.hostBypass; break;
+        case 7: to.rate = (from.rate + 1 + pick(5)) % 6; break;
+        default: to.block = (from.block + 1 + pick(4)) % 5; break;
     }
     return to;
 }
@@ -248,12 +249,13 @@ std::string check(Walker& walker, unsigned seed)
     for (size_t c = 0; c < 2; ++c)
     {
         const auto& y = out[c];
-        const auto peak = std::max_element(y.begin(), y.end(), [](float a, float b) { return std::fabs(a) < std::fabs(b); });
+        const auto peak =
+            std::max_element(y.begin(), y.end(), [](float a, float b) { return std::fabs(a) < std::fabs(b); });
         const int at = static_cast<int>(peak - y.begin());
         if (at != latency)
         {
-            std::snprintf(text, sizeof text, "impulse peak of channel %d at %d, latency reported %d", static_cast<int>(c),
-                          at, latency);
+            std::snprintf(text, sizeof text, "impulse peak of channel %d at %d, latency reported %d",
+                          static_cast<int>(c), at, latency);
             return text;
         }
     }

@@ -107,8 +107,10 @@ Figures measure(const Change& c, int coreEngine)
         for (int i = 0; i < kBlock; ++i)
         {
             const double t = (b * kBlock + i) / kRate;
-            buffer.setSample(0, i, static_cast<float>(0.25 * std::sin(2.0 * juce::MathConstants<double>::pi * 440.0 * t)));
-            buffer.setSample(1, i, static_cast<float>(0.2 * std::sin(2.0 * juce::MathConstants<double>::pi * 550.0 * t)));
+            buffer.setSample(0, i,
+                             static_cast<float>(0.25 * std::sin(2.0 * juce::MathConstants<double>::pi * 440.0 * t)));
+            buffer.setSample(1, i,
+                             static_cast<float>(0.2 * std::sin(2.0 * juce::MathConstants<double>::pi * 550.0 * t)));
         }
         if (hostBypass)
             p.processBlockBypassed(buffer, midi);
@@ -139,8 +141,8 @@ protected:
 TEST_P(SwitchClicks, NoChangeStepsAboveTheTonesOwnSecondDifferencePlus6dB)
 {
     const int coreEngine = GetParam();
-    std::printf("%-24s %s\n", "change", coreEngine == 1 ? "engine path, dB over the tone's own"
-                                                        : "chain path, dB over the tone's own");
+    std::printf("%-24s %s\n", "change",
+                coreEngine == 1 ? "engine path, dB over the tone's own" : "chain path, dB over the tone's own");
     for (const auto& c : changes())
     {
         const auto figures = measure(c, coreEngine);

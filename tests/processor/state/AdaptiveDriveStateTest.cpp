@@ -114,8 +114,7 @@ TEST_F(CaptureWorkerTest, ACaptureResetDiscardsReadySlotsUncopied)
 }
 
 class AdaptiveCommit : public ProcessorFixture
-{
-};
+{};
 
 TEST_F(AdaptiveCommit, FoldsTheAdaptiveDriveIntoDriveAndRequestsOneRow)
 {
@@ -151,8 +150,7 @@ TEST_F(AdaptiveCommit, RefusesOffTheMessageThread)
 }
 
 class MigrationHooks : public ProcessorFixture
-{
-};
+{};
 
 TEST_F(MigrationHooks, AnswerFromTheMainTree)
 {
@@ -188,7 +186,8 @@ TEST_F(MigrationHooks, AnswerFromTheMainTree)
     pumpMessages();
     EXPECT_EQ(answers, 2);
 
-    const auto folder = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("preset_dir_" + juce::Uuid().toString());
+    const auto folder =
+        juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("preset_dir_" + juce::Uuid().toString());
     folder.createDirectory();
     state.setProperty("currentPresetFilePath", folder.getFullPathName(), nullptr);
     EXPECT_EQ(context.activePresetUuid(), "");

@@ -36,10 +36,7 @@ protected:
         EXPECT_EQ(processor->stateRestoreDepth, 0);
     }
 
-    void loadBytes(const void* data, size_t size)
-    {
-        processor->setStateInformation(data, static_cast<int>(size));
-    }
+    void loadBytes(const void* data, size_t size) { processor->setStateInformation(data, static_cast<int>(size)); }
 
     juce::MemoryBlock realBlob;
     Picture baseline;
@@ -222,7 +219,8 @@ TEST_F(HostileBlobs, EveryAcceptedBinaryTreeSavesAStateThatLoadsBackTheSame)
         bad.appendChild(juce::ValueTree("PARAM"), nullptr);
         juce::MemoryOutputStream badBytes;
         bad.writeToStream(badBytes);
-        EXPECT_FALSE(ProcessorStateBlob::parse(badBytes.getData(), static_cast<int>(badBytes.getDataSize())).recognised) << name;
+        EXPECT_FALSE(ProcessorStateBlob::parse(badBytes.getData(), static_cast<int>(badBytes.getDataSize())).recognised)
+            << name;
     }
 }
 
@@ -234,7 +232,8 @@ TEST_F(HostileBlobs, TheLargestRealStateReadsQuicklyAndWhole)
     auto* router = processor->getParameterRouter();
     std::vector<ParameterRouter::Breakpoint> curve;
     for (int k = 0; k <= 32; ++k)
-        curve.push_back({static_cast<float>(k) / 32.0f, 0.123456f * static_cast<float>(k % 7), static_cast<uint8_t>(k % 2)});
+        curve.push_back(
+            {static_cast<float>(k) / 32.0f, 0.123456f * static_cast<float>(k % 7), static_cast<uint8_t>(k % 2)});
     const auto& registry = router->getRegistry();
     size_t next = 0;
     const auto fill = [&](auto& banks) {
@@ -259,7 +258,8 @@ TEST_F(HostileBlobs, TheLargestRealStateReadsQuicklyAndWhole)
     holder.setAttribute("v", text);
     const auto written = holder.toString();
     const auto references = static_cast<juce::int64>(written.length() - written.replace("&", "").length());
-    EXPECT_LT(references * static_cast<juce::int64>(written.getNumBytesAsUTF8()), BoundedParse::maxAttributeEntityWork / 16)
+    EXPECT_LT(references * static_cast<juce::int64>(written.getNumBytesAsUTF8()),
+              BoundedParse::maxAttributeEntityWork / 16)
         << references << " references in " << written.getNumBytesAsUTF8() << " bytes";
 
     router->loadBuiltInDefaults();

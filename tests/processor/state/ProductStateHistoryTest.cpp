@@ -68,8 +68,7 @@ public:
 };
 
 class ProcessorHistory : public ProcessorFixture
-{
-};
+{};
 
 TEST_F(ProcessorHistory, StartsWithOneRowInSlotA)
 {
@@ -196,8 +195,7 @@ TEST_F(ProcessorHistory, ALoadRestartsTheHistoryWithOneRow)
 }
 
 class ProcessorListeners : public ProcessorFixture
-{
-};
+{};
 
 TEST_F(ProcessorListeners, ForceResetRequestsAFullResetAndReturnsToZero)
 {
@@ -232,8 +230,8 @@ TEST_F(ProcessorListeners, SimpleLookaheadFollowsTheSampleRate)
 TEST_F(ProcessorListeners, TheCrossfeedPinPullsTheInsertionPointBackWithoutHistory)
 {
     auto* editorMode = processor->getMainTree().getParameter("editor_mode");
-    auto* insertion = dynamic_cast<juce::AudioParameterChoice*>(
-        processor->getCrossfeedTree()->getParameter("cf_insertion_point"));
+    auto* insertion =
+        dynamic_cast<juce::AudioParameterChoice*>(processor->getCrossfeedTree()->getParameter("cf_insertion_point"));
     if (editorMode == nullptr)
         GTEST_SKIP() << "the main layout has no \"editor_mode\" yet";
     ASSERT_NE(insertion, nullptr);

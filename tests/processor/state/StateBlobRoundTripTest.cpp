@@ -16,7 +16,8 @@ bool excludedFromMutation(const juce::String& name)
     return name == "macro_router_state" || name.startsWith("macro_display_name_") || name.endsWith("_revision")
            || name.startsWith("selected_device_") || name == "persist_device_selection" || name == "effective_tier"
            || name == "server_profile_fetch_status" || name == "core_engine" || name == "cf_simple_pin"
-           || name.containsIgnoreCase("blob") || name.containsIgnoreCase("path")
+           || name.containsIgnoreCase("blob")
+           || name.containsIgnoreCase("path")
            // A profile reference starts a fetch from the web service that replaces the slot.
            || (name.startsWith("htProfile") && name.endsWith("Ref"));
 }
@@ -66,8 +67,7 @@ void dropLoadOnlyKeys(Picture& picture)
 }
 
 class StateRoundTrip : public ProcessorFixture
-{
-};
+{};
 
 TEST_F(StateRoundTrip, EveryParameterAndPropertyOfEveryTreeComesBack)
 {

@@ -42,11 +42,13 @@ protected:
         SystemVolumeControl::setPlatform(nullptr);
     }
 
-    SystemOutputVolumeSection& build(OutputVolumeOptions options = OutputVolumeOptions::deviceSheet(), juce::AudioDeviceManager* manager = nullptr)
+    SystemOutputVolumeSection& build(OutputVolumeOptions options = OutputVolumeOptions::deviceSheet(),
+                                     juce::AudioDeviceManager* manager = nullptr)
     {
         section.reset();
         hook = std::make_unique<StandaloneOutputVolume>(
-            [manager] { return manager != nullptr ? manager->getAudioDeviceSetup().outputDeviceName : juce::String(); }, manager);
+            [manager] { return manager != nullptr ? manager->getAudioDeviceSetup().outputDeviceName : juce::String(); },
+            manager);
         section = std::make_unique<SystemOutputVolumeSection>(tree, options, *hook);
         window.addAndMakeVisible(*section);
         section->setBounds(0, 0, 280, 70);
@@ -154,7 +156,8 @@ TEST_F(OutputVolume, TargetSetterClampsAndPostsFromOtherThreads)
 {
     auto& s = build();
     TargetRegistry registry(&tree, &tree, nullptr, nullptr);
-    s.registerDemoTargets(registry, "panel.audioDevices.outputSection", {}, "control.audioDevices.outputVolume", "Adjust.");
+    s.registerDemoTargets(registry, "panel.audioDevices.outputSection", {}, "control.audioDevices.outputVolume",
+                          "Adjust.");
     struct Case
     {
         double value, expected;

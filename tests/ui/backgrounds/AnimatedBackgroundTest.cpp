@@ -21,9 +21,9 @@ TEST(BackgroundClock, PhaseIsMinutesSinceTheStartWrappedAtOneHundred)
         juce::uint32 start, now;
         float minutes;
     };
-    for (const auto& c : {Case{0, 60000, 1.0f}, Case{5000, 5000 + 90000, 1.5f},
-                          Case{0, 5999999, 99.99998f}, Case{0, 6000000, 0.0f}, Case{0, 6030000, 0.5f},
-                          Case{0xFFFFFFFFu - 29999u, 30000u, 1.0f}}) // the counter wrapped in between
+    for (const auto& c :
+         {Case{0, 60000, 1.0f}, Case{5000, 5000 + 90000, 1.5f}, Case{0, 5999999, 99.99998f}, Case{0, 6000000, 0.0f},
+          Case{0, 6030000, 0.5f}, Case{0xFFFFFFFFu - 29999u, 30000u, 1.0f}}) // the counter wrapped in between
     {
         SCOPED_TRACE(juce::String(c.start) + " to " + juce::String(c.now));
         EXPECT_NEAR(BackgroundClock::phaseMinutes(c.start, c.now), c.minutes, 1.0e-4f);

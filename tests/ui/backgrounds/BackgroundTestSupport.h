@@ -45,7 +45,7 @@ public:
     juce::uint32 now = 10000000;
 
     void advanceMs(juce::uint32 ms) noexcept { now += ms; }
-    void advanceMinutes(float minutes) { now += (juce::uint32)std::lround(minutes * 60000.0f); }
+    void advanceMinutes(float minutes) { now += (juce::uint32) std::lround(minutes * 60000.0f); }
 
 private:
     BackgroundClock::ScopedSource scope{[this] { return now; }};
@@ -56,7 +56,7 @@ private:
 inline std::unique_ptr<juce::Component> styleAtPhase(int style, float minutes, ManualClock& clock, int width,
                                                      int height)
 {
-    const auto age = (juce::uint32)std::lround(minutes * 60000.0f);
+    const auto age = (juce::uint32) std::lround(minutes * 60000.0f);
     clock.now -= age;
     auto background = BackgroundStyles::create(static_cast<BackgroundStyle>(style), false);
     clock.now += age;

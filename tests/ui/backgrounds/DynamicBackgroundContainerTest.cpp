@@ -24,7 +24,7 @@ protected:
     void setStyle(int style)
     {
         auto* p = tree.getParameter("backgroundStyle");
-        p->setValueNotifyingHost(p->convertTo0to1((float)style));
+        p->setValueNotifyingHost(p->convertTo0to1((float) style));
     }
 
     void setPaused(bool paused) { tree.getParameter("bgAnimationPaused")->setValueNotifyingHost(paused ? 1.0f : 0.0f); }

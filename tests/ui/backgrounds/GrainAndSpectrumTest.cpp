@@ -32,7 +32,7 @@ TEST(NoiseGrain, AFrameDependsOnlyOnItsNumberAndTheSize)
     for (int y = 0; y < 120; y += 3)
         for (int x = 0; x < 200; x += 3)
             filled += a.getPixelAt(x + 1, y + 1).getAlpha() > 0 ? 1 : 0;
-    EXPECT_NEAR((double)filled / (40.0 * 67.0), 0.08, 0.03);
+    EXPECT_NEAR((double) filled / (40.0 * 67.0), 0.08, 0.03);
 
     // Rendering into an image of the right size reuses it.
     const auto* pixels = b.getPixelData();
@@ -46,8 +46,8 @@ TEST(NoiseGrain, OnlyTheCurrentFrameShowsEarlyAndOnlyTheNextOneLate)
     {
         float fraction, nextWeight;
     };
-    for (const auto& c : {Case{0.0f, 0.0f}, Case{0.1f, 0.0f}, Case{0.149f, 0.0f}, Case{0.5f, 0.5f},
-                          Case{0.851f, 1.0f}, Case{0.99f, 1.0f}})
+    for (const auto& c : {Case{0.0f, 0.0f}, Case{0.1f, 0.0f}, Case{0.149f, 0.0f}, Case{0.5f, 0.5f}, Case{0.851f, 1.0f},
+                          Case{0.99f, 1.0f}})
         EXPECT_NEAR(NoiseGrainBackground::crossFade(c.fraction), c.nextWeight, 1.0e-6f) << c.fraction;
     EXPECT_GT(NoiseGrainBackground::crossFade(0.3f), 0.0f);
     EXPECT_LT(NoiseGrainBackground::crossFade(0.7f), 1.0f);
@@ -105,12 +105,12 @@ float silence(int)
 
 float sine1k(int n)
 {
-    return 0.5f * std::sin(2.0f * juce::MathConstants<float>::pi * 1000.0f * (float)n / 44100.0f);
+    return 0.5f * std::sin(2.0f * juce::MathConstants<float>::pi * 1000.0f * (float) n / 44100.0f);
 }
 
 float noise(int n)
 {
-    return 0.5f * (juce::Random((juce::int64)n * 7919 + 1).nextFloat() - 0.5f);
+    return 0.5f * (juce::Random((juce::int64) n * 7919 + 1).nextFloat() - 0.5f);
 }
 
 TEST_F(SpectrumFixture, ATickReadsAtMost512FramesAndATornSlotLeavesTheWholeReadForLater)
@@ -181,7 +181,7 @@ TEST_F(SpectrumFixture, SilenceFallsBelowTheThresholdAfterThreeAnalysesAndTheTic
     }
     paintOf(spectrum);
     for (int b = 0; b < 21; ++b)
-        EXPECT_EQ(spectrum.getBandTargets()[(size_t)b], 0.0f) << b;
+        EXPECT_EQ(spectrum.getBandTargets()[(size_t) b], 0.0f) << b;
 }
 
 TEST_F(SpectrumFixture, ASineFromTheAudioThreadLightsTheBandHoldingItsFrequency)
@@ -212,7 +212,7 @@ TEST_F(SpectrumFixture, ASineFromTheAudioThreadLightsTheBandHoldingItsFrequency)
     const auto& targets = spectrum.getBandTargets();
     EXPECT_FLOAT_EQ(targets[9], 0.8f); // 863 Hz to 1076 Hz
     for (int b : {0, 3, 5, 13, 17, 20})
-        EXPECT_LT(targets[(size_t)b], 0.3f) << b;
+        EXPECT_LT(targets[(size_t) b], 0.3f) << b;
     const auto& bins = spectrum.getSpectrum().getSmoothedBinDb();
     EXPECT_GT(bins[23], -12.0f); // 1 kHz is bin 23 at 44100 / 1024 Hz a bin
     EXPECT_LT(bins[100], -60.0f);

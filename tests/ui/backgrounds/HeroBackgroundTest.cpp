@@ -43,7 +43,7 @@ WaveArt freshWaveArt(bool decodable = true)
         std::memset(png.getData(), 0x5A, png.getSize());
     WaveArt art = HeroBackground::ripplesWave();
     art.data = static_cast<const char*>(png.getData());
-    art.dataSize = (int)png.getSize();
+    art.dataSize = (int) png.getSize();
     return art;
 }
 
@@ -87,8 +87,8 @@ TEST_F(HeroTest, TheDefaultThemeBuildsItsWaveAtOnce)
 {
     Host host(HeroBackground::tessalyWave());
     EXPECT_TRUE(host.painter.isWaveLayerCurrent()); // no placeholder, not even for one frame
-    const auto embedded = juce::ImageCache::getFromMemory(HeroBackground::tessalyWave().data,
-                                                          HeroBackground::tessalyWave().dataSize);
+    const auto embedded =
+        juce::ImageCache::getFromMemory(HeroBackground::tessalyWave().data, HeroBackground::tessalyWave().dataSize);
     const auto& wave = host.painter.getWaveLayer();
     ASSERT_EQ(wave.getBounds(), embedded.getBounds());
     // Only the brightness differs (1.15): the same hues, brighter.
@@ -116,7 +116,7 @@ TEST_F(HeroTest, TheStyleFollowsTheSeedsAndALightThemeTakesItsBackgroundSeed)
 
     const auto seeds = Theme::FactoryThemes::seeds(Theme::FactoryThemes::lightPreview);
     const auto light = Style::fromTheme(seeds, true, 1.15f);
-    EXPECT_EQ(light.baseColour, seeds.backgroundBase.withAlpha((juce::uint8)0xff));
+    EXPECT_EQ(light.baseColour, seeds.backgroundBase.withAlpha((juce::uint8) 0xff));
     EXPECT_EQ(light.brightness, 1.0f);
     EXPECT_EQ(light.glowColour, Theme::Detail::applyPastelAmount(seeds).accentPrimary);
     EXPECT_EQ(light.waveLift, 1.0f);
@@ -137,8 +137,8 @@ TEST_F(HeroTest, PaintersWithEqualStylesShareOneBuildAndEachHearsOnce)
 
     Host first(art), second(art);
     first.painter.ensureWaveLayer();
-    ASSERT_TRUE(gate.waitForEntered(1)); // the build under way
-    second.painter.ensureWaveLayer();   // the same style: it waits for that build
+    ASSERT_TRUE(gate.waitForEntered(1));              // the build under way
+    second.painter.ensureWaveLayer();                 // the same style: it waits for that build
     EXPECT_FALSE(first.painter.isWaveLayerCurrent()); // the unthemed art meanwhile
     EXPECT_TRUE(first.painter.getWaveLayer().isValid());
     gate.openNow();

@@ -22,7 +22,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace
 {
 using namespace tessaly::test;
@@ -34,15 +33,15 @@ TEST(BackgroundStyles, TheFactoryBuildsTheClassOfEachValue)
 {
     using Check = bool (*)(juce::Component&);
     const Check expected[BackgroundStyles::count] = {
-        is<AtmosphericBackground>,        is<DiamondFieldBackground>,       is<ScanlinesBackground>,
-        is<StarburstRaysBackground>,      is<AuroraBandsBackground>,        is<DotMatrixBackground>,
-        is<ConcentricRingsBackground>,    is<HexagonalGridBackground>,      is<DiagonalStripesBackground>,
-        is<BokehBlurBackground>,          is<NoiseGrainBackground>,         is<AtmosphericBackgroundQuoz>,
-        is<DiamondFieldBackgroundQuoz>,   is<ScanlinesBackgroundQuoz>,      is<StarburstRaysBackgroundQuoz>,
-        is<AuroraBandsBackgroundQuoz>,    is<DotMatrixBackgroundQuoz>,      is<ConcentricRingsBackgroundQuoz>,
-        is<HexagonalGridBackgroundQuoz>,  is<DiagonalStripesBackgroundQuoz>, is<BokehBlurBackgroundQuoz>,
-        is<NoiseGrainBackgroundQuoz>,     is<CrossfeedImageBackground>,     is<TessalyHeroBackground>,
-        is<TessalyHeroBackground>,        is<TessalyHeroBackground>,        is<TessalyHeroBackground>,
+        is<AtmosphericBackground>,       is<DiamondFieldBackground>,        is<ScanlinesBackground>,
+        is<StarburstRaysBackground>,     is<AuroraBandsBackground>,         is<DotMatrixBackground>,
+        is<ConcentricRingsBackground>,   is<HexagonalGridBackground>,       is<DiagonalStripesBackground>,
+        is<BokehBlurBackground>,         is<NoiseGrainBackground>,          is<AtmosphericBackgroundQuoz>,
+        is<DiamondFieldBackgroundQuoz>,  is<ScanlinesBackgroundQuoz>,       is<StarburstRaysBackgroundQuoz>,
+        is<AuroraBandsBackgroundQuoz>,   is<DotMatrixBackgroundQuoz>,       is<ConcentricRingsBackgroundQuoz>,
+        is<HexagonalGridBackgroundQuoz>, is<DiagonalStripesBackgroundQuoz>, is<BokehBlurBackgroundQuoz>,
+        is<NoiseGrainBackgroundQuoz>,    is<CrossfeedImageBackground>,      is<TessalyHeroBackground>,
+        is<TessalyHeroBackground>,       is<TessalyHeroBackground>,         is<TessalyHeroBackground>,
     };
     for (int style = 0; style < BackgroundStyles::count; ++style)
     {
@@ -54,7 +53,8 @@ TEST(BackgroundStyles, TheFactoryBuildsTheClassOfEachValue)
         EXPECT_EQ(dynamic_cast<AnimatedBackground&>(*background).isPauseLocked(), style >= 22);
     }
     for (int outside : {-1, 27, 1000})
-        EXPECT_TRUE(is<DiamondFieldBackground>(*BackgroundStyles::create(static_cast<BackgroundStyle>(outside), false)));
+        EXPECT_TRUE(
+            is<DiamondFieldBackground>(*BackgroundStyles::create(static_cast<BackgroundStyle>(outside), false)));
 }
 
 TEST(BackgroundStyles, EveryStylePaintsTheSameFrameForTheSamePhaseAndSize)
@@ -91,8 +91,7 @@ TEST(BackgroundStyles, ZeroWidthOrHeightPaintsNothing)
 }
 
 class ThemedStyles : public ThemeManagerTest
-{
-};
+{};
 
 TEST_F(ThemedStyles, AThemeChangeShowsInTheNextFrameOfAStandardStyleOnly)
 {
@@ -120,9 +119,8 @@ protected:
     void clearAll()
     {
         for (auto* c : {&A::BASE, &A::RADIAL_LARGE, &A::RADIAL_MEDIUM_1, &A::RADIAL_MEDIUM_2, &A::RADIAL_SMALL,
-                        &A::RADIAL_ROAM, &A::RADIAL_UPPER_1, &A::RADIAL_UPPER_2, &A::DODGE_PRIMARY,
-                        &A::DODGE_SECONDARY, &A::OVERLAY_GRAD_1, &A::OVERLAY_GRAD_2, &A::WAVY_SET_0, &A::WAVY_SET_1,
-                        &A::WAVY_SET_2})
+                        &A::RADIAL_ROAM, &A::RADIAL_UPPER_1, &A::RADIAL_UPPER_2, &A::DODGE_PRIMARY, &A::DODGE_SECONDARY,
+                        &A::OVERLAY_GRAD_1, &A::OVERLAY_GRAD_2, &A::WAVY_SET_0, &A::WAVY_SET_1, &A::WAVY_SET_2})
             colours.set(*c, juce::Colour(0x00000000u));
     }
 
@@ -151,11 +149,11 @@ TEST_F(FlatColours, HexagonsOfRowAndColumnMinusOneTakeTheWrappedColourEntries)
                           Cell{-1, 1, 0xFFFF0000u}, Cell{-1, 2, 0xFF00FF00u}})
     {
         SCOPED_TRACE(juce::String(c.row) + ", " + juce::String(c.column));
-        const float x = 43.30127f * (float)c.column + (float)(c.row % 2) * 21.650635f;
-        const float y = 37.5f * (float)c.row;
+        const float x = 43.30127f * (float) c.column + (float) (c.row % 2) * 21.650635f;
+        const float y = 37.5f * (float) c.row;
         const auto pixel = image.getPixelAt(ox + juce::roundToInt(x), oy + juce::roundToInt(y));
         EXPECT_GT(pixel.getAlpha(), 0);
-        EXPECT_EQ(pixel.withAlpha((juce::uint8)0xff).getARGB(), c.colour);
+        EXPECT_EQ(pixel.withAlpha((juce::uint8) 0xff).getARGB(), c.colour);
     }
 }
 
@@ -174,12 +172,12 @@ TEST_F(FlatColours, ScanlineMinusOneIsNeverHighlighted)
     {
         const float o = BackgroundPaint::omega(BackgroundClock::phaseMinutes(0, ms));
         const float offset = std::fmod(20.0f * o, 6.0f);
-        if (((int)(2.0f * o)) % 8 != 7 || offset < 4.1f || offset > 4.9f)
+        if (((int) (2.0f * o)) % 8 != 7 || offset < 4.1f || offset > 4.9f)
             continue;
         SCOPED_TRACE(ms);
-        auto lines = styleAtPhase(2, (float)ms / 60000.0f, clock, width, height);
+        auto lines = styleAtPhase(2, (float) ms / 60000.0f, clock, width, height);
         const auto image = paintWithOrigin(*lines, width, height + 10, 0, 10);
-        const float alpha = (float)image.getPixelAt(width / 2, 10 - 1).getAlpha() / 255.0f;
+        const float alpha = (float) image.getPixelAt(width / 2, 10 - 1).getAlpha() / 255.0f;
         EXPECT_GT(alpha, 0.04f);  // the line is there
         EXPECT_LT(alpha, 0.125f); // at most 0.05 + 0.07, never the extra 0.1
         ++checked;
@@ -198,8 +196,8 @@ TEST_F(FlatColours, EveryFourthMainStripeIsFourPixelsWideAndStronger)
     auto stripes = styleAtPhase(8, 0.0f, clock, w, h); // phase 0: 45 degrees, no scroll
     const auto image = paintOf(*stripes);
 
-    const float cx = w / 2.0f, cy = h / 2.0f, d = std::sqrt((float)(w * w + h * h));
-    const int n = (int)(d / 40.0f), half = (n + 4) / 2;
+    const float cx = w / 2.0f, cy = h / 2.0f, d = std::sqrt((float) (w * w + h * h));
+    const int n = (int) (d / 40.0f), half = (n + 4) / 2;
     const float cosine = std::cos(0.7853982f), sine = std::sin(0.7853982f);
     struct Stripe
     {
@@ -207,22 +205,22 @@ TEST_F(FlatColours, EveryFourthMainStripeIsFourPixelsWideAndStronger)
         float width, opacityPerAlpha;
     };
     std::vector<Stripe> measured;
-    for (int row : {(int)cy, 40})
+    for (int row : {(int) cy, 40})
         for (int k = (-4 - n) / 2; k <= half - 1; ++k)
         {
             if ((((k + 100) % 5) + 5) % 5 == 3)
                 continue;
             // Where the stripe's centre line crosses this row.
-            const float x = cx + (40.0f * (float)k - d / 2.0f - ((float)row - cy) * sine) / cosine;
-            if (x < 8.0f || x > (float)w - 8.0f)
+            const float x = cx + (40.0f * (float) k - d / 2.0f - ((float) row - cy) * sine) / cosine;
+            if (x < 8.0f || x > (float) w - 8.0f)
                 continue;
-            float alpha = 0.06f + 0.12f * BackgroundPaint::s(std::sin(6.0f * (float)(k + half) / (float)(n + 4)));
+            float alpha = 0.06f + 0.12f * BackgroundPaint::s(std::sin(6.0f * (float) (k + half) / (float) (n + 4)));
             if ((k & 3) == 0)
                 alpha *= 1.5f;
             float covered = 0.0f, plateau = 0.0f;
-            for (int px = (int)x - 6; px <= (int)x + 6; ++px)
+            for (int px = (int) x - 6; px <= (int) x + 6; ++px)
             {
-                const float red = (float)image.getPixelAt(px, row).getRed();
+                const float red = (float) image.getPixelAt(px, row).getRed();
                 covered += red;
                 plateau = std::max(plateau, red);
             }
@@ -246,7 +244,7 @@ TEST_F(FlatColours, EveryFourthMainStripeIsFourPixelsWideAndStronger)
         wide += fourth ? 1 : 0;
     }
     EXPECT_GE(wide, 1);
-    EXPECT_GE((int)measured.size() - wide, 4);
+    EXPECT_GE((int) measured.size() - wide, 4);
 }
 
 TEST_F(FlatColours, RingsAreSkippedUntilTheirRadiusPassesFivePixels)
@@ -256,26 +254,27 @@ TEST_F(FlatColours, RingsAreSkippedUntilTheirRadiusPassesFivePixels)
     colours.set(A::BASE, juce::Colours::black);
     colours.set(A::OVERLAY_GRAD_1, juce::Colours::white); // set 0 only
     // Set 0: 12 rings up to 0.9 of the longer side; ring 0's radius is the expansion times a step.
-    const float step = 0.9f * (float)width / 12.0f;
+    const float step = 0.9f * (float) width / 12.0f;
     for (float radius : {4.5f, 6.5f})
     {
         SCOPED_TRACE(radius);
         const float wanted = radius / step; // the expansion fraction, fmod(0.5 o, 1)
-        const auto ms = (juce::uint32)std::lround(2.0f * wanted / (2.0f * BackgroundPaint::pi) * 60000.0f);
+        const auto ms = (juce::uint32) std::lround(2.0f * wanted / (2.0f * BackgroundPaint::pi) * 60000.0f);
         const float o = BackgroundPaint::omega(BackgroundClock::phaseMinutes(0, ms));
         const float r = std::fmod(0.5f * o, 1.0f) * step;
-        const float cx = (0.35f + 0.15f * std::sin(0.2f * o)) * (float)width;
-        const float cy = (0.45f + 0.1f * std::cos(0.15f * o)) * (float)height;
+        const float cx = (0.35f + 0.15f * std::sin(0.2f * o)) * (float) width;
+        const float cy = (0.45f + 0.1f * std::cos(0.15f * o)) * (float) height;
 
-        auto rings = styleAtPhase(6, (float)ms / 60000.0f, clock, width, height);
+        auto rings = styleAtPhase(6, (float) ms / 60000.0f, clock, width, height);
         const auto image = paintOf(*rings);
         int brightest = 0;
         for (int angle = 0; angle < 360; angle += 15)
         {
-            const float a = juce::degreesToRadians((float)angle);
-            brightest = std::max(brightest, (int)image.getPixelAt(juce::roundToInt(cx + r * std::cos(a)),
-                                                                  juce::roundToInt(cy + r * std::sin(a)))
-                                                .getRed());
+            const float a = juce::degreesToRadians((float) angle);
+            brightest = std::max(
+                brightest,
+                (int) image.getPixelAt(juce::roundToInt(cx + r * std::cos(a)), juce::roundToInt(cy + r * std::sin(a)))
+                    .getRed());
         }
         if (r <= 5.0f)
             EXPECT_EQ(brightest, 0);
@@ -287,9 +286,9 @@ TEST_F(FlatColours, RingsAreSkippedUntilTheirRadiusPassesFivePixels)
 TEST_F(FlatColours, OnlyBokehLightsZeroToFourCarryARing)
 {
     ManualClock clock;
-    juce::Colour* lightColours[10] = {&A::RADIAL_LARGE, &A::RADIAL_MEDIUM_2, &A::RADIAL_SMALL, &A::RADIAL_ROAM,
-                                      &A::RADIAL_UPPER_1, &A::DODGE_PRIMARY, &A::RADIAL_UPPER_2,
-                                      &A::DODGE_SECONDARY, &A::OVERLAY_GRAD_1, &A::WAVY_SET_2};
+    juce::Colour* lightColours[10] = {&A::RADIAL_LARGE,   &A::RADIAL_MEDIUM_2, &A::RADIAL_SMALL,   &A::RADIAL_ROAM,
+                                      &A::RADIAL_UPPER_1, &A::DODGE_PRIMARY,   &A::RADIAL_UPPER_2, &A::DODGE_SECONDARY,
+                                      &A::OVERLAY_GRAD_1, &A::WAVY_SET_2};
     const int w = 400, h = 300;
     for (int light = 0; light < 10; ++light)
     {
@@ -313,7 +312,7 @@ TEST_F(FlatColours, OnlyBokehLightsZeroToFourCarryARing)
                 }
         const juce::Point<int> ways[4] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
         const int room[4] = {w - 1 - centre.x, centre.x, h - 1 - centre.y, centre.y};
-        const int way = (int)(std::max_element(room, room + 4) - room);
+        const int way = (int) (std::max_element(room, room + 4) - room);
         int bump = 0, lowest = peak;
         for (int step = 1; step <= room[way]; ++step)
         {

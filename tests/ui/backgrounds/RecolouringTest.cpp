@@ -17,7 +17,7 @@ namespace R = BackgroundImageRecolorer;
 juce::Image bands(std::initializer_list<juce::Colour> colours, juce::Image::PixelFormat format = juce::Image::RGB,
                   int height = 16)
 {
-    juce::Image image(format, 8 * (int)colours.size(), height, true);
+    juce::Image image(format, 8 * (int) colours.size(), height, true);
     juce::Graphics g(image);
     int x = 0;
     for (const auto& c : colours)
@@ -50,8 +50,8 @@ TEST(BackgroundImageRecolorer, OneDominantHueGivesADarkAndALightAnchorSplitAtBri
         bool twoHues;
     };
     const float main = 0.7639f; // the middle of bin 27
-    for (const auto& c : {Case{main + 2.0f / 36.0f, false}, Case{main - 2.0f / 36.0f, false},
-                          Case{main + 3.0f / 36.0f, true}})
+    for (const auto& c :
+         {Case{main + 2.0f / 36.0f, false}, Case{main - 2.0f / 36.0f, false}, Case{main + 3.0f / 36.0f, true}})
     {
         SCOPED_TRACE(c.otherHue);
         const auto picture = bands({hsb(main, 0.8f, 0.2f), hsb(main, 0.8f, 0.2f), hsb(main, 0.8f, 0.85f),
@@ -114,7 +114,7 @@ TEST(BackgroundImageRecolorer, PixelsMoveTowardsTheTargetsAndGreyOrBlackOnesOnly
         SCOPED_TRACE(format == juce::Image::RGB ? "RGB" : "ARGB");
         const juce::uint8 alpha = format == juce::Image::ARGB ? 0xC0 : 0xFF;
         const auto picture = bands({hsb(violet, 0.8f, 0.25f, alpha), hsb(green, 0.6f, 0.8f, alpha),
-                                    hsb(0.3f, 0.01f, 0.6f, alpha), juce::Colour((juce::uint8)1, 0, 0, alpha)},
+                                    hsb(0.3f, 0.01f, 0.6f, alpha), juce::Colour((juce::uint8) 1, 0, 0, alpha)},
                                    format);
         const auto anchors = R::sampleAnchors(picture);
         ASSERT_NEAR(anchors.dark.hue, violet, 0.01f);

@@ -30,9 +30,9 @@ protected:
     {
         juce::WavAudioFormat wav;
         std::unique_ptr<juce::AudioFormatReader> reader(wav.createReaderFor(
-            new juce::MemoryInputStream(BinaryData::demo_track_wav, (size_t)BinaryData::demo_track_wavSize, false),
+            new juce::MemoryInputStream(BinaryData::demo_track_wav, (size_t) BinaryData::demo_track_wavSize, false),
             true));
-        juce::AudioBuffer<float> buffer(2, (int)reader->lengthInSamples);
+        juce::AudioBuffer<float> buffer(2, (int) reader->lengthInSamples);
         reader->read(&buffer, 0, buffer.getNumSamples(), 0, true, true);
         return buffer;
     }
@@ -227,7 +227,8 @@ TEST_F(DemoAudioPlayerCardTest, DropsLoadTheFirstAudioFileAndTheWaveformIgnoresU
     card->stopPlayback();
 
     // The wheel does nothing while the whole track is in view.
-    waveform.mouseWheelMove(mouseAt(waveform, {10.0f, 10.0f}), juce::MouseWheelDetails{0.5f, 0.0f, false, false, false});
+    waveform.mouseWheelMove(mouseAt(waveform, {10.0f, 10.0f}),
+                            juce::MouseWheelDetails{0.5f, 0.0f, false, false, false});
     EXPECT_EQ(waveform.getVisibleRange(), juce::Range<double>(0.0, waveform.getTotalLength()));
 }
 
@@ -238,9 +239,9 @@ TEST_F(DemoAudioPlayerCardTest, TimesAndTheProgressBar)
         double seconds;
         const char* text;
     };
-    for (const auto& c : {Case{0.0, "0:00"}, Case{0.99, "0:00"}, Case{59.99, "0:59"}, Case{61.9, "1:01"},
-                          Case{3599.0, "59:59"}, Case{3600.0, "60:00"}, Case{-3.0, "0:00"},
-                          Case{std::numeric_limits<double>::quiet_NaN(), "0:00"}})
+    for (const auto& c :
+         {Case{0.0, "0:00"}, Case{0.99, "0:00"}, Case{59.99, "0:59"}, Case{61.9, "1:01"}, Case{3599.0, "59:59"},
+          Case{3600.0, "60:00"}, Case{-3.0, "0:00"}, Case{std::numeric_limits<double>::quiet_NaN(), "0:00"}})
         EXPECT_EQ(DemoAudioPlayerCard::formatTime(c.seconds), c.text) << c.seconds;
 
     // The bar's fill: none without a track or at 0:00, a quarter point filled halfway through;
@@ -249,8 +250,8 @@ TEST_F(DemoAudioPlayerCardTest, TimesAndTheProgressBar)
     card->getWaveform().setVisible(false);
     card->resized();
     const auto row = DemoAudioPlayerCard::layoutFor(360, 220, false, false).progressRow;
-    const int y = (int)row.getY() + 2;
-    const int quarter = (int)(row.getX() + row.getWidth() * 0.25f), nearEnd = (int)(row.getRight() - 6.0f);
+    const int y = (int) row.getY() + 2;
+    const int quarter = (int) (row.getX() + row.getWidth() * 0.25f), nearEnd = (int) (row.getRight() - 6.0f);
     const auto empty = render(*card);
     ASSERT_TRUE(card->loadAudioFile(tone("half.wav", 44100)));
     const auto atStart = render(*card);
@@ -274,14 +275,26 @@ TEST_F(DemoAudioPlayerCardTest, BothLayoutsFromOneComputation)
     };
     const Case cases[] = {
         {130, true, false, {}, {164, 25, 32, 32}, {}, {282, 9, 70, 100}, {153.0f, 66.5f, 54.0f, 24.0f}},
-        {130, true, true, {134, 29, 24, 24}, {164, 25, 32, 32}, {202, 29, 24, 24}, {282, 9, 70, 100},
+        {130,
+         true,
+         true,
+         {134, 29, 24, 24},
+         {164, 25, 32, 32},
+         {202, 29, 24, 24},
+         {282, 9, 70, 100},
          {153.0f, 66.5f, 54.0f, 24.0f}},
         // Too short for the waveform above the controls: the card goes without it.
         {131, true, false, {}, {80, 74, 32, 32}, {}, {229, 60, 70, 100}, {71.0f, 114.5f, 50.0f, 32.0f}},
         {220, true, false, {}, {80, 119, 32, 32}, {}, {229, 105, 70, 100}, {71.0f, 159.0f, 50.0f, 32.0f}},
         // 260 high: the waveform takes the 38 px the controls leave.
         {260, true, false, {}, {80, 162, 32, 32}, {}, {229, 148, 70, 100}, {71.0f, 202.0f, 50.0f, 32.0f}},
-        {131, false, true, {50, 78, 24, 24}, {80, 74, 32, 32}, {118, 78, 24, 24}, {229, 60, 70, 100},
+        {131,
+         false,
+         true,
+         {50, 78, 24, 24},
+         {80, 74, 32, 32},
+         {118, 78, 24, 24},
+         {229, 60, 70, 100},
          {71.0f, 114.5f, 50.0f, 32.0f}},
         {220, false, false, {}, {80, 119, 32, 32}, {}, {229, 105, 70, 100}, {71.0f, 159.0f, 50.0f, 32.0f}},
     };
@@ -339,7 +352,8 @@ TEST_F(DemoAudioPlayerCardTest, TheKnobTakesTheParameterWhenThereIsOneAndSuspend
     juce::AudioProcessorValueTreeState withGain(host, nullptr, "demo", std::move(layout));
     BareAudioProcessor other;
     juce::AudioProcessorValueTreeState::ParameterLayout otherLayout;
-    otherLayout.add(std::make_unique<juce::AudioParameterFloat>(juce::ParameterID{"volume", 1}, "Volume", 0.0f, 1.0f, 0.5f));
+    otherLayout.add(
+        std::make_unique<juce::AudioParameterFloat>(juce::ParameterID{"volume", 1}, "Volume", 0.0f, 1.0f, 0.5f));
     juce::AudioProcessorValueTreeState withoutGain(other, nullptr, "other", std::move(otherLayout));
 
     struct Case
@@ -436,7 +450,7 @@ TEST_F(DemoAudioPlayerCardTest, DemonstrationTargetsFollowTheSettingsAndOutliveN
     EXPECT_TRUE(registry.trigger(base + ".playPauseBtn"));
     ASSERT_TRUE(pumpUntil([&] { return audio.isTransportPlaying(); }));
     EXPECT_TRUE(registry.setValue(base + ".outputGain", -7.3));
-    EXPECT_NEAR((double)registry.getValue(base + ".outputGain"), (double)(float)-7.3, 1e-6);
+    EXPECT_NEAR((double) registry.getValue(base + ".outputGain"), (double) (float) -7.3, 1e-6);
     EXPECT_TRUE(registry.getValue(base + ".outputGain").isDouble());
 
     card.reset();

@@ -66,7 +66,11 @@ protected:
     {
         bool clicked = false;
         auto previous = button.onClick;
-        button.onClick = [&] { clicked = true; if (previous) previous(); };
+        button.onClick = [&] {
+            clicked = true;
+            if (previous)
+                previous();
+        };
         button.triggerClick();
         pumpUntil([&] { return clicked; }, 2000);
         button.onClick = previous;

@@ -35,7 +35,8 @@ protected:
     {
         std::vector<float> xs;
         for (juce::Path::Iterator it(path); it.next();)
-            if (it.elementType == juce::Path::Iterator::startNewSubPath || it.elementType == juce::Path::Iterator::lineTo)
+            if (it.elementType == juce::Path::Iterator::startNewSubPath
+                || it.elementType == juce::Path::Iterator::lineTo)
                 xs.push_back(it.x1);
         return xs;
     }
@@ -53,10 +54,10 @@ TEST_F(DemoFrequencyResponseCardTest, TheRangeFollowsTheDataAndItsBottomMovesOnl
         float bottom, top;
     };
     const Case cases[] = {
-        {{3.0f, 7.0f, -2.0f}, -4.0f, 8.0f},     // candidate -3 to 8, step 2
-        {{5.0f, 7.0f, 9.0f}, -4.0f, 10.0f},     // lo 0 is exactly 4 dB above the bottom: it stays
-        {{-10.0f, 0.0f, 3.0f}, -12.0f, 4.0f},   // candidate -11 to 4
-        {{0.0f, 2.0f, 5.0f}, -2.0f, 6.0f},      // lo 12 dB above the bottom: it moves to -1, widened
+        {{3.0f, 7.0f, -2.0f}, -4.0f, 8.0f},   // candidate -3 to 8, step 2
+        {{5.0f, 7.0f, 9.0f}, -4.0f, 10.0f},   // lo 0 is exactly 4 dB above the bottom: it stays
+        {{-10.0f, 0.0f, 3.0f}, -12.0f, 4.0f}, // candidate -11 to 4
+        {{0.0f, 2.0f, 5.0f}, -2.0f, 6.0f},    // lo 12 dB above the bottom: it moves to -1, widened
     };
     for (const auto& c : cases)
     {
@@ -156,8 +157,8 @@ TEST_F(DemoFrequencyResponseCardTest, TheEmbeddedFooterAndStatusDot)
                           DotCase{"Measuring", false}, DotCase{"", false}})
     {
         card.setEmbeddedSummary({}, c.status, {});
-        EXPECT_EQ(card.statusDotColour(), c.green ? TemplateConstantsV2::Onboarding::STATUS_GREEN
-                                                  : TemplateConstantsV2::Onboarding::ACCENT_1)
+        EXPECT_EQ(card.statusDotColour(),
+                  c.green ? TemplateConstantsV2::Onboarding::STATUS_GREEN : TemplateConstantsV2::Onboarding::ACCENT_1)
             << c.status;
     }
 
@@ -211,7 +212,7 @@ TEST_F(DemoFrequencyResponseCardTest, AFlatCurveIsDrawnWhereTheGridPutsItsFreque
 
     for (const float f : {100.0f, 1000.0f, 8000.0f})
     {
-        const int x = grid.getX() + (int)grid.frequencyToX(f);
+        const int x = grid.getX() + (int) grid.frequencyToX(f);
         const int y = grid.getY() + juce::roundToInt(lineY);
         SCOPED_TRACE(f);
         // On the line the right channel's colour shows; above it nothing was drawn; below it the area.

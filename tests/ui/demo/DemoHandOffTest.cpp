@@ -54,7 +54,8 @@ TEST_F(DemoHandOffTest, TheResultFileTellsHowTheRunEnded)
         EXPECT_FALSE(text.replace("\r\n", "").containsChar('\n'));
         EXPECT_TRUE(text.startsWith("{")); // no byte-order mark
         const auto result = readResult();
-        EXPECT_EQ(propertyNames(result), juce::StringArray({"scriptId", "success", "stepsCompleted", "totalSteps", "error"}));
+        EXPECT_EQ(propertyNames(result),
+                  juce::StringArray({"scriptId", "success", "stepsCompleted", "totalSteps", "error"}));
         EXPECT_EQ(result["scriptId"].toString(), "test.script");
         EXPECT_EQ((bool) result["success"], c.success);
         EXPECT_EQ((int) result["stepsCompleted"], c.stepsCompleted);
@@ -127,7 +128,8 @@ TEST_F(DemoHandOffTest, TheWatcherConsumesThePendingFileAndPlaysAValidScript)
     }
 
     // A file dropped in while a script runs replaces it; the stopped run is recorded.
-    ASSERT_TRUE(pending.replaceWithText(R"({"scriptId": "second", "autoRestore": false, "steps": [{"waitForUser": true}]})"));
+    ASSERT_TRUE(
+        pending.replaceWithText(R"({"scriptId": "second", "autoRestore": false, "steps": [{"waitForUser": true}]})"));
     watcher.timerCallback();
     EXPECT_TRUE(runner->isRunning());
     EXPECT_EQ(runner->getScript().scriptId, "second");

@@ -29,10 +29,10 @@ protected:
 
     void click(int x, int y)
     {
-        const juce::MouseEvent event(juce::Desktop::getInstance().getMainMouseSource(), juce::Point<float>((float) x, (float) y),
-                                     juce::ModifierKeys(), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &overlay, &overlay,
-                                     juce::Time::getCurrentTime(), juce::Point<float>((float) x, (float) y),
-                                     juce::Time::getCurrentTime(), 1, false);
+        const juce::MouseEvent event(juce::Desktop::getInstance().getMainMouseSource(),
+                                     juce::Point<float>((float) x, (float) y), juce::ModifierKeys(), 0.0f, 0.0f, 0.0f,
+                                     0.0f, 0.0f, &overlay, &overlay, juce::Time::getCurrentTime(),
+                                     juce::Point<float>((float) x, (float) y), juce::Time::getCurrentTime(), 1, false);
         overlay.mouseDown(event);
     }
 };
@@ -49,16 +49,31 @@ TEST_F(DemoOverlayTest, HolesFollowTheTargetsWithMarginsAndSplitNeighbours)
     };
     const Case cases[] = {
         {"one control", {100, 100, 80, 30}, {300, 100, 80, 30}, {"button.a"}, {{92, 92, 96, 46}}},
-        {"side by side, padded overlap of 6", {100, 100, 80, 30}, {190, 100, 80, 30}, {"button.a", "button.b"},
+        {"side by side, padded overlap of 6",
+         {100, 100, 80, 30},
+         {190, 100, 80, 30},
+         {"button.a", "button.b"},
          {{92, 92, 93, 46}, {185, 92, 93, 46}}},
-        {"stacked, padded overlap of 6", {100, 100, 80, 30}, {100, 140, 80, 30}, {"button.b", "button.a"},
+        {"stacked, padded overlap of 6",
+         {100, 100, 80, 30},
+         {100, 140, 80, 30},
+         {"button.b", "button.a"},
          {{92, 135, 96, 43}, {92, 92, 96, 43}}},
-        {"a control inside a spotlighted panel", {60, 310, 80, 30}, {300, 100, 80, 30}, {"panel.a", "button.a"},
+        {"a control inside a spotlighted panel",
+         {60, 310, 80, 30},
+         {300, 100, 80, 30},
+         {"panel.a", "button.a"},
          {{42, 292, 416, 216}, {52, 302, 96, 46}}},
-        {"a column keeps its exact bounds", {100, 100, 80, 30}, {300, 100, 80, 30}, {"column.eq", "button.b"},
+        {"a column keeps its exact bounds",
+         {100, 100, 80, 30},
+         {300, 100, 80, 30},
+         {"column.eq", "button.b"},
          {{50, 300, 400, 200}, {292, 92, 96, 46}}},
-        {"missing, hidden away and zero-sized targets give no hole", {100, 100, 0, 30}, {900, 100, 80, 30},
-         {"button.a", "button.b", "button.none"}, {}},
+        {"missing, hidden away and zero-sized targets give no hole",
+         {100, 100, 0, 30},
+         {900, 100, 80, 30},
+         {"button.a", "button.b", "button.none"},
+         {}},
     };
     for (const auto& c : cases)
     {
@@ -68,7 +83,8 @@ TEST_F(DemoOverlayTest, HolesFollowTheTargetsWithMarginsAndSplitNeighbours)
         EXPECT_EQ(overlay.buildTargetHoles(c.ids), c.holes);
     }
     registry.registerSpotlightOnly(LegacyDemoTargetIds::Panel::pass1Column, &panel);
-    EXPECT_EQ(overlay.buildTargetHoles({LegacyDemoTargetIds::Panel::pass1Column}), std::vector<Rect>({{50, 300, 400, 200}}));
+    EXPECT_EQ(overlay.buildTargetHoles({LegacyDemoTargetIds::Panel::pass1Column}),
+              std::vector<Rect>({{50, 300, 400, 200}}));
 
     // The holes follow a moving target on the next tick.
     buttonA.setBounds(100, 100, 80, 30);
@@ -159,12 +175,12 @@ TEST_F(DemoOverlayTest, PaintsTheDimOutsideTheHolesAndTheStepBarWhileAwaitingThe
     const auto dim = image.getPixelAt(700, 20);
     EXPECT_EQ(dim.getAlpha(), 64);
     EXPECT_EQ(dim.getRed(), 0);
-    EXPECT_EQ(image.getPixelAt(140, 115).getAlpha(), 0);             // inside the hole
-    EXPECT_GT(image.getPixelAt(92, 115).getBrightness(), 0.5f);      // the outline
-    const auto stop = image.getPixelAt(24, 600 - 48);                 // Stop, bottom left
+    EXPECT_EQ(image.getPixelAt(140, 115).getAlpha(), 0);        // inside the hole
+    EXPECT_GT(image.getPixelAt(92, 115).getBrightness(), 0.5f); // the outline
+    const auto stop = image.getPixelAt(24, 600 - 48);           // Stop, bottom left
     EXPECT_GT(stop.getRed(), 170);
     EXPECT_LT(stop.getGreen(), 100);
-    const auto label = image.getPixelAt(30, 600 / 2 - 40 + 20);        // the label's plate
+    const auto label = image.getPixelAt(30, 600 / 2 - 40 + 20); // the label's plate
     EXPECT_NEAR(label.getAlpha(), 0xCC + (255 - 0xCC) * 64 / 255, 2);
 
     // The label yields to the narration card, and the bar too once a card is attached.
@@ -241,10 +257,9 @@ TEST_F(DemoOverlayTest, BarClicksCountOnlyWhileTheStepAwaitsTheListener)
         int next, skip, stop;
     };
     const Case cases[] = {
-        {20, h - 52, 0, 0, 1},     {99, h - 21, 0, 0, 1},      {100, h - 40, 1, 0, 0},
-        {w - 188, h - 40, 1, 0, 0}, {w - 109, h - 40, 1, 0, 0}, {w - 100, h - 40, 0, 1, 0},
-        {w - 21, h - 40, 0, 1, 0},  {w - 20, h - 40, 1, 0, 0},  {30, h - 20, 1, 0, 0},
-        {400, 300, 1, 0, 0},
+        {20, h - 52, 0, 0, 1},      {99, h - 21, 0, 0, 1},      {100, h - 40, 1, 0, 0},    {w - 188, h - 40, 1, 0, 0},
+        {w - 109, h - 40, 1, 0, 0}, {w - 100, h - 40, 0, 1, 0}, {w - 21, h - 40, 0, 1, 0}, {w - 20, h - 40, 1, 0, 0},
+        {30, h - 20, 1, 0, 0},      {400, 300, 1, 0, 0},
     };
     overlay.setDemoMode(true);
     for (const bool awaiting : {false, true})

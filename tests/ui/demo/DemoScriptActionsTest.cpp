@@ -97,7 +97,8 @@ TEST_F(DemoScriptActionsTest, RampDurationsDelaysAndSlowdown)
 
 TEST_F(DemoScriptActionsTest, ARampOnTheSameTargetTakesOverWhereTheFirstStands)
 {
-    runner->executeAction(action("rampValue", "state.level", R"({"from": 0, "to": 100, "durationMs": 1000, "easing": "linear"})"));
+    runner->executeAction(
+        action("rampValue", "state.level", R"({"from": 0, "to": 100, "durationMs": 1000, "easing": "linear"})"));
     for (int i = 0; i < 5; ++i)
         rampTick(100.0);
     EXPECT_NEAR(level(), 50.0, 1e-9);
@@ -118,10 +119,9 @@ TEST_F(DemoScriptActionsTest, EasingTextsChooseTheirCurves)
 {
     using namespace DemoRampEasing;
     const std::pair<const char*, Curve> names[] = {
-        {"linear", linear},          {"LINEAR", linear},        {"ease in", easeIn},
-        {"accelerate", easeIn},      {"easeOut", easeOut},      {"decelerate", easeOut},
-        {"Ease-In_Out", easeInOut},  {"smoothstep", easeInOut}, {"overshoot", overshoot},
-        {"ease_out_back", overshoot}, {"bounce", smoother},     {"", smoother}};
+        {"linear", linear},       {"LINEAR", linear},           {"ease in", easeIn},        {"accelerate", easeIn},
+        {"easeOut", easeOut},     {"decelerate", easeOut},      {"Ease-In_Out", easeInOut}, {"smoothstep", easeInOut},
+        {"overshoot", overshoot}, {"ease_out_back", overshoot}, {"bounce", smoother},       {"", smoother}};
     for (const auto& [name, curve] : names)
         EXPECT_EQ(forName(name), curve) << name;
 
@@ -143,7 +143,8 @@ TEST_F(DemoScriptActionsTest, EasingTextsChooseTheirCurves)
     EXPECT_NEAR(level(), 100.0 * smoother(0.3), 1e-9);
 
     setReal("demoOutputGain", -20.0f);
-    runner->executeAction(action("rampValue", "control.gain", R"({"to": 0, "durationMs": 1000, "easing": "overshoot"})"));
+    runner->executeAction(
+        action("rampValue", "control.gain", R"({"to": 0, "durationMs": 1000, "easing": "overshoot"})"));
     double highest = -100.0;
     while (!runner->getValueRamps().empty())
     {
@@ -160,8 +161,8 @@ TEST_F(DemoScriptActionsTest, JitterStaysWithinEightOnARangeOfAHundred)
     {
         SCOPED_TRACE(draw);
         runner->setRandomSource([draw] { return draw; });
-        runner->executeAction(
-            action("rampValue", "state.level", R"({"from": 0, "to": 100, "durationMs": 1000, "easing": "linear", "jitter": 3})"));
+        runner->executeAction(action("rampValue", "state.level",
+                                     R"({"from": 0, "to": 100, "durationMs": 1000, "easing": "linear", "jitter": 3})"));
         ASSERT_EQ(runner->getValueRamps().size(), 1u);
         EXPECT_DOUBLE_EQ(runner->getValueRamps()[0].jitter, 1.0); // clamped
         EXPECT_NEAR(runner->getValueRamps()[0].jitterCycles, 1.0 + 1.5 * draw, 1e-12);
@@ -180,7 +181,8 @@ TEST_F(DemoScriptActionsTest, JitterStaysWithinEightOnARangeOfAHundred)
 
 TEST_F(DemoScriptActionsTest, StallsAreCappedAndPausesDoNotAdvanceRamps)
 {
-    runner->executeAction(action("rampValue", "state.level", R"({"from": 0, "to": 100, "durationMs": 1000, "easing": "linear"})"));
+    runner->executeAction(
+        action("rampValue", "state.level", R"({"from": 0, "to": 100, "durationMs": 1000, "easing": "linear"})"));
     rampTick(700.0); // a stalled message thread: at most 100 ms count
     EXPECT_NEAR(level(), 10.0, 1e-9);
 
@@ -306,11 +308,11 @@ TEST_F(DemoScrollTest, ScrollsARealViewportByPagesPositionsOrIntoView)
         int ticks;
     };
     const Case cases[] = {
-        {"{}", {0, 0}, {0, 300}, 13},                                          // 0.75 pages over 650 ms
+        {"{}", {0, 0}, {0, 300}, 13}, // 0.75 pages over 650 ms
         {R"({"direction": "up"})", {0, 1000}, {0, 700}, 13},
-        {R"({"pages": 10})", {0, 0}, {0, 1600}, 13},                           // at most 4 pages
+        {R"({"pages": 10})", {0, 0}, {0, 1600}, 13}, // at most 4 pages
         {R"({"amount": 1, "pages": 3})", {0, 0}, {0, 400}, 13},
-        {R"({"position": 1.5})", {0, 0}, {0, 1600}, 13},                       // to the end
+        {R"({"position": 1.5})", {0, 0}, {0, 1600}, 13}, // to the end
         {R"({"mode": "position", "position": 0.5, "animate": false})", {0, 0}, {0, 800}, 0},
         {R"({"direction": "right", "amount": 1, "durationMs": 10})", {0, 0}, {200, 0}, 1}, // 10 ms animates over 50
         {R"({"direction": "left", "scrollDurationMs": 0.4})", {300, 50}, {150, 50}, 0},    // rounds to 0: jumps

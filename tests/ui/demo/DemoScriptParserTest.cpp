@@ -62,7 +62,8 @@ TEST(DemoScriptParser, ABareDocumentTakesTheDefaults)
     auto script = freshScript();
     script.requiredViews.add("kept");
     ASSERT_TRUE(DemoScriptParser::parse(
-        parseJson("{\"scriptId\": \"s\", \"requiredViews\": [\"Main\", \"simple\"], \"steps\": [\"bare\", {}]}"), script));
+        parseJson("{\"scriptId\": \"s\", \"requiredViews\": [\"Main\", \"simple\"], \"steps\": [\"bare\", {}]}"),
+        script));
     EXPECT_EQ(script.apiVersion, 1);
     EXPECT_TRUE(script.autoRestore);
     EXPECT_TRUE(script.settings.isVoid());
@@ -127,15 +128,14 @@ TEST(DemoScriptParser, StepsActionsAndConditionsAreReadLeniently)
 
     using Op = DemoCondition::Operator;
     const std::pair<const char*, Op> operators[] = {
-        {"==", Op::Equal},      {"!=", Op::NotEqual},        {">", Op::Greater},
-        {"<", Op::Less},        {">=", Op::GreaterOrEqual},  {"<=", Op::LessOrEqual},
-        {"contains", Op::Contains}, {"=", Op::Equal},         {"CONTAINS", Op::Equal},
-        {"", Op::Equal},        {"=>", Op::Equal}};
+        {"==", Op::Equal},          {"!=", Op::NotEqual},    {">", Op::Greater},         {"<", Op::Less},
+        {">=", Op::GreaterOrEqual}, {"<=", Op::LessOrEqual}, {"contains", Op::Contains}, {"=", Op::Equal},
+        {"CONTAINS", Op::Equal},    {"", Op::Equal},         {"=>", Op::Equal}};
     for (const auto& [name, op] : operators)
     {
         SCOPED_TRACE(name);
-        EXPECT_EQ(DemoScriptParser::parseCondition(parseJson(juce::String("{\"targetId\": \"t\", \"operator\": \"") + name
-                                                             + "\", \"value\": 1}"))
+        EXPECT_EQ(DemoScriptParser::parseCondition(
+                      parseJson(juce::String("{\"targetId\": \"t\", \"operator\": \"") + name + "\", \"value\": 1}"))
                       .op,
                   op);
     }

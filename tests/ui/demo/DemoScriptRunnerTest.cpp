@@ -20,9 +20,10 @@ protected:
     juce::var gainScript(const juce::String& extra = {})
     {
         addParameter("control.gain", "demoOutputGain");
-        return scriptJson(steps({step("set", R"("actions": [{"type": "setValue", "targetId": "control.gain", "value": -18}])"),
-                                 step("wait", R"("waitForUser": true)")}),
-                          extra);
+        return scriptJson(
+            steps({step("set", R"("actions": [{"type": "setValue", "targetId": "control.gain", "value": -18}])"),
+                   step("wait", R"("waitForUser": true)")}),
+            extra);
     }
 };
 
@@ -45,8 +46,8 @@ TEST_F(DemoScriptRunnerTest, StartIsRefusedDuringAHearingTestAndOutsideTheRequir
         {juce::var((juce::int64) 5), "", "main", "Cannot start demo while a hearing test is in progress."},
         {1, "", "main", ""},
         {2, "", "main", ""},
-        {juce::var(3.0), "", "main", ""},   // only an integer view state counts
-        {juce::var(), "", "main", ""},      // the hearing-test editor is gone
+        {juce::var(3.0), "", "main", ""}, // only an integer view state counts
+        {juce::var(), "", "main", ""},    // the hearing-test editor is gone
         {1, "[\"MAIN\"]", "main", ""},
         {1, "[\"main\", \"simple\"]", "Simple", ""},
         {1, "[\"main\", \"simple\"]", "onboarding", "Script requires view [main] but current view is [onboarding]"},
@@ -89,7 +90,8 @@ TEST_F(DemoScriptRunnerTest, ConsentStartsTheRunOrCancelsItWithoutATrace)
     EXPECT_EQ(card.getMode(), DemoSpeechPanel::Mode::Card);
     EXPECT_EQ(card.getCardTitle(), "Before You Begin");
     EXPECT_TRUE(card.getCardBody().startsWith("This walkthrough will temporarily change your audio settings."));
-    EXPECT_TRUE(card.getCardBody().endsWith("\n\nIf you want to permanently keep your current settings, save them as a preset first."));
+    EXPECT_TRUE(card.getCardBody().endsWith(
+        "\n\nIf you want to permanently keep your current settings, save them as a preset first."));
     EXPECT_EQ(card.getCardPrimaryText(), "Start Walkthrough");
     EXPECT_EQ(card.getCardSecondaryText(), "Cancel");
     EXPECT_TRUE(overlay.isDemoMode());

@@ -14,8 +14,9 @@ protected:
     /** Runs a one-step-then-end script (autoRestore off) and counts ticks until step 0 is left. */
     int ticksOfFirstStep(const juce::String& stepMembers, float slowdown = 0.0f)
     {
-        EXPECT_TRUE(runner->loadScript(scriptJson("[{\"stepId\": \"s\", " + stepMembers + "}, {\"stepId\": \"end\", "
-                                                  "\"waitForUser\": true}]",
+        EXPECT_TRUE(runner->loadScript(scriptJson("[{\"stepId\": \"s\", " + stepMembers
+                                                      + "}, {\"stepId\": \"end\", "
+                                                        "\"waitForUser\": true}]",
                                                   "\"autoRestore\": false")));
         runner->setPlaybackSlowdown(slowdown);
         runner->start();
@@ -34,9 +35,9 @@ TEST_F(DemoScriptStepsTest, StepDurationsOnTheFiftyMillisecondClock)
         int ticks;
     };
     const Case cases[] = {
-        {R"("labelKey": "demo_overlay_next", "durationMs": 1000)", 0.0f, 70},  // 3500 ms
+        {R"("labelKey": "demo_overlay_next", "durationMs": 1000)", 0.0f, 70},   // 3500 ms
         {R"("labelKey": "demo_overlay_next", "durationMs": 1000)", -0.5f, 140}, // 7000 ms
-        {R"("labelKey": "demo_overlay_next", "durationMs": 1000)", 1.0f, 35},  // 1750 ms
+        {R"("labelKey": "demo_overlay_next", "durationMs": 1000)", 1.0f, 35},   // 1750 ms
         {R"("labelKey": "demo_overlay_next", "durationMs": 1000)", -3.0f, 140}, // clamped to -0.5
         {R"("durationMs": 0)", 0.0f, 1},
         {R"("durationMs": -400)", 0.0f, 1},
@@ -168,8 +169,9 @@ TEST_F(DemoScriptStepsTest, BranchesNextStepAndLoops)
     runner->stop();
 
     // A step that names itself repeats, running its actions each time.
-    run(scriptJson(steps({step("loop", R"("nextStep": "loop", "actions": [{"type": "trigger", "targetId": "button.a"}])")}),
-                   "\"autoRestore\": false"));
+    run(scriptJson(
+        steps({step("loop", R"("nextStep": "loop", "actions": [{"type": "trigger", "targetId": "button.a"}])")}),
+        "\"autoRestore\": false"));
     for (int i = 0; i < 4; ++i)
         runner->timerCallback();
     EXPECT_EQ(triggers["button.a"], 5);
@@ -259,8 +261,9 @@ TEST_F(DemoScriptStepsTest, AStepNamingAMissingTargetReportsItAndStops)
     {
         SCOPED_TRACE(c.members);
         errors.clear();
-        run(scriptJson(steps({step("first"), "{\"stepId\": \"bad\", \"waitForUser\": true, " + juce::String(c.members) + "}"}),
-                       "\"autoRestore\": false"));
+        run(scriptJson(
+            steps({step("first"), "{\"stepId\": \"bad\", \"waitForUser\": true, " + juce::String(c.members) + "}"}),
+            "\"autoRestore\": false"));
         ticksUntilStepChanges();
         if (juce::String(c.error).isEmpty())
         {

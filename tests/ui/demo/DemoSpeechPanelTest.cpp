@@ -120,7 +120,8 @@ TEST_F(DemoSpeechPanelTest, QuadrantsComeFromThePositionOrOppositeTheTarget)
         {{455, 395, 50, 50}, false, Quadrant::TopLeft}, // centred exactly: neither above nor left
     };
     for (const auto& c : cases)
-        EXPECT_EQ(DemoSpeechPanel::calculateOppositeQuadrant(c.target, area, c.strips), c.expected) << c.target.toString();
+        EXPECT_EQ(DemoSpeechPanel::calculateOppositeQuadrant(c.target, area, c.strips), c.expected)
+            << c.target.toString();
 
     // no position: opposite the first target; a parent narrower than 421 uses the strips
     narrate("Hello", {}, {100, 100, 40, 40});
@@ -178,8 +179,8 @@ TEST_F(DemoSpeechPanelTest, HeightFollowsTheTextAndTheWaitForTheListener)
         {"One line", true, 150, 150},
         {longText, false, 320, 320},
         {longText, true, 320, 320},
-        {"A narration of three or four lines that waits for the listener to press Next before it goes on", true,
-         151, 319},
+        {"A narration of three or four lines that waits for the listener to press Next before it goes on", true, 151,
+         319},
     };
     for (const auto& c : cases)
     {
@@ -298,7 +299,8 @@ TEST_F(DemoSpeechPanelTest, CardSizesKeysAndAnswers)
     for (const auto& k : keys)
     {
         int primary = 0, secondary = 0;
-        panel->showCard("T", "B", "Yes", "No", [&] { ++primary; }, [&] { ++secondary; });
+        panel->showCard(
+            "T", "B", "Yes", "No", [&] { ++primary; }, [&] { ++secondary; });
         EXPECT_TRUE(panel->keyPressed(k.key)) << k.key.getTextDescription();
         EXPECT_EQ(primary, k.primary) << k.key.getTextDescription();
         EXPECT_EQ(secondary, k.secondary) << k.key.getTextDescription();
@@ -356,9 +358,9 @@ TEST_F(DemoSpeechPanelTest, RunningTimesAndTheDetailsPane)
         int ms;
         const char* text;
     };
-    for (const auto& d : {Duration{500, "~1 sec"}, Duration{1500, "~2 sec"}, Duration{2500, "~2 sec"},
-                          Duration{59500, "~1 min"}, Duration{90000, "~1 min 30 sec"}, Duration{0, "~1 sec"},
-                          Duration{120000, "~2 min"}})
+    for (const auto& d :
+         {Duration{500, "~1 sec"}, Duration{1500, "~2 sec"}, Duration{2500, "~2 sec"}, Duration{59500, "~1 min"},
+          Duration{90000, "~1 min 30 sec"}, Duration{0, "~1 sec"}, Duration{120000, "~2 min"}})
         EXPECT_EQ(DemoSpeechPanel::formatEstimatedDuration(d.ms), d.text) << d.ms;
 
     struct Scaled
@@ -366,8 +368,8 @@ TEST_F(DemoSpeechPanelTest, RunningTimesAndTheDetailsPane)
         float slowdown;
         int ms;
     };
-    for (const auto& s : {Scaled{1.0f, 45000}, Scaled{-0.5f, 180000}, Scaled{3.0f, 45000}, Scaled{-2.0f, 180000},
-                          Scaled{0.0f, 90000}})
+    for (const auto& s :
+         {Scaled{1.0f, 45000}, Scaled{-0.5f, 180000}, Scaled{3.0f, 45000}, Scaled{-2.0f, 180000}, Scaled{0.0f, 90000}})
         EXPECT_EQ(DemoSpeechPanel::scaleDuration(90000, s.slowdown), s.ms) << s.slowdown;
 
     auto first = entry("Quick start", 90000, 4);
@@ -428,7 +430,8 @@ TEST_F(DemoSpeechPanelTest, LocalizedEntriesPreferTheLanguageMapsAndKeepTextsFor
     panel->localeChanged();
     EXPECT_EQ(panel->getWalkthroughEntries()[0].title, "Deutscher Titel");
     EXPECT_EQ(panel->getWalkthroughRow(0)->getButtonText(), "Deutscher Titel");
-    EXPECT_EQ(panel->walkthroughsTabButton.getButtonText(), LocaleManager::getInstance().getString("demo_tab_walkthroughs"));
+    EXPECT_EQ(panel->walkthroughsTabButton.getButtonText(),
+              LocaleManager::getInstance().getString("demo_tab_walkthroughs"));
 
     // called from another thread, the change is posted to the message thread
     LocaleManager::getInstance().loadLocale("en");
@@ -494,10 +497,8 @@ TEST_F(DemoSpeechPanelTest, PlaylistSizesAndLayout)
         EXPECT_EQ(panel->getHeight(), c.h) << c.parentWidth;
         EXPECT_EQ(panel->closeButton.getBounds(), juce::Rectangle<int>(c.w - 34, 6, 28, 28));
         panel->switchTab(DemoSpeechPanel::PlaylistTab::CustomTutorials);
-        auto* viewport = panel->getChildComponent(panel->getIndexOfChildComponent(panel->getTutorialRow(0)
-                                                                                      ->getParentComponent()
-                                                                                      ->getParentComponent()
-                                                                                      ->getParentComponent()));
+        auto* viewport = panel->getChildComponent(panel->getIndexOfChildComponent(
+            panel->getTutorialRow(0)->getParentComponent()->getParentComponent()->getParentComponent()));
         ASSERT_NE(viewport, nullptr);
         if (c.parentWidth < 500)
             EXPECT_EQ(viewport->getHeight(), 96) << "the narrow list keeps the height of three rows";
@@ -509,9 +510,14 @@ TEST_F(DemoSpeechPanelTest, PlaylistSizesAndLayout)
 
 TEST_F(DemoSpeechPanelTest, SpeedPopupFormatsSizesAndPausesAroundItself)
 {
-    for (const auto& [value, text] : std::initializer_list<std::pair<float, const char*>>{
-             {-0.5f, "-50%"}, {-0.1f, "-10%"}, {0.0f, "0%"}, {0.1f, "+10%"}, {1.0f, "+100%"}, {-3.0f, "-50%"},
-             {4.0f, "+100%"}, {0.004f, "0%"}})
+    for (const auto& [value, text] : std::initializer_list<std::pair<float, const char*>>{{-0.5f, "-50%"},
+                                                                                          {-0.1f, "-10%"},
+                                                                                          {0.0f, "0%"},
+                                                                                          {0.1f, "+10%"},
+                                                                                          {1.0f, "+100%"},
+                                                                                          {-3.0f, "-50%"},
+                                                                                          {4.0f, "+100%"},
+                                                                                          {0.004f, "0%"}})
         EXPECT_EQ(DemoPlaybackSpeedPopup::formatSlowdown(value), text) << value;
 
     struct Size
@@ -623,8 +629,7 @@ TEST_F(DemoSpeechPanelTest, LearnTargetsActOnThePanelAndStopWithIt)
 }
 
 class DemoSpeechPanelWalkthrough : public DemoBench
-{
-};
+{};
 
 TEST_F(DemoSpeechPanelWalkthrough, AShortScriptPlaysThroughTheRealCardAndOverlay)
 {
@@ -639,10 +644,10 @@ TEST_F(DemoSpeechPanelWalkthrough, AShortScriptPlaysThroughTheRealCardAndOverlay
         card.setPaused(runner->isPaused());
     };
 
-    ASSERT_TRUE(runner->loadScript(scriptJson(
-        steps({step("one", R"("label": "First words", "spotlight": ["button.a"], "waitForUser": true)"),
-               step("two", R"("label": "Second words", "spotlight": ["panel.a"], "waitForUser": true)"),
-               step("three", R"("label": "Last words", "waitForUser": true)")}))));
+    ASSERT_TRUE(runner->loadScript(
+        scriptJson(steps({step("one", R"("label": "First words", "spotlight": ["button.a"], "waitForUser": true)"),
+                          step("two", R"("label": "Second words", "spotlight": ["panel.a"], "waitForUser": true)"),
+                          step("three", R"("label": "Last words", "waitForUser": true)")}))));
     runner->start();
     ASSERT_EQ(card.getMode(), DemoSpeechPanel::Mode::Card);
     EXPECT_EQ(card.getCardPrimaryText(), "Start Walkthrough");

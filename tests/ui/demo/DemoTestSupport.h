@@ -89,7 +89,7 @@ protected:
     std::map<juce::String, int> triggers;     // calls of the buttons' actions
     std::vector<Error> errors;
     int finished = 0, started = 0;
-    double nowMs = 1000.0;                    // the ramp ticker's clock
+    double nowMs = 1000.0; // the ramp ticker's clock
 
     DemoBench()
     {
@@ -125,7 +125,8 @@ protected:
     }
 
     /** A main-tree parameter target ("control.<parameter>"). */
-    void addParameter(const juce::String& targetId, const juce::String& parameterId, juce::Component* component = nullptr,
+    void addParameter(const juce::String& targetId, const juce::String& parameterId,
+                      juce::Component* component = nullptr,
                       RegisteredTarget::VtsSource source = RegisteredTarget::VtsSource::Main)
     {
         RegisteredTarget target;

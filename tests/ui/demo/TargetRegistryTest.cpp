@@ -12,8 +12,7 @@ using tessaly::test::DemoBench;
 using VtsSource = RegisteredTarget::VtsSource;
 
 class TargetRegistryTest : public DemoBench
-{
-};
+{};
 
 TEST_F(TargetRegistryTest, AnEntryIsUsableWithALiveComponentAGetterOrAParameterBinding)
 {
@@ -31,7 +30,8 @@ TEST_F(TargetRegistryTest, AnEntryIsUsableWithALiveComponentAGetterOrAParameterB
         {"deleted component with getter", true, true, true, "", VtsSource::None, true},
         {"getter only", false, false, true, "", VtsSource::None, true},
         {"parameter binding", false, false, false, "demoOutputGain", VtsSource::Main, true},
-        {"parameter binding to a tree without it", false, false, false, "no_such_parameter", VtsSource::Crossfeed, true},
+        {"parameter binding to a tree without it", false, false, false, "no_such_parameter", VtsSource::Crossfeed,
+         true},
         {"parameter id without source", false, false, false, "demoOutputGain", VtsSource::None, false},
         {"nothing", false, false, false, "", VtsSource::None, false},
     };
@@ -88,7 +88,8 @@ TEST_F(TargetRegistryTest, RegisteringAgainReplacesTheWholeEntry)
     EXPECT_EQ(triggers["first"], 0);
 
     // The helpers replace too: a button then a panel under one id loses the trigger.
-    LegacyDemoRegistration::registerButton(registry, "y", &buttonA, [this] { ++triggers["y"]; }, "one");
+    LegacyDemoRegistration::registerButton(
+        registry, "y", &buttonA, [this] { ++triggers["y"]; }, "one");
     LegacyDemoRegistration::registerPanel(registry, "y", &panel, "two");
     EXPECT_FALSE(registry.trigger("y"));
     EXPECT_EQ(registry.getTargetInfo("y")["description"].toString(), "two");
@@ -199,7 +200,10 @@ TEST_F(TargetRegistryTest, AButtonBoundToAParameterIsSwitchedByItsTriggerNotByAW
     toggle.vtsParamId = "macro_enabled";
     toggle.vtsSource = VtsSource::Main;
     toggle.type = "button";
-    toggle.trigger = [&] { macro.setValueNotifyingHost(macro.getValue() < 0.5f ? 1.0f : 0.0f); ++triggers["toggle"]; };
+    toggle.trigger = [&] {
+        macro.setValueNotifyingHost(macro.getValue() < 0.5f ? 1.0f : 0.0f);
+        ++triggers["toggle"];
+    };
     registry.registerTarget("toggle.macro", toggle);
 
     macro.setValueNotifyingHost(1.0f);
@@ -259,7 +263,8 @@ TEST_F(TargetRegistryTest, TargetInfoReportsRealUnits)
 
     LegacyDemoRegistration::registerPanel(registry, "panel.x", &panel, "The panel");
     const auto panelInfo = registry.getTargetInfo("panel.x");
-    EXPECT_EQ(tessaly::test::propertyNames(panelInfo), juce::StringArray({"id", "type", "actionable", "vtsBacked", "description"}));
+    EXPECT_EQ(tessaly::test::propertyNames(panelInfo),
+              juce::StringArray({"id", "type", "actionable", "vtsBacked", "description"}));
     EXPECT_FALSE((bool) panelInfo["actionable"]);
 
     // Bound to a tree that lacks the parameter: backed, but neither actionable nor ranged.
@@ -297,7 +302,7 @@ TEST_F(TargetRegistryTest, SnapshotsKeepThePreservedPropertiesAndRestoreOnce)
     setReal("demoOutputGain", -15.0f);
     hearing->setValueNotifyingHost(1.0f);
     states["state.volumeScreen"] = "during";
-    state.setProperty("core_engine", 0, nullptr);      // present before and now: keeps 0
+    state.setProperty("core_engine", 0, nullptr);       // present before and now: keeps 0
     state.removeProperty("graph_layout_full", nullptr); // present before, absent now: stays absent
     state.setProperty("cf_simple_pin", true, nullptr);  // absent before, present now: keeps true
     state.setProperty("my_other_property", "changed", nullptr);
@@ -322,8 +327,9 @@ TEST_F(TargetRegistryTest, SnapshotsKeepThePreservedPropertiesAndRestoreOnce)
 
     // A state target with a live component is never captured.
     int written = 0;
-    LegacyDemoRegistration::registerGetSet(registry, "control.live", &buttonA, [] { return juce::var(1); },
-                                           [&written](const juce::var&) { ++written; }, "", "slider");
+    LegacyDemoRegistration::registerGetSet(
+        registry, "control.live", &buttonA, [] { return juce::var(1); }, [&written](const juce::var&) { ++written; },
+        "", "slider");
     registry.saveUserState("second");
     registry.restoreUserState("second");
     EXPECT_EQ(written, 0);
@@ -344,8 +350,8 @@ TEST_F(TargetRegistryTest, TheBaselineResetSparesTheEditorModeAndTurnsMacrosOnWh
         juce::var essentials;
         bool macroOn;
     };
-    const Case cases[] = {{"Simple", {}, true}, {"main", {}, false}, {"main", 1, true}, {"main", 0.5, false},
-                          {"onboarding", true, true}};
+    const Case cases[] = {
+        {"Simple", {}, true}, {"main", {}, false}, {"main", 1, true}, {"main", 0.5, false}, {"onboarding", true, true}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(juce::String(c.view) + " " + c.essentials.toString());

@@ -55,7 +55,8 @@ TEST(TutorialManifestCatalogue, ManifestsWithoutRegistryMatchTheirGoldenFiles)
     };
     const Case cases[] = {
         {"mobile_simple_editor.json", TutorialManifestBuilder_Mobile::build(nullptr, "simple_editor"), 2},
-        {"onboarding_tessaly_editor.json", TutorialManifestBuilder_OnboardingTessaly::build(nullptr, "tessaly_editor"), 26},
+        {"onboarding_tessaly_editor.json", TutorialManifestBuilder_OnboardingTessaly::build(nullptr, "tessaly_editor"),
+         26},
         {"onboarding_onboarding_editor.json",
          TutorialManifestBuilder_OnboardingTessaly::build(nullptr, "onboarding_editor"), 48},
         {"legacy_advanced_editor.json", TutorialManifestBuilder_Legacy::build(nullptr, "advanced_editor"), 124},
@@ -78,7 +79,8 @@ TEST(TutorialManifestCatalogue, RowsKeepTheirFamilyViewsAndValues)
 
     const auto legacy = TutorialManifestBuilder_Legacy::build(nullptr, "advanced_editor");
     for (const auto& id : Common::targetIds(legacy))
-        EXPECT_EQ(target(legacy, id)["view"].toString(), id == "state.essentialsPanelVisible" ? "global" : "main") << id;
+        EXPECT_EQ(target(legacy, id)["view"].toString(), id == "state.essentialsPanelVisible" ? "global" : "main")
+            << id;
     EXPECT_FALSE(target(legacy, "state.activeView").isObject());
     EXPECT_EQ(strings(target(legacy, "control.bottomBar.editorMode")["values"]), juce::StringArray("0", "2"));
 
@@ -126,10 +128,11 @@ TEST(TutorialManifestCatalogue, ProfileFiltersFollowTheirTables)
     {
         const juce::String family(c.family);
         const bool allowed =
-            family == "legacy"       ? TutorialManifestBuilder_Legacy::isTargetAllowedForTutorialProfile(c.profile, c.id, c.view)
-            : family == "onboarding" ? TutorialManifestBuilder_OnboardingTessaly::isTargetAllowedForTutorialProfile(
-                                           c.profile, c.id, c.view)
-                                     : TutorialManifestBuilder_Mobile::isTargetAllowedForTutorialProfile(c.profile, c.id, c.view);
+            family == "legacy"
+                ? TutorialManifestBuilder_Legacy::isTargetAllowedForTutorialProfile(c.profile, c.id, c.view)
+            : family == "onboarding"
+                ? TutorialManifestBuilder_OnboardingTessaly::isTargetAllowedForTutorialProfile(c.profile, c.id, c.view)
+                : TutorialManifestBuilder_Mobile::isTargetAllowedForTutorialProfile(c.profile, c.id, c.view);
         EXPECT_EQ(allowed, c.allowed) << c.family << " " << c.profile << " " << c.id;
     }
 
@@ -233,7 +236,8 @@ TEST_F(TutorialManifestRegistry, RegistryTargetsAreMappedDescribedAndRanged)
             EXPECT_EQ(t["range"][0], juce::var((double) range.start));
             EXPECT_EQ(t["range"][1], juce::var((double) range.end));
             EXPECT_EQ(t["valueType"].toString(), "float");
-            EXPECT_EQ(propertyNames(t), juce::StringArray({"view", "type", "desc", "currentValue", "range", "valueType"}));
+            EXPECT_EQ(propertyNames(t),
+                      juce::StringArray({"view", "type", "desc", "currentValue", "range", "valueType"}));
         }
     }
     EXPECT_EQ(target(manifest, "panel.t.blank")["desc"].toString(), "panel.t.blank");
@@ -272,7 +276,8 @@ TEST_F(TutorialManifestRegistry, CatalogueRowsMergeWithoutOverridingTheRegistry)
     EXPECT_EQ(strings(mute["values"]), juce::StringArray("0", "1"));
     // the registry pass replaced the blank description with the id; the catalogue keeps it
     EXPECT_EQ(target(manifest, "tessaly.setup.pathSelection")["desc"].toString(), "tessaly.setup.pathSelection");
-    EXPECT_EQ(target(manifest, "tessaly.button.hearingTest")["desc"].toString(), "Open hearing test section in Tessaly");
+    EXPECT_EQ(target(manifest, "tessaly.button.hearingTest")["desc"].toString(),
+              "Open hearing test section in Tessaly");
 
     // the decorator's values stay: the bench registers "state.activeView" as a state target
     const auto active = target(manifest, "state.activeView");
@@ -293,8 +298,8 @@ TEST_F(TutorialManifestRegistry, DecoratorsAndCommonBuildRules)
     const auto mobile = TutorialManifestBuilder_Mobile::build(&registry, "simple_editor");
     EXPECT_EQ(strings(target(mobile, "state.activeView")["values"]),
               juce::StringArray({"Main", "Simple", "Onboarding", "Tessaly"}));
-    EXPECT_EQ(Common::targetIds(mobile), juce::StringArray({"simple.panel.mobile", "state.activeView",
-                                                             "simple.state.simpleBaseline"}));
+    EXPECT_EQ(Common::targetIds(mobile),
+              juce::StringArray({"simple.panel.mobile", "state.activeView", "simple.state.simpleBaseline"}));
 
     // an existing value that is not an object is left alone; a row with no values writes none
     int decorated = 0;

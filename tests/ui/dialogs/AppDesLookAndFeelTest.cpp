@@ -18,9 +18,8 @@ TEST(AppDesLook, AScrollBarThumbLongerThan150PixelsIsNotDrawn)
     for (const auto& [size, visible] : {std::pair{150, true}, std::pair{151, false}})
     {
         SCOPED_TRACE(size);
-        const auto image = paintInto(10, 300, [&](juce::Graphics& g) {
-            look.drawScrollbar(g, bar, 0, 0, 10, 300, true, 20, size, true, true);
-        });
+        const auto image = paintInto(
+            10, 300, [&](juce::Graphics& g) { look.drawScrollbar(g, bar, 0, 0, 10, 300, true, 20, size, true, true); });
         EXPECT_EQ(image.getPixelAt(5, 100) == TC::CorePalette::ACCENT_PINK, visible);
         EXPECT_EQ(image.getPixelAt(5, 10).getAlpha(), 0); // no track
     }
@@ -39,7 +38,7 @@ TEST(AppDesLook, ADisabledSliderShowsNoValueTrack)
     slider.setEnabled(false);
     const auto disabled = draw();
     EXPECT_NE(disabled.getPixelAt(60, 15), TC::CorePalette::ACCENT_PINK);
-    EXPECT_GT(disabled.getPixelAt(60, 15).getAlpha(), 0);             // the grey track
+    EXPECT_GT(disabled.getPixelAt(60, 15).getAlpha(), 0);                      // the grey track
     EXPECT_EQ(disabled.getPixelAt(150, 23), TC::TYDataViz::SLIDER_THUMB_FILL); // the thumb, 10 px below
 }
 
@@ -50,9 +49,9 @@ TEST(AppDesLook, TheNearestControlAncestorNotAlsoNamedPassSwitchesTheControlPane
         std::vector<const char*> ancestors; // outermost first
         bool controlPanel;
     };
-    for (const auto& c : {Case{{"Panel"}, false}, Case{{"ControlPanel"}, true}, Case{{"ControlPassPanel"}, false},
-                          Case{{"ControlPanel", "PassControl"}, true}, Case{{"Controls", "Other"}, true},
-                          Case{{}, false}})
+    for (const auto& c :
+         {Case{{"Panel"}, false}, Case{{"ControlPanel"}, true}, Case{{"ControlPassPanel"}, false},
+          Case{{"ControlPanel", "PassControl"}, true}, Case{{"Controls", "Other"}, true}, Case{{}, false}})
     {
         std::vector<std::unique_ptr<juce::Component>> chain;
         juce::Component* parent = nullptr;
@@ -131,9 +130,8 @@ TEST(AppDesLook, ARotarySliderShowsItsValueArcOnlyWhileEnabled)
     AppDesLookAndFeel look;
     juce::Slider knob(juce::Slider::Rotary, juce::Slider::NoTextBox);
     const auto draw = [&] {
-        return paintInto(100, 100, [&](juce::Graphics& g) {
-            look.drawRotarySlider(g, 0, 0, 100, 100, 1.0f, -2.0f, 2.0f, knob);
-        });
+        return paintInto(100, 100,
+                         [&](juce::Graphics& g) { look.drawRotarySlider(g, 0, 0, 100, 100, 1.0f, -2.0f, 2.0f, knob); });
     };
     EXPECT_TRUE(containsColour(draw(), {0, 0, 100, 100}, TC::CorePalette::ACCENT_PINK));
     knob.setEnabled(false);

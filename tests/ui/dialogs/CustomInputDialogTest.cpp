@@ -9,8 +9,8 @@ using namespace tessaly::test;
 std::unique_ptr<CustomInputDialog> showIn(juce::Component* parent, const juce::String& initial = "My profile",
                                           std::function<void(bool, juce::String)> callback = {})
 {
-    return CustomInputDialog::show(parent, "Rename profile", "Enter a new name", initial, std::move(callback),
-                                   "Save", "Cancel", "Profile name");
+    return CustomInputDialog::show(parent, "Rename profile", "Enter a new name", initial, std::move(callback), "Save",
+                                   "Cancel", "Profile name");
 }
 
 TEST_F(DialogTest, InputDialogSizesItselfAndLaysOutItsFieldAndButtons)
@@ -123,7 +123,7 @@ TEST_F(DialogTest, InputDialogOnTheDesktopFocusesItsFieldWithTheTextSelected)
 
 TEST(OpaqueTextEditor, APasswordCharacterMasksEveryCodePoint)
 {
-    OpaqueTextEditor masked({}, (juce::juce_wchar)'*');
+    OpaqueTextEditor masked({}, (juce::juce_wchar) '*');
     OpaqueTextEditor plain;
     OpaqueTextEditor clear;
     for (auto* editor : {&masked, &plain, &clear})
@@ -131,7 +131,7 @@ TEST(OpaqueTextEditor, APasswordCharacterMasksEveryCodePoint)
         editor->setSize(200, 30);
         editor->setFont(juce::Font(16.0f));
     }
-    EXPECT_EQ(masked.getPasswordCharacter(), (juce::juce_wchar)'*');
+    EXPECT_EQ(masked.getPasswordCharacter(), (juce::juce_wchar) '*');
     const auto text = juce::String::fromUTF8("h\xc3\xa9llo"); // five characters, one of two bytes
     masked.setText(text);
     clear.setText(text);

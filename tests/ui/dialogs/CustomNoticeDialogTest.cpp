@@ -122,7 +122,9 @@ TEST_F(DialogTest, PillSetsASingleWordTooWideForItSmallerAndLetsAPhraseWrapAtIts
     };
     const Case cases[] = {
         {"OK", 100, false},
-        {"\xc3\x9c" "bernehmen", 100, true}, // German "Apply" in the narrow selection dialog
+        {"\xc3\x9c"
+         "bernehmen",
+         100, true}, // German "Apply" in the narrow selection dialog
         {"Abbrechen", 100, true},
         {"Abbrechen", 160, false},
         {"Get a new code", 100, false}, // a phrase wraps to its second line instead
@@ -139,7 +141,7 @@ TEST_F(DialogTest, PillSetsASingleWordTooWideForItSmallerAndLetsAPhraseWrapAtIts
         EXPECT_GE(font.getHeight(), std::min(own.getHeight(), std::max(10.0f, 0.75f * own.getHeight())));
         if (c.smaller)
         {
-            EXPECT_LE(font.getStringWidthFloat(text), (float)(c.width - 40) / 0.7f); // within the fitted squeeze
+            EXPECT_LE(font.getStringWidthFloat(text), (float) (c.width - 40) / 0.7f); // within the fitted squeeze
         }
     }
 }

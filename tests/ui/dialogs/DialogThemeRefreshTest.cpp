@@ -32,9 +32,9 @@ TEST_F(DialogTest, OpenDialogsTakeTheNewContrastColoursOnAThemeRefresh)
     auto& editor = input->getTextEditor();
     EXPECT_EQ(editor.getPaintTextColour(), pillText);
     EXPECT_EQ(editor.findColour(juce::CaretComponent::caretColourId), pillText);
-    EXPECT_EQ(editor.findColour(juce::TextEditor::outlineColourId), pillText.withAlpha((juce::uint8)0xB2));
-    EXPECT_EQ(editor.findColour(juce::TextEditor::focusedOutlineColourId), pillText.withAlpha((juce::uint8)0xF2));
-    EXPECT_EQ(editor.findColour(juce::TextEditor::backgroundColourId), DO::PILL_FIELD_BG.withAlpha((juce::uint8)0xCC));
+    EXPECT_EQ(editor.findColour(juce::TextEditor::outlineColourId), pillText.withAlpha((juce::uint8) 0xB2));
+    EXPECT_EQ(editor.findColour(juce::TextEditor::focusedOutlineColourId), pillText.withAlpha((juce::uint8) 0xF2));
+    EXPECT_EQ(editor.findColour(juce::TextEditor::backgroundColourId), DO::PILL_FIELD_BG.withAlpha((juce::uint8) 0xCC));
     // The shared pill look of the confirm dialogs follows as well.
     EXPECT_EQ(CustomConfirmDialog::getDialogLookAndFeel().findColour(juce::TextButton::textColourOffId), pillText);
 }

@@ -41,7 +41,7 @@ TEST(SegmentedPill, SegmentsShareTheSpareWidthOrShrinkInProportion)
         ASSERT_EQ(rects.size(), 3);
         for (int i = 0; i < 3; ++i)
         {
-            EXPECT_NEAR(rects[i].getX(), (float)i * c.segment, 1e-4f);
+            EXPECT_NEAR(rects[i].getX(), (float) i * c.segment, 1e-4f);
             EXPECT_NEAR(rects[i].getWidth(), c.segment, 1e-4f);
             EXPECT_EQ(rects[i].getHeight(), 32.0f);
         }
@@ -51,11 +51,12 @@ TEST(SegmentedPill, SegmentsShareTheSpareWidthOrShrinkInProportion)
     SegmentedPillControl labelled;
     labelled.setSegments({"Curve", "Table"});
     labelled.setSize(1, 32);
-    const auto natural = (float)std::ceil(juce::Font(13.0f, juce::Font::bold).getStringWidthFloat("Curve")) + 28.0f;
+    const auto natural = (float) std::ceil(juce::Font(13.0f, juce::Font::bold).getStringWidthFloat("Curve")) + 28.0f;
     const auto rects = labelled.segmentRects();
     const float total = rects[0].getWidth() + rects[1].getWidth();
-    EXPECT_NEAR(rects[0].getWidth() / total, natural / (natural + std::ceil(juce::Font(13.0f, juce::Font::bold)
-                                                                               .getStringWidthFloat("Table")) + 28.0f),
+    EXPECT_NEAR(rects[0].getWidth() / total,
+                natural
+                    / (natural + std::ceil(juce::Font(13.0f, juce::Font::bold).getStringWidthFloat("Table")) + 28.0f),
                 1e-4f);
 }
 

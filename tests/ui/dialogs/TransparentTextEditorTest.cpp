@@ -23,7 +23,7 @@ int rightmostColumnOf(const juce::Image& image, juce::Colour colour, juce::Recta
 
 TEST(TransparentTextEditor, APasswordShowsOneAsteriskPerCharacter)
 {
-    TransparentTextEditor password("pw", (juce::juce_wchar)'*');
+    TransparentTextEditor password("pw", (juce::juce_wchar) '*');
     TransparentTextEditor plain;
     for (auto* editor : {&password, &plain})
         editor->setSize(200, 30);

@@ -48,7 +48,7 @@ TEST_F(Editing, ARowEditReachesTheThemeTheStateTreeAndTheSaveTimer)
     EXPECT_FALSE(p.isTimerRunning());
     const auto root = readThemeFile();
     EXPECT_EQ(root["current"]["accentPrimary"].toString(), "#2563EB");
-    EXPECT_TRUE((bool)root["current"]["sunlightPanelBacking"]);
+    EXPECT_TRUE((bool) root["current"]["sunlightPanelBacking"]);
 }
 
 TEST_F(Editing, TheHistoryKeepsOneStepPerChangeUpToThirtyTwoAndUndoStepsBack)
@@ -107,10 +107,11 @@ TEST_F(Editing, FactoryThemesApplyTheirRowAndTheAppliedOneAddsNoStepButStillWalk
 
 TEST_F(Editing, TheRemapListSkipsUnchangedAndTransparentValuesAndKeepsOrder)
 {
-    const std::vector<juce::Colour> before{juce::Colour(0xFF111111u), juce::Colour(0x00222222u), juce::Colour(0xFF333333u),
-                                           juce::Colour(0xFF111111u), juce::Colour(0xFF444444u)};
-    const std::vector<juce::Colour> after{juce::Colour(0xFFAAAAAAu), juce::Colour(0xFFBBBBBBu), juce::Colour(0xFF333333u),
-                                          juce::Colour(0xFFCCCCCCu)};
+    const std::vector<juce::Colour> before{juce::Colour(0xFF111111u), juce::Colour(0x00222222u),
+                                           juce::Colour(0xFF333333u), juce::Colour(0xFF111111u),
+                                           juce::Colour(0xFF444444u)};
+    const std::vector<juce::Colour> after{juce::Colour(0xFFAAAAAAu), juce::Colour(0xFFBBBBBBu),
+                                          juce::Colour(0xFF333333u), juce::Colour(0xFFCCCCCCu)};
     const auto remap = ColorPanel::buildRemapList(before, after);
     ASSERT_EQ(remap.size(), 2u); // an old value of alpha 0 is never remapped, even when it changed
     EXPECT_EQ(hex(remap[0].second), "FFAAAAAA");
@@ -126,7 +127,7 @@ TEST_F(Editing, TheRemapListSkipsUnchangedAndTransparentValuesAndKeepsOrder)
 
     // The snapshot reads the tracked constants in their order.
     const auto snapshot = ColorPanel::snapshotTrackedColours();
-    ASSERT_EQ((int)snapshot.size(), ColorPanel::numTrackedColours);
+    ASSERT_EQ((int) snapshot.size(), ColorPanel::numTrackedColours);
     EXPECT_EQ(snapshot.front(), TC::CorePalette::DARK_BG);
     EXPECT_EQ(snapshot[26], TC::MasterTint::BACKGROUND_COLOR_1);
     EXPECT_EQ(snapshot.back(), TC::ColorPanel::SCROLLBAR_BG);
@@ -149,8 +150,8 @@ TEST_F(Editing, TheWalkRemapsCopiedColoursAndLiftsDarkLabelText)
     box.setColour(juce::PopupMenu::highlightedBackgroundColourId, oldPink);
     darkLabel.setColour(juce::Label::textColourId, juce::Colour(0xFF202020u));
     halfDarkLabel.setColour(juce::Label::textColourId, juce::Colour(0x7F202020u));
-    for (juce::Component* c : std::initializer_list<juce::Component*>{&button, &textEditor, &box, &darkLabel,
-                                                                      &halfDarkLabel, &plainLabel})
+    for (juce::Component* c :
+         std::initializer_list<juce::Component*>{&button, &textEditor, &box, &darkLabel, &halfDarkLabel, &plainLabel})
         editor.addChildComponent(c);
     manager.registerEditorRoot(&editor);
 
@@ -190,7 +191,7 @@ TEST_F(Editing, TheFileIsWrittenOnceAfterABurstAtOnceOnSaveAndOnDestructionWhile
             p.getPastelRow().slider.setValue(v * 10, juce::sendNotificationSync);
         EXPECT_FALSE(themeFile().exists());
         EXPECT_TRUE(pumpUntil([this] { return themeFile().existsAsFile(); }, 3000)); // the real timer
-        EXPECT_FLOAT_EQ((float)(double)readThemeFile()["current"]["pastelAmount"], 0.5f);
+        EXPECT_FLOAT_EQ((float) (double) readThemeFile()["current"]["pastelAmount"], 0.5f);
         const auto written = themeFile().getLastModificationTime();
         pumpFor(600);
         EXPECT_EQ(themeFile().getLastModificationTime(), written); // one write per burst

@@ -138,14 +138,16 @@ TEST_F(Layout, ColourRowsCommitValidTextOnlyAndShowContrast)
     };
     // Mid-bright colours (grey, the light theme's blue accent, the dark theme's pink) take black,
     // which reads better on them than white.
-    for (const auto& c : {ContrastCase{0xFFFFFFFFu, juce::Colours::black}, ContrastCase{0xFFC0C0C0u, juce::Colours::black},
-                          ContrastCase{0xFF808080u, juce::Colours::black}, ContrastCase{0xFF4F7CFFu, juce::Colours::black},
-                          ContrastCase{0xFFC315FFu, juce::Colours::black}, ContrastCase{0xFF404040u, juce::Colours::white},
-                          ContrastCase{0xFF511CE3u, juce::Colours::white}})
+    for (const auto& c :
+         {ContrastCase{0xFFFFFFFFu, juce::Colours::black}, ContrastCase{0xFFC0C0C0u, juce::Colours::black},
+          ContrastCase{0xFF808080u, juce::Colours::black}, ContrastCase{0xFF4F7CFFu, juce::Colours::black},
+          ContrastCase{0xFFC315FFu, juce::Colours::black}, ContrastCase{0xFF404040u, juce::Colours::white},
+          ContrastCase{0xFF511CE3u, juce::Colours::white}})
     {
         row.setColour(juce::Colour(c.colour), false);
         EXPECT_EQ(row.hexEditor.findColour(juce::TextEditor::textColourId), c.text) << hex(juce::Colour(c.colour));
-        EXPECT_EQ(hex(row.hexEditor.findColour(juce::TextEditor::outlineColourId)), hex(c.text.withAlpha((juce::uint8)0x59)));
+        EXPECT_EQ(hex(row.hexEditor.findColour(juce::TextEditor::outlineColourId)),
+                  hex(c.text.withAlpha((juce::uint8) 0x59)));
         EXPECT_EQ(row.hexEditor.findColour(juce::TextEditor::backgroundColourId), juce::Colour(c.colour));
     }
 }
@@ -194,7 +196,7 @@ TEST_F(Layout, ThemeButtonsPaintTheirStates)
     EXPECT_EQ(hex(centre(false, true)), "FF800000");
     EXPECT_EQ(hex(centre(true, false)), hex(juce::Colour(0xFF404040u).brighter(0.08f)));
     p.setEnabled(false); // a disabled parent dims the disc too
-    EXPECT_EQ(centre(false, false).getAlpha(), (juce::uint8)juce::roundToInt(255 * 0.45f));
+    EXPECT_EQ(centre(false, false).getAlpha(), (juce::uint8) juce::roundToInt(255 * 0.45f));
     p.setEnabled(true);
 }
 

@@ -141,12 +141,14 @@ TEST_F(Slots, TheMenuLookPaintsItsThemeColours)
 {
     auto& p = makePanel();
     auto& look = p.getUserSlotMenuLookAndFeel();
-    EXPECT_EQ(look.findColour(juce::PopupMenu::highlightedBackgroundColourId), TemplateConstantsV2::CorePalette::ACCENT_PINK);
+    EXPECT_EQ(look.findColour(juce::PopupMenu::highlightedBackgroundColourId),
+              TemplateConstantsV2::CorePalette::ACCENT_PINK);
     EXPECT_EQ(look.getPopupMenuFont().getHeight(), 14.0f);
     EXPECT_TRUE(look.getPopupMenuFont().isBold());
 
     const auto lit = paintInto(200, 24, [&](juce::Graphics& g) {
-        look.drawPopupMenuItem(g, {0, 0, 200, 24}, false, true, true, false, false, "Load User 1", {}, nullptr, nullptr);
+        look.drawPopupMenuItem(g, {0, 0, 200, 24}, false, true, true, false, false, "Load User 1", {}, nullptr,
+                               nullptr);
     });
     EXPECT_EQ(lit.getPixelAt(100, 2), TemplateConstantsV2::CorePalette::ACCENT_PINK);
     const auto separator = paintInto(200, 10, [&](juce::Graphics& g) {
@@ -157,6 +159,7 @@ TEST_F(Slots, TheMenuLookPaintsItsThemeColours)
     EXPECT_EQ(separator.getPixelAt(2, 4).getAlpha(), 0);
 
     p.applyFactoryTheme(3); // a theme change recolours the look
-    EXPECT_EQ(look.findColour(juce::PopupMenu::highlightedBackgroundColourId), TemplateConstantsV2::CorePalette::ACCENT_PINK);
+    EXPECT_EQ(look.findColour(juce::PopupMenu::highlightedBackgroundColourId),
+              TemplateConstantsV2::CorePalette::ACCENT_PINK);
 }
 } // namespace

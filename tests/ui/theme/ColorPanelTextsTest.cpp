@@ -114,8 +114,8 @@ TEST_F(Texts, TargetsAreRegisteredAndActAsynchronously)
     TargetRegistry registry(&tree, &tree, nullptr, nullptr);
     p.registerDemoTargets(registry);
 
-    juce::StringArray expected{"panel.color", "button.color.close", "control.color.backgroundStyle",
-                               "button.color.undo", "button.color.save", "button.color.done"};
+    juce::StringArray expected{"panel.color",       "button.color.close", "control.color.backgroundStyle",
+                               "button.color.undo", "button.color.save",  "button.color.done"};
     for (int n = 1; n <= 10; ++n)
         expected.add("button.color.factoryPreset" + juce::String(n));
     for (int k = 1; k <= 4; ++k)

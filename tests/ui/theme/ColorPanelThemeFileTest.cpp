@@ -19,11 +19,9 @@ TEST(ParseCssHex, AcceptsSixAndEightDigitsWithOnePrefixAndAnyBlanks)
         juce::uint32 argb;
     };
     const Case accepted[] = {
-        {"#ff8800", 0xFFFF8800u},
-        {"  #12 34\t56\n", 0xFF123456u},
+        {"#ff8800", 0xFFFF8800u},    {"  #12 34\t56\n", 0xFF123456u},
         {"0X11223344", 0x44112233u}, // RRGGBBAA: alpha last
-        {"0x11223344", 0x44112233u},
-        {"123456", 0xFF123456u},
+        {"0x11223344", 0x44112233u}, {"123456", 0xFF123456u},
         {"#ABCDEF80", 0x80ABCDEFu},
     };
     for (const auto& c : accepted)
@@ -48,11 +46,12 @@ TEST(SeedObjects, ReadWithDefaultsClampingAndTextForms)
     Theme::ThemeSeeds seeds;
     ASSERT_TRUE(ColorPanel::varToSeeds(object(R"({"backgroundBase": 123456, "panelTint": "#12345G",
         "accentPrimary": "0x11223344", "pastelAmount": 1.7, "sunlightBasePastel": -3,
-        "sunlightStackedPastel": "0.4", "sunlightPanelBacking": 2})"), seeds));
-    EXPECT_EQ(hex(seeds.backgroundBase), "FF123456");                 // a number read through its text
-    EXPECT_EQ(hex(seeds.panelTint), "FF4E198E");                      // bad text: the default
-    EXPECT_EQ(hex(seeds.accentPrimary), "44112233");                  // alpha as written
-    EXPECT_EQ(hex(seeds.accentSecondary), "FF511CE3");                // absent: the default
+        "sunlightStackedPastel": "0.4", "sunlightPanelBacking": 2})"),
+                                       seeds));
+    EXPECT_EQ(hex(seeds.backgroundBase), "FF123456");  // a number read through its text
+    EXPECT_EQ(hex(seeds.panelTint), "FF4E198E");       // bad text: the default
+    EXPECT_EQ(hex(seeds.accentPrimary), "44112233");   // alpha as written
+    EXPECT_EQ(hex(seeds.accentSecondary), "FF511CE3"); // absent: the default
     EXPECT_FLOAT_EQ(seeds.pastelAmount, 1.0f);
     EXPECT_FLOAT_EQ(seeds.sunlightBasePastel, -1.0f);
     EXPECT_FLOAT_EQ(seeds.sunlightStackedPastel, 0.4f);
@@ -63,8 +62,9 @@ TEST(SeedObjects, ReadWithDefaultsClampingAndTextForms)
         const char* json;
         float pastel;
     };
-    for (const auto& c : {AmountCase{R"({"pastelAmount": -0.2})", 0.0f}, AmountCase{R"({"pastelAmount": "lots"})", 0.0f},
-                          AmountCase{R"({"pastelAmount": "0.4"})", 0.4f}, AmountCase{R"({})", 0.0f}})
+    for (const auto& c :
+         {AmountCase{R"({"pastelAmount": -0.2})", 0.0f}, AmountCase{R"({"pastelAmount": "lots"})", 0.0f},
+          AmountCase{R"({"pastelAmount": "0.4"})", 0.4f}, AmountCase{R"({})", 0.0f}})
     {
         Theme::ThemeSeeds read;
         read.pastelAmount = 0.9f; // reading starts from the defaults, not from the target
@@ -90,14 +90,14 @@ TEST(SeedObjects, WriteEightKeysInOrderWithoutAlpha)
     auto value = ColorPanel::seedsToVar(seeds);
     auto* object = value.getDynamicObject();
     ASSERT_NE(object, nullptr);
-    const char* keys[] = {"backgroundBase", "panelTint", "accentPrimary", "accentSecondary", "pastelAmount",
-                          "sunlightBasePastel", "sunlightStackedPastel", "sunlightPanelBacking"};
+    const char* keys[] = {"backgroundBase", "panelTint",          "accentPrimary",         "accentSecondary",
+                          "pastelAmount",   "sunlightBasePastel", "sunlightStackedPastel", "sunlightPanelBacking"};
     ASSERT_EQ(object->getProperties().size(), 8);
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ(object->getProperties().getName(i).toString(), juce::String(keys[i]));
     EXPECT_EQ(value["backgroundBase"].toString(), "#0A0A0A");
     EXPECT_EQ(value["accentPrimary"].toString(), "#ABCDEF");
-    EXPECT_EQ((double)value["pastelAmount"], (double)0.35f); // the float widened, not 0.35
+    EXPECT_EQ((double) value["pastelAmount"], (double) 0.35f); // the float widened, not 0.35
 
     Theme::ThemeSeeds back;
     ASSERT_TRUE(ColorPanel::varToSeeds(value, back));
@@ -121,7 +121,7 @@ TEST_F(ThemeFile, SaveWritesOneLineWithCurrentAndFourSlotsAtomically)
     EXPECT_EQ(props.getName(0).toString(), "version");
     EXPECT_EQ(props.getName(1).toString(), "current");
     EXPECT_EQ(props.getName(2).toString(), "userSlots");
-    EXPECT_EQ((int)root["version"], 2);
+    EXPECT_EQ((int) root["version"], 2);
     EXPECT_EQ(root["current"]["backgroundBase"].toString(), "#0A0A0A");
     EXPECT_EQ(root["current"]["panelTint"].toString(), "#4E198E");
     EXPECT_EQ(root["current"]["accentPrimary"].toString(), "#C315FF");
@@ -131,8 +131,8 @@ TEST_F(ThemeFile, SaveWritesOneLineWithCurrentAndFourSlotsAtomically)
     for (int i = 0; i < 4; ++i)
         EXPECT_TRUE(root["userSlots"][i].isVoid());
     // Written through a temporary sibling: nothing but the file is left in the folder.
-    EXPECT_EQ(themeFile().getParentDirectory().getNumberOfChildFiles(juce::File::findFilesAndDirectories |
-                                                                    juce::File::ignoreHiddenFiles),
+    EXPECT_EQ(themeFile().getParentDirectory().getNumberOfChildFiles(juce::File::findFilesAndDirectories
+                                                                     | juce::File::ignoreHiddenFiles),
               1);
 }
 
@@ -157,8 +157,8 @@ TEST_F(ThemeFile, SlotsAreReadFromTheArrayAsFarAsItGoes)
         auto& p = makePanel();
         for (int k = 0; k < 4; ++k)
         {
-            EXPECT_EQ(p.getUserSlot(k).has_value(), c.filled[(size_t)k]) << c.userSlots << " slot " << k;
-            if (c.filled[(size_t)k])
+            EXPECT_EQ(p.getUserSlot(k).has_value(), c.filled[(size_t) k]) << c.userSlots << " slot " << k;
+            if (c.filled[(size_t) k])
             {
                 EXPECT_EQ(hex(p.getUserSlot(k)->backgroundBase), "FF112233");
                 EXPECT_FLOAT_EQ(p.getUserSlot(k)->pastelAmount, 0.5f);
@@ -185,7 +185,7 @@ TEST_F(ThemeFile, SaveKeepsOtherKeysInTheirPlace)
     EXPECT_EQ(props.getName(2).toString(), "after");
     EXPECT_EQ(props.getName(3).toString(), "version");
     EXPECT_EQ(props.getName(4).toString(), "current");
-    EXPECT_TRUE((bool)root["after"]["x"]);
+    EXPECT_TRUE((bool) root["after"]["x"]);
 }
 
 TEST_F(ThemeFile, ADamagedFileLeavesSlotsEmptyAndIsKeptAsideBeforeTheNextWrite)

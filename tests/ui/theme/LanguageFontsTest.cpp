@@ -64,7 +64,8 @@ std::map<juce::String, juce::String> textsOf(int languageIndex)
 /** Characters drawn without a glyph of their own: line breaks and tabs are laid out, not drawn. */
 bool needsGlyph(juce::juce_wchar c)
 {
-    return c >= 0x20 && !(c >= 0x7f && c < 0xa0) && !(c >= 0x200b && c <= 0x200f) && !(c >= 0xfe00 && c <= 0xfe0f) && c != 0xfeff;
+    return c >= 0x20 && !(c >= 0x7f && c < 0xa0) && !(c >= 0x200b && c <= 0x200f) && !(c >= 0xfe00 && c <= 0xfe0f)
+           && c != 0xfeff;
 }
 
 /** Lays the text out in the typeface and names the characters that got no glyph. */
@@ -79,7 +80,8 @@ juce::String missingGlyphs(juce::Typeface& typeface, const juce::String& text)
     {
         const auto c = p.getAndAdvance();
         if (needsGlyph(c) && (i >= glyphs.size() || glyphs[i] == 0) && !missing.containsChar(c))
-            missing << juce::String::charToString(c) << " (U+" << juce::String::toHexString((int) c).toUpperCase() << ") ";
+            missing << juce::String::charToString(c) << " (U+" << juce::String::toHexString((int) c).toUpperCase()
+                    << ") ";
     }
     return missing;
 }
@@ -176,7 +178,8 @@ TEST_F(LanguageFontsTest, TheDefaultFontFollowsEachLanguageAlsoInFontsMadeBefore
         EXPECT_EQ(kept.getTypefacePtr()->getName(), c.family);
         EXPECT_EQ(keptBold.getTypefacePtr()->getName(), c.family);
         // Japanese, Cyrillic and accented Latin draw in every language, from the faces behind.
-        for (const char* text : {"\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e", "\xd0\xa0\xd1\x83\xd1\x81", "F\xc3\xbcr \xc3\x89t\xc3\xa9"})
+        for (const char* text :
+             {"\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e", "\xd0\xa0\xd1\x83\xd1\x81", "F\xc3\xbcr \xc3\x89t\xc3\xa9"})
         {
             EXPECT_GT(paintedPixels(juce::String::fromUTF8(text), false), 40) << text;
             EXPECT_GT(paintedPixels(juce::String::fromUTF8(text), true), 40) << text;

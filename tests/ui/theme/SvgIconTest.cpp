@@ -57,8 +57,7 @@ struct Shapes
 };
 
 class SvgIconTest : public ThemeManagerTest
-{
-};
+{};
 
 TEST_F(SvgIconTest, UnusableTextGivesNull)
 {
@@ -76,8 +75,8 @@ TEST_F(SvgIconTest, OnlyExactSourceColoursTakeTheTint)
     const Shapes shapes(*icon);
 
     // Solid and white take the colour; half-transparent black, the gradient and red keep theirs.
-    EXPECT_EQ(shapes.fills(), (std::vector<std::string>{"FF336699", "80000000", "00000000", "gradient", "FFFF0000",
-                                                        "FF336699"}));
+    EXPECT_EQ(shapes.fills(),
+              (std::vector<std::string>{"FF336699", "80000000", "00000000", "gradient", "FFFF0000", "FF336699"}));
     EXPECT_EQ(shapes.strokes(), std::vector<std::string>{"FF336699"});
 }
 
@@ -108,8 +107,8 @@ TEST_F(SvgIconTest, RetintedCopyLeavesItsSourceAlone)
 
     const auto copy = Theme::SvgIcon::createRetintedCopy(original.get(), juce::Colour(0xFFAA5500u));
     ASSERT_NE(copy, nullptr);
-    EXPECT_EQ(Shapes(*copy).fills(), (std::vector<std::string>{"FFAA5500", "80000000", "00000000", "gradient",
-                                                               "FFFF0000", "FFAA5500"}));
+    EXPECT_EQ(Shapes(*copy).fills(),
+              (std::vector<std::string>{"FFAA5500", "80000000", "00000000", "gradient", "FFFF0000", "FFAA5500"}));
     EXPECT_EQ(Shapes(*original).fills(), before);
     EXPECT_EQ(before[0], "FF000000");
 }

@@ -20,12 +20,11 @@ TEST(ThemeSeeds, LightMeansLargestChannelAboveHalf)
         juce::uint32 argb;
         bool light;
     } cases[] = {
-        {0xFF808080u, true},  // 128 / 255
-        {0xFF7F7F7Fu, false}, // 127 / 255
-        {0xFF800000u, true},  // one channel is enough: brightness is the largest channel
-        {0xFF7F0000u, false}, // saturated but dark
-        {0xFF000000u, false},
-        {0x00FFFFFFu, true}, // alpha plays no part
+        {0xFF808080u, true},                       // 128 / 255
+        {0xFF7F7F7Fu, false},                      // 127 / 255
+        {0xFF800000u, true},                       // one channel is enough: brightness is the largest channel
+        {0xFF7F0000u, false},                      // saturated but dark
+        {0xFF000000u, false}, {0x00FFFFFFu, true}, // alpha plays no part
     };
     for (const auto& c : cases)
         EXPECT_EQ(Theme::isLightSeed(juce::Colour(c.argb)), c.light) << hex(juce::Colour(c.argb));
@@ -43,7 +42,7 @@ TEST(ThemeSeeds, EquivalenceAllowsOnlyTinyAmountDifferences)
     auto amount = base;
     amount.sunlightStackedPastel += 0.0002f;
     auto alpha = base;
-    alpha.accentSecondary = alpha.accentSecondary.withAlpha((juce::uint8)0xFE);
+    alpha.accentSecondary = alpha.accentSecondary.withAlpha((juce::uint8) 0xFE);
     auto flag = base;
     flag.sunlightPanelBacking = true;
     EXPECT_FALSE(amount.isEquivalentTo(base));
@@ -68,7 +67,8 @@ TEST(ThemePalette, DefaultSeedsGiveTheBuildTimeColours)
 TEST(ThemePalette, TextEntriesFollowThePastelAdjustedBackground)
 {
     // A light background takes the dark ink; the fixed entries 16 and 17 never move.
-    const auto light = Theme::ThemeEngine::buildPalette(makeSeeds(0xFFF0F0F0u, defaultPanel, defaultPrimary, defaultSecondary));
+    const auto light =
+        Theme::ThemeEngine::buildPalette(makeSeeds(0xFFF0F0F0u, defaultPanel, defaultPrimary, defaultSecondary));
     EXPECT_EQ(hex(light.textPrimary), "FF030408");
     EXPECT_EQ(hex(light.textSecondary), "FF374151");
     EXPECT_EQ(hex(light.textHint), "FF4B5563");
@@ -76,7 +76,8 @@ TEST(ThemePalette, TextEntriesFollowThePastelAdjustedBackground)
     EXPECT_EQ(hex(light.danger), "FFFF0000");
 
     // Full pastel lifts a black background only to brightness 0.23: still dark text.
-    const auto pastel = Theme::ThemeEngine::buildPalette(makeSeeds(0xFF000000u, defaultPanel, defaultPrimary, defaultSecondary, 1.0f));
+    const auto pastel =
+        Theme::ThemeEngine::buildPalette(makeSeeds(0xFF000000u, defaultPanel, defaultPrimary, defaultSecondary, 1.0f));
     EXPECT_EQ(hex(pastel.textPrimary), "FFFFFFFF");
     EXPECT_EQ(hex(pastel.textHint), "99FFFFFF");
 }
@@ -85,7 +86,8 @@ TEST(ThemeDerivation, GreyOrBlackSeedsGiveGreys)
 {
     // A grey primary accent: the hue still moves, but every derived colour has saturation 0 and
     // the base's brightness distance to the reference seed (FFC315FF, brightness 1).
-    const auto grey = Theme::ThemeEngine::buildPalette(makeSeeds(defaultBg, defaultPanel, 0xFF808080u, defaultSecondary));
+    const auto grey =
+        Theme::ThemeEngine::buildPalette(makeSeeds(defaultBg, defaultPanel, 0xFF808080u, defaultSecondary));
     for (auto entry : {&ThemePalette::accentPink, &ThemePalette::accentPinkBright, &ThemePalette::purpleMagenta,
                        &ThemePalette::leftChannel, &ThemePalette::waveformPink})
         EXPECT_EQ((grey.*entry).getSaturation(), 0.0f) << hex(grey.*entry);
@@ -93,10 +95,11 @@ TEST(ThemeDerivation, GreyOrBlackSeedsGiveGreys)
     EXPECT_EQ(hex(grey.purpleMagenta), "FF717171"); // F0 - FF + 80
 
     // Black background and secondary accent: greys of brightness clamp (vB - vR).
-    const auto black = Theme::ThemeEngine::buildPalette(makeSeeds(0xFF000000u, defaultPanel, defaultPrimary, 0xFF000000u));
+    const auto black =
+        Theme::ThemeEngine::buildPalette(makeSeeds(0xFF000000u, defaultPanel, defaultPrimary, 0xFF000000u));
     const struct
     {
-        juce::Colour ThemePalette::* entry;
+        juce::Colour ThemePalette::*entry;
         const char* expected;
     } cases[] = {
         {&ThemePalette::darkBg, "FF000000"},          // 0A - 0A
@@ -136,15 +139,18 @@ TEST(ThemePastel, SoftensDarkSeedsOnly)
     EXPECT_TRUE(kept.isEquivalentTo(light));
 
     // A black background gets saturation 0 and brightness 0.23 x t; the amount is clamped to 1.
-    const auto black = Detail::applyPastelAmount(makeSeeds(0xFF000000u, defaultPanel, defaultPrimary, defaultSecondary, 0.5f));
+    const auto black =
+        Detail::applyPastelAmount(makeSeeds(0xFF000000u, defaultPanel, defaultPrimary, defaultSecondary, 0.5f));
     EXPECT_EQ(hex(black.backgroundBase), "FF1D1D1D");
     EXPECT_EQ(hex(black.panelTint), "FF53238E");
     EXPECT_EQ(hex(black.accentPrimary), "FFC419FF");
     EXPECT_EQ(hex(black.accentSecondary), "FF5521E3");
     EXPECT_EQ(black.pastelAmount, 0.5f) << "amounts are returned unchanged";
 
-    const auto full = Detail::applyPastelAmount(makeSeeds(0xFF102030u, defaultPanel, defaultPrimary, defaultSecondary, 1.0f));
-    const auto over = Detail::applyPastelAmount(makeSeeds(0xFF102030u, defaultPanel, defaultPrimary, defaultSecondary, 3.0f));
+    const auto full =
+        Detail::applyPastelAmount(makeSeeds(0xFF102030u, defaultPanel, defaultPrimary, defaultSecondary, 1.0f));
+    const auto over =
+        Detail::applyPastelAmount(makeSeeds(0xFF102030u, defaultPanel, defaultPrimary, defaultSecondary, 3.0f));
     EXPECT_EQ(hex(full.backgroundBase), "FF24303B");
     EXPECT_EQ(over.backgroundBase, full.backgroundBase);
     EXPECT_EQ(over.accentSecondary, full.accentSecondary);

@@ -68,7 +68,8 @@ TEST_F(ThemeManagerTest, FactoryThemesWriteTheirWholeTable)
             EXPECT_EQ(hex(*e.colour), hex(juce::Colour(e.argb[column]))) << "theme " << theme << ": " << e.name;
         EXPECT_EQ(C::RoundedPanel::MOBILE_BACKING_ENABLED, backing[column]) << "theme " << theme;
         for (int i = 0; i < ThemePalette::numColours; ++i)
-            EXPECT_EQ(hex(manager.getPalette().*ThemePalette::entries[i]), hex(juce::Colour(expectedPalettes[i][column])))
+            EXPECT_EQ(hex(manager.getPalette().*ThemePalette::entries[i]),
+                      hex(juce::Colour(expectedPalettes[i][column])))
                 << "theme " << theme << ": palette entry " << i;
     }
 
@@ -160,7 +161,7 @@ TEST_F(ThemeManagerTest, WhiteBackgroundWithGreyTintGivesPureGreys)
     manager.setSeeds(makeSeeds(0xFFFFFFFFu, 0xFF808080u, 0xFFC315FFu, 0xFF511CE3u));
 
     EXPECT_EQ(hex(C::CorePalette::DARK_BG), "FFFFFFFF");
-    EXPECT_EQ(C::CorePalette::NEAR_BLACK, juce::Colour(0.0f, 0.0f, 0.76f, (juce::uint8)0xff));
+    EXPECT_EQ(C::CorePalette::NEAR_BLACK, juce::Colour(0.0f, 0.0f, 0.76f, (juce::uint8) 0xff));
     EXPECT_EQ(hex(C::CorePalette::DARK_BG_RAISED), "FFFFFFFF") << "brightness clamps at 1";
     for (const auto* surface :
          {&C::CorePalette::DARK_BG_RAISED, &C::CorePalette::DARK_PURPLE_BLACK, &C::CorePalette::DARK_NAVY,
@@ -182,14 +183,10 @@ TEST_F(ThemeManagerTest, GreyOrBlackAccentsTurnSlate)
             const juce::Colour* colour;
             const char* expected;
         } cases[] = {
-            {&C::CorePalette::ACCENT_PINK, "FF4B5563"},
-            {&C::CorePalette::ACCENT_PINK_BRIGHT, "FF4B5563"},
-            {&C::CorePalette::GRADIENT_PINK_START, "D14B5563"},
-            {&C::Button::HOVER_FILL_1, "2E4B5563"},
-            {&C::DialogOverlay::RADIAL_EDGE, "004B5563"},
-            {&C::CorePalette::ACCENT_PURPLE, "FF4B5563"},
-            {&C::DialogOverlay::FIELD_OUTLINE, "B84B5563"},
-            {&C::RoundedPanel::BORDER_GRADIENT_1, "754B5563"},
+            {&C::CorePalette::ACCENT_PINK, "FF4B5563"},          {&C::CorePalette::ACCENT_PINK_BRIGHT, "FF4B5563"},
+            {&C::CorePalette::GRADIENT_PINK_START, "D14B5563"},  {&C::Button::HOVER_FILL_1, "2E4B5563"},
+            {&C::DialogOverlay::RADIAL_EDGE, "004B5563"},        {&C::CorePalette::ACCENT_PURPLE, "FF4B5563"},
+            {&C::DialogOverlay::FIELD_OUTLINE, "B84B5563"},      {&C::RoundedPanel::BORDER_GRADIENT_1, "754B5563"},
             {&C::Onboarding::TYFlow::BORDER_GRAD_1, "FF4B5563"},
         };
         for (const auto& c : cases)
@@ -224,7 +221,7 @@ TEST_F(ThemeManagerTest, LightShadesStayAboveTheirFloor)
 {
     // Brightness 0.51: shade (0.05, -0.34) would reach 0.17 and stops at 0.18.
     manager.setSeeds(makeSeeds(0xFF828282u, 0xFF4A3A8Au, 0xFFC315FFu, 0xFF511CE3u));
-    EXPECT_EQ(C::CorePalette::TRACK_GRAY, juce::Colour(0.0f, 0.0f, 0.18f, (juce::uint8)0xff));
+    EXPECT_EQ(C::CorePalette::TRACK_GRAY, juce::Colour(0.0f, 0.0f, 0.18f, (juce::uint8) 0xff));
     EXPECT_EQ(hex(C::Slider::TRACK_BACKGROUND), "662E2E2E");
     EXPECT_EQ(hex(C::CorePalette::NEAR_BLACK), "FF454545"); // 0.51 - 0.24
 }
@@ -285,9 +282,9 @@ TEST_F(ThemeManagerTest, SaveToValueTreeWritesTheEightSeedProperties)
     tree.addListener(&log);
     manager.saveToValueTree(tree);
 
-    const juce::StringArray order{"theme_seed_background_base",        "theme_seed_panel_tint",
-                                  "theme_seed_accent_primary",         "theme_seed_accent_secondary",
-                                  "theme_seed_pastel_amount",          "theme_seed_sunlight_base_pastel",
+    const juce::StringArray order{"theme_seed_background_base",         "theme_seed_panel_tint",
+                                  "theme_seed_accent_primary",          "theme_seed_accent_secondary",
+                                  "theme_seed_pastel_amount",           "theme_seed_sunlight_base_pastel",
                                   "theme_seed_sunlight_stacked_pastel", "theme_seed_sunlight_panel_backing"};
     EXPECT_EQ(log.ids, order);
     EXPECT_EQ(tree["theme_seed_background_base"].toString(), "#112233") << "alpha is not stored";
@@ -295,11 +292,11 @@ TEST_F(ThemeManagerTest, SaveToValueTreeWritesTheEightSeedProperties)
     EXPECT_EQ(tree["theme_seed_accent_primary"].toString(), "#ABCDEF");
     EXPECT_EQ(tree["theme_seed_accent_secondary"].toString(), "#010203");
     EXPECT_TRUE(tree["theme_seed_pastel_amount"].isDouble());
-    EXPECT_DOUBLE_EQ((double)tree["theme_seed_pastel_amount"], 0.25);
-    EXPECT_DOUBLE_EQ((double)tree["theme_seed_sunlight_base_pastel"], -0.5);
-    EXPECT_DOUBLE_EQ((double)tree["theme_seed_sunlight_stacked_pastel"], 0.75);
+    EXPECT_DOUBLE_EQ((double) tree["theme_seed_pastel_amount"], 0.25);
+    EXPECT_DOUBLE_EQ((double) tree["theme_seed_sunlight_base_pastel"], -0.5);
+    EXPECT_DOUBLE_EQ((double) tree["theme_seed_sunlight_stacked_pastel"], 0.75);
     EXPECT_TRUE(tree["theme_seed_sunlight_panel_backing"].isBool());
-    EXPECT_TRUE((bool)tree["theme_seed_sunlight_panel_backing"]);
+    EXPECT_TRUE((bool) tree["theme_seed_sunlight_panel_backing"]);
 
     // Only changed values reach the listener the second time.
     auto seeds = manager.getSeeds();

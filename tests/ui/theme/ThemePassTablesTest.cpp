@@ -82,12 +82,11 @@ TEST(ThemePassTables, LightPassRewritesPartOfTheDarkSet)
 
     // Colours the light rows read as dark-pass values must not be written by them.
     namespace C = TemplateConstantsV2;
-    for (const juce::Colour* kept : {&C::CorePalette::LEFT_CHANNEL, &C::CorePalette::RIGHT_CHANNEL,
-                                     &C::CorePalette::WAVEFORM_PURPLE, &C::CorePalette::WAVEFORM_PINK,
-                                     &C::CorePalette::MATERIAL_GREEN, &C::CorePalette::SUCCESS_GREEN,
-                                     &C::CorePalette::CLIPPING_RED, &C::GraphPalette::DEEP_PURPLE,
-                                     &C::GraphPalette::BRIGHT_PURPLE, &C::Graph::VECTORSCOPE_POINT,
-                                     &C::Status::SUCCESS})
+    for (const juce::Colour* kept :
+         {&C::CorePalette::LEFT_CHANNEL, &C::CorePalette::RIGHT_CHANNEL, &C::CorePalette::WAVEFORM_PURPLE,
+          &C::CorePalette::WAVEFORM_PINK, &C::CorePalette::MATERIAL_GREEN, &C::CorePalette::SUCCESS_GREEN,
+          &C::CorePalette::CLIPPING_RED, &C::GraphPalette::DEEP_PURPLE, &C::GraphPalette::BRIGHT_PURPLE,
+          &C::Graph::VECTORSCOPE_POINT, &C::Status::SUCCESS})
         EXPECT_EQ(light.writes.count(kept), 0u) << nameOf(kept);
 }
 

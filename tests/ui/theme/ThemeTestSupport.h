@@ -13,7 +13,7 @@ namespace tessaly::test
 {
 inline std::string hex(juce::Colour c)
 {
-    return juce::String::toHexString((juce::int64)c.getARGB()).paddedLeft('0', 8).toUpperCase().toStdString();
+    return juce::String::toHexString((juce::int64) c.getARGB()).paddedLeft('0', 8).toUpperCase().toStdString();
 }
 
 /** The factory themes whose colours ThemedColourTable.inc lists, one column each. */

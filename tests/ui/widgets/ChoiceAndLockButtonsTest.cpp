@@ -15,7 +15,8 @@ namespace TC = TemplateConstantsV2;
 
 juce::Image paintTab(VerticalTabButton& button, bool over, bool down)
 {
-    return paintInto(button.getWidth(), button.getHeight(), [&](juce::Graphics& g) { button.paintButton(g, over, down); });
+    return paintInto(button.getWidth(), button.getHeight(),
+                     [&](juce::Graphics& g) { button.paintButton(g, over, down); });
 }
 
 TEST(ChoiceButton, TheIconIsSizedFromTheHeightAndTheFontAndMovesWithItsOffset)
@@ -78,8 +79,8 @@ TEST(SliderLabel, TooWideATextShrinksItsFontDownToEight)
         SCOPED_TRACE(factor);
         VerticalSliderContainer narrow;
         const juce::String text("THRESHOLD LEVEL");
-        const int textWidth = (int)juce::Font(16.0f).getStringWidthFloat(text);
-        narrow.setSize(juce::roundToInt((float)textWidth / factor), 200);
+        const int textWidth = (int) juce::Font(16.0f).getStringWidthFloat(text);
+        narrow.setSize(juce::roundToInt((float) textWidth / factor), 200);
         narrow.setLabelText(text);
         EXPECT_NEAR(narrow.getLabel().getFont().getHeight(), 8.0f, 0.1f);
         narrow.getLabel().setFont(juce::Font(20.0f));
@@ -112,10 +113,10 @@ TEST(LockButton, ThePadlockFillsTheLargestCentredSquareWithAMargin)
 TEST(LockButton, ClicksToggleTheLockAndItsColourShowsStateAndHover)
 {
     using LF = LockButtonComponent::LockButtonLookAndFeel;
-    EXPECT_EQ(LF::iconColour(false, false), TC::Text::PRIMARY.withAlpha((juce::uint8)0x66));
-    EXPECT_EQ(LF::iconColour(false, true), TC::Text::PRIMARY.withAlpha((juce::uint8)0xCC));
-    EXPECT_EQ(LF::iconColour(true, false), TC::CorePalette::GRADIENT_PINK_START.withAlpha((juce::uint8)0xB2));
-    EXPECT_EQ(LF::iconColour(true, true), TC::CorePalette::GRADIENT_PINK_START.withAlpha((juce::uint8)0xF2));
+    EXPECT_EQ(LF::iconColour(false, false), TC::Text::PRIMARY.withAlpha((juce::uint8) 0x66));
+    EXPECT_EQ(LF::iconColour(false, true), TC::Text::PRIMARY.withAlpha((juce::uint8) 0xCC));
+    EXPECT_EQ(LF::iconColour(true, false), TC::CorePalette::GRADIENT_PINK_START.withAlpha((juce::uint8) 0xB2));
+    EXPECT_EQ(LF::iconColour(true, true), TC::CorePalette::GRADIENT_PINK_START.withAlpha((juce::uint8) 0xF2));
 
     LockButtonComponent lock;
     lock.setSize(20, 20);

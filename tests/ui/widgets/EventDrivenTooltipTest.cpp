@@ -13,7 +13,8 @@ namespace
 {
 using namespace tessaly::test;
 
-const juce::String longTip = juce::String::repeatedString("A tooltip with enough words to need several lines of text in the window. ", 4);
+const juce::String longTip =
+    juce::String::repeatedString("A tooltip with enough words to need several lines of text in the window. ", 4);
 
 class Tooltip : public ::testing::Test
 {
@@ -30,7 +31,7 @@ protected:
         root.addToDesktop(0);
         root.setBounds(100, 100, 400, 300);
         root.setVisible(true);
-        for (auto* c : {(juce::Component*)&button, (juce::Component*)&other, &plain})
+        for (auto* c : {(juce::Component*) &button, (juce::Component*) &other, &plain})
             root.addAndMakeVisible(c);
         button.addAndMakeVisible(label);
         button.setBounds(150, 100, 100, 30);

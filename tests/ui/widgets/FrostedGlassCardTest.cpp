@@ -34,7 +34,7 @@ juce::Image noiseImage(int w, int h, unsigned seed, juce::Image::PixelFormat for
     std::mt19937 random(seed);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            image.setPixelAt(x, y, juce::Colour((juce::uint32)random() | 0xFF000000u));
+            image.setPixelAt(x, y, juce::Colour((juce::uint32) random() | 0xFF000000u));
     return image;
 }
 
@@ -198,7 +198,7 @@ TEST(StackBlur, BlursEveryChannelAndKeepsAPlainImagePlain)
     // A white dot on black spreads symmetrically and keeps (nearly) its total.
     for (const auto format : {juce::Image::ARGB, juce::Image::RGB, juce::Image::SingleChannel})
     {
-        SCOPED_TRACE((int)format);
+        SCOPED_TRACE((int) format);
         juce::Image dot(format, 21, 21, true);
         if (format == juce::Image::SingleChannel)
             dot.setPixelAt(10, 10, juce::Colours::white);
@@ -210,7 +210,7 @@ TEST(StackBlur, BlursEveryChannelAndKeepsAPlainImagePlain)
         StackBlur::apply(dot, 3);
         const auto level = [&](int x, int y) {
             const auto c = dot.getPixelAt(x, y);
-            return format == juce::Image::SingleChannel ? (int)c.getAlpha() : (int)c.getRed();
+            return format == juce::Image::SingleChannel ? (int) c.getAlpha() : (int) c.getRed();
         };
         // Radius 3: weights 1 2 3 4 3 2 1 over 16, applied by row then by column, each pass
         // rounding down: 255 * 4 / 16 = 63, then 63 * 4 / 16 = 15 in the middle.
@@ -230,7 +230,7 @@ TEST(StackBlur, EveryColumnIsBlurredAlikeWhateverItsPlaceInTheImage)
     std::mt19937 random(9);
     for (int y = 0; y < 50; ++y)
     {
-        const juce::Colour row((juce::uint32)random() | 0xFF000000u);
+        const juce::Colour row((juce::uint32) random() | 0xFF000000u);
         for (int x = 0; x < 37; ++x)
             stripes.setPixelAt(x, y, row);
     }
@@ -249,9 +249,10 @@ TEST(StackBlur, ADownsampledBlurIsNullForEveryEmptyCase)
         float scale;
         bool valid;
     };
-    for (const auto& c : {Case{{0, 0, 100, 100}, 0.25f, true}, Case{{}, 0.25f, false}, Case{{0, 0, 100, 100}, 0.0f, false},
-                          Case{{500, 0, 10, 10}, 0.25f, false}, Case{{0, 0, 1, 100}, 0.25f, false},
-                          Case{{0, 0, 3, 100}, 0.25f, true}, Case{{198, 0, 10, 10}, 0.25f, false}})
+    for (const auto& c :
+         {Case{{0, 0, 100, 100}, 0.25f, true}, Case{{}, 0.25f, false}, Case{{0, 0, 100, 100}, 0.0f, false},
+          Case{{500, 0, 10, 10}, 0.25f, false}, Case{{0, 0, 1, 100}, 0.25f, false}, Case{{0, 0, 3, 100}, 0.25f, true},
+          Case{{198, 0, 10, 10}, 0.25f, false}})
     {
         SCOPED_TRACE(c.area.toString() + " at " + juce::String(c.scale));
         const auto image = StackBlur::createDownsampledBlur(&source, c.area, 20, c.scale);

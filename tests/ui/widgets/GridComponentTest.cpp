@@ -70,10 +70,14 @@ TEST_F(GridFixture, FrequencyToX)
         float expected; // fraction of the plot width
     };
     const Case cases[] = {
-        {"0 Hz", 0.0f, 0.0f, 0.0f},          {"negative", -5.0f, 0.0f, 0.0f},
-        {"NaN", notANumber, 0.0f, 0.0f},            {"infinite", infinite, 0.0f, 0.0f},
-        {"20 Hz", 20.0f, 0.0f, 0.0f},        {"below 20 Hz is clamped", 5.0f, 0.0f, 0.0f},
-        {"1 kHz at 35 %", 1000.0f, 0.0f, 0.35f}, {"20 kHz", 20000.0f, 0.0f, 1.0f},
+        {"0 Hz", 0.0f, 0.0f, 0.0f},
+        {"negative", -5.0f, 0.0f, 0.0f},
+        {"NaN", notANumber, 0.0f, 0.0f},
+        {"infinite", infinite, 0.0f, 0.0f},
+        {"20 Hz", 20.0f, 0.0f, 0.0f},
+        {"below 20 Hz is clamped", 5.0f, 0.0f, 0.0f},
+        {"1 kHz at 35 %", 1000.0f, 0.0f, 0.35f},
+        {"20 kHz", 20000.0f, 0.0f, 1.0f},
         {"above 20 kHz is clamped", 40000.0f, 0.0f, 1.0f},
         {"warp +1 puts 1 kHz at 5 %", 1000.0f, 1.0f, 0.05f},
         {"warp -1 puts 1 kHz at 69 %", 1000.0f, -1.0f, 0.69f},
@@ -108,8 +112,8 @@ TEST_F(GridFixture, FrequencyToX)
 TEST_F(GridFixture, BreakpointAndPowerModes)
 {
     grid.setFrequencyBreakpoints({100.0f, 1000.0f, 10000.0f});
-    const std::pair<float, float> breakpoints[] = {
-        {100, 0.0f}, {550, 0.25f}, {1000, 0.5f}, {5500, 0.75f}, {10000, 1.0f}, {5, 0.0f}, {20000, 1.0f}};
+    const std::pair<float, float> breakpoints[] = {{100, 0.0f},   {550, 0.25f}, {1000, 0.5f}, {5500, 0.75f},
+                                                   {10000, 1.0f}, {5, 0.0f},    {20000, 1.0f}};
     for (const auto& [f, expected] : breakpoints)
         EXPECT_NEAR(fraction(f), expected, 1e-5f) << f;
     grid.setFrequencyBreakpoints({500.0f});

@@ -13,7 +13,8 @@ namespace TC = TemplateConstantsV2;
 
 juce::Image paintButton(HorizontalButton& button, bool over, bool down = false)
 {
-    return paintInto(button.getWidth(), button.getHeight(), [&](juce::Graphics& g) { button.paintButton(g, over, down); });
+    return paintInto(button.getWidth(), button.getHeight(),
+                     [&](juce::Graphics& g) { button.paintButton(g, over, down); });
 }
 
 TEST(HorizontalButton, StateTextsFollowTheTextOperationsNotClicks)
@@ -206,10 +207,16 @@ TEST(HorizontalButton, TooWideTextsShrinkWholeInEveryLookAndOnlyFarTooWideOnesEl
     const juce::String text = "PRESET EXPORTIEREN";
     const float wanted = juce::Font(14.0f, juce::Font::bold).getStringWidthFloat(text);
 
-    enum Look { Plain, Badge, Icon, Underline };
+    enum Look
+    {
+        Plain,
+        Badge,
+        Icon,
+        Underline
+    };
     for (const auto look : {Plain, Badge, Icon, Underline})
     {
-        SCOPED_TRACE((int)look);
+        SCOPED_TRACE((int) look);
         HorizontalButton button(text);
         if (look == Badge)
             button.setBadgeStyle(true, true, true);
@@ -217,9 +224,11 @@ TEST(HorizontalButton, TooWideTextsShrinkWholeInEveryLookAndOnlyFarTooWideOnesEl
             button.setMainIconFromSvg(svg);
         button.underlineIndicator = look == Underline;
         button.setSize(200, 36);
-        const int taken = 200 - (int)button.getTextRoom(); // what the look keeps from the width
-        const auto sizeFor = [&](float roomShare) { button.setSize((int)std::ceil(roomShare * wanted) + taken, 36); };
-        const auto shownWidth = [&] { return juce::Font(button.getShownFontSize(), juce::Font::bold).getStringWidthFloat(text); };
+        const int taken = 200 - (int) button.getTextRoom(); // what the look keeps from the width
+        const auto sizeFor = [&](float roomShare) { button.setSize((int) std::ceil(roomShare * wanted) + taken, 36); };
+        const auto shownWidth = [&] {
+            return juce::Font(button.getShownFontSize(), juce::Font::bold).getStringWidthFloat(text);
+        };
 
         sizeFor(1.0f);
         EXPECT_FLOAT_EQ(button.getShownFontSize(), 14.0f);

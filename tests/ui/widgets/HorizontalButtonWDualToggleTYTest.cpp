@@ -222,8 +222,10 @@ TEST(TransportBar, HiddenLabelsLeaveOnlyTheStripAndTheDiscs)
     b.bar.labelsHidden = true;
     const auto withoutLabels = render(b.bar);
     // The label of the settings toggle and the title differ; the discs do not.
-    EXPECT_FALSE(sameImage(withLabels.getClippedImage({43, 10, 90, 44}), withoutLabels.getClippedImage({43, 10, 90, 44})));
-    EXPECT_TRUE(sameImage(withLabels.getClippedImage({268, 0, 64, 64}), withoutLabels.getClippedImage({268, 0, 64, 64})));
+    EXPECT_FALSE(
+        sameImage(withLabels.getClippedImage({43, 10, 90, 44}), withoutLabels.getClippedImage({43, 10, 90, 44})));
+    EXPECT_TRUE(
+        sameImage(withLabels.getClippedImage({268, 0, 64, 64}), withoutLabels.getClippedImage({268, 0, 64, 64})));
     EXPECT_TRUE(sameImage(withLabels.getClippedImage({4, 14, 36, 36}), withoutLabels.getClippedImage({4, 14, 36, 36})));
 }
 } // namespace

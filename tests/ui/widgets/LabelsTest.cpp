@@ -22,7 +22,7 @@ int heightOf(const juce::String& text, int width)
 TEST(LabelComponent, PreferredHeightMeasuresBoldRunsBetweenMarkers)
 {
     const juce::String words = "Hearing profile saved";
-    const int plainWidth = (int)std::ceil(juce::Font(14.0f).getStringWidthFloat(words)) + 2;
+    const int plainWidth = (int) std::ceil(juce::Font(14.0f).getStringWidthFloat(words)) + 2;
     const int oneLine = heightOf(words, plainWidth);
     ASSERT_GT(oneLine, 0);
     ASSERT_GT(heightOf(words, plainWidth / 2), oneLine); // wrapping adds lines
@@ -62,7 +62,7 @@ TEST(LabelComponent, StartsUnderlinedUntilSwitchedOff)
 TEST_F(ThemeManagerTest, LabelColourFollowsItsRoleAcrossThemeChanges)
 {
     LabelComponent roled("Role"), custom("Custom");
-    roled.setTextColour(TC::Text::SECONDARY.withAlpha((juce::uint8)0x80));
+    roled.setTextColour(TC::Text::SECONDARY.withAlpha((juce::uint8) 0x80));
     custom.setTextColour(juce::Colour(0xFF123456u));
     EXPECT_EQ(roled.getThemeTextRole(), LabelComponent::Secondary);
     EXPECT_EQ(custom.getThemeTextRole(), LabelComponent::Custom);
@@ -71,7 +71,7 @@ TEST_F(ThemeManagerTest, LabelColourFollowsItsRoleAcrossThemeChanges)
     ASSERT_NE(TC::Text::SECONDARY.getARGB(), 0xFFD3D3D3u);
     roled.refreshThemeColours();
     custom.refreshThemeColours();
-    EXPECT_EQ(hex(roled.getTextColour()), hex(TC::Text::SECONDARY.withAlpha((juce::uint8)0x80)));
+    EXPECT_EQ(hex(roled.getTextColour()), hex(TC::Text::SECONDARY.withAlpha((juce::uint8) 0x80)));
     EXPECT_EQ(roled.getLabel().findColour(juce::Label::textColourId), roled.getTextColour());
     EXPECT_EQ(hex(custom.getTextColour()), "FF123456");
 }
@@ -118,7 +118,7 @@ TEST_F(MarqueeTest, ScrollsOnlyWhenWiderThanTheSpaceAndWrapsAfterAPause)
     EXPECT_EQ(label.getScrollOffset(), 1.0f);
     // One cycle is gap + text width pixels at 1 px a tick, then the pause again.
     tick(60 + width - 2);
-    EXPECT_EQ(label.getScrollOffset(), (float)(60 + width - 1));
+    EXPECT_EQ(label.getScrollOffset(), (float) (60 + width - 1));
     tick(1);
     EXPECT_EQ(label.getScrollOffset(), 0.0f);
     EXPECT_EQ(label.getPauseTicks(), 30);
@@ -147,7 +147,7 @@ TEST(ScrollingNameLabel, PlaceholderShowsDimmedAndEmptyPaintsNothing)
     int brightest = 0;
     for (int y = 0; y < 20; ++y)
         for (int x = 0; x < 200; ++x)
-            brightest = std::max(brightest, (int)image.getPixelAt(x, y).getAlpha());
+            brightest = std::max(brightest, (int) image.getPixelAt(x, y).getAlpha());
     EXPECT_NEAR(brightest, juce::roundToInt(0.55f * 255.0f), 2);
 }
 
@@ -161,9 +161,9 @@ struct Deleted : juce::Component
 TEST(ScrollingNameLabel, RefreshTableCellReusesALabelAndReplacesAnythingElse)
 {
     bool gone = false;
-    auto* cell = ScrollingNameLabel::refreshTableCell(new Deleted(gone), "Preset A", juce::Font(13.0f),
-                                                      [] { return juce::Colour(0xFF00FF00u); },
-                                                      juce::Justification::centredLeft, -4, 10);
+    auto* cell = ScrollingNameLabel::refreshTableCell(
+        new Deleted(gone), "Preset A", juce::Font(13.0f), [] { return juce::Colour(0xFF00FF00u); },
+        juce::Justification::centredLeft, -4, 10);
     std::unique_ptr<ScrollingNameLabel> owned(cell);
     EXPECT_TRUE(gone);
     EXPECT_EQ(cell->getText(), "Preset A");

@@ -22,8 +22,8 @@ TEST(MobileScrollBarStyle, HidesBothScrollBarsForGood)
         bool self = true, children = true;
         bar->getInterceptsMouseClicks(self, children);
         EXPECT_FALSE(self || children);
-        for (const int id : {juce::ScrollBar::thumbColourId, juce::ScrollBar::trackColourId,
-                             juce::ScrollBar::backgroundColourId})
+        for (const int id :
+             {juce::ScrollBar::thumbColourId, juce::ScrollBar::trackColourId, juce::ScrollBar::backgroundColourId})
             EXPECT_EQ(bar->findColour(id), juce::Colours::transparentBlack);
     }
 

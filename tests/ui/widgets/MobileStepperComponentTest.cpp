@@ -86,9 +86,9 @@ TEST_F(Stepper, OneClickStepsByTheStepSizeScaledByThePreferenceAndStopsAtTheRang
         int direction;
         float expected;
     };
-    for (const auto& c : {Case{10, 0.05f, 0.0f, 1, 0.125f}, Case{4, 0.05f, 0.0f, 1, 0.05f},
-                          Case{20, 0.05f, 0.5f, -1, 0.25f}, Case{10, 0.05f, 0.95f, 1, 1.0f},
-                          Case{10, 0.05f, 0.02f, -1, 0.0f}, Case{10, 0.0f, 0.0f, 1, 0.0000025f}})
+    for (const auto& c :
+         {Case{10, 0.05f, 0.0f, 1, 0.125f}, Case{4, 0.05f, 0.0f, 1, 0.05f}, Case{20, 0.05f, 0.5f, -1, 0.25f},
+          Case{10, 0.05f, 0.95f, 1, 1.0f}, Case{10, 0.05f, 0.02f, -1, 0.0f}, Case{10, 0.0f, 0.0f, 1, 0.0000025f}})
     {
         SCOPED_TRACE(juce::String(c.preference) + " " + juce::String(c.from));
         MobileStepperPreferences::setStepSizePercent(c.preference);
@@ -167,9 +167,11 @@ TEST_F(Stepper, ValueTextsFollowTheModeAndTheBipolarColourTheSide)
     stepper.bipolar = true;
     stepper.unitSuffix.clear();
     bind("mix", 0.3f);
-    EXPECT_EQ(stepper.valueLabel->findColour(juce::Label::textColourId), Theme::readableText(TC::CorePalette::LEFT_CHANNEL));
+    EXPECT_EQ(stepper.valueLabel->findColour(juce::Label::textColourId),
+              Theme::readableText(TC::CorePalette::LEFT_CHANNEL));
     bind("mix", 0.7f);
-    EXPECT_EQ(stepper.valueLabel->findColour(juce::Label::textColourId), Theme::readableText(TC::CorePalette::ACCENT_PINK));
+    EXPECT_EQ(stepper.valueLabel->findColour(juce::Label::textColourId),
+              Theme::readableText(TC::CorePalette::ACCENT_PINK));
     bind("mix", 0.5f);
     EXPECT_EQ(stepper.valueLabel->findColour(juce::Label::textColourId), Theme::readableText(TC::Text::PRIMARY));
 
@@ -258,7 +260,7 @@ TEST_F(Stepper, AListEntryThatFailsToLoadIsSteppedPastButShownAsNotInUse)
     EXPECT_TRUE(stepper.listActive);
     EXPECT_EQ(loadedIndices, (std::vector<int>{2}));
     EXPECT_EQ(loadedPreset(t), 3);
-    EXPECT_EQ(stepper.presetNameLabel.getTextColour(), TC::Text::SECONDARY.withAlpha((juce::uint8)0xFF));
+    EXPECT_EQ(stepper.presetNameLabel.getTextColour(), TC::Text::SECONDARY.withAlpha((juce::uint8) 0xFF));
 }
 
 TEST_F(Stepper, HoldingPlusRepeatsFasterAndWithGrowingSteps)
@@ -290,7 +292,7 @@ TEST_F(Stepper, HoldingPlusRepeatsFasterAndWithGrowingSteps)
     // Steps at 400, 670, 930 and 1180 ms take the base step; from 1.2 s at least twice it, at most
     // three times.
     for (int i = 0; i < 4; ++i)
-        EXPECT_NEAR(deltas[(size_t)i], 0.1f, 1.0e-4) << i;
+        EXPECT_NEAR(deltas[(size_t) i], 0.1f, 1.0e-4) << i;
     EXPECT_NEAR(deltas[4], 0.2f, 1.0e-4);
     EXPECT_NEAR(deltas[9], 0.3f, 1.0e-4);
     EXPECT_NEAR(deltas[15], 0.3f, 1.0e-4);
@@ -304,8 +306,9 @@ TEST_F(Stepper, AShiftOrRightButtonPressStepsFourTimesAtOnceAndWhileHeld)
 {
     MobileStepperPreferences::setStepSizePercent(4.0);
     stepper.stepSize = 0.1f;
-    for (const auto mods : {juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::shiftModifier),
-                            juce::ModifierKeys(juce::ModifierKeys::rightButtonModifier)})
+    for (const auto mods :
+         {juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::shiftModifier),
+          juce::ModifierKeys(juce::ModifierKeys::rightButtonModifier)})
     {
         bind("gain", 0.0f);
         press(stepper.plusBounds.getCentre(), mods);
@@ -389,8 +392,8 @@ TEST_F(Stepper, ThePositionEditorSelectsByNumberAndCancelsOnTextThatIsNotOne)
         const char* typed;
         int expected; // -1: unchanged
     };
-    for (const auto& c : {Case{"5", 4}, Case{"0", 0}, Case{"-3", 0}, Case{"99", 11}, Case{" 7x", 6}, Case{"abc", -1},
-                          Case{"", -1}})
+    for (const auto& c :
+         {Case{"5", 4}, Case{"0", 0}, Case{"-3", 0}, Case{"99", 11}, Case{" 7x", 6}, Case{"abc", -1}, Case{"", -1}})
     {
         SCOPED_TRACE(c.typed);
         stepper.setListIndex(2);

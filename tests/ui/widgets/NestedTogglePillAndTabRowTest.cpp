@@ -155,7 +155,7 @@ TEST(TabRow, OnlyAChangeOfTheSelectionCallsBack)
     Tabs t;
     t.tabs.setTabs({"A", "B", "C"});
     t.click({50, 16});
-    t.click({50, 16}); // the selected tab
+    t.click({50, 16});  // the selected tab
     t.click({150, 16}); // outside every tab
     t.tabs.setSelectedIndex(1);
     t.tabs.setSelectedIndex(3);

@@ -148,7 +148,7 @@ TEST(PopupMenuLook, TheDropDownDrawsInactiveItemsAtHalfItsTextAlphaInItsOwnFont)
         int strongest = 0;
         for (int y = 0; y < 24; ++y)
             for (int x = 0; x < 200; ++x)
-                strongest = std::max(strongest, (int)image.getPixelAt(x, y).getAlpha());
+                strongest = std::max(strongest, (int) image.getPixelAt(x, y).getAlpha());
         return strongest;
     };
     EXPECT_EQ(strongestAlpha(true), 255);
@@ -157,10 +157,10 @@ TEST(PopupMenuLook, TheDropDownDrawsInactiveItemsAtHalfItsTextAlphaInItsOwnFont)
 
     // Style 1 takes the menu background of the shared look.
     list.setStyle(RoundedDropDownContainer::DarkPill);
-    const auto dropDownBackground = paintInto(120, 80, [&](juce::Graphics& g) { lf.drawPopupMenuBackground(g, 120, 80); });
-    const auto sharedBackground = paintInto(120, 80, [](juce::Graphics& g) {
-        OnyrPopupMenuLookAndFeel::drawRoundedPopupMenuBackground(g, 120, 80);
-    });
+    const auto dropDownBackground =
+        paintInto(120, 80, [&](juce::Graphics& g) { lf.drawPopupMenuBackground(g, 120, 80); });
+    const auto sharedBackground = paintInto(
+        120, 80, [](juce::Graphics& g) { OnyrPopupMenuLookAndFeel::drawRoundedPopupMenuBackground(g, 120, 80); });
     EXPECT_TRUE(sameImage(dropDownBackground, sharedBackground));
 }
 } // namespace

@@ -73,7 +73,7 @@ protected:
     {
         std::mt19937 random(11);
         std::uniform_real_distribution<float> uniform(-amplitude, amplitude);
-        Signal s(2, std::vector<float>((size_t)frames));
+        Signal s(2, std::vector<float>((size_t) frames));
         for (auto& channel : s)
             for (auto& x : channel)
                 x = uniform(random);
@@ -90,13 +90,13 @@ TEST_F(SwitchOnProcessor, OriginalPassesTheInputAlignedAndPersonalRunsTheChain)
     EXPECT_EQ(r.stateChanges, std::vector<bool>{false});
 
     host.run(noise(4096, 0.0f));
-    const auto latency = (size_t)host.processor->getLatencySamples();
+    const auto latency = (size_t) host.processor->getLatencySamples();
     const auto input = noise(24000, 0.8f);
     const auto dry = host.run(input);
     double worst = 0.0;
     for (size_t c = 0; c < 2; ++c)
         for (size_t i = latency; i < input[c].size(); ++i)
-            worst = std::max(worst, (double)std::abs(dry[c][i] - input[c][i - latency]));
+            worst = std::max(worst, (double) std::abs(dry[c][i] - input[c][i - latency]));
     EXPECT_LT(worst, 1.0e-6) << "latency " << latency;
 
     // Personal: the chain runs again, so a signal 6 dB over full scale comes out limited.
@@ -106,7 +106,7 @@ TEST_F(SwitchOnProcessor, OriginalPassesTheInputAlignedAndPersonalRunsTheChain)
     Signal loud(2, std::vector<float>(96000));
     for (auto& channel : loud)
         for (size_t i = 0; i < channel.size(); ++i)
-            channel[i] = 2.0f * std::sin(2.0f * juce::MathConstants<float>::pi * 440.0f * (float)i / 48000.0f);
+            channel[i] = 2.0f * std::sin(2.0f * juce::MathConstants<float>::pi * 440.0f * (float) i / 48000.0f);
     const auto limited = host.run(loud);
     float peak = 0.0f;
     for (const auto& channel : limited)
@@ -225,7 +225,8 @@ TEST(OriginalToggle, LocalisedLabelsFollowTheLanguageGivenOnesStay)
 
     locale.loadLocale("ru");
     pumpFor(20);
-    EXPECT_EQ(localised.getOriginalLabel(), juce::String(juce::CharPointer_UTF8("\xd0\x9e\xd1\x80\xd0\xb8\xd0\xb3\xd0\xb8\xd0\xbd\xd0\xb0\xd0\xbb")));
+    EXPECT_EQ(localised.getOriginalLabel(),
+              juce::String(juce::CharPointer_UTF8("\xd0\x9e\xd1\x80\xd0\xb8\xd0\xb3\xd0\xb8\xd0\xbd\xd0\xb0\xd0\xbb")));
     EXPECT_EQ(given.getOriginalLabel(), "Dry");
     EXPECT_EQ(given.getPersonalLabel(), "Wet");
     locale.loadLocale("en");

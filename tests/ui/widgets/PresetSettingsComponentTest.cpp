@@ -41,8 +41,11 @@ protected:
     std::unique_ptr<ONYRLimiterAudioProcessor> processor = std::make_unique<ONYRLimiterAudioProcessor>();
     juce::AudioProcessorValueTreeState& tree() { return processor->getMainTree(); }
     juce::RangedAudioParameter& mode() { return *tree().getParameter("factory_drive_mode"); }
-    void setMode(int index) { mode().setValueNotifyingHost(mode().convertTo0to1((float)index)); }
-    static int shownIndex(PresetSettingsComponent& card) { return card.getDriveDropdown()->getComboBox().getSelectedItemIndex(); }
+    void setMode(int index) { mode().setValueNotifyingHost(mode().convertTo0to1((float) index)); }
+    static int shownIndex(PresetSettingsComponent& card)
+    {
+        return card.getDriveDropdown()->getComboBox().getSelectedItemIndex();
+    }
 
     void TearDown() override { pumpFor(5); }
 };
@@ -127,7 +130,7 @@ TEST_F(PresetSettings, TheDemonstrationTargetsReachTheParameterAndTheCloseButton
     EXPECT_FLOAT_EQ(mode().getValue(), 0.0f);
     EXPECT_TRUE(pumpUntil([&] { return shownIndex(card) == 0; }));
     card.getDriveDropdown()->setSelectedItemIndex(2, juce::sendNotificationSync);
-    EXPECT_DOUBLE_EQ((double)registry.getValue("control.factoryDriveMode"), 2.0);
+    EXPECT_DOUBLE_EQ((double) registry.getValue("control.factoryDriveMode"), 2.0);
 
     EXPECT_TRUE(registry.trigger("button.preset.settingsClose"));
     EXPECT_TRUE(pumpUntil([&] { return closes == 1; }));

@@ -61,13 +61,13 @@ TEST(RotaryKnob, ATypedNumberInRangeIsAppliedAnythingElseIsRefused)
     struct Case
     {
         const char* typed;
-        double value;     // the knob's value afterwards
+        double value;      // the knob's value afterwards
         const char* shown; // the read-out afterwards
     };
-    for (const auto& c : {Case{"-6", -6.0, "-6.0"}, Case{"-8 dB", -8.0, "-8.0"}, Case{" -7.5", -7.5, "-7.5"},
-                          Case{"abc", -7.5, "-7.5"}, Case{"dB -3", -7.5, "-7.5"}, Case{"5", -7.5, "-7.5"},
-                          Case{"-30", -7.5, "-7.5"}, Case{"1e999", -7.5, "-7.5"}, Case{"", -7.5, "-7.5"},
-                          Case{"-.5", -0.5, "-0.5"}})
+    for (const auto& c :
+         {Case{"-6", -6.0, "-6.0"}, Case{"-8 dB", -8.0, "-8.0"}, Case{" -7.5", -7.5, "-7.5"}, Case{"abc", -7.5, "-7.5"},
+          Case{"dB -3", -7.5, "-7.5"}, Case{"5", -7.5, "-7.5"}, Case{"-30", -7.5, "-7.5"}, Case{"1e999", -7.5, "-7.5"},
+          Case{"", -7.5, "-7.5"}, Case{"-.5", -0.5, "-0.5"}})
     {
         SCOPED_TRACE(c.typed);
         type(*knob, c.typed);
@@ -101,7 +101,7 @@ TEST(RotaryKnob, ANameThatDoesNotFitShrinksThenBreaksOntoTwoLines)
         if (juce::String(c.shown).contains("\n"))
         {
             EXPECT_LE(label.getFont().getHeight(), 12.0f); // two lines start at 11, shown at 12 or less
-            EXPECT_GE(label.getHeight(), (int)(2.2f * label.getFont().getHeight()));
+            EXPECT_GE(label.getHeight(), (int) (2.2f * label.getFont().getHeight()));
             // Laid out again, the name is split from the whole title, not from the split text.
             knob.setSize(c.width, 141);
             EXPECT_EQ(knob.getNameLabel().getText(), c.shown);

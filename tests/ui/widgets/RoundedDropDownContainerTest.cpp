@@ -41,7 +41,7 @@ protected:
     void setChoice(const char* id, int index)
     {
         auto* p = tree().getParameter(id);
-        p->setValueNotifyingHost(p->convertTo0to1((float)index));
+        p->setValueNotifyingHost(p->convertTo0to1((float) index));
     }
     float choice(const char* id) { return tree().getRawParameterValue(id)->load(); }
 
@@ -164,8 +164,8 @@ TEST_F(DropDown, AThemeChangeRecoloursTheTextAtOnceAndAgainAfterOneLoopTurn)
         return label != nullptr ? label->findColour(juce::Label::textColourId) : juce::Colour();
     };
 
-    ColourOverride theme({{&TC::Dropdown::TEXT, juce::Colour(0xFF123456u)},
-                          {&TC::Dropdown::ARROW, juce::Colour(0xFF654321u)}});
+    ColourOverride theme(
+        {{&TC::Dropdown::TEXT, juce::Colour(0xFF123456u)}, {&TC::Dropdown::ARROW, juce::Colour(0xFF654321u)}});
     list.refreshThemeColours();
     EXPECT_EQ(labelColour(), juce::Colour(0xFF123456u));
     EXPECT_EQ(list.getComboBox().findColour(juce::ComboBox::arrowColourId), juce::Colour(0xFF654321u));

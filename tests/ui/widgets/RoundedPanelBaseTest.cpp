@@ -145,7 +145,7 @@ TEST_F(RoundedPanelTest, DarkBackingWithAnOffsetIsDerivedFromThePanelGradient)
     panel.setSize(60, 40);
     const auto centre = juce::Colour(centreOf(panel));
     EXPECT_EQ(centre.getAlpha(), 173);
-    EXPECT_NE(centre.withAlpha((juce::uint8)255), baseFill);
+    EXPECT_NE(centre.withAlpha((juce::uint8) 255), baseFill);
     // Paler than the panel colour it comes from.
     EXPECT_LT(centre.getSaturation(), styleFill.getSaturation());
 
@@ -159,9 +159,8 @@ TEST(AnimationCurves, CubicBezierMatchesTheProgramCurve)
     const struct
     {
         float t, expected, tolerance;
-    } cases[] = {{0.25f, 0.237f, 0.002f}, {0.5f, 0.776f, 0.002f}, {0.75f, 0.959f, 0.002f},
-                 {0.0f, 0.0f, 0.0f},      {-0.5f, 0.0f, 0.0f},    {1.0f, 1.0f, 0.0f},
-                 {3.0f, 1.0f, 0.0f}};
+    } cases[] = {{0.25f, 0.237f, 0.002f}, {0.5f, 0.776f, 0.002f}, {0.75f, 0.959f, 0.002f}, {0.0f, 0.0f, 0.0f},
+                 {-0.5f, 0.0f, 0.0f},     {1.0f, 1.0f, 0.0f},     {3.0f, 1.0f, 0.0f}};
     for (const auto& c : cases)
         EXPECT_NEAR(AnimationCurves::cubicBezier(c.t), c.expected, c.tolerance) << "t = " << c.t;
 }

@@ -20,7 +20,10 @@ class StepperTree
 public:
     StepperTree() : tree(processor, nullptr, "Parameters", layout()) {}
 
-    float value(const char* id) const { return tree.getParameter(id)->convertFrom0to1(tree.getParameter(id)->getValue()); }
+    float value(const char* id) const
+    {
+        return tree.getParameter(id)->convertFrom0to1(tree.getParameter(id)->getValue());
+    }
     float normalised(const char* id) const { return tree.getParameter(id)->getValue(); }
     void set(const char* id, float plain)
     {

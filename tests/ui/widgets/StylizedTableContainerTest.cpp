@@ -95,15 +95,13 @@ TEST(StylizedTable, ScrollBarsAreRoundedWithAThumbOfAtLeast32Pixels)
     juce::ScrollBar bar(true);
     EXPECT_EQ(lf.getMinimumScrollbarThumbSize(bar), 32);
 
-    const auto image = paintInto(10, 200, [&](juce::Graphics& g) {
-        lf.drawScrollbar(g, bar, 0, 0, 10, 200, true, 50, 40, false, false);
-    });
+    const auto image = paintInto(
+        10, 200, [&](juce::Graphics& g) { lf.drawScrollbar(g, bar, 0, 0, 10, 200, true, 50, 40, false, false); });
     EXPECT_EQ(image.getPixelAt(5, 70), juce::Colour(0xFF8040C0u)); // thumb
     EXPECT_EQ(image.getPixelAt(5, 150).getAlpha(), 0x1F);          // track
     EXPECT_EQ(image.getPixelAt(0, 0).getAlpha(), 0);               // corner radius 5
-    const auto pressed = paintInto(10, 200, [&](juce::Graphics& g) {
-        lf.drawScrollbar(g, bar, 0, 0, 10, 200, true, 50, 40, true, true);
-    });
+    const auto pressed = paintInto(
+        10, 200, [&](juce::Graphics& g) { lf.drawScrollbar(g, bar, 0, 0, 10, 200, true, 50, 40, true, true); });
     EXPECT_EQ(pressed.getPixelAt(5, 70), juce::Colour(0xFF8040C0u).brighter(0.3f));
 }
 
@@ -123,7 +121,8 @@ TEST(StylizedTable, HeaderTitlesAreCentredOnlyForTheSortedColumn)
                                           juce::Image(juce::Image::ARGB, 200, 30, true));
     EXPECT_NEAR(left.getX(), 9, 2);
     EXPECT_NEAR(centred.getCentreX(), 100, 2);
-    EXPECT_TRUE(sameImage(title(juce::TableHeaderComponent::sortedBackwards), title(juce::TableHeaderComponent::sortedForwards)));
+    EXPECT_TRUE(sameImage(title(juce::TableHeaderComponent::sortedBackwards),
+                          title(juce::TableHeaderComponent::sortedForwards)));
 }
 
 TEST(StylizedTable, AHeaderTitleTooWideForItsColumnIsSetSmallerNotShortened)
@@ -133,9 +132,9 @@ TEST(StylizedTable, AHeaderTitleTooWideForItsColumnIsSetSmallerNotShortened)
     lf.textColour = juce::Colours::white;
     juce::TableHeaderComponent header;
     // Russian and German names of narrow columns; an ellipsis would leave only dots at the right.
-    for (const auto& [name, width] : {std::pair{"\xd0\x98\xd1\x81\xd1\x82\xd0\xbe\xd1\x87\xd0\xbd\xd0\xb8\xd0\xba", 75},
-                                      std::pair{"\xd0\x94\xd1\x80\xd0\xb0\xd0\xb9\xd0\xb2, \xd0\xb4\xd0\x91", 75},
-                                      std::pair{"Quelle", 75}})
+    for (const auto& [name, width] :
+         {std::pair{"\xd0\x98\xd1\x81\xd1\x82\xd0\xbe\xd1\x87\xd0\xbd\xd0\xb8\xd0\xba", 75},
+          std::pair{"\xd0\x94\xd1\x80\xd0\xb0\xd0\xb9\xd0\xb2, \xd0\xb4\xd0\x91", 75}, std::pair{"Quelle", 75}})
     {
         const auto text = juce::String::fromUTF8(name);
         SCOPED_TRACE(text);

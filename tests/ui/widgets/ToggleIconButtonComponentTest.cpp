@@ -16,7 +16,8 @@ juce::String squareSvg(int size)
 
 juce::Image paintButton(ToggleIconButtonComponent& button, bool over = false, bool down = false)
 {
-    return paintInto(button.getWidth(), button.getHeight(), [&](juce::Graphics& g) { button.paintButton(g, over, down); });
+    return paintInto(button.getWidth(), button.getHeight(),
+                     [&](juce::Graphics& g) { button.paintButton(g, over, down); });
 }
 
 struct MultiState : ::testing::Test
@@ -150,12 +151,12 @@ TEST(ToggleIconButtonComponent, EveryStylePaintsItsOwnLookAndUnknownStylesPaintL
     for (int a = 0; a <= 6; ++a)
         for (int b = a + 1; b <= 6; ++b)
         {
-            EXPECT_FALSE(sameImage(on[(size_t)a], on[(size_t)b])) << "on: " << a << " and " << b;
-            EXPECT_EQ(sameImage(off[(size_t)a], off[(size_t)b]), a == 0 && b == 5) << "off: " << a << " and " << b;
+            EXPECT_FALSE(sameImage(on[(size_t) a], on[(size_t) b])) << "on: " << a << " and " << b;
+            EXPECT_EQ(sameImage(off[(size_t) a], off[(size_t) b]), a == 0 && b == 5) << "off: " << a << " and " << b;
         }
     for (const int style : {ToggleIconButtonComponent::ToggleDisc, ToggleIconButtonComponent::GlassDisc,
                             ToggleIconButtonComponent::AccentDisc})
-        EXPECT_FALSE(sameImage(off[(size_t)style], on[(size_t)style])) << "style " << style << " shows no on look";
+        EXPECT_FALSE(sameImage(off[(size_t) style], on[(size_t) style])) << "style " << style << " shows no on look";
     EXPECT_TRUE(sameImage(off[7], off[0]));
     EXPECT_TRUE(sameImage(on[7], on[0]));
 }

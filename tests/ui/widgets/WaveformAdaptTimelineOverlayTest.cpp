@@ -95,8 +95,8 @@ TEST_F(AdaptStrip, TheStripSitsAboveTheFootAndGrowsTo170WithTheAdvancedBands)
         bool advanced;
         Rect view, toggle;
     };
-    for (const Case c : {Case{false, {67, 257, 1125, 159}, {617, 385, 25, 25}},
-                         Case{true, {67, 257, 1125, 39}, {617, 265, 25, 25}}})
+    for (const Case c :
+         {Case{false, {67, 257, 1125, 159}, {617, 385, 25, 25}}, Case{true, {67, 257, 1125, 39}, {617, 265, 25, 25}}})
     {
         auto o = makeOverlay(1204, 500, c.advanced);
         EXPECT_EQ(o->evidenceView->getBounds(), c.view);
@@ -112,7 +112,7 @@ TEST_F(AdaptStrip, TheMainRowSplitsIntoSixColumnsAndABasicStripLaysOutNothingEls
     EXPECT_EQ(o->statusDisplay->getBounds(), Rect(37, 5, 149, 40));
     const auto main = o->mainRows();
     for (size_t i = 0; i < main.size(); ++i)
-        EXPECT_EQ(main[i]->getBounds(), Rect(194 + 186 * (int)i, 5, 178, 40)) << i;
+        EXPECT_EQ(main[i]->getBounds(), Rect(194 + 186 * (int) i, 5, 178, 40)) << i;
     EXPECT_EQ(o->resetButton->getBounds(), Rect(961, 11, 28, 28));
     EXPECT_EQ(o->advancedToggle->getBounds(), Rect(1012, 11, 28, 28));
     EXPECT_EQ(o->collapseButton->getBounds(), Rect(1063, 10, 30, 30));
@@ -136,8 +136,8 @@ TEST_F(AdaptStrip, TheAdvancedBandsCentreTheDropdownsAndTheFiveSliderColumns)
     const auto advanced = o->advancedRows();
     for (int k = 0; k < 5; ++k)
     {
-        EXPECT_EQ(advanced[(size_t)k]->getBounds(), Rect(101 + 186 * k, 94, 178, 32)) << k;
-        EXPECT_EQ(advanced[(size_t)k + 5]->getBounds(), Rect(101 + 186 * k, 134, 178, 32)) << k;
+        EXPECT_EQ(advanced[(size_t) k]->getBounds(), Rect(101 + 186 * k, 94, 178, 32)) << k;
+        EXPECT_EQ(advanced[(size_t) k + 5]->getBounds(), Rect(101 + 186 * k, 134, 178, 32)) << k;
     }
 
     // A missing control takes no width: the next one moves into its place (after the gap).
@@ -155,7 +155,7 @@ TEST_F(AdaptStrip, TheAdvancedControlsShowOnlyWithTheStripEnabledAndTheBandsShow
     };
     for (const Case c : {Case{true, true}, Case{true, false}, Case{false, true}, Case{false, false}})
     {
-        SCOPED_TRACE(juce::String((int)c.enabled) + juce::String((int)c.advanced));
+        SCOPED_TRACE(juce::String((int) c.enabled) + juce::String((int) c.advanced));
         auto o = makeOverlay(1200, 500, c.advanced);
         o->setControlStripEnabled(c.enabled);
         EXPECT_EQ(o->controlStrip->isVisible(), c.enabled);
@@ -171,15 +171,32 @@ TEST_F(AdaptStrip, TheAdvancedControlsShowOnlyWithTheStripEnabledAndTheBandsShow
 TEST_F(AdaptStrip, TheTwentySixTargetsSkipMissingComponentsButKeepTheOverlayPanels)
 {
     const juce::StringArray overlayPanels{"panel.adaptGainIn", "panel.adaptGain.ramp", "panel.adaptGain.accelPlot"};
-    const juce::StringArray all{
-        "panel.adaptGainIn", "panel.adaptGain.ramp", "panel.adaptGain.accelPlot", "panel.adaptGain.topBar",
-        "panel.adaptGain.dropdowns", "panel.adaptGain.status", "toggle.adaptGain.leveling", "button.adaptGain.reset",
-        "button.adaptGain.accelHistoryReset", "control.adaptGain.targetPercent", "control.adaptGain.bend",
-        "control.adaptGain.grEngagementEvals", "control.adaptGain.grEngagementDb", "control.adaptGain.maxDrive",
-        "control.adaptGain.rampRate", "control.adaptGain.evalInterval", "control.adaptGain.velocityFloor",
-        "control.adaptGain.peakThreshold", "control.adaptGain.weightA1Momentary", "control.adaptGain.weightBRms",
-        "control.adaptGain.weightBMomentary", "control.adaptGain.weightCRms", "control.adaptGain.weightCMomentary",
-        "control.adaptGain.baseline", "control.adaptGain.shadowMode", "toggle.adaptGain.clampMode"};
+    const juce::StringArray all{"panel.adaptGainIn",
+                                "panel.adaptGain.ramp",
+                                "panel.adaptGain.accelPlot",
+                                "panel.adaptGain.topBar",
+                                "panel.adaptGain.dropdowns",
+                                "panel.adaptGain.status",
+                                "toggle.adaptGain.leveling",
+                                "button.adaptGain.reset",
+                                "button.adaptGain.accelHistoryReset",
+                                "control.adaptGain.targetPercent",
+                                "control.adaptGain.bend",
+                                "control.adaptGain.grEngagementEvals",
+                                "control.adaptGain.grEngagementDb",
+                                "control.adaptGain.maxDrive",
+                                "control.adaptGain.rampRate",
+                                "control.adaptGain.evalInterval",
+                                "control.adaptGain.velocityFloor",
+                                "control.adaptGain.peakThreshold",
+                                "control.adaptGain.weightA1Momentary",
+                                "control.adaptGain.weightBRms",
+                                "control.adaptGain.weightBMomentary",
+                                "control.adaptGain.weightCRms",
+                                "control.adaptGain.weightCMomentary",
+                                "control.adaptGain.baseline",
+                                "control.adaptGain.shadowMode",
+                                "toggle.adaptGain.clampMode"};
     ASSERT_EQ(all.size(), 26);
 
     {
@@ -207,9 +224,9 @@ TEST_F(AdaptStrip, TheTwentySixTargetsSkipMissingComponentsButKeepTheOverlayPane
     o->grEvalsRow.reset();
     o->maxDriveRow.reset();
     o->resetButton.reset();
-    for (auto* row : {&o->grDbRow, &o->peakThresholdRow, &o->rampRateRow, &o->evalIntervalRow,
-                      &o->velocityFloorRow, &o->weightA1MomentaryRow, &o->weightBRmsRow, &o->weightBMomentaryRow,
-                      &o->weightCRmsRow, &o->weightCMomentaryRow})
+    for (auto* row : {&o->grDbRow, &o->peakThresholdRow, &o->rampRateRow, &o->evalIntervalRow, &o->velocityFloorRow,
+                      &o->weightA1MomentaryRow, &o->weightBRmsRow, &o->weightBMomentaryRow, &o->weightCRmsRow,
+                      &o->weightCMomentaryRow})
         row->reset();
     o->baselineDropdown.reset();
     o->clampModeToggle.reset();
@@ -240,12 +257,12 @@ TEST_F(AdaptStrip, TheEvaluationsTargetRoundsAndClampsToOneToTen)
         SCOPED_TRACE(c.given);
         EXPECT_TRUE(registry.setValue("control.adaptGain.grEngagementEvals", c.given));
         EXPECT_FLOAT_EQ(parameter->convertFrom0to1(parameter->getValue()), c.written);
-        EXPECT_EQ((int)registry.getValue("control.adaptGain.grEngagementEvals"), (int)c.written);
+        EXPECT_EQ((int) registry.getValue("control.adaptGain.grEngagementEvals"), (int) c.written);
     }
 
     // Raw values above ten read back as ten.
     parameter->setValueNotifyingHost(parameter->convertTo0to1(14.0f));
-    EXPECT_EQ((int)registry.getValue("control.adaptGain.grEngagementEvals"), 10);
+    EXPECT_EQ((int) registry.getValue("control.adaptGain.grEngagementEvals"), 10);
 
     // Once the overlay is gone the getter gives nothing and the setter writes nothing.
     o.reset();
@@ -274,7 +291,7 @@ TEST_F(AdaptStrip, TheResetTargetClicksTheButtonAndTheHistoryResetMarksTheLaneAn
     std::fill(o->history.series[1].begin(), o->history.series[1].end(), 1.0f);
     o->history.events.push_back(42);
     pushEntries(37);
-    const int marked = (int)feed().position();
+    const int marked = (int) feed().position();
     ASSERT_GT(marked, 0);
 
     EXPECT_TRUE(registry.trigger("button.adaptGain.accelHistoryReset"));
@@ -309,7 +326,7 @@ TEST_F(AdaptStrip, TheResetTargetClicksTheButtonAndTheHistoryResetMarksTheLaneAn
         pushEntries(5);
         auto other = makeOverlay(1200, 500, false, c.lane);
         other->resetHistory();
-        EXPECT_EQ(feed().getResetMark(c.mark), (int)feed().position());
+        EXPECT_EQ(feed().getResetMark(c.mark), (int) feed().position());
     }
     EXPECT_EQ(feed().getResetMark(1), marked);
 }
