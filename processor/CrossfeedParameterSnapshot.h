@@ -32,17 +32,17 @@ struct CrossfeedParameterSnapshot
 
     void copyTo(CrossfeedParameterSnapshot& t) const
     {
+// clang-format off
 #define TESSALY_CF_COPY(f) t.f.store(f.load());
-        TESSALY_CF_COPY(cf_enabled)
-        TESSALY_CF_COPY(cf_insertion_point) TESSALY_CF_COPY(cf_cutoff) TESSALY_CF_COPY(cf_highshelf)
-            TESSALY_CF_COPY(cf_feedback_param_db) TESSALY_CF_COPY(cf_boost_db) TESSALY_CF_COPY(cf_enable_fc)
-                TESSALY_CF_COPY(cf_approach) TESSALY_CF_COPY(cf_focus) TESSALY_CF_COPY(cf_width)
-                    TESSALY_CF_COPY(cf_input) TESSALY_CF_COPY(cf_output) TESSALY_CF_COPY(cf_wetdry)
-                        TESSALY_CF_COPY(cf_bypass) TESSALY_CF_COPY(cf_Regulate) TESSALY_CF_COPY(cf_peak_smoother)
-                            TESSALY_CF_COPY(cf_rms_smoother) TESSALY_CF_COPY(cf_limiter_release)
-                                TESSALY_CF_COPY(cf_targetSampleRate) TESSALY_CF_COPY(cf_legacyWarping)
-                                    TESSALY_CF_COPY(cf_max_gain_db) TESSALY_CF_COPY(cf_min_gain_db)
-                                        TESSALY_CF_COPY(cf_limiter_threshold) TESSALY_CF_COPY(cf_OutTrim)
+        TESSALY_CF_COPY(cf_enabled) TESSALY_CF_COPY(cf_insertion_point) TESSALY_CF_COPY(cf_cutoff)
+        TESSALY_CF_COPY(cf_highshelf) TESSALY_CF_COPY(cf_feedback_param_db) TESSALY_CF_COPY(cf_boost_db)
+        TESSALY_CF_COPY(cf_enable_fc) TESSALY_CF_COPY(cf_approach) TESSALY_CF_COPY(cf_focus)
+        TESSALY_CF_COPY(cf_width) TESSALY_CF_COPY(cf_input) TESSALY_CF_COPY(cf_output) TESSALY_CF_COPY(cf_wetdry)
+        TESSALY_CF_COPY(cf_bypass) TESSALY_CF_COPY(cf_Regulate) TESSALY_CF_COPY(cf_peak_smoother)
+        TESSALY_CF_COPY(cf_rms_smoother) TESSALY_CF_COPY(cf_limiter_release) TESSALY_CF_COPY(cf_targetSampleRate)
+        TESSALY_CF_COPY(cf_legacyWarping) TESSALY_CF_COPY(cf_max_gain_db) TESSALY_CF_COPY(cf_min_gain_db)
+        TESSALY_CF_COPY(cf_limiter_threshold) TESSALY_CF_COPY(cf_OutTrim)
 #undef TESSALY_CF_COPY
+        // clang-format on
     }
 };

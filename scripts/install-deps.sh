@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential g++ cmake ninja-build pkg-config git
+  build-essential g++ cmake ninja-build pkg-config git clang-format-14
   juce-modules-source juce-tools
   libqrcodegencpp-dev libharfbuzz-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev

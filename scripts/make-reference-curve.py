@@ -4,6 +4,7 @@ chart, 200 levels at 39 + 100 * i Hz. The curve is a monotone cubic (Fritsch-Car
 anchor rows below, so it passes them exactly and never overshoots between them."""
 
 import os
+import subprocess
 
 ANCHORS = [(39, 58.12), (139, 26.40), (539, 10.02), (839, 8.27), (1239, 9.60), (2039, 4.56), (3039, 0.29),
            (3439, 0.003), (4039, 0.83), (6039, 10.65), (8039, 18.82), (9339, 20.36), (11839, 17.81),
@@ -52,10 +53,12 @@ def main():
     for i in range(0, 200, 4):
         lines.append("        " + " ".join("{%d.0f, %.4ff}," % r for r in rows[i:i + 4]))
     lines += ["    };", "    return table;", "}", ""]
-    out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "hearing", "results",
+    out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "hearing", "resultsview",
                        "ReferenceCurveData.cpp")
     with open(out, "w", encoding="utf-8") as f:
         f.write("\n".join(lines))
+    # The tree is kept in clang-format's layout; the table is written in it too.
+    subprocess.run(["clang-format-14", "-i", "--style=file", out], check=True)
 
 
 if __name__ == "__main__":
