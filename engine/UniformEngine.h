@@ -24,7 +24,7 @@ struct UniformEngine
     static constexpr int maxBins = RealFFT::maxSize / 2 + 1;
     static constexpr int delayCapacity = 270000;
     /** Delay lines longer than this keep no tags and take nothing over. */
-    static constexpr int taggedEntries = 256;
+    static constexpr int taggedEntries = 2048;
 
     /** Transform size for a hop: 4B up to 128, else 2B. */
     static int fftSizeForHop(int hop) { return hop <= 128 ? 4 * hop : 2 * hop; }

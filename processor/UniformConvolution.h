@@ -41,6 +41,9 @@ public:
     /** Partitions of the response (0 without one). */
     int segmentCount() const noexcept { return engine->segments; }
 
+    /** Finished hops the history holds: one a partition, or three where partitions span three hops. */
+    int historyLength() const noexcept { return engine->delayLength; }
+
     /** How many of the newest finished hops, counted back from the last, hold spectra that the
         twin holds at the same ages (the history taken over from it); 0 for a cleared history. */
     int historySharedWith(const UniformConvolution& twin) const noexcept;
