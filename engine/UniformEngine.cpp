@@ -173,6 +173,7 @@ void UniformEngine::clear()
     std::memset(olderReal, 0, sizeof(float) * bins);
     std::memset(olderImag, 0, sizeof(float) * bins);
     freshHops = 0;
+    std::memset(lateFrame, 0, sizeof(float) * static_cast<size_t>(std::clamp(hop, 0, maxHop)));
     std::memset(entryTags, 0, sizeof(entryTags));
     hopTag = 0;
     lastFrameValid = false;
@@ -322,6 +323,69 @@ void UniformEngine::processSamples(const float* input, float* output, int n, Rea
         if (fill >= hop)
             finishHop();
     }
+}
+
+void UniformEngine::processLate(const float* input, float* output, int n, RealFFT& fft, const UniformEngine* twin)
+{
+    if (hop < 1)
+    {
+        std::fill(output, output + std::max(n, 0), 0.0f);
+        return;
+    }
+    int position = 0;
+    while (position < n)
+    {
+        const int piece = std::min(n - position, hop - fill);
+        std::memcpy(inputFrame + fill, input + position, sizeof(float) * static_cast<size_t>(piece));
+        std::memcpy(output + position, lateFrame + fill, sizeof(float) * static_cast<size_t>(piece));
+        fill += piece;
+        position += piece;
+        if (fill >= hop)
+        {
+            if (twin == nullptr || !takeHopFrom(*twin, fft))
+                convolveBlock(fft, true);
+            for (int j = 0; j < hop; ++j)
+                lateFrame[j] = outputFrame[j] + overlap[j];
+            finishHop();
+        }
+    }
+}
+
+namespace
+{
+// Multiply-adds per sample of one uniformly partitioned level of `length` taps at `hop`: its
+// partitions' products and its two transforms (about 2.5 N log2 N each).
+double levelCost(int hop, int length)
+{
+    const int size = UniformEngine::fftSizeForHop(hop);
+    const int partition = size - hop;
+    const int segments = std::max(length, 0) / partition + 1;
+    const double bins = size / 2 + 1;
+    const double transforms = 2.0 * 2.5 * size * std::log2(static_cast<double>(size)) / 4.0;
+    return (segments * bins + transforms) / hop;
+}
+} // namespace
+
+int UniformEngine::laterLevelHopFor(int headHop, int taps)
+{
+    if (headHop < 1 || taps < 1)
+        return 0;
+    int best = 0;
+    double bestCost = 0.0;
+    // A later level's transform must fit the transforms, and its hop must stay inside the
+    // response with at least a whole partition after it.
+    for (int later = 2 * headHop; later <= maxHop && fftSizeForHop(later) <= RealFFT::maxSize && 2 * later <= taps;
+         later *= 2)
+    {
+        const double cost = levelCost(headHop, later) + levelCost(later, taps - later);
+        if (best == 0 || cost < bestCost)
+        {
+            best = later;
+            bestCost = cost;
+        }
+    }
+    // Two levels only where they save a good part of the work of one.
+    return best != 0 && bestCost < 0.8 * levelCost(headHop, taps) ? best : 0;
 }
 
 } // namespace onyr

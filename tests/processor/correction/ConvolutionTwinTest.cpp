@@ -173,8 +173,8 @@ TEST_P(ChannelTwin, TakesOverFromItsTwinAndGivesWhatItGivesAlone)
 }
 
 // 4096 taps in hops of 512 are 8 or 9 partitions; hops of 128 and less spread each partition over
-// three hops, which the history then holds; delay lines of more than 2048 hops keep no tags and
-// take nothing over.
+// three hops, which the history then holds. Long responses keep only their first taps at the
+// call's hop (the rest in a later level), so their history is short enough to tag too.
 constexpr auto every = ChannelCase::everyHop;
 const ChannelCase channelCases[] = {
     {"WholeHops", 4096, 512, {512}, 40, -1, -1, -1, -1, -1, -1, -1, -1, false, every},
@@ -249,7 +249,7 @@ const ChannelCase channelCases[] = {
      false,
      ChannelCase::inPieces},
     {"LongResponseManyPartitions", 70000, 256, {256}, 400, 100, 103, -1, -1, -1, -1, -1, -1, false, every},
-    {"TooLongToTag", 70000, 16, {16}, 300, 100, 103, -1, -1, -1, -1, -1, -1, false, ChannelCase::never},
+    {"LongResponseAtTinyHops", 70000, 16, {16}, 300, 100, 103, -1, -1, -1, -1, -1, -1, false, every},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ChannelTwin, ::testing::ValuesIn(channelCases),
