@@ -248,32 +248,19 @@ void FirStage::runEngine(FirChannelState& channelState, const FirSpectra* respon
     }
     UniformEngine& tail = channelState.tail;
     const bool hasTail = response->tailSegments > 0 && tail.segments > 0;
-    if (hasTail)
-    {
-        // The tail runs one tail hop late, which is exactly the offset of its first tap.
-        int position = 0;
-        while (position < n)
-        {
-            const int piece = std::min(n - position, tail.hop - tail.fill);
-            std::memcpy(tail.inputFrame + tail.fill, input + position, sizeof(float) * static_cast<size_t>(piece));
-            std::memcpy(channelState.tailOutput + position, tail.outputFrame + tail.fill,
-                        sizeof(float) * static_cast<size_t>(piece));
-            tail.fill += piece;
-            position += piece;
-            if (tail.fill >= tail.hop)
-            {
-                tail.convolveBlock(tailFft, true);
-                for (int j = 0; j < tail.hop; ++j)
-                    tail.outputFrame[j] += tail.overlap[j];
-                tail.finishHop();
-            }
-        }
-    }
     const UniformEngine* headTwin = nullptr;
+    const UniformEngine* tailTwin = nullptr;
     if (twin != nullptr)
         for (const auto& bank : twin->channels)
+        {
             if (bank[channel].head.response == channelState.head.response)
                 headTwin = &bank[channel].head;
+            if (hasTail && bank[channel].tail.response == tail.response)
+                tailTwin = &bank[channel].tail;
+        }
+    // The tail runs one tail hop late, which is exactly the offset of its first tap.
+    if (hasTail)
+        tail.processLate(input, channelState.tailOutput, n, tailFft, tailTwin);
     channelState.head.processSamples(input, output, n, headFft, headTwin);
     if (hasTail)
         for (int i = 0; i < n; ++i)

@@ -56,12 +56,28 @@ uint64_t freshTag()
 }
 
 // True when the twin runs the very same response cut the same way, with a tag for every spectrum
-// of a delay line that holds one spectrum per segment.
+// of its delay line.
 bool sameTaggedLayout(const UniformEngine& e, const UniformEngine& twin)
 {
     return twin.response == e.response && e.response != nullptr && twin.hop == e.hop && twin.fftSize == e.fftSize
-           && twin.segments == e.segments && twin.delayLength == e.delayLength && e.delayLength == e.segments
+           && twin.segments == e.segments && twin.delayLength == e.delayLength
            && e.delayLength <= UniformEngine::taggedEntries && e.segments >= 1;
+}
+
+// True when every spectrum the older-segment sum of e's hop in progress reads (segment i meets
+// the entry i partitions back) carries the tag of the twin's entry `offset` hops further back:
+// the twin's sum over them is then e's, bit for bit.
+bool olderSegmentsMatch(const UniformEngine& e, const UniformEngine& twin, int offset)
+{
+    const int length = e.delayLength;
+    const int spacing = length / e.segments;
+    for (int i = 1; i < e.segments; ++i)
+    {
+        const int age = i * spacing;
+        if (e.entryTags[(e.delayIndex + age) % length] != twin.entryTags[(twin.delayIndex + age + offset) % length])
+            return false;
+    }
+    return true;
 }
 
 // The last piece of a call, ending at `end` inside the hop in progress, when the twin's last call
@@ -73,16 +89,14 @@ bool takePieceFrom(UniformEngine& e, const UniformEngine& twin, RealFFT& fft, in
     if (!sameTaggedLayout(e, twin) || twin.fill != end || end >= e.hop || twin.headPieces
         || std::memcmp(twin.inputFrame, e.inputFrame, sizeof(float) * static_cast<size_t>(end)) != 0)
         return false;
-    const int length = e.delayLength;
     const size_t entrySize = 2 * static_cast<size_t>(e.binCount);
     std::memcpy(e.delayLine + static_cast<size_t>(e.delayIndex) * entrySize,
                 twin.delayLine + static_cast<size_t>(twin.delayIndex) * entrySize, sizeof(float) * entrySize);
-    for (int age = 1; age < e.segments; ++age)
-        if (e.entryTags[(e.delayIndex + age) % length] != twin.entryTags[(twin.delayIndex + age) % length])
-        {
-            e.convolveSpectrum(fft, e.fill == 0);
-            return true;
-        }
+    if (!olderSegmentsMatch(e, twin, 0))
+    {
+        e.convolveSpectrum(fft, e.fill == 0);
+        return true;
+    }
     const size_t bins = static_cast<size_t>(e.binCount);
     std::memcpy(e.olderReal, twin.olderReal, sizeof(float) * bins);
     std::memcpy(e.olderImag, twin.olderImag, sizeof(float) * bins);
@@ -105,10 +119,7 @@ bool finishHopFrom(UniformEngine& e, const UniformEngine& twin, RealFFT& fft)
     std::memcpy(e.delayLine + static_cast<size_t>(e.delayIndex) * entrySize,
                 twin.delayLine + static_cast<size_t>(twinEntry(1)) * entrySize, sizeof(float) * entrySize);
     e.hopTag = twin.entryTags[twinEntry(1)];
-    bool older = twin.fill == 0;
-    for (int age = 1; older && age < e.segments; ++age)
-        older = e.entryTags[(e.delayIndex + age) % length] == twin.entryTags[twinEntry(age + 1)];
-    if (older)
+    if (twin.fill == 0 && olderSegmentsMatch(e, twin, 1))
         std::memcpy(e.outputFrame, twin.outputFrame, sizeof(float) * static_cast<size_t>(e.fftSize));
     else
         e.convolveSpectrum(fft, false);
@@ -162,6 +173,7 @@ void UniformEngine::clear()
     std::memset(olderReal, 0, sizeof(float) * bins);
     std::memset(olderImag, 0, sizeof(float) * bins);
     freshHops = 0;
+    std::memset(lateFrame, 0, sizeof(float) * static_cast<size_t>(std::clamp(hop, 0, maxHop)));
     std::memset(entryTags, 0, sizeof(entryTags));
     hopTag = 0;
     lastFrameValid = false;
@@ -251,9 +263,7 @@ bool UniformEngine::takeHopFrom(const UniformEngine& twin, RealFFT& fft)
 {
     // The twin's last hop is one step behind in its delay line: its spectrum is at age 1 there
     // and the older segments it summed at ages 2 .. segments.
-    if (twin.response != response || response == nullptr || twin.hop != hop || twin.fftSize != fftSize
-        || twin.segments != segments || twin.delayLength != delayLength || delayLength != segments
-        || delayLength > taggedEntries || twin.fill != 0 || !twin.lastFrameValid || segments < 1)
+    if (!sameTaggedLayout(*this, twin) || twin.fill != 0 || !twin.lastFrameValid)
         return false;
     if (std::memcmp(twin.lastFrame, inputFrame, sizeof(float) * static_cast<size_t>(hop)) != 0)
         return false;
@@ -262,13 +272,12 @@ bool UniformEngine::takeHopFrom(const UniformEngine& twin, RealFFT& fft)
     float* current = delayLine + static_cast<size_t>(delayIndex) * entrySize;
     std::memcpy(current, twin.delayLine + static_cast<size_t>(twinEntry(1)) * entrySize, sizeof(float) * entrySize);
     hopTag = twin.entryTags[twinEntry(1)];
-    for (int age = 1; age < segments; ++age)
-        if (entryTags[(delayIndex + age) % delayLength] != twin.entryTags[twinEntry(age + 1)])
-        {
-            // Only the new spectrum is the twin's: sum the older segments here.
-            convolveSpectrum(fft, true);
-            return true;
-        }
+    if (!olderSegmentsMatch(*this, twin, 1))
+    {
+        // Only the new spectrum is the twin's: sum the older segments here.
+        convolveSpectrum(fft, true);
+        return true;
+    }
     std::memcpy(outputFrame, twin.outputFrame, sizeof(float) * static_cast<size_t>(fftSize));
     return true;
 }
@@ -314,6 +323,69 @@ void UniformEngine::processSamples(const float* input, float* output, int n, Rea
         if (fill >= hop)
             finishHop();
     }
+}
+
+void UniformEngine::processLate(const float* input, float* output, int n, RealFFT& fft, const UniformEngine* twin)
+{
+    if (hop < 1)
+    {
+        std::fill(output, output + std::max(n, 0), 0.0f);
+        return;
+    }
+    int position = 0;
+    while (position < n)
+    {
+        const int piece = std::min(n - position, hop - fill);
+        std::memcpy(inputFrame + fill, input + position, sizeof(float) * static_cast<size_t>(piece));
+        std::memcpy(output + position, lateFrame + fill, sizeof(float) * static_cast<size_t>(piece));
+        fill += piece;
+        position += piece;
+        if (fill >= hop)
+        {
+            if (twin == nullptr || !takeHopFrom(*twin, fft))
+                convolveBlock(fft, true);
+            for (int j = 0; j < hop; ++j)
+                lateFrame[j] = outputFrame[j] + overlap[j];
+            finishHop();
+        }
+    }
+}
+
+namespace
+{
+// Multiply-adds per sample of one uniformly partitioned level of `length` taps at `hop`: its
+// partitions' products and its two transforms (about 2.5 N log2 N each).
+double levelCost(int hop, int length)
+{
+    const int size = UniformEngine::fftSizeForHop(hop);
+    const int partition = size - hop;
+    const int segments = std::max(length, 0) / partition + 1;
+    const double bins = size / 2 + 1;
+    const double transforms = 2.0 * 2.5 * size * std::log2(static_cast<double>(size)) / 4.0;
+    return (segments * bins + transforms) / hop;
+}
+} // namespace
+
+int UniformEngine::laterLevelHopFor(int headHop, int taps)
+{
+    if (headHop < 1 || taps < 1)
+        return 0;
+    int best = 0;
+    double bestCost = 0.0;
+    // A later level's transform must fit the transforms, and its hop must stay inside the
+    // response with at least a whole partition after it.
+    for (int later = 2 * headHop; later <= maxHop && fftSizeForHop(later) <= RealFFT::maxSize && 2 * later <= taps;
+         later *= 2)
+    {
+        const double cost = levelCost(headHop, later) + levelCost(later, taps - later);
+        if (best == 0 || cost < bestCost)
+        {
+            best = later;
+            bestCost = cost;
+        }
+    }
+    // Two levels only where they save a good part of the work of one.
+    return best != 0 && bestCost < 0.8 * levelCost(headHop, taps) ? best : 0;
 }
 
 } // namespace onyr

@@ -24,7 +24,7 @@ struct UniformEngine
     static constexpr int maxBins = RealFFT::maxSize / 2 + 1;
     static constexpr int delayCapacity = 270000;
     /** Delay lines longer than this keep no tags and take nothing over. */
-    static constexpr int taggedEntries = 256;
+    static constexpr int taggedEntries = 2048;
 
     /** Transform size for a hop: 4B up to 128, else 2B. */
     static int fftSizeForHop(int hop) { return hop <= 128 ? 4 * hop : 2 * hop; }
@@ -42,6 +42,17 @@ struct UniformEngine
         twin, when given, is a convolver that may have run this hop, or this part of it, already
         (see above). */
     void processSamples(const float* input, float* output, int n, RealFFT& fft, const UniformEngine* twin = nullptr);
+
+    /** Convolves n samples one hop late (a later level of a response cut in levels, whose first
+        tap lies one of its hops in: the delay is exactly that offset, so the sum of the levels
+        adds none). Each hop is transformed when its last sample arrives, or taken over from a
+        twin that finished the same hop (see takeHopFrom); input and output may not overlap. */
+    void processLate(const float* input, float* output, int n, RealFFT& fft, const UniformEngine* twin = nullptr);
+
+    /** The hop of the later level of a response of `taps` taps whose head runs at headHop: the
+        one that makes the two levels cheapest per sample, or 0 where one level over all taps is
+        cheaper. Both audio paths cut their corrections with it. */
+    static int laterLevelHopFor(int headHop, int taps);
 
     /** Transforms the input frame into the current delay-line entry and the output frame; with
         newHop the sum of the older segments is rebuilt first. */
@@ -104,6 +115,7 @@ struct UniformEngine
     float headTaps[maxHop + 64];        // segment 0's first hop of taps, between zeros (UniformEngineHead.cpp)
     float headTapsReversed[maxHop];     // the same, last tap first
     float olderFrame[RealFFT::maxSize]; // the older segments' sum back in the time domain
+    float lateFrame[maxHop];            // processLate: the finished hop's output, played during the next one
     bool headReady = false;             // headTaps hold the current response's
     bool headPieces = false;            // a piece of the hop in progress ran in the time domain: no spectrum of it yet
     bool olderFrameReady = false;       // olderFrame holds the hop in progress's older-segment sum

@@ -1088,14 +1088,18 @@ bool setFirResponse(onyr_dsp_state* s, onyr_dsp_sos_stage stage, const onyr_dsp_
     auto& spectra = bank.slots[slot];
     const int taps = std::clamp<int32_t>(response->tapCount, 1, ONYR_DSP_MAX_FIR_TAPS);
     spectra.tapCount = taps;
-    spectra.headLengthLimit = stage == ONYR_DSP_STAGE_POST_DSP ? FirStage::tailHop : 0;
     const int hop = FirStage::headHopFor(s->maxBlock);
     const int size = UniformEngine::fftSizeForHop(hop);
     spectra.headHop = hop;
     spectra.headSize = size;
-    // Hearing correction: one level over all taps. Post-DSP: the first 128 taps at the block's
-    // hop, the rest as a tail at hop 128 with 512-point transforms.
-    const int head = stage == ONYR_DSP_STAGE_POST_DSP ? std::min(taps, FirStage::tailHop) : taps;
+    // Post-DSP: the first 128 taps at the block's hop, the rest as a tail at hop 128 with
+    // 512-point transforms. Hearing correction: the first taps at the block's hop and the rest as
+    // a tail at the longer hop that makes the two cheapest, so that the work per sample follows
+    // the taps rather than the block size; one level where that is cheaper.
+    const int tailHop =
+        stage == ONYR_DSP_STAGE_POST_DSP ? FirStage::tailHop : UniformEngine::laterLevelHopFor(hop, taps);
+    spectra.headLengthLimit = tailHop;
+    const int head = tailHop > 0 ? std::min(taps, tailHop) : taps;
     int segments = 0;
     FirSpectra::segmentize(response->left, head, hop, size, spectra.headLeft, segments, s->fft[2]);
     FirSpectra::segmentize(response->right, head, hop, size, spectra.headRight, segments, s->fft[2]);
@@ -1103,11 +1107,11 @@ bool setFirResponse(onyr_dsp_state* s, onyr_dsp_sos_stage stage, const onyr_dsp_
     spectra.tailSegments = 0;
     if (taps > head)
     {
-        const int tailSize = UniformEngine::fftSizeForHop(FirStage::tailHop);
-        FirSpectra::segmentize(response->left + head, taps - head, FirStage::tailHop, tailSize, spectra.tailLeft,
-                               segments, s->fft[2]);
-        FirSpectra::segmentize(response->right + head, taps - head, FirStage::tailHop, tailSize, spectra.tailRight,
-                               segments, s->fft[2]);
+        const int tailSize = UniformEngine::fftSizeForHop(tailHop);
+        FirSpectra::segmentize(response->left + head, taps - head, tailHop, tailSize, spectra.tailLeft, segments,
+                               s->fft[2]);
+        FirSpectra::segmentize(response->right + head, taps - head, tailHop, tailSize, spectra.tailRight, segments,
+                               s->fft[2]);
         spectra.tailSegments = segments;
     }
     spectra.sampleRate = response->sampleRate;
@@ -1267,7 +1271,7 @@ void onyr_dsp_process(onyr_dsp_state* s, const float* const* input, float* const
                 }
                 else
                 {
-                    hcFirProcess(s->firStage[0], s->fft[0], s->fft[1], s->mainLeft, s->mainRight, n, routing);
+                    hcFirProcess(s->firStage[0], s->fft[0], s->fft[3], s->mainLeft, s->mainRight, n, routing);
                 }
                 if (fading)
                 {
@@ -1275,7 +1279,7 @@ void onyr_dsp_process(onyr_dsp_state* s, const float* const* input, float* const
                         s->fadeSos[0].process(oldLeft, oldRight, n, s->fadeSosSet[0], s->sampleRate, oversample,
                                               routing);
                     else if (s->fadeKind[0] == 2)
-                        hcFirProcess(s->firStage[0], s->fft[0], s->fft[1], oldLeft, oldRight, n, routing);
+                        hcFirProcess(s->firStage[0], s->fft[0], s->fft[3], oldLeft, oldRight, n, routing);
                     fade.mixChannel(s->mainLeft, oldLeft, n);
                     fade.mixChannel(s->mainRight, oldRight, n);
                     fade.advance(n);
@@ -1409,7 +1413,7 @@ void onyr_dsp_process(onyr_dsp_state* s, const float* const* input, float* const
         share.firPickupCount = bank.handOverCount;
         share.filterKind = s->filterKind[0];
         share.headFft = &s->fft[0];
-        share.tailFft = &s->fft[1];
+        share.tailFft = &s->fft[3];
         share.firStage = &s->firStage[0];
         s->adaptive.runLanes(laneRuns, inL, inR, n, s->channelCount, e, share);
     }

@@ -108,7 +108,9 @@ struct onyr_dsp_state
     onyr::SosStage fadeSos[2];
     bool stageRan[2]; // the stage filtered in the last call
     float fadeScratch[2][ONYR_DSP_MAX_BLOCK];
-    onyr::RealFFT fft[3];
+    // Transforms: [0] the FIR stages' heads, [1] the post-DSP tail, [2] the install thread's cuts,
+    // [3] the hearing correction's tail (its own, so that no transform changes size between calls).
+    onyr::RealFFT fft[4];
     std::atomic<int32_t> installCounter;
 
     onyr_dsp_macro_router routerSlots[3];

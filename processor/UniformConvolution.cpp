@@ -57,6 +57,24 @@ std::shared_ptr<const std::vector<float>> shareSpectra(std::vector<float>&& cut)
 }
 } // namespace
 
+namespace
+{
+// The spectra of one level: `length` taps cut for hop and transformed, shared with any alive
+// with the same contents; null (and no segments) for nothing to cut.
+std::shared_ptr<const std::vector<float>> cutLevel(const float* taps, int length, int hop, onyr::RealFFT& fft,
+                                                   int& segments)
+{
+    segments = 0;
+    const int size = onyr::UniformEngine::fftSizeForHop(hop);
+    if (length < 1 || size > onyr::RealFFT::maxSize)
+        return nullptr;
+    const int count = onyr::FirSpectra::segmentCountFor(length, hop, size);
+    std::vector<float> cut(static_cast<size_t>(count) * 2 * static_cast<size_t>(size / 2 + 1), 0.0f);
+    onyr::FirSpectra::segmentize(taps, length, hop, size, cut.data(), segments, fft);
+    return segments > 0 ? shareSpectra(std::move(cut)) : nullptr;
+}
+} // namespace
+
 UniformConvolution::UniformConvolution(const std::vector<float>& response, int maxBlock)
     : fft(std::make_unique<onyr::RealFFT>()), engine(std::make_unique<onyr::UniformEngine>())
 {
@@ -66,34 +84,60 @@ UniformConvolution::UniformConvolution(const std::vector<float>& response, int m
     int rounded = 1;
     while (rounded < hop)
         rounded *= 2;
-    const int size = onyr::UniformEngine::fftSizeForHop(rounded);
+    const int later = onyr::UniformEngine::laterLevelHopFor(rounded, taps);
     int segments = 0;
-    if (taps > 0 && size <= onyr::RealFFT::maxSize)
-    {
-        const int count = onyr::FirSpectra::segmentCountFor(taps, rounded, size);
-        std::vector<float> cut(static_cast<size_t>(count) * 2 * static_cast<size_t>(size / 2 + 1), 0.0f);
-        onyr::FirSpectra::segmentize(response.data(), taps, rounded, size, cut.data(), segments, *fft);
-        if (segments > 0)
-            spectra = shareSpectra(std::move(cut));
-    }
+    spectra = cutLevel(response.data(), later > 0 ? later : taps, rounded, *fft, segments);
+    if (spectra == nullptr)
+        segments = 0;
     engine->configure(hop, segments, spectra != nullptr ? spectra->data() : nullptr);
     fft->setSize(engine->fftSize);
+    if (later > 0 && segments > 0)
+    {
+        laterFft = std::make_unique<onyr::RealFFT>();
+        int laterSegments = 0;
+        laterSpectra = cutLevel(response.data() + later, taps - later, later, *laterFft, laterSegments);
+        if (laterSpectra != nullptr)
+        {
+            laterEngine = std::make_unique<onyr::UniformEngine>();
+            laterEngine->configure(later, laterSegments, laterSpectra->data());
+            laterFft->setSize(laterEngine->fftSize);
+            laterOutput.assign(static_cast<size_t>(onyr::UniformEngine::maxHop), 0.0f);
+        }
+    }
 }
 
 void UniformConvolution::process(const float* in, float* out, int n, const UniformConvolution* twin) noexcept
 {
-    const onyr::UniformEngine* other = twin != nullptr && twin != this ? twin->engine.get() : nullptr;
-    engine->processSamples(in, out, n, *fft, other);
+    const UniformConvolution* other = twin != nullptr && twin != this ? twin : nullptr;
+    const onyr::UniformEngine* headTwin = other != nullptr ? other->engine.get() : nullptr;
+    if (laterEngine == nullptr)
+    {
+        engine->processSamples(in, out, n, *fft, headTwin);
+        return;
+    }
+    const onyr::UniformEngine* laterTwin = other != nullptr ? other->laterEngine.get() : nullptr;
+    const int chunk = static_cast<int>(laterOutput.size());
+    for (int done = 0; done < n; done += chunk)
+    {
+        const int m = std::min(n - done, chunk);
+        // The later level first: in and out may be the same buffer.
+        laterEngine->processLate(in + done, laterOutput.data(), m, *laterFft, laterTwin);
+        engine->processSamples(in + done, out + done, m, *fft, headTwin);
+        for (int i = 0; i < m; ++i)
+            out[done + i] += laterOutput[static_cast<size_t>(i)];
+    }
 }
 
 void UniformConvolution::reset() noexcept
 {
     engine->clear();
+    if (laterEngine != nullptr)
+        laterEngine->clear();
 }
 
 bool UniformConvolution::sharesSpectraWith(const UniformConvolution& other) const noexcept
 {
-    return spectra != nullptr && spectra == other.spectra;
+    return spectra != nullptr && spectra == other.spectra && laterSpectra == other.laterSpectra;
 }
 
 int UniformConvolution::historySharedWith(const UniformConvolution& twin) const noexcept

@@ -1,9 +1,11 @@
 #pragma once
 // A long FIR response run on one channel of the in-processor chain, with no added latency: the
 // engine's uniformly partitioned convolver (engine/UniformEngine) with its own transform and the
-// response cut into partitions of one hop (the block size, rounded up to a power of two). It is
-// built whole on a design worker and then only processed on the audio thread, which neither
-// allocates nor waits.
+// response cut into partitions of one hop (the block size, rounded up to a power of two); a long
+// response is cut in two levels as the engine's hearing correction is (its later taps in longer
+// partitions, run one of their hops late: UniformEngine::laterLevelHopFor), so that the work per
+// sample follows the taps rather than the block size. It is built whole on a design worker and
+// then only processed on the audio thread, which neither allocates nor waits.
 //
 // Convolutions whose cut responses come out the same, bit for bit, share one set of spectra: a
 // convolution built while another with the same spectra is alive takes that one's spectra and
@@ -35,18 +37,30 @@ public:
     /** Clears the history (the response stays). */
     void reset() noexcept;
 
-    /** True when both run one shared set of spectra. */
+    /** True when both run one shared set of spectra (for each level). */
     bool sharesSpectraWith(const UniformConvolution& other) const noexcept;
 
-    /** Partitions of the response (0 without one). */
+    /** Partitions of the response's first level (0 without one). */
     int segmentCount() const noexcept { return engine->segments; }
+
+    /** Finished hops the history holds: one a partition, or three where partitions span three hops. */
+    int historyLength() const noexcept { return engine->delayLength; }
 
     /** How many of the newest finished hops, counted back from the last, hold spectra that the
         twin holds at the same ages (the history taken over from it); 0 for a cleared history. */
     int historySharedWith(const UniformConvolution& twin) const noexcept;
 
+    /** The hop of the later level (0: one level). */
+    int laterLevelHop() const noexcept { return laterEngine != nullptr ? laterEngine->hop : 0; }
+
 private:
     std::shared_ptr<const std::vector<float>> spectra;
     std::unique_ptr<onyr::RealFFT> fft;
     std::unique_ptr<onyr::UniformEngine> engine;
+    // The later level, where the response is cut in two: its spectra, transform, convolver and
+    // the output of a call's part of it.
+    std::shared_ptr<const std::vector<float>> laterSpectra;
+    std::unique_ptr<onyr::RealFFT> laterFft;
+    std::unique_ptr<onyr::UniformEngine> laterEngine;
+    std::vector<float> laterOutput;
 };

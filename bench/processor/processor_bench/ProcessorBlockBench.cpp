@@ -95,8 +95,31 @@ void BM_ProcessSmallBlocks(benchmark::State& state)
     processor.releaseResources();
 }
 
+/** A host that prepares for the blocks it runs (state.range(0) samples, prepared for that size):
+    the processor at defaults on the path state.range(1) selects, with the counter of
+    BM_ProcessSmallBlocks. The cost per sample should follow the work, not the block size. */
+void BM_ProcessPreparedBlocks(benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    ONYRLimiterAudioProcessor processor;
+    processor.getMainTree().state.setProperty("core_engine", static_cast<int>(state.range(1)), nullptr);
+    constexpr double rate = 48000.0;
+    const int block = static_cast<int>(state.range(0));
+    processor.setRateAndBufferSizeDetails(rate, block);
+    processor.prepareToPlay(rate, block);
+
+    playNoise(state, processor, block, 48000, 48000 - block);
+    state.counters["realtime_factor"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * block / rate, benchmark::Counter::kIsRate);
+    processor.releaseResources();
+}
+
 } // namespace
 
+BENCHMARK(BM_ProcessPreparedBlocks)
+    ->ArgNames({"block", "engine"})
+    ->ArgsProduct({{1, 32, 512}, {1, 0}})
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ProcessSmallBlocks)
     ->ArgNames({"block", "engine"})
     ->ArgsProduct({{1, 8, 32, 64, 512}, {1, 0}})

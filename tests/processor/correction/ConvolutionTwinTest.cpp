@@ -157,7 +157,7 @@ TEST_P(ChannelTwin, TakesOverFromItsTwinAndGivesWhatItGivesAlone)
         {
             // Each hop on the twin's input takes the twin's transform: the shared history grows
             // by one a hop until it is the whole delay line; a hop of its own starts it again.
-            EXPECT_EQ(lane->historySharedWith(*twin), std::min(hopsSinceSame, segments)) << "block " << b;
+            EXPECT_EQ(lane->historySharedWith(*twin), std::min(hopsSinceSame, lane->historyLength())) << "block " << b;
         }
         taken = taken || lane->historySharedWith(*twin) > 0;
         EXPECT_EQ(alone->historySharedWith(*twin), 0);
@@ -168,12 +168,13 @@ TEST_P(ChannelTwin, TakesOverFromItsTwinAndGivesWhatItGivesAlone)
     }
     if (c.taking == ChannelCase::inPieces)
     {
-        EXPECT_EQ(lane->historySharedWith(*twin), segments);
+        EXPECT_EQ(lane->historySharedWith(*twin), lane->historyLength());
     }
 }
 
-// 4096 taps in hops of 512 are 8 or 9 partitions; hops of 64 and less spread each partition over
-// three hops, and delay lines of more than 256 partitions keep no tags: neither takes anything over.
+// 4096 taps in hops of 512 are 8 or 9 partitions; hops of 128 and less spread each partition over
+// three hops, which the history then holds. Long responses keep only their first taps at the
+// call's hop (the rest in a later level), so their history is short enough to tag too.
 constexpr auto every = ChannelCase::everyHop;
 const ChannelCase channelCases[] = {
     {"WholeHops", 4096, 512, {512}, 40, -1, -1, -1, -1, -1, -1, -1, -1, false, every},
@@ -229,8 +230,26 @@ const ChannelCase channelCases[] = {
      -1,
      true,
      ChannelCase::sometimes},
-    {"ShortHops", 1000, 64, {64}, 120, 40, 45, -1, -1, -1, -1, -1, -1, false, ChannelCase::never},
-    {"TooLongToTag", 70000, 256, {256}, 300, 100, 103, -1, -1, -1, -1, -1, -1, false, ChannelCase::never},
+    {"ShortHops", 1000, 64, {64}, 120, 40, 45, -1, -1, -1, -1, -1, -1, false, every},
+    {"ShortHopsLongResponse", 16384, 64, {64}, 700, 300, 303, 400, 402, -1, -1, -1, -1, false, every},
+    {"ShortHopsTwinRedesigns", 4096, 32, {32}, 500, -1, -1, -1, -1, -1, 100, 130, -1, false, every},
+    {"ShortHopsInPieces",
+     4096,
+     128,
+     {100, 28, 64, 64},
+     300,
+     -1,
+     -1,
+     50,
+     51,
+     -1,
+     -1,
+     -1,
+     -1,
+     false,
+     ChannelCase::inPieces},
+    {"LongResponseManyPartitions", 70000, 256, {256}, 400, 100, 103, -1, -1, -1, -1, -1, -1, false, every},
+    {"LongResponseAtTinyHops", 70000, 16, {16}, 300, 100, 103, -1, -1, -1, -1, -1, -1, false, every},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ChannelTwin, ::testing::ValuesIn(channelCases),

@@ -204,6 +204,7 @@ TEST_P(ListeningReference, TheProgrammeSoundsAsItDidWithTheSameLatency)
     if (rendered.hash == stored.hash)
         return; // bit for bit
     RecordProperty("bit_exact", 0);
+    RecordProperty("largest_difference", std::to_string(largestDifference(rendered.samples, stored.samples)));
     EXPECT_LE(largestDifference(rendered.samples, stored.samples), kTolerance);
     EXPECT_LE(largestDifference(rendered.rms, stored.rms), kTolerance);
 }

@@ -1,0 +1,104 @@
+// A long response is cut in two levels where that is cheaper (its first taps at the call's hop,
+// the rest in longer partitions run one of their hops late): the output must stay the direct
+// convolution within float rounding, with no added latency, at every block size, also when the
+// calls are shorter than the block the convolution was cut for.
+
+#include "engine/UniformEngine.h"
+#include "processor/UniformConvolution.h"
+
+#include "tests/support/TestSignals.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace
+{
+struct LevelsCase
+{
+    const char* name;
+    int taps;
+    int maxBlock;
+    std::vector<int> calls; // call sizes, in turn
+    bool twoLevels;
+};
+
+void PrintTo(const LevelsCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class UniformConvolutionLevels : public ::testing::TestWithParam<LevelsCase>
+{};
+
+TEST_P(UniformConvolutionLevels, GiveTheDirectConvolutionWithNoAddedLatency)
+{
+    const auto& c = GetParam();
+    const auto noise = tessaly::test::noise(c.taps, 21, 1.0);
+    std::vector<float> h((size_t) c.taps);
+    for (int i = 0; i < c.taps; ++i)
+        h[(size_t) i] = (float) (noise[(size_t) i] * std::exp(-4.0 * i / c.taps) * 0.05);
+    h[0] = 0.5f;
+
+    UniformConvolution convolution(h, c.maxBlock);
+    EXPECT_EQ(convolution.laterLevelHop() > 0, c.twoLevels);
+
+    const int total = c.taps + 6000;
+    const auto x = tessaly::test::noise(total, 22, 0.5);
+    std::vector<float> in(x.begin(), x.end()), out((size_t) total, 0.0f);
+    for (int at = 0, k = 0; at < total; ++k)
+    {
+        const int n = std::min(c.calls[(size_t) k % c.calls.size()], total - at);
+        convolution.process(in.data() + at, out.data() + at, n);
+        at += n;
+    }
+
+    // The direct convolution in double precision, against which the error is measured relative
+    // to the output's peak.
+    double worst = 0.0, peak = 0.0;
+    for (int t = 0; t < total; ++t)
+    {
+        double y = 0.0;
+        for (int j = std::max(0, t - c.taps + 1); j <= t; ++j)
+            y += (double) h[(size_t) (t - j)] * (double) in[(size_t) j];
+        peak = std::max(peak, std::fabs(y));
+        worst = std::max(worst, std::fabs(y - (double) out[(size_t) t]));
+    }
+    ASSERT_GT(peak, 0.1);
+    EXPECT_LT(20.0 * std::log10(worst / peak), -120.0) << "worst " << worst << " of " << peak;
+}
+
+const LevelsCase levelsCases[] = {
+    {"LongAtSmallBlocks", 16384, 64, {64}, true},
+    {"LongAtLargeBlocksOneLevel", 16384, 512, {512}, false},
+    {"LongerAtLargeBlocks", 65536, 512, {512}, true},
+    {"LongAtSingleSamples", 16384, 1, {1}, true},
+    {"LongInCallsShorterThanTheBlock", 16384, 256, {100, 156, 33, 1, 222}, true},
+    {"ShortStaysOneLevel", 300, 64, {64}, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, UniformConvolutionLevels, ::testing::ValuesIn(levelsCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(UniformConvolutionLevels, TheLaterLevelKeepsItsFirstTapAtItsOwnHop)
+{
+    // Both audio paths cut with this rule: the later level starts exactly one of its hops in,
+    // inside the response, and only where it saves work.
+    for (const int head : {1, 16, 64, 128, 512, 2048})
+        for (const int taps : {100, 4096, 16384, 65536})
+        {
+            const int later = onyr::UniformEngine::laterLevelHopFor(head, taps);
+            if (later == 0)
+                continue;
+            EXPECT_GT(later, head) << head << " " << taps;
+            EXPECT_LE(2 * later, taps) << head << " " << taps;
+            EXPECT_EQ(later & (later - 1), 0) << head << " " << taps;
+        }
+    EXPECT_GT(onyr::UniformEngine::laterLevelHopFor(64, 16384), 0);
+    EXPECT_EQ(onyr::UniformEngine::laterLevelHopFor(64, 200), 0);
+}
+} // namespace
