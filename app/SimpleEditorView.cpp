@@ -7,6 +7,7 @@
 #include "assistant/overlay/AIOverlayPanel.h"
 #include "common/LocaleManager.h"
 #include "common/OutputVolumeHook.h"
+#include "common/RegularFile.h"
 #include "common/TemplateConstantsV2.h"
 #include "mobile/MobileAccountDrawerPanel.h"
 #include "mobile/MobilePanel.h"
@@ -23,6 +24,7 @@
 #include "player/panel/AudioPlayerPanel.h"
 #include "presets/MobileStateXml.h"
 #include "presets/MoodSlotCache.h"
+#include "presets/PresetService.h"
 #include "processor/ConvolutionProcessor.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "ui/backgrounds/DynamicBackgroundContainer.h"
@@ -345,9 +347,12 @@ void SimpleEditorView::applyMoodSlot(int index)
     if (uuid.isNotEmpty())
     {
         const auto file = MobileStateXml::findByUuid(uuid);
-        if (file.existsAsFile())
+        juce::String document;
+        // A regular file of a preset's size only, opened without waiting (this is the message
+        // thread): anything else leaves the sound as it is.
+        if (RegularFile::readText(file, PresetService::maxPresetFileBytes, document))
         {
-            MobileStateXml::applyToVTS(file.loadFileAsString(), mainTree, processor.getConvolutionTree(), router);
+            MobileStateXml::applyToVTS(document, mainTree, processor.getConvolutionTree(), router);
             auto& state = mainTree.state;
             state.setProperty("currentPresetName", name.isNotEmpty() ? name : presetNameOfMoodFile(file), nullptr);
             state.setProperty("currentPresetCategory", "MOOD_PRESET", nullptr);

@@ -18,9 +18,12 @@ namespace
 // JUCE's FileOutputStream creates files with these bits (less the umask).
 constexpr int defaultPermissions = 0644;
 
-// Writes the whole text into a new file created with the permission bits (exactly those when
-// exact, else less the umask); false, removing what was created, when any step fails.
-bool createWithText(const juce::File& temp, const juce::String& text, int permissions, bool exact)
+// Writes the bytes into a new file created with the permission bits (exactly those when exact,
+// else less the umask) and flushes them to the disk before the file is closed, so that the rename
+// that follows never makes a name point at blocks not yet written (after a power cut the target
+// then holds either its old content or the whole new one); false, removing what was created,
+// when any step fails.
+bool createWithBytes(const juce::File& temp, const char* data, size_t size, int permissions, bool exact)
 {
     const auto path = temp.getFullPathName();
     const int fd = ::open(path.toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
@@ -28,8 +31,7 @@ bool createWithText(const juce::File& temp, const juce::String& text, int permis
     if (fd < 0)
         return false;
     bool ok = !exact || ::fchmod(fd, static_cast<mode_t>(permissions & 0777)) == 0;
-    const char* data = text.toRawUTF8();
-    for (size_t left = text.getNumBytesAsUTF8(); ok && left > 0;)
+    for (size_t left = size; ok && left > 0;)
     {
         const auto written = ::write(fd, data, left);
         if (written < 0 && errno == EINTR)
@@ -42,15 +44,37 @@ bool createWithText(const juce::File& temp, const juce::String& text, int permis
             left -= static_cast<size_t>(written);
         }
     }
+    ok = ok && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
     if (!ok)
         ::unlink(path.toRawUTF8());
     return ok;
 }
 
-// The text in the target's hidden temporary sibling, or nullptr (and no sibling) when that
+// Flushes a folder's entries (a rename done in it) to the disk.
+bool syncFolder(const juce::File& folder)
+{
+    const int fd = ::open(folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// Moves the staged file over its target, then flushes the folder so that the new name survives a
+// power cut.
+bool moveIntoPlace(juce::TemporaryFile& temp)
+{
+    if (!temp.overwriteTargetFileWithTemporary())
+        return false;
+    syncFolder(temp.getTargetFile().getParentDirectory());
+    return true;
+}
+
+// The bytes in the target's hidden temporary sibling, or nullptr (and no sibling) when that
 // cannot be written.
-std::unique_ptr<juce::TemporaryFile> stage(const juce::File& file, const juce::String& text, int permissions,
+std::unique_ptr<juce::TemporaryFile> stage(const juce::File& file, const char* bytes, size_t size, int permissions,
                                            bool exact)
 {
     if (file.getFullPathName().isEmpty() || file.isDirectory())
@@ -62,28 +86,40 @@ std::unique_ptr<juce::TemporaryFile> stage(const juce::File& file, const juce::S
     const auto tempName =
         "." + file.getFileName() + "." + juce::String::toHexString(juce::Random().nextInt64()) + ".tmp";
     auto temp = std::make_unique<juce::TemporaryFile>(file, folder.getChildFile(tempName));
-    if (!createWithText(temp->getFile(), text, permissions, exact))
+    if (!createWithBytes(temp->getFile(), bytes, size, permissions, exact))
         return nullptr;
     // A short write (a full disk, a file-size limit) is not always reported: only a temporary
-    // file that holds the whole text is staged.
+    // file that holds all the bytes is staged.
     juce::MemoryBlock written;
-    if (!temp->getFile().loadFileAsData(written) || written.getSize() != text.getNumBytesAsUTF8()
-        || (written.getSize() > 0 && std::memcmp(written.getData(), text.toRawUTF8(), written.getSize()) != 0))
+    if (!RegularFile::readData(temp->getFile(), static_cast<juce::int64>(size), written) || written.getSize() != size
+        || (size > 0 && std::memcmp(written.getData(), bytes, size) != 0))
         return nullptr;
     return temp;
+}
+
+std::unique_ptr<juce::TemporaryFile> stage(const juce::File& file, const juce::String& text, int permissions,
+                                           bool exact)
+{
+    return stage(file, text.toRawUTF8(), text.getNumBytesAsUTF8(), permissions, exact);
 }
 } // namespace
 
 bool write(const juce::File& file, const juce::String& text)
 {
     auto temp = stage(file, text, defaultPermissions, false);
-    return temp != nullptr && temp->overwriteTargetFileWithTemporary();
+    return temp != nullptr && moveIntoPlace(*temp);
 }
 
 bool write(const juce::File& file, const juce::String& text, int permissions)
 {
     auto temp = stage(file, text, permissions, true);
-    return temp != nullptr && temp->overwriteTargetFileWithTemporary();
+    return temp != nullptr && moveIntoPlace(*temp);
+}
+
+bool writeData(const juce::File& file, const void* data, size_t size)
+{
+    auto temp = stage(file, static_cast<const char*>(data), size, defaultPermissions, false);
+    return temp != nullptr && moveIntoPlace(*temp);
 }
 
 Batch::Batch() = default;
@@ -103,6 +139,12 @@ bool Batch::commit()
     bool all = true;
     for (auto& entry : staged)
         all = entry->overwriteTargetFileWithTemporary() && all;
+    // One flush per folder, once every file is in place.
+    juce::Array<juce::File> folders;
+    for (auto& entry : staged)
+        folders.addIfNotAlreadyThere(entry->getTargetFile().getParentDirectory());
+    for (const auto& folder : folders)
+        syncFolder(folder);
     staged.clear();
     return all;
 }

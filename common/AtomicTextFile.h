@@ -14,9 +14,15 @@ namespace AtomicTextFile
 // never ending in the target's own suffix, so a reader that lists a folder's ".json" or ".xml"
 // files never takes it for one of them), which is then moved over the target; the target thus
 // holds either its old content or the whole new text. Creates nothing but the file itself.
+// The temporary file is flushed to the disk (fsync) before the move and the folder after it, so
+// that after a power cut, too, the target holds one of the two whole contents.
 // True only when the file afterwards holds exactly the text; false, leaving the target as it
 // was, for an empty path, a folder, a missing parent folder or a write that does not complete.
 bool write(const juce::File& file, const juce::String& text);
+
+// As write, for bytes (a binary state blob): the file holds exactly these bytes afterwards, an
+// empty file for none.
+bool writeData(const juce::File& file, const void* data, size_t size);
 
 // As write, with the file's permission bits chosen: the temporary file is created with exactly
 // these bits (0600 for a secret) before any byte goes into it, so neither it nor the target it

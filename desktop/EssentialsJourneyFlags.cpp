@@ -3,6 +3,7 @@
 #include "common/AtomicTextFile.h"
 #include "common/BoundedParse.h"
 #include "common/PathConstants.h"
+#include "common/RegularFile.h"
 
 namespace EssentialsJourneyFlags
 {
@@ -11,17 +12,23 @@ juce::File stateFile()
     return PathConstants::getProductDirectory().getChildFile("state").getChildFile("essentials_journey.json");
 }
 
+namespace
+{
+/** The file's object, or void when it is missing, not a regular file or not an object. */
+juce::var readObject(const juce::File& file)
+{
+    juce::var parsed;
+    if (BoundedParse::parseJsonFile(file, parsed, maxFileBytes).wasOk() && parsed.getDynamicObject() != nullptr
+        && !parsed.isArray())
+        return parsed;
+    return {};
+}
+} // namespace
+
 juce::var readAll()
 {
-    const auto file = stateFile();
-    if (file.existsAsFile())
-    {
-        juce::var parsed;
-        if (BoundedParse::parseJson(file.loadFileAsString(), parsed).wasOk() && parsed.getDynamicObject() != nullptr
-            && !parsed.isArray())
-            return parsed;
-    }
-    return juce::var(new juce::DynamicObject());
+    const auto parsed = readObject(stateFile());
+    return parsed.isObject() ? parsed : juce::var(new juce::DynamicObject());
 }
 
 bool isSet(const juce::var& flags, const juce::Identifier& key)
@@ -32,9 +39,18 @@ bool isSet(const juce::var& flags, const juce::Identifier& key)
 
 bool markSet(const juce::Identifier& key)
 {
-    auto flags = readAll();
-    flags.getDynamicObject()->setProperty(key, true);
     const auto file = stateFile();
+    auto flags = readObject(file);
+    if (!flags.isObject())
+    {
+        // A regular file that holds no flags is kept aside before the write below replaces it;
+        // one too large to be this file is left as it is (and nothing is marked).
+        if (RegularFile::isRegular(file)
+            && (file.getSize() > maxFileBytes || AtomicTextFile::keepCopy(file, ".unreadable") == juce::File()))
+            return false;
+        flags = juce::var(new juce::DynamicObject());
+    }
+    flags.getDynamicObject()->setProperty(key, true);
     if (!file.getParentDirectory().createDirectory())
         return false;
     return AtomicTextFile::write(file, juce::JSON::toString(flags, true) + "\r\n");

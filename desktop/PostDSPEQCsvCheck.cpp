@@ -1,6 +1,7 @@
 #include "desktop/PostDSPEQCsvCheck.h"
 
 #include "common/LocaleManager.h"
+#include "common/RegularFile.h"
 #include "processor/CorrectionFileImport.h"
 
 #include <algorithm>
@@ -124,12 +125,14 @@ CsvValidationResult validateCsvFile(const juce::File& file)
         return refused("postdspeqpanel_import_file_missing");
     if (!file.getFileExtension().equalsIgnoreCase(".csv"))
         return refused("postdspeqpanel_import_invalid_file");
-    // A file of this size is no correction curve: refuse it before reading it on the message thread.
-    if (file.getSize() > CorrectionFileImport::maxFileBytes)
+    // A regular file of a correction curve's size only, opened without waiting: this runs on the
+    // message thread, which a FIFO named "*.csv" would otherwise hold.
+    juce::String text;
+    if (!RegularFile::readText(file, CorrectionFileImport::maxFileBytes, text))
         return refused("postdspeqpanel_import_load_failed");
     juce::StringArray lines;
-    file.readLines(lines);
-    // readLines gives one empty line for an empty file.
+    lines.addLines(text);
+    // An empty text gives one empty line.
     if (lines.size() == 1 && lines[0].isEmpty())
         lines.clear();
     return validateCsvLines(lines);

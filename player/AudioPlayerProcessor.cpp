@@ -194,7 +194,7 @@ bool AudioPlayerProcessor::loadAudioFile(const juce::File& file)
     if (!RegularFile::isRegular(file)) // a FIFO or device named like a track would block the reader
         return false;
     auto access = bookmarks.startAccessing(file);
-    std::unique_ptr<juce::AudioFormatReader> reader(formatManager.createReaderFor(file));
+    std::unique_ptr<juce::AudioFormatReader> reader(formatManager.createReaderFor(RegularFile::openStream(file)));
     if (reader == nullptr)
         return false;
     installReader(std::move(reader), std::move(access));
@@ -202,10 +202,31 @@ bool AudioPlayerProcessor::loadAudioFile(const juce::File& file)
     return true;
 }
 
+namespace
+{
+/** A local file's streams, each opened as a regular file only, without waiting (JUCE's own
+    source for files would wait on a FIFO named like a track, on the thumbnail's thread). */
+class RegularTrackSource : public juce::InputSource
+{
+public:
+    explicit RegularTrackSource(const juce::File& f) : file(f) {}
+    juce::InputStream* createInputStream() override { return RegularFile::openStream(file).release(); }
+    juce::InputStream* createInputStreamFor(const juce::String& relatedItemPath) override
+    {
+        return RegularFile::openStream(file.getSiblingFile(relatedItemPath)).release();
+    }
+    // As JUCE's file source hashes a file (without its time), so cached thumbnails keep their keys.
+    juce::int64 hashCode() const override { return file.hashCode(); }
+
+private:
+    const juce::File file;
+};
+} // namespace
+
 std::unique_ptr<juce::InputSource> makeInputSource(const juce::URL& url)
 {
     if (url.isLocalFile())
-        return std::make_unique<juce::FileInputSource>(url.getLocalFile(), false);
+        return std::make_unique<RegularTrackSource>(url.getLocalFile());
     return std::make_unique<juce::URLInputSource>(url);
 }
 

@@ -5,14 +5,17 @@
 
 #include "common/BoundedParse.h"
 #include "common/PathConstants.h"
+#include "common/SettingsFile.h"
 
 namespace GraphLayout::Store
 {
 namespace
 {
-std::unique_ptr<juce::PropertiesFile> openSettings()
+// The file in juce::PropertiesFile's XML form (createPropertiesOptions), read as a regular file
+// of bounded size without waiting.
+std::unique_ptr<SettingsFile> openSettings()
 {
-    return std::make_unique<juce::PropertiesFile>(getSettingsFile(), createPropertiesOptions());
+    return std::make_unique<SettingsFile>(getSettingsFile());
 }
 
 /** The text as an element named "GraphLayout" (ignoring case); null for anything else. */

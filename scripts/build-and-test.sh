@@ -93,6 +93,11 @@ reader_suites=(
   tessaly_calibration_download_tests # the calibration download
   tessaly_system_media_tests     # D-Bus calls of other clients, other players' metadata, the sound server
   tessaly_secret_store_tests     # the keyring's answers
+  tessaly_mobile_sound_tests     # profile CSVs chosen in the profile chooser (special files in their place)
+  tessaly_player_home_tests      # saved tests read for the home pages' card
+  tessaly_desktop_tests          # the journey flags and the post-DSP EQ's CSV check
+  tessaly_mobile_devices_tests   # mood files read for a copy between slots
+  tessaly_simple_view_tests      # the mood file a mood switch loads
 )
 # The sanitizer build optimises lightly (-O1, as AddressSanitizer is meant to be used) and builds
 # only the reader suites and what they link.

@@ -2,6 +2,7 @@
 
 #include "common/BoundedParse.h"
 #include "common/PathConstants.h"
+#include "common/RegularFile.h"
 #include "hearing/setup/TYTaskManager.h"
 #include "net/DownloadGuard.h"
 #include "net/NetworkTaskDispatcher.h"
@@ -22,8 +23,8 @@ constexpr int fileBufferBytes = 16384;
     off, is corrupt, or the output cannot be written. */
 bool gunzipFile(const juce::File& source, const juce::File& destination)
 {
-    juce::FileInputStream in(source);
-    if (!in.openedOk())
+    const auto in = RegularFile::openStream(source);
+    if (in == nullptr)
         return false;
     destination.deleteFile();
     juce::FileOutputStream out(destination, fileBufferBytes);
@@ -40,7 +41,7 @@ bool gunzipFile(const juce::File& source, const juce::File& destination)
     juce::int64 written = 0; // never more than the JSON reader takes: a gzip bomb stops here
     while (ok && status != Z_STREAM_END)
     {
-        const int got = in.read(input.data(), (int) input.size());
+        const int got = in->read(input.data(), (int) input.size());
         if (got <= 0)
             break; // ended before the stream did: cut off
         stream.next_in = input.data();

@@ -20,6 +20,7 @@
 #include "assistant/overlay/AssistantOverlayPreview.h"
 #include "assistant/panel/ChatPanelPreview.h"
 #include "app/snapshot/SnapshotTool.h"
+#include "app/standalone/CustomStandaloneFilterWindow.h"
 #include "hearing/audio/TessalyProcessor.h"
 #include "hearing/graph/FilterGraphPreview.h"
 #include "hearing/home/HomePreviews.h"
@@ -61,6 +62,7 @@
 #include "player/views/DemoCardPreviews.h"
 #include "presets/browser/PresetDialogPreviews.h"
 #include "presets/browser/PresetPanelPreviews.h"
+#include "ui/dialogs/CustomNotificationDialog.h"
 #include "ui/dialogs/DialogPreviews.h"
 #include "ui/theme/ColorPanelPreviews.h"
 #include "ui/theme/ThemeManager.h"
@@ -235,6 +237,19 @@ template <std::unique_ptr<juce::Component> (*create)()>
 std::unique_ptr<juce::Component> standalone(Context&)
 {
     return create();
+}
+
+/** The standalone window's notice after stored settings that did not load, with a copy path of
+    a usual length. */
+std::unique_ptr<juce::Component> stateResetNoticePreview()
+{
+    return DialogPreviews::createDialogPreview(
+        CustomStandaloneFilterWindow::stateResetNoticeWidth + 40,
+        CustomStandaloneFilterWindow::stateResetNoticeHeight + 40, [](juce::Component* parent) {
+            return CustomStandaloneFilterWindow::showStateResetNotice(
+                parent, juce::File("/home/listener/Music/corvane/product/TESSALY/state/plugin_state.bin.unreadable"),
+                {});
+        });
 }
 
 std::unique_ptr<juce::Component> demoOverlayPreview(Context& context)
@@ -612,6 +627,7 @@ const std::vector<View>& views()
         {"blackout-player",  960, 840,     blackoutView<true>,                              nullptr},
         {"dialog-confirm",   450, 250,     standalone<DialogPreviews::createConfirmPreview>, nullptr},
         {"dialog-notice",    450, 230,     standalone<DialogPreviews::createNoticePreview>,  nullptr},
+        {"state-reset-notice", 560, 340,   standalone<stateResetNoticePreview>,              nullptr},
         {"dialog-input",     450, 220,     standalone<DialogPreviews::createInputPreview>,   nullptr},
         {"kit-buttons",      900, 400,     standalone<KitButtonsPreview::create>,            nullptr},
         {"migration-dialog", MigrationDialogPreview::demoWidth, MigrationDialogPreview::demoHeight,

@@ -2,6 +2,7 @@
 
 #include "app/standalone/WindowPlacement.h"
 #include "common/LocaleManager.h"
+#include "ui/dialogs/CustomNotificationDialog.h"
 #include "ui/widgets/OnyrPopupMenuLookAndFeel.h"
 
 #include <algorithm>
@@ -62,6 +63,58 @@ CustomStandaloneFilterWindow::CustomStandaloneFilterWindow(const juce::String& t
     setBoundsConstrained({position.x, position.y, getWidth(), getHeight()});
 
     setVisible(true);
+    showStateResetNoticeIfNeeded();
+}
+
+void CustomStandaloneFilterWindow::showStateResetNoticeIfNeeded()
+{
+    // Once, at the start that found the file unreadable: the file written next loads, and the
+    // copy already kept is reused rather than made again.
+    const auto& copy = pluginHolder->getKeptStateCopy();
+    if (copy == juce::File())
+        return;
+    juce::Component* parent = getEditor();
+    if (parent == nullptr)
+        parent = getContentComponent();
+    if (parent == nullptr)
+        return;
+    stateResetNotice = showStateResetNotice(parent, copy, [weak = std::weak_ptr<CustomStandaloneFilterWindow*>(alive)] {
+        if (const auto window = weak.lock(); window != nullptr && *window != nullptr)
+            (*window)->stateResetNotice.reset();
+    });
+}
+
+std::unique_ptr<CustomNotificationDialog>
+CustomStandaloneFilterWindow::showStateResetNotice(juce::Component* parent, const juce::File& copy,
+                                                   std::function<void()> dismissed)
+{
+    auto notice = CustomNotificationDialog::show(parent, text("standalone_state_reset_title"), {}, std::move(dismissed),
+                                                 nullptr, stateResetNoticeWidth, stateResetNoticeHeight);
+    if (notice == nullptr)
+        return nullptr;
+    // The path goes on lines of its own, broken between its folders to the width of the text
+    // (a path has no spaces, so the text layout would run it past the edge).
+    const juce::Font font(notice->messageFontHeight());
+    const auto width = static_cast<float>(notice->messageArea().getWidth());
+    juce::StringArray folders;
+    folders.addTokens(copy.getFullPathName(), "/", {});
+    juce::String lines, line;
+    for (const auto& folder : folders)
+    {
+        if (folder.isEmpty())
+            continue;
+        const auto piece = "/" + folder;
+        if (line.isNotEmpty() && font.getStringWidthFloat(line + piece) > width)
+        {
+            lines += line + "\n";
+            line.clear();
+        }
+        line += piece;
+    }
+    lines += line;
+    notice->setTexts(notice->getTitle(),
+                     text("standalone_state_reset_message").replace("{path}", "\n" + lines).trimEnd());
+    return notice;
 }
 
 CustomStandaloneFilterWindow::~CustomStandaloneFilterWindow()
@@ -76,6 +129,7 @@ CustomStandaloneFilterWindow::~CustomStandaloneFilterWindow()
 
     pluginHolder->savePluginState();
     pluginHolder->stopPlaying();
+    stateResetNotice.reset(); // it lies over the editor
     deleteEditor();
     installedOutputVolume.reset(); // before the device manager it reads goes
     outputVolume.reset();
@@ -127,6 +181,7 @@ void CustomStandaloneFilterWindow::deleteEditor()
 void CustomStandaloneFilterWindow::resetToDefaultState()
 {
     pluginHolder->stopPlaying();
+    stateResetNotice.reset();
     deleteEditor();
     pluginHolder->deleteProcessor();
     CustomStandalonePluginHolder::getPluginStateFile().deleteFile();

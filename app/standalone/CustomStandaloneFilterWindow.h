@@ -19,6 +19,8 @@
 #include <memory>
 #include <vector>
 
+class CustomNotificationDialog;
+
 class CustomStandaloneFilterWindow : public juce::DocumentWindow,
                                      public juce::Button::Listener,
                                      public StandaloneAudioAccess,
@@ -79,6 +81,15 @@ public:
 
     juce::TextButton& getOptionsButton() noexcept { return optionsButton; }
     juce::AudioProcessorEditor* getEditor() const;
+    /** The notice shown over the editor when the stored state did not load at start (it then says
+        where the holder kept the file); null once dismissed, or when the state loaded. */
+    CustomNotificationDialog* getStateResetNotice() const noexcept { return stateResetNotice.get(); }
+    /** That notice over parent, for the copy kept at copy: the settings were reset, and where the
+        unreadable file was kept. */
+    static std::unique_ptr<CustomNotificationDialog>
+    showStateResetNotice(juce::Component* parent, const juce::File& copy, std::function<void()> dismissed);
+    /** Its size: larger than a plain notice, for the path. */
+    static constexpr int stateResetNoticeWidth = 520, stateResetNoticeHeight = 300;
 
     std::unique_ptr<CustomStandalonePluginHolder> pluginHolder;
 
@@ -87,6 +98,7 @@ private:
     void setEditorAsContent();
     void deleteEditor();
     void notifyMuteInputListeners(bool muted);
+    void showStateResetNoticeIfNeeded();
 
     /** Keeps the window within the editor's own resize limits (those of its current view), with
         the window's frame and title bar added. */
@@ -114,4 +126,5 @@ private:
     /** The system output volume for the views' volume strips, from the holder's device manager on. */
     std::unique_ptr<OutputVolumeHook> outputVolume;
     std::unique_ptr<OutputVolumeHook::Scoped> installedOutputVolume;
+    std::unique_ptr<CustomNotificationDialog> stateResetNotice;
 };

@@ -7,6 +7,7 @@
 #include "common/PathConstants.h"
 #include "common/RegularFile.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorStateBlob.h"
 
 #include <utility>
 
@@ -24,6 +25,8 @@ CustomStandalonePluginHolder::Options CustomStandalonePluginHolder::Options::fro
     options.deviceType = SimulatedAudioIODeviceType::fromEnvironment();
     return options;
 }
+
+CustomStandalonePluginHolder::CustomStandalonePluginHolder() : CustomStandalonePluginHolder(Options()) {}
 
 CustomStandalonePluginHolder::CustomStandalonePluginHolder(Options options)
     : factory(std::move(options.createProcessor))
@@ -54,18 +57,45 @@ CustomStandalonePluginHolder::CustomStandalonePluginHolder(Options options)
     // processor simply stays unprepared.
     deviceManager.initialise(inputs, outputs, savedSetup.get(), true, {}, nullptr);
 
-    if (const auto file = getPluginStateFile(); file.existsAsFile() && processor != nullptr)
-    {
-        juce::MemoryBlock data;
-        if (RegularFile::readData(file, BoundedParse::maxTextBytes, data) && data.getSize() > 0)
-            processor->setStateInformation(data.getData(), static_cast<int>(data.getSize()));
-    }
-
+    restorePluginState();
     reprepareForCurrentDevice();
+
+    if (options.stateSaveDelayMs > 0)
+        startTimer(options.stateSaveDelayMs);
+}
+
+void CustomStandalonePluginHolder::restorePluginState()
+{
+    if (processor == nullptr)
+        return;
+    const auto file = getPluginStateFile();
+    juce::MemoryBlock data;
+    const bool read = file.existsAsFile() && RegularFile::readData(file, BoundedParse::maxTextBytes, data);
+    if (read && data.getSize() > 0)
+    {
+        processor->setStateInformation(data.getData(), static_cast<int>(data.getSize()));
+        // The processor keeps its defaults for a blob it does not recognise.
+        const auto* onyr = dynamic_cast<ONYRLimiterAudioProcessor*>(processor.get());
+        if (onyr == nullptr || ProcessorStateBlob::parse(data.getData(), static_cast<int>(data.getSize())).recognised)
+        {
+            lastStoredState = std::move(data);
+            return;
+        }
+    }
+    if (RegularFile::isRegular(file) && (!read || data.getSize() > 0))
+    {
+        // A file that does not load: the next save replaces it, so what it held is kept aside
+        // first, and the timed save writes the defaults over it soon.
+        keptStateCopy = AtomicTextFile::keepCopy(file, ".unreadable");
+        return;
+    }
+    // No file (or an empty one): nothing to write until the state changes.
+    processor->getStateInformation(lastStoredState);
 }
 
 CustomStandalonePluginHolder::~CustomStandalonePluginHolder()
 {
+    stopTimer();
     // Dialogs that still refer to the device manager or the processor go first.
     delete settingsDialog.getComponent();
     delete messageBox.getComponent();
@@ -284,7 +314,34 @@ void CustomStandalonePluginHolder::savePluginState()
         return;
     juce::MemoryBlock data;
     processor->getStateInformation(data);
-    getPluginStateFile().replaceWithData(data.getData(), data.getSize());
+    storePluginState(std::move(data));
+}
+
+bool CustomStandalonePluginHolder::saveStateIfChanged()
+{
+    if (processor == nullptr)
+        return false;
+    juce::MemoryBlock data;
+    processor->getStateInformation(data);
+    if (data == lastStoredState)
+        return false;
+    storePluginState(std::move(data));
+    return true;
+}
+
+void CustomStandalonePluginHolder::storePluginState(juce::MemoryBlock data)
+{
+    const auto file = getPluginStateFile();
+    // Zero bytes leave no file, as before; anything else replaces the file whole or not at all.
+    const bool written =
+        data.isEmpty() ? file.deleteFile() : AtomicTextFile::writeData(file, data.getData(), data.getSize());
+    if (written)
+        lastStoredState = std::move(data);
+}
+
+void CustomStandalonePluginHolder::timerCallback()
+{
+    saveStateIfChanged();
 }
 
 void CustomStandalonePluginHolder::saveAudioDeviceState()

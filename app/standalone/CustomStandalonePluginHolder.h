@@ -3,6 +3,10 @@
 // processor and the device manager, runs every device block through the processor, mutes the
 // device input on request, and keeps the processor state and the device setup in the product's
 // state folder. The main window owns it (CustomStandaloneFilterWindow).
+//
+// The processor state is written to state/plugin_state.bin at most saveDelayMs after it changes
+// (and whenever the window closes), so a crash or a kill loses no more than that; a state file
+// that does not load at start is kept aside first, for the window to tell the listener where.
 
 #include "hearing/home/NativeAudioSettingsDialog.h"
 
@@ -15,10 +19,15 @@
 #include <functional>
 #include <memory>
 
-class CustomStandalonePluginHolder : public juce::AudioIODeviceCallback, private juce::Value::Listener
+class CustomStandalonePluginHolder : public juce::AudioIODeviceCallback,
+                                     private juce::Value::Listener,
+                                     private juce::Timer
 {
 public:
     using ProcessorFactory = std::function<std::unique_ptr<juce::AudioProcessor>()>;
+
+    /** How long after a change of the processor state it is on the disk at the latest. */
+    static constexpr int defaultStateSaveDelayMs = 2000;
 
     struct Options
     {
@@ -27,13 +36,18 @@ public:
         /** When set, the only device type the device manager offers (the system's types are
             not created). */
         std::unique_ptr<juce::AudioIODeviceType> deviceType;
+        /** The interval of the timed state save: the state is looked at this often (on the
+            message thread) and written when it differs from what was last written; 0 or less
+            writes it only when asked (savePluginState). */
+        int stateSaveDelayMs = defaultStateSaveDelayMs;
 
         /** The application's options: the simulated device type when the environment asks for
             it (SimulatedAudioIODeviceType::environmentVariable), otherwise the system's. */
         static Options fromEnvironment();
     };
 
-    explicit CustomStandalonePluginHolder(Options options = {});
+    CustomStandalonePluginHolder();
+    explicit CustomStandalonePluginHolder(Options options);
     ~CustomStandalonePluginHolder() override;
 
     CustomStandalonePluginHolder(const CustomStandalonePluginHolder&) = delete;
@@ -87,9 +101,17 @@ public:
     /** Writes an XML document whole, atomically, in JUCE's default XML text format. */
     static bool writeXmlFile(const juce::File& file, const juce::XmlElement& xml);
 
-    /** Replaces state/plugin_state.bin with the processor's state (no file for an empty
-        state). */
+    /** Replaces state/plugin_state.bin with the processor's state, atomically (no file for an
+        empty state). Message thread. */
     void savePluginState();
+    /** The timed save's step: writes the processor's state when it differs from what was last
+        read or written. True when it wrote. Message thread (the timer calls it). */
+    bool saveStateIfChanged();
+    /** The copy of a state/plugin_state.bin that did not load at start, kept beside it
+        ("plugin_state.bin.unreadable", AtomicTextFile::keepCopy: an earlier copy is never
+        overwritten); the processor then started from its defaults. Empty when the file loaded,
+        was missing or empty. */
+    const juce::File& getKeptStateCopy() const noexcept { return keptStateCopy; }
     /** Writes the device manager's setup, with "shouldMuteInput", to
         state/audio_device_state.xml when a setup was restored or chosen; otherwise leaves the
         file as it is. */
@@ -151,6 +173,9 @@ public:
 
 private:
     void valueChanged(juce::Value& value) override;
+    void timerCallback() override;
+    void restorePluginState();
+    void storePluginState(juce::MemoryBlock data);
     void releaseIfPrepared();
     void showErrorBox(const juce::String& titleKey, const juce::String& textKey);
     static int mainBusChannels(const juce::AudioProcessor& p, bool isInput);
@@ -171,6 +196,9 @@ private:
     std::atomic<double> preparedSampleRate{0.0};
     std::atomic<int> preparedBlockSize{0};
     int processChannels = 2; // max(2, main inputs, main outputs), set with each preparation
+
+    juce::MemoryBlock lastStoredState; // what state/plugin_state.bin was last read or written with
+    juce::File keptStateCopy;
 
     std::unique_ptr<juce::FileChooser> stateFileChooser;
     /** The application's dialog look, given to the settings dialog; made when it first opens. */

@@ -5,6 +5,7 @@
 #include "app/standalone/CustomStandalonePluginHolder.h"
 #include "common/LocaleManager.h"
 #include "common/LocaleStrings.h"
+#include "common/RegularFile.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "ui/demo/TargetRegistry.h"
 #include "ui/dialogs/CustomConfirmDialog.h"
@@ -24,6 +25,7 @@ constexpr int tickMs = 50;
 constexpr int ticksBeforeClosing = 6; // the editor stays on screen for a few frames first
 constexpr juce::uint32 showDeadlineMs = 30000;
 constexpr int defaultWaitMs = 10000;
+constexpr juce::int64 maxScriptBytes = 1024 * 1024;
 
 /** The part of the component that its window shows, in screen coordinates: its bounds clipped
     by every ancestor's. Empty for a component that is hidden, zero-sized or scrolled away. */
@@ -133,7 +135,8 @@ std::unique_ptr<StandaloneTestDriver> StandaloneTestDriver::fromEnvironment(juce
     if (scriptPath.isNotEmpty())
     {
         juce::StringArray lines;
-        juce::File(scriptPath).readLines(lines);
+        if (juce::String script; RegularFile::readText(juce::File(scriptPath), maxScriptBytes, script))
+            lines.addLines(script);
         if (lines.isEmpty())
             std::cout << "Tessaly driver: the script " << scriptPath << " is empty or missing" << std::endl;
         return std::make_unique<StandaloneTestDriver>(Action::script, app, window, lines, language);

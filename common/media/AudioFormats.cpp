@@ -1,5 +1,6 @@
 #include "common/media/AudioFormats.h"
 
+#include "common/RegularFile.h"
 #include "common/media/FfmpegAudioFormat.h"
 
 namespace AudioFormats
@@ -16,9 +17,10 @@ Tags readTags(const juce::File& file)
     juce::StringPairArray values;
     if (FfmpegAudioFormat().canHandleFile(file))
     {
-        juce::FileInputStream stream(file);
-        if (stream.openedOk())
-            FfmpegAudioFormat::readTags(stream, values, file.getFileName());
+        // A regular file only, opened without waiting: a FIFO named like a track would block
+        // the tag reader.
+        if (const auto stream = RegularFile::openStream(file))
+            FfmpegAudioFormat::readTags(*stream, values, file.getFileName());
     }
     tags.title = values[juce::OggVorbisAudioFormat::id3title];
     tags.artist = values[juce::OggVorbisAudioFormat::id3artist];

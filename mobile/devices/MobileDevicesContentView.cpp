@@ -5,12 +5,14 @@
 #include "common/LocaleManager.h"
 #include "common/MobileDemoTargetIds.h"
 #include "common/PathConstants.h"
+#include "common/RegularFile.h"
 #include "common/TemplateConstantsV2.h"
 #include "net/ClientDeviceId.h"
 #include "net/MoodSlotResult.h"
 #include "net/NetworkTaskDispatcher.h"
 #include "net/TaskManager.h"
 #include "presets/MoodSlotCache.h"
+#include "presets/PresetService.h"
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/demo/TargetRegistry.h"
 #include "ui/dialogs/CustomConfirmDialog.h"
@@ -61,11 +63,16 @@ std::unique_ptr<juce::XmlElement> findPreset(const juce::File& folder, const juc
 {
     for (const auto& file : folder.findChildFiles(juce::File::findFiles, false, "*.xml"))
     {
-        auto xml = BoundedParse::parseXmlFile(file);
+        // One bounded read of a regular file, opened without waiting; the text handed on is the
+        // text parsed.
+        juce::String text;
+        if (!RegularFile::readText(file, PresetService::maxPresetFileBytes, text))
+            continue;
+        auto xml = BoundedParse::parseXml(text);
         if (xml != nullptr && xml->getStringAttribute("preset_uuid") == presetUuid)
         {
             if (textOut != nullptr)
-                *textOut = file.loadFileAsString();
+                *textOut = text;
             return xml;
         }
     }

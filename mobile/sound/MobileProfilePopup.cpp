@@ -5,6 +5,7 @@
 
 #include "common/DetachedThread.h"
 #include "common/LocaleManager.h"
+#include "common/RegularFile.h"
 #include "migration/MigrationRegistry.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "common/MobileDemoTargetIds.h"
@@ -423,8 +424,10 @@ void MobileProfilePopup::handleProfileChosen(int row)
     std::vector<float> frequencies, right, left;
     juce::String csv;
     const juce::File file(entry.filePath);
-    const bool readable = entry.filePath.isNotEmpty() && file.existsAsFile()
-                          && file.getSize() <= HearingProfileCsv::maxFileBytes && (csv = file.loadFileAsString(), true);
+    // A regular file of a profile's size only, opened without waiting: a FIFO named like a profile
+    // would otherwise hold the message thread until something writes into it.
+    const bool readable =
+        entry.filePath.isNotEmpty() && RegularFile::readText(file, HearingProfileCsv::maxFileBytes, csv);
     if (readable)
         HearingProfileCsv::readRows(numericLinesOnly(csv), frequencies, right, left);
     if (frequencies.empty())

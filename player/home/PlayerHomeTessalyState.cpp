@@ -42,8 +42,9 @@ void readLocalTests(std::vector<PlayerHomeTessalyTestInfo>& tests)
     for (const auto& file : folder.findChildFiles(juce::File::findFiles, false, "*.json"))
     {
         juce::var root;
-        if (file.getSize() > BoundedParse::maxTextBytes
-            || BoundedParse::parseJson(file.loadFileAsString(), root).failed() || root.getDynamicObject() == nullptr)
+        // Regular files only, opened without waiting: a FIFO named "*.json" would hold this job for
+        // good, a device would stream into it without end.
+        if (BoundedParse::parseJsonFile(file, root).failed() || root.getDynamicObject() == nullptr)
             continue;
         auto info = commonFields(root, true);
         info.name = file.getFileNameWithoutExtension();

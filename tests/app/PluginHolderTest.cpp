@@ -378,6 +378,18 @@ TEST_F(PluginHolder, AnEmptyOrGarbageStateAtStartLeavesTheDefaults)
                                                                                 ? tessaly::test::Defaults::asBuilt
                                                                                 : tessaly::test::Defaults::afterALoad));
         EXPECT_TRUE(holder.isPrepared());
+        // What did not load is kept aside, each damaged file in a copy of its own; nothing is
+        // kept of an empty file.
+        const auto& copy = holder.getKeptStateCopy();
+        EXPECT_EQ(copy == juce::File(), c.bytes.isEmpty());
+        if (!c.bytes.isEmpty())
+        {
+            juce::MemoryBlock kept;
+            ASSERT_TRUE(copy.loadFileAsData(kept));
+            EXPECT_EQ(kept, c.bytes);
+            EXPECT_EQ(copy.getParentDirectory(), file.getParentDirectory());
+            EXPECT_TRUE(copy.getFileName().startsWith("plugin_state.bin")) << copy.getFileName();
+        }
     }
 }
 
@@ -401,6 +413,39 @@ TEST_F(PluginHolder, TheStateFileCarriesTheProcessorStateAcrossStarts)
     probe->state.reset();
     probed.savePluginState();
     EXPECT_FALSE(CustomStandalonePluginHolder::getPluginStateFile().exists());
+}
+
+TEST_F(PluginHolder, TheStateIsWrittenOnceAfterItChangesAndOnlyWhenItChanged)
+{
+    const char* id = "macro_knob_0";
+    const auto file = CustomStandalonePluginHolder::getPluginStateFile();
+    auto options = tessaly::test::simulatedOptions(tessaly::test::manualDevice());
+    options.stateSaveDelayMs = 0; // the test takes the timer's steps itself
+    float changed = -1.0f;
+    {
+        CustomStandalonePluginHolder holder(std::move(options));
+        EXPECT_FALSE(holder.saveStateIfChanged()) << "nothing changed since the start";
+        EXPECT_FALSE(file.exists());
+        setNonDefault(*holder.getProcessor(), id);
+        changed = valueOf(*holder.getProcessor(), id);
+        EXPECT_TRUE(holder.saveStateIfChanged());
+        ASSERT_TRUE(file.existsAsFile());
+        const auto written = file.getLastModificationTime();
+        EXPECT_FALSE(holder.saveStateIfChanged()) << "the state reads the same until it changes";
+        EXPECT_EQ(file.getLastModificationTime(), written);
+        // What a crash leaves: the file as written, without the save at close.
+        CustomStandalonePluginHolder restarted(tessaly::test::simulatedOptions(tessaly::test::manualDevice()));
+        EXPECT_FLOAT_EQ(valueOf(*restarted.getProcessor(), id), changed);
+        EXPECT_EQ(restarted.getKeptStateCopy(), juce::File());
+    }
+
+    // The holder's own timer, on the message thread, writes a change within its interval.
+    ASSERT_TRUE(file.deleteFile());
+    auto timed = tessaly::test::simulatedOptions(tessaly::test::manualDevice());
+    timed.stateSaveDelayMs = 50;
+    CustomStandalonePluginHolder holder(std::move(timed));
+    setNonDefault(*holder.getProcessor(), "macro_knob_1");
+    EXPECT_TRUE(pumpUntil([&] { return file.existsAsFile(); }, 2000));
 }
 
 TEST_F(PluginHolder, TheChoosersFilesBecomeLastStateFileEvenWhenTheyFail)

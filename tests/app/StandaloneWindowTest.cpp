@@ -9,6 +9,8 @@
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorStateBlob.h"
+#include "ui/dialogs/CustomNotificationDialog.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/common/TempHome.h"
 #include "tests/support/MenuItems.h"
@@ -330,5 +332,47 @@ TEST_F(StandaloneWindow, TheCloseButtonSavesTheStateAndTheDestructionSavesItAgai
     EXPECT_EQ(next->getPosition(), expected);
     next.reset();
     EXPECT_EQ(juce::parseXML(windowFile)->getStringAttribute("lastStateFile"), "/tmp/kept.bin");
+}
+TEST_F(StandaloneWindow, ADamagedStateIsKeptAsideTheListenerIsToldOnceAndTheNextFileLoads)
+{
+    const auto stateFile = CustomStandalonePluginHolder::getPluginStateFile();
+    ASSERT_TRUE(stateFile.getParentDirectory().createDirectory());
+    const juce::MemoryBlock damaged("VC2!\x40\x00\x00\x00<ONYRLimiterState><PARAM id=", 37);
+    ASSERT_TRUE(stateFile.replaceWithData(damaged.getData(), damaged.getSize()));
+    const auto copy = stateFile.getSiblingFile("plugin_state.bin.unreadable");
+    const auto bytesOf = [](const juce::File& f) {
+        juce::MemoryBlock bytes;
+        f.loadFileAsData(bytes);
+        return bytes;
+    };
+
+    // Start: the notice lies over the editor, in the application's dialog, and names the copy.
+    auto window = makeWindow();
+    auto* notice = window->getStateResetNotice();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->isShowing());
+    EXPECT_EQ(notice->getParentComponent(), window->getEditor());
+    EXPECT_EQ(notice->getTitle(), text("standalone_state_reset_title"));
+    // The path is broken between its folders onto lines of its own.
+    EXPECT_TRUE(notice->getMessage().removeCharacters("\n").contains(copy.getFullPathName())) << notice->getMessage();
+    EXPECT_FALSE(notice->getMessage().contains("{path}"));
+    EXPECT_EQ(bytesOf(copy), damaged);
+
+    // OK takes it away; closing writes the settings the program runs with.
+    notice->getOkButton().triggerClick();
+    ASSERT_TRUE(pumpUntil([&] { return window->getStateResetNotice() == nullptr; }));
+    window->closeButtonPressed();
+    window.reset();
+    EXPECT_EQ(bytesOf(copy), damaged) << "nothing overwrote the copy";
+    const auto written = bytesOf(stateFile);
+    EXPECT_TRUE(ProcessorStateBlob::parse(written.getData(), static_cast<int>(written.getSize())).recognised);
+
+    // The next start loads the new file: no notice, and no further copy.
+    auto next = makeWindow();
+    EXPECT_EQ(next->getStateResetNotice(), nullptr);
+    EXPECT_EQ(next->pluginHolder->getKeptStateCopy(), juce::File());
+    next.reset();
+    EXPECT_EQ(bytesOf(copy), damaged);
+    EXPECT_FALSE(stateFile.getSiblingFile("plugin_state.bin(2).unreadable").exists());
 }
 } // namespace

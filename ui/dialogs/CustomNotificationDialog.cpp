@@ -14,13 +14,13 @@ const char* const okKey = "customnotificationdialog_ok";
 
 std::unique_ptr<CustomNotificationDialog>
 CustomNotificationDialog::show(juce::Component* parent, const juce::String& title, const juce::String& message,
-                               std::function<void()> callback, juce::LookAndFeel* lookAndFeel)
+                               std::function<void()> callback, juce::LookAndFeel* lookAndFeel, int width, int height)
 {
     if (parent == nullptr)
         return nullptr;
     auto dialog = std::make_unique<CustomNotificationDialog>(title, message, lookAndFeel);
     dialog->closeCallback = std::move(callback);
-    DialogFrame::present(*parent, *dialog, defaultWidth, defaultHeight);
+    DialogFrame::present(*parent, *dialog, width, height);
     return dialog;
 }
 

@@ -21,12 +21,13 @@ public:
     /** Narrower than this, the dialog uses its compact fonts and margins. */
     static constexpr int compactBelowWidth = 380;
 
-    /** Shows a new notice centred in `parent`, at most 400 by 200 and 32 px smaller than the
-        parent each way. A null parent shows nothing, returns null and drops the callback. The
-        look-and-feel is not used. */
+    /** Shows a new notice centred in `parent`, at most width by height (400 by 200 unless a
+        longer message asks for more) and 32 px smaller than the parent each way. A null parent
+        shows nothing, returns null and drops the callback. The look-and-feel is not used. */
     static std::unique_ptr<CustomNotificationDialog> show(juce::Component* parent, const juce::String& title,
                                                           const juce::String& message, std::function<void()> callback,
-                                                          juce::LookAndFeel* lookAndFeel = nullptr);
+                                                          juce::LookAndFeel* lookAndFeel = nullptr,
+                                                          int width = defaultWidth, int height = defaultHeight);
 
     CustomNotificationDialog(const juce::String& title, const juce::String& message, juce::LookAndFeel* lookAndFeel);
     ~CustomNotificationDialog() override;

@@ -1,6 +1,7 @@
 #include "ui/widgets/MobileStepperPreferences.h"
 
 #include "common/PathConstants.h"
+#include "common/SettingsFile.h"
 
 #include <array>
 #include <atomic>
@@ -24,13 +25,14 @@ Cache& cache()
     return instance;
 }
 
-std::unique_ptr<juce::PropertiesFile> openFile()
+// The file in juce::PropertiesFile's XML form (createPropertiesOptions), read as a regular file
+// of bounded size without waiting.
+std::unique_ptr<SettingsFile> openFile()
 {
-    return std::make_unique<juce::PropertiesFile>(MobileStepperPreferences::getSettingsFile(),
-                                                  MobileStepperPreferences::createPropertiesOptions());
+    return std::make_unique<SettingsFile>(MobileStepperPreferences::getSettingsFile());
 }
 
-std::unique_ptr<juce::PropertiesFile> openFileForRead()
+std::unique_ptr<SettingsFile> openFileForRead()
 {
     cache().fileReads.fetch_add(1, std::memory_order_relaxed);
     return openFile();

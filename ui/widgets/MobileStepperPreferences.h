@@ -7,8 +7,9 @@
     that scales every stepper click, and whether the Sound page's intro section is collapsed.
 
     Each value is read from the file once per process and then served from a cache; a setter
-    updates the cache at once and then writes the file. Every file access opens a fresh
-    juce::PropertiesFile and closes it again. Reads may come from any thread: concurrent first
+    updates the cache at once and then writes the file. Every file access reads the file afresh
+    (SettingsFile: juce::PropertiesFile's XML form, a regular file of bounded size only, opened
+    without waiting) and writes it whole, atomically. Reads may come from any thread: concurrent first
     reads read the file once. Writes happen on the message thread. */
 class MobileStepperPreferences
 {

@@ -1,7 +1,9 @@
 // The standalone holder's device callback at 48 kHz stereo in 512-frame blocks: input copy, the
 // processor's block, output copy. processBlock alone, with the same settings and signal, is
 // BM_ProcessBlockEngine of tessaly_processor_bench. The counter "realtime_factor" is the audio
-// duration of a block divided by the time it takes.
+// duration of a block divided by the time it takes. BM_TimedStateCheck is what the timed state
+// save costs the message thread at each of its steps when nothing changed (the processor's state
+// built and compared), and BM_TimedStateWrite a step that writes it.
 
 #include "app/standalone/CustomStandalonePluginHolder.h"
 #include "app/standalone/SimulatedAudioIODeviceType.h"
@@ -64,6 +66,40 @@ void BM_HolderCallback(benchmark::State& state)
     setRealtimeFactor(state);
 }
 
+void timedStateStep(benchmark::State& state, bool changeEachTime)
+{
+    tessaly::test::TempHome home;
+    juce::ScopedJuceInitialiser_GUI juce;
+    SimulatedAudioDeviceConfig config;
+    config.clocked = false;
+    CustomStandalonePluginHolder::Options options;
+    options.deviceType = std::make_unique<SimulatedAudioIODeviceType>(config);
+    options.stateSaveDelayMs = 0; // the benchmark takes the steps
+    CustomStandalonePluginHolder holder(std::move(options));
+    auto* parameter = holder.getProcessor()->getParameters()[0];
+    float value = 0.0f;
+    for (auto _ : state)
+    {
+        if (changeEachTime)
+        {
+            value = value > 0.5f ? 0.25f : 0.75f;
+            parameter->setValueNotifyingHost(value);
+        }
+        benchmark::DoNotOptimize(holder.saveStateIfChanged());
+    }
+}
+
+void BM_TimedStateCheck(benchmark::State& state)
+{
+    timedStateStep(state, false);
+}
+
+void BM_TimedStateWrite(benchmark::State& state)
+{
+    timedStateStep(state, true);
+}
 } // namespace
 
 BENCHMARK(BM_HolderCallback)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_TimedStateCheck)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_TimedStateWrite)->Unit(benchmark::kMicrosecond)->UseRealTime();

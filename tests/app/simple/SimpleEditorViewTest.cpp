@@ -22,6 +22,7 @@
 #include "ui/widgets/EventDrivenTooltip.h"
 #include "ui/widgets/MobileStepperComponent.h"
 #include "tests/app/editor/EditorFixture.h"
+#include "tests/support/HostileFiles.h"
 #include "tests/support/OneDeviceMixer.h"
 
 #include <thread>
@@ -314,6 +315,34 @@ TEST_F(SimpleViewTest, MoodApplyLoadsTheSlotsPresetOrOnlySetsTheSwitches)
     parent.removeChildComponent(&v);
     v.applyMoodSlot(2);
     EXPECT_EQ(parameter("mobile_mood_smooth"), 1.0f);
+}
+
+TEST_F(SimpleViewTest, ASpecialFileInPlaceOfAMoodFileLeavesTheSoundAndAnswersAtOnce)
+{
+    auto& v = build();
+    auto& state = proc().getMainTree().state;
+    state.setProperty("currentPresetName", "Before", nullptr);
+    auto xml =
+        juce::parseXML(MobileStateXml::buildFromVTS(proc().getMainTree(), proc().getConvolutionTree(), &router()));
+    ASSERT_NE(xml, nullptr);
+    xml->setAttribute("preset_uuid", "c0ffee00-dawn");
+    const auto folder = PathConstants::getSharedMobileUserDirectory();
+    ASSERT_TRUE(folder.createDirectory());
+    const auto& forms = tessaly::test::hostileFiles();
+    for (size_t i = 0; i < forms.size(); ++i)
+        ASSERT_TRUE(forms[i].make(folder.getChildFile("Odd " + juce::String((int) i) + ".xml"))) << forms[i].what;
+    MoodSlotCache::setSlot(1, "c0ffee00-dawn", "Dawn");
+
+    // No regular file holds the slot's preset: only the switches move.
+    EXPECT_LT(tessaly::test::timeOf([&] { v.applyMoodSlot(0); }), tessaly::test::messageThreadBudget);
+    EXPECT_EQ(state["currentPresetName"].toString(), "Before");
+    EXPECT_EQ(parameter("mobile_mood_smooth"), 1.0f);
+
+    // Beside them the regular file is found and loaded (applying a whole sound takes what it
+    // takes: only the reads are held to the budget).
+    ASSERT_TRUE(xml->writeTo(folder.getChildFile("Dawn.xml")));
+    v.applyMoodSlot(0);
+    EXPECT_EQ(state["currentPresetName"].toString(), "Dawn");
 }
 
 TEST_F(SimpleViewTest, MoodFileNamesGiveThePresetName)

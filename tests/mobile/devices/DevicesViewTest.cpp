@@ -9,6 +9,7 @@
 #include "tests/common/TempHome.h"
 #include "tests/support/BareAudioProcessor.h"
 #include "tests/support/LocalHttpServer.h"
+#include "tests/support/HostileFiles.h"
 #include "tests/support/MessagePump.h"
 #include "ui/demo/TargetRegistry.h"
 #include "ui/dialogs/CustomConfirmDialog.h"
@@ -338,4 +339,26 @@ TEST_F(DevicesView, LocalModeAndTargetKeys)
                            "simple.deviceCard." + MobileDevicesContentView::demoKeyFor(deviceA) + ".slot1",
                            juce::String("simple.deviceCard.first.select")})
         EXPECT_TRUE(registry.hasTarget(id)) << id;
+}
+
+TEST_F(DevicesView, SpecialFilesAmongTheMoodFilesAreNotWaitedForAndTheCopyStillGoesOut)
+{
+    showAndLoad();
+    const auto folder = PathConstants::getSharedMobileUserDirectory();
+    folder.createDirectory();
+    const auto& forms = hostileFiles();
+    for (size_t i = 0; i < forms.size(); ++i)
+        ASSERT_TRUE(forms[i].make(folder.getChildFile("a" + juce::String((int) i) + ".xml"))) << forms[i].what;
+    // Only special files so far: no source is found, at once.
+    EXPECT_LT(timeOf([&] { view->handleIntraDeviceCopy(deviceA, 1, 2); }), messageThreadBudget);
+    ASSERT_NE(view->getErrorDialog(), nullptr);
+    EXPECT_EQ(view->getErrorDialog()->getMessage(), "Source device has no mood slots to copy.");
+
+    folder.getChildFile("one.xml").replaceWithText(R"(<MobileState name="one" preset_uuid="p-a1" gain="0.5"/>)");
+    EXPECT_LT(timeOf([&] { view->handleIntraDeviceCopy(deviceA, 1, 2); }), messageThreadBudget);
+    ASSERT_TRUE(pumpUntil([&] { return count("PUT", slotLink(deviceA, 2)) == 1; }, 5000));
+    bool sentSource = false;
+    for (const auto& r : server.requests())
+        sentSource = sentSource || r.body.find("gain") != std::string::npos;
+    EXPECT_TRUE(sentSource) << "the copy carries the regular file's text";
 }

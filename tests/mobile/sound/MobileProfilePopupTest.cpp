@@ -20,6 +20,7 @@
 #include "tests/migration/MigrationFixtures.h"
 #include "tests/support/PlainParameters.h"
 #include "tests/support/LocalHttpServer.h"
+#include "tests/support/HostileFiles.h"
 #include "tests/support/MessagePump.h"
 #include "tests/ui/KitTestSupport.h"
 #include "ui/demo/TargetRegistry.h"
@@ -233,6 +234,27 @@ TEST_F(ProfilePopup, FileProfileGoesIntoTheChosenSlotOnly)
     EXPECT_EQ(state.getProperty("htProfile0Name").toString(), "Old P1") << "slot 0 untouched";
     EXPECT_EQ(popupSlotPoints(*processor.getConvolutionProcessor()->getManager(), 1),
               (std::vector<std::array<float, 3>>{{1000.0f, 20.0f, 25.0f}, {2000.0f, 30.0f, 35.0f}}));
+}
+
+TEST_F(ProfilePopup, ASpecialFileInPlaceOfAListedProfileNeitherHoldsTheWindowNorChangesTheSlot)
+{
+    make(false);
+    auto state = correctionState();
+    state.setProperty("htProfile0Name", "Kept", nullptr);
+    open(0);
+    const auto path = HearingProfileList::libraryFolder().getChildFile("User/zeta.csv");
+    for (const auto& form : hostileFiles())
+    {
+        SCOPED_TRACE(form.what);
+        ASSERT_TRUE(form.make(path));
+        EXPECT_LT(timeOf([&] { popup->handleProfileChosen(rowOf("zeta")); }), messageThreadBudget);
+        EXPECT_TRUE(popup->isVisible()) << "nothing was chosen";
+        EXPECT_TRUE(popup->getNoticeLabel().isVisible());
+        EXPECT_EQ(state.getProperty("htProfile0Name").toString(), "Kept");
+    }
+    // The other profiles are still there to choose.
+    popup->handleProfileChosen(rowOf("Warm"));
+    EXPECT_EQ(state.getProperty("htProfile0Name").toString(), "Warm");
 }
 
 TEST_F(ProfilePopup, CsvLinesAreReadStrictly)

@@ -10,6 +10,7 @@
 #include "net/TempSession.h"
 #include "tests/common/TempHome.h"
 #include "tests/support/LocalHttpServer.h"
+#include "tests/support/HostileFiles.h"
 #include "tests/support/MessagePump.h"
 
 #include <gtest/gtest.h>
@@ -81,6 +82,33 @@ TEST_F(TessalyStateFixture, LocalTestsAreReadByFileNameAndOrderedNewestFirst)
     EXPECT_EQ(result.tests[1].currentStep, 9);
     EXPECT_TRUE(result.tests[1].hasDriveDb);
     EXPECT_DOUBLE_EQ(result.tests[1].driveDb, -3.5);
+}
+
+TEST_F(TessalyStateFixture, SpecialFilesNamedLikeSavedTestsNeitherHoldTheRefreshNorHideTheOtherTests)
+{
+    writeLocal("Morning.json", R"({"createdAt": "2026-03-07T10:20:30Z", "is_completed": true})");
+    const auto& forms = hostileFiles();
+    for (size_t i = 0; i < forms.size(); ++i)
+        ASSERT_TRUE(forms[i].make(testsFolder().getChildFile("Hostile " + juce::String((int) i) + ".json")))
+            << forms[i].what;
+
+    // The page's refresh runs on a thread of its own and applies its result on the message
+    // thread, which keeps answering throughout.
+    juce::Component page;
+    PlayerHomeTessalyFeed::Hooks hooks;
+    hooks.syncCard = [] {};
+    hooks.relayout = [] {};
+    hooks.cloudMode = [] { return false; };
+    hooks.resolveToken = [] { return juce::String(); };
+    PlayerHomeTessalyFeed feed(page, hooks);
+    MessageThreadProbe probe;
+    feed.requestRefresh(true);
+    ASSERT_TRUE(pumpUntil([&] { return !feed.fetchInFlight; }, 10000)) << "the refresh never ended";
+    pumpFor(50);
+    EXPECT_GT(probe.answered(), 0);
+    EXPECT_LT(probe.longestWait(), messageThreadBudget);
+    EXPECT_EQ(feed.testCount, 1);
+    EXPECT_EQ(feed.latestTitle, "Morning");
 }
 
 TEST_F(TessalyStateFixture, ServiceListIsReadWithTheBearerTokenAndItsFailuresAddNothing)

@@ -1,0 +1,72 @@
+// The Essentials journey flags file and the post-DSP EQ's CSV check, both read on the message
+// thread, with a special file in place of the file: neither waits, and nothing the listener
+// kept is lost.
+
+#include "desktop/EssentialsJourneyFlags.h"
+#include "desktop/PostDSPEQCsvCheck.h"
+#include "tests/common/TempHome.h"
+#include "tests/support/HostileFiles.h"
+
+#include <gtest/gtest.h>
+
+using namespace tessaly::test;
+
+namespace
+{
+TEST(JourneyFlagsFile, ASpecialFileInPlaceOfTheFlagsIsNeitherWaitedForNorLost)
+{
+    TempHome home;
+    const auto file = EssentialsJourneyFlags::stateFile();
+    ASSERT_TRUE(file.getParentDirectory().createDirectory());
+    for (const auto& form : hostileFiles())
+    {
+        SCOPED_TRACE(form.what);
+        ASSERT_TRUE(form.make(file));
+        juce::var flags;
+        EXPECT_LT(timeOf([&] { flags = EssentialsJourneyFlags::readAll(); }), messageThreadBudget);
+        ASSERT_NE(flags.getDynamicObject(), nullptr);
+        EXPECT_EQ(flags.getDynamicObject()->getProperties().size(), 0);
+
+        bool marked = false;
+        EXPECT_LT(timeOf([&] { marked = EssentialsJourneyFlags::markSet(EssentialsJourneyFlags::kFirstOpenSeen); }),
+                  messageThreadBudget);
+        if (juce::String(form.what) == "a folder" || juce::String(form.what) == "a 200 MB file")
+        {
+            // Neither is replaced: the folder and a file too large to be the flags stay as they are.
+            EXPECT_FALSE(marked);
+            EXPECT_TRUE(juce::String(form.what) == "a folder" ? file.isDirectory() : file.getSize() == 200 << 20);
+        }
+        else
+        {
+            // A FIFO or a link to a device holds nothing: the flags file takes its place.
+            EXPECT_TRUE(marked);
+            EXPECT_TRUE(EssentialsJourneyFlags::isSet(EssentialsJourneyFlags::readAll(),
+                                                      EssentialsJourneyFlags::kFirstOpenSeen));
+        }
+    }
+
+    // A damaged file is kept aside byte for byte before the flag is written over it.
+    file.deleteRecursively();
+    ASSERT_TRUE(file.replaceWithText("{\"graduation_nudge_seen\": tr"));
+    ASSERT_TRUE(EssentialsJourneyFlags::markSet(EssentialsJourneyFlags::kFirstOpenSeen));
+    EXPECT_EQ(file.getSiblingFile("essentials_journey.json.unreadable").loadFileAsString(),
+              "{\"graduation_nudge_seen\": tr");
+    EXPECT_TRUE(
+        EssentialsJourneyFlags::isSet(EssentialsJourneyFlags::readAll(), EssentialsJourneyFlags::kFirstOpenSeen));
+}
+
+TEST(PostDspCsvFile, ASpecialFileNamedLikeACurveIsRefusedAtOnce)
+{
+    TempHome home;
+    const auto file = home.home.getChildFile("curve.csv");
+    for (const auto& form : hostileFiles())
+    {
+        SCOPED_TRACE(form.what);
+        ASSERT_TRUE(form.make(file));
+        CsvValidationResult result;
+        EXPECT_LT(timeOf([&] { result = validateCsvFile(file); }), messageThreadBudget);
+        EXPECT_FALSE(result.ok);
+        EXPECT_TRUE(result.errorMessage.isNotEmpty());
+    }
+}
+} // namespace
