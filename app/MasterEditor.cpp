@@ -13,6 +13,7 @@
 #include "BinaryData.h"
 #include "common/LocaleManager.h"
 #include "common/PathConstants.h"
+#include "presets/FactoryPresets.h"
 #include "common/TemplateConstantsV2.h"
 #include "desktop/ONYRLimiterAudioProcessorEditorV2.h"
 #include "ui/dialogs/TYCustomErrorDialog.h"
@@ -119,6 +120,9 @@ MasterEditor::MasterEditor(ONYRLimiterAudioProcessor& processor)
     PathConstants::getDemoAudioDirectory().createDirectory();
     installDemoTrack(PathConstants::getDemoAudioDirectory());
     installManualPages(product.getChildFile("data/manual"));
+    // The factory presets the personal preset and the moods start from, where they are missing;
+    // a preset file that is there is never replaced.
+    FactoryPresets::installMissing();
 
     LocaleManager::getInstance().initialize("en");
     // Every text is drawn in the faces of the language shown, from here on and after each change.
