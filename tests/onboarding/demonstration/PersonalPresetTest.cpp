@@ -84,6 +84,8 @@ TEST_F(PersonalPreset, AFinishedTestBecomesTheLoadedFirstVersion)
     const auto file = PathConstants::getSharedQuozFullUserDirectory().getChildFile("Warm [id=" + uuid + "].xml");
     ASSERT_TRUE(file.existsAsFile());
     EXPECT_FLOAT_EQ(outputDb(), 6.0f) << "the written preset was loaded into the processor";
+    EXPECT_TRUE(panel->hasPersonalSound());
+    EXPECT_TRUE(panel->getMasterToggleCard().getToggle().isEnabled()) << "PERSONAL can be chosen now";
 
     const auto& versions = panel->getVersionList();
     ASSERT_EQ(versions.versions.size(), 1u);
@@ -156,6 +158,14 @@ TEST_F(PersonalPreset, FailuresKeepTheInputClosedAndReachTheGuideAndTheHost)
         EXPECT_TRUE(guide->saw("presetError " + errors[0].toStdString()));
         EXPECT_EQ(panel->getBasePresetId(), 0);
         EXPECT_TRUE(panel->getVersionList().versions.empty());
+        // No personal sound: the switch stands on ORIGINAL, cannot be moved, and says why.
+        auto& toggle = panel->getMasterToggleCard().getToggle();
+        EXPECT_FALSE(panel->hasPersonalSound());
+        EXPECT_FALSE(toggle.isEnabled());
+        tessaly::test::pumpFor(20);
+        EXPECT_FALSE(toggle.getToggleState()) << "ORIGINAL";
+        EXPECT_EQ(processor->getMainTree().getRawParameterValue("bypass")->load(), 1.0f);
+        EXPECT_EQ(toggle.getTooltip(), english("demo_personal_unavailable"));
         if (c.offline)
         {
             EXPECT_EQ(errors[0], DemonstrationPanel::noLocalTestFileError);
