@@ -1177,7 +1177,6 @@ def generate(out, inc_out):
     for code, page in manual_pages(texts["manual"]):
         write(os.path.join(out, "manual", "Tessaly_UserManual_%s_Embed.html" % code), page)
 
-    write(os.path.join(out, "audio", "demo_track.wav"), wav(0.5, 2, 220.0))
     write(os.path.join(out, "audio", "sound_check_clip.wav"), wav(0.25, 3, 440.0))
 
 
