@@ -39,9 +39,11 @@ Placed placeWithoutReplacing(const juce::File& target, const juce::MemoryBlock& 
     if (!folder.isDirectory() && !folder.createDirectory())
         return Placed::failed;
 
+    // Named as AtomicTextFile names its temporaries, so that the start-up sweep of the preset
+    // trees removes one that a crash left behind.
     const auto temporary =
         folder.getChildFile("." + target.getFileName() + "."
-                            + juce::String::toHexString(juce::Random::getSystemRandom().nextInt64()) + ".partial");
+                            + juce::String::toHexString(juce::Random::getSystemRandom().nextInt64()) + ".tmp");
     if (!temporary.replaceWithData(bytes.getData(), bytes.getSize()))
     {
         temporary.deleteFile();

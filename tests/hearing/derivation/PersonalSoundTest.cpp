@@ -56,10 +56,22 @@ double amplitudeAt(const std::vector<float>& x, double hz)
     return 2.0 * std::sqrt(re * re + im * im) / (double) x.size();
 }
 
+/** One home for the whole test program: the limiter preset folders the installer writes into are
+    computed once per process. Emptied before every test. */
+tessaly::test::TempHome& programHome()
+{
+    static tessaly::test::TempHome home;
+    return home;
+}
+
 class PersonalSound : public ::testing::Test
 {
 protected:
-    PersonalSound() { ClientDeviceId::forgetCachedIdForTesting(); }
+    PersonalSound()
+    {
+        programHome().home.getChildFile("Music").deleteRecursively();
+        ClientDeviceId::forgetCachedIdForTesting();
+    }
     ~PersonalSound() override
     {
         processor.reset();
@@ -67,7 +79,6 @@ protected:
         ClientDeviceId::forgetCachedIdForTesting();
     }
 
-    tessaly::test::TempHome home;
     juce::ScopedJuceInitialiser_GUI gui;
     std::unique_ptr<ONYRLimiterAudioProcessor> processor = std::make_unique<ONYRLimiterAudioProcessor>();
     int64_t sampleClock = 0;

@@ -9,17 +9,21 @@
 #include "hearing/drive/LocalVeziRozozaGenerator.h"
 #include "presets/FactoryPresets.h"
 #include "presets/PresetDirectoryManager.h"
-#include "tests/presets/loading/PresetLoadTestSupport.h"
+#include "tests/presets/formats/FormatsTestSupport.h"
 
 #include <algorithm>
 
-using namespace presetload;
+using namespace formats;
 
 namespace
 {
-class FactoryPresetsTest : public PresetLoadFixture
+// In the program's one home of this test program: the limiter preset folders are computed once
+// per process, where the program and the installer look alike.
+class FactoryPresetsTest : public FormatsFixture
 {
 protected:
+    juce::AudioProcessorValueTreeState* crossfeedTree() { return processor->getCrossfeedTree(); }
+
     static juce::File fileOf(const FactoryPresets::Entry& entry) { return entry.folder.getChildFile(entry.fileName); }
 
     static bool listed(const PresetParameterGroups::IdList& ids, const juce::String& id)
