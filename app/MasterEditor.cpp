@@ -12,7 +12,10 @@
 #include "onboarding/OnboardingView.h"
 #include "BinaryData.h"
 #include "common/LocaleManager.h"
+#include "common/DetachedThread.h"
 #include "common/PathConstants.h"
+#include "common/media/DemoTrack.h"
+#include "presets/FactoryPresets.h"
 #include "common/TemplateConstantsV2.h"
 #include "desktop/ONYRLimiterAudioProcessorEditorV2.h"
 #include "ui/dialogs/TYCustomErrorDialog.h"
@@ -77,8 +80,13 @@ bool installEmbeddedFile(const juce::File& folder, const juce::String& name, con
 
 bool MasterEditor::installDemoTrack(const juce::File& folder)
 {
-    return installEmbeddedFile(folder, demoTrackName, BinaryData::demo_track_wav,
-                               (size_t) BinaryData::demo_track_wavSize);
+    // The track is rendered only when the file is missing or cut short: its size is known
+    // beforehand.
+    const auto target = folder.getChildFile(demoTrackName);
+    if (target.existsAsFile() && target.getSize() == DemoTrack::wavFileSize())
+        return true;
+    const auto& track = DemoTrack::wavFile();
+    return installEmbeddedFile(folder, demoTrackName, track.getData(), track.getSize());
 }
 
 int MasterEditor::installManualPages(const juce::File& folder)
@@ -118,7 +126,13 @@ MasterEditor::MasterEditor(ONYRLimiterAudioProcessor& processor)
     PathConstants::ensureAppDataDirectoryExists();
     PathConstants::getDemoAudioDirectory().createDirectory();
     installDemoTrack(PathConstants::getDemoAudioDirectory());
+    // The demonstration card plays the track from memory: have it rendered by the time a
+    // listener gets there.
+    DetachedThread::launch([] { DemoTrack::wavFile(); });
     installManualPages(product.getChildFile("data/manual"));
+    // The factory presets the personal preset and the moods start from, where they are missing;
+    // a preset file that is there is never replaced.
+    FactoryPresets::installMissing();
 
     LocaleManager::getInstance().initialize("en");
     // Every text is drawn in the faces of the language shown, from here on and after each change.

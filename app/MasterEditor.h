@@ -139,8 +139,9 @@ public:
     void ensureOfflineCalibrationData();
 
     // ---- the demonstration track ----
-    /** Writes the embedded track as folder/demoTrackName unless a file of its size is there,
-        through a temporary file renamed into place. True when the file is in place. */
+    /** Writes the demonstration track the program renders (DemoTrack) as folder/demoTrackName
+        unless a file of its size is there, through a temporary file renamed into place. True
+        when the file is in place. */
     static bool installDemoTrack(const juce::File& folder);
     /** Writes the embedded user-manual pages ("Tessaly_UserManual_<lang>_Embed.html", one per
         language) into the folder the same way; the number of pages in place. */

@@ -44,6 +44,8 @@ void PresetService::loadProfileBlobsFromXml(juce::XmlElement* element, juce::Aud
         return;
 
     auto& state = hearingTree->state;
+    const juce::String blobsBefore[2] = {state.getProperty("profile0_blob").toString(),
+                                         state.getProperty("profile1_blob").toString()};
     state.setProperty("server_profile_fetch_status", juce::String(), nullptr);
 
     const bool damaged[2] = {slotBlobIsDamaged(*element, 0), slotBlobIsDamaged(*element, 1)};
@@ -68,7 +70,10 @@ void PresetService::loadProfileBlobsFromXml(juce::XmlElement* element, juce::Aud
             if (refs[slot].isNotEmpty() && blobs[slot].isEmpty())
                 manager->loadServerProfileToSlot(slot, refs[slot], *hearingTree);
 
-    correction->reloadProfilesFromVTS(false);
+    // A profile that changed is designed again even when no correction parameter changed with it
+    // (a personal preset made from a new test over the same base): the correction follows the
+    // profile the preset carries, not the one it had.
+    correction->reloadProfilesFromVTS(blobs[0] != blobsBefore[0] || blobs[1] != blobsBefore[1]);
 }
 
 bool PresetService::loadPostDSPEQStateFromXml(juce::XmlElement* element,

@@ -988,6 +988,85 @@ def crossfeed_preset(values):
             % attributes).encode("utf-8")
 
 
+# The factory full preset that the local preset generator starts from ("0_START*.xml" in FACTORY/FULL
+# of the OnyrOne preset tree): a full preset (root "QUOZ_FULL_PRESET") with a moderate hearing
+# correction of each ear on its own, a gentle two-pass limiter and the crossfeed off. The generator
+# adds the listener's profile and drive; it leaves out "firSize", so the correction keeps its own
+# length and the drive derivation designs with its default taps. Values are plain parameter values
+# (choices by index), the form the full-preset loader reads.
+START_PRESET_NAME = "0_START.xml"
+START_PRESET = {
+    "name": "0_START",
+    "preset_uuid": "5f1c2a7e-0d43-4b8e-9a61-3c7d2e9b4f10",
+    "EQ_PARAMS": [("hearingCorrectionEnabled", 1), ("htMode", 0), ("htBlend", 0.5), ("htSubProfile0", 1),
+                  ("htSubProfile1", 1), ("globCorrUp", 0.4), ("globCorrDown", 0.2), ("maxCorrDb", 24),
+                  ("maxStereoCorr", 10), ("globLrMono", 0), ("smooth", 0.3), ("outlierThresholdDb", 45),
+                  ("stdHq", 1), ("stereoMode", 2), ("lowFreqMode", 0)],
+    "LIMITER_PARAMS": [("limiter_bypass", 0), ("drive", 3), ("threshold", -1), ("ch_link", 0.5),
+                       ("typeLimiter1Slot1", 0), ("typeLimiter2Slot1", 1), ("safety_enabled", 1),
+                       ("outputLevelingEnabled", 0)],
+    "CROSSFEED_PARAMS": [("cf_enabled", 0)],
+}
+
+# The twelve factory full-state presets of the preset slots and the moods (FACTORY/FULL_STATE of
+# the limiter preset tree), under the file names the program looks for: "PARAM" children with the
+# plain values of a few limiter-side parameters each; everything a file leaves out keeps the
+# listener's value when it is applied. Moderate variations of drive, ceiling, channel link and
+# limiter types, from the project's own choice.
+SLOT_PRESETS = [
+    ("ONYR_2Pass", "09eaeec2-ab80-40f4-a9df-9e466a0a017e",
+     [("drive", 4), ("threshold", -1), ("ch_link", 0.5), ("typeLimiter1Slot1", 0), ("typeLimiter2Slot1", 1)]),
+    ("Trap_Grit", "e4c7166b-61b2-4e5b-b993-696c8ff43d9c",
+     [("drive", 7), ("threshold", -1.5), ("ch_link", 0.7), ("typeLimiter1Slot1", 1), ("typeLimiter2Slot1", 1),
+      ("frequency_response", 0.5)]),
+    ("Enhanced_Soft", "1a3c3181-6e9f-40d1-a21a-2c044cf53e4e",
+     [("drive", 3), ("threshold", -1), ("ch_link", 0.5), ("typeLimiter1Slot1", 3), ("typeLimiter2Slot1", 3),
+      ("frequency_response", 0.2)]),
+    ("Big_Bottoms", "251007c6-5b3c-4da2-980b-b01c1d944be7",
+     [("drive", 5), ("threshold", -1), ("ch_link", 0.6), ("typeLimiter1Slot1", 0), ("typeLimiter2Slot1", 2),
+      ("tone", 1), ("tone_balance", 0.2)]),
+    ("Subelo_Smooth", "8f3c468d-63f1-45a5-a395-b2f5edc391a3",
+     [("drive", 3), ("threshold", -2), ("ch_link", 0.5), ("typeLimiter1Slot1", 2), ("typeLimiter2Slot1", 2),
+      ("frequency_response", 0.15)]),
+    ("Cake_Crashers", "97371881-ed33-44c5-be3d-d5d37624b5fb",
+     [("drive", 8), ("threshold", -1), ("ch_link", 0.8), ("typeLimiter1Slot1", 2), ("typeLimiter2Slot1", 1),
+      ("frequency_response", 0.6)]),
+    ("Stereo_Width_Dark", "3628ddeb-831a-4424-9024-b5b49added6a",
+     [("drive", 4), ("threshold", -1.5), ("ch_link", 0.1), ("typeLimiter1Slot1", 0), ("typeLimiter2Slot1", 1),
+      ("tone_balance", 0.3)]),
+    ("GTA6-v2", "be3f3f07-a248-4c5c-9975-503a8bde496d",
+     [("drive", 6), ("threshold", -1), ("ch_link", 0.6), ("typeLimiter1Slot1", 2), ("typeLimiter2Slot1", 3)]),
+    ("Subelo", "28992920-77d3-4eaa-a1a3-32eca9c3ab54",
+     [("drive", 4), ("threshold", -1.5), ("ch_link", 0.5), ("typeLimiter1Slot1", 2), ("typeLimiter2Slot1", 1)]),
+    ("Stereo_Width", "55f4e1d9-7da7-43e8-9403-03356cfaed19",
+     [("drive", 4), ("threshold", -1), ("ch_link", 0), ("typeLimiter1Slot1", 0), ("typeLimiter2Slot1", 1)]),
+    ("One_Of_Them", "9f61eafe-1591-467b-87e8-86a044d2dae9",
+     [("drive", 5), ("threshold", -1), ("ch_link", 0.5), ("typeLimiter1Slot1", 1), ("typeLimiter2Slot1", 2)]),
+    ("Big_Bottoms_4X", "7b683cf9-161f-48a1-a691-9c5d57d6e63e",
+     [("drive", 9), ("threshold", -1.5), ("ch_link", 0.7), ("typeLimiter1Slot1", 0), ("typeLimiter2Slot1", 2),
+      ("tone", 1), ("tone_balance", 0.1)]),
+]
+
+XML_HEAD = '<?xml version="1.0" encoding="UTF-8"?>\n'
+
+
+def start_preset():
+    out = [XML_HEAD + '<QUOZ_FULL_PRESET name="%s" preset_uuid="%s" isFactory="1" version="1">\n'
+           % (START_PRESET["name"], START_PRESET["preset_uuid"])]
+    for element in ("EQ_PARAMS", "LIMITER_PARAMS", "CROSSFEED_PARAMS"):
+        attributes = " ".join('%s="%s"' % (k, fmt(v)) for k, v in START_PRESET[element])
+        out.append("  <%s %s/>\n" % (element, attributes))
+    out.append("</QUOZ_FULL_PRESET>\n")
+    return "".join(out).encode("utf-8")
+
+
+def slot_preset(name, uuid, values):
+    out = [XML_HEAD + '<FULL_STATE_PRESET name="%s" preset_uuid="%s" isFactory="1" version="1">\n' % (name, uuid)]
+    out.extend('  <PARAM id="%s" value="%s"/>\n' % (k, fmt(v)) for k, v in values)
+    out.append("</FULL_STATE_PRESET>\n")
+    return "".join(out).encode("utf-8")
+
+
 FITTING_STYLES = ["warm", "bright", "balanced", "clear", "deep", "smooth", "punchy", "wide", "gentle", "even",
                   "powerful"]
 
@@ -1090,10 +1169,14 @@ def generate(out, inc_out):
     for name, values in CROSSFEED_FACTORY.items():
         write(os.path.join(out, "presets", "crossfeed", name), crossfeed_preset(values))
 
+    write(os.path.join(out, "presets", "full", START_PRESET_NAME), start_preset())
+    for name, uuid, values in SLOT_PRESETS:
+        write(os.path.join(out, "presets", "full_state", "%s [id=%s].xml" % (name, uuid)),
+              slot_preset(name, uuid, values))
+
     for code, page in manual_pages(texts["manual"]):
         write(os.path.join(out, "manual", "Tessaly_UserManual_%s_Embed.html" % code), page)
 
-    write(os.path.join(out, "audio", "demo_track.wav"), wav(0.5, 2, 220.0))
     write(os.path.join(out, "audio", "sound_check_clip.wav"), wav(0.25, 3, 440.0))
 
 

@@ -1,14 +1,18 @@
 // tessaly-install-stimuli: installs stand-in stimulus sets, generated on this machine, into the
-// product folder of the current user, so that the hearing test runs on a fresh machine.
+// product folder of the current user, so that the hearing test runs on a fresh machine, and the
+// program's factory presets into the shared preset folders, so that a personal preset and the
+// moods can be made offline.
 //
 //   tessaly-install-stimuli [--high-rates] [--replace] [--seconds S]
 //
 // By default the 44.1 kHz and 48 kHz sets (the two the application requires) are written when
 // they are missing; --high-rates adds the 96 kHz and 192 kHz sets, --replace rewrites installed
-// sets, --seconds sets the length of each tone (0.5 s unless given, 0.05 to 5).
+// sets, --seconds sets the length of each tone (0.5 s unless given, 0.05 to 5). Factory presets
+// are written only where missing: a preset file that is there is never replaced, --replace or not.
 
 #include "hearing/audio/StandInStimulusSets.h"
 #include "hearing/audio/SampleDownloadService.h"
+#include "presets/FactoryPresets.h"
 
 #include <iostream>
 
@@ -39,5 +43,13 @@ int main(int argc, char* argv[])
         std::cout << "set " << rate << " already installed in " << folder << "\n";
     if (!outcome.ok)
         std::cerr << "could not write every stand-in set into " << folder << "\n";
-    return outcome.ok ? 0 : 1;
+
+    const auto presets = FactoryPresets::installMissing();
+    for (const auto& path : presets.written)
+        std::cout << "installed factory preset " << path << "\n";
+    if (!presets.kept.isEmpty())
+        std::cout << presets.kept.size() << " factory presets already in place, left as they are\n";
+    for (const auto& path : presets.failed)
+        std::cerr << "could not write the factory preset " << path << "\n";
+    return outcome.ok && presets.ok() ? 0 : 1;
 }

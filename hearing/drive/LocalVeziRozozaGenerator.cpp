@@ -346,7 +346,15 @@ LocalVeziRozozaGenerator::GenerationResult LocalVeziRozozaGenerator::generate(co
     auto preset = loadBasePreset();
     if (preset == nullptr)
     {
-        result.errorMessage = "Failed to load base preset template (0_START.xml)";
+        // Says what was not found, where, and how the factory presets come back.
+        const auto folder = PathConstants::getSharedQuozFullFactoryDirectory();
+        const bool present =
+            folder.isDirectory() && !folder.findChildFiles(juce::File::findFiles, false, "0_START*.xml").isEmpty();
+        result.errorMessage = juce::String(baseTemplateError) + ": "
+                              + (present ? "the factory preset matching \"0_START*.xml\" in " + folder.getFullPathName()
+                                               + " cannot be read"
+                                         : "no factory preset matching \"0_START*.xml\" in " + folder.getFullPathName())
+                              + ". " + baseTemplateRemedy;
         return result;
     }
 

@@ -118,4 +118,10 @@ public:
     static juce::String presetIdentifierForDevice(const juce::String& deviceId);
 
     static constexpr std::size_t largeStackBytes = 16777216;
+
+    /** The opening of generate()'s error when the base preset is missing or unreadable; the error
+        goes on with what was looked for, where, and baseTemplateRemedy. */
+    static constexpr const char* baseTemplateError = "Failed to load base preset template (0_START.xml)";
+    static constexpr const char* baseTemplateRemedy =
+        "Restart Tessaly, or run tessaly-install-stimuli, to install the missing factory presets";
 };

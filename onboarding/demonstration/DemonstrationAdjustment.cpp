@@ -31,6 +31,7 @@ void DemonstrationPanel::setPresetIdentityForPreview(int presetId, const juce::S
     basePresetXmlHash = xmlHash;
     hearingTestId = testId;
     borrowedReferenceId = referenceId;
+    setPersonalSoundAvailable(presetId > 0 || name.isNotEmpty(), false);
 }
 
 AiPresetRequestRunner::AdjustRequest DemonstrationPanel::makeAdjustRequest(const juce::String& request) const

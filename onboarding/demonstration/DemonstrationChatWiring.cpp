@@ -91,6 +91,9 @@ std::unique_ptr<juce::Component> DemonstrationPanel::createChatControl(const juc
         toggle->setUniformLabelColours(true);
         if (parameterTree != nullptr)
             toggle->attachToParameter(*parameterTree, "bypass");
+        toggle->setEnabled(personalSoundMade);
+        if (!personalSoundMade)
+            toggle->setTooltip(LocaleManager::getInstance().getString("demo_personal_unavailable"));
         toggle->onUserToggled = [safe = juce::Component::SafePointer<DemonstrationPanel>(this)](bool personal) {
             if (safe != nullptr && safe->guideSession != nullptr)
                 safe->guideSession->toggleChanged(personal ? 1 : 0);
@@ -188,6 +191,11 @@ void DemonstrationPanel::ChatSessionHost::ensurePlaying()
 {
     if (!panel->playerProcessor.isTransportPlaying())
         panel->playerProcessor.startPlaybackFromBeginning();
+}
+
+bool DemonstrationPanel::ChatSessionHost::hasHearingTest() const
+{
+    return panel->hearingTestId >= 1;
 }
 
 void DemonstrationPanel::ChatSessionHost::fittingEnded(const juce::String&, bool)

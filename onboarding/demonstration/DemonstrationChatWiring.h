@@ -21,6 +21,7 @@ public:
     void requestFittingRound(const OnyrChat::FittingRequest& request) override;
     void ensurePlaying() override;
     void fittingEnded(const juce::String& text, bool failed) override;
+    bool hasHearingTest() const override;
 
 private:
     DemonstrationPanel* panel;

@@ -78,6 +78,7 @@ DemonstrationPanel::DemonstrationPanel(AudioPlayerProcessor& player, juce::Audio
     masterToggleCard->getToggle().onUserToggled = [this](bool personal) { handleComparisonToggle(personal ? 1 : 0); };
     if (parameterTree != nullptr)
         masterToggleCard->getToggle().attachToParameter(*parameterTree, "bypass");
+    setPersonalSoundAvailable(false, false); // until a personal preset is made
     addAndMakeVisible(*masterToggleCard);
 
     // 8. The response card.
@@ -407,6 +408,7 @@ void DemonstrationPanel::resetForNewOnboarding()
     filterResponse = {};
     borrowedReferenceId.clear();
     isGenerating = generationRequested = false;
+    setPersonalSoundAvailable(false, false);
     processingIndicatorActive = false;
     processingDots = 0;
     versionList = {};

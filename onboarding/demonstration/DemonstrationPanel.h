@@ -163,6 +163,10 @@ public:
     // Personal preset.
     void proceedWithFallbackGeneration();
     void handleVeziRozozaResponse(const PresetNetworkService::PresetResponse& response, const juce::File& presetFile);
+    /** Enables the A/B switch only once a personal preset exists, with a tooltip saying why it is
+        off; when none could be made and selectOriginal is set, the switch moves to ORIGINAL, so it
+        never shows a personal sound that is not there. */
+    void setPersonalSoundAvailable(bool made, bool selectOriginal);
     void recordPresetVersion(const char* source, const juce::File& presetFile);
     void populateFrequencyResponseCard(DemoFrequencyResponseCard& card) const;
     /** The local test file a path from the state may name: only a regular file inside the local
@@ -213,6 +217,9 @@ public:
     const juce::String& getBorrowedReferenceId() const noexcept { return borrowedReferenceId; }
     bool isGenerationRequested() const noexcept { return generationRequested; }
     bool isGeneratingPreset() const noexcept { return isGenerating; }
+    /** True once a personal preset was made and loaded: only then can the A/B switch select the
+        personal sound. */
+    bool hasPersonalSound() const noexcept { return personalSoundMade; }
     bool isProcessingIndicatorActive() const noexcept { return processingIndicatorActive; }
     int getProcessingDots() const noexcept { return processingDots; }
     const OnyrChat::PresetVersionList& getVersionList() const noexcept { return versionList; }
@@ -316,6 +323,7 @@ private:
     juce::String borrowedReferenceId;
     bool generationRequested = false;
     bool isGenerating = false;
+    bool personalSoundMade = false;
     bool processingIndicatorActive = false;
     int processingDots = 0;
     juce::int64 processingStartMs = 0;

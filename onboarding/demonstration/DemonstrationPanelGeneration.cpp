@@ -120,6 +120,9 @@ void DemonstrationPanel::handleVeziRozozaResponse(const PresetNetworkService::Pr
 
     if (!response.success)
     {
+        // A personal preset made earlier stays loaded; without one the switch cannot offer it.
+        if (!personalSoundMade)
+            setPersonalSoundAvailable(false, true);
         setStatusLine(text("demo_generation_failed"));
         chatPanel->setInputEnabled(false);
         setChatStatus(text("demo_error_status"));
@@ -142,8 +145,13 @@ void DemonstrationPanel::handleVeziRozozaResponse(const PresetNetworkService::Pr
     recordPresetVersion(source, presetFile);
 
     if (mainProcessor != nullptr && presetFile.existsAsFile())
-        PresetService::loadQuozFullPreset(presetFile, mainProcessor->getMainTree(), mainProcessor->getConvolutionTree(),
-                                          *mainProcessor, mainProcessor->getCrossfeedTree());
+    {
+        const auto loaded = PresetService::loadQuozFullPreset(presetFile, mainProcessor->getMainTree(),
+                                                              mainProcessor->getConvolutionTree(), *mainProcessor,
+                                                              mainProcessor->getCrossfeedTree());
+        if (loaded.success)
+            setPersonalSoundAvailable(true, false);
+    }
 
     populateFrequencyResponseCard(*frequencyResponseCard);
 
@@ -177,6 +185,17 @@ void DemonstrationPanel::handleVeziRozozaResponse(const PresetNetworkService::Pr
         guideSession->presetReady(response.name);
     if (onPresetChanged)
         onPresetChanged(response.name);
+}
+
+void DemonstrationPanel::setPersonalSoundAvailable(bool made, bool selectOriginal)
+{
+    personalSoundMade = made;
+    auto& toggle = masterToggleCard->getToggle();
+    toggle.setEnabled(made);
+    toggle.setTooltip(made ? juce::String() : text("demo_personal_unavailable"));
+    if (!made && selectOriginal && parameterTree != nullptr)
+        if (auto* bypass = parameterTree->getParameter("bypass"))
+            bypass->setValueNotifyingHost(bypass->convertTo0to1(1.0f)); // ORIGINAL
 }
 
 void DemonstrationPanel::showGenerationId(const juce::String& generationId)

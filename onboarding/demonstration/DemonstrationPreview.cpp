@@ -24,6 +24,8 @@ public:
         ready.name = "Vezi Rozoza";
         ready.preset_source = "vezi_rozoza";
         panel.handleVeziRozozaResponse(ready, {});
+        // The preview shows the switch as it is once the personal preset is loaded.
+        panel.setPresetIdentityForPreview(ready.id, ready.name, {}, {}, 1, {});
         panel.setDemoStep(look.step);
     }
 

@@ -345,7 +345,8 @@ void DemonstrationSession::presetError(const juce::String& message)
     }
     sayText("ai",
             host->localise("onboarding_guide_preset_error_prefix") + message
-                + host->localise("onboarding_guide_preset_error_suffix"),
+                + host->localise(host->hasHearingTest() ? "onboarding_guide_preset_error_suffix_after_test"
+                                                        : "onboarding_guide_preset_error_suffix"),
             0.0, kDefaultGroup);
 }
 

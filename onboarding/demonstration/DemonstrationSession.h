@@ -41,6 +41,8 @@ public:
         virtual void requestFittingRound(const FittingRequest& request) = 0;
         virtual void ensurePlaying() = 0;
         virtual void fittingEnded(const juce::String& text, bool failed) = 0;
+        // True when the listener's hearing test is known, so that a failure never asks for one.
+        virtual bool hasHearingTest() const { return false; }
     };
 
     enum Stage

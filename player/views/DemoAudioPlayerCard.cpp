@@ -3,7 +3,7 @@
 #include "common/RestingBeat.h"
 #include "ui/theme/ThemeContrast.h"
 
-#include "BinaryData.h"
+#include "common/media/DemoTrack.h"
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
 #include "ui/demo/DemoCardRelabel.h"
@@ -363,8 +363,9 @@ void DemoAudioPlayerCard::updateTrackLabelsForCurrentMode()
 
 void DemoAudioPlayerCard::loadDemoTrack()
 {
-    const void* data = BinaryData::demo_track_wav;
-    const auto size = (size_t) BinaryData::demo_track_wavSize;
+    const auto& track = DemoTrack::wavFile();
+    const void* data = track.getData();
+    const auto size = track.getSize();
     if (!player.loadStreamIntoTransport(std::make_unique<juce::MemoryInputStream>(data, size, false)))
     {
         trackLabelMode = DemoFailed;

@@ -28,7 +28,6 @@ TEST(EmbeddedResources, EveryNamedResourceIsFoundAndEndsWithAZeroByte)
                                       "maximum_gain_data_csv",
                                       "maximum_output_data_csv",
                                       "phon_model_data_csv",
-                                      "demo_track_wav",
                                       "sound_check_clip_wav",
                                       "hero_wave_png",
                                       "hero_wave_2_png",
@@ -124,8 +123,7 @@ TEST(EmbeddedResources, StandInsHaveTheStatedFormats)
         int size;
         int bits;
     };
-    for (const auto& c : {WavCase{BinaryData::demo_track_wav, BinaryData::demo_track_wavSize, 16},
-                          WavCase{BinaryData::sound_check_clip_wav, BinaryData::sound_check_clip_wavSize, 24}})
+    for (const auto& c : {WavCase{BinaryData::sound_check_clip_wav, BinaryData::sound_check_clip_wavSize, 24}})
     {
         std::unique_ptr<juce::AudioFormatReader> reader(
             wav.createReaderFor(new juce::MemoryInputStream(c.data, (size_t) c.size, false), true));

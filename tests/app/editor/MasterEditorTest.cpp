@@ -3,7 +3,7 @@
 
 #include "tests/app/editor/EditorFixture.h"
 
-#include "BinaryData.h"
+#include "common/media/DemoTrack.h"
 #include "account/landing/AnonymousLandingOverlay.h"
 #include "app/editor/BlackoutOverlay.h"
 #include "app/editor/OnboardingLoadingPlaceholder.h"
@@ -30,7 +30,7 @@ class MasterEditorTest : public EditorFixture
 
 juce::MemoryBlock embeddedTrack()
 {
-    return {BinaryData::demo_track_wav, (size_t) BinaryData::demo_track_wavSize};
+    return DemoTrack::wavFile();
 }
 
 juce::MemoryBlock contents(const juce::File& file)
@@ -68,7 +68,7 @@ TEST_F(MasterEditorTest, AFirstStartMakesTheFoldersAndTheTrackAndLaterStartsKeep
     EXPECT_EQ(track.getLastModificationTime(), old);
 
     // A track cut short by an earlier write is written again.
-    ASSERT_TRUE(track.replaceWithData(BinaryData::demo_track_wav, 1000));
+    ASSERT_TRUE(track.replaceWithData(DemoTrack::wavFile().getData(), 1000));
     open();
     EXPECT_EQ(contents(track), embeddedTrack());
 }

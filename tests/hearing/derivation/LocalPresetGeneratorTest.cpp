@@ -191,16 +191,24 @@ TEST_F(LocalPresetGenerator, FailuresSayWhereTheyStopped)
     const auto before = test.loadFileAsString();
     auto r = LVR::generate(test);
     EXPECT_FALSE(r.success);
-    EXPECT_EQ(r.errorMessage, "Failed to load base preset template (0_START.xml)");
+    const auto folder = PathConstants::getSharedQuozFullFactoryDirectory().getFullPathName();
+    EXPECT_EQ(r.errorMessage, "Failed to load base preset template (0_START.xml): no factory preset matching "
+                              "\"0_START*.xml\" in "
+                                  + folder
+                                  + ". Restart Tessaly, or run tessaly-install-stimuli, to install the missing "
+                                    "factory presets");
+    EXPECT_FALSE(r.errorMessage.contains("hearing test")) << "the test was read: it is not what is missing";
     EXPECT_GT(r.medianSpeechLossDb, 0.0f);
     EXPECT_GE(r.driveTier, 1);
     EXPECT_EQ(r.driveAlgorithmVersion, "threshold_v1");
     EXPECT_TRUE(r.presetName.isEmpty());
     EXPECT_EQ(test.loadFileAsString(), before);
 
-    // An unparsable base preset counts as missing.
+    // An unparsable base preset fails the same way, saying that it cannot be read.
     writeBasePreset("this is not XML");
-    EXPECT_EQ(LVR::generate(test).errorMessage, "Failed to load base preset template (0_START.xml)");
+    EXPECT_EQ(LVR::generate(test).errorMessage,
+              "Failed to load base preset template (0_START.xml): the factory preset matching \"0_START*.xml\" in "
+                  + folder + " cannot be read. " + LVR::baseTemplateRemedy);
 
     // An unreadable test file.
     writeBasePreset(basePresetText());

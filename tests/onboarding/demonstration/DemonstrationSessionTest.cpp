@@ -26,6 +26,7 @@ class FakeHost : public DemonstrationSession::Host
 public:
     bool offline = false;
     bool fitting = false;
+    bool testKnown = false;
     juce::String versionId;
     std::map<juce::String, juce::String> texts;
     std::vector<bool> inputStates;
@@ -35,6 +36,7 @@ public:
 
     void setInputEnabled(bool enabled) override { inputStates.push_back(enabled); }
     bool isOffline() const override { return offline; }
+    bool hasHearingTest() const override { return testKnown; }
     juce::String localise(const juce::String& key) const override
     {
         const auto found = texts.find(key);
@@ -579,6 +581,13 @@ TEST_F(DemonstrationSessionTest, PresetErrorQuotesTheMessageAndResetClearsEveryt
     session->presetError("Network connect failed");
     EXPECT_FALSE(session->isGenerating());
     EXPECT_EQ(pendingScript().back(), "line Issue: Network connect failed (again)");
+
+    // With the listener's test known, the guide never asks for one.
+    host.texts["onboarding_guide_preset_error_suffix_after_test"] = " (kept)";
+    host.testKnown = true;
+    session->presetError("No base");
+    EXPECT_EQ(pendingScript().back(), "line Issue: No base (kept)");
+    host.testKnown = false;
 
     auto& loop = withLoop();
     host.fitting = true;

@@ -8,6 +8,7 @@
 #include "common/PathConstants.h"
 #include "net/AppState.h"
 #include "net/ClientDeviceId.h"
+#include "presets/FactoryPresets.h"
 #include "presets/QuozFullPresetXml.h"
 #include "ui/demo/TargetRegistry.h"
 
@@ -84,6 +85,8 @@ TEST_F(PersonalPreset, AFinishedTestBecomesTheLoadedFirstVersion)
     const auto file = PathConstants::getSharedQuozFullUserDirectory().getChildFile("Warm [id=" + uuid + "].xml");
     ASSERT_TRUE(file.existsAsFile());
     EXPECT_FLOAT_EQ(outputDb(), 6.0f) << "the written preset was loaded into the processor";
+    EXPECT_TRUE(panel->hasPersonalSound());
+    EXPECT_TRUE(panel->getMasterToggleCard().getToggle().isEnabled()) << "PERSONAL can be chosen now";
 
     const auto& versions = panel->getVersionList();
     ASSERT_EQ(versions.versions.size(), 1u);
@@ -156,6 +159,14 @@ TEST_F(PersonalPreset, FailuresKeepTheInputClosedAndReachTheGuideAndTheHost)
         EXPECT_TRUE(guide->saw("presetError " + errors[0].toStdString()));
         EXPECT_EQ(panel->getBasePresetId(), 0);
         EXPECT_TRUE(panel->getVersionList().versions.empty());
+        // No personal sound: the switch stands on ORIGINAL, cannot be moved, and says why.
+        auto& toggle = panel->getMasterToggleCard().getToggle();
+        EXPECT_FALSE(panel->hasPersonalSound());
+        EXPECT_FALSE(toggle.isEnabled());
+        tessaly::test::pumpFor(20);
+        EXPECT_FALSE(toggle.getToggleState()) << "ORIGINAL";
+        EXPECT_EQ(processor->getMainTree().getRawParameterValue("bypass")->load(), 1.0f);
+        EXPECT_EQ(toggle.getTooltip(), english("demo_personal_unavailable"));
         if (c.offline)
         {
             EXPECT_EQ(errors[0], DemonstrationPanel::noLocalTestFileError);
@@ -166,11 +177,8 @@ TEST_F(PersonalPreset, FailuresKeepTheInputClosedAndReachTheGuideAndTheHost)
 TEST_F(PersonalPreset, OfflineALocalTestFileInsideTheTestFolderGivesALocalPreset)
 {
     using namespace derivationtest;
-    // The factory base the local generator starts from, and a local test in the test folder.
-    writeRaw(PathConstants::getSharedQuozFullFactoryDirectory().getChildFile("0_START_Base.xml"),
-             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ONYR_FULL_PRESET name=\"0_START\" "
-             "preset_uuid=\"00000000-0000-4000-8000-000000000000\" isFactory=\"1\"><EQ_PARAMS htMode=\"2\" "
-             "firSize=\"4096\"/><LIMITER_PARAMS drive=\"1.5\"/><CROSSFEED_PARAMS amount=\"0.25\"/></ONYR_FULL_PRESET>");
+    // The factory presets the program installs, and a completed local test in the test folder.
+    ASSERT_TRUE(FactoryPresets::installMissing().ok());
     const auto& f = HearingDataCleaning::freqReduceRawList();
     const auto& r = HearingDataCleaning::referenceList();
     std::vector<double> freqs(f.begin(), f.end()), loss;
@@ -211,6 +219,7 @@ TEST_F(PersonalPreset, OfflineALocalTestFileInsideTheTestFolderGivesALocalPreset
     panel->setHearingTestId(5);
     ASSERT_TRUE(waitForGeneration());
     EXPECT_EQ(panel->getStatusCard().status, "Generation failed") << "a path outside the test folder is refused";
+    EXPECT_FALSE(panel->getMasterToggleCard().getToggle().isEnabled());
 
     processor->getMainTree().state.setProperty("local_test_file", testFile.getFullPathName(), nullptr);
     panel->proceedWithFallbackGeneration();
@@ -224,6 +233,13 @@ TEST_F(PersonalPreset, OfflineALocalTestFileInsideTheTestFolderGivesALocalPreset
     const std::vector<std::pair<juce::String, juce::String>> onlySource{{"Source", ""}};
     EXPECT_EQ(infoLines(), onlySource);
     EXPECT_FALSE(panel->getChatPanel().getReportLink().isVisible());
+
+    // The personal preset from the factory base is loaded: the correction holds the test's
+    // profile, and PERSONAL can be chosen.
+    EXPECT_TRUE(panel->hasPersonalSound());
+    EXPECT_TRUE(panel->getMasterToggleCard().getToggle().isEnabled());
+    EXPECT_TRUE(processor->getConvolutionTree()->state.getProperty("profile0_blob").toString().isNotEmpty());
+    EXPECT_EQ(processor->getMainTree().state.getProperty("currentPresetName").toString(), "Vezi_Rozoza");
 }
 
 TEST_F(PersonalPreset, TheBorrowedProfileFollowsTheTypedAge)

@@ -5,6 +5,7 @@
 #include "common/PathConstants.h"
 #include "net/AppState.h"
 #include "net/TempSession.h"
+#include "presets/FactoryPresets.h"
 #include "presets/MobileStateXml.h"
 #include "net/cloud/MoodPresetGenerator.h"
 #include "presets/MoodSlotCache.h"
@@ -183,6 +184,30 @@ TEST_F(MoodPresets, GenerationMakesThreeMoodsAndPutsTheListenersSoundBack)
     MoodPresetGenerator::regenerateSlotAsync(0, mainTree(), hearingTree(), router(),
                                              [&answers](bool ok) { answers.push_back(ok); });
     EXPECT_EQ(answers, (std::vector<bool>{true, false}));
+}
+
+TEST_F(MoodPresets, TheInstalledFactoryPresetsMakeTheMoodsOffline)
+{
+    // A fresh machine: only what the program installs, and no web service.
+    PresetDirectoryManager::getFullStateDirectory(true).deleteRecursively();
+    ASSERT_TRUE(FactoryPresets::installMissing().ok());
+    AppState::getInstance().setOffline(true);
+    setPlain(mainTree(), "ch_link", 0.25f);
+    setPlain(mainTree(), "typeLimiter2Slot1", 1.0f);
+
+    EXPECT_EQ(generateForced(), std::vector<bool>{true});
+    AppState::getInstance().setOffline(false);
+    // Smooth from entry 3 ("Big_Bottoms"), aggressive from entry 11 ("Big_Bottoms_4X"), balanced
+    // the listener's own; each keeps its scaled drive.
+    EXPECT_NEAR(limiterValue(1, "ch_link"), 0.6, 1.0e-4);
+    EXPECT_NEAR(limiterValue(1, "typeLimiter2Slot1"), 2.0, 1.0e-4);
+    EXPECT_NEAR(limiterValue(2, "ch_link"), 0.25, 1.0e-4);
+    EXPECT_NEAR(limiterValue(2, "typeLimiter2Slot1"), 1.0, 1.0e-4);
+    EXPECT_NEAR(limiterValue(3, "ch_link"), 0.7, 1.0e-4);
+    EXPECT_NEAR(limiterValue(1, "drive"), 4.91, 0.005);
+    EXPECT_NEAR(limiterValue(3, "drive"), 7.90, 0.005);
+    EXPECT_NEAR(plainOf(mainTree(), "ch_link"), 0.25f, 1.0e-4f) << "the listener's sound is back";
+    EXPECT_EQ(mobileFiles().size(), 3u);
 }
 
 TEST_F(MoodPresets, WithoutFactoryPresetsTheMoodsAreTheCurrentSound)

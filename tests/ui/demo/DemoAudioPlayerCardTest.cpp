@@ -4,7 +4,7 @@
 // the output-gain knob and its viewport, its demonstration targets, and the transport pressed
 // while an audio thread renders.
 
-#include "BinaryData.h"
+#include "common/media/DemoTrack.h"
 #include "tests/support/BareAudioProcessor.h"
 #include "tests/ui/KitTestSupport.h"
 #include "tests/ui/demo/DemoCardTestSupport.h"
@@ -30,8 +30,7 @@ protected:
     {
         juce::WavAudioFormat wav;
         std::unique_ptr<juce::AudioFormatReader> reader(wav.createReaderFor(
-            new juce::MemoryInputStream(BinaryData::demo_track_wav, (size_t) BinaryData::demo_track_wavSize, false),
-            true));
+            new juce::MemoryInputStream(DemoTrack::wavFile().getData(), DemoTrack::wavFile().getSize(), false), true));
         juce::AudioBuffer<float> buffer(2, (int) reader->lengthInSamples);
         reader->read(&buffer, 0, buffer.getNumSamples(), 0, true, true);
         return buffer;
