@@ -2,7 +2,8 @@
 // - BM_PlaylistScan: the playlists folder of 1 000 playlists (20 tracks each) scanned on the
 //   benchmark's thread while a second thread reads the list as the navigation column's paint does
 //   (the number of playlists and one record, over and over); "longest_wait_ms" is the longest
-//   single read of that second thread over all iterations, the time its paint would stand still.
+//   single read of that second thread over all iterations, the time its paint would stand still;
+//   "longest_alone_ms" is the longest read of the same thread for as long with no scan running.
 // - BM_UpNextRebuild/<n>: the up-next panel's rebuild of the queue (replaceQueueKeepingCurrent)
 //   from its n shown tracks, the current track first, as after every edit of the panel.
 
@@ -79,32 +80,57 @@ Lists& lists()
     return *made;
 }
 
+/** Reads the list as the navigation column's paint does (the number of playlists and one
+    record), over and over until stop, on a thread of its own; returns the longest read in ms. */
+class ListReader
+{
+public:
+    explicit ListReader(PlaylistManager& list)
+        : thread([this, &list] {
+              double worst = 0.0;
+              while (!stop.load())
+              {
+                  const auto start = std::chrono::steady_clock::now();
+                  const int n = list.getNumPlaylists();
+                  benchmark::DoNotOptimize(list.getPlaylistCopy(n / 2));
+                  const double ms =
+                      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+                  worst = std::max(worst, ms);
+                  std::this_thread::yield();
+              }
+              longest = worst;
+          })
+    {
+    }
+
+    double finish()
+    {
+        stop.store(true);
+        thread.join();
+        return longest;
+    }
+
+private:
+    std::atomic<bool> stop{false};
+    double longest = 0.0;
+    std::thread thread;
+};
+
 void BM_PlaylistScan(benchmark::State& state)
 {
     auto& rig = lists();
-    std::atomic<bool> stop{false};
-    std::atomic<double> longest{0.0};
-    std::thread reader([&] {
-        double worst = 0.0;
-        while (!stop.load())
-        {
-            const auto start = std::chrono::steady_clock::now();
-            const int n = rig.playlists.getNumPlaylists();
-            benchmark::DoNotOptimize(rig.playlists.getPlaylistCopy(n / 2));
-            const double ms =
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-            worst = std::max(worst, ms);
-            std::this_thread::yield();
-        }
-        longest.store(worst);
-    });
+    ListReader reader(rig.playlists);
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
         rig.playlists.loadPlaylistList();
-    stop.store(true);
-    reader.join();
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    state.counters["longest_wait_ms"] = reader.finish();
+    // The same reads for as long with no scan: what this machine's scheduling alone costs.
+    ListReader alone(rig.playlists);
+    std::this_thread::sleep_for(elapsed);
+    state.counters["longest_alone_ms"] = alone.finish();
     if (rig.playlists.getNumPlaylists() != 1000)
         state.SkipWithError("the scan did not list the 1 000 playlists");
-    state.counters["longest_wait_ms"] = longest.load();
 }
 BENCHMARK(BM_PlaylistScan)->Unit(benchmark::kMillisecond);
 
