@@ -6,6 +6,7 @@
 #include "player/PlaylistManager.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 // ---- tracks ---------------------------------------------------------------------------------
 
@@ -69,6 +70,19 @@ bool sameId(const PlayerController::Track& a, const PlayerController::Track& b)
 {
     return a.id == b.id;
 }
+
+/** The ids a list holds, so that a batch tells a repeated id in constant time: a rebuild of n
+    tracks then costs n look-ups, not n * n comparisons. */
+class IdSet
+{
+public:
+    explicit IdSet(size_t expected) { ids.reserve(expected); }
+    /** True when the id was not held yet (and is held from now on). */
+    bool add(const juce::String& id) { return ids.insert(id).second; }
+
+private:
+    std::unordered_set<juce::String> ids;
+};
 } // namespace
 
 PlayerController& PlayerController::getInstance()
@@ -413,12 +427,15 @@ void PlayerController::enqueueMultiple(const std::vector<Track>& tracks)
         const std::lock_guard<std::mutex> guard(queueLock);
         if (tracks.empty())
             return;
+        IdSet queued(queue.size() + tracks.size());
+        for (const auto& entry : queue)
+            queued.add(entry.id);
         for (const auto& track : tracks)
         {
             Track accepted = track;
             if (!acceptTrack(accepted))
                 continue;
-            if (std::any_of(queue.begin(), queue.end(), [&](const Track& e) { return sameId(e, accepted); }))
+            if (!queued.add(accepted.id))
                 continue;
             queue.push_back(accepted);
             appended = true;
@@ -436,13 +453,15 @@ void PlayerController::enqueueMultiple(const std::vector<Track>& tracks)
 void PlayerController::replaceQueue(const std::vector<Track>& tracks, int startIndex, bool play)
 {
     std::vector<Track> fresh;
+    fresh.reserve(tracks.size());
+    IdSet kept(tracks.size());
     for (const auto& track : tracks)
     {
         Track accepted = track;
         if (!acceptTrack(accepted))
             continue;
-        if (std::none_of(fresh.begin(), fresh.end(), [&](const Track& e) { return sameId(e, accepted); }))
-            fresh.push_back(accepted);
+        if (kept.add(accepted.id))
+            fresh.push_back(std::move(accepted));
     }
     const int size = (int) fresh.size();
     {
@@ -479,10 +498,13 @@ void PlayerController::replaceQueueKeepingCurrent(const std::vector<Track>& trac
             beyondShown.assign(queue.begin() + (std::ptrdiff_t) first, queue.end());
     }
     int newIndex = -1;
+    fresh.reserve(tracks.size() + beyondShown.size() + 1);
+    IdSet kept(tracks.size() + 1);
     const auto current = resolveMacBookmarkedTrack(getCurrentTrack(), bookmarks);
     if (getCurrentIndex() >= 0 && current.file.existsAsFile())
     {
         fresh.push_back(current);
+        kept.add(current.id);
         newIndex = 0;
     }
     for (const auto& track : tracks)
@@ -490,8 +512,8 @@ void PlayerController::replaceQueueKeepingCurrent(const std::vector<Track>& trac
         Track accepted = track;
         if (!acceptTrack(accepted))
             continue;
-        if (std::none_of(fresh.begin(), fresh.end(), [&](const Track& e) { return sameId(e, accepted); }))
-            fresh.push_back(accepted);
+        if (kept.add(accepted.id))
+            fresh.push_back(std::move(accepted));
     }
     fresh.insert(fresh.end(), beyondShown.begin(), beyondShown.end());
     {

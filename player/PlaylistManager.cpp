@@ -9,6 +9,7 @@
 #include "player/PlayerJsonFile.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace
 {
@@ -73,72 +74,166 @@ void PlaylistManager::sortLocked()
     });
 }
 
+void PlaylistManager::noteChangeLocked(const juce::String& id)
+{
+    if (scanning)
+        changedInScan.insert(id);
+}
+
 void PlaylistManager::loadPlaylistList()
 {
+    const std::lock_guard<std::mutex> scanGuard(scanLock);
     const auto folder = getPlaylistsDirectory();
-    const std::lock_guard<std::mutex> guard(listLock);
-    playlists.clear();
-    if (folder == juce::File())
-        return;
+    {
+        const std::lock_guard<std::mutex> guard(listLock);
+        scanning = true;
+        changedInScan.clear();
+    }
+    // The files are read, and their records made and ordered, without the list lock: readers of
+    // the list go on meanwhile, and wait only for the swap at the end.
     struct Found
     {
-        juce::File file;
-        juce::var root;
+        PlaylistInfo record;  // id: the one stored, empty when none
+        bool ownFile = false; // its stored name gives its file
     };
     std::vector<Found> found;
-    for (const auto& file : folder.findChildFiles(juce::File::findFiles, false, "*.json"))
-    {
-        if (!RegularFile::isRegular(file))
-            continue;
-        auto root = PlayerJsonFile::read(file);
-        // A file that cannot be read is kept aside before any later write replaces it.
-        if (!root.isObject())
-            AtomicTextFile::keepCopy(file, ".unreadable");
-        found.push_back({file, std::move(root)});
-    }
-    // When two files hold one id (a copy made beside a playlist's file), the one whose name its
-    // stored name gives keeps it; the others get a new id, written into their own files (which
-    // keep their names), so that deleting or renaming one never acts on the other.
-    const auto isOwnFile = [this](const Found& f) {
-        const auto name = f.root.getProperty("name", {});
-        return name.isString() && getPlaylistFile(name.toString()) == f.file;
-    };
-    std::stable_sort(found.begin(), found.end(), [&](const Found& a, const Found& b) {
-        if (isOwnFile(a) != isOwnFile(b))
-            return isOwnFile(a);
-        return a.file.getFileName() < b.file.getFileName();
-    });
-    juce::StringArray seenIds;
-    for (auto& [file, root] : found)
-    {
-        PlaylistInfo record;
-        record.file = file;
-        if (auto* object = root.getDynamicObject())
+    if (folder != juce::File())
+        for (const auto& file : folder.findChildFiles(juce::File::findFiles, false, "*.json"))
         {
-            const auto& storedId = object->getProperty("id");
-            record.id = storedId.isString() ? storedId.toString() : juce::String();
-            if (record.id.isEmpty() || seenIds.contains(record.id))
+            if (!RegularFile::isRegular(file))
+                continue;
+            const auto root = PlayerJsonFile::read(file);
+            if (!root.isObject())
             {
-                record.id = juce::Uuid().toString();
-                object->setProperty("id", record.id);
-                (void) PlayerJsonFile::writeText(file, PlayerJsonFile::toText(root));
+                // A file that cannot be read is kept aside before any later write replaces it
+                // (one deleted since the folder was listed is simply gone).
+                if (RegularFile::isRegular(file))
+                    AtomicTextFile::keepCopy(file, ".unreadable");
+                continue; // not listed, so never written over
             }
-            const auto& storedName = object->getProperty("name");
+            Found entry;
+            auto& record = entry.record;
+            record.file = file;
+            const auto& storedId = root.getProperty("id", {});
+            record.id = storedId.isString() ? storedId.toString() : juce::String();
+            const auto& storedName = root.getProperty("name", {});
             record.name = storedName.isString() ? storedName.toString() : file.getFileNameWithoutExtension();
             record.created = parseTime(root.getProperty("created", {}));
             record.modified = parseTime(root.getProperty("modified", {}));
             const auto* tracks = root.getProperty("tracks", {}).getArray();
             record.trackCount = tracks != nullptr ? tracks->size() : 0;
+            entry.ownFile = storedName.isString() && getPlaylistFile(storedName.toString()) == file;
+            found.push_back(std::move(entry));
         }
-        else
+    // When two files hold one id (a copy made beside a playlist's file), the one whose name its
+    // stored name gives keeps it; the others get a new id, written into their own files (which
+    // keep their names), so that deleting or renaming one never acts on the other.
+    std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+        if (a.ownFile != b.ownFile)
+            return a.ownFile;
+        return a.record.file.getFileName() < b.record.file.getFileName();
+    });
+    // A file without an id, or with one an earlier file holds, gets a new one.
+    struct NewId
+    {
+        juce::File file;
+        juce::String foundId, newId;
+    };
+    std::vector<NewId> newIds;
+    std::vector<juce::String> foundIds(found.size());
+    {
+        std::unordered_set<juce::String> seenIds;
+        seenIds.reserve(found.size());
+        for (size_t i = 0; i < found.size(); ++i)
         {
-            continue; // unreadable: not listed, so never written over (kept aside above)
+            auto& record = found[i].record;
+            foundIds[i] = record.id;
+            if (record.id.isEmpty() || seenIds.count(record.id) > 0)
+            {
+                record.id = juce::Uuid().toString();
+                newIds.push_back({record.file, foundIds[i], record.id});
+            }
+            seenIds.insert(record.id);
         }
-        seenIds.add(record.id);
-        if (record.name.isNotEmpty())
-            playlists.push_back(std::move(record));
     }
-    sortLocked();
+    // The list as the files give it, by name, each record with the id its file held.
+    std::vector<size_t> byName;
+    byName.reserve(found.size());
+    for (size_t i = 0; i < found.size(); ++i)
+        if (found[i].record.name.isNotEmpty())
+            byName.push_back(i);
+    const auto byNameOrder = [](const PlaylistInfo& a, const PlaylistInfo& b) {
+        return a.name.compareNatural(b.name, false) < 0;
+    };
+    std::stable_sort(byName.begin(), byName.end(),
+                     [&](size_t a, size_t b) { return byNameOrder(found[a].record, found[b].record); });
+    std::vector<PlaylistInfo> scanned;
+    std::vector<juce::String> scannedFoundIds;
+    scanned.reserve(byName.size());
+    scannedFoundIds.reserve(byName.size());
+    for (const size_t i : byName)
+    {
+        scanned.push_back(std::move(found[i].record));
+        scannedFoundIds.push_back(foundIds[i]);
+    }
+
+    std::vector<PlaylistInfo> replaced; // freed after the lock
+    {
+        const std::lock_guard<std::mutex> guard(listLock);
+        if (!changedInScan.empty())
+        {
+            // A playlist changed while the files were read is taken from the list, as the change
+            // left it: its files may have been read half-way through a rename. Every file that
+            // held its id is left out (the id any of them was given with it).
+            const auto changed = [this](const juce::String& id) {
+                return id.isNotEmpty() && changedInScan.count(id) > 0;
+            };
+            size_t kept = 0;
+            for (size_t i = 0; i < scanned.size(); ++i)
+                if (!changed(scannedFoundIds[i]))
+                    scanned[kept++] = std::move(scanned[i]);
+            scanned.resize(kept);
+            newIds.erase(
+                std::remove_if(newIds.begin(), newIds.end(), [&](const NewId& n) { return changed(n.foundId); }),
+                newIds.end());
+            for (const auto& id : changedInScan)
+            {
+                const int index = indexOfId(id);
+                if (index < 0)
+                    continue; // deleted meanwhile: it stays out
+                const auto& record = playlists[(size_t) index];
+                scanned.insert(std::upper_bound(scanned.begin(), scanned.end(), record, byNameOrder), record);
+            }
+        }
+        replaced.swap(playlists);
+        playlists = std::move(scanned);
+        scanning = false;
+        changedInScan.clear();
+    }
+    for (const auto& written : newIds)
+        writeNewId(written.file, written.foundId, written.newId);
+}
+
+void PlaylistManager::writeNewId(const juce::File& file, const juce::String& foundId, const juce::String& newId)
+{
+    const auto edit = editLockFor(newId);
+    const std::lock_guard<std::mutex> editGuard(*edit);
+    {
+        const std::lock_guard<std::mutex> guard(listLock);
+        const int index = indexOfId(newId);
+        if (index < 0 || playlists[(size_t) index].file != file)
+            return; // renamed or deleted since
+    }
+    // Read again: a save through the new id since the scan has written the file whole.
+    auto root = PlayerJsonFile::read(file);
+    auto* object = root.getDynamicObject();
+    if (object == nullptr)
+        return;
+    const auto& storedId = object->getProperty("id");
+    if ((storedId.isString() ? storedId.toString() : juce::String()) != foundId)
+        return;
+    object->setProperty("id", newId);
+    (void) PlayerJsonFile::writeText(file, PlayerJsonFile::toText(root));
 }
 
 int PlaylistManager::getNumPlaylists() const
@@ -159,14 +254,6 @@ std::optional<PlaylistManager::PlaylistInfo> PlaylistManager::getPlaylistCopy(in
     if (index < 0 || index >= (int) playlists.size())
         return std::nullopt;
     return playlists[(size_t) index];
-}
-
-const PlaylistManager::PlaylistInfo* PlaylistManager::getPlaylist(int index) const
-{
-    const std::lock_guard<std::mutex> guard(listLock);
-    if (index < 0 || index >= (int) playlists.size())
-        return nullptr;
-    return &playlists[(size_t) index];
 }
 
 juce::String PlaylistManager::uniqueName(const juce::String& base, const juce::File& ownFile) const
@@ -194,6 +281,15 @@ int PlaylistManager::indexOfId(const juce::String& id) const
     return -1;
 }
 
+std::optional<PlaylistManager::PlaylistInfo> PlaylistManager::copyOfId(const juce::String& id) const
+{
+    const std::lock_guard<std::mutex> guard(listLock);
+    const int index = indexOfId(id);
+    if (index < 0)
+        return std::nullopt;
+    return playlists[(size_t) index];
+}
+
 juce::String PlaylistManager::idAt(int index) const
 {
     const std::lock_guard<std::mutex> guard(listLock);
@@ -202,7 +298,7 @@ juce::String PlaylistManager::idAt(int index) const
     return playlists[(size_t) index].id;
 }
 
-const PlaylistManager::PlaylistInfo* PlaylistManager::createPlaylist(const juce::String& name)
+std::optional<PlaylistManager::PlaylistInfo> PlaylistManager::createPlaylist(const juce::String& name)
 {
     PlaylistInfo record;
     record.id = juce::Uuid().toString();
@@ -213,32 +309,33 @@ const PlaylistManager::PlaylistInfo* PlaylistManager::createPlaylist(const juce:
     const auto id = record.id;
     {
         const std::lock_guard<std::mutex> guard(listLock);
-        playlists.push_back(std::move(record));
+        // A scan that ended since the file was written may have listed it already.
+        const int index = indexOfId(id);
+        if (index >= 0)
+            playlists[(size_t) index] = std::move(record);
+        else
+            playlists.push_back(std::move(record));
+        noteChangeLocked(id);
         sortLocked();
     }
     notifyPlaylistsChanged();
-    const std::lock_guard<std::mutex> guard(listLock);
-    const int index = indexOfId(id);
-    return index >= 0 ? &playlists[(size_t) index] : nullptr;
+    return copyOfId(id);
 }
 
-const PlaylistManager::PlaylistInfo* PlaylistManager::createPlaylistWithTracks(const juce::String& name,
-                                                                               const std::vector<PlaylistItem>& items,
-                                                                               AddTracksResult* result)
+std::optional<PlaylistManager::PlaylistInfo>
+PlaylistManager::createPlaylistWithTracks(const juce::String& name, const std::vector<PlaylistItem>& items,
+                                          AddTracksResult* result)
 {
-    const auto* created = createPlaylist(name);
-    if (created == nullptr)
-        return nullptr;
-    const auto id = created->id;
+    const auto created = createPlaylist(name);
+    if (!created.has_value())
+        return std::nullopt;
     if (!items.empty())
     {
-        auto outcome = addTracksToPlaylist(id, items);
+        auto outcome = addTracksToPlaylist(created->id, items);
         if (result != nullptr)
             *result = std::move(outcome);
     }
-    const std::lock_guard<std::mutex> guard(listLock);
-    const int index = indexOfId(id);
-    return index >= 0 ? &playlists[(size_t) index] : nullptr;
+    return copyOfId(created->id);
 }
 
 juce::Array<juce::var> PlaylistManager::storedEntries(const juce::File& file)
@@ -269,6 +366,7 @@ void PlaylistManager::renamePlaylist(const juce::String& id, const juce::String&
         const int index = indexOfId(id);
         if (index < 0)
             return;
+        noteChangeLocked(id);
         auto& record = playlists[(size_t) index];
         const auto oldFile = record.file;
         const auto entries = storedEntries(oldFile);
@@ -294,6 +392,7 @@ void PlaylistManager::deletePlaylist(const juce::String& id)
         const int index = indexOfId(id);
         if (index >= 0)
         {
+            noteChangeLocked(id);
             playlists[(size_t) index].file.deleteFile();
             playlists.erase(playlists.begin() + index);
         }
@@ -357,6 +456,7 @@ void PlaylistManager::savePlaylistTracks(const juce::String& id, const std::vect
         const int index = indexOfId(id);
         if (index < 0)
             return;
+        noteChangeLocked(id);
         auto& record = playlists[(size_t) index];
         record.trackCount = (int) items.size();
         record.modified = juce::Time::getCurrentTime();
@@ -409,6 +509,7 @@ PlaylistManager::AddTracksResult PlaylistManager::addTracksToPlaylist(const juce
         const int index = indexOfId(id);
         if (index < 0)
             return result;
+        noteChangeLocked(id);
         auto& record = playlists[(size_t) index];
         record.trackCount = entries.size();
         record.modified = juce::Time::getCurrentTime();

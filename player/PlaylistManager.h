@@ -11,10 +11,12 @@
 //
 // Threads: the operations may be called from any thread (the list lock guards the list; each
 // playlist's read-modify-write of its file - append, save, rename, delete - runs whole, one at a
-// time). Views
-// read the list through getPlaylists and getPlaylistCopy, which copy under the lock, so that a
-// reload on another thread never changes what they hold; getPlaylist and the records that
-// createPlaylist returns point into the list and stay valid only until it next changes.
+// time). The list hands out copies only (getPlaylists, getPlaylistCopy and the records that
+// createPlaylist returns), so a reload on another thread never changes what a caller holds. A
+// scan reads the playlist files without the list lock and swaps its result in under it: readers
+// of the list wait for the swap, not for the files. What changed in the list while a scan read
+// the files (a playlist created, renamed, saved, appended to or deleted meanwhile) stays as that
+// change left it; scans run one at a time.
 
 #include "player/PlaylistItem.h"
 
@@ -25,6 +27,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <vector>
 
 class MacSecurityScopedBookmarks;
@@ -73,26 +76,29 @@ public:
         inside the folder; uniqueName keeps two playlists from sharing one. */
     juce::File getPlaylistFile(const juce::String& name) const;
 
-    /** Rescans the folder into the list (no notification). A file that cannot be read is not
-        listed (so nothing writes over it: a new playlist of its name gets another file) and is
-        kept aside as "<name>.unreadable" (AtomicTextFile::keepCopy); a file without an id, or
-        whose id another file holds already, gets a new id, written into it. */
+    /** Rescans the folder into the list (no notification), reading the files without the list
+        lock. A file that cannot be read is not listed (so nothing writes over it: a new playlist
+        of its name gets another file) and is kept aside as "<name>.unreadable"
+        (AtomicTextFile::keepCopy); a file without an id, or whose id another file holds already,
+        gets a new id, written into it. A playlist changed through this manager while the scan
+        read the files is listed as that change left it. */
     void loadPlaylistList();
     int getNumPlaylists() const;
     /** A copy of the whole list, taken under the lock. */
     std::vector<PlaylistInfo> getPlaylists() const;
     /** A copy of the record at the index, taken under the lock; nothing when out of range. */
     std::optional<PlaylistInfo> getPlaylistCopy(int index) const;
-    /** The record at the index, or null when out of range (valid until the list changes). */
-    const PlaylistInfo* getPlaylist(int index) const;
 
     /** The base, else the base followed by " 2", " 3", ...: the first whose file does not exist. */
     juce::String makeUniquePlaylistName(const juce::String& base) const;
-    /** A new empty playlist ("New Playlist" for an empty name). */
-    const PlaylistInfo* createPlaylist(const juce::String& name);
-    /** A new playlist holding the items; the outcome of adding them goes to result when given. */
-    const PlaylistInfo* createPlaylistWithTracks(const juce::String& name, const std::vector<PlaylistItem>& items,
-                                                 AddTracksResult* result = nullptr);
+    /** A new empty playlist ("New Playlist" for an empty name): a copy of its record, or nothing
+        when the record is gone again (deleted on another thread meanwhile). */
+    std::optional<PlaylistInfo> createPlaylist(const juce::String& name);
+    /** A new playlist holding the items: a copy of its record after the items went in; the
+        outcome of adding them goes to result when given. */
+    std::optional<PlaylistInfo> createPlaylistWithTracks(const juce::String& name,
+                                                         const std::vector<PlaylistItem>& items,
+                                                         AddTracksResult* result = nullptr);
     void renamePlaylist(const juce::String& id, const juce::String& newName);
     /** Deletes the file and the record; notifies the listeners even when no record has the id. */
     void deletePlaylist(const juce::String& id);
@@ -116,6 +122,15 @@ public:
 private:
     juce::String uniqueName(const juce::String& base, const juce::File& ownFile) const;
     int indexOfId(const juce::String& id) const;
+    /** A copy of the record with the id, or nothing (takes the list lock). */
+    std::optional<PlaylistInfo> copyOfId(const juce::String& id) const;
+    /** Under the list lock, with every change of the list or of a playlist's file: while a scan
+        reads the files, the change is remembered, so that the scan's result keeps it. */
+    void noteChangeLocked(const juce::String& id);
+    /** Writes a new id into a file the scan found without one (or with another file's): only
+        when the record still names that file and the file still holds the id it was found with,
+        under the playlist's edit lock. */
+    void writeNewId(const juce::File& file, const juce::String& foundId, const juce::String& newId);
     juce::String idAt(int index) const;
     juce::var trackObject(const PlaylistItem& item);
     /** The "tracks" entries of a playlist's file, as stored. */
@@ -129,7 +144,11 @@ private:
 
     MacSecurityScopedBookmarks& bookmarks;
     std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>>(true);
+    /** Held for the whole of a scan, so that scans run one at a time; taken before listLock. */
+    std::mutex scanLock;
     mutable std::mutex listLock;
+    bool scanning = false;                // under listLock
+    std::set<juce::String> changedInScan; // under listLock: ids changed while a scan runs
     std::mutex editLocksLock;
     std::map<juce::String, std::shared_ptr<std::mutex>> editLocks;
     std::vector<PlaylistInfo> playlists;

@@ -218,6 +218,7 @@ ConvolutionProcessor::ConvolutionProcessor(juce::AudioProcessorValueTreeState& t
     for (auto* c : {&leftConvolver, &rightConvolver, &fadeLeft, &fadeRight})
         c->scratch.assign((size_t) blockSize, 0.0f);
     midSide.assign(2 * (size_t) blockSize, 0.0f);
+    monoRight.assign((size_t) blockSize, 0.0f);
     fadeScratch.assign(2 * (size_t) blockSize, 0.0f);
     fade.prepare(onyr::StageCrossfade::framesAt(sampleRate));
 
@@ -331,6 +332,7 @@ void ConvolutionProcessor::prepareToPlay(double rate, int block)
             c->active->reset();
     }
     midSide.assign(2 * (size_t) blockSize, 0.0f);
+    monoRight.assign((size_t) blockSize, 0.0f);
     fadeScratch.assign(2 * (size_t) blockSize, 0.0f);
     fade.prepare(onyr::StageCrossfade::framesAt(rate));
     fadeKind = kindNone;
@@ -772,14 +774,31 @@ void ConvolutionProcessor::filterBlock(juce::AudioBuffer<float>& buffer, const C
     const int blockMode = s.stereoMode.load();
     const StereoForm form =
         stereoFormOf(s, designKind.load(std::memory_order_relaxed) == kindNone ? blockMode : installedStereoMode);
+    const StereoForm fadingForm = stereoFormOf(s, fadeKind == kindNone ? blockMode : fadeStereoMode);
     float* l = buffer.getWritePointer(0);
-    float* r = channels >= 2 ? buffer.getWritePointer(1) : nullptr;
+    if (channels >= 2 || monoRight.empty())
+    {
+        filterPair(l, channels >= 2 ? buffer.getWritePointer(1) : nullptr, n, form, fadingForm);
+        return;
+    }
+    // A mono buffer runs as a pair of equal sides of which the left is kept, as the engine runs
+    // it: the stereo form and both sides' filters apply as they do to a stereo buffer.
+    const int chunk = std::max(1, (int) monoRight.size());
+    for (int start = 0; start < n; start += chunk)
+    {
+        const int m = std::min(chunk, n - start);
+        std::memcpy(monoRight.data(), l + start, sizeof(float) * (size_t) m);
+        filterPair(l + start, monoRight.data(), m, form, fadingForm);
+    }
+}
+
+void ConvolutionProcessor::filterPair(float* l, float* r, int n, const StereoForm& form, const StereoForm& fadingForm)
+{
     if (!fade.active())
     {
         filterCurrent(l, r, n, form);
         return;
     }
-    const StereoForm fadingForm = stereoFormOf(s, fadeKind == kindNone ? blockMode : fadeStereoMode);
     // While a new design fades in, the one faded out of runs on a copy of the same input.
     const int chunk = std::max(1, (int) fadeScratch.size() / 2);
     float* oldLeft = fadeScratch.data();

@@ -212,6 +212,9 @@ private:
     void takeDesignInputs(ConvolutionParameterSnapshot& snapshot);
     void updateEnabled(bool nowEnabled);
     void filterBlock(juce::AudioBuffer<float>& buffer, const ConvolutionParameterSnapshot& snapshot);
+    /** The design in force, and while a new one fades in the one faded out of, over n frames of
+        a pair in place. */
+    void filterPair(float* left, float* right, int n, const StereoForm& form, const StereoForm& fadingForm);
     /** The design in force over n frames in place (right null: one channel). */
     void filterCurrent(float* left, float* right, int n, const StereoForm& form);
     /** The design faded out of over n frames in place. */
@@ -282,6 +285,7 @@ private:
     SectionSharing* sectionDonation = nullptr;
     int sectionLane = -1;
     std::vector<float> midSide;
+    std::vector<float> monoRight; // blockSize frames: the right side of a mono buffer's pair
     ConvolutionParameterSnapshot blockSnapshot;
 
     // The design faded out of while a new one fades in: its kind (none: the unfiltered signal),

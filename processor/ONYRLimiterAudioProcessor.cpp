@@ -956,6 +956,7 @@ void ONYRLimiterAudioProcessor::recordEngineLoad(double startMs, int numSamples)
     const double rate = getSampleRate() > 0.0 ? getSampleRate() : preparedSampleRate.load();
     if (rate <= 0.0 || numSamples <= 0)
         return;
+    serveCpuStatisticsReset();
     const double elapsed = juce::Time::getMillisecondCounterHiRes() - startMs;
     const double budget = numSamples / rate * 1000.0;
     const double load = elapsed / budget * 100.0;
@@ -965,11 +966,6 @@ void ONYRLimiterAudioProcessor::recordEngineLoad(double startMs, int numSamples)
     if (load > engineLoadPeakPercent.load())
         engineLoadPeakPercent.store(load);
     engineOverloaded.store(load >= 90.0);
-    // The audio thread never waits for the history: while another thread holds it, this
-    // block's load stays out of the average.
-    std::unique_lock<std::mutex> lock(engineLoadMutex, std::try_to_lock);
-    if (!lock.owns_lock())
-        return;
     engineLoadHistory[static_cast<size_t>(engineLoadHistoryIndex)] = load;
     double sum = 0.0;
     for (double value : engineLoadHistory)
@@ -978,14 +974,13 @@ void ONYRLimiterAudioProcessor::recordEngineLoad(double startMs, int numSamples)
     engineLoadHistoryIndex = (engineLoadHistoryIndex + 1) % 100;
 }
 
-void ONYRLimiterAudioProcessor::resetCpuStatistics()
+void ONYRLimiterAudioProcessor::serveCpuStatisticsReset() noexcept
 {
+    if (!cpuStatisticsResetRequested.load(std::memory_order_relaxed) || !cpuStatisticsResetRequested.exchange(false))
+        return;
     engineLoadPeakPercent.store(0.0);
-    {
-        const std::lock_guard<std::mutex> lock(engineLoadMutex);
-        engineLoadHistoryIndex = 0;
-        engineLoadHistory.fill(0.0);
-    }
+    engineLoadHistoryIndex = 0;
+    engineLoadHistory.fill(0.0);
     engineOverloaded.store(false);
     silenceEventLatched.store(false);
     silenceEventInputPeak.store(0.0f);
@@ -996,6 +991,7 @@ void ONYRLimiterAudioProcessor::resetCpuStatistics()
 
 void ONYRLimiterAudioProcessor::recordBlockDiagnostics(const juce::AudioBuffer<float>& buffer, float blockInputPeak)
 {
+    serveCpuStatisticsReset();
     // The audio thread is the one writer of these: plain stores in place of locked read-modify-
     // writes and exchanges, which cost more than the rest of a short block's bookkeeping.
     constexpr auto release = std::memory_order_release;

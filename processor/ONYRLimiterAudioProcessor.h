@@ -418,15 +418,18 @@ public:
     std::atomic<double> engineLoadLatestPercent{0.0};
     std::atomic<double> engineLoadPeakPercent{0.0};
     std::atomic<bool> engineOverloaded{false};
-    std::array<double, 100> engineLoadHistory{};
+    std::array<double, 100> engineLoadHistory{}; // the audio thread's alone
     int engineLoadHistoryIndex = 0;
     std::atomic<double> engineLoadAveragePercent{0.0};
-    std::mutex engineLoadMutex;
-    /** Message thread: clears the load peak, the load history (under engineLoadMutex, which the
-        audio thread only try-locks), the overload flag, the captured silence event and the
-        silent-block total. The latest load, the average, the block count and the current silent
+    /** Any thread: asks for the load peak, the load history, the overload flag, the captured
+        silence event and the silent-block total to be cleared. The audio thread, their one
+        writer, clears them before it next writes any of them, so a figure is never torn between
+        a reset and a block. The latest load, the average, the block count and the current silent
         run are left as they are: the average follows from the cleared history on the next block. */
-    void resetCpuStatistics();
+    void resetCpuStatistics() noexcept { cpuStatisticsResetRequested.store(true); }
+    /** True while a requested reset waits for the audio thread; readers show the cleared figures
+        meanwhile. */
+    bool isCpuStatisticsResetPending() const noexcept { return cpuStatisticsResetRequested.load(); }
 
     // Un-bypass fade: the aligned dry signal is held, then crossfaded to the processed one.
     bool previousBlockBypassed = false;
@@ -580,6 +583,10 @@ private:
     void runInProcessorPath(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi,
                             const MultibandParameterSnapshot& snapshot, bool bypassed, bool timing);
     void recordEngineLoad(double startMs, int numSamples);
+    /** Audio thread, before it writes a figure that resetCpuStatistics clears: serves a reset
+        asked for since. */
+    void serveCpuStatisticsReset() noexcept;
+    std::atomic<bool> cpuStatisticsResetRequested{false};
     /** Every output frame into each of the display rings. */
     void pushDisplayFrames(const juce::AudioBuffer<float>& output);
     /** The in-processor chain's feeds of one block: levels with gain reduction, the adaptive

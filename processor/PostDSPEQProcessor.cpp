@@ -587,32 +587,35 @@ void PostDSPEQProcessor::processStage(juce::AudioBuffer<float>& buffer)
     const float mix = std::clamp(snapshot.wetDry.load() * 0.01f, 0.0f, 1.0f);
     const bool loaded = correctionLoaded.load();
     const bool filter = loaded && (installed != nullptr || fade.active());
+    // A mono buffer runs as a pair of equal sides of which the left is kept, as the engine runs
+    // it: a section set filters only a pair, and a FIR pair's sides stay in step.
+    const int pair = std::min(wetBuffer.getNumChannels(), fadeBuffer.getNumChannels()) >= 2 ? 2 : channels;
     const int chunk = std::max(1, std::min(wetBuffer.getNumSamples(), fadeBuffer.getNumSamples()));
     for (int start = 0; start < n; start += chunk)
     {
         const int m = std::min(chunk, n - start);
-        for (int ch = 0; ch < channels; ++ch)
-            wetBuffer.copyFrom(ch, 0, buffer, ch, start, m);
+        for (int ch = 0; ch < pair; ++ch)
+            wetBuffer.copyFrom(ch, 0, buffer, std::min(ch, channels - 1), start, m);
         if (filter)
         {
             float* left = wetBuffer.getWritePointer(0);
-            float* right = channels >= 2 ? wetBuffer.getWritePointer(1) : nullptr;
+            float* right = pair >= 2 ? wetBuffer.getWritePointer(1) : nullptr;
             const bool fading = fade.active();
             if (fading)
-                for (int ch = 0; ch < channels; ++ch)
-                    fadeBuffer.copyFrom(ch, 0, buffer, ch, start, m);
-            runDesign(installed, sosSlot, left, right, channels, m);
+                for (int ch = 0; ch < pair; ++ch)
+                    fadeBuffer.copyFrom(ch, 0, buffer, std::min(ch, channels - 1), start, m);
+            runDesign(installed, sosSlot, left, right, pair, m);
             if (fading)
             {
                 runDesign(fadingFrom, fadeSlot, fadeBuffer.getWritePointer(0),
-                          channels >= 2 ? fadeBuffer.getWritePointer(1) : nullptr, channels, m);
-                for (int ch = 0; ch < channels; ++ch)
+                          pair >= 2 ? fadeBuffer.getWritePointer(1) : nullptr, pair, m);
+                for (int ch = 0; ch < pair; ++ch)
                     fade.mixChannel(wetBuffer.getWritePointer(ch), fadeBuffer.getReadPointer(ch), m);
                 fade.advance(m);
             }
             // A chunk that is not finite becomes silence, and every design forgets its history.
             bool finite = true;
-            for (int ch = 0; ch < channels && finite; ++ch)
+            for (int ch = 0; ch < pair && finite; ++ch)
             {
                 const float* w = wetBuffer.getReadPointer(ch);
                 for (int i = 0; i < m && finite; ++i)

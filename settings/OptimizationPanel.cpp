@@ -137,12 +137,13 @@ void OptimizationPanel::updateMetricsDisplay()
     using namespace TemplateConstantsV2;
     auto& p = processor;
     const double load = p.engineLoadPercent.load();
-    const double peak = p.engineLoadPeakPercent.load();
+    // A reset waiting for the audio thread reads as done, so the figures never jump back.
+    const bool cpuResetPending = p.isCpuStatisticsResetPending();
+    const double peak = cpuResetPending ? 0.0 : p.engineLoadPeakPercent.load();
     const double average = p.engineLoadAveragePercent.load();
     const double blockMs = p.engineBlockMs.load();
     const double buffer = p.engineLoadLatestPercent.load();
-    const bool overloaded = p.engineOverloaded.load();
-    // A reset waiting for the audio thread reads as done, so the figures never jump back.
+    const bool overloaded = !cpuResetPending && p.engineOverloaded.load();
     const bool resetPending = p.glitchMonitor.isResetPending();
     const int dropouts = resetPending ? 0 : p.glitchMonitor.dropoutCount.load();
     const int spikes = resetPending ? 0 : p.glitchMonitor.clippingCount.load();
@@ -196,8 +197,8 @@ void OptimizationPanel::updateMetricsDisplay()
     const float in = p.inputPeak.load();
     const float out = p.outputPeak.load();
     const uint64_t silentRun = p.silentBlockRun.load();
-    const uint64_t silentTotal = p.silentBlockTotal.load();
-    const bool captured = p.silenceEventLatched.load();
+    const uint64_t silentTotal = cpuResetPending ? 0 : p.silentBlockTotal.load();
+    const bool captured = !cpuResetPending && p.silenceEventLatched.load();
     const float capturedIn = p.silenceEventInputPeak.load();
     const float capturedOut = p.silenceEventOutputPeak.load();
     const uint64_t capturedBlock = p.silenceEventBlock.load();

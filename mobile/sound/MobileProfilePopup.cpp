@@ -394,27 +394,31 @@ void MobileProfilePopup::handleProfileChosen(int row)
     const auto entry = filteredProfiles[static_cast<size_t>(row)]; // a copy: onClose may rebuild the rows
     const int chosenSlot = slot;
     clearNotice();
+    const int choice = ++averageFetch; // a fetch still on its way is for an earlier choice
 
     if (entry.refId.isNotEmpty())
     {
-        // Nothing of the slot changes until the profile's data has arrived: a failed fetch must
-        // not leave the slot naming a profile that was never installed.
-        setVisible(false);
-        if (onClose)
-            onClose();
+        // Nothing of the slot changes until the profile's data has arrived, and the chooser
+        // stays open till then, saying so: a failed fetch leaves the slot as it was and the
+        // chooser open with the failure in view, so that another profile can be chosen.
+        showNotice("mobileprofile_average_fetching_message");
         juce::WeakReference<MobileProfilePopup> weak(this);
         ServerProfileService::getInstance().getProfileAsync(
-            entry.refId,
-            [weak, chosenSlot, entry](bool ok, const ONYR_HC::HearingProfileSlotData& record, const juce::String&) {
-                juce::MessageManager::callAsync([weak, chosenSlot, entry, ok, record] {
+            entry.refId, [weak, chosenSlot, entry, choice](bool ok, const ONYR_HC::HearingProfileSlotData& record,
+                                                           const juce::String&) {
+                juce::MessageManager::callAsync([weak, chosenSlot, entry, choice, ok, record] {
                     auto* popup = weak.get();
-                    if (popup == nullptr)
-                        return;
+                    if (popup == nullptr || popup->averageFetch != choice || !popup->isVisible())
+                        return; // gone, closed, opened again or another row chosen since
                     if (!ok || record.frequencies.isEmpty())
                     {
                         popup->showNotice("mobileprofile_average_failed_message");
                         return;
                     }
+                    popup->clearNotice();
+                    popup->setVisible(false);
+                    if (popup->onClose)
+                        popup->onClose();
                     popup->writeAverageProfile(chosenSlot, entry, record);
                 });
             });
@@ -502,6 +506,7 @@ void MobileProfilePopup::relabelTitle()
 
 void MobileProfilePopup::showForSlot(int newSlot)
 {
+    ++averageFetch; // an opening starts afresh: no earlier choice lands in it
     slot = newSlot >= 1 ? 1 : 0;
     relabelTitle();
     clearNotice();

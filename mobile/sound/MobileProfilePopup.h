@@ -5,8 +5,9 @@
 // embedded in the Library sheet's profiles page.
 //
 // The library is scanned on a one-shot thread (the list shown stays until the new one arrives);
-// a chosen average profile is fetched before anything of the slot changes, and a chosen file
-// without a readable point leaves the slot alone; both failures show a notice in the popup.
+// a chosen average profile is fetched before anything of the slot changes, the popup staying open
+// with a notice until the data is in, and a chosen file without a readable point leaves the slot
+// alone; both failures leave the popup open with a notice saying so.
 
 #include "common/LocaleListener.h"
 #include "hearing/profiles/HearingProfileList.h"
@@ -203,6 +204,9 @@ private:
     juce::Point<int> pressPosition;
     std::shared_ptr<std::atomic<int>> scanGeneration = std::make_shared<std::atomic<int>>(0);
     int scansPending = 0;
+    /** Moves on with every choice and opening: an average profile's data is taken only by the
+        choice that asked for it, while the popup stayed open and nothing else was chosen. */
+    int averageFetch = 0;
     juce::String noticeKey;
 
     std::unique_ptr<ProfileTableModel> tableModel;

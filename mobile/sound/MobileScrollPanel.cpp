@@ -771,7 +771,7 @@ void MobileScrollPanel::handleSearchHit(int action, const juce::File& file, cons
                         break;
                     }
             if (!found && playlistIndex >= 0)
-                if (const auto* entry = manager.getPlaylist(playlistIndex))
+                if (const auto entry = manager.getPlaylistCopy(playlistIndex))
                 {
                     id = entry->id;
                     name = entry->name;

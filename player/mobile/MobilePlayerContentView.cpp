@@ -446,8 +446,8 @@ void MobilePlayerContentView::createPlaylistWithFiles(const std::vector<juce::Fi
             items.push_back(itemOf(f));
             tracks.emplace_back(f, juce::String(), juce::String());
         }
-        const auto* created = live->playlists.createPlaylistWithTracks(name, items);
-        if (created == nullptr)
+        const auto created = live->playlists.createPlaylistWithTracks(name, items);
+        if (!created.has_value())
             return;
         const auto id = created->id, storedName = created->name;
         const auto file = created->file;
@@ -523,8 +523,8 @@ void MobilePlayerContentView::openPlaylist(const juce::File& playlistFile)
 void MobilePlayerContentView::createSavedPlaylist()
 {
     controller.autoSaveLoadedPlaylist();
-    const auto* created = playlists.createPlaylist(hostText("audiolibrary_default_playlist_name"));
-    if (created == nullptr)
+    const auto created = playlists.createPlaylist(hostText("audiolibrary_default_playlist_name"));
+    if (!created.has_value())
         return;
     const auto id = created->id, name = created->name;
     const auto file = created->file;

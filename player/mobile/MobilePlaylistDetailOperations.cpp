@@ -104,8 +104,8 @@ void MobilePlaylistDetailView::requestCreatePlaylist()
                               auto* live = safe.getComponent();
                               if (live == nullptr)
                                   return;
-                              const auto* created = live->playlists.createPlaylist(name);
-                              if (created == nullptr)
+                              const auto created = live->playlists.createPlaylist(name);
+                              if (!created.has_value())
                                   return;
                               const auto id = created->id, storedName = created->name;
                               const auto file = created->file;
@@ -226,8 +226,8 @@ void MobilePlaylistDetailView::ensureSavedPlaylistLoaded(std::function<void()> t
                 return;
             // The working playlist's tracks go into the new playlist.
             const auto working = live->controller.getLoadedPlaylistTracks();
-            const auto* created = live->playlists.createPlaylistWithTracks(name, itemsOf(working));
-            if (created == nullptr)
+            const auto created = live->playlists.createPlaylistWithTracks(name, itemsOf(working));
+            if (!created.has_value())
                 return;
             const auto id = created->id, storedName = created->name;
             const auto file = created->file;

@@ -1483,7 +1483,7 @@ void AudioPlayerPanel::showNewPlaylistFromFilesDialog(const std::vector<juce::Fi
                                         for (const auto& file : files)
                                             if (existsAsFile(file))
                                                 items.emplace_back(file, juce::String(), juce::String());
-                                        if (const auto* record = playlists().createPlaylistWithTracks(name, items))
+                                        if (const auto record = playlists().createPlaylistWithTracks(name, items))
                                         {
                                             const auto id = record->id;
                                             p.reloadPlaylistList();

@@ -205,12 +205,13 @@ TEST_F(ControllerFixture, ReplacingTheShownEntriesKeepsTheOnesBeyondThem)
         int expectedIndex;
     };
     const std::vector<Case> cases{
-        {1, 2, {"D", "C"}, "B,D,C,E,F", 0},   // C and D shown after B, then reordered
-        {1, 10, {"C"}, "B,C", 0},             // everything was shown
-        {1, -1, {"F"}, "B,F", 0},             // no window: the edit replaces everything
-        {4, 2, {}, "E", 0},                   // the edit emptied what was shown; nothing beyond
-        {-1, 3, {"C", "A"}, "C,A,D,E,F", -1}, // no current entry: the window starts at 0
-        {1, 0, {"A"}, "B,A,C,D,E,F", 0},      // nothing shown: the whole rest follows
+        {1, 2, {"D", "C"}, "B,D,C,E,F", 0},                       // C and D shown after B, then reordered
+        {1, 10, {"C"}, "B,C", 0},                                 // everything was shown
+        {1, -1, {"F"}, "B,F", 0},                                 // no window: the edit replaces everything
+        {4, 2, {}, "E", 0},                                       // the edit emptied what was shown; nothing beyond
+        {-1, 3, {"C", "A"}, "C,A,D,E,F", -1},                     // no current entry: the window starts at 0
+        {1, 0, {"A"}, "B,A,C,D,E,F", 0},                          // nothing shown: the whole rest follows
+        {1, 2, {"C", "B", "C", "D", "A", "D"}, "B,C,D,A,E,F", 0}, // repeats go, the first of each stays
     };
     for (const auto& c : cases)
     {

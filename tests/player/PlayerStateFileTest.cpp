@@ -311,8 +311,8 @@ TEST_F(StateFileTest, ASessionRowBecomesTheQueueShuffledOnlyWhenAsked)
 
 TEST_F(StateFileTest, TheSessionWritesItsTracksToItsPlaylist)
 {
-    const auto* created = playlists.createPlaylist("Road");
-    ASSERT_NE(created, nullptr);
+    const auto created = playlists.createPlaylist("Road");
+    ASSERT_TRUE(created.has_value());
     const auto id = created->id;
     const auto file = created->file;
     // Each track's own title and artist are written, not the file's name and a stand-in artist.
@@ -327,7 +327,7 @@ TEST_F(StateFileTest, TheSessionWritesItsTracksToItsPlaylist)
     EXPECT_EQ(stored[0]["artist"].toString(), "The Drivers");
     EXPECT_EQ(stored[1]["title"].toString(), "b");
     EXPECT_EQ(stored[1]["artist"].toString(), "") << "an unknown artist stays unknown";
-    EXPECT_EQ(playlists.getPlaylist(0)->trackCount, 2);
+    EXPECT_EQ(playlists.getPlaylistCopy(0)->trackCount, 2);
 
     // With every track removed the playlist file is left as it is.
     const auto before = file.loadFileAsString();

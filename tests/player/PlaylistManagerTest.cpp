@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <map>
 #include <thread>
 
 using namespace tessaly::test::player;
@@ -55,19 +56,19 @@ protected:
 TEST_F(PlaylistTest, NewPlaylistsGetUniqueNamesAndSafeFileNames)
 {
     for (int i = 0; i < 3; ++i)
-        ASSERT_NE(playlists.createPlaylist({}), nullptr);
+        ASSERT_TRUE(playlists.createPlaylist({}).has_value());
     EXPECT_EQ(names(), (std::vector<std::string>{"New Playlist", "New Playlist 2", "New Playlist 3"}));
     for (const char* file : {"New Playlist.json", "New Playlist 2.json", "New Playlist 3.json"})
         EXPECT_TRUE(folder().getChildFile(file).existsAsFile()) << file;
     EXPECT_EQ(counter.calls, 3);
 
-    const auto* slashed = playlists.createPlaylist("a/b");
-    ASSERT_NE(slashed, nullptr);
+    const auto slashed = playlists.createPlaylist("a/b");
+    ASSERT_TRUE(slashed.has_value());
     EXPECT_EQ(slashed->file, folder().getChildFile("a_b.json"));
     EXPECT_EQ(playlists.createPlaylist("a_b")->name, "a_b 2") << "decided by the file on disk";
     EXPECT_EQ(playlists.getPlaylistFile("x\\y:z*?\"<>|").getFileName(), "x_y_z______.json");
 
-    const auto* record = playlists.createPlaylist("Header");
+    const auto record = playlists.createPlaylist("Header");
     EXPECT_EQ(record->id.length(), 32);
     EXPECT_TRUE(record->id.containsOnly("0123456789abcdef"));
     const auto json = PlayerJsonFile::read(record->file);
@@ -76,8 +77,8 @@ TEST_F(PlaylistTest, NewPlaylistsGetUniqueNamesAndSafeFileNames)
     EXPECT_EQ(juce::Time::fromISO8601(json["created"].toString()).toMilliseconds(), record->created.toMilliseconds());
     EXPECT_EQ(json["tracks"].size(), 0);
     EXPECT_TRUE(record->file.loadFileAsString().contains("\r\n"));
-    EXPECT_EQ(playlists.getPlaylist(-1), nullptr);
-    EXPECT_EQ(playlists.getPlaylist(playlists.getNumPlaylists()), nullptr);
+    EXPECT_FALSE(playlists.getPlaylistCopy(-1).has_value());
+    EXPECT_FALSE(playlists.getPlaylistCopy(playlists.getNumPlaylists()).has_value());
 }
 
 TEST_F(PlaylistTest, TheListIsInNaturalOrderIgnoringCase)
@@ -101,23 +102,23 @@ TEST_F(PlaylistTest, TheScanSkipsWhatItCannotList)
     folder().getChildFile("NoId.json").replaceWithText(R"({"name": "No id", "tracks": "none"})");
     playlists.loadPlaylistList();
     EXPECT_EQ(names(), (std::vector<std::string>{"Hidden", "No id", "Unnamed"}));
-    EXPECT_EQ(playlists.getPlaylist(2)->trackCount, 2);
-    EXPECT_EQ(playlists.getPlaylist(1)->trackCount, 0);
-    EXPECT_EQ(playlists.getPlaylist(1)->id.length(), 32) << "a playlist without id gets one for this scan";
-    EXPECT_EQ(playlists.getPlaylist(1)->created, juce::Time());
+    EXPECT_EQ(playlists.getPlaylistCopy(2)->trackCount, 2);
+    EXPECT_EQ(playlists.getPlaylistCopy(1)->trackCount, 0);
+    EXPECT_EQ(playlists.getPlaylistCopy(1)->id.length(), 32) << "a playlist without id gets one for this scan";
+    EXPECT_EQ(playlists.getPlaylistCopy(1)->created, juce::Time());
 }
 
 TEST_F(PlaylistTest, RenamingWritesTheNewFileFirstAndKeepsEveryStoredEntry)
 {
-    const auto* road = playlists.createPlaylist("Road");
+    const auto road = playlists.createPlaylist("Road");
     const auto id = road->id;
     const auto oldFile = road->file;
     ASSERT_EQ(playlists.addTracksToPlaylist(id, {item("a.mp3"), item("b.mp3")}).addedCount, 2);
     music.getChildFile("b.mp3").deleteFile(); // a drive that is not mounted right now
 
     playlists.renamePlaylist(id, "Trip");
-    const auto* renamed = playlists.getPlaylist(0);
-    ASSERT_NE(renamed, nullptr);
+    const auto renamed = playlists.getPlaylistCopy(0);
+    ASSERT_TRUE(renamed.has_value());
     EXPECT_EQ(renamed->name, "Trip");
     EXPECT_FALSE(oldFile.exists());
     const auto tracksStored = PlayerJsonFile::read(folder().getChildFile("Trip.json"))["tracks"];
@@ -127,7 +128,7 @@ TEST_F(PlaylistTest, RenamingWritesTheNewFileFirstAndKeepsEveryStoredEntry)
 
     // To its own name: the same name and file; to another playlist's name: " 2".
     playlists.renamePlaylist(id, "Trip");
-    EXPECT_EQ(playlists.getPlaylist(0)->name, "Trip");
+    EXPECT_EQ(playlists.getPlaylistCopy(0)->name, "Trip");
     EXPECT_TRUE(folder().getChildFile("Trip.json").existsAsFile());
     playlists.createPlaylist("Other");
     playlists.renamePlaylist(id, "Other");
@@ -143,7 +144,7 @@ TEST_F(PlaylistTest, RenamingWritesTheNewFileFirstAndKeepsEveryStoredEntry)
 
 TEST_F(PlaylistTest, AppendingRefusesPathsAlreadyThereIgnoringCase)
 {
-    const auto* list = playlists.createPlaylist("Dups");
+    const auto list = playlists.createPlaylist("Dups");
     const auto id = list->id;
     const auto upper = song("Upper.mp3");
     const auto lowerPath = upper.getParentDirectory().getChildFile("upper.mp3");
@@ -169,21 +170,21 @@ TEST_F(PlaylistTest, AppendingRefusesPathsAlreadyThereIgnoringCase)
     result = playlists.addTracksToPlaylist(id, {item("new.mp3")});
     EXPECT_EQ(result.addedCount, 1);
     EXPECT_EQ(PlayerJsonFile::read(list->file)["tracks"].size(), 3);
-    EXPECT_EQ(playlists.getPlaylist(0)->trackCount, 3);
+    EXPECT_EQ(playlists.getPlaylistCopy(0)->trackCount, 3);
 
     EXPECT_EQ(playlists.addTracksToPlaylist({}, {item("x.mp3")}).addedCount, 0);
     EXPECT_EQ(playlists.addTracksToPlaylist(id, {}).addedCount, 0);
 
     PlaylistManager::AddTracksResult outcome;
-    const auto* withTracks = playlists.createPlaylistWithTracks("Given", {item("g1.mp3"), item("g1.mp3")}, &outcome);
-    ASSERT_NE(withTracks, nullptr);
+    const auto withTracks = playlists.createPlaylistWithTracks("Given", {item("g1.mp3"), item("g1.mp3")}, &outcome);
+    ASSERT_TRUE(withTracks.has_value());
     EXPECT_EQ(outcome.addedCount, 1);
     EXPECT_EQ(withTracks->trackCount, 1);
 }
 
 TEST_F(PlaylistTest, ReadingTracksResolvesStoredFormsAndSkipsMissingFiles)
 {
-    const auto* list = playlists.createPlaylist("Read");
+    const auto list = playlists.createPlaylist("Read");
     const auto id = list->id;
     const auto a = song("a.mp3");
     const auto product = PathConstants::getProductDirectory();
@@ -209,7 +210,7 @@ TEST_F(PlaylistTest, ReadingTracksResolvesStoredFormsAndSkipsMissingFiles)
 
 TEST_F(PlaylistTest, DeletingRemovesFileAndRecordAndAlwaysNotifiesById)
 {
-    const auto* list = playlists.createPlaylist("Gone");
+    const auto list = playlists.createPlaylist("Gone");
     const auto file = list->file;
     const auto id = list->id;
     const int calls = counter.calls;
@@ -259,6 +260,72 @@ TEST_F(PlaylistTest, CopiesOfTheListStayWholeWhileAnotherThreadReloadsIt)
     }
     stop.store(true);
     reloader.join();
+}
+
+// Scans on another thread, back to back, while this thread creates, renames, fills and deletes
+// playlists and reads the list: every change holds in the list whenever a scan ends, however the
+// scan's reading of the files fell between the steps of the change (a rename writes its new file
+// before it removes the old one), and no file gets an id that is not its record's.
+TEST_F(PlaylistTest, ChangesMadeWhileTheListIsScannedAllHold)
+{
+    for (int i = 0; i < 60; ++i)
+        playlists.createPlaylist("Kept " + juce::String(i));
+    std::atomic<bool> stop{false};
+    std::atomic<int> scans{0};
+    std::thread scanner([&] {
+        while (!stop.load())
+        {
+            playlists.loadPlaylistList();
+            ++scans;
+        }
+    });
+    std::vector<juce::String> created;
+    for (int round = 0; round < 40; ++round)
+    {
+        const auto made = playlists.createPlaylistWithTracks("Made " + juce::String(round), {item("m.mp3")});
+        ASSERT_TRUE(made.has_value());
+        created.push_back(made->id);
+        playlists.renamePlaylist(made->id, "Renamed " + juce::String(round));
+        playlists.savePlaylistTracks(made->id, {item("s1.mp3"), item("s2.mp3")});
+        if (round % 4 == 3)
+            playlists.deletePlaylist(created[(size_t) round - 1]);
+        const auto copy = playlists.getPlaylists(); // copies, whatever the scan does meanwhile
+        ASSERT_GE(copy.size(), 60u);
+    }
+    while (scans.load() < 3)
+        std::this_thread::yield();
+    stop.store(true);
+    scanner.join();
+
+    const auto check = [&](const char* when) {
+        SCOPED_TRACE(when);
+        const auto all = playlists.getPlaylists();
+        std::map<juce::String, PlaylistManager::PlaylistInfo> byId;
+        for (const auto& record : all)
+        {
+            EXPECT_TRUE(byId.emplace(record.id, record).second) << "one record per id: " << record.name;
+            EXPECT_EQ(PlayerJsonFile::read(record.file)["id"].toString(), record.id) << record.name;
+        }
+        EXPECT_EQ(all.size(), 60u + 30u) << "60 kept, 40 made, 10 deleted";
+        for (int round = 0; round < 40; ++round)
+        {
+            const auto found = byId.find(created[(size_t) round]);
+            if (round % 4 == 2)
+            {
+                EXPECT_EQ(found, byId.end()) << round;
+                continue;
+            }
+            ASSERT_NE(found, byId.end()) << round;
+            EXPECT_EQ(found->second.name, "Renamed " + juce::String(round));
+            EXPECT_EQ(found->second.file.getFileName(), "Renamed " + juce::String(round) + ".json");
+            EXPECT_EQ(found->second.trackCount, 2);
+        }
+    };
+    check("as the changes left the list");
+    const auto files = folder().findChildFiles(juce::File::findFiles, false, "*.json");
+    EXPECT_EQ(files.size(), 90) << "no file of a rename stays behind, none is made twice";
+    playlists.loadPlaylistList();
+    check("after one more scan");
 }
 
 TEST(PlaylistItemTest, DurationsComeFromTheAudioFile)
@@ -316,8 +383,8 @@ TEST_F(PlaylistTest, EveryNameGivesItsOwnFileThatSurvivesARestart)
     for (const auto& name : names)
     {
         SCOPED_TRACE(name.toStdString());
-        const auto* record = playlists.createPlaylist(name);
-        ASSERT_NE(record, nullptr);
+        const auto record = playlists.createPlaylist(name);
+        ASSERT_TRUE(record.has_value());
         EXPECT_EQ(record->file.getParentDirectory(), folder());
         EXPECT_TRUE(record->file.existsAsFile());
         EXPECT_LE(record->file.getFileName().getNumBytesAsUTF8(), 170u);
@@ -343,7 +410,7 @@ TEST_F(PlaylistTest, EveryNameGivesItsOwnFileThatSurvivesARestart)
 // file is kept aside, not listed, and never written over.
 TEST_F(PlaylistTest, DuplicateIdsAreMadeUniqueAndUnreadableFilesAreKeptAside)
 {
-    const auto* alpha = playlists.createPlaylist("Alpha");
+    const auto alpha = playlists.createPlaylist("Alpha");
     const auto alphaId = alpha->id;
     ASSERT_EQ(playlists.addTracksToPlaylist(alphaId, {item("a.mp3")}).addedCount, 1);
     ASSERT_TRUE(folder().getChildFile("Alpha.json").copyFileTo(folder().getChildFile("Alpha copy.json")));
@@ -386,7 +453,7 @@ TEST_F(PlaylistTest, SpecialFilesNamedLikeTracksNeverBlock)
     ASSERT_EQ(::mkfifo(fifo.getFullPathName().toRawUTF8(), 0600), 0);
     const auto folderTrack = music.getChildFile("folder.mp3");
     ASSERT_TRUE(folderTrack.createDirectory());
-    const auto* list = playlists.createPlaylist("Specials");
+    const auto list = playlists.createPlaylist("Specials");
     const auto id = list->id;
     ASSERT_TRUE(list->file.replaceWithText("{\"id\": \"" + id + "\", \"name\": \"Specials\", \"tracks\": [{\"path\": \""
                                            + fifo.getFullPathName() + "\"}, {\"path\": \""
@@ -407,8 +474,8 @@ TEST_F(PlaylistTest, SpecialFilesNamedLikeTracksNeverBlock)
 // so none of them loses what another added; a save between them keeps the file readable.
 TEST_F(PlaylistTest, ConcurrentAppendsToOnePlaylistLoseNothing)
 {
-    const auto* created = playlists.createPlaylistWithTracks("Busy", {item("base.mp3")});
-    ASSERT_NE(created, nullptr);
+    const auto created = playlists.createPlaylistWithTracks("Busy", {item("base.mp3")});
+    ASSERT_TRUE(created.has_value());
     const auto id = created->id;
     const auto file = created->file;
     std::vector<PlaylistItem> each;

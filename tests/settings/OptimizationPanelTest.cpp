@@ -188,14 +188,23 @@ TEST_F(PerformancePanel, ResetsClearTheirOwnFiguresAndOnlyTheCpuResetClearsTheCa
     EXPECT_EQ(processor.glitchMonitor.dropoutCount.load(), 0);
     EXPECT_FALSE(processor.glitchMonitor.dropoutDetected.load());
 
+    // The CPU reset is handed to the audio thread, the figures' one writer: the panel shows
+    // them cleared at once, and the next block clears them.
+    processor.engineOverloaded.store(true);
     click(panel->resetCpuButton);
+    EXPECT_TRUE(processor.silenceEventLatched.load()) << "the panel writes none of the audio thread's figures";
+    EXPECT_EQ(processor.engineLoadPeakPercent.load(), 95.0);
+    EXPECT_TRUE(status().startsWith("OK | Blk:")) << panel->statusLine.getText();
+    EXPECT_TRUE(status().endsWith("TSil:0")) << panel->statusLine.getText();
+    EXPECT_EQ(panel->peakValue.getText(), "0.0%");
+    processBlocks(1, 0.25f);
+    EXPECT_FALSE(processor.isCpuStatisticsResetPending());
     EXPECT_FALSE(processor.silenceEventLatched.load());
-    EXPECT_EQ(processor.engineLoadPeakPercent.load(), 0.0);
+    EXPECT_EQ(processor.engineLoadPeakPercent.load(), processor.engineLoadLatestPercent.load());
     EXPECT_EQ(processor.silentBlockTotal.load(), 0u);
     EXPECT_TRUE(status().startsWith("OK | Blk:")) << panel->statusLine.getText();
 
     // After the CPU reset the average is the new loads over 100 slots.
-    processBlocks(1, 0.25f);
     EXPECT_NEAR(processor.engineLoadAveragePercent.load(), processor.engineLoadLatestPercent.load() / 100.0, 1.0e-9);
 }
 
@@ -266,7 +275,7 @@ TEST_F(PerformancePanel, DrawerShowsCurrentFiguresAtOnceAndPostsFromOtherThreads
     registry.trigger("button.optimization.resetCpu");
     EXPECT_TRUE(processor.silenceEventLatched.load()) << "the target posts the click";
     pumpFor(20);
-    EXPECT_FALSE(processor.silenceEventLatched.load());
+    EXPECT_TRUE(processor.isCpuStatisticsResetPending()) << "the click asked for the reset";
 
     std::thread([&] { drawer->prepareToShow(); }).join();
     drawer.reset();

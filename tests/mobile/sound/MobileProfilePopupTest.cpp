@@ -320,32 +320,57 @@ TEST_F(ProfilePopup, FileWithoutAPointLeavesTheSlotAndShowsANotice)
     EXPECT_EQ(closes, 0);
 }
 
-TEST_F(ProfilePopup, AverageProfileIsFetchedBeforeTheSlotChanges)
+TEST_F(ProfilePopup, AverageProfileIsFetchedBeforeTheSlotChangesAndTheChooserCloses)
 {
     make(true);
     auto state = correctionState();
     open(1);
     state.setProperty("htProfile1Name", "Before", nullptr);
     state.setProperty("profile1_blob", "blob-before", nullptr);
+    auto& notice = popup->getNoticeLabel();
 
-    // Failure: the slot is as it was, a notice says so.
+    // Failure: the slot is as it was, and the chooser stays open with the failure in view.
     service->profileOk = false;
     popup->handleProfileChosen(rowOf("Women 20-29"));
-    EXPECT_EQ(closes, 1);
+    EXPECT_TRUE(popup->isVisible()) << "open while the data is on its way";
+    EXPECT_EQ(notice.getText(), juce::String(juce::CharPointer_UTF8("Fetching the average profile\xe2\x80\xa6")));
     pumpFor(30);
     EXPECT_EQ(service->profileRequests, juce::StringArray("avg-1"));
     EXPECT_EQ(state.getProperty("htProfile1Name").toString(), "Before");
     EXPECT_EQ(state.getProperty("profile1_blob").toString(), "blob-before");
     EXPECT_EQ(state.getProperty("htProfile1Ref").toString(), "");
-    EXPECT_TRUE(popup->getNoticeLabel().isVisible());
+    EXPECT_TRUE(popup->isVisible()) << "the chooser did not close as if the choice had worked";
+    EXPECT_EQ(closes, 0);
+    // On screen: the notice's text, drawn inside the popup, clear of the table.
+    ASSERT_TRUE(notice.isVisible());
+    EXPECT_EQ(notice.getText(), "The average profile could not be fetched; the slot is unchanged.");
+    EXPECT_FALSE(notice.getBounds().isEmpty());
+    EXPECT_TRUE(popup->getLocalBounds().contains(notice.getBounds()));
+    EXPECT_FALSE(notice.getBounds().intersects(popup->getTablePanel().getBounds()));
+    const auto shown = render(*popup);
+    notice.setVisible(false);
+    const auto without = render(*popup);
+    notice.setVisible(true);
+    const auto drawn = differenceBounds(shown, without);
+    EXPECT_FALSE(drawn.isEmpty()) << "the notice paints something";
+    EXPECT_TRUE(notice.getBounds().contains(drawn));
+    // Another row can be chosen at once: a file profile goes in and the chooser closes.
+    popup->handleProfileChosen(rowOf("bass"));
+    EXPECT_FALSE(popup->isVisible());
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(state.getProperty("htProfile1Name").toString(), "bass");
 
-    // Success: reference, name, empty path and blob, the record installed in slot 1 only.
+    // Success: the chooser closes once the data is in; reference, name, empty path and blob, the
+    // record installed in slot 1 only.
     service->profileOk = true;
     open(1);
-    EXPECT_FALSE(popup->getNoticeLabel().isVisible());
+    EXPECT_FALSE(notice.isVisible());
     popup->handleProfileChosen(rowOf("Women 20-29"));
     EXPECT_EQ(state.getProperty("htProfile1Ref").toString(), "") << "written only once the data is in";
+    EXPECT_TRUE(popup->isVisible());
     pumpFor(30);
+    EXPECT_FALSE(popup->isVisible());
+    EXPECT_EQ(closes, 2);
     EXPECT_EQ(state.getProperty("htProfile1Ref").toString(), "avg-1");
     EXPECT_EQ(state.getProperty("htProfile1Name").toString(), "Women 20-29");
     EXPECT_EQ(state.getProperty("htProfile1Path").toString(), "");
@@ -355,12 +380,28 @@ TEST_F(ProfilePopup, AverageProfileIsFetchedBeforeTheSlotChanges)
     ASSERT_EQ(installed.size(), 1u);
     EXPECT_FLOAT_EQ(installed[0][1], 12.0f);
 
-    // A result arriving after the popup is gone changes nothing.
+    // Data that arrives after the chooser was closed, or after another row was chosen, is for
+    // a choice no longer standing: it changes nothing.
+    state.setProperty("htProfile1Ref", "", nullptr);
     state.setProperty("htProfile1Name", "After", nullptr);
+    open(1);
+    popup->handleProfileChosen(rowOf("Women 20-29"));
+    click(popup->getCloseButton());
+    pumpFor(30);
+    EXPECT_EQ(state.getProperty("htProfile1Name").toString(), "After");
+    open(1);
+    popup->handleProfileChosen(rowOf("Women 20-29"));
+    popup->handleProfileChosen(rowOf("Warm"));
+    pumpFor(30);
+    EXPECT_EQ(state.getProperty("htProfile1Name").toString(), "Warm");
+    EXPECT_EQ(state.getProperty("htProfile1Ref").toString(), "");
+
+    // A result arriving after the popup is gone changes nothing.
+    open(1);
     popup->handleProfileChosen(rowOf("Women 20-29"));
     popup.reset();
     pumpFor(30);
-    EXPECT_EQ(state.getProperty("htProfile1Name").toString(), "After");
+    EXPECT_EQ(state.getProperty("htProfile1Name").toString(), "Warm");
 }
 
 TEST_F(ProfilePopup, TapSelectsHoldOrDoubleClickChoosesHeaderNever)

@@ -197,11 +197,11 @@ TEST_F(SoundHost, SearchActionTwoLoadsThePlaylistItNames)
     auto& manager = PlaylistManager::getInstance();
     auto song = home.home.getChildFile("song.wav");
     song.replaceWithText("not really audio");
-    const auto* empty = manager.createPlaylist("Nothing playable");
-    ASSERT_NE(empty, nullptr);
+    const auto empty = manager.createPlaylist("Nothing playable");
+    ASSERT_TRUE(empty.has_value());
     const auto emptyId = empty->id;
-    const auto* full = manager.createPlaylistWithTracks("One song", {PlaylistItem::stored(song, "Song", "Band")});
-    ASSERT_NE(full, nullptr);
+    const auto full = manager.createPlaylistWithTracks("One song", {PlaylistItem::stored(song, "Song", "Band")});
+    ASSERT_TRUE(full.has_value());
     const auto fullId = full->id;
     manager.loadPlaylistList();
     int fullIndex = -1;

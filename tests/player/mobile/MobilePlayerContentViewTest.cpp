@@ -176,8 +176,8 @@ TEST_F(LibraryHostTest, PlaylistActions)
     EXPECT_EQ(host->getCurrentSubView(), MobilePlayerContentView::SubView::PlaylistDetail);
 
     // A background add to the loaded playlist appends only the paths the store really added.
-    const auto* created = playlists.createPlaylistWithTracks("Road", {PlaylistItem(song("x.mp3"), "X", {})});
-    ASSERT_NE(created, nullptr);
+    const auto created = playlists.createPlaylistWithTracks("Road", {PlaylistItem(song("x.mp3"), "X", {})});
+    ASSERT_TRUE(created.has_value());
     const auto id = created->id;
     const auto file = created->file;
     host->openPlaylist(file);

@@ -64,8 +64,8 @@ protected:
     /** A saved playlist holding the tracks, loaded. */
     juce::String loadSaved(const juce::String& name, const std::vector<PlayerController::Track>& list, int selection)
     {
-        const auto* created = playlists.createPlaylistWithTracks(name, MobilePlaylistDetailView::itemsOf(list));
-        EXPECT_NE(created, nullptr);
+        const auto created = playlists.createPlaylistWithTracks(name, MobilePlaylistDetailView::itemsOf(list));
+        EXPECT_TRUE(created.has_value());
         const auto id = created->id;
         const auto file = created->file;
         controller->setLoadedPlaylistSession(id, name, file, list, selection);

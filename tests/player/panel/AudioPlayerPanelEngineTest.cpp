@@ -40,9 +40,9 @@ protected:
         for (const auto& t : tracks)
             items.emplace_back(t.file, t.title, t.artist);
         auto& lists = PlaylistManager::getInstance();
-        const auto* record = lists.createPlaylistWithTracks(name, items);
-        EXPECT_NE(record, nullptr);
-        const auto id = record != nullptr ? record->id : juce::String();
+        const auto record = lists.createPlaylistWithTracks(name, items);
+        EXPECT_TRUE(record.has_value());
+        const auto id = record.has_value() ? record->id : juce::String();
         lists.loadPlaylistList();
         const auto all = lists.getPlaylists();
         for (size_t i = 0; i < all.size(); ++i)

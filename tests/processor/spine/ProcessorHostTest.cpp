@@ -7,10 +7,8 @@
 #include <juce_events/juce_events.h>
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
 #include <memory>
-#include <mutex>
 #include <random>
 #include <thread>
 #include <vector>
@@ -354,26 +352,18 @@ TEST_F(ProcessorHost, EngineLoadIsMeasuredOnlyWhileTimingIsOn)
     EXPECT_GT(processor->engineLoadAveragePercent.load(), 0.0);
     EXPECT_EQ(processor->blockCounter.load(), 13u);
 
-    // While another thread holds the history, blocks go on without waiting and leave it alone.
-    {
-        std::atomic<bool> holding{false}, done{false};
-        std::thread holder([&] {
-            std::lock_guard<std::mutex> held(processor->engineLoadMutex);
-            holding.store(true);
-            while (!done.load())
-                std::this_thread::yield();
-        });
-        while (!holding.load())
-            std::this_thread::yield();
-        processor->engineLoadPercent.store(0.0);
-        run(noise(512 * 2, 0.3f), {512});
-        done.store(true);
-        holder.join();
-    }
-    EXPECT_GT(processor->engineLoadPercent.load(), 0.0);
+    // A reset asked for on another thread is served by the audio thread before its next block
+    // writes the figures; until then every figure stays as that thread left it.
+    std::thread([&] { processor->resetCpuStatistics(); }).join();
+    EXPECT_TRUE(processor->isCpuStatisticsResetPending());
     EXPECT_EQ(processor->engineLoadHistoryIndex, 5);
+    EXPECT_GT(processor->engineLoadPeakPercent.load(), 0.0);
     run(noise(512, 0.3f), {512});
-    EXPECT_EQ(processor->engineLoadHistoryIndex, 6);
+    EXPECT_FALSE(processor->isCpuStatisticsResetPending());
+    EXPECT_EQ(processor->engineLoadHistoryIndex, 1);
+    EXPECT_EQ(processor->engineLoadPeakPercent.load(), processor->engineLoadLatestPercent.load());
+    EXPECT_DOUBLE_EQ(processor->engineLoadAveragePercent.load(), processor->engineLoadLatestPercent.load() / 100.0);
+    EXPECT_EQ(processor->engineLoadHistory[0], processor->engineLoadLatestPercent.load());
 }
 
 TEST_F(ProcessorHost, EngineBlocksFeedTheDisplayRingsUnlessBypassed)
