@@ -75,43 +75,37 @@ void BM_ProcessBlockInProcessorChainWithAdaptiveAnalysis(benchmark::State& state
     runProcessorBlocks(state, 0, true);
 }
 
-/** A host that splits its blocks (at automation points, or running blocks of a few samples)
-    after preparing for 512: the processor at defaults over calls of state.range(0) samples, on
-    the path state.range(1) selects. The counter "realtime_factor" is the audio duration of the
-    calls over the thread's CPU time for them. */
-void BM_ProcessSmallBlocks(benchmark::State& state)
+/** The processor at defaults over calls of state.range(0) samples, on the path state.range(1)
+    selects, prepared for `prepared` samples. The counter "realtime_factor" is the audio duration of
+    the calls over the thread's CPU time for them. */
+void runSmallBlocks(benchmark::State& state, int prepared)
 {
     juce::ScopedJuceInitialiser_GUI juce;
     ONYRLimiterAudioProcessor processor;
     processor.getMainTree().state.setProperty("core_engine", static_cast<int>(state.range(1)), nullptr);
     constexpr double rate = 48000.0;
     const int block = static_cast<int>(state.range(0));
-    processor.setRateAndBufferSizeDetails(rate, 512);
-    processor.prepareToPlay(rate, 512);
+    processor.setRateAndBufferSizeDetails(rate, prepared);
+    processor.prepareToPlay(rate, prepared);
 
-    playNoise(state, processor, block, 48000, 48000 - 512);
+    playNoise(state, processor, block, 48000, 48000 - prepared);
     state.counters["realtime_factor"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * block / rate, benchmark::Counter::kIsRate);
     processor.releaseResources();
 }
 
-/** A host that prepares for the blocks it runs (state.range(0) samples, prepared for that size):
-    the processor at defaults on the path state.range(1) selects, with the counter of
-    BM_ProcessSmallBlocks. The cost per sample should follow the work, not the block size. */
+/** A host that splits its blocks (at automation points, or running blocks of a few samples)
+    after preparing for 512. */
+void BM_ProcessSmallBlocks(benchmark::State& state)
+{
+    runSmallBlocks(state, 512);
+}
+
+/** A host that prepares for the blocks it runs: the cost per sample should follow the work, not
+    the block size. */
 void BM_ProcessPreparedBlocks(benchmark::State& state)
 {
-    juce::ScopedJuceInitialiser_GUI juce;
-    ONYRLimiterAudioProcessor processor;
-    processor.getMainTree().state.setProperty("core_engine", static_cast<int>(state.range(1)), nullptr);
-    constexpr double rate = 48000.0;
-    const int block = static_cast<int>(state.range(0));
-    processor.setRateAndBufferSizeDetails(rate, block);
-    processor.prepareToPlay(rate, block);
-
-    playNoise(state, processor, block, 48000, 48000 - block);
-    state.counters["realtime_factor"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * block / rate, benchmark::Counter::kIsRate);
-    processor.releaseResources();
+    runSmallBlocks(state, static_cast<int>(state.range(0)));
 }
 
 } // namespace
