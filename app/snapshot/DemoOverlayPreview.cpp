@@ -1,7 +1,6 @@
 #include "app/snapshot/DemoOverlayPreview.h"
 
 #include "common/BoundedParse.h"
-#include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "ui/demo/DemoOverlayManager.h"
@@ -93,8 +92,6 @@ DemoOverlayPreview::DemoOverlayPreview(ONYRLimiterAudioProcessor& processor)
       overlay(std::make_unique<DemoOverlayManager>(registry.get())),
       runner(std::make_unique<DemoScriptRunner>(*registry, *overlay))
 {
-    // As the editor does: the overlay's button texts come from the English tables.
-    LocaleManager::getInstance().initialize("en");
     for (auto* shape : {column.get(), graph.get(), play.get(), loop.get()})
         addAndMakeVisible(*shape);
     addChildComponent(*overlay);

@@ -69,7 +69,7 @@ void PresetPanel::showSavePresetDialog()
         if (panel == nullptr)
             return;
         auto dialog = std::make_unique<CustomPresetSaveDialog>("Save Preset");
-        dialog->nameEditor.setText("My Preset", false);
+        dialog->nameEditor.setText(LocaleManager::getInstance().getString("presetdialog_default_preset_name"), false);
         dialog->nameEditor.selectAll();
         dialog->descriptionEditor.setText({}, false);
         dialog->saveCallback = [ref](const juce::String& name, const juce::String& presetType,
