@@ -14,8 +14,8 @@ namespace Palette = TemplateConstantsV2::CorePalette;
 const char* const walkthrough = R"({
     "scriptId": "snapshot.overlay", "autoRestore": false,
     "steps": [
-        {"stepId": "intro", "label": "The page", "waitForUser": true},
-        {"stepId": "transport", "label": "Play and loop sit side by side; the level column keeps its exact edges.",
+        {"stepId": "intro", "labelKey": "demo_preview_intro", "waitForUser": true},
+        {"stepId": "transport", "labelKey": "demo_preview_transport",
          "spotlight": ["button.preview.play", "button.preview.loop", "column.preview.levels"], "waitForUser": true},
         {"stepId": "graph", "spotlight": ["panel.preview.graph"], "waitForUser": true},
         {"stepId": "end", "waitForUser": true}]})";
