@@ -261,9 +261,9 @@ juce::String MobileLibraryView::getEmptyMessageForDisplayMode(DisplayMode mode)
 {
     switch (mode)
     {
-        case DisplayMode::Artists: return "Artist browsing needs metadata indexing before it is enabled.";
-        case DisplayMode::Albums: return "Album browsing needs metadata indexing before it is enabled.";
-        case DisplayMode::Folders: return "Folder browsing needs a mobile folder model before it is enabled.";
+        case DisplayMode::Artists: return libraryText("mobilelibrary_empty_artists");
+        case DisplayMode::Albums: return libraryText("mobilelibrary_empty_albums");
+        case DisplayMode::Folders: return libraryText("mobilelibrary_empty_folders");
         case DisplayMode::Tracks: break;
     }
     return libraryText("mobilelibrary_empty_message");

@@ -8,7 +8,8 @@ checks), with comments removed, and names the file and line of each such literal
 
 Looked at:
 - the arguments of setText, setButtonText, setTooltip, setTextToShowWhenEmpty, setHelpText,
-  addItem, addItemList, addSectionHeader, addSubMenu, setItems, setTextIfChanged, setUpLabel, setStateTexts, drawText, drawFittedText,
+  addItem, addItemList, addSectionHeader, addSubMenu, setItems, setTextIfChanged, setUpLabel, setStateTexts,
+  setButtonLabel, setTitle, setCaption, drawText, drawFittedText,
   drawMultiLineText and showMessageBoxAsync;
 - a TextButton, ToggleButton or HorizontalButton declared with a text ({"WAKE"}: its name is its
   text), and a Label declared with a text after its component name.
@@ -32,7 +33,7 @@ AREAS = ("account app assistant common engine hearing migration net onboarding p
          "settings desktop mobile ui").split()
 
 CALLS = ("setText", "setButtonText", "setTooltip", "setTextToShowWhenEmpty", "setHelpText", "addItem",
-         "addItemList", "addSectionHeader", "addSubMenu", "setTextIfChanged", "setUpLabel", "setStateTexts", "setItems", "drawText", "drawFittedText",
+         "addItemList", "addSectionHeader", "addSubMenu", "setTextIfChanged", "setUpLabel", "setStateTexts", "setButtonLabel", "setTitle", "setCaption", "setItems", "drawText", "drawFittedText",
          "drawMultiLineText", "showMessageBoxAsync")
 CALL = re.compile(r"\b(" + "|".join(CALLS) + r")\s*\(")
 BUTTON = re.compile(r"\b(?:juce::)?(TextButton|ToggleButton|HorizontalButton)\s+\w+\s*[({]")
