@@ -152,7 +152,8 @@ AudioPlayerPanel::LibrarySearchComponent::entriesFor(MainView view,
     {
         auto key = byAlbum ? song.album : song.artist;
         if (key.isEmpty())
-            key = byAlbum ? "Unknown Album" : "Unknown Artist";
+            key = LocaleManager::getInstance().getString(byAlbum ? "mobilelibrary_unknown_album"
+                                                                 : "mobilelibrary_unknown_artist");
         ++counts[key];
     }
     for (const auto& [key, count] : counts)
