@@ -3,6 +3,7 @@
 // own.
 
 #include "account/InboxPanel.h"
+#include "common/LocaleDates.h"
 
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
@@ -580,7 +581,7 @@ juce::String InboxPanel::Row::metaText() const
     if (message.origin == 1 || message.pendingCount > 0)
         meta = localised("inbox_row_local_count").replace("{count}", juce::String(message.pendingCount));
     else if (message.publishMs >= 1)
-        meta = juce::Time(message.publishMs).formatted("%d %b %Y");
+        meta = LocaleDates::shortDate(juce::Time(message.publishMs));
 
     if ((message.acted || message.migrationRuns > 0) && message.pendingCount == 0)
         meta = joinWithDot(meta, localised("inbox_row_done"));

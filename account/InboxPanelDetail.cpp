@@ -2,6 +2,7 @@
 // items of its migration), signature, and the action, Reply and Dismiss buttons.
 
 #include "account/InboxPanel.h"
+#include "common/LocaleDates.h"
 
 #include "common/ExternalOpener.h"
 
@@ -92,7 +93,7 @@ void InboxPanel::showDetail(const juce::String& slugToShow, bool markRead)
     layout.createLayout(measured, measureWidth, 10000000.0f);
     titleHeight = std::max((int) std::ceil(layout.getHeight()), 22) + 2;
 
-    auto dateLine = shown.publishMs > 0 ? juce::Time(shown.publishMs).formatted("%d %b %Y") : juce::String();
+    auto dateLine = shown.publishMs > 0 ? LocaleDates::shortDate(juce::Time(shown.publishMs)) : juce::String();
     if (shown.localeFallback)
         dateLine = joinWithDot(dateLine, localised("inbox_locale_fallback"));
     metaLabel.setText(dateLine, juce::dontSendNotification);

@@ -2,6 +2,7 @@
 
 #include "account/InboxPanel.h"
 #include "common/AppConstants.h"
+#include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
 #include "migration/dialog/MigrationDialogPreview.h"
 #include "migration/MigrationIds.h"
@@ -17,38 +18,34 @@ juce::int64 demoTime(int daysBefore = 0)
     return juce::Time(2026, 2, 14, 9, 5).toMilliseconds() - (juce::int64) daysBefore * 86400000;
 }
 
-Inbox::Message demoMessage(const char* slug, const char* title, const char* body, int daysBefore)
+/** A sample message as the service sends it, in the listener's language. */
+Inbox::Message demoMessage(const char* slug, const char* titleKey, const char* bodyKey, int daysBefore)
 {
+    auto& locale = LocaleManager::getInstance();
     Inbox::Message message;
     message.slug = slug;
-    message.title = title;
-    message.body = body;
-    message.signature = juce::String::fromUTF8("\xe2\x80\x94 The Tessaly team");
+    message.title = locale.getString(titleKey);
+    message.body = locale.getString(bodyKey);
+    message.signature = locale.getString("inbox_preview_signature");
     message.publishMs = demoTime(daysBefore);
     return message;
 }
 
 std::vector<Inbox::Message> demoMessages()
 {
-    auto reclean = demoMessage("profile-refresh", "Hearing profiles in your presets can be refreshed",
-                               "Presets made before **March** keep hearing values from before unheard tones were "
-                               "handled. [Read what changed](https://example.com/changes) or refresh them now:",
-                               1);
+    auto reclean = demoMessage("profile-refresh", "inbox_preview_refresh_title", "inbox_preview_refresh_body", 1);
     reclean.priority = 1;
     reclean.actionKind = 1;
     reclean.actionTarget = Migration::Ids::profileBlobReclean;
 
-    auto welcome = demoMessage("welcome", "Welcome to Tessaly",
-                               "Thanks for joining. Take the hearing test whenever you have ten quiet minutes.", 12);
+    auto welcome = demoMessage("welcome", "inbox_preview_welcome_title", "inbox_preview_welcome_body", 12);
     welcome.read = true;
 
-    auto guide =
-        demoMessage("headphone-guide", "New: a guide to choosing headphones for the test",
-                    "Closed-back headphones keep the room out. [Open the guide](https://example.com/guide)", 3);
+    auto guide = demoMessage("headphone-guide", "inbox_preview_guide_title", "inbox_preview_guide_body", 3);
     guide.actionKind = 3;
     guide.actionTarget = "https://example.com/guide";
 
-    auto learn = demoMessage("learn-tours", "Three new walkthroughs under LEARN", "Open LEARN to try them.", 6);
+    auto learn = demoMessage("learn-tours", "inbox_preview_learn_title", "inbox_preview_learn_body", 6);
     learn.actionKind = 2;
     learn.actionTarget = "panel.learn";
     learn.read = true;

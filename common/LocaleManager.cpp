@@ -19,7 +19,11 @@ void mergeInto(LocaleManager::Table& target, const LocaleManager::Table& source)
 
 LocaleManager& LocaleManager::getInstance()
 {
-    static LocaleManager instance;
+    static LocaleManager& instance = []() -> LocaleManager& {
+        static LocaleManager manager;
+        manager.translatesJuceTexts = true;
+        return manager;
+    }();
     return instance;
 }
 
@@ -118,10 +122,60 @@ void LocaleManager::loadLocale(const juce::String& language)
 
     currentTable = std::move(merged);
     currentLanguage = language;
+    if (translatesJuceTexts)
+        installJuceTexts();
 
     if (languageHook)
         languageHook(code);
     notifyLocaleChanged();
+}
+
+void LocaleManager::installJuceTexts()
+{
+    // JUCE's own controls (the colour picker's sliders and swatch menu, the audio device selector)
+    // pass their English texts through TRANS: each is handed over with its text in the language.
+    static const std::pair<const char*, const char*> texts[] = {
+        {"red", "juce_colour_red"},
+        {"green", "juce_colour_green"},
+        {"blue", "juce_colour_blue"},
+        {"alpha", "juce_colour_alpha"},
+        {"Use this swatch as the current colour", "juce_colour_swatch_use"},
+        {"Set this swatch to the current colour", "juce_colour_swatch_set"},
+        {"Output:", "juce_audio_output"},
+        {"Input:", "juce_audio_input"},
+        {"Test", "juce_audio_test"},
+        {"Plays a test tone", "juce_audio_test_tooltip"},
+        {"Device:", "juce_audio_device"},
+        {"Sample rate:", "juce_audio_sample_rate"},
+        {"Audio buffer size:", "juce_audio_buffer_size"},
+        {"Audio device type:", "juce_audio_device_type"},
+        {"Active output channels:", "juce_audio_output_channels"},
+        {"Active input channels:", "juce_audio_input_channels"},
+        {"(no audio output channels found)", "juce_audio_no_output_channels"},
+        {"(no audio input channels found)", "juce_audio_no_input_channels"},
+        {"Control Panel", "juce_audio_control_panel"},
+        {"Opens the device's own control panel", "juce_audio_control_panel_tooltip"},
+        {"Reset Device", "juce_audio_reset_device"},
+        {"Show advanced settings...", "juce_audio_advanced"},
+        {"none", "juce_audio_none"},
+        {"Error when trying to open audio device!", "juce_audio_open_error"},
+        {"Active MIDI inputs:", "juce_audio_midi_inputs"},
+        {"MIDI Output:", "juce_audio_midi_output"},
+        {"No MIDI inputs available", "juce_audio_no_midi_inputs"},
+    };
+    if (currentLanguage.equalsIgnoreCase(defaultLanguage))
+    {
+        juce::LocalisedStrings::setCurrentMappings(nullptr);
+        return;
+    }
+    const auto quoted = [](const juce::String& text) {
+        return "\"" + text.replace("\\", "\\\\").replace("\"", "\\\"").replace("\n", "\\n") + "\"";
+    };
+    juce::String mappings;
+    for (const auto& [english, key] : texts)
+        if (const auto found = currentTable.find(key); found != currentTable.end())
+            mappings << quoted(english) << " = " << quoted(found->second) << "\n";
+    juce::LocalisedStrings::setCurrentMappings(new juce::LocalisedStrings(mappings, false));
 }
 
 void LocaleManager::setLanguageHook(LanguageHook hook)

@@ -88,12 +88,14 @@ private:
     void notifyLocaleChanged();
     void runNotification();
     juce::File fallbackFile() const;
+    void installJuceTexts();
 
     Table currentTable;
     Table fallbackTable;
     juce::String currentLanguage{"en"};
     const juce::String defaultLanguage{"en"};
     std::vector<LocaleListener*> listeners;
+    bool translatesJuceTexts = false; // the application's own manager only
 
     mutable juce::CriticalSection tableLock; // recursive, priority-inheriting
     mutable juce::CriticalSection listenerLock;

@@ -64,7 +64,7 @@ public:
     NavigationPlayerPanel();
     void relabel();
     void resized() override;
-    HorizontalButton playerCard{"PLAYER"};
+    HorizontalButton playerCard{juce::String()};
 };
 
 /** The vertical tab column. */
@@ -74,12 +74,12 @@ public:
     VerticalTabBar();
     void relabel();
     void resized() override;
-    HorizontalButton hearingTab{"HEARING"};
-    HorizontalButton assistantTab{"ASSISTANT"};
-    HorizontalButton onboardingTab{"ONBOARDING"};
-    HorizontalButton syncTab{"SYNC"};
-    HorizontalButton deviceTab{"DEVICE"};
-    HorizontalButton learnTab{"LEARN"};
+    HorizontalButton hearingTab{juce::String()};
+    HorizontalButton assistantTab{juce::String()};
+    HorizontalButton onboardingTab{juce::String()};
+    HorizontalButton syncTab{juce::String()};
+    HorizontalButton deviceTab{juce::String()};
+    HorizontalButton learnTab{juce::String()};
 };
 
 /** The waveform view: a graph toggle bound to "waveformON", the source buttons (raw input, output,
@@ -94,7 +94,7 @@ public:
     void paint(juce::Graphics& g) override;
     juce::AudioProcessorValueTreeState& tree;
     ToggleIconButtonComponent graphToggle;
-    HorizontalButton inputRawButton{"INPUT"}, outputButton{"OUTPUT"}, gainReductionButton{"GR"};
+    HorizontalButton inputRawButton{juce::String()}, outputButton{juce::String()}, gainReductionButton{juce::String()};
     std::unique_ptr<WaveformAdaptTimelineOverlay> overlay;
 
 private:

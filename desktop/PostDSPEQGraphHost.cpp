@@ -208,7 +208,7 @@ PostDSPEQGraphHost::PostDSPEQGraphHost(juce::AudioProcessorValueTreeState& tree,
     layoutButton = std::make_unique<ToggleIconButtonComponent>();
     layoutButton->setClickingTogglesState(false);
     layoutButton->setIconFromSvg(kExpandIconSvg);
-    layoutButton->setTooltip("Expand embedded graph layout");
+    layoutButton->setTooltip(LocaleManager::getInstance().getString("postdspeq_graph_expand_tooltip"));
     layoutButton->onClick = [safe = SafeHost(this)] {
         if (auto* host = safe.getComponent())
             host->toggleLayout();
@@ -319,7 +319,9 @@ void PostDSPEQGraphHost::toggleLayout()
     if (layoutButton != nullptr)
     {
         layoutButton->setToggleState(layoutExpanded, juce::dontSendNotification);
-        layoutButton->setTooltip(layoutExpanded ? "Restore embedded graph layout" : "Expand embedded graph layout");
+        layoutButton->setTooltip(layoutExpanded
+                                     ? LocaleManager::getInstance().getString("postdspeq_graph_restore_tooltip")
+                                     : LocaleManager::getInstance().getString("postdspeq_graph_expand_tooltip"));
     }
     hostTree.state.setProperty(kExpandedLayoutStateProperty, layoutExpanded, nullptr);
     if (onExpandedChanged)

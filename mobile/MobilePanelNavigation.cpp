@@ -6,6 +6,7 @@
 
 #include "account/InboxLauncher.h"
 #include "assistant/overlay/AIOverlayPanel.h"
+#include "common/LocaleManager.h"
 #include "common/MobileDemoTargetIds.h"
 #include "mobile/MobileAccountDrawerPanel.h"
 #include "mobile/MobilePreviewContent.h"
@@ -301,6 +302,14 @@ juce::PopupMenu::Options MobilePanel::anchoredAt(juce::PopupMenu::Options option
     return options.withTargetScreenArea(target).withParentComponent(top);
 }
 
+namespace
+{
+juce::String navText(const char* key)
+{
+    return LocaleManager::getInstance().getString(key);
+}
+} // namespace
+
 juce::PopupMenu MobilePanel::makeLibrarySortMenu() const
 {
     juce::PopupMenu menu;
@@ -311,20 +320,20 @@ juce::PopupMenu MobilePanel::makeLibrarySortMenu() const
     {
         auto* playlists = playerContentView->getPlaylistsView();
         const int mode = playlists != nullptr ? playlists->getSortMode() : 1;
-        menu.addSectionHeader("Sort Playlists");
-        menu.addItem(1, "Date Added", true, mode == 0);
-        menu.addItem(2, "Date Modified", true, mode == 1);
-        menu.addItem(3, "Alphabetical", true, mode == 2);
+        menu.addSectionHeader(navText("mobilenav_sort_playlists"));
+        menu.addItem(1, navText("mobilenav_sort_date_added"), true, mode == 0);
+        menu.addItem(2, navText("mobilenav_sort_date_modified"), true, mode == 1);
+        menu.addItem(3, navText("mobilenav_sort_alphabetical"), true, mode == 2);
     }
     else if (view == SubView::Library)
     {
         auto* library = playerContentView->getLibraryView();
         const int mode = library != nullptr ? (int) library->getSortMode() : 0;
-        menu.addSectionHeader("Sort Tracks");
-        menu.addItem(1, "Date Added", true, mode == 0);
-        menu.addItem(2, "Alphabetical", true, mode == 1);
-        menu.addItem(3, "Album", false, false);
-        menu.addItem(4, "Artist", false, false);
+        menu.addSectionHeader(navText("mobilenav_sort_tracks"));
+        menu.addItem(1, navText("mobilenav_sort_date_added"), true, mode == 0);
+        menu.addItem(2, navText("mobilenav_sort_alphabetical"), true, mode == 1);
+        menu.addItem(3, navText("mobilenav_sort_album"), false, false);
+        menu.addItem(4, navText("mobilenav_sort_artist"), false, false);
     }
     return menu;
 }
@@ -367,10 +376,10 @@ juce::PopupMenu MobilePanel::makePlaylistOptionsMenu() const
     if (playerContentView == nullptr || playerContentView->getPlaylistsView() == nullptr)
         return menu;
     const bool target = playerContentView->getPlaylistsView()->hasTargetPlaylist();
-    menu.addSectionHeader("Playlist Options");
-    menu.addItem(1, "Create Playlist", true, false);
-    menu.addItem(2, "Rename Selected", target, false);
-    menu.addItem(3, "Delete Selected", target, false);
+    menu.addSectionHeader(navText("mobilenav_playlist_options"));
+    menu.addItem(1, navText("mobilenav_create_playlist"), true, false);
+    menu.addItem(2, navText("mobilenav_rename_selected"), target, false);
+    menu.addItem(3, navText("mobilenav_delete_selected"), target, false);
     return menu;
 }
 

@@ -70,6 +70,7 @@ void showDemoTrack(MobilePreviewContent& strip)
     bar->displayArtist = "Claude Debussy";
     bar->displayAlbum = "Suite bergamasque";
     bar->hasMedia = true;
+    bar->holdShownTrack(); // the system's reader polls and would put its own reading back
     bar->repaint();
 }
 } // namespace

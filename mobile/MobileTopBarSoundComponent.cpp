@@ -1,4 +1,5 @@
 #include "mobile/MobileTopBarSoundComponent.h"
+#include "common/ProfileNames.h"
 
 #include "common/LocaleManager.h"
 #include "common/MobileDemoTargetIds.h"
@@ -215,7 +216,7 @@ juce::String MobileTopBarSoundComponent::cleanProfileName(juce::String name)
     const int marker = name.indexOf(" [id=");
     if (marker > 0)
         name = name.substring(0, marker).trim();
-    return name;
+    return ProfileNames::readable(name);
 }
 
 void MobileTopBarSoundComponent::refreshLocaleStrings()

@@ -2,6 +2,7 @@
 
 #include "ui/theme/ThemeContrast.h"
 
+#include "common/LocaleManager.h"
 #include "common/OnboardingDemoTargetIds.h"
 #include "common/TemplateConstantsV2.h"
 #include "ui/widgets/MessageThreadRelay.h"
@@ -70,7 +71,8 @@ void OnboardingCompactTopBar::paint(juce::Graphics& g)
         g.setColour(Theme::readableOn(TemplateConstantsV2::Status::MUTE,
                                       {TemplateConstantsV2::CorePalette::NEAR_BLACK.withAlpha(1.0f)}, 5.0));
         g.setFont(juce::Font(13.0f, juce::Font::bold));
-        g.drawText("MUTE ON", muteTextBounds(w, h), juce::Justification::centredLeft, false);
+        g.drawText(LocaleManager::getInstance().getString("onboarding_topbar_mute_on"), muteTextBounds(w, h),
+                   juce::Justification::centredLeft, false);
     }
 }
 

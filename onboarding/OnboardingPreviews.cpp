@@ -1,4 +1,5 @@
 #include "onboarding/OnboardingPreviews.h"
+#include "common/LocaleManager.h"
 
 #include "ui/dialogs/TYCustomConfirmDialog.h"
 #include "onboarding/AudioSettingsHelpPanel.h"
@@ -207,7 +208,8 @@ std::unique_ptr<juce::Component> createCompactAudioSettings(ONYRLimiterAudioProc
 std::unique_ptr<juce::Component> createNotificationDialog()
 {
     return onBackdrop(std::make_unique<TYCustomNotificationDialog>(
-                          "Demo Notification", "This notification dialog is opened by the demo script.",
+                          LocaleManager::getInstance().getString("editor_test_deleted_title"),
+                          LocaleManager::getInstance().getString("editor_test_deleted_message"),
                           &TYCustomConfirmDialog::getDialogLookAndFeel()),
                       TYCustomNotificationDialog::defaultWidth, TYCustomNotificationDialog::defaultHeight, 0);
 }

@@ -144,7 +144,7 @@ TessalyMarketingContent::TessalyMarketingContent()
     style(aboutBody, juce::Font(15.0f), primaryAt(0xE0), left);
     style(downloadHeading, juce::Font(13.0f, juce::Font::bold), Palette::ACCENT_PINK, centred);
 
-    learnMoreButton = std::make_unique<HorizontalButton>("Learn More");
+    learnMoreButton = std::make_unique<HorizontalButton>(juce::String());
     learnMoreButton->setFontSize(14.0f);
     learnMoreButton->setClickingTogglesState(false);
     learnMoreButton->darkStyle = true;
@@ -203,7 +203,7 @@ void TessalyMarketingContent::updateLocalizedText()
     set(setupSummary, text("ty_marketing_setup_summary"));
     set(aboutTitle, text("ty_marketing_ai_title"));
     set(aboutBody, text("ty_marketing_ai_body"));
-    setButtonLabel(learnMoreButton.get(), "Learn More");
+    setButtonLabel(learnMoreButton.get(), text("tessaly_nav_learn_more"));
     const juce::String headingKey = "ty_marketing_download_heading";
     const auto heading = text("ty_marketing_download_heading");
     set(downloadHeading, heading == "[" + headingKey + "]" ? juce::String("DOWNLOAD ONYR ONE") : heading);

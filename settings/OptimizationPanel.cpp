@@ -62,7 +62,7 @@ OptimizationPanel::OptimizationPanel(juce::AudioProcessorValueTreeState& mainTre
     setUpLabel(blockTimeValue, "0.00ms", true);
     setUpLabel(bufferCaption, text(LocaleStrings::optimizationpanel_buffer_util), false);
     setUpLabel(bufferValue, "0.0%", true);
-    setUpLabel(latencyCaption, "LATENCY", false);
+    setUpLabel(latencyCaption, text(LocaleStrings::optimizationpanel_latency), false);
     setUpLabel(latencyValue, "-", true);
     setUpLabel(dropoutsCaption, text(LocaleStrings::optimizationpanel_dropouts), false);
     setUpLabel(dropoutsValue, "0", true);
@@ -258,6 +258,7 @@ void OptimizationPanel::localeChanged()
     averageCaption.setText(text(LocaleStrings::optimizationpanel_avg_cpu), juce::dontSendNotification);
     blockTimeCaption.setText(text(LocaleStrings::optimizationpanel_block_time), juce::dontSendNotification);
     bufferCaption.setText(text(LocaleStrings::optimizationpanel_buffer_util), juce::dontSendNotification);
+    latencyCaption.setText(text(LocaleStrings::optimizationpanel_latency), juce::dontSendNotification);
     dropoutsCaption.setText(text(LocaleStrings::optimizationpanel_dropouts), juce::dontSendNotification);
     spikesCaption.setText(text(LocaleStrings::optimizationpanel_spikes), juce::dontSendNotification);
     overrunsCaption.setText(text(LocaleStrings::optimizationpanel_overruns), juce::dontSendNotification);

@@ -82,7 +82,8 @@ AnonymousLandingOverlay::AnonymousLandingOverlay(juce::AudioProcessorValueTreeSt
     versionLabel = std::make_unique<juce::Label>();
     versionLabel->setFont(juce::Font(10.0f, juce::Font::bold));
     versionLabel->setJustificationType(juce::Justification::centredLeft);
-    versionLabel->setText(juce::String("Version ") + AppConstants::applicationVersion, juce::dontSendNotification);
+    versionLabel->setText(text("landing_version_prefix") + AppConstants::applicationVersion,
+                          juce::dontSendNotification);
     for (auto* label : {copyrightLabel.get(), versionLabel.get()})
     {
         label->setInterceptsMouseClicks(false, false);

@@ -19,7 +19,7 @@ juce::String providerNameOf(const social::SignInResult& result)
     if (result.approvedVia == "google")
         return "Google";
     if (result.approvedVia == "phone")
-        return "your phone";
+        return text("social_provider_your_phone");
     return social::displayName(result.provider);
 }
 

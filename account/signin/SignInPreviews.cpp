@@ -1,4 +1,5 @@
 #include "account/signin/SignInPreviews.h"
+#include "common/LocaleManager.h"
 
 #include "account/signin/AuthSignupDialog.h"
 #include "account/signin/CustomErrorDialog.h"
@@ -115,8 +116,9 @@ std::unique_ptr<juce::Component> createAppleClaimDialog()
 std::unique_ptr<juce::Component> createErrorDialog()
 {
     auto preview = std::make_unique<PreviewBackdrop>(CustomErrorDialog::defaultWidth, CustomErrorDialog::defaultHeight);
-    preview->place(std::make_unique<CustomErrorDialog>(
-        "Signup Error", "Sign up failed. Please try again. An account with this email address already exists."));
+    preview->place(
+        std::make_unique<CustomErrorDialog>(LocaleManager::getInstance().getString("signupdialog_signup_error_title"),
+                                            LocaleManager::getInstance().getString("landingoverlay_signup_failed")));
     return preview;
 }
 

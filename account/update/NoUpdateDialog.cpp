@@ -10,23 +10,14 @@
 
 namespace TC = TemplateConstantsV2;
 
-namespace
-{
-juce::String textOr(const char* key, const char* fallback)
-{
-    const auto value = LocaleManager::getInstance().getString(key);
-    return value.isEmpty() ? juce::String(fallback) : value;
-}
-} // namespace
-
 NoUpdateDialog::NoUpdateDialog()
 {
-    titleLabel.setText(textOr("update_no_update_title", "You're Up to Date!"), juce::dontSendNotification);
+    titleLabel.setText(LocaleManager::getInstance().getString("update_no_update_title"), juce::dontSendNotification);
     titleLabel.setFont(juce::Font(22.0f, juce::Font::bold));
     titleLabel.setJustificationType(juce::Justification::centred);
     titleLabel.setColour(juce::Label::textColourId, TC::Text::PRIMARY);
 
-    messageLabel.setText(textOr("update_no_update_message", "You are running the latest version.") + "\n"
+    messageLabel.setText(LocaleManager::getInstance().getString("update_no_update_message") + "\n"
                              + AppConstants::applicationVersion,
                          juce::dontSendNotification);
     messageLabel.setFont(juce::Font(14.0f));
@@ -34,7 +25,7 @@ NoUpdateDialog::NoUpdateDialog()
     messageLabel.setColour(juce::Label::textColourId, TC::Text::SECONDARY);
 
     // The pill of the dialog buttons, so the text reads on the light theme as on the dark one.
-    okButton.setButtonText("OK");
+    okButton.setButtonText(LocaleManager::getInstance().getString("common_ok"));
     okButton.setLookAndFeel(&UpdateDialog::getDialogLookAndFeel());
     DialogFrame::setButtonTextColour(okButton, DialogContrast::getContrastTextColour(TC::DialogOverlay::PILL_FILL));
     okButton.onClick = [this] { close(); };

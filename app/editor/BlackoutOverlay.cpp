@@ -3,6 +3,7 @@
 #include "ui/theme/ThemeContrast.h"
 
 #include "app/MasterEditor.h"
+#include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
 #include "common/TemplateConstantsV2Default.h"
 
@@ -14,6 +15,11 @@ const juce::String playSymbol = juce::String::fromUTF8("\xe2\x96\xb6");
 const juce::String pauseSymbol = juce::String::fromUTF8("\xe2\x8f\xb8");
 const juce::String previousSymbol = juce::String::fromUTF8("\xe2\x8f\xae");
 const juce::String nextSymbol = juce::String::fromUTF8("\xe2\x8f\xad");
+
+juce::String text(const char* key)
+{
+    return LocaleManager::getInstance().getString(key);
+}
 
 void setTextIfChanged(juce::TextButton& button, const juce::String& text)
 {
@@ -49,6 +55,9 @@ BlackoutOverlay::BlackoutOverlay(PlayerController& controller, std::unique_ptr<N
     namespace CorePalette = TemplateConstantsV2Default::CorePalette;
     setOpaque(true);
 
+    wakeButton.setButtonText(text("blackout_wake"));
+    playerButton.setButtonText(text("blackout_player"));
+    repeatButton.setButtonText(text("blackout_repeat_off"));
     wakeButton.setColour(juce::TextButton::buttonColourId, CorePalette::DARK_CONTROL);
     wakeButton.setColour(juce::TextButton::textColourOffId,
                          Theme::readableOn(GraphPalette::BORDER_GRAY, {CorePalette::DARK_CONTROL}));
@@ -111,7 +120,7 @@ void BlackoutOverlay::paint(juce::Graphics& g)
 
     g.setColour(Theme::readableOn(WhiteAlpha::A80, {juce::Colours::black})); // the view is black in both themes
     g.setFont(juce::Font(16.0f, juce::Font::bold));
-    g.drawText(title.isEmpty() ? juce::String("No track") : title, x, y, textWidth, titleHeight,
+    g.drawText(title.isEmpty() ? text("blackout_no_track") : title, x, y, textWidth, titleHeight,
                juce::Justification::centredLeft, false);
 
     block -= titleHeight;
@@ -179,9 +188,9 @@ void BlackoutOverlay::updateRepeatButtonText()
 {
     switch (player.getRepeatMode())
     {
-        case PlayerController::RepeatMode::off: setTextIfChanged(repeatButton, "RPT"); break;
-        case PlayerController::RepeatMode::all: setTextIfChanged(repeatButton, "ALL"); break;
-        case PlayerController::RepeatMode::one: setTextIfChanged(repeatButton, "ONE"); break;
+        case PlayerController::RepeatMode::off: setTextIfChanged(repeatButton, text("blackout_repeat_off")); break;
+        case PlayerController::RepeatMode::all: setTextIfChanged(repeatButton, text("blackout_repeat_all")); break;
+        case PlayerController::RepeatMode::one: setTextIfChanged(repeatButton, text("blackout_repeat_one")); break;
     }
 }
 

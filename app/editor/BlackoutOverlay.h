@@ -52,8 +52,7 @@ private:
     SymbolLookAndFeel symbolLook; // outlives the buttons that use it
 
 public:
-    juce::TextButton wakeButton{"WAKE"}, playerButton{"PLAYER"}, previousButton, playButton, nextButton,
-        repeatButton{"RPT"};
+    juce::TextButton wakeButton, playerButton, previousButton, playButton, nextButton, repeatButton;
 
 private:
     void timerCallback() override;

@@ -1,5 +1,6 @@
 #include "app/editor/OnboardingLoadingPlaceholder.h"
 
+#include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
 
 OnboardingLoadingPlaceholder::OnboardingLoadingPlaceholder() : hero(*this, 1.0f, false, {})
@@ -42,5 +43,6 @@ void OnboardingLoadingPlaceholder::paint(juce::Graphics& g)
     g.setColour(Text::PRIMARY.withAlpha((juce::uint8) 0xB2));
     g.setFont(juce::Font(16.0f));
     const auto textArea = getLocalBounds().withTop(getHeight() / 2 + 50);
-    g.drawText("Loading...", textArea, juce::Justification::centredTop, true);
+    g.drawText(LocaleManager::getInstance().getString("loading_placeholder_text"), textArea,
+               juce::Justification::centredTop, true);
 }

@@ -1,7 +1,6 @@
 #include "app/snapshot/DemoOverlayPreview.h"
 
 #include "common/BoundedParse.h"
-#include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "ui/demo/DemoOverlayManager.h"
@@ -15,8 +14,8 @@ namespace Palette = TemplateConstantsV2::CorePalette;
 const char* const walkthrough = R"({
     "scriptId": "snapshot.overlay", "autoRestore": false,
     "steps": [
-        {"stepId": "intro", "label": "The page", "waitForUser": true},
-        {"stepId": "transport", "label": "Play and loop sit side by side; the level column keeps its exact edges.",
+        {"stepId": "intro", "labelKey": "demo_preview_intro", "waitForUser": true},
+        {"stepId": "transport", "labelKey": "demo_preview_transport",
          "spotlight": ["button.preview.play", "button.preview.loop", "column.preview.levels"], "waitForUser": true},
         {"stepId": "graph", "spotlight": ["panel.preview.graph"], "waitForUser": true},
         {"stepId": "end", "waitForUser": true}]})";
@@ -93,8 +92,6 @@ DemoOverlayPreview::DemoOverlayPreview(ONYRLimiterAudioProcessor& processor)
       overlay(std::make_unique<DemoOverlayManager>(registry.get())),
       runner(std::make_unique<DemoScriptRunner>(*registry, *overlay))
 {
-    // As the editor does: the overlay's button texts come from the English tables.
-    LocaleManager::getInstance().initialize("en");
     for (auto* shape : {column.get(), graph.get(), play.get(), loop.get()})
         addAndMakeVisible(*shape);
     addChildComponent(*overlay);

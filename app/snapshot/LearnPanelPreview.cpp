@@ -34,7 +34,6 @@ std::vector<DemoSpeechPanel::DemoEntry> walkthroughs()
 
 LearnPanelPreview::LearnPanelPreview(Show what) : show(what)
 {
-    LocaleManager::getInstance().initialize("en");
     panel = std::make_unique<DemoSpeechPanel>();
     addAndMakeVisible(host);
     host.addChildComponent(*panel);

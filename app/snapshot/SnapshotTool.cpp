@@ -120,6 +120,28 @@ void settle()
 }
 } // namespace
 
+const char* usageText()
+{
+    return "Usage: tessaly-snapshot --view NAME --out FILE.png [options]\n"
+           "       tessaly-snapshot --list\n"
+           "       tessaly-snapshot --help\n"
+           "\n"
+           "Draws one registered view off-screen, with the real processor behind it, and writes it as a PNG.\n"
+           "\n"
+           "  --view NAME        the view to draw (--list names them, with their default sizes)\n"
+           "  --out FILE.png     the picture to write (its folder must exist)\n"
+           "  --size WxH         the size to draw at (default: the view's own size)\n"
+           "  --theme dark|light the theme (default: dark)\n"
+           "  --language CODE    the language: en, ru, jp, pt, de, es or fr (default: en)\n"
+           "  --data demo        fill the view with the demonstration data first\n"
+           "  --texts FILE       also write one tab-separated line per drawn run of text (bounds, font height,\n"
+           "                     bold, contrast, required ratio, ink, ground, active, owner)\n"
+           "  --list             name every view with its default size\n"
+           "  --help             show this text\n"
+           "\n"
+           "Exit codes: 0 done, 1 drawing or writing failed, 2 bad command line.\n";
+}
+
 bool waitFor(const std::function<bool()>& done, int timeoutMs)
 {
     const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
@@ -147,6 +169,11 @@ bool parseArguments(const juce::StringArray& args, Request& request, juce::Strin
         if (option == "--list")
         {
             request.list = true;
+            continue;
+        }
+        if (option == "--help" || option == "-h")
+        {
+            request.help = true;
             continue;
         }
         if (!juce::StringArray{"--view", "--size", "--out", "--theme", "--data", "--language", "--texts"}.contains(
@@ -212,7 +239,7 @@ bool parseArguments(const juce::StringArray& args, Request& request, juce::Strin
         else
             request.demoData = true;
     }
-    if (request.list)
+    if (request.list || request.help)
         return true;
 
     if (request.view.isEmpty())
@@ -347,6 +374,12 @@ int run(const juce::StringArray& args, std::ostream& out, std::ostream& err)
     {
         err << "tessaly-snapshot: " << error << std::endl;
         return 2;
+    }
+    if (request.help)
+    {
+        out << usageText();
+        out.flush();
+        return 0;
     }
     if (request.list)
     {

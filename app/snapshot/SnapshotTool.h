@@ -5,6 +5,7 @@
 //   tessaly-snapshot --view NAME [--size WxH] --out FILE.png [--theme dark|light] [--data demo]
 //                    [--language en|ru|jp|pt|de|es|fr] [--texts FILE]
 //   tessaly-snapshot --list
+//   tessaly-snapshot --help
 //
 // --texts writes, beside the picture, one line per run of text the view drew: its bounds, its
 // font height in pixels, whether it is bold, its contrast ratio against what lies under it, and
@@ -27,6 +28,7 @@ namespace Snapshot
 struct Request
 {
     bool list = false;
+    bool help = false; // --help: print the usage text
     juce::String view;
     int width = 0; // 0: the view's default size
     int height = 0;
@@ -58,6 +60,9 @@ bool waitFor(const std::function<bool()>& done, int timeoutMs);
 /** Builds the view on a fresh processor, draws it and writes the PNG (atomically); false with
     one line of error text. */
 bool render(const Request& request, juce::String& error);
+
+/** What --help prints: every option and the exit codes. */
+const char* usageText();
 
 /** The whole tool: returns its exit code (0, 1 when drawing or writing fails, 2 for a bad
     command line). */

@@ -623,7 +623,8 @@ void AIOverlayPanel::startStatusAnimation(const juce::String& statusKey)
     statusAnimating = true;
     statusDotCount = 0;
     statusStartMs = systemNowMs();
-    statusBaseText = tr(statusKey);
+    // The ticks add the dots: a status written with its own ("Processing...") keeps none of them.
+    statusBaseText = tr(statusKey).trimCharactersAtEnd(juce::String::fromUTF8(".\xe2\x80\xa6"));
     statusStopRequested.store(false, std::memory_order_release);
     scheduleStatusAnimationTick();
 }

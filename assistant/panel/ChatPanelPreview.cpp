@@ -1,4 +1,5 @@
 #include "assistant/panel/ChatPanelPreview.h"
+#include "common/LocaleManager.h"
 
 #include "assistant/panel/AIChatPanel.h"
 #include "ui/dialogs/CustomNotificationDialog.h"
@@ -145,8 +146,9 @@ std::unique_ptr<juce::Component> createNotificationDialog()
 {
     return DialogPreviews::createDialogPreview(
         CustomNotificationDialog::defaultWidth, CustomNotificationDialog::defaultHeight, [](juce::Component* parent) {
-            return CustomNotificationDialog::show(parent, "Report Submitted",
-                                                  "Thank you. We will review this AI response.", {});
+            auto& locale = LocaleManager::getInstance();
+            return CustomNotificationDialog::show(parent, locale.getString("aichat_report_success_title"),
+                                                  locale.getString("aichat_report_success_message"), {});
         });
 }
 } // namespace ChatPanelPreview

@@ -2,6 +2,7 @@
 // refresh of the server tests' drives, and the offer to re-clean the presets built from it.
 
 #include "hearing/browser/HearingProfileBrowserPanel.h"
+#include "common/Plurals.h"
 
 #include "account/inbox/InboxRegistry.h"
 #include "common/LocaleManager.h"
@@ -274,7 +275,7 @@ void HearingProfileBrowserPanel::updateRefreshPresetsButton()
     if (count <= 0)
         count = countAt(selectedRow[1]);
 
-    const auto label = text("profile_browser_refresh_presets").replace("{count}", juce::String(count));
+    const auto label = Plurals::format("count_refresh_presets", count);
     if (refreshPresetsButton.getButtonText() != label)
         refreshPresetsButton.setStateTexts(label, label);
     if (refreshPresetsButton.isVisible() != (count > 0))

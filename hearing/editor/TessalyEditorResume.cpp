@@ -129,19 +129,20 @@ void TessalyEditor::offlinePrepareInlineResume(int testId, int storedStep,
                                                std::function<void(const juce::String&)> onStatus,
                                                std::function<void()> onReady)
 {
+    const auto say = [](const char* key) { return LocaleManager::getInstance().getString(key); };
     const auto report = [&onStatus](const juce::String& text) {
         if (onStatus)
             onStatus(text);
     };
 
     AnonymousTestMode::setScopedAnonymousTestActive(testState, true);
-    report("Loading offline test...");
+    report(say("resume_offline_loading"));
 
     const auto file = findOfflineTestFileById(testId);
     const auto root = file.existsAsFile() ? TessalyLocalTestFile::readRoot(file) : juce::var();
     if (root.getDynamicObject() == nullptr)
     {
-        report("Failed to load offline test");
+        report(say("resume_offline_failed_load"));
         return;
     }
 
@@ -171,11 +172,11 @@ void TessalyEditor::offlinePrepareInlineResume(int testId, int storedStep,
     const bool community = source == "Community database" || source == "My headphones";
 
     if (deviceName.isEmpty())
-        return report("Offline test file has no device name");
+        return report(say("resume_offline_no_device"));
     if (age < 1 || gender.isEmpty())
-        return report("Offline test file has no age or gender");
+        return report(say("resume_offline_no_age_gender"));
     if (community && !(oneKhz.isInt() || oneKhz.isInt64() || oneKhz.isDouble()))
-        return report("Offline test file has no 1 kHz level");
+        return report(say("resume_offline_no_level"));
 
     if (setupHelperView == nullptr)
         setupHelperView = std::make_unique<GettingSetupFlowView>(&testState);
@@ -197,7 +198,7 @@ void TessalyEditor::offlinePrepareInlineResume(int testId, int storedStep,
                 return entry.fullName.equalsIgnoreCase(deviceName);
             });
             if (found == entries.end())
-                return report("Community device not in the offline index: " + deviceName);
+                return report(say("resume_offline_device_not_indexed") + deviceName);
             setupHelperView->selectedDeviceEntry = *found;
         }
     }
@@ -217,7 +218,7 @@ void TessalyEditor::offlinePrepareInlineResume(int testId, int storedStep,
     const int speed = hasSettings ? settingOf(settings, "speed_setting") : -1;
     const int display = hasSettings ? settingOf(settings, "display_setting") : -1;
     const int storedIndex = hasSettings ? settingOf(settings, "frequency_selection_index") : -1;
-    report("Decoding resume position...");
+    report(say("resume_offline_decoding"));
 
     const int code = TestStepCode::codeOfStoredValue(storedStep);
     const int index =
@@ -253,7 +254,7 @@ void TessalyEditor::offlinePrepareInlineResume(int testId, int storedStep,
     if (auto* engine = processor.getTestEngine())
         engine->setupInitialTestState();
 
-    report("Ready to continue!");
+    report(say("resume_setup_ready"));
     if (onReady)
         juce::MessageManager::callAsync(onReady);
 }

@@ -2,6 +2,7 @@
 // in-plot chrome's side is in FilterGraphPanelChrome.cpp.
 
 #include "hearing/graph/FilterGraphPanel.h"
+#include "common/ProfileNames.h"
 
 #include "common/LegacyDemoTargetIds.h"
 #include "common/LocaleManager.h"
@@ -45,7 +46,7 @@ juce::String displayName(const juce::String& stored)
         name = name.substring(0, dot);
     if (const int marker = name.indexOf(" [id="); marker > 0)
         name = name.substring(0, marker);
-    return name.trim();
+    return ProfileNames::readable(name.trim());
 }
 
 float rawValue(juce::AudioProcessorValueTreeState& tree, const juce::String& id, float fallback)

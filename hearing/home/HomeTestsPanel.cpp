@@ -1,7 +1,16 @@
 #include "hearing/home/HomeTestsPanel.h"
 
+#include "common/LocaleManager.h"
 #include "common/OnboardingDemoTargetIds.h"
 #include "ui/demo/DemoTargetRegistration.h"
+
+namespace
+{
+juce::String text(const char* key)
+{
+    return LocaleManager::getInstance().getString(key);
+}
+} // namespace
 
 HomeTestsPanel::HomeTestsPanel(juce::AudioProcessorValueTreeState& tree)
     : state(tree), startTestCard(tree), deviceSetupCard(tree), preTestCard(tree), refreshCard(tree)
@@ -12,23 +21,23 @@ HomeTestsPanel::HomeTestsPanel(juce::AudioProcessorValueTreeState& tree)
     title.setUnderline(false);
     title.setJustification(juce::Justification::centredLeft);
     title.setFont(juce::Font(24.0f, juce::Font::bold));
-    title.setText("Welcome to Tessaly");
+    title.setText(text("home_tests_title"));
     addAndMakeVisible(title);
 
-    const std::pair<CardComponent*, const char*> tiles[] = {{&startTestCard, "Start Test"},
-                                                            {&deviceSetupCard, "Device Setup"},
-                                                            {&preTestCard, "Learn / Pre-Test"},
-                                                            {&refreshCard, "Refresh"}};
-    for (const auto& [tile, text] : tiles)
+    const std::pair<CardComponent*, const char*> tiles[] = {{&startTestCard, "home_tests_tile_start"},
+                                                            {&deviceSetupCard, "home_tests_tile_device_setup"},
+                                                            {&preTestCard, "home_tests_tile_pre_test"},
+                                                            {&refreshCard, "home_tests_tile_refresh"}};
+    for (const auto& [tile, key] : tiles)
     {
         addAndMakeVisible(*tile);
         tile->label.setFont(juce::Font(16.0f, juce::Font::bold));
-        tile->label.setText(text);
+        tile->label.setText(text(key));
     }
 
     testsPanel = std::make_unique<HearingTestsPanel>();
     addAndMakeVisible(*testsPanel);
-    testsPanel->setTitle("Your Tests");
+    testsPanel->setTitle(text("home_tests_your_tests"));
     testsPanel->onDeleteTest = [this](int id, juce::String csv) {
         if (onDeleteTest)
             onDeleteTest(id, std::move(csv));

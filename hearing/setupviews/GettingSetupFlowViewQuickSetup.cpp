@@ -147,7 +147,8 @@ void GettingSetupFlowView::initialiseQuickSetupFlow()
         safe->pendingMatchReady = true;
         safe->unlistedDeviceChosen = false;
         safe->activeProfileForm->showSelectedDeviceMatch(
-            candidate.fullName + " (" + (candidate.isCalibrated ? juce::String("Calibrated") : candidate.source) + ")");
+            candidate.fullName + " "
+            + (candidate.isCalibrated ? localised("unified_calibrated_suffix") : "(" + candidate.source + ")"));
     };
     form.onDeviceNotListed = [safe] {
         if (safe == nullptr || safe->activeProfileForm == nullptr)

@@ -252,7 +252,7 @@ ProfileForm::ProfileForm(juce::AudioProcessorValueTreeState* tree) : parameters(
     content.addChildComponent(notListedButton);
 
     resetSelectionButton = std::make_unique<IconButtonComponent>(refreshIconSvg, (int) std::strlen(refreshIconSvg));
-    resetSelectionButton->setTooltip("Reset device selection");
+    resetSelectionButton->setTooltip(LocaleManager::getInstance().getString("profile_form_reset_device_tooltip"));
     resetSelectionButton->setRadioGroupId(1);
     resetSelectionButton->onClick = [safe] {
         if (safe == nullptr)

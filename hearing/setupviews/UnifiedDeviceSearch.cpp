@@ -145,7 +145,7 @@ UnifiedDeviceSearch::UnifiedDeviceSearch()
 
     calibratedDropdown = std::make_unique<RoundedDropDownContainer>();
     calibratedDropdown->setFontHeight(12.0f);
-    calibratedDropdown->setItems({"Calibrated Devices >"});
+    calibratedDropdown->setItems({localised("unified_calibrated_placeholder")});
     addAndMakeVisible(*calibratedDropdown);
 
     userDropdown = std::make_unique<RoundedDropDownContainer>();
@@ -387,7 +387,7 @@ void UnifiedDeviceSearch::updateFootnote()
     if (calibratedDropdown == nullptr)
         return;
     juce::StringArray items{calibratedNames.isEmpty() ? localised("unified_calibrated_none")
-                                                      : juce::String("Calibrated Devices >")};
+                                                      : localised("unified_calibrated_placeholder")};
     items.addArray(calibratedNames);
     calibratedDropdown->setItems(items);
     calibratedDropdown->setSelectedItemIndex(0, juce::dontSendNotification);

@@ -76,6 +76,14 @@ juce::StringArray textsOf(const std::array<T, n>& values, const char* suffix = "
     return texts;
 }
 
+juce::StringArray textsOfKeys(std::initializer_list<const char*> keys)
+{
+    juce::StringArray texts;
+    for (const auto* key : keys)
+        texts.add(LocaleManager::getInstance().getString(key));
+    return texts;
+}
+
 juce::StringArray itemsFor(int setting, const juce::StringArray& windowItems)
 {
     switch (setting)
@@ -93,9 +101,11 @@ juce::StringArray itemsFor(int setting, const juce::StringArray& windowItems)
                     "40%", "45%", "50%", "60%", "70%", "80%", "90%", "100%"};
         case SharedSpectrogramContainer::Intensity: return {"40%", "50%", "60%", "70%", "80%", "90%", "100%"};
         case SharedSpectrogramContainer::DbFloor: return {"-40", "-60", "-80", "-100", "-120"};
-        case SharedSpectrogramContainer::Projection: return {"Classic", "True 3D"};
+        case SharedSpectrogramContainer::Projection:
+            return textsOfKeys({"spectrogram_projection_classic", "spectrogram_projection_true_3d"});
         case SharedSpectrogramContainer::Placement:
-            return {"Envelope Grid", "Envelope Fit", "Front Grid", "Front Anchor"};
+            return textsOfKeys({"spectrogram_placement_envelope_grid", "spectrogram_placement_envelope_fit",
+                                "spectrogram_placement_front_grid", "spectrogram_placement_front_anchor"});
         default: return {};
     }
 }

@@ -73,9 +73,9 @@ private:
     juce::Rectangle<int> cardBounds;
     juce::TextButton backdropTop, backdropBottom, backdropLeft, backdropRight;
     LabelComponent titleLabel, progressLabel, descriptionLabel;
-    HorizontalButton resumeButton{"Resume"};
-    HorizontalButton saveButton{"Save & Exit"};
-    HorizontalButton concludeButton{"Conclude Test Now"};
+    HorizontalButton resumeButton{juce::String()};
+    HorizontalButton saveButton{juce::String()};
+    HorizontalButton concludeButton{juce::String()};
     LabelComponent concludeHintLabel;
     bool concludeAvailable = false;
     juce::String resumeText = "Resume", saveText = "Save & Exit", concludeText = "Conclude Test Now";

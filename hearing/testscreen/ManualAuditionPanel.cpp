@@ -361,7 +361,8 @@ void ManualAuditionPanel::updateInfoLabels()
     sampleRateLabel.setText(withValue("audition_file_sr", fileRate) + " | "
                             + withValue("audition_host_sr", juce::String((juce::int64) lastHostSampleRate) + " Hz"));
     const auto device = processor->getTree().state.getProperty("selectedDeviceName").toString();
-    headphoneLabel.setText(withValue("audition_headphone", device.isNotEmpty() ? device : juce::String("N/A")));
+    headphoneLabel.setText(
+        withValue("audition_headphone", device.isNotEmpty() ? device : text("audition_headphone_none")));
 }
 
 void ManualAuditionPanel::timerCallback()

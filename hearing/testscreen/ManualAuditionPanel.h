@@ -105,11 +105,11 @@ private:
     LabelComponent titleLabel, frequencyLabel, loadedSampleLabel, sampleRateLabel, headphoneLabel, toneTypeLabel,
         calibrationLabel, speedLabel, displayLabel;
     std::unique_ptr<RoundedDropDownContainer> toneTypeDropdown, calibrationDropdown, speedDropdown, displayDropdown;
-    HorizontalButton earToggle{"Left Ear"};
+    HorizontalButton earToggle{juce::String()};
     std::unique_ptr<RoundedDropDownContainer> frequencyDropdown;
     LabelComponent targetDbLabel;
     juce::TextEditor targetDbEditor;
-    HorizontalButton dbMinusButton{"-"}, dbPlusButton{"+"}, playButton{"PLAY"};
+    HorizontalButton dbMinusButton{"-"}, dbPlusButton{"+"}, playButton{juce::String()};
     juce::TextButton dismissButton;
     DismissButtonLF dismissLookAndFeel;
 

@@ -64,9 +64,9 @@ std::unique_ptr<juce::Component> createErrorDialog()
 std::unique_ptr<juce::Component> createConfirmDialog()
 {
     return DialogPreviews::createDialogPreview(450, 250, [](juce::Component* parent) {
-        return TYCustomConfirmDialog::show(
-            parent, "Delete this test?", "\"Morning test\" and its hearing profile will be removed.", {},
-            text("common_ok"), text("common_cancel"), parent->getWidth(), parent->getHeight());
+        return TYCustomConfirmDialog::show(parent, text("report_card_delete_title"), text("report_card_delete_message"),
+                                           {}, text("report_card_delete_confirm"), text("report_card_delete_cancel"),
+                                           parent->getWidth(), parent->getHeight());
     });
 }
 

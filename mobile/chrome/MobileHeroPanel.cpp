@@ -1,4 +1,5 @@
 #include "mobile/chrome/MobileHeroPanel.h"
+#include "common/ProfileNames.h"
 
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
@@ -91,7 +92,7 @@ juce::String MobileHeroPanel::displayNameOf(const juce::String& stored)
     auto name = stored.fromLastOccurrenceOf("/", false, false);
     if (const int id = name.indexOf(" [id="); id > 0)
         name = name.substring(0, id).trim();
-    return name;
+    return ProfileNames::readable(name);
 }
 
 void MobileHeroPanel::updateProfileNames()
@@ -186,12 +187,13 @@ void MobileHeroPanel::paintContent(juce::Graphics& g)
                juce::Justification::centredLeft, true);
     if (!isLocalDevice && trimmedSuffix.isNotEmpty())
     {
+        // At the end of the line, which measured the two spaces between name and suffix.
         const float suffixX = startX + 16.0f + deviceNameWidth;
         g.setFont(suffixFont);
         g.setColour(Theme::readableText(Text::ACCENT.withAlpha((juce::uint8) 0xa6)));
         g.drawText(trimmedSuffix,
                    juce::Rectangle<float>(suffixX, lineY, std::max(0.0f, deviceLineWidth - deviceNameWidth), 18.0f),
-                   juce::Justification::centredLeft, true);
+                   juce::Justification::centredRight, true);
     }
 }
 

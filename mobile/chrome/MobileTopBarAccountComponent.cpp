@@ -33,7 +33,7 @@ MobileTopBarAccountComponent::MobileTopBarAccountComponent()
     backButton = std::make_unique<ToggleIconButtonComponent>();
     backButton->setIconFromSvg(backSvg);
     backButton->setClickingTogglesState(false);
-    backButton->setTooltip("Back");
+    backButton->setTooltip(text("common_back"));
     backButton->onClick = [safe] {
         if (auto* bar = safe.getComponent(); bar != nullptr && bar->onBackClicked)
             bar->onBackClicked();

@@ -1,4 +1,5 @@
 #include "mobile/devices/DeviceCard.h"
+#include "common/LocaleDates.h"
 
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
@@ -145,7 +146,7 @@ juce::String DeviceCard::formatDate(const juce::String& createdAt)
 {
     const auto time = juce::Time::fromISO8601(createdAt);
     if (time.toMilliseconds() > 0)
-        return time.formatted("%d %b %Y");
+        return LocaleDates::shortDate(time);
     return createdAt.length() >= 10 ? createdAt.substring(0, 10) : createdAt;
 }
 

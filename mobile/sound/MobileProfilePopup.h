@@ -219,8 +219,8 @@ private:
     juce::Label noticeLabel;
     juce::Label driveLabel;
     TransparentTextEditor driveEditor{"MobileProfileDriveDbEditor"};
-    HorizontalButton driveSaveButton{"SAVE"};
-    HorizontalButton driveResetButton{"RESET"};
+    HorizontalButton driveSaveButton{juce::String()};
+    HorizontalButton driveResetButton{juce::String()};
     std::unique_ptr<CustomNotificationDialog> driveNoticeDialog;
     bool driveEditBusy = false;
     bool driveRefreshInFlight = false;

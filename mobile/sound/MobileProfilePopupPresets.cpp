@@ -5,6 +5,7 @@
 // once when the chooser opens and once per migration change; a selection only looks its count up.
 
 #include "common/DetachedThread.h"
+#include "common/Plurals.h"
 #include "common/LocaleManager.h"
 #include "migration/dialog/MigrationDialog.h"
 #include "migration/steps/Migrations.h"
@@ -61,9 +62,7 @@ void MobileProfilePopup::updateRefreshPresetsButton()
         if (auto found = presetCountsByProfile.find(filteredProfiles[(size_t) selected].filePath);
             found != presetCountsByProfile.end())
             count = found->second;
-    const auto text = LocaleManager::getInstance()
-                          .getString("profile_browser_refresh_presets")
-                          .replace("{count}", juce::String(count));
+    const auto text = Plurals::format("count_refresh_presets", count);
     if (refreshPresetsButton.getButtonText() != text)
     {
         refreshPresetsButton.setStateTexts(text, text);

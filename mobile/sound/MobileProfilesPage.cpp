@@ -1,6 +1,7 @@
 // The profiles page: slot buttons and names, the embedded chooser, layout, theme and texts.
 
 #include "mobile/sound/MobileProfilesPage.h"
+#include "common/ProfileNames.h"
 
 #include "common/LocaleManager.h"
 #include "common/MobileDemoTargetIds.h"
@@ -73,7 +74,7 @@ juce::String MobileProfilesPage::cleanProfileName(const juce::String& name)
     const int id = result.indexOf(" [id=");
     if (id > 0)
         result = result.substring(0, id).trim();
-    return result;
+    return ProfileNames::readable(result);
 }
 
 void MobileProfilesPage::applySelection()

@@ -204,47 +204,47 @@ const std::vector<PresetComparisonPanel::Group>& PresetComparisonPanel::catalogu
 {
     static const std::vector<Group> groups{
         {"FULL",
-         "Full State Presets",
-         {{"META_PRESET", "Meta Preset"},
-          {"QUOZ_FULL_PRESET", "Full Preset"},
-          {"MACRO_PRESET", "Macro Preset"},
-          {"CROSSFEED", "Crossfeed Preset"},
-          {"MOBILE_STATE_PRESET", "Mobile State"}}},
-        {"MACRO", "Macro Presets", {{"MACRO_PRESET", "Macro Preset"}}},
-        {"CROSSFEED", "Crossfeed Presets", {{"CROSSFEED", "Crossfeed Preset"}}},
-        {"POSTDSPEQ", "PostDSPEQ Presets", {{"POSTDSPEQ", "PostDSPEQ Preset"}}},
+         "synccompare_group_full",
+         {{"META_PRESET", "synccompare_category_meta_preset"},
+          {"QUOZ_FULL_PRESET", "synccompare_category_quoz_full_preset"},
+          {"MACRO_PRESET", "synccompare_category_macro_preset"},
+          {"CROSSFEED", "synccompare_category_crossfeed"},
+          {"MOBILE_STATE_PRESET", "synccompare_category_mobile_state_preset"}}},
+        {"MACRO", "synccompare_group_macro", {{"MACRO_PRESET", "synccompare_category_macro_preset"}}},
+        {"CROSSFEED", "synccompare_group_crossfeed", {{"CROSSFEED", "synccompare_category_crossfeed"}}},
+        {"POSTDSPEQ", "synccompare_group_postdspeq", {{"POSTDSPEQ", "synccompare_category_postdspeq"}}},
         {"LIMITER",
-         "Limiter Presets",
-         {{"FULL_STATE", "Full State"},
-          {"ONYR_PASS1_L1", "ONYR Pass 1 L1"},
-          {"ONYR_PASS1_L2", "ONYR Pass 1 L2"},
-          {"SIMPLE_L1", "Simple L1"},
-          {"SIMPLE_L2", "Simple L2"},
-          {"STANDARD_L1", "Standard L1"},
-          {"STANDARD_L2", "Standard L2"},
-          {"ENHANCED_L1", "Enhanced L1"},
-          {"ENHANCED_L2", "Enhanced L2"},
-          {"GLOBAL_COLUMN", "Global Column"},
-          {"MULTIBAND_COLUMN", "Multiband Column"},
-          {"SOFT_COLUMN", "Soft Column"},
-          {"SAFETY_COLUMN", "Safety Column"},
-          {"METER_CONTAINER", "Meter Container"},
-          {"DRIVE_REDUCTION", "Threshold x Drive Curve"},
-          {"ADAPT_IN", "Adaptive Input"}}},
+         "synccompare_group_limiter",
+         {{"FULL_STATE", "synccompare_category_full_state"},
+          {"ONYR_PASS1_L1", "synccompare_category_onyr_pass1_l1"},
+          {"ONYR_PASS1_L2", "synccompare_category_onyr_pass1_l2"},
+          {"SIMPLE_L1", "synccompare_category_simple_l1"},
+          {"SIMPLE_L2", "synccompare_category_simple_l2"},
+          {"STANDARD_L1", "synccompare_category_standard_l1"},
+          {"STANDARD_L2", "synccompare_category_standard_l2"},
+          {"ENHANCED_L1", "synccompare_category_enhanced_l1"},
+          {"ENHANCED_L2", "synccompare_category_enhanced_l2"},
+          {"GLOBAL_COLUMN", "synccompare_category_global_column"},
+          {"MULTIBAND_COLUMN", "synccompare_category_multiband_column"},
+          {"SOFT_COLUMN", "synccompare_category_soft_column"},
+          {"SAFETY_COLUMN", "synccompare_category_safety_column"},
+          {"METER_CONTAINER", "synccompare_category_meter_container"},
+          {"DRIVE_REDUCTION", "synccompare_category_drive_reduction"},
+          {"ADAPT_IN", "synccompare_category_adapt_in"}}},
         {"EQ",
-         "EQ Presets",
-         {{"EQ_FULL", "EQ Full"},
-          {"HC_BASE", "HC Base"},
-          {"PROFILE", "Profile"},
-          {"MBE_REF", "MBE Reference"},
-          {"MBE_HTB", "MBE HTB"},
-          {"MBE_MSM", "MBE Mid/Side M"},
-          {"MBE_MSS", "MBE Mid/Side S"},
-          {"MBE_MS", "MBE Mid/Side"},
-          {"MBE_LRP", "MBE LR Combined"},
-          {"MBE_LRL", "MBE LR Left"},
-          {"MBE_LRR", "MBE LR Right"},
-          {"MBE_CR", "MBE CR"}}},
+         "synccompare_group_eq",
+         {{"EQ_FULL", "synccompare_category_eq_full"},
+          {"HC_BASE", "synccompare_category_hc_base"},
+          {"PROFILE", "synccompare_category_profile"},
+          {"MBE_REF", "synccompare_category_mbe_ref"},
+          {"MBE_HTB", "synccompare_category_mbe_htb"},
+          {"MBE_MSM", "synccompare_category_mbe_msm"},
+          {"MBE_MSS", "synccompare_category_mbe_mss"},
+          {"MBE_MS", "synccompare_category_mbe_ms"},
+          {"MBE_LRP", "synccompare_category_mbe_lrp"},
+          {"MBE_LRL", "synccompare_category_mbe_lrl"},
+          {"MBE_LRR", "synccompare_category_mbe_lrr"},
+          {"MBE_CR", "synccompare_category_mbe_cr"}}},
     };
     return groups;
 }
@@ -276,13 +276,13 @@ void PresetComparisonPanel::buildTableStructure()
 
     for (const auto& group : catalogue())
     {
-        rows.push_back({RowType::GroupHeader, group.key, group.label, {}, false});
+        rows.push_back({RowType::GroupHeader, group.key, text(group.labelKey), {}, false});
         if (isGroupCollapsed(group.key))
             continue;
         const auto inGroup = index.find(group.key);
         for (const auto& category : group.categories)
         {
-            rows.push_back({RowType::CategoryHeader, category.key, category.label, {}, false});
+            rows.push_back({RowType::CategoryHeader, category.key, text(category.labelKey), {}, false});
             const std::vector<const SyncPresetItem*>* listed = nullptr;
             if (inGroup != index.end())
                 if (const auto found = inGroup->second.find(category.key); found != inGroup->second.end())
@@ -294,7 +294,7 @@ void PresetComparisonPanel::buildTableStructure()
                 continue;
             }
             SyncPresetItem placeholder;
-            placeholder.name = "(No presets)";
+            placeholder.name = text("synccompare_no_presets");
             placeholder.group = group.key;
             placeholder.category = category.key;
             rows.push_back({RowType::Preset, {}, {}, placeholder, true});

@@ -94,12 +94,12 @@ public:
     struct Category
     {
         const char* key;
-        const char* label;
+        const char* labelKey; // the text key of the shown label
     };
     struct Group
     {
         const char* key;
-        const char* label;
+        const char* labelKey; // the text key of the shown label
         std::vector<Category> categories;
     };
     /** The six groups and their 36 categories, in table order. */

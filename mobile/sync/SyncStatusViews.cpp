@@ -204,13 +204,13 @@ juce::String SyncResultPanel::formatResult(const SyncResult& result)
         out << "\nBackup location:\n" << result.backupLocation << "\n";
     if (!result.conflicts.isEmpty())
     {
-        out << "\nConflicts:\n";
+        out << "\n" << text("syncpanel_results_conflicts") << "\n";
         for (const auto& conflict : result.conflicts)
             out << "  - " << conflict << "\n";
     }
     if (!result.diagnostics.isEmpty())
     {
-        out << "\nDiagnostics:\n";
+        out << "\n" << text("syncpanel_results_diagnostics") << "\n";
         for (const auto& line : result.diagnostics)
             out << "  " << line << "\n";
     }

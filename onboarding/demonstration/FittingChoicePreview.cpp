@@ -16,10 +16,13 @@ OnyrChat::ChatItem previewRound()
     item.state = OnyrChat::ItemState::revealing;
     item.fields.put("option_ids", juce::StringArray{"a", "b", "c"});
     item.fields.put("option_labels", juce::StringArray{"1", "2", "3"});
-    item.fields.put("option_names", juce::StringArray{"Warm", "Bright", "Balanced"});
-    item.fields.put("option_descriptions",
-                    juce::StringArray{"Fuller lows and a softer top end.", "More sparkle and detail in the highs.",
-                                      "An even lift across the range."});
+    // The service sends the options in the listener's language.
+    const auto say = [](const char* key) { return LocaleManager::getInstance().getString(key); };
+    item.fields.put("option_names", juce::StringArray{say("fitting_preview_warm"), say("fitting_preview_bright"),
+                                                      say("fitting_preview_balanced")});
+    item.fields.put("option_descriptions", juce::StringArray{say("fitting_preview_warm_description"),
+                                                             say("fitting_preview_bright_description"),
+                                                             say("fitting_preview_balanced_description")});
     item.fields.put("option_characters", juce::StringArray{"warm", "bright", "balanced"});
     item.fields.set("title_key", "fitting_step_2_caps");
     item.fields.set("hint_key", "fitting_hint_next");
@@ -38,7 +41,6 @@ class Preview : public juce::Component
 public:
     Preview()
     {
-        LocaleManager::getInstance().loadLocale("en");
         transcript.setLocaliser([](const juce::String& key) { return LocaleManager::getInstance().getString(key); });
         ChatTranscriptStyle style;
         style.textColour = TemplateConstantsV2::Text::PRIMARY;

@@ -1,4 +1,5 @@
 #include "player/home/PlayerHomeBindings.h"
+#include "common/ProfileNames.h"
 
 #include "processor/ONYRLimiterAudioProcessor.h"
 
@@ -271,7 +272,7 @@ juce::String cleanProfileName(const juce::String& storedName)
     const int tag = name.indexOf(" [id=");
     if (tag >= 1)
         name = name.substring(0, tag).trim();
-    return name.trim();
+    return ProfileNames::readable(name.trim());
 }
 
 bool shouldShowLowDriveHint(juce::AudioProcessorValueTreeState* mainTree)

@@ -1,4 +1,5 @@
 #include "player/home/PlayerHomeModelBuilder.h"
+#include "common/Plurals.h"
 
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
@@ -73,7 +74,7 @@ juce::String trackTitle(const PlayerController::Track& track)
 
 juce::String trackCountText(int count)
 {
-    return juce::String(count) + tr(count == 1 ? "dsppage_common_track_singular" : "dsppage_common_track_plural");
+    return Plurals::format("count_tracks", count);
 }
 
 PlayerHomeListeningCard makeTrackListeningCard(const PlayerController::Track& track, const juce::String& eyebrow)
@@ -108,8 +109,7 @@ std::vector<PlayerHomeListeningCard> buildContinueListeningCards(PlayerControlle
         PlayerHomeListeningCard card;
         card.eyebrow = tr("dsppage_home_queue");
         card.title = tr("dsppage_home_up_next");
-        card.subtitle = juce::String(queueSize)
-                        + tr(queueSize == 1 ? "dsppage_home_track_ready_singular" : "dsppage_home_track_ready_plural");
+        card.subtitle = Plurals::format("count_tracks_ready", queueSize);
         card.icon = PlayerHomeIcon::Queue;
         card.action = PlayerHomeListeningAction::OpenQueue;
         collector.offer(std::move(card));

@@ -1,4 +1,5 @@
 #include "player/home/PlayerHomeTessalyCard.h"
+#include "common/Plurals.h"
 
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
@@ -42,8 +43,7 @@ void PlayerHomeTessalyCard::refreshLocalizedText()
     statusLine = text(summary.latestCompleted ? "dsppage_home_completed" : "dsppage_home_in_progress_title");
     if (summary.hasTests)
         countLine =
-            juce::String(summary.testCount)
-            + text(summary.testCount == 1 ? "dsppage_home_test_count_singular" : "dsppage_home_test_count_plural")
+            Plurals::format("count_tests", summary.testCount)
             + text(summary.latestLocal ? "dsppage_home_local_badge_suffix" : "dsppage_home_synced_badge_suffix");
     else
         countLine = text("dsppage_home_no_tests_found");

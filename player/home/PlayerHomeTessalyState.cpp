@@ -1,4 +1,5 @@
 #include "player/home/PlayerHomeTessalyState.h"
+#include "common/LocaleDates.h"
 
 #include "common/BoundedParse.h"
 #include "common/DetachedThread.h"
@@ -126,7 +127,7 @@ juce::String formatDate(const juce::String& createdAt)
         return {};
     const auto time = juce::Time::fromISO8601(createdAt);
     if (time.toMilliseconds() > 0)
-        return time.formatted("%d %b %Y");
+        return LocaleDates::shortDate(time);
     const int t = createdAt.indexOfChar('T');
     if (t >= 1)
         return createdAt.substring(0, t);

@@ -1,4 +1,5 @@
 #include "player/library/AudioLibraryComponent.h"
+#include "common/Plurals.h"
 
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
@@ -88,7 +89,7 @@ public:
             const auto& folder = owner.libraryFolders[(size_t) row];
             painter.paintGlyphTile(g, height, 5.0f, LibraryRowPainter::folderGlyphText());
             const bool hasCount = folder.trackCount >= 1;
-            painter.paintLines(g, width, height, folder.name, folder.trackCountText + text("audiolibrary_songs_suffix"),
+            painter.paintLines(g, width, height, folder.name, Plurals::format("count_songs", folder.trackCount),
                                hasCount);
             return;
         }
@@ -479,8 +480,7 @@ void AudioLibraryComponent::rebuildPlaylistCountStrings()
     const auto playlists = playlistManager.getPlaylists(); // one copy taken under the manager's lock
     playlistCountTexts.reserve(playlists.size());
     for (const auto& playlist : playlists)
-        playlistCountTexts.push_back(juce::String(playlist.trackCount)
-                                     + (playlist.trackCount == 1 ? " track" : " tracks"));
+        playlistCountTexts.push_back(Plurals::format("count_tracks", playlist.trackCount));
 }
 
 void AudioLibraryComponent::setViewMode(ViewMode mode)
@@ -615,8 +615,7 @@ void AudioLibraryComponent::updateButtonsForView()
                     showAddToPlaylistMenu(files, queueButton.getScreenBounds().getBottomLeft());
             };
             upButton.setVisible(false);
-            breadcrumbLabel.setText(juce::String((int) songs.size()) + text("audiolibrary_songs_suffix"),
-                                    juce::dontSendNotification);
+            breadcrumbLabel.setText(Plurals::format("count_songs", (int) songs.size()), juce::dontSendNotification);
             break;
     }
     applyContextTooltips();

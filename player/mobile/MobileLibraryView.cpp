@@ -249,10 +249,10 @@ juce::String MobileLibraryView::getTitleForDisplayMode(DisplayMode mode)
 {
     switch (mode)
     {
-        case DisplayMode::Artists: return "ARTISTS";
-        case DisplayMode::Albums: return "ALBUMS";
-        case DisplayMode::Tracks: return "TRACKS";
-        case DisplayMode::Folders: return "FOLDERS";
+        case DisplayMode::Artists: return libraryText("mobilelibrary_landing_artists_button");
+        case DisplayMode::Albums: return libraryText("mobilelibrary_landing_albums_button");
+        case DisplayMode::Tracks: return libraryText("mobilelibrary_landing_tracks_button");
+        case DisplayMode::Folders: return libraryText("mobilelibrary_landing_folders_button");
     }
     return libraryText("mobilelibrary_title");
 }
@@ -261,9 +261,9 @@ juce::String MobileLibraryView::getEmptyMessageForDisplayMode(DisplayMode mode)
 {
     switch (mode)
     {
-        case DisplayMode::Artists: return "Artist browsing needs metadata indexing before it is enabled.";
-        case DisplayMode::Albums: return "Album browsing needs metadata indexing before it is enabled.";
-        case DisplayMode::Folders: return "Folder browsing needs a mobile folder model before it is enabled.";
+        case DisplayMode::Artists: return libraryText("mobilelibrary_empty_artists");
+        case DisplayMode::Albums: return libraryText("mobilelibrary_empty_albums");
+        case DisplayMode::Folders: return libraryText("mobilelibrary_empty_folders");
         case DisplayMode::Tracks: break;
     }
     return libraryText("mobilelibrary_empty_message");

@@ -1,4 +1,5 @@
 #include "player/mobile/MobilePlaylistDetailView.h"
+#include "common/Plurals.h"
 
 #include "common/LocaleManager.h"
 #include "common/MobileDemoTargetIds.h"
@@ -388,9 +389,7 @@ void MobilePlaylistDetailView::refreshFromPlayerState()
     titleLabel.setText(name.isNotEmpty() ? name
                                          : detailText(id.isEmpty() ? "mobileplaylist_title" : "playlist_name_new"),
                        juce::dontSendNotification);
-    subtitleLabel.setText(n == 0 ? detailText("playlist_subtitle_empty")
-                                 : juce::String(n) + " "
-                                       + detailText(n == 1 ? "playlist_track_singular" : "playlist_track_plural"),
+    subtitleLabel.setText(n == 0 ? detailText("playlist_subtitle_empty") : Plurals::format("count_tracks", n),
                           juce::dontSendNotification);
     artworkCaptionLabel.setText(detailText("playlist_artwork_playlist"), juce::dontSendNotification);
     artworkCountLabel.setText(n == 0 ? detailText("playlist_artwork_empty")

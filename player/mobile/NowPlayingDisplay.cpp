@@ -241,7 +241,7 @@ void NowPlayingDisplay::updateFromMetadata(const NowPlayingInfo::Metadata& metad
     if (MessageThreadRelay::postIfOffMessageThread(
             *this, [metadata](NowPlayingDisplay& bar) { bar.updateFromMetadata(metadata); }, false))
         return;
-    if (playerEnabled())
+    if (playerEnabled() || systemReadingsHeld)
         return;
     const bool changed = metadata.title != displayTitle || metadata.artist != displayArtist;
     const auto key = metadata.title + "\n" + metadata.artist + "\n" + metadata.album;

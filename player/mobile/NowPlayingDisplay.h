@@ -70,6 +70,9 @@ public:
     // Written by the owner right after construction (no repaint).
     juce::String displayTitle, displayArtist, displayAlbum;
     bool hasMedia = false;
+    /** Keeps the written display fields: the system's now-playing reader, which polls, no longer
+        replaces them (a demonstration's or a picture's track). */
+    void holdShownTrack() noexcept { systemReadingsHeld = true; }
 
     // What is shown, for owners and tests.
     double getDurationSeconds() const noexcept { return durationSeconds; }
@@ -126,6 +129,7 @@ public:
     void updateFromMetadata(const NowPlayingInfo::Metadata& metadata);
 
 private:
+    bool systemReadingsHeld = false;
     struct TextWidthMemoEntry
     {
         juce::String text;

@@ -1,5 +1,6 @@
 #include "player/panel/PlayerFileInfoPanel.h"
 
+#include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
 #include "player/panel/OverlayCardLook.h"
 
@@ -13,6 +14,7 @@ PlayerFileInfoPanel::PlayerFileInfoPanel()
     OverlayCardLook::configureGlass(glassCard, *this);
     addAndMakeVisible(glassCard);
 
+    titleLabel.setText(LocaleManager::getInstance().getString("playerfileinfo_title"), juce::dontSendNotification);
     titleLabel.setFont(titleFont);
     titleLabel.setJustificationType(juce::Justification::centredLeft);
     titleLabel.setInterceptsMouseClicks(false, false);

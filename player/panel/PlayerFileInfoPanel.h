@@ -60,7 +60,7 @@ public:
 
 private:
     FrostedGlassCard glassCard;
-    juce::Label titleLabel{"fileInfoTitle", "AUDIO / FILE INFO"};
+    juce::Label titleLabel{"fileInfoTitle"};
     std::array<juce::Label, numCells> cellLabels;
     juce::Font titleFont{12.0f, juce::Font::bold};
     juce::Font cellFont{10.5f};

@@ -1,4 +1,5 @@
 #include "player/panel/PlayerLibraryLists.h"
+#include "common/Plurals.h"
 
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
@@ -151,11 +152,12 @@ AudioPlayerPanel::LibrarySearchComponent::entriesFor(MainView view,
     {
         auto key = byAlbum ? song.album : song.artist;
         if (key.isEmpty())
-            key = byAlbum ? "Unknown Album" : "Unknown Artist";
+            key = LocaleManager::getInstance().getString(byAlbum ? "mobilelibrary_unknown_album"
+                                                                 : "mobilelibrary_unknown_artist");
         ++counts[key];
     }
     for (const auto& [key, count] : counts)
-        result.push_back({key, juce::String(count) + " tracks", {}, false});
+        result.push_back({key, Plurals::format("count_tracks", count), {}, false});
     return result;
 }
 
@@ -242,7 +244,7 @@ void AudioPlayerPanel::PlaylistBrowserComponent::paintRowContent(juce::Graphics&
     if (const auto record = playlistManager.getPlaylistCopy(row)) // copied under the manager's lock
     {
         name = record->name;
-        count = juce::String(record->trackCount) + " tracks";
+        count = Plurals::format("count_tracks", record->trackCount);
     }
     paintTwoLineRow(g, width, height, isSelected, isHovered, 4, std::max(height - 8, 0), name, count);
 }

@@ -162,6 +162,10 @@ public:
     static void handleCategoryFilterResult(juce::Component::SafePointer<PresetPanel> panel,
                                            const juce::StringArray& ids, int result);
     juce::String getDisplayNameForParameterGroup(const juce::String& groupId) const;
+    /** A master category's shown name ("POSTDSPEQ" reads "POST DSP EQ") in the current language. */
+    static juce::String getDisplayNameForMasterCategory(const juce::String& masterId);
+    /** A limiter pass table's heading, from the compiled table, in the panel's language. */
+    juce::String passHeading(const char* const* table) const;
     /** The twelve EQ group identifiers, fetched once per program run. */
     static const juce::StringArray& getCompactEQSubcategoryIds();
     static bool isCompactEQSubcategoryId(const juce::String& id);

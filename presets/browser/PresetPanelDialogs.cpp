@@ -8,6 +8,7 @@
 #include "presets/browser/PresetPanel.h"
 
 #include "common/LocaleManager.h"
+#include "common/PresetGroupLabels.h"
 #include "presets/browser/CustomPresetSaveDialog.h"
 #include "presets/browser/PresetConfirmationDialog.h"
 #include "ui/dialogs/DialogFrame.h"
@@ -69,7 +70,7 @@ void PresetPanel::showSavePresetDialog()
         if (panel == nullptr)
             return;
         auto dialog = std::make_unique<CustomPresetSaveDialog>("Save Preset");
-        dialog->nameEditor.setText("My Preset", false);
+        dialog->nameEditor.setText(LocaleManager::getInstance().getString("presetdialog_default_preset_name"), false);
         dialog->nameEditor.selectAll();
         dialog->descriptionEditor.setText({}, false);
         dialog->saveCallback = [ref](const juce::String& name, const juce::String& presetType,
@@ -115,7 +116,10 @@ void PresetPanel::resaveSelectedPreset()
 juce::String PresetPanel::resaveConfirmationMessage(const PresetInfo& info)
 {
     auto& locale = LocaleManager::getInstance();
-    return locale.getString("presetpanel_resave_confirm_prefix") + " [" + info.category + "] + [" + info.name + "]?\n"
+    // The category by its shown name in the language, not by its stored identifier.
+    const auto category = PresetGroupLabels::labelFor(
+        info.category, juce::jmax(0, LocaleManager::languageCodes().indexOf(locale.getCurrentLanguage())));
+    return locale.getString("presetpanel_resave_confirm_prefix") + " [" + category + "] + [" + info.name + "]?\n"
            + locale.getString("presetpanel_resave_confirm_overwrite");
 }
 

@@ -21,8 +21,8 @@ TableRow rowOf(int kind, const juce::String& id)
     return row;
 }
 
-void buildLimiterPass(std::vector<TableRow>& rows, const char* heading, std::initializer_list<const char*> groups,
-                      const std::vector<PresetPanel::PresetInfo>& presets)
+void buildLimiterPass(std::vector<TableRow>& rows, const juce::String& heading,
+                      std::initializer_list<const char*> groups, const std::vector<PresetPanel::PresetInfo>& presets)
 {
     rows.clear();
     rows.push_back(rowOf(TableRow::kindHeading, heading));
@@ -79,6 +79,18 @@ juce::String PresetPanel::defaultSubcategoryFor(const juce::String& master)
         if (master == category)
             return group;
     return {};
+}
+
+juce::String PresetPanel::passHeading(const char* const* table) const
+{
+    return LocaleStrings::textForLanguage(table, LocaleStrings::getCurrentLanguageIndex(mainTree), "");
+}
+
+juce::String PresetPanel::getDisplayNameForMasterCategory(const juce::String& masterId)
+{
+    const auto key = "presetpanel_master_" + masterId.toLowerCase();
+    const auto shown = LocaleManager::getInstance().getString(key);
+    return shown == "[" + key + "]" ? masterId : shown;
 }
 
 juce::String PresetPanel::getDisplayNameForParameterGroup(const juce::String& groupId) const
@@ -167,15 +179,15 @@ void PresetPanel::populatePresets()
 
 void PresetPanel::buildL1TableStructure()
 {
-    buildLimiterPass(limiterPass1Rows, "LIMITER PASS 1",
+    buildLimiterPass(limiterPass1Rows, passHeading(LocaleStrings::presetpanel_table2_title),
                      {"ONYR_PASS1_L1", "SIMPLE_L1", "STANDARD_L1", "ENHANCED_L1", "MULTIBAND_COLUMN"}, visiblePresets);
     refreshTable(limiterPass1Table);
 }
 
 void PresetPanel::buildL2TableStructure()
 {
-    buildLimiterPass(limiterPass2Rows, "LIMITER PASS 2", {"ONYR_PASS1_L2", "SIMPLE_L2", "STANDARD_L2", "ENHANCED_L2"},
-                     visiblePresets);
+    buildLimiterPass(limiterPass2Rows, passHeading(LocaleStrings::presetpanel_table3_title),
+                     {"ONYR_PASS1_L2", "SIMPLE_L2", "STANDARD_L2", "ENHANCED_L2"}, visiblePresets);
     refreshTable(limiterPass2Table);
     resized();
 }

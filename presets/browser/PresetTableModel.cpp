@@ -118,8 +118,9 @@ void PresetPanel::PresetTableModel::paintCell(juce::Graphics& g, int row, int co
             if (entry.kind == TableRow::kindHeading)
             {
                 const bool selected = entry.id == panel.selectedMaster;
-                drawCellText(g, entry.id, selected ? TC::Text::PRIMARY : TC::Browser::TEXT_PRODUCT,
-                             bold(compact ? 13.0f : 16.0f), area);
+                drawCellText(g, PresetPanel::getDisplayNameForMasterCategory(entry.id),
+                             selected ? TC::Text::PRIMARY : TC::Browser::TEXT_PRODUCT, bold(compact ? 13.0f : 16.0f),
+                             area);
             }
             else if (entry.kind == TableRow::kindSubcategory && compact && isCompactEQSubcategoryId(entry.id))
             {

@@ -371,7 +371,9 @@ void DemoOverlayManager::paintStepBar(juce::Graphics& g)
     const int textWidth = (int) (0.4 * free);
     g.setColour(Colours::BUTTON_TEXT.withAlpha((juce::uint8) 0xCC));
     g.setFont(juce::Font(12.0f));
-    g.drawText("Step " + juce::String(stepIndex + 1) + " of " + juce::String(stepCount),
+    g.drawText(locale.getString("demo_overlay_step")
+                   .replace("{step}", juce::String(stepIndex + 1))
+                   .replace("{count}", juce::String(stepCount)),
                juce::Rectangle<int>(x, h - 52, textWidth, 32), juce::Justification::centredLeft, true);
 
     const int track = std::max(free - textWidth - 8, 0);

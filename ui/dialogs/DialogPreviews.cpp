@@ -65,11 +65,10 @@ std::unique_ptr<juce::Component> createConfirmPreview()
 {
     return std::make_unique<DialogPreview>(
         CustomConfirmDialog::defaultWidth, CustomConfirmDialog::defaultHeight, [](juce::Component* parent) {
-            return CustomConfirmDialog::show(parent, "Delete preset?",
-                                             "\"Evening Walk\" will be removed from this computer.\n"
-                                             "- Its copy in your account stays\n"
-                                             "- Factory presets are not affected",
-                                             {}, text("mobilelibrary_delete_btn_delete"),
+            // The program's own question, about a listener's file.
+            return CustomConfirmDialog::show(parent, text("mobilelibrary_delete_title"),
+                                             text("mobilelibrary_delete_message").replace("%s", "Evening Walk"), {},
+                                             text("mobilelibrary_delete_btn_delete"),
                                              text("mobilelibrary_delete_btn_cancel"));
         });
 }
@@ -85,8 +84,8 @@ std::unique_ptr<juce::Component> createNoticePreview()
 {
     return std::make_unique<DialogPreview>(
         CustomNoticeDialog::defaultWidth, CustomNoticeDialog::defaultHeight, [](juce::Component* parent) {
-            return CustomNoticeDialog::show(parent, "Preset saved",
-                                            "\"Evening Walk\" was saved to your presets and is ready to use.", {});
+            return CustomNoticeDialog::show(parent, text("presetpanel_saved_title"),
+                                            "\"Evening Walk\" " + text("presetpanel_saved_successfully"), {});
         });
 }
 
@@ -94,9 +93,10 @@ std::unique_ptr<juce::Component> createInputPreview()
 {
     return std::make_unique<DialogPreview>(
         CustomInputDialog::defaultWidth, CustomInputDialog::defaultHeight, [](juce::Component* parent) {
-            return CustomInputDialog::show(parent, "Rename profile", "Enter a new name for this hearing profile",
-                                           "Evening Walk", {}, text("common_ok"), text("common_cancel"),
-                                           "Profile name");
+            return CustomInputDialog::show(parent, text("profile_browser_rename_title"),
+                                           text("profile_browser_rename_prompt") + " \"Evening Walk\"", "Evening Walk",
+                                           {}, text("common_ok"), text("common_cancel"),
+                                           text("profile_browser_rename_label"));
         });
 }
 std::unique_ptr<juce::Component> createTextFieldsPreview()

@@ -1,5 +1,6 @@
 #include "ui/theme/ColorPanelPreviews.h"
 
+#include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
 #include "ui/theme/ColorPanel.h"
 #include "ui/widgets/PreviewBackdrop.h"
@@ -28,12 +29,19 @@ public:
         look.applyThemeColours();
         look.drawPopupMenuBackground(g, getWidth(), getHeight());
         const int border = look.getPopupMenuBorderSize();
+        // The filled slot 2's items, worded as ColorPanel::buildUserSlotMenu words them.
+        const auto say = [](const char* key) { return LocaleManager::getInstance().getString(key); };
+        const auto slot = say("colorpanel_user_slot_prefix") + " 2";
         const struct
         {
-            const char* text;
+            juce::String text;
             bool separator;
-        } items[] = {
-            {"Load User 2", false}, {"Save current to User 2 (overwrite)", false}, {"", true}, {"Clear User 2", false}};
+        } items[] = {{say("colorpanel_user_slot_load") + " " + slot, false},
+                     {say("colorpanel_user_slot_save_current_to") + " " + slot + " "
+                          + say("colorpanel_user_slot_overwrite_suffix"),
+                      false},
+                     {{}, true},
+                     {say("colorpanel_user_slot_clear") + " " + slot, false}};
         int y = border;
         bool first = true;
         for (const auto& item : items)

@@ -1,4 +1,5 @@
 #include "ui/widgets/LockButtonComponent.h"
+#include "common/LocaleManager.h"
 
 #include "common/BoundedParse.h"
 #include "common/TemplateConstantsV2.h"
@@ -59,7 +60,7 @@ LockButtonComponent::LockButtonComponent() : lookAndFeel(std::make_unique<LockBu
     lockButton.setLookAndFeel(lookAndFeel.get());
     lockButton.setToggleState(false, juce::dontSendNotification);
     lockButton.addListener(this);
-    setTooltip("Lock parameter during preset loading");
+    setTooltip(LocaleManager::getInstance().getString("lockbutton_tooltip"));
     addAndMakeVisible(lockButton);
 }
 

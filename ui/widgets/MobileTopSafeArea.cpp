@@ -58,7 +58,7 @@ MobileTopSafeArea::MobileTopSafeArea(float minimumHeightToUse) : minimumHeight(m
     volumeSlider->setLookAndFeel(volumeSliderLookAndFeel.get());
     volumeSlider->setRange(0.0, 1.0, 0.01);
     volumeSlider->setDoubleClickReturnValue(false, 0.0);
-    volumeSlider->setTooltip("System Volume");
+    volumeSlider->setTooltip(LocaleManager::getInstance().getString("mobiletop_system_volume_tooltip"));
     volumeSlider->setMouseCursor(juce::MouseCursor::PointingHandCursor);
 
     outputDeviceLabel = std::make_unique<juce::Label>();

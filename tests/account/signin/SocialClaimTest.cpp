@@ -43,7 +43,7 @@ protected:
     SocialClaimDialog& begin(social::Provider provider)
     {
         dialog->handleSocialResult(claimOf(provider));
-        EXPECT_EQ(dialog->socialStatusText.getText(), "An Corvane account already uses this email.");
+        EXPECT_EQ(dialog->socialStatusText.getText(), "A Corvane account already uses this email.");
         return *dialog->getClaimDialog();
     }
 

@@ -220,6 +220,58 @@ TEST_F(SnapshotTool, EachLanguageDrawsTheHomeInItsOwnTexts)
     EXPECT_EQ(differing(pictures[0], pictures[2]), 0);
 }
 
+/** The pixels (every second one of every second row) where two pictures of one size differ. */
+int differingPixels(const juce::Image& a, const juce::Image& b)
+{
+    int count = 0;
+    for (int y = 0; y < a.getHeight(); y += 2)
+        for (int x = 0; x < a.getWidth(); x += 2)
+            count += a.getPixelAt(x, y) != b.getPixelAt(x, y) ? 1 : 0;
+    return count;
+}
+
+TEST_F(SnapshotTool, HelpNamesEveryOptionAndEndsWell)
+{
+    const auto run = snapshot({"--help"});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    for (const char* option :
+         {"--view", "--out", "--size", "--theme", "--language", "--data", "--texts", "--list", "--help", "Exit codes"})
+        EXPECT_TRUE(run.output.contains(option)) << option << " missing from:\n" << run.output;
+}
+
+TEST_F(SnapshotTool, PreviewsFollowTheLanguageAndDrawTheSamePictureForTheSameCommand)
+{
+    // The learn panel, the demonstration overlay and the fitting choice once put the language back
+    // to English while they were built; the phone previews with a now-playing bar and the player
+    // home once showed a filled or an empty state by chance.
+    struct Case
+    {
+        const char* view;
+        bool changesWithLanguage;
+    };
+    const Case cases[] = {{"learn-card", true},          {"demo-overlay", true},
+                          {"fitting-choice", true},      {"mobile-panel-expanded", false},
+                          {"player-home-mobile", false}, {"user-manual", true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.view);
+        juce::Image pictures[3];
+        const char* languages[] = {"en", "en", "jp"};
+        for (int i = 0; i < 3; ++i)
+        {
+            const auto out = home.root.getChildFile(juce::String(c.view) + "-" + juce::String(i) + ".png");
+            const auto run = snapshot(
+                {"--view", c.view, "--out", out.getFullPathName(), "--data", "demo", "--language", languages[i]});
+            ASSERT_EQ(run.exitCode, 0) << run.output;
+            pictures[i] = loadPng(out);
+            ASSERT_TRUE(pictures[i].isValid());
+        }
+        EXPECT_EQ(differingPixels(pictures[0], pictures[1]), 0) << "two draws of one command differ";
+        if (c.changesWithLanguage)
+            EXPECT_GT(differingPixels(pictures[0], pictures[2]), 200) << "the Japanese picture shows English";
+    }
+}
+
 TEST_F(SnapshotTool, BadArgumentsEndWithOneClearLine)
 {
     const auto folder = home.root.getChildFile("pictures");

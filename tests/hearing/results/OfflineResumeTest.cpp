@@ -1,6 +1,7 @@
 // The inline resume of a local test: positions and settings restored from the file, the device
 // context rebuilt, and the checks with their exact texts.
 
+#include "common/LocaleManager.h"
 #include "hearing/editor/TessalyEditor.h"
 #include "hearing/drive/TessalyLocalTestFile.h"
 #include "hearing/engine/AnonymousTestMode.h"
@@ -26,7 +27,11 @@ juce::var response()
 class OfflineResume : public EngineFixture
 {
 public:
-    OfflineResume() { editor = std::make_unique<TessalyEditor>(*processor, nullptr); }
+    OfflineResume()
+    {
+        LocaleManager::getInstance().loadLocale("en"); // the statuses are shown in the language
+        editor = std::make_unique<TessalyEditor>(*processor, nullptr);
+    }
     ~OfflineResume() override
     {
         editor.reset();

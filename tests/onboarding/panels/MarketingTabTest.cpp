@@ -100,7 +100,7 @@ TEST_F(MarketingTabTest, AMissingDownloadHeadingGetsItsOwnTextAndOtherKeysShowBr
     EXPECT_EQ(content.downloadHeading.text, "DOWNLOAD ONYR ONE");
     EXPECT_EQ(content.setupTitle.text, "[ty_marketing_setup_title]");
     EXPECT_EQ(content.title.text, "[TY_MARKETING_TITLE]");
-    EXPECT_EQ(content.learnMoreButton->getButtonText(), "Learn More");
+    EXPECT_EQ(content.learnMoreButton->getButtonText(), "[tessaly_nav_learn_more]");
 
     content.lookup = nullptr;
     content.updateLocalizedText();

@@ -290,7 +290,7 @@ TEST_F(LibraryTest, BrowsingFoldersAndTheButtonsOfEachView)
     settle(one);
     one.refreshSongsList();
     settle(one);
-    EXPECT_EQ(one.getBreadcrumbLabel().getText(), "1 songs");
+    EXPECT_EQ(one.getBreadcrumbLabel().getText(), "1 song");
 }
 
 TEST_F(LibraryTest, TheAddToPlaylistMenuNamesItsItemsByFixedIds)

@@ -138,17 +138,20 @@ TEST_F(TrackListTest, NoticeRowsInTheOtherModesAndAnEmptyTrackList)
         MobileLibraryView::DisplayMode mode;
         const char* title;
     };
-    const Case cases[] = {{MobileLibraryView::DisplayMode::Artists, "ARTISTS"},
-                          {MobileLibraryView::DisplayMode::Albums, "ALBUMS"},
-                          {MobileLibraryView::DisplayMode::Folders, "FOLDERS"}};
+    // The titles are the library landing's own words, in the language (Japanese here).
+    const Case cases[] = {{MobileLibraryView::DisplayMode::Artists, "mobilelibrary_landing_artists_button"},
+                          {MobileLibraryView::DisplayMode::Albums, "mobilelibrary_landing_albums_button"},
+                          {MobileLibraryView::DisplayMode::Folders, "mobilelibrary_landing_folders_button"}};
     LocaleManager::getInstance().initialize("jp");
     for (const auto& c : cases)
     {
         view->setDisplayMode(c.mode);
+        const auto title = LocaleManager::getInstance().getString(c.title);
+        EXPECT_FALSE(title.containsAnyOf("ABCDEFGHIJKLMNOPQRSTUVWXYZ")) << title;
         ASSERT_EQ(view->getRows().size(), 1u) << c.title;
         EXPECT_EQ(view->getRows()[0].type, 1);
-        EXPECT_EQ(view->getRows()[0].title, c.title);
-        EXPECT_EQ(view->getTitleLabel().getText(), c.title);
+        EXPECT_EQ(view->getRows()[0].title, title);
+        EXPECT_EQ(view->getTitleLabel().getText(), title);
         EXPECT_FALSE(view->getSelectModeButton().isEnabled()) << c.title;
         click(0);
         EXPECT_EQ(view->getSelectedRow(), -1) << "a notice row takes no click";

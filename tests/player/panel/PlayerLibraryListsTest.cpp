@@ -90,8 +90,8 @@ TEST(LibrarySearchEntries, GroupsByCodePointOrderOrListsTracks)
     const std::vector<Case> cases = {
         {"albums: upper case first, the unknown group among the others",
          ListView::Albums,
-         {{"B", "1 tracks"}, {"Unknown Album", "1 tracks"}, {"a", "1 tracks"}, {"b", "1 tracks"}}},
-        {"artists", ListView::Artists, {{"Unknown Artist", "3 tracks"}, {"Zed", "1 tracks"}}},
+         {{"B", "1 track"}, {"Unknown Album", "1 track"}, {"a", "1 track"}, {"b", "1 track"}}},
+        {"artists", ListView::Artists, {{"Unknown Artist", "3 tracks"}, {"Zed", "1 track"}}},
         {"tracks: the artist, else the album",
          ListView::Tracks,
          {{"One", "b"}, {"Two", "B"}, {"Three", ""}, {"Four", "Zed"}}},

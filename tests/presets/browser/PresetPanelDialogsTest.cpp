@@ -218,7 +218,7 @@ TEST_F(PanelDialogs, ResaveAsksWithTheCategoryAndNameAndHandsThePresetOnWhenConf
     info.name = "Warm";
     info.category = "EQ_FULL";
     EXPECT_EQ(PresetPanel::resaveConfirmationMessage(info),
-              "Resave [EQ_FULL] + [Warm]?\nThis will overwrite the existing file.");
+              "Resave [EQ Full State] + [Warm]?\nThis will overwrite the existing file.");
 
     std::vector<juce::String> resaves;
     p.resaveHandler = [&](const PresetPanel::PresetInfo& which) { resaves.push_back(which.name); };
