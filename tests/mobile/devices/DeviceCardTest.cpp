@@ -123,6 +123,7 @@ TEST(DeviceCard, RenameAcceptsOneToFiftyTrimmedCharacters)
 
 TEST(DeviceCard, DetailLineDates)
 {
+    LocaleManager::getInstance().initialize("en");
     const auto iso = juce::Time::fromISO8601("2026-03-04T10:20:30Z").formatted("%d %b %Y");
     struct Case
     {

@@ -1,3 +1,4 @@
+#include "common/LocaleManager.h"
 #include "tests/mobile/sync/SyncPanelFixture.h"
 
 #include "common/PathConstants.h"
@@ -142,6 +143,7 @@ TEST(SyncCards, LayoutsSkipHiddenParts)
 
 TEST(PresetComparison, GroupsCategoriesPlaceholdersAndFolds)
 {
+    LocaleManager::getInstance().initialize("en");
     PresetComparisonPanel table;
     ASSERT_EQ(table.getNumRows(), 78) << "6 groups, 36 categories, 36 placeholders";
     EXPECT_EQ(presetRowTexts(table)[0], "FULL");

@@ -76,6 +76,7 @@ protected:
 
 TEST(LibrarySearchEntries, GroupsByCodePointOrderOrListsTracks)
 {
+    LocaleManager::getInstance().initialize("en");
     const auto song = [](const char* title, const char* artist, const char* album) {
         return Song{juce::File("/music/" + juce::String(title) + ".wav"), title, artist, album, {}};
     };

@@ -1,5 +1,6 @@
 // The choice button, the vertical slider's label rule and the lock toggle.
 
+#include "common/LocaleManager.h"
 #include "tests/ui/KitTestSupport.h"
 #include "ui/widgets/LockButtonComponent.h"
 #include "ui/widgets/ToggleIconButtonComponent.h"
@@ -91,6 +92,7 @@ TEST(SliderLabel, TooWideATextShrinksItsFontDownToEight)
 
 TEST(LockButton, ThePadlockFillsTheLargestCentredSquareWithAMargin)
 {
+    LocaleManager::getInstance().initialize("en");
     using LF = LockButtonComponent::LockButtonLookAndFeel;
     EXPECT_EQ(LF::iconArea(20.0f, 20.0f), juce::Rectangle<float>(1, 1, 18, 18));
     EXPECT_EQ(LF::iconArea(40.0f, 20.0f), juce::Rectangle<float>(11, 1, 18, 18));
