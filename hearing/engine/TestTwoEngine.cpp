@@ -14,9 +14,19 @@
 // the first is held as currentHeardDb1 with the count still 0 and the level stays; a miss at the
 // repeat forgets it and the climb goes on as after any miss, so one slip of the Heard button never
 // sets a threshold. A counted answer then does what the procedure does with it: in part one it
-// keeps its level and lowers by 5 dB, and the next heard answer keeps the second level and
-// evaluates the stimulus; in part two it is evaluated at once. At the lowest level the descent
-// ends and the heard answer there waits for its repeat.
+// keeps its level and lowers by 5 dB; in part two it is evaluated at once. At the lowest level the
+// descent ends and the heard answer there waits for its repeat.
+//
+// Part one keeps only confirmed levels as well. The first miss at the start level is presented
+// again before the climb starts. The level kept from the first heard answer (too-high still armed)
+// decides the 24 dB drop: the first miss 5 dB below it is presented again, and heard there the
+// level drops; a second miss forgets the kept level, and the procedure goes on as after a miss past
+// the drop. The second level is held as currentHeardDb2 with the count still 1 until the
+// same level is heard again; a miss there forgets it and the climb goes on. So both levels that are
+// averaged were each heard twice in a row at one level.
+//
+// At the end of each part, a threshold far from its neighbours is presented again
+// (TestTwoEngineRetest.cpp).
 
 #include "hearing/engine/TestTwoEngine.h"
 
@@ -72,6 +82,12 @@ bool TestTwoEngine::awaitsRepeat() const
            && access.integer(Ids::currentHeardDbCount) == 0 && access.raw(Ids::currentHeardDb1) > 0.0f;
 }
 
+bool TestTwoEngine::awaitsSecondRepeat() const
+{
+    return !access.flag(Ids::isPartTwo) && !access.flag(Ids::willTriggerTooLow) && !access.flag(Ids::willTriggerTooHigh)
+           && access.integer(Ids::currentHeardDbCount) == 1 && access.raw(Ids::currentHeardDb2) > 0.0f;
+}
+
 void TestTwoEngine::handleClickedHeardInternal()
 {
     const bool partTwo = access.flag(Ids::isPartTwo);
@@ -121,6 +137,26 @@ void TestTwoEngine::handleClickedHeardInternal()
         return;
     }
 
+    // Part one's second level: held until it is heard again at once.
+    if (!partTwo && held == 1 && !awaitsSecondRepeat())
+    {
+        access.writeNotifying(Ids::currentHeardDb2, level);
+        access.writeValueOnly(Ids::isTransitioning, 0.0f);
+        return;
+    }
+
+    // Part one: a confirmed second level 5 dB or more below the first shows that the first lay above
+    // the threshold; the second takes its place and the level goes 5 dB lower again.
+    if (!partTwo && held == 1 && access.raw(Ids::currentHeardDb1) - level >= heardStepDownDb && level > lowestLevelDb)
+    {
+        access.writeNotifying(Ids::currentHeardDb1, level);
+        access.writeNotifying(Ids::currentHeardDb2, 0.0f);
+        access.writeNotifying(Ids::nonHeardStep, 0.0f);
+        access.writeNotifying(Ids::currentDb, std::max(level - heardStepDownDb, lowestLevelDb));
+        access.writeValueOnly(Ids::isTransitioning, 0.0f);
+        return;
+    }
+
     // Recording answer.
     access.writeValueOnly(Ids::isTransitioning, 1.0f);
     if (held == 0)
@@ -139,9 +175,38 @@ void TestTwoEngine::handleClickedHeardInternal()
 
 void TestTwoEngine::handleNotClickedHeardInternal()
 {
+    const bool partTwo = access.flag(Ids::isPartTwo);
+    const bool tooLowArmed = access.flag(Ids::willTriggerTooLow);
+
+    // Part one: the first miss at the start level is presented again at that level.
+    if (!partTwo && tooLowArmed && access.integer(Ids::nonHeardStep) == 0)
+    {
+        access.writeValueOnly(Ids::nonHeardStep, 1.0f);
+        access.writeValueOnly(Ids::isTransitioning, 0.0f);
+        return;
+    }
+
     // A heard level that is not heard again at its repeat does not count.
     if (awaitsRepeat())
         access.writeNotifying(Ids::currentHeardDb1, 0.0f);
+    if (awaitsSecondRepeat())
+        access.writeNotifying(Ids::currentHeardDb2, 0.0f);
+    // Part one, the level of the first heard answer kept and 5 dB below it: the first miss is
+    // presented again (heard there, the level was too loud and drops by 24 dB); after a second miss
+    // the kept level is no threshold, and the procedure goes on as after a miss past the drop.
+    if (!partTwo && !tooLowArmed && access.flag(Ids::willTriggerTooHigh)
+        && access.integer(Ids::currentHeardDbCount) == 1)
+    {
+        if (access.integer(Ids::nonHeardStep) == 0)
+        {
+            access.writeValueOnly(Ids::nonHeardStep, 1.0f);
+            access.writeValueOnly(Ids::isTransitioning, 0.0f);
+            return;
+        }
+        access.writeNotifying(Ids::currentHeardDb1, 0.0f);
+        access.writeNotifying(Ids::currentHeardDbCount, 0.0f);
+        access.writeValueOnly(Ids::nonHeardStep, 0.0f); // the climb steps 3, 4, then 8 dB
+    }
 
     if (access.flag(Ids::maxDbReached))
     {
@@ -166,7 +231,7 @@ void TestTwoEngine::handleNotClickedHeardInternal()
     const float maximumOutput = access.raw(Ids::currentMaximumOutput);
     const float maximumGain = access.raw(Ids::currentMaximumGain);
     const float safety = access.raw(Ids::safetyVolumeDb);
-    const bool tooLow = access.flag(Ids::willTriggerTooLow);
+    const bool tooLow = tooLowArmed;
 
     const float raised =
         level + stepUpDb(tooLow, level, access.exists(Ids::nonHeardStep), access.integer(Ids::nonHeardStep));
@@ -221,12 +286,29 @@ void TestTwoEngine::handleHeardDecibelsIfReady()
     const double gain = maximumOutput != 0.0f ? static_cast<double>(
                             std::min(1.0f, std::pow(10.0f, (static_cast<float>(heardDb) - maximumOutput) / 20.0f)))
                                               : 0.0;
-    appendHeardEntry(frequency, heardDb, gain, access.flag(Ids::isRightEar));
+    // A retest's level takes the place of the level it retests.
+    int evaluated = static_cast<int>(access.raw(Ids::currentFDSampleNum));
+    const bool retest = evaluated > 0 && retestMarker() == evaluated;
+    if (retest)
+        replaceHeardEntry(frequency, heardDb, gain, access.flag(Ids::isRightEar));
+    else
+        appendHeardEntry(frequency, heardDb, gain, access.flag(Ids::isRightEar));
 
-    // The end of part one, or of the whole test.
-    const int evaluated = static_cast<int>(access.raw(Ids::currentFDSampleNum));
-    if (evaluated == lastPartOneSample || evaluated >= firstUnloadedSample() - 1)
+    // The end of part one, or of the whole test: first the retests of the part, one after another.
+    const bool partEnd = evaluated == lastPartOneSample || evaluated >= firstUnloadedSample() - 1;
+    if (retest || partEnd)
     {
+        if (const int next = nextRetest(retest ? evaluated : firstSampleOfPart() - 1); next > 0)
+        {
+            startRetest(next);
+            return;
+        }
+        if (retest)
+        {
+            setRetestMarker(0);
+            evaluated = lastSampleOfPart();
+            access.writeNotifying(Ids::currentFDSampleNum, static_cast<float>(evaluated));
+        }
         access.writeValueOnly(Ids::finishedTest, 1.0f);
         access.writeValueOnly(Ids::isRightEar, 1.0f);
         access.writeValueOnly(Ids::isPlaying, 0.0f);

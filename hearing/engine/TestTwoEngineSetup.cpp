@@ -156,6 +156,7 @@ void TestTwoEngine::onCurrentFDSampleNumChanged()
 void TestTwoEngine::setupInitialTestState()
 {
     refreshArraysFromValueTreeIfAvailable();
+    setRetestMarker(0); // a test or part starts with no retest running
 
     if (static_cast<int>(access.raw(Ids::currentFDSampleNum)) <= 1)
     {

@@ -75,17 +75,40 @@ TEST_F(LevelProcedure, AnswersMoveTheLevelAsTheProcedureSays)
              EXPECT_EQ(t.integer(Ids::currentHeardDbCount), 1);
              EXPECT_TRUE(t.flag(Ids::willTriggerTooHigh));
          }},
-        {"climbing from 50 dB steps 18", {0, 130, 1, 50}, false, 120, "M", {68}, {}},
-        {"climbing from 70 dB steps 15", {0, 130, 1, 70}, false, 120, "M", {85}, {}},
-        {"climbing from 80 dB steps 13", {0, 130, 1, 80}, false, 120, "M", {93}, {}},
-        {"climbing from 100 dB steps 9", {0, 130, 1, 100}, false, 120, "M", {109}, {}},
+        {"climbing from 50 dB steps 18", {0, 130, 1, 50}, false, 120, "MM", {50, 68}, {}},
+        {"climbing from 70 dB steps 15", {0, 130, 1, 70}, false, 120, "MM", {70, 85}, {}},
+        {"climbing from 80 dB steps 13", {0, 130, 1, 80}, false, 120, "MM", {80, 93}, {}},
+        {"climbing from 100 dB steps 9", {0, 130, 1, 100}, false, 120, "MM", {100, 109}, {}},
+        {"part one: the first miss at the start level is presented again",
+         {0, 100, 1, 40},
+         false,
+         104,
+         "MH",
+         {40, 35},
+         [](LevelProcedure& t) {
+             EXPECT_FLOAT_EQ(t.raw(Ids::currentHeardDb1), 40.0f);
+             EXPECT_EQ(t.integer(Ids::currentHeardDbCount), 1);
+         }},
+        {"part one: heard at the repeat of a miss 5 dB below the first level, the level drops 24 dB",
+         {0, 100, 1, 40},
+         false,
+         104,
+         "HMH",
+         {35, 35, 11},
+         [](LevelProcedure& t) {
+             EXPECT_EQ(t.integer(Ids::currentHeardDbCount), 0);
+             EXPECT_FALSE(t.flag(Ids::willTriggerTooHigh));
+         }},
         {"after a heard answer misses step 3, 4, then 8",
          {0, 100, 1, 40},
          false,
          104,
-         "HMMMM",
-         {35, 38, 42, 50, 58},
-         [](LevelProcedure& t) { EXPECT_FALSE(t.flag(Ids::willTriggerTooHigh)); }},
+         "HMMMMM",
+         {35, 35, 38, 42, 50, 58},
+         [](LevelProcedure& t) {
+             EXPECT_FALSE(t.flag(Ids::willTriggerTooHigh));
+             EXPECT_EQ(t.integer(Ids::currentHeardDbCount), 0) << "two misses below it: the first level is forgotten";
+         }},
         {"part two: the first heard answer drops 24 dB",
          {0, 100, 1, 50},
          true,
@@ -100,8 +123,8 @@ TEST_F(LevelProcedure, AnswersMoveTheLevelAsTheProcedureSays)
          {0, 100, 1, 95, 1.5f},
          false,
          104,
-         "M",
-         {100},
+         "MM",
+         {95, 100},
          [](LevelProcedure& t) {
              EXPECT_TRUE(t.flag(Ids::maxDbReached));
              t.answer("M");
@@ -124,8 +147,8 @@ TEST_F(LevelProcedure, AnswersMoveTheLevelAsTheProcedureSays)
          {0, 100, 1, 90},
          false,
          95,
-         "M",
-         {95},
+         "MM",
+         {90, 95},
          [](LevelProcedure& t) { EXPECT_TRUE(t.flag(Ids::maxDbReached)); }},
         {"part two: heard answers after the drop drop on down to the lowest level",
          {0, 100, 1, 50},
@@ -181,19 +204,44 @@ TEST_F(LevelProcedure, AnswersMoveTheLevelAsTheProcedureSays)
              EXPECT_FLOAT_EQ(t.raw(Ids::currentHeardDb1), 14.0f);
              EXPECT_EQ(t.integer(Ids::currentHeardDbCount), 1);
              t.answer("MH");
+             EXPECT_TRUE(t.heardData().isEmpty()) << "the second level waits for its repeat";
+             t.answer("H");
              ASSERT_EQ(t.heardData().size(), 1);
              EXPECT_DOUBLE_EQ(static_cast<double>(t.lastHeard()["heard_db"]), 13.0) << "14 and 12 kept";
+         }},
+        {"part one: a miss at the repeat of the second level goes on climbing",
+         {0, 100, 1, 40},
+         false,
+         104,
+         "HHMHHMHMH",
+         {35, 11, 14, 14, 9, 12, 12, 16, 16},
+         [](LevelProcedure& t) {
+             EXPECT_TRUE(t.heardData().isEmpty());
+             t.answer("H");
+             ASSERT_EQ(t.heardData().size(), 1);
+             EXPECT_DOUBLE_EQ(static_cast<double>(t.lastHeard()["heard_db"]), 15.0) << "14 and 16 kept";
+         }},
+        {"part one: a second level 5 dB below the first takes its place",
+         {0, 100, 1, 40},
+         false,
+         104,
+         "HHMHHHH",
+         {35, 11, 14, 14, 9, 9, 6},
+         [](LevelProcedure& t) {
+             EXPECT_TRUE(t.heardData().isEmpty());
+             EXPECT_FLOAT_EQ(t.raw(Ids::currentHeardDb1), 9.0f);
+             EXPECT_EQ(t.integer(Ids::currentHeardDbCount), 1);
          }},
         {"unheard at the cap with one level held keeps the held level",
          {0, 100, 1, 40, 2.0f},
          false,
          104,
-         "HMMMMMMMMMM",
-         {35, 38, 42, 50, 58, 66, 74, 82, 90, 98, 100},
+         "HHMHHMMMMMMMMMMMMM",
+         {35, 11, 14, 14, 9, 12, 16, 24, 32, 40, 48, 56, 64, 72, 80, 88, 96, 100},
          [](LevelProcedure& t) {
              t.answer("M");
              ASSERT_EQ(t.heardData().size(), 1);
-             EXPECT_DOUBLE_EQ(static_cast<double>(t.lastHeard()["heard_db"]), 42.0);
+             EXPECT_DOUBLE_EQ(static_cast<double>(t.lastHeard()["heard_db"]), 16.0);
          }},
     };
 
