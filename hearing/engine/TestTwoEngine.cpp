@@ -20,11 +20,14 @@
 // Part one keeps only confirmed levels as well. The first miss at the start level is presented
 // again before the climb starts. The level kept from the first heard answer (too-high still armed)
 // decides the 24 dB drop: the first miss 5 dB below it is presented again, and heard there the
-// level drops; a second miss forgets the kept level, and the procedure goes on as after a miss past
-// the drop. The second level is held as currentHeardDb2 with the count still 1 until the
-// same level is heard again; a miss there forgets it and the climb goes on. So both levels that are
-// averaged were each heard twice in a row at one level.
-//
+// level drops. That level was heard once only (level_first_unconfirmed in the run-time child): when
+// the climb then confirms a level 5 dB or more above it, that level alone is the threshold, and a
+// climb to the cap ends the stimulus unheard. The second level is held as currentHeardDb2 with the
+// count still 1 until the same level is heard again; a miss there forgets it and the climb goes on.
+// A confirmed second level 5 dB or more below the first takes the first one's place and the level
+// goes 5 dB lower once more: heard there, it is held as the second level again; not heard, the
+// level that took the place is evaluated (both levels it is averaged from are that level).
+
 // At the end of each part, a threshold far from its neighbours is presented again
 // (TestTwoEngineRetest.cpp).
 
@@ -49,6 +52,8 @@ constexpr float lowestLevelDb = 6.0f;
 constexpr float unheardLevelDb = 200.0f;
 constexpr int lastSample = 74;
 constexpr int lastPartOneSample = 32;
+/** currentHeardDb2 while the level under a second level that took the first one's place is tried. */
+constexpr float probeMarkDb = -1.0f;
 
 /** The step up after a miss. */
 float stepUpDb(bool tooLowArmed, float level, bool hasNonHeardStep, int nonHeardStep)
@@ -118,6 +123,7 @@ void TestTwoEngine::handleClickedHeardInternal()
             access.writeNotifying(Ids::currentHeardDb1, 0.0f);
             access.writeNotifying(Ids::currentHeardDb2, 0.0f);
             access.writeNotifying(Ids::currentHeardDbCount, 0.0f);
+            setFirstLevelUnconfirmed(false);
             base = tooHighDropDb;
         }
         const float step = (partTwo || held > 0) ? base : heardStepDownDb;
@@ -131,6 +137,7 @@ void TestTwoEngine::handleClickedHeardInternal()
         {
             access.writeNotifying(Ids::currentHeardDb1, level);
             access.writeNotifying(Ids::currentHeardDbCount, 1.0f);
+            setFirstLevelUnconfirmed(tooLow); // the stimulus's first heard answer, heard once
         }
         handleHeardDecibelsIfReady();
         access.writeValueOnly(Ids::isTransitioning, 0.0f);
@@ -146,11 +153,13 @@ void TestTwoEngine::handleClickedHeardInternal()
     }
 
     // Part one: a confirmed second level 5 dB or more below the first shows that the first lay above
-    // the threshold; the second takes its place and the level goes 5 dB lower again.
+    // the threshold; the second takes its place and is evaluated unless the level 5 dB lower again
+    // is heard (then held as the second level as above).
     if (!partTwo && held == 1 && access.raw(Ids::currentHeardDb1) - level >= heardStepDownDb && level > lowestLevelDb)
     {
         access.writeNotifying(Ids::currentHeardDb1, level);
-        access.writeNotifying(Ids::currentHeardDb2, 0.0f);
+        access.writeNotifying(Ids::currentHeardDb2, probeMarkDb);
+        setFirstLevelUnconfirmed(false);
         access.writeNotifying(Ids::nonHeardStep, 0.0f);
         access.writeNotifying(Ids::currentDb, std::max(level - heardStepDownDb, lowestLevelDb));
         access.writeValueOnly(Ids::isTransitioning, 0.0f);
@@ -186,6 +195,17 @@ void TestTwoEngine::handleNotClickedHeardInternal()
         return;
     }
 
+    // Part one: not heard 5 dB under a second level that took the first one's place: that level is
+    // evaluated.
+    if (!partTwo && access.integer(Ids::currentHeardDbCount) == 1 && access.raw(Ids::currentHeardDb2) < 0.0f)
+    {
+        access.writeNotifying(Ids::currentHeardDb2, access.raw(Ids::currentHeardDb1));
+        access.writeNotifying(Ids::currentHeardDbCount, 2.0f);
+        handleHeardDecibelsIfReady();
+        access.writeValueOnly(Ids::isTransitioning, 0.0f);
+        return;
+    }
+
     // A heard level that is not heard again at its repeat does not count.
     if (awaitsRepeat())
         access.writeNotifying(Ids::currentHeardDb1, 0.0f);
@@ -193,7 +213,7 @@ void TestTwoEngine::handleNotClickedHeardInternal()
         access.writeNotifying(Ids::currentHeardDb2, 0.0f);
     // Part one, the level of the first heard answer kept and 5 dB below it: the first miss is
     // presented again (heard there, the level was too loud and drops by 24 dB); after a second miss
-    // the kept level is no threshold, and the procedure goes on as after a miss past the drop.
+    // the climb goes on as the procedure's does, the kept level still heard only once.
     if (!partTwo && !tooLowArmed && access.flag(Ids::willTriggerTooHigh)
         && access.integer(Ids::currentHeardDbCount) == 1)
     {
@@ -203,8 +223,6 @@ void TestTwoEngine::handleNotClickedHeardInternal()
             access.writeValueOnly(Ids::isTransitioning, 0.0f);
             return;
         }
-        access.writeNotifying(Ids::currentHeardDb1, 0.0f);
-        access.writeNotifying(Ids::currentHeardDbCount, 0.0f);
         access.writeValueOnly(Ids::nonHeardStep, 0.0f); // the climb steps 3, 4, then 8 dB
     }
 
@@ -277,6 +295,8 @@ void TestTwoEngine::handleHeardDecibelsIfReady()
     float level = 0.0f;
     if (partTwo)
         level = first - heardStepDownDb < 0.0f ? first : first - heardStepDownDb;
+    else if (firstLevelUnconfirmed() && second - first >= 5.0f)
+        level = second; // the first heard answer, heard once, lay below what the climb then confirmed
     else
         level = std::abs(first - second) < 5.0f ? (first + second) / 2.0f : std::min(first, second);
 

@@ -171,6 +171,11 @@ private:
         repeat is heard. */
     bool awaitsSecondRepeat() const;
 
+    /** Part one: the level kept as currentHeardDb1 is the stimulus's first heard answer, heard
+        once. Kept in the state's run-time child; the per-stimulus set-up clears it. */
+    bool firstLevelUnconfirmed() const;
+    void setFirstLevelUnconfirmed(bool unconfirmed);
+
     // ---- retests (TestTwoEngineRetest.cpp) ---------------------------------------------------------
     /** The FD sample number being retested; 0 when none. Kept in the state's run-time child. */
     int retestMarker() const;

@@ -1,5 +1,5 @@
-// The retests at the end of a part: a heard level far from its neighbours is presented again once.
-// See TestTwoEngine.h.
+// The run-time marks of the level procedure, and the retests at the end of a part: a heard level far
+// from its neighbours is presented again once. See TestTwoEngine.h.
 
 #include "hearing/engine/TestTwoEngine.h"
 
@@ -18,6 +18,7 @@ namespace
 {
 const juce::Identifier transientChild{"Transient"};
 const juce::Identifier retestProperty{"level_retest"};
+const juce::Identifier unconfirmedProperty{"level_first_unconfirmed"};
 const juce::Identifier heardDataProperty{"user_heard_data"};
 
 constexpr int lastSample = 74;
@@ -73,6 +74,21 @@ void TestTwoEngine::setRetestMarker(int fdSampleNumber)
             .setProperty(retestProperty, fdSampleNumber, nullptr);
     else if (auto transient = parameters.state.getChildWithName(transientChild); transient.isValid())
         transient.removeProperty(retestProperty, nullptr);
+}
+
+bool TestTwoEngine::firstLevelUnconfirmed() const
+{
+    const auto transient = parameters.state.getChildWithName(transientChild);
+    return transient.isValid() && static_cast<bool>(transient.getProperty(unconfirmedProperty, false));
+}
+
+void TestTwoEngine::setFirstLevelUnconfirmed(bool unconfirmed)
+{
+    if (unconfirmed)
+        parameters.state.getOrCreateChildWithName(transientChild, nullptr)
+            .setProperty(unconfirmedProperty, true, nullptr);
+    else if (auto transient = parameters.state.getChildWithName(transientChild); transient.isValid())
+        transient.removeProperty(unconfirmedProperty, nullptr);
 }
 
 int TestTwoEngine::firstSampleOfPart() const

@@ -111,6 +111,7 @@ void TestTwoEngine::refreshArraysFromValueTreeIfAvailable()
 void TestTwoEngine::onCurrentFDSampleNumChanged()
 {
     refreshArraysFromValueTreeIfAvailable();
+    setFirstLevelUnconfirmed(false);
 
     const int fd = static_cast<int>(access.raw(Ids::currentFDSampleNum));
     const int frequency = sampler != nullptr ? sampler->getSampleFrequency(std::clamp(fd, 0, 74)) : 0;

@@ -107,7 +107,22 @@ TEST_F(LevelProcedure, AnswersMoveTheLevelAsTheProcedureSays)
          {35, 35, 38, 42, 50, 58},
          [](LevelProcedure& t) {
              EXPECT_FALSE(t.flag(Ids::willTriggerTooHigh));
-             EXPECT_EQ(t.integer(Ids::currentHeardDbCount), 0) << "two misses below it: the first level is forgotten";
+             EXPECT_EQ(t.integer(Ids::currentHeardDbCount), 1) << "the first level is kept";
+             t.answer("HH");
+             ASSERT_EQ(t.heardData().size(), 1);
+             EXPECT_DOUBLE_EQ(static_cast<double>(t.lastHeard()["heard_db"]), 58.0)
+                 << "heard once at 40 but confirmed at 58: 58 stands alone";
+         }},
+        {"part one: a first level heard once is no threshold when the climb reaches the cap",
+         {0, 100, 1, 80},
+         false,
+         104,
+         "HMMMMMM",
+         {75, 75, 78, 82, 90, 98, 100},
+         [](LevelProcedure& t) {
+             t.answer("M");
+             ASSERT_EQ(t.heardData().size(), 1);
+             EXPECT_DOUBLE_EQ(static_cast<double>(t.lastHeard()["heard_db"]), 200.0);
          }},
         {"part two: the first heard answer drops 24 dB",
          {0, 100, 1, 50},
@@ -231,6 +246,9 @@ TEST_F(LevelProcedure, AnswersMoveTheLevelAsTheProcedureSays)
              EXPECT_TRUE(t.heardData().isEmpty());
              EXPECT_FLOAT_EQ(t.raw(Ids::currentHeardDb1), 9.0f);
              EXPECT_EQ(t.integer(Ids::currentHeardDbCount), 1);
+             t.answer("M");
+             ASSERT_EQ(t.heardData().size(), 1) << "not heard 5 dB under it: the level that took the place";
+             EXPECT_DOUBLE_EQ(static_cast<double>(t.lastHeard()["heard_db"]), 9.0);
          }},
         {"unheard at the cap with one level held keeps the held level",
          {0, 100, 1, 40, 2.0f},

@@ -219,17 +219,18 @@ TEST_P(SimulatedListener, ThresholdsFollowTheListener)
     // Every tone of every run counts.
     EXPECT_EQ(thresholds.size(), static_cast<size_t>(68 * c.runs));
     // Exact and shifted answers: every tone within 5 dB. The noisy listener, with these seeds: no
-    // tone more than 25 dB off (worst 23 dB), at least 89 % within 5 dB, and at most 30 % more
-    // presentations than before every heard level had to be confirmed (17 to 27 % more).
-    const double bound = c.answers == Answers::noisy ? 25.0 : 5.0;
+    // tone more than 22 dB off (worst 21.8 dB, in part two, after two slips on one tone; part one at
+    // most 19.5 dB), at least 88 % within 5 dB, and at most 16 % more presentations than before
+    // every heard level of part one had to be confirmed (13 to 15.4 % more).
+    const double bound = c.answers == Answers::noisy ? 22.0 : 5.0;
     for (const auto& t : thresholds)
     {
         EXPECT_LE(std::fabs(t.error()), bound) << describe(t);
     }
     if (c.answers == Answers::noisy)
     {
-        EXPECT_GE(share, 0.89);
-        EXPECT_LE(perTest, 1.30 * c.presentationsBefore);
+        EXPECT_GE(share, 0.88);
+        EXPECT_LE(perTest, 1.16 * c.presentationsBefore);
     }
 }
 
