@@ -10,12 +10,13 @@
 //
 // After the drop, heard answers before the first miss go on down in 24 dB drops (not below the
 // lowest level), so the level gets below a threshold however far under the start level it lies.
-// From the first miss on, a heard answer counts only when the same level is heard again at once:
-// the first is held as currentHeardDb1 with the count still 0 and the level stays; a miss at the
-// repeat forgets it and the climb goes on as after any miss, so one slip of the Heard button never
-// sets a threshold. A counted answer then does what the procedure does with it: in part one it
-// keeps its level and lowers by 5 dB; in part two it is evaluated at once. At the lowest level the
-// descent ends and the heard answer there waits for its repeat.
+// From the first miss on, a heard answer counts only when the same level is heard on two of three
+// presentations: the first is held as currentHeardDb1 with the count still 0 and the level stays;
+// after one miss it is presented a third time (level_repeat_missed in the state's run-time child),
+// after two it is forgotten and the climb goes on as after any miss, so one slip of the Heard
+// button never sets a threshold. A counted answer then does what the procedure does with it: in
+// part one it keeps its level and lowers by 5 dB; in part two it is evaluated at once. At the
+// lowest level the descent ends and the heard answer there waits for its repeat.
 //
 // Part one keeps only confirmed levels as well. The first miss at the start level is presented
 // again before the climb starts. The level kept from the first heard answer (too-high still armed)
@@ -23,11 +24,12 @@
 // level drops. That level was heard once only (level_first_unconfirmed in the run-time child): when
 // the climb then confirms a level 5 dB or more above it, that level alone is the threshold, and a
 // climb to the cap ends the stimulus unheard. The second level is held as currentHeardDb2 with the
-// count still 1 until the same level is heard again; a miss there forgets it and the climb goes on.
-// A confirmed second level 5 dB or more below the first takes the first one's place and the level
-// goes 5 dB lower once more: heard there, it is held as the second level again; not heard, the
-// level that took the place is evaluated (both levels it is averaged from are that level).
-
+// count still 1 until it is heard on two of three presentations in the same way; else it is
+// forgotten and the climb goes on. A confirmed second level 5 dB or more below the first takes the
+// first one's place and the level goes 5 dB lower once more: heard there, it is held as the second
+// level again; not heard, the level that took the place is evaluated (both levels it is averaged
+// from are that level).
+//
 // At the end of each part, a threshold far from its neighbours is presented again
 // (TestTwoEngineRetest.cpp).
 
@@ -108,7 +110,10 @@ void TestTwoEngine::handleClickedHeardInternal()
         if (!missedSinceDrop && level > lowestLevelDb)
             access.writeNotifying(Ids::currentDb, std::max(level - tooHighDropDb, lowestLevelDb));
         else
+        {
             access.writeNotifying(Ids::currentHeardDb1, level); // held for the repeat at this level
+            setRepeatMissed(false);
+        }
         access.writeValueOnly(Ids::isTransitioning, 0.0f);
         return;
     }
@@ -148,6 +153,7 @@ void TestTwoEngine::handleClickedHeardInternal()
     if (!partTwo && held == 1 && !awaitsSecondRepeat())
     {
         access.writeNotifying(Ids::currentHeardDb2, level);
+        setRepeatMissed(false);
         access.writeValueOnly(Ids::isTransitioning, 0.0f);
         return;
     }
@@ -202,6 +208,15 @@ void TestTwoEngine::handleNotClickedHeardInternal()
         access.writeNotifying(Ids::currentHeardDb2, access.raw(Ids::currentHeardDb1));
         access.writeNotifying(Ids::currentHeardDbCount, 2.0f);
         handleHeardDecibelsIfReady();
+        access.writeValueOnly(Ids::isTransitioning, 0.0f);
+        return;
+    }
+
+    // A held level counts when it is heard on two of three presentations: after one miss it is
+    // presented a third time.
+    if ((awaitsRepeat() || awaitsSecondRepeat()) && !repeatMissed())
+    {
+        setRepeatMissed(true);
         access.writeValueOnly(Ids::isTransitioning, 0.0f);
         return;
     }

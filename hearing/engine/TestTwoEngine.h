@@ -175,6 +175,10 @@ private:
         once. Kept in the state's run-time child; the per-stimulus set-up clears it. */
     bool firstLevelUnconfirmed() const;
     void setFirstLevelUnconfirmed(bool unconfirmed);
+    /** The held level was not heard at its first repeat and is presented a third time. Kept in the
+        state's run-time child; the per-stimulus set-up clears it. */
+    bool repeatMissed() const;
+    void setRepeatMissed(bool missed);
 
     // ---- retests (TestTwoEngineRetest.cpp) ---------------------------------------------------------
     /** The FD sample number being retested; 0 when none. Kept in the state's run-time child. */

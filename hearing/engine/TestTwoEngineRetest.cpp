@@ -19,6 +19,7 @@ namespace
 const juce::Identifier transientChild{"Transient"};
 const juce::Identifier retestProperty{"level_retest"};
 const juce::Identifier unconfirmedProperty{"level_first_unconfirmed"};
+const juce::Identifier repeatMissedProperty{"level_repeat_missed"};
 const juce::Identifier heardDataProperty{"user_heard_data"};
 
 constexpr int lastSample = 74;
@@ -89,6 +90,21 @@ void TestTwoEngine::setFirstLevelUnconfirmed(bool unconfirmed)
             .setProperty(unconfirmedProperty, true, nullptr);
     else if (auto transient = parameters.state.getChildWithName(transientChild); transient.isValid())
         transient.removeProperty(unconfirmedProperty, nullptr);
+}
+
+bool TestTwoEngine::repeatMissed() const
+{
+    const auto transient = parameters.state.getChildWithName(transientChild);
+    return transient.isValid() && static_cast<bool>(transient.getProperty(repeatMissedProperty, false));
+}
+
+void TestTwoEngine::setRepeatMissed(bool missed)
+{
+    if (missed)
+        parameters.state.getOrCreateChildWithName(transientChild, nullptr)
+            .setProperty(repeatMissedProperty, true, nullptr);
+    else if (auto transient = parameters.state.getChildWithName(transientChild); transient.isValid())
+        transient.removeProperty(repeatMissedProperty, nullptr);
 }
 
 int TestTwoEngine::firstSampleOfPart() const

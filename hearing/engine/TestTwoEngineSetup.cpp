@@ -112,6 +112,7 @@ void TestTwoEngine::onCurrentFDSampleNumChanged()
 {
     refreshArraysFromValueTreeIfAvailable();
     setFirstLevelUnconfirmed(false);
+    setRepeatMissed(false);
 
     const int fd = static_cast<int>(access.raw(Ids::currentFDSampleNum));
     const int frequency = sampler != nullptr ? sampler->getSampleFrequency(std::clamp(fd, 0, 74)) : 0;

@@ -169,11 +169,11 @@ TEST_F(LevelProcedure, AnswersMoveTheLevelAsTheProcedureSays)
          {0, 100, 1, 50},
          true,
          104,
-         "HHHM",
-         {26, 6, 6, 9},
+         "HHHMM",
+         {26, 6, 6, 6, 9},
          [](LevelProcedure& t) {
              EXPECT_TRUE(t.heardData().isEmpty()) << "a heard answer at the lowest level waits for its repeat";
-             EXPECT_FLOAT_EQ(t.raw(Ids::currentHeardDb1), 0.0f) << "the miss at the repeat forgets it";
+             EXPECT_FLOAT_EQ(t.raw(Ids::currentHeardDb1), 0.0f) << "two misses at the repeats forget it";
          }},
         {"part two: a heard answer after a miss counts when it is heard again",
          {0, 100, 1, 50, 1.5f},
@@ -190,12 +190,25 @@ TEST_F(LevelProcedure, AnswersMoveTheLevelAsTheProcedureSays)
              EXPECT_DOUBLE_EQ(static_cast<double>(t.lastHeard()["heard_db"]), 29.5);
              EXPECT_EQ(static_cast<int>(t.raw(Ids::currentFDSampleNum)), 41);
          }},
-        {"part two: a miss at the repeat goes on climbing",
+        {"part two: a held level heard on two of three presentations counts",
          {0, 100, 1, 50},
          true,
          104,
-         "HMMHMH",
-         {26, 29, 33, 33, 41, 41},
+         "HMMHM",
+         {26, 29, 33, 33, 33},
+         [](LevelProcedure& t) {
+             EXPECT_TRUE(t.heardData().isEmpty());
+             EXPECT_FLOAT_EQ(t.raw(Ids::currentHeardDb1), 33.0f) << "one miss: presented a third time";
+             t.answer("H");
+             ASSERT_EQ(t.heardData().size(), 1);
+             EXPECT_DOUBLE_EQ(static_cast<double>(t.lastHeard()["heard_db"]), 28.0);
+         }},
+        {"part two: two misses at the repeats go on climbing",
+         {0, 100, 1, 50},
+         true,
+         104,
+         "HMMHMMH",
+         {26, 29, 33, 33, 33, 41, 41},
          [](LevelProcedure& t) {
              EXPECT_TRUE(t.heardData().isEmpty());
              t.answer("H");
@@ -224,12 +237,24 @@ TEST_F(LevelProcedure, AnswersMoveTheLevelAsTheProcedureSays)
              ASSERT_EQ(t.heardData().size(), 1);
              EXPECT_DOUBLE_EQ(static_cast<double>(t.lastHeard()["heard_db"]), 13.0) << "14 and 12 kept";
          }},
-        {"part one: a miss at the repeat of the second level goes on climbing",
+        {"part one: the second level heard on two of three presentations counts",
          {0, 100, 1, 40},
          false,
          104,
-         "HHMHHMHMH",
-         {35, 11, 14, 14, 9, 12, 12, 16, 16},
+         "HHMHHMHM",
+         {35, 11, 14, 14, 9, 12, 12, 12},
+         [](LevelProcedure& t) {
+             EXPECT_TRUE(t.heardData().isEmpty());
+             t.answer("H");
+             ASSERT_EQ(t.heardData().size(), 1);
+             EXPECT_DOUBLE_EQ(static_cast<double>(t.lastHeard()["heard_db"]), 13.0) << "14 and 12 kept";
+         }},
+        {"part one: two misses at the repeats of the second level go on climbing",
+         {0, 100, 1, 40},
+         false,
+         104,
+         "HHMHHMHMMH",
+         {35, 11, 14, 14, 9, 12, 12, 12, 16, 16},
          [](LevelProcedure& t) {
              EXPECT_TRUE(t.heardData().isEmpty());
              t.answer("H");
