@@ -149,7 +149,7 @@ void TestTwoEngine::handleClickedHeardInternal()
         return;
     }
 
-    // Part one's second level: held until it is heard again at once.
+    // Part one's second level: held until it is heard on two of three presentations.
     if (!partTwo && held == 1 && !awaitsSecondRepeat())
     {
         access.writeNotifying(Ids::currentHeardDb2, level);
@@ -221,7 +221,7 @@ void TestTwoEngine::handleNotClickedHeardInternal()
         return;
     }
 
-    // A heard level that is not heard again at its repeat does not count.
+    // A held level missed at both its repeats does not count.
     if (awaitsRepeat())
         access.writeNotifying(Ids::currentHeardDb1, 0.0f);
     if (awaitsSecondRepeat())
@@ -264,7 +264,7 @@ void TestTwoEngine::handleNotClickedHeardInternal()
     const float maximumOutput = access.raw(Ids::currentMaximumOutput);
     const float maximumGain = access.raw(Ids::currentMaximumGain);
     const float safety = access.raw(Ids::safetyVolumeDb);
-    const bool tooLow = tooLowArmed;
+    const bool tooLow = tooLowArmed; // a miss never disarms it
 
     const float raised =
         level + stepUpDb(tooLow, level, access.exists(Ids::nonHeardStep), access.integer(Ids::nonHeardStep));
