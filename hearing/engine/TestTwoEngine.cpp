@@ -21,14 +21,23 @@
 // Part one keeps only confirmed levels as well. The first miss at the start level is presented
 // again before the climb starts. The level kept from the first heard answer (too-high still armed)
 // decides the 24 dB drop: the first miss 5 dB below it is presented again, and heard there the
-// level drops. That level was heard once only (level_first_unconfirmed in the run-time child): when
-// the climb then confirms a level 5 dB or more above it, that level alone is the threshold, and a
-// climb to the cap ends the stimulus unheard. The second level is held as currentHeardDb2 with the
-// count still 1 until it is heard on two of three presentations in the same way; else it is
-// forgotten and the climb goes on. A confirmed second level 5 dB or more below the first takes the
-// first one's place and the level goes 5 dB lower once more: heard there, it is held as the second
-// level again; not heard, the level that took the place is evaluated (both levels it is averaged
-// from are that level).
+// level drops. That level was heard once only (level_first_unconfirmed in the run-time child). The
+// next heard answer is the second level. Within 5 dB of a confirmed first level it is recorded at
+// once (averaged with a level heard twice, one answer moves the result by 2.5 dB at most).
+// Otherwise, 5 dB or more from the first level or after a first level heard once, it takes the
+// first one's place and the level 5 dB under it is presented: heard there, that level takes the
+// place in turn and the level goes 5 dB lower again; not heard, the level that took the place is
+// evaluated (both levels it is averaged from are that level), so the climb's result is checked
+// from below before it stands and no single answer far from the others sets the threshold. A
+// climb to the cap after a first level heard once ends the stimulus unheard.
+//
+// Part two checks its confirmed level the same way from the other side. Its first miss at the
+// start level is presented again, as in part one. A level confirmed 12 dB or more under the level
+// whose heard answer caused the last 24 dB drop (level_drop_from) is presented once more 5 dB
+// higher, twice when the first is missed (level_check): a listener who heard it hears 5 dB more,
+// so two misses there show the two heard answers were slips; the held level is forgotten and the
+// climb goes on from there. A miss at or above the level heard before the drop contradicts that
+// answer and is presented again once (level_miss_repeated).
 //
 // At the end of each part, a threshold far from its neighbours is presented again
 // (TestTwoEngineRetest.cpp).
@@ -56,6 +65,10 @@ constexpr int lastSample = 74;
 constexpr int lastPartOneSample = 32;
 /** currentHeardDb2 while the level under a second level that took the first one's place is tried. */
 constexpr float probeMarkDb = -1.0f;
+/** Part two: how far under the level heard before the drop a confirmed level is checked, and how
+    far above it the check is presented (dB). */
+constexpr float checkBelowDropDb = 12.0f;
+constexpr float checkStepDb = 5.0f;
 
 /** The step up after a miss. */
 float stepUpDb(bool tooLowArmed, float level, bool hasNonHeardStep, int nonHeardStep)
@@ -89,10 +102,14 @@ bool TestTwoEngine::awaitsRepeat() const
            && access.integer(Ids::currentHeardDbCount) == 0 && access.raw(Ids::currentHeardDb1) > 0.0f;
 }
 
-bool TestTwoEngine::awaitsSecondRepeat() const
+float TestTwoEngine::levelCap() const
 {
-    return !access.flag(Ids::isPartTwo) && !access.flag(Ids::willTriggerTooLow) && !access.flag(Ids::willTriggerTooHigh)
-           && access.integer(Ids::currentHeardDbCount) == 1 && access.raw(Ids::currentHeardDb2) > 0.0f;
+    const float maximumOutput = access.raw(Ids::currentMaximumOutput);
+    const float maximumGain = access.raw(Ids::currentMaximumGain);
+    float limit = maximumOutput;
+    if (maximumGain > 0.0f && maximumOutput != 0.0f)
+        limit = std::min(maximumOutput + 20.0f * std::log10(std::max(maximumGain, 1.0e-12f)), maximumOutput);
+    return std::min(limit, access.raw(Ids::safetyVolumeDb));
 }
 
 void TestTwoEngine::handleClickedHeardInternal()
@@ -108,7 +125,10 @@ void TestTwoEngine::handleClickedHeardInternal()
     {
         const bool missedSinceDrop = access.integer(Ids::nonHeardStep) > 0 || access.flag(Ids::maxDbReached);
         if (!missedSinceDrop && level > lowestLevelDb)
+        {
+            setTransientLevel(RunTimeLevel::dropFrom, level);
             access.writeNotifying(Ids::currentDb, std::max(level - tooHighDropDb, lowestLevelDb));
+        }
         else
         {
             access.writeNotifying(Ids::currentHeardDb1, level); // held for the repeat at this level
@@ -129,6 +149,7 @@ void TestTwoEngine::handleClickedHeardInternal()
             access.writeNotifying(Ids::currentHeardDb2, 0.0f);
             access.writeNotifying(Ids::currentHeardDbCount, 0.0f);
             setFirstLevelUnconfirmed(false);
+            setTransientLevel(RunTimeLevel::dropFrom, level);
             base = tooHighDropDb;
         }
         const float step = (partTwo || held > 0) ? base : heardStepDownDb;
@@ -149,19 +170,12 @@ void TestTwoEngine::handleClickedHeardInternal()
         return;
     }
 
-    // Part one's second level: held until it is heard on two of three presentations.
-    if (!partTwo && held == 1 && !awaitsSecondRepeat())
-    {
-        access.writeNotifying(Ids::currentHeardDb2, level);
-        setRepeatMissed(false);
-        access.writeValueOnly(Ids::isTransitioning, 0.0f);
-        return;
-    }
-
-    // Part one: a confirmed second level 5 dB or more below the first shows that the first lay above
-    // the threshold; the second takes its place and is evaluated unless the level 5 dB lower again
-    // is heard (then held as the second level as above).
-    if (!partTwo && held == 1 && access.raw(Ids::currentHeardDb1) - level >= heardStepDownDb && level > lowestLevelDb)
+    // Part one: a second level 5 dB or more from the first, or after a first level heard once, takes
+    // the first one's place and the level 5 dB under it is presented; heard there, that level takes
+    // the place in turn.
+    const float first = access.raw(Ids::currentHeardDb1);
+    if (!partTwo && held == 1 && (firstLevelUnconfirmed() || std::abs(first - level) >= heardStepDownDb)
+        && level > lowestLevelDb)
     {
         access.writeNotifying(Ids::currentHeardDb1, level);
         access.writeNotifying(Ids::currentHeardDb2, probeMarkDb);
@@ -170,6 +184,31 @@ void TestTwoEngine::handleClickedHeardInternal()
         access.writeNotifying(Ids::currentDb, std::max(level - heardStepDownDb, lowestLevelDb));
         access.writeValueOnly(Ids::isTransitioning, 0.0f);
         return;
+    }
+
+    // Part two: a confirmed level far under the level heard before the drop is checked 5 dB higher
+    // before it is evaluated.
+    if (partTwo && held == 0)
+    {
+        if (const float checked = std::abs(transientLevel(RunTimeLevel::check)); checked > 0.0f)
+        {
+            setTransientLevel(RunTimeLevel::check, 0.0f);
+            access.writeNotifying(Ids::currentDb, checked);
+            access.writeValueOnly(Ids::isTransitioning, 1.0f);
+            access.writeNotifying(Ids::currentHeardDb1, checked);
+            access.writeValueOnly(Ids::currentHeardDbCount, 1.0f);
+            handleHeardDecibelsIfReady();
+            access.writeValueOnly(Ids::isTransitioning, 0.0f);
+            return;
+        }
+        const float dropFrom = transientLevel(RunTimeLevel::dropFrom);
+        if (dropFrom > 0.0f && dropFrom - level >= checkBelowDropDb && level + checkStepDb < levelCap())
+        {
+            setTransientLevel(RunTimeLevel::check, level);
+            access.writeNotifying(Ids::currentDb, level + checkStepDb);
+            access.writeValueOnly(Ids::isTransitioning, 0.0f);
+            return;
+        }
     }
 
     // Recording answer.
@@ -193,8 +232,8 @@ void TestTwoEngine::handleNotClickedHeardInternal()
     const bool partTwo = access.flag(Ids::isPartTwo);
     const bool tooLowArmed = access.flag(Ids::willTriggerTooLow);
 
-    // Part one: the first miss at the start level is presented again at that level.
-    if (!partTwo && tooLowArmed && access.integer(Ids::nonHeardStep) == 0)
+    // The first miss at the start level is presented again at that level.
+    if (tooLowArmed && access.integer(Ids::nonHeardStep) == 0)
     {
         access.writeValueOnly(Ids::nonHeardStep, 1.0f);
         access.writeValueOnly(Ids::isTransitioning, 0.0f);
@@ -212,9 +251,33 @@ void TestTwoEngine::handleNotClickedHeardInternal()
         return;
     }
 
+    // Part two: the check 5 dB above a confirmed level is presented twice; missed twice, the held
+    // level is forgotten and the climb goes on from the check's level.
+    if (const float checked = transientLevel(RunTimeLevel::check); partTwo && checked != 0.0f)
+    {
+        if (checked > 0.0f)
+        {
+            setTransientLevel(RunTimeLevel::check, -checked);
+            access.writeValueOnly(Ids::isTransitioning, 0.0f);
+            return;
+        }
+        setTransientLevel(RunTimeLevel::check, 0.0f);
+        access.writeNotifying(Ids::currentHeardDb1, 0.0f);
+    }
+    // Part two: a miss at or above the level heard before the drop is presented again once.
+    else if (const float dropFrom = transientLevel(RunTimeLevel::dropFrom);
+             partTwo && !tooLowArmed && !access.flag(Ids::willTriggerTooHigh) && !awaitsRepeat() && dropFrom > 0.0f
+             && access.raw(Ids::currentDb) >= dropFrom
+             && transientLevel(RunTimeLevel::missRepeated) != access.raw(Ids::currentDb))
+    {
+        setTransientLevel(RunTimeLevel::missRepeated, access.raw(Ids::currentDb));
+        access.writeValueOnly(Ids::isTransitioning, 0.0f);
+        return;
+    }
+
     // A held level counts when it is heard on two of three presentations: after one miss it is
     // presented a third time.
-    if ((awaitsRepeat() || awaitsSecondRepeat()) && !repeatMissed())
+    if (awaitsRepeat() && !repeatMissed())
     {
         setRepeatMissed(true);
         access.writeValueOnly(Ids::isTransitioning, 0.0f);
@@ -224,8 +287,6 @@ void TestTwoEngine::handleNotClickedHeardInternal()
     // A held level missed at both its repeats does not count.
     if (awaitsRepeat())
         access.writeNotifying(Ids::currentHeardDb1, 0.0f);
-    if (awaitsSecondRepeat())
-        access.writeNotifying(Ids::currentHeardDb2, 0.0f);
     // Part one, the level of the first heard answer kept and 5 dB below it: the first miss is
     // presented again (heard there, the level was too loud and drops by 24 dB); after a second miss
     // the climb goes on as the procedure's does, the kept level still heard only once.
@@ -261,18 +322,11 @@ void TestTwoEngine::handleNotClickedHeardInternal()
     }
 
     const float level = access.raw(Ids::currentDb);
-    const float maximumOutput = access.raw(Ids::currentMaximumOutput);
-    const float maximumGain = access.raw(Ids::currentMaximumGain);
-    const float safety = access.raw(Ids::safetyVolumeDb);
     const bool tooLow = tooLowArmed; // a miss never disarms it
 
     const float raised =
         level + stepUpDb(tooLow, level, access.exists(Ids::nonHeardStep), access.integer(Ids::nonHeardStep));
-
-    float limit = maximumOutput;
-    if (maximumGain > 0.0f && maximumOutput != 0.0f)
-        limit = std::min(maximumOutput + 20.0f * std::log10(std::max(maximumGain, 1.0e-12f)), maximumOutput);
-    const float cap = std::min(limit, safety);
+    const float cap = levelCap();
 
     if (raised >= cap)
     {

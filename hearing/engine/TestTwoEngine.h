@@ -167,9 +167,9 @@ private:
     void appendHeardEntry(int frequency, double heardDb, double gain, bool rightEar);
     /** Past the drop, a heard level held as currentHeardDb1 (count 0) until its repeat is heard. */
     bool awaitsRepeat() const;
-    /** Part one, first level kept: a second level held as currentHeardDb2 (count 1) until its
-        repeat is heard. */
-    bool awaitsSecondRepeat() const;
+    /** The level cap of the current stimulus: the maximum output lowered by the maximum gain, at
+        most the safety level. */
+    float levelCap() const;
 
     /** Part one: the level kept as currentHeardDb1 is the stimulus's first heard answer, heard
         once. Kept in the state's run-time child; the per-stimulus set-up clears it. */
@@ -179,6 +179,18 @@ private:
         state's run-time child; the per-stimulus set-up clears it. */
     bool repeatMissed() const;
     void setRepeatMissed(bool missed);
+
+    /** Levels of the current stimulus kept in the state's run-time child; the per-stimulus set-up
+        clears them. 0 when none. */
+    enum class RunTimeLevel
+    {
+        dropFrom,    // "level_drop_from": the level whose heard answer caused the last 24 dB drop
+        check,       // "level_check": part two, the confirmed level checked 5 dB higher (negative
+                     // after one miss at the check)
+        missRepeated // "level_miss_repeated": part two, the level of the last miss presented again
+    };
+    float transientLevel(RunTimeLevel which) const;
+    void setTransientLevel(RunTimeLevel which, float level);
 
     // ---- retests (TestTwoEngineRetest.cpp) ---------------------------------------------------------
     /** The FD sample number being retested; 0 when none. Kept in the state's run-time child. */

@@ -21,6 +21,19 @@ const juce::Identifier retestProperty{"level_retest"};
 const juce::Identifier unconfirmedProperty{"level_first_unconfirmed"};
 const juce::Identifier repeatMissedProperty{"level_repeat_missed"};
 const juce::Identifier heardDataProperty{"user_heard_data"};
+const juce::Identifier dropFromProperty{"level_drop_from"};
+const juce::Identifier checkProperty{"level_check"};
+const juce::Identifier missRepeatedProperty{"level_miss_repeated"};
+
+const juce::Identifier& propertyOf(int which)
+{
+    switch (which)
+    {
+        case 0: return dropFromProperty;
+        case 1: return checkProperty;
+        default: return missRepeatedProperty;
+    }
+}
 
 constexpr int lastSample = 74;
 constexpr int lastPartOneSample = 32;
@@ -105,6 +118,22 @@ void TestTwoEngine::setRepeatMissed(bool missed)
             .setProperty(repeatMissedProperty, true, nullptr);
     else if (auto transient = parameters.state.getChildWithName(transientChild); transient.isValid())
         transient.removeProperty(repeatMissedProperty, nullptr);
+}
+
+float TestTwoEngine::transientLevel(RunTimeLevel which) const
+{
+    const auto transient = parameters.state.getChildWithName(transientChild);
+    return transient.isValid() ? static_cast<float>(transient.getProperty(propertyOf(static_cast<int>(which)), 0.0f))
+                               : 0.0f;
+}
+
+void TestTwoEngine::setTransientLevel(RunTimeLevel which, float level)
+{
+    const auto& property = propertyOf(static_cast<int>(which));
+    if (level != 0.0f)
+        parameters.state.getOrCreateChildWithName(transientChild, nullptr).setProperty(property, level, nullptr);
+    else if (auto transient = parameters.state.getChildWithName(transientChild); transient.isValid())
+        transient.removeProperty(property, nullptr);
 }
 
 int TestTwoEngine::firstSampleOfPart() const

@@ -113,6 +113,8 @@ void TestTwoEngine::onCurrentFDSampleNumChanged()
     refreshArraysFromValueTreeIfAvailable();
     setFirstLevelUnconfirmed(false);
     setRepeatMissed(false);
+    for (const auto which : {RunTimeLevel::dropFrom, RunTimeLevel::check, RunTimeLevel::missRepeated})
+        setTransientLevel(which, 0.0f);
 
     const int fd = static_cast<int>(access.raw(Ids::currentFDSampleNum));
     const int frequency = sampler != nullptr ? sampler->getSampleFrequency(std::clamp(fd, 0, 74)) : 0;

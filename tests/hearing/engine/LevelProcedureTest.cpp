@@ -108,10 +108,12 @@ TEST_F(LevelProcedure, AnswersMoveTheLevelAsTheProcedureSays)
          [](LevelProcedure& t) {
              EXPECT_FALSE(t.flag(Ids::willTriggerTooHigh));
              EXPECT_EQ(t.integer(Ids::currentHeardDbCount), 1) << "the first level is kept";
-             t.answer("HH");
+             t.answer("H");
+             EXPECT_FLOAT_EQ(t.raw(Ids::currentDb), 53.0f) << "58 takes the place of 40, heard once";
+             t.answer("M");
              ASSERT_EQ(t.heardData().size(), 1);
              EXPECT_DOUBLE_EQ(static_cast<double>(t.lastHeard()["heard_db"]), 58.0)
-                 << "heard once at 40 but confirmed at 58: 58 stands alone";
+                 << "not heard 5 dB under it: 58 stands alone";
          }},
         {"part one: a first level heard once is no threshold when the climb reaches the cap",
          {0, 100, 1, 80},
@@ -151,8 +153,8 @@ TEST_F(LevelProcedure, AnswersMoveTheLevelAsTheProcedureSays)
          {0, 100, 1, 95, 1.5f},
          true,
          104,
-         "M",
-         {100},
+         "MM",
+         {95, 100},
          [](LevelProcedure& t) {
              t.answer("M");
              ASSERT_EQ(t.heardData().size(), 1);
@@ -175,33 +177,40 @@ TEST_F(LevelProcedure, AnswersMoveTheLevelAsTheProcedureSays)
              EXPECT_TRUE(t.heardData().isEmpty()) << "a heard answer at the lowest level waits for its repeat";
              EXPECT_FLOAT_EQ(t.raw(Ids::currentHeardDb1), 0.0f) << "two misses at the repeats forget it";
          }},
+        {"part two: the first miss at the start level is presented again",
+         {0, 100, 1, 50},
+         true,
+         104,
+         "MMH",
+         {50, 68, 44},
+         {}},
         {"part two: a heard answer after a miss counts when it is heard again",
          {0, 100, 1, 50, 1.5f},
          true,
          104,
-         "HMMH",
-         {26, 29, 33, 33},
+         "HMMMH",
+         {26, 29, 33, 41, 41},
          [](LevelProcedure& t) {
              EXPECT_TRUE(t.heardData().isEmpty());
-             EXPECT_FLOAT_EQ(t.raw(Ids::currentHeardDb1), 33.0f);
+             EXPECT_FLOAT_EQ(t.raw(Ids::currentHeardDb1), 41.0f);
              EXPECT_EQ(t.integer(Ids::currentHeardDbCount), 0);
              t.answer("H");
              ASSERT_EQ(t.heardData().size(), 1);
-             EXPECT_DOUBLE_EQ(static_cast<double>(t.lastHeard()["heard_db"]), 29.5);
+             EXPECT_DOUBLE_EQ(static_cast<double>(t.lastHeard()["heard_db"]), 37.5);
              EXPECT_EQ(static_cast<int>(t.raw(Ids::currentFDSampleNum)), 41);
          }},
         {"part two: a held level heard on two of three presentations counts",
          {0, 100, 1, 50},
          true,
          104,
-         "HMMHM",
-         {26, 29, 33, 33, 33},
+         "HMMMHM",
+         {26, 29, 33, 41, 41, 41},
          [](LevelProcedure& t) {
              EXPECT_TRUE(t.heardData().isEmpty());
-             EXPECT_FLOAT_EQ(t.raw(Ids::currentHeardDb1), 33.0f) << "one miss: presented a third time";
+             EXPECT_FLOAT_EQ(t.raw(Ids::currentHeardDb1), 41.0f) << "one miss: presented a third time";
              t.answer("H");
              ASSERT_EQ(t.heardData().size(), 1);
-             EXPECT_DOUBLE_EQ(static_cast<double>(t.lastHeard()["heard_db"]), 28.0);
+             EXPECT_DOUBLE_EQ(static_cast<double>(t.lastHeard()["heard_db"]), 36.0);
          }},
         {"part two: two misses at the repeats go on climbing",
          {0, 100, 1, 50},
@@ -215,6 +224,38 @@ TEST_F(LevelProcedure, AnswersMoveTheLevelAsTheProcedureSays)
              ASSERT_EQ(t.heardData().size(), 1);
              EXPECT_DOUBLE_EQ(static_cast<double>(t.lastHeard()["heard_db"]), 36.0);
          }},
+        {"part two: a level confirmed 12 dB or more under the level heard before the drop is checked 5 dB "
+         "higher",
+         {0, 100, 1, 50, 1.5f},
+         true,
+         104,
+         "HMMHH",
+         {26, 29, 33, 33, 38},
+         [](LevelProcedure& t) {
+             EXPECT_TRUE(t.heardData().isEmpty());
+             t.answer("M");
+             EXPECT_FLOAT_EQ(t.raw(Ids::currentDb), 38.0f) << "one miss at the check: presented again";
+             t.answer("H");
+             ASSERT_EQ(t.heardData().size(), 1);
+             EXPECT_DOUBLE_EQ(static_cast<double>(t.lastHeard()["heard_db"]), 29.5) << "33 is evaluated";
+         }},
+        {"part two: two misses at the check forget the confirmed level",
+         {0, 100, 1, 50},
+         true,
+         104,
+         "HMMHHMM",
+         {26, 29, 33, 33, 38, 38, 46},
+         [](LevelProcedure& t) {
+             EXPECT_TRUE(t.heardData().isEmpty());
+             EXPECT_FLOAT_EQ(t.raw(Ids::currentHeardDb1), 0.0f);
+         }},
+        {"part two: a miss at or above the level heard before the drop is presented again",
+         {0, 100, 1, 30},
+         true,
+         104,
+         "HMMMMMMM",
+         {6, 9, 13, 21, 29, 37, 37, 45},
+         {}},
         {"part one: heard answers after the drop drop on until a miss",
          {0, 100, 1, 60},
          false,
@@ -232,44 +273,31 @@ TEST_F(LevelProcedure, AnswersMoveTheLevelAsTheProcedureSays)
              EXPECT_FLOAT_EQ(t.raw(Ids::currentHeardDb1), 14.0f);
              EXPECT_EQ(t.integer(Ids::currentHeardDbCount), 1);
              t.answer("MH");
-             EXPECT_TRUE(t.heardData().isEmpty()) << "the second level waits for its repeat";
-             t.answer("H");
-             ASSERT_EQ(t.heardData().size(), 1);
+             ASSERT_EQ(t.heardData().size(), 1) << "a second level within 5 dB of the confirmed first counts";
              EXPECT_DOUBLE_EQ(static_cast<double>(t.lastHeard()["heard_db"]), 13.0) << "14 and 12 kept";
          }},
-        {"part one: the second level heard on two of three presentations counts",
+        {"part one: a second level 5 dB or more above the first takes its place",
          {0, 100, 1, 40},
          false,
          104,
-         "HHMHHMHM",
-         {35, 11, 14, 14, 9, 12, 12, 12},
+         "HHMHHMMMH",
+         {35, 11, 14, 14, 9, 12, 16, 24, 19},
          [](LevelProcedure& t) {
              EXPECT_TRUE(t.heardData().isEmpty());
-             t.answer("H");
-             ASSERT_EQ(t.heardData().size(), 1);
-             EXPECT_DOUBLE_EQ(static_cast<double>(t.lastHeard()["heard_db"]), 13.0) << "14 and 12 kept";
-         }},
-        {"part one: two misses at the repeats of the second level go on climbing",
-         {0, 100, 1, 40},
-         false,
-         104,
-         "HHMHHMHMMH",
-         {35, 11, 14, 14, 9, 12, 12, 12, 16, 16},
-         [](LevelProcedure& t) {
-             EXPECT_TRUE(t.heardData().isEmpty());
-             t.answer("H");
-             ASSERT_EQ(t.heardData().size(), 1);
-             EXPECT_DOUBLE_EQ(static_cast<double>(t.lastHeard()["heard_db"]), 15.0) << "14 and 16 kept";
+             EXPECT_FLOAT_EQ(t.raw(Ids::currentHeardDb1), 24.0f);
+             t.answer("M");
+             ASSERT_EQ(t.heardData().size(), 1) << "not heard 5 dB under it: the level that took the place";
+             EXPECT_DOUBLE_EQ(static_cast<double>(t.lastHeard()["heard_db"]), 24.0);
          }},
         {"part one: a second level 5 dB below the first takes its place",
-         {0, 100, 1, 40},
+         {0, 100, 1, 45},
          false,
          104,
          "HHMHHHH",
-         {35, 11, 14, 14, 9, 9, 6},
+         {40, 16, 19, 19, 14, 9, 6},
          [](LevelProcedure& t) {
              EXPECT_TRUE(t.heardData().isEmpty());
-             EXPECT_FLOAT_EQ(t.raw(Ids::currentHeardDb1), 9.0f);
+             EXPECT_FLOAT_EQ(t.raw(Ids::currentHeardDb1), 9.0f) << "19, then 14, then 9 took the place";
              EXPECT_EQ(t.integer(Ids::currentHeardDbCount), 1);
              t.answer("M");
              ASSERT_EQ(t.heardData().size(), 1) << "not heard 5 dB under it: the level that took the place";

@@ -218,20 +218,18 @@ TEST_P(SimulatedListener, ThresholdsFollowTheListener)
 
     // Every tone of every run counts.
     EXPECT_EQ(thresholds.size(), static_cast<size_t>(68 * c.runs));
-    // Exact and shifted answers: every tone within 5 dB. The noisy listener, with these seeds: no
-    // tone more than 22 dB off (worst 21.7 dB, in part two, after two slips on one tone that its
-    // retest rule misses by 0.02 dB; part one at most 19.5 dB), at least 92.5 % within 5 dB (92.9 to
-    // 94.4 %), and at most 16 % more presentations than before every heard level of part one had
-    // to be confirmed (13.9 to 15.4 % more).
-    const double bound = c.answers == Answers::noisy ? 22.0 : 5.0;
+    // Exact and shifted answers: every tone within 5 dB. The noisy listener: no tone of either part
+    // more than 20 dB off, at least 93 % within 5 dB, and at most 15 % more presentations than before
+    // every heard level had to be confirmed.
+    const double bound = c.answers == Answers::noisy ? 20.0 : 5.0;
     for (const auto& t : thresholds)
     {
         EXPECT_LE(std::fabs(t.error()), bound) << describe(t);
     }
     if (c.answers == Answers::noisy)
     {
-        EXPECT_GE(share, 0.925);
-        EXPECT_LE(perTest, 1.16 * c.presentationsBefore);
+        EXPECT_GE(share, 0.93);
+        EXPECT_LE(perTest, 1.15 * c.presentationsBefore);
     }
 }
 
