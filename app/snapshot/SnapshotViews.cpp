@@ -896,6 +896,7 @@ const std::vector<View>& views()
         {"results-view",     920, 656,     onHearingTree<ResultsPreviews::createResultsView>,
                                            [](juce::Component& view, Context&) { ResultsPreviews::fillResultsDemo(view); }},
         {"results-view-marks", 920, 656,   onHearingTree<ResultsPreviews::createResultsWithMarks>, nullptr},
+        {"results-view-unmeasured", 920, 656, onHearingTree<ResultsPreviews::createResultsWithUnmeasuredEar>, nullptr},
         {"dbhl-table",       540, 245,     standalone<ResultsPreviews::createDBHLTable>,     nullptr},
         {"scatter-chart",    400, 300,     standalone<ResultsPreviews::createScatterChart>,  nullptr},
         // The running test's screen inside the 960x840 editor, and under a compact editor.

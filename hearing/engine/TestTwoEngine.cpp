@@ -10,13 +10,37 @@
 //
 // After the drop, heard answers before the first miss go on down in 24 dB drops (not below the
 // lowest level), so the level gets below a threshold however far under the start level it lies.
-// From the first miss on, a heard answer counts only when the same level is heard again at once:
-// the first is held as currentHeardDb1 with the count still 0 and the level stays; a miss at the
-// repeat forgets it and the climb goes on as after any miss, so one slip of the Heard button never
-// sets a threshold. A counted answer then does what the procedure does with it: in part one it
-// keeps its level and lowers by 5 dB, and the next heard answer keeps the second level and
-// evaluates the stimulus; in part two it is evaluated at once. At the lowest level the descent
-// ends and the heard answer there waits for its repeat.
+// From the first miss on, a heard answer counts only when the same level is heard on two of three
+// presentations: the first is held as currentHeardDb1 with the count still 0 and the level stays;
+// after one miss it is presented a third time (level_repeat_missed in the state's run-time child),
+// after two it is forgotten and the climb goes on as after any miss, so one slip of the Heard
+// button never sets a threshold. A counted answer then does what the procedure does with it: in
+// part one it keeps its level and lowers by 5 dB; in part two it is evaluated at once. At the
+// lowest level the descent ends and the heard answer there waits for its repeat.
+//
+// Part one keeps only confirmed levels as well. The first miss at the start level is presented
+// again before the climb starts. The level kept from the first heard answer (too-high still armed)
+// decides the 24 dB drop: the first miss 5 dB below it is presented again, and heard there the
+// level drops. That level was heard once only (level_first_unconfirmed in the run-time child). The
+// next heard answer is the second level. Within 5 dB of a confirmed first level it is recorded at
+// once (averaged with a level heard twice, one answer moves the result by 2.5 dB at most).
+// Otherwise, 5 dB or more from the first level or after a first level heard once, it takes the
+// first one's place and the level 5 dB under it is presented: heard there, that level takes the
+// place in turn and the level goes 5 dB lower again; not heard, the level that took the place is
+// evaluated (both levels it is averaged from are that level), so the climb's result is checked
+// from below before it stands and no single answer far from the others sets the threshold. A
+// climb to the cap after a first level heard once ends the stimulus unheard.
+//
+// Part two checks its confirmed level the same way from the other side. Its first miss at the
+// start level is presented again, as in part one. A level confirmed 12 dB or more under the level
+// whose heard answer caused the last 24 dB drop (level_drop_from) is presented once more 5 dB
+// higher, twice when the first is missed (level_check): a listener who heard it hears 5 dB more,
+// so two misses there show the two heard answers were slips; the held level is forgotten and the
+// climb goes on from there. A miss at or above the level heard before the drop contradicts that
+// answer and is presented again once (level_miss_repeated).
+//
+// At the end of each part, a threshold far from its neighbours is presented again
+// (TestTwoEngineRetest.cpp).
 
 #include "hearing/engine/TestTwoEngine.h"
 
@@ -39,6 +63,12 @@ constexpr float lowestLevelDb = 6.0f;
 constexpr float unheardLevelDb = 200.0f;
 constexpr int lastSample = 74;
 constexpr int lastPartOneSample = 32;
+/** currentHeardDb2 while the level under a second level that took the first one's place is tried. */
+constexpr float probeMarkDb = -1.0f;
+/** Part two: how far under the level heard before the drop a confirmed level is checked, and how
+    far above it the check is presented (dB). */
+constexpr float checkBelowDropDb = 12.0f;
+constexpr float checkStepDb = 5.0f;
 
 /** The step up after a miss. */
 float stepUpDb(bool tooLowArmed, float level, bool hasNonHeardStep, int nonHeardStep)
@@ -72,6 +102,16 @@ bool TestTwoEngine::awaitsRepeat() const
            && access.integer(Ids::currentHeardDbCount) == 0 && access.raw(Ids::currentHeardDb1) > 0.0f;
 }
 
+float TestTwoEngine::levelCap() const
+{
+    const float maximumOutput = access.raw(Ids::currentMaximumOutput);
+    const float maximumGain = access.raw(Ids::currentMaximumGain);
+    float limit = maximumOutput;
+    if (maximumGain > 0.0f && maximumOutput != 0.0f)
+        limit = std::min(maximumOutput + 20.0f * std::log10(std::max(maximumGain, 1.0e-12f)), maximumOutput);
+    return std::min(limit, access.raw(Ids::safetyVolumeDb));
+}
+
 void TestTwoEngine::handleClickedHeardInternal()
 {
     const bool partTwo = access.flag(Ids::isPartTwo);
@@ -85,9 +125,15 @@ void TestTwoEngine::handleClickedHeardInternal()
     {
         const bool missedSinceDrop = access.integer(Ids::nonHeardStep) > 0 || access.flag(Ids::maxDbReached);
         if (!missedSinceDrop && level > lowestLevelDb)
+        {
+            setTransientLevel(RunTimeLevel::dropFrom, level);
             access.writeNotifying(Ids::currentDb, std::max(level - tooHighDropDb, lowestLevelDb));
+        }
         else
+        {
             access.writeNotifying(Ids::currentHeardDb1, level); // held for the repeat at this level
+            setRepeatMissed(false);
+        }
         access.writeValueOnly(Ids::isTransitioning, 0.0f);
         return;
     }
@@ -102,6 +148,8 @@ void TestTwoEngine::handleClickedHeardInternal()
             access.writeNotifying(Ids::currentHeardDb1, 0.0f);
             access.writeNotifying(Ids::currentHeardDb2, 0.0f);
             access.writeNotifying(Ids::currentHeardDbCount, 0.0f);
+            setFirstLevelUnconfirmed(false);
+            setTransientLevel(RunTimeLevel::dropFrom, level);
             base = tooHighDropDb;
         }
         const float step = (partTwo || held > 0) ? base : heardStepDownDb;
@@ -115,10 +163,52 @@ void TestTwoEngine::handleClickedHeardInternal()
         {
             access.writeNotifying(Ids::currentHeardDb1, level);
             access.writeNotifying(Ids::currentHeardDbCount, 1.0f);
+            setFirstLevelUnconfirmed(tooLow); // the stimulus's first heard answer, heard once
         }
         handleHeardDecibelsIfReady();
         access.writeValueOnly(Ids::isTransitioning, 0.0f);
         return;
+    }
+
+    // Part one: a second level 5 dB or more from the first, or after a first level heard once, takes
+    // the first one's place and the level 5 dB under it is presented; heard there, that level takes
+    // the place in turn.
+    const float first = access.raw(Ids::currentHeardDb1);
+    if (!partTwo && held == 1 && (firstLevelUnconfirmed() || std::abs(first - level) >= heardStepDownDb)
+        && level > lowestLevelDb)
+    {
+        access.writeNotifying(Ids::currentHeardDb1, level);
+        access.writeNotifying(Ids::currentHeardDb2, probeMarkDb);
+        setFirstLevelUnconfirmed(false);
+        access.writeNotifying(Ids::nonHeardStep, 0.0f);
+        access.writeNotifying(Ids::currentDb, std::max(level - heardStepDownDb, lowestLevelDb));
+        access.writeValueOnly(Ids::isTransitioning, 0.0f);
+        return;
+    }
+
+    // Part two: a confirmed level far under the level heard before the drop is checked 5 dB higher
+    // before it is evaluated.
+    if (partTwo && held == 0)
+    {
+        if (const float checked = std::abs(transientLevel(RunTimeLevel::check)); checked > 0.0f)
+        {
+            setTransientLevel(RunTimeLevel::check, 0.0f);
+            access.writeNotifying(Ids::currentDb, checked);
+            access.writeValueOnly(Ids::isTransitioning, 1.0f);
+            access.writeNotifying(Ids::currentHeardDb1, checked);
+            access.writeValueOnly(Ids::currentHeardDbCount, 1.0f);
+            handleHeardDecibelsIfReady();
+            access.writeValueOnly(Ids::isTransitioning, 0.0f);
+            return;
+        }
+        const float dropFrom = transientLevel(RunTimeLevel::dropFrom);
+        if (dropFrom > 0.0f && dropFrom - level >= checkBelowDropDb && level + checkStepDb < levelCap())
+        {
+            setTransientLevel(RunTimeLevel::check, level);
+            access.writeNotifying(Ids::currentDb, level + checkStepDb);
+            access.writeValueOnly(Ids::isTransitioning, 0.0f);
+            return;
+        }
     }
 
     // Recording answer.
@@ -139,9 +229,78 @@ void TestTwoEngine::handleClickedHeardInternal()
 
 void TestTwoEngine::handleNotClickedHeardInternal()
 {
-    // A heard level that is not heard again at its repeat does not count.
+    const bool partTwo = access.flag(Ids::isPartTwo);
+    const bool tooLowArmed = access.flag(Ids::willTriggerTooLow);
+
+    // The first miss at the start level is presented again at that level.
+    if (tooLowArmed && access.integer(Ids::nonHeardStep) == 0)
+    {
+        access.writeValueOnly(Ids::nonHeardStep, 1.0f);
+        access.writeValueOnly(Ids::isTransitioning, 0.0f);
+        return;
+    }
+
+    // Part one: not heard 5 dB under a second level that took the first one's place: that level is
+    // evaluated.
+    if (!partTwo && access.integer(Ids::currentHeardDbCount) == 1 && access.raw(Ids::currentHeardDb2) < 0.0f)
+    {
+        access.writeNotifying(Ids::currentHeardDb2, access.raw(Ids::currentHeardDb1));
+        access.writeNotifying(Ids::currentHeardDbCount, 2.0f);
+        handleHeardDecibelsIfReady();
+        access.writeValueOnly(Ids::isTransitioning, 0.0f);
+        return;
+    }
+
+    // Part two: the check 5 dB above a confirmed level is presented twice; missed twice, the held
+    // level is forgotten and the climb goes on from the check's level.
+    if (const float checked = transientLevel(RunTimeLevel::check); partTwo && checked != 0.0f)
+    {
+        if (checked > 0.0f)
+        {
+            setTransientLevel(RunTimeLevel::check, -checked);
+            access.writeValueOnly(Ids::isTransitioning, 0.0f);
+            return;
+        }
+        setTransientLevel(RunTimeLevel::check, 0.0f);
+        access.writeNotifying(Ids::currentHeardDb1, 0.0f);
+    }
+    // Part two: a miss at or above the level heard before the drop is presented again once.
+    else if (const float dropFrom = transientLevel(RunTimeLevel::dropFrom);
+             partTwo && !tooLowArmed && !access.flag(Ids::willTriggerTooHigh) && !awaitsRepeat() && dropFrom > 0.0f
+             && access.raw(Ids::currentDb) >= dropFrom
+             && transientLevel(RunTimeLevel::missRepeated) != access.raw(Ids::currentDb))
+    {
+        setTransientLevel(RunTimeLevel::missRepeated, access.raw(Ids::currentDb));
+        access.writeValueOnly(Ids::isTransitioning, 0.0f);
+        return;
+    }
+
+    // A held level counts when it is heard on two of three presentations: after one miss it is
+    // presented a third time.
+    if (awaitsRepeat() && !repeatMissed())
+    {
+        setRepeatMissed(true);
+        access.writeValueOnly(Ids::isTransitioning, 0.0f);
+        return;
+    }
+
+    // A held level missed at both its repeats does not count.
     if (awaitsRepeat())
         access.writeNotifying(Ids::currentHeardDb1, 0.0f);
+    // Part one, the level of the first heard answer kept and 5 dB below it: the first miss is
+    // presented again (heard there, the level was too loud and drops by 24 dB); after a second miss
+    // the climb goes on as the procedure's does, the kept level still heard only once.
+    if (!partTwo && !tooLowArmed && access.flag(Ids::willTriggerTooHigh)
+        && access.integer(Ids::currentHeardDbCount) == 1)
+    {
+        if (access.integer(Ids::nonHeardStep) == 0)
+        {
+            access.writeValueOnly(Ids::nonHeardStep, 1.0f);
+            access.writeValueOnly(Ids::isTransitioning, 0.0f);
+            return;
+        }
+        access.writeValueOnly(Ids::nonHeardStep, 0.0f); // the climb steps 3, 4, then 8 dB
+    }
 
     if (access.flag(Ids::maxDbReached))
     {
@@ -163,18 +322,11 @@ void TestTwoEngine::handleNotClickedHeardInternal()
     }
 
     const float level = access.raw(Ids::currentDb);
-    const float maximumOutput = access.raw(Ids::currentMaximumOutput);
-    const float maximumGain = access.raw(Ids::currentMaximumGain);
-    const float safety = access.raw(Ids::safetyVolumeDb);
-    const bool tooLow = access.flag(Ids::willTriggerTooLow);
+    const bool tooLow = tooLowArmed; // a miss never disarms it
 
     const float raised =
         level + stepUpDb(tooLow, level, access.exists(Ids::nonHeardStep), access.integer(Ids::nonHeardStep));
-
-    float limit = maximumOutput;
-    if (maximumGain > 0.0f && maximumOutput != 0.0f)
-        limit = std::min(maximumOutput + 20.0f * std::log10(std::max(maximumGain, 1.0e-12f)), maximumOutput);
-    const float cap = std::min(limit, safety);
+    const float cap = levelCap();
 
     if (raised >= cap)
     {
@@ -212,6 +364,8 @@ void TestTwoEngine::handleHeardDecibelsIfReady()
     float level = 0.0f;
     if (partTwo)
         level = first - heardStepDownDb < 0.0f ? first : first - heardStepDownDb;
+    else if (firstLevelUnconfirmed() && second - first >= 5.0f)
+        level = second; // the first heard answer, heard once, lay below what the climb then confirmed
     else
         level = std::abs(first - second) < 5.0f ? (first + second) / 2.0f : std::min(first, second);
 
@@ -221,12 +375,29 @@ void TestTwoEngine::handleHeardDecibelsIfReady()
     const double gain = maximumOutput != 0.0f ? static_cast<double>(
                             std::min(1.0f, std::pow(10.0f, (static_cast<float>(heardDb) - maximumOutput) / 20.0f)))
                                               : 0.0;
-    appendHeardEntry(frequency, heardDb, gain, access.flag(Ids::isRightEar));
+    // A retest's level takes the place of the level it retests.
+    int evaluated = static_cast<int>(access.raw(Ids::currentFDSampleNum));
+    const bool retest = evaluated > 0 && retestMarker() == evaluated;
+    if (retest)
+        replaceHeardEntry(frequency, heardDb, gain, access.flag(Ids::isRightEar));
+    else
+        appendHeardEntry(frequency, heardDb, gain, access.flag(Ids::isRightEar));
 
-    // The end of part one, or of the whole test.
-    const int evaluated = static_cast<int>(access.raw(Ids::currentFDSampleNum));
-    if (evaluated == lastPartOneSample || evaluated >= firstUnloadedSample() - 1)
+    // The end of part one, or of the whole test: first the retests of the part, one after another.
+    const bool partEnd = evaluated == lastPartOneSample || evaluated >= firstUnloadedSample() - 1;
+    if (retest || partEnd)
     {
+        if (const int next = nextRetest(retest ? evaluated : firstSampleOfPart() - 1); next > 0)
+        {
+            startRetest(next);
+            return;
+        }
+        if (retest)
+        {
+            setRetestMarker(0);
+            evaluated = lastSampleOfPart();
+            access.writeNotifying(Ids::currentFDSampleNum, static_cast<float>(evaluated));
+        }
         access.writeValueOnly(Ids::finishedTest, 1.0f);
         access.writeValueOnly(Ids::isRightEar, 1.0f);
         access.writeValueOnly(Ids::isPlaying, 0.0f);

@@ -29,6 +29,15 @@
 //   frequencies_decibels / frequenciesDecibels: frequency, starting_db_value (dB);
 //   adjustment_factors / adjustmentFactors: frequency, adjustment_factor (dB).
 //
+// Retests: when the last stimulus of a part has been evaluated, every stimulus of the part whose
+// heard level (as a hearing level, the reference level taken off) lies more than 20 dB above, or
+// more than 20 dB below, all of its neighbouring frequencies of the same ear and the other ear's
+// level at its frequency is presented once more, in order, through the same procedure; the new
+// level replaces the old entry in place. Only then does the part end. The stimulus being retested is
+// the run-time property "level_retest" of the state's "Transient" child, which no saved test
+// carries; a start position clears it. A save during a retest is stored under the step code of the
+// part's last segment.
+//
 // Threads: everything but the save's own work runs on the message thread, without locks. A save
 // copies what it needs of the state on the message thread (TestProgressSnapshot) and works on that
 // copy on its own thread; saves take effect in the order they were asked for.
@@ -158,6 +167,47 @@ private:
     void appendHeardEntry(int frequency, double heardDb, double gain, bool rightEar);
     /** Past the drop, a heard level held as currentHeardDb1 (count 0) until its repeat is heard. */
     bool awaitsRepeat() const;
+    /** The level cap of the current stimulus: the maximum output lowered by the maximum gain, at
+        most the safety level. */
+    float levelCap() const;
+
+    /** Part one: the level kept as currentHeardDb1 is the stimulus's first heard answer, heard
+        once. Kept in the state's run-time child; the per-stimulus set-up clears it. */
+    bool firstLevelUnconfirmed() const;
+    void setFirstLevelUnconfirmed(bool unconfirmed);
+    /** The held level was not heard at its first repeat and is presented a third time. Kept in the
+        state's run-time child; the per-stimulus set-up clears it. */
+    bool repeatMissed() const;
+    void setRepeatMissed(bool missed);
+
+    /** Levels of the current stimulus kept in the state's run-time child; the per-stimulus set-up
+        clears them. 0 when none. */
+    enum class RunTimeLevel
+    {
+        dropFrom,    // "level_drop_from": the level whose heard answer caused the last 24 dB drop
+        check,       // "level_check": part two, the confirmed level checked 5 dB higher (negative
+                     // after one miss at the check)
+        missRepeated // "level_miss_repeated": part two, the level of the last miss presented again
+    };
+    float transientLevel(RunTimeLevel which) const;
+    void setTransientLevel(RunTimeLevel which, float level);
+
+    // ---- retests (TestTwoEngineRetest.cpp) ---------------------------------------------------------
+    /** The FD sample number being retested; 0 when none. Kept in the state's run-time child. */
+    int retestMarker() const;
+    void setRetestMarker(int fdSampleNumber);
+    /** The first and last FD sample numbers of the running part. */
+    int firstSampleOfPart() const;
+    int lastSampleOfPart() const;
+    /** The ear of an FD sample number of the running part. */
+    bool rightEarOf(int fdSampleNumber) const;
+    /** The next stimulus of the running part after the FD sample number whose heard level stands
+        out from its neighbours; 0 when there is none. */
+    int nextRetest(int afterFdSampleNumber) const;
+    /** Marks the stimulus as retested and sets it up as at its first presentation. */
+    void startRetest(int fdSampleNumber);
+    /** Puts the level in place of the newest entry of the frequency and ear (appends without one). */
+    void replaceHeardEntry(int frequency, double heardDb, double gain, bool rightEar);
     /** Raises the break signals when the new position starts a segment of the running part. */
     void raiseBreakAt(int fdSampleNumber);
 

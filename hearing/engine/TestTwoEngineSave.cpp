@@ -24,6 +24,9 @@ namespace Ids = TessalyTestParameterIds;
 
 namespace
 {
+/** The last stimulus of part one's last segment that is saved under that segment's code. */
+constexpr int lastPartOneSampleOfSegments = 31;
+
 /** The end of the most recently asked-for save job; the next job waits for it. */
 struct SaveOrder
 {
@@ -63,6 +66,16 @@ void TestTwoEngine::saveUnderCode(int stepCode, bool completed, std::function<vo
     {
         postOutcome(callback, false);
         return;
+    }
+
+    // A retest runs after the part's last stimulus: its position would send a resume back to an
+    // earlier segment, so the save takes the code of the part's last segment.
+    const int retested = retestMarker();
+    if (!completed && retested > 0 && retested == static_cast<int>(access.raw(Ids::currentFDSampleNum)))
+    {
+        const bool partTwo = access.flag(Ids::isPartTwo);
+        stepCode = TestStepCode::fromPosition(partTwo ? lastSampleOfPart() : lastPartOneSampleOfSegments,
+                                              access.integer(Ids::frequencySelectionIndex), partTwo);
     }
 
     const int storedStep = TestStepCode::storedValue(access.integer(Ids::frequencySelectionIndex), stepCode);

@@ -111,6 +111,10 @@ void TestTwoEngine::refreshArraysFromValueTreeIfAvailable()
 void TestTwoEngine::onCurrentFDSampleNumChanged()
 {
     refreshArraysFromValueTreeIfAvailable();
+    setFirstLevelUnconfirmed(false);
+    setRepeatMissed(false);
+    for (const auto which : {RunTimeLevel::dropFrom, RunTimeLevel::check, RunTimeLevel::missRepeated})
+        setTransientLevel(which, 0.0f);
 
     const int fd = static_cast<int>(access.raw(Ids::currentFDSampleNum));
     const int frequency = sampler != nullptr ? sampler->getSampleFrequency(std::clamp(fd, 0, 74)) : 0;
@@ -156,6 +160,7 @@ void TestTwoEngine::onCurrentFDSampleNumChanged()
 void TestTwoEngine::setupInitialTestState()
 {
     refreshArraysFromValueTreeIfAvailable();
+    setRetestMarker(0); // a test or part starts with no retest running
 
     if (static_cast<int>(access.raw(Ids::currentFDSampleNum)) <= 1)
     {

@@ -99,6 +99,8 @@ juce::String DBHLTableComponent::formatDBHLValue(float value, bool hasValue, con
 
 void DBHLTableComponent::updateDisplay()
 {
+    const bool leftUnmeasured = isEarUnmeasured(false);
+    const bool rightUnmeasured = isEarUnmeasured(true);
     for (size_t i = 0; i < rows.size(); ++i)
     {
         auto& row = *rows[i];
@@ -117,19 +119,40 @@ void DBHLTableComponent::updateDisplay()
                                              : "",
                                    outlier ? raw : nan);
         };
-        row.left.setText(
-            cell(entry->leftDbhl, entry->hasLeft, entry->leftOutlier, entry->leftUnheard, entry->leftRawDb));
+        row.left.setText(leftUnmeasured && entry->hasLeft ? text("dbhl_table_no_response")
+                                                          : cell(entry->leftDbhl, entry->hasLeft, entry->leftOutlier,
+                                                                 entry->leftUnheard, entry->leftRawDb));
         row.right.setText(
-            cell(entry->rightDbhl, entry->hasRight, entry->rightOutlier, entry->rightUnheard, entry->rightRawDb));
+            rightUnmeasured && entry->hasRight
+                ? text("dbhl_table_no_response")
+                : cell(entry->rightDbhl, entry->hasRight, entry->rightOutlier, entry->rightUnheard, entry->rightRawDb));
     }
+    setAverageCells();
+    setClassificationCells();
     repaint();
+}
+
+bool DBHLTableComponent::isEarUnmeasured(bool rightEar) const
+{
+    bool anyValue = false;
+    for (const float f : rowFrequencies)
+        if (const auto* e = entryFor(f))
+        {
+            const bool has = rightEar ? e->hasRight : e->hasLeft;
+            if (!has)
+                continue;
+            anyValue = true;
+            if (!(rightEar ? e->rightUnheard : e->leftUnheard) || (rightEar ? e->rightOutlier : e->leftOutlier))
+                return false;
+        }
+    return anyValue;
 }
 
 void DBHLTableComponent::setAverageCells()
 {
     const auto nan = std::numeric_limits<float>::quiet_NaN();
-    averageLeft.setText(formatDBHLValue(leftAverage, std::isfinite(leftAverage), {}, nan));
-    averageRight.setText(formatDBHLValue(rightAverage, std::isfinite(rightAverage), {}, nan));
+    averageLeft.setText(formatDBHLValue(leftAverage, std::isfinite(leftAverage) && !isEarUnmeasured(false), {}, nan));
+    averageRight.setText(formatDBHLValue(rightAverage, std::isfinite(rightAverage) && !isEarUnmeasured(true), {}, nan));
 }
 
 void DBHLTableComponent::setAverages(float left, float right)
@@ -142,8 +165,13 @@ void DBHLTableComponent::setAverages(float left, float right)
 
 void DBHLTableComponent::setClassificationCells()
 {
-    classLeft.setText(leftClassification.isNotEmpty() ? leftClassification : text("dbhl_table_no_data"));
-    classRight.setText(rightClassification.isNotEmpty() ? rightClassification : text("dbhl_table_no_data"));
+    const auto shown = [](const juce::String& classification, bool unmeasured) {
+        return unmeasured                    ? text("dbhl_table_not_measured")
+               : classification.isNotEmpty() ? classification
+                                             : text("dbhl_table_no_data");
+    };
+    classLeft.setText(shown(leftClassification, isEarUnmeasured(false)));
+    classRight.setText(shown(rightClassification, isEarUnmeasured(true)));
 }
 
 void DBHLTableComponent::setClassifications(const juce::String& left, const juce::String& right)
@@ -159,8 +187,8 @@ bool DBHLTableComponent::hasUnheardMark() const
     for (const auto& e : entries)
         for (const float f : rowFrequencies)
             if (std::abs(e.frequency - f) <= 1.0f
-                && ((e.hasLeft && e.leftUnheard && !e.leftOutlier)
-                    || (e.hasRight && e.rightUnheard && !e.rightOutlier)))
+                && ((e.hasLeft && e.leftUnheard && !e.leftOutlier && !isEarUnmeasured(false))
+                    || (e.hasRight && e.rightUnheard && !e.rightOutlier && !isEarUnmeasured(true))))
                 return true;
     return false;
 }

@@ -3,6 +3,11 @@
 // and 4000 Hz, each ear's average and its classification. A value replaced as an outlier is
 // marked "*" with the level responded at in brackets; an estimated value of a tone never heard is
 // marked "†". Rows find their entry by frequency, within 1 Hz; the first matching entry wins.
+//
+// An ear that responded at none of the four frequencies (every value it has there is an estimate of
+// a tone never heard, none a replaced response) could not be measured: its value cells read
+// "No response", its average "-" and its classification "Not measurable", whatever average
+// or classification it is given; no dagger is counted for it.
 
 #include "common/LocaleListener.h"
 #include "ui/theme/ThemeRefreshable.h"
@@ -52,8 +57,11 @@ public:
     void setAverages(float left, float right);
     /** Empty texts show "-". */
     void setClassifications(const juce::String& left, const juce::String& right);
-    /** Some row entry shows a dagger: a present, unheard, not replaced value of either ear. */
+    /** Some row entry shows a dagger: a present, unheard, not replaced value of an ear that could
+        be measured. */
     bool hasUnheardMark() const;
+    /** The ear has a value at some of the four frequencies, and each is unheard and not replaced. */
+    bool isEarUnmeasured(bool rightEar) const;
     /** Some row entry shows an asterisk: a present, replaced value of either ear. */
     bool hasOutlierMark() const;
     /** The first entry within 1 Hz of the frequency, or null. */

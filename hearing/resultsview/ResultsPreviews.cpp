@@ -44,6 +44,41 @@ void fillWithMarks(ResultsView& view)
     view.updateUIWithTestData();
 }
 
+/** A listener whose right ear responded at none of the four table frequencies: every right value
+    there, and at 250, 3000 and 6000 Hz, is an estimate of a tone never heard. */
+void fillWithUnmeasuredEar(ResultsView& view)
+{
+    const struct
+    {
+        float hz, left, right;
+        bool rightUnheard;
+    } rows[] = {{250, 12, 52, true},    {500, 15, 56, true},   {1000, 18, 58, true}, {2000, 22, 62, true},
+                {3000, 25, 64, true},   {4000, 30, 66, true},  {6000, 36, 70, true}, {8000, 42, 72, false},
+                {10000, 48, 74, false}, {12500, 55, 78, false}};
+    std::vector<DBHLTableComponent::FrequencyData> table;
+    view.dataPoints.clear();
+    for (const auto& r : rows)
+    {
+        ResultsView::TestDataPoint point;
+        point.frequency = r.hz;
+        point.leftDb = point.leftDbhl = r.left;
+        point.rightDb = point.rightDbhl = r.right;
+        point.rightUnheard = r.rightUnheard;
+        point.forecast = r.hz >= 10000.0f;
+        DBHLTableComponent::FrequencyData row;
+        row.frequency = r.hz;
+        row.leftDbhl = r.left;
+        row.rightDbhl = r.right;
+        row.hasLeft = row.hasRight = true;
+        row.rightUnheard = r.rightUnheard;
+        view.dataPoints.push_back(point);
+        table.push_back(row);
+    }
+    view.testId = "preview";
+    view.dbhlTable->setData(table);
+    view.updateUIWithTestData();
+}
+
 ResultsView& placeView(PreviewBackdrop& backdrop, juce::AudioProcessorValueTreeState& tree)
 {
     return backdrop.place(std::make_unique<ResultsView>(&tree));
@@ -67,6 +102,13 @@ std::unique_ptr<juce::Component> createResultsWithMarks(juce::AudioProcessorValu
 {
     auto preview = std::make_unique<PreviewBackdrop>(920, 656);
     fillWithMarks(placeView(*preview, tree));
+    return preview;
+}
+
+std::unique_ptr<juce::Component> createResultsWithUnmeasuredEar(juce::AudioProcessorValueTreeState& tree)
+{
+    auto preview = std::make_unique<PreviewBackdrop>(920, 656);
+    fillWithUnmeasuredEar(placeView(*preview, tree));
     return preview;
 }
 

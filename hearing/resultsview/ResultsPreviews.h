@@ -16,6 +16,9 @@ void fillResultsDemo(juce::Component& view);
 /** A result with a replaced response and an unheard tone at 1 kHz: both marks, the note and the
     replaced legend. */
 std::unique_ptr<juce::Component> createResultsWithMarks(juce::AudioProcessorValueTreeState& tree);
+/** A result whose right ear responded at none of the four table frequencies: that ear could not
+    be measured, with the note saying why. */
+std::unique_ptr<juce::Component> createResultsWithUnmeasuredEar(juce::AudioProcessorValueTreeState& tree);
 /** The table with an outlier, an unheard value, averages and classifications. */
 std::unique_ptr<juce::Component> createDBHLTable();
 /** The chart with both ears, a forecast stretch, an unheard tone and two replaced responses. */

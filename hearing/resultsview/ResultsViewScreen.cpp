@@ -400,9 +400,11 @@ void ResultsView::updateUIWithTestData(bool storeLastTest)
                     sums[ear] += value;
                     ++counts[ear];
                 }
+    // An ear that responded at none of the four frequencies could not be measured: its estimates
+    // give no average and no category.
     const auto nan = std::numeric_limits<float>::quiet_NaN();
-    const float left = counts[0] > 0 ? (float) (sums[0] / counts[0]) : nan;
-    const float right = counts[1] > 0 ? (float) (sums[1] / counts[1]) : nan;
+    const float left = counts[0] > 0 && !dbhlTable->isEarUnmeasured(false) ? (float) (sums[0] / counts[0]) : nan;
+    const float right = counts[1] > 0 && !dbhlTable->isEarUnmeasured(true) ? (float) (sums[1] / counts[1]) : nan;
 
     dbhlTable->setAverages(left, right);
     leftCategory = categoryFor(left);
@@ -410,7 +412,8 @@ void ResultsView::updateUIWithTestData(bool storeLastTest)
     dbhlTable->setClassifications(getLocalizedCategoryName(leftCategory), getLocalizedCategoryName(rightCategory));
     updateDefinitionsRows();
 
-    const bool noteNeeded = dbhlTable->hasOutlierMark() || dbhlTable->hasUnheardMark();
+    const bool noteNeeded = dbhlTable->hasOutlierMark() || dbhlTable->hasUnheardMark()
+                            || dbhlTable->isEarUnmeasured(false) || dbhlTable->isEarUnmeasured(true);
     const bool replaced = std::any_of(dataPoints.begin(), dataPoints.end(),
                                       [](const TestDataPoint& p) { return p.leftOutlier || p.rightOutlier; });
     cleanedMarksNoteText->setText(cleanedMarksNote());
@@ -478,6 +481,10 @@ juce::String ResultsView::cleanedMarksNote() const
         parts.add(text("results_cleaned_marks_note_outlier"));
     if (dbhlTable->hasUnheardMark())
         parts.add(text("results_cleaned_marks_note_unheard"));
+    if (dbhlTable->isEarUnmeasured(false))
+        parts.add(text("results_not_measured_note_left"));
+    if (dbhlTable->isEarUnmeasured(true))
+        parts.add(text("results_not_measured_note_right"));
     return parts.joinIntoString(" ");
 }
 

@@ -75,17 +75,57 @@ TEST_F(LevelProcedure, AnswersMoveTheLevelAsTheProcedureSays)
              EXPECT_EQ(t.integer(Ids::currentHeardDbCount), 1);
              EXPECT_TRUE(t.flag(Ids::willTriggerTooHigh));
          }},
-        {"climbing from 50 dB steps 18", {0, 130, 1, 50}, false, 120, "M", {68}, {}},
-        {"climbing from 70 dB steps 15", {0, 130, 1, 70}, false, 120, "M", {85}, {}},
-        {"climbing from 80 dB steps 13", {0, 130, 1, 80}, false, 120, "M", {93}, {}},
-        {"climbing from 100 dB steps 9", {0, 130, 1, 100}, false, 120, "M", {109}, {}},
+        {"climbing from 50 dB steps 18", {0, 130, 1, 50}, false, 120, "MM", {50, 68}, {}},
+        {"climbing from 70 dB steps 15", {0, 130, 1, 70}, false, 120, "MM", {70, 85}, {}},
+        {"climbing from 80 dB steps 13", {0, 130, 1, 80}, false, 120, "MM", {80, 93}, {}},
+        {"climbing from 100 dB steps 9", {0, 130, 1, 100}, false, 120, "MM", {100, 109}, {}},
+        {"part one: the first miss at the start level is presented again",
+         {0, 100, 1, 40},
+         false,
+         104,
+         "MH",
+         {40, 35},
+         [](LevelProcedure& t) {
+             EXPECT_FLOAT_EQ(t.raw(Ids::currentHeardDb1), 40.0f);
+             EXPECT_EQ(t.integer(Ids::currentHeardDbCount), 1);
+         }},
+        {"part one: heard at the repeat of a miss 5 dB below the first level, the level drops 24 dB",
+         {0, 100, 1, 40},
+         false,
+         104,
+         "HMH",
+         {35, 35, 11},
+         [](LevelProcedure& t) {
+             EXPECT_EQ(t.integer(Ids::currentHeardDbCount), 0);
+             EXPECT_FALSE(t.flag(Ids::willTriggerTooHigh));
+         }},
         {"after a heard answer misses step 3, 4, then 8",
          {0, 100, 1, 40},
          false,
          104,
-         "HMMMM",
-         {35, 38, 42, 50, 58},
-         [](LevelProcedure& t) { EXPECT_FALSE(t.flag(Ids::willTriggerTooHigh)); }},
+         "HMMMMM",
+         {35, 35, 38, 42, 50, 58},
+         [](LevelProcedure& t) {
+             EXPECT_FALSE(t.flag(Ids::willTriggerTooHigh));
+             EXPECT_EQ(t.integer(Ids::currentHeardDbCount), 1) << "the first level is kept";
+             t.answer("H");
+             EXPECT_FLOAT_EQ(t.raw(Ids::currentDb), 53.0f) << "58 takes the place of 40, heard once";
+             t.answer("M");
+             ASSERT_EQ(t.heardData().size(), 1);
+             EXPECT_DOUBLE_EQ(static_cast<double>(t.lastHeard()["heard_db"]), 58.0)
+                 << "not heard 5 dB under it: 58 stands alone";
+         }},
+        {"part one: a first level heard once is no threshold when the climb reaches the cap",
+         {0, 100, 1, 80},
+         false,
+         104,
+         "HMMMMMM",
+         {75, 75, 78, 82, 90, 98, 100},
+         [](LevelProcedure& t) {
+             t.answer("M");
+             ASSERT_EQ(t.heardData().size(), 1);
+             EXPECT_DOUBLE_EQ(static_cast<double>(t.lastHeard()["heard_db"]), 200.0);
+         }},
         {"part two: the first heard answer drops 24 dB",
          {0, 100, 1, 50},
          true,
@@ -100,8 +140,8 @@ TEST_F(LevelProcedure, AnswersMoveTheLevelAsTheProcedureSays)
          {0, 100, 1, 95, 1.5f},
          false,
          104,
-         "M",
-         {100},
+         "MM",
+         {95, 100},
          [](LevelProcedure& t) {
              EXPECT_TRUE(t.flag(Ids::maxDbReached));
              t.answer("M");
@@ -113,8 +153,8 @@ TEST_F(LevelProcedure, AnswersMoveTheLevelAsTheProcedureSays)
          {0, 100, 1, 95, 1.5f},
          true,
          104,
-         "M",
-         {100},
+         "MM",
+         {95, 100},
          [](LevelProcedure& t) {
              t.answer("M");
              ASSERT_EQ(t.heardData().size(), 1);
@@ -124,46 +164,98 @@ TEST_F(LevelProcedure, AnswersMoveTheLevelAsTheProcedureSays)
          {0, 100, 1, 90},
          false,
          95,
-         "M",
-         {95},
+         "MM",
+         {90, 95},
          [](LevelProcedure& t) { EXPECT_TRUE(t.flag(Ids::maxDbReached)); }},
         {"part two: heard answers after the drop drop on down to the lowest level",
          {0, 100, 1, 50},
          true,
          104,
-         "HHHM",
-         {26, 6, 6, 9},
+         "HHHMM",
+         {26, 6, 6, 6, 9},
          [](LevelProcedure& t) {
              EXPECT_TRUE(t.heardData().isEmpty()) << "a heard answer at the lowest level waits for its repeat";
-             EXPECT_FLOAT_EQ(t.raw(Ids::currentHeardDb1), 0.0f) << "the miss at the repeat forgets it";
+             EXPECT_FLOAT_EQ(t.raw(Ids::currentHeardDb1), 0.0f) << "two misses at the repeats forget it";
          }},
+        {"part two: the first miss at the start level is presented again",
+         {0, 100, 1, 50},
+         true,
+         104,
+         "MMH",
+         {50, 68, 44},
+         {}},
         {"part two: a heard answer after a miss counts when it is heard again",
          {0, 100, 1, 50, 1.5f},
          true,
          104,
-         "HMMH",
-         {26, 29, 33, 33},
+         "HMMMH",
+         {26, 29, 33, 41, 41},
          [](LevelProcedure& t) {
              EXPECT_TRUE(t.heardData().isEmpty());
-             EXPECT_FLOAT_EQ(t.raw(Ids::currentHeardDb1), 33.0f);
+             EXPECT_FLOAT_EQ(t.raw(Ids::currentHeardDb1), 41.0f);
              EXPECT_EQ(t.integer(Ids::currentHeardDbCount), 0);
              t.answer("H");
              ASSERT_EQ(t.heardData().size(), 1);
-             EXPECT_DOUBLE_EQ(static_cast<double>(t.lastHeard()["heard_db"]), 29.5);
+             EXPECT_DOUBLE_EQ(static_cast<double>(t.lastHeard()["heard_db"]), 37.5);
              EXPECT_EQ(static_cast<int>(t.raw(Ids::currentFDSampleNum)), 41);
          }},
-        {"part two: a miss at the repeat goes on climbing",
+        {"part two: a held level heard on two of three presentations counts",
          {0, 100, 1, 50},
          true,
          104,
-         "HMMHMH",
-         {26, 29, 33, 33, 41, 41},
+         "HMMMHM",
+         {26, 29, 33, 41, 41, 41},
+         [](LevelProcedure& t) {
+             EXPECT_TRUE(t.heardData().isEmpty());
+             EXPECT_FLOAT_EQ(t.raw(Ids::currentHeardDb1), 41.0f) << "one miss: presented a third time";
+             t.answer("H");
+             ASSERT_EQ(t.heardData().size(), 1);
+             EXPECT_DOUBLE_EQ(static_cast<double>(t.lastHeard()["heard_db"]), 36.0);
+         }},
+        {"part two: two misses at the repeats go on climbing",
+         {0, 100, 1, 50},
+         true,
+         104,
+         "HMMHMMH",
+         {26, 29, 33, 33, 33, 41, 41},
          [](LevelProcedure& t) {
              EXPECT_TRUE(t.heardData().isEmpty());
              t.answer("H");
              ASSERT_EQ(t.heardData().size(), 1);
              EXPECT_DOUBLE_EQ(static_cast<double>(t.lastHeard()["heard_db"]), 36.0);
          }},
+        {"part two: a level confirmed 12 dB or more under the level heard before the drop is checked 5 dB "
+         "higher",
+         {0, 100, 1, 50, 1.5f},
+         true,
+         104,
+         "HMMHH",
+         {26, 29, 33, 33, 38},
+         [](LevelProcedure& t) {
+             EXPECT_TRUE(t.heardData().isEmpty());
+             t.answer("M");
+             EXPECT_FLOAT_EQ(t.raw(Ids::currentDb), 38.0f) << "one miss at the check: presented again";
+             t.answer("H");
+             ASSERT_EQ(t.heardData().size(), 1);
+             EXPECT_DOUBLE_EQ(static_cast<double>(t.lastHeard()["heard_db"]), 29.5) << "33 is evaluated";
+         }},
+        {"part two: two misses at the check forget the confirmed level",
+         {0, 100, 1, 50},
+         true,
+         104,
+         "HMMHHMM",
+         {26, 29, 33, 33, 38, 38, 46},
+         [](LevelProcedure& t) {
+             EXPECT_TRUE(t.heardData().isEmpty());
+             EXPECT_FLOAT_EQ(t.raw(Ids::currentHeardDb1), 0.0f);
+         }},
+        {"part two: a miss at or above the level heard before the drop is presented again",
+         {0, 100, 1, 30},
+         true,
+         104,
+         "HMMMMMMM",
+         {6, 9, 13, 21, 29, 37, 37, 45},
+         {}},
         {"part one: heard answers after the drop drop on until a miss",
          {0, 100, 1, 60},
          false,
@@ -181,19 +273,46 @@ TEST_F(LevelProcedure, AnswersMoveTheLevelAsTheProcedureSays)
              EXPECT_FLOAT_EQ(t.raw(Ids::currentHeardDb1), 14.0f);
              EXPECT_EQ(t.integer(Ids::currentHeardDbCount), 1);
              t.answer("MH");
-             ASSERT_EQ(t.heardData().size(), 1);
+             ASSERT_EQ(t.heardData().size(), 1) << "a second level within 5 dB of the confirmed first counts";
              EXPECT_DOUBLE_EQ(static_cast<double>(t.lastHeard()["heard_db"]), 13.0) << "14 and 12 kept";
+         }},
+        {"part one: a second level 5 dB or more above the first takes its place",
+         {0, 100, 1, 40},
+         false,
+         104,
+         "HHMHHMMMH",
+         {35, 11, 14, 14, 9, 12, 16, 24, 19},
+         [](LevelProcedure& t) {
+             EXPECT_TRUE(t.heardData().isEmpty());
+             EXPECT_FLOAT_EQ(t.raw(Ids::currentHeardDb1), 24.0f);
+             t.answer("M");
+             ASSERT_EQ(t.heardData().size(), 1) << "not heard 5 dB under it: the level that took the place";
+             EXPECT_DOUBLE_EQ(static_cast<double>(t.lastHeard()["heard_db"]), 24.0);
+         }},
+        {"part one: a second level 5 dB below the first takes its place",
+         {0, 100, 1, 45},
+         false,
+         104,
+         "HHMHHHH",
+         {40, 16, 19, 19, 14, 9, 6},
+         [](LevelProcedure& t) {
+             EXPECT_TRUE(t.heardData().isEmpty());
+             EXPECT_FLOAT_EQ(t.raw(Ids::currentHeardDb1), 9.0f) << "19, then 14, then 9 took the place";
+             EXPECT_EQ(t.integer(Ids::currentHeardDbCount), 1);
+             t.answer("M");
+             ASSERT_EQ(t.heardData().size(), 1) << "not heard 5 dB under it: the level that took the place";
+             EXPECT_DOUBLE_EQ(static_cast<double>(t.lastHeard()["heard_db"]), 9.0);
          }},
         {"unheard at the cap with one level held keeps the held level",
          {0, 100, 1, 40, 2.0f},
          false,
          104,
-         "HMMMMMMMMMM",
-         {35, 38, 42, 50, 58, 66, 74, 82, 90, 98, 100},
+         "HHMHHMMMMMMMMMMMMM",
+         {35, 11, 14, 14, 9, 12, 16, 24, 32, 40, 48, 56, 64, 72, 80, 88, 96, 100},
          [](LevelProcedure& t) {
              t.answer("M");
              ASSERT_EQ(t.heardData().size(), 1);
-             EXPECT_DOUBLE_EQ(static_cast<double>(t.lastHeard()["heard_db"]), 42.0);
+             EXPECT_DOUBLE_EQ(static_cast<double>(t.lastHeard()["heard_db"]), 16.0);
          }},
     };
 

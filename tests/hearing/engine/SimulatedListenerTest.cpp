@@ -1,8 +1,10 @@
 // Whole hearing tests (part one and part-two choice 0) taken by simulated listeners through the
 // real engine, with the start levels the setup derives: four hearing profiles, each answering
-// exactly, with its thresholds shifted by up to 5 dB per run, or with 5 % of its answers at random.
-// The heard levels are compared with the listener's thresholds on the test's level scale; every
-// case prints its figures (presentations per test, share within 5 dB, worst errors).
+// exactly, with its thresholds shifted by up to 5 dB per run, or as a noisy listener: heard with a
+// probability that is logistic in the level above the threshold (1 dB slope), and 5 % of the
+// answers replaced by a coin flip. The heard levels are compared with the listener's thresholds on
+// the test's level scale, every tone counted; every case prints its figures (presentations per
+// test, share within 5 dB, worst errors) and, for a tone far off, the answers it was given.
 
 #include "hearing/audio/SimpleHearingTestSampler.h"
 #include "hearing/audio/Sounds.h"
@@ -13,10 +15,13 @@
 #include "tests/support/HearingLossProfiles.h"
 
 #include <array>
+#include <cmath>
 #include <cstdio>
+#include <map>
 #include <ostream>
 #include <random>
 #include <set>
+#include <tuple>
 
 namespace
 {
@@ -31,9 +36,9 @@ constexpr double lowestLevelDb = 6.0;
 
 enum class Answers
 {
-    exact,      // heard from the threshold up
-    shifted,    // thresholds shifted by one draw from -5 to +5 dB per run
-    fivePercent // 5 % of the answers random: heard or not at even odds
+    exact,   // heard from the threshold up
+    shifted, // thresholds shifted by one draw from -5 to +5 dB per run
+    noisy    // logistic in the level above the threshold (1 dB slope), 5 % of the answers random
 };
 
 const char* nameOf(Answers answers)
@@ -42,7 +47,7 @@ const char* nameOf(Answers answers)
     {
         case Answers::exact: return "exact";
         case Answers::shifted: return "shifted up to 5 dB";
-        case Answers::fivePercent: return "5 % random";
+        case Answers::noisy: return "logistic, 5 % random";
     }
     return "";
 }
@@ -52,6 +57,9 @@ struct Case
     HearingLoss loss;
     Answers answers;
     int runs;
+    /** The mean presentations per test of the noisy listener before every heard level had to be
+        confirmed; the procedure may take at most 15 % more. 0: not checked. */
+    double presentationsBefore = 0.0;
 };
 
 void PrintTo(const Case& c, std::ostream* out)
@@ -86,9 +94,9 @@ struct Threshold
     int frequency;
     bool rightEar;
     bool partTwo;
-    double truth;    // the listener's threshold in this run
-    double measured; // heard_db (no adjustment factors)
-    int slips;       // answers that were not the listener's true answer
+    double truth;     // the listener's threshold in this run
+    double measured;  // heard_db (no adjustment factors)
+    juce::String log; // the tone's presentations: level and answer
 
     /** The error against the nearest level the procedure can reach. */
     double error() const { return measured - std::max(truth, lowestLevelDb); }
@@ -114,7 +122,7 @@ public:
         setCalibration(rows);
     }
 
-    /** Whether the listener hears the level; counts a slip against the stimulus when it errs. */
+    /** Whether the listener hears the level, given its threshold. */
     using Answer = std::function<bool(float level, double threshold)>;
 
     /** One whole test; appends its 68 thresholds and returns the presentations it took. */
@@ -128,11 +136,11 @@ public:
             set(id, 0.0f);
         engine().setupInitialTestState();
 
-        std::array<int, 75> slips{};
+        // The answers per frequency and ear of each part, for the report of a tone far off.
+        std::map<std::tuple<bool, int, bool>, juce::String> logs;
         TestRunHarness harness(*processor, TestRunHarness::Listener([&](float level, int frequency, bool rightEar) {
             const bool heard = answer(level, truth(frequency, rightEar));
-            if (heard != (level >= truth(frequency, rightEar)))
-                ++slips[static_cast<size_t>(raw(Ids::currentFDSampleNum)) % slips.size()];
+            logs[{flag(Ids::isPartTwo), frequency, rightEar}] << juce::String(level, 1) << (heard ? "+ " : "- ");
             return heard;
         }));
         harness.saveAtBreaks = false;
@@ -140,6 +148,7 @@ public:
         harness.startPartTwo(0);
         EXPECT_TRUE(harness.runPart()) << "part two did not end";
 
+        // One heard level per stimulus of both parts: 32 in part one (FD 1 to 32), 36 in part two.
         const auto heard = heardData();
         EXPECT_EQ(heard.size(), 68);
         for (int k = 0; k < heard.size(); ++k)
@@ -147,8 +156,9 @@ public:
             const auto& entry = heard.getReference(k);
             const int frequency = entry["frequency"];
             const bool rightEar = entry["ear"].toString() == "right";
-            thresholds.push_back({frequency, rightEar, k >= 32, truth(frequency, rightEar), entry["heard_db"],
-                                  slips[static_cast<size_t>(k + 1)]});
+            const bool partTwo = k >= 32;
+            thresholds.push_back({frequency, rightEar, partTwo, truth(frequency, rightEar), entry["heard_db"],
+                                  logs[{partTwo, frequency, rightEar}]});
         }
         return harness.presentations;
     }
@@ -158,7 +168,7 @@ std::string describe(const Threshold& t)
 {
     return (juce::String(t.frequency) + " Hz " + (t.rightEar ? "right" : "left") + (t.partTwo ? ", part two" : "")
             + ": measured " + juce::String(t.measured, 1) + " dB, threshold " + juce::String(t.truth, 1) + " dB, "
-            + juce::String(t.slips) + " slips")
+            + "; answers " + t.log)
         .toStdString();
 }
 
@@ -166,7 +176,7 @@ TEST_P(SimulatedListener, ThresholdsFollowTheListener)
 {
     const auto c = GetParam();
     std::mt19937 random(1234u + 10u * static_cast<unsigned>(c.loss) + static_cast<unsigned>(c.answers));
-    std::uniform_real_distribution<double> shiftDraw(-5.0, 5.0);
+    std::uniform_real_distribution<double> shiftDraw(-5.0, 5.0), uniform(0.0, 1.0);
     std::bernoulli_distribution slip(0.05), coin(0.5);
 
     std::vector<Threshold> thresholds;
@@ -178,69 +188,66 @@ TEST_P(SimulatedListener, ThresholdsFollowTheListener)
             return thresholdOf(c.loss, frequency, rightEar) + shift;
         };
         const Answer answer = [&](float level, double threshold) {
-            if (c.answers == Answers::fivePercent && slip(random))
+            if (c.answers != Answers::noisy)
+                return level >= threshold;
+            if (slip(random))
                 return coin(random);
-            return level >= threshold;
+            return uniform(random) < 1.0 / (1.0 + std::exp(-(static_cast<double>(level) - threshold) / 1.0));
         };
         presentations += runTest(answer, truth, thresholds);
     }
 
-    int within5 = 0, partTwo = 0, partTwoOff20 = 0, partOneOff20 = 0;
-    double worst = 0.0, worstPartTwo = 0.0;
+    int within5 = 0;
+    std::array<int, 2> off20{}, count{};
+    std::array<double, 2> worst{};
     for (const auto& t : thresholds)
     {
         const double error = std::fabs(t.error());
+        const size_t part = t.partTwo ? 1 : 0;
         within5 += error <= 5.0 ? 1 : 0;
-        worst = std::max(worst, error);
-        if (t.partTwo)
-        {
-            ++partTwo;
-            partTwoOff20 += error > 20.0 ? 1 : 0;
-            worstPartTwo = std::max(worstPartTwo, error);
-        }
-        else
-        {
-            partOneOff20 += error > 20.0 ? 1 : 0;
-        }
+        ++count[part];
+        off20[part] += error > 20.0 ? 1 : 0;
+        worst[part] = std::max(worst[part], error);
     }
     const double share = static_cast<double>(within5) / static_cast<double>(thresholds.size());
-    std::printf("[ figures  ] %s, %s: %d runs, %.1f presentations per test, %.1f %% within 5 dB, worst %.1f dB; "
-                "more than 20 dB off: part two %d of %d (worst %.1f dB), part one %d of %d\n",
-                tessaly::test::nameOf(c.loss), nameOf(c.answers), c.runs, static_cast<double>(presentations) / c.runs,
-                100.0 * share, worst, partTwoOff20, partTwo, worstPartTwo, partOneOff20,
-                static_cast<int>(thresholds.size()) - partTwo);
+    const double perTest = static_cast<double>(presentations) / c.runs;
+    std::printf("[ figures  ] %s, %s: %d runs, %.1f presentations per test, %.1f %% within 5 dB; more than 20 dB "
+                "off: part one %d of %d (worst %.1f dB), part two %d of %d (worst %.1f dB)\n",
+                tessaly::test::nameOf(c.loss), nameOf(c.answers), c.runs, perTest, 100.0 * share, off20[0], count[0],
+                worst[0], off20[1], count[1], worst[1]);
 
-    switch (c.answers)
+    // Every tone of every run counts.
+    EXPECT_EQ(thresholds.size(), static_cast<size_t>(68 * c.runs));
+    // Exact and shifted answers: every tone within 5 dB. The noisy listener: no tone of either part
+    // more than 20 dB off, at least 93 % within 5 dB, and at most 15 % more presentations than before
+    // every heard level had to be confirmed.
+    const double bound = c.answers == Answers::noisy ? 20.0 : 5.0;
+    for (const auto& t : thresholds)
     {
-        case Answers::exact:
-            for (const auto& t : thresholds)
-            {
-                EXPECT_LE(std::fabs(t.error()), 5.0) << describe(t);
-            }
-            break;
-        case Answers::shifted: EXPECT_GE(share, 0.95); break;
-        case Answers::fivePercent:
-            // A slip of the Heard button is never taken as a threshold; far-off part-two
-            // thresholds need two slips on the same tone.
-            for (const auto& t : thresholds)
-            {
-                if (t.partTwo && t.slips < 2)
-                {
-                    EXPECT_LE(std::fabs(t.error()), 20.0) << describe(t);
-                }
-            }
-            break;
+        EXPECT_LE(std::fabs(t.error()), bound) << describe(t);
+    }
+    if (c.answers == Answers::noisy)
+    {
+        EXPECT_GE(share, 0.93);
+        EXPECT_LE(perTest, 1.15 * c.presentationsBefore);
     }
 }
 
 std::vector<Case> cases()
 {
+    // The noisy listener's presentations per test with the seeds below, before every heard level
+    // had to be confirmed.
+    const std::vector<std::pair<HearingLoss, double>> profiles{{HearingLoss::normal, 493.6},
+                                                               {HearingLoss::slopingHighFrequency, 519.7},
+                                                               {HearingLoss::notchAt4k, 537.8},
+                                                               {HearingLoss::asymmetric, 518.5}};
     std::vector<Case> all;
-    for (const auto loss :
-         {HearingLoss::normal, HearingLoss::slopingHighFrequency, HearingLoss::notchAt4k, HearingLoss::asymmetric})
-        for (const auto& [answers, runs] :
-             {std::pair{Answers::exact, 1}, std::pair{Answers::shifted, 40}, std::pair{Answers::fivePercent, 40}})
-            all.push_back({loss, answers, runs});
+    for (const auto& [loss, before] : profiles)
+    {
+        all.push_back({loss, Answers::exact, 1});
+        all.push_back({loss, Answers::shifted, 40});
+        all.push_back({loss, Answers::noisy, 40, before});
+    }
     return all;
 }
 

@@ -220,4 +220,61 @@ TEST_F(OfflineResultsTest, TheScreenGetsChartPointsTableRowsAndTheStateTheTexts)
     EXPECT_TRUE(tree().state.getProperty("results_dbhl").toString().contains("\n"));
     EXPECT_EQ(tree().state.getProperty("last_test_id").toString(), "7");
 }
+
+// A stored test whose right ear never responded at the four table frequencies (heard_db 200 at 500,
+// 1000, 2000 and 4000 Hz): that ear is not measurable and gets no classification; one such tone
+// only is an estimate marked with its dagger, and the ear is classified.
+TEST_F(OfflineResultsTest, AnEarWithoutAResponseAtTheTableFrequenciesIsNotClassified)
+{
+    const juce::String dagger(juce::CharPointer_UTF8("\xe2\x80\xa0"));
+    const struct
+    {
+        const char* what;
+        std::vector<int> unheard; // right-ear frequencies never heard
+        bool measurable;
+    } cases[] = {
+        {"none of the four heard", {500, 1000, 2000, 4000}, false},
+        {"1000 Hz not heard", {1000}, true},
+    };
+    int n = 0;
+    for (const char* language : {"en", "jp"})
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(juce::String(language) + ": " + c.what);
+            auto& locale = LocaleManager::getInstance();
+            locale.loadLocale(language);
+            const auto answers = heardAnswers([&](int f, bool right) {
+                const bool never = right && std::find(c.unheard.begin(), c.unheard.end(), f) != c.unheard.end();
+                return never ? 200.0 : 30.0 + f / 1000.0;
+            });
+            const auto file = testFile(object({{"title", "No response"}, {"user_heard_data", answers}}),
+                                       "unheard-" + juce::String(++n));
+            setProperties({{"local_test_file", file.getFullPathName()}});
+            ResultsView view(&tree());
+            view.testId = "8";
+            view.loadTestData();
+            ASSERT_TRUE(pumpUntil([&] { return !view.dataPoints.empty(); }, 20000));
+
+            const auto& table = *view.dbhlTable;
+            EXPECT_FALSE(view.leftCategory.isEmpty());
+            EXPECT_EQ(table.getCellText(7, 1), view.getLocalizedCategoryName(view.leftCategory));
+            if (c.measurable)
+            {
+                EXPECT_TRUE(table.getCellText(3, 2).endsWith(dagger)) << table.getCellText(3, 2);
+                EXPECT_FALSE(view.rightCategory.isEmpty());
+                EXPECT_EQ(table.getCellText(7, 2), view.getLocalizedCategoryName(view.rightCategory));
+                EXPECT_TRUE(table.hasUnheardMark());
+            }
+            else
+            {
+                EXPECT_TRUE(view.rightCategory.isEmpty());
+                EXPECT_EQ(table.getCellText(7, 2), locale.getString("dbhl_table_not_measured"));
+                EXPECT_EQ(table.getCellText(6, 2), "-");
+                for (int row = 2; row <= 5; ++row)
+                    EXPECT_EQ(table.getCellText(row, 2), locale.getString("dbhl_table_no_response"));
+                EXPECT_TRUE(view.cleanedMarksNote().contains(locale.getString("results_not_measured_note_right")));
+            }
+        }
+    LocaleManager::getInstance().loadLocale("en");
+}
 } // namespace

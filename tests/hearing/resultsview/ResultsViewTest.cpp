@@ -163,6 +163,53 @@ TEST_F(ResultsViewTest, MarksBringTheNoteTheReplacedLegendAndTheDescriptionSente
     EXPECT_FALSE(view->cleanedMarksNoteText->isVisible());
 }
 
+// An ear with no response at any of the four frequencies has only estimates there: it is not
+// averaged or classified but reported as not measured, with the reason; one estimated frequency
+// keeps its dagger and the ear its classification.
+TEST_F(ResultsViewTest, AnEarThatRespondedAtNoneOfTheFourFrequenciesIsNotMeasured)
+{
+    const juce::String dagger(juce::CharPointer_UTF8("\xe2\x80\xa0"));
+    const auto point = [](float hz, float left, float right, bool rightUnheard) {
+        auto p = at(hz, left, right);
+        p.rightUnheard = rightUnheard;
+        return p;
+    };
+    for (const char* language : {"en", "jp"})
+    {
+        SCOPED_TRACE(language);
+        auto& locale = LocaleManager::getInstance();
+        locale.loadLocale(language);
+        pumpFor(30);
+
+        // No response on the right at 500, 1000, 2000 and 4000 Hz (estimated 56 to 66 dB HL).
+        processor->getTree().state.removeProperty("last_right_avg_dbhl", nullptr);
+        show({point(500, 15, 56, true), point(1000, 18, 58, true), point(2000, 22, 62, true), point(4000, 30, 66, true),
+              point(8000, 42, 72, false)});
+        EXPECT_EQ(view->rightCategory, "");
+        EXPECT_EQ(view->leftCategory, "mild");
+        for (int row = 2; row <= 5; ++row)
+            EXPECT_EQ(view->dbhlTable->getCellText(row, 2), locale.getString("dbhl_table_no_response")) << row;
+        EXPECT_EQ(view->dbhlTable->getCellText(6, 2), "-");
+        EXPECT_EQ(view->dbhlTable->getCellText(7, 2), locale.getString("dbhl_table_not_measured"));
+        EXPECT_EQ(view->dbhlTable->getCellText(7, 1), view->getLocalizedCategoryName("mild"));
+        EXPECT_TRUE(stored("last_right_avg_dbhl").isVoid()) << "no average is stored for the ear";
+        EXPECT_EQ(view->definitionRows.size(), 1u) << "only the measured ear's category is defined";
+        EXPECT_TRUE(view->cleanedMarksNoteText->isVisible());
+        EXPECT_EQ(view->cleanedMarksNoteText->getText(), locale.getString("results_not_measured_note_right"));
+        EXPECT_FALSE(view->dbhlTable->hasUnheardMark()) << "no dagger stands for the unmeasured ear";
+
+        // One estimated frequency: its dagger and the note as before, the ear classified.
+        show({point(500, 15, 16, false), point(1000, 18, 58, true), point(2000, 22, 20, false),
+              point(4000, 30, 26, false)});
+        EXPECT_TRUE(view->dbhlTable->getCellText(3, 2).endsWith(dagger));
+        EXPECT_EQ(view->rightCategory, "mild") << "(16 + 58 + 20 + 26) / 4 = 30";
+        EXPECT_EQ(view->dbhlTable->getCellText(7, 2), view->getLocalizedCategoryName("mild"));
+        EXPECT_EQ(view->cleanedMarksNoteText->getText(), locale.getString("results_cleaned_marks_note_unheard"));
+    }
+    LocaleManager::getInstance().loadLocale("en");
+    pumpFor(30);
+}
+
 TEST_F(ResultsViewTest, LayoutSteps)
 {
     show({at(1000, 20, 20)});

@@ -170,11 +170,26 @@ TEST_F(ResultsWidgetTest, TableRowsTakeTheFirstEntryWithin1HzAndTheMarksFollowTh
         r.leftOutlier = m.outlier;
         r.leftUnheard = m.unheard;
         r.leftRawDb = m.raw;
-        table.setData({r});
+        table.setData({r, Row{500.0f, 20.0f, 20.0f, true, true}}); // the left ear heard at 500 Hz
         EXPECT_EQ(table.getCellText(5, 1), juce::String(juce::CharPointer_UTF8(m.cell)));
         EXPECT_EQ(table.hasOutlierMark(), m.outlierMark);
         EXPECT_EQ(table.hasUnheardMark(), m.unheardMark);
     }
+
+    // The left ear's only values are unheard: it could not be measured, and shows no dagger.
+    Row alone{4000.0f, 40.0f, 10.0f, true, true};
+    alone.leftUnheard = true;
+    Row absent{1000.0f, 0.0f, 12.0f, false, true};
+    table.setData({alone, absent});
+    EXPECT_TRUE(table.isEarUnmeasured(false));
+    EXPECT_FALSE(table.isEarUnmeasured(true));
+    EXPECT_EQ(table.getCellText(5, 1), "No response");
+    EXPECT_EQ(table.getCellText(3, 1), "-") << "a missing value stays missing";
+    EXPECT_EQ(table.getCellText(7, 1), "Not measurable");
+    EXPECT_FALSE(table.hasUnheardMark());
+    alone.leftOutlier = true; // a replaced response is a response
+    table.setData({alone});
+    EXPECT_FALSE(table.isEarUnmeasured(false));
 
     table.setData({});
     EXPECT_FALSE(table.hasOutlierMark() || table.hasUnheardMark());

@@ -33,7 +33,7 @@ TEST_F(PresentationLoop, AMissIsFollowedByTheNextToneWithinTheCallThatEvaluatedI
 
     EXPECT_EQ(screen->getPresentationsStarted(), 2);
     EXPECT_EQ(takeNotes(), (std::vector<std::pair<int, int>>{{noteOn, 1}}));
-    EXPECT_GT(raw(Ids::currentDb), startLevel) << "not heard: the level went up";
+    EXPECT_EQ(raw(Ids::currentDb), startLevel) << "not heard at the start level: presented again at that level";
     EXPECT_TRUE(clock.delays.empty()) << "nothing waits after a miss";
     EXPECT_TRUE(processor->playing.load());
 }
@@ -111,7 +111,8 @@ TEST_F(PresentationLoop, PressesOutsideAnOpenWindowOnlySendTheNoteOff)
     EXPECT_EQ(screen->getPresentationsStarted(), 2);
     runWindowOut();
     processor->handleAsyncUpdate();
-    EXPECT_GT(raw(Ids::currentDb), afterHeard) << "the tone after the gap was not credited with the gap's press";
+    // Not heard 5 dB below the first heard level: presented again there (heard, it would drop 24 dB).
+    EXPECT_EQ(raw(Ids::currentDb), afterHeard) << "the tone after the gap was not credited with the gap's press";
 
     // Paused, beyond the loaded stimuli: clamped, the note-off, nothing else.
     screen->getTransportBar().setCenterToggleState(false, juce::sendNotification);
