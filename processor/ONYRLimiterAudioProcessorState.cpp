@@ -124,8 +124,10 @@ void ONYRLimiterAudioProcessor::setStateInformation(const void* data, int sizeIn
         state.setProperty("forced_state_defaults_revision", forcedStateDefaultsRevision, nullptr);
     }
 
+    // A plug-in's restored state never switches the demonstration player on: the player would
+    // take the place of the host's track.
     if (auto* demo = parameters.getRawParameterValue("demoPlayerEnabled"))
-        setDemoPlayerActive(demo->load() > 0.5f);
+        setDemoPlayerActive(!pluginDeliverable && demo->load() > 0.5f);
 
     // 3. The macro router follows its stored text.
     if (parameterRouter != nullptr)
