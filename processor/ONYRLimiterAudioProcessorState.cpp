@@ -3,6 +3,7 @@
 // applied; an unreadable blob changes no tree but still runs the follow-up steps.
 
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/HostTransitions.h"
 
 #include "common/BoundedParse.h"
 #include "processor/host/OnyrPortEngine.h"
@@ -218,6 +219,11 @@ void ONYRLimiterAudioProcessor::setStateInformation(const void* data, int sizeIn
     registerProductStateListeners();
     restartProductStateHistory("Loaded state");
     notifyProductStateActionStateChanged();
+
+    // The first block after the restore already runs the restored designs (a host may render
+    // at once, as after reopening a session): the processor is prepared again now.
+    if (preparedOnce.load(std::memory_order_acquire) && !resetGuard)
+        hostTransitions->prepareRestoredState();
 
     if (isMessageThread())
         applyPendingLatency();

@@ -178,7 +178,15 @@ TEST_F(Vst3ParameterSweep, ARestoredDemonstrationPlayerDoesNotTakeTheTrack)
     EXPECT_LT(named(*restored, "Demo Player Enabled")->getValue(), 0.5f) << "the restored state switched it on";
 }
 
-TEST_F(Vst3ParameterSweep, RestoredExtremesKeepTheTrackAndTheSafetyCeiling)
+/** The restored extremes in shards that CTest runs side by side: each restore prepares the
+    plug-in again, and all of them in one test would take too long. */
+class Vst3RestoredExtremes : public Vst3ParameterSweep, public ::testing::WithParamInterface<int>
+{
+protected:
+    static constexpr int shards = 6;
+};
+
+TEST_P(Vst3RestoredExtremes, KeepTheTrackAndTheSafetyCeiling)
 {
     // Each extreme stored in a state by one instance and restored into another, which plays it.
     auto writer = load();
@@ -187,7 +195,9 @@ TEST_F(Vst3ParameterSweep, RestoredExtremesKeepTheTrackAndTheSafetyCeiling)
     ASSERT_NE(player, nullptr);
     named(*writer, "Safety Enabled")->setValueNotifyingHost(1.0f);
     const auto& parameters = writer->getParameters();
-    for (int index = 0; index < parameters.size(); ++index)
+    const int from = parameters.size() * GetParam() / shards;
+    const int to = parameters.size() * (GetParam() + 1) / shards;
+    for (int index = from; index < to; ++index)
     {
         auto* parameter = parameters[index];
         const auto name = parameter->getName(128);
@@ -202,7 +212,11 @@ TEST_F(Vst3ParameterSweep, RestoredExtremesKeepTheTrackAndTheSafetyCeiling)
             juce::MemoryBlock state;
             writer->getStateInformation(state);
             player->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
-            const auto result = run(*player, 10);
+            // Past the latency the restored settings report (through the host's message loop),
+            // the track plays.
+            tessaly::test::pumpFor(40);
+            const int count = 8 + (player->getLatencySamples() + block - 1) / block;
+            const auto result = run(*player, count);
             EXPECT_LE(result.peak, allowedPeak(name, extreme)) << "above the safety ceiling";
             if (mutes().count(name) == 0)
             {
@@ -220,4 +234,6 @@ TEST_F(Vst3ParameterSweep, RestoredExtremesKeepTheTrackAndTheSafetyCeiling)
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Shards, Vst3RestoredExtremes, ::testing::Range(0, 6));
 } // namespace
