@@ -106,6 +106,8 @@ int MasterEditor::installManualPages(const juce::File& folder)
 MasterEditor::MasterEditor(ONYRLimiterAudioProcessor& processor)
     : juce::AudioProcessorEditor(processor), owner(processor), pluginDeliverable(isPluginWrapper(processor.wrapperType))
 {
+    // While this editor is open the demonstration player may be heard in a plug-in.
+    owner.openEditors.fetch_add(1, std::memory_order_acq_rel);
     // What writes and downloads of an earlier run left behind when they were cut short goes
     // before any view reads the stores.
     LeftoverSweep::removeOnce();
@@ -212,6 +214,7 @@ MasterEditor::MasterEditor(ONYRLimiterAudioProcessor& processor)
 
 MasterEditor::~MasterEditor()
 {
+    owner.openEditors.fetch_sub(1, std::memory_order_acq_rel);
     auto& switcher = ThemeAutoSwitcher::getInstance();
     if (switcher.isAttachedTo(owner.getMainTree()))
         switcher.detachInternal();

@@ -110,6 +110,20 @@ void HostTransitions::settleDesigns()
         postDsp->settleDesign(timeoutMs);
 }
 
+void HostTransitions::prepareRestoredState()
+{
+    const double rate = processor.preparedSampleRate.load();
+    const int block = processor.preparedBlockCapacity;
+    if (!(rate > 0.0) || block < 1)
+        return;
+    // suspendProcessing waits for a block in progress; the plug-in wrappers and the standalone
+    // holder then leave the processor alone (they read the suspension under the callback lock).
+    const bool wasSuspended = processor.isSuspended();
+    processor.suspendProcessing(true);
+    processor.prepareToPlay(rate, block);
+    processor.suspendProcessing(wasSuspended);
+}
+
 int HostTransitions::preparedLatency(int chainTotal)
 {
     auto* engine = processor.getPortEngine();

@@ -36,6 +36,12 @@ public:
     /** prepareToPlay: the correction and post-DSP stages install the designs of the current
         settings now (waiting for their workers), so that the first block already runs them. */
     void settleDesigns();
+    /** After a state was restored into a prepared processor, on the thread that restored it:
+        with the audio callbacks held off (suspendProcessing), the processor is prepared again at
+        its rate and block size, so that the designs the restored settings ask for are made and in
+        force, in the engine too, and the first block after the restore runs as the first block
+        after a preparation does (a host may render at once, as after reopening a session). */
+    void prepareRestoredState();
     /** prepareToPlay's latency: the engine's own total when the engine path runs (the engine was
         just prepared and has taken its settings), else the in-processor chain's total. */
     int preparedLatency(int chainTotal);

@@ -816,7 +816,7 @@ void ONYRLimiterAudioProcessor::processBlockSlice(juce::AudioBuffer<float>& buff
 
     // The working signal: the device input, or one of the two players (the input is discarded).
     workBuffer.setSize(channels, n, false, false, true);
-    const bool fromPlayer = onboardingPlayerActive.load() || demoPlayerActive.load();
+    const bool fromPlayer = onboardingPlayerActive.load() || demoPlayerAudible();
     workBufferInputPeak = -1.0f;
     if (!fromPlayer)
     {

@@ -96,6 +96,14 @@ public:
     bool isBusesLayoutSupported(const BusesLayout& layouts) const override;
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override { return true; }
+    /** The demonstration player's sound replaces the input: always in the standalone
+        application; in a plug-in only while an editor of this processor is open, so that a host's
+        parameter or a restored state never silences the host's track. */
+    bool demoPlayerAudible() const noexcept
+    {
+        return demoPlayerActive.load(std::memory_order_acquire)
+               && (!pluginDeliverable || openEditors.load(std::memory_order_acquire) > 0);
+    }
 
     void prepareToPlay(double sampleRate, int samplesPerBlock) override;
     void releaseResources() override;
@@ -394,6 +402,10 @@ public:
     std::atomic<bool> hearingTestActive{false};
     std::atomic<bool> demoPlayerActive{false};
     std::atomic<bool> onboardingPlayerActive{false};
+    /** Built inside a plug-in wrapper (not the standalone application, not a bare processor). */
+    const bool pluginDeliverable = wrapperType != wrapperType_Standalone && wrapperType != wrapperType_Undefined;
+    /** The top-level editors of this processor that are open; each counts itself in and out. */
+    std::atomic<int> openEditors{0};
     /** The hearing test the onboarding is working with; 0 for none. */
     std::atomic<int> currentHearingTestId{0};
 

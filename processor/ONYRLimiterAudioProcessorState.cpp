@@ -3,6 +3,7 @@
 // applied; an unreadable blob changes no tree but still runs the follow-up steps.
 
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/HostTransitions.h"
 
 #include "common/BoundedParse.h"
 #include "processor/host/OnyrPortEngine.h"
@@ -124,8 +125,10 @@ void ONYRLimiterAudioProcessor::setStateInformation(const void* data, int sizeIn
         state.setProperty("forced_state_defaults_revision", forcedStateDefaultsRevision, nullptr);
     }
 
+    // A plug-in's restored state never switches the demonstration player on: the player would
+    // take the place of the host's track.
     if (auto* demo = parameters.getRawParameterValue("demoPlayerEnabled"))
-        setDemoPlayerActive(demo->load() > 0.5f);
+        setDemoPlayerActive(!pluginDeliverable && demo->load() > 0.5f);
 
     // 3. The macro router follows its stored text.
     if (parameterRouter != nullptr)
@@ -216,6 +219,11 @@ void ONYRLimiterAudioProcessor::setStateInformation(const void* data, int sizeIn
     registerProductStateListeners();
     restartProductStateHistory("Loaded state");
     notifyProductStateActionStateChanged();
+
+    // The first block after the restore already runs the restored designs (a host may render
+    // at once, as after reopening a session): the processor is prepared again now.
+    if (preparedOnce.load(std::memory_order_acquire) && !resetGuard)
+        hostTransitions->prepareRestoredState();
 
     if (isMessageThread())
         applyPendingLatency();

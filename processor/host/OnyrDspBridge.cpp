@@ -75,23 +75,45 @@ template struct OnyrDspBridge::LatestBox<OnyrDspBridge::FirJob>;
 // ---------------------------------------------------------------------------------------------
 // InstallThread
 
-OnyrDspBridge::InstallThread::InstallThread(OnyrDspBridge& owner) : juce::Thread("ONYR port install"), bridge(owner) {}
+OnyrDspBridge::InstallThread::InstallThread(OnyrDspBridge& owner) : juce::Thread("ONYR port install"), bridge(owner)
+{
+    addListener(this);
+}
+
+OnyrDspBridge::InstallThread::~InstallThread()
+{
+    removeListener(this);
+}
+
+void OnyrDspBridge::InstallThread::exitSignalSent()
+{
+    bridge.installWake.notify();
+}
 
 void OnyrDspBridge::InstallThread::run()
 {
-    while (!threadShouldExit())
-    {
-        bool pending = false;
+    auto lagging = [this] {
         for (auto& stage : bridge.installs)
             if (stage.installed.load(std::memory_order_acquire) != stage.posted.load(std::memory_order_acquire))
-                pending = true;
-        if (pending)
+                return true;
+        return false;
+    };
+    while (!threadShouldExit())
+    {
+        if (lagging())
         {
             bridge.installMutex.lock();
             bridge.drainInstallsLocked();
             bridge.installMutex.unlock();
         }
-        wait(bridge.live.load(std::memory_order_acquire) ? 2 : 250);
+        if (threadShouldExit())
+            break;
+        // A response still waiting for a free engine slot is tried again soon; otherwise the
+        // thread sleeps until a design is posted (or a stop is asked for).
+        if (lagging() && bridge.live.load(std::memory_order_acquire))
+            wait(2);
+        else
+            bridge.installWake.wait(250);
     }
 }
 
@@ -592,6 +614,7 @@ void OnyrDspBridge::setSosCoefficients(onyr_dsp_sos_stage stage, const std::arra
     const bool direct = job.installedDirectly;
     stageInstalls.sos.publish();
     stageInstalls.posted.store(seq, std::memory_order_release);
+    installWake.notify();
 
     if (direct)
         raiseInstalled(stageInstalls.installed, seq);
@@ -633,6 +656,7 @@ void OnyrDspBridge::setFirImpulseResponse(onyr_dsp_sos_stage stage, const std::v
     job.sequence = seq;
     stageInstalls.fir.publish();
     stageInstalls.posted.store(seq, std::memory_order_release);
+    installWake.notify();
 
     if (installNow)
     {

@@ -5,6 +5,7 @@
 
 #include "engine/onyr_dsp.h"
 #include "engine/onyr_dsp_state.h"
+#include "processor/WorkerWake.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -120,13 +121,17 @@ public:
         bool firRetry = false;
     };
 
-    class InstallThread : public juce::Thread
+    /** Drains the posted designs into the engine; it sleeps on installWake until one is posted,
+        and retries every 2 ms only while a response waits for a free engine slot. */
+    class InstallThread : public juce::Thread, private juce::Thread::Listener
     {
     public:
         explicit InstallThread(OnyrDspBridge& owner);
+        ~InstallThread() override;
         void run() override;
 
     private:
+        void exitSignalSent() override;
         OnyrDspBridge& bridge;
     };
 
@@ -195,6 +200,8 @@ public:
     bool prepared = false;
     std::vector<Binding> bindings;
     std::array<StageInstalls, 2> installs;
+    /** Posted with every design (from any thread, the audio thread included: it never blocks). */
+    WorkerWake installWake;
     int32_t jobSequence = 0;
     std::unique_ptr<InstallThread> installThread;
     std::vector<float> scratchLeft;

@@ -56,6 +56,7 @@ bool LoudnessMeterModule::prepare(double sampleRate, int blockSize)
     if (workerThread != nullptr)
     {
         shouldStop.store(true);
+        wake.notify();
         if (workerThread->joinable())
             workerThread->join();
         workerThread.reset();
@@ -86,6 +87,7 @@ bool LoudnessMeterModule::prepare(double sampleRate, int blockSize)
 void LoudnessMeterModule::release()
 {
     shouldStop.store(true);
+    wake.notify();
     if (workerThread != nullptr)
     {
         if (workerThread->joinable())
@@ -131,12 +133,19 @@ void LoudnessMeterModule::pushSamples(const float* left, const float* right, int
         index = index + 1 == ringSize ? 0 : index + 1;
     }
     writePosition.store(index, std::memory_order_release);
+    // The worker measures whole blocks: it is woken once one waits.
+    int32_t pending = index - read;
+    if (pending < 0)
+        pending += ringSize;
+    if (pending >= 2 * kBlockFrames)
+        wake.notify();
 }
 
 void LoudnessMeterModule::resetMeasurement()
 {
     resetWriteMark.store(writePosition.load(std::memory_order_relaxed), std::memory_order_release);
     publishInitialReadings();
+    wake.notify();
 }
 
 int32_t LoudnessMeterModule::pendingFloats() const
@@ -215,17 +224,21 @@ void LoudnessMeterModule::measureBlock(int frames)
 
 void LoudnessMeterModule::processingThreadMain()
 {
+    // Every whole block waiting is measured, then the worker sleeps until pushSamples, a reset or
+    // a stop wakes it: nothing runs while nothing is measured.
     while (!shouldStop.load(std::memory_order_acquire))
     {
         serveResetRequest();
-        const int32_t read = readPosition.load(std::memory_order_acquire);
-        const int32_t write = writePosition.load(std::memory_order_acquire);
-        int32_t pending = write - read;
-        if (pending < 0)
-            pending += ringSize;
-
-        if (isInitialised && pending >= 2 * kBlockFrames)
+        for (;;)
         {
+            const int32_t read = readPosition.load(std::memory_order_acquire);
+            const int32_t write = writePosition.load(std::memory_order_acquire);
+            int32_t pending = write - read;
+            if (pending < 0)
+                pending += ringSize;
+            if (!isInitialised || pending < 2 * kBlockFrames || shouldStop.load(std::memory_order_acquire)
+                || resetWriteMark.load(std::memory_order_acquire) >= 0)
+                break;
             const float* ring = ringBuffer.get();
             int frames = 0;
             const int32_t firstRun = std::min<int32_t>(2 * kBlockFrames, ringSize - read);
@@ -247,6 +260,8 @@ void LoudnessMeterModule::processingThreadMain()
             if (frames > 0)
                 measureBlock(frames);
         }
-        std::this_thread::sleep_for(std::chrono::nanoseconds(2000000));
+        if (shouldStop.load(std::memory_order_acquire) || resetWriteMark.load(std::memory_order_acquire) >= 0)
+            continue;
+        wake.wait(kIdleWaitMs);
     }
 }

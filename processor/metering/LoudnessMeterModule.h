@@ -5,6 +5,8 @@
 
 #include "processor/metering/LoudnessMeterData.h"
 
+#include "processor/WorkerWake.h"
+
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -78,6 +80,11 @@ private:
     bool isInitialised = false;
     std::unique_ptr<std::thread> workerThread;
     std::atomic<bool> shouldStop{false};
+    /** Posted by pushSamples once a whole block waits, by a reset and by a stop; the worker
+        sleeps on it in place of polling the ring. */
+    WorkerWake wake;
+    /** The worker's longest sleep without a wake (a stop and a reset also wake it). */
+    static constexpr int kIdleWaitMs = 250;
     const int32_t ringSize = kRingSize;
     std::atomic<int32_t> readPosition{0};
     std::atomic<int32_t> writePosition{0};

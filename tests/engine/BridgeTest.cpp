@@ -406,7 +406,7 @@ TEST_F(BridgeTest, OfflineInstallsAreInTheEngineWhenThePostReturns)
     EXPECT_EQ(state()->filterKind[0], 1);
 }
 
-TEST_F(BridgeTest, StateRestoreResendsEverythingAndPostsTheRestoreCommands)
+TEST_F(BridgeTest, StateRestoreResendsEverythingAndStartsTheEngineAfresh)
 {
     setParameter("drive", 5.0f);
     juce::MemoryBlock blob;
@@ -417,8 +417,10 @@ TEST_F(BridgeTest, StateRestoreResendsEverythingAndPostsTheRestoreCommands)
     processor->setStateInformation(blob.getData(), static_cast<int>(blob.getSize()));
     runBlock(std::vector<float>(64, 0.0f));
     EXPECT_DOUBLE_EQ(state()->currentValues[ONYR_PARAM_drive], 5.0);
-    // Command 1 resets the core's local run-time state, which includes a re-evaluation request.
-    EXPECT_EQ(state()->limiter.runtime.resetGeneration, g0 + 1);
+    // A state restored into a prepared processor prepares it again: the core's run-time state
+    // starts over as after a preparation, which takes the place of the restore commands' reset
+    // (a re-evaluation request would raise the generation).
+    EXPECT_EQ(state()->limiter.runtime.resetGeneration, g0);
 
     processor->handleAsyncUpdate();
     EXPECT_EQ(processor->getLatencySamples(), 33);

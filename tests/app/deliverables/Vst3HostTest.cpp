@@ -264,6 +264,63 @@ TEST_F(Vst3Host, ItsStateChunkRoundTripsAndTheStandalonesSavedFileLoads)
     EXPECT_TRUE(sameValues(*third, reference));
 }
 
+TEST_F(Vst3Host, TheFirstRenderAfterARestoreEqualsTheNext)
+{
+    // A host that reopens a session prepares the plug-in, restores its state and renders at
+    // once; its next render comes after a fresh preparation. The designs the state asks for are
+    // in force from the first block of the first render, so both are the same, bit for bit.
+    juce::MemoryBlock state;
+    {
+        auto source = load();
+        ASSERT_NE(source, nullptr);
+        for (auto* p : source->getParameters())
+            if (p->getName(128) == "HC Blend")
+                p->setValueNotifyingHost(0.9f);
+            else if (p->getName(128) == "Smooth")
+                p->setValueNotifyingHost(0.5f);
+        source->getStateInformation(state);
+    }
+    auto instance = load();
+    ASSERT_NE(instance, nullptr);
+    prepare(*instance);
+    instance->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+
+    auto render = [&instance] {
+        std::mt19937 random(5);
+        std::uniform_real_distribution<float> noise(-0.4f, 0.4f);
+        juce::AudioBuffer<float> buffer(2, block);
+        juce::MidiBuffer midi;
+        std::vector<float> out;
+        for (int b = 0; b < 94; ++b) // a second
+        {
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < block; ++i)
+                    buffer.setSample(c, i, noise(random));
+            instance->processBlock(buffer, midi);
+            for (int c = 0; c < 2; ++c)
+                out.insert(out.end(), buffer.getReadPointer(c), buffer.getReadPointer(c) + block);
+        }
+        return out;
+    };
+    const auto first = render();
+    instance->releaseResources();
+    prepare(*instance);
+    const auto second = render();
+    ASSERT_EQ(first.size(), second.size());
+    size_t parting = first.size(), last = 0;
+    float largest = 0.0f;
+    for (size_t i = 0; i < first.size(); ++i)
+        if (first[i] != second[i])
+        {
+            parting = std::min(parting, i);
+            last = i;
+            largest = std::max(largest, std::abs(first[i] - second[i]));
+        }
+    EXPECT_EQ(parting, first.size()) << "the renders part from block " << parting / (2 * block) << " to block "
+                                     << last / (2 * block) << ", by up to " << largest;
+    instance->releaseResources();
+}
+
 TEST_F(Vst3Host, ItRunsUnderTheVst3WrapperAndItsEditorOpens)
 {
     auto instance = load();

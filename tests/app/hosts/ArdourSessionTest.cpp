@@ -101,7 +101,7 @@ TEST(ArdourSession, BouncesBeforeAndAfterReopeningAreBitIdenticalAlignedAndKeepT
     }
 
     // The plug-in's parameters as set before saving, the same after reopening.
-    ASSERT_EQ(parameters["saved"].size(), 3u) << run.output;
+    ASSERT_EQ(parameters["saved"].size(), 7u) << run.output;
     EXPECT_EQ(parameters["reopened"], parameters["saved"]);
     EXPECT_NE(parameters["saved"]["Output"], "0.5") << "the setting took";
 

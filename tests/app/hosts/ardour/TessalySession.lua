@@ -38,7 +38,9 @@ assert (not plugin:isnil (), "the plug-in is not found")
 assert (track:add_processor_by_index (plugin, 0, nil, true) == 0, "the plug-in was not inserted")
 track:playlist ():add_region (input, Temporal.timepos_t (position), 1, false)
 
-local settings = { Output = 0.45, Drive = 0.1, ["Ch Link"] = 0.7 }
+-- Gains, and settings of the hearing correction's design: a design that a restored state asks for
+-- must be in force from the first block after reopening.
+local settings = { Output = 0.45, Drive = 0.1, ["Ch Link"] = 0.7, ["HC Blend"] = 0.9, ["Smooth"] = 0.5, ["Input Leveling Enabled"] = 1, ["Safety Enabled"] = 1 }
 local function parameters (insert, when, set)
 	local p = insert:to_insert ():plugin (0)
 	for i = 0, p:parameter_count () - 1 do
