@@ -610,9 +610,13 @@ void OnboardingEditor::ensureTessalyPanelCreated()
             stateMachine.advanceToNextPhase();
     };
     tessalyPanel->onResultsShown = [this] {
-        lockProductTabs();
+        // The lock keeps the listener inside a running test; on the results no test runs, so
+        // the guide column (return home, learn more, account, the manual) works again.
+        productTabsLocked = false;
         if (stateMachine.currentPhase == OnboardingStateMachine::HearingTestActive)
             stateMachine.advanceToNextPhase();
+        else
+            updateTessalyTabNavigationLock();
     };
     tessalyPanel->onReturnedHome = [this] { handleTessalyReturnedHome(); };
     tessalyPanel->onContinueWithTest = [this](int testId) {

@@ -285,7 +285,7 @@ void StandaloneTestDriver::runScriptStep()
         ++nextLine;
         stepStartedMs = 0;
         // A step that changed what shows lets the message loop run before the next one.
-        if (command == "click" || command == "type" || command == "resize" || command == "wait")
+        if (command == "click" || command == "type" || command == "key" || command == "resize" || command == "wait")
             return;
     }
 }
@@ -364,6 +364,21 @@ bool StandaloneTestDriver::step(const juce::String& command, const juce::String&
             return late;
         }
         editor->insertTextAtCaret(argument);
+        return true;
+    }
+    if (command == "key")
+    {
+        // To the front-most window, as a key the system delivers: its focused component, or
+        // its top-level component when none has the focus (no window manager).
+        const auto key = juce::KeyPress::createFromDescription(argument);
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = desktop.getNumComponents(); --i >= 0;)
+            if (auto* top = desktop.getComponent(i); top != nullptr && top->isShowing() && top->getPeer() != nullptr)
+            {
+                top->getPeer()->handleKeyPress(key);
+                return true;
+            }
+        fail("no window shows");
         return true;
     }
     if (command == "picture")
