@@ -18,6 +18,7 @@
 //   expect-gone TEXT  waits until no component with TEXT shows
 //   type TEXT         types TEXT into the text editor that has the keyboard focus (or, when none
 //                     has, the one last clicked)
+//   choose ITEM       picks ITEM in the showing drop-down list that offers it
 //   key KEY           a key press (JUCE's description: "escape", "return", "ctrl + a") delivered
 //                     to the front-most window, as the system delivers it
 //   picture FILE      writes a PNG of the main window

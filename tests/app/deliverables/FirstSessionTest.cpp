@@ -196,6 +196,55 @@ TEST_F(FirstSession, ASavedTestsResultsLeaveNoDeadControl)
     )"));
 }
 
+TEST_F(FirstSession, SignInAndTheUpdateCheckSayOfflineThatTheServiceCannotBeReached)
+{
+    expectEveryStepPassed(play(R"(
+        click ACCOUNT
+        click CHECK FOR UPDATES
+        expect:15 *update service cannot be reached*
+        key escape
+        expect-gone *update service cannot be reached*
+
+        click SIGN IN
+        click I agree to the Terms of Service and Privacy Policy
+        click Continue
+        click LOGIN
+        click EMAIL ADDRESS
+        type ann@example.com
+        click PASSWORD
+        type secret123
+        click SIGN IN
+        expect:20 Sign-in unavailable
+        expect *account service cannot be reached*
+        key escape
+        expect-gone Sign-in unavailable
+        quit
+    )"));
+}
+
+TEST_F(FirstSession, AnOutputDeviceThatCannotOpenIsReportedInTheApplicationsDialog)
+{
+    expectEveryStepPassed(play(R"(
+        click AUDIO SETTINGS
+        expect Mute Audio Input
+        choose Simulated Busy Device
+        expect The output device cannot be opened
+        expect *"Simulated Busy Device" did not open*
+        expect *PulseAudio Sound Server*
+        expect *Device or resource busy*
+        expect-gone Error when trying to open audio device!
+        click OK
+        expect-gone The output device cannot be opened
+        choose Simulated Device
+        wait 300
+        expect-gone The output device cannot be opened
+        # Escape closes the dialog opened from the home.
+        key escape
+        expect-gone Mute Audio Input
+        quit
+    )"));
+}
+
 TEST_F(FirstSession, TheApplicationQuitsCleanlyAfterTheManualWasOpen)
 {
     // The manual's browser brings WebKit's threads into the process; the way out must not unload
