@@ -34,11 +34,29 @@ NativeAudioSettingsDialog::AudioSettingsContent::AudioSettingsContent(
     };
     addAndMakeVisible(muteInputToggle);
     deviceSelector->addComponentListener(this);
+    listenToPanels();
+}
+
+void NativeAudioSettingsDialog::AudioSettingsContent::listenToPanels()
+{
+    for (auto* panel : deviceSelector->getChildren())
+    {
+        panel->removeComponentListener(this);
+        panel->addComponentListener(this);
+    }
+}
+
+void NativeAudioSettingsDialog::AudioSettingsContent::componentChildrenChanged(juce::Component& component)
+{
+    if (&component == deviceSelector.get())
+        listenToPanels();
 }
 
 NativeAudioSettingsDialog::AudioSettingsContent::~AudioSettingsContent()
 {
     muteInputToggle.onClick = nullptr;
+    for (auto* panel : deviceSelector->getChildren())
+        panel->removeComponentListener(this);
     deviceSelector->removeComponentListener(this);
     deviceSelector.reset();
 }
@@ -52,8 +70,18 @@ void NativeAudioSettingsDialog::AudioSettingsContent::resized()
     deviceSelector->setBounds(area);
 }
 
-void NativeAudioSettingsDialog::AudioSettingsContent::componentMovedOrResized(juce::Component&, bool, bool wasResized)
+void NativeAudioSettingsDialog::AudioSettingsContent::componentMovedOrResized(juce::Component& component, bool,
+                                                                              bool wasResized)
 {
+    if (&component != deviceSelector.get())
+    {
+        if (wasResized && !relayingOut)
+        {
+            const juce::ScopedValueSetter<bool> guard(relayingOut, true);
+            deviceSelector->resized();
+        }
+        return;
+    }
     // JUCE's selector sets its height to its rows on every layout; the content follows, never
     // below its standard height. Laid out again, the selector keeps the same height, so this ends.
     if (!wasResized || minimumHeight <= 0)

@@ -85,6 +85,11 @@ public:
 
     private:
         void componentMovedOrResized(juce::Component& component, bool wasMoved, bool wasResized) override;
+        void componentChildrenChanged(juce::Component& component) override;
+        /** Listens to the selector's panels too: a panel that grows (its advanced rows) does not
+            tell the selector, which then lays itself out again here. */
+        void listenToPanels();
+        bool relayingOut = false;
     };
 
     /** The window's content: an optional animated background and a viewport over the content. */

@@ -238,6 +238,10 @@ TEST_F(FirstSession, AnOutputDeviceThatCannotOpenIsReportedInTheApplicationsDial
         choose Simulated Device
         wait 300
         expect-gone The output device cannot be opened
+        # Every row of the advanced settings shows.
+        click Show advanced settings...
+        expect Sample rate:
+        expect Audio buffer size:
         # Escape closes the dialog opened from the home.
         key escape
         expect-gone Mute Audio Input
