@@ -228,16 +228,16 @@ TEST_F(FirstSession, AnOutputDeviceThatCannotOpenIsReportedInTheApplicationsDial
         click AUDIO SETTINGS
         expect Mute Audio Input
         choose Simulated Busy Device
-        expect The output device cannot be opened
+        expect Device did not open
         expect *"Simulated Busy Device" did not open*
         expect *PulseAudio Sound Server*
         expect *Device or resource busy*
         expect-gone Error when trying to open audio device!
         click OK
-        expect-gone The output device cannot be opened
+        expect-gone Device did not open
         choose Simulated Device
         wait 300
-        expect-gone The output device cannot be opened
+        expect-gone Device did not open
         # Every row of the advanced settings shows.
         click Show advanced settings...
         expect Sample rate:
