@@ -13,7 +13,7 @@ constexpr int accountTimeoutMs = 15000;
 constexpr int socialTimeoutMs = 20000;
 constexpr int profileRedirects = 5;
 
-constexpr const char* networkError = "Network error";
+constexpr const char* networkError = AuthTaskDispatcher::networkErrorText;
 constexpr const char* twoFactorRequired = "TWO_FACTOR_REQUIRED";
 
 // ---- reading answers -------------------------------------------------------------------------

@@ -28,6 +28,9 @@
 class AuthTaskDispatcher : public TaskDispatcher
 {
 public:
+    /** The answer text of a call that did not reach the service (no connection). */
+    static constexpr const char* networkErrorText = "Network error";
+
     /** The outcome of one browser sign-in request. */
     struct SocialAuthResult
     {

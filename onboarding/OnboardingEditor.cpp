@@ -1,5 +1,8 @@
 #include "onboarding/OnboardingEditor.h"
 
+#include "account/panel/AccountPanelComponent.h"
+#include "ui/dialogs/TYCustomErrorDialog.h"
+#include "account/update/VersionManager.h"
 #include "account/InboxPanel.h"
 #include "common/LocaleManager.h"
 #include "common/PathConstants.h"
@@ -270,6 +273,9 @@ OnboardingEditor::OnboardingEditor(ONYRLimiterAudioProcessor& p) : processor(p)
         (*overlay)->onReturnHome = [this] { selectTessalyProductTab(TYTabBarComponent::HearingTests); };
         addChildComponent(**overlay);
     }
+    if (accountOverlay->accountContent != nullptr)
+        if (auto* page = accountOverlay->accountContent->getAccountPanel())
+            wireAccountPageActions(*page);
 
     ensureTessalyPanelCreated();
     stateMachine.setPathway(OnboardingStateMachine::MoreAccurate);
@@ -610,9 +616,13 @@ void OnboardingEditor::ensureTessalyPanelCreated()
             stateMachine.advanceToNextPhase();
     };
     tessalyPanel->onResultsShown = [this] {
-        lockProductTabs();
+        // The lock keeps the listener inside a running test; on the results no test runs, so
+        // the guide column (return home, learn more, account, the manual) works again.
+        productTabsLocked = false;
         if (stateMachine.currentPhase == OnboardingStateMachine::HearingTestActive)
             stateMachine.advanceToNextPhase();
+        else
+            updateTessalyTabNavigationLock();
     };
     tessalyPanel->onReturnedHome = [this] { handleTessalyReturnedHome(); };
     tessalyPanel->onContinueWithTest = [this](int testId) {

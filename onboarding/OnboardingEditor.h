@@ -45,6 +45,9 @@ class MobileTopSafeArea;
 class MobileBottomSafeArea;
 class MobileAccountContentView;
 class InboxPanel;
+class OnboardingViewHost;
+class TYCustomErrorDialog;
+class VersionManager;
 class MigrationDialog;
 class ColorPanel;
 
@@ -172,6 +175,10 @@ public:
     /** The wide layout's account pop-up, centred while shown (only a walkthrough shows it); every
         compact layout hides it. */
     std::unique_ptr<AccountPanelComponent> accountPanel;
+    /** The update check of the account pages' CHECK FOR UPDATES; made on the first check. */
+    std::unique_ptr<VersionManager> versionManager;
+    /** What a failed service call tells the listener (at most one at a time). */
+    std::unique_ptr<TYCustomErrorDialog> serviceDialog;
 
     /** Shows the colour-theme editor over the account content; any thread (posts itself). */
     void showColorPanelOverlay();
@@ -221,6 +228,15 @@ private:
     void hideAccountSheets();
     /** The landing overlay of the MasterEditor this view sits in, in its login view. */
     void openLandingLogin();
+    /** The top-level editor among the ancestors; null while there is none. */
+    OnboardingViewHost* findViewHost() const;
+    /** The sign-in and update-check actions of an account page. */
+    void wireAccountPageActions(AccountPanelComponent& page);
+    /** The listener asked for an update check: a newer release opens the update dialog, none the
+        up-to-date notice, and a check that cannot reach the service says so. */
+    void checkForUpdates();
+    /** The themed dialog over this view with the title and message keys' texts. */
+    void showServiceDialog(const char* titleKey, const char* messageKey);
     bool colorPanelLaidOut = false;
 
     OnboardingStateMachine stateMachine;

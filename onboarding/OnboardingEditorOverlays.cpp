@@ -4,6 +4,8 @@
 
 #include "onboarding/OnboardingEditor.h"
 
+#include "onboarding/TessalyProductOverlayPanel.h"
+#include "account/update/VersionManager.h"
 #include "account/InboxLauncher.h"
 #include "account/landing/AnonymousLandingOverlay.h"
 #include "account/panel/AccountPanelComponent.h"
@@ -81,6 +83,10 @@ void OnboardingEditor::buildAccountViews()
             }
             safe->openLandingLogin();
         };
+        page->onCheckForUpdates = [safe] {
+            if (safe != nullptr)
+                safe->checkForUpdates();
+        };
     }
     if (auto* settings = accountContentView->getSettingsPanel())
         settings->onColourThemeRequested = [safe] {
@@ -135,7 +141,7 @@ void OnboardingEditor::setupAccountPanelOverlay()
     accountPanel->onLogout = [safe] {
         if (safe == nullptr || safe->getParentComponent() == nullptr)
             return;
-        if (auto* master = dynamic_cast<OnboardingViewHost*>(safe->getParentComponent()))
+        if (auto* master = safe->findViewHost())
             if (auto* landing = master->getLandingOverlay())
                 landing->signOut();
         auto& panel = *safe->accountPanel;
@@ -153,9 +159,48 @@ void OnboardingEditor::setupAccountPanelOverlay()
         safe->accountPanel->setVisible(false);
         safe->openLandingLogin();
     };
-    // The update check needs the advanced desktop editor's version manager, which this program's
-    // top-level editor does not hold: the button does nothing here.
-    accountPanel->onCheckForUpdates = [] {};
+    accountPanel->onCheckForUpdates = [safe] {
+        if (safe != nullptr)
+            safe->checkForUpdates();
+    };
+}
+
+void OnboardingEditor::wireAccountPageActions(AccountPanelComponent& page)
+{
+    // The wide layout's account tab: sign-in leaves the tab for the landing page's login.
+    const juce::Component::SafePointer<OnboardingEditor> safe(this);
+    page.onSignIn = [safe] {
+        if (safe == nullptr)
+            return;
+        safe->selectTessalyProductTab(TYTabBarComponent::HearingTests);
+        safe->openLandingLogin();
+    };
+    page.onCheckForUpdates = [safe] {
+        if (safe != nullptr)
+            safe->checkForUpdates();
+    };
+}
+
+void OnboardingEditor::checkForUpdates()
+{
+    if (versionManager == nullptr)
+        versionManager = std::make_unique<VersionManager>();
+    const juce::Component::SafePointer<OnboardingEditor> safe(this);
+    versionManager->onCheckFailed = [safe](const juce::String&) {
+        if (safe != nullptr)
+            safe->showServiceDialog("update_check_unreachable_title", "update_check_unreachable_message");
+    };
+    versionManager->hostComponent = this;
+    versionManager->userRequested = true;
+    versionManager->performVersionCheck();
+}
+
+void OnboardingEditor::showServiceDialog(const char* titleKey, const char* messageKey)
+{
+    auto& locale = LocaleManager::getInstance();
+    serviceDialog.reset();
+    serviceDialog =
+        TYCustomErrorDialog::show(this, locale.getString(titleKey), locale.getString(messageKey), {}, -1, -1);
 }
 
 void OnboardingEditor::releaseAccountViews()
@@ -171,6 +216,7 @@ void OnboardingEditor::releaseAccountViews()
     {
         page->onLogout = nullptr;
         page->onSignIn = nullptr;
+        page->onCheckForUpdates = nullptr;
     }
     if (auto* settings = accountContentView->getSettingsPanel())
         settings->onColourThemeRequested = nullptr;
@@ -180,6 +226,11 @@ void OnboardingEditor::releaseAccountViews()
     accountPanel->onLogout = nullptr;
     accountPanel->onSignIn = nullptr;
     accountPanel->onCheckForUpdates = nullptr;
+    if (accountOverlay != nullptr && accountOverlay->accountContent != nullptr)
+        if (auto* page = accountOverlay->accountContent->getAccountPanel())
+            page->onSignIn = page->onCheckForUpdates = nullptr;
+    versionManager.reset();
+    serviceDialog.reset();
     inboxPanel.reset();
     migrationDialog.reset();
 }
@@ -264,17 +315,25 @@ void OnboardingEditor::showColorPanelOverlay()
     colorPanel->toFront(false);
 }
 
+OnboardingViewHost* OnboardingEditor::findViewHost() const
+{
+    // The editor sits in the onboarding view, which sits in the top-level editor.
+    for (auto* parent = getParentComponent(); parent != nullptr; parent = parent->getParentComponent())
+        if (auto* host = dynamic_cast<OnboardingViewHost*>(parent))
+            return host;
+    return nullptr;
+}
+
 void OnboardingEditor::openLandingLogin()
 {
-    auto* parent = getParentComponent();
-    auto* master = dynamic_cast<OnboardingViewHost*>(parent);
+    auto* master = findViewHost();
     if (master == nullptr)
         return;
     auto* landing = master->getLandingOverlay();
-    if (landing == nullptr)
+    if (landing == nullptr || landing->getParentComponent() == nullptr)
         return;
     landing->setView(AnonymousLandingOverlay::View::LogIn);
-    landing->setBounds(parent->getLocalBounds());
+    landing->setBounds(landing->getParentComponent()->getLocalBounds());
     landing->setVisible(true);
     landing->toFront(true);
 }
@@ -295,7 +354,7 @@ void OnboardingEditor::handleUserHeadphoneDeepLink(const juce::String& uuid)
     if (hearing != nullptr)
         hearing->pendingUserHeadphoneId = uuid;
     showHearingTestHome();
-    if (auto* master = dynamic_cast<OnboardingViewHost*>(getParentComponent()))
+    if (auto* master = findViewHost())
         master->switchToOnboardingHearingTestHome();
     if (hearing == nullptr)
         return;

@@ -32,6 +32,9 @@ import time
 SCREENS = {
     "home": [],
     "setup form": ["click TAKE A NEW HEARING TEST", "expect Continue"],
+    # The same form once its opening animations (the tracer's two laps round the headphone field,
+    # Continue's four glows, about 7 s) have ended.
+    "setup form at rest": ["click TAKE A NEW HEARING TEST", "expect Continue", "wait 7000"],
     # The home screen pulses AUDIO SETTINGS while the input is muted (the standalone starts muted):
     # the same screen without that animation, the input unmuted through the audio settings.
     "home unmuted": ["click AUDIO SETTINGS", "click Mute Audio Input", "click X",

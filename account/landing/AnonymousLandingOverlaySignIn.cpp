@@ -8,6 +8,7 @@
 #include "common/BoundedParse.h"
 #include "common/LocaleManager.h"
 #include "common/PathConstants.h"
+#include "net/AuthTaskDispatcher.h"
 #include "net/TaskManager.h"
 #include "net/TempSession.h"
 
@@ -92,6 +93,12 @@ void AnonymousLandingOverlay::handleLoginResult(bool ok, const juce::String& ans
     if (answer == twoFactorRequired)
     {
         show2FADialog();
+        return;
+    }
+    if (answer == AuthTaskDispatcher::networkErrorText)
+    {
+        if (signupDialog != nullptr)
+            signupDialog->showServiceUnreachable();
         return;
     }
     showSignInError(answer.isNotEmpty() ? answer

@@ -392,10 +392,16 @@ void AuthSignupDialog::fitSocialStatusFont()
     socialStatusText.setFont(juce::Font(11.0f, juce::Font::plain));
 }
 
-void AuthSignupDialog::showError(const juce::String& message)
+void AuthSignupDialog::showServiceUnreachable()
+{
+    showError(text("signin_service_unreachable_message"), text("signin_service_unreachable_title"));
+}
+
+void AuthSignupDialog::showError(const juce::String& message, const juce::String& title)
 {
     errorDialog.reset();
-    errorDialog = CustomErrorDialog::show(getTopLevelComponent(), text("signupdialog_signup_error_title"), message, {});
+    errorDialog = CustomErrorDialog::show(
+        getTopLevelComponent(), title.isNotEmpty() ? title : text("signupdialog_signup_error_title"), message, {});
     if (errorDialog != nullptr && errorDialog->getParentComponent() != nullptr)
     {
         errorDialog->toFront(true);

@@ -87,7 +87,10 @@ public:
     void fitSocialStatusFont();
 
     /** Shows the message in the error dialog titled "Signup Error", replacing an earlier one. */
-    void showError(const juce::String& message);
+    /** The error dialog with the message, under the title (the sign-up error title when empty). */
+    void showError(const juce::String& message, const juce::String& title = {});
+    /** The dialog of a sign-in or sign-up call that did not reach the service. */
+    void showServiceUnreachable();
     CustomErrorDialog* getErrorDialog() noexcept { return errorDialog.get(); }
 
     /** Empties the six fields and masks the three password fields again. */

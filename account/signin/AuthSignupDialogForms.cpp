@@ -70,6 +70,10 @@ void AuthSignupDialog::onSignup()
                 if (dialog.onAuthenticated)
                     dialog.onAuthenticated(fullName, email, password, answer);
             }
+            else if (answer == AuthTaskDispatcher::networkErrorText)
+            {
+                dialog.showServiceUnreachable();
+            }
             else
             {
                 dialog.showError(text("landingoverlay_signup_failed") + " " + answer);

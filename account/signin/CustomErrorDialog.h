@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/dialogs/DialogFrame.h"
 #include "ui/dialogs/DialogPillButtonLookAndFeel.h"
 #include "ui/theme/ThemeRefreshable.h"
 
@@ -48,6 +49,8 @@ private:
     juce::String message;
     juce::TextButton okButton;
     std::function<void()> closeFunction;
+    /** Escape answers as the OK button does. Declared last: it stops listening first. */
+    DialogFrame::EscapeAnswer escapeAnswer{*this, [this] { onClose(); }};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(CustomErrorDialog)
 };

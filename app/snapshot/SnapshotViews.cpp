@@ -1,5 +1,10 @@
 // The view table of tessaly-snapshot. Adding a view is adding one row.
 
+#include "common/LocaleManager.h"
+#include "ui/dialogs/TYCustomErrorDialog.h"
+#include "hearing/home/NativeAudioSettingsDialog.h"
+#include "app/standalone/SimulatedAudioIODeviceType.h"
+#include "account/signin/CustomErrorDialog.h"
 #include "app/snapshot/SnapshotViews.h"
 
 #include "account/InboxPanelPreview.h"
@@ -230,6 +235,99 @@ std::unique_ptr<juce::Component> heroView(Context&)
     auto* preview = view.get();
     waitFor([preview] { return preview->isReady(); }, 10000);
     return view;
+}
+
+/** The application's audio-settings dialog on the simulated device, with its advanced settings
+    shown: the content grows and the viewport scrolls (drawn at its window's size and taller). */
+class AdvancedAudioSettingsPreview : public juce::Component
+{
+public:
+    AdvancedAudioSettingsPreview()
+    {
+        deviceManager.addAudioDeviceType(std::make_unique<SimulatedAudioIODeviceType>());
+        deviceManager.setCurrentAudioDeviceType(SimulatedAudioIODeviceType::typeName, true);
+        deviceManager.initialise(0, 2, nullptr, true);
+        lookAndFeel.applyThemeColours();
+        wrapper = NativeAudioSettingsDialog::createContent(deviceManager, lookAndFeel, nullptr);
+        addAndMakeVisible(*wrapper);
+    }
+    ~AdvancedAudioSettingsPreview() override
+    {
+        NativeAudioSettingsDialog::applyLookAndFeelRecursively(wrapper.get(), nullptr);
+        wrapper.reset();
+    }
+    void paint(juce::Graphics& g) override
+    {
+        g.fillAll(lookAndFeel.findColour(juce::ResizableWindow::backgroundColourId));
+    }
+    void resized() override { wrapper->setBounds(getLocalBounds()); }
+
+    /** Presses the selector's "Show advanced settings..." once its device panel exists. */
+    static bool pressAdvanced(juce::Component& root)
+    {
+        for (auto* child : root.getChildren())
+        {
+            if (auto* button = dynamic_cast<juce::TextButton*>(child);
+                button != nullptr && button->getButtonText() == TRANS("Show advanced settings..."))
+            {
+                button->triggerClick();
+                return true;
+            }
+            if (pressAdvanced(*child))
+                return true;
+        }
+        return false;
+    }
+
+private:
+    juce::AudioDeviceManager deviceManager;
+    NativeAudioSettingsDialog::NativeAudioLookAndFeel lookAndFeel;
+    std::unique_ptr<NativeAudioSettingsDialog::BorderedContentWrapper> wrapper;
+};
+
+std::unique_ptr<juce::Component> advancedAudioSettings(Context&)
+{
+    auto view = std::make_unique<AdvancedAudioSettingsPreview>();
+    auto* preview = view.get();
+    waitFor([preview] { return AdvancedAudioSettingsPreview::pressAdvanced(*preview); }, 3000);
+    waitFor([] { return false; }, 300); // the click and the new rows' layout
+    return view;
+}
+
+juce::String localised(const char* key)
+{
+    return LocaleManager::getInstance().getString(key);
+}
+
+/** The themed report of an output device that does not open, as the standalone shows it. */
+std::unique_ptr<juce::Component> deviceOpenError(Context&)
+{
+    return DialogPreviews::createDialogPreview(440, 300, [](juce::Component* parent) {
+        auto message = localised("audio_device_open_failed_message").replace("{device}", "Simulated Busy Device");
+        message << "\n\n"
+                << localised("audio_device_open_failed_reason").replace("{reason}", "Device or resource busy");
+        return TYCustomErrorDialog::show(parent, localised("audio_device_open_failed_title"), message, {},
+                                         parent->getWidth(), parent->getHeight());
+    });
+}
+
+/** What CHECK FOR UPDATES says when the update service cannot be reached. */
+std::unique_ptr<juce::Component> updateUnreachable(Context&)
+{
+    return DialogPreviews::createDialogPreview(450, 250, [](juce::Component* parent) {
+        return TYCustomErrorDialog::show(parent, localised("update_check_unreachable_title"),
+                                         localised("update_check_unreachable_message"), {}, parent->getWidth(),
+                                         parent->getHeight());
+    });
+}
+
+/** What a sign-in says when the account service cannot be reached. */
+std::unique_ptr<juce::Component> signInUnreachable(Context&)
+{
+    return DialogPreviews::createDialogPreview(400, 250, [](juce::Component* parent) {
+        return CustomErrorDialog::show(parent, localised("signin_service_unreachable_title"),
+                                       localised("signin_service_unreachable_message"), {});
+    });
 }
 
 /** A view that needs nothing of the processor. */
@@ -709,6 +807,10 @@ const std::vector<View>& views()
         {"top-nav-compact",  350, 34,      topNavigation<true>,                             nullptr},
         {"top-bar",          960, 60,      standalone<HomePreviews::createTopBar>,           nullptr},
         {"audio-settings",   474, 464,     standalone<HomePreviews::createAudioSettings>,    nullptr},
+        {"audio-settings-advanced", 476, 464, advancedAudioSettings,                         nullptr},
+        {"audio-device-error", 440, 300,   deviceOpenError,                                 nullptr},
+        {"update-unreachable", 450, 250,   updateUnreachable,                               nullptr},
+        {"signin-unreachable", 400, 250,   signInUnreachable,                               nullptr},
         {"spectrogram",      340, 250,     spectrogram<1>,                                  spectrogramDemo},
         {"spectrogram-wide", 700, 250,     spectrogram<1>,                                  spectrogramDemo},
         {"spectrogram-classic", 340, 250,  spectrogram<0>,                                  spectrogramDemo},

@@ -3,6 +3,8 @@
 #include "app/standalone/WindowPlacement.h"
 #include "common/LocaleManager.h"
 #include "ui/dialogs/CustomNotificationDialog.h"
+#include "ui/dialogs/TYCustomErrorDialog.h"
+#include "ui/theme/LanguageFonts.h"
 #include "ui/widgets/OnyrPopupMenuLookAndFeel.h"
 
 #include <algorithm>
@@ -48,6 +50,14 @@ CustomStandaloneFilterWindow::CustomStandaloneFilterWindow(const juce::String& t
     optionsButton.addListener(this);
     optionsButton.setTriggeredOnMouseDown(true);
     LocaleManager::getInstance().addLocaleListener(this);
+
+    // A device the listener picks that does not open is reported in the application's own dialog.
+    LanguageFonts::setAlertHandler([this](const juce::String& title, const juce::String& message) {
+        if (title != TRANS("Error when trying to open audio device!"))
+            return false;
+        showDeviceOpenError(message);
+        return true;
+    });
 
     setEditorAsContent(); // the editor loads the interface texts
     optionsButton.setButtonText(text("standalone_options"));
@@ -120,6 +130,10 @@ CustomStandaloneFilterWindow::showStateResetNotice(juce::Component* parent, cons
 CustomStandaloneFilterWindow::~CustomStandaloneFilterWindow()
 {
     LocaleManager::getInstance().removeLocaleListener(this);
+    LanguageFonts::setAlertHandler({});
+    deviceErrorDialog.reset();
+    std::unique_ptr<NativeAudioSettingsDialog::NativeAudioLookAndFeel> keptLook; // the views' dialogs share it
+    NativeAudioSettingsDialog::cleanup(optionsAudioSettings, keptLook);
     *alive = nullptr;
 
     auto windowState = CustomStandalonePluginHolder::readWindowState();
@@ -139,6 +153,49 @@ CustomStandaloneFilterWindow::~CustomStandaloneFilterWindow()
     if (StandaloneAudioAccess::current() == this)
         StandaloneAudioAccess::current() = nullptr;
     getInstanceRef() = nullptr;
+}
+
+namespace
+{
+/** The output (or only) device drop-down of a device selector: the combo box that JUCE's label
+    "Output:" or "Device:" is attached to. */
+juce::ComboBox* findOutputDeviceBox(juce::Component& component)
+{
+    if (auto* label = dynamic_cast<juce::Label*>(&component))
+        if (auto* box = dynamic_cast<juce::ComboBox*>(label->getAttachedComponent()))
+            if (label->getText() == TRANS("Output:") || label->getText() == TRANS("Device:"))
+                return box;
+    for (auto* child : component.getChildren())
+        if (auto* box = findOutputDeviceBox(*child))
+            return box;
+    return nullptr;
+}
+} // namespace
+
+void CustomStandaloneFilterWindow::showDeviceOpenError(const juce::String& reason)
+{
+    // The selector the listener used: in the front-most window that shows one.
+    juce::Component* host = getContentComponent();
+    juce::String device = outputChoice.lastPicked;
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = desktop.getNumComponents(); --i >= 0;)
+        if (auto* top = desktop.getComponent(i); top != nullptr && top->isShowing())
+            if (findOutputDeviceBox(*top) != nullptr)
+            {
+                auto* resizable = dynamic_cast<juce::ResizableWindow*>(top);
+                host = resizable != nullptr && resizable->getContentComponent() != nullptr
+                           ? resizable->getContentComponent()
+                           : top;
+                break;
+            }
+    if (host == nullptr)
+        return;
+    const auto firstLine = reason.trim().upToFirstOccurrenceOf("\n", false, false).trim();
+    auto message = text("audio_device_open_failed_message").replace("{device}", device);
+    if (firstLine.isNotEmpty())
+        message << "\n\n" << text("audio_device_open_failed_reason").replace("{reason}", firstLine);
+    deviceErrorDialog.reset();
+    deviceErrorDialog = TYCustomErrorDialog::show(host, text("audio_device_open_failed_title"), message, {}, 440, 300);
 }
 
 void CustomStandaloneFilterWindow::EditorLimits::checkBounds(juce::Rectangle<int>& bounds,
@@ -239,7 +296,11 @@ void CustomStandaloneFilterWindow::handleOptionsMenuResult(int itemId)
 {
     switch (itemId)
     {
-        case audioSettingsItem: pluginHolder->showAudioSettingsDialog(); break;
+        case audioSettingsItem:
+            // The same dialog, wording and look as the views' AUDIO SETTINGS.
+            if (auto* content = getContentComponent())
+                showAudioSettings(*content, optionsAudioSettings);
+            break;
         case saveStateItem: pluginHolder->askUserToSaveState(); break;
         case loadStateItem: pluginHolder->askUserToLoadState(); break;
         case resetItem: resetToDefaultState(); break;
@@ -253,6 +314,18 @@ void CustomStandaloneFilterWindow::showAudioSettings(juce::Component& parent,
                                                      juce::Component::SafePointer<juce::DialogWindow>& dialog)
 {
     NativeAudioSettingsDialog::show(&parent, getAudioDeviceManager(), dialog, audioSettingsLookAndFeel, nullptr);
+    watchOutputChoice(dialog.getComponent());
+}
+
+void CustomStandaloneFilterWindow::watchOutputChoice(juce::Component* dialog)
+{
+    // Added after the selector's own listener, so told first (JUCE tells the last added first).
+    if (dialog != nullptr)
+        if (auto* box = findOutputDeviceBox(*dialog))
+        {
+            box->removeListener(&outputChoice);
+            box->addListener(&outputChoice);
+        }
 }
 
 void CustomStandaloneFilterWindow::closeAudioSettings(juce::Component::SafePointer<juce::DialogWindow>& dialog)

@@ -20,6 +20,7 @@
 #include <vector>
 
 class CustomNotificationDialog;
+class TYCustomErrorDialog;
 
 class CustomStandaloneFilterWindow : public juce::DocumentWindow,
                                      public juce::Button::Listener,
@@ -78,6 +79,8 @@ public:
 
     juce::PopupMenu createOptionsMenu() const;
     void handleOptionsMenuResult(int itemId);
+    /** The Options menu's audio-settings dialog while it is open; null otherwise. */
+    juce::DialogWindow* getOptionsAudioSettings() const noexcept { return optionsAudioSettings.getComponent(); }
 
     juce::TextButton& getOptionsButton() noexcept { return optionsButton; }
     juce::AudioProcessorEditor* getEditor() const;
@@ -127,4 +130,22 @@ private:
     std::unique_ptr<OutputVolumeHook> outputVolume;
     std::unique_ptr<OutputVolumeHook::Scoped> installedOutputVolume;
     std::unique_ptr<CustomNotificationDialog> stateResetNotice;
+    /** The themed report of a device the device selector could not open. */
+    std::unique_ptr<TYCustomErrorDialog> deviceErrorDialog;
+    /** The output device last picked in a device selector of this window's dialogs (the selector
+        shows the previous one again when the pick does not open). */
+    struct OutputChoice : juce::ComboBox::Listener
+    {
+        void comboBoxChanged(juce::ComboBox* box) override { lastPicked = box->getText(); }
+        juce::String lastPicked;
+    } outputChoice;
+    /** The audio-settings dialog of the Options menu: the same dialog the views open. */
+    juce::Component::SafePointer<juce::DialogWindow> optionsAudioSettings;
+
+    /** Listens to the output drop-down of the device selector in the dialog. */
+    void watchOutputChoice(juce::Component* dialog);
+
+    /** Reports, in place of JUCE's warning box, that the device chosen in the front-most device
+        selector did not open, with JUCE's reason (its first line). */
+    void showDeviceOpenError(const juce::String& reason);
 };

@@ -56,6 +56,7 @@ CustomStandalonePluginHolder::CustomStandalonePluginHolder(Options options)
     // Falls back to the default device when the stored one is missing; with no device at all the
     // processor simply stays unprepared.
     deviceManager.initialise(inputs, outputs, savedSetup.get(), true, {}, nullptr);
+    deviceManager.addChangeListener(&deviceChoiceSaver);
 
     restorePluginState();
     reprepareForCurrentDevice();
@@ -101,6 +102,7 @@ CustomStandalonePluginHolder::~CustomStandalonePluginHolder()
     delete messageBox.getComponent();
     stateFileChooser.reset();
 
+    deviceManager.removeChangeListener(&deviceChoiceSaver);
     deleteProcessor();
     saveAudioDeviceState();
     deviceManager.removeAudioCallback(this);
@@ -350,7 +352,9 @@ void CustomStandalonePluginHolder::saveAudioDeviceState()
     if (auto xml = deviceManager.createStateXml())
     {
         xml->setAttribute("shouldMuteInput", static_cast<bool>(shouldMuteInput.getValue()) ? 1 : 0);
-        writeXmlFile(getAudioDeviceStateFile(), *xml);
+        const auto file = getAudioDeviceStateFile();
+        if (!file.existsAsFile() || file.loadFileAsString() != xml->toString())
+            writeXmlFile(file, *xml);
     }
 }
 

@@ -113,8 +113,9 @@ public:
         was missing or empty. */
     const juce::File& getKeptStateCopy() const noexcept { return keptStateCopy; }
     /** Writes the device manager's setup, with "shouldMuteInput", to
-        state/audio_device_state.xml when a setup was restored or chosen; otherwise leaves the
-        file as it is. */
+        state/audio_device_state.xml when a setup was restored or chosen (and the file does not
+        hold it already); otherwise leaves the file as it is. Called at each device change and at
+        the end. */
     void saveAudioDeviceState();
 
     // ---- the Options menu's actions ------------------------------------------------------------
@@ -205,4 +206,14 @@ private:
     std::unique_ptr<NativeAudioSettingsDialog::NativeAudioLookAndFeel> settingsLook;
     juce::Component::SafePointer<juce::DialogWindow> settingsDialog;
     juce::Component::SafePointer<juce::AlertWindow> messageBox;
+
+    /** Keeps the device the listener chooses at once: each change of the device manager writes
+        its setup (when one was chosen or restored and it differs from the file), so the choice
+        survives a program that never reaches its end. */
+    struct DeviceChoiceSaver : juce::ChangeListener
+    {
+        explicit DeviceChoiceSaver(CustomStandalonePluginHolder& h) : holder(h) {}
+        void changeListenerCallback(juce::ChangeBroadcaster*) override { holder.saveAudioDeviceState(); }
+        CustomStandalonePluginHolder& holder;
+    } deviceChoiceSaver{*this};
 };

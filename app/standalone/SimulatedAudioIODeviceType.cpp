@@ -35,7 +35,10 @@ juce::StringArray SimulatedAudioIODeviceType::getDeviceNames(bool) const
 {
     if (!config.available)
         return {};
-    return {config.deviceName};
+    juce::StringArray names{config.deviceName};
+    if (config.busyDeviceName.isNotEmpty())
+        names.add(config.busyDeviceName);
+    return names;
 }
 
 int SimulatedAudioIODeviceType::getDefaultDeviceIndex(bool) const
@@ -45,7 +48,7 @@ int SimulatedAudioIODeviceType::getDefaultDeviceIndex(bool) const
 
 int SimulatedAudioIODeviceType::getIndexOfDevice(juce::AudioIODevice* device, bool) const
 {
-    return device != nullptr && config.available && device->getName() == config.deviceName ? 0 : -1;
+    return device != nullptr && config.available ? getDeviceNames(false).indexOf(device->getName()) : -1;
 }
 
 juce::AudioIODevice* SimulatedAudioIODeviceType::createDevice(const juce::String& outputDeviceName,
@@ -53,9 +56,17 @@ juce::AudioIODevice* SimulatedAudioIODeviceType::createDevice(const juce::String
 {
     if (!config.available)
         return nullptr;
+    const auto names = getDeviceNames(false);
     for (const auto& name : {outputDeviceName, inputDeviceName})
-        if (name.isNotEmpty() && name != config.deviceName)
+        if (name.isNotEmpty() && !names.contains(name))
             return nullptr;
+    if (outputDeviceName.isNotEmpty() && outputDeviceName == config.busyDeviceName)
+    {
+        auto busy = config;
+        busy.deviceName = config.busyDeviceName;
+        busy.failsToOpen = true;
+        return new SimulatedAudioIODevice(busy);
+    }
     return new SimulatedAudioIODevice(config);
 }
 
@@ -92,6 +103,8 @@ juce::String SimulatedAudioIODevice::open(const juce::BigInteger& inputChannels,
                                           double rate, int bufferSize)
 {
     close();
+    if (config.failsToOpen)
+        return config.busyError;
     activeInputs = inputChannels;
     activeInputs.setRange(config.numInputs, juce::jmax(0, activeInputs.getHighestBit() + 1 - config.numInputs), false);
     activeOutputs = outputChannels;

@@ -11,10 +11,17 @@
 
 class SimulatedAudioIODevice;
 
-/** The one device this type offers. */
+/** The devices this type offers: one that works and one that another program holds. */
 struct SimulatedAudioDeviceConfig
 {
     juce::String deviceName = "Simulated Device";
+    /** A second device the list shows that never opens (another program holds it), listed after
+        the first; empty: none. */
+    juce::String busyDeviceName = "Simulated Busy Device";
+    /** What opening the busy device answers. */
+    juce::String busyError = "Device or resource busy";
+    /** Set on the busy device's own copy: open answers busyError. */
+    bool failsToOpen = false;
     /** False: the type lists no device at all. */
     bool available = true;
     int numInputs = 2;

@@ -2,6 +2,7 @@
 
 #include "app/MasterEditor.h"
 #include "app/standalone/CustomStandaloneFilterWindow.h"
+#include "account/signin/CustomErrorDialog.h"
 #include "app/standalone/CustomStandalonePluginHolder.h"
 #include "common/LocaleManager.h"
 #include "common/LocaleStrings.h"
@@ -187,6 +188,8 @@ juce::StringArray StandaloneTestDriver::textsOf(juce::Component& component)
         texts.add(styled->getText());
     if (auto* dialog = dynamic_cast<TYCustomErrorDialog*>(&component))
         texts.addArray({dialog->getTitle(), dialog->getMessage()});
+    if (auto* dialog = dynamic_cast<CustomErrorDialog*>(&component))
+        texts.addArray({dialog->getTitle(), dialog->getMessage()});
     if (auto* dialog = dynamic_cast<TYCustomConfirmDialog*>(&component))
         texts.addArray({dialog->getTitle(), dialog->getMessage()});
     if (auto* dialog = dynamic_cast<CustomNotificationDialog*>(&component))
@@ -288,7 +291,8 @@ void StandaloneTestDriver::runScriptStep()
         ++nextLine;
         stepStartedMs = 0;
         // A step that changed what shows lets the message loop run before the next one.
-        if (command == "click" || command == "type" || command == "resize" || command == "wait")
+        if (command == "click" || command == "type" || command == "key" || command == "choose" || command == "resize"
+            || command == "wait")
             return;
     }
 }
@@ -367,6 +371,50 @@ bool StandaloneTestDriver::step(const juce::String& command, const juce::String&
             return late;
         }
         editor->insertTextAtCaret(argument);
+        return true;
+    }
+    if (command == "choose")
+    {
+        // The item of a showing drop-down list, as a listener picks it from the open list.
+        auto& desktop = juce::Desktop::getInstance();
+        std::function<juce::ComboBox*(juce::Component&)> findBox = [&](juce::Component& c) -> juce::ComboBox* {
+            if (shownArea(c).isEmpty())
+                return nullptr;
+            if (auto* box = dynamic_cast<juce::ComboBox*>(&c); box != nullptr && box->isEnabled())
+                for (int i = 0; i < box->getNumItems(); ++i)
+                    if (box->getItemText(i) == argument)
+                        return box;
+            for (auto* child : c.getChildren())
+                if (auto* box = findBox(*child))
+                    return box;
+            return nullptr;
+        };
+        for (int i = desktop.getNumComponents(); --i >= 0;)
+            if (auto* top = desktop.getComponent(i); top != nullptr && top->isShowing())
+                if (auto* box = findBox(*top))
+                {
+                    for (int item = 0; item < box->getNumItems(); ++item)
+                        if (box->getItemText(item) == argument)
+                            box->setSelectedItemIndex(item, juce::sendNotificationSync);
+                    return true;
+                }
+        if (late)
+            fail("no drop-down list offers \"" + argument + "\"");
+        return late;
+    }
+    if (command == "key")
+    {
+        // To the front-most window, as a key the system delivers: its focused component, or
+        // its top-level component when none has the focus (no window manager).
+        const auto key = juce::KeyPress::createFromDescription(argument);
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = desktop.getNumComponents(); --i >= 0;)
+            if (auto* top = desktop.getComponent(i); top != nullptr && top->isShowing() && top->getPeer() != nullptr)
+            {
+                top->getPeer()->handleKeyPress(key);
+                return true;
+            }
+        fail("no window shows");
         return true;
     }
     if (command == "picture")

@@ -18,6 +18,9 @@
 //   expect-gone TEXT  waits until no component with TEXT shows
 //   type TEXT         types TEXT into the text editor that has the keyboard focus (or, when none
 //                     has, the one last clicked)
+//   choose ITEM       picks ITEM in the showing drop-down list that offers it
+//   key KEY           a key press (JUCE's description: "escape", "return", "ctrl + a") delivered
+//                     to the front-most window, as the system delivers it
 //   picture FILE      writes a PNG of the main window
 //   texts             prints every text on screen, one a line
 //   mark NAME         prints "Tessaly driver: mark NAME" (for tools that measure between marks)

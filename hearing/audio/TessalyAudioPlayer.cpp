@@ -49,6 +49,14 @@ TessalyAudioPlayer::ClipSlot::BlockReader::~BlockReader()
     owner.inUse.store(nullptr, std::memory_order_release);
 }
 
+float TessalyAudioPlayer::fadeInFactor(double secondsFromStart) noexcept
+{
+    if (secondsFromStart >= fadeInSeconds)
+        return 1.0f;
+    const auto progress = static_cast<float>(std::max(secondsFromStart, 0.0) / fadeInSeconds);
+    return juce::Decibels::decibelsToGain(fadeInStartDb * (1.0f - progress));
+}
+
 void TessalyAudioPlayer::renderAdded(juce::AudioBuffer<float>& output, int numSamples, double deviceRate) noexcept
 {
     const ClipSlot::BlockReader reader(clip);
@@ -88,11 +96,12 @@ void TessalyAudioPlayer::renderAdded(juce::AudioBuffer<float>& output, int numSa
         const int k = std::clamp(static_cast<int>(pos), 0, last);
         const int k1 = std::min(k + 1, last);
         const auto t = static_cast<float>(pos - static_cast<double>(k));
+        const float sampleLevel = level * fadeInFactor(pos / clipRate);
         for (int ch = 0; ch < outChannels; ++ch)
         {
             const auto* in = source.getReadPointer(clipChannels == 1 ? 0 : std::min(ch, clipChannels - 1));
             const float value = in[k] + t * (in[k1] - in[k]);
-            output.addSample(ch, i, value * level);
+            output.addSample(ch, i, value * sampleLevel);
         }
         pos += step;
     }

@@ -75,8 +75,17 @@ public:
     TessalyAudioPlayer(const TessalyAudioPlayer&) = delete;
     TessalyAudioPlayer& operator=(const TessalyAudioPlayer&) = delete;
 
+    /** The clip never starts at full level: over its first fadeInSeconds it rises from
+        fadeInStartDb to its gain, evenly in dB, so a system volume left high is heard quietly first. */
+    static constexpr double fadeInSeconds = 3.0;
+    static constexpr float fadeInStartDb = -30.0f;
+
+    /** The level of the clip at a position (in seconds from its start), relative to its gain. */
+    static float fadeInFactor(double secondsFromStart) noexcept;
+
     /** Audio thread: adds the playing clip to the first numSamples samples of every channel of the
-        output, resampled linearly from the clip's rate to deviceRate (48000 when not above 0). */
+        output, resampled linearly from the clip's rate to deviceRate (48000 when not above 0),
+        faded in over its first seconds (fadeInFactor). */
     void renderAdded(juce::AudioBuffer<float>& output, int numSamples, double deviceRate) noexcept;
 
     ClipSlot clip;

@@ -249,7 +249,7 @@ void TessalyEditor::wireCallbacks()
     tests.onBeginTest = [this](int id) { beginPreparedTest(id); };
 
     resultsPanel->onExportTest = [this](const juce::String& id) { exportTestToOnyr(id); };
-    resultsPanel->onCurrentTestChanged = [this](int id) { testState.state.setProperty("currentTestId", id, nullptr); };
+    resultsPanel->onCurrentTestChanged = [this](int id) { recordChosenTest(id); };
 
     howItWorksHeader->onClick = [this] { toggleCompactSection(); };
 

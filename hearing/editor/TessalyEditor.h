@@ -145,6 +145,9 @@ public:
 
     /** Shows a saved test's results in the results section ("local_test_file" set for a local test). */
     void openSavedResults(int testId, const juce::String& name, const juce::String& profileCsvFilename);
+    /** The results section's personalise action: the test becomes the current one and, inside
+        the onboarding, the host moves on to the personalisation. */
+    void recordChosenTest(int testId);
     /** The card's Begin Test: the test's preparation released, "isTestActive" set, a preserved
         frequency selection dropped, and the test view opened. */
     void beginPreparedTest(int testId);

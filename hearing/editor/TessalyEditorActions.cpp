@@ -3,10 +3,22 @@
 
 #include "hearing/editor/TessalyEditor.h"
 
+#include "hearing/audio/TessalyTestParameterIds.h"
 #include "hearing/dialogs/SampleDownloadDialog.h"
+#include "hearing/engine/TestParameterAccess.h"
 #include "hearing/home/ResultsPanel.h"
 #include "net/AppState.h"
 #include "net/TempSession.h"
+
+void TessalyEditor::recordChosenTest(int testId)
+{
+    auto copy = testState.copyState();
+    copy.setProperty("currentTestId", testId, nullptr);
+    testState.replaceState(copy);
+    TestParameterAccess(testState).writeNotifying(TessalyTestParameterIds::currentTestId, static_cast<float>(testId));
+    if (embeddedInOnboarding && onContinueWithTest)
+        onContinueWithTest();
+}
 
 void TessalyEditor::openSavedResults(int testId, const juce::String& name, const juce::String& profileCsvFilename)
 {

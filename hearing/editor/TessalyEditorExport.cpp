@@ -169,7 +169,8 @@ void TessalyEditor::continueExportAfterConfirmation(const juce::String& testId, 
     if (exported)
     {
         showExportDialog(text("editor_export_notice_title"),
-                         text("editor_already_exported").replace("{name}", displayName));
+                         text("editor_already_exported").replace("{name}", displayName) + "\n\n"
+                             + text("editor_already_exported_where").replace("{path}", shownPath(exportFolder)));
         return;
     }
 

@@ -331,6 +331,10 @@ void TessalyEditor::completeReturnToHome()
     topNavigation->updateSelection(-1);
 
     flowPanel->setVisible(false);
+    // Home is the top of the home page: a saved test's results scrolled into view are left.
+    scrollAnimationPending = false;
+    if (homeViewport != nullptr)
+        homeViewport->setViewPosition(0, 0);
     juce::Component::SafePointer<TessalyEditor> safe(this);
     juce::MessageManager::callAsync([safe] {
         auto* editor = safe.getComponent();

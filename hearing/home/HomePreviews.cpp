@@ -135,6 +135,7 @@ std::unique_ptr<juce::Component> createResultsPanel(juce::AudioProcessorValueTre
     panel.testName = "Demo Hearing Test";
     panel.updateTitleText();
     panel.exportButton->setVisible(true);
+    panel.emptyStateLabel.setVisible(false); // a test shows
     panel.resultsView->setVisible(true);
     panel.resultsView->loadDemoData();
     panel.resized();

@@ -33,11 +33,31 @@ NativeAudioSettingsDialog::AudioSettingsContent::AudioSettingsContent(
             access->setMuteInput(muteInputToggle.getToggleState());
     };
     addAndMakeVisible(muteInputToggle);
+    deviceSelector->addComponentListener(this);
+    listenToPanels();
+}
+
+void NativeAudioSettingsDialog::AudioSettingsContent::listenToPanels()
+{
+    for (auto* panel : deviceSelector->getChildren())
+    {
+        panel->removeComponentListener(this);
+        panel->addComponentListener(this);
+    }
+}
+
+void NativeAudioSettingsDialog::AudioSettingsContent::componentChildrenChanged(juce::Component& component)
+{
+    if (&component == deviceSelector.get())
+        listenToPanels();
 }
 
 NativeAudioSettingsDialog::AudioSettingsContent::~AudioSettingsContent()
 {
     muteInputToggle.onClick = nullptr;
+    for (auto* panel : deviceSelector->getChildren())
+        panel->removeComponentListener(this);
+    deviceSelector->removeComponentListener(this);
     deviceSelector.reset();
 }
 
@@ -49,6 +69,57 @@ void NativeAudioSettingsDialog::AudioSettingsContent::resized()
     area.removeFromTop(juce::jmin(10, area.getHeight()));
     deviceSelector->setBounds(area);
 }
+
+void NativeAudioSettingsDialog::AudioSettingsContent::componentMovedOrResized(juce::Component& component, bool,
+                                                                              bool wasResized)
+{
+    if (&component != deviceSelector.get())
+    {
+        if (wasResized && !relayingOut)
+        {
+            const juce::ScopedValueSetter<bool> guard(relayingOut, true);
+            deviceSelector->resized();
+        }
+        return;
+    }
+    // JUCE's selector sets its height to its rows on every layout; the content follows, never
+    // below its standard height. Laid out again, the selector keeps the same height, so this ends.
+    if (!wasResized || minimumHeight <= 0)
+        return;
+    const int wanted = juce::jmax(minimumHeight, deviceSelector->getBottom());
+    if (wanted != getHeight())
+        setSize(getWidth(), wanted);
+}
+
+namespace
+{
+class EscapeFromOwner : public juce::KeyListener
+{
+public:
+    EscapeFromOwner(juce::Component& ownerWindow, juce::DialogWindow& dialogWindow)
+        : owner(&ownerWindow), dialog(&dialogWindow)
+    {
+        ownerWindow.addKeyListener(this);
+    }
+    ~EscapeFromOwner() override
+    {
+        if (auto* window = owner.getComponent())
+            window->removeKeyListener(this);
+    }
+    bool keyPressed(const juce::KeyPress& key, juce::Component*) override
+    {
+        auto* window = dialog.getComponent();
+        if (key != juce::KeyPress(juce::KeyPress::escapeKey) || window == nullptr || !window->isShowing())
+            return false;
+        window->setVisible(false); // as its own close button does
+        return true;
+    }
+
+private:
+    juce::Component::SafePointer<juce::Component> owner;
+    juce::Component::SafePointer<juce::DialogWindow> dialog;
+};
+} // namespace
 
 NativeAudioSettingsDialog::BorderedContentWrapper::~BorderedContentWrapper()
 {
@@ -95,6 +166,7 @@ NativeAudioSettingsDialog::show(juce::Component* parent, juce::AudioDeviceManage
     auto* laf = lookAndFeel.get();
 
     auto wrapper = createContent(deviceManager, *laf, tree);
+    auto* wrapperRaw = wrapper.get();
 
     juce::DialogWindow::LaunchOptions options;
     options.dialogTitle = LocaleManager::getInstance().getString("audio_settings_title");
@@ -109,6 +181,8 @@ NativeAudioSettingsDialog::show(juce::Component* parent, juce::AudioDeviceManage
 
     if (auto* window = dialog.getComponent())
     {
+        if (parent != nullptr && parent->getTopLevelComponent() != nullptr)
+            wrapperRaw->escapeFromOwner = std::make_unique<EscapeFromOwner>(*parent->getTopLevelComponent(), *window);
         window->setLookAndFeel(laf);
         window->setColour(juce::ResizableWindow::backgroundColourId, TemplateConstantsV2::DialogOverlay::BACKGROUND);
         window->setColour(juce::DocumentWindow::textColourId, TemplateConstantsV2::Text::PRIMARY);
@@ -146,6 +220,7 @@ NativeAudioSettingsDialog::createContent(juce::AudioDeviceManager& deviceManager
     // JUCE's selector sets its own height to its rows on every layout (shorter without a device),
     // so the content keeps the standard size rather than reading the selector's height back.
     auto content = std::make_unique<AudioSettingsContent>(std::move(selector), muted);
+    content->minimumHeight = selectorHeight + 40;
     content->setSize(selectorWidth, selectorHeight + 40);
     applyLookAndFeelRecursively(content.get(), &lookAndFeel);
 

@@ -69,8 +69,10 @@ public:
                                        const juce::Justification&, juce::GroupComponent&) override;
     };
 
-    /** The mute toggle above the device selector, which it owns. */
-    class AudioSettingsContent : public juce::Component
+    /** The mute toggle above the device selector, which it owns. It is at least minimumHeight
+        high and grows with the selector's rows (the advanced settings), so the viewport scrolls
+        to every row. */
+    class AudioSettingsContent : public juce::Component, private juce::ComponentListener
     {
     public:
         AudioSettingsContent(std::unique_ptr<juce::AudioDeviceSelectorComponent> selector, bool muted);
@@ -79,6 +81,15 @@ public:
 
         std::unique_ptr<juce::AudioDeviceSelectorComponent> deviceSelector;
         juce::ToggleButton muteInputToggle;
+        int minimumHeight = 0;
+
+    private:
+        void componentMovedOrResized(juce::Component& component, bool wasMoved, bool wasResized) override;
+        void componentChildrenChanged(juce::Component& component) override;
+        /** Listens to the selector's panels too: a panel that grows (its advanced rows) does not
+            tell the selector, which then lays itself out again here. */
+        void listenToPanels();
+        bool relayingOut = false;
     };
 
     /** The window's content: an optional animated background and a viewport over the content. */
@@ -93,6 +104,9 @@ public:
         std::unique_ptr<juce::Component> background;
         std::unique_ptr<juce::Component> content;
         juce::Viewport viewport;
+        /** Escape in the window the dialog was opened from closes the dialog too (the keyboard
+            focus may have stayed there). */
+        std::unique_ptr<juce::KeyListener> escapeFromOwner;
     };
 
     using WindowPointer = juce::Component::SafePointer<juce::DialogWindow>;

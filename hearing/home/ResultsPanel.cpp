@@ -106,6 +106,22 @@ void ResultsPanel::showResultsForTest(const juce::String& id, const juce::String
         resultsView->testName = name;
         resultsView->profileCsvFileName = csv;
         resultsView->loadTestData();
+        // The panel's own export and personalise buttons stand in for the screen's export button
+        // and hint; its main button is kept only where it continues to the personalisation.
+        for (juce::Component* own : {static_cast<juce::Component*>(resultsView->exportButton.get()),
+                                     static_cast<juce::Component*>(resultsView->exportHintLabel.get())})
+            if (own != nullptr)
+                own->setVisible(false);
+        if (auto* main = resultsView->mainButton.get())
+        {
+            main->setVisible(onboardingMode);
+            if (onboardingMode)
+            {
+                resultsView->setOnboardingMode(true);
+                resultsView->onContinueToPersonalization = [this] { personalise(); };
+            }
+        }
+        resultsView->resized();
     }
     updateTitleText();
     if (exportButton->getParentComponent() != nullptr)

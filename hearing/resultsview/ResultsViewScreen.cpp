@@ -223,7 +223,7 @@ ResultsView::ResultsView(juce::AudioProcessorValueTreeState* state) : valueTreeS
         styled->setVisible(visible);
         return styled;
     };
-    descriptionText = makeText(text("results_description"), 16.0f, 1.5f, true);
+    descriptionText = makeText(text("results_description_by_curve"), 16.0f, 1.5f, true);
     thresholdsText = makeText(text("results_thresholds_explanation"), 16.0f, 1.5f, true);
     cleanedMarksNoteText = makeText(cleanedMarksNote(), 13.0f, 1.4f, false);
     definitionsHeaderText = makeText(text("results_definitions_header"), 16.0f, 1.3f, true);
@@ -466,7 +466,7 @@ void ResultsView::updateDefinitionsRows()
 
 juce::String ResultsView::descriptionWithReplacedSentence() const
 {
-    auto description = text("results_description");
+    auto description = text("results_description_by_curve");
     if (hasReplacedValues)
         description << " " << text("results_description_replaced");
     return description;

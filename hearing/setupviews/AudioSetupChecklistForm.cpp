@@ -19,6 +19,8 @@ struct Text
 constexpr Text titleText{"audio_setup_checklist_title", "Audio setup checklist"};
 constexpr Text bodyText{"audio_setup_checklist_body",
                         "Before sound check, quickly confirm these listening conditions."};
+constexpr Text optionalText{"audio_setup_checklist_optional",
+                            "The boxes are reminders for you: CONTINUE works whether or not they are ticked."};
 constexpr Text volumeText{"audio_setup_checklist_volume", "Volume is set to 100%"};
 constexpr Text listeningModeText{"audio_setup_checklist_listening_mode", "Noise cancellation / transparency is off"};
 constexpr Text noteText{"audio_setup_checklist_listening_mode_note",
@@ -113,7 +115,8 @@ AudioSetupChecklistForm::~AudioSetupChecklistForm()
 void AudioSetupChecklistForm::applyHeaderTexts()
 {
     titleLabel.setText(text(titleText));
-    subtitleLabel.setText(text(bodyText));
+    // The boxes only inform (continuing never waits for them): the header says so.
+    subtitleLabel.setText(text(bodyText) + " " + text(optionalText));
     setScaffoldHeaderVisible(titleLabel.getText().isNotEmpty() || subtitleLabel.getText().isNotEmpty());
 }
 

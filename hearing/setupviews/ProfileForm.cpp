@@ -971,7 +971,7 @@ void ProfileForm::timerCallback()
     // now and then whether either has begun.
     const auto field = headphoneEditor.getBounds();
     const bool tracing = headphoneEditor.isVisible() && headphoneEditor.getText().trim().isEmpty() && tracerPasses <= 1;
-    const bool pulsing = continueButton != nullptr && continueButton->isVisible();
+    const bool pulsing = continueButton != nullptr && continueButton->isVisible() && pulsePhase < continuePulses;
     const int wanted = tracing || pulsing ? animationFrameMs : restingCheckMs;
     if (getTimerInterval() != wanted)
     {
@@ -980,7 +980,8 @@ void ProfileForm::timerCallback()
     }
     if (!tracing && !pulsing)
         return;
-    pulsePhase += 0.02f;
+    if (pulsing)
+        pulsePhase += 0.02f;
     pulseFraction = pulsePhase - std::floor(pulsePhase);
     pulseAlpha = (1.0f - pulseFraction) * 0.6f;
     if (tracerPasses <= 1)

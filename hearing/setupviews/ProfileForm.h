@@ -105,6 +105,9 @@ public:
     std::unique_ptr<CustomSelectionDialog> calibrationLevelDialog;
     static constexpr int animationFrameMs = 33;
     static constexpr int restingCheckMs = 500;
+    /** The Continue button glows for this many pulses (about 6.6 s) and then rests: a glow that
+        never ends makes the form look busy, and wakes the program 30 times a second. */
+    static constexpr float continuePulses = 4.0f;
     float pulsePhase = 0.0f;
     float pulseFraction = 0.0f;
     float pulseAlpha = 0.3f;
@@ -189,6 +192,7 @@ public:
     void localeChanged() override;
 
     using juce::Timer::isTimerRunning;
+    using juce::Timer::getTimerInterval;
 
 private:
     void setHardwiredExpanded(bool expanded);

@@ -181,7 +181,7 @@ void TYSoundCheckPanel::loadClipIfNeeded()
     clipLoaded = loaded;
     setStatus(!clipLoaded                             ? "ty_sound_check_status_load_failed"
               : outputAvailable && !outputAvailable() ? noOutputStatusKey
-                                                      : "ty_sound_check_status_ready");
+                                                      : "ty_sound_check_status_ready_fading");
 }
 
 void TYSoundCheckPanel::updateOutputState()
@@ -199,7 +199,7 @@ void TYSoundCheckPanel::updateOutputState()
         return;
     }
     if (statusKey == noOutputStatusKey)
-        setStatus(clipLoaded ? "ty_sound_check_status_ready" : "ty_sound_check_status_initial");
+        setStatus(clipLoaded ? "ty_sound_check_status_ready_fading" : "ty_sound_check_status_initial");
 }
 
 void TYSoundCheckPanel::listenToDeviceChanges(bool listen)

@@ -146,6 +146,29 @@ TEST_F(PluginHolder, AChosenSetupIsWrittenAtExitWithTheMuteSetting)
     EXPECT_EQ(again.getPreparedBlockSize(), 256);
 }
 
+TEST_F(PluginHolder, TheDeviceTheListenerChoosesIsKeptAtOnceAndNothingBeforeAChoice)
+{
+    const auto deviceFile = CustomStandalonePluginHolder::getAudioDeviceStateFile();
+    auto holder = std::make_unique<CustomStandalonePluginHolder>(
+        tessaly::test::simulatedOptions(tessaly::test::manualDevice()));
+    tessaly::test::pumpFor(50);
+    EXPECT_FALSE(deviceFile.exists()) << "the default device was not chosen: nothing is kept";
+
+    auto setup = holder->deviceManager.getAudioDeviceSetup();
+    setup.bufferSize = 128;
+    ASSERT_TRUE(holder->deviceManager.setAudioDeviceSetup(setup, true).isEmpty());
+    ASSERT_TRUE(tessaly::test::pumpUntil([&] { return deviceFile.existsAsFile(); }))
+        << "the choice is written when it is made, not only at the end";
+    const auto xml = juce::parseXML(deviceFile);
+    ASSERT_NE(xml, nullptr);
+    EXPECT_EQ(xml->getIntAttribute("audioDeviceBufferSize"), 128);
+    EXPECT_EQ(xml->getStringAttribute("audioOutputDeviceName"), "Simulated Device");
+
+    holder.reset();
+    CustomStandalonePluginHolder again(tessaly::test::simulatedOptions(tessaly::test::manualDevice()));
+    EXPECT_EQ(again.getPreparedBlockSize(), 128);
+}
+
 TEST_F(PluginHolder, WithNoDeviceAtAllTheProcessorStaysUnpreparedAndSilent)
 {
     auto config = tessaly::test::manualDevice();

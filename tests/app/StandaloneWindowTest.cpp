@@ -143,12 +143,17 @@ TEST_F(StandaloneWindow, TheOptionsButtonOpensItsFourItemsAndEachOneWorks)
 
     auto& holder = *window->pluginHolder;
 
-    // 1: the settings dialog, modal and asynchronous.
+    // 1: the application's audio-settings dialog (the one the views open, with their wording),
+    // modal and asynchronous; Escape in the main window closes it too.
     openMenuAndPress(*window, "Audio/MIDI Settings...");
-    ASSERT_NE(holder.getSettingsDialog(), nullptr);
-    EXPECT_EQ(juce::Component::getCurrentlyModalComponent(), holder.getSettingsDialog());
-    holder.getSettingsDialog()->exitModalState(0);
-    ASSERT_TRUE(pumpUntil([&] { return holder.getSettingsDialog() == nullptr; }));
+    auto* dialog = window->getOptionsAudioSettings();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(holder.getSettingsDialog(), nullptr);
+    EXPECT_EQ(dialog->getName(), text("audio_settings_title"));
+    EXPECT_EQ(juce::Component::getCurrentlyModalComponent(), dialog);
+    ASSERT_NE(window->getPeer(), nullptr);
+    EXPECT_TRUE(window->getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::escapeKey)));
+    ASSERT_TRUE(pumpUntil([&] { return window->getOptionsAudioSettings() == nullptr; }));
 
     // 2 and 3: the choosers open (dismissing them changes nothing).
     for (const auto& [item, title] : {std::pair{"Save current state...", "standalone_save_state_title"},

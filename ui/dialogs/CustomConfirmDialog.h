@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/dialogs/DialogFrame.h"
 #include "ui/dialogs/DialogPillButtonLookAndFeel.h"
 #include "ui/theme/ThemeRefreshable.h"
 
@@ -59,6 +60,9 @@ private:
     juce::TextButton confirmButton;
     juce::TextButton cancelButton;
     std::function<void(bool)> resultCallback;
+
+    /** Escape answers as the close or cancel button does. Declared last: it stops listening first. */
+    DialogFrame::EscapeAnswer escapeAnswer{*this, [this] { onResult(false); }};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(CustomConfirmDialog)
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/LocaleListener.h"
+#include "ui/dialogs/DialogFrame.h"
 #include "ui/theme/ThemeRefreshable.h"
 #include "ui/widgets/HorizontalButton.h"
 
@@ -58,6 +59,9 @@ private:
     juce::String message;
     HorizontalButton okButton;
     std::function<void()> closeCallback;
+
+    /** Escape answers as the close or cancel button does. Declared last: it stops listening first. */
+    DialogFrame::EscapeAnswer escapeAnswer{*this, [this] { onClose(); }};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(CustomNotificationDialog)
 };

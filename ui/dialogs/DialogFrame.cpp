@@ -22,6 +22,42 @@ void present(juce::Component& parent, juce::Component& dialog, int width, int he
     dialog.toFront(true);
 }
 
+EscapeAnswer::EscapeAnswer(juce::Component& d, std::function<void()> a) : dialog(d), answer(std::move(a))
+{
+    dialog.addComponentListener(this);
+    componentParentHierarchyChanged(dialog);
+}
+
+EscapeAnswer::~EscapeAnswer()
+{
+    dialog.removeComponentListener(this);
+    listenTo(nullptr);
+}
+
+void EscapeAnswer::componentParentHierarchyChanged(juce::Component&)
+{
+    listenTo(dialog.getParentComponent() != nullptr ? dialog.getTopLevelComponent() : nullptr);
+}
+
+void EscapeAnswer::listenTo(juce::Component* newWindow)
+{
+    if (window.getComponent() == newWindow)
+        return;
+    if (auto* old = window.getComponent())
+        old->removeKeyListener(this);
+    window = newWindow;
+    if (newWindow != nullptr)
+        newWindow->addKeyListener(this);
+}
+
+bool EscapeAnswer::keyPressed(const juce::KeyPress& key, juce::Component*)
+{
+    if (key != juce::KeyPress(juce::KeyPress::escapeKey) || !dialog.isShowing() || !answer)
+        return false;
+    answer();
+    return true;
+}
+
 void paintRoundedSurface(juce::Graphics& g, int width, int height, bool withGlow)
 {
     paintRoundedSurface(g, {0, 0, width, height}, 12.0f, withGlow);

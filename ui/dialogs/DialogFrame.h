@@ -44,6 +44,26 @@ void addAnswerButton(juce::Component& dialog, juce::TextButton& button, const ju
 /** The text colour of a button in both its states; it wins over the look-and-feel's table. */
 void setButtonTextColour(juce::TextButton& button, juce::Colour colour);
 
+/** Answers a dialog with its cancel or close action on the Escape key, wherever the keyboard
+    focus is in the dialog's window, and also when no component has it (a window that does not
+    hold the system's focus hands its keys to its top-level component). Owned by the dialog; it
+    listens on the window the dialog sits in, from the moment the dialog gets a parent. */
+class EscapeAnswer : private juce::ComponentListener, private juce::KeyListener
+{
+public:
+    EscapeAnswer(juce::Component& dialog, std::function<void()> answer);
+    ~EscapeAnswer() override;
+
+private:
+    void componentParentHierarchyChanged(juce::Component&) override;
+    bool keyPressed(const juce::KeyPress& key, juce::Component* origin) override;
+    void listenTo(juce::Component* window);
+
+    juce::Component& dialog;
+    std::function<void()> answer;
+    juce::Component::SafePointer<juce::Component> window;
+};
+
 /** Takes the answered dialog out of its parent (the object stays with its owner) and posts
     `deliver` to the message thread, so the caller's callback runs after the click handler has
     returned. Without a running message manager the call is dropped. */

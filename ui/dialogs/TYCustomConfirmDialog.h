@@ -4,6 +4,7 @@
 // answer is posted to the callback after the dialog has left its parent, at most once.
 
 #include "common/LocaleListener.h"
+#include "ui/dialogs/DialogFrame.h"
 #include "ui/dialogs/TYDialogPillButtonLookAndFeel.h"
 #include "ui/theme/ThemeRefreshable.h"
 
@@ -56,6 +57,9 @@ private:
     juce::TextButton confirmButton;
     juce::TextButton cancelButton;
     std::function<void(bool)> resultCallback;
+
+    /** Escape answers as the close or cancel button does. Declared last: it stops listening first. */
+    DialogFrame::EscapeAnswer escapeAnswer{*this, [this] { onResult(false); }};
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(TYCustomConfirmDialog)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TYCustomConfirmDialog)

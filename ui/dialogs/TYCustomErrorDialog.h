@@ -4,6 +4,7 @@
 // and so removes, the previous dialog); closing detaches the dialog and posts the close callback.
 
 #include "common/LocaleListener.h"
+#include "ui/dialogs/DialogFrame.h"
 #include "ui/dialogs/TYDialogPillButtonLookAndFeel.h"
 #include "ui/theme/ThemeRefreshable.h"
 
@@ -57,6 +58,9 @@ private:
     const juce::String message;
     juce::TextButton closeButton;
     std::function<void()> closeCallback;
+
+    /** Escape answers as the close or cancel button does. Declared last: it stops listening first. */
+    DialogFrame::EscapeAnswer escapeAnswer{*this, [this] { onClose(); }};
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(TYCustomErrorDialog)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TYCustomErrorDialog)

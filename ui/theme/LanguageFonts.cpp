@@ -392,9 +392,43 @@ private:
 
 /** The default look-and-feel: JUCE's own, except that the default sans-serif typeface comes in
     the current language's faces, in the font's weight and slant. */
+LanguageFonts::AlertHandler& alertHandler()
+{
+    static LanguageFonts::AlertHandler handler;
+    return handler;
+}
+
+/** Stands in for a message box that the alert handler showed its own way: it never shows and
+    leaves its modal state as soon as it enters it (the modal manager then deletes it). */
+class AnsweredAlert : public juce::AlertWindow
+{
+public:
+    AnsweredAlert() : juce::AlertWindow({}, {}, juce::MessageBoxIconType::NoIcon) {}
+
+    void setVisible(bool) override
+    {
+        juce::Component::setVisible(false);
+        juce::MessageManager::callAsync([safe = juce::Component::SafePointer<juce::Component>(this)] {
+            if (safe != nullptr && safe->isCurrentlyModal(false))
+                safe->exitModalState(0);
+        });
+    }
+};
+
 class LanguageLookAndFeel : public juce::LookAndFeel_V4, private juce::DeletedAtShutdown
 {
 public:
+    juce::AlertWindow* createAlertWindow(const juce::String& title, const juce::String& message,
+                                         const juce::String& button1, const juce::String& button2,
+                                         const juce::String& button3, juce::MessageBoxIconType iconType, int numButtons,
+                                         juce::Component* associatedComponent) override
+    {
+        if (const auto& handler = alertHandler(); handler && handler(title, message))
+            return new AnsweredAlert();
+        return juce::LookAndFeel_V4::createAlertWindow(title, message, button1, button2, button3, iconType, numButtons,
+                                                       associatedComponent);
+    }
+
     LanguageLookAndFeel()
     {
         for (int style = 0; style < 4; ++style)
@@ -492,6 +526,12 @@ void apply(const juce::String& languageCode)
 juce::String currentLanguage()
 {
     return appliedLanguage();
+}
+
+void setAlertHandler(AlertHandler handler)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    alertHandler() = std::move(handler);
 }
 
 void follow(LocaleManager& locales)

@@ -19,6 +19,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
+
 class LocaleManager;
 
 namespace LanguageFonts
@@ -45,4 +47,13 @@ juce::String currentLanguage();
     moment it loads it (before any view relabels itself). Message thread; calling it again is
     harmless. */
 void follow(LocaleManager& locales);
+
+/** Decides about the message boxes that JUCE's own components open through the default
+    look-and-feel (the device selector's warning when a device cannot open): true when it told
+    the listener itself, so that JUCE's box is never shown; false leaves the box to JUCE. */
+using AlertHandler = std::function<bool(const juce::String& title, const juce::String& message)>;
+
+/** Installs the handler (an empty one removes it). It takes effect once apply has installed the
+    look-and-feel. Message thread. */
+void setAlertHandler(AlertHandler handler);
 } // namespace LanguageFonts

@@ -5,7 +5,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** The repeating attention pulse of the kit's buttons, advanced by their own timers: a sweep whose
-    phase grows by a fixed step each 16 ms tick until it completes, then a pause of a fixed number
+    phase grows by a fixed step each tick (16 ms unless the owner chooses another) until it completes, then a pause of a fixed number
     of ticks before the next sweep. The owner paints from the phase. The timer runs at the tick
     rate only during a sweep that is drawn; a pause, or a pulse its owner does not draw, costs one
     callback now and then (advance). */
@@ -14,8 +14,10 @@ class AttentionPulse
 public:
     static constexpr int tickIntervalMs = 16;
 
-    AttentionPulse(float stepPerTick, int pauseTicksAfterSweep) noexcept
-        : step(stepPerTick), pauseLength(pauseTicksAfterSweep)
+    /** tickPeriodMs: the tick of this pulse (tickIntervalMs unless a slower one draws the same sweep,
+        with a larger step, at fewer repaints). */
+    AttentionPulse(float stepPerTick, int pauseTicksAfterSweep, int tickPeriodMs = tickIntervalMs) noexcept
+        : step(stepPerTick), pauseLength(pauseTicksAfterSweep), tickMs(tickPeriodMs)
     {
     }
 
@@ -30,7 +32,7 @@ public:
         phase = 0.0f;
         if (active)
         {
-            timer.startTimer(pauseTicks > 0 ? pauseTicks * tickIntervalMs : tickIntervalMs);
+            timer.startTimer(pauseTicks > 0 ? pauseTicks * tickMs : tickMs);
         }
         else
         {
@@ -77,11 +79,11 @@ public:
         if (pauseTicks > 0)
         {
             pauseTicks = 0;
-            pace(timer, tickIntervalMs);
+            pace(timer, tickMs);
             return false;
         }
         tick();
-        pace(timer, pauseTicks > 0 ? pauseTicks * tickIntervalMs : tickIntervalMs);
+        pace(timer, pauseTicks > 0 ? pauseTicks * tickMs : tickMs);
         return true;
     }
 
@@ -100,6 +102,7 @@ private:
 
     float step;
     int pauseLength;
+    int tickMs;
     bool active = false;
     float phase = 0.0f;
     int pauseTicks = 0;

@@ -167,7 +167,9 @@ TEST_F(LandingSignIn, LoginFailuresShowTheServiceText)
     home.set("TESSALY_API_BASE_URL", tessaly::test::LocalHttpServer::closedBaseUrl());
     login();
     ASSERT_TRUE(tessaly::test::pumpUntil([this] { return shownError().isNotEmpty(); }, 10000));
-    EXPECT_EQ(shownError(), "Network error");
+    EXPECT_TRUE(shownError().startsWith("The Corvane account service cannot be reached."))
+        << "offline, the listener learns that the service is out of reach, in the application's words";
+    EXPECT_EQ(overlay->getSignupDialog()->getErrorDialog()->getTitle(), "Sign-in unavailable");
     EXPECT_EQ(overlay->getView(), View::LogIn);
     EXPECT_EQ(signedIn, 0);
 }

@@ -134,6 +134,121 @@ TEST_F(FirstSession, WithoutAnOutputDeviceNoTestStartsNorIsKeptAndEveryButtonWor
     EXPECT_TRUE(TessalyLocalTestFile::listFiles().isEmpty()) << "a test nobody could hear is not kept";
 }
 
+TEST_F(FirstSession, ASavedTestsResultsLeaveNoDeadControl)
+{
+    // A completed test kept on this computer, opened from the home list: every control of the
+    // results and of the guide column does what it says.
+    juce::Array<juce::var> heard;
+    for (const int frequency : {125, 250, 500, 1000, 2000, 4000, 8000})
+        for (const char* ear : {"right", "left"})
+        {
+            auto* answer = new juce::DynamicObject();
+            answer->setProperty("frequency", frequency);
+            answer->setProperty("heard_db", 30.0 + frequency / 1000.0);
+            answer->setProperty("gain", 0.5);
+            answer->setProperty("ear", juce::String(ear));
+            heard.add(juce::var(answer));
+        }
+    auto* root = new juce::DynamicObject();
+    root->setProperty("id", 1);
+    root->setProperty("title", "Ann");
+    root->setProperty("createdAt", "2026-12-30T10:00:00.000Z");
+    root->setProperty("is_completed", true);
+    root->setProperty("user_heard_data", heard);
+    const auto file = TessalyLocalTestFile::folder().getChildFile("anonymous-test-1.json");
+    ASSERT_TRUE(file.getParentDirectory().createDirectory());
+    ASSERT_TRUE(TessalyLocalTestFile::writeRoot(file, juce::var(root)));
+
+    expectEveryStepPassed(play(R"(
+        expect:10 Results
+        click Results
+        expect:10 RESULTS: anonymous-test-1
+        # The guide column works on the results as everywhere else.
+        expect-enabled RETURN HOME
+        expect-enabled LEARN MORE
+        expect-enabled ACCOUNT
+        expect-enabled User Manual
+        # The section's export and personalise stand in for the screen's own buttons.
+        expect-gone Return Home
+        expect-gone For offline use with ONYR Studio
+
+        click Export Test
+        expect Export Hearing Test
+        key escape
+        expect-gone Export Hearing Test
+        click Export Test
+        click Export
+        expect:10 *exported*
+        key escape
+        click Export Test
+        click Export
+        expect:10 *has already been exported*
+        expect *Its file is in ~/Music/corvane/shared/lib/profile/User/default*
+        key escape
+        expect-gone *has already been exported*
+
+        click RETURN HOME
+        expect MY HEARING TESTS
+        click Results
+        click Personalize
+        expect:10 Hear What Your Results Can Do
+        quit
+    )"));
+}
+
+TEST_F(FirstSession, SignInAndTheUpdateCheckSayOfflineThatTheServiceCannotBeReached)
+{
+    expectEveryStepPassed(play(R"(
+        click ACCOUNT
+        click CHECK FOR UPDATES
+        expect:15 *update service cannot be reached*
+        key escape
+        expect-gone *update service cannot be reached*
+
+        click SIGN IN
+        click I agree to the Terms of Service and Privacy Policy
+        click Continue
+        click LOGIN
+        click EMAIL ADDRESS
+        type ann@example.com
+        click PASSWORD
+        type secret123
+        click SIGN IN
+        expect:20 Sign-in unavailable
+        expect *account service cannot be reached*
+        key escape
+        expect-gone Sign-in unavailable
+        quit
+    )"));
+}
+
+TEST_F(FirstSession, AnOutputDeviceThatCannotOpenIsReportedInTheApplicationsDialog)
+{
+    expectEveryStepPassed(play(R"(
+        click AUDIO SETTINGS
+        expect Mute Audio Input
+        choose Simulated Busy Device
+        expect Device did not open
+        expect *"Simulated Busy Device" did not open*
+        expect *PulseAudio Sound Server*
+        expect *Device or resource busy*
+        expect-gone Error when trying to open audio device!
+        click OK
+        expect-gone Device did not open
+        choose Simulated Device
+        wait 300
+        expect-gone Device did not open
+        # Every row of the advanced settings shows.
+        click Show advanced settings...
+        expect Sample rate:
+        expect Audio buffer size:
+        # Escape closes the dialog opened from the home.
+        key escape
+        expect-gone Mute Audio Input
+        quit
+    )"));
+}
+
 TEST_F(FirstSession, TheApplicationQuitsCleanlyAfterTheManualWasOpen)
 {
     // The manual's browser brings WebKit's threads into the process; the way out must not unload

@@ -111,6 +111,28 @@ TEST_F(Startup, ResultsOfALocalTestNameItsFileAndAServiceTestsDoNot)
     EXPECT_FALSE(tree().state.hasProperty("local_test_file"));
     EXPECT_EQ(editor->resultsPanel->testName, "remote");
 }
+
+TEST_F(Startup, PersonalisingASavedTestMakesItCurrentAndInsideTheOnboardingMovesOn)
+{
+    editor = std::make_unique<TessalyEditor>(*processor, nullptr);
+    window.addAndMakeVisible(*editor);
+    editor->setBounds(window.getLocalBounds());
+    int continued = 0;
+    editor->onContinueWithTest = [&] { ++continued; };
+    auto* parameter = dynamic_cast<juce::RangedAudioParameter*>(tree().getParameter("currentTestId"));
+    ASSERT_NE(parameter, nullptr);
+    for (const bool embedded : {false, true})
+    {
+        SCOPED_TRACE(embedded);
+        editor->embeddedInOnboarding = embedded;
+        editor->resultsPanel->testId = embedded ? "9" : "5";
+        editor->resultsPanel->personalise();
+        const int id = embedded ? 9 : 5;
+        EXPECT_EQ(static_cast<int>(tree().state.getProperty("currentTestId")), id);
+        EXPECT_EQ(juce::roundToInt(parameter->convertFrom0to1(parameter->getValue())), id);
+        EXPECT_EQ(continued, embedded ? 1 : 0) << "only the onboarding has a personalisation to go to";
+    }
+}
 } // namespace
 
 namespace

@@ -81,6 +81,7 @@ TEST_F(AudioSettingsDialogTest, ContentRowsShrinkWithTheirHeight)
     NativeAudioSettingsDialog::NativeAudioLookAndFeel laf;
     auto wrapper = NativeAudioSettingsDialog::createContent(window.deviceManager, laf, nullptr);
     auto& content = *dynamic_cast<NativeAudioSettingsDialog::AudioSettingsContent*>(wrapper->content.get());
+    content.minimumHeight = 0; // without the growth with the selector's rows (tested below)
     content.setSize(450, 20);
     EXPECT_EQ(content.muteInputToggle.getBounds(), juce::Rectangle<int>(5, 0, 440, 20));
     EXPECT_EQ(content.deviceSelector->getPosition(), juce::Point<int>(0, 20));

@@ -196,6 +196,38 @@ TEST_F(HomeListTest, HomePanelForwardsOnlyDeleteAndRenameAndRegistersItsTargets)
     EXPECT_EQ(calls.joinIntoString("|"), "delete -3|start");
 }
 
+TEST_F(HomeListTest, TheSectionsButtonsStandInForTheScreensOwnAndItsMainButtonOnlyContinues)
+{
+    // The screen inside the section has no way home of its own (the section is on the home page)
+    // and no export of its own: a button there would do nothing.
+    for (const bool onboarding : {false, true})
+    {
+        SCOPED_TRACE(onboarding);
+        TessalyProcessor processor;
+        auto parent = parentOfSize(600, 700);
+        ResultsPanel panel(&processor.getTree());
+        parent->addAndMakeVisible(panel);
+        panel.setBounds(0, 0, 510, 632);
+        std::vector<int> personalised;
+        panel.onCurrentTestChanged = [&](int id) { personalised.push_back(id); };
+        panel.setOnboardingMode(onboarding);
+        panel.showResultsForTest("7", "Ann", {});
+
+        auto& view = *panel.resultsView;
+        EXPECT_FALSE(view.exportButton->isVisible());
+        EXPECT_FALSE(view.exportHintLabel->isVisible());
+        EXPECT_TRUE(panel.exportButton->isVisible());
+        EXPECT_EQ(panel.personalizeButton->isVisible(), onboarding);
+        EXPECT_EQ(view.mainButton->isVisible(), onboarding);
+        if (onboarding)
+        {
+            EXPECT_EQ(view.mainButton->getButtonText(), english("results_to_personalization_button"));
+            view.mainButton->onClick();
+            EXPECT_EQ(personalised, std::vector<int>{7});
+        }
+    }
+}
+
 TEST_F(HomeListTest, ResultsSectionButtonsAndTitle)
 {
     TessalyProcessor processor;

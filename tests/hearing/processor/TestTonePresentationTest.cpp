@@ -276,7 +276,10 @@ TEST_F(TonePresentation, TheSoundCheckClipIsAddedToTheStimulusAndStopsAtItsEnd)
     const auto out = render(2);
     for (size_t i = 300; i < 598; i += 13)
     {
-        const float clipValue = 0.0005f * static_cast<float>(i);
+        // Still within the fade-in: the clip sounds far below its level.
+        const float fade = TessalyAudioPlayer::fadeInFactor(0.5 * static_cast<double>(i) / 24000.0);
+        const float clipValue = 0.0005f * static_cast<float>(i) * fade;
+        EXPECT_LT(fade, 0.04f);
         EXPECT_NEAR(out[0][i], clipValue, 1.0e-6f) << i;
         EXPECT_NEAR(out[1][i], 0.5f + clipValue, 1.0e-6f) << i;
     }
@@ -295,6 +298,18 @@ TEST_F(TonePresentation, TheSoundCheckClipIsAddedToTheStimulusAndStopsAtItsEnd)
     EXPECT_EQ(player.clip.load(), nullptr);
     EXPECT_FALSE(player.playing.load());
     EXPECT_EQ(clip.use_count(), 1) << "the player released its clip";
+}
+
+TEST(SoundCheckFade, TheClipRisesFromThirtyDecibelsBelowToItsLevelOverThreeSecondsEvenlyInDecibels)
+{
+    const struct
+    {
+        double seconds;
+        float db;
+    } cases[] = {{-1.0, -30.0f}, {0.0, -30.0f}, {1.5, -15.0f}, {2.7, -3.0f}, {3.0, 0.0f}, {60.0, 0.0f}};
+    for (const auto& c : cases)
+        EXPECT_NEAR(juce::Decibels::gainToDecibels(TessalyAudioPlayer::fadeInFactor(c.seconds)), c.db, 1.0e-3f)
+            << c.seconds;
 }
 
 TEST_F(TonePresentation, TheSpectrogramRingReceivesEveryRenderedPairAndDropsWhenFull)

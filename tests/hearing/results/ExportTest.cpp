@@ -114,7 +114,8 @@ TEST_F(Export, ALocalTestIsExportedUnderItsOwnIdOnceOnly)
 
     // Again: its own CSV is there.
     confirmExport("12");
-    EXPECT_EQ(dialogText(), "Export Notice|Test 'Test_1: me' has already been exported to ONYR Studio.");
+    EXPECT_EQ(dialogText(), "Export Notice|Test 'Test_1: me' has already been exported to ONYR Studio.\n\nIts file "
+                            "is in ~/Music/corvane/shared/lib/profile/User/default.");
     EXPECT_EQ(opener.revealedFiles.size(), 1u);
 
     // A file with heard answers only is cleaned and extended first; an id that names no file

@@ -72,6 +72,8 @@ TEST(AudioSetupChecklistFormTest, RowsFallBackToEnglishAndContinueNeedsNoTick)
     EXPECT_EQ(continues, 1);
     EXPECT_EQ(views, 1);
     EXPECT_EQ(form.getProperties()["preferredHeight"], juce::var(460));
+    // The screen says that continuing does not wait for the boxes.
+    EXPECT_TRUE(form.subtitleLabel.getText().contains("CONTINUE works whether or not they are ticked"));
 }
 
 TEST(AudioSetupChecklistFormTest, TheLinkColourFollowsPressHoverAndDisabling)
@@ -115,7 +117,8 @@ TEST_F(SoundCheckTest, ShowingLoadsOnceHidingUnloadsAndTheEndOfTheClipKeepsStop)
     const auto first = processor.soundCheckPlayer.clip.load();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->name, "music_latte.wav");
-    EXPECT_EQ(panel.statusLabel.getText(), "Ready. This clip plays in stereo at full output level.");
+    EXPECT_EQ(panel.statusLabel.getText(),
+              LocaleManager::getInstance().getString("ty_sound_check_status_ready_fading"));
     panel.setVisible(true);
     panel.visibilityChanged();
     EXPECT_EQ(processor.soundCheckPlayer.clip.load(), first) << "a second show does not reload";
@@ -185,7 +188,8 @@ TEST_F(SoundCheckTest, WithoutAnOutputNothingPlaysNorContinuesUntilADeviceOpens)
     // An output opens: ready, and the clip plays; it closes while playing: the clip stops.
     open = true;
     devices.sendSynchronousChangeMessage();
-    EXPECT_EQ(panel.statusLabel.getText(), "Ready. This clip plays in stereo at full output level.");
+    EXPECT_EQ(panel.statusLabel.getText(),
+              LocaleManager::getInstance().getString("ty_sound_check_status_ready_fading"));
     click(*panel.playButton);
     EXPECT_TRUE(processor.soundCheckPlayer.playing.load());
     open = false;

@@ -239,6 +239,18 @@ TEST_F(ProfileFormTest, TheTracerRunsTwoLapsAndTheTestStopsThePulse)
     EXPECT_EQ(form->tracerPosition, position);
     EXPECT_NEAR(form->pulseAlpha, (1.0f - form->pulseFraction) * 0.6f, 1e-5f);
 
+    // Continue glows for four pulses of 50 ticks, then the form rests.
+    while (form->getTimerInterval() == ProfileForm::animationFrameMs && ticks < 1000)
+    {
+        form->timerCallback();
+        ++ticks;
+    }
+    EXPECT_NEAR(ticks, 201, 2);
+    EXPECT_EQ(form->getTimerInterval(), ProfileForm::restingCheckMs);
+    const float rested = form->pulsePhase;
+    form->timerCallback();
+    EXPECT_EQ(form->pulsePhase, rested);
+
     form->setTestCreationStatus(true);
     EXPECT_FALSE(form->isTimerRunning());
     EXPECT_FALSE(form->continueButton->isVisible());

@@ -159,9 +159,14 @@ TEST_F(OnboardingEditorTest, TheHearingTestNoticesMoveTheFlowAndLockTheTabs)
     auto& machine = editor->getStateMachine();
     auto& panel = *editor->tessalyPanel;
 
-    panel.onResultsShown(); // finished in phase 3: only the lock
+    panel.onSetupStarted(); // the setup locks the tabs
     EXPECT_EQ(machine.currentPhase, Machine::HearingTestSetup);
     EXPECT_TRUE(editor->areProductTabsLocked());
+    panel.onResultsShown(); // a saved test's results in phase 3: no test runs, nothing is locked
+    EXPECT_EQ(machine.currentPhase, Machine::HearingTestSetup);
+    EXPECT_FALSE(editor->areProductTabsLocked());
+    EXPECT_TRUE(editor->navigationPanel->returnHomeButton->isEnabled());
+    EXPECT_TRUE(editor->navigationPanel->manualButton->isEnabled());
     panel.onTestStarted();
     EXPECT_EQ(machine.currentPhase, Machine::HearingTestActive);
     EXPECT_TRUE(editor->areProductTabsLocked()) << "the lock survives the test phases";
@@ -173,6 +178,13 @@ TEST_F(OnboardingEditorTest, TheHearingTestNoticesMoveTheFlowAndLockTheTabs)
 
     panel.onResultsShown();
     EXPECT_EQ(machine.currentPhase, Machine::TestResults);
+    EXPECT_FALSE(editor->areProductTabsLocked()) << "the test has ended: the results lock nothing";
+    EXPECT_TRUE(editor->productTabBar->tabBar.isNavigationEnabled());
+    for (juce::Component* button : {static_cast<juce::Component*>(editor->navigationPanel->returnHomeButton.get()),
+                                    static_cast<juce::Component*>(editor->navigationPanel->learnMoreButton.get()),
+                                    static_cast<juce::Component*>(editor->navigationPanel->accountButton.get()),
+                                    static_cast<juce::Component*>(editor->navigationPanel->manualButton.get())})
+        EXPECT_TRUE(button->isEnabled());
     panel.onContinueWithTest(42);
     EXPECT_EQ(machine.currentPhase, Machine::Demonstration);
     EXPECT_EQ(machine.demoStep, Machine::Introduction);
@@ -217,9 +229,9 @@ TEST_F(OnboardingEditorTest, TheHearingTestEditorsWayHomeUnlocksTheTabsAndTheCol
             editor->tessalyPanel->onTestStarted();
         if (stage == Stage::results)
             editor->tessalyPanel->onResultsShown();
-        ASSERT_TRUE(editor->areProductTabsLocked());
+        ASSERT_EQ(editor->areProductTabsLocked(), stage != Stage::results);
         auto& column = *editor->navigationPanel;
-        EXPECT_FALSE(column.returnHomeButton->isEnabled());
+        EXPECT_EQ(column.returnHomeButton->isEnabled(), stage == Stage::results);
 
         hearing.completeReturnToHome();
         EXPECT_FALSE(editor->areProductTabsLocked());

@@ -8,6 +8,7 @@
 #include "common/LocaleManager.h"
 #include "common/LocaleStrings.h"
 #include "common/TooltipStrings.h"
+#include "tests/support/MessagePump.h"
 
 #include <gtest/gtest.h>
 
@@ -224,5 +225,31 @@ TEST_F(LanguageFontsTest, FollowingAManagerSwitchesAtEveryLoad)
     manager.loadLocale("es");
     EXPECT_EQ(juce::Font(14.0f).getTypefacePtr()->getName(), "DejaVu Sans");
     manager.setLanguageHook({});
+}
+
+TEST_F(LanguageFontsTest, TheAlertHandlerTakesTheBoxesItAnswersAndLeavesTheOthersToJuce)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    LanguageFonts::apply("en");
+    juce::StringArray told;
+    LanguageFonts::setAlertHandler([&](const juce::String& title, const juce::String& message) {
+        told.add(title + ": " + message);
+        return title == "Taken";
+    });
+    const auto settle = [] { tessaly::test::pumpFor(100); };
+
+    juce::AlertWindow::showMessageBoxAsync(juce::MessageBoxIconType::WarningIcon, "Taken", "the reason");
+    settle();
+    EXPECT_EQ(told, juce::StringArray{"Taken: the reason"});
+    EXPECT_EQ(juce::Component::getCurrentlyModalComponent(), nullptr) << "no box shows, none stays modal";
+
+    juce::AlertWindow::showMessageBoxAsync(juce::MessageBoxIconType::WarningIcon, "Left", "to JUCE");
+    settle();
+    auto* box = dynamic_cast<juce::AlertWindow*>(juce::Component::getCurrentlyModalComponent());
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isVisible());
+    box->exitModalState(0);
+    settle();
+    LanguageFonts::setAlertHandler({});
 }
 } // namespace
