@@ -901,3 +901,65 @@ TEST_F(ProfilePopup, RefreshPresetsCountsThePresetsToRecleanAndOpensTheirDialog)
     popup.reset(); // the dialog goes with the popup
     EXPECT_EQ(window.root.getNumChildComponents(), 0);
 }
+
+namespace
+{
+/** The state blob's length and 64-bit FNV-1a hash, the temporary home's path counted as "<home>". */
+juce::String popupStateDigest(ONYRLimiterAudioProcessor& processor, const juce::File& home)
+{
+    juce::MemoryBlock block;
+    processor.getStateInformation(block);
+    std::string bytes(static_cast<const char*>(block.getData()), block.getSize());
+    const auto root = home.getFullPathName().toStdString();
+    for (auto at = bytes.find(root); at != std::string::npos; at = bytes.find(root, at))
+        bytes.replace(at, root.size(), "<home>");
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const char c : bytes)
+        hash = (hash ^ static_cast<std::uint8_t>(c)) * 1099511628211ull;
+    return juce::String(static_cast<juce::int64>(bytes.size())) + ":"
+           + juce::String::toHexString(static_cast<juce::int64>(hash));
+}
+} // namespace
+
+// The state blob after each choice, held against the digests it had when the chooser wrote the
+// slot properties key by key itself.
+TEST_F(ProfilePopup, ChoicesStoreTheStateTheyStoredBefore)
+{
+    const std::vector<std::pair<const char*, const char*>> expected{
+        {"start", "32333:dad680f4aa46106c"},
+        {"file into slot 2", "32344:4fa81b69753a6d33"},
+        {"average into slot 1", "31282:af051f550a5b0630"},
+        {"server file into slot 1", "32349:f4e6b3be445fcf0c"},
+        {"average into slot 2", "31295:8ff531b1d5b570df"},
+    };
+    std::vector<std::pair<juce::String, juce::String>> digests;
+    make(true);
+    ASSERT_GE(rowOf("Studio"), 0);
+    digests.emplace_back("start", popupStateDigest(processor, home.root));
+    open(1);
+    popup->handleProfileChosen(rowOf("Warm"));
+    pumpFor(30);
+    digests.emplace_back("file into slot 2", popupStateDigest(processor, home.root));
+    open(0);
+    popup->handleProfileChosen(rowOf("Women 20-29"));
+    pumpFor(30);
+    digests.emplace_back("average into slot 1", popupStateDigest(processor, home.root));
+    open(0);
+    popup->handleProfileChosen(rowOf("Studio"));
+    pumpFor(30);
+    digests.emplace_back("server file into slot 1", popupStateDigest(processor, home.root));
+    open(1);
+    popup->handleProfileChosen(rowOf("Women 20-29"));
+    pumpFor(30);
+    digests.emplace_back("average into slot 2", popupStateDigest(processor, home.root));
+
+    for (size_t i = 0; i < digests.size(); ++i)
+        if (i < expected.size())
+        {
+            EXPECT_EQ(digests[i].first, expected[i].first);
+            EXPECT_EQ(digests[i].second, expected[i].second) << digests[i].first;
+        }
+        else
+            ADD_FAILURE() << "{\"" << digests[i].first << "\", \"" << digests[i].second << "\"},";
+    EXPECT_EQ(digests.size(), expected.size());
+}
