@@ -1,6 +1,7 @@
 #include "processor/ConvolutionParameterManager.h"
 
 #include "common/JoinThread.h"
+#include "processor/HearingProfileSlots.h"
 #include "processor/ProfileBlobUtils.h"
 #include "processor/ServerProfileService.h"
 
@@ -91,10 +92,7 @@ ONYR_HC::HearingProfileSlotData makeProfile(const float* left, const float* righ
     return p;
 }
 
-juce::String slotProperty(const char* prefix, int slot, const char* suffix)
-{
-    return juce::String(prefix) + (slot == 0 ? "0" : "1") + suffix;
-}
+using Field = HearingProfileSlots::Field;
 
 std::vector<float> toVector(const juce::Array<float>& a, int n)
 {
@@ -273,20 +271,20 @@ void ConvolutionParameterManager::setProfileSlotDataWithPersistence(int slot, co
     setProfileSlotData(slot, p);
     const int n = std::min({p.frequencies.size(), p.leftEarDb.size(), p.rightEarDb.size()});
     auto& state = tree.state;
-    state.setProperty(slotProperty("profile", slot, "_blob"),
+    state.setProperty(HearingProfileSlots::key(Field::blob, slot),
                       ProfileBlobUtils::encode(toVector(p.frequencies, std::max(n, 0)),
                                                toVector(p.leftEarDb, std::max(n, 0)),
                                                toVector(p.rightEarDb, std::max(n, 0))),
                       nullptr);
-    state.setProperty(slotProperty("htProfile", slot, "Name"), p.name, nullptr);
-    state.setProperty(slotProperty("htProfile", slot, "Path"), p.path, nullptr);
-    state.setProperty(slotProperty("htProfile", slot, "Ref"), juce::String(), nullptr);
+    state.setProperty(HearingProfileSlots::key(Field::name, slot), p.name, nullptr);
+    state.setProperty(HearingProfileSlots::key(Field::path, slot), p.path, nullptr);
+    state.setProperty(HearingProfileSlots::key(Field::ref, slot), juce::String(), nullptr);
 }
 
 void ConvolutionParameterManager::loadProfileFromVTS(int slot, juce::AudioProcessorValueTreeState& tree)
 {
     const auto& state = tree.state;
-    const auto blobId = slotProperty("profile", slot, "_blob");
+    const auto blobId = HearingProfileSlots::key(Field::blob, slot);
     if (!state.hasProperty(blobId))
         return;
     const auto text = state.getProperty(blobId).toString();
@@ -294,8 +292,8 @@ void ConvolutionParameterManager::loadProfileFromVTS(int slot, juce::AudioProces
     if (text.isEmpty() || !ProfileBlobUtils::decode(text, f, l, r))
         return;
     ONYR_HC::HearingProfileSlotData p;
-    p.name = state.getProperty(slotProperty("htProfile", slot, "Name")).toString();
-    p.path = state.getProperty(slotProperty("htProfile", slot, "Path")).toString();
+    p.name = state.getProperty(HearingProfileSlots::key(Field::name, slot)).toString();
+    p.path = state.getProperty(HearingProfileSlots::key(Field::path, slot)).toString();
     for (size_t i = 0; i < f.size(); ++i)
     {
         p.frequencies.add(f[i]);
@@ -308,31 +306,30 @@ void ConvolutionParameterManager::loadProfileFromVTS(int slot, juce::AudioProces
 void ConvolutionParameterManager::initializeFromVTS(juce::AudioProcessorValueTreeState& tree)
 {
     auto& state = tree.state;
-    state.setProperty("server_profile_fetch_status", juce::String(), nullptr);
-    const std::pair<const char*, const char*> defaults[] = {
-        {"htProfile0Path", "Factory/Default/h_default1.csv"},
-        {"htProfile1Path", "Factory/Default/h_factory_10.csv"},
-        {"htProfile0Name", "h_default1"},
-        {"htProfile1Name", "h_factory_10"},
-        {"htProfile0Ref", ""},
-        {"htProfile1Ref", ""},
+    state.setProperty(HearingProfileSlots::fetchStatusKey(), juce::String(), nullptr);
+    const std::pair<juce::Identifier, const char*> defaults[] = {
+        {HearingProfileSlots::key(Field::path, 0), "Factory/Default/h_default1.csv"},
+        {HearingProfileSlots::key(Field::path, 1), "Factory/Default/h_factory_10.csv"},
+        {HearingProfileSlots::key(Field::name, 0), "h_default1"},
+        {HearingProfileSlots::key(Field::name, 1), "h_factory_10"},
+        {HearingProfileSlots::key(Field::ref, 0), ""},
+        {HearingProfileSlots::key(Field::ref, 1), ""},
     };
     for (const auto& [id, value] : defaults)
         if (!state.hasProperty(id))
             state.setProperty(id, juce::String(value), nullptr);
     for (int s = 0; s < 2; ++s)
-        if (state.getProperty(slotProperty("htProfile", s, "Ref")).toString().isNotEmpty())
-            state.setProperty(slotProperty("profile", s, "_blob"), juce::String(), nullptr);
-    if (!state.hasProperty("profile0_blob"))
-        state.setProperty("profile0_blob", defaultBlob(1), nullptr);
-    if (!state.hasProperty("profile1_blob"))
-        state.setProperty("profile1_blob", defaultBlob(2), nullptr);
+        if (state.getProperty(HearingProfileSlots::key(Field::ref, s)).toString().isNotEmpty())
+            state.setProperty(HearingProfileSlots::key(Field::blob, s), juce::String(), nullptr);
+    for (int s = 0; s < HearingProfileSlots::numSlots; ++s)
+        if (!state.hasProperty(HearingProfileSlots::key(Field::blob, s)))
+            state.setProperty(HearingProfileSlots::key(Field::blob, s), defaultBlob(s + 1), nullptr);
     loadProfileFromVTS(0, tree);
     loadProfileFromVTS(1, tree);
     for (int s = 0; s < 2; ++s)
     {
-        const auto ref = state.getProperty(slotProperty("htProfile", s, "Ref")).toString();
-        if (ref.isNotEmpty() && state.getProperty(slotProperty("profile", s, "_blob")).toString().isEmpty())
+        const auto ref = state.getProperty(HearingProfileSlots::key(Field::ref, s)).toString();
+        if (ref.isNotEmpty() && state.getProperty(HearingProfileSlots::key(Field::blob, s)).toString().isEmpty())
             loadServerProfileToSlot(s, ref, tree);
     }
     recomputeAllFamilyCurves();
@@ -344,12 +341,12 @@ void ConvolutionParameterManager::loadServerProfileToSlot(int slot, const juce::
     if (id.isEmpty())
         return;
     auto& state = tree.state;
-    state.setProperty(slotProperty("htProfile", slot, "Ref"), id, nullptr);
-    state.setProperty(slotProperty("htProfile", slot, "Path"), juce::String(), nullptr);
-    state.setProperty(slotProperty("profile", slot, "_blob"), juce::String(), nullptr);
+    state.setProperty(HearingProfileSlots::key(Field::ref, slot), id, nullptr);
+    state.setProperty(HearingProfileSlots::key(Field::path, slot), juce::String(), nullptr);
+    state.setProperty(HearingProfileSlots::key(Field::blob, slot), juce::String(), nullptr);
 
     juce::WeakReference<ConvolutionParameterManager> weak(this);
-    const auto nameProperty = slotProperty("htProfile", slot, "Name");
+    const auto nameProperty = HearingProfileSlots::key(Field::name, slot);
     juce::AudioProcessorValueTreeState* treePtr = &tree;
     ServerProfileService::getInstance().getProfileAsync(
         id, [weak, slot, nameProperty, treePtr](bool ok, const ONYR_HC::HearingProfileSlotData& p,
@@ -359,12 +356,12 @@ void ConvolutionParameterManager::loadServerProfileToSlot(int slot, const juce::
                 return;
             if (!ok)
             {
-                treePtr->state.setProperty("server_profile_fetch_status", "error:" + error, nullptr);
+                treePtr->state.setProperty(HearingProfileSlots::fetchStatusKey(), "error:" + error, nullptr);
                 return;
             }
             manager->setProfileSlotData(slot, p);
             treePtr->state.setProperty(nameProperty, p.name, nullptr);
-            treePtr->state.setProperty("server_profile_fetch_status", "success:" + p.name, nullptr);
+            treePtr->state.setProperty(HearingProfileSlots::fetchStatusKey(), "success:" + p.name, nullptr);
             manager->requestSnapshotChangedCallback();
             if (manager->onProfileLoaded)
                 manager->onProfileLoaded();

@@ -5,6 +5,7 @@
 #include "hearing/browser/ProfileControlsPanel.h"
 #include "processor/ConvolutionParameterManager.h"
 #include "processor/ConvolutionProcessor.h"
+#include "processor/HearingProfileSlots.h"
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/widgets/HorizontalButton.h"
 
@@ -201,11 +202,5 @@ void ConvolutionPanel::registerDemoTargets(TargetRegistry& registry)
 
 void ConvolutionPanel::requestProfileReloadAndIRUpdate()
 {
-    if (parameterManager != nullptr)
-    {
-        parameterManager->loadProfileFromVTS(0, correctionTree);
-        parameterManager->loadProfileFromVTS(1, correctionTree);
-    }
-    if (processor != nullptr)
-        processor->reloadProfilesFromVTS(true);
+    HearingProfileSlots(correctionTree, processor).reload(true);
 }

@@ -8,8 +8,7 @@
 #include "tests/presets/browser/KindValuesFixture.h"
 
 #include "presets/PresetContent.h"
-#include "processor/ConvolutionParameterManager.h"
-#include "processor/ConvolutionProcessor.h"
+#include "processor/HearingProfileSlots.h"
 
 namespace
 {
@@ -45,11 +44,6 @@ juce::String digestOf(const juce::MemoryBlock& block)
            + juce::String::toHexString(static_cast<juce::int64>(hash));
 }
 
-juce::String slotKey(int slot, const char* stem, const char* suffix)
-{
-    return juce::String(stem) + (slot == 0 ? "0" : "1") + suffix;
-}
-
 class StateBytes : public KindValuesFixture
 {
 protected:
@@ -70,32 +64,17 @@ protected:
     void record(const juce::String& step, const juce::String& digest) { digests.emplace_back(step, digest); }
 
     juce::AudioProcessorValueTreeState& hearing() { return *processor->getConvolutionTree(); }
-    ConvolutionProcessor& correction() { return *processor->getConvolutionProcessor(); }
+
+    HearingProfileSlots slots() { return {hearing(), processor->getConvolutionProcessor()}; }
 
     /** A profile read from a file, kept in the slot and handed to the design. */
-    void chooseFile(int slot, const ONYR_HC::HearingProfileSlotData& profile)
-    {
-        auto& state = hearing().state;
-        state.setProperty(slotKey(slot, "htProfile", "Ref"), juce::String(), nullptr);
-        auto* manager = correction().getManager();
-        manager->setProfileSlotDataWithPersistence(slot, profile, hearing());
-        manager->loadProfileFromVTS(0, hearing());
-        manager->loadProfileFromVTS(1, hearing());
-        state.setProperty(slotKey(slot, "htProfile", "Name"), profile.name, nullptr);
-        state.setProperty(slotKey(slot, "htProfile", "Path"), profile.path, nullptr);
-        correction().reloadProfilesFromVTS(true);
-    }
+    void chooseFile(int slot, const ONYR_HC::HearingProfileSlotData& profile) { slots().chooseFile(slot, profile); }
 
     /** An average of the web service: named in the slot, its fetched points handed to the design. */
     void chooseAverage(int slot, const juce::String& ref, const ONYR_HC::HearingProfileSlotData& fetched)
     {
-        auto& state = hearing().state;
-        state.setProperty(slotKey(slot, "htProfile", "Ref"), ref, nullptr);
-        state.setProperty(slotKey(slot, "htProfile", "Name"), fetched.name, nullptr);
-        state.setProperty(slotKey(slot, "htProfile", "Path"), juce::String(), nullptr);
-        state.setProperty(slotKey(slot, "profile", "_blob"), juce::String(), nullptr);
-        correction().getManager()->setProfileSlotData(slot, fetched);
-        correction().reloadProfilesFromVTS(true);
+        slots().nameAverage(slot, ref, fetched.name);
+        slots().installAverage(slot, fetched);
     }
 
     /** The preset of a kind, its content written by the product's own builders. */
