@@ -1,6 +1,7 @@
 #include "player/home/PlayerHomeBindings.h"
 
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/HearingProfileSlots.h"
 
 #include <algorithm>
 #include <optional>
@@ -211,7 +212,7 @@ void PlayerHomeBindings::parameterChanged(const juce::String& parameterId, float
 
 void PlayerHomeBindings::valueTreePropertyChanged(juce::ValueTree&, const juce::Identifier& property)
 {
-    if (property == profile0Name || property == profile1Name)
+    if (HearingProfileSlots::isNameProperty(property))
         raise(pendingProfileNames);
 }
 
