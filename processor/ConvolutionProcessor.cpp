@@ -1,5 +1,6 @@
 #include "processor/ConvolutionProcessor.h"
 
+#include "processor/CrossfadedInstall.h"
 #include "processor/LargeStackThread.h"
 
 #include <algorithm>
@@ -498,24 +499,13 @@ void ConvolutionProcessor::retire(PendingIR* record)
 
 void ConvolutionProcessor::applyPendingIR()
 {
-    // A fade in progress finishes before the next design is taken; one that no block moved on
-    // since the last service (the stage did not filter) ends here at once. The record the last
-    // install displaced is given back once no fade reads it.
-    const bool continuous = ranSinceService;
-    ranSinceService = false;
-    if (fade.active())
-    {
-        if (continuous)
-            return;
-        fade.finish();
-    }
+    // A fade in progress finishes before the next design is taken, and what it faded from goes back.
+    bool continuous = false;
+    if (!settleFadeBeforeInstall(
+            fade, ranSinceService, fadingFrom, [this](PendingIR* r) { retire(r); }, continuous))
+        return;
     fadeKind = kindNone;
     fadeLeft.active = fadeRight.active = nullptr;
-    if (fadingFrom != nullptr)
-    {
-        retire(fadingFrom);
-        fadingFrom = nullptr;
-    }
 
     PendingIR* record = handOver.take();
     if (record == nullptr)
