@@ -19,6 +19,7 @@
 #include "tests/hearing/profiles/ProfileServicesFixture.h"
 #include "tests/migration/MigrationFixtures.h"
 #include "tests/support/PlainParameters.h"
+#include "tests/support/StateDigest.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/MessagePump.h"
 #include "tests/ui/KitTestSupport.h"
@@ -902,25 +903,6 @@ TEST_F(ProfilePopup, RefreshPresetsCountsThePresetsToRecleanAndOpensTheirDialog)
     EXPECT_EQ(window.root.getNumChildComponents(), 0);
 }
 
-namespace
-{
-/** The state blob's length and 64-bit FNV-1a hash, the temporary home's path counted as "<home>". */
-juce::String popupStateDigest(ONYRLimiterAudioProcessor& processor, const juce::File& home)
-{
-    juce::MemoryBlock block;
-    processor.getStateInformation(block);
-    std::string bytes(static_cast<const char*>(block.getData()), block.getSize());
-    const auto root = home.getFullPathName().toStdString();
-    for (auto at = bytes.find(root); at != std::string::npos; at = bytes.find(root, at))
-        bytes.replace(at, root.size(), "<home>");
-    std::uint64_t hash = 14695981039346656037ull;
-    for (const char c : bytes)
-        hash = (hash ^ static_cast<std::uint8_t>(c)) * 1099511628211ull;
-    return juce::String(static_cast<juce::int64>(bytes.size())) + ":"
-           + juce::String::toHexString(static_cast<juce::int64>(hash));
-}
-} // namespace
-
 // The state blob after each choice, held against the digests it had when the chooser wrote the
 // slot properties key by key itself.
 TEST_F(ProfilePopup, ChoicesStoreTheStateTheyStoredBefore)
@@ -932,34 +914,29 @@ TEST_F(ProfilePopup, ChoicesStoreTheStateTheyStoredBefore)
         {"server file into slot 1", "32349:f4e6b3be445fcf0c"},
         {"average into slot 2", "31295:8ff531b1d5b570df"},
     };
-    std::vector<std::pair<juce::String, juce::String>> digests;
     make(true);
     ASSERT_GE(rowOf("Studio"), 0);
-    digests.emplace_back("start", popupStateDigest(processor, home.root));
-    open(1);
-    popup->handleProfileChosen(rowOf("Warm"));
-    pumpFor(30);
-    digests.emplace_back("file into slot 2", popupStateDigest(processor, home.root));
-    open(0);
-    popup->handleProfileChosen(rowOf("Women 20-29"));
-    pumpFor(30);
-    digests.emplace_back("average into slot 1", popupStateDigest(processor, home.root));
-    open(0);
-    popup->handleProfileChosen(rowOf("Studio"));
-    pumpFor(30);
-    digests.emplace_back("server file into slot 1", popupStateDigest(processor, home.root));
-    open(1);
-    popup->handleProfileChosen(rowOf("Women 20-29"));
-    pumpFor(30);
-    digests.emplace_back("average into slot 2", popupStateDigest(processor, home.root));
-
-    for (size_t i = 0; i < digests.size(); ++i)
-        if (i < expected.size())
-        {
-            EXPECT_EQ(digests[i].first, expected[i].first);
-            EXPECT_EQ(digests[i].second, expected[i].second) << digests[i].first;
-        }
-        else
-            ADD_FAILURE() << "{\"" << digests[i].first << "\", \"" << digests[i].second << "\"},";
-    EXPECT_EQ(digests.size(), expected.size());
+    const auto digest = [this] {
+        juce::MemoryBlock blob;
+        processor.getStateInformation(blob);
+        return digestOf(blob, home.root);
+    };
+    StepDigests digests{{"start", digest()}};
+    const struct
+    {
+        const char* step;
+        int slot;
+        const char* row;
+    } choices[] = {{"file into slot 2", 1, "Warm"},
+                   {"average into slot 1", 0, "Women 20-29"},
+                   {"server file into slot 1", 0, "Studio"},
+                   {"average into slot 2", 1, "Women 20-29"}};
+    for (const auto& choice : choices)
+    {
+        open(choice.slot);
+        popup->handleProfileChosen(rowOf(choice.row));
+        pumpFor(30);
+        digests.emplace_back(choice.step, digest());
+    }
+    expectDigests(digests, expected);
 }

@@ -9,6 +9,7 @@
 
 #include "presets/PresetContent.h"
 #include "processor/HearingProfileSlots.h"
+#include "tests/support/StateDigest.h"
 
 namespace
 {
@@ -29,21 +30,6 @@ ONYR_HC::HearingProfileSlotData profileOf(const juce::String& name, const juce::
     return p;
 }
 
-/** The bytes' length and their 64-bit FNV-1a hash, which is enough to tell any change apart; the
- *  temporary home's path, which differs from run to run, counts as "<home>". */
-juce::String digestOf(const juce::MemoryBlock& block)
-{
-    std::string bytes(static_cast<const char*>(block.getData()), block.getSize());
-    const auto home = programHome().root.getFullPathName().toStdString();
-    for (auto at = bytes.find(home); at != std::string::npos; at = bytes.find(home, at))
-        bytes.replace(at, home.size(), "<home>");
-    std::uint64_t hash = 14695981039346656037ull;
-    for (const char c : bytes)
-        hash = (hash ^ static_cast<std::uint8_t>(c)) * 1099511628211ull;
-    return juce::String(static_cast<juce::int64>(bytes.size())) + ":"
-           + juce::String::toHexString(static_cast<juce::int64>(hash));
-}
-
 class StateBytes : public KindValuesFixture
 {
 protected:
@@ -51,14 +37,14 @@ protected:
     {
         juce::MemoryBlock blob;
         processor->getStateInformation(blob);
-        return digestOf(blob);
+        return tessaly::test::digestOf(blob, programHome().root);
     }
 
     static juce::String fileDigest(const juce::File& file)
     {
         juce::MemoryBlock bytes;
         EXPECT_TRUE(file.loadFileAsData(bytes)) << file.getFullPathName();
-        return digestOf(bytes);
+        return tessaly::test::digestOf(bytes, programHome().root);
     }
 
     void record(const juce::String& step, const juce::String& digest) { digests.emplace_back(step, digest); }
@@ -123,7 +109,7 @@ protected:
         return writePreset(folder, root, header);
     }
 
-    std::vector<std::pair<juce::String, juce::String>> digests;
+    tessaly::test::StepDigests digests;
 };
 
 // The digests of the script, taken before the slots had a model of their own.
@@ -213,16 +199,5 @@ TEST_F(StateBytes, AScriptedSessionStoresWhatItStoredBefore)
     settle();
     record("factory reset", blobDigest());
 
-    for (size_t i = 0; i < digests.size(); ++i)
-    {
-        const auto& [step, digest] = digests[i];
-        if (i < expectedDigests.size())
-        {
-            EXPECT_EQ(step, expectedDigests[i].first);
-            EXPECT_EQ(digest, expectedDigests[i].second) << step;
-        }
-        else
-            ADD_FAILURE() << "{\"" << step << "\", \"" << digest << "\"},";
-    }
-    EXPECT_EQ(digests.size(), expectedDigests.size());
+    tessaly::test::expectDigests(digests, expectedDigests);
 }
