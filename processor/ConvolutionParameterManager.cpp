@@ -1,6 +1,7 @@
 #include "processor/ConvolutionParameterManager.h"
 
 #include "common/JoinThread.h"
+#include "processor/HearingCorrectionParameters.h"
 #include "processor/HearingProfileSlots.h"
 #include "processor/ProfileBlobUtils.h"
 #include "processor/ServerProfileService.h"
@@ -19,7 +20,7 @@ enum class Kind
 
 struct Global
 {
-    const char* id;
+    int row; // of the engine table, which holds the identifier
     Kind kind;
     std::atomic<int> ConvolutionParameterSnapshot::*intField;
     std::atomic<float> ConvolutionParameterSnapshot::*floatField;
@@ -27,30 +28,30 @@ struct Global
 
 using S = ConvolutionParameterSnapshot;
 const Global kGlobals[] = {
-    {"hearingCorrectionEnabled", Kind::flag, &S::hearingCorrectionEnabled, nullptr},
-    {"filterGraphData", Kind::index, &S::filterGraphData, nullptr},
-    {"htMode", Kind::flag, &S::htMode, nullptr},
-    {"htBlend", Kind::level, nullptr, &S::htBlend},
-    {"htSubProfile0", Kind::index, &S::htSubProfile0, nullptr},
-    {"htSubProfile1", Kind::index, &S::htSubProfile1, nullptr},
-    {"mbeSelector", Kind::index, &S::mbeSelector, nullptr},
-    {"firSize", Kind::index, &S::firSize, nullptr},
-    {"stdHq", Kind::flag, &S::stdHq, nullptr},
-    {"stereoMode", Kind::index, &S::stereoMode, nullptr},
-    {"globCorrUp", Kind::level, nullptr, &S::globCorrUp},
-    {"globCorrDown", Kind::level, nullptr, &S::globCorrDown},
-    {"maxCorrDb", Kind::level, nullptr, &S::maxCorrDb},
-    {"maxStereoCorr", Kind::level, nullptr, &S::maxStereoCorr},
-    {"globLrMono", Kind::level, nullptr, &S::globLrMono},
-    {"msBlend", Kind::level, nullptr, &S::msBlend},
-    {"msAngle", Kind::level, nullptr, &S::msAngle},
-    {"msMode", Kind::flag, &S::msMode, nullptr},
-    {"smooth", Kind::level, nullptr, &S::smooth},
-    {"outlierThresholdDb", Kind::level, nullptr, &S::outlierThresholdDb},
-    {"lowFreqMode", Kind::index, &S::lowFreqMode, nullptr},
-    {"useSOSFilters", Kind::flag, &S::useSOSFilters, nullptr},
-    {"sosOversample", Kind::index, &S::sosOversample, nullptr},
-    {"sosFreqSpacing", Kind::flag, &S::sosFreqSpacing, nullptr},
+    {ONYR_PARAM_hearingCorrectionEnabled, Kind::flag, &S::hearingCorrectionEnabled, nullptr},
+    {ONYR_PARAM_filterGraphData, Kind::index, &S::filterGraphData, nullptr},
+    {ONYR_PARAM_htMode, Kind::flag, &S::htMode, nullptr},
+    {ONYR_PARAM_htBlend, Kind::level, nullptr, &S::htBlend},
+    {ONYR_PARAM_htSubProfile0, Kind::index, &S::htSubProfile0, nullptr},
+    {ONYR_PARAM_htSubProfile1, Kind::index, &S::htSubProfile1, nullptr},
+    {ONYR_PARAM_mbeSelector, Kind::index, &S::mbeSelector, nullptr},
+    {ONYR_PARAM_firSize, Kind::index, &S::firSize, nullptr},
+    {ONYR_PARAM_stdHq, Kind::flag, &S::stdHq, nullptr},
+    {ONYR_PARAM_stereoMode, Kind::index, &S::stereoMode, nullptr},
+    {ONYR_PARAM_globCorrUp, Kind::level, nullptr, &S::globCorrUp},
+    {ONYR_PARAM_globCorrDown, Kind::level, nullptr, &S::globCorrDown},
+    {ONYR_PARAM_maxCorrDb, Kind::level, nullptr, &S::maxCorrDb},
+    {ONYR_PARAM_maxStereoCorr, Kind::level, nullptr, &S::maxStereoCorr},
+    {ONYR_PARAM_globLrMono, Kind::level, nullptr, &S::globLrMono},
+    {ONYR_PARAM_msBlend, Kind::level, nullptr, &S::msBlend},
+    {ONYR_PARAM_msAngle, Kind::level, nullptr, &S::msAngle},
+    {ONYR_PARAM_msMode, Kind::flag, &S::msMode, nullptr},
+    {ONYR_PARAM_smooth, Kind::level, nullptr, &S::smooth},
+    {ONYR_PARAM_outlierThresholdDb, Kind::level, nullptr, &S::outlierThresholdDb},
+    {ONYR_PARAM_lowFreqMode, Kind::index, &S::lowFreqMode, nullptr},
+    {ONYR_PARAM_useSOSFilters, Kind::flag, &S::useSOSFilters, nullptr},
+    {ONYR_PARAM_sosOversample, Kind::index, &S::sosOversample, nullptr},
+    {ONYR_PARAM_sosFreqSpacing, Kind::flag, &S::sosFreqSpacing, nullptr},
 };
 
 constexpr float kGrid37[37] = {125,   250,   500,   750,   1000,  1400,  2000,  2500,  3000,  3525,
@@ -178,7 +179,7 @@ bool ConvolutionParameterManager::updateConvolutionParameters(const juce::String
 {
     for (const auto& g : kGlobals)
     {
-        if (id != g.id)
+        if (id != HearingCorrectionParameters::id(g.row))
             continue;
         switch (g.kind)
         {

@@ -1,6 +1,7 @@
 #include "processor/ConvolutionProcessor.h"
 
 #include "processor/CrossfadedInstall.h"
+#include "processor/HearingCorrectionParameters.h"
 #include "processor/LargeStackThread.h"
 
 #include <algorithm>
@@ -164,39 +165,35 @@ void ConvolutionProcessor::ChannelConvolver::process(const float* in, float* out
 const juce::StringArray& ConvolutionProcessor::getListenedParameterIDs()
 {
     static const juce::StringArray ids = [] {
-        juce::StringArray a{"hearingCorrectionEnabled",
-                            "filterGraphData",
-                            "htMode",
-                            "htBlend",
-                            "htSubProfile0",
-                            "htSubProfile1",
-                            "mbeSelector",
-                            "firSize",
-                            "stdHq",
-                            "stereoMode",
-                            "globCorrUp",
-                            "globCorrDown",
-                            "maxCorrDb",
-                            "maxStereoCorr",
-                            "globLrMono",
-                            "msBlend",
-                            "msAngle",
-                            "msMode",
-                            "smooth",
-                            "outlierThresholdDb",
-                            "lowFreqMode",
-                            "useSOSFilters",
-                            "sosOversample",
-                            "sosFreqSpacing"};
-        for (const char* f : ConvolutionParameterSnapshot::familyNames)
-        {
-            a.add(juce::String("numBand") + f);
-            for (int d = 0; d < 5; ++d)
-                a.add(juce::String("cvBandFreq") + f + juce::String(d));
-            for (int b = 0; b < 6; ++b)
-                for (int p = 0; p < 3; ++p)
-                    a.add(juce::String("bandParam") + f + "B" + juce::String(b) + "P" + juce::String(p));
-        }
+        using namespace HearingCorrectionParameters;
+        juce::StringArray a;
+        for (const int row : {ONYR_PARAM_hearingCorrectionEnabled,
+                              ONYR_PARAM_filterGraphData,
+                              ONYR_PARAM_htMode,
+                              ONYR_PARAM_htBlend,
+                              ONYR_PARAM_htSubProfile0,
+                              ONYR_PARAM_htSubProfile1,
+                              ONYR_PARAM_mbeSelector,
+                              ONYR_PARAM_firSize,
+                              ONYR_PARAM_stdHq,
+                              ONYR_PARAM_stereoMode,
+                              ONYR_PARAM_globCorrUp,
+                              ONYR_PARAM_globCorrDown,
+                              ONYR_PARAM_maxCorrDb,
+                              ONYR_PARAM_maxStereoCorr,
+                              ONYR_PARAM_globLrMono,
+                              ONYR_PARAM_msBlend,
+                              ONYR_PARAM_msAngle,
+                              ONYR_PARAM_msMode,
+                              ONYR_PARAM_smooth,
+                              ONYR_PARAM_outlierThresholdDb,
+                              ONYR_PARAM_lowFreqMode,
+                              ONYR_PARAM_useSOSFilters,
+                              ONYR_PARAM_sosOversample,
+                              ONYR_PARAM_sosFreqSpacing})
+            a.add(id(row));
+        for (int row = firstFamilyRow; row < endRow; ++row) // every family's band count, edges and bands
+            a.add(id(row));
         return a;
     }();
     return ids;

@@ -1,6 +1,6 @@
 #include "processor/ConvolutionValueTreeState.h"
 
-#include "engine/onyr_param_table.h"
+#include "processor/HearingCorrectionParameters.h"
 
 #include <initializer_list>
 
@@ -31,12 +31,11 @@ public:
     bool isAutomatable() const override { return false; }
 };
 
-using Tree = ConvolutionValueTreeState;
-
-// The tree's rows of the engine table: the globals from its first row, then the families.
-constexpr int firstRow = ONYR_PARAM_hearingCorrectionEnabled;
-static_assert(ONYR_PARAM_bandParamCrB5P2 == firstRow + Tree::parameterCount - 1,
-              "the tree's last row is the last band setting of the last family");
+using HearingCorrectionParameters::firstRow;
+static_assert(HearingCorrectionParameters::endRow - firstRow == ConvolutionValueTreeState::parameterCount
+                  && HearingCorrectionParameters::firstFamilyRow - firstRow
+                         == ConvolutionValueTreeState::globalParameterCount,
+              "the tree has one parameter per row of its part of the engine table");
 
 constexpr const char* familyCodes[ConvolutionValueTreeState::familyCount] = {"Ref", "Htb", "MsM", "MsS",
                                                                              "LrP", "LrL", "LrR", "Cr"};
@@ -154,7 +153,7 @@ std::unique_ptr<juce::AudioProcessorValueTreeState> ConvolutionValueTreeState::c
         jassert(global.row == firstRow + static_cast<int>(list.size())); // the table's order is the tree's
         list.push_back(makeGlobal(global));
     }
-    for (int row = firstRow + globalParameterCount; row < firstRow + parameterCount; ++row)
+    for (int row = HearingCorrectionParameters::firstFamilyRow; row < HearingCorrectionParameters::endRow; ++row)
         list.push_back(makeFamilyParameter(onyr_param_table[row]));
 
     juce::AudioProcessorValueTreeState::ParameterLayout layout(std::make_move_iterator(list.begin()),
