@@ -11,49 +11,6 @@
 
 namespace
 {
-enum class Kind
-{
-    flag,
-    index,
-    level
-};
-
-struct Global
-{
-    int row; // of the engine table, which holds the identifier
-    Kind kind;
-    std::atomic<int> ConvolutionParameterSnapshot::*intField;
-    std::atomic<float> ConvolutionParameterSnapshot::*floatField;
-};
-
-using S = ConvolutionParameterSnapshot;
-const Global kGlobals[] = {
-    {ONYR_PARAM_hearingCorrectionEnabled, Kind::flag, &S::hearingCorrectionEnabled, nullptr},
-    {ONYR_PARAM_filterGraphData, Kind::index, &S::filterGraphData, nullptr},
-    {ONYR_PARAM_htMode, Kind::flag, &S::htMode, nullptr},
-    {ONYR_PARAM_htBlend, Kind::level, nullptr, &S::htBlend},
-    {ONYR_PARAM_htSubProfile0, Kind::index, &S::htSubProfile0, nullptr},
-    {ONYR_PARAM_htSubProfile1, Kind::index, &S::htSubProfile1, nullptr},
-    {ONYR_PARAM_mbeSelector, Kind::index, &S::mbeSelector, nullptr},
-    {ONYR_PARAM_firSize, Kind::index, &S::firSize, nullptr},
-    {ONYR_PARAM_stdHq, Kind::flag, &S::stdHq, nullptr},
-    {ONYR_PARAM_stereoMode, Kind::index, &S::stereoMode, nullptr},
-    {ONYR_PARAM_globCorrUp, Kind::level, nullptr, &S::globCorrUp},
-    {ONYR_PARAM_globCorrDown, Kind::level, nullptr, &S::globCorrDown},
-    {ONYR_PARAM_maxCorrDb, Kind::level, nullptr, &S::maxCorrDb},
-    {ONYR_PARAM_maxStereoCorr, Kind::level, nullptr, &S::maxStereoCorr},
-    {ONYR_PARAM_globLrMono, Kind::level, nullptr, &S::globLrMono},
-    {ONYR_PARAM_msBlend, Kind::level, nullptr, &S::msBlend},
-    {ONYR_PARAM_msAngle, Kind::level, nullptr, &S::msAngle},
-    {ONYR_PARAM_msMode, Kind::flag, &S::msMode, nullptr},
-    {ONYR_PARAM_smooth, Kind::level, nullptr, &S::smooth},
-    {ONYR_PARAM_outlierThresholdDb, Kind::level, nullptr, &S::outlierThresholdDb},
-    {ONYR_PARAM_lowFreqMode, Kind::index, &S::lowFreqMode, nullptr},
-    {ONYR_PARAM_useSOSFilters, Kind::flag, &S::useSOSFilters, nullptr},
-    {ONYR_PARAM_sosOversample, Kind::index, &S::sosOversample, nullptr},
-    {ONYR_PARAM_sosFreqSpacing, Kind::flag, &S::sosFreqSpacing, nullptr},
-};
-
 constexpr float kGrid37[37] = {125,   250,   500,   750,   1000,  1400,  2000,  2500,  3000,  3525,
                                3800,  4000,  4200,  4800,  5000,  5550,  6000,  6200,  7000,  7750,
                                8000,  8500,  9000,  10000, 10800, 11200, 12000, 12500, 13400, 14000,
@@ -177,15 +134,16 @@ int ConvolutionParameterManager::familyOfIdentifier(const juce::String& id)
 
 bool ConvolutionParameterManager::updateConvolutionParameters(const juce::String& id, float value)
 {
-    for (const auto& g : kGlobals)
+    using GlobalKind = ConvolutionParameterSnapshot::GlobalKind;
+    for (const auto& g : ConvolutionParameterSnapshot::globalFields)
     {
         if (id != HearingCorrectionParameters::id(g.row))
             continue;
         switch (g.kind)
         {
-            case Kind::flag: (snapshot.*g.intField).store(value > 0.5f ? 1 : 0); break;
-            case Kind::index: (snapshot.*g.intField).store((int) std::trunc(value)); break;
-            case Kind::level: (snapshot.*g.floatField).store(value); break;
+            case GlobalKind::flag: (snapshot.*g.intField).store(value > 0.5f ? 1 : 0); break;
+            case GlobalKind::index: (snapshot.*g.intField).store((int) std::trunc(value)); break;
+            case GlobalKind::level: (snapshot.*g.floatField).store(value); break;
         }
         return true;
     }
