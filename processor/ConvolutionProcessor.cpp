@@ -287,13 +287,15 @@ void ConvolutionProcessor::parameterChanged(const juce::String& id, float value)
         if (family >= 0)
             managerPtr->curveService.recomputeCurve(family, managerPtr->buildBandParamsForFamily(family));
     }
-    if (id == "hearingCorrectionEnabled")
+    namespace HC = HearingCorrectionParameters;
+    if (id == HC::id(ONYR_PARAM_hearingCorrectionEnabled))
     {
         // The switch is no part of the design: the design in place plays on when it comes back.
         updateEnabled(value > 0.5f);
         return;
     }
-    if ((id == "firSize" || id == "stdHq" || id == "useSOSFilters") && onLatencyChanged)
+    if ((id == HC::id(ONYR_PARAM_firSize) || id == HC::id(ONYR_PARAM_stdHq) || id == HC::id(ONYR_PARAM_useSOSFilters))
+        && onLatencyChanged)
         onLatencyChanged();
     redesignRequested.store(true, std::memory_order_release);
 }
