@@ -11,6 +11,7 @@
 #include "player/mobile/NowPlayingDisplay.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "ui/widgets/PreviewBackdrop.h"
+#include "processor/HearingProfileSlots.h"
 
 namespace MobileShellPreviews
 {
@@ -143,8 +144,10 @@ void fillTopBarDemo(juce::Component& view, ONYRLimiterAudioProcessor& processor)
     processor.getMainTree().state.setProperty("currentPresetName", "Warm Evening", nullptr);
     if (auto* correction = processor.getConvolutionTree())
     {
-        correction->state.setProperty("htProfile0Name", "profiles/My Ears [id=41].csv", nullptr);
-        correction->state.setProperty("htProfile1Name", "Average 40-49", nullptr);
+        correction->state.setProperty(HearingProfileSlots::key(HearingProfileSlots::Field::name, 0),
+                                      "profiles/My Ears [id=41].csv", nullptr);
+        correction->state.setProperty(HearingProfileSlots::key(HearingProfileSlots::Field::name, 1), "Average 40-49",
+                                      nullptr);
     }
     if (auto* strip = bar->getSoundStrip())
     {

@@ -8,6 +8,7 @@
 #include "ui/theme/ThemeContrast.h"
 #include "ui/theme/ThemeManager.h"
 #include "ui/widgets/MessageThreadRelay.h"
+#include "processor/HearingProfileSlots.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,8 +32,8 @@ const char* const personSvg = SOUNDBAR_SVG(
 
 const juce::Identifier presetNameId{"currentPresetName"};
 const juce::Identifier presetDirtyId{"currentPresetDirty"};
-const juce::Identifier profile0Id{"htProfile0Name"};
-const juce::Identifier profile1Id{"htProfile1Name"};
+const juce::Identifier profile0Id{HearingProfileSlots::key(HearingProfileSlots::Field::name, 0)};
+const juce::Identifier profile1Id{HearingProfileSlots::key(HearingProfileSlots::Field::name, 1)};
 
 bool isPopupClick(const juce::MouseEvent& event)
 {

@@ -104,7 +104,7 @@ bool applyFullStateForm(const juce::XmlElement& root, juce::AudioProcessorValueT
                 if (auto* parameter = hearingTree->getParameter(name))
                     applied += PresetService::loadParameterFromXml(parameter, name, eq) ? 1 : 0;
             }
-            for (const auto* property : PresetService::profileSlotAttributes())
+            for (const auto& property : PresetService::profileSlotAttributes())
                 if (eq->hasAttribute(property))
                     hearingTree->state.setProperty(property, eq->getStringAttribute(property), nullptr);
         }

@@ -1,4 +1,5 @@
 #include "presets/OnyrPresetVocabulary.h"
+#include "processor/HearingProfileSlots.h"
 
 #include <cmath>
 #include <limits>
@@ -168,8 +169,8 @@ juce::String convertEqParamName(const juce::String& attributeName)
         {"htBlend", "ht_blend"},
         {"htProfile0", "ht_profile(0)"},
         {"htProfile1", "ht_profile(1)"},
-        {"htProfile0Path", "ht_profile_loc(0)"},
-        {"htProfile1Path", "ht_profile_loc(1)"},
+        {HearingProfileSlots::key(HearingProfileSlots::Field::path, 0).toString(), "ht_profile_loc(0)"},
+        {HearingProfileSlots::key(HearingProfileSlots::Field::path, 1).toString(), "ht_profile_loc(1)"},
         {"htSubProfile0", "ht_sub_profile(0)"},
         {"htSubProfile1", "ht_sub_profile(1)"},
     };

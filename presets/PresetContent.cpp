@@ -18,7 +18,7 @@ bool isProfileGroup(const juce::String& groupId)
 
 void appendProfileSlots(juce::XmlElement& element, const juce::AudioProcessorValueTreeState& tree)
 {
-    for (const auto* property : PresetService::profileSlotAttributes())
+    for (const auto& property : PresetService::profileSlotAttributes())
         element.setAttribute(property, tree.state.getProperty(property).toString());
 }
 
@@ -205,8 +205,8 @@ juce::var groupValuesPayload(const juce::XmlElement& root)
                                           "isFactory", "version",     "client_updated_at", "preset_uuid",
                                           "lookupId",  "syncedFrom"};
     juce::StringArray textual{"postdsp_curve_blob"};
-    for (const auto* property : PresetService::profileSlotAttributes())
-        textual.add(property);
+    for (const auto& property : PresetService::profileSlotAttributes())
+        textual.add(property.toString());
 
     auto* object = new juce::DynamicObject();
     for (int i = 0; i < root.getNumAttributes(); ++i)

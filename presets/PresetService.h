@@ -44,12 +44,13 @@ public:
     // ---- hearing-profile slots and post-DSP EQ state -----------------------------------------
     // The eight slot attributes, in the order preset elements carry them: "htProfile0Path",
     // "htProfile1Path", "htProfile0Name", "htProfile1Name", "htProfile0Ref", "htProfile1Ref",
-    // "profile0_blob", "profile1_blob".
-    static const std::array<const char*, 8>& profileSlotAttributes();
+    // "profile0_blob", "profile1_blob" (HearingProfileSlots::presetOrder).
+    static const std::array<juce::Identifier, 8>& profileSlotAttributes();
 
     // Copies the slot attributes present on the element into the hearing-correction tree's
     // state, starts a web-service fetch for a slot that has a reference but no blob, and has the
-    // correction processor reload both slots. Does nothing for a null element or tree.
+    // correction processor reload both slots (HearingProfileSlots::restore). Does nothing for a
+    // null element or tree.
     static void loadProfileBlobsFromXml(juce::XmlElement* element, juce::AudioProcessorValueTreeState* hearingTree,
                                         ONYRLimiterAudioProcessor& processor);
 

@@ -7,6 +7,7 @@
 #include "common/PresetEQParameterGroups.h"
 #include "common/PresetParameterGroupManager.h"
 #include "presets/PresetFilenameUtils.h"
+#include "processor/HearingProfileSlots.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 
 #include <cmath>
@@ -276,8 +277,7 @@ PresetService::LoadResult PresetService::loadParameterGroupPreset(
         applyMainTreeValues(ids, *root, isFactory, mainTree, hearingTree, applied, skipped);
 
     if (profileSlotsLoaded && groupId == "PROFILE")
-        if (auto* correction = processor.getConvolutionProcessor())
-            correction->reloadProfilesFromVTS(true);
+        HearingProfileSlots(*hearingTree, processor.getConvolutionProcessor()).reload(true);
 
     bool postDspLoaded = false;
     if (postDspTree != nullptr && target == postDspTree && postDspFlag)

@@ -21,7 +21,7 @@ void appendHearingCorrection(juce::XmlElement& root, juce::AudioProcessorValueTr
 {
     auto* eq = root.createNewChildElement("EQ_PARAMS");
     writeParameters(*eq, hearingTree, PresetEQParameterGroups::EQ_FULL_STATE);
-    for (const auto* property : PresetService::profileSlotAttributes())
+    for (const auto& property : PresetService::profileSlotAttributes())
         eq->setAttribute(property, hearingTree.state.getProperty(property).toString());
 }
 

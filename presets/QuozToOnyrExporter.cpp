@@ -4,6 +4,7 @@
 #include "common/PathConstants.h"
 #include "presets/OnyrYamlWriter.h"
 #include "common/UuidUtils.h"
+#include "processor/HearingProfileSlots.h"
 
 #include <map>
 
@@ -157,10 +158,10 @@ ExportResult exportPreset(const juce::XmlElement* root, const juce::String& pres
 
     if (const auto* eq = childOf(*root, "EQ_PARAMS"))
     {
-        result.profile0Name = eq->getStringAttribute("htProfile0Name");
-        result.profile0Path = eq->getStringAttribute("htProfile0Path");
-        result.profile1Name = eq->getStringAttribute("htProfile1Name");
-        result.profile1Path = eq->getStringAttribute("htProfile1Path");
+        result.profile0Name = eq->getStringAttribute(HearingProfileSlots::key(HearingProfileSlots::Field::name, 0));
+        result.profile0Path = eq->getStringAttribute(HearingProfileSlots::key(HearingProfileSlots::Field::path, 0));
+        result.profile1Name = eq->getStringAttribute(HearingProfileSlots::key(HearingProfileSlots::Field::name, 1));
+        result.profile1Path = eq->getStringAttribute(HearingProfileSlots::key(HearingProfileSlots::Field::path, 1));
         result.htMode = eq->getStringAttribute("htMode").getIntValue();
     }
 

@@ -1,6 +1,8 @@
 #include "processor/ConvolutionParameterManager.h"
 
 #include "common/JoinThread.h"
+#include "processor/HearingCorrectionParameters.h"
+#include "processor/HearingProfileSlots.h"
 #include "processor/ProfileBlobUtils.h"
 #include "processor/ServerProfileService.h"
 
@@ -9,49 +11,6 @@
 
 namespace
 {
-enum class Kind
-{
-    flag,
-    index,
-    level
-};
-
-struct Global
-{
-    const char* id;
-    Kind kind;
-    std::atomic<int> ConvolutionParameterSnapshot::*intField;
-    std::atomic<float> ConvolutionParameterSnapshot::*floatField;
-};
-
-using S = ConvolutionParameterSnapshot;
-const Global kGlobals[] = {
-    {"hearingCorrectionEnabled", Kind::flag, &S::hearingCorrectionEnabled, nullptr},
-    {"filterGraphData", Kind::index, &S::filterGraphData, nullptr},
-    {"htMode", Kind::flag, &S::htMode, nullptr},
-    {"htBlend", Kind::level, nullptr, &S::htBlend},
-    {"htSubProfile0", Kind::index, &S::htSubProfile0, nullptr},
-    {"htSubProfile1", Kind::index, &S::htSubProfile1, nullptr},
-    {"mbeSelector", Kind::index, &S::mbeSelector, nullptr},
-    {"firSize", Kind::index, &S::firSize, nullptr},
-    {"stdHq", Kind::flag, &S::stdHq, nullptr},
-    {"stereoMode", Kind::index, &S::stereoMode, nullptr},
-    {"globCorrUp", Kind::level, nullptr, &S::globCorrUp},
-    {"globCorrDown", Kind::level, nullptr, &S::globCorrDown},
-    {"maxCorrDb", Kind::level, nullptr, &S::maxCorrDb},
-    {"maxStereoCorr", Kind::level, nullptr, &S::maxStereoCorr},
-    {"globLrMono", Kind::level, nullptr, &S::globLrMono},
-    {"msBlend", Kind::level, nullptr, &S::msBlend},
-    {"msAngle", Kind::level, nullptr, &S::msAngle},
-    {"msMode", Kind::flag, &S::msMode, nullptr},
-    {"smooth", Kind::level, nullptr, &S::smooth},
-    {"outlierThresholdDb", Kind::level, nullptr, &S::outlierThresholdDb},
-    {"lowFreqMode", Kind::index, &S::lowFreqMode, nullptr},
-    {"useSOSFilters", Kind::flag, &S::useSOSFilters, nullptr},
-    {"sosOversample", Kind::index, &S::sosOversample, nullptr},
-    {"sosFreqSpacing", Kind::flag, &S::sosFreqSpacing, nullptr},
-};
-
 constexpr float kGrid37[37] = {125,   250,   500,   750,   1000,  1400,  2000,  2500,  3000,  3525,
                                3800,  4000,  4200,  4800,  5000,  5550,  6000,  6200,  7000,  7750,
                                8000,  8500,  9000,  10000, 10800, 11200, 12000, 12500, 13400, 14000,
@@ -91,10 +50,7 @@ ONYR_HC::HearingProfileSlotData makeProfile(const float* left, const float* righ
     return p;
 }
 
-juce::String slotProperty(const char* prefix, int slot, const char* suffix)
-{
-    return juce::String(prefix) + (slot == 0 ? "0" : "1") + suffix;
-}
+using Field = HearingProfileSlots::Field;
 
 std::vector<float> toVector(const juce::Array<float>& a, int n)
 {
@@ -178,15 +134,16 @@ int ConvolutionParameterManager::familyOfIdentifier(const juce::String& id)
 
 bool ConvolutionParameterManager::updateConvolutionParameters(const juce::String& id, float value)
 {
-    for (const auto& g : kGlobals)
+    using GlobalKind = ConvolutionParameterSnapshot::GlobalKind;
+    for (const auto& g : ConvolutionParameterSnapshot::globalFields)
     {
-        if (id != g.id)
+        if (id != HearingCorrectionParameters::id(g.row))
             continue;
         switch (g.kind)
         {
-            case Kind::flag: (snapshot.*g.intField).store(value > 0.5f ? 1 : 0); break;
-            case Kind::index: (snapshot.*g.intField).store((int) std::trunc(value)); break;
-            case Kind::level: (snapshot.*g.floatField).store(value); break;
+            case GlobalKind::flag: (snapshot.*g.intField).store(value > 0.5f ? 1 : 0); break;
+            case GlobalKind::index: (snapshot.*g.intField).store((int) std::trunc(value)); break;
+            case GlobalKind::level: (snapshot.*g.floatField).store(value); break;
         }
         return true;
     }
@@ -273,20 +230,20 @@ void ConvolutionParameterManager::setProfileSlotDataWithPersistence(int slot, co
     setProfileSlotData(slot, p);
     const int n = std::min({p.frequencies.size(), p.leftEarDb.size(), p.rightEarDb.size()});
     auto& state = tree.state;
-    state.setProperty(slotProperty("profile", slot, "_blob"),
+    state.setProperty(HearingProfileSlots::key(Field::blob, slot),
                       ProfileBlobUtils::encode(toVector(p.frequencies, std::max(n, 0)),
                                                toVector(p.leftEarDb, std::max(n, 0)),
                                                toVector(p.rightEarDb, std::max(n, 0))),
                       nullptr);
-    state.setProperty(slotProperty("htProfile", slot, "Name"), p.name, nullptr);
-    state.setProperty(slotProperty("htProfile", slot, "Path"), p.path, nullptr);
-    state.setProperty(slotProperty("htProfile", slot, "Ref"), juce::String(), nullptr);
+    state.setProperty(HearingProfileSlots::key(Field::name, slot), p.name, nullptr);
+    state.setProperty(HearingProfileSlots::key(Field::path, slot), p.path, nullptr);
+    state.setProperty(HearingProfileSlots::key(Field::ref, slot), juce::String(), nullptr);
 }
 
 void ConvolutionParameterManager::loadProfileFromVTS(int slot, juce::AudioProcessorValueTreeState& tree)
 {
     const auto& state = tree.state;
-    const auto blobId = slotProperty("profile", slot, "_blob");
+    const auto blobId = HearingProfileSlots::key(Field::blob, slot);
     if (!state.hasProperty(blobId))
         return;
     const auto text = state.getProperty(blobId).toString();
@@ -294,8 +251,8 @@ void ConvolutionParameterManager::loadProfileFromVTS(int slot, juce::AudioProces
     if (text.isEmpty() || !ProfileBlobUtils::decode(text, f, l, r))
         return;
     ONYR_HC::HearingProfileSlotData p;
-    p.name = state.getProperty(slotProperty("htProfile", slot, "Name")).toString();
-    p.path = state.getProperty(slotProperty("htProfile", slot, "Path")).toString();
+    p.name = state.getProperty(HearingProfileSlots::key(Field::name, slot)).toString();
+    p.path = state.getProperty(HearingProfileSlots::key(Field::path, slot)).toString();
     for (size_t i = 0; i < f.size(); ++i)
     {
         p.frequencies.add(f[i]);
@@ -308,31 +265,30 @@ void ConvolutionParameterManager::loadProfileFromVTS(int slot, juce::AudioProces
 void ConvolutionParameterManager::initializeFromVTS(juce::AudioProcessorValueTreeState& tree)
 {
     auto& state = tree.state;
-    state.setProperty("server_profile_fetch_status", juce::String(), nullptr);
-    const std::pair<const char*, const char*> defaults[] = {
-        {"htProfile0Path", "Factory/Default/h_default1.csv"},
-        {"htProfile1Path", "Factory/Default/h_factory_10.csv"},
-        {"htProfile0Name", "h_default1"},
-        {"htProfile1Name", "h_factory_10"},
-        {"htProfile0Ref", ""},
-        {"htProfile1Ref", ""},
+    state.setProperty(HearingProfileSlots::fetchStatusKey(), juce::String(), nullptr);
+    const std::pair<juce::Identifier, const char*> defaults[] = {
+        {HearingProfileSlots::key(Field::path, 0), "Factory/Default/h_default1.csv"},
+        {HearingProfileSlots::key(Field::path, 1), "Factory/Default/h_factory_10.csv"},
+        {HearingProfileSlots::key(Field::name, 0), "h_default1"},
+        {HearingProfileSlots::key(Field::name, 1), "h_factory_10"},
+        {HearingProfileSlots::key(Field::ref, 0), ""},
+        {HearingProfileSlots::key(Field::ref, 1), ""},
     };
     for (const auto& [id, value] : defaults)
         if (!state.hasProperty(id))
             state.setProperty(id, juce::String(value), nullptr);
     for (int s = 0; s < 2; ++s)
-        if (state.getProperty(slotProperty("htProfile", s, "Ref")).toString().isNotEmpty())
-            state.setProperty(slotProperty("profile", s, "_blob"), juce::String(), nullptr);
-    if (!state.hasProperty("profile0_blob"))
-        state.setProperty("profile0_blob", defaultBlob(1), nullptr);
-    if (!state.hasProperty("profile1_blob"))
-        state.setProperty("profile1_blob", defaultBlob(2), nullptr);
+        if (state.getProperty(HearingProfileSlots::key(Field::ref, s)).toString().isNotEmpty())
+            state.setProperty(HearingProfileSlots::key(Field::blob, s), juce::String(), nullptr);
+    for (int s = 0; s < HearingProfileSlots::numSlots; ++s)
+        if (!state.hasProperty(HearingProfileSlots::key(Field::blob, s)))
+            state.setProperty(HearingProfileSlots::key(Field::blob, s), defaultBlob(s + 1), nullptr);
     loadProfileFromVTS(0, tree);
     loadProfileFromVTS(1, tree);
     for (int s = 0; s < 2; ++s)
     {
-        const auto ref = state.getProperty(slotProperty("htProfile", s, "Ref")).toString();
-        if (ref.isNotEmpty() && state.getProperty(slotProperty("profile", s, "_blob")).toString().isEmpty())
+        const auto ref = state.getProperty(HearingProfileSlots::key(Field::ref, s)).toString();
+        if (ref.isNotEmpty() && state.getProperty(HearingProfileSlots::key(Field::blob, s)).toString().isEmpty())
             loadServerProfileToSlot(s, ref, tree);
     }
     recomputeAllFamilyCurves();
@@ -344,12 +300,12 @@ void ConvolutionParameterManager::loadServerProfileToSlot(int slot, const juce::
     if (id.isEmpty())
         return;
     auto& state = tree.state;
-    state.setProperty(slotProperty("htProfile", slot, "Ref"), id, nullptr);
-    state.setProperty(slotProperty("htProfile", slot, "Path"), juce::String(), nullptr);
-    state.setProperty(slotProperty("profile", slot, "_blob"), juce::String(), nullptr);
+    state.setProperty(HearingProfileSlots::key(Field::ref, slot), id, nullptr);
+    state.setProperty(HearingProfileSlots::key(Field::path, slot), juce::String(), nullptr);
+    state.setProperty(HearingProfileSlots::key(Field::blob, slot), juce::String(), nullptr);
 
     juce::WeakReference<ConvolutionParameterManager> weak(this);
-    const auto nameProperty = slotProperty("htProfile", slot, "Name");
+    const auto nameProperty = HearingProfileSlots::key(Field::name, slot);
     juce::AudioProcessorValueTreeState* treePtr = &tree;
     ServerProfileService::getInstance().getProfileAsync(
         id, [weak, slot, nameProperty, treePtr](bool ok, const ONYR_HC::HearingProfileSlotData& p,
@@ -359,12 +315,12 @@ void ConvolutionParameterManager::loadServerProfileToSlot(int slot, const juce::
                 return;
             if (!ok)
             {
-                treePtr->state.setProperty("server_profile_fetch_status", "error:" + error, nullptr);
+                treePtr->state.setProperty(HearingProfileSlots::fetchStatusKey(), "error:" + error, nullptr);
                 return;
             }
             manager->setProfileSlotData(slot, p);
             treePtr->state.setProperty(nameProperty, p.name, nullptr);
-            treePtr->state.setProperty("server_profile_fetch_status", "success:" + p.name, nullptr);
+            treePtr->state.setProperty(HearingProfileSlots::fetchStatusKey(), "success:" + p.name, nullptr);
             manager->requestSnapshotChangedCallback();
             if (manager->onProfileLoaded)
                 manager->onProfileLoaded();

@@ -1,37 +1,11 @@
 #include "processor/ConvolutionParameterSnapshot.h"
 
+#include "processor/HearingCorrectionParameters.h"
+
 #include <cstddef>
 
 namespace
 {
-constexpr int kNumBand[8] = {4, 4, 1, 3, 3, 1, 1, 4};
-constexpr float kEdges[8][5] = {
-    {125.15293f, 562.5035f, 2185.6528f, 20000, 20000},
-    {1497.5609f, 5736.0156f, 15695.347f, 20000, 20000},
-    {20000, 20000, 20000, 20000, 20000},
-    {150.83f, 237.34f, 20000, 20000, 20000},
-    {146.98f, 1625.34f, 1000, 20000, 20000},
-    {185.34354f, 6117.3535f, 6117.3535f, 20000, 20000},
-    {1000, 5000, 1000, 20000, 20000},
-    {38.615536f, 179.2126f, 865.4751f, 20000, 20000},
-};
-// P0 / P1 / P2 of bands 0..5, in the order B0P0, B0P1, B0P2, B1P0 ..
-constexpr float kBandParams[8][18] = {
-    {0.17429765f, 0.3f, 0, 0.7922785f, 0.2454398f, 0.101795375f, 0.8089111f, 0.43800497f, 0.15661304f, 0.99952525f,
-     0.15338746f, 0.3f, 1, 0.3f, 0.3f, 1, 0.3f, 0.3f},
-    {0.9958342f, 0.3f, 0.22337748f, 0.13298956f, 0.2735717f, 0.2090187f, 0.9285519f, 0.24753559f, 0.25907642f,
-     0.019090451f, 0.17597659f, 0.3789227f, 1, 0.3f, 0.3f, 1, 0.3f, 0.3f},
-    {0.99f, 0.3f, 0.15f, 0.49f, 0.29f, 0.3f, 1, 0.3f, 0.3f, 1, 0.3f, 0.3f, 0.5f, 0, 0, 0.5f, 0, 0},
-    {0.06f, 0.14f, 0.78f, 1, 1, 0.78f, 0.99f, 1, 0.78f, 0.79f, 0.14f, 0.3f, 1, 0.3f, 0.3f, 1, 0.3f, 0.3f},
-    {0.53f, 0.3f, 0.18f, 0.81f, 0.3f, 0.3f, 1, 0.3f, 0.3f, 1, 0.3f, 0.3f, 1, 0.3f, 0.3f, 1, 0.3f, 0.3f},
-    {0.76035756f, 0.3f, 0.17426135f, 0.577615f, 0.27266145f, 0.3f, 0.577615f, 0.27266145f, 0.3f, 0.577615f, 0.27266145f,
-     0.3f, 1, 0.3f, 0.3f, 1, 0.3f, 0.3f},
-    {0.73857576f, 0.3f, 0.3f, 0.60497785f, 0.3f, 0.3f, 0.60497785f, 0.3f, 0.3f, 1, 0.3f, 0.3f, 1, 0.3f, 0.3f, 1, 0.3f,
-     0.3f},
-    {0.9946722f, 0.3f, 0.22876906f, 0.47178483f, 0.3f, 0, 0.75764626f, 0.27480137f, 0, 0.62714165f, 0.32513338f,
-     0.11168384f, 1, 0.3f, 0.3f, 1, 0.3f, 0.3f},
-};
-
 // Relaxed: a copy is consistent per field only, and every hand-over of a copy to another thread
 // publishes it with a release store of its own (the snapshot rings' indices, the design
 // generation). A sequentially consistent store would be a locked exchange per field.
@@ -52,15 +26,57 @@ void copyAtomics(const std::atomic<T> (&from)[N], std::atomic<T> (&to)[N])
 }
 } // namespace
 
+using S = ConvolutionParameterSnapshot;
+using K = S::GlobalKind;
+const S::GlobalField S::globalFields[S::numGlobalFields] = {
+    {ONYR_PARAM_hearingCorrectionEnabled, K::flag, &S::hearingCorrectionEnabled, nullptr},
+    {ONYR_PARAM_filterGraphData, K::index, &S::filterGraphData, nullptr},
+    {ONYR_PARAM_htMode, K::flag, &S::htMode, nullptr},
+    {ONYR_PARAM_htBlend, K::level, nullptr, &S::htBlend},
+    {ONYR_PARAM_htSubProfile0, K::index, &S::htSubProfile0, nullptr},
+    {ONYR_PARAM_htSubProfile1, K::index, &S::htSubProfile1, nullptr},
+    {ONYR_PARAM_mbeSelector, K::index, &S::mbeSelector, nullptr},
+    {ONYR_PARAM_firSize, K::index, &S::firSize, nullptr},
+    {ONYR_PARAM_stdHq, K::flag, &S::stdHq, nullptr},
+    {ONYR_PARAM_stereoMode, K::index, &S::stereoMode, nullptr},
+    {ONYR_PARAM_globCorrUp, K::level, nullptr, &S::globCorrUp},
+    {ONYR_PARAM_globCorrDown, K::level, nullptr, &S::globCorrDown},
+    {ONYR_PARAM_maxCorrDb, K::level, nullptr, &S::maxCorrDb},
+    {ONYR_PARAM_maxStereoCorr, K::level, nullptr, &S::maxStereoCorr},
+    {ONYR_PARAM_globLrMono, K::level, nullptr, &S::globLrMono},
+    {ONYR_PARAM_msBlend, K::level, nullptr, &S::msBlend},
+    {ONYR_PARAM_msAngle, K::level, nullptr, &S::msAngle},
+    {ONYR_PARAM_msMode, K::flag, &S::msMode, nullptr},
+    {ONYR_PARAM_smooth, K::level, nullptr, &S::smooth},
+    {ONYR_PARAM_outlierThresholdDb, K::level, nullptr, &S::outlierThresholdDb},
+    {ONYR_PARAM_lowFreqMode, K::index, &S::lowFreqMode, nullptr},
+    {ONYR_PARAM_useSOSFilters, K::flag, &S::useSOSFilters, nullptr},
+    {ONYR_PARAM_sosOversample, K::index, &S::sosOversample, nullptr},
+    {ONYR_PARAM_sosFreqSpacing, K::flag, &S::sosFreqSpacing, nullptr},
+};
+
 ConvolutionParameterSnapshot::ConvolutionParameterSnapshot()
 {
+    for (const auto& g : globalFields)
+    {
+        const double value = onyr_param_table[g.row].defaultValue;
+        if (g.intField != nullptr)
+            (this->*g.intField).store(static_cast<int>(value));
+        else
+            (this->*g.floatField).store(static_cast<float>(value));
+    }
+    // Each family's rows: its band count, its five edge frequencies, then B0P0, B0P1 .. B5P2.
+    constexpr int rowsPerFamily = 1 + numEdges + numBandParams;
+    static_assert(HearingCorrectionParameters::firstFamilyRow + numFamilies * rowsPerFamily
+                  == HearingCorrectionParameters::endRow);
     for (int f = 0; f < numFamilies; ++f)
     {
-        numBand[f].store(kNumBand[f]);
+        const int first = HearingCorrectionParameters::firstFamilyRow + f * rowsPerFamily;
+        numBand[f].store(static_cast<int>(onyr_param_table[first].defaultValue));
         for (int e = 0; e < numEdges; ++e)
-            cvBandFreq[f][e].store(kEdges[f][e]);
+            cvBandFreq[f][e].store(static_cast<float>(onyr_param_table[first + 1 + e].defaultValue));
         for (int p = 0; p < numBandParams; ++p)
-            bandParam[f][p].store(kBandParams[f][p]);
+            bandParam[f][p].store(static_cast<float>(onyr_param_table[first + 1 + numEdges + p].defaultValue));
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Atomic mirror of the hearing-correction tree and both hearing-profile slots. Every field is read
-// and written without a lock; a copy is consistent per field only.
+// and written without a lock; a copy is consistent per field only. A fresh snapshot holds the
+// tree's defaults, which it takes from the engine's parameter table, where they are declared.
 
 #include <array>
 #include <atomic>
@@ -14,39 +15,59 @@ struct ConvolutionParameterSnapshot
 
     static constexpr const char* familyNames[numFamilies] = {"Ref", "Htb", "MsM", "MsS", "LrP", "LrL", "LrR", "Cr"};
 
-    std::atomic<int> hearingCorrectionEnabled{1};
-    std::atomic<int> filterGraphData{0};
-    std::atomic<int> htMode{1};
-    std::atomic<float> htBlend{0.3780113f};
-    std::atomic<int> htSubProfile0{1};
-    std::atomic<int> htSubProfile1{1};
+    std::atomic<int> hearingCorrectionEnabled{};
+    std::atomic<int> filterGraphData{};
+    std::atomic<int> htMode{};
+    std::atomic<float> htBlend{};
+    std::atomic<int> htSubProfile0{};
+    std::atomic<int> htSubProfile1{};
     std::atomic<int> profileCount[2] = {37, 37};
     std::atomic<float> profileFrequencies[2][maxProfilePoints] = {};
     std::atomic<float> profileLeftDb[2][maxProfilePoints] = {};
     std::atomic<float> profileRightDb[2][maxProfilePoints] = {};
-    std::atomic<int> mbeSelector{0};
-    std::atomic<int> firSize{2};
-    std::atomic<int> stdHq{1};
-    std::atomic<int> stereoMode{2};
-    std::atomic<float> globCorrUp{0.43284407f};
-    std::atomic<float> globCorrDown{0.19498134f};
-    std::atomic<float> maxCorrDb{60.936726f};
-    std::atomic<float> maxStereoCorr{67.57776f};
-    std::atomic<float> globLrMono{0.8f};
-    std::atomic<float> msBlend{0.11f};
-    std::atomic<float> msAngle{1.0f};
-    std::atomic<int> msMode{1};
-    std::atomic<float> smooth{0.20018327f};
-    std::atomic<float> outlierThresholdDb{45.05958f};
-    std::atomic<int> lowFreqMode{0};
-    std::atomic<int> useSOSFilters{0};
-    std::atomic<int> sosOversample{1};
-    std::atomic<int> sosFreqSpacing{0};
+    std::atomic<int> mbeSelector{};
+    std::atomic<int> firSize{};
+    std::atomic<int> stdHq{};
+    std::atomic<int> stereoMode{};
+    std::atomic<float> globCorrUp{};
+    std::atomic<float> globCorrDown{};
+    std::atomic<float> maxCorrDb{};
+    std::atomic<float> maxStereoCorr{};
+    std::atomic<float> globLrMono{};
+    std::atomic<float> msBlend{};
+    std::atomic<float> msAngle{};
+    std::atomic<int> msMode{};
+    std::atomic<float> smooth{};
+    std::atomic<float> outlierThresholdDb{};
+    std::atomic<int> lowFreqMode{};
+    std::atomic<int> useSOSFilters{};
+    std::atomic<int> sosOversample{};
+    std::atomic<int> sosFreqSpacing{};
     std::atomic<int> numBand[numFamilies];
     std::atomic<float> cvBandFreq[numFamilies][numEdges];
     std::atomic<float> bandParam[numFamilies][numBandParams];
     /** Set by a producer of a snapshot ring when this snapshot asks its followers to redesign. */
     std::atomic<int> redesignRequested{0};
+
+    /** How a global setting of the tree is stored: a switch (on above 0.5), an index (truncated)
+     *  or a level. */
+    enum class GlobalKind
+    {
+        flag,
+        index,
+        level
+    };
+
+    /** A global setting: its row of the engine table (identifier and default) and its field. */
+    struct GlobalField
+    {
+        int row;
+        GlobalKind kind;
+        std::atomic<int> ConvolutionParameterSnapshot::*intField;
+        std::atomic<float> ConvolutionParameterSnapshot::*floatField;
+    };
+    static constexpr int numGlobalFields = 24; // the tree's globals but "gridWarp", which no design reads
+    static const GlobalField globalFields[numGlobalFields];
 
     /** Defaults of the tree; profile arrays zero. */
     ConvolutionParameterSnapshot();

@@ -1,5 +1,7 @@
 #include "processor/ConvolutionProcessor.h"
 
+#include "processor/CrossfadedInstall.h"
+#include "processor/HearingCorrectionParameters.h"
 #include "processor/LargeStackThread.h"
 
 #include <algorithm>
@@ -163,39 +165,35 @@ void ConvolutionProcessor::ChannelConvolver::process(const float* in, float* out
 const juce::StringArray& ConvolutionProcessor::getListenedParameterIDs()
 {
     static const juce::StringArray ids = [] {
-        juce::StringArray a{"hearingCorrectionEnabled",
-                            "filterGraphData",
-                            "htMode",
-                            "htBlend",
-                            "htSubProfile0",
-                            "htSubProfile1",
-                            "mbeSelector",
-                            "firSize",
-                            "stdHq",
-                            "stereoMode",
-                            "globCorrUp",
-                            "globCorrDown",
-                            "maxCorrDb",
-                            "maxStereoCorr",
-                            "globLrMono",
-                            "msBlend",
-                            "msAngle",
-                            "msMode",
-                            "smooth",
-                            "outlierThresholdDb",
-                            "lowFreqMode",
-                            "useSOSFilters",
-                            "sosOversample",
-                            "sosFreqSpacing"};
-        for (const char* f : ConvolutionParameterSnapshot::familyNames)
-        {
-            a.add(juce::String("numBand") + f);
-            for (int d = 0; d < 5; ++d)
-                a.add(juce::String("cvBandFreq") + f + juce::String(d));
-            for (int b = 0; b < 6; ++b)
-                for (int p = 0; p < 3; ++p)
-                    a.add(juce::String("bandParam") + f + "B" + juce::String(b) + "P" + juce::String(p));
-        }
+        using namespace HearingCorrectionParameters;
+        juce::StringArray a;
+        for (const int row : {ONYR_PARAM_hearingCorrectionEnabled,
+                              ONYR_PARAM_filterGraphData,
+                              ONYR_PARAM_htMode,
+                              ONYR_PARAM_htBlend,
+                              ONYR_PARAM_htSubProfile0,
+                              ONYR_PARAM_htSubProfile1,
+                              ONYR_PARAM_mbeSelector,
+                              ONYR_PARAM_firSize,
+                              ONYR_PARAM_stdHq,
+                              ONYR_PARAM_stereoMode,
+                              ONYR_PARAM_globCorrUp,
+                              ONYR_PARAM_globCorrDown,
+                              ONYR_PARAM_maxCorrDb,
+                              ONYR_PARAM_maxStereoCorr,
+                              ONYR_PARAM_globLrMono,
+                              ONYR_PARAM_msBlend,
+                              ONYR_PARAM_msAngle,
+                              ONYR_PARAM_msMode,
+                              ONYR_PARAM_smooth,
+                              ONYR_PARAM_outlierThresholdDb,
+                              ONYR_PARAM_lowFreqMode,
+                              ONYR_PARAM_useSOSFilters,
+                              ONYR_PARAM_sosOversample,
+                              ONYR_PARAM_sosFreqSpacing})
+            a.add(id(row));
+        for (int row = firstFamilyRow; row < endRow; ++row) // every family's band count, edges and bands
+            a.add(id(row));
         return a;
     }();
     return ids;
@@ -290,13 +288,15 @@ void ConvolutionProcessor::parameterChanged(const juce::String& id, float value)
         if (family >= 0)
             managerPtr->curveService.recomputeCurve(family, managerPtr->buildBandParamsForFamily(family));
     }
-    if (id == "hearingCorrectionEnabled")
+    namespace HC = HearingCorrectionParameters;
+    if (id == HC::id(ONYR_PARAM_hearingCorrectionEnabled))
     {
         // The switch is no part of the design: the design in place plays on when it comes back.
         updateEnabled(value > 0.5f);
         return;
     }
-    if ((id == "firSize" || id == "stdHq" || id == "useSOSFilters") && onLatencyChanged)
+    if ((id == HC::id(ONYR_PARAM_firSize) || id == HC::id(ONYR_PARAM_stdHq) || id == HC::id(ONYR_PARAM_useSOSFilters))
+        && onLatencyChanged)
         onLatencyChanged();
     redesignRequested.store(true, std::memory_order_release);
 }
@@ -500,24 +500,13 @@ void ConvolutionProcessor::retire(PendingIR* record)
 
 void ConvolutionProcessor::applyPendingIR()
 {
-    // A fade in progress finishes before the next design is taken; one that no block moved on
-    // since the last service (the stage did not filter) ends here at once. The record the last
-    // install displaced is given back once no fade reads it.
-    const bool continuous = ranSinceService;
-    ranSinceService = false;
-    if (fade.active())
-    {
-        if (continuous)
-            return;
-        fade.finish();
-    }
+    // A fade in progress finishes before the next design is taken, and what it faded from goes back.
+    bool continuous = false;
+    if (!settleFadeBeforeInstall(
+            fade, ranSinceService, fadingFrom, [this](PendingIR* r) { retire(r); }, continuous))
+        return;
     fadeKind = kindNone;
     fadeLeft.active = fadeRight.active = nullptr;
-    if (fadingFrom != nullptr)
-    {
-        retire(fadingFrom);
-        fadingFrom = nullptr;
-    }
 
     PendingIR* record = handOver.take();
     if (record == nullptr)

@@ -1,5 +1,9 @@
 #include "processor/ConvolutionValueTreeState.h"
 
+#include "processor/HearingCorrectionParameters.h"
+
+#include <initializer_list>
+
 namespace
 {
 
@@ -27,82 +31,60 @@ public:
     bool isAutomatable() const override { return false; }
 };
 
+using HearingCorrectionParameters::firstRow;
+static_assert(HearingCorrectionParameters::endRow - firstRow == ConvolutionValueTreeState::parameterCount
+                  && HearingCorrectionParameters::firstFamilyRow - firstRow
+                         == ConvolutionValueTreeState::globalParameterCount,
+              "the tree has one parameter per row of its part of the engine table");
+
 constexpr const char* familyCodes[ConvolutionValueTreeState::familyCount] = {"Ref", "Htb", "MsM", "MsS",
                                                                              "LrP", "LrL", "LrR", "Cr"};
 
-struct FamilyDefaults
+/** How a global setting of the tree is offered to the host; its identifier, range and default are
+ *  its row's in the engine's parameter table. */
+enum class Form
 {
-    int bandCount;
-    float frequencies[5];
-    float bands[6][3];
+    value,       // a float
+    choice,      // a choice the host automates
+    metaChoice,  // a choice that moves other parameters
+    fixedChoice, // a choice the host does not automate
+    metaSwitch   // a switch that moves other parameters
 };
 
-// Declared defaults of the band families; the frequencies are kept as declared, unsorted.
-constexpr FamilyDefaults familyDefaults[ConvolutionValueTreeState::familyCount] = {
-    {4,
-     {125.15293f, 562.5035f, 2185.6528f, 20000.0f, 20000.0f},
-     {{0.17429765f, 0.3f, 0.0f},
-      {0.7922785f, 0.2454398f, 0.101795375f},
-      {0.8089111f, 0.43800497f, 0.15661304f},
-      {0.99952525f, 0.15338746f, 0.3f},
-      {1.0f, 0.3f, 0.3f},
-      {1.0f, 0.3f, 0.3f}}},
-    {4,
-     {1497.5609f, 5736.0156f, 15695.347f, 20000.0f, 20000.0f},
-     {{0.9958342f, 0.3f, 0.22337748f},
-      {0.13298956f, 0.2735717f, 0.2090187f},
-      {0.9285519f, 0.24753559f, 0.25907642f},
-      {0.019090451f, 0.17597659f, 0.3789227f},
-      {1.0f, 0.3f, 0.3f},
-      {1.0f, 0.3f, 0.3f}}},
-    {1,
-     {20000.0f, 20000.0f, 20000.0f, 20000.0f, 20000.0f},
-     {{0.99f, 0.3f, 0.15f},
-      {0.49f, 0.29f, 0.3f},
-      {1.0f, 0.3f, 0.3f},
-      {1.0f, 0.3f, 0.3f},
-      {0.5f, 0.0f, 0.0f},
-      {0.5f, 0.0f, 0.0f}}},
-    {3,
-     {150.83f, 237.34f, 20000.0f, 20000.0f, 20000.0f},
-     {{0.06f, 0.14f, 0.78f},
-      {1.0f, 1.0f, 0.78f},
-      {0.99f, 1.0f, 0.78f},
-      {0.79f, 0.14f, 0.3f},
-      {1.0f, 0.3f, 0.3f},
-      {1.0f, 0.3f, 0.3f}}},
-    {3,
-     {146.98f, 1625.34f, 1000.0f, 20000.0f, 20000.0f},
-     {{0.53f, 0.3f, 0.18f},
-      {0.81f, 0.3f, 0.3f},
-      {1.0f, 0.3f, 0.3f},
-      {1.0f, 0.3f, 0.3f},
-      {1.0f, 0.3f, 0.3f},
-      {1.0f, 0.3f, 0.3f}}},
-    {1,
-     {185.34354f, 6117.3535f, 6117.3535f, 20000.0f, 20000.0f},
-     {{0.76035756f, 0.3f, 0.17426135f},
-      {0.577615f, 0.27266145f, 0.3f},
-      {0.577615f, 0.27266145f, 0.3f},
-      {0.577615f, 0.27266145f, 0.3f},
-      {1.0f, 0.3f, 0.3f},
-      {1.0f, 0.3f, 0.3f}}},
-    {1,
-     {1000.0f, 5000.0f, 1000.0f, 20000.0f, 20000.0f},
-     {{0.73857576f, 0.3f, 0.3f},
-      {0.60497785f, 0.3f, 0.3f},
-      {0.60497785f, 0.3f, 0.3f},
-      {1.0f, 0.3f, 0.3f},
-      {1.0f, 0.3f, 0.3f},
-      {1.0f, 0.3f, 0.3f}}},
-    {4,
-     {38.615536f, 179.2126f, 865.4751f, 20000.0f, 20000.0f},
-     {{0.9946722f, 0.3f, 0.22876906f},
-      {0.47178483f, 0.3f, 0.0f},
-      {0.75764626f, 0.27480137f, 0.0f},
-      {0.62714165f, 0.32513338f, 0.11168384f},
-      {1.0f, 0.3f, 0.3f},
-      {1.0f, 0.3f, 0.3f}}},
+struct Presentation
+{
+    onyr_param_id row;
+    const char* name;
+    Form form;
+    std::initializer_list<const char*> choices;
+};
+
+const Presentation globals[ConvolutionValueTreeState::globalParameterCount] = {
+    {ONYR_PARAM_hearingCorrectionEnabled, "Hearing Correction Enabled", Form::choice, {"Off", "On"}},
+    {ONYR_PARAM_filterGraphData, "Filter Graph Data Selection", Form::fixedChoice, {"TARGET", "FILTER", "TEST"}},
+    {ONYR_PARAM_htMode, "Profile Mode", Form::choice, {"SINGLE", "DUAL"}},
+    {ONYR_PARAM_htBlend, "HC Blend", Form::value, {}},
+    {ONYR_PARAM_htSubProfile0, "Sub Profile 0", Form::metaChoice, {"FULL", "PART1", "BARK", "ERB", "PART2"}},
+    {ONYR_PARAM_htSubProfile1, "Sub Profile 1", Form::metaChoice, {"FULL", "PART1", "BARK", "ERB", "PART2"}},
+    {ONYR_PARAM_mbeSelector, "MBE Selector", Form::choice, {"REF", "HTB", "MSM", "MSS", "LRP", "LRL", "LRR", "CR"}},
+    {ONYR_PARAM_firSize, "FIR Size", Form::choice, {"4096", "8192", "16384", "32768", "65536"}},
+    {ONYR_PARAM_globCorrUp, "Global Correction Up", Form::value, {}},
+    {ONYR_PARAM_globCorrDown, "Global Correction Down", Form::value, {}},
+    {ONYR_PARAM_maxCorrDb, "Max Correction dB", Form::value, {}},
+    {ONYR_PARAM_maxStereoCorr, "Max Stereo Correction", Form::value, {}},
+    {ONYR_PARAM_globLrMono, "Global LR Mono", Form::value, {}},
+    {ONYR_PARAM_msBlend, "MS Blend", Form::value, {}},
+    {ONYR_PARAM_msAngle, "MS Angle", Form::value, {}},
+    {ONYR_PARAM_gridWarp, "Grid Warp", Form::value, {}},
+    {ONYR_PARAM_smooth, "Smooth", Form::value, {}},
+    {ONYR_PARAM_outlierThresholdDb, "Outlier Threshold dB", Form::value, {}},
+    {ONYR_PARAM_stdHq, "STD/HQ", Form::choice, {"STD", "HQ"}},
+    {ONYR_PARAM_stereoMode, "Stereo Mode", Form::metaChoice, {"MS", "LR-XF", "LR-SEP"}},
+    {ONYR_PARAM_msMode, "MS Processing Mode", Form::choice, {"SIMPLE", "ONYR"}},
+    {ONYR_PARAM_lowFreqMode, "Low Frequency Mode", Form::metaChoice, {"CLAMP", "RAW", "SHAPED"}},
+    {ONYR_PARAM_useSOSFilters, "Use SOS Filters", Form::metaSwitch, {}},
+    {ONYR_PARAM_sosOversample, "SOS Oversample", Form::metaChoice, {"OFF", "176/192", "352/384"}},
+    {ONYR_PARAM_sosFreqSpacing, "SOS Freq Spacing", Form::metaSwitch, {}},
 };
 
 juce::ParameterID id(const juce::String& identifier)
@@ -115,16 +97,44 @@ juce::String capitalised(const juce::String& identifier)
     return identifier.substring(0, 1).toUpperCase() + identifier.substring(1);
 }
 
-template <typename Kind, typename... Args>
-void add(std::vector<std::unique_ptr<juce::RangedAudioParameter>>& list, Args&&... args)
+/** The parameter of a global setting: its row gives the identifier, the range and the default. */
+std::unique_ptr<juce::RangedAudioParameter> makeGlobal(const Presentation& global)
 {
-    list.push_back(std::make_unique<Kind>(std::forward<Args>(args)...));
+    const auto& row = onyr_param_table[global.row];
+    juce::StringArray choices;
+    for (const auto* choice : global.choices)
+        choices.add(choice);
+    const auto defaultIndex = static_cast<int>(row.defaultValue);
+    switch (global.form)
+    {
+        case Form::value:
+            return std::make_unique<juce::AudioParameterFloat>(id(row.identifier), global.name,
+                                                               static_cast<float>(row.min), static_cast<float>(row.max),
+                                                               static_cast<float>(row.defaultValue));
+        case Form::choice:
+            return std::make_unique<juce::AudioParameterChoice>(id(row.identifier), global.name, choices, defaultIndex);
+        case Form::metaChoice:
+            return std::make_unique<MetaAudioParameterChoice>(id(row.identifier), global.name, choices, defaultIndex);
+        case Form::fixedChoice:
+            return std::make_unique<NonAutomatableParameterChoice>(id(row.identifier), global.name, choices,
+                                                                   defaultIndex);
+        case Form::metaSwitch:
+            return std::make_unique<MetaAudioParameterBool>(id(row.identifier), global.name, row.defaultValue != 0.0);
+    }
+    return nullptr;
 }
 
-void addFloat(std::vector<std::unique_ptr<juce::RangedAudioParameter>>& list, const juce::String& identifier,
-              const juce::String& name, float minimum, float maximum, float defaultValue)
+/** A parameter of a band family, named after its identifier: the band count or a float. */
+std::unique_ptr<juce::RangedAudioParameter> makeFamilyParameter(const onyr_param_row& row)
 {
-    add<juce::AudioParameterFloat>(list, id(identifier), name, minimum, maximum, defaultValue);
+    const juce::String identifier(row.identifier);
+    if (row.type == ONYR_PARAM_INT)
+        return std::make_unique<juce::AudioParameterInt>(id(identifier), capitalised(identifier),
+                                                         static_cast<int>(row.min), static_cast<int>(row.max),
+                                                         static_cast<int>(row.defaultValue));
+    return std::make_unique<juce::AudioParameterFloat>(id(identifier), capitalised(identifier),
+                                                       static_cast<float>(row.min), static_cast<float>(row.max),
+                                                       static_cast<float>(row.defaultValue));
 }
 
 } // namespace
@@ -138,58 +148,13 @@ std::unique_ptr<juce::AudioProcessorValueTreeState> ConvolutionValueTreeState::c
 {
     std::vector<std::unique_ptr<juce::RangedAudioParameter>> list;
     list.reserve(static_cast<size_t>(parameterCount));
-    const juce::StringArray offOn{"Off", "On"};
-    const juce::StringArray subProfiles{"FULL", "PART1", "BARK", "ERB", "PART2"};
-
-    add<juce::AudioParameterChoice>(list, id("hearingCorrectionEnabled"), "Hearing Correction Enabled", offOn, 1);
-    add<NonAutomatableParameterChoice>(list, id("filterGraphData"), "Filter Graph Data Selection",
-                                       juce::StringArray{"TARGET", "FILTER", "TEST"}, 0);
-    add<juce::AudioParameterChoice>(list, id("htMode"), "Profile Mode", juce::StringArray{"SINGLE", "DUAL"}, 1);
-    addFloat(list, "htBlend", "HC Blend", 0.0f, 1.0f, 0.3780113f);
-    add<MetaAudioParameterChoice>(list, id("htSubProfile0"), "Sub Profile 0", subProfiles, 1);
-    add<MetaAudioParameterChoice>(list, id("htSubProfile1"), "Sub Profile 1", subProfiles, 1);
-    add<juce::AudioParameterChoice>(list, id("mbeSelector"), "MBE Selector",
-                                    juce::StringArray{"REF", "HTB", "MSM", "MSS", "LRP", "LRL", "LRR", "CR"}, 0);
-    add<juce::AudioParameterChoice>(list, id("firSize"), "FIR Size",
-                                    juce::StringArray{"4096", "8192", "16384", "32768", "65536"}, 2);
-    addFloat(list, "globCorrUp", "Global Correction Up", 0.0f, 1.0f, 0.43284407f);
-    addFloat(list, "globCorrDown", "Global Correction Down", 0.0f, 1.0f, 0.19498134f);
-    addFloat(list, "maxCorrDb", "Max Correction dB", 0.0f, 100.0f, 60.936726f);
-    addFloat(list, "maxStereoCorr", "Max Stereo Correction", 0.0f, 100.0f, 67.57776f);
-    addFloat(list, "globLrMono", "Global LR Mono", -1.0f, 1.0f, 0.8f);
-    addFloat(list, "msBlend", "MS Blend", -1.0f, 1.0f, 0.11f);
-    addFloat(list, "msAngle", "MS Angle", 0.0f, 1.0f, 1.0f);
-    addFloat(list, "gridWarp", "Grid Warp", -1.0f, 1.0f, 0.0f);
-    addFloat(list, "smooth", "Smooth", 0.0f, 1.0f, 0.20018327f);
-    addFloat(list, "outlierThresholdDb", "Outlier Threshold dB", 0.0f, 100.0f, 45.05958f);
-    add<juce::AudioParameterChoice>(list, id("stdHq"), "STD/HQ", juce::StringArray{"STD", "HQ"}, 1);
-    add<MetaAudioParameterChoice>(list, id("stereoMode"), "Stereo Mode", juce::StringArray{"MS", "LR-XF", "LR-SEP"}, 2);
-    add<juce::AudioParameterChoice>(list, id("msMode"), "MS Processing Mode", juce::StringArray{"SIMPLE", "ONYR"}, 1);
-    add<MetaAudioParameterChoice>(list, id("lowFreqMode"), "Low Frequency Mode",
-                                  juce::StringArray{"CLAMP", "RAW", "SHAPED"}, 0);
-    add<MetaAudioParameterBool>(list, id("useSOSFilters"), "Use SOS Filters", false);
-    add<MetaAudioParameterChoice>(list, id("sosOversample"), "SOS Oversample",
-                                  juce::StringArray{"OFF", "176/192", "352/384"}, 1);
-    add<MetaAudioParameterBool>(list, id("sosFreqSpacing"), "SOS Freq Spacing", false);
-
-    for (int family = 0; family < familyCount; ++family)
+    for (const auto& global : globals)
     {
-        const juce::String code = familyCodes[family];
-        const auto& defaults = familyDefaults[family];
-        const juce::String count = "numBand" + code;
-        add<juce::AudioParameterInt>(list, id(count), capitalised(count), 1, 6, defaults.bandCount);
-        for (int k = 0; k < 5; ++k)
-        {
-            const juce::String frequency = "cvBandFreq" + code + juce::String(k);
-            addFloat(list, frequency, capitalised(frequency), 20.0f, 20000.0f, defaults.frequencies[k]);
-        }
-        for (int b = 0; b < 6; ++b)
-            for (int p = 0; p < 3; ++p)
-            {
-                const juce::String band = "bandParam" + code + "B" + juce::String(b) + "P" + juce::String(p);
-                addFloat(list, band, capitalised(band), 0.0f, 1.0f, defaults.bands[b][p]);
-            }
+        jassert(global.row == firstRow + static_cast<int>(list.size())); // the table's order is the tree's
+        list.push_back(makeGlobal(global));
     }
+    for (int row = HearingCorrectionParameters::firstFamilyRow; row < HearingCorrectionParameters::endRow; ++row)
+        list.push_back(makeFamilyParameter(onyr_param_table[row]));
 
     juce::AudioProcessorValueTreeState::ParameterLayout layout(std::make_move_iterator(list.begin()),
                                                                std::make_move_iterator(list.end()));

@@ -2,6 +2,7 @@
 
 #include "processor/ConvolutionParameterSnapshot.h"
 #include "processor/CrossfeedParameterSnapshot.h"
+#include "processor/HearingCorrectionParameters.h"
 #include "processor/PostDSPEQParameterSnapshot.h"
 #include "processor/MultibandParameterSnapshot.h"
 
@@ -206,26 +207,33 @@ void applyConvolutionMacroModifiers(ConvolutionParameterSnapshot& s, const Macro
     if (!modifiers.hasActiveFactor())
         return;
     using namespace MacroModifierRules;
-    auto f = [&](std::atomic<float>& field, const char* id, float min, float max) {
-        applyFloat(field, modifiers.offsetOf(id), min, max);
+    // Each parameter by its row of the engine table, which holds its identifier and its range.
+    auto f = [&](std::atomic<float>& field, int row) {
+        const auto& declared = onyr_param_table[row];
+        applyFloat(field, modifiers.offsetOf(declared.identifier), static_cast<float>(declared.min),
+                   static_cast<float>(declared.max));
     };
-    auto b = [&](std::atomic<int32_t>& field, const char* id) { applyFlag(field, modifiers.offsetOf(id)); };
+    auto b = [&](std::atomic<int32_t>& field, int row) {
+        applyFlag(field, modifiers.offsetOf(HearingCorrectionParameters::id(row)));
+    };
 
-    f(s.globCorrUp, "globCorrUp", 0.0f, 1.0f);
-    f(s.globCorrDown, "globCorrDown", 0.0f, 1.0f);
-    f(s.maxCorrDb, "maxCorrDb", 0.0f, 100.0f);
-    f(s.maxStereoCorr, "maxStereoCorr", 0.0f, 100.0f);
-    f(s.globLrMono, "globLrMono", -1.0f, 1.0f);
-    f(s.msBlend, "msBlend", -1.0f, 1.0f);
-    f(s.msAngle, "msAngle", 0.0f, 1.0f);
-    f(s.smooth, "smooth", 0.0f, 1.0f);
-    f(s.outlierThresholdDb, "outlierThresholdDb", 0.0f, 100.0f);
-    f(s.htBlend, "htBlend", 0.0f, 1.0f);
-    b(s.hearingCorrectionEnabled, "hearingCorrectionEnabled");
-    b(s.msMode, "msMode");
-    b(s.useSOSFilters, "useSOSFilters");
-    b(s.sosFreqSpacing, "sosFreqSpacing");
-    applyInt(s.sosOversample, modifiers.offsetOf("sosOversample"), 0.0f, 2.0f);
+    f(s.globCorrUp, ONYR_PARAM_globCorrUp);
+    f(s.globCorrDown, ONYR_PARAM_globCorrDown);
+    f(s.maxCorrDb, ONYR_PARAM_maxCorrDb);
+    f(s.maxStereoCorr, ONYR_PARAM_maxStereoCorr);
+    f(s.globLrMono, ONYR_PARAM_globLrMono);
+    f(s.msBlend, ONYR_PARAM_msBlend);
+    f(s.msAngle, ONYR_PARAM_msAngle);
+    f(s.smooth, ONYR_PARAM_smooth);
+    f(s.outlierThresholdDb, ONYR_PARAM_outlierThresholdDb);
+    f(s.htBlend, ONYR_PARAM_htBlend);
+    b(s.hearingCorrectionEnabled, ONYR_PARAM_hearingCorrectionEnabled);
+    b(s.msMode, ONYR_PARAM_msMode);
+    b(s.useSOSFilters, ONYR_PARAM_useSOSFilters);
+    b(s.sosFreqSpacing, ONYR_PARAM_sosFreqSpacing);
+    // A choice of three: its index runs from 0 to 2.
+    applyInt(s.sosOversample, modifiers.offsetOf(HearingCorrectionParameters::id(ONYR_PARAM_sosOversample)), 0.0f,
+             2.0f);
 }
 
 void applyCrossfeedMacroModifiers(CrossfeedParameterSnapshot& s, const MacroModifierSnapshot& modifiers) noexcept

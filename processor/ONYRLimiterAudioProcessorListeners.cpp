@@ -4,6 +4,7 @@
 // handleAsyncUpdate.
 
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/HearingProfileSlots.h"
 
 #include "player/AudioPlayerProcessor.h"
 #include "player/PlayerController.h"
@@ -35,13 +36,6 @@ const juce::StringArray& mainHistoryProperties()
         "macro_router_state",     "currentPresetName",        "currentPresetCategory", "currentPresetFilePath",
         "selectedPresetCategory", "persist_device_selection", "force_volume_slider",   "selected_device_uuid",
         "selected_device_name",   "cloud_sync_mode",          "aiAgentMode",           "bypass_on_offline_render"};
-    return ids;
-}
-
-const juce::StringArray& correctionHistoryProperties()
-{
-    static const juce::StringArray ids{"profile0_blob",  "profile1_blob",  "htProfile0Path", "htProfile1Path",
-                                       "htProfile0Name", "htProfile1Name", "htProfile0Ref",  "htProfile1Ref"};
     return ids;
 }
 
@@ -106,7 +100,7 @@ bool ONYRLimiterAudioProcessor::isProductStateHistoryProperty(const juce::ValueT
     if (tree == parameters.state)
         return mainHistoryProperties().contains(name) || name.startsWith("macro_display_name_");
     if (convolutionTree != nullptr && tree == convolutionTree->state)
-        return correctionHistoryProperties().contains(name);
+        return HearingProfileSlots::isSlotProperty(property);
     if (postDspTree != nullptr && tree == postDspTree->state)
         return name == "postdsp_curve_blob";
     return false;

@@ -179,15 +179,7 @@ void ONYRLimiterAudioProcessor::setStateInformation(const void* data, int sizeIn
             crossfeedProcessor->takeOverManagerSnapshot();
     }
     if (convolutionProcessor != nullptr)
-    {
-        if (auto* manager = convolutionProcessor->getManager(); manager != nullptr && convolutionTree != nullptr)
-        {
-            manager->loadProfileFromVTS(0, *convolutionTree);
-            manager->loadProfileFromVTS(1, *convolutionTree);
-        }
-        if (convolutionProcessor->onProfilesReloaded)
-            convolutionProcessor->onProfilesReloaded();
-    }
+        convolutionProcessor->reloadProfilesFromVTS(false);
     if (postDspProcessor != nullptr && postDspTree != nullptr)
     {
         postDspProcessor->getManager().initializeFromVTS(*postDspTree);

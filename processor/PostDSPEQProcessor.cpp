@@ -1,5 +1,6 @@
 #include "processor/PostDSPEQProcessor.h"
 
+#include "processor/CrossfadedInstall.h"
 #include "processor/CorrectionCurveBlob.h"
 #include "processor/CorrectionCurveGrid.h"
 #include "processor/HearingCorrectionDesign.h"
@@ -441,21 +442,11 @@ void PostDSPEQProcessor::retire(IRPayload* payload)
 
 void PostDSPEQProcessor::applyPendingIR()
 {
-    // A fade in progress finishes before the next design is taken; one that no block moved on
-    // since the last service (the stage did not filter) ends here at once.
-    const bool continuous = ranSinceService;
-    ranSinceService = false;
-    if (fade.active())
-    {
-        if (continuous)
-            return;
-        fade.finish();
-    }
-    if (fadingFrom != nullptr)
-    {
-        retire(fadingFrom); // the slot the take that displaced it made room for
-        fadingFrom = nullptr;
-    }
+    // A fade in progress finishes before the next design is taken, and what it faded from goes back.
+    bool continuous = false;
+    if (!settleFadeBeforeInstall(
+            fade, ranSinceService, fadingFrom, [this](IRPayload* p) { retire(p); }, continuous))
+        return;
 
     // The design in force no longer belongs to the curve: the stage fades out to the unfiltered
     // signal (at once when it did not filter), and plays unfiltered until the next design.

@@ -21,6 +21,7 @@
 #include "common/OutputVolumeHook.h"
 #include "ui/widgets/PreviewOutputVolume.h"
 #include "ui/widgets/PreviewBackdrop.h"
+#include "processor/HearingProfileSlots.h"
 
 namespace MobileChromePreviews
 {
@@ -251,10 +252,16 @@ std::unique_ptr<juce::Component> createHero(juce::AudioProcessorValueTreeState& 
     auto& hero = backdrop->place(std::make_unique<MobileHeroPanel>(mainTree));
     if (correctionTree != nullptr)
     {
-        if (correctionTree->state.getProperty("htProfile0Name").toString().isEmpty())
-            correctionTree->state.setProperty("htProfile0Name", "factory/Mild high-frequency loss [id=3]", nullptr);
-        if (correctionTree->state.getProperty("htProfile1Name").toString().isEmpty())
-            correctionTree->state.setProperty("htProfile1Name", "Average", nullptr);
+        if (correctionTree->state.getProperty(HearingProfileSlots::key(HearingProfileSlots::Field::name, 0))
+                .toString()
+                .isEmpty())
+            correctionTree->state.setProperty(HearingProfileSlots::key(HearingProfileSlots::Field::name, 0),
+                                              "factory/Mild high-frequency loss [id=3]", nullptr);
+        if (correctionTree->state.getProperty(HearingProfileSlots::key(HearingProfileSlots::Field::name, 1))
+                .toString()
+                .isEmpty())
+            correctionTree->state.setProperty(HearingProfileSlots::key(HearingProfileSlots::Field::name, 1), "Average",
+                                              nullptr);
     }
     hero.setConvolutionVTS(correctionTree);
     return backdrop;

@@ -13,6 +13,7 @@
 #include "mobile/sound/MobileScrollPanel.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "ui/widgets/PreviewBackdrop.h"
+#include "processor/HearingProfileSlots.h"
 
 namespace juce
 {
@@ -84,8 +85,10 @@ void fillProfilesDemo(juce::Component& view, ONYRLimiterAudioProcessor& processo
     auto& backdrop = static_cast<ProfilePreview&>(view);
     if (auto* page = backdrop.find<MobileProfilesPage>())
     {
-        processor.getConvolutionTree()->state.setProperty("htProfile0Name", "Factory/Warm lift", nullptr);
-        processor.getConvolutionTree()->state.setProperty("htProfile1Name", "Living room [id=anon-42]", nullptr);
+        processor.getConvolutionTree()->state.setProperty(HearingProfileSlots::key(HearingProfileSlots::Field::name, 0),
+                                                          "Factory/Warm lift", nullptr);
+        processor.getConvolutionTree()->state.setProperty(HearingProfileSlots::key(HearingProfileSlots::Field::name, 1),
+                                                          "Living room [id=anon-42]", nullptr);
         page->showForSlot(0);
         waitForScan(*page->getPopup());
     }

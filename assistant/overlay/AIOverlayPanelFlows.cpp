@@ -11,6 +11,7 @@
 #include "net/TaskManager.h"
 #include "presets/QuozFullPresetXml.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/HearingProfileSlots.h"
 
 #include <cmath>
 
@@ -173,10 +174,12 @@ bool AIOverlayPanel::resolveHearingData(juce::String& reference, int& testId) co
     if (correctionTree != nullptr)
     {
         const auto& state = correctionTree->state;
-        reference = state.getProperty("htProfile0Ref").toString().trim();
-        auto serverId = serverTestIdOf(state.getProperty("htProfile0Path").toString());
+        reference = state.getProperty(HearingProfileSlots::key(HearingProfileSlots::Field::ref, 0)).toString().trim();
+        auto serverId =
+            serverTestIdOf(state.getProperty(HearingProfileSlots::key(HearingProfileSlots::Field::path, 0)).toString());
         if (serverId.isEmpty())
-            serverId = serverTestIdOf(state.getProperty("htProfile0Name").toString());
+            serverId = serverTestIdOf(
+                state.getProperty(HearingProfileSlots::key(HearingProfileSlots::Field::name, 0)).toString());
         if (serverId.isNotEmpty())
             for (const auto& test : hearingTests)
                 if (test.id >= 1 && test.testId.equalsIgnoreCase(serverId))

@@ -5,6 +5,8 @@
 #include "hearing/browser/ProfileControlsPanel.h"
 #include "processor/ConvolutionParameterManager.h"
 #include "processor/ConvolutionProcessor.h"
+#include "processor/HearingCorrectionParameters.h"
+#include "processor/HearingProfileSlots.h"
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/widgets/HorizontalButton.h"
 
@@ -12,18 +14,23 @@ namespace
 {
 using Kind = ConvolutionPanel::ControlGroup::Kind;
 
-const std::vector<std::pair<const char*, Kind>> correctionControlList{
-    {"globCorrUp", Kind::slider},        {"globCorrDown", Kind::slider}, {"maxCorrDb", Kind::slider},
-    {"maxStereoCorr", Kind::slider},     {"globLrMono", Kind::slider},   {"smooth", Kind::slider},
-    {"outlierThresholdDb", Kind::slider}};
+namespace HC = HearingCorrectionParameters;
 
-const std::vector<std::pair<const char*, Kind>> midSideControlList{
-    {"msBlend", Kind::slider}, {"msAngle", Kind::slider}, {"msMode", Kind::toggle}};
+const std::vector<std::pair<const char*, Kind>> correctionControlList{
+    {HC::id(ONYR_PARAM_globCorrUp), Kind::slider},        {HC::id(ONYR_PARAM_globCorrDown), Kind::slider},
+    {HC::id(ONYR_PARAM_maxCorrDb), Kind::slider},         {HC::id(ONYR_PARAM_maxStereoCorr), Kind::slider},
+    {HC::id(ONYR_PARAM_globLrMono), Kind::slider},        {HC::id(ONYR_PARAM_smooth), Kind::slider},
+    {HC::id(ONYR_PARAM_outlierThresholdDb), Kind::slider}};
+
+const std::vector<std::pair<const char*, Kind>> midSideControlList{{HC::id(ONYR_PARAM_msBlend), Kind::slider},
+                                                                   {HC::id(ONYR_PARAM_msAngle), Kind::slider},
+                                                                   {HC::id(ONYR_PARAM_msMode), Kind::toggle}};
 
 const std::vector<std::pair<const char*, Kind>> designControlList{
-    {"useSOSFilters", Kind::slider}, {"sosFreqSpacing", Kind::slider}, {"sosOversample", Kind::slider},
-    {"stdHq", Kind::toggle},         {"mbeSelector", Kind::dropdown},  {"firSize", Kind::dropdown},
-    {"stereoMode", Kind::dropdown},  {"lowFreqMode", Kind::dropdown}};
+    {HC::id(ONYR_PARAM_useSOSFilters), Kind::slider}, {HC::id(ONYR_PARAM_sosFreqSpacing), Kind::slider},
+    {HC::id(ONYR_PARAM_sosOversample), Kind::slider}, {HC::id(ONYR_PARAM_stdHq), Kind::toggle},
+    {HC::id(ONYR_PARAM_mbeSelector), Kind::dropdown}, {HC::id(ONYR_PARAM_firSize), Kind::dropdown},
+    {HC::id(ONYR_PARAM_stereoMode), Kind::dropdown},  {HC::id(ONYR_PARAM_lowFreqMode), Kind::dropdown}};
 
 const char* typeText(Kind kind)
 {
@@ -201,11 +208,5 @@ void ConvolutionPanel::registerDemoTargets(TargetRegistry& registry)
 
 void ConvolutionPanel::requestProfileReloadAndIRUpdate()
 {
-    if (parameterManager != nullptr)
-    {
-        parameterManager->loadProfileFromVTS(0, correctionTree);
-        parameterManager->loadProfileFromVTS(1, correctionTree);
-    }
-    if (processor != nullptr)
-        processor->reloadProfilesFromVTS(true);
+    HearingProfileSlots(correctionTree, processor).reload(true);
 }

@@ -2,7 +2,7 @@
 // The desktop panel of the hearing correction: the filter graph, the profile controls, the
 // hearing-correction controls (with a mid/side sub-panel) and the controls of the filter design.
 // Each part may be left out. It names every control of its parts as a demonstration target, and
-// makes the correction pick up new profile-slot data after the browser put a profile in a slot.
+// can have the correction reload both profile slots from its tree.
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -71,7 +71,8 @@ public:
     ~ConvolutionPanel() override;
 
     void registerDemoTargets(TargetRegistry& registry);
-    /** Reloads both slots from the tree (manager) and asks the processor to reload and redesign. */
+    /** Has the processor reload both profile slots from the tree and redesign
+     *  (HearingProfileSlots::reload); nothing without a processor. */
     void requestProfileReloadAndIRUpdate();
 
     juce::AudioProcessorValueTreeState& getCorrectionTree() noexcept { return correctionTree; }

@@ -1,22 +1,16 @@
-// Choosing a row into correction slot 1 or 2: an average profile is fetched from the web
-// service, every other row is read from its CSV file.
+// Choosing a row into correction slot 1 or 2: an average profile is named in the slot and fetched
+// from the web service, every other row is read from its CSV file and kept in the slot.
 
 #include "hearing/browser/HearingProfileBrowserPanel.h"
 
 #include "hearing/drive/ProfileDriveResolver.h"
 #include "hearing/results/HearingProfileCsv.h"
+#include "processor/ONYRLimiterAudioProcessor.h"
 
-namespace
+HearingProfileSlots HearingProfileBrowserPanel::profileSlots() const
 {
-juce::String slotProperty(int slot, const char* stem, const char* suffix)
-{
-    return juce::String(stem) + (slot == 0 ? "0" : "1") + suffix;
-}
-} // namespace
-
-void HearingProfileBrowserPanel::writeSlotReference(int slot, const juce::String& ref)
-{
-    correctionTree.state.setProperty(slotProperty(slot, "htProfile", "Ref"), ref, nullptr);
+    auto* processor = limiterProcessor();
+    return {correctionTree, processor != nullptr ? processor->getConvolutionProcessor() : nullptr};
 }
 
 void HearingProfileBrowserPanel::handleProfileChosen(int row, int slot)
@@ -29,11 +23,7 @@ void HearingProfileBrowserPanel::handleProfileChosen(int row, int slot)
 
     if (entry.refId.isNotEmpty())
     {
-        auto& state = correctionTree.state;
-        writeSlotReference(slot, entry.refId);
-        state.setProperty(slotProperty(slot, "htProfile", "Name"), entry.name, nullptr);
-        state.setProperty(slotProperty(slot, "htProfile", "Path"), juce::String(), nullptr);
-        state.setProperty(slotProperty(slot, "profile", "_blob"), juce::String(), nullptr);
+        profileSlots().nameAverage(slot, entry.refId, entry.name);
         ProfileDriveResolver::applyToSlot(mainTree, correctionTree, 0);
         ProfileDriveResolver::applyToSlot(mainTree, correctionTree, 1);
 
@@ -43,6 +33,7 @@ void HearingProfileBrowserPanel::handleProfileChosen(int row, int slot)
                 auto* panel = safe.getComponent();
                 if (panel == nullptr || !ok)
                     return;
+                panel->profileSlots().installAverage(slot, profile);
                 if (panel->onAverageProfileLoaded)
                     panel->onAverageProfileLoaded(slot, profile);
             });
@@ -64,7 +55,7 @@ void HearingProfileBrowserPanel::handleProfileChosen(int row, int slot)
     profile.frequencies.addArray(frequencies.data(), static_cast<int>(frequencies.size()));
     profile.leftEarDb.addArray(left.data(), static_cast<int>(left.size()));
     profile.rightEarDb.addArray(right.data(), static_cast<int>(right.size()));
-    writeSlotReference(slot, {});
+    profileSlots().chooseFile(slot, profile);
     if (onProfileChosen)
         onProfileChosen(slot, profile);
 }

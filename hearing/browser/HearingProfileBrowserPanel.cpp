@@ -9,11 +9,8 @@
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
 #include "hearing/graph/PanelIcons.h"
-#include "hearing/browser/ConvolutionPanel.h"
-#include "hearing/browser/ProfileControlsPanel.h"
 #include "migration/dialog/MigrationDialog.h"
 #include "net/AppState.h"
-#include "processor/ConvolutionParameterManager.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/theme/ThemeManager.h"
@@ -141,40 +138,6 @@ HearingProfileBrowserPanel::HearingProfileBrowserPanel(juce::AudioProcessorValue
     slideProgress = 0.0f;
     shown = false;
     setVisible(false);
-}
-
-HearingProfileBrowserPanel::HearingProfileBrowserPanel(juce::AudioProcessorValueTreeState& correction,
-                                                       juce::AudioProcessorValueTreeState& main,
-                                                       ProfileControlsPanel& hostPanel)
-    : HearingProfileBrowserPanel(
-        correction, main,
-        [host = juce::Component::SafePointer<ProfileControlsPanel>(&hostPanel)](
-            int slot, const ONYR_HC::HearingProfileSlotData& data) {
-            auto* controls = host.getComponent();
-            if (controls == nullptr)
-                return;
-            auto* convolution = controls->getConvolutionPanel();
-            auto& tree = controls->getCorrectionTree();
-            if (convolution != nullptr)
-                if (auto* manager = convolution->getParameterManager())
-                    manager->setProfileSlotDataWithPersistence(slot, data, tree);
-            tree.state.setProperty(slot == 0 ? "htProfile0Name" : "htProfile1Name", data.name, nullptr);
-            tree.state.setProperty(slot == 0 ? "htProfile0Path" : "htProfile1Path", data.path, nullptr);
-            if (convolution != nullptr)
-                convolution->requestProfileReloadAndIRUpdate();
-        },
-        [host = juce::Component::SafePointer<ProfileControlsPanel>(&hostPanel)](
-            int slot, const ONYR_HC::HearingProfileSlotData& data) {
-            auto* controls = host.getComponent();
-            auto* convolution = controls != nullptr ? controls->getConvolutionPanel() : nullptr;
-            if (convolution == nullptr)
-                return;
-            if (auto* manager = convolution->getParameterManager())
-                manager->setProfileSlotData(slot, data);
-            convolution->requestProfileReloadAndIRUpdate();
-        },
-        false)
-{
 }
 
 HearingProfileBrowserPanel::~HearingProfileBrowserPanel()

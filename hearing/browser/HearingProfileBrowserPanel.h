@@ -5,9 +5,10 @@
 // (drive value, drive reset, refresh-presets, rename, delete), a search row with source filters,
 // and two columns, one per slot, each with a heading, a load button and a table of the same rows.
 //
-// The panel writes only the slot's reference properties itself; a chosen profile reaches the
-// correction through the owner's two callbacks. Everything runs on the message thread; answers of
-// the web service that arrive after the panel has gone are dropped.
+// A chosen profile goes into the slot through the hearing-profile model (HearingProfileSlots) of
+// the processor that owns the main tree; the owner's two callbacks then hear what was chosen.
+// Everything runs on the message thread; answers of the web service that arrive after the panel
+// has gone are dropped.
 //
 // The parts are split by concern: HearingProfileBrowserPanel.cpp (construction, layout, slide,
 // controls), HearingProfileBrowserList.cpp (entries, filtering, tables), ...Choose.cpp (choosing
@@ -16,6 +17,7 @@
 #include "common/LocaleListener.h"
 #include "hearing/profiles/HearingProfileList.h"
 #include "processor/HearingProfileSlotData.h"
+#include "processor/HearingProfileSlots.h"
 #include "ui/backgrounds/DynamicBackgroundContainer.h"
 #include "ui/dialogs/AppDesLookAndFeel.h"
 #include "ui/dialogs/CustomConfirmDialog.h"
@@ -41,7 +43,6 @@
 
 class MigrationDialog;
 class ONYRLimiterAudioProcessor;
-class ProfileControlsPanel;
 class TargetRegistry;
 
 class HearingProfileBrowserPanel : public juce::Component,
@@ -91,9 +92,6 @@ public:
     HearingProfileBrowserPanel(juce::AudioProcessorValueTreeState& correctionTree,
                                juce::AudioProcessorValueTreeState& mainTree, SlotCallback onProfileChosen,
                                SlotCallback onAverageProfileLoaded, bool embedded);
-    /** The form the profile controls overlay uses: choices go to the host's convolution panel. */
-    HearingProfileBrowserPanel(juce::AudioProcessorValueTreeState& correctionTree,
-                               juce::AudioProcessorValueTreeState& mainTree, ProfileControlsPanel& host);
     ~HearingProfileBrowserPanel() override;
 
     /** Set by the host; called when the slide-out ends and when a profile is chosen. */
@@ -221,7 +219,9 @@ private:
     void selectRow(int slot, int row);
     ONYRLimiterAudioProcessor* limiterProcessor() const;
     void showNotice(const juce::String& title, const juce::String& message, bool overDialogLayer, bool withOk);
-    void writeSlotReference(int slot, const juce::String& ref);
+    /** The slots of the correction tree and of the processor the main tree belongs to (none in a
+     *  preview without one). */
+    HearingProfileSlots profileSlots() const;
     void reloadList();
     /** The management target as rename and delete use it: its row, whether it is a test on the
      *  web service, and that test's numeric id (-1 for a local test). */

@@ -126,7 +126,7 @@ void ProfileControlsPanel::openProfileBrowserOverlay(int slot)
 
     if (browser == nullptr)
     {
-        auto* created = new HearingProfileBrowserPanel(correctionTree, mainTree, *this);
+        auto* created = new HearingProfileBrowserPanel(correctionTree, mainTree, nullptr, nullptr, false);
         created->onClose = [safe] {
             if (auto* panel = safe.getComponent())
                 panel->closeProfileBrowserOverlay();

@@ -12,6 +12,7 @@
 #include "presets/PresetFilenameUtils.h"
 #include "presets/PresetService.h"
 #include "processor/ProfileBlobUtils.h"
+#include "processor/HearingProfileSlots.h"
 
 #include <algorithm>
 #include <cmath>
@@ -396,10 +397,11 @@ LocalVeziRozozaGenerator::GenerationResult LocalVeziRozozaGenerator::generate(co
         result.errorMessage = "Failed to update preset with hearing profile data";
         return result;
     }
-    eq->setAttribute("profile0_blob", ProfileBlobUtils::encode(frequencies, left, right));
-    eq->setAttribute("htProfile0Name", result.profileName);
-    eq->setAttribute("htProfile0Path", result.profilePath);
-    eq->setAttribute("htProfile0Ref", juce::String());
+    eq->setAttribute(HearingProfileSlots::key(HearingProfileSlots::Field::blob, 0),
+                     ProfileBlobUtils::encode(frequencies, left, right));
+    eq->setAttribute(HearingProfileSlots::key(HearingProfileSlots::Field::name, 0), result.profileName);
+    eq->setAttribute(HearingProfileSlots::key(HearingProfileSlots::Field::path, 0), result.profilePath);
+    eq->setAttribute(HearingProfileSlots::key(HearingProfileSlots::Field::ref, 0), juce::String());
     if (eq->hasAttribute("htMode") && eq->getIntAttribute("htMode") != 0)
         eq->setAttribute("htMode", 0);
 

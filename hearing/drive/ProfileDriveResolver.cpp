@@ -4,6 +4,7 @@
 #include "hearing/drive/LocalHearingTestDriveSettings.h"
 #include "net/cloud/ServerProfileDriveStore.h"
 #include "hearing/drive/TessalyLocalTestFile.h"
+#include "processor/HearingProfileSlots.h"
 
 #include <cmath>
 
@@ -111,8 +112,9 @@ void applyToSlot(juce::AudioProcessorValueTreeState& mainTree, juce::AudioProces
         return;
 
     const auto& state = correctionTree.state;
-    const auto path = state.getProperty(first ? "htProfile0Path" : "htProfile1Path").toString();
-    const auto reference = state.getProperty(first ? "htProfile0Ref" : "htProfile1Ref").toString();
+    const auto path = state.getProperty(HearingProfileSlots::key(HearingProfileSlots::Field::path, slot)).toString();
+    const auto reference =
+        state.getProperty(HearingProfileSlots::key(HearingProfileSlots::Field::ref, slot)).toString();
 
     auto value = static_cast<float>(resolveDrive(path, reference));
     if (!std::isfinite(value)) // a value no store could have meant; treat it as nothing stored

@@ -12,6 +12,7 @@
 #include "processor/ConvolutionProcessor.h"
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/theme/ThemeManager.h"
+#include "processor/HearingProfileSlots.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -318,7 +319,7 @@ void FilterGraphPanel::parameterChanged(const juce::String& parameterId, float n
 
 void FilterGraphPanel::valueTreePropertyChanged(juce::ValueTree&, const juce::Identifier& property)
 {
-    if (property == juce::Identifier("htProfile0Name") || property == juce::Identifier("htProfile1Name"))
+    if (HearingProfileSlots::isNameProperty(property))
         requestProfileNamesUpdate();
 }
 
@@ -340,8 +341,11 @@ void FilterGraphPanel::updateProfileNames()
 {
     if (auto* mode = tree.getRawParameterValue(modeParameterId))
         twoProfiles = mode->load() > 0.5f;
-    profileName0 = displayName(tree.state.getProperty("htProfile0Name").toString());
-    profileName1 = twoProfiles ? displayName(tree.state.getProperty("htProfile1Name").toString()) : juce::String();
+    profileName0 =
+        displayName(tree.state.getProperty(HearingProfileSlots::key(HearingProfileSlots::Field::name, 0)).toString());
+    profileName1 = twoProfiles ? displayName(
+                       tree.state.getProperty(HearingProfileSlots::key(HearingProfileSlots::Field::name, 1)).toString())
+                               : juce::String();
 
     if (profileName0.isEmpty())
         captionText = {};

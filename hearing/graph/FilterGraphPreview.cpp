@@ -3,6 +3,7 @@
 #include "hearing/graph/FilterGraphChrome.h"
 #include "hearing/graph/FilterGraphPanel.h"
 #include "ui/widgets/PreviewBackdrop.h"
+#include "processor/HearingProfileSlots.h"
 
 #include <cmath>
 
@@ -74,7 +75,9 @@ std::unique_ptr<juce::Component> createWithChrome(juce::AudioProcessorValueTreeS
 
 void fillDemo(juce::AudioProcessorValueTreeState& correctionTree)
 {
-    correctionTree.state.setProperty("htProfile0Name", "Home Test [id=anon-1].csv", nullptr);
-    correctionTree.state.setProperty("htProfile1Name", "Gentle highs.csv", nullptr);
+    correctionTree.state.setProperty(HearingProfileSlots::key(HearingProfileSlots::Field::name, 0),
+                                     "Home Test [id=anon-1].csv", nullptr);
+    correctionTree.state.setProperty(HearingProfileSlots::key(HearingProfileSlots::Field::name, 1), "Gentle highs.csv",
+                                     nullptr);
 }
 } // namespace FilterGraphPreview

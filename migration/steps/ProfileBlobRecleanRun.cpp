@@ -10,6 +10,7 @@
 #include "presets/PresetFilenameUtils.h"
 #include "presets/PresetService.h"
 #include "processor/ProfileBlobUtils.h"
+#include "processor/HearingProfileSlots.h"
 
 #include <algorithm>
 
@@ -115,7 +116,7 @@ void refreshEntry(const Entry& entry, const Selection& selection, const Hooks& h
             continue;
         const auto& slot = entry.profiles[n];
         profileElement->setAttribute(
-            "profile" + juce::String(static_cast<int>(n)) + "_blob",
+            HearingProfileSlots::key(HearingProfileSlots::Field::blob, static_cast<int>(n)),
             ProfileBlobUtils::encode(slot.frequencies, slot.leftThresholds, slot.rightThresholds));
         if (slot.cleaned && rewriteCleanedCsv(slot))
             log(result, "rewrote raw local profile CSV with cleaned values: " + slot.csvFile.getFileName());

@@ -12,6 +12,7 @@
 #include "presets/PresetFilenameUtils.h"
 #include "presets/PresetService.h"
 #include "processor/ProfileBlobUtils.h"
+#include "processor/HearingProfileSlots.h"
 
 #include <algorithm>
 #include <climits>
@@ -109,10 +110,10 @@ void judgeSlot(Entry& entry, int n, const juce::XmlElement& profileElement, std:
 {
     const auto index = static_cast<size_t>(n);
     auto& slot = entry.profiles[index];
-    const juce::String prefix = "htProfile" + juce::String(n);
-    slot.path = profileElement.getStringAttribute(prefix + "Path").trim();
-    slot.name = profileElement.getStringAttribute(prefix + "Name").trim();
-    const auto ref = profileElement.getStringAttribute(prefix + "Ref").trim();
+    using Field = HearingProfileSlots::Field;
+    slot.path = profileElement.getStringAttribute(HearingProfileSlots::key(Field::path, n)).trim();
+    slot.name = profileElement.getStringAttribute(HearingProfileSlots::key(Field::name, n)).trim();
+    const auto ref = profileElement.getStringAttribute(HearingProfileSlots::key(Field::ref, n)).trim();
     if (ref.isNotEmpty() || slot.path.isEmpty() || slot.path.startsWith("Factory/"))
         return;
 
@@ -127,7 +128,7 @@ void judgeSlot(Entry& entry, int n, const juce::XmlElement& profileElement, std:
     slot.hasCsvData = csv.hasCsvData;
     slot.cleaned = csv.cleaned;
 
-    const auto blob = profileElement.getStringAttribute("profile" + juce::String(n) + "_blob").trim();
+    const auto blob = profileElement.getStringAttribute(HearingProfileSlots::key(Field::blob, n)).trim();
     if (blob.isEmpty())
         return;
     std::vector<float> f, l, r;
@@ -200,7 +201,11 @@ juce::XmlElement* profileElementOf(juce::XmlElement& root, bool fullPreset)
                 return child;
         return nullptr;
     }
-    return (root.hasAttribute("profile0_blob") || root.hasAttribute("profile1_blob")) ? &root : nullptr;
+    using Field = HearingProfileSlots::Field;
+    return (root.hasAttribute(HearingProfileSlots::key(Field::blob, 0))
+            || root.hasAttribute(HearingProfileSlots::key(Field::blob, 1)))
+               ? &root
+               : nullptr;
 }
 
 ScanCache& scanCache()

@@ -7,6 +7,7 @@
 #include "presets/PresetDeletions.h"
 #include "presets/PresetFilenameUtils.h"
 #include "presets/PresetService.h"
+#include "processor/HearingProfileSlots.h"
 
 #include <algorithm>
 #include <map>
@@ -93,9 +94,13 @@ std::vector<Entry> scan()
             continue;
 
         juce::String key;
-        if (const auto ref = eq->getStringAttribute("htProfile0Ref").trim(); ref.isNotEmpty())
+        if (const auto ref =
+                eq->getStringAttribute(HearingProfileSlots::key(HearingProfileSlots::Field::ref, 0)).trim();
+            ref.isNotEmpty())
             key = "avg:" + ref;
-        else if (const auto path = eq->getStringAttribute("htProfile0Path").trim(); path.isNotEmpty())
+        else if (const auto path =
+                     eq->getStringAttribute(HearingProfileSlots::key(HearingProfileSlots::Field::path, 0)).trim();
+                 path.isNotEmpty())
             key = "test:" + path;
         else
             continue;

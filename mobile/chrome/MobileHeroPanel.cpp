@@ -6,6 +6,7 @@
 #include "ui/theme/SvgIcon.h"
 #include "ui/theme/ThemeContrast.h"
 #include "ui/widgets/MessageThreadRelay.h"
+#include "processor/HearingProfileSlots.h"
 
 namespace
 {
@@ -102,8 +103,10 @@ void MobileHeroPanel::updateProfileNames()
         return;
     if (convolution == nullptr)
         return;
-    names[0] = displayNameOf(convolution->state.getProperty("htProfile0Name").toString());
-    names[1] = displayNameOf(convolution->state.getProperty("htProfile1Name").toString());
+    names[0] = displayNameOf(
+        convolution->state.getProperty(HearingProfileSlots::key(HearingProfileSlots::Field::name, 0)).toString());
+    names[1] = displayNameOf(
+        convolution->state.getProperty(HearingProfileSlots::key(HearingProfileSlots::Field::name, 1)).toString());
     refreshLocalizedText();
     juce::MessageManager::callAsync([safe = juce::Component::SafePointer<MobileHeroPanel>(this)] {
         if (auto* hero = safe.getComponent(); hero != nullptr && hero->getParentComponent() != nullptr)
@@ -131,7 +134,7 @@ void MobileHeroPanel::refreshDeviceDisplayCache()
 
 void MobileHeroPanel::valueTreePropertyChanged(juce::ValueTree&, const juce::Identifier& property)
 {
-    if (property.toString() != "htProfile0Name" && property.toString() != "htProfile1Name")
+    if (!HearingProfileSlots::isNameProperty(property))
         return;
     juce::MessageManager::callAsync([safe = juce::Component::SafePointer<MobileHeroPanel>(this)] {
         if (auto* hero = safe.getComponent())

@@ -15,6 +15,7 @@
 #include "hearing/results/HearingProfileCsv.h"
 #include "net/AppState.h"
 #include "processor/ConvolutionProcessor.h"
+#include "processor/HearingProfileSlots.h"
 #include "ui/dialogs/CustomNotificationDialog.h"
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/theme/ThemeContrast.h"
@@ -27,11 +28,6 @@
 namespace
 {
 namespace Colours = TemplateConstantsV2;
-
-juce::String slotProperty(int slot, const char* stem, const char* suffix)
-{
-    return juce::String(stem) + (slot == 0 ? "0" : "1") + suffix;
-}
 
 juce::String text(const juce::String& key)
 {
@@ -452,35 +448,16 @@ void MobileProfilePopup::handleProfileChosen(int row)
     record.rightEarDb.addArray(right.data(), static_cast<int>(right.size()));
     record.leftEarDb.addArray(left.data(), static_cast<int>(left.size()));
 
-    auto& state = correctionTree.state;
-    state.setProperty(slotProperty(chosenSlot, "htProfile", "Ref"), juce::String(), nullptr);
-    if (correction != nullptr)
-        if (auto* manager = correction->getManager())
-        {
-            manager->setProfileSlotDataWithPersistence(chosenSlot, record, correctionTree);
-            manager->loadProfileFromVTS(0, correctionTree);
-            manager->loadProfileFromVTS(1, correctionTree);
-        }
-    state.setProperty(slotProperty(chosenSlot, "htProfile", "Name"), record.name, nullptr);
-    state.setProperty(slotProperty(chosenSlot, "htProfile", "Path"), record.path, nullptr);
-    if (correction != nullptr)
-        correction->reloadProfilesFromVTS(true);
+    HearingProfileSlots(correctionTree, correction).chooseFile(chosenSlot, record);
 }
 
 void MobileProfilePopup::writeAverageProfile(int chosenSlot, const ProfileEntry& entry,
                                              const ONYR_HC::HearingProfileSlotData& record)
 {
-    auto& state = correctionTree.state;
-    state.setProperty(slotProperty(chosenSlot, "htProfile", "Ref"), entry.refId, nullptr);
-    state.setProperty(slotProperty(chosenSlot, "htProfile", "Name"), entry.name, nullptr);
-    state.setProperty(slotProperty(chosenSlot, "htProfile", "Path"), juce::String(), nullptr);
-    state.setProperty(slotProperty(chosenSlot, "profile", "_blob"), juce::String(), nullptr);
+    HearingProfileSlots slots(correctionTree, correction);
+    slots.nameAverage(chosenSlot, entry.refId, entry.name);
     applyDrivesToSlots();
-    if (correction == nullptr)
-        return;
-    if (auto* manager = correction->getManager())
-        manager->setProfileSlotData(chosenSlot, record);
-    correction->reloadProfilesFromVTS(true);
+    slots.installAverage(chosenSlot, record);
 }
 
 void MobileProfilePopup::showNotice(const juce::String& key)

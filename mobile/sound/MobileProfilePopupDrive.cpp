@@ -12,6 +12,7 @@
 #include "hearing/profiles/ServerProfileDriveRefresh.h"
 #include "net/cloud/ServerProfileDriveStore.h"
 #include "ui/dialogs/CustomNotificationDialog.h"
+#include "processor/HearingProfileSlots.h"
 
 namespace
 {
@@ -137,8 +138,9 @@ MobileProfilePopup::DriveEditContext MobileProfilePopup::driveEditContext() cons
         return context;
     }
     const auto& state = correctionTree.state;
-    context.profilePath = state.getProperty(slot == 0 ? "htProfile0Path" : "htProfile1Path").toString();
-    context.profileRef = state.getProperty(slot == 0 ? "htProfile0Ref" : "htProfile1Ref").toString();
+    context.profilePath =
+        state.getProperty(HearingProfileSlots::key(HearingProfileSlots::Field::path, slot)).toString();
+    context.profileRef = state.getProperty(HearingProfileSlots::key(HearingProfileSlots::Field::ref, slot)).toString();
     auto* parameter = mainTree.getRawParameterValue(slot == 0 ? "htProfile0DriveDb" : "htProfile1DriveDb");
     context.driveDb = parameter != nullptr ? static_cast<double>(parameter->load()) : -1.0;
     context.hasDrive = true;

@@ -9,6 +9,7 @@
 #include "mobile/sound/MobileProfilePopup.h"
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/widgets/MessageThreadRelay.h"
+#include "processor/HearingProfileSlots.h"
 
 namespace
 {
@@ -124,7 +125,8 @@ void MobileProfilesPage::refreshSlotLabels()
     for (int i = 0; i < 2; ++i)
     {
         auto name = cleanProfileName(
-            correctionTree->state.getProperty(i == 0 ? "htProfile0Name" : "htProfile1Name").toString());
+            correctionTree->state.getProperty(HearingProfileSlots::key(HearingProfileSlots::Field::name, i))
+                .toString());
         if (name.isEmpty())
             name = emDash;
         const auto buttonText =
@@ -173,7 +175,7 @@ void MobileProfilesPage::localeChanged()
 
 void MobileProfilesPage::valueTreePropertyChanged(juce::ValueTree&, const juce::Identifier& property)
 {
-    if (property.toString() != "htProfile0Name" && property.toString() != "htProfile1Name")
+    if (!HearingProfileSlots::isNameProperty(property))
         return;
     if (juce::MessageManager::existsAndIsCurrentThread())
     {

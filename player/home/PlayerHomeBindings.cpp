@@ -2,6 +2,7 @@
 #include "common/ProfileNames.h"
 
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/HearingProfileSlots.h"
 
 #include <algorithm>
 #include <optional>
@@ -212,7 +213,7 @@ void PlayerHomeBindings::parameterChanged(const juce::String& parameterId, float
 
 void PlayerHomeBindings::valueTreePropertyChanged(juce::ValueTree&, const juce::Identifier& property)
 {
-    if (property == profile0Name || property == profile1Name)
+    if (HearingProfileSlots::isNameProperty(property))
         raise(pendingProfileNames);
 }
 

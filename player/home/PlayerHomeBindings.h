@@ -119,7 +119,6 @@ private:
     const PageKind kind;
     Hooks hooks;
     std::atomic<unsigned> pending{0};
-    const juce::Identifier profile0Name{"htProfile0Name"}, profile1Name{"htProfile1Name"};
 };
 
 /** The seven attach operations of a home page (and all of them at once), forwarded to the page's bindings (any thread; see

@@ -5,6 +5,7 @@
 #include "player/home/PlayerHomeCards.h"
 #include "player/home/PlayerHomeTessalyCard.h"
 #include "processor/ConvolutionProcessor.h"
+#include "processor/HearingProfileSlots.h"
 
 namespace PlayerHomePageParts
 {
@@ -151,10 +152,12 @@ void pushCurrentSound(PlayerHomeCurrentSoundCard* card, const juce::String& prof
 
 void readProfileNames(juce::AudioProcessorValueTreeState* tree, juce::String& profile1, juce::String& profile2)
 {
-    profile1 =
-        tree != nullptr ? cleanProfileName(tree->state.getProperty("htProfile0Name").toString()) : juce::String();
-    profile2 =
-        tree != nullptr ? cleanProfileName(tree->state.getProperty("htProfile1Name").toString()) : juce::String();
+    profile1 = tree != nullptr ? cleanProfileName(
+                   tree->state.getProperty(HearingProfileSlots::key(HearingProfileSlots::Field::name, 0)).toString())
+                               : juce::String();
+    profile2 = tree != nullptr ? cleanProfileName(
+                   tree->state.getProperty(HearingProfileSlots::key(HearingProfileSlots::Field::name, 1)).toString())
+                               : juce::String();
 }
 
 void refreshLowDriveHint(PlayerHomeCurrentSoundCard* card, juce::AudioProcessorValueTreeState* mainTree)

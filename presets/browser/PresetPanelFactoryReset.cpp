@@ -9,6 +9,7 @@
 #include "common/PresetParameterGroups.h"
 #include "engine/onyr_dsp.h"
 #include "presets/GraphLayout.h"
+#include "processor/HearingProfileSlots.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "processor/host/OnyrPortEngine.h"
 
@@ -84,7 +85,7 @@ void PresetPanel::performFactoryReset()
     if (correction != nullptr && processor.getConvolutionTree() != nullptr)
     {
         correction->initializeParameterManager();
-        correction->reloadProfilesFromVTS(true);
+        HearingProfileSlots(*processor.getConvolutionTree(), correction).reload(true);
     }
 
     main.state.removeProperty(GraphLayout::keyOf(GraphLayout::PanelMode::Full), nullptr);

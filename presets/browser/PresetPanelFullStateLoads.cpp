@@ -10,6 +10,7 @@
 #include "presets/GraphLayout.h"
 #include "presets/PresetFilenameUtils.h"
 #include "presets/PresetService.h"
+#include "processor/HearingProfileSlots.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 
 namespace TC = TemplateConstantsV2;
@@ -183,8 +184,7 @@ bool PresetPanel::loadMetaPreset(const PresetInfo& info)
     }
 
     if (hearingCorrectionTree != nullptr)
-        if (auto* correction = processor.getConvolutionProcessor())
-            correction->reloadProfilesFromVTS(true);
+        HearingProfileSlots(*hearingCorrectionTree, processor.getConvolutionProcessor()).reload(true);
 
     if (auto* graphs = firstChildIgnoringCase(*root, "GRAPHS_PARAMS"))
     {

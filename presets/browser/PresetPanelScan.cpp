@@ -13,6 +13,7 @@
 #include "presets/PresetFilenameUtils.h"
 #include "presets/PresetService.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/HearingProfileSlots.h"
 
 #include <climits>
 #include <cstdlib>
@@ -68,9 +69,10 @@ juce::String profileNameOf(const juce::XmlElement& root)
     for (auto* child : root.getChildIterator())
         if (child->getTagName().equalsIgnoreCase("EQ_PARAMS"))
         {
-            auto name = child->getStringAttribute("htProfile0Name").trim();
+            auto name = child->getStringAttribute(HearingProfileSlots::key(HearingProfileSlots::Field::name, 0)).trim();
             if (name.isEmpty())
-                name = stemOfPath(child->getStringAttribute("htProfile0Path"));
+                name = stemOfPath(
+                    child->getStringAttribute(HearingProfileSlots::key(HearingProfileSlots::Field::path, 0)));
             return PresetFilenameUtils::stripIdToken(name).trim();
         }
     return {};

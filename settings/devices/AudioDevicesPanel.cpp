@@ -1,6 +1,5 @@
 #include "settings/devices/AudioDevicesPanel.h"
 
-#include "common/LocaleManager.h"
 #include "onboarding/CompactAudioSettingsPanel.h"
 #include "ui/backgrounds/DynamicBackgroundContainer.h"
 #include "ui/widgets/MessageThreadRelay.h"
@@ -9,8 +8,6 @@
 
 namespace
 {
-constexpr int margin = 12;
-constexpr int sectionHeight = 74;
 constexpr int closedOverhang = 16;
 } // namespace
 
@@ -67,41 +64,19 @@ AudioDevicesPanel::ContentSurface::ContentSurface()
     setInterceptsMouseClicks(false, true);
 }
 
-AudioDevicesPanel::AudioDevicesPanel(juce::AudioProcessorValueTreeState& tree) : apvts(tree)
+AudioDevicesPanel::AudioDevicesPanel(juce::AudioProcessorValueTreeState& tree) : AudioDevicesSheetFrame(tree)
 {
-    setInterceptsMouseClicks(true, true);
-    setVisible(false);
-
     sheetSurface = std::make_unique<SheetSurface>(apvts);
     addAndMakeVisible(*sheetSurface);
     contentSurface = std::make_unique<ContentSurface>();
     sheetSurface->addAndMakeVisible(*contentSurface);
-
-    if (auto* hook = OutputVolumeHook::get())
-    {
-        outputSection = std::make_unique<DesktopOutputSection>(apvts, *hook);
-        contentSurface->addAndMakeVisible(*outputSection);
-    }
-
-    audioSettings = std::make_unique<CompactAudioSettingsPanel>(apvts);
-    audioSettings->setEmbeddedMode(true);
-    audioSettings->onClose = [safe = juce::Component::SafePointer<AudioDevicesPanel>(this)] {
-        if (safe != nullptr)
-            safe->hide();
-    };
-    contentSurface->addAndMakeVisible(*audioSettings);
-
-    LocaleManager::getInstance().addLocaleListener(this);
+    buildContents(*contentSurface, true);
 }
 
 AudioDevicesPanel::~AudioDevicesPanel()
 {
-    stopTimer();
-    LocaleManager::getInstance().removeLocaleListener(this);
-    audioSettings->onClose = nullptr;
     onOpenStateChanged = nullptr;
-    outputSection.reset();
-    audioSettings.reset();
+    releaseContents();
     contentSurface.reset();
     sheetSurface.reset();
 }
@@ -111,20 +86,7 @@ void AudioDevicesPanel::show()
     if (MessageThreadRelay::postIfOffMessageThread(
             *this, [](AudioDevicesPanel& p) { p.show(); }, false))
         return;
-    if (isShown && slideProgress >= 1.0f)
-        return;
-    isShown = slidingIn = true;
-    setVisible(true);
-    if (outputSection != nullptr)
-    {
-        outputSection->setPollingActive(true);
-        outputSection->syncFromSystemState();
-    }
-    toFront(false);
-    slide.start(true);
-    updateSheetLayout();
-    startTimer(SlideTimeline::tickMs);
-    if (onOpenStateChanged)
+    if (beginShow() && onOpenStateChanged)
         onOpenStateChanged(true);
 }
 
@@ -133,14 +95,7 @@ void AudioDevicesPanel::hide()
     if (MessageThreadRelay::postIfOffMessageThread(
             *this, [](AudioDevicesPanel& p) { p.hide(); }, false))
         return;
-    if (!isShown && slideProgress <= 0.0f)
-        return;
-    isShown = slidingIn = false;
-    if (outputSection != nullptr)
-        outputSection->setPollingActive(false);
-    slide.start(false);
-    startTimer(SlideTimeline::tickMs);
-    if (onOpenStateChanged)
+    if (beginHide() && onOpenStateChanged)
         onOpenStateChanged(false);
 }
 
@@ -149,36 +104,9 @@ void AudioDevicesPanel::hideImmediately()
     if (MessageThreadRelay::postIfOffMessageThread(
             *this, [](AudioDevicesPanel& p) { p.hideImmediately(); }, false))
         return;
-    stopTimer();
-    isShown = slidingIn = false;
-    slideProgress = 0.0f;
-    if (outputSection != nullptr)
-        outputSection->setPollingActive(false);
-    setVisible(false);
-    updateSheetLayout();
-    repaint();
+    closeAtOnce();
     if (onOpenStateChanged)
         onOpenStateChanged(false);
-}
-
-void AudioDevicesPanel::timerCallback()
-{
-    if (getParentComponent() == nullptr)
-    {
-        stopTimer();
-        return;
-    }
-    const auto step = slide.step();
-    slideProgress = step.progress;
-    if (step.finished)
-    {
-        stopTimer();
-        if (!slidingIn)
-            setVisible(false);
-    }
-    updateSheetLayout();
-    toFront(false);
-    repaint();
 }
 
 void AudioDevicesPanel::updateSheetLayout()
@@ -206,34 +134,7 @@ void AudioDevicesPanel::updateSheetLayout()
     }
 
     contentSurface->setBounds(8, 8, juce::jmax(0, sw - 16), juce::jmax(0, sh - 16));
-    const int iw = juce::jmax(0, contentSurface->getWidth() - 2 * margin);
-    const int ih = juce::jmax(0, contentSurface->getHeight() - 2 * margin);
-    if (outputSection != nullptr)
-    {
-        outputSection->setVisible(true);
-        const int s = juce::jmin(ih, sectionHeight);
-        outputSection->setBounds(margin, margin, iw, s);
-        const int r = ih - s;
-        const int g = juce::jmin(r, margin);
-        audioSettings->setBounds(margin, margin + s + g, iw, r - g);
-    }
-    else
-    {
-        audioSettings->setBounds(margin, margin, iw, ih);
-    }
-}
-
-void AudioDevicesPanel::mouseUp(const juce::MouseEvent& e)
-{
-    if (sheetSurface == nullptr || slideProgress <= 0.0f)
-        return;
-    if (!sheetSurface->getBounds().contains(e.getEventRelativeTo(this).getPosition()))
-        hide();
-}
-
-void AudioDevicesPanel::resized()
-{
-    updateSheetLayout();
+    layoutContents(*contentSurface);
 }
 
 void AudioDevicesPanel::refreshThemeColours()
@@ -244,12 +145,4 @@ void AudioDevicesPanel::refreshThemeColours()
     contentSurface->repaint();
     updateSheetLayout();
     repaint();
-}
-
-void AudioDevicesPanel::localeChanged()
-{
-    if (MessageThreadRelay::postIfOffMessageThread(
-            *this, [](AudioDevicesPanel& p) { p.localeChanged(); }, false))
-        return;
-    audioSettings->localeChanged();
 }

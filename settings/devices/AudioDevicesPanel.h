@@ -9,12 +9,9 @@
 // compact panel fills the inner card. Message thread; show, hide, hideImmediately and language
 // changes may be asked from any thread and are posted there while the sheet exists.
 
-#include "common/LocaleListener.h"
-#include "settings/SystemOutputVolumeSection.h"
-#include "ui/theme/ThemeRefreshable.h"
+#include "settings/devices/AudioDevicesSheetFrame.h"
 #include "ui/widgets/FrostedGlassCard.h"
 #include "ui/widgets/RoundedPanelBase.h"
-#include "ui/widgets/SlideTimeline.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -22,24 +19,9 @@
 #include <functional>
 #include <memory>
 
-class CompactAudioSettingsPanel;
-
-class AudioDevicesPanel : public juce::Component,
-                          public Theme::ThemeRefreshable,
-                          public LocaleListener,
-                          private juce::Timer
+class AudioDevicesPanel : public AudioDevicesSheetFrame
 {
 public:
-    /** The sheet's output-volume block: fixed title and fallback, mute read at every paint. */
-    class DesktopOutputSection : public SystemOutputVolumeSection
-    {
-    public:
-        DesktopOutputSection(juce::AudioProcessorValueTreeState& tree, OutputVolumeHook& hook)
-            : SystemOutputVolumeSection(tree, OutputVolumeOptions::deviceSheet(), hook)
-        {
-        }
-    };
-
     /** The sliding card: a frosted capture of what lies behind it under a rounded outline. */
     class SheetSurface : public RoundedPanelBase
     {
@@ -70,32 +52,17 @@ public:
     void show();
     void hide();
     void hideImmediately();
-    void updateSheetLayout();
+    void updateSheetLayout() override;
 
-    bool isSheetShown() const noexcept { return isShown; }
-    float getSlideProgress() const noexcept { return slideProgress; }
-    /** A slide is under way (its 8 ms timer runs). */
-    bool isSliding() const noexcept { return isTimerRunning(); }
-    SlideTimeline& getSlideTimeline() noexcept { return slide; }
-
-    void mouseUp(const juce::MouseEvent& e) override;
     void paint(juce::Graphics&) override {}
-    void resized() override;
     void refreshThemeColours() override;
-    void localeChanged() override;
-    void timerCallback() override;
 
-    juce::AudioProcessorValueTreeState& apvts;
     std::unique_ptr<SheetSurface> sheetSurface;
     std::unique_ptr<ContentSurface> contentSurface;
-    std::unique_ptr<CompactAudioSettingsPanel> audioSettings;
-    std::unique_ptr<DesktopOutputSection> outputSection;
 
 private:
-    bool isShown = false;
-    bool slidingIn = false;
-    float slideProgress = 0.0f;
-    SlideTimeline slide;
+    juce::Component* slidingCard() const override { return sheetSurface.get(); }
+    void dismiss() override { hide(); }
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(AudioDevicesPanel)
 };

@@ -3,6 +3,7 @@
 
 #include "tests/support/BareAudioProcessor.h"
 #include "engine/onyr_param_table.h"
+#include "processor/ConvolutionParameterSnapshot.h"
 #include "processor/ConvolutionValueTreeState.h"
 #include "processor/CrossfeedValueTreeState.h"
 
@@ -11,6 +12,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <set>
 #include <thread>
 
 namespace
@@ -86,6 +88,37 @@ TEST(HearingCorrectionTree, MirrorsEngineRows281To497)
             EXPECT_EQ(row.max, ONYR_PARAM_NONE);
             EXPECT_EQ(row.defaultValue, declaredDefault(p)) << row.identifier;
         }
+    }
+}
+
+// A fresh snapshot of the correction holds what the fresh tree holds: each of its global fields names
+// a distinct global of the tree (all but "gridWarp") and holds its default, and so does every band
+// setting of every family.
+TEST(HearingCorrectionTree, AFreshSnapshotHoldsTheTreeDefaults)
+{
+    Trees t;
+    const auto& params = t.processor.getParameters();
+    const ConvolutionParameterSnapshot s;
+    std::set<int> rows;
+    for (const auto& g : ConvolutionParameterSnapshot::globalFields)
+    {
+        SCOPED_TRACE(onyr_param_table[g.row].identifier);
+        ASSERT_TRUE(g.row >= 281 && g.row < 281 + 25 && g.row != ONYR_PARAM_gridWarp);
+        EXPECT_TRUE(rows.insert(g.row).second) << "named twice";
+        const double declared = declaredDefault(params[g.row - 281]);
+        if (g.intField != nullptr)
+            EXPECT_EQ((s.*g.intField).load(), static_cast<int>(declared));
+        else
+            EXPECT_NEAR((s.*g.floatField).load(), declared, 0.002);
+    }
+    for (int f = 0; f < ConvolutionParameterSnapshot::numFamilies; ++f)
+    {
+        const int first = 281 + 25 + f * 24;
+        EXPECT_EQ(s.numBand[f].load(), static_cast<int>(declaredDefault(params[first - 281])));
+        for (int e = 0; e < 5; ++e)
+            EXPECT_NEAR(s.cvBandFreq[f][e].load(), declaredDefault(params[first + 1 + e - 281]), 0.002);
+        for (int b = 0; b < 18; ++b)
+            EXPECT_NEAR(s.bandParam[f][b].load(), declaredDefault(params[first + 6 + b - 281]), 0.002);
     }
 }
 

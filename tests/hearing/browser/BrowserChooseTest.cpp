@@ -3,6 +3,8 @@
 
 #include "tests/hearing/browser/BrowserFixture.h"
 
+#include "processor/ConvolutionProcessor.h"
+
 using namespace browsertest;
 
 namespace
@@ -50,6 +52,18 @@ TEST_F(BrowserFixture, ChoosingALocalRowReadsItsCsv)
         EXPECT_EQ(values(d.rightEarDb), c.right);
         EXPECT_EQ(values(d.leftEarDb), c.left);
         EXPECT_EQ(correctionTree().state.getProperty("htProfile1Ref").toString(), "") << "no average reference";
+        // The slot keeps the profile it names: its name, path and points, in the tree and the design.
+        EXPECT_EQ(correctionTree().state.getProperty("htProfile1Name").toString(), "Home Test");
+        EXPECT_EQ(correctionTree().state.getProperty("htProfile1Path").toString(), d.path);
+        EXPECT_TRUE(correctionTree().state.getProperty("profile1_blob").toString().isNotEmpty());
+        const auto& snapshot = processor->getConvolutionProcessor()->getManager()->snapshot;
+        ASSERT_EQ(snapshot.profileCount[1].load(), static_cast<int>(c.frequencies.size()));
+        for (size_t i = 0; i < c.frequencies.size(); ++i)
+        {
+            EXPECT_EQ(snapshot.profileFrequencies[1][i].load(), c.frequencies[i]);
+            EXPECT_EQ(snapshot.profileRightDb[1][i].load(), c.right[i]);
+            EXPECT_EQ(snapshot.profileLeftDb[1][i].load(), c.left[i]);
+        }
     }
     EXPECT_EQ(closes, static_cast<int>(cases.size()));
 
@@ -96,6 +110,10 @@ TEST_F(BrowserFixture, ChoosingAnAverageRowFetchesIt)
     EXPECT_EQ(averages[0].first, 0);
     EXPECT_EQ(averages[0].second.name, "Women 20-29");
     EXPECT_EQ(values(averages[0].second.frequencies), (std::vector<float>{125, 1000}));
+    const auto& snapshot = processor->getConvolutionProcessor()->getManager()->snapshot;
+    ASSERT_EQ(snapshot.profileCount[0].load(), 2) << "the fetched points reach the design";
+    EXPECT_EQ(snapshot.profileFrequencies[0][1].load(), 1000.0f);
+    EXPECT_EQ(snapshot.profileRightDb[0][1].load(), 22.0f);
 
     // A failed fetch delivers nothing; the slot keeps the reference written.
     server.on("GET", "/api/v1/average-profiles/avg-m-60", HttpReply::json(500, "down"));

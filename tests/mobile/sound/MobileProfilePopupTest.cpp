@@ -19,6 +19,7 @@
 #include "tests/hearing/profiles/ProfileServicesFixture.h"
 #include "tests/migration/MigrationFixtures.h"
 #include "tests/support/PlainParameters.h"
+#include "tests/support/StateDigest.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/HostileFiles.h"
 #include "tests/support/MessagePump.h"
@@ -963,4 +964,42 @@ TEST_F(ProfilePopup, RefreshPresetsCountsThePresetsToRecleanAndOpensTheirDialog)
     EXPECT_EQ(dialog->getBounds().getCentre(), window.root.getLocalBounds().getCentre());
     popup.reset(); // the dialog goes with the popup
     EXPECT_EQ(window.root.getNumChildComponents(), 0);
+}
+
+// The state blob after each choice, held against the digests it had when the chooser wrote the
+// slot properties key by key itself.
+TEST_F(ProfilePopup, ChoicesStoreTheStateTheyStoredBefore)
+{
+    const std::vector<std::pair<const char*, const char*>> expected{
+        {"start", "32333:dad680f4aa46106c"},
+        {"file into slot 2", "32344:4fa81b69753a6d33"},
+        {"average into slot 1", "31282:af051f550a5b0630"},
+        {"server file into slot 1", "32349:f4e6b3be445fcf0c"},
+        {"average into slot 2", "31295:8ff531b1d5b570df"},
+    };
+    make(true);
+    ASSERT_GE(rowOf("Studio"), 0);
+    const auto digest = [this] {
+        juce::MemoryBlock blob;
+        processor.getStateInformation(blob);
+        return digestOf(blob, home.root);
+    };
+    StepDigests digests{{"start", digest()}};
+    const struct
+    {
+        const char* step;
+        int slot;
+        const char* row;
+    } choices[] = {{"file into slot 2", 1, "Warm"},
+                   {"average into slot 1", 0, "Women 20-29"},
+                   {"server file into slot 1", 0, "Studio"},
+                   {"average into slot 2", 1, "Women 20-29"}};
+    for (const auto& choice : choices)
+    {
+        open(choice.slot);
+        popup->handleProfileChosen(rowOf(choice.row));
+        pumpFor(30);
+        digests.emplace_back(choice.step, digest());
+    }
+    expectDigests(digests, expected);
 }

@@ -131,9 +131,9 @@ TEST_F(MobileState, BuiltOnOneProcessorAndAppliedOnAFreshOneGivesTheSameState)
     }
     for (const auto* id : kMacroIds)
         EXPECT_NEAR(plainOf(fresh.getMainTree(), id), plainOf(mainTree(), id), 1.0e-4f) << id;
-    for (const auto* property : PresetService::profileSlotAttributes())
+    for (const auto& property : PresetService::profileSlotAttributes())
         EXPECT_EQ(fresh.getConvolutionTree()->state[property].toString(), hearingState[property].toString())
-            << property;
+            << property.toString();
     EXPECT_TRUE(fresh.getParameterRouter()->saveToValueTree().isEquivalentTo(r.saveToValueTree()));
     EXPECT_EQ(fresh.getParameterRouter()->macroNames[1], "Warmth");
 

@@ -1,0 +1,157 @@
+#include "processor/HearingProfileSlots.h"
+
+#include "processor/ConvolutionProcessor.h"
+#include "processor/ProfileBlobUtils.h"
+
+namespace
+{
+int slotIndex(int slot)
+{
+    return slot == 0 ? 0 : 1;
+}
+
+// A slot whose stored blob is present, not empty and cannot be read is damaged: taking it over
+// would replace the listener's profile in the tree with text that no longer decodes.
+bool blobIsDamaged(const juce::XmlElement& element, int slot)
+{
+    const auto name = HearingProfileSlots::key(HearingProfileSlots::Field::blob, slot);
+    if (!element.hasAttribute(name))
+        return false;
+    const auto text = element.getStringAttribute(name);
+    if (text.isEmpty())
+        return false;
+    std::vector<float> f, l, r;
+    return !ProfileBlobUtils::decode(text, f, l, r);
+}
+} // namespace
+
+juce::Identifier HearingProfileSlots::key(Field field, int slot)
+{
+    static const std::array<std::array<juce::Identifier, numSlots>, 4> keys = [] {
+        std::array<std::array<juce::Identifier, numSlots>, 4> made;
+        for (int s = 0; s < numSlots; ++s)
+        {
+            const juce::String n(s);
+            made[static_cast<size_t>(Field::name)][static_cast<size_t>(s)] = "htProfile" + n + "Name";
+            made[static_cast<size_t>(Field::path)][static_cast<size_t>(s)] = "htProfile" + n + "Path";
+            made[static_cast<size_t>(Field::ref)][static_cast<size_t>(s)] = "htProfile" + n + "Ref";
+            made[static_cast<size_t>(Field::blob)][static_cast<size_t>(s)] = "profile" + n + "_blob";
+        }
+        return made;
+    }();
+    return keys[static_cast<size_t>(field)][static_cast<size_t>(slotIndex(slot))];
+}
+
+const std::array<juce::Identifier, 8>& HearingProfileSlots::presetOrder()
+{
+    static const std::array<juce::Identifier, 8> order{key(Field::path, 0), key(Field::path, 1), key(Field::name, 0),
+                                                       key(Field::name, 1), key(Field::ref, 0),  key(Field::ref, 1),
+                                                       key(Field::blob, 0), key(Field::blob, 1)};
+    return order;
+}
+
+bool HearingProfileSlots::isSlotProperty(const juce::Identifier& property)
+{
+    for (const auto& slotProperty : presetOrder())
+        if (property == slotProperty)
+            return true;
+    return false;
+}
+
+bool HearingProfileSlots::isNameProperty(const juce::Identifier& property)
+{
+    return property == key(Field::name, 0) || property == key(Field::name, 1);
+}
+
+const juce::Identifier& HearingProfileSlots::fetchStatusKey()
+{
+    static const juce::Identifier status{"server_profile_fetch_status"};
+    return status;
+}
+
+HearingProfileSlots::HearingProfileSlots(juce::AudioProcessorValueTreeState& correctionTree,
+                                         ConvolutionProcessor* correctionProcessor)
+    : tree(correctionTree), correction(correctionProcessor)
+{
+}
+
+juce::String HearingProfileSlots::name(int slot) const
+{
+    return tree.state.getProperty(key(Field::name, slot)).toString();
+}
+
+juce::String HearingProfileSlots::path(int slot) const
+{
+    return tree.state.getProperty(key(Field::path, slot)).toString();
+}
+
+juce::String HearingProfileSlots::reference(int slot) const
+{
+    return tree.state.getProperty(key(Field::ref, slot)).toString();
+}
+
+void HearingProfileSlots::chooseFile(int slot, const ONYR_HC::HearingProfileSlotData& profile)
+{
+    auto& state = tree.state;
+    state.setProperty(key(Field::ref, slot), juce::String(), nullptr);
+    if (auto* manager = correction != nullptr ? correction->getManager() : nullptr)
+        manager->setProfileSlotDataWithPersistence(slotIndex(slot), profile, tree);
+    state.setProperty(key(Field::name, slot), profile.name, nullptr);
+    state.setProperty(key(Field::path, slot), profile.path, nullptr);
+    reload(true);
+}
+
+void HearingProfileSlots::nameAverage(int slot, const juce::String& averageReference, const juce::String& averageName)
+{
+    auto& state = tree.state;
+    state.setProperty(key(Field::ref, slot), averageReference, nullptr);
+    state.setProperty(key(Field::name, slot), averageName, nullptr);
+    state.setProperty(key(Field::path, slot), juce::String(), nullptr);
+    state.setProperty(key(Field::blob, slot), juce::String(), nullptr);
+}
+
+void HearingProfileSlots::installAverage(int slot, const ONYR_HC::HearingProfileSlotData& fetched)
+{
+    if (correction == nullptr)
+        return;
+    if (auto* manager = correction->getManager())
+        manager->setProfileSlotData(slotIndex(slot), fetched);
+    reload(true);
+}
+
+void HearingProfileSlots::reload(bool redesign)
+{
+    if (correction != nullptr)
+        correction->reloadProfilesFromVTS(redesign);
+}
+
+void HearingProfileSlots::restore(const juce::XmlElement& element)
+{
+    auto& state = tree.state;
+    const juce::String blobsBefore[numSlots] = {state.getProperty(key(Field::blob, 0)).toString(),
+                                                state.getProperty(key(Field::blob, 1)).toString()};
+    state.setProperty(fetchStatusKey(), juce::String(), nullptr);
+
+    const bool damaged[numSlots] = {blobIsDamaged(element, 0), blobIsDamaged(element, 1)};
+    for (const auto& property : presetOrder())
+    {
+        const int slot = property.toString().containsChar('1') ? 1 : 0;
+        if (!element.hasAttribute(property.toString()) || damaged[slot])
+            continue;
+        state.setProperty(property, element.getStringAttribute(property), nullptr);
+    }
+
+    const juce::String references[numSlots] = {reference(0), reference(1)};
+    const juce::String blobs[numSlots] = {state.getProperty(key(Field::blob, 0)).toString(),
+                                          state.getProperty(key(Field::blob, 1)).toString()};
+    if (correction == nullptr)
+        return;
+    if (auto* manager = correction->getManager())
+        for (int slot = 0; slot < numSlots; ++slot)
+            if (references[slot].isNotEmpty() && blobs[slot].isEmpty())
+                manager->loadServerProfileToSlot(slot, references[slot], tree);
+    // A profile that changed is designed again even when no correction parameter changed with it
+    // (a personal preset made from a new test over the same base): the correction follows the
+    // profile the preset carries, not the one it had.
+    reload(blobs[0] != blobsBefore[0] || blobs[1] != blobsBefore[1]);
+}

@@ -1,0 +1,79 @@
+#pragma once
+// The two hearing-profile slots of the hearing correction as one typed model over the
+// hearing-correction tree and its processor: what each slot holds (a name, the library path of a
+// profile file, the web-service reference of an average, the stored points), the choice of a
+// profile into a slot, its reload from the tree, its hand-over to the design thread and the
+// notice that the slots changed. Views and preset code reach the slots only through it.
+//
+// The slots live as the tree's state properties "htProfile<n>Name", "htProfile<n>Path",
+// "htProfile<n>Ref" and "profile<n>_blob" (n = 0 or 1), which the state blob and the preset files
+// carry as they are; key() is the one place these names are built. Message thread.
+
+#include "processor/HearingProfileSlotData.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+
+class ConvolutionProcessor;
+
+class HearingProfileSlots
+{
+public:
+    static constexpr int numSlots = 2;
+
+    /** What a slot keeps in the tree. */
+    enum class Field
+    {
+        name, // "htProfile<n>Name": the profile's name as the views show it
+        path, // "htProfile<n>Path": the library path of a profile file, empty for an average
+        ref,  // "htProfile<n>Ref": the web-service reference of an average, empty for a file
+        blob  // "profile<n>_blob": the points of a profile file, empty for an average
+    };
+
+    /** The tree property of a slot's field; a slot other than 0 counts as slot 1. */
+    static juce::Identifier key(Field field, int slot);
+    /** True for any of the eight slot properties. */
+    static bool isSlotProperty(const juce::Identifier& property);
+    /** True for the name of either slot, the property a caption follows. */
+    static bool isNameProperty(const juce::Identifier& property);
+    /** The eight slot properties in the order preset elements carry them: both paths, both names,
+     *  both references, both blobs. */
+    static const std::array<juce::Identifier, 8>& presetOrder();
+    /** The tree property that tells how the latest fetch of an average went ("success:<name>",
+     *  "error:<text>", empty). */
+    static const juce::Identifier& fetchStatusKey();
+
+    /** The slots of the tree; correction is its processor, null where there is none (a preview),
+     *  when the tree alone is written. Both must outlive the model. */
+    HearingProfileSlots(juce::AudioProcessorValueTreeState& tree, ConvolutionProcessor* correction);
+
+    juce::String name(int slot) const;
+    juce::String path(int slot) const;
+    juce::String reference(int slot) const;
+
+    /** A profile read from a file: the slot keeps its points, name and path and no reference, the
+     *  design thread receives both slots and a redesign is asked for. */
+    void chooseFile(int slot, const ONYR_HC::HearingProfileSlotData& profile);
+
+    /** An average of the web service: the slot names it by its reference and name, with no path
+     *  and no stored points (a load fetches them again). */
+    void nameAverage(int slot, const juce::String& reference, const juce::String& averageName);
+
+    /** The fetched points of the average a slot names, handed to the design thread with a
+     *  redesign. */
+    void installAverage(int slot, const ONYR_HC::HearingProfileSlotData& fetched);
+
+    /** Both slots read again from the tree and handed to the design thread (with a redesign when
+     *  asked for); then the processor's owner hears of it. Nothing without a processor. */
+    void reload(bool redesign);
+
+    /** Takes over the slot properties a preset element carries: the fetch status is cleared, a slot
+     *  whose stored blob is present but cannot be read is left as it is, an average named without
+     *  points is fetched, and both slots are reloaded without a redesign. */
+    void restore(const juce::XmlElement& element);
+
+private:
+    juce::AudioProcessorValueTreeState& tree;
+    ConvolutionProcessor* correction;
+};
