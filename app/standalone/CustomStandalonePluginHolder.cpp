@@ -353,7 +353,8 @@ void CustomStandalonePluginHolder::saveAudioDeviceState()
     {
         xml->setAttribute("shouldMuteInput", static_cast<bool>(shouldMuteInput.getValue()) ? 1 : 0);
         const auto file = getAudioDeviceStateFile();
-        if (!file.existsAsFile() || file.loadFileAsString() != xml->toString())
+        juce::String stored;
+        if (!RegularFile::readText(file, BoundedParse::maxTextBytes, stored) || stored != xml->toString())
             writeXmlFile(file, *xml);
     }
 }

@@ -149,8 +149,8 @@ TEST_F(PluginHolder, AChosenSetupIsWrittenAtExitWithTheMuteSetting)
 TEST_F(PluginHolder, TheDeviceTheListenerChoosesIsKeptAtOnceAndNothingBeforeAChoice)
 {
     const auto deviceFile = CustomStandalonePluginHolder::getAudioDeviceStateFile();
-    auto holder = std::make_unique<CustomStandalonePluginHolder>(
-        tessaly::test::simulatedOptions(tessaly::test::manualDevice()));
+    auto holder =
+        std::make_unique<CustomStandalonePluginHolder>(tessaly::test::simulatedOptions(tessaly::test::manualDevice()));
     tessaly::test::pumpFor(50);
     EXPECT_FALSE(deviceFile.exists()) << "the default device was not chosen: nothing is kept";
 

@@ -109,10 +109,11 @@ TEST_F(QuickSetupFlowTest, TheWholeQuickSetupRunsByClicksOnlineAndOffline)
         EXPECT_EQ(clip->buffer->getNumChannels(), 2);
         EXPECT_EQ(clip->sampleRate, 44100.0);
 
-        // PLAY: a block of the processor carries the clip; STOP rewinds.
+        // PLAY: a block of the processor carries the clip, which starts 30 dB down and rises;
+        // STOP rewinds.
         click(*check.playButton);
         EXPECT_EQ(check.playButton->getButtonText(), "STOP");
-        EXPECT_GT(renderPeak(), 0.01f);
+        EXPECT_GT(renderPeak(), 0.001f);
         EXPECT_GT(tessaly.soundCheckPlayer.position.load(), 0.0);
         click(*check.playButton);
         EXPECT_EQ(check.statusLabel.getText(), "Playback stopped.");
