@@ -117,9 +117,6 @@ const juce::StringArray stillBelowTheirRatio{"assistant-overlay",
                                              "mobile-profile-popup",
                                              "mobile-profile-popup-embedded",
                                              "mobile-profiles-page",
-                                             "setup-path-card",
-                                             "setup-path-card-express",
-                                             "setup-quick-form",
                                              "sync-panel"};
 
 class EveryListedView : public SnapshotTool, public ::testing::WithParamInterface<int>
