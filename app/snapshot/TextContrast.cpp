@@ -360,17 +360,24 @@ juce::Image paintWatchingText(juce::Component& component, juce::Colour ground, s
             kept.push_back(runs[i]);
     }
     runs = std::move(kept);
+    std::vector<ShownText> shown;
+    collectShownTexts(component, {}, component.getLocalBounds(), shown);
     for (auto& run : runs)
     {
-        run.owner = className(*innermostAt(component, run.bounds.getCentre()));
-        run.active = deepestAt(component, run.bounds.getCentre()).isEnabled();
+        const auto centre = run.bounds.getCentre();
+        run.owner = className(*innermostAt(component, centre));
+        // Whether the control is enabled: that of the label, text box or button that shows a
+        // text there (the last one drawn), else of the innermost component there; an overlay
+        // that lets clicks through does not stand for the control beneath it.
+        const auto showing = std::find_if(shown.rbegin(), shown.rend(),
+                                          [centre](const ShownText& text) { return text.bounds.contains(centre); });
+        run.active =
+            showing != shown.rend() ? showing->component->isEnabled() : deepestAt(component, centre).isEnabled();
     }
 
     // A text shown where no run lies never reached the watcher (a component effect paints into an
     // image of its own), if its component draws it when painted alone: a button whose look draws
     // an icon keeps a text it never shows.
-    std::vector<ShownText> shown;
-    collectShownTexts(component, {}, component.getLocalBounds(), shown);
     missed.clear();
     for (const auto& text : shown)
     {

@@ -148,13 +148,26 @@ TEST_F(TextContrast, ReportsShownTextThatNeverReachedTheWatcherByItsComponent)
     icon->setLookAndFeel(nullptr);
 }
 
-TEST_F(TextContrast, TextOfADisabledControlNeedsNoContrast)
+TEST_F(TextContrast, TextOfADisabledControlNeedsNoContrastEvenUnderAnOverlay)
 {
-    View view(std::make_unique<Card>(juce::Colours::black, juce::Colour(0xff303030)));
-    view.content->setEnabled(false);
-    paintWatchingText(view, juce::Colours::black, runs, missed);
-    ASSERT_EQ(runs.size(), 1u);
-    EXPECT_FALSE(runs[0].active);
-    EXPECT_EQ(runs[0].requiredContrast(), 1.0);
+    // A disabled card, then the same card under a layer that covers it and lets clicks through
+    // (a highlight drawn over the view).
+    for (const bool overlaid : {false, true})
+    {
+        SCOPED_TRACE(overlaid ? "under an overlay" : "alone");
+        View view(std::make_unique<Card>(juce::Colours::black, juce::Colour(0xff303030)));
+        view.content->setEnabled(false);
+        juce::Component overlay;
+        overlay.setInterceptsMouseClicks(false, false);
+        if (overlaid)
+        {
+            view.addAndMakeVisible(overlay);
+            overlay.setBounds(view.getLocalBounds());
+        }
+        paintWatchingText(view, juce::Colours::black, runs, missed);
+        ASSERT_EQ(runs.size(), 1u);
+        EXPECT_FALSE(runs[0].active);
+        EXPECT_EQ(runs[0].requiredContrast(), 1.0);
+    }
 }
 } // namespace
