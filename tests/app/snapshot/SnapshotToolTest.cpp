@@ -109,7 +109,6 @@ bool drawsNoText(const juce::String& name)
     checked in every other view. Take a view out of this list once it reads. */
 const juce::StringArray stillBelowTheirRatio{"assistant-overlay",
                                              "assistant-overlay-embedded",
-                                             "demonstration-compact",
                                              "demonstration-compact-folded",
                                              "demonstration-step1",
                                              "dsp-adaptive-drive",
