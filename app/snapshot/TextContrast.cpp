@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cxxabi.h>
 #include <typeinfo>
+#include <utility>
 
 namespace Snapshot
 {
@@ -220,17 +221,41 @@ const juce::Component* innermostAt(juce::Component& root, juce::Point<int> point
     const auto* found = root.getComponentAt(point);
     return found != nullptr ? found : &root;
 }
-/** The innermost visible component under the point, whether or not it takes clicks. */
-const juce::Component& deepestAt(const juce::Component& root, juce::Point<int> point)
+/** Sets every disabled component under the root (the outermost of each disabled branch) fully
+    transparent for its lifetime, so that a painting then shows only the text of enabled controls;
+    puts their opacity back after. */
+class DisabledHidden
 {
-    for (int i = root.getNumChildComponents(); --i >= 0;)
+public:
+    explicit DisabledHidden(juce::Component& root) { hide(root); }
+
+    ~DisabledHidden()
     {
-        const auto* child = root.getChildComponent(i);
-        if (child->isVisible() && child->getBounds().contains(point))
-            return deepestAt(*child, point - child->getPosition());
+        for (auto& [component, alpha] : hidden)
+            if (component != nullptr)
+                component->setAlpha(alpha);
     }
-    return root;
-}
+
+    DisabledHidden(const DisabledHidden&) = delete;
+    DisabledHidden& operator=(const DisabledHidden&) = delete;
+
+private:
+    void hide(juce::Component& component)
+    {
+        for (auto* child : component.getChildren())
+        {
+            if (child->isEnabled())
+                hide(*child);
+            else
+            {
+                hidden.emplace_back(child, child->getAlpha());
+                child->setAlpha(0.0f);
+            }
+        }
+    }
+
+    std::vector<std::pair<juce::Component::SafePointer<juce::Component>, float>> hidden;
+};
 
 /** Switches off the cached images of the component and its children for its lifetime, so that
     their text is drawn (and watched) afresh; puts the caches back after. */
@@ -360,21 +385,27 @@ juce::Image paintWatchingText(juce::Component& component, juce::Colour ground, s
             kept.push_back(runs[i]);
     }
     runs = std::move(kept);
-    std::vector<ShownText> shown;
-    collectShownTexts(component, {}, component.getLocalBounds(), shown);
+    // The text of a disabled control is what disappears when the disabled components are not
+    // drawn (a layer drawn over the view does not stand for the control beneath it).
+    std::vector<TextRun> enabledRuns;
+    {
+        const DisabledHidden disabledHidden(component);
+        paintWatched(component, ground, enabledRuns);
+    }
     for (auto& run : runs)
     {
-        const auto centre = run.bounds.getCentre();
-        run.owner = className(*innermostAt(component, centre));
-        // Whether the control is enabled: that of the label, text box or button that shows a
-        // text there (the last one drawn), else of the innermost component there; an overlay
-        // that lets clicks through does not stand for the control beneath it.
-        const auto showing = std::find_if(shown.rbegin(), shown.rend(),
-                                          [centre](const ShownText& text) { return text.bounds.contains(centre); });
+        run.owner = className(*innermostAt(component, run.bounds.getCentre()));
         run.active =
-            showing != shown.rend() ? showing->component->isEnabled() : deepestAt(component, centre).isEnabled();
+            component.isEnabled() && std::any_of(enabledRuns.begin(), enabledRuns.end(), [&run](const TextRun& other) {
+                const auto overlap = other.bounds.getIntersection(run.bounds);
+                return std::abs(other.fontHeight - run.fontHeight) < 0.5f
+                       && overlap.getWidth() * overlap.getHeight()
+                              >= run.bounds.getWidth() * run.bounds.getHeight() / 2;
+            });
     }
 
+    std::vector<ShownText> shown;
+    collectShownTexts(component, {}, component.getLocalBounds(), shown);
     // A text shown where no run lies never reached the watcher (a component effect paints into an
     // image of its own), if its component draws it when painted alone: a button whose look draws
     // an icon keeps a text it never shows.

@@ -13,7 +13,8 @@
 // so that their glyphs pass through the watching renderer too.
 //
 // A run drawn over by a later run of the same size at nearly the same place was its shadow or
-// outline and is not reported.
+// outline and is not reported. A run that is gone when the view is painted again without its
+// disabled components is the text of a disabled control.
 //
 // Text that a listener would see but that left no run (a label, button or text box with a text,
 // showing inside the picture, whose glyphs never reached the watching renderer, or changed no
