@@ -331,9 +331,11 @@ bool render(const Request& request, juce::String& error)
     component->setSize(request.width, request.height); // the size asked for wins over the view's own
 
     std::vector<TextRun> runs;
+    std::vector<MissedText> missed;
+    // Where the view paints nothing, the theme's own window background (light or dark) shows.
     const auto image = request.texts == juce::File()
                            ? component->createComponentSnapshot(component->getLocalBounds(), true, 1.0f)
-                           : paintWatchingText(*component, TemplateConstantsV2::CorePalette::DARK_BG, runs);
+                           : paintWatchingText(*component, TemplateConstantsV2::CorePalette::DARK_BG, runs, missed);
     component.reset();
     if (request.texts != juce::File())
     {
@@ -344,6 +346,10 @@ bool render(const Request& request, juce::String& error)
                    << "\t" << juce::String(run.contrast, 2) << "\t" << juce::String(run.requiredContrast(), 1) << "\t"
                    << run.ink.toDisplayString(false) << "\t" << run.ground.toDisplayString(false) << "\t"
                    << (run.active ? 1 : 0) << "\t" << run.owner << "\n";
+        for (const auto& text : missed)
+            report << "missed\t" << text.bounds.getX() << "\t" << text.bounds.getY() << "\t" << text.bounds.getWidth()
+                   << "\t" << text.bounds.getHeight() << "\t" << text.owner << "\t"
+                   << text.text.replaceCharacters("\t\r\n", "   ") << "\n";
         if (!request.texts.replaceWithText(report))
         {
             error = "cannot write '" + request.texts.getFullPathName() + "'";

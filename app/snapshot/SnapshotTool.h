@@ -11,7 +11,9 @@
 // font height in pixels, whether it is bold, its contrast ratio against what lies under it, and
 // the ratio it needs (none for the text of a disabled control), the two colours that gave the
 // ratio, whether its control is enabled and the class of the component under it
-// ("x y w h height bold contrast required ink ground active owner", tab-separated, after a header).
+// ("x y w h height bold contrast required ink ground active owner", tab-separated, after a header);
+// then one line for each text the view shows that left no run to measure ("missed x y w h owner
+// text").
 //
 // A bad name, size or output path ends the tool with a non-zero exit and one line on the error
 // stream.

@@ -6,11 +6,19 @@
 // other on one line with one font form a run, reported with its best contrast: a run that reaches
 // the threshold can be read.
 //
-// A run drawn over by a later run of the same size at nearly the same place was its shadow or
-// outline and is not reported.
-//
 // Glyphs drawn inside a transparency layer (a component drawn at less than full opacity, such as
-// a disabled control) and into cached images are not watched.
+// a disabled control or a dimmed row) are judged as they end up in the picture: the layer's
+// pixels, at the layer's opacity, over everything beneath it. Components that keep their picture
+// in a cached image (setBufferedToImage) are drawn without the cache while the text is watched,
+// so that their glyphs pass through the watching renderer too.
+//
+// A run drawn over by a later run of the same size at nearly the same place was its shadow or
+// outline and is not reported. A run that is gone when the view is painted again without its
+// disabled components is the text of a disabled control.
+//
+// Text that a listener would see but that left no run (a label, button or text box with a text,
+// showing inside the picture, whose glyphs never reached the watching renderer, or changed no
+// pixel) is reported as missed: a check that trusts the runs must fail on it.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -35,11 +43,20 @@ struct TextRun
     bool isLarge() const noexcept { return fontHeight >= 24.0f || (bold && fontHeight >= 18.5f); }
 };
 
+/** A text a listener would see that no run measured. */
+struct MissedText
+{
+    juce::Rectangle<int> bounds; // the part of its component inside the picture
+    juce::String owner;          // the class of the component that shows it
+    juce::String text;
+};
+
 /** The WCAG contrast ratio of two colours (alpha ignored), 1 to 21. */
 double contrastRatio(juce::Colour a, juce::Colour b);
 
 /** Paints the component into an image of its size (transparent where it paints nothing, like
-    createComponentSnapshot) and reports its text runs. Pixels that are not opaque count as lying
-    over `backdrop`. */
-juce::Image paintWatchingText(juce::Component& component, juce::Colour backdrop, std::vector<TextRun>& runs);
+    createComponentSnapshot) and reports its text runs, and the texts it shows that left none.
+    Pixels that are not opaque count as lying over `ground`, the theme's window background. */
+juce::Image paintWatchingText(juce::Component& component, juce::Colour ground, std::vector<TextRun>& runs,
+                              std::vector<MissedText>& missed);
 } // namespace Snapshot

@@ -5,6 +5,7 @@
 #include "common/TemplateConstantsV2Default.h"
 #include "hearing/setupviews/ComponentAvailability.h"
 #include "hearing/setupviews/LocaleRefresh.h"
+#include "ui/theme/ThemeContrast.h"
 #include "ui/widgets/CompactLayoutProvider.h"
 
 #include <algorithm>
@@ -117,6 +118,14 @@ PathSelectionCard::~PathSelectionCard()
     calibratedButton.reset();
 }
 
+juce::Colour PathSelectionCard::lineColour(bool advantage)
+{
+    // The theme's success green and pink accent, brought only as far as the card's small text
+    // needs to read on the theme's surfaces.
+    return Theme::readableText(advantage ? TemplateConstantsV2::Status::SUCCESS
+                                         : TemplateConstantsV2::CorePalette::ACCENT_PINK_LIGHT);
+}
+
 void PathSelectionCard::addBulletPoint(Lines& lines, const juce::String& text, bool advantage)
 {
     auto label = std::make_unique<LabelComponent>();
@@ -124,8 +133,7 @@ void PathSelectionCard::addBulletPoint(Lines& lines, const juce::String& text, b
     label->setFont(juce::Font(13.0f));
     label->setJustification(juce::Justification::centredLeft);
     label->setUnderline(false);
-    label->setTextColour(advantage ? TemplateConstantsV2::Status::SUCCESS
-                                   : TemplateConstantsV2::CorePalette::ACCENT_PINK_LIGHT);
+    label->setTextColour(lineColour(advantage));
     addAndMakeVisible(*label);
     lines.push_back(std::move(label));
 }
@@ -281,10 +289,10 @@ void PathSelectionCard::refreshThemeColours()
     expressStatusLabel.setTextColour(primary.withAlpha((juce::uint8) 204));
     for (auto* lines : {&calibratedPros, &expressPros})
         for (auto& line : *lines)
-            line->setTextColour(TemplateConstantsV2::Status::SUCCESS);
+            line->setTextColour(lineColour(true));
     for (auto* lines : {&calibratedCons, &expressCons})
         for (auto& line : *lines)
-            line->setTextColour(TemplateConstantsV2::CorePalette::ACCENT_PINK_LIGHT);
+            line->setTextColour(lineColour(false));
 
     for (auto* button : {calibratedButton.get(), expressButton.get(), expressStartButton.get()})
         if (button != nullptr)

@@ -92,6 +92,8 @@ public:
 
 private:
     void showExpressState(const juce::String& text, bool busyNow, bool startShown);
+    /** The colour of a line that names an advantage (or a drawback) of a path. */
+    static juce::Colour lineColour(bool advantage);
     void addBulletPoint(Lines& lines, const juce::String& text, bool advantage);
     void relabel();
     bool isCompact() const;

@@ -559,13 +559,35 @@ void ProfileForm::updateDeviceMatchButtonVisualStates()
         if (std::abs(c.getAlpha() - alpha) > 0.5f / 255.0f)
             c.setAlpha(alpha);
     };
+    // A row set back behind the choice is dimmed only as far as its text still reads on the
+    // row's dark fill.
+    const auto dimmed = [](const HorizontalButton& row, bool calibrated) {
+        const auto text = row.darkStyle ? TemplateConstantsV2::Button::TEXT_PINK
+                          : calibrated  ? TemplateConstantsV2::Status::AUTH_OK
+                                        : TemplateConstantsV2::Button::TEXT_NORMAL;
+        const auto faded = text.withMultipliedAlpha(dimmedMatchAlpha);
+        const auto readable = Theme::readableOnFill(faded, TemplateConstantsV2::Button::DARK_FILL);
+        return readable.withAlpha(1.0f) == faded.withAlpha(1.0f)
+                   ? juce::jlimit(dimmedMatchAlpha, 1.0f, readable.getFloatAlpha() / text.getFloatAlpha())
+                   : 1.0f;
+    };
     for (int i = 0; i < matchButtons.size(); ++i)
     {
-        matchButtons[i]->setSelected(i == selectedMatchIndex);
-        setAlpha(*matchButtons[i], !chosen || i == selectedMatchIndex ? 1.0f : dimmedMatchAlpha);
+        auto& row = *matchButtons[i];
+        const bool selected = i == selectedMatchIndex;
+        const bool calibrated = i < matchCandidates.size() && matchCandidates.getReference(i).isCalibrated;
+        row.setSelected(selected);
+        // On the pink fill of the chosen row its text takes the button's own colour: the
+        // calibrated green does not read there.
+        if (row.successText != (calibrated && !selected))
+        {
+            row.successText = calibrated && !selected;
+            row.repaint();
+        }
+        setAlpha(row, !chosen || selected ? 1.0f : dimmed(row, calibrated));
     }
     notListedButton.setSelected(unlistedSelected);
-    setAlpha(notListedButton, selectedMatchIndex >= 0 && !unlistedSelected ? dimmedMatchAlpha : 1.0f);
+    setAlpha(notListedButton, selectedMatchIndex >= 0 && !unlistedSelected ? dimmed(notListedButton, false) : 1.0f);
     repaint();
 }
 

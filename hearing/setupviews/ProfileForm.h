@@ -159,7 +159,9 @@ public:
     /** Colours every control from the theme (or the fixed compact colours). */
     void applyThemeColours();
     /** The match buttons show which candidate (or the unlisted option) is chosen: the chosen one
-        selected, the others dimmed to dimmedMatchAlpha while a choice exists. */
+        selected (a calibrated one without its green, which does not read on the pink fill), the
+        others dimmed towards dimmedMatchAlpha, as far as their text still reads, while a choice
+        exists. */
     void updateDeviceMatchButtonVisualStates();
     /** Replaces the match block with the first maxMatchCandidates candidates found for the query
         (one button each, in order), nothing chosen; shows the block and recomputes the height. */

@@ -110,6 +110,17 @@ DemonstrationPanel::MasterToggleCard::MasterToggleCard()
     surfaceStyle = NestedCard;
     toggle.onToggleStateChanged = [this](bool personal) { stateChanged(personal); };
     addAndMakeVisible(toggle);
+    refreshThemeColours();
+}
+
+void DemonstrationPanel::MasterToggleCard::refreshThemeColours()
+{
+    toggle.useCustomLabelColours = true;
+    toggle.activeLabelColour = TC::Text::PRIMARY;
+    toggle.inactiveLabelColour = Theme::readableOnFill(TC::Text::PRIMARY.withAlpha((juce::uint8) 0x66),
+                                                       TC::Button::GLASS_OFF_FILL.withAlpha((juce::uint8) 0x30));
+    toggle.repaint();
+    repaint();
 }
 
 void DemonstrationPanel::MasterToggleCard::stateChanged(bool personal)

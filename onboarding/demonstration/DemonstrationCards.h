@@ -37,7 +37,7 @@ private:
     bool textHidden = false;
 };
 
-class DemonstrationPanel::MasterToggleCard : public RoundedPanelBase
+class DemonstrationPanel::MasterToggleCard : public RoundedPanelBase, public Theme::ThemeRefreshable
 {
 public:
     static constexpr int narrowBelow = 521;
@@ -55,6 +55,9 @@ public:
 
     void resized() override;
     void paintContent(juce::Graphics& g) override;
+    /** The switch's labels in the theme's text: the side not chosen dimmed only as far as it
+        still reads on the switch's track. */
+    void refreshThemeColours() override;
 
 private:
     void stateChanged(bool personal);

@@ -3,6 +3,7 @@
 
 #include "hearing/setupviews/PathSelectionCard.h"
 #include "tests/hearing/setupviews/SetupViewTestSupport.h"
+#include "ui/theme/ThemeContrast.h"
 
 #include <gtest/gtest.h>
 
@@ -111,24 +112,30 @@ TEST(PathSelectionCard, TheExpressStatesDriveButtonsAndStatusLine)
     EXPECT_EQ(starts, 1);
 }
 
-TEST(PathSelectionCard, LinesCarryTheirMarkAndColour)
+TEST(PathSelectionCard, LinesCarryTheirMarkAndAReadableColourOfTheirHue)
 {
     PathSelectionCard card;
     const juce::String check = juce::String::charToString((juce::juce_wchar) 0x2713) + " ";
     const juce::String ballot = juce::String::charToString((juce::juce_wchar) 0x2717) + " ";
     EXPECT_EQ(card.calibratedPros[0]->getText(), check + "Most accurate results");
     EXPECT_EQ(card.expressCons[1]->getText(), ballot + "Less matched to your headphones and volume");
+    // The theme's green and pink accent, moved only as far as the small text needs to read on
+    // the theme's background.
+    const auto readsAs = [](juce::Colour line, juce::Colour accent) {
+        EXPECT_GE(Theme::contrastRatio(line, TemplateConstantsV2::CorePalette::DARK_BG), 4.5);
+        EXPECT_NEAR(line.getHue(), accent.getHue(), 0.03f);
+    };
     for (const auto* lines : {&card.calibratedPros, &card.expressPros})
         for (const auto& line : *lines)
         {
             EXPECT_TRUE(line->getText().startsWith(check));
-            EXPECT_EQ(line->getTextColour(), TemplateConstantsV2::Status::SUCCESS);
+            readsAs(line->getTextColour(), TemplateConstantsV2::Status::SUCCESS);
         }
     for (const auto* lines : {&card.calibratedCons, &card.expressCons})
         for (const auto& line : *lines)
         {
             EXPECT_TRUE(line->getText().startsWith(ballot));
-            EXPECT_EQ(line->getTextColour(), TemplateConstantsV2::CorePalette::ACCENT_PINK_LIGHT);
+            readsAs(line->getTextColour(), TemplateConstantsV2::CorePalette::ACCENT_PINK_LIGHT);
         }
 }
 

@@ -1,11 +1,14 @@
 // The profile form: its height, the age rule, restoring and saving, the reference-level dialog,
-// the regular and compact layouts, the animation and the language refresh of each form.
+// the regular and compact layouts, the animation, the language refresh of each form and the
+// readable match rows.
 
 #include "hearing/audio/TessalyProcessor.h"
 #include "hearing/engine/AnonymousTestMode.h"
 #include "hearing/setupviews/ProfileForm.h"
+#include "common/TemplateConstantsV2.h"
 #include "net/AppState.h"
 #include "tests/hearing/setupviews/SetupViewTestSupport.h"
+#include "ui/theme/ThemeContrast.h"
 
 #include <gtest/gtest.h>
 
@@ -322,5 +325,51 @@ TEST_F(ProfileFormTest, BothFormsOfTheSetupAreRelabelledAfterOneLanguageChange)
     }
     EXPECT_EQ(slideForm->nameLabel.getText(), "Full name");
     EXPECT_EQ(quickForm->nameLabel.getText(), "Full name");
+}
+} // namespace
+
+namespace
+{
+TEST_F(ProfileFormTest, RowsSetBackBehindTheChoiceStillReadAndTheChosenRowDropsTheGreen)
+{
+    auto form = makeForm();
+    juce::Array<ProfileForm::DeviceMatchCandidate> candidates;
+    for (const auto* name : {"Sennheiser HD 600", "Sennheiser HD 650", "Sennheiser HD 560S"})
+    {
+        ProfileForm::DeviceMatchCandidate candidate;
+        candidate.fullName = name;
+        candidate.isCalibrated = juce::String(name) != "Sennheiser HD 650";
+        candidates.add(candidate);
+    }
+    form->showDeviceMatchCandidates("hd", candidates);
+    ASSERT_EQ(form->matchButtons.size(), 3);
+    form->matchButtons[0]->onClick();
+
+    // The chosen calibrated row takes the button's own text on its pink fill; the other
+    // calibrated row stays green.
+    EXPECT_FALSE(form->matchButtons[0]->successText);
+    EXPECT_FALSE(form->matchButtons[1]->successText);
+    EXPECT_TRUE(form->matchButtons[2]->successText);
+    EXPECT_EQ(form->matchButtons[0]->getAlpha(), 1.0f);
+    const auto fill = TemplateConstantsV2::Button::DARK_FILL.withAlpha(1.0f);
+    struct Row
+    {
+        const HorizontalButton* button;
+        juce::Colour text;
+    };
+    for (const auto& row : {Row{form->matchButtons[1], TemplateConstantsV2::Button::TEXT_NORMAL},
+                            Row{form->matchButtons[2], TemplateConstantsV2::Status::AUTH_OK},
+                            Row{&form->notListedButton, TemplateConstantsV2::Button::TEXT_PINK}})
+    {
+        SCOPED_TRACE(row.button->getButtonText());
+        const float alpha = row.button->getAlpha();
+        EXPECT_GE(alpha, ProfileForm::dimmedMatchAlpha);
+        EXPECT_GE(Theme::contrastRatio(fill.overlaidWith(row.text.withMultipliedAlpha(alpha)), fill), 4.5);
+    }
+
+    // Choosing "not listed" undims it and sets back the three rows; a row's green comes back.
+    form->notListedButton.onClick();
+    EXPECT_EQ(form->notListedButton.getAlpha(), 1.0f);
+    EXPECT_TRUE(form->matchButtons[0]->successText);
 }
 } // namespace

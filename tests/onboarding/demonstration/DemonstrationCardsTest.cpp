@@ -1,5 +1,5 @@
 // The demonstration's cards and round controls: narrow and wide metrics, the status dot, the
-// response points handed to the card, the arrows' release rule, the embedded play button and the
+// switch's readable labels, the response points handed to the card, the arrows' release rule, the embedded play button and the
 // compact column's tap.
 
 #include "tests/onboarding/demonstration/DemonstrationFixture.h"
@@ -7,6 +7,9 @@
 
 #include "ui/demo/DemoFrequencyResponseCard.h"
 #include "ui/demo/TargetRegistry.h"
+#include "ui/theme/ThemeContrast.h"
+
+#include "common/TemplateConstantsV2.h"
 
 using juce::Point;
 using tessaly::test::mouseAt;
@@ -55,6 +58,22 @@ TEST_F(DemonstrationCards, CardsAreNarrowBelow521)
         EXPECT_EQ(toggleCard.getToggle().getBounds(),
                   juce::Rectangle<int>((width - toggleWidth) / 2, 36, toggleWidth, 44));
     }
+}
+
+TEST_F(DemonstrationCards, TheSwitchSetsTheSideNotChosenBackOnlyAsFarAsItStillReads)
+{
+    // The theme's text on both sides; the side not chosen fainter, yet readable on the track.
+    DemonstrationPanel::MasterToggleCard card;
+    const auto& toggle = card.getToggle();
+    ASSERT_TRUE(toggle.useCustomLabelColours);
+    EXPECT_EQ(toggle.activeLabelColour, TemplateConstantsV2::Text::PRIMARY);
+    const auto inactive = toggle.inactiveLabelColour;
+    EXPECT_EQ(inactive.withAlpha(1.0f), TemplateConstantsV2::Text::PRIMARY.withAlpha(1.0f));
+    EXPECT_GT(inactive.getAlpha(), 0x66);
+    EXPECT_LT(inactive.getAlpha(), 0xFF);
+    const auto track = TemplateConstantsV2::CorePalette::DARK_BG.withAlpha(1.0f).overlaidWith(
+        TemplateConstantsV2::Button::GLASS_OFF_FILL.withAlpha((juce::uint8) 0x30));
+    EXPECT_GE(Theme::contrastRatio(track.overlaidWith(inactive), track), 4.5);
 }
 
 TEST_F(DemonstrationCards, TheSwitchCardFollowsTheSwitchAndTheStatusDotTheLanguage)
