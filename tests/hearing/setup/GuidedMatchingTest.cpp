@@ -104,9 +104,15 @@ TEST_F(GuidedMatchingTest, TypingOffersTheFirstFiveMatchesAndAChoiceDimsTheOther
     EXPECT_EQ(form().quickStatusLabel.getText(), "Ready to continue.");
     EXPECT_EQ(form().matchHelpLabel.getText(),
               "Device locked in: Sennheiser HD 600 (Calibrated). Press \"Continue\" to prepare the setup.");
+    // The rows set back are dimmed, from 0.38 up only as far as their text still reads.
+    const auto setBack = [](const juce::Component& row) { return row.getAlpha() >= 0.38f && row.getAlpha() < 1.0f; };
     for (int i = 0; i < form().matchButtons.size(); ++i)
-        EXPECT_NEAR(form().matchButtons[i]->getAlpha(), i == 2 ? 1.0f : 0.38f, 0.003f) << i;
-    EXPECT_NEAR(form().notListedButton.getAlpha(), 0.38f, 0.003f);
+        if (i == 2)
+            EXPECT_EQ(form().matchButtons[i]->getAlpha(), 1.0f);
+        else
+            EXPECT_TRUE(setBack(*form().matchButtons[i])) << i << " " << form().matchButtons[i]->getAlpha();
+    // The not-listed row's grey text reads on its fill only at full strength: it is not dimmed.
+    EXPECT_EQ(form().notListedButton.getAlpha(), 1.0f);
 
     form().notListedButton.triggerClick();
     pumpFor(30);
@@ -114,7 +120,7 @@ TEST_F(GuidedMatchingTest, TypingOffersTheFirstFiveMatchesAndAChoiceDimsTheOther
     EXPECT_EQ(form().matchHelpLabel.getText(),
               "Device locked in: My device is not listed. Press \"Continue\" to prepare the setup.");
     for (auto* button : form().matchButtons)
-        EXPECT_NEAR(button->getAlpha(), 0.38f, 0.003f);
+        EXPECT_TRUE(setBack(*button)) << button->getAlpha();
     EXPECT_EQ(form().notListedButton.getAlpha(), 1.0f);
 
     // No catalogue match, then an empty text hides the block.

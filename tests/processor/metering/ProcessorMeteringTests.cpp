@@ -117,7 +117,11 @@ TEST_F(ProcessorMetering, LoudnessReadoutsFollowTheModules)
         ASSERT_TRUE(waitFor(roomForABlock));
         runTone(0.1f);
     }
-    ASSERT_TRUE(waitFor([&] { return processor->getOutputLoudnessMeter().blocksMeasured() >= 94; }));
+    // Both meters' workers have measured every block before the next block publishes them.
+    ASSERT_TRUE(waitFor([&] {
+        return processor->getInputLoudnessMeter().blocksMeasured() >= 94
+               && processor->getOutputLoudnessMeter().blocksMeasured() >= 94;
+    }));
     runTone(0.1f);
     // The input meter sees the block before the chain.
     const auto* in = processor->inputLoudnessReadouts;
