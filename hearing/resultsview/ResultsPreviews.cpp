@@ -7,15 +7,17 @@ namespace ResultsPreviews
 {
 namespace
 {
-/** A listener with a mild high-frequency loss; at 1 kHz the left response was replaced (raw 52)
-    and the right tone was never heard. */
-void fillWithMarks(ResultsView& view)
+/** One preview frequency, with its marks: its chart point and its table row. */
+struct PreviewRow
 {
-    const struct
-    {
-        float hz, left, right;
-    } rows[] = {{250, 12, 10},  {500, 15, 14},  {1000, 22, 30}, {2000, 24, 21},  {3000, 28, 26},
-                {4000, 35, 31}, {6000, 41, 37}, {8000, 47, 44}, {10000, 52, 49}, {12500, 58, 55}};
+    float hz, left, right;
+    bool leftOutlier = false, rightUnheard = false;
+    float leftRawDb = 0.0f;
+};
+
+/** Shows the rows as a finished test (the frequencies from 10 kHz up forecast). */
+void fill(ResultsView& view, std::initializer_list<PreviewRow> rows)
+{
     std::vector<DBHLTableComponent::FrequencyData> table;
     view.dataPoints.clear();
     for (const auto& r : rows)
@@ -25,17 +27,17 @@ void fillWithMarks(ResultsView& view)
         point.leftDb = point.leftDbhl = r.left;
         point.rightDb = point.rightDbhl = r.right;
         point.forecast = r.hz >= 10000.0f;
+        point.leftOutlier = r.leftOutlier;
+        point.rightUnheard = r.rightUnheard;
         DBHLTableComponent::FrequencyData row;
         row.frequency = r.hz;
         row.leftDbhl = r.left;
         row.rightDbhl = r.right;
         row.hasLeft = row.hasRight = true;
-        if (r.hz == 1000.0f)
-        {
-            point.leftOutlier = row.leftOutlier = true;
-            point.leftRawDb = row.leftRawDb = 52.0f;
-            point.rightUnheard = row.rightUnheard = true;
-        }
+        row.leftOutlier = r.leftOutlier;
+        row.rightUnheard = r.rightUnheard;
+        if (r.leftOutlier)
+            point.leftRawDb = row.leftRawDb = r.leftRawDb;
         view.dataPoints.push_back(point);
         table.push_back(row);
     }
@@ -44,39 +46,36 @@ void fillWithMarks(ResultsView& view)
     view.updateUIWithTestData();
 }
 
+/** A listener with a mild high-frequency loss; at 1 kHz the left response was replaced (raw 52)
+    and the right tone was never heard. */
+void fillWithMarks(ResultsView& view)
+{
+    fill(view, {{250, 12, 10},
+                {500, 15, 14},
+                {1000, 22, 30, true, true, 52.0f},
+                {2000, 24, 21},
+                {3000, 28, 26},
+                {4000, 35, 31},
+                {6000, 41, 37},
+                {8000, 47, 44},
+                {10000, 52, 49},
+                {12500, 58, 55}});
+}
+
 /** A listener whose right ear responded at none of the four table frequencies: every right value
     there, and at 250, 3000 and 6000 Hz, is an estimate of a tone never heard. */
 void fillWithUnmeasuredEar(ResultsView& view)
 {
-    const struct
-    {
-        float hz, left, right;
-        bool rightUnheard;
-    } rows[] = {{250, 12, 52, true},    {500, 15, 56, true},   {1000, 18, 58, true}, {2000, 22, 62, true},
-                {3000, 25, 64, true},   {4000, 30, 66, true},  {6000, 36, 70, true}, {8000, 42, 72, false},
-                {10000, 48, 74, false}, {12500, 55, 78, false}};
-    std::vector<DBHLTableComponent::FrequencyData> table;
-    view.dataPoints.clear();
-    for (const auto& r : rows)
-    {
-        ResultsView::TestDataPoint point;
-        point.frequency = r.hz;
-        point.leftDb = point.leftDbhl = r.left;
-        point.rightDb = point.rightDbhl = r.right;
-        point.rightUnheard = r.rightUnheard;
-        point.forecast = r.hz >= 10000.0f;
-        DBHLTableComponent::FrequencyData row;
-        row.frequency = r.hz;
-        row.leftDbhl = r.left;
-        row.rightDbhl = r.right;
-        row.hasLeft = row.hasRight = true;
-        row.rightUnheard = r.rightUnheard;
-        view.dataPoints.push_back(point);
-        table.push_back(row);
-    }
-    view.testId = "preview";
-    view.dbhlTable->setData(table);
-    view.updateUIWithTestData();
+    fill(view, {{250, 12, 52, false, true},
+                {500, 15, 56, false, true},
+                {1000, 18, 58, false, true},
+                {2000, 22, 62, false, true},
+                {3000, 25, 64, false, true},
+                {4000, 30, 66, false, true},
+                {6000, 36, 70, false, true},
+                {8000, 42, 72},
+                {10000, 48, 74},
+                {12500, 55, 78}});
 }
 
 ResultsView& placeView(PreviewBackdrop& backdrop, juce::AudioProcessorValueTreeState& tree)
