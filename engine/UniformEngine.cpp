@@ -353,8 +353,9 @@ void UniformEngine::processLate(const float* input, float* output, int n, RealFF
 
 namespace
 {
-// Multiply-adds per sample of one uniformly partitioned level of `length` taps at `hop`: its
-// partitions' products and its two transforms (about 2.5 N log2 N each).
+// The work per sample of one uniformly partitioned level of `length` taps at `hop`, in complex
+// multiply-adds: its partitions' products and its two transforms (about 2.5 N log2 N operations
+// each, counted four to a multiply-add).
 double levelCost(int hop, int length)
 {
     const int size = UniformEngine::fftSizeForHop(hop);

@@ -55,10 +55,7 @@ std::shared_ptr<const std::vector<float>> shareSpectra(std::vector<float>&& cut)
     entries.emplace_back(hash, shared);
     return shared;
 }
-} // namespace
 
-namespace
-{
 // The spectra of one level: `length` taps cut for hop and transformed, shared with any alive
 // with the same contents; null (and no segments) for nothing to cut.
 std::shared_ptr<const std::vector<float>> cutLevel(const float* taps, int length, int hop, onyr::RealFFT& fft,
@@ -87,8 +84,6 @@ UniformConvolution::UniformConvolution(const std::vector<float>& response, int m
     const int later = onyr::UniformEngine::laterLevelHopFor(rounded, taps);
     int segments = 0;
     spectra = cutLevel(response.data(), later > 0 ? later : taps, rounded, *fft, segments);
-    if (spectra == nullptr)
-        segments = 0;
     engine->configure(hop, segments, spectra != nullptr ? spectra->data() : nullptr);
     fft->setSize(engine->fftSize);
     if (later > 0 && segments > 0)
