@@ -5,6 +5,7 @@
 #include "common/PathConstants.h"
 #include "presets/PresetDirectoryManager.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace
@@ -90,11 +91,12 @@ juce::MemoryBlock embeddedFile(const juce::String& fileName)
     return {};
 }
 
-Outcome installMissing()
+namespace
 {
-    PathConstants::ensureSharedQuozDirectoryExists();
+Outcome install(const std::vector<Entry>& chosen)
+{
     Outcome outcome;
-    for (const auto& entry : entries())
+    for (const auto& entry : chosen)
     {
         const auto target = entry.folder.getChildFile(entry.fileName);
         const auto bytes = embeddedFile(entry.fileName);
@@ -111,5 +113,20 @@ Outcome installMissing()
         }
     }
     return outcome;
+}
+} // namespace
+
+Outcome installMissing()
+{
+    PathConstants::ensureSharedQuozDirectoryExists();
+    return install(entries());
+}
+
+Outcome installMissingIn(const juce::File& folder)
+{
+    auto chosen = entries();
+    chosen.erase(std::remove_if(chosen.begin(), chosen.end(), [&](const Entry& e) { return e.folder != folder; }),
+                 chosen.end());
+    return install(chosen);
 }
 } // namespace FactoryPresets

@@ -38,4 +38,7 @@ struct Outcome
 
 /** Installs every factory preset that is missing from its folder, creating the folders. */
 Outcome installMissing();
+
+/** The same for the factory presets of one folder alone (the crossfeed page's, for instance). */
+Outcome installMissingIn(const juce::File& folder);
 } // namespace FactoryPresets

@@ -1,6 +1,5 @@
 #include "mobile/pages/DspPageCrossfeed.h"
 
-#include "BinaryData.h"
 #include "common/BoundedParse.h"
 #include "common/LocaleManager.h"
 #include "common/MobileDemoTargetIds.h"
@@ -11,6 +10,7 @@
 #include "mobile/pages/MobileAccordionSection.h"
 #include "mobile/pages/MobileCrossfeedPanel.h"
 #include "mobile/pages/MobileSheetRows.h"
+#include "presets/FactoryPresets.h"
 #include "processor/CorrectionFileImport.h"
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/theme/ThemeManager.h"
@@ -65,28 +65,7 @@ juce::File DspPageCrossfeed::factoryFolder()
 
 void DspPageCrossfeed::installMissingFactoryPresets()
 {
-    const auto folder = factoryFolder();
-    for (const auto& preset : kCrossfeedPresets)
-        for (const juce::String name : {preset.classicFile, preset.fallbackFile})
-        {
-            const auto target = folder.getChildFile(name);
-            if (target.exists())
-                continue;
-            for (int i = 0; i < BinaryData::namedResourceListSize; ++i)
-            {
-                if (name != BinaryData::getNamedResourceOriginalFilename(BinaryData::namedResourceList[i]))
-                    continue;
-                int size = 0;
-                if (const char* data = BinaryData::getNamedResource(BinaryData::namedResourceList[i], size);
-                    data != nullptr && folder.createDirectory())
-                {
-                    juce::TemporaryFile temp(target);
-                    if (temp.getFile().replaceWithData(data, (size_t) size))
-                        temp.overwriteTargetFileWithTemporary();
-                }
-                break;
-            }
-        }
+    FactoryPresets::installMissingIn(factoryFolder());
 }
 
 DspPageCrossfeed::DspPageCrossfeed(juce::AudioProcessorValueTreeState* crossfeedTree) : tree(crossfeedTree)

@@ -171,7 +171,9 @@ TEST_F(FactoryPresetsTest, EverySlotPresetLoadsThroughTheStrictSoftLoad)
             ++params;
             EXPECT_TRUE(listed(PresetParameterGroups::FULL_STATE_PARAMS, id));
             if (id != "drive")
+            {
                 EXPECT_NEAR(plainOf(mainTree(), id), (float) param->getDoubleAttribute("value"), 1e-4f);
+            }
         }
         EXPECT_GE(report.applied + report.kept, params);
         EXPECT_EQ(mainTree().state.getProperty("currentPresetName").toString(), report.name);
