@@ -19,6 +19,10 @@ summary() {
   echo
   echo "== Phases (wall time)"
   printf '  %s\n' "${phases[@]}"
+  # A build that stops for want of space says so in the compiler's words only; this says how much
+  # was left, and where.
+  echo "== Free space"
+  df -h . "${TMPDIR:-/tmp}" | sed 's/^/  /'
   for junit in "$build_dir/test-results.xml" "$asan_dir/test-results.xml"; do
     if [ -f "$junit" ]; then
       echo "== $junit"
@@ -54,6 +58,13 @@ trap summary EXIT
 begin installs
 bash scripts/install-deps.sh
 end installs
+
+# Both builds together take about 11 GB; short of that, the build fails late with "No space left on
+# device", so say it at the start.
+free_kb=$(df -Pk . | awk 'NR == 2 { print $4 }')
+if [ "${free_kb:-0}" -lt $((12 * 1024 * 1024)) ]; then
+  echo "warning: $((free_kb / 1024)) MB free here; the two builds need about 11 GB" >&2
+fi
 
 begin configure
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release
