@@ -187,7 +187,6 @@ ONYRLimiterAudioProcessor::ONYRLimiterAudioProcessor(Parts parts)
         .bypassOnOfflineRender = bypassOnOfflineRender,
         .designSuspend = designSuspend,
         .engineBlockSize = engineBlockSize,
-        .engineBlockStartMs = engineBlockStartMs,
         .adaptivePendingPulse = adaptivePendingPulse,
         .adaptiveReadouts = adaptiveReadouts,
         .adaptiveStateFeed = adaptiveStateFeed,
@@ -410,9 +409,21 @@ void ONYRLimiterAudioProcessor::captureEffectiveSnapshot(MultibandParameterSnaps
         applyMacroModifiers(out, *modifiers);
 }
 
+void ONYRLimiterAudioProcessor::refreshBlockSnapshot() noexcept
+{
+    // The count is read before the copy: a value stored during the copy raises it again, and the
+    // next block copies once more. Modifiers change values the count does not see.
+    const uint64_t version = parameterUpdateManager.version();
+    if (version == blockSnapshotVersion && !blockSnapshot.macro_enabled.load(std::memory_order_relaxed))
+        return;
+    blockSnapshotVersion = version;
+    captureEffectiveSnapshot(blockSnapshot);
+}
+
 void ONYRLimiterAudioProcessor::prepareToPlay(double sampleRate, int samplesPerBlock)
 {
     isPreparing.store(true);
+    blockSnapshotVersion = noBlockSnapshot;
     const int block = std::max(samplesPerBlock, 1);
     preparedSampleRate.store(sampleRate);
 
@@ -800,8 +811,8 @@ void ONYRLimiterAudioProcessor::processBlockSlice(juce::AudioBuffer<float>& buff
     if (!preparedOnce.load(std::memory_order_acquire) || workBuffer.getNumSamples() == 0)
         return;
 
-    MultibandParameterSnapshot& snapshot = blockSnapshot;
-    captureEffectiveSnapshot(snapshot);
+    refreshBlockSnapshot();
+    const MultibandParameterSnapshot& snapshot = blockSnapshot;
     const bool bypassed =
         snapshot.bypass.load() || (isNonRealtime() && bypassOnOfflineRender.load()) || hostTransitions->hostBypassed();
     const bool timing = snapshot.nav4_button.load();
@@ -836,7 +847,7 @@ void ONYRLimiterAudioProcessor::processBlockSlice(juce::AudioBuffer<float>& buff
         }
     }
 
-    const double startMs = juce::Time::getMillisecondCounterHiRes();
+    const double startMs = timing ? juce::Time::getMillisecondCounterHiRes() : 0.0;
     if (portEngine != nullptr
         && portEngine->processBlock(buffer, workBuffer, snapshot, bypassed, timing, blockInputPeak))
     {

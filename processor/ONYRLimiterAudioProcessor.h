@@ -460,9 +460,8 @@ public:
     std::atomic<uint8_t> designSuspend{0};
     std::atomic<int> coreEngineSelected{0};
 
-    // Processing-time measurement of the engine path.
+    // The length of the block the engine path last ran.
     std::atomic<int32_t> engineBlockSize{0};
-    std::atomic<double> engineBlockStartMs{0.0};
 
     // Visualisation feeds, written by the engine host's meter callback or by the in-processor chain.
     std::atomic<int64_t> visualisationSampleCounter{0};
@@ -646,8 +645,12 @@ private:
     /** The block's largest channel magnitude of workBuffer as it came in, when workBuffer is the
         device input unchanged (its magnitude then is the input peak already taken); else -1. */
     float workBufferInputPeak = -1.0f;
-    /** The block's effective parameters, overwritten whole by each block (audio thread only). */
+    /** The block's effective parameters (audio thread only), copied again whole when a value was
+        stored since the last copy (the store count differs) or while macro modifiers apply. */
     MultibandParameterSnapshot blockSnapshot;
+    static constexpr uint64_t noBlockSnapshot = ~uint64_t{0};
+    uint64_t blockSnapshotVersion = noBlockSnapshot;
+    void refreshBlockSnapshot() noexcept;
     juce::AudioBuffer<float> bypassRing;
     juce::AudioBuffer<float> bypassAlignedBuffer;
     juce::AudioBuffer<float> unbypassHoldBuffer;

@@ -6,6 +6,7 @@ void ParameterUpdateManager::updateParameter(const juce::String& identifier, flo
 {
     if (!snapshot.store(identifier.toRawUTF8(), value))
         return;
+    storeCount.fetch_add(1, std::memory_order_acq_rel);
 
     static const char* const prefixes[driveTableCount] = {"onyrPass1Point", "simplePoint", "standardPoint",
                                                           "enhancedPoint"};

@@ -7,6 +7,7 @@
 #include <juce_core/juce_core.h>
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -37,11 +38,17 @@ public:
 
     const MultibandParameterSnapshot& getSnapshot() const noexcept { return snapshot; }
 
+    /** Counts the values stored into the snapshot, raised after each store: a reader that saw a
+        count before copying the snapshot and sees the same count again has a copy that holds
+        every value stored since. */
+    uint64_t version() const noexcept { return storeCount.load(std::memory_order_acquire); }
+
     /** Rebuilds one drive-reduction table from the points in the working snapshot; run on the
         message thread. Empty until the processor installs them. */
     std::function<void()> driveTableCallbacks[driveTableCount];
 
 private:
     MultibandParameterSnapshot snapshot;
+    std::atomic<uint64_t> storeCount{0};
     std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>>(true);
 };

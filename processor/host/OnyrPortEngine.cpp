@@ -136,7 +136,6 @@ bool OnyrPortEngine::processBlock(juce::AudioBuffer<float>& hostBuffer, juce::Au
 
     const int n = workBuffer.getNumSamples();
     processor.engineBlockSize.store(n, std::memory_order_release);
-    processor.engineBlockStartMs.store(juce::Time::getMillisecondCounterHiRes(), std::memory_order_release);
 
     if (!bypassed && processor.designSuspend.load(std::memory_order_acquire) == 0)
     {

@@ -43,7 +43,6 @@ public:
 
         // Processing-time measurement, the adaptive state and the visualisation feed.
         std::atomic<int32_t>& engineBlockSize;
-        std::atomic<double>& engineBlockStartMs;
         std::atomic<uint8_t>& adaptivePendingPulse;
         std::atomic<float> (&adaptiveReadouts)[3];
         AdaptiveStateFeed& adaptiveStateFeed;

@@ -223,6 +223,74 @@ TEST_F(Vst3Host, ItsLatencyHoldsAsSoonAsItIsPreparedAndLongBlocksRunInPreparedPi
     irregular->releaseResources();
 }
 
+TEST_F(Vst3Host, PreparedForOneOr32FramesItPlaysWhatItPlaysPreparedFor512)
+{
+    // A host that runs blocks of a few frames prepares the plug-in for them: the output is the
+    // one a 512-frame host hears, with the same latency. The correction's convolution works in
+    // partitions of the prepared size, so its sums round in another order: within -120 dB of
+    // full scale, and nothing more.
+    constexpr float bound = 1.0e-6f;
+    constexpr int total = 48000;
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> noise(-0.4f, 0.4f);
+    juce::AudioBuffer<float> input(2, total);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < total; ++i)
+            input.setSample(c, i, noise(random));
+    struct Render
+    {
+        juce::AudioBuffer<float> output;
+        int latency = -1;
+    };
+    auto render = [&](int size) {
+        Render result;
+        juce::String error;
+        auto instance = formats.createPluginInstance(describe(), rate, size, error);
+        if (instance == nullptr)
+        {
+            ADD_FAILURE() << error;
+            return result;
+        }
+        instance->setPlayConfigDetails(2, 2, rate, size);
+        instance->prepareToPlay(rate, size);
+        result.latency = instance->getLatencySamples();
+        result.output.makeCopyOf(input);
+        juce::MidiBuffer midi;
+        for (int start = 0; start < total; start += size)
+        {
+            juce::AudioBuffer<float> part(result.output.getArrayOfWritePointers(), 2, start,
+                                          std::min(size, total - start));
+            instance->processBlock(part, midi);
+        }
+        instance->releaseResources();
+        return result;
+    };
+    const auto reference = render(block);
+    ASSERT_GT(reference.latency, 0);
+    ASSERT_GT(reference.output.getRMSLevel(0, 0, total), 0.01f) << "the plug-in plays";
+    for (const int size : {32, 1})
+    {
+        SCOPED_TRACE(size);
+        const auto small = render(size);
+        EXPECT_EQ(small.latency, reference.latency);
+        for (int c = 0; c < 2; ++c)
+        {
+            int largestAt = 0;
+            float largest = 0.0f;
+            for (int i = 0; i < total; ++i)
+            {
+                const float difference = std::abs(small.output.getSample(c, i) - reference.output.getSample(c, i));
+                if (difference > largest)
+                {
+                    largest = difference;
+                    largestAt = i;
+                }
+            }
+            EXPECT_LE(largest, bound) << "channel " << c << ", sample " << largestAt;
+        }
+    }
+}
+
 TEST_F(Vst3Host, ItsStateChunkRoundTripsAndTheStandalonesSavedFileLoads)
 {
     const tessaly::test::NonDefaultState state;
