@@ -1,5 +1,7 @@
 #include "common/TextCase.h"
 
+#include <cstring>
+
 namespace TextCase
 {
 namespace
@@ -101,9 +103,28 @@ juce::String toUpperCase(const juce::String& text)
 {
     juce::Array<wchar> upper;
     upper.ensureStorageAllocated(text.length() + 1);
-    for (auto p = text.getCharPointer(); !p.isEmpty();)
+    const auto letter = [&text](int i) {
+        return i >= 0 && i < text.length() && juce::CharacterFunctions::isLetter(text[i]);
+    };
+    for (int i = 0; i < text.length();)
     {
-        const auto c = p.getAndAdvance();
+        // A unit written as a word of its own keeps its case.
+        bool unit = false;
+        for (const char* name : {"dBFS", "dB", "kHz", "Hz"})
+        {
+            const int length = (int) std::strlen(name);
+            if (text.substring(i, i + length) == name && !letter(i - 1) && !letter(i + length))
+            {
+                for (int k = 0; k < length; ++k)
+                    upper.add((wchar) name[k]);
+                i += length;
+                unit = true;
+                break;
+            }
+        }
+        if (unit)
+            continue;
+        const auto c = text[i++];
         if (c == 0x00DF) // ß: SS in capitals
         {
             upper.add('S');

@@ -5,6 +5,7 @@
 // then unfolds its text; the sections below move down. Message thread; a language change may
 // arrive on any thread and is posted there.
 
+#include "ui/widgets/KitLookAndFeel.h"
 #include "common/LocaleListener.h"
 #include "ui/dialogs/VerticalOnlyViewport.h"
 #include "ui/theme/ThemeRefreshable.h"
@@ -52,7 +53,7 @@ public:
         bool expanded = false;
     };
 
-    class AccentScrollbarLookAndFeel : public juce::LookAndFeel_V4
+    class AccentScrollbarLookAndFeel : public KitLookAndFeel
     {
     public:
         void drawScrollbar(juce::Graphics& g, juce::ScrollBar& bar, int x, int y, int width, int height,

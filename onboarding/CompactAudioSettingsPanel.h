@@ -11,6 +11,7 @@
 // action again. Message thread; mute reports and language changes may come from any thread and
 // are posted there while the panel exists.
 
+#include "ui/widgets/KitLookAndFeel.h"
 #include "common/LocaleListener.h"
 #include "onboarding/AudioSettingsTargets.h"
 #include "onboarding/StandaloneWindowLink.h"
@@ -35,7 +36,7 @@ class CompactAudioSettingsPanel : public RoundedPanelBase,
 {
 public:
     /** The look of the device selector and everything inside it. */
-    class CompactAudioLookAndFeel : public juce::LookAndFeel_V4
+    class CompactAudioLookAndFeel : public KitLookAndFeel
     {
     public:
         CompactAudioLookAndFeel();
@@ -56,7 +57,7 @@ public:
     };
 
     /** The round close button: a faint disc, its outline and a cross; no text. */
-    class CircleButtonLookAndFeel : public juce::LookAndFeel_V4
+    class CircleButtonLookAndFeel : public KitLookAndFeel
     {
     public:
         /** The disc's box in a button of this size. */

@@ -9,6 +9,7 @@
 // Message thread. Parameter and state-tree notifications may come from any thread: they post
 // their re-read there behind a safe pointer. Refreshing a control never writes back.
 
+#include "ui/widgets/KitLookAndFeel.h"
 #include "common/LocaleListener.h"
 #include "settings/SettingCard.h"
 #include "ui/theme/ThemeRefreshable.h"
@@ -48,7 +49,7 @@ public:
     };
 
     /** The reset-level menu's look: a dark rounded background with a purple-to-pink outline. */
-    class MenuLookAndFeel : public juce::LookAndFeel_V4
+    class MenuLookAndFeel : public KitLookAndFeel
     {
     public:
         MenuLookAndFeel();

@@ -7,6 +7,7 @@
 // every 500 ms while its host has polling on and it is showing. One implementation serves the
 // four places; OutputVolumeOptions tells them apart.
 
+#include "ui/widgets/KitLookAndFeel.h"
 #include "common/OutputVolumeHook.h"
 #include "settings/OutputVolumeSection.h"
 #include "ui/theme/ThemeRefreshable.h"
@@ -35,7 +36,7 @@ public:
                               OutputVolumeHook& hook);
     ~SystemOutputVolumeSection() override;
 
-    class VolumeSliderLookAndFeel : public juce::LookAndFeel_V4
+    class VolumeSliderLookAndFeel : public KitLookAndFeel
     {
     public:
         bool muted = false;

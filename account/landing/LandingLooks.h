@@ -2,6 +2,7 @@
 // The two small looks of the landing page: the quiet ANONYMOUS TESTING pill and the underlined
 // text links of the terms card.
 
+#include "ui/widgets/KitLookAndFeel.h"
 #include "ui/widgets/HorizontalButton.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -17,7 +18,7 @@ public:
 };
 
 /** Text links: no background, a 16 pt underlined font. */
-class LoginLinkLookAndFeel : public juce::LookAndFeel_V4
+class LoginLinkLookAndFeel : public KitLookAndFeel
 {
 public:
     void drawButtonBackground(juce::Graphics& g, juce::Button& button, const juce::Colour& backgroundColour,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/widgets/KitLookAndFeel.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // The look of the user manual's search box and language picker: pills filled in the dialog-overlay
@@ -7,7 +8,7 @@
 // the picker is hovered or held, a small downward arrow on the picker, and the pop-up menu in the
 // palette's colours. Drawing reads the shared colours at paint time; the colour ids are rewritten
 // only by refreshThemeColours, which the dialog calls.
-class ManualDialogLookAndFeel : public juce::LookAndFeel_V4
+class ManualDialogLookAndFeel : public KitLookAndFeel
 {
 public:
     ManualDialogLookAndFeel();

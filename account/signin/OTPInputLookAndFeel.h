@@ -1,10 +1,11 @@
 #pragma once
 
+#include "ui/widgets/KitLookAndFeel.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** The code field's look: a thin rounded outline in the dialog border gradient, the same with or
     without focus; the fill is the toolkit's, in the field's background colour. */
-class OTPInputLookAndFeel : public juce::LookAndFeel_V4
+class OTPInputLookAndFeel : public KitLookAndFeel
 {
 public:
     /** A caret that blinks only while its editor has the focus. */

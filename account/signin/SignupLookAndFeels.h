@@ -3,13 +3,14 @@
 // and the underlined text links. Colours are read from the shared constants at every paint; the
 // text colours come from each look's colour table, which the dialog sets.
 
+#include "ui/widgets/KitLookAndFeel.h"
 #include "ui/dialogs/RoundCloseButtonLookAndFeel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** The primary action pill: DialogOverlay::BACKGROUND (brightened by 0.1 under the mouse) with a
     2 px pink gradient rim. */
-class SignupActionButtonLookAndFeel : public juce::LookAndFeel_V4
+class SignupActionButtonLookAndFeel : public KitLookAndFeel
 {
 public:
     void drawButtonBackground(juce::Graphics& g, juce::Button& button, const juce::Colour& backgroundColour,
@@ -20,7 +21,7 @@ public:
 using SignupCloseButtonLookAndFeel = RoundCloseButtonLookAndFeel;
 
 /** A text link: no background, 14 pt underlined text. */
-class UnderlinedTextLinkLookAndFeel : public juce::LookAndFeel_V4
+class UnderlinedTextLinkLookAndFeel : public KitLookAndFeel
 {
 public:
     void drawButtonBackground(juce::Graphics& g, juce::Button& button, const juce::Colour& backgroundColour,

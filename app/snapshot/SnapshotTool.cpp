@@ -1,6 +1,7 @@
 #include "app/snapshot/SnapshotTool.h"
 
 #include "app/snapshot/SnapshotViews.h"
+#include "app/snapshot/TextAudit.h"
 #include "app/snapshot/TextContrast.h"
 #include "common/TemplateConstantsV2.h"
 #include "common/LocaleManager.h"
@@ -136,10 +137,23 @@ const char* usageText()
            "  --data demo        fill the view with the demonstration data first\n"
            "  --texts FILE       also write one tab-separated line per drawn run of text (bounds, font height,\n"
            "                     bold, contrast, required ratio, ink, ground, active, owner)\n"
+           "  --audit GROUP      check the text of every view of the group (shown: those the program shows,\n"
+           "                     hidden: the others, all) in the language and theme given, one line per fault\n"
+           "                     (cut, squeezed, over its box, in English); exit 1 when any\n"
+           "  --part I/N         with --audit: only the group's views whose place modulo N is I\n"
            "  --list             name every view with its default size\n"
            "  --help             show this text\n"
            "\n"
            "Exit codes: 0 done, 1 drawing or writing failed, 2 bad command line.\n";
+}
+
+void useTemporaryHome()
+{
+    // Kept until the process ends: the player's stores are process-wide and may write their files
+    // again when they are destroyed, after everything built here.
+    static std::optional<TemporaryHome> home;
+    if (!home.has_value())
+        home.emplace();
 }
 
 bool waitFor(const std::function<bool()>& done, int timeoutMs)
@@ -176,8 +190,9 @@ bool parseArguments(const juce::StringArray& args, Request& request, juce::Strin
             request.help = true;
             continue;
         }
-        if (!juce::StringArray{"--view", "--size", "--out", "--theme", "--data", "--language", "--texts"}.contains(
-                option))
+        if (!juce::StringArray{"--view", "--size", "--out", "--theme", "--data", "--language", "--texts", "--audit",
+                               "--part"}
+                 .contains(option))
         {
             error = "unknown option '" + option + "'";
             return false;
@@ -203,6 +218,28 @@ bool parseArguments(const juce::StringArray& args, Request& request, juce::Strin
         {
             outPath = value;
             outGiven = true;
+        }
+        else if (option == "--audit")
+        {
+            if (value != "shown" && value != "hidden" && value != "all")
+            {
+                error = "bad group '" + value + "' (shown, hidden or all)";
+                return false;
+            }
+            request.audit = value;
+        }
+        else if (option == "--part")
+        {
+            const auto i = value.upToFirstOccurrenceOf("/", false, false);
+            const auto n = value.fromFirstOccurrenceOf("/", false, false);
+            request.part = i.getIntValue();
+            request.parts = n.getIntValue();
+            if (!value.contains("/") || !i.containsOnly("0123456789") || !n.containsOnly("0123456789") || i.isEmpty()
+                || request.parts < 1 || request.part >= request.parts)
+            {
+                error = "bad part '" + value + "' (I/N with I below N)";
+                return false;
+            }
         }
         else if (option == "--texts")
         {
@@ -239,7 +276,7 @@ bool parseArguments(const juce::StringArray& args, Request& request, juce::Strin
         else
             request.demoData = true;
     }
-    if (request.list || request.help)
+    if (request.list || request.help || request.audit.isNotEmpty())
         return true;
 
     if (request.view.isEmpty())
@@ -310,11 +347,8 @@ bool render(const Request& request, juce::String& error)
     // The texts of views drawn without the editor, as the editor loads them.
     LocaleManager::getInstance().initialize("en");
 
-    // Kept until the process ends: the player's stores are process-wide and may write their files
-    // again when they are destroyed, after everything built here.
-    static std::optional<TemporaryHome> home;
-    if (view->temporaryHome && !home.has_value())
-        home.emplace();
+    if (view->temporaryHome)
+        useTemporaryHome();
     ONYRLimiterAudioProcessor processor;
     applyLanguage(request.language, processor);
     Context context{processor};
@@ -394,6 +428,9 @@ int run(const juce::StringArray& args, std::ostream& out, std::ostream& err)
         out.flush();
         return 0;
     }
+    if (request.audit.isNotEmpty())
+        return auditViews(request.audit, request.language, request.theme, request.part, request.parts, out) == 0 ? 0
+                                                                                                                 : 1;
     if (!render(request, error))
     {
         err << "tessaly-snapshot: " << error << std::endl;

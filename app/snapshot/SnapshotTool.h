@@ -39,6 +39,8 @@ struct Request
     bool demoData = false;
     juce::String language = "en"; // one of LocaleManager::languageCodes(), lower case
     juce::File texts;             // empty: no text report
+    juce::String audit;           // --audit shown|hidden|all: check the text of that group of views
+    int part = 0, parts = 1;      // --part I/N: only the group's views whose place modulo N is I
 };
 
 constexpr int maxSide = 8192;
@@ -54,6 +56,9 @@ juce::String currentTheme();
 /** The language the pictures are drawn in: its texts, its typefaces and the "current_language"
     of the processor's trees, as a listener who chose it would see the views. */
 void applyLanguage(const juce::String& code, ONYRLimiterAudioProcessor& processor);
+
+/** Points the home folder at a fresh temporary one until the process ends (once). */
+void useTemporaryHome();
 
 /** Handles posted messages until done() holds or timeoutMs have passed; returns done(). For views
     that wait, while being built, for work they started (a picture recoloured on a worker). */

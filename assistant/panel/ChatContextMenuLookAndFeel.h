@@ -1,11 +1,12 @@
 #pragma once
 
+#include "ui/widgets/KitLookAndFeel.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** The chat's popup menu: a dark rounded panel with a pink-to-purple rim, plain 14 px items, a
     rounded highlight behind the active item under the mouse and inactive items at half alpha.
     Separators, ticks, arrows, shortcuts and icons are not drawn. */
-class ChatContextMenuLookAndFeel : public juce::LookAndFeel_V4
+class ChatContextMenuLookAndFeel : public KitLookAndFeel
 {
 public:
     ChatContextMenuLookAndFeel();

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "ui/widgets/KitLookAndFeel.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** The chat input's field: a rounded (corner 15) panel-gradient fill with the panel's gradient rim,
     1.5 px while the field is focused and editable, 1.0 px otherwise. */
-class RoundedRectTextEditorLookAndFeel : public juce::LookAndFeel_V4
+class RoundedRectTextEditorLookAndFeel : public KitLookAndFeel
 {
 public:
     /** A caret that blinks only while its editor has the focus. */

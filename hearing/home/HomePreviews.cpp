@@ -88,7 +88,7 @@ std::unique_ptr<juce::Component> createReportCard(CardState state)
     else if (state == CardState::Ready)
     {
         placed.onInlineResume = [](int, int, ReportItemCard::ProgressFn progress, ReportItemCard::NotifyFn ready) {
-            progress("Ready to continue!");
+            progress(LocaleManager::getInstance().getString("resume_setup_ready"));
             ready();
         };
         placed.startInlineResume();

@@ -4,6 +4,7 @@
 // instantiated; every opener owns a safe pointer to the open window and the look-and-feel holder
 // and passes both to every call. Message thread only.
 
+#include "ui/widgets/KitLookAndFeel.h"
 #include "ui/theme/ThemeRefreshable.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -32,7 +33,7 @@ public:
     };
 
     /** The dark, pink-outlined look of the dialog and of every component in it. */
-    class NativeAudioLookAndFeel : public juce::LookAndFeel_V4, public Theme::ThemeRefreshable
+    class NativeAudioLookAndFeel : public KitLookAndFeel, public Theme::ThemeRefreshable
     {
     public:
         NativeAudioLookAndFeel() = default;

@@ -11,6 +11,7 @@
 // colour in place of the themed ones. A tracer circles the empty headphone field twice after the
 // form appears, and a glow pulses out of the create button until the test exists (33 ms timer).
 
+#include "ui/widgets/KitLookAndFeel.h"
 #include "common/LocaleListener.h"
 #include "hearing/setup/AutoEqService.h"
 #include "hearing/setupviews/CustomSelectionDialog.h"
@@ -37,7 +38,7 @@ public:
     using DeviceMatchCandidate = UnifiedDeviceSearch::SearchResult;
 
     /** Draws the hardwired group's three buttons as underlined pink text links. */
-    class TextLinkButtonLookAndFeel : public juce::LookAndFeel_V4
+    class TextLinkButtonLookAndFeel : public KitLookAndFeel
     {
     public:
         ~TextLinkButtonLookAndFeel() override;

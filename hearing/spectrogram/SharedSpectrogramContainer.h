@@ -6,6 +6,7 @@
 // mini sliders (yaw, pitch, roll, depth, perspective) that fades in while a pointer is over the
 // container. Everything runs on the message thread.
 
+#include "ui/widgets/KitLookAndFeel.h"
 #include "common/LocaleListener.h"
 #include "hearing/spectrogram/SpectrogramComponent.h"
 #include "ui/theme/ThemeRefreshable.h"
@@ -49,7 +50,7 @@ public:
     };
 
     /** The mini sliders' look: a thin track, an ordinary or centred fill, a two-disc thumb. */
-    class MiniSliderLnF : public juce::LookAndFeel_V4
+    class MiniSliderLnF : public KitLookAndFeel
     {
     public:
         void drawLinearSlider(juce::Graphics&, int x, int y, int width, int height, float sliderPos, float minSliderPos,

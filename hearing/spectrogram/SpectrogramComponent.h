@@ -9,6 +9,7 @@
 // parameterChanged may arrive on any thread: off the message thread it only stores the value in
 // an atomic slot and posts the change, which the message thread applies.
 
+#include "ui/widgets/KitLookAndFeel.h"
 #include "common/LocaleListener.h"
 #include "ui/theme/ThemeRefreshable.h"
 #include "ui/widgets/HorizontalButton.h"
@@ -85,7 +86,7 @@ public:
     };
 
     /** The dB range box's look: only a chevron in a pill; the range shows in the pop-up list. */
-    class ArrowOnlyComboBoxLookAndFeel : public juce::LookAndFeel_V4
+    class ArrowOnlyComboBoxLookAndFeel : public KitLookAndFeel
     {
     public:
         void drawComboBox(juce::Graphics&, int width, int height, bool isButtonDown, int buttonX, int buttonY,

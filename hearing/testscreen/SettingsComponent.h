@@ -8,6 +8,7 @@
 // The test screen creates it hidden, keeps it at its own full size, opens it with show() and
 // destroys it.
 
+#include "ui/widgets/KitLookAndFeel.h"
 #include "common/LocaleListener.h"
 #include "ui/theme/ThemeRefreshable.h"
 #include "ui/widgets/LabelComponent.h"
@@ -29,7 +30,7 @@ class SettingsComponent : public juce::Component,
 {
 public:
     /** The round "X" of the panel: a translucent disc, brighter outline while hovered. */
-    class DismissButtonLF : public juce::LookAndFeel_V4
+    class DismissButtonLF : public KitLookAndFeel
     {
     public:
         void drawButtonBackground(juce::Graphics& g, juce::Button& button, const juce::Colour& backgroundColour,

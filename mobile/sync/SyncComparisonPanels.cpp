@@ -1,4 +1,5 @@
 #include "mobile/sync/SyncComparisonPanels.h"
+#include "ui/widgets/TextFit.h"
 
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
@@ -25,9 +26,11 @@ juce::Colour groupHeaderShade()
     return TC::Text::PRIMARY.withAlpha((juce::uint8) 0x1A);
 }
 
+/** A cell's text by the kit's fit rule: on one line, or two where the row has room, shrunk a
+    little before it is cut. */
 void drawCellText(juce::Graphics& g, const juce::String& s, int x, int width, int height, juce::Justification j)
 {
-    g.drawText(s, x, 0, juce::jmax(0, width), height, j, true);
+    TextFit::draw(g, s, juce::Rectangle<int>(x, 0, juce::jmax(0, width), height).toFloat(), g.getCurrentFont(), j, 2);
 }
 } // namespace
 
@@ -155,7 +158,7 @@ void SyncComparisonTableBase::paintStatus(juce::Graphics& g, bool local, bool se
 
 ProfileComparisonPanel::ProfileComparisonPanel()
     : SyncComparisonTableBase("syncpanel_profile_comparison", "syncpanel_col_profile_name", "ProfileComparison",
-                              {{200, 100, 400}, {80, 60, 100}, {80, 60, 100}, {100, 80, 150}})
+                              {{200, 100, 400}, {80, 60, 100}, {80, 60, 100}, {140, 100, 180}})
 {
     getTable()->setModel(this);
 }
@@ -251,7 +254,7 @@ const std::vector<PresetComparisonPanel::Group>& PresetComparisonPanel::catalogu
 
 PresetComparisonPanel::PresetComparisonPanel()
     : SyncComparisonTableBase("syncpanel_preset_comparison", "syncpanel_col_preset_name", "PresetComparison",
-                              {{180, 100, 300}, {60, 50, 80}, {60, 50, 80}, {80, 60, 120}})
+                              {{180, 100, 300}, {60, 50, 80}, {60, 50, 80}, {140, 100, 160}})
 {
     for (const auto& group : catalogue())
         collapsedGroups[group.key] = false;

@@ -5,9 +5,10 @@
 // The four colour ids are taken at construction; the drawing reads the theme's colours at every
 // call.
 
+#include "ui/widgets/KitLookAndFeel.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 
-class FilterMenuLookAndFeel : public juce::LookAndFeel_V4
+class FilterMenuLookAndFeel : public KitLookAndFeel
 {
 public:
     FilterMenuLookAndFeel();

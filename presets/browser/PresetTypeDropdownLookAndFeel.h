@@ -6,9 +6,10 @@
 // (the combo's text and arrow, the pop-up's text) are colour ids set at construction; the pop-up's
 // rows and background take the palette directly.
 
+#include "ui/widgets/KitLookAndFeel.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 
-class PresetTypeDropdownLookAndFeel : public juce::LookAndFeel_V4
+class PresetTypeDropdownLookAndFeel : public KitLookAndFeel
 {
 public:
     PresetTypeDropdownLookAndFeel();

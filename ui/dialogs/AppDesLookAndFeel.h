@@ -1,12 +1,13 @@
 #pragma once
 
+#include "ui/widgets/KitLookAndFeel.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** The look of the desktop panels' standard controls: linear and rotary sliders, toggle buttons
     and their tick boxes, scroll bars, text buttons, drop-down lists, popup menus and tooltips.
     It changes only their drawing and colours. The colour table holds the palette of the moment
     of construction; the drawing reads the pink, the track grey and the near-black at every paint. */
-class AppDesLookAndFeel : public juce::LookAndFeel_V4
+class AppDesLookAndFeel : public KitLookAndFeel
 {
 public:
     AppDesLookAndFeel();

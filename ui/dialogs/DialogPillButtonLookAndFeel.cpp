@@ -1,4 +1,5 @@
 #include "ui/dialogs/DialogPillButtonLookAndFeel.h"
+#include "ui/widgets/TextFit.h"
 
 #include "common/TemplateConstantsV2.h"
 #include "ui/dialogs/DialogContrast.h"
@@ -47,10 +48,10 @@ void DialogPillButtonLookAndFeel::drawButtonText(juce::Graphics& g, juce::TextBu
     if (w <= 40)
         return;
 
-    g.setFont(textFontOf(button));
     g.setColour(textColourOf(button));
     const int yIndent = std::min(4, juce::roundToInt(0.3f * (float) h));
-    g.drawFittedText(button.getButtonText(), 20, yIndent, w - 40, h - 2 * yIndent, juce::Justification::centred, 2);
+    TextFit::draw(g, button.getButtonText(), juce::Rectangle<int>(20, yIndent, w - 40, h - 2 * yIndent).toFloat(),
+                  textFontOf(button), juce::Justification::centred, 2, &button);
 }
 
 juce::Font DialogPillButtonLookAndFeel::textFontOf(juce::TextButton& button)

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "ui/widgets/KitLookAndFeel.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** The pill look of dialog buttons: a fill in DialogOverlay::PILL_FILL with a 1.5 px gradient rim,
     the same whether idle, hovered or pressed, and the button text centred in the contrast colour
     of the fill. Owners set it on their buttons, call refreshThemeColours from their own theme
     refresh, and detach it from their buttons in their destructors. */
-class DialogPillButtonLookAndFeel : public juce::LookAndFeel_V4
+class DialogPillButtonLookAndFeel : public KitLookAndFeel
 {
 public:
     DialogPillButtonLookAndFeel();

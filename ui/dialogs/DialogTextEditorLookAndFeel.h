@@ -1,11 +1,12 @@
 #pragma once
 
+#include "ui/widgets/KitLookAndFeel.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** The pill look of the input dialog's text field: a rounded fill in the dialog's field colour and
     an outline that thickens while the field has the keyboard focus. The first outline drawn for an
     editor gives it a 10 px left indent, once. */
-class DialogTextEditorLookAndFeel : public juce::LookAndFeel_V4
+class DialogTextEditorLookAndFeel : public KitLookAndFeel
 {
 public:
     DialogTextEditorLookAndFeel();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/widgets/KitLookAndFeel.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** The single-line pill text field of the sign-up, setup, search and profile forms. The
@@ -11,7 +12,7 @@ class TransparentTextEditor : public juce::TextEditor
 {
 public:
     /** The field's own pill look, with a near-black rounded right-click menu. */
-    class PillShapedTextEditorLookAndFeel : public juce::LookAndFeel_V4
+    class PillShapedTextEditorLookAndFeel : public KitLookAndFeel
     {
     public:
         PillShapedTextEditorLookAndFeel();

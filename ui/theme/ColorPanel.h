@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/widgets/KitLookAndFeel.h"
 #include "common/LocaleListener.h"
 #include "ui/theme/ThemeSeeds.h"
 #include "ui/widgets/HorizontalButton.h"
@@ -208,7 +209,7 @@ public:
 
     /** The themed look of the user-slot menu: rounded, in capitals, in the current theme's
         colours (read at paint time). */
-    class UserSlotMenuLookAndFeel : public juce::LookAndFeel_V4
+    class UserSlotMenuLookAndFeel : public KitLookAndFeel
     {
     public:
         UserSlotMenuLookAndFeel();

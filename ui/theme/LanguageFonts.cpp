@@ -1,3 +1,4 @@
+#include "ui/widgets/KitLookAndFeel.h"
 #include "ui/theme/LanguageFonts.h"
 #include "ui/widgets/FocusedCaret.h"
 
@@ -415,7 +416,7 @@ public:
     }
 };
 
-class LanguageLookAndFeel : public juce::LookAndFeel_V4, private juce::DeletedAtShutdown
+class LanguageLookAndFeel : public KitLookAndFeel, private juce::DeletedAtShutdown
 {
 public:
     juce::AlertWindow* createAlertWindow(const juce::String& title, const juce::String& message,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/widgets/KitLookAndFeel.h"
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -12,7 +13,7 @@ class LockButtonComponent : public juce::Component, public juce::SettableTooltip
 {
 public:
     /** Draws the padlock and nothing else, in the largest centred square with a 5 % margin. */
-    class LockButtonLookAndFeel : public juce::LookAndFeel_V4
+    class LockButtonLookAndFeel : public KitLookAndFeel
     {
     public:
         LockButtonLookAndFeel();

@@ -6,6 +6,7 @@
 // hardware volume, polled twice a second while the strip is on screen. Without a hook (the
 // plug-in) it keeps only its geometry.
 
+#include "ui/widgets/KitLookAndFeel.h"
 #include "common/LocaleListener.h"
 #include "ui/theme/ThemeRefreshable.h"
 
@@ -19,7 +20,7 @@ class MobileTopSafeArea : public juce::Component,
                           public juce::Timer
 {
 public:
-    class VolumeSliderLookAndFeel : public juce::LookAndFeel_V4
+    class VolumeSliderLookAndFeel : public KitLookAndFeel
     {
     public:
         explicit VolumeSliderLookAndFeel(const bool& mutedFlag) : muted(mutedFlag) {}

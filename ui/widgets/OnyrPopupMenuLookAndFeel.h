@@ -1,12 +1,13 @@
 #pragma once
 
+#include "ui/widgets/KitLookAndFeel.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** The themed look of the system's context and choice menus: a dark translucent rounded panel
     with a purple-to-pink rim, rounded item plates, an etched two-line separator, a drawn tick and
     sub-menu arrow, and every text in capitals. One shared instance serves all menus; a view gives
     a freshly built menu this look with applyTo just before showing it. */
-class OnyrPopupMenuLookAndFeel : public juce::LookAndFeel_V4
+class OnyrPopupMenuLookAndFeel : public KitLookAndFeel
 {
 public:
     OnyrPopupMenuLookAndFeel();

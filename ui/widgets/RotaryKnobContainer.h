@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/widgets/KitLookAndFeel.h"
 #include "ui/theme/ThemeRefreshable.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -18,7 +19,7 @@ class RotaryKnobContainer : public juce::Component,
 {
 public:
     /** Draws the knob from the owner's size factor. */
-    class RotaryKnobLookAndFeel : public juce::LookAndFeel_V4
+    class RotaryKnobLookAndFeel : public KitLookAndFeel
     {
     public:
         explicit RotaryKnobLookAndFeel(RotaryKnobContainer& owner);

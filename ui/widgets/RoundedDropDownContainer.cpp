@@ -1,4 +1,5 @@
 #include "ui/widgets/RoundedDropDownContainer.h"
+#include "ui/widgets/TextFit.h"
 
 #include "ui/theme/ThemeContrast.h"
 
@@ -143,10 +144,8 @@ void RoundedDropDownContainer::DropDownLookAndFeel::drawLabel(juce::Graphics& g,
         const auto font = getLabelFont(label);
         const auto area = getLabelBorderSize(label).subtractedFrom(label.getLocalBounds());
         g.setColour(label.findColour(juce::Label::textColourId).withMultipliedAlpha(alpha));
-        g.setFont(font);
-        g.drawFittedText(TextCase::toUpperCase(label.getText()), area, label.getJustificationType(),
-                         std::max(1, (int) ((float) area.getHeight() / font.getHeight())),
-                         label.getMinimumHorizontalScale());
+        TextFit::draw(g, TextCase::toUpperCase(label.getText()), area.toFloat(), font, label.getJustificationType(),
+                      std::max(1, (int) ((float) area.getHeight() / font.getHeight())), &label);
         g.setColour(label.findColour(juce::Label::outlineColourId).withMultipliedAlpha(alpha));
     }
     else if (label.isEnabled())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/widgets/KitLookAndFeel.h"
 #include "ui/theme/ThemeRefreshable.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -34,7 +35,7 @@ public:
 
     /** The combo box's look and the popup's: the arrow, the text in capitals in the bold font of
         the owner's height, the popup placed inside the editor, and the kit's menu items. */
-    class DropDownLookAndFeel : public juce::LookAndFeel_V4
+    class DropDownLookAndFeel : public KitLookAndFeel
     {
     public:
         explicit DropDownLookAndFeel(RoundedDropDownContainer* owner);

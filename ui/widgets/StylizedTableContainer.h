@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/widgets/KitLookAndFeel.h"
 #include "ui/theme/ThemeRefreshable.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -15,7 +16,7 @@
 class StylizedTableContainer : public juce::Component, public Theme::ThemeRefreshable
 {
 public:
-    class StylizedTableLookAndFeel : public juce::LookAndFeel_V4
+    class StylizedTableLookAndFeel : public KitLookAndFeel
     {
     public:
         StylizedTableLookAndFeel();

@@ -1,4 +1,5 @@
 #include "tests/ui/dialogs/DialogTestSupport.h"
+#include "ui/widgets/TextFit.h"
 #include "ui/dialogs/CustomNoticeDialog.h"
 #include "ui/dialogs/DialogContrast.h"
 #include "ui/dialogs/PresetDialogPillButtonLookAndFeel.h"
@@ -92,7 +93,14 @@ TEST_F(DialogTest, PillShowsTextOnlyWhenWiderThanFortyAndLooksTheSameInEveryStat
     ColourOverride colours{{&DO::PILL_FILL, juce::Colour(0xFF202020u)}};
     PresetDialogPillButtonLookAndFeel pill;
     EXPECT_TRUE(sameImage(paintPill(pill, 40, "OK"), paintPill(pill, 40, {})));
-    EXPECT_FALSE(sameImage(paintPill(pill, 41, "OK"), paintPill(pill, 41, {})));
+    EXPECT_FALSE(sameImage(paintPill(pill, 64, "OK"), paintPill(pill, 64, {})));
+    // Wider than 40 but with a text area of one pixel: the text is cut by the fit rule, and said so.
+    juce::StringArray cut;
+    {
+        const TextFit::CutWatcher watcher([&cut](const TextFit::Cut& c) { cut.add(c.text); });
+        paintPill(pill, 41, "OK");
+    }
+    EXPECT_EQ(cut, juce::StringArray("OK"));
     const auto idle = paintPill(pill, 120, "OK");
     EXPECT_TRUE(sameImage(idle, paintPill(pill, 120, "OK", true, true, false)));
     EXPECT_TRUE(sameImage(idle, paintPill(pill, 120, "OK", true, false, true)));

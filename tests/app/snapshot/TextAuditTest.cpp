@@ -1,0 +1,210 @@
+// The text of every view in every language: the views the program shows, in all seven languages
+// and both themes, and the views it never shows in English, Japanese and German, each drawn by
+// tessaly-snapshot --audit (all views of a group in one process). Every fault is named (view,
+// kind, component, text); a view fails unless it is listed below as still failing.
+
+#include "tests/common/TempHome.h"
+#include "tests/support/RunProgram.h"
+
+#include <juce_core/juce_core.h>
+
+#include <gtest/gtest.h>
+
+#include <tuple>
+
+namespace
+{
+/** Views that still show a fault in some language: what they show is printed with the others.
+    Take a view out of this list once it reads. */
+const juce::StringArray stillFailing{"account-panel",
+                                     "account-panel-open",
+                                     "account-panel-relay",
+                                     "account-panel-signed-out",
+                                     "advanced-editor",
+                                     "assistant-overlay",
+                                     "assistant-overlay-embedded",
+                                     "audio-device-error",
+                                     "audio-help",
+                                     "audio-settings-advanced",
+                                     "audio-settings-drawer",
+                                     "blackout-player",
+                                     "chat-panel",
+                                     "chat-panel-compact",
+                                     "colour-panel",
+                                     "colour-panel-compact",
+                                     "colour-slot-menu",
+                                     "compact-audio-settings",
+                                     "control-panel",
+                                     "dbhl-table",
+                                     "demo-frequency-card-embedded",
+                                     "demonstration",
+                                     "demonstration-compact",
+                                     "demonstration-compact-folded",
+                                     "demonstration-step1",
+                                     "device-card",
+                                     "devices",
+                                     "draggable-table",
+                                     "dropdown",
+                                     "dsp-adaptive-drive",
+                                     "essentials-home",
+                                     "filter-graph",
+                                     "filter-graph-chrome",
+                                     "filter-graph-filter",
+                                     "filter-graph-test",
+                                     "fitting-choice",
+                                     "frosted-card",
+                                     "home-cards",
+                                     "inbox",
+                                     "inbox-composer",
+                                     "inbox-tips",
+                                     "kit-buttons",
+                                     "landing-login",
+                                     "landing-signup",
+                                     "landing-terms",
+                                     "learn-narration",
+                                     "learn-narration-phone",
+                                     "learn-playlist",
+                                     "learn-playlist-phone",
+                                     "learn-playlist-tutorials",
+                                     "learn-playlist-tutorials-phone",
+                                     "learn-speed-popup",
+                                     "learn-speed-popup-phone",
+                                     "migration-dialog",
+                                     "mobile-audio-devices",
+                                     "mobile-carousel",
+                                     "mobile-filter-graph",
+                                     "mobile-hero",
+                                     "mobile-inbox-card",
+                                     "mobile-library-landing",
+                                     "mobile-panel",
+                                     "mobile-panel-drawer",
+                                     "mobile-panel-library",
+                                     "mobile-panel-search",
+                                     "mobile-panel-sound",
+                                     "mobile-player-content",
+                                     "mobile-playlist-detail",
+                                     "mobile-playlists",
+                                     "mobile-preset-list",
+                                     "mobile-preview",
+                                     "mobile-profile-popup",
+                                     "mobile-profile-popup-embedded",
+                                     "mobile-profiles-page",
+                                     "mobile-prompt-strip",
+                                     "mobile-queue",
+                                     "mobile-search",
+                                     "mobile-sound-home",
+                                     "mobile-sound-host",
+                                     "mobile-sound-host-library",
+                                     "mobile-sound-host-module",
+                                     "mobile-top-bar-sound",
+                                     "mobile-top-safe",
+                                     "mobile-track-list",
+                                     "now-playing",
+                                     "now-playing-compact",
+                                     "now-playing-minimal",
+                                     "onboarding",
+                                     "onboarding-compact-colours",
+                                     "performance-drawer",
+                                     "performance-panel",
+                                     "performance-panel-wide",
+                                     "pill-selector",
+                                     "player-audio-devices",
+                                     "player-file-info",
+                                     "player-history",
+                                     "player-home",
+                                     "player-home-mobile",
+                                     "player-library",
+                                     "player-library-lists",
+                                     "player-navigation",
+                                     "player-panel",
+                                     "player-panel-devices",
+                                     "player-panel-file-info",
+                                     "player-panel-narrow",
+                                     "player-panel-playlist",
+                                     "player-panel-queue",
+                                     "player-panel-volume",
+                                     "player-playlist-card",
+                                     "player-search",
+                                     "player-search-compact",
+                                     "post-demo-compact",
+                                     "preset-delete-dialog",
+                                     "preset-panel",
+                                     "preset-panel-compact",
+                                     "preset-panel-embedded",
+                                     "preset-panel-limiter",
+                                     "preset-resave-dialog",
+                                     "preset-save-dialog",
+                                     "preset-save-dialog-limiter",
+                                     "preset-type-list",
+                                     "profile-browser",
+                                     "profile-browser-stacked",
+                                     "settings-general",
+                                     "simple-editor",
+                                     "social-card",
+                                     "social-card-busy",
+                                     "spectrogram-container-compact",
+                                     "spectrogram-container-settings",
+                                     "stepper-rows",
+                                     "stepper-tiles",
+                                     "sync-panel",
+                                     "table",
+                                     "terms-dialog",
+                                     "tessaly-editor-test",
+                                     "test-screen",
+                                     "transport-bar",
+                                     "two-factor",
+                                     "ty-error-dialog"};
+
+struct Variant
+{
+    const char* group;
+    const char* language;
+    const char* theme;
+};
+
+class EveryViewInEveryLanguage : public ::testing::TestWithParam<Variant>
+{
+protected:
+    tessaly::test::TempHome home;
+};
+
+TEST_P(EveryViewInEveryLanguage, CutsNoTextDrawsNoneOverAnotherAndLeavesNoneInEnglish)
+{
+    const auto& variant = GetParam();
+    const auto run = tessaly::test::runProgram(
+        {TESSALY_SNAPSHOT_BINARY, "--audit", variant.group, "--language", variant.language, "--theme", variant.theme});
+    const auto lines = juce::StringArray::fromLines(run.output.trim());
+    ASSERT_TRUE(lines[lines.size() - 1].startsWith("audited ")) << run.output;
+    EXPECT_GT(lines[lines.size() - 1].fromFirstOccurrenceOf("audited ", false, false).getIntValue(), 20);
+    juce::StringArray failures, known;
+    for (const auto& line : lines)
+    {
+        const auto cells = juce::StringArray::fromTokens(line, "\t", "");
+        if (cells.size() < 4)
+            continue;
+        const auto named = cells[0] + ": " + cells[1] + " in " + cells[2] + ": \"" + cells[3] + "\"";
+        (stillFailing.contains(cells[0]) ? known : failures).add(named);
+    }
+    if (!known.isEmpty())
+        std::cout << "still failing, listed:\n" << known.joinIntoString("\n") << std::endl;
+    EXPECT_TRUE(failures.isEmpty()) << failures.size() << " faults:\n" << failures.joinIntoString("\n");
+}
+
+std::string variantName(const ::testing::TestParamInfo<Variant>& info)
+{
+    return std::string(info.param.group) + "_" + info.param.language + "_" + info.param.theme;
+}
+
+std::vector<Variant> variants()
+{
+    std::vector<Variant> all;
+    for (const char* language : {"en", "ru", "jp", "pt", "de", "es", "fr"})
+        for (const char* theme : {"dark", "light"})
+            all.push_back({"shown", language, theme});
+    for (const char* language : {"en", "jp", "de"})
+        all.push_back({"hidden", language, "dark"});
+    return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, EveryViewInEveryLanguage, ::testing::ValuesIn(variants()), variantName);
+} // namespace

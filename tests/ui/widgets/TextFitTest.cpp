@@ -1,0 +1,91 @@
+// The kit's one rule for a text in its box: full size on the lines the box has room for, then
+// shrunk to the floor, then cut with "…" and reported; never wider than its box, never squeezed.
+
+#include "ui/widgets/KitLookAndFeel.h"
+#include "ui/widgets/TextFit.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace
+{
+class TextFitTest : public ::testing::Test
+{
+protected:
+    juce::ScopedJuceInitialiser_GUI gui;
+    juce::Font font{16.0f};
+
+    float widthOf(const juce::String& text, float scale = 1.0f) const
+    {
+        return font.withHeight(16.0f * scale).getStringWidthFloat(text);
+    }
+};
+
+TEST_F(TextFitTest, FitsGrowsIntoMoreLinesShrinksToItsFloorAndThenCuts)
+{
+    const juce::String words("Cancel the whole test now");
+    const float oneLine = widthOf(words);
+    struct Case
+    {
+        const char* name;
+        float width, height;
+        int maximumLines;
+        int lines;
+        bool shrunk, cut;
+    };
+    const Case cases[] = {
+        {"room on one line", oneLine + 2.0f, 20.0f, 1, 1, false, false},
+        {"wraps where the box has room for two lines", oneLine * 0.6f, 40.0f, 5, 2, false, false},
+        {"one line only: shrinks", oneLine * 0.9f, 20.0f, 1, 1, true, false},
+        {"below the floor: cut", oneLine * 0.5f, 20.0f, 1, 1, true, true},
+        {"a word wider than the box is cut, not broken", widthOf("Cancel") * 0.6f, 200.0f, 10, 5, true, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const auto placed = TextFit::layout(words, font, c.width, c.height, c.maximumLines);
+        EXPECT_EQ(placed.lines.size(), c.lines) << placed.lines.joinIntoString("|");
+        EXPECT_EQ(placed.shrunk, c.shrunk);
+        EXPECT_EQ(placed.cut, c.cut);
+        EXPECT_GE(placed.font.getHeight(), 16.0f * TextFit::floorScale - 0.01f);
+        EXPECT_FLOAT_EQ(placed.font.getHorizontalScale(), 1.0f);
+        for (const auto& line : placed.lines)
+            EXPECT_LE(placed.font.getStringWidthFloat(line), c.width + 0.01f) << line;
+        const auto ellipsis = juce::String::charToString(0x2026);
+        EXPECT_EQ(std::any_of(placed.lines.begin(), placed.lines.end(),
+                              [&ellipsis](const juce::String& line) { return line.endsWith(ellipsis); }),
+                  c.cut);
+    }
+    // A line breaks after a hyphen inside a word, not inside the word.
+    const auto hyphen = TextFit::layout("Zwei-Faktor", font, widthOf("Zwei-") + 1.0f, 40.0f, 2);
+    EXPECT_EQ(hyphen.lines, juce::StringArray({"Zwei-", "Faktor"}));
+}
+
+TEST_F(TextFitTest, TheKitsLabelsReportTheirCutAndShowTheWholeTextAsTheirTooltip)
+{
+    KitLookAndFeel kit;
+    juce::Label label({}, "Synchronised with the server");
+    label.setLookAndFeel(&kit);
+    label.setFont(font);
+    juce::StringArray cuts;
+    const auto paint = [&label] {
+        juce::Image image(juce::Image::ARGB, label.getWidth(), label.getHeight(), true);
+        juce::Graphics g(image);
+        label.paintEntireComponent(g, false);
+    };
+    {
+        const TextFit::CutWatcher watcher([&cuts](const TextFit::Cut& cut) { cuts.add(cut.text); });
+        label.setSize(400, 24);
+        paint();
+        EXPECT_TRUE(cuts.isEmpty());
+        label.setSize(60, 24);
+        paint();
+    }
+    EXPECT_EQ(cuts, juce::StringArray("Synchronised with the server"));
+    EXPECT_EQ(label.getTooltip(), "Synchronised with the server");
+    label.setLookAndFeel(nullptr);
+}
+} // namespace

@@ -1,0 +1,43 @@
+#include "ui/widgets/KitLookAndFeel.h"
+
+#include "ui/widgets/TextFit.h"
+
+#include <limits>
+
+void KitLookAndFeel::drawLabel(juce::Graphics& g, juce::Label& label)
+{
+    g.fillAll(label.findColour(juce::Label::backgroundColourId));
+    if (!label.isBeingEdited())
+    {
+        const float alpha = label.isEnabled() ? 1.0f : 0.5f;
+        g.setColour(label.findColour(juce::Label::textColourId).withMultipliedAlpha(alpha));
+        const auto area = getLabelBorderSize(label).subtractedFrom(label.getLocalBounds()).toFloat();
+        TextFit::draw(g, label.getText(), area, getLabelFont(label), label.getJustificationType(),
+                      std::numeric_limits<int>::max(), &label);
+        g.setColour(label.findColour(juce::Label::outlineColourId).withMultipliedAlpha(alpha));
+    }
+    else if (label.isEnabled())
+    {
+        g.setColour(label.findColour(juce::Label::outlineColourId));
+    }
+    g.drawRect(label.getLocalBounds());
+}
+
+void KitLookAndFeel::drawButtonText(juce::Graphics& g, juce::TextButton& button, bool, bool)
+{
+    const auto font = getTextButtonFont(button, button.getHeight());
+    g.setColour(
+        button
+            .findColour(button.getToggleState() ? juce::TextButton::textColourOnId : juce::TextButton::textColourOffId)
+            .withMultipliedAlpha(button.isEnabled() ? 1.0f : 0.5f));
+    const int yIndent = std::min(4, button.proportionOfHeight(0.3f));
+    const int cornerSize = std::min(button.getHeight(), button.getWidth()) / 2;
+    const int fontHeight = juce::roundToInt(font.getHeight() * 0.6f);
+    const int leftIndent = std::min(fontHeight, 2 + cornerSize / (button.isConnectedOnLeft() ? 4 : 2));
+    const int rightIndent = std::min(fontHeight, 2 + cornerSize / (button.isConnectedOnRight() ? 4 : 2));
+    const int textWidth = button.getWidth() - leftIndent - rightIndent;
+    if (textWidth > 0)
+        TextFit::draw(g, button.getButtonText(),
+                      juce::Rectangle<int>(leftIndent, yIndent, textWidth, button.getHeight() - yIndent * 2).toFloat(),
+                      font, juce::Justification::centred, 2, &button);
+}

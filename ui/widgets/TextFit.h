@@ -1,0 +1,67 @@
+#pragma once
+// The one rule by which the kit fits a text into its box.
+//
+// 1. The text is laid out at its font's size, broken into lines only between words (or at a
+//    hyphen), on as many lines as the box has room for (and no more than asked).
+// 2. When it does not fit, the font shrinks in small steps down to a floor of 80 % of its size,
+//    laid out the same way at each step.
+// 3. When it still does not fit, it is drawn at the floor size on the lines the box holds, the last
+//    one ending in "…", and the cut is reported (with the whole text, so that a control can show it
+//    as its tooltip).
+//
+// A text is never squeezed sideways and never drawn beyond its box.
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+namespace TextFit
+{
+/** The smallest share of its font's size a text may shrink to before it is cut. */
+constexpr float floorScale = 0.8f;
+
+/** How a text was placed in its box. */
+struct Layout
+{
+    juce::Font font;         // the font the text is drawn in (possibly shrunk)
+    juce::StringArray lines; // the lines drawn, the last one ending in "…" when cut
+    bool cut = false;        // true: the whole text did not fit even at the floor size
+    bool shrunk = false;     // true: drawn smaller than asked
+};
+
+/** Lays the text out in a box of that size by the rule (no drawing). */
+Layout layout(const juce::String& text, juce::Font font, float width, float height, int maximumLines);
+
+/** Draws the text in the box by the rule, in the context's colour; returns what it drew. `owner`
+    (optional) is the component the text belongs to: a cut text becomes its tooltip when it has
+    none, and is named in the report. */
+Layout draw(juce::Graphics& g, const juce::String& text, juce::Rectangle<float> box, juce::Font font,
+            juce::Justification justification, int maximumLines, juce::Component* owner = nullptr);
+
+/** A text the rule had to cut. */
+struct Cut
+{
+    juce::String text;
+    juce::Rectangle<float> box; // in the owner's coordinates (or the context's when it has none)
+    juce::Component* owner = nullptr;
+};
+
+/** While one lives, every cut the rule makes (on the message thread) is passed to it. */
+class CutWatcher
+{
+public:
+    explicit CutWatcher(std::function<void(const Cut&)> onCut);
+    ~CutWatcher();
+
+    CutWatcher(const CutWatcher&) = delete;
+    CutWatcher& operator=(const CutWatcher&) = delete;
+
+private:
+    std::function<void(const Cut&)> callback;
+    CutWatcher* previous = nullptr;
+    friend void report(const Cut&);
+};
+
+/** Passes a cut to the watcher that lives, if any. */
+void report(const Cut& cut);
+} // namespace TextFit
