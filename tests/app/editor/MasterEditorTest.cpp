@@ -17,6 +17,7 @@
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/demo/TargetRegistry.h"
 #include "ui/dialogs/CustomConfirmDialog.h"
+#include "ui/dialogs/CustomInputDialog.h"
 #include "ui/dialogs/TYCustomErrorDialog.h"
 #include "ui/theme/ColorPanel.h"
 #include "ui/theme/ThemeManager.h"
@@ -430,15 +431,16 @@ TEST_F(MasterEditorTest, ADialogStaysWholeAndCentredWhileTheEditorIsResizedToIts
     auto* limits = e.getConstrainer();
     ASSERT_NE(limits, nullptr);
 
-    // The editor's own confirm (a walkthrough's deletion) and the error dialogs the editor and its
-    // sign-in show on it.
+    // The editor's own confirm (a walkthrough's deletion), the error dialogs the editor and its
+    // sign-in show on it, and an input dialog over it.
     e.deleteTutorialEntry(0, "walkthrough");
     ASSERT_NE(e.getConfirmDialog(), nullptr);
     const auto error = TYCustomErrorDialog::show(&e, "Error", "The test sound could not be loaded.", {}, 500, 300);
     const auto signInError = CustomErrorDialog::show(&e, "Sign-in", "The service cannot be reached.", {});
+    const auto rename = CustomInputDialog::show(&e, "Rename", "A new name", "Profile", {}, "Save", "Cancel", "Name");
     for (juce::Component* dialog :
          {static_cast<juce::Component*>(e.getConfirmDialog()), static_cast<juce::Component*>(error.get()),
-          static_cast<juce::Component*>(signInError.get())})
+          static_cast<juce::Component*>(signInError.get()), static_cast<juce::Component*>(rename.get())})
     {
         ASSERT_NE(dialog, nullptr);
         dialog->toFront(false);
