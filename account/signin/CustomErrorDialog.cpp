@@ -20,6 +20,7 @@ std::unique_ptr<CustomErrorDialog> CustomErrorDialog::show(juce::Component* pare
     const int height = std::min(defaultHeight, std::max(180, parent->getHeight() - 32));
     dialog->setSize(width, height);
     dialog->setCentrePosition(parent->getWidth() / 2, parent->getHeight() / 2);
+    DialogFrame::followParent(*dialog);
     dialog->toFront(true);
     return dialog;
 }

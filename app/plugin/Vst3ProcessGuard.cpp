@@ -4,6 +4,14 @@
 //    pieces of the announced size (the wrapper copies each block into buffers of that size);
 //  - the latency a host reads right after setupProcessing, before it activates the component,
 //    is already the one for the new rate.
+// Its edit controller hands the host's component handler to JUCE behind a courier: JUCE's wrapper
+// runs its messages on a thread of its own until an editor is attached to a host's run loop, and
+// from there it would notify the host (a latency change, a parameter the plug-in moved) off the
+// host's UI thread, which the host may not allow. Where the host offers its run loop with its
+// application context, the courier passes on at once what arrives on the UI thread and keeps the
+// rest for the UI thread: for the run loop's timer or the UI thread's next call into the plug-in,
+// whichever comes first. A host that offers no run loop there gives the plug-in no way onto its UI
+// thread before an editor is open; the courier then passes everything on as JUCE sends it.
 // Everything else goes to JUCE's objects unchanged. JUCE's own entry point is compiled under
 // another name (see app/CMakeLists.txt).
 
@@ -13,13 +21,19 @@
 #include "processor/ONYRLimiterAudioProcessor.h"
 
 #include "pluginterfaces/base/ipluginbase.h"
+#include "pluginterfaces/gui/iplugview.h"
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include "pluginterfaces/vst/ivstcomponent.h"
+#include "pluginterfaces/vst/ivsteditcontroller.h"
 #include "pluginterfaces/vst/ivstprocesscontext.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
 
 extern "C" Steinberg::IPluginFactory* PLUGIN_API JuceGetPluginFactory();
 
@@ -37,6 +51,392 @@ bool sameIid(const TUID a, const TUID b)
 {
     return std::memcmp(a, b, sizeof(TUID)) == 0;
 }
+
+/** The host's component handler as JUCE's edit controller sees it: a call on the host's UI thread
+    goes to the host at once, after whatever was kept; a call from another thread is kept for the
+    UI thread while the courier holds (the host's run loop calls its timer), else passed on at once.
+    Kept parameter values for one parameter collapse to the last, restart flags to one restart.
+    Only the UI thread changes the host's handler. */
+class Courier final : public Vst::IComponentHandler, public Vst::IComponentHandler2, public Linux::ITimerHandler
+{
+public:
+    tresult PLUGIN_API queryInterface(const TUID iid, void** object) override
+    {
+        if (object == nullptr)
+            return kInvalidArgument;
+        if (sameIid(iid, FUnknown_iid) || sameIid(iid, Vst::IComponentHandler_iid))
+            *object = static_cast<Vst::IComponentHandler*>(this);
+        else if (sameIid(iid, Vst::IComponentHandler2_iid) && host2 != nullptr)
+            *object = static_cast<Vst::IComponentHandler2*>(this);
+        else if (sameIid(iid, Linux::ITimerHandler_iid))
+            *object = static_cast<Linux::ITimerHandler*>(this);
+        else if (host != nullptr)
+            return host->queryInterface(iid, object); // the host's other handler interfaces
+        else
+        {
+            *object = nullptr;
+            return kNoInterface;
+        }
+        addRef();
+        return kResultOk;
+    }
+    uint32 PLUGIN_API addRef() override { return ++references; }
+    uint32 PLUGIN_API release() override
+    {
+        const uint32 left = --references;
+        if (left == 0)
+        {
+            setHost(nullptr);
+            delete this;
+        }
+        return left;
+    }
+
+    /** The calling thread is the host's UI thread from now on. */
+    void takeUiThread() { uiThread.store(std::this_thread::get_id()); }
+    /** Whether calls from other threads wait for the UI thread (while the run loop calls onTimer). */
+    void holdForUiThread(bool hold) { holding.store(hold); }
+    bool onUiThread() const { return std::this_thread::get_id() == uiThread.load(); }
+
+    /** On the UI thread: the host's handler (null drops what was kept for the one before). */
+    void setHost(Vst::IComponentHandler* handler)
+    {
+        if (handler != nullptr)
+            handler->addRef();
+        if (host2 != nullptr)
+            host2->release();
+        if (host != nullptr)
+            host->release();
+        host = handler;
+        host2 = nullptr;
+        if (host != nullptr)
+            host->queryInterface(Vst::IComponentHandler2_iid, reinterpret_cast<void**>(&host2));
+        const std::lock_guard<std::mutex> lock(mutex);
+        kept.clear();
+        keptRestart = 0;
+    }
+
+    /** On the UI thread: passes on what was kept. */
+    void deliver()
+    {
+        if (!onUiThread())
+            return;
+        std::vector<Call> calls;
+        int32 restart = 0;
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            if (kept.empty() && keptRestart == 0)
+                return;
+            calls.swap(kept);
+            restart = keptRestart;
+            keptRestart = 0;
+        }
+        if (host == nullptr)
+            return;
+        for (const auto& call : calls)
+            send(call);
+        if (restart != 0)
+            host->restartComponent(restart);
+    }
+
+    tresult PLUGIN_API beginEdit(Vst::ParamID id) override { return pass({Kind::begin, id}); }
+    tresult PLUGIN_API performEdit(Vst::ParamID id, Vst::ParamValue value) override
+    {
+        return pass({Kind::perform, id, value});
+    }
+    tresult PLUGIN_API endEdit(Vst::ParamID id) override { return pass({Kind::end, id}); }
+    tresult PLUGIN_API restartComponent(int32 flags) override
+    {
+        if (onUiThread() || !holding.load())
+        {
+            deliver();
+            return host != nullptr ? host->restartComponent(flags) : kResultFalse;
+        }
+        const std::lock_guard<std::mutex> lock(mutex);
+        keptRestart |= flags;
+        return kResultOk;
+    }
+    tresult PLUGIN_API setDirty(TBool state) override { return pass({Kind::dirty, 0, state ? 1.0 : 0.0}); }
+    tresult PLUGIN_API requestOpenEditor(FIDString name) override
+    {
+        Call call{Kind::openEditor};
+        call.name = name != nullptr ? name : Vst::ViewType::kEditor;
+        return pass(call);
+    }
+    tresult PLUGIN_API startGroupEdit() override { return pass({Kind::startGroup}); }
+    tresult PLUGIN_API finishGroupEdit() override { return pass({Kind::finishGroup}); }
+
+    void PLUGIN_API onTimer() override { deliver(); }
+
+private:
+    enum class Kind
+    {
+        begin,
+        perform,
+        end,
+        dirty,
+        openEditor,
+        startGroup,
+        finishGroup
+    };
+    struct Call
+    {
+        Kind kind;
+        Vst::ParamID id = 0;
+        Vst::ParamValue value = 0.0;
+        std::string name;
+    };
+
+    /** A parameter the plug-in keeps moving while the UI thread is away: at most this many kept
+        calls before they collapse to each parameter's last value. */
+    static constexpr size_t keptLimit = 4096;
+
+    tresult pass(const Call& call)
+    {
+        if (onUiThread() || !holding.load())
+        {
+            deliver();
+            return host != nullptr ? send(call) : kResultFalse;
+        }
+        const std::lock_guard<std::mutex> lock(mutex);
+        if (call.kind == Kind::perform)
+            for (auto k = kept.rbegin(); k != kept.rend(); ++k)
+                if (k->id == call.id && (k->kind == Kind::perform || k->kind == Kind::begin || k->kind == Kind::end))
+                {
+                    if (k->kind == Kind::perform)
+                    {
+                        k->value = call.value;
+                        return kResultOk;
+                    }
+                    break;
+                }
+        kept.push_back(call);
+        if (kept.size() > keptLimit)
+            collapse();
+        return kResultOk;
+    }
+
+    /** Keeps each parameter's last value and the last dirty state, without their gestures. */
+    void collapse()
+    {
+        std::vector<Call> last;
+        for (auto k = kept.rbegin(); k != kept.rend(); ++k)
+        {
+            if (k->kind != Kind::perform && k->kind != Kind::dirty)
+                continue;
+            const bool seen = std::any_of(last.begin(), last.end(),
+                                          [&](const Call& c) { return c.kind == k->kind && c.id == k->id; });
+            if (!seen)
+                last.push_back(*k);
+        }
+        std::reverse(last.begin(), last.end());
+        kept.swap(last);
+    }
+
+    tresult send(const Call& call)
+    {
+        switch (call.kind)
+        {
+            case Kind::begin: return host->beginEdit(call.id);
+            case Kind::perform: return host->performEdit(call.id, call.value);
+            case Kind::end: return host->endEdit(call.id);
+            case Kind::dirty: return host2 != nullptr ? host2->setDirty(call.value > 0.5) : kNotImplemented;
+            case Kind::openEditor:
+                return host2 != nullptr ? host2->requestOpenEditor(call.name.c_str()) : kNotImplemented;
+            case Kind::startGroup: return host2 != nullptr ? host2->startGroupEdit() : kNotImplemented;
+            case Kind::finishGroup: return host2 != nullptr ? host2->finishGroupEdit() : kNotImplemented;
+        }
+        return kResultFalse;
+    }
+
+    std::atomic<uint32> references{1};
+    std::atomic<std::thread::id> uiThread{std::this_thread::get_id()};
+    std::atomic<bool> holding{false};
+    Vst::IComponentHandler* host = nullptr;
+    Vst::IComponentHandler2* host2 = nullptr;
+    std::mutex mutex;
+    std::vector<Call> kept;
+    int32 keptRestart = 0;
+};
+
+/** The couriers of the controllers alive, so that a call of the host's on the audio component
+    (on the UI thread) also passes on what was kept. */
+std::mutex& courierMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+std::vector<Courier*>& couriers()
+{
+    static std::vector<Courier*> list;
+    return list;
+}
+
+void deliverKeptCalls()
+{
+    std::vector<Courier*> due;
+    {
+        const std::lock_guard<std::mutex> lock(courierMutex());
+        for (auto* courier : couriers())
+            if (courier->onUiThread())
+            {
+                courier->addRef();
+                due.push_back(courier);
+            }
+    }
+    for (auto* courier : due)
+    {
+        courier->deliver();
+        courier->release();
+    }
+}
+
+/** JUCE's edit controller, whose component handler is the courier. Every call of the host's on
+    the UI thread first passes on what the courier kept. */
+class GuardedController final : public Vst::IEditController
+{
+public:
+    explicit GuardedController(Vst::IEditController* innerIn) : inner(innerIn)
+    {
+        const std::lock_guard<std::mutex> lock(courierMutex());
+        couriers().push_back(courier);
+    }
+    ~GuardedController()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(courierMutex());
+            auto& list = couriers();
+            list.erase(std::remove(list.begin(), list.end(), courier), list.end());
+        }
+        stopTimer();
+        courier->release();
+        inner->release();
+    }
+
+    tresult PLUGIN_API queryInterface(const TUID iid, void** object) override
+    {
+        if (object == nullptr)
+            return kInvalidArgument;
+        if (sameIid(iid, FUnknown_iid) || sameIid(iid, IPluginBase_iid) || sameIid(iid, Vst::IEditController_iid))
+        {
+            addRef();
+            *object = static_cast<Vst::IEditController*>(this);
+            return kResultOk;
+        }
+        return inner->queryInterface(iid, object);
+    }
+    uint32 PLUGIN_API addRef() override { return ++references; }
+    uint32 PLUGIN_API release() override
+    {
+        const uint32 left = --references;
+        if (left == 0)
+            delete this;
+        return left;
+    }
+
+    tresult PLUGIN_API initialize(FUnknown* context) override
+    {
+        courier->takeUiThread();
+        const tresult result = inner->initialize(context);
+        if (result == kResultOk && context != nullptr && runLoop == nullptr
+            && context->queryInterface(Linux::IRunLoop_iid, reinterpret_cast<void**>(&runLoop)) == kResultOk
+            && runLoop != nullptr)
+            courier->holdForUiThread(runLoop->registerTimer(courier, 30) == kResultOk);
+        return result;
+    }
+    tresult PLUGIN_API terminate() override
+    {
+        courier->deliver();
+        const tresult result = inner->terminate();
+        stopTimer();
+        courier->setHost(nullptr);
+        return result;
+    }
+    tresult PLUGIN_API setComponentState(IBStream* state) override
+    {
+        courier->deliver();
+        return inner->setComponentState(state);
+    }
+    tresult PLUGIN_API setState(IBStream* state) override
+    {
+        courier->deliver();
+        return inner->setState(state);
+    }
+    tresult PLUGIN_API getState(IBStream* state) override
+    {
+        courier->deliver();
+        return inner->getState(state);
+    }
+    int32 PLUGIN_API getParameterCount() override
+    {
+        courier->deliver();
+        return inner->getParameterCount();
+    }
+    tresult PLUGIN_API getParameterInfo(int32 index, Vst::ParameterInfo& info) override
+    {
+        courier->deliver();
+        return inner->getParameterInfo(index, info);
+    }
+    tresult PLUGIN_API getParamStringByValue(Vst::ParamID id, Vst::ParamValue value, Vst::String128 text) override
+    {
+        courier->deliver();
+        return inner->getParamStringByValue(id, value, text);
+    }
+    tresult PLUGIN_API getParamValueByString(Vst::ParamID id, Vst::TChar* text, Vst::ParamValue& value) override
+    {
+        courier->deliver();
+        return inner->getParamValueByString(id, text, value);
+    }
+    Vst::ParamValue PLUGIN_API normalizedParamToPlain(Vst::ParamID id, Vst::ParamValue value) override
+    {
+        courier->deliver();
+        return inner->normalizedParamToPlain(id, value);
+    }
+    Vst::ParamValue PLUGIN_API plainParamToNormalized(Vst::ParamID id, Vst::ParamValue value) override
+    {
+        courier->deliver();
+        return inner->plainParamToNormalized(id, value);
+    }
+    Vst::ParamValue PLUGIN_API getParamNormalized(Vst::ParamID id) override
+    {
+        courier->deliver();
+        return inner->getParamNormalized(id);
+    }
+    tresult PLUGIN_API setParamNormalized(Vst::ParamID id, Vst::ParamValue value) override
+    {
+        courier->deliver();
+        return inner->setParamNormalized(id, value);
+    }
+    tresult PLUGIN_API setComponentHandler(Vst::IComponentHandler* handler) override
+    {
+        courier->takeUiThread();
+        courier->deliver();
+        courier->setHost(handler);
+        return inner->setComponentHandler(handler != nullptr ? courier : nullptr);
+    }
+    IPlugView* PLUGIN_API createView(FIDString name) override
+    {
+        courier->deliver();
+        return inner->createView(name);
+    }
+
+private:
+    void stopTimer()
+    {
+        if (runLoop != nullptr)
+        {
+            courier->holdForUiThread(false);
+            runLoop->unregisterTimer(courier);
+            runLoop->release();
+            runLoop = nullptr;
+        }
+    }
+
+    Vst::IEditController* inner;
+    Courier* courier = new Courier;
+    Linux::IRunLoop* runLoop = nullptr;
+    std::atomic<uint32> references{1};
+};
 
 /** JUCE's audio component (its IComponent and IAudioProcessor) behind the two guards. */
 class GuardedComponent final : public Vst::IComponent, public Vst::IAudioProcessor
@@ -101,9 +501,21 @@ public:
     {
         return component->activateBus(type, dir, index, state);
     }
-    tresult PLUGIN_API setActive(TBool state) override { return component->setActive(state); }
-    tresult PLUGIN_API setState(IBStream* state) override { return component->setState(state); }
-    tresult PLUGIN_API getState(IBStream* state) override { return component->getState(state); }
+    tresult PLUGIN_API setActive(TBool state) override
+    {
+        deliverKeptCalls();
+        return component->setActive(state);
+    }
+    tresult PLUGIN_API setState(IBStream* state) override
+    {
+        deliverKeptCalls();
+        return component->setState(state);
+    }
+    tresult PLUGIN_API getState(IBStream* state) override
+    {
+        deliverKeptCalls();
+        return component->getState(state);
+    }
 
     // IAudioProcessor.
     tresult PLUGIN_API setBusArrangements(Vst::SpeakerArrangement* inputs, int32 numIns,
@@ -278,13 +690,23 @@ public:
         created->queryInterface(Vst::IAudioProcessor_iid, reinterpret_cast<void**>(&audio));
         if (component == nullptr || audio == nullptr)
         {
-            // Not the audio component (the edit controller): handed over as JUCE made it.
             if (component != nullptr)
                 component->release();
             if (audio != nullptr)
                 audio->release();
-            const tresult asked = created->queryInterface(iid, object);
+            Vst::IEditController* controller = nullptr;
+            created->queryInterface(Vst::IEditController_iid, reinterpret_cast<void**>(&controller));
+            if (controller == nullptr)
+            {
+                const tresult asked = created->queryInterface(iid, object);
+                created->release();
+                return asked;
+            }
+            // The edit controller, with the courier between it and the host.
             created->release();
+            auto* guarded = new GuardedController(controller);
+            const tresult asked = guarded->queryInterface(iid, object);
+            guarded->release();
             return asked;
         }
         created->release();

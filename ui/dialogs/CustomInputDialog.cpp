@@ -35,6 +35,7 @@ std::unique_ptr<CustomInputDialog> CustomInputDialog::show(juce::Component* pare
     dialog->setSize(std::min(std::max(pw, minParentWidth) - DialogFrame::parentMargin, defaultWidth),
                     std::min(std::max(ph, minParentHeight) - DialogFrame::parentMargin, defaultHeight));
     dialog->setCentrePosition(pw / 2, ph / 2);
+    DialogFrame::followParent(*dialog);
     dialog->toFront(true);
     dialog->textEditor.grabKeyboardFocus();
     return dialog;

@@ -15,10 +15,93 @@ void centreWithin(juce::Component& dialog, int containerWidth, int containerHeig
                           std::max(0, std::min(containerHeight - parentMargin, height)));
 }
 
+namespace
+{
+const juce::Identifier following{"dialogFrameFollowsParent"};
+
+/** Listens to a dialog and its parent; deletes itself with the dialog. */
+class ParentFollower final : private juce::ComponentListener
+{
+public:
+    explicit ParentFollower(juce::Component& d) : dialog(d)
+    {
+        dialog.addComponentListener(this);
+        listenToParent();
+    }
+
+private:
+    ~ParentFollower() override
+    {
+        if (parent != nullptr)
+            parent->removeComponentListener(this);
+        dialog.removeComponentListener(this);
+    }
+
+    void componentMovedOrResized(juce::Component& component, bool, bool wasResized) override
+    {
+        if (&component == parent && wasResized)
+            refit();
+    }
+
+    void componentParentHierarchyChanged(juce::Component& component) override
+    {
+        if (&component == &dialog && dialog.getParentComponent() != parent)
+        {
+            listenToParent();
+            refit();
+        }
+    }
+
+    void componentBeingDeleted(juce::Component& component) override
+    {
+        if (&component == &dialog)
+        {
+            delete this;
+            return;
+        }
+        if (&component == parent)
+        {
+            parent->removeComponentListener(this);
+            parent = nullptr;
+        }
+    }
+
+    void listenToParent()
+    {
+        if (parent != nullptr)
+            parent->removeComponentListener(this);
+        parent = dialog.getParentComponent();
+        if (parent != nullptr)
+            parent->addComponentListener(this);
+    }
+
+    void refit()
+    {
+        if (parent == nullptr)
+            return;
+        centreWithin(dialog, parent->getWidth(), parent->getHeight(), dialog.getWidth(), dialog.getHeight());
+    }
+
+    juce::Component& dialog;
+    juce::Component* parent = nullptr;
+};
+} // namespace
+
+void followParent(juce::Component& dialog)
+{
+    auto& properties = dialog.getProperties();
+    if (!properties.contains(following))
+    {
+        properties.set(following, true);
+        new ParentFollower(dialog); // released with the dialog
+    }
+}
+
 void present(juce::Component& parent, juce::Component& dialog, int width, int height)
 {
     parent.addAndMakeVisible(dialog);
     centreWithin(dialog, parent.getWidth(), parent.getHeight(), width, height);
+    followParent(dialog);
     dialog.toFront(true);
 }
 

@@ -16,8 +16,16 @@ inline constexpr int parentMargin = 32;
 void centreWithin(juce::Component& dialog, int containerWidth, int containerHeight, int width, int height);
 
 /** Adds `dialog` to `parent` as its front-most visible child, fitted and centred as above, and
-    brings it to the front with the keyboard focus. */
+    brings it to the front with the keyboard focus. From then on it follows its parent (see
+    followParent). */
 void present(juce::Component& parent, juce::Component& dialog, int width, int height);
+
+/** Each time the dialog's parent is resized (or it moves to another parent), the dialog is centred
+    in it again with the rule of a DialogOverlayLayer: fitted as centreWithin fits it at its current
+    size, so a parent that shrinks shrinks it and one that grows does not grow it back. Whatever
+    its parent, a dialog stays whole and centred in a resized view. What follows is released with
+    the dialog; asking again for the same dialog changes nothing. */
+void followParent(juce::Component& dialog);
 
 /** The rounded body, the gradient border and (unless withGlow is false, as for the two-factor
     dialog) the glow of the confirm and input dialogs. */

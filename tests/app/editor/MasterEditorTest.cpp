@@ -1,10 +1,12 @@
 // The top-level editor: what its construction leaves on disk and in the state, its sizes per view,
-// and the view switch with its placeholder, target families and processor flags.
+// the view switch with its placeholder, target families and processor flags, and its dialogs
+// through resizes.
 
 #include "tests/app/editor/EditorFixture.h"
 
 #include "common/media/DemoTrack.h"
 #include "account/landing/AnonymousLandingOverlay.h"
+#include "account/signin/CustomErrorDialog.h"
 #include "app/editor/BlackoutOverlay.h"
 #include "app/editor/OnboardingLoadingPlaceholder.h"
 #include "app/editor/OnboardingStartView.h"
@@ -14,6 +16,9 @@
 #include "player/mobile/NowPlayingDisplay.h"
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/demo/TargetRegistry.h"
+#include "ui/dialogs/CustomConfirmDialog.h"
+#include "ui/dialogs/CustomInputDialog.h"
+#include "ui/dialogs/TYCustomErrorDialog.h"
 #include "ui/theme/ColorPanel.h"
 #include "ui/theme/ThemeManager.h"
 
@@ -416,4 +421,42 @@ TEST_F(MasterEditorTest, AnInstalledOnboardingFactoryBuildsTheOnboardingView)
     EXPECT_EQ(e.getActiveView(), View::Onboarding);
     EXPECT_EQ(made->leaves, 1);
     OnboardingView::setFactory({});
+}
+
+TEST_F(MasterEditorTest, ADialogStaysWholeAndCentredWhileTheEditorIsResizedToItsLimits)
+{
+    auto& e = open();
+    e.setSize(960, 840);
+    pumpFor(200);
+    auto* limits = e.getConstrainer();
+    ASSERT_NE(limits, nullptr);
+
+    // The editor's own confirm (a walkthrough's deletion), the error dialogs the editor and its
+    // sign-in show on it, and an input dialog over it.
+    e.deleteTutorialEntry(0, "walkthrough");
+    ASSERT_NE(e.getConfirmDialog(), nullptr);
+    const auto error = TYCustomErrorDialog::show(&e, "Error", "The test sound could not be loaded.", {}, 500, 300);
+    const auto signInError = CustomErrorDialog::show(&e, "Sign-in", "The service cannot be reached.", {});
+    const auto rename = CustomInputDialog::show(&e, "Rename", "A new name", "Profile", {}, "Save", "Cancel", "Name");
+    for (juce::Component* dialog :
+         {static_cast<juce::Component*>(e.getConfirmDialog()), static_cast<juce::Component*>(error.get()),
+          static_cast<juce::Component*>(signInError.get()), static_cast<juce::Component*>(rename.get())})
+    {
+        ASSERT_NE(dialog, nullptr);
+        dialog->toFront(false);
+        const juce::Point<int> sizes[] = {{limits->getMinimumWidth(), limits->getMinimumHeight()},
+                                          {limits->getMaximumWidth(), limits->getMaximumHeight()},
+                                          {limits->getMinimumWidth(), limits->getMaximumHeight()},
+                                          {960, 840}};
+        for (const auto size : sizes)
+        {
+            SCOPED_TRACE(size.toString().toStdString());
+            e.setSize(size.x, size.y);
+            pumpFor(30);
+            const auto bounds = dialog->getBounds();
+            EXPECT_TRUE(e.getLocalBounds().reduced(16).contains(bounds)) << bounds.toString() << " cut";
+            EXPECT_LE(std::abs(bounds.getCentreX() - e.getWidth() / 2), 1) << bounds.toString();
+            EXPECT_LE(std::abs(bounds.getCentreY() - e.getHeight() / 2), 1) << bounds.toString();
+        }
+    }
 }
