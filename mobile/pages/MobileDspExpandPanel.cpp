@@ -14,6 +14,8 @@
 #include "ui/widgets/MobileStepperComponent.h"
 #include "ui/widgets/PresetStepperComponent.h"
 #include "ui/widgets/ToggleIconButtonComponent.h"
+#include "processor/HearingCorrectionParameters.h"
+#include "processor/MainParameters.h"
 
 #include <algorithm>
 #include <cmath>
@@ -87,7 +89,7 @@ MobileDspExpandPanel::MobileDspExpandPanel(juce::AudioProcessorValueTreeState& t
         auto* panel = safe.getComponent();
         if (panel == nullptr)
             return;
-        if (auto* parameter = panel->mainTree.getParameter("macro_enabled"))
+        if (auto* parameter = panel->mainTree.getParameter(MainParameters::id(ONYR_PARAM_macro_enabled)))
         {
             const float next = panel->rawValue(&panel->mainTree, "macro_enabled", 0.0f) > 0.5f ? 0.0f : 1.0f;
             parameter->setValueNotifyingHost(parameter->convertTo0to1(next));
@@ -134,7 +136,8 @@ MobileDspExpandPanel::MobileDspExpandPanel(juce::AudioProcessorValueTreeState& t
     if (hearingCorrectionTree != nullptr)
     {
         hearingCorrectionTree->addParameterListener("stereoMode", this);
-        if (hearingCorrectionTree->getParameter("hearingCorrectionEnabled") != nullptr)
+        if (hearingCorrectionTree->getParameter(HearingCorrectionParameters::id(ONYR_PARAM_hearingCorrectionEnabled))
+            != nullptr)
         {
             hearingPowerToggle = std::make_unique<ToggleIconButtonComponent>();
             hearingPowerToggle->setClickingTogglesState(true);
@@ -146,7 +149,8 @@ MobileDspExpandPanel::MobileDspExpandPanel(juce::AudioProcessorValueTreeState& t
                 auto* panel = safe.getComponent();
                 if (panel == nullptr || panel->hearingCorrectionTree == nullptr || panel->hearingPowerToggle == nullptr)
                     return;
-                if (auto* parameter = panel->hearingCorrectionTree->getParameter("hearingCorrectionEnabled"))
+                if (auto* parameter = panel->hearingCorrectionTree->getParameter(
+                        HearingCorrectionParameters::id(ONYR_PARAM_hearingCorrectionEnabled)))
                     parameter->setValueNotifyingHost(panel->hearingPowerToggle->getToggleState() ? 1.0f : 0.0f);
             };
             addChildComponent(*hearingPowerToggle);
@@ -177,7 +181,8 @@ MobileDspExpandPanel::MobileDspExpandPanel(juce::AudioProcessorValueTreeState& t
 
     int mode = 2;
     if (hearingCorrectionTree != nullptr)
-        if (auto* choice = dynamic_cast<juce::AudioParameterChoice*>(hearingCorrectionTree->getParameter("stereoMode")))
+        if (auto* choice = dynamic_cast<juce::AudioParameterChoice*>(
+                hearingCorrectionTree->getParameter(HearingCorrectionParameters::id(ONYR_PARAM_stereoMode))))
             mode = choice->getIndex();
     showStereoMode(mode);
 
@@ -243,7 +248,7 @@ void MobileDspExpandPanel::setStereoMode(int mode)
 {
     if (hearingCorrectionTree == nullptr)
         return;
-    if (auto* parameter = hearingCorrectionTree->getParameter("stereoMode"))
+    if (auto* parameter = hearingCorrectionTree->getParameter(HearingCorrectionParameters::id(ONYR_PARAM_stereoMode)))
         parameter->setValueNotifyingHost(parameter->convertTo0to1((float) mode));
 }
 

@@ -21,6 +21,8 @@
 #include "ui/widgets/MessageThreadRelay.h"
 #include "ui/widgets/MobileStepperComponent.h"
 #include "ui/widgets/ToggleIconButtonComponent.h"
+#include "processor/HearingCorrectionParameters.h"
+#include "processor/MainParameters.h"
 
 #include <algorithm>
 #include <cmath>
@@ -198,7 +200,7 @@ MobileDspMainPanel::MobileDspMainPanel(juce::AudioProcessorValueTreeState& mainT
         updateStepperPosition(index, (int) presetRow->listEntries.size());
     };
     presetRow->onModernToggled = [this](bool on) {
-        if (auto* p = mainTree.getParameter("outputLevelingEnabled"))
+        if (auto* p = mainTree.getParameter(MainParameters::id(ONYR_PARAM_outputLevelingEnabled)))
             p->setValueNotifyingHost(on ? 1.0f : 0.0f);
     };
     addAndMakeVisible(*presetRow);
@@ -241,7 +243,7 @@ MobileDspMainPanel::MobileDspMainPanel(juce::AudioProcessorValueTreeState& mainT
             row->repaint();
         }
     }
-    setMacroComponentsEnabled(mainTree.getParameter("macro_enabled") != nullptr
+    setMacroComponentsEnabled(mainTree.getParameter(MainParameters::id(ONYR_PARAM_macro_enabled)) != nullptr
                               && parameterPlain("macro_enabled", 0.0f) > 0.5f);
     setLowDriveHintVisible(lowDriveRule());
     applyWarningRule();
@@ -292,9 +294,10 @@ float MobileDspMainPanel::parameterPlain(const juce::String& id, float fallback)
 
 bool MobileDspMainPanel::lowDriveRule() const
 {
-    const bool levelingOn =
-        mainTree.getParameter("inputLevelingEnabled") != nullptr && parameterPlain("inputLevelingEnabled", 0.0f) > 0.5f;
-    return !levelingOn && mainTree.getParameter("drive") != nullptr && parameterPlain("drive", 0.0f) < 0.5f;
+    const bool levelingOn = mainTree.getParameter(MainParameters::id(ONYR_PARAM_inputLevelingEnabled)) != nullptr
+                            && parameterPlain("inputLevelingEnabled", 0.0f) > 0.5f;
+    return !levelingOn && mainTree.getParameter(MainParameters::id(ONYR_PARAM_drive)) != nullptr
+           && parameterPlain("drive", 0.0f) < 0.5f;
 }
 
 // ---- preset row --------------------------------------------------------------------------------
@@ -578,7 +581,11 @@ void MobileDspMainPanel::setCorrectionState(juce::AudioProcessorValueTreeState* 
 {
     if (correctionState != nullptr)
         correctionState->removeParameterListener("hearingCorrectionEnabled", this);
-    correctionState = tree != nullptr && tree->getParameter("hearingCorrectionEnabled") != nullptr ? tree : nullptr;
+    correctionState =
+        tree != nullptr
+                && tree->getParameter(HearingCorrectionParameters::id(ONYR_PARAM_hearingCorrectionEnabled)) != nullptr
+            ? tree
+            : nullptr;
     if (correctionState != nullptr)
         correctionState->addParameterListener("hearingCorrectionEnabled", this);
     syncCorrectionRowFromState();
@@ -588,7 +595,8 @@ void MobileDspMainPanel::syncCorrectionRowFromState()
 {
     bool off = false;
     if (sheetRowLayout && correctionState != nullptr)
-        if (auto* p = correctionState->getParameter("hearingCorrectionEnabled"))
+        if (auto* p =
+                correctionState->getParameter(HearingCorrectionParameters::id(ONYR_PARAM_hearingCorrectionEnabled)))
             off = p->convertFrom0to1(p->getValue()) <= 0.5f;
     const auto note = off ? text("mobiledsp_row_correction_off") : juce::String();
     auto& row = *macroTwoRow;

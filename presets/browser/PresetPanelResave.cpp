@@ -16,6 +16,7 @@
 #include "presets/PresetSavePlan.h"
 #include "presets/PresetService.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/CurrentPreset.h"
 
 #include <cstdlib>
 
@@ -128,11 +129,7 @@ void applyMoodSlot(juce::Component::SafePointer<PresetPanel> safe, int slot, con
 
     auto stored = MobileStateXml::findByUuid(identity);
     const auto filePath = stored.existsAsFile() ? stored.getFullPathName() : path;
-    auto& state = panel->mainTree.state;
-    state.setProperty("currentPresetName", name, nullptr);
-    state.setProperty("currentPresetCategory", "MOOD_PRESET", nullptr);
-    state.setProperty("currentPresetFilePath", filePath, nullptr);
-    state.setProperty("currentPresetDirty", false, nullptr);
+    CurrentPreset::markLoaded(panel->mainTree.state, name, "MOOD_PRESET", filePath);
     panel->refreshPresetList();
 }
 } // namespace
