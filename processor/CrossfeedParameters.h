@@ -5,7 +5,7 @@
 // steps, skews and the other defaults are declared, once; the tree, the parameter manager's
 // clamps, the snapshot's first values and the macro ranges all read them from here.
 
-#include "engine/onyr_param_table.h"
+#include "processor/ParameterRows.h"
 
 namespace CrossfeedParameters
 {
@@ -13,8 +13,7 @@ namespace CrossfeedParameters
 constexpr int firstRow = ONYR_PARAM_cf_enabled;
 constexpr int endRow = ONYR_PARAM_cf_OutTrim + 1;
 
-/** A value the engine's row declares instead (only a choice's default index). */
-constexpr double inEngineRow = ONYR_PARAM_NONE;
+using ParameterRows::inEngineRow;
 
 /** One setting's numbers: a float's range, step and skew and its default; a choice's default index
  *  (its range is its choice list). */
@@ -54,11 +53,7 @@ inline constexpr Declaration declarations[endRow - firstRow] = {
 };
 // clang-format on
 
-/** The identifier of a row ("cf_cutoff" for ONYR_PARAM_cf_cutoff); static text. */
-inline const char* id(int row)
-{
-    return onyr_param_table[row].identifier;
-}
+using ParameterRows::id;
 
 inline const Declaration& of(int row)
 {
@@ -68,8 +63,7 @@ inline const Declaration& of(int row)
 /** A setting's default: its own, or the engine row's where the table leaves it there. */
 inline double defaultOf(int row)
 {
-    const double own = of(row).defaultValue;
-    return own != inEngineRow ? own : onyr_param_table[row].defaultValue;
+    return ParameterRows::defaultOf(row, of(row).defaultValue);
 }
 
 /** A float setting's default as the tree holds it (a float), widened. */

@@ -6,18 +6,12 @@
 // which has no row. The tree, the snapshot's first values and the macro ranges read them here.
 // Views and services name a main parameter by its row (MainParameters::id(ONYR_PARAM_drive)).
 
-#include "engine/onyr_param_table.h"
+#include "processor/ParameterRows.h"
 #include "processor/AdaptiveSlowAverageWeights.h"
 
 namespace MainParameters
 {
-/** The identifier of a main row ("drive" for ONYR_PARAM_drive); static text, so any thread may
- *  compare with it. Code that addresses the main tree takes the identifier from the row instead of
- *  writing it out. */
-inline const char* id(int row)
-{
-    return onyr_param_table[row].identifier;
-}
+using ParameterRows::id;
 
 /** The skewed release of outputLimiterRelease and softSafetyLimiterReleaseMVP2: 0.8 at the middle
  *  of its travel. */

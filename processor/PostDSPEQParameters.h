@@ -5,7 +5,7 @@
 // not hold: the two floats' ranges, steps and defaults, the switch's default and the choice lists.
 // The tree, the snapshot's first values and the macro ranges read them from here.
 
-#include "engine/onyr_param_table.h"
+#include "processor/ParameterRows.h"
 
 namespace PostDSPEQParameters
 {
@@ -13,8 +13,7 @@ namespace PostDSPEQParameters
 constexpr int firstRow = ONYR_PARAM_postdsp_enabled;
 constexpr int endRow = ONYR_PARAM_postdsp_sos_freq_spacing + 1;
 
-/** A default the engine's row declares instead. */
-constexpr double inEngineRow = ONYR_PARAM_NONE;
+using ParameterRows::inEngineRow;
 
 /** One setting's numbers: a float's range and step, or a choice's number of choices (from 0 to
  *  count - 1), and the default unless the engine row holds it. */
@@ -36,11 +35,7 @@ inline constexpr Declaration declarations[endRow - firstRow] = {
 };
 // clang-format on
 
-/** The identifier of a row ("postdsp_gain_db" for ONYR_PARAM_postdsp_gain_db); static text. */
-inline const char* id(int row)
-{
-    return onyr_param_table[row].identifier;
-}
+using ParameterRows::id;
 
 inline const Declaration& of(int row)
 {
@@ -50,7 +45,6 @@ inline const Declaration& of(int row)
 /** A setting's default: its own, or the engine row's where the table leaves it there. */
 inline double defaultOf(int row)
 {
-    const double own = of(row).defaultValue;
-    return own != inEngineRow ? own : onyr_param_table[row].defaultValue;
+    return ParameterRows::defaultOf(row, of(row).defaultValue);
 }
 } // namespace PostDSPEQParameters
