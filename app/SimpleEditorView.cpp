@@ -101,7 +101,7 @@ SimpleEditorView::SimpleEditorView(ONYRLimiterAudioProcessor& processorToUse, ju
     if (router != nullptr && !router->hasAnyAssignments())
     {
         router->loadBuiltInDefaults();
-        mainTree.state.setProperty("macro_router_state", router->serializeToBlob(), nullptr);
+        router->storeInto(mainTree.state);
     }
 
     mobilePanel = std::make_unique<MobilePanel>(mainTree, processor);

@@ -890,6 +890,12 @@ void ParameterRouter::loadFromValueTree(const juce::ValueTree& tree)
     notifyStateChanged();
 }
 
+void ParameterRouter::storeInto(juce::ValueTree state) const
+{
+    static const juce::Identifier key{"macro_router_state"};
+    state.setProperty(key, serializeToBlob(), nullptr);
+}
+
 juce::String ParameterRouter::serializeToBlob() const
 {
     if (auto xml = saveToValueTree().createXml())

@@ -77,7 +77,7 @@ void PresetPanel::performFactoryReset()
     if (auto* router = processor.getParameterRouter())
     {
         router->loadBuiltInDefaults();
-        main.state.setProperty("macro_router_state", router->serializeToBlob(), nullptr);
+        router->storeInto(main.state);
     }
 
     auto* correction = processor.getConvolutionProcessor();

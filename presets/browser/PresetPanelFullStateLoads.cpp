@@ -184,7 +184,7 @@ bool PresetPanel::loadMetaPreset(const PresetInfo& info)
     {
         if (auto* routerState = firstChildIgnoringCase(*root, "MacroRouterState"))
             router->loadFromValueTree(juce::ValueTree::fromXml(*routerState));
-        mainTree.state.setProperty("macro_router_state", router->serializeToBlob(), nullptr);
+        router->storeInto(mainTree.state);
     }
 
     if (hearingCorrectionTree != nullptr)

@@ -188,7 +188,7 @@ bool PresetPanel::loadMacroPreset(const PresetInfo& info)
     {
         if (auto* routerState = firstChildIgnoringCase(*root, "MacroRouterState"))
             router->loadFromValueTree(juce::ValueTree::fromXml(*routerState));
-        mainTree.state.setProperty("macro_router_state", router->serializeToBlob(), nullptr);
+        router->storeInto(mainTree.state);
     }
     markCurrentPreset(PresetFilenameUtils::stripIdToken(info.file.getFileNameWithoutExtension()), "MACRO_PRESET",
                       info.file);

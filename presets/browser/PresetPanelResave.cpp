@@ -17,6 +17,7 @@
 #include "presets/PresetService.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "processor/CurrentPreset.h"
+#include "processor/HearingProfileSlots.h"
 
 #include <cstdlib>
 
@@ -189,7 +190,7 @@ void PresetPanel::performResave(const PresetInfo& info)
         PresetSavePlan::setHeader(root, target, info.name, info.description, "User QUOZ full preset",
                                   "QUOZ_FULL_PRESET");
         if (hearingCorrectionTree != nullptr)
-            hearingCorrectionTree->state.setProperty("server_profile_fetch_status", juce::String(), nullptr);
+            hearingCorrectionTree->state.setProperty(HearingProfileSlots::fetchStatusKey(), juce::String(), nullptr);
         PresetContent::appendQuozFullChildren(root, mainTree, hearingCorrectionTree);
         if (!PresetSavePlan::write(target, root))
             return showNotice(errorTitle, text("presetpanel_resave_write_failed"));
