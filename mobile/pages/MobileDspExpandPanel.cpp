@@ -16,6 +16,7 @@
 #include "ui/widgets/ToggleIconButtonComponent.h"
 #include "processor/HearingCorrectionParameters.h"
 #include "processor/MainParameters.h"
+#include "mobile/pages/PresetStepperPosition.h"
 
 #include <algorithm>
 #include <cmath>
@@ -189,8 +190,8 @@ MobileDspExpandPanel::MobileDspExpandPanel(juce::AudioProcessorValueTreeState& t
     setMacroComponentsEnabled(rawValue(&mainTree, "macro_enabled", 0.0f) > 0.5f);
     localeChanged();
 
-    presetIndex = (int) mainTree.state.getProperty("mobilePresetStepperIndex", presetIndex);
-    presetCount = std::max((int) mainTree.state.getProperty("mobilePresetStepperCount", presetCount), 1);
+    presetIndex = PresetStepperPosition::storedIndex(mainTree.state, presetIndex);
+    presetCount = std::max(PresetStepperPosition::storedCount(mainTree.state, presetCount), 1);
     retime();
 }
 
@@ -236,11 +237,7 @@ void MobileDspExpandPanel::onPresetSelected(int index)
         presetStepper->updateNameLabel();
         presetStepper->repaint();
     }
-    auto& state = mainTree.state;
-    if ((int) state.getProperty("mobilePresetStepperIndex", -1) != presetIndex)
-        state.setProperty("mobilePresetStepperIndex", presetIndex, nullptr);
-    if ((int) state.getProperty("mobilePresetStepperCount", -1) != presetCount)
-        state.setProperty("mobilePresetStepperCount", presetCount, nullptr);
+    PresetStepperPosition::store(mainTree.state, presetIndex, presetCount);
     repaint();
 }
 
@@ -662,10 +659,10 @@ void MobileDspExpandPanel::valueTreePropertyChanged(juce::ValueTree&, const juce
 {
     const auto name = property.toString();
     juce::Component::SafePointer<MobileDspExpandPanel> safe(this);
-    if (name == "mobilePresetStepperIndex" || name == "mobilePresetStepperCount")
+    if (PresetStepperPosition::isPositionProperty(property))
     {
-        const int index = (int) mainTree.state.getProperty("mobilePresetStepperIndex", presetIndex);
-        int count = (int) mainTree.state.getProperty("mobilePresetStepperCount", presetCount);
+        const int index = PresetStepperPosition::storedIndex(mainTree.state, presetIndex);
+        int count = PresetStepperPosition::storedCount(mainTree.state, presetCount);
         if (count < 2)
             count = 1;
         juce::MessageManager::callAsync([safe, index, count] {

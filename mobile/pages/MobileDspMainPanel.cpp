@@ -23,6 +23,7 @@
 #include "ui/widgets/ToggleIconButtonComponent.h"
 #include "processor/HearingCorrectionParameters.h"
 #include "processor/MainParameters.h"
+#include "mobile/pages/PresetStepperPosition.h"
 
 #include <algorithm>
 #include <cmath>
@@ -312,8 +313,8 @@ void MobileDspMainPanel::fillPresetRowFromAssignmentFile()
     if (slots.entries.empty())
         return;
 
-    const int savedCount = mainTree.state.getProperty("mobilePresetStepperCount", 3);
-    const int savedIndex = mainTree.state.getProperty("mobilePresetStepperIndex", 1);
+    const int savedCount = PresetStepperPosition::storedCount(mainTree.state, 3);
+    const int savedIndex = PresetStepperPosition::storedIndex(mainTree.state, 1);
     const int entries = (int) slots.entries.size();
 
     presetRow->setPresetBrowserSource(slots.entries, slots.quickIndices);
@@ -369,8 +370,8 @@ void MobileDspMainPanel::moveRowTo(int position)
 
 void MobileDspMainPanel::restoreStoredStepperPosition()
 {
-    stepperPosition = std::max((int) mainTree.state.getProperty("mobilePresetStepperIndex", stepperPosition), 0);
-    stepperCount = std::max((int) mainTree.state.getProperty("mobilePresetStepperCount", stepperCount), 1);
+    stepperPosition = std::max(PresetStepperPosition::storedIndex(mainTree.state, stepperPosition), 0);
+    stepperCount = std::max(PresetStepperPosition::storedCount(mainTree.state, stepperCount), 1);
     moveRowTo(stepperPosition);
     repaint();
 }
@@ -381,10 +382,7 @@ void MobileDspMainPanel::updateStepperPosition(int index, int count)
     stepperCount = count < 2 ? 1 : count;
     moveRowTo(stepperPosition);
     repaint();
-    if ((int) mainTree.state.getProperty("mobilePresetStepperIndex", -1) != stepperPosition)
-        mainTree.state.setProperty("mobilePresetStepperIndex", stepperPosition, nullptr);
-    if ((int) mainTree.state.getProperty("mobilePresetStepperCount", -1) != stepperCount)
-        mainTree.state.setProperty("mobilePresetStepperCount", stepperCount, nullptr);
+    PresetStepperPosition::store(mainTree.state, stepperPosition, stepperCount);
 }
 
 // ---- moods and Save ----------------------------------------------------------------------------
