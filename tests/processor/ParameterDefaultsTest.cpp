@@ -105,12 +105,14 @@ TEST_F(ParameterDefaultsTest, EverySnapshotStartsWhereItsTreeStarts)
     });
     EXPECT_EQ(compared, MultibandParameterSnapshot::fieldCount);
 
-    CrossfeedParameterSnapshot crossfeed;
-    auto& crossfeedTree = *processor.getCrossfeedTree();
-    const auto expectCrossfeed = [&](auto& field, const char* identifier) {
+    // A field of the crossfeed or post-DSP snapshot against its tree's parameter, exactly.
+    const auto expectAtDefault = [](auto& field, juce::AudioProcessorValueTreeState& tree, const char* identifier) {
         using T = typename std::decay_t<decltype(field)>::value_type;
-        EXPECT_EQ(static_cast<double>(field.load()), asField<T>(held(*crossfeedTree.getParameter(identifier))))
-            << identifier;
+        EXPECT_EQ(static_cast<double>(field.load()), asField<T>(held(*tree.getParameter(identifier)))) << identifier;
+    };
+    CrossfeedParameterSnapshot crossfeed;
+    const auto expectCrossfeed = [&](auto& field, const char* identifier) {
+        expectAtDefault(field, *processor.getCrossfeedTree(), identifier);
     };
     expectCrossfeed(crossfeed.cf_enabled, "cf_enabled");
     expectCrossfeed(crossfeed.cf_insertion_point, "cf_insertion_point");
@@ -138,11 +140,8 @@ TEST_F(ParameterDefaultsTest, EverySnapshotStartsWhereItsTreeStarts)
     expectCrossfeed(crossfeed.cf_OutTrim, "cf_OutTrim");
 
     PostDSPEQParameterSnapshot post;
-    auto& postTree = *processor.getPostDSPTree();
     const auto expectPost = [&](auto& field, const char* identifier) {
-        using T = typename std::decay_t<decltype(field)>::value_type;
-        EXPECT_EQ(static_cast<double>(field.load()), asField<T>(held(*postTree.getParameter(identifier))))
-            << identifier;
+        expectAtDefault(field, *processor.getPostDSPTree(), identifier);
     };
     expectPost(post.enabled, "postdsp_enabled");
     expectPost(post.gainDb, "postdsp_gain_db");
