@@ -196,7 +196,7 @@ MobileDspMainPanel::MobileDspMainPanel(juce::AudioProcessorValueTreeState& mainT
     presetRow->resized();
     presetRow->attachToValueTreeState(mainTree);
     presetRow->setDirectEntryEnabled(false);
-    presetRow->setModernSelected(parameterPlain("outputLevelingEnabled", 0.0f) > 0.5f);
+    presetRow->setModernSelected(parameterPlain(MainParameters::id(ONYR_PARAM_outputLevelingEnabled), 0.0f) > 0.5f);
     presetRow->onListIndexChanged = [this](int index, const PresetStepperEntry&) {
         updateStepperPosition(index, (int) presetRow->listEntries.size());
     };
@@ -237,15 +237,16 @@ MobileDspMainPanel::MobileDspMainPanel(juce::AudioProcessorValueTreeState& mainT
         if (name.isNotEmpty())
             updateSliderLabel(i, name);
         auto* row = i == 0 ? macroOneRow.get() : macroTwoRow.get();
-        if (mainTree.getParameter("macro_bipolar_" + juce::String(i)) != nullptr)
+        const juce::String bipolarId = MainParameters::id(ONYR_PARAM_macro_bipolar_0 + i);
+        if (mainTree.getParameter(bipolarId) != nullptr)
         {
-            row->bipolar = parameterPlain("macro_bipolar_" + juce::String(i), 0.0f) > 0.5f;
+            row->bipolar = parameterPlain(bipolarId, 0.0f) > 0.5f;
             row->updateValueText();
             row->repaint();
         }
     }
     setMacroComponentsEnabled(mainTree.getParameter(MainParameters::id(ONYR_PARAM_macro_enabled)) != nullptr
-                              && parameterPlain("macro_enabled", 0.0f) > 0.5f);
+                              && parameterPlain(MainParameters::id(ONYR_PARAM_macro_enabled), 0.0f) > 0.5f);
     setLowDriveHintVisible(lowDriveRule());
     applyWarningRule();
     localeChanged();
@@ -296,9 +297,9 @@ float MobileDspMainPanel::parameterPlain(const juce::String& id, float fallback)
 bool MobileDspMainPanel::lowDriveRule() const
 {
     const bool levelingOn = mainTree.getParameter(MainParameters::id(ONYR_PARAM_inputLevelingEnabled)) != nullptr
-                            && parameterPlain("inputLevelingEnabled", 0.0f) > 0.5f;
+                            && parameterPlain(MainParameters::id(ONYR_PARAM_inputLevelingEnabled), 0.0f) > 0.5f;
     return !levelingOn && mainTree.getParameter(MainParameters::id(ONYR_PARAM_drive)) != nullptr
-           && parameterPlain("drive", 0.0f) < 0.5f;
+           && parameterPlain(MainParameters::id(ONYR_PARAM_drive), 0.0f) < 0.5f;
 }
 
 // ---- preset row --------------------------------------------------------------------------------
@@ -548,8 +549,8 @@ void MobileDspMainPanel::refreshEffectiveDriveDisplay()
     }
     if (isPureDriveMacro())
     {
-        float drive = parameterPlain("drive", 0.0f);
-        if (parameterPlain("macro_enabled", 0.0f) > 0.5f)
+        float drive = parameterPlain(MainParameters::id(ONYR_PARAM_drive), 0.0f);
+        if (parameterPlain(MainParameters::id(ONYR_PARAM_macro_enabled), 0.0f) > 0.5f)
         {
             float factor = 1.0f;
             if (router->getModifierSnapshot().findFactor("drive", factor))
@@ -557,7 +558,7 @@ void MobileDspMainPanel::refreshEffectiveDriveDisplay()
         }
         drive = juce::jlimit(0.0f, 20.0f, drive);
         auto note = juce::String(drive, 1);
-        if (parameterPlain("inputLevelingEnabled", 0.0f) > 0.5f)
+        if (parameterPlain(MainParameters::id(ONYR_PARAM_inputLevelingEnabled), 0.0f) > 0.5f)
             note << "\nA" << juce::String(processor.adaptiveDriveDb.load(std::memory_order_relaxed), 1);
         if (!wasApplied || driveNoteCleared || note != lastDriveNoteText)
         {
