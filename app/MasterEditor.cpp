@@ -34,6 +34,7 @@
 #include "ui/dialogs/CustomConfirmDialog.h"
 #include "ui/theme/ThemeAutoSwitcher.h"
 #include "ui/theme/ThemeManager.h"
+#include "processor/MainParameters.h"
 
 namespace
 {
@@ -183,7 +184,7 @@ MasterEditor::MasterEditor(ONYRLimiterAudioProcessor& processor)
     editorReady = true;
     // The editor mode follows the view: starting in the onboarding view, a stored 1 becomes 0
     // once it has chosen the starting size.
-    if (auto* mode = owner.getMainTree().getParameter("editor_mode"))
+    if (auto* mode = owner.getMainTree().getParameter(MainParameters::id(ONYR_PARAM_editor_mode)))
     {
         const bool simple = getActiveView() == ActiveView::Simple;
         if (editorModeIs(1) != simple)
@@ -252,7 +253,7 @@ MasterEditor::~MasterEditor()
 
 bool MasterEditor::editorModeIs(int mode) const
 {
-    const auto* editorMode = owner.getMainTree().getRawParameterValue("editor_mode");
+    const auto* editorMode = owner.getMainTree().getRawParameterValue(MainParameters::id(ONYR_PARAM_editor_mode));
     return editorMode != nullptr && juce::roundToInt(editorMode->load()) == mode;
 }
 

@@ -32,6 +32,8 @@
 #include "ui/demo/DemoSpeechPanel.h"
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/widgets/EventDrivenTooltip.h"
+#include "processor/MainParameters.h"
+#include "processor/CurrentPreset.h"
 
 namespace
 {
@@ -91,7 +93,7 @@ SimpleEditorView::SimpleEditorView(ONYRLimiterAudioProcessor& processorToUse, ju
         processor.publishMacroModifierSnapshot();
     }
 
-    if (auto* enabled = mainTree.getParameter("macro_enabled"))
+    if (auto* enabled = mainTree.getParameter(MainParameters::id(ONYR_PARAM_macro_enabled)))
         enabled->setValueNotifyingHost(1.0f);
     for (const auto* id : ParameterRouter::macroKnobIds)
         mainTree.addParameterListener(id, this);
@@ -99,7 +101,7 @@ SimpleEditorView::SimpleEditorView(ONYRLimiterAudioProcessor& processorToUse, ju
     if (router != nullptr && !router->hasAnyAssignments())
     {
         router->loadBuiltInDefaults();
-        mainTree.state.setProperty("macro_router_state", router->serializeToBlob(), nullptr);
+        router->storeInto(mainTree.state);
     }
 
     mobilePanel = std::make_unique<MobilePanel>(mainTree, processor);
@@ -353,11 +355,8 @@ void SimpleEditorView::applyMoodSlot(int index)
         if (RegularFile::readText(file, PresetService::maxPresetFileBytes, document))
         {
             MobileStateXml::applyToVTS(document, mainTree, processor.getConvolutionTree(), router);
-            auto& state = mainTree.state;
-            state.setProperty("currentPresetName", name.isNotEmpty() ? name : presetNameOfMoodFile(file), nullptr);
-            state.setProperty("currentPresetCategory", "MOOD_PRESET", nullptr);
-            state.setProperty("currentPresetFilePath", file.getFullPathName(), nullptr);
-            state.setProperty("currentPresetDirty", false, nullptr);
+            CurrentPreset::markLoaded(mainTree.state, name.isNotEmpty() ? name : presetNameOfMoodFile(file),
+                                      "MOOD_PRESET", file.getFullPathName());
         }
     }
     for (int i = 0; i < 3; ++i)

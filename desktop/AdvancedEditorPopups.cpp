@@ -9,6 +9,7 @@
 #include "mobile/library/LibraryPanel.h"
 #include "mobile/sync/SyncPanel.h"
 #include "ui/theme/ColorPanel.h"
+#include "processor/MainParameters.h"
 
 namespace
 {
@@ -145,7 +146,7 @@ void ONYRLimiterAudioProcessorEditorV2::showColorPanelPopup()
     if (colourPopupHost == nullptr || colourPanel == nullptr)
         return;
     bool compact = getHeight() < 700;
-    if (auto* mode = parameters.getRawParameterValue("editor_mode");
+    if (auto* mode = parameters.getRawParameterValue(MainParameters::id(ONYR_PARAM_editor_mode));
         mode != nullptr && juce::roundToInt(mode->load()) == 1)
         compact = true;
     if (compact != colourPanel->isCompactLayout())

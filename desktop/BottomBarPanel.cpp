@@ -10,6 +10,7 @@
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/demo/TargetRegistry.h"
+#include "processor/MainParameters.h"
 
 namespace
 {
@@ -160,7 +161,7 @@ BottomBarPanel::BottomBarPanel(juce::AudioProcessorValueTreeState& tree, ONYRLim
                                     bottomText("desktop_bottom_mode_simple"),
                                     bottomText("desktop_bottom_mode_essentials")},
                                    1);
-    if (mainTree.getParameter("editor_mode") != nullptr)
+    if (mainTree.getParameter(MainParameters::id(ONYR_PARAM_editor_mode)) != nullptr)
         editorModeAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment>(
             mainTree, "editor_mode", *editorModeControl);
     addAndMakeVisible(*editorModeControl);

@@ -2,6 +2,7 @@
 
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
+#include "processor/MainParameters.h"
 
 NavigationPanel::NavigationPanel()
     : slots{&graphsCard,    &limiterCard,   &multibandCard,  &inputCard, &safetyCard,      &reserveCard,  &metersCard,
@@ -109,7 +110,7 @@ WaveformContainer::WaveformContainer(juce::AudioProcessorValueTreeState& mainTre
 {
     graphToggle.setClickingTogglesState(true);
     addAndMakeVisible(graphToggle);
-    if (tree.getParameter("waveformON") != nullptr)
+    if (tree.getParameter(MainParameters::id(ONYR_PARAM_waveformON)) != nullptr)
         graphAttachment =
             std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment>(tree, "waveformON", graphToggle);
     for (auto* source : {&inputRawButton, &outputButton, &gainReductionButton})

@@ -4,6 +4,7 @@
 #include "desktop/ONYRLimiterAudioProcessorEditorV2.h"
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/demo/TargetRegistry.h"
+#include "processor/MainParameters.h"
 
 namespace
 {
@@ -52,7 +53,7 @@ void NavigationPanel::setAdaptiveInput(bool on)
         return;
     c5->setToggleState(on, juce::dontSendNotification);
     if (tree != nullptr)
-        if (auto* parameter = tree->getParameter("nav5_button"))
+        if (auto* parameter = tree->getParameter(MainParameters::id(ONYR_PARAM_nav5_button)))
             parameter->setValueNotifyingHost(on ? 1.0f : 0.0f);
     if (editor == nullptr)
         return;

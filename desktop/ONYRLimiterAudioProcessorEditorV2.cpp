@@ -17,6 +17,7 @@
 #include "settings/SettingsGeneralPanel.h"
 #include "settings/devices/AudioSettingsDrawerPanel.h"
 #include "ui/demo/TargetRegistry.h"
+#include "processor/MainParameters.h"
 
 namespace
 {
@@ -406,7 +407,7 @@ void ONYRLimiterAudioProcessorEditorV2::openWaveformAdaptInput()
     if (waveformContainer != nullptr)
     {
         waveformContainer->setVisible(true);
-        if (auto* parameter = waveformContainer->tree.getParameter("waveformON"))
+        if (auto* parameter = waveformContainer->tree.getParameter(MainParameters::id(ONYR_PARAM_waveformON)))
             parameter->setValueNotifyingHost(1.0f);
         waveformContainer->graphToggle.setToggleState(true, juce::dontSendNotification);
         if (auto* overlay = waveformContainer->overlay.get())
@@ -590,7 +591,8 @@ void ONYRLimiterAudioProcessorEditorV2::openOptimizationDataDrawer()
             [safe] {
                 if (auto* editor = safe.getComponent())
                 {
-                    if (editor->parameters.getParameter("nav4_button") != nullptr && !editor->navOn("nav4_button"))
+                    if (editor->parameters.getParameter(MainParameters::id(ONYR_PARAM_nav4_button)) != nullptr
+                        && !editor->navOn("nav4_button"))
                         editor->writeNav("nav4_button", true);
                     editor->enforceOverlayZOrder();
                 }

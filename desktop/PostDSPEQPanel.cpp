@@ -11,6 +11,7 @@
 #include "ui/dialogs/CustomNotificationDialog.h"
 #include "ui/widgets/MessageThreadRelay.h"
 #include "ui/widgets/ToggleIconButtonComponent.h"
+#include "processor/PostDSPEQParameters.h"
 
 namespace
 {
@@ -121,16 +122,16 @@ PostDSPEQPanel::PostDSPEQPanel(juce::AudioProcessorValueTreeState& tree, PostDSP
     attachButton("postdsp_fir_linear_phase", firPhaseButton);
     attachButton("postdsp_sos_freq_spacing", sosSpacingButton);
     attachButton("postdsp_enabled", *powerToggle);
-    if (postDspEqTree.getParameter("postdsp_gain_db") != nullptr)
+    if (postDspEqTree.getParameter(PostDSPEQParameters::id(ONYR_PARAM_postdsp_gain_db)) != nullptr)
         sliderAttachments.push_back(
             std::make_unique<Attachment::SliderAttachment>(postDspEqTree, "postdsp_gain_db", gainKnob->getSlider()));
-    if (postDspEqTree.getParameter("postdsp_wet_dry") != nullptr)
+    if (postDspEqTree.getParameter(PostDSPEQParameters::id(ONYR_PARAM_postdsp_wet_dry)) != nullptr)
         sliderAttachments.push_back(
             std::make_unique<Attachment::SliderAttachment>(postDspEqTree, "postdsp_wet_dry", mixKnob->getSlider()));
-    if (postDspEqTree.getParameter("postdsp_fir_size") != nullptr)
+    if (postDspEqTree.getParameter(PostDSPEQParameters::id(ONYR_PARAM_postdsp_fir_size)) != nullptr)
         comboAttachments.push_back(std::make_unique<Attachment::ComboBoxAttachment>(postDspEqTree, "postdsp_fir_size",
                                                                                     firSizeSelector.getComboBox()));
-    if (postDspEqTree.getParameter("postdsp_sos_oversample") != nullptr)
+    if (postDspEqTree.getParameter(PostDSPEQParameters::id(ONYR_PARAM_postdsp_sos_oversample)) != nullptr)
         comboAttachments.push_back(std::make_unique<Attachment::ComboBoxAttachment>(
             postDspEqTree, "postdsp_sos_oversample", sosRateSelector.getComboBox()));
     topologyButton.onStateChange = [safe = SafePanel(this), last = topologyButton.getToggleState()]() mutable {
@@ -259,7 +260,8 @@ void PostDSPEQPanel::refreshStatus()
     // The rows' topology, not the toggle's: the parameter's attachment flips the toggle first.
     const bool wasSos = rowsShowSos;
     bool useSos = topologyButton.getToggleState();
-    if (auto* sos = dynamic_cast<juce::AudioParameterBool*>(postDspEqTree.getParameter("postdsp_use_sos_filters")))
+    if (auto* sos = dynamic_cast<juce::AudioParameterBool*>(
+            postDspEqTree.getParameter(PostDSPEQParameters::id(ONYR_PARAM_postdsp_use_sos_filters))))
         useSos = sos->get();
     topologyButton.setToggleState(useSos, juce::dontSendNotification);
     applyButtonTexts();

@@ -9,6 +9,7 @@
 #include "ui/theme/ThemeManager.h"
 #include "ui/widgets/MessageThreadRelay.h"
 #include "processor/HearingProfileSlots.h"
+#include "processor/MainParameters.h"
 
 #include <algorithm>
 #include <cmath>
@@ -49,7 +50,7 @@ MobileTopBarSoundComponent::MobileTopBarSoundComponent(juce::AudioProcessorValue
 
     bypassToggle.setClickingTogglesState(true);
     bypassToggle.setWantsKeyboardFocus(false);
-    if (valueTreeState.getParameter("bypass") != nullptr)
+    if (valueTreeState.getParameter(MainParameters::id(ONYR_PARAM_bypass)) != nullptr)
         bypassAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment>(
             valueTreeState, "bypass", bypassToggle);
 
@@ -63,7 +64,7 @@ MobileTopBarSoundComponent::MobileTopBarSoundComponent(juce::AudioProcessorValue
     };
     addAndMakeVisible(*bypassButton);
 
-    if (auto* raw = valueTreeState.getRawParameterValue("bypass"))
+    if (auto* raw = valueTreeState.getRawParameterValue(MainParameters::id(ONYR_PARAM_bypass)))
         bypassed = raw->load() > 0.5f;
     bypassButton->setToggleState(!bypassed, juce::dontSendNotification);
     valueTreeState.addParameterListener("bypass", this);

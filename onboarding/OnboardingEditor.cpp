@@ -34,6 +34,7 @@
 #include "ui/theme/ColorPanel.h"
 #include "ui/widgets/MobileBottomSafeArea.h"
 #include "ui/widgets/MobileTopSafeArea.h"
+#include "processor/MainParameters.h"
 
 #include <algorithm>
 #include <cmath>
@@ -339,7 +340,7 @@ OnboardingEditor::~OnboardingEditor()
 
 bool OnboardingEditor::isCompactMode() const
 {
-    if (auto* value = processor.getMainTree().getRawParameterValue("editor_mode"))
+    if (auto* value = processor.getMainTree().getRawParameterValue(MainParameters::id(ONYR_PARAM_editor_mode)))
         return std::nearbyint(value->load()) == 1.0f;
     return false;
 }

@@ -13,6 +13,7 @@
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "ui/demo/DemoTargetRegistration.h"
 #include "common/TextCase.h"
+#include "processor/MainParameters.h"
 
 namespace
 {
@@ -315,7 +316,7 @@ void OnboardingNavigationPanel::setDrawerMode(bool drawer)
 
 bool OnboardingNavigationPanel::isCompactLayout() const
 {
-    if (const auto* value = processor.getMainTree().getRawParameterValue("editor_mode"))
+    if (const auto* value = processor.getMainTree().getRawParameterValue(MainParameters::id(ONYR_PARAM_editor_mode)))
         return juce::roundToInt(value->load()) == 1;
     return false;
 }

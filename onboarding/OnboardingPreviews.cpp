@@ -17,6 +17,7 @@
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "ui/widgets/CompactLayoutProvider.h"
 #include "ui/widgets/PreviewBackdrop.h"
+#include "processor/MainParameters.h"
 
 namespace OnboardingPreviews
 {
@@ -48,7 +49,7 @@ public:
     DrawerPreview(ONYRLimiterAudioProcessor& processor) : CompactBackdrop(360, 760)
     {
         // The drawer belongs to the compact layout ("editor_mode" 1).
-        if (auto* mode = processor.getMainTree().getParameter("editor_mode"))
+        if (auto* mode = processor.getMainTree().getParameter(MainParameters::id(ONYR_PARAM_editor_mode)))
             mode->setValueNotifyingHost(mode->convertTo0to1(1.0f));
         panel = &place(std::make_unique<OnboardingNavigationPanel>(processor), {0, 40, 360, 720});
         panel->setDrawerMode(true);

@@ -9,6 +9,9 @@
 #include "presets/PresetFilenameUtils.h"
 #include "processor/HearingProfileSlots.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/HearingCorrectionParameters.h"
+#include "processor/MainParameters.h"
+#include "processor/CurrentPreset.h"
 
 #include <cmath>
 #include <vector>
@@ -63,7 +66,7 @@ void PresetService::applyMainTreeValues(const std::vector<std::string>& ids, juc
                 ++skipped;
                 continue;
             }
-            if (auto* drive = mainTree.getParameter("drive"))
+            if (auto* drive = mainTree.getParameter(MainParameters::id(ONYR_PARAM_drive)))
             {
                 setPlainValueNotifyingHost(*drive, answer.value);
                 ++applied;
@@ -113,11 +116,7 @@ int PresetService::applyTreeValues(const std::vector<std::string>& ids, juce::Xm
 void PresetService::markCurrentPreset(juce::AudioProcessorValueTreeState& mainTree, const OpenedPreset& preset,
                                       const juce::String& category)
 {
-    auto& state = mainTree.state;
-    state.setProperty("currentPresetName", preset.displayName, nullptr);
-    state.setProperty("currentPresetCategory", category, nullptr);
-    state.setProperty("currentPresetFilePath", preset.path, nullptr);
-    state.setProperty("currentPresetDirty", false, nullptr);
+    CurrentPreset::markLoaded(mainTree.state, preset.displayName, category, preset.path);
 }
 
 bool PresetService::isMeterParameterLockedForPresetLoad(const juce::String& parameterId,
@@ -143,7 +142,7 @@ bool PresetService::isMeterParameterLockedForPresetLoad(const juce::String& para
 
 int PresetService::getFactoryDriveMode(juce::AudioProcessorValueTreeState& mainTree)
 {
-    auto* parameter = mainTree.getParameter("factory_drive_mode");
+    auto* parameter = mainTree.getParameter(MainParameters::id(ONYR_PARAM_factory_drive_mode));
     if (parameter == nullptr)
         return 1;
     int mode = 0;
@@ -178,7 +177,8 @@ PresetService::DriveResolution PresetService::resolveDriveOnPresetLoad(float pre
 
     bool dual = false;
     if (hearingTree != nullptr)
-        if (auto* htMode = dynamic_cast<juce::AudioParameterChoice*>(hearingTree->getParameter("htMode")))
+        if (auto* htMode = dynamic_cast<juce::AudioParameterChoice*>(
+                hearingTree->getParameter(HearingCorrectionParameters::id(ONYR_PARAM_htMode))))
             dual = htMode->getIndex() > 0;
 
     double weight = 0.0, sum = 0.0;
@@ -289,7 +289,8 @@ PresetService::LoadResult PresetService::loadParameterGroupPreset(
     {
         const int index = mbeSelectorIndexForGroup(upperGroupId);
         if (index >= 0)
-            if (auto* selector = dynamic_cast<juce::AudioParameterChoice*>(target->getParameter("mbeSelector")))
+            if (auto* selector = dynamic_cast<juce::AudioParameterChoice*>(
+                    target->getParameter(HearingCorrectionParameters::id(ONYR_PARAM_mbeSelector))))
                 selector->setValueNotifyingHost(selector->convertTo0to1(static_cast<float>(index)));
     }
 

@@ -4,6 +4,7 @@
 #include "presets/PresetService.h"
 
 #include "common/PresetParameterGroups.h"
+#include "processor/CurrentPreset.h"
 
 #include <cmath>
 #include <map>
@@ -115,9 +116,7 @@ juce::String PresetService::loadFullStatePresetSoft(const juce::File& presetFile
     // The tail holds the state tree itself (shared), so it stays valid whatever happens to the
     // caller's objects before the message thread runs it.
     auto markLoaded = [state = mainTree.state, displayName, path]() mutable {
-        state.setProperty("currentPresetName", displayName, nullptr);
-        state.setProperty("currentPresetCategory", "FULL_STATE", nullptr);
-        state.setProperty("currentPresetFilePath", path, nullptr);
+        CurrentPreset::markLoadedKeepingChangeMark(state, displayName, "FULL_STATE", path);
     };
 
     auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();

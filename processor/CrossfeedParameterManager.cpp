@@ -1,6 +1,7 @@
 #include "processor/CrossfeedParameterManager.h"
 
 #include "common/JoinThread.h"
+#include "processor/CrossfeedParameters.h"
 #include "processor/CrossfeedValueTreeState.h"
 
 #include <algorithm>
@@ -13,9 +14,16 @@ int flag(float v)
     return v > 0.5f ? 1 : 0;
 }
 
-double clampD(float v, double lo, double hi)
+/** A float setting kept inside its declared range. */
+double clampD(float v, int row)
 {
-    return std::clamp((double) v, lo, hi);
+    const auto& declared = CrossfeedParameters::of(row);
+    return std::clamp((double) v, declared.min, declared.max);
+}
+
+bool is(const juce::String& id, int row)
+{
+    return id == CrossfeedParameters::id(row);
 }
 } // namespace
 
@@ -49,26 +57,26 @@ bool CrossfeedParameterManager::updateParameter(const juce::String& id, float v)
 bool CrossfeedParameterManager::updateParameters1(const juce::String& id, float v)
 {
     auto& s = snapshot;
-    if (id == "cf_enabled")
+    if (is(id, ONYR_PARAM_cf_enabled))
         s.cf_enabled.store(flag(v));
-    else if (id == "cf_insertion_point")
+    else if (is(id, ONYR_PARAM_cf_insertion_point))
         s.cf_insertion_point.store((int) std::trunc(v));
-    else if (id == "cf_cutoff")
-        s.cf_cutoff.store(clampD(v, 20, 8000));
-    else if (id == "cf_highshelf")
-        s.cf_highshelf.store(clampD(v, 20, 8000));
-    else if (id == "cf_feedback_param_db")
-        s.cf_feedback_param_db.store(clampD(v, 6, 20));
-    else if (id == "cf_boost_db")
-        s.cf_boost_db.store(clampD(v, 1, 10));
-    else if (id == "cf_enable_fc")
+    else if (is(id, ONYR_PARAM_cf_cutoff))
+        s.cf_cutoff.store(clampD(v, ONYR_PARAM_cf_cutoff));
+    else if (is(id, ONYR_PARAM_cf_highshelf))
+        s.cf_highshelf.store(clampD(v, ONYR_PARAM_cf_highshelf));
+    else if (is(id, ONYR_PARAM_cf_feedback_param_db))
+        s.cf_feedback_param_db.store(clampD(v, ONYR_PARAM_cf_feedback_param_db));
+    else if (is(id, ONYR_PARAM_cf_boost_db))
+        s.cf_boost_db.store(clampD(v, ONYR_PARAM_cf_boost_db));
+    else if (is(id, ONYR_PARAM_cf_enable_fc))
         s.cf_enable_fc.store(flag(v));
-    else if (id == "cf_approach")
+    else if (is(id, ONYR_PARAM_cf_approach))
         s.cf_approach.store((int) std::trunc(v));
-    else if (id == "cf_focus")
-        s.cf_focus.store(clampD(v, 0, 6));
-    else if (id == "cf_width")
-        s.cf_width.store(clampD(v, 0, 6));
+    else if (is(id, ONYR_PARAM_cf_focus))
+        s.cf_focus.store(clampD(v, ONYR_PARAM_cf_focus));
+    else if (is(id, ONYR_PARAM_cf_width))
+        s.cf_width.store(clampD(v, ONYR_PARAM_cf_width));
     else
         return false;
     return true;
@@ -77,23 +85,23 @@ bool CrossfeedParameterManager::updateParameters1(const juce::String& id, float 
 bool CrossfeedParameterManager::updateParameters2(const juce::String& id, float v)
 {
     auto& s = snapshot;
-    if (id == "cf_input")
-        s.cf_input.store(clampD(v, -20, 20));
-    else if (id == "cf_output")
-        s.cf_output.store(clampD(v, -20, 20));
-    else if (id == "cf_wetdry")
-        s.cf_wetdry.store(clampD(v, 0, 100));
-    else if (id == "cf_bypass")
+    if (is(id, ONYR_PARAM_cf_input))
+        s.cf_input.store(clampD(v, ONYR_PARAM_cf_input));
+    else if (is(id, ONYR_PARAM_cf_output))
+        s.cf_output.store(clampD(v, ONYR_PARAM_cf_output));
+    else if (is(id, ONYR_PARAM_cf_wetdry))
+        s.cf_wetdry.store(clampD(v, ONYR_PARAM_cf_wetdry));
+    else if (is(id, ONYR_PARAM_cf_bypass))
         s.cf_bypass.store(flag(v));
-    else if (id == "cf_Regulate")
+    else if (is(id, ONYR_PARAM_cf_Regulate))
         s.cf_Regulate.store(flag(v));
-    else if (id == "cf_peak_smoother")
-        s.cf_peak_smoother.store(clampD(v, 0.001, 1));
-    else if (id == "cf_rms_smoother")
-        s.cf_rms_smoother.store(clampD(v, 0.001, 1));
-    else if (id == "cf_limiter_release")
-        s.cf_limiter_release.store(clampD(v, 0, 1));
-    else if (id == "cf_targetSampleRate")
+    else if (is(id, ONYR_PARAM_cf_peak_smoother))
+        s.cf_peak_smoother.store(clampD(v, ONYR_PARAM_cf_peak_smoother));
+    else if (is(id, ONYR_PARAM_cf_rms_smoother))
+        s.cf_rms_smoother.store(clampD(v, ONYR_PARAM_cf_rms_smoother));
+    else if (is(id, ONYR_PARAM_cf_limiter_release))
+        s.cf_limiter_release.store(clampD(v, ONYR_PARAM_cf_limiter_release));
+    else if (is(id, ONYR_PARAM_cf_targetSampleRate))
         s.cf_targetSampleRate.store((int) std::trunc(v));
     else
         return false;
@@ -103,16 +111,16 @@ bool CrossfeedParameterManager::updateParameters2(const juce::String& id, float 
 bool CrossfeedParameterManager::updateParameters3(const juce::String& id, float v)
 {
     auto& s = snapshot;
-    if (id == "cf_legacyWarping")
+    if (is(id, ONYR_PARAM_cf_legacyWarping))
         s.cf_legacyWarping.store(flag(v));
-    else if (id == "cf_max_gain_db")
-        s.cf_max_gain_db.store(clampD(v, 0, 24));
-    else if (id == "cf_min_gain_db")
-        s.cf_min_gain_db.store(clampD(v, -24, 0));
-    else if (id == "cf_limiter_threshold")
-        s.cf_limiter_threshold.store(clampD(v, 0.1, 1));
-    else if (id == "cf_OutTrim")
-        s.cf_OutTrim.store(clampD(v, 0, 2));
+    else if (is(id, ONYR_PARAM_cf_max_gain_db))
+        s.cf_max_gain_db.store(clampD(v, ONYR_PARAM_cf_max_gain_db));
+    else if (is(id, ONYR_PARAM_cf_min_gain_db))
+        s.cf_min_gain_db.store(clampD(v, ONYR_PARAM_cf_min_gain_db));
+    else if (is(id, ONYR_PARAM_cf_limiter_threshold))
+        s.cf_limiter_threshold.store(clampD(v, ONYR_PARAM_cf_limiter_threshold));
+    else if (is(id, ONYR_PARAM_cf_OutTrim))
+        s.cf_OutTrim.store(clampD(v, ONYR_PARAM_cf_OutTrim));
     else
         return false;
     return true;

@@ -1,34 +1,39 @@
 #pragma once
-// Atomic copy of the 24 crossfeed settings (flags and indices as ints, the rest as doubles).
+// Atomic copy of the 24 crossfeed settings (flags and indices as ints, the rest as doubles), each
+// first at its tree's default.
+
+#include "processor/CrossfeedParameters.h"
 
 #include <atomic>
 
 struct CrossfeedParameterSnapshot
 {
-    std::atomic<int> cf_enabled{0};
-    std::atomic<int> cf_insertion_point{1};
-    std::atomic<double> cf_cutoff{700.0};
-    std::atomic<double> cf_highshelf{950.0};
-    std::atomic<double> cf_feedback_param_db{6.0};
-    std::atomic<double> cf_boost_db{2.0};
-    std::atomic<int> cf_enable_fc{1};
-    std::atomic<int> cf_approach{1};
-    std::atomic<double> cf_focus{0.0};
-    std::atomic<double> cf_width{0.0};
-    std::atomic<double> cf_input{(double) -4.4703484e-07f};
-    std::atomic<double> cf_output{(double) -4.4703484e-07f};
-    std::atomic<double> cf_wetdry{60.0};
-    std::atomic<int> cf_bypass{0};
-    std::atomic<int> cf_Regulate{0};
-    std::atomic<double> cf_peak_smoother{(double) 0.86f};
-    std::atomic<double> cf_rms_smoother{(double) 0.9f};
-    std::atomic<double> cf_limiter_release{(double) 0.15f};
-    std::atomic<int> cf_targetSampleRate{1};
-    std::atomic<int> cf_legacyWarping{0};
-    std::atomic<double> cf_max_gain_db{12.0};
-    std::atomic<double> cf_min_gain_db{-12.0};
-    std::atomic<double> cf_limiter_threshold{1.0};
-    std::atomic<double> cf_OutTrim{(double) 0.22f};
+    std::atomic<int> cf_enabled{static_cast<int>(CrossfeedParameters::defaultOf(ONYR_PARAM_cf_enabled))};
+    std::atomic<int> cf_insertion_point{
+        static_cast<int>(CrossfeedParameters::defaultOf(ONYR_PARAM_cf_insertion_point))};
+    std::atomic<double> cf_cutoff{CrossfeedParameters::heldDefaultOf(ONYR_PARAM_cf_cutoff)};
+    std::atomic<double> cf_highshelf{CrossfeedParameters::heldDefaultOf(ONYR_PARAM_cf_highshelf)};
+    std::atomic<double> cf_feedback_param_db{CrossfeedParameters::heldDefaultOf(ONYR_PARAM_cf_feedback_param_db)};
+    std::atomic<double> cf_boost_db{CrossfeedParameters::heldDefaultOf(ONYR_PARAM_cf_boost_db)};
+    std::atomic<int> cf_enable_fc{static_cast<int>(CrossfeedParameters::defaultOf(ONYR_PARAM_cf_enable_fc))};
+    std::atomic<int> cf_approach{static_cast<int>(CrossfeedParameters::defaultOf(ONYR_PARAM_cf_approach))};
+    std::atomic<double> cf_focus{CrossfeedParameters::heldDefaultOf(ONYR_PARAM_cf_focus)};
+    std::atomic<double> cf_width{CrossfeedParameters::heldDefaultOf(ONYR_PARAM_cf_width)};
+    std::atomic<double> cf_input{CrossfeedParameters::heldDefaultOf(ONYR_PARAM_cf_input)};
+    std::atomic<double> cf_output{CrossfeedParameters::heldDefaultOf(ONYR_PARAM_cf_output)};
+    std::atomic<double> cf_wetdry{CrossfeedParameters::heldDefaultOf(ONYR_PARAM_cf_wetdry)};
+    std::atomic<int> cf_bypass{static_cast<int>(CrossfeedParameters::defaultOf(ONYR_PARAM_cf_bypass))};
+    std::atomic<int> cf_Regulate{static_cast<int>(CrossfeedParameters::defaultOf(ONYR_PARAM_cf_Regulate))};
+    std::atomic<double> cf_peak_smoother{CrossfeedParameters::heldDefaultOf(ONYR_PARAM_cf_peak_smoother)};
+    std::atomic<double> cf_rms_smoother{CrossfeedParameters::heldDefaultOf(ONYR_PARAM_cf_rms_smoother)};
+    std::atomic<double> cf_limiter_release{CrossfeedParameters::heldDefaultOf(ONYR_PARAM_cf_limiter_release)};
+    std::atomic<int> cf_targetSampleRate{
+        static_cast<int>(CrossfeedParameters::defaultOf(ONYR_PARAM_cf_targetSampleRate))};
+    std::atomic<int> cf_legacyWarping{static_cast<int>(CrossfeedParameters::defaultOf(ONYR_PARAM_cf_legacyWarping))};
+    std::atomic<double> cf_max_gain_db{CrossfeedParameters::heldDefaultOf(ONYR_PARAM_cf_max_gain_db)};
+    std::atomic<double> cf_min_gain_db{CrossfeedParameters::heldDefaultOf(ONYR_PARAM_cf_min_gain_db)};
+    std::atomic<double> cf_limiter_threshold{CrossfeedParameters::heldDefaultOf(ONYR_PARAM_cf_limiter_threshold)};
+    std::atomic<double> cf_OutTrim{CrossfeedParameters::heldDefaultOf(ONYR_PARAM_cf_OutTrim)};
 
     void copyTo(CrossfeedParameterSnapshot& t) const
     {

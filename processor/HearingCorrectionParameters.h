@@ -3,7 +3,7 @@
 // table (ONYR_PARAM_globCorrUp, ...), where its identifier, kind, range and default are declared
 // once; code that addresses the tree takes the identifier from the row instead of writing it out.
 
-#include "engine/onyr_param_table.h"
+#include "processor/ParameterRows.h"
 
 namespace HearingCorrectionParameters
 {
@@ -12,10 +12,5 @@ constexpr int firstRow = ONYR_PARAM_hearingCorrectionEnabled;
 constexpr int endRow = ONYR_PARAM_bandParamCrB5P2 + 1;
 constexpr int firstFamilyRow = ONYR_PARAM_numBandRef;
 
-/** The identifier of a row ("globCorrUp" for ONYR_PARAM_globCorrUp); static text, so any thread
- *  may compare with it. */
-inline const char* id(int row)
-{
-    return onyr_param_table[row].identifier;
-}
+using ParameterRows::id;
 } // namespace HearingCorrectionParameters

@@ -2,8 +2,11 @@
 
 #include "processor/ConvolutionParameterSnapshot.h"
 #include "processor/CrossfeedParameterSnapshot.h"
+#include "processor/CrossfeedParameters.h"
 #include "processor/HearingCorrectionParameters.h"
+#include "processor/MainParameters.h"
 #include "processor/PostDSPEQParameterSnapshot.h"
+#include "processor/PostDSPEQParameters.h"
 #include "processor/MultibandParameterSnapshot.h"
 
 #include <algorithm>
@@ -69,123 +72,143 @@ void applyMacroModifiers(MultibandParameterSnapshot& s, const MacroModifierSnaps
     if (!modifiers.hasActiveFactor())
         return;
     using namespace MacroModifierRules;
-    auto f = [&](std::atomic<float>& field, const char* id, float min, float max) {
-        applyFloat(field, modifiers.offsetOf(id), min, max);
+    // Each parameter by its row of the engine table, which holds its identifier and its range;
+    // a range given beside the row is the macro's own (it differs from the row's) or one the row
+    // does not hold.
+    auto f = [&](std::atomic<float>& field, int row) {
+        const auto& declared = onyr_param_table[row];
+        applyFloat(field, modifiers.offsetOf(declared.identifier), static_cast<float>(declared.min),
+                   static_cast<float>(declared.max));
     };
-    auto i = [&](std::atomic<int32_t>& field, const char* id, float min, float max) {
-        applyInt(field, modifiers.offsetOf(id), min, max);
+    auto fWithin = [&](std::atomic<float>& field, int row, float min, float max) {
+        applyFloat(field, modifiers.offsetOf(onyr_param_table[row].identifier), min, max);
     };
-    auto b = [&](std::atomic<bool>& field, const char* id) { applyFlag(field, modifiers.offsetOf(id)); };
-    constexpr float laMin = 0.01f, laMax = 15.0f; // every look-ahead
+    auto i = [&](std::atomic<int32_t>& field, int row) {
+        const auto& declared = onyr_param_table[row];
+        applyInt(field, modifiers.offsetOf(declared.identifier), static_cast<float>(declared.min),
+                 static_cast<float>(declared.max));
+    };
+    auto iWithin = [&](std::atomic<int32_t>& field, int row, float min, float max) {
+        applyInt(field, modifiers.offsetOf(onyr_param_table[row].identifier), min, max);
+    };
+    auto b = [&](std::atomic<bool>& field, int row) {
+        applyFlag(field, modifiers.offsetOf(onyr_param_table[row].identifier));
+    };
+    // Every look-ahead moves from 0.01 ms, above its parameter's 0.001 ms floor; the first Onyr
+    // pass's attack from 0.0001 ms, below its parameter's floor.
+    constexpr float laMin = 0.01f, laMax = 15.0f;
+    constexpr float onyrAttackMin = 0.0001f;
+    using MainParameters::releaseMax;
+    using MainParameters::releaseMin;
 
-    f(s.input, "input", -20.0f, 20.0f);
-    f(s.output, "output", -20.0f, 20.0f);
-    f(s.drive, "drive", 0.0f, 20.0f);
-    f(s.threshold, "threshold", -30.0f, 0.0f);
-    f(s.ch_link, "ch_link", 0.0f, 1.0f);
-    f(s.tone_balance, "tone_balance", -1.0f, 1.0f);
-    f(s.frequency_response, "frequency_response", 0.0f, 1.0f);
-    f(s.reconstruction_freq_power, "reconstruction_freq_power", 0.0f, 2.0f);
-    i(s.reconstruction_method, "reconstruction_method", 0.0f, 4.0f);
-    f(s.driveReductionScale, "driveReductionScale", -5.0f, 2.0f);
-    f(s.freq_attack_scale, "freq_attack_scale", 0.0f, 1.0f);
-    f(s.freq_release_scale, "freq_release_scale", 0.0f, 1.0f);
-    f(s.safety_attack, "safety_attack", 0.0f, 5.0f);
-    f(s.safety_release, "safety_release", 1.0f, 500.0f);
-    f(s.safety_knee, "safety_knee", 0.0f, 12.0f);
+    f(s.input, ONYR_PARAM_input);
+    f(s.output, ONYR_PARAM_output);
+    f(s.drive, ONYR_PARAM_drive);
+    f(s.threshold, ONYR_PARAM_threshold);
+    f(s.ch_link, ONYR_PARAM_ch_link);
+    f(s.tone_balance, ONYR_PARAM_tone_balance);
+    f(s.frequency_response, ONYR_PARAM_frequency_response);
+    f(s.reconstruction_freq_power, ONYR_PARAM_reconstruction_freq_power);
+    iWithin(s.reconstruction_method, ONYR_PARAM_reconstruction_method, 0.0f, 4.0f); // a choice of five
+    f(s.driveReductionScale, ONYR_PARAM_driveReductionScale);
+    f(s.freq_attack_scale, ONYR_PARAM_freq_attack_scale);
+    f(s.freq_release_scale, ONYR_PARAM_freq_release_scale);
+    f(s.safety_attack, ONYR_PARAM_safety_attack);
+    f(s.safety_release, ONYR_PARAM_safety_release);
+    f(s.safety_knee, ONYR_PARAM_safety_knee);
 
-    f(s.attackLimiter1Slot1, "attackLimiter1Slot1", 0.0001f, 5.0f);
-    f(s.releaseLimiter1Slot1, "releaseLimiter1Slot1", 1.0f, 500.0f);
-    f(s.lookaheadLimiter1Slot1, "lookaheadLimiter1Slot1", laMin, laMax);
-    f(s.maxFilterCutoffLimiter1Slot1, "maxFilterCutoffLimiter1Slot1", 50.0f, 20000.0f);
-    f(s.maxFilterSlopeLimiter1Slot1, "maxFilterSlopeLimiter1Slot1", 6.0f, 48.0f);
-    f(s.thresholdLimiter2Slot1, "thresholdLimiter2Slot1", -30.0f, 0.0f);
-    f(s.attackLimiter2Slot1, "attackLimiter2Slot1", 0.001f, 5.0f);
-    f(s.releaseLimiter2Slot1, "releaseLimiter2Slot1", 1.0f, 500.0f);
-    f(s.lookaheadLimiter2Slot1, "lookaheadLimiter2Slot1", laMin, laMax);
-    f(s.maxFilterCutoffLimiter2Slot1, "maxFilterCutoffLimiter2Slot1", 50.0f, 20000.0f);
-    f(s.maxFilterSlopeLimiter2Slot1, "maxFilterSlopeLimiter2Slot1", 6.0f, 48.0f);
+    fWithin(s.attackLimiter1Slot1, ONYR_PARAM_attackLimiter1Slot1, onyrAttackMin, 5.0f);
+    f(s.releaseLimiter1Slot1, ONYR_PARAM_releaseLimiter1Slot1);
+    fWithin(s.lookaheadLimiter1Slot1, ONYR_PARAM_lookaheadLimiter1Slot1, laMin, laMax);
+    f(s.maxFilterCutoffLimiter1Slot1, ONYR_PARAM_maxFilterCutoffLimiter1Slot1);
+    f(s.maxFilterSlopeLimiter1Slot1, ONYR_PARAM_maxFilterSlopeLimiter1Slot1);
+    f(s.thresholdLimiter2Slot1, ONYR_PARAM_thresholdLimiter2Slot1);
+    f(s.attackLimiter2Slot1, ONYR_PARAM_attackLimiter2Slot1);
+    f(s.releaseLimiter2Slot1, ONYR_PARAM_releaseLimiter2Slot1);
+    fWithin(s.lookaheadLimiter2Slot1, ONYR_PARAM_lookaheadLimiter2Slot1, laMin, laMax);
+    f(s.maxFilterCutoffLimiter2Slot1, ONYR_PARAM_maxFilterCutoffLimiter2Slot1);
+    f(s.maxFilterSlopeLimiter2Slot1, ONYR_PARAM_maxFilterSlopeLimiter2Slot1);
 
-    f(s.kneeWidthSimpleLimiter1Slot1, "kneeWidthSimpleLimiter1Slot1", 0.0f, 20.0f);
-    f(s.attackSimpleLimiter1Slot1, "attackSimpleLimiter1Slot1", 0.001f, 5.0f);
-    f(s.releaseSimpleLimiter1Slot1, "releaseSimpleLimiter1Slot1", 1.0f, 500.0f);
-    f(s.lookaheadSimpleLimiter1Slot1, "lookaheadSimpleLimiter1Slot1", laMin, laMax);
-    f(s.thresholdSimpleLimiter2Slot1, "thresholdSimpleLimiter2Slot1", -30.0f, 0.0f);
-    f(s.kneeWidthSimpleLimiter2Slot1, "kneeWidthSimpleLimiter2Slot1", 0.0f, 20.0f);
-    f(s.attackSimpleLimiter2Slot1, "attackSimpleLimiter2Slot1", 0.001f, 5.0f);
-    f(s.releaseSimpleLimiter2Slot1, "releaseSimpleLimiter2Slot1", 1.0f, 500.0f);
-    f(s.lookaheadSimpleLimiter2Slot1, "lookaheadSimpleLimiter2Slot1", laMin, laMax);
+    f(s.kneeWidthSimpleLimiter1Slot1, ONYR_PARAM_kneeWidthSimpleLimiter1Slot1);
+    f(s.attackSimpleLimiter1Slot1, ONYR_PARAM_attackSimpleLimiter1Slot1);
+    f(s.releaseSimpleLimiter1Slot1, ONYR_PARAM_releaseSimpleLimiter1Slot1);
+    fWithin(s.lookaheadSimpleLimiter1Slot1, ONYR_PARAM_lookaheadSimpleLimiter1Slot1, laMin, laMax);
+    f(s.thresholdSimpleLimiter2Slot1, ONYR_PARAM_thresholdSimpleLimiter2Slot1);
+    f(s.kneeWidthSimpleLimiter2Slot1, ONYR_PARAM_kneeWidthSimpleLimiter2Slot1);
+    f(s.attackSimpleLimiter2Slot1, ONYR_PARAM_attackSimpleLimiter2Slot1);
+    f(s.releaseSimpleLimiter2Slot1, ONYR_PARAM_releaseSimpleLimiter2Slot1);
+    fWithin(s.lookaheadSimpleLimiter2Slot1, ONYR_PARAM_lookaheadSimpleLimiter2Slot1, laMin, laMax);
 
-    f(s.standardAttackL1S1, "standardAttackL1S1", 0.001f, 5.0f);
-    f(s.standardReleaseL1S1, "standardReleaseL1S1", 1.0f, 100.0f);
-    f(s.standardLookaheadL1S1, "standardLookaheadL1S1", laMin, laMax);
-    f(s.standardSmoothAmountL1S1, "standardSmoothAmountL1S1", 0.0f, 1.0f);
-    f(s.standardAutoEnvTransL1S1, "standardAutoEnvTransL1S1", 1.0f, 50.0f);
-    f(s.standardThresholdL2S1, "standardThresholdL2S1", -30.0f, 0.0f);
-    f(s.standardAttackL2S1, "standardAttackL2S1", 0.001f, 5.0f);
-    f(s.standardReleaseL2S1, "standardReleaseL2S1", 1.0f, 100.0f);
-    f(s.standardLookaheadL2S1, "standardLookaheadL2S1", laMin, laMax);
-    f(s.standardSmoothAmountL2S1, "standardSmoothAmountL2S1", 0.0f, 1.0f);
-    f(s.standardAutoEnvTransL2S1, "standardAutoEnvTransL2S1", 1.0f, 50.0f);
+    f(s.standardAttackL1S1, ONYR_PARAM_standardAttackL1S1);
+    f(s.standardReleaseL1S1, ONYR_PARAM_standardReleaseL1S1);
+    fWithin(s.standardLookaheadL1S1, ONYR_PARAM_standardLookaheadL1S1, laMin, laMax);
+    f(s.standardSmoothAmountL1S1, ONYR_PARAM_standardSmoothAmountL1S1);
+    f(s.standardAutoEnvTransL1S1, ONYR_PARAM_standardAutoEnvTransL1S1);
+    f(s.standardThresholdL2S1, ONYR_PARAM_standardThresholdL2S1);
+    f(s.standardAttackL2S1, ONYR_PARAM_standardAttackL2S1);
+    f(s.standardReleaseL2S1, ONYR_PARAM_standardReleaseL2S1);
+    fWithin(s.standardLookaheadL2S1, ONYR_PARAM_standardLookaheadL2S1, laMin, laMax);
+    f(s.standardSmoothAmountL2S1, ONYR_PARAM_standardSmoothAmountL2S1);
+    f(s.standardAutoEnvTransL2S1, ONYR_PARAM_standardAutoEnvTransL2S1);
 
-    f(s.enhancedAttackL1S1, "enhancedAttackL1S1", 0.001f, 5.0f);
-    f(s.enhancedReleaseL1S1, "enhancedReleaseL1S1", 1.0f, 100.0f);
-    f(s.enhancedLookaheadL1S1, "enhancedLookaheadL1S1", laMin, laMax);
-    f(s.enhancedRunningAvgSizeL1S1, "enhancedRunningAvgSizeL1S1", 1.0f, 256.0f);
-    f(s.enhancedRunningAvgWeightL1S1, "enhancedRunningAvgWeightL1S1", 0.0f, 1.0f);
-    f(s.enhancedMaxFilterLengthL1S1, "enhancedMaxFilterLengthL1S1", 1.0f, 512.0f);
-    f(s.enhancedMaxFilterHoldL1S1, "enhancedMaxFilterHoldL1S1", 0.0f, 10.0f);
-    f(s.enhancedThresholdL2S1, "enhancedThresholdL2S1", -30.0f, 0.0f);
-    f(s.enhancedAttackL2S1, "enhancedAttackL2S1", 0.001f, 5.0f);
-    f(s.enhancedReleaseL2S1, "enhancedReleaseL2S1", 1.0f, 100.0f);
-    f(s.enhancedLookaheadL2S1, "enhancedLookaheadL2S1", laMin, laMax);
-    f(s.enhancedRunningAvgSizeL2S1, "enhancedRunningAvgSizeL2S1", 1.0f, 256.0f);
-    f(s.enhancedRunningAvgWeightL2S1, "enhancedRunningAvgWeightL2S1", 0.0f, 1.0f);
-    f(s.enhancedMaxFilterLengthL2S1, "enhancedMaxFilterLengthL2S1", 1.0f, 512.0f);
-    f(s.enhancedMaxFilterHoldL2S1, "enhancedMaxFilterHoldL2S1", 0.0f, 10.0f);
+    f(s.enhancedAttackL1S1, ONYR_PARAM_enhancedAttackL1S1);
+    f(s.enhancedReleaseL1S1, ONYR_PARAM_enhancedReleaseL1S1);
+    fWithin(s.enhancedLookaheadL1S1, ONYR_PARAM_enhancedLookaheadL1S1, laMin, laMax);
+    f(s.enhancedRunningAvgSizeL1S1, ONYR_PARAM_enhancedRunningAvgSizeL1S1);
+    f(s.enhancedRunningAvgWeightL1S1, ONYR_PARAM_enhancedRunningAvgWeightL1S1);
+    f(s.enhancedMaxFilterLengthL1S1, ONYR_PARAM_enhancedMaxFilterLengthL1S1);
+    f(s.enhancedMaxFilterHoldL1S1, ONYR_PARAM_enhancedMaxFilterHoldL1S1);
+    f(s.enhancedThresholdL2S1, ONYR_PARAM_enhancedThresholdL2S1);
+    f(s.enhancedAttackL2S1, ONYR_PARAM_enhancedAttackL2S1);
+    f(s.enhancedReleaseL2S1, ONYR_PARAM_enhancedReleaseL2S1);
+    fWithin(s.enhancedLookaheadL2S1, ONYR_PARAM_enhancedLookaheadL2S1, laMin, laMax);
+    f(s.enhancedRunningAvgSizeL2S1, ONYR_PARAM_enhancedRunningAvgSizeL2S1);
+    f(s.enhancedRunningAvgWeightL2S1, ONYR_PARAM_enhancedRunningAvgWeightL2S1);
+    f(s.enhancedMaxFilterLengthL2S1, ONYR_PARAM_enhancedMaxFilterLengthL2S1);
+    f(s.enhancedMaxFilterHoldL2S1, ONYR_PARAM_enhancedMaxFilterHoldL2S1);
 
-    f(s.inputPeakSmoother, "inputPeakSmoother", 0.0f, 1.0f);
-    f(s.inputRmsSmoother, "inputRmsSmoother", 0.0f, 1.0f);
-    f(s.inputLimiterRelease, "inputLimiterRelease", 0.001f, 0.5f);
-    f(s.inMaxGainDb, "inMaxGainDb", -12.0f, 12.0f);
-    f(s.inMinGainDb, "inMinGainDb", -12.0f, 12.0f);
-    f(s.inCrestComp, "inCrestComp", 0.0f, 1.0f);
+    f(s.inputPeakSmoother, ONYR_PARAM_inputPeakSmoother);
+    f(s.inputRmsSmoother, ONYR_PARAM_inputRmsSmoother);
+    f(s.inputLimiterRelease, ONYR_PARAM_inputLimiterRelease);
+    f(s.inMaxGainDb, ONYR_PARAM_inMaxGainDb);
+    f(s.inMinGainDb, ONYR_PARAM_inMinGainDb);
+    f(s.inCrestComp, ONYR_PARAM_inCrestComp);
 
-    f(s.adaptTargetPercent, "adaptTargetPercent", 0.0f, 2.0f);
-    f(s.adaptEvalIntervalMs, "adaptEvalIntervalMs", 5.0f, 100.0f);
-    f(s.adaptRampRateDbSec, "adaptRampRateDbSec", 0.1f, 5.0f);
-    f(s.adaptVelocityFloor, "adaptVelocityFloor", 0.0f, 0.5f);
-    f(s.adaptMaxDriveDb, "adaptMaxDriveDb", 0.0f, 24.0f);
-    f(s.peakAdaptThreshold, "peakAdaptThreshold", 0.8f, 1.0f);
-    f(s.adaptAccelThreshold, "adaptAccelThreshold", 0.0f, 5.0f);
-    i(s.adaptGrEngagementEvals, "adaptGrEngagementEvals", 1.0f, 16.0f);
-    f(s.adaptGrEngagementDb, "adaptGrEngagementDb", 0.0f, 1.0f);
-    f(s.adaptWeightA1Momentary, "adaptWeightA1Momentary", 0.0f, 2.0f);
-    f(s.adaptWeightBRms, "adaptWeightBRms", 0.0f, 2.0f);
-    f(s.adaptWeightBMomentary, "adaptWeightBMomentary", 0.0f, 2.0f);
-    f(s.adaptWeightCRms, "adaptWeightCRms", 0.0f, 2.0f);
-    f(s.adaptWeightCMomentary, "adaptWeightCMomentary", 0.0f, 2.0f);
-    i(s.adaptShadowAnalysisMode, "adaptShadowAnalysisMode", 0.0f, 1.0f);
+    f(s.adaptTargetPercent, ONYR_PARAM_adaptTargetPercent);
+    f(s.adaptEvalIntervalMs, ONYR_PARAM_adaptEvalIntervalMs);
+    f(s.adaptRampRateDbSec, ONYR_PARAM_adaptRampRateDbSec);
+    f(s.adaptVelocityFloor, ONYR_PARAM_adaptVelocityFloor);
+    f(s.adaptMaxDriveDb, ONYR_PARAM_adaptMaxDriveDb);
+    f(s.peakAdaptThreshold, ONYR_PARAM_peakAdaptThreshold);
+    f(s.adaptAccelThreshold, ONYR_PARAM_adaptAccelThreshold);
+    i(s.adaptGrEngagementEvals, ONYR_PARAM_adaptGrEngagementEvals);
+    f(s.adaptGrEngagementDb, ONYR_PARAM_adaptGrEngagementDb);
+    f(s.adaptWeightA1Momentary, ONYR_PARAM_adaptWeightA1Momentary);
+    f(s.adaptWeightBRms, ONYR_PARAM_adaptWeightBRms);
+    f(s.adaptWeightBMomentary, ONYR_PARAM_adaptWeightBMomentary);
+    f(s.adaptWeightCRms, ONYR_PARAM_adaptWeightCRms);
+    f(s.adaptWeightCMomentary, ONYR_PARAM_adaptWeightCMomentary);
+    iWithin(s.adaptShadowAnalysisMode, ONYR_PARAM_adaptShadowAnalysisMode, 0.0f, 1.0f); // a choice of two
 
-    b(s.outputLevelingEnabled, "outputLevelingEnabled");
-    i(s.outputBlockSize, "outputBlockSize", 1.0f, 4096.0f);
-    i(s.outputOverlap, "outputOverlap", 0.0f, 2048.0f);
-    f(s.outputPeakSmoother, "outputPeakSmoother", 0.0f, 1.0f);
-    f(s.outputRmsSmoother, "outputRmsSmoother", 0.0f, 1.0f);
-    f(s.outputLimiterRelease, "outputLimiterRelease", 0.001f, 0.95f);
-    f(s.outMaxGainDb, "outMaxGainDb", -12.0f, 12.0f);
-    f(s.outMinGainDb, "outMinGainDb", -12.0f, 12.0f);
-    f(s.outCrestComp, "outCrestComp", 0.0f, 1.0f);
+    b(s.outputLevelingEnabled, ONYR_PARAM_outputLevelingEnabled);
+    i(s.outputBlockSize, ONYR_PARAM_outputBlockSize);
+    i(s.outputOverlap, ONYR_PARAM_outputOverlap);
+    f(s.outputPeakSmoother, ONYR_PARAM_outputPeakSmoother);
+    f(s.outputRmsSmoother, ONYR_PARAM_outputRmsSmoother);
+    fWithin(s.outputLimiterRelease, ONYR_PARAM_outputLimiterRelease, releaseMin, releaseMax);
+    f(s.outMaxGainDb, ONYR_PARAM_outMaxGainDb);
+    f(s.outMinGainDb, ONYR_PARAM_outMinGainDb);
+    f(s.outCrestComp, ONYR_PARAM_outCrestComp);
 
-    f(s.softSafetyPeakSmootherMVP2, "softSafetyPeakSmootherMVP2", 0.0f, 1.0f);
-    f(s.softSafetyRmsSmootherMVP2, "softSafetyRmsSmootherMVP2", 0.0f, 1.0f);
-    f(s.softSafetyLimiterReleaseMVP2, "softSafetyLimiterReleaseMVP2", 0.001f, 0.95f);
-    i(s.softSafetyReferenceMode, "softSafetyReferenceMode", 0.0f, 2.0f);
-    f(s.softSafetyDeadband, "softSafetyDeadband", 0.0f, 6.0f);
-    f(s.softSafetyHoldMs, "softSafetyHoldMs", 0.0f, 200.0f);
-    f(s.softSafetyLookaheadMs, "softSafetyLookaheadMs", 0.0f, 5.0f);
-    f(s.softSafetyCrestBias, "softSafetyCrestBias", 0.5f, 2.0f);
-    f(s.softSafetyExploitAmount, "softSafetyExploitAmount", 0.0f, 1.0f);
+    f(s.softSafetyPeakSmootherMVP2, ONYR_PARAM_softSafetyPeakSmootherMVP2);
+    f(s.softSafetyRmsSmootherMVP2, ONYR_PARAM_softSafetyRmsSmootherMVP2);
+    fWithin(s.softSafetyLimiterReleaseMVP2, ONYR_PARAM_softSafetyLimiterReleaseMVP2, releaseMin, releaseMax);
+    i(s.softSafetyReferenceMode, ONYR_PARAM_softSafetyReferenceMode);
+    f(s.softSafetyDeadband, ONYR_PARAM_softSafetyDeadband);
+    f(s.softSafetyHoldMs, ONYR_PARAM_softSafetyHoldMs);
+    f(s.softSafetyLookaheadMs, ONYR_PARAM_softSafetyLookaheadMs);
+    f(s.softSafetyCrestBias, ONYR_PARAM_softSafetyCrestBias);
+    f(s.softSafetyExploitAmount, ONYR_PARAM_softSafetyExploitAmount);
 
     // A macro that raises the factor engages the limiter; one that lowers it bypasses it.
     float bypassFactor = 1.0f;
@@ -193,13 +216,13 @@ void applyMacroModifiers(MultibandParameterSnapshot& s, const MacroModifierSnaps
     if (std::abs(bypassFactor - 1.0f) >= 0.001f)
         s.limiter_bypass.store(bypassFactor <= 1.0f);
 
-    b(s.tone, "tone");
-    b(s.safety_enabled, "safety_enabled");
-    b(s.enabledSimpleLimiter1Slot1, "enabledSimpleLimiter1Slot1");
-    b(s.enabledSimpleLimiter2Slot1, "enabledSimpleLimiter2Slot1");
-    b(s.maxFilterEnableLimiter1Slot1, "maxFilterEnableLimiter1Slot1");
-    b(s.maxFilterEnableLimiter2Slot1, "maxFilterEnableLimiter2Slot1");
-    b(s.isOnyrMaxFilter, "isOnyrMaxFilter");
+    b(s.tone, ONYR_PARAM_tone);
+    b(s.safety_enabled, ONYR_PARAM_safety_enabled);
+    b(s.enabledSimpleLimiter1Slot1, ONYR_PARAM_enabledSimpleLimiter1Slot1);
+    b(s.enabledSimpleLimiter2Slot1, ONYR_PARAM_enabledSimpleLimiter2Slot1);
+    b(s.maxFilterEnableLimiter1Slot1, ONYR_PARAM_maxFilterEnableLimiter1Slot1);
+    b(s.maxFilterEnableLimiter2Slot1, ONYR_PARAM_maxFilterEnableLimiter2Slot1);
+    b(s.isOnyrMaxFilter, ONYR_PARAM_isOnyrMaxFilter);
 }
 
 void applyConvolutionMacroModifiers(ConvolutionParameterSnapshot& s, const MacroModifierSnapshot& modifiers) noexcept
@@ -241,31 +264,35 @@ void applyCrossfeedMacroModifiers(CrossfeedParameterSnapshot& s, const MacroModi
     if (!modifiers.hasActiveFactor())
         return;
     using namespace MacroModifierRules;
-    auto d = [&](std::atomic<double>& field, const char* id, double min, double max) {
-        applyDouble(field, modifiers.offsetOf(id), min, max);
+    // Each setting by its row; its range is the crossfeed table's.
+    auto d = [&](std::atomic<double>& field, int row) {
+        const auto& declared = CrossfeedParameters::of(row);
+        applyDouble(field, modifiers.offsetOf(CrossfeedParameters::id(row)), declared.min, declared.max);
     };
-    auto b = [&](std::atomic<int32_t>& field, const char* id) { applyFlag(field, modifiers.offsetOf(id)); };
+    auto b = [&](std::atomic<int32_t>& field, int row) {
+        applyFlag(field, modifiers.offsetOf(CrossfeedParameters::id(row)));
+    };
 
-    d(s.cf_cutoff, "cf_cutoff", 20.0, 8000.0);
-    d(s.cf_highshelf, "cf_highshelf", 20.0, 8000.0);
-    d(s.cf_feedback_param_db, "cf_feedback_param_db", 6.0, 20.0);
-    d(s.cf_boost_db, "cf_boost_db", 1.0, 10.0);
-    d(s.cf_focus, "cf_focus", 0.0, 6.0);
-    d(s.cf_width, "cf_width", 0.0, 6.0);
-    d(s.cf_input, "cf_input", -20.0, 20.0);
-    d(s.cf_output, "cf_output", -20.0, 20.0);
-    d(s.cf_wetdry, "cf_wetdry", 0.0, 100.0);
-    d(s.cf_peak_smoother, "cf_peak_smoother", 0.001, 1.0);
-    d(s.cf_rms_smoother, "cf_rms_smoother", 0.001, 1.0);
-    d(s.cf_limiter_release, "cf_limiter_release", 0.0, 1.0);
-    d(s.cf_max_gain_db, "cf_max_gain_db", 0.0, 24.0);
-    d(s.cf_min_gain_db, "cf_min_gain_db", -24.0, 0.0);
-    d(s.cf_limiter_threshold, "cf_limiter_threshold", 0.1, 1.0);
-    d(s.cf_OutTrim, "cf_OutTrim", 0.0, 2.0);
-    b(s.cf_enabled, "cf_enabled");
-    b(s.cf_bypass, "cf_bypass");
-    b(s.cf_Regulate, "cf_Regulate");
-    b(s.cf_enable_fc, "cf_enable_fc");
+    d(s.cf_cutoff, ONYR_PARAM_cf_cutoff);
+    d(s.cf_highshelf, ONYR_PARAM_cf_highshelf);
+    d(s.cf_feedback_param_db, ONYR_PARAM_cf_feedback_param_db);
+    d(s.cf_boost_db, ONYR_PARAM_cf_boost_db);
+    d(s.cf_focus, ONYR_PARAM_cf_focus);
+    d(s.cf_width, ONYR_PARAM_cf_width);
+    d(s.cf_input, ONYR_PARAM_cf_input);
+    d(s.cf_output, ONYR_PARAM_cf_output);
+    d(s.cf_wetdry, ONYR_PARAM_cf_wetdry);
+    d(s.cf_peak_smoother, ONYR_PARAM_cf_peak_smoother);
+    d(s.cf_rms_smoother, ONYR_PARAM_cf_rms_smoother);
+    d(s.cf_limiter_release, ONYR_PARAM_cf_limiter_release);
+    d(s.cf_max_gain_db, ONYR_PARAM_cf_max_gain_db);
+    d(s.cf_min_gain_db, ONYR_PARAM_cf_min_gain_db);
+    d(s.cf_limiter_threshold, ONYR_PARAM_cf_limiter_threshold);
+    d(s.cf_OutTrim, ONYR_PARAM_cf_OutTrim);
+    b(s.cf_enabled, ONYR_PARAM_cf_enabled);
+    b(s.cf_bypass, ONYR_PARAM_cf_bypass);
+    b(s.cf_Regulate, ONYR_PARAM_cf_Regulate);
+    b(s.cf_enable_fc, ONYR_PARAM_cf_enable_fc);
 }
 
 void applyPostDSPEQMacroModifiers(PostDSPEQParameterSnapshot& s, const MacroModifierSnapshot& modifiers) noexcept
@@ -273,12 +300,26 @@ void applyPostDSPEQMacroModifiers(PostDSPEQParameterSnapshot& s, const MacroModi
     if (!modifiers.hasActiveFactor())
         return;
     using namespace MacroModifierRules;
-    applyFloat(s.gainDb, modifiers.offsetOf("postdsp_gain_db"), -12.0f, 12.0f);
-    applyFloat(s.wetDry, modifiers.offsetOf("postdsp_wet_dry"), 0.0f, 100.0f);
-    applyInt(s.firSizeIndex, modifiers.offsetOf("postdsp_fir_size"), 0.0f, 4.0f);
-    applyInt(s.sosOversample, modifiers.offsetOf("postdsp_sos_oversample"), 0.0f, 2.0f);
-    applyFlag(s.enabled, modifiers.offsetOf("postdsp_enabled"));
-    applyFlag(s.useSosFilters, modifiers.offsetOf("postdsp_use_sos_filters"));
-    applyFlag(s.firLinearPhase, modifiers.offsetOf("postdsp_fir_linear_phase"));
-    applyFlag(s.sosFreqSpacing, modifiers.offsetOf("postdsp_sos_freq_spacing"));
+    // Each setting by its row; a float's range and a choice's index range are the post-DSP table's.
+    auto f = [&](std::atomic<float>& field, int row) {
+        const auto& declared = PostDSPEQParameters::of(row);
+        applyFloat(field, modifiers.offsetOf(PostDSPEQParameters::id(row)), static_cast<float>(declared.min),
+                   static_cast<float>(declared.max));
+    };
+    auto i = [&](std::atomic<int32_t>& field, int row) {
+        const auto& declared = PostDSPEQParameters::of(row);
+        applyInt(field, modifiers.offsetOf(PostDSPEQParameters::id(row)), static_cast<float>(declared.min),
+                 static_cast<float>(declared.max));
+    };
+    auto b = [&](std::atomic<int32_t>& field, int row) {
+        applyFlag(field, modifiers.offsetOf(PostDSPEQParameters::id(row)));
+    };
+    f(s.gainDb, ONYR_PARAM_postdsp_gain_db);
+    f(s.wetDry, ONYR_PARAM_postdsp_wet_dry);
+    i(s.firSizeIndex, ONYR_PARAM_postdsp_fir_size);
+    i(s.sosOversample, ONYR_PARAM_postdsp_sos_oversample);
+    b(s.enabled, ONYR_PARAM_postdsp_enabled);
+    b(s.useSosFilters, ONYR_PARAM_postdsp_use_sos_filters);
+    b(s.firLinearPhase, ONYR_PARAM_postdsp_fir_linear_phase);
+    b(s.sosFreqSpacing, ONYR_PARAM_postdsp_sos_freq_spacing);
 }

@@ -27,9 +27,9 @@ void MultibandParameterSnapshot::copyTo(MultibandParameterSnapshot& dst) const n
     // publishes it with its own release store. A sequentially consistent store is a locked
     // exchange on x86, which made this copy of 237 fields a visible part of every block.
     constexpr auto relaxed = std::memory_order_relaxed;
-#define TESSALY_SNAPSHOT_COPY(name, value) dst.name.store(name.load(relaxed), relaxed);
+#define TESSALY_SNAPSHOT_COPY(name) dst.name.store(name.load(relaxed), relaxed);
     TESSALY_MULTIBAND_SNAPSHOT_FIELDS(TESSALY_SNAPSHOT_COPY, TESSALY_SNAPSHOT_COPY, TESSALY_SNAPSHOT_COPY,
-                                      TESSALY_SNAPSHOT_COPY)
+                                      TESSALY_SNAPSHOT_COPY, TESSALY_SNAPSHOT_COPY)
 #undef TESSALY_SNAPSHOT_COPY
 }
 
@@ -38,32 +38,32 @@ bool MultibandParameterSnapshot::store(const char* identifier, float value) noex
     if (identifier == nullptr)
         return false;
     constexpr auto release = std::memory_order_release;
-#define TESSALY_STORE_FLOAT(name, defaultValue)                                                                        \
+#define TESSALY_STORE_FLOAT(name)                                                                                      \
     if (std::strcmp(identifier, #name) == 0)                                                                           \
     {                                                                                                                  \
         name.store(value, release);                                                                                    \
         return true;                                                                                                   \
     }
-#define TESSALY_STORE_INT(name, defaultValue)                                                                          \
+#define TESSALY_STORE_INT(name)                                                                                        \
     if (std::strcmp(identifier, #name) == 0)                                                                           \
     {                                                                                                                  \
         name.store(truncateToInt(value), release);                                                                     \
         return true;                                                                                                   \
     }
-#define TESSALY_STORE_BOOL(name, defaultValue)                                                                         \
+#define TESSALY_STORE_BOOL(name)                                                                                       \
     if (std::strcmp(identifier, #name) == 0)                                                                           \
     {                                                                                                                  \
         name.store(value > 0.5f, release);                                                                             \
         return true;                                                                                                   \
     }
-#define TESSALY_STORE_TRUNCATED(name, defaultValue)                                                                    \
+#define TESSALY_STORE_TRUNCATED(name)                                                                                  \
     if (std::strcmp(identifier, #name) == 0)                                                                           \
     {                                                                                                                  \
         name.store(static_cast<float>(truncateToInt(value)), release);                                                 \
         return true;                                                                                                   \
     }
     TESSALY_MULTIBAND_SNAPSHOT_FIELDS(TESSALY_STORE_FLOAT, TESSALY_STORE_INT, TESSALY_STORE_BOOL,
-                                      TESSALY_STORE_TRUNCATED)
+                                      TESSALY_STORE_TRUNCATED, TESSALY_STORE_INT)
 #undef TESSALY_STORE_FLOAT
 #undef TESSALY_STORE_INT
 #undef TESSALY_STORE_BOOL

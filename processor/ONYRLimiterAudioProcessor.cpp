@@ -12,6 +12,7 @@
 #include "processor/CrossfeedValueTreeState.h"
 #include "processor/MacroModifierApplication.h"
 #include "processor/PostDSPEQParameterKinds.h"
+#include "processor/PostDSPEQParameters.h"
 #include "processor/ProcessorServices.h"
 
 #include <algorithm>
@@ -20,29 +21,43 @@
 namespace
 {
 
+/** The post-DSP EQ tree, its settings in the order of their engine rows; each takes its numbers
+ *  from its row of the post-DSP table. */
 juce::AudioProcessorValueTreeState::ParameterLayout createPostDspLayout()
 {
+    using namespace PostDSPEQParameters;
+    const auto id = [](int row) { return juce::ParameterID{PostDSPEQParameters::id(row), 1}; };
+    const auto index = [](int row) { return static_cast<int>(defaultOf(row)); };
+    const auto on = [](int row) { return defaultOf(row) != 0.0; };
+    const auto range = [](int row) {
+        const auto& declared = of(row);
+        return juce::NormalisableRange<float>(static_cast<float>(declared.min), static_cast<float>(declared.max),
+                                              static_cast<float>(declared.step), 1.0f);
+    };
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
     layout.add(std::make_unique<PostDSPEQMetaAudioParameterChoice>(
-        juce::ParameterID{"postdsp_enabled", 1}, "Post-DSP EQ Enabled", juce::StringArray{"Off", "On"}, 0));
-    layout.add(std::make_unique<juce::AudioParameterFloat>(juce::ParameterID{"postdsp_gain_db", 1}, "Post-DSP EQ Gain",
-                                                           juce::NormalisableRange<float>(-12.0f, 12.0f, 0.1f, 1.0f),
-                                                           0.0f));
-    layout.add(
-        std::make_unique<juce::AudioParameterFloat>(juce::ParameterID{"postdsp_wet_dry", 1}, "Post-DSP EQ Wet/Dry",
-                                                    juce::NormalisableRange<float>(0.0f, 100.0f, 1.0f, 1.0f), 100.0f));
+        id(ONYR_PARAM_postdsp_enabled), "Post-DSP EQ Enabled", juce::StringArray{"Off", "On"},
+        index(ONYR_PARAM_postdsp_enabled)));
+    layout.add(std::make_unique<juce::AudioParameterFloat>(id(ONYR_PARAM_postdsp_gain_db), "Post-DSP EQ Gain",
+                                                           range(ONYR_PARAM_postdsp_gain_db),
+                                                           static_cast<float>(defaultOf(ONYR_PARAM_postdsp_gain_db))));
+    layout.add(std::make_unique<juce::AudioParameterFloat>(id(ONYR_PARAM_postdsp_wet_dry), "Post-DSP EQ Wet/Dry",
+                                                           range(ONYR_PARAM_postdsp_wet_dry),
+                                                           static_cast<float>(defaultOf(ONYR_PARAM_postdsp_wet_dry))));
     layout.add(std::make_unique<PostDSPEQMetaAudioParameterChoice>(
-        juce::ParameterID{"postdsp_fir_size", 1}, "Post-DSP EQ FIR Size",
-        juce::StringArray{"4096", "8192", "16384", "32768", "65536"}, 2));
-    layout.add(std::make_unique<PostDSPEQMetaAudioParameterBool>(juce::ParameterID{"postdsp_use_sos_filters", 1},
-                                                                 "Post-DSP EQ Use SOS Filters", false));
-    layout.add(std::make_unique<PostDSPEQMetaAudioParameterBool>(juce::ParameterID{"postdsp_fir_linear_phase", 1},
-                                                                 "Post-DSP EQ FIR Linear Phase", false));
-    layout.add(std::make_unique<PostDSPEQMetaAudioParameterChoice>(juce::ParameterID{"postdsp_sos_oversample", 1},
-                                                                   "Post-DSP EQ SOS Oversample",
-                                                                   juce::StringArray{"OFF", "176/192", "352/384"}, 1));
-    layout.add(std::make_unique<PostDSPEQMetaAudioParameterBool>(juce::ParameterID{"postdsp_sos_freq_spacing", 1},
-                                                                 "Post-DSP EQ SOS Frequency Spacing", false));
+        id(ONYR_PARAM_postdsp_fir_size), "Post-DSP EQ FIR Size",
+        juce::StringArray{"4096", "8192", "16384", "32768", "65536"}, index(ONYR_PARAM_postdsp_fir_size)));
+    layout.add(std::make_unique<PostDSPEQMetaAudioParameterBool>(
+        id(ONYR_PARAM_postdsp_use_sos_filters), "Post-DSP EQ Use SOS Filters", on(ONYR_PARAM_postdsp_use_sos_filters)));
+    layout.add(std::make_unique<PostDSPEQMetaAudioParameterBool>(id(ONYR_PARAM_postdsp_fir_linear_phase),
+                                                                 "Post-DSP EQ FIR Linear Phase",
+                                                                 on(ONYR_PARAM_postdsp_fir_linear_phase)));
+    layout.add(std::make_unique<PostDSPEQMetaAudioParameterChoice>(
+        id(ONYR_PARAM_postdsp_sos_oversample), "Post-DSP EQ SOS Oversample",
+        juce::StringArray{"OFF", "176/192", "352/384"}, index(ONYR_PARAM_postdsp_sos_oversample)));
+    layout.add(std::make_unique<PostDSPEQMetaAudioParameterBool>(id(ONYR_PARAM_postdsp_sos_freq_spacing),
+                                                                 "Post-DSP EQ SOS Frequency Spacing",
+                                                                 on(ONYR_PARAM_postdsp_sos_freq_spacing)));
     return layout;
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/MacroDefaultNames.h"
 #include "engine/onyr_param_table.h"
+#include "processor/PostDSPEQParameters.h"
 
 #include <juce_events/juce_events.h>
 
@@ -214,7 +215,7 @@ struct RangeOverride
     float minimum, maximum, defaultValue;
 };
 
-// Rows whose range or default differs from their parameter's own, and the post-DSP EQ rows.
+// Rows whose range or default differs from their parameter's own.
 const RangeOverride kOverrides[] = {
     {"adaptGrEngagementEvals", 1.0f, 16.0f, 3.0f},
     {"adaptGrEngagementDb", 0.0f, 1.0f, 0.8f},
@@ -237,10 +238,6 @@ const RangeOverride kOverrides[] = {
     {"cf_peak_smoother", 0.001f, 1.0f, 0.2f},
     {"cf_rms_smoother", 0.001f, 1.0f, 0.14f},
     {"cf_limiter_release", 0.0f, 1.0f, 0.01f},
-    {"postdsp_gain_db", -12.0f, 12.0f, 0.0f},
-    {"postdsp_wet_dry", 0.0f, 100.0f, 100.0f},
-    {"postdsp_fir_size", 0.0f, 4.0f, 2.0f},
-    {"postdsp_sos_oversample", 0.0f, 2.0f, 1.0f},
 };
 
 const std::vector<RowSpec> kPostDspRange{{"postdsp_gain_db", "Gain"},
@@ -360,7 +357,14 @@ void ParameterRouter::buildRegistry()
             else
             {
                 const int r = onyr_param_find(spec.id);
-                if (r >= 0)
+                if (r >= PostDSPEQParameters::firstRow && r < PostDSPEQParameters::endRow)
+                {
+                    // The post-DSP rows hold no range: the post-DSP table declares it.
+                    row.minValue = static_cast<float>(PostDSPEQParameters::of(r).min);
+                    row.maxValue = static_cast<float>(PostDSPEQParameters::of(r).max);
+                    row.defaultValue = static_cast<float>(PostDSPEQParameters::defaultOf(r));
+                }
+                else if (r >= 0)
                 {
                     row.minValue = static_cast<float>(onyr_param_table[r].min);
                     row.maxValue = static_cast<float>(onyr_param_table[r].max);
@@ -884,6 +888,12 @@ void ParameterRouter::loadFromValueTree(const juce::ValueTree& tree)
         recomputeAllModifiers(macroValues.data());
     }
     notifyStateChanged();
+}
+
+void ParameterRouter::storeInto(juce::ValueTree state) const
+{
+    static const juce::Identifier key{"macro_router_state"};
+    state.setProperty(key, serializeToBlob(), nullptr);
 }
 
 juce::String ParameterRouter::serializeToBlob() const

@@ -100,6 +100,9 @@ public:
     void loadBuiltInDefaults();
     /** The persisted "MacroRouterState" form as XML text. */
     juce::String serializeToBlob() const;
+    /** Stores that text in the main tree's state, where the processor keeps the routing
+     *  ("macro_router_state"). Message thread. */
+    void storeInto(juce::ValueTree state) const;
     /** The "MacroRouterState" tree: display names, knobs with their bipolar flags, toggles, slots. */
     juce::ValueTree saveToValueTree() const;
     /** Loads a "MacroRouterState" tree as one batch (one notification); any other tree is ignored. */

@@ -17,6 +17,7 @@
 #include "ui/widgets/MessageThreadRelay.h"
 #include "ui/widgets/MobileScrollBarStyle.h"
 #include "ui/widgets/MobileStepperPreferences.h"
+#include "processor/MainParameters.h"
 
 #include <cmath>
 
@@ -932,14 +933,16 @@ void SettingsGeneralPanel::registerDemoTargets(TargetRegistry& registry)
         };
         level.getter = [safe]() -> juce::var {
             auto* panel = safe.getComponent();
-            auto* parameter = panel != nullptr ? panel->tree.getParameter("reset_level") : nullptr;
+            auto* parameter =
+                panel != nullptr ? panel->tree.getParameter(MainParameters::id(ONYR_PARAM_reset_level)) : nullptr;
             if (parameter == nullptr)
                 return {};
             return static_cast<int>(parameter->getValue() * 3.0f + 0.5f);
         };
         level.setter = [safe](const juce::var& value) {
             auto* panel = safe.getComponent();
-            auto* parameter = panel != nullptr ? panel->tree.getParameter("reset_level") : nullptr;
+            auto* parameter =
+                panel != nullptr ? panel->tree.getParameter(MainParameters::id(ONYR_PARAM_reset_level)) : nullptr;
             if (parameter != nullptr)
                 parameter->setValueNotifyingHost(static_cast<float>(juce::jlimit(0, 3, static_cast<int>(value)))
                                                  / 3.0f);

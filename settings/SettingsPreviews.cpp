@@ -5,6 +5,7 @@
 #include "settings/OptimizationPanel.h"
 #include "settings/SettingsGeneralPanel.h"
 #include "ui/backgrounds/DynamicBackgroundContainer.h"
+#include "processor/MainParameters.h"
 
 #include <cmath>
 
@@ -56,7 +57,7 @@ void fillPerformanceDemo(juce::Component& view, ONYRLimiterAudioProcessor& proce
     constexpr int block = 512;
     processor.setRateAndBufferSizeDetails(rate, block);
     processor.prepareToPlay(rate, block);
-    if (auto* measure = processor.getMainTree().getParameter("nav4_button"))
+    if (auto* measure = processor.getMainTree().getParameter(MainParameters::id(ONYR_PARAM_nav4_button)))
         measure->setValueNotifyingHost(1.0f);
     juce::AudioBuffer<float> buffer(2, block);
     juce::MidiBuffer midi;

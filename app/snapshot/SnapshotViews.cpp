@@ -75,6 +75,7 @@
 #include "hearing/editor/TessalyEditorPreviews.h"
 #include "ui/widgets/KitButtonsPreview.h"
 #include "app/snapshot/PeripheryPreviews.h"
+#include "processor/MainParameters.h"
 
 #include <cmath>
 #include <string>
@@ -177,7 +178,7 @@ std::unique_ptr<juce::Component> backgroundView(Context& context, int style)
 {
     BackgroundClock::setSource([] { return clockStartMs; });
     auto& tree = context.processor.getMainTree();
-    if (auto* parameter = tree.getParameter("backgroundStyle"))
+    if (auto* parameter = tree.getParameter(MainParameters::id(ONYR_PARAM_backgroundStyle)))
         parameter->setValueNotifyingHost(parameter->convertTo0to1((float) style));
     auto view = std::make_unique<DynamicBackgroundContainer>(tree, false);
     view->setAudioFrameSource(&context.processor.displaySampleRings[0]);
@@ -207,7 +208,8 @@ void backgroundDemo(juce::Component& view, Context& context)
 {
     auto& container = static_cast<DynamicBackgroundContainer&>(view);
     BackgroundClock::setSource([] { return clockStartMs + demoPhaseMs; });
-    if (auto* parameter = context.processor.getMainTree().getParameter("bgAnimationPaused"))
+    if (auto* parameter =
+            context.processor.getMainTree().getParameter(MainParameters::id(ONYR_PARAM_bgAnimationPaused)))
         parameter->setValueNotifyingHost(0.0f);
     waitFor([&container] { return !container.isSnapshotMode(); }, 2000);
 

@@ -2,6 +2,7 @@
 
 #include "presets/PresetService.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/MainParameters.h"
 
 bool ProcessorPresetLoader::loadFile(ONYRLimiterAudioProcessor& processor, const juce::String& path,
                                      juce::String& error)
@@ -33,7 +34,7 @@ bool ProcessorPresetLoader::loadPreset(const OnyrChat::PresetVersion& version)
         return false;
 
     auto& mainTree = processor.getMainTree();
-    if (auto* bypass = mainTree.getParameter("bypass"))
+    if (auto* bypass = mainTree.getParameter(MainParameters::id(ONYR_PARAM_bypass)))
         bypass->setValueNotifyingHost(bypass->convertTo0to1(0.0f));
     return true;
 }

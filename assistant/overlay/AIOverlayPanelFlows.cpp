@@ -12,6 +12,7 @@
 #include "presets/QuozFullPresetXml.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "processor/HearingProfileSlots.h"
+#include "processor/MainParameters.h"
 
 #include <cmath>
 
@@ -365,7 +366,7 @@ void AIOverlayPanel::submitTutorialRequest(const juce::String& text, bool routed
 
     juce::String profile = "advanced_editor";
     juce::String editorMode = "Advanced";
-    if (auto* value = parameters.getRawParameterValue("editor_mode"))
+    if (auto* value = parameters.getRawParameterValue(MainParameters::id(ONYR_PARAM_editor_mode)))
     {
         const int rounded = (int) std::lround(value->load());
         if (rounded == 1)

@@ -6,6 +6,7 @@
 #include "net/AppState.h"
 #include "ui/demo/DemoTargetHost.h"
 #include "ui/demo/DemoTargetRegistration.h"
+#include "processor/HearingCorrectionParameters.h"
 
 namespace
 {
@@ -61,16 +62,16 @@ ProfileControlsPanel::ProfileControlsPanel(juce::AudioProcessorValueTreeState& c
     addAndMakeVisible(subProfile0);
     addAndMakeVisible(subProfile1);
 
-    if (correctionTree.getParameter("hearingCorrectionEnabled") != nullptr)
+    if (correctionTree.getParameter(HearingCorrectionParameters::id(ONYR_PARAM_hearingCorrectionEnabled)) != nullptr)
         hearingCorrectionAttachment =
             std::make_unique<ButtonAttachment>(correctionTree, "hearingCorrectionEnabled", hearingCorrectionToggle);
-    if (correctionTree.getParameter("htMode") != nullptr)
+    if (correctionTree.getParameter(HearingCorrectionParameters::id(ONYR_PARAM_htMode)) != nullptr)
         profileModeAttachment = std::make_unique<ButtonAttachment>(correctionTree, "htMode", profileModeToggle);
-    if (correctionTree.getParameter("htBlend") != nullptr)
+    if (correctionTree.getParameter(HearingCorrectionParameters::id(ONYR_PARAM_htBlend)) != nullptr)
         blendAttachment = std::make_unique<SliderAttachment>(correctionTree, "htBlend", blendSlider);
-    if (correctionTree.getParameter("htSubProfile0") != nullptr)
+    if (correctionTree.getParameter(HearingCorrectionParameters::id(ONYR_PARAM_htSubProfile0)) != nullptr)
         subProfile0Attachment = std::make_unique<ComboBoxAttachment>(correctionTree, "htSubProfile0", subProfile0);
-    if (correctionTree.getParameter("htSubProfile1") != nullptr)
+    if (correctionTree.getParameter(HearingCorrectionParameters::id(ONYR_PARAM_htSubProfile1)) != nullptr)
         subProfile1Attachment = std::make_unique<ComboBoxAttachment>(correctionTree, "htSubProfile1", subProfile1);
 }
 

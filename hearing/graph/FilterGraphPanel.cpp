@@ -13,6 +13,7 @@
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/theme/ThemeManager.h"
 #include "processor/HearingProfileSlots.h"
+#include "processor/HearingCorrectionParameters.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -525,7 +526,7 @@ void FilterGraphPanel::paintHearingTest(juce::Graphics& g)
     }
 
     int subProfile = 0;
-    if (auto* value = tree.getRawParameterValue("htSubProfile0"))
+    if (auto* value = tree.getRawParameterValue(HearingCorrectionParameters::id(ONYR_PARAM_htSubProfile0)))
         subProfile = juce::roundToInt(value->load());
     const auto inPlot = [&](float y) { return y >= plot.getY() && y <= plot.getBottom(); };
     for (size_t i = 0; i < displayFrequencies.size(); ++i)

@@ -6,6 +6,7 @@
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
 #include "hearing/graph/PanelIcons.h"
+#include "processor/HearingCorrectionParameters.h"
 
 #include <cmath>
 
@@ -86,8 +87,9 @@ int FilterGraphPanel::headerPillCount() const
 void FilterGraphPanel::applyViewFromUser(int index)
 {
     index = juce::jlimit(0, headerPillCount() - 1, index);
-    auto* choice =
-        previewMode ? nullptr : dynamic_cast<juce::AudioParameterChoice*>(tree.getParameter("filterGraphData"));
+    auto* choice = previewMode ? nullptr
+                               : dynamic_cast<juce::AudioParameterChoice*>(
+                                   tree.getParameter(HearingCorrectionParameters::id(ONYR_PARAM_filterGraphData)));
     if (choice == nullptr)
     {
         // Switched here: a preview listens to no parameter, so writing one would change nothing

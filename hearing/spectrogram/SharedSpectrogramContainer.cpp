@@ -10,6 +10,7 @@
 #include "ui/widgets/RoundedDropDownContainer.h"
 #include "ui/widgets/RoundedPanelBase.h"
 #include "ui/widgets/ToggleIconButtonComponent.h"
+#include "processor/HearingCorrectionParameters.h"
 
 #include <cmath>
 
@@ -82,7 +83,8 @@ void SharedSpectrogramContainer::bindSpectrogram()
     spectrogram.plotHeightScale = 1.0f;
     spectrogram.repaint();
 
-    if (auto* warp = dynamic_cast<juce::AudioParameterFloat*>(tree.getParameter("gridWarp")))
+    if (auto* warp = dynamic_cast<juce::AudioParameterFloat*>(
+            tree.getParameter(HearingCorrectionParameters::id(ONYR_PARAM_gridWarp))))
     {
         const float value = warp->get();
         spectrogram.warpSlider.setValue(value, juce::dontSendNotification);

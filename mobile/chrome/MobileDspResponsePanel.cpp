@@ -3,6 +3,7 @@
 #include "common/LocaleManager.h"
 #include "processor/ConvolutionProcessor.h"
 #include "ui/widgets/MessageThreadRelay.h"
+#include "processor/HearingCorrectionParameters.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,7 +44,8 @@ bool MobileDspResponsePanel::readProfileEqOn() const
 {
     if (correctionTree == nullptr)
         return false;
-    auto* value = correctionTree->getRawParameterValue("hearingCorrectionEnabled");
+    auto* value =
+        correctionTree->getRawParameterValue(HearingCorrectionParameters::id(ONYR_PARAM_hearingCorrectionEnabled));
     return value != nullptr && value->load() >= 0.5f;
 }
 

@@ -15,6 +15,7 @@
 #include "ui/widgets/MessageThreadRelay.h"
 #include "ui/widgets/MobileStepperComponent.h"
 #include "ui/widgets/ToggleIconButtonComponent.h"
+#include "processor/MainParameters.h"
 
 #include <algorithm>
 #include <cmath>
@@ -208,7 +209,7 @@ DspPageAdaptDrive::DspPageAdaptDrive(juce::AudioProcessorValueTreeState& mainTre
 
     applyThemeColours();
     refreshLocalizedText();
-    const auto* leveling = tree.getRawParameterValue("inputLevelingEnabled");
+    const auto* leveling = tree.getRawParameterValue(MainParameters::id(ONYR_PARAM_inputLevelingEnabled));
     syncEnabledState(leveling != nullptr && leveling->load() >= 0.5f);
 }
 
@@ -228,7 +229,7 @@ DspPageAdaptDrive::~DspPageAdaptDrive()
 
 bool DspPageAdaptDrive::hasLevelingParameter() const
 {
-    return tree.getParameter("inputLevelingEnabled") != nullptr;
+    return tree.getParameter(MainParameters::id(ONYR_PARAM_inputLevelingEnabled)) != nullptr;
 }
 
 void DspPageAdaptDrive::configureRow(MobileStepperComponent& row, const char* descriptionKey)

@@ -16,6 +16,7 @@
 #include "ui/widgets/MessageThreadRelay.h"
 #include "ui/widgets/MobileStepperComponent.h"
 #include "ui/widgets/ToggleIconButtonComponent.h"
+#include "processor/PostDSPEQParameters.h"
 
 #include <algorithm>
 
@@ -138,12 +139,12 @@ DspPagePostDSPEQ::DspPagePostDSPEQ(juce::AudioProcessorValueTreeState* t, PostDS
         if (tree == nullptr)
             return;
         const float x = 24.0f * v - 12.0f;
-        if (auto* parameter = tree->getParameter("postdsp_gain_db"))
+        if (auto* parameter = tree->getParameter(PostDSPEQParameters::id(ONYR_PARAM_postdsp_gain_db)))
             parameter->setValueNotifyingHost(parameter->convertTo0to1(x));
         gainRow->setSecondaryValueText(dbText(x));
     };
     if (tree != nullptr)
-        if (const auto* gain = tree->getRawParameterValue("postdsp_gain_db"))
+        if (const auto* gain = tree->getRawParameterValue(PostDSPEQParameters::id(ONYR_PARAM_postdsp_gain_db)))
         {
             const float x = gain->load();
             gainRow->setManualValue(juce::jlimit(0.0f, 1.0f, (x + 12.0f) / 24.0f), juce::dontSendNotification);
@@ -234,7 +235,8 @@ void DspPagePostDSPEQ::handleDescriptionToggled(MobileStepperComponent* row, boo
 
 void DspPagePostDSPEQ::refreshEnabledState()
 {
-    const auto* enabled = tree != nullptr ? tree->getRawParameterValue("postdsp_enabled") : nullptr;
+    const auto* enabled =
+        tree != nullptr ? tree->getRawParameterValue(PostDSPEQParameters::id(ONYR_PARAM_postdsp_enabled)) : nullptr;
     const bool on = enabled != nullptr && enabled->load() >= 0.5f;
     setEditorText(statusLine, eqText(on ? "dsppage_postdspeq_status_enabled" : "dsppage_postdspeq_status_disabled"));
     setEditorColour(statusLine, on ? TemplateConstantsV2::Status::SUCCESS : TemplateConstantsV2::Text::SECONDARY);

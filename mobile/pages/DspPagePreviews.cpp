@@ -12,6 +12,7 @@
 #include "presets/PresetAssignmentFile.h"
 #include "presets/PresetDirectoryManager.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/MainParameters.h"
 
 namespace
 {
@@ -130,7 +131,7 @@ void fillMainPanelDemo(juce::Component& view, ONYRLimiterAudioProcessor& process
 
     preview->rebuild();
     auto& panel = *preview->panel;
-    if (auto* mood = processor.getMainTree().getParameter("mobile_mood_balanced"))
+    if (auto* mood = processor.getMainTree().getParameter(MainParameters::id(ONYR_PARAM_mobile_mood_balanced)))
         mood->setValueNotifyingHost(1.0f);
     panel.updateStepperPosition(1, 3);
     panel.levelGlowAlpha = 0.32f;

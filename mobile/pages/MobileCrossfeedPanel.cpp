@@ -9,6 +9,7 @@
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/widgets/MessageThreadRelay.h"
 #include "ui/widgets/MobileStepperComponent.h"
+#include "processor/CrossfeedParameters.h"
 
 #include <algorithm>
 
@@ -90,7 +91,7 @@ MobileCrossfeedPanel::MobileCrossfeedPanel(juce::AudioProcessorValueTreeState* c
     {
         tree->addParameterListener("cf_wetdry", this);
         tree->addParameterListener("cf_enabled", this);
-        const auto* enabled = tree->getRawParameterValue("cf_enabled");
+        const auto* enabled = tree->getRawParameterValue(CrossfeedParameters::id(ONYR_PARAM_cf_enabled));
         syncStepperEnabledState(enabled != nullptr && enabled->load() >= 0.5f);
     }
     refreshLocalizedText();

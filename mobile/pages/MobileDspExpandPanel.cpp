@@ -14,6 +14,9 @@
 #include "ui/widgets/MobileStepperComponent.h"
 #include "ui/widgets/PresetStepperComponent.h"
 #include "ui/widgets/ToggleIconButtonComponent.h"
+#include "processor/HearingCorrectionParameters.h"
+#include "processor/MainParameters.h"
+#include "mobile/pages/PresetStepperPosition.h"
 
 #include <algorithm>
 #include <cmath>
@@ -87,7 +90,7 @@ MobileDspExpandPanel::MobileDspExpandPanel(juce::AudioProcessorValueTreeState& t
         auto* panel = safe.getComponent();
         if (panel == nullptr)
             return;
-        if (auto* parameter = panel->mainTree.getParameter("macro_enabled"))
+        if (auto* parameter = panel->mainTree.getParameter(MainParameters::id(ONYR_PARAM_macro_enabled)))
         {
             const float next = panel->rawValue(&panel->mainTree, "macro_enabled", 0.0f) > 0.5f ? 0.0f : 1.0f;
             parameter->setValueNotifyingHost(parameter->convertTo0to1(next));
@@ -134,7 +137,8 @@ MobileDspExpandPanel::MobileDspExpandPanel(juce::AudioProcessorValueTreeState& t
     if (hearingCorrectionTree != nullptr)
     {
         hearingCorrectionTree->addParameterListener("stereoMode", this);
-        if (hearingCorrectionTree->getParameter("hearingCorrectionEnabled") != nullptr)
+        if (hearingCorrectionTree->getParameter(HearingCorrectionParameters::id(ONYR_PARAM_hearingCorrectionEnabled))
+            != nullptr)
         {
             hearingPowerToggle = std::make_unique<ToggleIconButtonComponent>();
             hearingPowerToggle->setClickingTogglesState(true);
@@ -146,7 +150,8 @@ MobileDspExpandPanel::MobileDspExpandPanel(juce::AudioProcessorValueTreeState& t
                 auto* panel = safe.getComponent();
                 if (panel == nullptr || panel->hearingCorrectionTree == nullptr || panel->hearingPowerToggle == nullptr)
                     return;
-                if (auto* parameter = panel->hearingCorrectionTree->getParameter("hearingCorrectionEnabled"))
+                if (auto* parameter = panel->hearingCorrectionTree->getParameter(
+                        HearingCorrectionParameters::id(ONYR_PARAM_hearingCorrectionEnabled)))
                     parameter->setValueNotifyingHost(panel->hearingPowerToggle->getToggleState() ? 1.0f : 0.0f);
             };
             addChildComponent(*hearingPowerToggle);
@@ -177,15 +182,16 @@ MobileDspExpandPanel::MobileDspExpandPanel(juce::AudioProcessorValueTreeState& t
 
     int mode = 2;
     if (hearingCorrectionTree != nullptr)
-        if (auto* choice = dynamic_cast<juce::AudioParameterChoice*>(hearingCorrectionTree->getParameter("stereoMode")))
+        if (auto* choice = dynamic_cast<juce::AudioParameterChoice*>(
+                hearingCorrectionTree->getParameter(HearingCorrectionParameters::id(ONYR_PARAM_stereoMode))))
             mode = choice->getIndex();
     showStereoMode(mode);
 
     setMacroComponentsEnabled(rawValue(&mainTree, "macro_enabled", 0.0f) > 0.5f);
     localeChanged();
 
-    presetIndex = (int) mainTree.state.getProperty("mobilePresetStepperIndex", presetIndex);
-    presetCount = std::max((int) mainTree.state.getProperty("mobilePresetStepperCount", presetCount), 1);
+    presetIndex = PresetStepperPosition::storedIndex(mainTree.state, presetIndex);
+    presetCount = std::max(PresetStepperPosition::storedCount(mainTree.state, presetCount), 1);
     retime();
 }
 
@@ -231,11 +237,7 @@ void MobileDspExpandPanel::onPresetSelected(int index)
         presetStepper->updateNameLabel();
         presetStepper->repaint();
     }
-    auto& state = mainTree.state;
-    if ((int) state.getProperty("mobilePresetStepperIndex", -1) != presetIndex)
-        state.setProperty("mobilePresetStepperIndex", presetIndex, nullptr);
-    if ((int) state.getProperty("mobilePresetStepperCount", -1) != presetCount)
-        state.setProperty("mobilePresetStepperCount", presetCount, nullptr);
+    PresetStepperPosition::store(mainTree.state, presetIndex, presetCount);
     repaint();
 }
 
@@ -243,7 +245,7 @@ void MobileDspExpandPanel::setStereoMode(int mode)
 {
     if (hearingCorrectionTree == nullptr)
         return;
-    if (auto* parameter = hearingCorrectionTree->getParameter("stereoMode"))
+    if (auto* parameter = hearingCorrectionTree->getParameter(HearingCorrectionParameters::id(ONYR_PARAM_stereoMode)))
         parameter->setValueNotifyingHost(parameter->convertTo0to1((float) mode));
 }
 
@@ -657,10 +659,10 @@ void MobileDspExpandPanel::valueTreePropertyChanged(juce::ValueTree&, const juce
 {
     const auto name = property.toString();
     juce::Component::SafePointer<MobileDspExpandPanel> safe(this);
-    if (name == "mobilePresetStepperIndex" || name == "mobilePresetStepperCount")
+    if (PresetStepperPosition::isPositionProperty(property))
     {
-        const int index = (int) mainTree.state.getProperty("mobilePresetStepperIndex", presetIndex);
-        int count = (int) mainTree.state.getProperty("mobilePresetStepperCount", presetCount);
+        const int index = PresetStepperPosition::storedIndex(mainTree.state, presetIndex);
+        int count = PresetStepperPosition::storedCount(mainTree.state, presetCount);
         if (count < 2)
             count = 1;
         juce::MessageManager::callAsync([safe, index, count] {

@@ -21,6 +21,9 @@
 #include "ui/widgets/MessageThreadRelay.h"
 #include "ui/widgets/MobileStepperComponent.h"
 #include "ui/widgets/ToggleIconButtonComponent.h"
+#include "processor/HearingCorrectionParameters.h"
+#include "processor/MainParameters.h"
+#include "mobile/pages/PresetStepperPosition.h"
 
 #include <algorithm>
 #include <cmath>
@@ -193,12 +196,12 @@ MobileDspMainPanel::MobileDspMainPanel(juce::AudioProcessorValueTreeState& mainT
     presetRow->resized();
     presetRow->attachToValueTreeState(mainTree);
     presetRow->setDirectEntryEnabled(false);
-    presetRow->setModernSelected(parameterPlain("outputLevelingEnabled", 0.0f) > 0.5f);
+    presetRow->setModernSelected(parameterPlain(MainParameters::id(ONYR_PARAM_outputLevelingEnabled), 0.0f) > 0.5f);
     presetRow->onListIndexChanged = [this](int index, const PresetStepperEntry&) {
         updateStepperPosition(index, (int) presetRow->listEntries.size());
     };
     presetRow->onModernToggled = [this](bool on) {
-        if (auto* p = mainTree.getParameter("outputLevelingEnabled"))
+        if (auto* p = mainTree.getParameter(MainParameters::id(ONYR_PARAM_outputLevelingEnabled)))
             p->setValueNotifyingHost(on ? 1.0f : 0.0f);
     };
     addAndMakeVisible(*presetRow);
@@ -234,15 +237,16 @@ MobileDspMainPanel::MobileDspMainPanel(juce::AudioProcessorValueTreeState& mainT
         if (name.isNotEmpty())
             updateSliderLabel(i, name);
         auto* row = i == 0 ? macroOneRow.get() : macroTwoRow.get();
-        if (mainTree.getParameter("macro_bipolar_" + juce::String(i)) != nullptr)
+        const juce::String bipolarId = MainParameters::id(ONYR_PARAM_macro_bipolar_0 + i);
+        if (mainTree.getParameter(bipolarId) != nullptr)
         {
-            row->bipolar = parameterPlain("macro_bipolar_" + juce::String(i), 0.0f) > 0.5f;
+            row->bipolar = parameterPlain(bipolarId, 0.0f) > 0.5f;
             row->updateValueText();
             row->repaint();
         }
     }
-    setMacroComponentsEnabled(mainTree.getParameter("macro_enabled") != nullptr
-                              && parameterPlain("macro_enabled", 0.0f) > 0.5f);
+    setMacroComponentsEnabled(mainTree.getParameter(MainParameters::id(ONYR_PARAM_macro_enabled)) != nullptr
+                              && parameterPlain(MainParameters::id(ONYR_PARAM_macro_enabled), 0.0f) > 0.5f);
     setLowDriveHintVisible(lowDriveRule());
     applyWarningRule();
     localeChanged();
@@ -292,9 +296,10 @@ float MobileDspMainPanel::parameterPlain(const juce::String& id, float fallback)
 
 bool MobileDspMainPanel::lowDriveRule() const
 {
-    const bool levelingOn =
-        mainTree.getParameter("inputLevelingEnabled") != nullptr && parameterPlain("inputLevelingEnabled", 0.0f) > 0.5f;
-    return !levelingOn && mainTree.getParameter("drive") != nullptr && parameterPlain("drive", 0.0f) < 0.5f;
+    const bool levelingOn = mainTree.getParameter(MainParameters::id(ONYR_PARAM_inputLevelingEnabled)) != nullptr
+                            && parameterPlain(MainParameters::id(ONYR_PARAM_inputLevelingEnabled), 0.0f) > 0.5f;
+    return !levelingOn && mainTree.getParameter(MainParameters::id(ONYR_PARAM_drive)) != nullptr
+           && parameterPlain(MainParameters::id(ONYR_PARAM_drive), 0.0f) < 0.5f;
 }
 
 // ---- preset row --------------------------------------------------------------------------------
@@ -309,8 +314,8 @@ void MobileDspMainPanel::fillPresetRowFromAssignmentFile()
     if (slots.entries.empty())
         return;
 
-    const int savedCount = mainTree.state.getProperty("mobilePresetStepperCount", 3);
-    const int savedIndex = mainTree.state.getProperty("mobilePresetStepperIndex", 1);
+    const int savedCount = PresetStepperPosition::storedCount(mainTree.state, 3);
+    const int savedIndex = PresetStepperPosition::storedIndex(mainTree.state, 1);
     const int entries = (int) slots.entries.size();
 
     presetRow->setPresetBrowserSource(slots.entries, slots.quickIndices);
@@ -366,8 +371,8 @@ void MobileDspMainPanel::moveRowTo(int position)
 
 void MobileDspMainPanel::restoreStoredStepperPosition()
 {
-    stepperPosition = std::max((int) mainTree.state.getProperty("mobilePresetStepperIndex", stepperPosition), 0);
-    stepperCount = std::max((int) mainTree.state.getProperty("mobilePresetStepperCount", stepperCount), 1);
+    stepperPosition = std::max(PresetStepperPosition::storedIndex(mainTree.state, stepperPosition), 0);
+    stepperCount = std::max(PresetStepperPosition::storedCount(mainTree.state, stepperCount), 1);
     moveRowTo(stepperPosition);
     repaint();
 }
@@ -378,10 +383,7 @@ void MobileDspMainPanel::updateStepperPosition(int index, int count)
     stepperCount = count < 2 ? 1 : count;
     moveRowTo(stepperPosition);
     repaint();
-    if ((int) mainTree.state.getProperty("mobilePresetStepperIndex", -1) != stepperPosition)
-        mainTree.state.setProperty("mobilePresetStepperIndex", stepperPosition, nullptr);
-    if ((int) mainTree.state.getProperty("mobilePresetStepperCount", -1) != stepperCount)
-        mainTree.state.setProperty("mobilePresetStepperCount", stepperCount, nullptr);
+    PresetStepperPosition::store(mainTree.state, stepperPosition, stepperCount);
 }
 
 // ---- moods and Save ----------------------------------------------------------------------------
@@ -547,8 +549,8 @@ void MobileDspMainPanel::refreshEffectiveDriveDisplay()
     }
     if (isPureDriveMacro())
     {
-        float drive = parameterPlain("drive", 0.0f);
-        if (parameterPlain("macro_enabled", 0.0f) > 0.5f)
+        float drive = parameterPlain(MainParameters::id(ONYR_PARAM_drive), 0.0f);
+        if (parameterPlain(MainParameters::id(ONYR_PARAM_macro_enabled), 0.0f) > 0.5f)
         {
             float factor = 1.0f;
             if (router->getModifierSnapshot().findFactor("drive", factor))
@@ -556,7 +558,7 @@ void MobileDspMainPanel::refreshEffectiveDriveDisplay()
         }
         drive = juce::jlimit(0.0f, 20.0f, drive);
         auto note = juce::String(drive, 1);
-        if (parameterPlain("inputLevelingEnabled", 0.0f) > 0.5f)
+        if (parameterPlain(MainParameters::id(ONYR_PARAM_inputLevelingEnabled), 0.0f) > 0.5f)
             note << "\nA" << juce::String(processor.adaptiveDriveDb.load(std::memory_order_relaxed), 1);
         if (!wasApplied || driveNoteCleared || note != lastDriveNoteText)
         {
@@ -578,7 +580,11 @@ void MobileDspMainPanel::setCorrectionState(juce::AudioProcessorValueTreeState* 
 {
     if (correctionState != nullptr)
         correctionState->removeParameterListener("hearingCorrectionEnabled", this);
-    correctionState = tree != nullptr && tree->getParameter("hearingCorrectionEnabled") != nullptr ? tree : nullptr;
+    correctionState =
+        tree != nullptr
+                && tree->getParameter(HearingCorrectionParameters::id(ONYR_PARAM_hearingCorrectionEnabled)) != nullptr
+            ? tree
+            : nullptr;
     if (correctionState != nullptr)
         correctionState->addParameterListener("hearingCorrectionEnabled", this);
     syncCorrectionRowFromState();
@@ -588,7 +594,8 @@ void MobileDspMainPanel::syncCorrectionRowFromState()
 {
     bool off = false;
     if (sheetRowLayout && correctionState != nullptr)
-        if (auto* p = correctionState->getParameter("hearingCorrectionEnabled"))
+        if (auto* p =
+                correctionState->getParameter(HearingCorrectionParameters::id(ONYR_PARAM_hearingCorrectionEnabled)))
             off = p->convertFrom0to1(p->getValue()) <= 0.5f;
     const auto note = off ? text("mobiledsp_row_correction_off") : juce::String();
     auto& row = *macroTwoRow;

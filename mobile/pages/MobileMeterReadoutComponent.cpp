@@ -6,6 +6,7 @@
 #include "common/TemplateConstantsV2Css.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "ui/widgets/MessageThreadRelay.h"
+#include "processor/MainParameters.h"
 
 #include <algorithm>
 
@@ -46,7 +47,7 @@ MobileMeterReadoutComponent::MobileMeterReadoutComponent(juce::AudioProcessorVal
     compareIcon.setIconFromSvg(compareIconSvgs[1]);
     compareIcon.setInterceptsMouseClicks(false, false);
     addAndMakeVisible(compareIcon);
-    if (auto* p = mainTree.getParameter("bypass"))
+    if (auto* p = mainTree.getParameter(MainParameters::id(ONYR_PARAM_bypass)))
         bypassed = p->getValue() > 0.5f;
     mainTree.addParameterListener("bypass", this);
     LocaleManager::getInstance().addLocaleListener(this);

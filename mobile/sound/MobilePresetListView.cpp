@@ -8,6 +8,7 @@
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "ui/widgets/HorizontalButton.h"
 #include "ui/widgets/RoundedDropDownContainer.h"
+#include "processor/HearingCorrectionParameters.h"
 
 #include <algorithm>
 
@@ -90,7 +91,7 @@ bool MobilePresetListView::eqGroupUsableInStereoMode(const juce::String& groupId
 {
     if (hearingTree == nullptr)
         return true;
-    auto* parameter = hearingTree->getParameter("stereoMode");
+    auto* parameter = hearingTree->getParameter(HearingCorrectionParameters::id(ONYR_PARAM_stereoMode));
     if (parameter == nullptr)
         return true;
     const int mode = (int) std::lround(parameter->convertFrom0to1(parameter->getValue()));

@@ -15,6 +15,7 @@
 #include "ui/widgets/ScrollingNameLabel.h"
 #include "ui/widgets/StylizedTableContainer.h"
 #include "ui/widgets/ToggleIconButtonComponent.h"
+#include "processor/HearingCorrectionParameters.h"
 
 // The component side of the phone-style preset list: children, layout, painting, the table and its
 // gestures, the action bar, language and theme changes, listeners and demonstration targets.
@@ -324,7 +325,8 @@ MobilePresetListView::MobilePresetListView(juce::AudioProcessorValueTreeState& m
     : mainTree(main), processor(proc), hearingTree(proc.getConvolutionTree())
 {
     LocaleManager::getInstance().addLocaleListener(this);
-    if (hearingTree != nullptr && hearingTree->getParameter("stereoMode") != nullptr)
+    if (hearingTree != nullptr
+        && hearingTree->getParameter(HearingCorrectionParameters::id(ONYR_PARAM_stereoMode)) != nullptr)
     {
         hearingTree->addParameterListener("stereoMode", this);
         listensToStereoMode = true;

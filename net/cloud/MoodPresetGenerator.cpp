@@ -10,6 +10,7 @@
 #include "presets/PresetDirectoryManager.h"
 #include "presets/PresetService.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/MainParameters.h"
 
 #include <algorithm>
 #include <array>
@@ -81,7 +82,7 @@ bool MoodPresetGenerator::isCloudSyncOn(juce::AudioProcessorValueTreeState& stat
 
 float MoodPresetGenerator::currentDrive(juce::AudioProcessorValueTreeState& state)
 {
-    if (auto* drive = state.getParameter("drive"))
+    if (auto* drive = state.getParameter(MainParameters::id(ONYR_PARAM_drive)))
         return drive->convertFrom0to1(drive->getValue());
     return driveWithoutParameter;
 }
@@ -94,7 +95,7 @@ juce::String MoodPresetGenerator::moodXml(const Trees& trees, float drive, int f
         return currentXml;
 
     PresetService::loadFullStatePresetSoft(factory, trees.state);
-    if (auto* driveParameter = trees.state.getParameter("drive"))
+    if (auto* driveParameter = trees.state.getParameter(MainParameters::id(ONYR_PARAM_drive)))
         PresetService::setPlainValueNotifyingHost(*driveParameter, juce::jlimit(0.0f, 20.0f, drive * factor));
     return MobileStateXml::buildFromVTS(trees.state, trees.hearingCorrection, trees.router);
 }

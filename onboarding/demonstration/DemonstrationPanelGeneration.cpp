@@ -17,6 +17,7 @@
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/dialogs/CustomConfirmDialog.h"
 #include "ui/dialogs/CustomInputDialog.h"
+#include "processor/MainParameters.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -194,7 +195,7 @@ void DemonstrationPanel::setPersonalSoundAvailable(bool made, bool selectOrigina
     toggle.setEnabled(made);
     toggle.setTooltip(made ? juce::String() : text("demo_personal_unavailable"));
     if (!made && selectOriginal && parameterTree != nullptr)
-        if (auto* bypass = parameterTree->getParameter("bypass"))
+        if (auto* bypass = parameterTree->getParameter(MainParameters::id(ONYR_PARAM_bypass)))
             bypass->setValueNotifyingHost(bypass->convertTo0to1(1.0f)); // ORIGINAL
 }
 

@@ -32,6 +32,7 @@
 #include "ui/dialogs/CustomConfirmDialog.h"
 #include "ui/dialogs/CustomInputDialog.h"
 #include "ui/dialogs/CustomNotificationDialog.h"
+#include "processor/MainParameters.h"
 
 #include <algorithm>
 
@@ -224,7 +225,7 @@ AudioPlayerPanel::AudioPlayerPanel(AudioPlayerProcessor& playerToUse, juce::Audi
 
     playerEnabled = player().isPlayerEnabled();
     if (state != nullptr)
-        if (auto* parameter = state->getRawParameterValue("demoPlayerEnabled"))
+        if (auto* parameter = state->getRawParameterValue(MainParameters::id(ONYR_PARAM_demoPlayerEnabled)))
             playerEnabled = parameter->load() > 0.5f;
     topBar->getPowerButton().setToggleState(playerEnabled, juce::dontSendNotification);
 
@@ -462,7 +463,7 @@ void AudioPlayerPanel::restoreState()
     }
 
     playerEnabled = player().isPlayerEnabled();
-    if (auto* parameter = state->getRawParameterValue("demoPlayerEnabled"))
+    if (auto* parameter = state->getRawParameterValue(MainParameters::id(ONYR_PARAM_demoPlayerEnabled)))
         playerEnabled = parameter->load() > 0.5f;
     topBar->getPowerButton().setToggleState(playerEnabled, juce::dontSendNotification);
 

@@ -12,6 +12,8 @@
 #include "processor/HearingProfileSlots.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "processor/host/OnyrPortEngine.h"
+#include "processor/MainParameters.h"
+#include "processor/CurrentPreset.h"
 
 namespace
 {
@@ -30,10 +32,7 @@ juce::StringArray resetList()
 
 void clearCurrentPreset(juce::ValueTree state)
 {
-    state.setProperty("currentPresetName", juce::String(), nullptr);
-    state.setProperty("currentPresetCategory", juce::String(), nullptr);
-    state.removeProperty("currentPresetFilePath", nullptr);
-    state.setProperty("currentPresetDirty", false, nullptr);
+    CurrentPreset::clear(state);
 }
 } // namespace
 
@@ -78,7 +77,7 @@ void PresetPanel::performFactoryReset()
     if (auto* router = processor.getParameterRouter())
     {
         router->loadBuiltInDefaults();
-        main.state.setProperty("macro_router_state", router->serializeToBlob(), nullptr);
+        router->storeInto(main.state);
     }
 
     auto* correction = processor.getConvolutionProcessor();
@@ -111,7 +110,7 @@ void PresetPanel::performFactoryReset()
         postDsp->reloadCorrectionFromVTS(true);
     }
 
-    const auto* macroEnabled = main.getRawParameterValue("macro_enabled");
+    const auto* macroEnabled = main.getRawParameterValue(MainParameters::id(ONYR_PARAM_macro_enabled));
     const bool macrosOn = macroEnabled != nullptr && macroEnabled->load() > 0.5f;
     if (correction != nullptr)
         correction->macroModifiersEnabled.store(macrosOn);

@@ -12,6 +12,8 @@
 #include "presets/PresetService.h"
 #include "processor/HearingProfileSlots.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/HearingCorrectionParameters.h"
+#include "processor/MainParameters.h"
 
 namespace TC = TemplateConstantsV2;
 
@@ -129,7 +131,8 @@ bool PresetPanel::loadMetaPreset(const PresetInfo& info)
         readTreeValues(PresetEQParameterGroups::EQ_FULL_STATE, eq, *hearingCorrectionTree);
         PresetService::loadProfileBlobsFromXml(eq, hearingCorrectionTree, processor);
         if (eq->hasAttribute("hearingCorrectionEnabled"))
-            if (auto* enabled = hearingCorrectionTree->getParameter("hearingCorrectionEnabled"))
+            if (auto* enabled = hearingCorrectionTree->getParameter(
+                    HearingCorrectionParameters::id(ONYR_PARAM_hearingCorrectionEnabled)))
                 PresetService::loadParameterFromXml(enabled, "hearingCorrectionEnabled", eq);
     }
 
@@ -145,7 +148,8 @@ bool PresetPanel::loadMetaPreset(const PresetInfo& info)
                 const auto answer =
                     PresetService::resolveDriveOnPresetLoad(static_cast<float>(limiter->getDoubleAttribute("drive")),
                                                             info.isFactory, mainTree, hearingCorrectionTree);
-                if (auto* drive = mainTree.getParameter("drive"); drive != nullptr && answer.apply)
+                if (auto* drive = mainTree.getParameter(MainParameters::id(ONYR_PARAM_drive));
+                    drive != nullptr && answer.apply)
                     PresetService::setPlainValueNotifyingHost(*drive, answer.value);
                 continue;
             }
@@ -155,7 +159,7 @@ bool PresetPanel::loadMetaPreset(const PresetInfo& info)
                 PresetService::loadParameterFromXml(parameter, id, limiter);
         }
         if (limiter->hasAttribute("limiter_bypass"))
-            if (auto* bypass = mainTree.getParameter("limiter_bypass"))
+            if (auto* bypass = mainTree.getParameter(MainParameters::id(ONYR_PARAM_limiter_bypass)))
                 PresetService::loadParameterFromXml(bypass, "limiter_bypass", limiter);
     }
 
@@ -180,7 +184,7 @@ bool PresetPanel::loadMetaPreset(const PresetInfo& info)
     {
         if (auto* routerState = firstChildIgnoringCase(*root, "MacroRouterState"))
             router->loadFromValueTree(juce::ValueTree::fromXml(*routerState));
-        mainTree.state.setProperty("macro_router_state", router->serializeToBlob(), nullptr);
+        router->storeInto(mainTree.state);
     }
 
     if (hearingCorrectionTree != nullptr)

@@ -12,6 +12,7 @@
 #include "presets/PresetFilenameUtils.h"
 #include "presets/PresetService.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/CurrentPreset.h"
 
 namespace
 {
@@ -73,11 +74,7 @@ void PresetPanel::showLoadError(const juce::String& key, const PresetInfo& info)
 
 void PresetPanel::markCurrentPreset(const juce::String& name, const juce::String& category, const juce::File& file)
 {
-    auto& state = mainTree.state;
-    state.setProperty("currentPresetName", name, nullptr);
-    state.setProperty("currentPresetCategory", category, nullptr);
-    state.setProperty("currentPresetFilePath", file.getFullPathName(), nullptr);
-    state.setProperty("currentPresetDirty", false, nullptr);
+    CurrentPreset::markLoaded(mainTree.state, name, category, file.getFullPathName());
 }
 
 bool PresetPanel::loadPresetInfo(const PresetInfo& info)
@@ -93,9 +90,7 @@ bool PresetPanel::loadPresetInfo(const PresetInfo& info)
     if (!loadByGroup(info))
         return false;
 
-    mainTree.state.setProperty("currentPresetCategory", group.toUpperCase(), nullptr);
-    mainTree.state.setProperty("currentPresetName", info.name, nullptr);
-    mainTree.state.setProperty("currentPresetDirty", false, nullptr);
+    CurrentPreset::markChosen(mainTree.state, group.toUpperCase(), info.name);
     return true;
 }
 
@@ -193,7 +188,7 @@ bool PresetPanel::loadMacroPreset(const PresetInfo& info)
     {
         if (auto* routerState = firstChildIgnoringCase(*root, "MacroRouterState"))
             router->loadFromValueTree(juce::ValueTree::fromXml(*routerState));
-        mainTree.state.setProperty("macro_router_state", router->serializeToBlob(), nullptr);
+        router->storeInto(mainTree.state);
     }
     markCurrentPreset(PresetFilenameUtils::stripIdToken(info.file.getFileNameWithoutExtension()), "MACRO_PRESET",
                       info.file);

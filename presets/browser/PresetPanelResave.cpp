@@ -16,6 +16,8 @@
 #include "presets/PresetSavePlan.h"
 #include "presets/PresetService.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/CurrentPreset.h"
+#include "processor/HearingProfileSlots.h"
 
 #include <cstdlib>
 
@@ -128,11 +130,7 @@ void applyMoodSlot(juce::Component::SafePointer<PresetPanel> safe, int slot, con
 
     auto stored = MobileStateXml::findByUuid(identity);
     const auto filePath = stored.existsAsFile() ? stored.getFullPathName() : path;
-    auto& state = panel->mainTree.state;
-    state.setProperty("currentPresetName", name, nullptr);
-    state.setProperty("currentPresetCategory", "MOOD_PRESET", nullptr);
-    state.setProperty("currentPresetFilePath", filePath, nullptr);
-    state.setProperty("currentPresetDirty", false, nullptr);
+    CurrentPreset::markLoaded(panel->mainTree.state, name, "MOOD_PRESET", filePath);
     panel->refreshPresetList();
 }
 } // namespace
@@ -192,7 +190,7 @@ void PresetPanel::performResave(const PresetInfo& info)
         PresetSavePlan::setHeader(root, target, info.name, info.description, "User QUOZ full preset",
                                   "QUOZ_FULL_PRESET");
         if (hearingCorrectionTree != nullptr)
-            hearingCorrectionTree->state.setProperty("server_profile_fetch_status", juce::String(), nullptr);
+            hearingCorrectionTree->state.setProperty(HearingProfileSlots::fetchStatusKey(), juce::String(), nullptr);
         PresetContent::appendQuozFullChildren(root, mainTree, hearingCorrectionTree);
         if (!PresetSavePlan::write(target, root))
             return showNotice(errorTitle, text("presetpanel_resave_write_failed"));

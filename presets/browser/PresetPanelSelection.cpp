@@ -5,6 +5,7 @@
 
 #include "presets/PresetService.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/CurrentPreset.h"
 
 namespace
 {
@@ -125,9 +126,7 @@ void PresetPanel::cellDoubleClickedForTable(int row, std::vector<TableRow>& rows
         return;
 
     const auto upper = group.toUpperCase();
-    mainTree.state.setProperty("currentPresetCategory", upper, nullptr);
-    mainTree.state.setProperty("currentPresetName", info.name, nullptr);
-    mainTree.state.setProperty("currentPresetDirty", false, nullptr);
+    CurrentPreset::markChosen(mainTree.state, upper, info.name);
 
     const std::pair<const char*, float> passOneTypes[] = {
         {"ONYR_PASS1_L1", 0.0f}, {"SIMPLE_L1", 1.0f}, {"STANDARD_L1", 2.0f}, {"ENHANCED_L1", 3.0f}};

@@ -1,6 +1,7 @@
 #include "processor/chain/LimiterChainParameters.h"
 
 #include "engine/onyr_param_table.h"
+#include "processor/MainParameters.h"
 #include "processor/MultibandParameterSnapshot.h"
 
 #include <cstring>
@@ -21,8 +22,8 @@ const FieldRow fieldRows[] = {
 
 constexpr std::size_t kRows = sizeof(fieldRows) / sizeof(fieldRows[0]);
 
-// Each row's default from the engine's table (the one source of truth for defaults: the rows
-// mirror the main tree), looked up once; rows without one keep the parameter layout's.
+// Each row's default as the main tree declares it (the engine row's, or the host's own where the
+// row holds none), looked up once.
 struct RowDefaults
 {
     bool present[kRows] = {};
@@ -33,8 +34,9 @@ struct RowDefaults
         for (std::size_t i = 0; i < kRows; ++i)
         {
             const int32_t index = onyr_param_find(fieldRows[i].identifier);
-            present[i] = index >= 0 && onyr_param_table[index].defaultValue != ONYR_PARAM_NONE;
-            value[i] = present[i] ? (float) onyr_param_table[index].defaultValue : 0.0f;
+            const double declared = index >= 0 ? MainParameters::defaultOf(index) : ONYR_PARAM_NONE;
+            present[i] = declared != ONYR_PARAM_NONE;
+            value[i] = present[i] ? (float) declared : 0.0f;
         }
     }
 };
@@ -51,8 +53,6 @@ const RowDefaults& rowDefaults()
 
 LimiterChainParameters::LimiterChainParameters()
 {
-    outputLimiterRelease = 0.1f;
-    softSafetyLimiterReleaseMVP2 = 0.01f;
     const RowDefaults& defaults = rowDefaults();
     for (std::size_t i = 0; i < kRows; ++i)
         if (defaults.present[i])
