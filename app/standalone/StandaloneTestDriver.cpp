@@ -334,6 +334,33 @@ bool StandaloneTestDriver::step(const juce::String& command, const juce::String&
         lastClicked = target;
         return true;
     }
+    if (command == "click-until")
+    {
+        // A hand that keeps pressing: one click of TEXT on every tick it shows enabled, until
+        // OTHER shows (a listener who answers every tone until the test moves on).
+        const auto target = argument.upToFirstOccurrenceOf(" until ", false, false).trim();
+        const auto until = argument.fromFirstOccurrenceOf(" until ", false, false).trim();
+        if (target.isEmpty() || until.isEmpty())
+        {
+            fail("click-until needs \"TEXT until OTHER\"");
+            return true;
+        }
+        juce::Rectangle<int> area;
+        if (!findShowing(until).isEmpty() || findTarget(window, until, area) != nullptr)
+            return true;
+        if (late)
+        {
+            fail("\"" + until + "\" did not show");
+            return true;
+        }
+        for (auto* candidate : findShowing(target))
+            if (candidate->isEnabled())
+            {
+                clickCentre(*candidate, shownArea(*candidate));
+                break;
+            }
+        return false;
+    }
     if (command == "expect" || command == "expect-enabled")
     {
         auto found = findShowing(argument);

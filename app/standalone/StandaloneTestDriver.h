@@ -13,6 +13,8 @@
 //                     (a button's text, a label's text, an editor's text, a tooltip or a demo
 //                     target id) is TEXT, sent through the window's own peer, so that whatever
 //                     lies on top at that point takes it; fails when it is disabled
+//   click-until TEXT until OTHER   clicks TEXT on every tick while it shows enabled, until a
+//                     component reading OTHER shows
 //   expect TEXT       waits until a component with TEXT (or the demo target of that id) shows
 //   expect-enabled TEXT   the same, and it must be enabled
 //   expect-gone TEXT  waits until no component with TEXT shows

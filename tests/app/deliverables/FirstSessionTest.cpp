@@ -3,7 +3,9 @@
 // stand-in stimulus sets, no web service (the base address is a closed loopback port), and either
 // the simulated audio device or no device at all.
 
+#include "hearing/audio/Sounds.h"
 #include "hearing/drive/TessalyLocalTestFile.h"
+#include "hearing/engine/TestStepCode.h"
 #include "tests/app/deliverables/DeliverableRuns.h"
 #include "tests/common/TempHome.h"
 
@@ -85,6 +87,120 @@ TEST_F(FirstSession, TheNamedPathOfflineEndsInAClearMessageAndTheLocalTestWhichI
         expect Resume
         quit
     )"));
+}
+
+/** The saved test moved on to the last segment of a short part two (choice 1: four stimuli a
+    segment), as if the listener had taken every stimulus before it at other sittings: the heard
+    levels of those stimuli are added, the answers of the first sitting kept. */
+void fastForwardToTheLastSegment(const juce::File& file)
+{
+    auto root = TessalyLocalTestFile::readRoot(file);
+    ASSERT_NE(root.getDynamicObject(), nullptr);
+    auto settings = root["settings"];
+    ASSERT_NE(settings.getDynamicObject(), nullptr);
+    const int kind = (int) settings["frequency_selection_index"] / 7 * 7;
+    const int index = kind + 1;
+    settings.getDynamicObject()->setProperty("frequency_selection_index", index);
+
+    const auto row = Sounds::buildFDSampleDataMatrix()[(size_t) index];
+    auto heard = root["user_heard_data"];
+    juce::Array<juce::var> levels;
+    if (auto* earlier = heard.getArray())
+        levels = *earlier;
+    for (int sample = 1; sample <= 36; ++sample)
+    {
+        const auto& name = row[(size_t) sample].displayName;
+        auto* answer = new juce::DynamicObject();
+        const int frequency = name.getIntValue();
+        answer->setProperty("frequency", frequency);
+        answer->setProperty("heard_db", 25.0 + (frequency % 7));
+        answer->setProperty("gain", 0.05);
+        answer->setProperty("ear", name.containsIgnoreCase("right") ? "right" : "left");
+        levels.add(juce::var(answer));
+    }
+    root.getDynamicObject()->setProperty("user_heard_data", levels);
+    root.getDynamicObject()->setProperty("current_step",
+                                         TestStepCode::storedValue(index, TestStepCode::partTwoSegment2));
+    ASSERT_TRUE(TessalyLocalTestFile::writeRoot(file, root));
+}
+
+TEST_F(FirstSession, TheNamedPathLeadsThroughTheTestToAPersonalSoundAndBackHome)
+{
+    // The first sitting: the named path, the checklist, the sound check and the first tones.
+    expectEveryStepPassed(play(R"(
+        click TAKE A NEW HEARING TEST
+        click Enter your full name
+        type Ann
+        click Enter headphones or earbuds (optional)
+        type Sony
+        click My device is not listed
+        click Continue
+        expect Audio setup checklist
+        expect Volume is set to 100%
+        expect Noise cancellation / transparency is off
+        expect Do Not Disturb or silent mode is enabled
+        expect I am in a quiet room
+        expect *CONTINUE works whether or not they are ticked*
+        expect-enabled CONTINUE
+        click I am in a quiet room
+        click CONTINUE
+        expect Sound Check
+        expect *starts quietly*
+        click PLAY AUDIO
+        click CONTINUE
+        expect:15 Test not prepared online
+        click TAKE THE TEST HERE
+        expect:15 I HEARD IT
+        expect Frequency: 1000 Hz
+        expect Current dB: 55.0
+        click tessaly.test.controlsBar.centerToggle
+        # A listener who hears every tone: the level comes down to the lowest step.
+        click-until:20 I HEARD IT until Current dB: 6.0
+        click tessaly.test.controlsBar.saveExitToggle
+        expect:10 In Progress
+        quit
+    )"));
+    const auto files = TessalyLocalTestFile::listFiles();
+    ASSERT_EQ(files.size(), 1);
+    fastForwardToTheLastSegment(files[0]);
+
+    expectEveryStepPassed(play(R"(
+        expect:10 In Progress
+        click Resume
+        expect:10 Ready to continue!
+        click Begin Test
+        expect:15 I HEARD IT
+        click tessaly.test.controlsBar.centerToggle
+        # The listener answers every tone of the last segment; the test ends on the results.
+        click-until:40 I HEARD IT until CONGRATULATIONS!
+        expect Your Results
+        expect Hearing Threshold Results (dBHL)
+        expect Safety reminder
+        click OK
+        expect-gone Safety reminder
+        click 5. PERSONALIZE
+        expect Hear What Your Results Can Do
+        # The personal preset is made on this computer from the results.
+        click onboarding.demo.nextArrow
+        expect Step 1: Listen & Compare
+        expect:15 Ready
+        expect-enabled onboarding.demo.abToggle
+        click onboarding.demo.audioPlayer.playPauseBtn
+        click RETURN HOME
+        expect MY HEARING TESTS
+        expect Completed
+        click Results
+        expect:10 *RESULTS: anonymous-test-*
+        expect CONGRATULATIONS!
+        expect-enabled Personalize
+        click RETURN HOME
+        expect-gone CONGRATULATIONS!
+        expect TAKE A NEW HEARING TEST
+        expect MY HEARING TESTS
+        quit
+    )"));
+    const auto presets = home.root.findChildFiles(juce::File::findFiles, true, "*Vezi_Rozoza*");
+    EXPECT_FALSE(presets.isEmpty()) << "the personal preset is kept as a file";
 }
 
 TEST_F(FirstSession, WithoutAnOutputDeviceNoTestStartsNorIsKeptAndEveryButtonWorksOnceHome)
