@@ -20,6 +20,12 @@
 //   expect-gone TEXT  waits until no component with TEXT shows
 //   type TEXT         types TEXT into the text editor that has the keyboard focus (or, when none
 //                     has, the one last clicked)
+//   click-at FX FY TEXT   the same click at the point FX, FY of the component's area (0 to 1
+//                     from its left and top edges), for a control whose halves differ
+//   listen MS LABEL   measures what the simulated device plays for MS milliseconds and prints
+//                     "Tessaly driver: listened LABEL <level in dBFS>" (RMS of every output)
+//   parameter ID      prints "Tessaly driver: parameter ID = <value>" of the processor's main
+//                     parameter tree
 //   choose ITEM       picks ITEM in the showing drop-down list that offers it
 //   key KEY           a key press (JUCE's description: "escape", "return", "ctrl + a") delivered
 //                     to the front-most window, as the system delivers it
@@ -93,5 +99,7 @@ private:
     int nextLine = 0;
     juce::uint32 startedMs = 0, stepStartedMs = 0;
     int ticksShown = 0;
+    double listenStartSquares = 0.0;
+    juce::int64 listenStartSamples = -1; // -1: no measure running
     bool finished = false;
 };

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace
 {
 class FirstSession : public ::testing::Test
@@ -36,8 +38,20 @@ protected:
         return tessaly::test::runStandalone();
     }
 
+    /** A level the driver's listen step reported (dBFS); NaN when it reported none. */
+    static double listened(const tessaly::test::RunResult& run, const juce::String& label)
+    {
+        const auto prefix = "Tessaly driver: listened " + label + " ";
+        for (const auto& line : juce::StringArray::fromLines(run.output))
+            if (line.startsWith(prefix))
+                return line.fromFirstOccurrenceOf(prefix, false, false).getDoubleValue();
+        return std::nan("");
+    }
+
     static void expectEveryStepPassed(const tessaly::test::RunResult& run)
     {
+        if (std::getenv("FSV"))
+            std::cout << run.output; // TEMP
         ASSERT_TRUE(run.finished) << run.output;
         EXPECT_EQ(run.exitCode, 0) << run.output;
         EXPECT_TRUE(run.output.contains("Tessaly driver: script finished")) << run.output;
@@ -164,7 +178,7 @@ TEST_F(FirstSession, TheNamedPathLeadsThroughTheTestToAPersonalSoundAndBackHome)
     ASSERT_EQ(files.size(), 1);
     fastForwardToTheLastSegment(files[0]);
 
-    expectEveryStepPassed(play(R"(
+    const auto second = play(R"(
         expect:10 In Progress
         click Resume
         expect:10 Ready to continue!
@@ -186,6 +200,21 @@ TEST_F(FirstSession, TheNamedPathLeadsThroughTheTestToAPersonalSoundAndBackHome)
         expect:15 Ready
         expect-enabled onboarding.demo.abToggle
         click onboarding.demo.audioPlayer.playPauseBtn
+        wait 300
+        expect-enabled OriginalToggle
+        click onboarding.demo.audioPlayer.restartBtn
+        listen 1500 original
+        # PERSONAL: the right half of the switch.
+        click-at 0.75 0.5 OriginalToggle
+        wait 200
+        parameter bypass
+        click onboarding.demo.audioPlayer.restartBtn
+        listen 1500 personal
+        click-at 0.25 0.5 OriginalToggle
+        wait 200
+        parameter bypass
+        click onboarding.demo.audioPlayer.restartBtn
+        listen 1500 original again
         click RETURN HOME
         expect MY HEARING TESTS
         expect Completed
@@ -198,7 +227,19 @@ TEST_F(FirstSession, TheNamedPathLeadsThroughTheTestToAPersonalSoundAndBackHome)
         expect TAKE A NEW HEARING TEST
         expect MY HEARING TESTS
         quit
-    )"));
+    )");
+    expectEveryStepPassed(second);
+    // The demo track from its start, each way: the switch changes what is played, and back on
+    // ORIGINAL it plays as before.
+    const double original = listened(second, "original"), personal = listened(second, "personal");
+    EXPECT_NEAR(listened(second, "original again"), original, 0.2);
+    EXPECT_GT(std::abs(personal - original), 0.5) << "original " << original << " dBFS, personal " << personal;
+    EXPECT_GT(original, -60.0) << "the demo track plays";
+    juce::StringArray bypass;
+    for (const auto& line : juce::StringArray::fromLines(second.output))
+        if (line.startsWith("Tessaly driver: parameter bypass = "))
+            bypass.add(line.fromLastOccurrenceOf(" ", false, false));
+    EXPECT_EQ(bypass.joinIntoString(","), "0,1") << "PERSONAL turns the processing on, ORIGINAL off";
     const auto presets = home.root.findChildFiles(juce::File::findFiles, true, "*Vezi_Rozoza*");
     EXPECT_FALSE(presets.isEmpty()) << "the personal preset is kept as a file";
 }
