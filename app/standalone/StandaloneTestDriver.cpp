@@ -418,6 +418,12 @@ bool StandaloneTestDriver::step(const juce::String& command, const juce::String&
                 fail("no text editor has the keyboard focus");
             return late;
         }
+        // As the keyboard types: a box that is read-only or disabled takes nothing.
+        if (editor->isReadOnly() || !editor->isEnabled())
+        {
+            fail("the text box takes no typing");
+            return true;
+        }
         editor->insertTextAtCaret(argument);
         return true;
     }

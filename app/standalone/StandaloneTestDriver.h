@@ -19,7 +19,7 @@
 //   expect-enabled TEXT   the same, and it must be enabled
 //   expect-gone TEXT  waits until no component with TEXT shows
 //   type TEXT         types TEXT into the text editor that has the keyboard focus (or, when none
-//                     has, the one last clicked)
+//                     has, the one last clicked); fails when that one is read-only or disabled
 //   click-at FX FY TEXT   the same click at the point FX, FY of the component's area (0 to 1
 //                     from its left and top edges), for a control whose halves differ
 //   listen MS LABEL   measures what the simulated device plays for MS milliseconds and prints

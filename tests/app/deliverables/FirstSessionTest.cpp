@@ -65,8 +65,9 @@ TEST_F(FirstSession, TheNamedPathOfflineEndsInAClearMessageAndTheLocalTestWhichI
     // cannot be reached, and the sound check's Continue says so and offers the local test.
     expectEveryStepPassed(play(R"(
         click TAKE A NEW HEARING TEST
-        click Enter your full name
-        type Ann
+        # No account fills the name and the e-mail offline, and their fields say so.
+        expect Not signed in: your account's name appears here
+        expect Not signed in: your account's email appears here
         click Enter headphones or earbuds (optional)
         type Sony
         click My device is not listed
@@ -92,7 +93,7 @@ TEST_F(FirstSession, TheNamedPathOfflineEndsInAClearMessageAndTheLocalTestWhichI
     const auto files = TessalyLocalTestFile::listFiles();
     ASSERT_EQ(files.size(), 1);
     const auto root = TessalyLocalTestFile::readRoot(files[0]);
-    EXPECT_EQ(root["name"].toString(), "Ann");
+    EXPECT_TRUE(root["name"].toString().isEmpty()) << "offline, no account gives a name";
     EXPECT_TRUE(root.hasProperty("updatedAt")) << "SAVE & EXIT saved the progress into the local file";
 
     // The next start lists the saved test without the refresh button.
@@ -143,8 +144,9 @@ TEST_F(FirstSession, TheNamedPathLeadsThroughTheTestToAPersonalSoundAndBackHome)
     // The first sitting: the named path, the checklist, the sound check and the first tones.
     expectEveryStepPassed(play(R"(
         click TAKE A NEW HEARING TEST
-        click Enter your full name
-        type Ann
+        # No account fills the name and the e-mail offline, and their fields say so.
+        expect Not signed in: your account's name appears here
+        expect Not signed in: your account's email appears here
         click Enter headphones or earbuds (optional)
         type Sony
         click My device is not listed
@@ -202,6 +204,9 @@ TEST_F(FirstSession, TheNamedPathLeadsThroughTheTestToAPersonalSoundAndBackHome)
         click onboarding.demo.audioPlayer.playPauseBtn
         wait 300
         expect-enabled OriginalToggle
+        # The assistant's box takes no question offline and says why.
+        expect *the assistant needs the Corvane web service*
+        expect-gone Ask a question...
         click onboarding.demo.audioPlayer.restartBtn
         listen 1500 original
         # PERSONAL: the right half of the switch.
