@@ -501,9 +501,13 @@ bool StandaloneTestDriver::step(const juce::String& command, const juce::String&
             listenStartSamples = tally.samples;
             listenStartSquares = tally.sumOfSquares;
         }
-        if (waited < wanted)
-            return false;
+        // Counted in what the device played, not in time, so that a loaded machine measures the
+        // same stretch of sound.
+        const auto channels = juce::jmax(1, device->getActiveOutputChannels().countNumberOfSetBits());
+        const auto wantedSamples = (juce::int64)(device->getCurrentSampleRate() * wanted / 1000.0) * channels;
         const auto samples = tally.samples - listenStartSamples;
+        if (samples < wantedSamples && !late)
+            return false;
         const double rms = samples > 0 ? std::sqrt((tally.sumOfSquares - listenStartSquares) / (double) samples) : 0.0;
         listenStartSamples = -1;
         std::cout << "Tessaly driver: listened " << argument.fromFirstOccurrenceOf(" ", false, false).trim() << " "

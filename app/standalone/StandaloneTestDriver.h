@@ -22,7 +22,8 @@
 //                     has, the one last clicked); fails when that one is read-only or disabled
 //   click-at FX FY TEXT   the same click at the point FX, FY of the component's area (0 to 1
 //                     from its left and top edges), for a control whose halves differ
-//   listen MS LABEL   measures what the simulated device plays for MS milliseconds and prints
+//   listen MS LABEL   measures the next MS milliseconds of what the simulated device plays (its
+//                     samples counted, whatever the time they take) and prints
 //                     "Tessaly driver: listened LABEL <level in dBFS>" (RMS of every output)
 //   parameter ID      prints "Tessaly driver: parameter ID = <value>" of the processor's main
 //                     parameter tree

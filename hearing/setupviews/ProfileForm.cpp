@@ -332,8 +332,7 @@ juce::String ProfileForm::accountFieldPlaceholder(const TransparentTextEditor& e
     // The two fields only show the account's name and e-mail: empty, they say so instead of
     // inviting typing they would not take.
     if (editor.isEmpty())
-        return localised(&editor == &nameEditor ? "profile_form_name_not_signed_in"
-                                                : "profile_form_email_not_signed_in");
+        return localised("profile_form_not_signed_in");
     return localised(key);
 }
 

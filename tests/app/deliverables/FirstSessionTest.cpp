@@ -66,8 +66,7 @@ TEST_F(FirstSession, TheNamedPathOfflineEndsInAClearMessageAndTheLocalTestWhichI
     expectEveryStepPassed(play(R"(
         click TAKE A NEW HEARING TEST
         # No account fills the name and the e-mail offline, and their fields say so.
-        expect Not signed in: your account's name appears here
-        expect Not signed in: your account's email appears here
+        expect Not signed in
         click Enter headphones or earbuds (optional)
         type Sony
         click My device is not listed
@@ -145,8 +144,7 @@ TEST_F(FirstSession, TheNamedPathLeadsThroughTheTestToAPersonalSoundAndBackHome)
     expectEveryStepPassed(play(R"(
         click TAKE A NEW HEARING TEST
         # No account fills the name and the e-mail offline, and their fields say so.
-        expect Not signed in: your account's name appears here
-        expect Not signed in: your account's email appears here
+        expect Not signed in
         click Enter headphones or earbuds (optional)
         type Sony
         click My device is not listed
@@ -208,18 +206,18 @@ TEST_F(FirstSession, TheNamedPathLeadsThroughTheTestToAPersonalSoundAndBackHome)
         expect *the assistant needs the Corvane web service*
         expect-gone Ask a question...
         click onboarding.demo.audioPlayer.restartBtn
-        listen 1500 original
+        listen 2500 original
         # PERSONAL: the right half of the switch.
         click-at 0.75 0.5 OriginalToggle
         wait 200
         parameter bypass
         click onboarding.demo.audioPlayer.restartBtn
-        listen 1500 personal
+        listen 2500 personal
         click-at 0.25 0.5 OriginalToggle
         wait 200
         parameter bypass
         click onboarding.demo.audioPlayer.restartBtn
-        listen 1500 original again
+        listen 2500 original again
         click RETURN HOME
         expect MY HEARING TESTS
         expect Completed
@@ -237,6 +235,8 @@ TEST_F(FirstSession, TheNamedPathLeadsThroughTheTestToAPersonalSoundAndBackHome)
     // The demo track from its start, each way: the switch changes what is played, and back on
     // ORIGINAL it plays as before.
     const double original = listened(second, "original"), personal = listened(second, "personal");
+    RecordProperty("original_dbfs", juce::String(original, 2).toStdString());
+    RecordProperty("personal_dbfs", juce::String(personal, 2).toStdString());
     EXPECT_NEAR(listened(second, "original again"), original, 0.2);
     EXPECT_GT(std::abs(personal - original), 0.5) << "original " << original << " dBFS, personal " << personal;
     EXPECT_GT(original, -60.0) << "the demo track plays";

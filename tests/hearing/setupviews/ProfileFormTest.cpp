@@ -141,9 +141,9 @@ TEST_F(ProfileFormTest, TheAccountFieldsSayWhenNoAccountFillsThem)
         }
         const auto& locale = LocaleManager::getInstance();
         EXPECT_EQ(form->nameEditor.getTextToShowWhenEmpty(),
-                  locale.getString(signedIn ? "profile_form_placeholder_name" : "profile_form_name_not_signed_in"));
+                  locale.getString(signedIn ? "profile_form_placeholder_name" : "profile_form_not_signed_in"));
         EXPECT_EQ(form->emailEditor.getTextToShowWhenEmpty(),
-                  locale.getString(signedIn ? "profile_form_placeholder_email" : "profile_form_email_not_signed_in"));
+                  locale.getString(signedIn ? "profile_form_placeholder_email" : "profile_form_not_signed_in"));
     }
 }
 
