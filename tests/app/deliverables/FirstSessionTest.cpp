@@ -29,11 +29,11 @@ protected:
         ASSERT_EQ(stimuli.exitCode, 0) << stimuli.output;
     }
 
-    /** Runs the application with the script (one step a line); the driver's report. */
-    tessaly::test::RunResult play(const juce::String& steps)
+    /** Runs the application with the script (UTF-8, one step a line); the driver's report. */
+    tessaly::test::RunResult play(const char* steps)
     {
         const auto script = home.root.getChildFile("steps.txt");
-        EXPECT_TRUE(script.replaceWithText(steps));
+        EXPECT_TRUE(script.replaceWithText(juce::String::fromUTF8(steps)));
         home.set("TESSALY_TEST_SCRIPT", script.getFullPathName().toStdString());
         return tessaly::test::runStandalone();
     }
@@ -407,6 +407,22 @@ TEST_F(FirstSession, AnOutputDeviceThatCannotOpenIsReportedInTheApplicationsDial
         # Escape closes the dialog opened from the home.
         key escape
         expect-gone Mute Audio Input
+        quit
+    )"));
+}
+
+TEST_F(FirstSession, TheAdvancedSettingsButtonKeepsTheLanguageOnceItHasBeenPressed)
+{
+    home.set("TESSALY_TEST_LANGUAGE", "jp");
+    expectEveryStepPassed(play(R"(
+        click オーディオ設定
+        click 詳細設定を表示...
+        expect サンプルレート:
+        expect 詳細設定を隠す...
+        expect-gone Hide advanced settings...
+        click 詳細設定を隠す...
+        expect 詳細設定を表示...
+        expect-gone Show advanced settings...
         quit
     )"));
 }
