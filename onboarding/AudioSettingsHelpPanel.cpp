@@ -6,6 +6,8 @@
 #include "ui/widgets/MessageThreadRelay.h"
 #include "ui/demo/DemoTargetRegistration.h"
 
+#include <algorithm>
+
 namespace
 {
 juce::String text(const char* key)
@@ -65,6 +67,27 @@ void AudioSettingsHelpPanel::AccordionSection::mouseDown(const juce::MouseEvent&
         onToggle();
 }
 
+juce::TextLayout AudioSettingsHelpPanel::AccordionSection::layoutTitle(const juce::String& title,
+                                                                       juce::Rectangle<float> area)
+{
+    const auto words = juce::StringArray::fromTokens(title, " ", "");
+    for (float size = 16.0f; size >= 11.0f; size -= 1.0f)
+    {
+        const juce::Font font(size, juce::Font::bold);
+        if (std::any_of(words.begin(), words.end(),
+                        [&](const juce::String& word) { return font.getStringWidthFloat(word) > area.getWidth(); }))
+            continue;
+        juce::AttributedString text;
+        text.append(title, font, TemplateConstantsV2::Text::PRIMARY);
+        text.setJustification(juce::Justification::centredLeft);
+        juce::TextLayout layout;
+        layout.createLayout(text, area.getWidth());
+        if (layout.getNumLines() <= 2 && layout.getHeight() <= area.getHeight())
+            return layout;
+    }
+    return {};
+}
+
 void AudioSettingsHelpPanel::AccordionSection::paint(juce::Graphics& g)
 {
     const int w = getWidth();
@@ -87,7 +110,13 @@ void AudioSettingsHelpPanel::AccordionSection::paint(juce::Graphics& g)
 
     g.setColour(TemplateConstantsV2::Text::PRIMARY);
     g.setFont(juce::Font(16.0f, juce::Font::bold));
-    g.drawText(title, 28, 0, juce::jmax(w - 28, 0), t, juce::Justification::centredLeft, true);
+    // A title too long for the narrow guide column takes a second line, in a smaller font while
+    // a word or the two lines would not fit the bar, before anything is cut off.
+    const auto titleArea = juce::Rectangle<int>(28, 0, juce::jmax(w - 34, 0), t).toFloat();
+    if (const auto layout = layoutTitle(title, titleArea); layout.getNumLines() > 0)
+        layout.draw(g, titleArea.withSizeKeepingCentre(titleArea.getWidth(), layout.getHeight()));
+    else
+        g.drawText(title, titleArea.toNearestInt(), juce::Justification::centredLeft, true);
 
     if (expanded)
     {

@@ -44,6 +44,10 @@ public:
 
         /** 36 collapsed; expanded, the content's height laid out at 220 px, plus extraHeight, plus 60. */
         int getPreferredHeight() const;
+        /** The title laid out in the bold font of the largest height from 16 down to 11 at which
+            it fits the area in at most two lines without breaking a word; empty (no lines) when
+            none does, and the title is then cut with an ellipsis. */
+        static juce::TextLayout layoutTitle(const juce::String& title, juce::Rectangle<float> area);
 
         void mouseDown(const juce::MouseEvent& event) override;
         void paint(juce::Graphics& g) override;

@@ -163,6 +163,11 @@ std::unique_ptr<juce::Component> createAudioHelp()
     return onBackdrop(std::move(panel), 250, 500, 0);
 }
 
+std::unique_ptr<juce::Component> createAudioHelpFolded()
+{
+    return onBackdrop(std::make_unique<AudioSettingsHelpPanel>(), 180, 300, 0);
+}
+
 std::unique_ptr<juce::Component> createExplorerExplainer(bool compact)
 {
     auto panel = std::make_unique<ExplorerExplainerPanel>();

@@ -19,6 +19,8 @@ void fillNavigationDemo(juce::Component& preview);
 std::unique_ptr<juce::Component> createPathwayChooser(bool compact);
 /** The help with its standalone section open. */
 std::unique_ptr<juce::Component> createAudioHelp();
+/** The help with every section folded, as narrow as the guide column shows it. */
+std::unique_ptr<juce::Component> createAudioHelpFolded();
 std::unique_ptr<juce::Component> createExplorerExplainer(bool compact);
 std::unique_ptr<juce::Component> createTessalyPanel(ONYRLimiterAudioProcessor& processor);
 std::unique_ptr<juce::Component> createMarketingTab();

@@ -974,6 +974,7 @@ const std::vector<View>& views()
         {"pathway-chooser",  600, 400,     onboardingForm<OnboardingPreviews::createPathwayChooser, false>, nullptr},
         {"pathway-chooser-compact", 390, 500, onboardingForm<OnboardingPreviews::createPathwayChooser, true>, nullptr},
         {"audio-help",       250, 500,     standalone<OnboardingPreviews::createAudioHelp>,  nullptr},
+        {"audio-help-folded", 180, 300,    standalone<OnboardingPreviews::createAudioHelpFolded>, nullptr},
         {"explorer-explainer", 880, 700,   onboardingForm<OnboardingPreviews::createExplorerExplainer, false>, nullptr},
         {"explorer-explainer-compact", 390, 760, onboardingForm<OnboardingPreviews::createExplorerExplainer, true>, nullptr},
         {"tessaly-panel",    920, 700,     tessalyPanel,                                    nullptr},

@@ -211,6 +211,17 @@ void SimulatedAudioIODevice::renderBlock(juce::AudioIODeviceCallback& target)
                                             outputPointers.getRawDataPointer(), numOut, n, {});
     frameCounter += n;
 
+    double squares = 0.0;
+    for (int channel = 0; channel < numOut; ++channel)
+    {
+        const auto* data = outputs.getReadPointer(channel);
+        for (int i = 0; i < n; ++i)
+            squares += (double) data[i] * data[i];
+    }
+    outputSumOfSquares.store(outputSumOfSquares.load(std::memory_order_relaxed) + squares, std::memory_order_relaxed);
+    outputSamples.store(outputSamples.load(std::memory_order_relaxed) + (juce::int64) n * numOut,
+                        std::memory_order_release);
+
     if (const juce::ScopedTryLock sl(lastOutputLock); sl.isLocked())
         lastOutput.makeCopyOf(outputs, true);
     ++blocksRendered;

@@ -110,6 +110,15 @@ public:
         active output). */
     juce::AudioBuffer<float> getLastOutput() const;
 
+    /** What the outputs have played since the device was opened: the sum of the squares of every
+        output sample and the number of samples summed (frames times active outputs). */
+    struct OutputTally
+    {
+        double sumOfSquares = 0.0;
+        juce::int64 samples = 0;
+    };
+    OutputTally getOutputTally() const noexcept { return {outputSumOfSquares.load(), outputSamples.load()}; }
+
 private:
     void run() override;
     void renderBlock(juce::AudioIODeviceCallback& target);
@@ -121,6 +130,8 @@ private:
     std::atomic<int> blockSize{0};
     std::atomic<juce::AudioIODeviceCallback*> callback{nullptr};
     std::atomic<juce::int64> blocksRendered{0};
+    std::atomic<double> outputSumOfSquares{0.0}; // written by the rendering thread only
+    std::atomic<juce::int64> outputSamples{0};
     juce::int64 frameCounter = 0;
 
     juce::AudioBuffer<float> inputs, outputs;

@@ -4,6 +4,7 @@
 #include "app/standalone/CustomStandaloneFilterWindow.h"
 #include "account/signin/CustomErrorDialog.h"
 #include "app/standalone/CustomStandalonePluginHolder.h"
+#include "app/standalone/SimulatedAudioIODeviceType.h"
 #include "common/LocaleManager.h"
 #include "common/LocaleStrings.h"
 #include "common/RegularFile.h"
@@ -291,8 +292,8 @@ void StandaloneTestDriver::runScriptStep()
         ++nextLine;
         stepStartedMs = 0;
         // A step that changed what shows lets the message loop run before the next one.
-        if (command == "click" || command == "type" || command == "key" || command == "choose" || command == "resize"
-            || command == "wait")
+        if (command == "click" || command == "click-at" || command == "type" || command == "key" || command == "choose"
+            || command == "resize" || command == "wait")
             return;
     }
 }
@@ -302,9 +303,24 @@ bool StandaloneTestDriver::step(const juce::String& command, const juce::String&
     const auto waited = juce::Time::getMillisecondCounter() - stepStartedMs;
     const bool late = waited > (juce::uint32) waitMs;
 
-    if (command == "click")
+    if (command == "click" || command == "click-at")
     {
-        auto found = findShowing(argument);
+        auto label = argument;
+        juce::Point<float> at(0.5f, 0.5f);
+        if (command == "click-at")
+        {
+            auto words = juce::StringArray::fromTokens(argument, " ", "");
+            if (words.size() < 3)
+            {
+                fail("click-at needs \"FX FY TEXT\"");
+                return true;
+            }
+            at = {juce::jlimit(0.0f, 1.0f, words[0].getFloatValue()),
+                  juce::jlimit(0.0f, 1.0f, words[1].getFloatValue())};
+            words.removeRange(0, 2);
+            label = words.joinIntoString(" ");
+        }
+        auto found = findShowing(label);
         // Of several that read the same, the first that works.
         for (auto* candidate : found)
             if (candidate->isEnabled())
@@ -314,25 +330,57 @@ bool StandaloneTestDriver::step(const juce::String& command, const juce::String&
                 break;
             }
         juce::Rectangle<int> area;
-        juce::Component* target = found.isEmpty() ? findTarget(window, argument, area) : found.getFirst();
+        juce::Component* target = found.isEmpty() ? findTarget(window, label, area) : found.getFirst();
         if (!found.isEmpty())
             area = shownArea(*target);
         if (target == nullptr)
         {
             if (late)
-                fail("nothing showing reads \"" + argument + "\"");
+                fail("nothing showing reads \"" + label + "\"");
             return late;
         }
         if (!target->isEnabled())
         {
             if (late)
-                fail("\"" + argument + "\" is disabled");
+                fail("\"" + label + "\" is disabled");
             return late;
         }
+        if (command == "click-at")
+        {
+            const auto point = area.getRelativePoint(at.x, at.y);
+            area = juce::Rectangle<int>(point.x, point.y, 0, 0).expanded(1);
+        }
         if (!clickCentre(*target, area))
-            fail("\"" + argument + "\" is in no window");
+            fail("\"" + label + "\" is in no window");
         lastClicked = target;
         return true;
+    }
+    if (command == "click-until")
+    {
+        // A hand that keeps pressing: one click of TEXT on every tick it shows enabled, until
+        // OTHER shows (a listener who answers every tone until the test moves on).
+        const auto target = argument.upToFirstOccurrenceOf(" until ", false, false).trim();
+        const auto until = argument.fromFirstOccurrenceOf(" until ", false, false).trim();
+        if (target.isEmpty() || until.isEmpty())
+        {
+            fail("click-until needs \"TEXT until OTHER\"");
+            return true;
+        }
+        juce::Rectangle<int> area;
+        if (!findShowing(until).isEmpty() || findTarget(window, until, area) != nullptr)
+            return true;
+        if (late)
+        {
+            fail("\"" + until + "\" did not show");
+            return true;
+        }
+        for (auto* candidate : findShowing(target))
+            if (candidate->isEnabled())
+            {
+                clickCentre(*candidate, shownArea(*candidate));
+                break;
+            }
+        return false;
     }
     if (command == "expect" || command == "expect-enabled")
     {
@@ -369,6 +417,12 @@ bool StandaloneTestDriver::step(const juce::String& command, const juce::String&
             if (late)
                 fail("no text editor has the keyboard focus");
             return late;
+        }
+        // As the keyboard types: a box that is read-only or disabled takes nothing.
+        if (editor->isReadOnly() || !editor->isEnabled())
+        {
+            fail("the text box takes no typing");
+            return true;
         }
         editor->insertTextAtCaret(argument);
         return true;
@@ -426,6 +480,53 @@ bool StandaloneTestDriver::step(const juce::String& command, const juce::String&
         juce::PNGImageFormat png;
         if (!out.openedOk() || !png.writeImageToStream(image, out))
             fail("cannot write " + argument);
+        return true;
+    }
+    if (command == "listen")
+    {
+        auto* holder = window.pluginHolder.get();
+        auto* device = holder != nullptr
+                           ? dynamic_cast<SimulatedAudioIODevice*>(holder->deviceManager.getCurrentAudioDevice())
+                           : nullptr;
+        if (device == nullptr)
+        {
+            fail("no simulated device is open");
+            return true;
+        }
+        const auto wanted =
+            (juce::uint32) juce::jmax(0, argument.upToFirstOccurrenceOf(" ", false, false).getIntValue());
+        const auto tally = device->getOutputTally();
+        if (listenStartSamples < 0)
+        {
+            listenStartSamples = tally.samples;
+            listenStartSquares = tally.sumOfSquares;
+        }
+        // Counted in what the device played, not in time, so that a loaded machine measures the
+        // same stretch of sound.
+        const auto channels = juce::jmax(1, device->getActiveOutputChannels().countNumberOfSetBits());
+        const auto wantedSamples = (juce::int64)(device->getCurrentSampleRate() * wanted / 1000.0) * channels;
+        const auto samples = tally.samples - listenStartSamples;
+        if (samples < wantedSamples && !late)
+            return false;
+        const double rms = samples > 0 ? std::sqrt((tally.sumOfSquares - listenStartSquares) / (double) samples) : 0.0;
+        listenStartSamples = -1;
+        std::cout << "Tessaly driver: listened " << argument.fromFirstOccurrenceOf(" ", false, false).trim() << " "
+                  << juce::String(juce::Decibels::gainToDecibels(rms, -200.0), 2) << std::endl;
+        return true;
+    }
+    if (command == "parameter")
+    {
+        auto* processor = window.pluginHolder != nullptr
+                              ? dynamic_cast<ONYRLimiterAudioProcessor*>(window.pluginHolder->getProcessor())
+                              : nullptr;
+        auto* parameter = processor != nullptr ? processor->getMainTree().getParameter(argument) : nullptr;
+        if (parameter == nullptr)
+        {
+            fail("no parameter \"" + argument + "\"");
+            return true;
+        }
+        std::cout << "Tessaly driver: parameter " << argument << " = "
+                  << parameter->convertFrom0to1(parameter->getValue()) << std::endl;
         return true;
     }
     if (command == "mark")

@@ -13,11 +13,20 @@
 //                     (a button's text, a label's text, an editor's text, a tooltip or a demo
 //                     target id) is TEXT, sent through the window's own peer, so that whatever
 //                     lies on top at that point takes it; fails when it is disabled
+//   click-until TEXT until OTHER   clicks TEXT on every tick while it shows enabled, until a
+//                     component reading OTHER shows
 //   expect TEXT       waits until a component with TEXT (or the demo target of that id) shows
 //   expect-enabled TEXT   the same, and it must be enabled
 //   expect-gone TEXT  waits until no component with TEXT shows
 //   type TEXT         types TEXT into the text editor that has the keyboard focus (or, when none
-//                     has, the one last clicked)
+//                     has, the one last clicked); fails when that one is read-only or disabled
+//   click-at FX FY TEXT   the same click at the point FX, FY of the component's area (0 to 1
+//                     from its left and top edges), for a control whose halves differ
+//   listen MS LABEL   measures the next MS milliseconds of what the simulated device plays (its
+//                     samples counted, whatever the time they take) and prints
+//                     "Tessaly driver: listened LABEL <level in dBFS>" (RMS of every output)
+//   parameter ID      prints "Tessaly driver: parameter ID = <value>" of the processor's main
+//                     parameter tree
 //   choose ITEM       picks ITEM in the showing drop-down list that offers it
 //   key KEY           a key press (JUCE's description: "escape", "return", "ctrl + a") delivered
 //                     to the front-most window, as the system delivers it
@@ -91,5 +100,7 @@ private:
     int nextLine = 0;
     juce::uint32 startedMs = 0, stepStartedMs = 0;
     int ticksShown = 0;
+    double listenStartSquares = 0.0;
+    juce::int64 listenStartSamples = -1; // -1: no measure running
     bool finished = false;
 };

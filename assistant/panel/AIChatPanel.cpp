@@ -473,7 +473,7 @@ void AIChatPanel::applyThemeColours()
         inputEditor->setColour(juce::CaretComponent::caretColourId, q);
         inputEditor->setColour(juce::TextEditor::highlightColourId,
                                TC::CorePalette::ACCENT_PINK.withAlpha((juce::uint8) 0x40));
-        inputEditor->setHint(placeholderText, Theme::readableText(q.withAlpha((juce::uint8) 0x94)));
+        inputEditor->setHint(getShownHint(), Theme::readableText(q.withAlpha((juce::uint8) 0x94)));
         inputEditor->applyColourToAllText(q, true);
         inputEditor->repaint();
     }
@@ -550,6 +550,9 @@ void AIChatPanel::setInputEnabled(bool enabled)
         inputEditor->setReadOnly(!enabled);
         inputEditor->setCaretVisible(enabled);
         inputEditor->setAlpha(enabled ? 1.0f : 0.45f);
+        inputEditor->setHint(getShownHint(),
+                             inputTextOverride.resolve(TC::Text::PRIMARY).withAlpha((juce::uint8) 0x94));
+        inputEditor->repaint();
     }
     setUsable(sendButton.get(), enabled);
     applySelectorInteractivity();
@@ -567,11 +570,19 @@ void AIChatPanel::applySelectorInteractivity()
         agentLabel->setAlpha(agentUsable ? 1.0f : 0.45f);
 }
 
+juce::String AIChatPanel::getShownHint() const
+{
+    if (!inputEnabled && unavailableReason)
+        if (const auto reason = unavailableReason(); reason.isNotEmpty())
+            return reason;
+    return placeholderText;
+}
+
 void AIChatPanel::setInputPlaceholder(const juce::String& placeholder)
 {
     placeholderText = placeholder;
     if (inputEditor != nullptr)
-        inputEditor->setHint(placeholderText,
+        inputEditor->setHint(getShownHint(),
                              inputTextOverride.resolve(TC::Text::PRIMARY).withAlpha((juce::uint8) 0x94));
 }
 

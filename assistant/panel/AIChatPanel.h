@@ -64,6 +64,13 @@ public:
     bool isInputEnabled() const noexcept { return inputEnabled; }
     void applySelectorInteractivity();
     void setInputPlaceholder(const juce::String& text);
+    /** Why the input takes no text while it is disabled (empty: no reason given); the box then
+        shows it in place of its placeholder, so that a box that takes no typing does not invite
+        it. Asked each time the input is disabled and at each theme refresh. */
+    std::function<juce::String()> unavailableReason;
+    /** The text the empty box shows now: the reason while disabled with one, else the
+        placeholder. */
+    juce::String getShownHint() const;
 
     /** The agent-table row the agent picker stands for (see AIAgentConfig). */
     int getSelectedAgentIndex() const;

@@ -61,6 +61,21 @@ NativeAudioSettingsDialog::AudioSettingsContent::~AudioSettingsContent()
     deviceSelector.reset();
 }
 
+void NativeAudioSettingsDialog::AudioSettingsContent::relabelAdvancedButton(juce::Component& panel)
+{
+    // JUCE names its advanced-settings button in English once it has been pressed: the panel
+    // grows or shrinks at each press, and the button gets its text in the language here.
+    auto& locale = LocaleManager::getInstance();
+    for (auto* child : panel.getChildren())
+        if (auto* button = dynamic_cast<juce::TextButton*>(child))
+        {
+            if (button->getButtonText() == "Hide advanced settings...")
+                button->setButtonText(locale.getString("juce_audio_advanced_hide"));
+            else if (button->getButtonText() == "Show advanced settings...")
+                button->setButtonText(locale.getString("juce_audio_advanced"));
+        }
+}
+
 void NativeAudioSettingsDialog::AudioSettingsContent::resized()
 {
     auto area = getLocalBounds();
@@ -75,6 +90,8 @@ void NativeAudioSettingsDialog::AudioSettingsContent::componentMovedOrResized(ju
 {
     if (&component != deviceSelector.get())
     {
+        if (wasResized)
+            relabelAdvancedButton(component);
         if (wasResized && !relayingOut)
         {
             const juce::ScopedValueSetter<bool> guard(relayingOut, true);

@@ -87,6 +87,8 @@ public:
     private:
         void componentMovedOrResized(juce::Component& component, bool wasMoved, bool wasResized) override;
         void componentChildrenChanged(juce::Component& component) override;
+        /** The advanced-settings button of a selector's panel, named in the language. */
+        void relabelAdvancedButton(juce::Component& panel);
         /** Listens to the selector's panels too: a panel that grows (its advanced rows) does not
             tell the selector, which then lays itself out again here. */
         void listenToPanels();

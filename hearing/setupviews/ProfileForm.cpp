@@ -291,6 +291,7 @@ ProfileForm::ProfileForm(juce::AudioProcessorValueTreeState* tree) : parameters(
     restoringState = true;
     restoreFromState();
     restoringState = false;
+    showAccountFieldsAsTheyAre();
 
     if (anonymousMode)
         for (juce::Component* c : {(juce::Component*) &nameLabel, (juce::Component*) &nameEditor,
@@ -324,6 +325,29 @@ ProfileForm::~ProfileForm()
     matchButtons.clear();
     resetSelectionButton.reset();
     continueButton.reset();
+}
+
+juce::String ProfileForm::accountFieldPlaceholder(const TransparentTextEditor& editor, const char* key) const
+{
+    // The two fields only show the account's name and e-mail: empty, they say so instead of
+    // inviting typing they would not take.
+    if (editor.isEmpty())
+        return localised("profile_form_not_signed_in");
+    return localised(key);
+}
+
+void ProfileForm::showAccountFieldsAsTheyAre()
+{
+    for (auto* editor : {&nameEditor, &emailEditor})
+    {
+        editor->setMouseCursor(juce::MouseCursor::NormalCursor);
+        editor->setCaretVisible(false);
+        editor->setAlpha(editor->isEmpty() ? 0.6f : 1.0f);
+    }
+    setEditorPlaceholder(nameEditor, accountFieldPlaceholder(nameEditor, "profile_form_placeholder_name"),
+                         placeholderColour());
+    setEditorPlaceholder(emailEditor, accountFieldPlaceholder(emailEditor, "profile_form_placeholder_email"),
+                         placeholderColour());
 }
 
 void ProfileForm::restoreFromState()
@@ -1076,8 +1100,8 @@ void ProfileForm::applyThemeColours()
         label->setColour(juce::Label::textColourId, primary);
 
     const std::pair<TransparentTextEditor*, juce::String> plainEditors[] = {
-        {&nameEditor, localised("profile_form_placeholder_name")},
-        {&emailEditor, localised("profile_form_placeholder_email")},
+        {&nameEditor, accountFieldPlaceholder(nameEditor, "profile_form_placeholder_name")},
+        {&emailEditor, accountFieldPlaceholder(emailEditor, "profile_form_placeholder_email")},
         {&ageEditor, "18-99"}};
     for (const auto& [editor, text] : plainEditors)
     {
@@ -1144,9 +1168,11 @@ void ProfileForm::relabel()
     setButtonTextIfChanged(addOwnMeasurementLink, localised("unified_add_own_measurement"));
 
     if (nameEditor.getParentComponent() != nullptr)
-        setEditorPlaceholder(nameEditor, localised("profile_form_placeholder_name"), placeholderColour());
+        setEditorPlaceholder(nameEditor, accountFieldPlaceholder(nameEditor, "profile_form_placeholder_name"),
+                             placeholderColour());
     if (emailEditor.getParentComponent() != nullptr)
-        setEditorPlaceholder(emailEditor, localised("profile_form_placeholder_email"), placeholderColour());
+        setEditorPlaceholder(emailEditor, accountFieldPlaceholder(emailEditor, "profile_form_placeholder_email"),
+                             placeholderColour());
     if (headphoneEditor.getParentComponent() != nullptr)
         styleDeviceEntryEditor(headphoneEditor, localised("profile_form_placeholder_headphone"));
     if (interfaceEditor.getParentComponent() != nullptr)

@@ -200,6 +200,12 @@ public:
 private:
     void setHardwiredExpanded(bool expanded);
     void restoreFromState();
+    /** The placeholder of the name or e-mail field: its own while it holds the account's text,
+        else the one that says no account fills it. */
+    juce::String accountFieldPlaceholder(const TransparentTextEditor& editor, const char* key) const;
+    /** The name and e-mail fields take no typing: no text cursor, dimmed while no account fills
+        them, with their placeholders. */
+    void showAccountFieldsAsTheyAre();
     void chooseMyHeadphone(int itemIndex);
     void showQuickStatus(const juce::String& text);
     void relabel();

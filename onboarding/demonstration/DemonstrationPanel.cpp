@@ -128,6 +128,10 @@ DemonstrationPanel::DemonstrationPanel(AudioPlayerProcessor& player, juce::Audio
     chatPanel->getModelSelector().addListener(&modelPickerWatcher);
     if (parameterTree != nullptr)
         chatPanel->attachAgentToVTS(*parameterTree);
+    // Offline the assistant cannot answer, and its box says so rather than invite a question.
+    chatPanel->unavailableReason = [] {
+        return AppState::getInstance().isOffline() ? text("demo_assistant_offline_hint") : juce::String();
+    };
     chatPanel->setInputEnabled(false);
     chatPanel->onSubmit = [this](const juce::String& message) { handleUserMessage(message); };
     addAndMakeVisible(*chatPanel);

@@ -79,13 +79,12 @@ TEST_F(SignupFlow, AFailureShowsTheServicesTextOrTheNetworkErrorAndKeepsTheForm)
         const char* body;
         const char* shown;
     };
-    for (const auto& c :
-         {Case{"refused", true, 400, R"({"detail":"Email already registered"})",
-               "Sign up failed. Please try again. Email already registered"},
-          Case{"no reason", true, 500, R"({})", "Sign up failed. Please try again. Signup failed"},
-          Case{"offline", false, 0, "",
-               "The Corvane account service cannot be reached. Check the internet connection and try "
-               "again later. Without an account, ANONYMOUS TESTING keeps your tests on this computer."}})
+    for (const auto& c : {Case{"refused", true, 400, R"({"detail":"Email already registered"})",
+                               "Sign up failed. Please try again. Email already registered"},
+                          Case{"no reason", true, 500, R"({})", "Sign up failed. Please try again. Signup failed"},
+                          Case{"offline", false, 0, "",
+                               "The Corvane account service cannot be reached. Check the internet connection and try "
+                               "again later. Without an account, TEST ANONYMOUSLY keeps your tests on this computer."}})
     {
         SCOPED_TRACE(c.name);
         if (c.connect)

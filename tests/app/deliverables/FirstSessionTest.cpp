@@ -3,11 +3,15 @@
 // stand-in stimulus sets, no web service (the base address is a closed loopback port), and either
 // the simulated audio device or no device at all.
 
+#include "hearing/audio/Sounds.h"
 #include "hearing/drive/TessalyLocalTestFile.h"
+#include "hearing/engine/TestStepCode.h"
 #include "tests/app/deliverables/DeliverableRuns.h"
 #include "tests/common/TempHome.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace
 {
@@ -25,17 +29,29 @@ protected:
         ASSERT_EQ(stimuli.exitCode, 0) << stimuli.output;
     }
 
-    /** Runs the application with the script (one step a line); the driver's report. */
-    tessaly::test::RunResult play(const juce::String& steps)
+    /** Runs the application with the script (UTF-8, one step a line); the driver's report. */
+    tessaly::test::RunResult play(const char* steps)
     {
         const auto script = home.root.getChildFile("steps.txt");
-        EXPECT_TRUE(script.replaceWithText(steps));
+        EXPECT_TRUE(script.replaceWithText(juce::String::fromUTF8(steps)));
         home.set("TESSALY_TEST_SCRIPT", script.getFullPathName().toStdString());
         return tessaly::test::runStandalone();
     }
 
+    /** A level the driver's listen step reported (dBFS); NaN when it reported none. */
+    static double listened(const tessaly::test::RunResult& run, const juce::String& label)
+    {
+        const auto prefix = "Tessaly driver: listened " + label + " ";
+        for (const auto& line : juce::StringArray::fromLines(run.output))
+            if (line.startsWith(prefix))
+                return line.fromFirstOccurrenceOf(prefix, false, false).getDoubleValue();
+        return std::nan("");
+    }
+
     static void expectEveryStepPassed(const tessaly::test::RunResult& run)
     {
+        if (std::getenv("FSV"))
+            std::cout << run.output; // TEMP
         ASSERT_TRUE(run.finished) << run.output;
         EXPECT_EQ(run.exitCode, 0) << run.output;
         EXPECT_TRUE(run.output.contains("Tessaly driver: script finished")) << run.output;
@@ -49,8 +65,8 @@ TEST_F(FirstSession, TheNamedPathOfflineEndsInAClearMessageAndTheLocalTestWhichI
     // cannot be reached, and the sound check's Continue says so and offers the local test.
     expectEveryStepPassed(play(R"(
         click TAKE A NEW HEARING TEST
-        click Enter your full name
-        type Ann
+        # No account fills the name and the e-mail offline, and their fields say so.
+        expect Not signed in
         click Enter headphones or earbuds (optional)
         type Sony
         click My device is not listed
@@ -76,7 +92,7 @@ TEST_F(FirstSession, TheNamedPathOfflineEndsInAClearMessageAndTheLocalTestWhichI
     const auto files = TessalyLocalTestFile::listFiles();
     ASSERT_EQ(files.size(), 1);
     const auto root = TessalyLocalTestFile::readRoot(files[0]);
-    EXPECT_EQ(root["name"].toString(), "Ann");
+    EXPECT_TRUE(root["name"].toString().isEmpty()) << "offline, no account gives a name";
     EXPECT_TRUE(root.hasProperty("updatedAt")) << "SAVE & EXIT saved the progress into the local file";
 
     // The next start lists the saved test without the refresh button.
@@ -85,6 +101,152 @@ TEST_F(FirstSession, TheNamedPathOfflineEndsInAClearMessageAndTheLocalTestWhichI
         expect Resume
         quit
     )"));
+}
+
+/** The saved test moved on to the last segment of a short part two (choice 1: four stimuli a
+    segment), as if the listener had taken every stimulus before it at other sittings: the heard
+    levels of those stimuli are added, the answers of the first sitting kept. */
+void fastForwardToTheLastSegment(const juce::File& file)
+{
+    auto root = TessalyLocalTestFile::readRoot(file);
+    ASSERT_NE(root.getDynamicObject(), nullptr);
+    auto settings = root["settings"];
+    ASSERT_NE(settings.getDynamicObject(), nullptr);
+    const int kind = (int) settings["frequency_selection_index"] / 7 * 7;
+    const int index = kind + 1;
+    settings.getDynamicObject()->setProperty("frequency_selection_index", index);
+
+    const auto row = Sounds::buildFDSampleDataMatrix()[(size_t) index];
+    auto heard = root["user_heard_data"];
+    juce::Array<juce::var> levels;
+    if (auto* earlier = heard.getArray())
+        levels = *earlier;
+    for (int sample = 1; sample <= 36; ++sample)
+    {
+        const auto& name = row[(size_t) sample].displayName;
+        auto* answer = new juce::DynamicObject();
+        const int frequency = name.getIntValue();
+        answer->setProperty("frequency", frequency);
+        answer->setProperty("heard_db", 25.0 + (frequency % 7));
+        answer->setProperty("gain", 0.05);
+        answer->setProperty("ear", name.containsIgnoreCase("right") ? "right" : "left");
+        levels.add(juce::var(answer));
+    }
+    root.getDynamicObject()->setProperty("user_heard_data", levels);
+    root.getDynamicObject()->setProperty("current_step",
+                                         TestStepCode::storedValue(index, TestStepCode::partTwoSegment2));
+    ASSERT_TRUE(TessalyLocalTestFile::writeRoot(file, root));
+}
+
+TEST_F(FirstSession, TheNamedPathLeadsThroughTheTestToAPersonalSoundAndBackHome)
+{
+    // The first sitting: the named path, the checklist, the sound check and the first tones.
+    expectEveryStepPassed(play(R"(
+        click TAKE A NEW HEARING TEST
+        # No account fills the name and the e-mail offline, and their fields say so.
+        expect Not signed in
+        click Enter headphones or earbuds (optional)
+        type Sony
+        click My device is not listed
+        click Continue
+        expect Audio setup checklist
+        expect Volume is set to 100%
+        expect Noise cancellation / transparency is off
+        expect Do Not Disturb or silent mode is enabled
+        expect I am in a quiet room
+        expect *CONTINUE works whether or not they are ticked*
+        expect-enabled CONTINUE
+        click I am in a quiet room
+        click CONTINUE
+        expect Sound Check
+        expect *starts quietly*
+        click PLAY AUDIO
+        click CONTINUE
+        expect:15 Test not prepared online
+        click TAKE THE TEST HERE
+        expect:15 I HEARD IT
+        expect Frequency: 1000 Hz
+        expect Current dB: 55.0
+        click tessaly.test.controlsBar.centerToggle
+        # A listener who hears every tone: the level comes down to the lowest step.
+        click-until:20 I HEARD IT until Current dB: 6.0
+        click tessaly.test.controlsBar.saveExitToggle
+        expect:10 In Progress
+        quit
+    )"));
+    const auto files = TessalyLocalTestFile::listFiles();
+    ASSERT_EQ(files.size(), 1);
+    fastForwardToTheLastSegment(files[0]);
+
+    const auto second = play(R"(
+        expect:10 In Progress
+        click Resume
+        expect:10 Ready to continue!
+        click Begin Test
+        expect:15 I HEARD IT
+        click tessaly.test.controlsBar.centerToggle
+        # The listener answers every tone of the last segment; the test ends on the results.
+        click-until:40 I HEARD IT until CONGRATULATIONS!
+        expect Your Results
+        expect Hearing Threshold Results (dBHL)
+        expect Safety reminder
+        click OK
+        expect-gone Safety reminder
+        click 5. PERSONALIZE
+        expect Hear What Your Results Can Do
+        # The personal preset is made on this computer from the results.
+        click onboarding.demo.nextArrow
+        expect Step 1: Listen & Compare
+        expect:15 Ready
+        expect-enabled onboarding.demo.abToggle
+        click onboarding.demo.audioPlayer.playPauseBtn
+        wait 300
+        expect-enabled OriginalToggle
+        # The assistant's box takes no question offline and says why.
+        expect *the assistant needs the Corvane web service*
+        expect-gone Ask a question...
+        click onboarding.demo.audioPlayer.restartBtn
+        listen 2500 original
+        # PERSONAL: the right half of the switch.
+        click-at 0.75 0.5 OriginalToggle
+        wait 200
+        parameter bypass
+        click onboarding.demo.audioPlayer.restartBtn
+        listen 2500 personal
+        click-at 0.25 0.5 OriginalToggle
+        wait 200
+        parameter bypass
+        click onboarding.demo.audioPlayer.restartBtn
+        listen 2500 original again
+        click RETURN HOME
+        expect MY HEARING TESTS
+        expect Completed
+        click Results
+        expect:10 *RESULTS: anonymous-test-*
+        expect CONGRATULATIONS!
+        expect-enabled Personalize
+        click RETURN HOME
+        expect-gone CONGRATULATIONS!
+        expect TAKE A NEW HEARING TEST
+        expect MY HEARING TESTS
+        quit
+    )");
+    expectEveryStepPassed(second);
+    // The demo track from its start, each way: the switch changes what is played, and back on
+    // ORIGINAL it plays as before.
+    const double original = listened(second, "original"), personal = listened(second, "personal");
+    RecordProperty("original_dbfs", juce::String(original, 2).toStdString());
+    RecordProperty("personal_dbfs", juce::String(personal, 2).toStdString());
+    EXPECT_NEAR(listened(second, "original again"), original, 0.2);
+    EXPECT_GT(std::abs(personal - original), 0.5) << "original " << original << " dBFS, personal " << personal;
+    EXPECT_GT(original, -60.0) << "the demo track plays";
+    juce::StringArray bypass;
+    for (const auto& line : juce::StringArray::fromLines(second.output))
+        if (line.startsWith("Tessaly driver: parameter bypass = "))
+            bypass.add(line.fromLastOccurrenceOf(" ", false, false));
+    EXPECT_EQ(bypass.joinIntoString(","), "0,1") << "PERSONAL turns the processing on, ORIGINAL off";
+    const auto presets = home.root.findChildFiles(juce::File::findFiles, true, "*Vezi_Rozoza*");
+    EXPECT_FALSE(presets.isEmpty()) << "the personal preset is kept as a file";
 }
 
 TEST_F(FirstSession, WithoutAnOutputDeviceNoTestStartsNorIsKeptAndEveryButtonWorksOnceHome)
@@ -245,6 +407,22 @@ TEST_F(FirstSession, AnOutputDeviceThatCannotOpenIsReportedInTheApplicationsDial
         # Escape closes the dialog opened from the home.
         key escape
         expect-gone Mute Audio Input
+        quit
+    )"));
+}
+
+TEST_F(FirstSession, TheAdvancedSettingsButtonKeepsTheLanguageOnceItHasBeenPressed)
+{
+    home.set("TESSALY_TEST_LANGUAGE", "jp");
+    expectEveryStepPassed(play(R"(
+        click オーディオ設定
+        click 詳細設定を表示...
+        expect サンプルレート:
+        expect 詳細設定を隠す...
+        expect-gone Hide advanced settings...
+        click 詳細設定を隠す...
+        expect 詳細設定を表示...
+        expect-gone Show advanced settings...
         quit
     )"));
 }

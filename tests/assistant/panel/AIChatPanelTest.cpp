@@ -195,7 +195,7 @@ TEST_F(ChatPanel, SendsOnlyTrimmedTextWhileInputIsEnabled)
     EXPECT_TRUE(input.isEmpty());
 }
 
-TEST_F(ChatPanel, DisabledInputDimsTheComposerAndPickers)
+TEST_F(ChatPanel, DisabledInputDimsTheComposerAndPickersAndSaysWhy)
 {
     panel.setInputEnabled(false);
     for (juce::Component* c : std::initializer_list<juce::Component*>{
@@ -207,6 +207,15 @@ TEST_F(ChatPanel, DisabledInputDimsTheComposerAndPickers)
     EXPECT_NEAR(panel.getModelLabel().getAlpha(), 0.45f, 1.0f / 255.0f);
     EXPECT_TRUE(panel.getModelLabel().isEnabled()); // captions are only dimmed
     EXPECT_TRUE(panel.getInputEditor().isReadOnly());
+
+    // With a reason the disabled box shows it in place of its invitation; enabled, the
+    // placeholder again.
+    const auto placeholder = panel.getInputEditor().getTextToShowWhenEmpty();
+    panel.unavailableReason = [] { return juce::String("Offline"); };
+    panel.setInputEnabled(false);
+    EXPECT_EQ(panel.getInputEditor().getTextToShowWhenEmpty(), "Offline");
+    panel.setInputEnabled(true);
+    EXPECT_EQ(panel.getInputEditor().getTextToShowWhenEmpty(), placeholder);
 
     panel.setModelSelectorLocked(true);
     panel.setInputEnabled(true);

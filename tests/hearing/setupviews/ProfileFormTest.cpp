@@ -5,6 +5,7 @@
 #include "hearing/audio/TessalyProcessor.h"
 #include "hearing/engine/AnonymousTestMode.h"
 #include "hearing/setupviews/ProfileForm.h"
+#include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
 #include "net/AppState.h"
 #include "tests/hearing/setupviews/SetupViewTestSupport.h"
@@ -120,6 +121,30 @@ TEST_F(ProfileFormTest, RestoresTheAccountProfileAndTheDeviceFields)
         EXPECT_EQ(form->hardwiredOptionsButton.isVisible(), !c.expanded);
     }
     EXPECT_EQ(makeForm()->nameEditor.getText(), ""); // "not json" left the name alone
+}
+
+TEST_F(ProfileFormTest, TheAccountFieldsSayWhenNoAccountFillsThem)
+{
+    // They take no typing: without an account they are dimmed and say so; filled, they read as
+    // the account's.
+    for (const bool signedIn : {false, true})
+    {
+        SCOPED_TRACE(signedIn);
+        state.getOrCreateChildWithName("Transient", nullptr)
+            .setProperty("profile_json", signedIn ? R"({"full_name":"Ada","email":"ada@example.org"})" : "", nullptr);
+        auto form = makeForm();
+        for (auto* editor : {&form->nameEditor, &form->emailEditor})
+        {
+            EXPECT_TRUE(editor->isReadOnly());
+            EXPECT_EQ(editor->getMouseCursor(), juce::MouseCursor(juce::MouseCursor::NormalCursor));
+            EXPECT_FLOAT_EQ(editor->getAlpha(), signedIn ? 1.0f : 0.6f);
+        }
+        const auto& locale = LocaleManager::getInstance();
+        EXPECT_EQ(form->nameEditor.getTextToShowWhenEmpty(),
+                  locale.getString(signedIn ? "profile_form_placeholder_name" : "profile_form_not_signed_in"));
+        EXPECT_EQ(form->emailEditor.getTextToShowWhenEmpty(),
+                  locale.getString(signedIn ? "profile_form_placeholder_email" : "profile_form_not_signed_in"));
+    }
 }
 
 TEST_F(ProfileFormTest, SavesTheSevenProperties)

@@ -3,6 +3,7 @@
 
 #include "onboarding/AudioSettingsHelpPanel.h"
 
+#include "common/LocaleManager.h"
 #include "common/OnboardingDemoTargetIds.h"
 #include "common/TemplateConstantsV2.h"
 #include "tests/onboarding/panels/PanelTestSupport.h"
@@ -78,6 +79,25 @@ TEST_F(AudioHelpPanelTest, CollapsedSectionsStackAt0_42_84AndExpandedOnesTakeThe
     const int dawHeight = panel.dawSection->getHeight();
     EXPECT_EQ(panel.volumeSection->getY(), 36 + 6 + dawHeight + 6);
     EXPECT_EQ(panel.content.getHeight(), 36 + dawHeight + 36 + 12);
+}
+
+TEST_F(AudioHelpPanelTest, EveryTitleFitsTheGuideColumnInEveryLanguage)
+{
+    // The guide column leaves a title 144 x 36 px: no title may be cut there.
+    const juce::Rectangle<float> area(28.0f, 0.0f, 144.0f, 36.0f);
+    auto& locale = LocaleManager::getInstance();
+    for (const auto& language : LocaleManager::languageCodes())
+    {
+        locale.loadLocale(language);
+        for (const char* key : {"audio_help_standalone_title", "audio_help_daw_title", "audio_help_volume_title"})
+        {
+            const auto title = locale.getString(key);
+            const auto layout = Section::layoutTitle(title, area);
+            EXPECT_GT(layout.getNumLines(), 0) << language << ": " << title;
+            EXPECT_LE(layout.getWidth(), area.getWidth()) << language << ": " << title;
+        }
+    }
+    locale.loadLocale("en");
 }
 
 TEST_F(AudioHelpPanelTest, OnlyAPressOnTheTitleBarToggles)
