@@ -105,15 +105,6 @@ bool drawsNoText(const juce::String& name)
                   .contains(name);
 }
 
-/** Views that still show text below its contrast: the ratio is checked in every other view. Each
-    one holds captions that are set back with a control they name while they stay enabled: the
-    chat panel's picker captions at 0.45 (4.2:1 to 4.35:1 dark, 3.1:1 to 3.3:1 light), the phone
-    profile popup's drive caption at 0.4 (2.3:1 to 3.8:1) and the adaptive-drive page's readout at
-    0.35 (1.97:1 to 3.14:1). Take a view out of this list once it reads. */
-const juce::StringArray stillBelowTheirRatio{
-    "assistant-overlay",  "assistant-overlay-embedded", "demonstration-compact-folded",  "demonstration-step1",
-    "dsp-adaptive-drive", "mobile-profile-popup",       "mobile-profile-popup-embedded", "mobile-profiles-page"};
-
 class EveryListedView : public SnapshotTool, public ::testing::WithParamInterface<int>
 {};
 
@@ -167,11 +158,8 @@ TEST_P(EveryListedView, RendersAtItsDefaultSizeInBothThemesAndTwoLanguagesWithRe
                 {
                     EXPECT_GT(report.runs, 0) << "records no text";
                 }
-                if (!stillBelowTheirRatio.contains(name))
-                {
-                    EXPECT_TRUE(report.unreadable.isEmpty()) << "text below its contrast:\n"
-                                                             << report.unreadable.joinIntoString("\n");
-                }
+                EXPECT_TRUE(report.unreadable.isEmpty()) << "text below its contrast:\n"
+                                                         << report.unreadable.joinIntoString("\n");
             }
         }
         std::cout << "view " << name << " dark " << brightness[0] << " light " << brightness[1] << std::endl;
