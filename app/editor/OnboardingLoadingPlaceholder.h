@@ -3,6 +3,7 @@
 // three-quarter arc and "Loading...". The arc advances 0.15 rad at 30 Hz.
 
 #include "ui/backgrounds/HeroPainter.h"
+#include "ui/widgets/AnimationHold.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -23,7 +24,11 @@ public:
     bool isSpinning() const { return isTimerRunning(); }
 
 private:
-    void timerCallback() override { advance(); }
+    void timerCallback() override
+    {
+        if (!AnimationHold::isHeld())
+            advance();
+    }
 
     HeroBackground::Painter hero;
     float angle = 0.0f;

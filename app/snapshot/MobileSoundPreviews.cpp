@@ -53,8 +53,15 @@ void writeDemoLibrary()
     for (const auto* name : files)
     {
         const auto file = root.getChildFile(name);
-        file.getParentDirectory().createDirectory();
-        file.replaceWithText("freqReducedClean,rightResultsClean,leftResultsClean\n1000,20,25\n2000,30,35\n");
+        // The processor's own workers make folders under the same home meanwhile: a folder made
+        // by both at once fails the slower maker's chain, so the write is tried again (the
+        // folders above then exist).
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            (void) file.getParentDirectory().createDirectory();
+            if (file.replaceWithText("freqReducedClean,rightResultsClean,leftResultsClean\n1000,20,25\n2000,30,35\n"))
+                break;
+        }
     }
 }
 } // namespace

@@ -7,9 +7,11 @@
 #include "common/LocaleManager.h"
 #include "common/LocaleStrings.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "ui/backgrounds/HeroWaveLayerCache.h"
 #include "ui/theme/FactoryThemes.h"
 #include "ui/theme/LanguageFonts.h"
 #include "ui/theme/ThemeManager.h"
+#include "ui/widgets/AnimationHold.h"
 
 #include <juce_events/juce_events.h>
 
@@ -117,6 +119,18 @@ void settle()
             ++handled;
         quietRounds = handled == 0 ? quietRounds + 1 : 0;
         juce::Thread::sleep(5);
+    }
+}
+
+/** Waits until no themed hero wave is being built (the light theme builds them on a worker) and
+    the views have taken the built ones: until then a hero shows its wave untinted, by chance. */
+void waitForHeroWaves()
+{
+    auto& cache = HeroBackground::WaveLayerCache::getInstance();
+    for (int round = 0; round < 3 && cache.isBuilding(); ++round)
+    {
+        waitFor([&cache] { return !cache.isBuilding(); }, 10000);
+        settle(); // the views take the wave, and may ask for another
     }
 }
 } // namespace
@@ -344,6 +358,9 @@ bool render(const Request& request, juce::String& error)
         return false;
     }
     applyTheme(request.theme);
+    // A still: the timed animations keep the frame they were built with, whatever time the view
+    // takes to settle.
+    AnimationHold::holdAll(true);
     // The texts of views drawn without the editor, as the editor loads them.
     LocaleManager::getInstance().initialize("en");
 
@@ -363,6 +380,7 @@ bool render(const Request& request, juce::String& error)
         view->fillDemoData(*component, context);
     settle();
     component->setSize(request.width, request.height); // the size asked for wins over the view's own
+    waitForHeroWaves();
 
     std::vector<TextRun> runs;
     std::vector<MissedText> missed;

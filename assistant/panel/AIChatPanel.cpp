@@ -11,6 +11,7 @@
 #include "net/TaskManager.h"
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 
 namespace TC = TemplateConstantsV2;
@@ -462,6 +463,7 @@ void AIChatPanel::applyThemeColours()
     for (auto* link : {privacyLink.get(), reportLink.get()})
         if (link != nullptr)
             link->setColour(juce::HyperlinkButton::textColourId, linkColour);
+    applySelectorInteractivity(); // the captions' dimming follows their new colour
 
     inputLookAndFeel.refreshThemeColours();
     if (inputEditor != nullptr)
@@ -564,10 +566,11 @@ void AIChatPanel::applySelectorInteractivity()
     const bool agentUsable = inputEnabled && !agentSelectorLocked;
     setUsable(modelSelector.get(), modelUsable);
     setUsable(agentSelector.get(), agentUsable);
-    if (modelLabel != nullptr)
-        modelLabel->setAlpha(modelUsable ? 1.0f : 0.45f);
-    if (agentLabel != nullptr)
-        agentLabel->setAlpha(agentUsable ? 1.0f : 0.45f);
+    // A caption is set back with its picker but still names it: it dims only as far as it reads.
+    for (auto [label, usable] : {std::pair{modelLabel.get(), modelUsable}, std::pair{agentLabel.get(), agentUsable}})
+        if (label != nullptr)
+            label->setAlpha(usable ? 1.0f
+                                   : Theme::readableOpacity(label->findColour(juce::Label::textColourId), 0.45f));
 }
 
 juce::String AIChatPanel::getShownHint() const

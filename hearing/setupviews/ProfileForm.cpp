@@ -1,4 +1,5 @@
 #include "hearing/setupviews/ProfileForm.h"
+#include "ui/widgets/AnimationHold.h"
 #include "ui/theme/ThemeContrast.h"
 
 #include "common/AppConstants.h"
@@ -1024,7 +1025,7 @@ void ProfileForm::timerCallback()
         startTimer(wanted);
         contentComponent->repaint(); // the last frame goes, or the first one comes
     }
-    if (!tracing && !pulsing)
+    if ((!tracing && !pulsing) || AnimationHold::isHeld())
         return;
     if (pulsing)
         pulsePhase += 0.02f;

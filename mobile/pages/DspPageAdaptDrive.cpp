@@ -53,6 +53,19 @@ const AdaptRowSpec kAdaptRows[] = {
     {&DspPageAdaptDrive::maxDriveRow, "adaptMaxDriveDb", 0.5f, 0.0f, 24.0f, "adapt_timeline_max_db",
      "mobiledsp_row_desc_adapt_max_db"},
 };
+
+/** The metric readout's text colour. */
+juce::Colour readoutText()
+{
+    return Theme::readableText(TemplateConstantsV2::AdaptTimeline::DIAG_TEXT);
+}
+
+/** The metric readout's opacity: set back while the engine is off, but only as far as its lines
+    (the last phase and drive) still read. */
+float readoutOpacity(bool enabled)
+{
+    return enabled ? 1.0f : Theme::readableOpacity(readoutText(), 0.35f);
+}
 } // namespace
 
 // ---- metric readout ----------------------------------------------------------------------------
@@ -75,7 +88,7 @@ void DspPageAdaptDrive::AdaptMetricReadout::paint(juce::Graphics& g)
 {
     if (lines.isEmpty())
         return;
-    g.setColour(Theme::readableText(TemplateConstantsV2::AdaptTimeline::DIAG_TEXT));
+    g.setColour(readoutText());
     const int L = lineHeight();
     int y = 4, remaining = std::max(getHeight() - 8, 0);
     for (const auto& line : lines)
@@ -265,7 +278,7 @@ void DspPageAdaptDrive::syncEnabledState(bool enabled)
         row->setAlpha(enabled ? 1.0f : 0.35f);
     }
     commitButton->setEnabled(enabled);
-    metricReadout->setAlpha(enabled ? 1.0f : 0.35f);
+    metricReadout->setAlpha(readoutOpacity(enabled));
     updateAdaptiveDriveReadout();
     updateMetricReadout();
     if (enabled)
@@ -295,6 +308,8 @@ void DspPageAdaptDrive::updateMetricReadout()
     if (next == metricReadout->lines)
         return;
     metricReadout->lines = next;
+    if (metricReadout->getAlpha() < 1.0f)
+        metricReadout->setAlpha(readoutOpacity(false));
     metricReadout->repaint();
 }
 

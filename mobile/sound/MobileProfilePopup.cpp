@@ -622,6 +622,7 @@ void MobileProfilePopup::applyThemeColours()
     if (tableContainer != nullptr)
         tableContainer->refreshThemeColours();
     driveLabel.setColour(juce::Label::textColourId, Colours::Text::PRIMARY);
+    driveLabel.setAlpha(driveCaptionOpacity(driveSaveButton.isEnabled()));
     driveEditor.setColour(juce::TextEditor::textColourId, Colours::Text::PRIMARY);
     driveEditor.setColour(juce::TextEditor::highlightedTextColourId, Colours::Text::PRIMARY);
     driveEditor.setColour(juce::CaretComponent::caretColourId, Colours::Text::PRIMARY);

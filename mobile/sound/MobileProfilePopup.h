@@ -88,6 +88,9 @@ public:
     /** Fills the drive field for the selected row (or the slot) and enables the row when the
      *  profile's drive can be edited. */
     void refreshDriveEditorState();
+    /** The drive caption's opacity: 1 while the drive can be edited, otherwise set back with the
+        field it names, only as far as it still reads on the popup's card. */
+    float driveCaptionOpacity(bool enabled) const;
     /** "6.5 dB" or "--". */
     juce::String getDriveDbDisplayText(const ProfileEntry& entry) const;
     /** Stores the typed drive (once: a second request while one runs is ignored). */

@@ -12,6 +12,8 @@
 #include "hearing/profiles/ServerProfileDriveRefresh.h"
 #include "net/cloud/ServerProfileDriveStore.h"
 #include "ui/dialogs/CustomNotificationDialog.h"
+#include "ui/theme/ThemeContrast.h"
+#include "common/TemplateConstantsV2.h"
 #include "processor/HearingProfileSlots.h"
 
 namespace
@@ -164,10 +166,22 @@ void MobileProfilePopup::refreshDriveEditorState()
           static_cast<juce::Component*>(&driveResetButton)})
         part->setEnabled(enabled);
     for (juce::Component* part :
-         {static_cast<juce::Component*>(&driveEditor), static_cast<juce::Component*>(&driveLabel),
-          static_cast<juce::Component*>(&driveSaveButton), static_cast<juce::Component*>(&driveResetButton)})
+         {static_cast<juce::Component*>(&driveEditor), static_cast<juce::Component*>(&driveSaveButton),
+          static_cast<juce::Component*>(&driveResetButton)})
         part->setAlpha(enabled ? 1.0f : 0.4f);
+    driveLabel.setAlpha(driveCaptionOpacity(enabled));
     updateRefreshPresetsButton();
+}
+
+float MobileProfilePopup::driveCaptionOpacity(bool enabled) const
+{
+    if (enabled)
+        return 1.0f;
+    // Embedded, the popup paints no card of its own: the caption lies on the page beneath.
+    const auto card = embedded ? juce::Colours::transparentBlack
+                               : TemplateConstantsV2::MobileUI::OVERLAY_BACKDROP.overlaidWith(
+                                   TemplateConstantsV2::AudioPlayer::FROSTED_TINT);
+    return Theme::readableOpacity(driveLabel.findColour(juce::Label::textColourId), 0.4f, card);
 }
 
 juce::String MobileProfilePopup::getDriveDbDisplayText(const ProfileEntry& entry) const

@@ -4,6 +4,8 @@
 #include "ui/theme/ThemeEngine.h"
 #include "ui/widgets/EmbeddedImages.h"
 
+#include <algorithm>
+
 namespace HeroBackground
 {
 namespace
@@ -87,6 +89,12 @@ juce::Image WaveLayerCache::getWaveIfReady(const Style& style)
     if (found != slots.end() && found->second.image.isValid() && found->second.builtStyle.waveLayerEquals(style))
         return found->second.image;
     return {};
+}
+
+bool WaveLayerCache::isBuilding() const
+{
+    const juce::ScopedLock sl(lock);
+    return std::any_of(slots.begin(), slots.end(), [](const auto& slot) { return slot.second.building; });
 }
 
 bool WaveLayerCache::buildGaveNothing(const Style& style)

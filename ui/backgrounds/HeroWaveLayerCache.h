@@ -44,6 +44,9 @@ public:
         that does not decode): there is nothing to wait for. */
     bool buildGaveNothing(const Style& style);
 
+    /** True while a worker builds a wave (its waiters are called after it ends). */
+    bool isBuilding() const;
+
     /** Themed waves recoloured so far (by workers and on callers' threads). */
     int getBuildCount() const noexcept { return builds.load(); }
 
@@ -69,7 +72,7 @@ private:
 
     void runWorker(const char* key);
 
-    juce::CriticalSection lock;
+    mutable juce::CriticalSection lock;
     std::map<const char*, Slot> slots;
     BackgroundImageRecolorer::SampledAnchors anchors;
     const char* anchorsSource = nullptr;

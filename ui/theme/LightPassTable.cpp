@@ -127,7 +127,8 @@ constexpr PassRow rows[] = {
       &MobileUI::OVERLAY_DIM, &AdaptTimeline::TRACK_FILL}},
     {black.alpha(0x00),
      {&ColorPanel::SCROLLBAR_BG, &Dropdown::COMBO_BG, &Dropdown::COMBO_OUTLINE, &Dropdown::COMBO_BUTTON}},
-    {black.alpha(0x45), {&AudioPlayer::FROSTED_TINT}},
+    // A frosted card lightens what lies under it: a black tint turns a light window flat grey.
+    {fixed(0xFFFFFFFFu).alpha(0x45), {&AudioPlayer::FROSTED_TINT}},
     {ink.alpha(0xF2), {&AudioPlayer::NOW_PLAYING_TEXT_PRIMARY, &Auth::PILL_EDITOR_FOCUSED}},
     {ink.alpha(0xA6), {&AudioPlayer::NOW_PLAYING_TEXT_SECONDARY}},
     {ink.alpha(0x1A),

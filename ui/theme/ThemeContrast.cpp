@@ -104,4 +104,19 @@ juce::Colour readableOnFill(juce::Colour text, juce::Colour fill, double minimum
             return text.withAlpha((juce::uint8) alpha);
     return readableOn(text.withAlpha(1.0f), all, minimum + surfaceSpare);
 }
+
+float readableOpacity(juce::Colour text, float wanted, juce::Colour fill, double minimum) noexcept
+{
+    // The fill under the text is known here, so less spare is needed than for a text on any of
+    // the views' own fills.
+    constexpr double spare = 0.5;
+    auto grounds = themeSurfaces();
+    for (auto& ground : grounds)
+        ground = ground.withAlpha(1.0f).overlaidWith(fill);
+    const std::initializer_list<juce::Colour> all{grounds[0], grounds[1], grounds[2], grounds[3], grounds[4]};
+    for (float opacity = juce::jlimit(0.0f, 1.0f, wanted); opacity < 1.0f; opacity += 0.05f)
+        if (readsOnAll(text.withMultipliedAlpha(opacity), all, minimum + spare))
+            return opacity;
+    return 1.0f;
+}
 } // namespace Theme

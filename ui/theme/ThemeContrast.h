@@ -36,4 +36,12 @@ juce::Colour readableText(juce::Colour text, double minimum = 4.5) noexcept;
     each of the theme's surfaces, with the same point and a half to spare; readableOn those grounds
     when even the opaque colour falls short. */
 juce::Colour readableOnFill(juce::Colour text, juce::Colour fill, double minimum = 4.5) noexcept;
+
+/** The opacity for a component that is set back (drawn at `wanted` opacity) while its text is
+    still to be read, such as a caption or a readout beside a control that is off: `wanted` when
+    `text`, drawn at that opacity over `fill` laid over each of the theme's surfaces, reaches
+    `minimum` with half a point to spare; otherwise the least opacity above it that does, in steps
+    of 0.05, so that the text stays as far set back as the theme allows; 1 when none does. */
+float readableOpacity(juce::Colour text, float wanted, juce::Colour fill = juce::Colours::transparentBlack,
+                      double minimum = 4.5) noexcept;
 } // namespace Theme

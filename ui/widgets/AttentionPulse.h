@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/RestingBeat.h"
+#include "ui/widgets/AnimationHold.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -45,6 +46,8 @@ public:
         otherwise the sweep advances, starting the pause when it completes, and it returns true. */
     bool tick() noexcept
     {
+        if (AnimationHold::isHeld())
+            return false;
         if (pauseTicks > 0)
         {
             --pauseTicks;
@@ -68,6 +71,11 @@ public:
         Returns whether the owner must repaint. */
     bool advance(juce::Timer& timer, bool drawn)
     {
+        if (AnimationHold::isHeld())
+        {
+            pace(timer, restingIntervalMs);
+            return false;
+        }
         if (!drawn)
         {
             const bool wasSweeping = phase > 0.0f;

@@ -1,6 +1,7 @@
 // tessaly-snapshot as it is run by hand: every listed view renders at its default size, in both
-// themes and in English and Japanese, with every text it shows measured and readable; a bad name,
-// size or output path ends with a non-zero exit and one clear line.
+// themes and in English and Japanese, with every text it shows measured and readable, and draws
+// the same picture for the same command; a bad name, size or output path ends with a non-zero
+// exit and one clear line.
 
 #include "tests/common/TempHome.h"
 #include "tests/support/RunProgram.h"
@@ -105,14 +106,33 @@ bool drawsNoText(const juce::String& name)
                   .contains(name);
 }
 
-/** Views that still show text below its contrast: the ratio is checked in every other view. Each
-    one holds captions that are set back with a control they name while they stay enabled: the
-    chat panel's picker captions at 0.45 (4.2:1 to 4.35:1 dark, 3.1:1 to 3.3:1 light), the phone
-    profile popup's drive caption at 0.4 (2.3:1 to 3.8:1) and the adaptive-drive page's readout at
-    0.35 (1.97:1 to 3.14:1). Take a view out of this list once it reads. */
-const juce::StringArray stillBelowTheirRatio{
-    "assistant-overlay",  "assistant-overlay-embedded", "demonstration-compact-folded",  "demonstration-step1",
-    "dsp-adaptive-drive", "mobile-profile-popup",       "mobile-profile-popup-embedded", "mobile-profiles-page"};
+/** Views that show a live figure or a caret, which may change between two draws of one command:
+    the performance readouts (the processor's own load, measured as it runs). Every other view
+    must draw the same picture twice. */
+bool showsALiveFigure(const juce::String& name)
+{
+    return juce::StringArray{"performance-panel", "performance-panel-wide", "performance-drawer"}.contains(name);
+}
+
+/** Views whose picture still depends on time: the demonstration's guide conversation plays on the
+    transcript's real-time clock, so on a loaded machine its first message may not yet be shown
+    when the picture is taken. Take a view out of this list once it draws one picture. */
+bool stillPlaysInRealTime(const juce::String& name)
+{
+    return name.startsWith("demonstration");
+}
+
+/** Whether two pictures are the same, pixel for pixel. */
+bool samePicture(const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds())
+        return false;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt(x, y) != b.getPixelAt(x, y))
+                return false;
+    return true;
+}
 
 class EveryListedView : public SnapshotTool, public ::testing::WithParamInterface<int>
 {};
@@ -167,12 +187,20 @@ TEST_P(EveryListedView, RendersAtItsDefaultSizeInBothThemesAndTwoLanguagesWithRe
                 {
                     EXPECT_GT(report.runs, 0) << "records no text";
                 }
-                if (!stillBelowTheirRatio.contains(name))
-                {
-                    EXPECT_TRUE(report.unreadable.isEmpty()) << "text below its contrast:\n"
-                                                             << report.unreadable.joinIntoString("\n");
-                }
+                EXPECT_TRUE(report.unreadable.isEmpty()) << "text below its contrast:\n"
+                                                         << report.unreadable.joinIntoString("\n");
             }
+        }
+        if (!showsALiveFigure(name) && !stillPlaysInRealTime(name))
+        {
+            // The same command again (the last one drawn, light and Japanese) gives the same picture.
+            const auto first = home.root.getChildFile(name + "-light-jp.png");
+            const auto again = home.root.getChildFile(name + "-again.png");
+            const auto run = snapshot({"--view", name, "--size", size, "--out", again.getFullPathName(), "--theme",
+                                       "light", "--language", "jp", "--data", "demo", "--texts",
+                                       home.root.getChildFile(name + "-again.tsv").getFullPathName()});
+            ASSERT_EQ(run.exitCode, 0) << run.output;
+            EXPECT_TRUE(samePicture(loadPng(first), loadPng(again))) << line << ": two draws of one command differ";
         }
         std::cout << "view " << name << " dark " << brightness[0] << " light " << brightness[1] << std::endl;
         if (!keepsOneLook(name))

@@ -204,8 +204,10 @@ TEST_F(ChatPanel, DisabledInputDimsTheComposerAndPickersAndSaysWhy)
         EXPECT_NEAR(c->getAlpha(), 0.45f, 1.0f / 255.0f) << c->getName();
         EXPECT_FALSE(c->isEnabled()) << c->getName();
     }
-    EXPECT_NEAR(panel.getModelLabel().getAlpha(), 0.45f, 1.0f / 255.0f);
-    EXPECT_TRUE(panel.getModelLabel().isEnabled()); // captions are only dimmed
+    // Captions are only dimmed, and no further than they still read.
+    EXPECT_GE(panel.getModelLabel().getAlpha(), 0.45f);
+    EXPECT_LT(panel.getModelLabel().getAlpha(), 1.0f);
+    EXPECT_TRUE(panel.getModelLabel().isEnabled());
     EXPECT_TRUE(panel.getInputEditor().isReadOnly());
 
     // With a reason the disabled box shows it in place of its invitation; enabled, the
@@ -221,7 +223,7 @@ TEST_F(ChatPanel, DisabledInputDimsTheComposerAndPickersAndSaysWhy)
     panel.setInputEnabled(true);
     EXPECT_FLOAT_EQ(panel.getInputEditor().getAlpha(), 1.0f);
     EXPECT_FALSE(panel.getModelSelector().isEnabled());
-    EXPECT_NEAR(panel.getModelLabel().getAlpha(), 0.45f, 1.0f / 255.0f);
+    EXPECT_LT(panel.getModelLabel().getAlpha(), 1.0f);
     EXPECT_TRUE(panel.getAgentSelector().isEnabled());
     EXPECT_FLOAT_EQ(panel.getAgentLabel().getAlpha(), 1.0f);
 }

@@ -49,7 +49,9 @@ TEST(DspPageAdaptDrive, EngineSwitchEnablesRowsAndTheRefreshFromAnyThread)
     EXPECT_NEAR(page.maxDriveRow->getAlpha(), 0.35f, 0.01f);
     EXPECT_FALSE(page.commitButton->isEnabled());
     EXPECT_TRUE(page.resetButton->isEnabled()) << "reset stays available while the engine is off";
-    EXPECT_NEAR(page.metricReadout->getAlpha(), 0.35f, 0.01f);
+    // The readout is set back, but only as far as its lines still read.
+    EXPECT_GE(page.metricReadout->getAlpha(), 0.35f);
+    EXPECT_LT(page.metricReadout->getAlpha(), 1.0f);
     EXPECT_FALSE(page.isTimerRunning());
 
     std::thread([&] { setPlain(rig.tree(), "inputLevelingEnabled", 1.0f); }).join();

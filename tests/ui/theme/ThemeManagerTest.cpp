@@ -250,6 +250,29 @@ TEST_F(ThemeManagerTest, AFaintMarkOnATranslucentFillGainsOnlyTheOpacityItNeeds)
     }
 }
 
+TEST_F(ThemeManagerTest, ASetBackTextDimsOnlyAsFarAsItStillReads)
+{
+    for (const int theme : {1, Factory::lightPreview})
+    {
+        SCOPED_TRACE(theme);
+        manager.setSeeds(Factory::seeds(theme));
+        const auto ink = C::Text::PRIMARY.withAlpha(1.0f);
+        const auto base = C::CorePalette::DARK_BG.withAlpha(1.0f);
+        for (const auto fill : {juce::Colours::transparentBlack, C::AudioBrowser::WHITE_12})
+        {
+            const float opacity = Theme::readableOpacity(ink, 0.2f, fill);
+            EXPECT_GT(opacity, 0.2f) << "a fifth of the ink reads on no ground";
+            EXPECT_LT(opacity, 1.0f) << "the text stays set back";
+            const auto ground = base.overlaidWith(fill);
+            EXPECT_GE(Theme::contrastRatio(ground.overlaidWith(ink.withMultipliedAlpha(opacity)), ground), 5.0);
+            // An opacity that reads already is kept.
+            EXPECT_FLOAT_EQ(Theme::readableOpacity(ink, opacity, fill), opacity);
+        }
+        // Ink the colour of the ground never reads: the text is drawn in full.
+        EXPECT_FLOAT_EQ(Theme::readableOpacity(base, 0.4f), 1.0f);
+    }
+}
+
 TEST_F(ThemeManagerTest, LightThemeInksTextButKeepsWhiteHighlights)
 {
     manager.setSeeds(Factory::seeds(Factory::lightPreview));

@@ -1,5 +1,6 @@
 #include "common/LocaleManager.h"
 #include "tests/ui/KitTestSupport.h"
+#include "ui/widgets/AnimationHold.h"
 #include "ui/widgets/HorizontalButtonWDualToggleTY.h"
 
 #include <gtest/gtest.h>
@@ -114,6 +115,21 @@ TEST(TransportBar, ALabelIsPressedLikeItsToggle)
         EXPECT_EQ(b.calls[0].first, toggle);
         EXPECT_TRUE(b.bar.getState(toggle));
     }
+}
+
+TEST(TransportBar, AHeldPulseStaysAtItsStartUntilLetGo)
+{
+    // A still picture holds every timed animation: the pulse's ticks change nothing, and it goes
+    // on from where it was once let go.
+    Bar b;
+    b.bar.timerCallback();
+    AnimationHold::holdAll(true);
+    for (int i = 0; i < 30; ++i)
+        b.bar.timerCallback();
+    EXPECT_NEAR(b.bar.getPulsePhase(), 0.01f, 1e-6f);
+    AnimationHold::holdAll(false);
+    b.bar.timerCallback();
+    EXPECT_NEAR(b.bar.getPulsePhase(), 0.02f, 1e-6f);
 }
 
 TEST(TransportBar, TheCentrePulseRunsOnlyWhileOffAndRestartsFromItsStart)
