@@ -343,7 +343,8 @@ void ProfileForm::showAccountFieldsAsTheyAre()
     {
         editor->setMouseCursor(juce::MouseCursor::NormalCursor);
         editor->setCaretVisible(false);
-        editor->setAlpha(editor->isEmpty() ? 0.6f : 1.0f);
+        // Set back while empty, but only as far as its words still read.
+        editor->setAlpha(editor->isEmpty() ? Theme::readableOpacity(placeholderColour(), 0.6f) : 1.0f);
     }
     setEditorPlaceholder(nameEditor, accountFieldPlaceholder(nameEditor, "profile_form_placeholder_name"),
                          placeholderColour());

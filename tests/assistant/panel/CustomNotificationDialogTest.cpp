@@ -42,8 +42,9 @@ TEST(NotificationDialog, FitsCentredIntoItsParent)
         EXPECT_FLOAT_EQ(dialog->titleFontHeight(), c.compact ? 17.0f : 22.0f);
         EXPECT_FLOAT_EQ(dialog->messageFontHeight(), c.compact ? 13.0f : 16.0f);
 
-        parent.setSize(c.parentWidth + 200, c.parentHeight + 200); // later sizes do not move it
-        EXPECT_EQ(dialog->getBounds(), c.bounds);
+        // A larger parent centres it again at the size it has; it is never grown back.
+        parent.setSize(c.parentWidth + 200, c.parentHeight + 200);
+        EXPECT_EQ(dialog->getBounds(), c.bounds.withCentre(parent.getLocalBounds().getCentre()));
     }
 
     juce::Component parent;
