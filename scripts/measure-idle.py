@@ -17,11 +17,14 @@ Run it under a virtual display:
     xvfb-run -a -s "-screen 0 1280x800x24" python3 scripts/measure-idle.py [--seconds 10] [--binary build/bin/Tessaly]
 
 It prints one line per screen, for example "home: 2.1 wake-ups/s (1.8 from sleep), 0.3 % of a core".
+With --runs N each screen is measured N times, one fresh start each, the screens taking turns, and
+the line gives the medians, followed by the runs' shares of a core.
 """
 
 import argparse
 import os
 import shutil
+import statistics
 import subprocess
 import sys
 import tempfile
@@ -135,6 +138,7 @@ def main():
     parser.add_argument("--binary", default=os.path.join(os.path.dirname(__file__), "..", "build", "bin", "Tessaly"))
     parser.add_argument("--seconds", type=float, default=10.0)
     parser.add_argument("--screen", action="append", choices=sorted(SCREENS), help="only these screens")
+    parser.add_argument("--runs", type=int, default=1, help="measure each screen this many times, print the medians")
     parser.add_argument("--simulated-device", action="store_true",
                         help="run on the simulated audio device (the processor then runs its chain all along); "
                              "without it the application starts without a device, as on a machine without a sound card")
@@ -148,10 +152,19 @@ def main():
         wakeups, voluntary, cpu = measure_undriven(os.path.abspath(args.binary), args.seconds, args.simulated_device)
         print(f"start screen: {wakeups:.1f} wake-ups/s ({voluntary:.1f} from sleep), {cpu:.1f} % of a core")
         return
-    for name in args.screen or SCREENS:
-        wakeups, voluntary, cpu = measure(os.path.abspath(args.binary), SCREENS[name], args.seconds,
-                                          args.simulated_device)
-        print(f"{name}: {wakeups:.1f} wake-ups/s ({voluntary:.1f} from sleep), {cpu:.1f} % of a core")
+    names = args.screen or list(SCREENS)
+    results = {name: [] for name in names}
+    for _ in range(max(args.runs, 1)):
+        for name in names:
+            results[name].append(measure(os.path.abspath(args.binary), SCREENS[name], args.seconds,
+                                         args.simulated_device))
+    for name in names:
+        runs = results[name]
+        wakeups, voluntary, cpu = (statistics.median(r[i] for r in runs) for i in range(3))
+        line = f"{name}: {wakeups:.1f} wake-ups/s ({voluntary:.1f} from sleep), {cpu:.2f} % of a core"
+        if len(runs) > 1:
+            line += f" (median of {len(runs)}: " + ", ".join(f"{r[2]:.2f}" for r in runs) + ")"
+        print(line)
 
 
 if __name__ == "__main__":
