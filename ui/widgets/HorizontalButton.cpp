@@ -11,7 +11,7 @@
 namespace TC = TemplateConstantsV2;
 
 HorizontalButton::HorizontalButton(const juce::String& text)
-    : juce::Button(text), onText(text), offText(text), ripple(0.04f, 60, 32)
+    : juce::Button(text), onText(text), offText(text), ripple(0.05f, 48, 40)
 {
     setClickingTogglesState(true);
     setBufferedToImage(true);
