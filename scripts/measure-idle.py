@@ -10,7 +10,9 @@ seconds:
   - wake-ups per second of the message thread (its voluntary and involuntary context switches,
     /proc/<pid>/task/<pid>/status; the voluntary ones alone, the returns from sleep, are printed
     too: on a busy machine the involuntary ones grow with the load), and
-  - the share of one core the whole process used (utime + stime of /proc/<pid>/stat).
+  - the share of one core the whole process used: the time its threads spent on a CPU
+    (/proc/<pid>/task/*/schedstat, in nanoseconds; utime + stime of /proc/<pid>/stat count in
+    10 ms ticks, an eighth of a percent over eight seconds, too coarse for a program at rest).
 
 Run it under a virtual display:
 
@@ -52,10 +54,20 @@ def read_counters(pid):
         fields = dict(line.split(":", 1) for line in status if ":" in line)
     voluntary = int(fields["voluntary_ctxt_switches"])
     switches = (voluntary + int(fields["nonvoluntary_ctxt_switches"]), voluntary)
-    with open(f"/proc/{pid}/stat") as stat:
-        parts = stat.read().rsplit(")", 1)[1].split()
-    ticks = int(parts[11]) + int(parts[12])  # utime, stime (fields 14 and 15)
-    return switches, ticks / os.sysconf("SC_CLK_TCK")
+    return switches, cpu_seconds(pid)
+
+
+def cpu_seconds(pid):
+    """The time the process's threads have spent on a CPU (threads that ended are not counted: at
+    rest none do)."""
+    total = 0
+    for tid in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{tid}/schedstat") as f:
+                total += int(f.read().split()[0])
+        except OSError:
+            continue
+    return total * 1.0e-9
 
 
 def install_stimuli(binary, home):
