@@ -1,8 +1,8 @@
 #include "common/ReleaseQueue.h"
 
+#include "common/WorkerWake.h"
+
 #include <algorithm>
-#include <chrono>
-#include <condition_variable>
 #include <pthread.h>
 #include <thread>
 #include <vector>
@@ -44,10 +44,13 @@ public:
                 finished = std::move(worker);
             }
         }
-        wake.notify_all();
+        wake.notify();
         if (finished.joinable())
             finished.join();
     }
+
+    /** Audio thread among others: wait-free. */
+    void notify() noexcept { wake.notify(); }
 
     int drainAll()
     {
@@ -71,7 +74,7 @@ private:
             stopping = true;
             finished = std::move(worker);
         }
-        wake.notify_all();
+        wake.notify();
         if (finished.joinable())
             finished.join();
     }
@@ -83,17 +86,23 @@ private:
 #elif defined(__APPLE__)
         pthread_setname_np("Tessaly release");
 #endif
-        std::unique_lock<std::mutex> guard(lock);
-        while (!stopping)
+        for (;;)
         {
-            wake.wait_for(guard, std::chrono::milliseconds(20), [this] { return stopping; });
+            // Nothing is pushed for long stretches (a design or a recording swapped now and then):
+            // the thread sleeps until a push or a stop wakes it; the time-out only bounds a sleep.
+            wake.wait(restMs);
+            std::lock_guard<std::mutex> guard(lock);
+            if (stopping)
+                return;
             for (auto* q : queues)
                 released.fetch_add(static_cast<uint64_t>(q->drain()), std::memory_order_relaxed);
         }
     }
 
+    static constexpr int restMs = 10000;
+
     std::mutex lock; // the list; held while a queue is drained, so no queue goes meanwhile
-    std::condition_variable wake;
+    WorkerWake wake;
     std::vector<ReleaseQueue*> queues;
     std::thread worker;
     bool stopping = false;
@@ -121,6 +130,11 @@ int ReleaseQueue::drain()
         slots[r % capacity].reset();
     read.store(r, std::memory_order_release);
     return dropped;
+}
+
+void ReleaseQueue::wakeReleasingThread() noexcept
+{
+    Releaser::instance().notify();
 }
 
 uint64_t ReleaseQueue::releasedByThread() noexcept

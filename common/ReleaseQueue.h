@@ -2,9 +2,10 @@
 // References that the audio thread lets go of, freed off it. The audio thread must never drop the
 // last reference to a buffer it reads (that would free it there): it hands the reference to its
 // release queue instead, a fixed ring it only moves references into, without allocating, locking
-// or waiting. One process-wide releasing thread ("Tessaly release") empties every live queue a
-// few times a second, so whatever the reference kept alive is freed on that thread; a queue's
-// destructor empties it on the destroying thread. The thread runs while any queue lives: it starts
+// or waiting. One process-wide releasing thread ("Tessaly release") sleeps until a reference is
+// pushed (the push posts its wake-up, wait-free) and then empties every live queue, so whatever
+// the reference kept alive is freed on that thread; a queue's destructor empties it on the
+// destroying thread. The thread runs while any queue lives: it starts
 // with the first and is joined when the last one goes.
 //
 // Threads: push() belongs to one thread at a time (the owner's audio thread); drain() to any
@@ -48,6 +49,7 @@ public:
             return false;
         slots[w % capacity] = std::shared_ptr<const void>(std::move(reference));
         write.store(w + 1, std::memory_order_release);
+        wakeReleasingThread();
         return true;
     }
 
@@ -62,6 +64,9 @@ public:
     static void drainAll();
 
 private:
+    /** Wakes the releasing thread: wait-free, no lock (a semaphore post at most). */
+    static void wakeReleasingThread() noexcept;
+
     std::array<std::shared_ptr<const void>, capacity> slots;
     std::atomic<uint32_t> write{0}, read{0};
     std::mutex drainLock;

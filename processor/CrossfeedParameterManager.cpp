@@ -38,8 +38,9 @@ CrossfeedParameterManager::~CrossfeedParameterManager()
 
 void CrossfeedParameterManager::run()
 {
+    // Nothing to do between a start and a stop: the thread sleeps until the stop wakes it.
     while (!threadShouldExit() && !stopRequested.load())
-        wait(100);
+        wait(-1);
 }
 
 void CrossfeedParameterManager::initializeFromVTS(juce::AudioProcessorValueTreeState& tree)

@@ -17,9 +17,11 @@ PostDSPEQParameterManager::~PostDSPEQParameterManager()
 
 void PostDSPEQParameterManager::run()
 {
+    // A design change wakes the thread (updateParameter notifies), which takes the change and
+    // sleeps again until the next one or the stop.
     while (!threadShouldExit() && !stopRequested.load())
     {
-        wait(100);
+        wait(-1);
         changePending.store(false);
     }
 }

@@ -10,18 +10,23 @@ seconds:
   - wake-ups per second of the message thread (its voluntary and involuntary context switches,
     /proc/<pid>/task/<pid>/status; the voluntary ones alone, the returns from sleep, are printed
     too: on a busy machine the involuntary ones grow with the load), and
-  - the share of one core the whole process used (utime + stime of /proc/<pid>/stat).
+  - the share of one core the whole process used: the time its threads spent on a CPU
+    (/proc/<pid>/task/*/schedstat, in nanoseconds; utime + stime of /proc/<pid>/stat count in
+    10 ms ticks, an eighth of a percent over eight seconds, too coarse for a program at rest).
 
 Run it under a virtual display:
 
     xvfb-run -a -s "-screen 0 1280x800x24" python3 scripts/measure-idle.py [--seconds 10] [--binary build/bin/Tessaly]
 
 It prints one line per screen, for example "home: 2.1 wake-ups/s (1.8 from sleep), 0.3 % of a core".
+With --runs N each screen is measured N times, one fresh start each, the screens taking turns, and
+the line gives the medians, followed by the runs' shares of a core.
 """
 
 import argparse
 import os
 import shutil
+import statistics
 import subprocess
 import sys
 import tempfile
@@ -49,10 +54,20 @@ def read_counters(pid):
         fields = dict(line.split(":", 1) for line in status if ":" in line)
     voluntary = int(fields["voluntary_ctxt_switches"])
     switches = (voluntary + int(fields["nonvoluntary_ctxt_switches"]), voluntary)
-    with open(f"/proc/{pid}/stat") as stat:
-        parts = stat.read().rsplit(")", 1)[1].split()
-    ticks = int(parts[11]) + int(parts[12])  # utime, stime (fields 14 and 15)
-    return switches, ticks / os.sysconf("SC_CLK_TCK")
+    return switches, cpu_seconds(pid)
+
+
+def cpu_seconds(pid):
+    """The time the process's threads have spent on a CPU (threads that ended are not counted: at
+    rest none do)."""
+    total = 0
+    for tid in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{tid}/schedstat") as f:
+                total += int(f.read().split()[0])
+        except OSError:
+            continue
+    return total * 1.0e-9
 
 
 def install_stimuli(binary, home):
@@ -135,6 +150,7 @@ def main():
     parser.add_argument("--binary", default=os.path.join(os.path.dirname(__file__), "..", "build", "bin", "Tessaly"))
     parser.add_argument("--seconds", type=float, default=10.0)
     parser.add_argument("--screen", action="append", choices=sorted(SCREENS), help="only these screens")
+    parser.add_argument("--runs", type=int, default=1, help="measure each screen this many times, print the medians")
     parser.add_argument("--simulated-device", action="store_true",
                         help="run on the simulated audio device (the processor then runs its chain all along); "
                              "without it the application starts without a device, as on a machine without a sound card")
@@ -148,10 +164,19 @@ def main():
         wakeups, voluntary, cpu = measure_undriven(os.path.abspath(args.binary), args.seconds, args.simulated_device)
         print(f"start screen: {wakeups:.1f} wake-ups/s ({voluntary:.1f} from sleep), {cpu:.1f} % of a core")
         return
-    for name in args.screen or SCREENS:
-        wakeups, voluntary, cpu = measure(os.path.abspath(args.binary), SCREENS[name], args.seconds,
-                                          args.simulated_device)
-        print(f"{name}: {wakeups:.1f} wake-ups/s ({voluntary:.1f} from sleep), {cpu:.1f} % of a core")
+    names = args.screen or list(SCREENS)
+    results = {name: [] for name in names}
+    for _ in range(max(args.runs, 1)):
+        for name in names:
+            results[name].append(measure(os.path.abspath(args.binary), SCREENS[name], args.seconds,
+                                         args.simulated_device))
+    for name in names:
+        runs = results[name]
+        wakeups, voluntary, cpu = (statistics.median(r[i] for r in runs) for i in range(3))
+        line = f"{name}: {wakeups:.1f} wake-ups/s ({voluntary:.1f} from sleep), {cpu:.2f} % of a core"
+        if len(runs) > 1:
+            line += f" (median of {len(runs)}: " + ", ".join(f"{r[2]:.2f}" for r in runs) + ")"
+        print(line)
 
 
 if __name__ == "__main__":

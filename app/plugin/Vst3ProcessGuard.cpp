@@ -17,6 +17,7 @@
 
 #undef GetPluginFactory
 
+#include "app/plugin/MessageThreadSlack.h"
 #include "processor/HostTransitions.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 
@@ -684,6 +685,7 @@ public:
             *object = nullptr;
             return result != kResultOk ? result : kResultFalse;
         }
+        tessaly::plugin::restPluginMessageThread();
         Vst::IComponent* component = nullptr;
         Vst::IAudioProcessor* audio = nullptr;
         created->queryInterface(Vst::IComponent_iid, reinterpret_cast<void**>(&component));

@@ -806,6 +806,7 @@ void MobileDspMainPanel::timerCallback()
 
     if (auto* engine = processor.getVisualisationEngine())
     {
+        engine->noteDisplayed();
         const auto& meters = engine->output().meters[0];
         if (meters.updated.load(std::memory_order_acquire))
         {

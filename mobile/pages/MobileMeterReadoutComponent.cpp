@@ -216,6 +216,7 @@ void MobileMeterReadoutComponent::timerCallback()
         return;
     if (auto* engine = processor.getVisualisationEngine())
     {
+        engine->noteDisplayed();
         const auto& meters = engine->output().meters[0];
         if (meters.updated.load(std::memory_order_acquire))
         {

@@ -601,6 +601,8 @@ void NowPlayingDisplay::timerCallback()
     if (processor != nullptr)
         if (auto* engine = processor->getVisualisationEngine())
         {
+            if (isShowing())
+                engine->noteDisplayed();
             const auto& meters = engine->output().meters[0];
             if (meters.updated.load(std::memory_order_acquire))
             {

@@ -5,7 +5,7 @@
 
 #include "engine/onyr_dsp.h"
 #include "engine/onyr_dsp_state.h"
-#include "processor/WorkerWake.h"
+#include "common/WorkerWake.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -5,7 +5,7 @@
 
 #include "processor/metering/LoudnessMeterData.h"
 
-#include "processor/WorkerWake.h"
+#include "common/WorkerWake.h"
 
 #include <atomic>
 #include <cstdint>

@@ -147,6 +147,19 @@ void MeteringProcessingThread::run()
 {
     while (!threadShouldExit())
     {
+        if (demand != nullptr && !demand->wanted())
+        {
+            if (demand->restUntilWanted(*this))
+            {
+                // The generation first: a feed attached after it is read is taken up by the next
+                // pass, at its own start position.
+                seenGeneration = attachGeneration.load(std::memory_order_acquire);
+                if (const MeteringRing* feed = ring.load(std::memory_order_acquire))
+                    position = feed->position();
+                rebuildWindow(window);
+            }
+            continue;
+        }
         if (processPending() == 0)
         {
             wait(10);

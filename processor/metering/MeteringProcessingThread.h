@@ -4,6 +4,7 @@
 // meter area about every 16 ms.
 
 #include "common/JoinThread.h"
+#include "processor/metering/DisplayDemand.h"
 #include "processor/metering/MeterFeedReading.h"
 #include "processor/metering/VisualizationOutput.h"
 
@@ -71,6 +72,10 @@ public:
     /** Points the thread at a feed (it starts reading at the feed's current write index) and
         sets the rate that sizes the 300 ms RMS window. Any thread. */
     void attach(const MeteringRing* ring, double sampleRate);
+    /** The demand the thread follows: while no view looks it sleeps, and when it wakes it reads
+        on from the feed's current write index with empty sliding windows (what came meanwhile is
+        not shown). Without one (nullptr) it always measures. Before start. */
+    void followDemand(DisplayDemand* displayDemand) { demand = displayDemand; }
     /** Puts the twelve meters and the sliding windows back to silence; not while running. */
     void resetMeters();
 
@@ -89,6 +94,7 @@ private:
 
     const int reader;
     MeterArea& meterArea;
+    DisplayDemand* demand = nullptr;
     std::atomic<const MeteringRing*> ring{nullptr};
     std::atomic<double> sampleRate{48000.0};
     std::atomic<uint32_t> attachGeneration{0};

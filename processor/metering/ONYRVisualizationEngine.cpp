@@ -14,6 +14,7 @@ ONYRVisualizationEngine::ONYRVisualizationEngine()
     : frameRing(std::make_unique<FrameRing>()), outputRecord(std::make_unique<VisualizationOutput>()),
       polarThread(std::make_unique<PolarProcessingThread>())
 {
+    polarThread->followDemand(&demand);
 }
 
 ONYRVisualizationEngine::~ONYRVisualizationEngine()
@@ -56,21 +57,42 @@ void ONYRVisualizationEngine::startProcessing(double rate, const MeteringRing* m
     for (int i = 0; i < 2; ++i)
     {
         if (meteringThreads[i] == nullptr)
+        {
             meteringThreads[i] =
                 std::make_unique<MeteringProcessingThread>(kMeteringReaders[i], outputRecord->meters[i]);
+            meteringThreads[i]->followDemand(&demand);
+        }
         meteringThreads[i]->resetMeters();
         meteringThreads[i]->attach(meteringRing, rate);
         meteringThreads[i]->startThread();
 
         if (waveformThreads[i] == nullptr)
+        {
             waveformThreads[i] =
                 std::make_unique<WaveformProcessingThread>(kWaveformReaders[i], outputRecord->waveforms[i]);
+            waveformThreads[i]->followDemand(&demand);
+        }
         waveformThreads[i]->resetHistory();
         waveformThreads[i]->attach(waveformRing);
         waveformThreads[i]->startThread();
     }
     threadsRunning.store(true);
     acceptingFrames.store(true);
+}
+
+void ONYRVisualizationEngine::noteDisplayed()
+{
+    // Threads that have not started yet find the look when they start. The meter and waveform
+    // threads, created by a first prepare, are reached only once that has published them.
+    if (!demand.note() || !threadsRunning.load())
+        return;
+    polarThread->notify();
+    for (auto& t : meteringThreads)
+        if (t != nullptr)
+            t->notify();
+    for (auto& t : waveformThreads)
+        if (t != nullptr)
+            t->notify();
 }
 
 void ONYRVisualizationEngine::stopProcessing()

@@ -2,7 +2,8 @@
 // The visualisation engine: one cheap, lock-free call per stereo frame for the audio thread,
 // and five background threads that turn ring contents into display values (the vectorscope
 // from the engine's own frame ring; two meter and two waveform threads from the processor's
-// meter feeds). Views poll the shared output record.
+// meter feeds). Views poll the shared output record, and note each look (noteDisplayed): while
+// no view has looked for a while the threads sleep and the engine takes no frames.
 
 #include "processor/metering/MeteringProcessingThread.h"
 #include "processor/metering/PolarProcessingThread.h"
@@ -28,7 +29,8 @@ public:
     /** Audio thread, once per frame: lock-free, allocation-free. */
     void pushAudioFrame(float left, float right)
     {
-        if (!acceptingFrames.load(std::memory_order_acquire) || !threadsRunning.load(std::memory_order_acquire))
+        if (!acceptingFrames.load(std::memory_order_acquire) || !threadsRunning.load(std::memory_order_acquire)
+            || polarThread->isResting())
             return;
         const uint64_t sequence = sequenceCounter.fetch_add(1, std::memory_order_relaxed);
         if (!frameRing->push(left, right, sequence))
@@ -41,7 +43,7 @@ public:
     void pushAudioFrames(const float* left, const float* right, int n)
     {
         if (n <= 0 || !acceptingFrames.load(std::memory_order_acquire)
-            || !threadsRunning.load(std::memory_order_acquire))
+            || !threadsRunning.load(std::memory_order_acquire) || polarThread->isResting())
             return;
         // The audio thread is the counter's one writer while frames are accepted: a load and a
         // store, not a locked add, for every block.
@@ -60,6 +62,13 @@ public:
     /** Stops every thread (1000 ms time-out each) and clears the ring positions and flags. */
     void stopProcessing();
 
+    /** A view shows the output, and looks at it now (message thread, or any other): the threads
+        measure for DisplayDemand::holdMs after the last look, and sleep when no view has looked
+        for that long (the vectorscope's frames are then not taken). A look wakes them. */
+    void noteDisplayed();
+    /** Whether the threads measure: a view has looked within DisplayDemand::holdMs. */
+    bool isDisplayWanted() const { return demand.wanted(); }
+
     void setAcceptingFrames(bool accept) { acceptingFrames.store(accept); }
     bool isAcceptingFrames() const { return acceptingFrames.load(); }
     bool isRunning() const { return threadsRunning.load(); }
@@ -74,6 +83,7 @@ public:
     WaveformProcessingThread* waveformThread(int i) { return waveformThreads[i].get(); }
 
 private:
+    DisplayDemand demand;
     std::unique_ptr<FrameRing> frameRing;
     std::unique_ptr<VisualizationOutput> outputRecord;
     std::unique_ptr<PolarProcessingThread> polarThread;

@@ -89,6 +89,17 @@ void WaveformProcessingThread::run()
 {
     while (!threadShouldExit())
     {
+        if (demand != nullptr && !demand->wanted())
+        {
+            if (demand->restUntilWanted(*this))
+            {
+                // The generation first, as for the meters.
+                seenGeneration = attachGeneration.load(std::memory_order_acquire);
+                if (const WaveformRing* feed = ring.load(std::memory_order_acquire))
+                    position = feed->position();
+            }
+            continue;
+        }
         processPending();
         wait(16);
     }

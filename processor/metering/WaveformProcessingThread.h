@@ -3,6 +3,7 @@
 // about every 16 ms, the pass's largest input, output and gain values (dB) to its history.
 
 #include "common/JoinThread.h"
+#include "processor/metering/DisplayDemand.h"
 #include "processor/metering/MeterFeedReading.h"
 #include "processor/metering/VisualizationOutput.h"
 
@@ -23,6 +24,10 @@ public:
 
     /** Points the thread at a feed; it starts reading at the feed's current write index. */
     void attach(const WaveformRing* ring);
+    /** The demand the thread follows: while no view looks it sleeps, and when it wakes it reads
+        on from the feed's current write index. Without one (nullptr) it always measures. Before
+        start. */
+    void followDemand(DisplayDemand* displayDemand) { demand = displayDemand; }
     /** Clears the history (values -100 dB, index and count 0); not while running. */
     void resetHistory();
 
@@ -36,6 +41,7 @@ public:
 private:
     const int reader;
     WaveformHistory& waveform;
+    DisplayDemand* demand = nullptr;
     std::atomic<const WaveformRing*> ring{nullptr};
     std::atomic<uint32_t> attachGeneration{0};
     std::atomic<uint32_t> attachPosition{0};

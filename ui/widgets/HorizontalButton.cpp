@@ -11,7 +11,7 @@
 namespace TC = TemplateConstantsV2;
 
 HorizontalButton::HorizontalButton(const juce::String& text)
-    : juce::Button(text), onText(text), offText(text), ripple(0.04f, 60, 32)
+    : juce::Button(text), onText(text), offText(text), ripple(0.05f, 48, 40)
 {
     setClickingTogglesState(true);
     setBufferedToImage(true);
@@ -101,6 +101,10 @@ void HorizontalButton::timerCallback()
         const float covered = (std::max((float) getWidth() - 2.8f, 0.0f)) * std::max(before, ripple.getPhase());
         const int band = std::min(getWidth(), (int) std::ceil(covered) + 4);
         repaint((getWidth() - band) / 2, 0, band, getHeight());
+        // Painted in this callback rather than on the window's next frame: one turn of the
+        // message loop for each step of the ripple instead of two.
+        if (auto* peer = getPeer())
+            peer->performAnyPendingRepaintsNow();
     }
 }
 

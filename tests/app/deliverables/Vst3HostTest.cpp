@@ -4,6 +4,7 @@
 
 #include "app/standalone/CustomStandalonePluginHolder.h"
 #include "common/AppConstants.h"
+#include "common/RegularFile.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "tests/app/deliverables/DeliverableRuns.h"
 #include "tests/app/deliverables/StateFixtures.h"
@@ -22,6 +23,21 @@ namespace
 {
 constexpr double rate = 48000.0;
 constexpr int block = 512;
+
+/** How many threads of this process sleep with the given timer slack. */
+int threadsWithTimerSlack(long nanoseconds)
+{
+    int found = 0;
+    for (const auto& entry :
+         juce::RangedDirectoryIterator(juce::File("/proc/self/task"), false, "*", juce::File::findDirectories))
+    {
+        juce::String slack;
+        if (RegularFile::readText(juce::File("/proc/" + entry.getFile().getFileName() + "/timerslack_ns"), 64, slack)
+            && slack.trim().getLargeIntValue() == nanoseconds)
+            ++found;
+    }
+    return found;
+}
 
 class Vst3Host : public ::testing::Test
 {
@@ -166,6 +182,11 @@ TEST_F(Vst3Host, TheBundleLoadsAndRunsBlocksWithTheInProcessProcessorsLatency)
     }));
     EXPECT_GT(reference.getLatencySamples(), 0);
     EXPECT_EQ(instance->getLatencySamples(), reference.getLatencySamples());
+
+    // Without a host's run loop the plug-in client's own message thread serves the plug-in: it
+    // sleeps with a 10 ms timer slack, the host's threads with theirs.
+    EXPECT_TRUE(tessaly::test::pumpUntil([] { return threadsWithTimerSlack(10'000'000L) == 1; }));
+    EXPECT_EQ(threadsWithTimerSlack(10'000'000L), 1);
     instance->releaseResources();
     reference.releaseResources();
 }

@@ -608,10 +608,12 @@ TEST(MobileDspMainPanel, GlowsFollowTheMeteringOnlyWhileShowing)
     panel->timerCallback();
     EXPECT_FLOAT_EQ(panel->levelGlowAlpha, 0.1f) << "hidden: the glows keep their values";
     EXPECT_EQ(panel->getTimerInterval(), MobileDspMainPanel::kHiddenRateMs);
+    EXPECT_FALSE(engine->isDisplayWanted()) << "a hidden panel keeps the meters' threads asleep";
 
     rig.show(*panel);
     for (int i = 0; i < 200; ++i)
         panel->timerCallback();
+    EXPECT_TRUE(engine->isDisplayWanted()) << "a panel on screen keeps them measuring";
     EXPECT_NEAR(panel->levelGlowAlpha, 0.4f, 1e-3f);
     EXPECT_NEAR(panel->reductionGlowAlpha, 0.3f, 1e-3f);
     EXPECT_NEAR(panel->reductionGlowPulse, 1.0f, 1e-3f);

@@ -77,6 +77,7 @@ TEST_F(ProcessorMetering, BlocksWithMeteringVisualisationAndTimingAllocateNothin
 {
     setParameter("loudnessMeterEnabled", 1.0f);
     setParameter("nav4_button", 1.0f);
+    processor->getVisualisationEngine()->noteDisplayed(); // the vectorscope takes the frames
     for (const int engine : {1, 0})
     {
         selectEngine(engine);
@@ -99,6 +100,8 @@ TEST_F(ProcessorMetering, BlocksWithMeteringVisualisationAndTimingAllocateNothin
     }
     ASSERT_NE(processor->getVisualisationEngine(), nullptr);
     EXPECT_TRUE(processor->getVisualisationEngine()->isRunning());
+    processor->getVisualisationEngine()->noteDisplayed(); // a view shows the meters
+    runTone(0.3f);
     EXPECT_TRUE(waitFor([&] { return processor->getVisualisationEngine()->output().polar.updated.load(); }));
 }
 

@@ -134,6 +134,7 @@ TEST(VisualizationFrameRing, BlockPushKeepsAndDropsWhatFramePushesWould)
 TEST(VisualizationEngine, DroppedFramesLeaveGapsInTheSequence)
 {
     ONYRVisualizationEngine engine;
+    engine.noteDisplayed();
     engine.startProcessing(48000.0, nullptr, nullptr);
     // A second reader that does not advance holds the ring full whatever the polar thread does.
     engine.ring().setReaderInUse(1, true);
@@ -304,6 +305,7 @@ TEST(VisualizationEngine, ThreadsPublishFromTheirFeedsAndStopCleanly)
     auto meterFeed = std::make_unique<MeteringRing>();
     auto waveFeed = std::make_unique<WaveformRing>();
     ONYRVisualizationEngine engine;
+    engine.noteDisplayed(); // a view shows the meters
     engine.startProcessing(48000.0, meterFeed.get(), waveFeed.get());
     ASSERT_TRUE(engine.isRunning());
     ASSERT_NE(engine.meteringThread(1), nullptr);
@@ -342,9 +344,54 @@ TEST(VisualizationEngine, ThreadsPublishFromTheirFeedsAndStopCleanly)
 TEST(VisualizationEngine, PushAudioFrameDoesNotAllocate)
 {
     ONYRVisualizationEngine engine;
+    engine.noteDisplayed();
     engine.startProcessing(48000.0, nullptr, nullptr);
     tessaly::test::AllocationScope scope;
     for (int i = 0; i < 20000; ++i)
         engine.pushAudioFrame(0.1f, -0.1f);
     EXPECT_EQ(scope.count(), 0u);
+}
+
+TEST(VisualizationEngine, ThreadsMeasureOnlyWhileAViewLooks)
+{
+    auto meterFeed = std::make_unique<MeteringRing>();
+    auto waveFeed = std::make_unique<WaveformRing>();
+    ONYRVisualizationEngine engine;
+    engine.startProcessing(48000.0, meterFeed.get(), waveFeed.get());
+    const auto& output = engine.output();
+
+    // No view has looked: nothing is measured and the vectorscope takes no frames.
+    EXPECT_FALSE(engine.isDisplayWanted());
+    std::this_thread::sleep_for(std::chrono::milliseconds(50)); // the threads reach their rest
+    pushLevels(*meterFeed, 480, 0.5f, 0.5f, 1.0f);
+    pushLevels(*waveFeed, 480, 0.5f, 0.5f, 1.0f);
+    engine.pushAudioFrame(0.5f, 0.5f);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(output.meters[0].updated.load());
+    EXPECT_EQ(output.waveforms[0].updateCount.load(), 0u);
+    EXPECT_EQ(engine.ring().pending(0), 0u);
+    EXPECT_EQ(engine.getSequenceCounter(), 0u);
+
+    // A look wakes them; what came while they slept is not shown, what comes now is.
+    engine.noteDisplayed();
+    EXPECT_TRUE(engine.isDisplayWanted());
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(output.meters[0].updated.load()) << "the entries from before the look are skipped";
+    pushLevels(*meterFeed, 480, 0.25f, 0.25f, 1.0f);
+    pushLevels(*waveFeed, 480, 0.25f, 0.25f, 1.0f);
+    for (int i = 0; i < 2048; ++i)
+        engine.pushAudioFrame(0.5f, 0.5f);
+    ASSERT_TRUE(waitFor([&] { return output.meters[0].updated.load() && output.meters[1].updated.load(); }));
+    EXPECT_NEAR(output.meters[0].values[0].load(), db(0.25f), 0.01f);
+    ASSERT_TRUE(waitFor([&] { return output.waveforms[1].updateCount.load() > 0; }));
+    ASSERT_TRUE(waitFor([&] { return output.polar.rmsLeft.load() > 0.49f; }));
+
+    // Without further looks they rest again once the hold has passed.
+    ASSERT_TRUE(waitFor([&] { return !engine.isDisplayWanted(); }, 2 * (int) DisplayDemand::holdMs));
+    ASSERT_TRUE(waitFor([&] {
+        const auto before = engine.getSequenceCounter();
+        engine.pushAudioFrame(0.1f, 0.1f);
+        return engine.getSequenceCounter() == before;
+    })) << "the vectorscope takes no frames again";
+    engine.stopProcessing();
 }

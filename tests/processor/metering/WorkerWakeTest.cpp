@@ -1,7 +1,7 @@
 // The wake-up a worker sleeps on: a wake given before the sleep ends it at once, wakes given
 // before the worker takes them count as one, and a wake from another thread ends a sleep.
 
-#include "processor/WorkerWake.h"
+#include "common/WorkerWake.h"
 
 #include <gtest/gtest.h>
 

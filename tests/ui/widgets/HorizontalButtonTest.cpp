@@ -79,7 +79,7 @@ TEST(HorizontalButton, UnderlinePillUsesTheFullHeightWhenTooLow)
     }
 }
 
-TEST(HorizontalButton, RippleRunsTwentyFiveTicksThenPausesAndHidesWhileOn)
+TEST(HorizontalButton, RippleRunsTwentyTicksThenPausesAndHidesWhileOn)
 {
     // The ripple runs only on screen.
     juce::Component window;
@@ -92,20 +92,20 @@ TEST(HorizontalButton, RippleRunsTwentyFiveTicksThenPausesAndHidesWhileOn)
     button.setRippleEnabled(true);
     EXPECT_TRUE(button.isTimerRunning());
 
-    // A 0.8 s sweep in 32 ms steps, then a 1.92 s pause.
-    for (int tick = 1; tick < 25; ++tick)
+    // A 0.8 s sweep in 40 ms steps, then a 1.92 s pause.
+    for (int tick = 1; tick < 20; ++tick)
         button.timerCallback();
-    EXPECT_NEAR(button.getRipplePhase(), 0.96f, 1.0e-4f);
-    EXPECT_EQ(button.getTimerInterval(), 32);
-    button.timerCallback(); // the 25th tick ends the pulse
+    EXPECT_NEAR(button.getRipplePhase(), 0.95f, 1.0e-4f);
+    EXPECT_EQ(button.getTimerInterval(), 40);
+    button.timerCallback(); // the 20th tick ends the pulse
     EXPECT_EQ(button.getRipplePhase(), 0.0f);
-    EXPECT_EQ(button.getRipplePauseTicks(), 60);
-    EXPECT_EQ(button.getTimerInterval(), 60 * 32); // the pause passes in one callback
+    EXPECT_EQ(button.getRipplePauseTicks(), 48);
+    EXPECT_EQ(button.getTimerInterval(), 48 * 40); // the pause passes in one callback
     button.timerCallback();
     EXPECT_EQ(button.getRipplePhase(), 0.0f);
-    EXPECT_EQ(button.getTimerInterval(), 32);
+    EXPECT_EQ(button.getTimerInterval(), 40);
     button.timerCallback();
-    EXPECT_NEAR(button.getRipplePhase(), 0.04f, 1.0e-6f);
+    EXPECT_NEAR(button.getRipplePhase(), 0.05f, 1.0e-6f);
 
     for (int tick = 0; tick < 12; ++tick)
         button.timerCallback(); // mid-pulse
