@@ -61,6 +61,12 @@ struct UniformEngine
     /** Ends the current hop: clears the input frame, carries the overlap and steps the delay line. */
     void finishHop();
 
+    /** A later level (processLate) whose hops no longer end where the twin's do (it skipped
+        blocks the twin ran) takes the twin's whole state after the call of n samples the twin
+        has just made, when the twin's input of that call is `input`; false (nothing done) when
+        the layouts or the input differ. The twin's output of that call is then this one's. */
+    bool adoptLateStateOf(const UniformEngine& twin, const float* input, int n);
+
     /** Rebuilds the sum of the older segments' products for the hop in progress. */
     void sumOlderSegments();
 
@@ -119,6 +125,8 @@ struct UniformEngine
     bool headReady = false;             // headTaps hold the current response's
     bool headPieces = false;            // a piece of the hop in progress ran in the time domain: no spectrum of it yet
     bool olderFrameReady = false;       // olderFrame holds the hop in progress's older-segment sum
+    bool started = false;               // a call brought input since the last clear
+    int32_t lastCall = 0;               // processLate: samples of the last call
 };
 
 } // namespace onyr
