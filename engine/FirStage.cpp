@@ -261,25 +261,9 @@ void FirStage::runEngine(FirChannelState& channelState, const FirSpectra* respon
     // The tail runs one tail hop late, which is exactly the offset of its first tap.
     bool tailDone = false;
     if (hasTail && tailTwin != nullptr)
-    {
-        if (tail.fill == 0 && tail.freshHops == 0 && !tail.started)
-        {
-            // A tail that has taken no input since it was cleared starts its first hop where the
-            // twin's hop in progress began: the samples before count as silence, which they are,
-            // and from then on its hops end where the twin's do, so that it can take them over.
-            tail.fill = ((tailTwin->fill - n) % tail.hop + tail.hop) % tail.hop;
-        }
-        else if ((tail.fill + n) % tail.hop != tailTwin->fill && tail.adoptLateStateOf(*tailTwin, input, n))
-        {
-            // Out of step with the twin (this stage skipped blocks the twin ran): the twin's
-            // state and output of this very input, its history being the input as it came.
-            for (const auto& bank : twin->channels)
-                if (&bank[channel].tail == tailTwin)
-                    std::memcpy(channelState.tailOutput, bank[channel].tailOutput,
-                                sizeof(float) * static_cast<size_t>(n));
-            tailDone = true;
-        }
-    }
+        for (const auto& bank : twin->channels)
+            if (&bank[channel].tail == tailTwin)
+                tailDone = tail.keepInStepWith(*tailTwin, input, n, bank[channel].tailOutput, channelState.tailOutput);
     if (hasTail && !tailDone)
         tail.processLate(input, channelState.tailOutput, n, tailFft, tailTwin);
     channelState.head.processSamples(input, output, n, headFft, headTwin);

@@ -391,6 +391,22 @@ bool UniformEngine::adoptLateStateOf(const UniformEngine& twin, const float* inp
     return true;
 }
 
+bool UniformEngine::keepInStepWith(const UniformEngine& twin, const float* input, int n, const float* twinOutput,
+                                   float* output)
+{
+    if (hop < 1 || n < 1)
+        return false;
+    if (fill == 0 && freshHops == 0 && !started)
+    {
+        fill = ((twin.fill - n) % hop + hop) % hop;
+        return false;
+    }
+    if (twinOutput == nullptr || (fill + n) % hop == twin.fill || !adoptLateStateOf(twin, input, n))
+        return false;
+    std::memcpy(output, twinOutput, sizeof(float) * static_cast<size_t>(n));
+    return true;
+}
+
 namespace
 {
 // The work per sample of one uniformly partitioned level of `length` taps at `hop`, in complex

@@ -67,6 +67,15 @@ struct UniformEngine
         the layouts or the input differ. The twin's output of that call is then this one's. */
     bool adoptLateStateOf(const UniformEngine& twin, const float* input, int n);
 
+    /** Before a later level's call of n samples of `input` that its twin has just made, whose
+        output of it is twinOutput: a level cleared and not yet run starts its first hop where the
+        twin's hop in progress began (the samples before count as silence, which they are), so
+        that its hops end where the twin's do and it can take them over; one out of step (it
+        skipped calls the twin made) takes the twin's state (adoptLateStateOf) and writes the
+        twin's output to output, unless twinOutput is null. True when output holds this call's
+        output. */
+    bool keepInStepWith(const UniformEngine& twin, const float* input, int n, const float* twinOutput, float* output);
+
     /** Rebuilds the sum of the older segments' products for the hop in progress. */
     void sumOlderSegments();
 
