@@ -31,7 +31,7 @@ struct FirSpectra
     int32_t designTagB = 0;
     int32_t headSegments = 0;
     int32_t tailSegments = 0;
-    // Transform layout the slot was cut for (head hop and size); the tail always uses 128 / 512.
+    // Transform layout the slot was cut for (head hop and size); the tail runs at headLengthLimit.
     int32_t headHop = 0;
     int32_t headSize = 0;
     uint32_t installStamp = 0;

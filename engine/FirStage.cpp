@@ -259,7 +259,12 @@ void FirStage::runEngine(FirChannelState& channelState, const FirSpectra* respon
                 tailTwin = &bank[channel].tail;
         }
     // The tail runs one tail hop late, which is exactly the offset of its first tap.
-    if (hasTail)
+    bool tailDone = false;
+    if (hasTail && tailTwin != nullptr)
+        for (const auto& bank : twin->channels)
+            if (&bank[channel].tail == tailTwin)
+                tailDone = tail.keepInStepWith(*tailTwin, input, n, bank[channel].tailOutput, channelState.tailOutput);
+    if (hasTail && !tailDone)
         tail.processLate(input, channelState.tailOutput, n, tailFft, tailTwin);
     channelState.head.processSamples(input, output, n, headFft, headTwin);
     if (hasTail)

@@ -179,6 +179,7 @@ void UniformEngine::clear()
     lastFrameValid = false;
     headPieces = false;
     olderFrameReady = false;
+    started = false;
 }
 
 void UniformEngine::convolveBlock(RealFFT& fft, bool newHop)
@@ -332,6 +333,8 @@ void UniformEngine::processLate(const float* input, float* output, int n, RealFF
         std::fill(output, output + std::max(n, 0), 0.0f);
         return;
     }
+    started = started || n > 0;
+    lastCall = std::max(n, 0);
     int position = 0;
     while (position < n)
     {
@@ -349,6 +352,59 @@ void UniformEngine::processLate(const float* input, float* output, int n, RealFF
             finishHop();
         }
     }
+}
+
+bool UniformEngine::adoptLateStateOf(const UniformEngine& twin, const float* input, int n)
+{
+    if (!sameTaggedLayout(*this, twin) || n < 1 || n > hop || twin.lastCall != n || !twin.started)
+        return false;
+    // The twin's last n input samples: the end of its last finished hop, then its hop so far.
+    const int inFrame = std::min(n, static_cast<int>(twin.fill));
+    const int before = n - inFrame;
+    if (before > 0
+        && (!twin.lastFrameValid
+            || std::memcmp(twin.lastFrame + (hop - before), input, sizeof(float) * static_cast<size_t>(before)) != 0))
+        return false;
+    if (std::memcmp(twin.inputFrame + (twin.fill - inFrame), input + before,
+                    sizeof(float) * static_cast<size_t>(inFrame))
+        != 0)
+        return false;
+    const size_t size = static_cast<size_t>(fftSize);
+    const size_t frame = static_cast<size_t>(hop);
+    const size_t entries = static_cast<size_t>(delayLength);
+    std::memcpy(delayLine, twin.delayLine, sizeof(float) * entries * 2 * static_cast<size_t>(binCount));
+    std::memcpy(entryTags, twin.entryTags, sizeof(uint64_t) * entries);
+    std::memcpy(inputFrame, twin.inputFrame, sizeof(float) * size);
+    std::memcpy(outputFrame, twin.outputFrame, sizeof(float) * size);
+    std::memcpy(overlap, twin.overlap, sizeof(float) * size);
+    std::memcpy(lateFrame, twin.lateFrame, sizeof(float) * frame);
+    std::memcpy(lastFrame, twin.lastFrame, sizeof(float) * frame);
+    lastFrameValid = twin.lastFrameValid;
+    delayIndex = twin.delayIndex;
+    fill = twin.fill;
+    freshHops = twin.freshHops;
+    hopTag = twin.hopTag;
+    headPieces = false;
+    olderFrameReady = false;
+    started = true;
+    lastCall = n;
+    return true;
+}
+
+bool UniformEngine::keepInStepWith(const UniformEngine& twin, const float* input, int n, const float* twinOutput,
+                                   float* output)
+{
+    if (hop < 1 || n < 1)
+        return false;
+    if (fill == 0 && freshHops == 0 && !started)
+    {
+        fill = ((twin.fill - n) % hop + hop) % hop;
+        return false;
+    }
+    if (twinOutput == nullptr || (fill + n) % hop == twin.fill || !adoptLateStateOf(twin, input, n))
+        return false;
+    std::memcpy(output, twinOutput, sizeof(float) * static_cast<size_t>(n));
+    return true;
 }
 
 namespace

@@ -61,6 +61,21 @@ struct UniformEngine
     /** Ends the current hop: clears the input frame, carries the overlap and steps the delay line. */
     void finishHop();
 
+    /** A later level (processLate) whose hops no longer end where the twin's do (it skipped
+        blocks the twin ran) takes the twin's whole state after the call of n samples the twin
+        has just made, when the twin's input of that call is `input`; false (nothing done) when
+        the layouts or the input differ. The twin's output of that call is then this one's. */
+    bool adoptLateStateOf(const UniformEngine& twin, const float* input, int n);
+
+    /** Before a later level's call of n samples of `input` that its twin has just made, whose
+        output of it is twinOutput: a level cleared and not yet run starts its first hop where the
+        twin's hop in progress began (the samples before count as silence, which they are), so
+        that its hops end where the twin's do and it can take them over; one out of step (it
+        skipped calls the twin made) takes the twin's state (adoptLateStateOf) and writes the
+        twin's output to output, unless twinOutput is null. True when output holds this call's
+        output. */
+    bool keepInStepWith(const UniformEngine& twin, const float* input, int n, const float* twinOutput, float* output);
+
     /** Rebuilds the sum of the older segments' products for the hop in progress. */
     void sumOlderSegments();
 
@@ -119,6 +134,8 @@ struct UniformEngine
     bool headReady = false;             // headTaps hold the current response's
     bool headPieces = false;            // a piece of the hop in progress ran in the time domain: no spectrum of it yet
     bool olderFrameReady = false;       // olderFrame holds the hop in progress's older-segment sum
+    bool started = false;               // a call brought input since the last clear
+    int32_t lastCall = 0;               // processLate: samples of the last call
 };
 
 } // namespace onyr

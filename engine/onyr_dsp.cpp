@@ -1092,12 +1092,10 @@ bool setFirResponse(onyr_dsp_state* s, onyr_dsp_sos_stage stage, const onyr_dsp_
     const int size = UniformEngine::fftSizeForHop(hop);
     spectra.headHop = hop;
     spectra.headSize = size;
-    // Post-DSP: the first 128 taps at the block's hop, the rest as a tail at hop 128 with
-    // 512-point transforms. Hearing correction: the first taps at the block's hop and the rest as
-    // a tail at the longer hop that makes the two cheapest, so that the work per sample follows
-    // the taps rather than the block size; one level where that is cheaper.
-    const int tailHop =
-        stage == ONYR_DSP_STAGE_POST_DSP ? FirStage::tailHop : UniformEngine::laterLevelHopFor(hop, taps);
+    // Both stages: the first taps at the block's hop and the rest as a tail at the longer hop
+    // that makes the two cheapest, so that the work per sample follows the taps rather than the
+    // block size; one level where that is cheaper (as the in-processor chain cuts them).
+    const int tailHop = UniformEngine::laterLevelHopFor(hop, taps);
     spectra.headLengthLimit = tailHop;
     const int head = tailHop > 0 ? std::min(taps, tailHop) : taps;
     int segments = 0;

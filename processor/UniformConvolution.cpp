@@ -115,7 +115,10 @@ void UniformConvolution::process(const float* in, float* out, int n, const Unifo
     for (int done = 0; done < n; done += chunk)
     {
         const int m = std::min(n - done, chunk);
-        // The later level first: in and out may be the same buffer.
+        // The later level first: in and out may be the same buffer. A later level new to its
+        // twin starts its hops where the twin's end, so that it can take them over.
+        if (laterTwin != nullptr)
+            laterEngine->keepInStepWith(*laterTwin, in + done, m, nullptr, nullptr);
         laterEngine->processLate(in + done, laterOutput.data(), m, *laterFft, laterTwin);
         engine->processSamples(in + done, out + done, m, *fft, headTwin);
         for (int i = 0; i < m; ++i)

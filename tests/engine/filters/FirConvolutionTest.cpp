@@ -401,3 +401,49 @@ TEST(FirStageAudioThread, ProcessingAndSwitchingAllocateNothing)
     }
     EXPECT_EQ(scope.count(), 0u);
 }
+
+// A stage run after a twin on the same input (a shadow lane after the engine's own correction),
+// two levels in 64-frame blocks: started at a block where the twin's later level is inside a hop,
+// it gives the convolution of its own input; after it skipped blocks the twin ran, it picks up the
+// twin's history, and once its delay lines hold the twin's transforms it gives the twin's output
+// bit for bit.
+TEST(FirStageTwin, StartsInStepWithTheTwinAndCatchesUpAfterSkippedBlocks)
+{
+    StageFixture engine, lane;
+    constexpr int kBlock = 64;
+    const auto h = decayingResponse(2000, 7u);
+    fillSlot(engine.slots[0], h, h, kBlock, true, engine.ffts[2]);
+    for (auto* f : {&engine, &lane})
+    {
+        f->stage->prepare(kBlock, 44100.0);
+        f->stage->fades[0].length = f->stage->fades[1].length = 0;
+    }
+    engine.stage->handOver(&engine.slots[0], false);
+    const int blocks = 200, laneStart = 3, skipFrom = 90, skipTo = 92;
+    const auto x = toFloat(tessaly::test::noise(blocks * kBlock, 9u, 0.9));
+    std::vector<float> ownInput(x.size(), 0.0f), engineOut(x.size()), laneOut(x.size(), 0.0f), scratch(kBlock);
+    for (int b = 0; b < blocks; ++b)
+    {
+        const float* in = x.data() + b * kBlock;
+        engine.stage->beginBlock();
+        engine.stage->processChannel(0, in, engineOut.data() + b * kBlock, kBlock, engine.ffts[0], engine.ffts[1]);
+        engine.stage->processChannel(1, in, scratch.data(), kBlock, engine.ffts[0], engine.ffts[1]);
+        if (b == laneStart)
+            lane.stage->handOver(&engine.slots[0], false);
+        if (b < laneStart || (b >= skipFrom && b < skipTo))
+            continue;
+        if (b < skipFrom)
+            std::copy(in, in + kBlock, ownInput.begin() + b * kBlock);
+        lane.stage->twin = engine.stage.get();
+        lane.stage->beginBlock();
+        lane.stage->processChannel(0, in, laneOut.data() + b * kBlock, kBlock, lane.ffts[0], lane.ffts[1]);
+        lane.stage->processChannel(1, in, scratch.data(), kBlock, lane.ffts[0], lane.ffts[1]);
+        lane.stage->twin = nullptr;
+    }
+    const auto reference = directConvolution(ownInput, h);
+    EXPECT_LT(maxError(laneOut.data(), reference, static_cast<size_t>(skipFrom * kBlock)), 1e-5);
+    // 2000 taps are 32 blocks: from then on the lane's history is the twin's.
+    const size_t caughtUp = static_cast<size_t>((skipTo + 40) * kBlock);
+    EXPECT_TRUE(std::equal(laneOut.begin() + static_cast<std::ptrdiff_t>(caughtUp), laneOut.end(),
+                           engineOut.begin() + static_cast<std::ptrdiff_t>(caughtUp)));
+}

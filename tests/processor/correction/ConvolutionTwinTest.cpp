@@ -1,6 +1,7 @@
 // A convolution that takes hops over from a twin running the same response on the same input
-// must give what it gives alone, bit for bit, whatever the twin did before; and it must really
-// take them over where it can.
+// must give what it gives alone, bit for bit, whatever the twin did before (except that one made
+// while its twin's later level is inside a hop starts its own hops where the twin's end: within
+// float rounding of alone, 1e-6 of full scale); and it must really take them over where it can.
 
 #include "processor/ConvolutionProcessor.h"
 #include "processor/ConvolutionValueTreeState.h"
@@ -146,7 +147,16 @@ TEST_P(ChannelTwin, TakesOverFromItsTwinAndGivesWhatItGivesAlone)
             lane->process(laneIn.data() + part, laneOut.data() + part, n - part, twin.get());
             alone->process(laneIn.data() + part, aloneOut.data() + part, n - part);
         }
-        ASSERT_TRUE(sameBits(laneOut.data(), aloneOut.data(), n)) << "block " << b;
+        if (c.redesignLaneAt >= 0 && b >= c.redesignLaneAt)
+        {
+            // Made anew after its twin: its later level in step with the twin's.
+            for (int i = 0; i < n; ++i)
+                ASSERT_NEAR(laneOut[(size_t) i], aloneOut[(size_t) i], 1.0e-6) << "block " << b << ", sample " << i;
+        }
+        else
+        {
+            ASSERT_TRUE(sameBits(laneOut.data(), aloneOut.data(), n)) << "block " << b;
+        }
 
         const bool sameResponse = lane->sharesSpectraWith(*twin);
         if (differs || !sameResponse)
