@@ -570,7 +570,7 @@ void DemoSpeechPanel::paintCard(juce::Graphics& g)
     const int height = juce::jmax(0, remaining - gap - (narrow ? 96 : 50));
     g.setColour(Theme::readableText(primaryText().withMultipliedAlpha(0.8f)));
     TextFit::draw(g, cardBody, juce::Rectangle<int>(24, 24 + titleHeight + gap, w - 48, height).toFloat(),
-                  juce::Font(narrow ? 13.0f : 15.0f), juce::Justification::centred, narrow ? 7 : 5, this);
+                  juce::Font(narrow ? 13.0f : 15.0f), juce::Justification::centred, narrow ? 9 : 7, this);
 }
 
 bool DemoSpeechPanel::keyPressed(const juce::KeyPress& key)
