@@ -8,6 +8,7 @@
 #include "common/TemplateConstantsV2.h"
 #include "ui/dialogs/DialogContrast.h"
 #include "ui/dialogs/DialogPillButtonLookAndFeel.h"
+#include "ui/widgets/TextFit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -200,8 +201,8 @@ void InboxPanel::TipCard::paint(juce::Graphics& g)
         titleColour = primaryColour;
     }
     g.setColour(titleColour);
-    g.setFont(juce::Font(15.0f, juce::Font::bold));
-    g.drawFittedText(title, lead + 10, 0, titleWidth, 40, juce::Justification::centredLeft, 2, 0.85f);
+    TextFit::draw(g, title, juce::Rectangle<int>(lead + 10, 0, titleWidth, 40).toFloat(),
+                  juce::Font(15.0f, juce::Font::bold), juce::Justification::centredLeft, 2, this);
 
     if (expanded)
     {

@@ -10,6 +10,7 @@
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/widgets/CompactLayoutProvider.h"
 #include "ui/widgets/TYRoundedPanelBase.h"
+#include "ui/widgets/TextFit.h"
 
 #include <algorithm>
 
@@ -209,8 +210,8 @@ void PostDemoChoicePanel::drawConclusionCard(juce::Graphics& g, const Conclusion
     g.fillRoundedRectangle((float) left, barTop, barWidth, 2.0f, 1.0f);
 
     g.setColour(Theme::readableText(accent));
-    g.setFont(juce::Font(17.0f, juce::Font::bold));
-    g.drawFittedText(text(card.titleKey), left, top, inner, titleHeight, juce::Justification::centredLeft, 1);
+    TextFit::draw(g, text(card.titleKey), juce::Rectangle<int>(left, top, inner, titleHeight).toFloat(),
+                  juce::Font(17.0f, juce::Font::bold), juce::Justification::centredLeft, 1);
 
     const int gap = std::min(textHeight - titleHeight, 8);
     juce::AttributedString body;

@@ -25,6 +25,24 @@ struct RowCutter
     }
 };
 
+/** A link's text is set in its usual underlined font (0.7 of the link's height) when it fits the
+    link's width, else in the largest size down to the kit's floor (80 %) at which it does, so that
+    an address or a name is read whole instead of ending in "...". */
+void fitLinkFont(juce::HyperlinkButton& link)
+{
+    const float natural = 0.7f * (float) link.getHeight(), floor = natural * 0.8f;
+    const float room = (float) std::max(link.getWidth() - 4, 0);
+    const auto width = [&link](float size) {
+        return juce::Font(size, juce::Font::underlined).getStringWidthFloat(link.getButtonText());
+    };
+    float size = natural;
+    while (size > floor && width(size) > room)
+        size = std::max(floor, size - 0.5f);
+    if (width(size) > room)
+        size = natural; // too wide at any size allowed: kept at its usual size
+    link.setFont(juce::Font(size, juce::Font::underlined), false, juce::Justification::centredLeft);
+}
+
 bool isDark(juce::Colour c)
 {
     const float r = c.getFloatRed(), g = c.getFloatGreen(), b = c.getFloatBlue();
@@ -47,6 +65,8 @@ void AccountPanelComponent::resized()
     else
         layoutDesktop();
     layoutAccordion();
+    for (auto* link : {&contactEmailLink, &communityLink, &websiteLink})
+        fitLinkFont(*link);
     for (auto& card : sectionCards)
         card.toBack();
 }

@@ -4,6 +4,7 @@
 #include "common/BoundedParse.h"
 #include "common/TemplateConstantsV2.h"
 #include "ui/theme/SvgIcon.h"
+#include "ui/widgets/TextFit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -111,12 +112,12 @@ void AuthModeTabStrip::paint(juce::Graphics& g)
         if (hasIcon(i))
         {
             const auto label = labels[i] + juce::String::fromUTF8(" \xc2\xb7");
-            const float natural = font.getStringWidthFloat(label);
-            const float room = std::max(w - 12.0f, 0.0f) - 18.0f;
-            const float fitted = room < 0.8f * natural ? 0.8f * natural : std::min(natural, room);
+            const float room = std::max(w - 12.0f - 18.0f, 0.0f);
+            const auto laid = TextFit::layout(label, font, room, H, 1);
+            const float fitted =
+                laid.lines.isEmpty() ? 0.0f : std::min(room, laid.font.getStringWidthFloat(laid.lines[0]));
             const float left = x + w * 0.5f - (fitted + 18.0f) * 0.5f;
-            g.drawFittedText(label, juce::roundToInt(left), 0, juce::roundToInt(fitted), juce::roundToInt(H),
-                             juce::Justification::centred, 1, 0.8f);
+            TextFit::draw(g, label, {left, 0.0f, room, H}, font, juce::Justification::centredLeft, 1, this);
             // The white icon in the text's colour, so that it also reads on a light theme.
             const auto tinted = Theme::SvgIcon::createRetintedCopy(icons[i], Text::PRIMARY);
             const auto* icon = tinted != nullptr ? tinted.get() : icons[i];
@@ -125,8 +126,8 @@ void AuthModeTabStrip::paint(juce::Graphics& g)
         }
         else
         {
-            g.drawFittedText(labels[i], juce::roundToInt(x + 6.0f), 0, juce::roundToInt(std::max(w - 12.0f, 0.0f)),
-                             juce::roundToInt(std::max(H, 0.0f)), juce::Justification::centred, 1, 0.8f);
+            TextFit::draw(g, labels[i], {x + 6.0f, 0.0f, std::max(w - 12.0f, 0.0f), std::max(H, 0.0f)}, font,
+                          juce::Justification::centred, 1, this);
         }
     }
 }

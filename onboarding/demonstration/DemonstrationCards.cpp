@@ -1,6 +1,7 @@
 #include "onboarding/demonstration/DemonstrationCards.h"
 
 #include "ui/theme/ThemeContrast.h"
+#include "ui/widgets/TextFit.h"
 
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
@@ -77,10 +78,9 @@ void DemonstrationPanel::InstructionCard::paintContent(juce::Graphics& g)
     const bool narrow = w < narrowBelow;
     const int inner = juce::jmax(w - 32, 0);
 
-    g.setFont(juce::Font(16.0f));
     g.setColour(Theme::readableText(TC::Text::PRIMARY));
-    g.drawFittedText(lines[0], juce::Rectangle<int>(22, 24, juce::jmax(inner - 12, 0), narrow ? 84 : 50),
-                     juce::Justification::centred, narrow ? 4 : 3);
+    TextFit::draw(g, lines[0], juce::Rectangle<int>(22, 24, juce::jmax(inner - 12, 0), narrow ? 84 : 50).toFloat(),
+                  juce::Font(16.0f), juce::Justification::centred, narrow ? 4 : 3, this);
 
     const int rowHeight = narrow ? 34 : 24;
     const int column = juce::jmin(inner, 480);
@@ -94,10 +94,11 @@ void DemonstrationPanel::InstructionCard::paintContent(juce::Graphics& g)
 
         const int rowTop = (int) (dot.getY() - (float) (rowHeight - 10) / 2.0f);
         g.setColour(Theme::readableText(TC::Text::PRIMARY.withAlpha((juce::uint8) 0xE6)));
-        g.drawFittedText(lines[(int) i + 1],
-                         juce::Rectangle<int>(juce::roundToInt(dot.getX() + 18.0f) + 6, rowTop,
-                                              juce::jmax(juce::roundToInt((float) column - 18.0f) - 12, 0), rowHeight),
-                         juce::Justification::centredLeft, narrow ? 2 : 1);
+        TextFit::draw(g, lines[(int) i + 1],
+                      juce::Rectangle<int>(juce::roundToInt(dot.getX() + 18.0f) + 6, rowTop,
+                                           juce::jmax(juce::roundToInt((float) column - 18.0f) - 12, 0), rowHeight)
+                          .toFloat(),
+                      juce::Font(16.0f), juce::Justification::centredLeft, narrow ? 2 : 1, this);
     }
 }
 
@@ -164,15 +165,14 @@ void DemonstrationPanel::MasterToggleCard::paintContent(juce::Graphics& g)
 
     const int switchRow = juce::jmin(h - titleHeight, 44);
     const int hintHeight = juce::jmin(h - titleHeight - switchRow, 30);
-    g.setFont(juce::Font(narrow ? 12.0f : 20.0f));
     g.setColour(Theme::readableText(TC::Text::SECONDARY));
     const auto hint = text("demo_toggle_hint");
-    if (wide)
-        g.drawFittedText(
-            hint, juce::Rectangle<int>(8, titleHeight + switchRow, juce::jmax(w - 16, 0), juce::jmax(hintHeight, 0)),
-            juce::Justification::centred, 2);
-    else
-        g.drawText(hint, 0, titleHeight + switchRow, w, juce::jmax(hintHeight, 0), juce::Justification::centred, true);
+    const int inset = wide ? 8 : 2;
+    TextFit::draw(
+        g, hint,
+        juce::Rectangle<int>(inset, titleHeight + switchRow, juce::jmax(w - 2 * inset, 0), juce::jmax(hintHeight, 0))
+            .toFloat(),
+        juce::Font(narrow ? 12.0f : 20.0f), juce::Justification::centred, 2, this);
 }
 
 // StatusCard --------------------------------------------------------------------------------------

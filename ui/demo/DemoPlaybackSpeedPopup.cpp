@@ -5,6 +5,7 @@
 #include "ui/demo/DemoIcons.h"
 #include "ui/demo/RepostToMessageThread.h"
 #include "ui/widgets/StackBlur.h"
+#include "ui/widgets/TextFit.h"
 
 #include <cmath>
 
@@ -138,9 +139,9 @@ void DemoPlaybackSpeedPopup::paintContent(juce::Graphics& g)
     const int gap = juce::jmin(8, rest);
     rest -= gap;
     g.setColour(TemplateConstantsV2::Text::PRIMARY.withAlpha((juce::uint8) 0xb8));
-    g.setFont(juce::Font(12.5f));
-    g.drawFittedText(locale.getString("demo_playback_timing_body"), 18, 18 + titleHeight + gap, cw,
-                     juce::jmin(34, rest), juce::Justification::centredLeft, 2);
+    TextFit::draw(g, locale.getString("demo_playback_timing_body"),
+                  juce::Rectangle<int>(18, 18 + titleHeight + gap, cw, juce::jmin(34, rest)).toFloat(),
+                  juce::Font(12.5f), juce::Justification::centredLeft, 2, this);
 }
 
 void DemoPlaybackSpeedPopup::localeChanged()

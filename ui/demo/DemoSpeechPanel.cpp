@@ -6,6 +6,7 @@
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
 #include "ui/demo/DemoIcons.h"
+#include "ui/widgets/TextFit.h"
 #include "ui/demo/RepostToMessageThread.h"
 #include "ui/demo/DemoTargetRegistration.h"
 
@@ -453,12 +454,13 @@ void DemoSpeechPanel::paintNarration(juce::Graphics& g)
 
     juce::Graphics::ScopedSaveState state(g);
     g.reduceClipRegion(4, 4, w - 8 > 44 ? w - 52 : 0, juce::jmax(0, juce::jmax(0, h - 8) - (awaitingUser ? 36 : 0)));
-    g.setFont(speechFont());
     const int dy = (int) std::lround(offset);
     g.setColour(TemplateConstantsV2::DemoSpeech::SPEECH_SHADOW.withAlpha(opacity * 0.35f));
-    g.drawFittedText(text, 14, 15 + dy, boxWidth, boxHeight, juce::Justification::centred, 12);
+    TextFit::draw(g, text, juce::Rectangle<int>(14, 15 + dy, boxWidth, boxHeight).toFloat(), speechFont(),
+                  juce::Justification::centred, 12);
     g.setColour(primaryText().withAlpha(opacity * 0.95f));
-    g.drawFittedText(text, 14, 14 + dy, boxWidth, boxHeight, juce::Justification::centred, 12);
+    TextFit::draw(g, text, juce::Rectangle<int>(14, 14 + dy, boxWidth, boxHeight).toFloat(), speechFont(),
+                  juce::Justification::centred, 12);
 }
 
 // ---- card --------------------------------------------------------------------------------------
@@ -567,9 +569,8 @@ void DemoSpeechPanel::paintCard(juce::Graphics& g)
     const int gap = juce::jmin(8, remaining);
     const int height = juce::jmax(0, remaining - gap - (narrow ? 96 : 50));
     g.setColour(Theme::readableText(primaryText().withMultipliedAlpha(0.8f)));
-    g.setFont(juce::Font(narrow ? 13.0f : 15.0f));
-    g.drawFittedText(cardBody, 24, 24 + titleHeight + gap, w - 48, height, juce::Justification::centred,
-                     narrow ? 7 : 5);
+    TextFit::draw(g, cardBody, juce::Rectangle<int>(24, 24 + titleHeight + gap, w - 48, height).toFloat(),
+                  juce::Font(narrow ? 13.0f : 15.0f), juce::Justification::centred, narrow ? 9 : 7, this);
 }
 
 bool DemoSpeechPanel::keyPressed(const juce::KeyPress& key)

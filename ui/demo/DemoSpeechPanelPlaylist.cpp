@@ -8,6 +8,7 @@
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
 #include "ui/demo/DemoIcons.h"
+#include "ui/widgets/TextFit.h"
 #include "ui/demo/DemoScript.h"
 
 #include <cmath>
@@ -381,10 +382,10 @@ void DemoSpeechPanel::paintPlaylist(juce::Graphics& g)
     if (currentTab == PlaylistTab::CustomTutorials && tutorialEntries.empty())
     {
         g.setColour(Theme::readableText(primaryText(0x66)));
-        g.setFont(juce::Font(wide ? 13.0f : 12.0f, juce::Font::italic));
         const int width = wide ? juce::jmax(0, cw - 8) : (w > 36 ? w - 36 : 0);
-        g.drawFittedText(locale.getString("demo_tutorials_empty_state"), 18, 78, width, juce::jmax(0, h - 92),
-                         juce::Justification::centredTop, 3);
+        TextFit::draw(g, locale.getString("demo_tutorials_empty_state"),
+                      juce::Rectangle<int>(18, 78, width, juce::jmax(0, h - 92)).toFloat(),
+                      juce::Font(wide ? 13.0f : 12.0f, juce::Font::italic), juce::Justification::centredTop, 3, this);
     }
 
     const int listHeight = juce::jmax(3, (int) walkthroughRows.size()) * 32;
@@ -402,15 +403,18 @@ void DemoSpeechPanel::paintPlaylist(juce::Graphics& g)
     y += titleHeight;
 
     g.setColour(Theme::readableText(primaryText(0xbf)));
-    g.setFont(juce::Font(wide ? 14.0f : 12.0f));
+    const juce::Font bodyFont(wide ? 14.0f : 12.0f);
+    g.setFont(bodyFont);
     if (!texts.valid)
     {
-        g.drawFittedText(locale.getString("demo_playlist_intro_body"), x, y, width, available - titleHeight,
-                         juce::Justification::topLeft, wide ? 5 : 6);
+        TextFit::draw(g, locale.getString("demo_playlist_intro_body"),
+                      juce::Rectangle<int>(x, y, width, available - titleHeight).toFloat(), bodyFont,
+                      juce::Justification::topLeft, wide ? 5 : 6, this);
         return;
     }
     const int descHeight = juce::jmin(available - titleHeight, wide ? 78 : 64);
-    g.drawFittedText(texts.description, x, y, width, descHeight, juce::Justification::topLeft, wide ? 4 : 5);
+    TextFit::draw(g, texts.description, juce::Rectangle<int>(x, y, width, descHeight).toFloat(), bodyFont,
+                  juce::Justification::topLeft, wide ? 4 : 5, this);
     y += descHeight;
     if (texts.meta.isNotEmpty())
     {

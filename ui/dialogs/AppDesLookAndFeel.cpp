@@ -1,5 +1,6 @@
 #include "ui/dialogs/AppDesLookAndFeel.h"
 #include "ui/widgets/FocusedCaret.h"
+#include "ui/widgets/TextFit.h"
 
 #include "common/TemplateConstantsV2.h"
 
@@ -57,10 +58,9 @@ void AppDesLookAndFeel::drawToggleButton(juce::Graphics& g, juce::ToggleButton& 
     if (!button.isEnabled())
         colour = colour.withMultipliedAlpha(0.5f);
     g.setColour(colour);
-    g.setFont(s);
-    g.drawFittedText(button.getButtonText(),
-                     button.getLocalBounds().withTrimmedLeft(juce::roundToInt(s) + 10).withTrimmedRight(2),
-                     juce::Justification::centredLeft, 10, 0.0f);
+    const auto area = button.getLocalBounds().withTrimmedLeft(juce::roundToInt(s) + 10).withTrimmedRight(2);
+    TextFit::draw(g, button.getButtonText(), area.toFloat(), juce::Font(s), juce::Justification::centredLeft,
+                  std::max(1, (int) ((float) area.getHeight() / s)), &button);
 }
 
 void AppDesLookAndFeel::drawTickBox(juce::Graphics& g, juce::Component&, float x, float y, float w, float h,

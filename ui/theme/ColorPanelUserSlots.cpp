@@ -6,6 +6,7 @@
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
 #include "ui/theme/ThemeContrast.h"
+#include "ui/widgets/TextFit.h"
 #include "common/TextCase.h"
 
 namespace
@@ -205,8 +206,7 @@ void ColorPanel::UserSlotMenuLookAndFeel::drawPopupMenuItem(juce::Graphics& g, c
         textArea.setWidth(textArea.getWidth() - juce::jmin(textArea.getWidth(), (int) a + 5));
     }
 
-    g.setFont(font);
-    g.drawFittedText(TextCase::toUpperCase(itemText), textArea, juce::Justification::centredLeft, 1);
+    TextFit::draw(g, TextCase::toUpperCase(itemText), textArea.toFloat(), font, juce::Justification::centredLeft, 1);
 
     if (shortcutKeyText.isNotEmpty())
     {
@@ -220,10 +220,10 @@ void ColorPanel::UserSlotMenuLookAndFeel::drawPopupMenuSectionHeader(juce::Graph
                                                                      const juce::Rectangle<int>& area,
                                                                      const juce::String& sectionName)
 {
-    g.setFont(getPopupMenuFont().boldened());
     g.setColour(TC::Text::HINT);
-    g.drawFittedText(TextCase::toUpperCase(sectionName),
-                     juce::Rectangle<int>(area.getX() + 10, area.getY() + 2, juce::jmax(area.getWidth() - 20, 0),
-                                          juce::jmax(area.getHeight() - 4, 0)),
-                     juce::Justification::centredLeft, 1);
+    TextFit::draw(g, TextCase::toUpperCase(sectionName),
+                  juce::Rectangle<int>(area.getX() + 10, area.getY() + 2, juce::jmax(area.getWidth() - 20, 0),
+                                       juce::jmax(area.getHeight() - 4, 0))
+                      .toFloat(),
+                  getPopupMenuFont().boldened(), juce::Justification::centredLeft, 1);
 }

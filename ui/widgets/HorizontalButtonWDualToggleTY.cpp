@@ -4,6 +4,7 @@
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
 #include "common/TextCase.h"
+#include "ui/widgets/TextFit.h"
 #include "ui/widgets/WidgetColours.h"
 
 #include <algorithm>
@@ -502,8 +503,8 @@ void HorizontalButtonWDualToggleTY::paint(juce::Graphics& g)
         if (labelsHidden)
             continue;
         g.setColour(hovered ? TC::Button::TEXT_PINK : TC::Text::PRIMARY);
-        // A label wider than its box (SPEICHERN & BEENDEN, СОХРАНИТЬ И ВЫЙТИ) takes two lines,
-        // squeezed a little; a single long word (EINSTELLUNGEN) a smaller font. Never cut.
+        // A label wider than its box (SPEICHERN & BEENDEN, СОХРАНИТЬ И ВЫЙТИ) takes two lines; a
+        // single long word (EINSTELLUNGEN) a smaller font. Never squeezed sideways.
         const auto label = getLabel(toggle);
         const auto box = getLabelBox(toggle).toNearestInt();
         float size = 16.0f;
@@ -513,8 +514,8 @@ void HorizontalButtonWDualToggleTY::paint(juce::Graphics& g)
             widest = std::max(widest, probe.getStringWidthFloat(word));
         if (widest * 0.8f > (float) box.getWidth() && widest > 0.0f)
             size = std::max(11.0f, size * (float) box.getWidth() / (widest * 0.8f));
-        g.setFont(juce::Font(size, juce::Font::bold));
-        g.drawFittedText(label, box, juce::Justification::centred, label.containsChar(' ') ? 2 : 1, 0.8f);
+        TextFit::draw(g, label, box.toFloat(), juce::Font(size, juce::Font::bold), juce::Justification::centred,
+                      label.containsChar(' ') ? 2 : 1, this);
     }
 
     if (centerVisible)

@@ -41,3 +41,17 @@ void KitLookAndFeel::drawButtonText(juce::Graphics& g, juce::TextButton& button,
                       juce::Rectangle<int>(leftIndent, yIndent, textWidth, button.getHeight() - yIndent * 2).toFloat(),
                       font, juce::Justification::centred, 2, &button);
 }
+
+void KitLookAndFeel::drawToggleButton(juce::Graphics& g, juce::ToggleButton& button, bool shouldDrawButtonAsHighlighted,
+                                      bool shouldDrawButtonAsDown)
+{
+    const auto fontSize = std::min(15.0f, (float) button.getHeight() * 0.75f);
+    const auto tickWidth = fontSize * 1.1f;
+    drawTickBox(g, button, 4.0f, ((float) button.getHeight() - tickWidth) * 0.5f, tickWidth, tickWidth,
+                button.getToggleState(), button.isEnabled(), shouldDrawButtonAsHighlighted, shouldDrawButtonAsDown);
+    g.setColour(
+        button.findColour(juce::ToggleButton::textColourId).withMultipliedAlpha(button.isEnabled() ? 1.0f : 0.5f));
+    const auto area = button.getLocalBounds().withTrimmedLeft(juce::roundToInt(tickWidth) + 10).withTrimmedRight(2);
+    TextFit::draw(g, button.getButtonText(), area.toFloat(), juce::Font(fontSize), juce::Justification::centredLeft,
+                  std::max(1, (int) ((float) area.getHeight() / fontSize)), &button);
+}

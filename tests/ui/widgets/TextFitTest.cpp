@@ -64,28 +64,33 @@ TEST_F(TextFitTest, FitsGrowsIntoMoreLinesShrinksToItsFloorAndThenCuts)
     EXPECT_EQ(hyphen.lines, juce::StringArray({"Zwei-", "Faktor"}));
 }
 
-TEST_F(TextFitTest, TheKitsLabelsReportTheirCutAndShowTheWholeTextAsTheirTooltip)
+TEST_F(TextFitTest, TheKitsLabelsAndToggleButtonsReportTheirCutAndShowTheWholeTextAsTheirTooltip)
 {
     KitLookAndFeel kit;
     juce::Label label({}, "Synchronised with the server");
-    label.setLookAndFeel(&kit);
     label.setFont(font);
-    juce::StringArray cuts;
-    const auto paint = [&label] {
-        juce::Image image(juce::Image::ARGB, label.getWidth(), label.getHeight(), true);
-        juce::Graphics g(image);
-        label.paintEntireComponent(g, false);
-    };
+    juce::ToggleButton toggle("Synchronised with the server");
+    for (auto* component : std::initializer_list<juce::Component*>{&label, &toggle})
     {
-        const TextFit::CutWatcher watcher([&cuts](const TextFit::Cut& cut) { cuts.add(cut.text); });
-        label.setSize(400, 24);
-        paint();
-        EXPECT_TRUE(cuts.isEmpty());
-        label.setSize(60, 24);
-        paint();
+        SCOPED_TRACE(component == &label ? "label" : "toggle button");
+        component->setLookAndFeel(&kit);
+        juce::StringArray cuts;
+        const auto paint = [component] {
+            juce::Image image(juce::Image::ARGB, component->getWidth(), component->getHeight(), true);
+            juce::Graphics g(image);
+            component->paintEntireComponent(g, false);
+        };
+        {
+            const TextFit::CutWatcher watcher([&cuts](const TextFit::Cut& cut) { cuts.add(cut.text); });
+            component->setSize(400, 24);
+            paint();
+            EXPECT_TRUE(cuts.isEmpty());
+            component->setSize(80, 24);
+            paint();
+        }
+        EXPECT_EQ(cuts, juce::StringArray("Synchronised with the server"));
+        EXPECT_EQ(dynamic_cast<juce::SettableTooltipClient*>(component)->getTooltip(), "Synchronised with the server");
+        component->setLookAndFeel(nullptr);
     }
-    EXPECT_EQ(cuts, juce::StringArray("Synchronised with the server"));
-    EXPECT_EQ(label.getTooltip(), "Synchronised with the server");
-    label.setLookAndFeel(nullptr);
 }
 } // namespace
