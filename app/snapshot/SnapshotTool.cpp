@@ -28,6 +28,20 @@ bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
 
 namespace Snapshot
 {
+void settle()
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + 300;
+    int quietRounds = 0;
+    while (juce::Time::getMillisecondCounter() < deadline && quietRounds < 3)
+    {
+        int handled = 0;
+        while (handled < 1000 && juce::dispatchNextMessageOnSystemQueue(true))
+            ++handled;
+        quietRounds = handled == 0 ? quietRounds + 1 : 0;
+        juce::Thread::sleep(5);
+    }
+}
+
 namespace
 {
 juce::String recordedTheme = "dark";
@@ -105,21 +119,6 @@ bool checkOutput(const juce::String& path, juce::File& file, juce::String& error
     else if (!file.getParentDirectory().hasWriteAccess())
         error = "output folder '" + file.getParentDirectory().getFullPathName() + "' is not writable";
     return error.isEmpty();
-}
-
-/** Lets the view finish what it posted while being built (bounded). */
-void settle()
-{
-    const auto deadline = juce::Time::getMillisecondCounter() + 300;
-    int quietRounds = 0;
-    while (juce::Time::getMillisecondCounter() < deadline && quietRounds < 3)
-    {
-        int handled = 0;
-        while (handled < 1000 && juce::dispatchNextMessageOnSystemQueue(true))
-            ++handled;
-        quietRounds = handled == 0 ? quietRounds + 1 : 0;
-        juce::Thread::sleep(5);
-    }
 }
 
 /** Waits until no themed hero wave is being built (the light theme builds them on a worker) and

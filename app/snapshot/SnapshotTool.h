@@ -45,6 +45,9 @@ struct Request
 
 constexpr int maxSide = 8192;
 
+/** Lets the views finish what they posted while being built, for at most 300 ms. */
+void settle();
+
 /** Reads the command line (without the program name); false with one line of error text. */
 bool parseArguments(const juce::StringArray& args, Request& request, juce::String& error);
 

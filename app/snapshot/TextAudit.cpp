@@ -1,5 +1,6 @@
 #include "app/snapshot/TextAudit.h"
 
+#include "app/snapshot/CachesOff.h"
 #include "app/snapshot/SnapshotTool.h"
 #include "app/snapshot/SnapshotViews.h"
 #include "common/EmbeddedResource.h"
@@ -214,34 +215,6 @@ std::vector<Run> runsOf(const std::vector<DrawnGlyph>& glyphs)
     return runs;
 }
 
-/** Switches off the cached images of the component and its children for its lifetime. */
-class CachesOff
-{
-public:
-    explicit CachesOff(juce::Component& root) { switchOff(root); }
-    ~CachesOff()
-    {
-        for (auto& component : buffered)
-            if (component != nullptr)
-                component->setBufferedToImage(true);
-    }
-    CachesOff(const CachesOff&) = delete;
-    CachesOff& operator=(const CachesOff&) = delete;
-
-private:
-    void switchOff(juce::Component& component)
-    {
-        if (component.getCachedComponentImage() != nullptr)
-        {
-            buffered.emplace_back(&component);
-            component.setCachedComponentImage(nullptr);
-        }
-        for (auto* child : component.getChildren())
-            switchOff(*child);
-    }
-    std::vector<juce::Component::SafePointer<juce::Component>> buffered;
-};
-
 /** The innermost visible component of the root at the point (in the root's coordinates), clicks
     or not. */
 juce::Component* innermostAt(juce::Component& root, juce::Point<int> point)
@@ -393,19 +366,6 @@ juce::String unitInCapitals(const juce::String& runText)
     return {};
 }
 
-void settle()
-{
-    const auto deadline = juce::Time::getMillisecondCounter() + 300;
-    int quietRounds = 0;
-    while (juce::Time::getMillisecondCounter() < deadline && quietRounds < 3)
-    {
-        int handled = 0;
-        while (handled < 1000 && juce::dispatchNextMessageOnSystemQueue(true))
-            ++handled;
-        quietRounds = handled == 0 ? quietRounds + 1 : 0;
-        juce::Thread::sleep(5);
-    }
-}
 } // namespace
 
 bool programShows(const juce::String& viewName)

@@ -1,5 +1,7 @@
 #include "app/snapshot/TextContrast.h"
 
+#include "app/snapshot/CachesOff.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cxxabi.h>
@@ -255,38 +257,6 @@ private:
     }
 
     std::vector<std::pair<juce::Component::SafePointer<juce::Component>, float>> hidden;
-};
-
-/** Switches off the cached images of the component and its children for its lifetime, so that
-    their text is drawn (and watched) afresh; puts the caches back after. */
-class CachesOff
-{
-public:
-    explicit CachesOff(juce::Component& root) { switchOff(root); }
-
-    ~CachesOff()
-    {
-        for (auto& component : buffered)
-            if (component != nullptr)
-                component->setBufferedToImage(true);
-    }
-
-    CachesOff(const CachesOff&) = delete;
-    CachesOff& operator=(const CachesOff&) = delete;
-
-private:
-    void switchOff(juce::Component& component)
-    {
-        if (component.getCachedComponentImage() != nullptr)
-        {
-            buffered.emplace_back(&component);
-            component.setCachedComponentImage(nullptr);
-        }
-        for (auto* child : component.getChildren())
-            switchOff(*child);
-    }
-
-    std::vector<juce::Component::SafePointer<juce::Component>> buffered;
 };
 
 /** The text a component shows itself, through the look and feel, with a colour that can be seen;

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 namespace
 {
@@ -30,10 +31,10 @@ protected:
     }
 
     /** Runs the application with the script (UTF-8, one step a line); the driver's report. */
-    tessaly::test::RunResult play(const char* steps)
+    tessaly::test::RunResult play(const std::string& steps)
     {
         const auto script = home.root.getChildFile("steps.txt");
-        EXPECT_TRUE(script.replaceWithText(juce::String::fromUTF8(steps)));
+        EXPECT_TRUE(script.replaceWithText(juce::String::fromUTF8(steps.c_str())));
         home.set("TESSALY_TEST_SCRIPT", script.getFullPathName().toStdString());
         return tessaly::test::runStandalone();
     }
@@ -59,11 +60,9 @@ protected:
     }
 };
 
-TEST_F(FirstSession, TheNamedPathOfflineEndsInAClearMessageAndTheLocalTestWhichIsListedAfterARestart)
-{
-    // TAKE A NEW HEARING TEST with a typed headphone and "My device is not listed": the service
-    // cannot be reached, and the sound check's Continue says so and offers the local test.
-    expectEveryStepPassed(play(R"(
+/** The named path offline, as far as the form's Continue: no account fills the name and the
+    e-mail, and a typed headphone that is not listed. */
+const std::string namedPathOffline = R"(
         click TAKE A NEW HEARING TEST
         # No account fills the name and the e-mail offline, and their fields say so.
         expect Not signed in
@@ -71,6 +70,13 @@ TEST_F(FirstSession, TheNamedPathOfflineEndsInAClearMessageAndTheLocalTestWhichI
         type Sony
         click My device is not listed
         click Continue
+        )";
+
+TEST_F(FirstSession, TheNamedPathOfflineEndsInAClearMessageAndTheLocalTestWhichIsListedAfterARestart)
+{
+    // TAKE A NEW HEARING TEST with a typed headphone and "My device is not listed": the service
+    // cannot be reached, and the sound check's Continue says so and offers the local test.
+    expectEveryStepPassed(play(namedPathOffline + R"(
         click CONTINUE
         expect PLAY AUDIO
         expect-gone *No audio output*
@@ -141,14 +147,7 @@ void fastForwardToTheLastSegment(const juce::File& file)
 TEST_F(FirstSession, TheNamedPathLeadsThroughTheTestToAPersonalSoundAndBackHome)
 {
     // The first sitting: the named path, the checklist, the sound check and the first tones.
-    expectEveryStepPassed(play(R"(
-        click TAKE A NEW HEARING TEST
-        # No account fills the name and the e-mail offline, and their fields say so.
-        expect Not signed in
-        click Enter headphones or earbuds (optional)
-        type Sony
-        click My device is not listed
-        click Continue
+    expectEveryStepPassed(play(namedPathOffline + R"(
         expect Audio setup checklist
         expect Volume is set to 100%
         expect Noise cancellation / transparency is off
