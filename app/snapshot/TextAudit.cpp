@@ -342,7 +342,9 @@ bool isDemoContent(const juce::String& runText)
                                          "simulated", "test device", "output ", "input ", "robin example",
                                          "hello! the test was easy",
                                          // Paths, the pending updates' names and the trademark owner's notices.
-                                         "/", "-v1", "steinberg", "europe and other", "other countries"};
+                                         "/", "-v1", "steinberg", "europe and other", "other countries",
+                                         // The operating system's own words, quoted as it gave them.
+                                         "device or resource busy"};
     const auto text = runText.toLowerCase();
     for (const auto& name : names)
         if (text.contains(name))
