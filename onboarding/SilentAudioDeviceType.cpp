@@ -6,8 +6,8 @@ class SilentDevice : public juce::AudioIODevice
 {
 public:
     explicit SilentDevice(const juce::String& name) : juce::AudioIODevice(name, SilentAudioDeviceType::typeName) {}
-    juce::StringArray getOutputChannelNames() override { return {"Left", "Right"}; }
-    juce::StringArray getInputChannelNames() override { return {"In 1", "In 2"}; }
+    juce::StringArray getOutputChannelNames() override { return {"Output 1", "Output 2"}; }
+    juce::StringArray getInputChannelNames() override { return {"Input 1", "Input 2"}; }
     juce::Array<double> getAvailableSampleRates() override { return {44100.0, 48000.0}; }
     juce::Array<int> getAvailableBufferSizes() override { return {256, 512}; }
     int getDefaultBufferSize() override { return 512; }

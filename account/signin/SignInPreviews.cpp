@@ -81,7 +81,11 @@ std::unique_ptr<juce::Component> createSocialCard()
 std::unique_ptr<juce::Component> createSocialCardBusy()
 {
     auto preview = std::make_unique<SignInDialogPreview>(480, 640, AuthSignupDialog::social);
-    preview->dialog().setSocialBusy(true, "Finish signing in with Apple in your browser.\nCode: KQTW-MRXD", true);
+    // What the dialog shows once the browser has the sign-in and the device code is known.
+    auto& locale = LocaleManager::getInstance();
+    const auto status = locale.getString("social_status_finish_in_browser").replace("{provider}", "Apple") + "\n"
+                        + locale.getString("social_status_code") + " KQTW-MRXD";
+    preview->dialog().setSocialBusy(true, status, true);
     return preview;
 }
 

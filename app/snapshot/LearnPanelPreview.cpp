@@ -10,20 +10,22 @@ namespace Palette = TemplateConstantsV2::CorePalette;
 
 std::vector<DemoSpeechPanel::DemoEntry> walkthroughs()
 {
-    const char* const titles[] = {"Quick start", "Your hearing profile", "Shaping the sound", "Headphone correction",
-                                  "The two-pass limiter"};
-    const char* const descriptions[] = {
-        "A first look at the main controls and where the hearing correction sits in the signal path",
-        "How the hearing test turns into a profile and what the curve on the graph means",
-        "Drive, correction and the moods: three ways to make the sound your own",
-        "Loading a headphone curve and hearing it with and without the correction",
-        "How the limiter keeps peaks in check without squashing the music"};
+    // The walkthroughs the program lists, under their own titles and descriptions.
+    const std::pair<const char*, const char*> keys[] = {
+        {"demo_playlist_quick_title", "demo_playlist_quick_desc"},
+        {"demo_playlist_simple_walkthrough_title", "demo_playlist_simple_walkthrough_desc"},
+        {"demo_playlist_essentials_title", "demo_playlist_essentials_desc"},
+        {"demo_playlist_navigation_title", "demo_playlist_navigation_desc"},
+        {"demo_playlist_hearing_home_title", "demo_playlist_hearing_home_desc"}};
+    auto& locale = LocaleManager::getInstance();
     std::vector<DemoSpeechPanel::DemoEntry> list;
     for (int i = 0; i < 5; ++i)
     {
         DemoSpeechPanel::DemoEntry e;
-        e.title = titles[i];
-        e.description = descriptions[i];
+        e.titleKey = keys[i].first;
+        e.descriptionKey = keys[i].second;
+        e.title = locale.getString(e.titleKey);
+        e.description = locale.getString(e.descriptionKey);
         e.estimatedDurationMs = 60000 + 30000 * i;
         e.stepCount = 6 + 2 * i;
         list.push_back(e);
@@ -95,8 +97,8 @@ void LearnPanelPreview::present()
         case Show::Narration:
         case Show::SpeedPopup:
             panel->selectPlaylistItem(0);
-            panel->showNarration("Drive adds warmth and weight; watch the curve lift as you turn it up.", {},
-                                 spotlightArea(), spotlightArea(), true, 2, 10);
+            panel->showNarration(LocaleManager::getInstance().getString("demo_wt_raise_drive"), {}, spotlightArea(),
+                                 spotlightArea(), true, 2, 10);
             break;
         case Show::Card:
             panel->showCard(LocaleManager::getInstance().getString("demo_consent_title"),

@@ -310,13 +310,29 @@ const std::set<juce::String>& namesAndUnits()
     headphones, presets and people, addresses, devices): they stay as they were typed. */
 bool isDemoContent(const juce::String& runText)
 {
-    static const juce::StringArray names{"morning check", "studio headphones", "clinic import", "evening walk",
-                                         "demo hearing test", "sennheiser", "warm studio", "ai generated evening", "@",
-                                         "simulated", "test device", "output ", "input ", "robin example",
-                                         "hello! the test was easy",
-                                         // Paths, the pending updates' names and the trademark owner's notices.
-                                         "/", "-v1", "steinberg", "europe and other", "other countries"};
+    static const juce::StringArray names{
+        "morning check", "studio headphones", "clinic import", "evening walk", "demo hearing test", "sennheiser",
+        "warm studio", "ai generated evening", "@", "simulated", "test device", "output ", "input ", "robin example",
+        "hello! the test was easy",
+        // Paths, the pending updates' names and the trademark owner's notices.
+        "/", "-v1", "steinberg", "europe and other", "other countries",
+        // The operating system's own words, quoted as it gave them.
+        "device or resource busy", "built-in audio",
+        // The music library's titles, albums and playlists.
+        "quiet engine", "city of bells", "evening drive", "evening listening", "focus sessions", "harbour lines",
+        "jazz standards", "low light", "low tide", "northern room", "podcast voices", "slow river", "slow tide",
+        "the fernweh", "the lanterns", "the low hours", "a very long title", "flac 24-bit",
+        // Names given to presets, profiles, tests and devices.
+        "warm lift", "warm evening", "warm commute", "warm room", "warm and clear", "presence lift", "gentle highs",
+        "home test", "my ears", "average 40-49", "quiet room", "night mode", "loud and safe", "studio reference",
+        "living room", "morning run", "commute", "this computer",
+        // Messages the service sends (news, updates) and tutorials it made.
+        "welcome to your personal sound", "version 2.4", "eq: the basics"};
     const auto text = runText.toLowerCase();
+    // A file's own name: "Track 4".
+    for (int at = text.indexOf("track "); at >= 0; at = text.indexOf(at + 1, "track "))
+        if (juce::CharacterFunctions::isDigit(text[at + 6]))
+            return true;
     for (const auto& name : names)
         if (text.contains(name))
             return true;

@@ -23,16 +23,17 @@ public:
         addAndMakeVisible(panel);
         if (compact)
         {
-            static const char* const texts[] = {"Auto", "Adjust", "Help", "Learn"};
+            // The assistant's mode buttons, as the phone-style layout puts them in the header.
+            static const char* const keys[] = {"ai_mode_auto", "ai_mode_preset", "ai_mode_help", "ai_mode_learn"};
             for (size_t i = 0; i < controls.size(); ++i)
             {
-                controls[i] = std::make_unique<HorizontalButton>(texts[i]);
+                controls[i] = std::make_unique<HorizontalButton>(LocaleManager::getInstance().getString(keys[i]));
                 controls[i]->setFontSize(12.0f);
             }
             controls[0]->setSelected(true);
             panel.setTitleVisible(false);
             panel.setCompactLayout(true);
-            panel.setStatusText("Ready to adjust");
+            panel.setStatusText(LocaleManager::getInstance().getString("ai_panel_status_ready"));
             panel.setHeaderControls(controls[0].get(), controls[1].get(), controls[2].get(), controls[3].get(), 64);
         }
         setSize(compact ? compactWidth : width, height);

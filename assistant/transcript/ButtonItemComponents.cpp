@@ -1,5 +1,7 @@
 #include "assistant/transcript/ButtonItemComponents.h"
 
+#include "common/LocaleManager.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -269,7 +271,8 @@ void VoteItemComponent::styleChanged()
         styleButton(*buttons[i], getStyle());
     }
     auto submit = resolveText("submit_label", "submit_label_key");
-    setTextIfDifferent(submitButton, submit.isEmpty() ? juce::String("Submit") : submit);
+    setTextIfDifferent(submitButton,
+                       submit.isEmpty() ? LocaleManager::getInstance().getString("common_submit") : submit);
     styleButton(submitButton, getStyle());
     layoutButtons(getWidth());
 }

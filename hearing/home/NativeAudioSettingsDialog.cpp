@@ -13,6 +13,44 @@ const char* const selectorId = "demo.nativeAudio.deviceSelector";
 const char* const muteId = "demo.nativeAudio.muteInput";
 const char* const wrapperId = "demo.nativeAudio.wrapper";
 const char* const viewportId = "demo.nativeAudio.viewport";
+
+/** JUCE writes a few texts of its device panel in English, past TRANS: its advanced-settings
+    button at each press and the buffer sizes ("512 samples (11.6 ms)") at each device change.
+    These are written in the language once more. */
+void relabelJuceTexts(juce::Component& panel)
+{
+    auto& locale = LocaleManager::getInstance();
+    if (locale.getCurrentLanguage() == "en")
+        return;
+    for (auto* child : panel.getChildren())
+    {
+        if (auto* button = dynamic_cast<juce::TextButton*>(child))
+        {
+            const auto text = button->getButtonText();
+            const char* key = text == "Hide advanced settings..."   ? "juce_audio_hide_advanced"
+                              : text == "Show advanced settings..." ? "juce_audio_advanced"
+                                                                    : nullptr;
+            if (key != nullptr)
+                button->setButtonText(locale.getString(key));
+        }
+        if (auto* box = dynamic_cast<juce::ComboBox*>(child))
+            for (int i = 0; i < box->getNumItems(); ++i)
+                if (const auto text = box->getItemText(i);
+                    text.contains(" samples (") && text.endsWith(" ms)")
+                    && text.initialSectionContainingOnly("0123456789").isNotEmpty())
+                {
+                    const auto samples = text.upToFirstOccurrenceOf(" ", false, false);
+                    const auto ms =
+                        text.fromFirstOccurrenceOf("(", false, false).upToFirstOccurrenceOf(" ", false, false);
+                    const bool selected = box->getSelectedItemIndex() == i;
+                    box->changeItemText(box->getItemId(i), locale.getString("juce_audio_buffer_samples")
+                                                               .replace("{samples}", samples)
+                                                               .replace("{ms}", ms));
+                    if (selected)
+                        box->setSelectedItemIndex(i, juce::dontSendNotification);
+                }
+    }
+}
 } // namespace
 
 // ---- content and wrapper --------------------------------------------------------------------
@@ -34,7 +72,17 @@ NativeAudioSettingsDialog::AudioSettingsContent::AudioSettingsContent(
     };
     addAndMakeVisible(muteInputToggle);
     deviceSelector->addComponentListener(this);
+    deviceSelector->deviceManager.addChangeListener(this);
     listenToPanels();
+}
+
+void NativeAudioSettingsDialog::AudioSettingsContent::changeListenerCallback(juce::ChangeBroadcaster*)
+{
+    juce::MessageManager::callAsync([safe = juce::Component::SafePointer<AudioSettingsContent>(this)] {
+        if (safe != nullptr)
+            for (auto* panel : safe->deviceSelector->getChildren())
+                relabelJuceTexts(*panel);
+    });
 }
 
 void NativeAudioSettingsDialog::AudioSettingsContent::listenToPanels()
@@ -55,25 +103,11 @@ void NativeAudioSettingsDialog::AudioSettingsContent::componentChildrenChanged(j
 NativeAudioSettingsDialog::AudioSettingsContent::~AudioSettingsContent()
 {
     muteInputToggle.onClick = nullptr;
+    deviceSelector->deviceManager.removeChangeListener(this);
     for (auto* panel : deviceSelector->getChildren())
         panel->removeComponentListener(this);
     deviceSelector->removeComponentListener(this);
     deviceSelector.reset();
-}
-
-void NativeAudioSettingsDialog::AudioSettingsContent::relabelAdvancedButton(juce::Component& panel)
-{
-    // JUCE names its advanced-settings button in English once it has been pressed: the panel
-    // grows or shrinks at each press, and the button gets its text in the language here.
-    auto& locale = LocaleManager::getInstance();
-    for (auto* child : panel.getChildren())
-        if (auto* button = dynamic_cast<juce::TextButton*>(child))
-        {
-            if (button->getButtonText() == "Hide advanced settings...")
-                button->setButtonText(locale.getString("juce_audio_advanced_hide"));
-            else if (button->getButtonText() == "Show advanced settings...")
-                button->setButtonText(locale.getString("juce_audio_advanced"));
-        }
 }
 
 void NativeAudioSettingsDialog::AudioSettingsContent::resized()
@@ -90,8 +124,7 @@ void NativeAudioSettingsDialog::AudioSettingsContent::componentMovedOrResized(ju
 {
     if (&component != deviceSelector.get())
     {
-        if (wasResized)
-            relabelAdvancedButton(component);
+        relabelJuceTexts(component);
         if (wasResized && !relayingOut)
         {
             const juce::ScopedValueSetter<bool> guard(relayingOut, true);

@@ -73,7 +73,7 @@ public:
     /** The mute toggle above the device selector, which it owns. It is at least minimumHeight
         high and grows with the selector's rows (the advanced settings), so the viewport scrolls
         to every row. */
-    class AudioSettingsContent : public juce::Component, private juce::ComponentListener
+    class AudioSettingsContent : public juce::Component, private juce::ComponentListener, private juce::ChangeListener
     {
     public:
         AudioSettingsContent(std::unique_ptr<juce::AudioDeviceSelectorComponent> selector, bool muted);
@@ -87,11 +87,12 @@ public:
     private:
         void componentMovedOrResized(juce::Component& component, bool wasMoved, bool wasResized) override;
         void componentChildrenChanged(juce::Component& component) override;
-        /** The advanced-settings button of a selector's panel, named in the language. */
-        void relabelAdvancedButton(juce::Component& panel);
         /** Listens to the selector's panels too: a panel that grows (its advanced rows) does not
             tell the selector, which then lays itself out again here. */
         void listenToPanels();
+        /** A device change rebuilds the panels' lists after this hears of it: their texts are
+            written in the language on the next message. */
+        void changeListenerCallback(juce::ChangeBroadcaster*) override;
         bool relayingOut = false;
     };
 

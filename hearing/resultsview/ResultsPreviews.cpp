@@ -1,5 +1,6 @@
 #include "hearing/resultsview/ResultsPreviews.h"
 
+#include "common/LocaleManager.h"
 #include "hearing/resultsview/ResultsView.h"
 #include "ui/widgets/PreviewBackdrop.h"
 
@@ -125,7 +126,8 @@ std::unique_ptr<juce::Component> createDBHLTable()
     at4000 = {4000, 35, 31, true, true};
     table.setData({at500, at1000, at2000, at4000});
     table.setAverages(24.0f, 24.0f);
-    table.setClassifications("Mild Hearing Loss", "Mild Hearing Loss");
+    const auto mild = LocaleManager::getInstance().getString("results_mild_hearing_loss");
+    table.setClassifications(mild, mild);
     return preview;
 }
 

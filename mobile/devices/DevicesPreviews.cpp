@@ -1,5 +1,6 @@
 #include "mobile/devices/DevicesPreviews.h"
 
+#include "common/LocaleManager.h"
 #include "mobile/devices/MobileDevicesContentView.h"
 
 namespace DevicesPreviews
@@ -58,7 +59,8 @@ void fillDevicesDemo(juce::Component& component)
                                     props(phone, "Phone", "QUOZ mobile", false, false, 2),
                                     props(juce::Uuid().toDashedString(), "Tablet", "QUOZ mobile", false, false, 0)});
     view->getCardList().selectDevice(phone);
-    view->getStatusLabel().setText("3 devices loaded", juce::dontSendNotification);
+    view->getStatusLabel().setText("3 " + LocaleManager::getInstance().getString("devices_status_loaded"),
+                                   juce::dontSendNotification);
 }
 
 std::unique_ptr<juce::Component> createDeviceCard()

@@ -1,5 +1,6 @@
 #include "player/views/DemoCardPreviews.h"
 
+#include "common/LocaleManager.h"
 #include "player/views/DemoAudioPlayerCard.h"
 #include "ui/demo/DemoFrequencyResponseCard.h"
 #include "ui/widgets/PreviewBackdrop.h"
@@ -62,8 +63,11 @@ std::unique_ptr<juce::Component> createFrequencyCard(bool embedded)
     if (embedded)
     {
         card->setEmbeddedMode(true);
-        card->setEmbeddedSummary("Hearing correction", "Loaded",
-                                 {{"Peak", "+9.4 dB"}, {"Range", "20 Hz-20 kHz"}, {"Ears", "L/R"}});
+        auto& locale = LocaleManager::getInstance();
+        card->setEmbeddedSummary(locale.getString("demo_frequency_card_title"), locale.getString("demo_ready"),
+                                 {{locale.getString("demo_frequency_card_peak"), "+9.4 dB"},
+                                  {locale.getString("demo_frequency_card_range"), "20 Hz-20 kHz"},
+                                  {locale.getString("demo_frequency_card_ears"), "L/R"}});
     }
     card->setResponseData(frequencies, left, right);
     auto backdrop = std::make_unique<PreviewBackdrop>(width, height);

@@ -304,7 +304,13 @@ DemoSpeechPanel::SelectedTexts DemoSpeechPanel::getSelectedTexts() const
         const auto d = formatEstimatedDuration(scaleDuration(entry->estimatedDurationMs, selectedPlaybackSlowdown));
         const auto bare = d.startsWith("~") ? d.substring(1) : d;
         if (texts.description.isNotEmpty())
-            texts.description << (texts.description.endsWith(".") ? " " : ". ");
+        {
+            // A sentence that ends in a full-width mark ("。") runs on without a space.
+            const auto last = texts.description.getLastCharacter();
+            const bool ended = last == '.' || last == '!' || last == '?';
+            const bool endedWide = last == 0x3002 || last == 0xFF01 || last == 0xFF1F;
+            texts.description << (endedWide ? "" : ended ? " " : ". ");
+        }
         texts.description << locale.getString("demo_playlist_set_aside_about").replace("{duration}", bare);
         meta.add(d);
     }

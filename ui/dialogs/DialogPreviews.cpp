@@ -116,7 +116,10 @@ std::unique_ptr<juce::Component> createPillSelectorPreview()
 {
     auto preview = std::make_unique<PreviewBackdrop>(300, 32);
     auto& selector = preview->place(std::make_unique<SegmentedPillControl>());
-    selector.setSegments({"Curve", "Table", "Chart"});
+    // As the filter graph's header uses it: its three views.
+    auto& locale = LocaleManager::getInstance();
+    selector.setSegments({locale.getString("convo_target_short"), locale.getString("convo_filter_short"),
+                          locale.getString("convo_hearing_test_short")});
     selector.setSelectedIndex(1);
     return preview;
 }

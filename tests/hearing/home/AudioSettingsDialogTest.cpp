@@ -88,6 +88,54 @@ TEST_F(AudioSettingsDialogTest, ContentRowsShrinkWithTheirHeight)
     NativeAudioSettingsDialog::applyLookAndFeelRecursively(wrapper.get(), nullptr);
 }
 
+// JUCE writes its advanced-settings button's text in English at each press and its buffer sizes
+// at each device change, past its translations; the content writes them in the language again.
+TEST_F(AudioSettingsDialogTest, JucesEnglishPanelTextsAreWrittenInTheLanguage)
+{
+    NativeAudioSettingsDialog::NativeAudioLookAndFeel laf;
+    auto wrapper = NativeAudioSettingsDialog::createContent(window.deviceManager, laf, nullptr);
+    auto& content = *dynamic_cast<NativeAudioSettingsDialog::AudioSettingsContent*>(wrapper->content.get());
+    juce::Component panel; // stands for JUCE's device panel, which owns the button
+    juce::TextButton button;
+    juce::ComboBox bufferSizes;
+    bufferSizes.addItem("256 samples (5.8 ms)", 256);
+    bufferSizes.addItem("512 samples (11.6 ms)", 512);
+    bufferSizes.setSelectedId(512, juce::dontSendNotification);
+    panel.addAndMakeVisible(button);
+    panel.addAndMakeVisible(bufferSizes);
+    content.deviceSelector->addAndMakeVisible(panel);
+
+    auto& locale = LocaleManager::getInstance();
+    locale.loadLocale("jp");
+    const struct
+    {
+        const char* english;
+        const char* key;
+    } presses[] = {{"Hide advanced settings...", "juce_audio_hide_advanced"},
+                   {"Show advanced settings...", "juce_audio_advanced"}};
+    int height = 100;
+    for (const auto& press : presses)
+    {
+        button.setButtonText(press.english);
+        panel.setSize(400, height += 50);
+        EXPECT_EQ(button.getButtonText(), locale.getString(press.key)) << press.english;
+        EXPECT_NE(button.getButtonText(), press.english);
+    }
+    const auto wanted =
+        locale.getString("juce_audio_buffer_samples").replace("{samples}", "512").replace("{ms}", "11.6");
+    EXPECT_NE(wanted, "512 samples (11.6 ms)");
+    EXPECT_EQ(bufferSizes.getItemText(1), wanted);
+    EXPECT_EQ(bufferSizes.getText(), wanted); // the chosen size too
+    EXPECT_EQ(bufferSizes.getSelectedId(), 512);
+    locale.loadLocale("en");
+    button.setButtonText("Hide advanced settings...");
+    panel.setSize(400, height += 50);
+    EXPECT_EQ(button.getButtonText(), "Hide advanced settings...");
+
+    content.deviceSelector->removeChildComponent(&panel);
+    NativeAudioSettingsDialog::applyLookAndFeelRecursively(wrapper.get(), nullptr);
+}
+
 TEST_F(AudioSettingsDialogTest, SecondOpenFrontsTheSameWindowAndLookAndFeel)
 {
     open();

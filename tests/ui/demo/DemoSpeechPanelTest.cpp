@@ -407,6 +407,23 @@ TEST_F(DemoSpeechPanelTest, RunningTimesAndTheDetailsPane)
     panel->setDemoEntries({first});
     panel->selectPlaylistItem(0);
     EXPECT_EQ(panel->getSelectedTexts().description, "Done. Set aside about 1 min 30 sec.");
+
+    // a Japanese sentence ends in its own full stop and names the time once, with one "about"
+    LocaleManager::getInstance().loadLocale("jp");
+    first.description = juce::String(
+        juce::CharPointer_UTF8("\xe7\xb4\xb9\xe4\xbb\x8b\xe3\x81\x97\xe3\x81\xbe\xe3\x81\x99\xe3\x80\x82"));
+    panel->setDemoEntries({first});
+    panel->selectPlaylistItem(0);
+    // (without the hair spaces that mark where a Japanese line may break)
+    const auto japanese = panel->getSelectedTexts().description.removeCharacters(juce::String::charToString(0x200A));
+    LocaleManager::getInstance().loadLocale("en");
+    EXPECT_EQ(japanese, juce::String(juce::CharPointer_UTF8(
+                            "\xe7\xb4\xb9\xe4\xbb\x8b\xe3\x81\x97\xe3\x81\xbe\xe3\x81\x99\xe3\x80\x82"
+                            "\xe6\x89\x80\xe8\xa6\x81\xe6\x99\x82\xe9\x96\x93\xe3\x81\xaf"
+                            "\xe7\xb4\x84"
+                            "1\xe5\x88\x86"
+                            "30\xe7\xa7\x92"
+                            "\xe3\x81\xa7\xe3\x81\x99\xe3\x80\x82")));
 }
 
 TEST_F(DemoSpeechPanelTest, LocalizedEntriesPreferTheLanguageMapsAndKeepTextsForMissingKeys)
