@@ -4,6 +4,7 @@
 #include "assistant/transcript/HostedItemComponent.h"
 #include "assistant/transcript/OnyrChatText.h"
 #include "assistant/transcript/TextItemComponents.h"
+#include "common/LocaleManager.h"
 
 #include <cmath>
 
@@ -128,6 +129,7 @@ TEST_F(TranscriptItems, ChoiceButtonsWrapAndRecordTheAnswer)
 
 TEST_F(TranscriptItems, VotesSubmitOnlyAPickedOption)
 {
+    LocaleManager::getInstance().initialize("en"); // the submit button's own text
     auto item = options("vote", "vote", {"x", "y"});
     item.fields.put("option_label_keys", juce::StringArray{"", "label_y"});
     queue.enqueueShow(item);
