@@ -2,7 +2,7 @@
 
 #include "processor/HearingCorrectionParameters.h"
 
-#include <initializer_list>
+#include <span>
 
 namespace
 {
@@ -56,18 +56,29 @@ struct Presentation
     onyr_param_id row;
     const char* name;
     Form form;
-    std::initializer_list<const char*> choices;
+    std::span<const char* const> choices;
 };
 
+constexpr const char* offOn[] = {"Off", "On"};
+constexpr const char* graphData[] = {"TARGET", "FILTER", "TEST"};
+constexpr const char* profileModes[] = {"SINGLE", "DUAL"};
+constexpr const char* qualities[] = {"STD", "HQ"};
+constexpr const char* stereoModes[] = {"MS", "LR-XF", "LR-SEP"};
+constexpr const char* msModes[] = {"SIMPLE", "ONYR"};
+constexpr const char* lowFrequencyModes[] = {"CLAMP", "RAW", "SHAPED"};
+constexpr const char* subProfiles[] = {"FULL", "PART1", "BARK", "ERB", "PART2"};
+constexpr const char* blendSelections[] = {"REF", "HTB", "MSM", "MSS", "LRP", "LRL", "LRR", "CR"};
+constexpr const char* firSizes[] = {"4096", "8192", "16384", "32768", "65536"};
+
 const Presentation globals[ConvolutionValueTreeState::globalParameterCount] = {
-    {ONYR_PARAM_hearingCorrectionEnabled, "Hearing Correction Enabled", Form::choice, {"Off", "On"}},
-    {ONYR_PARAM_filterGraphData, "Filter Graph Data Selection", Form::fixedChoice, {"TARGET", "FILTER", "TEST"}},
-    {ONYR_PARAM_htMode, "Profile Mode", Form::choice, {"SINGLE", "DUAL"}},
+    {ONYR_PARAM_hearingCorrectionEnabled, "Hearing Correction Enabled", Form::choice, offOn},
+    {ONYR_PARAM_filterGraphData, "Filter Graph Data Selection", Form::fixedChoice, graphData},
+    {ONYR_PARAM_htMode, "Profile Mode", Form::choice, profileModes},
     {ONYR_PARAM_htBlend, "HC Blend", Form::value, {}},
-    {ONYR_PARAM_htSubProfile0, "Sub Profile 0", Form::metaChoice, {"FULL", "PART1", "BARK", "ERB", "PART2"}},
-    {ONYR_PARAM_htSubProfile1, "Sub Profile 1", Form::metaChoice, {"FULL", "PART1", "BARK", "ERB", "PART2"}},
-    {ONYR_PARAM_mbeSelector, "MBE Selector", Form::choice, {"REF", "HTB", "MSM", "MSS", "LRP", "LRL", "LRR", "CR"}},
-    {ONYR_PARAM_firSize, "FIR Size", Form::choice, {"4096", "8192", "16384", "32768", "65536"}},
+    {ONYR_PARAM_htSubProfile0, "Sub Profile 0", Form::metaChoice, subProfiles},
+    {ONYR_PARAM_htSubProfile1, "Sub Profile 1", Form::metaChoice, subProfiles},
+    {ONYR_PARAM_mbeSelector, "MBE Selector", Form::choice, blendSelections},
+    {ONYR_PARAM_firSize, "FIR Size", Form::choice, firSizes},
     {ONYR_PARAM_globCorrUp, "Global Correction Up", Form::value, {}},
     {ONYR_PARAM_globCorrDown, "Global Correction Down", Form::value, {}},
     {ONYR_PARAM_maxCorrDb, "Max Correction dB", Form::value, {}},
@@ -78,12 +89,12 @@ const Presentation globals[ConvolutionValueTreeState::globalParameterCount] = {
     {ONYR_PARAM_gridWarp, "Grid Warp", Form::value, {}},
     {ONYR_PARAM_smooth, "Smooth", Form::value, {}},
     {ONYR_PARAM_outlierThresholdDb, "Outlier Threshold dB", Form::value, {}},
-    {ONYR_PARAM_stdHq, "STD/HQ", Form::choice, {"STD", "HQ"}},
-    {ONYR_PARAM_stereoMode, "Stereo Mode", Form::metaChoice, {"MS", "LR-XF", "LR-SEP"}},
-    {ONYR_PARAM_msMode, "MS Processing Mode", Form::choice, {"SIMPLE", "ONYR"}},
-    {ONYR_PARAM_lowFreqMode, "Low Frequency Mode", Form::metaChoice, {"CLAMP", "RAW", "SHAPED"}},
+    {ONYR_PARAM_stdHq, "STD/HQ", Form::choice, qualities},
+    {ONYR_PARAM_stereoMode, "Stereo Mode", Form::metaChoice, stereoModes},
+    {ONYR_PARAM_msMode, "MS Processing Mode", Form::choice, msModes},
+    {ONYR_PARAM_lowFreqMode, "Low Frequency Mode", Form::metaChoice, lowFrequencyModes},
     {ONYR_PARAM_useSOSFilters, "Use SOS Filters", Form::metaSwitch, {}},
-    {ONYR_PARAM_sosOversample, "SOS Oversample", Form::metaChoice, {"OFF", "176/192", "352/384"}},
+    {ONYR_PARAM_sosOversample, "SOS Oversample", Form::metaChoice, HearingCorrectionParameters::sosOversampleChoices},
     {ONYR_PARAM_sosFreqSpacing, "SOS Freq Spacing", Form::metaSwitch, {}},
 };
 

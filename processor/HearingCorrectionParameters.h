@@ -13,4 +13,8 @@ constexpr int endRow = ONYR_PARAM_bandParamCrB5P2 + 1;
 constexpr int firstFamilyRow = ONYR_PARAM_numBandRef;
 
 using ParameterRows::id;
+
+/** The oversampling choices of the section filters' design, as the host lists them; a macro moves
+    the index within their number. */
+inline constexpr const char* sosOversampleChoices[] = {"OFF", "176/192", "352/384"};
 } // namespace HearingCorrectionParameters

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 namespace MacroModifierRules
 {
@@ -41,6 +42,13 @@ void applyDouble(std::atomic<double>& field, float offset, double min, double ma
     if (inactive(offset))
         return;
     field.store(std::clamp(field.load() + (max - min) * static_cast<double>(offset) * 0.5, min, max));
+}
+
+/** The last index of a choice with these texts. */
+template <std::size_t count>
+constexpr float lastIndex(const char* const (&)[count]) noexcept
+{
+    return static_cast<float>(count - 1);
 }
 
 void applyInt(std::atomic<int32_t>& field, float offset, float min, float max) noexcept
@@ -88,8 +96,8 @@ void applyMacroModifiers(MultibandParameterSnapshot& s, const MacroModifierSnaps
         applyInt(field, modifiers.offsetOf(declared.identifier), static_cast<float>(declared.min),
                  static_cast<float>(declared.max));
     };
-    auto iWithin = [&](std::atomic<int32_t>& field, int row, float min, float max) {
-        applyInt(field, modifiers.offsetOf(onyr_param_table[row].identifier), min, max);
+    auto iWithin = [&](std::atomic<int32_t>& field, int row, float max) {
+        applyInt(field, modifiers.offsetOf(onyr_param_table[row].identifier), 0.0f, max);
     };
     auto b = [&](std::atomic<bool>& field, int row) {
         applyFlag(field, modifiers.offsetOf(onyr_param_table[row].identifier));
@@ -109,7 +117,8 @@ void applyMacroModifiers(MultibandParameterSnapshot& s, const MacroModifierSnaps
     f(s.tone_balance, ONYR_PARAM_tone_balance);
     f(s.frequency_response, ONYR_PARAM_frequency_response);
     f(s.reconstruction_freq_power, ONYR_PARAM_reconstruction_freq_power);
-    iWithin(s.reconstruction_method, ONYR_PARAM_reconstruction_method, 0.0f, 4.0f); // a choice of five
+    iWithin(s.reconstruction_method, ONYR_PARAM_reconstruction_method,
+            lastIndex(MainParameters::reconstructionMethods));
     f(s.driveReductionScale, ONYR_PARAM_driveReductionScale);
     f(s.freq_attack_scale, ONYR_PARAM_freq_attack_scale);
     f(s.freq_release_scale, ONYR_PARAM_freq_release_scale);
@@ -188,7 +197,8 @@ void applyMacroModifiers(MultibandParameterSnapshot& s, const MacroModifierSnaps
     f(s.adaptWeightBMomentary, ONYR_PARAM_adaptWeightBMomentary);
     f(s.adaptWeightCRms, ONYR_PARAM_adaptWeightCRms);
     f(s.adaptWeightCMomentary, ONYR_PARAM_adaptWeightCMomentary);
-    iWithin(s.adaptShadowAnalysisMode, ONYR_PARAM_adaptShadowAnalysisMode, 0.0f, 1.0f); // a choice of two
+    iWithin(s.adaptShadowAnalysisMode, ONYR_PARAM_adaptShadowAnalysisMode,
+            lastIndex(MainParameters::shadowAnalysisModes));
 
     b(s.outputLevelingEnabled, ONYR_PARAM_outputLevelingEnabled);
     i(s.outputBlockSize, ONYR_PARAM_outputBlockSize);
@@ -254,9 +264,8 @@ void applyConvolutionMacroModifiers(ConvolutionParameterSnapshot& s, const Macro
     b(s.msMode, ONYR_PARAM_msMode);
     b(s.useSOSFilters, ONYR_PARAM_useSOSFilters);
     b(s.sosFreqSpacing, ONYR_PARAM_sosFreqSpacing);
-    // A choice of three: its index runs from 0 to 2.
     applyInt(s.sosOversample, modifiers.offsetOf(HearingCorrectionParameters::id(ONYR_PARAM_sosOversample)), 0.0f,
-             2.0f);
+             lastIndex(HearingCorrectionParameters::sosOversampleChoices));
 }
 
 void applyCrossfeedMacroModifiers(CrossfeedParameterSnapshot& s, const MacroModifierSnapshot& modifiers) noexcept

@@ -25,6 +25,11 @@ constexpr int languageMin = 0;
 constexpr int languageMax = 6;
 constexpr int languageDefault = 0;
 
+/** The choices of the two main-tree choices a macro moves, as the host lists them; the macro keeps
+ *  the index within their number. */
+inline constexpr const char* reconstructionMethods[] = {"Minimum", "Weighted", "RMS", "Peak-Aware", "Pure Research"};
+inline constexpr const char* shadowAnalysisModes[] = {"fast", "slow"};
+
 struct OwnDefault
 {
     int row;

@@ -8,6 +8,7 @@
 #include "processor/MainParameters.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 
+#include <iterator>
 #include <memory>
 #include <type_traits>
 #include <vector>
@@ -188,8 +189,9 @@ void addAdaptiveDrive(ParameterList& list)
     list.push_back(number<AudioParameterFloat>(ONYR_PARAM_adaptWeightBMomentary, "Adaptive Weight B Momentary"));
     list.push_back(number<AudioParameterFloat>(ONYR_PARAM_adaptWeightCRms, "Adaptive Weight C RMS"));
     list.push_back(number<AudioParameterFloat>(ONYR_PARAM_adaptWeightCMomentary, "Adaptive Weight C Momentary"));
-    list.push_back(choice<MetaAudioParameterChoice>(ONYR_PARAM_adaptShadowAnalysisMode, "Adaptive Shadow Analysis Mode",
-                                                    juce::StringArray{"fast", "slow"}));
+    list.push_back(choice<MetaAudioParameterChoice>(
+        ONYR_PARAM_adaptShadowAnalysisMode, "Adaptive Shadow Analysis Mode",
+        juce::StringArray(MainParameters::shadowAnalysisModes, (int) std::size(MainParameters::shadowAnalysisModes))));
 }
 
 void addOutputLeveling(ParameterList& list)
@@ -228,9 +230,10 @@ void addReconstructionAndTone(ParameterList& list)
 {
     list.push_back(number<AudioParameterFloat>(ONYR_PARAM_frequency_response, "Frequency Response"));
     list.push_back(number<AudioParameterFloat>(ONYR_PARAM_reconstruction_freq_power, "Recon K Pow"));
-    list.push_back(choice<MetaAudioParameterChoice>(
-        ONYR_PARAM_reconstruction_method, "Recon Method",
-        juce::StringArray{"Minimum", "Weighted", "RMS", "Peak-Aware", "Pure Research"}));
+    list.push_back(
+        choice<MetaAudioParameterChoice>(ONYR_PARAM_reconstruction_method, "Recon Method",
+                                         juce::StringArray(MainParameters::reconstructionMethods,
+                                                           (int) std::size(MainParameters::reconstructionMethods))));
     list.push_back(number<AudioParameterFloat>(ONYR_PARAM_tone_balance, "Tone Balance"));
     list.push_back(number<AudioParameterFloat>(ONYR_PARAM_freq_attack_scale, "Freq Atk Scale"));
     list.push_back(number<AudioParameterFloat>(ONYR_PARAM_freq_release_scale, "Freq Rel Scale"));

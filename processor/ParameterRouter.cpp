@@ -2,6 +2,7 @@
 
 #include "common/MacroDefaultNames.h"
 #include "engine/onyr_param_table.h"
+#include "processor/MainParameters.h"
 #include "processor/PostDSPEQParameters.h"
 
 #include <juce_events/juce_events.h>
@@ -224,7 +225,7 @@ const RangeOverride kOverrides[] = {
     {"inMinGainDb", -12.0f, 12.0f, 2.5f},
     {"outputPeakSmoother", 0.01f, 1.0f, 0.1f},
     {"outputRmsSmoother", 0.01f, 1.0f, 0.1f},
-    {"outputLimiterRelease", 0.001f, 0.95f, 0.01f},
+    {"outputLimiterRelease", MainParameters::releaseMin, MainParameters::releaseMax, 0.01f},
     {"outputBlockSize", 1.0f, 4096.0f, 16.0f},
     {"outputOverlap", 0.0f, 2048.0f, 4.0f},
     {"softSafetyPeakSmootherMVP2", 0.01f, 1.0f, 0.1f},
