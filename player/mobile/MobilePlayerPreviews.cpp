@@ -132,6 +132,13 @@ void fillPlaylists()
         manager.createPlaylistWithTracks(names[i], items);
     }
     manager.loadPlaylistList();
+    // The lists sort by the files' times: fixed ones, an hour apart in the order above, draw the
+    // same order every time (written within a few milliseconds, they could tie or not, by chance).
+    const juce::Time newest(2026, 7, 1, 12, 0);
+    for (const auto& info : manager.getPlaylists())
+        for (int i = 0; i < 5; ++i)
+            if (info.name == names[i])
+                (void) info.file.setLastModificationTime(newest - juce::RelativeTime::hours(i));
 }
 } // namespace
 

@@ -205,7 +205,10 @@ void MobilePlaylistView::refresh()
         entries.push_back({file, name, time});
     }
     if (sortMode == dateAdded || sortMode == dateModified)
-        std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.time > b.time; });
+        std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+            // Files written within one millisecond keep one order: by name.
+            return a.time != b.time ? a.time > b.time : a.name.compareNatural(b.name, false) < 0;
+        });
     else
         std::sort(entries.begin(), entries.end(),
                   [](const Entry& a, const Entry& b) { return a.name.compareNatural(b.name, false) < 0; });
