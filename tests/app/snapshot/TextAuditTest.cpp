@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <tuple>
 
 namespace
@@ -120,7 +121,11 @@ struct Variant
     const char* group;
     const char* language;
     const char* theme;
+    int part; // the audit draws every second view of its group, from this one
 };
+
+/** Each variant draws half of its group, so that a case stays well within its time on a busy machine. */
+constexpr int partsPerGroup = 2;
 
 class EveryViewInEveryLanguage : public ::testing::TestWithParam<Variant>
 {
@@ -131,11 +136,12 @@ protected:
 TEST_P(EveryViewInEveryLanguage, CutsNoTextDrawsNoneOverAnotherAndLeavesNoneInEnglish)
 {
     const auto& variant = GetParam();
-    const auto run = tessaly::test::runProgram(
-        {TESSALY_SNAPSHOT_BINARY, "--audit", variant.group, "--language", variant.language, "--theme", variant.theme});
+    const auto run = tessaly::test::runProgram({TESSALY_SNAPSHOT_BINARY, "--audit", variant.group, "--language",
+                                                variant.language, "--theme", variant.theme, "--part",
+                                                juce::String(variant.part) + "/" + juce::String(partsPerGroup)});
     const auto lines = juce::StringArray::fromLines(run.output.trim());
     ASSERT_TRUE(lines[lines.size() - 1].startsWith("audited ")) << run.output;
-    EXPECT_GT(lines[lines.size() - 1].fromFirstOccurrenceOf("audited ", false, false).getIntValue(), 20);
+    EXPECT_GT(lines[lines.size() - 1].fromFirstOccurrenceOf("audited ", false, false).getIntValue(), 10);
     juce::StringArray failures, known;
     for (const auto& line : lines)
     {
@@ -152,17 +158,21 @@ TEST_P(EveryViewInEveryLanguage, CutsNoTextDrawsNoneOverAnotherAndLeavesNoneInEn
 
 std::string variantName(const ::testing::TestParamInfo<Variant>& info)
 {
-    return std::string(info.param.group) + "_" + info.param.language + "_" + info.param.theme;
+    return std::string(info.param.group) + "_" + info.param.language + "_" + info.param.theme + "_"
+           + std::to_string(info.param.part);
 }
 
 std::vector<Variant> variants()
 {
     std::vector<Variant> all;
-    for (const char* language : {"en", "ru", "jp", "pt", "de", "es", "fr"})
-        for (const char* theme : {"dark", "light"})
-            all.push_back({"shown", language, theme});
-    for (const char* language : {"en", "jp", "de"})
-        all.push_back({"hidden", language, "dark"});
+    for (int part = 0; part < partsPerGroup; ++part)
+    {
+        for (const char* language : {"en", "ru", "jp", "pt", "de", "es", "fr"})
+            for (const char* theme : {"dark", "light"})
+                all.push_back({"shown", language, theme, part});
+        for (const char* language : {"en", "jp", "de"})
+            all.push_back({"hidden", language, "dark", part});
+    }
     return all;
 }
 
