@@ -1,6 +1,6 @@
 #include "app/snapshot/TextAudit.h"
 
-#include "app/snapshot/CachesOff.h"
+#include "app/snapshot/TextCheckSupport.h"
 #include "app/snapshot/SnapshotTool.h"
 #include "app/snapshot/SnapshotViews.h"
 #include "common/EmbeddedResource.h"
@@ -10,10 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cxxabi.h>
 #include <map>
 #include <set>
-#include <typeinfo>
 
 namespace juce
 {
@@ -24,16 +22,6 @@ namespace Snapshot
 {
 namespace
 {
-juce::String className(const juce::Component& component)
-{
-    int status = 0;
-    const char* raw = typeid(component).name();
-    char* demangled = abi::__cxa_demangle(raw, nullptr, nullptr, &status);
-    juce::String name(status == 0 && demangled != nullptr ? demangled : raw);
-    std::free(demangled);
-    return name;
-}
-
 /** One glyph as it was drawn, in the picture's pixels. */
 struct DrawnGlyph
 {

@@ -1,11 +1,9 @@
 #include "app/snapshot/TextContrast.h"
 
-#include "app/snapshot/CachesOff.h"
+#include "app/snapshot/TextCheckSupport.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cxxabi.h>
-#include <typeinfo>
 #include <utility>
 
 namespace Snapshot
@@ -206,16 +204,6 @@ private:
 
 namespace
 {
-juce::String className(const juce::Component& component)
-{
-    int status = 0;
-    const char* raw = typeid(component).name();
-    char* demangled = abi::__cxa_demangle(raw, nullptr, nullptr, &status);
-    juce::String name(status == 0 && demangled != nullptr ? demangled : raw);
-    std::free(demangled);
-    return name;
-}
-
 /** The innermost component under the point that would take a click there (in the root's
     coordinates): layers that let clicks through do not hide what lies beneath them. */
 const juce::Component* innermostAt(juce::Component& root, juce::Point<int> point)

@@ -35,6 +35,23 @@ const juce::Identifier& propertyOf(int which)
     }
 }
 
+/** A run-time mark: its value in the state's "Transient" child, or `fallback` when it has none. */
+juce::var markOf(const juce::ValueTree& state, const juce::Identifier& property, const juce::var& fallback)
+{
+    const auto transient = state.getChildWithName(transientChild);
+    return transient.isValid() ? transient.getProperty(property, fallback) : fallback;
+}
+
+/** Sets a run-time mark to `value`, or removes it when `set` is false; the child is made only to
+    hold a mark. */
+void storeMark(juce::ValueTree& state, const juce::Identifier& property, bool set, const juce::var& value)
+{
+    if (set)
+        state.getOrCreateChildWithName(transientChild, nullptr).setProperty(property, value, nullptr);
+    else if (auto transient = state.getChildWithName(transientChild); transient.isValid())
+        transient.removeProperty(property, nullptr);
+}
+
 constexpr int lastSample = 74;
 constexpr int lastPartOneSample = 32;
 constexpr int firstPartTwoSample = 33;
@@ -77,63 +94,42 @@ std::optional<double> newestLevel(const juce::Array<juce::var>& list, int freque
 
 int TestTwoEngine::retestMarker() const
 {
-    const auto transient = parameters.state.getChildWithName(transientChild);
-    return transient.isValid() ? static_cast<int>(transient.getProperty(retestProperty, 0)) : 0;
+    return static_cast<int>(markOf(parameters.state, retestProperty, 0));
 }
 
 void TestTwoEngine::setRetestMarker(int fdSampleNumber)
 {
-    if (fdSampleNumber > 0)
-        parameters.state.getOrCreateChildWithName(transientChild, nullptr)
-            .setProperty(retestProperty, fdSampleNumber, nullptr);
-    else if (auto transient = parameters.state.getChildWithName(transientChild); transient.isValid())
-        transient.removeProperty(retestProperty, nullptr);
+    storeMark(parameters.state, retestProperty, fdSampleNumber > 0, fdSampleNumber);
 }
 
 bool TestTwoEngine::firstLevelUnconfirmed() const
 {
-    const auto transient = parameters.state.getChildWithName(transientChild);
-    return transient.isValid() && static_cast<bool>(transient.getProperty(unconfirmedProperty, false));
+    return static_cast<bool>(markOf(parameters.state, unconfirmedProperty, false));
 }
 
 void TestTwoEngine::setFirstLevelUnconfirmed(bool unconfirmed)
 {
-    if (unconfirmed)
-        parameters.state.getOrCreateChildWithName(transientChild, nullptr)
-            .setProperty(unconfirmedProperty, true, nullptr);
-    else if (auto transient = parameters.state.getChildWithName(transientChild); transient.isValid())
-        transient.removeProperty(unconfirmedProperty, nullptr);
+    storeMark(parameters.state, unconfirmedProperty, unconfirmed, true);
 }
 
 bool TestTwoEngine::repeatMissed() const
 {
-    const auto transient = parameters.state.getChildWithName(transientChild);
-    return transient.isValid() && static_cast<bool>(transient.getProperty(repeatMissedProperty, false));
+    return static_cast<bool>(markOf(parameters.state, repeatMissedProperty, false));
 }
 
 void TestTwoEngine::setRepeatMissed(bool missed)
 {
-    if (missed)
-        parameters.state.getOrCreateChildWithName(transientChild, nullptr)
-            .setProperty(repeatMissedProperty, true, nullptr);
-    else if (auto transient = parameters.state.getChildWithName(transientChild); transient.isValid())
-        transient.removeProperty(repeatMissedProperty, nullptr);
+    storeMark(parameters.state, repeatMissedProperty, missed, true);
 }
 
 float TestTwoEngine::transientLevel(RunTimeLevel which) const
 {
-    const auto transient = parameters.state.getChildWithName(transientChild);
-    return transient.isValid() ? static_cast<float>(transient.getProperty(propertyOf(static_cast<int>(which)), 0.0f))
-                               : 0.0f;
+    return static_cast<float>(markOf(parameters.state, propertyOf(static_cast<int>(which)), 0.0f));
 }
 
 void TestTwoEngine::setTransientLevel(RunTimeLevel which, float level)
 {
-    const auto& property = propertyOf(static_cast<int>(which));
-    if (level != 0.0f)
-        parameters.state.getOrCreateChildWithName(transientChild, nullptr).setProperty(property, level, nullptr);
-    else if (auto transient = parameters.state.getChildWithName(transientChild); transient.isValid())
-        transient.removeProperty(property, nullptr);
+    storeMark(parameters.state, propertyOf(static_cast<int>(which)), level != 0.0f, level);
 }
 
 int TestTwoEngine::firstSampleOfPart() const
