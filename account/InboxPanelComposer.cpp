@@ -3,6 +3,8 @@
 
 #include "account/InboxPanel.h"
 
+#include "common/LocaleManager.h"
+
 #include <algorithm>
 
 void InboxPanel::showComposer(const juce::String& slugToAnswer)
@@ -38,6 +40,18 @@ void InboxPanel::showComposer(const juce::String& slugToAnswer)
         composerEditor.grabKeyboardFocus();
 }
 
+namespace
+{
+/** The kind of device as the listener reads it; the reply itself carries the plain value. */
+juce::String deviceInWords(const juce::String& deviceClass)
+{
+    for (const auto* known : {"desktop", "mobile"})
+        if (deviceClass == known)
+            return LocaleManager::getInstance().getString("inbox_device_" + deviceClass);
+    return deviceClass;
+}
+} // namespace
+
 void InboxPanel::updateDiagnosticsPreview()
 {
     const auto& config = registry.config;
@@ -45,7 +59,7 @@ void InboxPanel::updateDiagnosticsPreview()
                              .replace("{product}", config.product)
                              .replace("{version}", config.appVersion)
                              .replace("{os}", Inbox::diagnosticsOperatingSystem())
-                             .replace("{device}", config.deviceClass)
+                             .replace("{device}", deviceInWords(config.deviceClass))
                              .replace("{migrations}", registry.pendingMigrationIds().joinIntoString(", "));
     diagnosticsPreviewLabel.setText(preview, juce::dontSendNotification);
     diagnosticsPreviewLabel.setVisible(view == View::Composer && includeDiagnosticsToggle.getToggleState());

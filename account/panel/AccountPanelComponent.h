@@ -146,6 +146,9 @@ private:
     void layoutDesktop();
     void layoutAccordion();
     int emailLineHeight(int shown, int withNote) const;
+    /** Widens the first two of the desktop links row's columns (the third takes the rest) when a
+        link's text does not fit its column, `height` being the row's. */
+    void shareLinkRow(int& first, int& second, int third, int height) const;
 
     bool updatingEmailOptIn = false;
     PickerRelay pickerRelay;

@@ -6,6 +6,9 @@
 #include "common/TemplateConstantsV2.h"
 #include "ui/dialogs/DialogFrame.h"
 
+#include <array>
+#include <cmath>
+
 namespace TC = TemplateConstantsV2;
 
 namespace
@@ -43,12 +46,47 @@ void fitLinkFont(juce::HyperlinkButton& link)
     link.setFont(juce::Font(size, juce::Font::underlined), false, juce::Justification::centredLeft);
 }
 
+/** The width a link needs for its whole text at the font size `scale` of its usual one (0.7 of
+    `height`), with the margin fitLinkFont keeps. */
+int linkNeed(const juce::HyperlinkButton& link, int height, float scale)
+{
+    const juce::Font font(0.7f * (float) height * scale, juce::Font::underlined);
+    return (int) std::ceil(font.getStringWidthFloat(link.getButtonText())) + 5;
+}
+
 bool isDark(juce::Colour c)
 {
     const float r = c.getFloatRed(), g = c.getFloatGreen(), b = c.getFloatBlue();
     return std::sqrt(0.241f * r * r + 0.691f * g * g + 0.068f * b * b) < 0.55f;
 }
 } // namespace
+
+void AccountPanelComponent::shareLinkRow(int& first, int& second, int third, int height) const
+{
+    // The three links keep their equal columns while each text fits its own. When one does not (the
+    // support address is the longest), the row is shared out by what the texts need: at their usual
+    // size when the row holds them so, else at the largest common size down to the kit's floor;
+    // the website keeps the rest of the row.
+    const std::array<const juce::HyperlinkButton*, 3> links{&contactEmailLink, &communityLink, &websiteLink};
+    const std::array<int, 3> widths{first, second, third};
+    bool allFit = true;
+    for (size_t i = 0; i < links.size(); ++i)
+        allFit = allFit && linkNeed(*links[i], height, 1.0f) <= widths[i];
+    if (allFit)
+        return;
+    const int room = first + second + third;
+    for (float scale = 1.0f; scale >= 0.8f - 0.001f; scale -= 0.025f)
+    {
+        const int a = linkNeed(contactEmailLink, height, scale), b = linkNeed(communityLink, height, scale),
+                  c = linkNeed(websiteLink, height, scale);
+        if (a + b + c > room)
+            continue;
+        const int spare = room - a - b - c;
+        first = a + spare / 3;
+        second = b + spare / 3;
+        return;
+    }
+}
 
 int AccountPanelComponent::emailLineHeight(int shown, int withNote) const
 {
@@ -212,10 +250,11 @@ void AccountPanelComponent::layoutDesktop()
         {
             const int top = rows.y, h = rows.take(24);
             const int m = std::max((C - 20) / 3, 80);
-            const int first = std::min(C, m);
+            int first = std::min(C, m);
             const int g1 = std::min(C - first, 10);
-            const int second = std::min(C - first - g1, m);
+            int second = std::min(C - first - g1, m);
             const int g2 = std::min(C - first - g1 - second, 10);
+            shareLinkRow(first, second, C - first - g1 - second - g2, h);
             contactEmailLink.setBounds(12, top, first, h);
             communityLink.setBounds(12 + first + g1, top, second, h);
             websiteLink.setBounds(12 + first + g1 + second + g2, top, C - first - g1 - second - g2, h);

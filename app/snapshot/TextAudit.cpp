@@ -170,6 +170,7 @@ struct Run
     juce::String text;
     juce::Rectangle<float> bounds;
     bool squeezed = false;
+    bool seen = false;                // some of its ink lies inside the clip it was drawn in
     const DrawnGlyph* over = nullptr; // the first glyph that reaches past its clip sideways
 };
 
@@ -196,6 +197,7 @@ std::vector<Run> runsOf(const std::vector<DrawnGlyph>& glyphs)
             run.text << juce::String::charToString(glyph.character);
         run.bounds = run.bounds.isEmpty() ? glyph.ink : run.bounds.getUnion(glyph.ink);
         run.squeezed = run.squeezed || glyph.squeezed;
+        run.seen = run.seen || glyph.clip.toFloat().intersects(glyph.ink);
         if (glyph.overSideways && run.over == nullptr)
             run.over = &glyph;
         previous = &glyph;
@@ -470,9 +472,12 @@ std::vector<AuditFinding> auditView(const View& view, const juce::String& langua
     for (size_t i = 0; i < runs.size(); ++i)
         for (size_t j = i + 1; j < runs.size(); ++j)
         {
-            // One text drawn over another (a shadow or an outline repeats its own text).
+            // One text drawn over another (a shadow or an outline repeats its own text). A text
+            // wholly outside its clip (a list's row scrolled out of sight) is not seen over any.
             const auto& a = runs[i];
             const auto& b = runs[j];
+            if (!a.seen || !b.seen)
+                continue;
             const auto overlap = a.bounds.getIntersection(b.bounds);
             const float smaller =
                 std::min(a.bounds.getWidth() * a.bounds.getHeight(), b.bounds.getWidth() * b.bounds.getHeight());
