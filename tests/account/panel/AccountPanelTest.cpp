@@ -273,6 +273,32 @@ TEST_F(AccountPanel, TheMobileContactAndTrademarkLinesAreWholeInEveryLanguage)
     LocaleManager::getInstance().initialize("en");
 }
 
+TEST_F(AccountPanel, TheDesktopLinksRowHoldsEveryLinkWhole)
+{
+    // The support address is wider than a third of the row: the row is shared out by what the three
+    // texts need, so that each fits its link at a size the link may shrink to, in order, 10 apart.
+    for (const auto* language : {"en", "jp", "de"})
+    {
+        SCOPED_TRACE(language);
+        LocaleManager::getInstance().initialize(language);
+        auto& p = make(false);
+        sign(p, false, "", "");
+        p.resized();
+        const juce::HyperlinkButton* links[] = {&p.contactEmailLink, &p.communityLink, &p.websiteLink};
+        int x = 12;
+        for (const auto* link : links)
+        {
+            const juce::Font floor(0.7f * (float) link->getHeight() * 0.8f, juce::Font::underlined);
+            EXPECT_GE((float) link->getWidth() - 4.0f, floor.getStringWidthFloat(link->getButtonText()))
+                << link->getButtonText();
+            EXPECT_EQ(link->getX(), x);
+            x = link->getRight() + 10;
+        }
+        EXPECT_EQ(p.websiteLink.getRight(), 468);
+    }
+    LocaleManager::getInstance().initialize("en");
+}
+
 TEST_F(AccountPanel, TheDesktopLayoutsAt480By735)
 {
     auto& p = make(false);

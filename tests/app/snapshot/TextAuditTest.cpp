@@ -17,11 +17,7 @@ namespace
 {
 /** Views that still show a fault in some language: what they show is printed with the others.
     Take a view out of this list once it reads. */
-const juce::StringArray stillFailing{"account-panel",
-                                     "account-panel-open",
-                                     "account-panel-relay",
-                                     "account-panel-signed-out",
-                                     "advanced-editor",
+const juce::StringArray stillFailing{"advanced-editor",
                                      "assistant-overlay",
                                      "assistant-overlay-embedded",
                                      "audio-help",
@@ -42,11 +38,8 @@ const juce::StringArray stillFailing{"account-panel",
                                      "essentials-home",
                                      "fitting-choice",
                                      "frosted-card",
-                                     "inbox",
-                                     "inbox-composer",
                                      "inbox-tips",
                                      "kit-buttons",
-                                     "landing-terms",
                                      "learn-narration",
                                      "learn-narration-phone",
                                      "learn-playlist",
@@ -112,7 +105,6 @@ const juce::StringArray stillFailing{"account-panel",
                                      "stepper-tiles",
                                      "sync-panel",
                                      "table",
-                                     "terms-dialog",
                                      "transport-bar",
                                      "ty-error-dialog"};
 
