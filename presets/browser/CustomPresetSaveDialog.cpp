@@ -317,10 +317,16 @@ void CustomPresetSaveDialog::resized()
     }
     descriptionEditor.setBounds(description);
 
+    // Each button is 80 wide, or as wide as its text needs in a language that writes it longer.
     auto row = buttons.removeFromBottom(std::min(40, buttons.getHeight()));
-    cancelButton.setBounds(row.removeFromRight(std::min(80, row.getWidth())));
+    const int half = std::max(0, (row.getWidth() - 10) / 2);
+    const auto widthOf = [&](juce::TextButton& button) {
+        const int wanted = pillLookAndFeel.widthFor(button, row.getHeight(), 80);
+        return wanted > 80 ? std::max(80, std::min(wanted, half)) : 80;
+    };
+    cancelButton.setBounds(row.removeFromRight(std::min(widthOf(cancelButton), row.getWidth())));
     row.removeFromRight(10);
-    saveButton.setBounds(row.removeFromRight(80));
+    saveButton.setBounds(row.removeFromRight(widthOf(saveButton)));
 }
 
 void CustomPresetSaveDialog::refreshThemeColours()
@@ -368,5 +374,6 @@ void CustomPresetSaveDialog::localeChanged()
     descriptionLabel.setText(text("presetdialog_description_label"), juce::dontSendNotification);
     applyHints();
     limiterToggleClicked();
+    resized(); // the buttons follow their new texts
     repaint();
 }
