@@ -364,10 +364,13 @@ bool endsCut(const juce::String& runText, const juce::String& language)
     const auto text = runText.trim();
     if (!text.endsWith("..") || text.length() < 3)
         return false;
+    // Spaces do not count: a run puts one where glyphs stand apart, and the Japanese texts hold
+    // hair spaces (drawn without width) where a line may break.
+    const auto spaces = juce::String(" ") + juce::String::charToString((juce::juce_wchar) 0x200A);
     const auto wanted = text.toLowerCase();
     for (const auto* vocabulary : {&vocabularyOf(language), &vocabularyOf("en")})
         for (const auto& known : vocabulary->texts)
-            if (known.contains(wanted) || known.removeCharacters(" ").contains(wanted.removeCharacters(" ")))
+            if (known.contains(wanted) || known.removeCharacters(spaces).contains(wanted.removeCharacters(spaces)))
                 return false;
     return true;
 }
