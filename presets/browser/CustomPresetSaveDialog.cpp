@@ -89,6 +89,29 @@ std::span<const CustomPresetSaveDialog::TypeEntry> CustomPresetSaveDialog::typeE
     return kTypeList;
 }
 
+juce::String CustomPresetSaveDialog::shownTextFor(const juce::String& itemText)
+{
+    const auto caption = [](const juce::String& key) {
+        const auto text = LocaleManager::getInstance().getString(key);
+        return text == "[" + key + "]" ? juce::String() : text;
+    };
+    for (const auto& entry : kTypeList)
+    {
+        if (entry.text == nullptr || itemText != entry.text)
+            continue;
+        if (entry.presetType != nullptr)
+        {
+            const auto shown = caption("presetdialog_type_" + juce::String(entry.presetType).toLowerCase());
+            return shown.isNotEmpty() ? shown : itemText;
+        }
+        // A section title, "--- NAME ---".
+        const auto name = itemText.trimCharactersAtStart("- ").trimCharactersAtEnd("- ");
+        const auto shown = caption("presetdialog_section_" + name.toLowerCase().replaceCharacter(' ', '_'));
+        return shown.isNotEmpty() ? "--- " + shown + " ---" : itemText;
+    }
+    return itemText;
+}
+
 juce::String CustomPresetSaveDialog::presetTypeForText(const juce::String& itemText)
 {
     for (const auto& entry : kTypeList)
