@@ -72,6 +72,20 @@ int widthShowingWhole(RoundedDropDownContainer& picker, int height, int most)
     return most;
 }
 
+/** The narrowest width from `least` at which the caption reads whole on one line, set no smaller
+    than the fit rule allows. */
+int narrowestWhole(juce::Label& label, int height, int least)
+{
+    const auto border = label.getBorderSize();
+    const auto font = label.getFont();
+    const float textHeight = (float) (height - border.getTopAndBottom());
+    const int full = (int) std::ceil(font.getStringWidthFloat(label.getText())) + border.getLeftAndRight() + 1;
+    for (int width = least; width < full; ++width)
+        if (!TextFit::layout(label.getText(), font, (float) (width - border.getLeftAndRight()), textHeight, 1).cut)
+            return width;
+    return std::max(least, full);
+}
+
 /** The narrowest width at which the caption reads whole at its font's size on the lines a label
     of that height holds. */
 int captionWidthOnLines(juce::Label& label, int height)
@@ -419,10 +433,7 @@ void AIChatPanel::layoutPickerRow(int ry, int ih, int w)
     {
         // A caption that does not fit its 40 px even set as small as the fit rule allows takes what
         // it needs from the agent picker, which has the rest of the row.
-        const auto border = modelLabel->getBorderSize().getLeftAndRight();
-        const int smallest =
-            (int) std::ceil(TextFit::floorScale * (float) (captionWidth(*modelLabel) - border)) + border + 2;
-        modelLabel->setBounds(row.take(std::max(40, smallest), ry, ih));
+        modelLabel->setBounds(row.take(narrowestWhole(*modelLabel, ih, 40), ry, ih));
         row.gap(4);
         modelSelector->setBounds(row.take(124, ry, ih));
         row.gap(8);
