@@ -243,12 +243,13 @@ bool scrolls(const juce::Component* component)
     return false;
 }
 
-/** True inside a text box (what the listener typed). */
+/** True inside a text box the listener types into (what they typed); a read-only one shows the
+    program's own text. */
 bool scrollsText(const juce::Component* component)
 {
     for (; component != nullptr; component = component->getParentComponent())
-        if (dynamic_cast<const juce::TextEditor*>(component) != nullptr)
-            return true;
+        if (const auto* editor = dynamic_cast<const juce::TextEditor*>(component))
+            return !editor->isReadOnly();
     return false;
 }
 
