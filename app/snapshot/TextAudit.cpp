@@ -6,6 +6,7 @@
 #include "common/EmbeddedResource.h"
 #include "common/LocaleManager.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "ui/dialogs/DialogOverlayLayer.h"
 #include "ui/widgets/TextFit.h"
 
 #include <algorithm>
@@ -169,8 +170,8 @@ struct Run
     size_t first = 0, last = 0; // its glyphs' places in the drawing order
     juce::String text;
     juce::Rectangle<float> bounds;
+    juce::Rectangle<float> shown; // the part of its ink its clips let through
     bool squeezed = false;
-    bool seen = false;                // some of its ink lies inside the clip it was drawn in
     const DrawnGlyph* over = nullptr; // the first glyph that reaches past its clip sideways
 };
 
@@ -196,13 +197,21 @@ std::vector<Run> runsOf(const std::vector<DrawnGlyph>& glyphs)
         if (glyph.character != 0)
             run.text << juce::String::charToString(glyph.character);
         run.bounds = run.bounds.isEmpty() ? glyph.ink : run.bounds.getUnion(glyph.ink);
+        if (const auto inClip = glyph.ink.getIntersection(glyph.clip.toFloat()); !inClip.isEmpty())
+            run.shown = run.shown.isEmpty() ? inClip : run.shown.getUnion(inClip);
         run.squeezed = run.squeezed || glyph.squeezed;
-        run.seen = run.seen || glyph.clip.toFloat().intersects(glyph.ink);
         if (glyph.overSideways && run.over == nullptr)
             run.over = &glyph;
         previous = &glyph;
     }
     return runs;
+}
+
+/** True for a view's dialog layer while it holds no dialog: it draws nothing and owns nothing
+    drawn beneath it. */
+bool emptyDialogLayer(const juce::Component& component)
+{
+    return dynamic_cast<const DialogOverlayLayer*>(&component) != nullptr && component.getNumChildComponents() == 0;
 }
 
 /** The innermost visible component of the root at the point (in the root's coordinates), clicks
@@ -212,7 +221,8 @@ juce::Component* innermostAt(juce::Component& root, juce::Point<int> point)
     for (int i = root.getNumChildComponents(); --i >= 0;)
     {
         auto* child = root.getChildComponent(i);
-        if (child->isVisible() && child->getAlpha() > 0.0f && child->getBounds().contains(point))
+        if (child->isVisible() && child->getAlpha() > 0.0f && !emptyDialogLayer(*child)
+            && child->getBounds().contains(point))
             return innermostAt(*child, point - child->getPosition());
     }
     return &root;
@@ -233,12 +243,13 @@ bool scrolls(const juce::Component* component)
     return false;
 }
 
-/** True inside a text box (what the listener typed). */
+/** True inside a text box the listener types into (what they typed); a read-only one shows the
+    program's own text. */
 bool scrollsText(const juce::Component* component)
 {
     for (; component != nullptr; component = component->getParentComponent())
-        if (dynamic_cast<const juce::TextEditor*>(component) != nullptr)
-            return true;
+        if (const auto* editor = dynamic_cast<const juce::TextEditor*>(component))
+            return !editor->isReadOnly();
     return false;
 }
 
@@ -354,10 +365,13 @@ bool endsCut(const juce::String& runText, const juce::String& language)
     const auto text = runText.trim();
     if (!text.endsWith("..") || text.length() < 3)
         return false;
+    // Spaces do not count: a run puts one where glyphs stand apart, and the Japanese texts hold
+    // hair spaces (drawn without width) where a line may break.
+    const auto spaces = juce::String(" ") + juce::String::charToString((juce::juce_wchar) 0x200A);
     const auto wanted = text.toLowerCase();
     for (const auto* vocabulary : {&vocabularyOf(language), &vocabularyOf("en")})
         for (const auto& known : vocabulary->texts)
-            if (known.contains(wanted) || known.removeCharacters(" ").contains(wanted.removeCharacters(" ")))
+            if (known.contains(wanted) || known.removeCharacters(spaces).contains(wanted.removeCharacters(spaces)))
                 return false;
     return true;
 }
@@ -472,15 +486,13 @@ std::vector<AuditFinding> auditView(const View& view, const juce::String& langua
     for (size_t i = 0; i < runs.size(); ++i)
         for (size_t j = i + 1; j < runs.size(); ++j)
         {
-            // One text drawn over another (a shadow or an outline repeats its own text). A text
-            // wholly outside its clip (a list's row scrolled out of sight) is not seen over any.
+            // One text drawn over another (a shadow or an outline repeats its own text); ink its
+            // clip hides (a marquee's name running on past its cell) is not drawn over anything.
             const auto& a = runs[i];
             const auto& b = runs[j];
-            if (!a.seen || !b.seen)
-                continue;
-            const auto overlap = a.bounds.getIntersection(b.bounds);
+            const auto overlap = a.shown.getIntersection(b.shown);
             const float smaller =
-                std::min(a.bounds.getWidth() * a.bounds.getHeight(), b.bounds.getWidth() * b.bounds.getHeight());
+                std::min(a.shown.getWidth() * a.shown.getHeight(), b.shown.getWidth() * b.shown.getHeight());
             const bool covered =
                 std::any_of(renderer.covers.begin(), renderer.covers.end(), [&](const RecordingRenderer::Cover& c) {
                     return c.after > a.last && c.after <= b.first && c.area.contains(overlap);

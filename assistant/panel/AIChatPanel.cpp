@@ -1,4 +1,7 @@
 #include "assistant/panel/AIChatPanel.h"
+#include "ui/widgets/RoundedDropDownContainer.h"
+#include "common/TextCase.h"
+#include "ui/widgets/TextFit.h"
 
 #include "ui/theme/ThemeContrast.h"
 
@@ -13,6 +16,7 @@
 #include <algorithm>
 #include <utility>
 #include <cmath>
+#include <limits>
 
 namespace TC = TemplateConstantsV2;
 
@@ -49,6 +53,56 @@ struct RowCursor
     }
     void gap(int g) { take(g, 0, 0); }
 };
+
+/** The narrowest width (up to `most`) at which the picker shows its choice whole at that height,
+    by the fit rule its look draws the choice with. */
+int widthShowingWhole(RoundedDropDownContainer& picker, int height, int most)
+{
+    auto& box = picker.getComboBox();
+    const auto font = picker.getDropDownLookAndFeel().getComboBoxFont(box);
+    const auto text = TextCase::toUpperCase(box.getText());
+    // The look places the choice's label 8 px in, 28 px narrower and 2 px lower than the box; the
+    // label keeps its own border inside that.
+    const juce::BorderSize<int> border(1, 5, 1, 5);
+    const float textHeight = (float) (height - 2 - border.getTopAndBottom());
+    const int lines = std::max(1, (int) (textHeight / font.getHeight()));
+    for (int width = 40; width < most; width += 2)
+        if (!TextFit::layout(text, font, (float) (width - 28 - border.getLeftAndRight()), textHeight, lines).cut)
+            return width;
+    return most;
+}
+
+/** The narrowest width from `least` at which the caption reads whole on one line, set no smaller
+    than the fit rule allows. */
+int narrowestWhole(juce::Label& label, int height, int least)
+{
+    const auto border = label.getBorderSize();
+    const auto font = label.getFont();
+    const float textHeight = (float) (height - border.getTopAndBottom());
+    const int full = (int) std::ceil(font.getStringWidthFloat(label.getText())) + border.getLeftAndRight() + 1;
+    for (int width = least; width < full; ++width)
+        if (!TextFit::layout(label.getText(), font, (float) (width - border.getLeftAndRight()), textHeight, 1).cut)
+            return width;
+    return std::max(least, full);
+}
+
+/** The narrowest width at which the caption reads whole at its font's size on the lines a label
+    of that height holds. */
+int captionWidthOnLines(juce::Label& label, int height)
+{
+    const auto border = label.getBorderSize();
+    const auto font = label.getFont();
+    const float textHeight = (float) (height - border.getTopAndBottom());
+    const int full = (int) std::ceil(font.getStringWidthFloat(label.getText())) + border.getLeftAndRight();
+    for (int width = border.getLeftAndRight() + 1; width < full; ++width)
+    {
+        const auto layout = TextFit::layout(label.getText(), font, (float) (width - border.getLeftAndRight()),
+                                            textHeight, std::numeric_limits<int>::max());
+        if (!layout.cut && !layout.shrunk)
+            return width + 1;
+    }
+    return full;
+}
 
 void setUsable(juce::Component* component, bool usable)
 {
@@ -377,14 +431,9 @@ void AIChatPanel::layoutPickerRow(int ry, int ih, int w)
     };
     if (compactLayout)
     {
-        // A caption that does not fit its 40 px even squeezed as far as the label allows takes what
+        // A caption that does not fit its 40 px even set as small as the fit rule allows takes what
         // it needs from the agent picker, which has the rest of the row.
-        const float squeeze = modelLabel->getMinimumHorizontalScale() > 0.0f
-                                  ? modelLabel->getMinimumHorizontalScale()
-                                  : juce::Font::getDefaultMinimumHorizontalScaleFactor();
-        const auto border = modelLabel->getBorderSize().getLeftAndRight();
-        const int squeezed = (int) std::ceil(squeeze * (float) (captionWidth(*modelLabel) - border)) + border + 1;
-        modelLabel->setBounds(row.take(std::max(40, squeezed), ry, ih));
+        modelLabel->setBounds(row.take(narrowestWhole(*modelLabel, ih, 40), ry, ih));
         row.gap(4);
         modelSelector->setBounds(row.take(124, ry, ih));
         row.gap(8);
@@ -394,10 +443,20 @@ void AIChatPanel::layoutPickerRow(int ry, int ih, int w)
         return;
     }
     const int o = std::min(captionWidth(*modelLabel), w);
-    const int n = captionWidth(*agentLabel);
+    int n = captionWidth(*agentLabel);
     modelLabel->setBounds(row.take(o, ry, ih));
     row.gap(4);
-    modelSelector->setBounds(row.take(std::max(0, (w - o - n - 20) / 2), ry, ih));
+    // The two pickers share the row evenly, unless one's choice needs more to be read whole and
+    // the other can give it up; for that room the agent caption may take a second line.
+    const int modelNeeds = widthShowingWhole(*modelSelector, ih, w);
+    const int agentNeeds = widthShowingWhole(*agentSelector, ih, w);
+    if (modelNeeds + agentNeeds > w - o - n - 20)
+        n = std::min(n, captionWidthOnLines(*agentLabel, ih));
+    const int both = std::max(0, w - o - n - 20);
+    int modelWidth = both / 2;
+    if (modelNeeds + agentNeeds <= both)
+        modelWidth = std::clamp(modelWidth, modelNeeds, both - agentNeeds);
+    modelSelector->setBounds(row.take(modelWidth, ry, ih));
     row.gap(12);
     agentLabel->setBounds(row.take(n, ry, ih));
     row.gap(4);

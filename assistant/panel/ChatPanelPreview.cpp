@@ -48,6 +48,12 @@ public:
     AIChatPanel panel;
 };
 
+/** A line of the demo conversation in the language the texts are shown in. */
+juce::String text(const char* key)
+{
+    return LocaleManager::getInstance().getString(key);
+}
+
 OnyrChat::ChatItem item(const juce::String& id, const juce::String& type)
 {
     OnyrChat::ChatItem chat;
@@ -84,37 +90,38 @@ void fillDemo(juce::Component& view)
     auto& panel = preview->panel;
     auto& queue = panel.getQueue();
 
-    queue.enqueueShow(line("welcome", "Welcome back. Your **hearing profile** is loaded.", "system"));
-    queue.enqueueShow(line("ask", "Make vocals a little clearer", "user"));
-    queue.enqueueShow(line("answer", "I lifted the *presence* range by `2 dB` and eased the low mids.", {}));
+    queue.enqueueShow(line("welcome", text("chatpreview_welcome"), "system"));
+    queue.enqueueShow(line("ask", text("chatpreview_ask"), "user"));
+    queue.enqueueShow(line("answer", text("chatpreview_answer"), {}));
 
     auto working = item("working", "generating");
-    working.fields.put("lines", juce::StringArray{"Reading your profile", "Shaping the treble"});
+    working.fields.put("lines", juce::StringArray{text("chatpreview_reading"), text("chatpreview_shaping")});
     working.awaitsResolve = true;
     queue.enqueueShow(working);
 
     auto choice = item("choice", "choice");
     choice.fields.put("option_ids", juce::StringArray{"warm", "bright", "neutral"});
-    choice.fields.put("option_labels", juce::StringArray{"Warmer", "Brighter", "Neutral"});
+    choice.fields.put("option_labels", juce::StringArray{text("chatpreview_warmer"), text("chatpreview_brighter"),
+                                                         text("chatpreview_neutral")});
     choice.awaitsResolve = true;
     queue.enqueueShow(choice);
 
     auto vote = item("vote", "vote");
     vote.fields.put("option_ids", juce::StringArray{"a", "b"});
-    vote.fields.put("option_labels", juce::StringArray{"Version A", "Version B"});
+    vote.fields.put("option_labels", juce::StringArray{text("chatpreview_version_a"), text("chatpreview_version_b")});
     vote.awaitsResolve = true;
     queue.enqueueShow(vote);
 
     auto action = item("action", "action_button");
-    action.fields.set("label", "Keep it");
+    action.fields.set("label", text("chatpreview_keep"));
     action.fields.set("action", "keep");
     action.awaitsResolve = true;
     queue.enqueueShow(action);
 
     auto load = item("load", "preset_load_button");
-    load.fields.set("label", "Load v2");
+    load.fields.set("label", text("chatpreview_load"));
     load.fields.set("version_id", "v2");
-    load.fields.set("description", "The clearer version");
+    load.fields.set("description", text("chatpreview_load_tip"));
     load.fields.put("same_row", true);
     load.fields.put("selected", true);
     load.awaitsResolve = true;

@@ -81,7 +81,7 @@ void releaseLookAndFeel(const std::vector<std::unique_ptr<juce::TextButton>>& bu
 int buttonWidthFor(const juce::String& text)
 {
     const int textWidth = (int) std::ceil(juce::Font(16.0f).getStringWidthFloat(text));
-    return std::max(textWidth + 24, 80);
+    return std::max(textWidth + 42, 80);
 }
 
 // --- ChoiceItemComponent ---

@@ -6,7 +6,8 @@
 #include <vector>
 
 /** The width of an item button for its text: the text's width in a plain 16 px font, rounded up,
-    plus 24, at least 80. Callers cap it at the room they have. */
+    plus the pill's 20 px text insets at each end and a pixel to spare on each side, at least 80.
+    Callers cap it at the room they have. */
 int buttonWidthFor(const juce::String& text);
 
 /** A row of option buttons ("choice"): pressing one reports its option id as "choice". After the

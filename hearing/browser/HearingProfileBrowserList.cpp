@@ -2,6 +2,7 @@
 // snapshot, the filtered rows and the two tables' model.
 
 #include "hearing/browser/HearingProfileBrowserPanel.h"
+#include "ui/widgets/TextFit.h"
 
 #include "ui/theme/ThemeContrast.h"
 
@@ -173,9 +174,10 @@ void HearingProfileBrowserPanel::ProfileTableModel::paintCell(juce::Graphics& g,
     const auto text = cellText(row, columnId);
     if (columnId == 4)
     {
-        // A location is long by nature: it is shortened at its end.
-        g.setFont(juce::Font(12.0f));
-        g.drawText(text, 10, 0, width - 20, height, juce::Justification::centredLeft, true);
+        // A location is long by nature: it takes a second line where its words allow, and is
+        // shortened at its end only past that.
+        TextFit::draw(g, text, juce::Rectangle<int>(10, 0, std::max(0, width - 20), height).toFloat(),
+                      juce::Font(12.0f), juce::Justification::centredLeft, 2);
         return;
     }
     // A source or a drive value is a word of the interface: set smaller where a language needs it.

@@ -1,5 +1,7 @@
 #include "hearing/browser/ProfileBrowserPreview.h"
 
+#include "common/LocaleManager.h"
+
 #include "hearing/browser/HearingProfileBrowserPanel.h"
 #include "ui/widgets/PreviewBackdrop.h"
 
@@ -69,11 +71,19 @@ private:
     void writeLibrary()
     {
         const char* rows = "freqReducedClean,rightResultsClean,leftResultsClean\n1000,20,25\n";
-        for (const char* path :
-             {"Factory/Default/Flat.csv", "Factory/Default/Gentle highs.csv", "Factory/Presence lift.csv",
-              "Factory/Warm and clear.csv", "Server/synced/Clinic test [id=srv-5f2c9a].csv",
-              "Server/synced/Home test, March [id=srv-81d0e4].csv", "User/Quiet room [id=anon-3b7e].csv",
-              "User/Morning check [id=anon-a41c].csv"})
+        // The factory profiles come named in the language of the install; the listener's own keep
+        // the names they were given.
+        const auto factory = [](const char* folder, const char* key) {
+            return juce::String(folder) + LocaleManager::getInstance().getString(key) + ".csv";
+        };
+        for (const juce::String& path :
+             {factory("Factory/Default/", "profilepreview_flat"),
+              factory("Factory/Default/", "profilepreview_gentle_highs"),
+              factory("Factory/", "profilepreview_presence_lift"), factory("Factory/", "profilepreview_warm_and_clear"),
+              juce::String("Server/synced/Clinic test [id=srv-5f2c9a].csv"),
+              juce::String("Server/synced/Home test, March [id=srv-81d0e4].csv"),
+              juce::String("User/Quiet room [id=anon-3b7e].csv"),
+              juce::String("User/Morning check [id=anon-a41c].csv")})
         {
             const auto file = folder.getFile().getChildFile(path);
             file.getParentDirectory().createDirectory();

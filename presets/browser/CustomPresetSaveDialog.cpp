@@ -89,6 +89,29 @@ std::span<const CustomPresetSaveDialog::TypeEntry> CustomPresetSaveDialog::typeE
     return kTypeList;
 }
 
+juce::String CustomPresetSaveDialog::shownTextFor(const juce::String& itemText)
+{
+    const auto caption = [](const juce::String& key) {
+        const auto text = LocaleManager::getInstance().getString(key);
+        return text == "[" + key + "]" ? juce::String() : text;
+    };
+    for (const auto& entry : kTypeList)
+    {
+        if (entry.text == nullptr || itemText != entry.text)
+            continue;
+        if (entry.presetType != nullptr)
+        {
+            const auto shown = caption("presetdialog_type_" + juce::String(entry.presetType).toLowerCase());
+            return shown.isNotEmpty() ? shown : itemText;
+        }
+        // A section title, "--- NAME ---".
+        const auto name = itemText.trimCharactersAtStart("- ").trimCharactersAtEnd("- ");
+        const auto shown = caption("presetdialog_section_" + name.toLowerCase().replaceCharacter(' ', '_'));
+        return shown.isNotEmpty() ? "--- " + shown + " ---" : itemText;
+    }
+    return itemText;
+}
+
 juce::String CustomPresetSaveDialog::presetTypeForText(const juce::String& itemText)
 {
     for (const auto& entry : kTypeList)
@@ -317,10 +340,16 @@ void CustomPresetSaveDialog::resized()
     }
     descriptionEditor.setBounds(description);
 
+    // Each button is 80 wide, or as wide as its text needs in a language that writes it longer.
     auto row = buttons.removeFromBottom(std::min(40, buttons.getHeight()));
-    cancelButton.setBounds(row.removeFromRight(std::min(80, row.getWidth())));
+    const int half = std::max(0, (row.getWidth() - 10) / 2);
+    const auto widthOf = [&](juce::TextButton& button) {
+        const int wanted = pillLookAndFeel.widthFor(button, row.getHeight(), 80);
+        return wanted > 80 ? std::max(80, std::min(wanted, half)) : 80;
+    };
+    cancelButton.setBounds(row.removeFromRight(std::min(widthOf(cancelButton), row.getWidth())));
     row.removeFromRight(10);
-    saveButton.setBounds(row.removeFromRight(80));
+    saveButton.setBounds(row.removeFromRight(widthOf(saveButton)));
 }
 
 void CustomPresetSaveDialog::refreshThemeColours()
@@ -368,5 +397,6 @@ void CustomPresetSaveDialog::localeChanged()
     descriptionLabel.setText(text("presetdialog_description_label"), juce::dontSendNotification);
     applyHints();
     limiterToggleClicked();
+    resized(); // the buttons follow their new texts
     repaint();
 }

@@ -34,6 +34,10 @@ public:
     };
     /** The 40 items and 15 separators of the type list. */
     static std::span<const TypeEntry> typeEntries();
+    /** How a list text reads in the current language: a type's or a section title's caption from
+        the text data (the list itself keeps the types' own names, by which a choice is handed on);
+        a text the list does not name, unchanged. */
+    static juce::String shownTextFor(const juce::String& itemText);
     /** The preset type handed on for a list text; any text the list does not name, unchanged. */
     static juce::String presetTypeForText(const juce::String& text);
     /** The item a section header moves the selection to (its section's first type); 0 for any

@@ -68,7 +68,7 @@ std::unique_ptr<juce::Component> createDeleteDialog()
 std::unique_ptr<juce::Component> createResaveDialog()
 {
     PresetPanel::PresetInfo info;
-    info.name = "Warm";
+    info.name = "Warm Room"; // the preset the delete dialog names too
     info.category = "EQ_FULL";
     return std::make_unique<CustomPresetResaveDialog>(PresetPanel::resaveConfirmationMessage(info));
 }

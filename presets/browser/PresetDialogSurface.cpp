@@ -4,8 +4,10 @@
 #include "ui/dialogs/DialogContrast.h"
 #include "ui/dialogs/DialogFrame.h"
 #include "ui/theme/ThemeContrast.h"
+#include "ui/widgets/TextFit.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace DO = TemplateConstantsV2::DialogOverlay;
 
@@ -50,7 +52,13 @@ juce::Colour buttonTextColour()
 void NarrowPillButtonLookAndFeel::drawButtonText(juce::Graphics& g, juce::TextButton& button, bool, bool)
 {
     const int w = button.getWidth(), h = button.getHeight();
-    g.setFont(getTextButtonFont(button, h));
     g.setColour(textColourOf(button));
-    g.drawFittedText(button.getButtonText(), 10, 0, std::max(0, w - 20), h, juce::Justification::centred, 1, 0.6f);
+    TextFit::draw(g, button.getButtonText(), juce::Rectangle<int>(10, 0, std::max(0, w - 20), h).toFloat(),
+                  getTextButtonFont(button, h), juce::Justification::centred, 1, &button);
+}
+
+int NarrowPillButtonLookAndFeel::widthFor(juce::TextButton& button, int height, int minimum)
+{
+    const auto font = getTextButtonFont(button, height);
+    return std::max(minimum, (int) std::ceil(font.getStringWidthFloat(button.getButtonText())) + 22);
 }

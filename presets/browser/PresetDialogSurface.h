@@ -27,10 +27,14 @@ juce::Colour hintColour();
 
 /** The preset dialogs' pill look for buttons too narrow for the kit's 20 px text insets (the save
     dialog's are 80 wide, which leaves most languages' "SAVE" and "CANCEL" cut): the same pill, the
-    text 10 px in from each end, on one line, squeezed down to 60 % of its width before it is cut. */
+    text 10 px in from each end, on one line, placed by the kit's fit rule. */
 class NarrowPillButtonLookAndFeel : public PresetDialogPillButtonLookAndFeel
 {
 public:
     void drawButtonText(juce::Graphics& g, juce::TextButton& button, bool shouldDrawButtonAsHighlighted,
                         bool shouldDrawButtonAsDown) override;
+
+    /** The width a button of that height needs to show its text whole at its font's size, and
+        never less than `minimum`. */
+    int widthFor(juce::TextButton& button, int height, int minimum);
 };

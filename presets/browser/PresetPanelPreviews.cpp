@@ -57,7 +57,7 @@ public:
     juce::int64 nowMs = 1000000;
 };
 
-PresetPanel::PresetInfo demo(const char* group, const char* name, bool factory, const char* profile = "",
+PresetPanel::PresetInfo demo(const char* group, const juce::String& name, bool factory, const char* profile = "",
                              const char* date = "")
 {
     PresetPanel::PresetInfo info;
@@ -70,6 +70,12 @@ PresetPanel::PresetInfo demo(const char* group, const char* name, bool factory, 
     info.description = juce::String(factory ? "Factory " : "User ") + group + " preset";
     info.presetUuid = factory ? "" : "00000000-0000-4000-8000-000000000000";
     return info;
+}
+
+/** A limiter preset's demo name, in the language the texts are shown in. */
+juce::String named(const char* key)
+{
+    return LocaleManager::getInstance().getString(juce::String("presetpreview_name_") + key);
 }
 
 /** A group's label in the language the texts are shown in. */
@@ -185,16 +191,16 @@ std::vector<PresetPanel::PresetInfo> demoPresets()
         demo("FULL_STATE", "Transparent", true),
         demo("FULL_STATE", "Loud and Safe", true),
         demo("FULL_STATE", "Night Mode", false),
-        demo("ONYR_PASS1_L1", "Onyr Smooth", true),
-        demo("SIMPLE_L1", "Simple Gentle", true),
-        demo("SIMPLE_L1", "Simple Fast", false),
-        demo("STANDARD_L1", "Standard Punch", true),
-        demo("ENHANCED_L1", "Enhanced Detail", true),
-        demo("MULTIBAND_COLUMN", "Four Bands", true),
-        demo("ONYR_PASS1_L2", "Onyr Ceiling", true),
-        demo("SIMPLE_L2", "Simple Ceiling", true),
-        demo("STANDARD_L2", "Standard Guard", false),
-        demo("ENHANCED_L2", "Enhanced Guard", true),
+        demo("ONYR_PASS1_L1", named("onyr_smooth"), true),
+        demo("SIMPLE_L1", named("simple_gentle"), true),
+        demo("SIMPLE_L1", named("simple_fast"), false),
+        demo("STANDARD_L1", named("standard_punch"), true),
+        demo("ENHANCED_L1", named("enhanced_detail"), true),
+        demo("MULTIBAND_COLUMN", named("four_bands"), true),
+        demo("ONYR_PASS1_L2", named("onyr_ceiling"), true),
+        demo("SIMPLE_L2", named("simple_ceiling"), true),
+        demo("STANDARD_L2", named("standard_guard"), false),
+        demo("ENHANCED_L2", named("enhanced_guard"), true),
         demo("CROSSFEED", "Speakers in a Room", true),
         demo("CROSSFEED", "Subtle Blend", false),
         demo("POSTDSPEQ", "Studio Headphones", true),

@@ -6,18 +6,18 @@
 #include "common/TemplateConstantsV2.h"
 #include "ui/theme/ThemeContrast.h"
 #include "ui/widgets/ScrollingNameLabel.h"
+#include "ui/widgets/TextFit.h"
 
 namespace TC = TemplateConstantsV2;
 
 namespace
 {
 void drawCellText(juce::Graphics& g, const juce::String& text, juce::Colour colour, const juce::Font& font,
-                  juce::Rectangle<int> area)
+                  juce::Rectangle<int> area, int maximumLines = 1)
 {
-    // A long text narrows its letters a little before it loses any of them.
+    // A long text is set a little smaller before it loses any of its end, never narrowed.
     g.setColour(colour);
-    g.setFont(font);
-    g.drawFittedText(text, area, juce::Justification::centredLeft, 1, 0.8f);
+    TextFit::draw(g, text, area.toFloat(), font, juce::Justification::centredLeft, maximumLines);
 }
 
 const juce::String& middleDot()
@@ -166,7 +166,7 @@ void PresetPanel::PresetTableModel::paintCell(juce::Graphics& g, int row, int co
                     ink, juce::Font(12.0f), area);
             }
             else if (entry.kind == TableRow::kindAction && columnId == 1)
-                drawCellText(g, entry.id, TC::Status::WARNING, bold(compact ? 12.0f : 13.0f), area);
+                drawCellText(g, entry.id, TC::Status::WARNING, bold(compact ? 12.0f : 13.0f), area, 2);
             else if (entry.kind == TableRow::kindAction && columnId == 2)
                 drawCellText(g, locale.getString("presetpanel_reset_cell"), TC::Text::HINT, bold(10.0f),
                              {4, 0, std::max(width - 8, 0), height});

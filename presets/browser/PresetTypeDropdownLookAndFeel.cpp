@@ -1,5 +1,8 @@
 #include "presets/browser/PresetTypeDropdownLookAndFeel.h"
 
+#include "presets/browser/CustomPresetSaveDialog.h"
+#include "ui/widgets/TextFit.h"
+
 #include "common/TemplateConstantsV2.h"
 #include "common/TemplateConstantsV2Default.h"
 #include "ui/theme/ThemeContrast.h"
@@ -89,8 +92,8 @@ void PresetTypeDropdownLookAndFeel::drawPopupMenuItem(juce::Graphics& g, const j
     {
         g.setFont(getPopupMenuFont().boldened());
         g.setColour(sectionTitleColour());
-        g.drawText(sectionTitleOf(text), x + 10, y, std::max(0, w - 20), std::max(0, h),
-                   juce::Justification::centredLeft, true);
+        g.drawText(sectionTitleOf(CustomPresetSaveDialog::shownTextFor(text)), x + 10, y, std::max(0, w - 20),
+                   std::max(0, h), juce::Justification::centredLeft, true);
         if (x + 10 < x + w - 10)
         {
             g.setColour(hairlineColour());
@@ -120,7 +123,8 @@ void PresetTypeDropdownLookAndFeel::drawPopupMenuItem(juce::Graphics& g, const j
         g.setColour(TC::Text::PRIMARY.withAlpha((juce::uint8) 0xE6));
     }
     g.setFont(getPopupMenuFont());
-    g.drawFittedText(text, {x + 15, y, std::max(0, w - 30), std::max(0, h)}, juce::Justification::centredLeft, 1);
+    g.drawFittedText(CustomPresetSaveDialog::shownTextFor(text), {x + 15, y, std::max(0, w - 30), std::max(0, h)},
+                     juce::Justification::centredLeft, 1);
 }
 
 juce::Font PresetTypeDropdownLookAndFeel::getPopupMenuFont()
@@ -137,7 +141,8 @@ void PresetTypeDropdownLookAndFeel::getIdealPopupMenuItemSize(const juce::String
         idealHeight = standardItemHeight / 2;
         return;
     }
-    idealWidth = (int) std::ceil(getPopupMenuFont().getStringWidthFloat(text)) + 40;
+    idealWidth =
+        (int) std::ceil(getPopupMenuFont().getStringWidthFloat(CustomPresetSaveDialog::shownTextFor(text))) + 40;
     idealHeight = standardItemHeight > 0 ? standardItemHeight : 26;
 }
 
@@ -169,6 +174,20 @@ void PresetTypeDropdownLookAndFeel::positionComboBoxText(juce::ComboBox& box, ju
 {
     label.setBounds(8, 1, box.getWidth() - 30, box.getHeight() - 2);
     label.setFont(getComboBoxFont(box)); // repaints only when the font changes
+}
+
+void PresetTypeDropdownLookAndFeel::drawLabel(juce::Graphics& g, juce::Label& label)
+{
+    if (dynamic_cast<juce::ComboBox*>(label.getParentComponent()) == nullptr || label.isBeingEdited())
+    {
+        KitLookAndFeel::drawLabel(g, label);
+        return;
+    }
+    g.fillAll(label.findColour(juce::Label::backgroundColourId));
+    g.setColour(label.findColour(juce::Label::textColourId).withMultipliedAlpha(label.isEnabled() ? 1.0f : 0.5f));
+    const auto area = getLabelBorderSize(label).subtractedFrom(label.getLocalBounds()).toFloat();
+    TextFit::draw(g, CustomPresetSaveDialog::shownTextFor(label.getText()), area, getLabelFont(label),
+                  label.getJustificationType(), 1, &label);
 }
 
 juce::PopupMenu::Options PresetTypeDropdownLookAndFeel::getOptionsForComboBoxPopupMenu(juce::ComboBox& box,

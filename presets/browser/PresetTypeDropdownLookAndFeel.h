@@ -27,14 +27,17 @@ public:
                            const juce::Colour* textColour) override;
     /** Plain, 14 high. */
     juce::Font getPopupMenuFont() override;
-    /** Separators 50 by half a row; other rows their text's width plus 40 by one row (26 when the
-        menu gives no row height). */
+    /** Separators 50 by half a row; other rows the width of the text they show plus 40 by one row
+        (26 when the menu gives no row height). */
     void getIdealPopupMenuItemSize(const juce::String& text, bool isSeparator, int standardItemHeight, int& idealWidth,
                                    int& idealHeight) override;
     int getPopupMenuBorderSize() override;
     void drawComboBox(juce::Graphics& g, int width, int height, bool isButtonDown, int buttonX, int buttonY,
                       int buttonW, int buttonH, juce::ComboBox& box) override;
     void positionComboBoxText(juce::ComboBox& box, juce::Label& label) override;
+    /** The closed field's choice as the listener reads it (CustomPresetSaveDialog::shownTextFor),
+        placed by the kit's fit rule; any other label as the kit draws it. */
+    void drawLabel(juce::Graphics& g, juce::Label& label) override;
     /** The framework's options, with the menu drawn inside the combo's top-level component rather
         than in a window of its own. */
     juce::PopupMenu::Options getOptionsForComboBoxPopupMenu(juce::ComboBox& box, juce::Label& label) override;

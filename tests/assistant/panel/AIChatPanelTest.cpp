@@ -8,6 +8,7 @@
 #include "tests/common/TempHome.h"
 #include "tests/support/BareAudioProcessor.h"
 #include "tests/support/FakeExternalOpener.h"
+#include "ui/widgets/TextFit.h"
 #include "tests/support/LocalHttpServer.h"
 
 #include <cmath>
@@ -73,17 +74,26 @@ TEST_F(ChatPanel, LaysItsBandsOutAtThreeHundredByFourHundred)
         EXPECT_EQ(c->getHeight(), 30) << c->getName();
     }
 
-    // The picker row: captions as wide as their texts plus the label border, pickers share the rest.
+    // The picker row: the model caption as wide as its text plus the label border, the agent
+    // caption at most so (it may take a second line), the pickers the rest, shared so that the
+    // agent's "FULL RESHAPE" reads whole beside "HAIKU 4.5".
     const auto captionWidth = [&](juce::Label& label) {
         return textWidth(label.getText(), 14.0f) + label.getBorderSize().getLeftAndRight();
     };
-    const int o = captionWidth(panel.getModelLabel()), n = captionWidth(panel.getAgentLabel());
+    const int o = captionWidth(panel.getModelLabel()), n = panel.getAgentLabel().getWidth();
+    EXPECT_LE(n, captionWidth(panel.getAgentLabel()));
     EXPECT_EQ(panel.getModelLabel().getBounds().getX(), 12);
     EXPECT_EQ(panel.getModelLabel().getWidth(), o);
     EXPECT_EQ(panel.getModelSelector().getX(), 12 + o + 4);
-    EXPECT_EQ(panel.getModelSelector().getWidth(), (276 - o - n - 20) / 2);
+    EXPECT_EQ(panel.getModelSelector().getWidth() + panel.getAgentSelector().getWidth(), 276 - o - n - 20);
     EXPECT_EQ(panel.getAgentLabel().getX(), panel.getModelSelector().getRight() + 12);
     EXPECT_EQ(panel.getAgentSelector().getRight(), 288);
+    {
+        juce::StringArray cuts;
+        const TextFit::CutWatcher watcher([&](const TextFit::Cut& cut) { cuts.add(cut.text); });
+        render(panel);
+        EXPECT_TRUE(cuts.isEmpty()) << cuts.joinIntoString(" | ");
+    }
 
     // The footer: the report link centred at y 356, the legal line and privacy link centred at 372.
     const int report = textWidth(panel.getReportLink().getButtonText(), 13.0f) + 12;

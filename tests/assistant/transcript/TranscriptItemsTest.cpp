@@ -1,6 +1,7 @@
 #include "tests/assistant/transcript/TranscriptTestSupport.h"
 
 #include "assistant/transcript/ButtonItemComponents.h"
+#include "ui/widgets/TextFit.h"
 #include "assistant/transcript/HostedItemComponent.h"
 #include "assistant/transcript/OnyrChatText.h"
 #include "assistant/transcript/TextItemComponents.h"
@@ -192,13 +193,18 @@ TEST_F(TranscriptItems, APressDuringARevealEndsItBeforeTheOwnerHears)
     EXPECT_EQ(actions[1].second.text("version_id"), "v2");
 }
 
-TEST_F(TranscriptItems, ButtonWidthsComeFromThePlainSixteenPixelFont)
+TEST_F(TranscriptItems, ButtonWidthsShowTheirTextWholeBetweenThePillsInsets)
 {
+    // The pill look sets a button's text 20 px in from each end, on the button's 28 px.
     const juce::Font font(16.0f);
-    for (const juce::String text : {"OK", "A somewhat longer label", ""})
+    for (const juce::String text : {"OK", "Version A", "A somewhat longer label", ""})
     {
         SCOPED_TRACE(text);
-        EXPECT_EQ(buttonWidthFor(text), std::max((int) std::ceil(font.getStringWidthFloat(text)) + 24, 80));
+        const int width = buttonWidthFor(text);
+        EXPECT_EQ(width, std::max((int) std::ceil(font.getStringWidthFloat(text)) + 42, 80));
+        const auto layout = TextFit::layout(text, font, (float) (width - 40), 20.0f, 1);
+        EXPECT_FALSE(layout.cut);
+        EXPECT_FALSE(layout.shrunk);
     }
     EXPECT_EQ(buttonWidthFor("OK"), 80);
 }

@@ -5,6 +5,7 @@
 #include "tests/ui/dialogs/DialogTestSupport.h"
 
 #include <thread>
+#include "ui/widgets/TextFit.h"
 
 using namespace tessaly::test;
 
@@ -354,9 +355,14 @@ TEST_F(DialogTest, SaveDialogButtonsFitTheirTextInEveryLanguage)
         SCOPED_TRACE(language);
         LocaleManager::getInstance().loadLocale(language);
         ASSERT_TRUE(pumpUntil([&] { return dialog.cancelButton.getButtonText() != "CANCEL"; }));
+        dialog.setSize(500, 400); // the layout follows the language's texts
         for (auto* button : {&dialog.saveButton, &dialog.cancelButton})
         {
+            EXPECT_GE(button->getWidth(), 80);
+            juce::StringArray cuts;
+            const TextFit::CutWatcher watcher([&](const TextFit::Cut& cut) { cuts.add(cut.text); });
             const auto image = render(*button);
+            EXPECT_TRUE(cuts.isEmpty()) << cuts.joinIntoString(" | ");
             int left = image.getWidth(), right = -1;
             for (int y = 0; y < image.getHeight(); ++y)
                 for (int x = 0; x < image.getWidth(); ++x)
@@ -366,13 +372,14 @@ TEST_F(DialogTest, SaveDialogButtonsFitTheirTextInEveryLanguage)
                         right = std::max(right, x);
                     }
             // The kit's pill keeps the text 20 px from each end, which cuts these words with an
-            // ellipsis; here the text may use all but 10 px at either end.
+            // ellipsis; here the text may use all but 10 px at either end, and the button widens
+            // past its 80 px rather than narrow the letters.
             EXPECT_GE(left, 10) << button->getButtonText();
-            EXPECT_LE(right, 70) << button->getButtonText();
+            EXPECT_LE(right, button->getWidth() - 10) << button->getButtonText();
             const float natural = button->getLookAndFeel()
                                       .getTextButtonFont(*button, button->getHeight())
                                       .getStringWidthFloat(button->getButtonText());
-            EXPECT_GE((float) (right - left + 1), 0.6f * natural - 2.0f)
+            EXPECT_GE((float) (right - left + 1), TextFit::floorScale * natural - 2.0f)
                 << button->getButtonText() << " " << left << " " << right << " " << natural;
         }
     }
