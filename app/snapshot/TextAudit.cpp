@@ -169,6 +169,7 @@ struct Run
     size_t first = 0, last = 0; // its glyphs' places in the drawing order
     juce::String text;
     juce::Rectangle<float> bounds;
+    juce::Rectangle<float> seen; // the part of its ink inside the clips it was drawn in
     bool squeezed = false;
     const DrawnGlyph* over = nullptr; // the first glyph that reaches past its clip sideways
 };
@@ -195,6 +196,8 @@ std::vector<Run> runsOf(const std::vector<DrawnGlyph>& glyphs)
         if (glyph.character != 0)
             run.text << juce::String::charToString(glyph.character);
         run.bounds = run.bounds.isEmpty() ? glyph.ink : run.bounds.getUnion(glyph.ink);
+        if (const auto seen = glyph.ink.getIntersection(glyph.clip.toFloat()); !seen.isEmpty())
+            run.seen = run.seen.isEmpty() ? seen : run.seen.getUnion(seen);
         run.squeezed = run.squeezed || glyph.squeezed;
         if (glyph.overSideways && run.over == nullptr)
             run.over = &glyph;
@@ -470,12 +473,13 @@ std::vector<AuditFinding> auditView(const View& view, const juce::String& langua
     for (size_t i = 0; i < runs.size(); ++i)
         for (size_t j = i + 1; j < runs.size(); ++j)
         {
-            // One text drawn over another (a shadow or an outline repeats its own text).
+            // One text drawn over another (a shadow or an outline repeats its own text), as far as
+            // each is seen: a line a scrolled view clips away lies over nothing.
             const auto& a = runs[i];
             const auto& b = runs[j];
-            const auto overlap = a.bounds.getIntersection(b.bounds);
+            const auto overlap = a.seen.getIntersection(b.seen);
             const float smaller =
-                std::min(a.bounds.getWidth() * a.bounds.getHeight(), b.bounds.getWidth() * b.bounds.getHeight());
+                std::min(a.seen.getWidth() * a.seen.getHeight(), b.seen.getWidth() * b.seen.getHeight());
             const bool covered =
                 std::any_of(renderer.covers.begin(), renderer.covers.end(), [&](const RecordingRenderer::Cover& c) {
                     return c.after > a.last && c.after <= b.first && c.area.contains(overlap);
