@@ -4,6 +4,7 @@
 #include "assistant/transcript/HostedItemComponent.h"
 #include "assistant/transcript/OnyrChatText.h"
 #include "assistant/transcript/TextItemComponents.h"
+#include "ui/widgets/AnimationHold.h"
 
 #include <algorithm>
 #include <cmath>
@@ -243,7 +244,10 @@ void ChatTranscriptView::setClock(std::function<double()> millisecondClock)
 
 double ChatTranscriptView::now() const
 {
-    return clock ? clock() : juce::Time::getMillisecondCounterHiRes();
+    if (clock)
+        return clock();
+    // A still picture: the conversation stands where its first tick leaves it.
+    return AnimationHold::isHeld() ? 0.0 : juce::Time::getMillisecondCounterHiRes();
 }
 
 int ChatTranscriptView::followTarget() const
@@ -273,6 +277,13 @@ void ChatTranscriptView::ensureTicking()
         return;
     lastTickMs = now();
     startTimer(tickMilliseconds);
+    // While held, the first tick comes with the next message rather than after a timer's period,
+    // so that whoever waits for the messages to run out sees what it shows.
+    if (AnimationHold::isHeld() && !clock)
+        juce::MessageManager::callAsync([safe = juce::Component::SafePointer<ChatTranscriptView>(this)] {
+            if (safe != nullptr && safe->isTimerRunning())
+                safe->timerCallback();
+        });
 }
 
 void ChatTranscriptView::setViewY(int y)

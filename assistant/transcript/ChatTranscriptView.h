@@ -20,7 +20,9 @@
     reader is more than 39 px away from the end.
 
     Message thread only. The tick reads the clock set with setClock (milliseconds, by default
-    juce::Time::getMillisecondCounterHiRes) and timerCallback may be called directly. */
+    juce::Time::getMillisecondCounterHiRes) and timerCallback may be called directly. While the
+    kit's animations are held (AnimationHold), the default clock stands still and the first tick
+    of each run is posted at once: items shown instantly appear, pauses never end. */
 class ChatTranscriptView : public juce::Component, public OnyrChat::ChatQueueListener, public juce::Timer
 {
 public:

@@ -367,9 +367,18 @@ void ColorPanel::resized()
     if (!barWanted)
         viewport.setViewPosition(0, 0);
 
-    const int contentHeight = juce::jmax(getHeight(), minimumContentHeight);
-    scrollContent.setSize(viewport.getWidth(), contentHeight);
-    scrollContent.setSize(viewport.getMaximumVisibleWidth(), contentHeight);
+    // A row grows by the lines its description needs at the width it gets, and the content with
+    // it (which may show the bar and so narrow the rows once more).
+    int contentHeight = juce::jmax(getHeight(), minimumContentHeight);
+    for (int pass = 0; pass < 3; ++pass)
+    {
+        scrollContent.setSize(viewport.getWidth(), contentHeight);
+        scrollContent.setSize(viewport.getMaximumVisibleWidth(), contentHeight);
+        const int wanted = juce::jmax(getHeight(), minimumContentHeight + rowOverflow());
+        if (wanted == contentHeight)
+            break;
+        contentHeight = wanted;
+    }
 
     const int w = juce::jmax(0, getWidth() - 2 * P);
     const int h = juce::jmax(0, getHeight() - 2 * P);
@@ -379,6 +388,25 @@ void ColorPanel::resized()
     closeButton.toFront(false);
 
     layoutContent();
+}
+
+std::array<ColorPanel::SeedRow*, 8> ColorPanel::seedRows()
+{
+    return {&backgroundRow, &panelTintRow,    &primaryAccentRow,  &secondaryAccentRow,
+            &pastelRow,     &panelBackingRow, &backingPastel1Row, &backingPastel2Row};
+}
+
+int ColorPanel::rowOverflow()
+{
+    const int P = compactLayout ? 12 : 16;
+    const int width = juce::jmax(0, scrollContent.getWidth() - 2 * P);
+    int overflow = 0;
+    for (auto* row : seedRows())
+    {
+        row->setSize(width, compactLayout ? 50 : 52);
+        overflow += row->descriptionOverflow();
+    }
+    return overflow;
 }
 
 void ColorPanel::layoutContent()
@@ -403,17 +431,15 @@ void ColorPanel::layoutContent()
 
     const int rowHeight = compact ? 50 : 52;
     const int rowGap = compact ? 5 : 6;
-    for (auto* row : {&backgroundRow, &panelTintRow, &primaryAccentRow, &secondaryAccentRow})
+    const auto rows = seedRows();
+    for (size_t i = 0; i < rows.size(); ++i)
     {
-        row->setBounds(take(rowHeight));
+        auto* row = rows[i];
+        row->setBounds(area.withHeight(juce::jmin(rowHeight, area.getHeight())));
+        row->setBounds(take(rowHeight + row->descriptionOverflow()));
         gap(rowGap);
-    }
-    gap(compact ? 8 : 12);
-    for (juce::Component* row :
-         std::initializer_list<juce::Component*>{&pastelRow, &panelBackingRow, &backingPastel1Row, &backingPastel2Row})
-    {
-        row->setBounds(take(rowHeight));
-        gap(rowGap);
+        if (i == 3)
+            gap(compact ? 8 : 12);
     }
     gap(compact ? 8 : 12);
     presetsLabel.setBounds(take(18));

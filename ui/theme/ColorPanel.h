@@ -67,6 +67,11 @@ public:
         juce::Label nameLabel;
         juce::Label descriptionLabel;
 
+        /** How much taller than it is now the row must be for its description to fit on the
+            lines it then has room for (0 when it fits; at most two more lines). Call once the row
+            is laid out. */
+        int descriptionOverflow() const;
+
     protected:
         /** Title in the primary, description in the secondary text colour. */
         void applyLabelColours();
@@ -345,6 +350,10 @@ private:
     void closePicker();
     void requestClose();
     void layoutContent();
+    /** The eight seed rows, in the order they are laid out. */
+    std::array<SeedRow*, 8> seedRows();
+    /** How much taller the rows must be, together, for their descriptions to fit. */
+    int rowOverflow();
 
     juce::AudioProcessorValueTreeState& parameters;
     bool compactLayout = false;

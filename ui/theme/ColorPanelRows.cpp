@@ -6,8 +6,10 @@
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
 #include "ui/theme/ThemeColourText.h"
+#include "ui/widgets/TextFit.h"
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -63,6 +65,21 @@ void ColorPanel::SeedRow::placeLabels(juce::Rectangle<int> rest)
     cutFromRight(rest, 10);
     nameLabel.setBounds(rest.removeFromTop(22));
     descriptionLabel.setBounds(rest);
+}
+
+int ColorPanel::SeedRow::descriptionOverflow() const
+{
+    const auto border = descriptionLabel.getBorderSize();
+    const auto width = (float) (descriptionLabel.getWidth() - border.getLeftAndRight());
+    const auto height = (float) (descriptionLabel.getHeight() - border.getTopAndBottom());
+    const auto font = descriptionLabel.getFont();
+    const int line = (int) std::ceil(font.getHeight());
+    const auto& text = descriptionLabel.getText();
+    int extra = 0;
+    while (extra < 2 * line
+           && TextFit::layout(text, font, width, height + (float) extra, std::numeric_limits<int>::max()).cut)
+        extra += line;
+    return extra;
 }
 
 // ---- colour row ----------------------------------------------------------------------------------

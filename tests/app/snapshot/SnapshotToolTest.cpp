@@ -114,14 +114,6 @@ bool showsALiveFigure(const juce::String& name)
     return juce::StringArray{"performance-panel", "performance-panel-wide", "performance-drawer"}.contains(name);
 }
 
-/** Views whose picture still depends on time: the demonstration's guide conversation plays on the
-    transcript's real-time clock, so on a loaded machine its first message may not yet be shown
-    when the picture is taken. Take a view out of this list once it draws one picture. */
-bool stillPlaysInRealTime(const juce::String& name)
-{
-    return name.startsWith("demonstration");
-}
-
 /** Whether two pictures are the same, pixel for pixel. */
 bool samePicture(const juce::Image& a, const juce::Image& b)
 {
@@ -191,7 +183,7 @@ TEST_P(EveryListedView, RendersAtItsDefaultSizeInBothThemesAndTwoLanguagesWithRe
                                                          << report.unreadable.joinIntoString("\n");
             }
         }
-        if (!showsALiveFigure(name) && !stillPlaysInRealTime(name))
+        if (!showsALiveFigure(name))
         {
             // The same command again (the last one drawn, light and Japanese) gives the same picture.
             const auto first = home.root.getChildFile(name + "-light-jp.png");

@@ -290,7 +290,7 @@ TEST_F(ChatPanel, ALanguageChangeKeepsSelectionsAndTheOwnersTexts)
     pick(panel.getAgentSelector(), 2);
     {
         ScopedLanguage german("de");
-        EXPECT_EQ(panel.getModelLabel().getText(), "Modell");
+        EXPECT_EQ(panel.getModelLabel().getText(), "KI");
         EXPECT_EQ(panel.getPrivacyLink().getButtonText(), "Datenschutzerklärung");
         EXPECT_EQ(panel.getLegalNotice().getText(), LocaleManager::getInstance().getString("aichat_legal_notice"));
         EXPECT_EQ(panel.getModelSelector().getComboBox().getItemText(3), "Sonnet 5 (Legacy)");

@@ -1,6 +1,7 @@
 #include "tests/assistant/transcript/TranscriptTestSupport.h"
 
 #include "assistant/transcript/TextItemComponents.h"
+#include "ui/widgets/AnimationHold.h"
 
 using namespace tessaly::test;
 
@@ -207,6 +208,31 @@ TEST_F(Transcript, HiddenItPlaysLinesAtOnceWhilePausesStillWait)
     tick(100.0);
     ASSERT_NE(view.findComponent("b"), nullptr);
     EXPECT_EQ(queue.findShown("b")->state, OnyrChat::ItemState::resolved);
+}
+
+TEST_F(Transcript, HeldItShowsWhatItsFirstTickShowsWithTheNextMessagesAndStopsThere)
+{
+    // A still picture of a conversation: the transcript on its own clock, off-screen, while the
+    // kit's animations are held. Its first tick runs with the messages already posted (no timer
+    // period to wait for), and its clock stands still after it.
+    AnimationHold::holdAll(true);
+    OnyrChat::ChatQueue conversation;
+    ChatTranscriptView still;
+    still.setQueue(&conversation);
+    conversation.enqueueShow(textLine("a", words(40)));
+    conversation.enqueueDelay(0.05, {});
+    conversation.enqueueShow(textLine("b", "after the pause"));
+    for (int i = 0; i < 1000 && juce::dispatchNextMessageOnSystemQueue(true); ++i)
+    {
+    }
+    EXPECT_NE(still.findComponent("a"), nullptr);
+    pumpFor(250); // five times the pause, in real time
+    EXPECT_EQ(still.findComponent("b"), nullptr);
+    EXPECT_TRUE(still.isTimerRunning());
+
+    AnimationHold::holdAll(false); // let go, the pause runs out on the real clock
+    EXPECT_TRUE(pumpUntil([&] { return still.findComponent("b") != nullptr; }, 2000));
+    still.setQueue(nullptr);
 }
 
 TEST_F(Transcript, AttachingToAQueueShowsItsItemsAtOnce)

@@ -2,6 +2,7 @@
 
 #include "tests/ui/KitTestSupport.h"
 #include "tests/ui/theme/ColorPanelTestSupport.h"
+#include "ui/widgets/TextFit.h"
 
 namespace
 {
@@ -49,7 +50,23 @@ TEST_F(Layout, NormalLayoutHidesTheBarFrom816AndStacksUndoOverDone)
 TEST_F(Layout, CompactLayoutShowsSaveWithTheActionsInOneRow)
 {
     auto& p = makePanel(390, 700, true);
-    EXPECT_EQ(p.getScrollContent().getHeight(), 820);
+    // At the compact width the English descriptions of the pastel rows need a second line: those
+    // rows grow by it (the others keep 50), no description is cut, and the content grows with them.
+    int grown = 0;
+    for (ColorPanel::SeedRow* row : std::initializer_list<ColorPanel::SeedRow*>{
+             &p.getColourRow(0), &p.getColourRow(3), &p.getPastelRow(), &p.getPanelBackingRow(),
+             &p.getBackingPastelRow(0), &p.getBackingPastelRow(1)})
+    {
+        SCOPED_TRACE(row->descriptionLabel.getText());
+        const auto& label = row->descriptionLabel;
+        const auto box = label.getBorderSize().subtractedFrom(label.getLocalBounds()).toFloat();
+        EXPECT_FALSE(TextFit::layout(label.getText(), label.getFont(), box.getWidth(), box.getHeight(), 9).cut);
+        EXPECT_GE(row->getHeight(), 50);
+        grown += row->getHeight() - 50;
+    }
+    EXPECT_EQ(p.getPastelRow().getHeight(), 61);
+    EXPECT_EQ(p.getColourRow(0).getHeight(), 50);
+    EXPECT_EQ(p.getScrollContent().getHeight(), 820 + grown);
     EXPECT_TRUE(p.getViewport().isVerticalScrollBarShown());
     EXPECT_TRUE(p.getSaveButton().isVisible());
     const auto undo = p.getUndoButton().getBounds();
