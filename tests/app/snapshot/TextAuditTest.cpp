@@ -93,8 +93,6 @@ const juce::StringArray stillFailing{"account-panel",
                                      "profile-browser",
                                      "profile-browser-stacked",
                                      "social-card-busy",
-                                     "spectrogram-container-compact",
-                                     "sync-panel",
                                      "terms-dialog",
                                      "transport-bar",
                                      "ty-error-dialog"};
