@@ -2,9 +2,11 @@
 
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
+#include "common/TextCase.h"
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/demo/TargetRegistry.h"
 #include "ui/widgets/HorizontalButton.h"
+#include "ui/widgets/TextFit.h"
 
 namespace
 {
@@ -45,7 +47,7 @@ const char* const columnTitles[ControlPanel::columnCount] = {
     "desktop_control_pass2_enhanced", "desktop_control_leveling",       "desktop_control_leveling2",
     "desktop_control_safety"};
 
-/** A bar slider with its parameter's short name over it. */
+/** A bar slider with its parameter's label over it, on up to two lines. */
 class NamedBarSlider : public juce::Slider
 {
 public:
@@ -57,12 +59,12 @@ public:
     {
         juce::Slider::paint(g);
         g.setColour(TemplateConstantsV2::Text::PRIMARY);
-        g.setFont(juce::Font(9.5f, juce::Font::bold));
-        g.drawFittedText(caption, getLocalBounds().reduced(4, 0), juce::Justification::centredLeft, 2, 0.7f);
+        TextFit::draw(g, caption, getLocalBounds().reduced(4, 0).toFloat(), juce::Font(9.5f, juce::Font::bold),
+                      juce::Justification::centredLeft, 2, this);
     }
     juce::String caption;
 };
-/** A pill toggle whose parameter name wraps onto two lines inside the narrow column. */
+/** A pill toggle whose label wraps onto two lines inside the narrow column. */
 class NamedToggle : public HorizontalButton
 {
 public:
@@ -71,11 +73,104 @@ public:
     {
         HorizontalButton::paintButton(g, highlighted, down);
         g.setColour(TemplateConstantsV2::Button::TEXT_NORMAL);
-        g.setFont(juce::Font(getFontSize(), juce::Font::bold));
-        g.drawFittedText(caption, getLocalBounds().reduced(9, 1), juce::Justification::centred, 2, 0.7f);
+        TextFit::draw(g, caption, getLocalBounds().reduced(9, 1).toFloat(), juce::Font(getFontSize(), juce::Font::bold),
+                      juce::Justification::centred, 2, this);
     }
     juce::String caption;
 };
+
+// The label of each control: what the parameter does, in the listener's language. The column title
+// already names the pass and the algorithm, so the labels leave them out.
+const std::pair<const char*, const char*> labelKeys[] = {
+    {"threshold", "ctlpanel_threshold"},
+    {"driveReductionScale", "ctlpanel_drive_reduction"},
+    {"attackReleaseScaleNew", "ctlpanel_attack_release_scale"},
+    {"attackLimiter1Slot1", "ctlpanel_attack"},
+    {"releaseLimiter1Slot1", "ctlpanel_release"},
+    {"lookaheadLimiter1Slot1", "ctlpanel_lookahead"},
+    {"maxFilterCutoffLimiter1Slot1", "ctlpanel_peak_cutoff"},
+    {"maxFilterSlopeLimiter1Slot1", "ctlpanel_peak_slope"},
+    {"maxFilterEnableLimiter1Slot1", "ctlpanel_peak_filter"},
+    {"attackSimpleLimiter1Slot1", "ctlpanel_attack"},
+    {"releaseSimpleLimiter1Slot1", "ctlpanel_release"},
+    {"lookaheadSimpleLimiter1Slot1", "ctlpanel_lookahead"},
+    {"kneeWidthSimpleLimiter1Slot1", "ctlpanel_knee_width"},
+    {"standardAttackL1S1", "ctlpanel_attack"},
+    {"standardReleaseL1S1", "ctlpanel_release"},
+    {"standardLookaheadL1S1", "ctlpanel_lookahead"},
+    {"standardSmoothAmountL1S1", "ctlpanel_smoothing"},
+    {"standardAutoEnvTransL1S1", "ctlpanel_envelope_transition"},
+    {"standardAutoEnvEnabledL1S1", "ctlpanel_auto_attack"},
+    {"standardAutoReleaseEnabledL1S1", "ctlpanel_auto_release"},
+    {"standardAutoEnvModeL1S1", "ctlpanel_envelope_mode"},
+    {"enhancedAttackL1S1", "ctlpanel_attack"},
+    {"enhancedReleaseL1S1", "ctlpanel_release"},
+    {"enhancedLookaheadL1S1", "ctlpanel_lookahead"},
+    {"enhancedRunningAvgSizeL1S1", "ctlpanel_average_length"},
+    {"enhancedRunningAvgWeightL1S1", "ctlpanel_average_weight"},
+    {"enhancedMaxFilterLengthL1S1", "ctlpanel_peak_length"},
+    {"enhancedMaxFilterHoldL1S1", "ctlpanel_peak_hold"},
+    {"thresholdLimiter2Slot1", "ctlpanel_threshold"},
+    {"attackLimiter2Slot1", "ctlpanel_attack"},
+    {"releaseLimiter2Slot1", "ctlpanel_release"},
+    {"lookaheadLimiter2Slot1", "ctlpanel_lookahead"},
+    {"maxFilterCutoffLimiter2Slot1", "ctlpanel_peak_cutoff"},
+    {"maxFilterSlopeLimiter2Slot1", "ctlpanel_peak_slope"},
+    {"maxFilterEnableLimiter2Slot1", "ctlpanel_peak_filter"},
+    {"enabledSimpleLimiter2Slot1", "ctlpanel_second_pass"},
+    {"attackSimpleLimiter2Slot1", "ctlpanel_attack"},
+    {"releaseSimpleLimiter2Slot1", "ctlpanel_release"},
+    {"lookaheadSimpleLimiter2Slot1", "ctlpanel_lookahead"},
+    {"kneeWidthSimpleLimiter2Slot1", "ctlpanel_knee_width"},
+    {"thresholdSimpleLimiter2Slot1", "ctlpanel_threshold"},
+    {"standardThresholdL2S1", "ctlpanel_threshold"},
+    {"standardAttackL2S1", "ctlpanel_attack"},
+    {"standardReleaseL2S1", "ctlpanel_release"},
+    {"standardLookaheadL2S1", "ctlpanel_lookahead"},
+    {"standardSmoothAmountL2S1", "ctlpanel_smoothing"},
+    {"standardAutoEnvTransL2S1", "ctlpanel_envelope_transition"},
+    {"standardAutoEnvEnabledL2S1", "ctlpanel_auto_attack"},
+    {"standardAutoReleaseEnabledL2S1", "ctlpanel_auto_release"},
+    {"standardAutoEnvModeL2S1", "ctlpanel_envelope_mode"},
+    {"enhancedThresholdL2S1", "ctlpanel_threshold"},
+    {"enhancedAttackL2S1", "ctlpanel_attack"},
+    {"enhancedReleaseL2S1", "ctlpanel_release"},
+    {"enhancedLookaheadL2S1", "ctlpanel_lookahead"},
+    {"enhancedRunningAvgSizeL2S1", "ctlpanel_average_length"},
+    {"enhancedRunningAvgWeightL2S1", "ctlpanel_average_weight"},
+    {"enhancedMaxFilterLengthL2S1", "ctlpanel_peak_length"},
+    {"enhancedMaxFilterHoldL2S1", "ctlpanel_peak_hold"},
+    {"outMaxGainDb", "ctlpanel_max_gain"},
+    {"outMinGainDb", "ctlpanel_min_gain"},
+    {"outputPeakSmoother", "ctlpanel_peak_smoothing"},
+    {"outputRmsSmoother", "ctlpanel_rms_smoothing"},
+    {"outputLimiterRelease", "ctlpanel_limiter_release"},
+    {"outCrestComp", "ctlpanel_crest_compensation"},
+    {"outputLevelingEnabled", "ctlpanel_output_leveling"},
+    {"outputBlockSize", "ctlpanel_block_size"},
+    {"outputOverlap", "ctlpanel_overlap"},
+    {"softSafetyPeakSmootherMVP2", "ctlpanel_peak_smoothing"},
+    {"softSafetyRmsSmootherMVP2", "ctlpanel_rms_smoothing"},
+    {"softSafetyLimiterReleaseMVP2", "ctlpanel_limiter_release"},
+    {"softSafetyDeadband", "ctlpanel_dead_band"},
+    {"softSafetyHoldMs", "ctlpanel_hold"},
+    {"softSafetyCrestBias", "ctlpanel_crest_bias"},
+    {"softSafetyExploitAmount", "ctlpanel_exploit_amount"},
+    {"softSafetyAlgorithm", "ctlpanel_algorithm"},
+    {"safety_enabled", "ctlpanel_safety"},
+    {"tone", "ctlpanel_tone"},
+    {"typeLimiter1Slot1", "ctlpanel_limiter_type"},
+};
+
+/** The control's label in capitals; a parameter without one of its own (none this build declares)
+    falls back to its published name. */
+juce::String labelFor(const juce::RangedAudioParameter& parameter)
+{
+    for (const auto& [id, key] : labelKeys)
+        if (parameter.getParameterID() == id)
+            return TextCase::toUpperCase(LocaleManager::getInstance().getString(key));
+    return parameter.getName(40).toUpperCase();
+}
 
 // The column each direct control sits in, in the order of ControlPanel::direct.
 const int directColumns[ControlPanel::directCount] = {0, 0, 0, 0, 0, 0, 0, 5, 5, 5, 5, 5, 11, 11, 12, 12, 12, 1, 6, 5};
@@ -212,8 +307,8 @@ void ControlPanel::Column::paint(juce::Graphics& g)
     g.setColour(Text::PRIMARY.withAlpha(static_cast<juce::uint8>(0x0b)));
     g.fillRoundedRectangle(getLocalBounds().toFloat().reduced(2.0f), 8.0f);
     g.setColour(Text::PRIMARY.withAlpha(0.75f));
-    g.setFont(juce::Font(11.0f, juce::Font::bold));
-    g.drawFittedText(title, getLocalBounds().reduced(6, 4).removeFromTop(16), juce::Justification::centred, 1);
+    TextFit::draw(g, title, getLocalBounds().reduced(6, 4).removeFromTop(16).toFloat(),
+                  juce::Font(11.0f, juce::Font::bold), juce::Justification::centred, 1, this);
 }
 
 void ControlPanel::Column::resized()
@@ -232,12 +327,13 @@ void ControlPanel::Column::resized()
 
 juce::Component* ControlPanel::makeControl(Column& column, const juce::String& parameter, bool toggle, bool listed)
 {
-    const bool declared = tree.getParameter(parameter) != nullptr;
+    auto* const published = tree.getParameter(parameter);
+    const bool declared = published != nullptr;
+    const juce::String label = declared ? labelFor(*published) : parameter;
     juce::Component* made = nullptr;
     if (toggle)
     {
-        auto button = std::make_unique<NamedToggle>(declared ? tree.getParameter(parameter)->getName(40).toUpperCase()
-                                                             : parameter);
+        auto button = std::make_unique<NamedToggle>(label);
         button->setClickingTogglesState(true);
         button->setFontSize(9.0f);
         button->setName(parameter);
@@ -249,8 +345,7 @@ juce::Component* ControlPanel::makeControl(Column& column, const juce::String& p
     }
     else
     {
-        auto slider = std::make_unique<NamedBarSlider>(
-            declared ? tree.getParameter(parameter)->getName(40).toUpperCase() : parameter);
+        auto slider = std::make_unique<NamedBarSlider>(label);
         slider->setName(parameter);
         slider->setColour(juce::Slider::trackColourId, TemplateConstantsV2::CorePalette::ACCENT_PINK.withAlpha(0.3f));
         slider->setColour(juce::Slider::backgroundColourId,
@@ -262,7 +357,7 @@ juce::Component* ControlPanel::makeControl(Column& column, const juce::String& p
                 std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment>(tree, parameter, *slider));
             slider->setTextValueSuffix({});
         }
-        slider->setTooltip(declared ? tree.getParameter(parameter)->getName(40) : parameter);
+        slider->setTooltip(label);
         made = slider.get();
         owned.push_back(std::move(slider));
     }

@@ -8,9 +8,14 @@ NavigationPanel::NavigationPanel()
     : slots{&graphsCard,    &limiterCard,   &multibandCard,  &inputCard, &safetyCard,      &reserveCard,  &metersCard,
             &inspectorCard, &crossfeedCard, &essentialsCard, &macroCard, &convolutionCard, &postDspEqCard}
 {
+    // The column is narrow: a title font a point smaller than the card's own keeps the longest
+    // titles ("HEARING CORRECTION") whole on their one line.
+    auto metrics = graphsCard.getMetrics();
+    metrics.titleFontSize -= 1.0f;
     for (auto* card : cards())
     {
         card->setClickingTogglesState(false);
+        card->setMetrics(metrics);
         addAndMakeVisible(*card);
     }
     relabel();

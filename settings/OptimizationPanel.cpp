@@ -237,7 +237,8 @@ void OptimizationPanel::updateMetricsDisplay()
     }
     else
     {
-        status << "OK | Blk:" << whole(blocks) << " In:" << fixed(in, 3) << " Out:" << fixed(out, 3)
+        status << "OK | Blk:" << whole(blocks) << " " << text(LocaleStrings::optimizationpanel_status_in) << ":"
+               << fixed(in, 3) << " " << text(LocaleStrings::optimizationpanel_status_out) << ":" << fixed(out, 3)
                << " TSil:" << whole(silentTotal);
         colour = Status::SUCCESS;
     }

@@ -2,6 +2,7 @@
 
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
+#include "common/TextCase.h"
 #include "ui/widgets/HorizontalButtonWToggle.h"
 #include "ui/widgets/MobileStepperComponent.h"
 #include "presets/views/PresetSettingsComponent.h"
@@ -46,6 +47,16 @@ private:
     PresetSettingsComponent card;
 };
 
+juce::String text(const char* key)
+{
+    return LocaleManager::getInstance().getString(key);
+}
+
+juce::String capitals(const char* key)
+{
+    return TextCase::toUpperCase(text(key));
+}
+
 std::vector<PresetStepperEntry> demoPresets()
 {
     const char* names[] = {"Warm Studio [id=f01]",   "Bright Air [id=f02]",   "Late Night [id=f03]",
@@ -73,32 +84,32 @@ std::unique_ptr<juce::Component> createStepperTiles(juce::AudioProcessorValueTre
         return bounds;
     };
 
-    auto& drive = backdrop->place(std::make_unique<MobileStepperComponent>(), next(132));
+    auto& drive = backdrop->place(std::make_unique<MobileStepperComponent>(), next(160));
     drive.stepSize = 0.5f;
     drive.decimalPlaces = 1;
     drive.unitSuffix = "dB";
-    drive.setLabel("DRIVE");
+    drive.setLabel(capitals("stepperpreview_drive"));
     drive.attachToParameter(mainTree, "drive");
-    drive.setSecondaryValueText("PEAK\n+1.5 dB");
+    drive.setSecondaryValueText(capitals("stepperpreview_peak") + "\n+1.5 dB");
 
-    auto& link = backdrop->place(std::make_unique<MobileStepperComponent>(), next(132));
+    auto& link = backdrop->place(std::make_unique<MobileStepperComponent>(), next(146));
     link.bipolar = true;
-    link.setLabel("CH LINK");
+    link.setLabel(capitals("stepperpreview_channel_link"));
     link.attachToParameter(mainTree, "ch_link");
 
     auto& leveling = backdrop->place(std::make_unique<MobileStepperComponent>(), next(112));
     leveling.toggleMode = true;
-    leveling.setLabel("LEVELING");
+    leveling.setLabel(capitals("stepperpreview_leveling"));
     leveling.attachToParameter(mainTree, "inputLevelingEnabled");
 
     auto& shadow = backdrop->place(std::make_unique<MobileStepperComponent>(), next(132));
     shadow.segmentMode = true;
     shadow.segmentOptions = {{"F", 0.0f}, {"S", 1.0f}};
-    shadow.setLabel("SHADOW");
+    shadow.setLabel(capitals("stepperpreview_shadow"));
     shadow.attachToParameter(mainTree, "adaptShadowAnalysisMode");
     shadow.resized();
 
-    auto& presets = backdrop->place(std::make_unique<MobileStepperComponent>(), next(210));
+    auto& presets = backdrop->place(std::make_unique<MobileStepperComponent>(), next(170));
     presets.attachToValueTreeState(mainTree);
     presets.setPresetBrowserSource(demoPresets(), {0, 2, 4});
     return backdrop;
@@ -119,20 +130,19 @@ std::unique_ptr<juce::Component> createStepperRows(juce::AudioProcessorValueTree
     drive->decimalPlaces = 1;
     drive->unitSuffix = "dB";
     drive->setRowLayout(true);
-    drive->setLabel("Drive");
+    drive->setLabel(text("stepperpreview_drive"));
     drive->attachToParameter(mainTree, "drive");
-    drive->setSecondaryValueText("auto");
-    drive->setRowDescription("How hard the limiter is driven.");
+    drive->setSecondaryValueText(text("stepperpreview_auto"));
+    drive->setRowDescription(text("stepperpreview_drive_description"));
     place(std::move(drive), 48);
 
     auto output = std::make_unique<MobileStepperComponent>();
     output->decimalPlaces = 1;
     output->unitSuffix = "dB";
     output->setRowLayout(true);
-    output->setLabel("Output");
+    output->setLabel(text("stepperpreview_output"));
     output->attachToParameter(mainTree, "output");
-    output->setRowDescription("The level after every stage. Lower it when the limiter works harder than you like; "
-                              "raise it for quiet material.");
+    output->setRowDescription(text("stepperpreview_output_description"));
     output->expanded = true;
     const auto* layout = output->rowDescriptionLayoutForWidth(390.0f - 24.0f);
     place(std::move(output), 48 + (layout != nullptr ? (int) std::ceil(layout->getHeight()) + 4 : 0) + 8);
@@ -140,13 +150,13 @@ std::unique_ptr<juce::Component> createStepperRows(juce::AudioProcessorValueTree
     auto dual = std::make_unique<MobileStepperComponent>();
     dual->setRowLayout(true);
     dual->attachToValueTreeState(mainTree);
-    dual->setDualToggleLabels("Leveling", "Peak gate");
+    dual->setDualToggleLabels(text("stepperpreview_leveling"), text("stepperpreview_peak_gate"));
     dual->setDualToggleParameters("inputLevelingEnabled", "adaptPeakGateMode");
     place(std::move(dual), 48);
 
     auto presets = std::make_unique<MobileStepperComponent>();
     presets->attachToValueTreeState(mainTree);
-    presets->presetRowTitle = "LIMITER PRESET";
+    presets->presetRowTitle = capitals("stepperpreview_limiter_preset");
     presets->setPresetBrowserSource(demoPresets(), {0, 2, 4});
     presets->setPresetRowLayout(true);
     place(std::move(presets), std::max(300 - y - 2, 96));

@@ -5,6 +5,7 @@
 #include "app/snapshot/SnapshotViews.h"
 #include "common/EmbeddedResource.h"
 #include "common/LocaleManager.h"
+#include "presets/browser/CustomPresetSaveDialog.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "ui/dialogs/DialogOverlayLayer.h"
 #include "ui/widgets/TextFit.h"
@@ -303,7 +304,7 @@ const std::set<juce::String>& namesAndUnits()
 {
     static const std::set<juce::String> words{"tessaly", "corvane", "onyr", "db",         "hl",   "spl",
                                               "hz",      "khz",     "ms",   "pulseaudio", "alsa", "pipewire",
-                                              "vst",     "eq",      "dsp",  "id",         "ok"};
+                                              "vst",     "eq",      "dsp",  "id",         "ok",   "quoz"};
     return words;
 }
 
@@ -322,7 +323,8 @@ bool isDemoContent(const juce::String& runText)
         // The music library's titles, albums and playlists.
         "quiet engine", "city of bells", "evening drive", "evening listening", "focus sessions", "harbour lines",
         "jazz standards", "low light", "low tide", "northern room", "podcast voices", "slow river", "slow tide",
-        "the fernweh", "the lanterns", "the low hours", "a very long title", "flac 24-bit",
+        "the fernweh", "the lanterns", "the low hours", "a very long title", "flac 24-bit", "northern glass",
+        "glass orchard", "glass garden",
         // Names given to presets, profiles, tests and devices.
         "warm lift", "warm evening", "warm commute", "warm room", "warm and clear", "presence lift", "gentle highs",
         "home test", "my ears", "average 40-49", "quiet room", "night mode", "loud and safe", "studio reference",
@@ -340,11 +342,26 @@ bool isDemoContent(const juce::String& runText)
     return false;
 }
 
+/** True when the run is one of the preset type names of the save dialog's type list ("MACRO
+    PRESET", "EQ FULL STATE", "--- META ---"): the list maps the chosen text back to the type it
+    saves, so its texts are the types' identifiers and read the same in every language. */
+bool isPresetTypeName(const juce::String& runText)
+{
+    const auto bare = [](const juce::String& text) {
+        return text.trimCharactersAtStart("- ").trimCharactersAtEnd("- ");
+    };
+    const auto run = bare(runText);
+    for (const auto& entry : CustomPresetSaveDialog::typeEntries())
+        if (entry.text != nullptr && run.isNotEmpty() && run == bare(entry.text))
+            return true;
+    return false;
+}
+
 /** The words of a run that are English where the language has words of its own: words of the
     English texts that none of the language's texts uses. */
 juce::StringArray englishWords(const juce::String& runText, const juce::String& language)
 {
-    if (language == "en" || isDemoContent(runText))
+    if (language == "en" || isDemoContent(runText) || isPresetTypeName(runText))
         return {};
     const auto& own = vocabularyOf(language).words;
     const auto& english = vocabularyOf("en").words;

@@ -352,6 +352,8 @@ void SharedSpectrogramContainer::layOutSettingsOverlay()
         panel->setBounds(card);
         panel->toFront(false);
     }
+    // The card's backing lets the plot through; the plot leaves its axis labels out under it.
+    spectrogram.setLabelsCoveredArea(settingsOverlayVisible ? card : juce::Rectangle<int>());
 
     const int cw = juce::jmax(card.getWidth(), 24), ch = juce::jmax(card.getHeight(), 24);
     closeButton->setBounds(card.getX() + cw - 36, 28, 24, 24);

@@ -140,6 +140,10 @@ public:
     bool isInWarpZone(juce::Point<int> position) const;
     /** The plot area of the current size. */
     juce::Rectangle<float> getPlotArea() const;
+    /** The part of the plot that something drawn over it hides (the container's open settings
+        card), in this component's coordinates; no axis label is drawn into it. Empty: none. */
+    void setLabelsCoveredArea(juce::Rectangle<int> area);
+    juce::Rectangle<int> getLabelsCoveredArea() const noexcept { return labelsCoveredArea; }
     /** What the last paint drew, for tests and the benchmark's checks. */
     struct PaintReport
     {
@@ -273,6 +277,7 @@ private:
     std::atomic<juce::uint32> pendingMask{0};
     std::vector<std::vector<float>> historySnapshot; // paint-local copy, kept for its capacity
     PaintReport lastPaint;
+    juce::Rectangle<int> labelsCoveredArea;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(SpectrogramComponent)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(SpectrogramComponent)

@@ -236,6 +236,9 @@ void SpectrogramComponent::paintAxesAndLabels(juce::Graphics& g, const Spectrogr
     // still reaches from end to end.
     const auto font = g.getCurrentFont();
     std::vector<juce::Rectangle<int>> placed;
+    // What covers the plot counts as placed: a label there would show through under its texts.
+    if (!labelsCoveredArea.isEmpty())
+        placed.push_back(labelsCoveredArea);
     const auto textBox = [&font](const juce::String& text, juce::Rectangle<int> box, juce::Justification j) {
         const int tw = juce::jmin((int) std::ceil(font.getStringWidthFloat(text)), box.getWidth());
         const int th = juce::jmin((int) std::ceil(font.getHeight()), box.getHeight());
@@ -345,6 +348,14 @@ void SpectrogramComponent::paintAxesAndLabels(juce::Graphics& g, const Spectrogr
             lastPaint.drawnLabels.push_back({label.text, label.textArea});
         }
     g.restoreState();
+}
+
+void SpectrogramComponent::setLabelsCoveredArea(juce::Rectangle<int> area)
+{
+    if (area == labelsCoveredArea)
+        return;
+    labelsCoveredArea = area;
+    repaint();
 }
 
 void SpectrogramComponent::resized()

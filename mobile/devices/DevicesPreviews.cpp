@@ -56,7 +56,7 @@ void fillDevicesDemo(juce::Component& component)
         return;
     const auto phone = juce::Uuid().toDashedString();
     view->getCardList().setDevices({props(view->getThisDeviceUuid(), "This computer", "QUOZ", true, false, 3),
-                                    props(phone, "Phone", "QUOZ mobile", false, false, 2),
+                                    props(phone, "Pixel 7", "QUOZ mobile", false, false, 2),
                                     props(juce::Uuid().toDashedString(), "Tablet", "QUOZ mobile", false, false, 0)});
     view->getCardList().selectDevice(phone);
     view->getStatusLabel().setText("3 " + LocaleManager::getInstance().getString("devices_status_loaded"),

@@ -5,6 +5,7 @@
 #include "common/LocaleManager.h"
 #include "common/PathConstants.h"
 #include "common/TemplateConstantsV2.h"
+#include "mobile/sync/SyncMessageText.h"
 #include "net/FullSyncResult.h"
 #include "net/HearingTestInfo.h"
 #include "net/NetworkTaskDispatcher.h"
@@ -568,7 +569,7 @@ void SyncPanel::setProgress(float fraction, const juce::String& message)
             status->repaint();
         }
         if (message.isNotEmpty() && status->messageLabel.getParentComponent() != nullptr)
-            status->messageLabel.setText(message, juce::dontSendNotification);
+            status->messageLabel.setText(SyncMessageText::localise(message), juce::dontSendNotification);
     });
 }
 
@@ -676,13 +677,13 @@ void SyncPanel::setSyncResultOnMessageThread(const SyncResult& result)
     setSyncStatus(SyncStatus::Ready);
 
     errorDialog.reset();
-    errorDialog =
-        CustomErrorDialog::show(&dialogLayer, text("syncpanel_status_failed"),
-                                result.message.isNotEmpty() ? result.message : text("syncpanel_results_failed"),
-                                [safe = juce::Component::SafePointer<SyncPanel>(this)] {
-                                    if (auto* panel = safe.getComponent())
-                                        panel->errorDialog.reset();
-                                });
+    errorDialog = CustomErrorDialog::show(&dialogLayer, text("syncpanel_status_failed"),
+                                          result.message.isNotEmpty() ? SyncMessageText::localise(result.message)
+                                                                      : text("syncpanel_results_failed"),
+                                          [safe = juce::Component::SafePointer<SyncPanel>(this)] {
+                                              if (auto* panel = safe.getComponent())
+                                                  panel->errorDialog.reset();
+                                          });
 }
 
 // ---- comparison rows ------------------------------------------------------------------------

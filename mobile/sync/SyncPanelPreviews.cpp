@@ -96,7 +96,7 @@ void fillDemo(juce::Component& host)
     result.profilesDownloaded = 1;
     result.presetsDownloaded = 2;
     result.presetsUploaded = 1;
-    result.diagnostics = {"Preset sync: 1 preset kept from this computer"};
+    result.diagnostics = {"Mood preset sync: download failed (non-fatal)"};
     panel->setSyncResultOnMessageThread(result);
 }
 } // namespace SyncPanelPreviews

@@ -2,6 +2,7 @@
 
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
+#include "mobile/sync/SyncMessageText.h"
 
 namespace
 {
@@ -187,7 +188,7 @@ juce::String SyncResultPanel::formatResult(const SyncResult& result)
     if (result.success)
         out << text("syncpanel_results_success") << "\n\n";
     else
-        out << text("syncpanel_results_failed") << ": " << result.message << "\n\n";
+        out << text("syncpanel_results_failed") << ": " << SyncMessageText::localise(result.message) << "\n\n";
 
     const std::pair<const char*, juce::int32> counts[] = {
         {"syncpanel_results_profiles_downloaded", result.profilesDownloaded},
@@ -201,7 +202,7 @@ juce::String SyncResultPanel::formatResult(const SyncResult& result)
         out << text(key) << ":  " << juce::String(count) << "\n";
 
     if (result.backupLocation.isNotEmpty())
-        out << "\nBackup location:\n" << result.backupLocation << "\n";
+        out << "\n" << text("syncpanel_results_backup_location") << "\n" << result.backupLocation << "\n";
     if (!result.conflicts.isEmpty())
     {
         out << "\n" << text("syncpanel_results_conflicts") << "\n";
@@ -212,7 +213,7 @@ juce::String SyncResultPanel::formatResult(const SyncResult& result)
     {
         out << "\n" << text("syncpanel_results_diagnostics") << "\n";
         for (const auto& line : result.diagnostics)
-            out << "  " << line << "\n";
+            out << "  " << SyncMessageText::localise(line) << "\n";
     }
     return out;
 }

@@ -1,7 +1,9 @@
 #include "ui/widgets/ControlPreviews.h"
 
+#include "common/LocaleDates.h"
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
+#include "ui/theme/ColorPanel.h"
 #include "ui/widgets/FrostedGlassCard.h"
 #include "ui/widgets/HorizontalButtonWDualToggleTY.h"
 #include "ui/widgets/OriginalToggleComponent.h"
@@ -9,6 +11,7 @@
 #include "ui/widgets/RotaryKnobContainer.h"
 #include "ui/widgets/RoundedDropDownContainer.h"
 #include "ui/widgets/StylizedTableContainer.h"
+#include "ui/widgets/TextFit.h"
 #include "ui/widgets/WidgetColours.h"
 
 #include <array>
@@ -19,6 +22,11 @@ namespace ControlPreviews
 {
 namespace
 {
+juce::String text(const char* key)
+{
+    return LocaleManager::getInstance().getString(key);
+}
+
 /** A picture full of edges and colours for the frosted card to blur, with the card over it. */
 class FrostedCardPreview : public juce::Component
 {
@@ -30,12 +38,11 @@ public:
         {
             auto area = getLocalBounds().reduced(24, 20);
             g.setColour(TC::Text::PRIMARY);
-            g.setFont(juce::Font(20.0f, juce::Font::bold));
-            g.drawText("Frosted glass", area.removeFromTop(30), juce::Justification::centredLeft, true);
+            TextFit::draw(g, text("kitpreview_frosted_title"), area.removeFromTop(30).toFloat(),
+                          juce::Font(20.0f, juce::Font::bold), juce::Justification::centredLeft, 1, this);
             g.setColour(TC::Text::SECONDARY);
-            g.setFont(juce::Font(14.0f));
-            g.drawFittedText("What lies behind the card is blurred, less saturated and tinted.", area.removeFromTop(44),
-                             juce::Justification::topLeft, 2);
+            TextFit::draw(g, text("kitpreview_frosted_body"), area.removeFromTop(72).toFloat(), juce::Font(14.0f),
+                          juce::Justification::topLeft, 4, this);
         }
     };
 
@@ -81,11 +88,11 @@ private:
     TitledCard card;
 };
 
-/** Three hearing profiles in a table. */
+/** Ten hearing profiles in a table: the name, the day of the test and the balance between the ears. */
 class ProfileTableModel : public juce::TableListBoxModel
 {
 public:
-    int getNumRows() override { return (int) rows.size(); }
+    int getNumRows() override { return (int) std::size(rows); }
 
     void paintRowBackground(juce::Graphics& g, int row, int, int, bool selected) override
     {
@@ -98,22 +105,33 @@ public:
     void paintCell(juce::Graphics& g, int row, int column, int width, int height, bool) override
     {
         g.setColour(TC::StylizedTable::TEXT);
-        g.setFont(juce::Font(14.0f));
-        g.drawText(rows[(size_t) row][(size_t) (column - 1)], juce::Rectangle<int>(9, 0, width - 18, height),
-                   juce::Justification::centredLeft, true);
+        TextFit::draw(g, cellText(rows[(size_t) row], column), juce::Rectangle<int>(9, 0, width - 18, height).toFloat(),
+                      juce::Font(14.0f), juce::Justification::centredLeft, 1);
     }
 
 private:
-    const std::array<std::array<const char*, 3>, 10> rows{{{"Evening Walk", "Mar 12", "Right +4"},
-                                                           {"Studio Monitors", "Feb 27", "Even"},
-                                                           {"Commute", "Feb 03", "Left +2"},
-                                                           {"Late Night", "Jan 18", "Even"},
-                                                           {"Office", "Jan 09", "Right +1"},
-                                                           {"Concert Hall", "Dec 21", "Left +3"},
-                                                           {"Morning Run", "Dec 02", "Even"},
-                                                           {"Train", "Nov 14", "Left +1"},
-                                                           {"Reading", "Oct 30", "Even"},
-                                                           {"Garden", "Oct 11", "Right +2"}}};
+    struct Row
+    {
+        const char* name;
+        int month, day, balance; // balance: negative to the left, positive to the right
+    };
+
+    static juce::String cellText(const Row& row, int column)
+    {
+        if (column == 1)
+            return row.name;
+        if (column == 2)
+            return LocaleDates::shortDate(juce::Time(row.month > 6 ? 2025 : 2026, row.month - 1, row.day, 12, 0));
+        if (row.balance == 0)
+            return text("kitpreview_balance_even");
+        return juce::String(text(row.balance < 0 ? "kitpreview_balance_left" : "kitpreview_balance_right"))
+            .replace("{amount}", "+" + juce::String(std::abs(row.balance)));
+    }
+
+    static constexpr Row rows[] = {
+        {"Evening Walk", 3, 12, 4}, {"Studio Monitors", 2, 27, 0}, {"Commute", 2, 3, -2},     {"Late Night", 1, 18, 0},
+        {"Office", 1, 9, 1},        {"Concert Hall", 12, 21, -3},  {"Morning Run", 12, 2, 0}, {"Train", 11, 14, -1},
+        {"Balcony", 10, 30, 0},     {"Garden", 10, 11, 2}};
 };
 
 class TablePreview : public PreviewBackdrop
@@ -125,9 +143,9 @@ public:
         table->setRowHeight(30);
         table->setHeaderHeight(32);
         auto& header = table->getHeader();
-        header.addColumn("Profile", 1, 170);
-        header.addColumn("Date", 2, 90);
-        header.addColumn("Balance", 3, 110);
+        header.addColumn(text("kitpreview_table_profile"), 1, 145);
+        header.addColumn(text("kitpreview_table_date"), 2, 120);
+        header.addColumn(text("kitpreview_table_balance"), 3, 110);
         header.setSortColumnId(2, false);
         table->setColour(juce::ListBox::backgroundColourId, juce::Colours::transparentBlack);
         table->selectRow(1);
@@ -180,10 +198,6 @@ private:
     RoundedDropDownContainer& list;
 };
 
-juce::String text(const char* key)
-{
-    return LocaleManager::getInstance().getString(key);
-}
 } // namespace
 
 std::unique_ptr<juce::Component> createTransportBar()
@@ -217,19 +231,24 @@ void showAbToggleOriginal(juce::Component& preview, juce::AudioProcessorValueTre
 std::unique_ptr<juce::Component> createDropdowns(juce::AudioProcessorValueTreeState& mainTree)
 {
     auto preview = std::make_unique<PreviewBackdrop>(240, 270);
-    const auto add = [&](int style, const char* parameter, int y, float fontHeight) -> RoundedDropDownContainer& {
+    // Each list shows its parameter's choices in the listener's language.
+    const auto add = [&](int style, const char* parameter, const juce::StringArray& items, int y,
+                         float fontHeight) -> RoundedDropDownContainer& {
         auto& list = preview->place(std::make_unique<RoundedDropDownContainer>(parameter), {20, y, 200, 30});
         list.setStyle(style);
         list.setFontHeight(fontHeight);
-        if (auto* choice = dynamic_cast<juce::AudioParameterChoice*>(mainTree.getParameter(parameter)))
-            list.setItems(choice->choices);
+        list.setItems(items);
         list.setParameterAttachment(mainTree, parameter);
         list.setPopupAttachedToParent(true);
         return list;
     };
-    add(RoundedDropDownContainer::Panel, "backgroundStyle", 16, 14.0f);
-    add(RoundedDropDownContainer::TransparentPill, "bypass", 60, 13.0f);
-    auto& open = add(RoundedDropDownContainer::DarkPill, "factory_drive_mode", 104, 13.0f);
+    add(RoundedDropDownContainer::Panel, "backgroundStyle", ColorPanel::getLocalizedBackgroundStyleItems(), 16, 14.0f);
+    add(RoundedDropDownContainer::TransparentPill, "bypass",
+        {text("kitpreview_bypass_in"), text("kitpreview_bypass_out")}, 60, 13.0f);
+    auto& open = add(
+        RoundedDropDownContainer::DarkPill, "factory_drive_mode",
+        {text("kitpreview_drive_baseline"), text("kitpreview_drive_neutral"), text("kitpreview_drive_personalized")},
+        104, 13.0f);
     auto popup = std::make_unique<OpenPopupPicture>(open);
     const int height = popup->preferredHeight();
     preview->place(std::move(popup), {20, 138, 200, height});

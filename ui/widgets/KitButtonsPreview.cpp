@@ -1,5 +1,6 @@
 #include "ui/widgets/KitButtonsPreview.h"
 
+#include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
 #include "ui/widgets/HorizontalButton.h"
 #include "ui/widgets/LabelComponent.h"
@@ -27,6 +28,11 @@ constexpr int columnWidth = 112;
 constexpr int columnGap = 12;
 constexpr int firstColumnX = 10;
 
+juce::String text(const char* key)
+{
+    return LocaleManager::getInstance().getString(key);
+}
+
 juce::Rectangle<int> column(int index, int y, int height)
 {
     return {firstColumnX + index * (columnWidth + columnGap), y, columnWidth, height};
@@ -40,15 +46,16 @@ public:
         heading(pillHeading, "HorizontalButton");
         heading(iconHeading, "ToggleIconButtonComponent");
 
-        pill(std::make_unique<HorizontalButton>("Off"));
-        pill(std::make_unique<HorizontalButton>("On")).setSelected(true);
-        pill(std::make_unique<HoveredButton>("Hover"));
-        pill(std::make_unique<HorizontalButton>("Disabled")).setEnabled(false);
-        pill(std::make_unique<HorizontalButton>("Badge")).setBadgeStyle(true, true, true);
-        auto& tab = pill(std::make_unique<HorizontalButton>("Tab"));
+        pill(std::make_unique<HorizontalButton>(text("kitpreview_off")));
+        pill(std::make_unique<HorizontalButton>(text("kitpreview_on"))).setSelected(true);
+        pill(std::make_unique<HoveredButton>(text("kitpreview_hover")));
+        pill(std::make_unique<HorizontalButton>(text("kitpreview_disabled"))).setEnabled(false);
+        pill(std::make_unique<HorizontalButton>(text("kitpreview_badge"))).setBadgeStyle(true, true, true);
+        auto& tab = pill(std::make_unique<HorizontalButton>(text("kitpreview_tab")));
         tab.underlineIndicator = true;
         tab.setSelected(true);
-        pill(std::make_unique<HorizontalButton>("Play")).setMainIconFromSvg(ToggleIconButtonComponent::powerIconSvg());
+        pill(std::make_unique<HorizontalButton>(text("kitpreview_play")))
+            .setMainIconFromSvg(ToggleIconButtonComponent::powerIconSvg());
 
         const std::array<const char*, columns> styleNames{"0 ToggleDisc", "1 GlassDisc", "2 PanelTile", "3 OutlineRing",
                                                           "4 AccentDisc", "5 PlainDisc", "6 BareIcon"};
@@ -69,9 +76,10 @@ public:
             addAndMakeVisible(*caption);
             captions.push_back(std::move(caption));
         }
-        for (auto [label, text] : {std::pair{&offHeading, "off"}, std::pair{&onHeading, "on"}})
+        for (auto [label, key] :
+             {std::pair{&offHeading, "kitpreview_state_off"}, std::pair{&onHeading, "kitpreview_state_on"}})
         {
-            label->setText(text);
+            label->setText(text(key));
             label->setUnderline(false);
             label->setFont(juce::Font(12.0f));
             label->setTextColour(TemplateConstantsV2::Text::HINT);

@@ -12,6 +12,7 @@
 #include "tests/ui/KitTestSupport.h"
 #include "ui/theme/LanguageFonts.h"
 #include "ui/widgets/PreviewBackdrop.h"
+#include "ui/widgets/RoundedPanelBase.h"
 
 #include <gtest/gtest.h>
 
@@ -134,6 +135,20 @@ TEST_F(SpectrogramPictures, AxisLabelsKeepClearOfOneAnotherAndKeepTheAxesEnds)
             paintInto(s.getWidth(), s.getHeight(), [&s](juce::Graphics& g) { s.paint(g); });
             const auto& report = s.getLastPaintReport();
             expectNoOverlap(report);
+            // The open settings card lets the plot show through its backing: no label lies under it.
+            auto* container = dynamic_cast<PreviewBackdrop&>(*preview).find<SharedSpectrogramContainer>();
+            if (container != nullptr && container->isSettingsOverlayVisible())
+            {
+                const auto card = container->overlayPanels[0]->getBounds();
+                EXPECT_EQ(s.getLabelsCoveredArea(), card);
+                for (const auto& label : report.drawnLabels)
+                    EXPECT_FALSE(label.box.intersects(card)) << label.text << ": " << describe(report);
+                // Closed, the card gives the labels back.
+                container->setSettingsOverlayVisible(false);
+                EXPECT_TRUE(s.getLabelsCoveredArea().isEmpty());
+                paintInto(s.getWidth(), s.getHeight(), [&s](juce::Graphics& g) { s.paint(g); });
+                expectNoOverlap(report);
+            }
             // Both ends of the level axis and of the frequency axis are always labelled.
             for (const auto* end : {"0", "-100", "20", "20k"})
                 EXPECT_TRUE(drawn(report, end)) << end << ": " << describe(report);

@@ -2,6 +2,7 @@
 #include "tests/mobile/sync/SyncPanelFixture.h"
 
 #include "common/PathConstants.h"
+#include "mobile/sync/SyncMessageText.h"
 #include "net/HearingTestInfo.h"
 #include "tests/support/MessagePump.h"
 #include "ui/dialogs/VerticalOnlyViewport.h"
@@ -110,6 +111,58 @@ TEST(SyncResultText, HeadlineCountsAndOptionalSections)
     card.setResult(counts(true, {}));
     card.setResult(counts(true, {}));
     EXPECT_EQ(card.detailsEditor.getText(), juce::String("Sync completed successfully.\n\n") + countLines);
+}
+
+TEST(SyncMessageText, KnownFormsInTheListenersLanguageOthersAsTheyCame)
+{
+    struct Case
+    {
+        const char* message;
+        const char* japanese; // none: shown as it came
+    };
+    const Case cases[] = {
+        {"Mood preset sync: download failed (non-fatal)",
+         "ムードプリセット: ダウンロードに失敗しました（続行できます）"},
+        // the carried message is itself a known form, or shown as it came
+        {"Preset sync: Download failed: HTTP 503", "プリセットの同期: ダウンロードに失敗しました: HTTP 503"},
+        {"Preset sync: something new", "プリセットの同期: something new"},
+        {"Skipping test id=42 (missing profile_csv_filename)",
+         "テスト 42 をスキップ: プロファイルのファイル名がありません"},
+        {"Drive derivation failed for test id=7: no tones: at 1 kHz",
+         "テスト 7 のドライブを算出できませんでした: no tones: at 1 kHz"},
+        {"Skipping cloud subpreset 'Room' to 'Hall': its XML is not readable (bad tag)",
+         "クラウドのサブプリセット「Room' to 'Hall」をスキップ: ファイルを読み取れません（bad tag）"},
+        {"Skipped preset \"Warm\": over quota", "サーバーがプリセット「Warm」をスキップしました: over quota"},
+        {"Syncing mood presets...", "ムードプリセットを同期しています..."},
+        // a form whose id is not one word, a form inside a longer text, and nothing at all
+        {"Failed to write CSV for test id=3 twice", nullptr},
+        {"Note: Invalid hearing tests response", nullptr},
+        {"", nullptr},
+    };
+
+    // The Japanese text data carries hair spaces between characters as break chances; they are
+    // left out of the comparison.
+    const auto unspaced = [](const juce::String& s) { return s.removeCharacters(juce::String::charToString(0x200A)); };
+    LocaleManager::getInstance().initialize("jp");
+    for (const auto& c : cases)
+        EXPECT_EQ(unspaced(SyncMessageText::localise(juce::String::fromUTF8(c.message))),
+                  juce::String::fromUTF8(c.japanese != nullptr ? c.japanese : c.message))
+            << c.message;
+
+    // The result text shows its diagnostics and its failure in the listener's language.
+    auto failed = counts(false, "No auth token");
+    failed.diagnostics = {"Mood preset sync: download failed (non-fatal)", "Preset sync: something new"};
+    const auto shown = unspaced(SyncResultPanel::formatResult(failed));
+    EXPECT_TRUE(shown.startsWith(juce::String::fromUTF8("同期に失敗しました: サインインしていません\n"))) << shown;
+    EXPECT_TRUE(shown.endsWith(
+        juce::String::fromUTF8("\n診断:\n  ムードプリセット: ダウンロードに失敗しました（続行できます）\n"
+                               "  プリセットの同期: something new\n")))
+        << shown;
+
+    // In English the screen shows the network layer's own words.
+    useEnglishTexts();
+    for (const auto& c : cases)
+        EXPECT_EQ(SyncMessageText::localise(juce::String::fromUTF8(c.message)), juce::String::fromUTF8(c.message));
 }
 
 TEST(SyncCards, LayoutsSkipHiddenParts)
