@@ -107,11 +107,35 @@ TEST_F(FirstSession, TheNamedPathOfflineEndsInAClearMessageAndTheLocalTestWhichI
     )"));
 }
 
-/** The script with the listener of the whole test in place of "{listener}": normal hearing up to
-    1 kHz, a loss rising to 40 dB at 4 kHz and above (the thresholds of the driver's answer step). */
+/** The script with the test from wherever it stands in its first segment to its end in place of
+    "{the rest of the test}", every tone answered by one listener: normal hearing up to 1 kHz, a
+    loss rising to 40 dB at 4 kHz and above (the thresholds of the driver's answer step). */
 std::string withListener(const std::string& steps)
 {
-    return juce::String(steps).replace("{listener}", "500=0 1000=0 2000=20 4000=40").toStdString();
+    const juce::String rest = R"(
+        # Part one: four segments, a break after each of the first three.
+        answer:20 {listener} until YOU'RE DOING GREAT!
+        click Resume
+        answer:20 {listener} until Great Work. You're halfway there!
+        expect CONCLUDE TEST NOW
+        click Resume
+        answer:20 {listener} until *75% COMPLETE*
+        click Resume
+        answer:20 {listener} until Main test complete!
+        # Part two at the four middle frequencies, in two segments.
+        expect CONCLUDE TEST
+        click Mid Frequencies (4 data points)
+        click RESUME TEST
+        expect:15 I HEARD IT
+        click tessaly.test.controlsBar.centerToggle
+        answer:20 {listener} until Great Work. You're halfway there!
+        click Resume
+        answer:20 {listener} until CONGRATULATIONS!
+    )";
+    return juce::String(steps)
+        .replace("{the rest of the test}", rest.trim())
+        .replace("{listener}", "500=0 1000=0 2000=20 4000=40")
+        .toStdString();
 }
 
 TEST_F(FirstSession, TheNamedPathLeadsThroughTheTestToAPersonalSoundAndBackHome)
@@ -157,24 +181,7 @@ TEST_F(FirstSession, TheNamedPathLeadsThroughTheTestToAPersonalSoundAndBackHome)
         click Begin Test
         expect:15 I HEARD IT
         click tessaly.test.controlsBar.centerToggle
-        # Part one: four segments, a break after each of the first three.
-        answer:20 {listener} until YOU'RE DOING GREAT!
-        click Resume
-        answer:20 {listener} until Great Work. You're halfway there!
-        expect CONCLUDE TEST NOW
-        click Resume
-        answer:20 {listener} until *75% COMPLETE*
-        click Resume
-        answer:20 {listener} until Main test complete!
-        # Part two at the four middle frequencies, in two segments.
-        expect CONCLUDE TEST
-        click Mid Frequencies (4 data points)
-        click RESUME TEST
-        expect:15 I HEARD IT
-        click tessaly.test.controlsBar.centerToggle
-        answer:20 {listener} until Great Work. You're halfway there!
-        click Resume
-        answer:20 {listener} until CONGRATULATIONS!
+        {the rest of the test}
         # The demonstration plays at the pace a listener hears it.
         pace 1
         expect Your Results
@@ -277,6 +284,39 @@ TEST_F(FirstSession, TheNamedPathLeadsThroughTheTestToAPersonalSoundAndBackHome)
     EXPECT_GT(lift(2000), normal) << "20 dB lost at 2 kHz";
     EXPECT_GT(lift(4000), lift(2000) + 1.0) << "40 dB lost at 4 kHz";
     EXPECT_GT(lift(4000), normal + 2.0) << "4 kHz " << lift(4000) << " dB, up to 1 kHz " << normal << " dB";
+}
+
+TEST_F(FirstSession, TheWholeTestInOneSittingOfflineEndsInAPersonalSound)
+{
+    // The test taken here because the web service could not prepare it, from its first tone to its
+    // end without a break: the personal preset is made on this computer all the same.
+    const auto run = play(withListener(R"(
+        pace 50
+        )" + namedPathOffline + R"(
+        click CONTINUE
+        click PLAY AUDIO
+        click CONTINUE
+        expect:15 Test not prepared online
+        click TAKE THE TEST HERE
+        expect:15 I HEARD IT
+        click tessaly.test.controlsBar.centerToggle
+        {the rest of the test}
+        pace 1
+        expect Your Results
+        click OK
+        click 5. PERSONALIZE
+        click onboarding.demo.nextArrow
+        expect:15 Ready
+        expect-gone *No auth token*
+        expect-enabled OriginalToggle
+        click-at 0.75 0.5 OriginalToggle
+        wait 200
+        parameter bypass
+        quit
+    )"));
+    expectEveryStepPassed(run);
+    EXPECT_TRUE(run.output.contains("Tessaly driver: parameter bypass = 0")) << "PERSONAL turns the processing on";
+    EXPECT_FALSE(home.root.findChildFiles(juce::File::findFiles, true, "*Vezi_Rozoza*").isEmpty());
 }
 
 TEST_F(FirstSession, WithoutAnOutputDeviceNoTestStartsNorIsKeptAndEveryButtonWorksOnceHome)
