@@ -268,6 +268,14 @@ void MasterEditor::showSampleLoadError(const juce::String& text)
         TYCustomErrorDialog::show(this, LocaleManager::getInstance().getString("test_error_title"), text, {}, 500, 300);
     if (sampleLoadErrorDialog != nullptr)
     {
+        // The message is composed from the texts when it is shown: a language chosen later writes
+        // it again.
+        sampleLoadErrorDialog->recomposeTexts = [&processor = owner](juce::String& title, juce::String& message) {
+            title = LocaleManager::getInstance().getString("test_error_title");
+            if (auto* tessaly = processor.getTessalyProcessor())
+                if (const auto text = tessaly->sampleLoadErrorText(); text.isNotEmpty())
+                    message = text;
+        };
         sampleLoadErrorDialog->setAlwaysOnTop(true);
         sampleLoadErrorDialog->toFront(true);
     }

@@ -9,6 +9,7 @@
 #include "common/TemplateConstantsV2.h"
 #include "hearing/audio/TessalyProcessor.h"
 #include "hearing/dialogs/SampleDownloadDialog.h"
+#include "hearing/engine/AnonymousTestMode.h"
 #include "ui/dialogs/TYCustomConfirmDialog.h"
 #include "net/AppState.h"
 #include "net/LoginUtilities.h"
@@ -657,17 +658,25 @@ void OnboardingEditor::lockProductTabs()
 void OnboardingEditor::handleContinueWithTest(int testId)
 {
     currentTestId = testId;
-    if (AppState::getInstance().isOffline())
-        if (auto* hearing = processor.getTessalyProcessor())
+    // A test kept on this computer (offline, anonymous, or taken here because the web service could
+    // not prepare it) becomes a personal sound on this computer: the demonstration reads its file
+    // from the main tree. A test of the web service leaves no earlier file named there.
+    if (auto* hearing = processor.getTessalyProcessor())
+    {
+        const auto& state = hearing->getTree().state;
+        const auto localFile =
+            AnonymousTestMode::isLocalTest(state) ? state.getProperty("local_test_file").toString() : juce::String();
+        const auto named = processor.getMainTree().state.getProperty("local_test_file").toString();
+        if (localFile != named && (localFile.isNotEmpty() || !AppState::getInstance().isOffline()))
         {
-            const auto localFile = hearing->getTree().state.getProperty("local_test_file").toString();
+            auto copy = processor.getMainTree().copyState();
             if (localFile.isNotEmpty())
-            {
-                auto copy = processor.getMainTree().copyState();
                 copy.setProperty("local_test_file", localFile, nullptr);
-                processor.getMainTree().replaceState(copy);
-            }
+            else
+                copy.removeProperty("local_test_file", nullptr);
+            processor.getMainTree().replaceState(copy);
         }
+    }
     if (demonstrationPanel != nullptr)
         demonstrationPanel->setHearingTestId(testId);
     if (isTestPhase(stateMachine.currentPhase))

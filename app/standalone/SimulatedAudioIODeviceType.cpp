@@ -10,7 +10,29 @@ float quietSine(int channel, juce::int64 frame, double rate)
     const double phase = std::fmod(static_cast<double>(frame) * frequency / rate, 1.0);
     return 0.05f * static_cast<float>(std::sin(juce::MathConstants<double>::twoPi * phase));
 }
+
+std::atomic<double> devicePace{1.0};
 } // namespace
+
+void SimulatedAudioIODevice::setPace(double timesFaster)
+{
+    devicePace.store(juce::jlimit(1.0, 100.0, timesFaster));
+}
+
+double SimulatedAudioIODevice::pace() noexcept
+{
+    return devicePace.load();
+}
+
+SimulatedAudioIODevice::OutputTally SimulatedAudioIODevice::getOutputTally() const noexcept
+{
+    OutputTally tally;
+    tally.samples = outputSamples.load(std::memory_order_acquire);
+    tally.sumOfSquares = outputSumOfSquares.load(std::memory_order_relaxed);
+    for (size_t band = 0; band < meteredBands.size(); ++band)
+        tally.bandSumsOfSquares[band] = bandSumsOfSquares[band].load(std::memory_order_relaxed);
+    return tally;
+}
 
 SimulatedAudioIODeviceType::SimulatedAudioIODeviceType(Config c)
     : juce::AudioIODeviceType(typeName), config(std::move(c))
@@ -114,6 +136,16 @@ juce::String SimulatedAudioIODevice::open(const juce::BigInteger& inputChannels,
     blockSize = bufferSize > 0 ? bufferSize : config.defaultBufferSize;
     frameCounter = 0;
     blocksRendered = 0;
+    // A constant-peak band-pass of one octave at each metered band (the audio cookbook's).
+    for (size_t band = 0; band < meteredBands.size(); ++band)
+    {
+        const double w =
+            juce::MathConstants<double>::twoPi * juce::jmin(meteredBands[band], sampleRate * 0.45) / sampleRate;
+        const double alpha = std::sin(w) * std::sinh(std::log(2.0) / 2.0 * w / std::sin(w));
+        const double a0 = 1.0 + alpha;
+        bandCoefficients[band] = {alpha / a0, -alpha / a0, -2.0 * std::cos(w) / a0, (1.0 - alpha) / a0};
+    }
+    bandStates.assign(meteredBands.size() * (size_t) juce::jmax(1, activeOutputs.countNumberOfSetBits()), {0.0, 0.0});
     opened = true;
     return {};
 }
@@ -173,7 +205,7 @@ void SimulatedAudioIODevice::run()
     {
         if (auto* target = callback.load())
             renderBlock(*target);
-        next += 1000.0 * blockSize.load() / sampleRate.load();
+        next += 1000.0 * blockSize.load() / sampleRate.load() / devicePace.load();
         const auto now = juce::Time::getMillisecondCounterHiRes();
         if (next < now - 100.0)
             next = now; // far behind (a debugger, a loaded machine): do not race to catch up
@@ -217,6 +249,27 @@ void SimulatedAudioIODevice::renderBlock(juce::AudioIODeviceCallback& target)
         const auto* data = outputs.getReadPointer(channel);
         for (int i = 0; i < n; ++i)
             squares += (double) data[i] * data[i];
+    }
+    for (size_t band = 0; band < meteredBands.size(); ++band)
+    {
+        const auto [b0, b2, a1, a2] = bandCoefficients[band];
+        double bandSquares = 0.0;
+        for (int channel = 0; channel < numOut && (size_t) channel * meteredBands.size() < bandStates.size(); ++channel)
+        {
+            // Transposed direct form II.
+            auto& [s1, s2] = bandStates[(size_t) channel * meteredBands.size() + band];
+            const auto* data = outputs.getReadPointer(channel);
+            for (int i = 0; i < n; ++i)
+            {
+                const double x = data[i];
+                const double y = b0 * x + s1;
+                s1 = -a1 * y + s2;
+                s2 = b2 * x - a2 * y;
+                bandSquares += y * y;
+            }
+        }
+        bandSumsOfSquares[band].store(bandSumsOfSquares[band].load(std::memory_order_relaxed) + bandSquares,
+                                      std::memory_order_relaxed);
     }
     outputSumOfSquares.store(outputSumOfSquares.load(std::memory_order_relaxed) + squares, std::memory_order_relaxed);
     outputSamples.store(outputSamples.load(std::memory_order_relaxed) + (juce::int64) n * numOut,

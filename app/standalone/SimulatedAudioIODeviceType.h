@@ -6,8 +6,10 @@
 
 #include <juce_audio_devices/juce_audio_devices.h>
 
+#include <array>
 #include <atomic>
 #include <functional>
+#include <vector>
 
 class SimulatedAudioIODevice;
 
@@ -110,14 +112,25 @@ public:
         active output). */
     juce::AudioBuffer<float> getLastOutput() const;
 
+    /** The centres of the octave bands the outputs are also measured in (Hz). */
+    static constexpr std::array<double, 5> meteredBands{250.0, 500.0, 1000.0, 2000.0, 4000.0};
+
     /** What the outputs have played since the device was opened: the sum of the squares of every
-        output sample and the number of samples summed (frames times active outputs). */
+        output sample and the number of samples summed (frames times active outputs), and the sum
+        of the squares of the outputs through a one-octave band-pass at each metered band. */
     struct OutputTally
     {
         double sumOfSquares = 0.0;
         juce::int64 samples = 0;
+        std::array<double, meteredBands.size()> bandSumsOfSquares{};
     };
-    OutputTally getOutputTally() const noexcept { return {outputSumOfSquares.load(), outputSamples.load()}; }
+    OutputTally getOutputTally() const noexcept;
+
+    /** Every clocked device calls back this many times as often as its rate asks (1: in real time;
+        at most 100), so that a test script plays minutes of sound in seconds. What is rendered is
+        the same, block for block. Any thread. */
+    static void setPace(double timesFaster);
+    static double pace() noexcept;
 
 private:
     void run() override;
@@ -132,6 +145,10 @@ private:
     std::atomic<juce::int64> blocksRendered{0};
     std::atomic<double> outputSumOfSquares{0.0}; // written by the rendering thread only
     std::atomic<juce::int64> outputSamples{0};
+    std::array<std::atomic<double>, meteredBands.size()> bandSumsOfSquares{};
+    /** One band-pass a band: b0, b2 (b1 is 0), a1, a2; and two states a band and output. */
+    std::array<std::array<double, 4>, meteredBands.size()> bandCoefficients{};
+    std::vector<std::array<double, 2>> bandStates;
     juce::int64 frameCounter = 0;
 
     juce::AudioBuffer<float> inputs, outputs;

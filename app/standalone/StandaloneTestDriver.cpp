@@ -6,6 +6,7 @@
 #include "app/standalone/CustomStandalonePluginHolder.h"
 #include "app/standalone/SimulatedAudioIODeviceType.h"
 #include "common/LocaleManager.h"
+#include "hearing/testscreen/HearingTestFlowView.h"
 #include "common/LocaleStrings.h"
 #include "common/RegularFile.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
@@ -19,7 +20,9 @@
 #include "ui/widgets/StyledText.h"
 
 #include <algorithm>
+#include <functional>
 #include <iostream>
+#include <vector>
 
 namespace
 {
@@ -159,7 +162,7 @@ StandaloneTestDriver::StandaloneTestDriver(Action a, juce::JUCEApplication& appl
     : action(a), language(std::move(languageCode)), app(application), window(w), script(std::move(scriptLines)),
       startedMs(juce::Time::getMillisecondCounter())
 {
-    startTimer(tickMs);
+    startTimer(tickIntervalMs);
 }
 
 StandaloneTestDriver::~StandaloneTestDriver()
@@ -496,24 +499,45 @@ bool StandaloneTestDriver::step(const juce::String& command, const juce::String&
         const auto wanted =
             (juce::uint32) juce::jmax(0, argument.upToFirstOccurrenceOf(" ", false, false).getIntValue());
         const auto tally = device->getOutputTally();
-        if (listenStartSamples < 0)
+        if (!listening)
         {
-            listenStartSamples = tally.samples;
-            listenStartSquares = tally.sumOfSquares;
+            listening = true;
+            listenStart = tally;
         }
         // Counted in what the device played, not in time, so that a loaded machine measures the
         // same stretch of sound.
         const auto channels = juce::jmax(1, device->getActiveOutputChannels().countNumberOfSetBits());
         const auto wantedSamples = (juce::int64)(device->getCurrentSampleRate() * wanted / 1000.0) * channels;
-        const auto samples = tally.samples - listenStartSamples;
+        const auto samples = tally.samples - listenStart.samples;
         if (samples < wantedSamples && !late)
             return false;
-        const double rms = samples > 0 ? std::sqrt((tally.sumOfSquares - listenStartSquares) / (double) samples) : 0.0;
-        listenStartSamples = -1;
-        std::cout << "Tessaly driver: listened " << argument.fromFirstOccurrenceOf(" ", false, false).trim() << " "
-                  << juce::String(juce::Decibels::gainToDecibels(rms, -200.0), 2) << std::endl;
+        listening = false;
+        const auto levelOf = [samples](double squares) {
+            const double rms = samples > 0 ? std::sqrt(squares / (double) samples) : 0.0;
+            return juce::String(juce::Decibels::gainToDecibels(rms, -200.0), 2);
+        };
+        const auto label = argument.fromFirstOccurrenceOf(" ", false, false).trim();
+        std::cout << "Tessaly driver: listened " << label << " "
+                  << levelOf(tally.sumOfSquares - listenStart.sumOfSquares) << std::endl;
+        for (size_t band = 0; band < SimulatedAudioIODevice::meteredBands.size(); ++band)
+            std::cout << "Tessaly driver: listened " << label << " at " << SimulatedAudioIODevice::meteredBands[band]
+                      << " Hz " << levelOf(tally.bandSumsOfSquares[band] - listenStart.bandSumsOfSquares[band])
+                      << std::endl;
         return true;
     }
+    if (command == "pace")
+    {
+        // Every later test screen's delays and clock, and the simulated device's callbacks, run
+        // this many times faster; the driver looks as often.
+        const double pace = juce::jlimit(1.0, 100.0, argument.getDoubleValue());
+        HearingTestFlowView::Timing::setPace(pace);
+        SimulatedAudioIODevice::setPace(pace);
+        tickIntervalMs = juce::jmax(5, juce::roundToInt(tickMs / pace));
+        startTimer(tickIntervalMs);
+        return true;
+    }
+    if (command == "answer")
+        return answerTones(argument, late);
     if (command == "parameter")
     {
         auto* processor = window.pluginHolder != nullptr
@@ -555,7 +579,7 @@ bool StandaloneTestDriver::step(const juce::String& command, const juce::String&
         // application at rest counts the application, not the driver.
         const auto wanted = (juce::uint32) juce::jmax(0, argument.getIntValue());
         const bool done = waited >= wanted;
-        startTimer(done ? tickMs : (int) juce::jmax<juce::uint32>(1, wanted - waited));
+        startTimer(done ? tickIntervalMs : (int) juce::jmax<juce::uint32>(1, wanted - waited));
         return done;
     }
     if (command == "close" || command == "quit")
@@ -572,6 +596,85 @@ bool StandaloneTestDriver::step(const juce::String& command, const juce::String&
     }
     fail("unknown step \"" + command + "\"");
     return true;
+}
+
+bool StandaloneTestDriver::answerTones(const juce::String& argument, bool late)
+{
+    // The listener's thresholds: "HZ=DB" pairs, on a line in the logarithm of the frequency
+    // between them and level with the nearest outside them.
+    std::vector<std::pair<double, double>> thresholds;
+    for (const auto& pair :
+         juce::StringArray::fromTokens(argument.upToFirstOccurrenceOf(" until ", false, false), " ", ""))
+        if (pair.containsChar('='))
+            thresholds.emplace_back(pair.upToFirstOccurrenceOf("=", false, false).getDoubleValue(),
+                                    pair.fromFirstOccurrenceOf("=", false, false).getDoubleValue());
+    const auto until = argument.fromFirstOccurrenceOf(" until ", false, false).trim();
+    std::sort(thresholds.begin(), thresholds.end());
+    if (thresholds.empty() || thresholds.front().first <= 0.0 || until.isEmpty())
+    {
+        fail("answer needs \"HZ=DB ... until TEXT\"");
+        return true;
+    }
+    juce::Rectangle<int> area;
+    if (!findShowing(until).isEmpty() || findTarget(window, until, area) != nullptr)
+    {
+        std::cout << "Tessaly driver: answered " << tonesAnswered << " tones, heard " << tonesHeard << std::endl;
+        tonesAnswered = tonesHeard = 0;
+        lastToneAnswered = -1;
+        return true;
+    }
+    if (late)
+    {
+        fail("\"" + until + "\" did not show");
+        return true;
+    }
+
+    std::function<HearingTestFlowView*(juce::Component&)> findScreen = [&](juce::Component& c) -> HearingTestFlowView* {
+        if (shownArea(c).isEmpty())
+            return nullptr;
+        if (auto* screen = dynamic_cast<HearingTestFlowView*>(&c))
+            return screen;
+        for (auto* child : c.getChildren())
+            if (auto* screen = findScreen(*child))
+                return screen;
+        return nullptr;
+    };
+    auto* screen = findScreen(window);
+    // A tone sounds while its window is open; the listener answers it at most once.
+    if (screen == nullptr || !screen->isToneWindowOpen() || screen->getPresentationsStarted() == lastToneAnswered)
+        return false;
+    auto& heard = screen->getHeardButton();
+    if (shownArea(heard).isEmpty() || !heard.isEnabled())
+        return false;
+    // The tone as the screen shows it: "Frequency: 1000 Hz", "Current dB: 55.0".
+    const auto lastNumber = [](const juce::String& text) {
+        const auto number = text.retainCharacters("0123456789.- ").trim();
+        return number.fromLastOccurrenceOf(" ", false, false).getDoubleValue();
+    };
+    const double hz = lastNumber(screen->getFrequencyLabel().getText().upToLastOccurrenceOf(" ", false, false));
+    const double db = lastNumber(screen->getLevelLabel().getText());
+    if (hz <= 0.0)
+        return false;
+    double threshold = thresholds.front().second;
+    for (size_t i = 0; i < thresholds.size(); ++i)
+    {
+        const auto [f, t] = thresholds[i];
+        if (hz >= f)
+            threshold = t;
+        if (hz > f && i + 1 < thresholds.size() && hz < thresholds[i + 1].first)
+        {
+            const double x = std::log(hz / f) / std::log(thresholds[i + 1].first / f);
+            threshold = t + x * (thresholds[i + 1].second - t);
+        }
+    }
+    lastToneAnswered = screen->getPresentationsStarted();
+    ++tonesAnswered;
+    if (db + 1.0e-3 >= threshold)
+    {
+        ++tonesHeard;
+        clickCentre(heard, shownArea(heard));
+    }
+    return false;
 }
 
 void StandaloneTestDriver::printTexts()

@@ -24,7 +24,9 @@
 //                     from its left and top edges), for a control whose halves differ
 //   listen MS LABEL   measures the next MS milliseconds of what the simulated device plays (its
 //                     samples counted, whatever the time they take) and prints
-//                     "Tessaly driver: listened LABEL <level in dBFS>" (RMS of every output)
+//                     "Tessaly driver: listened LABEL <level in dBFS>" (RMS of every output), then
+//                     "Tessaly driver: listened LABEL at HZ Hz <level>" for each octave band the
+//                     device meters
 //   parameter ID      prints "Tessaly driver: parameter ID = <value>" of the processor's main
 //                     parameter tree
 //   choose ITEM       picks ITEM in the showing drop-down list that offers it
@@ -34,6 +36,15 @@
 //   texts             prints every text on screen, one a line
 //   mark NAME         prints "Tessaly driver: mark NAME" (for tools that measure between marks)
 //   resize WxH        gives the window's content this size
+//   pace N            from now on every test screen built runs its delays and clock N times
+//                     as fast, the simulated device calls back N times as often, and the driver
+//                     looks N times as often (at least every 5 ms); "pace 1" goes back
+//   answer HZ=DB ... until TEXT   a listener with these thresholds (the level the test screen
+//                     shows, between the given frequencies on a line in the logarithm of the
+//                     frequency) takes the test until TEXT shows: once for each tone that sounds,
+//                     a press of the Heard button when its level is at or above the threshold at
+//                     its frequency, none otherwise; prints
+//                     "Tessaly driver: answered N tones, heard M"
 //   wait MS           lets MS milliseconds pass
 //   close | quit      the window's close button, or the system's quit request
 // A step's TEXT matches exactly ("Close" is not the window's "close" button); "*part*" matches
@@ -45,6 +56,8 @@
 // language picker does (the main tree's "current_language", then the tables) and reports the
 // language and the typeface now drawn; without TESSALY_TEST_CLOSE or a script the application then
 // keeps running.
+
+#include "app/standalone/SimulatedAudioIODeviceType.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -86,6 +99,8 @@ private:
     void runScriptStep();
     /** True when the step is done (passed or failed); false to be called again next tick. */
     bool step(const juce::String& command, const juce::String& argument, int waitMs);
+    /** The answer step, on one tick: false until its text shows. */
+    bool answerTones(const juce::String& argument, bool late);
     void fail(const juce::String& reason);
     void finish(int exitCode);
     void printTexts();
@@ -100,7 +115,9 @@ private:
     int nextLine = 0;
     juce::uint32 startedMs = 0, stepStartedMs = 0;
     int ticksShown = 0;
-    double listenStartSquares = 0.0;
-    juce::int64 listenStartSamples = -1; // -1: no measure running
+    SimulatedAudioIODevice::OutputTally listenStart;
+    bool listening = false;
+    int tickIntervalMs = 50;
+    int lastToneAnswered = -1, tonesAnswered = 0, tonesHeard = 0; // of the answer step
     bool finished = false;
 };

@@ -51,13 +51,30 @@ void setFontIfChanged(juce::Label& label, const juce::Font& font)
 }
 } // namespace
 
+namespace
+{
+std::atomic<double> screenPace{1.0};
+} // namespace
+
+void HearingTestFlowView::Timing::setPace(double timesFaster)
+{
+    screenPace.store(juce::jlimit(1.0, 100.0, timesFaster));
+}
+
+double HearingTestFlowView::Timing::pace() noexcept
+{
+    return screenPace.load();
+}
+
 HearingTestFlowView::Timing HearingTestFlowView::Timing::real()
 {
     Timing timing;
-    timing.callAfterDelay = [](int ms, std::function<void()> call) {
-        juce::Timer::callAfterDelay(ms, std::move(call));
+    const double pace = screenPace.load();
+    timing.callAfterDelay = [pace](int ms, std::function<void()> call) {
+        juce::Timer::callAfterDelay(juce::jmax(1, juce::roundToInt(ms / pace)), std::move(call));
     };
-    timing.nowSeconds = [] { return juce::Time::getMillisecondCounterHiRes() / 1000.0; };
+    timing.nowSeconds = [pace] { return juce::Time::getMillisecondCounterHiRes() / 1000.0 * pace; };
+    timing.concludeDelayMs = juce::roundToInt(timing.concludeDelayMs / pace);
     return timing;
 }
 

@@ -62,8 +62,15 @@ public:
         /** How long the conclusion waits before it reports the test id. */
         int concludeDelayMs = 1000;
 
-        /** juce::Timer::callAfterDelay and the high-resolution millisecond counter. */
+        /** juce::Timer::callAfterDelay and the high-resolution millisecond counter, both run at
+            the pace set last: every delay divided by it, the clock multiplied by it. */
         static Timing real();
+        /** How many times faster than a listener's clock the screens built after this call run
+            (1 unless the application's test driver plays a whole test in seconds; at most 100).
+            What a listener hears and answers stays the same: the tone windows count the device's
+            samples, so a device that renders faster shortens them in step. Message thread. */
+        static void setPace(double timesFaster);
+        static double pace() noexcept;
     };
 
     /** Where the two side sheets come from; an empty factory means the screen goes without. */

@@ -44,7 +44,11 @@ void DemonstrationPanel::proceedWithFallbackGeneration()
     if (guideSession != nullptr)
         guideSession->presetGenerating();
 
-    if (AppState::getInstance().isOffline())
+    // A test kept on this computer is unknown to the web service, whether or not the application
+    // runs offline: its personal preset is made here.
+    const bool localTest = mainProcessor != nullptr
+                           && mainProcessor->getMainTree().state.getProperty("local_test_file").toString().isNotEmpty();
+    if (AppState::getInstance().isOffline() || localTest)
     {
         runLocalGeneration();
         return;

@@ -69,7 +69,14 @@ void TYCustomErrorDialog::localeChanged()
     juce::WeakReference<TYCustomErrorDialog> weak(this);
     juce::MessageManager::callAsync([weak] {
         if (auto* dialog = weak.get(); dialog != nullptr && dialog->getParentComponent() != nullptr)
+        {
             dialog->updateCloseButtonText();
+            if (dialog->recomposeTexts)
+            {
+                dialog->recomposeTexts(dialog->title, dialog->message);
+                dialog->repaint();
+            }
+        }
     });
 }
 

@@ -53,9 +53,13 @@ public:
     /** When not empty, replaces the localised close text (apply with updateCloseButtonText). */
     juce::String closeButtonText;
 
+    /** When set, writes the title and the message again in the new language whenever the language
+        changes (for a dialog whose texts are composed, not fixed). */
+    std::function<void(juce::String& title, juce::String& message)> recomposeTexts;
+
 private:
-    const juce::String title;
-    const juce::String message;
+    juce::String title;
+    juce::String message;
     juce::TextButton closeButton;
     std::function<void()> closeCallback;
 

@@ -3,9 +3,7 @@
 // stand-in stimulus sets, no web service (the base address is a closed loopback port), and either
 // the simulated audio device or no device at all.
 
-#include "hearing/audio/Sounds.h"
 #include "hearing/drive/TessalyLocalTestFile.h"
-#include "hearing/engine/TestStepCode.h"
 #include "tests/app/deliverables/DeliverableRuns.h"
 #include "tests/common/TempHome.h"
 
@@ -109,45 +107,43 @@ TEST_F(FirstSession, TheNamedPathOfflineEndsInAClearMessageAndTheLocalTestWhichI
     )"));
 }
 
-/** The saved test moved on to the last segment of a short part two (choice 1: four stimuli a
-    segment), as if the listener had taken every stimulus before it at other sittings: the heard
-    levels of those stimuli are added, the answers of the first sitting kept. */
-void fastForwardToTheLastSegment(const juce::File& file)
+/** The script with the test from wherever it stands in its first segment to its end in place of
+    "{the rest of the test}", every tone answered by one listener: normal hearing up to 1 kHz, a
+    loss rising to 40 dB at 4 kHz and above (the thresholds of the driver's answer step). */
+std::string withListener(const std::string& steps)
 {
-    auto root = TessalyLocalTestFile::readRoot(file);
-    ASSERT_NE(root.getDynamicObject(), nullptr);
-    auto settings = root["settings"];
-    ASSERT_NE(settings.getDynamicObject(), nullptr);
-    const int kind = (int) settings["frequency_selection_index"] / 7 * 7;
-    const int index = kind + 1;
-    settings.getDynamicObject()->setProperty("frequency_selection_index", index);
-
-    const auto row = Sounds::buildFDSampleDataMatrix()[(size_t) index];
-    auto heard = root["user_heard_data"];
-    juce::Array<juce::var> levels;
-    if (auto* earlier = heard.getArray())
-        levels = *earlier;
-    for (int sample = 1; sample <= 36; ++sample)
-    {
-        const auto& name = row[(size_t) sample].displayName;
-        auto* answer = new juce::DynamicObject();
-        const int frequency = name.getIntValue();
-        answer->setProperty("frequency", frequency);
-        answer->setProperty("heard_db", 25.0 + (frequency % 7));
-        answer->setProperty("gain", 0.05);
-        answer->setProperty("ear", name.containsIgnoreCase("right") ? "right" : "left");
-        levels.add(juce::var(answer));
-    }
-    root.getDynamicObject()->setProperty("user_heard_data", levels);
-    root.getDynamicObject()->setProperty("current_step",
-                                         TestStepCode::storedValue(index, TestStepCode::partTwoSegment2));
-    ASSERT_TRUE(TessalyLocalTestFile::writeRoot(file, root));
+    const juce::String rest = R"(
+        # Part one: four segments, a break after each of the first three.
+        answer:20 {listener} until YOU'RE DOING GREAT!
+        click Resume
+        answer:20 {listener} until Great Work. You're halfway there!
+        expect CONCLUDE TEST NOW
+        click Resume
+        answer:20 {listener} until *75% COMPLETE*
+        click Resume
+        answer:20 {listener} until Main test complete!
+        # Part two at the four middle frequencies, in two segments.
+        expect CONCLUDE TEST
+        click Mid Frequencies (4 data points)
+        click RESUME TEST
+        expect:15 I HEARD IT
+        click tessaly.test.controlsBar.centerToggle
+        answer:20 {listener} until Great Work. You're halfway there!
+        click Resume
+        answer:20 {listener} until CONGRATULATIONS!
+    )";
+    return juce::String(steps)
+        .replace("{the rest of the test}", rest.trim())
+        .replace("{listener}", "500=0 1000=0 2000=20 4000=40")
+        .toStdString();
 }
 
 TEST_F(FirstSession, TheNamedPathLeadsThroughTheTestToAPersonalSoundAndBackHome)
 {
-    // The first sitting: the named path, the checklist, the sound check and the first tones.
-    expectEveryStepPassed(play(namedPathOffline + R"(
+    // The first sitting: the named path, the checklist, the sound check and the first tones. The
+    // driver runs the test screen's delays and the simulated device 50 times as fast: every tone
+    // is rendered and answered as a listener gets it, in a fiftieth of the time.
+    expectEveryStepPassed(play("pace 50\n" + namedPathOffline + R"(
         expect Audio setup checklist
         expect Volume is set to 100%
         expect Noise cancellation / transparency is off
@@ -173,19 +169,21 @@ TEST_F(FirstSession, TheNamedPathLeadsThroughTheTestToAPersonalSoundAndBackHome)
         expect:10 In Progress
         quit
     )"));
-    const auto files = TessalyLocalTestFile::listFiles();
-    ASSERT_EQ(files.size(), 1);
-    fastForwardToTheLastSegment(files[0]);
+    ASSERT_EQ(TessalyLocalTestFile::listFiles().size(), 1);
 
-    const auto second = play(R"(
+    // The second sitting takes the rest of the test, every tone answered through the Heard button
+    // by the listener; the test ends on the results.
+    const auto second = play(withListener(R"(
+        pace 50
         expect:10 In Progress
         click Resume
         expect:10 Ready to continue!
         click Begin Test
         expect:15 I HEARD IT
         click tessaly.test.controlsBar.centerToggle
-        # The listener answers every tone of the last segment; the test ends on the results.
-        click-until:40 I HEARD IT until CONGRATULATIONS!
+        {the rest of the test}
+        # The demonstration plays at the pace a listener hears it.
+        pace 1
         expect Your Results
         expect Hearing Threshold Results (dBHL)
         expect Safety reminder
@@ -229,7 +227,7 @@ TEST_F(FirstSession, TheNamedPathLeadsThroughTheTestToAPersonalSoundAndBackHome)
         expect TAKE A NEW HEARING TEST
         expect MY HEARING TESTS
         quit
-    )");
+    )"));
     expectEveryStepPassed(second);
     // The demo track from its start, each way: the switch changes what is played, and back on
     // ORIGINAL it plays as before.
@@ -246,6 +244,79 @@ TEST_F(FirstSession, TheNamedPathLeadsThroughTheTestToAPersonalSoundAndBackHome)
     EXPECT_EQ(bypass.joinIntoString(","), "0,1") << "PERSONAL turns the processing on, ORIGINAL off";
     const auto presets = home.root.findChildFiles(juce::File::findFiles, true, "*Vezi_Rozoza*");
     EXPECT_FALSE(presets.isEmpty()) << "the personal preset is kept as a file";
+
+    // The test measured the listener: the lowest level up to 1 kHz, the loss from 4 kHz on.
+    const auto files = TessalyLocalTestFile::listFiles();
+    ASSERT_EQ(files.size(), 1);
+    const auto heard = TessalyLocalTestFile::readRoot(files[0])["user_heard_data"];
+    ASSERT_TRUE(heard.isArray());
+    int low = 0, high = 0;
+    for (const auto& answer : *heard.getArray())
+    {
+        const int frequency = answer["frequency"];
+        const double level = answer["heard_db"];
+        SCOPED_TRACE(juce::String(frequency) + " Hz " + answer["ear"].toString());
+        if (frequency <= 1000)
+        {
+            EXPECT_LE(level, 10.0);
+            ++low;
+        }
+        if (frequency >= 4000 && frequency <= 8000)
+        {
+            EXPECT_NEAR(level, 40.0, 5.0);
+            ++high;
+        }
+    }
+    EXPECT_GE(low, 8) << "125 Hz to 1 kHz, both ears";
+    EXPECT_GE(high, 4);
+
+    // The correction follows those thresholds: through each octave band of what the device
+    // played, PERSONAL against ORIGINAL lifts the band the listener hears worst, and leaves the
+    // bands heard normally level with each other.
+    const auto lift = [&](int hz) {
+        const auto at = " at " + juce::String(hz) + " Hz";
+        return listened(second, "personal" + at) - listened(second, "original" + at);
+    };
+    const double normal = (lift(250) + lift(500) + lift(1000)) / 3.0;
+    for (const int hz : {250, 500, 1000, 2000, 4000})
+        RecordProperty("lift_" + std::to_string(hz) + "_db", juce::String(lift(hz), 2).toStdString());
+    EXPECT_NEAR(lift(250), lift(1000), 1.0) << "no tilt where the listener hears normally";
+    EXPECT_GT(lift(2000), normal) << "20 dB lost at 2 kHz";
+    EXPECT_GT(lift(4000), lift(2000) + 1.0) << "40 dB lost at 4 kHz";
+    EXPECT_GT(lift(4000), normal + 2.0) << "4 kHz " << lift(4000) << " dB, up to 1 kHz " << normal << " dB";
+}
+
+TEST_F(FirstSession, TheWholeTestInOneSittingOfflineEndsInAPersonalSound)
+{
+    // The test taken here because the web service could not prepare it, from its first tone to its
+    // end without a break: the personal preset is made on this computer all the same.
+    const auto run = play(withListener(R"(
+        pace 50
+        )" + namedPathOffline + R"(
+        click CONTINUE
+        click PLAY AUDIO
+        click CONTINUE
+        expect:15 Test not prepared online
+        click TAKE THE TEST HERE
+        expect:15 I HEARD IT
+        click tessaly.test.controlsBar.centerToggle
+        {the rest of the test}
+        pace 1
+        expect Your Results
+        click OK
+        click 5. PERSONALIZE
+        click onboarding.demo.nextArrow
+        expect:15 Ready
+        expect-gone *No auth token*
+        expect-enabled OriginalToggle
+        click-at 0.75 0.5 OriginalToggle
+        wait 200
+        parameter bypass
+        quit
+    )"));
+    expectEveryStepPassed(run);
+    EXPECT_TRUE(run.output.contains("Tessaly driver: parameter bypass = 0")) << "PERSONAL turns the processing on";
+    EXPECT_FALSE(home.root.findChildFiles(juce::File::findFiles, true, "*Vezi_Rozoza*").isEmpty());
 }
 
 TEST_F(FirstSession, WithoutAnOutputDeviceNoTestStartsNorIsKeptAndEveryButtonWorksOnceHome)

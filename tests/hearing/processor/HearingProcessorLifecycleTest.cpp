@@ -164,6 +164,16 @@ TEST_F(HearingProcessorLifecycle, TheTopLevelEditorShowsStimulusLoadErrorsWhileI
     EXPECT_TRUE(dialog->isAlwaysOnTop());
     EXPECT_EQ(dialog->getCloseButton().getButtonText(), "OK");
 
+    // A language chosen while it shows writes it again in that language.
+    LocaleManager::getInstance().loadLocale("fr");
+    EXPECT_TRUE(tessaly::test::pumpUntil([dialog] {
+        return dialog->getMessage().startsWith("L'installation audio du test auditif est incompl");
+    })) << dialog->getMessage();
+    EXPECT_EQ(dialog->getTitle(), LocaleManager::getInstance().getString("test_error_title"));
+    EXPECT_NE(dialog->getTitle(), "Error");
+    LocaleManager::getInstance().loadLocale("en");
+    EXPECT_TRUE(tessaly::test::pumpUntil([dialog, stored] { return dialog->getMessage() == stored; }));
+
     // A later error replaces the dialog; closing detaches it.
     tessaly.reportSampleLoadError("Second failure");
     ASSERT_TRUE(tessaly::test::pumpUntil([master] {
