@@ -1,5 +1,6 @@
 #include "engine/ShadowLane.h"
 
+#include "engine/ParameterValues.h"
 #include "engine/SosRouting.h"
 
 #include <algorithm>
@@ -78,6 +79,7 @@ void ShadowLane::construct(const double* values)
     measureWaitingMeters();
     if (values != nullptr)
         std::memcpy(params, values, sizeof(params));
+    copiedGeneration = 0;
     parametersPending = false;
     parametersValid = false;
     limiterHash = multibandHash = ~uint64_t{0};
@@ -309,7 +311,11 @@ void ShadowLane::process(const float* left, const float* right, int n, int chann
     {
         parametersPending = false;
         parametersValid = true;
-        std::memcpy(params, engineParams, sizeof(params));
+        if (share.valuesGeneration == 0 || share.valuesGeneration != copiedGeneration)
+        {
+            copyParameterValues(params, engineParams);
+            copiedGeneration = share.valuesGeneration;
+        }
     }
     else if (!parametersValid)
     {

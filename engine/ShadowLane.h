@@ -52,6 +52,9 @@ public:
         /** The caller measures the block with the lanes' loudness meters after every lane has
             run (measureWaitingMeters), where the lane needs no reading before then. */
         bool deferMeters = false;
+        /** The generation of the engine's values handed to process (0: not known): a lane that
+            copied them at this generation already keeps its copy. */
+        uint64_t valuesGeneration = 0;
     };
 
     struct Report
@@ -110,6 +113,8 @@ public:
     double params[ONYR_PARAM_COUNT] = {};
     bool parametersPending = false;
     bool parametersValid = false;
+    /** The generation of the engine's values that params holds (0: none known). */
+    uint64_t copiedGeneration = 0;
     uint64_t limiterHash = ~uint64_t{0};
     uint64_t multibandHash = ~uint64_t{0};
     bool refreshPending = false;

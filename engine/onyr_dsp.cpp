@@ -1,5 +1,6 @@
 #include "engine/onyr_dsp.h"
 
+#include "engine/ParameterValues.h"
 #include "engine/onyr_dsp_state.h"
 
 #include <algorithm>
@@ -85,7 +86,7 @@ void setInput(onyr_dsp_state* s, int row, double v)
 
 void valuesWithModifiers(const onyr_dsp_state* s, double* out)
 {
-    std::memcpy(out, s->currentValues, sizeof(double) * ONYR_PARAM_COUNT);
+    copyParameterValues(out, s->currentValues);
     if (s->currentValues[ONYR_PARAM_macro_enabled] != 0.0)
         applyMacroModifiers(out, s->router);
 }
@@ -774,8 +775,12 @@ void takeQueuedInputs(onyr_dsp_state* s)
     every state, bypassed or not, limiter bypassed or not. */
 void deriveCallValues(onyr_dsp_state* s)
 {
-    std::memcpy(s->effectiveValues, s->currentValues, sizeof(s->effectiveValues));
-    if (s->currentValues[ONYR_PARAM_macro_enabled] != 0.0)
+    // With the macros on, the modifiers may change what the copy left as it was: a new
+    // generation every call then.
+    const bool macros = s->currentValues[ONYR_PARAM_macro_enabled] != 0.0;
+    if (copyParameterValuesNotingChange(s->effectiveValues, s->currentValues) || macros)
+        ++s->effectiveGeneration;
+    if (macros)
         applyMacroModifiers(s->effectiveValues, s->router);
     s->hostLatency = onyr::hostLatency(s, s->effectiveValues);
 }
@@ -950,6 +955,7 @@ void initialiseState(onyr_dsp_state* s, double sampleRate, int maxBlock, int cha
         s->effectiveValues[row] = v;
         s->force[row] = true;
     }
+    s->effectiveGeneration = 1;
     s->ringWrite.store(0, std::memory_order_relaxed);
     s->ringRead.store(0, std::memory_order_relaxed);
 
@@ -1413,6 +1419,7 @@ void onyr_dsp_process(onyr_dsp_state* s, const float* const* input, float* const
         share.headFft = &s->fft[0];
         share.tailFft = &s->fft[3];
         share.firStage = &s->firStage[0];
+        share.valuesGeneration = s->effectiveGeneration;
         s->adaptive.runLanes(laneRuns, inL, inR, n, s->channelCount, e, share);
     }
 

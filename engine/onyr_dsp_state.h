@@ -91,6 +91,9 @@ struct onyr_dsp_state
     bool force[ONYR_PARAM_COUNT];
     double currentValues[ONYR_PARAM_COUNT];
     double effectiveValues[ONYR_PARAM_COUNT];
+    /** Raised whenever a call's effective values differ (bit for bit) from the last call's: a
+        shadow lane that copied them at this generation holds them still. Never 0. */
+    uint64_t effectiveGeneration;
 
     onyr_dsp_sos_mailbox sosMailbox[2];
     onyr::SosStage sosStage[2];

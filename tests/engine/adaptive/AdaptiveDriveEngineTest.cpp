@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -365,4 +366,34 @@ TEST_F(AdaptiveDriveEngine, LaneComparisonDescribesEngineAgainstLaneA)
     EXPECT_EQ(c.present, 0);
     EXPECT_EQ(c.inputLevelingEnabled, 0);
     EXPECT_EQ(c.lanePeak, 0.0f);
+}
+
+TEST_F(AdaptiveDriveEngine, EveryLaneThatRunsHoldsTheCallsValuesBitForBit)
+{
+    // A lane copies the engine's values only when they changed since its last copy: through
+    // changes, changes back and a zero of the other sign, every lane that ran a block (and was
+    // not just starting a session) holds the values of that call, bit for bit.
+    configure(1.0);
+    e.param(ONYR_PARAM_inputLevelingEnabled, 1.0);
+    const double outputs[] = {0.0, 1.5, 1.5, -0.0, 0.0, -2.25};
+    int checked = 0;
+    for (int b = 0; b < 400; ++b)
+    {
+        if (b % 30 == 0)
+            e.param(ONYR_PARAM_output, outputs[(b / 30) % 6]);
+        int64_t before[3];
+        for (int k = 0; k < 3; ++k)
+            before[k] = e.state->adaptive.lanes[k].samplePosition;
+        block(-20.0f);
+        for (int k = 0; k < 3; ++k)
+        {
+            const auto& lane = e.state->adaptive.lanes[k];
+            if (lane.samplePosition == before[k] || !lane.parametersValid)
+                continue;
+            ++checked;
+            ASSERT_EQ(std::memcmp(lane.params, e.state->effectiveValues, sizeof(lane.params)), 0)
+                << "lane " << k << " in block " << b;
+        }
+    }
+    EXPECT_GT(checked, 500); // lanes B and C ran beside A
 }

@@ -204,7 +204,10 @@ TEST_P(ListeningReference, TheProgrammeSoundsAsItDidWithTheSameLatency)
     if (rendered.hash == stored.hash)
         return; // bit for bit
     RecordProperty("bit_exact", 0);
-    RecordProperty("largest_difference", std::to_string(largestDifference(rendered.samples, stored.samples)));
+    char largest[32];
+    std::snprintf(largest, sizeof largest, "%.3g", largestDifference(rendered.samples, stored.samples));
+    RecordProperty("largest_difference", largest);
+    std::printf("%s: every 16th sample differs from the reference by up to %s\n", name.c_str(), largest);
     EXPECT_LE(largestDifference(rendered.samples, stored.samples), kTolerance);
     EXPECT_LE(largestDifference(rendered.rms, stored.rms), kTolerance);
 }
