@@ -4,6 +4,7 @@
 
 #include "player/panel/PlayerPanelMetrics.h"
 
+#include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
 #include "player/library/PlayerFileInfoSummaryButton.h"
 #include "player/panel/PlayerFileInfoPanel.h"
@@ -50,6 +51,7 @@ TEST(PlayerPanelMetrics, FormatsRatesAndCounts)
 
 TEST(PlayerPanelMetrics, NothingLoadedAndNoSourcesReadsAsDashes)
 {
+    LocaleManager::getInstance().initialize("en");
     const auto sources = gatherMetricsSources(nullptr, nullptr, nullptr, nullptr);
     EXPECT_EQ(summaryLines(sources), (std::array<juce::String, 2>{"Audio", "-- kHz"}));
     const auto cells = cellTexts(sources);
@@ -68,6 +70,7 @@ TEST(PlayerPanelMetrics, NothingLoadedAndNoSourcesReadsAsDashes)
 
 TEST(PlayerPanelMetrics, SummaryAndCellsOfALoadedFile)
 {
+    LocaleManager::getInstance().initialize("en");
     struct Case
     {
         juce::String format;
