@@ -159,6 +159,7 @@ TEST(PlayerPanelMetrics, LoadsAndTroubleColourTheirCells)
 // A locked block counted by a real player colours the read-ahead cell until the next file is loaded.
 TEST(PlayerPanelMetrics, ALockedBlockIsAttentionUntilTheNextLoad)
 {
+    LocaleManager::getInstance().initialize("en");
     tessaly::test::TempHome home;
     MacSecurityScopedBookmarks bookmarks{std::make_shared<FakeBookmarkPlatform>()};
     const auto folder = home.root.getChildFile("metrics");
@@ -203,6 +204,7 @@ TEST(PlayerPanelMetrics, ALockedBlockIsAttentionUntilTheNextLoad)
 // A label whose text has not changed is left alone: what was written into it stays.
 TEST(PlayerPanelMetrics, LabelsChangeOnlyWithTheirText)
 {
+    LocaleManager::getInstance().initialize("en");
     PlayerFileInfoPanel sheet;
     PlayerFileInfoSummaryButton summary;
     PlayerPanelMetricsPresenter presenter;
