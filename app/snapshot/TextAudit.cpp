@@ -232,9 +232,9 @@ bool scrolls(const juce::Component* component)
     return false;
 }
 
-/** True when the clip lies inside a visible list's scrolling area whose edge the ink crosses: the
-    area cuts what it scrolls out of view on purpose, whatever lies over it (a transparent layer
-    that takes swipes or holds dialogs, a sheet beside its card). */
+/** True when the clip lies inside a visible scrolling area (a list, a text box, a marquee) whose
+    edge the ink crosses: the area cuts what it scrolls out of view on purpose, whatever lies over
+    it (a transparent layer that takes swipes or holds dialogs, a sheet beside its card). */
 bool cutByScrollingArea(juce::Component& root, juce::Rectangle<int> clip, juce::Rectangle<float> ink)
 {
     std::function<bool(juce::Component&)> visit = [&](juce::Component& parent) {
@@ -242,7 +242,9 @@ bool cutByScrollingArea(juce::Component& root, juce::Rectangle<int> clip, juce::
         {
             if (!child->isVisible())
                 continue;
-            if (dynamic_cast<const juce::Viewport*>(child) != nullptr)
+            if (const auto name = className(*child); dynamic_cast<const juce::Viewport*>(child) != nullptr
+                                                     || dynamic_cast<const juce::TextEditor*>(child) != nullptr
+                                                     || name.contains("Scrolling") || name.contains("Marquee"))
             {
                 const auto area = root.getLocalArea(child, child->getLocalBounds());
                 if (area.expanded(1).contains(clip) && !area.toFloat().expanded(1.0f).contains(ink))
