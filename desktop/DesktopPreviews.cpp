@@ -1,5 +1,6 @@
 #include "desktop/DesktopPreviews.h"
 
+#include "common/LocaleManager.h"
 #include "desktop/BottomBarPanel.h"
 #include "desktop/ControlPanel.h"
 #include "desktop/EditorPanels.h"
@@ -85,7 +86,7 @@ void fillEssentialsHomeDemo(juce::Component& view, ONYRLimiterAudioProcessor& pr
     if (host == nullptr)
         return;
     // The home as the first-open tour leaves it: the receipt of the last change under the prompt.
-    processor.setEssentialsReceipt("Bass +2 dB, treble -1 dB");
+    processor.setEssentialsReceipt(LocaleManager::getInstance().getString("essentials_demo_receipt"));
     host->panel->promptBar->reveal();
     host->panel->resized();
 }

@@ -8,6 +8,7 @@
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/demo/TargetRegistry.h"
+#include "ui/widgets/TextFit.h"
 
 #include <cmath>
 
@@ -48,17 +49,17 @@ public:
         paintEssentialsSurface(g, getLocalBounds().toFloat().reduced(0.5f));
         auto area = getLocalBounds().reduced(16, 10);
         g.setColour(Text::PRIMARY);
-        g.setFont(juce::Font(18.0f, juce::Font::bold));
-        g.drawFittedText(title, area.removeFromTop(24), juce::Justification::centredLeft, 1);
+        TextFit::draw(g, title, area.removeFromTop(24).toFloat(), juce::Font(18.0f, juce::Font::bold),
+                      juce::Justification::centredLeft, 1, this);
         g.setColour(Text::PRIMARY.withAlpha(0.75f));
-        g.setFont(juce::Font(13.0f));
-        g.drawFittedText(intro, area.removeFromTop(20), juce::Justification::centredLeft, 1);
+        TextFit::draw(g, intro, area.removeFromTop(20).toFloat(), juce::Font(13.0f), juce::Justification::centredLeft,
+                      1, this);
         g.setColour(CorePalette::ACCENT_PINK);
         g.fillRoundedRectangle(area.removeFromLeft(4).toFloat().reduced(0.0f, 4.0f), 2.0f);
         area.removeFromLeft(6);
         g.setColour(Text::PRIMARY);
-        g.setFont(juce::Font(12.0f, juce::Font::bold));
-        g.drawFittedText(path, area, juce::Justification::centredLeft, 1);
+        TextFit::draw(g, path, area.toFloat(), juce::Font(12.0f, juce::Font::bold), juce::Justification::centredLeft, 1,
+                      this);
     }
     juce::String title, intro, path;
 };
@@ -72,8 +73,8 @@ public:
         paintEssentialsSurface(g, getLocalBounds().toFloat().reduced(0.5f));
         auto area = getLocalBounds().reduced(16, 12);
         g.setColour(Text::PRIMARY.withAlpha(0.7f));
-        g.setFont(juce::Font(13.0f, juce::Font::bold));
-        g.drawFittedText(title, area.removeFromTop(20), juce::Justification::centredLeft, 1);
+        TextFit::draw(g, title, area.removeFromTop(20).toFloat(), juce::Font(13.0f, juce::Font::bold),
+                      juce::Justification::centredLeft, 1, this);
         const auto plot = area.reduced(4).toFloat();
         if (plot.isEmpty())
             return;
@@ -110,8 +111,8 @@ public:
         using namespace TemplateConstantsV2;
         paintEssentialsSurface(g, getLocalBounds().toFloat().reduced(0.5f));
         g.setColour(Text::PRIMARY.withAlpha(0.8f));
-        g.setFont(juce::Font(13.0f));
-        g.drawFittedText(text, getLocalBounds().reduced(16, 8), juce::Justification::centredLeft, 3);
+        TextFit::draw(g, text, getLocalBounds().reduced(16, 8).toFloat(), juce::Font(13.0f),
+                      juce::Justification::centredLeft, 3, this);
     }
     juce::String text;
 };

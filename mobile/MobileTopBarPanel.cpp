@@ -9,6 +9,7 @@
 #include "ui/theme/ThemeContrast.h"
 #include "ui/theme/ThemeManager.h"
 #include "ui/widgets/MessageThreadRelay.h"
+#include "ui/widgets/TextFit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -261,9 +262,11 @@ void MobileTopBarPanel::paintOverChildren(juce::Graphics& g)
                          juce::RectanglePlacement::centred, 0.7f);
     g.setFont(deviceFont());
     g.setColour(getActiveDeviceColour());
-    g.drawFittedText(getActiveDeviceText(),
-                     {bounds.getX() + 15, bounds.getY(), std::max(bounds.getWidth() - 15, 0), bounds.getHeight()},
-                     juce::Justification::centredLeft, 1);
+    TextFit::draw(
+        g, getActiveDeviceText(),
+        juce::Rectangle<int>(bounds.getX() + 15, bounds.getY(), std::max(bounds.getWidth() - 15, 0), bounds.getHeight())
+            .toFloat(),
+        deviceFont(), juce::Justification::centredLeft, 1, &activeDeviceLinkArea);
 }
 
 void MobileTopBarPanel::setActiveDeviceName(const juce::String& name, bool isLocal)

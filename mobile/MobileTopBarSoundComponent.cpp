@@ -104,6 +104,9 @@ MobileTopBarSoundComponent::MobileTopBarSoundComponent(juce::AudioProcessorValue
     profileHitArea.setInterceptsMouseClicks(false, false);
     addAndMakeVisible(presetHitArea);
     addAndMakeVisible(profileHitArea);
+    // Behind the names they frame (they take no clicks; the names let clicks through to the strip).
+    presetHitArea.toBack();
+    profileHitArea.toBack();
     setMouseCursor(juce::MouseCursor::NormalCursor);
 
     refreshLocaleStrings();

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -242,6 +243,32 @@ bool scrolls(const juce::Component* component)
             return true;
     }
     return false;
+}
+
+/** True when the clip lies inside a visible scrolling area (a list, a text box, a marquee) whose
+    edge the ink crosses: the area cuts what it scrolls out of view on purpose, whatever lies over
+    it (a transparent layer that takes swipes or holds dialogs, a sheet beside its card). */
+bool cutByScrollingArea(juce::Component& root, juce::Rectangle<int> clip, juce::Rectangle<float> ink)
+{
+    std::function<bool(juce::Component&)> visit = [&](juce::Component& parent) {
+        for (auto* child : parent.getChildren())
+        {
+            if (!child->isVisible())
+                continue;
+            if (const auto name = className(*child); dynamic_cast<const juce::Viewport*>(child) != nullptr
+                                                     || dynamic_cast<const juce::TextEditor*>(child) != nullptr
+                                                     || name.contains("Scrolling") || name.contains("Marquee"))
+            {
+                const auto area = root.getLocalArea(child, child->getLocalBounds());
+                if (area.expanded(1).contains(clip) && !area.toFloat().expanded(1.0f).contains(ink))
+                    return true;
+            }
+            if (visit(*child))
+                return true;
+        }
+        return false;
+    };
+    return visit(root);
 }
 
 /** True inside a text box the listener types into (what they typed); a read-only one shows the
@@ -524,7 +551,7 @@ std::vector<AuditFinding> auditView(const View& view, const juce::String& langua
         if (run.over != nullptr)
         {
             auto* owner = innermostAt(*component, run.over->clip.getCentre());
-            if (!scrolls(owner))
+            if (!scrolls(owner) && !cutByScrollingArea(*component, run.over->clip, run.over->ink))
                 add("over its box", className(*owner), run.text);
         }
         const auto owner = [&] { return className(*innermostAt(*component, run.bounds.getCentre().toInt())); };

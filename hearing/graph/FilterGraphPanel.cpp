@@ -12,6 +12,7 @@
 #include "processor/ConvolutionProcessor.h"
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/theme/ThemeManager.h"
+#include "ui/widgets/TextFit.h"
 #include "processor/HearingProfileSlots.h"
 #include "processor/HearingCorrectionParameters.h"
 
@@ -372,8 +373,10 @@ void FilterGraphPanel::layoutPlotNamesCaption()
     const int textWidth =
         static_cast<int>(std::ceil(juce::Font(12.0f, juce::Font::bold).getStringWidthFloat(captionText))) + 8;
     const int width = std::max(0, std::min({avail, juce::roundToInt(0.7f * static_cast<float>(avail)), textWidth}));
+    // Names too long for one line take a second one (the caption breaks after its bar).
+    const int lines = textWidth > width ? 2 : 1;
     captionBounds = {juce::roundToInt(plot.getX()) + avail - width + 8, juce::roundToInt(plot.getY()) + 6, width,
-                     std::min(std::max(juce::roundToInt(plot.getHeight()) - 12, 0), 16)};
+                     std::min(std::max(juce::roundToInt(plot.getHeight()) - 12, 0), 16 * lines)};
 }
 
 // ---- layout, theme, visibility -------------------------------------------------------------
@@ -592,8 +595,10 @@ void FilterGraphPanel::paintCurves(juce::Graphics& g)
     if (captionBounds.getWidth() >= 1 && captionBounds.getHeight() >= 1)
     {
         g.setColour(Colours::Text::PRIMARY.withAlpha(static_cast<juce::uint8>(0xB2)));
-        g.setFont(juce::Font(12.0f, juce::Font::bold));
-        g.drawFittedText(captionText, captionBounds, juce::Justification::centredRight, 1, 0.9f);
+        // On two lines each profile's name takes a line of its own.
+        const auto shown = captionBounds.getHeight() > 16 ? captionText.replace("  |  ", "  |\n") : captionText;
+        TextFit::draw(g, shown, captionBounds.toFloat(), juce::Font(12.0f, juce::Font::bold),
+                      juce::Justification::centredRight, 2, &curves);
     }
 }
 

@@ -133,6 +133,7 @@ DspPageAdaptDrive::DspPageAdaptDrive(juce::AudioProcessorValueTreeState& mainTre
     titleLabel.setFont(juce::Font(16.0f, juce::Font::bold));
     titleLabel.setJustificationType(juce::Justification::centredLeft);
     titleLabel.setMinimumHorizontalScale(0.6f);
+    titleLabel.setBorderSize({0, 0, 0, 5}); // flush with the page's left edge, so the title has its width
     driveCaptionLabel.setFont(juce::Font(8.5f, juce::Font::bold));
     driveCaptionLabel.setJustificationType(juce::Justification::centred);
     driveValueLabel.setFont(juce::Font(12.0f, juce::Font::bold));
@@ -166,6 +167,7 @@ DspPageAdaptDrive::DspPageAdaptDrive(juce::AudioProcessorValueTreeState& mainTre
         label->setFont(juce::Font(10.0f, juce::Font::bold));
         label->setJustificationType(juce::Justification::centred);
         label->setMinimumHorizontalScale(0.55f);
+        label->setBorderSize({}); // the caption uses the whole width under its button
         label->setInterceptsMouseClicks(false, false);
         addAndMakeVisible(*label);
     }

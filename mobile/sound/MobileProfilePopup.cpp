@@ -34,6 +34,15 @@ juce::String text(const juce::String& key)
     return LocaleManager::getInstance().getString(key);
 }
 
+/** The source column's word for where a profile comes from (its folder kind, in capitals). */
+juce::String sourceLabel(const juce::String& source)
+{
+    for (const auto* kind : {"factory", "server", "user", "average"})
+        if (source.equalsIgnoreCase(kind))
+            return text("mobileprofile_source_" + juce::String(kind));
+    return source;
+}
+
 /** Every cell a plain finite number ("12", "-3.5", "1e3"): the popup never installs a point
  *  made up from a cell that is not one. */
 bool isNumberCell(const juce::String& cell)
@@ -94,7 +103,7 @@ public:
         const auto& entry = popup.filteredProfiles[static_cast<size_t>(row)];
         g.setColour(Colours::Browser::TEXT_CATEGORY);
         g.setFont(smallFont);
-        g.drawText(column == 1 ? entry.source : entry.driveText, 10, 0, width - 20, height,
+        g.drawText(column == 1 ? sourceLabel(entry.source) : entry.driveText, 10, 0, width - 20, height,
                    juce::Justification::centredLeft, true);
     }
 
@@ -685,6 +694,7 @@ void MobileProfilePopup::localeChanged()
                 button->repaint();
             }
         driveResetButton.setTooltip(text("tooltip_profile_browser_drive_reset"));
+        resized(); // the drive row's widths follow its texts
         repaint();
     });
 }

@@ -116,7 +116,11 @@ void MobileProfilePopup::layoutDriveRow(juce::Rectangle<int> row)
     const int resetText = juce::Font(16.0f, juce::Font::bold).getStringWidth(driveResetButton.getButtonText());
     driveResetButton.setBounds(row.removeFromRight(juce::jmin(row.getWidth(), juce::jmax(resetText, 68) + 28)));
     row.removeFromRight(juce::jmin(row.getWidth(), 8));
-    driveEditor.setBounds(row.removeFromRight(juce::jmin(row.getWidth(), 96)));
+    // The field gives up width (down to 48 px) so that its caption keeps room for its words.
+    const int caption = juce::roundToInt(driveLabel.getFont().getStringWidthFloat(driveLabel.getText()))
+                        + driveLabel.getBorderSize().getLeftAndRight() + 2;
+    const int field = juce::jlimit(juce::jmin(row.getWidth(), 48), 96, row.getWidth() - 8 - caption);
+    driveEditor.setBounds(row.removeFromRight(juce::jmin(row.getWidth(), field)));
     row.removeFromRight(juce::jmin(row.getWidth(), 8));
     driveLabel.setBounds(row);
 }

@@ -6,6 +6,7 @@
 #include "player/home/PlayerHomeHeights.h"
 #include "ui/demo/DemoFrequencyResponseCard.h"
 #include "ui/theme/ThemeContrast.h"
+#include "ui/widgets/TextFit.h"
 
 #include <cmath>
 
@@ -88,9 +89,9 @@ void PlayerHomeSignalPills::paint(juce::Graphics& g, juce::Rectangle<float> boun
     g.setColour(pill.on ? pill.colour.withAlpha((juce::uint8) 0x75) : primary(0x24));
     g.drawRoundedRectangle(bounds.reduced(0.5f), corner, 1.0f);
     g.setColour(primary(pill.on ? 0xE6 : 0x94));
-    g.setFont(font);
     const auto label = pill.stateText.isNotEmpty() ? pill.label + " " + pill.stateText : pill.label;
-    g.drawFittedText(label, bounds.reduced(7.0f, 1.0f).toNearestInt(), juce::Justification::centred, 1, 0.65f);
+    // A long name and its state may take two lines of the pill.
+    TextFit::draw(g, label, bounds.reduced(7.0f, 1.0f), font, juce::Justification::centred, 2);
 }
 
 // ---- basic card ------------------------------------------------------------------------------------
@@ -261,9 +262,9 @@ void PlayerHomeCurrentSoundCard::paintContent(juce::Graphics& g)
     if (showLowDriveHint)
     {
         take(2.0f);
-        g.setFont(juce::Font(12.0f, juce::Font::bold));
         g.setColour(TemplateConstantsV2::Status::NOTICE_YELLOW);
-        g.drawText(lowDriveHintText, take(16.0f), juce::Justification::centredLeft, true);
+        TextFit::draw(g, lowDriveHintText, take(30.0f), juce::Font(12.0f, juce::Font::bold),
+                      juce::Justification::topLeft, 2, this); // wraps onto a second line
     }
     if (swipeHint.isNotEmpty() && column.getHeight() > 0.0f)
     {

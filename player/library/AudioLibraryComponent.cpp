@@ -12,6 +12,7 @@
 #include "ui/theme/ThemeContrast.h"
 #include "ui/widgets/HorizontalButton.h"
 #include "ui/widgets/OnyrPopupMenuLookAndFeel.h"
+#include "ui/widgets/TextFit.h"
 
 #include <algorithm>
 
@@ -35,9 +36,12 @@ constexpr const char* addToPlaylistIcon = "M14 10H3v2h11v-2zm0-4H3v2h11V6zm4 8v-
     squeezed as far as the label squeezes it. */
 void fitTitleFont(juce::Label& title)
 {
-    const float squeeze = juce::Font::getDefaultMinimumHorizontalScaleFactor();
-    const float room = (float) (title.getWidth() - title.getBorderSize().getLeftAndRight()) / squeeze;
-    const float size = title.getWidth() > 0 ? HorizontalButton::fittingFontSize(title.getText(), room, 16.0f) : 16.0f;
+    // Set small enough that the kit's fit rule, which may shrink it to its floor but never
+    // squeezes it, draws it whole.
+    const float room = (float) (title.getWidth() - title.getBorderSize().getLeftAndRight()) / TextFit::floorScale;
+    const float size = title.getWidth() > 0
+                           ? HorizontalButton::fittingFontSize(title.getText(), room, 16.0f, 10.0f, juce::Font::bold)
+                           : 16.0f;
     if (title.getFont().getHeight() != size)
         title.setFont(juce::Font(size, juce::Font::bold));
 }

@@ -9,6 +9,7 @@
 #include "player/library/PlayerIcons.h"
 #include "ui/demo/RepostToMessageThread.h"
 #include "ui/theme/ThemeContrast.h"
+#include "ui/widgets/TextFit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -472,12 +473,12 @@ void AudioPlayerComponent::paintContent(juce::Graphics& g)
     }
 
     g.setColour(TC::AudioPlayer::NOW_PLAYING_TEXT_PRIMARY);
-    g.setFont(titleFont);
-    g.drawText(showingSystemMedia ? systemTitle : trackTitle, layout.title, juce::Justification::centredLeft, true);
+    // Beside the centred transport the names may have little room: they fit by the kit's rule.
+    TextFit::draw(g, showingSystemMedia ? systemTitle : trackTitle, layout.title.toFloat(), titleFont,
+                  juce::Justification::centredLeft, 1, this);
     g.setColour(TC::AudioPlayer::NOW_PLAYING_TEXT_SECONDARY);
-    g.setFont(artistFont);
-    g.drawText(showingSystemMedia ? systemArtist : trackArtist, layout.subtitle, juce::Justification::centredLeft,
-               true);
+    TextFit::draw(g, showingSystemMedia ? systemArtist : trackArtist, layout.subtitle.toFloat(), artistFont,
+                  juce::Justification::centredLeft, 1, this);
 
     const double position = shownPosition();
     const double length = shownLength();

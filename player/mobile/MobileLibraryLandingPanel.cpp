@@ -9,6 +9,7 @@
 #include "ui/widgets/HorizontalButton.h"
 #include "ui/widgets/MessageThreadRelay.h"
 #include "ui/widgets/MobileScrollBarStyle.h"
+#include "ui/widgets/TextFit.h"
 
 #include <cmath>
 
@@ -498,8 +499,10 @@ void MobileLibraryLandingPanel::drawLibraryDestinationCard(juce::Graphics& g, ju
     const float width = iw - aw - gap;
     const float top = area.getY() + 10.0f;
     const float k = active ? 1.0f : 0.58f;
-    const float e = std::min(th, 16.0f);
-    const float t = std::min(th - e, 21.0f);
+    // The eyebrow and the title take the rows their fonts need, so that the note below them has
+    // room for its two lines.
+    const float e = std::min(th, 14.0f);
+    const float t = std::min(th - e, 18.0f);
     // The eyebrow and the note dim with the card, but only as far as they still read on it.
     const auto dimmed = [](float alpha) {
         return Theme::readableOnFill(Text::PRIMARY.withMultipliedAlpha(alpha), juce::Colours::transparentBlack);
@@ -513,9 +516,8 @@ void MobileLibraryLandingPanel::drawLibraryDestinationCard(juce::Graphics& g, ju
         HorizontalButton::fittingFontSize(title, width, cardTitleFont.getHeight(), cardTitleFont.getStyleFlags())));
     g.drawText(title, juce::Rectangle<float>(x, top + e, width, t), juce::Justification::centredLeft, true);
     g.setColour(dimmed(k * 0.54f));
-    g.setFont(cardSubtitleFont);
-    g.drawFittedText(subtitle, juce::Rectangle<float>(x, top + e + t, width, th - e - t).toNearestInt(),
-                     juce::Justification::centredLeft, 2);
+    TextFit::draw(g, subtitle, juce::Rectangle<float>(x, top + e + t, width, th - e - t), cardSubtitleFont,
+                  juce::Justification::centredLeft, 2, this);
 }
 
 void MobileLibraryLandingPanel::paintOverChildren(juce::Graphics& g)

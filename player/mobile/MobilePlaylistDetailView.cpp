@@ -176,7 +176,7 @@ MobilePlaylistDetailView::MobilePlaylistDetailView(AudioPlayerProcessor& p, Play
         float minimumScale;
     };
     const LabelSetup labels[] = {
-        {artworkCaptionLabel, *artworkPanel, juce::Font(11.0f, juce::Font::bold), juce::Justification::centred, 0.55f},
+        {artworkCaptionLabel, *artworkPanel, juce::Font(9.5f, juce::Font::bold), juce::Justification::centred, 0.55f},
         {artworkCountLabel, *artworkPanel, juce::Font(9.0f), juce::Justification::centred, 0.55f},
         {titleLabel, trackListPanel, juce::Font(16.0f, juce::Font::bold), juce::Justification::centredLeft, 0.7f},
         {subtitleLabel, trackListPanel, juce::Font(12.0f), juce::Justification::centredLeft, 0.55f},
@@ -192,6 +192,9 @@ MobilePlaylistDetailView::MobilePlaylistDetailView(AudioPlayerProcessor& p, Play
         if (&setup.label != &emptyStateLabel)
             setup.parent.addAndMakeVisible(setup.label);
     }
+    // The artwork tile's two lines use its whole width.
+    artworkCaptionLabel.setBorderSize({});
+    artworkCountLabel.setBorderSize({});
 
     juce::Component::SafePointer<MobilePlaylistDetailView> safe(this);
     auto guarded = [safe](std::function<void(MobilePlaylistDetailView&)> action) {
@@ -502,7 +505,7 @@ void MobilePlaylistDetailView::resized()
         cutRight(text, 12);
         cutLeft(text, 12);
         titleLabel.setBounds(cutTop(text, 30));
-        subtitleLabel.setBounds(cutTop(text, 20));
+        subtitleLabel.setBounds(text); // the rest of the column: a long hint wraps onto a second line
         auto playArea = cutLeft(controls, 36);
         playButton->setBounds(
             playArea.withSizeKeepingCentre(std::min(36, playArea.getWidth()), std::min(36, playArea.getHeight())));

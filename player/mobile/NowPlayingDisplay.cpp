@@ -69,6 +69,10 @@ NowPlayingDisplay::NowPlayingDisplay(ONYRLimiterAudioProcessor* p, const Sources
     controller.addListener(this);
 
     createButtons();
+    titleWindow = std::make_unique<MarqueeWindow>(titleMarquee);
+    artistWindow = std::make_unique<MarqueeWindow>(artistMarquee);
+    addAndMakeVisible(*titleWindow);
+    addAndMakeVisible(*artistWindow);
 
     if (processor != nullptr)
         processor->getMainTree().addParameterListener("demoPlayerEnabled", this);

@@ -21,6 +21,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <utility>
 
 class AudioPlayerProcessor;
 class ONYRLimiterAudioProcessor;
@@ -168,8 +169,34 @@ private:
 
     void drawArtwork(juce::Graphics& g, float x, float y, float side, float corner, juce::Colour outline,
                      juce::Colour placeholderFill, const juce::Font& glyphFont);
-    void drawMarquee(juce::Graphics& g, const juce::String& text, juce::Rectangle<float> box, float offset,
-                     float textWidth, bool scrolls, bool centred, juce::Justification still);
+    /** A title or artist line as the last paint left it: a line wider than its box scrolls, and the
+        window over that box draws it. */
+    struct MarqueeLine
+    {
+        juce::String text;
+        juce::Font font;
+        juce::Colour colour;
+        float start = 0.0f; // where the first repeat begins, in the bar's coordinates, before the offset
+        float offset = 0.0f;
+        float width = 0.0f;
+        bool scrolls = false;
+    };
+    /** The window a scrolling line moves through, over the line's box: it paints the repeats of
+        the line that show through it, and lets clicks reach the bar. */
+    class MarqueeWindow : public juce::Component
+    {
+    public:
+        explicit MarqueeWindow(const MarqueeLine& line);
+        void paint(juce::Graphics& g) override;
+
+    private:
+        const MarqueeLine& line;
+    };
+    /** The title's and the artist line's boxes in the current layout. */
+    std::pair<juce::Rectangle<float>, juce::Rectangle<float>> textBoxes() const;
+    void drawMarquee(juce::Graphics& g, MarqueeLine& line, const juce::String& text, juce::Rectangle<float> box,
+                     float offset, float textWidth, bool scrolls, bool centred, juce::Justification still,
+                     juce::Colour colour);
     /** The title and artist lines (measured, and scrolling when wider than their boxes). */
     void drawTextLines(juce::Graphics& g, juce::Rectangle<float> titleBox, const juce::Font& titleFont,
                        juce::Rectangle<float> artistBox, const juce::Font& artistFont, bool centred);
@@ -207,6 +234,8 @@ private:
     bool titleScrolls = false, artistScrolls = false;
     int titlePauseTicks = 0;
     bool minimalLayout = false;
+    MarqueeLine titleMarquee, artistMarquee;
+    std::unique_ptr<MarqueeWindow> titleWindow, artistWindow;
 
     // Painting and layout.
     juce::Rectangle<float> seekBounds;

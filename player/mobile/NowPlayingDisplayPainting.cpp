@@ -115,6 +115,11 @@ void NowPlayingDisplay::resized()
             hide({blackoutButton.get(), queueButton.get(), prevButton.get(), repeatButton.get(), powerButton.get()});
             break;
     }
+    const auto [titleBox, artistBox] = textBoxes();
+    if (titleWindow != nullptr)
+        titleWindow->setBounds(titleBox.toNearestInt());
+    if (artistWindow != nullptr)
+        artistWindow->setBounds(artistBox.toNearestInt());
     updateCachedRepaintRegions();
 }
 
@@ -227,23 +232,85 @@ void NowPlayingDisplay::drawArtwork(juce::Graphics& g, float x, float y, float s
     }
 }
 
-void NowPlayingDisplay::drawMarquee(juce::Graphics& g, const juce::String& text, juce::Rectangle<float> box,
-                                    float offset, float textWidth, bool scrolls, bool centred,
-                                    juce::Justification still)
+void NowPlayingDisplay::drawMarquee(juce::Graphics& g, MarqueeLine& line, const juce::String& text,
+                                    juce::Rectangle<float> box, float offset, float textWidth, bool scrolls,
+                                    bool centred, juce::Justification still, juce::Colour colour)
 {
+    line.scrolls = scrolls;
+    g.setColour(colour);
     if (!scrolls)
     {
         g.drawText(text, box, still, true);
         return;
     }
-    juce::Graphics::ScopedSaveState save(g);
-    g.reduceClipRegion(box.toNearestInt());
-    const float x0 = centred ? box.getX() + box.getWidth() / 2.0f - textWidth / 2.0f : box.getX();
-    const float width = std::max(textWidth + 10.0f, 0.0f);
-    g.drawText(text, juce::Rectangle<float>(x0 - offset, box.getY(), width, box.getHeight()),
-               juce::Justification::centredLeft, false);
-    g.drawText(text, juce::Rectangle<float>(x0 + textWidth + 60.0f - offset, box.getY(), width, box.getHeight()),
-               juce::Justification::centredLeft, false);
+    // The window over the box draws the repeats.
+    line.text = text;
+    line.font = g.getCurrentFont();
+    line.colour = colour;
+    line.start = centred ? box.getX() + box.getWidth() / 2.0f - textWidth / 2.0f : box.getX();
+    line.offset = offset;
+    line.width = textWidth;
+}
+
+NowPlayingDisplay::MarqueeWindow::MarqueeWindow(const MarqueeLine& shown) : line(shown)
+{
+    setInterceptsMouseClicks(false, false);
+}
+
+void NowPlayingDisplay::MarqueeWindow::paint(juce::Graphics& g)
+{
+    if (!line.scrolls || getWidth() < 1)
+        return;
+    // Two repeats 60 px apart, left-aligned and vertically centred, each laid out from its start up
+    // to the end of the word that crosses the window's right edge.
+    const float width = std::max(line.width + 10.0f, 0.0f);
+    const float left = line.start - line.offset - (float) getX();
+    juce::GlyphArrangement glyphs;
+    for (const float x : {left, left + line.width + 60.0f})
+    {
+        if (x >= (float) getWidth())
+            break;
+        juce::GlyphArrangement repeat;
+        repeat.addLineOfText(line.font, line.text, 0.0f, 0.0f);
+        repeat.justifyGlyphs(0, repeat.getNumGlyphs(), x, 0.0f, width, (float) getHeight(),
+                             juce::Justification::centredLeft);
+        for (int i = 0; i < repeat.getNumGlyphs(); ++i)
+            if (const auto& glyph = repeat.getGlyph(i); glyph.isWhitespace() && glyph.getLeft() >= (float) getWidth())
+            {
+                repeat.removeRangeOfGlyphs(i, -1);
+                break;
+            }
+        glyphs.addGlyphArrangement(repeat);
+    }
+    g.setColour(line.colour);
+    glyphs.draw(g);
+}
+
+std::pair<juce::Rectangle<float>, juce::Rectangle<float>> NowPlayingDisplay::textBoxes() const
+{
+    const float w = (float) getWidth();
+    const float h = (float) getHeight();
+    switch (currentLayout())
+    {
+        case Layout::expanded:
+        {
+            const auto geo = expandedGeometry(w, h);
+            const float room = std::max(w - 40.0f, 0.0f);
+            return {{20.0f, geo.titleY, room, 24.0f}, {20.0f, geo.titleY + 24.0f, room, 26.0f}};
+        }
+        case Layout::compact:
+        {
+            const float y = (h - 80.0f) / 2.0f;
+            const float room = compactTextRoom(w);
+            return {{10.0f, y + 7.0f, room, 13.0f}, {10.0f, y + 20.0f, room, 13.0f}};
+        }
+        case Layout::minimal:
+        default:
+        {
+            const float room = std::max(w - 232.0f, 0.0f);
+            return {{64.0f, 10.0f, room, 22.0f}, {64.0f, 32.0f, room, 22.0f}};
+        }
+    }
 }
 
 void NowPlayingDisplay::drawTextLines(juce::Graphics& g, juce::Rectangle<float> titleBox, const juce::Font& titleFont,
@@ -253,18 +320,18 @@ void NowPlayingDisplay::drawTextLines(juce::Graphics& g, juce::Rectangle<float> 
     const auto still = centred ? juce::Justification::centred : juce::Justification::centredLeft;
     const auto title = titleText();
     g.setFont(titleFont);
-    g.setColour(Mobile::TRANSPORT_ICON);
     titleTextWidth = measureTextWidth(title, titleFont);
     titleAvailableWidth = titleBox.getWidth();
     titleScrolls = titleTextWidth > titleAvailableWidth;
-    drawMarquee(g, title, titleBox, titleScrollOffset, titleTextWidth, titleScrolls, centred, still);
+    drawMarquee(g, titleMarquee, title, titleBox, titleScrollOffset, titleTextWidth, titleScrolls, centred, still,
+                Mobile::TRANSPORT_ICON);
     const auto artist = artistLine();
     g.setFont(artistFont);
-    g.setColour(Mobile::TRANSPORT_ICON_DIM);
     artistTextWidth = measureTextWidth(artist, artistFont);
     artistAvailableWidth = artistBox.getWidth();
     artistScrolls = artistTextWidth > artistAvailableWidth;
-    drawMarquee(g, artist, artistBox, artistScrollOffset, artistTextWidth, artistScrolls, centred, still);
+    drawMarquee(g, artistMarquee, artist, artistBox, artistScrollOffset, artistTextWidth, artistScrolls, centred, still,
+                Mobile::TRANSPORT_ICON_DIM);
 }
 
 void NowPlayingDisplay::drawProgress(juce::Graphics& g, juce::Rectangle<float> bar, juce::Colour track,
@@ -284,6 +351,7 @@ void NowPlayingDisplay::paintContent(juce::Graphics& g)
 {
     const float w = (float) getWidth();
     const float h = (float) getHeight();
+    titleMarquee.scrolls = artistMarquee.scrolls = false; // a bar without media shows no lines
     switch (currentLayout())
     {
         case Layout::expanded: paintExpanded(g, w, h); break;
@@ -318,8 +386,8 @@ void NowPlayingDisplay::paintExpanded(juce::Graphics& g, float w, float h)
                 placeholderFont);
 
     const float room = std::max(w - 40.0f, 0.0f);
-    drawTextLines(g, {20.0f, geo.titleY, room, 24.0f}, expandedTitleFont, {20.0f, geo.titleY + 24.0f, room, 26.0f},
-                  expandedArtistFont, true);
+    const auto [titleBox, artistBox] = textBoxes();
+    drawTextLines(g, titleBox, expandedTitleFont, artistBox, expandedArtistFont, true);
 
     g.setFont(expandedTimeFont);
     g.setColour(Mobile::TRANSPORT_ICON_DIM);
@@ -358,10 +426,8 @@ void NowPlayingDisplay::paintCompact(juce::Graphics& g, float w, float h)
     const float tw = std::min(w - 20.0f, 70.0f);
     g.drawText(nowPlayingTime(positionSeconds) + " / " + nowPlayingTime(durationSeconds),
                juce::Rectangle<float>(w - 10.0f - tw, y + 7.0f, tw, 26.0f), juce::Justification::centredRight, false);
-    const float room = compactTextRoom(w);
-
-    drawTextLines(g, {10.0f, y + 7.0f, room, 13.0f}, compactTitleFont, {10.0f, y + 20.0f, room, 13.0f},
-                  compactDetailFont, false);
+    const auto [titleBox, artistBox] = textBoxes();
+    drawTextLines(g, titleBox, compactTitleFont, artistBox, compactDetailFont, false);
 
     drawArtwork(g, 10.0f, y + 36.0f, 44.0f, 6.0f, Mobile::TRANSPORT_BG_CIRCLE, Mobile::TRANSPORT_BG_LIGHT,
                 compactPlaceholderFont);
@@ -383,6 +449,6 @@ void NowPlayingDisplay::paintMinimal(juce::Graphics& g, float w, float)
                    true);
         return;
     }
-    drawTextLines(g, {64.0f, 10.0f, room, 22.0f}, compactTitleFont, {64.0f, 32.0f, room, 22.0f}, compactDetailFont,
-                  false);
+    const auto [titleBox, artistBox] = textBoxes();
+    drawTextLines(g, titleBox, compactTitleFont, artistBox, compactDetailFont, false);
 }

@@ -1,5 +1,6 @@
 #include "player/panel/PlayerPanelMetrics.h"
 
+#include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
 #include "player/library/PlayerFileInfoSummaryButton.h"
 #include "player/panel/PlayerFileInfoPanel.h"
@@ -116,23 +117,28 @@ std::array<juce::String, 10> cellTexts(const MetricsSources& s)
     const auto& p = s.player;
     const auto lockedBlocks = (std::uint64_t) juce::jmax((juce::int64) 0, p.lockMisses);
     const auto dropouts = (std::uint64_t) juce::jmax((juce::int64) 0, p.gaps);
+    const auto label = [](const char* key) { return LocaleManager::getInstance().getString(key) + ": "; };
+    const auto tag = [](const char* key) { return LocaleManager::getInstance().getString(key) + ":"; };
     return {
-        "File SR: " + formatSampleRate(p.fileSampleRate),
-        "Type: " + nameOrDashes(p.formatName, p.formatName.length()) + " " + juce::String(p.channelCount) + "ch/"
-            + juce::String(p.bitsPerSample),
-        "In SR: " + formatSampleRate(s.inputRate),
-        "Out SR: " + formatSampleRate(s.outputRate),
-        "Buf I/D/O: " + juce::String(s.inputBufferSize) + "/" + juce::String(s.dspBlockSize) + "/"
+        label("playerpanel_metric_file_sr") + formatSampleRate(p.fileSampleRate),
+        label("playerpanel_metric_type") + nameOrDashes(p.formatName, p.formatName.length()) + " "
+            + juce::String(p.channelCount) + "ch/" + juce::String(p.bitsPerSample),
+        label("playerpanel_metric_in_sr") + formatSampleRate(s.inputRate),
+        label("playerpanel_metric_out_sr") + formatSampleRate(s.outputRate),
+        label("playerpanel_metric_buffers") + juce::String(s.inputBufferSize) + "/" + juce::String(s.dspBlockSize) + "/"
             + juce::String(s.outputBufferSize),
-        "Player: " + formatSampleRate(p.preparedSampleRate) + " " + juce::String(p.preparedBlockSize) + " "
-            + juce::String(p.blockTimeMs, 2) + "ms " + juce::String(p.loadPercent, 1) + "%",
-        "DSP: " + formatSampleRate(s.dspRate) + " " + juce::String(s.dspBlockSize) + " " + juce::String(s.dspBlockMs, 2)
-            + "ms " + juce::String(s.dspLoadPercent, 1) + "%",
-        "Gain: " + juce::String(s.inputGain, 1) + "/" + juce::String(s.driveGain, 1) + "/"
+        label("playerpanel_metric_player") + formatSampleRate(p.preparedSampleRate) + " "
+            + juce::String(p.preparedBlockSize) + " " + juce::String(p.blockTimeMs, 2) + "ms "
+            + juce::String(p.loadPercent, 1) + "%",
+        label("playerpanel_metric_dsp") + formatSampleRate(s.dspRate) + " " + juce::String(s.dspBlockSize) + " "
+            + juce::String(s.dspBlockMs, 2) + "ms " + juce::String(s.dspLoadPercent, 1) + "%",
+        label("playerpanel_metric_gain") + juce::String(s.inputGain, 1) + "/" + juce::String(s.driveGain, 1) + "/"
             + juce::String(s.outputGain, 1) + "dB",
-        "IO: " + nameOrDashes(s.inputDeviceName, 18) + " -> " + nameOrDashes(s.outputDeviceName, 18),
-        "RA: " + juce::String(p.readAheadSize) + " Lck:" + formatMetricCount(lockedBlocks)
-            + " Gap:" + formatMetricCount(dropouts) + " S:" + juce::String(p.silentSeconds, 1) + "s",
+        label("playerpanel_metric_io") + nameOrDashes(s.inputDeviceName, 18) + " -> "
+            + nameOrDashes(s.outputDeviceName, 18),
+        label("playerpanel_metric_read_ahead") + juce::String(p.readAheadSize) + " " + tag("playerpanel_metric_locks")
+            + formatMetricCount(lockedBlocks) + " " + tag("playerpanel_metric_gaps") + formatMetricCount(dropouts) + " "
+            + tag("playerpanel_metric_silence") + juce::String(p.silentSeconds, 1) + "s",
     };
 }
 

@@ -12,6 +12,7 @@
 #include "player/panel/AudioPlayerTopBarComponent.h"
 #include "player/panel/PlayerFileInfoPanel.h"
 #include "player/panel/PlayerLibraryLists.h"
+#include "player/panel/PlayerPanelMetrics.h"
 #include "player/panel/PlayerNavigationComponent.h"
 #include "player/panel/PlayerVolumePopup.h"
 #include "settings/SystemOutputVolumeSection.h"
@@ -257,11 +258,27 @@ void fillDemo(juce::Component& host)
     auto& view = LibraryPreviews::contentOf(host);
     if (auto* sheetHost = dynamic_cast<SheetHost*>(&host))
     {
-        const char* const cells[] = {
-            "File 96 kHz",  "FLAC 24-bit stereo", "In 48 kHz",    "Out 48 kHz",     "Buffer 512 (10.7 ms)",
-            "Player 0.4 %", "DSP 3.1 %",          "Gain -1.5 dB", "Built-in Audio", "Read-ahead 256 KB, 0 dropouts"};
+        // A 24-bit FLAC file at 96 kHz played through a 48 kHz device, as the metrics line writes it.
+        PlayerPanelMetrics::MetricsSources sources;
+        auto& player = sources.player;
+        player.fileSampleRate = 96000.0;
+        player.formatName = "FLAC";
+        player.channelCount = 2;
+        player.bitsPerSample = 24;
+        player.readAheadSize = AudioPlayerProcessor::readAheadSizeForRate(96000.0);
+        player.preparedSampleRate = 48000.0;
+        player.preparedBlockSize = 512;
+        player.blockTimeMs = 10.67;
+        player.loadPercent = 0.4;
+        sources.inputDeviceName = sources.outputDeviceName = "Built-in Audio";
+        sources.inputRate = sources.outputRate = sources.dspRate = 48000.0;
+        sources.inputBufferSize = sources.outputBufferSize = sources.dspBlockSize = 512;
+        sources.dspBlockMs = 10.67;
+        sources.dspLoadPercent = 3.1;
+        sources.driveGain = -1.5f;
+        const auto cells = PlayerPanelMetrics::cellTexts(sources);
         for (int i = 0; i < PlayerFileInfoPanel::numCells; ++i)
-            sheetHost->sheet.setCellText((PlayerFileInfoPanel::Cell) i, cells[i]);
+            sheetHost->sheet.setCellText((PlayerFileInfoPanel::Cell) i, cells[(size_t) i]);
     }
     if (auto* navigation = dynamic_cast<AudioPlayerPanel::NavigationComponent*>(&view))
     {

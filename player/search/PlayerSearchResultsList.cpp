@@ -13,6 +13,17 @@ PlayerSearchResultsList::Metrics PlayerSearchResultsList::Metrics::of(int mode)
     return {34.0f, 16.0f, 12.0f, 8.0f, 58.0f, 7.0f, 74.0f, 12.0f, 38.0f};
 }
 
+namespace
+{
+/** A result's source badge: the layout's width, or wider where its word needs it (up to a third
+    of the row). */
+float badgeWidthFor(const juce::String& label, const PlayerSearchResultsList::Metrics& m, float rowWidth)
+{
+    const float wanted = std::ceil(juce::Font(m.badgeFontSize, juce::Font::bold).getStringWidthFloat(label)) + 18.0f;
+    return std::min(rowWidth, std::max(m.badgeWidth, std::min(wanted, rowWidth / 3.0f)));
+}
+} // namespace
+
 float PlayerSearchResultsList::preferredHeight(int mode, int rowCount)
 {
     const auto m = Metrics::of(mode);
@@ -114,7 +125,7 @@ void PlayerSearchResultsList::rebuildResultModels()
         model.subtitle = results[i].subtitle;
         model.dimmed = results[i].isHint;
         model.artworkSize = m.artworkSize;
-        model.eyebrowTrailingInset = m.badgeWidth;
+        model.eyebrowTrailingInset = m.badgeWidth; // widened with its badge by resized
         model.titleMaxLines = 2;
         model.bodyMaxLines = 3;
         model.accentColour = TemplateConstantsV2::CorePalette::ACCENT_PINK;
@@ -154,9 +165,11 @@ void PlayerSearchResultsList::resized()
     const auto m = Metrics::of(layoutMode);
     rowBounds = layoutRows();
     const auto inner = std::max((float) getWidth() - 18.0f, 0.0f);
-    const auto badgeWidth = std::min(inner, m.badgeWidth);
     for (size_t i = 0; i < rowBounds.size(); ++i)
     {
+        const auto badgeWidth = badgeWidthFor(results[i].sourceLabel, m, inner);
+        if (i < cardModels.size())
+            cardModels[i].eyebrowTrailingInset = badgeWidth; // the eyebrow stops short of its badge
         const auto& row = rowBounds[i];
         rowSurfaces[i]->setBounds(row.toNearestInt());
         rowSurfaces[i]->setVisible(true);

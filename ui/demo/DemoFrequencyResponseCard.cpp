@@ -3,6 +3,7 @@
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
 #include "ui/demo/DemoCardRelabel.h"
+#include "ui/widgets/TextFit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -171,16 +172,20 @@ void DemoFrequencyResponseCard::paintContent(juce::Graphics& g)
     g.setColour(statusDotColour());
     g.fillEllipse(8.0f, (float) pad + (float) h / 2.0f - 4.0f, 8.0f, 8.0f);
 
+    // The status takes the width its words need (at least 86 px, at most half the row); the title
+    // the rest. Both fit by the kit's rule.
     const int e2 = std::max(w - 30, 0);
-    const int statusWidth = std::min(e2, 86);
+    const juce::Font statusFont(10.5f);
+    const int statusWidth =
+        std::min(e2, std::min(std::max(86, (int) std::ceil(statusFont.getStringWidthFloat(summaryStatus)) + 2),
+                              std::max(e2 / 2, 86)));
     g.setColour(primary);
-    g.setFont(juce::Font(12.0f, juce::Font::bold));
-    g.drawFittedText(summaryTitle.isNotEmpty() ? summaryTitle : localisedTitle(),
-                     juce::Rectangle<int>(22, pad, e2 - statusWidth, h), juce::Justification::centredLeft, 1, 0.75f);
+    TextFit::draw(g, summaryTitle.isNotEmpty() ? summaryTitle : localisedTitle(),
+                  juce::Rectangle<int>(22, pad, e2 - statusWidth, h).toFloat(), juce::Font(12.0f, juce::Font::bold),
+                  juce::Justification::centredLeft, 1, this);
     g.setColour(primary.withAlpha((juce::uint8) 0x99));
-    g.setFont(juce::Font(10.5f));
-    g.drawFittedText(summaryStatus, juce::Rectangle<int>(22 + e2 - statusWidth, pad, statusWidth, h),
-                     juce::Justification::centredRight, 1, 0.65f);
+    TextFit::draw(g, summaryStatus, juce::Rectangle<int>(22 + e2 - statusWidth, pad, statusWidth, h).toFloat(),
+                  statusFont, juce::Justification::centredRight, 1, this);
 
     const int b = std::max(height - 10, 0);
     const int k = std::min(b, 18);

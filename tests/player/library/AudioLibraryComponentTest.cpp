@@ -9,6 +9,7 @@
 #include "tests/player/PlaylistRig.h"
 #include "tests/support/MessagePump.h"
 #include "tests/ui/KitTestSupport.h"
+#include "ui/widgets/TextFit.h"
 
 #include "common/LocaleManager.h"
 #include "common/PathConstants.h"
@@ -401,7 +402,7 @@ TEST_F(LibraryTest, LayoutFollowsTheWidth)
     EXPECT_TRUE(library.getQueueButton().isVisible()) << "expanding brings the view's buttons back";
 }
 
-TEST_F(LibraryTest, ATitleTooWideForItsSeventyPixelsIsSetSmallerWithinTheSqueeze)
+TEST_F(LibraryTest, ATitleTooWideForItsSeventyPixelsIsSetSmallerWithinTheFitRulesFloor)
 {
     auto& library = makeLibrary();
     library.setExpanded(true);
@@ -415,9 +416,9 @@ TEST_F(LibraryTest, ATitleTooWideForItsSeventyPixelsIsSetSmallerWithinTheSqueeze
         const auto& title = library.getTitleLabel();
         const float room = (float) (title.getWidth() - title.getBorderSize().getLeftAndRight());
         const auto font = title.getFont();
-        EXPECT_GE(font.getHeight(), 12.0f);
+        EXPECT_GE(font.getHeight(), 10.0f);
         EXPECT_LE(font.getHeight(), 16.0f);
-        EXPECT_LE(0.7f * font.getStringWidthFloat(title.getText()), room) << title.getText();
+        EXPECT_LE(TextFit::floorScale * font.getStringWidthFloat(title.getText()), room) << title.getText();
     }
     LocaleManager::getInstance().loadLocale("en");
     library.localeChanged();

@@ -4,6 +4,7 @@
 
 #include "player/panel/PlayerPanelMetrics.h"
 
+#include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
 #include "player/library/PlayerFileInfoSummaryButton.h"
 #include "player/panel/PlayerFileInfoPanel.h"
@@ -50,6 +51,7 @@ TEST(PlayerPanelMetrics, FormatsRatesAndCounts)
 
 TEST(PlayerPanelMetrics, NothingLoadedAndNoSourcesReadsAsDashes)
 {
+    LocaleManager::getInstance().initialize("en");
     const auto sources = gatherMetricsSources(nullptr, nullptr, nullptr, nullptr);
     EXPECT_EQ(summaryLines(sources), (std::array<juce::String, 2>{"Audio", "-- kHz"}));
     const auto cells = cellTexts(sources);
@@ -68,6 +70,7 @@ TEST(PlayerPanelMetrics, NothingLoadedAndNoSourcesReadsAsDashes)
 
 TEST(PlayerPanelMetrics, SummaryAndCellsOfALoadedFile)
 {
+    LocaleManager::getInstance().initialize("en");
     struct Case
     {
         juce::String format;
@@ -156,6 +159,7 @@ TEST(PlayerPanelMetrics, LoadsAndTroubleColourTheirCells)
 // A locked block counted by a real player colours the read-ahead cell until the next file is loaded.
 TEST(PlayerPanelMetrics, ALockedBlockIsAttentionUntilTheNextLoad)
 {
+    LocaleManager::getInstance().initialize("en");
     tessaly::test::TempHome home;
     MacSecurityScopedBookmarks bookmarks{std::make_shared<FakeBookmarkPlatform>()};
     const auto folder = home.root.getChildFile("metrics");
@@ -200,6 +204,7 @@ TEST(PlayerPanelMetrics, ALockedBlockIsAttentionUntilTheNextLoad)
 // A label whose text has not changed is left alone: what was written into it stays.
 TEST(PlayerPanelMetrics, LabelsChangeOnlyWithTheirText)
 {
+    LocaleManager::getInstance().initialize("en");
     PlayerFileInfoPanel sheet;
     PlayerFileInfoSummaryButton summary;
     PlayerPanelMetricsPresenter presenter;
