@@ -144,11 +144,11 @@ void UniformEngine::configure(int hopSize, int segmentCount, const float* respon
     response = responseSpectra;
     headReady = false;
 
-    // With hops up to 128 a partition spans three hops, so segment i meets the input spectrum of
-    // 3i hops earlier. When the delay line cannot hold 3K spectra (hops of 16 or less with very
-    // long responses) the response is shortened to the segments it can hold, which keeps every
-    // remaining segment exact.
-    const int spacing = hop <= 128 ? 3 : 1;
+    // A partition spans the transform less one hop: with four-hop transforms three hops, so
+    // segment i meets the input spectrum of 3i hops earlier. When the delay line cannot hold the
+    // spectra of every segment (the shortest hops with very long responses) the response is
+    // shortened to the segments it can hold, which keeps every remaining segment exact.
+    const int spacing = (fftSize - hop) / hop;
     const int capacity = delayCapacity / (2 * binCount);
     int k = std::max(segmentCount, 0);
     if (response == nullptr)

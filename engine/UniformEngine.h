@@ -26,8 +26,15 @@ struct UniformEngine
     /** Delay lines longer than this keep no tags and take nothing over. */
     static constexpr int taggedEntries = 2048;
 
-    /** Transform size for a hop: 4B up to 128, else 2B. */
-    static int fftSizeForHop(int hop) { return hop <= 128 ? 4 * hop : 2 * hop; }
+    /** Hops up to this one transform four hops at a time (partitions of three hops), longer ones
+        two (partitions of one hop). The fixed cost of a transform weighs most at the shortest
+        hops; from 32 on, a transform twice the hop costs about half as much per sample as one four
+        times it, which outweighs the three times as many partitions it brings (measured with
+        the engine's transform and spectrum products). */
+    static constexpr int longestFourFoldHop = 16;
+
+    /** Transform size for a hop: 4B up to longestFourFoldHop, else 2B. */
+    static int fftSizeForHop(int hop) { return hop <= longestFourFoldHop ? 4 * hop : 2 * hop; }
 
     /** Sets hop (rounded up to a power of two, at most 8192), segment count and response, and
         clears the engine. A segment count of 0 means no response. */
