@@ -1,5 +1,7 @@
 #include "engine/UniformEngine.h"
 
+#include "engine/kernels/simd_lanes.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -46,6 +48,106 @@ void complexAccumulate(float* __restrict accReal, float* __restrict accImag, con
         accImag[b] = accImag[b] + (xReal[b] * hImag[b] + xImag[b] * hReal[b]);
     }
 }
+
+// The older segments' sum of a short spectrum (a few dozen bins, small hops), groups of bins at a
+// time with their sums held in registers while every segment streams past: a call per segment
+// would cost more in its set-up and in loading and storing the sums than in its products. Each
+// bin's sum starts at +0 and adds the segments' products in the order of complexAccumulate, so
+// the results are those of the segment-after-segment form bit for bit. x is segment 1's input
+// spectrum, the next one `step` floats on (wrapping from end to start); h is segment 1's response.
+template <typename V, int Groups>
+__attribute__((always_inline)) inline void
+olderSumGroups(float* __restrict outReal, float* __restrict outImag, const float* x, size_t step, const float* start,
+               const float* end, const float* h, size_t entrySize, int count, int bins, int first) noexcept
+{
+    constexpr int w = static_cast<int>(sizeof(V) / sizeof(float));
+    V sumReal[Groups], sumImag[Groups];
+    for (int g = 0; g < Groups; ++g)
+        sumReal[g] = sumImag[g] = V{};
+    for (int i = 0; i < count; ++i)
+    {
+        for (int g = 0; g < Groups; ++g)
+        {
+            const int b = first + g * w;
+            V xr, xi, hr, hi;
+            simd::loadLanes(xr, x + b);
+            simd::loadLanes(xi, x + bins + b);
+            simd::loadLanes(hr, h + b);
+            simd::loadLanes(hi, h + bins + b);
+            sumReal[g] = sumReal[g] + (xr * hr - xi * hi);
+            sumImag[g] = sumImag[g] + (xr * hi + xi * hr);
+        }
+        h += entrySize;
+        x += step;
+        if (x >= end)
+            x = start + (x - end);
+    }
+    for (int g = 0; g < Groups; ++g)
+    {
+        simd::storeLanes(outReal + first + g * w, sumReal[g]);
+        simd::storeLanes(outImag + first + g * w, sumImag[g]);
+    }
+}
+
+template <typename V>
+__attribute__((always_inline)) inline void
+olderSumShort(float* __restrict outReal, float* __restrict outImag, const float* x, size_t step, const float* start,
+              const float* end, const float* h, size_t entrySize, int count, int bins) noexcept
+{
+    constexpr int w = static_cast<int>(sizeof(V) / sizeof(float));
+    int b = 0;
+    for (; b + 4 * w <= bins; b += 4 * w)
+        olderSumGroups<V, 4>(outReal, outImag, x, step, start, end, h, entrySize, count, bins, b);
+    switch ((bins - b) / w)
+    {
+        case 3: olderSumGroups<V, 3>(outReal, outImag, x, step, start, end, h, entrySize, count, bins, b); break;
+        case 2: olderSumGroups<V, 2>(outReal, outImag, x, step, start, end, h, entrySize, count, bins, b); break;
+        case 1: olderSumGroups<V, 1>(outReal, outImag, x, step, start, end, h, entrySize, count, bins, b); break;
+        default: break;
+    }
+    b += (bins - b) / w * w;
+    for (; b < bins; ++b)
+    {
+        float sumReal = 0.0f, sumImag = 0.0f;
+        const float* xs = x;
+        const float* hs = h;
+        for (int i = 0; i < count; ++i)
+        {
+            sumReal = sumReal + (xs[b] * hs[b] - xs[bins + b] * hs[bins + b]);
+            sumImag = sumImag + (xs[b] * hs[bins + b] + xs[bins + b] * hs[b]);
+            hs += entrySize;
+            xs += step;
+            if (xs >= end)
+                xs = start + (xs - end);
+        }
+        outReal[b] = sumReal;
+        outImag[b] = sumImag;
+    }
+}
+
+#if SIMD_HAS_WIDE_FORMS
+SIMD_WIDE void olderSumShortWide(float* outReal, float* outImag, const float* x, size_t step, const float* start,
+                                 const float* end, const float* h, size_t entrySize, int count, int bins) noexcept
+{
+    olderSumShort<simd::f8>(outReal, outImag, x, step, start, end, h, entrySize, count, bins);
+}
+#endif
+
+void olderSumShortForm(float* outReal, float* outImag, const float* x, size_t step, const float* start,
+                       const float* end, const float* h, size_t entrySize, int count, int bins) noexcept
+{
+#if SIMD_HAS_WIDE_FORMS
+    if (simd::wideFormsOn())
+    {
+        olderSumShortWide(outReal, outImag, x, step, start, end, h, entrySize, count, bins);
+        return;
+    }
+#endif
+    olderSumShort<simd::f4>(outReal, outImag, x, step, start, end, h, entrySize, count, bins);
+}
+
+/** Spectra of up to this many bins sum their older segments in registers (olderSumShort). */
+constexpr int kShortSpectrumBins = 129;
 
 // Tags of spectra transformed here: unique within the process.
 std::atomic<uint64_t> nextTag{1};
@@ -208,14 +310,19 @@ void UniformEngine::sumOlderSegments()
     const int bins = binCount;
     const size_t entrySize = 2 * static_cast<size_t>(bins);
     const float* current = delayLine + static_cast<size_t>(delayIndex) * entrySize;
-    std::fill(olderReal, olderReal + bins, 0.0f);
-    std::fill(olderImag, olderImag + bins, 0.0f);
     const int spacing = delayLength / segments;
     const size_t step = static_cast<size_t>(spacing) * entrySize;
     const float* end = delayLine + static_cast<size_t>(delayLength) * entrySize;
     const float* x = current + step < end ? current + step : delayLine + (current + step - end);
     const float* h = response + entrySize;
     const int reached = std::min(segments, freshHops / spacing + 1);
+    if (bins <= kShortSpectrumBins)
+    {
+        olderSumShortForm(olderReal, olderImag, x, step, delayLine, end, h, entrySize, std::max(reached - 1, 0), bins);
+        return;
+    }
+    std::fill(olderReal, olderReal + bins, 0.0f);
+    std::fill(olderImag, olderImag + bins, 0.0f);
     for (int i = 1; i < reached; ++i)
     {
         complexAccumulate(olderReal, olderImag, x, x + bins, h, h + bins, bins);
