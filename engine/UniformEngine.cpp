@@ -55,37 +55,61 @@ void complexAccumulate(float* __restrict accReal, float* __restrict accImag, con
 // bin's sum starts at +0 and adds the segments' products in the order of complexAccumulate, so
 // the results are those of the segment-after-segment form bit for bit. x is segment 1's input
 // spectrum, the next one `step` floats on (wrapping from end to start); h is segment 1's response.
+
+// One segment's products added to one group of bins' sums.
+template <typename V>
+__attribute__((always_inline)) inline void olderSumStep(V& sumReal, V& sumImag, const float* x, const float* h,
+                                                        int bins, int b) noexcept
+{
+    V xr, xi, hr, hi;
+    simd::loadLanes(xr, x + b);
+    simd::loadLanes(xi, x + bins + b);
+    simd::loadLanes(hr, h + b);
+    simd::loadLanes(hi, h + bins + b);
+    sumReal = sumReal + (xr * hr - xi * hi);
+    sumImag = sumImag + (xr * hi + xi * hr);
+}
+
+// The sums are named registers rather than an array, which the compiler would store back to the
+// stack at every segment.
 template <typename V, int Groups>
 __attribute__((always_inline)) inline void
 olderSumGroups(float* __restrict outReal, float* __restrict outImag, const float* x, size_t step, const float* start,
                const float* end, const float* h, size_t entrySize, int count, int bins, int first) noexcept
 {
+    static_assert(Groups >= 1 && Groups <= 4);
     constexpr int w = static_cast<int>(sizeof(V) / sizeof(float));
-    V sumReal[Groups], sumImag[Groups];
-    for (int g = 0; g < Groups; ++g)
-        sumReal[g] = sumImag[g] = V{};
+    V r0{}, i0{}, r1{}, i1{}, r2{}, i2{}, r3{}, i3{};
     for (int i = 0; i < count; ++i)
     {
-        for (int g = 0; g < Groups; ++g)
-        {
-            const int b = first + g * w;
-            V xr, xi, hr, hi;
-            simd::loadLanes(xr, x + b);
-            simd::loadLanes(xi, x + bins + b);
-            simd::loadLanes(hr, h + b);
-            simd::loadLanes(hi, h + bins + b);
-            sumReal[g] = sumReal[g] + (xr * hr - xi * hi);
-            sumImag[g] = sumImag[g] + (xr * hi + xi * hr);
-        }
+        olderSumStep(r0, i0, x, h, bins, first);
+        if constexpr (Groups > 1)
+            olderSumStep(r1, i1, x, h, bins, first + w);
+        if constexpr (Groups > 2)
+            olderSumStep(r2, i2, x, h, bins, first + 2 * w);
+        if constexpr (Groups > 3)
+            olderSumStep(r3, i3, x, h, bins, first + 3 * w);
         h += entrySize;
         x += step;
         if (x >= end)
             x = start + (x - end);
     }
-    for (int g = 0; g < Groups; ++g)
+    simd::storeLanes(outReal + first, r0);
+    simd::storeLanes(outImag + first, i0);
+    if constexpr (Groups > 1)
     {
-        simd::storeLanes(outReal + first + g * w, sumReal[g]);
-        simd::storeLanes(outImag + first + g * w, sumImag[g]);
+        simd::storeLanes(outReal + first + w, r1);
+        simd::storeLanes(outImag + first + w, i1);
+    }
+    if constexpr (Groups > 2)
+    {
+        simd::storeLanes(outReal + first + 2 * w, r2);
+        simd::storeLanes(outImag + first + 2 * w, i2);
+    }
+    if constexpr (Groups > 3)
+    {
+        simd::storeLanes(outReal + first + 3 * w, r3);
+        simd::storeLanes(outImag + first + 3 * w, i3);
     }
 }
 
