@@ -173,6 +173,9 @@ void olderSumShortForm(float* outReal, float* outImag, const float* x, size_t st
 /** Spectra of up to this many bins sum their older segments in registers (olderSumShort). */
 constexpr int kShortSpectrumBins = 129;
 
+// Sums of +0 for a spectrum's first products.
+const float zeroBins[UniformEngine::maxBins] = {};
+
 // Tags of spectra transformed here: unique within the process.
 std::atomic<uint64_t> nextTag{1};
 
@@ -345,9 +348,20 @@ void UniformEngine::sumOlderSegments()
         olderSumShortForm(olderReal, olderImag, x, step, delayLine, end, h, entrySize, std::max(reached - 1, 0), bins);
         return;
     }
-    std::fill(olderReal, olderReal + bins, 0.0f);
-    std::fill(olderImag, olderImag + bins, 0.0f);
-    for (int i = 1; i < reached; ++i)
+    if (reached < 2)
+    {
+        std::fill(olderReal, olderReal + bins, 0.0f);
+        std::fill(olderImag, olderImag + bins, 0.0f);
+        return;
+    }
+    // Segment 1 adds its products to sums of +0 as it writes them, without a pass that clears the
+    // sums first.
+    complexMultiplyInto(olderReal, olderImag, zeroBins, zeroBins, x, x + bins, h, h + bins, bins);
+    h += entrySize;
+    x += step;
+    if (x >= end)
+        x = delayLine + (x - end);
+    for (int i = 2; i < reached; ++i)
     {
         complexAccumulate(olderReal, olderImag, x, x + bins, h, h + bins, bins);
         h += entrySize;
