@@ -179,8 +179,8 @@ __attribute__((always_inline)) inline void butterfliesOfFour(float* __restrict r
     simd::storeLanes(i0, b0 + ti);
 }
 
-// Radix-2 stages of length 8 .. m (m >= 8), in place. The stages of length 8 and 16 (groups of
-// four and eight butterflies) run in vectors of four.
+// Radix-2 stages of length 8 .. m (m >= 8), in place. The stages of length 8, 16 and 32 (groups
+// of four, eight and sixteen butterflies) run in whole vectors of four or eight values.
 template <bool inverseDirection>
 __attribute__((always_inline)) inline void laterStages(float* __restrict re, float* __restrict im, int m,
                                                        const float* __restrict stageCos,

@@ -27,10 +27,10 @@ struct UniformEngine
     static constexpr int taggedEntries = 2048;
 
     /** Hops up to this one transform four hops at a time (partitions of three hops), longer ones
-        two (partitions of one hop). The fixed cost of a transform weighs most at the shortest
-        hops; from 32 on, a transform twice the hop costs about half as much per sample as one four
-        times it, which outweighs the three times as many partitions it brings (measured with
-        the engine's transform and spectrum products). */
+        two (partitions of one hop). From a hop of 32 on, a transform of two hops costs about half
+        as much per sample as one of four, which outweighs the three times as many partitions it
+        brings: at a host's small blocks the transforms of the first level, not its products, set
+        the cost of a long response. */
     static constexpr int longestFourFoldHop = 16;
 
     /** Transform size for a hop: 4B up to longestFourFoldHop, else 2B. */
