@@ -49,6 +49,24 @@ void complexAccumulate(float* __restrict accReal, float* __restrict accImag, con
     }
 }
 
+// acc += x1 * h1, then += x2 * h2, over n complex bins: two segments in one pass over the sums,
+// each bin adding the first product and then the second, as two calls of complexAccumulate do.
+SPECTRUM_CLONES
+void complexAccumulatePair(float* __restrict accReal, float* __restrict accImag, const float* __restrict x1Real,
+                           const float* __restrict x1Imag, const float* __restrict h1Real,
+                           const float* __restrict h1Imag, const float* __restrict x2Real,
+                           const float* __restrict x2Imag, const float* __restrict h2Real,
+                           const float* __restrict h2Imag, int n)
+{
+    for (int b = 0; b < n; ++b)
+    {
+        accReal[b] = (accReal[b] + (x1Real[b] * h1Real[b] - x1Imag[b] * h1Imag[b]))
+                     + (x2Real[b] * h2Real[b] - x2Imag[b] * h2Imag[b]);
+        accImag[b] = (accImag[b] + (x1Real[b] * h1Imag[b] + x1Imag[b] * h1Real[b]))
+                     + (x2Real[b] * h2Imag[b] + x2Imag[b] * h2Real[b]);
+    }
+}
+
 // The older segments' sum of a short spectrum (a few dozen bins, small hops), groups of bins at a
 // time with their sums held in registers while every segment streams past: a call per segment
 // would cost more in its set-up and in loading and storing the sums than in its products. Each
@@ -327,11 +345,11 @@ void UniformEngine::convolveBlock(RealFFT& fft, bool newHop)
 
 void UniformEngine::sumOlderSegments()
 {
-    // The older segments' sum, segment after segment over all bins: each bin's sum starts at +0
-    // and adds the products of segments 1, 2, ... in turn. One segment's input and response
-    // spectra stream past at a time while the sums stay in the first-level cache; walking every
-    // segment for each group of bins would read four streams per segment at once, far more than
-    // the prefetchers follow. The output spectrum adds segment 0's product to the sum. Segments
+    // The older segments' sum, a segment or two at a time over all bins: each bin's sum starts at
+    // +0 and adds the products of segments 1, 2, ... in turn. One or two segments' input and
+    // response spectra stream past at a time while the sums stay in the first-level cache;
+    // walking every segment for each group of bins would read four streams per segment at once,
+    // far more than the prefetchers follow. The output spectrum adds segment 0's product to the sum. Segments
     // whose input lies before the last clear meet silence and add +0 to every sum, which changes
     // none (no sum is ever -0): they are left out.
     const int bins = binCount;
@@ -361,14 +379,20 @@ void UniformEngine::sumOlderSegments()
     x += step;
     if (x >= end)
         x = delayLine + (x - end);
-    for (int i = 2; i < reached; ++i)
+    // Then two segments a pass: eight spectra stream past, which the prefetchers still follow,
+    // and the sums are read and written half as often.
+    auto next = [&](const float* p) { return p + step < end ? p + step : delayLine + (p + step - end); };
+    int i = 2;
+    for (; i + 1 < reached; i += 2)
     {
-        complexAccumulate(olderReal, olderImag, x, x + bins, h, h + bins, bins);
-        h += entrySize;
-        x += step;
-        if (x >= end)
-            x = delayLine + (x - end);
+        const float* x2 = next(x);
+        const float* h2 = h + entrySize;
+        complexAccumulatePair(olderReal, olderImag, x, x + bins, h, h + bins, x2, x2 + bins, h2, h2 + bins, bins);
+        h = h2 + entrySize;
+        x = next(x2);
     }
+    if (i < reached)
+        complexAccumulate(olderReal, olderImag, x, x + bins, h, h + bins, bins);
 }
 
 void UniformEngine::convolveSpectrum(RealFFT& fft, bool newHop)
