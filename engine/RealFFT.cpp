@@ -154,13 +154,54 @@ __attribute__((always_inline)) inline void reversedRadix4(const float* __restric
     }
 }
 
-// Radix-2 stages of length 8 .. m (m >= 8), in place.
+// butterflies() over the four values at r0/i0 and the four at r1/i1, in one vector each: the
+// same operations on every value, so the same results bit for bit, without the loop's set-up for
+// every group of a short stage.
+template <bool inverseDirection, typename V = simd::f4>
+__attribute__((always_inline)) inline void butterfliesOfFour(float* __restrict r0, float* __restrict i0,
+                                                             float* __restrict r1, float* __restrict i1,
+                                                             const float* __restrict wc, const float* __restrict ws)
+{
+    V c, sn, a0, b0, a1, b1;
+    simd::loadLanes(c, wc);
+    simd::loadLanes(sn, ws);
+    if (inverseDirection)
+        sn = -sn;
+    simd::loadLanes(a0, r0);
+    simd::loadLanes(b0, i0);
+    simd::loadLanes(a1, r1);
+    simd::loadLanes(b1, i1);
+    const V tr = a1 * c - b1 * sn;
+    const V ti = a1 * sn + b1 * c;
+    simd::storeLanes(r1, a0 - tr);
+    simd::storeLanes(i1, b0 - ti);
+    simd::storeLanes(r0, a0 + tr);
+    simd::storeLanes(i0, b0 + ti);
+}
+
+// Radix-2 stages of length 8 .. m (m >= 8), in place. The stages of length 8, 16 and 32 (groups
+// of four, eight and sixteen butterflies) run in whole vectors of four or eight values.
 template <bool inverseDirection>
 __attribute__((always_inline)) inline void laterStages(float* __restrict re, float* __restrict im, int m,
                                                        const float* __restrict stageCos,
                                                        const float* __restrict stageSin)
 {
-    for (int s = 8; s <= m; s <<= 1)
+    if (m >= 8)
+        for (int g = 0; g < m; g += 8)
+            butterfliesOfFour<inverseDirection>(re + g, im + g, re + g + 4, im + g + 4, stageCos + 2, stageSin + 2);
+    if (m >= 16)
+        for (int g = 0; g < m; g += 16)
+            butterfliesOfFour<inverseDirection, simd::f8>(re + g, im + g, re + g + 8, im + g + 8, stageCos + 6,
+                                                          stageSin + 6);
+    if (m >= 32)
+        for (int g = 0; g < m; g += 32)
+        {
+            butterfliesOfFour<inverseDirection, simd::f8>(re + g, im + g, re + g + 16, im + g + 16, stageCos + 14,
+                                                          stageSin + 14);
+            butterfliesOfFour<inverseDirection, simd::f8>(re + g + 8, im + g + 8, re + g + 24, im + g + 24,
+                                                          stageCos + 22, stageSin + 22);
+        }
+    for (int s = 64; s <= m; s <<= 1)
     {
         const int h = s / 2;
         const float* wc = stageCos + (h - 2);

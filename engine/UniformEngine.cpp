@@ -1,5 +1,7 @@
 #include "engine/UniformEngine.h"
 
+#include "engine/kernels/simd_lanes.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -46,6 +48,151 @@ void complexAccumulate(float* __restrict accReal, float* __restrict accImag, con
         accImag[b] = accImag[b] + (xReal[b] * hImag[b] + xImag[b] * hReal[b]);
     }
 }
+
+// acc += x1 * h1, then += x2 * h2, over n complex bins: two segments in one pass over the sums,
+// each bin adding the first product and then the second, as two calls of complexAccumulate do.
+SPECTRUM_CLONES
+void complexAccumulatePair(float* __restrict accReal, float* __restrict accImag, const float* __restrict x1Real,
+                           const float* __restrict x1Imag, const float* __restrict h1Real,
+                           const float* __restrict h1Imag, const float* __restrict x2Real,
+                           const float* __restrict x2Imag, const float* __restrict h2Real,
+                           const float* __restrict h2Imag, int n)
+{
+    for (int b = 0; b < n; ++b)
+    {
+        accReal[b] = (accReal[b] + (x1Real[b] * h1Real[b] - x1Imag[b] * h1Imag[b]))
+                     + (x2Real[b] * h2Real[b] - x2Imag[b] * h2Imag[b]);
+        accImag[b] = (accImag[b] + (x1Real[b] * h1Imag[b] + x1Imag[b] * h1Real[b]))
+                     + (x2Real[b] * h2Imag[b] + x2Imag[b] * h2Real[b]);
+    }
+}
+
+// The older segments' sum of a short spectrum (a few dozen bins, small hops), groups of bins at a
+// time with their sums held in registers while every segment streams past: a call per segment
+// would cost more in its set-up and in loading and storing the sums than in its products. Each
+// bin's sum starts at +0 and adds the segments' products in the order of complexAccumulate, so
+// the results are those of the segment-after-segment form bit for bit. x is segment 1's input
+// spectrum, the next one `step` floats on (wrapping from end to start); h is segment 1's response.
+
+// One segment's products added to one group of bins' sums.
+template <typename V>
+__attribute__((always_inline)) inline void olderSumStep(V& sumReal, V& sumImag, const float* x, const float* h,
+                                                        int bins, int b) noexcept
+{
+    V xr, xi, hr, hi;
+    simd::loadLanes(xr, x + b);
+    simd::loadLanes(xi, x + bins + b);
+    simd::loadLanes(hr, h + b);
+    simd::loadLanes(hi, h + bins + b);
+    sumReal = sumReal + (xr * hr - xi * hi);
+    sumImag = sumImag + (xr * hi + xi * hr);
+}
+
+// The sums are named registers rather than an array, which the compiler would store back to the
+// stack at every segment.
+template <typename V, int Groups>
+__attribute__((always_inline)) inline void
+olderSumGroups(float* __restrict outReal, float* __restrict outImag, const float* x, size_t step, const float* start,
+               const float* end, const float* h, size_t entrySize, int count, int bins, int first) noexcept
+{
+    static_assert(Groups >= 1 && Groups <= 4);
+    constexpr int w = static_cast<int>(sizeof(V) / sizeof(float));
+    V r0{}, i0{}, r1{}, i1{}, r2{}, i2{}, r3{}, i3{};
+    for (int i = 0; i < count; ++i)
+    {
+        olderSumStep(r0, i0, x, h, bins, first);
+        if constexpr (Groups > 1)
+            olderSumStep(r1, i1, x, h, bins, first + w);
+        if constexpr (Groups > 2)
+            olderSumStep(r2, i2, x, h, bins, first + 2 * w);
+        if constexpr (Groups > 3)
+            olderSumStep(r3, i3, x, h, bins, first + 3 * w);
+        h += entrySize;
+        x += step;
+        if (x >= end)
+            x = start + (x - end);
+    }
+    simd::storeLanes(outReal + first, r0);
+    simd::storeLanes(outImag + first, i0);
+    if constexpr (Groups > 1)
+    {
+        simd::storeLanes(outReal + first + w, r1);
+        simd::storeLanes(outImag + first + w, i1);
+    }
+    if constexpr (Groups > 2)
+    {
+        simd::storeLanes(outReal + first + 2 * w, r2);
+        simd::storeLanes(outImag + first + 2 * w, i2);
+    }
+    if constexpr (Groups > 3)
+    {
+        simd::storeLanes(outReal + first + 3 * w, r3);
+        simd::storeLanes(outImag + first + 3 * w, i3);
+    }
+}
+
+template <typename V>
+__attribute__((always_inline)) inline void
+olderSumShort(float* __restrict outReal, float* __restrict outImag, const float* x, size_t step, const float* start,
+              const float* end, const float* h, size_t entrySize, int count, int bins) noexcept
+{
+    constexpr int w = static_cast<int>(sizeof(V) / sizeof(float));
+    int b = 0;
+    for (; b + 4 * w <= bins; b += 4 * w)
+        olderSumGroups<V, 4>(outReal, outImag, x, step, start, end, h, entrySize, count, bins, b);
+    switch ((bins - b) / w)
+    {
+        case 3: olderSumGroups<V, 3>(outReal, outImag, x, step, start, end, h, entrySize, count, bins, b); break;
+        case 2: olderSumGroups<V, 2>(outReal, outImag, x, step, start, end, h, entrySize, count, bins, b); break;
+        case 1: olderSumGroups<V, 1>(outReal, outImag, x, step, start, end, h, entrySize, count, bins, b); break;
+        default: break;
+    }
+    b += (bins - b) / w * w;
+    for (; b < bins; ++b)
+    {
+        float sumReal = 0.0f, sumImag = 0.0f;
+        const float* xs = x;
+        const float* hs = h;
+        for (int i = 0; i < count; ++i)
+        {
+            sumReal = sumReal + (xs[b] * hs[b] - xs[bins + b] * hs[bins + b]);
+            sumImag = sumImag + (xs[b] * hs[bins + b] + xs[bins + b] * hs[b]);
+            hs += entrySize;
+            xs += step;
+            if (xs >= end)
+                xs = start + (xs - end);
+        }
+        outReal[b] = sumReal;
+        outImag[b] = sumImag;
+    }
+}
+
+#if SIMD_HAS_WIDE_FORMS
+SIMD_WIDE void olderSumShortWide(float* outReal, float* outImag, const float* x, size_t step, const float* start,
+                                 const float* end, const float* h, size_t entrySize, int count, int bins) noexcept
+{
+    olderSumShort<simd::f8>(outReal, outImag, x, step, start, end, h, entrySize, count, bins);
+}
+#endif
+
+void olderSumShortForm(float* outReal, float* outImag, const float* x, size_t step, const float* start,
+                       const float* end, const float* h, size_t entrySize, int count, int bins) noexcept
+{
+#if SIMD_HAS_WIDE_FORMS
+    if (simd::wideFormsOn())
+    {
+        olderSumShortWide(outReal, outImag, x, step, start, end, h, entrySize, count, bins);
+        return;
+    }
+#endif
+    olderSumShort<simd::f4>(outReal, outImag, x, step, start, end, h, entrySize, count, bins);
+}
+
+/** Spectra of up to this many bins sum their older segments in registers (olderSumShort). */
+constexpr int kShortSpectrumBins = 129;
+
+// Sums of +0 for a spectrum's first products.
+const float zeroBins[UniformEngine::maxBins] = {};
 
 // Tags of spectra transformed here: unique within the process.
 std::atomic<uint64_t> nextTag{1};
@@ -144,11 +291,11 @@ void UniformEngine::configure(int hopSize, int segmentCount, const float* respon
     response = responseSpectra;
     headReady = false;
 
-    // With hops up to 128 a partition spans three hops, so segment i meets the input spectrum of
-    // 3i hops earlier. When the delay line cannot hold 3K spectra (hops of 16 or less with very
-    // long responses) the response is shortened to the segments it can hold, which keeps every
-    // remaining segment exact.
-    const int spacing = hop <= 128 ? 3 : 1;
+    // A partition spans the transform less one hop: with four-hop transforms three hops, so
+    // segment i meets the input spectrum of 3i hops earlier. When the delay line cannot hold the
+    // spectra of every segment (the shortest hops with very long responses) the response is
+    // shortened to the segments it can hold, which keeps every remaining segment exact.
+    const int spacing = (fftSize - hop) / hop;
     const int capacity = delayCapacity / (2 * binCount);
     int k = std::max(segmentCount, 0);
     if (response == nullptr)
@@ -198,32 +345,54 @@ void UniformEngine::convolveBlock(RealFFT& fft, bool newHop)
 
 void UniformEngine::sumOlderSegments()
 {
-    // The older segments' sum, segment after segment over all bins: each bin's sum starts at +0
-    // and adds the products of segments 1, 2, ... in turn. One segment's input and response
-    // spectra stream past at a time while the sums stay in the first-level cache; walking every
-    // segment for each group of bins would read four streams per segment at once, far more than
-    // the prefetchers follow. The output spectrum adds segment 0's product to the sum. Segments
+    // The older segments' sum, a segment or two at a time over all bins: each bin's sum starts at
+    // +0 and adds the products of segments 1, 2, ... in turn. One or two segments' input and
+    // response spectra stream past at a time while the sums stay in the first-level cache;
+    // walking every segment for each group of bins would read four streams per segment at once,
+    // far more than the prefetchers follow. The output spectrum adds segment 0's product to the sum. Segments
     // whose input lies before the last clear meet silence and add +0 to every sum, which changes
     // none (no sum is ever -0): they are left out.
     const int bins = binCount;
     const size_t entrySize = 2 * static_cast<size_t>(bins);
     const float* current = delayLine + static_cast<size_t>(delayIndex) * entrySize;
-    std::fill(olderReal, olderReal + bins, 0.0f);
-    std::fill(olderImag, olderImag + bins, 0.0f);
     const int spacing = delayLength / segments;
     const size_t step = static_cast<size_t>(spacing) * entrySize;
     const float* end = delayLine + static_cast<size_t>(delayLength) * entrySize;
     const float* x = current + step < end ? current + step : delayLine + (current + step - end);
     const float* h = response + entrySize;
     const int reached = std::min(segments, freshHops / spacing + 1);
-    for (int i = 1; i < reached; ++i)
+    if (bins <= kShortSpectrumBins)
     {
-        complexAccumulate(olderReal, olderImag, x, x + bins, h, h + bins, bins);
-        h += entrySize;
-        x += step;
-        if (x >= end)
-            x = delayLine + (x - end);
+        olderSumShortForm(olderReal, olderImag, x, step, delayLine, end, h, entrySize, std::max(reached - 1, 0), bins);
+        return;
     }
+    if (reached < 2)
+    {
+        std::fill(olderReal, olderReal + bins, 0.0f);
+        std::fill(olderImag, olderImag + bins, 0.0f);
+        return;
+    }
+    // Segment 1 adds its products to sums of +0 as it writes them, without a pass that clears the
+    // sums first.
+    complexMultiplyInto(olderReal, olderImag, zeroBins, zeroBins, x, x + bins, h, h + bins, bins);
+    h += entrySize;
+    x += step;
+    if (x >= end)
+        x = delayLine + (x - end);
+    // Then two segments a pass: eight spectra stream past, which the prefetchers still follow,
+    // and the sums are read and written half as often.
+    auto next = [&](const float* p) { return p + step < end ? p + step : delayLine + (p + step - end); };
+    int i = 2;
+    for (; i + 1 < reached; i += 2)
+    {
+        const float* x2 = next(x);
+        const float* h2 = h + entrySize;
+        complexAccumulatePair(olderReal, olderImag, x, x + bins, h, h + bins, x2, x2 + bins, h2, h2 + bins, bins);
+        h = h2 + entrySize;
+        x = next(x2);
+    }
+    if (i < reached)
+        complexAccumulate(olderReal, olderImag, x, x + bins, h, h + bins, bins);
 }
 
 void UniformEngine::convolveSpectrum(RealFFT& fft, bool newHop)

@@ -26,8 +26,15 @@ struct UniformEngine
     /** Delay lines longer than this keep no tags and take nothing over. */
     static constexpr int taggedEntries = 2048;
 
-    /** Transform size for a hop: 4B up to 128, else 2B. */
-    static int fftSizeForHop(int hop) { return hop <= 128 ? 4 * hop : 2 * hop; }
+    /** Hops up to this one transform four hops at a time (partitions of three hops), longer ones
+        two (partitions of one hop). From a hop of 32 on, a transform of two hops costs about half
+        as much per sample as one of four, which outweighs the three times as many partitions it
+        brings: at a host's small blocks the transforms of the first level, not its products, set
+        the cost of a long response. */
+    static constexpr int longestFourFoldHop = 16;
+
+    /** Transform size for a hop: 4B up to longestFourFoldHop, else 2B. */
+    static int fftSizeForHop(int hop) { return hop <= longestFourFoldHop ? 4 * hop : 2 * hop; }
 
     /** Sets hop (rounded up to a power of two, at most 8192), segment count and response, and
         clears the engine. A segment count of 0 means no response. */

@@ -70,8 +70,9 @@ struct EngineFir
         slot->headSegments = k;
         if (twoLevels && taps > 128)
         {
-            onyr::FirSpectra::segmentize(hl.data() + 128, taps - 128, 128, 512, slot->tailLeft, k, ffts[2]);
-            onyr::FirSpectra::segmentize(hr.data() + 128, taps - 128, 128, 512, slot->tailRight, k, ffts[2]);
+            const int tailSize = onyr::UniformEngine::fftSizeForHop(128);
+            onyr::FirSpectra::segmentize(hl.data() + 128, taps - 128, 128, tailSize, slot->tailLeft, k, ffts[2]);
+            onyr::FirSpectra::segmentize(hr.data() + 128, taps - 128, 128, tailSize, slot->tailRight, k, ffts[2]);
             slot->tailSegments = k;
         }
         stage->fades[0].length = stage->fades[1].length = 0;

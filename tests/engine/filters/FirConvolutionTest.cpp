@@ -64,7 +64,7 @@ double maxError(const float* y, const std::vector<double>& reference, size_t cou
 }
 
 // Fills a slot the way the installer does: one level for hearing correction, a 128-tap head and
-// a 128/512 tail for the post-DSP stage.
+// a tail at a hop of 128 for the post-DSP stage.
 void fillSlot(onyr::FirSpectra& slot, const std::vector<float>& left, const std::vector<float>& right, int maxBlock,
               bool twoLevels, onyr::RealFFT& fft)
 {
@@ -87,10 +87,11 @@ void fillSlot(onyr::FirSpectra& slot, const std::vector<float>& left, const std:
     slot.tailSegments = 0;
     if (twoLevels && taps > 128)
     {
-        onyr::FirSpectra::segmentize(left.data() + 128, static_cast<int>(left.size()) - 128, 128, 512, slot.tailLeft, k,
-                                     fft);
-        onyr::FirSpectra::segmentize(right.data() + 128, static_cast<int>(right.size()) - 128, 128, 512, slot.tailRight,
-                                     k, fft);
+        const int tailSize = onyr::UniformEngine::fftSizeForHop(128);
+        onyr::FirSpectra::segmentize(left.data() + 128, static_cast<int>(left.size()) - 128, 128, tailSize,
+                                     slot.tailLeft, k, fft);
+        onyr::FirSpectra::segmentize(right.data() + 128, static_cast<int>(right.size()) - 128, 128, tailSize,
+                                     slot.tailRight, k, fft);
         slot.tailSegments = k;
     }
 }
