@@ -359,6 +359,11 @@ bool isDemoContent(const juce::String& runText)
         // Messages the service sends (news, updates) and tutorials it made.
         "welcome to your personal sound", "version 2.4", "eq: the basics"};
     const auto text = runText.toLowerCase();
+    // Profiles named by their file alone ("Factory/Deep/Presence.csv"), whose one word may also
+    // begin a text of the program's own.
+    static const juce::StringArray fileNamedProfiles{"presence"};
+    if (fileNamedProfiles.contains(text.trim()))
+        return true;
     // A file's own name: "Track 4".
     for (int at = text.indexOf("track "); at >= 0; at = text.indexOf(at + 1, "track "))
         if (juce::CharacterFunctions::isDigit(text[at + 6]))
