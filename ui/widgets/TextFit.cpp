@@ -16,28 +16,94 @@ CutWatcher*& currentWatcher()
     return watcher;
 }
 
-/** The pieces a line may break after: a word with the spaces that follow it, or a word up to
-    and including a hyphen inside it. */
+/** A space, counting the hair and zero-width spaces that mark where a Japanese text may break
+    whatever the C library's character classes. */
+bool isSpace(juce::juce_wchar c)
+{
+    return c == 0x200A || c == 0x200B || juce::CharacterFunctions::isWhitespace(c);
+}
+
+/** Characters of the scripts written without spaces between words, where a line may break
+    between any two of them: kana, kanji, CJK punctuation and symbols, full-width forms. Hangul is
+    left out: Korean breaks between its words. */
+bool isCJK(juce::juce_wchar c)
+{
+    return (c >= 0x2E80 && c <= 0x2FDF)       // radicals
+           || (c >= 0x3000 && c <= 0x303F)    // CJK punctuation
+           || (c >= 0x3040 && c <= 0x30FF)    // hiragana, katakana
+           || (c >= 0x3100 && c <= 0x312F)    // bopomofo
+           || (c >= 0x31C0 && c <= 0x31FF)    // strokes, small katakana extension
+           || (c >= 0x3200 && c <= 0x33FF)    // enclosed letters, compatibility
+           || (c >= 0x3400 && c <= 0x4DBF)    // extension A
+           || (c >= 0x4E00 && c <= 0x9FFF)    // unified ideographs
+           || (c >= 0xF900 && c <= 0xFAFF)    // compatibility ideographs
+           || (c >= 0xFE30 && c <= 0xFE4F)    // compatibility forms
+           || (c >= 0xFF00 && c <= 0xFFEF)    // full-width and half-width forms
+           || (c >= 0x20000 && c <= 0x3FFFF); // further extensions
+}
+
+/** Characters no line may start with: closing brackets and punctuation, small kana, the
+    prolonged sound mark, iteration marks (and their Latin counterparts next to CJK text). */
+bool mayNotStartLine(juce::juce_wchar c)
+{
+    static const juce::String closers = juce::CharPointer_UTF8(
+        "\xe3\x80\x81\xe3\x80\x82\xef\xbc\x8c\xef\xbc\x8e\xe3\x83\xbb\xef\xbc\x9a\xef\xbc\x9b" // 、。，．・：；
+        "\xef\xbc\x9f\xef\xbc\x81\xe2\x80\xbc\xe2\x81\x87\xe2\x81\x88\xe2\x81\x89"             // ？！‼⁇⁈⁉
+        "\xef\xbc\x89\xe3\x80\x8d\xe3\x80\x8f\xe3\x80\x91\xe3\x80\x95\xe3\x80\x89\xe3\x80\x8b" // ）」』】〕〉》
+        "\xe3\x80\x99\xe3\x80\x97\xe3\x80\x9f\xef\xbc\xbd\xef\xbd\x9d\xef\xbd\xa0"             // 〙〗〟］｝｠
+        "\xef\xbd\xa1\xef\xbd\xa3\xef\xbd\xa4\xef\xbd\xa5\xef\xbd\xb0\xef\xbe\x9e\xef\xbe\x9f" // ｡｣､･ｰﾞﾟ
+        "\xe2\x80\x99\xe2\x80\x9d\xe2\x80\xa6\xe2\x80\xa5\xe2\x80\x90\xe2\x80\x93\xe3\x80\x9c\xef\xbd\x9e" // ’”…‥‐–〜～
+        "\xe3\x83\xbc\xe3\x82\x9d\xe3\x82\x9e\xe3\x83\xbd\xe3\x83\xbe\xe3\x80\x85\xe3\x80\xbb\xe3\x82\xa0" // ーゝゞヽヾ々〻゠
+        "\xe3\x82\x9b\xe3\x82\x9c"                                                                         // ゛゜
+        "\xe3\x81\x81\xe3\x81\x83\xe3\x81\x85\xe3\x81\x87\xe3\x81\x89\xe3\x81\xa3" // ぁぃぅぇぉっ
+        "\xe3\x82\x83\xe3\x82\x85\xe3\x82\x87\xe3\x82\x8e\xe3\x82\x95\xe3\x82\x96" // ゃゅょゎゕゖ
+        "\xe3\x82\xa1\xe3\x82\xa3\xe3\x82\xa5\xe3\x82\xa7\xe3\x82\xa9\xe3\x83\x83" // ァィゥェォッ
+        "\xe3\x83\xa3\xe3\x83\xa5\xe3\x83\xa7\xe3\x83\xae\xe3\x83\xb5\xe3\x83\xb6" // ャュョヮヵヶ
+        "\xef\xbd\xa7\xef\xbd\xa8\xef\xbd\xa9\xef\xbd\xaa\xef\xbd\xab\xef\xbd\xac\xef\xbd\xad\xef\xbd\xae\xef\xbd\xaf" // ｧｨｩｪｫｬｭｮｯ
+        ")]},.:;!?%");
+    return (c >= 0x31F0 && c <= 0x31FF) || closers.containsChar(c);
+}
+
+/** Characters no line may end with: opening brackets and quotes. */
+bool mayNotEndLine(juce::juce_wchar c)
+{
+    static const juce::String openers = juce::CharPointer_UTF8(
+        "\xef\xbc\x88\xe3\x80\x8c\xe3\x80\x8e\xe3\x80\x90\xe3\x80\x94\xe3\x80\x88\xe3\x80\x8a" // （「『【〔〈《
+        "\xe3\x80\x98\xe3\x80\x96\xe3\x80\x9d\xef\xbc\xbb\xef\xbd\x9b\xef\xbd\x9f\xef\xbd\xa2" // 〘〖〝［｛｟｢
+        "\xe2\x80\x98\xe2\x80\x9c([{");                                                        // ‘“
+    return openers.containsChar(c);
+}
+
+/** Whether a line may break between `before` and `after` (neither a space): after a hyphen
+    inside a word, and between two characters of which one is CJK, unless the break would start
+    a line with closing punctuation or end one with an opening bracket. A Latin word inside CJK
+    text stays whole. */
+bool mayBreakBetween(juce::juce_wchar before, juce::juce_wchar after, bool hyphenInsideWord)
+{
+    if (before == '-')
+        return hyphenInsideWord;
+    return (isCJK(before) || isCJK(after)) && !mayNotStartLine(after) && !mayNotEndLine(before);
+}
+
+/** The pieces a line may break after: a word with the spaces that follow it, a word up to and
+    including a hyphen inside it, or the run of CJK text up to the next place it may break. */
 juce::StringArray breakablePieces(const juce::String& paragraph)
 {
     juce::StringArray pieces;
     juce::String piece;
+    juce::juce_wchar previous = 0;
     auto p = paragraph.getCharPointer();
     while (!p.isEmpty())
     {
         const auto c = p.getAndAdvance();
-        const bool space = juce::CharacterFunctions::isWhitespace(c);
-        if (!space && piece.isNotEmpty() && juce::CharacterFunctions::isWhitespace(piece.getLastCharacter()))
+        if (piece.isNotEmpty() && !isSpace(c)
+            && (isSpace(previous) || mayBreakBetween(previous, c, previous == '-' && piece.length() > 1)))
         {
             pieces.add(piece);
             piece.clear();
         }
         piece += c;
-        if (c == '-' && !p.isEmpty() && !juce::CharacterFunctions::isWhitespace(*p) && piece.length() > 1)
-        {
-            pieces.add(piece);
-            piece.clear();
-        }
+        previous = c;
     }
     if (piece.isNotEmpty())
         pieces.add(piece);
@@ -49,12 +115,33 @@ float widthOf(const juce::Font& font, const juce::String& text)
     return font.getStringWidthFloat(text.trimEnd());
 }
 
+/** Lines of a text; `spaceAfter[i]` is what stood between line i and the next: the spaces it
+    ended in, nothing inside a run of CJK text or after a hyphen, " " at the end of a paragraph. */
+struct Lines
+{
+    juce::StringArray lines;
+    juce::StringArray spaceAfter;
+};
+
+juce::String trailingSpaces(const juce::String& line)
+{
+    int end = line.length();
+    while (end > 0 && isSpace(line[end - 1]))
+        --end;
+    return line.substring(end);
+}
+
+juce::String withoutTrailingSpaces(const juce::String& line)
+{
+    return line.dropLastCharacters(trailingSpaces(line).length());
+}
+
 /** The text broken into lines no wider than `width`; `tooWide` is set when a single piece is
     wider than that on its own. */
-juce::StringArray breakLines(const juce::String& text, const juce::Font& font, float width, bool& tooWide)
+Lines breakLines(const juce::String& text, const juce::Font& font, float width, bool& tooWide)
 {
     tooWide = false;
-    juce::StringArray lines;
+    Lines result;
     for (const auto& paragraph : juce::StringArray::fromLines(text))
     {
         juce::String line;
@@ -62,16 +149,18 @@ juce::StringArray breakLines(const juce::String& text, const juce::Font& font, f
         {
             if (line.isNotEmpty() && widthOf(font, line + piece) > width + tolerance)
             {
-                lines.add(line.trimEnd());
+                result.spaceAfter.add(trailingSpaces(line));
+                result.lines.add(withoutTrailingSpaces(line));
                 line.clear();
             }
             line += piece;
             if (widthOf(font, line) > width + tolerance)
                 tooWide = true;
         }
-        lines.add(line.trimEnd());
+        result.spaceAfter.add(" ");
+        result.lines.add(withoutTrailingSpaces(line));
     }
-    return lines;
+    return result;
 }
 
 int linesThatFit(const juce::Font& font, float height, int maximumLines)
@@ -83,9 +172,9 @@ int linesThatFit(const juce::Font& font, float height, int maximumLines)
 /** The line shortened to fit `width` with "…" at its end (empty when not even that fits). */
 juce::String shortened(const juce::Font& font, juce::String line, float width)
 {
-    line = line.trimEnd();
+    line = withoutTrailingSpaces(line);
     while (line.isNotEmpty() && widthOf(font, line + ellipsis) > width + tolerance)
-        line = line.dropLastCharacters(1).trimEnd();
+        line = withoutTrailingSpaces(line.dropLastCharacters(1));
     return widthOf(font, line + ellipsis) <= width + tolerance ? line + ellipsis : juce::String();
 }
 } // namespace
@@ -101,11 +190,11 @@ Layout layout(const juce::String& text, juce::Font font, float width, float heig
     {
         auto shrunk = font.withHeight(size * std::max(scale, floorScale));
         bool tooWide = false;
-        auto lines = breakLines(text, shrunk, width, tooWide);
-        if (!tooWide && lines.size() <= linesThatFit(shrunk, height, maximumLines))
+        auto broken = breakLines(text, shrunk, width, tooWide);
+        if (!tooWide && broken.lines.size() <= linesThatFit(shrunk, height, maximumLines))
         {
             result.font = shrunk;
-            result.lines = std::move(lines);
+            result.lines = std::move(broken.lines);
             result.shrunk = scale < 1.0f - tolerance;
             return result;
         }
@@ -116,13 +205,14 @@ Layout layout(const juce::String& text, juce::Font font, float width, float heig
     result.shrunk = true;
     result.cut = true;
     bool tooWide = false;
-    auto lines = breakLines(text, result.font, width, tooWide);
+    auto broken = breakLines(text, result.font, width, tooWide);
+    auto& lines = broken.lines;
     const int kept = linesThatFit(result.font, height, maximumLines);
     if (lines.size() > kept)
     {
         auto last = lines[kept - 1];
         for (int i = kept; i < lines.size(); ++i)
-            last << " " << lines[i];
+            last << broken.spaceAfter[i - 1] << lines[i];
         lines.removeRange(kept, lines.size());
         lines.set(kept - 1, shortened(result.font, last, width));
     }
