@@ -1,6 +1,7 @@
 #include "ui/widgets/TextFit.h"
 
 #include <cmath>
+#include <vector>
 
 namespace TextFit
 {
@@ -74,39 +75,50 @@ bool mayNotEndLine(juce::juce_wchar c)
     return openers.containsChar(c);
 }
 
-/** Whether a line may break between `before` and `after` (neither a space): after a hyphen
-    inside a word, and between two characters of which one is CJK, unless the break would start
-    a line with closing punctuation or end one with an opening bracket. A Latin word inside CJK
-    text stays whole. */
-bool mayBreakBetween(juce::juce_wchar before, juce::juce_wchar after, bool hyphenInsideWord)
+/** Whether a line may break between `before` and `after` (neither a space) inside a run of CJK
+    text: between two characters of which one is CJK, unless the break would start a line with
+    closing punctuation or end one with an opening bracket. A Latin word inside stays whole. */
+bool mayBreakInsideCJK(juce::juce_wchar before, juce::juce_wchar after)
 {
-    if (before == '-')
-        return hyphenInsideWord;
     return (isCJK(before) || isCJK(after)) && !mayNotStartLine(after) && !mayNotEndLine(before);
 }
 
-/** The pieces a line may break after: a word with the spaces that follow it, a word up to and
-    including a hyphen inside it, or the run of CJK text up to the next place it may break. */
-juce::StringArray breakablePieces(const juce::String& paragraph)
+/** The pieces a line may break after: a word with the spaces that follow it, or a word up to and
+    including a hyphen inside it; each split further where a line may break inside CJK text, which
+    it does only when the piece is too wide to have a line of its own. */
+std::vector<juce::StringArray> breakablePieces(const juce::String& paragraph)
 {
-    juce::StringArray pieces;
-    juce::String piece;
+    std::vector<juce::StringArray> pieces;
+    juce::StringArray piece;
+    juce::String part;
     juce::juce_wchar previous = 0;
     auto p = paragraph.getCharPointer();
     while (!p.isEmpty())
     {
         const auto c = p.getAndAdvance();
-        if (piece.isNotEmpty() && !isSpace(c)
-            && (isSpace(previous) || mayBreakBetween(previous, c, previous == '-' && piece.length() > 1)))
+        if (part.isNotEmpty() && !isSpace(c))
         {
-            pieces.add(piece);
-            piece.clear();
+            const bool afterHyphen = previous == '-' && (part.length() > 1 || !piece.isEmpty());
+            if (isSpace(previous) || afterHyphen)
+            {
+                piece.add(part);
+                pieces.push_back(piece);
+                piece.clear();
+                part.clear();
+            }
+            else if (mayBreakInsideCJK(previous, c))
+            {
+                piece.add(part);
+                part.clear();
+            }
         }
-        piece += c;
+        part += c;
         previous = c;
     }
-    if (piece.isNotEmpty())
-        pieces.add(piece);
+    if (part.isNotEmpty())
+        piece.add(part);
+    if (!piece.isEmpty())
+        pieces.push_back(piece);
     return pieces;
 }
 
@@ -145,17 +157,37 @@ Lines breakLines(const juce::String& text, const juce::Font& font, float width, 
     for (const auto& paragraph : juce::StringArray::fromLines(text))
     {
         juce::String line;
-        for (const auto& piece : breakablePieces(paragraph))
+        const auto fits = [&font, width](const juce::String& candidate) {
+            return widthOf(font, candidate) <= width + tolerance;
+        };
+        const auto endLine = [&result, &line] {
+            result.spaceAfter.add(trailingSpaces(line));
+            result.lines.add(withoutTrailingSpaces(line));
+            line.clear();
+        };
+        for (const auto& parts : breakablePieces(paragraph))
         {
-            if (line.isNotEmpty() && widthOf(font, line + piece) > width + tolerance)
+            const auto piece = parts.joinIntoString({});
+            if (fits(line + piece))
             {
-                result.spaceAfter.add(trailingSpaces(line));
-                result.lines.add(withoutTrailingSpaces(line));
-                line.clear();
+                line += piece;
+                continue;
             }
-            line += piece;
-            if (widthOf(font, line) > width + tolerance)
-                tooWide = true;
+            if (line.isNotEmpty() && fits(piece))
+            {
+                endLine();
+                line = piece;
+                continue;
+            }
+            // Too wide for a line of its own: broken where CJK text may break, from this line on.
+            for (const auto& part : parts)
+            {
+                if (line.isNotEmpty() && !fits(line + part))
+                    endLine();
+                line += part;
+                if (!fits(line))
+                    tooWide = true;
+            }
         }
         result.spaceAfter.add(" ");
         result.lines.add(withoutTrailingSpaces(line));
