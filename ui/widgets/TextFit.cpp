@@ -83,10 +83,35 @@ bool mayBreakInsideCJK(juce::juce_wchar before, juce::juce_wchar after)
     return (isCJK(before) || isCJK(after)) && !mayNotStartLine(after) && !mayNotEndLine(before);
 }
 
+int charactersIn(const juce::String& part)
+{
+    int count = 0;
+    for (auto p = part.getCharPointer(); !p.isEmpty();)
+        count += isSpace(p.getAndAdvance()) ? 0 : 1;
+    return count;
+}
+
+/** Joins the first parts of a piece, and its last ones, until each end holds at least `minimum`
+    characters: no line begins or ends a run of CJK text with a single character of it. */
+void keepEnds(juce::StringArray& parts, int minimum)
+{
+    while (parts.size() > 1 && charactersIn(parts[0]) < minimum)
+    {
+        parts.set(0, parts[0] + parts[1]);
+        parts.remove(1);
+    }
+    while (parts.size() > 1 && charactersIn(parts[parts.size() - 1]) < minimum)
+    {
+        parts.set(parts.size() - 2, parts[parts.size() - 2] + parts[parts.size() - 1]);
+        parts.remove(parts.size() - 1);
+    }
+}
+
 /** The pieces a line may break after: a word with the spaces that follow it, or a word up to and
     including a hyphen inside it; each split further where a line may break inside CJK text, which
-    it does only when the piece is too wide to have a line of its own. */
-std::vector<juce::StringArray> breakablePieces(const juce::String& paragraph)
+    it does only when the piece is too wide to have a line of its own. Such a break leaves at
+    least `minimumAtEnds` characters of the piece on either side. */
+std::vector<juce::StringArray> breakablePieces(const juce::String& paragraph, int minimumAtEnds)
 {
     std::vector<juce::StringArray> pieces;
     juce::StringArray piece;
@@ -102,6 +127,7 @@ std::vector<juce::StringArray> breakablePieces(const juce::String& paragraph)
             if (isSpace(previous) || afterHyphen)
             {
                 piece.add(part);
+                keepEnds(piece, minimumAtEnds);
                 pieces.push_back(piece);
                 piece.clear();
                 part.clear();
@@ -117,6 +143,7 @@ std::vector<juce::StringArray> breakablePieces(const juce::String& paragraph)
     }
     if (part.isNotEmpty())
         piece.add(part);
+    keepEnds(piece, minimumAtEnds);
     if (!piece.isEmpty())
         pieces.push_back(piece);
     return pieces;
@@ -149,8 +176,8 @@ juce::String withoutTrailingSpaces(const juce::String& line)
 }
 
 /** The text broken into lines no wider than `width`; `tooWide` is set when a single piece is
-    wider than that on its own. */
-Lines breakLines(const juce::String& text, const juce::Font& font, float width, bool& tooWide)
+    wider than that on its own. `minimumAtEnds`: as for breakablePieces. */
+Lines breakLines(const juce::String& text, const juce::Font& font, float width, int minimumAtEnds, bool& tooWide)
 {
     tooWide = false;
     Lines result;
@@ -165,7 +192,7 @@ Lines breakLines(const juce::String& text, const juce::Font& font, float width, 
             result.lines.add(withoutTrailingSpaces(line));
             line.clear();
         };
-        for (const auto& parts : breakablePieces(paragraph))
+        for (const auto& parts : breakablePieces(paragraph, minimumAtEnds))
         {
             const auto piece = parts.joinIntoString({});
             if (fits(line + piece))
@@ -218,12 +245,18 @@ Layout layout(const juce::String& text, juce::Font font, float width, float heig
     if (text.isEmpty())
         return result;
     const float size = font.getHeight();
+    const auto fitted = [&](const juce::Font& candidate, int minimumAtEnds, Lines& broken) {
+        bool tooWide = false;
+        broken = breakLines(text, candidate, width, minimumAtEnds, tooWide);
+        return !tooWide && broken.lines.size() <= linesThatFit(candidate, height, maximumLines);
+    };
+    // A run of CJK text leaves no single character of it alone at the start or end of a line
+    // while shrinking can avoid that; at the floor size it may, before the text is cut.
+    Lines broken;
     for (float scale = 1.0f; scale >= floorScale - tolerance; scale -= shrinkStep)
     {
         auto shrunk = font.withHeight(size * std::max(scale, floorScale));
-        bool tooWide = false;
-        auto broken = breakLines(text, shrunk, width, tooWide);
-        if (!tooWide && broken.lines.size() <= linesThatFit(shrunk, height, maximumLines))
+        if (fitted(shrunk, 2, broken))
         {
             result.font = shrunk;
             result.lines = std::move(broken.lines);
@@ -231,13 +264,16 @@ Layout layout(const juce::String& text, juce::Font font, float width, float heig
             return result;
         }
     }
-
-    // Cut: the floor size, the lines the box holds, the last one (and any too wide) ending in "…".
     result.font = font.withHeight(size * floorScale);
     result.shrunk = true;
+    if (fitted(result.font, 1, broken))
+    {
+        result.lines = std::move(broken.lines);
+        return result;
+    }
+
+    // Cut: the floor size, the lines the box holds, the last one (and any too wide) ending in "…".
     result.cut = true;
-    bool tooWide = false;
-    auto broken = breakLines(text, result.font, width, tooWide);
     auto& lines = broken.lines;
     const int kept = linesThatFit(result.font, height, maximumLines);
     if (lines.size() > kept)

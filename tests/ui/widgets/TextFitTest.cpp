@@ -84,7 +84,7 @@ TEST_F(TextFitTest, JapaneseAndChineseBreakBetweenAnyTwoCharactersButNotBeforeCl
         {"nor with a small kana", "テストのチェック", "テストのチェ", "テストの|チェック"},
         {"nor with ー", "音のボリューム", "音のボリュ", "音のボ|リューム"},
         {"no line ends with 「", "設定は「詳細」です", "設定は「", "設定は|「詳細」|です"},
-        {"a Latin word stays whole", "音量はVolumeで調整", "Volumeで調", "音量は|Volumeで調|整"},
+        {"a Latin word stays whole", "音量はVolumeで調整", "Volumeで調", "音量は|Volumeで|調整"},
         {"Chinese, with its full-width comma", "中文句子，需要换行", "中文句子", "中文句|子，需要|换行"},
         {"words set apart by spaces break there first", "ヘッドホン / イヤホン", "ヘッドホン / イヤホ",
          "ヘッドホン /|イヤホン"},
@@ -100,6 +100,16 @@ TEST_F(TextFitTest, JapaneseAndChineseBreakBetweenAnyTwoCharactersButNotBeforeCl
         for (const auto& line : placed.lines)
             EXPECT_LE(cjk.getStringWidthFloat(line), width + 0.01f) << line;
     }
+
+    // No line starts or ends a run with a single character of it while shrinking can avoid that.
+    const auto model = utf8("モデル");
+    const float twoCharacters = cjk.getStringWidthFloat(utf8("モデ"));
+    const auto shrunk = TextFit::layout(model, cjk, twoCharacters * 1.25f, 100.0f, 3);
+    EXPECT_EQ(shrunk.lines, juce::StringArray(model));
+    EXPECT_TRUE(shrunk.shrunk);
+    const auto atTheFloor = TextFit::layout(model, cjk, twoCharacters + 0.5f, 100.0f, 3);
+    EXPECT_EQ(atTheFloor.lines.joinIntoString("|"), utf8("モデ|ル"));
+    EXPECT_FALSE(atTheFloor.cut);
 
     // Lines come before shrinking, and a cut text keeps no space its lines did not have.
     const auto text = utf8("テストを始めます");
