@@ -83,16 +83,29 @@ bool mayBreakInsideCJK(juce::juce_wchar before, juce::juce_wchar after)
     return (isCJK(before) || isCJK(after)) && !mayNotStartLine(after) && !mayNotEndLine(before);
 }
 
+bool isPunctuation(juce::juce_wchar c)
+{
+    return (c < 0x80 && !juce::CharacterFunctions::isLetterOrDigit(c)) || (c >= 0x2000 && c <= 0x206F)
+           || (c >= 0x3000 && c <= 0x3004) || (c >= 0x3008 && c <= 0x301F) || c == 0x30FB
+           || (c >= 0xFF01 && c <= 0xFF0F) || (c >= 0xFF1A && c <= 0xFF20) || (c >= 0xFF3B && c <= 0xFF40)
+           || (c >= 0xFF5B && c <= 0xFF65);
+}
+
+/** The characters of a part that are no space nor punctuation. */
 int charactersIn(const juce::String& part)
 {
     int count = 0;
     for (auto p = part.getCharPointer(); !p.isEmpty();)
-        count += isSpace(p.getAndAdvance()) ? 0 : 1;
+    {
+        const auto c = p.getAndAdvance();
+        count += isSpace(c) || isPunctuation(c) ? 0 : 1;
+    }
     return count;
 }
 
 /** Joins the first parts of a piece, and its last ones, until each end holds at least `minimum`
-    characters: no line begins or ends a run of CJK text with a single character of it. */
+    characters besides punctuation: no line begins or ends a run of CJK text with a single
+    character of it. */
 void keepEnds(juce::StringArray& parts, int minimum)
 {
     while (parts.size() > 1 && charactersIn(parts[0]) < minimum)

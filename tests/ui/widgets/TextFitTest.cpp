@@ -81,6 +81,7 @@ TEST_F(TextFitTest, JapaneseAndChineseBreakBetweenAnyTwoCharactersButNotBeforeCl
     const Case cases[] = {
         {"between any two kana or kanji", "聴力テストを始めます", "聴力テスト", "聴力テスト|を始めます"},
         {"no line starts with 。", "音を聴きます。次へ", "音を聴きます", "音を聴きま|す。次へ"},
+        {"nor with one character and its 。", "音を聴きます。", "音を聴きま", "音を聴き|ます。"},
         {"nor with a small kana", "テストのチェック", "テストのチェ", "テストの|チェック"},
         {"nor with ー", "音のボリューム", "音のボリュ", "音のボ|リューム"},
         {"no line ends with 「", "設定は「詳細」です", "設定は「", "設定は|「詳細」|です"},
