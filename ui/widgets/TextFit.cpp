@@ -121,7 +121,7 @@ void keepEnds(juce::StringArray& parts, int minimum)
 }
 
 /** The pieces a line may break after: a word with the spaces that follow it, or a word up to and
-    including a hyphen inside it; each split further where a line may break inside CJK text, which
+    including a hyphen (or katakana middle dot) inside it; each split further where a line may break inside CJK text, which
     it does only when the piece is too wide to have a line of its own. Such a break leaves at
     least `minimumAtEnds` characters of the piece on either side. */
 std::vector<juce::StringArray> breakablePieces(const juce::String& paragraph, int minimumAtEnds)
@@ -136,8 +136,10 @@ std::vector<juce::StringArray> breakablePieces(const juce::String& paragraph, in
         const auto c = p.getAndAdvance();
         if (part.isNotEmpty() && !isSpace(c))
         {
-            const bool afterHyphen = previous == '-' && (part.length() > 1 || !piece.isEmpty());
-            if (isSpace(previous) || afterHyphen)
+            // The katakana middle dot joins the words of a compound as a hyphen does.
+            const bool joiner = previous == '-' || previous == 0x30FB || previous == 0xFF65;
+            const bool afterJoiner = joiner && (part.length() > 1 || !piece.isEmpty());
+            if (isSpace(previous) || afterJoiner)
             {
                 piece.add(part);
                 keepEnds(piece, minimumAtEnds);

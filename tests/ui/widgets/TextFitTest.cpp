@@ -87,6 +87,8 @@ TEST_F(TextFitTest, JapaneseAndChineseBreakBetweenAnyTwoCharactersButNotBeforeCl
         {"no line ends with 「", "設定は「詳細」です", "設定は「", "設定は|「詳細」|です"},
         {"a Latin word stays whole", "音量はVolumeで調整", "Volumeで調", "音量は|Volumeで|調整"},
         {"Chinese, with its full-width comma", "中文句子，需要换行", "中文句子", "中文句|子，需要|换行"},
+        {"and so do the words of a compound after its ・", "アダプティブ・ドライブ", "アダプティブ・ドラ",
+         "アダプティブ・|ドライブ"},
         {"words set apart by spaces break there first", "ヘッドホン / イヤホン", "ヘッドホン / イヤホ",
          "ヘッドホン /|イヤホン"},
     };
