@@ -75,11 +75,21 @@ bool mayNotEndLine(juce::juce_wchar c)
     return openers.containsChar(c);
 }
 
+/** Katakana letters, the prolonged sound mark and iteration marks (not the middle dot). */
+bool isKatakana(juce::juce_wchar c)
+{
+    return (c >= 0x30A1 && c <= 0x30FA) || (c >= 0x30FC && c <= 0x30FF) || (c >= 0x31F0 && c <= 0x31FF)
+           || (c >= 0xFF66 && c <= 0xFF9F);
+}
+
 /** Whether a line may break between `before` and `after` (neither a space) inside a run of CJK
     text: between two characters of which one is CJK, unless the break would start a line with
-    closing punctuation or end one with an opening bracket. A Latin word inside stays whole. */
-bool mayBreakInsideCJK(juce::juce_wchar before, juce::juce_wchar after)
+    closing punctuation or end one with an opening bracket. A Latin word inside stays whole, and
+    so does a katakana word (a loanword) when `keepKatakanaWords`. */
+bool mayBreakInsideCJK(juce::juce_wchar before, juce::juce_wchar after, bool keepKatakanaWords)
 {
+    if (keepKatakanaWords && isKatakana(before) && isKatakana(after))
+        return false;
     return (isCJK(before) || isCJK(after)) && !mayNotStartLine(after) && !mayNotEndLine(before);
 }
 
@@ -123,8 +133,8 @@ void keepEnds(juce::StringArray& parts, int minimum)
 /** The pieces a line may break after: a word with the spaces that follow it, or a word up to and
     including a hyphen (or katakana middle dot) inside it; each split further where a line may break inside CJK text, which
     it does only when the piece is too wide to have a line of its own. Such a break leaves at
-    least `minimumAtEnds` characters of the piece on either side. */
-std::vector<juce::StringArray> breakablePieces(const juce::String& paragraph, int minimumAtEnds)
+    least two characters of the piece on either side and no katakana word broken when `strict`. */
+std::vector<juce::StringArray> breakablePieces(const juce::String& paragraph, bool strict)
 {
     std::vector<juce::StringArray> pieces;
     juce::StringArray piece;
@@ -142,12 +152,12 @@ std::vector<juce::StringArray> breakablePieces(const juce::String& paragraph, in
             if (isSpace(previous) || afterJoiner)
             {
                 piece.add(part);
-                keepEnds(piece, minimumAtEnds);
+                keepEnds(piece, strict ? 2 : 1);
                 pieces.push_back(piece);
                 piece.clear();
                 part.clear();
             }
-            else if (mayBreakInsideCJK(previous, c))
+            else if (mayBreakInsideCJK(previous, c, strict))
             {
                 piece.add(part);
                 part.clear();
@@ -158,7 +168,7 @@ std::vector<juce::StringArray> breakablePieces(const juce::String& paragraph, in
     }
     if (part.isNotEmpty())
         piece.add(part);
-    keepEnds(piece, minimumAtEnds);
+    keepEnds(piece, strict ? 2 : 1);
     if (!piece.isEmpty())
         pieces.push_back(piece);
     return pieces;
@@ -191,8 +201,8 @@ juce::String withoutTrailingSpaces(const juce::String& line)
 }
 
 /** The text broken into lines no wider than `width`; `tooWide` is set when a single piece is
-    wider than that on its own. `minimumAtEnds`: as for breakablePieces. */
-Lines breakLines(const juce::String& text, const juce::Font& font, float width, int minimumAtEnds, bool& tooWide)
+    wider than that on its own. `strict`: as for breakablePieces. */
+Lines breakLines(const juce::String& text, const juce::Font& font, float width, bool strict, bool& tooWide)
 {
     tooWide = false;
     Lines result;
@@ -207,7 +217,7 @@ Lines breakLines(const juce::String& text, const juce::Font& font, float width, 
             result.lines.add(withoutTrailingSpaces(line));
             line.clear();
         };
-        for (const auto& parts : breakablePieces(paragraph, minimumAtEnds))
+        for (const auto& parts : breakablePieces(paragraph, strict))
         {
             const auto piece = parts.joinIntoString({});
             if (fits(line + piece))
@@ -260,18 +270,19 @@ Layout layout(const juce::String& text, juce::Font font, float width, float heig
     if (text.isEmpty())
         return result;
     const float size = font.getHeight();
-    const auto fitted = [&](const juce::Font& candidate, int minimumAtEnds, Lines& broken) {
+    const auto fitted = [&](const juce::Font& candidate, bool strict, Lines& broken) {
         bool tooWide = false;
-        broken = breakLines(text, candidate, width, minimumAtEnds, tooWide);
+        broken = breakLines(text, candidate, width, strict, tooWide);
         return !tooWide && broken.lines.size() <= linesThatFit(candidate, height, maximumLines);
     };
-    // A run of CJK text leaves no single character of it alone at the start or end of a line
-    // while shrinking can avoid that; at the floor size it may, before the text is cut.
+    // A run of CJK text leaves no single character of it alone at the start or end of a line, and
+    // breaks no katakana word, while shrinking can avoid that; at the floor size it may, before
+    // the text is cut.
     Lines broken;
     for (float scale = 1.0f; scale >= floorScale - tolerance; scale -= shrinkStep)
     {
         auto shrunk = font.withHeight(size * std::max(scale, floorScale));
-        if (fitted(shrunk, 2, broken))
+        if (fitted(shrunk, true, broken))
         {
             result.font = shrunk;
             result.lines = std::move(broken.lines);
@@ -281,7 +292,7 @@ Layout layout(const juce::String& text, juce::Font font, float width, float heig
     }
     result.font = font.withHeight(size * floorScale);
     result.shrunk = true;
-    if (fitted(result.font, 1, broken))
+    if (fitted(result.font, false, broken))
     {
         result.lines = std::move(broken.lines);
         return result;

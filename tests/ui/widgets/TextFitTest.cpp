@@ -83,7 +83,7 @@ TEST_F(TextFitTest, JapaneseAndChineseBreakBetweenAnyTwoCharactersButNotBeforeCl
         {"no line starts with 。", "音を聴きます。次へ", "音を聴きます", "音を聴きま|す。次へ"},
         {"nor with one character and its 。", "音を聴きます。", "音を聴きま", "音を聴き|ます。"},
         {"nor with a small kana", "テストのチェック", "テストのチェ", "テストの|チェック"},
-        {"nor with ー", "音のボリューム", "音のボリュ", "音のボ|リューム"},
+        {"a katakana word stays whole", "音のボリューム", "音のボリュ", "音の|ボリューム"},
         {"no line ends with 「", "設定は「詳細」です", "設定は「", "設定は|「詳細」|です"},
         {"a Latin word stays whole", "音量はVolumeで調整", "Volumeで調", "音量は|Volumeで|調整"},
         {"Chinese, with its full-width comma", "中文句子，需要换行", "中文句子", "中文句|子，需要|换行"},
@@ -104,7 +104,8 @@ TEST_F(TextFitTest, JapaneseAndChineseBreakBetweenAnyTwoCharactersButNotBeforeCl
             EXPECT_LE(cjk.getStringWidthFloat(line), width + 0.01f) << line;
     }
 
-    // No line starts or ends a run with a single character of it while shrinking can avoid that.
+    // No line starts or ends a run with a single character of it, nor breaks a katakana word,
+    // while shrinking can avoid that.
     const auto model = utf8("モデル");
     const float twoCharacters = cjk.getStringWidthFloat(utf8("モデ"));
     const auto shrunk = TextFit::layout(model, cjk, twoCharacters * 1.25f, 100.0f, 3);
@@ -113,6 +114,11 @@ TEST_F(TextFitTest, JapaneseAndChineseBreakBetweenAnyTwoCharactersButNotBeforeCl
     const auto atTheFloor = TextFit::layout(model, cjk, twoCharacters + 0.5f, 100.0f, 3);
     EXPECT_EQ(atTheFloor.lines.joinIntoString("|"), utf8("モデ|ル"));
     EXPECT_FALSE(atTheFloor.cut);
+    // A katakana word shrinks before it breaks; the words beside it still take their own lines.
+    const auto drive =
+        TextFit::layout(utf8("ドライブ dB"), cjk, cjk.getStringWidthFloat(utf8("ドライブ")) * 0.9f, 100.0f, 3);
+    EXPECT_EQ(drive.lines.joinIntoString("|"), utf8("ドライブ|dB"));
+    EXPECT_TRUE(drive.shrunk);
 
     // Lines come before shrinking, and a cut text keeps no space its lines did not have.
     const auto text = utf8("テストを始めます");
