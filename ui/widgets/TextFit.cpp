@@ -17,8 +17,7 @@ CutWatcher*& currentWatcher()
     return watcher;
 }
 
-/** A space, counting the hair and zero-width spaces that mark where a Japanese text may break
-    whatever the C library's character classes. */
+/** A space, counting the hair and zero-width spaces whatever the C library's character classes. */
 bool isSpace(juce::juce_wchar c)
 {
     return c == 0x200A || c == 0x200B || juce::CharacterFunctions::isWhitespace(c);
@@ -247,6 +246,26 @@ Lines breakLines(const juce::String& text, const juce::Font& font, float width, 
     return result;
 }
 
+/** The text without the hair spaces the Japanese texts carry between two of their characters
+    where a line may break (for the framework's own text layout, which breaks only at spaces): this
+    rule finds those places itself, and more carefully. */
+juce::String withoutBreakHints(const juce::String& text)
+{
+    constexpr juce::juce_wchar hint = 0x200A;
+    if (!text.containsChar(hint))
+        return text;
+    juce::String result;
+    juce::juce_wchar previous = 0;
+    for (auto p = text.getCharPointer(); !p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+        if (!(c == hint && isCJK(previous) && isCJK(*p)))
+            result += c;
+        previous = c;
+    }
+    return result;
+}
+
 int linesThatFit(const juce::Font& font, float height, int maximumLines)
 {
     const int room = std::max(1, (int) std::floor((height + tolerance) / font.getHeight()));
@@ -263,12 +282,13 @@ juce::String shortened(const juce::Font& font, juce::String line, float width)
 }
 } // namespace
 
-Layout layout(const juce::String& text, juce::Font font, float width, float height, int maximumLines)
+Layout layout(const juce::String& original, juce::Font font, float width, float height, int maximumLines)
 {
     Layout result;
     result.font = font;
-    if (text.isEmpty())
+    if (original.isEmpty())
         return result;
+    const auto text = withoutBreakHints(original);
     const float size = font.getHeight();
     const auto fitted = [&](const juce::Font& candidate, bool strict, Lines& broken) {
         bool tooWide = false;

@@ -89,6 +89,8 @@ TEST_F(TextFitTest, JapaneseAndChineseBreakBetweenAnyTwoCharactersButNotBeforeCl
         {"Chinese, with its full-width comma", "中文句子，需要换行", "中文句子", "中文句|子，需要|换行"},
         {"and so do the words of a compound after its ・", "アダプティブ・ドライブ", "アダプティブ・ドラ",
          "アダプティブ・|ドライブ"},
+        {"the hair spaces of the Japanese texts change nothing",
+         "音\xe2\x80\x8aの\xe2\x80\x8aボ\xe2\x80\x8aリュー\xe2\x80\x8aム", "音のボリュ", "音の|ボリューム"},
         {"words set apart by spaces break there first", "ヘッドホン / イヤホン", "ヘッドホン / イヤホ",
          "ヘッドホン /|イヤホン"},
     };
