@@ -130,9 +130,10 @@ void keepEnds(juce::StringArray& parts, int minimum)
 }
 
 /** The pieces a line may break after: a word with the spaces that follow it, or a word up to and
-    including a hyphen (or katakana middle dot) inside it; each split further where a line may break inside CJK text, which
-    it does only when the piece is too wide to have a line of its own. Such a break leaves at
-    least two characters of the piece on either side and no katakana word broken when `strict`. */
+    including a hyphen (or katakana middle dot) inside it; each split further where a line may
+    break inside CJK text, which it does only when the piece is too wide for a line of its own.
+    When `strict`, such a break leaves at least two characters of the piece on either side and
+    breaks no katakana word. */
 std::vector<juce::StringArray> breakablePieces(const juce::String& paragraph, bool strict)
 {
     std::vector<juce::StringArray> pieces;
