@@ -1,6 +1,6 @@
 #pragma once
-// A one-line title painted in the pink accent gradient; one too long for its width is set smaller,
-// then squeezed, and only then shortened with an ellipsis.
+// A title painted in the pink accent gradient, fitted by the kit's rule: on the lines its box
+// holds, smaller down to the floor, and only then shortened with an ellipsis; never squeezed.
 
 #include "ui/theme/ThemeRefreshable.h"
 
@@ -15,8 +15,9 @@ public:
     juce::String text;
     juce::Font font{18.0f, juce::Font::bold};
     juce::Justification justification = juce::Justification::centredLeft;
+    int maximumLines = 2;
 
-    /** The font the title is set in at its current width: its own, or smaller for a long text. */
+    /** The font the title is set in at its current size: its own, or smaller for a long text. */
     juce::Font fittedFont() const;
 
     void paint(juce::Graphics& g) override;

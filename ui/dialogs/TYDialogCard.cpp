@@ -5,6 +5,7 @@
 #include "common/TemplateConstantsV2.h"
 #include "ui/dialogs/DialogContrast.h"
 #include "ui/dialogs/DialogFrame.h"
+#include "ui/widgets/TextFit.h"
 
 #include <algorithm>
 
@@ -28,9 +29,13 @@ void paint(juce::Graphics& g, int width, int height, const juce::String& title, 
     const int y = narrow ? 50 : 70;
     g.setColour(contrastingDialogTextColour(TemplateConstantsV2::DialogOverlay::BACKGROUND)
                     .withAlpha(static_cast<juce::uint8>(0xD9)));
-    g.setFont(juce::Font(narrow ? 13.0f : 16.0f));
-    g.drawFittedText(message, x, y, std::max(width - 2 * x, 0), std::max(height - 2 * y, 0),
-                     juce::Justification::centredTop, maxMessageLines);
+    // The blank line between two paragraphs is spacing, not one of the message's lines.
+    int blankLines = 0;
+    for (const auto& line : juce::StringArray::fromLines(message))
+        blankLines += line.trim().isEmpty() ? 1 : 0;
+    TextFit::draw(g, message,
+                  juce::Rectangle<int>(x, y, std::max(width - 2 * x, 0), std::max(height - 2 * y, 0)).toFloat(),
+                  juce::Font(narrow ? 13.0f : 16.0f), juce::Justification::centredTop, maxMessageLines + blankLines);
 }
 
 std::function<void()> clickAction(juce::Component& dialog, juce::Button& button)

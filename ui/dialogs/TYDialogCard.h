@@ -21,8 +21,9 @@ inline bool isNarrow(int width) noexcept
     return width < 380;
 }
 
-/** Paints the card body, the title (one line with an ellipsis) and the message (fitted into at
-    most maxMessageLines lines) for a card of width × height. */
+/** Paints the card body, the title (one line with an ellipsis) and the message (fitted by the
+    kit's rule into at most maxMessageLines lines of text, a blank line between paragraphs not
+    counted) for a card of width × height. */
 void paint(juce::Graphics& g, int width, int height, const juce::String& title, const juce::String& message,
            int maxMessageLines);
 

@@ -1,6 +1,7 @@
 #include "ui/widgets/TextFit.h"
 
 #include <cmath>
+#include <vector>
 
 namespace TextFit
 {
@@ -16,31 +17,160 @@ CutWatcher*& currentWatcher()
     return watcher;
 }
 
-/** The pieces a line may break after: a word with the spaces that follow it, or a word up to
-    and including a hyphen inside it. */
-juce::StringArray breakablePieces(const juce::String& paragraph)
+/** A space, counting the hair and zero-width spaces whatever the C library's character classes. */
+bool isSpace(juce::juce_wchar c)
 {
-    juce::StringArray pieces;
-    juce::String piece;
+    return c == 0x200A || c == 0x200B || juce::CharacterFunctions::isWhitespace(c);
+}
+
+/** Characters of the scripts written without spaces between words, where a line may break
+    between any two of them: kana, kanji, CJK punctuation and symbols, full-width forms. Hangul is
+    left out: Korean breaks between its words. */
+bool isCJK(juce::juce_wchar c)
+{
+    return (c >= 0x2E80 && c <= 0x2FDF)       // radicals
+           || (c >= 0x3000 && c <= 0x303F)    // CJK punctuation
+           || (c >= 0x3040 && c <= 0x30FF)    // hiragana, katakana
+           || (c >= 0x3100 && c <= 0x312F)    // bopomofo
+           || (c >= 0x31C0 && c <= 0x31FF)    // strokes, small katakana extension
+           || (c >= 0x3200 && c <= 0x33FF)    // enclosed letters, compatibility
+           || (c >= 0x3400 && c <= 0x4DBF)    // extension A
+           || (c >= 0x4E00 && c <= 0x9FFF)    // unified ideographs
+           || (c >= 0xF900 && c <= 0xFAFF)    // compatibility ideographs
+           || (c >= 0xFE30 && c <= 0xFE4F)    // compatibility forms
+           || (c >= 0xFF00 && c <= 0xFFEF)    // full-width and half-width forms
+           || (c >= 0x20000 && c <= 0x3FFFF); // further extensions
+}
+
+/** Characters no line may start with: closing brackets and punctuation, small kana, the
+    prolonged sound mark, iteration marks (and their Latin counterparts next to CJK text). */
+bool mayNotStartLine(juce::juce_wchar c)
+{
+    static const juce::String closers = juce::CharPointer_UTF8(
+        "\xe3\x80\x81\xe3\x80\x82\xef\xbc\x8c\xef\xbc\x8e\xe3\x83\xbb\xef\xbc\x9a\xef\xbc\x9b" // 、。，．・：；
+        "\xef\xbc\x9f\xef\xbc\x81\xe2\x80\xbc\xe2\x81\x87\xe2\x81\x88\xe2\x81\x89"             // ？！‼⁇⁈⁉
+        "\xef\xbc\x89\xe3\x80\x8d\xe3\x80\x8f\xe3\x80\x91\xe3\x80\x95\xe3\x80\x89\xe3\x80\x8b" // ）」』】〕〉》
+        "\xe3\x80\x99\xe3\x80\x97\xe3\x80\x9f\xef\xbc\xbd\xef\xbd\x9d\xef\xbd\xa0"             // 〙〗〟］｝｠
+        "\xef\xbd\xa1\xef\xbd\xa3\xef\xbd\xa4\xef\xbd\xa5\xef\xbd\xb0\xef\xbe\x9e\xef\xbe\x9f" // ｡｣､･ｰﾞﾟ
+        "\xe2\x80\x99\xe2\x80\x9d\xe2\x80\xa6\xe2\x80\xa5\xe2\x80\x90\xe2\x80\x93\xe3\x80\x9c\xef\xbd\x9e" // ’”…‥‐–〜～
+        "\xe3\x83\xbc\xe3\x82\x9d\xe3\x82\x9e\xe3\x83\xbd\xe3\x83\xbe\xe3\x80\x85\xe3\x80\xbb\xe3\x82\xa0" // ーゝゞヽヾ々〻゠
+        "\xe3\x82\x9b\xe3\x82\x9c"                                                                         // ゛゜
+        "\xe3\x81\x81\xe3\x81\x83\xe3\x81\x85\xe3\x81\x87\xe3\x81\x89\xe3\x81\xa3" // ぁぃぅぇぉっ
+        "\xe3\x82\x83\xe3\x82\x85\xe3\x82\x87\xe3\x82\x8e\xe3\x82\x95\xe3\x82\x96" // ゃゅょゎゕゖ
+        "\xe3\x82\xa1\xe3\x82\xa3\xe3\x82\xa5\xe3\x82\xa7\xe3\x82\xa9\xe3\x83\x83" // ァィゥェォッ
+        "\xe3\x83\xa3\xe3\x83\xa5\xe3\x83\xa7\xe3\x83\xae\xe3\x83\xb5\xe3\x83\xb6" // ャュョヮヵヶ
+        "\xef\xbd\xa7\xef\xbd\xa8\xef\xbd\xa9\xef\xbd\xaa\xef\xbd\xab\xef\xbd\xac\xef\xbd\xad\xef\xbd\xae\xef\xbd\xaf" // ｧｨｩｪｫｬｭｮｯ
+        ")]},.:;!?%");
+    return (c >= 0x31F0 && c <= 0x31FF) || closers.containsChar(c);
+}
+
+/** Characters no line may end with: opening brackets and quotes. */
+bool mayNotEndLine(juce::juce_wchar c)
+{
+    static const juce::String openers = juce::CharPointer_UTF8(
+        "\xef\xbc\x88\xe3\x80\x8c\xe3\x80\x8e\xe3\x80\x90\xe3\x80\x94\xe3\x80\x88\xe3\x80\x8a" // （「『【〔〈《
+        "\xe3\x80\x98\xe3\x80\x96\xe3\x80\x9d\xef\xbc\xbb\xef\xbd\x9b\xef\xbd\x9f\xef\xbd\xa2" // 〘〖〝［｛｟｢
+        "\xe2\x80\x98\xe2\x80\x9c([{");                                                        // ‘“
+    return openers.containsChar(c);
+}
+
+/** Katakana letters, the prolonged sound mark and iteration marks (not the middle dot). */
+bool isKatakana(juce::juce_wchar c)
+{
+    return (c >= 0x30A1 && c <= 0x30FA) || (c >= 0x30FC && c <= 0x30FF) || (c >= 0x31F0 && c <= 0x31FF)
+           || (c >= 0xFF66 && c <= 0xFF9F);
+}
+
+/** Whether a line may break between `before` and `after` (neither a space) inside a run of CJK
+    text: between two characters of which one is CJK, unless the break would start a line with
+    closing punctuation or end one with an opening bracket. A Latin word inside stays whole, and
+    so does a katakana word (a loanword) when `keepKatakanaWords`. */
+bool mayBreakInsideCJK(juce::juce_wchar before, juce::juce_wchar after, bool keepKatakanaWords)
+{
+    if (keepKatakanaWords && isKatakana(before) && isKatakana(after))
+        return false;
+    return (isCJK(before) || isCJK(after)) && !mayNotStartLine(after) && !mayNotEndLine(before);
+}
+
+bool isPunctuation(juce::juce_wchar c)
+{
+    return (c < 0x80 && !juce::CharacterFunctions::isLetterOrDigit(c)) || (c >= 0x2000 && c <= 0x206F)
+           || (c >= 0x3000 && c <= 0x3004) || (c >= 0x3008 && c <= 0x301F) || c == 0x30FB
+           || (c >= 0xFF01 && c <= 0xFF0F) || (c >= 0xFF1A && c <= 0xFF20) || (c >= 0xFF3B && c <= 0xFF40)
+           || (c >= 0xFF5B && c <= 0xFF65);
+}
+
+/** The characters of a part that are no space nor punctuation. */
+int charactersIn(const juce::String& part)
+{
+    int count = 0;
+    for (auto p = part.getCharPointer(); !p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+        count += isSpace(c) || isPunctuation(c) ? 0 : 1;
+    }
+    return count;
+}
+
+/** Joins the first parts of a piece, and its last ones, until each end holds at least `minimum`
+    characters besides punctuation: no line begins or ends a run of CJK text with a single
+    character of it. */
+void keepEnds(juce::StringArray& parts, int minimum)
+{
+    while (parts.size() > 1 && charactersIn(parts[0]) < minimum)
+    {
+        parts.set(0, parts[0] + parts[1]);
+        parts.remove(1);
+    }
+    while (parts.size() > 1 && charactersIn(parts[parts.size() - 1]) < minimum)
+    {
+        parts.set(parts.size() - 2, parts[parts.size() - 2] + parts[parts.size() - 1]);
+        parts.remove(parts.size() - 1);
+    }
+}
+
+/** The pieces a line may break after: a word with the spaces that follow it, or a word up to and
+    including a hyphen (or katakana middle dot) inside it; each split further where a line may
+    break inside CJK text, which it does only when the piece is too wide for a line of its own.
+    When `strict`, such a break leaves at least two characters of the piece on either side and
+    breaks no katakana word. */
+std::vector<juce::StringArray> breakablePieces(const juce::String& paragraph, bool strict)
+{
+    std::vector<juce::StringArray> pieces;
+    juce::StringArray piece;
+    juce::String part;
+    juce::juce_wchar previous = 0;
     auto p = paragraph.getCharPointer();
     while (!p.isEmpty())
     {
         const auto c = p.getAndAdvance();
-        const bool space = juce::CharacterFunctions::isWhitespace(c);
-        if (!space && piece.isNotEmpty() && juce::CharacterFunctions::isWhitespace(piece.getLastCharacter()))
+        if (part.isNotEmpty() && !isSpace(c))
         {
-            pieces.add(piece);
-            piece.clear();
+            // The katakana middle dot joins the words of a compound as a hyphen does.
+            const bool joiner = previous == '-' || previous == 0x30FB || previous == 0xFF65;
+            const bool afterJoiner = joiner && (part.length() > 1 || !piece.isEmpty());
+            if (isSpace(previous) || afterJoiner)
+            {
+                piece.add(part);
+                keepEnds(piece, strict ? 2 : 1);
+                pieces.push_back(piece);
+                piece.clear();
+                part.clear();
+            }
+            else if (mayBreakInsideCJK(previous, c, strict))
+            {
+                piece.add(part);
+                part.clear();
+            }
         }
-        piece += c;
-        if (c == '-' && !p.isEmpty() && !juce::CharacterFunctions::isWhitespace(*p) && piece.length() > 1)
-        {
-            pieces.add(piece);
-            piece.clear();
-        }
+        part += c;
+        previous = c;
     }
-    if (piece.isNotEmpty())
-        pieces.add(piece);
+    if (part.isNotEmpty())
+        piece.add(part);
+    keepEnds(piece, strict ? 2 : 1);
+    if (!piece.isEmpty())
+        pieces.push_back(piece);
     return pieces;
 }
 
@@ -49,29 +179,92 @@ float widthOf(const juce::Font& font, const juce::String& text)
     return font.getStringWidthFloat(text.trimEnd());
 }
 
+/** Lines of a text; `spaceAfter[i]` is what stood between line i and the next: the spaces it
+    ended in, nothing inside a run of CJK text or after a hyphen, " " at the end of a paragraph. */
+struct Lines
+{
+    juce::StringArray lines;
+    juce::StringArray spaceAfter;
+};
+
+juce::String trailingSpaces(const juce::String& line)
+{
+    int end = line.length();
+    while (end > 0 && isSpace(line[end - 1]))
+        --end;
+    return line.substring(end);
+}
+
+juce::String withoutTrailingSpaces(const juce::String& line)
+{
+    return line.dropLastCharacters(trailingSpaces(line).length());
+}
+
 /** The text broken into lines no wider than `width`; `tooWide` is set when a single piece is
-    wider than that on its own. */
-juce::StringArray breakLines(const juce::String& text, const juce::Font& font, float width, bool& tooWide)
+    wider than that on its own. `strict`: as for breakablePieces. */
+Lines breakLines(const juce::String& text, const juce::Font& font, float width, bool strict, bool& tooWide)
 {
     tooWide = false;
-    juce::StringArray lines;
+    Lines result;
     for (const auto& paragraph : juce::StringArray::fromLines(text))
     {
         juce::String line;
-        for (const auto& piece : breakablePieces(paragraph))
+        const auto fits = [&font, width](const juce::String& candidate) {
+            return widthOf(font, candidate) <= width + tolerance;
+        };
+        const auto endLine = [&result, &line] {
+            result.spaceAfter.add(trailingSpaces(line));
+            result.lines.add(withoutTrailingSpaces(line));
+            line.clear();
+        };
+        for (const auto& parts : breakablePieces(paragraph, strict))
         {
-            if (line.isNotEmpty() && widthOf(font, line + piece) > width + tolerance)
+            const auto piece = parts.joinIntoString({});
+            if (fits(line + piece))
             {
-                lines.add(line.trimEnd());
-                line.clear();
+                line += piece;
+                continue;
             }
-            line += piece;
-            if (widthOf(font, line) > width + tolerance)
-                tooWide = true;
+            if (line.isNotEmpty() && fits(piece))
+            {
+                endLine();
+                line = piece;
+                continue;
+            }
+            // Too wide for a line of its own: broken where CJK text may break, from this line on.
+            for (const auto& part : parts)
+            {
+                if (line.isNotEmpty() && !fits(line + part))
+                    endLine();
+                line += part;
+                if (!fits(line))
+                    tooWide = true;
+            }
         }
-        lines.add(line.trimEnd());
+        result.spaceAfter.add(" ");
+        result.lines.add(withoutTrailingSpaces(line));
     }
-    return lines;
+    return result;
+}
+
+/** The text without the hair spaces the Japanese texts carry between two of their characters
+    where a line may break (for the framework's own text layout, which breaks only at spaces): this
+    rule finds those places itself, and more carefully. */
+juce::String withoutBreakHints(const juce::String& text)
+{
+    constexpr juce::juce_wchar hint = 0x200A;
+    if (!text.containsChar(hint))
+        return text;
+    juce::String result;
+    juce::juce_wchar previous = 0;
+    for (auto p = text.getCharPointer(); !p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+        if (!(c == hint && isCJK(previous) && isCJK(*p)))
+            result += c;
+        previous = c;
+    }
+    return result;
 }
 
 int linesThatFit(const juce::Font& font, float height, int maximumLines)
@@ -83,46 +276,58 @@ int linesThatFit(const juce::Font& font, float height, int maximumLines)
 /** The line shortened to fit `width` with "…" at its end (empty when not even that fits). */
 juce::String shortened(const juce::Font& font, juce::String line, float width)
 {
-    line = line.trimEnd();
+    line = withoutTrailingSpaces(line);
     while (line.isNotEmpty() && widthOf(font, line + ellipsis) > width + tolerance)
-        line = line.dropLastCharacters(1).trimEnd();
+        line = withoutTrailingSpaces(line.dropLastCharacters(1));
     return widthOf(font, line + ellipsis) <= width + tolerance ? line + ellipsis : juce::String();
 }
 } // namespace
 
-Layout layout(const juce::String& text, juce::Font font, float width, float height, int maximumLines)
+Layout layout(const juce::String& original, juce::Font font, float width, float height, int maximumLines)
 {
     Layout result;
     result.font = font;
-    if (text.isEmpty())
+    if (original.isEmpty())
         return result;
+    const auto text = withoutBreakHints(original);
     const float size = font.getHeight();
+    const auto fitted = [&](const juce::Font& candidate, bool strict, Lines& broken) {
+        bool tooWide = false;
+        broken = breakLines(text, candidate, width, strict, tooWide);
+        return !tooWide && broken.lines.size() <= linesThatFit(candidate, height, maximumLines);
+    };
+    // A run of CJK text leaves no single character of it alone at the start or end of a line, and
+    // breaks no katakana word, while shrinking can avoid that; at the floor size it may, before
+    // the text is cut.
+    Lines broken;
     for (float scale = 1.0f; scale >= floorScale - tolerance; scale -= shrinkStep)
     {
         auto shrunk = font.withHeight(size * std::max(scale, floorScale));
-        bool tooWide = false;
-        auto lines = breakLines(text, shrunk, width, tooWide);
-        if (!tooWide && lines.size() <= linesThatFit(shrunk, height, maximumLines))
+        if (fitted(shrunk, true, broken))
         {
             result.font = shrunk;
-            result.lines = std::move(lines);
+            result.lines = std::move(broken.lines);
             result.shrunk = scale < 1.0f - tolerance;
             return result;
         }
     }
-
-    // Cut: the floor size, the lines the box holds, the last one (and any too wide) ending in "…".
     result.font = font.withHeight(size * floorScale);
     result.shrunk = true;
+    if (fitted(result.font, false, broken))
+    {
+        result.lines = std::move(broken.lines);
+        return result;
+    }
+
+    // Cut: the floor size, the lines the box holds, the last one (and any too wide) ending in "…".
     result.cut = true;
-    bool tooWide = false;
-    auto lines = breakLines(text, result.font, width, tooWide);
+    auto& lines = broken.lines;
     const int kept = linesThatFit(result.font, height, maximumLines);
     if (lines.size() > kept)
     {
         auto last = lines[kept - 1];
         for (int i = kept; i < lines.size(); ++i)
-            last << " " << lines[i];
+            last << broken.spaceAfter[i - 1] << lines[i];
         lines.removeRange(kept, lines.size());
         lines.set(kept - 1, shortened(result.font, last, width));
     }

@@ -5,6 +5,8 @@
 #include "hearing/setupviews/TYSetupStepScaffold.h"
 #include "tests/hearing/setupviews/SetupViewTestSupport.h"
 
+#include "ui/widgets/TextFit.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -100,7 +102,7 @@ TEST(SlideList, ATextCardIsItsBodyPlusInsetsAndTitle)
     EXPECT_EQ(raw->body.getHeight(), 0);
 }
 
-TEST(SlideList, ACardTitleTooLongForItsRowIsSetSmallerBeforeItIsSqueezed)
+TEST(SlideList, ACardTitleTooLongForItsRowIsSetSmallerOnTheLinesItsRowHoldsNeverSqueezedNorCut)
 {
     struct Case
     {
@@ -120,9 +122,11 @@ TEST(SlideList, ACardTitleTooLongForItsRowIsSetSmallerBeforeItIsSqueezed)
         card.setSize(290, 200);
         const auto font = card.title.fittedFont();
         EXPECT_EQ(font.getHeight() < card.title.font.getHeight(), c.smaller);
-        EXPECT_GE(font.getHeight(), 0.75f * card.title.font.getHeight());
-        // What is left is within the squeeze the title allows, so nothing is cut.
-        EXPECT_LE(font.getStringWidthFloat(c.title), (float) card.title.getWidth() / 0.7f);
+        const auto placed = TextFit::layout(c.title, card.title.font, (float) card.title.getWidth(),
+                                            (float) card.title.getHeight(), card.title.maximumLines);
+        EXPECT_FALSE(placed.cut) << placed.lines.joinIntoString("|");
+        EXPECT_FLOAT_EQ(placed.font.getHorizontalScale(), 1.0f);
+        EXPECT_LE(placed.font.getHeight() * (float) placed.lines.size(), (float) card.title.getHeight() + 0.01f);
     }
 }
 

@@ -1,6 +1,7 @@
 // The kit's one rule for a text in its box: full size on the lines the box has room for, then
 // shrunk to the floor, then cut with "…" and reported; never wider than its box, never squeezed.
 
+#include "ui/theme/LanguageFonts.h"
 #include "ui/widgets/KitLookAndFeel.h"
 #include "ui/widgets/TextFit.h"
 
@@ -62,6 +63,76 @@ TEST_F(TextFitTest, FitsGrowsIntoMoreLinesShrinksToItsFloorAndThenCuts)
     // A line breaks after a hyphen inside a word, not inside the word.
     const auto hyphen = TextFit::layout("Zwei-Faktor", font, widthOf("Zwei-") + 1.0f, 40.0f, 2);
     EXPECT_EQ(hyphen.lines, juce::StringArray({"Zwei-", "Faktor"}));
+}
+
+TEST_F(TextFitTest, JapaneseAndChineseBreakBetweenAnyTwoCharactersButNotBeforeClosingMarksOrAfterOpeningOnes)
+{
+    const auto typeface = LanguageFonts::createTypeface("jp", false, false, true);
+    ASSERT_NE(typeface, nullptr) << "Noto Sans CJK JP is not installed";
+    const auto cjk = juce::Font(typeface).withHeight(16.0f);
+    const auto utf8 = [](const char* text) { return juce::String(juce::CharPointer_UTF8(text)); };
+    struct Case
+    {
+        const char* name;
+        const char* text;
+        const char* widest; // the box is as wide as this
+        const char* lines;  // the lines expected, joined by "|"
+    };
+    const Case cases[] = {
+        {"between any two kana or kanji", "聴力テストを始めます", "聴力テスト", "聴力テスト|を始めます"},
+        {"no line starts with 。", "音を聴きます。次へ", "音を聴きます", "音を聴きま|す。次へ"},
+        {"nor with one character and its 。", "音を聴きます。", "音を聴きま", "音を聴き|ます。"},
+        {"nor with a small kana", "テストのチェック", "テストのチェ", "テストの|チェック"},
+        {"a katakana word stays whole", "音のボリューム", "音のボリュ", "音の|ボリューム"},
+        {"no line ends with 「", "設定は「詳細」です", "設定は「", "設定は|「詳細」|です"},
+        {"a Latin word stays whole", "音量はVolumeで調整", "Volumeで調", "音量は|Volumeで|調整"},
+        {"Chinese, with its full-width comma", "中文句子，需要换行", "中文句子", "中文句|子，需要|换行"},
+        {"and so do the words of a compound after its ・", "アダプティブ・ドライブ", "アダプティブ・ドラ",
+         "アダプティブ・|ドライブ"},
+        {"the hair spaces of the Japanese texts change nothing",
+         "音\xe2\x80\x8aの\xe2\x80\x8aボ\xe2\x80\x8aリュー\xe2\x80\x8aム", "音のボリュ", "音の|ボリューム"},
+        {"words set apart by spaces break there first", "ヘッドホン / イヤホン", "ヘッドホン / イヤホ",
+         "ヘッドホン /|イヤホン"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const float width = cjk.getStringWidthFloat(utf8(c.widest)) + 0.5f;
+        const auto placed = TextFit::layout(utf8(c.text), cjk, width, 200.0f, 10);
+        EXPECT_EQ(placed.lines.joinIntoString("|"), utf8(c.lines));
+        EXPECT_FALSE(placed.shrunk);
+        EXPECT_FALSE(placed.cut);
+        for (const auto& line : placed.lines)
+            EXPECT_LE(cjk.getStringWidthFloat(line), width + 0.01f) << line;
+    }
+
+    // No line starts or ends a run with a single character of it, nor breaks a katakana word,
+    // while shrinking can avoid that.
+    const auto model = utf8("モデル");
+    const float twoCharacters = cjk.getStringWidthFloat(utf8("モデ"));
+    const auto shrunk = TextFit::layout(model, cjk, twoCharacters * 1.25f, 100.0f, 3);
+    EXPECT_EQ(shrunk.lines, juce::StringArray(model));
+    EXPECT_TRUE(shrunk.shrunk);
+    const auto atTheFloor = TextFit::layout(model, cjk, twoCharacters + 0.5f, 100.0f, 3);
+    EXPECT_EQ(atTheFloor.lines.joinIntoString("|"), utf8("モデ|ル"));
+    EXPECT_FALSE(atTheFloor.cut);
+    // A katakana word shrinks before it breaks; the words beside it still take their own lines.
+    const auto drive =
+        TextFit::layout(utf8("ドライブ dB"), cjk, cjk.getStringWidthFloat(utf8("ドライブ")) * 0.9f, 100.0f, 3);
+    EXPECT_EQ(drive.lines.joinIntoString("|"), utf8("ドライブ|dB"));
+    EXPECT_TRUE(drive.shrunk);
+
+    // Lines come before shrinking, and a cut text keeps no space its lines did not have.
+    const auto text = utf8("テストを始めます");
+    const float fourCharacters = cjk.getStringWidthFloat(utf8("テストを")) + 0.5f;
+    const auto twoLines = TextFit::layout(text, cjk, fourCharacters, 40.0f, 2);
+    EXPECT_EQ(twoLines.lines.joinIntoString("|"), utf8("テストを|始めます"));
+    EXPECT_FALSE(twoLines.shrunk);
+    const auto cut = TextFit::layout(text, cjk, fourCharacters, 20.0f, 1);
+    ASSERT_EQ(cut.lines.size(), 1);
+    EXPECT_TRUE(cut.cut);
+    EXPECT_TRUE(cut.lines[0].endsWith(juce::String::charToString(0x2026))) << cut.lines[0];
+    EXPECT_TRUE(text.startsWith(cut.lines[0].dropLastCharacters(1))) << cut.lines[0];
 }
 
 TEST_F(TextFitTest, TheKitsLabelsAndToggleButtonsReportTheirCutAndShowTheWholeTextAsTheirTooltip)
