@@ -64,7 +64,7 @@ bool installEmbeddedFile(const juce::File& folder, const juce::String& name, con
     const auto target = folder.getChildFile(name);
     if (target.existsAsFile() && target.getSize() == (juce::int64) size)
         return true;
-    if (data == nullptr || (!folder.isDirectory() && !folder.createDirectory()))
+    if (data == nullptr || !PathConstants::createFolder(folder))
         return false;
     juce::TemporaryFile temporary(target, juce::TemporaryFile::useHiddenFile);
     {
@@ -123,11 +123,11 @@ MasterEditor::MasterEditor(ONYRLimiterAudioProcessor& processor)
 
     // Folders and the demonstration track; failures are retried by the next editor.
     const auto product = PathConstants::getProductDirectory();
-    product.createDirectory();
+    (void) PathConstants::createFolder(product);
     for (const auto* sub : {"data", "data/tests", "cal", "sounds", "state", "playlists", "data/manual"})
-        product.getChildFile(sub).createDirectory();
+        (void) PathConstants::createFolder(product.getChildFile(sub));
     PathConstants::ensureAppDataDirectoryExists();
-    PathConstants::getDemoAudioDirectory().createDirectory();
+    (void) PathConstants::createFolder(PathConstants::getDemoAudioDirectory());
     installDemoTrack(PathConstants::getDemoAudioDirectory());
     // The demonstration card plays the track from memory: have it rendered by the time a
     // listener gets there.

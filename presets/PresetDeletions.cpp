@@ -89,7 +89,7 @@ bool PresetDeletionManifest::logDeletion(const juce::String& uuid)
     times.getDynamicObject()->setProperty(uuid, juce::Time::getCurrentTime().toISO8601(true));
     object->setProperty(timesKey, times);
 
-    file.getParentDirectory().createDirectory();
+    (void) PathConstants::createFolder(file.getParentDirectory());
     return writeObject(file, root);
 }
 

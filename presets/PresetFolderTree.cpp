@@ -13,6 +13,6 @@ void createSharedTree(const char* sharedSubTree)
 void createIfMissing(const juce::File& folder)
 {
     if (folder.getFullPathName().isNotEmpty() && !folder.isDirectory())
-        folder.createDirectory();
+        (void) PathConstants::createFolder(folder);
 }
 } // namespace PresetFolderTreeDetail

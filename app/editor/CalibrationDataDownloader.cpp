@@ -109,7 +109,7 @@ bool CalibrationDataDownloader::run(const juce::File& calFolder, const juce::Str
     };
 
     if (!calFolder.isDirectory())
-        calFolder.createDirectory();
+        (void) PathConstants::createFolder(calFolder);
     if (staging.exists())
         staging.deleteRecursively();
     if (!staging.createDirectory())

@@ -1,5 +1,6 @@
 #include "app/snapshot/MobileSoundPreviews.h"
 
+#include "common/PathConstants.h"
 #include "hearing/profiles/HearingProfileList.h"
 #include "mobile/chrome/MobileCarouselPanel.h"
 #include "mobile/chrome/PlayerSearchBarComponent.h"
@@ -53,15 +54,10 @@ void writeDemoLibrary()
     for (const auto* name : files)
     {
         const auto file = root.getChildFile(name);
-        // The processor's own workers make folders under the same home meanwhile: a folder made
-        // by both at once fails the slower maker's chain, so the write is tried again (the
-        // folders above then exist).
-        for (int attempt = 0; attempt < 3; ++attempt)
-        {
-            (void) file.getParentDirectory().createDirectory();
-            if (file.replaceWithText("freqReducedClean,rightResultsClean,leftResultsClean\n1000,20,25\n2000,30,35\n"))
-                break;
-        }
+        // The processor's own workers make folders under the same home meanwhile: the chain is
+        // made so that losing one of its folders to them is no failure.
+        (void) PathConstants::createFolder(file.getParentDirectory());
+        (void) file.replaceWithText("freqReducedClean,rightResultsClean,leftResultsClean\n1000,20,25\n2000,30,35\n");
     }
 }
 } // namespace

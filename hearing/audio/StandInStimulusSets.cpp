@@ -1,4 +1,5 @@
 #include "hearing/audio/StandInStimulusSets.h"
+#include "common/PathConstants.h"
 
 #include "hearing/audio/SimpleHearingTestSampler.h"
 #include "hearing/audio/Sounds.h"
@@ -57,7 +58,7 @@ juce::AudioBuffer<float> tone(double sampleRate, int frequencyHz, int channelCou
 
 bool writeAudioFile(const juce::File& file, double sampleRate, const juce::AudioBuffer<float>& audio, bool aiff)
 {
-    file.getParentDirectory().createDirectory();
+    (void) PathConstants::createFolder(file.getParentDirectory());
     file.deleteFile();
     auto stream = file.createOutputStream();
     if (stream == nullptr)

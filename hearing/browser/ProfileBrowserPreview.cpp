@@ -1,6 +1,7 @@
 #include "hearing/browser/ProfileBrowserPreview.h"
 
 #include "common/LocaleManager.h"
+#include "common/PathConstants.h"
 
 #include "hearing/browser/HearingProfileBrowserPanel.h"
 #include "ui/widgets/PreviewBackdrop.h"
@@ -86,7 +87,7 @@ private:
               juce::String("User/Morning check [id=anon-a41c].csv")})
         {
             const auto file = folder.getFile().getChildFile(path);
-            file.getParentDirectory().createDirectory();
+            (void) PathConstants::createFolder(file.getParentDirectory());
             file.replaceWithText(rows);
         }
     }

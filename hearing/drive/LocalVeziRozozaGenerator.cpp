@@ -113,7 +113,7 @@ ProfileCsvChoice findOrWriteProfileCsv(const juce::String& testName, const std::
 
     if (c.path.isEmpty() || left.size() != frequencies.size() || right.size() != frequencies.size())
         return c;
-    folder.createDirectory();
+    (void) PathConstants::createFolder(folder);
     const auto leaf = c.path.replaceCharacter('\\', '/').fromLastOccurrenceOf("/", false, false);
     const auto target = PathConstants::safeChildFile(folder, leaf);
     if (!target.has_value())
@@ -369,7 +369,7 @@ LocalVeziRozozaGenerator::GenerationResult LocalVeziRozozaGenerator::generate(co
 
     const auto userFolder = PathConstants::getSharedQuozFullUserDirectory();
     if (!userFolder.isDirectory())
-        userFolder.createDirectory();
+        (void) PathConstants::createFolder(userFolder);
     result.presetName = presetBaseName;
 
     const auto identifier = presetIdentifierForDevice(ClientDeviceId::getOrCreate());

@@ -1,6 +1,7 @@
 // The saved-test lists of the hearing-test home: local test files and the web service's list.
 
 #include "hearing/editor/TessalyEditor.h"
+#include "common/PathConstants.h"
 
 #include "common/BoundedParse.h"
 #include "common/HearingJsonFile.h"
@@ -59,7 +60,7 @@ std::vector<std::pair<ReportItemCard::Props, juce::var>> readLocalTests()
     std::vector<std::pair<ReportItemCard::Props, juce::var>> tests;
     auto folder = TessalyLocalTestFile::folder();
     if (folder.getFullPathName().isEmpty() || !folder.exists())
-        folder.createDirectory();
+        (void) PathConstants::createFolder(folder);
     for (const auto& file : TessalyLocalTestFile::listFiles())
     {
         const auto root = TessalyLocalTestFile::readRoot(file);

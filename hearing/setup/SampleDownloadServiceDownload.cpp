@@ -2,6 +2,7 @@
 // downloads both high-rate sets.
 
 #include "hearing/audio/SampleDownloadService.h"
+#include "common/PathConstants.h"
 
 #include "common/AppConstants.h"
 #include "common/DetachedThread.h"
@@ -371,7 +372,7 @@ void SampleDownloadService::downloadAndExtract(const DownloadSpec& spec, const P
     };
 
     const auto address = downloadAddress(spec);
-    synthFolder().createDirectory();
+    (void) PathConstants::createFolder(synthFolder());
     staging.deleteRecursively();
     staging.createDirectory();
 

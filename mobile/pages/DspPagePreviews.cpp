@@ -1,6 +1,7 @@
 #include "mobile/pages/DspPagePreviews.h"
 
 #include "common/LocaleManager.h"
+#include "common/PathConstants.h"
 #include "mobile/pages/DspPageAdaptDrive.h"
 #include "mobile/pages/DspPageAdvanced.h"
 #include "mobile/pages/DspPageCrossfeed.h"
@@ -112,7 +113,7 @@ void fillMainPanelDemo(juce::Component& view, ONYRLimiterAudioProcessor& process
     if (preview == nullptr)
         return;
     const auto folder = PresetDirectoryManager::getFullStateDirectory(true);
-    folder.createDirectory();
+    (void) PathConstants::createFolder(folder);
     const char* const names[] = {"Studio Warm", "Night Drive", "Clear Voice", "Deep Bass", "Open Air", "Concert Hall"};
     auto* slots = new juce::DynamicObject();
     juce::Array<juce::var> slotList;

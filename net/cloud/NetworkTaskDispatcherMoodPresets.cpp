@@ -59,7 +59,7 @@ Outcome runMoodPresetDownload(NetworkTaskDispatcher& dispatcher, const juce::Str
         return Outcome::badAnswer;
 
     const auto folder = PathConstants::getSharedMobileUserDirectory();
-    folder.createDirectory();
+    (void) PathConstants::createFolder(folder);
 
     // Every new file is staged first; only when all of them could be written do they replace
     // their namesakes and the folder's other preset files go. A failed write leaves the folder

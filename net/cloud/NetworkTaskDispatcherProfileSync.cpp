@@ -173,11 +173,11 @@ SyncProfileResult runProfileSync(NetworkTaskDispatcher& dispatcher, const juce::
     const auto serverFolder = PathConstants::CloudSync::getServerDirectory();
     const auto syncedFolder = PathConstants::CloudSync::getSyncedProfileDirectory();
     const auto tempFolder = serverFolder.getChildFile(tempFolderName);
-    serverFolder.createDirectory();
-    syncedFolder.createDirectory();
+    (void) PathConstants::createFolder(serverFolder);
+    (void) PathConstants::createFolder(syncedFolder);
     if (tempFolder.exists())
         tempFolder.deleteRecursively();
-    tempFolder.createDirectory();
+    (void) PathConstants::createFolder(tempFolder);
 
     std::map<juce::String, double> drives;
     std::vector<std::pair<juce::int64, juce::String>> toDerive;

@@ -1,5 +1,6 @@
 #include "player/home/PlayerHomePagePreviews.h"
 
+#include "common/PathConstants.h"
 #include "player/PlayerController.h"
 #include "player/home/AudioHomeComponent.h"
 #include "player/home/DspPagePlayerHome.h"
@@ -14,7 +15,8 @@ std::vector<PlayerController::Track> demoQueue()
 {
     const char* const titles[] = {"Harbour Lines", "Slow Tide", "Paper Moons", "Northern Room", "Glass Garden"};
     const auto folder = juce::File::getSpecialLocation(juce::File::userHomeDirectory).getChildFile("Music/Demo");
-    folder.createDirectory();
+    // The page's test reader makes its folders under the same Music folder on its own thread meanwhile.
+    (void) PathConstants::createFolder(folder);
     std::vector<PlayerController::Track> tracks;
     for (const auto* title : titles)
     {

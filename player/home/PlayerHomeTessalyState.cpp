@@ -38,8 +38,7 @@ PlayerHomeTessalyTestInfo commonFields(const juce::var& object, bool isLocal)
 void readLocalTests(std::vector<PlayerHomeTessalyTestInfo>& tests)
 {
     const auto folder = PathConstants::getProductDirectory().getChildFile("data").getChildFile("tests");
-    if (!folder.isDirectory())
-        folder.createDirectory();
+    (void) PathConstants::createFolder(folder);
     for (const auto& file : folder.findChildFiles(juce::File::findFiles, false, "*.json"))
     {
         juce::var root;

@@ -77,7 +77,7 @@ std::vector<PlayerController::Track> demoTracks()
         const auto file = demoMusicFolder().getChildFile(song.file);
         if (!file.existsAsFile())
         {
-            file.getParentDirectory().createDirectory();
+            (void) PathConstants::createFolder(file.getParentDirectory());
             file.replaceWithText("preview");
             file.setLastModificationTime(stamp);
         }

@@ -1,4 +1,5 @@
 #include "player/mobile/NowPlayingDisplay.h"
+#include "ui/widgets/AnimationHold.h"
 #include "ui/widgets/MessageThreadRelay.h"
 
 #include "common/LocaleManager.h"
@@ -620,6 +621,14 @@ void NowPlayingDisplay::timerCallback()
             }
         }
 
+    // Held still (a picture of the bar), the marquees keep their first frame.
+    if (!AnimationHold::isHeld())
+        moveMarquees();
+    flushRepaint();
+}
+
+void NowPlayingDisplay::moveMarquees()
+{
     const float step = 30.0f / (float) timerHz;
     if (titleScrolls && titleTextWidth > titleAvailableWidth)
     {
@@ -645,7 +654,6 @@ void NowPlayingDisplay::timerCallback()
         if (artistScrollOffset >= artistTextWidth + 60.0f)
             artistScrollOffset = 0.0f;
     }
-    flushRepaint();
 }
 
 void NowPlayingDisplay::addDirty(juce::Rectangle<int> region)

@@ -163,6 +163,8 @@ private:
     void loadArtworkFrom(const juce::File& file);
     void adoptArtwork(const juce::Image& image, const juce::String& key);
     void resetMarquees();
+    /** One tick of the title and artist marquees. */
+    void moveMarquees();
     bool playerEnabled() const;
     bool ownsClaimedProcessor() const;
     void updateDemoPlayerActive(bool wasOff);

@@ -575,7 +575,7 @@ void AudioPlayerPanel::saveFiles()
 {
     libraryComponent->saveLibraryIfChanged();
     const auto stateFolder = PathConstants::getProductDirectory().getChildFile("state");
-    stateFolder.createDirectory();
+    (void) PathConstants::createFolder(stateFolder);
     playlistComponent->savePlaylist(stateFolder.getChildFile("player_playlist.json"));
     historyComponent->saveState();
 }

@@ -173,7 +173,7 @@ juce::File demoSong(const juce::File& folder, const juce::String& title, double 
     auto file = folder.getChildFile(title + ".wav");
     if (file.existsAsFile())
         return file;
-    folder.createDirectory();
+    (void) PathConstants::createFolder(folder);
     juce::AudioBuffer<float> buffer(2, (int) (8000.0 * seconds));
     for (int i = 0; i < buffer.getNumSamples(); ++i)
         for (int ch = 0; ch < 2; ++ch)

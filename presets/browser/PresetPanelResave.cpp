@@ -3,6 +3,7 @@
 // full state) with their uploads and notices, and the mood preset resave into its slot.
 
 #include "presets/browser/PresetPanel.h"
+#include "common/PathConstants.h"
 
 #include "common/LocaleManager.h"
 #include "net/MoodSlotResult.h"
@@ -142,7 +143,7 @@ void PresetPanel::performResave(const PresetInfo& info)
 
     const auto folder = info.file.getParentDirectory();
     if (!folder.isDirectory())
-        folder.createDirectory(); // a refusal shows as the write's own failure below
+        (void) PathConstants::createFolder(folder); // a refusal shows as the write's own failure below
 
     const auto& group = info.parameterGroupId;
     const auto errorTitle = text("presetpanel_resave_error_title");

@@ -1,9 +1,9 @@
 #pragma once
 // A still picture of a view (tessaly-snapshot) must not depend on how many frames of its timed
 // animations happened to pass before it was taken. While held, the kit's timed animations (the
-// attention pulses, the setup form's tracer and glow, the loading spinner) keep the frame they
-// were built with, and the chat transcript's clock stands still; their timers still run and
-// change nothing. The program never holds them.
+// attention pulses, the setup form's tracer and glow, the loading spinner, the now-playing bar's
+// marquees) keep the frame they were built with, and the chat transcript's clock stands still;
+// their timers still run and change nothing. The program never holds them.
 
 namespace AnimationHold
 {

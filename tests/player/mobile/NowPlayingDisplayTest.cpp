@@ -1,12 +1,13 @@
 // The now-playing bar: what it shows with nothing loaded, the demo track on the first play,
 // previous and next at the queue's edges, artwork from the other application's reports, the
-// marquee timing, the glow, the three layouts and their geometry, the repeat button following the
-// controller, and posted calls outliving the bar.
+// marquee timing (and the marquee held still for a picture), the glow, the three layouts and
+// their geometry, the repeat button following the controller, and posted calls outliving the bar.
 
 #include "player/mobile/NowPlayingDisplay.h"
 #include "tests/player/ControllerFixture.h"
 
 #include "player/NowPlayingBridgeState.h"
+#include "ui/widgets/AnimationHold.h"
 
 #include <gtest/gtest.h>
 
@@ -247,6 +248,16 @@ TEST_F(NowPlayingBarTest, TitleMarqueePausesOneSecondAndWrapsAtItsWidthPlusSixty
     EXPECT_EQ(bar->getTitleScrollOffset(), 0.0f) << "and pauses a second again";
     bar->timerCallback();
     EXPECT_FLOAT_EQ(bar->getTitleScrollOffset(), 1.0f);
+
+    // Held still (a picture of the bar), the marquee keeps its frame however many ticks pass, and
+    // goes on from it when let go.
+    AnimationHold::holdAll(true);
+    for (int i = 0; i < 3 * NowPlayingDisplay::timerHz; ++i)
+        bar->timerCallback();
+    AnimationHold::holdAll(false);
+    EXPECT_FLOAT_EQ(bar->getTitleScrollOffset(), 1.0f) << "held";
+    bar->timerCallback();
+    EXPECT_FLOAT_EQ(bar->getTitleScrollOffset(), 2.0f);
 }
 
 TEST_F(NowPlayingBarTest, GlowAlphasFollowTheSmoothedLevelAndReduction)
