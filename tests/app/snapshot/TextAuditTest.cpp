@@ -17,20 +17,7 @@ namespace
 {
 /** Views that still show a fault in some language: what they show is printed with the others.
     Take a view out of this list once it reads. */
-const juce::StringArray stillFailing{"audio-settings-advanced",
-                                     "colour-panel",
-                                     "inbox-tips",
-                                     "learn-narration",
-                                     "learn-narration-phone",
-                                     "learn-playlist-phone",
-                                     "learn-playlist-tutorials",
-                                     "learn-playlist-tutorials-phone",
-                                     "learn-speed-popup",
-                                     "learn-speed-popup-phone",
-                                     "mobile-panel-drawer",
-                                     "player-panel-narrow",
-                                     "post-demo-compact",
-                                     "social-card-busy"};
+const juce::StringArray stillFailing{"mobile-panel-drawer", "player-panel-narrow"};
 
 struct Variant
 {
