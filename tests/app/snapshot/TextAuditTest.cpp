@@ -27,8 +27,6 @@ const juce::StringArray stillFailing{"audio-settings-advanced",
                                      "learn-playlist-tutorials-phone",
                                      "learn-speed-popup",
                                      "learn-speed-popup-phone",
-                                     "mobile-panel-drawer",
-                                     "player-panel-narrow",
                                      "post-demo-compact",
                                      "social-card-busy"};
 
