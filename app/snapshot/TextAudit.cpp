@@ -271,6 +271,28 @@ bool cutByScrollingArea(juce::Component& root, juce::Rectangle<int> clip, juce::
     return visit(root);
 }
 
+/** True when a visible component that holds the whole ink was laid out reaching past the picture
+    (chrome sliding aside for a drawer): the picture's edge cuts that component's text, not the
+    text's own box, and what lies outside the picture is not on the screen. */
+bool laidOutPastPicture(juce::Component& root, juce::Rectangle<float> ink)
+{
+    const auto picture = root.getLocalBounds();
+    std::function<bool(juce::Component&)> visit = [&](juce::Component& parent) {
+        for (auto* child : parent.getChildren())
+        {
+            if (!child->isVisible())
+                continue;
+            const auto area = root.getLocalArea(child, child->getLocalBounds());
+            if (!picture.contains(area) && area.toFloat().expanded(1.0f).contains(ink))
+                return true;
+            if (visit(*child))
+                return true;
+        }
+        return false;
+    };
+    return visit(root);
+}
+
 /** True inside a text box the listener types into (what they typed); a read-only one shows the
     program's own text. */
 bool scrollsText(const juce::Component* component)
@@ -532,6 +554,28 @@ std::vector<AuditFinding> auditView(const View& view, const juce::String& langua
     }
 
     const auto runs = runsOf(renderer.glyphs);
+    const auto picture = component->getLocalBounds().toFloat();
+    // A glyph reaches past its clip where the screen shows it: ink beyond the picture's edge is
+    // not shown when its component was laid out past that edge.
+    const auto overWhereSeen = [&](const Run& run) -> const DrawnGlyph* {
+        for (auto place = run.first; place <= run.last; ++place)
+            if (const auto& glyph = renderer.glyphs[place]; glyph.overSideways)
+            {
+                const auto seen = glyph.ink.getIntersection(picture);
+                if (seen.getWidth() * seen.getHeight() == glyph.ink.getWidth() * glyph.ink.getHeight()
+                    || (!seen.isEmpty() && !glyph.clip.toFloat().expanded(1.0f).contains(seen))
+                    || !laidOutPastPicture(*component, run.bounds))
+                    return &glyph;
+            }
+        return nullptr;
+    };
+    // A text wholly under an opaque fill painted after it (a drawer over the page) is not seen.
+    const auto hidden = [&](const Run& run) {
+        return !run.shown.isEmpty()
+               && std::any_of(renderer.covers.begin(), renderer.covers.end(), [&](const RecordingRenderer::Cover& c) {
+                      return c.after > run.last && c.area.contains(run.shown);
+                  });
+    };
     for (size_t i = 0; i < runs.size(); ++i)
         for (size_t j = i + 1; j < runs.size(); ++j)
         {
@@ -553,10 +597,12 @@ std::vector<AuditFinding> auditView(const View& view, const juce::String& langua
         }
     for (const auto& run : runs)
     {
-        if (run.over != nullptr)
+        if (hidden(run))
+            continue;
+        if (const auto* over = run.over != nullptr ? overWhereSeen(run) : nullptr)
         {
-            auto* owner = innermostAt(*component, run.over->clip.getCentre());
-            if (!scrolls(owner) && !cutByScrollingArea(*component, run.over->clip, run.over->ink))
+            auto* owner = innermostAt(*component, over->clip.getCentre());
+            if (!scrolls(owner) && !cutByScrollingArea(*component, over->clip, over->ink))
                 add("over its box", className(*owner), run.text);
         }
         const auto owner = [&] { return className(*innermostAt(*component, run.bounds.getCentre().toInt())); };

@@ -54,6 +54,13 @@ AudioPlayerComponent::AudioPlayerComponent(AudioPlayerProcessor& processor, juce
     setRepaintsOnMouseActivity(true);
     trackTitle = text("audioplayer_no_track");
     trackArtist = text("audioplayer_use_demo");
+    for (auto* marquee : {&titleMarquee, &artistMarquee})
+    {
+        marquee->setInterceptsMouseClicks(false, false);
+        addChildComponent(*marquee);
+    }
+    titleMarquee.setFont(titleFont);
+    artistMarquee.setFont(artistFont);
 
     const auto makeButton = [this](int style, const char* icon, std::function<void()> action) {
         auto button = std::make_unique<ToggleIconButtonComponent>();
@@ -444,6 +451,24 @@ void AudioPlayerComponent::resized()
                                                                 std::max(layout.bar.getWidth(), 0.0f), 22.0f);
 }
 
+void AudioPlayerComponent::drawNameLine(juce::Graphics& g, ScrollingNameLabel& marquee, const juce::String& name,
+                                        juce::Rectangle<int> box, const juce::Font& font, juce::Colour colour)
+{
+    const bool scrolls =
+        !box.isEmpty() && TextFit::layout(name, font, (float) box.getWidth(), (float) box.getHeight(), 1).cut;
+    if (scrolls)
+    {
+        marquee.setBounds(box);
+        marquee.setTextColour(colour);
+        marquee.setText(name);
+    }
+    marquee.setVisible(scrolls);
+    if (scrolls)
+        return;
+    g.setColour(colour);
+    TextFit::draw(g, name, box.toFloat(), font, juce::Justification::centredLeft, 1, this);
+}
+
 void AudioPlayerComponent::paintContent(juce::Graphics& g)
 {
     const auto layout = computeLayout();
@@ -472,13 +497,12 @@ void AudioPlayerComponent::paintContent(juce::Graphics& g)
         g.drawText(juce::CharPointer_UTF8("\xe2\x99\xab"), square, juce::Justification::centred, false);
     }
 
-    g.setColour(TC::AudioPlayer::NOW_PLAYING_TEXT_PRIMARY);
-    // Beside the centred transport the names may have little room: they fit by the kit's rule.
-    TextFit::draw(g, showingSystemMedia ? systemTitle : trackTitle, layout.title.toFloat(), titleFont,
-                  juce::Justification::centredLeft, 1, this);
-    g.setColour(TC::AudioPlayer::NOW_PLAYING_TEXT_SECONDARY);
-    TextFit::draw(g, showingSystemMedia ? systemArtist : trackArtist, layout.subtitle.toFloat(), artistFont,
-                  juce::Justification::centredLeft, 1, this);
+    // Beside the centred transport the names may have little room: they fit by the kit's rule, and
+    // a name still too wide scrolls.
+    drawNameLine(g, titleMarquee, showingSystemMedia ? systemTitle : trackTitle, layout.title, titleFont,
+                 TC::AudioPlayer::NOW_PLAYING_TEXT_PRIMARY);
+    drawNameLine(g, artistMarquee, showingSystemMedia ? systemArtist : trackArtist, layout.subtitle, artistFont,
+                 TC::AudioPlayer::NOW_PLAYING_TEXT_SECONDARY);
 
     const double position = shownPosition();
     const double length = shownLength();

@@ -20,6 +20,7 @@
 #include "player/library/PlayerFileInfoSummaryButton.h"
 #include "ui/theme/ThemeRefreshable.h"
 #include "ui/widgets/RoundedPanelBase.h"
+#include "ui/widgets/ScrollingNameLabel.h"
 #include "ui/widgets/ToggleIconButtonComponent.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -122,6 +123,10 @@ private:
     double shownPosition() const;
     double shownLength() const;
     void playerEnabledChangedOnMessageThread();
+    /** Draws a name line in its box by the kit's rule, or, when it does not fit even at the rule's
+        smallest size, hands it to its marquee over the box. */
+    void drawNameLine(juce::Graphics& g, ScrollingNameLabel& marquee, const juce::String& name,
+                      juce::Rectangle<int> box, const juce::Font& font, juce::Colour colour);
 
     AudioPlayerProcessor& playerProcessor;
     juce::AudioProcessorValueTreeState* state;
@@ -131,6 +136,7 @@ private:
     std::unique_ptr<ToggleIconButtonComponent> previousButton, playPauseButton, nextButton, repeatButton, queueButton,
         audioSettingsButton, volumeButton;
     std::unique_ptr<PlayerFileInfoSummaryButton> fileInfoButton;
+    ScrollingNameLabel titleMarquee, artistMarquee; // shown only while their names are too wide
     juce::Rectangle<float> seekHitArea, seekBarBounds;
     bool draggingSeek = false;
     juce::Font titleFont{16.0f, juce::Font::bold};

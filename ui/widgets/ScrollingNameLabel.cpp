@@ -1,6 +1,7 @@
 #include "ui/widgets/ScrollingNameLabel.h"
 
 #include "common/TemplateConstantsV2.h"
+#include "ui/widgets/AnimationHold.h"
 
 #include <algorithm>
 #include <cmath>
@@ -180,6 +181,8 @@ void ScrollingNameLabel::timerCallback()
         stopTimer();
         return;
     }
+    if (AnimationHold::isHeld())
+        return;
     if (pauseTicks > 0)
     {
         --pauseTicks;

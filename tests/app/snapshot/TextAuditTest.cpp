@@ -17,7 +17,7 @@ namespace
 {
 /** Views that still show a fault in some language: what they show is printed with the others.
     Take a view out of this list once it reads. */
-const juce::StringArray stillFailing{"mobile-panel-drawer", "player-panel-narrow"};
+const juce::StringArray stillFailing{};
 
 struct Variant
 {

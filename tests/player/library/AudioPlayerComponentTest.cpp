@@ -1,6 +1,7 @@
 // The transport card: the first track it shows (player's track, loaded file, demo track or the
-// failure texts), its layout, seeking by press and drag, system now-playing reports, the repeat
-// button following the player's mode, the time format and language changes.
+// failure texts), its layout, names too wide for it scrolling, seeking by press and drag, system
+// now-playing reports, the repeat button following the player's mode, the time format and
+// language changes.
 
 #include "player/library/AudioPlayerComponent.h"
 #include "tests/common/TempHome.h"
@@ -12,6 +13,9 @@
 #include "player/AudioPlayerProcessor.h"
 #include "player/NowPlayingSource.h"
 #include "player/PlaylistManager.h"
+#include "ui/widgets/AnimationHold.h"
+#include "ui/widgets/ScrollingNameLabel.h"
+#include "ui/widgets/TextFit.h"
 
 #include <gtest/gtest.h>
 
@@ -131,6 +135,63 @@ TEST_F(TransportCardTest, LayoutPlacesTheRowsAndTheSeekBar)
 
     card->setSize(150, 80);
     EXPECT_EQ(card->getTitleBox().getWidth(), 0) << "a limit left of the column's start leaves no text box";
+}
+
+TEST_F(TransportCardTest, NamesTooWideForTheirBoxScrollAndHoldStillInAHeldPicture)
+{
+    loadTenSeconds();
+    makeCard();
+    const juce::String title = "Quiet Engines of the Northern Room";
+    card->setTrackInfo(title, "Corvane Ensemble and Friends");
+    const auto marquees = [this] {
+        std::vector<ScrollingNameLabel*> found;
+        for (auto* child : card->getChildren())
+            if (auto* marquee = dynamic_cast<ScrollingNameLabel*>(child))
+                found.push_back(marquee);
+        return found;
+    };
+    const auto paint = [this] {
+        int cuts = 0;
+        const TextFit::CutWatcher watcher([&cuts](const TextFit::Cut&) { ++cuts; });
+        juce::Image image(juce::Image::ARGB, card->getWidth(), card->getHeight(), true);
+        juce::Graphics g(image);
+        card->paintEntireComponent(g, true);
+        return cuts;
+    };
+    ASSERT_EQ(marquees().size(), 2u);
+
+    for (const int width : {944, 500})
+    {
+        card->setSize(width, 80);
+        EXPECT_EQ(paint(), 0) << width << ": a name too wide scrolls, it is never cut";
+        const bool narrow = width == 500;
+        for (auto* marquee : marquees())
+        {
+            EXPECT_EQ(marquee->isVisible(), narrow) << width;
+            EXPECT_EQ(marquee->isScrolling(), narrow) << width;
+        }
+        if (narrow)
+        {
+            EXPECT_EQ(marquees()[0]->getText(), title);
+            EXPECT_EQ(marquees()[0]->getBounds(), card->getTitleBox());
+        }
+    }
+
+    // A marquee moves only while it is on the screen.
+    parent.setBounds(0, 0, 500, 80);
+    parent.addToDesktop(0);
+    parent.setVisible(true);
+    auto& line = *marquees()[0];
+    ASSERT_TRUE(line.isShowing());
+    AnimationHold::holdAll(true);
+    for (int tick = 0; tick < 200; ++tick)
+        line.timerCallback();
+    EXPECT_EQ(line.getScrollOffset(), 0.0f) << "held, the marquee keeps its first frame";
+    AnimationHold::holdAll(false);
+    for (int tick = 0; tick < 200; ++tick)
+        line.timerCallback();
+    EXPECT_GT(line.getScrollOffset(), 0.0f) << "let go, it scrolls";
+    parent.removeFromDesktop();
 }
 
 TEST_F(TransportCardTest, PressesAndDragsSeekWithinTheTrack)
