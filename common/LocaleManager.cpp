@@ -186,6 +186,11 @@ void LocaleManager::setLanguageHook(LanguageHook hook)
 
 juce::String LocaleManager::getString(const juce::String& key) const
 {
+    return findString(key).value_or("[" + key + "]");
+}
+
+std::optional<juce::String> LocaleManager::findString(const juce::String& key) const
+{
     const juce::ScopedLock sl(tableLock);
 
     if (const auto it = currentTable.find(key); it != currentTable.end())
@@ -193,7 +198,7 @@ juce::String LocaleManager::getString(const juce::String& key) const
     if (currentLanguage != defaultLanguage)
         if (const auto it = fallbackTable.find(key); it != fallbackTable.end())
             return it->second;
-    return "[" + key + "]";
+    return std::nullopt;
 }
 
 juce::String LocaleManager::getCurrentLanguage() const

@@ -5,6 +5,7 @@
 #include <juce_core/juce_core.h>
 
 #include <functional>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -60,6 +61,9 @@ public:
     void loadLocale(const juce::String& language);
 
     juce::String getString(const juce::String& key) const;
+    // The text of the key in the current language, or in English when the current table lacks
+    // it; nothing when neither has it (where getString gives the bracketed key).
+    std::optional<juce::String> findString(const juce::String& key) const;
     juce::String getCurrentLanguage() const;
     juce::StringArray getAvailableLocales() const;
 

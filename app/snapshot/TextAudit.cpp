@@ -230,19 +230,39 @@ juce::Component* innermostAt(juce::Component& root, juce::Point<int> point)
     return &root;
 }
 
-/** True when the component or one of its parents shows its content through a scrolling area (a
-    list, a text box, a marquee), which cuts what lies outside it on purpose. */
+/** True for a scrolling area (a list, a text box, a marquee), which cuts what lies outside it on
+    purpose. */
+bool isScrollingArea(const juce::Component& component)
+{
+    if (dynamic_cast<const juce::Viewport*>(&component) != nullptr
+        || dynamic_cast<const juce::TextEditor*>(&component) != nullptr)
+        return true;
+    const auto name = className(component);
+    return name.contains("Scrolling") || name.contains("Marquee");
+}
+
+/** True when the component or one of its parents shows its content through a scrolling area. */
 bool scrolls(const juce::Component* component)
 {
     for (; component != nullptr; component = component->getParentComponent())
-    {
-        if (dynamic_cast<const juce::Viewport*>(component) != nullptr
-            || dynamic_cast<const juce::TextEditor*>(component) != nullptr)
+        if (isScrollingArea(*component))
             return true;
-        if (const auto name = className(*component); name.contains("Scrolling") || name.contains("Marquee"))
-            return true;
-    }
     return false;
+}
+
+/** True when some visible component inside the root (its area given in the root's coordinates)
+    passes the test. */
+bool anyVisibleInside(juce::Component& root,
+                      const std::function<bool(juce::Component&, juce::Rectangle<int> area)>& test)
+{
+    std::function<bool(juce::Component&)> visit = [&](juce::Component& parent) {
+        for (auto* child : parent.getChildren())
+            if (child->isVisible()
+                && (test(*child, root.getLocalArea(child, child->getLocalBounds())) || visit(*child)))
+                return true;
+        return false;
+    };
+    return visit(root);
 }
 
 /** True when the clip lies inside a visible scrolling area (a list, a text box, a marquee) whose
@@ -250,25 +270,10 @@ bool scrolls(const juce::Component* component)
     it (a transparent layer that takes swipes or holds dialogs, a sheet beside its card). */
 bool cutByScrollingArea(juce::Component& root, juce::Rectangle<int> clip, juce::Rectangle<float> ink)
 {
-    std::function<bool(juce::Component&)> visit = [&](juce::Component& parent) {
-        for (auto* child : parent.getChildren())
-        {
-            if (!child->isVisible())
-                continue;
-            if (const auto name = className(*child); dynamic_cast<const juce::Viewport*>(child) != nullptr
-                                                     || dynamic_cast<const juce::TextEditor*>(child) != nullptr
-                                                     || name.contains("Scrolling") || name.contains("Marquee"))
-            {
-                const auto area = root.getLocalArea(child, child->getLocalBounds());
-                if (area.expanded(1).contains(clip) && !area.toFloat().expanded(1.0f).contains(ink))
-                    return true;
-            }
-            if (visit(*child))
-                return true;
-        }
-        return false;
-    };
-    return visit(root);
+    return anyVisibleInside(root, [&](juce::Component& child, juce::Rectangle<int> area) {
+        return isScrollingArea(child) && area.expanded(1).contains(clip)
+               && !area.toFloat().expanded(1.0f).contains(ink);
+    });
 }
 
 /** True when a visible component that holds the whole ink was laid out reaching past the picture
@@ -277,20 +282,9 @@ bool cutByScrollingArea(juce::Component& root, juce::Rectangle<int> clip, juce::
 bool laidOutPastPicture(juce::Component& root, juce::Rectangle<float> ink)
 {
     const auto picture = root.getLocalBounds();
-    std::function<bool(juce::Component&)> visit = [&](juce::Component& parent) {
-        for (auto* child : parent.getChildren())
-        {
-            if (!child->isVisible())
-                continue;
-            const auto area = root.getLocalArea(child, child->getLocalBounds());
-            if (!picture.contains(area) && area.toFloat().expanded(1.0f).contains(ink))
-                return true;
-            if (visit(*child))
-                return true;
-        }
-        return false;
-    };
-    return visit(root);
+    return anyVisibleInside(root, [&](juce::Component&, juce::Rectangle<int> area) {
+        return !picture.contains(area) && area.toFloat().expanded(1.0f).contains(ink);
+    });
 }
 
 /** True inside a text box the listener types into (what they typed); a read-only one shows the

@@ -122,9 +122,10 @@ juce::String localise(const juce::String& message)
         Values values;
         if (!matches(form.english, message, values))
             continue;
-        auto out = LocaleManager::getInstance().getString(form.key);
-        if (out == "[" + juce::String(form.key) + "]")
+        const auto found = LocaleManager::getInstance().findString(form.key);
+        if (!found)
             return message; // no text data: the message as it came
+        auto out = *found;
         for (const auto& [name, value] : values)
         {
             const auto shown = name == "message"                  ? localise(value)

@@ -92,8 +92,7 @@ std::span<const CustomPresetSaveDialog::TypeEntry> CustomPresetSaveDialog::typeE
 juce::String CustomPresetSaveDialog::shownTextFor(const juce::String& itemText)
 {
     const auto caption = [](const juce::String& key) {
-        const auto text = LocaleManager::getInstance().getString(key);
-        return text == "[" + key + "]" ? juce::String() : text;
+        return LocaleManager::getInstance().findString(key).value_or(juce::String());
     };
     for (const auto& entry : kTypeList)
     {

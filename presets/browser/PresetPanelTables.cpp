@@ -88,9 +88,7 @@ juce::String PresetPanel::passHeading(const char* const* table) const
 
 juce::String PresetPanel::getDisplayNameForMasterCategory(const juce::String& masterId)
 {
-    const auto key = "presetpanel_master_" + masterId.toLowerCase();
-    const auto shown = LocaleManager::getInstance().getString(key);
-    return shown == "[" + key + "]" ? masterId : shown;
+    return LocaleManager::getInstance().findString("presetpanel_master_" + masterId.toLowerCase()).value_or(masterId);
 }
 
 juce::String PresetPanel::getDisplayNameForParameterGroup(const juce::String& groupId) const

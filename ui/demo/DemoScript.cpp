@@ -23,8 +23,8 @@ juce::String DemoScript::textForKey(const juce::String& key)
 {
     if (key.isEmpty())
         return {};
-    const auto text = LocaleManager::getInstance().getString(key);
-    if (text.isEmpty() || text == key || text == "[" + key + "]")
+    const auto text = LocaleManager::getInstance().findString(key).value_or(juce::String());
+    if (text.isEmpty() || text == key)
         return {};
     return text;
 }
