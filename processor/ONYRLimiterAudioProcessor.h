@@ -332,6 +332,9 @@ public:
     int32_t stateRestoreDepth = 0;
     juce::String pendingHistoryLabel;
     std::atomic<bool> crossfeedPinRecheckRequested{false};
+    /** "demoPlayerEnabled" changed off the message thread: the player is claimed or released by
+        the asynchronous update. */
+    std::atomic<bool> demoPlayerFollowUpRequested{false};
     std::atomic<bool> chainParametersChanged{false};
     std::atomic<bool> limiterLayoutChanged{false};
     std::atomic<bool> adaptiveInputsChanged{false};

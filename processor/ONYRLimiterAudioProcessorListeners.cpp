@@ -162,7 +162,18 @@ void ONYRLimiterAudioProcessor::parameterChanged(const juce::String& parameterID
             crossfeedProcessor->macroModifiersActive.store(enabled);
     }
     if (parameterID == "demoPlayerEnabled")
-        setDemoPlayerActive(newValue > 0.5f);
+    {
+        // The player controller takes locks and posts messages: from a host's audio thread the
+        // switch is only noted, and the message thread hands the player over.
+        if (isMessageThread())
+            setDemoPlayerActive(newValue > 0.5f);
+        else
+        {
+            demoPlayerActive.store(newValue > 0.5f, std::memory_order_release);
+            demoPlayerFollowUpRequested.store(true);
+            triggerAsyncUpdate();
+        }
+    }
     if (parameterID == "useMathFunctions")
         chainParametersChanged.store(true);
 
@@ -331,6 +342,9 @@ void ONYRLimiterAudioProcessor::handleAsyncUpdate()
         pin("cf_Regulate", 0);
         --stateRestoreDepth;
     }
+
+    if (demoPlayerFollowUpRequested.exchange(false))
+        setDemoPlayerActive(currentValue(parameters, "demoPlayerEnabled", 0.0f) > 0.5f);
 
     const auto label = pendingHistoryLabel;
     pendingHistoryLabel.clear();
