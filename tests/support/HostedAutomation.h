@@ -134,8 +134,26 @@ struct AutomatedCost
     int index = 0;
     double worstSeconds = 0.0; // the worst block of the ramp, the return and the settling after
     double meanSeconds = 0.0;
-    int worstBlock = 0; // counted from the ramp's first block
+    double rampMedianSeconds = 0.0; // the median block of the ramp alone
+    int worstBlock = 0;             // counted from the ramp's first block
 };
+
+inline double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0.0;
+    std::nth_element(values.begin(), values.begin() + static_cast<long>(values.size() / 2), values.end());
+    return values[values.size() / 2];
+}
+
+/** The median block of count blocks that change nothing. */
+inline double steadyMedianSeconds(HostedAudio& audio, int count)
+{
+    std::vector<double> seconds;
+    for (int b = 0; b < count; ++b)
+        seconds.push_back(audio.play());
+    return median(seconds);
+}
 
 /** Automates each of the parameters in turn (indices into getParameters()): ramp blocks, each with
     a new normalised value from 0 to 1, then the start value again and settle blocks. Runs on the
@@ -155,6 +173,7 @@ automateEach(HostedAudio& audio, const std::vector<int>& indices, int ramp, int 
         const float start = parameter->getValue();
         double sum = 0.0;
         int count = 0;
+        std::vector<double> rampSeconds;
         for (int b = 0; b < ramp + settle; ++b)
         {
             if (b < ramp)
@@ -171,8 +190,11 @@ automateEach(HostedAudio& audio, const std::vector<int>& indices, int ramp, int 
             }
             sum += seconds;
             ++count;
+            if (b < ramp)
+                rampSeconds.push_back(seconds);
         }
         cost.meanSeconds = sum / std::max(1, count);
+        cost.rampMedianSeconds = median(rampSeconds);
         costs.push_back(cost);
     }
     return costs;
