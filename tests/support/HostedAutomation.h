@@ -6,6 +6,8 @@
 // audio thread's CPU time of every block is taken from its thread-CPU clock. The host-side
 // automation test and the plug-in block benchmark share it.
 
+#include "tests/common/TempHome.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <algorithm>
@@ -31,6 +33,30 @@ inline double threadCpuSeconds()
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) + 1.0e-9 * static_cast<double>(t.tv_nsec);
+}
+
+/** A host's process for the bundle: HOME in a fresh folder, the web service pointed at a port
+    nobody serves, JUCE's message loop and the plug-in formats. */
+struct PluginHost
+{
+    TempHome home;
+    juce::ScopedJuceInitialiser_GUI gui;
+    juce::AudioPluginFormatManager formats;
+
+    PluginHost()
+    {
+        home.set("TESSALY_API_BASE_URL", "http://127.0.0.1:9/");
+        formats.addDefaultFormats();
+    }
+};
+
+/** The bundle folder around a built module library (.../TessalyAAX.vst3/Contents/<arch>-linux/
+    TessalyAAX.so), or the bundle TESSALY_VST3_BUNDLE names (another build's, to compare). */
+inline juce::File pluginBundle(const char* library)
+{
+    if (const char* other = std::getenv("TESSALY_VST3_BUNDLE"); other != nullptr && *other != 0)
+        return juce::File(other);
+    return juce::File(juce::String::fromUTF8(library)).getParentDirectory().getParentDirectory().getParentDirectory();
 }
 
 /** An instance of the bundle (the .vst3 folder) prepared for stereo at rate and block, or null. */

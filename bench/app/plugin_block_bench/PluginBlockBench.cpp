@@ -27,44 +27,21 @@ using tessaly::test::threadCpuSeconds;
 
 juce::File bundle()
 {
-    // The bundle built beside this program (.../TessalyAAX.vst3/Contents/<arch>-linux/TessalyAAX.so),
-    // or the one TESSALY_VST3_BUNDLE names.
-    if (const char* other = std::getenv("TESSALY_VST3_BUNDLE"))
-        return juce::File(other);
-    return juce::File(TESSALY_VST3_LIBRARY).getParentDirectory().getParentDirectory().getParentDirectory();
+    return tessaly::test::pluginBundle(TESSALY_VST3_LIBRARY);
 }
 
 void PluginPreparedBlocks(benchmark::State& state)
 {
     const int block = static_cast<int>(state.range(0));
-    const auto home = juce::File::createTempFile("tessaly-block-home");
-    home.createDirectory();
-    setenv("HOME", home.getFullPathName().toRawUTF8(), 1);
-    setenv("TESSALY_API_BASE_URL", "http://127.0.0.1:9/", 1);
-    juce::ScopedJuceInitialiser_GUI gui;
-    juce::AudioPluginFormatManager formats;
-    formats.addDefaultFormats();
-    juce::OwnedArray<juce::PluginDescription> found;
-    for (auto* format : formats.getFormats())
-        if (format->getName() == "VST3")
-            format->findAllTypesForFile(found, bundle().getFullPathName());
-    if (found.isEmpty())
-    {
-        state.SkipWithError("the bundle is not found");
-        home.deleteRecursively();
-        return;
-    }
+    tessaly::test::PluginHost host;
     constexpr double rate = 48000.0;
     juce::String error;
-    auto instance = formats.createPluginInstance(*found[0], rate, block, error);
+    auto instance = tessaly::test::loadPreparedBundle(host.formats, bundle(), rate, block, error);
     if (instance == nullptr)
     {
         state.SkipWithError(error.toRawUTF8());
-        home.deleteRecursively();
         return;
     }
-    instance->setPlayConfigDetails(2, 2, rate, block);
-    instance->prepareToPlay(rate, block);
 
     // A second of fixed noise, read on block by block.
     constexpr int frames = 48000;
@@ -95,8 +72,6 @@ void PluginPreparedBlocks(benchmark::State& state)
     state.counters["realtime_factor"] = cpu > 0.0 ? audio / cpu : 0.0;
     state.counters["per_sample_ns"] = 1.0e9 * cpu / (static_cast<double>(state.iterations()) * block);
     instance->releaseResources();
-    instance.reset();
-    home.deleteRecursively();
 }
 /** Every published parameter automated in turn, in real time at 48 kHz (see HostedAutomation.h):
     "worst_budget_share" is the worst block of all over the block's budget, "median_budget_share"
@@ -107,18 +82,12 @@ void PluginPreparedBlocks(benchmark::State& state)
 void PluginAutomatedParameters(benchmark::State& state)
 {
     const int block = static_cast<int>(state.range(0));
-    const auto home = juce::File::createTempFile("tessaly-automation-home");
-    home.createDirectory();
-    setenv("HOME", home.getFullPathName().toRawUTF8(), 1);
-    setenv("TESSALY_API_BASE_URL", "http://127.0.0.1:9/", 1);
-    juce::ScopedJuceInitialiser_GUI gui;
-    juce::AudioPluginFormatManager formats;
-    formats.addDefaultFormats();
+    tessaly::test::PluginHost host;
     constexpr double rate = 48000.0;
     for (auto _ : state)
     {
         juce::String error;
-        auto instance = tessaly::test::loadPreparedBundle(formats, bundle(), rate, block, error);
+        auto instance = tessaly::test::loadPreparedBundle(host.formats, bundle(), rate, block, error);
         if (instance == nullptr)
         {
             state.SkipWithError(error.toRawUTF8());
@@ -175,7 +144,6 @@ void PluginAutomatedParameters(benchmark::State& state)
                 std::fclose(out);
             }
     }
-    home.deleteRecursively();
 }
 } // namespace
 

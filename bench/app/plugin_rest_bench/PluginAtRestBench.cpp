@@ -73,26 +73,18 @@ void letXErrorsPass()
     compare). */
 juce::File bundle()
 {
-    if (const char* other = std::getenv("TESSALY_VST3_BUNDLE"))
-        return juce::File(other);
-    return juce::File(TESSALY_VST3_LIBRARY).getParentDirectory().getParentDirectory().getParentDirectory();
+    return tessaly::test::pluginBundle(TESSALY_VST3_LIBRARY);
 }
 
 void PluginAtRest(benchmark::State& state)
 {
     const bool withEditor = state.range(0) != 0;
-    const auto home = juce::File::createTempFile("tessaly-rest-home");
-    home.createDirectory();
-    setenv("HOME", home.getFullPathName().toRawUTF8(), 1);
-    setenv("TESSALY_API_BASE_URL", "http://127.0.0.1:9/", 1);
-    juce::ScopedJuceInitialiser_GUI gui;
+    tessaly::test::PluginHost host;
     letXErrorsPass();
-    juce::AudioPluginFormatManager formats;
-    formats.addDefaultFormats();
     constexpr double rate = 48000.0;
     constexpr int block = 512;
     juce::String error;
-    auto instance = tessaly::test::loadPreparedBundle(formats, bundle(), rate, block, error);
+    auto instance = tessaly::test::loadPreparedBundle(host.formats, bundle(), rate, block, error);
     if (instance == nullptr)
     {
         state.SkipWithError(error.toRawUTF8());
@@ -155,8 +147,6 @@ void PluginAtRest(benchmark::State& state)
     }
     editor.reset();
     instance->releaseResources();
-    instance.reset();
-    home.deleteRecursively();
 }
 /** The editor opened with audio running in real time at 48 kHz, 512-frame blocks: a fresh
     instance, a second of audio before the editor opens and two after. The audio thread's worst
@@ -165,23 +155,17 @@ void PluginAtRest(benchmark::State& state)
     process is the editor's first open there; PluginFirstEditorOpen runs it in fresh processes. */
 void PluginEditorOpenOnce(benchmark::State& state)
 {
-    const auto home = juce::File::createTempFile("tessaly-open-home");
-    home.createDirectory();
-    setenv("HOME", home.getFullPathName().toRawUTF8(), 1);
-    setenv("TESSALY_API_BASE_URL", "http://127.0.0.1:9/", 1);
-    juce::ScopedJuceInitialiser_GUI gui;
+    tessaly::test::PluginHost host;
     letXErrorsPass();
     // The host's own desktop exists before any plug-in, as in a host with a window: what its
     // making costs (it may start a child process) is the host's, not the plug-in's.
     juce::Desktop::getInstance();
-    juce::AudioPluginFormatManager formats;
-    formats.addDefaultFormats();
     constexpr double rate = 48000.0;
     constexpr int block = 512;
     for (auto _ : state)
     {
         juce::String error;
-        auto instance = tessaly::test::loadPreparedBundle(formats, bundle(), rate, block, error);
+        auto instance = tessaly::test::loadPreparedBundle(host.formats, bundle(), rate, block, error);
         if (instance == nullptr)
         {
             state.SkipWithError(error.toRawUTF8());
@@ -231,7 +215,6 @@ void PluginEditorOpenOnce(benchmark::State& state)
         state.counters["audio_faults_open"] = static_cast<double>(faultsOpen.load());
         state.counters["audio_faults_before"] = static_cast<double>(faultsBefore.load());
     }
-    home.deleteRecursively();
 }
 /** Ten first opens of the editor, each in a process of its own that runs PluginEditorOpenOnce once
     (in the same display and environment): the worst of the ten and their median. */
@@ -242,6 +225,7 @@ void PluginFirstEditorOpen(benchmark::State& state)
     for (auto _ : state)
     {
         std::vector<double> open, before;
+        double faults = 0.0;
         for (int t = 0; t < tries; ++t)
         {
             juce::ChildProcess child;
@@ -262,12 +246,14 @@ void PluginFirstEditorOpen(benchmark::State& state)
             }
             open.push_back(static_cast<double>(run["worst_open_budget_share"]));
             before.push_back(static_cast<double>(run["worst_before_budget_share"]));
+            faults = std::max(faults, static_cast<double>(run["audio_faults_open"]));
         }
         std::sort(open.begin(), open.end());
         std::sort(before.begin(), before.end());
         state.counters["worst_open_budget_share"] = open.back();
         state.counters["median_open_budget_share"] = open[open.size() / 2];
         state.counters["worst_before_budget_share"] = before.back();
+        state.counters["most_audio_faults_open"] = faults;
         std::string all;
         for (const double share : open)
             all += juce::String(share, 3).toStdString() + " ";

@@ -9,7 +9,6 @@
 // figures), a parameter's blocks are compared with the steady blocks of the same run, and a block
 // over its budget is measured once more before it counts.
 
-#include "tests/common/TempHome.h"
 #include "tests/support/HostedAutomation.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/XErrorHandling.h"
@@ -30,37 +29,22 @@ namespace
 {
 constexpr double rate = 48000.0;
 
-juce::File bundle()
-{
-    // TESSALY_VST3_BUNDLE names another build's bundle, to see the checks fail on it.
-    if (const char* other = std::getenv("TESSALY_VST3_BUNDLE"); other != nullptr && *other != 0)
-        return juce::File(other);
-    return juce::File(juce::String::fromUTF8(TESSALY_VST3_LIBRARY))
-        .getParentDirectory()
-        .getParentDirectory()
-        .getParentDirectory();
-}
-
 class Vst3Automation : public ::testing::Test
 {
 protected:
-    tessaly::test::TempHome home;
-    juce::ScopedJuceInitialiser_GUI gui;
+    // The bundle built beside the suite, or another build's that TESSALY_VST3_BUNDLE names (to
+    // see the checks fail on it).
+    tessaly::test::PluginHost host;
     const bool xErrorsPass = tessaly::test::letXErrorsPassAsInAnApplication();
-    juce::AudioPluginFormatManager formats;
 
-    void SetUp() override
-    {
-        home.set("TESSALY_API_BASE_URL", "http://127.0.0.1:9/");
-        formats.addDefaultFormats();
-        // The host's own desktop exists before the plug-in, as in a host with a window.
-        juce::Desktop::getInstance();
-    }
+    // The host's own desktop exists before the plug-in, as in a host with a window.
+    void SetUp() override { juce::Desktop::getInstance(); }
 
     std::unique_ptr<juce::AudioPluginInstance> load(int block)
     {
         juce::String error;
-        auto instance = tessaly::test::loadPreparedBundle(formats, bundle(), rate, block, error);
+        auto instance = tessaly::test::loadPreparedBundle(
+            host.formats, tessaly::test::pluginBundle(TESSALY_VST3_LIBRARY), rate, block, error);
         EXPECT_NE(instance, nullptr) << error;
         return instance;
     }
