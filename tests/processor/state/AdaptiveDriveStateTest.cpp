@@ -2,7 +2,7 @@
 // frames by the capture worker, and the commit into "drive". Also the migration hooks.
 
 #include "processor/AdaptiveEvalCaptureWorker.h"
-#include "migration/MigrationContext.h"
+#include "processor/migration/MigrationContext.h"
 #include "tests/processor/state/StateTestSupport.h"
 #include "tests/support/MessagePump.h"
 
