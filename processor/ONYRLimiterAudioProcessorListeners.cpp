@@ -72,6 +72,8 @@ juce::String ONYRLimiterAudioProcessor::getEssentialsReceipt() const
 
 void ONYRLimiterAudioProcessor::setDemoPlayerActive(bool enabled)
 {
+    const std::lock_guard<std::recursive_mutex> lock(demoPlayerSwitchLock);
+    demoPlayerRequestsServed = demoPlayerRequests.load();
     demoPlayerActive.store(enabled, std::memory_order_release);
     if (musicPlayer != nullptr)
     {
@@ -169,8 +171,8 @@ void ONYRLimiterAudioProcessor::parameterChanged(const juce::String& parameterID
             setDemoPlayerActive(newValue > 0.5f);
         else
         {
-            demoPlayerActive.store(newValue > 0.5f, std::memory_order_release);
-            demoPlayerFollowUpRequested.store(true);
+            demoPlayerRequestedOn.store(newValue > 0.5f);
+            demoPlayerRequests.fetch_add(1);
             triggerAsyncUpdate();
         }
     }
@@ -343,8 +345,11 @@ void ONYRLimiterAudioProcessor::handleAsyncUpdate()
         --stateRestoreDepth;
     }
 
-    if (demoPlayerFollowUpRequested.exchange(false))
-        setDemoPlayerActive(currentValue(parameters, "demoPlayerEnabled", 0.0f) > 0.5f);
+    {
+        const std::lock_guard<std::recursive_mutex> lock(demoPlayerSwitchLock);
+        if (demoPlayerRequests.load() != demoPlayerRequestsServed)
+            setDemoPlayerActive(demoPlayerRequestedOn.load());
+    }
 
     const auto label = pendingHistoryLabel;
     pendingHistoryLabel.clear();
