@@ -160,8 +160,9 @@ struct AutomatedCost
     int index = 0;
     double worstSeconds = 0.0; // the worst block of the ramp, the return and the settling after
     double meanSeconds = 0.0;
-    double rampMedianSeconds = 0.0; // the median block of the ramp alone
-    int worstBlock = 0;             // counted from the ramp's first block
+    double rampMedianSeconds = 0.0;   // the median block of the ramp alone
+    double settleMedianSeconds = 0.0; // the median block after the return, which changes nothing
+    int worstBlock = 0;               // counted from the ramp's first block
 };
 
 inline double median(std::vector<double> values)
@@ -170,15 +171,6 @@ inline double median(std::vector<double> values)
         return 0.0;
     std::nth_element(values.begin(), values.begin() + static_cast<long>(values.size() / 2), values.end());
     return values[values.size() / 2];
-}
-
-/** The median block of count blocks that change nothing. */
-inline double steadyMedianSeconds(HostedAudio& audio, int count)
-{
-    std::vector<double> seconds;
-    for (int b = 0; b < count; ++b)
-        seconds.push_back(audio.play());
-    return median(seconds);
 }
 
 /** Automates each of the parameters in turn (indices into getParameters()): ramp blocks, each with
@@ -199,7 +191,7 @@ automateEach(HostedAudio& audio, const std::vector<int>& indices, int ramp, int 
         const float start = parameter->getValue();
         double sum = 0.0;
         int count = 0;
-        std::vector<double> rampSeconds;
+        std::vector<double> rampSeconds, settleSeconds;
         for (int b = 0; b < ramp + settle; ++b)
         {
             if (b < ramp)
@@ -218,9 +210,12 @@ automateEach(HostedAudio& audio, const std::vector<int>& indices, int ramp, int 
             ++count;
             if (b < ramp)
                 rampSeconds.push_back(seconds);
+            else if (b > ramp)
+                settleSeconds.push_back(seconds);
         }
         cost.meanSeconds = sum / std::max(1, count);
         cost.rampMedianSeconds = median(rampSeconds);
+        cost.settleMedianSeconds = median(settleSeconds);
         costs.push_back(cost);
     }
     return costs;

@@ -6,7 +6,7 @@
 //
 // The thread-CPU times of a loaded machine vary, and a virtual machine's stolen time lands in
 // them now and then: the bounds are loose (the benchmark tessaly_plugin_block_bench measures the
-// figures), a parameter's blocks are compared with the steady blocks of the same run, and a block
+// figures), a parameter's ramp is compared with the steady blocks right after it, and a block
 // over its budget is measured once more before it counts.
 
 #include "tests/support/HostedAutomation.h"
@@ -70,13 +70,11 @@ TEST_P(Vst3AutomatedParameters, CostTheAudioThreadAboutASteadyBlock)
 
     tessaly::test::HostedAudio audio(*instance, rate, block);
     std::vector<tessaly::test::AutomatedCost> costs;
-    double steady = 0.0;
     const auto budget = audio.budgetSeconds();
     std::vector<juce::String> overBudget;
     tessaly::test::runBesideMessageLoop([&] {
         for (int b = 0; b < 375; ++b) // half a second, for the designs of the defaults
             audio.play();
-        steady = tessaly::test::steadyMedianSeconds(audio, 150);
         costs = tessaly::test::automateEach(audio, indices, 24, 12);
         // A block over the budget counts when the parameter's second run has one too.
         for (const auto& cost : costs)
@@ -86,14 +84,14 @@ TEST_P(Vst3AutomatedParameters, CostTheAudioThreadAboutASteadyBlock)
     });
     instance->releaseResources();
 
-    ASSERT_GT(steady, 0.0);
     for (const auto& cost : costs)
     {
         // A change that recomputes a design or a curve on the audio thread makes every block of
-        // the ramp several steady blocks long.
-        EXPECT_LE(cost.rampMedianSeconds, 3.0 * steady + 50.0e-6)
+        // the ramp several steady blocks long: the ramp against the blocks right after it, which
+        // change nothing (measured beside it, so that the machine's load is the same).
+        EXPECT_LE(cost.rampMedianSeconds, 3.0 * cost.settleMedianSeconds + 50.0e-6)
             << cost.name << ": the median automated block took " << 1.0e3 * cost.rampMedianSeconds
-            << " ms, a steady one " << 1.0e3 * steady << " ms";
+            << " ms, a steady one " << 1.0e3 * cost.settleMedianSeconds << " ms";
     }
     for (const auto& name : overBudget)
         ADD_FAILURE() << name << ": a block over its budget of " << 1.0e3 * budget << " ms, twice";
