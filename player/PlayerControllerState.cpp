@@ -123,14 +123,16 @@ void PlayerController::saveState()
 void PlayerController::loadState()
 {
     const auto file = getStateFile();
-    if (!file.existsAsFile())
-        return;
+    // A file that cannot be read at all (no permission, a folder in its place, too large) is held
+    // by the read and never written over: the queue of this session goes beside it.
     const auto root = PlayerJsonFile::read(file);
     if (!root.isObject())
     {
-        // The next save replaces it: what it held is kept aside first, for the listener (or a
-        // later version) to recover the queue, the history and the playlist session from.
-        AtomicTextFile::keepCopy(file, ".unreadable");
+        // The next save replaces a damaged one: what it held is kept aside first, for the
+        // listener (or a later version) to recover the queue, the history and the playlist
+        // session from.
+        if (RegularFile::isRegular(file))
+            AtomicTextFile::keepCopy(file, ".unreadable");
         return;
     }
 

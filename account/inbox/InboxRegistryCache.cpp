@@ -9,6 +9,7 @@
 #include "common/BoundedParse.h"
 #include "common/Md5Digest.h"
 #include "common/PathConstants.h"
+#include "common/StoredFile.h"
 
 namespace Inbox
 {
@@ -83,9 +84,9 @@ juce::File Registry::cacheFile() const
 void Registry::loadCache()
 {
     const auto file = cacheFile();
-    if (file.getFullPathName().isEmpty() || !file.existsAsFile())
+    if (file.getFullPathName().isEmpty())
         return;
-    const auto root = BoundedParse::parseJsonFile(file);
+    const auto root = StoredFile::readJson(file);
     if (!root.isObject())
         return;
 
