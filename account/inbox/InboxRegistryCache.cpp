@@ -10,6 +10,7 @@
 #include "common/Md5Digest.h"
 #include "common/PathConstants.h"
 #include "common/StoredFile.h"
+#include "net/SessionFile.h"
 
 namespace Inbox
 {
@@ -66,10 +67,7 @@ Message cachedMessage(const juce::var& object)
 
 juce::String Registry::accountCacheKey()
 {
-    const auto session = PathConstants::getFreeTokenDataFile();
-    if (session.getFullPathName().isEmpty() || !session.existsAsFile())
-        return "anon";
-    const auto root = BoundedParse::parseJsonFile(session);
+    const auto root = SessionFile::read();
     if (!root.isObject())
         return "anon";
     const auto address = root["userEmailAddress"].toString().trim().toLowerCase();

@@ -8,6 +8,7 @@
 #include "migration/steps/ProfileBlobReclean.h"
 #include "migration/steps/SoftColumnPresets.h"
 #include "migration/steps/VeziRozozaConsolidation.h"
+#include "net/SessionFile.h"
 #include "net/SessionKeychain.h"
 
 namespace Migration
@@ -128,10 +129,7 @@ void refreshAndRunAutomatic(Registry& registry)
 
 bool isSignedInFromToken()
 {
-    const auto file = PathConstants::getFreeTokenDataFile();
-    if (file.getFullPathName().isEmpty() || !file.existsAsFile())
-        return false;
-    const auto session = BoundedParse::parseJsonFile(file);
+    const auto session = SessionFile::read();
     const auto* object = session.getDynamicObject();
     if (object == nullptr)
         return false;

@@ -238,6 +238,21 @@ TEST_F(StandaloneRun, ThreeLargeDamagedFilesAtStartCostNoMemoryAndAreNeitherCopi
     EXPECT_LT(damaged - clean, 50 * 1024) << "clean " << clean << " kB, damaged " << damaged << " kB";
 }
 
+TEST_F(StandaloneRun, OneStartOpensTheSessionFileOnce)
+{
+    // A session file of a listener who accepted the terms and then signed out.
+    const auto session = PathConstants::getFreeTokenDataFile();
+    ASSERT_TRUE(session.getParentDirectory().createDirectory().wasOk());
+    ASSERT_TRUE(session.replaceWithText(
+        "{\"cloudSyncMode\": false, \"termsAccepted\": true, \"userFullName\": \"\", \"userEmailAddress\": \"\"}"));
+    FileWriteCounter opens(session.getParentDirectory(), IN_OPEN);
+    const auto run = tessaly::test::runStandalone();
+    expectEditorShownAndCleanExit(run);
+    const int count = opens.writesOf("token_data.json");
+    std::cout << "token_data.json opened " << count << " time(s) in one start\n";
+    EXPECT_EQ(count, 1);
+}
+
 TEST_F(StandaloneRun, StartsOnTheSystemsOwnDeviceTypesEvenWithoutASoundCard)
 {
     ::unsetenv("TESSALY_TEST_AUDIO_INPUTS"); // restored by the temporary home
