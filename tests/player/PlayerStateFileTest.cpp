@@ -5,7 +5,7 @@
 #include "tests/player/ControllerFixture.h"
 
 #include "common/StoredFile.h"
-#include "player/MobileAudioFileManager.h"
+#include "processor/player/MobileAudioFileManager.h"
 
 #include <sys/stat.h>
 

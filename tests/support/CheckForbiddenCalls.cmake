@@ -10,8 +10,8 @@
 #   launching thread still holds its start lock; common/DetachedThread starts such jobs.
 # (Files read by path have a check of their own, support/check_file_reads.py.)
 cmake_policy(SET CMP0007 NEW)
-set(areas account app assistant common engine hearing migration net onboarding player presets
-  processor settings desktop mobile ui)
+set(areas account app assistant chrome common engine hearing migration net onboarding player presets
+  processor services settings desktop mobile ui)
 set(offenders)
 foreach(area IN LISTS areas)
   file(GLOB_RECURSE sources "${ROOT}/${area}/*.cpp" "${ROOT}/${area}/*.h")

@@ -13,9 +13,9 @@
 //   thread.
 
 #include "bench/player/NoBookmarks.h"
-#include "player/MacSecurityScopedBookmarks.h"
-#include "player/PlayerController.h"
-#include "player/PlaylistManager.h"
+#include "processor/player/MacSecurityScopedBookmarks.h"
+#include "processor/player/PlayerController.h"
+#include "processor/player/PlaylistManager.h"
 #include "tests/common/TempHome.h"
 #include "tests/support/MessagePump.h"
 

@@ -9,7 +9,7 @@
 #include "common/LocaleManager.h"
 #include "common/PathConstants.h"
 #include "common/StoredFile.h"
-#include "player/PlayerController.h"
+#include "processor/player/PlayerController.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/common/TempHome.h"

@@ -1,7 +1,7 @@
-#include "presets/PresetAssignmentFile.h"
+#include "services/presets/PresetAssignmentFile.h"
 
-#include "common/StoredFile.h"
 #include "common/DefaultPresetSlots.h"
+#include "common/StoredFile.h"
 #include "tests/common/TempHome.h"
 
 #include <gtest/gtest.h>
