@@ -5,13 +5,12 @@
 #include "common/AtomicTextFile.h"
 #include "common/RegularFile.h"
 #include "common/StoredFile.h"
+#include "tests/support/FileEventCounter.h"
 #include "tests/support/HostileFiles.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/inotify.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <vector>
 
@@ -41,43 +40,6 @@ protected:
                             .getChildFile("stored_file_" + juce::Uuid().toString());
 };
 
-/** Counts opens of the files of a folder (inotify). */
-class OpenCounter
-{
-public:
-    explicit OpenCounter(const juce::File& folder) : fd(inotify_init1(IN_NONBLOCK))
-    {
-        if (fd >= 0)
-            inotify_add_watch(fd, folder.getFullPathName().toRawUTF8(), IN_OPEN);
-    }
-    ~OpenCounter()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-    int opensOf(const juce::String& name)
-    {
-        alignas(inotify_event) char buffer[16 * 1024];
-        for (;;)
-        {
-            const auto length = ::read(fd, buffer, sizeof(buffer));
-            if (length <= 0)
-                break;
-            for (char* p = buffer; p < buffer + length;)
-            {
-                const auto* event = reinterpret_cast<const inotify_event*>(p);
-                if (event->len > 0 && name == juce::String::fromUTF8(event->name))
-                    ++count;
-                p += sizeof(inotify_event) + event->len;
-            }
-        }
-        return count;
-    }
-
-private:
-    int fd;
-    int count = 0;
-};
 } // namespace
 
 TEST_F(StoredFileTest, WhatCannotBeReadIsHeldAndItsSettingsGoBesideIt)
@@ -200,13 +162,13 @@ TEST_F(StoredFileTest, ADamagedFileIsCopiedFromOneOpenAndOneLargerThanTheCapIsHe
 {
     const auto file = folder.getChildFile("audio_device_state.xml");
     ASSERT_TRUE(file.replaceWithText("<DEVICESETUP cut"));
-    OpenCounter opens(folder);
+    FileEventCounter opens(folder, IN_OPEN);
     const auto copy = AtomicTextFile::keepCopy(file, ".unreadable", 1024);
     EXPECT_EQ(copy, folder.getChildFile("audio_device_state.xml.unreadable"));
-    EXPECT_EQ(opens.opensOf("audio_device_state.xml"), 1) << "copied from the one open, not opened again by path";
+    EXPECT_EQ(opens.eventsOf("audio_device_state.xml"), 1) << "copied from the one open, not opened again by path";
     EXPECT_EQ(copy.loadFileAsString(), "<DEVICESETUP cut");
     EXPECT_EQ(AtomicTextFile::keepCopy(file, ".unreadable", 1024), copy) << "the same bytes are kept once";
-    EXPECT_EQ(opens.opensOf("audio_device_state.xml"), 2);
+    EXPECT_EQ(opens.eventsOf("audio_device_state.xml"), 2);
     EXPECT_FALSE(StoredFile::holdOf(file).has_value());
 
     // The bytes a reader read are what is kept, whatever the file holds by then.

@@ -8,60 +8,16 @@
 #include "tests/app/deliverables/DeliverableRuns.h"
 #include "tests/app/deliverables/StateFixtures.h"
 #include "tests/common/TempHome.h"
+#include "tests/support/FileEventCounter.h"
 #include "tests/support/HostileFiles.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/inotify.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <iostream>
 
 namespace
 {
-/** Counts how often a file of a folder is replaced or written whole (inotify), or, asked so,
-    opened. */
-class FileWriteCounter
-{
-public:
-    explicit FileWriteCounter(const juce::File& folder, uint32_t events = IN_MOVED_TO | IN_CLOSE_WRITE)
-    {
-        fd = inotify_init1(IN_NONBLOCK);
-        if (fd >= 0)
-            inotify_add_watch(fd, folder.getFullPathName().toRawUTF8(), events);
-    }
-    ~FileWriteCounter()
-    {
-        if (fd >= 0)
-            close(fd);
-    }
-
-    /** Writes of the named file since the counter began (events queued so far). */
-    int writesOf(const juce::String& name)
-    {
-        alignas(inotify_event) char buffer[64 * 1024];
-        for (;;)
-        {
-            const auto length = read(fd, buffer, sizeof(buffer));
-            if (length <= 0)
-                break;
-            for (char* p = buffer; p < buffer + length;)
-            {
-                const auto* event = reinterpret_cast<const inotify_event*>(p);
-                if (event->len > 0 && name == juce::String::fromUTF8(event->name))
-                    ++count;
-                p += sizeof(inotify_event) + event->len;
-            }
-        }
-        return count;
-    }
-
-private:
-    int fd = -1;
-    int count = 0;
-};
-
 class StandaloneRun : public ::testing::Test
 {
 protected:
@@ -98,11 +54,11 @@ protected:
 
 TEST_F(StandaloneRun, AFirstStartShowsTheEditorCentredAndTheCloseButtonSavesTheStateTwice)
 {
-    FileWriteCounter writes(stateFolder());
+    tessaly::test::FileEventCounter writes(stateFolder());
     const auto run = tessaly::test::runStandalone();
     expectEditorShownAndCleanExit(run);
 
-    EXPECT_EQ(writes.writesOf("plugin_state.bin"), 2);
+    EXPECT_EQ(writes.eventsOf("plugin_state.bin"), 2);
     ASSERT_TRUE(stateFile().existsAsFile());
     EXPECT_GT(stateFile().getSize(), 0);
     EXPECT_TRUE(tessaly::test::carriesTheDefaults(bytesOf(stateFile())));
@@ -156,10 +112,10 @@ TEST_F(StandaloneRun, WithoutADisplayItSaysSoAndStops)
 TEST_F(StandaloneRun, TheSystemsQuitRequestSavesTheStateOnce)
 {
     home.set("TESSALY_TEST_CLOSE", "quit");
-    FileWriteCounter writes(stateFolder());
+    tessaly::test::FileEventCounter writes(stateFolder());
     const auto run = tessaly::test::runStandalone();
     expectEditorShownAndCleanExit(run);
-    EXPECT_EQ(writes.writesOf("plugin_state.bin"), 1);
+    EXPECT_EQ(writes.eventsOf("plugin_state.bin"), 1);
     EXPECT_TRUE(juce::parseXML(CustomStandalonePluginHolder::getWindowStateFile()) != nullptr);
 }
 
@@ -245,10 +201,10 @@ TEST_F(StandaloneRun, OneStartOpensTheSessionFileOnce)
     ASSERT_TRUE(session.getParentDirectory().createDirectory().wasOk());
     ASSERT_TRUE(session.replaceWithText(
         "{\"cloudSyncMode\": false, \"termsAccepted\": true, \"userFullName\": \"\", \"userEmailAddress\": \"\"}"));
-    FileWriteCounter opens(session.getParentDirectory(), IN_OPEN);
+    tessaly::test::FileEventCounter opens(session.getParentDirectory(), IN_OPEN);
     const auto run = tessaly::test::runStandalone();
     expectEditorShownAndCleanExit(run);
-    const int count = opens.writesOf("token_data.json");
+    const int count = opens.eventsOf("token_data.json");
     std::cout << "token_data.json opened " << count << " time(s) in one start\n";
     EXPECT_EQ(count, 1);
 }
