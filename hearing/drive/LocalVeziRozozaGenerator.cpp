@@ -1,5 +1,6 @@
 #include "hearing/drive/LocalVeziRozozaGenerator.h"
 
+#include "hearing/engine/HearingTestStore.h"
 #include "common/AtomicTextFile.h"
 #include "common/PathConstants.h"
 #include "common/HearingJsonFile.h"
@@ -197,7 +198,7 @@ bool LocalVeziRozozaGenerator::parseLocalTestFile(const juce::File& file, std::v
     }
     else
     {
-        const auto heard = root.getProperty("user_heard_data", {});
+        const auto heard = root.getProperty(HearingTestStore::heardDataKey(), {});
         if (!heard.isArray())
             return false;
         const auto cleaned = HeardDataCleaning::cleanFromHeardData(heard, HeardDataCleaning::isApoDevice(root), false);

@@ -1,18 +1,12 @@
 #include "tests/hearing/session/ScriptedTestRun.h"
 
+#include "common/DetachedThread.h"
 #include "hearing/audio/TessalyProcessor.h"
-#include "hearing/audio/TessalyTestParameterIds.h"
 #include "hearing/drive/LocalVeziRozozaGenerator.h"
 #include "hearing/drive/TessalyLocalTestFile.h"
-#include "hearing/editor/TessalyEditor.h"
-#include "hearing/engine/HearingTestConcludeFlow.h"
-#include "hearing/engine/TestParameterAccess.h"
-#include "hearing/engine/TestStepCode.h"
-#include "hearing/engine/TestTwoEngine.h"
 #include "hearing/engine/AnonymousTestMode.h"
-#include "hearing/results/OfflineResults.h"
-#include "hearing/setupviews/GettingSetupFlowView.h"
-#include "hearing/testscreen/StandaloneSuccessPartOneView.h"
+#include "hearing/engine/HearingTestSession.h"
+#include "hearing/setup/LocalTestFileCreation.h"
 #include "net/ClientDeviceId.h"
 #include "presets/FactoryPresets.h"
 #include "presets/PresetService.h"
@@ -29,7 +23,6 @@ namespace sessiontest
 {
 namespace
 {
-namespace Ids = TessalyTestParameterIds;
 using tessaly::test::pumpFor;
 using tessaly::test::pumpUntil;
 
@@ -52,10 +45,61 @@ float threshold(int frequency, bool rightEar)
 const juce::String deviceName = "Apple AirPods Pro Generation 1";
 const juce::String deviceSource = "Calibrated headphones";
 
+/** The session's delays, run as soon as the run asks (in the order they were asked for). */
+class Delays
+{
+public:
+    HearingTestSession::Timing timing()
+    {
+        HearingTestSession::Timing t;
+        t.callAfterDelay = [this](int, std::function<void()> call) { pending.push_back(std::move(call)); };
+        t.nowSeconds = [this] { return now += 0.01; };
+        t.concludeDelayMs = 0;
+        return t;
+    }
+
+    /** Runs what is due, and what that asks for, until nothing is left. */
+    void runAll()
+    {
+        while (!pending.empty())
+        {
+            auto call = std::move(pending.front());
+            pending.erase(pending.begin());
+            call();
+        }
+    }
+
+private:
+    std::vector<std::function<void()>> pending;
+    double now = 0.0;
+};
+
+/** The run's own view of the session: what it says, counted. */
+class Watch : public HearingTestSession::Listener
+{
+public:
+    void sessionChanged(const HearingTestSession::Change& change) override
+    {
+        using Notice = HearingTestSession::Notice;
+        if (change.notice == Notice::partOneDone)
+            partOneDone = true;
+        if (change.notice == Notice::concluded)
+            concludedAs = change.text;
+        if (change.notice == Notice::problem)
+            problem = true;
+    }
+
+    bool partOneDone = false;
+    bool problem = false;
+    std::optional<juce::String> concludedAs;
+};
+
 class Run
 {
 public:
     explicit Run(StoredTest& outcome) : out(outcome) {}
+
+    ~Run() { detach(); }
 
     bool fail(const juce::String& what)
     {
@@ -64,158 +108,145 @@ public:
         return false;
     }
 
+    void detach()
+    {
+        if (session != nullptr)
+            session->detachScreen(&watch);
+        session = nullptr;
+    }
+
     bool makeProcessor()
     {
+        detach();
         hearingProcessor = nullptr;
         mainProcessor.reset();
         mainProcessor = std::make_unique<ONYRLimiterAudioProcessor>();
         hearingProcessor = mainProcessor->getTessalyProcessor();
-        if (hearingProcessor == nullptr || hearingProcessor->getTestEngine() == nullptr)
-            return fail("no hearing-test processor with an engine");
+        session = hearingProcessor != nullptr ? hearingProcessor->getTestSession() : nullptr;
+        if (session == nullptr)
+            return fail("no hearing-test processor with a session");
+        // The run watches the session as a screen would, with scripted delays.
+        session->attachScreen(&watch, &watch, delays.timing(), {});
         if (!pumpUntil([this] { return hearingProcessor->loadedSampleCount.load() == 69; }, 20000))
             return fail("the stimuli did not load: " + juce::String(hearingProcessor->loadedSampleCount.load()) + " "
                         + hearingProcessor->sampleLoadErrorText());
         return true;
     }
 
-    juce::AudioProcessorValueTreeState& tree() { return hearingProcessor->getTree(); }
-    TestParameterAccess access() { return TestParameterAccess(tree()); }
-    TestTwoEngine& engine() { return *hearingProcessor->getTestEngine(); }
-    bool flag(const char* id) { return access().flag(id); }
-    int position() { return static_cast<int>(access().raw(Ids::currentFDSampleNum)); }
-
-    int stepCodeHere()
+    /** Waits for a save's outcome. */
+    static std::function<void(bool)> into(std::optional<bool>& saved)
     {
-        return TestStepCode::fromPosition(position(), static_cast<int>(access().value(Ids::frequencySelectionIndex)),
-                                          flag(Ids::isPartTwo));
+        return [&saved](bool ok) { saved = ok; };
     }
 
-    /** The engine's save as the test screen asks for it, waited for. */
-    bool save(int stepCode)
+    bool waitFor(std::optional<bool>& saved, const juce::String& what)
     {
-        std::optional<bool> saved;
-        engine().saveTestProgress(stepCode, [&saved](bool ok) { saved = ok; });
         if (!pumpUntil([&saved] { return saved.has_value(); }, 20000) || !*saved)
-            return fail("the save under code " + juce::String(stepCode) + " failed");
+            return fail(what + " failed");
         return true;
     }
 
-    /** The setup's data side for a test taken anonymously with a calibrated device. */
+    /** The setup of a test taken anonymously with a calibrated device, as the setup view sends it. */
     bool setUp()
     {
-        AnonymousTestMode::setScopedAnonymousTestActive(tree(), true);
-        GettingSetupFlowView setup(&tree(), false);
-        setup.processor = hearingProcessor;
-        setup.clock = [] { return juce::Time(2026, 2, 12, 10, 15, 0, 0, true); };
-        ProfileForm form(&tree());
-        form.nameEditor.setText("Ann Example");
-        form.emailEditor.setText("ann@example.com");
-        form.ageEditor.setText("47");
-        form.genderDropDown.setSelectedItemIndex(2, juce::dontSendNotification); // female
-        setup.activeProfileForm = &form;
-
-        setup.performCreateHearingTest();
-        if (!pumpUntil([&setup] { return setup.testCreated; }, 20000))
+        auto& setup = session->getSetup();
+        AnonymousTestMode::setScopedAnonymousTestActive(hearingProcessor->getTree(), true);
+        LocalTestFileCreation::Fields fields;
+        fields.name = "Ann Example";
+        fields.email = "ann@example.com";
+        fields.age = 47;
+        fields.gender = "female";
+        const auto created = LocalTestFileCreation::create(fields, juce::Time(2026, 2, 12, 10, 15, 0, 0, true));
+        if (!created.written)
             return fail("the test was not created");
-        setup.selectedDeviceName = deviceName;
-        setup.selectedDeviceSource = deviceSource;
-        setup.submitDeviceSelectionAsync(deviceName, deviceSource);
-        if (!pumpUntil([&setup] { return setup.deviceSubmitted; }, 20000))
-            return fail("the device was not submitted");
-        bool started = false;
-        setup.onStartTest = [&started] { started = true; };
-        setup.submitSetup();
-        if (!pumpUntil([&started] { return started; }, 20000))
-            return fail("the setup did not start the test");
-        pumpFor(50);
-        setup.activeProfileForm = nullptr;
-        localTestFile = juce::File(tree().state.getProperty("local_test_file").toString());
-        testId = static_cast<int>(tree().state.getProperty("currentTestId"));
-        return localTestFile.existsAsFile() || fail("no local test file");
-    }
+        setup.adoptLocalTest(created.file, created.id);
 
-    /** The start control of the test screen. */
-    void start()
-    {
-        if (!flag(Ids::isResuming))
-            engine().setupInitialTestState();
-        const auto a = access();
-        a.writeValueOnly(Ids::isTestActive, 1.0f);
-        a.writeValueOnly(Ids::heardButtonPressed, 0.0f);
-        a.writeNotifying(Ids::showingModal, 0.0f);
-        a.writeNotifying(Ids::currentModalType, 0.0f);
-        a.writeNotifying(Ids::isTransitioning, 0.0f);
-    }
+        HearingTestSetup::OfflineDevice device;
+        device.calibratedName = deviceName;
+        device.chosenName = deviceName;
+        device.chosenSource = deviceSource;
+        device.age = fields.age;
+        device.gender = fields.gender;
+        const juce::String noHeadphone;
+        HearingTestSetup::writeDeviceToLocalTestFile(created.file, deviceName, deviceSource, 112, &noHeadphone);
+        juce::String error;
+        if (setup.adoptLocalDevice(device, deviceSource, 112, {}, error) != HearingTestSetup::DeviceOutcome::calibrated)
+            return fail("the device was not calibrated: " + error);
 
-    /** One presentation answered by the listener at the level it sounds at. */
-    void present()
-    {
-        const int fd = position();
-        const int frequency = hearingProcessor->sampler.getSampleFrequency(fd);
-        const bool rightEar = hearingProcessor->sampler.getSampleDisplayName(fd).contains("Right");
-        const auto a = access();
-        if (a.raw(Ids::currentDb) >= threshold(frequency, rightEar))
-        {
-            a.writeValueOnly(Ids::heardButtonPressed, 1.0f);
-            engine().handleClickedHeardInternal();
-            a.writeValueOnly(Ids::heardButtonPressed, 0.0f);
-        }
-        else
-        {
-            engine().handleNotClickedHeardInternal();
-        }
-        ++presentations;
+        setup.markTestActive();
+        setup.keepLocalListener(fields.name, fields.email, fields.age, fields.gender);
+        setup.prepareFirstTone(false);
+        localTestFile = created.file;
+        testId = created.id;
+        return true;
     }
 
     /** Presents until the part ends, or until the position reaches stopAt; every break is saved
-        and resumed as the break overlay's Resume does. */
+        and resumed as the break overlay's Resume does. The listener hears every tone at or above
+        its threshold, and presses Heard within the tone's window. */
     bool runUntil(int stopAt = 0)
     {
         for (int n = 0; n < 4000; ++n)
         {
-            if (flag(Ids::showingModal))
+            delays.runAll();
+            pumpFor(0);
+            const auto run = session->state();
+            if (watch.problem)
+                return fail("the session reported a problem");
+            if (run.breakStanding)
             {
-                if (!save(stepCodeHere()))
+                session->resumeFromBreak();
+                if (!settleSaves())
                     return false;
-                const auto a = access();
-                a.writeNotifying(Ids::showingModal, 0.0f);
-                a.writeNotifying(Ids::currentModalType, 0.0f);
-                a.writeNotifying(Ids::isTransitioning, 0.0f);
                 ++breaks;
                 continue;
             }
-            if (!flag(Ids::isPartTwo) && flag(Ids::audioCompleted))
+            if (watch.partOneDone || watch.concludedAs.has_value() || !run.active)
                 return true;
-            if (flag(Ids::isPartTwo) && flag(Ids::finishedTest))
+            if (stopAt > 0 && run.position.fdSampleNumber == stopAt)
                 return true;
-            if (stopAt > 0 && position() == stopAt)
-                return true;
-            present();
+            if (!run.toneWindowOpen)
+                continue;
+            const int fd = run.position.fdSampleNumber;
+            const int frequency = hearingProcessor->sampler.getSampleFrequency(fd);
+            const bool rightEar = hearingProcessor->sampler.getSampleDisplayName(fd).contains("Right");
+            if (run.position.levelDb >= threshold(frequency, rightEar))
+                session->heard();
+            else
+                session->endWindow(); // the window ran out
         }
         return fail("the part did not end");
     }
 
-    /** The end-of-part-one view: the middle frequencies (bark and lows), then the start control. */
+    /** Lets every save asked for so far end and answer. */
+    bool settleSaves()
+    {
+        for (int round = 0; round < 5; ++round)
+        {
+            if (!DetachedThread::waitUntilIdle(20000))
+                return fail("a save did not end");
+            pumpFor(5);
+        }
+        return true;
+    }
+
+    /** The end-of-part-one choice: the middle frequencies (bark and lows), then the start control. */
     bool startPartTwo()
     {
-        auto view = std::make_unique<StandaloneSuccessPartOneView>(hearingProcessor);
-        bool ready = false;
-        view->onPartTwoReady = [&ready] { ready = true; };
-        view->getBarkToggle().setToggleState(true, juce::sendNotificationSync);
-        view->getLowsToggle().setToggleState(true, juce::sendNotificationSync);
-        view->getResumeButton().triggerClick();
-        if (!pumpUntil([&ready] { return ready; }, 5000))
-            return fail("part two was not set up");
-        engine().setupInitialTestState(); // the test screen's part-two hand-over
-        view.reset();
-        start();
+        if (!watch.partOneDone)
+            return fail("part one did not end");
+        watch.partOneDone = false;
+        session->startPartTwo(3); // bark and lows: the middle frequencies
+        session->setUpStartPosition();
+        session->start();
         return true;
     }
 
     bool saveAndExit()
     {
-        access().writeValueOnly(Ids::isTestActive, 0.0f);
-        if (!save(stepCodeHere()))
+        std::optional<bool> saved;
+        session->saveAndExit(into(saved));
+        if (!waitFor(saved, "SAVE & EXIT") || !settleSaves())
             return false;
         out.savedTest = localTestFile.loadFileAsString();
         return true;
@@ -227,31 +258,22 @@ public:
         const auto progress = TessalyLocalTestFile::readProgress(TessalyLocalTestFile::readRoot(localTestFile));
         if (!makeProcessor())
             return false;
-        auto editor = std::make_unique<TessalyEditor>(*hearingProcessor, nullptr);
-        bool ready = false;
         juce::String status;
-        editor->resumeSavedTest(
-            testId, progress.currentStep, [&status](const juce::String& text) { status = text; },
-            [&ready] { ready = true; });
-        if (!pumpUntil([&ready] { return ready; }, 20000))
+        if (!session->resumeLocal(TessalyLocalTestFile::findById(testId), testId, progress.currentStep,
+                                  [&status](const juce::String& text) { status = text; }))
             return fail("the resume did not get ready: " + status);
-        editor->beginPreparedTest(testId);
-        pumpFor(50);
-        editor.reset();
-        start();
+        auto& setup = session->getSetup();
+        setup.markTestActive();
+        setup.getStore().dropPreservedSelection();
+        session->start();
         return true;
     }
 
     bool conclude()
     {
-        std::optional<juce::String> concluded;
-        bool failed = false;
-        HearingTestConcludeFlow::run(
-            *hearingProcessor, TestStepCode::finished, [&concluded](const juce::String& id) { concluded = id; },
-            [&failed] { failed = true; }, 0);
-        if (!pumpUntil([&] { return concluded.has_value() || failed; }, 20000) || failed)
-            return fail("the conclusion failed");
-        return *concluded == juce::String(testId) || fail("concluded as " + *concluded);
+        if (!pumpUntil([this] { return watch.concludedAs.has_value(); }, 20000))
+            return fail("the conclusion did not come");
+        return *watch.concludedAs == juce::String(testId) || fail("concluded as " + *watch.concludedAs);
     }
 
     /** Runs the job on a thread of its own while the message loop turns. */
@@ -270,22 +292,23 @@ public:
     bool results()
     {
         OfflineResults::Outcome outcome;
-        const auto path = tree().state.getProperty("local_test_file").toString();
-        if (!offThread([&] { outcome = OfflineResults::compute(path); }, "the results"))
+        const auto path = session->getStore().localTestFilePath();
+        if (!offThread([&] { outcome = HearingTestSession::computeLocalResult(path); }, "the results"))
             return false;
-        return outcome.errorKey.isEmpty() || fail("the results failed: " + outcome.errorKey);
+        if (outcome.errorKey.isNotEmpty())
+            return fail("the results failed: " + outcome.errorKey);
+        session->keepResult(outcome);
+        return true;
     }
 
     bool personalise()
     {
         // The onboarding's hand-over of a local test to the demonstration.
-        {
-            auto copy = mainProcessor->getMainTree().copyState();
-            copy.setProperty("local_test_file", tree().state.getProperty("local_test_file"), nullptr);
-            mainProcessor->getMainTree().replaceState(copy);
-        }
+        mainProcessor->setPersonalSoundTestFile(session->getStore().localTestFilePath());
         LocalVeziRozozaGenerator::GenerationResult made;
         if (!offThread([&] { made = LocalVeziRozozaGenerator::generate(localTestFile); }, "the personal preset"))
+            return false;
+        if (!settleSaves())
             return false;
         if (!made.success)
             return fail("the personal preset failed: " + made.errorMessage);
@@ -316,9 +339,11 @@ public:
     StoredTest& out;
     std::unique_ptr<ONYRLimiterAudioProcessor> mainProcessor;
     TessalyProcessor* hearingProcessor = nullptr;
+    HearingTestSession* session = nullptr;
+    Delays delays;
+    Watch watch;
     juce::File localTestFile;
     int testId = 0;
-    int presentations = 0;
     int breaks = 0;
 };
 } // namespace
@@ -343,11 +368,12 @@ StoredTest runScriptedTest()
         Run run(out);
         // The first sitting: the setup, part one, part two up to its second segment, SAVE & EXIT.
         // The second: the rest in a new processor, the results and the personal sound.
-        const bool ran = run.makeProcessor() && run.setUp() && (run.start(), run.runUntil()) && run.startPartTwo()
-                         && run.runUntil(42) && run.saveAndExit() && run.resume() && run.runUntil() && run.conclude()
-                         && run.results() && run.personalise();
+        const bool ran = run.makeProcessor() && run.setUp() && (run.session->start(), run.runUntil())
+                         && run.startPartTwo() && run.runUntil(42) && run.saveAndExit() && run.resume()
+                         && run.runUntil() && run.conclude() && run.results() && run.personalise();
         if (ran && run.breaks != 6)
             run.fail("the run took " + juce::String(run.breaks) + " breaks, not 6");
+        run.detach();
         run.hearingProcessor = nullptr;
         run.mainProcessor.reset();
         pumpFor(50);
