@@ -4,7 +4,7 @@
 #include "hearing/editor/TessalyEditor.h"
 
 #include "hearing/dialogs/SampleDownloadDialog.h"
-#include "hearing/engine/HearingTestStore.h"
+#include "services/hearing/engine/HearingTestStore.h"
 #include "hearing/home/ResultsPanel.h"
 #include "net/AppState.h"
 #include "net/TempSession.h"

@@ -1,18 +1,18 @@
 // The hearing-test editor's view states: home (1), setup (2, also the information view), test (3)
 // and results (4); the flow views that the flow panel hosts, and the way back home.
 
-#include "hearing/audio/TessalyTestParameterIds.h"
-#include "hearing/engine/HearingTestSession.h"
-#include "hearing/engine/TestParameterAccess.h"
+#include "processor/hearingtest/TessalyTestParameterIds.h"
+#include "services/hearing/engine/HearingTestSession.h"
+#include "services/hearing/engine/TestParameterAccess.h"
 #include "hearing/editor/TessalyEditor.h"
 
 #include "ui/dialogs/CustomNotificationDialog.h"
 #include "common/LocaleManager.h"
 #include "common/OnboardingDemoTargetIds.h"
 #include "hearing/testscreen/HearingTestFlowView.h"
-#include "hearing/audio/TessalyProcessor.h"
-#include "hearing/engine/AnonymousTestMode.h"
-#include "hearing/engine/ResumeSetupCore.h"
+#include "processor/hearingtest/TessalyProcessor.h"
+#include "services/hearing/engine/AnonymousTestMode.h"
+#include "services/hearing/engine/ResumeSetupCore.h"
 #include "hearing/home/CombinedFlowPanel.h"
 #include "hearing/home/HearingTestsPanel.h"
 #include "hearing/home/HowItWorksFlowView.h"
@@ -20,7 +20,7 @@
 #include "hearing/home/TopNavigationPanel.h"
 #include "hearing/resultsview/ResultsView.h"
 #include "hearing/setupviews/GettingSetupFlowView.h"
-#include "hearing/setup/ProfileService.h"
+#include "services/hearing/setup/ProfileService.h"
 #include "net/AppState.h"
 #include "net/LoginUtilities.h"
 #include "ui/demo/DemoTargetRegistration.h"

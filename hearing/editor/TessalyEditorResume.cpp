@@ -4,9 +4,9 @@
 #include "hearing/editor/TessalyEditor.h"
 
 #include "common/LocaleManager.h"
-#include "hearing/audio/TessalyProcessor.h"
-#include "hearing/engine/HearingTestSession.h"
-#include "hearing/engine/ResumeSetupCore.h"
+#include "processor/hearingtest/TessalyProcessor.h"
+#include "services/hearing/engine/HearingTestSession.h"
+#include "services/hearing/engine/ResumeSetupCore.h"
 #include "net/AppState.h"
 #include "net/TaskManager.h"
 

@@ -1,16 +1,16 @@
 #include "hearing/resultsview/ResultsView.h"
 
-#include "hearing/engine/HearingTestStore.h"
+#include "services/hearing/engine/HearingTestStore.h"
 #include "common/AtomicTextFile.h"
 #include "common/BoundedParse.h"
 #include "common/DetachedThread.h"
 #include "common/LocaleManager.h"
 #include "common/PathConstants.h"
-#include "hearing/engine/AnonymousTestMode.h"
-#include "hearing/results/HearingProfileCsv.h"
-#include "hearing/results/ServerTestRecord.h"
-#include "hearing/setup/HearingTestRequest.h"
-#include "hearing/setup/HearingTestService.h"
+#include "services/hearing/engine/AnonymousTestMode.h"
+#include "services/hearing/results/HearingProfileCsv.h"
+#include "services/hearing/results/ServerTestRecord.h"
+#include "services/hearing/setup/HearingTestRequest.h"
+#include "services/hearing/setup/HearingTestService.h"
 #include "net/AppState.h"
 
 #include <cmath>

@@ -4,7 +4,7 @@
 
 #include "hearing/resultsview/ResultsView.h"
 
-#include "hearing/engine/HearingTestStore.h"
+#include "services/hearing/engine/HearingTestStore.h"
 #include "common/LocaleManager.h"
 #include "common/OnboardingDemoTargetIds.h"
 #include "common/TemplateConstantsV2.h"

@@ -4,7 +4,7 @@
 
 #include "hearing/setupviews/GettingSetupFlowView.h"
 
-#include "hearing/engine/HearingTestSetup.h"
+#include "services/hearing/engine/HearingTestSetup.h"
 
 bool GettingSetupFlowView::applyOfflineCalibrationToVTS(const juce::String& deviceName, juce::String* errorOut,
                                                         bool* apoDeviceOut)

@@ -4,9 +4,9 @@
 
 #include "hearing/setupviews/GettingSetupFlowView.h"
 
-#include "hearing/engine/HearingTestSetup.h"
-#include "hearing/setup/DetachedThread.h"
-#include "hearing/setup/HearingTestService.h"
+#include "services/hearing/engine/HearingTestSetup.h"
+#include "services/hearing/setup/DetachedThread.h"
+#include "services/hearing/setup/HearingTestService.h"
 
 namespace
 {

@@ -4,8 +4,8 @@
 
 #include "hearing/setupviews/GettingSetupFlowView.h"
 
-#include "hearing/setup/DetachedThread.h"
-#include "hearing/setup/HearingTestService.h"
+#include "services/hearing/setup/DetachedThread.h"
+#include "services/hearing/setup/HearingTestService.h"
 
 void GettingSetupFlowView::performFinalTestSetup()
 {

@@ -4,7 +4,7 @@
 
 #include "hearing/setupviews/GettingSetupFlowView.h"
 
-#include "hearing/engine/HearingTestStore.h"
+#include "services/hearing/engine/HearingTestStore.h"
 #include "common/TemplateConstantsV2.h"
 #include "ui/widgets/CompactLayoutProvider.h"
 

@@ -3,9 +3,9 @@
 
 #include "hearing/setupviews/GettingSetupFlowView.h"
 
-#include "hearing/setup/DetachedThread.h"
-#include "hearing/setup/HearingTestService.h"
-#include "hearing/setup/ProfileService.h"
+#include "services/hearing/setup/DetachedThread.h"
+#include "services/hearing/setup/HearingTestService.h"
+#include "services/hearing/setup/ProfileService.h"
 
 void GettingSetupFlowView::submitSetup()
 {

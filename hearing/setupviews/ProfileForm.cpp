@@ -1,6 +1,6 @@
 #include "hearing/setupviews/ProfileForm.h"
 
-#include "hearing/engine/HearingTestSetup.h"
+#include "services/hearing/engine/HearingTestSetup.h"
 #include "ui/widgets/AnimationHold.h"
 #include "ui/theme/ThemeContrast.h"
 
@@ -10,7 +10,7 @@
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
 #include "common/TemplateConstantsV2Default.h"
-#include "hearing/engine/AnonymousTestMode.h"
+#include "services/hearing/engine/AnonymousTestMode.h"
 #include "hearing/setupviews/LocaleRefresh.h"
 #include "net/AppState.h"
 

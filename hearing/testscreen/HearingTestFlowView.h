@@ -19,7 +19,7 @@
 // posts the new rate here.
 
 #include "common/LocaleListener.h"
-#include "hearing/engine/HearingTestSession.h"
+#include "services/hearing/engine/HearingTestSession.h"
 #include "hearing/testscreen/TestScreenSheets.h"
 #include "ui/theme/ThemeRefreshable.h"
 #include "ui/widgets/HorizontalButton.h"

@@ -4,8 +4,8 @@
 #include "hearing/testscreen/HearingTestFlowView.h"
 
 #include "common/LocaleManager.h"
-#include "hearing/audio/SharedVisualization.h"
-#include "hearing/audio/TessalyProcessor.h"
+#include "processor/hearingtest/SharedVisualization.h"
+#include "processor/hearingtest/TessalyProcessor.h"
 #include "hearing/spectrogram/HearingTestSpectrogramView.h"
 #include "hearing/testscreen/BreakpointModal.h"
 #include "hearing/testscreen/HearingProgressComponent.h"

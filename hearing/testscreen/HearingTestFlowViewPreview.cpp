@@ -2,7 +2,7 @@
 
 #include "common/TemplateConstantsV2Default.h"
 #include "hearing/testscreen/HearingTestFlowView.h"
-#include "hearing/audio/TessalyProcessor.h"
+#include "processor/hearingtest/TessalyProcessor.h"
 #include "ui/widgets/CompactLayoutProvider.h"
 #include "ui/widgets/PreviewBackdrop.h"
 

@@ -4,7 +4,7 @@
 #include "hearing/testscreen/HearingTestFlowView.h"
 
 #include "common/LocaleManager.h"
-#include "hearing/audio/TessalyProcessor.h"
+#include "processor/hearingtest/TessalyProcessor.h"
 #include "hearing/testscreen/BreakpointModal.h"
 #include "hearing/testscreen/RestartDialog.h"
 #include "hearing/testscreen/SettingsComponent.h"

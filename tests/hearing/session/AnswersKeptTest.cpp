@@ -3,11 +3,11 @@
 // sent at its breaks only; neither kind changes the code a later start continues from.
 
 #include "common/DetachedThread.h"
-#include "hearing/audio/Sounds.h"
-#include "hearing/drive/TessalyLocalTestFile.h"
-#include "hearing/engine/AnonymousTestMode.h"
-#include "hearing/engine/HearingTestSession.h"
-#include "hearing/engine/TestStepCode.h"
+#include "processor/hearingtest/Sounds.h"
+#include "services/hearing/drive/TessalyLocalTestFile.h"
+#include "services/hearing/engine/AnonymousTestMode.h"
+#include "services/hearing/engine/HearingTestSession.h"
+#include "services/hearing/engine/TestStepCode.h"
 #include "net/TempSession.h"
 #include "tests/hearing/engine/EngineFixture.h"
 
