@@ -1,12 +1,13 @@
 #include "hearing/resultsview/ResultsView.h"
 
-#include "services/hearing/engine/HearingTestStore.h"
 #include "common/AtomicTextFile.h"
 #include "common/BoundedParse.h"
 #include "common/DetachedThread.h"
 #include "common/LocaleManager.h"
 #include "common/PathConstants.h"
 #include "services/hearing/engine/AnonymousTestMode.h"
+#include "services/hearing/engine/HearingTestSession.h"
+#include "services/hearing/engine/HearingTestStore.h"
 #include "services/hearing/results/HearingProfileCsv.h"
 #include "services/hearing/results/ServerTestRecord.h"
 #include "services/hearing/setup/HearingTestRequest.h"
@@ -68,7 +69,7 @@ void ResultsView::fetchTestDataFromOfflineFile()
         valueTreeState != nullptr ? HearingTestStore(*valueTreeState).localTestFilePath() : juce::String();
     juce::WeakReference<ResultsView> weak(this);
     DetachedThread::launch([weak, path] {
-        auto outcome = std::make_shared<OfflineResults::Outcome>(OfflineResults::compute(path));
+        auto outcome = std::make_shared<OfflineResults::Outcome>(HearingTestSession::computeLocalResult(path));
         juce::MessageManager::callAsync([weak, outcome] {
             if (auto* view = weak.get())
                 view->completeOfflineResults(*outcome);

@@ -10,29 +10,7 @@
 
 namespace
 {
-const juce::String calibratedHeadphones = "Calibrated headphones";
-const juce::String calibratedEarbuds = "Calibrated earbuds";
 const juce::String communityDatabase = "Community database";
-const juce::String myHeadphones = "My headphones";
-
-bool isCalibratedSource(const juce::String& source)
-{
-    return source == calibratedHeadphones || source == calibratedEarbuds;
-}
-
-bool isResponseSource(const juce::String& source)
-{
-    return source == communityDatabase || source == myHeadphones;
-}
-
-/** The local test named by the state, resolved as an absolute path; an empty File when none. */
-juce::File localTestFile(const juce::String& path)
-{
-    if (path.isEmpty())
-        return {};
-    return juce::File::isAbsolutePath(path) ? juce::File(path)
-                                            : juce::File::getCurrentWorkingDirectory().getChildFile(path);
-}
 
 juce::var object(std::initializer_list<std::pair<const char*, juce::var>> members)
 {
@@ -47,7 +25,7 @@ bool submitToService(int testId, const juce::String& name, const juce::String& s
                      const AutoEqService::DeviceIndexEntry& entry, int referenceLevel, juce::String& error)
 {
     const auto id = juce::String(testId);
-    if (isResponseSource(source))
+    if (HearingTestSetup::isResponseSource(source))
     {
         if (!HearingTestService::updateHearingTestUnapproved(testId, error))
             return false;
@@ -61,7 +39,7 @@ bool submitToService(int testId, const juce::String& name, const juce::String& s
                                                                 {"unapprovedHeadphoneData", name}});
         return HearingTestService::putJson("api/v1/hearing-test/test/auto-eq-data/" + id + "/", body, error);
     }
-    if (isCalibratedSource(source))
+    if (HearingTestSetup::isCalibratedSource(source))
         return HearingTestService::putJson("api/v1/hearing-test/test/" + id + "/",
                                            object({{"headphone_data", name}, {"device_os_id", 1}}), error);
     error = {};
@@ -83,10 +61,10 @@ void GettingSetupFlowView::submitDeviceSelectionAsync(const juce::String& device
     {
         DetachedThread::launch([view, deviceName, deviceSource, entry, level, testFilePath] {
             juce::var response; // handed over only when it is an object
-            if (isResponseSource(deviceSource))
+            if (HearingTestSetup::isResponseSource(deviceSource))
                 findOfflineFrequencyResponse(entry.uuid, entry.id, response);
-            HearingTestSetup::writeDeviceToLocalTestFile(localTestFile(testFilePath), deviceName, deviceSource, level,
-                                                         &entry.uuid);
+            HearingTestSetup::writeDeviceToLocalTestFile(HearingTestSetup::localTestFileAt(testFilePath), deviceName,
+                                                         deviceSource, level, &entry.uuid);
             juce::MessageManager::callAsync([view, deviceName, deviceSource, level, response] {
                 if (auto* owner = view.getComponent())
                     owner->completeLocalDeviceSubmission(deviceName, deviceSource, level, response);

@@ -64,7 +64,7 @@ bool HearingTestSession::resumeLocal(const juce::File& file, int testId, int sto
     const auto gender = text("gender");
     const auto& oneKhz = root.getProperty("oneKhzDbVolume", {});
     const auto source = text("deviceSource");
-    const bool community = source == "Community database" || source == "My headphones";
+    const bool community = HearingTestSetup::isResponseSource(source);
 
     if (deviceName.isEmpty())
         return report(say("resume_offline_no_device"));
@@ -79,7 +79,7 @@ bool HearingTestSession::resumeLocal(const juce::File& file, int testId, int sto
     device.gender = gender;
     device.userHeadphoneUuid = userHeadphoneUuid;
     if (userHeadphoneUuid.isNotEmpty())
-        device.chosenSource = "My headphones";
+        device.chosenSource = HearingTestSetup::ownHeadphonesSource();
     if (community)
     {
         device.referenceLevelDb = static_cast<int>(oneKhz);

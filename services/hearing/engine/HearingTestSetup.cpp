@@ -23,16 +23,6 @@ const juce::String calibratedEarbuds = "Calibrated earbuds";
 const juce::String communityDatabase = "Community database";
 const juce::String myHeadphones = "My headphones";
 
-bool isCalibratedSource(const juce::String& source)
-{
-    return source == calibratedHeadphones || source == calibratedEarbuds;
-}
-
-bool isResponseSource(const juce::String& source)
-{
-    return source == communityDatabase || source == myHeadphones;
-}
-
 juce::Array<juce::StringArray> tableRows(const char* resourceName)
 {
     juce::Array<juce::StringArray> rows;
@@ -40,15 +30,30 @@ juce::Array<juce::StringArray> tableRows(const char* resourceName)
     return rows;
 }
 
-/** The local test named by the state, resolved as an absolute path; an empty File when none. */
-juce::File localTestFile(const juce::String& path)
+} // namespace
+
+bool HearingTestSetup::isCalibratedSource(const juce::String& source)
+{
+    return source == calibratedHeadphones || source == calibratedEarbuds;
+}
+
+bool HearingTestSetup::isResponseSource(const juce::String& source)
+{
+    return source == communityDatabase || source == myHeadphones;
+}
+
+const juce::String& HearingTestSetup::ownHeadphonesSource()
+{
+    return myHeadphones;
+}
+
+juce::File HearingTestSetup::localTestFileAt(const juce::String& path)
 {
     if (path.isEmpty())
         return {};
     return juce::File::isAbsolutePath(path) ? juce::File(path)
                                             : juce::File::getCurrentWorkingDirectory().getChildFile(path);
 }
-} // namespace
 
 HearingTestSetup::HearingTestSetup(juce::AudioProcessorValueTreeState& treeIn) : tree(treeIn), store(treeIn) {}
 
@@ -232,7 +237,7 @@ void HearingTestSetup::forgetDevice()
     access.writeValueOnly(Ids::calibrationDataLoaded, 0.0f);
     access.writeValueOnly(Ids::apoDevice, 0.0f);
     if (isLocalTest())
-        writeDeviceToLocalTestFile(localTestFile(store.localTestFilePath()), {}, {}, 112, nullptr);
+        writeDeviceToLocalTestFile(localTestFileAt(store.localTestFilePath()), {}, {}, 112, nullptr);
 }
 
 // ---- the listener ---------------------------------------------------------------------------------------

@@ -38,6 +38,16 @@ public:
                             const juce::String& gender);
 
     // ---- the device -----------------------------------------------------------------------------
+    /** The device sources of the setup: "Calibrated headphones" and "Calibrated earbuds" are
+        calibrated from the embedded tables; "Community database" and "My headphones" from a stored
+        frequency response. */
+    static bool isCalibratedSource(const juce::String& source);
+    static bool isResponseSource(const juce::String& source);
+    static const juce::String& ownHeadphonesSource();
+    /** The local test file a state's path names, resolved as an absolute path; an empty File for
+        an empty path. */
+    static juce::File localTestFileAt(const juce::String& path);
+
     /** What the offline calibration of a device needs. */
     struct OfflineDevice
     {

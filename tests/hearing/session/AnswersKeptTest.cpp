@@ -3,46 +3,19 @@
 // sent at its breaks only; neither kind changes the code a later start continues from.
 
 #include "common/DetachedThread.h"
-#include "processor/hearingtest/Sounds.h"
 #include "services/hearing/drive/TessalyLocalTestFile.h"
 #include "services/hearing/engine/AnonymousTestMode.h"
 #include "services/hearing/engine/HearingTestSession.h"
 #include "services/hearing/engine/TestStepCode.h"
 #include "net/TempSession.h"
 #include "tests/hearing/engine/EngineFixture.h"
-
-#include <set>
+#include "tests/hearing/session/SessionDelays.h"
 
 namespace
 {
 using namespace enginetest;
 
 constexpr int localId = 2612346;
-
-/** The session's delays, run when the test asks. */
-struct Delays
-{
-    std::vector<std::function<void()>> pending;
-
-    HearingTestSession::Timing timing()
-    {
-        HearingTestSession::Timing t;
-        t.callAfterDelay = [this](int, std::function<void()> call) { pending.push_back(std::move(call)); };
-        t.nowSeconds = [] { return 0.0; };
-        t.concludeDelayMs = 0;
-        return t;
-    }
-
-    void runAll()
-    {
-        while (!pending.empty())
-        {
-            auto call = std::move(pending.front());
-            pending.erase(pending.begin());
-            call();
-        }
-    }
-};
 
 struct Quiet : HearingTestSession::Listener
 {
@@ -60,12 +33,8 @@ protected:
     /** Every frequency of stimulus row 0, 100 dB maximum output, 40 dB start. */
     static std::vector<Calibration> rowZero()
     {
-        std::set<int> frequencies;
-        const auto matrix = Sounds::buildFDSampleDataMatrix();
-        for (const auto& entry : matrix[0])
-            frequencies.insert(SimpleHearingTestSampler::frequencyFromDisplayName(entry.displayName));
         std::vector<Calibration> rows;
-        for (const int frequency : frequencies)
+        for (const int frequency : frequenciesOfRow(0))
             rows.push_back({frequency, 100.0f, 1.0f, 40.0f, 0.0f});
         return rows;
     }
@@ -87,7 +56,7 @@ protected:
         }
     }
 
-    Delays delays;
+    sessiontest::SessionDelays delays;
     Quiet quiet;
 };
 

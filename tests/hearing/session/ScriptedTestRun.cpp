@@ -13,6 +13,7 @@
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "tests/common/TempHome.h"
 #include "tests/hearing/StandInStimuli.h"
+#include "tests/hearing/session/SessionDelays.h"
 #include "tests/support/MessagePump.h"
 
 #include <atomic>
@@ -44,35 +45,6 @@ float threshold(int frequency, bool rightEar)
 /** The calibrated device of the run, a row of the embedded calibration tables. */
 const juce::String deviceName = "Apple AirPods Pro Generation 1";
 const juce::String deviceSource = "Calibrated headphones";
-
-/** The session's delays, run as soon as the run asks (in the order they were asked for). */
-class Delays
-{
-public:
-    HearingTestSession::Timing timing()
-    {
-        HearingTestSession::Timing t;
-        t.callAfterDelay = [this](int, std::function<void()> call) { pending.push_back(std::move(call)); };
-        t.nowSeconds = [this] { return now += 0.01; };
-        t.concludeDelayMs = 0;
-        return t;
-    }
-
-    /** Runs what is due, and what that asks for, until nothing is left. */
-    void runAll()
-    {
-        while (!pending.empty())
-        {
-            auto call = std::move(pending.front());
-            pending.erase(pending.begin());
-            call();
-        }
-    }
-
-private:
-    std::vector<std::function<void()>> pending;
-    double now = 0.0;
-};
 
 /** The run's own view of the session: what it says, counted. */
 class Watch : public HearingTestSession::Listener
@@ -340,7 +312,7 @@ public:
     std::unique_ptr<ONYRLimiterAudioProcessor> mainProcessor;
     TessalyProcessor* hearingProcessor = nullptr;
     HearingTestSession* session = nullptr;
-    Delays delays;
+    SessionDelays delays;
     Watch watch;
     juce::File localTestFile;
     int testId = 0;
