@@ -339,6 +339,16 @@ HearingTestStore::CalibrationArrays HearingTestStore::calibration() const
     return arrays;
 }
 
+juce::var HearingTestStore::installedMaximumOutputs() const
+{
+    return tree.state.getProperty(Keys::maximumOutputsOriginal);
+}
+
+juce::var HearingTestStore::installedStartLevels() const
+{
+    return tree.state.getProperty(Keys::startLevels);
+}
+
 std::optional<float> HearingTestStore::installedMaximumOutput(int frequency) const
 {
     if (const auto* outputs = tree.state.getProperty(Keys::maximumOutputsOriginal).getArray())

@@ -131,6 +131,9 @@ public:
     };
     /** The arrays under the first spelling the state holds. */
     CalibrationArrays calibration() const;
+    /** The installed arrays as stored ("maximum_outputs_original", "frequencies_decibels"). */
+    juce::var installedMaximumOutputs() const;
+    juce::var installedStartLevels() const;
     /** The maximum output (dB) installed for the frequency: its first entry in
         "maximum_outputs_original"; none when it has none. */
     std::optional<float> installedMaximumOutput(int frequency) const;
