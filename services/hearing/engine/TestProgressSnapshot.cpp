@@ -38,7 +38,7 @@ TestProgressSnapshot TestProgressSnapshot::capture(juce::AudioProcessorValueTree
 
 juce::String TestProgressSnapshot::localTestFile() const
 {
-    return state.getProperty("local_test_file", {}).toString();
+    return HearingTestStore::localTestFilePathOf(state);
 }
 
 juce::var TestProgressSnapshot::heardData() const
