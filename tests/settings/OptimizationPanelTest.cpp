@@ -3,6 +3,7 @@
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "settings/OptimizationDataPanel.h"
 #include "settings/OptimizationPanel.h"
+#include "settings/SettingsPreviews.h"
 #include "tests/common/TempHome.h"
 #include "tests/support/MessagePump.h"
 #include "tests/ui/KitTestSupport.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -213,6 +215,40 @@ TEST_F(PerformancePanel, EveryStatusReadsInEachLanguageWithItsOwnDecimalMarkAndF
     }
     processor.silentBlockRun.store(0);
     LocaleStrings::setLanguageForAllParams(tree, 0);
+}
+
+TEST_F(PerformancePanel, TheDemonstrationShowsItsOwnFiguresWhateverTheMachineAndTheTimeItTakes)
+{
+    // A busy machine that drew it neither overruns a block in it nor shows its own load, and a
+    // picture drawn long after the demonstration's last block shows no stall.
+    for (const auto& create : {SettingsPreviews::createPerformancePanel, SettingsPreviews::createPerformanceDrawer})
+    {
+        ONYRLimiterAudioProcessor demo;
+        auto view = create(demo);
+        view->setSize(420, 520);
+        SettingsPreviews::fillPerformanceDemo(*view, demo);
+        EXPECT_EQ(demo.glitchMonitor.overrunCount.load(), 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(600)); // more than a stall's 500 ms
+        juce::StringArray texts;
+        juce::Label* line = nullptr;
+        std::function<void(juce::Component&)> collect = [&](juce::Component& c) {
+            if (auto* panel = dynamic_cast<OptimizationPanel*>(&c))
+            {
+                panel->updateMetricsDisplay(); // as its timer does
+                line = &panel->statusLine;
+            }
+            if (auto* label = dynamic_cast<juce::Label*>(&c))
+                texts.add(label->getText());
+            for (auto* child : c.getChildren())
+                collect(*child);
+        };
+        collect(*view);
+        ASSERT_NE(line, nullptr);
+        EXPECT_TRUE(texts.contains("18.4%")) << texts.joinIntoString(" | ");
+        EXPECT_TRUE(texts.contains("2.14ms")) << texts.joinIntoString(" | ");
+        const auto status = line->getText();
+        EXPECT_TRUE(status.startsWith("OK | Blk:48 In:0.250 Out:") && status.endsWith(" TSil:0")) << status;
+    }
 }
 
 TEST_F(PerformancePanel, FigureColoursLatencyLineAndRateWithoutLatency)
