@@ -9,6 +9,7 @@
 #include "tests/ui/KitTestSupport.h"
 #include "ui/demo/TargetRegistry.h"
 #include "ui/theme/ThemeContrast.h"
+#include "ui/widgets/AnimationHold.h"
 #include "ui/widgets/TextFit.h"
 
 #include <gtest/gtest.h>
@@ -249,6 +250,18 @@ TEST_F(PerformancePanel, TheDemonstrationShowsItsOwnFiguresWhateverTheMachineAnd
         const auto status = line->getText();
         EXPECT_TRUE(status.startsWith("OK | Blk:48 In:0.250 Out:") && status.endsWith(" TSil:0")) << status;
     }
+
+    // Without the demonstration, a processor that never processed a block shows a stall of the
+    // whole system clock; a still shows none.
+    OptimizationPanel unprepared(processor.getMainTree(), processor);
+    processor.lastBlockMs.store(0);
+    AnimationHold::holdAll(true);
+    unprepared.updateMetricsDisplay();
+    AnimationHold::holdAll(false);
+    EXPECT_TRUE(unprepared.statusLine.getText().startsWith("OK | Blk:8 In:0.250 Out:"))
+        << unprepared.statusLine.getText();
+    unprepared.updateMetricsDisplay();
+    EXPECT_TRUE(unprepared.statusLine.getText().startsWith("STALL! No audio for ")) << unprepared.statusLine.getText();
 }
 
 TEST_F(PerformancePanel, FigureColoursLatencyLineAndRateWithoutLatency)
