@@ -11,7 +11,6 @@
 #include "assistant/transcript/ChatTranscriptView.h"
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
-#include "net/AppState.h"
 #include "onboarding/demonstration/DemonstrationCards.h"
 #include "onboarding/demonstration/DemonstrationControls.h"
 #include "onboarding/demonstration/FittingChoice.h"
@@ -161,7 +160,7 @@ void DemonstrationPanel::ChatSessionHost::setInputEnabled(bool enabled)
 
 bool DemonstrationPanel::ChatSessionHost::isOffline() const
 {
-    return AppState::getInstance().isOffline();
+    return assistantOffline();
 }
 
 juce::String DemonstrationPanel::ChatSessionHost::localise(const juce::String& key) const

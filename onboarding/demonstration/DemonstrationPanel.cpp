@@ -11,6 +11,7 @@
 #include "common/OnboardingDemoTargetIds.h"
 #include "common/TemplateConstantsV2.h"
 #include "net/AppState.h"
+#include "net/TempSession.h"
 #include "onboarding/demonstration/DemonstrationCards.h"
 #include "onboarding/demonstration/DemonstrationChatWiring.h"
 #include "onboarding/demonstration/DemonstrationControls.h"
@@ -130,7 +131,7 @@ DemonstrationPanel::DemonstrationPanel(AudioPlayerProcessor& player, juce::Audio
         chatPanel->attachAgentToVTS(*parameterTree);
     // Offline the assistant cannot answer, and its box says so rather than invite a question.
     chatPanel->unavailableReason = [] {
-        return AppState::getInstance().isOffline() ? text("demo_assistant_offline_hint") : juce::String();
+        return assistantOffline() ? text("demo_assistant_offline_hint") : juce::String();
     };
     chatPanel->setInputEnabled(false);
     chatPanel->onSubmit = [this](const juce::String& message) { handleUserMessage(message); };
@@ -498,6 +499,11 @@ void DemonstrationPanel::sayNotice(const juce::String& key)
         guideSession->notice(key);
 }
 
+bool DemonstrationPanel::assistantOffline()
+{
+    return AppState::getInstance().isOffline() || TempSession::getToken().isEmpty();
+}
+
 void DemonstrationPanel::handleUserMessage(const juce::String& message)
 {
     if (guideSession != nullptr && guideSession->handleUserMessage(message))
@@ -517,7 +523,7 @@ void DemonstrationPanel::handleUserMessage(const juce::String& message)
         }
         return;
     }
-    if (AppState::getInstance().isOffline())
+    if (assistantOffline())
     {
         sayNotice("demo_ai_offline_unavailable");
         return;

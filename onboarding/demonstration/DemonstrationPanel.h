@@ -172,6 +172,10 @@ public:
     /** The local test file a path from the state may name: only a regular file inside the local
         test folder (links resolved) counts; otherwise an empty File. */
     static juce::File localTestFileFor(const juce::String& path);
+    /** Whether the assistant has no web service to answer through: the application runs offline,
+        or no account is signed in (no session token to send), which at a first start without the
+        service is the same thing. */
+    static bool assistantOffline();
 
     // Borrowed reference profile.
     void showAgeSelectionDialog();
