@@ -237,7 +237,8 @@ public:
 
     // ---- export ----------------------------------------------------------------------------------
 
-    /** Asks for confirmation, then exports the test's hearing-profile CSV. */
+    /** Asks for confirmation, then exports the test's hearing-profile CSV; a test whose CSV is
+        there already gets the notice of where it is at once. */
     void exportTestToOnyr(const juce::String& testId);
     /** The export folder of the current kind of test, created when missing. */
     juce::File getCSVDirectory();
@@ -362,6 +363,20 @@ private:
     /** The export's error, notice and success dialog over the top-most ancestor. */
     void showExportDialog(const juce::String& title, const juce::String& message);
     void showExportFailure(const juce::String& displayName);
+
+    /** What an export of a test is called and whether its CSV is there already. */
+    struct ExportState
+    {
+        juce::String displayName, csvName, serverFileName, storedProfileId;
+        juce::File localFile, exportFolder;
+        juce::var localRoot;
+        bool serverKind = false, exported = false;
+    };
+    /** The names of the test's export, asking the web service for a server test's record only
+        when askService is set and the saved list lacks its names. */
+    ExportState exportStateFor(const juce::String& testId, bool askService);
+    /** The notice that the test was exported, naming the folder of its file. */
+    void showAlreadyExported(const ExportState& state);
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(TessalyEditor)
 };

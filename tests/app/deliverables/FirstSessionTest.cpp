@@ -3,7 +3,9 @@
 // stand-in stimulus sets, no web service (the base address is a closed loopback port), and either
 // the simulated audio device or no device at all.
 
+#include "common/PathConstants.h"
 #include "hearing/drive/TessalyLocalTestFile.h"
+#include "hearing/results/HearingProfileCsv.h"
 #include "tests/app/deliverables/DeliverableRuns.h"
 #include "tests/common/TempHome.h"
 
@@ -387,15 +389,24 @@ TEST_F(FirstSession, ASavedTestsResultsLeaveNoDeadControl)
     root->setProperty("createdAt", "2026-12-30T10:00:00.000Z");
     root->setProperty("is_completed", true);
     root->setProperty("user_heard_data", heard);
+    // Its hearing profile was written into the shared folder when the test ended.
+    const juce::String profileId = "anon-0123456789abcdef0123456789abcdef";
+    root->setProperty("anon_profile_id", profileId);
     const auto file = TessalyLocalTestFile::folder().getChildFile("anonymous-test-1.json");
     ASSERT_TRUE(file.getParentDirectory().createDirectory());
     ASSERT_TRUE(TessalyLocalTestFile::writeRoot(file, juce::var(root)));
+    const auto profiles = PathConstants::OnyrExport::getLocalProfileDirectory();
+    ASSERT_TRUE(profiles.createDirectory());
+    ASSERT_TRUE(profiles.getChildFile(HearingProfileCsv::localProfileFileName("Ann", profileId))
+                    .replaceWithText("freqReducedClean,rightResultsClean,leftResultsClean\r\n1000,31,31\r\n"));
 
     expectEveryStepPassed(play(R"(
         expect:10 Results
         click Results
         expect:10 RESULTS: anonymous-test-1
-        # The guide column works on the results as everywhere else.
+        # The guide column names the step the listener is at, and works as everywhere else.
+        expect Your Results
+        expect-gone Setup
         expect-enabled RETURN HOME
         expect-enabled LEARN MORE
         expect-enabled ACCOUNT
@@ -404,18 +415,12 @@ TEST_F(FirstSession, ASavedTestsResultsLeaveNoDeadControl)
         expect-gone Return Home
         expect-gone For offline use with ONYR Studio
 
+        # The test's hearing profile is written: Export Test asks nothing and says at once where
+        # the file is.
         click Export Test
-        expect Export Hearing Test
-        key escape
-        expect-gone Export Hearing Test
-        click Export Test
-        click Export
-        expect:10 *exported*
-        key escape
-        click Export Test
-        click Export
         expect:10 *has already been exported*
         expect *Its file is in ~/Music/corvane/shared/lib/profile/User/default*
+        expect-gone Export Hearing Test
         key escape
         expect-gone *has already been exported*
 
