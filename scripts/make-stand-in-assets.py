@@ -1047,7 +1047,8 @@ def crossfeed_preset(values):
 
 # The factory full preset that the local preset generator starts from ("0_START*.xml" in FACTORY/FULL
 # of the OnyrOne preset tree): a full preset (root "QUOZ_FULL_PRESET") with a moderate hearing
-# correction of each ear on its own, a gentle two-pass limiter and the crossfeed off. The generator
+# correction of each ear on its own (its band families below, PARAM_TABLE), a gentle two-pass
+# limiter and the crossfeed off. The generator
 # adds the listener's profile and drive; it leaves out "firSize", so the correction keeps its own
 # length and the drive derivation designs with its default taps. Values are plain parameter values
 # (choices by index), the form the full-preset loader reads.
@@ -1106,12 +1107,41 @@ SLOT_PRESETS = [
 
 XML_HEAD = '<?xml version="1.0" encoding="UTF-8"?>\n'
 
+# The hearing correction's band families (the share of the loss corrected per band, the weights of
+# the two profile slots, the stereo treatments and the final factor): the base preset carries all of
+# them, at the processor's own defaults as the engine's parameter table gives them, so that the
+# correction a personal preset makes is the preset's and not whatever the processor held before,
+# and the local generator's drive derivation designs the same correction the processor then runs.
+# A float is written as the parameter tree holds it once loaded: on its 0.01 steps from its minimum.
+PARAM_TABLE = os.path.join(ROOT, "engine", "onyr_param_table.cpp")
+BAND_FAMILY_ROW = re.compile(
+    r'\{"((?:numBand|cvBandFreq|bandParam)(?:Ref|Htb|MsM|MsS|LrP|LrL|LrR|Cr)\w*)", *\d+, *ONYR_PARAM_(\w+), '
+    r'*([-+0-9.eE]+), *[^,]+, *([-+0-9.eE]+)\}')
+
+
+def band_family_defaults():
+    with open(PARAM_TABLE, encoding="utf-8") as f:
+        rows = BAND_FAMILY_ROW.findall(f.read())
+    if len(rows) != 8 * (1 + 5 + 18):
+        raise TextDataError("%s: expected the 192 band-family rows, found %d" % (PARAM_TABLE, len(rows)))
+    out = []
+    for name, kind, low, default in rows:
+        if kind == "INT":
+            out.append((name, str(int(float(default)))))
+        else:
+            start = float(low)
+            snapped = start + 0.01 * math.floor((float(default) - start) / 0.01 + 0.5)
+            out.append((name, ("%.2f" % snapped).rstrip("0").rstrip(".")))
+    return out
+
 
 def start_preset():
     out = [XML_HEAD + '<QUOZ_FULL_PRESET name="%s" preset_uuid="%s" isFactory="1" version="1">\n'
            % (START_PRESET["name"], START_PRESET["preset_uuid"])]
     for element in ("EQ_PARAMS", "LIMITER_PARAMS", "CROSSFEED_PARAMS"):
         attributes = " ".join('%s="%s"' % (k, fmt(v)) for k, v in START_PRESET[element])
+        if element == "EQ_PARAMS":
+            attributes += "".join(' %s="%s"' % (k, v) for k, v in band_family_defaults())
         out.append("  <%s %s/>\n" % (element, attributes))
     out.append("</QUOZ_FULL_PRESET>\n")
     return "".join(out).encode("utf-8")

@@ -83,13 +83,29 @@ public:
     /** The first factory full preset matching "0_START*.xml", parsed; null when missing or unparsable. */
     static std::unique_ptr<juce::XmlElement> loadBasePreset();
 
+    // The hearing-correction target responses the design kernel computes for a profile with a
+    // preset's settings, on the kernel's 8193-point grid (0 to 20 kHz).
+    struct TargetResponses
+    {
+        bool ok = false;
+        std::vector<double> frequencies, leftDb, rightDb;
+        juce::String error;
+    };
+
+    /** The kernel's targets for the preset's EQ_PARAMS and the profile (the profile put on the
+        kernel's 37-point grid), on the calling thread's stack (needs several MiB of stack). */
+    static TargetResponses designTargetsOnCurrentStack(const juce::XmlElement* preset,
+                                                       const std::vector<float>& frequencies,
+                                                       const std::vector<float>& left, const std::vector<float>& right);
+
     /** The drive derivation, run on a fresh "HC-LargeStack" thread with a 16 MiB stack; blocks. */
     static IrDriveDerivation computeIrDriveFromVeziRozozaPreset(const juce::XmlElement* preset,
                                                                 const std::vector<float>& frequencies,
                                                                 const std::vector<float>& left,
                                                                 const std::vector<float>& right);
 
-    /** The drive derivation on the calling thread's stack (needs several MiB of stack). */
+    /** The drive derivation on the calling thread's stack (needs several MiB of stack): the drive
+        follows the range of the designed targets. */
     static IrDriveDerivation computeIrDriveFromVeziRozozaPresetOnCurrentStack(const juce::XmlElement* preset,
                                                                               const std::vector<float>& frequencies,
                                                                               const std::vector<float>& left,
