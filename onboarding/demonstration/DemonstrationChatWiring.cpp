@@ -105,6 +105,7 @@ std::unique_ptr<juce::Component> DemonstrationPanel::createChatControl(const juc
         card->setEmbeddedMode(true);
         card->getGrid().setLabelColour(TemplateConstantsV2::Text::PRIMARY);
         populateFrequencyResponseCard(*card);
+        embeddedResponseCards.emplace_back(card.get());
         if (statusCard != nullptr)
             card->setEmbeddedSummary(statusCard->title, statusCard->status, statusCard->infoLines);
         return card;

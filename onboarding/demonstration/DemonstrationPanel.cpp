@@ -18,6 +18,7 @@
 #include "hearing/home/AccordionHeaderButton.h"
 #include "player/AudioPlayerProcessor.h"
 #include "player/views/DemoAudioPlayerCard.h"
+#include "processor/ConvolutionProcessor.h"
 #include "ui/demo/DemoFrequencyResponseCard.h"
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/dialogs/CustomConfirmDialog.h"
@@ -178,6 +179,8 @@ DemonstrationPanel::DemonstrationPanel(AudioPlayerProcessor& player, juce::Audio
 
 DemonstrationPanel::~DemonstrationPanel()
 {
+    if (followedCorrection != nullptr)
+        followedCorrection->removeResponseCallback(this);
     juce::MultiTimer::stopTimer(idleTimerId);
     juce::Desktop::getInstance().removeFocusChangeListener(this);
     LocaleManager::getInstance().removeLocaleListener(this);

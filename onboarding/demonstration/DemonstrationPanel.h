@@ -38,6 +38,7 @@
 #include <memory>
 
 class AIChatPanel;
+class ConvolutionProcessor;
 class AudioPlayerProcessor;
 class CustomConfirmDialog;
 class CustomInputDialog;
@@ -93,6 +94,8 @@ public:
     static constexpr int idleTimerId = 2, idleTickMs = 1000;
     static constexpr int scrollGuardMs = 100;
     static constexpr int collapseScrollPx = 32;
+    /** Points of a response card drawn from the correction in force, 20 Hz to 20 kHz. */
+    static constexpr int responsePoints = 200;
     static constexpr int keyboardRoomPx = 300;
     static constexpr int keyboardClearancePx = 328;
     static constexpr const char* noLocalTestFileError = "No local test file found for offline Vezi Rozoza generation";
@@ -168,7 +171,11 @@ public:
         never shows a personal sound that is not there. */
     void setPersonalSoundAvailable(bool made, bool selectOriginal);
     void recordPresetVersion(const char* source, const juce::File& presetFile);
+    /** The preset's response on the card: the one the web service sent with it, or, for a preset
+        that brings none (one made on this computer), the correction the processor designed for it. */
     void populateFrequencyResponseCard(DemoFrequencyResponseCard& card) const;
+    /** Every response card again, once the processor has published a design. */
+    void refreshResponseCards();
     /** The local test file a path from the state may name: only a regular file inside the local
         test folder (links resolved) counts; otherwise an empty File. */
     static juce::File localTestFileFor(const juce::String& path);
@@ -334,6 +341,10 @@ private:
     juce::String lastAdjustmentRequest;
     OnyrChat::PresetVersionList versionList;
     PresetNetworkService::FilterResponseData filterResponse;
+    /** The correction whose designs the cards follow (the main processor's, once a preset loaded). */
+    ConvolutionProcessor* followedCorrection = nullptr;
+    /** The response cards the chat shows; a card the transcript dropped is skipped. */
+    std::vector<juce::Component::SafePointer<DemoFrequencyResponseCard>> embeddedResponseCards;
 
     bool compactRowsCollapsed = false;
     bool compactRowsAnimating = false;

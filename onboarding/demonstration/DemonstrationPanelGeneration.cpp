@@ -12,6 +12,7 @@
 #include "net/AppState.h"
 #include "onboarding/demonstration/DemonstrationCards.h"
 #include "presets/PresetService.h"
+#include "processor/ConvolutionProcessor.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "ui/demo/DemoFrequencyResponseCard.h"
 #include "ui/demo/DemoTargetRegistration.h"
@@ -19,6 +20,8 @@
 #include "ui/dialogs/CustomInputDialog.h"
 #include "processor/MainParameters.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
@@ -156,6 +159,18 @@ void DemonstrationPanel::handleVeziRozozaResponse(const PresetNetworkService::Pr
                                                               mainProcessor->getCrossfeedTree());
         if (loaded.success)
             setPersonalSoundAvailable(true, false);
+        // The correction is designed in the background: the cards are drawn again when it is.
+        auto* correction = mainProcessor->getConvolutionProcessor();
+        if (correction != nullptr && correction != followedCorrection)
+        {
+            if (followedCorrection != nullptr)
+                followedCorrection->removeResponseCallback(this);
+            followedCorrection = correction;
+            correction->setResponseCallback(this, [safe = juce::Component::SafePointer<DemonstrationPanel>(this)] {
+                if (safe != nullptr)
+                    safe->refreshResponseCards();
+            });
+        }
     }
 
     populateFrequencyResponseCard(*frequencyResponseCard);
@@ -233,10 +248,38 @@ void DemonstrationPanel::recordPresetVersion(const char* source, const juce::Fil
     versionList.currentId = versionList.add(std::move(version)).id;
 }
 
+void DemonstrationPanel::refreshResponseCards()
+{
+    populateFrequencyResponseCard(*frequencyResponseCard);
+    embeddedResponseCards.erase(std::remove(embeddedResponseCards.begin(), embeddedResponseCards.end(), nullptr),
+                                embeddedResponseCards.end());
+    for (auto& card : embeddedResponseCards)
+        populateFrequencyResponseCard(*card);
+}
+
 void DemonstrationPanel::populateFrequencyResponseCard(DemoFrequencyResponseCard& card) const
 {
     if (!filterResponse.computed || filterResponse.frequencies.empty())
+    {
+        // The correction in force, on a log scale of 200 points from 20 Hz to 20 kHz.
+        std::vector<float> f, l, r;
+        auto* correction = mainProcessor != nullptr ? mainProcessor->getConvolutionProcessor() : nullptr;
+        if (!personalSoundMade || correction == nullptr || !correction->getTargetResponse(f, l, r) || f.size() < 2)
+            return;
+        std::vector<float> hz, left, right;
+        for (int i = 0; i < responsePoints; ++i)
+        {
+            const float at = 20.0f * std::pow(1000.0f, (float) i / (float) (responsePoints - 1));
+            const auto above = std::lower_bound(f.begin(), f.end(), at);
+            const auto k = (size_t) juce::jlimit<std::ptrdiff_t>(1, (std::ptrdiff_t) f.size() - 1, above - f.begin());
+            const float t = juce::jlimit(0.0f, 1.0f, (at - f[k - 1]) / std::max(f[k] - f[k - 1], 1.0e-6f));
+            hz.push_back(at);
+            left.push_back(l[k - 1] + t * (l[k] - l[k - 1]));
+            right.push_back(r[k - 1] + t * (r[k] - r[k - 1]));
+        }
+        card.setResponseData(hz, left, right);
         return;
+    }
     const auto frequencies = toFloats(filterResponse.frequencies);
     const auto left = toFloats(filterResponse.left_db);
     const auto right = toFloats(filterResponse.right_db);

@@ -240,6 +240,37 @@ TEST_F(PersonalPreset, OfflineALocalTestFileInsideTheTestFolderGivesALocalPreset
     EXPECT_TRUE(panel->getMasterToggleCard().getToggle().isEnabled());
     EXPECT_TRUE(processor->getConvolutionTree()->state.getProperty("profile0_blob").toString().isNotEmpty());
     EXPECT_EQ(processor->getMainTree().state.getProperty("currentPresetName").toString(), "Vezi_Rozoza");
+
+    // A preset made here brings no response of its own: its card shows the correction the
+    // processor designed for it, once the design is there.
+    auto* bypass = processor->getMainTree().getParameter("bypass");
+    bypass->setValueNotifyingHost(bypass->convertTo0to1(0.0f)); // PERSONAL: the correction runs
+    processor->prepareToPlay(48000.0, 512);
+    juce::AudioBuffer<float> buffer(2, 512);
+    juce::MidiBuffer midi;
+    auto* correction = processor->getConvolutionProcessor();
+    const auto& card = panel->getFrequencyResponseCard();
+    std::vector<float> tf, tl, tr;
+    ASSERT_TRUE(tessaly::test::pumpUntil(
+        [&] {
+            buffer.clear();
+            processor->processBlock(buffer, midi);
+            return correction->installedGeneration() > 0
+                   && correction->installedGeneration() == correction->submittedGeneration()
+                   && correction->getTargetResponse(tf, tl, tr) && !card.getFrequencies().empty();
+        },
+        20000));
+    tessaly::test::pumpFor(50); // the newest design's redraw
+    ASSERT_TRUE(correction->getTargetResponse(tf, tl, tr));
+    for (const float hz : {250.0f, 1000.0f, 4000.0f})
+    {
+        const auto shown = std::lower_bound(card.getFrequencies().begin(), card.getFrequencies().end(), hz)
+                           - card.getFrequencies().begin();
+        const auto k = (size_t) std::lround(card.getFrequencies()[(size_t) shown] / 2.44140625f);
+        EXPECT_NEAR(card.getLeftValues()[(size_t) shown], tl[k], 0.3f) << hz << " Hz";
+    }
+    EXPECT_GT(*std::max_element(card.getLeftValues().begin(), card.getLeftValues().end()), 1.0f)
+        << "a 15 dB loss is corrected, not shown flat";
 }
 
 TEST_F(PersonalPreset, TheBorrowedProfileFollowsTheTypedAge)
