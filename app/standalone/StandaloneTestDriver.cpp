@@ -9,7 +9,9 @@
 #include "hearing/testscreen/HearingTestFlowView.h"
 #include "common/LocaleStrings.h"
 #include "common/RegularFile.h"
+#include "processor/ConvolutionProcessor.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "ui/demo/DemoFrequencyResponseCard.h"
 #include "ui/demo/TargetRegistry.h"
 #include "ui/dialogs/CustomConfirmDialog.h"
 #include "ui/dialogs/CustomNoticeDialog.h"
@@ -553,6 +555,8 @@ bool StandaloneTestDriver::step(const juce::String& command, const juce::String&
                   << parameter->convertFrom0to1(parameter->getValue()) << std::endl;
         return true;
     }
+    if (command == "response")
+        return printResponse(late);
     if (command == "mark")
     {
         std::cout << "Tessaly driver: mark " << argument << std::endl;
@@ -675,6 +679,46 @@ bool StandaloneTestDriver::answerTones(const juce::String& argument, bool late)
         clickCentre(heard, shownArea(heard));
     }
     return false;
+}
+
+bool StandaloneTestDriver::printResponse(bool late)
+{
+    std::function<DemoFrequencyResponseCard*(juce::Component&)> findCard =
+        [&](juce::Component& c) -> DemoFrequencyResponseCard* {
+        if (shownArea(c).isEmpty())
+            return nullptr;
+        if (auto* card = dynamic_cast<DemoFrequencyResponseCard*>(&c);
+            card != nullptr && card->getFrequencies().size() > 1)
+            return card;
+        for (auto* child : c.getChildren())
+            if (auto* card = findCard(*child))
+                return card;
+        return nullptr;
+    };
+    auto* card = findCard(window);
+    auto* processor = window.pluginHolder != nullptr
+                          ? dynamic_cast<ONYRLimiterAudioProcessor*>(window.pluginHolder->getProcessor())
+                          : nullptr;
+    auto* correction = processor != nullptr ? processor->getConvolutionProcessor() : nullptr;
+    std::vector<float> f, l, r;
+    if (card == nullptr || correction == nullptr || !correction->getTargetResponse(f, l, r) || f.size() < 2)
+    {
+        if (late)
+            fail("no response card with a curve shows");
+        return late;
+    }
+    // Each curve at a frequency: straight between its points.
+    const auto valueAt = [](const std::vector<float>& hz, const std::vector<float>& db, float at) {
+        const auto above = std::lower_bound(hz.begin(), hz.end(), at);
+        const auto k = (size_t) juce::jlimit<std::ptrdiff_t>(1, (std::ptrdiff_t) hz.size() - 1, above - hz.begin());
+        const float t = juce::jlimit(0.0f, 1.0f, (at - hz[k - 1]) / std::max(hz[k] - hz[k - 1], 1.0e-6f));
+        return db[k - 1] + t * (db[k] - db[k - 1]);
+    };
+    for (float hz = 125.0f; hz <= 8000.0f; hz *= 2.0f)
+        std::cout << "Tessaly driver: response at " << hz << " Hz card "
+                  << juce::String(valueAt(card->getFrequencies(), card->getLeftValues(), hz), 2) << " correction "
+                  << juce::String(valueAt(f, l, hz), 2) << std::endl;
+    return true;
 }
 
 void StandaloneTestDriver::printTexts()

@@ -29,6 +29,10 @@
 //                     device meters
 //   parameter ID      prints "Tessaly driver: parameter ID = <value>" of the processor's main
 //                     parameter tree
+//   response          waits until a frequency-response card with a curve shows, then prints
+//                     "Tessaly driver: response at HZ Hz card <dB> correction <dB>" for each
+//                     octave from 125 Hz to 8 kHz: the card's left curve and the target of the
+//                     hearing correction the processor designed
 //   choose ITEM       picks ITEM in the showing drop-down list that offers it
 //   key KEY           a key press (JUCE's description: "escape", "return", "ctrl + a") delivered
 //                     to the front-most window, as the system delivers it
@@ -101,6 +105,8 @@ private:
     bool step(const juce::String& command, const juce::String& argument, int waitMs);
     /** The answer step, on one tick: false until its text shows. */
     bool answerTones(const juce::String& argument, bool late);
+    /** The response step: true once done (or failed). */
+    bool printResponse(bool late);
     void fail(const juce::String& reason);
     void finish(int exitCode);
     void printTexts();
