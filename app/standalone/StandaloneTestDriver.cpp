@@ -6,6 +6,7 @@
 #include "app/standalone/CustomStandalonePluginHolder.h"
 #include "app/standalone/SimulatedAudioIODeviceType.h"
 #include "common/LocaleManager.h"
+#include "hearing/audio/TessalyProcessor.h"
 #include "hearing/testscreen/HearingTestFlowView.h"
 #include "common/LocaleStrings.h"
 #include "common/RegularFile.h"
@@ -613,6 +614,9 @@ bool StandaloneTestDriver::answerTones(const juce::String& argument, bool late)
             thresholds.emplace_back(pair.upToFirstOccurrenceOf("=", false, false).getDoubleValue(),
                                     pair.fromFirstOccurrenceOf("=", false, false).getDoubleValue());
     const auto until = argument.fromFirstOccurrenceOf(" until ", false, false).trim();
+    // "react MS": the listener presses that long after the tone began (in the tone's own time).
+    const auto words = juce::StringArray::fromTokens(argument.upToFirstOccurrenceOf(" until ", false, false), " ", "");
+    const int reactMs = words.contains("react") ? juce::jmax(0, words[words.indexOf("react") + 1].getIntValue()) : 0;
     std::sort(thresholds.begin(), thresholds.end());
     if (thresholds.empty() || thresholds.front().first <= 0.0 || until.isEmpty())
     {
@@ -671,9 +675,20 @@ bool StandaloneTestDriver::answerTones(const juce::String& argument, bool late)
             threshold = t + x * (thresholds[i + 1].second - t);
         }
     }
+    const bool heardIt = db + 1.0e-3 >= threshold;
+    if (heardIt && reactMs > 0)
+    {
+        auto* processor = window.pluginHolder != nullptr
+                              ? dynamic_cast<ONYRLimiterAudioProcessor*>(window.pluginHolder->getProcessor())
+                              : nullptr;
+        auto* hearing = processor != nullptr ? processor->getTessalyProcessor() : nullptr;
+        if (hearing != nullptr
+            && (double) hearing->elapsedSamples.load() < reactMs * hearing->hostSampleRate.load() / 1000.0)
+            return false; // not yet: the listener is still reacting
+    }
     lastToneAnswered = screen->getPresentationsStarted();
     ++tonesAnswered;
-    if (db + 1.0e-3 >= threshold)
+    if (heardIt)
     {
         ++tonesHeard;
         clickCentre(heard, shownArea(heard));

@@ -47,7 +47,8 @@
 //                     shows, between the given frequencies on a line in the logarithm of the
 //                     frequency) takes the test until TEXT shows: once for each tone that sounds,
 //                     a press of the Heard button when its level is at or above the threshold at
-//                     its frequency, none otherwise; prints
+//                     its frequency, none otherwise; with "react MS" among the pairs the press
+//                     comes MS milliseconds after the tone began (counted in its samples); prints
 //                     "Tessaly driver: answered N tones, heard M"
 //   wait MS           lets MS milliseconds pass
 //   close | quit      the window's close button, or the system's quit request
