@@ -6,7 +6,7 @@
 #include "app/standalone/CustomStandalonePluginHolder.h"
 #include "app/standalone/SimulatedAudioIODeviceType.h"
 #include "common/LocaleManager.h"
-#include "hearing/audio/TessalyProcessor.h"
+#include "processor/hearingtest/TessalyProcessor.h"
 #include "hearing/testscreen/HearingTestFlowView.h"
 #include "common/LocaleStrings.h"
 #include "common/RegularFile.h"

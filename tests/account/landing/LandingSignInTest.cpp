@@ -2,11 +2,11 @@
 // second factor, a sign-up answer, the expiry rules, the profile copy with the device
 // registration, answers for a detached overlay, and signing out.
 
-#include "hearing/audio/TessalyProcessor.h"
 #include "net/AppState.h"
 #include "net/AuthEvent.h"
 #include "net/SessionKeychain.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/hearingtest/TessalyProcessor.h"
 #include "tests/account/landing/LandingTestSupport.h"
 
 #include <gtest/gtest.h>

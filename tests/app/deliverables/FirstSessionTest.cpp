@@ -4,8 +4,8 @@
 // the simulated audio device or no device at all.
 
 #include "common/PathConstants.h"
-#include "hearing/drive/TessalyLocalTestFile.h"
-#include "hearing/results/HearingProfileCsv.h"
+#include "services/hearing/drive/TessalyLocalTestFile.h"
+#include "services/hearing/results/HearingProfileCsv.h"
 #include "tests/app/deliverables/DeliverableRuns.h"
 #include "tests/common/TempHome.h"
 

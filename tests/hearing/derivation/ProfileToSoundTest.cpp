@@ -5,10 +5,10 @@
 // that profile with the personal preset's own settings.
 
 #include "common/PathConstants.h"
-#include "hearing/drive/LocalVeziRozozaGenerator.h"
+#include "services/hearing/drive/LocalVeziRozozaGenerator.h"
 #include "net/ClientDeviceId.h"
-#include "presets/FactoryPresets.h"
-#include "presets/PresetService.h"
+#include "services/presets/FactoryPresets.h"
+#include "services/presets/PresetService.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "tests/hearing/derivation/DerivationTestSupport.h"
 #include "tests/support/MessagePump.h"
