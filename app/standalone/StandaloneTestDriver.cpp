@@ -543,9 +543,7 @@ bool StandaloneTestDriver::step(const juce::String& command, const juce::String&
         return answerTones(argument, late);
     if (command == "parameter")
     {
-        auto* processor = window.pluginHolder != nullptr
-                              ? dynamic_cast<ONYRLimiterAudioProcessor*>(window.pluginHolder->getProcessor())
-                              : nullptr;
+        auto* processor = mainProcessor();
         auto* parameter = processor != nullptr ? processor->getMainTree().getParameter(argument) : nullptr;
         if (parameter == nullptr)
         {
@@ -678,9 +676,7 @@ bool StandaloneTestDriver::answerTones(const juce::String& argument, bool late)
     const bool heardIt = db + 1.0e-3 >= threshold;
     if (heardIt && reactMs > 0)
     {
-        auto* processor = window.pluginHolder != nullptr
-                              ? dynamic_cast<ONYRLimiterAudioProcessor*>(window.pluginHolder->getProcessor())
-                              : nullptr;
+        auto* processor = mainProcessor();
         auto* hearing = processor != nullptr ? processor->getTessalyProcessor() : nullptr;
         if (hearing != nullptr
             && (double) hearing->elapsedSamples.load() < reactMs * hearing->hostSampleRate.load() / 1000.0)
@@ -711,9 +707,7 @@ bool StandaloneTestDriver::printResponse(bool late)
         return nullptr;
     };
     auto* card = findCard(window);
-    auto* processor = window.pluginHolder != nullptr
-                          ? dynamic_cast<ONYRLimiterAudioProcessor*>(window.pluginHolder->getProcessor())
-                          : nullptr;
+    auto* processor = mainProcessor();
     auto* correction = processor != nullptr ? processor->getConvolutionProcessor() : nullptr;
     std::vector<float> f, l, r;
     if (card == nullptr || correction == nullptr || !correction->getTargetResponse(f, l, r) || f.size() < 2)
@@ -734,6 +728,13 @@ bool StandaloneTestDriver::printResponse(bool late)
                   << juce::String(valueAt(card->getFrequencies(), card->getLeftValues(), hz), 2) << " correction "
                   << juce::String(valueAt(f, l, hz), 2) << std::endl;
     return true;
+}
+
+ONYRLimiterAudioProcessor* StandaloneTestDriver::mainProcessor() const
+{
+    return window.pluginHolder != nullptr
+               ? dynamic_cast<ONYRLimiterAudioProcessor*>(window.pluginHolder->getProcessor())
+               : nullptr;
 }
 
 void StandaloneTestDriver::printTexts()
@@ -769,9 +770,7 @@ void StandaloneTestDriver::finish(int exitCode)
 
 void StandaloneTestDriver::changeLanguage()
 {
-    auto* processor = window.pluginHolder != nullptr
-                          ? dynamic_cast<ONYRLimiterAudioProcessor*>(window.pluginHolder->getProcessor())
-                          : nullptr;
+    auto* processor = mainProcessor();
     if (processor != nullptr)
     {
         const auto index = LocaleManager::languageCodes().indexOf(language);

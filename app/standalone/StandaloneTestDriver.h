@@ -69,6 +69,7 @@
 #include <memory>
 
 class CustomStandaloneFilterWindow;
+class ONYRLimiterAudioProcessor;
 
 class StandaloneTestDriver : private juce::Timer
 {
@@ -111,6 +112,8 @@ private:
     void fail(const juce::String& reason);
     void finish(int exitCode);
     void printTexts();
+    /** The processor of the window's plug-in holder; null without one. */
+    ONYRLimiterAudioProcessor* mainProcessor() const;
     void changeLanguage();
 
     Action action;

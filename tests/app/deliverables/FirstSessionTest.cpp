@@ -480,9 +480,25 @@ TEST_F(FirstSession, ASavedTestsResultsLeaveNoDeadControl)
     )"));
 }
 
+/** The script with a login on the sign-in card in place of "{log in}", up to the message that the
+    account service cannot be reached. */
+std::string withLogIn(const std::string& steps)
+{
+    return juce::String(steps)
+        .replace("{log in}", juce::String(R"(
+        click EMAIL ADDRESS
+        type ann@example.com
+        click PASSWORD
+        type secret123
+        click SIGN IN
+        expect:20 Sign-in unavailable)")
+                                 .trim())
+        .toStdString();
+}
+
 TEST_F(FirstSession, SignInAndTheUpdateCheckSayOfflineThatTheServiceCannotBeReached)
 {
-    expectEveryStepPassed(play(R"(
+    expectEveryStepPassed(play(withLogIn(R"(
         click ACCOUNT
         click CHECK FOR UPDATES
         expect:15 *update service cannot be reached*
@@ -493,12 +509,7 @@ TEST_F(FirstSession, SignInAndTheUpdateCheckSayOfflineThatTheServiceCannotBeReac
         click I agree to the Terms of Service and Privacy Policy
         click Continue
         click LOGIN
-        click EMAIL ADDRESS
-        type ann@example.com
-        click PASSWORD
-        type secret123
-        click SIGN IN
-        expect:20 Sign-in unavailable
+        {log in}
         expect *account service cannot be reached*
         # It names the way to test without an account that the home shows at this first start.
         expect *TEST ANONYMOUSLY keeps your tests on this computer*
@@ -519,7 +530,7 @@ TEST_F(FirstSession, SignInAndTheUpdateCheckSayOfflineThatTheServiceCannotBeReac
         expect-gone BACK TO SIGN UP
         expect TAKE A NEW HEARING TEST
         quit
-    )"));
+    )")));
 
     // A later start with a test kept on this computer runs offline: the home has no TEST
     // ANONYMOUSLY, and the message names the new test the home offers instead.
@@ -530,17 +541,12 @@ TEST_F(FirstSession, SignInAndTheUpdateCheckSayOfflineThatTheServiceCannotBeReac
     const auto file = TessalyLocalTestFile::folder().getChildFile("anonymous-test-1.json");
     ASSERT_TRUE(file.getParentDirectory().createDirectory());
     ASSERT_TRUE(TessalyLocalTestFile::writeRoot(file, juce::var(root)));
-    expectEveryStepPassed(play(R"(
+    expectEveryStepPassed(play(withLogIn(R"(
         expect:10 TAKE A NEW HEARING TEST
         expect-gone TEST ANONYMOUSLY
         click ACCOUNT
         click SIGN IN
-        click EMAIL ADDRESS
-        type ann@example.com
-        click PASSWORD
-        type secret123
-        click SIGN IN
-        expect:20 Sign-in unavailable
+        {log in}
         expect *TAKE A NEW HEARING TEST keeps your tests on this computer*
         key escape
         expect-gone Sign-in unavailable
@@ -548,7 +554,7 @@ TEST_F(FirstSession, SignInAndTheUpdateCheckSayOfflineThatTheServiceCannotBeReac
         expect-gone BACK TO SIGN UP
         expect TAKE A NEW HEARING TEST
         quit
-    )"));
+    )")));
 }
 
 TEST_F(FirstSession, AnOutputDeviceThatCannotOpenIsReportedInTheApplicationsDialog)

@@ -6,27 +6,24 @@
 
 #include "common/PathConstants.h"
 #include "services/hearing/drive/LocalVeziRozozaGenerator.h"
-#include "net/ClientDeviceId.h"
 #include "services/presets/FactoryPresets.h"
 #include "services/presets/PresetService.h"
-#include "processor/ONYRLimiterAudioProcessor.h"
 #include "tests/hearing/derivation/DerivationTestSupport.h"
-#include "tests/support/MessagePump.h"
+#include "tests/hearing/derivation/PersonalSoundFixture.h"
+#include "tests/support/PinkNoise.h"
 
 #include <juce_dsp/juce_dsp.h>
 
-#include <chrono>
 #include <cmath>
 #include <functional>
 #include <map>
-#include <thread>
 
 using namespace derivationtest;
 
 namespace
 {
-constexpr double kRate = 48000.0;
-constexpr int kBlock = 512;
+using personalsound::kBlock;
+using personalsound::kRate;
 constexpr int kFftOrder = 13; // 8192 points, 5.9 Hz apart
 constexpr int kFftSize = 1 << kFftOrder;
 const double kOctaves[] = {125.0, 250.0, 500.0, 1000.0, 2000.0, 4000.0, 8000.0};
@@ -146,51 +143,20 @@ juce::String row(const Bands& b)
     return cells.joinIntoString(" ");
 }
 
-/** One home for the program; emptied before every test. */
-tessaly::test::TempHome& programHome()
-{
-    static tessaly::test::TempHome home;
-    return home;
-}
-
-class ProfileToSound : public ::testing::Test
+class ProfileToSound : public personalsound::Fixture
 {
 protected:
-    ProfileToSound()
-    {
-        programHome().home.getChildFile("Music").deleteRecursively();
-        ClientDeviceId::forgetCachedIdForTesting();
-    }
-    ~ProfileToSound() override
-    {
-        processor.reset();
-        tessaly::test::pumpFor(20);
-        ClientDeviceId::forgetCachedIdForTesting();
-    }
+    tessaly::test::PinkNoise noise{7};
 
-    juce::ScopedJuceInitialiser_GUI gui;
-    std::unique_ptr<ONYRLimiterAudioProcessor> processor = std::make_unique<ONYRLimiterAudioProcessor>();
-    juce::Random noise{7};
-    double pink[7] = {};
-
-    /** The same pink noise in both channels, at about rmsDb dBFS (Paul Kellet's filter). */
+    /** The same pink noise in both channels, at about rmsDb dBFS. */
     void fillPink(juce::AudioBuffer<float>& buffer, double rmsDb)
     {
-        const double gain = std::pow(10.0, rmsDb / 20.0) / 1.8; // the filter's output is about 1.8 RMS
+        const auto gain = (float) std::pow(10.0, rmsDb / 20.0) / tessaly::test::PinkNoise::typicalRms;
         for (int i = 0; i < buffer.getNumSamples(); ++i)
         {
-            const double w = noise.nextDouble() * 2.0 - 1.0;
-            auto& b = pink;
-            b[0] = 0.99886 * b[0] + w * 0.0555179;
-            b[1] = 0.99332 * b[1] + w * 0.0750759;
-            b[2] = 0.96900 * b[2] + w * 0.1538520;
-            b[3] = 0.86650 * b[3] + w * 0.3104856;
-            b[4] = 0.55000 * b[4] + w * 0.5329522;
-            b[5] = -0.7616 * b[5] - w * 0.0168980;
-            const double v = (b[0] + b[1] + b[2] + b[3] + b[4] + b[5] + b[6] + w * 0.5362) * gain;
-            b[6] = w * 0.115926;
-            buffer.setSample(0, i, (float) v);
-            buffer.setSample(1, i, (float) v);
+            const float v = noise.next() * gain;
+            buffer.setSample(0, i, v);
+            buffer.setSample(1, i, v);
         }
     }
 
@@ -211,30 +177,6 @@ protected:
                 out.insert(out.end(), buffer.getReadPointer(0), buffer.getReadPointer(0) + kBlock);
         }
         return {in, out};
-    }
-
-    void setBypass(float plain)
-    {
-        auto* bypass = processor->getMainTree().getParameter("bypass");
-        bypass->setValueNotifyingHost(bypass->convertTo0to1(plain));
-        tessaly::test::pumpFor(10);
-    }
-
-    /** Runs blocks until the correction installed a design asked for after `after`, and the newest. */
-    bool waitForCorrection(uint64_t after, int seconds = 40)
-    {
-        auto* correction = processor->getConvolutionProcessor();
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        while (std::chrono::steady_clock::now() < deadline)
-        {
-            tessaly::test::pumpFor(2);
-            render(4, 0, -40.0);
-            if (correction->submittedGeneration() > after
-                && correction->installedGeneration() == correction->submittedGeneration())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return false;
     }
 
     /** Stores a completed test of the profile and makes and loads its personal preset as
