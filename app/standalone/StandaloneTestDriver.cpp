@@ -117,6 +117,20 @@ bool clickCentre(juce::Component& component, juce::Rectangle<int> area)
     return true;
 }
 
+/** The front-most showing component of type T below c (c included) that wanted accepts. */
+template <typename T>
+T* showingOfType(juce::Component& c, const std::function<bool(const T&)>& wanted = {})
+{
+    if (shownArea(c).isEmpty())
+        return nullptr;
+    if (auto* found = dynamic_cast<T*>(&c); found != nullptr && (!wanted || wanted(*found)))
+        return found;
+    for (auto* child : c.getChildren())
+        if (auto* found = showingOfType<T>(*child, wanted))
+            return found;
+    return nullptr;
+}
+
 /** The component of a demo target and the part of the screen it names (a painted control's own
     area within its component); null when the target is missing or not on screen. */
 juce::Component* findTarget(CustomStandaloneFilterWindow& window, const juce::String& id, juce::Rectangle<int>& area)
@@ -635,17 +649,7 @@ bool StandaloneTestDriver::answerTones(const juce::String& argument, bool late)
         return true;
     }
 
-    std::function<HearingTestFlowView*(juce::Component&)> findScreen = [&](juce::Component& c) -> HearingTestFlowView* {
-        if (shownArea(c).isEmpty())
-            return nullptr;
-        if (auto* screen = dynamic_cast<HearingTestFlowView*>(&c))
-            return screen;
-        for (auto* child : c.getChildren())
-            if (auto* screen = findScreen(*child))
-                return screen;
-        return nullptr;
-    };
-    auto* screen = findScreen(window);
+    auto* screen = showingOfType<HearingTestFlowView>(window);
     // A tone sounds while its window is open; the listener answers it at most once.
     if (screen == nullptr || !screen->isToneWindowOpen() || screen->getPresentationsStarted() == lastToneAnswered)
         return false;
@@ -694,19 +698,8 @@ bool StandaloneTestDriver::answerTones(const juce::String& argument, bool late)
 
 bool StandaloneTestDriver::printResponse(bool late)
 {
-    std::function<DemoFrequencyResponseCard*(juce::Component&)> findCard =
-        [&](juce::Component& c) -> DemoFrequencyResponseCard* {
-        if (shownArea(c).isEmpty())
-            return nullptr;
-        if (auto* card = dynamic_cast<DemoFrequencyResponseCard*>(&c);
-            card != nullptr && card->getFrequencies().size() > 1)
-            return card;
-        for (auto* child : c.getChildren())
-            if (auto* card = findCard(*child))
-                return card;
-        return nullptr;
-    };
-    auto* card = findCard(window);
+    auto* card = showingOfType<DemoFrequencyResponseCard>(
+        window, [](const DemoFrequencyResponseCard& c) { return c.getFrequencies().size() > 1; });
     auto* processor = mainProcessor();
     auto* correction = processor != nullptr ? processor->getConvolutionProcessor() : nullptr;
     std::vector<float> f, l, r;
