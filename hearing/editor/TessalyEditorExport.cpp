@@ -7,6 +7,7 @@
 
 #include "hearing/editor/TessalyEditor.h"
 
+#include "services/hearing/engine/HearingTestStore.h"
 #include "common/AtomicTextFile.h"
 #include "common/BoundedParse.h"
 #include "common/ExternalOpener.h"
@@ -149,7 +150,7 @@ TessalyEditor::ExportState TessalyEditor::exportStateFor(const juce::String& tes
     {
         if (localId >= 1)
             state.localFile = findOfflineTestFileById(localId);
-        const auto statePath = testState.state.getProperty("local_test_file").toString();
+        const auto statePath = HearingTestStore(testState).localTestFilePath();
         if (!state.localFile.existsAsFile() && juce::File::isAbsolutePath(statePath))
             state.localFile = juce::File(statePath);
         state.localRoot =
