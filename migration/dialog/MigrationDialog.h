@@ -10,7 +10,7 @@
 // the bottom row, which keep their full height. All of it runs on the message thread; a migration's sync-first step may answer
 // from any thread, and only posts.
 
-#include "migration/MigrationRegistry.h"
+#include "processor/migration/MigrationRegistry.h"
 #include "ui/theme/ThemeRefreshable.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
