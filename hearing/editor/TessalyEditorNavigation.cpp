@@ -204,7 +204,7 @@ void TessalyEditor::handleNavigationToTest()
 void TessalyEditor::showResultsView(const juce::String& testId, bool withExport)
 {
     newTestFlowOpen = true;
-    auto view = std::make_unique<ResultsView>(&testState);
+    auto view = std::make_unique<ResultsView>(&testState, processor.getTestSession());
     view->setFlatPanelStyle(true);
     view->applyThemeColours();
     view->onReturnHome = [this] { leaveFlowView(); };

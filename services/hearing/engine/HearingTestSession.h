@@ -11,7 +11,8 @@
 //    evaluated 150 ms after the press), the answer of the open window, the breaks, the end of part
 //    one and the conclusion;
 //  - the heard answers, kept as they come: a local test's file takes each new answer at once;
-//  - saving (the breaks, SAVE & EXIT, the conclusion), resuming a saved test, and the result.
+//  - saving (the breaks, SAVE & EXIT, the conclusion), resuming a saved test, and the result, typed
+//    (HearingTestResult), which the personal sound is made of.
 // Views send it intents (start, pause, heard, resume from a break, save and exit, conclude, start
 // part two, restart, audition) and follow its typed notices (Listener); they read its typed state
 // (state(), progress(), sampleInfo()) and keep no run state of their own.
@@ -31,6 +32,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class TessalyProcessor;
 class TestTwoEngine;
@@ -275,8 +277,12 @@ public:
     /** Any thread (it reads and writes files, and seeds the drive row): the result of a local test
         computed from its file (OfflineResults::compute). */
     static OfflineResults::Outcome computeLocalResult(const juce::String& localTestFilePath);
-    /** The result's lists kept in the test's state. */
+    /** The result's lists kept in the test's state, and the result itself, typed, for the personal
+        sound made from it. Nothing for an outcome that failed. */
     void keepResult(const OfflineResults::Outcome& outcome);
+    /** The result kept for the local test file (the hand-over to the personal sound); none when no
+        result of that file was kept, as after a restart. */
+    std::optional<HearingTestResult> resultOf(const juce::File& testFile) const;
 
     // ---- resuming and the setup ------------------------------------------------------------------
     /** The setup half of the session, on its store. */
@@ -336,4 +342,5 @@ private:
     bool heardAnswer = false;
     std::size_t answersKept = 0;
     std::atomic<int> presentations{0};
+    std::optional<HearingTestResult> keptResult;
 };
