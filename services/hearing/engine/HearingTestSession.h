@@ -33,7 +33,9 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 
+class ResumeSetupCore;
 class TessalyProcessor;
 class TestTwoEngine;
 
@@ -297,6 +299,22 @@ public:
     bool resumeLocal(const juce::File& file, int testId, int storedStep,
                      const std::function<void(const juce::String&)>& onStatus);
 
+    /** A test saved on the web service taken up again: a preparation (ResumeSetupCore) fetches its
+        calibration status, record and arrays, restores them into the test's state and sets the
+        position from the stored step; each stage's localised text goes to onStatus and onReady
+        follows once the test can go on, both on the message thread. Only the latest preparation of
+        a test reports: asking again replaces it, and the replaced one runs to its end in silence.
+        The session does not keep a preparation alive: it lives while it runs. */
+    void resumeFromService(int testId, int storedStep, std::function<void(const juce::String&)> onStatus,
+                           std::function<void()> onReady);
+    /** Every preparation stops reporting (the listener went home). */
+    void silenceServiceResumes();
+    /** The prepared test begins: its preparation stops reporting, the test is active and a
+        preserved frequency selection is dropped. */
+    void beginPrepared(int testId);
+    /** The reporting preparation of a test while it runs; null when there is none. */
+    std::shared_ptr<ResumeSetupCore> serviceResumeOf(int testId) const;
+
     // ---- previews --------------------------------------------------------------------------------
     /** A picture's position: the stimulus set up at the FD sample number of part one, its frequency
         and ear from the stimulus matrix, at the level; not running. */
@@ -343,4 +361,6 @@ private:
     std::size_t answersKept = 0;
     std::atomic<int> presentations{0};
     std::optional<HearingTestResult> keptResult;
+    /** The reporting preparation per test id; each keeps itself alive while it runs. */
+    std::unordered_map<int, std::weak_ptr<ResumeSetupCore>> serviceResumes;
 };
