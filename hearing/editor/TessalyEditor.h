@@ -28,13 +28,11 @@
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 class TessalyProcessor;
 class GettingSetupFlowView;
 class CustomConfirmDialog;
-class ResumeSetupCore;
 class TargetRegistry;
 class TopNavigationPanel;
 class TYTopBarPanel;
@@ -217,7 +215,8 @@ public:
     /** A test counts as local while the application is offline or when a local test file (not a
         folder) has its id; otherwise it is the web service's. */
     bool isLocalTest(int testId);
-    /** The card's Resume: a local test prepared inline, a web-service test by a ResumeSetupCore. */
+    /** The card's Resume: a local test prepared inline, a web-service test by the session's
+        preparation (HearingTestSession::resumeFromService). */
     void resumeSavedTest(int testId, int storedStep, std::function<void(const juce::String&)> onStatus,
                          std::function<void()> onReady);
     /** The card's Extend: a completed web-service test reopened on the service, then prepared like
@@ -231,7 +230,8 @@ public:
         after a successful preparation. */
     void offlinePrepareInlineResume(int testId, int storedStep, std::function<void(const juce::String&)> onStatus,
                                     std::function<void()> onReady);
-    /** Creates and starts the core of a web-service test, kept in resumeSetups under the id. */
+    /** The session's preparation of a web-service test, reporting to the card while the editor is
+        there. */
     void startServerResume(int testId, int storedStep, std::function<void(const juce::String&)> onStatus,
                            std::function<void()> onReady);
 
@@ -290,8 +290,6 @@ public:
     int viewState = 1;
     juce::String currentDemoRoute{"home"};
     bool renameInProgress = false;
-    /** The latest preparation per test id; a running one keeps itself alive when it is replaced. */
-    std::unordered_map<int, std::shared_ptr<ResumeSetupCore>> resumeSetups;
     bool flowPanelShown = false;
     std::unique_ptr<juce::Drawable> logoDrawable;
     std::unique_ptr<juce::Label> legalNoticeLabel;

@@ -49,6 +49,11 @@ class ONYRLimiterAudioProcessor;
 class TargetRegistry;
 class VerticalOnlyViewport;
 
+namespace ONYR_HC
+{
+struct HearingProfileSlotData;
+}
+
 namespace OnyrChat
 {
 class ChatFields;
@@ -165,7 +170,10 @@ public:
 
     // Personal preset.
     void proceedWithFallbackGeneration();
-    void handleVeziRozozaResponse(const PresetNetworkService::PresetResponse& response, const juce::File& presetFile);
+    /** personalProfile: the hearing profile a preset made on this computer carries, typed, for the
+        slots to take as it is; null for a preset of the web service. */
+    void handleVeziRozozaResponse(const PresetNetworkService::PresetResponse& response, const juce::File& presetFile,
+                                  const ONYR_HC::HearingProfileSlotData* personalProfile = nullptr);
     /** Enables the A/B switch only once a personal preset exists, with a tooltip saying why it is
         off; when none could be made and selectOriginal is set, the switch moves to ORIGINAL, so it
         never shows a personal sound that is not there. */

@@ -9,6 +9,8 @@
 #include "common/LocaleManager.h"
 #include "common/PathConstants.h"
 #include "services/hearing/drive/LocalVeziRozozaGenerator.h"
+#include "services/hearing/engine/HearingTestSession.h"
+#include "processor/hearingtest/TessalyProcessor.h"
 #include "net/AppState.h"
 #include "onboarding/demonstration/DemonstrationCards.h"
 #include "processor/ConvolutionProcessor.h"
@@ -24,6 +26,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 namespace
 {
@@ -84,42 +87,53 @@ juce::File DemonstrationPanel::localTestFileFor(const juce::String& path)
 
 void DemonstrationPanel::runLocalGeneration()
 {
-    // Read here, on the message thread; the thread below works on this text alone.
+    // Read here, on the message thread; the thread below works on these alone. The test's session
+    // hands over the result it kept when the results were computed; without one (a test finished
+    // before a restart) the thread reads the result its file holds.
     const auto path = mainProcessor != nullptr ? mainProcessor->personalSoundTestFile() : juce::String();
+    std::optional<HearingTestResult> kept;
+    if (auto* hearing = mainProcessor != nullptr ? mainProcessor->getTessalyProcessor() : nullptr)
+        if (auto* session = hearing->getTestSession(); session != nullptr && juce::File::isAbsolutePath(path))
+            kept = session->resultOf(juce::File(path));
 
     const juce::Component::SafePointer<DemonstrationPanel> safe(this);
-    const auto deliver = [safe](bool ok, const juce::String& error, const juce::String& name, const juce::File& file) {
-        juce::MessageManager::callAsync([safe, ok, error, name, file] {
-            if (safe == nullptr)
-                return;
-            PresetNetworkService::PresetResponse response;
-            response.success = ok;
-            response.error = error;
-            response.name = name;
-            safe->handleVeziRozozaResponse(response, file);
-        });
+    const auto deliver = [safe](const LocalVeziRozozaGenerator::GenerationResult& made, const juce::String& error,
+                                const juce::File& file) {
+        juce::MessageManager::callAsync(
+            [safe, ok = made.success, error, name = made.presetName, profile = made.profile, file] {
+                if (safe == nullptr)
+                    return;
+                PresetNetworkService::PresetResponse response;
+                response.success = ok;
+                response.error = error;
+                response.name = name;
+                safe->handleVeziRozozaResponse(response, file, ok ? &profile : nullptr);
+            });
     };
 
-    const bool started = DetachedThread::launch([path, deliver] {
+    const bool started = DetachedThread::launch([path, kept, deliver] {
         const auto testFile = localTestFileFor(path);
         if (testFile == juce::File())
         {
-            deliver(false, noLocalTestFileError, {}, {});
+            deliver({}, noLocalTestFileError, {});
             return;
         }
-        const auto result = LocalVeziRozozaGenerator::generate(testFile);
+        const auto result = kept.has_value() && kept->testFile == testFile
+                                ? LocalVeziRozozaGenerator::generate(*kept)
+                                : LocalVeziRozozaGenerator::generate(testFile);
         const auto presetFile =
             juce::File::isAbsolutePath(result.presetPath) ? juce::File(result.presetPath) : juce::File();
-        deliver(result.success, result.errorMessage, result.presetName, presetFile);
+        deliver(result, result.errorMessage, presetFile);
     });
     if (!started)
-        deliver(false, "Could not start the local preset generation", {}, {});
+        deliver({}, "Could not start the local preset generation", {});
 }
 
 // Handling an outcome -----------------------------------------------------------------------------
 
 void DemonstrationPanel::handleVeziRozozaResponse(const PresetNetworkService::PresetResponse& response,
-                                                  const juce::File& presetFile)
+                                                  const juce::File& presetFile,
+                                                  const ONYR_HC::HearingProfileSlotData* personalProfile)
 {
     stopProcessingIndicator();
 
@@ -151,9 +165,9 @@ void DemonstrationPanel::handleVeziRozozaResponse(const PresetNetworkService::Pr
 
     if (mainProcessor != nullptr && presetFile.existsAsFile())
     {
-        const auto loaded = PresetService::loadQuozFullPreset(presetFile, mainProcessor->getMainTree(),
-                                                              mainProcessor->getConvolutionTree(), *mainProcessor,
-                                                              mainProcessor->getCrossfeedTree());
+        const auto loaded = personalProfile != nullptr
+                                ? PresetService::loadPersonalPreset(presetFile, *mainProcessor, *personalProfile)
+                                : PresetService::loadQuozFullPreset(presetFile, *mainProcessor);
         if (loaded.success)
             setPersonalSoundAvailable(true, false);
         // The correction is designed in the background: the cards are drawn again when it is.
