@@ -1,0 +1,164 @@
+// The processor at defaults called one frame at a time, prepared for one frame, at 48 and 192 kHz
+// on both paths ("core_engine" 1 engine, 0 in-processor chain), for the calls that take longer
+// than their frame's duration.
+//
+// Five rounds, each a fresh processor given the same noise after the same start (one call, two
+// seconds for the designs the defaults ask for to arrive, a second of audio for them to take
+// over), then timed over three seconds of audio as tests/support/CallTimes.h says: each call on
+// the monotonic clock, counted in groups whose thread-CPU time equals their wall time, so that
+// time the thread waited on a loaded machine is not taken for a call's own. Every round gives
+// each call the same work, so the least of a call's five times is its work without what the
+// machine added to it in one round or another (an interrupt, a neighbour's cache traffic):
+//   work_over_budget_percent, work_worst_us: the calls over their budget and the longest;
+//   work_median_us, work_mean_us: the median call and the mean of all;
+//   work_period, work_period_peak: the heaviest periodic call, as its period in calls and its
+//     median over the median of all calls (0 when none stands out);
+// and as one round measures them, the median of the five rounds: over_budget_percent, worst_us,
+// and mean_us, the thread-CPU time per call over all calls.
+// BM_BlockOneCallsSteadyWork measures a call of fixed arithmetic about as long as the processor's
+// the same way, beside a prepared processor or alone: the late calls the machine gives on its own.
+//
+//   build/bench/processor/tessaly_processor_bench --benchmark_filter=BlockOneCalls
+
+#include "processor/ONYRLimiterAudioProcessor.h"
+#include "tests/support/CallTimes.h"
+#include "tests/support/MessagePump.h"
+
+#include <juce_events/juce_events.h>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <random>
+#include <thread>
+#include <vector>
+
+namespace
+{
+
+constexpr int rounds = 5;
+
+double medianOf(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+/** One round: a fresh processor at defaults from the same start, its calls timed. */
+tessaly::test::CallTimes oneRound(double rate, int coreEngine, std::vector<double>& perCall)
+{
+    ONYRLimiterAudioProcessor processor;
+    processor.getMainTree().state.setProperty("core_engine", coreEngine, nullptr);
+    processor.setRateAndBufferSizeDetails(rate, 1);
+    processor.prepareToPlay(rate, 1);
+
+    // Two seconds of fixed noise, read on frame by frame.
+    const int frames = 2 * static_cast<int>(rate);
+    std::mt19937 random(3);
+    std::uniform_real_distribution<float> uniform(-0.7f, 0.7f);
+    std::vector<float> left(static_cast<size_t>(frames)), right(static_cast<size_t>(frames));
+    for (int i = 0; i < frames; ++i)
+    {
+        left[static_cast<size_t>(i)] = uniform(random);
+        right[static_cast<size_t>(i)] = uniform(random);
+    }
+    juce::AudioBuffer<float> buffer(2, 1);
+    juce::MidiBuffer midi;
+    int64_t played = 0;
+    auto call = [&](int64_t) {
+        const auto at = static_cast<size_t>(played++ % frames);
+        buffer.setSample(0, 0, left[at]);
+        buffer.setSample(1, 0, right[at]);
+        processor.processBlock(buffer, midi);
+        benchmark::DoNotOptimize(buffer.getReadPointer(0));
+    };
+
+    // The first call asks for the designs; they arrive while nothing plays, and the next calls
+    // take them over at the same call in every round.
+    call(0);
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    tessaly::test::pumpFor(0);
+    for (int64_t i = 0; i < static_cast<int64_t>(rate); ++i)
+        call(i);
+    tessaly::test::pumpFor(0);
+
+    tessaly::test::CallTimes times(1.0e6 / rate);
+    times.run(3 * static_cast<int64_t>(rate), call, &perCall);
+    processor.releaseResources();
+    return times;
+}
+
+void BM_BlockOneCalls(benchmark::State& state)
+{
+    const double rate = static_cast<double>(state.range(0));
+    const double budget = 1.0e6 / rate;
+    juce::ScopedJuceInitialiser_GUI juce;
+    std::vector<std::vector<double>> perCall(rounds);
+    std::vector<double> overBudget, worst, mean;
+    for (auto _ : state)
+        for (int r = 0; r < rounds; ++r)
+        {
+            const auto times = oneRound(rate, static_cast<int>(state.range(1)), perCall[static_cast<size_t>(r)]);
+            overBudget.push_back(times.overBudgetPercent());
+            worst.push_back(times.worstUs());
+            mean.push_back(times.meanUs());
+        }
+    const auto work = tessaly::test::summarise(tessaly::test::leastOf(perCall), budget);
+    state.counters["work_over_budget_percent"] = work.overBudgetPercent;
+    state.counters["work_worst_us"] = work.worstUs;
+    state.counters["work_median_us"] = work.medianUs;
+    state.counters["work_mean_us"] = work.meanUs;
+    state.counters["work_period"] = static_cast<double>(work.period);
+    state.counters["work_period_peak"] = work.periodPeakOverMedian;
+    state.counters["over_budget_percent"] = medianOf(overBudget);
+    state.counters["worst_us"] = medianOf(worst);
+    state.counters["mean_us"] = medianOf(mean);
+}
+
+/** A call of fixed arithmetic timed the same way: how often this machine alone makes a call late. */
+void BM_BlockOneCallsSteadyWork(benchmark::State& state)
+{
+    const double rate = static_cast<double>(state.range(0));
+    juce::ScopedJuceInitialiser_GUI juce;
+    std::unique_ptr<ONYRLimiterAudioProcessor> processor;
+    if (state.range(1) != 0)
+    {
+        processor = std::make_unique<ONYRLimiterAudioProcessor>();
+        processor->setRateAndBufferSizeDetails(rate, 1);
+        processor->prepareToPlay(rate, 1);
+    }
+    float value = 1.0f;
+    auto call = [&](int64_t) {
+        for (int i = 0; i < 1500; ++i)
+            value = value * 0.99999f + 1.0e-7f;
+        benchmark::DoNotOptimize(value);
+    };
+    std::vector<std::vector<double>> perCall(rounds);
+    std::vector<double> overBudget;
+    for (auto _ : state)
+        for (auto& round : perCall)
+        {
+            tessaly::test::CallTimes times(1.0e6 / rate);
+            times.run(3 * static_cast<int64_t>(rate), call, &round);
+            overBudget.push_back(times.overBudgetPercent());
+        }
+    const auto work = tessaly::test::summarise(tessaly::test::leastOf(perCall), 1.0e6 / rate);
+    state.counters["work_over_budget_percent"] = work.overBudgetPercent;
+    state.counters["work_worst_us"] = work.worstUs;
+    state.counters["work_median_us"] = work.medianUs;
+    state.counters["over_budget_percent"] = medianOf(overBudget);
+}
+
+} // namespace
+
+BENCHMARK(BM_BlockOneCalls)
+    ->ArgNames({"rate", "engine"})
+    ->ArgsProduct({{48000, 192000}, {1, 0}})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+BENCHMARK(BM_BlockOneCallsSteadyWork)
+    ->ArgNames({"rate", "beside_processor"})
+    ->ArgsProduct({{48000, 192000}, {0, 1}})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
