@@ -134,21 +134,21 @@ olderSumGroups(float* __restrict outReal, float* __restrict outImag, const float
 template <typename V>
 __attribute__((always_inline)) inline void
 olderSumShort(float* __restrict outReal, float* __restrict outImag, const float* x, size_t step, const float* start,
-              const float* end, const float* h, size_t entrySize, int count, int bins) noexcept
+              const float* end, const float* h, size_t entrySize, int count, int bins, int width) noexcept
 {
     constexpr int w = static_cast<int>(sizeof(V) / sizeof(float));
     int b = 0;
-    for (; b + 4 * w <= bins; b += 4 * w)
+    for (; b + 4 * w <= width; b += 4 * w)
         olderSumGroups<V, 4>(outReal, outImag, x, step, start, end, h, entrySize, count, bins, b);
-    switch ((bins - b) / w)
+    switch ((width - b) / w)
     {
         case 3: olderSumGroups<V, 3>(outReal, outImag, x, step, start, end, h, entrySize, count, bins, b); break;
         case 2: olderSumGroups<V, 2>(outReal, outImag, x, step, start, end, h, entrySize, count, bins, b); break;
         case 1: olderSumGroups<V, 1>(outReal, outImag, x, step, start, end, h, entrySize, count, bins, b); break;
         default: break;
     }
-    b += (bins - b) / w * w;
-    for (; b < bins; ++b)
+    b += (width - b) / w * w;
+    for (; b < width; ++b)
     {
         float sumReal = 0.0f, sumImag = 0.0f;
         const float* xs = x;
@@ -169,23 +169,25 @@ olderSumShort(float* __restrict outReal, float* __restrict outImag, const float*
 
 #if SIMD_HAS_WIDE_FORMS
 SIMD_WIDE void olderSumShortWide(float* outReal, float* outImag, const float* x, size_t step, const float* start,
-                                 const float* end, const float* h, size_t entrySize, int count, int bins) noexcept
+                                 const float* end, const float* h, size_t entrySize, int count, int bins,
+                                 int width) noexcept
 {
-    olderSumShort<simd::f8>(outReal, outImag, x, step, start, end, h, entrySize, count, bins);
+    olderSumShort<simd::f8>(outReal, outImag, x, step, start, end, h, entrySize, count, bins, width);
 }
 #endif
 
+// `width` bins from the pointers given, whose imaginary parts lie `bins` floats after the real ones.
 void olderSumShortForm(float* outReal, float* outImag, const float* x, size_t step, const float* start,
-                       const float* end, const float* h, size_t entrySize, int count, int bins) noexcept
+                       const float* end, const float* h, size_t entrySize, int count, int bins, int width) noexcept
 {
 #if SIMD_HAS_WIDE_FORMS
     if (simd::wideFormsOn())
     {
-        olderSumShortWide(outReal, outImag, x, step, start, end, h, entrySize, count, bins);
+        olderSumShortWide(outReal, outImag, x, step, start, end, h, entrySize, count, bins, width);
         return;
     }
 #endif
-    olderSumShort<simd::f4>(outReal, outImag, x, step, start, end, h, entrySize, count, bins);
+    olderSumShort<simd::f4>(outReal, outImag, x, step, start, end, h, entrySize, count, bins, width);
 }
 
 /** Spectra of up to this many bins sum their older segments in registers (olderSumShort). */
@@ -326,6 +328,7 @@ void UniformEngine::clear()
     lastFrameValid = false;
     headPieces = false;
     olderFrameReady = false;
+    olderBinsSummed = 0;
     started = false;
 }
 
@@ -345,14 +348,24 @@ void UniformEngine::convolveBlock(RealFFT& fft, bool newHop)
 
 void UniformEngine::sumOlderSegments()
 {
-    // The older segments' sum, a segment or two at a time over all bins: each bin's sum starts at
+    sumOlderSegments(0, binCount);
+}
+
+void UniformEngine::sumOlderSegments(int firstBin, int endBin)
+{
+    // The older segments' sum, a segment or two at a time over the bins: each bin's sum starts at
     // +0 and adds the products of segments 1, 2, ... in turn. One or two segments' input and
     // response spectra stream past at a time while the sums stay in the first-level cache;
     // walking every segment for each group of bins would read four streams per segment at once,
     // far more than the prefetchers follow. The output spectrum adds segment 0's product to the sum. Segments
     // whose input lies before the last clear meet silence and add +0 to every sum, which changes
-    // none (no sum is ever -0): they are left out.
+    // none (no sum is ever -0): they are left out. Every bin is its own sum, so a range of bins
+    // summed on its own gives the bits the whole gives.
     const int bins = binCount;
+    const int first = std::clamp(firstBin, 0, bins);
+    const int width = std::clamp(endBin, first, bins) - first;
+    if (width < 1)
+        return;
     const size_t entrySize = 2 * static_cast<size_t>(bins);
     const float* current = delayLine + static_cast<size_t>(delayIndex) * entrySize;
     const int spacing = delayLength / segments;
@@ -361,20 +374,25 @@ void UniformEngine::sumOlderSegments()
     const float* x = current + step < end ? current + step : delayLine + (current + step - end);
     const float* h = response + entrySize;
     const int reached = std::min(segments, freshHops / spacing + 1);
+    float* sumReal = olderReal + first;
+    float* sumImag = olderImag + first;
     if (bins <= kShortSpectrumBins)
     {
-        olderSumShortForm(olderReal, olderImag, x, step, delayLine, end, h, entrySize, std::max(reached - 1, 0), bins);
+        // The pointers move by whole entries, so an offset of less than one keeps every wrap.
+        olderSumShortForm(sumReal, sumImag, x + first, step, delayLine, end, h + first, entrySize,
+                          std::max(reached - 1, 0), bins, width);
         return;
     }
     if (reached < 2)
     {
-        std::fill(olderReal, olderReal + bins, 0.0f);
-        std::fill(olderImag, olderImag + bins, 0.0f);
+        std::fill(sumReal, sumReal + width, 0.0f);
+        std::fill(sumImag, sumImag + width, 0.0f);
         return;
     }
     // Segment 1 adds its products to sums of +0 as it writes them, without a pass that clears the
     // sums first.
-    complexMultiplyInto(olderReal, olderImag, zeroBins, zeroBins, x, x + bins, h, h + bins, bins);
+    complexMultiplyInto(sumReal, sumImag, zeroBins, zeroBins, x + first, x + bins + first, h + first, h + bins + first,
+                        width);
     h += entrySize;
     x += step;
     if (x >= end)
@@ -387,12 +405,13 @@ void UniformEngine::sumOlderSegments()
     {
         const float* x2 = next(x);
         const float* h2 = h + entrySize;
-        complexAccumulatePair(olderReal, olderImag, x, x + bins, h, h + bins, x2, x2 + bins, h2, h2 + bins, bins);
+        complexAccumulatePair(sumReal, sumImag, x + first, x + bins + first, h + first, h + bins + first, x2 + first,
+                              x2 + bins + first, h2 + first, h2 + bins + first, width);
         h = h2 + entrySize;
         x = next(x2);
     }
     if (i < reached)
-        complexAccumulate(olderReal, olderImag, x, x + bins, h, h + bins, bins);
+        complexAccumulate(sumReal, sumImag, x + first, x + bins + first, h + first, h + bins + first, width);
 }
 
 void UniformEngine::convolveSpectrum(RealFFT& fft, bool newHop)
@@ -401,7 +420,8 @@ void UniformEngine::convolveSpectrum(RealFFT& fft, bool newHop)
     const size_t entrySize = 2 * static_cast<size_t>(bins);
     const float* current = delayLine + static_cast<size_t>(delayIndex) * entrySize;
     if (newHop)
-        sumOlderSegments();
+        sumOlderSegments(olderBinsSummed, bins);
+    olderBinsSummed = 0;
     complexMultiplyInto(frameReal, frameImag, olderReal, olderImag, current, current + bins, response, response + bins,
                         bins);
     fft.setSize(fftSize);
@@ -427,6 +447,7 @@ void UniformEngine::finishHop()
     freshHops = std::min(freshHops + 1, delayLength);
     headPieces = false;
     olderFrameReady = false;
+    olderBinsSummed = 0;
 }
 
 bool UniformEngine::takeHopFrom(const UniformEngine& twin, RealFFT& fft)
@@ -512,6 +533,23 @@ void UniformEngine::processLate(const float* input, float* output, int n, RealFF
         std::memcpy(output + position, lateFrame + fill, sizeof(float) * static_cast<size_t>(piece));
         fill += piece;
         position += piece;
+        // Calls shorter than the hop sum the older segments a share of the bins at a time, as
+        // the hop fills, rather than all of them in the call that ends it: their spectra are
+        // final once the hop begins. A convolver with a twin leaves it to the hop's end, which
+        // the twin's hop usually spares it.
+        if (fill < hop && twin == nullptr && segments > 1 && response != nullptr)
+        {
+            // Groups of sixteen bins, which the sum runs as two independent registers of eight
+            // lanes (one group alone would wait on each of its additions), each as soon as the
+            // hop has filled its share: by the hop's last call only the last bin is left.
+            const int due =
+                std::min(binCount, (static_cast<int>(static_cast<long>(binCount) * fill / hop) + 15) / 16 * 16);
+            if (due > olderBinsSummed)
+            {
+                sumOlderSegments(olderBinsSummed, due);
+                olderBinsSummed = due;
+            }
+        }
         if (fill >= hop)
         {
             if (twin == nullptr || !takeHopFrom(*twin, fft))
@@ -555,6 +593,7 @@ bool UniformEngine::adoptLateStateOf(const UniformEngine& twin, const float* inp
     hopTag = twin.hopTag;
     headPieces = false;
     olderFrameReady = false;
+    olderBinsSummed = 0;
     started = true;
     lastCall = n;
     return true;

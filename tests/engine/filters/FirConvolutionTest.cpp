@@ -448,3 +448,41 @@ TEST(FirStageTwin, StartsInStepWithTheTwinAndCatchesUpAfterSkippedBlocks)
     EXPECT_TRUE(std::equal(laneOut.begin() + static_cast<std::ptrdiff_t>(caughtUp), laneOut.end(),
                            engineOut.begin() + static_cast<std::ptrdiff_t>(caughtUp)));
 }
+
+// A later level run in calls shorter than its hop sums its older segments a few bins at a time
+// as the hop fills, rather than all at once in the call that ends it: its output is the one of
+// calls of whole hops, bit for bit, however the calls cut the hops.
+TEST(UniformEngineLate, CallsOfAnyLengthGiveTheOutputOfWholeHops)
+{
+    constexpr int kHop = 128;
+    const int size = onyr::UniformEngine::fftSizeForHop(kHop);
+    const auto h = decayingResponse(6000, 13u);
+    auto spectra = std::make_unique<onyr::FirSpectra>();
+    auto fft = std::make_unique<onyr::RealFFT>();
+    int segments = 0;
+    onyr::FirSpectra::segmentize(h.data(), static_cast<int>(h.size()), kHop, size, spectra->headLeft, segments, *fft);
+    ASSERT_GT(segments, 8);
+    const auto x = toFloat(tessaly::test::noise(40 * kHop, 17u, 0.9));
+    auto run = [&](const std::vector<int>& calls) {
+        auto engine = std::make_unique<onyr::UniformEngine>();
+        engine->configure(kHop, segments, spectra->headLeft);
+        std::vector<float> y(x.size());
+        size_t pos = 0, c = 0;
+        while (pos < x.size())
+        {
+            const int n =
+                static_cast<int>(std::min<size_t>(static_cast<size_t>(calls[c++ % calls.size()]), x.size() - pos));
+            engine->processLate(x.data() + pos, y.data() + pos, n, *fft);
+            pos += static_cast<size_t>(n);
+        }
+        return y;
+    };
+    const auto wholeHops = run({kHop});
+    for (const auto& calls : std::vector<std::vector<int>>{{1}, {3, 1, 7}, {64}, {127, 1, 200}})
+        EXPECT_TRUE(std::equal(wholeHops.begin(), wholeHops.end(), run(calls).begin()))
+            << calls.size() << " call lengths";
+    // And it is the convolution with the response one hop late.
+    std::vector<float> delayed(x.size(), 0.0f);
+    std::copy(x.begin(), x.end() - kHop, delayed.begin() + kHop);
+    EXPECT_LT(maxError(wholeHops.data(), directConvolution(delayed, h), x.size()), 1e-5);
+}
