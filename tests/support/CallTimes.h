@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <ctime>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace tessaly::test
@@ -185,5 +186,51 @@ inline CallSummary summarise(const std::vector<double>& perCall, double budgetUs
             }
     return out;
 }
+
+/** Rounds of one measurement that give every call the same work: each round's calls, and its
+    figures as it measured them. */
+class CallRounds
+{
+public:
+    explicit CallRounds(double budgetUs) : budget(budgetUs) {}
+
+    /** The per-call times of the next round, for CallTimes::run. */
+    std::vector<double>& next() { return perCall.emplace_back(); }
+
+    /** The figures of the round just run. */
+    void add(const CallTimes& times)
+    {
+        overBudget.push_back(times.overBudgetPercent());
+        worst.push_back(times.worstUs());
+        mean.push_back(times.meanUs());
+    }
+
+    /** The calls' work (the least of each call's times, summarised) as "work_" figures, and the
+        median over the rounds of each round's own. */
+    std::vector<std::pair<const char*, double>> figures() const
+    {
+        const auto work = summarise(leastOf(perCall), budget);
+        return {{"work_over_budget_percent", work.overBudgetPercent},
+                {"work_worst_us", work.worstUs},
+                {"work_median_us", work.medianUs},
+                {"work_mean_us", work.meanUs},
+                {"work_period", static_cast<double>(work.period)},
+                {"work_period_peak", work.periodPeakOverMedian},
+                {"over_budget_percent", medianOf(overBudget)},
+                {"worst_us", medianOf(worst)},
+                {"mean_us", medianOf(mean)}};
+    }
+
+private:
+    static double medianOf(std::vector<double> values)
+    {
+        std::sort(values.begin(), values.end());
+        return values.empty() ? 0.0 : values[values.size() / 2];
+    }
+
+    double budget;
+    std::vector<std::vector<double>> perCall;
+    std::vector<double> overBudget, worst, mean;
+};
 
 } // namespace tessaly::test

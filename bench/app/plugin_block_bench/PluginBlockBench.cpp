@@ -9,11 +9,10 @@
 // Each run loads a fresh instance and plays half a second before it measures, so that the
 // designs the defaults ask for are in force.
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "bench/app/plugin_block_bench/HostedBundle.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <random>
 #include <time.h>
 
@@ -26,42 +25,21 @@ double threadCpuSeconds()
     return static_cast<double>(t.tv_sec) + 1.0e-9 * static_cast<double>(t.tv_nsec);
 }
 
-juce::File bundle()
-{
-    // The bundle built beside this program (.../TessalyAAX.vst3/Contents/<arch>-linux/TessalyAAX.so),
-    // or the one TESSALY_VST3_BUNDLE names.
-    if (const char* other = std::getenv("TESSALY_VST3_BUNDLE"))
-        return juce::File(other);
-    return juce::File(TESSALY_VST3_LIBRARY).getParentDirectory().getParentDirectory().getParentDirectory();
-}
-
 void PluginPreparedBlocks(benchmark::State& state)
 {
     const int block = static_cast<int>(state.range(0));
-    const auto home = juce::File::createTempFile("tessaly-block-home");
-    home.createDirectory();
-    setenv("HOME", home.getFullPathName().toRawUTF8(), 1);
-    setenv("TESSALY_API_BASE_URL", "http://127.0.0.1:9/", 1);
-    juce::ScopedJuceInitialiser_GUI gui;
-    juce::AudioPluginFormatManager formats;
-    formats.addDefaultFormats();
-    juce::OwnedArray<juce::PluginDescription> found;
-    for (auto* format : formats.getFormats())
-        if (format->getName() == "VST3")
-            format->findAllTypesForFile(found, bundle().getFullPathName());
-    if (found.isEmpty())
+    tessaly::bench::HostedBundle hosted("tessaly-block-home");
+    if (!hosted.isFound())
     {
         state.SkipWithError("the bundle is not found");
-        home.deleteRecursively();
         return;
     }
     constexpr double rate = 48000.0;
     juce::String error;
-    auto instance = formats.createPluginInstance(*found[0], rate, block, error);
+    auto instance = hosted.create(rate, block, error);
     if (instance == nullptr)
     {
         state.SkipWithError(error.toRawUTF8());
-        home.deleteRecursively();
         return;
     }
     instance->setPlayConfigDetails(2, 2, rate, block);
@@ -97,7 +75,6 @@ void PluginPreparedBlocks(benchmark::State& state)
     state.counters["per_sample_ns"] = 1.0e9 * cpu / (static_cast<double>(state.iterations()) * block);
     instance->releaseResources();
     instance.reset();
-    home.deleteRecursively();
 }
 } // namespace
 

@@ -11,15 +11,12 @@
 //   xvfb-run -a build/bench/app/tessaly_plugin_block_bench --benchmark_filter=PluginBlockOneCalls
 //   TESSALY_VST3_BUNDLE=<other build>/bin/TessalyAAX.vst3 xvfb-run -a build/bench/app/...
 
+#include "bench/app/plugin_block_bench/HostedBundle.h"
 #include "tests/support/CallTimes.h"
-
-#include <juce_audio_processors/juce_audio_processors.h>
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <random>
 #include <thread>
 #include <vector>
@@ -28,37 +25,13 @@ namespace
 {
 constexpr int rounds = 5;
 
-juce::File bundle()
-{
-    if (const char* other = std::getenv("TESSALY_VST3_BUNDLE"))
-        return juce::File(other);
-    return juce::File(TESSALY_VST3_LIBRARY).getParentDirectory().getParentDirectory().getParentDirectory();
-}
-
-double medianOf(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0.0 : values[values.size() / 2];
-}
-
 void PluginBlockOneCalls(benchmark::State& state)
 {
     const double rate = static_cast<double>(state.range(0));
-    const auto home = juce::File::createTempFile("tessaly-block-one-home");
-    home.createDirectory();
-    setenv("HOME", home.getFullPathName().toRawUTF8(), 1);
-    setenv("TESSALY_API_BASE_URL", "http://127.0.0.1:9/", 1);
-    juce::ScopedJuceInitialiser_GUI gui;
-    juce::AudioPluginFormatManager formats;
-    formats.addDefaultFormats();
-    juce::OwnedArray<juce::PluginDescription> found;
-    for (auto* format : formats.getFormats())
-        if (format->getName() == "VST3")
-            format->findAllTypesForFile(found, bundle().getFullPathName());
-    if (found.isEmpty())
+    tessaly::bench::HostedBundle hosted("tessaly-block-one-home");
+    if (!hosted.isFound())
     {
         state.SkipWithError("the bundle is not found");
-        home.deleteRecursively();
         return;
     }
 
@@ -73,17 +46,16 @@ void PluginBlockOneCalls(benchmark::State& state)
         right[static_cast<size_t>(i)] = uniform(random);
     }
 
-    std::vector<std::vector<double>> perCall(rounds);
-    std::vector<double> overBudget, worst, mean;
+    tessaly::test::CallRounds measured(1.0e6 / rate);
     for (auto _ : state)
-        for (auto& round : perCall)
+        for (int r = 0; r < rounds; ++r)
         {
             juce::String error;
-            auto instance = formats.createPluginInstance(*found[0], rate, 1, error);
+            auto instance = hosted.create(rate, 1, error);
             if (instance == nullptr)
             {
                 state.SkipWithError(error.toRawUTF8());
-                break;
+                return;
             }
             instance->setPlayConfigDetails(2, 2, rate, 1);
             instance->prepareToPlay(rate, 1);
@@ -104,23 +76,12 @@ void PluginBlockOneCalls(benchmark::State& state)
             for (int64_t i = 0; i < static_cast<int64_t>(rate); ++i)
                 call(i);
             tessaly::test::CallTimes times(1.0e6 / rate);
-            times.run(3 * static_cast<int64_t>(rate), call, &round);
-            overBudget.push_back(times.overBudgetPercent());
-            worst.push_back(times.worstUs());
-            mean.push_back(times.meanUs());
+            times.run(3 * static_cast<int64_t>(rate), call, &measured.next());
+            measured.add(times);
             instance->releaseResources();
         }
-    const auto work = tessaly::test::summarise(tessaly::test::leastOf(perCall), 1.0e6 / rate);
-    state.counters["work_over_budget_percent"] = work.overBudgetPercent;
-    state.counters["work_worst_us"] = work.worstUs;
-    state.counters["work_median_us"] = work.medianUs;
-    state.counters["work_mean_us"] = work.meanUs;
-    state.counters["work_period"] = static_cast<double>(work.period);
-    state.counters["work_period_peak"] = work.periodPeakOverMedian;
-    state.counters["over_budget_percent"] = medianOf(overBudget);
-    state.counters["worst_us"] = medianOf(worst);
-    state.counters["mean_us"] = medianOf(mean);
-    home.deleteRecursively();
+    for (const auto& [name, value] : measured.figures())
+        state.counters[name] = value;
 }
 } // namespace
 

@@ -27,7 +27,6 @@
 #include <juce_events/juce_events.h>
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <random>
@@ -39,14 +38,8 @@ namespace
 
 constexpr int rounds = 5;
 
-double medianOf(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0.0 : values[values.size() / 2];
-}
-
 /** One round: a fresh processor at defaults from the same start, its calls timed. */
-tessaly::test::CallTimes oneRound(double rate, int coreEngine, std::vector<double>& perCall)
+void oneRound(double rate, int coreEngine, tessaly::test::CallRounds& rounds)
 {
     ONYRLimiterAudioProcessor processor;
     processor.getMainTree().state.setProperty("core_engine", coreEngine, nullptr);
@@ -84,36 +77,21 @@ tessaly::test::CallTimes oneRound(double rate, int coreEngine, std::vector<doubl
     tessaly::test::pumpFor(0);
 
     tessaly::test::CallTimes times(1.0e6 / rate);
-    times.run(3 * static_cast<int64_t>(rate), call, &perCall);
+    times.run(3 * static_cast<int64_t>(rate), call, &rounds.next());
+    rounds.add(times);
     processor.releaseResources();
-    return times;
 }
 
 void BM_BlockOneCalls(benchmark::State& state)
 {
     const double rate = static_cast<double>(state.range(0));
-    const double budget = 1.0e6 / rate;
     juce::ScopedJuceInitialiser_GUI juce;
-    std::vector<std::vector<double>> perCall(rounds);
-    std::vector<double> overBudget, worst, mean;
+    tessaly::test::CallRounds measured(1.0e6 / rate);
     for (auto _ : state)
         for (int r = 0; r < rounds; ++r)
-        {
-            const auto times = oneRound(rate, static_cast<int>(state.range(1)), perCall[static_cast<size_t>(r)]);
-            overBudget.push_back(times.overBudgetPercent());
-            worst.push_back(times.worstUs());
-            mean.push_back(times.meanUs());
-        }
-    const auto work = tessaly::test::summarise(tessaly::test::leastOf(perCall), budget);
-    state.counters["work_over_budget_percent"] = work.overBudgetPercent;
-    state.counters["work_worst_us"] = work.worstUs;
-    state.counters["work_median_us"] = work.medianUs;
-    state.counters["work_mean_us"] = work.meanUs;
-    state.counters["work_period"] = static_cast<double>(work.period);
-    state.counters["work_period_peak"] = work.periodPeakOverMedian;
-    state.counters["over_budget_percent"] = medianOf(overBudget);
-    state.counters["worst_us"] = medianOf(worst);
-    state.counters["mean_us"] = medianOf(mean);
+            oneRound(rate, static_cast<int>(state.range(1)), measured);
+    for (const auto& [name, value] : measured.figures())
+        state.counters[name] = value;
 }
 
 /** A call of fixed arithmetic timed the same way: how often this machine alone makes a call late. */
@@ -134,20 +112,16 @@ void BM_BlockOneCallsSteadyWork(benchmark::State& state)
             value = value * 0.99999f + 1.0e-7f;
         benchmark::DoNotOptimize(value);
     };
-    std::vector<std::vector<double>> perCall(rounds);
-    std::vector<double> overBudget;
+    tessaly::test::CallRounds measured(1.0e6 / rate);
     for (auto _ : state)
-        for (auto& round : perCall)
+        for (int r = 0; r < rounds; ++r)
         {
             tessaly::test::CallTimes times(1.0e6 / rate);
-            times.run(3 * static_cast<int64_t>(rate), call, &round);
-            overBudget.push_back(times.overBudgetPercent());
+            times.run(3 * static_cast<int64_t>(rate), call, &measured.next());
+            measured.add(times);
         }
-    const auto work = tessaly::test::summarise(tessaly::test::leastOf(perCall), 1.0e6 / rate);
-    state.counters["work_over_budget_percent"] = work.overBudgetPercent;
-    state.counters["work_worst_us"] = work.worstUs;
-    state.counters["work_median_us"] = work.medianUs;
-    state.counters["over_budget_percent"] = medianOf(overBudget);
+    for (const auto& [name, value] : measured.figures())
+        state.counters[name] = value;
 }
 
 } // namespace
