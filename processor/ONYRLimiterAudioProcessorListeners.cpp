@@ -6,8 +6,8 @@
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "processor/HearingProfileSlots.h"
 
-#include "player/AudioPlayerProcessor.h"
-#include "player/PlayerController.h"
+#include "processor/player/AudioPlayerProcessor.h"
+#include "processor/player/PlayerController.h"
 #include "processor/host/OnyrPortEngine.h"
 
 namespace

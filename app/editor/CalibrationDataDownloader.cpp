@@ -3,7 +3,7 @@
 #include "common/BoundedParse.h"
 #include "common/PathConstants.h"
 #include "common/RegularFile.h"
-#include "hearing/setup/TYTaskManager.h"
+#include "services/hearing/setup/TYTaskManager.h"
 #include "net/DownloadGuard.h"
 #include "net/NetworkTaskDispatcher.h"
 #include "net/WebRequest.h"

@@ -5,19 +5,19 @@
 // correction profile, the built-in average-profile service and the hearing test's level procedure.
 // Both deliverables link it, and so does every test that relies on one of these.
 
-#include "account/inbox/InboxRegistry.h"
+#include "services/inbox/InboxRegistry.h"
 #include "common/AppConstants.h"
-#include "hearing/audio/TessalyProcessor.h"
-#include "hearing/drive/ProfileDriveResolver.h"
-#include "hearing/engine/TestTwoEngine.h"
-#include "hearing/profiles/AverageProfileRequests.h"
-#include "migration/MigrationContext.h"
-#include "migration/steps/Migrations.h"
+#include "processor/hearingtest/TessalyProcessor.h"
+#include "services/hearing/drive/ProfileDriveResolver.h"
+#include "services/hearing/engine/TestTwoEngine.h"
+#include "services/hearing/profiles/AverageProfileRequests.h"
+#include "processor/migration/MigrationContext.h"
+#include "services/migration/Migrations.h"
 #include "net/ClientDeviceId.h"
 #include "net/FullSyncResult.h"
 #include "net/NetworkTaskDispatcher.h"
 #include "net/TaskManager.h"
-#include "presets/PresetService.h"
+#include "services/presets/PresetService.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "processor/ProcessorServices.h"
 

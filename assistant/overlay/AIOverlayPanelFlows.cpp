@@ -3,13 +3,13 @@
 
 #include "assistant/overlay/AIOverlayPanel.h"
 
-#include "assistant/fitting/ProcessorPresetLoader.h"
+#include "services/assistant/fitting/ProcessorPresetLoader.h"
 #include "assistant/panel/AIAgentConfig.h"
 #include "assistant/panel/AIModelConfig.h"
 #include "common/AppConstants.h"
 #include "common/LocaleManager.h"
 #include "net/TaskManager.h"
-#include "presets/QuozFullPresetXml.h"
+#include "services/presets/QuozFullPresetXml.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "processor/HearingProfileSlots.h"
 #include "processor/MainParameters.h"

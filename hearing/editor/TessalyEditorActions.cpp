@@ -3,9 +3,9 @@
 
 #include "hearing/editor/TessalyEditor.h"
 
-#include "hearing/audio/TessalyTestParameterIds.h"
+#include "processor/hearingtest/TessalyTestParameterIds.h"
 #include "hearing/dialogs/SampleDownloadDialog.h"
-#include "hearing/engine/TestParameterAccess.h"
+#include "services/hearing/engine/TestParameterAccess.h"
 #include "hearing/home/ResultsPanel.h"
 #include "net/AppState.h"
 #include "net/TempSession.h"

@@ -5,14 +5,14 @@
 
 #include "common/BoundedParse.h"
 #include "common/HearingJsonFile.h"
-#include "hearing/drive/TessalyLocalTestFile.h"
+#include "services/hearing/drive/TessalyLocalTestFile.h"
 #include "hearing/home/HearingTestsPanel.h"
 #include "hearing/home/HomeTestsPanel.h"
 #include "hearing/home/PanelRouter.h"
-#include "hearing/setup/HearingTestRequest.h"
-#include "hearing/setup/ProfileService.h"
-#include "hearing/setup/TYTaskDispatcher.h"
-#include "hearing/setup/TYTaskManager.h"
+#include "services/hearing/setup/HearingTestRequest.h"
+#include "services/hearing/setup/ProfileService.h"
+#include "services/hearing/setup/TYTaskDispatcher.h"
+#include "services/hearing/setup/TYTaskManager.h"
 #include "net/TempSession.h"
 
 #include <algorithm>

@@ -5,11 +5,11 @@
 #include "common/DetachedThread.h"
 #include "common/LocaleManager.h"
 #include "common/PathConstants.h"
-#include "hearing/engine/AnonymousTestMode.h"
-#include "hearing/results/HearingProfileCsv.h"
-#include "hearing/results/ServerTestRecord.h"
-#include "hearing/setup/HearingTestRequest.h"
-#include "hearing/setup/HearingTestService.h"
+#include "services/hearing/engine/AnonymousTestMode.h"
+#include "services/hearing/results/HearingProfileCsv.h"
+#include "services/hearing/results/ServerTestRecord.h"
+#include "services/hearing/setup/HearingTestRequest.h"
+#include "services/hearing/setup/HearingTestService.h"
 #include "net/AppState.h"
 
 #include <cmath>

@@ -17,7 +17,7 @@
 #include "common/LocaleListener.h"
 #include "ui/dialogs/TYCustomErrorDialog.h"
 #include "hearing/resultsview/DBHLTableComponent.h"
-#include "hearing/results/OfflineResults.h"
+#include "services/hearing/results/OfflineResults.h"
 #include "hearing/resultsview/ScatterPlotComponent.h"
 #include "ui/widgets/StyledText.h"
 #include "ui/theme/ThemeRefreshable.h"

@@ -1,17 +1,17 @@
 #include "hearing/setupviews/GettingSetupFlowView.h"
 
-#include "hearing/drive/TessalyLocalTestFile.h"
+#include "services/hearing/drive/TessalyLocalTestFile.h"
 
 #include "common/EmbeddedResource.h"
 #include "common/BoundedParse.h"
 #include "common/LocaleManager.h"
 #include "common/PathConstants.h"
 #include "common/HearingJsonFile.h"
-#include "hearing/engine/AnonymousTestMode.h"
+#include "services/hearing/engine/AnonymousTestMode.h"
 #include "common/TemplateConstantsV2.h"
 #include "hearing/setupviews/ComponentAvailability.h"
 #include "hearing/setupviews/LocaleRefresh.h"
-#include "hearing/setup/PhonModelService.h"
+#include "services/hearing/setup/PhonModelService.h"
 #include "net/AppState.h"
 #include "ui/widgets/CompactLayoutProvider.h"
 

@@ -6,11 +6,11 @@
 
 #include "common/EmbeddedResource.h"
 #include "common/PathConstants.h"
-#include "hearing/audio/TessalyTestParameterIds.h"
+#include "processor/hearingtest/TessalyTestParameterIds.h"
 #include "common/HearingJsonFile.h"
-#include "hearing/engine/TestParameterAccess.h"
-#include "hearing/setup/OfflineCalibration.h"
-#include "hearing/setup/PhonModelService.h"
+#include "services/hearing/engine/TestParameterAccess.h"
+#include "services/hearing/setup/OfflineCalibration.h"
+#include "services/hearing/setup/PhonModelService.h"
 
 namespace Ids = TessalyTestParameterIds;
 

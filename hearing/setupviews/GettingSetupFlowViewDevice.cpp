@@ -4,11 +4,11 @@
 
 #include "hearing/setupviews/GettingSetupFlowView.h"
 
-#include "hearing/audio/TessalyTestParameterIds.h"
-#include "hearing/drive/TessalyLocalTestFile.h"
-#include "hearing/engine/TestParameterAccess.h"
-#include "hearing/setup/DetachedThread.h"
-#include "hearing/setup/HearingTestService.h"
+#include "processor/hearingtest/TessalyTestParameterIds.h"
+#include "services/hearing/drive/TessalyLocalTestFile.h"
+#include "services/hearing/engine/TestParameterAccess.h"
+#include "services/hearing/setup/DetachedThread.h"
+#include "services/hearing/setup/HearingTestService.h"
 
 namespace Ids = TessalyTestParameterIds;
 

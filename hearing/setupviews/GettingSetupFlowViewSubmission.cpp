@@ -5,12 +5,12 @@
 
 #include "common/AtomicTextFile.h"
 #include "common/PathConstants.h"
-#include "hearing/audio/TessalyTestParameterIds.h"
+#include "processor/hearingtest/TessalyTestParameterIds.h"
 #include "common/HearingJsonFile.h"
-#include "hearing/engine/TestParameterAccess.h"
-#include "hearing/setup/DetachedThread.h"
-#include "hearing/setup/HearingTestService.h"
-#include "hearing/setup/ProfileService.h"
+#include "services/hearing/engine/TestParameterAccess.h"
+#include "services/hearing/setup/DetachedThread.h"
+#include "services/hearing/setup/HearingTestService.h"
+#include "services/hearing/setup/ProfileService.h"
 
 namespace Ids = TessalyTestParameterIds;
 

@@ -8,7 +8,7 @@
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
 #include "common/TemplateConstantsV2Default.h"
-#include "hearing/engine/AnonymousTestMode.h"
+#include "services/hearing/engine/AnonymousTestMode.h"
 #include "hearing/setupviews/LocaleRefresh.h"
 #include "net/AppState.h"
 

@@ -3,7 +3,7 @@
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2Default.h"
 #include "hearing/testscreen/SettingsComponent.h"
-#include "hearing/audio/TessalyProcessor.h"
+#include "processor/hearingtest/TessalyProcessor.h"
 #include "hearing/setupviews/CustomSelectionDialog.h"
 #include "hearing/setupviews/FrequencyResponseCard.h"
 #include "hearing/setupviews/GettingSetupFlowView.h"

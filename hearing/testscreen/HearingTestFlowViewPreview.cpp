@@ -2,12 +2,12 @@
 
 #include "common/TemplateConstantsV2Default.h"
 #include "hearing/testscreen/HearingTestFlowView.h"
-#include "hearing/audio/Sounds.h"
-#include "hearing/audio/TessalyProcessor.h"
-#include "hearing/audio/TessalyTestParameterIds.h"
-#include "hearing/engine/TestParameterAccess.h"
-#include "hearing/engine/TestTwoEngine.h"
-#include "hearing/engine/TestTwoFrequencies.h"
+#include "processor/hearingtest/Sounds.h"
+#include "processor/hearingtest/TessalyProcessor.h"
+#include "processor/hearingtest/TessalyTestParameterIds.h"
+#include "services/hearing/engine/TestParameterAccess.h"
+#include "services/hearing/engine/TestTwoEngine.h"
+#include "services/hearing/engine/TestTwoFrequencies.h"
 #include "ui/widgets/CompactLayoutProvider.h"
 #include "ui/widgets/PreviewBackdrop.h"
 

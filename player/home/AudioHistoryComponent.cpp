@@ -3,9 +3,9 @@
 #include "common/LocaleManager.h"
 #include "common/PathConstants.h"
 #include "common/TemplateConstantsV2.h"
-#include "player/MacSecurityScopedBookmarks.h"
-#include "player/MobileAudioFileManager.h"
-#include "player/PlayerJsonFile.h"
+#include "processor/player/MacSecurityScopedBookmarks.h"
+#include "processor/player/MobileAudioFileManager.h"
+#include "processor/player/PlayerJsonFile.h"
 #include "ui/theme/ThemeContrast.h"
 
 #include <algorithm>

@@ -8,7 +8,7 @@
 // Message thread only.
 
 #include "common/LocaleListener.h"
-#include "player/PlaylistItem.h"
+#include "processor/player/PlaylistItem.h"
 #include "player/library/DraggableTableComponent.h"
 #include "ui/theme/ThemeRefreshable.h"
 #include "ui/widgets/RoundedPanelBase.h"

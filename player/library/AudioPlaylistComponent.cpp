@@ -1,9 +1,9 @@
 #include "player/library/AudioPlaylistComponent.h"
 
 #include "common/LocaleManager.h"
-#include "player/MacSecurityScopedBookmarks.h"
-#include "player/PlayerController.h"
-#include "player/PlayerJsonFile.h"
+#include "processor/player/MacSecurityScopedBookmarks.h"
+#include "processor/player/PlayerController.h"
+#include "processor/player/PlayerJsonFile.h"
 #include "player/library/PlayerIcons.h"
 #include "ui/demo/RepostToMessageThread.h"
 #include "ui/theme/ThemeContrast.h"

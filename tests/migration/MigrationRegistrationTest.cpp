@@ -1,10 +1,10 @@
 // The registration of the four migrations, their completion steps, the automatic run and the
 // sign-in test, against fixture trees and a context of recording hooks.
 
-#include "migration/MigrationFileStore.h"
-#include "migration/steps/Migrations.h"
-#include "migration/steps/ProfileBlobReclean.h"
-#include "migration/steps/SoftColumnPresets.h"
+#include "processor/migration/MigrationFileStore.h"
+#include "services/migration/Migrations.h"
+#include "services/migration/ProfileBlobReclean.h"
+#include "services/migration/SoftColumnPresets.h"
 #include "net/SessionKeychain.h"
 #include "tests/common/ScopedFileSizeLimit.h"
 #include "tests/migration/MigrationFixtures.h"

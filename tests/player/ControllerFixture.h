@@ -10,8 +10,8 @@
 
 #include "common/LocaleManager.h"
 #include "common/PathConstants.h"
-#include "player/PlayerJsonFile.h"
-#include "player/PlaylistManager.h"
+#include "processor/player/PlayerJsonFile.h"
+#include "processor/player/PlaylistManager.h"
 
 #include <gtest/gtest.h>
 

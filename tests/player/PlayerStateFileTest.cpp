@@ -4,7 +4,7 @@
 
 #include "tests/player/ControllerFixture.h"
 
-#include "player/MobileAudioFileManager.h"
+#include "processor/player/MobileAudioFileManager.h"
 
 #include <sys/stat.h>
 

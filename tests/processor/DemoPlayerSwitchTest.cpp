@@ -2,7 +2,7 @@
 // over, switching off only while the processor's own player is the controller's.
 
 #include "processor/ONYRLimiterAudioProcessor.h"
-#include "player/PlayerController.h"
+#include "processor/player/PlayerController.h"
 #include "tests/common/TempHome.h"
 #include "tests/support/MessagePump.h"
 

@@ -11,8 +11,8 @@
 # - files are read only through common/RegularFile (and BoundedParse's file readers over it), which
 #   open without waiting, read regular files only and stop at a size cap.
 cmake_policy(SET CMP0007 NEW)
-set(areas account app assistant common engine hearing migration net onboarding player presets
-  processor settings desktop mobile ui)
+set(areas account app assistant chrome common engine hearing migration net onboarding player presets
+  processor services settings desktop mobile ui)
 set(offenders)
 foreach(area IN LISTS areas)
   file(GLOB_RECURSE sources "${ROOT}/${area}/*.cpp" "${ROOT}/${area}/*.h")

@@ -8,9 +8,9 @@
 //   from its n shown tracks, the current track first, as after every edit of the panel.
 
 #include "bench/player/NoBookmarks.h"
-#include "player/MacSecurityScopedBookmarks.h"
-#include "player/PlayerController.h"
-#include "player/PlaylistManager.h"
+#include "processor/player/MacSecurityScopedBookmarks.h"
+#include "processor/player/PlayerController.h"
+#include "processor/player/PlaylistManager.h"
 #include "tests/common/TempHome.h"
 #include "tests/support/MessagePump.h"
 

@@ -4,12 +4,12 @@
 // a hearing-test processor whose first stimulus load (row 0, 69 stimuli) has run. Helpers write the
 // calibration arrays and state properties the way the setup does, and set a stimulus up.
 
-#include "hearing/audio/TessalyProcessor.h"
-#include "hearing/drive/TessalyLocalTestFile.h"
-#include "hearing/audio/TessalyTestParameterIds.h"
-#include "hearing/engine/TestParameterAccess.h"
-#include "hearing/engine/TestTwoData.h"
-#include "hearing/engine/TestTwoEngine.h"
+#include "processor/hearingtest/TessalyProcessor.h"
+#include "services/hearing/drive/TessalyLocalTestFile.h"
+#include "processor/hearingtest/TessalyTestParameterIds.h"
+#include "services/hearing/engine/TestParameterAccess.h"
+#include "services/hearing/engine/TestTwoData.h"
+#include "services/hearing/engine/TestTwoEngine.h"
 #include "net/AppState.h"
 #include "tests/hearing/StandInStimuli.h"
 #include "tests/hearing/setup/SetupServiceFixture.h"

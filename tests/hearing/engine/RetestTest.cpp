@@ -2,9 +2,9 @@
 // after the part's last stimulus, through the same procedure, and the new level takes the old
 // entry's place; a save meanwhile keeps the code of the part's last segment.
 
-#include "hearing/audio/SimpleHearingTestSampler.h"
-#include "hearing/audio/Sounds.h"
-#include "hearing/results/HearingReferenceLevels.h"
+#include "processor/hearingtest/SimpleHearingTestSampler.h"
+#include "processor/hearingtest/Sounds.h"
+#include "services/hearing/results/HearingReferenceLevels.h"
 #include "tests/hearing/engine/EngineFixture.h"
 #include "tests/hearing/engine/TestRunHarness.h"
 

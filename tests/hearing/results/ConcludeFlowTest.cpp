@@ -1,8 +1,8 @@
 // Concluding a test: the stored step, the refusals, the test id handed back a second later and the
 // drive request of a web-service test.
 
-#include "hearing/drive/TessalyLocalTestFile.h"
-#include "hearing/engine/HearingTestConcludeFlow.h"
+#include "services/hearing/drive/TessalyLocalTestFile.h"
+#include "services/hearing/engine/HearingTestConcludeFlow.h"
 #include "net/TaskManager.h"
 #include "tests/hearing/HearingTestFiles.h"
 #include "tests/hearing/engine/EngineFixture.h"

@@ -3,10 +3,10 @@
 
 #include "common/LocaleManager.h"
 #include "hearing/editor/TessalyEditor.h"
-#include "hearing/drive/TessalyLocalTestFile.h"
-#include "hearing/engine/AnonymousTestMode.h"
+#include "services/hearing/drive/TessalyLocalTestFile.h"
+#include "services/hearing/engine/AnonymousTestMode.h"
 #include "hearing/setupviews/GettingSetupFlowView.h"
-#include "hearing/setup/UserHeadphoneService.h"
+#include "services/hearing/setup/UserHeadphoneService.h"
 #include "tests/hearing/HearingTestFiles.h"
 #include "tests/hearing/engine/EngineFixture.h"
 

@@ -1,4 +1,4 @@
-#include "presets/PresetAssignmentFile.h"
+#include "services/presets/PresetAssignmentFile.h"
 #include "common/DefaultPresetSlots.h"
 #include "tests/common/TempHome.h"
 
