@@ -47,8 +47,7 @@ MobileHeroPanel::~MobileHeroPanel()
 {
     LocaleManager::getInstance().removeLocaleListener(this);
     onProfileSlotTapped = nullptr;
-    if (listenedState.isValid())
-        listenedState.removeListener(this);
+    slotWatch.reset();
 }
 
 void MobileHeroPanel::setConvolutionVTS(juce::AudioProcessorValueTreeState* tree)
@@ -56,14 +55,19 @@ void MobileHeroPanel::setConvolutionVTS(juce::AudioProcessorValueTreeState* tree
     if (MessageThreadRelay::postIfOffMessageThread(
             *this, [tree](MobileHeroPanel& hero) { hero.setConvolutionVTS(tree); }, false))
         return;
-    if (listenedState.isValid())
-        listenedState.removeListener(this);
-    listenedState = {};
+    slotWatch.reset();
     convolution = tree;
     if (convolution != nullptr)
     {
-        listenedState = convolution->state;
-        listenedState.addListener(this);
+        slotWatch =
+            std::make_unique<HearingProfileSlots::Watch>(*convolution, [this](int, HearingProfileSlots::Field field) {
+                if (field != HearingProfileSlots::Field::name)
+                    return;
+                juce::MessageManager::callAsync([safe = juce::Component::SafePointer<MobileHeroPanel>(this)] {
+                    if (auto* hero = safe.getComponent())
+                        hero->updateProfileNames();
+                });
+            });
         updateProfileNames();
     }
 }
@@ -103,10 +107,9 @@ void MobileHeroPanel::updateProfileNames()
         return;
     if (convolution == nullptr)
         return;
-    names[0] = displayNameOf(
-        convolution->state.getProperty(HearingProfileSlots::key(HearingProfileSlots::Field::name, 0)).toString());
-    names[1] = displayNameOf(
-        convolution->state.getProperty(HearingProfileSlots::key(HearingProfileSlots::Field::name, 1)).toString());
+    const HearingProfileSlots slots(*convolution, nullptr);
+    names[0] = displayNameOf(slots.name(0));
+    names[1] = displayNameOf(slots.name(1));
     refreshLocalizedText();
     juce::MessageManager::callAsync([safe = juce::Component::SafePointer<MobileHeroPanel>(this)] {
         if (auto* hero = safe.getComponent(); hero != nullptr && hero->getParentComponent() != nullptr)
@@ -130,16 +133,6 @@ void MobileHeroPanel::refreshDeviceDisplayCache()
     trimmedSuffix = isLocalDevice ? juce::String() : remoteSuffix.trimStart();
     deviceLineWidth = deviceFont.getStringWidthFloat(deviceLine);
     deviceNameWidth = isLocalDevice ? 0.0f : deviceFont.getStringWidthFloat(deviceName);
-}
-
-void MobileHeroPanel::valueTreePropertyChanged(juce::ValueTree&, const juce::Identifier& property)
-{
-    if (!HearingProfileSlots::isNameProperty(property))
-        return;
-    juce::MessageManager::callAsync([safe = juce::Component::SafePointer<MobileHeroPanel>(this)] {
-        if (auto* hero = safe.getComponent())
-            hero->updateProfileNames();
-    });
 }
 
 void MobileHeroPanel::localeChanged()

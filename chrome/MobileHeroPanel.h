@@ -5,6 +5,7 @@
 // host to choose a profile for that slot. Every public operation may be called from any thread.
 
 #include "common/LocaleListener.h"
+#include "processor/HearingProfileSlots.h"
 #include "ui/widgets/RoundedPanelBase.h"
 #include "ui/widgets/ScrollingNameLabel.h"
 
@@ -17,8 +18,7 @@
 class MobileHeroPanel : public RoundedPanelBase,
                         public juce::SettableTooltipClient,
                         public LocaleListener,
-                        public juce::AudioProcessorValueTreeState::Listener,
-                        public juce::ValueTree::Listener
+                        public juce::AudioProcessorValueTreeState::Listener
 {
 public:
     explicit MobileHeroPanel(juce::AudioProcessorValueTreeState& mainTree);
@@ -50,14 +50,14 @@ public:
     void mouseDown(const juce::MouseEvent& event) override;
     void localeChanged() override;
     void parameterChanged(const juce::String&, float) override {}
-    void valueTreePropertyChanged(juce::ValueTree& tree, const juce::Identifier& property) override;
 
 private:
     int contentHeight() const;
 
     juce::AudioProcessorValueTreeState& main;
     juce::AudioProcessorValueTreeState* convolution = nullptr;
-    juce::ValueTree listenedState;
+    /** The slots' names, which the hero's lines follow. */
+    std::unique_ptr<HearingProfileSlots::Watch> slotWatch;
     juce::String deviceName;
     bool isLocalDevice = true;
     std::unique_ptr<juce::Drawable> localIcon, remoteIcon;

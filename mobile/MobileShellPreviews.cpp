@@ -144,10 +144,9 @@ void fillTopBarDemo(juce::Component& view, ONYRLimiterAudioProcessor& processor)
     processor.getMainTree().state.setProperty("currentPresetName", "Warm Evening", nullptr);
     if (auto* correction = processor.getConvolutionTree())
     {
-        correction->state.setProperty(HearingProfileSlots::key(HearingProfileSlots::Field::name, 0),
-                                      "profiles/My Ears [id=41].csv", nullptr);
-        correction->state.setProperty(HearingProfileSlots::key(HearingProfileSlots::Field::name, 1), "Average 40-49",
-                                      nullptr);
+        HearingProfileSlots slots(*correction, nullptr);
+        slots.setName(0, "profiles/My Ears [id=41].csv");
+        slots.setName(1, "Average 40-49");
     }
     if (auto* strip = bar->getSoundStrip())
     {

@@ -10,6 +10,7 @@
 #include "processor/hearingtest/TessalyProcessor.h"
 #include "hearing/dialogs/SampleDownloadDialog.h"
 #include "services/hearing/engine/AnonymousTestMode.h"
+#include "services/hearing/engine/HearingTestStore.h"
 #include "ui/dialogs/TYCustomConfirmDialog.h"
 #include "net/AppState.h"
 #include "net/LoginUtilities.h"
@@ -665,17 +666,10 @@ void OnboardingEditor::handleContinueWithTest(int testId)
     {
         const auto& state = hearing->getTree().state;
         const auto localFile =
-            AnonymousTestMode::isLocalTest(state) ? state.getProperty("local_test_file").toString() : juce::String();
-        const auto named = processor.getMainTree().state.getProperty("local_test_file").toString();
-        if (localFile != named && (localFile.isNotEmpty() || !AppState::getInstance().isOffline()))
-        {
-            auto copy = processor.getMainTree().copyState();
-            if (localFile.isNotEmpty())
-                copy.setProperty("local_test_file", localFile, nullptr);
-            else
-                copy.removeProperty("local_test_file", nullptr);
-            processor.getMainTree().replaceState(copy);
-        }
+            AnonymousTestMode::isLocalTest(state) ? HearingTestStore::localTestFilePathOf(state) : juce::String();
+        if (localFile != processor.personalSoundTestFile()
+            && (localFile.isNotEmpty() || !AppState::getInstance().isOffline()))
+            processor.setPersonalSoundTestFile(localFile);
     }
     if (demonstrationPanel != nullptr)
         demonstrationPanel->setHearingTestId(testId);

@@ -32,6 +32,8 @@ public:
 
     // Hearing-profile slots.
     void setProfileSlotData(int slot, const ONYR_HC::HearingProfileSlotData& profile);
+    /** The blob text of a profile's points (the first n of each array, n the shortest length). */
+    static juce::String blobOf(const ONYR_HC::HearingProfileSlotData& profile);
     void setProfileSlotDataWithPersistence(int slot, const ONYR_HC::HearingProfileSlotData& profile,
                                            juce::AudioProcessorValueTreeState& tree);
     void loadProfileFromVTS(int slot, juce::AudioProcessorValueTreeState& tree);

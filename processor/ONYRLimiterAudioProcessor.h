@@ -153,6 +153,11 @@ public:
     bool postEngineCommand(int32_t index, double value);
 
     juce::AudioProcessorValueTreeState& getMainTree() { return parameters; }
+    /** The local test file of the hearing test the personal sound is made from (the main state
+        keeps it); empty for a test of the web service. */
+    juce::String personalSoundTestFile();
+    /** Names that file (a copy of the main state put back whole); an empty path forgets it. */
+    void setPersonalSoundTestFile(const juce::String& path);
     juce::AudioProcessorValueTreeState* getConvolutionTree() { return convolutionTree.get(); }
     juce::AudioProcessorValueTreeState* getCrossfeedTree() { return crossfeedTree.get(); }
     CrossfeedProcessor* getCrossfeedProcessor() { return crossfeedProcessor.get(); }

@@ -1,5 +1,6 @@
 #include "app/editor/CalibrationDataDownloader.h"
 
+#include "common/AtomicTextFile.h"
 #include "common/BoundedParse.h"
 #include "common/PathConstants.h"
 #include "common/RegularFile.h"
@@ -192,7 +193,7 @@ bool CalibrationDataDownloader::run(const juce::File& calFolder, const juce::Str
 
         if (!part.moveFileTo(compressed))
         {
-            if (!part.copyFileTo(compressed))
+            if (!AtomicTextFile::copyFile(part, compressed, maxDownloadBytes))
                 return fail("Failed to move/copy downloaded file: " + part.getFullPathName());
             part.deleteFile();
         }

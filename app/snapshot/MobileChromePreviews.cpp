@@ -252,16 +252,11 @@ std::unique_ptr<juce::Component> createHero(juce::AudioProcessorValueTreeState& 
     auto& hero = backdrop->place(std::make_unique<MobileHeroPanel>(mainTree));
     if (correctionTree != nullptr)
     {
-        if (correctionTree->state.getProperty(HearingProfileSlots::key(HearingProfileSlots::Field::name, 0))
-                .toString()
-                .isEmpty())
-            correctionTree->state.setProperty(HearingProfileSlots::key(HearingProfileSlots::Field::name, 0),
-                                              "factory/Mild high-frequency loss [id=3]", nullptr);
-        if (correctionTree->state.getProperty(HearingProfileSlots::key(HearingProfileSlots::Field::name, 1))
-                .toString()
-                .isEmpty())
-            correctionTree->state.setProperty(HearingProfileSlots::key(HearingProfileSlots::Field::name, 1), "Average",
-                                              nullptr);
+        HearingProfileSlots slots(*correctionTree, nullptr);
+        if (slots.name(0).isEmpty())
+            slots.setName(0, "factory/Mild high-frequency loss [id=3]");
+        if (slots.name(1).isEmpty())
+            slots.setName(1, "Average");
     }
     hero.setConvolutionVTS(correctionTree);
     return backdrop;

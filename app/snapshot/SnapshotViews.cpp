@@ -352,6 +352,21 @@ std::unique_ptr<juce::Component> stateResetNoticePreview()
         });
 }
 
+/** The standalone window's notice about a stored file it may not read (another owner's file), with
+    the file beside it where the session's settings go, at a usual length. */
+std::unique_ptr<juce::Component> heldFileNoticePreview()
+{
+    return DialogPreviews::createDialogPreview(
+        CustomStandaloneFilterWindow::heldFileNoticeWidth + 40, CustomStandaloneFilterWindow::heldFileNoticeHeight + 40,
+        [](juce::Component* parent) {
+            StoredFile::Hold hold;
+            hold.file = juce::File("/home/listener/Music/corvane/product/TESSALY/state/plugin_state.bin");
+            hold.why = RegularFile::Refusal::permission;
+            hold.beside = StoredFile::besideOf(hold.file);
+            return CustomStandaloneFilterWindow::showHeldFileNotice(parent, hold, {});
+        });
+}
+
 std::unique_ptr<juce::Component> demoOverlayPreview(Context& context)
 {
     return std::make_unique<DemoOverlayPreview>(context.processor);
@@ -728,6 +743,7 @@ const std::vector<View>& views()
         {"dialog-confirm",   450, 250,     standalone<DialogPreviews::createConfirmPreview>, nullptr},
         {"dialog-notice",    450, 230,     standalone<DialogPreviews::createNoticePreview>,  nullptr},
         {"state-reset-notice", 560, 340,   standalone<stateResetNoticePreview>,              nullptr},
+        {"stored-file-notice", 600, 380,   standalone<heldFileNoticePreview>,                nullptr},
         {"dialog-input",     450, 220,     standalone<DialogPreviews::createInputPreview>,   nullptr},
         {"kit-buttons",      900, 400,     standalone<KitButtonsPreview::create>,            nullptr},
         {"migration-dialog", MigrationDialogPreview::demoWidth, MigrationDialogPreview::demoHeight,

@@ -1673,21 +1673,13 @@ void AudioPlayerPanel::leaveQueueOrHistory()
 
 void AudioPlayerPanel::queueHistoryRows(const std::vector<int>& rows)
 {
-    if (rows.empty())
-        return;
-    int added = 0;
+    std::vector<PlaylistItem> chosen;
+    const auto& items = historyComponent->getHistoryItems();
     for (int row : rows)
-    {
-        const auto& items = historyComponent->getHistoryItems();
-        if (row < 0 || row >= (int) items.size())
-            continue;
-        const auto item = items[(size_t) row];
-        const auto before = historyComponent->getQueueItems().size();
-        historyComponent->addToQueue(item);
-        if (historyComponent->getQueueItems().size() > before)
-            ++added;
-    }
-    if (added > 0)
+        if (row >= 0 && row < (int) items.size())
+            chosen.push_back(items[(size_t) row]);
+    // Added together: the engine's queue is rebuilt once for all of them.
+    if (!chosen.empty() && historyComponent->addToQueue(chosen) > 0)
         historyComponent->pulseQueueButton();
 }
 
@@ -1709,19 +1701,9 @@ void AudioPlayerPanel::insertDroppedIntoUpNext(const juce::String& prefix, const
             if (row >= 0 && row < (int) cardRows.size())
                 source.push_back(cardRows[(size_t) row]);
     }
-    int p = insertIndex;
-    for (const auto& item : source)
-    {
-        const int count = (int) historyComponent->getQueueItems().size();
-        const bool inside = p >= 0 && p < count;
-        historyComponent->addToQueue(item);
-        const int grown = (int) historyComponent->getQueueItems().size();
-        if (!inside || grown <= count)
-            continue;
-        if (p != grown - 1)
-            historyComponent->moveQueueItem(grown - 1, p);
-        ++p;
-    }
+    // Each at the drop index (the next one further), or at the end when dropped past the last
+    // row; one rebuild of the engine's queue for all of them.
+    historyComponent->addToQueue(source, insertIndex);
 }
 
 void AudioPlayerPanel::togglePlayPause()

@@ -7,6 +7,7 @@
 
 #include "hearing/editor/TessalyEditor.h"
 
+#include "services/hearing/engine/HearingTestStore.h"
 #include "common/AtomicTextFile.h"
 #include "common/BoundedParse.h"
 #include "common/ExternalOpener.h"
@@ -147,7 +148,7 @@ void TessalyEditor::continueExportAfterConfirmation(const juce::String& testId, 
     {
         if (localId >= 1)
             localFile = findOfflineTestFileById(localId);
-        const auto statePath = testState.state.getProperty("local_test_file").toString();
+        const auto statePath = HearingTestStore(testState).localTestFilePath();
         if (!localFile.existsAsFile() && juce::File::isAbsolutePath(statePath))
             localFile = juce::File(statePath);
         localRoot = localFile.existsAsFile() ? TessalyLocalTestFile::readRoot(localFile) : juce::var();

@@ -1,5 +1,6 @@
 // The saved-test lists of the hearing-test home: local test files and the web service's list.
 
+#include "services/hearing/engine/HearingTestStore.h"
 #include "hearing/editor/TessalyEditor.h"
 #include "common/PathConstants.h"
 
@@ -131,10 +132,7 @@ void TessalyEditor::showCards(std::vector<ReportItemCard::Props> records)
 
 void TessalyEditor::publish(const juce::String& userTestsJson, int count)
 {
-    auto transient = testState.state.getOrCreateChildWithName("Transient", nullptr);
-    transient.setProperty("user_tests_json", userTestsJson, nullptr);
-    transient.setProperty("userTestsCount", count, nullptr);
-    transient.setProperty("userTestsLoaded", juce::Time::currentTimeMillis(), nullptr);
+    HearingTestStore(testState).setSavedTestList(userTestsJson, count, juce::Time::currentTimeMillis());
 }
 
 void TessalyEditor::fetchOfflineUserTests()

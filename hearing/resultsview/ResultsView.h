@@ -171,7 +171,7 @@ private:
     /** Table rows from the dB HL map, merged into the chart points (within 1 Hz) or added. */
     void mergeDbhlValues(const ResultEntries::EarValsMap& dbhl);
     /** Sets a root property of the state on a copy that replaces the state. */
-    void storeInState(const juce::Identifier& name, const juce::var& value);
+
     void startServerJob();
     void showDialog(const juce::String& title, const juce::String& message, int width, int height);
     void relabel();

@@ -226,6 +226,26 @@ void AudioHistoryComponent::addToQueue(const PlaylistItem& item)
     queueEdited();
 }
 
+int AudioHistoryComponent::addToQueue(const std::vector<PlaylistItem>& items, int at)
+{
+    int added = 0;
+    for (const auto& item : items)
+    {
+        if ((int) queueItems.size() >= maxQueueItems)
+            break;
+        if (at >= 0 && at < (int) queueItems.size())
+            queueItems.insert(queueItems.begin() + at, item);
+        else
+            queueItems.push_back(item);
+        if (at >= 0)
+            ++at; // the next one after it
+        ++added;
+    }
+    if (added > 0)
+        queueEdited();
+    return added;
+}
+
 void AudioHistoryComponent::moveQueueItem(int from, int to)
 {
     const auto size = (int) queueItems.size();

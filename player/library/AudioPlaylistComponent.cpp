@@ -279,7 +279,7 @@ bool AudioPlaylistComponent::savePlaylist(const juce::File& file)
     juce::String oldName;
     if (file.existsAsFile())
     {
-        const auto old = PlayerJsonFile::read(file);
+        const auto old = PlayerJsonFile::readListed(file);
         if (old.isObject())
         {
             const auto oldId = old.getProperty("id", {}).toString();

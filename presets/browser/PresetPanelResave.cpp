@@ -191,7 +191,7 @@ void PresetPanel::performResave(const PresetInfo& info)
         PresetSavePlan::setHeader(root, target, info.name, info.description, "User QUOZ full preset",
                                   "QUOZ_FULL_PRESET");
         if (hearingCorrectionTree != nullptr)
-            hearingCorrectionTree->state.setProperty(HearingProfileSlots::fetchStatusKey(), juce::String(), nullptr);
+            HearingProfileSlots(*hearingCorrectionTree, nullptr).setFetchStatus({});
         PresetContent::appendQuozFullChildren(root, mainTree, hearingCorrectionTree);
         if (!PresetSavePlan::write(target, root))
             return showNotice(errorTitle, text("presetpanel_resave_write_failed"));

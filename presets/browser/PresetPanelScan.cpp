@@ -69,10 +69,10 @@ juce::String profileNameOf(const juce::XmlElement& root)
     for (auto* child : root.getChildIterator())
         if (child->getTagName().equalsIgnoreCase("EQ_PARAMS"))
         {
-            auto name = child->getStringAttribute(HearingProfileSlots::key(HearingProfileSlots::Field::name, 0)).trim();
+            const auto slot = HearingProfileSlots::storedIn(*child, 0);
+            auto name = slot.name.trim();
             if (name.isEmpty())
-                name = stemOfPath(
-                    child->getStringAttribute(HearingProfileSlots::key(HearingProfileSlots::Field::path, 0)));
+                name = stemOfPath(slot.path);
             return PresetFilenameUtils::stripIdToken(name).trim();
         }
     return {};

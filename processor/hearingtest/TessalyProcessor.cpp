@@ -84,8 +84,12 @@ TessalyProcessor::TessalyProcessor()
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(parameter))
             parameterChanged(ranged->paramID, ranged->convertFrom0to1(ranged->getValue()));
 
-    if (const auto& make = testEngineMaker().make)
-        testEngine = make(*this);
+    if (const auto& maker = testSessionMaker(); maker.make)
+    {
+        testSession = maker.make(*this);
+        if (testSession != nullptr && maker.engineOf)
+            testEngine = maker.engineOf(*testSession);
+    }
 
     if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
         completionWatcher = std::make_unique<CompletionWatcher>(*this);
@@ -129,9 +133,9 @@ juce::AudioProcessorEditor* TessalyProcessor::createEditor()
     return nullptr;
 }
 
-TessalyProcessor::TestEngineMaker& TessalyProcessor::testEngineMaker()
+TessalyProcessor::TestSessionMaker& TessalyProcessor::testSessionMaker()
 {
-    static TestEngineMaker maker;
+    static TestSessionMaker maker;
     return maker;
 }
 
@@ -141,9 +145,9 @@ TessalyProcessor::EditorFactory& TessalyProcessor::editorFactory()
     return factory;
 }
 
-void TessalyProcessor::setTestEngineMaker(TestEngineMaker maker)
+void TessalyProcessor::setTestSessionMaker(TestSessionMaker maker)
 {
-    testEngineMaker() = std::move(maker);
+    testSessionMaker() = std::move(maker);
 }
 
 void TessalyProcessor::setEditorFactory(EditorFactory factory)

@@ -39,6 +39,7 @@
 #include <functional>
 #include <memory>
 
+class HearingTestSession;
 class TestTwoEngine;
 
 class TessalyProcessor : public AudioProcessorBase,
@@ -106,18 +107,22 @@ public:
     /** True until this processor starts being destroyed; for calls posted or delayed past the
         caller's return, which check it on the message thread before they touch the processor. */
     std::shared_ptr<const std::atomic<bool>> getLiveness() const { return alive; }
-    TestTwoEngine* getTestEngine() { return testEngine.get(); }
+    /** The test session and its level procedure; null without a maker. */
+    HearingTestSession* getTestSession() { return testSession.get(); }
+    TestTwoEngine* getTestEngine() { return testEngine; }
 
-    /** The level procedure lives with the hearing-test services above this library, which
-        install how it is made (once, at start-up): make builds the procedure of a new processor
-        (after its parameters and sampler), setupInitialTestState prepares it once the stimuli of a
-        test that is not resuming are loaded. Without a maker a processor has no procedure. */
-    struct TestEngineMaker
+    /** The test session lives with the hearing-test services above this library, which install
+        how it is made (once, at start-up): make builds the session of a new processor (after its
+        parameters and sampler), engineOf names the session's level procedure, and
+        setupInitialTestState prepares the start position once the stimuli of a test that is not
+        resuming are loaded. Without a maker a processor has no session. */
+    struct TestSessionMaker
     {
-        std::function<MadeElsewhere<TestTwoEngine>(TessalyProcessor&)> make;
-        std::function<void(TestTwoEngine&)> setupInitialTestState;
+        std::function<MadeElsewhere<HearingTestSession>(TessalyProcessor&)> make;
+        std::function<TestTwoEngine*(HearingTestSession&)> engineOf;
+        std::function<void(HearingTestSession&)> setupInitialTestState;
     };
-    static void setTestEngineMaker(TestEngineMaker maker);
+    static void setTestSessionMaker(TestSessionMaker maker);
     using EditorFactory = std::function<juce::AudioProcessorEditor*(TessalyProcessor&)>;
     static void setEditorFactory(EditorFactory factory);
 
@@ -148,7 +153,8 @@ public:
 
     /** Called with the new frequencySelectionIndex; posts a stimulus reload. */
     std::function<void(int)> onFrequencySelectionChanged;
-    MadeElsewhere<TestTwoEngine> testEngine;
+    MadeElsewhere<HearingTestSession> testSession;
+    TestTwoEngine* testEngine = nullptr; // the session's
     juce::MidiBuffer pendingMidi;
     juce::SpinLock pendingMidiLock;
     TessalyAudioPlayer soundCheckPlayer;
@@ -167,11 +173,12 @@ public:
     void watchForCompletion();
     /** Called on the message thread when a presentation window completes. */
     std::function<void()> onPresentationComplete;
-    /** The view that installed onPresentationComplete and onPrepareToPlay. */
+    /** Who installed onPresentationComplete: the screen that presents the test session, or the
+        session itself when it runs without one. */
     void* completionOwner = nullptr;
 
 private:
-    static TestEngineMaker& testEngineMaker();
+    static TestSessionMaker& testSessionMaker();
     static EditorFactory& editorFactory();
     class CompletionWatcher;
 

@@ -105,9 +105,9 @@ void TessalyProcessor::loadTestSamples()
 
     loadedSampleCount.store(count);
     // A saved test being resumed keeps the position it was saved at.
-    if (testEngine != nullptr && !(normalised(parameters, Ids::isResuming) > 0.5f))
-        if (const auto& setup = testEngineMaker().setupInitialTestState)
-            setup(*testEngine);
+    if (testSession != nullptr && !(normalised(parameters, Ids::isResuming) > 0.5f))
+        if (const auto& setup = testSessionMaker().setupInitialTestState)
+            setup(*testSession);
 }
 
 bool TessalyProcessor::loadStimulus(int fdSampleNumber, const juce::String& displayName,

@@ -5,6 +5,7 @@
 #include "common/FileTimes.h"
 #include "common/PathConstants.h"
 #include "common/RegularFile.h"
+#include "common/StoredFile.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -138,10 +139,8 @@ juce::File FileStore::stateDirectory()
 
 juce::var FileStore::readDoneLog()
 {
-    const auto file = stateDirectory().getChildFile("migrations.json");
-    if (!file.existsAsFile())
-        return {};
-    return BoundedParse::parseJsonFile(file);
+    // A file that cannot be read at all is held, and its reads and writes go beside it.
+    return StoredFile::readJson(stateDirectory().getChildFile("migrations.json"));
 }
 
 bool FileStore::isRecordedDone(const std::string& id) const

@@ -202,43 +202,18 @@ bool AudioPlayerProcessor::loadAudioFile(const juce::File& file)
     return true;
 }
 
-namespace
-{
-/** A local file's streams, each opened as a regular file only, without waiting (JUCE's own
-    source for files would wait on a FIFO named like a track, on the thumbnail's thread). */
-class RegularTrackSource : public juce::InputSource
-{
-public:
-    explicit RegularTrackSource(const juce::File& f) : file(f) {}
-    juce::InputStream* createInputStream() override { return RegularFile::openStream(file).release(); }
-    juce::InputStream* createInputStreamFor(const juce::String& relatedItemPath) override
-    {
-        return RegularFile::openStream(file.getSiblingFile(relatedItemPath)).release();
-    }
-    // As JUCE's file source hashes a file (without its time), so cached thumbnails keep their keys.
-    juce::int64 hashCode() const override { return file.hashCode(); }
-
-private:
-    const juce::File file;
-};
-} // namespace
-
 std::unique_ptr<juce::InputSource> makeInputSource(const juce::URL& url)
 {
-    if (url.isLocalFile())
-        return std::make_unique<RegularTrackSource>(url.getLocalFile());
-    return std::make_unique<juce::URLInputSource>(url);
+    // A local file's streams open as regular files only, without waiting (JUCE's own source for
+    // files would wait on a FIFO named like a track, on the thumbnail's thread).
+    return RegularFile::inputSource(url);
 }
 
 bool AudioPlayerProcessor::loadURLIntoTransport(const juce::URL& url)
 {
     // A local file is opened as a regular file only, without waiting: a FIFO the listener chose
     // would otherwise block the message thread until something writes into it.
-    if (url.isLocalFile())
-        return loadStreamIntoTransport(RegularFile::openStream(url.getLocalFile()));
-    auto input = makeInputSource(url);
-    return loadStreamIntoTransport(
-        std::unique_ptr<juce::InputStream>(input != nullptr ? input->createInputStream() : nullptr));
+    return loadStreamIntoTransport(RegularFile::openStream(url));
 }
 
 bool AudioPlayerProcessor::loadStreamIntoTransport(std::unique_ptr<juce::InputStream> stream)

@@ -1,5 +1,6 @@
 #include "processor/player/PlayerController.h"
 
+#include "common/CoalescedSave.h"
 #include "processor/player/MacSecurityScopedBookmarks.h"
 #include "processor/player/MediaSessionManager.h"
 #include "processor/player/PlayerTrackResolution.h"
@@ -100,6 +101,7 @@ PlayerController::PlayerController(const Options& options)
     bookmarks.activateAllBookmarks();
     loadState();
     lastSavedText = buildStateText();
+    saver = std::make_unique<CoalescedSave>([this] { saveIfChanged(); });
     {
         const std::lock_guard<std::recursive_mutex> guard(registryLock());
         registry().push_back(this);
@@ -118,12 +120,10 @@ PlayerController::~PlayerController()
     stopTimer();
     alive->store(false);
     destroyMediaSession();
-    // Every change was written when it happened; only a state the file does not hold yet is
-    // written again here.
-    const std::lock_guard<std::mutex> guard(saveLock);
-    const auto text = buildStateText();
-    if (text != lastSavedText)
-        saveStateText(text);
+    // The saves asked for are written before the thread ends; only a state the file does not
+    // hold yet is written again here.
+    saver.reset();
+    saveIfChanged();
 }
 
 void PlayerController::forgetProcessor(AudioPlayerProcessor* processor)
@@ -236,7 +236,7 @@ void PlayerController::notifyTrackChanged()
 {
     const int index = getCurrentIndex();
     const auto track = getCurrentTrack();
-    saveState();
+    requestSave();
     announce([index, track](Listener& l) { l.onTrackChanged(index, index >= 0 ? &track : nullptr); });
 }
 
@@ -375,7 +375,7 @@ void PlayerController::enqueue(const Track& track)
                 return;
         queue.push_back(accepted);
     }
-    saveState();
+    requestSave();
     notifyQueueChanged();
     if (getQueueSize() == 1)
         playTrackAtIndex(0, CommandSource::ui);
@@ -401,7 +401,7 @@ bool PlayerController::insertIntoQueue(const Track& track, int index)
         size = queue.size();
     }
     updateCachedCurrentTrack();
-    saveState();
+    requestSave();
     notifyQueueChanged();
     if (size == 1)
         playTrackAtIndex(0, CommandSource::ui);
@@ -444,7 +444,7 @@ void PlayerController::enqueueMultiple(const std::vector<Track>& tracks)
     }
     if (!appended)
         return;
-    saveState();
+    requestSave();
     notifyQueueChanged();
     if (sizeBefore == 0 && !nowEmpty)
         playTrackAtIndex(0, CommandSource::ui);
@@ -473,13 +473,13 @@ void PlayerController::replaceQueue(const std::vector<Track>& tracks, int startI
     {
         state.clearCurrentTrack();
         stop(CommandSource::internal);
-        saveState();
+        requestSave();
         notifyQueueChanged();
         notifyTrackChanged();
         return;
     }
     updateCachedCurrentTrack();
-    saveState();
+    requestSave();
     notifyQueueChanged();
     notifyTrackChanged();
     if (play)
@@ -488,22 +488,15 @@ void PlayerController::replaceQueue(const std::vector<Track>& tracks, int startI
 
 void PlayerController::replaceQueueKeepingCurrent(const std::vector<Track>& tracks, int entriesShown)
 {
-    std::vector<Track> fresh;
-    std::vector<Track> beyondShown;
-    if (entriesShown >= 0)
-    {
-        const std::lock_guard<std::mutex> guard(queueLock);
-        const size_t first = (size_t) juce::jmax(0, getCurrentIndex() + 1) + (size_t) entriesShown;
-        if (first < queue.size())
-            beyondShown.assign(queue.begin() + (std::ptrdiff_t) first, queue.end());
-    }
-    int newIndex = -1;
-    fresh.reserve(tracks.size() + beyondShown.size() + 1);
+    // The new head of the queue: the current track, then the accepted tracks without repeats.
+    std::vector<Track> head;
+    head.reserve(tracks.size() + 1);
     IdSet kept(tracks.size() + 1);
+    int newIndex = -1;
     const auto current = resolveMacBookmarkedTrack(getCurrentTrack(), bookmarks);
     if (getCurrentIndex() >= 0 && current.file.existsAsFile())
     {
-        fresh.push_back(current);
+        head.push_back(current);
         kept.add(current.id);
         newIndex = 0;
     }
@@ -513,16 +506,27 @@ void PlayerController::replaceQueueKeepingCurrent(const std::vector<Track>& trac
         if (!acceptTrack(accepted))
             continue;
         if (kept.add(accepted.id))
-            fresh.push_back(std::move(accepted));
+            head.push_back(std::move(accepted));
     }
-    fresh.insert(fresh.end(), beyondShown.begin(), beyondShown.end());
     {
+        // In place: the entries up to the last one shown make way for the head; those beyond
+        // the shown ones stay where they are, unchanged, after it.
         const std::lock_guard<std::mutex> guard(queueLock);
-        queue = std::move(fresh);
+        size_t replaced = queue.size();
+        if (entriesShown >= 0)
+            replaced = std::min(queue.size(), (size_t) juce::jmax(0, getCurrentIndex() + 1) + (size_t) entriesShown);
+        const auto common = std::min(replaced, head.size());
+        std::move(head.begin(), head.begin() + (std::ptrdiff_t) common, queue.begin());
+        if (head.size() > replaced)
+            queue.insert(queue.begin() + (std::ptrdiff_t) replaced,
+                         std::make_move_iterator(head.begin() + (std::ptrdiff_t) common),
+                         std::make_move_iterator(head.end()));
+        else
+            queue.erase(queue.begin() + (std::ptrdiff_t) common, queue.begin() + (std::ptrdiff_t) replaced);
         state.currentIndex.store(newIndex);
     }
     updateCachedCurrentTrack();
-    saveState();
+    requestSave();
     notifyQueueChanged();
     notifyTrackChanged();
 }
@@ -551,7 +555,7 @@ void PlayerController::moveTrack(int from, int to)
             next = current + 1;
         state.currentIndex.store(next);
     }
-    saveState();
+    requestSave();
     notifyQueueChanged();
 }
 
@@ -582,7 +586,7 @@ void PlayerController::removeFromQueue(int index)
         else
             playTrackAtIndex(std::min(index, sizeAfter - 1), CommandSource::internal);
     }
-    saveState();
+    requestSave();
     notifyQueueChanged();
 }
 
@@ -595,7 +599,7 @@ void PlayerController::clearQueue()
     }
     stop(CommandSource::internal);
     state.clearCurrentTrack();
-    saveState();
+    requestSave();
     notifyQueueChanged();
     notifyTrackChanged();
 }
@@ -608,7 +612,7 @@ void PlayerController::setHistory(const std::vector<Track>& tracks)
         if (history.size() > (size_t) historySize)
             history.resize((size_t) historySize);
     }
-    saveState();
+    requestSave();
     notifyHistoryChanged();
 }
 
@@ -618,7 +622,7 @@ void PlayerController::clearHistory()
         const std::lock_guard<std::mutex> guard(historyLock);
         history.clear();
     }
-    saveState();
+    requestSave();
     notifyHistoryChanged();
 }
 
@@ -628,7 +632,7 @@ void PlayerController::setRepeatMode(RepeatMode mode)
 {
     if (state.repeatMode.exchange((int) mode) == (int) mode)
         return;
-    saveState();
+    requestSave();
     notifyRepeatModeChanged();
 }
 
@@ -642,7 +646,7 @@ void PlayerController::setShuffleMode(ShuffleMode mode)
 {
     if (state.shuffleMode.exchange((int) mode) == (int) mode)
         return;
-    saveState();
+    requestSave();
     notifyShuffleModeChanged();
 }
 
@@ -660,7 +664,7 @@ void PlayerController::setPlayerEnabled(bool enabled)
         ensureMediaSession();
     if (old == enabled)
         return;
-    saveState();
+    requestSave();
     notifyPlayerEnabledChanged();
 }
 

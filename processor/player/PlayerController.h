@@ -4,8 +4,10 @@
 // modes, the player-enabled flag and the loaded-playlist session, drives one bound
 // AudioPlayerProcessor at a time, and tells its listeners of every change on the message thread.
 //
-// Every change of what the state file holds rewrites state/player_queue.json at once; the file is
-// read once, when the controller is made.
+// Every change of what the state file holds rewrites state/player_queue.json soon, whole and
+// atomically, on the controller's own save thread, so that no edit waits for the disk: changes
+// made while a save runs are written together by the next one. The file is read once, when the
+// controller is made, and written at the end once more when a change is not in it yet.
 //
 // Threads: every operation may be called from any thread. A transport request updates the
 // controller's own state on the calling thread and hands the work on the player processor to
@@ -26,6 +28,7 @@
 #include <vector>
 
 class AudioPlayerProcessor;
+class CoalescedSave;
 class MacSecurityScopedBookmarks;
 class MediaSessionManager;
 class PlaylistManager;
@@ -184,7 +187,8 @@ public:
     /** The current track (when its file exists) leads the new queue and stays current, followed by
         the accepted tracks without repeats. A view that shows only the first entriesShown entries
         after the current one passes that count: the entries beyond them are kept, unchanged, after
-        the new ones; -1 replaces everything after the current track. */
+        the new ones (and the edit costs what the shown entries cost, not the whole queue); -1
+        replaces everything after the current track. */
     void replaceQueueKeepingCurrent(const std::vector<Track>& tracks, int entriesShown = -1);
     /** to is an insertion point counted in the queue before the move. */
     void moveTrack(int from, int to);
@@ -232,8 +236,12 @@ public:
     // ---- state file ------------------------------------------------------------------------
     /** state/player_queue.json in the product folder; creates nothing. */
     juce::File getStateFile() const;
-    /** Rewrites the state file from the current state; concurrent saves run one after another. */
+    /** Rewrites the state file from the current state now, on the calling thread; concurrent
+        saves run one after another. */
     void saveState();
+    /** Returns once the state file holds every change made so far: a save that is still to come
+        is made now, on the calling thread. */
+    void flushSave();
 
     // ---- loaded-playlist session -----------------------------------------------------------
     void setLoadedPlaylistSession(const juce::String& id, const juce::String& name, const juce::File& file,
@@ -277,6 +285,10 @@ private:
     juce::String buildStateText() const;
     /** Writes the text as the state file; true when it was written. saveLock held. */
     bool saveStateText(const juce::String& text);
+    /** Asks the save thread for a save of the state as it will be then. */
+    void requestSave();
+    /** The save thread's step: the current state, written when the file does not hold it yet. */
+    void saveIfChanged();
     PlaylistManager& playlists() const;
 
     std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>>(true);
@@ -314,4 +326,6 @@ private:
 
     std::mutex saveLock;
     juce::String lastSavedText;
+
+    std::unique_ptr<CoalescedSave> saver; // made last, gone first
 };

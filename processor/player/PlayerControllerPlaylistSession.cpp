@@ -32,7 +32,7 @@ void PlayerController::setLoadedPlaylistSession(const juce::String& id, const ju
             loadedTracks = tracks;
         loadedSelection.store(limitSelection(selectionIndex, loadedTracks.size()));
     }
-    saveState();
+    requestSave();
     notifyLoadedPlaylistChanged();
 }
 
@@ -46,7 +46,7 @@ void PlayerController::clearLoadedPlaylistSession()
         loadedTracks.clear();
         loadedSelection.store(-1);
     }
-    saveState();
+    requestSave();
     notifyLoadedPlaylistChanged();
 }
 
@@ -58,7 +58,7 @@ void PlayerController::setLoadedPlaylistTracks(const std::vector<Track>& tracks)
             loadedTracks = tracks;
         loadedSelection.store(limitSelection(loadedSelection.load(), loadedTracks.size()));
     }
-    saveState();
+    requestSave();
     notifyLoadedPlaylistChanged();
 }
 
@@ -72,7 +72,7 @@ void PlayerController::addLoadedPlaylistTrack(const juce::File& file, int)
         const std::lock_guard<std::mutex> guard(loadedPlaylistLock);
         loadedTracks.push_back(track);
     }
-    saveState();
+    requestSave();
     notifyLoadedPlaylistChanged();
 }
 
@@ -85,7 +85,7 @@ void PlayerController::setLoadedPlaylistSelectionIndex(int index)
             return;
         loadedSelection.store(limited);
     }
-    saveState();
+    requestSave();
     notifyLoadedPlaylistChanged();
 }
 

@@ -4,6 +4,7 @@
 #include "processor/player/PlayerController.h"
 
 #include "common/AtomicTextFile.h"
+#include "common/CoalescedSave.h"
 #include "common/PathConstants.h"
 #include "common/RegularFile.h"
 #include "processor/player/MobileAudioFileManager.h"
@@ -75,29 +76,42 @@ juce::File PlayerController::getStateFile() const
 
 juce::String PlayerController::buildStateText() const
 {
-    auto* root = new juce::DynamicObject();
-    const juce::var rootVar(root);
+    // The lists are copied under their locks and written out without them, so an edit on the
+    // message thread never waits for the text of a long queue.
+    std::vector<Track> queued, played, sessionTracks;
     {
         const std::lock_guard<std::mutex> guard(queueLock);
-        root->setProperty("queue", trackArray(queue));
+        queued = queue;
     }
+    {
+        const std::lock_guard<std::mutex> guard(historyLock);
+        played = history;
+    }
+    juce::String sessionId, sessionName;
+    juce::File sessionFile;
+    {
+        const std::lock_guard<std::mutex> guard(loadedPlaylistLock);
+        sessionId = loadedId;
+        sessionName = loadedName;
+        sessionFile = loadedFile;
+        sessionTracks = loadedTracks;
+    }
+    auto* root = new juce::DynamicObject();
+    const juce::var rootVar(root);
+    root->setProperty("queue", trackArray(queued));
     root->setProperty("currentIndex", getCurrentIndex());
     root->setProperty("playerEnabled", isPlayerEnabled());
     root->setProperty("repeatMode", state.repeatMode.load());
     root->setProperty("shuffleMode", state.shuffleMode.load());
-    {
-        const std::lock_guard<std::mutex> guard(historyLock);
-        root->setProperty("history", trackArray(history));
-    }
+    root->setProperty("history", trackArray(played));
     {
         auto* session = new juce::DynamicObject();
         const juce::var sessionVar(session);
-        const std::lock_guard<std::mutex> guard(loadedPlaylistLock);
-        session->setProperty("id", loadedId);
-        session->setProperty("name", loadedName);
-        session->setProperty("file", loadedFile.getFullPathName());
+        session->setProperty("id", sessionId);
+        session->setProperty("name", sessionName);
+        session->setProperty("file", sessionFile.getFullPathName());
         session->setProperty("selectionIndex", loadedSelection.load());
-        session->setProperty("tracks", trackArray(loadedTracks));
+        session->setProperty("tracks", trackArray(sessionTracks));
         root->setProperty("loadedPlaylist", sessionVar);
     }
     return PlayerJsonFile::toText(rootVar);
@@ -120,17 +134,40 @@ void PlayerController::saveState()
     saveStateText(buildStateText());
 }
 
+void PlayerController::saveIfChanged()
+{
+    const std::lock_guard<std::mutex> guard(saveLock);
+    const auto text = buildStateText();
+    if (text != lastSavedText)
+        saveStateText(text);
+}
+
+void PlayerController::requestSave()
+{
+    if (saver != nullptr)
+        saver->request();
+    else
+        saveIfChanged(); // while the controller is made or goes
+}
+
+void PlayerController::flushSave()
+{
+    saveIfChanged();
+}
+
 void PlayerController::loadState()
 {
     const auto file = getStateFile();
-    if (!file.existsAsFile())
-        return;
+    // A file that cannot be read at all (no permission, a folder in its place, too large) is held
+    // by the read and never written over: the queue of this session goes beside it.
     const auto root = PlayerJsonFile::read(file);
     if (!root.isObject())
     {
-        // The next save replaces it: what it held is kept aside first, for the listener (or a
-        // later version) to recover the queue, the history and the playlist session from.
-        AtomicTextFile::keepCopy(file, ".unreadable");
+        // The next save replaces a damaged one: what it held is kept aside first, for the
+        // listener (or a later version) to recover the queue, the history and the playlist
+        // session from.
+        if (RegularFile::isRegular(file))
+            AtomicTextFile::keepCopy(file, ".unreadable");
         return;
     }
 

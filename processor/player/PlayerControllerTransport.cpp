@@ -138,7 +138,7 @@ void PlayerController::playTrackAtIndex(int index, CommandSource source)
             if (history.size() > (size_t) historySize)
                 history.resize((size_t) historySize);
         }
-        saveState();
+        requestSave();
         notifyHistoryChanged();
     }
 
@@ -163,7 +163,7 @@ void PlayerController::playTrackAtIndex(int index, CommandSource source)
 
     if (selectionChanged)
     {
-        saveState();
+        requestSave();
         notifyLoadedPlaylistChanged();
     }
     notifyTrackChanged();
@@ -335,7 +335,7 @@ void PlayerController::claimAudioProcessor(AudioPlayerProcessor* processor, cons
     }
     if (isPlayerEnabled())
     {
-        saveState();
+        requestSave();
         notifyPlayerEnabledChanged();
     }
 }
@@ -353,7 +353,7 @@ void PlayerController::clearAudioProcessorIfMatching(AudioPlayerProcessor* proce
     }
     if (isPlayerEnabled())
     {
-        saveState();
+        requestSave();
         notifyPlayerEnabledChanged();
     }
 }

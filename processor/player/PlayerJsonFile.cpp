@@ -3,10 +3,18 @@
 #include "common/AtomicTextFile.h"
 #include "common/BoundedParse.h"
 #include "common/PathConstants.h"
+#include "common/StoredFile.h"
 
 namespace PlayerJsonFile
 {
 juce::var read(const juce::File& file)
+{
+    if (file.getFullPathName().isEmpty())
+        return {};
+    return StoredFile::readJson(file, BoundedParse::maxTextBytes);
+}
+
+juce::var readListed(const juce::File& file)
 {
     if (file.getFullPathName().isEmpty() || !file.existsAsFile())
         return {};

@@ -7,8 +7,14 @@
 
 namespace PlayerJsonFile
 {
-/** The file's value; void when it is missing, a folder, unreadable or not JSON. */
+/** The file's value; void when it is missing, a folder, unreadable or not JSON. A file that stands
+    at the path but cannot be read (no permission, a folder, larger than any such file) is held
+    (StoredFile::readText): it is never written over, and its reads and writes go beside it. */
 juce::var read(const juce::File& file);
+
+/** The same for a file among others of a folder (a playlist): one that cannot be read is not held,
+    only skipped, and a write over it is refused (AtomicTextFile). */
+juce::var readListed(const juce::File& file);
 
 /** The value as multi-line JSON text with CR LF line ends. */
 juce::String toText(const juce::var& value);

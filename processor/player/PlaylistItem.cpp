@@ -24,10 +24,9 @@ PlaylistItem::PlaylistItem(const juce::File& f, const juce::String& t, const juc
     // Only a regular file is opened (without waiting): a FIFO named like a track is no track.
     juce::AudioFormatManager formats;
     AudioFormats::registerAll(formats);
-    if (auto stream = RegularFile::openStream(file))
-        if (std::unique_ptr<juce::AudioFormatReader> reader{formats.createReaderFor(std::move(stream))})
-            if (reader->sampleRate > 0.0)
-                durationSeconds = (double) reader->lengthInSamples / reader->sampleRate;
+    if (std::unique_ptr<juce::AudioFormatReader> reader{formats.createReaderFor(RegularFile::openStream(file))})
+        if (reader->sampleRate > 0.0)
+            durationSeconds = (double) reader->lengthInSamples / reader->sampleRate;
 
     const auto picture = LocalAudioArtwork::loadEncodedArtworkData(file);
     if (picture.getSize() > 0)

@@ -102,12 +102,13 @@ void PlaylistManager::loadPlaylistList()
         {
             if (!RegularFile::isRegular(file))
                 continue;
-            const auto root = PlayerJsonFile::read(file);
+            const auto root = PlayerJsonFile::readListed(file);
             if (!root.isObject())
             {
-                // A file that cannot be read is kept aside before any later write replaces it
-                // (one deleted since the folder was listed is simply gone).
-                if (RegularFile::isRegular(file))
+                // A damaged file is kept aside before any later write replaces it (one deleted
+                // since the folder was listed is simply gone; one that cannot be read at all is
+                // never written over).
+                if (RegularFile::probe(file, AtomicTextFile::maxCopyBytes) == RegularFile::Refusal::none)
                     AtomicTextFile::keepCopy(file, ".unreadable");
                 continue; // not listed, so never written over
             }
@@ -225,7 +226,7 @@ void PlaylistManager::writeNewId(const juce::File& file, const juce::String& fou
             return; // renamed or deleted since
     }
     // Read again: a save through the new id since the scan has written the file whole.
-    auto root = PlayerJsonFile::read(file);
+    auto root = PlayerJsonFile::readListed(file);
     auto* object = root.getDynamicObject();
     if (object == nullptr)
         return;
@@ -340,7 +341,7 @@ PlaylistManager::createPlaylistWithTracks(const juce::String& name, const std::v
 
 juce::Array<juce::var> PlaylistManager::storedEntries(const juce::File& file)
 {
-    const auto root = PlayerJsonFile::read(file);
+    const auto root = PlayerJsonFile::readListed(file);
     if (const auto* tracks = root.getProperty("tracks", {}).getArray())
         return *tracks;
     return {};

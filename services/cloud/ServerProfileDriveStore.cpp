@@ -101,7 +101,7 @@ public:
         const auto folder = file.getParentDirectory();
         (void) PathConstants::createFolder(folder);
         fd = ::open(folder.getChildFile("server_profile_drive.lock").getFullPathName().toRawUTF8(),
-                    O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+                    O_WRONLY | O_CREAT | O_CLOEXEC, 0600); // for the lock alone: never read
         if (fd < 0)
             return;
         const auto deadline = juce::Time::getMillisecondCounter() + 30000;

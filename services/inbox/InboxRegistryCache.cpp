@@ -9,6 +9,8 @@
 #include "common/BoundedParse.h"
 #include "common/Md5Digest.h"
 #include "common/PathConstants.h"
+#include "common/StoredFile.h"
+#include "net/SessionFile.h"
 
 namespace Inbox
 {
@@ -65,10 +67,7 @@ Message cachedMessage(const juce::var& object)
 
 juce::String Registry::accountCacheKey()
 {
-    const auto session = PathConstants::getFreeTokenDataFile();
-    if (session.getFullPathName().isEmpty() || !session.existsAsFile())
-        return "anon";
-    const auto root = BoundedParse::parseJsonFile(session);
+    const auto root = SessionFile::read();
     if (!root.isObject())
         return "anon";
     const auto address = root["userEmailAddress"].toString().trim().toLowerCase();
@@ -83,9 +82,9 @@ juce::File Registry::cacheFile() const
 void Registry::loadCache()
 {
     const auto file = cacheFile();
-    if (file.getFullPathName().isEmpty() || !file.existsAsFile())
+    if (file.getFullPathName().isEmpty())
         return;
-    const auto root = BoundedParse::parseJsonFile(file);
+    const auto root = StoredFile::readJson(file);
     if (!root.isObject())
         return;
 

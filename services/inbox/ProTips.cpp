@@ -1,5 +1,6 @@
 #include "services/inbox/ProTips.h"
 
+#include "common/StoredFile.h"
 #include "common/AtomicTextFile.h"
 #include "common/BoundedParse.h"
 #include "common/PathConstants.h"
@@ -69,9 +70,7 @@ std::set<juce::String> loadRead()
 {
     std::set<juce::String> ids;
     const auto file = stateFile();
-    if (!file.existsAsFile())
-        return ids;
-    const auto root = BoundedParse::parseJsonFile(file);
+    const auto root = StoredFile::readJson(file);
     if (const auto* read = root["read"].getArray())
         for (const auto& id : *read)
             ids.insert(id.toString());

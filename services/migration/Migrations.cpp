@@ -2,6 +2,7 @@
 
 #include "common/BoundedParse.h"
 #include "common/PathConstants.h"
+#include "net/SessionFile.h"
 #include "processor/migration/MigrationFileStore.h"
 #include "processor/migration/MigrationIds.h"
 #include "processor/migration/MigrationPreconditions.h"
@@ -128,10 +129,7 @@ void refreshAndRunAutomatic(Registry& registry)
 
 bool isSignedInFromToken()
 {
-    const auto file = PathConstants::getFreeTokenDataFile();
-    if (file.getFullPathName().isEmpty() || !file.existsAsFile())
-        return false;
-    const auto session = BoundedParse::parseJsonFile(file);
+    const auto session = SessionFile::read();
     const auto* object = session.getDynamicObject();
     if (object == nullptr)
         return false;

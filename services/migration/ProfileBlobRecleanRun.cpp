@@ -115,8 +115,8 @@ void refreshEntry(const Entry& entry, const Selection& selection, const Hooks& h
         if (!entry.needsRefresh[n])
             continue;
         const auto& slot = entry.profiles[n];
-        profileElement->setAttribute(
-            HearingProfileSlots::key(HearingProfileSlots::Field::blob, static_cast<int>(n)),
+        HearingProfileSlots::replaceBlob(
+            *profileElement, static_cast<int>(n),
             ProfileBlobUtils::encode(slot.frequencies, slot.leftThresholds, slot.rightThresholds));
         if (slot.cleaned && rewriteCleanedCsv(slot))
             log(result, "rewrote raw local profile CSV with cleaned values: " + slot.csvFile.getFileName());

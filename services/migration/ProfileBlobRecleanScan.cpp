@@ -110,10 +110,10 @@ void judgeSlot(Entry& entry, int n, const juce::XmlElement& profileElement, std:
 {
     const auto index = static_cast<size_t>(n);
     auto& slot = entry.profiles[index];
-    using Field = HearingProfileSlots::Field;
-    slot.path = profileElement.getStringAttribute(HearingProfileSlots::key(Field::path, n)).trim();
-    slot.name = profileElement.getStringAttribute(HearingProfileSlots::key(Field::name, n)).trim();
-    const auto ref = profileElement.getStringAttribute(HearingProfileSlots::key(Field::ref, n)).trim();
+    const auto stored = HearingProfileSlots::storedIn(profileElement, n);
+    slot.path = stored.path.trim();
+    slot.name = stored.name.trim();
+    const auto ref = stored.reference.trim();
     if (ref.isNotEmpty() || slot.path.isEmpty() || slot.path.startsWith("Factory/"))
         return;
 
@@ -128,7 +128,7 @@ void judgeSlot(Entry& entry, int n, const juce::XmlElement& profileElement, std:
     slot.hasCsvData = csv.hasCsvData;
     slot.cleaned = csv.cleaned;
 
-    const auto blob = profileElement.getStringAttribute(HearingProfileSlots::key(Field::blob, n)).trim();
+    const auto blob = stored.blob.trim();
     if (blob.isEmpty())
         return;
     std::vector<float> f, l, r;
@@ -201,11 +201,7 @@ juce::XmlElement* profileElementOf(juce::XmlElement& root, bool fullPreset)
                 return child;
         return nullptr;
     }
-    using Field = HearingProfileSlots::Field;
-    return (root.hasAttribute(HearingProfileSlots::key(Field::blob, 0))
-            || root.hasAttribute(HearingProfileSlots::key(Field::blob, 1)))
-               ? &root
-               : nullptr;
+    return HearingProfileSlots::holdsAnyBlob(root) ? &root : nullptr;
 }
 
 ScanCache& scanCache()

@@ -94,13 +94,10 @@ std::vector<Entry> scan()
             continue;
 
         juce::String key;
-        if (const auto ref =
-                eq->getStringAttribute(HearingProfileSlots::key(HearingProfileSlots::Field::ref, 0)).trim();
-            ref.isNotEmpty())
+        const auto slot = HearingProfileSlots::storedIn(*eq, 0);
+        if (const auto ref = slot.reference.trim(); ref.isNotEmpty())
             key = "avg:" + ref;
-        else if (const auto path =
-                     eq->getStringAttribute(HearingProfileSlots::key(HearingProfileSlots::Field::path, 0)).trim();
-                 path.isNotEmpty())
+        else if (const auto path = slot.path.trim(); path.isNotEmpty())
             key = "test:" + path;
         else
             continue;

@@ -1,12 +1,12 @@
 #include "services/presets/FactoryPresets.h"
 
 #include "BinaryData.h"
+#include "common/AtomicTextFile.h"
 #include "common/DefaultPresetSlots.h"
 #include "common/PathConstants.h"
 #include "services/presets/PresetDirectoryManager.h"
 
 #include <algorithm>
-#include <filesystem>
 
 namespace
 {
@@ -28,8 +28,9 @@ enum class Placed
     failed
 };
 
-// Writes the bytes beside the target and links them in under the target's name; the link fails
-// when a file of that name exists, so an existing file is never replaced.
+// Writes the bytes beside the target, flushed to the disk, and links them in under the target's
+// name (AtomicTextFile::createNew); the link fails when a file of that name exists, so an
+// existing file is never replaced.
 Placed placeWithoutReplacing(const juce::File& target, const juce::MemoryBlock& bytes)
 {
     if (target.existsAsFile())
@@ -39,23 +40,7 @@ Placed placeWithoutReplacing(const juce::File& target, const juce::MemoryBlock& 
     const auto folder = target.getParentDirectory();
     if (!folder.isDirectory() && !folder.createDirectory())
         return Placed::failed;
-
-    // Named as AtomicTextFile names its temporaries, so that the start-up sweep of the preset
-    // trees removes one that a crash left behind.
-    const auto temporary =
-        folder.getChildFile("." + target.getFileName() + "."
-                            + juce::String::toHexString(juce::Random::getSystemRandom().nextInt64()) + ".tmp");
-    if (!temporary.replaceWithData(bytes.getData(), bytes.getSize()))
-    {
-        temporary.deleteFile();
-        return Placed::failed;
-    }
-    namespace fs = std::filesystem;
-    std::error_code error;
-    const fs::path from(temporary.getFullPathName().toStdString()), to(target.getFullPathName().toStdString());
-    fs::create_hard_link(from, to, error);
-    temporary.deleteFile();
-    if (!error)
+    if (AtomicTextFile::createNew(target, bytes.getData(), bytes.getSize()))
         return Placed::written;
     if (target.existsAsFile())
         return Placed::kept; // it appeared meanwhile: left as it is

@@ -1,5 +1,6 @@
 #include "services/presets/MoodSlotCache.h"
 
+#include "common/StoredFile.h"
 #include "common/AtomicTextFile.h"
 #include "common/BoundedParse.h"
 #include "common/PathConstants.h"
@@ -18,15 +19,16 @@ bool isValidSlot(int slot)
 // so that rewriting the cache never destroys what the user had in it.
 juce::var readRoot(const juce::File& file)
 {
-    if (!file.existsAsFile())
-        return juce::var(new juce::DynamicObject());
-
+    // A file that cannot be read at all is held: it stays, and the cache goes beside it.
     juce::String text;
-    const bool readable = RegularFile::readText(file, BoundedParse::maxTextBytes, text);
-    if (auto parsed = BoundedParse::parseJson(text); readable && parsed.getDynamicObject() != nullptr)
+    const auto outcome = StoredFile::readText(file, BoundedParse::maxTextBytes, text);
+    if (outcome == StoredFile::Outcome::missing)
+        return juce::var(new juce::DynamicObject());
+    if (auto parsed = BoundedParse::parseJson(text);
+        outcome == StoredFile::Outcome::read && parsed.getDynamicObject() != nullptr)
         return parsed;
 
-    if (!readable || text.trim().isNotEmpty())
+    if (outcome != StoredFile::Outcome::read || text.trim().isNotEmpty())
         AtomicTextFile::keepCopy(file, ".bak");
     return juce::var(new juce::DynamicObject());
 }
@@ -65,11 +67,7 @@ std::pair<juce::String, juce::String> MoodSlotCache::getSlot(int slot)
     if (!isValidSlot(slot))
         return {};
 
-    const auto file = getCacheFile();
-    if (!file.existsAsFile())
-        return {};
-
-    const auto root = BoundedParse::parseJsonFile(file);
+    const auto root = StoredFile::readJson(getCacheFile());
     const auto device = root.getProperty(juce::Identifier(getDeviceUuid()), {});
     const auto slots = device.getProperty("slots", {});
     const auto entry = slots.getProperty(juce::Identifier(juce::String(slot)), {});

@@ -169,11 +169,11 @@ juce::String convertEqParamName(const juce::String& attributeName)
         {"htBlend", "ht_blend"},
         {"htProfile0", "ht_profile(0)"},
         {"htProfile1", "ht_profile(1)"},
-        {HearingProfileSlots::key(HearingProfileSlots::Field::path, 0).toString(), "ht_profile_loc(0)"},
-        {HearingProfileSlots::key(HearingProfileSlots::Field::path, 1).toString(), "ht_profile_loc(1)"},
         {"htSubProfile0", "ht_sub_profile(0)"},
         {"htSubProfile1", "ht_sub_profile(1)"},
     };
+    if (const auto slot = HearingProfileSlots::pathSlotOf(attributeName))
+        return "ht_profile_loc(" + juce::String(*slot) + ")";
     const auto found = simpleMappings.find(attributeName);
     return found != simpleMappings.end() ? found->second : juce::String();
 }

@@ -4,6 +4,8 @@
 #include "common/BoundedParse.h"
 #include "common/DefaultPresetSlots.h"
 #include "common/PathConstants.h"
+#include "common/RegularFile.h"
+#include "common/StoredFile.h"
 #include "services/presets/PresetDirectoryManager.h"
 
 namespace PresetAssignmentFile
@@ -101,19 +103,28 @@ void ensureExistsWithDefaults()
 
 void ensureExistsWithDefaults(const juce::File& file, const juce::File& factoryFullStateFolder)
 {
-    if (!file.existsAsFile())
+    // A file that cannot be read at all (no permission, a folder, too large) is held: it stays, and
+    // the assignments go beside it.
+    juce::MemoryBlock bytes;
+    const auto outcome = StoredFile::readData(file, maxFileBytes, bytes);
+    if (outcome == StoredFile::Outcome::missing)
     {
-        writeFactoryDefaults(file, factoryFullStateFolder); // fails, silently, while a folder stands at the path
+        writeFactoryDefaults(file, factoryFullStateFolder);
         return;
     }
 
     juce::var parsed;
-    const auto read = BoundedParse::parseJsonFile(file, parsed, maxFileBytes);
-    auto* object = read.wasOk() ? parsed.getDynamicObject() : nullptr;
+    const bool read =
+        outcome == StoredFile::Outcome::read && RegularFile::holdsNoNul(bytes.getData(), bytes.getSize())
+        && BoundedParse::parseJson(juce::String::createStringFromData(bytes.getData(), (int) bytes.getSize()), parsed)
+               .wasOk();
+    auto* object = read ? parsed.getDynamicObject() : nullptr;
     if (object == nullptr)
     {
         // Keep what could not be read (the user's slots may be in there) before replacing it.
-        if (file.getSize() > 0)
+        if (bytes.getSize() > 0)
+            AtomicTextFile::keepCopy(file, bytes, ".unreadable");
+        else if (outcome == StoredFile::Outcome::damaged)
             AtomicTextFile::keepCopy(file, ".unreadable");
         writeFactoryDefaults(file, factoryFullStateFolder);
         return;

@@ -1,5 +1,6 @@
 #include "services/presets/PresetDeletions.h"
 
+#include "common/StoredFile.h"
 #include "common/BoundedParse.h"
 #include "common/PathConstants.h"
 #include "common/AtomicTextFile.h"
@@ -14,9 +15,8 @@ constexpr const char* timesKey = "deleted_at";
 // The file's content when it is a JSON object (not an array), else a void var.
 juce::var readObject(const juce::File& file)
 {
-    if (!file.existsAsFile())
-        return {};
-    auto parsed = BoundedParse::parseJsonFile(file);
+    // A file that cannot be read at all is held, and its reads and writes go beside it.
+    auto parsed = StoredFile::readJson(file);
     if (parsed.getDynamicObject() == nullptr || parsed.isArray())
         return {};
     return parsed;

@@ -158,10 +158,12 @@ ExportResult exportPreset(const juce::XmlElement* root, const juce::String& pres
 
     if (const auto* eq = childOf(*root, "EQ_PARAMS"))
     {
-        result.profile0Name = eq->getStringAttribute(HearingProfileSlots::key(HearingProfileSlots::Field::name, 0));
-        result.profile0Path = eq->getStringAttribute(HearingProfileSlots::key(HearingProfileSlots::Field::path, 0));
-        result.profile1Name = eq->getStringAttribute(HearingProfileSlots::key(HearingProfileSlots::Field::name, 1));
-        result.profile1Path = eq->getStringAttribute(HearingProfileSlots::key(HearingProfileSlots::Field::path, 1));
+        const auto slot0 = HearingProfileSlots::storedIn(*eq, 0);
+        const auto slot1 = HearingProfileSlots::storedIn(*eq, 1);
+        result.profile0Name = slot0.name;
+        result.profile0Path = slot0.path;
+        result.profile1Name = slot1.name;
+        result.profile1Path = slot1.path;
         result.htMode = eq->getStringAttribute("htMode").getIntValue();
     }
 

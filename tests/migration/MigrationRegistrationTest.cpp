@@ -1,6 +1,7 @@
 // The registration of the four migrations, their completion steps, the automatic run and the
 // sign-in test, against fixture trees and a context of recording hooks.
 
+#include "common/StoredFile.h"
 #include "processor/migration/MigrationFileStore.h"
 #include "services/migration/Migrations.h"
 #include "services/migration/ProfileBlobReclean.h"
@@ -270,6 +271,7 @@ TEST(MigrationSignInTest, ReadsOnlyTheStoredSessionAndItsExpiry)
     };
     for (const auto& c : cases)
     {
+        StoredFile::forgetHolds(); // each case as the start of a process: a folder found before is held for good
         session.deleteRecursively();
         keychain->write(c.keychainToken, {});
         if (c.file == "<folder>")
@@ -284,6 +286,7 @@ TEST(MigrationSignInTest, ReadsOnlyTheStoredSessionAndItsExpiry)
         }
     }
     SessionKeychain::useStore(previous);
+    StoredFile::forgetHolds();
 }
 
 } // namespace

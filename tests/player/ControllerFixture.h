@@ -114,7 +114,15 @@ protected:
 
     std::string queueTitles() const { return titles(controller->getQueue()); }
 
-    juce::File stateFile() const { return controller->getStateFile(); }
+    /** The state file, once every change made so far is in it (the controller saves on a thread of
+        its own). */
+    juce::File stateFile() const
+    {
+        if (controller == nullptr)
+            return PathConstants::getProductDirectory().getChildFile("state").getChildFile("player_queue.json");
+        controller->flushSave();
+        return controller->getStateFile();
+    }
     juce::var stateJson() const { return PlayerJsonFile::read(stateFile()); }
 };
 } // namespace tessaly::test::player

@@ -1,5 +1,6 @@
 #include "services/hearing/drive/LocalVeziRozozaGenerator.h"
 
+#include "services/hearing/engine/HearingTestStore.h"
 #include "common/AtomicTextFile.h"
 #include "common/PathConstants.h"
 #include "common/HearingJsonFile.h"
@@ -197,7 +198,7 @@ bool LocalVeziRozozaGenerator::parseLocalTestFile(const juce::File& file, std::v
     }
     else
     {
-        const auto heard = root.getProperty("user_heard_data", {});
+        const auto heard = root.getProperty(HearingTestStore::heardDataKey(), {});
         if (!heard.isArray())
             return false;
         const auto cleaned = HeardDataCleaning::cleanFromHeardData(heard, HeardDataCleaning::isApoDevice(root), false);
@@ -397,11 +398,8 @@ LocalVeziRozozaGenerator::GenerationResult LocalVeziRozozaGenerator::generate(co
         result.errorMessage = "Failed to update preset with hearing profile data";
         return result;
     }
-    eq->setAttribute(HearingProfileSlots::key(HearingProfileSlots::Field::blob, 0),
-                     ProfileBlobUtils::encode(frequencies, left, right));
-    eq->setAttribute(HearingProfileSlots::key(HearingProfileSlots::Field::name, 0), result.profileName);
-    eq->setAttribute(HearingProfileSlots::key(HearingProfileSlots::Field::path, 0), result.profilePath);
-    eq->setAttribute(HearingProfileSlots::key(HearingProfileSlots::Field::ref, 0), juce::String());
+    HearingProfileSlots::writeLocal(*eq, 0, ProfileBlobUtils::encode(frequencies, left, right), result.profileName,
+                                    result.profilePath);
     if (eq->hasAttribute("htMode") && eq->getIntAttribute("htMode") != 0)
         eq->setAttribute("htMode", 0);
 

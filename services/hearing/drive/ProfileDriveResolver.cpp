@@ -111,10 +111,9 @@ void applyToSlot(juce::AudioProcessorValueTreeState& mainTree, juce::AudioProces
     if (parameter == nullptr)
         return;
 
-    const auto& state = correctionTree.state;
-    const auto path = state.getProperty(HearingProfileSlots::key(HearingProfileSlots::Field::path, slot)).toString();
-    const auto reference =
-        state.getProperty(HearingProfileSlots::key(HearingProfileSlots::Field::ref, slot)).toString();
+    const HearingProfileSlots slots(correctionTree, nullptr);
+    const auto path = slots.path(slot);
+    const auto reference = slots.reference(slot);
 
     auto value = static_cast<float>(resolveDrive(path, reference));
     if (!std::isfinite(value)) // a value no store could have meant; treat it as nothing stored

@@ -1,5 +1,6 @@
 #include "services/hearing/drive/TessalyLocalTestFile.h"
 
+#include "services/hearing/engine/HearingTestStore.h"
 #include "common/AtomicTextFile.h"
 #include "common/PathConstants.h"
 #include "common/HearingJsonFile.h"
@@ -42,7 +43,7 @@ TessalyLocalTestFile::Progress TessalyLocalTestFile::readProgress(const juce::va
     progress.isCompleted = static_cast<bool>(root.getProperty("is_completed", false));
     if (const auto settings = root.getProperty("settings", {}); settings.getDynamicObject() != nullptr)
         progress.settings = settings;
-    if (const auto heard = root.getProperty("user_heard_data", {}); heard.isArray())
+    if (const auto heard = root.getProperty(HearingTestStore::heardDataKey(), {}); heard.isArray())
         progress.heardData = heard;
     return progress;
 }
@@ -87,7 +88,7 @@ bool TessalyLocalTestFile::removeIfNeverSaved(const juce::File& file)
         return false;
     const auto root = readRoot(file);
     const auto* object = root.getDynamicObject();
-    if (object == nullptr || object->hasProperty("updatedAt") || object->hasProperty("user_heard_data"))
+    if (object == nullptr || object->hasProperty("updatedAt") || object->hasProperty(HearingTestStore::heardDataKey()))
         return false;
     return file.deleteFile();
 }

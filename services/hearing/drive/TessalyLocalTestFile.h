@@ -9,7 +9,8 @@
 //    oneKhzDbVolume, userHeadphoneUuid;
 //  - progress save: updatedAt, id, device_os_id, headphone_data, device, device_source,
 //    apo_device, one_khz_db_volume, current_step (100 x frequencySelectionIndex + step code),
-//    is_completed, settings (replaced whole), user_heard_data, profile (replaced whole);
+//    is_completed, settings (replaced whole), the heard answers (HearingTestStore::heardDataKey),
+//    profile (replaced whole);
 //  - results: results_clean, results_dbhl, anon_profile_id;
 //  - drive row and drive edit: forecast_drive_db, ir_recommended_drive_db, drive_db,
 //    drive_algorithm_version, drive_extra_metrics (updated member by member);
@@ -51,7 +52,7 @@ public:
         int currentStep = 0; // the stored step value
         bool isCompleted = false;
         juce::var settings;  // the settings object; void when the file has none
-        juce::var heardData; // user_heard_data; an empty array when the file has none
+        juce::var heardData; // the heard answers; an empty array when the file has none
 
         int stepCode() const;
         int frequencySelectionIndex() const;
@@ -76,7 +77,7 @@ public:
     static bool writeRoot(const juce::File& file, const juce::var& root);
 
     /** Under driveJsonLock: deletes the file when it is a test that was created and never saved
-        (an object with no "updatedAt" and no "user_heard_data"); true when it was deleted. A file
+        (an object with no "updatedAt" and no heard answers); true when it was deleted. A file
         that holds any progress, is not an object or is missing is left alone. */
     static bool removeIfNeverSaved(const juce::File& file);
 

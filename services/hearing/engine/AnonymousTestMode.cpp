@@ -1,25 +1,25 @@
 #include "services/hearing/engine/AnonymousTestMode.h"
 
 #include "net/AppState.h"
+#include "services/hearing/engine/HearingTestStore.h"
 
 namespace AnonymousTestMode
 {
 namespace
 {
-const juce::Identifier transientChild{"Transient"};
 const juce::Identifier scopedFlag{"scoped_anonymous_test"};
 }
 
 bool isActiveIn(const juce::ValueTree& stateTree)
 {
-    const auto transient = stateTree.getChildWithName(transientChild);
+    const auto transient = stateTree.getChildWithName(HearingTestStore::runTimeChild());
     return transient.isValid() && static_cast<bool>(transient.getProperty(scopedFlag, false));
 }
 
 bool isLocalTest(const juce::ValueTree& stateTree)
 {
     return AppState::getInstance().isOffline() || isActiveIn(stateTree)
-           || stateTree.getProperty("local_test_file", {}).toString().isNotEmpty();
+           || HearingTestStore::localTestFilePathOf(stateTree).isNotEmpty();
 }
 
 bool isScopedAnonymousTestActive(const juce::AudioProcessorValueTreeState* state)
@@ -29,7 +29,7 @@ bool isScopedAnonymousTestActive(const juce::AudioProcessorValueTreeState* state
 
 void setScopedAnonymousTestActive(juce::AudioProcessorValueTreeState& state, bool active)
 {
-    auto transient = state.state.getOrCreateChildWithName(transientChild, nullptr);
+    auto transient = state.state.getOrCreateChildWithName(HearingTestStore::runTimeChild(), nullptr);
     if (active)
         transient.setProperty(scopedFlag, true, nullptr);
     else

@@ -1,9 +1,8 @@
 #include "services/hearing/engine/HearingTestConcludeFlow.h"
 
 #include "processor/hearingtest/TessalyProcessor.h"
-#include "processor/hearingtest/TessalyTestParameterIds.h"
+#include "services/hearing/engine/HearingTestStore.h"
 #include "services/hearing/engine/AnonymousTestMode.h"
-#include "services/hearing/engine/TestParameterAccess.h"
 #include "services/hearing/engine/TestTwoEngine.h"
 #include "net/TaskManager.h"
 
@@ -13,10 +12,7 @@ namespace HearingTestConcludeFlow
 {
 juce::String resolveTestId(TessalyProcessor& processor)
 {
-    const auto stored = processor.getTree().state.getProperty("currentTestId").toString();
-    if (stored.isNotEmpty())
-        return stored;
-    return juce::String(TestParameterAccess(processor.getTree()).integer(TessalyTestParameterIds::currentTestId));
+    return HearingTestStore(processor.getTree()).testIdText();
 }
 
 void run(TessalyProcessor& processor, int stepCode, std::function<void(const juce::String&)> onConcluded,

@@ -1,5 +1,6 @@
 #include "services/hearing/engine/OfflineTestProgress.h"
 
+#include "services/hearing/engine/HearingTestStore.h"
 #include "common/BoundedParse.h"
 #include "services/hearing/drive/TessalyLocalTestFile.h"
 #include "services/hearing/engine/TestTwoEngine.h"
@@ -73,7 +74,7 @@ void writeProgressMembers(juce::DynamicObject& root, const TestProgressSnapshot&
     root.setProperty("is_completed", completed);
     root.setProperty("settings", settingsObject(snapshot.settings));
     const auto heard = snapshot.heardData();
-    root.setProperty("user_heard_data", heard.isArray() ? heard : juce::var(juce::Array<juce::var>()));
+    root.setProperty(HearingTestStore::heardDataKey(), heard.isArray() ? heard : juce::var(juce::Array<juce::var>()));
     root.setProperty("profile", profileObject(state));
 }
 }

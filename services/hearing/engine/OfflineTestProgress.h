@@ -7,7 +7,7 @@
 // device_os_id (deviceOsId, 1 when absent), headphone_data and device (the state's headphoneData,
 // else the file's device; neither when both are empty), device_source (a copy of the file's
 // deviceSource, when it has one), apo_device, one_khz_db_volume, current_step (the stored step
-// value), is_completed, settings and profile (both replaced whole) and user_heard_data. Members of
+// value), is_completed, settings and profile (both replaced whole) and the heard answers. Members of
 // other writers keep their values and places.
 
 #include "services/hearing/engine/TestProgressSnapshot.h"

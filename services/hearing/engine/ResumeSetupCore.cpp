@@ -5,6 +5,7 @@
 #include "common/LocaleManager.h"
 #include "processor/hearingtest/TessalyProcessor.h"
 #include "processor/hearingtest/TessalyTestParameterIds.h"
+#include "services/hearing/engine/HearingTestStore.h"
 #include "services/hearing/engine/TestParameterAccess.h"
 #include "services/hearing/engine/TestStepCode.h"
 #include "services/hearing/engine/TestTwoEngine.h"
@@ -28,12 +29,7 @@ juce::String text(const char* key)
 
 void ResumeSetupCore::dropPreservedSelection(juce::AudioProcessorValueTreeState& tree)
 {
-    auto copy = tree.copyState();
-    if (!copy.hasProperty("preserveFSI"))
-        return;
-    for (const char* name : {"preserveFSI", "toneTypeOverride", "calibrationOverride"})
-        copy.removeProperty(name, nullptr);
-    tree.replaceState(copy);
+    HearingTestStore(tree).dropPreservedSelection();
 }
 
 std::shared_ptr<ResumeSetupCore> ResumeSetupCore::create(StatusCallback onStatus, CompletionCallback onComplete,
@@ -170,39 +166,28 @@ void ResumeSetupCore::populateVTSWithCompleteTestData(const juce::var& record, c
                                                       const CalibrationData& calibration)
 {
     auto& tree = processor->getTree();
+    HearingTestStore store(tree);
     if (preparation.getDynamicObject() != nullptr)
     {
-        auto copy = tree.copyState();
-        for (const auto& [from, to] : {std::pair{"maximum_outputs", "maximum_outputs_original"},
-                                       std::pair{"frequencies_decibels", "frequencies_decibels"},
-                                       std::pair{"adjustment_factors", "adjustment_factors"}})
-            if (preparation.hasProperty(from))
-                copy.setProperty(to, preparation.getProperty(from, {}), nullptr);
-        copy.setProperty("currentTestId", testId, nullptr);
-        copy.removeProperty("user_heard_data", nullptr);
-        copy.setProperty("deviceOsId",
-                         record.getDynamicObject() != nullptr && record.hasProperty("device_os_id")
-                             ? static_cast<int>(record.getProperty("device_os_id", 1))
-                             : 1,
-                         nullptr);
+        HearingTestStore::ServerRecord server;
+        server.preparation = preparation;
+        server.deviceOsId = record.getDynamicObject() != nullptr && record.hasProperty("device_os_id")
+                                ? static_cast<int>(record.getProperty("device_os_id", 1))
+                                : 1;
         const auto headphone = record.getProperty("headphone", {});
         if (headphone.getDynamicObject() != nullptr)
-            copy.setProperty("headphoneData",
-                             headphone.getProperty("manufacturer", {}).toString() + " "
-                                 + headphone.getProperty("model", {}).toString(),
-                             nullptr);
-        const int toneType = record.getDynamicObject() != nullptr && record.hasProperty("tone_type")
-                                 ? juce::jlimit(0, 3, static_cast<int>(record.getProperty("tone_type", 0)))
-                                 : 0;
-        copy.setProperty("toneTypeOverride", toneType, nullptr);
-        copy.setProperty("calibrationOverride", storedStep >= 1400 && storedStep <= 2799 ? 1 : 0, nullptr);
-        copy.setProperty("preserveFSI", storedStep / 100, nullptr);
-        tree.replaceState(copy);
+            server.headphone = headphone.getProperty("manufacturer", {}).toString() + " "
+                               + headphone.getProperty("model", {}).toString();
+        server.toneType = record.getDynamicObject() != nullptr && record.hasProperty("tone_type")
+                              ? juce::jlimit(0, 3, static_cast<int>(record.getProperty("tone_type", 0)))
+                              : 0;
+        server.storedStep = storedStep;
+        store.restoreServerTest(testId, server);
     }
 
     const TestParameterAccess access(tree);
-    const int fsi = static_cast<int>(tree.state.getProperty("preserveFSI", 0));
-    const int toneType = static_cast<int>(tree.state.getProperty("toneTypeOverride", 0));
+    const int fsi = store.preservedFrequencySelection();
+    const int toneType = store.preservedToneType();
     access.writeValueOnly(Ids::toneType, static_cast<float>(toneType));
     access.writeValueOnly(Ids::calibrationType, fsi >= 14 && fsi <= 27 ? 1.0f : 0.0f);
     access.writeValueOnly(Ids::apoDevice, calibration.apo ? 1.0f : 0.0f);

@@ -1,12 +1,11 @@
 #include "services/hearing/engine/TestProgressSnapshot.h"
 
+#include "services/hearing/engine/HearingTestStore.h"
 #include "processor/hearingtest/TessalyTestParameterIds.h"
 #include "services/hearing/engine/TestParameterAccess.h"
 
 namespace
 {
-const juce::Identifier heardDataProperty{"user_heard_data"};
-
 /** The normalised value times the range, rounded (or truncated) to an integer. */
 int settingValue(const TestParameterAccess& parameters, const char* id, float range, bool truncate = false)
 {
@@ -23,8 +22,8 @@ TestProgressSnapshot TestProgressSnapshot::capture(juce::AudioProcessorValueTree
     TestProgressSnapshot snapshot;
     snapshot.state = tree.copyState();
     // The copy shares its arrays with the live tree; the heard levels grow in place there.
-    if (const auto heard = snapshot.state.getProperty(heardDataProperty, {}); heard.isArray())
-        snapshot.state.setProperty(heardDataProperty, heard.clone(), nullptr);
+    if (const auto heard = snapshot.state.getProperty(HearingTestStore::heardDataKey(), {}); heard.isArray())
+        snapshot.state.setProperty(HearingTestStore::heardDataKey(), heard.clone(), nullptr);
 
     snapshot.settings.toneType = settingValue(parameters, Ids::toneType, 3.0f);
     snapshot.settings.calibrationType = settingValue(parameters, Ids::calibrationType, 1.0f, true);
@@ -39,11 +38,11 @@ TestProgressSnapshot TestProgressSnapshot::capture(juce::AudioProcessorValueTree
 
 juce::String TestProgressSnapshot::localTestFile() const
 {
-    return state.getProperty("local_test_file", {}).toString();
+    return HearingTestStore::localTestFilePathOf(state);
 }
 
 juce::var TestProgressSnapshot::heardData() const
 {
-    const auto heard = state.getProperty(heardDataProperty, {});
+    const auto heard = state.getProperty(HearingTestStore::heardDataKey(), {});
     return heard.isArray() ? heard : juce::var();
 }

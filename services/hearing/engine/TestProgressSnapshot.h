@@ -19,7 +19,7 @@ struct TestSettings
 
 struct TestProgressSnapshot
 {
-    /** A copy of the state tree (copyState) whose "user_heard_data" is a deep copy. */
+    /** A copy of the state tree (copyState) whose heard answers are a deep copy. */
     juce::ValueTree state;
     TestSettings settings;
     bool apoDevice = false;
@@ -31,6 +31,6 @@ struct TestProgressSnapshot
 
     /** "local_test_file": the full path of the test's local file, empty for a web-service test. */
     juce::String localTestFile() const;
-    /** "user_heard_data" when it is an array; void otherwise. */
+    /** The heard answers when they are an array; void otherwise. */
     juce::var heardData() const;
 };

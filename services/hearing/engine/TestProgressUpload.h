@@ -2,7 +2,7 @@
 // Sending a web-service test's progress: the update of the test record, then its heard levels.
 //
 //   PUT  <base>api/v1/hearing-test/test/<id>/                     the record update (1000 ms to connect)
-//   POST <base>api/v1/hearing-test/data/hearing-test-data/<id>/   user_heard_data (5000 ms to connect)
+//   POST <base>api/v1/hearing-test/data/hearing-test-data/<id>/   the heard answers (5000 ms to connect)
 //
 // Both carry "Content-Type: application/json", "Accept: application/json" and the bearer token,
 // follow at most 5 redirects and are sent as one job of the hearing-test dispatcher, so the saves

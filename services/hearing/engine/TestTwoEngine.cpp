@@ -55,8 +55,6 @@ namespace Ids = TessalyTestParameterIds;
 
 namespace
 {
-const juce::Identifier heardDataProperty{"user_heard_data"};
-
 constexpr float tooHighDropDb = 24.0f;
 constexpr float heardStepDownDb = 5.0f;
 constexpr float lowestLevelDb = 6.0f;
@@ -89,7 +87,7 @@ float stepUpDb(bool tooLowArmed, float level, bool hasNonHeardStep, int nonHeard
 
 TestTwoEngine::TestTwoEngine(juce::AudioProcessorValueTreeState& tree, NoteHook onHook, NoteHook offHook,
                              SimpleHearingTestSampler* stimulusSampler)
-    : parameters(tree), access(tree), noteOnHook(std::move(onHook)), noteOffHook(std::move(offHook)),
+    : parameters(tree), access(tree), store(tree), noteOnHook(std::move(onHook)), noteOffHook(std::move(offHook)),
       sampler(stimulusSampler)
 {
 }
@@ -378,10 +376,11 @@ void TestTwoEngine::handleHeardDecibelsIfReady()
     // A retest's level takes the place of the level it retests.
     int evaluated = static_cast<int>(access.raw(Ids::currentFDSampleNum));
     const bool retest = evaluated > 0 && retestMarker() == evaluated;
+    const HeardEntry entry{frequency, heardDb, gain, access.flag(Ids::isRightEar)};
     if (retest)
-        replaceHeardEntry(frequency, heardDb, gain, access.flag(Ids::isRightEar));
+        store.replaceNewestHeard(entry);
     else
-        appendHeardEntry(frequency, heardDb, gain, access.flag(Ids::isRightEar));
+        store.appendHeard(entry);
 
     // The end of part one, or of the whole test: first the retests of the part, one after another.
     const bool partEnd = evaluated == lastPartOneSample || evaluated >= firstUnloadedSample() - 1;
@@ -495,45 +494,15 @@ float TestTwoEngine::adjustmentFactorOf(int frequency) const
     return 0.0f;
 }
 
-void TestTwoEngine::appendHeardEntry(int frequency, double heardDb, double gain, bool rightEar)
-{
-    auto* entry = new juce::DynamicObject();
-    entry->setProperty("frequency", frequency);
-    entry->setProperty("heard_db", heardDb);
-    entry->setProperty("gain", gain);
-    entry->setProperty("ear", rightEar ? "right" : "left");
-
-    auto& state = parameters.state;
-    if (auto* list = state.getProperty(heardDataProperty).getArray())
-    {
-        list->add(juce::var(entry)); // in place: nobody is told
-        return;
-    }
-    state.setProperty(heardDataProperty, juce::Array<juce::var>{juce::var(entry)}, nullptr);
-}
-
 TestTwoEngine::RemovedHeardEntry TestTwoEngine::removeHeardDataForFrequencyEar(int frequency, bool isRightEar)
 {
     RemovedHeardEntry removed;
     removed.frequency = frequency;
     removed.ear = isRightEar ? "right" : "left";
-
-    auto* list = parameters.state.getProperty(heardDataProperty).getArray();
-    if (list == nullptr)
-        return removed;
-    for (int i = list->size(); --i >= 0;)
+    if (const auto entry = store.removeNewestHeard(frequency, isRightEar))
     {
-        const auto& element = list->getReference(i);
-        if (element.getDynamicObject() == nullptr)
-            continue;
-        if (static_cast<int>(element.getProperty("frequency", 0)) == frequency
-            && element.getProperty("ear", {}).toString() == removed.ear)
-        {
-            removed.found = true;
-            removed.heardDb = static_cast<double>(element.getProperty("heard_db", 0.0));
-            list->remove(i); // in place: nobody is told
-            break;
-        }
+        removed.found = true;
+        removed.heardDb = entry->heardDb;
     }
     return removed;
 }

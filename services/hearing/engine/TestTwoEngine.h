@@ -15,11 +15,11 @@
 // a value-only write leaves the raw-value view stale on purpose: for instance the recording answer
 // writes currentHeardDbCount value-only and the evaluation reads it as the own value.
 //
-// The heard levels: the state's root property "user_heard_data", an array of objects
-// {frequency (int Hz), heard_db (dB, the frequency's adjustment factor added, 0.1 dB steps),
-// gain (linear, relative to the maximum output, at most 1; 0 without a maximum output),
-// ear ("right" or "left")}, one per evaluated stimulus in order of evaluation. A stimulus not heard
-// at the level cap gives 200 dB (part one) or 195 dB (part two) plus the factor.
+// The heard levels: the test's heard answers (HearingTestStore), one per evaluated stimulus in order
+// of evaluation: frequency (Hz), heard level (dB, the frequency's adjustment factor added, 0.1 dB
+// steps), gain (linear, relative to the maximum output, at most 1; 0 without a maximum output) and
+// ear. A stimulus not heard at the level cap gives 200 dB (part one) or 195 dB (part two) plus the
+// factor.
 //
 // Calibration arrays (root properties, arrays of objects; elements that are not objects are
 // skipped, missing keys read as 0):
@@ -44,6 +44,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "services/hearing/engine/HearingTestStore.h"
 #include "services/hearing/engine/TestParameterAccess.h"
 
 #include <functional>
@@ -114,11 +115,10 @@ public:
         lastTestStep (TestStepCode::continuation) in the current part; then the set-up. Called
         after every complete stimulus load unless a saved test is being resumed. */
     void setupInitialTestState();
-    /** The state's currentTestId (testIdFromState of a copy of the state). */
+    /** The state's test id (HearingTestStore::testId). */
     int getCurrentTestIdFromVTS() const;
 
-    /** A test id property: an integer as it is, a floating value truncated, a text through its
-        leading decimal integer; 0 for anything else or no property. */
+    /** The test id of a state (HearingTestStore::testIdOf). */
     static int testIdFromState(const juce::ValueTree& state);
 
     const std::vector<MaximumOutput>& getMaximumOutputs() const noexcept { return maximumOutputs; }
@@ -133,6 +133,11 @@ public:
         sent, lastTestStep unchanged) for a web-service test while signed out and for any test
         without a test id. Otherwise lastTestStep takes the code before the save starts. */
     void saveTestProgress(int stepCode, std::function<void(bool)> callback);
+
+    /** A local test's answers as they come: its progress written into its file under the code
+        (the save's own rules), without a callback and without changing lastTestStep. Nothing for
+        a web-service test or a test without an id. */
+    void keepLocalProgress(int stepCode);
 
     /** The conclusion: finishedTest is set (notifying) whatever follows; then the progress is saved
         as completed under the code, refused and reported as saveTestProgress does. */
@@ -159,12 +164,12 @@ public:
 private:
     /** saveTestProgress and concludeTest: the refusals, lastTestStep and the save job. */
     void saveUnderCode(int stepCode, bool completed, std::function<void(bool)> callback);
+    /** The code a save stores: during a retest, the part's last segment's. */
+    int savedCodeFor(int stepCode, bool completed) const;
 
     /** The first FD sample number from 0 to 74 without a loaded stimulus; 75 when all have one. */
     int firstUnloadedSample() const;
     float adjustmentFactorOf(int frequency) const;
-    /** Appends one entry to user_heard_data: in place when it holds an array, else as a new array. */
-    void appendHeardEntry(int frequency, double heardDb, double gain, bool rightEar);
     /** Past the drop, a heard level held as currentHeardDb1 (count 0) until its repeat is heard. */
     bool awaitsRepeat() const;
     /** The level cap of the current stimulus: the maximum output lowered by the maximum gain, at
@@ -206,13 +211,12 @@ private:
     int nextRetest(int afterFdSampleNumber) const;
     /** Marks the stimulus as retested and sets it up as at its first presentation. */
     void startRetest(int fdSampleNumber);
-    /** Puts the level in place of the newest entry of the frequency and ear (appends without one). */
-    void replaceHeardEntry(int frequency, double heardDb, double gain, bool rightEar);
     /** Raises the break signals when the new position starts a segment of the running part. */
     void raiseBreakAt(int fdSampleNumber);
 
     juce::AudioProcessorValueTreeState& parameters;
     TestParameterAccess access;
+    HearingTestStore store;
     NoteHook noteOnHook;
     NoteHook noteOffHook;
     SimpleHearingTestSampler* sampler;

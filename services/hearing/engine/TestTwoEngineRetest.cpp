@@ -20,7 +20,6 @@ const juce::Identifier transientChild{"Transient"};
 const juce::Identifier retestProperty{"level_retest"};
 const juce::Identifier unconfirmedProperty{"level_first_unconfirmed"};
 const juce::Identifier repeatMissedProperty{"level_repeat_missed"};
-const juce::Identifier heardDataProperty{"user_heard_data"};
 const juce::Identifier dropFromProperty{"level_drop_from"};
 const juce::Identifier checkProperty{"level_check"};
 const juce::Identifier missRepeatedProperty{"level_miss_repeated"};
@@ -77,19 +76,6 @@ double referenceLevelOf(int frequency)
     return references.back();
 }
 
-/** The newest heard level of the frequency and ear in the list. */
-std::optional<double> newestLevel(const juce::Array<juce::var>& list, int frequency, bool rightEar)
-{
-    const juce::String ear = rightEar ? "right" : "left";
-    for (int i = list.size(); --i >= 0;)
-    {
-        const auto& element = list.getReference(i);
-        if (element.getDynamicObject() != nullptr && static_cast<int>(element.getProperty("frequency", 0)) == frequency
-            && element.getProperty("ear", {}).toString() == ear)
-            return static_cast<double>(element.getProperty("heard_db", 0.0));
-    }
-    return std::nullopt;
-}
 } // namespace
 
 int TestTwoEngine::retestMarker() const
@@ -156,8 +142,7 @@ bool TestTwoEngine::rightEarOf(int fd) const
 
 int TestTwoEngine::nextRetest(int afterFd) const
 {
-    const auto* list = parameters.state.getProperty(heardDataProperty).getArray();
-    if (list == nullptr || sampler == nullptr)
+    if (store.heardData().isVoid() || sampler == nullptr)
         return 0;
 
     // The part's tones, each frequency and ear once, at its last stimulus, with its hearing level.
@@ -178,8 +163,8 @@ int TestTwoEngine::nextRetest(int afterFd) const
         if (std::any_of(tones.begin(), tones.end(),
                         [&](const Tone& t) { return t.frequency == frequency && t.rightEar == rightEar; }))
             continue;
-        if (const auto level = newestLevel(*list, frequency, rightEar))
-            tones.push_back({fd, frequency, rightEar, *level - referenceLevelOf(frequency)});
+        if (const auto entry = store.newestHeard(frequency, rightEar))
+            tones.push_back({fd, frequency, rightEar, entry->heardDb - referenceLevelOf(frequency)});
     }
     std::sort(tones.begin(), tones.end(), [](const Tone& a, const Tone& b) { return a.fd < b.fd; });
 
@@ -224,28 +209,4 @@ void TestTwoEngine::startRetest(int fd)
     access.writeNotifying(Ids::currentFDSampleNum, static_cast<float>(fd));
     onCurrentFDSampleNumChanged();
     access.writeNotifying(Ids::isRightEar, rightEarOf(fd) ? 1.0f : 0.0f);
-}
-
-void TestTwoEngine::replaceHeardEntry(int frequency, double heardDb, double gain, bool rightEar)
-{
-    if (auto* list = parameters.state.getProperty(heardDataProperty).getArray())
-    {
-        const juce::String ear = rightEar ? "right" : "left";
-        for (int i = list->size(); --i >= 0;)
-        {
-            const auto& element = list->getReference(i);
-            if (element.getDynamicObject() == nullptr
-                || static_cast<int>(element.getProperty("frequency", 0)) != frequency
-                || element.getProperty("ear", {}).toString() != ear)
-                continue;
-            auto* entry = new juce::DynamicObject();
-            entry->setProperty("frequency", frequency);
-            entry->setProperty("heard_db", heardDb);
-            entry->setProperty("gain", gain);
-            entry->setProperty("ear", ear);
-            list->set(i, juce::var(entry)); // in place: nobody is told
-            return;
-        }
-    }
-    appendHeardEntry(frequency, heardDb, gain, rightEar);
 }

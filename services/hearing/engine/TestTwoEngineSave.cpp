@@ -68,19 +68,33 @@ void TestTwoEngine::saveUnderCode(int stepCode, bool completed, std::function<vo
         return;
     }
 
+    stepCode = savedCodeFor(stepCode, completed);
+    const int storedStep = TestStepCode::storedValue(access.integer(Ids::frequencySelectionIndex), stepCode);
+    access.writeNotifying(Ids::lastTestStep, static_cast<float>(stepCode));
+    startSaveJob(storedStep, completed, local, token, std::move(callback));
+}
+
+int TestTwoEngine::savedCodeFor(int stepCode, bool completed) const
+{
     // A retest runs after the part's last stimulus: its position would send a resume back to an
     // earlier segment, so the save takes the code of the part's last segment.
     const int retested = retestMarker();
     if (!completed && retested > 0 && retested == static_cast<int>(access.raw(Ids::currentFDSampleNum)))
     {
         const bool partTwo = access.flag(Ids::isPartTwo);
-        stepCode = TestStepCode::fromPosition(partTwo ? lastSampleOfPart() : lastPartOneSampleOfSegments,
-                                              access.integer(Ids::frequencySelectionIndex), partTwo);
+        return TestStepCode::fromPosition(partTwo ? lastSampleOfPart() : lastPartOneSampleOfSegments,
+                                          access.integer(Ids::frequencySelectionIndex), partTwo);
     }
+    return stepCode;
+}
 
-    const int storedStep = TestStepCode::storedValue(access.integer(Ids::frequencySelectionIndex), stepCode);
-    access.writeNotifying(Ids::lastTestStep, static_cast<float>(stepCode));
-    startSaveJob(storedStep, completed, local, token, std::move(callback));
+void TestTwoEngine::keepLocalProgress(int stepCode)
+{
+    if (!AnonymousTestMode::isLocalTest(parameters.state) || getCurrentTestIdFromVTS() == 0)
+        return;
+    const int storedStep =
+        TestStepCode::storedValue(access.integer(Ids::frequencySelectionIndex), savedCodeFor(stepCode, false));
+    startSaveJob(storedStep, false, true, {}, nullptr);
 }
 
 void TestTwoEngine::startSaveJob(int storedStep, bool completed, bool local, const juce::String& bearerToken,

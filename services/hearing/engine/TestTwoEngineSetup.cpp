@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace Ids = TessalyTestParameterIds;
 
@@ -19,22 +18,6 @@ constexpr int enhancedIndexFrom = 14;
 constexpr int enhancedReductionLowHz = 1001;
 constexpr int enhancedReductionHighHz = 6000;
 constexpr float enhancedReductionDb = 9.0f;
-
-/** The first of the spellings the state has, with the position of its spelling; -1 for none. */
-int firstExisting(const juce::ValueTree& state, std::initializer_list<const char*> names, juce::var& value)
-{
-    int position = 0;
-    for (const char* name : names)
-    {
-        if (state.hasProperty(name))
-        {
-            value = state.getProperty(name);
-            return position;
-        }
-        ++position;
-    }
-    return -1;
-}
 
 /** Rebuilds the table from the array's object elements; a missing or empty array, or one without
     an object, leaves the table as it was (false). */
@@ -76,34 +59,27 @@ double capOf(double maximumOutput, double maximumGain, bool found, double safety
 
 void TestTwoEngine::refreshArraysFromValueTreeIfAvailable()
 {
-    const auto& state = parameters.state;
-
-    juce::var outputs;
-    const int spelling = firstExisting(
-        state, {"maximum_outputs_original", "maximumOutputsOriginal", "maximum_outputs", "maximumOutputs"}, outputs);
+    const auto arrays = store.calibration();
     const bool rebuilt =
-        spelling >= 0 && replaceFrom(outputs, maximumOutputs, [](const juce::var& e) {
+        arrays.hasMaximumOutputs && replaceFrom(arrays.maximumOutputs, maximumOutputs, [](const juce::var& e) {
             return MaximumOutput{frequencyOf(e), number(e, "maximum_output"), number(e, "maximum_gain")};
         });
     // The enhanced calibration plays the mid band 9 dB lower. Only the two "original" spellings
-    // hold the outputs without that reduction; "maximum_outputs" is used as it is stored.
-    const bool original = spelling == 0 || spelling == 1;
-    if (rebuilt && original && access.integer(Ids::frequencySelectionIndex) >= enhancedIndexFrom)
+    // hold the outputs without that reduction; the others are used as they are stored.
+    if (rebuilt && arrays.outputsOriginal && access.integer(Ids::frequencySelectionIndex) >= enhancedIndexFrom)
     {
         for (auto& entry : maximumOutputs)
             if (entry.frequency >= enhancedReductionLowHz && entry.frequency <= enhancedReductionHighHz)
                 entry.maximumOutput -= enhancedReductionDb;
     }
 
-    juce::var levels;
-    if (firstExisting(state, {"frequencies_decibels", "frequenciesDecibels"}, levels) >= 0)
-        replaceFrom(levels, startLevels, [](const juce::var& e) {
+    if (arrays.hasStartLevels)
+        replaceFrom(arrays.startLevels, startLevels, [](const juce::var& e) {
             return StartLevel{frequencyOf(e), number(e, "starting_db_value")};
         });
 
-    juce::var factors;
-    if (firstExisting(state, {"adjustment_factors", "adjustmentFactors"}, factors) >= 0)
-        replaceFrom(factors, adjustmentFactors, [](const juce::var& e) {
+    if (arrays.hasAdjustmentFactors)
+        replaceFrom(arrays.adjustmentFactors, adjustmentFactors, [](const juce::var& e) {
             return AdjustmentFactor{frequencyOf(e), number(e, "adjustment_factor")};
         });
 }
@@ -177,24 +153,10 @@ void TestTwoEngine::setupInitialTestState()
 
 int TestTwoEngine::getCurrentTestIdFromVTS() const
 {
-    return testIdFromState(parameters.copyState());
+    return store.testId();
 }
 
 int TestTwoEngine::testIdFromState(const juce::ValueTree& state)
 {
-    if (!state.hasProperty("currentTestId"))
-        return 0;
-    const auto& id = state.getProperty("currentTestId");
-    if (id.isInt() || id.isInt64())
-        return static_cast<int>(id);
-    if (id.isDouble())
-    {
-        const double value = static_cast<double>(id);
-        if (!std::isfinite(value) || std::abs(value) >= static_cast<double>(std::numeric_limits<int>::max()))
-            return 0;
-        return static_cast<int>(value); // truncated toward zero
-    }
-    if (id.isString())
-        return id.toString().getIntValue();
-    return 0;
+    return HearingTestStore::testIdOf(state);
 }

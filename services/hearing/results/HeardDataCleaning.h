@@ -4,7 +4,7 @@
 
 #include <juce_core/juce_core.h>
 
-// The whole cleaning pass from a test's "user_heard_data" answers: split by ear, outliers
+// The whole cleaning pass from a test's heard answers (HearingTestStore): split by ear, outliers
 // replaced, both ears on one frequency list with unheard stretches filled.
 namespace HeardDataCleaning
 {

@@ -1,5 +1,6 @@
 #include "services/hearing/results/OfflineResults.h"
 
+#include "services/hearing/engine/HearingTestStore.h"
 #include "common/AtomicTextFile.h"
 #include "common/PathConstants.h"
 #include "common/HearingJsonFile.h"
@@ -59,7 +60,7 @@ OutlierFlags outlierFlagsOf(const juce::var& root)
     OutlierFlags flags;
     HeardDataCleaning::PointList left, right;
     const bool apo = HeardDataCleaning::isApoDevice(root);
-    if (HeardDataCleaning::pointsFromHeardData(root.getProperty("user_heard_data", {}), left, right))
+    if (HeardDataCleaning::pointsFromHeardData(root.getProperty(HearingTestStore::heardDataKey(), {}), left, right))
     {
         flags.left = HearingOutlierDetection::detectEar(left, apo).flaggedFrequencies();
         flags.right = HearingOutlierDetection::detectEar(right, apo).flaggedFrequencies();
@@ -70,7 +71,7 @@ OutlierFlags outlierFlagsOf(const juce::var& root)
 
 bool computeLists(const juce::var& root, juce::var& resultsClean, juce::var& resultsDbhl)
 {
-    const auto heardData = root.getProperty("user_heard_data", {});
+    const auto heardData = root.getProperty(HearingTestStore::heardDataKey(), {});
     const bool apo = HeardDataCleaning::isApoDevice(root);
 
     const auto outliers = outlierFlagsOf(root);
@@ -176,7 +177,7 @@ Outcome compute(const juce::String& path)
         outcome.errorKey = "results_error_offline_invalid_format";
         return outcome;
     }
-    if (!root.getProperty("user_heard_data", {}).isArray())
+    if (!root.getProperty(HearingTestStore::heardDataKey(), {}).isArray())
     {
         outcome.errorKey = "results_error_offline_missing_heard_data";
         return outcome;

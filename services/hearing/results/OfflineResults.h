@@ -46,7 +46,7 @@ struct Outcome
 /** The whole computation for the local test file at the path (the state's local_test_file). */
 Outcome compute(const juce::String& localTestFilePath);
 
-/** The fresh computation of both lists from a root that holds user_heard_data (no files);
+/** The fresh computation of both lists from a root that holds the heard answers (no files);
         false when the heard answers could not be cleaned (the lists then hold what was left). */
 bool computeLists(const juce::var& root, juce::var& resultsClean, juce::var& resultsDbhl);
 }

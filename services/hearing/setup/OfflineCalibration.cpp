@@ -1,9 +1,14 @@
 #include "services/hearing/setup/OfflineCalibration.h"
 
+#include "common/BoundedParse.h"
+#include "common/EmbeddedResource.h"
+#include "common/HearingJsonFile.h"
+#include "common/PathConstants.h"
 #include "services/hearing/setup/PhonModelService.h"
 
 #include <cmath>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace OfflineCalibration
@@ -112,6 +117,19 @@ void extendHighFrequencies(std::vector<double>& frequencies, std::vector<double>
 }
 }
 
+void parseRows(const juce::String& text, juce::Array<juce::StringArray>& rows)
+{
+    for (const auto& line : PhonModelService::splitLines(text))
+    {
+        const auto content = PhonModelService::trimmed(line);
+        if (content.isEmpty())
+            continue;
+        juce::StringArray cells;
+        PhonModelService::splitCSVLine(content, cells);
+        rows.add(cells);
+    }
+}
+
 juce::Array<int> headerFrequencies(const juce::StringArray& header, int first)
 {
     juce::Array<int> frequencies;
@@ -208,5 +226,55 @@ juce::Array<juce::var> buildAdjustmentFactors(const juce::Array<int>& testFreque
                             {"adjustment_factor", k >= 0 ? PhonModelService::readNumber((*row)[2 + k]) : 0.0}}));
     }
     return factors;
+}
+
+void loadDeviceIndex(juce::StringArray& manufacturers, juce::Array<AutoEqService::DeviceIndexEntry>& entries)
+{
+    manufacturers.clear();
+    entries.clear();
+
+    // The ids that have downloaded calibration data.
+    std::set<int> calibrated;
+    const auto cal = PathConstants::getProductDirectory().getChildFile("cal");
+    for (int n = 0; n <= 5; ++n)
+    {
+        juce::var responses;
+        if (HearingJsonFile::read(cal.getChildFile("fr_data_" + juce::String(n) + ".json"), responses).failed())
+            continue;
+        if (auto* object = responses.getDynamicObject())
+            for (const auto& property : object->getProperties())
+                if (const int id = property.name.toString().getIntValue(); id >= 1)
+                    calibrated.insert(id);
+    }
+    if (calibrated.empty())
+        return;
+
+    const auto index = BoundedParse::parseJson(EmbeddedResource::text("device_index_json"));
+    const auto* elements = index.getArray();
+    if (elements == nullptr)
+        return;
+
+    for (const auto& element : *elements)
+    {
+        const auto* object = element.getDynamicObject();
+        if (object == nullptr)
+            continue;
+        AutoEqService::DeviceIndexEntry entry;
+        entry.id = static_cast<int>(object->getProperty("id"));
+        entry.manufacturer = object->getProperty("manufacturer").toString();
+        entry.model = object->getProperty("model").toString();
+        entry.fullName = object->hasProperty("fullName")
+                             ? object->getProperty("fullName").toString()
+                             : AutoEqService::DeviceIndexEntry::joinedName(entry.manufacturer, entry.model);
+        entry.source = object->getProperty("source").toString();
+        entry.autoeqId = static_cast<int>(object->getProperty("autoeqId"));
+        if (calibrated.count(entry.id) > 0)
+            entries.add(entry);
+    }
+
+    for (const auto& entry : entries)
+        if (entry.manufacturer.isNotEmpty())
+            manufacturers.addIfNotAlreadyThere(entry.manufacturer);
+    manufacturers.sort(true);
 }
 }

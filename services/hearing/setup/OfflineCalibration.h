@@ -1,9 +1,11 @@
 #pragma once
 // The calibration arrays of a device built without the web service, from the rows of the device
-// tables (CSV rows as GettingSetupFlowView::parseCSV gives them) or from a stored frequency
+// tables (CSV rows as parseRows gives them) or from a stored frequency
 // response. Each maximum-output record is {"frequency" (Hz), "maximum_output" (dB),
 // "maximum_gain" (linear)}, each adjustment record {"frequency", "adjustment_factor"}, one per
 // test frequency in the order of the maximum-output table's header. Pure functions; any thread.
+
+#include "services/hearing/setup/AutoEqService.h"
 
 #include <juce_core/juce_core.h>
 
@@ -13,6 +15,17 @@ inline const juce::String calibratedFailure =
     "Could not build calibration for this calibrated device. Missing device rows.";
 inline const juce::String communityFailure =
     "Could not build calibration for this community device. Missing/invalid frequency response data.";
+
+/** The offline device index: the devices of the embedded "device_index_json" whose ids have
+        calibration data in <product>/cal/fr_data_0.json to fr_data_5.json (ids from 1; "0" and
+        names without digits select nothing), in resource order, and their non-empty manufacturers
+        once each, sorted ignoring case. Both lists are cleared first and stay empty when no
+        calibration file lists an id or the resource is missing or broken. */
+void loadDeviceIndex(juce::StringArray& manufacturers, juce::Array<AutoEqService::DeviceIndexEntry>& entries);
+
+/** Appends one row of cells per line of the text that is not empty once trimmed (the cells as
+        PhonModelService::splitCSVLine gives them); rows is not cleared first. */
+void parseRows(const juce::String& text, juce::Array<juce::StringArray>& rows);
 
 /** The header's cells from `first` on, read as frequencies; those of 0 or less are dropped. */
 juce::Array<int> headerFrequencies(const juce::StringArray& header, int first);

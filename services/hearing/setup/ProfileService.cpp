@@ -1,5 +1,6 @@
 #include "services/hearing/setup/ProfileService.h"
 
+#include "services/hearing/engine/HearingTestStore.h"
 #include "common/DetachedThread.h"
 #include "services/hearing/setup/HearingTestRequest.h"
 #include "net/TaskManager.h"
@@ -143,7 +144,6 @@ void saveProfileToVTS(juce::AudioProcessorValueTreeState* tree, const juce::var&
         return;
     // Only the profile is replaced: the saved-test list and the scoped anonymous marker held in
     // the same child must survive, or a local test would no longer be seen as local.
-    auto transient = tree->state.getOrCreateChildWithName("Transient", nullptr);
-    transient.setProperty("profile_json", juce::JSON::toString(profile), nullptr);
+    HearingTestStore(*tree).setAccountProfileJson(juce::JSON::toString(profile));
 }
 }

@@ -34,12 +34,8 @@ class Retest : public EngineFixture
 public:
     Retest()
     {
-        std::set<int> frequencies;
-        const auto matrix = Sounds::buildFDSampleDataMatrix();
-        for (const auto& entry : matrix[0])
-            frequencies.insert(SimpleHearingTestSampler::frequencyFromDisplayName(entry.displayName));
         std::vector<Calibration> rows;
-        for (const int frequency : frequencies)
+        for (const int frequency : frequenciesOfRow(0))
             rows.push_back({frequency, 110.0f, 1.0f, thresholdOf(frequency) + 20.0f, 0.0f});
         startLocalTest(localId, rows);
     }

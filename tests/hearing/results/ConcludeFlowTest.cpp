@@ -133,10 +133,10 @@ TEST_F(ConcludeFlow, TheIdFallsBackToTheParameterAndAMissingEngineFailsAtOnce)
     setProperties({{"currentTestId", "abc"}});
     EXPECT_EQ(HearingTestConcludeFlow::resolveTestId(*processor), "abc");
 
-    auto engine = std::move(processor->testEngine);
+    auto* engine = std::exchange(processor->testEngine, nullptr);
     int failed = 0;
     HearingTestConcludeFlow::run(*processor, 12, {}, [&failed] { ++failed; });
     EXPECT_EQ(failed, 1);
-    processor->testEngine = std::move(engine);
+    processor->testEngine = engine;
 }
 } // namespace
