@@ -99,6 +99,7 @@ void ConvolutionParameterManager::run()
         wait(quietRoundMs);
         if (stopRequested.load())
             break;
+        recomputeRequestedFamilyCurves();
         // The flag is taken before the callback runs, so a change asked for during the callback
         // gets a callback of its own.
         if (dirty.exchange(false) && onSnapshotChanged)
@@ -199,6 +200,24 @@ void ConvolutionParameterManager::recomputeAllFamilyCurves()
 {
     for (int f = 0; f < ConvolutionParameterSnapshot::numFamilies; ++f)
         curveService.recomputeCurve(f, buildBandParamsForFamily(f));
+}
+
+void ConvolutionParameterManager::requestFamilyCurve(int family)
+{
+    if (family < 0 || family >= ConvolutionParameterSnapshot::numFamilies)
+        return;
+    requestedCurves.fetch_or(1u << family);
+    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+    if (messageManager != nullptr && messageManager->isThisTheMessageThread())
+        recomputeRequestedFamilyCurves();
+}
+
+void ConvolutionParameterManager::recomputeRequestedFamilyCurves()
+{
+    const uint32_t families = requestedCurves.exchange(0);
+    for (int f = 0; f < ConvolutionParameterSnapshot::numFamilies; ++f)
+        if ((families & (1u << f)) != 0)
+            curveService.recomputeCurve(f, buildBandParamsForFamily(f));
 }
 
 void ConvolutionParameterManager::setProfileSlotData(int slot, const ONYR_HC::HearingProfileSlotData& p)

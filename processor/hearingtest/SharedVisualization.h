@@ -25,6 +25,17 @@ public:
     /** The process-wide ring. */
     static TYSharedFFTBuffer& getInstance();
 
+    /** Writes one pair of every page, so that whoever makes the ring maps its memory: a ring of
+        zeros is otherwise left to the system to map a page at a time, at the audio thread's first
+        write to each. */
+    TYSharedFFTBuffer() noexcept
+    {
+        constexpr size_t pairsPerPage = 4096 / sizeof(Pair);
+        for (size_t i = 0; i < pairs.size(); i += pairsPerPage)
+            static_cast<volatile float&>(pairs[i].left) = 0.0f;
+        static_cast<volatile float&>(pairs.back().left) = 0.0f;
+    }
+
     /** Producer side (audio thread): false when the ring was full and the pair was dropped. */
     bool push(float left, float right) noexcept
     {

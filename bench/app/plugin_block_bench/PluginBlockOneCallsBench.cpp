@@ -11,8 +11,8 @@
 //   xvfb-run -a build/bench/app/tessaly_plugin_block_bench --benchmark_filter=PluginBlockOneCalls
 //   TESSALY_VST3_BUNDLE=<other build>/bin/TessalyAAX.vst3 xvfb-run -a build/bench/app/...
 
-#include "bench/app/plugin_block_bench/HostedBundle.h"
 #include "tests/support/CallTimes.h"
+#include "tests/support/HostedAutomation.h"
 
 #include <benchmark/benchmark.h>
 
@@ -28,12 +28,8 @@ constexpr int rounds = 5;
 void PluginBlockOneCalls(benchmark::State& state)
 {
     const double rate = static_cast<double>(state.range(0));
-    tessaly::bench::HostedBundle hosted("tessaly-block-one-home");
-    if (!hosted.isFound())
-    {
-        state.SkipWithError("the bundle is not found");
-        return;
-    }
+    tessaly::test::PluginHost host;
+    const auto bundle = tessaly::test::pluginBundle(TESSALY_VST3_LIBRARY);
 
     // Two seconds of fixed noise, read on frame by frame.
     const int frames = 2 * static_cast<int>(rate);
@@ -51,14 +47,12 @@ void PluginBlockOneCalls(benchmark::State& state)
         for (int r = 0; r < rounds; ++r)
         {
             juce::String error;
-            auto instance = hosted.create(rate, 1, error);
+            auto instance = tessaly::test::loadPreparedBundle(host.formats, bundle, rate, 1, error);
             if (instance == nullptr)
             {
                 state.SkipWithError(error.toRawUTF8());
                 return;
             }
-            instance->setPlayConfigDetails(2, 2, rate, 1);
-            instance->prepareToPlay(rate, 1);
             juce::AudioBuffer<float> buffer(2, 1);
             juce::MidiBuffer midi;
             int64_t played = 0;
