@@ -202,6 +202,56 @@ TEST_F(Vst3State, EveryValueTheHostSetComesBackAsItShowed)
     EXPECT_GT(switches, 50);
 }
 
+// "Macro Toggle 2" switches "Limiter Bypass" the other way, and a host's change of the bypass
+// moves the toggle back: whichever the host moves last, in a block of its own, the session
+// restores both as the host then showed them, the toggle set to a value between its ends.
+TEST_F(Vst3State, AToggleAndTheSwitchItMovesComeBackAsShown)
+{
+    struct Move
+    {
+        const char* title;
+        double value;
+    };
+    const std::vector<std::vector<Move>> orders{
+        {{"Macro Toggle 2", 0.6143}, {"Limiter Bypass", 0.9}},
+        {{"Limiter Bypass", 0.9}, {"Macro Toggle 2", 0.6143}},
+        {{"Limiter Bypass", 0.9}, {"Macro Toggle 2", 0.6143}, {"Limiter Bypass", 0.2}},
+    };
+    for (const auto& order : orders)
+    {
+        SCOPED_TRACE(std::string("last moved: ") + order.back().title);
+        Instance instance(module, &host, &handler, rate, block);
+        ASSERT_TRUE(instance.ok());
+        std::map<std::string, Vst::ParamID> ids;
+        for (const auto& info : instance.writableParameters())
+            ids[text128(info.title)] = info.id;
+        ASSERT_EQ(ids.count("Macro Toggle 2") + ids.count("Limiter Bypass"), 2u);
+        std::map<Vst::ParamID, Shown> shown;
+        MemoryStream session;
+        playWhile(instance, [&](auto send) {
+            pump(300);
+            for (const auto& move : order)
+            {
+                const auto id = ids.at(move.title);
+                instance.controller->setParamNormalized(id, move.value);
+                send({{id, move.value}});
+                pump(200);
+            }
+            pump(300);
+            shown = shownBy(instance);
+            session = instance.state();
+        });
+        const auto restored = restoredInFreshInstance(session);
+        for (const char* title : {"Macro Toggle 2", "Limiter Bypass"})
+        {
+            const auto id = ids.at(title);
+            EXPECT_EQ(restored.at(id).text, shown.at(id).text) << title;
+        }
+        // The plug-in keeps the two opposite, and the host shows them so.
+        EXPECT_NE(shown.at(ids.at("Macro Toggle 2")).text, shown.at(ids.at("Limiter Bypass")).text);
+    }
+}
+
 TEST_F(Vst3State, ASessionSavedByAnEarlierBuildLoadsToTheValuesItLoadedTo)
 {
     const juce::File folder = juce::File(TESSALY_HOST_STATES);
