@@ -136,6 +136,32 @@ protected:
         audio.join();
     }
 
+    /** With the transport running, the host sets every parameter it may write to arbitrary(k +
+        offset), the k-th in the host's list, in one block; the session saved after that, with what
+        the host sent and then showed. */
+    MemoryStream setEverythingAndSave(Instance& instance, size_t offset, std::map<Vst::ParamID, double>& sent,
+                                      std::map<Vst::ParamID, Shown>& shown)
+    {
+        MemoryStream session;
+        playWhile(instance, [&](auto send) {
+            pump(300);
+            Changes changes;
+            size_t k = 0;
+            for (const auto& info : instance.writableParameters())
+            {
+                const double value = arbitrary(k++ + offset);
+                sent[info.id] = value;
+                instance.controller->setParamNormalized(info.id, value);
+                changes.emplace_back(info.id, value);
+            }
+            send(changes);
+            pump(800);
+            shown = shownBy(instance);
+            session = instance.state();
+        });
+        return session;
+    }
+
     /** A fresh instance with the session restored into it, after a few blocks. */
     std::map<Vst::ParamID, Shown> restoredInFreshInstance(const MemoryStream& session)
     {
@@ -153,23 +179,7 @@ TEST_F(Vst3State, EveryValueTheHostSetComesBackAsItShowed)
     ASSERT_TRUE(instance.ok());
     std::map<Vst::ParamID, double> sent;
     std::map<Vst::ParamID, Shown> shown;
-    MemoryStream session;
-    playWhile(instance, [&](auto send) {
-        pump(300);
-        Changes changes;
-        size_t k = 0;
-        for (const auto& info : instance.writableParameters())
-        {
-            const double value = arbitrary(k++);
-            sent[info.id] = value;
-            instance.controller->setParamNormalized(info.id, value);
-            changes.emplace_back(info.id, value);
-        }
-        send(changes);
-        pump(800);
-        shown = shownBy(instance);
-        session = instance.state();
-    });
+    const auto session = setEverythingAndSave(instance, 0, sent, shown);
     ASSERT_GT(sent.size(), 400u);
 
     const auto restored = restoredInFreshInstance(session);
@@ -262,21 +272,9 @@ TEST_F(Vst3State, ASessionSavedByAnEarlierBuildLoadsToTheValuesItLoadedTo)
     {
         Instance instance(module, &host, &handler, rate, block);
         ASSERT_TRUE(instance.ok());
-        MemoryStream session;
-        playWhile(instance, [&](auto send) {
-            pump(300);
-            Changes changes;
-            size_t k = 0;
-            for (const auto& info : instance.writableParameters())
-            {
-                const double value = arbitrary(k++ + 101);
-                instance.controller->setParamNormalized(info.id, value);
-                changes.emplace_back(info.id, value);
-            }
-            send(changes);
-            pump(800);
-            session = instance.state();
-        });
+        std::map<Vst::ParamID, double> sent;
+        std::map<Vst::ParamID, Shown> shown;
+        const auto session = setEverythingAndSave(instance, 101, sent, shown);
         const juce::File out(write);
         out.createDirectory();
         out.getChildFile(sessionFile.getFileName()).replaceWithData(session.bytes.data(), session.bytes.size());
