@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <ctime>
 #include <limits>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -231,6 +232,37 @@ private:
     double budget;
     std::vector<std::vector<double>> perCall;
     std::vector<double> overBudget, worst, mean;
+};
+
+/** Two seconds of fixed stereo noise at a rate, handed out frame after frame and again from the
+    start: every round of calls gets the same input. */
+class NoiseFrames
+{
+public:
+    explicit NoiseFrames(double rate) : frames(2 * static_cast<size_t>(rate))
+    {
+        std::mt19937 random(3);
+        std::uniform_real_distribution<float> uniform(-0.7f, 0.7f);
+        left.resize(frames);
+        right.resize(frames);
+        for (size_t i = 0; i < frames; ++i)
+        {
+            left[i] = uniform(random);
+            right[i] = uniform(random);
+        }
+    }
+
+    /** The next frame, left and right. */
+    std::pair<float, float> next()
+    {
+        const size_t at = played++ % frames;
+        return {left[at], right[at]};
+    }
+
+private:
+    size_t frames;
+    size_t played = 0;
+    std::vector<float> left, right;
 };
 
 } // namespace tessaly::test

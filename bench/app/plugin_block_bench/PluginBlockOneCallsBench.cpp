@@ -17,9 +17,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <random>
 #include <thread>
-#include <vector>
 
 namespace
 {
@@ -30,17 +28,6 @@ void PluginBlockOneCalls(benchmark::State& state)
     const double rate = static_cast<double>(state.range(0));
     tessaly::test::PluginHost host;
     const auto bundle = tessaly::test::pluginBundle(TESSALY_VST3_LIBRARY);
-
-    // Two seconds of fixed noise, read on frame by frame.
-    const int frames = 2 * static_cast<int>(rate);
-    std::mt19937 random(3);
-    std::uniform_real_distribution<float> uniform(-0.7f, 0.7f);
-    std::vector<float> left(static_cast<size_t>(frames)), right(static_cast<size_t>(frames));
-    for (int i = 0; i < frames; ++i)
-    {
-        left[static_cast<size_t>(i)] = uniform(random);
-        right[static_cast<size_t>(i)] = uniform(random);
-    }
 
     tessaly::test::CallRounds measured(1.0e6 / rate);
     for (auto _ : state)
@@ -53,13 +40,13 @@ void PluginBlockOneCalls(benchmark::State& state)
                 state.SkipWithError(error.toRawUTF8());
                 return;
             }
+            tessaly::test::NoiseFrames noise(rate);
             juce::AudioBuffer<float> buffer(2, 1);
             juce::MidiBuffer midi;
-            int64_t played = 0;
             auto call = [&](int64_t) {
-                const auto at = static_cast<size_t>(played++ % frames);
-                buffer.setSample(0, 0, left[at]);
-                buffer.setSample(1, 0, right[at]);
+                const auto [left, right] = noise.next();
+                buffer.setSample(0, 0, left);
+                buffer.setSample(1, 0, right);
                 instance->processBlock(buffer, midi);
                 benchmark::DoNotOptimize(buffer.getReadPointer(0));
             };

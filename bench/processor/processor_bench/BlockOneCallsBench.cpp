@@ -29,9 +29,7 @@
 
 #include <chrono>
 #include <memory>
-#include <random>
 #include <thread>
-#include <vector>
 
 namespace
 {
@@ -46,23 +44,13 @@ void oneRound(double rate, int coreEngine, tessaly::test::CallRounds& rounds)
     processor.setRateAndBufferSizeDetails(rate, 1);
     processor.prepareToPlay(rate, 1);
 
-    // Two seconds of fixed noise, read on frame by frame.
-    const int frames = 2 * static_cast<int>(rate);
-    std::mt19937 random(3);
-    std::uniform_real_distribution<float> uniform(-0.7f, 0.7f);
-    std::vector<float> left(static_cast<size_t>(frames)), right(static_cast<size_t>(frames));
-    for (int i = 0; i < frames; ++i)
-    {
-        left[static_cast<size_t>(i)] = uniform(random);
-        right[static_cast<size_t>(i)] = uniform(random);
-    }
+    tessaly::test::NoiseFrames noise(rate);
     juce::AudioBuffer<float> buffer(2, 1);
     juce::MidiBuffer midi;
-    int64_t played = 0;
     auto call = [&](int64_t) {
-        const auto at = static_cast<size_t>(played++ % frames);
-        buffer.setSample(0, 0, left[at]);
-        buffer.setSample(1, 0, right[at]);
+        const auto [left, right] = noise.next();
+        buffer.setSample(0, 0, left);
+        buffer.setSample(1, 0, right);
         processor.processBlock(buffer, midi);
         benchmark::DoNotOptimize(buffer.getReadPointer(0));
     };
