@@ -11,13 +11,10 @@
 //   xvfb-run -a build/bench/app/tessaly_plugin_block_bench --benchmark_filter=PluginBlockOneCalls
 //   TESSALY_VST3_BUNDLE=<other build>/bin/TessalyAAX.vst3 xvfb-run -a build/bench/app/...
 
-#include "tests/support/CallTimes.h"
+#include "tests/support/BlockOneRound.h"
 #include "tests/support/HostedAutomation.h"
 
 #include <benchmark/benchmark.h>
-
-#include <chrono>
-#include <thread>
 
 namespace
 {
@@ -40,25 +37,7 @@ void PluginBlockOneCalls(benchmark::State& state)
                 state.SkipWithError(error.toRawUTF8());
                 return;
             }
-            tessaly::test::NoiseFrames noise(rate);
-            juce::AudioBuffer<float> buffer(2, 1);
-            juce::MidiBuffer midi;
-            auto call = [&](int64_t) {
-                const auto [left, right] = noise.next();
-                buffer.setSample(0, 0, left);
-                buffer.setSample(1, 0, right);
-                instance->processBlock(buffer, midi);
-                benchmark::DoNotOptimize(buffer.getReadPointer(0));
-            };
-            // The first call asks for the designs; they arrive while nothing plays, and the
-            // next calls take them over at the same call in every round.
-            call(0);
-            std::this_thread::sleep_for(std::chrono::seconds(2));
-            for (int64_t i = 0; i < static_cast<int64_t>(rate); ++i)
-                call(i);
-            tessaly::test::CallTimes times(1.0e6 / rate);
-            times.run(3 * static_cast<int64_t>(rate), call, &measured.next());
-            measured.add(times);
+            tessaly::test::timeBlockOneRound(*instance, rate, measured);
             instance->releaseResources();
         }
     for (const auto& [name, value] : measured.figures())

@@ -21,15 +21,13 @@
 //   build/bench/processor/tessaly_processor_bench --benchmark_filter=BlockOneCalls
 
 #include "processor/ONYRLimiterAudioProcessor.h"
-#include "tests/support/CallTimes.h"
+#include "tests/support/BlockOneRound.h"
 #include "tests/support/MessagePump.h"
 
 #include <juce_events/juce_events.h>
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <memory>
-#include <thread>
 
 namespace
 {
@@ -44,29 +42,7 @@ void oneRound(double rate, int coreEngine, tessaly::test::CallRounds& rounds)
     processor.setRateAndBufferSizeDetails(rate, 1);
     processor.prepareToPlay(rate, 1);
 
-    tessaly::test::NoiseFrames noise(rate);
-    juce::AudioBuffer<float> buffer(2, 1);
-    juce::MidiBuffer midi;
-    auto call = [&](int64_t) {
-        const auto [left, right] = noise.next();
-        buffer.setSample(0, 0, left);
-        buffer.setSample(1, 0, right);
-        processor.processBlock(buffer, midi);
-        benchmark::DoNotOptimize(buffer.getReadPointer(0));
-    };
-
-    // The first call asks for the designs; they arrive while nothing plays, and the next calls
-    // take them over at the same call in every round.
-    call(0);
-    std::this_thread::sleep_for(std::chrono::seconds(2));
-    tessaly::test::pumpFor(0);
-    for (int64_t i = 0; i < static_cast<int64_t>(rate); ++i)
-        call(i);
-    tessaly::test::pumpFor(0);
-
-    tessaly::test::CallTimes times(1.0e6 / rate);
-    times.run(3 * static_cast<int64_t>(rate), call, &rounds.next());
-    rounds.add(times);
+    tessaly::test::timeBlockOneRound(processor, rate, rounds, [] { tessaly::test::pumpFor(0); });
     processor.releaseResources();
 }
 
