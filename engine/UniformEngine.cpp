@@ -68,7 +68,7 @@ void complexAccumulatePair(float* __restrict accReal, float* __restrict accImag,
 }
 
 // The older segments' sum of a short spectrum (a few dozen bins, small hops), groups of bins at a
-// time with their sums held in registers while every segment streams past: a call per segment
+// time with their sums held in registers while the segments stream past: a call per segment
 // would cost more in its set-up and in loading and storing the sums than in its products. Each
 // bin's sum starts at +0 and adds the segments' products in the order of complexAccumulate, so
 // the results are those of the segment-after-segment form bit for bit. x is segment 1's input
@@ -91,13 +91,34 @@ __attribute__((always_inline)) inline void olderSumStep(V& sumReal, V& sumImag, 
 // The sums are named registers rather than an array, which the compiler would store back to the
 // stack at every segment.
 template <typename V, int Groups>
-__attribute__((always_inline)) inline void
-olderSumGroups(float* __restrict outReal, float* __restrict outImag, const float* x, size_t step, const float* start,
-               const float* end, const float* h, size_t entrySize, int count, int bins, int first) noexcept
+__attribute__((always_inline)) inline void olderSumGroups(float* __restrict outReal, float* __restrict outImag,
+                                                          const float* x, size_t step, const float* start,
+                                                          const float* end, const float* h, size_t entrySize, int count,
+                                                          int bins, int first, bool fromSums) noexcept
 {
     static_assert(Groups >= 1 && Groups <= 4);
     constexpr int w = static_cast<int>(sizeof(V) / sizeof(float));
     V r0{}, i0{}, r1{}, i1{}, r2{}, i2{}, r3{}, i3{};
+    if (fromSums)
+    {
+        simd::loadLanes(r0, outReal + first);
+        simd::loadLanes(i0, outImag + first);
+        if constexpr (Groups > 1)
+        {
+            simd::loadLanes(r1, outReal + first + w);
+            simd::loadLanes(i1, outImag + first + w);
+        }
+        if constexpr (Groups > 2)
+        {
+            simd::loadLanes(r2, outReal + first + 2 * w);
+            simd::loadLanes(i2, outImag + first + 2 * w);
+        }
+        if constexpr (Groups > 3)
+        {
+            simd::loadLanes(r3, outReal + first + 3 * w);
+            simd::loadLanes(i3, outImag + first + 3 * w);
+        }
+    }
     for (int i = 0; i < count; ++i)
     {
         olderSumStep(r0, i0, x, h, bins, first);
@@ -134,23 +155,29 @@ olderSumGroups(float* __restrict outReal, float* __restrict outImag, const float
 template <typename V>
 __attribute__((always_inline)) inline void
 olderSumShort(float* __restrict outReal, float* __restrict outImag, const float* x, size_t step, const float* start,
-              const float* end, const float* h, size_t entrySize, int count, int bins) noexcept
+              const float* end, const float* h, size_t entrySize, int count, int bins, bool fromSums) noexcept
 {
     constexpr int w = static_cast<int>(sizeof(V) / sizeof(float));
     int b = 0;
     for (; b + 4 * w <= bins; b += 4 * w)
-        olderSumGroups<V, 4>(outReal, outImag, x, step, start, end, h, entrySize, count, bins, b);
+        olderSumGroups<V, 4>(outReal, outImag, x, step, start, end, h, entrySize, count, bins, b, fromSums);
     switch ((bins - b) / w)
     {
-        case 3: olderSumGroups<V, 3>(outReal, outImag, x, step, start, end, h, entrySize, count, bins, b); break;
-        case 2: olderSumGroups<V, 2>(outReal, outImag, x, step, start, end, h, entrySize, count, bins, b); break;
-        case 1: olderSumGroups<V, 1>(outReal, outImag, x, step, start, end, h, entrySize, count, bins, b); break;
+        case 3:
+            olderSumGroups<V, 3>(outReal, outImag, x, step, start, end, h, entrySize, count, bins, b, fromSums);
+            break;
+        case 2:
+            olderSumGroups<V, 2>(outReal, outImag, x, step, start, end, h, entrySize, count, bins, b, fromSums);
+            break;
+        case 1:
+            olderSumGroups<V, 1>(outReal, outImag, x, step, start, end, h, entrySize, count, bins, b, fromSums);
+            break;
         default: break;
     }
     b += (bins - b) / w * w;
     for (; b < bins; ++b)
     {
-        float sumReal = 0.0f, sumImag = 0.0f;
+        float sumReal = fromSums ? outReal[b] : 0.0f, sumImag = fromSums ? outImag[b] : 0.0f;
         const float* xs = x;
         const float* hs = h;
         for (int i = 0; i < count; ++i)
@@ -169,23 +196,26 @@ olderSumShort(float* __restrict outReal, float* __restrict outImag, const float*
 
 #if SIMD_HAS_WIDE_FORMS
 SIMD_WIDE void olderSumShortWide(float* outReal, float* outImag, const float* x, size_t step, const float* start,
-                                 const float* end, const float* h, size_t entrySize, int count, int bins) noexcept
+                                 const float* end, const float* h, size_t entrySize, int count, int bins,
+                                 bool fromSums) noexcept
 {
-    olderSumShort<simd::f8>(outReal, outImag, x, step, start, end, h, entrySize, count, bins);
+    olderSumShort<simd::f8>(outReal, outImag, x, step, start, end, h, entrySize, count, bins, fromSums);
 }
 #endif
 
+// count segments from x and h on; with fromSums their products add to the sums in outReal and
+// outImag, else to sums of +0.
 void olderSumShortForm(float* outReal, float* outImag, const float* x, size_t step, const float* start,
-                       const float* end, const float* h, size_t entrySize, int count, int bins) noexcept
+                       const float* end, const float* h, size_t entrySize, int count, int bins, bool fromSums) noexcept
 {
 #if SIMD_HAS_WIDE_FORMS
     if (simd::wideFormsOn())
     {
-        olderSumShortWide(outReal, outImag, x, step, start, end, h, entrySize, count, bins);
+        olderSumShortWide(outReal, outImag, x, step, start, end, h, entrySize, count, bins, fromSums);
         return;
     }
 #endif
-    olderSumShort<simd::f4>(outReal, outImag, x, step, start, end, h, entrySize, count, bins);
+    olderSumShort<simd::f4>(outReal, outImag, x, step, start, end, h, entrySize, count, bins, fromSums);
 }
 
 /** Spectra of up to this many bins sum their older segments in registers (olderSumShort). */
@@ -326,6 +356,7 @@ void UniformEngine::clear()
     lastFrameValid = false;
     headPieces = false;
     olderFrameReady = false;
+    olderSegmentsSummed = 0;
     started = false;
 }
 
@@ -345,45 +376,69 @@ void UniformEngine::convolveBlock(RealFFT& fft, bool newHop)
 
 void UniformEngine::sumOlderSegments()
 {
+    sumOlderSegments(0, olderSegmentCount());
+}
+
+int UniformEngine::olderSegmentCount() const
+{
+    if (segments < 1)
+        return 0;
+    const int spacing = delayLength / segments;
+    return std::max(std::min(segments, freshHops / spacing + 1) - 1, 0);
+}
+
+void UniformEngine::sumOlderSegments(int from, int to)
+{
     // The older segments' sum, a segment or two at a time over all bins: each bin's sum starts at
     // +0 and adds the products of segments 1, 2, ... in turn. One or two segments' input and
     // response spectra stream past at a time while the sums stay in the first-level cache;
     // walking every segment for each group of bins would read four streams per segment at once,
     // far more than the prefetchers follow. The output spectrum adds segment 0's product to the sum. Segments
     // whose input lies before the last clear meet silence and add +0 to every sum, which changes
-    // none (no sum is ever -0): they are left out.
+    // none (no sum is ever -0): they are left out. The older segments [from, to) of the
+    // olderSegmentCount() there are (counted from segment 1) add to the sums; from 0 the sums
+    // start afresh. Each bin adds its products one after the other in every form, so a sum built
+    // over several calls has the bits of one built at once.
     const int bins = binCount;
+    const int count = olderSegmentCount();
+    from = std::clamp(from, 0, count);
+    to = std::clamp(to, from, count);
+    if (from == to && from > 0)
+        return;
     const size_t entrySize = 2 * static_cast<size_t>(bins);
     const float* current = delayLine + static_cast<size_t>(delayIndex) * entrySize;
     const int spacing = delayLength / segments;
     const size_t step = static_cast<size_t>(spacing) * entrySize;
     const float* end = delayLine + static_cast<size_t>(delayLength) * entrySize;
-    const float* x = current + step < end ? current + step : delayLine + (current + step - end);
-    const float* h = response + entrySize;
-    const int reached = std::min(segments, freshHops / spacing + 1);
+    // Segment from + 1's input spectrum, from + 1 spacings back (wrapping), and its response.
+    const size_t back = static_cast<size_t>(from + 1) * step % (static_cast<size_t>(delayLength) * entrySize);
+    const float* x = current + back < end ? current + back : delayLine + (current + back - end);
+    const float* h = response + static_cast<size_t>(from + 1) * entrySize;
     if (bins <= kShortSpectrumBins)
     {
-        olderSumShortForm(olderReal, olderImag, x, step, delayLine, end, h, entrySize, std::max(reached - 1, 0), bins);
+        olderSumShortForm(olderReal, olderImag, x, step, delayLine, end, h, entrySize, to - from, bins, from > 0);
         return;
     }
-    if (reached < 2)
+    if (to == 0)
     {
         std::fill(olderReal, olderReal + bins, 0.0f);
         std::fill(olderImag, olderImag + bins, 0.0f);
         return;
     }
-    // Segment 1 adds its products to sums of +0 as it writes them, without a pass that clears the
-    // sums first.
-    complexMultiplyInto(olderReal, olderImag, zeroBins, zeroBins, x, x + bins, h, h + bins, bins);
-    h += entrySize;
-    x += step;
-    if (x >= end)
-        x = delayLine + (x - end);
+    auto next = [&](const float* p) { return p + step < end ? p + step : delayLine + (p + step - end); };
+    int i = from;
+    if (i == 0)
+    {
+        // Segment 1 adds its products to sums of +0 as it writes them, without a pass that clears
+        // the sums first.
+        complexMultiplyInto(olderReal, olderImag, zeroBins, zeroBins, x, x + bins, h, h + bins, bins);
+        h += entrySize;
+        x = next(x);
+        ++i;
+    }
     // Then two segments a pass: eight spectra stream past, which the prefetchers still follow,
     // and the sums are read and written half as often.
-    auto next = [&](const float* p) { return p + step < end ? p + step : delayLine + (p + step - end); };
-    int i = 2;
-    for (; i + 1 < reached; i += 2)
+    for (; i + 1 < to; i += 2)
     {
         const float* x2 = next(x);
         const float* h2 = h + entrySize;
@@ -391,7 +446,7 @@ void UniformEngine::sumOlderSegments()
         h = h2 + entrySize;
         x = next(x2);
     }
-    if (i < reached)
+    if (i < to)
         complexAccumulate(olderReal, olderImag, x, x + bins, h, h + bins, bins);
 }
 
@@ -401,7 +456,8 @@ void UniformEngine::convolveSpectrum(RealFFT& fft, bool newHop)
     const size_t entrySize = 2 * static_cast<size_t>(bins);
     const float* current = delayLine + static_cast<size_t>(delayIndex) * entrySize;
     if (newHop)
-        sumOlderSegments();
+        sumOlderSegments(olderSegmentsSummed, olderSegmentCount());
+    olderSegmentsSummed = 0;
     complexMultiplyInto(frameReal, frameImag, olderReal, olderImag, current, current + bins, response, response + bins,
                         bins);
     fft.setSize(fftSize);
@@ -427,6 +483,7 @@ void UniformEngine::finishHop()
     freshHops = std::min(freshHops + 1, delayLength);
     headPieces = false;
     olderFrameReady = false;
+    olderSegmentsSummed = 0;
 }
 
 bool UniformEngine::takeHopFrom(const UniformEngine& twin, RealFFT& fft)
@@ -512,6 +569,20 @@ void UniformEngine::processLate(const float* input, float* output, int n, RealFF
         std::memcpy(output + position, lateFrame + fill, sizeof(float) * static_cast<size_t>(piece));
         fill += piece;
         position += piece;
+        // Calls shorter than the hop add the older segments to the sum a share at a time as the
+        // hop fills, rather than all of them in the call that ends it: their spectra are final
+        // once the hop begins, and the call that ends the hop is left the segments of its own
+        // share. A convolver with a twin leaves them to the hop's end, which the twin's hop
+        // usually spares it.
+        if (fill < hop && twin == nullptr && response != nullptr)
+        {
+            const int due = static_cast<int>(static_cast<long>(olderSegmentCount()) * fill / hop);
+            if (due > olderSegmentsSummed)
+            {
+                sumOlderSegments(olderSegmentsSummed, due);
+                olderSegmentsSummed = due;
+            }
+        }
         if (fill >= hop)
         {
             if (twin == nullptr || !takeHopFrom(*twin, fft))
@@ -555,6 +626,7 @@ bool UniformEngine::adoptLateStateOf(const UniformEngine& twin, const float* inp
     hopTag = twin.hopTag;
     headPieces = false;
     olderFrameReady = false;
+    olderSegmentsSummed = 0;
     started = true;
     lastCall = n;
     return true;

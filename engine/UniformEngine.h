@@ -85,6 +85,11 @@ struct UniformEngine
 
     /** Rebuilds the sum of the older segments' products for the hop in progress. */
     void sumOlderSegments();
+    /** Adds the older segments [from, to) of the hop in progress to its sum, counted from segment
+        1 (from 0 the sum starts afresh): the sum then has the bits of one built at once. */
+    void sumOlderSegments(int from, int to);
+    /** The older segments (those after segment 0) whose input lies after the last clear. */
+    int olderSegmentCount() const;
 
     // Pieces shorter than what is left of a hop (a host's small blocks) skip the transforms: the
     // older segments' sum is transformed back once per hop, at its first piece, and segment 0 runs
@@ -141,6 +146,7 @@ struct UniformEngine
     bool headReady = false;             // headTaps hold the current response's
     bool headPieces = false;            // a piece of the hop in progress ran in the time domain: no spectrum of it yet
     bool olderFrameReady = false;       // olderFrame holds the hop in progress's older-segment sum
+    int32_t olderSegmentsSummed = 0;    // processLate: older segments already in the hop in progress's sum
     bool started = false;               // a call brought input since the last clear
     int32_t lastCall = 0;               // processLate: samples of the last call
 };

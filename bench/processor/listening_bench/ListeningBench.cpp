@@ -1,13 +1,17 @@
 // The whole processor as a listener uses it, stereo at 48 kHz in 512-frame blocks and at 44.1 kHz
-// in 64-frame blocks, on both paths
-// ("core_engine" 1 engine, 0 in-processor chain) and in three configurations: 0 the default
-// listening one (hearing correction from a profile, crossfeed, the default limiter, adaptive
-// drive), 1 everything on with FIR correction stages, 2 the same with second-order sections.
+// in 64-frame blocks, on both paths ("core_engine" 1 engine, 0 in-processor chain) and in three
+// configurations: 0 the default listening one (hearing correction from a profile, crossfeed, the
+// default limiter, adaptive drive), 1 everything on with FIR correction stages, 2 the same with
+// second-order sections.
 // The adaptive analysis is started again whenever it finishes, so the lanes analyse throughout.
+//
+// Reading this thread's CPU clock costs about a microsecond and a half here, a tenth of the work
+// of a 64-frame block, so blocks are timed by the run: the clock is read at the start and the end
+// of a run of 64 blocks whose inputs were copied out before it, never around single blocks.
 //
 // Listening: the real-time factor ("realtime_factor", seconds of audio per second of wall
 // time; "cpu_realtime_factor" per second of this thread's processor time).
-// ListeningStageShares: the configuration and, block by block in turn, copies of it that go
+// ListeningStageShares: the configuration and, run by run in turn, copies of it that go
 // without one more stage each (the lanes, the post-DSP EQ, crossfeed, hearing correction, the
 // limiter, in that order); a stage's share is the thread time its removal saves over the time of
 // the whole, and "rest" (metering, copies, the engine's frame) is what remains without them all.
@@ -17,11 +21,15 @@
 // ListeningLongestBlock: 60 s of audio with a hearing-correction redesign at 20 s and a post-DSP
 // redesign at 40 s; the longest block in wall and in thread time, as microseconds, as a fraction
 // of the block's budget and as the second of the run it came at, with the median and the 99th
-// percentile; the longest as a fraction of the budget once more in the second after each redesign
-// ("redesign_") and in every other block ("steady_"). With LISTENING_BLOCK_CSV set to a file name, every block's second, its wall and
-// thread microseconds and the steady clock's reading at its start go there as CSV (to see when the
-// long blocks come, and to find them in a profile recorded with perf record -k CLOCK_MONOTONIC). Times of single blocks
-// vary with the machine's load; the work of each block is steady and can be counted with
+// percentile; the longest as a fraction of the budget once more in the second after each
+// redesign ("redesign_") and in every other block ("steady_"). Single blocks are timed here, the
+// longest being one block: each from the end of the one before, with the minute's inputs copied
+// out beforehand, so that one read of each clock lies between two blocks; what those reads cost
+// (the median of a thousand, "clock_us" in thread time) is taken off every block. With
+// LISTENING_BLOCK_CSV set to a file name, every block's second, its wall and thread microseconds
+// and the steady clock's reading at its start go there as CSV (to see when the long blocks come,
+// and to find them in a profile recorded with perf record -k CLOCK_MONOTONIC). Times of single
+// blocks vary with the machine's load; the work of each block is steady and can be counted with
 // callgrind as for ListeningCounted plus
 // --dump-after='tessaly::test::ListeningRig::process(juce::AudioBuffer<float>&)' (one profile per
 // block, whose "totals:" line is that block's instruction count).
@@ -80,20 +88,46 @@ public:
     {
     }
 
-    juce::AudioBuffer<float>& next()
+    juce::AudioBuffer<float>& next() { return next(buffer); }
+
+    /** Copies the next block of the programme into `into`. */
+    juce::AudioBuffer<float>& next(juce::AudioBuffer<float>& into)
     {
         const int frames = static_cast<int>(signal[0].size());
         for (int c = 0; c < 2; ++c)
-            buffer.copyFrom(c, 0, signal[static_cast<size_t>(c)].data() + offset, block);
+            into.copyFrom(c, 0, signal[static_cast<size_t>(c)].data() + offset, block);
         offset = (offset + block) % (frames - frames % block);
-        return buffer;
+        return into;
     }
+
+    int blockSize() const { return block; }
 
 private:
     std::vector<std::vector<float>> signal;
     juce::AudioBuffer<float> buffer;
     int block;
     int offset = 0;
+};
+
+/** Blocks timed per pair of clock reads. */
+constexpr int blocksPerRun = 64;
+
+/** The inputs of a run of blocks, copied from the programme before the run is timed. */
+class Run
+{
+public:
+    explicit Run(int blockSize) : blocks(blocksPerRun, juce::AudioBuffer<float>(2, blockSize)) {}
+
+    void fill(Programme& programme)
+    {
+        for (auto& b : blocks)
+            programme.next(b);
+    }
+
+    juce::AudioBuffer<float>& operator[](int k) { return blocks[static_cast<size_t>(k)]; }
+
+private:
+    std::vector<juce::AudioBuffer<float>> blocks;
 };
 
 struct Session
@@ -118,16 +152,28 @@ void Listening(benchmark::State& state)
     Session session;
     auto rig = settledRig(state);
     Programme programme(rateOf(state), blockOf(state));
-    double cpu = 0.0;
+    Run run(blockOf(state));
+    double cpu = 0.0, start = 0.0;
+    int k = 0;
     for (auto _ : state)
     {
-        auto& block = programme.next();
-        const double start = threadSeconds();
+        if (k == 0)
+        {
+            run.fill(programme);
+            start = threadSeconds();
+        }
+        auto& block = run[k];
         rig->process(block);
-        cpu += threadSeconds() - start;
         rig->keepLanesAnalysing();
         benchmark::DoNotOptimize(block.getReadPointer(0));
+        if (++k == blocksPerRun)
+        {
+            cpu += threadSeconds() - start;
+            k = 0;
+        }
     }
+    if (k > 0)
+        cpu += threadSeconds() - start;
     const double audio = static_cast<double>(state.iterations()) * blockOf(state) / rateOf(state);
     state.counters["realtime_factor"] = benchmark::Counter(audio, benchmark::Counter::kIsRate);
     state.counters["cpu_realtime_factor"] = cpu > 0.0 ? audio / cpu : 0.0;
@@ -151,23 +197,27 @@ void ListeningStageShares(benchmark::State& state)
     for (const auto& removal : removals)
         rigs.push_back(settledRig(state, without |= removal.second));
     std::vector<Programme> programmes(rigs.size(), Programme(rateOf(state), blockOf(state)));
+    Run run(blockOf(state));
     std::vector<double> seconds(rigs.size(), 0.0);
     for (auto _ : state)
         for (size_t k = 0; k < rigs.size(); ++k)
         {
-            auto& block = programmes[k].next();
+            run.fill(programmes[k]);
             const double start = threadSeconds();
-            rigs[k]->process(block);
+            for (int b = 0; b < blocksPerRun; ++b)
+            {
+                rigs[k]->process(run[b]);
+                rigs[k]->keepLanesAnalysing();
+                benchmark::DoNotOptimize(run[b].getReadPointer(0));
+            }
             seconds[k] += threadSeconds() - start;
-            rigs[k]->keepLanesAnalysing();
-            benchmark::DoNotOptimize(block.getReadPointer(0));
         }
     const double whole = std::max(seconds[0], 1.0e-12);
     for (size_t k = 0; k < removals.size(); ++k)
         state.counters[std::string("share_") + removals[k].first] = (seconds[k] - seconds[k + 1]) / whole;
     state.counters["share_rest"] = seconds.back() / whole;
     state.counters["whole_cpu_realtime_factor"] =
-        static_cast<double>(state.iterations()) * blockOf(state) / rateOf(state) / whole;
+        static_cast<double>(state.iterations()) * blocksPerRun * blockOf(state) / rateOf(state) / whole;
 }
 
 void ListeningLongestBlock(benchmark::State& state)
@@ -179,28 +229,67 @@ void ListeningLongestBlock(benchmark::State& state)
     const double budgetUs = 1.0e6 * block / rate;
     Programme programme(rate, block);
     const int blocks = static_cast<int>(60.0 * rate / block);
+    // The whole minute copied out first, so that nothing but the blocks and the clocks runs
+    // between two reads.
+    juce::AudioBuffer<float> minute(2, blocks * block);
+    for (int b = 0; b < blocks; ++b)
+    {
+        auto& next = programme.next();
+        for (int c = 0; c < 2; ++c)
+            minute.copyFrom(c, b * block, next, c, 0, block);
+    }
+    // What one read of each clock costs, in thread time and in wall time: the median over a
+    // thousand reads, taken off every block's time below.
+    double clockCpu = 0.0, clockWall = 0.0;
+    {
+        std::vector<double> cpuSteps, wallSteps;
+        double lastCpu = threadSeconds(), lastWall = wallSeconds();
+        for (int i = 0; i < 1000; ++i)
+        {
+            const double c = threadSeconds();
+            const double w = wallSeconds();
+            cpuSteps.push_back(c - lastCpu);
+            wallSteps.push_back(w - lastWall);
+            lastCpu = c;
+            lastWall = w;
+        }
+        std::nth_element(cpuSteps.begin(), cpuSteps.begin() + 500, cpuSteps.end());
+        std::nth_element(wallSteps.begin(), wallSteps.begin() + 500, wallSteps.end());
+        clockCpu = 1.0e6 * cpuSteps[500];
+        clockWall = 1.0e6 * wallSteps[500];
+    }
     std::vector<double> wall, cpu, started;
     wall.reserve(static_cast<size_t>(blocks));
     cpu.reserve(static_cast<size_t>(blocks));
     started.reserve(static_cast<size_t>(blocks));
     const bool everything = state.range(0) != 0;
     for (auto _ : state)
+    {
+        double markCpu = threadSeconds(), markWall = wallSeconds();
         for (int b = 0; b < blocks; ++b)
         {
-            if (b == blocks / 3)
-                rig->set(rig->processor->getConvolutionTree(), "globCorrUp", 0.5f); // a new correction design
-            if (everything && b == 2 * blocks / 3)
-                rig->importHeadphoneCorrection(); // a new post-DSP design
-            auto& block = programme.next();
-            const double startWall = wallSeconds();
-            const double startCpu = threadSeconds();
-            rig->process(block);
-            cpu.push_back(1.0e6 * (threadSeconds() - startCpu));
-            wall.push_back(1.0e6 * (wallSeconds() - startWall));
-            started.push_back(startWall);
+            if (b == blocks / 3 || (everything && b == 2 * blocks / 3))
+            {
+                if (b == blocks / 3)
+                    rig->set(rig->processor->getConvolutionTree(), "globCorrUp", 0.5f); // a new correction design
+                else
+                    rig->importHeadphoneCorrection(); // a new post-DSP design
+                markCpu = threadSeconds();
+                markWall = wallSeconds();
+            }
+            juce::AudioBuffer<float> input(minute.getArrayOfWritePointers(), 2, b * block, block);
+            rig->process(input);
             rig->keepLanesAnalysing();
-            benchmark::DoNotOptimize(block.getReadPointer(0));
+            benchmark::DoNotOptimize(input.getReadPointer(0));
+            const double nowCpu = threadSeconds();
+            const double nowWall = wallSeconds();
+            cpu.push_back(std::max(0.0, 1.0e6 * (nowCpu - markCpu) - clockCpu));
+            wall.push_back(std::max(0.0, 1.0e6 * (nowWall - markWall) - clockWall));
+            started.push_back(markWall);
+            markCpu = nowCpu;
+            markWall = nowWall;
         }
+    }
     auto percentile = [](std::vector<double> v, double p) {
         std::sort(v.begin(), v.end());
         return v.empty() ? 0.0 : v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())))];
@@ -210,6 +299,7 @@ void ListeningLongestBlock(benchmark::State& state)
     const double longestWall = *longestWallAt;
     const double longestCpu = *longestCpuAt;
     const double secondsPerBlock = block / rate;
+    state.counters["clock_us"] = clockCpu;
     state.counters["longest_us"] = longestWall;
     state.counters["longest_cpu_us"] = longestCpu;
     state.counters["longest_at_s"] = static_cast<double>(longestWallAt - wall.begin()) * secondsPerBlock;

@@ -448,3 +448,46 @@ TEST(FirStageTwin, StartsInStepWithTheTwinAndCatchesUpAfterSkippedBlocks)
     EXPECT_TRUE(std::equal(laneOut.begin() + static_cast<std::ptrdiff_t>(caughtUp), laneOut.end(),
                            engineOut.begin() + static_cast<std::ptrdiff_t>(caughtUp)));
 }
+
+// A later level run in calls shorter than its hop adds its older segments to the sum a few at a
+// time as the hop fills, rather than all at once in the call that ends it: its output is the one
+// of calls of whole hops, bit for bit, however the calls cut the hops (a short spectrum, whose sums
+// run in registers, and a long one).
+TEST(UniformEngineLate, CallsOfAnyLengthGiveTheOutputOfWholeHops)
+{
+    for (const int hop : {128, 512})
+    {
+        SCOPED_TRACE(hop);
+        const int size = onyr::UniformEngine::fftSizeForHop(hop);
+        const auto h = decayingResponse(40 * hop, 13u);
+        auto spectra = std::make_unique<onyr::FirSpectra>();
+        auto fft = std::make_unique<onyr::RealFFT>();
+        int segments = 0;
+        onyr::FirSpectra::segmentize(h.data(), static_cast<int>(h.size()), hop, size, spectra->headLeft, segments,
+                                     *fft);
+        ASSERT_GT(segments, 8);
+        const auto x = toFloat(tessaly::test::noise(60 * hop, 17u, 0.9));
+        auto run = [&](const std::vector<int>& calls) {
+            auto engine = std::make_unique<onyr::UniformEngine>();
+            engine->configure(hop, segments, spectra->headLeft);
+            std::vector<float> y(x.size());
+            size_t pos = 0, c = 0;
+            while (pos < x.size())
+            {
+                const int n =
+                    static_cast<int>(std::min<size_t>(static_cast<size_t>(calls[c++ % calls.size()]), x.size() - pos));
+                engine->processLate(x.data() + pos, y.data() + pos, n, *fft);
+                pos += static_cast<size_t>(n);
+            }
+            return y;
+        };
+        const auto wholeHops = run({hop});
+        for (const auto& calls : std::vector<std::vector<int>>{{1}, {3, 1, 7}, {64}, {hop - 1, 1, hop + 72}})
+            EXPECT_TRUE(std::equal(wholeHops.begin(), wholeHops.end(), run(calls).begin()))
+                << calls.size() << " call lengths";
+        // And it is the convolution with the response one hop late.
+        std::vector<float> delayed(x.size(), 0.0f);
+        std::copy(x.begin(), x.end() - hop, delayed.begin() + hop);
+        EXPECT_LT(maxError(wholeHops.data(), directConvolution(delayed, h), x.size()), 1e-5);
+    }
+}
