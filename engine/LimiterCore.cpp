@@ -123,22 +123,26 @@ void clearDF1State(SmoothingFilterDF1& f)
     f.x1 = f.x2 = f.y1 = f.y2 = 0.0f;
 }
 
-void clearOnyrLanes(OnyrSlot& s)
+// The band lanes' clears empty the first `used` samples of each ring: the lanes wrote none after
+// them since their rings were last cleared.
+void clearOnyrLanes(OnyrSlot& s, int used = kLookaheadRing)
 {
+    const auto bytes = sizeof(float) * static_cast<size_t>(std::clamp(used, 0, kLookaheadRing));
     for (auto& lane : s.lanes)
     {
-        std::memset(lane.ring, 0, sizeof(lane.ring));
+        std::memset(lane.ring, 0, bytes);
         lane.writeIndex = 0;
         lane.maxFilter.clearState();
     }
     s.bandMax.clear();
 }
 
-void clearStandardLanes(StandardSlot& s)
+void clearStandardLanes(StandardSlot& s, int used = kLookaheadRing)
 {
+    const auto bytes = sizeof(float) * static_cast<size_t>(std::clamp(used, 0, kLookaheadRing));
     for (auto& lane : s.lanes)
     {
-        std::memset(lane.ring, 0, sizeof(lane.ring));
+        std::memset(lane.ring, 0, bytes);
         lane.writeIndex = 0;
         clearSliding(lane.windowMax);
         lane.maxFilter.clearState();
@@ -150,17 +154,18 @@ void clearStandardLanes(StandardSlot& s)
     s.laneWarmUp = 0;
 }
 
-void clearEnhancedLanes(EnhancedSlot& s)
+void clearEnhancedLanes(EnhancedSlot& s, int used = kLookaheadRing)
 {
+    const auto bytes = sizeof(float) * static_cast<size_t>(std::clamp(used, 0, kLookaheadRing));
     for (auto& lane : s.lanes)
     {
-        std::memset(lane.ring, 0, sizeof(lane.ring));
+        std::memset(lane.ring, 0, bytes);
         lane.writeIndex = 0;
         clearSliding(lane.windowMax);
         clearShortMax(lane.shortMax);
         lane.holdCount = 0;
         lane.heldValue = 0.0f;
-        std::memset(lane.averageRing, 0, sizeof(lane.averageRing));
+        std::memset(lane.averageRing, 0, bytes);
         lane.averageIndex = 0;
         lane.averageSum = 0.0f;
         lane.level = 0.0f;
@@ -353,7 +358,10 @@ bool LimiterCore::usesMaxFilter(const double* params) const
 void LimiterCore::clearLookaheadLine()
 {
     std::memset(lookaheadSamples, 0, sizeof(lookaheadSamples));
-    std::memset(line.samples, 0, sizeof(line.samples));
+    const auto bytes = sizeof(float) * static_cast<size_t>(std::clamp(line.written, 0, kLookaheadRing));
+    std::memset(line.samples[0], 0, bytes);
+    std::memset(line.samples[1], 0, bytes);
+    line.written = 0;
     line.writePosition = 0;
 }
 
@@ -387,6 +395,7 @@ void LimiterCore::clearSlots()
         clearSliding(q);
     clearSliding(simpleWindow[0]);
     clearSliding(simpleWindow[1]);
+    std::fill(std::begin(laneRingSamples), std::end(laneRingSamples), 0);
 }
 
 void LimiterCore::clearLevellerRuntime()
@@ -429,10 +438,13 @@ void LimiterCore::configureOnyrMaxFilters(int length, int hold)
 
 void LimiterCore::clearMultibandLanes()
 {
-    clearOnyrLanes(onyrSlot[0]);
-    clearStandardLanes(standardSlot[0]);
-    clearEnhancedLanes(enhancedSlot[0]);
-    std::memset(simpleLaneBank.ring, 0, sizeof(simpleLaneBank.ring));
+    clearOnyrLanes(onyrSlot[0], laneRingSamples[0]);
+    clearStandardLanes(standardSlot[0], laneRingSamples[2]);
+    clearEnhancedLanes(enhancedSlot[0], laneRingSamples[3]);
+    const auto simpleBytes = sizeof(float) * static_cast<size_t>(std::clamp(laneRingSamples[1], 0, kLookaheadRing));
+    for (auto& ring : simpleLaneBank.ring)
+        std::memset(ring, 0, simpleBytes);
+    std::fill(std::begin(laneRingSamples), std::end(laneRingSamples), 0);
     std::memset(simpleLaneBank.position, 0, sizeof(simpleLaneBank.position));
     for (auto& q : simpleLaneBank.windowMax)
         clearSliding(q);
@@ -766,7 +778,8 @@ void LimiterCore::refreshDerived(const double* params)
     {
         enhancedLaneCache[0] = pairs[0][0];
         enhancedLaneCache[1] = pairs[0][1];
-        clearEnhancedLanes(enhancedSlot[0]);
+        clearEnhancedLanes(enhancedSlot[0], laneRingSamples[3]);
+        laneRingSamples[3] = 0;
     }
 }
 
@@ -1342,6 +1355,12 @@ inline void LimiterCore::advanceLookaheadLine() noexcept
     ++sampleCounter;
 }
 
+inline void LimiterCore::noteLookaheadWrites(int count) noexcept
+{
+    const int end = line.writePosition + std::max(count, 0);
+    line.written = end >= kLookaheadRing ? kLookaheadRing : std::max(line.written, end);
+}
+
 void LimiterCore::processLookaheadBypass(float* left, float* right, int n, const double* params,
                                          const BlockGains& gains) noexcept
 {
@@ -1352,6 +1371,7 @@ void LimiterCore::processLookaheadBypass(float* left, float* right, int n, const
     passOneLookahead(params, gains, pass, delay);
     const float g = gains.outputGain;
     settleLookaheadPosition();
+    noteLookaheadWrites(n);
     for (int i = 0; i < n; ++i)
     {
         writeLookaheadLine(left[i], right[i]);
@@ -1538,6 +1558,9 @@ void LimiterCore::processNormalImpl(float* left, float* right, const float* dryL
     }
     lastFullBandPass = multibandOn ? -1 : p1;
     settleLookaheadPosition();
+    noteLookaheadWrites(n);
+    if (multibandOn)
+        laneRingSamples[p1] = std::min(laneRingSamples[p1], kLookaheadRing - n) + n;
 
     // The block runs in chunks, each in two stages: the look-ahead line with pass 1, which reads
     // nothing but the input and the line, then pass 2, the output stage and the safety limiter

@@ -38,6 +38,10 @@ struct LookaheadLine
 {
     float samples[2][kLookaheadRing] = {};
     int32_t writePosition = 0;
+    /** Every sample from this index on is zero: nothing was written there since the line was last
+        cleared, so a clear empties only the samples before it. The whole line until the first
+        clear. */
+    int32_t written = kLookaheadRing;
 };
 
 /** The classic output leveller: followers, level and ceiling gains and its settings. */
@@ -188,6 +192,12 @@ public:
     int32_t enhancedLaneCache[2] = {};
     /** Full-band pass-1 algorithm of the last block; -1 multiband, -2 none since a reset. */
     int32_t lastFullBandPass = -2;
+    /** Per pass-1 algorithm (Onyr, Simple, Standard, Enhanced): how many samples its band lanes
+        took since their rings were last cleared, at most a ring's length. A lane writes one
+        sample of each ring per sample from index 0 on after a clear (or after its position is
+        set back to 0), so every sample from that index on is zero and a clear empties only the
+        ones before it. Whole rings until the first clear. */
+    int32_t laneRingSamples[4] = {kLookaheadRing, kLookaheadRing, kLookaheadRing, kLookaheadRing};
 
 private:
     /** Pass 1's algorithm (0..3) for these values and the delay of its look-ahead line in samples. */
@@ -203,6 +213,9 @@ private:
                            float* delayedRight) noexcept;
     /** Moves the look-ahead line's write position (and the sample counter) on by one sample. */
     void advanceLookaheadLine() noexcept;
+    /** Notes that the next count samples go into the look-ahead line from its (settled) write
+        position on. */
+    void noteLookaheadWrites(int count) noexcept;
     void clearSlots();
     void clearSimpleState(SimpleLimiterState& state);
     void clearLevellerRuntime();

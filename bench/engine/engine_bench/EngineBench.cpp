@@ -35,7 +35,16 @@ struct Engine
     onyr_dsp_state* state = nullptr;
 };
 
-void runEngine(benchmark::State& bench, bool changeEveryBlock)
+enum class Change
+{
+    none,
+    drive,
+    // "Multiband Enabled" flipped at every block: each flip asks for a reset of the look-ahead
+    // lines, and each switch on for a clear of the band lanes.
+    tone
+};
+
+void runEngine(benchmark::State& bench, Change change)
 {
     const int block = static_cast<int>(bench.range(0));
     Engine engine(block);
@@ -51,8 +60,10 @@ void runEngine(benchmark::State& bench, bool changeEveryBlock)
     int counter = 0;
     for (auto _ : bench)
     {
-        if (changeEveryBlock)
+        if (change == Change::drive)
             onyr::pushEvent(engine.state, ONYR_EVENT_PARAM, ONYR_PARAM_drive, 0.01 * (++counter % 1000));
+        else if (change == Change::tone)
+            onyr::pushEvent(engine.state, ONYR_EVENT_PARAM, ONYR_PARAM_tone, (++counter & 1) != 0 ? 1.0 : 0.0);
         onyr_dsp_process(engine.state, in, out, block);
         benchmark::DoNotOptimize(outL.data());
         benchmark::ClobberMemory();
@@ -64,15 +75,21 @@ void runEngine(benchmark::State& bench, bool changeEveryBlock)
 
 void BM_EngineBlock(benchmark::State& bench)
 {
-    runEngine(bench, false);
+    runEngine(bench, Change::none);
 }
 
 void BM_EngineBlockWithParameterChange(benchmark::State& bench)
 {
-    runEngine(bench, true);
+    runEngine(bench, Change::drive);
+}
+
+void BM_EngineBlockWithToneToggle(benchmark::State& bench)
+{
+    runEngine(bench, Change::tone);
 }
 
 } // namespace
 
 BENCHMARK(BM_EngineBlock)->Arg(64)->Arg(512)->Arg(4096);
 BENCHMARK(BM_EngineBlockWithParameterChange)->Arg(64)->Arg(512)->Arg(4096);
+BENCHMARK(BM_EngineBlockWithToneToggle)->Arg(64)->Arg(512);
