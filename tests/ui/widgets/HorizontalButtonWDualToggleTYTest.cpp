@@ -2,6 +2,7 @@
 #include "tests/ui/KitTestSupport.h"
 #include "ui/widgets/AnimationHold.h"
 #include "ui/widgets/HorizontalButtonWDualToggleTY.h"
+#include "ui/widgets/TextFit.h"
 
 #include <gtest/gtest.h>
 
@@ -66,6 +67,39 @@ TEST(TransportBar, LaysOutTheFiveTogglesTheirLabelsAndTheirTargets)
     EXPECT_EQ(b.bar.getToggleBounds(Toggle::settings), expected.at(Toggle::settings));
     EXPECT_TRUE(b.bar.getTarget(Toggle::settings).getBounds().isEmpty());
     EXPECT_EQ(b.bar.getLabelBox(Toggle::skipPrev).getX(), 170.0f); // midway between 152 and 268, 80 wide
+}
+
+// A label's text is drawn in the room its neighbours leave (4 px off each), never less than its
+// box: on a wide bar a long single word (EINSTELLUNGEN) fits whole there above the kit's floor.
+TEST(TransportBar, ALabelTakesTheRoomBetweenItsNeighbours)
+{
+    for (const int width : {600, 1000})
+    {
+        SCOPED_TRACE(width);
+        Bar b(width);
+        const std::vector<std::pair<Toggle, std::pair<Toggle, Toggle>>> neighbours{
+            {Toggle::settings, {Toggle::settings, Toggle::skipPrev}},
+            {Toggle::skipPrev, {Toggle::skipPrev, Toggle::center}},
+            {Toggle::audition, {Toggle::center, Toggle::audition}},
+            {Toggle::saveExit, {Toggle::audition, Toggle::saveExit}}};
+        for (const auto& [toggle, around] : neighbours)
+        {
+            const auto box = b.bar.getLabelBox(toggle), text = b.bar.getLabelTextBox(toggle);
+            const float room =
+                b.bar.getToggleBounds(around.second).getX() - b.bar.getToggleBounds(around.first).getRight() - 8.0f;
+            EXPECT_FLOAT_EQ(text.getWidth(), std::max(room, box.getWidth()));
+            EXPECT_FLOAT_EQ(text.getCentreX(), box.getCentreX());
+            EXPECT_EQ(text.getY(), box.getY());
+            EXPECT_EQ(text.getHeight(), box.getHeight());
+        }
+        if (width == 1000)
+        {
+            const auto placed = TextFit::layout("EINSTELLUNGEN", juce::Font(16.0f, juce::Font::bold),
+                                                b.bar.getLabelTextBox(Toggle::settings).getWidth(), 44.0f, 1);
+            EXPECT_FALSE(placed.cut);
+            EXPECT_GE(placed.font.getHeight(), TextFit::floorScale * 16.0f - 0.01f);
+        }
+    }
 }
 
 TEST(TransportBar, APressFlipsTheFirstVisibleToggleHitInOrder)
