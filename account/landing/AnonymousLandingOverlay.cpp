@@ -4,7 +4,7 @@
 #include "common/LocaleManager.h"
 #include "common/LocaleStrings.h"
 #include "common/TemplateConstantsV2.h"
-#include "hearing/audio/TessalyProcessor.h"
+#include "processor/hearingtest/TessalyProcessor.h"
 #include "net/AppState.h"
 #include "net/TempSession.h"
 #include "processor/ONYRLimiterAudioProcessor.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "assistant/chat/ChatQueue.h"
+#include "services/assistant/chat/ChatQueue.h"
 #include "assistant/panel/ChatContextMenuLookAndFeel.h"
 #include "assistant/panel/ChatPillButtonLookAndFeel.h"
 #include "ui/dialogs/CustomNotificationDialog.h"

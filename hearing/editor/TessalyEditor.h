@@ -283,7 +283,6 @@ public:
     std::atomic<bool> listRefreshInProgress{false};
     /** The saved tests the list views show, newest first; the export finds a test's name and CSV here. */
     std::vector<ReportItemCard::Props> savedTestItems;
-    std::unique_ptr<GettingSetupFlowView> setupHelperView;
     int selectedNavigationStep = -1;
     bool newTestFlowOpen = false;
     /** 1 home, 2 setup (also while the information view shows), 3 test, 4 results. */

@@ -7,19 +7,20 @@
 
 #include "hearing/editor/TessalyEditor.h"
 
+#include "services/hearing/engine/HearingTestStore.h"
 #include "common/AtomicTextFile.h"
 #include "common/BoundedParse.h"
 #include "common/ExternalOpener.h"
 #include "common/LocaleManager.h"
 #include "common/PathConstants.h"
-#include "hearing/audio/TessalyProcessor.h"
+#include "processor/hearingtest/TessalyProcessor.h"
 #include "hearing/dialogs/WarningAlert.h"
-#include "hearing/drive/TessalyLocalTestFile.h"
-#include "hearing/engine/AnonymousTestMode.h"
-#include "hearing/results/HearingProfileCsv.h"
-#include "hearing/results/OfflineResults.h"
-#include "hearing/results/ServerTestRecord.h"
-#include "hearing/setup/HearingTestRequest.h"
+#include "services/hearing/drive/TessalyLocalTestFile.h"
+#include "services/hearing/engine/AnonymousTestMode.h"
+#include "services/hearing/results/HearingProfileCsv.h"
+#include "services/hearing/results/OfflineResults.h"
+#include "services/hearing/results/ServerTestRecord.h"
+#include "services/hearing/setup/HearingTestRequest.h"
 #include "net/TempSession.h"
 #include "ui/dialogs/CustomConfirmDialog.h"
 
@@ -147,7 +148,7 @@ void TessalyEditor::continueExportAfterConfirmation(const juce::String& testId, 
     {
         if (localId >= 1)
             localFile = findOfflineTestFileById(localId);
-        const auto statePath = testState.state.getProperty("local_test_file").toString();
+        const auto statePath = HearingTestStore(testState).localTestFilePath();
         if (!localFile.existsAsFile() && juce::File::isAbsolutePath(statePath))
             localFile = juce::File(statePath);
         localRoot = localFile.existsAsFile() ? TessalyLocalTestFile::readRoot(localFile) : juce::var();

@@ -17,7 +17,7 @@
 #include "common/LocaleListener.h"
 #include "ui/dialogs/TYCustomErrorDialog.h"
 #include "hearing/resultsview/DBHLTableComponent.h"
-#include "hearing/results/OfflineResults.h"
+#include "services/hearing/results/OfflineResults.h"
 #include "hearing/resultsview/ScatterPlotComponent.h"
 #include "ui/widgets/StyledText.h"
 #include "ui/theme/ThemeRefreshable.h"
@@ -171,7 +171,7 @@ private:
     /** Table rows from the dB HL map, merged into the chart points (within 1 Hz) or added. */
     void mergeDbhlValues(const ResultEntries::EarValsMap& dbhl);
     /** Sets a root property of the state on a copy that replaces the state. */
-    void storeInState(const juce::Identifier& name, const juce::var& value);
+
     void startServerJob();
     void showDialog(const juce::String& title, const juce::String& message, int width, int height);
     void relabel();

@@ -5,7 +5,7 @@
 #include "common/TemplateConstantsV2.h"
 #include "common/TemplateConstantsV2Default.h"
 #include "common/media/AudioFormats.h"
-#include "hearing/audio/TessalyProcessor.h"
+#include "processor/hearingtest/TessalyProcessor.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 

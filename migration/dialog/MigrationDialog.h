@@ -9,7 +9,7 @@
 // its parent. All of it runs on the message thread; a migration's sync-first step may answer
 // from any thread, and only posts.
 
-#include "migration/MigrationRegistry.h"
+#include "processor/migration/MigrationRegistry.h"
 #include "ui/theme/ThemeRefreshable.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

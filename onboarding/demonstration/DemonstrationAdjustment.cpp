@@ -9,7 +9,7 @@
 #include "assistant/panel/AIChatPanel.h"
 #include "common/LocaleManager.h"
 #include "onboarding/demonstration/DemonstrationCards.h"
-#include "presets/PresetService.h"
+#include "services/presets/PresetService.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "ui/demo/DemoFrequencyResponseCard.h"
 

@@ -4,8 +4,8 @@
 
 #include "onboarding/demonstration/DemonstrationChatWiring.h"
 
-#include "assistant/fitting/PresetAudition.h"
-#include "assistant/fitting/ProcessorPresetLoader.h"
+#include "services/assistant/fitting/PresetAudition.h"
+#include "services/assistant/fitting/ProcessorPresetLoader.h"
 #include "assistant/panel/AIAgentConfig.h"
 #include "assistant/panel/AIChatPanel.h"
 #include "assistant/transcript/ChatTranscriptView.h"
@@ -15,7 +15,7 @@
 #include "onboarding/demonstration/DemonstrationCards.h"
 #include "onboarding/demonstration/DemonstrationControls.h"
 #include "onboarding/demonstration/FittingChoice.h"
-#include "player/AudioPlayerProcessor.h"
+#include "processor/player/AudioPlayerProcessor.h"
 #include "ui/demo/DemoFrequencyResponseCard.h"
 #include "ui/widgets/OriginalToggleComponent.h"
 

@@ -4,7 +4,7 @@
 
 #include "onboarding/demonstration/DemonstrationPanel.h"
 
-#include "assistant/fitting/PresetAudition.h"
+#include "services/assistant/fitting/PresetAudition.h"
 #include "assistant/panel/AIChatPanel.h"
 #include "assistant/transcript/ChatTranscriptView.h"
 #include "common/LocaleManager.h"
@@ -15,7 +15,7 @@
 #include "onboarding/demonstration/DemonstrationChatWiring.h"
 #include "onboarding/demonstration/DemonstrationControls.h"
 #include "hearing/home/AccordionHeaderButton.h"
-#include "player/AudioPlayerProcessor.h"
+#include "processor/player/AudioPlayerProcessor.h"
 #include "player/views/DemoAudioPlayerCard.h"
 #include "ui/demo/DemoFrequencyResponseCard.h"
 #include "ui/demo/DemoTargetRegistration.h"

@@ -20,11 +20,11 @@
 // Threads: the message thread, except localeChanged and globalFocusChanged, which post
 // themselves there. Timers read `clock`, and each timer callback can be called directly.
 
-#include "assistant/fitting/PresetVersionList.h"
+#include "services/assistant/fitting/PresetVersionList.h"
 #include "common/AppConstants.h"
 #include "common/LocaleListener.h"
-#include "net/cloud/AiPresetRequestRunner.h"
-#include "net/cloud/PresetNetworkService.h"
+#include "services/cloud/AiPresetRequestRunner.h"
+#include "services/cloud/PresetNetworkService.h"
 #include "onboarding/demonstration/DemonstrationGuide.h"
 #include "ui/dialogs/DialogOverlayLayer.h"
 #include "ui/theme/ThemeRefreshable.h"

@@ -8,10 +8,10 @@
 #include "common/DetachedThread.h"
 #include "common/LocaleManager.h"
 #include "common/PathConstants.h"
-#include "hearing/drive/LocalVeziRozozaGenerator.h"
+#include "services/hearing/drive/LocalVeziRozozaGenerator.h"
 #include "net/AppState.h"
 #include "onboarding/demonstration/DemonstrationCards.h"
-#include "presets/PresetService.h"
+#include "services/presets/PresetService.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "ui/demo/DemoFrequencyResponseCard.h"
 #include "ui/demo/DemoTargetRegistration.h"
@@ -46,8 +46,7 @@ void DemonstrationPanel::proceedWithFallbackGeneration()
 
     // A test kept on this computer is unknown to the web service, whether or not the application
     // runs offline: its personal preset is made here.
-    const bool localTest = mainProcessor != nullptr
-                           && mainProcessor->getMainTree().state.getProperty("local_test_file").toString().isNotEmpty();
+    const bool localTest = mainProcessor != nullptr && mainProcessor->personalSoundTestFile().isNotEmpty();
     if (AppState::getInstance().isOffline() || localTest)
     {
         runLocalGeneration();
@@ -83,9 +82,7 @@ juce::File DemonstrationPanel::localTestFileFor(const juce::String& path)
 void DemonstrationPanel::runLocalGeneration()
 {
     // Read here, on the message thread; the thread below works on this text alone.
-    juce::String path;
-    if (mainProcessor != nullptr)
-        path = mainProcessor->getMainTree().copyState().getProperty("local_test_file").toString();
+    const auto path = mainProcessor != nullptr ? mainProcessor->personalSoundTestFile() : juce::String();
 
     const juce::Component::SafePointer<DemonstrationPanel> safe(this);
     const auto deliver = [safe](bool ok, const juce::String& error, const juce::String& name, const juce::File& file) {

@@ -2,7 +2,7 @@
 // second factor, a sign-up answer, the expiry rules, the profile copy with the device
 // registration, answers for a detached overlay, and signing out.
 
-#include "hearing/audio/TessalyProcessor.h"
+#include "processor/hearingtest/TessalyProcessor.h"
 #include "net/AuthEvent.h"
 #include "net/SessionKeychain.h"
 #include "processor/ONYRLimiterAudioProcessor.h"

@@ -3,7 +3,7 @@
 // stand-in stimulus sets, no web service (the base address is a closed loopback port), and either
 // the simulated audio device or no device at all.
 
-#include "hearing/drive/TessalyLocalTestFile.h"
+#include "services/hearing/drive/TessalyLocalTestFile.h"
 #include "tests/app/deliverables/DeliverableRuns.h"
 #include "tests/common/TempHome.h"
 

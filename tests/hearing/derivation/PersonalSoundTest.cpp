@@ -4,10 +4,10 @@
 // correction takes the test's profile, and the A/B switch ("bypass") changes what is rendered.
 
 #include "common/PathConstants.h"
-#include "hearing/drive/LocalVeziRozozaGenerator.h"
+#include "services/hearing/drive/LocalVeziRozozaGenerator.h"
 #include "net/ClientDeviceId.h"
-#include "presets/FactoryPresets.h"
-#include "presets/PresetService.h"
+#include "services/presets/FactoryPresets.h"
+#include "services/presets/PresetService.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "processor/ProfileBlobUtils.h"
 #include "tests/hearing/derivation/DerivationTestSupport.h"

@@ -124,7 +124,8 @@ TEST_F(SuccessViewTest, EveryTextResolvesInEnglish)
 }
 TEST_F(SuccessViewTest, WithoutAnEngineTheConclusionSaysSoAndGivesTheChoicesBack)
 {
-    processor->testEngine.reset();
+    processor->testSession.reset();
+    processor->testEngine = nullptr;
     click(view->getLowsToggle());
     view->onTestConcluded = [](const juce::String&) { ADD_FAILURE() << "nothing was concluded"; };
     view->buttonClicked(&view->getConcludeButton());

@@ -5,7 +5,7 @@
 #include "common/LocaleManager.h"
 #include "hearing/testscreen/HearingTestFlowView.h"
 #include "hearing/editor/TessalyEditor.h"
-#include "hearing/engine/ResumeSetupCore.h"
+#include "services/hearing/engine/ResumeSetupCore.h"
 #include "net/AppState.h"
 #include "net/TaskManager.h"
 #include "tests/hearing/HearingTestFiles.h"

@@ -3,9 +3,9 @@
 
 #include "common/LocaleManager.h"
 #include "common/PathConstants.h"
-#include "hearing/drive/TessalyLocalTestFile.h"
-#include "hearing/results/HearingProfileCsv.h"
-#include "hearing/results/OfflineResults.h"
+#include "services/hearing/drive/TessalyLocalTestFile.h"
+#include "services/hearing/results/HearingProfileCsv.h"
+#include "services/hearing/results/OfflineResults.h"
 #include "hearing/resultsview/ResultsView.h"
 #include "tests/hearing/HearingTestFiles.h"
 #include "tests/hearing/engine/EngineFixture.h"

@@ -2,7 +2,7 @@
 // missing text, the callbacks; the clip in the hearing-test processor across shows, hides, presses
 // and the end of the clip, and calls from another thread.
 
-#include "hearing/audio/TessalyProcessor.h"
+#include "processor/hearingtest/TessalyProcessor.h"
 #include "hearing/setupviews/AudioSetupChecklistForm.h"
 #include "hearing/setupviews/TYSoundCheckPanel.h"
 #include "tests/hearing/setupviews/SetupViewTestSupport.h"

@@ -6,7 +6,7 @@
 #include "common/TemplateConstantsV2Default.h"
 #include "migration/dialog/MigrationDialog.h"
 #include "migration/dialog/MigrationDialogPreview.h"
-#include "migration/MigrationPreconditions.h"
+#include "processor/migration/MigrationPreconditions.h"
 #include "tests/ui/dialogs/DialogTestSupport.h"
 #include "ui/dialogs/DialogContrast.h"
 #include "ui/theme/FactoryThemes.h"

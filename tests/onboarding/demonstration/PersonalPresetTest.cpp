@@ -8,8 +8,8 @@
 #include "common/PathConstants.h"
 #include "net/AppState.h"
 #include "net/ClientDeviceId.h"
-#include "presets/FactoryPresets.h"
-#include "presets/QuozFullPresetXml.h"
+#include "services/presets/FactoryPresets.h"
+#include "services/presets/QuozFullPresetXml.h"
 #include "ui/demo/TargetRegistry.h"
 
 using tessaly::test::HttpReply;

@@ -6,9 +6,9 @@
 #include "common/PathConstants.h"
 #include "common/PresetEQParameterGroups.h"
 #include "common/PresetParameterGroups.h"
-#include "hearing/drive/LocalVeziRozozaGenerator.h"
-#include "presets/FactoryPresets.h"
-#include "presets/PresetDirectoryManager.h"
+#include "services/hearing/drive/LocalVeziRozozaGenerator.h"
+#include "services/presets/FactoryPresets.h"
+#include "services/presets/PresetDirectoryManager.h"
 #include "tests/presets/formats/FormatsTestSupport.h"
 
 #include <algorithm>
