@@ -234,6 +234,29 @@ TEST(TransportBar, TargetsFollowTheTogglesAndAreEmptyWhileHidden)
         EXPECT_TRUE(b.bar.getTarget(toggle).isVisible());
 }
 
+// At the test screen's width every label reads whole in every language: the fit rule shrinks it
+// no further than its floor and shortens none.
+TEST(TransportBar, EveryLabelReadsWholeInEveryLanguage)
+{
+    auto& locale = LocaleManager::getInstance();
+    for (const char* language : {"en", "ru", "jp", "pt", "de", "es", "fr"})
+    {
+        locale.loadLocale(language);
+        Bar b;
+        for (const auto toggle : {Toggle::settings, Toggle::skipPrev, Toggle::audition, Toggle::saveExit})
+        {
+            const auto label = b.bar.getLabel(toggle);
+            SCOPED_TRACE(juce::String(language) + ": " + label);
+            const auto box = b.bar.getLabelTextBox(toggle).toNearestInt().toFloat();
+            EXPECT_FALSE(TextFit::layout(label, juce::Font(16.0f, juce::Font::bold), box.getWidth(), box.getHeight(),
+                                         label.containsChar(' ') ? 2 : 1)
+                             .cut);
+        }
+    }
+    locale.loadLocale("en");
+    pumpFor(10);
+}
+
 TEST(TransportBar, LabelsAreReadInCapitalsAndRelabelledByAPostedCall)
 {
     auto& locale = LocaleManager::getInstance();
@@ -254,7 +277,7 @@ TEST(TransportBar, LabelsAreReadInCapitalsAndRelabelledByAPostedCall)
     b.bar.localeChanged();
     EXPECT_EQ(b.bar.getLabel(Toggle::settings), "SETTINGS"); // not at once
     pumpFor(20);
-    EXPECT_EQ(b.bar.getLabel(Toggle::settings), "EINSTELLUNGEN");
+    EXPECT_EQ(b.bar.getLabel(Toggle::settings), "OPTIONEN");
     EXPECT_EQ(b.bar.getLabel(Toggle::skipPrev), "NEUSTART");
     EXPECT_EQ(b.bar.getLabel(Toggle::audition), juce::String(juce::CharPointer_UTF8("ANH\xc3\x96REN")));
     EXPECT_EQ(orphan.bar.getLabel(Toggle::settings), "SETTINGS");
