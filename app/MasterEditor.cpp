@@ -177,6 +177,8 @@ MasterEditor::MasterEditor(ONYRLimiterAudioProcessor& processor)
     };
     landingOverlay->onAccountReady = leaveLanding;
     landingOverlay->onContinueWithoutAccount = leaveLanding;
+    // Opened when a view asks for a sign-in, the page can be left again without one.
+    landingOverlay->onDismissed = leaveLanding;
     addChildComponent(*landingOverlay);
 
     wireDemoMachinery();
@@ -234,6 +236,7 @@ MasterEditor::~MasterEditor()
     {
         landingOverlay->onAccountReady = {};
         landingOverlay->onContinueWithoutAccount = {};
+        landingOverlay->onDismissed = {};
     }
     if (tessalyEditor != nullptr)
         tessalyEditor->onOpenPlugin = {};

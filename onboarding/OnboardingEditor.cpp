@@ -612,7 +612,12 @@ void OnboardingEditor::ensureTessalyPanelCreated()
     if (tessalyPanel != nullptr)
         return;
     tessalyPanel = std::make_unique<TessalyPanel>(processor);
-    tessalyPanel->onSetupStarted = [this] { lockProductTabs(); };
+    tessalyPanel->onSetupStarted = [this] {
+        // A new setup may start from a saved test's results: the guide column follows it.
+        if (stateMachine.currentPhase == OnboardingStateMachine::TestResults)
+            stateMachine.jumpToPhase(OnboardingStateMachine::HearingTestSetup);
+        lockProductTabs();
+    };
     tessalyPanel->onTestStarted = [this] {
         lockProductTabs();
         if (stateMachine.currentPhase == OnboardingStateMachine::HearingTestSetup)
@@ -622,8 +627,13 @@ void OnboardingEditor::ensureTessalyPanelCreated()
         // The lock keeps the listener inside a running test; on the results no test runs, so
         // the guide column (return home, learn more, account, the manual) works again.
         productTabsLocked = false;
-        if (stateMachine.currentPhase == OnboardingStateMachine::HearingTestActive)
+        // The guide column names the results whether they follow the test just taken or a saved
+        // test opened from the home.
+        const int phase = stateMachine.currentPhase;
+        if (phase == OnboardingStateMachine::HearingTestActive)
             stateMachine.advanceToNextPhase();
+        else if (phase == OnboardingStateMachine::HearingTestSetup)
+            stateMachine.jumpToPhase(OnboardingStateMachine::TestResults);
         else
             updateTessalyTabNavigationLock();
     };

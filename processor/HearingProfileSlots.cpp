@@ -94,12 +94,12 @@ bool HearingProfileSlots::holdsAnyBlob(const juce::XmlElement& element)
     return element.hasAttribute(key(Field::blob, 0)) || element.hasAttribute(key(Field::blob, 1));
 }
 
-void HearingProfileSlots::writeLocal(juce::XmlElement& element, int slot, const juce::String& blob,
-                                     const juce::String& name, const juce::String& path)
+void HearingProfileSlots::writeLocal(juce::XmlElement& element, int slot,
+                                     const ONYR_HC::HearingProfileSlotData& profile)
 {
-    element.setAttribute(key(Field::blob, slot), blob);
-    element.setAttribute(key(Field::name, slot), name);
-    element.setAttribute(key(Field::path, slot), path);
+    element.setAttribute(key(Field::blob, slot), ConvolutionParameterManager::blobOf(profile));
+    element.setAttribute(key(Field::name, slot), profile.name);
+    element.setAttribute(key(Field::path, slot), profile.path);
     element.setAttribute(key(Field::ref, slot), juce::String());
 }
 
@@ -229,6 +229,18 @@ void HearingProfileSlots::reload(bool redesign)
 
 void HearingProfileSlots::restore(const juce::XmlElement& element)
 {
+    restoreFrom(element, nullptr);
+}
+
+void HearingProfileSlots::restore(const juce::XmlElement& element, int slot,
+                                  const ONYR_HC::HearingProfileSlotData& profile)
+{
+    const Given given{slotIndex(slot), profile};
+    restoreFrom(element, &given);
+}
+
+void HearingProfileSlots::restoreFrom(const juce::XmlElement& element, const Given* given)
+{
     auto& state = tree.state;
     const juce::String blobsBefore[numSlots] = {state.getProperty(key(Field::blob, 0)).toString(),
                                                 state.getProperty(key(Field::blob, 1)).toString()};
@@ -238,10 +250,15 @@ void HearingProfileSlots::restore(const juce::XmlElement& element)
     for (const auto& property : presetOrder())
     {
         const int slot = property.toString().containsChar('1') ? 1 : 0;
+        if (given != nullptr && slot == given->slot)
+            continue;
         if (!element.hasAttribute(property.toString()) || damaged[slot])
             continue;
         state.setProperty(property, element.getStringAttribute(property), nullptr);
     }
+    if (given != nullptr)
+        storeLocal(given->slot, ConvolutionParameterManager::blobOf(given->profile), given->profile.name,
+                   given->profile.path);
 
     const juce::String references[numSlots] = {reference(0), reference(1)};
     const juce::String blobs[numSlots] = {state.getProperty(key(Field::blob, 0)).toString(),
@@ -249,9 +266,13 @@ void HearingProfileSlots::restore(const juce::XmlElement& element)
     if (correction == nullptr)
         return;
     if (auto* manager = correction->getManager())
+    {
+        if (given != nullptr)
+            manager->setProfileSlotData(given->slot, given->profile);
         for (int slot = 0; slot < numSlots; ++slot)
             if (references[slot].isNotEmpty() && blobs[slot].isEmpty())
                 manager->loadServerProfileToSlot(slot, references[slot], tree);
+    }
     // A profile that changed is designed again even when no correction parameter changed with it
     // (a personal preset made from a new test over the same base): the correction follows the
     // profile the preset carries, not the one it had.

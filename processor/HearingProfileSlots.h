@@ -67,8 +67,7 @@ public:
     static bool holdsAnyBlob(const juce::XmlElement& element);
     /** A profile file's slot written into an element: its blob, name, path and an empty
      *  reference, in that order. */
-    static void writeLocal(juce::XmlElement& element, int slot, const juce::String& blob, const juce::String& name,
-                           const juce::String& path);
+    static void writeLocal(juce::XmlElement& element, int slot, const ONYR_HC::HearingProfileSlotData& profile);
     /** Replaces the blob of a slot in an element. */
     static void replaceBlob(juce::XmlElement& element, int slot, const juce::String& blob);
     /** The slot whose path an attribute of that name holds; none for any other name. */
@@ -120,6 +119,10 @@ public:
      *  whose stored blob is present but cannot be read is left as it is, an average named without
      *  points is fetched, and both slots are reloaded without a redesign. */
     void restore(const juce::XmlElement& element);
+    /** restore, with the slot taking the profile as it is given in place of what the element holds
+     *  for it (a preset this machine made from that profile): its points, name and path and no
+     *  reference, written once, and its points handed to the design thread as they are. */
+    void restore(const juce::XmlElement& element, int slot, const ONYR_HC::HearingProfileSlotData& profile);
 
     /** Tells its owner when a value a slot keeps changes, on the thread that changed it (the
      *  message thread). */
@@ -141,6 +144,13 @@ public:
     };
 
 private:
+    struct Given
+    {
+        int slot = 0;
+        const ONYR_HC::HearingProfileSlotData& profile;
+    };
+    void restoreFrom(const juce::XmlElement& element, const Given* given);
+
     juce::AudioProcessorValueTreeState& tree;
     ConvolutionProcessor* correction;
 };

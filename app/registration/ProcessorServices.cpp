@@ -109,8 +109,7 @@ void fillMigrationContext(ONYRLimiterAudioProcessor& owner, Migration::Context& 
         if (file.getFullPathName().isEmpty() || !file.existsAsFile())
             return;
         processor->beginSettlingTransition();
-        PresetService::loadQuozFullPreset(file, processor->getMainTree(), processor->getConvolutionTree(), *processor,
-                                          processor->getCrossfeedTree());
+        PresetService::loadQuozFullPreset(file, *processor);
     };
 }
 

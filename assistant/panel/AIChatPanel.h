@@ -129,6 +129,9 @@ public:
     static const juce::String& sendIconSvg();
 
 private:
+    /** The pickers' text size; the compact row may set them smaller, as far as the fit rule allows. */
+    static constexpr float pickerFontHeight = 12.0f;
+
     struct ColourOverride
     {
         bool on = false;

@@ -8,7 +8,7 @@
 #include "hearing/dialogs/SampleDownloadDialog.h"
 #include "ui/dialogs/TYAppDesLookAndFeel.h"
 #include "processor/hearingtest/TessalyProcessor.h"
-#include "services/hearing/engine/ResumeSetupCore.h"
+#include "services/hearing/engine/HearingTestSession.h"
 #include "hearing/home/AccordionHeaderButton.h"
 #include "hearing/home/CombinedFlowPanel.h"
 #include "hearing/home/HearingTestsPanel.h"
@@ -322,7 +322,8 @@ TessalyEditor::~TessalyEditor()
     notificationDialog.reset();
     legalNoticeLabel.reset();
     logoDrawable.reset();
-    resumeSetups.clear();
+    if (auto* session = processor.getTestSession())
+        session->silenceServiceResumes();
     savedTestItems.clear();
     sampleDownloadDialog.reset();
     homeViewport->setViewedComponent(nullptr, false);

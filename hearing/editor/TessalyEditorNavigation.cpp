@@ -12,7 +12,6 @@
 #include "hearing/testscreen/HearingTestFlowView.h"
 #include "processor/hearingtest/TessalyProcessor.h"
 #include "services/hearing/engine/AnonymousTestMode.h"
-#include "services/hearing/engine/ResumeSetupCore.h"
 #include "hearing/home/CombinedFlowPanel.h"
 #include "hearing/home/HearingTestsPanel.h"
 #include "hearing/home/HowItWorksFlowView.h"
@@ -204,7 +203,7 @@ void TessalyEditor::handleNavigationToTest()
 void TessalyEditor::showResultsView(const juce::String& testId, bool withExport)
 {
     newTestFlowOpen = true;
-    auto view = std::make_unique<ResultsView>(&testState);
+    auto view = std::make_unique<ResultsView>(&testState, processor.getTestSession());
     view->setFlatPanelStyle(true);
     view->applyThemeColours();
     view->onReturnHome = [this] { leaveFlowView(); };
@@ -351,7 +350,8 @@ void TessalyEditor::completeReturnToHome()
     hearingTestsPanel->setVisible(true);
     resultsPanel->setVisible(true);
     activeTestView = nullptr;
-    resumeSetups.clear();
+    if (auto* session = processor.getTestSession())
+        session->silenceServiceResumes();
 
     resetParameters(processor);
     AnonymousTestMode::setScopedAnonymousTestActive(testState, false);

@@ -1,12 +1,11 @@
-// Continuing a saved test: inline from its local test file, or from the web service through a
-// ResumeSetupCore.
+// Continuing a saved test: inline from its local test file, or from the web service; both are the
+// test session's (HearingTestSession::resumeLocal, HearingTestSession::resumeFromService).
 
 #include "hearing/editor/TessalyEditor.h"
 
 #include "common/LocaleManager.h"
 #include "processor/hearingtest/TessalyProcessor.h"
 #include "services/hearing/engine/HearingTestSession.h"
-#include "services/hearing/engine/ResumeSetupCore.h"
 #include "net/AppState.h"
 #include "net/TaskManager.h"
 
@@ -63,39 +62,28 @@ void TessalyEditor::extendSavedTest(int testId, int storedStep, std::function<vo
 void TessalyEditor::startServerResume(int testId, int storedStep, std::function<void(const juce::String&)> onStatus,
                                       std::function<void()> onReady)
 {
-    // Only the latest preparation of a test reports to its card: a replaced one runs to its end
-    // (the core keeps itself alive) but its callbacks find another core under the id and stay
-    // silent. The core may outlive this editor; its callbacks check the editor first.
+    // The session's preparation may outlive this editor; what it tells reaches the card only while
+    // the editor is there.
+    auto* session = processor.getTestSession();
+    if (session == nullptr)
+        return;
     juce::Component::SafePointer<TessalyEditor> safe(this);
-    auto self = std::make_shared<const ResumeSetupCore*>(nullptr);
-    const auto current = [safe, self, testId] {
-        auto* editor = safe.getComponent();
-        if (editor == nullptr)
-            return false;
-        const auto found = editor->resumeSetups.find(testId);
-        return found != editor->resumeSetups.end() && found->second.get() == *self;
-    };
-    auto core = ResumeSetupCore::create(
-        [current, onStatus](const juce::String& text) {
-            if (current() && onStatus)
+    session->resumeFromService(
+        testId, storedStep,
+        [safe, onStatus](const juce::String& text) {
+            if (safe != nullptr && onStatus)
                 onStatus(text);
         },
-        [current, onReady] {
-            if (current() && onReady)
+        [safe, onReady] {
+            if (safe != nullptr && onReady)
                 onReady();
-        },
-        &processor, testId, storedStep);
-    *self = core.get();
-    resumeSetups[testId] = core;
-    core->start();
+        });
 }
 
 void TessalyEditor::beginPreparedTest(int testId)
 {
-    resumeSetups.erase(testId);
-    HearingTestSetup setup(testState);
-    setup.markTestActive();
-    setup.getStore().dropPreservedSelection();
+    if (auto* session = processor.getTestSession())
+        session->beginPrepared(testId);
     handleNavigationToTest();
 }
 

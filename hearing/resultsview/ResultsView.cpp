@@ -123,9 +123,11 @@ void ResultsView::completeOfflineResults(const OfflineResults::Outcome& outcome)
         showError(text(outcome.errorKey.toRawUTF8()).replace("{path}", outcome.path));
         return;
     }
-    setCleanPoints(outcome.clean);
-    mergeDbhlValues(outcome.dbhl);
-    if (valueTreeState != nullptr)
+    setCleanPoints(outcome.result.clean);
+    mergeDbhlValues(outcome.result.dbhl);
+    if (session != nullptr)
+        session->keepResult(outcome);
+    else if (valueTreeState != nullptr)
         HearingTestStore(*valueTreeState).setResults(outcome.resultsCleanJson, outcome.resultsDbhlJson);
     updateUIWithTestData();
 }

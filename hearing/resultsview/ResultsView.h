@@ -32,6 +32,7 @@
 #include <memory>
 #include <vector>
 
+class HearingTestSession;
 class TargetRegistry;
 class VerticalOnlyViewport;
 
@@ -86,7 +87,9 @@ public:
 
     /** state: the hearing-test parameter tree, which outlives the screen; may be null (nothing
         is then stored). */
-    explicit ResultsView(juce::AudioProcessorValueTreeState* state);
+    /** session: the test's session, which keeps a local test's result as it is computed (null in a
+        preview, where the result goes into the state alone). */
+    explicit ResultsView(juce::AudioProcessorValueTreeState* state, HearingTestSession* session = nullptr);
     ~ResultsView() override;
 
     std::function<void()> onReturnHome;
@@ -135,6 +138,7 @@ public:
 
     // ---- members the editor, the completions and the tests use --------------------------------
     juce::AudioProcessorValueTreeState* valueTreeState = nullptr;
+    HearingTestSession* session = nullptr;
     juce::String testId;
     juce::String testName;
     juce::String profileCsvFileName;

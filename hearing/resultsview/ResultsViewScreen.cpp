@@ -136,7 +136,8 @@ void ResultsView::LegendItem::paint(juce::Graphics& g)
 
 // ---- Construction -----------------------------------------------------------------------------
 
-ResultsView::ResultsView(juce::AudioProcessorValueTreeState* state) : valueTreeState(state)
+ResultsView::ResultsView(juce::AudioProcessorValueTreeState* state, HearingTestSession* testSession)
+    : valueTreeState(state), session(testSession)
 {
     backgroundPanel = std::make_unique<TYRoundedPanelBase>();
     backgroundPanel->cornerRadius = 15.0f;

@@ -201,18 +201,23 @@ void StandaloneSuccessPartOneView::resized()
     const int cw = std::max(W - 2 * m, 0);
     const int bw = std::max(W - 2 * m, 260) - 80;
     const int bx = m + cw / 2 - bw / 2;
+    // Each caption stands over what it names: "Custom Test Options:" over the three tick boxes,
+    // and the hint to tick one (shown while none is) over RESUME TEST, which waits for it; then
+    // CONCLUDE TEST on its own.
     const int y1 = m + t + b + t + 36;
-    const int y2 = y1 + 3 * v + b - 6;
+    const int toggles = y1 + 36;
+    const int hint = toggles + 2 * v + 30 + 14;
+    const int resume = hint + 24;
 
     titleLabel.setBounds(m + 10, m + t, cw - 20, 40);
     descriptionLabel.setBounds(m + 16, m + t + b, cw - 32, 40);
-    barkToggle.setBounds(m + 16, y1, cw - 32, 30);
-    erbToggle.setBounds(m + 16, y1 + v, cw - 32, 30);
-    lowsToggle.setBounds(m + 16, y1 + 2 * v, cw - 32, 30);
-    optionsLabel.setBounds(m + 16, y1 + 2 * v + b - 6, cw - 32, 30);
-    resumeButton.setBounds(bx, y2, bw, 40);
-    customizeHintLabel.setBounds(bx, y2 + 50, bw, 20);
-    concludeButton.setBounds(bx, y2 + 50 + r, bw, 40);
+    optionsLabel.setBounds(m + 16, y1, cw - 32, 30);
+    barkToggle.setBounds(m + 16, toggles, cw - 32, 30);
+    erbToggle.setBounds(m + 16, toggles + v, cw - 32, 30);
+    lowsToggle.setBounds(m + 16, toggles + 2 * v, cw - 32, 30);
+    customizeHintLabel.setBounds(bx, hint, bw, 20);
+    resumeButton.setBounds(bx, resume, bw, 40);
+    concludeButton.setBounds(bx, resume + 40 + r, bw, 40);
 }
 
 void StandaloneSuccessPartOneView::paint(juce::Graphics& g)

@@ -103,9 +103,7 @@ void DemonstrationPanel::handleAdjustmentResult(const AiPresetRequestRunner::Adj
     recordPresetVersion("ai", result.preset_file);
 
     if (changed && mainProcessor != nullptr && result.preset_file.existsAsFile())
-        PresetService::loadQuozFullPreset(result.preset_file, mainProcessor->getMainTree(),
-                                          mainProcessor->getConvolutionTree(), *mainProcessor,
-                                          mainProcessor->getCrossfeedTree());
+        PresetService::loadQuozFullPreset(result.preset_file, *mainProcessor);
 
     populateFrequencyResponseCard(*frequencyResponseCard);
 

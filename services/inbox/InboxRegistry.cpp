@@ -1,6 +1,7 @@
 #include "services/inbox/InboxRegistry.h"
 
 #include "common/LocaleManager.h"
+#include "common/Plurals.h"
 #include "services/migration/Migrations.h"
 #include "net/TaskManager.h"
 
@@ -184,9 +185,8 @@ void Registry::rebuildLocalItems()
         item.origin = 1;
         item.slug = "local:" + id;
         item.title = definition.titleKey != nullptr ? locale.getString(definition.titleKey) : id;
-        item.body = definition.descriptionKey != nullptr
-                        ? locale.getString(definition.descriptionKey).replace("{count}", juce::String(entry.count))
-                        : juce::String();
+        item.body = definition.descriptionKey != nullptr ? Plurals::formatKey(definition.descriptionKey, entry.count)
+                                                         : juce::String();
         item.priority = 1;
         item.actionKind = 1;
         item.actionTarget = id;

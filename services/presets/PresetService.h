@@ -1,5 +1,7 @@
 #pragma once
 
+#include "processor/HearingProfileSlotData.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
@@ -132,6 +134,14 @@ public:
                                          juce::AudioProcessorValueTreeState* hearingTree,
                                          ONYRLimiterAudioProcessor& processor,
                                          juce::AudioProcessorValueTreeState* crossfeedTree);
+    // The same into the processor's own trees (its main, hearing-correction and crossfeed trees).
+    static LoadResult loadQuozFullPreset(const juce::File& presetFile, ONYRLimiterAudioProcessor& processor);
+    // A personal full preset this machine made from the listener's test
+    // (LocalVeziRozozaGenerator): loaded into the processor as loadQuozFullPreset loads it, with the
+    // test's hearing profile going into slot 0 as it is given, typed, in place of what the file
+    // carries for that slot (HearingProfileSlots::restore with a profile).
+    static LoadResult loadPersonalPreset(const juce::File& presetFile, ONYRLimiterAudioProcessor& processor,
+                                         const ONYR_HC::HearingProfileSlotData& profile);
 
     // Sets the parameter to a plain value: normalised through its range (which clamps it into
     // the range and snaps it to the range's steps), host notified. A switch takes 0 or 1, a choice
@@ -214,6 +224,13 @@ private:
         juce::String displayName;
     };
     static OpenedPreset openPresetForLoad(const juce::File& presetFile, LoadResult& result);
+
+    // Both full-preset loads: slot0, when given, is the profile slot 0 takes in place of the file's.
+    static LoadResult loadFullPreset(const juce::File& presetFile, juce::AudioProcessorValueTreeState& mainTree,
+                                     juce::AudioProcessorValueTreeState* hearingTree,
+                                     ONYRLimiterAudioProcessor& processor,
+                                     juce::AudioProcessorValueTreeState* crossfeedTree,
+                                     const ONYR_HC::HearingProfileSlotData* slot0);
 
     // Reads each identifier of ids that the tree has from the element with loadParameterFromXml;
     // returns how many were set.

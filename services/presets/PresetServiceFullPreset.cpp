@@ -5,6 +5,8 @@
 #include "services/presets/PresetService.h"
 
 #include "common/PresetEQParameterGroups.h"
+#include "processor/HearingProfileSlots.h"
+#include "processor/ONYRLimiterAudioProcessor.h"
 #include "common/PresetParameterGroups.h"
 
 #include <vector>
@@ -14,6 +16,31 @@ PresetService::LoadResult PresetService::loadQuozFullPreset(const juce::File& pr
                                                             juce::AudioProcessorValueTreeState* hearingTree,
                                                             ONYRLimiterAudioProcessor& processor,
                                                             juce::AudioProcessorValueTreeState* crossfeedTree)
+{
+    return loadFullPreset(presetFile, mainTree, hearingTree, processor, crossfeedTree, nullptr);
+}
+
+PresetService::LoadResult PresetService::loadQuozFullPreset(const juce::File& presetFile,
+                                                            ONYRLimiterAudioProcessor& processor)
+{
+    return loadFullPreset(presetFile, processor.getMainTree(), processor.getConvolutionTree(), processor,
+                          processor.getCrossfeedTree(), nullptr);
+}
+
+PresetService::LoadResult PresetService::loadPersonalPreset(const juce::File& presetFile,
+                                                            ONYRLimiterAudioProcessor& processor,
+                                                            const ONYR_HC::HearingProfileSlotData& profile)
+{
+    return loadFullPreset(presetFile, processor.getMainTree(), processor.getConvolutionTree(), processor,
+                          processor.getCrossfeedTree(), &profile);
+}
+
+PresetService::LoadResult PresetService::loadFullPreset(const juce::File& presetFile,
+                                                        juce::AudioProcessorValueTreeState& mainTree,
+                                                        juce::AudioProcessorValueTreeState* hearingTree,
+                                                        ONYRLimiterAudioProcessor& processor,
+                                                        juce::AudioProcessorValueTreeState* crossfeedTree,
+                                                        const ONYR_HC::HearingProfileSlotData* slot0)
 {
     LoadResult result;
     const auto preset = openPresetForLoad(presetFile, result);
@@ -67,7 +94,10 @@ PresetService::LoadResult PresetService::loadQuozFullPreset(const juce::File& pr
 
     if (eqElement != nullptr && hearingTree != nullptr)
     {
-        loadProfileBlobsFromXml(eqElement, hearingTree, processor);
+        if (slot0 != nullptr)
+            HearingProfileSlots(*hearingTree, processor.getConvolutionProcessor()).restore(*eqElement, 0, *slot0);
+        else
+            loadProfileBlobsFromXml(eqElement, hearingTree, processor);
         applied += applyTreeValues(PresetEQParameterGroups::EQ_FULL_STATE, eqElement, *hearingTree);
         applied += applyTreeValues(hearingExtras, eqElement, *hearingTree);
     }

@@ -18,8 +18,7 @@ bool ProcessorPresetLoader::loadFile(ONYRLimiterAudioProcessor& processor, const
         return false;
     }
 
-    const auto result = PresetService::loadQuozFullPreset(file, processor.getMainTree(), processor.getConvolutionTree(),
-                                                          processor, processor.getCrossfeedTree());
+    const auto result = PresetService::loadQuozFullPreset(file, processor);
     if (!result.success)
     {
         error = result.errorMessage;

@@ -1,47 +1,29 @@
 #include "services/hearing/drive/LocalVeziRozozaGenerator.h"
 
-#include "services/hearing/engine/HearingTestStore.h"
+#include "services/hearing/results/HearingTestResult.h"
+
 #include "common/AtomicTextFile.h"
 #include "common/PathConstants.h"
 #include "common/HearingJsonFile.h"
 #include "common/Md5Digest.h"
 #include "services/hearing/results/HeardDataCleaning.h"
-#include "services/hearing/results/HearingForecast.h"
 #include "services/hearing/results/HearingProfileCsv.h"
 #include "services/hearing/results/HearingReferenceLevels.h"
 #include "net/ClientDeviceId.h"
 #include "services/presets/PresetFilenameUtils.h"
 #include "services/presets/PresetService.h"
-#include "processor/ProfileBlobUtils.h"
 #include "processor/HearingProfileSlots.h"
 
 #include <algorithm>
 #include <cmath>
-#include <map>
-#include <optional>
 
 namespace
 {
 const juce::String presetBaseName = "Vezi_Rozoza";
 
-struct EarVals
-{
-    std::optional<double> left;
-    std::optional<double> right;
-};
-
 std::vector<double> widen(const std::vector<float>& v)
 {
     return std::vector<double>(v.begin(), v.end());
-}
-
-std::vector<float> narrow(const std::vector<double>& v)
-{
-    std::vector<float> out;
-    out.reserve(v.size());
-    for (double x : v)
-        out.push_back(static_cast<float>(x));
-    return out;
 }
 
 // The reference level (dB) of a frequency: the table's level index by index when the list is
@@ -174,72 +156,10 @@ bool LocalVeziRozozaGenerator::parseLocalTestFile(const juce::File& file, std::v
     if (!root.isObject())
         return false;
     testName = file.getFileNameWithoutExtension();
-
-    std::map<double, EarVals> byFrequency;
-    const auto resultsClean = root.getProperty("results_clean", {});
-    if (resultsClean.isArray())
-    {
-        for (const auto& entry : *resultsClean.getArray())
-        {
-            if (!entry.isObject() || !HearingJsonFile::hasValue(entry, "heard_db"))
-                continue;
-            const double frequency = (double) entry.getProperty("frequency", 0.0);
-            const double heard = (double) entry.getProperty("heard_db", 0.0);
-            // A value that is not a number stands for no answer; it must not reach the metrics,
-            // the profile CSV or the profile blob.
-            if (!std::isfinite(frequency) || !std::isfinite(heard))
-                continue;
-            const auto ear = entry.getProperty("ear", {}).toString().toLowerCase();
-            if (ear == "left")
-                byFrequency[frequency].left = heard;
-            else if (ear == "right")
-                byFrequency[frequency].right = heard;
-        }
-    }
-    else
-    {
-        const auto heard = root.getProperty(HearingTestStore::heardDataKey(), {});
-        if (!heard.isArray())
-            return false;
-        const auto cleaned = HeardDataCleaning::cleanFromHeardData(heard, HeardDataCleaning::isApoDevice(root), false);
-        if (!cleaned.ok)
-            return false;
-        const auto& u = cleaned.unheardFlags;
-        for (size_t i = 0; i < u.frequencies.size(); ++i)
-        {
-            auto& ears = byFrequency[u.frequencies[i]];
-            if (i < u.firstValues.size() && !std::isnan(u.firstValues[i]))
-                ears.left = u.firstValues[i];
-            if (i < u.secondValues.size() && !std::isnan(u.secondValues[i]))
-                ears.right = u.secondValues[i];
-        }
-    }
-
-    for (const auto& [frequency, ears] : byFrequency)
-    {
-        if (!ears.left.has_value() && !ears.right.has_value())
-            continue;
-        const double l = ears.left.value_or(*ears.right);
-        const double r = ears.right.value_or(*ears.left);
-        frequencies.push_back((float) frequency);
-        left.push_back((float) l);
-        right.push_back((float) r);
-    }
-
-    int age = 0;
-    juce::String gender;
-    readOfflineDemographics(root, age, gender);
-
-    const auto& profiles = HearingForecast::embeddedAverageProfiles();
-    const auto forecast =
-        HearingForecast::extendUpperBand(widen(frequencies), widen(left), widen(right),
-                                         HearingForecast::selectAverageProfile(profiles, age, gender.toStdString()));
-    if (forecast.applied)
-    {
-        frequencies = narrow(forecast.frequencies);
-        left = narrow(forecast.firstEar);
-        right = narrow(forecast.secondEar);
-    }
+    auto thresholds = HearingTestResult::thresholdsOf(root);
+    frequencies = std::move(thresholds.frequencies);
+    left = std::move(thresholds.left);
+    right = std::move(thresholds.right);
     return !frequencies.empty();
 }
 
@@ -324,13 +244,23 @@ juce::String LocalVeziRozozaGenerator::presetIdentifierForDevice(const juce::Str
 
 LocalVeziRozozaGenerator::GenerationResult LocalVeziRozozaGenerator::generate(const juce::File& testFile)
 {
+    if (const auto stored = HearingTestResult::readStored(testFile))
+        return generate(*stored);
     GenerationResult result;
+    result.errorMessage = parseError;
+    return result;
+}
 
-    std::vector<float> frequencies, left, right;
-    juce::String testName;
-    if (!parseLocalTestFile(testFile, frequencies, left, right, testName))
+LocalVeziRozozaGenerator::GenerationResult LocalVeziRozozaGenerator::generate(const HearingTestResult& test)
+{
+    GenerationResult result;
+    const auto& frequencies = test.thresholds.frequencies;
+    const auto& left = test.thresholds.left;
+    const auto& right = test.thresholds.right;
+    const auto& testFile = test.testFile;
+    if (test.thresholds.empty())
     {
-        result.errorMessage = "Failed to parse hearing test data from local file";
+        result.errorMessage = parseError;
         return result;
     }
 
@@ -378,7 +308,7 @@ LocalVeziRozozaGenerator::GenerationResult LocalVeziRozozaGenerator::generate(co
     preset->setAttribute("preset_uuid", identifier);
     preset->setAttribute("isFactory", 0);
 
-    const auto csv = findOrWriteProfileCsv(testName, frequencies, left, right);
+    const auto csv = findOrWriteProfileCsv(test.testName(), frequencies, left, right);
     result.profileName = csv.name;
     result.profilePath = csv.path;
     result.profileCsvPath = csv.csvPath;
@@ -398,8 +328,12 @@ LocalVeziRozozaGenerator::GenerationResult LocalVeziRozozaGenerator::generate(co
         result.errorMessage = "Failed to update preset with hearing profile data";
         return result;
     }
-    HearingProfileSlots::writeLocal(*eq, 0, ProfileBlobUtils::encode(frequencies, left, right), result.profileName,
-                                    result.profilePath);
+    result.profile.name = result.profileName;
+    result.profile.path = result.profilePath;
+    result.profile.frequencies.addArray(frequencies.data(), static_cast<int>(frequencies.size()));
+    result.profile.leftEarDb.addArray(left.data(), static_cast<int>(left.size()));
+    result.profile.rightEarDb.addArray(right.data(), static_cast<int>(right.size()));
+    HearingProfileSlots::writeLocal(*eq, 0, result.profile);
     if (eq->hasAttribute("htMode") && eq->getIntAttribute("htMode") != 0)
         eq->setAttribute("htMode", 0);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "processor/HearingProfileSlotData.h"
+
 #include <juce_core/juce_core.h>
 
 #include <functional>
@@ -7,9 +9,13 @@
 #include <mutex>
 #include <vector>
 
+struct HearingTestResult;
+
 // Makes the personal "Vezi_Rozoza" full preset on this machine from a hearing test that was taken
 // locally (a local test file under <product>/data/tests), and derives the drive of that test's
 // hearing profile from the hearing-correction filter the factory base preset would design for it.
+// It takes the test's typed result (HearingTestResult) as the session keeps it, and gives back the
+// hearing profile the preset carries, typed, for the slots to take (GenerationResult::profile).
 //
 // Every function is static and keeps no state between calls. generate() blocks (it waits for the
 // correction design on a thread with a large stack): call it from a background thread.
@@ -33,6 +39,9 @@ public:
         juce::String profileCsvPath;
         juce::String profileName;
         juce::String profilePath;
+        /** On success, the hearing profile the preset carries in slot 0 as the slots take it: the
+            test's thresholds under profileName and profilePath. */
+        ONYR_HC::HearingProfileSlotData profile;
     };
 
     struct HearingLossMetrics
@@ -59,7 +68,11 @@ public:
         float driveDb = 0.0f;
     };
 
-    /** The whole generation; see GenerationResult for what each field holds on failure. */
+    /** The whole generation from a test's result; see GenerationResult for what each field holds
+        on failure. The result's test file takes the drive row. */
+    static GenerationResult generate(const HearingTestResult& test);
+    /** The generation from the result a stored test file holds (HearingTestResult::readStored), for
+        a test that no session keeps. */
     static GenerationResult generate(const juce::File& testFile);
 
     /** Reads both ears' thresholds (cleaned results, else the heard answers) and extends them into
@@ -83,13 +96,29 @@ public:
     /** The first factory full preset matching "0_START*.xml", parsed; null when missing or unparsable. */
     static std::unique_ptr<juce::XmlElement> loadBasePreset();
 
+    // The hearing-correction target responses the design kernel computes for a profile with a
+    // preset's settings, on the kernel's 8193-point grid (0 to 20 kHz).
+    struct TargetResponses
+    {
+        bool ok = false;
+        std::vector<double> frequencies, leftDb, rightDb;
+        juce::String error;
+    };
+
+    /** The kernel's targets for the preset's EQ_PARAMS and the profile (the profile put on the
+        kernel's 37-point grid), on the calling thread's stack (needs several MiB of stack). */
+    static TargetResponses designTargetsOnCurrentStack(const juce::XmlElement* preset,
+                                                       const std::vector<float>& frequencies,
+                                                       const std::vector<float>& left, const std::vector<float>& right);
+
     /** The drive derivation, run on a fresh "HC-LargeStack" thread with a 16 MiB stack; blocks. */
     static IrDriveDerivation computeIrDriveFromVeziRozozaPreset(const juce::XmlElement* preset,
                                                                 const std::vector<float>& frequencies,
                                                                 const std::vector<float>& left,
                                                                 const std::vector<float>& right);
 
-    /** The drive derivation on the calling thread's stack (needs several MiB of stack). */
+    /** The drive derivation on the calling thread's stack (needs several MiB of stack): the drive
+        follows the range of the designed targets. */
     static IrDriveDerivation computeIrDriveFromVeziRozozaPresetOnCurrentStack(const juce::XmlElement* preset,
                                                                               const std::vector<float>& frequencies,
                                                                               const std::vector<float>& left,
@@ -118,6 +147,9 @@ public:
     static juce::String presetIdentifierForDevice(const juce::String& deviceId);
 
     static constexpr std::size_t largeStackBytes = 16777216;
+
+    /** generate()'s error when the test gives no threshold. */
+    static constexpr const char* parseError = "Failed to parse hearing test data from local file";
 
     /** The opening of generate()'s error when the base preset is missing or unreadable; the error
         goes on with what was looked for, where, and baseTemplateRemedy. */

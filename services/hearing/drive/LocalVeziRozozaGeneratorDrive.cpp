@@ -122,11 +122,12 @@ LocalVeziRozozaGenerator::IrDriveDerivation LocalVeziRozozaGenerator::computeIrD
     return result;
 }
 
-LocalVeziRozozaGenerator::IrDriveDerivation LocalVeziRozozaGenerator::computeIrDriveFromVeziRozozaPresetOnCurrentStack(
-    const juce::XmlElement* preset, const std::vector<float>& frequencies, const std::vector<float>& left,
-    const std::vector<float>& right)
+LocalVeziRozozaGenerator::TargetResponses
+LocalVeziRozozaGenerator::designTargetsOnCurrentStack(const juce::XmlElement* preset,
+                                                      const std::vector<float>& frequencies,
+                                                      const std::vector<float>& left, const std::vector<float>& right)
 {
-    IrDriveDerivation d;
+    TargetResponses d;
     if (preset == nullptr)
     {
         d.error = "Missing Vezi Rozoza preset XML";
@@ -273,12 +274,30 @@ LocalVeziRozozaGenerator::IrDriveDerivation LocalVeziRozozaGenerator::computeIrD
         }
     }
 
+    d.frequencies.assign(responseFreq, responseFreq + kResponsePoints);
+    d.leftDb.assign(responseLeft, responseLeft + kResponsePoints);
+    d.rightDb.assign(responseRight, responseRight + kResponsePoints);
+    d.ok = true;
+    return d;
+}
+
+LocalVeziRozozaGenerator::IrDriveDerivation LocalVeziRozozaGenerator::computeIrDriveFromVeziRozozaPresetOnCurrentStack(
+    const juce::XmlElement* preset, const std::vector<float>& frequencies, const std::vector<float>& left,
+    const std::vector<float>& right)
+{
+    IrDriveDerivation d;
+    const auto targets = designTargetsOnCurrentStack(preset, frequencies, left, right);
+    if (!targets.ok)
+    {
+        d.error = targets.error;
+        return d;
+    }
+
     bool anyFinite = false;
     double largest = 0.0, smallest = 0.0;
-    for (const double* response : {responseLeft, responseRight})
-        for (int i = 0; i < kResponsePoints; ++i)
+    for (const auto* response : {&targets.leftDb, &targets.rightDb})
+        for (const double v : *response)
         {
-            const double v = response[i];
             if (!std::isfinite(v))
                 continue;
             if (!anyFinite)

@@ -728,8 +728,17 @@ OfflineResults::Outcome HearingTestSession::computeLocalResult(const juce::Strin
 
 void HearingTestSession::keepResult(const OfflineResults::Outcome& outcome)
 {
-    if (outcome.errorKey.isEmpty())
-        store.setResults(outcome.resultsCleanJson, outcome.resultsDbhlJson);
+    if (outcome.errorKey.isNotEmpty())
+        return;
+    store.setResults(outcome.resultsCleanJson, outcome.resultsDbhlJson);
+    keptResult = outcome.result;
+}
+
+std::optional<HearingTestResult> HearingTestSession::resultOf(const juce::File& testFile) const
+{
+    if (keptResult.has_value() && testFile != juce::File() && keptResult->testFile == testFile)
+        return keptResult;
+    return std::nullopt;
 }
 
 // ---- restarts ------------------------------------------------------------------------------------------------

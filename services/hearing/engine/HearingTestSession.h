@@ -11,7 +11,8 @@
 //    evaluated 150 ms after the press), the answer of the open window, the breaks, the end of part
 //    one and the conclusion;
 //  - the heard answers, kept as they come: a local test's file takes each new answer at once;
-//  - saving (the breaks, SAVE & EXIT, the conclusion), resuming a saved test, and the result.
+//  - saving (the breaks, SAVE & EXIT, the conclusion), resuming a saved test, and the result, typed
+//    (HearingTestResult), which the personal sound is made of.
 // Views send it intents (start, pause, heard, resume from a break, save and exit, conclude, start
 // part two, restart, audition) and follow its typed notices (Listener); they read its typed state
 // (state(), progress(), sampleInfo()) and keep no run state of their own.
@@ -31,7 +32,10 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <unordered_map>
 
+class ResumeSetupCore;
 class TessalyProcessor;
 class TestTwoEngine;
 
@@ -275,8 +279,12 @@ public:
     /** Any thread (it reads and writes files, and seeds the drive row): the result of a local test
         computed from its file (OfflineResults::compute). */
     static OfflineResults::Outcome computeLocalResult(const juce::String& localTestFilePath);
-    /** The result's lists kept in the test's state. */
+    /** The result's lists kept in the test's state, and the result itself, typed, for the personal
+        sound made from it. Nothing for an outcome that failed. */
     void keepResult(const OfflineResults::Outcome& outcome);
+    /** The result kept for the local test file (the hand-over to the personal sound); none when no
+        result of that file was kept, as after a restart. */
+    std::optional<HearingTestResult> resultOf(const juce::File& testFile) const;
 
     // ---- resuming and the setup ------------------------------------------------------------------
     /** The setup half of the session, on its store. */
@@ -290,6 +298,22 @@ public:
         missing. */
     bool resumeLocal(const juce::File& file, int testId, int storedStep,
                      const std::function<void(const juce::String&)>& onStatus);
+
+    /** A test saved on the web service taken up again: a preparation (ResumeSetupCore) fetches its
+        calibration status, record and arrays, restores them into the test's state and sets the
+        position from the stored step; each stage's localised text goes to onStatus and onReady
+        follows once the test can go on, both on the message thread. Only the latest preparation of
+        a test reports: asking again replaces it, and the replaced one runs to its end in silence.
+        The session does not keep a preparation alive: it lives while it runs. */
+    void resumeFromService(int testId, int storedStep, std::function<void(const juce::String&)> onStatus,
+                           std::function<void()> onReady);
+    /** Every preparation stops reporting (the listener went home). */
+    void silenceServiceResumes();
+    /** The prepared test begins: its preparation stops reporting, the test is active and a
+        preserved frequency selection is dropped. */
+    void beginPrepared(int testId);
+    /** The reporting preparation of a test while it runs; null when there is none. */
+    std::shared_ptr<ResumeSetupCore> serviceResumeOf(int testId) const;
 
     // ---- previews --------------------------------------------------------------------------------
     /** A picture's position: the stimulus set up at the FD sample number of part one, its frequency
@@ -336,4 +360,7 @@ private:
     bool heardAnswer = false;
     std::size_t answersKept = 0;
     std::atomic<int> presentations{0};
+    std::optional<HearingTestResult> keptResult;
+    /** The reporting preparation per test id; each keeps itself alive while it runs. */
+    std::unordered_map<int, std::weak_ptr<ResumeSetupCore>> serviceResumes;
 };

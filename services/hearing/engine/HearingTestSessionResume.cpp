@@ -1,4 +1,5 @@
-// Taking a saved local test up again inline, from its local test file.
+// Taking a saved test up again: a local one inline, from its local test file; one of the web
+// service through a preparation that fetches it (ResumeSetupCore).
 
 #include "services/hearing/engine/HearingTestSession.h"
 
@@ -7,6 +8,7 @@
 #include "processor/hearingtest/TessalyTestParameterIds.h"
 #include "services/hearing/drive/TessalyLocalTestFile.h"
 #include "services/hearing/engine/AnonymousTestMode.h"
+#include "services/hearing/engine/ResumeSetupCore.h"
 #include "services/hearing/engine/TestParameterAccess.h"
 #include "services/hearing/engine/TestStepCode.h"
 #include "services/hearing/engine/TestTwoEngine.h"
@@ -151,4 +153,49 @@ bool HearingTestSession::resumeLocal(const juce::File& file, int testId, int sto
     answersKept = store.heardEntries().size();
     report(say("resume_setup_ready"));
     return true;
+}
+
+void HearingTestSession::resumeFromService(int testId, int storedStep,
+                                           std::function<void(const juce::String&)> onStatus,
+                                           std::function<void()> onReady)
+{
+    // A preparation reports only while it is the one the session names for its test.
+    auto self = std::make_shared<const ResumeSetupCore*>(nullptr);
+    const auto current = [this, flag = alive, self, testId] {
+        if (!*flag)
+            return false;
+        const auto found = serviceResumes.find(testId);
+        return found != serviceResumes.end() && found->second.lock().get() == *self;
+    };
+    auto core = ResumeSetupCore::create(
+        [current, onStatus = std::move(onStatus)](const juce::String& text) {
+            if (current() && onStatus)
+                onStatus(text);
+        },
+        [current, onReady = std::move(onReady)] {
+            if (current() && onReady)
+                onReady();
+        },
+        &processor, testId, storedStep);
+    *self = core.get();
+    serviceResumes[testId] = core;
+    core->start();
+}
+
+void HearingTestSession::silenceServiceResumes()
+{
+    serviceResumes.clear();
+}
+
+void HearingTestSession::beginPrepared(int testId)
+{
+    serviceResumes.erase(testId);
+    setup.markTestActive();
+    store.dropPreservedSelection();
+}
+
+std::shared_ptr<ResumeSetupCore> HearingTestSession::serviceResumeOf(int testId) const
+{
+    const auto found = serviceResumes.find(testId);
+    return found != serviceResumes.end() ? found->second.lock() : nullptr;
 }

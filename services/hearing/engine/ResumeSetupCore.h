@@ -5,11 +5,14 @@
 // 5000 ms), written into the hearing-test state, the position is set from the stored step, and
 // the test engine sets up the first stimulus. Each stage is reported as a localised status text.
 //
+// The test's session starts one per resume of a web-service test (HearingTestSession::
+// resumeFromService) and names the latest of each test as the one that reports.
+//
 // Lifetime: a core is owned through a std::shared_ptr (create). start() hands a reference to its
 // thread and to every call it posts, so a core lives until all of them have ended, whoever drops
-// their own reference first (the editor that is closed mid-resume included). Posted calls touch
-// the processor only while it exists (TessalyProcessor::getLiveness); the status and completion
-// callbacks belong to the caller, which guards its own views.
+// their own reference first. Posted calls touch the processor only while it exists
+// (TessalyProcessor::getLiveness); the status and completion callbacks belong to the caller, which
+// guards its own views.
 //
 // Threads: performSetupSteps on the core's own thread, the requests on the dispatcher's worker,
 // everything else on the message thread. The background sequence never touches the state.

@@ -204,26 +204,32 @@ Outcome compute(const juce::String& path)
     if (title.isEmpty())
         title = file.getFileNameWithoutExtension();
     const auto storedId = root.getProperty("anon_profile_id", {}).toString();
-    outcome.anonProfileId =
+    auto& result = outcome.result;
+    result.anonProfileId =
         HearingProfileCsv::isAnonymousProfileId(storedId) ? storedId : HearingProfileCsv::newAnonymousProfileId();
 
     TessalyLocalTestFile::update(file, [&outcome](juce::DynamicObject& object) {
         object.setProperty("results_clean", outcome.resultsClean);
         object.setProperty("results_dbhl", outcome.resultsDbhl);
-        object.setProperty("anon_profile_id", outcome.anonProfileId);
+        object.setProperty("anon_profile_id", outcome.result.anonProfileId);
     });
 
     LocalHearingTestDriveSettings::seedForecastIfMissing(file, "completion");
 
     const auto folder = PathConstants::getSharedDirectory().getChildFile("lib/profile").getChildFile("User/default");
     PathConstants::createFolder(folder);
-    outcome.csvFile = folder.getChildFile(HearingProfileCsv::localProfileFileName(title, outcome.anonProfileId));
-    if (folder.isDirectory() && !HearingProfileCsv::folderHoldsProfileOf(folder, outcome.anonProfileId))
+    outcome.csvFile = folder.getChildFile(HearingProfileCsv::localProfileFileName(title, result.anonProfileId));
+    if (folder.isDirectory() && !HearingProfileCsv::folderHoldsProfileOf(folder, result.anonProfileId))
         outcome.csvWritten =
             AtomicTextFile::write(outcome.csvFile, HearingProfileCsv::textFromEntries(outcome.resultsClean));
 
-    outcome.clean = ResultEntries::earValsFrom(outcome.resultsClean);
-    outcome.dbhl = ResultEntries::earValsFrom(outcome.resultsDbhl);
+    result.testFile = file;
+    result.clean = ResultEntries::earValsFrom(outcome.resultsClean);
+    result.dbhl = ResultEntries::earValsFrom(outcome.resultsDbhl);
+    // The thresholds of the personal sound, from the lists as they were stored.
+    if (auto* record = root.getDynamicObject())
+        record->setProperty("results_clean", outcome.resultsClean);
+    result.thresholds = HearingTestResult::thresholdsOf(root);
     outcome.resultsCleanJson = HearingJsonFile::toText(outcome.resultsClean);
     outcome.resultsDbhlJson = HearingJsonFile::toText(outcome.resultsDbhl);
     return outcome;

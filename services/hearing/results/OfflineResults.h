@@ -16,7 +16,7 @@
 // Blocking: reads and writes files (and seeds the drive row, which designs a correction). Run it
 // on a background thread; it touches no view and no processor state.
 
-#include "services/hearing/results/ResultEntries.h"
+#include "services/hearing/results/HearingTestResult.h"
 
 #include <juce_core/juce_core.h>
 
@@ -30,17 +30,18 @@ struct Outcome
     juce::String errorKey;
     juce::String path;
 
+    /** The stored form of the result: the two lists as the file holds them, and their text. */
     juce::var resultsClean;
     juce::var resultsDbhl;
     juce::String resultsCleanJson;
     juce::String resultsDbhlJson;
-    ResultEntries::EarValsMap clean;
-    ResultEntries::EarValsMap dbhl;
 
-    juce::String anonProfileId;
     juce::File csvFile;
     bool csvWritten = false;
     bool reusedStoredResults = false;
+
+    /** The result, typed (the lists, the profile id and the thresholds of the personal sound). */
+    HearingTestResult result;
 };
 
 /** The whole computation for the local test file at the path (the state's local_test_file). */

@@ -6,6 +6,7 @@
 #include "services/hearing/drive/TessalyLocalTestFile.h"
 #include "services/hearing/engine/AnonymousTestMode.h"
 #include "services/hearing/engine/HearingTestSession.h"
+#include "services/hearing/results/HearingTestResult.h"
 #include "services/hearing/setup/LocalTestFileCreation.h"
 #include "net/ClientDeviceId.h"
 #include "services/presets/FactoryPresets.h"
@@ -275,19 +276,21 @@ public:
 
     bool personalise()
     {
-        // The onboarding's hand-over of a local test to the demonstration.
+        // The onboarding's hand-over of a local test to the demonstration: the result the session
+        // kept makes the personal preset, whose hearing profile the slots take as it is.
         mainProcessor->setPersonalSoundTestFile(session->getStore().localTestFilePath());
+        const auto result = session->resultOf(juce::File(mainProcessor->personalSoundTestFile()));
+        if (!result.has_value())
+            return fail("the session kept no result for the test's file");
         LocalVeziRozozaGenerator::GenerationResult made;
-        if (!offThread([&] { made = LocalVeziRozozaGenerator::generate(localTestFile); }, "the personal preset"))
+        if (!offThread([&] { made = LocalVeziRozozaGenerator::generate(*result); }, "the personal preset"))
             return false;
         if (!settleSaves())
             return false;
         if (!made.success)
             return fail("the personal preset failed: " + made.errorMessage);
         const juce::File preset(made.presetPath);
-        const auto loaded =
-            PresetService::loadQuozFullPreset(preset, mainProcessor->getMainTree(), mainProcessor->getConvolutionTree(),
-                                              *mainProcessor, mainProcessor->getCrossfeedTree());
+        const auto loaded = PresetService::loadPersonalPreset(preset, *mainProcessor, made.profile);
         if (!loaded.success)
             return fail("the personal preset did not load: " + loaded.errorMessage);
         pumpFor(200);

@@ -81,7 +81,7 @@ TEST_F(SlotsFixture, PresetElementsCarryASlotUnderTheTreesNames)
     juce::XmlElement element("EQ_PARAMS");
     EXPECT_FALSE(HearingProfileSlots::holdsAnyBlob(element));
     const auto blob = ConvolutionParameterManager::blobOf(profile("Home", "User/Home.csv", 20.0f));
-    HearingProfileSlots::writeLocal(element, 1, blob, "Home", "User/Home.csv");
+    HearingProfileSlots::writeLocal(element, 1, profile("Home", "User/Home.csv", 20.0f));
     const auto stored = HearingProfileSlots::storedIn(element, 1);
     EXPECT_EQ(stored.name, "Home");
     EXPECT_EQ(stored.path, "User/Home.csv");
@@ -102,7 +102,7 @@ TEST_F(SlotsFixture, PresetElementsCarryASlotUnderTheTreesNames)
     for (int slot = 0; slot < 2; ++slot)
     {
         juce::XmlElement one("EQ_PARAMS");
-        HearingProfileSlots::writeLocal(one, slot, "b", "n", "p");
+        HearingProfileSlots::writeLocal(one, slot, profile("n", "p", 1.0f));
         int paths = 0;
         for (int i = 0; i < one.getNumAttributes(); ++i)
             if (const auto found = HearingProfileSlots::pathSlotOf(one.getAttributeName(i)))
@@ -113,5 +113,33 @@ TEST_F(SlotsFixture, PresetElementsCarryASlotUnderTheTreesNames)
             }
         EXPECT_EQ(paths, 1);
     }
+}
+TEST_F(SlotsFixture, AProfileGivenWithItsPresetLeavesTheSlotsAsThePresetDoes)
+{
+    // A preset that carries a profile in slot 0 and another in slot 1.
+    const auto personal = profile("Mine [id=anon-1]", "User/default/Mine [id=anon-1].csv", 25.0f);
+    juce::XmlElement element("EQ_PARAMS");
+    HearingProfileSlots::writeLocal(element, 0, personal);
+    HearingProfileSlots::writeLocal(element, 1, profile("Other", "User/Other.csv", 40.0f));
+    slots.setFetchStatus("error:offline");
+
+    CorrectionTestProcessor otherOwner;
+    auto otherTree = ConvolutionValueTreeState::create(otherOwner);
+    ConvolutionProcessor otherCorrection{*otherTree};
+    HearingProfileSlots plain{*otherTree, &otherCorrection};
+    plain.restore(element);
+
+    // Slot 0 given typed (a different blob in the element would not count), slot 1 from the element.
+    juce::XmlElement stale(element);
+    HearingProfileSlots::writeLocal(stale, 0, profile("Stale", "User/Stale.csv", 90.0f));
+    slots.restore(stale, 0, personal);
+
+    for (const auto& property : HearingProfileSlots::presetOrder())
+        EXPECT_EQ(tree->state.getProperty(property), otherTree->state.getProperty(property)) << property.toString();
+    EXPECT_TRUE(tree->state.getProperty(HearingProfileSlots::fetchStatusKey()).toString().isEmpty());
+    const auto& snapshot = correction.getManager()->snapshot;
+    EXPECT_EQ(snapshot.profileCount[0].load(), 37);
+    EXPECT_FLOAT_EQ(snapshot.profileLeftDb[0][0].load(), 25.0f);
+    EXPECT_FLOAT_EQ(snapshot.profileLeftDb[1][0].load(), 40.0f);
 }
 } // namespace
