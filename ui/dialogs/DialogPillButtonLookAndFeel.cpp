@@ -5,6 +5,7 @@
 #include "ui/dialogs/DialogContrast.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace DO = TemplateConstantsV2::DialogOverlay;
 
@@ -57,6 +58,11 @@ juce::Font DialogPillButtonLookAndFeel::textFontOf(juce::TextButton& button)
 {
     // The fit rule shrinks a text too wide for the pill down to the kit's floor, no further.
     return getTextButtonFont(button, button.getHeight());
+}
+
+int DialogPillButtonLookAndFeel::widthToShowWhole(juce::TextButton& button, int height)
+{
+    return (int) std::ceil(getTextButtonFont(button, height).getStringWidthFloat(button.getButtonText())) + 40 + 1;
 }
 
 juce::Colour DialogPillButtonLookAndFeel::textColourOf(const juce::TextButton& button)

@@ -25,6 +25,10 @@ public:
         too wide for the pill from there to its floor, no further. */
     juce::Font textFontOf(juce::TextButton& button);
 
+    /** The width at which a pill of that height shows the button's text whole on one line at the
+        look's own size: the text and the 20 px the pill keeps free at each end. */
+    int widthToShowWhole(juce::TextButton& button, int height);
+
     /** The colour a button's text is drawn in: its text colour for its toggle state, at half
         alpha while disabled. */
     static juce::Colour textColourOf(const juce::TextButton& button);

@@ -190,8 +190,6 @@ const std::vector<StillFailing> stillFailing{
     {"setup-quick-form", "de"},
     {"setup-quick-form", "es"},
     {"setup-quick-form", "fr"},
-    {"setup-selection-dialog", "ru"},
-    {"setup-selection-dialog", "de"},
     {"spectrogram", "en"},
     {"spectrogram", "jp"},
     {"spectrogram", "de"},
