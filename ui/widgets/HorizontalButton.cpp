@@ -204,6 +204,22 @@ float HorizontalButton::getTextRoom() const
     return textRoomIn(pillBounds());
 }
 
+int HorizontalButton::getWidthToShowWhole(int height) const
+{
+    // What the text box leaves of a pill that height at each side, measured on a wide one.
+    const float h = underlineIndicator && height - 6 > 1 ? (float) (height - 6) : (float) height;
+    const juce::Rectangle<float> wide(0.0f, 0.0f, 1000.0f, h);
+    const auto box = textBoxIn(wide, 1);
+    const juce::Font font(fontSize, juce::Font::bold);
+    float widest = 0.0f;
+    for (const auto& text : {getButtonText(), onText, offText}) // a toggle shows either of its texts
+        widest = std::max(widest, font.getStringWidthFloat(text));
+    float needed = std::ceil(widest) + 1.0f;
+    if (icon != nullptr)
+        needed += iconSizeFor(h) + 4.0f;
+    return (int) std::ceil(needed + wide.getWidth() - box.getWidth());
+}
+
 float HorizontalButton::getShownFontSize() const
 {
     const auto bounds = pillBounds();

@@ -64,6 +64,12 @@ public:
     float getShownFontSize() const;
     float getTextRoom() const;
 
+    /** The width at which the button, at that height, shows its text whole on one line at its own
+        font size (the wider of its on and off texts), clear of its outline and rounded ends (and
+        beside its icon, when it has one).
+        Views that have the room give their buttons at least this. */
+    int getWidthToShowWhole(int height) const;
+
     /** The icon drawn before the text, tinted to Text::PRIMARY; empty or unparsable text leaves no
         icon. */
     void setMainIconFromSvg(const juce::String& svg);

@@ -304,3 +304,50 @@ TEST(HorizontalButton, ItsTextNeverReachesItsOutline)
     }
 }
 } // namespace
+
+namespace
+{
+// At the width it asks for, a button shows its text (the wider of a toggle's two) whole at its own
+// size in every look; narrower by a few pixels, it has to shrink it.
+TEST(HorizontalButton, AtTheWidthItAsksForItsTextReadsWholeAtItsOwnSize)
+{
+    const juce::String svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\">"
+                             "<rect x=\"2\" y=\"2\" width=\"20\" height=\"20\" fill=\"#FFFFFF\"/></svg>";
+    struct Case
+    {
+        const char *off, *on;
+        int height;
+        bool icon, underline;
+    };
+    for (const auto& c :
+         {Case{"\xd0\x9f\xd0\x9e\xd0\x9a\xd0\x90\xd0\x97\xd0\x90\xd0\xa2\xd0\xac", "HIDE", 34, false, false},
+          Case{"SHOW", "\xd0\xa1\xd0\x9a\xd0\xa0\xd0\xab\xd0\xa2\xd0\xac \xd0\x92\xd0\xa1\xd0\x81", 22, false, false},
+          Case{"Pular", "Pular", 24, true, false}, Case{"UMBENENNEN", "UMBENENNEN", 30, false, true}})
+    {
+        HorizontalButton button(juce::String::fromUTF8(c.off));
+        button.setStateTexts(juce::String::fromUTF8(c.off), juce::String::fromUTF8(c.on));
+        if (c.icon)
+        {
+            button.setMainIconFromSvg(svg);
+            button.showTextWithIcon = true;
+        }
+        button.underlineIndicator = c.underline;
+        const int width = button.getWidthToShowWhole(c.height);
+        for (const bool on : {false, true})
+        {
+            button.setToggleState(on, juce::dontSendNotification);
+            button.updateButtonText();
+            SCOPED_TRACE(button.getButtonText() + " at " + juce::String(c.height));
+            button.setSize(width, c.height);
+            EXPECT_FLOAT_EQ(button.getShownFontSize(), button.getFontSize());
+            const juce::Font font(button.getFontSize(), juce::Font::bold);
+            const auto other = juce::String::fromUTF8(on ? c.off : c.on);
+            if (font.getStringWidthFloat(button.getButtonText()) >= font.getStringWidthFloat(other))
+            {
+                button.setSize(width - 4, c.height);
+                EXPECT_LT(button.getShownFontSize(), button.getFontSize());
+            }
+        }
+    }
+}
+} // namespace
