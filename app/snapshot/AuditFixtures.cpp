@@ -138,8 +138,8 @@ public:
         wrongForm.setText(LocaleManager::getInstance().getString("count_tracks_other").replace("{count}", "1"),
                           juce::dontSendNotification);
         optional.setText("3 preset(s)", juce::dontSendNotification);
-        composed.setText(juce::String(5) + juce::String(juce::CharPointer_UTF8(" migr\xc3\xa9s")),
-                         juce::dontSendNotification);
+        // A count and a word of its own that no text of the language's plural families holds.
+        composed.setText(juce::String(5) + " cerises", juce::dontSendNotification);
     }
 
     void resized() override

@@ -391,7 +391,7 @@ TEST(TextAuditFixtures, EachKindIsNamedOnItsFixtureAndNoneOnTheCleanOne)
         {"audit-fixture-english", "in English", "Output 1"},
         {"audit-fixture-count", "count", "1 pistes"},
         {"audit-fixture-count", "count", "3 preset(s)"},
-        {"audit-fixture-count", "count", "5 migr"},
+        {"audit-fixture-count", "count", "5 cerises"},
     };
     const auto result = audit("fixtures", "fr", "dark");
     std::cout << result.output << std::endl;
