@@ -1,7 +1,9 @@
 #include "settings/OptimizationPanel.h"
 
 #include "common/LocaleManager.h"
+#include "common/LocaleNumbers.h"
 #include "common/LocaleStrings.h"
+#include "common/Plurals.h"
 #include "processor/ConvolutionProcessor.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "processor/PostDSPEQProcessor.h"
@@ -23,6 +25,19 @@ juce::String fixed(double value, int decimals)
 juce::String whole(uint64_t value)
 {
     return juce::String(static_cast<juce::uint64>(value));
+}
+
+/** The status line's text for a run of silent blocks, in the count's plural form. */
+const char** silentRunTable(Plurals::Form form)
+{
+    switch (form)
+    {
+        case Plurals::Form::one: return LocaleStrings::optimizationpanel_status_silent_one;
+        case Plurals::Form::few: return LocaleStrings::optimizationpanel_status_silent_few;
+        case Plurals::Form::many: return LocaleStrings::optimizationpanel_status_silent_many;
+        case Plurals::Form::other: break;
+    }
+    return LocaleStrings::optimizationpanel_status_silent_other;
 }
 
 void setTextIfChanged(juce::Label& label, const juce::String& text)
@@ -205,41 +220,53 @@ void OptimizationPanel::updateMetricsDisplay()
     // A block that ended after the counter was read is no gap (not a stall of 2^64 ms).
     const uint64_t gap = now > lastMs ? now - lastMs : 0;
 
+    // Every word of the line is the language's own, and so is every decimal figure's mark.
+    const auto language = LocaleManager::languageCodes()[LocaleStrings::getCurrentLanguageIndex(tree)];
+    const auto figure = [&language](double value, int decimals) {
+        return LocaleNumbers::fixed(value, decimals, language);
+    };
     juce::String status;
     juce::Colour colour;
     if (captured)
     {
-        status << "GLITCH Blk" << whole(capturedBlock) << " In:" << fixed(capturedIn, 3)
-               << " Out:" << fixed(capturedOut, 5) << " | Now:" << fixed(in, 2) << "/" << fixed(out, 2);
+        status = text(LocaleStrings::optimizationpanel_status_captured)
+                     .replace("{block}", whole(capturedBlock))
+                     .replace("{in}", figure(capturedIn, 3))
+                     .replace("{out}", figure(capturedOut, 5))
+                     .replace("{now_in}", figure(in, 2))
+                     .replace("{now_out}", figure(out, 2));
         colour = Status::DIAGNOSTIC;
     }
     else if (gap > 500)
     {
-        status << "STALL! No audio for " << whole(gap) << "ms";
+        status = text(LocaleStrings::optimizationpanel_status_stall).replace("{ms}", whole(gap));
         colour = Status::DANGER;
     }
     else if (silentRun > 100)
     {
-        status << "SILENT! " << whole(silentRun) << " blocks, In:" << fixed(in, 4) << " Out:" << fixed(out, 4);
+        status = text(silentRunTable(Plurals::formFor(language, static_cast<juce::int64>(silentRun))))
+                     .replace("{count}", whole(silentRun))
+                     .replace("{in}", figure(in, 4))
+                     .replace("{out}", figure(out, 4));
         colour = Status::DANGER;
     }
-    else if (overruns > 0 || overloaded)
+    else if (overruns > 0 || overloaded || dropouts > 0 || spikes > 0)
     {
-        status << text(LocaleStrings::optimizationpanel_status_glitch) << " | Blk:" << whole(blocks)
-               << " Silent:" << whole(silentTotal);
-        colour = Status::DANGER;
-    }
-    else if (dropouts > 0 || spikes > 0)
-    {
-        status << text(LocaleStrings::optimizationpanel_status_issues) << " | Blk:" << whole(blocks)
-               << " Silent:" << whole(silentTotal);
-        colour = Status::WARNING;
+        const bool glitch = overruns > 0 || overloaded;
+        status = text(LocaleStrings::optimizationpanel_status_counts)
+                     .replace("{blocks}", whole(blocks))
+                     .replace("{silent}", whole(silentTotal))
+                     .replace("{status}", text(glitch ? LocaleStrings::optimizationpanel_status_glitch
+                                                      : LocaleStrings::optimizationpanel_status_issues));
+        colour = glitch ? Status::DANGER : Status::WARNING;
     }
     else
     {
-        status << "OK | Blk:" << whole(blocks) << " " << text(LocaleStrings::optimizationpanel_status_in) << ":"
-               << fixed(in, 3) << " " << text(LocaleStrings::optimizationpanel_status_out) << ":" << fixed(out, 3)
-               << " TSil:" << whole(silentTotal);
+        status = text(LocaleStrings::optimizationpanel_status_healthy)
+                     .replace("{blocks}", whole(blocks))
+                     .replace("{in}", figure(in, 3))
+                     .replace("{out}", figure(out, 3))
+                     .replace("{silent}", whole(silentTotal));
         colour = Status::SUCCESS;
     }
     setTextIfChanged(statusLine, status);

@@ -10,6 +10,7 @@
 
 #include "common/LocaleListener.h"
 #include "ui/dialogs/AppDesLookAndFeel.h"
+#include "ui/widgets/AnimationHold.h"
 #include "ui/widgets/HorizontalButton.h"
 #include "ui/widgets/RoundedPanelBase.h"
 
@@ -42,8 +43,12 @@ public:
         is brighter than 0.42, then mixed 18 % toward the primary text colour. */
     static juce::Colour getContrastingMetricColour(juce::Colour status);
 
-    /** The 32-bit millisecond counter the stall check compares with; tests replace it. */
-    std::function<uint32_t()> millisecondCounter = [] { return juce::Time::getMillisecondCounter(); };
+    /** The 32-bit millisecond counter the stall check compares with; tests replace it. While the
+        animations are held (a still picture) it stands at 0, so that a still never shows a stall
+        of however long the machine that drew it has been running. */
+    std::function<uint32_t()> millisecondCounter = [] {
+        return AnimationHold::isHeld() ? 0u : juce::Time::getMillisecondCounter();
+    };
 
     /** The widths from which the wide layout (with its title column) is used. */
     static constexpr int wideLayoutWidth = 700;

@@ -57,8 +57,11 @@ void fillPerformanceDemo(juce::Component& view, ONYRLimiterAudioProcessor& proce
     constexpr int block = 512;
     processor.setRateAndBufferSizeDetails(rate, block);
     processor.prepareToPlay(rate, block);
+    // The blocks run with the load measurement off: a still must not show how busy the machine
+    // that drew it was (a loaded one overruns blocks). The load figures are a listener's typical
+    // ones, written as the measurement writes them.
     if (auto* measure = processor.getMainTree().getParameter(MainParameters::id(ONYR_PARAM_nav4_button)))
-        measure->setValueNotifyingHost(1.0f);
+        measure->setValueNotifyingHost(0.0f);
     juce::AudioBuffer<float> buffer(2, block);
     juce::MidiBuffer midi;
     double phase = 0.0;
@@ -73,18 +76,29 @@ void fillPerformanceDemo(juce::Component& view, ONYRLimiterAudioProcessor& proce
         }
         processor.processBlock(buffer, midi);
     }
-    // The figures are measured as the blocks ran, back to back on a machine that may be busy with
-    // other work: one slow block would show a glitch the picture is not about. The overrun watch
-    // and the load figures start afresh for one last block.
-    processor.glitchMonitor.requestReset();
-    processor.resetCpuStatistics();
-    processor.processBlock(buffer, midi);
+    constexpr double blockMs = 2.14;
+    constexpr double load = blockMs / (block / rate * 1000.0) * 100.0;
+    processor.engineBlockMs.store(blockMs);
+    processor.engineLoadPercent.store(load);
+    processor.engineLoadLatestPercent.store(load);
+    processor.engineLoadPeakPercent.store(31.2);
+    processor.engineLoadAveragePercent.store(17.9);
+    if (auto* measure = processor.getMainTree().getParameter(MainParameters::id(ONYR_PARAM_nav4_button)))
+        measure->setValueNotifyingHost(1.0f); // as the open drawer has it
     auto* host = dynamic_cast<Host*>(&view);
     if (host == nullptr)
         return;
-    if (auto* panel = dynamic_cast<OptimizationPanel*>(host->view.get()))
-        panel->updateMetricsDisplay();
-    else if (auto* drawer = dynamic_cast<OptimizationDataPanel*>(host->view.get()))
+    auto* drawer = dynamic_cast<OptimizationDataPanel*>(host->view.get());
+    auto* panel = drawer != nullptr ? drawer->panel.get() : dynamic_cast<OptimizationPanel*>(host->view.get());
+    if (panel == nullptr)
+        return;
+    // The clock stands at the last block: however long the picture takes to draw, the audio has
+    // not stalled in it.
+    const auto lastBlock = static_cast<uint32_t>(processor.lastBlockMs.load());
+    panel->millisecondCounter = [lastBlock] { return lastBlock; };
+    if (drawer != nullptr)
         drawer->prepareToShow();
+    else
+        panel->updateMetricsDisplay();
 }
 } // namespace SettingsPreviews

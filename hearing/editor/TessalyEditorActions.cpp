@@ -69,7 +69,10 @@ void TessalyEditor::runDelayedStartup()
         return;
     juce::Component::SafePointer<TessalyEditor> safe(this);
     juce::Timer::callAfterDelay(500, [safe] {
-        if (auto* editor = safe.getComponent(); editor != nullptr && editor->getParentComponent() != nullptr)
+        // A scroll to the results begun in the first half second keeps its 16 ms ticks: its end
+        // starts the idle period.
+        if (auto* editor = safe.getComponent();
+            editor != nullptr && editor->getParentComponent() != nullptr && !editor->scrollAnimationPending)
             editor->startTimer(300000);
     });
 }

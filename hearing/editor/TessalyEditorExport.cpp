@@ -82,8 +82,12 @@ void TessalyEditor::exportTestToOnyr(const juce::String& testId)
                 return;
             if (confirmed && editor->getParentComponent() != nullptr)
                 editor->continueExportAfterConfirmation(testId, folder);
+            // The answered dialog goes, once it has returned; a dialog opened since (Export Test
+            // pressed again before this turn of the message loop) is on screen and stays.
             juce::MessageManager::callAsync([weak] {
-                if (auto* e = weak.get(); e != nullptr && e->getParentComponent() != nullptr)
+                if (auto* e = weak.get(); e != nullptr && e->getParentComponent() != nullptr
+                                          && e->confirmDialog != nullptr
+                                          && e->confirmDialog->getParentComponent() == nullptr)
                     e->confirmDialog.reset();
             });
         },

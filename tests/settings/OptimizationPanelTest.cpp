@@ -1,18 +1,24 @@
 #include "common/LocaleManager.h"
+#include "common/LocaleStrings.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "settings/OptimizationDataPanel.h"
 #include "settings/OptimizationPanel.h"
+#include "settings/SettingsPreviews.h"
 #include "tests/common/TempHome.h"
 #include "tests/support/MessagePump.h"
 #include "tests/ui/KitTestSupport.h"
 #include "ui/demo/TargetRegistry.h"
 #include "ui/theme/ThemeContrast.h"
+#include "ui/widgets/AnimationHold.h"
+#include "ui/widgets/TextFit.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <thread>
 
 using namespace tessaly::test;
@@ -130,6 +136,132 @@ TEST_F(PerformancePanel, StatusLineRulesInOrderOfPrecedence)
                     .upToFirstOccurrenceOf(" ", false, false)
                     .matchesWildcard("*.???", true))
         << line;
+}
+
+TEST_F(PerformancePanel, EveryStatusReadsInEachLanguageWithItsOwnDecimalMarkAndFitsItsLine)
+{
+    auto& tree = processor.getMainTree();
+    auto& monitor = processor.glitchMonitor;
+    const uint32_t last = static_cast<uint32_t>(processor.lastBlockMs.load());
+    processor.inputPeak.store(0.25f);
+    processor.outputPeak.store(0.125f);
+    processor.blockCounter.store(123456);
+    processor.silentBlockTotal.store(4321);
+    struct State
+    {
+        const char* name;
+        std::function<void()> arrange;
+        const char* figure; // a decimal figure it shows, with a point for the decimal mark
+    };
+    const State states[] = {
+        {"captured",
+         [&] {
+             processor.silenceEventLatched.store(true);
+             processor.silenceEventBlock.store(98765);
+             processor.silenceEventInputPeak.store(0.5f);
+         },
+         "0.500"},
+        {"stall", [&] { now = last + 123456; }, nullptr},
+        {"silent", [&] { processor.silentBlockRun.store(1234); }, "0.2500"},
+        {"glitch", [&] { monitor.overrunCount.store(3); }, nullptr},
+        {"issues", [&] { monitor.dropoutCount.store(2); }, nullptr},
+        {"healthy", [] {}, "0.125"},
+    };
+    std::map<juce::String, juce::String> english;
+    for (int language = 0; language < LocaleStrings::numLanguages; ++language)
+    {
+        const auto code = LocaleManager::languageCodes()[language];
+        LocaleStrings::setLanguageForAllParams(tree, language);
+        for (const auto& state : states)
+            for (const auto size : {juce::Rectangle<int>(396, 400), juce::Rectangle<int>(900, 120)})
+            {
+                now = last;
+                processor.silentBlockRun.store(0);
+                processor.silenceEventLatched.store(false);
+                monitor.dropoutCount.store(0);
+                monitor.overrunCount.store(0);
+                state.arrange();
+                panel->setBounds(size);
+                const auto line = status();
+                const auto named = code + " " + state.name + " at " + juce::String(size.getWidth()) + ": " + line;
+                EXPECT_FALSE(line.containsAnyOf("{}")) << named;
+                if (language == 0)
+                    english[state.name] = line;
+                else
+                    EXPECT_NE(line, english[state.name]) << named;
+                if (state.figure != nullptr)
+                {
+                    const auto mark = code == "en" || code == "jp" ? "." : ",";
+                    EXPECT_TRUE(line.contains(juce::String(state.figure).replace(".", mark))) << named;
+                }
+                // Drawn as the panel draws it: the kit's fit rule never has to cut it.
+                juce::StringArray cuts;
+                {
+                    const TextFit::CutWatcher watcher([&cuts](const TextFit::Cut& cut) { cuts.add(cut.text); });
+                    (void) panel->statusLine.createComponentSnapshot(panel->statusLine.getLocalBounds());
+                }
+                EXPECT_TRUE(cuts.isEmpty()) << named;
+            }
+    }
+
+    // A run of silent blocks is counted in the language's plural forms.
+    LocaleStrings::setLanguageForAllParams(tree, LocaleManager::languageCodes().indexOf("ru"));
+    for (const auto& [run, words] : {std::pair<uint64_t, const char*>{101, "101 блок,"},
+                                     {102, "102 блока,"},
+                                     {105, "105 блоков,"},
+                                     {111, "111 блоков,"}})
+    {
+        processor.silentBlockRun.store(run);
+        EXPECT_TRUE(status().contains(juce::String::fromUTF8(words))) << panel->statusLine.getText();
+    }
+    processor.silentBlockRun.store(0);
+    LocaleStrings::setLanguageForAllParams(tree, 0);
+}
+
+TEST_F(PerformancePanel, TheDemonstrationShowsItsOwnFiguresWhateverTheMachineAndTheTimeItTakes)
+{
+    // A busy machine that drew it neither overruns a block in it nor shows its own load, and a
+    // picture drawn long after the demonstration's last block shows no stall.
+    for (const auto& create : {SettingsPreviews::createPerformancePanel, SettingsPreviews::createPerformanceDrawer})
+    {
+        ONYRLimiterAudioProcessor demo;
+        auto view = create(demo);
+        view->setSize(420, 520);
+        SettingsPreviews::fillPerformanceDemo(*view, demo);
+        EXPECT_EQ(demo.glitchMonitor.overrunCount.load(), 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(600)); // more than a stall's 500 ms
+        juce::StringArray texts;
+        juce::Label* line = nullptr;
+        std::function<void(juce::Component&)> collect = [&](juce::Component& c) {
+            if (auto* panel = dynamic_cast<OptimizationPanel*>(&c))
+            {
+                panel->updateMetricsDisplay(); // as its timer does
+                line = &panel->statusLine;
+            }
+            if (auto* label = dynamic_cast<juce::Label*>(&c))
+                texts.add(label->getText());
+            for (auto* child : c.getChildren())
+                collect(*child);
+        };
+        collect(*view);
+        ASSERT_NE(line, nullptr);
+        EXPECT_TRUE(texts.contains("18.4%")) << texts.joinIntoString(" | ");
+        EXPECT_TRUE(texts.contains("2.14ms")) << texts.joinIntoString(" | ");
+        const auto status = line->getText();
+        EXPECT_TRUE(status.startsWith("OK | Blk:48 In:0.250 Out:") && status.endsWith(" TSil:0")) << status;
+    }
+
+    // Without the demonstration, a processor that never processed a block shows a stall of the
+    // whole system clock; a still shows none.
+    OptimizationPanel unprepared(processor.getMainTree(), processor);
+    processor.lastBlockMs.store(0);
+    AnimationHold::holdAll(true);
+    unprepared.updateMetricsDisplay();
+    AnimationHold::holdAll(false);
+    EXPECT_TRUE(unprepared.statusLine.getText().startsWith("OK | Blk:8 In:0.250 Out:"))
+        << unprepared.statusLine.getText();
+    unprepared.updateMetricsDisplay();
+    EXPECT_TRUE(unprepared.statusLine.getText().startsWith("STALL! No audio for ")) << unprepared.statusLine.getText();
 }
 
 TEST_F(PerformancePanel, FigureColoursLatencyLineAndRateWithoutLatency)

@@ -305,6 +305,26 @@ TEST_F(EditorLayout, TheScrollToResultsEndsExactlyOnItsTarget)
     EXPECT_FALSE(wide.scrollAnimationPending);
 }
 
+TEST_F(EditorLayout, AScrollToTheResultsBegunBeforeTheIdleTimerStartsStillEndsOnItsTarget)
+{
+    // A saved test's results opened in the first half second, before the delayed start-up step
+    // starts the idle timer: that step must not stop the scroll.
+    juce::Component window;
+    window.setSize(960, 840);
+    auto& e = make(window, 960, 840);
+    const int target = e.resultsScrollTarget();
+    ASSERT_GT(target, 0);
+    double now = 1000.0;
+    e.nowMs = [&] { return now; };
+    e.startScrollToResults();
+    pumpFor(1000); // the delayed start-up step runs about 500 ms after construction
+    ASSERT_TRUE(e.scrollAnimationPending);
+    now += 600.0;
+    EXPECT_TRUE(pumpUntil([&] { return !e.scrollAnimationPending; }));
+    EXPECT_EQ(e.homeViewport->getViewPositionY(), target);
+    EXPECT_EQ(e.getTimerInterval(), 300000);
+}
+
 TEST_F(EditorLayout, OfflineIsDetectedFromLocalFilesAndNeverCleared)
 {
     struct Case

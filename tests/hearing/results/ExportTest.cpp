@@ -190,4 +190,21 @@ TEST_F(Export, PathsInsideHomeAreShownWithATilde)
     EXPECT_TRUE(accountFolder().isDirectory());
     EXPECT_EQ(accountFolder().getNumberOfChildFiles(juce::File::findFiles), 0);
 }
+
+TEST_F(Export, ADialogOpenedAgainAtOnceAfterACancelStaysOpen)
+{
+    // Export Test pressed again before the cancelled dialog's answer has been delivered: the
+    // answered dialog goes, the new one stays on screen until it is answered.
+    editor->exportTestToOnyr("5");
+    ASSERT_NE(editor->confirmDialog, nullptr);
+    editor->confirmDialog->getCancelButton().onClick();
+    editor->exportTestToOnyr("5");
+    const auto* again = editor->confirmDialog.get();
+    pumpFor(100);
+    ASSERT_EQ(editor->confirmDialog.get(), again);
+    EXPECT_NE(editor->confirmDialog->getParentComponent(), nullptr);
+    editor->confirmDialog->getCancelButton().onClick();
+    pumpFor(100);
+    EXPECT_EQ(editor->confirmDialog, nullptr);
+}
 } // namespace

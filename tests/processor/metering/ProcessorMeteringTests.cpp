@@ -142,8 +142,11 @@ TEST_F(ProcessorMetering, LoudnessReadoutsFollowTheModules)
     EXPECT_GT(out[4].load(), -30.0f);
 
     // A metering reset starts the modules afresh; the next block publishes their initial readings.
+    // It is shorter than the meters' measuring block, so that no worker can have measured it
+    // before the block publishes (a whole block may be measured first on a busy machine).
+    static_assert(256 < LoudnessMeterModule::kBlockFrames);
     processor->meteringResetRequested.store(true);
-    runTone(0.1f);
+    runTone(0.1f, 256);
     EXPECT_EQ(processor->outputLoudnessReadouts[0].load(), -60.0f);
     EXPECT_EQ(processor->outputLoudnessReadouts[4].load(), -100.0f);
 }
