@@ -19,10 +19,6 @@ const char* const closeIconSvg =
     "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\" viewBox=\"0 0 24 24\">"
     "<path fill=\"#FFFFFF\" d=\"M19 6.41L17.59 5 12 10.59 6.41 5 5 6.41 10.59 12 5 17.59 6.41 19 12 13.41 17.59 19 19 "
     "17.59 13.41 12z\"/></svg>";
-const char* const vstTrademark =
-    "VST is a trademark of Steinberg Media Technologies GmbH, Registered in Europe and other countries.";
-const char* const asioTrademark =
-    "ASIO is a trademark of Steinberg Media Technologies GmbH, Registered in Europe and other countries.";
 
 juce::String text(const char* key)
 {
@@ -184,8 +180,8 @@ AccountPanelComponent::AccountPanelComponent(juce::AudioProcessorValueTreeState*
     styleLabel(versionLabel, text("update_version_prefix") + AppConstants::applicationVersion,
                juce::Font(10.0f, juce::Font::bold));
     styleLabel(copyrightLabel, text("editor_copyright"), juce::Font(10.0f, juce::Font::bold));
-    styleLabel(vstTrademarkLabel, vstTrademark, juce::Font(10.0f));
-    styleLabel(asioTrademarkLabel, asioTrademark, juce::Font(10.0f));
+    styleLabel(vstTrademarkLabel, vstTrademarkNotice, juce::Font(10.0f));
+    styleLabel(asioTrademarkLabel, asioTrademarkNotice, juce::Font(10.0f));
 
     closeButton = std::make_unique<ToggleIconButtonComponent>();
     closeButton->setClickingTogglesState(false);

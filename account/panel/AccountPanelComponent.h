@@ -31,6 +31,11 @@ class AccountPanelComponent : public juce::Component, public Theme::ThemeRefresh
 public:
     static constexpr int defaultWidth = 480;
     static constexpr int defaultHeight = 735;
+    /** The trademark owner's notices, shown in the owner's own words in every language. */
+    static constexpr const char* vstTrademarkNotice =
+        "VST is a trademark of Steinberg Media Technologies GmbH, Registered in Europe and other countries.";
+    static constexpr const char* asioTrademarkNotice =
+        "ASIO is a trademark of Steinberg Media Technologies GmbH, Registered in Europe and other countries.";
 
     /** A card behind one section of the card layout; it ignores the mouse. */
     class SectionCard : public RoundedPanelBase

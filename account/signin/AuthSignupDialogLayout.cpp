@@ -21,11 +21,13 @@ juce::Rectangle<int> labelledRow(juce::Rectangle<int>& area, juce::Component& la
     return take(area, 34);
 }
 
-/** A row holding a field and its 60 px show/hide button on the right. */
-void placeFieldRow(juce::Rectangle<int> row, int x, int width, int v, juce::Component& field, juce::Component& toggle)
+/** A row holding a field and its show/hide button on the right: 60 px, or what the button's
+    longer text needs (up to a third of the row), the field giving up what the button takes. */
+void placeFieldRow(juce::Rectangle<int> row, int x, int width, int v, juce::Component& field, HorizontalButton& toggle)
 {
-    field.setBounds(x, row.getY(), std::max(v - 65, 0), row.getHeight());
-    toggle.setBounds(x + width - 60, row.getY(), 60, 34);
+    const int toggleWidth = std::clamp(toggle.getWidthToShowWhole(34), 60, std::max(60, width / 3));
+    field.setBounds(x, row.getY(), std::max(v - 5 - toggleWidth, 0), row.getHeight());
+    toggle.setBounds(x + width - toggleWidth, row.getY(), toggleWidth, 34);
 }
 } // namespace
 

@@ -15,6 +15,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -151,8 +152,10 @@ const char* usageText()
            "  --texts FILE       also write one tab-separated line per drawn run of text (bounds, font height,\n"
            "                     bold, contrast, required ratio, ink, ground, active, owner)\n"
            "  --audit GROUP      check the text of every view of the group (shown: those the program shows,\n"
-           "                     hidden: the others, all) in the language and theme given, one line per fault\n"
-           "                     (cut, squeezed, over its box, in English); exit 1 when any\n"
+           "                     hidden: the others, all; fixtures: the audit's own fixtures; or views by\n"
+           "                     their names, comma-separated) in the language\n"
+           "                     and theme given, one line per fault (view, kind, component, text, bounds),\n"
+           "                     then the number of texts checked and of faults; exit 1 when any\n"
            "  --part I/N         with --audit: only the group's views whose place modulo N is I\n"
            "  --list             name every view with its default size\n"
            "  --help             show this text\n"
@@ -234,9 +237,13 @@ bool parseArguments(const juce::StringArray& args, Request& request, juce::Strin
         }
         else if (option == "--audit")
         {
-            if (value != "shown" && value != "hidden" && value != "all")
+            const auto names = juce::StringArray::fromTokens(value, ",", "");
+            if (value != "shown" && value != "hidden" && value != "all" && value != "fixtures"
+                && (names.isEmpty() || std::any_of(names.begin(), names.end(), [](const juce::String& n) {
+                        return findView(n) == nullptr;
+                    })))
             {
-                error = "bad group '" + value + "' (shown, hidden or all)";
+                error = "bad group '" + value + "' (shown, hidden, all, fixtures or views' names, comma-separated)";
                 return false;
             }
             request.audit = value;

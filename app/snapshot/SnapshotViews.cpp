@@ -6,6 +6,7 @@
 #include "app/standalone/SimulatedAudioIODeviceType.h"
 #include "account/signin/CustomErrorDialog.h"
 #include "app/snapshot/SnapshotViews.h"
+#include "app/snapshot/AuditFixtures.h"
 
 #include "account/InboxPanelPreview.h"
 #include "app/SimpleEditorView.h"
@@ -1125,9 +1126,10 @@ const std::vector<View>& views()
 
 const View* findView(const juce::String& name)
 {
-    for (const auto& view : views())
-        if (name == view.name)
-            return &view;
+    for (const auto* list : {&views(), &fixtureViews()})
+        for (const auto& view : *list)
+            if (name == view.name)
+                return &view;
     return nullptr;
 }
 } // namespace Snapshot

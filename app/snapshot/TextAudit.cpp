@@ -1,189 +1,49 @@
 #include "app/snapshot/TextAudit.h"
 
-#include "app/snapshot/TextCheckSupport.h"
+#include "app/snapshot/AuditFixtures.h"
 #include "app/snapshot/SnapshotTool.h"
 #include "app/snapshot/SnapshotViews.h"
-#include "common/EmbeddedResource.h"
+#include "app/snapshot/TextAuditDrawing.h"
+#include "app/snapshot/TextAuditTexts.h"
+#include "app/snapshot/TextCheckSupport.h"
 #include "common/LocaleManager.h"
-#include "presets/browser/CustomPresetSaveDialog.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
-#include "ui/dialogs/DialogOverlayLayer.h"
 #include "ui/widgets/TextFit.h"
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
-#include <set>
-
-namespace juce
-{
-bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
-}
+#include <optional>
 
 namespace Snapshot
 {
 namespace
 {
-/** One glyph as it was drawn, in the picture's pixels. */
-struct DrawnGlyph
-{
-    juce::juce_wchar character = 0; // 0: a glyph of a face whose numbers are not characters
-    juce::Rectangle<float> ink;
-    float left = 0.0f, right = 0.0f; // the glyph's advance
-    float baseline = 0.0f, height = 0.0f;
-    bool bold = false, squeezed = false;
-    bool overSideways = false; // its ink reaches past the clip it was drawn in
-    juce::Rectangle<int> clip; // that clip
-};
+using Audit::Drawing;
+using Audit::Glyph;
+using Audit::Outline;
+using Audit::Shape;
 
-/** A software renderer that records every glyph it draws. */
-class RecordingRenderer : public juce::LowLevelGraphicsSoftwareRenderer
-{
-public:
-    explicit RecordingRenderer(const juce::Image& image) : juce::LowLevelGraphicsSoftwareRenderer(image) {}
-
-    void beginTransparencyLayer(float opacity) override
-    {
-        // A layer draws into an image of its own, placed at the clip's corner.
-        const auto base = origins.empty() ? juce::Point<int>() : origins.back();
-        const auto origin = isClipEmpty() ? base : base + stack->clip->getClipBounds().getPosition();
-        juce::LowLevelGraphicsSoftwareRenderer::beginTransparencyLayer(opacity);
-        origins.push_back(origin);
-    }
-
-    void endTransparencyLayer() override
-    {
-        juce::LowLevelGraphicsSoftwareRenderer::endTransparencyLayer();
-        if (!origins.empty())
-            origins.pop_back();
-    }
-
-    void drawGlyph(int glyphNumber, const juce::AffineTransform& position) override
-    {
-        if (!isClipEmpty())
-            record(glyphNumber, position);
-        juce::LowLevelGraphicsSoftwareRenderer::drawGlyph(glyphNumber, position);
-    }
-
-    void fillRect(const juce::Rectangle<int>& r, bool replaceExistingContents) override
-    {
-        cover(r.toFloat());
-        juce::LowLevelGraphicsSoftwareRenderer::fillRect(r, replaceExistingContents);
-    }
-
-    void fillRect(const juce::Rectangle<float>& r) override
-    {
-        cover(r);
-        juce::LowLevelGraphicsSoftwareRenderer::fillRect(r);
-    }
-
-    void fillPath(const juce::Path& path, const juce::AffineTransform& transform) override
-    {
-        // A rounded panel covers the rectangle inside its corners.
-        const auto bounds = path.getBoundsTransformed(transform);
-        if (path.contains(bounds.getCentre().transformedBy(transform.inverted())))
-            cover(bounds.reduced(std::min(12.0f, std::min(bounds.getWidth(), bounds.getHeight()) * 0.15f)));
-        juce::LowLevelGraphicsSoftwareRenderer::fillPath(path, transform);
-    }
-
-    void drawImage(const juce::Image& image, const juce::AffineTransform& transform) override
-    {
-        // A picture drawn as a panel's ground (a frosted backdrop) covers what lies beneath it.
-        if (!isClipEmpty())
-            if (const auto placed = image.getBounds()
-                                        .toFloat()
-                                        .transformedBy(transform.followedBy(stack->transform.getTransform()))
-                                        .getIntersection(stack->clip->getClipBounds().toFloat())
-                                    + (origins.empty() ? juce::Point<int>() : origins.back()).toFloat();
-                !placed.isEmpty())
-                covers.push_back({placed, glyphs.size()});
-        juce::LowLevelGraphicsSoftwareRenderer::drawImage(image, transform);
-    }
-
-    std::vector<DrawnGlyph> glyphs;
-
-    /** An opaque fill, in the picture's pixels, and how many glyphs were drawn before it. */
-    struct Cover
-    {
-        juce::Rectangle<float> area;
-        size_t after = 0;
-    };
-    std::vector<Cover> covers;
-
-private:
-    void cover(juce::Rectangle<float> area)
-    {
-        const auto& fill = stack->fillType;
-        bool opaque = fill.isColour() ? fill.colour.getAlpha() >= 217 : fill.isGradient() && fill.getOpacity() >= 0.85f;
-        if (fill.isGradient())
-            for (int i = 0; i < fill.gradient->getNumColours(); ++i)
-                opaque = opaque && fill.gradient->getColour(i).getAlpha() >= 217;
-        if (isClipEmpty() || !opaque)
-            return;
-        const auto offset = (origins.empty() ? juce::Point<int>() : origins.back()).toFloat();
-        const auto placed =
-            area.transformedBy(stack->transform.getTransform()).getIntersection(stack->clip->getClipBounds().toFloat())
-            + offset;
-        if (!placed.isEmpty())
-            covers.push_back({placed, glyphs.size()});
-    }
-
-    void record(int glyphNumber, const juce::AffineTransform& position)
-    {
-        const auto& font = getFont();
-        const float height = font.getHeight();
-        const float scale = font.getHorizontalScale();
-        const auto device = stack->transform.getTransformWith(position);
-        const auto offset = (origins.empty() ? juce::Point<int>() : origins.back()).toFloat();
-        const auto toPicture =
-            juce::AffineTransform::scale(height * scale, height).followedBy(device).translated(offset.x, offset.y);
-        DrawnGlyph glyph;
-        const bool ownNumbers = font.getTypefaceName() == juce::Font::getDefaultSansSerifFontName();
-        glyph.character = ownNumbers ? (juce::juce_wchar) glyphNumber : 0;
-        juce::Path shape;
-        if (auto typeface = font.getTypefacePtr())
-        {
-            typeface->getOutlineForGlyph(glyphNumber, shape);
-            const float advance =
-                ownNumbers ? typeface->getStringWidth(juce::String::charToString(glyph.character)) : 0.5f;
-            const auto start = juce::Point<float>(0.0f, 0.0f).transformedBy(toPicture);
-            const auto end = juce::Point<float>(advance, 0.0f).transformedBy(toPicture);
-            glyph.left = start.x;
-            glyph.right = end.x;
-            glyph.baseline = start.y;
-        }
-        glyph.ink = shape.getBoundsTransformed(toPicture);
-        glyph.height = height * std::sqrt(std::abs(stack->transform.getTransformWith(position).getDeterminant()));
-        glyph.bold = font.isBold();
-        glyph.squeezed = scale < 0.99f;
-        glyph.clip = stack->clip->getClipBounds() + offset.toInt();
-        const auto clip = glyph.clip.toFloat();
-        glyph.overSideways = !glyph.ink.isEmpty() && !clip.expanded(1.0f).contains(glyph.ink);
-        glyphs.push_back(glyph);
-    }
-
-    std::vector<juce::Point<int>> origins;
-};
-
-/** Glyphs next to each other on one line with one font. */
+/** Glyphs of one component next to each other on one line with one font. */
 struct Run
 {
     size_t first = 0, last = 0; // its glyphs' places in the drawing order
     juce::String text;
-    juce::Rectangle<float> bounds;
-    juce::Rectangle<float> shown; // the part of its ink its clips let through
+    juce::Rectangle<float> bounds; // its ink
+    juce::Rectangle<float> shown;  // the part of its ink its clips let through
     bool squeezed = false;
-    const DrawnGlyph* over = nullptr; // the first glyph that reaches past its clip sideways
+    float height = 0.0f;
+    const juce::Component* component = nullptr;
 };
 
-std::vector<Run> runsOf(const std::vector<DrawnGlyph>& glyphs)
+std::vector<Run> runsOf(const std::vector<Glyph>& glyphs)
 {
     std::vector<Run> runs;
-    const DrawnGlyph* previous = nullptr;
+    const Glyph* previous = nullptr;
     for (const auto& glyph : glyphs)
     {
-        const bool joins = previous != nullptr && previous->bold == glyph.bold
+        const bool joins = previous != nullptr && previous->component == glyph.component && previous->bold == glyph.bold
                            && std::abs(previous->height - glyph.height) < 0.5f
                            && std::abs(previous->baseline - glyph.baseline) < 1.0f
                            && glyph.left >= previous->left - 0.5f && glyph.left - previous->right < glyph.height;
@@ -192,9 +52,16 @@ std::vector<Run> runsOf(const std::vector<DrawnGlyph>& glyphs)
         auto& run = runs.back();
         const auto place = (size_t) (&glyph - glyphs.data());
         if (!joins)
+        {
             run.first = place;
+            run.height = glyph.height;
+            run.component = glyph.component;
+        }
         run.last = place;
-        if (joins && glyph.left - previous->right > 0.08f * glyph.height)
+        // A space stands where the pen moved on past the previous glyph's advance and the ink
+        // leaves a gap (a face that lends another its Latin letters may misreport the advance).
+        if (joins && glyph.left - previous->right > 0.08f * glyph.height
+            && (previous->ink.isEmpty() || glyph.ink.getX() - previous->ink.getRight() > 0.22f * glyph.height))
             run.text << " ";
         if (glyph.character != 0)
             run.text << juce::String::charToString(glyph.character);
@@ -202,32 +69,9 @@ std::vector<Run> runsOf(const std::vector<DrawnGlyph>& glyphs)
         if (const auto inClip = glyph.ink.getIntersection(glyph.clip.toFloat()); !inClip.isEmpty())
             run.shown = run.shown.isEmpty() ? inClip : run.shown.getUnion(inClip);
         run.squeezed = run.squeezed || glyph.squeezed;
-        if (glyph.overSideways && run.over == nullptr)
-            run.over = &glyph;
         previous = &glyph;
     }
     return runs;
-}
-
-/** True for a view's dialog layer while it holds no dialog: it draws nothing and owns nothing
-    drawn beneath it. */
-bool emptyDialogLayer(const juce::Component& component)
-{
-    return dynamic_cast<const DialogOverlayLayer*>(&component) != nullptr && component.getNumChildComponents() == 0;
-}
-
-/** The innermost visible component of the root at the point (in the root's coordinates), clicks
-    or not. */
-juce::Component* innermostAt(juce::Component& root, juce::Point<int> point)
-{
-    for (int i = root.getNumChildComponents(); --i >= 0;)
-    {
-        auto* child = root.getChildComponent(i);
-        if (child->isVisible() && child->getAlpha() > 0.0f && !emptyDialogLayer(*child)
-            && child->getBounds().contains(point))
-            return innermostAt(*child, point - child->getPosition());
-    }
-    return &root;
 }
 
 /** True for a scrolling area (a list, a text box, a marquee), which cuts what lies outside it on
@@ -239,15 +83,6 @@ bool isScrollingArea(const juce::Component& component)
         return true;
     const auto name = className(component);
     return name.contains("Scrolling") || name.contains("Marquee");
-}
-
-/** True when the component or one of its parents shows its content through a scrolling area. */
-bool scrolls(const juce::Component* component)
-{
-    for (; component != nullptr; component = component->getParentComponent())
-        if (isScrollingArea(*component))
-            return true;
-    return false;
 }
 
 /** True when some visible component inside the root (its area given in the root's coordinates)
@@ -276,151 +111,220 @@ bool cutByScrollingArea(juce::Component& root, juce::Rectangle<int> clip, juce::
     });
 }
 
-/** True when a visible component that holds the whole ink was laid out reaching past the picture
-    (chrome sliding aside for a drawer): the picture's edge cuts that component's text, not the
-    text's own box, and what lies outside the picture is not on the screen. */
-bool laidOutPastPicture(juce::Component& root, juce::Rectangle<float> ink)
+/** The whole text a component shows itself, where it says (a label, a button, a text box, a
+    drop-down); empty for every other component. */
+juce::String wholeTextOf(const juce::Component* component)
 {
-    const auto picture = root.getLocalBounds();
-    return anyVisibleInside(root, [&](juce::Component&, juce::Rectangle<int> area) {
-        return !picture.contains(area) && area.toFloat().expanded(1.0f).contains(ink);
-    });
+    if (component == nullptr)
+        return {};
+    if (const auto* label = dynamic_cast<const juce::Label*>(component))
+        return label->getText();
+    if (const auto* button = dynamic_cast<const juce::Button*>(component))
+        return button->getButtonText();
+    if (const auto* editor = dynamic_cast<const juce::TextEditor*>(component))
+        return editor->getText();
+    if (const auto* box = dynamic_cast<const juce::ComboBox*>(component))
+        return box->getText();
+    return {};
 }
 
-/** True inside a text box the listener types into (what they typed); a read-only one shows the
-    program's own text. */
-bool scrollsText(const juce::Component* component)
+/** Where a component lies in the tree: the places of it and its parents among their siblings. */
+juce::String placeOf(const juce::Component* component, const juce::Component& root)
+{
+    juce::String place;
+    for (; component != nullptr && component != &root; component = component->getParentComponent())
+        if (const auto* parent = component->getParentComponent())
+            place = juce::String(parent->getIndexOfChildComponent(component)) + "/" + place;
+    return place;
+}
+
+bool isInside(const juce::Component* component, const juce::Component* ancestor)
 {
     for (; component != nullptr; component = component->getParentComponent())
-        if (const auto* editor = dynamic_cast<const juce::TextEditor*>(component))
-            return !editor->isReadOnly();
+        if (component == ancestor)
+            return true;
     return false;
 }
 
-/** The words of a language's texts, lower case, and the texts themselves. */
-struct Vocabulary
+/** A painted box (a pill, a card, a frame): the area its outline encloses, and the area inside
+    the outline's stroke when it is a frame. */
+struct Box
 {
-    std::set<juce::String> words;
-    juce::StringArray texts;
+    Outline outer;
+    std::optional<Outline> inner;
+    juce::Rectangle<int> clip;
+    float area = 0.0f;
+
+    bool holds(juce::Point<float> p) const
+    {
+        return clip.toFloat().contains(p) && outer.contains(p) && (!inner.has_value() || inner->contains(p));
+    }
 };
 
-void addWords(const juce::String& text, std::set<juce::String>& words)
+/** True when the outline looks like a box: it fills the rounded rectangle (up to a pill or a
+    circle) of its bounds. */
+bool boxLike(const Outline& outline)
 {
-    juce::String word;
-    for (auto p = text.getCharPointer(); !p.isEmpty();)
-    {
-        const auto c = p.getAndAdvance();
-        if (juce::CharacterFunctions::isLetter(c))
-            word += juce::CharacterFunctions::toLowerCase(c);
-        else if (word.isNotEmpty())
+    const auto b = outline.getBounds();
+    if (b.getWidth() < 6.0f || b.getHeight() < 6.0f)
+        return false;
+    const auto core = b.reduced(1.0f);
+    const float radius = std::min(core.getWidth(), core.getHeight()) * 0.5f;
+    const auto inRounded = [&](juce::Point<float> p) {
+        const float dx = std::max({core.getX() + radius - p.x, p.x - (core.getRight() - radius), 0.0f});
+        const float dy = std::max({core.getY() + radius - p.y, p.y - (core.getBottom() - radius), 0.0f});
+        return core.contains(p) && dx * dx + dy * dy <= radius * radius;
+    };
+    constexpr int steps = 9;
+    for (int i = 0; i < steps; ++i)
+        for (int j = 0; j < steps; ++j)
         {
-            words.insert(word);
-            word.clear();
+            const juce::Point<float> p(b.getX() + b.getWidth() * (i + 0.5f) / steps,
+                                       b.getY() + b.getHeight() * (j + 0.5f) / steps);
+            if (inRounded(p) && !outline.contains(p))
+                return false;
+        }
+    return true;
+}
+
+Outline rectangleOutline(juce::Rectangle<float> r)
+{
+    juce::Path path;
+    path.addRectangle(r);
+    return Outline(path);
+}
+
+/** The boxes a shape draws: each part that looks like a box, with the hole inside it when the
+    shape is a stroked outline; a frame of four strips (a drawn rectangle) as one. */
+std::vector<Box> boxesOf(const Shape& shape)
+{
+    std::vector<Box> boxes;
+    if (shape.image.isValid() || shape.alpha < 0.2f)
+        return boxes;
+    auto parts = Outline::partsOf(shape.path);
+    if (parts.empty() || parts.size() > 8)
+        return boxes;
+    const Outline whole(shape.path);
+    const auto centreOf = [](const Outline& o) { return o.getBounds().getCentre(); };
+    if (parts.size() == 4 && !whole.contains(shape.bounds.getCentre()))
+    {
+        // Four strips along the edges of their bounds: a frame.
+        float thickness = 0.0f;
+        bool strips = true;
+        for (const auto& part : parts)
+        {
+            const auto b = part.getBounds();
+            const float thin = std::min(b.getWidth(), b.getHeight());
+            strips = strips && thin <= 0.25f * std::min(shape.bounds.getWidth(), shape.bounds.getHeight());
+            thickness = std::max(thickness, thin);
+        }
+        if (strips && shape.bounds.getWidth() >= 6.0f && shape.bounds.getHeight() >= 6.0f)
+        {
+            boxes.push_back({rectangleOutline(shape.bounds), rectangleOutline(shape.bounds.reduced(thickness)),
+                             shape.clip, shape.bounds.getWidth() * shape.bounds.getHeight()});
+            return boxes;
         }
     }
-    if (word.isNotEmpty())
-        words.insert(word);
+    std::sort(parts.begin(), parts.end(), [](const Outline& a, const Outline& b) {
+        return a.getBounds().getWidth() * a.getBounds().getHeight()
+               > b.getBounds().getWidth() * b.getBounds().getHeight();
+    });
+    std::vector<bool> isHole(parts.size(), false);
+    for (size_t i = 0; i < parts.size(); ++i)
+        for (size_t j = 0; j < i && !isHole[i]; ++j)
+            isHole[i] = !isHole[j] && parts[j].getBounds().contains(parts[i].getBounds())
+                        && parts[j].contains(centreOf(parts[i])) && !whole.contains(centreOf(parts[i]));
+    for (size_t i = 0; i < parts.size(); ++i)
+    {
+        if (isHole[i] || !boxLike(parts[i]))
+            continue;
+        Box box{parts[i], std::nullopt, shape.clip, parts[i].getBounds().getWidth() * parts[i].getBounds().getHeight()};
+        for (size_t j = i + 1; j < parts.size(); ++j)
+            if (isHole[j] && parts[i].getBounds().contains(parts[j].getBounds()) && !box.inner.has_value())
+                box.inner = parts[j];
+        boxes.push_back(std::move(box));
+    }
+    return boxes;
 }
 
-const Vocabulary& vocabularyOf(const juce::String& language)
+/** The English sizes of the texts of a view: for each component (by its place in the tree), the
+    folded text and the font height of each run it drew. */
+using ReferenceSizes = std::map<juce::String, std::vector<std::pair<juce::String, float>>>;
+
+/** A view built on a processor of its own, in the language, at its default size, with its demo
+    data. */
+struct BuiltView
 {
-    static std::map<juce::String, Vocabulary> vocabularies;
-    auto& vocabulary = vocabularies[language];
-    if (vocabulary.texts.isEmpty())
-        for (const auto& name :
-             {language + "_json", "ty_" + language + "ui_json", language + "tutorial_json", language + "protips_json"})
+    BuiltView(const View& view, const juce::String& language, const juce::String& theme) : prepared(view, theme)
+    {
+        applyLanguage(language, processor);
+        component = view.create(context);
+        if (component == nullptr)
+            return;
+        component->setSize(view.defaultWidth, view.defaultHeight);
+        if (view.fillDemoData)
+            view.fillDemoData(*component, context);
+        settle();
+        component->setSize(view.defaultWidth, view.defaultHeight);
+    }
+
+    /** The theme, the English texts and the home folder, set before the processor is built. */
+    struct Prepared
+    {
+        Prepared(const View& view, const juce::String& theme)
         {
-            LocaleManager::Table table;
-            if (!LocaleManager::parseLocaleString(EmbeddedResource::text(name), table))
-                continue;
-            for (const auto& [key, text] : table)
-            {
-                vocabulary.texts.add(text.toLowerCase());
-                addWords(text, vocabulary.words);
-            }
+            applyTheme(theme);
+            LocaleManager::getInstance().initialize("en");
+            if (view.temporaryHome)
+                useTemporaryHome();
         }
-    return vocabulary;
+    } prepared;
+    ONYRLimiterAudioProcessor processor;
+    Context context{processor};
+    std::unique_ptr<juce::Component> component;
+};
+
+ReferenceSizes englishSizes(const View& view, const juce::String& theme)
+{
+    ReferenceSizes sizes;
+    BuiltView built(view, "en", theme);
+    if (built.component == nullptr)
+        return sizes;
+    const auto drawing = Audit::paintRecording(*built.component);
+    for (const auto& run : runsOf(drawing.glyphs))
+        if (run.component != nullptr && run.text.trim().isNotEmpty())
+            sizes[placeOf(run.component, *built.component)].emplace_back(Audit::folded(run.text), run.height);
+    return sizes;
 }
 
-/** Words any language may show: the product's names, units and technical names. */
-const std::set<juce::String>& namesAndUnits()
+/** The height the run's text has in English: the one size its component draws there, or, when it
+    draws several, the size of the English run of the same text (by the keys that hold it). */
+std::optional<float> englishHeightOf(const Run& run, const juce::String& place, const ReferenceSizes& sizes,
+                                     const juce::String& language)
 {
-    static const std::set<juce::String> words{"tessaly", "corvane", "onyr", "db",         "hl",   "spl",
-                                              "hz",      "khz",     "ms",   "pulseaudio", "alsa", "pipewire",
-                                              "vst",     "eq",      "dsp",  "id",         "ok",   "quoz"};
-    return words;
-}
-
-/** Texts of the demonstration data that a listener would have typed or chosen (names of tests,
-    headphones, presets and people, addresses, devices): they stay as they were typed. */
-bool isDemoContent(const juce::String& runText)
-{
-    static const juce::StringArray names{
-        "morning check", "studio headphones", "clinic import", "evening walk", "demo hearing test", "sennheiser",
-        "warm studio", "ai generated evening", "@", "simulated", "test device", "output ", "input ", "robin example",
-        "hello! the test was easy",
-        // Paths, the pending updates' names and the trademark owner's notices.
-        "/", "-v1", "steinberg", "europe and other", "other countries",
-        // The operating system's own words, quoted as it gave them.
-        "device or resource busy", "built-in audio",
-        // The music library's titles, albums and playlists.
-        "quiet engine", "city of bells", "evening drive", "evening listening", "focus sessions", "harbour lines",
-        "jazz standards", "low light", "low tide", "northern room", "podcast voices", "slow river", "slow tide",
-        "the fernweh", "the lanterns", "the low hours", "a very long title", "flac 24-bit", "northern glass",
-        "glass orchard", "glass garden",
-        // Names given to presets, profiles, tests and devices.
-        "warm lift", "warm evening", "warm commute", "warm room", "warm and clear", "presence lift", "gentle highs",
-        "home test", "my ears", "average 40-49", "quiet room", "night mode", "loud and safe", "studio reference",
-        "living room", "morning run", "commute", "this computer",
-        // Messages the service sends (news, updates) and tutorials it made.
-        "welcome to your personal sound", "version 2.4", "eq: the basics"};
-    const auto text = runText.toLowerCase();
-    // Profiles named by their file alone ("Factory/Deep/Presence.csv"), whose one word may also
-    // begin a text of the program's own.
-    static const juce::StringArray fileNamedProfiles{"presence"};
-    if (fileNamedProfiles.contains(text.trim()))
-        return true;
-    // A file's own name: "Track 4".
-    for (int at = text.indexOf("track "); at >= 0; at = text.indexOf(at + 1, "track "))
-        if (juce::CharacterFunctions::isDigit(text[at + 6]))
-            return true;
-    for (const auto& name : names)
-        if (text.contains(name))
-            return true;
-    return false;
-}
-
-/** True when the run is one of the preset type names of the save dialog's type list ("MACRO
-    PRESET", "EQ FULL STATE", "--- META ---"): the list maps the chosen text back to the type it
-    saves, so its texts are the types' identifiers and read the same in every language. */
-bool isPresetTypeName(const juce::String& runText)
-{
-    const auto bare = [](const juce::String& text) {
-        return text.trimCharactersAtStart("- ").trimCharactersAtEnd("- ");
-    };
-    const auto run = bare(runText);
-    for (const auto& entry : CustomPresetSaveDialog::typeEntries())
-        if (entry.text != nullptr && run.isNotEmpty() && run == bare(entry.text))
-            return true;
-    return false;
-}
-
-/** The words of a run that are English where the language has words of its own: words of the
-    English texts that none of the language's texts uses. */
-juce::StringArray englishWords(const juce::String& runText, const juce::String& language)
-{
-    if (language == "en" || isDemoContent(runText) || isPresetTypeName(runText))
-        return {};
-    const auto& own = vocabularyOf(language).words;
-    const auto& english = vocabularyOf("en").words;
-    std::set<juce::String> words;
-    addWords(runText, words);
-    juce::StringArray found;
-    for (const auto& word : words)
-        if (word.length() >= 2 && own.count(word) == 0 && namesAndUnits().count(word) == 0 && english.count(word) > 0
-            && word.containsOnly("abcdefghijklmnopqrstuvwxyz"))
-            found.add(word);
-    return found;
+    const auto found = sizes.find(place);
+    if (found == sizes.end() || found->second.empty())
+        return std::nullopt;
+    const auto& runs = found->second;
+    float lowest = runs.front().second, highest = lowest;
+    for (const auto& [text, height] : runs)
+    {
+        lowest = std::min(lowest, height);
+        highest = std::max(highest, height);
+    }
+    if (highest - lowest < 0.5f)
+        return highest;
+    juce::StringArray englishTexts;
+    for (const auto& key : Audit::keysHolding(run.text, language))
+        if (const auto text = Audit::textsOf("en").textOf(key); text.isNotEmpty())
+            englishTexts.add(Audit::folded(text));
+    std::optional<float> height;
+    for (const auto& [text, size] : runs)
+        if (text.isNotEmpty()
+            && std::any_of(englishTexts.begin(), englishTexts.end(),
+                           [&text = text](const juce::String& english) { return english.contains(text); }))
+            height = height.has_value() ? std::min(*height, size) : size;
+    return height;
 }
 
 /** True when the run ends in the framework's "..." while no text of the language (or English, for
@@ -430,13 +334,10 @@ bool endsCut(const juce::String& runText, const juce::String& language)
     const auto text = runText.trim();
     if (!text.endsWith("..") || text.length() < 3)
         return false;
-    // Spaces do not count: a run puts one where glyphs stand apart, and the Japanese texts hold
-    // hair spaces (drawn without width) where a line may break.
-    const auto spaces = juce::String(" ") + juce::String::charToString((juce::juce_wchar) 0x200A);
-    const auto wanted = text.toLowerCase();
-    for (const auto* vocabulary : {&vocabularyOf(language), &vocabularyOf("en")})
-        for (const auto& known : vocabulary->texts)
-            if (known.contains(wanted) || known.removeCharacters(spaces).contains(wanted.removeCharacters(spaces)))
+    const auto wanted = Audit::folded(text);
+    for (const auto* texts : {&Audit::textsOf(language), &Audit::textsOf("en")})
+        for (const auto& known : texts->foldedTexts)
+            if (known.contains(wanted))
                 return false;
     return true;
 }
@@ -444,13 +345,460 @@ bool endsCut(const juce::String& runText, const juce::String& language)
 /** A unit written in capitals where the texts write it in its own case ("DB" for dB). */
 juce::String unitInCapitals(const juce::String& runText)
 {
-    const auto tokens = juce::StringArray::fromTokens(runText, " ()（）+-−/,:", "");
+    const auto tokens = juce::StringArray::fromTokens(
+        runText,
+        juce::String(" ()+-/,:") + juce::String(juce::CharPointer_UTF8("\xef\xbc\x88\xef\xbc\x89\xe2\x88\x92")), "");
     for (const auto* unit : {"DB", "HZ", "KHZ", "DBFS"})
         if (tokens.contains(unit))
             return unit;
     return {};
 }
 
+juce::Rectangle<float> boundsOf(const std::vector<juce::Point<float>>& points)
+{
+    juce::Rectangle<float> bounds;
+    for (const auto& p : points)
+        bounds = bounds.isEmpty() ? juce::Rectangle<float>(p.x - 0.25f, p.y - 0.25f, 0.5f, 0.5f)
+                                  : bounds.getUnion({p.x - 0.25f, p.y - 0.25f, 0.5f, 0.5f});
+    return bounds;
+}
+
+/** The audit of one painted view. */
+class ViewAudit
+{
+public:
+    ViewAudit(const View& viewToAudit, juce::Component& rootComponent, const Drawing& drawnView,
+              const juce::String& languageCode)
+        : view(viewToAudit), root(rootComponent), drawing(drawnView), language(languageCode),
+          picture(rootComponent.getLocalBounds().toFloat()), runs(runsOf(drawnView.glyphs))
+    {
+    }
+
+    void add(const juce::String& kind, const juce::Component* owner, const juce::String& text,
+             juce::Rectangle<float> bounds)
+    {
+        const auto ownerName = owner != nullptr ? className(*owner) : juce::String();
+        const auto cleaned = text.replaceCharacters("\t\r\n", "   ");
+        for (const auto& finding : result.findings)
+            if (finding.kind == kind && finding.owner == ownerName && finding.text == cleaned)
+                return;
+        result.findings.push_back({view.name, kind, ownerName, cleaned, bounds.getSmallestIntegerContainer()});
+    }
+
+    void checkRuns(const ReferenceSizes* english)
+    {
+        covers.reserve(runs.size());
+        for (const auto& run : runs)
+            covers.push_back(run.shown.isEmpty() ? Cover{true, false, {}} : coverOf(run));
+        for (size_t i = 0; i < runs.size(); ++i)
+        {
+            const auto& run = runs[i];
+            if (covers[i].hidden)
+                continue;
+            ++result.textsChecked;
+            checkClip(run);
+            checkOutline(run);
+            if (covers[i].partly)
+                add("covered", run.component, run.text, covers[i].where);
+            checkWords(run);
+            if (english != nullptr)
+                checkFloor(run, *english);
+        }
+        checkOverlaps();
+    }
+
+    /** Every control or text that ends outside its parent's visible bounds or the picture. */
+    void checkComponents()
+    {
+        std::map<const juce::Component*, juce::Rectangle<float>> drawn;
+        std::map<const juce::Component*, size_t> lastShape;
+        for (size_t i = 0; i < drawing.shapes.size(); ++i)
+        {
+            const auto& shape = drawing.shapes[i];
+            if (shape.component == nullptr || shape.alpha < 0.05f)
+                continue;
+            auto& area = drawn[shape.component];
+            area = area.isEmpty() ? shape.bounds : area.getUnion(shape.bounds);
+            lastShape[shape.component] = i;
+        }
+        std::map<const juce::Component*, juce::String> texts;
+        for (const auto& run : runs)
+            if (run.component != nullptr)
+            {
+                auto& area = drawn[run.component];
+                area = area.isEmpty() ? run.bounds : area.getUnion(run.bounds);
+                if (texts[run.component].isEmpty())
+                    texts[run.component] = run.text;
+            }
+        visitComponents(root, picture,
+                        [&](juce::Component& c, juce::Rectangle<float> area, juce::Rectangle<float> parentVisible) {
+                            const auto found = drawn.find(&c);
+                            if (found == drawn.end())
+                                return;
+                            const bool control = dynamic_cast<juce::Button*>(&c) != nullptr
+                                                 || dynamic_cast<juce::Slider*>(&c) != nullptr
+                                                 || dynamic_cast<juce::ComboBox*>(&c) != nullptr
+                                                 || dynamic_cast<juce::TextEditor*>(&c) != nullptr
+                                                 || dynamic_cast<juce::Label*>(&c) != nullptr;
+                            if (!control && texts.count(&c) == 0)
+                                return;
+                            auto text = wholeTextOf(&c);
+                            if (text.isEmpty())
+                                text = texts.count(&c) > 0 ? texts[&c] : juce::String();
+                            if (text.isEmpty())
+                                text = "(" + className(c) + ")";
+                            if (control && dynamic_cast<juce::Label*>(&c) == nullptr && lastShape.count(&c) > 0)
+                                checkControlCovered(c, text, lastShape[&c], parentVisible);
+                            const auto extent = found->second.getIntersection(area);
+                            if (extent.isEmpty() || parentVisible.expanded(0.5f).contains(extent)
+                                || !extent.intersects(parentVisible))
+                                return;
+                            const auto seen = extent.getIntersection(parentVisible);
+                            if (hiddenAfter(seen, &c, lastShape.count(&c) > 0 ? lastShape[&c] : 0))
+                                return;
+                            const auto kind =
+                                picture.expanded(0.5f).contains(extent) ? "outside its parent" : "outside the picture";
+                            if (Audit::exemptionFor(kind, text, text, &c) == nullptr)
+                                add(kind, &c, text, extent);
+                        });
+    }
+
+    AuditResult result;
+
+private:
+    /** A control (a button, a drop-down, a text box, a slider) whose box a shape painted after it by
+        another component covers in part: a wave over a button. */
+    void checkControlCovered(juce::Component& control, const juce::String& text, size_t lastShapeOfIt,
+                             juce::Rectangle<float> visible)
+    {
+        const Box* largest = nullptr;
+        for (const auto& candidate : boxesDrawnBy(&control))
+            if (largest == nullptr || candidate.box.area > largest->area)
+                largest = &candidate.box;
+        if (largest == nullptr)
+            return;
+        std::vector<juce::Point<float>> points;
+        const auto bounds = largest->outer.getBounds().getIntersection(visible);
+        for (float y = bounds.getY() + 1.0f; y < bounds.getBottom(); y += 2.0f)
+            for (float x = bounds.getX() + 1.0f; x < bounds.getRight(); x += 2.0f)
+                if (largest->holds({x, y}))
+                    points.emplace_back(x, y);
+        const std::vector<Patch> patches{
+            {&points, bounds, [lastShapeOfIt](size_t shape) { return shape > lastShapeOfIt; }}};
+        if (const auto cover = coverOf(patches, &control, bounds, false); cover.partly)
+            add("covered", &control, text, cover.where);
+    }
+
+    struct Cover
+    {
+        bool hidden = false, partly = false;
+        juce::Rectangle<float> where;
+    };
+
+    /** Points of something drawn, and which shapes (by their place in the drawing order) were
+        painted after them. */
+    struct Patch
+    {
+        const std::vector<juce::Point<float>>* points;
+        juce::Rectangle<float> bounds;
+        std::function<bool(size_t shape)> paintedAfter;
+    };
+
+    /** How much of what a component drew shapes and pictures painted after it cover: wholly under
+        an opaque one (a drawer over the page) it is not seen; wholly under a veil (the dimmed page
+        behind a dialog) it lies behind a layer; a part of it under one that can be seen is
+        covered. */
+    Cover coverOf(const std::vector<Patch>& patches, const juce::Component* owner, juce::Rectangle<float> area,
+                  bool ownShapesCover) const
+    {
+        // The components that lay a panel over it (a dialog, a popup, a drawer): what they and
+        // their children draw hides what lies beneath, which is no fault of what they hide.
+        std::vector<const juce::Component*> layers;
+        for (const auto& patch : patches)
+            for (size_t i = 0; i < drawing.shapes.size(); ++i)
+                if (const auto& shape = drawing.shapes[i];
+                    patch.paintedAfter(i) && shape.bounds.intersects(patch.bounds) && isPanelOver(shape, owner, area)
+                    && std::find(layers.begin(), layers.end(), shape.component) == layers.end())
+                    layers.push_back(shape.component);
+        const auto inLayer = [&layers](const Shape& shape) {
+            return std::any_of(layers.begin(), layers.end(),
+                               [&shape](const juce::Component* layer) { return isInside(shape.component, layer); });
+        };
+        size_t points = 0, opaque = 0, veiled = 0, seen = 0;
+        std::vector<juce::Point<float>> coveredPoints;
+        for (const auto& patch : patches)
+        {
+            if (patch.points->empty())
+                continue;
+            std::vector<const Shape*> later;
+            for (size_t i = 0; i < drawing.shapes.size(); ++i)
+                if (const auto& shape = drawing.shapes[i];
+                    patch.paintedAfter(i) && shape.bounds.intersects(patch.bounds) && shape.alpha >= 0.1f
+                    && !exemptCover(shape) && (ownShapesCover || !isInside(shape.component, owner)))
+                    later.push_back(&shape);
+            points += patch.points->size();
+            if (later.empty())
+                continue;
+            for (const auto& p : *patch.points)
+            {
+                float strongest = 0.0f, strongestOfItsOwn = 0.0f;
+                for (const auto* shape : later)
+                {
+                    const auto c = shape->coverAt(p);
+                    strongest = std::max(strongest, c);
+                    if (!inLayer(*shape))
+                        strongestOfItsOwn = std::max(strongestOfItsOwn, c);
+                }
+                opaque += strongest >= 0.85f ? 1 : 0;
+                veiled += strongest >= 0.1f ? 1 : 0;
+                if (strongestOfItsOwn >= 0.3f)
+                {
+                    ++seen;
+                    coveredPoints.push_back(p);
+                }
+            }
+        }
+        Cover cover;
+        if (points == 0)
+            return cover;
+        const auto most = 0.9 * (double) points;
+        cover.hidden = (double) opaque >= most;
+        cover.partly = (double) veiled < most && seen >= std::max<size_t>(4, points / 30);
+        cover.where = boundsOf(coveredPoints);
+        return cover;
+    }
+
+    Cover coverOf(const Run& run) const
+    {
+        std::vector<Patch> patches;
+        for (auto place = run.first; place <= run.last; ++place)
+            patches.push_back({&drawing.glyphs[place].inkPoints(), drawing.glyphs[place].ink,
+                               [this, place](size_t shape) { return drawing.shapes[shape].glyphsBefore > place; }});
+        return coverOf(patches, run.component, run.shown, true);
+    }
+
+    /** True for a panel (a box at least 40 pixels each way) laid over the area by a component
+        outside the owner's branch. */
+    bool isPanelOver(const Shape& shape, const juce::Component* owner, juce::Rectangle<float> area) const
+    {
+        if (shape.component == nullptr || (owner != nullptr && isInside(owner, shape.component))
+            || shape.image.isValid() || shape.alpha < 0.1f)
+            return false;
+        const auto boxes = boxesOf(shape);
+        return std::any_of(boxes.begin(), boxes.end(), [&area](const Box& box) {
+            return box.outer.getBounds().getWidth() >= 40.0f && box.outer.getBounds().getHeight() >= 40.0f
+                   && box.outer.getBounds().intersects(area);
+        });
+    }
+
+    bool exemptCover(const Shape& shape) const
+    {
+        return shape.component != nullptr && Audit::exemptionFor("covered", {}, {}, shape.component) != nullptr;
+    }
+
+    /** Ink past the clip it was drawn in, away from the picture's edge (a component cut by the
+        picture's edge is named by checkComponents) and outside any scrolling area. */
+    void checkClip(const Run& run)
+    {
+        for (auto place = run.first; place <= run.last; ++place)
+        {
+            const auto& glyph = drawing.glyphs[place];
+            if (glyph.ink.isEmpty() || glyph.clip.toFloat().expanded(1.0f).contains(glyph.ink))
+                continue;
+            const auto past = glyph.ink.getIntersection(picture);
+            if (past.isEmpty() || glyph.clip.toFloat().expanded(1.0f).contains(past))
+                continue; // cut by the picture's edge only
+            if (Audit::exemptionFor("over its box", run.text, wholeTextOf(run.component), run.component) != nullptr
+                || cutByScrollingArea(root, glyph.clip, glyph.ink))
+                return;
+            add("over its box", run.component, run.text, run.bounds);
+            return;
+        }
+    }
+
+    /** Ink on or past the outline of the boxes its component (or the nearest parent that paints
+        one) paints around it: past a filled box, or on or past the stroke of a drawn frame. A box
+        lower than the text's font, or narrower than half the text, is no box of the text (a stripe
+        of a backdrop). */
+    void checkOutline(const Run& run)
+    {
+        const auto anchor = run.shown.getCentre();
+        std::vector<const Box*> boxes;
+        for (const auto* c = run.component; c != nullptr && boxes.empty(); c = c->getParentComponent())
+        {
+            for (const auto& candidate : boxesDrawnBy(c))
+                if (candidate.holdsAnchor(anchor) && candidate.box.outer.getBounds().getHeight() >= 0.75f * run.height
+                    && candidate.box.outer.getBounds().getWidth() >= 0.5f * run.shown.getWidth())
+                    boxes.push_back(&candidate.box);
+            if (c == &root)
+                break;
+        }
+        std::vector<juce::Point<float>> outside;
+        for (const auto* box : boxes)
+            outsideOf(*box, run, outside);
+        if (outside.size() >= 2)
+            add("on its outline", run.component, run.text, boundsOf(outside));
+    }
+
+    /** Adds the run's ink on or past the box's outline; nothing when the box holds less than 70 %
+        of the run's ink: then it is no box of the run (the edge of a band behind a paragraph). */
+    void outsideOf(const Box& box, const Run& run, std::vector<juce::Point<float>>& outside) const
+    {
+        size_t points = 0, held = 0;
+        for (auto place = run.first; place <= run.last; ++place)
+            for (const auto& p : drawing.glyphs[place].inkPoints())
+            {
+                ++points;
+                held += box.holds(p) ? 1 : 0;
+            }
+        if ((double) held < 0.7 * (double) points)
+            return;
+        const float margin = box.inner.has_value() ? 0.5f : 0.0f;
+        const auto holds = [&box, margin](juce::Point<float> p) {
+            return box.holds(p) && box.holds(p + juce::Point<float>(margin, 0.0f))
+                   && box.holds(p - juce::Point<float>(margin, 0.0f)) && box.holds(p + juce::Point<float>(0.0f, margin))
+                   && box.holds(p - juce::Point<float>(0.0f, margin));
+        };
+        // Ink its own clip cuts is named by checkClip, and ink at the picture's edge by
+        // checkComponents.
+        const auto inside = picture.reduced(1.0f);
+        for (auto place = run.first; place <= run.last; ++place)
+        {
+            const auto& glyph = drawing.glyphs[place];
+            const auto uncut = glyph.clip.toFloat().reduced(0.75f);
+            for (const auto& p : glyph.inkPoints())
+                if (inside.contains(p) && uncut.contains(p) && !holds(p))
+                    outside.push_back(p);
+        }
+    }
+
+    void checkWords(const Run& run)
+    {
+        auto whole = drawing.fittedTextOf(run.first);
+        if (whole.isEmpty())
+            whole = wholeTextOf(run.component);
+        if (const auto unit = unitInCapitals(run.text); unit.isNotEmpty())
+            add("unit in capitals", run.component, run.text + "  [" + unit + "]", run.bounds);
+        if (run.squeezed)
+            add("squeezed", run.component, run.text, run.bounds);
+        if (endsCut(run.text, language))
+            add("cut", run.component, run.text, run.bounds);
+        // A name the program puts into a text's placeholder is judged as the name it is.
+        if (auto words = Audit::englishWordsIn(run.text, language);
+            !words.isEmpty() && Audit::exemptionFor("in English", run.text, whole, run.component) == nullptr
+            && !(words = Audit::englishWordsIn(Audit::withoutExemptValues(run.text, language, "in English"), language))
+                    .isEmpty())
+            add("in English", run.component, run.text + "  [" + words.joinIntoString(" ") + "]", run.bounds);
+        if (auto faults = Audit::countFaultsIn(run.text, language);
+            !faults.isEmpty() && Audit::exemptionFor("count", run.text, whole, run.component) == nullptr
+            && !(faults = Audit::countFaultsIn(Audit::withoutExemptValues(run.text, language, "count"), language))
+                    .isEmpty())
+            add("count", run.component, run.text + "  [" + faults.joinIntoString("; ") + "]", run.bounds);
+    }
+
+    void checkFloor(const Run& run, const ReferenceSizes& english)
+    {
+        if (run.text.trim().isEmpty())
+            return;
+        const auto height = englishHeightOf(run, placeOf(run.component, root), english, language);
+        if (!height.has_value() || run.height >= TextFit::floorScale * *height - 0.25f)
+            return;
+        add("below the floor", run.component,
+            run.text + "  [" + juce::String(run.height, 1) + " of " + juce::String(*height, 1) + " px, "
+                + juce::String(juce::roundToInt(100.0f * run.height / *height)) + " %]",
+            run.bounds);
+    }
+
+    /** One text drawn over another (a shadow or an outline repeats its own text); ink its clip
+        hides (a marquee's name running on past its cell) is not drawn over anything. */
+    void checkOverlaps()
+    {
+        for (size_t i = 0; i < runs.size(); ++i)
+            for (size_t j = i + 1; j < runs.size(); ++j)
+            {
+                if (covers[i].hidden || covers[j].hidden)
+                    continue;
+                const auto& a = runs[i];
+                const auto& b = runs[j];
+                const auto overlap = a.shown.getIntersection(b.shown);
+                const float smaller =
+                    std::min(a.shown.getWidth() * a.shown.getHeight(), b.shown.getWidth() * b.shown.getHeight());
+                if (a.text == b.text || a.text.isEmpty() || b.text.isEmpty() || smaller <= 0.0f
+                    || overlap.getWidth() * overlap.getHeight() <= 0.2f * smaller)
+                    continue;
+                const bool covered = std::any_of(drawing.shapes.begin(), drawing.shapes.end(), [&](const Shape& s) {
+                    return s.glyphsBefore > a.last && s.glyphsBefore <= b.first && s.alpha >= 0.85f
+                           && !s.image.isValid() && s.bounds.contains(overlap) && s.coverAt(overlap.getCentre()) > 0;
+                });
+                if (!covered)
+                    add("over another text", b.component, a.text + " / " + b.text, overlap);
+            }
+    }
+
+    /** True when the area lies under an opaque fill painted, after the component's own last
+        shape, by a component outside it (a dialog over the page). */
+    bool hiddenAfter(juce::Rectangle<float> area, const juce::Component* component, size_t after) const
+    {
+        for (size_t i = after + 1; i < drawing.shapes.size(); ++i)
+        {
+            const auto& shape = drawing.shapes[i];
+            if (shape.alpha < 0.85f || isInside(shape.component, component))
+                continue;
+            const auto core = shape.image.isValid()
+                                  ? shape.bounds
+                                  : shape.bounds.reduced(std::min(
+                                      12.0f, std::min(shape.bounds.getWidth(), shape.bounds.getHeight()) * 0.15f));
+            if (core.getIntersection(shape.clip.toFloat()).contains(area))
+                return true;
+        }
+        return false;
+    }
+
+    /** Visits every visible component under the root with its area and the visible part of its
+        parent, in the root's coordinates. */
+    void
+    visitComponents(juce::Component& parent, juce::Rectangle<float> parentVisible,
+                    const std::function<void(juce::Component&, juce::Rectangle<float>, juce::Rectangle<float>)>& visit)
+    {
+        for (auto* child : parent.getChildren())
+        {
+            if (!child->isVisible() || child->getAlpha() <= 0.0f)
+                continue;
+            const auto area = root.getLocalArea(child, child->getLocalBounds()).toFloat();
+            visit(*child, area, parentVisible);
+            visitComponents(*child, parentVisible.getIntersection(area), visit);
+        }
+    }
+
+    struct DrawnBox
+    {
+        Box box;
+        bool holdsAnchor(juce::Point<float> p) const { return box.clip.toFloat().contains(p) && box.outer.contains(p); }
+    };
+
+    const std::vector<DrawnBox>& boxesDrawnBy(const juce::Component* component)
+    {
+        auto& boxes = boxCache[component];
+        if (!boxes.has_value())
+        {
+            boxes.emplace();
+            for (const auto& shape : drawing.shapes)
+                if (shape.component == component)
+                    for (auto& box : boxesOf(shape))
+                        boxes->push_back({std::move(box)});
+        }
+        return *boxes;
+    }
+
+    const View& view;
+    juce::Component& root;
+    const Drawing& drawing;
+    const juce::String language;
+    const juce::Rectangle<float> picture;
+    const std::vector<Run> runs;
+    std::map<const juce::Component*, std::optional<std::vector<DrawnBox>>> boxCache;
+    std::vector<Cover> covers;
+};
 } // namespace
 
 bool programShows(const juce::String& viewName)
@@ -507,119 +855,44 @@ bool programShows(const juce::String& viewName)
     return true;
 }
 
-std::vector<AuditFinding> auditView(const View& view, const juce::String& language, const juce::String& theme)
+AuditResult auditView(const View& view, const juce::String& language, const juce::String& theme)
 {
-    std::vector<AuditFinding> findings;
-    const auto add = [&findings, &view](const juce::String& kind, const juce::String& owner, const juce::String& text) {
-        for (const auto& finding : findings)
-            if (finding.kind == kind && finding.owner == owner && finding.text == text)
-                return;
-        findings.push_back({view.name, kind, owner, text.replaceCharacters("\t\r\n", "   ")});
-    };
+    std::optional<ReferenceSizes> english;
+    if (language != "en")
+        english = englishSizes(view, theme);
 
-    applyTheme(theme);
-    LocaleManager::getInstance().initialize("en");
-    if (view.temporaryHome)
-        useTemporaryHome();
-    ONYRLimiterAudioProcessor processor;
-    applyLanguage(language, processor);
-    Context context{processor};
-    auto component = view.create(context);
-    if (component == nullptr)
+    BuiltView built(view, language, theme);
+    if (built.component == nullptr)
     {
-        add("not built", {}, {});
-        return findings;
+        AuditResult result;
+        result.findings.push_back({view.name, "not built", {}, {}, {}});
+        return result;
     }
-    component->setSize(view.defaultWidth, view.defaultHeight);
-    if (view.fillDemoData)
-        view.fillDemoData(*component, context);
-    settle();
-    component->setSize(view.defaultWidth, view.defaultHeight);
-
-    juce::Image image(juce::Image::ARGB, std::max(1, component->getWidth()), std::max(1, component->getHeight()), true);
-    RecordingRenderer renderer(image);
-    {
-        const CachesOff cachesOff(*component);
-        const TextFit::CutWatcher watcher([&](const TextFit::Cut& cut) {
-            add("cut", cut.owner != nullptr ? className(*cut.owner) : juce::String(), cut.text);
-        });
-        juce::Graphics g(renderer);
-        component->paintEntireComponent(g, true);
-    }
-
-    const auto runs = runsOf(renderer.glyphs);
-    const auto picture = component->getLocalBounds().toFloat();
-    // A glyph reaches past its clip where the screen shows it: ink beyond the picture's edge is
-    // not shown when its component was laid out past that edge.
-    const auto overWhereSeen = [&](const Run& run) -> const DrawnGlyph* {
-        for (auto place = run.first; place <= run.last; ++place)
-            if (const auto& glyph = renderer.glyphs[place]; glyph.overSideways)
-            {
-                const auto seen = glyph.ink.getIntersection(picture);
-                if (seen.getWidth() * seen.getHeight() == glyph.ink.getWidth() * glyph.ink.getHeight()
-                    || (!seen.isEmpty() && !glyph.clip.toFloat().expanded(1.0f).contains(seen))
-                    || !laidOutPastPicture(*component, run.bounds))
-                    return &glyph;
-            }
-        return nullptr;
-    };
-    // A text wholly under an opaque fill painted after it (a drawer over the page) is not seen.
-    const auto hidden = [&](const Run& run) {
-        return !run.shown.isEmpty()
-               && std::any_of(renderer.covers.begin(), renderer.covers.end(), [&](const RecordingRenderer::Cover& c) {
-                      return c.after > run.last && c.area.contains(run.shown);
-                  });
-    };
-    for (size_t i = 0; i < runs.size(); ++i)
-        for (size_t j = i + 1; j < runs.size(); ++j)
-        {
-            // One text drawn over another (a shadow or an outline repeats its own text); ink its
-            // clip hides (a marquee's name running on past its cell) is not drawn over anything.
-            const auto& a = runs[i];
-            const auto& b = runs[j];
-            const auto overlap = a.shown.getIntersection(b.shown);
-            const float smaller =
-                std::min(a.shown.getWidth() * a.shown.getHeight(), b.shown.getWidth() * b.shown.getHeight());
-            const bool covered =
-                std::any_of(renderer.covers.begin(), renderer.covers.end(), [&](const RecordingRenderer::Cover& c) {
-                    return c.after > a.last && c.after <= b.first && c.area.contains(overlap);
-                });
-            if (a.text != b.text && a.text.isNotEmpty() && b.text.isNotEmpty() && smaller > 0.0f
-                && overlap.getWidth() * overlap.getHeight() > 0.2f * smaller && !covered)
-                add("over another text", className(*innermostAt(*component, overlap.getCentre().toInt())),
-                    a.text + " / " + b.text);
-        }
-    for (const auto& run : runs)
-    {
-        if (hidden(run))
-            continue;
-        if (const auto* over = run.over != nullptr ? overWhereSeen(run) : nullptr)
-        {
-            auto* owner = innermostAt(*component, over->clip.getCentre());
-            if (!scrolls(owner) && !cutByScrollingArea(*component, over->clip, over->ink))
-                add("over its box", className(*owner), run.text);
-        }
-        const auto owner = [&] { return className(*innermostAt(*component, run.bounds.getCentre().toInt())); };
-        if (const auto unit = unitInCapitals(run.text); unit.isNotEmpty())
-            add("unit in capitals", owner(), run.text + "  [" + unit + "]");
-        if (run.squeezed)
-            add("squeezed", owner(), run.text);
-        if (endsCut(run.text, language))
-            add("cut", owner(), run.text);
-        if (const auto words = run.text.endsWith(juce::String::charToString((juce::juce_wchar) 0x2026))
-                                   ? juce::StringArray()
-                                   : englishWords(run.text, language);
-            !words.isEmpty() && !scrollsText(innermostAt(*component, run.bounds.getCentre().toInt())))
-            add("in English", owner(), run.text + "  [" + words.joinIntoString(" ") + "]");
-    }
-    return findings;
+    std::vector<TextFit::Cut> cuts;
+    const auto drawing = [&] {
+        const TextFit::CutWatcher watcher([&](const TextFit::Cut& cut) { cuts.push_back(cut); });
+        return Audit::paintRecording(*built.component);
+    }();
+    ViewAudit audit(view, *built.component, drawing, language);
+    for (const auto& cut : cuts)
+        audit.add("cut", cut.owner, cut.text,
+                  cut.owner != nullptr ? built.component->getLocalArea(cut.owner, cut.box) : cut.box);
+    audit.checkRuns(english.has_value() ? &*english : nullptr);
+    audit.checkComponents();
+    return audit.result;
 }
 
 int auditViews(const juce::String& group, const juce::String& language, const juce::String& theme, int part, int parts,
                std::ostream& out)
 {
-    int index = 0, audited = 0, found = 0;
-    for (const auto& view : views())
+    int index = 0, audited = 0, found = 0, texts = 0;
+    const auto& list = group == "fixtures" ? fixtureViews() : views();
+    const bool groupOfViews = juce::StringArray{"shown", "hidden", "all", "fixtures"}.contains(group);
+    std::vector<View> named;
+    for (const auto& name : juce::StringArray::fromTokens(groupOfViews ? juce::String() : group, ",", ""))
+        if (const auto* view = findView(name))
+            named.push_back(*view);
+    for (const auto& view : groupOfViews ? list : named)
     {
         const bool shown = programShows(view.name);
         if ((group == "shown" && !shown) || (group == "hidden" && shown))
@@ -627,14 +900,18 @@ int auditViews(const juce::String& group, const juce::String& language, const ju
         if (index++ % std::max(1, parts) != part)
             continue;
         ++audited;
-        for (const auto& finding : auditView(view, language, theme))
+        const auto result = auditView(view, language, theme);
+        texts += result.textsChecked;
+        for (const auto& finding : result.findings)
         {
-            out << finding.view << "\t" << finding.kind << "\t" << finding.owner << "\t" << finding.text << "\n";
+            const auto& b = finding.bounds;
+            out << finding.view << "\t" << finding.kind << "\t" << finding.owner << "\t" << finding.text << "\t"
+                << b.getX() << "," << b.getY() << "," << b.getWidth() << "," << b.getHeight() << "\n";
             ++found;
         }
     }
-    out << "audited " << audited << " views (" << group << ", " << language << ", " << theme << "): " << found
-        << " findings\n";
+    out << "audited " << audited << " views (" << group << ", " << language << ", " << theme << "): " << texts
+        << " texts checked, " << found << " findings\n";
     out.flush();
     return found;
 }

@@ -389,7 +389,9 @@ void DemoSpeechPanel::layoutSpeech()
         row.removeFromRight(44);
         nextButton.setBounds(row.removeFromRight(juce::jmin(96, row.getWidth())));
         row.removeFromRight(juce::jmin(6, row.getWidth()));
-        skipButton.setBounds(row.removeFromRight(juce::jmin(64, row.getWidth())));
+        // 64 px, or what a longer text needs where the row has it.
+        skipButton.setBounds(row.removeFromRight(
+            juce::jmin(juce::jmax(64, skipButton.getWidthToShowWhole(row.getHeight())), row.getWidth())));
     }
     else
     {

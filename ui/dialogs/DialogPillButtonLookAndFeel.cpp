@@ -3,9 +3,9 @@
 
 #include "common/TemplateConstantsV2.h"
 #include "ui/dialogs/DialogContrast.h"
-#include "ui/widgets/HorizontalButton.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace DO = TemplateConstantsV2::DialogOverlay;
 
@@ -56,13 +56,13 @@ void DialogPillButtonLookAndFeel::drawButtonText(juce::Graphics& g, juce::TextBu
 
 juce::Font DialogPillButtonLookAndFeel::textFontOf(juce::TextButton& button)
 {
-    // A single word too wide for the pill cannot wrap, so it is set smaller, as the kit's pill
-    // buttons do, before it would be shortened.
-    auto font = getTextButtonFont(button, button.getHeight());
-    const auto& text = button.getButtonText();
-    if (!text.containsChar(' '))
-        font.setHeight(HorizontalButton::fittingFontSize(text, (float) (button.getWidth() - 40), font.getHeight()));
-    return font;
+    // The fit rule shrinks a text too wide for the pill down to the kit's floor, no further.
+    return getTextButtonFont(button, button.getHeight());
+}
+
+int DialogPillButtonLookAndFeel::widthToShowWhole(juce::TextButton& button, int height)
+{
+    return (int) std::ceil(getTextButtonFont(button, height).getStringWidthFloat(button.getButtonText())) + 40 + 1;
 }
 
 juce::Colour DialogPillButtonLookAndFeel::textColourOf(const juce::TextButton& button)

@@ -21,9 +21,13 @@ public:
     void drawButtonText(juce::Graphics& g, juce::TextButton& button, bool shouldDrawButtonAsHighlighted,
                         bool shouldDrawButtonAsDown) override;
 
-    /** The font a button's text is drawn in: the look's own, set smaller for a single word too
-        wide for the pill. */
+    /** The font a button's text is asked for in: the look's own; the kit's fit rule shrinks a text
+        too wide for the pill from there to its floor, no further. */
     juce::Font textFontOf(juce::TextButton& button);
+
+    /** The width at which a pill of that height shows the button's text whole on one line at the
+        look's own size: the text and the 20 px the pill keeps free at each end. */
+    int widthToShowWhole(juce::TextButton& button, int height);
 
     /** The colour a button's text is drawn in: its text colour for its toggle state, at half
         alpha while disabled. */

@@ -204,7 +204,7 @@ std::unique_ptr<juce::Component> createTransportBar()
 {
     auto preview = std::make_unique<PreviewBackdrop>(600, 64);
     auto& bar = preview->place(std::make_unique<HorizontalButtonWDualToggleTY>());
-    bar.title = text("onboarding_nav_phase_test_title"); // the bar under the hearing test
+    // No title: the test screen clears it, as the centre toggle would be drawn over it.
     bar.setLeftSideVisible(true);
     bar.setRightSideVisible(true);
     bar.setAuditionState(true, juce::dontSendNotification);

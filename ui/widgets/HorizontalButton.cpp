@@ -2,6 +2,7 @@
 
 #include "common/TemplateConstantsV2.h"
 #include "ui/theme/SvgIcon.h"
+#include "ui/widgets/TextFit.h"
 #include "ui/widgets/WidgetColours.h"
 
 #include <algorithm>
@@ -116,7 +117,7 @@ void HorizontalButton::refreshThemeColours()
 
 float HorizontalButton::smallestFontSize(float size)
 {
-    return std::min(size, std::max(0.75f * size, 10.0f));
+    return TextFit::floorScale * size;
 }
 
 float HorizontalButton::fittingFontSize(const juce::String& text, float room, float size, int styleFlags)
@@ -158,17 +159,44 @@ float HorizontalButton::iconSizeFor(float height) const
     return std::min(0.64f * height, fontSize + 2.0f);
 }
 
-float HorizontalButton::textRoomIn(juce::Rectangle<float> bounds) const
+juce::Rectangle<float> HorizontalButton::textBoxIn(juce::Rectangle<float> bounds, int lines) const
 {
     if (badgeStyle)
-        return (float) juce::Rectangle<float>(bounds.getX() + 6.0f, bounds.getY(),
-                                              std::max(bounds.getWidth() - 12.0f, 0.0f), bounds.getHeight())
+        return juce::Rectangle<float>(bounds.getX() + 6.0f, bounds.getY(), std::max(bounds.getWidth() - 12.0f, 0.0f),
+                                      bounds.getHeight())
             .toNearestIntEdges()
-            .getWidth();
-    if (icon == nullptr)
-        return (float) bounds.toNearestIntEdges().getWidth();
+            .toFloat();
+    // Inside the outline (1.4 px, drawn 0.7 px in), with 1.5 px more that keeps the ink off it:
+    // at the sides also where the rounded ends close in, at the height the text's lines reach
+    // from the middle.
+    const float h = bounds.getHeight();
+    const float edge = 2.1f + 1.5f;
+    const float radius = h * 0.5f;
+    const float reach = std::min(0.5f * fontSize * (float) lines, radius);
+    const float side = edge + radius - std::sqrt(std::max(radius * radius - reach * reach, 0.0f));
+    return bounds.reduced(std::min(side, bounds.getWidth() * 0.5f), std::min(edge, h * 0.5f));
+}
+
+int HorizontalButton::textLinesIn(juce::Rectangle<float> bounds) const
+{
+    // A second line where the pill holds two at the kit's floor size, for a text one line cannot
+    // hold; a badge keeps one.
+    if (badgeStyle || bounds.getHeight() - 7.2f < 2.0f * smallestFontSize(fontSize))
+        return 1;
+    const auto one = textBoxIn(bounds, 1);
+    const float room =
+        icon != nullptr ? std::max(one.getWidth() - iconSizeFor(bounds.getHeight()) - 4.0f, 0.0f) : one.getWidth();
+    return TextFit::layout(getButtonText(), juce::Font(fontSize, juce::Font::bold), room, one.getHeight(), 1).cut ? 2
+                                                                                                                  : 1;
+}
+
+float HorizontalButton::textRoomIn(juce::Rectangle<float> bounds) const
+{
+    const auto box = textBoxIn(bounds, textLinesIn(bounds));
+    if (badgeStyle || icon == nullptr)
+        return box.getWidth();
     // Beside an icon the text has what the icon and its gap leave of the width.
-    return std::max(bounds.getWidth() - iconSizeFor(bounds.getHeight()) - 4.0f, 0.0f);
+    return std::max(box.getWidth() - iconSizeFor(bounds.getHeight()) - 4.0f, 0.0f);
 }
 
 float HorizontalButton::getTextRoom() const
@@ -176,9 +204,29 @@ float HorizontalButton::getTextRoom() const
     return textRoomIn(pillBounds());
 }
 
+int HorizontalButton::getWidthToShowWhole(int height) const
+{
+    // What the text box leaves of a pill that height at each side, measured on a wide one.
+    const float h = underlineIndicator && height - 6 > 1 ? (float) (height - 6) : (float) height;
+    const juce::Rectangle<float> wide(0.0f, 0.0f, 1000.0f, h);
+    const auto box = textBoxIn(wide, 1);
+    const juce::Font font(fontSize, juce::Font::bold);
+    float widest = 0.0f;
+    for (const auto& text : {getButtonText(), onText, offText}) // a toggle shows either of its texts
+        widest = std::max(widest, font.getStringWidthFloat(text));
+    float needed = std::ceil(widest) + 1.0f;
+    if (icon != nullptr)
+        needed += iconSizeFor(h) + 4.0f;
+    return (int) std::ceil(needed + wide.getWidth() - box.getWidth());
+}
+
 float HorizontalButton::getShownFontSize() const
 {
-    return fittingFontSize(getButtonText(), getTextRoom(), fontSize);
+    const auto bounds = pillBounds();
+    const int lines = textLinesIn(bounds);
+    return TextFit::layout(getButtonText(), juce::Font(fontSize, juce::Font::bold), textRoomIn(bounds),
+                           textBoxIn(bounds, lines).getHeight(), lines)
+        .font.getHeight();
 }
 
 void HorizontalButton::paintButton(juce::Graphics& g, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown)
@@ -281,34 +329,40 @@ void HorizontalButton::paintBadge(juce::Graphics& g, juce::Rectangle<float> boun
     g.drawRoundedRectangle(x + 0.5f, y + 0.5f, std::max(w - 1.0f, 0.0f), std::max(h - 1.0f, 0.0f), h * 0.5f, 1.0f);
 
     g.setColour(TC::Text::PRIMARY.withAlpha((juce::uint8) 0xad));
-    g.setFont(juce::Font(fittingFontSize(getButtonText(), textRoomIn(bounds), fontSize), juce::Font::bold));
-    g.drawText(getButtonText(), juce::Rectangle<float>(x + 6.0f, y, std::max(w - 12.0f, 0.0f), h).toNearestIntEdges(),
-               juce::Justification::centred, true);
+    TextFit::draw(g, getButtonText(), textBoxIn(bounds, 1), juce::Font(fontSize, juce::Font::bold),
+                  juce::Justification::centred, 1, this);
 }
 
 void HorizontalButton::paintContent(juce::Graphics& g, juce::Rectangle<float> bounds, juce::Colour textColour)
 {
-    const float x = bounds.getX(), y = bounds.getY(), w = bounds.getWidth(), h = bounds.getHeight();
+    const float y = bounds.getY(), h = bounds.getHeight();
     const auto& text = getButtonText();
     const bool withText = text.isNotEmpty() && (icon == nullptr || showTextWithIcon);
-    const float room = textRoomIn(bounds);
-    const juce::Font font(withText ? fittingFontSize(text, room, fontSize) : fontSize, juce::Font::bold);
-    g.setFont(font);
+    const int lines = textLinesIn(bounds);
+    const auto box = textBoxIn(bounds, lines);
+    const juce::Font font(fontSize, juce::Font::bold);
+    g.setColour(textColour);
 
     if (icon == nullptr)
     {
-        g.setColour(textColour);
-        g.drawText(text, bounds.toNearestIntEdges(), juce::Justification::centred, true);
+        TextFit::draw(g, text, box, font, juce::Justification::centred, lines, this);
         return;
     }
 
-    // A text too wide even at the smallest size keeps to its room and is shortened there.
+    // The group of icon, gap and text is centred; the text keeps to its room and takes the fit
+    // rule there.
     const float iconSize = iconSizeFor(h);
-    const float measured = withText ? font.getStringWidthFloat(text) : 0.0f;
-    const float textWidth = measured > room ? room : measured;
-    const float textBox = measured > room ? room : measured + 4.0f;
+    const float room = textRoomIn(bounds);
+    float textWidth = 0.0f;
+    if (withText)
+    {
+        const auto placed = TextFit::layout(text, font, room, box.getHeight(), lines);
+        for (const auto& line : placed.lines)
+            textWidth = std::max(textWidth, placed.font.getStringWidthFloat(line));
+        textWidth = std::min(std::ceil(textWidth) + 1.0f, room);
+    }
     const float groupWidth = withText ? iconSize + 4.0f + textWidth : iconSize;
-    const float startX = x + w * 0.5f - groupWidth * 0.5f;
+    const float startX = box.getCentreX() - groupWidth * 0.5f;
 
     if (iconSize > 0.0f)
         if (auto tinted = Theme::SvgIcon::createRetintedCopy(icon.get(), textColour))
@@ -316,9 +370,6 @@ void HorizontalButton::paintContent(juce::Graphics& g, juce::Rectangle<float> bo
                                juce::RectanglePlacement::centred, 1.0f);
 
     if (withText)
-    {
-        g.setColour(textColour);
-        g.drawText(text, juce::Rectangle<float>(startX + iconSize + 4.0f, y, textBox, h).toNearestIntEdges(),
-                   juce::Justification::centredLeft, true);
-    }
+        TextFit::draw(g, text, {startX + iconSize + 4.0f, box.getY(), textWidth, box.getHeight()}, font,
+                      juce::Justification::centredLeft, lines, this);
 }

@@ -44,8 +44,8 @@ public:
     void setFontSize(float newSize);
     float getFontSize() const noexcept { return fontSize; }
 
-    /** The smallest size a text is shrunk to before it is shortened: 0.75 of `size`, but never
-        below 10 px (a size already below 10 is not shrunk at all). */
+    /** The smallest size a text is shrunk to before it is shortened: the kit's floor
+        (TextFit::floorScale) of `size`. */
     static float smallestFontSize(float size);
 
     /** The height of the bold font in which `text` is drawn when `room` pixels of width are free
@@ -57,9 +57,18 @@ public:
     static float fittingFontSize(const juce::String& text, float room, float size, float smallest, int styleFlags);
 
     /** The font height and the width of the room the shown text gets at the button's current
-        size and look. */
+        size and look: the pill inside its outline, less a margin that keeps the ink off the
+        outline (and, with an icon, less the icon and its gap). The text takes the kit's fit rule
+        there (TextFit): it shrinks to the floor, takes a second line where the pill has room
+        for one, and is shortened with "…" (its whole text becoming the tooltip) only after. */
     float getShownFontSize() const;
     float getTextRoom() const;
+
+    /** The width at which the button, at that height, shows its text whole on one line at its own
+        font size (the wider of its on and off texts), clear of its outline and rounded ends (and
+        beside its icon, when it has one).
+        Views that have the room give their buttons at least this. */
+    int getWidthToShowWhole(int height) const;
 
     /** The icon drawn before the text, tinted to Text::PRIMARY; empty or unparsable text leaves no
         icon. */
@@ -92,6 +101,8 @@ private:
     juce::Rectangle<float> pillBounds() const;
     float iconSizeFor(float height) const;
     float textRoomIn(juce::Rectangle<float> bounds) const;
+    juce::Rectangle<float> textBoxIn(juce::Rectangle<float> bounds, int lines) const;
+    int textLinesIn(juce::Rectangle<float> bounds) const;
 
     bool selected = false;
     juce::String onText;

@@ -266,6 +266,38 @@ juce::Rectangle<float> HorizontalButtonWDualToggleTY::getLabelBox(Toggle toggle)
     return {};
 }
 
+juce::Rectangle<float> HorizontalButtonWDualToggleTY::getLabelTextBox(Toggle toggle) const noexcept
+{
+    const auto box = getLabelBox(toggle);
+    if (box.isEmpty())
+        return box;
+    // The free room between the label's neighbours, less 4 px on each side.
+    float left = 0.0f, right = 0.0f;
+    const float w = (float) getWidth();
+    switch (toggle)
+    {
+        case Toggle::settings:
+            left = settingsToggle.bounds.getRight();
+            right = skipPrevToggle.visible ? skipPrevToggle.bounds.getX() : centerBounds.getX();
+            break;
+        case Toggle::skipPrev:
+            left = skipPrevToggle.bounds.getRight();
+            right = centerVisible ? centerBounds.getX() : w * 0.5f;
+            break;
+        case Toggle::audition:
+            left = centerVisible ? centerBounds.getRight() : w * 0.5f;
+            right = auditionToggle.bounds.getX();
+            break;
+        case Toggle::saveExit:
+            left = auditionToggle.visible ? auditionToggle.bounds.getRight() : centerBounds.getRight();
+            right = saveExitToggle.bounds.getX();
+            break;
+        case Toggle::center: return box;
+    }
+    const float room = right - left - 8.0f;
+    return room > box.getWidth() ? box.withSizeKeepingCentre(room, box.getHeight()) : box;
+}
+
 juce::Rectangle<float> HorizontalButtonWDualToggleTY::getHitArea(Toggle toggle) const noexcept
 {
     if (toggle == Toggle::center)
@@ -503,18 +535,12 @@ void HorizontalButtonWDualToggleTY::paint(juce::Graphics& g)
         if (labelsHidden)
             continue;
         g.setColour(hovered ? TC::Button::TEXT_PINK : TC::Text::PRIMARY);
-        // A label wider than its box (SPEICHERN & BEENDEN, СОХРАНИТЬ И ВЫЙТИ) takes two lines; a
-        // single long word (EINSTELLUNGEN) a smaller font. Never squeezed sideways.
+        // The kit's fit rule in the room between the label's neighbours: a label wider than that
+        // (SPEICHERN & BEENDEN, СОХРАНИТЬ И ВЫЙТИ) shrinks to the floor and takes two lines; a
+        // single word too wide even then is shortened, with its whole text as the tooltip.
         const auto label = getLabel(toggle);
-        const auto box = getLabelBox(toggle).toNearestInt();
-        float size = 16.0f;
-        float widest = 0.0f;
-        const juce::Font probe(size, juce::Font::bold);
-        for (const auto& word : juce::StringArray::fromTokens(label, " ", {}))
-            widest = std::max(widest, probe.getStringWidthFloat(word));
-        if (widest * 0.8f > (float) box.getWidth() && widest > 0.0f)
-            size = std::max(11.0f, size * (float) box.getWidth() / (widest * 0.8f));
-        TextFit::draw(g, label, box.toFloat(), juce::Font(size, juce::Font::bold), juce::Justification::centred,
+        const auto box = getLabelTextBox(toggle).toNearestInt();
+        TextFit::draw(g, label, box.toFloat(), juce::Font(16.0f, juce::Font::bold), juce::Justification::centred,
                       label.containsChar(' ') ? 2 : 1, this);
     }
 

@@ -70,6 +70,9 @@ public:
 
     /** The box a side toggle's label is centred in at the last layout (empty for the centre). */
     juce::Rectangle<float> getLabelBox(Toggle toggle) const noexcept;
+    /** Where the label's text is drawn: its box, widened (about the same centre) to the room its
+        neighbouring toggles leave, less 4 px on each side, when that room is wider. */
+    juce::Rectangle<float> getLabelTextBox(Toggle toggle) const noexcept;
     /** Where a press works the toggle: its disc and, while labels are shown, its label's box. */
     juce::Rectangle<float> getHitArea(Toggle toggle) const noexcept;
 

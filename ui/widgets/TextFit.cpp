@@ -17,6 +17,12 @@ CutWatcher*& currentWatcher()
     return watcher;
 }
 
+DrawWatcher*& currentDrawWatcher()
+{
+    static DrawWatcher* watcher = nullptr;
+    return watcher;
+}
+
 /** A space, counting the hair and zero-width spaces whatever the C library's character classes. */
 bool isSpace(juce::juce_wchar c)
 {
@@ -354,11 +360,16 @@ Layout draw(juce::Graphics& g, const juce::String& text, juce::Rectangle<float> 
     const auto horizontal =
         juce::Justification(justification.getOnlyHorizontalFlags() | juce::Justification::verticallyCentred);
     g.setFont(placed.font);
+    auto* watcher = currentDrawWatcher();
+    if (watcher != nullptr && watcher->begin)
+        watcher->begin(text);
     for (const auto& line : placed.lines)
     {
         g.drawText(line, juce::Rectangle<float>(box.getX(), y, box.getWidth(), lineHeight), horizontal, false);
         y += lineHeight;
     }
+    if (watcher != nullptr && watcher->end)
+        watcher->end();
     if (placed.cut)
     {
         if (auto* client = dynamic_cast<juce::SettableTooltipClient*>(owner);
@@ -378,6 +389,18 @@ CutWatcher::CutWatcher(std::function<void(const Cut&)> onCut) : callback(std::mo
 CutWatcher::~CutWatcher()
 {
     currentWatcher() = previous;
+}
+
+DrawWatcher::DrawWatcher(std::function<void(const juce::String& text)> onBegin, std::function<void()> onEnd)
+    : begin(std::move(onBegin)), end(std::move(onEnd))
+{
+    previous = currentDrawWatcher();
+    currentDrawWatcher() = this;
+}
+
+DrawWatcher::~DrawWatcher()
+{
+    currentDrawWatcher() = previous;
 }
 
 void report(const Cut& cut)

@@ -1,7 +1,9 @@
-// The text of every view in every language: the views the program shows, in all seven languages
-// and both themes, and the views it never shows in English, Japanese and German, each drawn by
-// tessaly-snapshot --audit (all views of a group in one process). Every fault is named (view,
-// kind, component, text); a view fails unless it is listed below as still failing.
+// The text of every view in every language, as a reader sees it: the views the program shows, in
+// all seven languages and both themes, and the views it never shows in English, Japanese and
+// German, each drawn by tessaly-snapshot --audit (all views of a group in one process). Every
+// fault is named (view, kind, component, text, bounds); a view fails unless it is listed below as
+// still failing in that language. The audit's own fixtures show each kind of fault it must name,
+// and a clean one none.
 
 #include "tests/common/TempHome.h"
 #include "tests/support/RunProgram.h"
@@ -10,25 +12,249 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <future>
+#include <iostream>
 #include <string>
-#include <tuple>
+#include <vector>
 
 namespace
 {
-/** Views that still show a fault in some language: what they show is printed with the others.
-    Take a view out of this list once it reads. */
-const juce::StringArray stillFailing{};
+/** A view that still shows a fault in a language (in either theme): what it shows is printed with
+    the others. Take it out of this list once it reads; an entry that reads clean fails its own
+    test below. */
+struct StillFailing
+{
+    const char* view;
+    const char* language;
+};
+const std::vector<StillFailing> stillFailing{
+    {"adapt-strip", "de"},
+    {"assistant-overlay", "jp"},
+    {"assistant-overlay", "de"},
+    {"assistant-overlay-embedded", "jp"},
+    {"assistant-overlay-embedded", "de"},
+    {"audio-help", "de"},
+    {"audio-help-folded", "de"},
+    {"audio-settings-advanced", "ru"},
+    {"audio-settings-advanced", "jp"},
+    {"audio-settings-advanced", "pt"},
+    {"audio-settings-advanced", "de"},
+    {"audio-settings-advanced", "es"},
+    {"audio-settings-advanced", "fr"},
+    {"chat-panel", "jp"},
+    {"chat-panel", "de"},
+    {"chat-panel-compact", "en"},
+    {"chat-panel-compact", "jp"},
+    {"chat-panel-compact", "de"},
+    {"compact-audio-settings", "ru"},
+    {"demonstration-compact-folded", "ru"},
+    {"demonstration-compact-folded", "fr"},
+    {"devices", "en"},
+    {"devices", "de"},
+    {"draggable-table", "en"},
+    {"draggable-table", "de"},
+    {"dsp-adaptive-drive", "en"},
+    {"dsp-adaptive-drive", "de"},
+    {"dsp-crossfeed", "en"},
+    {"dsp-crossfeed", "de"},
+    {"filter-graph-chrome", "en"},
+    {"filter-graph-chrome", "jp"},
+    {"filter-graph-chrome", "de"},
+    {"home-tests-panel", "en"},
+    {"home-tests-panel", "ru"},
+    {"home-tests-panel", "jp"},
+    {"home-tests-panel", "pt"},
+    {"home-tests-panel", "de"},
+    {"home-tests-panel", "es"},
+    {"home-tests-panel", "fr"},
+    {"inbox", "ru"},
+    {"inbox", "es"},
+    {"inbox", "fr"},
+    {"kit-buttons", "en"},
+    {"kit-buttons", "de"},
+    {"learn-playlist", "en"},
+    {"learn-playlist", "ru"},
+    {"learn-playlist", "pt"},
+    {"learn-playlist", "de"},
+    {"learn-playlist", "es"},
+    {"learn-playlist", "fr"},
+    {"learn-playlist-phone", "en"},
+    {"learn-playlist-phone", "pt"},
+    {"learn-playlist-phone", "de"},
+    {"learn-playlist-phone", "es"},
+    {"learn-playlist-phone", "fr"},
+    {"learn-playlist-tutorials", "en"},
+    {"learn-playlist-tutorials", "ru"},
+    {"learn-playlist-tutorials", "jp"},
+    {"learn-playlist-tutorials", "pt"},
+    {"learn-playlist-tutorials", "de"},
+    {"learn-playlist-tutorials", "es"},
+    {"learn-playlist-tutorials", "fr"},
+    {"learn-speed-popup", "en"},
+    {"learn-speed-popup", "jp"},
+    {"learn-speed-popup", "pt"},
+    {"learn-speed-popup", "de"},
+    {"learn-speed-popup", "fr"},
+    {"migration-dialog", "de"},
+    {"mobile-account-drawer", "en"},
+    {"mobile-account-drawer", "jp"},
+    {"mobile-account-drawer", "de"},
+    {"mobile-audio-devices", "jp"},
+    {"mobile-audio-devices", "de"},
+    {"mobile-inbox-card", "en"},
+    {"mobile-inbox-card", "de"},
+    {"mobile-panel", "en"},
+    {"mobile-panel", "de"},
+    {"mobile-panel-drawer", "en"},
+    {"mobile-panel-drawer", "jp"},
+    {"mobile-panel-drawer", "de"},
+    {"mobile-panel-sound", "en"},
+    {"mobile-panel-sound", "de"},
+    {"mobile-playlist-detail", "en"},
+    {"mobile-playlist-detail", "jp"},
+    {"mobile-playlist-detail", "de"},
+    {"mobile-preset-list", "en"},
+    {"mobile-preset-list", "de"},
+    {"mobile-sound-home", "en"},
+    {"mobile-sound-home", "jp"},
+    {"mobile-sound-home", "de"},
+    {"mobile-sound-host", "en"},
+    {"mobile-sound-host", "jp"},
+    {"mobile-sound-host", "de"},
+    {"mobile-sound-host-library", "en"},
+    {"mobile-sound-host-library", "jp"},
+    {"mobile-sound-host-library", "de"},
+    {"mobile-sound-host-module", "en"},
+    {"mobile-sound-host-module", "jp"},
+    {"mobile-sound-host-module", "de"},
+    {"mobile-top-bar-sound", "jp"},
+    {"mobile-top-bar-sound", "de"},
+    {"onboarding-compact-colours", "ru"},
+    {"onboarding-compact-colours", "jp"},
+    {"onboarding-compact-colours", "pt"},
+    {"onboarding-compact-colours", "de"},
+    {"onboarding-compact-colours", "es"},
+    {"onboarding-compact-colours", "fr"},
+    {"performance-drawer", "en"},
+    {"performance-drawer", "de"},
+    {"performance-panel", "en"},
+    {"performance-panel", "de"},
+    {"performance-panel-wide", "en"},
+    {"performance-panel-wide", "jp"},
+    {"performance-panel-wide", "de"},
+    {"player-audio-devices", "jp"},
+    {"player-audio-devices", "de"},
+    {"player-file-info", "en"},
+    {"player-file-info", "jp"},
+    {"player-file-info", "de"},
+    {"player-home", "en"},
+    {"player-home", "jp"},
+    {"player-home", "de"},
+    {"player-home-mobile", "de"},
+    {"player-library", "de"},
+    {"player-panel-file-info", "en"},
+    {"player-panel-file-info", "jp"},
+    {"player-panel-file-info", "de"},
+    {"player-panel-narrow", "jp"},
+    {"preset-panel", "jp"},
+    {"preset-panel", "de"},
+    {"preset-panel-compact", "jp"},
+    {"preset-panel-compact", "de"},
+    {"preset-panel-embedded", "jp"},
+    {"preset-panel-embedded", "de"},
+    {"preset-resave-dialog", "jp"},
+    {"preset-resave-dialog", "de"},
+    {"profile-browser", "de"},
+    {"profile-browser-stacked", "de"},
+    {"restart-dialog", "ru"},
+    {"settings-general", "en"},
+    {"settings-general", "jp"},
+    {"settings-general", "de"},
+    {"setup-quick-form", "en"},
+    {"setup-quick-form", "ru"},
+    {"setup-quick-form", "jp"},
+    {"setup-quick-form", "pt"},
+    {"setup-quick-form", "de"},
+    {"setup-quick-form", "es"},
+    {"setup-quick-form", "fr"},
+    {"spectrogram", "en"},
+    {"spectrogram", "jp"},
+    {"spectrogram", "de"},
+    {"spectrogram-classic", "en"},
+    {"spectrogram-classic", "jp"},
+    {"spectrogram-classic", "de"},
+    {"spectrogram-container", "en"},
+    {"spectrogram-container", "jp"},
+    {"spectrogram-container", "de"},
+    {"spectrogram-container-settings", "en"},
+    {"spectrogram-container-settings", "jp"},
+    {"spectrogram-container-settings", "de"},
+    {"spectrogram-fixed", "en"},
+    {"spectrogram-fixed", "jp"},
+    {"spectrogram-fixed", "de"},
+    {"spectrogram-wide", "en"},
+    {"spectrogram-wide", "jp"},
+    {"spectrogram-wide", "de"},
+    {"spectrogram-wide-classic", "en"},
+    {"spectrogram-wide-classic", "jp"},
+    {"spectrogram-wide-classic", "de"},
+};
+
+bool listedAsFailing(const juce::String& view, const juce::String& language)
+{
+    return std::any_of(stillFailing.begin(), stillFailing.end(),
+                       [&](const StillFailing& entry) { return view == entry.view && language == entry.language; });
+}
+
+/** The findings of an audit's output, one line each, and its last line. */
+struct Audit
+{
+    juce::StringArray findings; // "view<TAB>kind<TAB>component<TAB>text<TAB>bounds"
+    juce::String summary;
+    juce::String output;
+};
+
+/** Runs the audit; with a home folder given, in that home (two audits at once each need their own). */
+Audit audit(const juce::String& group, const juce::String& language, const juce::String& theme,
+            const juce::String& part = "0/1", const juce::File& home = {})
+{
+    juce::StringArray command;
+    if (home != juce::File())
+        command.addArray({"/usr/bin/env", "HOME=" + home.getChildFile("home").getFullPathName(),
+                          "TESSALY_REAL_HOME_PARENT=" + home.getChildFile("Users").getFullPathName()});
+    command.addArray(
+        {TESSALY_SNAPSHOT_BINARY, "--audit", group, "--language", language, "--theme", theme, "--part", part});
+    const auto run = tessaly::test::runProgram(command);
+    Audit result;
+    result.output = run.output;
+    for (const auto& line : juce::StringArray::fromLines(run.output.trim()))
+    {
+        if (line.startsWith("audited "))
+            result.summary = line;
+        else if (juce::StringArray::fromTokens(line, "\t", "").size() >= 5)
+            result.findings.add(line);
+    }
+    return result;
+}
+
+juce::String named(const juce::String& finding, const juce::String& language)
+{
+    const auto cells = juce::StringArray::fromTokens(finding, "\t", "");
+    return cells[0] + " (" + language + "): " + cells[1] + " in " + cells[2] + ": \"" + cells[3] + "\" at " + cells[4];
+}
 
 struct Variant
 {
     const char* group;
     const char* language;
     const char* theme;
-    int part; // the audit draws every second view of its group, from this one
+    int part; // the audit draws every sixth view of its group, from this one
 };
 
-/** Each variant draws half of its group, so that a case stays well within its time on a busy machine. */
-constexpr int partsPerGroup = 2;
+/** Each variant draws a sixth of its group (each view twice outside English: once in English for
+    the sizes of its texts), so that a case stays well within its time on a busy machine. */
+constexpr int partsPerGroup = 6;
 
 class EveryViewInEveryLanguage : public ::testing::TestWithParam<Variant>
 {
@@ -36,24 +262,18 @@ protected:
     tessaly::test::TempHome home;
 };
 
-TEST_P(EveryViewInEveryLanguage, CutsNoTextDrawsNoneOverAnotherAndLeavesNoneInEnglish)
+TEST_P(EveryViewInEveryLanguage, ReadsAsAReaderWouldHaveIt)
 {
     const auto& variant = GetParam();
-    const auto run = tessaly::test::runProgram({TESSALY_SNAPSHOT_BINARY, "--audit", variant.group, "--language",
-                                                variant.language, "--theme", variant.theme, "--part",
-                                                juce::String(variant.part) + "/" + juce::String(partsPerGroup)});
-    const auto lines = juce::StringArray::fromLines(run.output.trim());
-    ASSERT_TRUE(lines[lines.size() - 1].startsWith("audited ")) << run.output;
-    EXPECT_GT(lines[lines.size() - 1].fromFirstOccurrenceOf("audited ", false, false).getIntValue(), 10);
+    const auto result = audit(variant.group, variant.language, variant.theme,
+                              juce::String(variant.part) + "/" + juce::String(partsPerGroup));
+    ASSERT_TRUE(result.summary.isNotEmpty()) << result.output;
+    EXPECT_GT(result.summary.fromFirstOccurrenceOf("audited ", false, false).getIntValue(), 10);
+    std::cout << result.summary << std::endl;
     juce::StringArray failures, known;
-    for (const auto& line : lines)
-    {
-        const auto cells = juce::StringArray::fromTokens(line, "\t", "");
-        if (cells.size() < 4)
-            continue;
-        const auto named = cells[0] + ": " + cells[1] + " in " + cells[2] + ": \"" + cells[3] + "\"";
-        (stillFailing.contains(cells[0]) ? known : failures).add(named);
-    }
+    for (const auto& finding : result.findings)
+        (listedAsFailing(finding.upToFirstOccurrenceOf("\t", false, false), variant.language) ? known : failures)
+            .add(named(finding, variant.language));
     if (!known.isEmpty())
         std::cout << "still failing, listed:\n" << known.joinIntoString("\n") << std::endl;
     EXPECT_TRUE(failures.isEmpty()) << failures.size() << " faults:\n" << failures.joinIntoString("\n");
@@ -80,4 +300,111 @@ std::vector<Variant> variants()
 }
 
 INSTANTIATE_TEST_SUITE_P(Views, EveryViewInEveryLanguage, ::testing::ValuesIn(variants()), variantName);
+
+// Every view listed as still failing in a language shows a fault there, in one theme or the
+// other: the list holds what fails, never more. The listed views of a language are audited in
+// groups of a few, both themes side by side.
+struct ListedGroup
+{
+    juce::String language;
+    juce::StringArray views;
+};
+
+constexpr int viewsPerGroup = 8;
+
+std::vector<ListedGroup> listedGroups()
+{
+    std::vector<ListedGroup> groups;
+    for (const char* language : {"en", "ru", "jp", "pt", "de", "es", "fr"})
+    {
+        juce::StringArray views;
+        for (const auto& entry : stillFailing)
+            if (juce::String(language) == entry.language)
+                views.add(entry.view);
+        for (int first = 0; first < views.size(); first += viewsPerGroup)
+        {
+            juce::StringArray some;
+            for (int i = first; i < std::min(views.size(), first + viewsPerGroup); ++i)
+                some.add(views[i]);
+            groups.push_back({language, some});
+        }
+    }
+    return groups;
+}
+
+class StillFailingViews : public ::testing::TestWithParam<ListedGroup>
+{
+protected:
+    tessaly::test::TempHome home;
+};
+
+TEST_P(StillFailingViews, EachStillShowsAFault)
+{
+    const auto& group = GetParam();
+    const auto homeFor = [](const char* theme) {
+        auto folder = juce::File(juce::SystemStats::getEnvironmentVariable("HOME", {})).getSiblingFile(theme);
+        folder.getChildFile("home").createDirectory();
+        folder.getChildFile("Users").createDirectory();
+        return folder;
+    };
+    const auto names = group.views.joinIntoString(",");
+    const auto darkHome = homeFor("dark"), lightHome = homeFor("light");
+    auto dark = std::async(std::launch::async, [&] { return audit(names, group.language, "dark", "0/1", darkHome); });
+    auto light =
+        std::async(std::launch::async, [&] { return audit(names, group.language, "light", "0/1", lightHome); });
+    juce::StringArray failing;
+    for (const auto& result : {dark.get(), light.get()})
+    {
+        ASSERT_TRUE(result.summary.isNotEmpty()) << result.output;
+        for (const auto& finding : result.findings)
+            failing.addIfNotAlreadyThere(finding.upToFirstOccurrenceOf("\t", false, false));
+    }
+    for (const auto& view : group.views)
+        EXPECT_TRUE(failing.contains(view))
+            << view << " reads in " << group.language << ": take it out of the still-failing list";
+}
+
+INSTANTIATE_TEST_SUITE_P(Listed, StillFailingViews, ::testing::ValuesIn(listedGroups()),
+                         [](const ::testing::TestParamInfo<ListedGroup>& info) {
+                             return info.param.language.toStdString() + "_" + std::to_string(info.index);
+                         });
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(StillFailingViews);
+
+// Each kind of fault the audit names, on the fixture that shows it, and none on the clean one: a
+// check that trusts the audit must see it fail where a reader would.
+TEST(TextAuditFixtures, EachKindIsNamedOnItsFixtureAndNoneOnTheCleanOne)
+{
+    const tessaly::test::TempHome home;
+    struct Expected
+    {
+        const char* view;
+        const char* kind;
+        const char* text; // the start of the finding's text
+    };
+    const Expected expected[] = {
+        {"audit-fixture-outline", "on its outline", "CONFIRMER LA S"},
+        {"audit-fixture-outside", "outside the picture", "Continuer"},
+        {"audit-fixture-outside", "outside its parent", "Retour"},
+        {"audit-fixture-floor", "below the floor", "Appliquer"},
+        {"audit-fixture-covered", "covered", "Commencer le test"},
+        {"audit-fixture-english", "in English", "512 samples (10.7 ms)"},
+        {"audit-fixture-english", "in English", "Output 1"},
+        {"audit-fixture-count", "count", "1 pistes"},
+        {"audit-fixture-count", "count", "3 preset(s)"},
+        {"audit-fixture-count", "count", "5 cerises"},
+    };
+    const auto result = audit("fixtures", "fr", "dark");
+    std::cout << result.output << std::endl;
+    for (const auto& want : expected)
+    {
+        const bool found = std::any_of(result.findings.begin(), result.findings.end(), [&](const juce::String& line) {
+            const auto cells = juce::StringArray::fromTokens(line, "\t", "");
+            return cells[0] == want.view && cells[1] == want.kind
+                   && cells[3].startsWith(juce::CharPointer_UTF8(want.text));
+        });
+        EXPECT_TRUE(found) << want.view << ": no \"" << want.kind << "\" finding for \"" << want.text << "\"";
+    }
+    for (const auto& line : result.findings)
+        EXPECT_FALSE(line.startsWith("audit-fixture-clean\t")) << "a fault on the clean fixture: " << line;
+}
 } // namespace

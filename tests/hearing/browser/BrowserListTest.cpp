@@ -3,6 +3,7 @@
 // stacked layouts, and the slide on an injected clock.
 
 #include "tests/hearing/browser/BrowserFixture.h"
+#include "ui/widgets/HorizontalButton.h"
 
 using namespace browsertest;
 
@@ -118,11 +119,12 @@ TEST_F(BrowserFixture, ASourceNameTooWideForItsColumnIsSetSmallerWithinTheSqueez
         LocaleManager::getInstance().loadLocale(c.language);
         const auto text = LocaleManager::getInstance().getString(c.key);
         const float size = HearingProfileBrowserPanel::ProfileTableModel::sourceFontSize(text, 75);
-        EXPECT_GE(size, 10.0f);
+        const float floor = HorizontalButton::smallestFontSize(12.0f); // the kit's floor
+        EXPECT_GE(size, floor);
         EXPECT_LE(size, 12.0f);
         // Painted in 55 px: it fits there, or at the floor it fits with at most the usual squeeze.
         const float width = juce::Font(size).getStringWidthFloat(text);
-        EXPECT_TRUE(width <= 55.0f || (size == 10.0f && width <= 55.0f / 0.7f)) << size << " px, " << width;
+        EXPECT_TRUE(width <= 55.0f || (size == floor && width <= 55.0f / 0.7f)) << size << " px, " << width;
     }
     LocaleManager::getInstance().loadLocale("en");
 }

@@ -7,6 +7,7 @@
 #include "hearing/setupviews/FrequencyResponseCard.h"
 #include "tests/hearing/setupviews/SetupViewTestSupport.h"
 #include "tests/ui/KitTestSupport.h"
+#include "ui/widgets/TextFit.h"
 
 #include <gtest/gtest.h>
 
@@ -56,6 +57,46 @@ TEST(CustomSelectionDialog, WideAndNarrowLayouts)
     EXPECT_EQ(dialog.dropDown->getBounds(), R(35, 122, 210, 35));
     EXPECT_EQ(dialog.cancelButton.getBounds(), R(44, 240, 90, 40));
     EXPECT_EQ(dialog.okButton.getBounds(), R(146, 240, 90, 40));
+}
+
+// Longer answers widen both buttons alike about the middle, so that the fit rule shows them
+// whole at their own size where the dialog has the room, and no further than half its width.
+TEST(CustomSelectionDialog, LongerAnswersWidenBothButtonsAboutTheMiddle)
+{
+    struct Case
+    {
+        const char *ok, *cancel;
+        int width;
+    };
+    const Case cases[] = {{"\xc3\x9c"
+                           "bernehmen",
+                           "Abbrechen", 450},
+                          {"\xd0\x9f\xd1\x80\xd0\xb8\xd0\xbc\xd0\xb5\xd0\xbd\xd0\xb8\xd1\x82\xd1\x8c", // Применить
+                           "\xd0\x9e\xd1\x82\xd0\xbc\xd0\xb5\xd0\xbd\xd0\xb0", 450},
+                          {"A very long confirming answer indeed", "Cancel", 450}};
+    for (const auto& c : cases)
+    {
+        const auto ok = juce::String::fromUTF8(c.ok), cancel = juce::String::fromUTF8(c.cancel);
+        SCOPED_TRACE(ok);
+        CustomSelectionDialog dialog("Title", "Message", levels(41), 0, ok, cancel);
+        dialog.setSize(c.width, 420);
+        const auto left = dialog.cancelButton.getBounds(), right = dialog.okButton.getBounds();
+        EXPECT_EQ(left.getWidth(), right.getWidth());
+        EXPECT_GE(left.getWidth(), 100);
+        EXPECT_EQ(right.getX() - left.getRight(), 20);
+        EXPECT_EQ(left.getRight() + 10, 56 + 338 / 2); // about the middle of the inner width
+        EXPECT_GE(left.getX(), 56 - 10);
+        auto& look = CustomSelectionDialog::getDialogLookAndFeel();
+        const auto whole = [&](juce::TextButton& button) {
+            return !TextFit::layout(button.getButtonText(), look.textFontOf(button), (float) button.getWidth() - 40.0f,
+                                    32.0f, 2)
+                        .cut;
+        };
+        if (ok.length() < 20)
+            EXPECT_TRUE(whole(dialog.okButton) && whole(dialog.cancelButton));
+        else
+            EXPECT_EQ(left.getWidth(), (338 - 20) / 2); // half the inner width, less the gap
+    }
 }
 
 TEST(CustomSelectionDialog, TheResultArrivesLaterWithTheDialogDetached)

@@ -6,6 +6,7 @@
 
 #include "common/LocaleManager.h"
 #include "player/home/PlayerHomeModelBuilder.h"
+#include "ui/widgets/HorizontalButton.h"
 
 #include <gtest/gtest.h>
 
@@ -161,7 +162,7 @@ TEST(PlayerHomeDesktopLayout, ASectionHeaderTooWideForANarrowPageIsSetSmallerWit
         const auto text = LocaleManager::getInstance().getString(c.key);
         const float own = c.title ? 18.0f : 12.0f;
         const float size = c.title ? sectionTitleFontSize(text, c.width) : sectionSubtitleFontSize(text, c.width);
-        const float floor = std::max(10.0f, 0.75f * own);
+        const float floor = HorizontalButton::smallestFontSize(own); // the kit's floor
         EXPECT_GE(size, floor);
         EXPECT_LE(size, own);
         const float width = juce::Font(size, c.title ? juce::Font::bold : juce::Font::plain).getStringWidthFloat(text);

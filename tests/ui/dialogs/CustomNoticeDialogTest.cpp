@@ -119,23 +119,25 @@ TEST_F(DialogTest, PillShowsTextOnlyWhenWiderThanFortyAndLooksTheSameInEveryStat
     EXPECT_LT(brightest(disabled), 0.65f);
 }
 
-TEST_F(DialogTest, PillSetsASingleWordTooWideForItSmallerAndLetsAPhraseWrapAtItsOwnSize)
+TEST_F(DialogTest, PillTextShrinksNoFurtherThanTheKitsFloorAndAPhraseWrapsAtItsOwnSize)
 {
     PresetDialogPillButtonLookAndFeel pill;
     struct Case
     {
         const char* text;
         int width;
-        bool smaller;
+        bool smaller, cut;
     };
     const Case cases[] = {
-        {"OK", 100, false},
+        {"OK", 100, false, false},
         {"\xc3\x9c"
          "bernehmen",
-         100, true}, // German "Apply" in the narrow selection dialog
-        {"Abbrechen", 100, true},
-        {"Abbrechen", 160, false},
-        {"Get a new code", 100, false}, // a phrase wraps to its second line instead
+         114, true, false}, // German "Apply": shrunk, whole
+        {"\xc3\x9c"
+         "bernehmen",
+         100, true, true}, // too wide for the narrow selection dialog even at the floor: shortened
+        {"Abbrechen", 160, false, false},
+        {"Get a new code", 130, false, false}, // a phrase wraps to its second line instead
     };
     for (const auto& c : cases)
     {
@@ -144,13 +146,11 @@ TEST_F(DialogTest, PillSetsASingleWordTooWideForItSmallerAndLetsAPhraseWrapAtIts
         juce::TextButton button(text);
         button.setSize(c.width, 40);
         const auto own = pill.getTextButtonFont(button, 40);
-        const auto font = pill.textFontOf(button);
-        EXPECT_EQ(font.getHeight() < own.getHeight(), c.smaller);
-        EXPECT_GE(font.getHeight(), std::min(own.getHeight(), std::max(10.0f, 0.75f * own.getHeight())));
-        if (c.smaller)
-        {
-            EXPECT_LE(font.getStringWidthFloat(text), (float) (c.width - 40) / 0.7f); // within the fitted squeeze
-        }
+        EXPECT_EQ(pill.textFontOf(button).getHeight(), own.getHeight()); // no size of its own before the rule
+        const auto placed = TextFit::layout(text, own, (float) (c.width - 40), 32.0f, 2);
+        EXPECT_EQ(placed.font.getHeight() < own.getHeight(), c.smaller);
+        EXPECT_GE(placed.font.getHeight(), TextFit::floorScale * own.getHeight() - 0.01f);
+        EXPECT_EQ(placed.cut, c.cut);
     }
 }
 

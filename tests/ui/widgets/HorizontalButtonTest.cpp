@@ -1,6 +1,7 @@
 #include "tests/support/RestingBeatCheck.h"
 #include "tests/ui/KitTestSupport.h"
 #include "ui/widgets/HorizontalButton.h"
+#include "ui/widgets/TextFit.h"
 
 #include <gtest/gtest.h>
 
@@ -182,9 +183,10 @@ TEST(HorizontalButton, FittingFontSizeShrinksToAFloorBeforeEliding)
     {
         float size, roomShare, expected; // expected < 0: shrunk to fit, between the floor and the size
     };
+    // The floor is the kit's (TextFit::floorScale, 0.8 of the size).
     for (const auto& c : {Case{14.0f, 1.0f, 14.0f}, Case{14.0f, 2.0f, 14.0f}, Case{14.0f, 0.9f, -1.0f},
-                          Case{14.0f, 0.76f, -1.0f}, Case{14.0f, 0.6f, 10.5f}, Case{12.0f, 0.6f, 10.0f},
-                          Case{10.0f, 0.9f, 10.0f}, Case{9.0f, 0.5f, 9.0f}, Case{16.0f, 0.0f, 12.0f}})
+                          Case{14.0f, 0.82f, -1.0f}, Case{14.0f, 0.76f, 11.2f}, Case{14.0f, 0.6f, 11.2f},
+                          Case{12.0f, 0.6f, 9.6f}, Case{10.0f, 0.9f, -1.0f}, Case{16.0f, 0.0f, 12.8f}})
     {
         SCOPED_TRACE(juce::String(c.size) + " at " + juce::String(c.roomShare));
         const float room = c.roomShare * widthAt(c.size);
@@ -199,10 +201,10 @@ TEST(HorizontalButton, FittingFontSizeShrinksToAFloorBeforeEliding)
         EXPECT_NEAR(fitted, c.size * c.roomShare, 0.2f); // no smaller than it has to be
     }
     EXPECT_FLOAT_EQ(HorizontalButton::fittingFontSize({}, 0.0f, 14.0f), 14.0f);
-    EXPECT_FLOAT_EQ(HorizontalButton::smallestFontSize(20.0f), 15.0f);
+    EXPECT_FLOAT_EQ(HorizontalButton::smallestFontSize(20.0f), 16.0f);
 }
 
-TEST(HorizontalButton, TooWideTextsShrinkWholeInEveryLookAndOnlyFarTooWideOnesElide)
+TEST(HorizontalButton, TooWideTextsTakeTheFitRuleInsideTheOutlineInEveryLook)
 {
     const juce::String svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\">"
                              "<rect x=\"2\" y=\"2\" width=\"20\" height=\"20\" fill=\"#FFFFFF\"/></svg>";
@@ -216,6 +218,8 @@ TEST(HorizontalButton, TooWideTextsShrinkWholeInEveryLookAndOnlyFarTooWideOnesEl
         Icon,
         Underline
     };
+    // A pill 24 high holds one line: a text too wide shrinks whole down to the kit's floor, and
+    // only a far too wide one is shortened there.
     for (const auto look : {Plain, Badge, Icon, Underline})
     {
         SCOPED_TRACE((int) look);
@@ -225,9 +229,12 @@ TEST(HorizontalButton, TooWideTextsShrinkWholeInEveryLookAndOnlyFarTooWideOnesEl
         if (look == Icon)
             button.setMainIconFromSvg(svg);
         button.underlineIndicator = look == Underline;
-        button.setSize(200, 36);
+        const int height = look == Underline ? 30 : 24;
+        button.setSize(200, height);
         const int taken = 200 - (int) button.getTextRoom(); // what the look keeps from the width
-        const auto sizeFor = [&](float roomShare) { button.setSize((int) std::ceil(roomShare * wanted) + taken, 36); };
+        const auto sizeFor = [&](float roomShare) {
+            button.setSize((int) std::ceil(roomShare * wanted) + taken, height);
+        };
         const auto shownWidth = [&] {
             return juce::Font(button.getShownFontSize(), juce::Font::bold).getStringWidthFloat(text);
         };
@@ -235,19 +242,111 @@ TEST(HorizontalButton, TooWideTextsShrinkWholeInEveryLookAndOnlyFarTooWideOnesEl
         sizeFor(1.0f);
         EXPECT_FLOAT_EQ(button.getShownFontSize(), 14.0f);
 
-        sizeFor(0.8f); // 1 / 0.8 too wide: drawn whole in a smaller font
+        sizeFor(0.85f); // too wide: drawn whole in a smaller font
         EXPECT_LT(button.getShownFontSize(), 14.0f);
-        EXPECT_GE(button.getShownFontSize(), 10.5f);
-        EXPECT_LE(shownWidth(), button.getTextRoom());
+        EXPECT_GE(button.getShownFontSize(), 11.2f);
+        EXPECT_LE(shownWidth(), button.getTextRoom() + 0.01f);
 
-        sizeFor(0.5f); // far too wide: the smallest size, shortened
-        EXPECT_FLOAT_EQ(button.getShownFontSize(), 10.5f);
+        sizeFor(0.5f); // far too wide: the floor, shortened
+        EXPECT_FLOAT_EQ(button.getShownFontSize(), 11.2f);
         EXPECT_GT(shownWidth(), button.getTextRoom());
         if (look == Icon)
         {
-            // The shortened text keeps to its room, so the whole group fits and the icon
-            // (16 px square) starts at the pill's left edge instead of being pushed out of it.
-            EXPECT_EQ(paintButton(button, false).getPixelAt(8, 18), TC::Button::TEXT_NORMAL);
+            // The shortened text keeps to its room, so the whole group fits and the icon starts
+            // inside the pill instead of being pushed out of it.
+            EXPECT_EQ(paintButton(button, false).getPixelAt(10, 12), TC::Button::TEXT_NORMAL);
+        }
+    }
+
+    // A pill that holds two lines at the floor size gives a phrase one line cannot hold its second
+    // line, whole.
+    HorizontalButton tall(text);
+    tall.setSize((int) std::ceil(0.6f * wanted) + 40, 44);
+    EXPECT_GE(tall.getShownFontSize(), 11.2f);
+    const auto lines = TextFit::layout(text, juce::Font(14.0f, juce::Font::bold), tall.getTextRoom(), 44.0f - 7.2f, 2);
+    EXPECT_EQ(lines.lines.size(), 2);
+    EXPECT_FALSE(lines.cut);
+}
+
+// The label's ink keeps off the pill's outline in every case of the fit rule: every pixel the text
+// changes lies inside the outline's stroke.
+TEST(HorizontalButton, ItsTextNeverReachesItsOutline)
+{
+    struct Case
+    {
+        const char* text;
+        int width, height;
+    };
+    for (const auto& c : {Case{"CHECK FOR UPDATES", 150, 28}, Case{"RECHERCHER DES MISES \xc3\x80 JOUR", 150, 28},
+                          Case{"SE CONNECTER", 80, 22}, Case{"RECHERCHER DES MISES \xc3\x80 JOUR", 150, 44},
+                          Case{"EINSTELLUNGEN", 60, 40}})
+    {
+        const auto text = juce::String::fromUTF8(c.text);
+        SCOPED_TRACE(text + " in " + juce::String(c.width) + "x" + juce::String(c.height));
+        HorizontalButton labelled(text), blank("");
+        for (auto* b : {&labelled, &blank})
+            b->setSize(c.width, c.height);
+        const auto withText = paintButton(labelled, false), without = paintButton(blank, false);
+        // Inside the stroke: the pill (drawn 0.7 px in) less its 1.4 px outline.
+        const auto inner = juce::Rectangle<float>(0.0f, 0.0f, (float) c.width, (float) c.height).reduced(0.7f + 1.4f);
+        juce::Path inside;
+        inside.addRoundedRectangle(inner, inner.getHeight() * 0.5f);
+        int changed = 0, outside = 0;
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x)
+                if (withText.getPixelAt(x, y) != without.getPixelAt(x, y))
+                {
+                    ++changed;
+                    outside += inside.contains((float) x + 0.5f, (float) y + 0.5f) ? 0 : 1;
+                }
+        EXPECT_GT(changed, 20);
+        EXPECT_EQ(outside, 0);
+    }
+}
+} // namespace
+
+namespace
+{
+// At the width it asks for, a button shows its text (the wider of a toggle's two) whole at its own
+// size in every look; narrower by a few pixels, it has to shrink it.
+TEST(HorizontalButton, AtTheWidthItAsksForItsTextReadsWholeAtItsOwnSize)
+{
+    const juce::String svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\">"
+                             "<rect x=\"2\" y=\"2\" width=\"20\" height=\"20\" fill=\"#FFFFFF\"/></svg>";
+    struct Case
+    {
+        const char *off, *on;
+        int height;
+        bool icon, underline;
+    };
+    for (const auto& c :
+         {Case{"\xd0\x9f\xd0\x9e\xd0\x9a\xd0\x90\xd0\x97\xd0\x90\xd0\xa2\xd0\xac", "HIDE", 34, false, false},
+          Case{"SHOW", "\xd0\xa1\xd0\x9a\xd0\xa0\xd0\xab\xd0\xa2\xd0\xac \xd0\x92\xd0\xa1\xd0\x81", 22, false, false},
+          Case{"Pular", "Pular", 24, true, false}, Case{"UMBENENNEN", "UMBENENNEN", 30, false, true}})
+    {
+        HorizontalButton button(juce::String::fromUTF8(c.off));
+        button.setStateTexts(juce::String::fromUTF8(c.off), juce::String::fromUTF8(c.on));
+        if (c.icon)
+        {
+            button.setMainIconFromSvg(svg);
+            button.showTextWithIcon = true;
+        }
+        button.underlineIndicator = c.underline;
+        const int width = button.getWidthToShowWhole(c.height);
+        for (const bool on : {false, true})
+        {
+            button.setToggleState(on, juce::dontSendNotification);
+            button.updateButtonText();
+            SCOPED_TRACE(button.getButtonText() + " at " + juce::String(c.height));
+            button.setSize(width, c.height);
+            EXPECT_FLOAT_EQ(button.getShownFontSize(), button.getFontSize());
+            const juce::Font font(button.getFontSize(), juce::Font::bold);
+            const auto other = juce::String::fromUTF8(on ? c.off : c.on);
+            if (font.getStringWidthFloat(button.getButtonText()) >= font.getStringWidthFloat(other))
+            {
+                button.setSize(width - 4, c.height);
+                EXPECT_LT(button.getShownFontSize(), button.getFontSize());
+            }
         }
     }
 }

@@ -2,6 +2,7 @@
 #include "tests/ui/KitTestSupport.h"
 #include "ui/widgets/AnimationHold.h"
 #include "ui/widgets/HorizontalButtonWDualToggleTY.h"
+#include "ui/widgets/TextFit.h"
 
 #include <gtest/gtest.h>
 
@@ -66,6 +67,39 @@ TEST(TransportBar, LaysOutTheFiveTogglesTheirLabelsAndTheirTargets)
     EXPECT_EQ(b.bar.getToggleBounds(Toggle::settings), expected.at(Toggle::settings));
     EXPECT_TRUE(b.bar.getTarget(Toggle::settings).getBounds().isEmpty());
     EXPECT_EQ(b.bar.getLabelBox(Toggle::skipPrev).getX(), 170.0f); // midway between 152 and 268, 80 wide
+}
+
+// A label's text is drawn in the room its neighbours leave (4 px off each), never less than its
+// box: on a wide bar a long single word (EINSTELLUNGEN) fits whole there above the kit's floor.
+TEST(TransportBar, ALabelTakesTheRoomBetweenItsNeighbours)
+{
+    for (const int width : {600, 1000})
+    {
+        SCOPED_TRACE(width);
+        Bar b(width);
+        const std::vector<std::pair<Toggle, std::pair<Toggle, Toggle>>> neighbours{
+            {Toggle::settings, {Toggle::settings, Toggle::skipPrev}},
+            {Toggle::skipPrev, {Toggle::skipPrev, Toggle::center}},
+            {Toggle::audition, {Toggle::center, Toggle::audition}},
+            {Toggle::saveExit, {Toggle::audition, Toggle::saveExit}}};
+        for (const auto& [toggle, around] : neighbours)
+        {
+            const auto box = b.bar.getLabelBox(toggle), text = b.bar.getLabelTextBox(toggle);
+            const float room =
+                b.bar.getToggleBounds(around.second).getX() - b.bar.getToggleBounds(around.first).getRight() - 8.0f;
+            EXPECT_FLOAT_EQ(text.getWidth(), std::max(room, box.getWidth()));
+            EXPECT_FLOAT_EQ(text.getCentreX(), box.getCentreX());
+            EXPECT_EQ(text.getY(), box.getY());
+            EXPECT_EQ(text.getHeight(), box.getHeight());
+        }
+        if (width == 1000)
+        {
+            const auto placed = TextFit::layout("EINSTELLUNGEN", juce::Font(16.0f, juce::Font::bold),
+                                                b.bar.getLabelTextBox(Toggle::settings).getWidth(), 44.0f, 1);
+            EXPECT_FALSE(placed.cut);
+            EXPECT_GE(placed.font.getHeight(), TextFit::floorScale * 16.0f - 0.01f);
+        }
+    }
 }
 
 TEST(TransportBar, APressFlipsTheFirstVisibleToggleHitInOrder)
@@ -200,6 +234,29 @@ TEST(TransportBar, TargetsFollowTheTogglesAndAreEmptyWhileHidden)
         EXPECT_TRUE(b.bar.getTarget(toggle).isVisible());
 }
 
+// At the test screen's width every label reads whole in every language: the fit rule shrinks it
+// no further than its floor and shortens none.
+TEST(TransportBar, EveryLabelReadsWholeInEveryLanguage)
+{
+    auto& locale = LocaleManager::getInstance();
+    for (const char* language : {"en", "ru", "jp", "pt", "de", "es", "fr"})
+    {
+        locale.loadLocale(language);
+        Bar b;
+        for (const auto toggle : {Toggle::settings, Toggle::skipPrev, Toggle::audition, Toggle::saveExit})
+        {
+            const auto label = b.bar.getLabel(toggle);
+            SCOPED_TRACE(juce::String(language) + ": " + label);
+            const auto box = b.bar.getLabelTextBox(toggle).toNearestInt().toFloat();
+            EXPECT_FALSE(TextFit::layout(label, juce::Font(16.0f, juce::Font::bold), box.getWidth(), box.getHeight(),
+                                         label.containsChar(' ') ? 2 : 1)
+                             .cut);
+        }
+    }
+    locale.loadLocale("en");
+    pumpFor(10);
+}
+
 TEST(TransportBar, LabelsAreReadInCapitalsAndRelabelledByAPostedCall)
 {
     auto& locale = LocaleManager::getInstance();
@@ -220,7 +277,7 @@ TEST(TransportBar, LabelsAreReadInCapitalsAndRelabelledByAPostedCall)
     b.bar.localeChanged();
     EXPECT_EQ(b.bar.getLabel(Toggle::settings), "SETTINGS"); // not at once
     pumpFor(20);
-    EXPECT_EQ(b.bar.getLabel(Toggle::settings), "EINSTELLUNGEN");
+    EXPECT_EQ(b.bar.getLabel(Toggle::settings), "OPTIONEN");
     EXPECT_EQ(b.bar.getLabel(Toggle::skipPrev), "NEUSTART");
     EXPECT_EQ(b.bar.getLabel(Toggle::audition), juce::String(juce::CharPointer_UTF8("ANH\xc3\x96REN")));
     EXPECT_EQ(orphan.bar.getLabel(Toggle::settings), "SETTINGS");

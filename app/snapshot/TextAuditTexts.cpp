@@ -1,0 +1,890 @@
+#include "app/snapshot/TextAuditTexts.h"
+
+#include "common/EmbeddedResource.h"
+#include "common/LocaleManager.h"
+#include "common/LocaleStrings.h"
+#include "common/Plurals.h"
+#include "common/TooltipStrings.h"
+#include "onboarding/SilentAudioDeviceType.h"
+#include "app/standalone/SimulatedAudioIODeviceType.h"
+#include "app/snapshot/TextCheckSupport.h"
+#include "account/panel/AccountPanelComponent.h"
+#include "common/AppConstants.h"
+#include "presets/browser/CustomPresetSaveDialog.h"
+
+#include <cstring>
+#include <map>
+
+namespace Snapshot::Audit
+{
+namespace
+{
+bool isSpaceLike(juce::juce_wchar c)
+{
+    return c == 0x00A0 || c == 0x200A || c == 0x200B || c == 0x2009 || c == 0x202F || c == 0x00AD
+           || juce::CharacterFunctions::isWhitespace(c);
+}
+
+bool isCJK(juce::juce_wchar c)
+{
+    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF);
+}
+
+/** The text in lower case with every kind of space as one plain space, trimmed. */
+juce::String compact(const juce::String& text)
+{
+    juce::String result;
+    bool space = false;
+    for (auto p = text.getCharPointer(); !p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+        if (isSpaceLike(c) || c == 0x2026)
+            space = true;
+        else
+        {
+            if (space && result.isNotEmpty())
+                result += ' ';
+            space = false;
+            result += juce::CharacterFunctions::toLowerCase(c);
+        }
+    }
+    return result;
+}
+
+/** The text without its placeholders ("{count}", "{caps:key}"). */
+juce::String withoutPlaceholders(const juce::String& text)
+{
+    juce::String result;
+    int depth = 0;
+    for (auto p = text.getCharPointer(); !p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+        if (c == '{')
+            ++depth;
+        else if (c == '}' && depth > 0)
+            --depth;
+        else if (depth == 0)
+            result += c;
+        if (c == '}' && depth == 0)
+            result += ' ';
+    }
+    return result;
+}
+
+/** The English words JUCE's own components show (the device selector, the alert windows), which
+    the program's English texts need not hold. */
+const std::set<juce::String>& juceWords()
+{
+    static const std::set<juce::String> words{
+        "active", "audio", "buffer", "channel", "channels", "control", "device",   "devices", "error",
+        "found",  "input", "inputs", "midi",    "none",     "opens",   "output",   "outputs", "panel",
+        "plays",  "rate",  "reset",  "sample",  "samples",  "scan",    "settings", "show",    "advanced",
+        "size",   "test",  "tone",   "type",    "when",     "trying",  "open",     "no",      "hide"};
+    return words;
+}
+
+struct Words
+{
+    std::set<juce::String> english;                     // the English word list
+    std::map<juce::String, std::set<juce::String>> own; // each language's own words
+};
+
+bool isLatinWord(const juce::String& word)
+{
+    return word.length() >= 2 && word.containsOnly("abcdefghijklmnopqrstuvwxyz");
+}
+
+const Words& words()
+{
+    static const Words all = [] {
+        Words made;
+        const auto& english = textsOf("en");
+        for (const auto& [key, text] : english.entries)
+            for (const auto& word : wordsOf(text))
+                if (isLatinWord(word))
+                    made.english.insert(word);
+        made.english.insert(juceWords().begin(), juceWords().end());
+        for (const auto& language : LocaleManager::languageCodes())
+        {
+            auto& own = made.own[language];
+            // A text written as the English one is may be a copy never translated: it lends its
+            // words only when it is a single word (a cognate or a name the translator kept).
+            for (const auto& [key, text] : textsOf(language).entries)
+                if (const auto found = wordsOf(text);
+                    language == "en" || text != english.textOf(key) || found.size() == 1)
+                    own.insert(found.begin(), found.end());
+        }
+        return made;
+    }();
+    return all;
+}
+
+/** A family of counted texts: the forms of one base, each with what stands before and after the
+    count (folded, up to the next placeholder). */
+struct Family
+{
+    struct Form
+    {
+        Plurals::Form form;
+        juce::String after; // what follows the count, up to the next placeholder
+    };
+    std::vector<Form> forms;
+};
+
+const std::vector<Family>& familiesOf(const juce::String& language)
+{
+    static std::map<juce::String, std::vector<Family>> cache;
+    auto& families = cache[language];
+    if (!families.empty())
+        return families;
+    const auto& texts = textsOf(language);
+    const std::pair<const char*, Plurals::Form> suffixes[] = {{"_one", Plurals::Form::one},
+                                                              {"_few", Plurals::Form::few},
+                                                              {"_many", Plurals::Form::many},
+                                                              {"_other", Plurals::Form::other}};
+    std::map<juce::String, Family> byBase;
+    for (const auto& [key, text] : texts.entries)
+        for (const auto& [suffix, form] : suffixes)
+            if (key.endsWith(suffix) && text.contains("{count}"))
+            {
+                const auto base = key.dropLastCharacters((int) std::strlen(suffix));
+                if (texts.textOf(base + "_one").isEmpty() || texts.textOf(base + "_other").isEmpty())
+                    continue;
+                auto after = text.substring(text.indexOf("{count}") + 7);
+                if (after.containsChar('{'))
+                    after = after.upToFirstOccurrenceOf("{", false, false);
+                byBase[base].forms.push_back({form, compact(after)});
+            }
+    for (auto& [base, family] : byBase)
+        families.push_back(std::move(family));
+    if (families.empty())
+        families.push_back({}); // looked up once, even when there is none
+    return families;
+}
+
+/** True when `text` begins with `start` as a whole word (or, in a script without spaces, as it
+    is). */
+bool beginsWith(const juce::String& text, const juce::String& start)
+{
+    return text.startsWith(start)
+           && (text.length() == start.length() || isCJK(start.getLastCharacter())
+               || !juce::CharacterFunctions::isLetter(text[start.length()]));
+}
+
+/** True when `text` ends with `end` as a whole word (or, in a script without spaces, as it is). */
+bool endsWith(const juce::String& text, const juce::String& end)
+{
+    return text.endsWith(end)
+           && (text.length() == end.length() || isCJK(end[0])
+               || !juce::CharacterFunctions::isLetter(text[text.length() - end.length() - 1]));
+}
+
+/** True when what follows a count in a run fits what a counted text puts after its count: the
+    run may end inside the text (a line of it). */
+bool fits(const Family::Form& form, const juce::String& after)
+{
+    return form.after.isNotEmpty()
+           && (beginsWith(after, form.after) || (after.isNotEmpty() && beginsWith(form.after, after)));
+}
+
+/** True when the component or one of its parents passes the test. */
+bool within(const juce::Component& component, const std::function<bool(const juce::Component&)>& test)
+{
+    for (auto* c = &component; c != nullptr; c = c->getParentComponent())
+        if (test(*c))
+            return true;
+    return false;
+}
+
+/** The names of the months in the language, as its dates write them (the text data's
+    "date_month_..." texts), lower case, without their full stops. */
+const juce::StringArray& monthsOf(const juce::String& language)
+{
+    static std::map<juce::String, juce::StringArray> cache;
+    auto& months = cache[language];
+    if (months.isEmpty())
+        for (const auto& [key, text] : textsOf(language).entries)
+            if (key.startsWith("date_month"))
+                months.addIfNotAlreadyThere(text.toLowerCase().trimCharactersAtEnd(".").trim());
+    return months;
+}
+
+/** True when the count (compact: "8 minutes") stands in the fixed part of a text of the language,
+    between its placeholders. */
+bool writtenInto(const Texts& texts, const juce::String& count)
+{
+    for (const auto& [key, text] : texts.entries)
+    {
+        if (!text.containsAnyOf("0123456789"))
+            continue;
+        for (const auto& part : juce::StringArray::fromTokens(text, "{}", ""))
+            if (compact(part).contains(count))
+                return true;
+    }
+    return false;
+}
+
+/** A letter of a script that writes words with spaces between them. */
+bool isWordLetter(juce::juce_wchar c)
+{
+    return juce::CharacterFunctions::isLetter(c) && !isCJK(c);
+}
+} // namespace
+
+juce::String folded(const juce::String& text)
+{
+    juce::String result;
+    for (auto p = text.getCharPointer(); !p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+        if (!isSpaceLike(c) && c != 0x2026)
+            result += juce::CharacterFunctions::toLowerCase(c);
+    }
+    return result;
+}
+
+juce::String Texts::textOf(const juce::String& key) const
+{
+    for (const auto& [k, text] : entries)
+        if (k == key)
+            return text;
+    return {};
+}
+
+const Texts& textsOf(const juce::String& language)
+{
+    static std::map<juce::String, Texts> cache;
+    auto& texts = cache[language];
+    if (!texts.entries.empty())
+        return texts;
+    std::map<juce::String, juce::String> byKey;
+    for (const auto& name :
+         {language + "_json", "ty_" + language + "ui_json", language + "tutorial_json", language + "protips_json"})
+    {
+        LocaleManager::Table table;
+        if (LocaleManager::parseLocaleString(EmbeddedResource::text(name), table))
+            for (const auto& [key, text] : table)
+                byKey[key] = text;
+    }
+    // The user manual's page, without its markup.
+    const auto manual = EmbeddedResource::text("Tessaly_UserManual_" + language + "_Embed_html");
+    if (manual.isNotEmpty())
+    {
+        juce::String plain;
+        bool inTag = false;
+        for (auto p = manual.getCharPointer(); !p.isEmpty();)
+        {
+            const auto c = p.getAndAdvance();
+            if (c == '<')
+                inTag = true;
+            else if (c == '>')
+            {
+                inTag = false;
+                plain += ' ';
+            }
+            else if (!inTag)
+                plain += c;
+        }
+        byKey["manual:page"] = plain;
+    }
+    const int index = LocaleManager::languageCodes().indexOf(language);
+    for (const auto* tables : {&LocaleStrings::allTables(), &TooltipStrings::allTables()})
+        for (const auto& [name, table] : *tables)
+            if (index >= 0 && table[index] != nullptr)
+                byKey[juce::String("table:") + name] = juce::String::fromUTF8(table[index]);
+    for (auto& [key, text] : byKey)
+    {
+        texts.foldedTexts.add(folded(text));
+        texts.entries.emplace_back(key, std::move(text));
+    }
+    return texts;
+}
+
+std::vector<juce::String> wordsOf(const juce::String& text)
+{
+    std::vector<juce::String> found;
+    juce::String word;
+    const auto plain = withoutPlaceholders(text);
+    for (auto p = plain.getCharPointer(); !p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+        if (juce::CharacterFunctions::isLetter(c))
+            word += juce::CharacterFunctions::toLowerCase(c);
+        else if (word.isNotEmpty())
+        {
+            found.push_back(word);
+            word.clear();
+        }
+    }
+    if (word.isNotEmpty())
+        found.push_back(word);
+    return found;
+}
+
+juce::StringArray englishWordsIn(const juce::String& runText, const juce::String& language)
+{
+    if (language == "en")
+        return {};
+    auto text = runText.trimEnd();
+    // A word cut by an ellipsis is only a piece of one.
+    if (text.endsWith(juce::String::charToString((juce::juce_wchar) 0x2026)) || text.endsWith("..."))
+    {
+        text = text.trimCharactersAtEnd(juce::String::charToString((juce::juce_wchar) 0x2026) + ".");
+        if (!text.isEmpty() && juce::CharacterFunctions::isLetter(text.getLastCharacter()))
+            while (!text.isEmpty() && juce::CharacterFunctions::isLetter(text.getLastCharacter()))
+                text = text.dropLastCharacters(1);
+    }
+    const auto& all = words();
+    const auto& own = all.own.at(language);
+    juce::StringArray found;
+    for (const auto& word : wordsOf(text))
+        if (isLatinWord(word) && all.english.count(word) > 0 && own.count(word) == 0 && !exemptWord("in English", word))
+            found.addIfNotAlreadyThere(word);
+    return found;
+}
+
+juce::StringArray countFaultsIn(const juce::String& runText, const juce::String& language)
+{
+    juce::StringArray faults;
+    juce::Array<juce::juce_wchar> chars;
+    for (auto p = runText.getCharPointer(); !p.isEmpty();)
+        chars.add(p.getAndAdvance());
+    const auto textOf = [&chars](int from, int to) {
+        juce::String s;
+        for (int i = std::max(0, from); i < std::min(to, chars.size()); ++i)
+            s += chars[i];
+        return s;
+    };
+    const auto lowerLetter = [](juce::juce_wchar c) {
+        return isWordLetter(c) && juce::CharacterFunctions::toLowerCase(c) == c;
+    };
+
+    // A word with an optional plural ending: "preset(s)", "item(ns)", "Element(e)".
+    for (int i = 1; i < chars.size(); ++i)
+        if (chars[i] == '(' && isWordLetter(chars[i - 1]))
+        {
+            int end = i + 1;
+            while (end < chars.size() && lowerLetter(chars[end]))
+                ++end;
+            if (end < chars.size() && chars[end] == ')' && end - i - 1 >= 1 && end - i - 1 <= 3)
+            {
+                int start = i - 1;
+                while (start > 0 && isWordLetter(chars[start - 1]))
+                    --start;
+                faults.add(textOf(start, end + 1) + ": an optional plural ending");
+            }
+        }
+    if (!faults.isEmpty())
+        return faults;
+
+    const auto& families = familiesOf(language);
+    const auto& texts = textsOf(language);
+    const bool oneForm = Plurals::formFor(language, 1) == Plurals::formFor(language, 2)
+                         && Plurals::formFor(language, 2) == Plurals::formFor(language, 5);
+    for (int i = 0; i < chars.size(); ++i)
+    {
+        if (!juce::CharacterFunctions::isDigit(chars[i]))
+            continue;
+        const int digitsStart = i;
+        int digitsEnd = i;
+        while (digitsEnd < chars.size() && juce::CharacterFunctions::isDigit(chars[digitsEnd]))
+            ++digitsEnd;
+        i = digitsEnd; // the search goes on after the number
+        const auto previous = digitsStart > 0 ? chars[digitsStart - 1] : (juce::juce_wchar) ' ';
+        if (!(isSpaceLike(previous) || isCJK(previous) || juce::String("([\"'").containsChar(previous)
+              || previous == 0x00AB || previous == 0x201C || previous == 0x201E))
+            continue; // part of a name or a figure: "MP3", "v2", "-3", "1/2"
+        if (digitsEnd + 1 < chars.size() && juce::String(".,:/").containsChar(chars[digitsEnd])
+            && juce::CharacterFunctions::isDigit(chars[digitsEnd + 1]))
+            continue; // a decimal, a time, a fraction
+        if (digitsEnd < chars.size() && isWordLetter(chars[digitsEnd]))
+            continue; // a letter joined to the number: a model or a unit's symbol ("HD 560S", "4k")
+        int wordStart = digitsEnd;
+        while (wordStart < chars.size() && isSpaceLike(chars[wordStart]))
+            ++wordStart;
+        int wordEnd = wordStart;
+        while (wordEnd < chars.size() && juce::CharacterFunctions::isLetter(chars[wordEnd]))
+            ++wordEnd;
+        if (wordEnd == wordStart)
+            continue; // no word follows: a number on its own
+        if (wordEnd - wordStart == 1 || exemptWord("count", textOf(wordStart, wordEnd).toLowerCase())
+            || monthsOf(language).contains(textOf(wordStart, wordEnd).toLowerCase()))
+            continue; // a single letter is a model's letter or a symbol ("HD 800 S"); a unit; a date
+        int next = wordEnd;
+        while (next < chars.size() && (isSpaceLike(chars[next]) || chars[next] == '.'))
+            ++next;
+        if (next < chars.size() && juce::CharacterFunctions::isDigit(chars[next]))
+            continue; // "1 of 4", "12 March 2024": a place or a date, not a count
+        const auto value = textOf(digitsStart, digitsEnd).getLargeIntValue();
+        const auto after = compact(textOf(digitsEnd, chars.size()));
+        const auto shown = textOf(digitsStart, wordEnd);
+        const auto wanted = Plurals::formFor(language, value);
+        bool matched = false, right = false;
+        for (const auto& family : families)
+        {
+            bool inFamily = false, rightForm = false;
+            for (const auto& form : family.forms)
+                if (fits(form, after))
+                {
+                    inFamily = true;
+                    rightForm = rightForm || form.form == wanted;
+                }
+            matched = matched || inFamily;
+            right = right || rightForm;
+        }
+        if (matched)
+        {
+            if (!right)
+                faults.add(shown + ": not the plural form the language gives " + juce::String(value));
+            continue;
+        }
+        // A number written into the text itself ("about 8 minutes") is the translator's own; so is
+        // any count in a language with one form for every number.
+        if (oneForm || writtenInto(texts, compact(shown)))
+            continue;
+        faults.add(shown + ": a count that does not go through the plural rule");
+    }
+    return faults;
+}
+
+namespace
+{
+/** Matches the run, from `at`, against the text's parts from `part` on: literal parts as they
+    are, placeholders as any text; the run may end inside the last literal part it reaches. */
+bool matchParts(const juce::StringArray& parts, int part, const juce::String& run, int at, juce::StringArray& values)
+{
+    if (at == run.length())
+        return part == parts.size() || !parts[part].startsWithChar('{');
+    if (part == parts.size())
+        return false;
+    const auto& token = parts[part];
+    if (!token.startsWithChar('{'))
+    {
+        const auto rest = run.substring(at);
+        if (rest.startsWith(token))
+            return matchParts(parts, part + 1, run, at + token.length(), values);
+        return token.startsWith(rest); // the line ends inside this part
+    }
+    // A placeholder takes as little as lets the rest match (at least one character).
+    for (int end = at + 1; end <= run.length(); ++end)
+    {
+        values.add(run.substring(at, end));
+        if (matchParts(parts, part + 1, run, end, values))
+            return true;
+        values.remove(values.size() - 1);
+    }
+    return false;
+}
+
+/** The text split into literal parts and placeholders ("{name}"), folded. */
+juce::StringArray partsOf(const juce::String& text)
+{
+    juce::StringArray parts;
+    juce::String literal;
+    for (auto p = text.getCharPointer(); !p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+        if (c != '{')
+        {
+            literal += c;
+            continue;
+        }
+        parts.add(folded(literal));
+        literal = "{";
+        while (!p.isEmpty() && *p != '}')
+            literal += p.getAndAdvance();
+        if (!p.isEmpty())
+            ++p;
+        parts.add(literal + "}");
+        literal.clear();
+    }
+    parts.add(folded(literal));
+    parts.removeEmptyStrings();
+    return parts;
+}
+
+/** The text without the characters that fold to the given stretch of its folded form. */
+juce::String withoutFolded(const juce::String& text, const juce::String& stretch)
+{
+    const auto foldedText = folded(text);
+    const int at = foldedText.indexOf(stretch);
+    if (at < 0 || stretch.isEmpty())
+        return text;
+    juce::String result;
+    int position = 0; // in the folded text
+    for (auto p = text.getCharPointer(); !p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+        const bool counts = folded(juce::String::charToString(c)).isNotEmpty();
+        const bool inside = counts && position >= at && position < at + stretch.length();
+        position += counts ? 1 : 0;
+        result += inside ? juce::String(" ") : juce::String::charToString(c);
+    }
+    return result;
+}
+} // namespace
+
+juce::StringArray placeholderValuesIn(const juce::String& runText, const juce::String& language)
+{
+    juce::StringArray all;
+    const auto run = folded(runText);
+    if (run.isEmpty())
+        return all;
+    for (const auto& [key, text] : textsOf(language).entries)
+    {
+        if (!text.containsChar('{'))
+            continue;
+        const auto parts = partsOf(text);
+        if (parts.size() < 2)
+            continue;
+        // A line of the text may begin anywhere: at a placeholder, or inside a literal part.
+        for (int part = 0; part < parts.size(); ++part)
+        {
+            juce::StringArray values;
+            bool matched = false;
+            if (parts[part].startsWithChar('{'))
+                matched = matchParts(parts, part, run, 0, values);
+            else
+                for (int from = 0; from < parts[part].length() && !matched; ++from)
+                    matched = run.startsWith(parts[part].substring(from))
+                              && matchParts(parts, part + 1, run, parts[part].length() - from, values);
+            if (matched)
+                for (const auto& value : values)
+                    all.addIfNotAlreadyThere(value);
+        }
+    }
+    return all;
+}
+
+juce::String withoutExemptValues(const juce::String& runText, const juce::String& language, const juce::String& kind)
+{
+    auto text = runText;
+    for (const auto& value : placeholderValuesIn(runText, language))
+        if (exemptionFor(kind, value, value, nullptr) != nullptr)
+            text = withoutFolded(text, value);
+    // A text made of parts ("Commute · Right Ear Test · 03 Apr", "P1: Home Test | P2: Gentle highs",
+    // "RÉSULTATS : Demo Hearing Test"): a part that is an exempt whole text, or that begins or ends
+    // with one at a word's edge, has it left out; what else it holds is judged as it is.
+    juce::StringArray parts;
+    parts.add(runText);
+    for (const auto* separator : {"|", "\xc2\xb7", "\xe2\x80\x94", " - "})
+    {
+        const auto between = juce::String(juce::CharPointer_UTF8(separator));
+        juce::StringArray split;
+        for (auto part : parts)
+        {
+            for (int at = part.indexOf(between); at >= 0; at = part.indexOf(between))
+            {
+                split.add(part.substring(0, at));
+                part = part.substring(at + between.length());
+            }
+            split.add(part);
+        }
+        parts = split;
+    }
+    const auto run = folded(runText);
+    for (const auto& part : parts)
+    {
+        const auto whole = compact(part);
+        if (folded(part).isNotEmpty() && folded(part) != run && exemptionFor(kind, part, part, nullptr) != nullptr)
+            text = withoutFolded(text, folded(part));
+        for (const auto& exemption : exemptions())
+            if (exemption.by == Exemption::By::wholeText && exemption.kinds.contains(kind) && !exemption.textTest)
+                for (const auto& item : exemption.items)
+                    if (const auto name = compact(item); name.isNotEmpty() && whole.length() > name.length()
+                                                         && (endsWith(whole, name) || beginsWith(whole, name)))
+                        text = withoutFolded(text, folded(item));
+    }
+    return text;
+}
+
+juce::StringArray keysHolding(const juce::String& runText, const juce::String& language)
+{
+    juce::StringArray keys;
+    const auto wanted = folded(runText);
+    if (wanted.isEmpty())
+        return keys;
+    const auto& texts = textsOf(language);
+    for (int i = 0; i < texts.foldedTexts.size(); ++i)
+        if (texts.foldedTexts[i].contains(wanted))
+            keys.add(texts.entries[(size_t) i].first);
+    return keys;
+}
+
+namespace
+{
+/** The units the texts write after a number, lower case: Latin, and Russian in its own letters. */
+juce::StringArray units()
+{
+    juce::StringArray all{"db", "dbfs", "dbhl", "hl", "spl", "hz", "khz", "ms", "min"};
+    for (const auto* russian : {"\xd0\xb4\xd0\xb1",          // дБ
+                                "\xd0\xb3\xd1\x86",          // Гц
+                                "\xd0\xba\xd0\xb3\xd1\x86",  // кГц
+                                "\xd0\xbc\xd1\x81",          // мс
+                                "\xd0\xbc\xd0\xb8\xd0\xbd"}) // мин
+        all.add(juce::String(juce::CharPointer_UTF8(russian)));
+    return all;
+}
+
+Exemption words(juce::StringArray kinds, juce::StringArray items, const char* reason)
+{
+    return {std::move(kinds), Exemption::By::word, std::move(items), {}, {}, reason};
+}
+
+Exemption wholeTexts(juce::StringArray kinds, juce::StringArray items, const char* reason)
+{
+    return {std::move(kinds), Exemption::By::wholeText, std::move(items), {}, {}, reason};
+}
+
+Exemption textsLike(juce::StringArray kinds, const char* what, std::function<bool(const juce::String&)> test,
+                    const char* reason)
+{
+    return {std::move(kinds), Exemption::By::wholeText, {what}, {}, std::move(test), reason};
+}
+
+Exemption shownBy(juce::StringArray kinds, const char* what, std::function<bool(const juce::Component&)> test,
+                  const char* reason)
+{
+    return {std::move(kinds), Exemption::By::component, {what}, std::move(test), {}, reason};
+}
+
+bool inside(const juce::Component& component, const std::function<bool(const juce::Component&)>& test)
+{
+    return within(component, test);
+}
+} // namespace
+
+const std::vector<Exemption>& exemptions()
+{
+    static const std::vector<Exemption> table = [] {
+        const juce::StringArray english{"in English"}, englishAndCounts{"in English", "count"};
+        const juce::StringArray cutAtAnEdge{"over its box", "outside its parent", "outside the picture"};
+        std::vector<Exemption> made{
+            words(english, {"tessaly", "corvane", "onyr", "quoz"},
+                  "the product's and its maker's names, the same in every language"),
+            words(english, {"pulseaudio", "alsa", "pipewire", "jack", "vst", "eq", "dsp", "id", "ok"},
+                  "names of sound systems and standard technical abbreviations, written alike in every language"),
+            words(englishAndCounts, units(),
+                  "units and their abbreviations, written alike in every language (Russian in its own letters) and "
+                  "never inflected by a count"),
+            words(english, {"copyright", "jaakko", "pasanen"},
+                  "the headphone database's copyright notice: its author's name and the notice's word, written so "
+                  "in every language"),
+            wholeTexts(englishAndCounts,
+                       {AccountPanelComponent::vstTrademarkNotice, AccountPanelComponent::asioTrademarkNotice},
+                       "the trademark owner's notices, shown in the owner's own words"),
+            wholeTexts(english, {AppConstants::communityServerName}, "the name of the maker's community server"),
+            wholeTexts(english, {textsOf("en").textOf("ai_panel_agent_label")},
+                       "the assistant's product name (the text of ai_panel_agent_label, the same in every language)"),
+            wholeTexts(englishAndCounts, {"Studio headphones", "Clinic import", "Demo Hearing Test"},
+                       "names a listener gave to the demonstration's saved tests (hearing/home/HomePreviews.cpp, "
+                       "hearing/editor/TessalyEditorPreviews.cpp)"),
+            wholeTexts(
+                englishAndCounts, {"Warm Studio", "AI Generated Evening"},
+                "names a listener gave to the demonstration's presets (migration/dialog/MigrationDialogPreview.cpp)"),
+            wholeTexts(englishAndCounts,
+                       {"Morning Light",
+                        "Harbour Lines",
+                        "Quiet Engines",
+                        "Paper Moons",
+                        "Slow River",
+                        "Northern Glass",
+                        "Static Bloom",
+                        "Low Tide",
+                        "Amber Hours",
+                        "City of Bells",
+                        "Long Way Home",
+                        "Afterglow",
+                        "Field Recordings",
+                        "Jazz Standards",
+                        "Corvane Ensemble",
+                        "Mira Sol",
+                        "The Low Hours",
+                        "Aster & Vale",
+                        "A Very Long Title That Does Not Fit Into The Row At All",
+                        "Evening Drive",
+                        "Focus Sessions"},
+                       "titles, artists, albums and playlists of the demonstration's music library "
+                       "(player/library/LibraryPreviews.cpp, player/panel/PlayerPanelPreviews.cpp)"),
+            textsLike(
+                englishAndCounts, "Track 1, Track 2, ...",
+                [](const juce::String& text) {
+                    const auto t = text.trim();
+                    return t.startsWith("Track ") && t.substring(6).containsOnly("0123456789") && t.length() > 6;
+                },
+                "the demonstration library's files, named by number (player/library/LibraryPreviews.cpp)"),
+            wholeTexts(englishAndCounts,
+                       {"Slow Tide", "Northern Room", "Glass Garden", "The Fernweh", "Low Light", "Quiet Engine",
+                        "Glass Orchard", "Harbour Lines, an extended reprise for the long drive home"},
+                       "titles and playlists of the demonstration's player home and phone player "
+                       "(player/home/PlayerHomeCardPreviews.cpp, player/home/PlayerHomePagePreviews.cpp, "
+                       "player/mobile/MobilePlayerPreviews.cpp)"),
+            wholeTexts(englishAndCounts,
+                       {"Studio Reference", "Podcast Voices", "Evening Listening", "Commute", "Left Ear Test",
+                        "Right Ear Test", "Night Mode", "Loud and Safe", "Warm Room", "Studio Headphones",
+                        "Morning Run"},
+                       "names a listener gave to the demonstration's presets and profiles "
+                       "(presets/browser/PresetPanelPreviews.cpp, presets/browser/PresetDialogPreviews.cpp, "
+                       "ui/widgets/ControlPreviews.cpp)"),
+            wholeTexts(englishAndCounts,
+                       {"Warm lift", "Living room", "Presence", "Warm evening", "Warm commute", "Home Test",
+                        "Gentle highs", "My Ears", "Average 40-49", "Living Room Mac", "Living room speakers",
+                        "This computer", "Studio headphones, March", "Home test, March", "Quiet room", "Clinic test"},
+                       "names of the demonstration's profiles, presets and devices, as a listener or the system named "
+                       "them (app/snapshot/MobileSoundPreviews.cpp, app/snapshot/MobileChromePreviews.cpp, "
+                       "mobile/MobileShellPreviews.cpp, mobile/devices/DevicesPreviews.cpp, "
+                       "mobile/sync/SyncPanelPreviews.cpp, hearing/browser/ProfileBrowserPreview.cpp, "
+                       "hearing/graph/FilterGraphPreview.cpp)"),
+            wholeTexts(englishAndCounts,
+                       {"Welcome to your personal sound", "EQ: the basics", "Version 2.4 is ready to install"},
+                       "messages and tutorials the web service sends, in the words it sent them "
+                       "(mobile/MobileShellPreviews.cpp, assistant/overlay/AssistantOverlayPreview.cpp, "
+                       "app/snapshot/MobileChromePreviews.cpp)"),
+            wholeTexts(englishAndCounts, {"Built-in Audio", "Built-in"},
+                       "the stand-in output devices of the demonstration, as a system names its devices "
+                       "(ui/widgets/PreviewOutputVolume.h)"),
+            wholeTexts(englishAndCounts,
+                       {SilentAudioDeviceType::deviceName, SimulatedAudioDeviceConfig{}.deviceName,
+                        SimulatedAudioDeviceConfig{}.busyDeviceName, SimulatedAudioDeviceConfig{}.busyError},
+                       "the names and the error text the stand-in audio devices give, as a device driver gives its "
+                       "own"),
+            textsLike(
+                englishAndCounts, "a file's path",
+                [](const juce::String& text) {
+                    const auto t = text.trim();
+                    const auto extension = t.fromLastOccurrenceOf(".", false, false);
+                    return ((t.startsWithChar('/') || t.startsWith("~/")) && !t.containsChar(' '))
+                           || (t.containsChar('/') && t.containsChar('.') && extension.length() >= 2
+                               && extension.length() <= 4
+                               && extension.containsOnly("abcdefghijklmnopqrstuvwxyz0123456789"));
+                },
+                "a file's path, as the system names it"),
+            textsLike(
+                englishAndCounts, "a list of stored-data migrations' identifiers",
+                [](const juce::String& text) {
+                    const auto ids = juce::StringArray::fromTokens(text, ", ", "");
+                    return !ids.isEmpty() && std::all_of(ids.begin(), ids.end(), [](const juce::String& id) {
+                        return id.isEmpty()
+                               || (id.containsOnly("abcdefghijklmnopqrstuvwxyz0123456789-") && id.contains("-"));
+                    });
+                },
+                "the identifiers of pending migrations, which the inbox's report to the maker names as they "
+                "are"),
+            shownBy(
+                englishAndCounts, "a text box the listener types into",
+                [](const juce::Component& component) {
+                    for (auto* c = &component; c != nullptr; c = c->getParentComponent())
+                        if (const auto* editor = dynamic_cast<const juce::TextEditor*>(c))
+                            return !editor->isReadOnly();
+                    return false;
+                },
+                "what the listener typed stays as typed"),
+            shownBy(
+                cutAtAnEdge, "a text box or a marquee",
+                [](const juce::Component& component) {
+                    return inside(component, [](const juce::Component& c) {
+                        const auto name = className(c);
+                        return dynamic_cast<const juce::TextEditor*>(&c) != nullptr || name.contains("Scrolling")
+                               || name.contains("Marquee");
+                    });
+                },
+                "a text box or a marquee scrolls its own text"),
+            shownBy(
+                cutAtAnEdge, "a row of a list",
+                [](const juce::Component& component) {
+                    return inside(component, [](const juce::Component& c) {
+                        return dynamic_cast<const juce::ListBox*>(&c) != nullptr;
+                    });
+                },
+                "a list shows the rows that fit and scrolls the others into view"),
+            shownBy(
+                {"over its box"}, "a text on a scrolling page",
+                [](const juce::Component& component) {
+                    return inside(component, [](const juce::Component& c) {
+                        return dynamic_cast<const juce::Viewport*>(&c) != nullptr;
+                    });
+                },
+                "a scrolling page cuts its texts at its edge and scrolls them into view"),
+            shownBy(
+                {"outside its parent", "outside the picture"}, "a text or a picture on a scrolling page, not a button",
+                [](const juce::Component& component) {
+                    return dynamic_cast<const juce::Button*>(&component) == nullptr
+                           && inside(component, [](const juce::Component& c) {
+                                  return dynamic_cast<const juce::Viewport*>(&c) != nullptr;
+                              });
+                },
+                "what a scrolling page cuts at its edge is read on when it scrolls; a button cut there looks "
+                "broken and is named"),
+            shownBy(
+                {"covered"}, "a text box's caret",
+                [](const juce::Component& component) {
+                    return dynamic_cast<const juce::CaretComponent*>(&component) != nullptr;
+                },
+                "the caret stands in the text on purpose"),
+        };
+        // The types of the save dialog's type list: the list maps the chosen text back to the type it
+        // saves, so its texts are the types' identifiers.
+        juce::StringArray types;
+        for (const auto& entry : CustomPresetSaveDialog::typeEntries())
+            if (entry.text != nullptr)
+                types.add(juce::String(entry.text).trimCharactersAtStart("- ").trimCharactersAtEnd("- "));
+        made.push_back(wholeTexts(englishAndCounts, types,
+                                  "the preset types' identifiers, which the save dialog's list hands on as they read"));
+        return made;
+    }();
+    return table;
+}
+
+const Exemption* exemptionFor(const juce::String& kind, const juce::String& runText, const juce::String& wholeText,
+                              const juce::Component* component)
+{
+    // A list's bullet is no part of the item it marks.
+    // A list's bullet or number is no part of the item it marks ("• Warm Studio", "5. Northern Glass").
+    const auto bare = [](const juce::String& text) {
+        auto t = text.trimCharactersAtStart(juce::String(juce::CharPointer_UTF8("\xe2\x80\xa2\xc2\xb7-*")) + " ");
+        if (const auto number = t.upToFirstOccurrenceOf(". ", false, false);
+            number.isNotEmpty() && number.containsOnly("0123456789") && t.contains(". "))
+            t = t.fromFirstOccurrenceOf(". ", false, false);
+        return t;
+    };
+    const auto run = folded(bare(runText)), whole = folded(bare(wholeText));
+    for (const auto& exemption : exemptions())
+    {
+        if (!exemption.kinds.contains(kind))
+            continue;
+        if (exemption.by == Exemption::By::component)
+        {
+            if (component != nullptr && exemption.componentTest && exemption.componentTest(*component))
+                return &exemption;
+            continue;
+        }
+        if (exemption.by != Exemption::By::wholeText)
+            continue;
+        if (exemption.textTest)
+        {
+            if ((runText.isNotEmpty() && exemption.textTest(bare(runText)))
+                || (wholeText.isNotEmpty() && exemption.textTest(bare(wholeText))))
+                return &exemption;
+            continue;
+        }
+        // A marquee shows a window of its whole text, which may begin anywhere in it.
+        const bool marquee =
+            component != nullptr
+            && (className(*component).contains("Marquee") || className(*component).contains("Scrolling"));
+        for (const auto& item : exemption.items)
+            if (const auto text = folded(item);
+                text.isNotEmpty()
+                && (text == run || text == whole || (marquee && run.length() >= 4 && text.contains(run))))
+                return &exemption;
+    }
+    return nullptr;
+}
+
+bool exemptWord(const juce::String& kind, const juce::String& word)
+{
+    for (const auto& exemption : exemptions())
+        if (exemption.by == Exemption::By::word && exemption.kinds.contains(kind) && exemption.items.contains(word))
+            return true;
+    return false;
+}
+} // namespace Snapshot::Audit

@@ -1,0 +1,87 @@
+#pragma once
+// What the text audit knows of the program's texts: the tables of every language (the four locale
+// tables and the compiled label and tooltip tables), the words a language uses as its own, the
+// English word list, the plural families, and the one table of what the audit lets pass.
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace Snapshot::Audit
+{
+/** The text folded for comparing: lower case, without any kind of space, soft hyphens and the
+    ellipsis. */
+juce::String folded(const juce::String& text);
+
+/** The program's texts in one language, by key. */
+struct Texts
+{
+    std::vector<std::pair<juce::String, juce::String>> entries; // key, text
+    juce::StringArray foldedTexts;                              // in the order of entries
+    /** The text of a key, empty when the language has none. */
+    juce::String textOf(const juce::String& key) const;
+};
+
+/** The texts of the language (a code of LocaleManager::languageCodes()). */
+const Texts& textsOf(const juce::String& language);
+
+/** The words of a text, lower case: runs of letters. */
+std::vector<juce::String> wordsOf(const juce::String& text);
+
+/** The English words of a run in the language: words of the English word list (the words of the
+    program's English texts and of JUCE's own English texts) that none of the language's own texts
+    uses, and that no exemption lets pass. A text of the language written as the English one at its
+    key may be a copy never translated: it lends its words only when it is a single word (a cognate
+    or a name the translator kept). Empty for English. */
+juce::StringArray englishWordsIn(const juce::String& runText, const juce::String& language);
+
+/** How the counts of a run break the plural rule of the language, one line each: a word written
+    with an optional plural ending ("preset(s)"), a count whose word has the form of another count
+    ("1 presets"), or a count in a text that is no plural family of the language. */
+juce::StringArray countFaultsIn(const juce::String& runText, const juce::String& language);
+
+/** What the run leaves to the placeholders of the texts of the language that it may be (the name
+    in "RÉSULTATS : {name}"); empty when it is no such text. A line of a text may begin and end
+    inside it. */
+juce::StringArray placeholderValuesIn(const juce::String& runText, const juce::String& language);
+
+/** The run with what an exemption of the kind lets pass in its placeholders (a demonstration name
+    in "RÉSULTATS : {name}") left out, in lower case; the run itself when it is no text with
+    placeholders. */
+juce::String withoutExemptValues(const juce::String& runText, const juce::String& language, const juce::String& kind);
+
+/** The keys of the language whose texts hold the run (folded). */
+juce::StringArray keysHolding(const juce::String& runText, const juce::String& language);
+
+/** What the audit lets pass. Every exemption names the kinds of finding it applies to, what it
+    matches (whole words, whole texts, or the component that shows the text) and why. */
+struct Exemption
+{
+    enum class By
+    {
+        word,      // a whole word of a run
+        wholeText, // a whole text as a component shows it, or a whole run
+        component  // the component that shows the text
+    };
+    juce::StringArray kinds;
+    By by;
+    juce::StringArray items; // the words or texts; for a test below, what it lets pass
+    std::function<bool(const juce::Component&)> componentTest;
+    std::function<bool(const juce::String&)> textTest; // a whole text of a kind (a path), else `items`
+    juce::String reason;
+};
+
+/** Every exemption, each with its reason. */
+const std::vector<Exemption>& exemptions();
+
+/** The exemption for a finding of the kind about the text shown by the component (null: none);
+    `wholeText` is the whole text the component shows when known, else the run. */
+const Exemption* exemptionFor(const juce::String& kind, const juce::String& runText, const juce::String& wholeText,
+                              const juce::Component* component);
+
+/** True when an exemption of the kind lets the word pass. */
+bool exemptWord(const juce::String& kind, const juce::String& word);
+} // namespace Snapshot::Audit
