@@ -6,6 +6,7 @@
 #include "common/LocaleDates.h"
 
 #include "common/LocaleManager.h"
+#include "common/Plurals.h"
 #include "common/TemplateConstantsV2.h"
 #include "ui/dialogs/DialogContrast.h"
 #include "ui/dialogs/DialogPillButtonLookAndFeel.h"
@@ -579,7 +580,7 @@ juce::String InboxPanel::Row::metaText() const
 {
     juce::String meta;
     if (message.origin == 1 || message.pendingCount > 0)
-        meta = localised("inbox_row_local_count").replace("{count}", juce::String(message.pendingCount));
+        meta = Plurals::format("inbox_row_local_count", message.pendingCount);
     else if (message.publishMs >= 1)
         meta = LocaleDates::shortDate(juce::Time(message.publishMs));
 

@@ -12,7 +12,7 @@
 // The children are public, in the order they are built, so that owners' tests and tools can read
 // what each view shows.
 
-#include "account/inbox/InboxRegistry.h"
+#include "services/inbox/InboxRegistry.h"
 #include "ui/dialogs/SegmentedPillControl.h"
 #include "ui/theme/ThemeRefreshable.h"
 

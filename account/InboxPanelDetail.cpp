@@ -5,6 +5,7 @@
 #include "common/LocaleDates.h"
 
 #include "common/ExternalOpener.h"
+#include "common/Plurals.h"
 
 #include <algorithm>
 #include <cmath>
@@ -112,9 +113,9 @@ void InboxPanel::showDetail(const juce::String& slugToShow, bool markRead)
     {
         case 1:
             if (shown.pendingCount > 0 || shown.origin == 1)
-                actionText =
-                    localised(shown.blocked ? "inbox_action_open_migration_blocked" : "inbox_action_open_migration")
-                        .replace("{count}", juce::String(shown.pendingCount));
+                actionText = Plurals::format(shown.blocked ? "inbox_action_open_migration_blocked"
+                                                           : "inbox_action_open_migration",
+                                             shown.pendingCount);
             else if (!shown.acted && shown.migrationRuns <= 0)
                 actionText = localised("inbox_action_migration_done_elsewhere");
             break;

@@ -5,7 +5,7 @@
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
 #include "migration/dialog/MigrationDialogPreview.h"
-#include "migration/MigrationIds.h"
+#include "processor/migration/MigrationIds.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 
 namespace InboxPanelPreview

@@ -4,7 +4,7 @@
 #include "common/AtomicTextFile.h"
 #include "common/PathConstants.h"
 #include "net/SessionKeychain.h"
-#include "presets/PresetService.h"
+#include "services/presets/PresetService.h"
 
 #include <mutex>
 #include <set>

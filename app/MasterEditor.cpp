@@ -8,14 +8,14 @@
 #include "app/editor/BlackoutOverlay.h"
 #include "app/editor/OnboardingLoadingPlaceholder.h"
 #include "app/editor/OnboardingStartView.h"
-#include "hearing/audio/TessalyProcessor.h"
+#include "processor/hearingtest/TessalyProcessor.h"
 #include "onboarding/OnboardingView.h"
 #include "BinaryData.h"
 #include "common/LocaleManager.h"
 #include "common/DetachedThread.h"
 #include "common/PathConstants.h"
 #include "common/media/DemoTrack.h"
-#include "presets/FactoryPresets.h"
+#include "services/presets/FactoryPresets.h"
 #include "common/TemplateConstantsV2.h"
 #include "desktop/ONYRLimiterAudioProcessorEditorV2.h"
 #include "ui/dialogs/TYCustomErrorDialog.h"
@@ -23,8 +23,8 @@
 #include "hearing/editor/TessalyEditor.h"
 #include "net/NetworkTaskDispatcher.h"
 #include "net/TaskManager.h"
-#include "player/ChildWindowHelper.h"
-#include "presets/PresetService.h"
+#include "processor/player/ChildWindowHelper.h"
+#include "services/presets/PresetService.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "ui/backgrounds/HeroWaveLayerCache.h"
 #include "ui/demo/DemoOverlayManager.h"
@@ -177,6 +177,8 @@ MasterEditor::MasterEditor(ONYRLimiterAudioProcessor& processor)
     };
     landingOverlay->onAccountReady = leaveLanding;
     landingOverlay->onContinueWithoutAccount = leaveLanding;
+    // Opened when a view asks for a sign-in, the page can be left again without one.
+    landingOverlay->onDismissed = leaveLanding;
     addChildComponent(*landingOverlay);
 
     wireDemoMachinery();
@@ -234,6 +236,7 @@ MasterEditor::~MasterEditor()
     {
         landingOverlay->onAccountReady = {};
         landingOverlay->onContinueWithoutAccount = {};
+        landingOverlay->onDismissed = {};
     }
     if (tessalyEditor != nullptr)
         tessalyEditor->onOpenPlugin = {};

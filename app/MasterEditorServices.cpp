@@ -10,7 +10,7 @@
 #include "net/NetworkTaskDispatcher.h"
 #include "net/TaskManager.h"
 #include "net/TempSession.h"
-#include "net/cloud/MoodPresetGenerator.h"
+#include "services/cloud/MoodPresetGenerator.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 
 namespace

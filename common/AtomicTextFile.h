@@ -6,9 +6,14 @@
 #include <vector>
 
 // Writing a whole text file so that a reader never sees half of it. Every file the program keeps
-// (JSON stores, preset XML, CSV profiles) is replaced through here.
+// (JSON stores, preset XML, CSV profiles) is replaced through here. A stored file the program may
+// not read (StoredFile) is never replaced: what is written to it goes to the file beside it.
 namespace AtomicTextFile
 {
+// The largest copy keepCopy makes: as large as the largest file a reader of the program reads
+// (BoundedParse::maxTextBytes).
+constexpr juce::int64 maxCopyBytes = 64 * 1024 * 1024;
+
 // Replaces the file's whole content with the text: UTF-8 without byte-order mark, line ends as
 // they are in the text. The text goes to a hidden temporary sibling (".<name>.<random>.tmp",
 // never ending in the target's own suffix, so a reader that lists a folder's ".json" or ".xml"
@@ -17,7 +22,10 @@ namespace AtomicTextFile
 // The temporary file is flushed to the disk (fsync) before the move and the folder after it, so
 // that after a power cut, too, the target holds one of the two whole contents.
 // True only when the file afterwards holds exactly the text; false, leaving the target as it
-// was, for an empty path, a folder, a missing parent folder or a write that does not complete.
+// was, for an empty path, a missing parent folder, a write that does not complete, or anything at
+// the path that cannot be read (no permission, a folder, a FIFO, a device), which is never
+// replaced. For a stored file that is held (StoredFile) the text goes to the file beside it, or
+// nowhere (false).
 bool write(const juce::File& file, const juce::String& text);
 
 // As write, for bytes (a binary state blob): the file holds exactly these bytes afterwards, an
@@ -29,6 +37,16 @@ bool writeData(const juce::File& file, const void* data, size_t size);
 // becomes is ever readable more widely, not even for a moment, and not after a crash between any
 // two steps.
 bool write(const juce::File& file, const juce::String& text, int permissions);
+
+// Writes the bytes as a new file where no entry of that name exists: staged and flushed as write
+// does, then linked into place, which fails (false, nothing changed) when anything stands at the
+// path, even an entry that appeared meanwhile.
+bool createNew(const juce::File& file, const void* data, size_t size);
+
+// Replaces the target (as write does) with a copy of the source, read a chunk at a time through
+// RegularFile::openStream: false, changing nothing, when the source is not a regular file or is
+// larger than maxBytes.
+bool copyFile(const juce::File& source, const juce::File& target, juce::int64 maxBytes);
 
 // Several files replaced together, so that a failed write leaves every one of them as it was:
 // add() writes each text to its target's hidden temporary sibling (as write does) and commit()
@@ -64,7 +82,15 @@ int removeStaleTemporaries(const juce::File& folder, bool recursive, juce::Time 
 // that JUCE's getNonexistentSibling gives it with a number in brackets ("mood_slot_cache.json.bak",
 // then "mood_slot_cache.json(2).bak", ...), so no earlier copy is ever overwritten; when one of
 // those earlier copies holds the same bytes already, it is the copy and no new one is made (a
-// damaged file found at every start is kept once). Returns the copy, or an empty File when the
-// file is missing, not a regular file, or the copy failed.
-juce::File keepCopy(const juce::File& file, const juce::String& suffix);
+// damaged file found at every start is kept once). The file is opened once, through
+// RegularFile::openStream, and copied and compared a chunk at a time.
+// What cannot be copied is not replaced either: a file of more than maxBytes, one that cannot be
+// read or that is not a regular file is held (StoredFile::hold, whose listeners tell the listener
+// which file and why) and stays as it is. For a held file the copy is of the file beside it, which
+// its readers read. Returns the copy, or an empty File when the file is missing, was held, or the
+// copy failed.
+juce::File keepCopy(const juce::File& file, const juce::String& suffix, juce::int64 maxBytes = maxCopyBytes);
+
+// The same for the bytes a reader read from the file (and found damaged), without opening it again.
+juce::File keepCopy(const juce::File& file, const juce::MemoryBlock& content, const juce::String& suffix);
 } // namespace AtomicTextFile

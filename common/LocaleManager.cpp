@@ -175,7 +175,8 @@ void LocaleManager::installJuceTexts()
     for (const auto& [english, key] : texts)
         if (const auto found = currentTable.find(key); found != currentTable.end())
             mappings << quoted(english) << " = " << quoted(found->second) << "\n";
-    juce::LocalisedStrings::setCurrentMappings(new juce::LocalisedStrings(mappings, false));
+    // Made from the text of the pairs (the text form, never a file).
+    juce::LocalisedStrings::setCurrentMappings(new juce::LocalisedStrings(juce::String(mappings), false));
 }
 
 void LocaleManager::setLanguageHook(LanguageHook hook)

@@ -43,4 +43,12 @@ juce::String format(const juce::String& base, juce::int64 count)
     const auto form = formFor(locale.getCurrentLanguage(), count);
     return locale.getString(keyFor(base, form)).replace("{count}", juce::String(count));
 }
+
+juce::String formatKey(const juce::String& key, juce::int64 count)
+{
+    auto& locale = LocaleManager::getInstance();
+    if (locale.findString(keyFor(key, Form::other)).has_value())
+        return format(key, count);
+    return locale.getString(key).replace("{count}", juce::String(count));
+}
 } // namespace Plurals

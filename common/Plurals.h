@@ -28,4 +28,8 @@ juce::String keyFor(const juce::String& base, Form form);
 /** The counted text of `base` for the count in LocaleManager's current language, "{count}"
     replaced by the number. */
 juce::String format(const juce::String& base, juce::int64 count);
+
+/** As format when the text data holds a counted family of `key`; otherwise the text of `key`
+    itself with "{count}" replaced (a text whose number needs no noun, or a caller's own key). */
+juce::String formatKey(const juce::String& key, juce::int64 count);
 } // namespace Plurals

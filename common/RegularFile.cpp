@@ -1,5 +1,7 @@
 #include "common/RegularFile.h"
 
+#include "common/StoredFile.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,32 +11,90 @@
 
 namespace RegularFile
 {
+namespace
+{
+Refusal refusalOfOpen(int error)
+{
+    switch (error)
+    {
+        case ENOENT:
+        case ENOTDIR: return Refusal::missing;
+        case EACCES:
+        case EPERM: return Refusal::permission;
+        case ENXIO: return Refusal::notAFile; // a socket
+        default: return Refusal::failed;
+    }
+}
+
+/** Opens the path as every reader here opens it (O_NONBLOCK: opening a FIFO without a writer
+    would otherwise wait for one) and checks what was opened: a descriptor of a regular file of
+    at most maxBytes (its size in size), or -1 with the refusal. */
+int openRegular(const juce::String& path, juce::int64 maxBytes, juce::int64& size, Refusal& why)
+{
+    size = 0;
+    if (path.isEmpty())
+    {
+        why = Refusal::missing;
+        return -1;
+    }
+    const int fd = ::open(path.toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+    {
+        why = refusalOfOpen(errno);
+        return -1;
+    }
+    struct stat info
+    {};
+    if (::fstat(fd, &info) != 0)
+        why = Refusal::failed;
+    else if (S_ISDIR(info.st_mode))
+        why = Refusal::folder;
+    else if (!S_ISREG(info.st_mode))
+        why = Refusal::notAFile;
+    else if (maxBytes >= 0 && info.st_size > maxBytes)
+        why = Refusal::tooLarge;
+    else
+    {
+        why = Refusal::none;
+        size = static_cast<juce::int64>(info.st_size);
+        return fd;
+    }
+    ::close(fd);
+    return -1;
+}
+} // namespace
+
 bool isRegular(const juce::File& file)
 {
-    const auto path = file.getFullPathName();
+    const auto path = StoredFile::readTarget(file).getFullPathName();
     struct stat info
     {};
     return path.isNotEmpty() && ::stat(path.toRawUTF8(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-bool readData(const juce::File& file, juce::int64 maxBytes, juce::MemoryBlock& data)
+Refusal probe(const juce::File& file, juce::int64 maxBytes)
+{
+    juce::int64 size = 0;
+    Refusal why = Refusal::none;
+    const int fd = openRegular(file.getFullPathName(), maxBytes, size, why);
+    if (fd >= 0)
+        ::close(fd);
+    return why;
+}
+
+bool readData(const juce::File& file, juce::int64 maxBytes, juce::MemoryBlock& data, Refusal* why)
 {
     data.reset();
-    const auto path = file.getFullPathName();
-    if (path.isEmpty() || maxBytes < 0)
-        return false;
+    Refusal refusal = Refusal::none;
+    juce::int64 size = 0;
+    const int fd =
+        maxBytes < 0 ? -1 : openRegular(StoredFile::readTarget(file).getFullPathName(), maxBytes, size, refusal);
+    if (maxBytes < 0)
+        refusal = Refusal::failed;
 
-    // O_NONBLOCK: opening a FIFO without a writer would otherwise wait for one.
-    const int fd = ::open(path.toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-
-    bool ok = false;
-    struct stat info
-    {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= maxBytes)
+    bool ok = fd >= 0;
+    if (ok)
     {
-        ok = true;
         char buffer[65536];
         for (;;)
         {
@@ -44,6 +104,7 @@ bool readData(const juce::File& file, juce::int64 maxBytes, juce::MemoryBlock& d
             if (got < 0)
             {
                 ok = false;
+                refusal = Refusal::failed;
                 break;
             }
             if (got == 0)
@@ -52,14 +113,17 @@ bool readData(const juce::File& file, juce::int64 maxBytes, juce::MemoryBlock& d
             if (static_cast<juce::int64>(data.getSize()) > maxBytes)
             {
                 ok = false; // the file grew while it was read
+                refusal = Refusal::tooLarge;
                 break;
             }
         }
+        ::close(fd);
     }
-    ::close(fd);
 
     if (!ok)
         data.reset();
+    if (why != nullptr)
+        *why = refusal;
     return ok;
 }
 
@@ -105,22 +169,51 @@ private:
 };
 } // namespace
 
-std::unique_ptr<juce::InputStream> openStream(const juce::File& file)
+std::unique_ptr<juce::InputStream> openStream(const juce::File& file, Refusal* why)
 {
-    const auto path = file.getFullPathName();
-    if (path.isEmpty())
-        return nullptr;
-    const int fd = ::open(path.toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    Refusal refusal = Refusal::none;
+    juce::int64 size = 0;
+    const int fd = openRegular(StoredFile::readTarget(file).getFullPathName(), -1, size, refusal);
+    if (why != nullptr)
+        *why = refusal;
     if (fd < 0)
         return nullptr;
-    struct stat info
-    {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+    return std::make_unique<DescriptorStream>(fd, size);
+}
+
+std::unique_ptr<juce::InputStream> openStream(const juce::URL& url)
+{
+    if (url.isLocalFile())
+        return openStream(url.getLocalFile());
+    return url.createInputStream(juce::URL::InputStreamOptions(juce::URL::ParameterHandling::inAddress));
+}
+
+namespace
+{
+/** A local file's streams, each opened as a regular file only, without waiting (JUCE's own
+    source for files would wait on a FIFO named like a track, on the thumbnail's thread). */
+class RegularFileSource : public juce::InputSource
+{
+public:
+    explicit RegularFileSource(const juce::File& f) : file(f) {}
+    juce::InputStream* createInputStream() override { return openStream(file).release(); }
+    juce::InputStream* createInputStreamFor(const juce::String& relatedItemPath) override
     {
-        ::close(fd);
-        return nullptr;
+        return openStream(file.getSiblingFile(relatedItemPath)).release();
     }
-    return std::make_unique<DescriptorStream>(fd, static_cast<juce::int64>(info.st_size));
+    // As JUCE's file source hashes a file (without its time), so cached thumbnails keep their keys.
+    juce::int64 hashCode() const override { return file.hashCode(); }
+
+private:
+    const juce::File file;
+};
+} // namespace
+
+std::unique_ptr<juce::InputSource> inputSource(const juce::URL& url)
+{
+    if (url.isLocalFile())
+        return std::make_unique<RegularFileSource>(url.getLocalFile());
+    return std::make_unique<juce::URLInputSource>(url);
 }
 
 bool holdsNoNul(const void* data, size_t size, size_t* at)

@@ -3,17 +3,38 @@
 // the service): only a regular file is read, so a path that names a FIFO, a device or a socket
 // can neither block the reading thread nor stream without end, and never more than a stated size.
 
+//
+// A stored file the program may not read (StoredFile) is read at the file beside it that holds the
+// session's settings instead: every reader here follows StoredFile::readTarget.
+
 #include <juce_core/juce_core.h>
 
 #include <memory>
 
 namespace RegularFile
 {
+/** Why a path cannot be read as a regular file of a size cap. */
+enum class Refusal
+{
+    none,       // it can be read
+    missing,    // nothing stands at the path (or a link that leads nowhere)
+    permission, // no permission to read it (another owner's file of mode 0600)
+    folder,     // a folder stands at the path
+    notAFile,   // a FIFO, a device, a socket
+    tooLarge,   // larger than the cap
+    failed      // any other failure of the open or the read
+};
+
 /** True when the path names a regular file (symbolic links followed). */
 bool isRegular(const juce::File& file);
 
-/** The bytes of a regular file of at most maxBytes bytes; false, with data empty, as readText. */
-bool readData(const juce::File& file, juce::int64 maxBytes, juce::MemoryBlock& data);
+/** What readData would meet at the path now, opening it as readData does (without waiting), with
+    no byte read. */
+Refusal probe(const juce::File& file, juce::int64 maxBytes);
+
+/** The bytes of a regular file of at most maxBytes bytes; false, with data empty, as readText.
+    When given, why receives the refusal (none after a read). */
+bool readData(const juce::File& file, juce::int64 maxBytes, juce::MemoryBlock& data, Refusal* why = nullptr);
 
 /** The whole text of a regular file of at most maxBytes bytes, decoded as
     juce::File::loadFileAsString decodes it (UTF-8, or UTF-16 after its byte-order mark; a UTF-8
@@ -28,7 +49,16 @@ bool readText(const juce::File& file, juce::int64 maxBytes, juce::String& text, 
 /** A stream over a regular file (an audio file, a picture), opened as readText opens it: without
     waiting, and refused (nullptr) when what was opened is not a regular file. For readers that
     take a stream (AudioFormatManager::createReaderFor, a tag walker) and a path from outside. */
-std::unique_ptr<juce::InputStream> openStream(const juce::File& file);
+std::unique_ptr<juce::InputStream> openStream(const juce::File& file, Refusal* why = nullptr);
+
+/** A stream over what a URL names: a local file's as openStream opens it, any other URL's from
+    the network (JUCE's URL stream, parameters in the address); nullptr when none opens. */
+std::unique_ptr<juce::InputStream> openStream(const juce::URL& url);
+
+/** A source of such streams (for JUCE's thumbnail, which opens its source again as it needs):
+    a local file's streams open as openStream opens them (its hash as JUCE's file source hashes
+    the file, without its time), any other URL's as JUCE's URL source opens them. */
+std::unique_ptr<juce::InputSource> inputSource(const juce::URL& url);
 
 /** True when the bytes (UTF-8, or UTF-16 after its byte-order mark, as readText decodes them)
     hold no NUL character; at tells where the first one lies (a byte offset). */

@@ -2,6 +2,7 @@
 
 #include "common/AtomicTextFile.h"
 #include "common/BoundedParse.h"
+#include "common/StoredFile.h"
 
 namespace
 {
@@ -13,7 +14,8 @@ const char* const valueAttribute = "val";
 
 SettingsFile::SettingsFile(const juce::File& f) : juce::PropertySet(false), file(f)
 {
-    const auto root = BoundedParse::parseXmlFile(file, maxFileBytes);
+    // A file that cannot be read at all is held: it stays, and the settings go beside it.
+    const auto root = StoredFile::readXml(file, maxFileBytes);
     if (root == nullptr || !root->hasTagName(fileTag))
         return;
     auto& values = getAllProperties();

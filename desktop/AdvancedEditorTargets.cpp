@@ -17,7 +17,7 @@
 #include "mobile/sync/SyncPanel.h"
 #include "settings/OptimizationDataPanel.h"
 #include "settings/SettingsGeneralPanel.h"
-#include "settings/devices/AudioSettingsDrawerPanel.h"
+#include "onboarding/devices/AudioSettingsDrawerPanel.h"
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/demo/TargetRegistry.h"
 #include "ui/theme/ColorPanel.h"

@@ -5,7 +5,7 @@
 // panel and the device overlay.
 
 #include "desktop/ModulePanels.h"
-#include "mobile/chrome/NavigationCardButton.h"
+#include "chrome/NavigationCardButton.h"
 #include "ui/widgets/HorizontalButton.h"
 #include "ui/widgets/ToggleIconButtonComponent.h"
 #include "ui/widgets/WaveformAdaptTimelineOverlay.h"

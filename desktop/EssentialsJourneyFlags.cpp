@@ -1,5 +1,6 @@
 #include "desktop/EssentialsJourneyFlags.h"
 
+#include "common/StoredFile.h"
 #include "common/AtomicTextFile.h"
 #include "common/BoundedParse.h"
 #include "common/PathConstants.h"
@@ -17,9 +18,10 @@ namespace
 /** The file's object, or void when it is missing, not a regular file or not an object. */
 juce::var readObject(const juce::File& file)
 {
-    juce::var parsed;
-    if (BoundedParse::parseJsonFile(file, parsed, maxFileBytes).wasOk() && parsed.getDynamicObject() != nullptr
-        && !parsed.isArray())
+    // A file that cannot be read at all (a folder, a FIFO, one too large) is held: it stays, and
+    // the flags go beside it.
+    const auto parsed = StoredFile::readJson(file, maxFileBytes);
+    if (parsed.getDynamicObject() != nullptr && !parsed.isArray())
         return parsed;
     return {};
 }

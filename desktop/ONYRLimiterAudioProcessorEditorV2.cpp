@@ -15,7 +15,7 @@
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "settings/OptimizationDataPanel.h"
 #include "settings/SettingsGeneralPanel.h"
-#include "settings/devices/AudioSettingsDrawerPanel.h"
+#include "onboarding/devices/AudioSettingsDrawerPanel.h"
 #include "ui/demo/TargetRegistry.h"
 #include "processor/MainParameters.h"
 

@@ -19,7 +19,7 @@
 #include "desktop/MeterSections.h"
 #include "desktop/ModulePanels.h"
 #include "desktop/SmallPanels.h"
-#include "player/panel/AudioPlayerPanelHost.h"
+#include "desktop/player/AudioPlayerPanelHost.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -24,18 +24,29 @@ void AdaptiveGainState::clearKnee()
     stepsSinceKnee = 0;
 }
 
-void AdaptiveGainState::reset()
+void AdaptiveGainState::clearRamp()
 {
-    phase = 0;
     completionReason = 0;
     gain = 0.0f;
     previousDifference = 0.0f;
+    stepCount = 0;
+    tracking = false;
+    engagementCounter = 0;
+    trackingSteps = 0;
+    stableCounter = 0;
+    gainAtEngagement = 0.0f;
     previousVelocity = previousVelocityCopy = 0.0f;
     velocity = 0.0f;
     acceleration = 0.0f;
     step = 0.05f;
     minimumAcceleration = 0.0f;
     clearKnee();
+}
+
+void AdaptiveGainState::reset()
+{
+    phase = 0;
+    clearRamp();
     lastStepInvalid = false;
     hadValidStep = false;
     resultMinimumAcceleration = 0.0f;
@@ -43,18 +54,12 @@ void AdaptiveGainState::reset()
     resultKneeDepth = 0.0f;
     resultVelocity = 0.0f;
     resultAcceleration = 0.0f;
-    stepCount = 0;
     baselineCount = 0;
     baselineMaximum = 0.0f;
     baselineAboveCount = 0;
     baselineDone = false;
     gateOpen = false;
     gateTripped = false;
-    tracking = false;
-    engagementCounter = 0;
-    trackingSteps = 0;
-    stableCounter = 0;
-    gainAtEngagement = 0.0f;
     lastGainReduction = 0.0f;
     sampleCounter = 0;
     recomputeSamplesPerEvaluation();
@@ -85,22 +90,9 @@ void AdaptiveGainState::evaluate(float x, float y, float z, float w)
         lastStepInvalid = true;
         if (phase == 2 && stepCount >= 1 && !hadValidStep)
         {
+            // A result reached without one valid step is dropped: the ramp starts again.
             phase = 1;
-            completionReason = 0;
-            gain = 0.0f;
-            previousDifference = 0.0f;
-            stepCount = 0;
-            tracking = false;
-            engagementCounter = 0;
-            trackingSteps = 0;
-            stableCounter = 0;
-            gainAtEngagement = 0.0f;
-            previousVelocity = previousVelocityCopy = 0.0f;
-            velocity = 0.0f;
-            acceleration = 0.0f;
-            step = 0.05f;
-            minimumAcceleration = 0.0f;
-            clearKnee();
+            clearRamp();
         }
         return;
     }

@@ -75,5 +75,7 @@ public:
 
 private:
     void clearKnee();
+    /** Clears the ramp's run state: the drive, the engagement, the slope tracking and the knee. */
+    void clearRamp();
     void enterComplete(int32_t reason);
 };

@@ -338,13 +338,9 @@ void AdaptiveSystem::runLanes(const bool runs[3], const float* left, const float
     ShadowLane::measureWaitingMeters(all, 3);
 }
 
-void AdaptiveSystem::postPassA(const double* p)
+void AdaptiveSystem::showLiveReading(const ShadowLane::Report& r)
 {
     auto& st = status;
-    ShadowLane& a = lanes[kLaneA];
-    const auto& r = a.report;
-    const int32_t state = st.state.load(std::memory_order_acquire);
-
     st.liveGain.store(r.gainA, std::memory_order_release);
     st.laneAGainB = r.gainB;
     st.laneAVelocityA = r.velocityA;
@@ -355,6 +351,16 @@ void AdaptiveSystem::postPassA(const double* p)
     st.steps = r.stepsA;
     st.rmsIn = r.rmsIn;
     st.phaseA = r.phaseA;
+}
+
+void AdaptiveSystem::postPassA(const double* p)
+{
+    auto& st = status;
+    ShadowLane& a = lanes[kLaneA];
+    const auto& r = a.report;
+    const int32_t state = st.state.load(std::memory_order_acquire);
+
+    showLiveReading(r);
 
     if (singleLane(p) || state == 0)
     {
@@ -534,16 +540,7 @@ void AdaptiveSystem::postPassC(const double* p)
     ShadowLane& c = lanes[kLaneC];
     const auto& r = c.report;
     copyDetails(st.laneC, r);
-    st.liveGain.store(r.gainA, std::memory_order_release);
-    st.laneAGainB = r.gainB;
-    st.laneAVelocityA = r.velocityA;
-    st.laneAAccelerationA = r.accelerationA;
-    st.laneAVelocityB = r.velocityB;
-    st.laneAAccelerationB = r.accelerationB;
-    st.progress = r.done ? 1.0f : r.progress;
-    st.steps = r.stepsA;
-    st.rmsIn = r.rmsIn;
-    st.phaseA = r.phaseA;
+    showLiveReading(r);
     if (r.evaluating && !st.resultPulse.load(std::memory_order_acquire))
         st.status.store(1, std::memory_order_release);
     if (r.done && (r.sessionId == 0 || r.sessionId != st.laneResultSessionIds[kLaneC]))

@@ -109,6 +109,9 @@ private:
     void clearDetails();
     void resetLanes(bool b, bool c);
     void rederive(const double* params, const EvalHistory& history);
+    /** The live readout (drive, slopes, progress, steps, level, phase) from the lane that analyses
+        now: lane A, or lane C once it analyses from its warm state. */
+    void showLiveReading(const ShadowLane::Report& report);
     void postPassA(const double* params);
     void postPassB(const double* params);
     void postPassC(const double* params);

@@ -1,7 +1,5 @@
 #include "engine/EvalHistory.h"
 
-#include "engine/AdaptiveGainState.h"
-
 #include <algorithm>
 
 namespace onyr
@@ -20,11 +18,8 @@ void EvalHistory::append(const CapturePass& pass) noexcept
     }
 }
 
-DeriveResult derive(const EvalHistory& history, CaptureRole role, ReplayLane lane, const CaptureConfig& config,
-                    double sampleRate) noexcept
+EvalReplay::EvalReplay(const CaptureConfig& config, bool rampFromWarm, double sampleRate) noexcept
 {
-    DeriveResult result;
-    AdaptiveGainState state;
     state.intervalMs = config.intervalMs;
     state.rampRateDbPerSec = config.rampRateDbPerSec;
     state.velocityFloor = config.velocityFloor;
@@ -38,37 +33,37 @@ DeriveResult derive(const EvalHistory& history, CaptureRole role, ReplayLane lan
     state.stableSteps = std::max(config.stableSteps, 1);
     state.kneeFactor = std::clamp(config.kneeFactor, 0.0f, 1.0f);
     state.completionMode = config.completionMode;
-    state.sampleRate = sampleRate;
-    if (sampleRate > 0.0)
-        state.samplesPerEvaluation = static_cast<int32_t>(config.intervalMs * sampleRate / 1000.0);
-    if (role == CaptureRole::rampFromWarm)
+    state.setSampleRate(sampleRate); // the samples per evaluation only for a positive rate
+    if (rampFromWarm)
     {
         state.phase = 1;
         state.baselineDone = true;
     }
+}
 
-    const int64_t n = std::min(history.count, EvalHistory::kCapacity);
-    const EvalRecord* last = nullptr;
-    for (int64_t i = 0; i < n; ++i)
-    {
-        const EvalRecord& r = history.records[i];
-        if (r.role != role)
-            continue;
-        if (lane == ReplayLane::rms)
-            state.evaluate(r.rmsIn, r.rmsOut, r.peak, r.gainReduction);
-        else
-            state.evaluate(r.loudnessIn, r.loudnessOut, r.peak, r.gainReduction);
-        last = &r;
-        if (state.phase == 2)
-            break;
-    }
+DeriveResult derive(const EvalHistory& history, CaptureRole role, ReplayLane lane, const CaptureConfig& config,
+                    double sampleRate) noexcept
+{
+    EvalReplay replay(config, role == CaptureRole::rampFromWarm, sampleRate);
+    const EvalRecord* first = history.records;
+    const EvalRecord* last =
+        replay.feed(first, first + std::min(history.count, EvalHistory::kCapacity),
+                    [role, lane](const EvalRecord& r, ReplayLevels& v) {
+                        if (r.role != role)
+                            return false;
+                        v = lane == ReplayLane::rms
+                                ? ReplayLevels{r.rmsIn, r.rmsOut, r.peak, r.gainReduction}
+                                : ReplayLevels{r.loudnessIn, r.loudnessOut, r.peak, r.gainReduction};
+                        return true;
+                    });
+    DeriveResult result;
     if (last != nullptr)
     {
         result.produced = true;
-        result.completed = state.phase == 2;
-        result.gain = result.gainCopy = state.gain;
+        result.completed = replay.completed();
+        result.gain = result.gainCopy = replay.gain();
         result.sessionId = last->sessionId;
-        result.completionReason = state.completionReason;
+        result.completionReason = replay.completionReason();
     }
     return result;
 }

@@ -2,6 +2,8 @@
 // The adaptive evaluation history: every evaluation of the shadow lanes, kept so that new
 // settings can be replayed over it (derive) without re-running the audio.
 
+#include "engine/AdaptiveGainState.h"
+
 #include <cstdint>
 
 namespace onyr
@@ -93,6 +95,53 @@ struct DeriveResult
     float gainCopy = 0.0f;
     int64_t sessionId = 0;
     int32_t completionReason = 0;
+};
+
+/** The four values one recorded evaluation feeds the state machine. */
+struct ReplayLevels
+{
+    float input = 0.0f;
+    float output = 0.0f;
+    float peak = 0.0f;
+    float gainReduction = 0.0f;
+};
+
+/** A replay of recorded evaluations: a fresh state machine configured from the settings (at least
+    one step where a count holds fewer, the knee factor within [0, 1]), started in the ramp for a
+    lane that ramps from its warm state, then fed records in order until it completes. Every replay
+    of the engine and of the processor's capture worker runs through it. */
+class EvalReplay
+{
+public:
+    EvalReplay(const CaptureConfig& config, bool rampFromWarm, double sampleRate) noexcept;
+
+    /** Feeds, in order, each record that levelsOf takes (it fills the record's levels and returns
+        true), stopping after the step that completes the state machine. Returns the last record
+        fed, or nullptr when it took none. */
+    template <typename Record, typename LevelsOf>
+    const Record* feed(const Record* first, const Record* end, LevelsOf&& levelsOf) noexcept
+    {
+        const Record* last = nullptr;
+        for (const Record* r = first; r != end; ++r)
+        {
+            ReplayLevels v;
+            if (!levelsOf(*r, v))
+                continue;
+            state.evaluate(v.input, v.output, v.peak, v.gainReduction);
+            last = r;
+            if (completed())
+                break;
+        }
+        return last;
+    }
+
+    bool completed() const noexcept { return state.phase == 2; }
+    float gain() const noexcept { return state.gain; }
+    int32_t phase() const noexcept { return state.phase; }
+    int32_t completionReason() const noexcept { return state.completionReason; }
+
+private:
+    AdaptiveGainState state;
 };
 
 /** Replays the records of one role through a fresh state machine configured from config. */

@@ -4,8 +4,8 @@
 // The bell opens the inbox over the page; the back button and the content's close ask the owner
 // to close the drawer.
 
-#include "mobile/chrome/MobileAccountContentView.h"
-#include "mobile/chrome/MobileTopBarAccountComponent.h"
+#include "chrome/MobileAccountContentView.h"
+#include "chrome/MobileTopBarAccountComponent.h"
 #include "ui/widgets/MobileBottomSafeArea.h"
 #include "ui/widgets/MobileTopSafeArea.h"
 #include "ui/widgets/RoundedPanelBase.h"

@@ -11,7 +11,7 @@
 // drawer, device changes, language) post themselves there and do nothing once the panel is gone.
 
 #include "common/LocaleListener.h"
-#include "mobile/chrome/MobileAccountContentView.h"
+#include "chrome/MobileAccountContentView.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -12,7 +12,7 @@
 #include "mobile/MobileTabBarPanel.h"
 #include "mobile/MobileTopBarPanel.h"
 #include "mobile/sync/SyncPanel.h"
-#include "settings/devices/MobileAudioDevicesPanel.h"
+#include "onboarding/devices/MobileAudioDevicesPanel.h"
 #include "ui/theme/ColorPanel.h"
 #include "ui/widgets/MessageThreadRelay.h"
 

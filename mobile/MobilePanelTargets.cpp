@@ -23,7 +23,7 @@
 #include "player/mobile/MobilePlaylistDetailView.h"
 #include "player/mobile/MobilePlaylistView.h"
 #include "player/mobile/MobileQueueView.h"
-#include "settings/devices/MobileAudioDevicesPanel.h"
+#include "onboarding/devices/MobileAudioDevicesPanel.h"
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/demo/TargetRegistry.h"
 

@@ -7,7 +7,7 @@
 // notice are posted there from other threads.
 
 #include "common/LocaleListener.h"
-#include "mobile/chrome/MobileStagePanel.h"
+#include "chrome/MobileStagePanel.h"
 #include "ui/theme/ThemeRefreshable.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

@@ -1,13 +1,13 @@
 #include "mobile/MobileShellPreviews.h"
 
-#include "account/inbox/InboxRegistry.h"
+#include "services/inbox/InboxRegistry.h"
 #include "mobile/MobileAccountDrawerPanel.h"
 #include "mobile/MobilePanel.h"
 #include "mobile/MobilePreviewContent.h"
 #include "mobile/MobileSlideDrawerHost.h"
 #include "mobile/MobileTabBarPanel.h"
 #include "mobile/MobileTopBarPanel.h"
-#include "mobile/chrome/MobileHearingContentView.h"
+#include "chrome/MobileHearingContentView.h"
 #include "player/mobile/NowPlayingDisplay.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "ui/widgets/PreviewBackdrop.h"
@@ -144,10 +144,9 @@ void fillTopBarDemo(juce::Component& view, ONYRLimiterAudioProcessor& processor)
     processor.getMainTree().state.setProperty("currentPresetName", "Warm Evening", nullptr);
     if (auto* correction = processor.getConvolutionTree())
     {
-        correction->state.setProperty(HearingProfileSlots::key(HearingProfileSlots::Field::name, 0),
-                                      "profiles/My Ears [id=41].csv", nullptr);
-        correction->state.setProperty(HearingProfileSlots::key(HearingProfileSlots::Field::name, 1), "Average 40-49",
-                                      nullptr);
+        HearingProfileSlots slots(*correction, nullptr);
+        slots.setName(0, "profiles/My Ears [id=41].csv");
+        slots.setName(1, "Average 40-49");
     }
     if (auto* strip = bar->getSoundStrip())
     {

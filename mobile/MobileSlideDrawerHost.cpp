@@ -1,6 +1,6 @@
 #include "mobile/MobileSlideDrawerHost.h"
 
-#include "mobile/chrome/MobileClock.h"
+#include "chrome/MobileClock.h"
 #include "ui/widgets/AnimationCurves.h"
 #include "ui/widgets/MessageThreadRelay.h"
 

@@ -3,7 +3,7 @@
 // four-tab bar, inset 16 at the sides and 8 at the top and bottom. The root panel installs the
 // tab callback on the bar; the preview strip keeps a second, normally hidden, one.
 
-#include "mobile/chrome/MobileTabBarComponent.h"
+#include "chrome/MobileTabBarComponent.h"
 #include "ui/widgets/RoundedPanelBase.h"
 
 class TargetRegistry;

@@ -6,7 +6,7 @@
 // Message thread; a language change from another thread is posted there.
 
 #include "common/LocaleListener.h"
-#include "mobile/chrome/PlayerSearchBarComponent.h"
+#include "chrome/PlayerSearchBarComponent.h"
 #include "ui/theme/ThemeRefreshable.h"
 #include "ui/widgets/ToggleIconButtonComponent.h"
 

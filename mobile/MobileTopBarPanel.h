@@ -12,7 +12,7 @@
 #include "common/LocaleListener.h"
 #include "mobile/MobileTopBarHomeSearchComponent.h"
 #include "mobile/MobileTopBarSoundComponent.h"
-#include "mobile/chrome/MobileTabBarComponent.h"
+#include "chrome/MobileTabBarComponent.h"
 #include "ui/theme/ThemeRefreshable.h"
 #include "ui/widgets/RoundedPanelBase.h"
 

@@ -33,8 +33,6 @@ const char* const personSvg = SOUNDBAR_SVG(
 
 const juce::Identifier presetNameId{"currentPresetName"};
 const juce::Identifier presetDirtyId{"currentPresetDirty"};
-const juce::Identifier profile0Id{HearingProfileSlots::key(HearingProfileSlots::Field::name, 0)};
-const juce::Identifier profile1Id{HearingProfileSlots::key(HearingProfileSlots::Field::name, 1)};
 
 bool isPopupClick(const juce::MouseEvent& event)
 {
@@ -122,8 +120,7 @@ MobileTopBarSoundComponent::~MobileTopBarSoundComponent()
     LocaleManager::getInstance().removeLocaleListener(this);
     valueTreeState.removeParameterListener("bypass", this);
     valueTreeState.state.removeListener(this);
-    if (hearingCorrectionState != nullptr)
-        hearingCorrectionState->state.removeListener(this);
+    slotWatch.reset();
     for (auto* b : {bypassButton.get(), hearingTestButton.get(), setupButton.get(), accountButton.get()})
         if (b != nullptr)
             b->onClick = nullptr;
@@ -143,11 +140,16 @@ void MobileTopBarSoundComponent::setHearingCorrectionState(juce::AudioProcessorV
 {
     if (state == hearingCorrectionState)
         return;
-    if (hearingCorrectionState != nullptr)
-        hearingCorrectionState->state.removeListener(this);
+    slotWatch.reset();
     hearingCorrectionState = state;
     if (hearingCorrectionState != nullptr)
-        hearingCorrectionState->state.addListener(this);
+        slotWatch = std::make_unique<HearingProfileSlots::Watch>(*hearingCorrectionState,
+                                                                 [this](int, HearingProfileSlots::Field field) {
+                                                                     if (field != HearingProfileSlots::Field::name)
+                                                                         return;
+                                                                     pendingProfiles.store(true);
+                                                                     notePending();
+                                                                 });
     updateProfileNames();
 }
 
@@ -198,8 +200,9 @@ void MobileTopBarSoundComponent::updateProfileNames()
 {
     if (hearingCorrectionState != nullptr)
     {
-        profile0Name = cleanProfileName(hearingCorrectionState->state.getProperty(profile0Id).toString());
-        profile1Name = cleanProfileName(hearingCorrectionState->state.getProperty(profile1Id).toString());
+        const HearingProfileSlots slots(*hearingCorrectionState, nullptr);
+        profile0Name = cleanProfileName(slots.name(0));
+        profile1Name = cleanProfileName(slots.name(1));
     }
     else
     {
@@ -393,8 +396,6 @@ void MobileTopBarSoundComponent::valueTreePropertyChanged(juce::ValueTree&, cons
 {
     if (property == presetNameId || property == presetDirtyId)
         pendingPreset.store(true);
-    else if (property == profile0Id || property == profile1Id)
-        pendingProfiles.store(true);
     else
         return;
     notePending();

@@ -10,6 +10,7 @@
 // picks up: nothing is allocated, locked or posted there. On the message thread one asynchronous
 // update is triggered.
 
+#include "processor/HearingProfileSlots.h"
 #include "common/LocaleListener.h"
 #include "ui/theme/ThemeRefreshable.h"
 #include "ui/widgets/ScrollingNameLabel.h"
@@ -102,6 +103,8 @@ private:
 
     juce::AudioProcessorValueTreeState& valueTreeState;
     juce::AudioProcessorValueTreeState* hearingCorrectionState = nullptr;
+    /** The slots' names, which the bar follows. */
+    std::unique_ptr<HearingProfileSlots::Watch> slotWatch;
     std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> bypassAttachment;
 
     bool bypassed = false;

@@ -3,6 +3,7 @@
 #include "common/AtomicTextFile.h"
 #include "common/BoundedParse.h"
 #include "common/PathConstants.h"
+#include "common/StoredFile.h"
 #include "common/UuidUtils.h"
 
 namespace
@@ -21,10 +22,8 @@ IdCache& cache()
 
 juce::String storedId(const juce::File& idFile)
 {
-    if (!idFile.existsAsFile())
-        return {};
-
-    const auto parsed = BoundedParse::parseJsonFile(idFile);
+    // A file that cannot be read at all is held, and its reads and writes go beside it.
+    const auto parsed = StoredFile::readJson(idFile);
     auto* object = parsed.getDynamicObject();
     if (object == nullptr || !object->hasProperty("client_device_id"))
         return {};

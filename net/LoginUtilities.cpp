@@ -1,9 +1,10 @@
 #include "net/LoginUtilities.h"
 
-#include "common/AtomicTextFile.h"
 #include "common/BoundedParse.h"
 #include "common/PathConstants.h"
+#include "common/StoredFile.h"
 #include "net/AppState.h"
+#include "net/SessionFile.h"
 #include "net/SessionKeychain.h"
 #include "net/TaskManager.h"
 #include "net/TempSession.h"
@@ -27,16 +28,12 @@ bool has(const juce::var& value, const juce::Identifier& key)
 
 juce::var readSessionFile()
 {
-    const auto file = PathConstants::getFreeTokenDataFile();
-    if (!file.existsAsFile())
-        return {};
-    return BoundedParse::parseJsonFile(file);
+    return SessionFile::read();
 }
 
 bool writeSessionFile(const juce::var& root)
 {
-    // The framework's multi-line JSON form, whose line ends are CR LF.
-    return AtomicTextFile::write(PathConstants::getFreeTokenDataFile(), juce::JSON::toString(root, false));
+    return SessionFile::write(root);
 }
 
 // Read-modify-write of the session file: change sees the parsed object (an empty one when the
@@ -201,8 +198,6 @@ bool LoginUtilities::loadStoredTokens()
 
 bool LoginUtilities::loadStoredTokens(juce::var& root)
 {
-    if (!PathConstants::getFreeTokenDataFile().existsAsFile())
-        return false;
     root = readSessionFile();
     if (root.getDynamicObject() == nullptr)
         return false;
@@ -354,7 +349,8 @@ bool LoginUtilities::saveTermsAccepted()
     termsAccepted = true;
     PathConstants::ensureAppDataDirectoryExists();
     const auto file = PathConstants::getFreeTokenDataFile();
-    if (file.exists() && readSessionFile().getDynamicObject() == nullptr)
+    // A file that cannot be read at all is held by the read, and stays where it is.
+    if (readSessionFile().getDynamicObject() == nullptr && !StoredFile::holdOf(file).has_value() && file.exists())
     {
         // Kept for the listener (or support) to look at; the new file starts empty.
         const auto aside = file.getSiblingFile("token_data.unreadable").getNonexistentSibling(false);

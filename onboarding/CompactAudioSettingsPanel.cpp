@@ -245,6 +245,7 @@ CompactAudioSettingsPanel::CompactAudioSettingsPanel(juce::AudioProcessorValueTr
         selectorDeviceManager = &window->getAudioDeviceManager();
         selectorDeviceManager->addChangeListener(this);
         pauseSelectorTimersWhileHidden();
+        relabelSelectorTextsLater();
     }
 
     if (!pluginForm)
@@ -316,6 +317,17 @@ void CompactAudioSettingsPanel::changeListenerCallback(juce::ChangeBroadcaster*)
     juce::MessageManager::callAsync([safe = juce::Component::SafePointer<CompactAudioSettingsPanel>(this)] {
         if (safe != nullptr)
             safe->pauseSelectorTimersWhileHidden();
+    });
+    relabelSelectorTextsLater();
+}
+
+void CompactAudioSettingsPanel::relabelSelectorTextsLater()
+{
+    // The selector fills its lists from its own listener of the same change: on the next message
+    // they are there to be written in the language.
+    juce::MessageManager::callAsync([safe = juce::Component::SafePointer<CompactAudioSettingsPanel>(this)] {
+        if (safe != nullptr && safe->deviceSelector != nullptr)
+            NativeAudioSettingsDialog::relabelJuceTexts(*safe->deviceSelector);
     });
 }
 
@@ -438,6 +450,7 @@ void CompactAudioSettingsPanel::localeChanged()
     if (!pluginForm)
         if (const auto label = text("mute_audio_input"); muteInputToggle.getButtonText() != label)
             muteInputToggle.setButtonText(label);
+    relabelSelectorTextsLater();
     repaint();
 }
 

@@ -117,6 +117,8 @@ private:
     void muteThroughWindow();
     void changeListenerCallback(juce::ChangeBroadcaster* source) override;
     void pauseSelectorTimersWhileHidden();
+    /** Writes JUCE's English buffer texts in the language on the next message. */
+    void relabelSelectorTextsLater();
 
     juce::AudioProcessorValueTreeState& parameters;
     std::unique_ptr<DynamicBackgroundContainer> background;

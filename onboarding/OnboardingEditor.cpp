@@ -7,9 +7,10 @@
 #include "common/LocaleManager.h"
 #include "common/PathConstants.h"
 #include "common/TemplateConstantsV2.h"
-#include "hearing/audio/TessalyProcessor.h"
+#include "processor/hearingtest/TessalyProcessor.h"
 #include "hearing/dialogs/SampleDownloadDialog.h"
-#include "hearing/engine/AnonymousTestMode.h"
+#include "services/hearing/engine/AnonymousTestMode.h"
+#include "services/hearing/engine/HearingTestStore.h"
 #include "ui/dialogs/TYCustomConfirmDialog.h"
 #include "net/AppState.h"
 #include "net/LoginUtilities.h"
@@ -17,8 +18,8 @@
 #include "migration/dialog/MigrationDialog.h"
 #include "onboarding/ExplorerExplainerPanel.h"
 #include "ui/widgets/MessageThreadRelay.h"
-#include "mobile/chrome/MobileAccountContentView.h"
-#include "mobile/chrome/MobileTopBarAccountComponent.h"
+#include "chrome/MobileAccountContentView.h"
+#include "chrome/MobileTopBarAccountComponent.h"
 #include "onboarding/OnboardingCompactTopBar.h"
 #include "onboarding/OnboardingNavigationPanel.h"
 #include "onboarding/PathwaySelectorPanel.h"
@@ -29,7 +30,7 @@
 #include "onboarding/TessalyPanel.h"
 #include "onboarding/TessalyProductOverlayPanel.h"
 #include "onboarding/demonstration/DemonstrationPanel.h"
-#include "net/cloud/MoodPresetGenerator.h"
+#include "services/cloud/MoodPresetGenerator.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "ui/demo/TargetRegistry.h"
 #include "ui/theme/ColorPanel.h"
@@ -611,7 +612,12 @@ void OnboardingEditor::ensureTessalyPanelCreated()
     if (tessalyPanel != nullptr)
         return;
     tessalyPanel = std::make_unique<TessalyPanel>(processor);
-    tessalyPanel->onSetupStarted = [this] { lockProductTabs(); };
+    tessalyPanel->onSetupStarted = [this] {
+        // A new setup may start from a saved test's results: the guide column follows it.
+        if (stateMachine.currentPhase == OnboardingStateMachine::TestResults)
+            stateMachine.jumpToPhase(OnboardingStateMachine::HearingTestSetup);
+        lockProductTabs();
+    };
     tessalyPanel->onTestStarted = [this] {
         lockProductTabs();
         if (stateMachine.currentPhase == OnboardingStateMachine::HearingTestSetup)
@@ -621,8 +627,13 @@ void OnboardingEditor::ensureTessalyPanelCreated()
         // The lock keeps the listener inside a running test; on the results no test runs, so
         // the guide column (return home, learn more, account, the manual) works again.
         productTabsLocked = false;
-        if (stateMachine.currentPhase == OnboardingStateMachine::HearingTestActive)
+        // The guide column names the results whether they follow the test just taken or a saved
+        // test opened from the home.
+        const int phase = stateMachine.currentPhase;
+        if (phase == OnboardingStateMachine::HearingTestActive)
             stateMachine.advanceToNextPhase();
+        else if (phase == OnboardingStateMachine::HearingTestSetup)
+            stateMachine.jumpToPhase(OnboardingStateMachine::TestResults);
         else
             updateTessalyTabNavigationLock();
     };
@@ -665,17 +676,10 @@ void OnboardingEditor::handleContinueWithTest(int testId)
     {
         const auto& state = hearing->getTree().state;
         const auto localFile =
-            AnonymousTestMode::isLocalTest(state) ? state.getProperty("local_test_file").toString() : juce::String();
-        const auto named = processor.getMainTree().state.getProperty("local_test_file").toString();
-        if (localFile != named && (localFile.isNotEmpty() || !AppState::getInstance().isOffline()))
-        {
-            auto copy = processor.getMainTree().copyState();
-            if (localFile.isNotEmpty())
-                copy.setProperty("local_test_file", localFile, nullptr);
-            else
-                copy.removeProperty("local_test_file", nullptr);
-            processor.getMainTree().replaceState(copy);
-        }
+            AnonymousTestMode::isLocalTest(state) ? HearingTestStore::localTestFilePathOf(state) : juce::String();
+        if (localFile != processor.personalSoundTestFile()
+            && (localFile.isNotEmpty() || !AppState::getInstance().isOffline()))
+            processor.setPersonalSoundTestFile(localFile);
     }
     if (demonstrationPanel != nullptr)
         demonstrationPanel->setHearingTestId(testId);

@@ -2,7 +2,7 @@
 
 #include "common/TemplateConstantsV2.h"
 #include "onboarding/OnboardingCompactTopBar.h"
-#include "mobile/chrome/MobileTopBarAccountComponent.h"
+#include "chrome/MobileTopBarAccountComponent.h"
 #include "onboarding/OnboardingEditor.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "processor/MainParameters.h"

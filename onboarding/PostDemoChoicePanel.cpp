@@ -13,6 +13,8 @@
 #include "ui/widgets/TextFit.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace
 {
@@ -112,6 +114,29 @@ PostDemoChoicePanel::~PostDemoChoicePanel()
     exportDialog.reset();
 }
 
+namespace
+{
+// A card's body box starts 44 below its top (the 12 inset, the 24 title, the 8 gap) and ends 68
+// above its bottom (the 56 kept for the buttons and the 12 inset).
+constexpr int cardRoomBesideBody = 44 + 68;
+
+juce::AttributedString bodyText(const juce::String& text, juce::Colour colour)
+{
+    juce::AttributedString body;
+    body.append(text, juce::Font(14.0f), colour);
+    body.setJustification(juce::Justification::topLeft);
+    body.setWordWrap(juce::AttributedString::byWord);
+    return body;
+}
+
+int bodyHeightAt(const juce::String& text, int width)
+{
+    juce::TextLayout layout;
+    layout.createLayout(bodyText(text, juce::Colours::white), (float) std::max(width, 1));
+    return (int) std::ceil(layout.getHeight());
+}
+} // namespace
+
 void PostDemoChoicePanel::placeButtonRow(const ConclusionCard& card, int buttonHeight, juce::Button* first,
                                          juce::Button* second)
 {
@@ -142,8 +167,20 @@ void PostDemoChoicePanel::resized()
     const int W = compact ? std::max(width, 112) - 12 : std::min(std::max(width - 80, 0), 760);
     const int X = compact ? 6 : (std::max(width - 80, 0) - W) / 2 + 40;
     const int usable = std::max(height - (compact ? 40 : 80), 0);
-    const int total = m.titleHeight + 8 + m.subtitleHeight + 3 * m.cardGap + m.cardHeights[0] + m.cardHeights[1]
-                      + m.cardHeights[2] + m.homeGap + m.homeHeight;
+    ConclusionCard* cards[] = {&phoneCard, &desktopCard, &exportCard};
+    int cardHeights[3] = {m.cardHeights[0], m.cardHeights[1], m.cardHeights[2]};
+    int total = m.titleHeight + 8 + m.subtitleHeight + 3 * m.cardGap + cardHeights[0] + cardHeights[1] + cardHeights[2]
+                + m.homeGap + m.homeHeight;
+    // A card whose body needs more lines than its height leaves room for grows by them, as far as
+    // the panel's spare height allows (the first cards first); what still does not fit is set by
+    // the fit rule when painted.
+    for (int i = 0; i < 3; ++i)
+    {
+        const int wanted = bodyHeightAt(text(cards[i]->bodyKey), W - 24) + cardRoomBesideBody - cardHeights[i];
+        const int grown = std::clamp(wanted, 0, std::max(usable - total, 0));
+        cardHeights[i] += grown;
+        total += grown;
+    }
     int y = m.topMargin + std::max(0, (usable - total) / 2);
 
     titleLabel.setFont(juce::Font(m.titleFont, juce::Font::bold));
@@ -151,12 +188,11 @@ void PostDemoChoicePanel::resized()
     y += m.titleHeight + 8;
     subtitleLabel.setBounds(X, y, W, m.subtitleHeight);
     y += m.subtitleHeight;
-    ConclusionCard* cards[] = {&phoneCard, &desktopCard, &exportCard};
     for (int i = 0; i < 3; ++i)
     {
         y += m.cardGap;
-        cards[i]->bounds = {X, y, W, m.cardHeights[i]};
-        y += m.cardHeights[i];
+        cards[i]->bounds = {X, y, W, cardHeights[i]};
+        y += cardHeights[i];
     }
     placeButtonRow(phoneCard, m.buttonHeight, iosButton.get(), androidButton.get());
     placeButtonRow(desktopCard, m.buttonHeight, macButton.get(), windowsButton.get());
@@ -214,15 +250,21 @@ void PostDemoChoicePanel::drawConclusionCard(juce::Graphics& g, const Conclusion
                   juce::Font(17.0f, juce::Font::bold), juce::Justification::centredLeft, 1);
 
     const int gap = std::min(textHeight - titleHeight, 8);
-    juce::AttributedString body;
     // Light grey reads on the dark card fill only; a light theme's pale fill takes its own text colour.
     const auto bodyColour = TYRoundedPanelBase::isDarkTheme()
                                 ? TemplateConstantsV2::Onboarding::TEXT_LIGHTGREY
                                 : TemplateConstantsV2::Text::PRIMARY.withAlpha(static_cast<juce::uint8>(0xCC));
-    body.append(text(card.bodyKey), juce::Font(14.0f), bodyColour);
-    body.setJustification(juce::Justification::topLeft);
-    body.setWordWrap(juce::AttributedString::byWord);
-    body.draw(g, juce::Rectangle<int>(left, top + titleHeight + gap, inner, textHeight - titleHeight - gap).toFloat());
+    const juce::Rectangle<int> box(left, top + titleHeight + gap, inner, textHeight - titleHeight - gap);
+    const auto bodyString = text(card.bodyKey);
+    if (bodyHeightAt(bodyString, inner) <= box.getHeight())
+    {
+        bodyText(bodyString, bodyColour).draw(g, box.toFloat());
+        return;
+    }
+    // Never onto the buttons: a body its card cannot hold is fitted into its box by the kit's rule.
+    g.setColour(bodyColour);
+    TextFit::draw(g, bodyString, box.toFloat(), juce::Font(14.0f), juce::Justification::topLeft,
+                  std::numeric_limits<int>::max(), const_cast<PostDemoChoicePanel*>(this));
 }
 
 void PostDemoChoicePanel::showExportInstructions()

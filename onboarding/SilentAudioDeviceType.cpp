@@ -1,13 +1,22 @@
 #include "onboarding/SilentAudioDeviceType.h"
 
+#include "common/LocaleManager.h"
+
 namespace
 {
+juce::StringArray numbered(const char* key)
+{
+    const auto name = LocaleManager::getInstance().getString(key);
+    return {name.replace("{number}", "1"), name.replace("{number}", "2")};
+}
+
 class SilentDevice : public juce::AudioIODevice
 {
 public:
     explicit SilentDevice(const juce::String& name) : juce::AudioIODevice(name, SilentAudioDeviceType::typeName) {}
-    juce::StringArray getOutputChannelNames() override { return {"Output 1", "Output 2"}; }
-    juce::StringArray getInputChannelNames() override { return {"Input 1", "Input 2"}; }
+    // Named in the language the device is made in, as a sound card names its channels.
+    juce::StringArray getOutputChannelNames() override { return numbered("test_device_output_channel"); }
+    juce::StringArray getInputChannelNames() override { return numbered("test_device_input_channel"); }
     juce::Array<double> getAvailableSampleRates() override { return {44100.0, 48000.0}; }
     juce::Array<int> getAvailableBufferSizes() override { return {256, 512}; }
     int getDefaultBufferSize() override { return 512; }

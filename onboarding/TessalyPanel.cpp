@@ -1,7 +1,7 @@
 #include "onboarding/TessalyPanel.h"
 
 #include "common/OnboardingDemoTargetIds.h"
-#include "hearing/audio/TessalyProcessor.h"
+#include "processor/hearingtest/TessalyProcessor.h"
 #include "hearing/home/ResultsPanel.h"
 #include "hearing/home/TYTopBarPanel.h"
 #include "processor/ONYRLimiterAudioProcessor.h"

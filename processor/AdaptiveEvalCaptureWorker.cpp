@@ -82,14 +82,14 @@ void AdaptiveEvalCaptureWorker::collect()
 
 void AdaptiveEvalCaptureWorker::derive()
 {
-    auto config = AdaptiveEvalCaptureConfig::fromFrame(captured.back());
+    auto config = AdaptiveEvalDerivationCalculator::configOf(captured.back());
     MultibandParameterSnapshot snapshot;
     if (sources.captureEffectiveSnapshot)
         sources.captureEffectiveSnapshot(snapshot);
     config.targetPercent = std::clamp(snapshot.adaptTargetPercent.load(), 0.0f, 2.0f);
-    config.accelThreshold = std::clamp(snapshot.adaptAccelThreshold.load(), 0.0f, 5.0f);
-    config.engagementDb = std::clamp(snapshot.adaptGrEngagementDb.load(), 0.0f, 3.0f);
-    config.engagementEvals = std::max(1, static_cast<int32_t>(snapshot.adaptGrEngagementEvals.load()));
+    config.accelerationThreshold = std::clamp(snapshot.adaptAccelThreshold.load(), 0.0f, 5.0f);
+    config.engagementThreshold = std::clamp(snapshot.adaptGrEngagementDb.load(), 0.0f, 3.0f);
+    config.engagementSteps = std::max(1, static_cast<int32_t>(snapshot.adaptGrEngagementEvals.load()));
     config.velocityFloor = snapshot.adaptVelocityFloor.load();
     const float w[5] = {std::clamp(snapshot.adaptWeightA1Momentary.load(), 0.0f, 2.0f),
                         std::clamp(snapshot.adaptWeightBRms.load(), 0.0f, 2.0f),
@@ -97,20 +97,19 @@ void AdaptiveEvalCaptureWorker::derive()
                         std::clamp(snapshot.adaptWeightCRms.load(), 0.0f, 2.0f),
                         std::clamp(snapshot.adaptWeightCMomentary.load(), 0.0f, 2.0f)};
     std::copy(w, w + 5, config.weights);
-    config.reserved = 0;
+    config.completionMode = 0;
     const double rate = sources.sampleRate && sources.sampleRate() > 0.0 ? sources.sampleRate() : 44100.0;
 
     using Role = AdaptiveEvalCaptureRole;
     using Lane = AdaptiveEvalReplayLane;
     const auto a1 =
-        AdaptiveEvalDerivationCalculator::derive(captured, Role::laneOneAnalysis, Lane::momentary, config, rate);
+        AdaptiveEvalDerivationCalculator::derive(captured, Role::laneOneAnalysis, Lane::loudness, config, rate);
     const auto bR = AdaptiveEvalDerivationCalculator::derive(captured, Role::laneTwoRamp, Lane::rms, config, rate);
-    const auto bM =
-        AdaptiveEvalDerivationCalculator::derive(captured, Role::laneTwoRamp, Lane::momentary, config, rate);
+    const auto bM = AdaptiveEvalDerivationCalculator::derive(captured, Role::laneTwoRamp, Lane::loudness, config, rate);
     const auto cR =
         AdaptiveEvalDerivationCalculator::derive(captured, Role::laneThreeAnalysis, Lane::rms, config, rate);
     const auto cM =
-        AdaptiveEvalDerivationCalculator::derive(captured, Role::laneThreeAnalysis, Lane::momentary, config, rate);
+        AdaptiveEvalDerivationCalculator::derive(captured, Role::laneThreeAnalysis, Lane::loudness, config, rate);
 
     float score = 0.0f;
     double hold = 0.0;

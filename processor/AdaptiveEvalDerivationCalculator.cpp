@@ -1,25 +1,22 @@
 #include "processor/AdaptiveEvalDerivationCalculator.h"
 
-#include "engine/AdaptiveGainState.h"
-
 #include <algorithm>
 
-AdaptiveEvalCaptureConfig AdaptiveEvalCaptureConfig::fromFrame(const AdaptiveEvalCaptureFrame& frame)
+AdaptiveEvalCaptureConfig AdaptiveEvalDerivationCalculator::configOf(const AdaptiveEvalCaptureFrame& frame)
 {
     AdaptiveEvalCaptureConfig c;
     c.targetPercent = frame.targetPercent;
-    c.evalIntervalMs = frame.evalIntervalMs;
-    c.rampRateDbSec = frame.rampRateDbSec;
+    c.intervalMs = frame.evalIntervalMs;
+    c.rampRateDbPerSec = frame.rampRateDbSec;
     c.velocityFloor = frame.velocityFloor;
-    c.maxDriveDb = frame.maxDriveDb;
-    c.peakThreshold = frame.peakThreshold;
-    c.peakGate = frame.peakGate != 0;
+    c.maximumGain = frame.maxDriveDb;
+    c.gateThreshold = frame.peakThreshold;
+    c.gateEnabled = frame.peakGate != 0;
     c.baselineMs = frame.baselineMs;
-    c.accelThreshold = frame.accelThreshold;
-    c.engagementEvals = frame.engagementEvals;
-    c.engagementDb = frame.engagementDb;
-    c.blend = frame.constantFactor;
-    c.reserved = frame.reserved;
+    c.accelerationThreshold = frame.accelThreshold;
+    c.engagementSteps = frame.engagementEvals;
+    c.engagementThreshold = frame.engagementDb;
+    c.kneeFactor = frame.constantFactor;
     return c;
 }
 
@@ -32,44 +29,26 @@ AdaptiveEvalDerivationCalculator::derive(const std::vector<AdaptiveEvalCaptureFr
     if (frames.empty())
         return result;
 
-    AdaptiveGainState state;
-    state.intervalMs = config.evalIntervalMs;
-    state.rampRateDbPerSec = config.rampRateDbSec;
-    state.velocityFloor = config.velocityFloor;
-    state.accelerationThreshold = config.accelThreshold;
-    state.maximumGain = config.maxDriveDb;
-    state.gateThreshold = config.peakThreshold;
-    state.gateEnabled = config.peakGate;
-    state.baselineMs = config.baselineMs;
-    state.engagementThreshold = config.engagementDb;
-    state.engagementSteps = std::max(1, config.engagementEvals);
-    state.stableSteps = std::max(1, state.stableSteps);
-    state.kneeFactor = std::clamp(config.blend, 0.0f, 1.0f);
-    if (sampleRate > 0.0)
-        state.setSampleRate(sampleRate);
-    state.reset();
-    if (role == AdaptiveEvalCaptureRole::laneTwoRamp)
-        state.phase = 1;
-
+    onyr::EvalReplay replay(config, role == AdaptiveEvalCaptureRole::laneTwoRamp, sampleRate);
     const auto wanted = static_cast<uint8_t>(role);
-    for (const auto& frame : frames)
+    const AdaptiveEvalCaptureFrame* last = replay.feed(
+        frames.data(), frames.data() + frames.size(),
+        [wanted, lane](const AdaptiveEvalCaptureFrame& f, onyr::ReplayLevels& v) {
+            if (f.role != wanted)
+                return false;
+            v = lane == onyr::ReplayLane::rms
+                    ? onyr::ReplayLevels{f.rmsInputDb, f.rmsOutputDb, f.drivenPeak, f.blockGainReductionDb}
+                    : onyr::ReplayLevels{f.momentaryInput, f.momentaryOutput, f.drivenPeak, f.blockGainReductionDb};
+            return true;
+        });
+    if (last != nullptr)
     {
-        if (frame.role != wanted)
-            continue;
         result.evaluated = true;
-        result.timeStamp = static_cast<double>(frame.captureClock);
-        if (lane == AdaptiveEvalReplayLane::momentary)
-            state.evaluate(frame.momentaryInput, frame.momentaryOutput, frame.drivenPeak, frame.blockGainReductionDb);
-        else
-            state.evaluate(frame.rmsInputDb, frame.rmsOutputDb, frame.drivenPeak, frame.blockGainReductionDb);
-        if (state.phase == 2)
-        {
-            result.reachedHold = true;
-            break;
-        }
+        result.reachedHold = replay.completed();
+        result.timeStamp = static_cast<double>(last->captureClock);
     }
-    result.driveDb = state.gain;
-    result.phase = state.phase;
+    result.driveDb = replay.gain();
+    result.phase = replay.phase();
     return result;
 }
 

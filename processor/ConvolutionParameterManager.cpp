@@ -50,8 +50,6 @@ ONYR_HC::HearingProfileSlotData makeProfile(const float* left, const float* righ
     return p;
 }
 
-using Field = HearingProfileSlots::Field;
-
 std::vector<float> toVector(const juce::Array<float>& a, int n)
 {
     std::vector<float> v;
@@ -101,6 +99,7 @@ void ConvolutionParameterManager::run()
         wait(quietRoundMs);
         if (stopRequested.load())
             break;
+        recomputeRequestedFamilyCurves();
         // The flag is taken before the callback runs, so a change asked for during the callback
         // gets a callback of its own.
         if (dirty.exchange(false) && onSnapshotChanged)
@@ -203,6 +202,24 @@ void ConvolutionParameterManager::recomputeAllFamilyCurves()
         curveService.recomputeCurve(f, buildBandParamsForFamily(f));
 }
 
+void ConvolutionParameterManager::requestFamilyCurve(int family)
+{
+    if (family < 0 || family >= ConvolutionParameterSnapshot::numFamilies)
+        return;
+    requestedCurves.fetch_or(1u << family);
+    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+    if (messageManager != nullptr && messageManager->isThisTheMessageThread())
+        recomputeRequestedFamilyCurves();
+}
+
+void ConvolutionParameterManager::recomputeRequestedFamilyCurves()
+{
+    const uint32_t families = requestedCurves.exchange(0);
+    for (int f = 0; f < ConvolutionParameterSnapshot::numFamilies; ++f)
+        if ((families & (1u << f)) != 0)
+            curveService.recomputeCurve(f, buildBandParamsForFamily(f));
+}
+
 void ConvolutionParameterManager::setProfileSlotData(int slot, const ONYR_HC::HearingProfileSlotData& p)
 {
     if (slot != 0 && slot != 1)
@@ -224,35 +241,32 @@ void ConvolutionParameterManager::setProfileSlotData(int slot, const ONYR_HC::He
     }
 }
 
+juce::String ConvolutionParameterManager::blobOf(const ONYR_HC::HearingProfileSlotData& p)
+{
+    const int n = std::min({p.frequencies.size(), p.leftEarDb.size(), p.rightEarDb.size()});
+    return ProfileBlobUtils::encode(toVector(p.frequencies, std::max(n, 0)), toVector(p.leftEarDb, std::max(n, 0)),
+                                    toVector(p.rightEarDb, std::max(n, 0)));
+}
+
 void ConvolutionParameterManager::setProfileSlotDataWithPersistence(int slot, const ONYR_HC::HearingProfileSlotData& p,
                                                                     juce::AudioProcessorValueTreeState& tree)
 {
     setProfileSlotData(slot, p);
-    const int n = std::min({p.frequencies.size(), p.leftEarDb.size(), p.rightEarDb.size()});
-    auto& state = tree.state;
-    state.setProperty(HearingProfileSlots::key(Field::blob, slot),
-                      ProfileBlobUtils::encode(toVector(p.frequencies, std::max(n, 0)),
-                                               toVector(p.leftEarDb, std::max(n, 0)),
-                                               toVector(p.rightEarDb, std::max(n, 0))),
-                      nullptr);
-    state.setProperty(HearingProfileSlots::key(Field::name, slot), p.name, nullptr);
-    state.setProperty(HearingProfileSlots::key(Field::path, slot), p.path, nullptr);
-    state.setProperty(HearingProfileSlots::key(Field::ref, slot), juce::String(), nullptr);
+    HearingProfileSlots(tree, nullptr).storeLocal(slot, blobOf(p), p.name, p.path);
 }
 
 void ConvolutionParameterManager::loadProfileFromVTS(int slot, juce::AudioProcessorValueTreeState& tree)
 {
-    const auto& state = tree.state;
-    const auto blobId = HearingProfileSlots::key(Field::blob, slot);
-    if (!state.hasProperty(blobId))
+    const HearingProfileSlots slots(tree, nullptr);
+    if (!slots.hasBlob(slot))
         return;
-    const auto text = state.getProperty(blobId).toString();
+    const auto text = slots.blob(slot);
     std::vector<float> f, l, r;
     if (text.isEmpty() || !ProfileBlobUtils::decode(text, f, l, r))
         return;
     ONYR_HC::HearingProfileSlotData p;
-    p.name = state.getProperty(HearingProfileSlots::key(Field::name, slot)).toString();
-    p.path = state.getProperty(HearingProfileSlots::key(Field::path, slot)).toString();
+    p.name = slots.name(slot);
+    p.path = slots.path(slot);
     for (size_t i = 0; i < f.size(); ++i)
     {
         p.frequencies.add(f[i]);
@@ -264,31 +278,14 @@ void ConvolutionParameterManager::loadProfileFromVTS(int slot, juce::AudioProces
 
 void ConvolutionParameterManager::initializeFromVTS(juce::AudioProcessorValueTreeState& tree)
 {
-    auto& state = tree.state;
-    state.setProperty(HearingProfileSlots::fetchStatusKey(), juce::String(), nullptr);
-    const std::pair<juce::Identifier, const char*> defaults[] = {
-        {HearingProfileSlots::key(Field::path, 0), "Factory/Default/h_default1.csv"},
-        {HearingProfileSlots::key(Field::path, 1), "Factory/Default/h_factory_10.csv"},
-        {HearingProfileSlots::key(Field::name, 0), "h_default1"},
-        {HearingProfileSlots::key(Field::name, 1), "h_factory_10"},
-        {HearingProfileSlots::key(Field::ref, 0), ""},
-        {HearingProfileSlots::key(Field::ref, 1), ""},
-    };
-    for (const auto& [id, value] : defaults)
-        if (!state.hasProperty(id))
-            state.setProperty(id, juce::String(value), nullptr);
-    for (int s = 0; s < 2; ++s)
-        if (state.getProperty(HearingProfileSlots::key(Field::ref, s)).toString().isNotEmpty())
-            state.setProperty(HearingProfileSlots::key(Field::blob, s), juce::String(), nullptr);
-    for (int s = 0; s < HearingProfileSlots::numSlots; ++s)
-        if (!state.hasProperty(HearingProfileSlots::key(Field::blob, s)))
-            state.setProperty(HearingProfileSlots::key(Field::blob, s), defaultBlob(s + 1), nullptr);
+    HearingProfileSlots slots(tree, nullptr);
+    slots.completeDefaults(defaultBlob);
     loadProfileFromVTS(0, tree);
     loadProfileFromVTS(1, tree);
-    for (int s = 0; s < 2; ++s)
+    for (int s = 0; s < HearingProfileSlots::numSlots; ++s)
     {
-        const auto ref = state.getProperty(HearingProfileSlots::key(Field::ref, s)).toString();
-        if (ref.isNotEmpty() && state.getProperty(HearingProfileSlots::key(Field::blob, s)).toString().isEmpty())
+        const auto ref = slots.reference(s);
+        if (ref.isNotEmpty() && slots.blob(s).isEmpty())
             loadServerProfileToSlot(s, ref, tree);
     }
     recomputeAllFamilyCurves();
@@ -299,28 +296,24 @@ void ConvolutionParameterManager::loadServerProfileToSlot(int slot, const juce::
 {
     if (id.isEmpty())
         return;
-    auto& state = tree.state;
-    state.setProperty(HearingProfileSlots::key(Field::ref, slot), id, nullptr);
-    state.setProperty(HearingProfileSlots::key(Field::path, slot), juce::String(), nullptr);
-    state.setProperty(HearingProfileSlots::key(Field::blob, slot), juce::String(), nullptr);
+    HearingProfileSlots(tree, nullptr).makeAverage(slot, id);
 
     juce::WeakReference<ConvolutionParameterManager> weak(this);
-    const auto nameProperty = HearingProfileSlots::key(Field::name, slot);
     juce::AudioProcessorValueTreeState* treePtr = &tree;
     ServerProfileService::getInstance().getProfileAsync(
-        id, [weak, slot, nameProperty, treePtr](bool ok, const ONYR_HC::HearingProfileSlotData& p,
-                                                const juce::String& error) {
+        id, [weak, slot, treePtr](bool ok, const ONYR_HC::HearingProfileSlotData& p, const juce::String& error) {
             auto* manager = weak.get();
             if (manager == nullptr)
                 return;
+            HearingProfileSlots slots(*treePtr, nullptr);
             if (!ok)
             {
-                treePtr->state.setProperty(HearingProfileSlots::fetchStatusKey(), "error:" + error, nullptr);
+                slots.setFetchStatus("error:" + error);
                 return;
             }
             manager->setProfileSlotData(slot, p);
-            treePtr->state.setProperty(nameProperty, p.name, nullptr);
-            treePtr->state.setProperty(HearingProfileSlots::fetchStatusKey(), "success:" + p.name, nullptr);
+            slots.setName(slot, p.name);
+            slots.setFetchStatus("success:" + p.name);
             manager->requestSnapshotChangedCallback();
             if (manager->onProfileLoaded)
                 manager->onProfileLoaded();

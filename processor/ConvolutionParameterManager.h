@@ -10,6 +10,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 
 class ConvolutionParameterManager : public juce::Thread
@@ -26,12 +27,21 @@ public:
     void recomputeAllFamilyCurves();
     MBECurveService::BandParams buildBandParamsForFamily(int family) const;
 
+    /** Asks for a family's curve to follow the snapshot: at once on the message thread; from any
+     *  other thread (a host's automation on its audio thread) the manager's thread recomputes it
+     *  in its next round, so that the change costs that thread no curve. */
+    void requestFamilyCurve(int family);
+    /** Recomputes the curves asked for since the last call. */
+    void recomputeRequestedFamilyCurves();
+
     /** The band family an identifier belongs to (-1 for none), tested in the order Ref, Htb, MsM,
      *  MsS, LrP, LrL, LrR, then Cr when the identifier does not contain "Corr". */
     static int familyOfIdentifier(const juce::String& identifier);
 
     // Hearing-profile slots.
     void setProfileSlotData(int slot, const ONYR_HC::HearingProfileSlotData& profile);
+    /** The blob text of a profile's points (the first n of each array, n the shortest length). */
+    static juce::String blobOf(const ONYR_HC::HearingProfileSlotData& profile);
     void setProfileSlotDataWithPersistence(int slot, const ONYR_HC::HearingProfileSlotData& profile,
                                            juce::AudioProcessorValueTreeState& tree);
     void loadProfileFromVTS(int slot, juce::AudioProcessorValueTreeState& tree);
@@ -53,5 +63,6 @@ public:
     std::atomic<double> sampleRate{48000.0};
 
 private:
+    std::atomic<uint32_t> requestedCurves{0}; // one bit per family
     JUCE_DECLARE_WEAK_REFERENCEABLE(ConvolutionParameterManager)
 };

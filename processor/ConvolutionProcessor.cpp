@@ -283,11 +283,7 @@ void ConvolutionProcessor::initializeParameterManager()
 void ConvolutionProcessor::parameterChanged(const juce::String& id, float value)
 {
     if (managerPtr != nullptr && managerPtr->updateConvolutionParameters(id, value))
-    {
-        const int family = ConvolutionParameterManager::familyOfIdentifier(id);
-        if (family >= 0)
-            managerPtr->curveService.recomputeCurve(family, managerPtr->buildBandParamsForFamily(family));
-    }
+        managerPtr->requestFamilyCurve(ConvolutionParameterManager::familyOfIdentifier(id));
     namespace HC = HearingCorrectionParameters;
     if (id == HC::id(ONYR_PARAM_hearingCorrectionEnabled))
     {

@@ -1,5 +1,6 @@
 #include "processor/HearingProfileSlots.h"
 
+#include "processor/ConvolutionParameterManager.h"
 #include "processor/ConvolutionProcessor.h"
 #include "processor/ProfileBlobUtils.h"
 
@@ -75,6 +76,48 @@ HearingProfileSlots::HearingProfileSlots(juce::AudioProcessorValueTreeState& cor
 {
 }
 
+// ---- preset elements --------------------------------------------------------------------------------
+
+HearingProfileSlots::Stored HearingProfileSlots::storedIn(const juce::XmlElement& element, int slot)
+{
+    Stored stored;
+    stored.name = element.getStringAttribute(key(Field::name, slot));
+    stored.path = element.getStringAttribute(key(Field::path, slot));
+    stored.reference = element.getStringAttribute(key(Field::ref, slot));
+    stored.blob = element.getStringAttribute(key(Field::blob, slot));
+    stored.hasBlob = element.hasAttribute(key(Field::blob, slot));
+    return stored;
+}
+
+bool HearingProfileSlots::holdsAnyBlob(const juce::XmlElement& element)
+{
+    return element.hasAttribute(key(Field::blob, 0)) || element.hasAttribute(key(Field::blob, 1));
+}
+
+void HearingProfileSlots::writeLocal(juce::XmlElement& element, int slot,
+                                     const ONYR_HC::HearingProfileSlotData& profile)
+{
+    element.setAttribute(key(Field::blob, slot), ConvolutionParameterManager::blobOf(profile));
+    element.setAttribute(key(Field::name, slot), profile.name);
+    element.setAttribute(key(Field::path, slot), profile.path);
+    element.setAttribute(key(Field::ref, slot), juce::String());
+}
+
+void HearingProfileSlots::replaceBlob(juce::XmlElement& element, int slot, const juce::String& blob)
+{
+    element.setAttribute(key(Field::blob, slot), blob);
+}
+
+std::optional<int> HearingProfileSlots::pathSlotOf(const juce::String& attributeName)
+{
+    for (int slot = 0; slot < numSlots; ++slot)
+        if (attributeName == key(Field::path, slot).toString())
+            return slot;
+    return std::nullopt;
+}
+
+// ---- the tree -----------------------------------------------------------------------------------------
+
 juce::String HearingProfileSlots::name(int slot) const
 {
     return tree.state.getProperty(key(Field::name, slot)).toString();
@@ -90,14 +133,73 @@ juce::String HearingProfileSlots::reference(int slot) const
     return tree.state.getProperty(key(Field::ref, slot)).toString();
 }
 
-void HearingProfileSlots::chooseFile(int slot, const ONYR_HC::HearingProfileSlotData& profile)
+juce::String HearingProfileSlots::blob(int slot) const
+{
+    return tree.state.getProperty(key(Field::blob, slot)).toString();
+}
+
+bool HearingProfileSlots::hasBlob(int slot) const
+{
+    return tree.state.hasProperty(key(Field::blob, slot));
+}
+
+void HearingProfileSlots::setName(int slot, const juce::String& profileName)
+{
+    tree.state.setProperty(key(Field::name, slot), profileName, nullptr);
+}
+
+void HearingProfileSlots::setFetchStatus(const juce::String& status)
+{
+    tree.state.setProperty(fetchStatusKey(), status, nullptr);
+}
+
+void HearingProfileSlots::storeLocal(int slot, const juce::String& profileBlob, const juce::String& profileName,
+                                     const juce::String& profilePath)
 {
     auto& state = tree.state;
     state.setProperty(key(Field::ref, slot), juce::String(), nullptr);
+    state.setProperty(key(Field::blob, slot), profileBlob, nullptr);
+    state.setProperty(key(Field::name, slot), profileName, nullptr);
+    state.setProperty(key(Field::path, slot), profilePath, nullptr);
+}
+
+void HearingProfileSlots::makeAverage(int slot, const juce::String& averageReference)
+{
+    auto& state = tree.state;
+    state.setProperty(key(Field::ref, slot), averageReference, nullptr);
+    state.setProperty(key(Field::path, slot), juce::String(), nullptr);
+    state.setProperty(key(Field::blob, slot), juce::String(), nullptr);
+}
+
+void HearingProfileSlots::completeDefaults(const std::function<juce::String(int)>& defaultBlob)
+{
+    auto& state = tree.state;
+    setFetchStatus({});
+    const std::pair<juce::Identifier, const char*> defaults[] = {
+        {key(Field::path, 0), "Factory/Default/h_default1.csv"},
+        {key(Field::path, 1), "Factory/Default/h_factory_10.csv"},
+        {key(Field::name, 0), "h_default1"},
+        {key(Field::name, 1), "h_factory_10"},
+        {key(Field::ref, 0), ""},
+        {key(Field::ref, 1), ""},
+    };
+    for (const auto& [id, value] : defaults)
+        if (!state.hasProperty(id))
+            state.setProperty(id, juce::String(value), nullptr);
+    for (int s = 0; s < numSlots; ++s)
+        if (reference(s).isNotEmpty())
+            state.setProperty(key(Field::blob, s), juce::String(), nullptr);
+    for (int s = 0; s < numSlots; ++s)
+        if (!hasBlob(s))
+            state.setProperty(key(Field::blob, s), defaultBlob(s + 1), nullptr);
+}
+
+void HearingProfileSlots::chooseFile(int slot, const ONYR_HC::HearingProfileSlotData& profile)
+{
+    // Written once: the manager takes the points into the design's snapshot only.
+    storeLocal(slot, ConvolutionParameterManager::blobOf(profile), profile.name, profile.path);
     if (auto* manager = correction != nullptr ? correction->getManager() : nullptr)
-        manager->setProfileSlotDataWithPersistence(slotIndex(slot), profile, tree);
-    state.setProperty(key(Field::name, slot), profile.name, nullptr);
-    state.setProperty(key(Field::path, slot), profile.path, nullptr);
+        manager->setProfileSlotData(slotIndex(slot), profile);
     reload(true);
 }
 
@@ -127,6 +229,18 @@ void HearingProfileSlots::reload(bool redesign)
 
 void HearingProfileSlots::restore(const juce::XmlElement& element)
 {
+    restoreFrom(element, nullptr);
+}
+
+void HearingProfileSlots::restore(const juce::XmlElement& element, int slot,
+                                  const ONYR_HC::HearingProfileSlotData& profile)
+{
+    const Given given{slotIndex(slot), profile};
+    restoreFrom(element, &given);
+}
+
+void HearingProfileSlots::restoreFrom(const juce::XmlElement& element, const Given* given)
+{
     auto& state = tree.state;
     const juce::String blobsBefore[numSlots] = {state.getProperty(key(Field::blob, 0)).toString(),
                                                 state.getProperty(key(Field::blob, 1)).toString()};
@@ -136,10 +250,15 @@ void HearingProfileSlots::restore(const juce::XmlElement& element)
     for (const auto& property : presetOrder())
     {
         const int slot = property.toString().containsChar('1') ? 1 : 0;
+        if (given != nullptr && slot == given->slot)
+            continue;
         if (!element.hasAttribute(property.toString()) || damaged[slot])
             continue;
         state.setProperty(property, element.getStringAttribute(property), nullptr);
     }
+    if (given != nullptr)
+        storeLocal(given->slot, ConvolutionParameterManager::blobOf(given->profile), given->profile.name,
+                   given->profile.path);
 
     const juce::String references[numSlots] = {reference(0), reference(1)};
     const juce::String blobs[numSlots] = {state.getProperty(key(Field::blob, 0)).toString(),
@@ -147,11 +266,41 @@ void HearingProfileSlots::restore(const juce::XmlElement& element)
     if (correction == nullptr)
         return;
     if (auto* manager = correction->getManager())
+    {
+        if (given != nullptr)
+            manager->setProfileSlotData(given->slot, given->profile);
         for (int slot = 0; slot < numSlots; ++slot)
             if (references[slot].isNotEmpty() && blobs[slot].isEmpty())
                 manager->loadServerProfileToSlot(slot, references[slot], tree);
+    }
     // A profile that changed is designed again even when no correction parameter changed with it
     // (a personal preset made from a new test over the same base): the correction follows the
     // profile the preset carries, not the one it had.
     reload(blobs[0] != blobsBefore[0] || blobs[1] != blobsBefore[1]);
+}
+
+// ---- notices --------------------------------------------------------------------------------------------
+
+HearingProfileSlots::Watch::Watch(juce::AudioProcessorValueTreeState& watched, Changed onChanged)
+    : state(watched.state), changed(std::move(onChanged))
+{
+    state.addListener(this);
+}
+
+HearingProfileSlots::Watch::~Watch()
+{
+    state.removeListener(this);
+}
+
+void HearingProfileSlots::Watch::valueTreePropertyChanged(juce::ValueTree&, const juce::Identifier& property)
+{
+    if (!changed)
+        return;
+    for (const auto field : {Field::name, Field::path, Field::ref, Field::blob})
+        for (int slot = 0; slot < numSlots; ++slot)
+            if (property == key(field, slot))
+            {
+                changed(slot, field);
+                return;
+            }
 }

@@ -1,10 +1,11 @@
 #include "processor/ONYRLimiterAudioProcessor.h"
 
-#include "hearing/audio/TessalyProcessor.h"
-#include "migration/MigrationRegistry.h"
-#include "player/AudioPlayerProcessor.h"
-#include "player/NowPlayingInfo.h"
-#include "player/PlayerController.h"
+#include "processor/hearingtest/TessalyProcessor.h"
+#include "processor/migration/MigrationRegistry.h"
+#include "processor/player/AudioPlayerProcessor.h"
+#include "processor/player/NowPlayingInfo.h"
+#include "processor/player/PlayerController.h"
+#include "processor/MainStateKeys.h"
 #include "processor/host/OnyrPortEngine.h"
 #include "processor/ConvolutionValueTreeState.h"
 #include "processor/HostTransitions.h"
@@ -379,7 +380,7 @@ void ONYRLimiterAudioProcessor::writeStateDefaults()
     state.setProperty("profile_sync_last_attempt_ms", juce::var(static_cast<juce::int64>(0)), nullptr);
     state.setProperty("profile_sync_last_success_ms", juce::var(static_cast<juce::int64>(0)), nullptr);
     state.setProperty("profile_sync_last_error", juce::String(), nullptr);
-    state.setProperty("cloud_sync_mode", true, nullptr);
+    state.setProperty(MainStateKeys::cloudSyncMode, true, nullptr);
     state.setProperty("mood_macro_override", 1, nullptr);
     state.setProperty("graph_layout_defaults_revision", graphLayoutDefaultsRevision, nullptr);
     state.setProperty("background_default_revision", backgroundDefaultRevision, nullptr);

@@ -153,6 +153,11 @@ public:
     bool postEngineCommand(int32_t index, double value);
 
     juce::AudioProcessorValueTreeState& getMainTree() { return parameters; }
+    /** The local test file of the hearing test the personal sound is made from (the main state
+        keeps it); empty for a test of the web service. */
+    juce::String personalSoundTestFile();
+    /** Names that file (a copy of the main state put back whole); an empty path forgets it. */
+    void setPersonalSoundTestFile(const juce::String& path);
     juce::AudioProcessorValueTreeState* getConvolutionTree() { return convolutionTree.get(); }
     juce::AudioProcessorValueTreeState* getCrossfeedTree() { return crossfeedTree.get(); }
     CrossfeedProcessor* getCrossfeedProcessor() { return crossfeedProcessor.get(); }
@@ -332,6 +337,16 @@ public:
     int32_t stateRestoreDepth = 0;
     juce::String pendingHistoryLabel;
     std::atomic<bool> crossfeedPinRecheckRequested{false};
+    /** "demoPlayerEnabled" changed off the message thread (a host's audio thread): the switch
+        asked for and a count of such requests; the asynchronous update claims or releases the
+        player for the newest one unless a switch made since (setDemoPlayerActive, which counts
+        the requests it has seen as served) decided already. The lock keeps two switches on two
+        threads (a restore on a host's thread, the update on the message thread) one after the
+        other. */
+    std::atomic<bool> demoPlayerRequestedOn{false};
+    std::atomic<uint32_t> demoPlayerRequests{0};
+    uint32_t demoPlayerRequestsServed = 0; // under demoPlayerSwitchLock
+    std::recursive_mutex demoPlayerSwitchLock;
     std::atomic<bool> chainParametersChanged{false};
     std::atomic<bool> limiterLayoutChanged{false};
     std::atomic<bool> adaptiveInputsChanged{false};

@@ -5,8 +5,8 @@
 
 #include "processor/ONYRLimiterAudioProcessor.h"
 
-#include "player/NowPlayingInfo.h"
-#include "player/PlayerController.h"
+#include "processor/player/NowPlayingInfo.h"
+#include "processor/player/PlayerController.h"
 #include "processor/ProcessorServices.h"
 
 namespace

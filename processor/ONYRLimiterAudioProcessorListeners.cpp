@@ -6,8 +6,8 @@
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "processor/HearingProfileSlots.h"
 
-#include "player/AudioPlayerProcessor.h"
-#include "player/PlayerController.h"
+#include "processor/player/AudioPlayerProcessor.h"
+#include "processor/player/PlayerController.h"
 #include "processor/host/OnyrPortEngine.h"
 
 namespace
@@ -72,6 +72,8 @@ juce::String ONYRLimiterAudioProcessor::getEssentialsReceipt() const
 
 void ONYRLimiterAudioProcessor::setDemoPlayerActive(bool enabled)
 {
+    const std::lock_guard<std::recursive_mutex> lock(demoPlayerSwitchLock);
+    demoPlayerRequestsServed = demoPlayerRequests.load();
     demoPlayerActive.store(enabled, std::memory_order_release);
     if (musicPlayer != nullptr)
     {
@@ -162,7 +164,18 @@ void ONYRLimiterAudioProcessor::parameterChanged(const juce::String& parameterID
             crossfeedProcessor->macroModifiersActive.store(enabled);
     }
     if (parameterID == "demoPlayerEnabled")
-        setDemoPlayerActive(newValue > 0.5f);
+    {
+        // The player controller takes locks and posts messages: from a host's audio thread the
+        // switch is only noted, and the message thread hands the player over.
+        if (isMessageThread())
+            setDemoPlayerActive(newValue > 0.5f);
+        else
+        {
+            demoPlayerRequestedOn.store(newValue > 0.5f);
+            demoPlayerRequests.fetch_add(1);
+            triggerAsyncUpdate();
+        }
+    }
     if (parameterID == "useMathFunctions")
         chainParametersChanged.store(true);
 
@@ -330,6 +343,12 @@ void ONYRLimiterAudioProcessor::handleAsyncUpdate()
         pin("cf_insertion_point", 1);
         pin("cf_Regulate", 0);
         --stateRestoreDepth;
+    }
+
+    {
+        const std::lock_guard<std::recursive_mutex> lock(demoPlayerSwitchLock);
+        if (demoPlayerRequests.load() != demoPlayerRequestsServed)
+            setDemoPlayerActive(demoPlayerRequestedOn.load());
     }
 
     const auto label = pendingHistoryLabel;

@@ -4,6 +4,7 @@
 
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "processor/HostTransitions.h"
+#include "processor/MainStateKeys.h"
 
 #include "common/BoundedParse.h"
 #include "processor/host/OnyrPortEngine.h"
@@ -224,4 +225,19 @@ void ONYRLimiterAudioProcessor::setStateInformation(const void* data, int sizeIn
         latencyUpdatePending.store(true);
         triggerAsyncUpdate();
     }
+}
+
+juce::String ONYRLimiterAudioProcessor::personalSoundTestFile()
+{
+    return parameters.copyState().getProperty(MainStateKeys::personalSoundTestFile).toString();
+}
+
+void ONYRLimiterAudioProcessor::setPersonalSoundTestFile(const juce::String& path)
+{
+    auto copy = parameters.copyState();
+    if (path.isNotEmpty())
+        copy.setProperty(MainStateKeys::personalSoundTestFile, path, nullptr);
+    else
+        copy.removeProperty(MainStateKeys::personalSoundTestFile, nullptr);
+    parameters.replaceState(copy);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The average hearing profiles of the web service: the catalogue of profiles on offer and the
 // curve of one profile by its reference. Callers talk to the current instance; the built-in one
-// sends the requests (hearing/profiles/AverageProfileRequests) on a thread of their own, and tests
+// sends the requests (services/hearing/profiles/AverageProfileRequests) on a thread of their own, and tests
 // put a fake in its place. The built-in one is installed by the services above the processor
 // (setBuiltIn); until then every request fails as an unreachable service would.
 //

@@ -15,6 +15,7 @@ packages=(
   libavformat-dev libavcodec-dev libswresample-dev libavutil-dev libgif-dev ffmpeg
   xvfb xauth fonts-dejavu-core fonts-noto-cjk fonts-symbola
   libyaml-cpp-dev perl python3
+  time  # GNU time: the peak memory of a start, in a deliverable test
   ardour  # its headless ardour7-lua loads the built plug-in in a session test
   # The desktop's services on Linux: the session bus (GIO), the keyring (libsecret) and the sound
   # server (libpulse); their tests start the real services privately and check them with real clients.

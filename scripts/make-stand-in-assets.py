@@ -928,20 +928,77 @@ def svg(width, height, body):
     return ('<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 %s %s">%s</svg>\n' % (width, height, body))
 
 
-def wav(seconds, sample_width, frequency):
-    rate = 44100
-    frames = int(rate * seconds)
-    rng = random.Random(7)
-    limit = (1 << (8 * sample_width - 1)) - 1
+# The sound check's clip: the length and format of the product's own (558,044 frames of 24-bit
+# stereo at 44.1 kHz, about 12.65 s). The stand-in is broadband: pink noise from 40 Hz up, a
+# different noise in each ear, starting quiet and reaching its full level (peaks at -1 dBFS) after
+# SOUND_CHECK_RISE_S. The noise repeats every SOUND_CHECK_PERIOD frames, so that once at full level
+# the file is one period over and over, which git stores in a few kilobytes.
+SOUND_CHECK_RATE = 44100
+SOUND_CHECK_FRAMES = 558044
+SOUND_CHECK_PERIOD = 4410  # 0.1 s; 26,460 bytes, within deflate's 32 KiB window
+SOUND_CHECK_RISE_S = 1.0
+SOUND_CHECK_RISE_DB = -24.0
+SOUND_CHECK_PEAK_DB = -1.0
+
+
+def periodic_pink(seed, period, rate):
+    """One period of pink noise that repeats seamlessly: a period of white noise, repeated through
+    Paul Kellet's pink filter and a 40 Hz second-order high-pass until both have forgotten their
+    start, then the last period without its mean."""
+    rng = random.Random(seed)
+    white = [rng.uniform(-1.0, 1.0) for _ in range(period)]
+    b = [0.0] * 7
+    w0 = 2 * math.pi * 40.0 / rate
+    alpha = math.sin(w0) / math.sqrt(2.0)
+    a0 = 1 + alpha
+    hb = [(1 + math.cos(w0)) / 2 / a0, -(1 + math.cos(w0)) / a0, (1 + math.cos(w0)) / 2 / a0]
+    ha = [-2 * math.cos(w0) / a0, (1 - alpha) / a0]
+    x1 = x2 = y1 = y2 = 0.0
+    out = []
+    for _ in range(8):  # the slowest pole (0.99886) has decayed by e^-40 after eight periods
+        out = []
+        for w in white:
+            b[0] = 0.99886 * b[0] + w * 0.0555179
+            b[1] = 0.99332 * b[1] + w * 0.0750759
+            b[2] = 0.96900 * b[2] + w * 0.1538520
+            b[3] = 0.86650 * b[3] + w * 0.3104856
+            b[4] = 0.55000 * b[4] + w * 0.5329522
+            b[5] = -0.7616 * b[5] - w * 0.0168980
+            pink = b[0] + b[1] + b[2] + b[3] + b[4] + b[5] + b[6] + w * 0.5362
+            b[6] = w * 0.115926
+            y = hb[0] * pink + hb[1] * x1 + hb[2] * x2 - ha[0] * y1 - ha[1] * y2
+            x2, x1, y2, y1 = x1, pink, y1, y
+            out.append(y)
+    mean = sum(out) / len(out)
+    return [v - mean for v in out]
+
+
+def sound_check_clip():
+    rate, period = SOUND_CHECK_RATE, SOUND_CHECK_PERIOD
+    channels = [periodic_pink(11, period, rate), periodic_pink(12, period, rate)]
+    peak = max(abs(v) for ch in channels for v in ch)
+    scale = 10 ** (SOUND_CHECK_PEAK_DB / 20) / peak
+    limit = (1 << 23) - 1
+
+    def frame(n, gain):
+        data = b""
+        for ch in channels:
+            v = int(round(ch[n % period] * scale * gain * limit))
+            data += max(-limit, min(limit, v)).to_bytes(3, "little", signed=True)
+        return data
+
+    rise = int(SOUND_CHECK_RISE_S * rate)
     data = bytearray()
-    for n in range(frames):
-        for ch in range(2):
-            v = 0.25 * math.sin(2 * math.pi * frequency * (1 + 0.5 * ch) * n / rate) + 0.02 * (rng.random() - 0.5)
-            data += int(v * limit).to_bytes(sample_width, "little", signed=True)
+    for n in range(rise):
+        data += frame(n, 10 ** (SOUND_CHECK_RISE_DB * (1 - n / rise) / 20))
+    # From here on every period of frames is the same.
+    cycle = b"".join(frame(n, 1.0) for n in range(rise, rise + period))
+    steady = SOUND_CHECK_FRAMES - rise
+    data += cycle * (steady // period) + cycle[:(steady % period) * 6]
     file = io.BytesIO()
     with wave.open(file, "wb") as w:
         w.setnchannels(2)
-        w.setsampwidth(sample_width)
+        w.setsampwidth(3)
         w.setframerate(rate)
         w.writeframes(bytes(data))
     return file.getvalue()
@@ -990,7 +1047,8 @@ def crossfeed_preset(values):
 
 # The factory full preset that the local preset generator starts from ("0_START*.xml" in FACTORY/FULL
 # of the OnyrOne preset tree): a full preset (root "QUOZ_FULL_PRESET") with a moderate hearing
-# correction of each ear on its own, a gentle two-pass limiter and the crossfeed off. The generator
+# correction of each ear on its own (its band families below, PARAM_TABLE), a gentle two-pass
+# limiter and the crossfeed off. The generator
 # adds the listener's profile and drive; it leaves out "firSize", so the correction keeps its own
 # length and the drive derivation designs with its default taps. Values are plain parameter values
 # (choices by index), the form the full-preset loader reads.
@@ -1049,12 +1107,41 @@ SLOT_PRESETS = [
 
 XML_HEAD = '<?xml version="1.0" encoding="UTF-8"?>\n'
 
+# The hearing correction's band families (the share of the loss corrected per band, the weights of
+# the two profile slots, the stereo treatments and the final factor): the base preset carries all of
+# them, at the processor's own defaults as the engine's parameter table gives them, so that the
+# correction a personal preset makes is the preset's and not whatever the processor held before,
+# and the local generator's drive derivation designs the same correction the processor then runs.
+# A float is written as the parameter tree holds it once loaded: on its 0.01 steps from its minimum.
+PARAM_TABLE = os.path.join(ROOT, "engine", "onyr_param_table.cpp")
+BAND_FAMILY_ROW = re.compile(
+    r'\{"((?:numBand|cvBandFreq|bandParam)(?:Ref|Htb|MsM|MsS|LrP|LrL|LrR|Cr)\w*)", *\d+, *ONYR_PARAM_(\w+), '
+    r'*([-+0-9.eE]+), *[^,]+, *([-+0-9.eE]+)\}')
+
+
+def band_family_defaults():
+    with open(PARAM_TABLE, encoding="utf-8") as f:
+        rows = BAND_FAMILY_ROW.findall(f.read())
+    if len(rows) != 8 * (1 + 5 + 18):
+        raise TextDataError("%s: expected the 192 band-family rows, found %d" % (PARAM_TABLE, len(rows)))
+    out = []
+    for name, kind, low, default in rows:
+        if kind == "INT":
+            out.append((name, str(int(float(default)))))
+        else:
+            start = float(low)
+            snapped = start + 0.01 * math.floor((float(default) - start) / 0.01 + 0.5)
+            out.append((name, ("%.2f" % snapped).rstrip("0").rstrip(".")))
+    return out
+
 
 def start_preset():
     out = [XML_HEAD + '<QUOZ_FULL_PRESET name="%s" preset_uuid="%s" isFactory="1" version="1">\n'
            % (START_PRESET["name"], START_PRESET["preset_uuid"])]
     for element in ("EQ_PARAMS", "LIMITER_PARAMS", "CROSSFEED_PARAMS"):
         attributes = " ".join('%s="%s"' % (k, fmt(v)) for k, v in START_PRESET[element])
+        if element == "EQ_PARAMS":
+            attributes += "".join(' %s="%s"' % (k, v) for k, v in band_family_defaults())
         out.append("  <%s %s/>\n" % (element, attributes))
     out.append("</QUOZ_FULL_PRESET>\n")
     return "".join(out).encode("utf-8")
@@ -1177,7 +1264,7 @@ def generate(out, inc_out):
     for code, page in manual_pages(texts["manual"]):
         write(os.path.join(out, "manual", "Tessaly_UserManual_%s_Embed.html" % code), page)
 
-    write(os.path.join(out, "audio", "sound_check_clip.wav"), wav(0.25, 3, 440.0))
+    write(os.path.join(out, "audio", "sound_check_clip.wav"), sound_check_clip())
 
 
 # Files in the output folders that the generator does not write.

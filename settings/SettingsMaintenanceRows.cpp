@@ -1,6 +1,6 @@
 #include "settings/SettingsMaintenanceRows.h"
 
-#include "account/inbox/InboxRegistry.h"
+#include "services/inbox/InboxRegistry.h"
 #include "common/LocaleManager.h"
 #include "migration/dialog/MigrationDialog.h"
 #include "processor/ONYRLimiterAudioProcessor.h"

@@ -4,7 +4,7 @@
 #include "common/LocaleManager.h"
 #include "common/LocaleStrings.h"
 #include "common/TemplateConstantsV2.h"
-#include "hearing/audio/TessalyProcessor.h"
+#include "processor/hearingtest/TessalyProcessor.h"
 #include "net/AppState.h"
 #include "net/TempSession.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
@@ -107,7 +107,9 @@ AnonymousLandingOverlay::~AnonymousLandingOverlay()
         signupDialog->onContinueAnonymously = nullptr;
         signupDialog->onShowSyncModeInfo = nullptr;
         signupDialog->onModeChanged = nullptr;
+        signupDialog->onCloseRequested = nullptr;
     }
+    escapeAnswer.reset();
     if (accountPanel != nullptr)
         for (auto* callback :
              {&accountPanel->onLogout, &accountPanel->onSignIn, &accountPanel->onClose, &accountPanel->onDeleteAccount})
@@ -120,6 +122,7 @@ AnonymousLandingOverlay::~AnonymousLandingOverlay()
     onAccountReady = nullptr;
     onContinueWithoutAccount = nullptr;
     onSignedIn = nullptr;
+    onDismissed = nullptr;
     LocaleManager::getInstance().removeLocaleListener(this);
 
     termsDialog.reset();
@@ -358,6 +361,15 @@ bool AnonymousLandingOverlay::isChoicePage() const noexcept
     return currentView == View::Choice && signInState.termsAccepted;
 }
 
+void AnonymousLandingOverlay::dismiss()
+{
+    if (!onDismissed)
+        return;
+    if (signupDialog != nullptr)
+        signupDialog->clearAllFields();
+    onDismissed();
+}
+
 void AnonymousLandingOverlay::setView(View view)
 {
     const auto previous = currentView;
@@ -398,9 +410,17 @@ void AnonymousLandingOverlay::setView(View view)
         return;
     }
 
+    if (onDismissed && escapeAnswer == nullptr)
+        escapeAnswer = std::make_unique<DialogFrame::EscapeAnswer>(*this, [this] { dismiss(); });
     if (dialogPage)
     {
         ensureSignupDialog();
+        juce::WeakReference<AnonymousLandingOverlay> weak(this);
+        signupDialog->onCloseRequested = onDismissed ? std::function<void()>([weak] {
+            if (auto* self = weak.get())
+                self->dismiss();
+        })
+                                                     : nullptr;
         signupDialog->applyMode(view == View::LogIn ? AuthSignupDialog::login : AuthSignupDialog::signUp);
     }
     resized();

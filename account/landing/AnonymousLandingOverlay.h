@@ -29,6 +29,7 @@
 #include "net/LoginUtilities.h"
 #include "ui/backgrounds/HeroPainter.h"
 #include "ui/dialogs/CustomConfirmDialog.h"
+#include "ui/dialogs/DialogFrame.h"
 #include "ui/theme/ThemeRefreshable.h"
 #include "ui/widgets/HorizontalButton.h"
 #include "ui/widgets/LabelComponent.h"
@@ -68,11 +69,17 @@ public:
     std::function<void()> onAccountReady;
     std::function<void()> onContinueWithoutAccount;
     std::function<void()> onSignedIn;
+    /** The listener leaves the page without signing in: the sign-in card's close control, or
+        Escape on any page. The owner hides the overlay. Unset, the page has no such way out (the
+        card keeps its close control hidden), as on a landing that must be answered. */
+    std::function<void()> onDismissed;
     bool compactMode = false;
     bool compactContentAttached = false;
 
     void setView(View view);
     View getView() const noexcept { return currentView; }
+    /** Leaves the page through onDismissed, the sign-in card's fields emptied; nothing when unset. */
+    void dismiss();
 
     /** Creates the sign-in dialog once and wires it. */
     void ensureSignupDialog();
@@ -227,6 +234,8 @@ private:
     std::unique_ptr<CompactScrollContent> compactContent;
     View currentView = View::TermsPending;
     int profilePersistCount = 0;
+    /** Escape leaves the page; made once the owner allows it (onDismissed), at the first page shown. */
+    std::unique_ptr<DialogFrame::EscapeAnswer> escapeAnswer;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(AnonymousLandingOverlay)
     JUCE_DECLARE_NON_COPYABLE(AnonymousLandingOverlay)

@@ -325,8 +325,15 @@ void AnonymousLandingOverlay::layoutTessalyChoicePanel(juce::Rectangle<int> area
     heroDescriptionLabel->setFont(juce::Font(compact ? 17.0f : 28.0f, juce::Font::plain));
     heroDescriptionLabel->lineHeightFactor = 1.35f;
 
-    ColumnSteps column{area.getY() + (int) ((float) area.getHeight() * (compact ? 0.06f : 0.1f)),
-                       (int) ((float) area.getHeight() * (compact ? 0.88f : 0.78f))};
+    // The full column is laid out for a description of up to two lines. Each line more moves the
+    // whole column up by its height (as far as the area's top) rather than pushing ANONYMOUS
+    // TESTING down into the picture's wave; the compact column has room below for them.
+    const int dh = heroDescriptionLabel->getPreferredHeightForWidth(descW);
+    const auto descriptionFont = heroDescriptionLabel->getFont();
+    const int twoLines = (int) std::ceil(descriptionFont.getHeight() * (1.0f + heroDescriptionLabel->lineHeightFactor));
+    const int top = area.getY() + (int) ((float) area.getHeight() * (compact ? 0.06f : 0.1f));
+    const int lift = compact ? 0 : std::min(std::max(dh - twoLines, 0), top - area.getY());
+    ColumnSteps column{top - lift, (int) ((float) area.getHeight() * (compact ? 0.88f : 0.78f)) + lift};
     const auto place = [&column, left, w](juce::Component& c, int wanted) {
         const int y = column.y;
         c.setBounds(left, y, w, column.take(wanted));
@@ -337,7 +344,6 @@ void AnonymousLandingOverlay::layoutTessalyChoicePanel(juce::Rectangle<int> area
     place(*heroTitleBottomLabel, compact ? 44 : 86);
     column.take(compact ? 18 : 32);
     {
-        const int dh = heroDescriptionLabel->getPreferredHeightForWidth(descW);
         const int y = column.y;
         const int h = column.take(dh);
         heroDescriptionLabel->setBounds(left + (w - descW) / 2, y + (h - dh) / 2, descW, dh);

@@ -4,11 +4,11 @@
 
 #include "account/landing/AnonymousLandingOverlay.h"
 
-#include "common/AtomicTextFile.h"
 #include "common/BoundedParse.h"
 #include "common/LocaleManager.h"
 #include "common/PathConstants.h"
 #include "net/AuthTaskDispatcher.h"
+#include "net/SessionFile.h"
 #include "net/TaskManager.h"
 #include "net/TempSession.h"
 
@@ -278,7 +278,7 @@ void AnonymousLandingOverlay::signOut()
     auto* object = new juce::DynamicObject();
     const juce::var kept(object);
     object->setProperty("cloudSyncMode", syncMode);
-    AtomicTextFile::write(PathConstants::getFreeTokenDataFile(), juce::JSON::toString(kept, false));
+    SessionFile::write(kept);
 
     state.setLoggedInState(false);
     refreshAccountPanel();

@@ -1,11 +1,15 @@
 #include "account/manual/UserManualDialog.h"
 
+#include "account/PillButtonWidth.h"
+
 #include "account/manual/ManualDocument.h"
 #include "account/manual/ManualPagePreview.h"
 #include "account/manual/UserManualWindow.h"
 #include "common/ExternalOpener.h"
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
+
+#include <algorithm>
 
 namespace TC = TemplateConstantsV2;
 
@@ -271,12 +275,19 @@ void UserManualDialog::resized()
     const auto fromRight = [&bar](int width) { return bar.removeFromRight(juce::jmin(width, bar.getWidth())); };
     const auto fromLeft = [&bar](int width) { return bar.removeFromLeft(juce::jmin(width, bar.getWidth())); };
 
-    closeButton.setBounds(fromRight(80));
-    fromRight(10);
-    openInBrowserButton.setBounds(fromRight(120));
-    fromRight(10);
-    searchButton.setBounds(fromRight(80));
-    fromRight(10);
+    // The three pills are 80, 120 and 80 wide, or as wide as their texts need where the bar has
+    // room for it beside the search group (200 + 10 + 70 + 5 + 150).
+    const int widths[] = {80, 120, 80};
+    HorizontalButton* const buttons[] = {&closeButton, &openInBrowserButton, &searchButton};
+    int spare = bar.getWidth() - 435 - (80 + 120 + 80 + 30);
+    for (int i = 0; i < 3; ++i)
+    {
+        const int grown =
+            std::clamp(PillButtonWidth::toShowWhole(*buttons[i], bar.getHeight()) - widths[i], 0, std::max(spare, 0));
+        spare -= grown;
+        buttons[i]->setBounds(fromRight(widths[i] + grown));
+        fromRight(10);
+    }
 
     searchBox.setBounds(fromLeft(200));
     fromLeft(10);

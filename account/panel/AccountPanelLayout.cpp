@@ -3,9 +3,12 @@
 
 #include "account/panel/AccountPanelComponent.h"
 
+#include "account/PillButtonWidth.h"
+
 #include "common/TemplateConstantsV2.h"
 #include "ui/dialogs/DialogFrame.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -211,11 +214,14 @@ void AccountPanelComponent::layoutDesktop()
     for (auto& card : sectionCards)
         card.setVisible(cardStyle);
     closeButton->setBounds(W - 40, 10, 30, 30);
-    logoutButton->setBounds(W - 138, 11, 90, 28);
-    signInButton->setBounds(W - 236, 11, 90, 28);
+    // The two pills are 90 wide, or as wide as their texts need, taken from the title's room.
+    const int logoutW = std::max(90, PillButtonWidth::toShowWhole(*logoutButton, 28));
+    const int signInW = std::max(90, PillButtonWidth::toShowWhole(*signInButton, 28));
+    logoutButton->setBounds(W - 48 - logoutW, 11, logoutW, 28);
+    signInButton->setBounds(logoutButton->getX() - 8 - signInW, 11, signInW, 28);
 
     RowCutter rows{12, std::max(H - 24, 0)};
-    titleLabel.setBounds(12, 12, 200, rows.take(28));
+    titleLabel.setBounds(12, 12, std::clamp(signInButton->getX() - 20, 0, 200), rows.take(28));
     rows.take(12);
     const int accordionHeight = deleteAccountExpanded ? 145 : 39;
 
@@ -264,7 +270,8 @@ void AccountPanelComponent::layoutDesktop()
         rows.take(24);
         row(softwareLabel, 20, C);
         rows.take(6);
-        row(*checkForUpdatesButton, 30, std::min(C, 180));
+        row(*checkForUpdatesButton, 30,
+            std::min(C, std::max(180, PillButtonWidth::toShowWhole(*checkForUpdatesButton, 30))));
 
         // The footer, from the bottom of the content area upwards.
         const int block = std::min(std::max(H - 24, 0), 90);
@@ -321,7 +328,8 @@ void AccountPanelComponent::layoutDesktop()
     gap();
     top = card(74);
     softwareLabel.setBounds(27, top + 8, i, 20);
-    checkForUpdatesButton->setBounds(27, top + 34, std::min(i, 180), 30);
+    checkForUpdatesButton->setBounds(
+        27, top + 34, std::min(i, std::max(180, PillButtonWidth::toShowWhole(*checkForUpdatesButton, 30))), 30);
     gap();
     top = card(88);
     versionLabel.setBounds(27, top + 8, i, 15);

@@ -7,6 +7,7 @@
 #include "common/ExternalOpener.h"
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
+#include "net/AppState.h"
 #include "net/LoginUtilities.h"
 #include "ui/dialogs/DialogContrast.h"
 #include "ui/dialogs/DialogFrame.h"
@@ -127,9 +128,18 @@ AuthSignupDialog::AuthSignupDialog(juce::Component* hostComponent, LoginUtilitie
     closeButton.setLookAndFeel(&closeLook);
     closeButton.onClick = [this] {
         clearAllFields();
-        if (getParentComponent() != nullptr)
+        if (onCloseRequested)
+            onCloseRequested();
+        else if (getParentComponent() != nullptr)
             setVisible(false);
     };
+    // Escape in a field leaves as the close control does, where the host takes the close.
+    for (auto* field :
+         {&fullNameField, &emailField, &passwordField, &confirmField, &loginEmailField, &loginPasswordField})
+        field->onEscapeKey = [this] {
+            if (onCloseRequested && closeButton.isVisible())
+                closeButton.triggerClick();
+        };
 
     setupSocialComponents();
     applyTexts();
@@ -394,7 +404,11 @@ void AuthSignupDialog::fitSocialStatusFont()
 
 void AuthSignupDialog::showServiceUnreachable()
 {
-    showError(text("signin_service_unreachable_message"), text("signin_service_unreachable_title"));
+    // It names the home's way to test without an account: offline the home's own new test stays
+    // on this computer, and TEST ANONYMOUSLY is not shown there.
+    showError(text(AppState::getInstance().isOffline() ? "signin_service_unreachable_message_offline"
+                                                       : "signin_service_unreachable_message"),
+              text("signin_service_unreachable_title"));
 }
 
 void AuthSignupDialog::showError(const juce::String& message, const juce::String& title)

@@ -68,8 +68,13 @@ public:
     /** After every applyMode. */
     std::function<void()> onModeChanged;
 
-    /** Set by the host after creating the dialog: keeps the close button hidden. */
+    /** Set by the host after creating the dialog: keeps the close button hidden, unless the host
+        takes the close itself (onCloseRequested). */
     bool hostedInOverlay = false;
+    /** The close control (and Escape in a field) leaves the dialog: when set, the host is asked to
+        close it (the fields are emptied first); unset, the dialog hides itself. A hosted dialog
+        shows its close control only while this is set. */
+    std::function<void()> onCloseRequested;
 
     void applyMode(Mode newMode);
     Mode getMode() const noexcept { return mode; }

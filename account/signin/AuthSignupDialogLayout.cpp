@@ -33,7 +33,9 @@ void AuthSignupDialog::resized()
 {
     const int W = getWidth();
     closeButton.setBounds(W - 40, 10, 30, 30);
-    closeButton.setVisible(!hostedInOverlay);
+    closeButton.setVisible(!hostedInOverlay || onCloseRequested != nullptr);
+    if (closeButton.isVisible())
+        closeButton.toFront(false);
 
     const int v = std::min(W, 380) - 60;
     const int x = (W - v) / 2;
@@ -42,7 +44,10 @@ void AuthSignupDialog::resized()
     tabStrip.setVisible(mode != anonymous);
     if (mode != anonymous)
     {
-        const int t = std::max(std::min(W, 420), 41) - 40;
+        int t = std::max(std::min(W, 420), 41) - 40;
+        // A narrow card in the landing page keeps the strip clear of its close control.
+        if (hostedInOverlay && closeButton.isVisible())
+            t = std::min(t, std::max(W - 88, 1));
         tabStrip.setBounds((W - t) / 2, 16, t, 40);
         tabStrip.selectedIndex = mode == login ? 2 : mode == social ? 1 : 0;
         tabStrip.repaint();

@@ -288,7 +288,8 @@ int removeLeftoverPartials(const juce::File& folder)
              folder, false, juce::String(partialPrefix) + "*" + partialSuffix, juce::File::findFiles))
     {
         const auto& file = entry.getFile();
-        const int fd = ::open(file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+        // Opened for the lock alone (written to, never read); a FIFO without a reader refuses it.
+        const int fd = ::open(file.getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0)
             continue;
         // A download under way holds its file locked.

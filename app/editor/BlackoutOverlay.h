@@ -4,8 +4,8 @@
 // pause, next and repeat. The block drives the program's own player while that is enabled, else
 // the system's now-playing application. Message thread only.
 
-#include "player/NowPlayingInfo.h"
-#include "player/PlayerController.h"
+#include "processor/player/NowPlayingInfo.h"
+#include "processor/player/PlayerController.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

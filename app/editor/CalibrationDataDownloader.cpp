@@ -1,9 +1,10 @@
 #include "app/editor/CalibrationDataDownloader.h"
 
+#include "common/AtomicTextFile.h"
 #include "common/BoundedParse.h"
 #include "common/PathConstants.h"
 #include "common/RegularFile.h"
-#include "hearing/setup/TYTaskManager.h"
+#include "services/hearing/setup/TYTaskManager.h"
 #include "net/DownloadGuard.h"
 #include "net/NetworkTaskDispatcher.h"
 #include "net/WebRequest.h"
@@ -192,7 +193,7 @@ bool CalibrationDataDownloader::run(const juce::File& calFolder, const juce::Str
 
         if (!part.moveFileTo(compressed))
         {
-            if (!part.copyFileTo(compressed))
+            if (!AtomicTextFile::copyFile(part, compressed, maxDownloadBytes))
                 return fail("Failed to move/copy downloaded file: " + part.getFullPathName());
             part.deleteFile();
         }

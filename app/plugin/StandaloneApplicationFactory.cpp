@@ -3,7 +3,7 @@
 
 #include "app/standalone/CustomStandaloneFilterApp.h"
 #include "onboarding/OnboardingEditorView.h"
-#include "player/standalone/StandaloneOutputVolume.h"
+#include "processor/player/standalone/StandaloneOutputVolume.h"
 
 namespace
 {

@@ -9,10 +9,10 @@
 
 #include "app/MasterEditor.h"
 #include "desktop/ONYRLimiterAudioProcessorEditorV2.h"
-#include "hearing/audio/TessalyProcessor.h"
+#include "processor/hearingtest/TessalyProcessor.h"
 #include "hearing/editor/TessalyEditor.h"
 #include "player/mobile/NowPlayingDisplay.h"
-#include "player/panel/AudioPlayerPanel.h"
+#include "desktop/player/AudioPlayerPanel.h"
 #include "presets/browser/PresetPanel.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "processor/ProcessorServices.h"

@@ -2,7 +2,7 @@
 // during static initialisation of this object (tessaly_preset_stepper_loading), which both
 // deliverables and the steppers' tests link.
 
-#include "presets/PresetService.h"
+#include "services/presets/PresetService.h"
 #include "ui/widgets/PresetStepperDataSource.h"
 
 namespace

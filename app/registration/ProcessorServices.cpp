@@ -2,22 +2,23 @@
 // installed during static initialisation of this object (tessaly_processor_services): the task
 // pools held while a processor lives, the stored-data migrations and the inbox started by the main
 // processor's constructor, the migrations' hooks into the processor, the drive of a reloaded
-// correction profile, the built-in average-profile service and the hearing test's level procedure.
+// correction profile, the built-in average-profile service and the hearing test's session.
 // Both deliverables link it, and so does every test that relies on one of these.
 
-#include "account/inbox/InboxRegistry.h"
+#include "services/inbox/InboxRegistry.h"
 #include "common/AppConstants.h"
-#include "hearing/audio/TessalyProcessor.h"
-#include "hearing/drive/ProfileDriveResolver.h"
-#include "hearing/engine/TestTwoEngine.h"
-#include "hearing/profiles/AverageProfileRequests.h"
-#include "migration/MigrationContext.h"
-#include "migration/steps/Migrations.h"
+#include "processor/hearingtest/TessalyProcessor.h"
+#include "services/hearing/drive/ProfileDriveResolver.h"
+#include "services/hearing/engine/HearingTestSession.h"
+#include "services/hearing/engine/TestTwoEngine.h"
+#include "services/hearing/profiles/AverageProfileRequests.h"
+#include "processor/migration/MigrationContext.h"
+#include "services/migration/Migrations.h"
 #include "net/ClientDeviceId.h"
 #include "net/FullSyncResult.h"
 #include "net/NetworkTaskDispatcher.h"
 #include "net/TaskManager.h"
-#include "presets/PresetService.h"
+#include "services/presets/PresetService.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "processor/ProcessorServices.h"
 
@@ -108,8 +109,7 @@ void fillMigrationContext(ONYRLimiterAudioProcessor& owner, Migration::Context& 
         if (file.getFullPathName().isEmpty() || !file.existsAsFile())
             return;
         processor->beginSettlingTransition();
-        PresetService::loadQuozFullPreset(file, processor->getMainTree(), processor->getConvolutionTree(), *processor,
-                                          processor->getCrossfeedTree());
+        PresetService::loadQuozFullPreset(file, *processor);
     };
 }
 
@@ -144,12 +144,13 @@ void applyProfileDrive(ONYRLimiterAudioProcessor& processor, int slot)
         ProfileDriveResolver::applyToSlot(processor.getMainTree(), *correction, slot);
 }
 
-MadeElsewhere<TestTwoEngine> makeTestEngine(TessalyProcessor& owner)
+MadeElsewhere<HearingTestSession> makeTestSession(TessalyProcessor& owner)
 {
     auto* processor = &owner;
-    return handOver(std::make_unique<TestTwoEngine>(
+    auto engine = std::make_unique<TestTwoEngine>(
         processor->parameters, [processor](int fdSampleNumber) { processor->queueNoteOn(fdSampleNumber); },
-        [processor](int fdSampleNumber) { processor->queueNoteOff(fdSampleNumber); }, &processor->sampler));
+        [processor](int fdSampleNumber) { processor->queueNoteOff(fdSampleNumber); }, &processor->sampler);
+    return handOver(std::make_unique<HearingTestSession>(owner, std::move(engine)));
 }
 
 struct Registration
@@ -166,8 +167,9 @@ struct Registration
         services.applyProfileDrive = applyProfileDrive;
 
         ServerProfileService::setBuiltIn([] { return AverageProfileRequests::makeWebService(); });
-        TessalyProcessor::setTestEngineMaker(
-            {makeTestEngine, [](TestTwoEngine& engine) { engine.setupInitialTestState(); }});
+        TessalyProcessor::setTestSessionMaker({makeTestSession,
+                                               [](HearingTestSession& session) { return &session.getEngine(); },
+                                               [](HearingTestSession& session) { session.setUpStartPosition(); }});
     }
 };
 

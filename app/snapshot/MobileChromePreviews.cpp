@@ -1,19 +1,19 @@
 #include "app/snapshot/MobileChromePreviews.h"
 
-#include "account/inbox/InboxRegistry.h"
-#include "mobile/chrome/MobileAccountContentView.h"
-#include "mobile/chrome/MobileCarouselPanel.h"
-#include "mobile/chrome/MobileDspInboxPanel.h"
-#include "mobile/chrome/MobileDspResponsePanel.h"
-#include "mobile/chrome/MobileDspTopPanel.h"
-#include "mobile/chrome/MobileTopBarAccountComponent.h"
+#include "services/inbox/InboxRegistry.h"
+#include "chrome/MobileAccountContentView.h"
+#include "chrome/MobileCarouselPanel.h"
+#include "chrome/MobileDspInboxPanel.h"
+#include "chrome/MobileDspResponsePanel.h"
+#include "chrome/MobileDspTopPanel.h"
+#include "chrome/MobileTopBarAccountComponent.h"
 #include "mobile/sound/MobileCarouselPage_FilterGraph.h"
 #include "mobile/sound/MobileDspFilterGraphPanel.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
-#include "mobile/chrome/MobileDspLearnPanel.h"
-#include "mobile/chrome/MobileDspModulesPanel.h"
-#include "mobile/chrome/MobileHeroPanel.h"
-#include "mobile/chrome/MobileTabBarComponent.h"
+#include "chrome/MobileDspLearnPanel.h"
+#include "chrome/MobileDspModulesPanel.h"
+#include "chrome/MobileHeroPanel.h"
+#include "chrome/MobileTabBarComponent.h"
 #include "mobile/sound/MobileDspSheetHost.h"
 #include "ui/widgets/MobileBottomSafeArea.h"
 #include "ui/widgets/MobileTopSafeArea.h"
@@ -252,16 +252,11 @@ std::unique_ptr<juce::Component> createHero(juce::AudioProcessorValueTreeState& 
     auto& hero = backdrop->place(std::make_unique<MobileHeroPanel>(mainTree));
     if (correctionTree != nullptr)
     {
-        if (correctionTree->state.getProperty(HearingProfileSlots::key(HearingProfileSlots::Field::name, 0))
-                .toString()
-                .isEmpty())
-            correctionTree->state.setProperty(HearingProfileSlots::key(HearingProfileSlots::Field::name, 0),
-                                              "factory/Mild high-frequency loss [id=3]", nullptr);
-        if (correctionTree->state.getProperty(HearingProfileSlots::key(HearingProfileSlots::Field::name, 1))
-                .toString()
-                .isEmpty())
-            correctionTree->state.setProperty(HearingProfileSlots::key(HearingProfileSlots::Field::name, 1), "Average",
-                                              nullptr);
+        HearingProfileSlots slots(*correctionTree, nullptr);
+        if (slots.name(0).isEmpty())
+            slots.setName(0, "factory/Mild high-frequency loss [id=3]");
+        if (slots.name(1).isEmpty())
+            slots.setName(1, "Average");
     }
     hero.setConvolutionVTS(correctionTree);
     return backdrop;

@@ -1,10 +1,10 @@
 #include "app/snapshot/MobileSoundPreviews.h"
 
 #include "common/PathConstants.h"
-#include "hearing/profiles/HearingProfileList.h"
-#include "mobile/chrome/MobileCarouselPanel.h"
-#include "mobile/chrome/PlayerSearchBarComponent.h"
-#include "mobile/chrome/MobileDspTopPanel.h"
+#include "services/hearing/profiles/HearingProfileList.h"
+#include "chrome/MobileCarouselPanel.h"
+#include "chrome/PlayerSearchBarComponent.h"
+#include "chrome/MobileDspTopPanel.h"
 #include "mobile/sound/DspPageHome.h"
 #include "mobile/sound/DspPageSearch.h"
 #include "mobile/sound/MobileDspIntroPanel.h"
@@ -88,10 +88,9 @@ void fillProfilesDemo(juce::Component& view, ONYRLimiterAudioProcessor& processo
     auto& backdrop = static_cast<ProfilePreview&>(view);
     if (auto* page = backdrop.find<MobileProfilesPage>())
     {
-        processor.getConvolutionTree()->state.setProperty(HearingProfileSlots::key(HearingProfileSlots::Field::name, 0),
-                                                          "Factory/Warm lift", nullptr);
-        processor.getConvolutionTree()->state.setProperty(HearingProfileSlots::key(HearingProfileSlots::Field::name, 1),
-                                                          "Living room [id=anon-42]", nullptr);
+        HearingProfileSlots slots(*processor.getConvolutionTree(), nullptr);
+        slots.setName(0, "Factory/Warm lift");
+        slots.setName(1, "Living room [id=anon-42]");
         page->showForSlot(0);
         waitForScan(*page->getPopup());
     }

@@ -27,7 +27,7 @@
 #include "assistant/panel/ChatPanelPreview.h"
 #include "app/snapshot/SnapshotTool.h"
 #include "app/standalone/CustomStandaloneFilterWindow.h"
-#include "hearing/audio/TessalyProcessor.h"
+#include "processor/hearingtest/TessalyProcessor.h"
 #include "hearing/graph/FilterGraphPreview.h"
 #include "hearing/home/HomePreviews.h"
 #include "hearing/browser/ProfileBrowserPreview.h"
@@ -44,7 +44,7 @@
 #include "mobile/sync/SyncPanelPreviews.h"
 #include "desktop/DesktopPreviews.h"
 #include "settings/SettingsPreviews.h"
-#include "settings/devices/AudioDevicePreviews.h"
+#include "onboarding/devices/AudioDevicePreviews.h"
 #include "settings/standalone/OutputVolumePreview.h"
 #include "onboarding/OnboardingEditorPreviews.h"
 #include "onboarding/OnboardingEditorView.h"
@@ -62,7 +62,7 @@
 #include "player/home/PlayerHomeCardPreviews.h"
 #include "player/home/PlayerHomePagePreviews.h"
 #include "player/library/LibraryPreviews.h"
-#include "player/panel/PlayerPanelPreviews.h"
+#include "desktop/player/PlayerPanelPreviews.h"
 #include "player/mobile/MobilePlayerPreviews.h"
 #include "mobile/MobileShellPreviews.h"
 #include "player/views/DemoCardPreviews.h"
@@ -350,6 +350,21 @@ std::unique_ptr<juce::Component> stateResetNoticePreview()
             return CustomStandaloneFilterWindow::showStateResetNotice(
                 parent, juce::File("/home/listener/Music/corvane/product/TESSALY/state/plugin_state.bin.unreadable"),
                 {});
+        });
+}
+
+/** The standalone window's notice about a stored file it may not read (another owner's file), with
+    the file beside it where the session's settings go, at a usual length. */
+std::unique_ptr<juce::Component> heldFileNoticePreview()
+{
+    return DialogPreviews::createDialogPreview(
+        CustomStandaloneFilterWindow::heldFileNoticeWidth + 40, CustomStandaloneFilterWindow::heldFileNoticeHeight + 40,
+        [](juce::Component* parent) {
+            StoredFile::Hold hold;
+            hold.file = juce::File("/home/listener/Music/corvane/product/TESSALY/state/plugin_state.bin");
+            hold.why = RegularFile::Refusal::permission;
+            hold.beside = StoredFile::besideOf(hold.file);
+            return CustomStandaloneFilterWindow::showHeldFileNotice(parent, hold, {});
         });
 }
 
@@ -729,6 +744,7 @@ const std::vector<View>& views()
         {"dialog-confirm",   450, 250,     standalone<DialogPreviews::createConfirmPreview>, nullptr},
         {"dialog-notice",    450, 230,     standalone<DialogPreviews::createNoticePreview>,  nullptr},
         {"state-reset-notice", 560, 340,   standalone<stateResetNoticePreview>,              nullptr},
+        {"stored-file-notice", 600, 380,   standalone<heldFileNoticePreview>,                nullptr},
         {"dialog-input",     450, 220,     standalone<DialogPreviews::createInputPreview>,   nullptr},
         {"kit-buttons",      900, 400,     standalone<KitButtonsPreview::create>,            nullptr},
         {"migration-dialog", MigrationDialogPreview::demoWidth, MigrationDialogPreview::demoHeight,

@@ -1,6 +1,6 @@
 #include "app/standalone/CustomStandaloneFilterApp.h"
 
-#include "player/linux/MprisMediaCentre.h"
+#include "processor/player/linux/MprisMediaCentre.h"
 
 #include <iostream>
 

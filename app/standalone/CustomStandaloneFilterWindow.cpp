@@ -34,6 +34,21 @@ CustomStandaloneFilterWindow::CustomStandaloneFilterWindow(const juce::String& t
     StandaloneAudioAccess::current() = this;
     installedLink = std::make_unique<StandaloneWindowLink::Scoped>(*this);
 
+    // Stored files found unreadable from here on are told to the listener: those of the start
+    // (the holder's, the processor's) once the window shows, later ones as they come.
+    const auto holdsBefore = StoredFile::holds().size();
+    holdListener = StoredFile::addListener(
+        [weak = std::weak_ptr<CustomStandaloneFilterWindow*>(alive)](const StoredFile::Hold& hold) {
+            juce::MessageManager::callAsync([weak, hold] {
+                if (const auto window = weak.lock(); window != nullptr && *window != nullptr)
+                {
+                    (*window)->pendingNotices.push_back({{}, hold});
+                    if ((*window)->stateResetNotice == nullptr)
+                        (*window)->showNextNotice();
+                }
+            });
+        });
+
     pluginHolder = std::make_unique<CustomStandalonePluginHolder>(std::move(holderOptions));
     if (const auto& makeOutputVolume = OutputVolumeHook::factory())
         outputVolume = makeOutputVolume(
@@ -73,41 +88,48 @@ CustomStandaloneFilterWindow::CustomStandaloneFilterWindow(const juce::String& t
     setBoundsConstrained({position.x, position.y, getWidth(), getHeight()});
 
     setVisible(true);
-    showStateResetNoticeIfNeeded();
+
+    // The copy of a state that did not load is told once, at the start that found it: the file
+    // written next loads, and the copy already kept is reused rather than made again.
+    if (const auto& copy = pluginHolder->getKeptStateCopy(); copy != juce::File())
+        pendingNotices.push_back({copy, {}});
+    const auto held = StoredFile::holds();
+    for (size_t i = holdsBefore; i < held.size(); ++i)
+        pendingNotices.push_back({{}, held[i]});
+    showNextNotice();
 }
 
-void CustomStandaloneFilterWindow::showStateResetNoticeIfNeeded()
+void CustomStandaloneFilterWindow::showNextNotice()
 {
-    // Once, at the start that found the file unreadable: the file written next loads, and the
-    // copy already kept is reused rather than made again.
-    const auto& copy = pluginHolder->getKeptStateCopy();
-    if (copy == juce::File())
-        return;
+    stateResetNotice.reset();
     juce::Component* parent = getEditor();
     if (parent == nullptr)
         parent = getContentComponent();
-    if (parent == nullptr)
+    if (parent == nullptr || pendingNotices.empty())
         return;
-    stateResetNotice = showStateResetNotice(parent, copy, [weak = std::weak_ptr<CustomStandaloneFilterWindow*>(alive)] {
-        if (const auto window = weak.lock(); window != nullptr && *window != nullptr)
-            (*window)->stateResetNotice.reset();
-    });
+    const auto next = pendingNotices.front();
+    pendingNotices.pop_front();
+    auto dismissed = [weak = std::weak_ptr<CustomStandaloneFilterWindow*>(alive)] {
+        // After the dialog's own click has run: the next notice takes its place.
+        juce::MessageManager::callAsync([weak] {
+            if (const auto window = weak.lock(); window != nullptr && *window != nullptr)
+                (*window)->showNextNotice();
+        });
+    };
+    stateResetNotice = next.copy != juce::File() ? showStateResetNotice(parent, next.copy, std::move(dismissed))
+                                                 : showHeldFileNotice(parent, next.hold, std::move(dismissed));
 }
 
-std::unique_ptr<CustomNotificationDialog>
-CustomStandaloneFilterWindow::showStateResetNotice(juce::Component* parent, const juce::File& copy,
-                                                   std::function<void()> dismissed)
+namespace
 {
-    auto notice = CustomNotificationDialog::show(parent, text("standalone_state_reset_title"), {}, std::move(dismissed),
-                                                 nullptr, stateResetNoticeWidth, stateResetNoticeHeight);
-    if (notice == nullptr)
-        return nullptr;
-    // The path goes on lines of its own, broken between its folders to the width of the text
-    // (a path has no spaces, so the text layout would run it past the edge).
-    const juce::Font font(notice->messageFontHeight());
-    const auto width = static_cast<float>(notice->messageArea().getWidth());
+/** A path on lines of its own, broken between its folders to the width of the notice's text (a
+    path has no spaces, so the text layout would run it past the edge). */
+juce::String pathInLines(const CustomNotificationDialog& notice, const juce::File& file)
+{
+    const juce::Font font(notice.messageFontHeight());
+    const auto width = static_cast<float>(notice.messageArea().getWidth());
     juce::StringArray folders;
-    folders.addTokens(copy.getFullPathName(), "/", {});
+    folders.addTokens(file.getFullPathName(), "/", {});
     juce::String lines, line;
     for (const auto& folder : folders)
     {
@@ -121,14 +143,63 @@ CustomStandaloneFilterWindow::showStateResetNotice(juce::Component* parent, cons
         }
         line += piece;
     }
-    lines += line;
+    return "\n" + lines + line;
+}
+
+juce::String reasonText(const StoredFile::Hold& hold)
+{
+    switch (hold.why)
+    {
+        case RegularFile::Refusal::permission: return text("stored_file_reason_permission");
+        case RegularFile::Refusal::folder: return text("stored_file_reason_folder");
+        case RegularFile::Refusal::notAFile: return text("stored_file_reason_not_a_file");
+        case RegularFile::Refusal::tooLarge:
+            return text("stored_file_reason_too_large")
+                .replace("{size}", juce::String(hold.limit / (1024 * 1024)) + " MB");
+        case RegularFile::Refusal::none:
+        case RegularFile::Refusal::missing:
+        case RegularFile::Refusal::failed: break;
+    }
+    return text("stored_file_reason_failed");
+}
+} // namespace
+
+std::unique_ptr<CustomNotificationDialog>
+CustomStandaloneFilterWindow::showStateResetNotice(juce::Component* parent, const juce::File& copy,
+                                                   std::function<void()> dismissed)
+{
+    auto notice = CustomNotificationDialog::show(parent, text("standalone_state_reset_title"), {}, std::move(dismissed),
+                                                 nullptr, stateResetNoticeWidth, stateResetNoticeHeight);
+    if (notice == nullptr)
+        return nullptr;
     notice->setTexts(notice->getTitle(),
-                     text("standalone_state_reset_message").replace("{path}", "\n" + lines).trimEnd());
+                     text("standalone_state_reset_message").replace("{path}", pathInLines(*notice, copy)).trimEnd());
+    return notice;
+}
+
+std::unique_ptr<CustomNotificationDialog>
+CustomStandaloneFilterWindow::showHeldFileNotice(juce::Component* parent, const StoredFile::Hold& hold,
+                                                 std::function<void()> dismissed)
+{
+    auto notice =
+        CustomNotificationDialog::show(parent, text("standalone_state_unreadable_title"), {}, std::move(dismissed),
+                                       nullptr, heldFileNoticeWidth, heldFileNoticeHeight);
+    if (notice == nullptr)
+        return nullptr;
+    // Both paths go on lines of their own.
+    const bool nowhere = hold.beside == juce::File();
+    auto message = text(nowhere ? "standalone_state_unreadable_nowhere_message" : "standalone_state_unreadable_message")
+                       .replace("{reason}", reasonText(hold))
+                       .replace(" {file} ", pathInLines(*notice, hold.file) + "\n");
+    if (!nowhere)
+        message = message.replace("{path}", pathInLines(*notice, hold.beside));
+    notice->setTexts(notice->getTitle(), message.trimEnd());
     return notice;
 }
 
 CustomStandaloneFilterWindow::~CustomStandaloneFilterWindow()
 {
+    StoredFile::removeListener(holdListener);
     LocaleManager::getInstance().removeLocaleListener(this);
     LanguageFonts::setAlertHandler({});
     deviceErrorDialog.reset();
@@ -239,9 +310,10 @@ void CustomStandaloneFilterWindow::resetToDefaultState()
 {
     pluginHolder->stopPlaying();
     stateResetNotice.reset();
+    pendingNotices.clear();
     deleteEditor();
     pluginHolder->deleteProcessor();
-    CustomStandalonePluginHolder::getPluginStateFile().deleteFile();
+    StoredFile::remove(CustomStandalonePluginHolder::getPluginStateFile()); // a held file stays as it is
     pluginHolder->createProcessor();
     setEditorAsContent();
     pluginHolder->reprepareForCurrentDevice();

@@ -6,6 +6,7 @@
 #include "common/LocaleManager.h"
 #include "common/PathConstants.h"
 #include "common/RegularFile.h"
+#include "common/StoredFile.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "processor/ProcessorStateBlob.h"
 
@@ -47,9 +48,7 @@ CustomStandalonePluginHolder::CustomStandalonePluginHolder(Options options)
         deviceManager.addAudioDeviceType(std::move(options.deviceType));
     deviceManager.addAudioCallback(this);
 
-    std::unique_ptr<juce::XmlElement> savedSetup;
-    if (const auto file = getAudioDeviceStateFile(); file.existsAsFile())
-        savedSetup = BoundedParse::parseXmlFile(file);
+    std::unique_ptr<juce::XmlElement> savedSetup = readXmlFile(getAudioDeviceStateFile());
     if (savedSetup != nullptr)
         setShouldMuteInput(savedSetup->getBoolAttribute("shouldMuteInput", true));
 
@@ -71,8 +70,9 @@ void CustomStandalonePluginHolder::restorePluginState()
         return;
     const auto file = getPluginStateFile();
     juce::MemoryBlock data;
-    const bool read = file.existsAsFile() && RegularFile::readData(file, BoundedParse::maxTextBytes, data);
-    if (read && data.getSize() > 0)
+    // A file that cannot be read at all (no permission, a folder in its place, too large) is held:
+    // it is never written over, and the state of this session goes beside it (StoredFile).
+    if (StoredFile::readData(file, BoundedParse::maxTextBytes, data) == StoredFile::Outcome::read && data.getSize() > 0)
     {
         processor->setStateInformation(data.getData(), static_cast<int>(data.getSize()));
         // The processor keeps its defaults for a blob it does not recognise.
@@ -82,15 +82,12 @@ void CustomStandalonePluginHolder::restorePluginState()
             lastStoredState = std::move(data);
             return;
         }
-    }
-    if (RegularFile::isRegular(file) && (!read || data.getSize() > 0))
-    {
         // A file that does not load: the next save replaces it, so what it held is kept aside
-        // first, and the timed save writes the defaults over it soon.
-        keptStateCopy = AtomicTextFile::keepCopy(file, ".unreadable");
+        // first (the bytes just read), and the timed save writes the defaults over it soon.
+        keptStateCopy = AtomicTextFile::keepCopy(file, data, ".unreadable");
         return;
     }
-    // No file (or an empty one): nothing to write until the state changes.
+    // No file (or an empty one, or one held): nothing to write until the state changes.
     processor->getStateInformation(lastStoredState);
 }
 
@@ -297,11 +294,15 @@ juce::File CustomStandalonePluginHolder::getWindowStateFile()
     return getStateFolder().getChildFile("window_state.xml");
 }
 
+std::unique_ptr<juce::XmlElement> CustomStandalonePluginHolder::readXmlFile(const juce::File& file)
+{
+    return StoredFile::readXml(file, BoundedParse::maxTextBytes);
+}
+
 std::unique_ptr<juce::XmlElement> CustomStandalonePluginHolder::readWindowState()
 {
-    if (const auto file = getWindowStateFile(); file.existsAsFile())
-        if (auto xml = BoundedParse::parseXmlFile(file))
-            return xml;
+    if (auto xml = readXmlFile(getWindowStateFile()))
+        return xml;
     return std::make_unique<juce::XmlElement>("WindowState");
 }
 
@@ -336,7 +337,7 @@ void CustomStandalonePluginHolder::storePluginState(juce::MemoryBlock data)
     const auto file = getPluginStateFile();
     // Zero bytes leave no file, as before; anything else replaces the file whole or not at all.
     const bool written =
-        data.isEmpty() ? file.deleteFile() : AtomicTextFile::writeData(file, data.getData(), data.getSize());
+        data.isEmpty() ? StoredFile::remove(file) : AtomicTextFile::writeData(file, data.getData(), data.getSize());
     if (written)
         lastStoredState = std::move(data);
 }
@@ -361,13 +362,12 @@ void CustomStandalonePluginHolder::saveAudioDeviceState()
 
 juce::File CustomStandalonePluginHolder::getLastFile()
 {
-    if (const auto file = getWindowStateFile(); file.existsAsFile())
-        if (const auto xml = BoundedParse::parseXmlFile(file))
-        {
-            const auto path = xml->getStringAttribute("lastStateFile");
-            if (juce::File::isAbsolutePath(path))
-                return juce::File(path);
-        }
+    if (const auto xml = readXmlFile(getWindowStateFile()))
+    {
+        const auto path = xml->getStringAttribute("lastStateFile");
+        if (juce::File::isAbsolutePath(path))
+            return juce::File(path);
+    }
     return juce::File::getSpecialLocation(juce::File::userDocumentsDirectory);
 }
 

@@ -6,7 +6,10 @@
 //
 // The processor state is written to state/plugin_state.bin at most saveDelayMs after it changes
 // (and whenever the window closes), so a crash or a kill loses no more than that; a state file
-// that does not load at start is kept aside first, for the window to tell the listener where.
+// that does not load at start is kept aside first, for the window to tell the listener where. A
+// state file that cannot be read at all (no permission, a folder in its place, larger than any
+// state) is never written over: it is held (StoredFile), and the session's state and device
+// setup go to the file beside it.
 
 #include "hearing/home/NativeAudioSettingsDialog.h"
 
@@ -95,6 +98,9 @@ public:
     static juce::File getAudioDeviceStateFile();
     static juce::File getWindowStateFile();
 
+    /** A state file's XML document; null when it is missing, does not parse or cannot be read
+        (then held, StoredFile: its reads and writes go to the file beside it). */
+    static std::unique_ptr<juce::XmlElement> readXmlFile(const juce::File& file);
     /** The window-state document: the file's root element when it exists and parses (whatever
         its name), else a new "WindowState" element. */
     static std::unique_ptr<juce::XmlElement> readWindowState();

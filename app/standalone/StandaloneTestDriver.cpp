@@ -6,10 +6,13 @@
 #include "app/standalone/CustomStandalonePluginHolder.h"
 #include "app/standalone/SimulatedAudioIODeviceType.h"
 #include "common/LocaleManager.h"
+#include "processor/hearingtest/TessalyProcessor.h"
 #include "hearing/testscreen/HearingTestFlowView.h"
 #include "common/LocaleStrings.h"
 #include "common/RegularFile.h"
+#include "processor/ConvolutionProcessor.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "ui/demo/DemoFrequencyResponseCard.h"
 #include "ui/demo/TargetRegistry.h"
 #include "ui/dialogs/CustomConfirmDialog.h"
 #include "ui/dialogs/CustomNoticeDialog.h"
@@ -112,6 +115,20 @@ bool clickCentre(juce::Component& component, juce::Rectangle<int> area)
     if (window != nullptr && window->getPeer() != nullptr)
         window->getPeer()->handleMouseEvent(type, position, none, pressure, orientation, time + 2);
     return true;
+}
+
+/** The front-most showing component of type T below c (c included) that wanted accepts. */
+template <typename T>
+T* showingOfType(juce::Component& c, const std::function<bool(const T&)>& wanted = {})
+{
+    if (shownArea(c).isEmpty())
+        return nullptr;
+    if (auto* found = dynamic_cast<T*>(&c); found != nullptr && (!wanted || wanted(*found)))
+        return found;
+    for (auto* child : c.getChildren())
+        if (auto* found = showingOfType<T>(*child, wanted))
+            return found;
+    return nullptr;
 }
 
 /** The component of a demo target and the part of the screen it names (a painted control's own
@@ -540,9 +557,7 @@ bool StandaloneTestDriver::step(const juce::String& command, const juce::String&
         return answerTones(argument, late);
     if (command == "parameter")
     {
-        auto* processor = window.pluginHolder != nullptr
-                              ? dynamic_cast<ONYRLimiterAudioProcessor*>(window.pluginHolder->getProcessor())
-                              : nullptr;
+        auto* processor = mainProcessor();
         auto* parameter = processor != nullptr ? processor->getMainTree().getParameter(argument) : nullptr;
         if (parameter == nullptr)
         {
@@ -553,6 +568,8 @@ bool StandaloneTestDriver::step(const juce::String& command, const juce::String&
                   << parameter->convertFrom0to1(parameter->getValue()) << std::endl;
         return true;
     }
+    if (command == "response")
+        return printResponse(late);
     if (command == "mark")
     {
         std::cout << "Tessaly driver: mark " << argument << std::endl;
@@ -609,6 +626,9 @@ bool StandaloneTestDriver::answerTones(const juce::String& argument, bool late)
             thresholds.emplace_back(pair.upToFirstOccurrenceOf("=", false, false).getDoubleValue(),
                                     pair.fromFirstOccurrenceOf("=", false, false).getDoubleValue());
     const auto until = argument.fromFirstOccurrenceOf(" until ", false, false).trim();
+    // "react MS": the listener presses that long after the tone began (in the tone's own time).
+    const auto words = juce::StringArray::fromTokens(argument.upToFirstOccurrenceOf(" until ", false, false), " ", "");
+    const int reactMs = words.contains("react") ? juce::jmax(0, words[words.indexOf("react") + 1].getIntValue()) : 0;
     std::sort(thresholds.begin(), thresholds.end());
     if (thresholds.empty() || thresholds.front().first <= 0.0 || until.isEmpty())
     {
@@ -629,17 +649,7 @@ bool StandaloneTestDriver::answerTones(const juce::String& argument, bool late)
         return true;
     }
 
-    std::function<HearingTestFlowView*(juce::Component&)> findScreen = [&](juce::Component& c) -> HearingTestFlowView* {
-        if (shownArea(c).isEmpty())
-            return nullptr;
-        if (auto* screen = dynamic_cast<HearingTestFlowView*>(&c))
-            return screen;
-        for (auto* child : c.getChildren())
-            if (auto* screen = findScreen(*child))
-                return screen;
-        return nullptr;
-    };
-    auto* screen = findScreen(window);
+    auto* screen = showingOfType<HearingTestFlowView>(window);
     // A tone sounds while its window is open; the listener answers it at most once.
     if (screen == nullptr || !screen->isToneWindowOpen() || screen->getPresentationsStarted() == lastToneAnswered)
         return false;
@@ -667,14 +677,57 @@ bool StandaloneTestDriver::answerTones(const juce::String& argument, bool late)
             threshold = t + x * (thresholds[i + 1].second - t);
         }
     }
+    const bool heardIt = db + 1.0e-3 >= threshold;
+    if (heardIt && reactMs > 0)
+    {
+        auto* processor = mainProcessor();
+        auto* hearing = processor != nullptr ? processor->getTessalyProcessor() : nullptr;
+        if (hearing != nullptr
+            && (double) hearing->elapsedSamples.load() < reactMs * hearing->hostSampleRate.load() / 1000.0)
+            return false; // not yet: the listener is still reacting
+    }
     lastToneAnswered = screen->getPresentationsStarted();
     ++tonesAnswered;
-    if (db + 1.0e-3 >= threshold)
+    if (heardIt)
     {
         ++tonesHeard;
         clickCentre(heard, shownArea(heard));
     }
     return false;
+}
+
+bool StandaloneTestDriver::printResponse(bool late)
+{
+    auto* card = showingOfType<DemoFrequencyResponseCard>(
+        window, [](const DemoFrequencyResponseCard& c) { return c.getFrequencies().size() > 1; });
+    auto* processor = mainProcessor();
+    auto* correction = processor != nullptr ? processor->getConvolutionProcessor() : nullptr;
+    std::vector<float> f, l, r;
+    if (card == nullptr || correction == nullptr || !correction->getTargetResponse(f, l, r) || f.size() < 2)
+    {
+        if (late)
+            fail("no response card with a curve shows");
+        return late;
+    }
+    // Each curve at a frequency: straight between its points.
+    const auto valueAt = [](const std::vector<float>& hz, const std::vector<float>& db, float at) {
+        const auto above = std::lower_bound(hz.begin(), hz.end(), at);
+        const auto k = (size_t) juce::jlimit<std::ptrdiff_t>(1, (std::ptrdiff_t) hz.size() - 1, above - hz.begin());
+        const float t = juce::jlimit(0.0f, 1.0f, (at - hz[k - 1]) / std::max(hz[k] - hz[k - 1], 1.0e-6f));
+        return db[k - 1] + t * (db[k] - db[k - 1]);
+    };
+    for (float hz = 125.0f; hz <= 8000.0f; hz *= 2.0f)
+        std::cout << "Tessaly driver: response at " << hz << " Hz card "
+                  << juce::String(valueAt(card->getFrequencies(), card->getLeftValues(), hz), 2) << " correction "
+                  << juce::String(valueAt(f, l, hz), 2) << std::endl;
+    return true;
+}
+
+ONYRLimiterAudioProcessor* StandaloneTestDriver::mainProcessor() const
+{
+    return window.pluginHolder != nullptr
+               ? dynamic_cast<ONYRLimiterAudioProcessor*>(window.pluginHolder->getProcessor())
+               : nullptr;
 }
 
 void StandaloneTestDriver::printTexts()
@@ -710,9 +763,7 @@ void StandaloneTestDriver::finish(int exitCode)
 
 void StandaloneTestDriver::changeLanguage()
 {
-    auto* processor = window.pluginHolder != nullptr
-                          ? dynamic_cast<ONYRLimiterAudioProcessor*>(window.pluginHolder->getProcessor())
-                          : nullptr;
+    auto* processor = mainProcessor();
     if (processor != nullptr)
     {
         const auto index = LocaleManager::languageCodes().indexOf(language);

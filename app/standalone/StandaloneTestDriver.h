@@ -29,6 +29,10 @@
 //                     device meters
 //   parameter ID      prints "Tessaly driver: parameter ID = <value>" of the processor's main
 //                     parameter tree
+//   response          waits until a frequency-response card with a curve shows, then prints
+//                     "Tessaly driver: response at HZ Hz card <dB> correction <dB>" for each
+//                     octave from 125 Hz to 8 kHz: the card's left curve and the target of the
+//                     hearing correction the processor designed
 //   choose ITEM       picks ITEM in the showing drop-down list that offers it
 //   key KEY           a key press (JUCE's description: "escape", "return", "ctrl + a") delivered
 //                     to the front-most window, as the system delivers it
@@ -43,7 +47,8 @@
 //                     shows, between the given frequencies on a line in the logarithm of the
 //                     frequency) takes the test until TEXT shows: once for each tone that sounds,
 //                     a press of the Heard button when its level is at or above the threshold at
-//                     its frequency, none otherwise; prints
+//                     its frequency, none otherwise; with "react MS" among the pairs the press
+//                     comes MS milliseconds after the tone began (counted in its samples); prints
 //                     "Tessaly driver: answered N tones, heard M"
 //   wait MS           lets MS milliseconds pass
 //   close | quit      the window's close button, or the system's quit request
@@ -64,6 +69,7 @@
 #include <memory>
 
 class CustomStandaloneFilterWindow;
+class ONYRLimiterAudioProcessor;
 
 class StandaloneTestDriver : private juce::Timer
 {
@@ -101,9 +107,13 @@ private:
     bool step(const juce::String& command, const juce::String& argument, int waitMs);
     /** The answer step, on one tick: false until its text shows. */
     bool answerTones(const juce::String& argument, bool late);
+    /** The response step: true once done (or failed). */
+    bool printResponse(bool late);
     void fail(const juce::String& reason);
     void finish(int exitCode);
     void printTexts();
+    /** The processor of the window's plug-in holder; null without one. */
+    ONYRLimiterAudioProcessor* mainProcessor() const;
     void changeLanguage();
 
     Action action;

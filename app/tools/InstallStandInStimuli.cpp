@@ -10,9 +10,9 @@
 // sets, --seconds sets the length of each tone (0.5 s unless given, 0.05 to 5). Factory presets
 // are written only where missing: a preset file that is there is never replaced, --replace or not.
 
-#include "hearing/audio/StandInStimulusSets.h"
-#include "hearing/audio/SampleDownloadService.h"
-#include "presets/FactoryPresets.h"
+#include "processor/hearingtest/StandInStimulusSets.h"
+#include "processor/hearingtest/SampleDownloadService.h"
+#include "services/presets/FactoryPresets.h"
 
 #include <iostream>
 

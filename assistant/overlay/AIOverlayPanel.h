@@ -1,10 +1,10 @@
 #pragma once
 
-#include "assistant/chat/AssistantSession.h"
+#include "services/assistant/chat/AssistantSession.h"
 #include "assistant/panel/AIChatPanel.h"
 #include "common/LocaleListener.h"
 #include "common/AiChatRecords.h"
-#include "net/cloud/AiPresetRequestRunner.h"
+#include "services/cloud/AiPresetRequestRunner.h"
 #include "net/HearingTestInfo.h"
 #include "ui/backgrounds/DynamicBackgroundContainer.h"
 #include "ui/dialogs/CustomConfirmDialog.h"

@@ -3,13 +3,13 @@
 
 #include "assistant/overlay/AIOverlayPanel.h"
 
-#include "assistant/fitting/ProcessorPresetLoader.h"
+#include "services/assistant/fitting/ProcessorPresetLoader.h"
 #include "assistant/panel/AIAgentConfig.h"
 #include "assistant/panel/AIModelConfig.h"
 #include "common/AppConstants.h"
 #include "common/LocaleManager.h"
 #include "net/TaskManager.h"
-#include "presets/QuozFullPresetXml.h"
+#include "services/presets/QuozFullPresetXml.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "processor/HearingProfileSlots.h"
 #include "processor/MainParameters.h"
@@ -174,13 +174,11 @@ bool AIOverlayPanel::resolveHearingData(juce::String& reference, int& testId) co
     testId = hearingTestId;
     if (correctionTree != nullptr)
     {
-        const auto& state = correctionTree->state;
-        reference = state.getProperty(HearingProfileSlots::key(HearingProfileSlots::Field::ref, 0)).toString().trim();
-        auto serverId =
-            serverTestIdOf(state.getProperty(HearingProfileSlots::key(HearingProfileSlots::Field::path, 0)).toString());
+        const HearingProfileSlots slots(*correctionTree, nullptr);
+        reference = slots.reference(0).trim();
+        auto serverId = serverTestIdOf(slots.path(0));
         if (serverId.isEmpty())
-            serverId = serverTestIdOf(
-                state.getProperty(HearingProfileSlots::key(HearingProfileSlots::Field::name, 0)).toString());
+            serverId = serverTestIdOf(slots.name(0));
         if (serverId.isNotEmpty())
             for (const auto& test : hearingTests)
                 if (test.id >= 1 && test.testId.equalsIgnoreCase(serverId))

@@ -86,22 +86,17 @@ int narrowestWhole(juce::Label& label, int height, int least)
     return std::max(least, full);
 }
 
-/** The narrowest width at which the caption reads whole at its font's size on the lines a label
-    of that height holds. */
-int captionWidthOnLines(juce::Label& label, int height)
+/** The width of the picker's choice, in capitals, in its bold font of that size. */
+float choiceWidth(RoundedDropDownContainer& picker, float size)
 {
-    const auto border = label.getBorderSize();
-    const auto font = label.getFont();
-    const float textHeight = (float) (height - border.getTopAndBottom());
-    const int full = (int) std::ceil(font.getStringWidthFloat(label.getText())) + border.getLeftAndRight();
-    for (int width = border.getLeftAndRight() + 1; width < full; ++width)
-    {
-        const auto layout = TextFit::layout(label.getText(), font, (float) (width - border.getLeftAndRight()),
-                                            textHeight, std::numeric_limits<int>::max());
-        if (!layout.cut && !layout.shrunk)
-            return width + 1;
-    }
-    return full;
+    return juce::Font(size, juce::Font::bold)
+        .getStringWidthFloat(TextCase::toUpperCase(picker.getComboBox().getText()));
+}
+
+/** The height of a label box that holds one line of its caption. */
+int oneLineHeight(juce::Label& label)
+{
+    return (int) std::ceil(label.getFont().getHeight()) + label.getBorderSize().getTopAndBottom();
 }
 
 void setUsable(juce::Component* component, bool usable)
@@ -200,7 +195,7 @@ AIChatPanel::AIChatPanel()
     const auto picker = [&](const char* name, const juce::StringArray& items) {
         auto p = std::make_unique<RoundedDropDownContainer>(name);
         p->setStyle(RoundedDropDownContainer::TransparentPill);
-        p->setFontHeight(12.0f);
+        p->setFontHeight(pickerFontHeight);
         p->getComboBox().setLookAndFeel(&p->getDropDownLookAndFeel());
         p->scheduleAsyncComboThemeSync();
         p->setItems(items);
@@ -431,34 +426,64 @@ void AIChatPanel::layoutPickerRow(int ry, int ih, int w)
     };
     if (compactLayout)
     {
-        // A caption that does not fit its 40 px even set as small as the fit rule allows takes what
-        // it needs from the agent picker, which has the rest of the row.
-        modelLabel->setBounds(row.take(narrowestWhole(*modelLabel, ih, 40), ry, ih));
+        // A caption that does not fit its 40 or 52 px even set as small as the fit rule allows takes
+        // what it needs from the agent picker, on one line: its box is one line high, centred on
+        // the row. The pickers share the rest so that both choices read on one line: the model
+        // picker keeps its 124 where the agent's choice leaves them, and where the row cannot hold
+        // both at full size both are set smaller alike, as far as the fit rule allows.
+        const int modelLine = std::min(oneLineHeight(*modelLabel), ih);
+        const int agentLine = std::min(oneLineHeight(*agentLabel), ih);
+        const int modelCaption = narrowestWhole(*modelLabel, modelLine, 40);
+        const int agentCaption = narrowestWhole(*agentLabel, agentLine, 52);
+        const int both = std::max(0, w - modelCaption - agentCaption - 16);
+        const float size = pickerFontHeight;
+        const float modelText = choiceWidth(*modelSelector, size), agentText = choiceWidth(*agentSelector, size);
+        // A picker's choice has its width less 28 (the chevron) and 10 (the label's border).
+        const int frame = 38 + 2;
+        float scale = 1.0f;
+        int modelWidth = std::min(124, both);
+        if ((float) (2 * frame) + modelText + agentText > (float) both)
+        {
+            scale = std::clamp(((float) (both - 2 * frame)) / std::max(modelText + agentText, 1.0f),
+                               TextFit::floorScale, 1.0f);
+            modelWidth = std::min(both, (int) std::ceil(modelText * scale) + frame);
+        }
+        else if (both - modelWidth < (int) std::ceil(agentText) + frame)
+            modelWidth = std::max(both - (int) std::ceil(agentText) - frame, (int) std::ceil(modelText) + frame);
+        for (auto* picker : {modelSelector.get(), agentSelector.get()})
+            if (picker->getFontHeight() != size * scale)
+                picker->setFontHeight(size * scale);
+        modelLabel->setBounds(row.take(modelCaption, ry + (ih - modelLine) / 2, modelLine));
         row.gap(4);
-        modelSelector->setBounds(row.take(124, ry, ih));
+        modelSelector->setBounds(row.take(modelWidth, ry, ih));
         row.gap(8);
-        agentLabel->setBounds(row.take(52, ry, ih));
+        agentLabel->setBounds(row.take(agentCaption, ry + (ih - agentLine) / 2, agentLine));
         row.gap(4);
         agentSelector->setBounds(row.take(row.room, ry, ih));
         return;
     }
+    for (auto* picker : {modelSelector.get(), agentSelector.get()})
+        if (picker->getFontHeight() != pickerFontHeight)
+            picker->setFontHeight(pickerFontHeight);
     const int o = std::min(captionWidth(*modelLabel), w);
     int n = captionWidth(*agentLabel);
     modelLabel->setBounds(row.take(o, ry, ih));
     row.gap(4);
     // The two pickers share the row evenly, unless one's choice needs more to be read whole and
-    // the other can give it up; for that room the agent caption may take a second line.
+    // the other can give it up; for that room the agent caption may be set smaller, as far as the
+    // fit rule allows, but stays on one line: its box is one line high, centred on the row.
     const int modelNeeds = widthShowingWhole(*modelSelector, ih, w);
     const int agentNeeds = widthShowingWhole(*agentSelector, ih, w);
+    const int line = std::min(oneLineHeight(*agentLabel), ih);
     if (modelNeeds + agentNeeds > w - o - n - 20)
-        n = std::min(n, captionWidthOnLines(*agentLabel, ih));
+        n = std::min(n, narrowestWhole(*agentLabel, line, 1));
     const int both = std::max(0, w - o - n - 20);
     int modelWidth = both / 2;
     if (modelNeeds + agentNeeds <= both)
         modelWidth = std::clamp(modelWidth, modelNeeds, both - agentNeeds);
     modelSelector->setBounds(row.take(modelWidth, ry, ih));
     row.gap(12);
-    agentLabel->setBounds(row.take(n, ry, ih));
+    agentLabel->setBounds(row.take(n, ry + (ih - line) / 2, line));
     row.gap(4);
     agentSelector->setBounds(row.take(row.room, ry, ih));
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "assistant/chat/ChatQueue.h"
+#include "services/assistant/chat/ChatQueue.h"
 #include "assistant/panel/ChatContextMenuLookAndFeel.h"
 #include "assistant/panel/ChatPillButtonLookAndFeel.h"
 #include "ui/dialogs/CustomNotificationDialog.h"
@@ -129,6 +129,9 @@ public:
     static const juce::String& sendIconSvg();
 
 private:
+    /** The pickers' text size; the compact row may set them smaller, as far as the fit rule allows. */
+    static constexpr float pickerFontHeight = 12.0f;
+
     struct ColourOverride
     {
         bool on = false;

@@ -1,6 +1,6 @@
 #include "assistant/transcript/ChatItemComponent.h"
 
-#include "assistant/chat/ChatQueue.h"
+#include "services/assistant/chat/ChatQueue.h"
 #include "assistant/transcript/ChatTranscriptView.h"
 
 #include <cmath>

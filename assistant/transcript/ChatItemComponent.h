@@ -1,6 +1,6 @@
 #pragma once
 
-#include "assistant/chat/ChatItem.h"
+#include "services/assistant/chat/ChatItem.h"
 #include "assistant/transcript/ChatTranscriptStyle.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

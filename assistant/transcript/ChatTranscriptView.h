@@ -1,7 +1,7 @@
 #pragma once
 
-#include "assistant/chat/ChatQueue.h"
-#include "assistant/chat/ChatQueueListener.h"
+#include "services/assistant/chat/ChatQueue.h"
+#include "services/assistant/chat/ChatQueueListener.h"
 #include "assistant/transcript/ChatItemComponent.h"
 #include "assistant/transcript/ChatTranscriptStyle.h"
 

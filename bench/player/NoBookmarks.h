@@ -2,7 +2,7 @@
 // The player benchmarks' bookmark platform: one without bookmarks (as on Linux), so that queueing
 // stores none and a large queue costs what the views cost, not the bookmarks file.
 
-#include "player/SecurityScopedBookmarkPlatform.h"
+#include "processor/player/SecurityScopedBookmarkPlatform.h"
 
 struct NoBookmarks : SecurityScopedBookmarkPlatform
 {

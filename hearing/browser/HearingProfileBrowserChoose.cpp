@@ -3,8 +3,8 @@
 
 #include "hearing/browser/HearingProfileBrowserPanel.h"
 
-#include "hearing/drive/ProfileDriveResolver.h"
-#include "hearing/results/HearingProfileCsv.h"
+#include "services/hearing/drive/ProfileDriveResolver.h"
+#include "services/hearing/results/HearingProfileCsv.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 
 HearingProfileSlots HearingProfileBrowserPanel::profileSlots() const

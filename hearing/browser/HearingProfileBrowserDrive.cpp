@@ -4,15 +4,15 @@
 #include "hearing/browser/HearingProfileBrowserPanel.h"
 #include "common/Plurals.h"
 
-#include "account/inbox/InboxRegistry.h"
+#include "services/inbox/InboxRegistry.h"
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
-#include "hearing/drive/ProfileDriveResolver.h"
-#include "hearing/profiles/ProfileDriveEditor.h"
+#include "services/hearing/drive/ProfileDriveResolver.h"
+#include "services/hearing/profiles/ProfileDriveEditor.h"
 #include "migration/dialog/MigrationDialog.h"
-#include "migration/MigrationIds.h"
-#include "migration/steps/Migrations.h"
-#include "migration/steps/ProfileBlobReclean.h"
+#include "processor/migration/MigrationIds.h"
+#include "services/migration/Migrations.h"
+#include "services/migration/ProfileBlobReclean.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 
 namespace

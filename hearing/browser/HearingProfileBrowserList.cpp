@@ -8,8 +8,8 @@
 
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
-#include "hearing/drive/LocalHearingTestDriveSettings.h"
-#include "hearing/drive/ProfileDriveResolver.h"
+#include "services/hearing/drive/LocalHearingTestDriveSettings.h"
+#include "services/hearing/drive/ProfileDriveResolver.h"
 #include "ui/widgets/HorizontalButton.h"
 #include "ui/widgets/ScrollingNameLabel.h"
 

@@ -7,9 +7,9 @@
 
 #include "common/LocaleManager.h"
 #include "common/PathConstants.h"
-#include "hearing/drive/LocalHearingTestDriveSettings.h"
-#include "net/cloud/ServerProfileDriveStore.h"
-#include "hearing/drive/TessalyLocalTestFile.h"
+#include "services/hearing/drive/LocalHearingTestDriveSettings.h"
+#include "services/cloud/ServerProfileDriveStore.h"
+#include "services/hearing/drive/TessalyLocalTestFile.h"
 #include "net/TaskManager.h"
 
 namespace

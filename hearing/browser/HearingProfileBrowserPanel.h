@@ -15,7 +15,7 @@
 // a profile), ...Manage.cpp (rename and delete), ...Drive.cpp (drive value, refresh, presets).
 
 #include "common/LocaleListener.h"
-#include "hearing/profiles/HearingProfileList.h"
+#include "services/hearing/profiles/HearingProfileList.h"
 #include "processor/HearingProfileSlotData.h"
 #include "processor/HearingProfileSlots.h"
 #include "ui/backgrounds/DynamicBackgroundContainer.h"

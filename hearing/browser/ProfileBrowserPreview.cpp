@@ -1,5 +1,7 @@
 #include "hearing/browser/ProfileBrowserPreview.h"
 
+#include "processor/MainStateKeys.h"
+
 #include "common/LocaleManager.h"
 #include "common/PathConstants.h"
 
@@ -108,7 +110,7 @@ void fillDemo(juce::Component& view, juce::AudioProcessorValueTreeState& mainTre
     auto* preview = dynamic_cast<Preview*>(&view);
     if (preview == nullptr)
         return;
-    mainTree.state.setProperty("cloud_sync_mode", false, nullptr);
+    mainTree.state.setProperty(MainStateKeys::cloudSyncMode, false, nullptr);
     // After the browser's own reaction to the change, which it posts and which clears selections.
     juce::Component::SafePointer<Preview> safe(preview);
     juce::MessageManager::callAsync([safe] {

@@ -4,7 +4,7 @@
 #include "common/OnboardingDemoTargetIds.h"
 #include "common/TemplateConstantsV2.h"
 #include "ui/dialogs/TYDialogCard.h"
-#include "hearing/audio/SampleDownloadService.h"
+#include "processor/hearingtest/SampleDownloadService.h"
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/dialogs/DialogFrame.h"
 

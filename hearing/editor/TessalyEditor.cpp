@@ -4,10 +4,11 @@
 #include "common/LocaleManager.h"
 #include "common/LocaleStrings.h"
 #include "common/PathConstants.h"
+#include "services/hearing/engine/HearingTestStore.h"
 #include "hearing/dialogs/SampleDownloadDialog.h"
 #include "ui/dialogs/TYAppDesLookAndFeel.h"
-#include "hearing/audio/TessalyProcessor.h"
-#include "hearing/engine/ResumeSetupCore.h"
+#include "processor/hearingtest/TessalyProcessor.h"
+#include "services/hearing/engine/HearingTestSession.h"
 #include "hearing/home/AccordionHeaderButton.h"
 #include "hearing/home/CombinedFlowPanel.h"
 #include "hearing/home/HearingTestsPanel.h"
@@ -47,7 +48,7 @@ void adoptLanguage(juce::AudioProcessorValueTreeState& testTree, juce::AudioProc
     if (index < 0 || index > 6)
         index = 0;
     LocaleStrings::setLanguageForAllParams(testTree, index);
-    testTree.state.setProperty("current_language", index, nullptr);
+    HearingTestStore(testTree).setLanguage(index);
     static const char* const codes[] = {"en", "ru", "jp", "pt", "de", "es", "fr"};
     auto& locales = LocaleManager::getInstance();
     if (locales.getCurrentLanguage() != codes[index])
@@ -59,7 +60,7 @@ void adoptCloudSyncPreference(juce::AudioProcessorValueTreeState& tree)
 {
     LoginUtilities login;
     if (login.loadTokenData() && login.cloudSyncModeStored)
-        tree.state.setProperty("cloud_sync_mode", login.cloudSyncMode, nullptr);
+        HearingTestStore(tree).setCloudSyncMode(login.cloudSyncMode);
 }
 
 /** Step 6: local test files or an anonymous profile CSV mean the application works offline. The
@@ -321,8 +322,8 @@ TessalyEditor::~TessalyEditor()
     notificationDialog.reset();
     legalNoticeLabel.reset();
     logoDrawable.reset();
-    resumeSetups.clear();
-    setupHelperView.reset();
+    if (auto* session = processor.getTestSession())
+        session->silenceServiceResumes();
     savedTestItems.clear();
     sampleDownloadDialog.reset();
     homeViewport->setViewedComponent(nullptr, false);

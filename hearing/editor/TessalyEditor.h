@@ -28,13 +28,11 @@
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 class TessalyProcessor;
 class GettingSetupFlowView;
 class CustomConfirmDialog;
-class ResumeSetupCore;
 class TargetRegistry;
 class TopNavigationPanel;
 class TYTopBarPanel;
@@ -217,7 +215,8 @@ public:
     /** A test counts as local while the application is offline or when a local test file (not a
         folder) has its id; otherwise it is the web service's. */
     bool isLocalTest(int testId);
-    /** The card's Resume: a local test prepared inline, a web-service test by a ResumeSetupCore. */
+    /** The card's Resume: a local test prepared inline, a web-service test by the session's
+        preparation (HearingTestSession::resumeFromService). */
     void resumeSavedTest(int testId, int storedStep, std::function<void(const juce::String&)> onStatus,
                          std::function<void()> onReady);
     /** The card's Extend: a completed web-service test reopened on the service, then prepared like
@@ -231,13 +230,15 @@ public:
         after a successful preparation. */
     void offlinePrepareInlineResume(int testId, int storedStep, std::function<void(const juce::String&)> onStatus,
                                     std::function<void()> onReady);
-    /** Creates and starts the core of a web-service test, kept in resumeSetups under the id. */
+    /** The session's preparation of a web-service test, reporting to the card while the editor is
+        there. */
     void startServerResume(int testId, int storedStep, std::function<void(const juce::String&)> onStatus,
                            std::function<void()> onReady);
 
     // ---- export ----------------------------------------------------------------------------------
 
-    /** Asks for confirmation, then exports the test's hearing-profile CSV. */
+    /** Asks for confirmation, then exports the test's hearing-profile CSV; a test whose CSV is
+        there already gets the notice of where it is at once. */
     void exportTestToOnyr(const juce::String& testId);
     /** The export folder of the current kind of test, created when missing. */
     juce::File getCSVDirectory();
@@ -283,15 +284,12 @@ public:
     std::atomic<bool> listRefreshInProgress{false};
     /** The saved tests the list views show, newest first; the export finds a test's name and CSV here. */
     std::vector<ReportItemCard::Props> savedTestItems;
-    std::unique_ptr<GettingSetupFlowView> setupHelperView;
     int selectedNavigationStep = -1;
     bool newTestFlowOpen = false;
     /** 1 home, 2 setup (also while the information view shows), 3 test, 4 results. */
     int viewState = 1;
     juce::String currentDemoRoute{"home"};
     bool renameInProgress = false;
-    /** The latest preparation per test id; a running one keeps itself alive when it is replaced. */
-    std::unordered_map<int, std::shared_ptr<ResumeSetupCore>> resumeSetups;
     bool flowPanelShown = false;
     std::unique_ptr<juce::Drawable> logoDrawable;
     std::unique_ptr<juce::Label> legalNoticeLabel;
@@ -362,6 +360,20 @@ private:
     /** The export's error, notice and success dialog over the top-most ancestor. */
     void showExportDialog(const juce::String& title, const juce::String& message);
     void showExportFailure(const juce::String& displayName);
+
+    /** What an export of a test is called and whether its CSV is there already. */
+    struct ExportState
+    {
+        juce::String displayName, csvName, serverFileName, storedProfileId;
+        juce::File localFile, exportFolder;
+        juce::var localRoot;
+        bool serverKind = false, exported = false;
+    };
+    /** The names of the test's export, asking the web service for a server test's record only
+        when askService is set and the saved list lacks its names. */
+    ExportState exportStateFor(const juce::String& testId, bool askService);
+    /** The notice that the test was exported, naming the folder of its file. */
+    void showAlreadyExported(const ExportState& state);
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(TessalyEditor)
 };

@@ -3,19 +3,15 @@
 
 #include "hearing/editor/TessalyEditor.h"
 
-#include "hearing/audio/TessalyTestParameterIds.h"
 #include "hearing/dialogs/SampleDownloadDialog.h"
-#include "hearing/engine/TestParameterAccess.h"
+#include "services/hearing/engine/HearingTestStore.h"
 #include "hearing/home/ResultsPanel.h"
 #include "net/AppState.h"
 #include "net/TempSession.h"
 
 void TessalyEditor::recordChosenTest(int testId)
 {
-    auto copy = testState.copyState();
-    copy.setProperty("currentTestId", testId, nullptr);
-    testState.replaceState(copy);
-    TestParameterAccess(testState).writeNotifying(TessalyTestParameterIds::currentTestId, static_cast<float>(testId));
+    HearingTestStore(testState).chooseTest(testId);
     if (embeddedInOnboarding && onContinueWithTest)
         onContinueWithTest();
 }
@@ -24,10 +20,7 @@ void TessalyEditor::openSavedResults(int testId, const juce::String& name, const
 {
     // A local test's results are computed from its file; a web-service test's are fetched.
     const auto localFile = findOfflineTestFileById(testId);
-    if (localFile.existsAsFile())
-        testState.state.setProperty("local_test_file", localFile.getFullPathName(), nullptr);
-    else
-        testState.state.removeProperty("local_test_file", nullptr);
+    HearingTestStore(testState).pointAtLocalTestFile(localFile.existsAsFile() ? localFile : juce::File());
     resultsPanel->showResultsForTest(juce::String(testId), name, profileCsvFilename);
     if (onResultsShown)
         onResultsShown();

@@ -7,19 +7,20 @@
 
 #include "hearing/editor/TessalyEditor.h"
 
+#include "services/hearing/engine/HearingTestStore.h"
 #include "common/AtomicTextFile.h"
 #include "common/BoundedParse.h"
 #include "common/ExternalOpener.h"
 #include "common/LocaleManager.h"
 #include "common/PathConstants.h"
-#include "hearing/audio/TessalyProcessor.h"
+#include "processor/hearingtest/TessalyProcessor.h"
 #include "hearing/dialogs/WarningAlert.h"
-#include "hearing/drive/TessalyLocalTestFile.h"
-#include "hearing/engine/AnonymousTestMode.h"
-#include "hearing/results/HearingProfileCsv.h"
-#include "hearing/results/OfflineResults.h"
-#include "hearing/results/ServerTestRecord.h"
-#include "hearing/setup/HearingTestRequest.h"
+#include "services/hearing/drive/TessalyLocalTestFile.h"
+#include "services/hearing/engine/AnonymousTestMode.h"
+#include "services/hearing/results/HearingProfileCsv.h"
+#include "services/hearing/results/OfflineResults.h"
+#include "services/hearing/results/ServerTestRecord.h"
+#include "services/hearing/setup/HearingTestRequest.h"
 #include "net/TempSession.h"
 #include "ui/dialogs/CustomConfirmDialog.h"
 
@@ -64,6 +65,10 @@ juce::File TessalyEditor::getCSVDirectory()
 
 void TessalyEditor::exportTestToOnyr(const juce::String& testId)
 {
+    // Written before (a local test's CSV is written when the test ends): no question to answer.
+    if (const auto state = exportStateFor(testId, false); state.exported)
+        return showAlreadyExported(state);
+
     const auto folder = getCSVDirectory();
     auto* top = getTopLevelComponent();
     juce::WeakReference<TessalyEditor> weak(this);
@@ -104,20 +109,17 @@ void TessalyEditor::showExportFailure(const juce::String& displayName)
                                     text("editor_ok_button"));
 }
 
-void TessalyEditor::continueExportAfterConfirmation(const juce::String& testId, const juce::File& folder)
+void TessalyEditor::showAlreadyExported(const ExportState& state)
 {
-    if (!PathConstants::createFolder(folder))
-    {
-        showExportDialog(text("editor_export_failed_title"),
-                         text("editor_export_create_directory_failed").replace("{path}", folder.getFullPathName()));
-        return;
-    }
+    showExportDialog(text("editor_export_notice_title"),
+                     text("editor_already_exported").replace("{name}", state.displayName) + "\n\n"
+                         + text("editor_already_exported_where").replace("{path}", shownPath(state.exportFolder)));
+}
 
-    const auto token = TempSession::getToken();
-    juce::String displayName = "Test_" + testId;
-    juce::String csvName;
-    juce::File localFile;
-    juce::var localRoot;
+TessalyEditor::ExportState TessalyEditor::exportStateFor(const juce::String& testId, bool askService)
+{
+    ExportState state;
+    state.displayName = "Test_" + testId;
 
     // Names.
     const bool local = AnonymousTestMode::isLocalTest(testState.state);
@@ -128,99 +130,113 @@ void TessalyEditor::continueExportAfterConfirmation(const juce::String& testId, 
                                        [&testId](const auto& c) { return juce::String(c.id) == testId; });
         if (card != savedTestItems.end())
         {
-            displayName = card->name;
-            csvName = ServerTestRecord::lastPathComponent(card->profileCsvFileName);
+            state.displayName = card->name;
+            state.csvName = ServerTestRecord::lastPathComponent(card->profileCsvFileName);
         }
-        if ((csvName.isEmpty() || displayName.startsWith("Test_")) && token.isNotEmpty())
+        const auto token = TempSession::getToken();
+        if (askService && (state.csvName.isEmpty() || state.displayName.startsWith("Test_")) && token.isNotEmpty())
         {
             const auto record = getJson("api/v1/hearing-test/test/" + testId + "/", token, recordTimeoutMs);
             if (record.getDynamicObject() != nullptr)
             {
                 if (const auto name = ServerTestRecord::nameOf(record); name.isNotEmpty())
-                    displayName = name;
+                    state.displayName = name;
                 if (const auto csv = ServerTestRecord::csvFileNameOf(record); csv.isNotEmpty())
-                    csvName = csv;
+                    state.csvName = csv;
             }
         }
     }
     else
     {
         if (localId >= 1)
-            localFile = findOfflineTestFileById(localId);
-        const auto statePath = testState.state.getProperty("local_test_file").toString();
-        if (!localFile.existsAsFile() && juce::File::isAbsolutePath(statePath))
-            localFile = juce::File(statePath);
-        localRoot = localFile.existsAsFile() ? TessalyLocalTestFile::readRoot(localFile) : juce::var();
-        if (localId >= 1 && localFile.existsAsFile() && localRoot.getDynamicObject() != nullptr)
+            state.localFile = findOfflineTestFileById(localId);
+        const auto statePath = HearingTestStore(testState).localTestFilePath();
+        if (!state.localFile.existsAsFile() && juce::File::isAbsolutePath(statePath))
+            state.localFile = juce::File(statePath);
+        state.localRoot =
+            state.localFile.existsAsFile() ? TessalyLocalTestFile::readRoot(state.localFile) : juce::var();
+        if (localId >= 1 && state.localFile.existsAsFile() && state.localRoot.getDynamicObject() != nullptr)
         {
-            const auto title = localRoot.getProperty("title", {}).toString();
-            displayName = title.isNotEmpty() ? title : localFile.getFileNameWithoutExtension();
+            const auto title = state.localRoot.getProperty("title", {}).toString();
+            state.displayName = title.isNotEmpty() ? title : state.localFile.getFileNameWithoutExtension();
         }
     }
 
     // Exported before: this test's own CSV is there.
-    const auto exportFolder = getCSVDirectory();
-    const bool serverKind = !AnonymousTestMode::isLocalTest(testState.state);
-    const auto serverFileName = csvName.isNotEmpty() ? csvName : HearingProfileCsv::fileNameForm(displayName) + ".csv";
-    const auto storedProfileId = localRoot.getProperty("anon_profile_id", {}).toString();
-    const bool exported = serverKind ? exportFolder.getChildFile(serverFileName).exists()
-                                     : HearingProfileCsv::isAnonymousProfileId(storedProfileId)
-                                           && HearingProfileCsv::folderHoldsProfileOf(exportFolder, storedProfileId);
-    if (exported)
+    state.exportFolder = getCSVDirectory();
+    state.serverKind = !local;
+    state.serverFileName =
+        state.csvName.isNotEmpty() ? state.csvName : HearingProfileCsv::fileNameForm(state.displayName) + ".csv";
+    state.storedProfileId = state.localRoot.getProperty("anon_profile_id", {}).toString();
+    state.exported = state.serverKind
+                         ? state.exportFolder.getChildFile(state.serverFileName).exists()
+                         : HearingProfileCsv::isAnonymousProfileId(state.storedProfileId)
+                               && HearingProfileCsv::folderHoldsProfileOf(state.exportFolder, state.storedProfileId);
+    return state;
+}
+
+void TessalyEditor::continueExportAfterConfirmation(const juce::String& testId, const juce::File& folder)
+{
+    if (!PathConstants::createFolder(folder))
     {
-        showExportDialog(text("editor_export_notice_title"),
-                         text("editor_already_exported").replace("{name}", displayName) + "\n\n"
-                             + text("editor_already_exported_where").replace("{path}", shownPath(exportFolder)));
+        showExportDialog(text("editor_export_failed_title"),
+                         text("editor_export_create_directory_failed").replace("{path}", folder.getFullPathName()));
         return;
     }
 
+    const auto state = exportStateFor(testId, true);
+    if (state.exported)
+        return showAlreadyExported(state);
+    const auto token = TempSession::getToken();
+
     // The thresholds.
     juce::String csvText;
-    if (serverKind)
+    if (state.serverKind)
     {
         if (token.isEmpty())
-            return showExportFailure(displayName);
+            return showExportFailure(state.displayName);
         const auto clean = getJson("api/v1/hearing-test/data/hearing-test-clean/" + testId + "/", token,
                                    HearingTestRequest::defaultTimeoutMs);
         if (!clean.isArray())
-            return showExportFailure(displayName);
+            return showExportFailure(state.displayName);
         csvText = HearingProfileCsv::textFromEntries(clean, {false, true});
     }
     else
     {
-        if (localRoot.getDynamicObject() == nullptr)
-            return showExportFailure(displayName);
-        auto entries = localRoot.getProperty("results_clean", {});
+        if (state.localRoot.getDynamicObject() == nullptr)
+            return showExportFailure(state.displayName);
+        auto entries = state.localRoot.getProperty("results_clean", {});
         if (!entries.isArray())
         {
             juce::var dbhl;
-            if (!OfflineResults::computeLists(localRoot, entries, dbhl))
-                return showExportFailure(displayName);
+            if (!OfflineResults::computeLists(state.localRoot, entries, dbhl))
+                return showExportFailure(state.displayName);
         }
         if (entries.size() == 0)
-            return showExportFailure(displayName);
+            return showExportFailure(state.displayName);
         csvText = HearingProfileCsv::textFromEntries(entries);
     }
 
     // The file.
-    juce::String fileName = serverFileName;
-    if (!serverKind)
+    juce::String fileName = state.serverFileName;
+    if (!state.serverKind)
     {
-        auto profileId = storedProfileId;
+        auto profileId = state.storedProfileId;
         if (!HearingProfileCsv::isAnonymousProfileId(profileId))
         {
             profileId = HearingProfileCsv::newAnonymousProfileId();
             if (TessalyLocalTestFile::update(
-                    localFile,
+                    state.localFile,
                     [&profileId](juce::DynamicObject& root) { root.setProperty("anon_profile_id", profileId); })
                 != TessalyLocalTestFile::UpdateStatus::updated)
-                return showExportFailure(displayName);
+                return showExportFailure(state.displayName);
         }
-        fileName = HearingProfileCsv::localProfileFileName(displayName, profileId);
+        fileName = HearingProfileCsv::localProfileFileName(state.displayName, profileId);
     }
-    const auto target = PathConstants::safeChildFile(exportFolder, fileName);
-    if (!target.has_value() || !PathConstants::createFolder(exportFolder) || !AtomicTextFile::write(*target, csvText))
-        return showExportFailure(displayName);
+    const auto target = PathConstants::safeChildFile(state.exportFolder, fileName);
+    if (!target.has_value() || !PathConstants::createFolder(state.exportFolder)
+        || !AtomicTextFile::write(*target, csvText))
+        return showExportFailure(state.displayName);
 
     ExternalOpener::getDefault().revealFile(*target);
     showExportDialog(text("editor_success_title"), text("editor_export_success")

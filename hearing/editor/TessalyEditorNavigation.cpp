@@ -1,15 +1,17 @@
 // The hearing-test editor's view states: home (1), setup (2, also the information view), test (3)
 // and results (4); the flow views that the flow panel hosts, and the way back home.
 
+#include "processor/hearingtest/TessalyTestParameterIds.h"
+#include "services/hearing/engine/HearingTestSession.h"
+#include "services/hearing/engine/TestParameterAccess.h"
 #include "hearing/editor/TessalyEditor.h"
 
 #include "ui/dialogs/CustomNotificationDialog.h"
 #include "common/LocaleManager.h"
 #include "common/OnboardingDemoTargetIds.h"
 #include "hearing/testscreen/HearingTestFlowView.h"
-#include "hearing/audio/TessalyProcessor.h"
-#include "hearing/engine/AnonymousTestMode.h"
-#include "hearing/engine/ResumeSetupCore.h"
+#include "processor/hearingtest/TessalyProcessor.h"
+#include "services/hearing/engine/AnonymousTestMode.h"
 #include "hearing/home/CombinedFlowPanel.h"
 #include "hearing/home/HearingTestsPanel.h"
 #include "hearing/home/HowItWorksFlowView.h"
@@ -17,7 +19,7 @@
 #include "hearing/home/TopNavigationPanel.h"
 #include "hearing/resultsview/ResultsView.h"
 #include "hearing/setupviews/GettingSetupFlowView.h"
-#include "hearing/setup/ProfileService.h"
+#include "services/hearing/setup/ProfileService.h"
 #include "net/AppState.h"
 #include "net/LoginUtilities.h"
 #include "ui/demo/DemoTargetRegistration.h"
@@ -90,9 +92,9 @@ void TessalyEditor::toggleCompactSection()
 
 bool TessalyEditor::isActiveTestState() const
 {
-    if (auto* parameter = testState.getParameter("isTestActive"))
-        return parameter->getValue() > 0.5f;
-    return static_cast<bool>(testState.state.getProperty("isTestActive", false));
+    if (auto* session = processor.getTestSession())
+        return session->state().active;
+    return TestParameterAccess(testState).flag(TessalyTestParameterIds::isTestActive);
 }
 
 void TessalyEditor::openFlowView(int state, int step, std::function<void()>* hostCallback, bool fill,
@@ -184,7 +186,7 @@ void TessalyEditor::handleNavigationToTest()
         {
             login.cloudSyncMode = false;
             login.saveCloudSyncModePreference();
-            testState.state.setProperty("cloud_sync_mode", false, nullptr);
+            HearingTestStore(testState).setCloudSyncMode(false);
         }
     }
     volumeReminderShown = false;
@@ -201,7 +203,7 @@ void TessalyEditor::handleNavigationToTest()
 void TessalyEditor::showResultsView(const juce::String& testId, bool withExport)
 {
     newTestFlowOpen = true;
-    auto view = std::make_unique<ResultsView>(&testState);
+    auto view = std::make_unique<ResultsView>(&testState, processor.getTestSession());
     view->setFlatPanelStyle(true);
     view->applyThemeColours();
     view->onReturnHome = [this] { leaveFlowView(); };
@@ -234,7 +236,7 @@ void TessalyEditor::handleNavigationToResultsWithTestId(const juce::String& test
 
 void TessalyEditor::handleNavigationToResults()
 {
-    showResultsView(testState.state.getProperty("last_test_id", {}).toString(), false);
+    showResultsView(HearingTestStore(testState).lastTestId(), false);
 }
 
 void TessalyEditor::showPostTestVolumeReminderIfNeeded()
@@ -312,16 +314,14 @@ void TessalyEditor::pauseActiveTest()
 {
     if (activeTestView == nullptr || !activeTestView->isVisible() || !isActiveTestState())
         return;
-    // The test view's loop stops presenting once "isTestActive" is clear.
-    if (auto* active = testState.getParameter("isTestActive"))
-        active->setValueNotifyingHost(0.0f);
+    if (auto* session = processor.getTestSession())
+        session->pause();
     activeTestView->updateProgressDisplay();
 }
 
 void TessalyEditor::completeReturnToHome()
 {
-    if (auto* active = testState.getParameter("isTestActive"))
-        active->setValueNotifyingHost(0.0f);
+    TestParameterAccess(testState).writeNotifying(TessalyTestParameterIds::isTestActive, 0.0f);
     flowPanelShown = false;
     newTestFlowOpen = false;
     compactResultsShown = false;
@@ -350,14 +350,15 @@ void TessalyEditor::completeReturnToHome()
     hearingTestsPanel->setVisible(true);
     resultsPanel->setVisible(true);
     activeTestView = nullptr;
-    resumeSetups.clear();
+    if (auto* session = processor.getTestSession())
+        session->silenceServiceResumes();
 
     resetParameters(processor);
     AnonymousTestMode::setScopedAnonymousTestActive(testState, false);
     processor.releaseResources();
     if (processor.getSampleRate() > 0.0)
         processor.prepareToPlay(processor.getSampleRate(), processor.getBlockSize());
-    if (auto* frequency = testState.getParameter("frequencySelectionIndex"))
+    if (auto* frequency = testState.getParameter(TessalyTestParameterIds::frequencySelectionIndex))
     {
         const float d = frequency->getDefaultValue();
         frequency->setValueNotifyingHost(juce::jlimit(0.0f, 1.0f, d + 1.0f / 27.0f));
@@ -367,7 +368,8 @@ void TessalyEditor::completeReturnToHome()
         auto* editor = safe.getComponent();
         if (editor == nullptr || editor->getParentComponent() == nullptr)
             return;
-        for (const char* id : {"startingFDSampleNum", "currentFDSampleNum"})
+        for (const char* id :
+             {TessalyTestParameterIds::startingFDSampleNum, TessalyTestParameterIds::currentFDSampleNum})
             if (auto* parameter = editor->testState.getParameter(id))
                 parameter->setValueNotifyingHost(parameter->convertTo0to1(1.0f));
     });

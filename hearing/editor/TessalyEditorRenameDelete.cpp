@@ -13,9 +13,9 @@
 #include "hearing/home/CombinedFlowPanel.h"
 #include "hearing/home/TopNavigationPanel.h"
 #include "hearing/browser/HearingProfileBrowserPanel.h"
-#include "hearing/setup/HearingTestRequest.h"
-#include "hearing/setup/TYTaskDispatcher.h"
-#include "hearing/setup/TYTaskManager.h"
+#include "services/hearing/setup/HearingTestRequest.h"
+#include "services/hearing/setup/TYTaskDispatcher.h"
+#include "services/hearing/setup/TYTaskManager.h"
 #include "net/AppState.h"
 #include "net/TempSession.h"
 

@@ -5,6 +5,7 @@
 #include "hearing/editor/TessalyEditor.h"
 
 #include "hearing/testscreen/HearingTestFlowView.h"
+#include "processor/hearingtest/TessalyProcessor.h"
 #include "hearing/home/CombinedFlowPanel.h"
 #include "hearing/home/HearingTestsPanel.h"
 #include "hearing/home/ResultsPanel.h"
@@ -72,7 +73,7 @@ void TessalyEditor::showDemoResultsRoute()
     currentDemoRoute = "results";
     newTestFlowOpen = true;
     activeTestView = nullptr;
-    auto view = std::make_unique<ResultsView>(&testState);
+    auto view = std::make_unique<ResultsView>(&testState, processor.getTestSession());
     view->setFlatPanelStyle(true);
     view->applyThemeColours();
     juce::Component::SafePointer<TessalyEditor> safe(this);

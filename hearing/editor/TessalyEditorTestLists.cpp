@@ -1,18 +1,19 @@
 // The saved-test lists of the hearing-test home: local test files and the web service's list.
 
+#include "services/hearing/engine/HearingTestStore.h"
 #include "hearing/editor/TessalyEditor.h"
 #include "common/PathConstants.h"
 
 #include "common/BoundedParse.h"
 #include "common/HearingJsonFile.h"
-#include "hearing/drive/TessalyLocalTestFile.h"
+#include "services/hearing/drive/TessalyLocalTestFile.h"
 #include "hearing/home/HearingTestsPanel.h"
 #include "hearing/home/HomeTestsPanel.h"
 #include "hearing/home/PanelRouter.h"
-#include "hearing/setup/HearingTestRequest.h"
-#include "hearing/setup/ProfileService.h"
-#include "hearing/setup/TYTaskDispatcher.h"
-#include "hearing/setup/TYTaskManager.h"
+#include "services/hearing/setup/HearingTestRequest.h"
+#include "services/hearing/setup/ProfileService.h"
+#include "services/hearing/setup/TYTaskDispatcher.h"
+#include "services/hearing/setup/TYTaskManager.h"
 #include "net/TempSession.h"
 
 #include <algorithm>
@@ -131,10 +132,7 @@ void TessalyEditor::showCards(std::vector<ReportItemCard::Props> records)
 
 void TessalyEditor::publish(const juce::String& userTestsJson, int count)
 {
-    auto transient = testState.state.getOrCreateChildWithName("Transient", nullptr);
-    transient.setProperty("user_tests_json", userTestsJson, nullptr);
-    transient.setProperty("userTestsCount", count, nullptr);
-    transient.setProperty("userTestsLoaded", juce::Time::currentTimeMillis(), nullptr);
+    HearingTestStore(testState).setSavedTestList(userTestsJson, count, juce::Time::currentTimeMillis());
 }
 
 void TessalyEditor::fetchOfflineUserTests()

@@ -99,7 +99,10 @@ FilterGraphPanel::FilterGraphPanel(juce::AudioProcessorValueTreeState& correctio
         tree.addParameterListener(viewParameterId, this);
         tree.addParameterListener(modeParameterId, this);
     }
-    tree.state.addListener(this);
+    slotWatch = std::make_unique<HearingProfileSlots::Watch>(tree, [this](int, HearingProfileSlots::Field field) {
+        if (field == HearingProfileSlots::Field::name)
+            requestProfileNamesUpdate();
+    });
     updateProfileNames();
 
     if (processor != nullptr)
@@ -122,7 +125,7 @@ FilterGraphPanel::~FilterGraphPanel()
     }
     if (processor != nullptr)
         processor->removeResponseCallback(this);
-    tree.state.removeListener(this);
+    slotWatch.reset();
 }
 
 // ---- data and view -------------------------------------------------------------------------
@@ -319,12 +322,6 @@ void FilterGraphPanel::parameterChanged(const juce::String& parameterId, float n
         requestProfileNamesUpdate();
 }
 
-void FilterGraphPanel::valueTreePropertyChanged(juce::ValueTree&, const juce::Identifier& property)
-{
-    if (HearingProfileSlots::isNameProperty(property))
-        requestProfileNamesUpdate();
-}
-
 void FilterGraphPanel::requestProfileNamesUpdate()
 {
     if (juce::MessageManager::existsAndIsCurrentThread())
@@ -343,11 +340,9 @@ void FilterGraphPanel::updateProfileNames()
 {
     if (auto* mode = tree.getRawParameterValue(modeParameterId))
         twoProfiles = mode->load() > 0.5f;
-    profileName0 =
-        displayName(tree.state.getProperty(HearingProfileSlots::key(HearingProfileSlots::Field::name, 0)).toString());
-    profileName1 = twoProfiles ? displayName(
-                       tree.state.getProperty(HearingProfileSlots::key(HearingProfileSlots::Field::name, 1)).toString())
-                               : juce::String();
+    const HearingProfileSlots slots(tree, nullptr);
+    profileName0 = displayName(slots.name(0));
+    profileName1 = twoProfiles ? displayName(slots.name(1)) : juce::String();
 
     if (profileName0.isEmpty())
         captionText = {};

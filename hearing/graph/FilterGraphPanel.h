@@ -17,6 +17,7 @@
 #include "common/LocaleListener.h"
 #include "hearing/graph/GraphCard.h"
 #include "hearing/graph/GraphHeaderBar.h"
+#include "processor/HearingProfileSlots.h"
 #include "ui/widgets/GridComponent.h"
 #include "ui/theme/ThemeRefreshable.h"
 #include "ui/widgets/ToggleIconButtonComponent.h"
@@ -33,7 +34,6 @@ class TargetRegistry;
 
 class FilterGraphPanel : public GraphCard,
                          public juce::AudioProcessorValueTreeState::Listener,
-                         public juce::ValueTree::Listener,
                          public Theme::ThemeRefreshable,
                          public LocaleListener
 {
@@ -125,7 +125,6 @@ public:
     void resized() override;
     void refreshThemeColours() override;
     void parameterChanged(const juce::String& parameterId, float newValue) override;
-    void valueTreePropertyChanged(juce::ValueTree& tree, const juce::Identifier& property) override;
     void localeChanged() override;
 
 private:
@@ -151,6 +150,8 @@ private:
     void paintHearingTest(juce::Graphics& g);
 
     juce::AudioProcessorValueTreeState& tree;
+    /** The slots' names, which the caption follows. */
+    std::unique_ptr<HearingProfileSlots::Watch> slotWatch;
     ConvolutionProcessor* processor = nullptr;
     const bool previewMode;
 

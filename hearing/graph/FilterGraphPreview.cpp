@@ -75,9 +75,8 @@ std::unique_ptr<juce::Component> createWithChrome(juce::AudioProcessorValueTreeS
 
 void fillDemo(juce::AudioProcessorValueTreeState& correctionTree)
 {
-    correctionTree.state.setProperty(HearingProfileSlots::key(HearingProfileSlots::Field::name, 0),
-                                     "Home Test [id=anon-1].csv", nullptr);
-    correctionTree.state.setProperty(HearingProfileSlots::key(HearingProfileSlots::Field::name, 1), "Gentle highs.csv",
-                                     nullptr);
+    HearingProfileSlots slots(correctionTree, nullptr);
+    slots.setName(0, "Home Test [id=anon-1].csv");
+    slots.setName(1, "Gentle highs.csv");
 }
 } // namespace FilterGraphPreview

@@ -17,7 +17,7 @@ const char* const viewportId = "demo.nativeAudio.viewport";
 /** JUCE writes a few texts of its device panel in English, past TRANS: its advanced-settings
     button at each press and the buffer sizes ("512 samples (11.6 ms)") at each device change.
     These are written in the language once more. */
-void relabelJuceTexts(juce::Component& panel)
+void relabelPanel(juce::Component& panel)
 {
     auto& locale = LocaleManager::getInstance();
     if (locale.getCurrentLanguage() == "en")
@@ -53,6 +53,12 @@ void relabelJuceTexts(juce::Component& panel)
 }
 } // namespace
 
+void NativeAudioSettingsDialog::relabelJuceTexts(juce::AudioDeviceSelectorComponent& selector)
+{
+    for (auto* panel : selector.getChildren())
+        relabelPanel(*panel);
+}
+
 // ---- content and wrapper --------------------------------------------------------------------
 
 NativeAudioSettingsDialog::AudioSettingsContent::AudioSettingsContent(
@@ -80,8 +86,7 @@ void NativeAudioSettingsDialog::AudioSettingsContent::changeListenerCallback(juc
 {
     juce::MessageManager::callAsync([safe = juce::Component::SafePointer<AudioSettingsContent>(this)] {
         if (safe != nullptr)
-            for (auto* panel : safe->deviceSelector->getChildren())
-                relabelJuceTexts(*panel);
+            NativeAudioSettingsDialog::relabelJuceTexts(*safe->deviceSelector);
     });
 }
 
@@ -124,7 +129,7 @@ void NativeAudioSettingsDialog::AudioSettingsContent::componentMovedOrResized(ju
 {
     if (&component != deviceSelector.get())
     {
-        relabelJuceTexts(component);
+        relabelPanel(component);
         if (wasResized && !relayingOut)
         {
             const juce::ScopedValueSetter<bool> guard(relayingOut, true);

@@ -134,6 +134,9 @@ public:
     static void registerSemanticTarget(TargetRegistry& registry, const juce::String& id, juce::Component* component,
                                        const juce::String& description);
     static void applyLookAndFeelRecursively(juce::Component* component, juce::LookAndFeel* lookAndFeel);
+    /** Writes the few texts JUCE's device panels set in English past TRANS (the advanced-settings
+        button, the buffer sizes) in the current language, in every panel of the selector. */
+    static void relabelJuceTexts(juce::AudioDeviceSelectorComponent& selector);
     static void deleteLookAndFeelAfterModalCleanup(std::unique_ptr<NativeAudioLookAndFeel>& lookAndFeel);
 
     static constexpr int lookAndFeelDeleteDelayMs = 250;

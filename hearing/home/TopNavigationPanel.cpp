@@ -3,6 +3,10 @@
 #include "common/LocaleManager.h"
 #include "common/OnboardingDemoTargetIds.h"
 #include "ui/demo/DemoTargetRegistration.h"
+#include "ui/widgets/TextFit.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -220,14 +224,15 @@ void TopNavigationPanel::layoutCompact(int w, int h)
     takeNewTestButton.setVisible(true);
     takeNewTestButton.setStateTexts(text("top_nav_take_new_test_compact"), text("top_nav_return_home"));
     takeNewTestButton.updateButtonText();
-    const int n = testAnonymouslyButton.isVisible() ? 2 : 1;
-    const int width = juce::jmax(60, (w - x0 - (n - 1) * gap) / n);
-    takeNewTestButton.setBounds(x0, 0, width, h);
-    int x = x0 + width + gap;
+    std::vector<HorizontalButton*> pills{&takeNewTestButton};
     if (testAnonymouslyButton.isVisible())
+        pills.push_back(&testAnonymouslyButton);
+    const auto widths = fitHomePills(pills, w - x0, gap, h);
+    int x = x0;
+    for (size_t i = 0; i < pills.size(); ++i)
     {
-        testAnonymouslyButton.setBounds(x, 0, width, h);
-        x += width + gap;
+        pills[i]->setBounds(x, 0, widths[i], h);
+        x += widths[i] + gap;
     }
     int i = 0;
     for (auto* step : stepButtons())
@@ -235,8 +240,62 @@ void TopNavigationPanel::layoutCompact(int w, int h)
             step->setBounds(x + (i++) * (80 + gap), 0, 80, h);
 }
 
+std::vector<int> TopNavigationPanel::fitHomePills(const std::vector<HorizontalButton*>& pills, int room, int gap, int h)
+{
+    // The row is shared evenly as long as each text then reads at its size with half the height
+    // free at each end; otherwise by what each text needs, and where the row cannot hold both at
+    // their sizes, both are set smaller alike, as far as the fit rule allows.
+    const int n = (int) pills.size();
+    const int free = room - (n - 1) * gap;
+    std::vector<float> texts;
+    float sum = 0.0f;
+    for (int i = 0; i < n; ++i)
+    {
+        auto& size = homePillSizes[i];
+        if (pills[(size_t) i]->getFontSize() != size.written)
+            size.set = pills[(size_t) i]->getFontSize();
+        texts.push_back(juce::Font(size.set, juce::Font::bold).getStringWidthFloat(pills[(size_t) i]->getButtonText()));
+        sum += texts.back();
+    }
+    // (Each width is rounded up: a pixel each is kept for that.)
+    const float scale = std::clamp((float) (free - n * (h + 1)) / std::max(sum, 1.0f), TextFit::floorScale, 1.0f);
+    std::vector<int> widths;
+    int used = 0;
+    for (int i = 0; i < n; ++i)
+    {
+        auto& size = homePillSizes[i];
+        size.written = size.set * scale;
+        pills[(size_t) i]->setFontSize(size.written);
+        widths.push_back((int) std::ceil(texts[(size_t) i] * scale) + h);
+        used += widths.back();
+    }
+    // Even widths where they hold the texts, or where nothing does (a row narrower than the
+    // texts at the fit rule's smallest size).
+    const int even = juce::jmax(60, free / n);
+    if (used > free || std::all_of(widths.begin(), widths.end(), [even](int needed) { return needed <= even; }))
+        return std::vector<int>((size_t) n, even);
+    // What is left goes to the pills in equal shares.
+    const int share = std::max(free - used, 0) / n;
+    for (auto& width : widths)
+        width += share;
+    return widths;
+}
+
+void TopNavigationPanel::restoreHomePillSizes()
+{
+    HorizontalButton* pills[] = {&takeNewTestButton, &testAnonymouslyButton};
+    for (int i = 0; i < 2; ++i)
+    {
+        auto& size = homePillSizes[i];
+        if (size.written >= 0.0f && pills[i]->getFontSize() == size.written)
+            pills[i]->setFontSize(size.set);
+        size.written = -1.0f;
+    }
+}
+
 void TopNavigationPanel::layoutWide(int w, int h)
 {
+    restoreHomePillSizes();
     const int gap = w < 600 ? 6 : juce::jmin(w / 100, 20);
     compactOpenPluginButton.setVisible(false);
     compactReturnButton.setVisible(false);

@@ -64,7 +64,19 @@ private:
     void layoutWide(int w, int h);
     std::vector<HorizontalButton*> textButtons();
     std::vector<HorizontalButton*> stepButtons();
+    /** The compact home row's pills (the new-test and the anonymous one) at widths and a size at
+        which their texts read clear of the rounded ends; returns their widths. */
+    std::vector<int> fitHomePills(const std::vector<HorizontalButton*>& pills, int room, int gap, int h);
+    /** The pills' text sizes back to what their owner set, in the wide layout. */
+    void restoreHomePillSizes();
 
+    /** A home pill's size as its owner set it, and the size the compact row last wrote over it. */
+    struct PillSize
+    {
+        float set = 0.0f;
+        float written = -1.0f;
+    };
+    PillSize homePillSizes[2];
     int textRefreshes = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TopNavigationPanel)

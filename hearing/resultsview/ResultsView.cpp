@@ -5,11 +5,13 @@
 #include "common/DetachedThread.h"
 #include "common/LocaleManager.h"
 #include "common/PathConstants.h"
-#include "hearing/engine/AnonymousTestMode.h"
-#include "hearing/results/HearingProfileCsv.h"
-#include "hearing/results/ServerTestRecord.h"
-#include "hearing/setup/HearingTestRequest.h"
-#include "hearing/setup/HearingTestService.h"
+#include "services/hearing/engine/AnonymousTestMode.h"
+#include "services/hearing/engine/HearingTestSession.h"
+#include "services/hearing/engine/HearingTestStore.h"
+#include "services/hearing/results/HearingProfileCsv.h"
+#include "services/hearing/results/ServerTestRecord.h"
+#include "services/hearing/setup/HearingTestRequest.h"
+#include "services/hearing/setup/HearingTestService.h"
 #include "net/AppState.h"
 
 #include <cmath>
@@ -64,10 +66,10 @@ void ResultsView::loadTestData()
 void ResultsView::fetchTestDataFromOfflineFile()
 {
     const auto path =
-        valueTreeState != nullptr ? valueTreeState->state.getProperty("local_test_file").toString() : juce::String();
+        valueTreeState != nullptr ? HearingTestStore(*valueTreeState).localTestFilePath() : juce::String();
     juce::WeakReference<ResultsView> weak(this);
     DetachedThread::launch([weak, path] {
-        auto outcome = std::make_shared<OfflineResults::Outcome>(OfflineResults::compute(path));
+        auto outcome = std::make_shared<OfflineResults::Outcome>(HearingTestSession::computeLocalResult(path));
         juce::MessageManager::callAsync([weak, outcome] {
             if (auto* view = weak.get())
                 view->completeOfflineResults(*outcome);
@@ -121,15 +123,12 @@ void ResultsView::completeOfflineResults(const OfflineResults::Outcome& outcome)
         showError(text(outcome.errorKey.toRawUTF8()).replace("{path}", outcome.path));
         return;
     }
-    setCleanPoints(outcome.clean);
-    mergeDbhlValues(outcome.dbhl);
-    if (valueTreeState != nullptr)
-    {
-        auto copy = valueTreeState->copyState();
-        copy.setProperty("results_clean", outcome.resultsCleanJson, nullptr);
-        copy.setProperty("results_dbhl", outcome.resultsDbhlJson, nullptr);
-        valueTreeState->replaceState(copy);
-    }
+    setCleanPoints(outcome.result.clean);
+    mergeDbhlValues(outcome.result.dbhl);
+    if (session != nullptr)
+        session->keepResult(outcome);
+    else if (valueTreeState != nullptr)
+        HearingTestStore(*valueTreeState).setResults(outcome.resultsCleanJson, outcome.resultsDbhlJson);
     updateUIWithTestData();
 }
 
@@ -149,7 +148,8 @@ void ResultsView::completeServerResults(const ServerReply& clean, const ServerRe
             setCleanPoints(ResultEntries::earValsFrom(parsed));
             updateUIWithTestData();
         }
-        storeInState("results_clean", clean.body);
+        if (valueTreeState != nullptr)
+            HearingTestStore(*valueTreeState).setCleanResults(clean.body);
 
         // Only a test kept on the web service has a synced profile.
         const bool local = valueTreeState != nullptr ? AnonymousTestMode::isLocalTest(valueTreeState->state)
@@ -174,7 +174,8 @@ void ResultsView::completeServerResults(const ServerReply& clean, const ServerRe
         if (parsed.isArray())
         {
             mergeDbhlValues(ResultEntries::earValsFrom(parsed, false));
-            storeInState("results_dbhl", dbhl.body);
+            if (valueTreeState != nullptr)
+                HearingTestStore(*valueTreeState).setDbhlResults(dbhl.body);
         }
         updateUIWithTestData();
     }
@@ -242,13 +243,4 @@ void ResultsView::mergeDbhlValues(const ResultEntries::EarValsMap& dbhl)
         }
     }
     dbhlTable->setData(std::move(rows));
-}
-
-void ResultsView::storeInState(const juce::Identifier& name, const juce::var& value)
-{
-    if (valueTreeState == nullptr)
-        return;
-    auto copy = valueTreeState->copyState();
-    copy.setProperty(name, value, nullptr);
-    valueTreeState->replaceState(copy);
 }

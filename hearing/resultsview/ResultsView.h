@@ -17,7 +17,7 @@
 #include "common/LocaleListener.h"
 #include "ui/dialogs/TYCustomErrorDialog.h"
 #include "hearing/resultsview/DBHLTableComponent.h"
-#include "hearing/results/OfflineResults.h"
+#include "services/hearing/results/OfflineResults.h"
 #include "hearing/resultsview/ScatterPlotComponent.h"
 #include "ui/widgets/StyledText.h"
 #include "ui/theme/ThemeRefreshable.h"
@@ -32,6 +32,7 @@
 #include <memory>
 #include <vector>
 
+class HearingTestSession;
 class TargetRegistry;
 class VerticalOnlyViewport;
 
@@ -86,7 +87,9 @@ public:
 
     /** state: the hearing-test parameter tree, which outlives the screen; may be null (nothing
         is then stored). */
-    explicit ResultsView(juce::AudioProcessorValueTreeState* state);
+    /** session: the test's session, which keeps a local test's result as it is computed (null in a
+        preview, where the result goes into the state alone). */
+    explicit ResultsView(juce::AudioProcessorValueTreeState* state, HearingTestSession* session = nullptr);
     ~ResultsView() override;
 
     std::function<void()> onReturnHome;
@@ -135,6 +138,7 @@ public:
 
     // ---- members the editor, the completions and the tests use --------------------------------
     juce::AudioProcessorValueTreeState* valueTreeState = nullptr;
+    HearingTestSession* session = nullptr;
     juce::String testId;
     juce::String testName;
     juce::String profileCsvFileName;
@@ -171,7 +175,7 @@ private:
     /** Table rows from the dB HL map, merged into the chart points (within 1 Hz) or added. */
     void mergeDbhlValues(const ResultEntries::EarValsMap& dbhl);
     /** Sets a root property of the state on a copy that replaces the state. */
-    void storeInState(const juce::Identifier& name, const juce::var& value);
+
     void startServerJob();
     void showDialog(const juce::String& title, const juce::String& message, int width, int height);
     void relabel();

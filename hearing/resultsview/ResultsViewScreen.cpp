@@ -4,6 +4,7 @@
 
 #include "hearing/resultsview/ResultsView.h"
 
+#include "services/hearing/engine/HearingTestStore.h"
 #include "common/LocaleManager.h"
 #include "common/OnboardingDemoTargetIds.h"
 #include "common/TemplateConstantsV2.h"
@@ -135,7 +136,8 @@ void ResultsView::LegendItem::paint(juce::Graphics& g)
 
 // ---- Construction -----------------------------------------------------------------------------
 
-ResultsView::ResultsView(juce::AudioProcessorValueTreeState* state) : valueTreeState(state)
+ResultsView::ResultsView(juce::AudioProcessorValueTreeState* state, HearingTestSession* testSession)
+    : valueTreeState(state), session(testSession)
 {
     backgroundPanel = std::make_unique<TYRoundedPanelBase>();
     backgroundPanel->cornerRadius = 15.0f;
@@ -428,14 +430,7 @@ void ResultsView::updateUIWithTestData(bool storeLastTest)
     }
 
     if (storeLastTest && valueTreeState != nullptr)
-    {
-        auto& root = valueTreeState->state;
-        root.setProperty("last_test_id", testId, nullptr);
-        if (std::isfinite(left))
-            root.setProperty("last_left_avg_dbhl", (double) left, nullptr);
-        if (std::isfinite(right))
-            root.setProperty("last_right_avg_dbhl", (double) right, nullptr);
-    }
+        HearingTestStore(*valueTreeState).rememberLastTest(testId, left, right);
     repaint();
     if (onDataUpdated)
         onDataUpdated();

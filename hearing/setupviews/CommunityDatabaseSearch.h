@@ -6,7 +6,7 @@
 // when a host builds one.
 
 #include "common/LocaleListener.h"
-#include "hearing/setup/AutoEqService.h"
+#include "services/hearing/setup/AutoEqService.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -4,7 +4,7 @@
 #include "common/BoundedParse.h"
 #include "common/DetachedThread.h"
 #include "hearing/setupviews/GettingSetupFlowView.h"
-#include "hearing/setup/HearingTestService.h"
+#include "services/hearing/setup/HearingTestService.h"
 #include "net/TempSession.h"
 
 #include <memory>

@@ -11,8 +11,8 @@
 // writes every file even if the view goes away meanwhile, and only the hand-off is dropped.
 // Signed out, both loads delete the own-headphone cache.
 
-#include "hearing/setup/AutoEqService.h"
-#include "hearing/setup/UserHeadphoneService.h"
+#include "services/hearing/setup/AutoEqService.h"
+#include "services/hearing/setup/UserHeadphoneService.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,5 +1,6 @@
 #include "hearing/setupviews/FrequencyResponseCard.h"
 
+#include "services/hearing/engine/HearingTestStore.h"
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
 #include "hearing/setupviews/LocaleRefresh.h"
@@ -46,9 +47,10 @@ void FrequencyResponseCard::updateFromFrequencyData(juce::AudioProcessorValueTre
     if (tree == nullptr)
         return;
     points.clear();
-    appendPoints(tree->state.getProperty("maximum_outputs_original"), "maximum_output", points);
+    const HearingTestStore store(*tree);
+    appendPoints(store.installedMaximumOutputs(), "maximum_output", points);
     if (points.empty())
-        appendPoints(tree->state.getProperty("frequencies_decibels"), "starting_db_value", points);
+        appendPoints(store.installedStartLevels(), "starting_db_value", points);
     std::stable_sort(points.begin(), points.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     repaint();
 }

@@ -1,17 +1,19 @@
 #include "hearing/setupviews/GettingSetupFlowView.h"
 
-#include "hearing/drive/TessalyLocalTestFile.h"
+#include "services/hearing/drive/TessalyLocalTestFile.h"
 
 #include "common/EmbeddedResource.h"
 #include "common/BoundedParse.h"
 #include "common/LocaleManager.h"
 #include "common/PathConstants.h"
 #include "common/HearingJsonFile.h"
-#include "hearing/engine/AnonymousTestMode.h"
+#include "services/hearing/engine/AnonymousTestMode.h"
+#include "services/hearing/engine/HearingTestSetup.h"
 #include "common/TemplateConstantsV2.h"
 #include "hearing/setupviews/ComponentAvailability.h"
 #include "hearing/setupviews/LocaleRefresh.h"
-#include "hearing/setup/PhonModelService.h"
+#include "services/hearing/setup/OfflineCalibration.h"
+#include "services/hearing/setup/PhonModelService.h"
 #include "net/AppState.h"
 #include "ui/widgets/CompactLayoutProvider.h"
 
@@ -95,15 +97,9 @@ juce::String GettingSetupFlowView::localised(const char* key)
     return LocaleManager::getInstance().getString(key);
 }
 
-juce::var GettingSetupFlowView::readStoredProfile(const juce::AudioProcessorValueTreeState* tree)
+juce::var GettingSetupFlowView::readStoredProfile(juce::AudioProcessorValueTreeState* tree)
 {
-    if (tree == nullptr)
-        return {};
-    const auto json = tree->state.getChildWithName("Transient").getProperty("profile_json", {}).toString();
-    if (json.isEmpty())
-        return {};
-    auto profile = BoundedParse::parseJson(json);
-    return profile.getDynamicObject() != nullptr ? profile : juce::var();
+    return tree != nullptr ? HearingTestSetup(*tree).storedProfile() : juce::var();
 }
 
 bool GettingSetupFlowView::isLocalTest() const
@@ -644,64 +640,11 @@ void GettingSetupFlowView::showDeviceResetDialog(const juce::String& title, cons
 
 void GettingSetupFlowView::parseCSV(const juce::String& text, juce::Array<juce::StringArray>& rows)
 {
-    for (const auto& line : PhonModelService::splitLines(text))
-    {
-        const auto content = PhonModelService::trimmed(line);
-        if (content.isEmpty())
-            continue;
-        juce::StringArray cells;
-        PhonModelService::splitCSVLine(content, cells);
-        rows.add(cells);
-    }
+    OfflineCalibration::parseRows(text, rows);
 }
 
 void GettingSetupFlowView::loadOfflineDeviceIndex(juce::StringArray& manufacturers,
                                                   juce::Array<AutoEqService::DeviceIndexEntry>& entries)
 {
-    manufacturers.clear();
-    entries.clear();
-
-    // The ids that have downloaded calibration data.
-    std::set<int> calibrated;
-    const auto cal = PathConstants::getProductDirectory().getChildFile("cal");
-    for (int n = 0; n <= 5; ++n)
-    {
-        juce::var responses;
-        if (HearingJsonFile::read(cal.getChildFile("fr_data_" + juce::String(n) + ".json"), responses).failed())
-            continue;
-        if (auto* object = responses.getDynamicObject())
-            for (const auto& property : object->getProperties())
-                if (const int id = property.name.toString().getIntValue(); id >= 1)
-                    calibrated.insert(id);
-    }
-    if (calibrated.empty())
-        return;
-
-    const auto index = BoundedParse::parseJson(EmbeddedResource::text("device_index_json"));
-    const auto* elements = index.getArray();
-    if (elements == nullptr)
-        return;
-
-    for (const auto& element : *elements)
-    {
-        const auto* object = element.getDynamicObject();
-        if (object == nullptr)
-            continue;
-        AutoEqService::DeviceIndexEntry entry;
-        entry.id = static_cast<int>(object->getProperty("id"));
-        entry.manufacturer = object->getProperty("manufacturer").toString();
-        entry.model = object->getProperty("model").toString();
-        entry.fullName = object->hasProperty("fullName")
-                             ? object->getProperty("fullName").toString()
-                             : AutoEqService::DeviceIndexEntry::joinedName(entry.manufacturer, entry.model);
-        entry.source = object->getProperty("source").toString();
-        entry.autoeqId = static_cast<int>(object->getProperty("autoeqId"));
-        if (calibrated.count(entry.id) > 0)
-            entries.add(entry);
-    }
-
-    for (const auto& entry : entries)
-        if (entry.manufacturer.isNotEmpty())
-            manufacturers.addIfNotAlreadyThere(entry.manufacturer);
-    manufacturers.sort(true);
+    OfflineCalibration::loadDeviceIndex(manufacturers, entries);
 }

@@ -29,7 +29,8 @@
 #include "ui/dialogs/TYCustomConfirmDialog.h"
 #include "ui/dialogs/TYCustomErrorDialog.h"
 #include "hearing/setupviews/AudioSetupChecklistForm.h"
-#include "hearing/setup/AutoEqService.h"
+#include "services/hearing/engine/HearingTestSetup.h"
+#include "services/hearing/setup/AutoEqService.h"
 #include "hearing/setupviews/DeviceCataloguePreload.h"
 #include "hearing/setupviews/FrequencyResponseCard.h"
 #include "hearing/setupviews/PathSelectionCard.h"
@@ -37,7 +38,7 @@
 #include "hearing/setupviews/SlideList.h"
 #include "hearing/setupviews/TYSoundCheckPanel.h"
 #include "hearing/setupviews/UnifiedDeviceSearch.h"
-#include "hearing/setup/UserHeadphoneService.h"
+#include "services/hearing/setup/UserHeadphoneService.h"
 #include "ui/widgets/HorizontalButton.h"
 #include "ui/widgets/LabelComponent.h"
 #include "ui/widgets/ToggleIconButtonComponent.h"
@@ -230,13 +231,6 @@ public:
         "Ready to start test" (and, with expressErrorsSilenced, the test starts at once). */
     void performFinalTestSetup();
 
-    /** Seeds the test parameters for the first tone, in this order: `calibrationDataLoaded` on,
-        `frequencySelectionIndex` 0 (both value only), `currentDb` 55; on the server path
-        `frequencySelectionIndex` = 7 pulsed + 14 enhanced; `toneType` and `calibrationType` from
-        that index; the presentation flags; `startingFDSampleNum` and `currentFDSampleNum` 33 in
-        part two, else 1. */
-    static void seedTestParameters(juce::AudioProcessorValueTreeState& tree, bool serverPreparation);
-
     /** Message thread. Replaces the view's error dialog with one titled "setup_error_title" over
         the view's top-level ancestor. */
     void showError(const juce::String& message);
@@ -383,9 +377,13 @@ private:
     /** The text of a localisation key in the current language. */
     static juce::String localised(const char* key);
 
+    /** What the offline calibration needs of the view's choices: the device chosen, its response
+        and level, and the listener's age and gender (the form's, else the stored profile's). */
+    HearingTestSetup::OfflineDevice offlineDevice(const juce::String& calibratedName) const;
+
     /** The stored account profile ("Transient"."profile_json") when it parses to an object; void
         otherwise. */
-    static juce::var readStoredProfile(const juce::AudioProcessorValueTreeState* tree);
+    static juce::var readStoredProfile(juce::AudioProcessorValueTreeState* tree);
 
     /** The test stays on this machine: the application is offline, a scoped anonymous test is
         active, or the state names a local test file. */
@@ -405,9 +403,6 @@ private:
     /** Replaces errorDialog with a dialog over the top-level ancestor, brought to the front, focused
         and kept on top. */
     void showErrorDialog(const juce::String& title, const juce::String& message, std::function<void()> onClose = {});
-    /** The calibration arrays of a web-service preparation ("maximum_outputs" and the two others),
-        each stored when present; nothing for a preparation that is not an object. */
-    static void storePreparedCalibration(juce::AudioProcessorValueTreeState& tree, const juce::var& preparation);
     /** Runs after the submit click, one message-loop turn later. */
     void continueSubmission(const juce::String& fullName, const juce::String& email, int age,
                             const juce::String& gender);

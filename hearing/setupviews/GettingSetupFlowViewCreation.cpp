@@ -5,18 +5,15 @@
 
 #include "common/BoundedParse.h"
 #include "common/LocaleManager.h"
-#include "hearing/audio/TessalyTestParameterIds.h"
 #include "common/HearingJsonFile.h"
-#include "hearing/engine/AnonymousTestMode.h"
-#include "hearing/engine/TestParameterAccess.h"
-#include "hearing/setup/DetachedThread.h"
-#include "hearing/setup/HearingTestRequest.h"
-#include "hearing/setup/LocalTestFileCreation.h"
-#include "hearing/setup/ProfileService.h"
+#include "services/hearing/engine/AnonymousTestMode.h"
+#include "services/hearing/engine/HearingTestSetup.h"
+#include "services/hearing/setup/DetachedThread.h"
+#include "services/hearing/setup/HearingTestRequest.h"
+#include "services/hearing/setup/LocalTestFileCreation.h"
+#include "services/hearing/setup/ProfileService.h"
 #include "net/AppState.h"
 #include "net/TempSession.h"
-
-namespace Ids = TessalyTestParameterIds;
 
 namespace
 {
@@ -75,15 +72,7 @@ void GettingSetupFlowView::performCreateHearingTest()
     if (expressPathSelected)
     {
         if (parameters != nullptr)
-        {
-            auto* profile = new juce::DynamicObject();
-            profile->setProperty("full_name", fullName);
-            profile->setProperty("email", email);
-            profile->setProperty("age", age);
-            profile->setProperty("gender", gender);
-            auto transient = parameters->state.getOrCreateChildWithName("Transient", nullptr);
-            transient.setProperty("profile_json", juce::JSON::toString(juce::var(profile)), nullptr);
-        }
+            HearingTestSetup(*parameters).keepAccountProfile(fullName, email, age, gender);
         createHearingTestFromVTSProfile();
         return;
     }
@@ -154,13 +143,7 @@ void GettingSetupFlowView::completeServerCreation(int id, int age, const juce::S
     }
 
     if (parameters != nullptr)
-    {
-        auto copy = parameters->copyState();
-        copy.setProperty("currentTestId", id, nullptr);
-        copy.setProperty("deviceOsId", 1, nullptr);
-        parameters->replaceState(copy);
-        TestParameterAccess(*parameters).writeNotifying(Ids::calibrationType, age < 50 ? 1.0f : 0.0f);
-    }
+        HearingTestSetup(*parameters).adoptServerTest(id, age);
     completeCreation();
 }
 
@@ -217,14 +200,7 @@ void GettingSetupFlowView::completeLocalCreation(const juce::File& file, bool wr
     }
     createdLocalTestFiles.add(file);
     if (parameters != nullptr)
-    {
-        auto copy = parameters->copyState();
-        copy.setProperty("local_test_file", file.getFullPathName(), nullptr);
-        copy.setProperty("currentTestId", localId, nullptr);
-        copy.setProperty("deviceOsId", 1, nullptr);
-        parameters->replaceState(copy);
-        TestParameterAccess(*parameters).writeNotifying(Ids::currentTestId, static_cast<float>(localId));
-    }
+        HearingTestSetup(*parameters).adoptLocalTest(file, localId);
     completeCreation();
 }
 

@@ -4,55 +4,13 @@
 
 #include "hearing/setupviews/GettingSetupFlowView.h"
 
-#include "hearing/audio/TessalyTestParameterIds.h"
-#include "hearing/drive/TessalyLocalTestFile.h"
-#include "hearing/engine/TestParameterAccess.h"
-#include "hearing/setup/DetachedThread.h"
-#include "hearing/setup/HearingTestService.h"
-
-namespace Ids = TessalyTestParameterIds;
+#include "services/hearing/engine/HearingTestSetup.h"
+#include "services/hearing/setup/DetachedThread.h"
+#include "services/hearing/setup/HearingTestService.h"
 
 namespace
 {
-const juce::String calibratedHeadphones = "Calibrated headphones";
-const juce::String calibratedEarbuds = "Calibrated earbuds";
 const juce::String communityDatabase = "Community database";
-const juce::String myHeadphones = "My headphones";
-
-bool isCalibratedSource(const juce::String& source)
-{
-    return source == calibratedHeadphones || source == calibratedEarbuds;
-}
-
-bool isResponseSource(const juce::String& source)
-{
-    return source == communityDatabase || source == myHeadphones;
-}
-
-/** The local test named by the state, resolved as an absolute path; an empty File when none. */
-juce::File localTestFile(const juce::String& path)
-{
-    if (path.isEmpty())
-        return {};
-    return juce::File::isAbsolutePath(path) ? juce::File(path)
-                                            : juce::File::getCurrentWorkingDirectory().getChildFile(path);
-}
-
-/** The device members of a local test file; a file that is missing, a folder or not a JSON object
-    is left as it is. */
-void writeDeviceToLocalTestFile(const juce::File& file, const juce::String& device, const juce::String& source,
-                                int oneKhzDbVolume, const juce::String* userHeadphoneUuid)
-{
-    if (file == juce::File() || !file.existsAsFile())
-        return;
-    TessalyLocalTestFile::update(file, [&](juce::DynamicObject& root) {
-        root.setProperty("device", device);
-        root.setProperty("deviceSource", source);
-        root.setProperty("oneKhzDbVolume", oneKhzDbVolume);
-        if (userHeadphoneUuid != nullptr)
-            root.setProperty("userHeadphoneUuid", *userHeadphoneUuid);
-    });
-}
 
 juce::var object(std::initializer_list<std::pair<const char*, juce::var>> members)
 {
@@ -67,7 +25,7 @@ bool submitToService(int testId, const juce::String& name, const juce::String& s
                      const AutoEqService::DeviceIndexEntry& entry, int referenceLevel, juce::String& error)
 {
     const auto id = juce::String(testId);
-    if (isResponseSource(source))
+    if (HearingTestSetup::isResponseSource(source))
     {
         if (!HearingTestService::updateHearingTestUnapproved(testId, error))
             return false;
@@ -81,7 +39,7 @@ bool submitToService(int testId, const juce::String& name, const juce::String& s
                                                                 {"unapprovedHeadphoneData", name}});
         return HearingTestService::putJson("api/v1/hearing-test/test/auto-eq-data/" + id + "/", body, error);
     }
-    if (isCalibratedSource(source))
+    if (HearingTestSetup::isCalibratedSource(source))
         return HearingTestService::putJson("api/v1/hearing-test/test/" + id + "/",
                                            object({{"headphone_data", name}, {"device_os_id", 1}}), error);
     error = {};
@@ -94,17 +52,19 @@ void GettingSetupFlowView::submitDeviceSelectionAsync(const juce::String& device
     const bool local = isLocalTest();
     const auto entry = selectedDeviceEntry;
     const int level = referenceLevel;
-    const auto testFilePath = parameters != nullptr ? parameters->state["local_test_file"].toString() : juce::String();
-    const int testId = parameters != nullptr ? static_cast<int>(parameters->state["currentTestId"]) : 0;
+    const auto testFilePath =
+        parameters != nullptr ? HearingTestStore(*parameters).localTestFilePath() : juce::String();
+    const int testId = parameters != nullptr ? HearingTestSetup(*parameters).testId() : 0;
     juce::Component::SafePointer<GettingSetupFlowView> view(this);
 
     if (local)
     {
         DetachedThread::launch([view, deviceName, deviceSource, entry, level, testFilePath] {
             juce::var response; // handed over only when it is an object
-            if (isResponseSource(deviceSource))
+            if (HearingTestSetup::isResponseSource(deviceSource))
                 findOfflineFrequencyResponse(entry.uuid, entry.id, response);
-            writeDeviceToLocalTestFile(localTestFile(testFilePath), deviceName, deviceSource, level, &entry.uuid);
+            HearingTestSetup::writeDeviceToLocalTestFile(HearingTestSetup::localTestFileAt(testFilePath), deviceName,
+                                                         deviceSource, level, &entry.uuid);
             juce::MessageManager::callAsync([view, deviceName, deviceSource, level, response] {
                 if (auto* owner = view.getComponent())
                     owner->completeLocalDeviceSubmission(deviceName, deviceSource, level, response);
@@ -146,36 +106,13 @@ void GettingSetupFlowView::completeLocalDeviceSubmission(const juce::String& dev
         announceDeviceSubmitted(true);
         return;
     }
-    if (frequencyResponse.getDynamicObject() != nullptr)
-    {
-        auto copy = parameters->copyState();
-        copy.setProperty("device_original_freq_response", frequencyResponse, nullptr);
-        parameters->replaceState(copy);
-    }
-
-    const TestParameterAccess access(*parameters);
     juce::String error;
-    if (isCalibratedSource(deviceSource))
+    switch (HearingTestSetup(*parameters)
+                .adoptLocalDevice(offlineDevice(deviceName), deviceSource, level, frequencyResponse, error))
     {
-        if (!applyOfflineCalibrationToVTS(deviceName, &error, nullptr))
-        {
-            failDeviceCalibration(true, error);
-            return;
-        }
-        access.writeValueOnly(Ids::apoDevice, 0.0f);
-        auto copy = parameters->copyState();
-        copy.removeProperty("device_original_freq_response", nullptr);
-        parameters->replaceState(copy);
-    }
-    else if (isResponseSource(deviceSource))
-    {
-        access.writeValueOnly(Ids::apoDevice, 1.0f);
-        access.writeNotifying(Ids::oneKhzDbVolume, static_cast<float>(level));
-        if (!applyOfflineCalibrationToVTS(deviceName, &error, nullptr))
-        {
-            failDeviceCalibration(false, error);
-            return;
-        }
+        case HearingTestSetup::DeviceOutcome::calibratedDeviceFailed: failDeviceCalibration(true, error); return;
+        case HearingTestSetup::DeviceOutcome::responseFailed: failDeviceCalibration(false, error); return;
+        case HearingTestSetup::DeviceOutcome::calibrated: break;
     }
     announceDeviceSubmitted(true);
 }
@@ -211,7 +148,7 @@ void GettingSetupFlowView::completeServerDeviceSubmission(bool succeeded, const 
     if (succeeded)
     {
         announceDeviceSubmitted(false);
-        if (parameters != nullptr && static_cast<int>(parameters->state["currentTestId"]) > 0)
+        if (parameters != nullptr && HearingTestSetup(*parameters).testId() > 0)
             fetchCalibrationDataForCard();
         return;
     }
@@ -230,26 +167,10 @@ void GettingSetupFlowView::completeServerDeviceSubmission(bool succeeded, const 
                         localised("setup_device_submission_failed_message").replace("{error}", error));
 }
 
-void GettingSetupFlowView::storePreparedCalibration(juce::AudioProcessorValueTreeState& tree,
-                                                    const juce::var& preparation)
-{
-    const auto* prepared = preparation.getDynamicObject();
-    if (prepared == nullptr)
-        return;
-    auto copy = tree.copyState();
-    const std::pair<const char*, const char*> members[] = {{"maximum_outputs", "maximum_outputs_original"},
-                                                           {"frequencies_decibels", "frequencies_decibels"},
-                                                           {"adjustment_factors", "adjustment_factors"}};
-    for (const auto& [member, property] : members)
-        if (prepared->hasProperty(member))
-            copy.setProperty(property, prepared->getProperty(member), nullptr);
-    tree.replaceState(copy);
-}
-
 void GettingSetupFlowView::fetchCalibrationDataForCard()
 {
     auto* tree = parameters;
-    const int testId = tree != nullptr ? static_cast<int>(tree->state["currentTestId"]) : 0;
+    const int testId = tree != nullptr ? HearingTestSetup(*tree).testId() : 0;
     const auto deviceName = selectedDeviceName;
     juce::Component::SafePointer<FrequencyResponseCard> card(frequencyResponseCard);
     DetachedThread::launch([tree, testId, deviceName, card] {
@@ -259,7 +180,7 @@ void GettingSetupFlowView::fetchCalibrationDataForCard()
             return;
         juce::MessageManager::callAsync([tree, deviceName, card, preparation] {
             if (tree != nullptr)
-                storePreparedCalibration(*tree, preparation);
+                HearingTestSetup(*tree).installPreparedCalibration(preparation);
             if (auto* shown = card.getComponent())
             {
                 shown->captionLabel.setText(deviceName, juce::dontSendNotification);
@@ -281,21 +202,7 @@ void GettingSetupFlowView::resetDeviceSelectionForRetry()
     confirmedReferenceLevel = 112;
 
     if (parameters != nullptr)
-    {
-        auto copy = parameters->copyState();
-        for (const char* property :
-             {"maximum_outputs_original", "frequencies_decibels", "adjustment_factors", "device_original_freq_response",
-              "selectedDeviceName", "selectedDeviceSource", "device_name"})
-            copy.removeProperty(property, nullptr);
-        parameters->replaceState(copy);
-        const TestParameterAccess access(*parameters);
-        access.writeValueOnly(Ids::calibrationDataLoaded, 0.0f);
-        access.writeValueOnly(Ids::apoDevice, 0.0f);
-
-        if (isLocalTest())
-            writeDeviceToLocalTestFile(localTestFile(parameters->state["local_test_file"].toString()), {}, {}, 112,
-                                       nullptr);
-    }
+        HearingTestSetup(*parameters).forgetDevice();
 
     if (unifiedSearch != nullptr && unifiedSearch->getParentComponent() != nullptr)
         unifiedSearch->resetSelection();

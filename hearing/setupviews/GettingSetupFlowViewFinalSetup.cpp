@@ -4,12 +4,8 @@
 
 #include "hearing/setupviews/GettingSetupFlowView.h"
 
-#include "hearing/audio/TessalyTestParameterIds.h"
-#include "hearing/engine/TestParameterAccess.h"
-#include "hearing/setup/DetachedThread.h"
-#include "hearing/setup/HearingTestService.h"
-
-namespace Ids = TessalyTestParameterIds;
+#include "services/hearing/setup/DetachedThread.h"
+#include "services/hearing/setup/HearingTestService.h"
 
 void GettingSetupFlowView::performFinalTestSetup()
 {
@@ -19,7 +15,7 @@ void GettingSetupFlowView::performFinalTestSetup()
             failExpressPreparation(localised("setup_error_internal_retry"), {});
         return;
     }
-    const int testId = static_cast<int>(parameters->state.getProperty("currentTestId", 0));
+    const int testId = HearingTestSetup(*parameters).testId();
     if (testId < 1)
     {
         if (expressPathSelected)
@@ -32,7 +28,7 @@ void GettingSetupFlowView::performFinalTestSetup()
     if (isLocalTest())
     {
         juce::MessageManager::callAsync([tree, view] {
-            seedTestParameters(*tree, false);
+            HearingTestSetup(*tree).prepareFirstTone(false);
             if (auto* owner = view.getComponent())
                 owner->announceExpressReady();
         });
@@ -53,53 +49,21 @@ void GettingSetupFlowView::performFinalTestSetup()
         juce::MessageManager::callAsync([tree, preparation, deviceName, view] {
             if (preparation.getDynamicObject() != nullptr)
             {
-                storePreparedCalibration(*tree, preparation);
+                HearingTestSetup(*tree).installPreparedCalibration(preparation);
                 auto* owner = view.getComponent();
                 if (owner != nullptr && owner->frequencyResponseCard != nullptr)
                 {
-                    const auto deviceText =
-                        tree->state.hasProperty("device_name") ? tree->state["device_name"].toString() : deviceName;
+                    const auto deviceText = HearingTestStore(*tree).preparedDeviceName(deviceName);
                     if (deviceText.isNotEmpty())
                         owner->frequencyResponseCard->captionLabel.setText(deviceText, juce::dontSendNotification);
                     owner->frequencyResponseCard->updateFromFrequencyData(tree);
                 }
             }
-            seedTestParameters(*tree, true);
+            HearingTestSetup(*tree).prepareFirstTone(true);
             if (auto* owner = view.getComponent())
                 owner->announceExpressReady();
         });
     });
-}
-
-void GettingSetupFlowView::seedTestParameters(juce::AudioProcessorValueTreeState& tree, bool serverPreparation)
-{
-    const TestParameterAccess access(tree);
-    const int tone = juce::roundToInt(access.normalised(Ids::toneType) * 3.0f);
-    const bool pulsed = tone == 1 || tone == 3;
-    const bool noise = tone == 2 || tone == 3;
-    const bool enhanced = static_cast<int>(access.normalised(Ids::calibrationType)) == 1;
-
-    access.writeValueOnly(Ids::calibrationDataLoaded, 1.0f);
-    access.writeValueOnly(Ids::frequencySelectionIndex, 0.0f);
-    access.writeNotifying(Ids::currentDb, 55.0f);
-    if (serverPreparation)
-        access.writeNotifying(Ids::frequencySelectionIndex, (pulsed ? 7.0f : 0.0f) + (enhanced ? 14.0f : 0.0f));
-
-    const int row = access.integer(Ids::frequencySelectionIndex);
-    const bool pulsedRow = (row >= 7 && row <= 13) || (row >= 21 && row <= 27);
-    access.writeNotifying(Ids::toneType, (pulsedRow ? 1.0f : 0.0f) + (noise ? 2.0f : 0.0f));
-    access.writeNotifying(Ids::calibrationType, row > 13 ? 1.0f : 0.0f);
-
-    access.writeValueOnly(Ids::isAudioLoaded, 0.0f);
-    access.writeValueOnly(Ids::willTriggerTooLow, 1.0f);
-    access.writeValueOnly(Ids::willTriggerTooHigh, 1.0f);
-    access.writeValueOnly(Ids::audioCompleted, 0.0f);
-    access.writeValueOnly(Ids::showingModal, 0.0f);
-    access.writeValueOnly(Ids::maxDbReached, 0.0f);
-
-    const float firstSample = access.flag(Ids::isPartTwo) ? 33.0f : 1.0f;
-    access.writeNotifying(Ids::startingFDSampleNum, firstSample);
-    access.writeNotifying(Ids::currentFDSampleNum, firstSample);
 }
 
 void GettingSetupFlowView::announceExpressReady()

@@ -4,6 +4,7 @@
 
 #include "hearing/setupviews/GettingSetupFlowView.h"
 
+#include "services/hearing/engine/HearingTestStore.h"
 #include "common/TemplateConstantsV2.h"
 #include "ui/widgets/CompactLayoutProvider.h"
 
@@ -386,7 +387,7 @@ void GettingSetupFlowView::showFrequencyResponseOverlay()
     }
     auto name = selectedDeviceName;
     if (name.isEmpty() && parameters != nullptr)
-        name = parameters->state.getProperty("selectedDeviceName").toString();
+        name = HearingTestStore(*parameters).chosenDeviceName();
     auto& card = frequencyResponseOverlay->card;
     card.captionLabel.setText(name, juce::dontSendNotification);
     card.updateFromFrequencyData(parameters);

@@ -3,16 +3,9 @@
 
 #include "hearing/setupviews/GettingSetupFlowView.h"
 
-#include "common/AtomicTextFile.h"
-#include "common/PathConstants.h"
-#include "hearing/audio/TessalyTestParameterIds.h"
-#include "common/HearingJsonFile.h"
-#include "hearing/engine/TestParameterAccess.h"
-#include "hearing/setup/DetachedThread.h"
-#include "hearing/setup/HearingTestService.h"
-#include "hearing/setup/ProfileService.h"
-
-namespace Ids = TessalyTestParameterIds;
+#include "services/hearing/setup/DetachedThread.h"
+#include "services/hearing/setup/HearingTestService.h"
+#include "services/hearing/setup/ProfileService.h"
 
 void GettingSetupFlowView::submitSetup()
 {
@@ -20,7 +13,7 @@ void GettingSetupFlowView::submitSetup()
     const auto [fullName, email, age, gender] =
         activeProfileForm != nullptr ? activeProfileForm->getValues() : ProfileForm::Values{{}, {}, 0, {}};
     if (parameters != nullptr)
-        TestParameterAccess(*parameters).writeNotifying(Ids::isTestActive, 1.0f);
+        HearingTestSetup(*parameters).markTestActive();
 
     juce::Component::SafePointer<GettingSetupFlowView> view(this);
     juce::MessageManager::callAsync([view, fullName, email, age, gender] {
@@ -35,29 +28,8 @@ void GettingSetupFlowView::continueSubmission(const juce::String& fullName, cons
     // A test named by its local test file stays local even once the scoped marker is gone.
     if (isLocalTest())
     {
-        auto profile = readStoredProfile(parameters);
-        if (profile.getDynamicObject() == nullptr)
-            profile = juce::var(new juce::DynamicObject());
-        auto* members = profile.getDynamicObject();
-        members->setProperty("full_name", fullName);
-        members->setProperty("email", email);
-        members->setProperty("age", age);
-        members->setProperty("gender", gender);
-
-        const auto data = PathConstants::getProductDirectory().getChildFile("data");
-        PathConstants::createFolder(data);
-        AtomicTextFile::write(data.getChildFile("offline_profile.json"), HearingJsonFile::toText(profile));
-
         if (parameters != nullptr)
-        {
-            auto& state = parameters->state;
-            state.setProperty("userName", fullName, nullptr);
-            state.setProperty("userEmail", email, nullptr);
-            state.setProperty("userAge", age, nullptr);
-            state.setProperty("userGender", gender, nullptr);
-            ProfileService::saveProfileToVTS(parameters, profile);
-            TestParameterAccess(*parameters).writeValueOnly(Ids::calibrationType, age < 50 ? 1.0f : 0.0f);
-        }
+            HearingTestSetup(*parameters).keepLocalListener(fullName, email, age, gender);
     }
     else
     {

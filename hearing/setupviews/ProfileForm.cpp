@@ -1,4 +1,6 @@
 #include "hearing/setupviews/ProfileForm.h"
+
+#include "services/hearing/engine/HearingTestSetup.h"
 #include "ui/widgets/AnimationHold.h"
 #include "ui/theme/ThemeContrast.h"
 
@@ -8,7 +10,7 @@
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
 #include "common/TemplateConstantsV2Default.h"
-#include "hearing/engine/AnonymousTestMode.h"
+#include "services/hearing/engine/AnonymousTestMode.h"
 #include "hearing/setupviews/LocaleRefresh.h"
 #include "net/AppState.h"
 
@@ -356,9 +358,7 @@ void ProfileForm::restoreFromState()
 {
     if (parameters == nullptr)
         return;
-    auto& state = parameters->state;
-
-    const auto profileText = state.getChildWithName("Transient").getProperty("profile_json").toString();
+    const auto profileText = HearingTestStore(*parameters).accountProfileJson();
     if (profileText.isNotEmpty())
     {
         const auto profile = BoundedParse::parseJson(profileText);
@@ -388,12 +388,13 @@ void ProfileForm::restoreFromState()
         }
     }
 
-    if (state.hasProperty("setup_headphone_or_earbud"))
-        headphoneEditor.setText(state["setup_headphone_or_earbud"].toString(), juce::dontSendNotification);
-    if (state.hasProperty("setup_interface_or_amp"))
-        interfaceEditor.setText(state["setup_interface_or_amp"].toString(), juce::dontSendNotification);
-    if (state.hasProperty("setup_one_khz_db_volume"))
-        referenceLevelDb = juce::jlimit(80, 120, (int) state["setup_one_khz_db_volume"]);
+    const auto device = HearingTestStore(*parameters).setupFormDevice();
+    if (device.headphone.has_value())
+        headphoneEditor.setText(*device.headphone, juce::dontSendNotification);
+    if (device.interfaceOrAmp.has_value())
+        interfaceEditor.setText(*device.interfaceOrAmp, juce::dontSendNotification);
+    if (device.referenceLevelDb.has_value())
+        referenceLevelDb = juce::jlimit(80, 120, *device.referenceLevelDb);
     hardwiredExpanded = interfaceEditor.getText().trim().isNotEmpty() || referenceLevelDb != 112;
     updateCalibrationAdjustButtonText();
 }
@@ -444,14 +445,9 @@ void ProfileForm::saveToValueTreeState()
 {
     if (parameters == nullptr)
         return;
-    auto& state = parameters->state;
-    state.setProperty("userName", nameEditor.getText().trim(), nullptr);
-    state.setProperty("userEmail", emailEditor.getText().trim(), nullptr);
-    state.setProperty("userAge", getAgeValue(), nullptr);
-    state.setProperty("userGender", getGenderText(), nullptr);
-    state.setProperty("setup_headphone_or_earbud", headphoneEditor.getText().trim(), nullptr);
-    state.setProperty("setup_interface_or_amp", interfaceEditor.getText().trim(), nullptr);
-    state.setProperty("setup_one_khz_db_volume", referenceLevelDb, nullptr);
+    HearingTestSetup(*parameters)
+        .keepSetupForm(nameEditor.getText().trim(), emailEditor.getText().trim(), getAgeValue(), getGenderText(),
+                       headphoneEditor.getText().trim(), interfaceEditor.getText().trim(), referenceLevelDb);
 }
 
 void ProfileForm::rebuildMyHeadphonesItems()

@@ -13,7 +13,7 @@
 
 #include "ui/widgets/KitLookAndFeel.h"
 #include "common/LocaleListener.h"
-#include "hearing/setup/AutoEqService.h"
+#include "services/hearing/setup/AutoEqService.h"
 #include "hearing/setupviews/CustomSelectionDialog.h"
 #include "hearing/setupviews/TYSetupStepScaffold.h"
 #include "hearing/setupviews/UnifiedDeviceSearch.h"

@@ -1,9 +1,10 @@
 #include "hearing/setupviews/SetupViewPreviews.h"
 
+#include "services/hearing/engine/HearingTestStore.h"
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2Default.h"
 #include "hearing/testscreen/SettingsComponent.h"
-#include "hearing/audio/TessalyProcessor.h"
+#include "processor/hearingtest/TessalyProcessor.h"
 #include "hearing/setupviews/CustomSelectionDialog.h"
 #include "hearing/setupviews/FrequencyResponseCard.h"
 #include "hearing/setupviews/GettingSetupFlowView.h"
@@ -75,7 +76,7 @@ void writeDemoCurve(TessalyProcessor& processor)
     juce::Array<juce::var> points;
     for (const auto& p : curve)
         points.add(point(p[0], p[1]));
-    processor.getTree().state.setProperty("maximum_outputs_original", points, nullptr);
+    HearingTestStore(processor.getTree()).setMaximumOutputs(points);
 }
 } // namespace
 

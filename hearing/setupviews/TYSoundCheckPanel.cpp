@@ -5,7 +5,7 @@
 #include "common/TemplateConstantsV2.h"
 #include "common/TemplateConstantsV2Default.h"
 #include "common/media/AudioFormats.h"
-#include "hearing/audio/TessalyProcessor.h"
+#include "processor/hearingtest/TessalyProcessor.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -123,6 +123,7 @@ TYSoundCheckPanel::TYSoundCheckPanel(TessalyProcessor* soundProcessor) : process
 
 TYSoundCheckPanel::~TYSoundCheckPanel()
 {
+    stopTimer();
     listenToDeviceChanges(false);
     LocaleManager::getInstance().removeLocaleListener(this);
     cleanupOnExit();
@@ -243,12 +244,23 @@ void TYSoundCheckPanel::handlePlayStop()
     playButton->setToggleState(true, juce::dontSendNotification);
     showPlayTexts(true);
     setStatus("ty_sound_check_status_playing");
+    startTimer(endWatchIntervalMs);
+}
+
+void TYSoundCheckPanel::timerCallback()
+{
+    if (processor != nullptr && processor->soundCheckPlayer.playing.load())
+        return;
+    // Played out: the audio thread cleared the flag at the clip's end.
+    stopPlayback();
+    setStatus(endedStatusKey);
 }
 
 void TYSoundCheckPanel::stopPlayback()
 {
     if (callOnMessageThread(&TYSoundCheckPanel::stopPlayback))
         return;
+    stopTimer();
     if (processor != nullptr)
     {
         processor->soundCheckPlayer.stopRequested.store(true);

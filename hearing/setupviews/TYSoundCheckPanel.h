@@ -19,7 +19,10 @@
 class TessalyProcessor;
 class TargetRegistry;
 
-class TYSoundCheckPanel : public TYSetupStepScaffold, public LocaleListener, private juce::ChangeListener
+class TYSoundCheckPanel : public TYSetupStepScaffold,
+                          public LocaleListener,
+                          private juce::ChangeListener,
+                          private juce::Timer
 {
 public:
     /** processor may be null (then the play button does nothing). */
@@ -39,6 +42,9 @@ public:
     juce::ChangeBroadcaster* listenedDevices = nullptr;
     juce::String statusKey{"ty_sound_check_status_initial"};
     static constexpr const char* noOutputStatusKey = "ty_sound_check_status_no_output";
+    static constexpr const char* endedStatusKey = "ty_sound_check_status_ended";
+    /** How often a playing clip is looked at, to show PLAY AUDIO again once it has played out. */
+    static constexpr int endWatchIntervalMs = 200;
 
     /** Whether an output device is open (the standalone application's device manager; always
         true in a plug-in). Without one the clip does not start and CONTINUE does not continue:
@@ -80,6 +86,9 @@ public:
 
 private:
     void changeListenerCallback(juce::ChangeBroadcaster*) override { updateOutputState(); }
+    /** While the clip plays: once the player has played it to its end, the button and the status
+        say so. */
+    void timerCallback() override;
     void listenToDeviceChanges(bool listen);
     void setStatus(const juce::String& key);
     /** The text of statusKey in the current language. */

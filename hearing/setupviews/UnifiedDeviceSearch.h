@@ -7,7 +7,7 @@
 // progress ("submitting", a turning spinner) the setup's data side ends.
 
 #include "common/LocaleListener.h"
-#include "hearing/setup/AutoEqService.h"
+#include "services/hearing/setup/AutoEqService.h"
 #include "ui/dialogs/TransparentTextEditor.h"
 #include "ui/theme/ThemeRefreshable.h"
 #include "ui/widgets/HorizontalButton.h"

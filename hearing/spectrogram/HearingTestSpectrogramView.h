@@ -3,7 +3,7 @@
 // controls around a spectrogram stripped to the bare plot (the fixed view), running the test
 // screen's own stored settings. The screen's timer drains the stimulus ring into it.
 
-#include "hearing/audio/SharedVisualization.h"
+#include "processor/hearingtest/SharedVisualization.h"
 #include "hearing/spectrogram/SharedSpectrogramContainer.h"
 
 #include <array>

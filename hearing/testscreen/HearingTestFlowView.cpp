@@ -8,8 +8,8 @@
 #include "common/TemplateConstantsV2Default.h"
 #include "hearing/testscreen/SettingsComponent.h"
 #include "ui/dialogs/TYCustomErrorDialog.h"
-#include "hearing/audio/TessalyProcessor.h"
-#include "hearing/audio/TessalyTestParameterIds.h"
+#include "processor/hearingtest/TessalyProcessor.h"
+#include "processor/hearingtest/TessalyTestParameterIds.h"
 #include "hearing/home/StandaloneAudioAccess.h"
 #include "hearing/spectrogram/HearingTestSpectrogramView.h"
 #include "hearing/testscreen/BreakpointModal.h"
@@ -30,9 +30,6 @@ juce::String text(const char* key)
     return LocaleManager::getInstance().getString(key);
 }
 
-/** Presentation window in seconds per speed index. */
-constexpr float windowSecondsForSpeed[] = {3.1f, 2.9f, 2.85f, 2.7f};
-
 /** Cuts up to `amount` from the top (or the bottom) of the area, never more than is left. */
 juce::Rectangle<int> cutTop(juce::Rectangle<int>& area, int amount)
 {
@@ -51,33 +48,6 @@ void setFontIfChanged(juce::Label& label, const juce::Font& font)
 }
 } // namespace
 
-namespace
-{
-std::atomic<double> screenPace{1.0};
-} // namespace
-
-void HearingTestFlowView::Timing::setPace(double timesFaster)
-{
-    screenPace.store(juce::jlimit(1.0, 100.0, timesFaster));
-}
-
-double HearingTestFlowView::Timing::pace() noexcept
-{
-    return screenPace.load();
-}
-
-HearingTestFlowView::Timing HearingTestFlowView::Timing::real()
-{
-    Timing timing;
-    const double pace = screenPace.load();
-    timing.callAfterDelay = [pace](int ms, std::function<void()> call) {
-        juce::Timer::callAfterDelay(juce::jmax(1, juce::roundToInt(ms / pace)), std::move(call));
-    };
-    timing.nowSeconds = [pace] { return juce::Time::getMillisecondCounterHiRes() / 1000.0 * pace; };
-    timing.concludeDelayMs = juce::roundToInt(timing.concludeDelayMs / pace);
-    return timing;
-}
-
 HearingTestFlowView::Sheets HearingTestFlowView::defaultSheets()
 {
     Sheets sheets;
@@ -91,9 +61,10 @@ HearingTestFlowView::Sheets HearingTestFlowView::defaultSheets()
 HearingTestFlowView::HearingTestFlowView(TessalyProcessor* processorIn, bool forceCompact,
                                          juce::AudioProcessorValueTreeState* treeState, Sheets sheetsIn,
                                          Timing timingIn)
-    : processor(processorIn), valueTreeState(treeState), forceCompactLayout(forceCompact), sheets(std::move(sheetsIn)),
-      timing(std::move(timingIn)), heardButton(text("test_button_heard")),
-      successPartOneButton(text("test_button_success_part1"))
+    : processor(processorIn), session(processorIn != nullptr ? processorIn->getTestSession() : nullptr),
+      valueTreeState(treeState), forceCompactLayout(forceCompact), sheets(std::move(sheetsIn)),
+      timing(std::move(timingIn)), presentationsBefore(session != nullptr ? session->presentationsStarted() : 0),
+      heardButton(text("test_button_heard")), successPartOneButton(text("test_button_success_part1"))
 {
     outputAvailable = [] { return StandaloneAudioAccess::isOutputOpen(); };
     contentPanel = std::make_unique<TYRoundedPanelBase>();
@@ -187,13 +158,10 @@ HearingTestFlowView::HearingTestFlowView(TessalyProcessor* processorIn, bool for
         };
     }
 
-    if (processor != nullptr)
+    if (session != nullptr)
     {
-        processor->onPresentationComplete = [safe = juce::Component::SafePointer<HearingTestFlowView>(this)] {
-            if (safe != nullptr)
-                safe->handleCompletion();
-        };
-        processor->completionOwner = this;
+        session->attachScreen(this, this, timing, [this] { return getParentComponent() != nullptr; });
+        session->outputAvailable = [this] { return !outputAvailable || outputAvailable(); };
     }
 
     LocaleManager::getInstance().addLocaleListener(this);
@@ -205,12 +173,19 @@ HearingTestFlowView::~HearingTestFlowView()
     stopTimer();
     LocaleManager::getInstance().removeLocaleListener(this);
 
-    if (processor != nullptr && processor->completionOwner == this)
+    if (session != nullptr)
     {
-        processor->onPresentationComplete = nullptr;
-        processor->completionOwner = nullptr;
+        const bool presenting = processor->completionOwner == this;
+        session->detachScreen(this);
+        if (presenting)
+        {
+            session->outputAvailable = nullptr;
+            processor->onPrepareToPlay = nullptr;
+        }
+    }
+    else if (processor != nullptr)
+    {
         processor->onPrepareToPlay = nullptr;
-        resetPresentationControl();
     }
 
     heardButton.removeListener(this);
@@ -407,15 +382,6 @@ void HearingTestFlowView::applySettingsFromVTSIfChanged()
     if (processor == nullptr)
         return;
     auto& tree = processor->getTree();
-    if (auto* speed = tree.getParameter(Ids::speedSetting))
-    {
-        const int index = juce::jlimit(0, 3, (int) std::nearbyint(speed->getValue() * 3.0f));
-        if (index != lastSpeedIndex)
-        {
-            lastSpeedIndex = index;
-            presentationWindowSeconds = windowSecondsForSpeed[index];
-        }
-    }
     if (auto* display = tree.getParameter(Ids::displaySetting))
     {
         const int raw = (int) std::nearbyint(display->getValue() * 2.0f);
@@ -457,7 +423,7 @@ void HearingTestFlowView::updateSampleRateStatusLabel()
     juce::String line;
     if (count >= 1 && host > 0.0)
     {
-        const int index = juce::jlimit(0, count - 1, (int) readPlain(Ids::currentFDSampleNum));
+        const int index = juce::jlimit(0, count - 1, runState().position.fdSampleNumber);
         const auto snapshot = processor->sampler.getSampleDataSnapshot(index);
         const double sampleRate = snapshot != nullptr ? snapshot->sourceSampleRate : 0.0;
         if (sampleRate > 0.0)
@@ -544,39 +510,9 @@ void HearingTestFlowView::applyReadoutLabelColours()
         label->setColour(juce::Label::textColourId, colour);
 }
 
-// ---- parameter access ------------------------------------------------------------------------------
+// ---- the test tree ---------------------------------------------------------------------------------
 
 juce::AudioProcessorValueTreeState* HearingTestFlowView::testTree() const
 {
     return processor != nullptr ? &processor->getTree() : nullptr;
-}
-
-float HearingTestFlowView::readPlain(const char* id, float missing) const
-{
-    if (auto* tree = testTree())
-        if (auto* parameter = tree->getParameter(id))
-            return parameter->convertFrom0to1(parameter->getValue());
-    return missing;
-}
-
-bool HearingTestFlowView::readFlag(const char* id) const
-{
-    if (auto* tree = testTree())
-        if (auto* parameter = tree->getParameter(id))
-            return parameter->getValue() > 0.5f;
-    return false;
-}
-
-void HearingTestFlowView::writePlain(const char* id, float plainValue)
-{
-    if (auto* tree = testTree())
-        if (auto* parameter = tree->getParameter(id))
-            parameter->setValue(parameter->convertTo0to1(plainValue));
-}
-
-void HearingTestFlowView::writeNotifying(const char* id, float plainValue)
-{
-    if (auto* tree = testTree())
-        if (auto* parameter = tree->getParameter(id))
-            parameter->setValueNotifyingHost(parameter->convertTo0to1(plainValue));
 }

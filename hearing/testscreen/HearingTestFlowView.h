@@ -4,25 +4,22 @@
 // settings overlay, the break overlay, the manual audition sheet, the restart sheet, the end-of-
 // part-one view and one error dialog above it.
 //
-// The road of one presentation: the screen queues the note-on of the current FD sample and arms
-// the window under the processor's spin lock; the audio thread counts the window in samples; either
-// the window runs out and the processor's asynchronous update calls the completion handler, or the
-// listener presses Heard, which sends the note-off and evaluates 150 ms later. The evaluation
-// reports heard or not heard to the test engine; the next tone follows at once after a miss and
-// 600 ms after a Heard answer. The screen's 10 ms timer only drains the spectrogram ring, polls the
-// settings, refreshes the sample-rate line and animates the Heard button.
-//
-// One way to pause, used by every stop path: stop the timer, reset the processor's window,
-// "isTestActive" = 0 (plain write), no tick or gap owed. A pause sends no note-off.
-//
-// A Heard press counts only while a tone window is open and no answer is pending; any other press
-// just sends the note-off. The continuations and the press animation read an injectable scheduler
-// and clock (Timing), so a test can run a whole hearing test quickly.
+// The screen presents the processor's test session (HearingTestSession) and holds no run state of
+// its own: every control sends the session an intent (start or pause, heard, resume from the break,
+// save and exit, conclude, the part-two choice, a restart, an audition), and the screen follows
+// the session's notices: the break to show, the readouts and bars of the position it reads from the
+// session, the Heard button's press, the end of part one, the concluded test and what went wrong.
+// While it exists the screen is the session's presenter: completed windows reach the session only
+// while the screen has a parent, and the session's delays and clock are the screen's (Timing),
+// so a test can run a whole hearing test quickly. The screen's own 10 ms timer, which runs while
+// the session's loop does, only drains the spectrogram ring, polls the display setting, refreshes
+// the sample-rate line and animates the Heard button.
 //
 // Everything runs on the message thread, except the processor's prepare callback, which only
 // posts the new rate here.
 
 #include "common/LocaleListener.h"
+#include "services/hearing/engine/HearingTestSession.h"
 #include "hearing/testscreen/TestScreenSheets.h"
 #include "ui/theme/ThemeRefreshable.h"
 #include "ui/widgets/HorizontalButton.h"
@@ -32,7 +29,6 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -49,29 +45,12 @@ class HearingTestFlowView : public juce::Component,
                             public juce::Button::Listener,
                             public Theme::ThemeRefreshable,
                             public juce::Timer,
-                            public LocaleListener
+                            public LocaleListener,
+                            private HearingTestSession::Listener
 {
 public:
-    /** The delayed calls and the clock of the screen. */
-    struct Timing
-    {
-        /** Runs the call after about ms milliseconds on the message thread. */
-        std::function<void(int ms, std::function<void()> call)> callAfterDelay;
-        /** Seconds of a monotonic clock. */
-        std::function<double()> nowSeconds;
-        /** How long the conclusion waits before it reports the test id. */
-        int concludeDelayMs = 1000;
-
-        /** juce::Timer::callAfterDelay and the high-resolution millisecond counter, both run at
-            the pace set last: every delay divided by it, the clock multiplied by it. */
-        static Timing real();
-        /** How many times faster than a listener's clock the screens built after this call run
-            (1 unless the application's test driver plays a whole test in seconds; at most 100).
-            What a listener hears and answers stays the same: the tone windows count the device's
-            samples, so a device that renders faster shortens them in step. Message thread. */
-        static void setPace(double timesFaster);
-        static double pace() noexcept;
-    };
+    /** The delayed calls and the clock of the test session while this screen presents it. */
+    using Timing = HearingTestSession::Timing;
 
     /** Where the two side sheets come from; an empty factory means the screen goes without. */
     struct Sheets
@@ -83,18 +62,10 @@ public:
     static Sheets defaultSheets();
 
     /** What getSampleInfoForFD reports of a position. */
-    struct SampleInfo
-    {
-        int sampleNum = 0;
-        bool partTwo = false;
-        int stepCode = 2;
-        int segmentIndex = 1;
-        bool rightEar = true;
-        int frequencyHz = 0;
-    };
+    using SampleInfo = HearingTestSession::SampleInfo;
 
-    /** Either pointer may be null; without a processor the screen has no spectrogram and installs
-        no processor callbacks. Without a tree the spectrogram runs on the processor's own. */
+    /** Either pointer may be null; without a processor the screen has no spectrogram and no test
+        session to present. Without a tree the spectrogram runs on the processor's own. */
     HearingTestFlowView(TessalyProcessor* processor, bool forceCompact, juce::AudioProcessorValueTreeState* treeState,
                         Sheets sheets = defaultSheets(), Timing timing = Timing::real());
     ~HearingTestFlowView() override;
@@ -103,9 +74,9 @@ public:
     std::function<void()> onExitRequested;
     std::function<void(const juce::String& testId)> onTestCompleted;
     /** Whether an output device is open (the standalone application's device manager; always true
-        in a plug-in). Without one the test does not start, and a running test pauses before its
-        next tone, with a message that says so: no answer is taken for a tone nobody could hear.
-        Tests replace it. */
+        in a plug-in), asked by the session before each tone. Without one the test does not start,
+        and a running test pauses before its next tone, with a message that says so: no answer is
+        taken for a tone nobody could hear. Tests replace it. */
     std::function<bool()> outputAvailable;
 
     // ---- run control ------------------------------------------------------------------------------
@@ -115,12 +86,12 @@ public:
     bool getSampleInfoForFD(int sampleNumber, SampleInfo& info) const;
     void registerDemoTargets(TargetRegistry& registry);
 
-    // ---- the loop (public so the host and the tests can drive it) -------------------------------
+    // ---- the session's loop, for the host and the tests ----------------------------------------
+    /** One step of the session's loop (HearingTestSession::step). */
     void incrementProgress();
+    /** Ends the open window (HearingTestSession::endWindow). */
     void advanceCompletedPresentationCycle();
     void showError(const juce::String& message);
-    /** Pauses with the no-output message when outputAvailable says no output is open; true then. */
-    bool pauseWithoutOutput();
 
     void updateProgressDisplay();
     void updateProgressBars();
@@ -128,15 +99,15 @@ public:
     void applySettingsFromVTSIfChanged();
     void updateSampleRateStatusLabel();
 
-    /** The test step code of a position (2 for every position without a test engine). */
+    /** The test step code of a position (2 for every position without a test session). */
     int stepCodeFor(int fdSampleNumber, bool partTwo) const;
     /** The presentation window in 10 ms ticks for the current speed. */
     int windowTicks() const noexcept;
 
-    /** Tones started since construction (read by tests from any thread). */
-    int getPresentationsStarted() const noexcept { return presentationsStarted.load(); }
+    /** Tones the session started since this screen was built (read by tests from any thread). */
+    int getPresentationsStarted() const noexcept;
     /** True while a tone window is open and no Heard answer waits. */
-    bool isToneWindowOpen() const noexcept { return toneWindowOpen; }
+    bool isToneWindowOpen() const noexcept;
     bool isCompactLayout() const;
     bool isCompactPanel() const;
 
@@ -159,10 +130,10 @@ public:
     TYCustomErrorDialog* getErrorDialog() const noexcept { return errorDialog.get(); }
     StandaloneSuccessPartOneView* getSuccessPartOneView() const noexcept { return successPartOneView.get(); }
     juce::Rectangle<int> getHeardButtonBaseBounds() const noexcept { return heardButtonBaseBounds; }
-    float getPresentationWindowSeconds() const noexcept { return presentationWindowSeconds; }
+    float getPresentationWindowSeconds() const noexcept;
     float getHeardButtonScale() const noexcept { return heardButtonScale; }
     int getHeardAnimationPhase() const noexcept { return heardAnimationPhase; }
-    bool isTestStarted() const noexcept { return testStarted; }
+    bool isTestStarted() const noexcept;
 
     /** The handlers the transport bar, the break overlay and the audition sheet call. */
     void handleStartPause();
@@ -180,11 +151,7 @@ public:
     void applyDemoOverlayRoute(const juce::var& value, TargetRegistry* registry = nullptr);
 
     /** Where a checkpoint restart moves the test. */
-    struct RestartTarget
-    {
-        int fdSampleNumber = 1;
-        bool rightEar = true;
-    };
+    using RestartTarget = HearingTestSession::RestartTarget;
     /** Prior and checkpoint restarts are offered everywhere but at the first sample of a segment. */
     static bool offersPriorAndCheckpoint(int fdSampleNumber, bool partTwo, int frequencySelectionIndex);
     /** The first sample of the position's segment (part one's last sample for FD 32 and above);
@@ -207,25 +174,19 @@ public:
     void localeChanged() override;
 
 private:
-    // Steps shared by the loop, the run control and the restart flow.
-    void handleAudioPlay();
-    void scheduleHeardResponseProcessingAfterRelease();
-    void handleHeardPress();
-    void handleCompletion();
+    /** What the session says: the screen follows its run (see the .cpp). */
+    void sessionChanged(const HearingTestSession::Change& change) override;
+    void showBreak();
+    void showProblem(const HearingTestSession::Change& change);
     void showSuccessPartOne();
-    void completePartOne();
     /** Builds the end-of-part-one view on first use and shows it over the whole screen. */
     void openSuccessView(bool setUpPartTwoWhenReady);
-    void concludeTest();
-    /** The one way to pause (see the top of this file). */
-    void stop();
-    void resetPresentationControl();
-    void sendNoteOff(int sampleNumber);
-    int clampSampleNumber();
+    /** Pauses the session when it runs; true when it did. */
+    bool pauseIfActive();
     void showPausedLook();
     void showRunningLook();
-    void saveProgressWithoutExit(int stepCode);
     void onSaveAndExitResult(bool saved);
+    void showDialog(const char* titleKey, const juce::String& message, bool grabFocus, bool alwaysOnTop);
     void updateHeardButtonAnimation();
     void applyThemeColours();
     void applyReadoutLabelColours();
@@ -234,29 +195,20 @@ private:
     void registerOverlayTargets(TargetRegistry& registry, bool settings, bool audition, bool restart);
     juce::Component* topLevelForDialogs();
     juce::AudioProcessorValueTreeState* testTree() const;
-
-    float readPlain(const char* id, float missing = 0.0f) const;
-    bool readFlag(const char* id) const;
-    void writePlain(const char* id, float plainValue);
-    void writeNotifying(const char* id, float plainValue);
+    HearingTestSession::RunState runState() const;
 
     TessalyProcessor* processor;
+    /** The processor's test session, which this screen presents; null without one. */
+    HearingTestSession* session;
     juce::AudioProcessorValueTreeState* valueTreeState;
     const bool forceCompactLayout;
     const Sheets sheets;
     const Timing timing;
+    /** The session's tone count when this screen was built. */
+    const int presentationsBefore;
 
     std::unique_ptr<TYRoundedPanelBase> contentPanel;
-    int lastSpeedIndex = -1;
     int lastDisplayIndex = -1;
-
-    // The loop.
-    int presentationTick = 0;
-    float presentationWindowSeconds = 3.1f;
-    int pendingGapTicks = 0;
-    bool testStarted = false;
-    bool toneWindowOpen = false;
-    std::atomic<int> presentationsStarted{0};
 
     // Position and readouts.
     bool progressShowsPartTwo = false;

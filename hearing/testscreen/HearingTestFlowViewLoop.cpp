@@ -1,26 +1,18 @@
-// The presentation loop of the test screen, its position readouts and progress bars.
+// What the screen shows of the session's run: the break overlay, the readouts and progress bars,
+// the Heard button's press, the end-of-part-one view, the concluded test and the error dialogs.
 
 #include "hearing/testscreen/HearingTestFlowView.h"
 
 #include "common/LocaleManager.h"
-#include "hearing/audio/SharedVisualization.h"
-#include "hearing/audio/Sounds.h"
-#include "ui/dialogs/TYCustomErrorDialog.h"
-#include "hearing/audio/TessalyProcessor.h"
-#include "hearing/audio/TessalyTestParameterIds.h"
-#include "hearing/engine/HearingTestConcludeFlow.h"
-#include "hearing/engine/TestStepCode.h"
-#include "hearing/engine/TestTwoEngine.h"
-#include "hearing/engine/TestTwoFrequencies.h"
+#include "processor/hearingtest/SharedVisualization.h"
+#include "processor/hearingtest/TessalyProcessor.h"
 #include "hearing/spectrogram/HearingTestSpectrogramView.h"
 #include "hearing/testscreen/BreakpointModal.h"
 #include "hearing/testscreen/HearingProgressComponent.h"
 #include "hearing/testscreen/StandaloneSuccessPartOneView.h"
+#include "ui/dialogs/TYCustomErrorDialog.h"
 
-#include <algorithm>
 #include <cmath>
-
-namespace Ids = TessalyTestParameterIds;
 
 namespace
 {
@@ -29,61 +21,69 @@ juce::String text(const char* key)
     return LocaleManager::getInstance().getString(key);
 }
 
-constexpr int heardEvaluationDelayMs = 150;
-constexpr int gapTicksAfterHeard = 60;
-constexpr int noteLimit = 75;
-constexpr double fallbackSampleRate = 48000.0;
-
-/** The part-one segments {first, last, right ear, number}. */
-const TestTwoFrequencies::SegmentInfo partOneSegments[] = {
-    {1, 9, true, 1}, {10, 16, false, 2}, {17, 24, true, 3}, {25, 32, false, 4}};
-
 using SafeView = juce::Component::SafePointer<HearingTestFlowView>;
 } // namespace
 
-// ---- shared steps ------------------------------------------------------------------------------------
+// ---- the session's state, for the host and the tests ---------------------------------------------------
+
+HearingTestSession::RunState HearingTestFlowView::runState() const
+{
+    return session != nullptr ? session->state() : HearingTestSession::RunState{};
+}
+
+int HearingTestFlowView::getPresentationsStarted() const noexcept
+{
+    return session != nullptr ? session->presentationsStarted() - presentationsBefore : 0;
+}
+
+bool HearingTestFlowView::isToneWindowOpen() const noexcept
+{
+    return session != nullptr && session->state().toneWindowOpen;
+}
+
+bool HearingTestFlowView::isTestStarted() const noexcept
+{
+    return session != nullptr && session->state().everStarted;
+}
+
+float HearingTestFlowView::getPresentationWindowSeconds() const noexcept
+{
+    return session != nullptr ? session->windowSeconds() : 3.1f;
+}
 
 int HearingTestFlowView::windowTicks() const noexcept
 {
-    return static_cast<int>(presentationWindowSeconds * 1000.0f / 10.0f);
+    return session != nullptr ? session->windowTicks() : static_cast<int>(3.1f * 1000.0f / 10.0f);
 }
 
-void HearingTestFlowView::resetPresentationControl()
+int HearingTestFlowView::stepCodeFor(int fdSampleNumber, bool partTwo) const
 {
-    if (processor == nullptr)
-        return;
-    processor->playing.store(false, std::memory_order_release);
-    processor->completed.store(false, std::memory_order_release);
-    processor->completionNotified.store(false, std::memory_order_release);
-    processor->elapsedSamples.store(0, std::memory_order_release);
+    return session != nullptr ? session->stepCodeFor(fdSampleNumber, partTwo) : 2;
 }
 
-void HearingTestFlowView::sendNoteOff(int sampleNumber)
+void HearingTestFlowView::incrementProgress()
 {
-    if (processor != nullptr)
-        processor->queueNoteOff(sampleNumber >= 0 && sampleNumber < noteLimit ? sampleNumber : 0);
+    if (session != nullptr)
+        session->step();
 }
 
-int HearingTestFlowView::clampSampleNumber()
+void HearingTestFlowView::advanceCompletedPresentationCycle()
 {
-    int n = static_cast<int>(readPlain(Ids::currentFDSampleNum));
-    const int count = processor != nullptr ? std::max(processor->loadedSampleCount.load(), 1) : 1;
-    if (n >= count)
+    if (session != nullptr && getParentComponent() != nullptr)
+        session->endWindow();
+}
+
+void HearingTestFlowView::buttonClicked(juce::Button* button)
+{
+    if (button == &heardButton)
     {
-        n = count - 1;
-        writeNotifying(Ids::currentFDSampleNum, static_cast<float>(n));
+        if (session != nullptr)
+            session->heard();
     }
-    return n;
-}
-
-void HearingTestFlowView::stop()
-{
-    stopTimer();
-    resetPresentationControl();
-    writePlain(Ids::isTestActive, 0.0f);
-    presentationTick = 0;
-    pendingGapTicks = 0;
-    toneWindowOpen = false;
+    else if (button == &successPartOneButton)
+    {
+        showSuccessPartOne();
+    }
 }
 
 void HearingTestFlowView::showPausedLook()
@@ -98,234 +98,112 @@ void HearingTestFlowView::showRunningLook()
     transportBar.repaint();
 }
 
-int HearingTestFlowView::stepCodeFor(int fdSampleNumber, bool partTwo) const
+// ---- the session's notices ----------------------------------------------------------------------------
+
+void HearingTestFlowView::sessionChanged(const HearingTestSession::Change& change)
 {
-    if (processor == nullptr || processor->getTestEngine() == nullptr)
-        return TestStepCode::partOneStart;
-    return TestStepCode::fromPosition(fdSampleNumber, static_cast<int>(readPlain(Ids::frequencySelectionIndex)),
-                                      partTwo);
-}
-
-// ---- one step ------------------------------------------------------------------------------------------
-
-void HearingTestFlowView::incrementProgress()
-{
-    if (breakpointModal != nullptr)
+    using Notice = HearingTestSession::Notice;
+    switch (change.notice)
     {
-        if (readFlag(Ids::showingModal))
-        {
-            const int type = static_cast<int>(readPlain(Ids::currentModalType));
-            updateProgressBars();
-            breakpointModal->setConcludeAvailable(type == 2 && !readFlag(Ids::isPartTwo));
-            if (type >= 1 && type <= 3)
-            {
-                breakpointModal->setBounds(getLocalBounds());
-                breakpointModal->show(static_cast<BreakpointModal::ModalType>(type));
-            }
-            else
-            {
-                breakpointModal->hide();
-            }
-            breakpointModal->repaint();
-            breakpointModal->toFront(false);
-        }
-        else
-        {
-            breakpointModal->hide();
-        }
-    }
-
-    applySettingsFromVTSIfChanged();
-
-    if (readFlag(Ids::isTransitioning) || readFlag(Ids::showingModal))
-    {
-        presentationTick = 0;
-        toneWindowOpen = false;
-        updateActiveDataLabels();
-        return;
-    }
-    if (readFlag(Ids::audioCompleted) && !readFlag(Ids::isPartTwo))
-    {
-        completePartOne();
-        return;
-    }
-    if (readFlag(Ids::finishedTest) && readFlag(Ids::isPartTwo))
-    {
-        concludeTest();
-        return;
-    }
-
-    const int t = presentationTick;
-    presentationTick = t + 1;
-    if (t == 0)
-    {
-        if (heardButton.getParentComponent() != nullptr)
-            heardButton.setToggleState(false, juce::dontSendNotification);
-        if (pendingGapTicks > 0)
-        {
-            --pendingGapTicks;
-            presentationTick = 0;
+        case Notice::breakCheck: showBreak(); break;
+        case Notice::stepped:
+            applySettingsFromVTSIfChanged();
             updateProgressDisplay();
             updateActiveDataLabels();
-            return;
-        }
-        if (pauseWithoutOutput())
-            return;
-        handleAudioPlay();
+            break;
+        case Notice::started:
+            if (breakpointModal != nullptr)
+                breakpointModal->hide();
+            startTimer(10);
+            showRunningLook();
+            break;
+        case Notice::paused: stopTimer(); break;
+        case Notice::toneDue:
+            if (heardButton.getParentComponent() != nullptr)
+                heardButton.setToggleState(false, juce::dontSendNotification);
+            break;
+        case Notice::answerTaken:
+            if (heardButton.getParentComponent() != nullptr)
+                heardButton.setToggleState(true, juce::dontSendNotification);
+            heardAnimationPhase = 1;
+            heardAnimationStart = timing.nowSeconds();
+            heardButtonScale = 1.0f;
+            break;
+        case Notice::breakCleared:
+            if (breakpointModal != nullptr)
+                breakpointModal->hide();
+            updateProgressBars();
+            break;
+        case Notice::partOneDone:
+            updateProgressDisplay();
+            openSuccessView(true);
+            break;
+        case Notice::concluded:
+            if (getParentComponent() != nullptr && onTestCompleted)
+                onTestCompleted(change.text);
+            break;
+        case Notice::problem: showProblem(change); break;
     }
+}
 
-    if (t + 1 < windowTicks())
+void HearingTestFlowView::showBreak()
+{
+    if (breakpointModal == nullptr)
+        return;
+    const auto run = runState();
+    if (!run.breakStanding)
     {
-        updateProgressDisplay();
+        breakpointModal->hide();
+        return;
+    }
+    updateProgressBars();
+    breakpointModal->setConcludeAvailable(run.concludeOffered);
+    if (run.breakType >= 1 && run.breakType <= 3)
+    {
+        breakpointModal->setBounds(getLocalBounds());
+        breakpointModal->show(static_cast<BreakpointModal::ModalType>(run.breakType));
     }
     else
     {
-        toneWindowOpen = false;
-        auto* engine = processor != nullptr ? processor->getTestEngine() : nullptr;
-        if (readFlag(Ids::heardButtonPressed))
-        {
-            if (engine != nullptr)
-                engine->handleClickedHeardInternal();
-            writePlain(Ids::heardButtonPressed, 0.0f);
-        }
-        else if (engine != nullptr)
-        {
-            engine->handleNotClickedHeardInternal();
-        }
-        presentationTick = 0;
-        updateProgressDisplay();
+        breakpointModal->hide();
     }
-    updateActiveDataLabels();
+    breakpointModal->repaint();
+    breakpointModal->toFront(false);
 }
 
-void HearingTestFlowView::handleAudioPlay()
+void HearingTestFlowView::showProblem(const HearingTestSession::Change& change)
 {
-    if (processor == nullptr)
-        return;
-    juce::String loadError;
-    loadError = processor->sampleLoadErrorText();
-    if (loadError.isNotEmpty() || processor->loadedSampleCount.load() <= 0)
+    using Problem = HearingTestSession::Problem;
+    switch (change.problem)
     {
-        stop();
-        showPausedLook();
-        showError(loadError.isNotEmpty() ? loadError : text("sample_load_error_not_loaded"));
-        return;
+        case Problem::stimuliMissing:
+            showPausedLook();
+            showError(change.text.isNotEmpty() ? change.text : text("sample_load_error_not_loaded"));
+            break;
+        case Problem::invalidNote:
+            showDialog("test_error_playback_title", text("test_error_invalid_midi"), true, false);
+            break;
+        case Problem::noOutput:
+            showPausedLook();
+            updateProgressDisplay();
+            showDialog("test_error_no_output_title",
+                       text("test_error_no_output_message")
+                           .replace("{audio_settings}", text("top_bar_audio_settings_button").toUpperCase()),
+                       false, true);
+            break;
+        case Problem::saveFailed: showError(text("test_error_save_failed")); break;
+        case Problem::concludeFailed: showError(text("test_error_save_results_failed")); break;
+        case Problem::none: break;
     }
-
-    const int n = clampSampleNumber();
-    if (n >= noteLimit)
-    {
-        errorDialog.reset();
-        errorDialog = TYCustomErrorDialog::show(topLevelForDialogs(), text("test_error_playback_title"),
-                                                text("test_error_invalid_midi"), {}, 0, 0);
-        if (errorDialog != nullptr && errorDialog->getParentComponent() != nullptr)
-        {
-            errorDialog->toFront(true);
-            errorDialog->grabKeyboardFocus();
-        }
-        return;
-    }
-
-    const double rate = processor->hostSampleRate.load() > 0.0 ? processor->hostSampleRate.load() : fallbackSampleRate;
-    const auto length = std::max<int64_t>(1, static_cast<int64_t>(std::round(rate * presentationWindowSeconds)));
-    {
-        const juce::SpinLock::ScopedLockType lock(processor->pendingMidiLock);
-        processor->pendingMidi.addEvent(juce::MidiMessage::noteOn(1, n, static_cast<juce::uint8>(127)), 0);
-        processor->elapsedSamples.store(0, std::memory_order_release);
-        processor->stopSamples.store(length, std::memory_order_release);
-        processor->completed.store(false, std::memory_order_release);
-        processor->completionNotified.store(false, std::memory_order_release);
-        processor->playing.store(true, std::memory_order_release);
-    }
-    processor->watchForCompletion();
-    toneWindowOpen = true;
-    presentationsStarted.fetch_add(1);
 }
 
-void HearingTestFlowView::handleCompletion()
-{
-    if (getParentComponent() == nullptr || processor == nullptr)
-        return;
-    if (!processor->completed.exchange(false))
-        return;
-    processor->completionNotified.store(false, std::memory_order_release);
-    if (readFlag(Ids::isTestActive))
-        advanceCompletedPresentationCycle();
-}
-
-void HearingTestFlowView::advanceCompletedPresentationCycle()
-{
-    if (getParentComponent() == nullptr || processor == nullptr)
-        return;
-    presentationTick = windowTicks();
-    incrementProgress();
-
-    const int gap = pendingGapTicks;
-    if (gap <= 0)
-    {
-        if (readFlag(Ids::isTestActive))
-            incrementProgress();
-        return;
-    }
-    pendingGapTicks = 0;
-    timing.callAfterDelay(gap * 10, [safe = SafeView(this)] {
-        if (safe != nullptr && safe->readFlag(Ids::isTestActive))
-            safe->incrementProgress();
-    });
-}
-
-void HearingTestFlowView::scheduleHeardResponseProcessingAfterRelease()
-{
-    timing.callAfterDelay(heardEvaluationDelayMs, [safe = SafeView(this)] {
-        if (safe != nullptr && safe->processor != nullptr && safe->readFlag(Ids::isTestActive))
-            safe->advanceCompletedPresentationCycle();
-    });
-}
-
-void HearingTestFlowView::buttonClicked(juce::Button* button)
-{
-    if (button == &heardButton)
-        handleHeardPress();
-    else if (button == &successPartOneButton)
-        showSuccessPartOne();
-}
-
-void HearingTestFlowView::handleHeardPress()
-{
-    if (processor == nullptr)
-        return;
-    sendNoteOff(clampSampleNumber());
-    // Only a press inside an open window answers it; a second press before the evaluation, or a
-    // press in the gap before the next tone, would be credited to the wrong presentation.
-    if (!readFlag(Ids::isTestActive) || !toneWindowOpen)
-        return;
-
-    writePlain(Ids::heardButtonPressed, 1.0f);
-    if (heardButton.getParentComponent() != nullptr)
-        heardButton.setToggleState(true, juce::dontSendNotification);
-    heardAnimationPhase = 1;
-    heardAnimationStart = timing.nowSeconds();
-    heardButtonScale = 1.0f;
-    pendingGapTicks = gapTicksAfterHeard;
-    presentationTick = windowTicks();
-    toneWindowOpen = false;
-    resetPresentationControl();
-    scheduleHeardResponseProcessingAfterRelease();
-}
-
-// ---- part one done, the end of the test ------------------------------------------------------------------
+// ---- part one done -------------------------------------------------------------------------------------
 
 void HearingTestFlowView::showSuccessPartOne()
 {
-    stop();
+    if (session != nullptr)
+        session->pause();
     openSuccessView(false);
-}
-
-void HearingTestFlowView::completePartOne()
-{
-    stop();
-    updateProgressDisplay();
-    openSuccessView(true);
 }
 
 void HearingTestFlowView::openSuccessView(bool setUpPartTwoWhenReady)
@@ -342,9 +220,8 @@ void HearingTestFlowView::openSuccessView(bool setUpPartTwoWhenReady)
                 safe->successPartOneView->setVisible(false);
             if (!setUpPartTwoWhenReady)
                 return;
-            if (safe->processor != nullptr)
-                if (auto* engine = safe->processor->getTestEngine())
-                    engine->setupInitialTestState();
+            if (safe->session != nullptr)
+                safe->session->setUpStartPosition();
             safe->updateProgressBars();
         };
         successPartOneView->onTestConcluded = [safe = SafeView(this)](const juce::String& id) {
@@ -359,26 +236,6 @@ void HearingTestFlowView::openSuccessView(bool setUpPartTwoWhenReady)
     successPartOneView->setBounds(getLocalBounds());
     successPartOneView->setVisible(true);
     successPartOneView->toFront(setUpPartTwoWhenReady);
-}
-
-void HearingTestFlowView::concludeTest()
-{
-    stop();
-    if (processor == nullptr)
-        return;
-    const bool hadEngine = processor->getTestEngine() != nullptr;
-    HearingTestConcludeFlow::run(
-        *processor, TestStepCode::finished,
-        [safe = SafeView(this)](const juce::String& id) {
-            if (safe != nullptr && safe->getParentComponent() != nullptr && id.isNotEmpty() && safe->onTestCompleted)
-                safe->onTestCompleted(id);
-        },
-        [safe = SafeView(this), hadEngine] {
-            if (safe != nullptr)
-                safe->showError(
-                    text(hadEngine ? "test_error_save_results_failed" : "test_error_engine_results_unavailable"));
-        },
-        timing.concludeDelayMs);
 }
 
 // ---- the timer and the press animation -----------------------------------------------------------------
@@ -440,129 +297,68 @@ juce::Component* HearingTestFlowView::topLevelForDialogs()
     return top;
 }
 
-bool HearingTestFlowView::pauseWithoutOutput()
+void HearingTestFlowView::showDialog(const char* titleKey, const juce::String& message, bool grabFocus,
+                                     bool alwaysOnTop)
 {
-    if (!outputAvailable || outputAvailable())
-        return false;
-    stop();
-    showPausedLook();
-    updateProgressDisplay();
     errorDialog.reset();
-    errorDialog =
-        TYCustomErrorDialog::show(topLevelForDialogs(), text("test_error_no_output_title"),
-                                  text("test_error_no_output_message")
-                                      .replace("{audio_settings}", text("top_bar_audio_settings_button").toUpperCase()),
-                                  {}, 0, 0);
+    errorDialog = TYCustomErrorDialog::show(topLevelForDialogs(), text(titleKey), message, {}, 0, 0);
     if (errorDialog != nullptr && errorDialog->getParentComponent() != nullptr)
     {
         errorDialog->toFront(true);
-        errorDialog->setAlwaysOnTop(true);
+        if (grabFocus)
+            errorDialog->grabKeyboardFocus();
+        if (alwaysOnTop)
+            errorDialog->setAlwaysOnTop(true);
     }
-    return true;
 }
 
 void HearingTestFlowView::showError(const juce::String& message)
 {
-    errorDialog.reset();
-    errorDialog = TYCustomErrorDialog::show(topLevelForDialogs(), text("test_error_title"), message, {}, 0, 0);
-    if (errorDialog != nullptr && errorDialog->getParentComponent() != nullptr)
-    {
-        errorDialog->toFront(true);
-        errorDialog->grabKeyboardFocus();
-        errorDialog->setAlwaysOnTop(true);
-    }
+    showDialog("test_error_title", message, true, true);
 }
 
 // ---- position, bars and readouts -------------------------------------------------------------------------
 
 void HearingTestFlowView::updateProgressDisplay()
 {
-    transportBar.setCenterToggleState(readFlag(Ids::isTestActive), juce::dontSendNotification);
-    const bool partTwo = readFlag(Ids::isPartTwo);
-    if (partTwo != progressShowsPartTwo)
+    const auto run = runState();
+    transportBar.setCenterToggleState(run.active, juce::dontSendNotification);
+    if (run.position.partTwo != progressShowsPartTwo)
     {
-        progressShowsPartTwo = partTwo;
+        progressShowsPartTwo = run.position.partTwo;
         updateProgressBars();
     }
 }
 
 void HearingTestFlowView::updateProgressBars()
 {
-    if (processor == nullptr)
+    if (session == nullptr)
         return;
-    const int n = static_cast<int>(readPlain(Ids::currentFDSampleNum));
-    const int f = static_cast<int>(readPlain(Ids::frequencySelectionIndex));
-    const bool partTwo = n > 32;
-    const int code = stepCodeFor(n, partTwo);
-    const int segmentIndex = partTwo ? code - 6 : code - 1;
-    const int current = std::max(segmentIndex, 1);
-
-    std::vector<int> all;
-    const auto matrix = Sounds::buildFDSampleDataMatrix();
-    if (f >= 0 && f < static_cast<int>(matrix.size()))
-    {
-        const auto& row = matrix[static_cast<size_t>(f)];
-        const size_t first = partTwo ? 33 : 0;
-        const size_t last = partTwo ? row.size() : std::min<size_t>(33, row.size());
-        for (size_t k = first; k < last; ++k)
-        {
-            const int hz = TestTwoFrequencies::extractFrequencyFromDisplayName(row[k].displayName.toStdString());
-            if (hz > 0 && std::find(all.begin(), all.end(), hz) == all.end())
-                all.push_back(hz);
-        }
-        std::sort(all.begin(), all.end());
-    }
-
-    std::vector<TestTwoFrequencies::SegmentInfo> segments;
-    if (partTwo)
-        segments = TestTwoFrequencies::getPartTwoSegments(f);
-    else
-        segments.assign(std::begin(partOneSegments), std::end(partOneSegments));
-
-    const auto frequenciesOf = [&](int number) {
-        for (const auto& segment : segments)
-            if (segment.segment == number)
-                return TestTwoFrequencies::getSegmentFrequenciesFromMatrix(segment, f);
-        return std::vector<int>{};
-    };
-
-    std::vector<int> rightSegment, leftSegment, rightDone, leftDone;
-    (current % 2 == 1 ? rightSegment : leftSegment) = frequenciesOf(current);
-    for (int k = 1; k < segmentIndex; ++k)
-        for (const int hz : frequenciesOf(k))
-        {
-            auto& done = k % 2 == 1 ? rightDone : leftDone;
-            if (std::find(done.begin(), done.end(), hz) == done.end())
-                done.push_back(hz);
-        }
-
-    const float leftFill = segmentIndex >= 3 ? 0.5f : 0.0f;
-    const float rightFill = segmentIndex >= 4 ? 1.0f : (segmentIndex == 2 || segmentIndex == 3 ? 0.5f : 0.0f);
-
-    const auto fill = [&](HorizontalHearingProgressComponent* bar, std::vector<int> segment, std::vector<int> done,
-                          float progress) {
+    const auto bars = session->progress();
+    const auto fill = [&](HorizontalHearingProgressComponent* bar, const std::vector<int>& segment,
+                          const std::vector<int>& done, float progress) {
         if (bar == nullptr)
             return;
-        bar->allFrequencies = all;
-        bar->segmentFrequencies = std::move(segment);
-        bar->completedFrequencies = std::move(done);
+        bar->allFrequencies = bars.allFrequencies;
+        bar->segmentFrequencies = segment;
+        bar->completedFrequencies = done;
         bar->progress = progress;
         bar->repaint();
     };
-    fill(leftProgressBar.get(), leftSegment, leftDone, leftFill);
-    fill(rightProgressBar.get(), rightSegment, rightDone, rightFill);
+    fill(leftProgressBar.get(), bars.leftSegment, bars.leftDone, bars.leftFill);
+    fill(rightProgressBar.get(), bars.rightSegment, bars.rightDone, bars.rightFill);
 }
 
 void HearingTestFlowView::updateActiveDataLabels()
 {
-    if (processor == nullptr || processor->getTestEngine() == nullptr)
+    if (session == nullptr)
         return;
-    auto* tree = testTree();
-    const int n = static_cast<int>(readPlain(Ids::currentFDSampleNum));
-    const int hz = static_cast<int>(readPlain(Ids::currentFrequency));
-    const bool right = tree->getParameter(Ids::isRightEar) == nullptr || readFlag(Ids::isRightEar);
-    const float db = readPlain(Ids::currentDb);
-    const float maximum = readPlain(Ids::currentMaximumOutput);
+    const auto position = session->state().position;
+    const int n = position.fdSampleNumber;
+    const int hz = position.frequencyHz;
+    const bool right = position.rightEar;
+    const float db = position.levelDb;
+    const float maximum = position.maximumOutputDb;
     if (n == shownSampleNum && hz == shownFrequency && right == shownRightEar && std::abs(db - shownDb) < 0.01f
         && std::abs(maximum - shownMaximumOutput) < 0.01f)
         return;

@@ -2,12 +2,7 @@
 
 #include "common/TemplateConstantsV2Default.h"
 #include "hearing/testscreen/HearingTestFlowView.h"
-#include "hearing/audio/Sounds.h"
-#include "hearing/audio/TessalyProcessor.h"
-#include "hearing/audio/TessalyTestParameterIds.h"
-#include "hearing/engine/TestParameterAccess.h"
-#include "hearing/engine/TestTwoEngine.h"
-#include "hearing/engine/TestTwoFrequencies.h"
+#include "processor/hearingtest/TessalyProcessor.h"
 #include "ui/widgets/CompactLayoutProvider.h"
 #include "ui/widgets/PreviewBackdrop.h"
 
@@ -51,21 +46,8 @@ void fillDemo(juce::Component& preview, TessalyProcessor& processor)
     auto* host = dynamic_cast<Host*>(&preview);
     if (host == nullptr)
         return;
-    namespace Ids = TessalyTestParameterIds;
-    TestParameterAccess access(processor.getTree());
-    access.writeNotifying(Ids::isPartTwo, 0.0f);
-    access.writeNotifying(Ids::frequencySelectionIndex, 0.0f);
-    access.writeNotifying(Ids::currentFDSampleNum, 12.0f);
-    if (auto* engine = processor.getTestEngine())
-        engine->onCurrentFDSampleNumChanged();
-    // The picture needs no stimuli on disk: the position's frequency and ear come from the matrix.
-    const auto label = Sounds::buildFDSampleDataMatrix()[0][12].displayName;
-    access.writeNotifying(
-        Ids::currentFrequency,
-        (float) juce::jmax(0, TestTwoFrequencies::extractFrequencyFromDisplayName(label.toStdString())));
-    access.writeNotifying(Ids::isRightEar, label.contains("Right") ? 1.0f : 0.0f);
-    access.writeNotifying(Ids::currentDb, 35.0f);
-    access.writeValueOnly(Ids::isTestActive, 0.0f);
+    if (auto* session = processor.getTestSession())
+        session->showPosition(12, 35.0f);
     auto& screen = host->screen;
     screen.updateProgressBars();
     screen.updateProgressDisplay();

@@ -1,25 +1,13 @@
 // Run control of the test screen (start, pause, settings, audition, save and exit, the break
-// overlay's answers) and the restart flow.
+// overlay's answers) and the restart flow: each control an intent to the test session.
 
 #include "hearing/testscreen/HearingTestFlowView.h"
 
 #include "common/LocaleManager.h"
-#include "hearing/testscreen/SettingsComponent.h"
-#include "hearing/audio/Sounds.h"
-#include "hearing/audio/TessalyProcessor.h"
-#include "hearing/audio/TessalyTestParameterIds.h"
-#include "hearing/engine/HearingTestConcludeFlow.h"
-#include "hearing/engine/ResumeSetupCore.h"
-#include "hearing/engine/TestStepCode.h"
-#include "hearing/engine/TestTwoData.h"
-#include "hearing/engine/TestTwoEngine.h"
-#include "hearing/engine/TestTwoFrequencies.h"
+#include "processor/hearingtest/TessalyProcessor.h"
 #include "hearing/testscreen/BreakpointModal.h"
 #include "hearing/testscreen/RestartDialog.h"
-
-#include <algorithm>
-
-namespace Ids = TessalyTestParameterIds;
+#include "hearing/testscreen/SettingsComponent.h"
 
 namespace
 {
@@ -30,44 +18,14 @@ juce::String text(const char* key)
 
 using SafeView = juce::Component::SafePointer<HearingTestFlowView>;
 using Toggle = HorizontalButtonWDualToggleTY::Toggle;
-
 constexpr int firstPartTwoSample = 33;
-
-/** The FD sample numbers at which part-two segments 2, 3 and 4 start (0: none). */
-const std::array<int32_t, 3>& segmentStarts(int frequencySelectionIndex)
-{
-    const bool valid =
-        frequencySelectionIndex >= 0 && frequencySelectionIndex < static_cast<int>(TestTwoData::BREAKPOINTS.size());
-    return TestTwoData::BREAKPOINTS[static_cast<size_t>(valid ? frequencySelectionIndex : 0)];
-}
-
-/** The newest entry of user_heard_data with this frequency and ear; null when none. */
-const juce::var* newestHeardEntry(const juce::var& heardData, int frequency, const juce::String& ear)
-{
-    if (const auto* list = heardData.getArray())
-        for (int i = list->size(); --i >= 0;)
-        {
-            const auto& entry = list->getReference(i);
-            if (entry.isObject() && static_cast<int>(entry.getProperty("frequency", 0)) == frequency
-                && entry.getProperty("ear", {}).toString() == ear)
-                return &entry;
-        }
-    return nullptr;
-}
 } // namespace
 
 // ---- restart positions --------------------------------------------------------------------------------
 
 bool HearingTestFlowView::offersPriorAndCheckpoint(int fdSampleNumber, bool partTwo, int frequencySelectionIndex)
 {
-    if (!partTwo)
-        return fdSampleNumber != 1 && fdSampleNumber != 10 && fdSampleNumber != 17 && fdSampleNumber != 25;
-    if (fdSampleNumber == firstPartTwoSample)
-        return false;
-    for (const int start : segmentStarts(frequencySelectionIndex))
-        if (start > 0 && fdSampleNumber == start)
-            return false;
-    return true;
+    return HearingTestSession::offersPriorAndCheckpoint(fdSampleNumber, partTwo, frequencySelectionIndex);
 }
 
 HearingTestFlowView::RestartTarget HearingTestFlowView::checkpointTarget(int fdSampleNumber, bool partTwo,
@@ -75,79 +33,38 @@ HearingTestFlowView::RestartTarget HearingTestFlowView::checkpointTarget(int fdS
 {
     if (!hasEngine)
         return {partTwo ? firstPartTwoSample : 1, true};
-    if (!partTwo)
-    {
-        switch (TestStepCode::fromPosition(fdSampleNumber, frequencySelectionIndex, false))
-        {
-            case TestStepCode::partOneSegment2: return {10, false};
-            case TestStepCode::partOneSegment3: return {17, true};
-            case TestStepCode::partOneSegment4:
-            case TestStepCode::partOneDone: return {fdSampleNumber >= 32 ? 32 : 25, false};
-            default: return {1, true};
-        }
-    }
-    const auto& starts = segmentStarts(frequencySelectionIndex);
-    for (int k = 2; k >= 0; --k)
-        if (starts[(size_t) k] > 0 && fdSampleNumber >= starts[(size_t) k])
-            return {starts[(size_t) k], k == 1};
-    return {firstPartTwoSample, true};
+    return HearingTestSession::checkpointTarget(fdSampleNumber, partTwo, frequencySelectionIndex);
 }
 
 // ---- start and pause ----------------------------------------------------------------------------------
 
+bool HearingTestFlowView::pauseIfActive()
+{
+    if (session == nullptr || !session->state().active)
+        return false;
+    session->pause();
+    return true;
+}
+
 void HearingTestFlowView::handleStartPause()
 {
-    if (getParentComponent() == nullptr)
+    if (getParentComponent() == nullptr || session == nullptr)
         return;
 
-    // A test is running only while this screen's timer runs: the editor may have raised
-    // "isTestActive" before it built the screen, and that press must start the test.
-    if (readFlag(Ids::isTestActive) && isTimerRunning())
+    // A test runs only while the session's loop does: the editor may have raised "isTestActive"
+    // before it built the screen, and that press must start the test.
+    const auto run = session->state();
+    if (run.active && run.looping)
     {
-        stop();
+        session->pause();
         showPausedLook();
         updateProgressDisplay();
         return;
     }
-    if (processor == nullptr)
-        return;
-
-    juce::String loadError;
-    loadError = processor->sampleLoadErrorText();
-    if (loadError.isNotEmpty() || processor->loadedSampleCount.load() < 1)
-    {
-        stop();
-        showPausedLook();
-        showError(loadError.isNotEmpty() ? loadError : text("sample_load_error_not_loaded"));
-        return;
-    }
-    if (pauseWithoutOutput())
-        return;
-
-    if (!readFlag(Ids::isResuming))
-        if (auto* engine = processor->getTestEngine())
-            engine->setupInitialTestState();
-
-    if (!testStarted)
-    {
-        testStarted = true;
+    const bool firstStart = !run.everStarted;
+    session->start();
+    if (firstStart && session->state().everStarted)
         resized();
-    }
-
-    presentationTick = 0;
-    pendingGapTicks = 0;
-    toneWindowOpen = false;
-    writePlain(Ids::isTestActive, 1.0f);
-    writePlain(Ids::heardButtonPressed, 0.0f);
-    writeNotifying(Ids::showingModal, 0.0f);
-    writeNotifying(Ids::currentModalType, 0.0f);
-    writeNotifying(Ids::isTransitioning, 0.0f);
-    if (breakpointModal != nullptr)
-        breakpointModal->hide();
-
-    startTimer(10);
-    incrementProgress();
-    showRunningLook();
     updateProgressDisplay();
 }
 
@@ -157,13 +74,10 @@ void HearingTestFlowView::handleSettingsToggle(bool on)
 {
     if (getParentComponent() == nullptr || !on)
         return;
-    if (auto* tree = testTree())
-        ResumeSetupCore::dropPreservedSelection(*tree);
-    if (readFlag(Ids::isTestActive))
-    {
-        stop();
+    if (session != nullptr)
+        session->dropPreservedSelection();
+    if (pauseIfActive())
         updateProgressDisplay();
-    }
     if (settingsOverlay != nullptr && settingsOverlay->getParentComponent() != nullptr)
     {
         settingsOverlay->setBounds(getLocalBounds());
@@ -186,11 +100,8 @@ void HearingTestFlowView::handleAuditionToggle(bool on)
 {
     if (getParentComponent() == nullptr || !on)
         return;
-    if (readFlag(Ids::isTestActive))
-    {
-        stop();
+    if (pauseIfActive())
         updateProgressDisplay();
-    }
     if (manualAuditionPanel != nullptr && manualAuditionPanel->getParentComponent() != nullptr)
     {
         manualAuditionPanel->setBounds(getLocalBounds());
@@ -205,30 +116,8 @@ void HearingTestFlowView::handleAuditionToggle(bool on)
 
 void HearingTestFlowView::handleAuditionPlay(int frequencyHz, int ear, bool, bool, float targetDb)
 {
-    if (processor == nullptr)
-        return;
-    const juce::String earWord = ear == 1 ? "Right" : "Left";
-    const int count = processor->loadedSampleCount.load();
-    for (int i = 0; i < count; ++i)
-    {
-        if (processor->sampler.getSampleFrequency(i) != frequencyHz
-            || !processor->sampler.getSampleDisplayName(i).contains(earWord))
-            continue;
-
-        float maximumOutput = 100.0f;
-        if (const auto* outputs = testTree()->state.getProperty("maximum_outputs_original").getArray())
-            for (const auto& entry : *outputs)
-                if (static_cast<int>(entry.getProperty("frequency", 0)) == frequencyHz)
-                {
-                    maximumOutput = static_cast<float>(entry.getProperty("maximum_output", 100.0));
-                    break;
-                }
-        writeNotifying(Ids::currentDb, targetDb);
-        writeNotifying(Ids::currentMaximumOutput, maximumOutput);
-        // No window starts: nothing is evaluated after an audition.
-        processor->queueNoteOn(i);
-        return;
-    }
+    if (session != nullptr)
+        session->audition(frequencyHz, ear == 1, targetDb);
 }
 
 void HearingTestFlowView::handleSaveExitToggle(bool on)
@@ -245,17 +134,12 @@ void HearingTestFlowView::handleSaveExitToggle(bool on)
 
 void HearingTestFlowView::triggerSaveAndExit()
 {
-    if (processor != nullptr)
-        sendNoteOff(clampSampleNumber());
-    stop();
-    const int n = static_cast<int>(readPlain(Ids::currentFDSampleNum));
-    auto* engine = processor != nullptr ? processor->getTestEngine() : nullptr;
-    if (engine == nullptr)
+    if (session == nullptr)
     {
         showError(text("test_error_engine_unavailable"));
         return;
     }
-    engine->saveTestProgress(stepCodeFor(n, readFlag(Ids::isPartTwo)), [safe = SafeView(this)](bool saved) {
+    session->saveAndExit([safe = SafeView(this)](bool saved) {
         if (safe != nullptr)
             safe->onSaveAndExitResult(saved);
     });
@@ -275,54 +159,32 @@ void HearingTestFlowView::onSaveAndExitResult(bool saved)
 
 // ---- the break overlay's answers ---------------------------------------------------------------------
 
-void HearingTestFlowView::saveProgressWithoutExit(int stepCode)
-{
-    // The engine's save is asynchronous already and answers here; a failure is reported while the
-    // test goes on.
-    if (auto* engine = processor != nullptr ? processor->getTestEngine() : nullptr)
-        engine->saveTestProgress(stepCode, [safe = SafeView(this)](bool saved) {
-            if (safe != nullptr && !saved)
-                safe->showError(text("test_error_save_failed"));
-        });
-}
-
 void HearingTestFlowView::handleResume()
 {
-    const int n = static_cast<int>(readPlain(Ids::currentFDSampleNum));
-    saveProgressWithoutExit(stepCodeFor(n, readFlag(Ids::isPartTwo)));
-    writeNotifying(Ids::showingModal, 0.0f);
-    writeNotifying(Ids::currentModalType, 0.0f);
-    writeNotifying(Ids::isTransitioning, 0.0f);
-    if (breakpointModal != nullptr)
+    if (session != nullptr)
+        session->resumeFromBreak();
+    else if (breakpointModal != nullptr)
         breakpointModal->hide();
-    updateProgressBars();
-    presentationTick = 0;
-    incrementProgress();
 }
 
 void HearingTestFlowView::handleBreakpointSaveAndExit()
 {
-    const int n0 = static_cast<int>(readPlain(Ids::currentFDSampleNum));
-    const int stepCode = stepCodeFor(n0, readFlag(Ids::isPartTwo));
-    sendNoteOff(clampSampleNumber());
-    stop();
-    writeNotifying(Ids::showingModal, 0.0f);
-    writeNotifying(Ids::isTransitioning, 0.0f);
-    if (breakpointModal != nullptr)
-        breakpointModal->hide();
-    if (auto* engine = processor != nullptr ? processor->getTestEngine() : nullptr)
-        engine->saveTestProgress(stepCode, [safe = SafeView(this)](bool saved) {
-            if (safe != nullptr)
-                safe->onSaveAndExitResult(saved);
-        });
+    if (session == nullptr)
+    {
+        if (breakpointModal != nullptr)
+            breakpointModal->hide();
+        return;
+    }
+    session->saveAndExitFromBreak([safe = SafeView(this)](bool saved) {
+        if (safe != nullptr)
+            safe->onSaveAndExitResult(saved);
+    });
 }
 
 void HearingTestFlowView::handleConcludeNow()
 {
     if (processor == nullptr)
         return;
-    const int count = std::max(processor->loadedSampleCount.load(), 1);
-    sendNoteOff(std::min(static_cast<int>(readPlain(Ids::currentFDSampleNum)), count - 1));
     if (breakpointModal != nullptr)
         breakpointModal->setConcludeInProgress(true);
 
@@ -333,57 +195,27 @@ void HearingTestFlowView::handleConcludeNow()
             safe->breakpointModal->setConcludeInProgress(false);
         safe->showError(text("breakpoint_modal_error_conclude"));
     };
-    HearingTestConcludeFlow::run(
-        *processor, TestStepCode::partOneSegment3,
-        [safe = SafeView(this), failed](const juce::String& id) {
-            if (safe == nullptr)
-                return;
-            if (id.isEmpty() || !safe->onTestCompleted)
-            {
-                failed();
-                return;
-            }
-            safe->stop();
-            safe->writeNotifying(Ids::showingModal, 0.0f);
-            safe->writeNotifying(Ids::currentModalType, 0.0f);
-            safe->writeNotifying(Ids::isTransitioning, 0.0f);
-            if (safe->breakpointModal != nullptr)
-                safe->breakpointModal->hide();
-            safe->onTestCompleted(id);
+    if (session == nullptr)
+    {
+        failed();
+        return;
+    }
+    session->concludeNow(
+        static_cast<bool>(onTestCompleted),
+        [safe = SafeView(this)](const juce::String& id) {
+            if (safe != nullptr && safe->onTestCompleted)
+                safe->onTestCompleted(id);
         },
-        failed, timing.concludeDelayMs);
+        failed);
 }
 
 // ---- positions ---------------------------------------------------------------------------------------
 
 bool HearingTestFlowView::getSampleInfoForFD(int m, SampleInfo& info) const
 {
-    if (processor == nullptr)
+    if (session == nullptr)
         return false;
-    const int f = static_cast<int>(readPlain(Ids::frequencySelectionIndex));
-    const bool partTwo = m > 32;
-    const int code = stepCodeFor(m, partTwo);
-
-    int frequency = 0;
-    const auto matrix = Sounds::buildFDSampleDataMatrix();
-    const auto row = static_cast<size_t>(std::max(f, 0));
-    if (row < matrix.size() && !matrix[row].empty())
-    {
-        const auto& entries = matrix[row];
-        const auto k = static_cast<size_t>(std::min(std::max(m, 0), static_cast<int>(entries.size()) - 1));
-        frequency =
-            std::max(0, TestTwoFrequencies::extractFrequencyFromDisplayName(entries[k].displayName.toStdString()));
-    }
-
-    const int segment = std::max(partTwo ? code - 6 : code - 1, 1);
-    info.sampleNum = m;
-    info.partTwo = partTwo;
-    info.stepCode = code;
-    info.segmentIndex = segment;
-    // FD 2 is the left ear's 1 kHz baseline inside the right ear's first segment: the engine
-    // plays it to the left ear, so its result is a left-ear result.
-    info.rightEar = (segment % 2 == 1) && !(!partTwo && m == 2);
-    info.frequencyHz = frequency;
+    info = session->sampleInfo(m);
     return true;
 }
 
@@ -404,38 +236,32 @@ void HearingTestFlowView::handleRestartToggle(bool on)
         return;
     }
 
-    stop();
+    if (session != nullptr)
+        session->pause();
     updateProgressDisplay();
-    if (processor == nullptr || processor->getTestEngine() == nullptr || !sheets.makeRestartSheet)
+    if (session == nullptr || !sheets.makeRestartSheet)
     {
         releaseToggle();
         return;
     }
 
-    const int c = static_cast<int>(readPlain(Ids::frequencySelectionIndex));
-    const int fd = static_cast<int>(readPlain(Ids::currentFDSampleNum));
-    const bool partTwo = readFlag(Ids::isPartTwo);
-
+    const auto offer = session->restartOffer();
+    const auto earText = [](bool right) { return juce::String(right ? "right" : "left"); };
     RestartContext context;
     context.initialPage = RestartDialog::Selection;
-    context.stepCode = stepCodeFor(fd, partTwo);
-    context.isPartTwo = partTwo;
+    context.stepCode = offer.stepCode;
+    context.isPartTwo = offer.partTwo;
     context.canRestartCurrent = true;
-    context.canGoPrior = context.canRestartCheckpoint = offersPriorAndCheckpoint(fd, partTwo, c);
-    context.currentHz = static_cast<int>(readPlain(Ids::currentFrequency));
-    context.currentEar =
-        testTree()->getParameter(Ids::isRightEar) == nullptr || readFlag(Ids::isRightEar) ? "right" : "left";
-
-    const auto heardData = testTree()->state.getProperty("user_heard_data");
-    context.hasExistingResult = newestHeardEntry(heardData, context.currentHz, context.currentEar) != nullptr;
-
-    SampleInfo prior;
-    if (fd >= 2 && getSampleInfoForFD(fd - 1, prior) && prior.frequencyHz > 0)
+    context.canGoPrior = offer.canGoPrior;
+    context.canRestartCheckpoint = offer.canRestartCheckpoint;
+    context.currentHz = offer.currentHz;
+    context.currentEar = earText(offer.currentRightEar);
+    context.hasExistingResult = offer.hasExistingResult;
+    if (offer.priorHz > 0)
     {
-        context.priorHz = prior.frequencyHz;
-        context.priorEar = prior.rightEar ? "right" : "left";
-        if (const auto* entry = newestHeardEntry(heardData, context.priorHz, context.priorEar))
-            context.priorDb = static_cast<float>(entry->getProperty("heard_db", 0.0));
+        context.priorHz = offer.priorHz;
+        context.priorEar = earText(offer.priorRightEar);
+        context.priorDb = offer.priorDb;
     }
 
     auto sheet = sheets.makeRestartSheet(context);
@@ -462,60 +288,31 @@ void HearingTestFlowView::applyRestartSelection(RestartSelection choice)
         restartDialog.reset();
         return;
     }
-    if (processor == nullptr)
+    if (session == nullptr)
         return;
-    auto* engine = processor->getTestEngine();
-    const auto finish = [this](const char* key) {
-        writeNotifying(Ids::isTestActive, 0.0f);
-        updateProgressBars();
-        updateProgressDisplay();
-        updateActiveDataLabels();
-        if (restartDialog != nullptr)
-            restartDialog->showSuccess(text(key) + "\n\n" + text("restart_success_instruction"));
-    };
 
+    using Restart = HearingTestSession::Restart;
+    const char* key = nullptr;
     switch (choice)
     {
         case RestartSelection::RestartCurrent:
-        {
-            if (engine != nullptr)
-            {
-                const int frequency = static_cast<int>(readPlain(Ids::currentFrequency));
-                const bool right = testTree()->getParameter(Ids::isRightEar) == nullptr || readFlag(Ids::isRightEar);
-                engine->removeHeardDataForFrequencyEar(frequency, right);
-                engine->onCurrentFDSampleNumChanged();
-            }
-            finish("restart_success_current");
+            session->restart(Restart::current);
+            key = "restart_success_current";
             break;
-        }
         case RestartSelection::RestartPrior:
-        {
-            const int fd = static_cast<int>(readPlain(Ids::currentFDSampleNum));
-            SampleInfo prior;
-            if (fd < 2 || !getSampleInfoForFD(fd - 1, prior))
+            if (!session->restart(Restart::prior))
                 return;
-            writeNotifying(Ids::currentFDSampleNum, static_cast<float>(fd - 1));
-            writeNotifying(Ids::isRightEar, prior.rightEar ? 1.0f : 0.0f);
-            if (engine != nullptr)
-            {
-                engine->removeHeardDataForFrequencyEar(prior.frequencyHz, prior.rightEar);
-                engine->onCurrentFDSampleNumChanged();
-            }
-            finish("restart_success_prior");
+            key = "restart_success_prior";
             break;
-        }
         case RestartSelection::RestartCheckpoint:
-        {
-            const int c = static_cast<int>(readPlain(Ids::frequencySelectionIndex));
-            const int fd = static_cast<int>(readPlain(Ids::currentFDSampleNum));
-            const auto target = checkpointTarget(fd, readFlag(Ids::isPartTwo), c, engine != nullptr);
-            writeNotifying(Ids::currentFDSampleNum, static_cast<float>(target.fdSampleNumber));
-            writeNotifying(Ids::isRightEar, target.rightEar ? 1.0f : 0.0f);
-            if (engine != nullptr)
-                engine->setupInitialTestState();
-            finish("restart_success_checkpoint");
+            session->restart(Restart::checkpoint);
+            key = "restart_success_checkpoint";
             break;
-        }
-        case RestartSelection::Cancel: break;
+        case RestartSelection::Cancel: return;
     }
+    updateProgressBars();
+    updateProgressDisplay();
+    updateActiveDataLabels();
+    if (restartDialog != nullptr)
+        restartDialog->showSuccess(text(key) + "\n\n" + text("restart_success_instruction"));
 }

@@ -1,11 +1,12 @@
 #include "hearing/testscreen/ManualAuditionPanel.h"
 
+#include "services/hearing/engine/HearingTestStore.h"
 #include "common/LocaleManager.h"
 #include "common/OnboardingDemoTargetIds.h"
 #include "common/TemplateConstantsV2.h"
 #include "ui/dialogs/TYDialogCard.h"
-#include "hearing/audio/TessalyProcessor.h"
-#include "hearing/audio/TessalyTestParameterIds.h"
+#include "processor/hearingtest/TessalyProcessor.h"
+#include "processor/hearingtest/TessalyTestParameterIds.h"
 #include "hearing/setupviews/LocaleRefresh.h"
 #include "hearing/testscreen/ButtonCaption.h"
 #include "hearing/testscreen/TestSheet.h"
@@ -256,7 +257,7 @@ void ManualAuditionPanel::updateFrequencySelectionIndex()
     const int tone = juce::roundToInt(tree.getParameter(Ids::toneType)->getValue() * 3.0f);
     const int calibration = (int) tree.getParameter(Ids::calibrationType)->getValue();
     const int current = (int) (tree.getParameter(Ids::frequencySelectionIndex)->getValue() * 27.0f);
-    if (tree.state.hasProperty("preserveFSI"))
+    if (HearingTestStore(tree).hasPreservedSelection())
         return;
     const int index = SettingsComponent::frequencySelectionFor(tone, calibration, current);
     tree.getParameter(Ids::frequencySelectionIndex)->setValueNotifyingHost((float) index / 27.0f);
@@ -310,12 +311,7 @@ float ManualAuditionPanel::maximumLevelFor(int frequencyHz) const
 {
     if (frequencyHz <= 0 || processor == nullptr)
         return 100.0f;
-    const auto outputs = processor->getTree().state.getProperty("maximum_outputs_original");
-    if (const auto* entries = outputs.getArray())
-        for (const auto& entry : *entries)
-            if ((int) entry.getProperty("frequency", 0) == frequencyHz)
-                return (float) entry.getProperty("maximum_output", 100.0f);
-    return 100.0f;
+    return HearingTestStore(processor->getTree()).installedMaximumOutput(frequencyHz).value_or(100.0f);
 }
 
 void ManualAuditionPanel::adjustTargetDb(float step)
@@ -360,7 +356,7 @@ void ManualAuditionPanel::updateInfoLabels()
     loadedSampleLabel.setText(withValue("audition_loaded_sample", sampleText));
     sampleRateLabel.setText(withValue("audition_file_sr", fileRate) + " | "
                             + withValue("audition_host_sr", juce::String((juce::int64) lastHostSampleRate) + " Hz"));
-    const auto device = processor->getTree().state.getProperty("selectedDeviceName").toString();
+    const auto device = HearingTestStore(processor->getTree()).chosenDeviceName();
     headphoneLabel.setText(
         withValue("audition_headphone", device.isNotEmpty() ? device : text("audition_headphone_none")));
 }

@@ -1,10 +1,11 @@
 #include "hearing/testscreen/SettingsComponent.h"
 
+#include "services/hearing/engine/HearingTestStore.h"
 #include "common/LocaleManager.h"
 #include "common/OnboardingDemoTargetIds.h"
 #include "common/TemplateConstantsV2.h"
-#include "hearing/audio/TessalyProcessor.h"
-#include "hearing/audio/TessalyTestParameterIds.h"
+#include "processor/hearingtest/TessalyProcessor.h"
+#include "processor/hearingtest/TessalyTestParameterIds.h"
 #include "hearing/setupviews/LocaleRefresh.h"
 #include "hearing/testscreen/TestSheet.h"
 #include "ui/demo/DemoTargetRegistration.h"
@@ -166,7 +167,7 @@ void SettingsComponent::updateFrequencySelectionIndex()
     const int row =
         frequencySelectionFor(integerValue(Ids::toneType), integerValue(Ids::calibrationType),
                               (int) (tree()->getParameter(Ids::frequencySelectionIndex)->getValue() * 27.0f));
-    if (tree()->state.hasProperty("preserveFSI"))
+    if (HearingTestStore(*tree()).hasPreservedSelection())
         return;
     writeNormalised(Ids::frequencySelectionIndex, (float) row / 27.0f);
 }

@@ -5,10 +5,8 @@
 #include "common/TemplateConstantsV2.h"
 #include "ui/dialogs/TYDialogCard.h"
 #include "hearing/testscreen/ButtonCaption.h"
-#include "hearing/audio/TessalyProcessor.h"
-#include "hearing/engine/HearingTestConcludeFlow.h"
-#include "hearing/engine/TestParameterAccess.h"
-#include "hearing/engine/TestTwoEngine.h"
+#include "processor/hearingtest/TessalyProcessor.h"
+#include "services/hearing/engine/HearingTestSession.h"
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/dialogs/DialogFrame.h"
 #include "ui/widgets/CompactLayoutProvider.h"
@@ -21,9 +19,6 @@ juce::String text(const char* key)
 {
     return LocaleManager::getInstance().getString(key);
 }
-
-/** The step code of a test concluded from this view. */
-constexpr int concludedAfterPartOne = 6;
 } // namespace
 
 void InvertingTickBoxLookAndFeel::drawTickBox(juce::Graphics& g, juce::Component& component, float x, float y, float w,
@@ -89,8 +84,7 @@ int StandaloneSuccessPartOneView::frequencyChoice(bool bark, bool erb, bool lows
 
 int StandaloneSuccessPartOneView::frequencySelectionIndex(int choice, int toneType, int calibrationType) noexcept
 {
-    const bool pulsed = toneType == 1 || toneType == 3;
-    return choice + (pulsed ? 7 : 0) + (calibrationType == 1 ? 14 : 0);
+    return HearingTestSession::frequencySelectionIndex(choice, toneType, calibrationType);
 }
 
 void StandaloneSuccessPartOneView::updateResumeControlsVisibility()
@@ -122,45 +116,17 @@ void StandaloneSuccessPartOneView::resume()
 {
     if (processor == nullptr || concluding)
         return;
-    TestParameterAccess parameters(processor->getTree());
     setStatus("success_part_one_setup_part_two");
     if (resumeButton.getParentComponent() != nullptr)
         resumeButton.setEnabled(false);
-
-    setStatus("success_part_one_calculate_fsi");
-    const int toneType = juce::roundToInt(parameters.normalised("toneType") * 3.0f);
-    const int calibrationType = juce::roundToInt(parameters.normalised("calibrationType"));
-    const int choice =
-        frequencyChoice(barkToggle.getToggleState(), erbToggle.getToggleState(), lowsToggle.getToggleState());
-    parameters.writeNotifying("frequencySelectionIndex",
-                              (float) frequencySelectionIndex(choice, toneType, calibrationType));
-
-    setStatus("success_part_one_create_matrix");
-    parameters.writeValueOnly("calibrationDataLoaded", 1.0f);
-    setStatus("success_part_one_apply_calibration");
-
-    setStatus("success_part_one_decode_state");
-    const int f = (int) (parameters.normalised("frequencySelectionIndex") * 27.0f);
-    const int pulsed = (f >= 7 && f <= 13) || (f >= 21 && f <= 27) ? 1 : 0;
-    const int noise = toneType == 2 || toneType == 3 ? 1 : 0;
-    parameters.writeNotifying("toneType", (float) (pulsed + 2 * noise));
-    parameters.writeNotifying("calibrationType", f > 13 ? 1.0f : 0.0f);
-
-    setStatus("success_part_one_setup_initial");
-    for (const auto& [id, value] : {std::pair<const char*, float>{"isAudioLoaded", 0.0f},
-                                    {"willTriggerTooLow", 1.0f},
-                                    {"willTriggerTooHigh", 1.0f},
-                                    {"audioCompleted", 0.0f},
-                                    {"showingModal", 0.0f},
-                                    {"isPartTwo", 1.0f},
-                                    {"finishedTest", 0.0f}})
-        parameters.writeValueOnly(id, value);
-    parameters.writeNotifying("startingFDSampleNum", 33.0f);
-    parameters.writeNotifying("currentFDSampleNum", 33.0f);
-
+    for (const char* stage :
+         {"success_part_one_calculate_fsi", "success_part_one_create_matrix", "success_part_one_apply_calibration",
+          "success_part_one_decode_state", "success_part_one_setup_initial"})
+        setStatus(stage);
+    if (auto* session = processor->getTestSession())
+        session->startPartTwo(
+            frequencyChoice(barkToggle.getToggleState(), erbToggle.getToggleState(), lowsToggle.getToggleState()));
     setStatus("success_part_one_setup_complete");
-    if (auto* engine = processor->getTestEngine())
-        engine->setupInitialTestState();
     if (onPartTwoReady)
         onPartTwoReady();
 }
@@ -184,11 +150,37 @@ void StandaloneSuccessPartOneView::conclude()
     }
     // Until the conclusion answers, part two cannot be set up underneath it.
     setChoicesHeld(true);
-    const bool hadEngine = processor->getTestEngine() != nullptr;
+    auto* session = processor->getTestSession();
+    const bool hadEngine = session != nullptr;
 
     juce::WeakReference<StandaloneSuccessPartOneView> weak(this);
-    HearingTestConcludeFlow::run(
-        *processor, concludedAfterPartOne,
+    const auto failed = [weak, hadEngine] {
+        auto* view = weak.get();
+        if (view == nullptr)
+            return;
+        view->setChoicesHeld(false);
+        if (view->concludeButton.getParentComponent() != nullptr)
+        {
+            view->concludeButton.setEnabled(true);
+            ButtonCaption::set(view->concludeButton, text("success_part_one_conclude_button"));
+        }
+        view->errorDialog.reset();
+        auto* top = view->getTopLevelComponent();
+        view->errorDialog = TYCustomErrorDialog::show(
+            top, text("success_part_one_error_title"),
+            text(hadEngine ? "success_part_one_error_conclude" : "success_part_one_error_engine"), {}, -1, -1);
+        if (view->errorDialog->getParentComponent() != nullptr)
+        {
+            view->errorDialog->toFront(true);
+            view->errorDialog->setAlwaysOnTop(true);
+        }
+    };
+    if (session == nullptr)
+    {
+        failed();
+        return;
+    }
+    session->concludeAfterPartOne(
         [weak](const juce::String& testId) {
             auto* view = weak.get();
             if (view == nullptr || view->getParentComponent() == nullptr)
@@ -197,27 +189,7 @@ void StandaloneSuccessPartOneView::conclude()
             if (testId.isNotEmpty() && view->onTestConcluded)
                 view->onTestConcluded(testId);
         },
-        [weak, hadEngine] {
-            auto* view = weak.get();
-            if (view == nullptr)
-                return;
-            view->setChoicesHeld(false);
-            if (view->concludeButton.getParentComponent() != nullptr)
-            {
-                view->concludeButton.setEnabled(true);
-                ButtonCaption::set(view->concludeButton, text("success_part_one_conclude_button"));
-            }
-            view->errorDialog.reset();
-            auto* top = view->getTopLevelComponent();
-            view->errorDialog = TYCustomErrorDialog::show(
-                top, text("success_part_one_error_title"),
-                text(hadEngine ? "success_part_one_error_conclude" : "success_part_one_error_engine"), {}, -1, -1);
-            if (view->errorDialog->getParentComponent() != nullptr)
-            {
-                view->errorDialog->toFront(true);
-                view->errorDialog->setAlwaysOnTop(true);
-            }
-        });
+        failed);
 }
 
 void StandaloneSuccessPartOneView::resized()
@@ -229,18 +201,23 @@ void StandaloneSuccessPartOneView::resized()
     const int cw = std::max(W - 2 * m, 0);
     const int bw = std::max(W - 2 * m, 260) - 80;
     const int bx = m + cw / 2 - bw / 2;
+    // Each caption stands over what it names: "Custom Test Options:" over the three tick boxes,
+    // and the hint to tick one (shown while none is) over RESUME TEST, which waits for it; then
+    // CONCLUDE TEST on its own.
     const int y1 = m + t + b + t + 36;
-    const int y2 = y1 + 3 * v + b - 6;
+    const int toggles = y1 + 36;
+    const int hint = toggles + 2 * v + 30 + 14;
+    const int resume = hint + 24;
 
     titleLabel.setBounds(m + 10, m + t, cw - 20, 40);
     descriptionLabel.setBounds(m + 16, m + t + b, cw - 32, 40);
-    barkToggle.setBounds(m + 16, y1, cw - 32, 30);
-    erbToggle.setBounds(m + 16, y1 + v, cw - 32, 30);
-    lowsToggle.setBounds(m + 16, y1 + 2 * v, cw - 32, 30);
-    optionsLabel.setBounds(m + 16, y1 + 2 * v + b - 6, cw - 32, 30);
-    resumeButton.setBounds(bx, y2, bw, 40);
-    customizeHintLabel.setBounds(bx, y2 + 50, bw, 20);
-    concludeButton.setBounds(bx, y2 + 50 + r, bw, 40);
+    optionsLabel.setBounds(m + 16, y1, cw - 32, 30);
+    barkToggle.setBounds(m + 16, toggles, cw - 32, 30);
+    erbToggle.setBounds(m + 16, toggles + v, cw - 32, 30);
+    lowsToggle.setBounds(m + 16, toggles + 2 * v, cw - 32, 30);
+    customizeHintLabel.setBounds(bx, hint, bw, 20);
+    resumeButton.setBounds(bx, resume, bw, 40);
+    concludeButton.setBounds(bx, resume + 40 + r, bw, 40);
 }
 
 void StandaloneSuccessPartOneView::paint(juce::Graphics& g)

@@ -1,6 +1,7 @@
 #include "migration/dialog/MigrationDialog.h"
 
 #include "common/LocaleManager.h"
+#include "common/Plurals.h"
 #include "common/TemplateConstantsV2.h"
 #include "ui/dialogs/DialogContrast.h"
 #include "ui/dialogs/DialogPillButtonLookAndFeel.h"
@@ -94,6 +95,11 @@ MigrationDialog::MigrationDialog(Migration::Registry& registryIn, std::string on
     logView.setFont(juce::Font(12.0f));
     addAndMakeVisible(logView);
 
+    body.setViewedComponent(&bodyContent, false);
+    body.setScrollBarsShown(true, false);
+    body.setScrollBarThickness(8);
+    addAndMakeVisible(body);
+
     listenerId = registry.addListener([safe = juce::Component::SafePointer<MigrationDialog>(this)] {
         if (safe != nullptr)
             safe->rebuild();
@@ -110,6 +116,7 @@ MigrationDialog::~MigrationDialog()
     showLogButton.setLookAndFeel(nullptr);
     for (auto& card : cards)
         tearDown(*card);
+    body.setViewedComponent(nullptr, false);
 }
 
 MigrationDialog::Card* MigrationDialog::findCard(const std::string& id)
@@ -129,10 +136,10 @@ void MigrationDialog::rebuild()
     cards.clear();
     itemGroups.clear();
     for (auto& label : resultLabels)
-        removeChildComponent(label.get());
+        bodyContent.removeChildComponent(label.get());
     resultLabels.clear();
-    removeChildComponent(&emptyLabel);
-    removeChildComponent(&completedLabel);
+    bodyContent.removeChildComponent(&emptyLabel);
+    bodyContent.removeChildComponent(&completedLabel);
 
     int height = 58; // the margin and the title strip
     for (const auto& entry : registry.pending)
@@ -149,11 +156,12 @@ void MigrationDialog::rebuild()
     {
         emptyLabel.setText(text("migration_dialog_none"), juce::dontSendNotification);
         emptyLabel.setFont(juce::Font(13.0f));
-        addAndMakeVisible(emptyLabel);
+        bodyContent.addAndMakeVisible(emptyLabel);
         height += 20;
     }
 
     buildResults(height);
+    bodyHeight = height;
 
     refreshThemeColours();
 
@@ -177,7 +185,7 @@ void MigrationDialog::buildCard(const Migration::PendingItem& entry, int& height
     card->titleLabel.setText(text(definition.titleKey), juce::dontSendNotification);
     card->titleLabel.setFont(juce::Font(15.0f, juce::Font::bold));
 
-    const auto description = withNumber(text(definition.descriptionKey), "{count}", entry.count);
+    const auto description = Plurals::formatKey(definition.descriptionKey, entry.count);
     card->descriptionLabel.setText(description, juce::dontSendNotification);
     card->descriptionLabel.setFont(juce::Font(13.0f));
     card->descriptionLabel.setJustificationType(juce::Justification::topLeft);
@@ -246,7 +254,7 @@ void MigrationDialog::buildCard(const Migration::PendingItem& entry, int& height
     for (juce::Component* child : std::initializer_list<juce::Component*>{
              &c.titleLabel, &c.descriptionLabel, &c.statusLabel, &c.hintLabel, &c.primaryButton, &c.copyButton,
              &c.preconditionButton, &c.listViewport})
-        addChildComponent(child);
+        bodyContent.addChildComponent(child);
     c.titleLabel.setVisible(true);
     c.descriptionLabel.setVisible(true);
     c.statusLabel.setVisible(true);
@@ -362,7 +370,7 @@ void MigrationDialog::buildResults(int& height)
     {
         completedLabel.setText(text("migration_dialog_completed"), juce::dontSendNotification);
         completedLabel.setFont(juce::Font(13.0f, juce::Font::bold));
-        addAndMakeVisible(completedLabel);
+        bodyContent.addAndMakeVisible(completedLabel);
         height += 20;
 
         for (const auto* record : shown)
@@ -370,26 +378,27 @@ void MigrationDialog::buildResults(int& height)
             const auto* definition = registry.find(record->id);
             const auto name = (definition != nullptr && definition->titleKey != nullptr) ? text(definition->titleKey)
                                                                                          : utf8(record->id);
-            auto summary = text("migration_result_summary");
-            summary = withNumber(summary, "{migrated}", record->result.migrated);
-            summary = withNumber(summary, "{skipped}", record->result.skipped);
-            summary = withNumber(summary, "{failed}", record->result.failed);
+            const auto summary =
+                text("migration_result_summary")
+                    .replace("{migrated}", Plurals::format("migration_result_migrated", record->result.migrated))
+                    .replace("{skipped}", Plurals::format("migration_result_skipped", record->result.skipped))
+                    .replace("{failed}", Plurals::format("migration_result_failed", record->result.failed));
 
             auto line = std::make_unique<juce::Label>();
             line->setText(name + juce::String::fromUTF8(" \xe2\x80\x94 ") + summary, juce::dontSendNotification);
             line->setFont(juce::Font(12.0f));
-            addAndMakeVisible(*line);
+            bodyContent.addAndMakeVisible(*line);
             resultLabels.push_back(std::move(line));
             height += 20;
 
             if (definition != nullptr && definition->descriptionKey != nullptr)
             {
                 auto second = std::make_unique<juce::Label>();
-                second->setText(withNumber(text(definition->descriptionKey), "{count}", record->result.migrated),
+                second->setText(Plurals::formatKey(definition->descriptionKey, record->result.migrated),
                                 juce::dontSendNotification);
                 second->setFont(juce::Font(11.0f));
                 second->setMinimumHorizontalScale(0.75f);
-                addAndMakeVisible(*second);
+                bodyContent.addAndMakeVisible(*second);
                 resultLabels.push_back(std::move(second));
                 height += 20;
             }
@@ -490,7 +499,7 @@ void MigrationDialog::tearDown(Card& card)
     for (juce::Component* child : std::initializer_list<juce::Component*>{
              &card.titleLabel, &card.descriptionLabel, &card.statusLabel, &card.hintLabel, &card.primaryButton,
              &card.copyButton, &card.preconditionButton, &card.listViewport})
-        removeChildComponent(child);
+        bodyContent.removeChildComponent(child);
     card.listViewport.setViewedComponent(nullptr, false);
     card.rows.clear();
 }
@@ -633,7 +642,38 @@ void MigrationDialog::close()
 void MigrationDialog::resized()
 {
     const int width = getWidth(), height = getHeight();
-    Area area{20, 20, std::max(width - 40, 0), std::max(height - 40, 0)};
+    const int x = 20, w = std::max(width - 40, 0);
+    const int inner = std::max(height - 40, 0);
+
+    // The bottom row and the open log keep their heights; what is above them scrolls when the
+    // dialog is shorter than the height rebuild asked for.
+    const int b = std::min(inner, 32);
+    const int rowY = 20 + inner - b;
+    const int c = std::min(w, 110);
+    closeButton.setBounds(x + w - c, rowY, c, b);
+    const int r = (w - c) - std::min(w - c, 10);
+    // The log button is 130 wide, or wider where the row has room for a longer text whole.
+    const auto font = lookAndFeel().getTextButtonFont(showLogButton, b);
+    const int needed = (int) std::ceil(font.getStringWidthFloat(showLogButton.getButtonText())) + 42;
+    const int l = std::min(r, std::max(130, needed));
+    showLogButton.setBounds(x + r - l, rowY, l, b);
+
+    const int log = logVisible ? std::min(logHeight, rowY) : 0;
+    if (logVisible)
+        logView.setBounds(x, rowY - log, w, log - std::min(log, 10));
+    else
+        logView.setBounds(0, 0, 0, 0);
+
+    // The scroll bar, when there is one, runs inside the border.
+    const int visible = std::max(rowY - log, 0);
+    body.setBounds(0, 0, std::max(width - 6, 0), visible);
+    layoutBody(width, std::max(bodyHeight, visible));
+}
+
+void MigrationDialog::layoutBody(int width, int height)
+{
+    bodyContent.setSize(body.getWidth(), height);
+    Area area{20, 20, std::max(width - 40, 0), std::max(height - 20, 0)};
     const int x = area.x, w = area.w;
 
     area.take(38);
@@ -709,22 +749,7 @@ void MigrationDialog::resized()
         completedLabel.setBounds(area.take(20));
         for (auto& label : resultLabels)
             label->setBounds(area.take(20));
-        area.take(8);
     }
-
-    const int b = std::min(area.h, 32);
-    const int rowY = area.y + area.h - b;
-    const int restHeight = area.h - b;
-    const int c = std::min(w, 110);
-    closeButton.setBounds(x + w - c, rowY, c, b);
-    const int r = (w - c) - std::min(w - c, 10);
-    const int l = std::min(r, 130);
-    showLogButton.setBounds(x + r - l, rowY, l, b);
-
-    if (logVisible)
-        logView.setBounds(x, area.y, w, restHeight - std::min(restHeight, 10));
-    else
-        logView.setBounds(0, 0, 0, 0);
 }
 
 void MigrationDialog::paint(juce::Graphics& g)
@@ -746,17 +771,21 @@ void MigrationDialog::paint(juce::Graphics& g)
     g.setGradientFill(glow);
     g.fillRoundedRectangle(
         juce::Rectangle<float>(2.0f, 2.0f, std::max(width - 4.0f, 0.0f), std::max(height - 4.0f, 0.0f)), 10.0f);
+}
 
+void MigrationDialog::BodyContent::paint(juce::Graphics& g)
+{
     g.setColour(ink());
     g.setFont(juce::Font(20.0f, juce::Font::bold));
-    g.drawText(text("migration_dialog_title"), juce::Rectangle<int>(20, 20, std::max(getWidth() - 40, 0), 30),
+    const int width = dialog.getWidth();
+    g.drawText(text("migration_dialog_title"), juce::Rectangle<int>(20, 20, std::max(width - 40, 0), 30),
                juce::Justification::centredLeft, true);
 
-    if (getWidth() > 40)
+    if (width > 40)
     {
         g.setColour(ink().withAlpha(static_cast<juce::uint8>(38)));
-        for (const auto& card : cards)
-            g.fillRect(20, card->dividerY, getWidth() - 40, 1);
+        for (const auto& card : dialog.cards)
+            g.fillRect(20, card->dividerY, width - 40, 1);
     }
 }
 
@@ -798,5 +827,9 @@ void MigrationDialog::refreshThemeColours()
     logView.setColour(juce::TextEditor::textColourId, soft);
     logView.setColour(juce::TextEditor::outlineColourId, juce::Colours::transparentBlack);
     logView.applyColourToAllText(soft);
+    body.getVerticalScrollBar().setColour(juce::ScrollBar::thumbColourId,
+                                          textInk.withAlpha(static_cast<juce::uint8>(64)));
+    body.getVerticalScrollBar().setColour(juce::ScrollBar::trackColourId, juce::Colours::transparentBlack);
     repaint();
+    bodyContent.repaint();
 }

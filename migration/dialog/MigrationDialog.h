@@ -6,10 +6,11 @@
 //
 // A creator adds it to its outermost component, keeps it in a unique_ptr and sets onClose to
 // reset that pointer. The dialog sizes itself (520 wide) at every rebuild and centres itself in
-// its parent. All of it runs on the message thread; a migration's sync-first step may answer
+// its parent; in a parent too short for it, the title, cards and results scroll above the log and
+// the bottom row, which keep their full height. All of it runs on the message thread; a migration's sync-first step may answer
 // from any thread, and only posts.
 
-#include "migration/MigrationRegistry.h"
+#include "processor/migration/MigrationRegistry.h"
 #include "ui/theme/ThemeRefreshable.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -105,8 +106,22 @@ public:
     const juce::TextEditor& getLogView() const noexcept { return logView; }
     juce::TextButton& getShowLogButton() noexcept { return showLogButton; }
     juce::TextButton& getCloseButton() noexcept { return closeButton; }
+    /** The scrolling area of the title, the cards and the results (the parent of their pieces). */
+    juce::Viewport& getBody() noexcept { return body; }
 
 private:
+    /** What scrolls: the painted title and separators, the cards' pieces and the results. */
+    class BodyContent : public juce::Component
+    {
+    public:
+        explicit BodyContent(MigrationDialog& owner) : dialog(owner) {}
+        void paint(juce::Graphics& g) override;
+
+    private:
+        MigrationDialog& dialog;
+    };
+
+    void layoutBody(int width, int height);
     void buildCard(const Migration::PendingItem& entry, int& height);
     void buildRows(Card& card, std::vector<Migration::Item> items);
     void syncHeader(Card& card, const std::string& groupKey);
@@ -128,6 +143,10 @@ private:
     std::string syncFailedId;
     /** The registry's refusal of the last run asked for, per migration id, until the next click. */
     std::map<std::string, std::string> refusals;
+    /** The height the title, cards and results take: what rebuild sized the dialog for. */
+    int bodyHeight = 0;
+    juce::Viewport body;
+    BodyContent bodyContent{*this};
     std::vector<std::unique_ptr<Card>> cards;
     juce::Label emptyLabel;
     juce::Label completedLabel;

@@ -2,8 +2,8 @@
 
 #include "common/TemplateConstantsV2.h"
 #include "migration/dialog/MigrationDialog.h"
-#include "migration/MigrationIds.h"
-#include "migration/MigrationPreconditions.h"
+#include "processor/migration/MigrationIds.h"
+#include "processor/migration/MigrationPreconditions.h"
 
 namespace MigrationDialogPreview
 {

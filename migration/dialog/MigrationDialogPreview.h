@@ -3,7 +3,7 @@
 // places it. Over the registry given (the processor's), or, after fillDemo, over a registry of
 // its own with four pending migrations in their different states and one run of this session.
 
-#include "migration/MigrationRegistry.h"
+#include "processor/migration/MigrationRegistry.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -4,7 +4,7 @@
 #include "common/MobileDemoTargetIds.h"
 #include "common/TemplateConstantsV2.h"
 #include "common/TooltipStrings.h"
-#include "mobile/chrome/MobileSectionLabel.h"
+#include "chrome/MobileSectionLabel.h"
 #include "mobile/pages/MobileAccordionSection.h"
 #include "mobile/pages/MobileSheetRows.h"
 #include "player/home/PlayerHomeAdaptDriveCard.h"

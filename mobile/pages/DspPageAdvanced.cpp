@@ -1,7 +1,7 @@
 #include "mobile/pages/DspPageAdvanced.h"
 
 #include "common/LocaleManager.h"
-#include "mobile/chrome/MobileHeroPanel.h"
+#include "chrome/MobileHeroPanel.h"
 #include "mobile/pages/MobileDspExpandPanel.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "ui/widgets/MessageThreadRelay.h"

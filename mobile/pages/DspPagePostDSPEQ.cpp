@@ -5,7 +5,7 @@
 #include "common/MobileDemoTargetIds.h"
 #include "common/TemplateConstantsV2.h"
 #include "hearing/graph/FilterGraphPanel.h"
-#include "mobile/chrome/MobileSectionLabel.h"
+#include "chrome/MobileSectionLabel.h"
 #include "mobile/pages/MobileSheetRows.h"
 #include "processor/PostDSPEQProcessor.h"
 #include "ui/demo/DemoTargetRegistration.h"

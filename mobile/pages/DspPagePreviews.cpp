@@ -10,8 +10,8 @@
 #include "mobile/pages/MobileAccordionSection.h"
 #include "mobile/pages/MobileCrossfeedPanel.h"
 #include "mobile/pages/MobileDspMainPanel.h"
-#include "presets/PresetAssignmentFile.h"
-#include "presets/PresetDirectoryManager.h"
+#include "services/presets/PresetAssignmentFile.h"
+#include "services/presets/PresetDirectoryManager.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "processor/MainParameters.h"
 

@@ -3,7 +3,7 @@
 #include "common/LocaleManager.h"
 #include "common/MobileDemoTargetIds.h"
 #include "common/TooltipStrings.h"
-#include "mobile/chrome/MobileSectionLabel.h"
+#include "chrome/MobileSectionLabel.h"
 #include "mobile/pages/MobileAccordionSection.h"
 #include "mobile/pages/MobileSheetRows.h"
 #include "ui/demo/DemoTargetRegistration.h"

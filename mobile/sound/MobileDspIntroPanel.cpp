@@ -2,7 +2,7 @@
 
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
-#include "mobile/chrome/MobileSectionLabel.h"
+#include "chrome/MobileSectionLabel.h"
 #include "player/home/PlayerHomeCards.h"
 #include "player/home/PlayerHomeModelBuilder.h"
 #include "ui/theme/ThemeContrast.h"

@@ -1,6 +1,6 @@
 #include "mobile/sound/MobileDspSheetHost.h"
 
-#include "mobile/chrome/MobileClock.h"
+#include "chrome/MobileClock.h"
 #include "ui/backgrounds/DynamicBackgroundContainer.h"
 #include "ui/dialogs/VerticalOnlyViewport.h"
 #include "ui/widgets/AnimationCurves.h"

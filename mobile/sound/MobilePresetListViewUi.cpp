@@ -4,7 +4,7 @@
 #include "common/LocaleStrings.h"
 #include "common/MobileDemoTargetIds.h"
 #include "common/TemplateConstantsV2.h"
-#include "mobile/chrome/PlayerSearchBarComponent.h"
+#include "chrome/PlayerSearchBarComponent.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/theme/ThemeContrast.h"

@@ -10,7 +10,7 @@
 // alone; both failures leave the popup open with a notice saying so.
 
 #include "common/LocaleListener.h"
-#include "hearing/profiles/HearingProfileList.h"
+#include "services/hearing/profiles/HearingProfileList.h"
 #include "ui/theme/ThemeRefreshable.h"
 #include "ui/dialogs/TransparentTextEditor.h"
 #include "ui/widgets/HorizontalButton.h"

@@ -5,12 +5,12 @@
 #include "mobile/sound/MobileProfilePopup.h"
 
 #include "common/LocaleManager.h"
-#include "migration/MigrationRegistry.h"
+#include "processor/migration/MigrationRegistry.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
-#include "hearing/drive/ProfileDriveResolver.h"
-#include "hearing/profiles/ProfileDriveEditor.h"
-#include "hearing/profiles/ServerProfileDriveRefresh.h"
-#include "net/cloud/ServerProfileDriveStore.h"
+#include "services/hearing/drive/ProfileDriveResolver.h"
+#include "services/hearing/profiles/ProfileDriveEditor.h"
+#include "services/hearing/profiles/ServerProfileDriveRefresh.h"
+#include "services/cloud/ServerProfileDriveStore.h"
 #include "ui/dialogs/CustomNotificationDialog.h"
 #include "ui/theme/ThemeContrast.h"
 #include "common/TemplateConstantsV2.h"
@@ -143,10 +143,9 @@ MobileProfilePopup::DriveEditContext MobileProfilePopup::driveEditContext() cons
         context.driveDb = drive.value_or(0.0);
         return context;
     }
-    const auto& state = correctionTree.state;
-    context.profilePath =
-        state.getProperty(HearingProfileSlots::key(HearingProfileSlots::Field::path, slot)).toString();
-    context.profileRef = state.getProperty(HearingProfileSlots::key(HearingProfileSlots::Field::ref, slot)).toString();
+    const HearingProfileSlots slots(correctionTree, nullptr);
+    context.profilePath = slots.path(slot);
+    context.profileRef = slots.reference(slot);
     auto* parameter = mainTree.getRawParameterValue(slot == 0 ? "htProfile0DriveDb" : "htProfile1DriveDb");
     context.driveDb = parameter != nullptr ? static_cast<double>(parameter->load()) : -1.0;
     context.hasDrive = true;

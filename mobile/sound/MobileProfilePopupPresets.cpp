@@ -8,11 +8,11 @@
 #include "common/Plurals.h"
 #include "common/LocaleManager.h"
 #include "migration/dialog/MigrationDialog.h"
-#include "migration/steps/Migrations.h"
-#include "migration/steps/ProfileBlobReclean.h"
+#include "services/migration/Migrations.h"
+#include "services/migration/ProfileBlobReclean.h"
 #include "mobile/sound/MobileProfilePopup.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
-#include "account/inbox/InboxRegistry.h"
+#include "services/inbox/InboxRegistry.h"
 
 namespace
 {

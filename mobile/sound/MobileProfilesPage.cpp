@@ -50,13 +50,17 @@ MobileProfilesPage::MobileProfilesPage(juce::AudioProcessorValueTreeState& corre
         });
         addAndMakeVisible(label);
     }
-    correctionTree->state.addListener(this);
+    slotWatch =
+        std::make_unique<HearingProfileSlots::Watch>(*correctionTree, [this](int, HearingProfileSlots::Field field) {
+            if (field == HearingProfileSlots::Field::name)
+                slotNameChanged();
+        });
     refreshSlotLabels();
 }
 
 MobileProfilesPage::~MobileProfilesPage()
 {
-    correctionTree->state.removeListener(this);
+    slotWatch.reset();
     LocaleManager::getInstance().removeLocaleListener(this);
     onProfileClosed = nullptr;
     onSlotShown = nullptr;
@@ -124,9 +128,7 @@ void MobileProfilesPage::refreshSlotLabels()
     auto& locale = LocaleManager::getInstance();
     for (int i = 0; i < 2; ++i)
     {
-        auto name = cleanProfileName(
-            correctionTree->state.getProperty(HearingProfileSlots::key(HearingProfileSlots::Field::name, i))
-                .toString());
+        auto name = cleanProfileName(HearingProfileSlots(*correctionTree, nullptr).name(i));
         if (name.isEmpty())
             name = emDash;
         const auto buttonText =
@@ -173,10 +175,8 @@ void MobileProfilesPage::localeChanged()
     refreshSlotLabels();
 }
 
-void MobileProfilesPage::valueTreePropertyChanged(juce::ValueTree&, const juce::Identifier& property)
+void MobileProfilesPage::slotNameChanged()
 {
-    if (!HearingProfileSlots::isNameProperty(property))
-        return;
     if (juce::MessageManager::existsAndIsCurrentThread())
     {
         refreshSlotLabels();

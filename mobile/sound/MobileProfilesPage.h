@@ -8,6 +8,8 @@
 #include "ui/widgets/HorizontalButton.h"
 #include "ui/widgets/ScrollingNameLabel.h"
 
+#include "processor/HearingProfileSlots.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <functional>
@@ -17,10 +19,7 @@ class ConvolutionProcessor;
 class MobileProfilePopup;
 class TargetRegistry;
 
-class MobileProfilesPage : public juce::Component,
-                           public Theme::ThemeRefreshable,
-                           public LocaleListener,
-                           public juce::ValueTree::Listener
+class MobileProfilesPage : public juce::Component, public Theme::ThemeRefreshable, public LocaleListener
 {
 public:
     MobileProfilesPage(juce::AudioProcessorValueTreeState& correctionTree, juce::AudioProcessorValueTreeState& mainTree,
@@ -52,13 +51,15 @@ public:
     void resized() override;
     void refreshThemeColours() override;
     void localeChanged() override;
-    void valueTreePropertyChanged(juce::ValueTree& tree, const juce::Identifier& property) override;
 
 private:
+    void slotNameChanged();
     void applySelection();
     void popupClosed();
 
     juce::AudioProcessorValueTreeState* correctionTree;
+    /** The slots' names, which the labels follow. */
+    std::unique_ptr<HearingProfileSlots::Watch> slotWatch;
     std::unique_ptr<MobileProfilePopup> popup;
     std::unique_ptr<HorizontalButton> slot1Button, slot2Button;
     juce::Font nameFont{14.0f};

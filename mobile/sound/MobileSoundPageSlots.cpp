@@ -1,6 +1,6 @@
 #include "mobile/sound/MobileSoundPageSlots.h"
 
-#include "mobile/chrome/MobileDspTopPanel.h"
+#include "chrome/MobileDspTopPanel.h"
 #include "mobile/sound/DspPageHome.h"
 #include "mobile/sound/DspPageSearch.h"
 #include "processor/ONYRLimiterAudioProcessor.h"

@@ -9,7 +9,7 @@
 #include "assistant/panel/AIChatPanel.h"
 #include "common/LocaleManager.h"
 #include "onboarding/demonstration/DemonstrationCards.h"
-#include "presets/PresetService.h"
+#include "services/presets/PresetService.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "ui/demo/DemoFrequencyResponseCard.h"
 
@@ -103,9 +103,7 @@ void DemonstrationPanel::handleAdjustmentResult(const AiPresetRequestRunner::Adj
     recordPresetVersion("ai", result.preset_file);
 
     if (changed && mainProcessor != nullptr && result.preset_file.existsAsFile())
-        PresetService::loadQuozFullPreset(result.preset_file, mainProcessor->getMainTree(),
-                                          mainProcessor->getConvolutionTree(), *mainProcessor,
-                                          mainProcessor->getCrossfeedTree());
+        PresetService::loadQuozFullPreset(result.preset_file, *mainProcessor);
 
     populateFrequencyResponseCard(*frequencyResponseCard);
 

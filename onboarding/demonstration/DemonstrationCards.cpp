@@ -6,6 +6,8 @@
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
 
+#include <cmath>
+
 namespace
 {
 namespace TC = TemplateConstantsV2;
@@ -164,10 +166,12 @@ void DemonstrationPanel::MasterToggleCard::paintContent(juce::Graphics& g)
     g.drawText(titleText(), 0, 0, w, titleHeight, juce::Justification::centred, true);
 
     const int switchRow = juce::jmin(h - titleHeight, 44);
-    const int hintHeight = juce::jmin(h - titleHeight - switchRow, 30);
+    // The hint stays inside the card's frame: above its bottom edge, and in from the sides.
+    const int inside = h - (int) std::ceil(borderThickness) - 1;
+    const int hintHeight = juce::jmin(h - titleHeight - switchRow, 30, inside - titleHeight - switchRow);
     g.setColour(Theme::readableText(TC::Text::SECONDARY));
     const auto hint = text("demo_toggle_hint");
-    const int inset = wide ? 8 : 2;
+    const int inset = wide ? 8 : 4;
     TextFit::draw(
         g, hint,
         juce::Rectangle<int>(inset, titleHeight + switchRow, juce::jmax(w - 2 * inset, 0), juce::jmax(hintHeight, 0))

@@ -4,18 +4,17 @@
 
 #include "onboarding/demonstration/DemonstrationChatWiring.h"
 
-#include "assistant/fitting/PresetAudition.h"
-#include "assistant/fitting/ProcessorPresetLoader.h"
+#include "services/assistant/fitting/PresetAudition.h"
+#include "services/assistant/fitting/ProcessorPresetLoader.h"
 #include "assistant/panel/AIAgentConfig.h"
 #include "assistant/panel/AIChatPanel.h"
 #include "assistant/transcript/ChatTranscriptView.h"
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
-#include "net/AppState.h"
 #include "onboarding/demonstration/DemonstrationCards.h"
 #include "onboarding/demonstration/DemonstrationControls.h"
 #include "onboarding/demonstration/FittingChoice.h"
-#include "player/AudioPlayerProcessor.h"
+#include "processor/player/AudioPlayerProcessor.h"
 #include "ui/demo/DemoFrequencyResponseCard.h"
 #include "ui/widgets/OriginalToggleComponent.h"
 
@@ -106,6 +105,7 @@ std::unique_ptr<juce::Component> DemonstrationPanel::createChatControl(const juc
         card->setEmbeddedMode(true);
         card->getGrid().setLabelColour(TemplateConstantsV2::Text::PRIMARY);
         populateFrequencyResponseCard(*card);
+        embeddedResponseCards.emplace_back(card.get());
         if (statusCard != nullptr)
             card->setEmbeddedSummary(statusCard->title, statusCard->status, statusCard->infoLines);
         return card;
@@ -161,7 +161,7 @@ void DemonstrationPanel::ChatSessionHost::setInputEnabled(bool enabled)
 
 bool DemonstrationPanel::ChatSessionHost::isOffline() const
 {
-    return AppState::getInstance().isOffline();
+    return assistantOffline();
 }
 
 juce::String DemonstrationPanel::ChatSessionHost::localise(const juce::String& key) const

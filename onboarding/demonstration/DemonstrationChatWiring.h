@@ -4,7 +4,7 @@
 //
 // Threads: the message thread only.
 
-#include "assistant/fitting/PresetLoader.h"
+#include "services/assistant/fitting/PresetLoader.h"
 #include "onboarding/demonstration/DemonstrationPanel.h"
 #include "onboarding/demonstration/DemonstrationSession.h"
 

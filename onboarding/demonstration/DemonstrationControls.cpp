@@ -1,7 +1,7 @@
 #include "onboarding/demonstration/DemonstrationControls.h"
 
 #include "common/TemplateConstantsV2.h"
-#include "player/AudioPlayerProcessor.h"
+#include "processor/player/AudioPlayerProcessor.h"
 
 namespace
 {

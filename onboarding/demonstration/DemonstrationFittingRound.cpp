@@ -4,14 +4,14 @@
 
 #include "onboarding/demonstration/DemonstrationChatWiring.h"
 
-#include "assistant/fitting/PresetAudition.h"
+#include "services/assistant/fitting/PresetAudition.h"
 #include "assistant/panel/AIChatPanel.h"
 #include "assistant/panel/AIModelConfig.h"
 #include "common/AppConstants.h"
 #include "common/LocaleManager.h"
 #include "net/LoginUtilities.h"
 #include "onboarding/demonstration/DemonstrationCards.h"
-#include "presets/QuozFullPresetXml.h"
+#include "services/presets/QuozFullPresetXml.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 
 namespace

@@ -4,19 +4,21 @@
 
 #include "onboarding/demonstration/DemonstrationPanel.h"
 
-#include "assistant/fitting/PresetAudition.h"
+#include "services/assistant/fitting/PresetAudition.h"
 #include "assistant/panel/AIChatPanel.h"
 #include "assistant/transcript/ChatTranscriptView.h"
 #include "common/LocaleManager.h"
 #include "common/OnboardingDemoTargetIds.h"
 #include "common/TemplateConstantsV2.h"
 #include "net/AppState.h"
+#include "net/TempSession.h"
 #include "onboarding/demonstration/DemonstrationCards.h"
 #include "onboarding/demonstration/DemonstrationChatWiring.h"
 #include "onboarding/demonstration/DemonstrationControls.h"
 #include "hearing/home/AccordionHeaderButton.h"
-#include "player/AudioPlayerProcessor.h"
+#include "processor/player/AudioPlayerProcessor.h"
 #include "player/views/DemoAudioPlayerCard.h"
+#include "processor/ConvolutionProcessor.h"
 #include "ui/demo/DemoFrequencyResponseCard.h"
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/dialogs/CustomConfirmDialog.h"
@@ -130,7 +132,7 @@ DemonstrationPanel::DemonstrationPanel(AudioPlayerProcessor& player, juce::Audio
         chatPanel->attachAgentToVTS(*parameterTree);
     // Offline the assistant cannot answer, and its box says so rather than invite a question.
     chatPanel->unavailableReason = [] {
-        return AppState::getInstance().isOffline() ? text("demo_assistant_offline_hint") : juce::String();
+        return assistantOffline() ? text("demo_assistant_offline_hint") : juce::String();
     };
     chatPanel->setInputEnabled(false);
     chatPanel->onSubmit = [this](const juce::String& message) { handleUserMessage(message); };
@@ -177,6 +179,8 @@ DemonstrationPanel::DemonstrationPanel(AudioPlayerProcessor& player, juce::Audio
 
 DemonstrationPanel::~DemonstrationPanel()
 {
+    if (followedCorrection != nullptr)
+        followedCorrection->removeResponseCallback(this);
     juce::MultiTimer::stopTimer(idleTimerId);
     juce::Desktop::getInstance().removeFocusChangeListener(this);
     LocaleManager::getInstance().removeLocaleListener(this);
@@ -498,6 +502,11 @@ void DemonstrationPanel::sayNotice(const juce::String& key)
         guideSession->notice(key);
 }
 
+bool DemonstrationPanel::assistantOffline()
+{
+    return AppState::getInstance().isOffline() || TempSession::getToken().isEmpty();
+}
+
 void DemonstrationPanel::handleUserMessage(const juce::String& message)
 {
     if (guideSession != nullptr && guideSession->handleUserMessage(message))
@@ -517,7 +526,7 @@ void DemonstrationPanel::handleUserMessage(const juce::String& message)
         }
         return;
     }
-    if (AppState::getInstance().isOffline())
+    if (assistantOffline())
     {
         sayNotice("demo_ai_offline_unavailable");
         return;

@@ -20,11 +20,11 @@
 // Threads: the message thread, except localeChanged and globalFocusChanged, which post
 // themselves there. Timers read `clock`, and each timer callback can be called directly.
 
-#include "assistant/fitting/PresetVersionList.h"
+#include "services/assistant/fitting/PresetVersionList.h"
 #include "common/AppConstants.h"
 #include "common/LocaleListener.h"
-#include "net/cloud/AiPresetRequestRunner.h"
-#include "net/cloud/PresetNetworkService.h"
+#include "services/cloud/AiPresetRequestRunner.h"
+#include "services/cloud/PresetNetworkService.h"
 #include "onboarding/demonstration/DemonstrationGuide.h"
 #include "ui/dialogs/DialogOverlayLayer.h"
 #include "ui/theme/ThemeRefreshable.h"
@@ -38,6 +38,7 @@
 #include <memory>
 
 class AIChatPanel;
+class ConvolutionProcessor;
 class AudioPlayerProcessor;
 class CustomConfirmDialog;
 class CustomInputDialog;
@@ -47,6 +48,11 @@ class AccordionHeaderButton;
 class ONYRLimiterAudioProcessor;
 class TargetRegistry;
 class VerticalOnlyViewport;
+
+namespace ONYR_HC
+{
+struct HearingProfileSlotData;
+}
 
 namespace OnyrChat
 {
@@ -93,6 +99,8 @@ public:
     static constexpr int idleTimerId = 2, idleTickMs = 1000;
     static constexpr int scrollGuardMs = 100;
     static constexpr int collapseScrollPx = 32;
+    /** Points of a response card drawn from the correction in force, 20 Hz to 20 kHz. */
+    static constexpr int responsePoints = 200;
     static constexpr int keyboardRoomPx = 300;
     static constexpr int keyboardClearancePx = 328;
     static constexpr const char* noLocalTestFileError = "No local test file found for offline Vezi Rozoza generation";
@@ -162,16 +170,27 @@ public:
 
     // Personal preset.
     void proceedWithFallbackGeneration();
-    void handleVeziRozozaResponse(const PresetNetworkService::PresetResponse& response, const juce::File& presetFile);
+    /** personalProfile: the hearing profile a preset made on this computer carries, typed, for the
+        slots to take as it is; null for a preset of the web service. */
+    void handleVeziRozozaResponse(const PresetNetworkService::PresetResponse& response, const juce::File& presetFile,
+                                  const ONYR_HC::HearingProfileSlotData* personalProfile = nullptr);
     /** Enables the A/B switch only once a personal preset exists, with a tooltip saying why it is
         off; when none could be made and selectOriginal is set, the switch moves to ORIGINAL, so it
         never shows a personal sound that is not there. */
     void setPersonalSoundAvailable(bool made, bool selectOriginal);
     void recordPresetVersion(const char* source, const juce::File& presetFile);
+    /** The preset's response on the card: the one the web service sent with it, or, for a preset
+        that brings none (one made on this computer), the correction the processor designed for it. */
     void populateFrequencyResponseCard(DemoFrequencyResponseCard& card) const;
+    /** Every response card again, once the processor has published a design. */
+    void refreshResponseCards();
     /** The local test file a path from the state may name: only a regular file inside the local
         test folder (links resolved) counts; otherwise an empty File. */
     static juce::File localTestFileFor(const juce::String& path);
+    /** Whether the assistant has no web service to answer through: the application runs offline,
+        or no account is signed in (no session token to send), which at a first start without the
+        service is the same thing. */
+    static bool assistantOffline();
 
     // Borrowed reference profile.
     void showAgeSelectionDialog();
@@ -330,6 +349,10 @@ private:
     juce::String lastAdjustmentRequest;
     OnyrChat::PresetVersionList versionList;
     PresetNetworkService::FilterResponseData filterResponse;
+    /** The correction whose designs the cards follow (the main processor's, once a preset loaded). */
+    ConvolutionProcessor* followedCorrection = nullptr;
+    /** The response cards the chat shows; a card the transcript dropped is skipped. */
+    std::vector<juce::Component::SafePointer<DemoFrequencyResponseCard>> embeddedResponseCards;
 
     bool compactRowsCollapsed = false;
     bool compactRowsAnimating = false;

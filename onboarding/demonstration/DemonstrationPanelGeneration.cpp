@@ -8,10 +8,13 @@
 #include "common/DetachedThread.h"
 #include "common/LocaleManager.h"
 #include "common/PathConstants.h"
-#include "hearing/drive/LocalVeziRozozaGenerator.h"
+#include "services/hearing/drive/LocalVeziRozozaGenerator.h"
+#include "services/hearing/engine/HearingTestSession.h"
+#include "processor/hearingtest/TessalyProcessor.h"
 #include "net/AppState.h"
 #include "onboarding/demonstration/DemonstrationCards.h"
-#include "presets/PresetService.h"
+#include "processor/ConvolutionProcessor.h"
+#include "services/presets/PresetService.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "ui/demo/DemoFrequencyResponseCard.h"
 #include "ui/demo/DemoTargetRegistration.h"
@@ -19,8 +22,11 @@
 #include "ui/dialogs/CustomInputDialog.h"
 #include "processor/MainParameters.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 namespace
 {
@@ -46,8 +52,7 @@ void DemonstrationPanel::proceedWithFallbackGeneration()
 
     // A test kept on this computer is unknown to the web service, whether or not the application
     // runs offline: its personal preset is made here.
-    const bool localTest = mainProcessor != nullptr
-                           && mainProcessor->getMainTree().state.getProperty("local_test_file").toString().isNotEmpty();
+    const bool localTest = mainProcessor != nullptr && mainProcessor->personalSoundTestFile().isNotEmpty();
     if (AppState::getInstance().isOffline() || localTest)
     {
         runLocalGeneration();
@@ -82,44 +87,53 @@ juce::File DemonstrationPanel::localTestFileFor(const juce::String& path)
 
 void DemonstrationPanel::runLocalGeneration()
 {
-    // Read here, on the message thread; the thread below works on this text alone.
-    juce::String path;
-    if (mainProcessor != nullptr)
-        path = mainProcessor->getMainTree().copyState().getProperty("local_test_file").toString();
+    // Read here, on the message thread; the thread below works on these alone. The test's session
+    // hands over the result it kept when the results were computed; without one (a test finished
+    // before a restart) the thread reads the result its file holds.
+    const auto path = mainProcessor != nullptr ? mainProcessor->personalSoundTestFile() : juce::String();
+    std::optional<HearingTestResult> kept;
+    if (auto* hearing = mainProcessor != nullptr ? mainProcessor->getTessalyProcessor() : nullptr)
+        if (auto* session = hearing->getTestSession(); session != nullptr && juce::File::isAbsolutePath(path))
+            kept = session->resultOf(juce::File(path));
 
     const juce::Component::SafePointer<DemonstrationPanel> safe(this);
-    const auto deliver = [safe](bool ok, const juce::String& error, const juce::String& name, const juce::File& file) {
-        juce::MessageManager::callAsync([safe, ok, error, name, file] {
-            if (safe == nullptr)
-                return;
-            PresetNetworkService::PresetResponse response;
-            response.success = ok;
-            response.error = error;
-            response.name = name;
-            safe->handleVeziRozozaResponse(response, file);
-        });
+    const auto deliver = [safe](const LocalVeziRozozaGenerator::GenerationResult& made, const juce::String& error,
+                                const juce::File& file) {
+        juce::MessageManager::callAsync(
+            [safe, ok = made.success, error, name = made.presetName, profile = made.profile, file] {
+                if (safe == nullptr)
+                    return;
+                PresetNetworkService::PresetResponse response;
+                response.success = ok;
+                response.error = error;
+                response.name = name;
+                safe->handleVeziRozozaResponse(response, file, ok ? &profile : nullptr);
+            });
     };
 
-    const bool started = DetachedThread::launch([path, deliver] {
+    const bool started = DetachedThread::launch([path, kept, deliver] {
         const auto testFile = localTestFileFor(path);
         if (testFile == juce::File())
         {
-            deliver(false, noLocalTestFileError, {}, {});
+            deliver({}, noLocalTestFileError, {});
             return;
         }
-        const auto result = LocalVeziRozozaGenerator::generate(testFile);
+        const auto result = kept.has_value() && kept->testFile == testFile
+                                ? LocalVeziRozozaGenerator::generate(*kept)
+                                : LocalVeziRozozaGenerator::generate(testFile);
         const auto presetFile =
             juce::File::isAbsolutePath(result.presetPath) ? juce::File(result.presetPath) : juce::File();
-        deliver(result.success, result.errorMessage, result.presetName, presetFile);
+        deliver(result, result.errorMessage, presetFile);
     });
     if (!started)
-        deliver(false, "Could not start the local preset generation", {}, {});
+        deliver({}, "Could not start the local preset generation", {});
 }
 
 // Handling an outcome -----------------------------------------------------------------------------
 
 void DemonstrationPanel::handleVeziRozozaResponse(const PresetNetworkService::PresetResponse& response,
-                                                  const juce::File& presetFile)
+                                                  const juce::File& presetFile,
+                                                  const ONYR_HC::HearingProfileSlotData* personalProfile)
 {
     stopProcessingIndicator();
 
@@ -151,11 +165,23 @@ void DemonstrationPanel::handleVeziRozozaResponse(const PresetNetworkService::Pr
 
     if (mainProcessor != nullptr && presetFile.existsAsFile())
     {
-        const auto loaded = PresetService::loadQuozFullPreset(presetFile, mainProcessor->getMainTree(),
-                                                              mainProcessor->getConvolutionTree(), *mainProcessor,
-                                                              mainProcessor->getCrossfeedTree());
+        const auto loaded = personalProfile != nullptr
+                                ? PresetService::loadPersonalPreset(presetFile, *mainProcessor, *personalProfile)
+                                : PresetService::loadQuozFullPreset(presetFile, *mainProcessor);
         if (loaded.success)
             setPersonalSoundAvailable(true, false);
+        // The correction is designed in the background: the cards are drawn again when it is.
+        auto* correction = mainProcessor->getConvolutionProcessor();
+        if (correction != nullptr && correction != followedCorrection)
+        {
+            if (followedCorrection != nullptr)
+                followedCorrection->removeResponseCallback(this);
+            followedCorrection = correction;
+            correction->setResponseCallback(this, [safe = juce::Component::SafePointer<DemonstrationPanel>(this)] {
+                if (safe != nullptr)
+                    safe->refreshResponseCards();
+            });
+        }
     }
 
     populateFrequencyResponseCard(*frequencyResponseCard);
@@ -233,10 +259,38 @@ void DemonstrationPanel::recordPresetVersion(const char* source, const juce::Fil
     versionList.currentId = versionList.add(std::move(version)).id;
 }
 
+void DemonstrationPanel::refreshResponseCards()
+{
+    populateFrequencyResponseCard(*frequencyResponseCard);
+    embeddedResponseCards.erase(std::remove(embeddedResponseCards.begin(), embeddedResponseCards.end(), nullptr),
+                                embeddedResponseCards.end());
+    for (auto& card : embeddedResponseCards)
+        populateFrequencyResponseCard(*card);
+}
+
 void DemonstrationPanel::populateFrequencyResponseCard(DemoFrequencyResponseCard& card) const
 {
     if (!filterResponse.computed || filterResponse.frequencies.empty())
+    {
+        // The correction in force, on a log scale of 200 points from 20 Hz to 20 kHz.
+        std::vector<float> f, l, r;
+        auto* correction = mainProcessor != nullptr ? mainProcessor->getConvolutionProcessor() : nullptr;
+        if (!personalSoundMade || correction == nullptr || !correction->getTargetResponse(f, l, r) || f.size() < 2)
+            return;
+        std::vector<float> hz, left, right;
+        for (int i = 0; i < responsePoints; ++i)
+        {
+            const float at = 20.0f * std::pow(1000.0f, (float) i / (float) (responsePoints - 1));
+            const auto above = std::lower_bound(f.begin(), f.end(), at);
+            const auto k = (size_t) juce::jlimit<std::ptrdiff_t>(1, (std::ptrdiff_t) f.size() - 1, above - f.begin());
+            const float t = juce::jlimit(0.0f, 1.0f, (at - f[k - 1]) / std::max(f[k] - f[k - 1], 1.0e-6f));
+            hz.push_back(at);
+            left.push_back(l[k - 1] + t * (l[k] - l[k - 1]));
+            right.push_back(r[k - 1] + t * (r[k] - r[k - 1]));
+        }
+        card.setResponseData(hz, left, right);
         return;
+    }
     const auto frequencies = toFloats(filterResponse.frequencies);
     const auto left = toFloats(filterResponse.left_db);
     const auto right = toFloats(filterResponse.right_db);

@@ -1,6 +1,6 @@
 #include "onboarding/demonstration/DemonstrationSession.h"
 
-#include "assistant/chat/AssistantSession.h"
+#include "services/assistant/chat/AssistantSession.h"
 
 #include <algorithm>
 #include <utility>

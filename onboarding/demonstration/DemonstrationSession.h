@@ -12,8 +12,8 @@
 //
 // Threads: the message thread only. The queue outlives the guide.
 
-#include "assistant/chat/ChatQueue.h"
-#include "assistant/fitting/FittingLoop.h"
+#include "services/assistant/chat/ChatQueue.h"
+#include "services/assistant/fitting/FittingLoop.h"
 #include "onboarding/demonstration/DemonstrationGuide.h"
 
 #include <functional>

@@ -1,6 +1,7 @@
 #pragma once
 // The fitting round's chat item as tessaly-snapshot draws it: one three-card round at a content
-// width of 560 px beside the same round at 360 px, in the English texts.
+// width of 560 px beside the same round at 360 px, in the current language; the picture is as tall
+// as the narrow round grows in the longest language, its button included.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -9,7 +10,7 @@
 namespace FittingChoicePreview
 {
 constexpr int width = 1016;
-constexpr int height = 504;
+constexpr int height = 560;
 
 std::unique_ptr<juce::Component> create();
 } // namespace FittingChoicePreview

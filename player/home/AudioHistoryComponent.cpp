@@ -3,9 +3,9 @@
 #include "common/LocaleManager.h"
 #include "common/PathConstants.h"
 #include "common/TemplateConstantsV2.h"
-#include "player/MacSecurityScopedBookmarks.h"
-#include "player/MobileAudioFileManager.h"
-#include "player/PlayerJsonFile.h"
+#include "processor/player/MacSecurityScopedBookmarks.h"
+#include "processor/player/MobileAudioFileManager.h"
+#include "processor/player/PlayerJsonFile.h"
 #include "ui/theme/ThemeContrast.h"
 
 #include <algorithm>
@@ -224,6 +224,26 @@ void AudioHistoryComponent::addToQueue(const PlaylistItem& item)
         return;
     queueItems.push_back(item);
     queueEdited();
+}
+
+int AudioHistoryComponent::addToQueue(const std::vector<PlaylistItem>& items, int at)
+{
+    int added = 0;
+    for (const auto& item : items)
+    {
+        if ((int) queueItems.size() >= maxQueueItems)
+            break;
+        if (at >= 0 && at < (int) queueItems.size())
+            queueItems.insert(queueItems.begin() + at, item);
+        else
+            queueItems.push_back(item);
+        if (at >= 0)
+            ++at; // the next one after it
+        ++added;
+    }
+    if (added > 0)
+        queueEdited();
+    return added;
 }
 
 void AudioHistoryComponent::moveQueueItem(int from, int to)

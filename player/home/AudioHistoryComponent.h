@@ -8,7 +8,7 @@
 // Message thread only.
 
 #include "common/LocaleListener.h"
-#include "player/PlaylistItem.h"
+#include "processor/player/PlaylistItem.h"
 #include "player/library/DraggableTableComponent.h"
 #include "ui/theme/ThemeRefreshable.h"
 #include "ui/widgets/RoundedPanelBase.h"
@@ -39,6 +39,10 @@ public:
     void timerCallback() override;
 
     void addToQueue(const PlaylistItem& item);
+    /** Adds the items as addToQueue adds each, those that fit, in order: at index `at` onwards when
+        it lies inside the queue, else at the end; the queue is saved and told of once. Returns
+        how many were added. */
+    int addToQueue(const std::vector<PlaylistItem>& items, int at = -1);
     /** Moves the item at `from` to the final index `to` of the queue. */
     void moveQueueItem(int from, int to);
     /** A drop of the queue's own row `from` on gap `gap` (counted before the move). */

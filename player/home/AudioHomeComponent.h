@@ -13,7 +13,7 @@
 // localeChanged post themselves when called elsewhere.
 
 #include "common/LocaleListener.h"
-#include "player/PlaylistManager.h"
+#include "processor/player/PlaylistManager.h"
 #include "player/home/PlayerHomeBindings.h"
 #include "player/home/PlayerHomePageParts.h"
 #include "player/home/PlayerHomeDesktopLayout.h"

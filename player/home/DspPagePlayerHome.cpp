@@ -1,11 +1,11 @@
 #include "player/home/DspPagePlayerHome.h"
 
-#include "account/inbox/InboxRegistry.h"
+#include "services/inbox/InboxRegistry.h"
 #include "account/signin/CustomErrorDialog.h"
 #include "common/LocaleManager.h"
 #include "common/MobileDemoTargetIds.h"
 #include "common/TemplateConstantsV2.h"
-#include "mobile/chrome/MobileDspInboxPanel.h"
+#include "chrome/MobileDspInboxPanel.h"
 #include "net/TempSession.h"
 #include "player/home/PlayerHomeAdaptDriveCard.h"
 #include "player/home/PlayerHomeCards.h"

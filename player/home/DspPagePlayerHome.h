@@ -14,7 +14,7 @@
 // through PlayerHomeBindings.
 
 #include "common/LocaleListener.h"
-#include "player/PlayerController.h"
+#include "processor/player/PlayerController.h"
 #include "player/home/PlayerHomeBindings.h"
 #include "player/home/PlayerHomePageParts.h"
 #include "player/home/PlayerHomeModelBuilder.h"

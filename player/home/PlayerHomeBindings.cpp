@@ -119,8 +119,7 @@ void PlayerHomeBindings::setLimiterVTS(juce::AudioProcessorValueTreeState* tree)
 
 void PlayerHomeBindings::detachConvolutionTree()
 {
-    if (convolutionVTS != nullptr)
-        convolutionVTS->state.removeListener(this);
+    slotWatch.reset();
     removeListeners(convolutionVTS, this, convolutionParamIds);
     convolutionVTS = nullptr;
 }
@@ -134,7 +133,10 @@ void PlayerHomeBindings::setConvolutionVTS(juce::AudioProcessorValueTreeState* t
     convolutionVTS = tree;
     if (tree != nullptr)
     {
-        tree->state.addListener(this);
+        slotWatch = std::make_unique<HearingProfileSlots::Watch>(*tree, [this](int, HearingProfileSlots::Field field) {
+            if (field == HearingProfileSlots::Field::name)
+                raise(pendingProfileNames);
+        });
         for (const auto& id : kConvolutionParams)
             addListenerIfPresent(tree, this, id, convolutionParamIds);
     }
@@ -209,12 +211,6 @@ void PlayerHomeBindings::raise(unsigned k) noexcept
 void PlayerHomeBindings::parameterChanged(const juce::String& parameterId, float)
 {
     raise(parameterId == "drive" ? pendingDrive : pendingParameters);
-}
-
-void PlayerHomeBindings::valueTreePropertyChanged(juce::ValueTree&, const juce::Identifier& property)
-{
-    if (HearingProfileSlots::isNameProperty(property))
-        raise(pendingProfileNames);
 }
 
 bool PlayerHomeBindings::hasPendingChanges() const noexcept

@@ -16,6 +16,8 @@
 // owns its bindings; their destructor unregisters exactly what was registered, so every attached
 // tree outlives the page (as the processor outlives its editor) or is detached (null) first.
 
+#include "processor/HearingProfileSlots.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -27,7 +29,6 @@ class ONYRLimiterAudioProcessor;
 class PostDSPEQProcessor;
 
 class PlayerHomeBindings : public juce::AudioProcessorValueTreeState::Listener,
-                           public juce::ValueTree::Listener,
                            private juce::AsyncUpdater,
                            private juce::Timer
 {
@@ -87,6 +88,8 @@ public:
     ONYRLimiterAudioProcessor* adaptiveProcessor = nullptr;
     juce::AudioProcessorValueTreeState* limiterVTS = nullptr;
     juce::AudioProcessorValueTreeState* convolutionVTS = nullptr;
+    /** The slots' names of the convolution tree. */
+    std::unique_ptr<HearingProfileSlots::Watch> slotWatch;
     juce::AudioProcessorValueTreeState* crossfeedVTS = nullptr;
     juce::AudioProcessorValueTreeState* postDSPEQVTS = nullptr;
     ConvolutionProcessor* convolutionProcessor = nullptr;
@@ -95,7 +98,6 @@ public:
 
     // Any thread: raise the pending flag of the change's kind.
     void parameterChanged(const juce::String& parameterId, float newValue) override;
-    void valueTreePropertyChanged(juce::ValueTree& tree, const juce::Identifier& property) override;
 
 private:
     enum Pending : unsigned

@@ -8,7 +8,7 @@
 //
 // Message thread only.
 
-#include "player/PlayerController.h"
+#include "processor/player/PlayerController.h"
 #include "player/home/PlayerHomeModelBuilder.h"
 #include "ui/theme/ThemeRefreshable.h"
 #include "ui/widgets/HorizontalButton.h"

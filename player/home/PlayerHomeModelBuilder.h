@@ -4,7 +4,7 @@
 // looked up in the current language when built, so callers rebuild after a language change.
 // Message thread only.
 
-#include "player/PlayerController.h"
+#include "processor/player/PlayerController.h"
 #include "player/home/PlayerHomeModels.h"
 
 #include <vector>

@@ -152,12 +152,8 @@ void pushCurrentSound(PlayerHomeCurrentSoundCard* card, const juce::String& prof
 
 void readProfileNames(juce::AudioProcessorValueTreeState* tree, juce::String& profile1, juce::String& profile2)
 {
-    profile1 = tree != nullptr ? cleanProfileName(
-                   tree->state.getProperty(HearingProfileSlots::key(HearingProfileSlots::Field::name, 0)).toString())
-                               : juce::String();
-    profile2 = tree != nullptr ? cleanProfileName(
-                   tree->state.getProperty(HearingProfileSlots::key(HearingProfileSlots::Field::name, 1)).toString())
-                               : juce::String();
+    profile1 = tree != nullptr ? cleanProfileName(HearingProfileSlots(*tree, nullptr).name(0)) : juce::String();
+    profile2 = tree != nullptr ? cleanProfileName(HearingProfileSlots(*tree, nullptr).name(1)) : juce::String();
 }
 
 void refreshLowDriveHint(PlayerHomeCurrentSoundCard* card, juce::AudioProcessorValueTreeState* mainTree)

@@ -4,7 +4,7 @@
 // the current-sound card's inputs, the hearing-test card's state and preview, the profile names and
 // the low-drive hint, and the adaptive-drive card's model. Message thread only.
 
-#include "player/PlayerController.h"
+#include "processor/player/PlayerController.h"
 #include "player/home/PlayerHomeBindings.h"
 #include "player/home/PlayerHomeModelBuilder.h"
 #include "player/home/PlayerHomeTessalyState.h"

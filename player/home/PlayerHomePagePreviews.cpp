@@ -1,7 +1,7 @@
 #include "player/home/PlayerHomePagePreviews.h"
 
 #include "common/PathConstants.h"
-#include "player/PlayerController.h"
+#include "processor/player/PlayerController.h"
 #include "player/home/AudioHomeComponent.h"
 #include "player/home/DspPagePlayerHome.h"
 #include "processor/ONYRLimiterAudioProcessor.h"

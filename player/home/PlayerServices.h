@@ -2,8 +2,8 @@
 // The player's controller and playlist manager as the views reach them: the process's own unless
 // a test or tool hands in its own pair.
 
-#include "player/PlayerController.h"
-#include "player/PlaylistManager.h"
+#include "processor/player/PlayerController.h"
+#include "processor/player/PlaylistManager.h"
 
 struct PlayerServices
 {

@@ -4,7 +4,7 @@
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
 #include "common/TooltipStrings.h"
-#include "player/MacSecurityScopedBookmarks.h"
+#include "processor/player/MacSecurityScopedBookmarks.h"
 #include "player/library/AudioLibraryRows.h"
 #include "player/library/LibraryScanner.h"
 #include "player/library/PlayerIcons.h"

@@ -16,7 +16,7 @@
 // Threads: the message thread (language and playlist notices from elsewhere are posted there).
 
 #include "common/LocaleListener.h"
-#include "player/PlaylistManager.h"
+#include "processor/player/PlaylistManager.h"
 #include "player/library/DraggableTableComponent.h"
 #include "ui/theme/ThemeRefreshable.h"
 #include "ui/widgets/RoundedPanelBase.h"

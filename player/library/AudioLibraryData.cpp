@@ -4,9 +4,9 @@
 
 #include "common/AtomicTextFile.h"
 #include "common/PathConstants.h"
-#include "player/MacSecurityScopedBookmarks.h"
-#include "player/MobileAudioFileManager.h"
-#include "player/PlayerJsonFile.h"
+#include "processor/player/MacSecurityScopedBookmarks.h"
+#include "processor/player/MobileAudioFileManager.h"
+#include "processor/player/PlayerJsonFile.h"
 #include "player/library/LibraryScanner.h"
 
 #include <algorithm>

@@ -15,8 +15,8 @@
 // another thread are posted there.
 
 #include "common/LocaleListener.h"
-#include "player/NowPlayingInfo.h"
-#include "player/PlayerController.h"
+#include "processor/player/NowPlayingInfo.h"
+#include "processor/player/PlayerController.h"
 #include "player/library/PlayerFileInfoSummaryButton.h"
 #include "ui/theme/ThemeRefreshable.h"
 #include "ui/widgets/RoundedPanelBase.h"

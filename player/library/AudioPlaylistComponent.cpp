@@ -1,9 +1,9 @@
 #include "player/library/AudioPlaylistComponent.h"
 
 #include "common/LocaleManager.h"
-#include "player/MacSecurityScopedBookmarks.h"
-#include "player/PlayerController.h"
-#include "player/PlayerJsonFile.h"
+#include "processor/player/MacSecurityScopedBookmarks.h"
+#include "processor/player/PlayerController.h"
+#include "processor/player/PlayerJsonFile.h"
 #include "player/library/PlayerIcons.h"
 #include "ui/demo/RepostToMessageThread.h"
 #include "ui/theme/ThemeContrast.h"
@@ -279,7 +279,7 @@ bool AudioPlaylistComponent::savePlaylist(const juce::File& file)
     juce::String oldName;
     if (file.existsAsFile())
     {
-        const auto old = PlayerJsonFile::read(file);
+        const auto old = PlayerJsonFile::readListed(file);
         if (old.isObject())
         {
             const auto oldId = old.getProperty("id", {}).toString();

@@ -11,7 +11,7 @@
 // Threads: the message thread only (a language change on another thread is posted there).
 
 #include "common/LocaleListener.h"
-#include "player/PlaylistItem.h"
+#include "processor/player/PlaylistItem.h"
 #include "player/library/AudioLibraryRows.h"
 #include "player/library/DraggableTableComponent.h"
 #include "ui/theme/ThemeRefreshable.h"

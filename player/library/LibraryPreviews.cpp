@@ -1,9 +1,9 @@
 #include "player/library/LibraryPreviews.h"
 
 #include "common/TemplateConstantsV2.h"
-#include "player/PlaylistManager.h"
-#include "player/NowPlayingBridgeState.h"
-#include "player/NowPlayingSource.h"
+#include "processor/player/PlaylistManager.h"
+#include "processor/player/NowPlayingBridgeState.h"
+#include "processor/player/NowPlayingSource.h"
 #include "common/PathConstants.h"
 #include "player/library/AudioLibraryComponent.h"
 #include "player/library/AudioPlayerComponent.h"

@@ -2,7 +2,7 @@
 // The music library's building blocks as tessaly-snapshot draws them, filled with demonstration
 // rows that have no file behind them.
 
-#include "player/PlaylistItem.h"
+#include "processor/player/PlaylistItem.h"
 #include "player/library/AudioLibraryComponent.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

@@ -5,7 +5,7 @@
 #include "common/MobileDemoTargetIds.h"
 #include "common/PathConstants.h"
 #include "common/TemplateConstantsV2.h"
-#include "player/PlaylistManager.h"
+#include "processor/player/PlaylistManager.h"
 #include "ui/widgets/MessageThreadRelay.h"
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/dialogs/CustomConfirmDialog.h"

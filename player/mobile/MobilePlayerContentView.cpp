@@ -1,13 +1,13 @@
 #include "player/mobile/MobilePlayerContentView.h"
 
 #include "common/DetachedThread.h"
-#include "player/PlayerStateFiles.h"
+#include "processor/player/PlayerStateFiles.h"
 
 #include "common/LocaleManager.h"
 #include "common/PathConstants.h"
-#include "player/MacSecurityScopedBookmarks.h"
-#include "player/PlayerController.h"
-#include "player/PlaylistManager.h"
+#include "processor/player/MacSecurityScopedBookmarks.h"
+#include "processor/player/PlayerController.h"
+#include "processor/player/PlaylistManager.h"
 #include "player/library/AudioPlaylistComponent.h"
 #include "ui/widgets/MessageThreadRelay.h"
 #include "player/mobile/MobileLibraryLandingPanel.h"

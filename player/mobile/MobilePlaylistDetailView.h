@@ -13,9 +13,9 @@
 // Threads: the message thread; the player and locale notices from elsewhere are posted there.
 
 #include "common/LocaleListener.h"
-#include "player/PlayerController.h"
-#include "player/PlaylistItem.h"
-#include "player/PlaylistManager.h"
+#include "processor/player/PlayerController.h"
+#include "processor/player/PlaylistItem.h"
+#include "processor/player/PlaylistManager.h"
 #include "player/library/DraggableTableComponent.h"
 #include "ui/theme/ThemeRefreshable.h"
 #include "ui/widgets/HorizontalButton.h"

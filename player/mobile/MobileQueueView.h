@@ -9,7 +9,7 @@
 // thread and then run later on the message thread (nothing once the view is gone).
 
 #include "common/LocaleListener.h"
-#include "player/PlayerController.h"
+#include "processor/player/PlayerController.h"
 #include "ui/widgets/HorizontalButton.h"
 #include "ui/widgets/RoundedPanelBase.h"
 #include "ui/widgets/SegmentedTabControl.h"

@@ -10,8 +10,8 @@
 // posted there; a posted call does nothing once the bar is gone.
 
 #include "common/LocaleListener.h"
-#include "player/NowPlayingInfo.h"
-#include "player/PlayerController.h"
+#include "processor/player/NowPlayingInfo.h"
+#include "processor/player/PlayerController.h"
 #include "ui/theme/ThemeRefreshable.h"
 #include "ui/widgets/RoundedPanelBase.h"
 #include "ui/widgets/ToggleIconButtonComponent.h"

@@ -1,7 +1,7 @@
 #include "player/search/PlayerSearchModel.h"
 
 #include "common/LocaleManager.h"
-#include "player/PlaylistManager.h"
+#include "processor/player/PlaylistManager.h"
 #include "player/home/PlayerHomeModelBuilder.h"
 
 namespace

@@ -3,7 +3,7 @@
 // rows built from what the player holds in memory (the current track, the history, the queue,
 // the loaded and the saved playlists and the folders of those tracks). No disk scan, no index.
 
-#include "player/PlayerController.h"
+#include "processor/player/PlayerController.h"
 
 #include <juce_core/juce_core.h>
 

@@ -17,7 +17,10 @@ public:
     MemoryInputSource(const void* d, size_t s) : data(d), size(s) {}
 
     juce::InputStream* createInputStream() override { return new juce::MemoryInputStream(data, size, false); }
-    juce::InputStream* createInputStreamFor(const juce::String&) override { return createInputStream(); }
+    juce::InputStream* createInputStreamFor(const juce::String&) override
+    {
+        return new juce::MemoryInputStream(data, size, false);
+    }
     juce::int64 hashCode() const override { return (juce::int64)(juce::pointer_sized_int) data; }
 
 private:

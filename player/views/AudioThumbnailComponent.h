@@ -6,7 +6,7 @@
 // them). Everything runs on the message thread; the thumbnail cache reads audio on its own thread
 // and reports back through change messages.
 
-#include "player/AudioPlayerProcessor.h"
+#include "processor/player/AudioPlayerProcessor.h"
 #include "ui/theme/ThemeRefreshable.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>

@@ -14,7 +14,7 @@
 // button (always from 0:00) and a release of the mouse on the waveform do.
 
 #include "common/LocaleListener.h"
-#include "player/AudioPlayerProcessor.h"
+#include "processor/player/AudioPlayerProcessor.h"
 #include "player/views/AudioThumbnailComponent.h"
 #include "ui/theme/ThemeRefreshable.h"
 #include "ui/widgets/RotaryKnobContainer.h"

@@ -3,7 +3,7 @@
 // regular layouts (with the waveform and skip buttons, or without both) on a given player, and the
 // frequency-response card in its plain and embedded looks with a sample response.
 
-#include "player/AudioPlayerProcessor.h"
+#include "processor/player/AudioPlayerProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -26,7 +26,7 @@
 // panel and stops when the panel is gone, being destroyed (`destroying`) or without a parent.
 
 #include "common/LocaleListener.h"
-#include "presets/GraphLayout.h"
+#include "services/presets/GraphLayout.h"
 #include "ui/backgrounds/DynamicBackgroundContainer.h"
 #include "ui/dialogs/AppDesLookAndFeel.h"
 #include "ui/dialogs/CustomConfirmDialog.h"

@@ -8,7 +8,7 @@
 #include "common/PathConstants.h"
 #include "net/PresetCrudResult.h"
 #include "net/TaskManager.h"
-#include "presets/PresetDeletion.h"
+#include "services/presets/PresetDeletion.h"
 
 namespace
 {

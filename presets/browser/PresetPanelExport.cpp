@@ -6,8 +6,8 @@
 
 #include "common/ExternalOpener.h"
 #include "common/LocaleManager.h"
-#include "presets/PresetService.h"
-#include "presets/QuozToOnyrExporter.h"
+#include "services/presets/PresetService.h"
+#include "services/presets/QuozToOnyrExporter.h"
 
 namespace
 {

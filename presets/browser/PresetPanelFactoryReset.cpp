@@ -8,7 +8,7 @@
 #include "common/LocaleManager.h"
 #include "common/PresetParameterGroups.h"
 #include "engine/onyr_dsp.h"
-#include "presets/GraphLayout.h"
+#include "services/presets/GraphLayout.h"
 #include "processor/HearingProfileSlots.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "processor/host/OnyrPortEngine.h"

@@ -5,7 +5,7 @@
 #include "presets/browser/PresetPanel.h"
 
 #include "common/LocaleManager.h"
-#include "presets/PresetDirectoryManager.h"
+#include "services/presets/PresetDirectoryManager.h"
 #include "presets/browser/FilterMenuLookAndFeel.h"
 
 namespace

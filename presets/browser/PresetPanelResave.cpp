@@ -9,13 +9,13 @@
 #include "net/MoodSlotResult.h"
 #include "net/PresetCrudResult.h"
 #include "net/TaskManager.h"
-#include "net/cloud/MoodPresetGenerator.h"
-#include "presets/MobileStateXml.h"
-#include "presets/MoodSlotCache.h"
-#include "presets/PresetContent.h"
-#include "presets/PresetIdentity.h"
-#include "presets/PresetSavePlan.h"
-#include "presets/PresetService.h"
+#include "services/cloud/MoodPresetGenerator.h"
+#include "services/presets/MobileStateXml.h"
+#include "services/presets/MoodSlotCache.h"
+#include "services/presets/PresetContent.h"
+#include "services/presets/PresetIdentity.h"
+#include "services/presets/PresetSavePlan.h"
+#include "services/presets/PresetService.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "processor/CurrentPreset.h"
 #include "processor/HearingProfileSlots.h"
@@ -191,7 +191,7 @@ void PresetPanel::performResave(const PresetInfo& info)
         PresetSavePlan::setHeader(root, target, info.name, info.description, "User QUOZ full preset",
                                   "QUOZ_FULL_PRESET");
         if (hearingCorrectionTree != nullptr)
-            hearingCorrectionTree->state.setProperty(HearingProfileSlots::fetchStatusKey(), juce::String(), nullptr);
+            HearingProfileSlots(*hearingCorrectionTree, nullptr).setFetchStatus({});
         PresetContent::appendQuozFullChildren(root, mainTree, hearingCorrectionTree);
         if (!PresetSavePlan::write(target, root))
             return showNotice(errorTitle, text("presetpanel_resave_write_failed"));

@@ -9,12 +9,12 @@
 #include "common/PathConstants.h"
 #include "net/PresetCrudResult.h"
 #include "net/TaskManager.h"
-#include "presets/PresetContent.h"
-#include "presets/PresetDirectoryManager.h"
-#include "presets/PresetEQDirectoryManager.h"
-#include "presets/PresetIdentity.h"
-#include "presets/PresetSavePlan.h"
-#include "presets/PresetService.h"
+#include "services/presets/PresetContent.h"
+#include "services/presets/PresetDirectoryManager.h"
+#include "services/presets/PresetEQDirectoryManager.h"
+#include "services/presets/PresetIdentity.h"
+#include "services/presets/PresetSavePlan.h"
+#include "services/presets/PresetService.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "processor/HearingProfileSlots.h"
 
@@ -380,7 +380,7 @@ void PresetPanel::performQuozFullSave(const juce::String& name, const juce::Stri
     juce::XmlElement root("QUOZ_FULL_PRESET");
     PresetSavePlan::setHeader(root, target, name, description, "User QUOZ full preset", "QUOZ_FULL_PRESET");
     if (hearingCorrectionTree != nullptr)
-        hearingCorrectionTree->state.setProperty(HearingProfileSlots::fetchStatusKey(), juce::String(), nullptr);
+        HearingProfileSlots(*hearingCorrectionTree, nullptr).setFetchStatus({});
     const int count = PresetContent::appendQuozFullChildren(root, mainTree, hearingCorrectionTree);
     if (!PresetSavePlan::write(target, root))
         return showNotice(text("presetpanel_save_error_title"), text("presetpanel_resave_write_failed"));
@@ -432,7 +432,7 @@ void PresetPanel::performMetaSave(const juce::String& name, const juce::String& 
     PresetSavePlan::setHeader(root, target, name, description, "User meta preset", "META_PRESET");
     root.setAttribute("category", "META");
     if (hearingCorrectionTree != nullptr)
-        hearingCorrectionTree->state.setProperty(HearingProfileSlots::fetchStatusKey(), juce::String(), nullptr);
+        HearingProfileSlots(*hearingCorrectionTree, nullptr).setFetchStatus({});
     const int count = PresetContent::appendMetaChildren(root, mainTree, hearingCorrectionTree, crossfeedTree,
                                                         postDspEqTree, processor.getParameterRouter());
     if (!PresetSavePlan::write(target, root))

@@ -3,15 +3,15 @@
 
 #include "presets/browser/PresetPanel.h"
 
-#include "account/inbox/InboxRegistry.h"
+#include "services/inbox/InboxRegistry.h"
 #include "common/LocaleManager.h"
 #include "common/PathConstants.h"
 #include "common/UuidUtils.h"
-#include "migration/steps/Migrations.h"
-#include "presets/PresetDirectoryManager.h"
-#include "presets/PresetEQDirectoryManager.h"
-#include "presets/PresetFilenameUtils.h"
-#include "presets/PresetService.h"
+#include "services/migration/Migrations.h"
+#include "services/presets/PresetDirectoryManager.h"
+#include "services/presets/PresetEQDirectoryManager.h"
+#include "services/presets/PresetFilenameUtils.h"
+#include "services/presets/PresetService.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "processor/HearingProfileSlots.h"
 
@@ -69,10 +69,10 @@ juce::String profileNameOf(const juce::XmlElement& root)
     for (auto* child : root.getChildIterator())
         if (child->getTagName().equalsIgnoreCase("EQ_PARAMS"))
         {
-            auto name = child->getStringAttribute(HearingProfileSlots::key(HearingProfileSlots::Field::name, 0)).trim();
+            const auto slot = HearingProfileSlots::storedIn(*child, 0);
+            auto name = slot.name.trim();
             if (name.isEmpty())
-                name = stemOfPath(
-                    child->getStringAttribute(HearingProfileSlots::key(HearingProfileSlots::Field::path, 0)));
+                name = stemOfPath(slot.path);
             return PresetFilenameUtils::stripIdToken(name).trim();
         }
     return {};

@@ -3,7 +3,7 @@
 
 #include "presets/browser/PresetPanel.h"
 
-#include "presets/PresetService.h"
+#include "services/presets/PresetService.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "processor/CurrentPreset.h"
 

@@ -6,8 +6,8 @@
 #include "common/LocaleManager.h"
 #include "common/PresetGroupLabels.h"
 #include "common/LocaleStrings.h"
-#include "presets/PresetDirectoryManager.h"
-#include "presets/PresetEQDirectoryManager.h"
+#include "services/presets/PresetDirectoryManager.h"
+#include "services/presets/PresetEQDirectoryManager.h"
 
 namespace
 {

@@ -4,7 +4,7 @@
 #include "common/LocaleManager.h"
 #include "common/LocaleStrings.h"
 #include "common/TemplateConstantsV2.h"
-#include "presets/PresetService.h"
+#include "services/presets/PresetService.h"
 #include "ui/demo/DemoTargetRegistration.h"
 
 #include <algorithm>

@@ -29,7 +29,7 @@ constexpr int kPassesAverage = 6;
 } // namespace
 
 MeteringProcessingThread::MeteringProcessingThread(int readerIndex, MeterArea& area)
-    : juce::Thread("MeteringProcessing"), reader(readerIndex), meterArea(area)
+    : VisualizationWorker("MeteringProcessing", 10, 16), reader(readerIndex), meterArea(area)
 {
     resetMeters();
 }
@@ -37,9 +37,7 @@ MeteringProcessingThread::MeteringProcessingThread(int readerIndex, MeterArea& a
 void MeteringProcessingThread::attach(const MeteringRing* feed, double rate)
 {
     sampleRate.store(rate);
-    attachPosition.store(feed != nullptr ? feed->position() : 0u, std::memory_order_relaxed);
-    ring.store(feed, std::memory_order_release);
-    attachGeneration.fetch_add(1, std::memory_order_acq_rel);
+    cursor.attach(feed);
 }
 
 void MeteringProcessingThread::resetMeters()
@@ -60,37 +58,18 @@ void MeteringProcessingThread::rebuildWindow(int length)
 
 int MeteringProcessingThread::processPending()
 {
-    const MeteringRing* feed = ring.load(std::memory_order_acquire);
+    const MeteringRing* feed = cursor.feedForPass();
     if (feed == nullptr)
         return 0;
-    const uint32_t generation = attachGeneration.load(std::memory_order_acquire);
-    if (generation != seenGeneration)
-    {
-        seenGeneration = generation;
-        position = attachPosition.load(std::memory_order_relaxed);
-    }
 
     const double rate = std::max(sampleRate.load(), 1.0);
     const int length = std::max((int) std::lround(rate * 0.3), 1);
     if (length != window)
         rebuildWindow(length);
 
-    uint32_t pending = pendingEntries(*feed, position);
-    if (pending == 0)
-        return 0;
-    pending = std::min<uint32_t>(pending, kBatch);
-
     float batchPeaks[4] = {-100.0f, -100.0f, -100.0f, -100.0f};
     float batchReduction[2] = {-100.0f, -100.0f};
-    int read = 0;
-    for (uint32_t i = 0; i < pending; ++i)
-    {
-        LevelValues v;
-        if (!readLevelEntry(feed->at(position), v))
-            break;
-        position = (uint32_t) ((position + 1) % MeteringRing::capacity);
-        ++read;
-
+    const int read = cursor.readPending(*feed, kBatch, [&](const LevelValues& v) {
         const float signal[4] = {v.inLeft, v.inRight, v.outLeft, v.outRight};
         for (int s = 0; s < 4; ++s)
             batchPeaks[s] = std::max(batchPeaks[s], peakDb(signal[s]));
@@ -113,7 +92,7 @@ int MeteringProcessingThread::processPending()
         }
         windowFill = std::min(windowFill + 1, window);
         windowIndex = windowIndex + 1 == window ? 0 : windowIndex + 1;
-    }
+    });
     if (read == 0)
         return 0;
 
@@ -143,29 +122,9 @@ int MeteringProcessingThread::processPending()
     return read;
 }
 
-void MeteringProcessingThread::run()
+void MeteringProcessingThread::resumeAfterRest()
 {
-    while (!threadShouldExit())
-    {
-        if (demand != nullptr && !demand->wanted())
-        {
-            if (demand->restUntilWanted(*this))
-            {
-                // The generation first: a feed attached after it is read is taken up by the next
-                // pass, at its own start position.
-                seenGeneration = attachGeneration.load(std::memory_order_acquire);
-                if (const MeteringRing* feed = ring.load(std::memory_order_acquire))
-                    position = feed->position();
-                rebuildWindow(window);
-            }
-            continue;
-        }
-        if (processPending() == 0)
-        {
-            wait(10);
-            continue;
-        }
-        wait(16);
-    }
+    cursor.skipToNow();
+    rebuildWindow(window);
 }
 } // namespace ONYRVisualization

@@ -4,9 +4,8 @@
 // meter area about every 16 ms.
 
 #include "common/JoinThread.h"
-#include "processor/metering/DisplayDemand.h"
-#include "processor/metering/MeterFeedReading.h"
 #include "processor/metering/VisualizationOutput.h"
+#include "processor/metering/VisualizationWorker.h"
 
 #include <juce_core/juce_core.h>
 
@@ -60,7 +59,7 @@ struct MeterGlide
     }
 };
 
-class MeteringProcessingThread : public juce::Thread
+class MeteringProcessingThread : public VisualizationWorker
 {
 public:
     static constexpr int kBatch = 2048;
@@ -72,17 +71,11 @@ public:
     /** Points the thread at a feed (it starts reading at the feed's current write index) and
         sets the rate that sizes the 300 ms RMS window. Any thread. */
     void attach(const MeteringRing* ring, double sampleRate);
-    /** The demand the thread follows: while no view looks it sleeps, and when it wakes it reads
-        on from the feed's current write index with empty sliding windows (what came meanwhile is
-        not shown). Without one (nullptr) it always measures. Before start. */
-    void followDemand(DisplayDemand* displayDemand) { demand = displayDemand; }
     /** Puts the twelve meters and the sliding windows back to silence; not while running. */
     void resetMeters();
 
     /** One pass: reads up to 2048 entries and, when any was read, publishes; returns the count. */
-    int processPending();
-
-    void run() override;
+    int processPending() override;
 
     int readerIndex() const { return reader; }
     /** The RMS window in entries (read only from the thread that runs the passes). */
@@ -90,17 +83,15 @@ public:
     double attachedRate() const { return sampleRate.load(); }
 
 private:
+    /** Woken by a look, it reads on from the feed's current write index with empty sliding windows
+        (what came meanwhile is not shown). */
+    void resumeAfterRest() override;
     void rebuildWindow(int length);
 
     const int reader;
     MeterArea& meterArea;
-    DisplayDemand* demand = nullptr;
-    std::atomic<const MeteringRing*> ring{nullptr};
+    FeedCursor<MeteringRing> cursor;
     std::atomic<double> sampleRate{48000.0};
-    std::atomic<uint32_t> attachGeneration{0};
-    std::atomic<uint32_t> attachPosition{0};
-    uint32_t seenGeneration = 0;
-    uint32_t position = 0;
 
     int window = 0;
     std::vector<double> windowValues; // window x 6: squares of the four signals, two gains

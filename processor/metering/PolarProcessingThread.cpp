@@ -58,21 +58,4 @@ int PolarProcessingThread::processPending()
     return taken;
 }
 
-void PolarProcessingThread::run()
-{
-    while (!threadShouldExit() && running.load())
-    {
-        if (demand != nullptr && !demand->wanted())
-        {
-            // Frames stop coming while the thread sleeps; those already in the ring are taken
-            // when it wakes.
-            resting.store(true, std::memory_order_release);
-            demand->restUntilWanted(*this);
-            resting.store(false, std::memory_order_release);
-            continue;
-        }
-        if (processPending() == 0)
-            wait(10);
-    }
-}
 } // namespace ONYRVisualization

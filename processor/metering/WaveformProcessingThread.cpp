@@ -21,15 +21,8 @@ float gainDb(float a, float b)
 } // namespace
 
 WaveformProcessingThread::WaveformProcessingThread(int readerIndex, WaveformHistory& history)
-    : juce::Thread("WaveformProcessing"), reader(readerIndex), waveform(history)
+    : VisualizationWorker("WaveformProcessing", 16, 16), reader(readerIndex), waveform(history)
 {
-}
-
-void WaveformProcessingThread::attach(const WaveformRing* feed)
-{
-    attachPosition.store(feed != nullptr ? feed->position() : 0u, std::memory_order_relaxed);
-    ring.store(feed, std::memory_order_release);
-    attachGeneration.fetch_add(1, std::memory_order_acq_rel);
 }
 
 void WaveformProcessingThread::resetHistory()
@@ -47,30 +40,16 @@ void WaveformProcessingThread::resetHistory()
 
 int WaveformProcessingThread::processPending()
 {
-    const WaveformRing* feed = ring.load(std::memory_order_acquire);
+    const WaveformRing* feed = cursor.feedForPass();
     if (feed == nullptr)
         return 0;
-    const uint32_t generation = attachGeneration.load(std::memory_order_acquire);
-    if (generation != seenGeneration)
-    {
-        seenGeneration = generation;
-        position = attachPosition.load(std::memory_order_relaxed);
-    }
 
-    const uint32_t pending = std::min<uint32_t>(pendingEntries(*feed, position), kBatch);
     float maxInput = -100.0f, maxOutput = -100.0f, maxGain = -100.0f;
-    int read = 0;
-    for (uint32_t i = 0; i < pending; ++i)
-    {
-        LevelValues v;
-        if (!readLevelEntry(feed->at(position), v))
-            break;
-        position = (uint32_t) ((position + 1) % WaveformRing::capacity);
-        ++read;
+    const int read = cursor.readPending(*feed, kBatch, [&](const LevelValues& v) {
         maxInput = std::max(maxInput, levelDb(v.inLeft, v.inRight));
         maxOutput = std::max(maxOutput, levelDb(v.outLeft, v.outRight));
         maxGain = std::max(maxGain, gainDb(v.gainLeft, v.gainRight));
-    }
+    });
     if (read == 0)
         return 0;
 
@@ -85,23 +64,4 @@ int WaveformProcessingThread::processPending()
     return read;
 }
 
-void WaveformProcessingThread::run()
-{
-    while (!threadShouldExit())
-    {
-        if (demand != nullptr && !demand->wanted())
-        {
-            if (demand->restUntilWanted(*this))
-            {
-                // The generation first, as for the meters.
-                seenGeneration = attachGeneration.load(std::memory_order_acquire);
-                if (const WaveformRing* feed = ring.load(std::memory_order_acquire))
-                    position = feed->position();
-            }
-            continue;
-        }
-        processPending();
-        wait(16);
-    }
-}
 } // namespace ONYRVisualization

@@ -1,6 +1,6 @@
 #include "settings/standalone/OutputVolumePreview.h"
 
-#include "player/standalone/StandaloneOutputVolume.h"
+#include "processor/player/standalone/StandaloneOutputVolume.h"
 #include "settings/SystemOutputVolumeSection.h"
 #include "ui/backgrounds/DynamicBackgroundContainer.h"
 

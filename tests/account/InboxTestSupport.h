@@ -3,7 +3,7 @@
 // session token, a migration registry of test migrations, and an inbox registry whose sign-in
 // state, clock and tip catalogue the test sets.
 
-#include "account/inbox/InboxRegistry.h"
+#include "services/inbox/InboxRegistry.h"
 #include "common/LocaleManager.h"
 #include "common/PathConstants.h"
 #include "net/TempSession.h"

@@ -3,7 +3,7 @@
 // r<revision>", "changed <id> s<state> r<revision>", "state <id> <previous>><state> r<revision>",
 // "work", "empty" and "cleared". A test may hook each notice to call back into the queue.
 
-#include "assistant/chat/ChatQueue.h"
+#include "services/assistant/chat/ChatQueue.h"
 
 #include <functional>
 #include <string>

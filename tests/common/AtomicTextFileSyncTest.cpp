@@ -1,7 +1,7 @@
 // What the atomic writer asks of the disk: each temporary file is flushed before it is renamed
-// over its target, and the folder after the rename, so that after a power cut the target holds
-// its old or its whole new content. This executable's own fsync and rename record every call
-// (while recording is on) and hand it to the C library's.
+// over its target (or linked in under a new name), and the folder after the rename, so that after
+// a power cut the target holds its old or its whole new content. This executable's own fsync,
+// rename and link record every call (while recording is on) and hand it to the C library's.
 
 #include "common/AtomicTextFile.h"
 
@@ -52,6 +52,13 @@ extern "C" int rename(const char* from, const char* to)
     return real(from, to);
 }
 
+extern "C" int link(const char* from, const char* to)
+{
+    static auto* real = reinterpret_cast<int (*)(const char*, const char*)>(::dlsym(RTLD_NEXT, "link"));
+    record(std::string("link ") + from + " -> " + to);
+    return real(from, to);
+}
+
 namespace
 {
 class AtomicWriteSyncTest : public ::testing::Test
@@ -77,7 +84,8 @@ protected:
         return events;
     }
 
-    // The events of one write of target: the temporary's flush, its rename, the folder's flush.
+    // The events of one write of target: the temporary's flush, its rename (or link), the folder's
+    // flush.
     void expectFlushedAroundTheRename(const std::vector<std::string>& seen, const juce::File& target) const
     {
         const auto path = target.getFullPathName().toStdString();
@@ -87,11 +95,12 @@ protected:
         for (int i = 0; i < static_cast<int>(seen.size()); ++i)
         {
             const auto& e = seen[static_cast<size_t>(i)];
-            if (e.rfind("rename ", 0) == 0 && e.size() > path.size()
+            const auto verb = e.substr(0, e.find(' ') + 1);
+            if ((verb == "rename " || verb == "link ") && e.size() > path.size()
                 && e.compare(e.size() - path.size(), path.size(), path) == 0)
             {
                 renameAt = i;
-                temporary = e.substr(7, e.find(" -> ") - 7);
+                temporary = e.substr(verb.size(), e.find(" -> ") - verb.size());
             }
         }
         ASSERT_GE(renameAt, 0) << "no rename onto " << path;
@@ -146,5 +155,22 @@ TEST_F(AtomicWriteSyncTest, EveryWriteFlushesItsFileBeforeTheRenameAndItsFolderA
     seen = stop();
     expectFlushedAroundTheRename(seen, first);
     expectFlushedAroundTheRename(seen, second);
+
+    // A new file that must not replace one (a factory preset, a kept copy) is linked into place
+    // the same way: flushed before, its folder after.
+    const auto preset = folder.getChildFile("0_START.xml");
+    start();
+    ASSERT_TRUE(AtomicTextFile::createNew(preset, bytes, sizeof(bytes)));
+    EXPECT_FALSE(AtomicTextFile::createNew(preset, "other", 5)) << "a file that is there stays";
+    const auto damaged = folder.getChildFile("store.json");
+    ASSERT_TRUE(damaged.replaceWithText("{ cut"));
+    const auto copy = AtomicTextFile::keepCopy(damaged, ".unreadable");
+    seen = stop();
+    expectFlushedAroundTheRename(seen, preset);
+    ASSERT_NE(copy, juce::File());
+    expectFlushedAroundTheRename(seen, copy);
+    juce::MemoryBlock installed;
+    ASSERT_TRUE(preset.loadFileAsData(installed));
+    EXPECT_EQ(installed, juce::MemoryBlock(bytes, sizeof(bytes)));
 }
 } // namespace

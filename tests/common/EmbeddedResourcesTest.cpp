@@ -131,7 +131,7 @@ TEST(EmbeddedResources, StandInsHaveTheStatedFormats)
         EXPECT_EQ(reader->numChannels, 2u);
         EXPECT_EQ(reader->sampleRate, 44100.0);
         EXPECT_EQ(reader->bitsPerSample, (unsigned) c.bits);
-        EXPECT_GT(reader->lengthInSamples, 0);
+        EXPECT_EQ(reader->lengthInSamples, 558044) << "the product's clip is 12.65 s long";
     }
 
     // Each walkthrough script opens with its own identifier.

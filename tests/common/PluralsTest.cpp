@@ -35,7 +35,21 @@ TEST(Plurals, CountedTextsReadRightInEveryLanguage)
 {
     juce::ScopedJuceInitialiser_GUI gui;
     auto& locale = LocaleManager::getInstance();
-    const char* bases[] = {"count_tracks", "count_tracks_ready", "count_songs", "count_tests", "count_refresh_presets"};
+    const char* bases[] = {"count_tracks",
+                           "count_tracks_ready",
+                           "count_songs",
+                           "count_tests",
+                           "count_refresh_presets",
+                           "migration_soft_column_stale_description",
+                           "migration_soft_column_description",
+                           "migration_vezi_rozoza_description",
+                           "migration_reclean_description",
+                           "migration_result_migrated",
+                           "migration_result_skipped",
+                           "migration_result_failed",
+                           "inbox_row_local_count",
+                           "inbox_action_open_migration",
+                           "inbox_action_open_migration_blocked"};
     for (const auto& code : LocaleManager::languageCodes())
     {
         locale.loadLocale(code);
@@ -59,5 +73,10 @@ TEST(Plurals, CountedTextsReadRightInEveryLanguage)
     locale.loadLocale("fr");
     EXPECT_EQ(Plurals::format("count_songs", 0), "0 morceau");
     locale.loadLocale("en");
+
+    // A key with a family is counted by it; one without keeps its own text.
+    EXPECT_EQ(Plurals::formatKey("migration_reclean_description", 1),
+              "1 preset carries hearing values from before unheard tones were handled.");
+    EXPECT_EQ(Plurals::formatKey("migration_action_migrate_count", 3), "Migrate 3");
 }
 } // namespace

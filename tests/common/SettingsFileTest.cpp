@@ -1,12 +1,15 @@
 // The settings files of the phone layout and the graph layouts: read and written in
 // juce::PropertiesFile's XML form (either reads what the other wrote), and a special file in
-// place of the file neither waited for nor read.
+// place of the file neither waited for, nor read, nor written over.
 
 #include "common/SettingsFile.h"
+#include "common/StoredFile.h"
 #include "tests/common/TempHome.h"
 #include "tests/support/HostileFiles.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace tessaly::test;
 
@@ -47,20 +50,34 @@ TEST(SettingsFile, ReadsAndWritesWhatJucesPropertiesFileReadsAndWrites)
     EXPECT_EQ(reread.getValue("layout"), layout);
 }
 
-TEST(SettingsFile, ASpecialFileInPlaceOfTheSettingsIsNotWaitedFor)
+TEST(SettingsFile, ASpecialFileInPlaceOfTheSettingsIsNotWaitedForNorWrittenOver)
 {
     TempHome home;
     const auto file = home.home.getChildFile("ui.settings");
+    const auto beside = StoredFile::besideOf(file);
     for (const auto& form : hostileFiles())
     {
         SCOPED_TRACE(form.what);
+        StoredFile::forgetHolds();
+        beside.deleteFile();
         ASSERT_TRUE(form.make(file));
+        struct stat before
+        {};
+        ASSERT_EQ(::lstat(file.getFullPathName().toRawUTF8(), &before), 0);
         std::unique_ptr<SettingsFile> settings;
         EXPECT_LT(timeOf([&] { settings = std::make_unique<SettingsFile>(file); }), messageThreadBudget);
         EXPECT_EQ(settings->getAllProperties().size(), 0);
         settings->setValue("step", 10.0);
-        // A folder stays a folder; anything else is replaced by the settings written.
-        EXPECT_EQ(settings->saveIfNeeded(), juce::String(form.what) != "a folder");
+        // Whatever stands there stays; the settings go beside it, and are read from there.
+        EXPECT_TRUE(settings->saveIfNeeded());
+        struct stat after
+        {};
+        ASSERT_EQ(::lstat(file.getFullPathName().toRawUTF8(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_size, before.st_size);
+        EXPECT_DOUBLE_EQ(SettingsFile(file).getDoubleValue("step"), 10.0);
+        EXPECT_TRUE(beside.existsAsFile());
     }
+    StoredFile::forgetHolds();
 }
 } // namespace

@@ -1,7 +1,7 @@
 #include "common/LocaleManager.h"
 #include "common/LocaleStrings.h"
 #include "desktop/BottomBarPanel.h"
-#include "migration/MigrationRegistry.h"
+#include "processor/migration/MigrationRegistry.h"
 #include "migration/dialog/MigrationDialog.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "tests/common/TempHome.h"

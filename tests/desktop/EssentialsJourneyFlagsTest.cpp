@@ -3,11 +3,15 @@
 // kept is lost.
 
 #include "desktop/EssentialsJourneyFlags.h"
+
+#include "common/StoredFile.h"
 #include "desktop/PostDSPEQCsvCheck.h"
 #include "tests/common/TempHome.h"
 #include "tests/support/HostileFiles.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace tessaly::test;
 
@@ -21,29 +25,32 @@ TEST(JourneyFlagsFile, ASpecialFileInPlaceOfTheFlagsIsNeitherWaitedForNorLost)
     for (const auto& form : hostileFiles())
     {
         SCOPED_TRACE(form.what);
+        StoredFile::forgetHolds(); // each form as at the start of a process
+        StoredFile::besideOf(file).deleteFile();
         ASSERT_TRUE(form.make(file));
+        struct stat before
+        {};
+        ASSERT_EQ(::lstat(file.getFullPathName().toRawUTF8(), &before), 0);
         juce::var flags;
         EXPECT_LT(timeOf([&] { flags = EssentialsJourneyFlags::readAll(); }), messageThreadBudget);
         ASSERT_NE(flags.getDynamicObject(), nullptr);
         EXPECT_EQ(flags.getDynamicObject()->getProperties().size(), 0);
 
+        // None is replaced: what stands there stays, and the flags go beside it.
         bool marked = false;
         EXPECT_LT(timeOf([&] { marked = EssentialsJourneyFlags::markSet(EssentialsJourneyFlags::kFirstOpenSeen); }),
                   messageThreadBudget);
-        if (juce::String(form.what) == "a folder" || juce::String(form.what) == "a 200 MB file")
-        {
-            // Neither is replaced: the folder and a file too large to be the flags stay as they are.
-            EXPECT_FALSE(marked);
-            EXPECT_TRUE(juce::String(form.what) == "a folder" ? file.isDirectory() : file.getSize() == 200 << 20);
-        }
-        else
-        {
-            // A FIFO or a link to a device holds nothing: the flags file takes its place.
-            EXPECT_TRUE(marked);
-            EXPECT_TRUE(EssentialsJourneyFlags::isSet(EssentialsJourneyFlags::readAll(),
-                                                      EssentialsJourneyFlags::kFirstOpenSeen));
-        }
+        EXPECT_TRUE(marked);
+        EXPECT_TRUE(
+            EssentialsJourneyFlags::isSet(EssentialsJourneyFlags::readAll(), EssentialsJourneyFlags::kFirstOpenSeen));
+        struct stat after
+        {};
+        ASSERT_EQ(::lstat(file.getFullPathName().toRawUTF8(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_size, before.st_size);
+        EXPECT_TRUE(StoredFile::besideOf(file).existsAsFile());
     }
+    StoredFile::forgetHolds();
 
     // A damaged file is kept aside byte for byte before the flag is written over it.
     file.deleteRecursively();

@@ -3,7 +3,7 @@
 // Every piece is handed to them in a buffer of exactly its own size, so that a read past its
 // end is caught.
 
-#include "player/LocalAudioArtwork.h"
+#include "processor/player/LocalAudioArtwork.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // File and record helpers both hearing test executables use: raw file writes, whole-file JSON
 // reads and the entries of a test's cleaned results.
 
-#include "hearing/drive/TessalyLocalTestFile.h"
+#include "services/hearing/drive/TessalyLocalTestFile.h"
 
 #include <juce_core/juce_core.h>
 

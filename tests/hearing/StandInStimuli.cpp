@@ -1,7 +1,7 @@
 #include "tests/hearing/StandInStimuli.h"
 
-#include "hearing/audio/StandInStimulusSets.h"
-#include "hearing/audio/SampleDownloadService.h"
+#include "processor/hearingtest/StandInStimulusSets.h"
+#include "processor/hearingtest/SampleDownloadService.h"
 
 namespace hearingtest::stimuli
 {

@@ -7,7 +7,7 @@
 // right-ear form of both matrices (196 names), plus filler files up to the count asked for (200 for
 // an installed set). Stereo files: sounds/synth/<rate>/<resource name>.wav, two channels.
 
-#include "hearing/audio/Sounds.h"
+#include "processor/hearingtest/Sounds.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 

@@ -1,7 +1,7 @@
 // The migration files: completion records, the log and the shared lock file, in one process.
 
-#include "migration/MigrationFileStore.h"
-#include "migration/MigrationRegistry.h"
+#include "processor/migration/MigrationFileStore.h"
+#include "processor/migration/MigrationRegistry.h"
 #include "tests/migration/MigrationFixtures.h"
 
 #include <gtest/gtest.h>

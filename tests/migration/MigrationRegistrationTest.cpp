@@ -1,10 +1,11 @@
 // The registration of the four migrations, their completion steps, the automatic run and the
 // sign-in test, against fixture trees and a context of recording hooks.
 
-#include "migration/MigrationFileStore.h"
-#include "migration/steps/Migrations.h"
-#include "migration/steps/ProfileBlobReclean.h"
-#include "migration/steps/SoftColumnPresets.h"
+#include "common/StoredFile.h"
+#include "processor/migration/MigrationFileStore.h"
+#include "services/migration/Migrations.h"
+#include "services/migration/ProfileBlobReclean.h"
+#include "services/migration/SoftColumnPresets.h"
 #include "net/SessionKeychain.h"
 #include "tests/common/ScopedFileSizeLimit.h"
 #include "tests/migration/MigrationFixtures.h"
@@ -270,6 +271,7 @@ TEST(MigrationSignInTest, ReadsOnlyTheStoredSessionAndItsExpiry)
     };
     for (const auto& c : cases)
     {
+        StoredFile::forgetHolds(); // each case as the start of a process: a folder found before is held for good
         session.deleteRecursively();
         keychain->write(c.keychainToken, {});
         if (c.file == "<folder>")
@@ -284,6 +286,7 @@ TEST(MigrationSignInTest, ReadsOnlyTheStoredSessionAndItsExpiry)
         }
     }
     SessionKeychain::useStore(previous);
+    StoredFile::forgetHolds();
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // The registry: detection, the visible count, notifications, and what runDefinition does with
 // the busy flag, the lock, selections, the store and the session records.
 
-#include "migration/MigrationRegistry.h"
+#include "processor/migration/MigrationRegistry.h"
 
 #include <gtest/gtest.h>
 

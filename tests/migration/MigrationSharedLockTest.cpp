@@ -3,8 +3,8 @@
 
 #include "common/BoundedParse.h"
 #include "common/FileTimes.h"
-#include "migration/MigrationFileStore.h"
-#include "migration/MigrationRegistry.h"
+#include "processor/migration/MigrationFileStore.h"
+#include "processor/migration/MigrationRegistry.h"
 #include "tests/migration/MigrationFixtures.h"
 
 #include <gtest/gtest.h>

@@ -2,11 +2,11 @@
 // successful sync with the local web service, the re-clean's completion report, and the reload
 // of the active full preset into the processor's trees.
 
-#include "migration/MigrationFileStore.h"
-#include "migration/steps/Migrations.h"
-#include "migration/MigrationIds.h"
-#include "migration/steps/ProfileBlobReclean.h"
-#include "migration/steps/SoftColumnPresets.h"
+#include "processor/migration/MigrationFileStore.h"
+#include "services/migration/Migrations.h"
+#include "processor/migration/MigrationIds.h"
+#include "services/migration/ProfileBlobReclean.h"
+#include "services/migration/SoftColumnPresets.h"
 #include "net/AppState.h"
 #include "net/ClientDeviceId.h"
 #include "net/TempSession.h"

@@ -1,7 +1,7 @@
 // The re-clean run on fixture trees: legacy copies, new blobs, rewritten CSVs, skips, selections,
 // the reload of the active preset, and a save that fails.
 
-#include "migration/steps/ProfileBlobReclean.h"
+#include "services/migration/ProfileBlobReclean.h"
 #include "tests/common/ScopedFileSizeLimit.h"
 #include "tests/migration/MigrationFixtures.h"
 

@@ -1,7 +1,7 @@
 // The re-clean's scan: which presets and slots are flagged, where a slot's CSV is found (and
 // never outside lib/profile), the order of entries, the dialog rows and the scan cache.
 
-#include "migration/steps/ProfileBlobReclean.h"
+#include "services/migration/ProfileBlobReclean.h"
 #include "tests/migration/MigrationFixtures.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The soft-column migrations on fixture trees: the move into the category of each preset's
 // algorithm, the stale-copy clean-up, the folder clean-up and the failures in between.
 
-#include "migration/steps/SoftColumnPresets.h"
+#include "services/migration/SoftColumnPresets.h"
 #include "tests/migration/MigrationFixtures.h"
 
 #include <gtest/gtest.h>

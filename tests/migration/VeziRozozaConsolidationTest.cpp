@@ -1,7 +1,7 @@
 // The pure-theory consolidation on a fixture folder of full presets.
 
-#include "migration/steps/VeziRozozaConsolidation.h"
-#include "presets/PresetDeletions.h"
+#include "services/migration/VeziRozozaConsolidation.h"
+#include "services/presets/PresetDeletions.h"
 #include "tests/migration/MigrationFixtures.h"
 
 #include <gtest/gtest.h>

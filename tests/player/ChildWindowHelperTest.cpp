@@ -4,7 +4,7 @@
 
 #include "tests/support/XErrorHandling.h"
 
-#include "player/ChildWindowHelper.h"
+#include "processor/player/ChildWindowHelper.h"
 
 #include <gtest/gtest.h>
 

@@ -10,8 +10,8 @@
 
 #include "common/LocaleManager.h"
 #include "common/PathConstants.h"
-#include "player/PlayerJsonFile.h"
-#include "player/PlaylistManager.h"
+#include "processor/player/PlayerJsonFile.h"
+#include "processor/player/PlaylistManager.h"
 
 #include <gtest/gtest.h>
 
@@ -114,7 +114,15 @@ protected:
 
     std::string queueTitles() const { return titles(controller->getQueue()); }
 
-    juce::File stateFile() const { return controller->getStateFile(); }
+    /** The state file, once every change made so far is in it (the controller saves on a thread of
+        its own). */
+    juce::File stateFile() const
+    {
+        if (controller == nullptr)
+            return PathConstants::getProductDirectory().getChildFile("state").getChildFile("player_queue.json");
+        controller->flushSave();
+        return controller->getStateFile();
+    }
     juce::var stateJson() const { return PlayerJsonFile::read(stateFile()); }
 };
 } // namespace tessaly::test::player

@@ -2,7 +2,7 @@
 // A now-playing centre that records what is published to it and fires the commands a test asks
 // for, as the system's remote command centre would.
 
-#include "player/SystemMediaCentre.h"
+#include "processor/player/SystemMediaCentre.h"
 
 #include <string>
 #include <vector>

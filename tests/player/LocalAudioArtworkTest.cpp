@@ -5,7 +5,7 @@
 #include "tests/common/TempHome.h"
 #include "tests/player/PlayerTestSupport.h"
 
-#include "player/LocalAudioArtwork.h"
+#include "processor/player/LocalAudioArtwork.h"
 
 #include <juce_graphics/juce_graphics.h>
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "tests/player/PlayerTestSupport.h"
 
 #include "common/PathConstants.h"
-#include "player/PlayerJsonFile.h"
+#include "processor/player/PlayerJsonFile.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "tests/player/FakeMediaBridge.h"
 
 #include "common/PathConstants.h"
-#include "player/MediaBridgeClient.h"
+#include "processor/player/MediaBridgeClient.h"
 
 #include <gtest/gtest.h>
 

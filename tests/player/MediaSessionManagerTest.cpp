@@ -6,7 +6,7 @@
 #include "tests/player/ControllerFixture.h"
 #include "tests/player/FakeSystemMediaCentre.h"
 
-#include "player/MediaSessionManager.h"
+#include "processor/player/MediaSessionManager.h"
 
 #include <thread>
 

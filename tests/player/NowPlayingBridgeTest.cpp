@@ -6,7 +6,7 @@
 #include "tests/support/MessagePump.h"
 
 #include "common/PathConstants.h"
-#include "player/NowPlayingInfo.h"
+#include "processor/player/NowPlayingInfo.h"
 
 #include <juce_events/juce_events.h>
 #include <gtest/gtest.h>

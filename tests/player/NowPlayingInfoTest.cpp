@@ -1,7 +1,7 @@
 // The now-playing reader over a scripted source: the shared record, the elapsed-time
 // extrapolation, artwork keeping, clearing, and what happens where no source is available.
 
-#include "player/NowPlayingInfo.h"
+#include "processor/player/NowPlayingInfo.h"
 #include "tests/support/RestingBeatCheck.h"
 
 #include <juce_events/juce_events.h>

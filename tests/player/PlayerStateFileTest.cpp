@@ -4,7 +4,8 @@
 
 #include "tests/player/ControllerFixture.h"
 
-#include "player/MobileAudioFileManager.h"
+#include "common/StoredFile.h"
+#include "processor/player/MobileAudioFileManager.h"
 
 #include <sys/stat.h>
 
@@ -172,7 +173,7 @@ TEST_F(StateFileTest, TheSessionSelectionIsLimitedAndOddSessionsAreIgnored)
     }
 }
 
-TEST_F(StateFileTest, DamagedFilesAndAFolderInTheWayChangeNothing)
+TEST_F(StateFileTest, DamagedFilesChangeNothingAndAFolderInTheWayStaysWithTheQueueBesideIt)
 {
     for (const char* text : {"", "{not json", "[1, 2]", "42"})
     {
@@ -184,14 +185,21 @@ TEST_F(StateFileTest, DamagedFilesAndAFolderInTheWayChangeNothing)
         EXPECT_EQ(stateFile().loadFileAsString(), juce::String(text)) << "a controller that changed nothing leaves it";
     }
 
+    // A folder in its place stays, with what is in it; the queue goes beside it, and is read from
+    // there at the next start.
     stateFile().deleteFile();
     ASSERT_TRUE(stateFile().createDirectory());
+    ASSERT_TRUE(stateFile().getChildFile("inside.txt").replaceWithText("kept"));
     makeController();
     controller->enqueue(song("a.mp3"));
     controller->saveState();
-    EXPECT_TRUE(stateFile().isDirectory()) << "every save is a no-op";
+    EXPECT_TRUE(stateFile().isDirectory());
+    EXPECT_EQ(stateFile().getChildFile("inside.txt").loadFileAsString(), "kept");
+    EXPECT_TRUE(StoredFile::besideOf(stateFile()).existsAsFile());
+    StoredFile::forgetHolds(); // as at the next start
     makeController();
-    EXPECT_EQ(controller->getQueueSize(), 0) << "and so is every load";
+    EXPECT_EQ(controller->getQueueSize(), 1);
+    StoredFile::forgetHolds();
 }
 
 TEST_F(StateFileTest, StoredPathFormsResolveFromTheirFolders)

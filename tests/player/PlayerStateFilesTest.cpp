@@ -4,7 +4,7 @@
 
 #include "tests/player/ControllerFixture.h"
 
-#include "player/PlayerStateFiles.h"
+#include "processor/player/PlayerStateFiles.h"
 
 #include <regex>
 

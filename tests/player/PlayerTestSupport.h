@@ -4,9 +4,9 @@
 // controller announces.
 
 #include "common/media/AudioFormats.h"
-#include "player/AudioPlayerProcessor.h"
-#include "player/MacSecurityScopedBookmarks.h"
-#include "player/PlayerController.h"
+#include "processor/player/AudioPlayerProcessor.h"
+#include "processor/player/MacSecurityScopedBookmarks.h"
+#include "processor/player/PlayerController.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <gtest/gtest.h>

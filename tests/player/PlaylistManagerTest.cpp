@@ -5,7 +5,7 @@
 #include "tests/player/ControllerFixture.h"
 
 #include "common/PathConstants.h"
-#include "player/LocalAudioArtwork.h"
+#include "processor/player/LocalAudioArtwork.h"
 
 #include <sys/stat.h>
 

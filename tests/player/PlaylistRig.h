@@ -5,7 +5,7 @@
 #include "tests/common/TempHome.h"
 #include "tests/player/PlayerTestSupport.h"
 
-#include "player/PlaylistManager.h"
+#include "processor/player/PlaylistManager.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

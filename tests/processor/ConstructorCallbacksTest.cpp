@@ -3,10 +3,10 @@
 // values after a state load.
 
 #include "processor/ONYRLimiterAudioProcessor.h"
-#include "player/NowPlayingBridgeState.h"
-#include "player/NowPlayingInfo.h"
-#include "player/NowPlayingSource.h"
-#include "player/PlayerController.h"
+#include "processor/player/NowPlayingBridgeState.h"
+#include "processor/player/NowPlayingInfo.h"
+#include "processor/player/NowPlayingSource.h"
+#include "processor/player/PlayerController.h"
 #include "processor/chain/DriveReductionLookupTable.h"
 #include "tests/common/TempHome.h"
 #include "tests/support/MessagePump.h"

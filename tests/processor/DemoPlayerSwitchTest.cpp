@@ -2,11 +2,13 @@
 // over, switching off only while the processor's own player is the controller's.
 
 #include "processor/ONYRLimiterAudioProcessor.h"
-#include "player/PlayerController.h"
+#include "processor/player/PlayerController.h"
 #include "tests/common/TempHome.h"
 #include "tests/support/MessagePump.h"
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 TEST(DemoPlayerSwitch, OnTakesThePlayerAndOffLeavesAnotherOwnersPlayerAlone)
 {
@@ -39,6 +41,31 @@ TEST(DemoPlayerSwitch, OnTakesThePlayerAndOffLeavesAnotherOwnersPlayerAlone)
     // A processor that goes releases its player.
     second.reset();
     EXPECT_EQ(controller.getCurrentAudioProcessor(), nullptr);
+    first.reset();
+    tessaly::test::pumpFor(10);
+}
+
+TEST(DemoPlayerSwitch, SetFromAHostsAudioThreadTheMessageThreadHandsThePlayerOver)
+{
+    // A host automates the switch on its audio thread: that thread takes no player lock; the
+    // player is claimed by the message thread's follow-up.
+    tessaly::test::TempHome home;
+    juce::ScopedJuceInitialiser_GUI juceInit;
+    auto& controller = PlayerController::getInstance();
+    auto first = std::make_unique<ONYRLimiterAudioProcessor>();
+    auto second = std::make_unique<ONYRLimiterAudioProcessor>();
+    ASSERT_TRUE(controller.isAudioProcessorOwner(first->getMusicPlayer()));
+    auto* parameter = second->getMainTree().getParameter("demoPlayerEnabled");
+    std::thread audio([&] { parameter->setValueNotifyingHost(1.0f); });
+    audio.join();
+    EXPECT_FALSE(controller.isAudioProcessorOwner(second->getMusicPlayer())) << "claimed on the host's thread";
+    EXPECT_TRUE(tessaly::test::pumpUntil([&] { return controller.isAudioProcessorOwner(second->getMusicPlayer()); }));
+    EXPECT_TRUE(controller.isPlayerEnabled());
+
+    std::thread off([&] { parameter->setValueNotifyingHost(0.0f); });
+    off.join();
+    EXPECT_TRUE(tessaly::test::pumpUntil([&] { return !controller.isPlayerEnabled(); }));
+    second.reset();
     first.reset();
     tessaly::test::pumpFor(10);
 }

@@ -1,6 +1,6 @@
 #include "common/LocaleManager.h"
-#include "migration/MigrationRegistry.h"
-#include "presets/GraphLayout.h"
+#include "processor/migration/MigrationRegistry.h"
+#include "services/presets/GraphLayout.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "settings/SettingCard.h"
 #include "settings/SettingsGeneralPanel.h"

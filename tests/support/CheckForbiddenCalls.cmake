@@ -7,12 +7,11 @@
 # - JUCE's JSON and XML readers take text or bytes from outside only through common/BoundedParse,
 #   whose scan keeps the readers' recursion and quadratic work in bounds;
 # - juce::Thread::launch is not called: a launched thread that ends at once deletes itself while the
-#   launching thread still holds its start lock; common/DetachedThread starts such jobs;
-# - files are read only through common/RegularFile (and BoundedParse's file readers over it), which
-#   open without waiting, read regular files only and stop at a size cap.
+#   launching thread still holds its start lock; common/DetachedThread starts such jobs.
+# (Files read by path have a check of their own, support/check_file_reads.py.)
 cmake_policy(SET CMP0007 NEW)
-set(areas account app assistant common engine hearing migration net onboarding player presets
-  processor settings desktop mobile ui)
+set(areas account app assistant chrome common engine hearing migration net onboarding player presets
+  processor services settings desktop mobile ui)
 set(offenders)
 foreach(area IN LISTS areas)
   file(GLOB_RECURSE sources "${ROOT}/${area}/*.cpp" "${ROOT}/${area}/*.h")

@@ -2,7 +2,7 @@
 // A system mixer with one output device, "Speakers", the default: a main volume and mute that can
 // be set (or, with settable off, nothing that can), recording what is written.
 
-#include "player/standalone/SystemVolumePlatform.h"
+#include "processor/player/standalone/SystemVolumePlatform.h"
 
 #include <vector>
 

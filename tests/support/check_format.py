@@ -1,11 +1,15 @@
 #!/usr/bin/env python3
 """Fails, naming each file, when clang-format 14 with the repository's .clang-format would change a
 C++ source of the tree (product, tests, benchmarks, tools), and prints the command that fixes it.
+Only clang-format 14 is used (clang-format-14, or a clang-format that reports version 14); without it
+the check says so and fails.
 
     check_format.py --root DIR     checks every .cpp and .h below DIR (build folders and hidden
                                    folders left out)
     check_format.py --demo         checks a small tree of its own with one misformatted file, to
                                    show what a failure says
+    --search-path DIRS             looks for clang-format in DIRS (separated as in PATH) instead
+                                   of PATH, for the check's own tests
 """
 import argparse
 import concurrent.futures
@@ -21,12 +25,37 @@ BATCH = 40
 WARNING = re.compile(r"^(.*?):\d+:\d+: (?:error|warning): code should be clang-formatted")
 
 
-def find_clang_format():
-    for name in ("clang-format-14", "clang-format"):
-        path = shutil.which(name)
-        if path:
-            return path
-    return None
+REQUIRED_MAJOR = 14
+VERSION = re.compile(r"clang-format version (\d+)\.")
+
+
+def major_version(path):
+    """The major version a clang-format reports, or None when it says none."""
+    try:
+        result = subprocess.run([path, "--version"], capture_output=True, text=True, check=False, timeout=30)
+    except (OSError, subprocess.SubprocessError):
+        return None
+    match = VERSION.search(result.stdout)
+    return int(match.group(1)) if match else None
+
+
+def find_clang_format(search_path=None):
+    """clang-format 14, the version CI installs (Debian 12's clang-format-14): another version lays
+    code out otherwise, so a tree it passes may still fail CI. Returns (path, None) or (None, why)."""
+    others = []
+    for name in (f"clang-format-{REQUIRED_MAJOR}", "clang-format"):
+        path = shutil.which(name, path=search_path)
+        if not path:
+            continue
+        major = major_version(path)
+        if major == REQUIRED_MAJOR:
+            return path, None
+        others.append(f"{path} is version {major}" if major is not None else f"{path} reports no version")
+    why = [f"clang-format {REQUIRED_MAJOR} (the version CI installs) is not installed"]
+    if others:
+        why.append(f"; {', '.join(others)}, which lays code out otherwise and is not used")
+    why.append(f".\nInstall it with: sudo apt-get install clang-format-{REQUIRED_MAJOR} (or run scripts/install-deps.sh)")
+    return None, "".join(why)
 
 
 def sources(root):
@@ -83,10 +112,11 @@ def main():
     group = parser.add_mutually_exclusive_group(required=True)
     group.add_argument("--root")
     group.add_argument("--demo", action="store_true")
+    parser.add_argument("--search-path")
     args = parser.parse_args()
-    tool = find_clang_format()
+    tool, why = find_clang_format(args.search_path)
     if tool is None:
-        print("clang-format-14 is not installed: run scripts/install-deps.sh")
+        print(why)
         return 2
     if args.demo:
         return demo(tool, os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))))

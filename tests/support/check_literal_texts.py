@@ -29,8 +29,8 @@ import os
 import re
 import sys
 
-AREAS = ("account app assistant common engine hearing migration net onboarding player presets processor "
-         "settings desktop mobile ui").split()
+AREAS = ("account app assistant chrome common engine hearing migration net onboarding player presets processor "
+         "services settings desktop mobile ui").split()
 
 CALLS = ("setText", "setButtonText", "setTooltip", "setTextToShowWhenEmpty", "setHelpText", "addItem",
          "addItemList", "addSectionHeader", "addSubMenu", "setTextIfChanged", "setUpLabel", "setStateTexts", "setButtonLabel", "setTitle", "setCaption", "setItems", "drawText", "drawFittedText",

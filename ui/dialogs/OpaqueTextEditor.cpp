@@ -4,6 +4,7 @@
 
 #include "common/TemplateConstantsV2.h"
 #include "ui/dialogs/PillTextField.h"
+#include "ui/widgets/TextFit.h"
 
 #include <algorithm>
 
@@ -58,7 +59,21 @@ void OpaqueTextEditor::paintOverChildren(juce::Graphics& g)
 {
     if (useDefaultPainting)
     {
-        juce::TextEditor::paintOverChildren(g);
+        // The framework draws an empty box's hint on one line, cut where it is too long: a box of
+        // several lines wraps it by the kit's rule instead, then draws the outline as it would.
+        if (!isMultiLine() || hintText.isEmpty() || getTotalNumChars() > 0 || hasKeyboardFocus(false))
+        {
+            juce::TextEditor::paintOverChildren(g);
+            return;
+        }
+        const auto font = getFont();
+        const float left = (float) getLeftIndent(), top = (float) getTopIndent();
+        const juce::Rectangle<float> box(left, top, std::max((float) getWidth() - 2.0f * left, 0.0f),
+                                         std::max((float) getHeight() - top, 0.0f));
+        g.setColour(hintColour);
+        TextFit::draw(g, hintText, box, font, getJustificationType(),
+                      std::max(1, (int) (box.getHeight() / std::max(font.getHeight(), 1.0f))), this);
+        getLookAndFeel().drawTextEditorOutline(g, getWidth(), getHeight(), *this);
         return;
     }
 

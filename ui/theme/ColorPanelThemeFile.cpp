@@ -3,6 +3,7 @@
 
 #include "ui/theme/ColorPanel.h"
 
+#include "common/StoredFile.h"
 #include "common/AtomicTextFile.h"
 #include "common/BoundedParse.h"
 #include "common/PathConstants.h"
@@ -28,15 +29,15 @@ const juce::Identifier panelBackingKey{"sunlightPanelBacking"};
     tells whether there was a file whose content could not be taken (as opposed to none). */
 juce::var readThemeRoot(const juce::File& file, bool& damaged)
 {
-    damaged = false;
-    if (!file.existsAsFile())
+    // A regular file only, opened without waiting: a FIFO at the path would hold the message
+    // thread for as long as nobody writes to it. One that cannot be read at all is held: it
+    // stays, and the theme goes beside it.
+    juce::String text;
+    const auto outcome = StoredFile::readText(file, ColorPanel::maxThemeFileBytes, text);
+    damaged = outcome == StoredFile::Outcome::damaged;
+    if (outcome != StoredFile::Outcome::read)
         return {};
     damaged = true;
-    // A regular file only, opened without waiting: a FIFO at the path would hold the message
-    // thread for as long as nobody writes to it.
-    juce::String text;
-    if (!RegularFile::readText(file, ColorPanel::maxThemeFileBytes, text))
-        return {};
     auto root = BoundedParse::parseJson(text);
     if (root.getDynamicObject() == nullptr)
     {
@@ -124,8 +125,10 @@ void ColorPanel::saveToFile()
     auto root = readThemeRoot(file, damaged);
     if (damaged)
     {
-        const auto aside = file.getSiblingFile(file.getFileName() + ".damaged").getNonexistentSibling(false);
-        if (!file.moveFileTo(aside))
+        // What the theme's readers read: the file beside a held one.
+        const auto source = StoredFile::readTarget(file);
+        const auto aside = source.getSiblingFile(source.getFileName() + ".damaged").getNonexistentSibling(false);
+        if (!source.moveFileTo(aside))
             return; // the only copy of what the listener had: not replaced until it can be kept
     }
     if (root.getDynamicObject() == nullptr)

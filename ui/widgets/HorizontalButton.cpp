@@ -11,7 +11,7 @@
 namespace TC = TemplateConstantsV2;
 
 HorizontalButton::HorizontalButton(const juce::String& text)
-    : juce::Button(text), onText(text), offText(text), ripple(0.05f, 48, 40)
+    : juce::Button(text), onText(text), offText(text), ripple(1.0f / 13.0f, 32, 60)
 {
     setClickingTogglesState(true);
     setBufferedToImage(true);

@@ -9,9 +9,9 @@
 
 /** The themed pill-shaped text button: a toggling button that shows one text while on and another
     while off, optionally with a small icon before the text, as a passive badge, with a tab-style
-    underline, or with a repeating attention pulse (the ripple) driven by its own timer: a 0.8 s sweep in
-    twenty 40 ms steps (a soft fade needs no more; each step is a repaint of the window under it),
-    then a 1.92 s pause.
+    underline, or with a repeating attention pulse (the ripple) driven by its own timer: a 0.78 s sweep in
+    thirteen 60 ms steps (a soft fade needs no more; each step is a repaint of the window under it,
+    which on an idle screen is most of what the program does), then a 1.92 s pause.
     Colours are read from the shared constants at every paint. */
 class HorizontalButton : public juce::Button, public Theme::ThemeRefreshable, public juce::Timer
 {
@@ -82,7 +82,7 @@ public:
     void paintButton(juce::Graphics& g, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
     void refreshThemeColours() override;
 
-    /** One 40 ms tick of the ripple. */
+    /** One 60 ms tick of the ripple. */
     void timerCallback() override;
 
 private:

@@ -9,15 +9,19 @@
 //
 // The host's message loop sleeps until a message comes, as JUCE's own dispatch loop does.
 
+#include "tests/support/HostedAutomation.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <dlfcn.h>
 #include <chrono>
 #include <cstdlib>
 #include <random>
+#include <string>
 #include <sys/resource.h>
 #include <thread>
 #include <time.h>
@@ -43,11 +47,6 @@ void runMessageLoopFor(int ms)
     waker.join();
 }
 
-double seconds(const timespec& t)
-{
-    return static_cast<double>(t.tv_sec) + 1.0e-9 * static_cast<double>(t.tv_nsec);
-}
-
 double processCpuSeconds()
 {
     rusage usage{};
@@ -56,12 +55,7 @@ double processCpuSeconds()
            + 1.0e-6 * static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
 }
 
-double threadCpuSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return seconds(t);
-}
+using tessaly::test::threadCpuSeconds;
 
 /** Without a window manager (Xvfb) JUCE asks for atoms that do not exist when it puts a window on
     the desktop; outside a JUCEApplication Xlib's default handler would end the process, so the
@@ -75,44 +69,27 @@ void letXErrorsPass()
             set([](void*, void*) { return 0; });
 }
 
+/** The bundle built beside this program, or the one TESSALY_VST3_BUNDLE names (another build, to
+    compare). */
+juce::File bundle()
+{
+    return tessaly::test::pluginBundle(TESSALY_VST3_LIBRARY);
+}
+
 void PluginAtRest(benchmark::State& state)
 {
     const bool withEditor = state.range(0) != 0;
-    const auto home = juce::File::createTempFile("tessaly-rest-home");
-    home.createDirectory();
-    setenv("HOME", home.getFullPathName().toRawUTF8(), 1);
-    setenv("TESSALY_API_BASE_URL", "http://127.0.0.1:9/", 1);
-    juce::ScopedJuceInitialiser_GUI gui;
+    tessaly::test::PluginHost host;
     letXErrorsPass();
-    juce::AudioPluginFormatManager formats;
-    formats.addDefaultFormats();
-    // The bundle built beside this program, or the one TESSALY_VST3_BUNDLE names (another build,
-    // to compare).
-    const char* other = std::getenv("TESSALY_VST3_BUNDLE");
-    const auto bundle =
-        other != nullptr
-            ? juce::File(other)
-            : juce::File(TESSALY_VST3_LIBRARY).getParentDirectory().getParentDirectory().getParentDirectory();
-    juce::OwnedArray<juce::PluginDescription> found;
-    for (auto* format : formats.getFormats())
-        if (format->getName() == "VST3")
-            format->findAllTypesForFile(found, bundle.getFullPathName());
-    if (found.isEmpty())
-    {
-        state.SkipWithError("the bundle is not found");
-        return;
-    }
     constexpr double rate = 48000.0;
     constexpr int block = 512;
     juce::String error;
-    auto instance = formats.createPluginInstance(*found[0], rate, block, error);
+    auto instance = tessaly::test::loadPreparedBundle(host.formats, bundle(), rate, block, error);
     if (instance == nullptr)
     {
         state.SkipWithError(error.toRawUTF8());
         return;
     }
-    instance->setPlayConfigDetails(2, 2, rate, block);
-    instance->prepareToPlay(rate, block);
     std::unique_ptr<juce::AudioProcessorEditor> editor;
     if (withEditor)
     {
@@ -170,9 +147,121 @@ void PluginAtRest(benchmark::State& state)
     }
     editor.reset();
     instance->releaseResources();
-    instance.reset();
-    home.deleteRecursively();
+}
+/** The editor opened with audio running in real time at 48 kHz, 512-frame blocks: a fresh
+    instance, a second of audio before the editor opens and two after. The audio thread's worst
+    block from the open on ("worst_open_budget_share"), against the worst block of the second
+    before it ("worst_before_budget_share"), each over the block's budget. The first run in a
+    process is the editor's first open there; PluginFirstEditorOpen runs it in fresh processes. */
+void PluginEditorOpenOnce(benchmark::State& state)
+{
+    tessaly::test::PluginHost host;
+    letXErrorsPass();
+    // The host's own desktop exists before any plug-in, as in a host with a window: what its
+    // making costs (it may start a child process) is the host's, not the plug-in's.
+    juce::Desktop::getInstance();
+    constexpr double rate = 48000.0;
+    constexpr int block = 512;
+    for (auto _ : state)
+    {
+        juce::String error;
+        auto instance = tessaly::test::loadPreparedBundle(host.formats, bundle(), rate, block, error);
+        if (instance == nullptr)
+        {
+            state.SkipWithError(error.toRawUTF8());
+            break;
+        }
+        std::atomic<bool> stop{false};
+        std::atomic<int> phase{0}; // 0 settling, 1 before the open, 2 from the open on
+        std::atomic<double> worstBefore{0.0}, worstOpen{0.0};
+        std::atomic<long> faultsBefore{0}, faultsOpen{0}; // the audio thread's page faults in each phase
+        std::thread audio([&] {
+            tessaly::test::HostedAudio host(*instance, rate, block);
+            while (!stop.load())
+            {
+                const int now = phase.load();
+                rusage usage{};
+                getrusage(RUSAGE_THREAD, &usage);
+                const double seconds = host.play();
+                rusage after{};
+                getrusage(RUSAGE_THREAD, &after);
+                auto& worst = now == 2 ? worstOpen : worstBefore;
+                if (now > 0 && seconds > worst.load())
+                    worst.store(seconds);
+                if (now > 0)
+                    (now == 2 ? faultsOpen : faultsBefore) +=
+                        after.ru_minflt - usage.ru_minflt + after.ru_majflt - usage.ru_majflt;
+            }
+        });
+        runMessageLoopFor(1000);
+        phase.store(1);
+        runMessageLoopFor(1000);
+        phase.store(2);
+        std::unique_ptr<juce::AudioProcessorEditor> editor(instance->createEditorIfNeeded());
+        if (editor != nullptr)
+        {
+            editor->addToDesktop(juce::ComponentPeer::windowHasTitleBar);
+            editor->setVisible(true);
+        }
+        runMessageLoopFor(2000);
+        stop.store(true);
+        audio.join();
+        editor.reset();
+        instance->releaseResources();
+        instance.reset();
+        const double budget = block / rate;
+        state.counters["worst_open_budget_share"] = worstOpen.load() / budget;
+        state.counters["worst_before_budget_share"] = worstBefore.load() / budget;
+        state.counters["audio_faults_open"] = static_cast<double>(faultsOpen.load());
+        state.counters["audio_faults_before"] = static_cast<double>(faultsBefore.load());
+    }
+}
+/** Ten first opens of the editor, each in a process of its own that runs PluginEditorOpenOnce once
+    (in the same display and environment): the worst of the ten and their median. */
+void PluginFirstEditorOpen(benchmark::State& state)
+{
+    constexpr int tries = 10;
+    const auto self = juce::File::getSpecialLocation(juce::File::currentExecutableFile).getFullPathName();
+    for (auto _ : state)
+    {
+        std::vector<double> open, before;
+        double faults = 0.0;
+        for (int t = 0; t < tries; ++t)
+        {
+            juce::ChildProcess child;
+            if (!child.start(
+                    juce::StringArray{self, "--benchmark_filter=^PluginEditorOpenOnce/", "--benchmark_format=json"},
+                    juce::ChildProcess::wantStdOut))
+            {
+                state.SkipWithError("the benchmark could not start itself");
+                return;
+            }
+            const auto result = juce::JSON::parse(child.readAllProcessOutput());
+            const auto runs = result["benchmarks"];
+            const auto run = runs.isArray() && runs.size() > 0 ? runs[0] : juce::var();
+            if (!run.hasProperty("worst_open_budget_share"))
+            {
+                state.SkipWithError("a try reported nothing");
+                return;
+            }
+            open.push_back(static_cast<double>(run["worst_open_budget_share"]));
+            before.push_back(static_cast<double>(run["worst_before_budget_share"]));
+            faults = std::max(faults, static_cast<double>(run["audio_faults_open"]));
+        }
+        std::sort(open.begin(), open.end());
+        std::sort(before.begin(), before.end());
+        state.counters["worst_open_budget_share"] = open.back();
+        state.counters["median_open_budget_share"] = open[open.size() / 2];
+        state.counters["worst_before_budget_share"] = before.back();
+        state.counters["most_audio_faults_open"] = faults;
+        std::string all;
+        for (const double share : open)
+            all += juce::String(share, 3).toStdString() + " ";
+        state.SetLabel("opens: " + all);
+    }
 }
 } // namespace
 
+BENCHMARK(PluginFirstEditorOpen)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(PluginEditorOpenOnce)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(PluginAtRest)->ArgName("editor")->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);

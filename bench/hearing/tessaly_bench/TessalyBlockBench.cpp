@@ -3,7 +3,7 @@
 // sound-check clip playing. The counter "realtime_factor" is the audio duration of a block divided
 // by the time it takes.
 
-#include "hearing/audio/TessalyProcessor.h"
+#include "processor/hearingtest/TessalyProcessor.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 
 #include <juce_events/juce_events.h>

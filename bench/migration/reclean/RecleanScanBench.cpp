@@ -3,7 +3,7 @@
 // in a temporary home. Uncached, every preset is parsed, every CSV read and cleaned; cached, one
 // listing per folder and one status call per file decide that nothing changed.
 
-#include "migration/steps/ProfileBlobReclean.h"
+#include "services/migration/ProfileBlobReclean.h"
 #include "tests/migration/MigrationFixtures.h"
 
 #include <benchmark/benchmark.h>

@@ -7,8 +7,8 @@
 
 #include "mobile/pages/MobileDspMainPanel.h"
 #include "mobile/pages/MobileMeterReadoutComponent.h"
-#include "presets/PresetAssignmentFile.h"
-#include "presets/PresetDirectoryManager.h"
+#include "services/presets/PresetAssignmentFile.h"
+#include "services/presets/PresetDirectoryManager.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "tests/common/TempHome.h"
 #include "ui/widgets/MobileStepperComponent.h"

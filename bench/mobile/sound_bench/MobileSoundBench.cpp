@@ -13,11 +13,11 @@
 //   which leaves one rebuild.
 
 #include "bench/player/NoBookmarks.h"
-#include "hearing/profiles/HearingProfileList.h"
+#include "services/hearing/profiles/HearingProfileList.h"
 #include "mobile/sound/DspPageSearch.h"
-#include "player/MacSecurityScopedBookmarks.h"
-#include "player/PlayerController.h"
-#include "player/SecurityScopedBookmarkPlatform.h"
+#include "processor/player/MacSecurityScopedBookmarks.h"
+#include "processor/player/PlayerController.h"
+#include "processor/player/SecurityScopedBookmarkPlatform.h"
 #include "mobile/sound/MobilePresetListView.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "tests/common/TempHome.h"

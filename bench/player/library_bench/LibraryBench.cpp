@@ -6,7 +6,7 @@
 // - BM_ScrollAndRepaintSongsTable: a songs table of 10 000 rows, 260 by 600, scrolled by one page
 //   and repainted whole, per iteration; "stall_ms" is the longest repaint.
 
-#include "player/PlaylistManager.h"
+#include "processor/player/PlaylistManager.h"
 #include "player/library/AudioLibraryComponent.h"
 #include "tests/common/TempHome.h"
 #include "tests/support/MessagePump.h"

@@ -4,13 +4,18 @@
 //   (the number of playlists and one record, over and over); "longest_wait_ms" is the longest
 //   single read of that second thread over all iterations, the time its paint would stand still;
 //   "longest_alone_ms" is the longest read of the same thread for as long with no scan running.
-// - BM_UpNextRebuild/<n>: the up-next panel's rebuild of the queue (replaceQueueKeepingCurrent)
-//   from its n shown tracks, the current track first, as after every edit of the panel.
+// - BM_UpNextRebuild/<n>: the rebuild of the queue (replaceQueueKeepingCurrent) from n shown
+//   tracks, the current track first.
+// - BM_UpNextEdit/<n>: one edit of the up-next panel at a queue of n tracks after the current one:
+//   its rows (the 100 tracks it shows) with the first moved to the end, rebuilt into the queue as
+//   the panel rebuilds it (the tracks beyond the shown ones kept), with the announcements
+//   delivered; its CPU time is the message thread's, while the queue's save runs on its own
+//   thread.
 
 #include "bench/player/NoBookmarks.h"
-#include "player/MacSecurityScopedBookmarks.h"
-#include "player/PlayerController.h"
-#include "player/PlaylistManager.h"
+#include "processor/player/MacSecurityScopedBookmarks.h"
+#include "processor/player/PlayerController.h"
+#include "processor/player/PlaylistManager.h"
 #include "tests/common/TempHome.h"
 #include "tests/support/MessagePump.h"
 
@@ -153,4 +158,26 @@ void BM_UpNextRebuild(benchmark::State& state)
         state.SkipWithError("the rebuilt queue lost tracks");
 }
 BENCHMARK(BM_UpNextRebuild)->Arg(1000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+void BM_UpNextEdit(benchmark::State& state)
+{
+    auto& rig = lists();
+    const int n = (int) state.range(0);
+    const auto tracks = tracksOnDisk(n + 1);
+    rig.controller->replaceQueue(tracks, 0, false);
+    rig.controller->flushSave();
+    for (auto _ : state)
+    {
+        auto rows = rig.controller->getUpNext(100).entries;
+        std::rotate(rows.begin(), rows.begin() + 1, rows.end());
+        rig.controller->replaceQueueKeepingCurrent(rows, (int) rows.size());
+        for (int i = 0; i < 1000 && juce::dispatchNextMessageOnSystemQueue(true); ++i)
+        {
+        }
+    }
+    rig.controller->flushSave();
+    if (rig.controller->getQueueSize() != n + 1)
+        state.SkipWithError("the edited queue lost tracks");
+}
+BENCHMARK(BM_UpNextEdit)->Arg(1000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
 } // namespace

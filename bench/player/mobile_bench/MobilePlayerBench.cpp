@@ -5,8 +5,8 @@
 // - BM_PlaylistDetailRefresh: the playlist detail of a loaded playlist of 5 000 tracks refreshed
 //   from the player (copies, row texts, labels, the table's content, selection and current row).
 
-#include "player/AudioPlayerProcessor.h"
-#include "player/PlayerController.h"
+#include "processor/player/AudioPlayerProcessor.h"
+#include "processor/player/PlayerController.h"
 #include "player/mobile/MobileLibraryView.h"
 #include "player/mobile/MobilePlaylistDetailView.h"
 #include "tests/common/TempHome.h"

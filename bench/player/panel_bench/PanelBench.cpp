@@ -5,10 +5,10 @@
 //   and a 2 000-track loaded playlist.
 
 #include "common/PathConstants.h"
-#include "player/AudioPlayerProcessor.h"
-#include "player/PlayerJsonFile.h"
-#include "player/PlayerController.h"
-#include "player/panel/AudioPlayerPanel.h"
+#include "processor/player/AudioPlayerProcessor.h"
+#include "processor/player/PlayerJsonFile.h"
+#include "processor/player/PlayerController.h"
+#include "desktop/player/AudioPlayerPanel.h"
 #include "tests/common/TempHome.h"
 
 #include <benchmark/benchmark.h>

@@ -4,7 +4,7 @@
 // "realtime_factor" is the audio duration of a block divided by the time it takes;
 // "warm_waits" counts the blocks that had to wait for the reading thread.
 
-#include "player/AudioPlayerProcessor.h"
+#include "processor/player/AudioPlayerProcessor.h"
 
 #include <benchmark/benchmark.h>
 

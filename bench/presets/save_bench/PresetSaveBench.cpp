@@ -4,10 +4,10 @@
 // existing preset, so every iteration is an overwrite (the search that finds it last costs most).
 
 #include "common/UuidUtils.h"
-#include "presets/PresetFilenameUtils.h"
-#include "presets/PresetIdentity.h"
-#include "presets/PresetSavePlan.h"
-#include "presets/PresetService.h"
+#include "services/presets/PresetFilenameUtils.h"
+#include "services/presets/PresetIdentity.h"
+#include "services/presets/PresetSavePlan.h"
+#include "services/presets/PresetService.h"
 
 #include <benchmark/benchmark.h>
 

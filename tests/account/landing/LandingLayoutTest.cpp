@@ -108,6 +108,30 @@ TEST_F(LandingLayout, TheChoicePageShowsTheThreeStartsAndHidesTheDialogs)
     EXPECT_FALSE(o.getSignupDialog()->isVisible());
 }
 
+TEST_F(LandingLayout, InEveryLanguageTheChoicePageKeepsAnonymousTestingAboveTheWave)
+{
+    storeSession({}, 0, {}, 0, {}, true);
+    // English: a two-line description, and the Part's column as it is.
+    const auto english = makeOverlay(1200, 800).getAnonymousButton().getBounds();
+    EXPECT_EQ(english, Rect(490, 614, 220, 38));
+    for (const auto& language : LocaleManager::languageCodes())
+    {
+        SCOPED_TRACE(language);
+        LocaleManager::getInstance().loadLocale(language);
+        auto& o = makeOverlay(1200, 800);
+        ASSERT_EQ(o.getHeroDescription().getText(), text("landing_hero_description"));
+        // A longer description lifts the column: the last button keeps the English place, whole.
+        const auto button = o.getAnonymousButton().getBounds();
+        EXPECT_EQ(button.getHeight(), 38);
+        EXPECT_LE(button.getBottom(), english.getBottom());
+        EXPECT_EQ(o.getOfflinePrefixLabel().getHeight(), 30);
+        EXPECT_LE(o.getOfflinePrefixLabel().getBottom(), button.getY());
+        EXPECT_LE(o.getHeroDescription().getBottom(), o.getCreateAccountButton().getY());
+        EXPECT_GE(o.getHeroTitleTop().getY(), 40);
+    }
+    LocaleManager::getInstance().loadLocale("en");
+}
+
 class CompactLanding : public tessaly::test::LandingFixture
 {
 protected:

@@ -2,10 +2,11 @@
 // second factor, a sign-up answer, the expiry rules, the profile copy with the device
 // registration, answers for a detached overlay, and signing out.
 
-#include "hearing/audio/TessalyProcessor.h"
+#include "net/AppState.h"
 #include "net/AuthEvent.h"
 #include "net/SessionKeychain.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/hearingtest/TessalyProcessor.h"
 #include "tests/account/landing/LandingTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -171,6 +172,57 @@ TEST_F(LandingSignIn, LoginFailuresShowTheServiceText)
         << "offline, the listener learns that the service is out of reach, in the application's words";
     EXPECT_EQ(overlay->getSignupDialog()->getErrorDialog()->getTitle(), "Sign-in unavailable");
     EXPECT_EQ(overlay->getView(), View::LogIn);
+    EXPECT_EQ(signedIn, 0);
+
+    // The message names the home's way to test without an account that is on screen: TEST
+    // ANONYMOUSLY, which the home hides once the application runs offline; there its own new test
+    // stays on this computer.
+    EXPECT_TRUE(shownError().contains("Without an account, TEST ANONYMOUSLY keeps your tests on this computer."));
+    AppState::getInstance().setOffline(true);
+    overlay->getSignupDialog()->getErrorDialog()->onClose();
+    login();
+    ASSERT_TRUE(tessaly::test::pumpUntil([this] { return shownError().isNotEmpty(); }, 10000));
+    AppState::getInstance().setOffline(false);
+    EXPECT_TRUE(shownError().contains("Without an account, TAKE A NEW HEARING TEST keeps your tests on this computer."))
+        << shownError();
+}
+
+TEST_F(LandingSignIn, OpenedOnRequestThePageIsLeftByTheCardsCloseControlOrByEscape)
+{
+    // An owner that takes the page away again (as the editor does when a view asked for a sign-in):
+    // the card shows its close control in both forms, and it and Escape leave without a sign-in.
+    int dismissed = 0;
+    overlay->onDismissed = [&] { ++dismissed; };
+    auto& dialog = *overlay->getSignupDialog();
+    for (const auto view : {View::SignUp, View::LogIn})
+    {
+        overlay->setView(view);
+        tessaly::test::pumpFor(10);
+        EXPECT_TRUE(dialog.closeButton.isShowing());
+        EXPECT_FALSE(dialog.closeButton.getBounds().intersects(dialog.tabStrip.getBounds()));
+    }
+    dialog.loginEmailField.setText("ann@example.org");
+    tessaly::test::click(dialog.closeButton);
+    EXPECT_EQ(dismissed, 1);
+    EXPECT_TRUE(dialog.loginEmailField.isEmpty()) << "nothing typed is kept";
+
+    window.root.getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::escapeKey));
+    EXPECT_EQ(dismissed, 2);
+    overlay->setView(View::Choice);
+    window.root.getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::escapeKey));
+    EXPECT_EQ(dismissed, 3) << "Escape leaves from every page";
+
+    // A page hidden by its owner hears no Escape; one the owner cannot take away keeps the card
+    // without its close control.
+    overlay->setVisible(false);
+    window.root.getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::escapeKey));
+    EXPECT_EQ(dismissed, 3);
+    overlay->setVisible(true);
+    overlay->onDismissed = nullptr;
+    overlay->setView(View::LogIn);
+    EXPECT_FALSE(dialog.closeButton.isVisible());
+    tessaly::test::click(dialog.closeButton);
+    EXPECT_EQ(dismissed, 3);
     EXPECT_EQ(signedIn, 0);
 }
 

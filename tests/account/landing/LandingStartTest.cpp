@@ -2,7 +2,7 @@
 // stored session (published, renewed or left), the profile copy of a stored name, and the
 // anonymous start with its offline session that never reaches the web service.
 
-#include "hearing/audio/TessalyProcessor.h"
+#include "processor/hearingtest/TessalyProcessor.h"
 #include "net/NetworkTaskDispatcher.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "tests/account/landing/LandingTestSupport.h"

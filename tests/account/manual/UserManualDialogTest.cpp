@@ -157,14 +157,40 @@ TEST_F(Dialog, SearchSendsOneStatementForATermAndNothingForAnEmptyBox)
     EXPECT_EQ(browser.statements[1], ManualDocument::searchStatement("again"));
 }
 
+TEST_F(Dialog, InEveryLanguageTheBarsPillsHoldTheirTextsClearOfTheirEnds)
+{
+    for (const auto& language : LocaleManager::languageCodes())
+    {
+        SCOPED_TRACE(language);
+        LocaleManager::getInstance().loadLocale(language);
+        auto dialog = makeDialog(language);
+        ASSERT_EQ(dialog->getOpenInBrowserButton().getButtonText(),
+                  LocaleManager::getInstance().getString("manual_open_browser"));
+        for (auto* button : {&dialog->getCloseButton(), &dialog->getOpenInBrowserButton(), &dialog->getSearchButton()})
+        {
+            // The text at the button's own size, with half the height free at each end.
+            const juce::Font font(button->getFontSize(), juce::Font::bold);
+            EXPECT_GE((float) button->getWidth(),
+                      font.getStringWidthFloat(button->getButtonText()) + (float) button->getHeight())
+                << button->getButtonText();
+            EXPECT_EQ(button->getShownFontSize(), button->getFontSize()) << button->getButtonText();
+        }
+        // The search group keeps its place; the pills do not run into it.
+        EXPECT_EQ(dialog->getLanguageCombo().getBounds(), juce::Rectangle<int>(295, 5, 150, 30));
+        EXPECT_GT(dialog->getSearchButton().getX(), dialog->getLanguageCombo().getRight());
+    }
+    LocaleManager::getInstance().loadLocale("en");
+}
+
 TEST_F(Dialog, TheTopBarAndBrowserTakeTheirPlacesAt1000By700)
 {
     auto dialog = makeDialog("en");
     ASSERT_EQ(dialog->getBounds(), juce::Rectangle<int>(0, 0, 1000, 700));
 
+    // "Open in Browser" needs 127 to read clear of the pill's ends, which the bar has room for.
     EXPECT_EQ(dialog->getCloseButton().getBounds(), juce::Rectangle<int>(910, 5, 80, 30));
-    EXPECT_EQ(dialog->getOpenInBrowserButton().getBounds(), juce::Rectangle<int>(780, 5, 120, 30));
-    EXPECT_EQ(dialog->getSearchButton().getBounds(), juce::Rectangle<int>(690, 5, 80, 30));
+    EXPECT_EQ(dialog->getOpenInBrowserButton().getBounds(), juce::Rectangle<int>(773, 5, 127, 30));
+    EXPECT_EQ(dialog->getSearchButton().getBounds(), juce::Rectangle<int>(683, 5, 80, 30));
     EXPECT_EQ(dialog->getSearchBox().getBounds(), juce::Rectangle<int>(10, 5, 200, 30));
     EXPECT_EQ(dialog->getLanguageLabel().getBounds(), juce::Rectangle<int>(220, 5, 70, 30));
     EXPECT_EQ(dialog->getLanguageCombo().getBounds(), juce::Rectangle<int>(295, 5, 150, 30));

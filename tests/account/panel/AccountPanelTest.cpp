@@ -299,6 +299,37 @@ TEST_F(AccountPanel, TheDesktopLinksRowHoldsEveryLinkWhole)
     LocaleManager::getInstance().initialize("en");
 }
 
+TEST_F(AccountPanel, InEveryLanguageTheDesktopPillsHoldTheirTextsClearOfTheirEnds)
+{
+    for (const auto& language : LocaleManager::languageCodes())
+        for (const bool cards : {false, true})
+        {
+            SCOPED_TRACE(language + (cards ? " cards" : " plain"));
+            LocaleManager::getInstance().initialize(language);
+            auto& p = make(false);
+            p.cardStyle = cards;
+            sign(p, true, "", "ann@example.org");
+            p.resized();
+            for (auto* button : {p.signInButton.get(), p.logoutButton.get(), p.checkForUpdatesButton.get()})
+            {
+                // The text at the button's own size, with half the height free at each end.
+                const juce::Font font(button->getFontSize(), juce::Font::bold);
+                EXPECT_GE((float) button->getWidth(),
+                          font.getStringWidthFloat(button->getButtonText()) + (float) button->getHeight())
+                    << button->getButtonText();
+                EXPECT_EQ(button->getShownFontSize(), button->getFontSize()) << button->getButtonText();
+                EXPECT_TRUE(p.getLocalBounds().contains(button->getBounds()));
+            }
+            // The top row still holds the title beside them, 8 apart.
+            EXPECT_EQ(p.logoutButton->getRight(), 480 - 48);
+            EXPECT_EQ(p.signInButton->getRight(), p.logoutButton->getX() - 8);
+            EXPECT_LE(p.titleLabel.getRight(), p.signInButton->getX() - 8);
+            EXPECT_GE(p.titleLabel.getWidth(),
+                      (int) std::ceil(p.titleLabel.getFont().getStringWidthFloat(p.titleLabel.getText())));
+        }
+    LocaleManager::getInstance().initialize("en");
+}
+
 TEST_F(AccountPanel, TheDesktopLayoutsAt480By735)
 {
     auto& p = make(false);

@@ -137,7 +137,7 @@ TEST_F(InboxLauncherTest, TheMigrationActionOpensItsDialogOneTurnLaterAndClosesT
 {
     addPendingMigration("2026-test-dialog");
     open("local:2026-test-dialog");
-    ASSERT_EQ(panelHolder->messageActionButton.getButtonText(), "Refresh 2 preset(s)");
+    ASSERT_EQ(panelHolder->messageActionButton.getButtonText(), "Refresh 2 presets");
     panelHolder->messageActionButton.triggerClick();
     // The click itself is handled on the first turn; the dialog comes on the next.
     ASSERT_TRUE(pumpUntil([&] { return dialogHolder != nullptr; }, 1000));

@@ -73,7 +73,7 @@ TEST_F(InboxPanelDetailTest, AMigrationsItemsAreListedByGroupAfterABlankLine)
 TEST_F(InboxPanelDetailTest, TheActionButtonNamesWhatTheMessageOffers)
 {
     addMigration("m-ready", 2);
-    addMigration("m-blocked", 2, true);
+    addMigration("m-blocked", 1, true);
     makeInbox();
     throttleFetches();
 
@@ -107,8 +107,8 @@ TEST_F(InboxPanelDetailTest, TheActionButtonNamesWhatTheMessageOffers)
         const char* dismiss;
     };
     const Case cases[] = {
-        {"local:m-ready", "Refresh 2 preset(s)", true, "", "Hide"},
-        {"local:m-blocked", "Review 2 preset(s)", true, "", "Hide"},
+        {"local:m-ready", "Refresh 2 presets", true, "", "Hide"},
+        {"local:m-blocked", "Review 1 preset", true, "", "Hide"},
         {"elsewhere", "Already done on this device", false, "", "Dismiss"},
         {"acted", "", true, "Done", "Dismiss"},
         {"ran", "", true, "Done", "Dismiss"},

@@ -102,7 +102,7 @@ TEST_F(InboxPanelListTest, RowsShowTheUnreadDotTheImportantTagAndTheMetaLine)
     ran.migrationRuns = 1;
     auto runPending = serverMessage("ran-pending", day);
     runPending.migrationRuns = 1;
-    runPending.pendingCount = 2;
+    runPending.pendingCount = 1;
 
     struct Case
     {
@@ -112,11 +112,11 @@ TEST_F(InboxPanelListTest, RowsShowTheUnreadDotTheImportantTagAndTheMetaLine)
     const auto dot = juce::String::fromUTF8("  \xc2\xb7  ");
     const auto date = juce::Time(day).formatted("%d %b %Y");
     const Case cases[] = {
-        {local, "3 item(s) on this device need your attention"},
+        {local, "3 items on this device need your attention"},
         {actedDated, date + dot + "Done"},
         {actedUndated, "Done"},
         {ran, date + dot + "Done"},
-        {runPending, "2 item(s) on this device need your attention"},
+        {runPending, "1 item on this device needs your attention"},
         {serverMessage("plain"), ""},
     };
     for (const auto& c : cases)

@@ -3,13 +3,16 @@
 // stand-in stimulus sets, no web service (the base address is a closed loopback port), and either
 // the simulated audio device or no device at all.
 
-#include "hearing/drive/TessalyLocalTestFile.h"
+#include "common/PathConstants.h"
+#include "services/hearing/drive/TessalyLocalTestFile.h"
+#include "services/hearing/results/HearingProfileCsv.h"
 #include "tests/app/deliverables/DeliverableRuns.h"
 #include "tests/common/TempHome.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <string>
 
 namespace
@@ -49,8 +52,6 @@ protected:
 
     static void expectEveryStepPassed(const tessaly::test::RunResult& run)
     {
-        if (std::getenv("FSV"))
-            std::cout << run.output; // TEMP
         ASSERT_TRUE(run.finished) << run.output;
         EXPECT_EQ(run.exitCode, 0) << run.output;
         EXPECT_TRUE(run.output.contains("Tessaly driver: script finished")) << run.output;
@@ -143,7 +144,7 @@ TEST_F(FirstSession, TheNamedPathLeadsThroughTheTestToAPersonalSoundAndBackHome)
     // The first sitting: the named path, the checklist, the sound check and the first tones. The
     // driver runs the test screen's delays and the simulated device 50 times as fast: every tone
     // is rendered and answered as a listener gets it, in a fiftieth of the time.
-    expectEveryStepPassed(play("pace 50\n" + namedPathOffline + R"(
+    const auto first = play("pace 50\n" + namedPathOffline + R"(
         expect Audio setup checklist
         expect Volume is set to 100%
         expect Noise cancellation / transparency is off
@@ -155,7 +156,20 @@ TEST_F(FirstSession, TheNamedPathLeadsThroughTheTestToAPersonalSoundAndBackHome)
         click CONTINUE
         expect Sound Check
         expect *starts quietly*
+        # The clip as the device plays it, ten times as fast: quiet at first, then at its full
+        # level for the rest of its 12.65 s; once it has played out the button offers it again.
+        pace 10
         click PLAY AUDIO
+        expect STOP
+        listen 1000 clip 1
+        listen 1000 clip 2
+        listen 1000 clip 3
+        listen 3000 clip 4-6
+        listen 3000 clip 7-9
+        listen 1000 clip 10
+        expect:10 *The clip has ended*
+        expect PLAY AUDIO
+        pace 50
         click CONTINUE
         expect:15 Test not prepared online
         click TAKE THE TEST HERE
@@ -168,8 +182,20 @@ TEST_F(FirstSession, TheNamedPathLeadsThroughTheTestToAPersonalSoundAndBackHome)
         click tessaly.test.controlsBar.saveExitToggle
         expect:10 In Progress
         quit
-    )"));
+    )");
+    expectEveryStepPassed(first);
     ASSERT_EQ(TessalyLocalTestFile::listFiles().size(), 1);
+    // The sound check rose within its first 3 s and sounded at its full level past 10 s.
+    const double clip[] = {listened(first, "clip 1"),   listened(first, "clip 2"),   listened(first, "clip 3"),
+                           listened(first, "clip 4-6"), listened(first, "clip 7-9"), listened(first, "clip 10")};
+    for (size_t k = 0; k < 6; ++k)
+        RecordProperty("sound_check_" + std::to_string(k) + "_dbfs", juce::String(clip[k], 2).toStdString());
+    EXPECT_LT(clip[0], clip[1] - 3.0);
+    EXPECT_LT(clip[1], clip[2] - 3.0);
+    EXPECT_LT(clip[2], clip[3] - 1.0) << "full level is reached within 3 s";
+    EXPECT_GT(clip[3], -20.0);
+    EXPECT_NEAR(clip[4], clip[3], 1.0);
+    EXPECT_NEAR(clip[5], clip[3], 1.0) << "still at its full level in its tenth second";
 
     // The second sitting takes the rest of the test, every tone answered through the Heard button
     // by the listener; the test ends on the results.
@@ -210,6 +236,8 @@ TEST_F(FirstSession, TheNamedPathLeadsThroughTheTestToAPersonalSoundAndBackHome)
         parameter bypass
         click onboarding.demo.audioPlayer.restartBtn
         listen 2500 personal
+        # The guide's preset card draws the correction in force.
+        response:20
         click-at 0.25 0.5 OriginalToggle
         wait 200
         parameter bypass
@@ -270,6 +298,23 @@ TEST_F(FirstSession, TheNamedPathLeadsThroughTheTestToAPersonalSoundAndBackHome)
     EXPECT_GE(low, 8) << "125 Hz to 1 kHz, both ears";
     EXPECT_GE(high, 4);
 
+    // At this second start the personalisation card draws the response of the preset in force:
+    // the correction the processor designed for the personal preset, rising towards the loss.
+    std::map<int, std::pair<double, double>> response;
+    for (const auto& line : juce::StringArray::fromLines(second.output))
+        if (line.startsWith("Tessaly driver: response at "))
+        {
+            const auto words = juce::StringArray::fromTokens(line.fromFirstOccurrenceOf(" at ", false, false), " ", "");
+            response[words[0].getIntValue()] = {words[3].getDoubleValue(), words[5].getDoubleValue()};
+        }
+    ASSERT_EQ(response.size(), 7u) << second.output;
+    for (const auto& [hz, values] : response)
+    {
+        RecordProperty("card_" + std::to_string(hz) + "_db", juce::String(values.first, 2).toStdString());
+        EXPECT_NEAR(values.first, values.second, 0.3) << hz << " Hz";
+    }
+    EXPECT_GT(response[4000].first, response[500].first + 2.0) << "the card is not flat where the loss is";
+
     // The correction follows those thresholds: through each octave band of what the device
     // played, PERSONAL against ORIGINAL lifts the band the listener hears worst, and leaves the
     // bands heard normally level with each other.
@@ -307,6 +352,10 @@ TEST_F(FirstSession, TheWholeTestInOneSittingOfflineEndsInAPersonalSound)
         click 5. PERSONALIZE
         click onboarding.demo.nextArrow
         expect:15 Ready
+        # Nobody signed in and no web service at a first start: the assistant's box says it needs
+        # the service and takes no question.
+        expect *the assistant needs the Corvane web service*
+        expect-gone Ask a question...
         expect-gone *No auth token*
         expect-enabled OriginalToggle
         click-at 0.75 0.5 OriginalToggle
@@ -387,15 +436,24 @@ TEST_F(FirstSession, ASavedTestsResultsLeaveNoDeadControl)
     root->setProperty("createdAt", "2026-12-30T10:00:00.000Z");
     root->setProperty("is_completed", true);
     root->setProperty("user_heard_data", heard);
+    // Its hearing profile was written into the shared folder when the test ended.
+    const juce::String profileId = "anon-0123456789abcdef0123456789abcdef";
+    root->setProperty("anon_profile_id", profileId);
     const auto file = TessalyLocalTestFile::folder().getChildFile("anonymous-test-1.json");
     ASSERT_TRUE(file.getParentDirectory().createDirectory());
     ASSERT_TRUE(TessalyLocalTestFile::writeRoot(file, juce::var(root)));
+    const auto profiles = PathConstants::OnyrExport::getLocalProfileDirectory();
+    ASSERT_TRUE(profiles.createDirectory());
+    ASSERT_TRUE(profiles.getChildFile(HearingProfileCsv::localProfileFileName("Ann", profileId))
+                    .replaceWithText("freqReducedClean,rightResultsClean,leftResultsClean\r\n1000,31,31\r\n"));
 
     expectEveryStepPassed(play(R"(
         expect:10 Results
         click Results
         expect:10 RESULTS: anonymous-test-1
-        # The guide column works on the results as everywhere else.
+        # The guide column names the step the listener is at, and works as everywhere else.
+        expect Your Results
+        expect-gone Setup
         expect-enabled RETURN HOME
         expect-enabled LEARN MORE
         expect-enabled ACCOUNT
@@ -404,18 +462,12 @@ TEST_F(FirstSession, ASavedTestsResultsLeaveNoDeadControl)
         expect-gone Return Home
         expect-gone For offline use with ONYR Studio
 
+        # The test's hearing profile is written: Export Test asks nothing and says at once where
+        # the file is.
         click Export Test
-        expect Export Hearing Test
-        key escape
-        expect-gone Export Hearing Test
-        click Export Test
-        click Export
-        expect:10 *exported*
-        key escape
-        click Export Test
-        click Export
         expect:10 *has already been exported*
         expect *Its file is in ~/Music/corvane/shared/lib/profile/User/default*
+        expect-gone Export Hearing Test
         key escape
         expect-gone *has already been exported*
 
@@ -428,9 +480,25 @@ TEST_F(FirstSession, ASavedTestsResultsLeaveNoDeadControl)
     )"));
 }
 
+/** The script with a login on the sign-in card in place of "{log in}", up to the message that the
+    account service cannot be reached. */
+std::string withLogIn(const std::string& steps)
+{
+    return juce::String(steps)
+        .replace("{log in}", juce::String(R"(
+        click EMAIL ADDRESS
+        type ann@example.com
+        click PASSWORD
+        type secret123
+        click SIGN IN
+        expect:20 Sign-in unavailable)")
+                                 .trim())
+        .toStdString();
+}
+
 TEST_F(FirstSession, SignInAndTheUpdateCheckSayOfflineThatTheServiceCannotBeReached)
 {
-    expectEveryStepPassed(play(R"(
+    expectEveryStepPassed(play(withLogIn(R"(
         click ACCOUNT
         click CHECK FOR UPDATES
         expect:15 *update service cannot be reached*
@@ -441,17 +509,52 @@ TEST_F(FirstSession, SignInAndTheUpdateCheckSayOfflineThatTheServiceCannotBeReac
         click I agree to the Terms of Service and Privacy Policy
         click Continue
         click LOGIN
-        click EMAIL ADDRESS
-        type ann@example.com
-        click PASSWORD
-        type secret123
-        click SIGN IN
-        expect:20 Sign-in unavailable
+        {log in}
         expect *account service cannot be reached*
+        # It names the way to test without an account that the home shows at this first start.
+        expect *TEST ANONYMOUSLY keeps your tests on this computer*
         key escape
         expect-gone Sign-in unavailable
+
+        # The page is left again without an account: the sign-up card by its close control, the
+        # login card by Escape.
+        click BACK TO SIGN UP
+        expect ALREADY HAVE AN ACCOUNT? LOG IN
+        click X
+        expect-gone ALREADY HAVE AN ACCOUNT? LOG IN
+        expect TEST ANONYMOUSLY
+        click ACCOUNT
+        click SIGN IN
+        expect BACK TO SIGN UP
+        key escape
+        expect-gone BACK TO SIGN UP
+        expect TAKE A NEW HEARING TEST
         quit
-    )"));
+    )")));
+
+    // A later start with a test kept on this computer runs offline: the home has no TEST
+    // ANONYMOUSLY, and the message names the new test the home offers instead.
+    auto* root = new juce::DynamicObject();
+    root->setProperty("id", 1);
+    root->setProperty("title", "Ann");
+    root->setProperty("is_completed", true);
+    const auto file = TessalyLocalTestFile::folder().getChildFile("anonymous-test-1.json");
+    ASSERT_TRUE(file.getParentDirectory().createDirectory());
+    ASSERT_TRUE(TessalyLocalTestFile::writeRoot(file, juce::var(root)));
+    expectEveryStepPassed(play(withLogIn(R"(
+        expect:10 TAKE A NEW HEARING TEST
+        expect-gone TEST ANONYMOUSLY
+        click ACCOUNT
+        click SIGN IN
+        {log in}
+        expect *TAKE A NEW HEARING TEST keeps your tests on this computer*
+        key escape
+        expect-gone Sign-in unavailable
+        key escape
+        expect-gone BACK TO SIGN UP
+        expect TAKE A NEW HEARING TEST
+        quit
+    )")));
 }
 
 TEST_F(FirstSession, AnOutputDeviceThatCannotOpenIsReportedInTheApplicationsDialog)

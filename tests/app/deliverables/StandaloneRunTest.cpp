@@ -3,58 +3,21 @@
 // close by its own close button (or by the system's quit request) once the editor shows.
 
 #include "app/standalone/CustomStandalonePluginHolder.h"
+#include "common/AtomicTextFile.h"
+#include "common/PathConstants.h"
 #include "tests/app/deliverables/DeliverableRuns.h"
 #include "tests/app/deliverables/StateFixtures.h"
 #include "tests/common/TempHome.h"
+#include "tests/support/FileEventCounter.h"
+#include "tests/support/HostileFiles.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/inotify.h>
-#include <unistd.h>
+#include <algorithm>
+#include <iostream>
 
 namespace
 {
-/** Counts how often a file of a folder is replaced or written whole (inotify). */
-class FileWriteCounter
-{
-public:
-    explicit FileWriteCounter(const juce::File& folder)
-    {
-        fd = inotify_init1(IN_NONBLOCK);
-        if (fd >= 0)
-            inotify_add_watch(fd, folder.getFullPathName().toRawUTF8(), IN_MOVED_TO | IN_CLOSE_WRITE);
-    }
-    ~FileWriteCounter()
-    {
-        if (fd >= 0)
-            close(fd);
-    }
-
-    /** Writes of the named file since the counter began (events queued so far). */
-    int writesOf(const juce::String& name)
-    {
-        alignas(inotify_event) char buffer[64 * 1024];
-        for (;;)
-        {
-            const auto length = read(fd, buffer, sizeof(buffer));
-            if (length <= 0)
-                break;
-            for (char* p = buffer; p < buffer + length;)
-            {
-                const auto* event = reinterpret_cast<const inotify_event*>(p);
-                if (event->len > 0 && name == juce::String::fromUTF8(event->name))
-                    ++count;
-                p += sizeof(inotify_event) + event->len;
-            }
-        }
-        return count;
-    }
-
-private:
-    int fd = -1;
-    int count = 0;
-};
-
 class StandaloneRun : public ::testing::Test
 {
 protected:
@@ -91,11 +54,11 @@ protected:
 
 TEST_F(StandaloneRun, AFirstStartShowsTheEditorCentredAndTheCloseButtonSavesTheStateTwice)
 {
-    FileWriteCounter writes(stateFolder());
+    tessaly::test::FileEventCounter writes(stateFolder());
     const auto run = tessaly::test::runStandalone();
     expectEditorShownAndCleanExit(run);
 
-    EXPECT_EQ(writes.writesOf("plugin_state.bin"), 2);
+    EXPECT_EQ(writes.eventsOf("plugin_state.bin"), 2);
     ASSERT_TRUE(stateFile().existsAsFile());
     EXPECT_GT(stateFile().getSize(), 0);
     EXPECT_TRUE(tessaly::test::carriesTheDefaults(bytesOf(stateFile())));
@@ -149,10 +112,10 @@ TEST_F(StandaloneRun, WithoutADisplayItSaysSoAndStops)
 TEST_F(StandaloneRun, TheSystemsQuitRequestSavesTheStateOnce)
 {
     home.set("TESSALY_TEST_CLOSE", "quit");
-    FileWriteCounter writes(stateFolder());
+    tessaly::test::FileEventCounter writes(stateFolder());
     const auto run = tessaly::test::runStandalone();
     expectEditorShownAndCleanExit(run);
-    EXPECT_EQ(writes.writesOf("plugin_state.bin"), 1);
+    EXPECT_EQ(writes.eventsOf("plugin_state.bin"), 1);
     EXPECT_TRUE(juce::parseXML(CustomStandalonePluginHolder::getWindowStateFile()) != nullptr);
 }
 
@@ -180,6 +143,70 @@ TEST_F(StandaloneRun, ASecondStartRestoresTheStateAndTheDeviceSetupAndKeepsThemA
     EXPECT_EQ(device->getDoubleAttribute("audioDeviceRate"), 96000.0);
     EXPECT_EQ(device->getStringAttribute("audioDeviceBufferSize"), "256");
     EXPECT_EQ(device->getStringAttribute("shouldMuteInput"), "0");
+}
+
+TEST_F(StandaloneRun, ThreeLargeDamagedFilesAtStartCostNoMemoryAndAreNeitherCopiedNorReplaced)
+{
+    home.set("TESSALY_TEST_CLOSE", "quit");
+    // GNU time reports the peak resident memory of the run, in kB.
+    const auto peakOf = [](const tessaly::test::RunResult& run) {
+        return run.output.fromLastOccurrenceOf("Tessaly peak resident ", false, false).getLargeIntValue();
+    };
+    const juce::StringArray timed{"/usr/bin/time", "-f", "Tessaly peak resident %M kB"};
+    const juce::File large[] = {stateFile(), CustomStandalonePluginHolder::getWindowStateFile(),
+                                CustomStandalonePluginHolder::getAudioDeviceStateFile()};
+
+    // A clean start, one with the three files (200 MB each, sparse), and a clean one again.
+    juce::int64 clean = 0, damaged = 0;
+    for (int round = 0; round < 3; ++round)
+    {
+        ASSERT_TRUE(stateFolder().deleteRecursively());
+        ASSERT_TRUE(stateFolder().createDirectory().wasOk());
+        if (round == 1)
+            for (const auto& file : large)
+                ASSERT_TRUE(tessaly::test::makeHugeSparseFile(file));
+        const auto run = tessaly::test::runStandalone(timed);
+        expectEditorShownAndCleanExit(run);
+        ASSERT_GT(peakOf(run), 0) << run.output;
+        if (round == 1)
+        {
+            damaged = peakOf(run);
+            for (const auto& file : large)
+            {
+                EXPECT_EQ(file.getSize(), juce::int64(200) * 1024 * 1024) << file.getFileName();
+                EXPECT_FALSE(file.getSiblingFile(file.getFileName() + ".unreadable").exists());
+            }
+            // Nothing else in the folder is larger than the largest copy the program makes; the
+            // settings of the session went beside the files.
+            for (const auto& entry : juce::RangedDirectoryIterator(stateFolder(), false, "*", juce::File::findFiles))
+                if (!std::any_of(std::begin(large), std::end(large),
+                                 [&](const juce::File& f) { return f == entry.getFile(); }))
+                    EXPECT_LE(entry.getFileSize(), AtomicTextFile::maxCopyBytes) << entry.getFile().getFileName();
+            EXPECT_GT(stateFolder().getChildFile("plugin_state.bin.session").getSize(), 0);
+            EXPECT_TRUE(stateFolder().getChildFile("window_state.xml.session").existsAsFile());
+        }
+        else
+            clean = std::max(clean, peakOf(run));
+    }
+    RecordProperty("clean_peak_kB", std::to_string(clean));
+    RecordProperty("damaged_peak_kB", std::to_string(damaged));
+    std::cout << "peak resident memory: clean start " << clean << " kB, with three 200 MB files " << damaged << " kB\n";
+    EXPECT_LT(damaged - clean, 50 * 1024) << "clean " << clean << " kB, damaged " << damaged << " kB";
+}
+
+TEST_F(StandaloneRun, OneStartOpensTheSessionFileOnce)
+{
+    // A session file of a listener who accepted the terms and then signed out.
+    const auto session = PathConstants::getFreeTokenDataFile();
+    ASSERT_TRUE(session.getParentDirectory().createDirectory().wasOk());
+    ASSERT_TRUE(session.replaceWithText(
+        "{\"cloudSyncMode\": false, \"termsAccepted\": true, \"userFullName\": \"\", \"userEmailAddress\": \"\"}"));
+    tessaly::test::FileEventCounter opens(session.getParentDirectory(), IN_OPEN);
+    const auto run = tessaly::test::runStandalone();
+    expectEditorShownAndCleanExit(run);
+    const int count = opens.eventsOf("token_data.json");
+    std::cout << "token_data.json opened " << count << " time(s) in one start\n";
+    EXPECT_EQ(count, 1);
 }
 
 TEST_F(StandaloneRun, StartsOnTheSystemsOwnDeviceTypesEvenWithoutASoundCard)

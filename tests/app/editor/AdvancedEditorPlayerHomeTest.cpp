@@ -3,7 +3,7 @@
 
 #include "desktop/ONYRLimiterAudioProcessorEditorV2.h"
 #include "player/home/PlayerHomeModels.h"
-#include "player/panel/AudioPlayerPanel.h"
+#include "desktop/player/AudioPlayerPanel.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "tests/common/TempHome.h"
 #include "tests/support/MessagePump.h"

@@ -2,7 +2,7 @@
 // desktop player panel over the processor's own music player, without it the editor builds none.
 
 #include "desktop/ONYRLimiterAudioProcessorEditorV2.h"
-#include "player/panel/AudioPlayerPanel.h"
+#include "desktop/player/AudioPlayerPanel.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "tests/common/TempHome.h"
 #include "tests/support/MessagePump.h"

@@ -1,7 +1,7 @@
 // The assistant session: pauses between lines, locale keys, the one working indicator and rows
 // of action buttons, read from what the session leaves in the queue and from the notices.
 
-#include "assistant/chat/AssistantSession.h"
+#include "services/assistant/chat/AssistantSession.h"
 #include "tests/assistant/RecordingListener.h"
 
 #include <gtest/gtest.h>

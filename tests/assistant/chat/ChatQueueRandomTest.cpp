@@ -1,7 +1,7 @@
 // Thousands of seeded random sequences of queue operations, with listeners that call back into
 // the queue, checked against the queue's promises after every operation and inside every notice.
 
-#include "assistant/chat/ChatQueue.h"
+#include "services/assistant/chat/ChatQueue.h"
 
 #include <gtest/gtest.h>
 

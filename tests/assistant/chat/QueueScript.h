@@ -13,7 +13,7 @@
 //
 // A field "secs" is stored as a double and is the reveal time the script's policy gives.
 
-#include "assistant/chat/ChatQueue.h"
+#include "services/assistant/chat/ChatQueue.h"
 #include "tests/assistant/RecordingListener.h"
 
 #include <gtest/gtest.h>

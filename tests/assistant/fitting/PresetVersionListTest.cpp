@@ -1,6 +1,6 @@
 // Preset version numbering.
 
-#include "assistant/fitting/PresetVersionList.h"
+#include "services/assistant/fitting/PresetVersionList.h"
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,11 @@
 // processing switched on, files that cannot be loaded leaving every value and the current version
 // as they were, and the "selected" mark of the transcript's version buttons.
 
-#include "assistant/fitting/PresetAudition.h"
-#include "assistant/fitting/ProcessorPresetLoader.h"
+#include "services/assistant/fitting/PresetAudition.h"
+#include "services/assistant/fitting/ProcessorPresetLoader.h"
 #include "common/PresetEQParameterGroups.h"
 #include "common/PresetParameterGroups.h"
-#include "presets/QuozFullPresetXml.h"
+#include "services/presets/QuozFullPresetXml.h"
 #include "tests/presets/loading/PresetLoadTestSupport.h"
 
 using namespace presetload;

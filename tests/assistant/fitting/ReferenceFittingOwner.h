@@ -8,8 +8,8 @@
 // "input on|off", "play", "ended <version> ok|failed", "load <version>", "say <key> <delay>",
 // "text <line>", "working", "hide", "before".
 
-#include "assistant/fitting/FittingLoop.h"
-#include "assistant/fitting/PresetAudition.h"
+#include "services/assistant/fitting/FittingLoop.h"
+#include "services/assistant/fitting/PresetAudition.h"
 
 #include <string>
 #include <vector>

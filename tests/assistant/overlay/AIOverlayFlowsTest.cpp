@@ -1,7 +1,7 @@
 #include "assistant/panel/AIAgentConfig.h"
 #include "assistant/panel/AIModelConfig.h"
 #include "common/AppConstants.h"
-#include "presets/QuozFullPresetXml.h"
+#include "services/presets/QuozFullPresetXml.h"
 #include "tests/assistant/overlay/OverlayFixture.h"
 
 #include <atomic>

@@ -1,6 +1,7 @@
 #include "assistant/panel/AIAgentConfig.h"
 #include "assistant/panel/AIModelConfig.h"
 #include "common/TemplateConstantsV2.h"
+#include "common/TextCase.h"
 #include "net/AppState.h"
 #include "net/TaskManager.h"
 #include "net/TempSession.h"
@@ -67,16 +68,20 @@ TEST_F(ChatPanel, LaysItsBandsOutAtThreeHundredByFourHundred)
     EXPECT_EQ(panel.getInputEditor().getBounds(), juce::Rectangle<int>(12, 236, 276, 80));
     EXPECT_EQ(panel.getInputEditor().getBorder(), juce::BorderSize<int>(1, 1, 1, 46));
     EXPECT_EQ(panel.getSendButton().getBounds(), juce::Rectangle<int>(250, 278, 30, 30));
-    for (juce::Component* c : std::initializer_list<juce::Component*>{
-             &panel.getModelLabel(), &panel.getModelSelector(), &panel.getAgentLabel(), &panel.getAgentSelector()})
+    for (juce::Component* c : std::initializer_list<juce::Component*>{&panel.getModelLabel(), &panel.getModelSelector(),
+                                                                      &panel.getAgentSelector()})
     {
         EXPECT_EQ(c->getY(), 321) << c->getName();
         EXPECT_EQ(c->getHeight(), 30) << c->getName();
     }
+    // The agent caption keeps to one line: its box is one line high, centred on the row.
+    auto& agentCaption = panel.getAgentLabel();
+    EXPECT_EQ(agentCaption.getHeight(), 14 + agentCaption.getBorderSize().getTopAndBottom());
+    EXPECT_NEAR(agentCaption.getBounds().getCentreY(), 321 + 15, 1);
 
     // The picker row: the model caption as wide as its text plus the label border, the agent
-    // caption at most so (it may take a second line), the pickers the rest, shared so that the
-    // agent's "FULL RESHAPE" reads whole beside "HAIKU 4.5".
+    // caption at most so (set smaller for the room where it must), the pickers the rest, shared so
+    // that the agent's "FULL RESHAPE" reads whole beside "HAIKU 4.5".
     const auto captionWidth = [&](juce::Label& label) {
         return textWidth(label.getText(), 14.0f) + label.getBorderSize().getLeftAndRight();
     };
@@ -167,6 +172,46 @@ TEST_F(ChatPanel, ACompactModelCaptionLongerThanItsFortyPixelsTakesItsRoomFromTh
         EXPECT_EQ(panel.getModelSelector().getWidth(), 124);
         EXPECT_EQ(panel.getAgentSelector().getRight(), 392);
         EXPECT_GE(panel.getAgentSelector().getWidth(), 120);
+    }
+}
+
+TEST_F(ChatPanel, TheFoldedDemonstrationsPickerRowReadsOnOneLineInEveryLanguage)
+{
+    // The compact row of the folded demonstration's chat (353 wide), with its guided fitting.
+    panel.useOnboardingAgents();
+    panel.setSize(353, 520);
+    panel.setCompactLayout(true);
+    for (const auto& language : LocaleManager::languageCodes())
+    {
+        SCOPED_TRACE(language);
+        ScopedLanguage scoped(language);
+        panel.resized();
+        const int rowCentre = panel.getModelSelector().getBounds().getCentreY();
+        for (auto* caption : {&panel.getModelLabel(), &panel.getAgentLabel()})
+        {
+            EXPECT_EQ(caption->getHeight(), 14 + caption->getBorderSize().getTopAndBottom()) << caption->getText();
+            EXPECT_NEAR(caption->getBounds().getCentreY(), rowCentre, 1);
+            const auto room = caption->getBorderSize().subtractedFrom(caption->getLocalBounds());
+            EXPECT_FALSE(TextFit::layout(caption->getText(), caption->getFont(), (float) room.getWidth(),
+                                         (float) room.getHeight(), 1)
+                             .cut)
+                << caption->getText();
+        }
+        // Each choice on one line in its picker, set no smaller than the fit rule allows, where
+        // the row holds both so (the English one does).
+        bool oneLine = true;
+        for (auto* picker : {&panel.getModelSelector(), &panel.getAgentSelector()})
+        {
+            EXPECT_GE(picker->getFontHeight(), 12.0f * TextFit::floorScale);
+            const juce::Font font(picker->getFontHeight(), juce::Font::bold);
+            const auto choice = TextCase::toUpperCase(picker->getComboBox().getText());
+            oneLine = oneLine && font.getStringWidthFloat(choice) <= (float) (picker->getWidth() - 38);
+        }
+        if (language == "en")
+        {
+            EXPECT_TRUE(oneLine);
+        }
+        EXPECT_EQ(panel.getAgentSelector().getRight(), 353 - 12);
     }
 }
 

@@ -2,7 +2,7 @@
 // A transcript on a desktop window, driven tick by tick on a test clock, with hosted item types
 // of fixed sizes for layout cases.
 
-#include "assistant/chat/ChatQueue.h"
+#include "services/assistant/chat/ChatQueue.h"
 #include "assistant/transcript/ChatTranscriptView.h"
 #include "tests/support/MessagePump.h"
 #include "tests/ui/KitTestSupport.h"

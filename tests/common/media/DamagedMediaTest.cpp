@@ -10,7 +10,7 @@
 #include "common/SafeImageDecoder.h"
 #include "common/media/AudioFormats.h"
 #include "common/media/FfmpegAudioFormat.h"
-#include "player/LocalAudioArtwork.h"
+#include "processor/player/LocalAudioArtwork.h"
 
 #include <gtest/gtest.h>
 

@@ -8,8 +8,8 @@
 
 #include "common/LocaleManager.h"
 #include "common/SafeImageDecoder.h"
-#include "player/LocalAudioArtwork.h"
-#include "player/PlaylistItem.h"
+#include "processor/player/LocalAudioArtwork.h"
+#include "processor/player/PlaylistItem.h"
 
 #include <gtest/gtest.h>
 

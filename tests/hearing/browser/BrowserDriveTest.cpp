@@ -5,7 +5,7 @@
 #include "tests/hearing/browser/BrowserFixture.h"
 #include "tests/migration/MigrationFixtures.h"
 
-#include "hearing/drive/TessalyLocalTestFile.h"
+#include "services/hearing/drive/TessalyLocalTestFile.h"
 #include "migration/dialog/MigrationDialog.h"
 
 using namespace browsertest;

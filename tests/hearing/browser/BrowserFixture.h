@@ -5,7 +5,7 @@
 // server (average profiles, the account's tests); the message loop pumped by the test.
 
 #include "common/LocaleManager.h"
-#include "net/cloud/ServerProfileDriveStore.h"
+#include "services/cloud/ServerProfileDriveStore.h"
 #include "hearing/browser/HearingProfileBrowserPanel.h"
 #include "net/AppState.h"
 #include "net/TempSession.h"

@@ -4,7 +4,7 @@
 
 #include "tests/hearing/browser/BrowserFixture.h"
 
-#include "hearing/drive/TessalyLocalTestFile.h"
+#include "services/hearing/drive/TessalyLocalTestFile.h"
 
 using namespace browsertest;
 

@@ -2,7 +2,7 @@
 // Helpers of the derivation tests: base presets and local test records with cleaned results
 // (file access and single entries come from HearingTestFiles.h).
 
-#include "hearing/results/HearingReferenceLevels.h"
+#include "services/hearing/results/HearingReferenceLevels.h"
 #include "tests/hearing/HearingTestFiles.h"
 #include "tests/common/TempHome.h"
 

@@ -1,6 +1,6 @@
 #include "common/PathConstants.h"
-#include "hearing/drive/LocalVeziRozozaGenerator.h"
-#include "net/cloud/ServerProfileDriveStore.h"
+#include "services/hearing/drive/LocalVeziRozozaGenerator.h"
+#include "services/cloud/ServerProfileDriveStore.h"
 #include "tests/hearing/derivation/DerivationTestSupport.h"
 
 #include <atomic>

@@ -1,4 +1,4 @@
-#include "hearing/results/HeardDataCleaning.h"
+#include "services/hearing/results/HeardDataCleaning.h"
 
 #include <gtest/gtest.h>
 

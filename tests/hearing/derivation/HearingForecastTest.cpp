@@ -1,5 +1,5 @@
-#include "hearing/results/HearingForecast.h"
-#include "hearing/results/HearingReferenceLevels.h"
+#include "services/hearing/results/HearingForecast.h"
+#include "services/hearing/results/HearingReferenceLevels.h"
 
 #include <gtest/gtest.h>
 

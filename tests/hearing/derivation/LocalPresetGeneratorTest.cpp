@@ -1,6 +1,6 @@
 #include "common/PathConstants.h"
-#include "hearing/drive/LocalVeziRozozaGenerator.h"
-#include "net/cloud/ServerProfileDriveStore.h"
+#include "services/hearing/drive/LocalVeziRozozaGenerator.h"
+#include "services/cloud/ServerProfileDriveStore.h"
 #include "net/ClientDeviceId.h"
 #include "processor/ProfileBlobUtils.h"
 #include "common/UuidUtils.h"

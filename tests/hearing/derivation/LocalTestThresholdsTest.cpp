@@ -1,4 +1,4 @@
-#include "hearing/drive/LocalVeziRozozaGenerator.h"
+#include "services/hearing/drive/LocalVeziRozozaGenerator.h"
 #include "tests/hearing/derivation/DerivationTestSupport.h"
 
 #include <cmath>

@@ -1,5 +1,5 @@
-#include "hearing/results/HeardDataCleaning.h"
-#include "hearing/results/HearingOutlierDetection.h"
+#include "services/hearing/results/HeardDataCleaning.h"
+#include "services/hearing/results/HearingOutlierDetection.h"
 
 #include <gtest/gtest.h>
 

@@ -4,25 +4,22 @@
 // correction takes the test's profile, and the A/B switch ("bypass") changes what is rendered.
 
 #include "common/PathConstants.h"
-#include "hearing/drive/LocalVeziRozozaGenerator.h"
-#include "net/ClientDeviceId.h"
-#include "presets/FactoryPresets.h"
-#include "presets/PresetService.h"
+#include "services/hearing/drive/LocalVeziRozozaGenerator.h"
+#include "services/presets/FactoryPresets.h"
+#include "services/presets/PresetService.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "processor/ProfileBlobUtils.h"
 #include "tests/hearing/derivation/DerivationTestSupport.h"
-#include "tests/support/MessagePump.h"
+#include "tests/hearing/derivation/PersonalSoundFixture.h"
 
-#include <chrono>
 #include <cmath>
-#include <thread>
 
 using namespace derivationtest;
 
 namespace
 {
-constexpr double kRate = 48000.0;
-constexpr int kBlock = 512;
+using personalsound::kBlock;
+using personalsound::kRate;
 constexpr double kLowHz = 250.0, kHighHz = 6000.0;
 
 /** A stored, completed local test: both ears at the reference plus loss(frequency). */
@@ -56,39 +53,10 @@ double amplitudeAt(const std::vector<float>& x, double hz)
     return 2.0 * std::sqrt(re * re + im * im) / (double) x.size();
 }
 
-/** One home for the whole test program: the limiter preset folders the installer writes into are
-    computed once per process. Emptied before every test. */
-tessaly::test::TempHome& programHome()
-{
-    static tessaly::test::TempHome home;
-    return home;
-}
-
-class PersonalSound : public ::testing::Test
+class PersonalSound : public personalsound::Fixture
 {
 protected:
-    PersonalSound()
-    {
-        programHome().home.getChildFile("Music").deleteRecursively();
-        ClientDeviceId::forgetCachedIdForTesting();
-    }
-    ~PersonalSound() override
-    {
-        processor.reset();
-        tessaly::test::pumpFor(20);
-        ClientDeviceId::forgetCachedIdForTesting();
-    }
-
-    juce::ScopedJuceInitialiser_GUI gui;
-    std::unique_ptr<ONYRLimiterAudioProcessor> processor = std::make_unique<ONYRLimiterAudioProcessor>();
     int64_t sampleClock = 0;
-
-    void setBypass(float plain)
-    {
-        auto* bypass = processor->getMainTree().getParameter("bypass");
-        bypass->setValueNotifyingHost(bypass->convertTo0to1(plain));
-        tessaly::test::pumpFor(10);
-    }
 
     /** Renders blocks of two quiet tones (-30 dBFS each, both channels) and returns the left
         output of the last `keep` samples. */
@@ -114,23 +82,6 @@ protected:
                 out.insert(out.end(), buffer.getReadPointer(0), buffer.getReadPointer(0) + kBlock);
         }
         return out;
-    }
-
-    /** Runs blocks until the correction installed a design asked for after `after`, and the newest. */
-    bool waitForCorrection(uint64_t after, int seconds = 40)
-    {
-        auto* correction = processor->getConvolutionProcessor();
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        while (std::chrono::steady_clock::now() < deadline)
-        {
-            tessaly::test::pumpFor(2);
-            render(4, 0);
-            if (correction->submittedGeneration() > after
-                && correction->installedGeneration() == correction->submittedGeneration())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return false;
     }
 
     /** High tone against low tone in the output, in dB. */

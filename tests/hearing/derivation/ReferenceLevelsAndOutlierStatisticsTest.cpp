@@ -1,5 +1,5 @@
-#include "hearing/results/HearingOutlierStatistics.h"
-#include "hearing/results/HearingReferenceLevels.h"
+#include "services/hearing/results/HearingOutlierStatistics.h"
+#include "services/hearing/results/HearingReferenceLevels.h"
 
 #include <gtest/gtest.h>
 

@@ -114,6 +114,24 @@ TEST_F(SuccessViewTest, ChoicesAreHeldWhileTheConclusionRuns)
     }
 }
 
+TEST_F(SuccessViewTest, EachCaptionStandsOverItsOwnControls)
+{
+    // The options caption heads the three tick boxes; the hint to tick one heads RESUME TEST, the
+    // button it unlocks, and not CONCLUDE TEST below it.
+    const auto& options = view->getOptionsLabel().getBounds();
+    const auto& hint = view->getCustomizeHintLabel().getBounds();
+    const auto bark = view->getBarkToggle().getBounds(), lows = view->getLowsToggle().getBounds();
+    const auto resume = view->getResumeButton().getBounds(), conclude = view->getConcludeButton().getBounds();
+    EXPECT_LE(options.getBottom(), bark.getY());
+    EXPECT_LE(bark.getY() - options.getBottom(), 12);
+    EXPECT_LT(lows.getBottom(), hint.getY());
+    EXPECT_LE(hint.getBottom(), resume.getY());
+    EXPECT_LE(resume.getY() - hint.getBottom(), 8);
+    EXPECT_GE(conclude.getY() - resume.getBottom(), 20) << "nothing stands over CONCLUDE TEST but the gap";
+    EXPECT_TRUE(view->getCustomizeHintLabel().isVisible());
+    EXPECT_FALSE(view->getResumeButton().isEnabled());
+}
+
 TEST_F(SuccessViewTest, EveryTextResolvesInEnglish)
 {
     for (const auto& text : {view->getOptionsLabel().getText(), view->getCustomizeHintLabel().getText(),
@@ -124,7 +142,8 @@ TEST_F(SuccessViewTest, EveryTextResolvesInEnglish)
 }
 TEST_F(SuccessViewTest, WithoutAnEngineTheConclusionSaysSoAndGivesTheChoicesBack)
 {
-    processor->testEngine.reset();
+    processor->testSession.reset();
+    processor->testEngine = nullptr;
     click(view->getLowsToggle());
     view->onTestConcluded = [](const juce::String&) { ADD_FAILURE() << "nothing was concluded"; };
     view->buttonClicked(&view->getConcludeButton());

@@ -2,9 +2,9 @@
 // Shared helpers of the drive tests: a temporary home with the product folders, raw file writes,
 // local test records and a look at the drive store's entries.
 
-#include "net/cloud/ServerProfileDriveStore.h"
-#include "hearing/drive/TessalyLocalTestFile.h"
-#include "hearing/results/HearingReferenceLevels.h"
+#include "services/cloud/ServerProfileDriveStore.h"
+#include "services/hearing/drive/TessalyLocalTestFile.h"
+#include "services/hearing/results/HearingReferenceLevels.h"
 #include "tests/common/TempHome.h"
 #include "tests/hearing/HearingTestFiles.h"
 

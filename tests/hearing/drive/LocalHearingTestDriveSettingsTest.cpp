@@ -1,8 +1,8 @@
 #include "tests/hearing/drive/DriveTestSupport.h"
 
-#include "hearing/drive/LocalHearingTestDriveSettings.h"
-#include "net/cloud/ServerProfileDriveStore.h"
-#include "hearing/drive/TessalyLocalTestFile.h"
+#include "services/hearing/drive/LocalHearingTestDriveSettings.h"
+#include "services/cloud/ServerProfileDriveStore.h"
+#include "services/hearing/drive/TessalyLocalTestFile.h"
 #include "common/PathConstants.h"
 
 using namespace drivetest;

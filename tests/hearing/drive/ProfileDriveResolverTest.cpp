@@ -1,8 +1,8 @@
 #include "tests/hearing/drive/DriveTestSupport.h"
 
-#include "hearing/drive/AverageProfileDriveStore.h"
-#include "hearing/drive/ProfileDriveResolver.h"
-#include "net/cloud/ServerProfileDriveStore.h"
+#include "services/hearing/drive/AverageProfileDriveStore.h"
+#include "services/hearing/drive/ProfileDriveResolver.h"
+#include "services/cloud/ServerProfileDriveStore.h"
 #include "tests/processor/state/StateTestSupport.h"
 
 using namespace drivetest;

@@ -1,6 +1,6 @@
 #include "tests/hearing/drive/DriveTestSupport.h"
 
-#include "net/cloud/ServerProfileDriveStore.h"
+#include "services/cloud/ServerProfileDriveStore.h"
 
 #include <sys/wait.h>
 #include <thread>

@@ -5,7 +5,7 @@
 #include "common/LocaleManager.h"
 #include "common/PathConstants.h"
 #include "hearing/editor/TessalyEditor.h"
-#include "hearing/drive/TessalyLocalTestFile.h"
+#include "services/hearing/drive/TessalyLocalTestFile.h"
 #include "hearing/browser/HearingProfileBrowserPanel.h"
 #include "net/AppState.h"
 #include "tests/hearing/HearingTestFiles.h"

@@ -1,11 +1,13 @@
-// The saved-test card's Resume, Extend and Begin Test through the editor: which tests go to the web
-// service, the order of what the card hears, the latest preparation as the only one that reports,
-// preparations that outlive their entry or the editor, and what Begin does to the test state.
+// The saved-test card's Resume, Extend and Begin Test through the editor and the test's session:
+// which tests go to the web service, the order of what the card hears, the latest preparation as the
+// only one that reports, preparations that outlive their entry or the editor, and what Begin does to
+// the test state and to a preparation still running.
 
 #include "common/LocaleManager.h"
 #include "hearing/testscreen/HearingTestFlowView.h"
 #include "hearing/editor/TessalyEditor.h"
-#include "hearing/engine/ResumeSetupCore.h"
+#include "services/hearing/engine/HearingTestSession.h"
+#include "services/hearing/engine/ResumeSetupCore.h"
 #include "net/AppState.h"
 #include "net/TaskManager.h"
 #include "tests/hearing/HearingTestFiles.h"
@@ -73,13 +75,12 @@ public:
         server.on("GET", preparationPath, HttpReply::json(200, preparation).withDelay(delayMs));
     }
 
-    /** Keeps an eye on the preparation now stored for the id (to wait for its end). */
+    HearingTestSession& session() { return *processor->getTestSession(); }
+
+    /** Keeps an eye on the preparation now reporting for the id (to wait for its end). */
     std::weak_ptr<ResumeSetupCore> watch(int id)
     {
-        const auto found = editor->resumeSetups.find(id);
-        std::weak_ptr<ResumeSetupCore> core;
-        if (found != editor->resumeSetups.end())
-            core = found->second;
+        std::weak_ptr<ResumeSetupCore> core = session().serviceResumeOf(id);
         cores.push_back(core);
         return core;
     }
@@ -100,8 +101,6 @@ TEST_F(SavedTestActions, ExtendReopensThenPreparesAndTheCardHearsEachStageInOrde
     EXPECT_EQ(card.events.indexOf("ready"), card.events.size() - 1);
     EXPECT_GT(card.events.size(), 3) << "the preparation's own texts come between";
     EXPECT_EQ(server.requestsTo("POST", reopenPath).size(), 1u);
-    EXPECT_EQ(editor->resumeSetups.count(55), 1u);
-    watch(55);
 }
 
 TEST_F(SavedTestActions, ExtendFailuresReachOnlyTheErrorCallback)
@@ -137,7 +136,7 @@ TEST_F(SavedTestActions, ExtendFailuresReachOnlyTheErrorCallback)
         expected.add(c.error);
         EXPECT_EQ(card.events.joinIntoString(" | "), expected.joinIntoString(" | "));
         EXPECT_EQ(server.requestsTo("POST", reopenPath).size(), c.reopenAsked ? 1u : 0u);
-        EXPECT_EQ(editor->resumeSetups.count(c.testId), 0u);
+        EXPECT_EQ(session().serviceResumeOf(c.testId), nullptr);
     }
 }
 
@@ -150,7 +149,7 @@ TEST_F(SavedTestActions, OnlyTheLatestPreparationOfATestReportsAndReplacedOnesRu
     editor->resumeSavedTest(55, 1408, second.status(), second.ready());
     const auto latest = watch(55);
     EXPECT_NE(replaced.lock(), latest.lock());
-    EXPECT_EQ(editor->resumeSetups.size(), 1u);
+    EXPECT_EQ(session().serviceResumeOf(55), latest.lock());
     EXPECT_TRUE(server.requestsTo("POST", reopenPath).empty()) << "resume never reopens";
 
     ASSERT_TRUE(pumpUntil([&] { return second.has("ready"); }, 20000)) << second.events.joinIntoString(" | ");
@@ -165,8 +164,8 @@ TEST_F(SavedTestActions, APreparationClearedOrOrphanedWhileItsThreadRunsEndsSafe
     editor->resumeSavedTest(55, 1408, card.status(), card.ready());
     const auto cleared = watch(55);
     ASSERT_TRUE(server.waitForRequests(1, 5000));
-    editor->completeReturnToHome(); // clears every preparation
-    EXPECT_TRUE(editor->resumeSetups.empty());
+    editor->completeReturnToHome(); // silences every preparation
+    EXPECT_EQ(session().serviceResumeOf(55), nullptr);
 
     editor->resumeSavedTest(55, 1408, card.status(), card.ready());
     const auto orphaned = watch(55);
@@ -175,13 +174,14 @@ TEST_F(SavedTestActions, APreparationClearedOrOrphanedWhileItsThreadRunsEndsSafe
     EXPECT_FALSE(card.has("ready"));
 }
 
-TEST_F(SavedTestActions, BeginDropsAPreservedSelectionOnlyWhenOneWasKept)
+TEST_F(SavedTestActions, BeginDropsAPreservedSelectionOnlyWhenOneWasKeptAndSilencesThePreparation)
 {
     struct Case
     {
         const char* what;
         bool preserved;
     };
+    answerPreparation(300);
     for (const auto& c : {Case{"with preserveFSI", true}, Case{"without it", false}})
     {
         SCOPED_TRACE(c.what);
@@ -190,16 +190,24 @@ TEST_F(SavedTestActions, BeginDropsAPreservedSelectionOnlyWhenOneWasKept)
         if (c.preserved)
             properties.push_back({"preserveFSI", 14});
         setProperties(properties);
-        editor->resumeSetups[55] = ResumeSetupCore::create({}, {}, processor.get(), 55, 1408); // never started
+        CardLog card;
+        editor->resumeSavedTest(55, 1408, card.status(), card.ready()); // still waiting on the service
+        const auto running = watch(55);
+        ASSERT_NE(running.lock(), nullptr);
         EXPECT_FALSE(flag(Ids::isTestActive));
 
         editor->beginPreparedTest(55);
-        EXPECT_EQ(editor->resumeSetups.count(55), 0u);
+        EXPECT_EQ(session().serviceResumeOf(55), nullptr);
         EXPECT_TRUE(flag(Ids::isTestActive));
         for (const char* name : {"preserveFSI", "toneTypeOverride", "calibrationOverride"})
             EXPECT_EQ(tree().state.hasProperty(name), !c.preserved && juce::String(name) != "preserveFSI") << name;
         EXPECT_EQ(editor->viewState, 3);
         EXPECT_NE(editor->activeTestView, nullptr);
+
+        // The preparation runs to its end and tells the card nothing more.
+        const auto heard = card.events.size();
+        ASSERT_TRUE(pumpUntil([&running] { return running.expired(); }, 20000));
+        EXPECT_EQ(card.events.size(), heard) << card.events.joinIntoString(" | ");
     }
 
     // A test without a preparation (a local one) still starts.

@@ -6,7 +6,7 @@
 #include "common/LocaleManager.h"
 #include "hearing/dialogs/SampleDownloadDialog.h"
 #include "hearing/editor/TessalyEditor.h"
-#include "hearing/audio/SampleDownloadService.h"
+#include "processor/hearingtest/SampleDownloadService.h"
 #include "net/AppState.h"
 #include "tests/hearing/HearingTestFiles.h"
 #include "tests/hearing/StimulusArchive.h"

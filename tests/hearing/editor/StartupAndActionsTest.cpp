@@ -7,7 +7,7 @@
 #include "hearing/home/CombinedFlowPanel.h"
 #include "hearing/home/ResultsPanel.h"
 #include "hearing/resultsview/ResultsView.h"
-#include "hearing/audio/SampleDownloadService.h"
+#include "processor/hearingtest/SampleDownloadService.h"
 #include "net/AppState.h"
 #include "net/TempSession.h"
 #include "tests/hearing/HearingTestFiles.h"

@@ -4,18 +4,20 @@
 // a hearing-test processor whose first stimulus load (row 0, 69 stimuli) has run. Helpers write the
 // calibration arrays and state properties the way the setup does, and set a stimulus up.
 
-#include "hearing/audio/TessalyProcessor.h"
-#include "hearing/drive/TessalyLocalTestFile.h"
-#include "hearing/audio/TessalyTestParameterIds.h"
-#include "hearing/engine/TestParameterAccess.h"
-#include "hearing/engine/TestTwoData.h"
-#include "hearing/engine/TestTwoEngine.h"
+#include "processor/hearingtest/Sounds.h"
+#include "processor/hearingtest/TessalyProcessor.h"
+#include "services/hearing/drive/TessalyLocalTestFile.h"
+#include "processor/hearingtest/TessalyTestParameterIds.h"
+#include "services/hearing/engine/TestParameterAccess.h"
+#include "services/hearing/engine/TestTwoData.h"
+#include "services/hearing/engine/TestTwoEngine.h"
 #include "net/AppState.h"
 #include "tests/hearing/StandInStimuli.h"
 #include "tests/hearing/setup/SetupServiceFixture.h"
 
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace enginetest
@@ -49,6 +51,16 @@ inline juce::StringArray memberNames(const juce::var& value)
         for (const auto& member : o->getProperties())
             names.add(member.name.toString());
     return names;
+}
+
+/** The distinct frequencies of a row of the stimulus matrix, ascending. */
+inline std::set<int> frequenciesOfRow(size_t row)
+{
+    std::set<int> frequencies;
+    const auto matrix = Sounds::buildFDSampleDataMatrix();
+    for (const auto& entry : matrix[row])
+        frequencies.insert(SimpleHearingTestSampler::frequencyFromDisplayName(entry.displayName));
+    return frequencies;
 }
 
 /** The three calibration arrays for the rows, keyed by the preferred spellings. */

@@ -1,8 +1,8 @@
 // The engine's set-up: calibration tables, the per-stimulus set-up, start positions, step codes,
 // part-two segments, stimulus labels and the test id.
 
-#include "hearing/engine/TestStepCode.h"
-#include "hearing/engine/TestTwoFrequencies.h"
+#include "services/hearing/engine/TestStepCode.h"
+#include "services/hearing/engine/TestTwoFrequencies.h"
 #include "tests/hearing/engine/EngineFixture.h"
 
 #include <cmath>

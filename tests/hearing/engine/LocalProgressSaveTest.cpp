@@ -1,9 +1,9 @@
 // Progress saves of local tests into their local test file, and the scoped anonymous flag.
 
-#include "hearing/drive/LocalHearingTestDriveSettings.h"
-#include "hearing/drive/TessalyLocalTestFile.h"
-#include "hearing/engine/AnonymousTestMode.h"
-#include "hearing/engine/OfflineTestProgress.h"
+#include "services/hearing/drive/LocalHearingTestDriveSettings.h"
+#include "services/hearing/drive/TessalyLocalTestFile.h"
+#include "services/hearing/engine/AnonymousTestMode.h"
+#include "services/hearing/engine/OfflineTestProgress.h"
 #include "tests/hearing/HearingTestFiles.h"
 #include "tests/hearing/engine/EngineFixture.h"
 

@@ -2,9 +2,9 @@
 // after the part's last stimulus, through the same procedure, and the new level takes the old
 // entry's place; a save meanwhile keeps the code of the part's last segment.
 
-#include "hearing/audio/SimpleHearingTestSampler.h"
-#include "hearing/audio/Sounds.h"
-#include "hearing/results/HearingReferenceLevels.h"
+#include "processor/hearingtest/SimpleHearingTestSampler.h"
+#include "processor/hearingtest/Sounds.h"
+#include "services/hearing/results/HearingReferenceLevels.h"
 #include "tests/hearing/engine/EngineFixture.h"
 #include "tests/hearing/engine/TestRunHarness.h"
 
@@ -34,12 +34,8 @@ class Retest : public EngineFixture
 public:
     Retest()
     {
-        std::set<int> frequencies;
-        const auto matrix = Sounds::buildFDSampleDataMatrix();
-        for (const auto& entry : matrix[0])
-            frequencies.insert(SimpleHearingTestSampler::frequencyFromDisplayName(entry.displayName));
         std::vector<Calibration> rows;
-        for (const int frequency : frequencies)
+        for (const int frequency : frequenciesOfRow(0))
             rows.push_back({frequency, 110.0f, 1.0f, thresholdOf(frequency) + 20.0f, 0.0f});
         startLocalTest(localId, rows);
     }

@@ -6,10 +6,10 @@
 // the test's level scale, every tone counted; every case prints its figures (presentations per
 // test, share within 5 dB, worst errors) and, for a tone far off, the answers it was given.
 
-#include "hearing/audio/SimpleHearingTestSampler.h"
-#include "hearing/audio/Sounds.h"
-#include "hearing/results/HearingReferenceLevels.h"
-#include "hearing/setup/PhonModelService.h"
+#include "processor/hearingtest/SimpleHearingTestSampler.h"
+#include "processor/hearingtest/Sounds.h"
+#include "services/hearing/results/HearingReferenceLevels.h"
+#include "services/hearing/setup/PhonModelService.h"
 #include "tests/hearing/engine/EngineFixture.h"
 #include "tests/hearing/engine/TestRunHarness.h"
 #include "tests/support/HearingLossProfiles.h"

@@ -1,7 +1,7 @@
 // A whole local hearing test taken by a synthetic listener: part one, part two with choice 1, a save
 // at every break, and a resume from the first save.
 
-#include "hearing/drive/TessalyLocalTestFile.h"
+#include "services/hearing/drive/TessalyLocalTestFile.h"
 #include "tests/hearing/engine/EngineFixture.h"
 #include "tests/hearing/engine/TestRunHarness.h"
 

@@ -7,12 +7,12 @@
 // position (unless saving is turned off), waits for the outcome, and continues as the break
 // overlay's continue does. Part two starts as the end-of-part-one view starts it.
 
-#include "hearing/audio/TessalyProcessor.h"
-#include "hearing/audio/TessalyTestParameterIds.h"
-#include "hearing/engine/TestParameterAccess.h"
-#include "hearing/engine/TestStepCode.h"
-#include "hearing/engine/TestTwoData.h"
-#include "hearing/engine/TestTwoEngine.h"
+#include "processor/hearingtest/TessalyProcessor.h"
+#include "processor/hearingtest/TessalyTestParameterIds.h"
+#include "services/hearing/engine/TestParameterAccess.h"
+#include "services/hearing/engine/TestStepCode.h"
+#include "services/hearing/engine/TestTwoData.h"
+#include "services/hearing/engine/TestTwoEngine.h"
 #include "tests/support/MessagePump.h"
 
 #include <gtest/gtest.h>

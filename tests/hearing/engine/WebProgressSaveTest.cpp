@@ -1,7 +1,7 @@
 // Progress saves of web-service tests, against the local HTTP server.
 
-#include "hearing/engine/TestProgressUpload.h"
-#include "hearing/setup/HearingTestRequest.h"
+#include "services/hearing/engine/TestProgressUpload.h"
+#include "services/hearing/setup/HearingTestRequest.h"
 #include "tests/hearing/engine/EngineFixture.h"
 #include "tests/support/Gate.h"
 

@@ -1,4 +1,4 @@
-#include "hearing/audio/TessalyProcessor.h"
+#include "processor/hearingtest/TessalyProcessor.h"
 #include "hearing/home/HomeTestsPanel.h"
 #include "hearing/home/PanelRouter.h"
 #include "hearing/home/ResultsPanel.h"

@@ -3,6 +3,7 @@
 #include "hearing/home/TopNavigationPanel.h"
 #include "tests/hearing/home/HomeTestSupport.h"
 #include "ui/widgets/CompactLayoutProvider.h"
+#include "ui/widgets/TextFit.h"
 
 namespace
 {
@@ -109,6 +110,41 @@ TEST_F(NavigationTest, CompactRowLayout)
     EXPECT_EQ(nav.takeNewTestButton.getButtonText(), english("top_nav_take_new_test_compact"));
     EXPECT_EQ(nav.takeNewTestButton.getWidth(), 60);
     EXPECT_EQ(nav.testAnonymouslyButton.getX(), 64);
+}
+
+TEST_F(NavigationTest, TheCompactHomeRowHoldsBothTextsClearOfThePillsEndsInEveryLanguage)
+{
+    for (const auto& language : LocaleManager::languageCodes())
+    {
+        SCOPED_TRACE(language);
+        LocaleManager::getInstance().loadLocale(language);
+        TopNavigationPanel nav;
+        nav.compactMode = true;
+        nav.showOpenPlugin = true;
+        nav.refreshButtonTexts();
+        showOnly(nav, {&nav.takeNewTestButton, &nav.testAnonymouslyButton});
+        nav.setBounds(0, 0, 350, 34);
+        int right = 0;
+        for (auto* pill : {&nav.takeNewTestButton, &nav.testAnonymouslyButton})
+        {
+            // Set no smaller than the fit rule allows, and with half the height free at each end.
+            EXPECT_GE(pill->getFontSize(), 14.0f * TextFit::floorScale);
+            const juce::Font font(pill->getFontSize(), juce::Font::bold);
+            EXPECT_GE((float) pill->getWidth(), font.getStringWidthFloat(pill->getButtonText()) + 34.0f)
+                << pill->getButtonText();
+            EXPECT_EQ(pill->getShownFontSize(), pill->getFontSize());
+            EXPECT_GT(pill->getX(), right);
+            right = pill->getRight();
+        }
+        EXPECT_LE(right, 350);
+
+        // The wide row gives the owner's sizes back.
+        nav.compactMode = false;
+        nav.resized();
+        EXPECT_EQ(nav.takeNewTestButton.getFontSize(), 14.0f);
+        EXPECT_EQ(nav.testAnonymouslyButton.getFontSize(), 14.0f);
+    }
+    LocaleManager::getInstance().loadLocale("en");
 }
 
 TEST_F(NavigationTest, SelectionSkipsHiddenButtons)

@@ -4,7 +4,7 @@
 // so the processor's own loads fail and leave the sampler empty; tests store the stimuli they need
 // directly.
 
-#include "hearing/audio/TessalyProcessor.h"
+#include "processor/hearingtest/TessalyProcessor.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "tests/common/TempHome.h"
 #include "tests/support/MessagePump.h"

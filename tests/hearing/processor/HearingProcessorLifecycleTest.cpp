@@ -4,7 +4,7 @@
 #include "app/MasterEditor.h"
 #include "common/LocaleManager.h"
 #include "ui/dialogs/TYCustomErrorDialog.h"
-#include "hearing/engine/TestTwoEngine.h"
+#include "services/hearing/engine/TestTwoEngine.h"
 #include "tests/hearing/processor/HearingProcessorFixture.h"
 
 #include <vector>

@@ -1,9 +1,9 @@
 // The stand-in stimulus sets the installer writes on a fresh machine: the processor loads them
 // without the incomplete-installation report, and installed sets are left alone.
 
-#include "hearing/audio/StandInStimulusSets.h"
-#include "hearing/audio/TessalyProcessor.h"
-#include "hearing/audio/SampleDownloadService.h"
+#include "processor/hearingtest/StandInStimulusSets.h"
+#include "processor/hearingtest/TessalyProcessor.h"
+#include "processor/hearingtest/SampleDownloadService.h"
 #include "tests/common/TempHome.h"
 #include "tests/support/MessagePump.h"
 

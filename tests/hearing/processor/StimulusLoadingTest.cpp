@@ -2,8 +2,8 @@
 
 #include "common/LocaleManager.h"
 #include "common/PathConstants.h"
-#include "hearing/audio/Sounds.h"
-#include "hearing/audio/TessalyProcessor.h"
+#include "processor/hearingtest/Sounds.h"
+#include "processor/hearingtest/TessalyProcessor.h"
 #include "tests/common/TempHome.h"
 #include "tests/hearing/StandInStimuli.h"
 #include "tests/support/MessagePump.h"

@@ -1,7 +1,7 @@
 // The stimulus sampler and the installed-set checks of the download service.
 
-#include "hearing/audio/SimpleHearingTestSampler.h"
-#include "hearing/audio/SampleDownloadService.h"
+#include "processor/hearingtest/SimpleHearingTestSampler.h"
+#include "processor/hearingtest/SampleDownloadService.h"
 #include "tests/common/TempHome.h"
 #include "tests/hearing/StandInStimuli.h"
 #include "tests/support/MessagePump.h"

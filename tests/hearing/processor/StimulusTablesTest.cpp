@@ -1,8 +1,8 @@
 // The stimulus tables and the level procedure's tables built from the same rows.
 
-#include "hearing/audio/SimpleHearingTestSampler.h"
-#include "hearing/audio/Sounds.h"
-#include "hearing/engine/TestTwoData.h"
+#include "processor/hearingtest/SimpleHearingTestSampler.h"
+#include "processor/hearingtest/Sounds.h"
+#include "services/hearing/engine/TestTwoData.h"
 
 #include <gtest/gtest.h>
 

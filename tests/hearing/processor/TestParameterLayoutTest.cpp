@@ -1,7 +1,7 @@
 // The 60 parameters of the hearing-test tree and their atomic mirror.
 
-#include "hearing/audio/TessalyProcessor.h"
-#include "hearing/audio/TessalyTestParameterIds.h"
+#include "processor/hearingtest/TessalyProcessor.h"
+#include "processor/hearingtest/TessalyTestParameterIds.h"
 
 #include <gtest/gtest.h>
 
@@ -100,7 +100,7 @@ std::map<std::string, std::function<float()>> mirrorReaders(TessalyProcessor& p)
 #define MIRROR_0(id)
 #define MIRROR_1(id) readers[#id] = [&p] { return static_cast<float>(p.id.load()); };
 #define TESSALY_TEST_PARAMETER(id, name, kind, minimum, maximum, defaultValue, step, mirrored) MIRROR_##mirrored(id)
-#include "hearing/audio/TessalyTestParameterTable.inc"
+#include "processor/hearingtest/TessalyTestParameterTable.inc"
 #undef TESSALY_TEST_PARAMETER
 #undef MIRROR_1
 #undef MIRROR_0

@@ -1,8 +1,8 @@
 // The hearing-test processor's state blob and the purge between tests.
 
-#include "hearing/audio/StatePersistence.h"
-#include "hearing/audio/TessalyProcessor.h"
-#include "hearing/audio/TessalyTestParameterIds.h"
+#include "processor/hearingtest/StatePersistence.h"
+#include "processor/hearingtest/TessalyProcessor.h"
+#include "processor/hearingtest/TessalyTestParameterIds.h"
 #include "tests/support/MessagePump.h"
 
 #include <gtest/gtest.h>

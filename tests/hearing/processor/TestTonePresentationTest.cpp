@@ -1,6 +1,6 @@
 // Test tones rendered through the main processor with its hearing-test audio flag set.
 
-#include "hearing/audio/SharedVisualization.h"
+#include "processor/hearingtest/SharedVisualization.h"
 #include "tests/hearing/processor/HearingProcessorFixture.h"
 
 #include <cmath>

@@ -2,7 +2,7 @@
 // catalogue and profile answers as tables, what is sent, the reference as one path segment, and
 // the drives recorded in the average-profile drive store.
 
-#include "hearing/profiles/AverageProfileRequests.h"
+#include "services/hearing/profiles/AverageProfileRequests.h"
 #include "processor/ServerProfileService.h"
 #include "tests/hearing/profiles/ProfileServicesFixture.h"
 

@@ -1,8 +1,8 @@
 // The drive editor: typed values and targets as tables, server commit and reset against the local
 // server, local commit and reset on fixture test files.
 
-#include "net/cloud/ServerProfileDriveStore.h"
-#include "hearing/profiles/ProfileDriveEditor.h"
+#include "services/cloud/ServerProfileDriveStore.h"
+#include "services/hearing/profiles/ProfileDriveEditor.h"
 #include "tests/hearing/profiles/ProfileServicesFixture.h"
 
 #include <gtest/gtest.h>

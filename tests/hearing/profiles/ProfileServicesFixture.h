@@ -4,7 +4,7 @@
 // test, and an empty average-profile drive store. Answers of the fake service are built by the
 // helpers below.
 
-#include "hearing/drive/AverageProfileDriveStore.h"
+#include "services/hearing/drive/AverageProfileDriveStore.h"
 #include "net/AppState.h"
 #include "net/TempSession.h"
 #include "tests/hearing/drive/DriveTestSupport.h"

@@ -1,8 +1,8 @@
 // The server drive refresh: the snapshot of a test list as a table, the cache rewrite, and the
 // derivation passes against the local server with the waits injected.
 
-#include "net/cloud/ServerProfileDriveStore.h"
-#include "hearing/profiles/ServerProfileDriveRefresh.h"
+#include "services/cloud/ServerProfileDriveStore.h"
+#include "services/hearing/profiles/ServerProfileDriveRefresh.h"
 #include "tests/hearing/profiles/ProfileServicesFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // Concluding a test: the stored step, the refusals, the test id handed back a second later and the
 // drive request of a web-service test.
 
-#include "hearing/drive/TessalyLocalTestFile.h"
-#include "hearing/engine/HearingTestConcludeFlow.h"
+#include "services/hearing/drive/TessalyLocalTestFile.h"
+#include "services/hearing/engine/HearingTestConcludeFlow.h"
 #include "net/TaskManager.h"
 #include "tests/hearing/HearingTestFiles.h"
 #include "tests/hearing/engine/EngineFixture.h"
@@ -133,10 +133,10 @@ TEST_F(ConcludeFlow, TheIdFallsBackToTheParameterAndAMissingEngineFailsAtOnce)
     setProperties({{"currentTestId", "abc"}});
     EXPECT_EQ(HearingTestConcludeFlow::resolveTestId(*processor), "abc");
 
-    auto engine = std::move(processor->testEngine);
+    auto* engine = std::exchange(processor->testEngine, nullptr);
     int failed = 0;
     HearingTestConcludeFlow::run(*processor, 12, {}, [&failed] { ++failed; });
     EXPECT_EQ(failed, 1);
-    processor->testEngine = std::move(engine);
+    processor->testEngine = engine;
 }
 } // namespace

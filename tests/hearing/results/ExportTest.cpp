@@ -5,8 +5,8 @@
 #include "common/PathConstants.h"
 #include "hearing/editor/TessalyEditor.h"
 #include "hearing/dialogs/WarningAlert.h"
-#include "hearing/drive/TessalyLocalTestFile.h"
-#include "hearing/results/HearingProfileCsv.h"
+#include "services/hearing/drive/TessalyLocalTestFile.h"
+#include "services/hearing/results/HearingProfileCsv.h"
 #include "tests/hearing/HearingTestFiles.h"
 #include "tests/hearing/engine/EngineFixture.h"
 #include "tests/support/FakeExternalOpener.h"
@@ -112,8 +112,10 @@ TEST_F(Export, ALocalTestIsExportedUnderItsOwnIdOnceOnly)
                     "lib/profile/User/default/Test_1_ me [id="
                   + id + "].csv");
 
-    // Again: its own CSV is there.
-    confirmExport("12");
+    // Again: its own CSV is there, and the notice says so at once, with no question before it.
+    editor->errorDialog.reset();
+    editor->exportTestToOnyr("12");
+    EXPECT_EQ(editor->confirmDialog, nullptr);
     EXPECT_EQ(dialogText(), "Export Notice|Test 'Test_1: me' has already been exported to ONYR Studio.\n\nIts file "
                             "is in ~/Music/corvane/shared/lib/profile/User/default.");
     EXPECT_EQ(opener.revealedFiles.size(), 1u);
@@ -153,6 +155,13 @@ TEST_F(Export, AWebTestIsNamedFromTheListOrItsRecordAndReadFromTheService)
     ASSERT_TRUE(mine.existsAsFile()) << dialogText();
     // Null reads 0; "Left" is not an ear of the service's list, but its row is made.
     EXPECT_EQ(mine.loadFileAsString(), "freqReducedClean,rightResultsClean,leftResultsClean\r\n250,0,0\r\n500,0,9\r\n");
+    // Asked again, the list's CSV name finds the file: the notice at once, no question, no request.
+    editor->errorDialog.reset();
+    const auto requestsBefore = server.requests().size();
+    editor->exportTestToOnyr("42");
+    EXPECT_EQ(editor->confirmDialog, nullptr);
+    EXPECT_TRUE(dialogText().startsWith("Export Notice|Test 'My hearing' has already been exported")) << dialogText();
+    EXPECT_EQ(server.requests().size(), requestsBefore);
 
     // Unknown: the record names it.
     editor->savedTestItems.clear();

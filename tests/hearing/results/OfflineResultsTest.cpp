@@ -3,9 +3,9 @@
 
 #include "common/LocaleManager.h"
 #include "common/PathConstants.h"
-#include "hearing/drive/TessalyLocalTestFile.h"
-#include "hearing/results/HearingProfileCsv.h"
-#include "hearing/results/OfflineResults.h"
+#include "services/hearing/drive/TessalyLocalTestFile.h"
+#include "services/hearing/results/HearingProfileCsv.h"
+#include "services/hearing/results/OfflineResults.h"
 #include "hearing/resultsview/ResultsView.h"
 #include "tests/hearing/HearingTestFiles.h"
 #include "tests/hearing/engine/EngineFixture.h"
@@ -169,15 +169,15 @@ TEST_F(OfflineResultsTest, TheProfileKeepsItsIdAndItsCsvIsFoundByThatId)
 
     const auto first = OfflineResults::compute(file.getFullPathName());
     ASSERT_TRUE(first.csvWritten);
-    EXPECT_TRUE(HearingProfileCsv::isAnonymousProfileId(first.anonProfileId)) << first.anonProfileId;
-    EXPECT_EQ(first.csvFile.getFileName(), "My_ test [id=" + first.anonProfileId + "].csv");
-    EXPECT_EQ(hearingtest::readJson(file)["anon_profile_id"].toString(), first.anonProfileId);
+    EXPECT_TRUE(HearingProfileCsv::isAnonymousProfileId(first.result.anonProfileId)) << first.result.anonProfileId;
+    EXPECT_EQ(first.csvFile.getFileName(), "My_ test [id=" + first.result.anonProfileId + "].csv");
+    EXPECT_EQ(hearingtest::readJson(file)["anon_profile_id"].toString(), first.result.anonProfileId);
     EXPECT_EQ(csvs().size(), 2);
 
     // Loading the results again keeps the id and finds the CSV it wrote.
     first.csvFile.replaceWithText("edited by the listener");
     const auto second = OfflineResults::compute(file.getFullPathName());
-    EXPECT_EQ(second.anonProfileId, first.anonProfileId);
+    EXPECT_EQ(second.result.anonProfileId, first.result.anonProfileId);
     EXPECT_FALSE(second.csvWritten);
     EXPECT_EQ(first.csvFile.loadFileAsString(), "edited by the listener");
     EXPECT_EQ(csvs().size(), 2);
@@ -190,7 +190,7 @@ TEST_F(OfflineResultsTest, TheProfileKeepsItsIdAndItsCsvIsFoundByThatId)
                                            {"results_dbhl", dbhl}}),
                                    "anonymous-test-2");
     const auto third = OfflineResults::compute(untitled.getFullPathName());
-    EXPECT_NE(third.anonProfileId, "anon-XYZ");
+    EXPECT_NE(third.result.anonProfileId, "anon-XYZ");
     EXPECT_TRUE(third.csvFile.getFileName().startsWith("anonymous-test-2 [id=anon-"));
     EXPECT_TRUE(third.csvFile.existsAsFile());
 }

@@ -3,10 +3,10 @@
 
 #include "common/LocaleManager.h"
 #include "hearing/editor/TessalyEditor.h"
-#include "hearing/drive/TessalyLocalTestFile.h"
-#include "hearing/engine/AnonymousTestMode.h"
+#include "services/hearing/drive/TessalyLocalTestFile.h"
+#include "services/hearing/engine/AnonymousTestMode.h"
 #include "hearing/setupviews/GettingSetupFlowView.h"
-#include "hearing/setup/UserHeadphoneService.h"
+#include "services/hearing/setup/UserHeadphoneService.h"
 #include "tests/hearing/HearingTestFiles.h"
 #include "tests/hearing/engine/EngineFixture.h"
 
@@ -130,6 +130,13 @@ TEST_F(OfflineResume, TheStoredStepAndSettingsPlaceTheTest)
 
 TEST_F(OfflineResume, CommunityDevicesNeedTheirLevelAndAnIndexEntryOrAnOwnHeadphone)
 {
+    const auto maximumOutputAt = [this](int frequency) {
+        if (const auto* outputs = tree().state.getProperty("maximum_outputs_original").getArray())
+            for (const auto& entry : *outputs)
+                if (static_cast<int>(entry["frequency"]) == frequency)
+                    return static_cast<double>(entry["maximum_output"]);
+        return -1.0;
+    };
     SetupServiceFixture::cal().createDirectory();
     ASSERT_TRUE(TessalyLocalTestFile::writeRoot(SetupServiceFixture::cal().getChildFile("fr_data_0.json"),
                                                 object({{"1", response()}})));
@@ -149,15 +156,16 @@ TEST_F(OfflineResume, CommunityDevicesNeedTheirLevelAndAnIndexEntryOrAnOwnHeadph
     EXPECT_EQ(run.statuses.strings.getLast(), "Ready to continue!");
     EXPECT_TRUE(flag(Ids::apoDevice));
     EXPECT_EQ(params().value(Ids::oneKhzDbVolume), 97.0f);
-    EXPECT_EQ(editor->setupHelperView->selectedDeviceEntry.id, 1);
-    EXPECT_EQ(editor->setupHelperView->referenceLevel, 97);
+    // Calibrated from index entry 1's stored response, its point nearest 1 kHz at the test's level.
+    EXPECT_EQ(maximumOutputAt(1000), 97.0);
 
     // An own headphone needs no index entry.
     hearingtest::writeLocalTest(
         3, community({{"device", "My own cans"}, {"deviceSource", "My headphones"}, {"userHeadphoneUuid", "hp-1"}}));
     run = resume(3, 402);
     EXPECT_EQ(run.statuses.strings.getLast(), "Ready to continue!");
-    EXPECT_EQ(editor->setupHelperView->selectedDeviceSource, "My headphones");
+    EXPECT_EQ(tree().state.getProperty("selectedDeviceSource").toString(), "My headphones");
+    EXPECT_EQ(maximumOutputAt(1000), 97.0);
 
     struct Case
     {

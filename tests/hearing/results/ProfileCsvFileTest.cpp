@@ -2,7 +2,7 @@
 // a profile's size is read, at once; a FIFO, a device, a folder, a huge file or one holding a NUL
 // byte gives no rows, and a row with a number beyond a float's range is skipped.
 
-#include "hearing/results/HearingProfileCsv.h"
+#include "services/hearing/results/HearingProfileCsv.h"
 #include "tests/common/TempHome.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // record and the preparation write, the failure stages, and a core that outlives its owner.
 
 #include "common/LocaleManager.h"
-#include "hearing/engine/ResumeSetupCore.h"
+#include "services/hearing/engine/ResumeSetupCore.h"
 #include "tests/hearing/engine/EngineFixture.h"
 #include "tests/hearing/engine/ServerResumeAnswers.h"
 

@@ -1,6 +1,6 @@
 #include "common/LocaleManager.h"
 #include "common/OnboardingDemoTargetIds.h"
-#include "hearing/audio/TessalyProcessor.h"
+#include "processor/hearingtest/TessalyProcessor.h"
 #include "hearing/resultsview/ResultsView.h"
 #include "tests/common/TempHome.h"
 #include "tests/ui/KitTestSupport.h"

@@ -3,7 +3,7 @@
 // refresh of two views at once.
 
 #include "common/OnboardingDemoTargetIds.h"
-#include "hearing/audio/TessalyProcessor.h"
+#include "processor/hearingtest/TessalyProcessor.h"
 #include "hearing/setupviews/CalibratedSelection.h"
 #include "hearing/setupviews/CommunityDatabaseSearch.h"
 #include "hearing/setupviews/DeviceSelectionConfirm.h"

@@ -1,6 +1,6 @@
-#include "hearing/setup/AutoEqService.h"
-#include "hearing/setup/HearingTestService.h"
-#include "hearing/setup/UserHeadphoneService.h"
+#include "services/hearing/setup/AutoEqService.h"
+#include "services/hearing/setup/HearingTestService.h"
+#include "services/hearing/setup/UserHeadphoneService.h"
 #include "tests/hearing/setup/SetupServiceFixture.h"
 
 #include <chrono>

@@ -1,4 +1,4 @@
-#include "hearing/setup/OfflineCalibration.h"
+#include "services/hearing/setup/OfflineCalibration.h"
 #include "tests/hearing/setup/SetupViewFixture.h"
 
 namespace

@@ -1,7 +1,7 @@
 #include "BinaryData.h"
 #include "common/EmbeddedResource.h"
 #include "hearing/setupviews/GettingSetupFlowView.h"
-#include "hearing/setup/PhonModelService.h"
+#include "services/hearing/setup/PhonModelService.h"
 
 #include <gtest/gtest.h>
 

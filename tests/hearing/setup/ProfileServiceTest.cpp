@@ -1,4 +1,4 @@
-#include "hearing/setup/ProfileService.h"
+#include "services/hearing/setup/ProfileService.h"
 #include "tests/hearing/setup/SetupServiceFixture.h"
 #include "tests/support/BareAudioProcessor.h"
 

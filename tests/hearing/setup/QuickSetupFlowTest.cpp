@@ -3,7 +3,7 @@
 // the final submit once the express test is ready; online against the local server and offline.
 // Also the express progression, the summaries, the layout and the overlay.
 
-#include "hearing/audio/TessalyProcessor.h"
+#include "processor/hearingtest/TessalyProcessor.h"
 #include "tests/hearing/setup/SetupViewFixture.h"
 
 #include <gtest/gtest.h>

@@ -4,8 +4,8 @@
 // test left on the hearing-test dispatcher has run before the server goes.
 
 #include "common/PathConstants.h"
-#include "hearing/setup/HearingTestRequest.h"
-#include "hearing/setup/TYTaskManager.h"
+#include "services/hearing/setup/HearingTestRequest.h"
+#include "services/hearing/setup/TYTaskManager.h"
 #include "net/TempSession.h"
 #include "tests/common/TempHome.h"
 #include "tests/support/LocalHttpServer.h"

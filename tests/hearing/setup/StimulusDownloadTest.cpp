@@ -1,7 +1,7 @@
 // The stimulus-set download: archives built here with the system's tar and served by the local
 // HTTP server; progress, installation, the failures and the archives that must be refused.
 
-#include "hearing/audio/SampleDownloadService.h"
+#include "processor/hearingtest/SampleDownloadService.h"
 #include "tests/common/TempHome.h"
 #include "tests/hearing/StimulusArchive.h"
 #include "tests/support/LocalHttpServer.h"

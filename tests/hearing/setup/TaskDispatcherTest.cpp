@@ -1,5 +1,5 @@
-#include "hearing/setup/TYTaskDispatcher.h"
-#include "hearing/setup/TYTaskManager.h"
+#include "services/hearing/setup/TYTaskDispatcher.h"
+#include "services/hearing/setup/TYTaskManager.h"
 #include "tests/support/Gate.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "hearing/setup/LocalTestFileCreation.h"
+#include "services/hearing/setup/LocalTestFileCreation.h"
 #include "tests/hearing/setup/SetupViewFixture.h"
 
 namespace

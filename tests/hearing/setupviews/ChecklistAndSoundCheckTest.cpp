@@ -1,14 +1,18 @@
 // The listening checklist and the sound check as real components: rows, the English fallback of a
 // missing text, the callbacks; the clip in the hearing-test processor across shows, hides, presses
-// and the end of the clip, and calls from another thread.
+// and the end of the clip, the clip as it is heard, and calls from another thread.
 
-#include "hearing/audio/TessalyProcessor.h"
+#include "processor/hearingtest/TessalyProcessor.h"
 #include "hearing/setupviews/AudioSetupChecklistForm.h"
 #include "hearing/setupviews/TYSoundCheckPanel.h"
 #include "tests/hearing/setupviews/SetupViewTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <juce_dsp/juce_dsp.h>
+
+#include <cmath>
+#include <numeric>
 #include <thread>
 
 using namespace setupviewtest;
@@ -104,7 +108,7 @@ protected:
     juce::Component host;
 };
 
-TEST_F(SoundCheckTest, ShowingLoadsOnceHidingUnloadsAndTheEndOfTheClipKeepsStop)
+TEST_F(SoundCheckTest, ShowingLoadsOnceHidingUnloadsAndTheEndOfTheClipOffersPlayAgain)
 {
     TYSoundCheckPanel panel(&processor);
     panel.setVisible(false);
@@ -131,12 +135,17 @@ TEST_F(SoundCheckTest, ShowingLoadsOnceHidingUnloadsAndTheEndOfTheClipKeepsStop)
     click(*panel.playButton);
     EXPECT_TRUE(processor.soundCheckPlayer.playing.load());
     EXPECT_EQ(panel.playButton->getButtonText(), "STOP");
-    EXPECT_GT(blocksUntilStopped(processor, 1000), 0);
-    EXPECT_EQ(panel.playButton->getButtonText(), "STOP");
     EXPECT_EQ(panel.statusLabel.getText(), "Playing stereo sound check.");
+    EXPECT_GT(blocksUntilStopped(processor, 1000), 0);
+    // Once the clip has played out, the button offers it again and the status says it ended.
+    EXPECT_TRUE(pumpUntil([&] { return panel.playButton->getButtonText() == "PLAY AUDIO"; }, 2000));
+    EXPECT_EQ(panel.statusLabel.getText(), "The clip has ended. Press \"PLAY AUDIO\" to hear it again.");
     click(*panel.playButton);
-    EXPECT_TRUE(processor.soundCheckPlayer.playing.load()) << "the press restarts the clip";
+    EXPECT_TRUE(processor.soundCheckPlayer.playing.load()) << "the press starts the clip again";
     EXPECT_TRUE(processor.soundCheckPlayer.restartRequested.load());
+    EXPECT_EQ(panel.playButton->getButtonText(), "STOP");
+    pumpFor(400);
+    EXPECT_EQ(panel.playButton->getButtonText(), "STOP") << "a playing clip keeps STOP";
 
     // A language change while playing keeps STOP in both states.
     LocaleManager::getInstance().loadLocale("de");
@@ -151,6 +160,78 @@ TEST_F(SoundCheckTest, ShowingLoadsOnceHidingUnloadsAndTheEndOfTheClipKeepsStop)
     click(*panel.continueButton);
     EXPECT_TRUE(unloadedFirst);
     EXPECT_EQ(panel.playButton->getButtonText(), "PLAY AUDIO");
+}
+
+TEST_F(SoundCheckTest, TheClipIsHeardForOverTwelveSecondsRisingToItsFullLevelWithinThreeSeconds)
+{
+    // The clip as the listener hears it: rendered by the processor at 48 kHz, with the player's
+    // fade. Its level in each half second, and its spectrum once at full level, in octave bands.
+    TYSoundCheckPanel panel(&processor);
+    host.addAndMakeVisible(panel);
+    click(*panel.playButton);
+    ASSERT_TRUE(processor.soundCheckPlayer.playing.load());
+    constexpr int rate = 48000, block = 480;
+    juce::AudioBuffer<float> buffer(2, block);
+    juce::MidiBuffer midi;
+    std::vector<float> left, right;
+    while (processor.soundCheckPlayer.playing.load() && left.size() < (size_t) rate * 20)
+    {
+        processor.processBlock(buffer, midi);
+        left.insert(left.end(), buffer.getReadPointer(0), buffer.getReadPointer(0) + block);
+        right.insert(right.end(), buffer.getReadPointer(1), buffer.getReadPointer(1) + block);
+    }
+    const double seconds = (double) left.size() / rate;
+    EXPECT_GT(seconds, 12.5) << "the check sounds long enough to set a volume";
+    EXPECT_LT(seconds, 12.8);
+
+    const auto levelDb = [](const std::vector<float>& x, size_t from, size_t count) {
+        double sum = 0.0;
+        for (size_t i = from; i < from + count && i < x.size(); ++i)
+            sum += (double) x[i] * x[i];
+        return 10.0 * std::log10(sum / (double) count + 1.0e-20);
+    };
+    const size_t half = rate / 2;
+    std::vector<double> halves;
+    for (size_t i = 0; i + half <= left.size(); i += half)
+        halves.push_back(levelDb(left, i, half));
+    for (size_t k = 1; k < 6; ++k)
+        EXPECT_GT(halves[k], halves[k - 1] + 2.0) << "still rising at " << k * 0.5 << " s";
+    EXPECT_LT(halves[0], halves[6] - 25.0) << "it starts quietly";
+    for (size_t k = 6; k < 24; ++k)
+        EXPECT_NEAR(halves[k], halves[6], 0.5) << "full level from 3 s on, at " << k * 0.5 << " s";
+    EXPECT_GT(halves[6], -16.0);
+    const auto peak = juce::FloatVectorOperations::findMinAndMax(left.data(), (int) left.size());
+    EXPECT_LE(std::max(-peak.getStart(), peak.getEnd()), 1.0f);
+    EXPECT_NEAR(levelDb(left, 4 * rate, 4 * rate), levelDb(right, 4 * rate, 4 * rate), 1.0) << "both ears alike";
+
+    // Broadband: every octave from 63 Hz to 8 kHz holds a fair share of the sound, as in pink
+    // noise; and each ear hears its own noise.
+    std::vector<float> steady(left.begin() + 4 * rate, left.begin() + 12 * rate);
+    std::vector<double> octaves;
+    for (double centre = 62.5; centre < 9000.0; centre *= 2.0)
+    {
+        auto band = steady;
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            juce::dsp::IIR::Filter<float> low, high;
+            high.coefficients = juce::dsp::IIR::Coefficients<float>::makeHighPass(rate, centre / std::sqrt(2.0));
+            low.coefficients = juce::dsp::IIR::Coefficients<float>::makeLowPass(rate, centre * std::sqrt(2.0));
+            for (auto& v : band)
+                v = low.processSample(high.processSample(v));
+        }
+        octaves.push_back(levelDb(band, 0, band.size()));
+    }
+    const double mean = std::accumulate(octaves.begin(), octaves.end(), 0.0) / (double) octaves.size();
+    for (size_t k = 0; k < octaves.size(); ++k)
+        EXPECT_NEAR(octaves[k], mean, 4.0) << "octave " << 62.5 * std::pow(2.0, (double) k) << " Hz";
+    double product = 0.0, l2 = 0.0, r2 = 0.0;
+    for (size_t i = 4 * rate; i < 12 * (size_t) rate; ++i)
+    {
+        product += (double) left[i] * right[i];
+        l2 += (double) left[i] * left[i];
+        r2 += (double) right[i] * right[i];
+    }
+    EXPECT_LT(std::abs(product) / std::sqrt(l2 * r2), 0.2) << "the ears hear two different noises";
 }
 
 TEST_F(SoundCheckTest, WithoutAnOutputNothingPlaysNorContinuesUntilADeviceOpens)

@@ -2,8 +2,8 @@
 // the regular and compact layouts, the animation, the language refresh of each form and the
 // readable match rows.
 
-#include "hearing/audio/TessalyProcessor.h"
-#include "hearing/engine/AnonymousTestMode.h"
+#include "processor/hearingtest/TessalyProcessor.h"
+#include "services/hearing/engine/AnonymousTestMode.h"
 #include "hearing/setupviews/ProfileForm.h"
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"

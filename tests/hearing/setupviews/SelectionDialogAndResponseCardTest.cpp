@@ -2,7 +2,7 @@
 // axes, its data sources and what it paints).
 
 #include "common/TemplateConstantsV2.h"
-#include "hearing/audio/TessalyProcessor.h"
+#include "processor/hearingtest/TessalyProcessor.h"
 #include "hearing/setupviews/CustomSelectionDialog.h"
 #include "hearing/setupviews/FrequencyResponseCard.h"
 #include "tests/hearing/setupviews/SetupViewTestSupport.h"

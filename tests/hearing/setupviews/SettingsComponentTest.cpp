@@ -2,8 +2,8 @@
 // stimulus-matrix row, the demonstration targets and what a closed overlay paints.
 
 #include "hearing/testscreen/SettingsComponent.h"
-#include "hearing/audio/TessalyProcessor.h"
-#include "hearing/audio/TessalyTestParameterIds.h"
+#include "processor/hearingtest/TessalyProcessor.h"
+#include "processor/hearingtest/TessalyTestParameterIds.h"
 #include "tests/hearing/setupviews/SetupViewTestSupport.h"
 #include "tests/ui/KitTestSupport.h"
 #include "ui/demo/TargetRegistry.h"

@@ -45,6 +45,7 @@ TEST_F(PresentationLoop, AHeardAnswerIsEvaluatedAfter150msAndTheNextToneFollows6
     pressHeard();
     EXPECT_EQ(takeNotes(), (std::vector<std::pair<int, int>>{{noteOff, 1}}));
     EXPECT_FALSE(processor->playing.load()) << "the press ends the window";
+    EXPECT_FALSE(flag(Ids::heardButtonPressed)) << "the answer waits in the session, not in the test tree";
     EXPECT_EQ(clock.delays, std::vector<int>{150});
 
     clock.advance(149);

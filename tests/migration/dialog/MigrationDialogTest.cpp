@@ -6,10 +6,12 @@
 #include "common/TemplateConstantsV2Default.h"
 #include "migration/dialog/MigrationDialog.h"
 #include "migration/dialog/MigrationDialogPreview.h"
-#include "migration/MigrationPreconditions.h"
+#include "processor/migration/MigrationPreconditions.h"
 #include "tests/ui/dialogs/DialogTestSupport.h"
 #include "ui/dialogs/DialogContrast.h"
+#include "ui/dialogs/DialogPillButtonLookAndFeel.h"
 #include "ui/theme/FactoryThemes.h"
+#include "ui/widgets/TextFit.h"
 
 #include <optional>
 #include <set>
@@ -235,21 +237,91 @@ TEST_F(MigrationDialogTest, ALongListScrollsAndItsRowsLeaveRoomForTheBar)
     EXPECT_EQ(c.rowsHolder.getHeight(), 13 * 24);
 }
 
-TEST_F(MigrationDialogTest, InASmallParentLaterPiecesGetWhatIsLeft)
+TEST_F(MigrationDialogTest, InASmallParentTheCardsScrollAndTheBottomRowStaysWhole)
 {
     add("a", 1);
     add("b", 1);
     add("c", 1);
-    parent = tessaly::test::parentOfSize(400, 200);
+    registry.sessions.push_back({"a", Result{}});
+    parent = tessaly::test::parentOfSize(400, 260);
     open();
     parent->addAndMakeVisible(*dialog);
     dialog->rebuild();
-    EXPECT_EQ(dialog->getBounds(), juce::Rectangle<int>(16, 16, 368, 168));
+    EXPECT_EQ(dialog->getBounds(), juce::Rectangle<int>(16, 16, 368, 228));
+
+    // The bottom row keeps its height inside the dialog; the body above it scrolls.
+    for (auto* button : {&dialog->getCloseButton(), &dialog->getShowLogButton()})
+    {
+        EXPECT_EQ(button->getHeight(), 32);
+        EXPECT_EQ(button->getBottom(), dialog->getHeight() - 20);
+    }
+    auto& body = dialog->getBody();
+    EXPECT_EQ(body.getBottom(), dialog->getCloseButton().getY());
+    EXPECT_TRUE(body.getVerticalScrollBar().isVisible());
     const auto& last = card(2);
-    EXPECT_EQ(last.titleLabel.getHeight(), 0);
-    EXPECT_EQ(last.primaryButton.getHeight(), 0);
-    EXPECT_EQ(dialog->getCloseButton().getHeight(), 0);
-    EXPECT_EQ(dialog->getCloseButton().getWidth(), 110);
+    EXPECT_EQ(last.titleLabel.getHeight(), 20);
+    EXPECT_EQ(last.primaryButton.getHeight(), 32);
+    const auto* lastLine = dialog->getResultLabels().back().get();
+    EXPECT_EQ(lastLine->getHeight(), 20);
+
+    // Scrolled to its end, the last result line shows whole above the bottom row.
+    body.setViewPosition(0, body.getViewedComponent()->getHeight());
+    const auto shown = dialog->getLocalArea(lastLine->getParentComponent(), lastLine->getBounds());
+    EXPECT_GE(shown.getY(), 0);
+    EXPECT_LE(shown.getBottom(), body.getBottom());
+
+    // Opened, the log takes its place above the bottom row and the body yields it.
+    dialog->getShowLogButton().onClick();
+    pumpFor(10);
+    EXPECT_EQ(dialog->getLogView().getHeight(), MigrationDialog::logHeight - 10);
+    EXPECT_EQ(dialog->getLogView().getBottom(), dialog->getCloseButton().getY() - 10);
+    EXPECT_EQ(body.getBottom(), dialog->getLogView().getY());
+}
+
+TEST_F(MigrationDialogTest, CountsReadInTheLanguagesPluralForms)
+{
+    add("one", 1);
+    add("three", 3);
+    Result earlier;
+    earlier.migrated = 1;
+    registry.sessions.push_back({"one", earlier});
+    struct Case
+    {
+        const char* language;
+        const char* one;
+        const char* three;
+        const char* summary;
+    };
+    const Case cases[] = {
+        {"en", "1 preset carries hearing values from before unheard tones were handled.",
+         "3 presets carry hearing values from before unheard tones were handled.", "1 migrated, 0 skipped, 0 failed"},
+        {"fr", "1 preset contient des valeurs auditives d'avant la prise en compte des sons non entendus.",
+         "3 presets contiennent des valeurs auditives d'avant la prise en compte des sons non entendus.",
+         "1 migr\xc3\xa9, 0 ignor\xc3\xa9, 0 en \xc3\xa9"
+         "chec"},
+        {"ru",
+         "1 \xd0\xbf\xd1\x80\xd0\xb5\xd1\x81\xd0\xb5\xd1\x82 \xd1\x81\xd0\xbe\xd0\xb4\xd0\xb5\xd1\x80"
+         "\xd0\xb6\xd0\xb8\xd1\x82",
+         "3 \xd0\xbf\xd1\x80\xd0\xb5\xd1\x81\xd0\xb5\xd1\x82\xd0\xb0 \xd1\x81\xd0\xbe\xd0\xb4\xd0\xb5"
+         "\xd1\x80\xd0\xb6\xd0\xb0\xd1\x82",
+         nullptr},
+    };
+    open();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.language);
+        LocaleManager::getInstance().loadLocale(c.language);
+        dialog->rebuild();
+        EXPECT_TRUE(card(0).descriptionLabel.getText().startsWith(juce::String::fromUTF8(c.one)));
+        EXPECT_TRUE(card(1).descriptionLabel.getText().startsWith(juce::String::fromUTF8(c.three)));
+        ASSERT_EQ(dialog->getResultLabels().size(), 2u);
+        if (c.summary != nullptr)
+        {
+            EXPECT_TRUE(dialog->getResultLabels()[0]->getText().endsWith(juce::String::fromUTF8(c.summary)));
+        }
+        EXPECT_EQ(dialog->getResultLabels()[1]->getText(), card(0).descriptionLabel.getText());
+    }
+    LocaleManager::getInstance().loadLocale("en");
 }
 
 TEST_F(MigrationDialogTest, TicksFollowHeadersAndButtonsAndSurviveARebuild)
@@ -507,7 +579,7 @@ TEST_F(MigrationDialogTest, TextsTakeTheContrastColourOfTheBackground)
     TemplateConstantsV2::DialogOverlay::BACKGROUND = saved;
 }
 
-TEST_F(MigrationDialogTest, TheDemoFitsItsSnapshotInBothThemes)
+TEST_F(MigrationDialogTest, TheDemoKeepsItsButtonsWholeInEveryLanguageAndTheme)
 {
     for (const bool light : {false, true})
     {
@@ -516,15 +588,40 @@ TEST_F(MigrationDialogTest, TheDemoFitsItsSnapshotInBothThemes)
         else
             Theme::FactoryThemes::applyDefault();
         pumpFor(10);
-        Registry demo;
-        MigrationDialogPreview::fillDemoRegistry(demo);
-        MigrationDialog shown(demo);
-        EXPECT_EQ(shown.getCards().size(), 4u);
-        EXPECT_EQ(shown.getResultLabels().size(), 2u);
-        EXPECT_LE(shown.getHeight() + 32, MigrationDialogPreview::demoHeight);
-        EXPECT_EQ(shown.getCards()[0]->titleLabel.findColour(juce::Label::textColourId),
-                  DialogContrast::getContrastTextColour(TemplateConstantsV2::DialogOverlay::BACKGROUND));
+        for (const auto& language : LocaleManager::languageCodes())
+        {
+            SCOPED_TRACE(language + (light ? " light" : " dark"));
+            LocaleManager::getInstance().loadLocale(language);
+            Registry unused;
+            auto preview = MigrationDialogPreview::create(unused);
+            preview->setSize(MigrationDialogPreview::demoWidth, MigrationDialogPreview::demoHeight);
+            MigrationDialogPreview::fillDemo(*preview);
+            auto* shown = dynamic_cast<MigrationDialog*>(preview->getChildComponent(0));
+            ASSERT_NE(shown, nullptr);
+            EXPECT_EQ(shown->getCards().size(), 4u);
+            EXPECT_EQ(shown->getResultLabels().size(), 2u);
+            EXPECT_TRUE(preview->getLocalBounds().contains(shown->getBounds()));
+            for (auto* button : {&shown->getCloseButton(), &shown->getShowLogButton()})
+            {
+                EXPECT_EQ(button->getHeight(), 32);
+                EXPECT_TRUE(shown->getLocalBounds().contains(button->getBounds()));
+                // Its text reads whole in the pill, as the look fits it.
+                const auto font = MigrationDialog::lookAndFeel().textFontOf(*button);
+                EXPECT_FALSE(TextFit::layout(button->getButtonText(), font, (float) (button->getWidth() - 40),
+                                             (float) (button->getHeight() - 8), 2)
+                                 .cut)
+                    << button->getButtonText();
+            }
+            // English fits the picture without scrolling.
+            if (language == "en")
+            {
+                EXPECT_FALSE(shown->getBody().getVerticalScrollBar().isVisible());
+            }
+            EXPECT_EQ(shown->getCards()[0]->titleLabel.findColour(juce::Label::textColourId),
+                      DialogContrast::getContrastTextColour(TemplateConstantsV2::DialogOverlay::BACKGROUND));
+        }
     }
+    LocaleManager::getInstance().loadLocale("en");
 }
 
 } // namespace

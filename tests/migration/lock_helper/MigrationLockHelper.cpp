@@ -14,8 +14,8 @@
 //       (only while the lock is still its own) creates "item<n>" in the marker folder. Prints
 //       "held" once the first item was written, and at the end every line of the run's log.
 
-#include "migration/MigrationFileStore.h"
-#include "migration/MigrationRegistry.h"
+#include "processor/migration/MigrationFileStore.h"
+#include "processor/migration/MigrationRegistry.h"
 
 #include <chrono>
 #include <cstdio>

@@ -3,7 +3,7 @@
 
 #include "common/LocaleManager.h"
 #include "common/MobileDemoTargetIds.h"
-#include "mobile/chrome/MobileAccountContentView.h"
+#include "chrome/MobileAccountContentView.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "tests/common/TempHome.h"
 #include "tests/support/MessagePump.h"

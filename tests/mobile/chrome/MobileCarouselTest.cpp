@@ -2,9 +2,9 @@
 // replayed on the component below, vertical drags handed down, double taps passed through, the
 // swipe range and page-change reports.
 
-#include "mobile/chrome/MobileCarouselPanel.h"
+#include "chrome/MobileCarouselPanel.h"
 #include "common/TemplateConstantsV2.h"
-#include "mobile/chrome/MobileClock.h"
+#include "chrome/MobileClock.h"
 #include "tests/ui/KitTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // The Sound home page's response card (resampling, summary, dimming, polling only while showing,
 // click against drag) and its inbox cards (the table of registry states, shown changes, taps).
 
-#include "account/inbox/InboxRegistry.h"
-#include "mobile/chrome/MobileDspInboxPanel.h"
-#include "mobile/chrome/MobileDspResponsePanel.h"
+#include "services/inbox/InboxRegistry.h"
+#include "chrome/MobileDspInboxPanel.h"
+#include "chrome/MobileDspResponsePanel.h"
 #include "tests/common/TempHome.h"
 #include "tests/mobile/chrome/MobileChromeTestSupport.h"
 #include "tests/support/MessagePump.h"

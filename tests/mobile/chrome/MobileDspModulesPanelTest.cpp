@@ -2,7 +2,7 @@
 // the sheets the rows open, rows without their parameter, the layout, and notifications from
 // another thread that allocate nothing.
 
-#include "mobile/chrome/MobileDspModulesPanel.h"
+#include "chrome/MobileDspModulesPanel.h"
 #include "tests/mobile/chrome/MobileChromeTestSupport.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/MessagePump.h"

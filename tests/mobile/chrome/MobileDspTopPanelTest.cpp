@@ -4,7 +4,7 @@
 
 #include "common/InputMuteLink.h"
 #include "common/LocaleManager.h"
-#include "mobile/chrome/MobileDspTopPanel.h"
+#include "chrome/MobileDspTopPanel.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "tests/common/TempHome.h"
 #include "tests/support/MessagePump.h"

@@ -1,7 +1,7 @@
 // The hearing overview: where its three paragraphs sit for a tall and a short view, their texts,
 // and language changes from another thread.
 
-#include "mobile/chrome/MobileHearingContentView.h"
+#include "chrome/MobileHearingContentView.h"
 #include "tests/mobile/chrome/MobileChromeTestSupport.h"
 #include "tests/support/MessagePump.h"
 

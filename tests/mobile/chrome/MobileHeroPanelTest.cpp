@@ -1,7 +1,7 @@
 // The hero card: display names of stored profile names, following the hearing-correction tree,
 // device reports that change nothing, slot presses and calls from another thread.
 
-#include "mobile/chrome/MobileHeroPanel.h"
+#include "chrome/MobileHeroPanel.h"
 #include "tests/mobile/chrome/MobileChromeTestSupport.h"
 #include "tests/support/MessagePump.h"
 #include "tests/ui/KitTestSupport.h"

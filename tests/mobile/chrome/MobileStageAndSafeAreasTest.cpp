@@ -1,7 +1,7 @@
 // The stage's column and overlay area, and the bottom safe area: its height, hairline, selector
 // geometry and the editor-mode selector bound to "editor_mode" both ways.
 
-#include "mobile/chrome/MobileStagePanel.h"
+#include "chrome/MobileStagePanel.h"
 #include "tests/mobile/chrome/MobileChromeTestSupport.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/MessagePump.h"

@@ -1,7 +1,7 @@
 // The tab bar: circle and hit-area geometry, presses (also before any paint), re-selection, hover
 // and selections posted from another thread.
 
-#include "mobile/chrome/MobileTabBarComponent.h"
+#include "chrome/MobileTabBarComponent.h"
 
 #include "common/MobileDemoTargetIds.h"
 #include "tests/support/MessagePump.h"

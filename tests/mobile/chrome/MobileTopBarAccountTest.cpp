@@ -1,7 +1,7 @@
 // The account top bar: layouts with and without the back arrow, one shared pill text size, the
 // badge and the bell's tooltip, and targets that follow the back option.
 
-#include "mobile/chrome/MobileTopBarAccountComponent.h"
+#include "chrome/MobileTopBarAccountComponent.h"
 
 #include "common/MobileDemoTargetIds.h"
 #include "tests/mobile/chrome/MobileChromeTestSupport.h"

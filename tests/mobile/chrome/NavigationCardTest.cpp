@@ -2,10 +2,10 @@
 // raise, the power toggle's single report, chevron taps and swipes, hover expansion and
 // collapse on the gesture clock, blurb measures, and the LEARN card's layout and action.
 
-#include "mobile/chrome/MobileClock.h"
-#include "mobile/chrome/MobileDspLearnPanel.h"
-#include "mobile/chrome/MobileSectionLabel.h"
-#include "mobile/chrome/NavigationCardButton.h"
+#include "chrome/MobileClock.h"
+#include "chrome/MobileDspLearnPanel.h"
+#include "chrome/MobileSectionLabel.h"
+#include "chrome/NavigationCardButton.h"
 #include "tests/mobile/chrome/MobileChromeTestSupport.h"
 #include "tests/support/MessagePump.h"
 #include "tests/ui/KitTestSupport.h"

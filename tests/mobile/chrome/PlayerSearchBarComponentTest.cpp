@@ -1,7 +1,7 @@
 // The search field shared by the phone pages and the player's top bar: reports each edit, the
 // clear button empties it and reports that alone, and the send button takes its room from the field.
 
-#include "mobile/chrome/PlayerSearchBarComponent.h"
+#include "chrome/PlayerSearchBarComponent.h"
 #include "tests/ui/KitTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The search and request field: its geometry with both buttons, submissions that are trimmed and
 // never empty, the send button's enablement, and the clear button.
 
-#include "mobile/chrome/PlayerSearchBarComponent.h"
+#include "chrome/PlayerSearchBarComponent.h"
 #include "tests/mobile/chrome/MobileChromeTestSupport.h"
 #include "tests/support/MessagePump.h"
 #include "tests/ui/KitTestSupport.h"

@@ -4,7 +4,7 @@
 
 #include "common/LocaleManager.h"
 #include "common/MobileDemoTargetIds.h"
-#include "mobile/chrome/MobileSectionLabel.h"
+#include "chrome/MobileSectionLabel.h"
 #include "mobile/pages/DspPageAdvanced.h"
 #include "mobile/pages/MobileDspExpandPanel.h"
 #include "processor/ONYRLimiterAudioProcessor.h"

@@ -4,7 +4,7 @@
 
 #include "mobile/MobileAccountDrawerPanel.h"
 #include "mobile/MobileSlideDrawerHost.h"
-#include "mobile/chrome/MobileClock.h"
+#include "chrome/MobileClock.h"
 #include "tests/mobile/shell/MobileShellTestSupport.h"
 
 using namespace tessaly::test;

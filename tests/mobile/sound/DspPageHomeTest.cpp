@@ -4,9 +4,9 @@
 
 #include "common/LocaleManager.h"
 #include "common/MobileDemoTargetIds.h"
-#include "mobile/chrome/MobileDspInboxPanel.h"
-#include "mobile/chrome/MobileDspModulesPanel.h"
-#include "mobile/chrome/MobileDspTopPanel.h"
+#include "chrome/MobileDspInboxPanel.h"
+#include "chrome/MobileDspModulesPanel.h"
+#include "chrome/MobileDspTopPanel.h"
 #include "mobile/sound/DspPageHome.h"
 #include "mobile/sound/MobileDspIntroPanel.h"
 #include "processor/ONYRLimiterAudioProcessor.h"

@@ -1,7 +1,7 @@
 // The bottom sheet: surface geometry while sliding, guests lent and handed back, backdrop taps,
 // dismiss drags, the keyboard inset and a host destroyed while it shows a guest.
 
-#include "mobile/chrome/MobileClock.h"
+#include "chrome/MobileClock.h"
 #include "mobile/sound/MobileDspSheetHost.h"
 #include "tests/support/MessagePump.h"
 #include "tests/ui/KitTestSupport.h"

@@ -6,7 +6,7 @@
 
 #include "common/LocaleManager.h"
 #include "common/MobileDemoTargetIds.h"
-#include "mobile/chrome/PlayerSearchBarComponent.h"
+#include "chrome/PlayerSearchBarComponent.h"
 #include "mobile/sound/MobilePresetListView.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "tests/common/TempHome.h"

@@ -5,8 +5,8 @@
 
 #include "common/LocaleManager.h"
 #include "common/MobileDemoTargetIds.h"
-#include "hearing/profiles/HearingProfileList.h"
-#include "hearing/profiles/ServerProfileDriveRefresh.h"
+#include "services/hearing/profiles/HearingProfileList.h"
+#include "services/hearing/profiles/ServerProfileDriveRefresh.h"
 #include "mobile/sound/MobileProfilePopup.h"
 #include "mobile/sound/MobileProfilesPage.h"
 #include "net/AppState.h"

@@ -1,6 +1,6 @@
 #include "tests/net/ai_runner/RunnerFixture.h"
 
-#include "net/cloud/AiPresetRequestRunner.h"
+#include "services/cloud/AiPresetRequestRunner.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "tests/net/ai_runner/RunnerFixture.h"
 
 #include "net/ClientDeviceId.h"
-#include "net/cloud/PresetNetworkService.h"
+#include "services/cloud/PresetNetworkService.h"
 
 #include <gtest/gtest.h>
 

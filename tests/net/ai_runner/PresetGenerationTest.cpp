@@ -2,7 +2,7 @@
 #include "tests/net/core/NetTestSupport.h"
 
 #include "net/ClientDeviceId.h"
-#include "net/cloud/PresetNetworkService.h"
+#include "services/cloud/PresetNetworkService.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include "tests/support/MessagePump.h"
 
 #include "common/PathConstants.h"
-#include "net/cloud/PresetNetworkService.h"
+#include "services/cloud/PresetNetworkService.h"
 #include "net/AppState.h"
 #include "net/TaskManager.h"
 #include "net/TempSession.h"

@@ -1,3 +1,4 @@
+#include "common/StoredFile.h"
 #include "net/ClientDeviceId.h"
 #include "common/UuidUtils.h"
 #include "tests/common/TempHome.h"
@@ -108,7 +109,7 @@ TEST_F(ClientDeviceIdTest, UnusableStoredContentIsReplacedByANewIdAlone)
     }
 }
 
-TEST_F(ClientDeviceIdTest, FolderInPlaceOfTheFileGivesAFreshIdPerProcessAndNoWrite)
+TEST_F(ClientDeviceIdTest, AFolderInPlaceOfTheFileStaysAndTheIdIsKeptBesideIt)
 {
     ASSERT_TRUE(idFile().createDirectory());
 
@@ -116,10 +117,14 @@ TEST_F(ClientDeviceIdTest, FolderInPlaceOfTheFileGivesAFreshIdPerProcessAndNoWri
     EXPECT_TRUE(isLowerCaseVersion4(first));
     EXPECT_TRUE(idFile().isDirectory());
     EXPECT_EQ(ClientDeviceId::getOrCreate(), first) << "the new id serves the rest of the process";
+    EXPECT_EQ(StoredFile::besideOf(idFile()).loadFileAsString(), expectedFileText(first));
 
-    ClientDeviceId::forgetCachedIdForTesting(); // as at the next start of the program
-    EXPECT_NE(ClientDeviceId::getOrCreate(), first);
+    // As at the next start of the program: the folder is still there, the id beside it is read.
+    ClientDeviceId::forgetCachedIdForTesting();
+    StoredFile::forgetHolds();
+    EXPECT_EQ(ClientDeviceId::getOrCreate(), first);
     EXPECT_TRUE(idFile().isDirectory());
+    StoredFile::forgetHolds();
 }
 
 TEST_F(ClientDeviceIdTest, CallersOnManyThreadsAtOnceAllGetTheOneStoredId)

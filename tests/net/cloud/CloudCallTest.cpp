@@ -1,6 +1,6 @@
 #include "tests/net/cloud/CloudCallFixture.h"
 
-#include "net/cloud/CloudCall.h"
+#include "services/cloud/CloudCall.h"
 
 #include <gtest/gtest.h>
 

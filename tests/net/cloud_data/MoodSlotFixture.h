@@ -5,7 +5,7 @@
 #include "tests/net/cloud_data/CloudDataFixture.h"
 
 #include "common/PathConstants.h"
-#include "presets/MoodSlotCache.h"
+#include "services/presets/MoodSlotCache.h"
 
 #include <algorithm>
 

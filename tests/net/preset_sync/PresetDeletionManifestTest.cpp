@@ -1,7 +1,7 @@
 // The record of presets deleted on this computer, as the preset browser adds to it and the sync
 // reads and clears it.
 
-#include "presets/PresetDeletions.h"
+#include "services/presets/PresetDeletions.h"
 #include "tests/common/TempHome.h"
 
 #include <gmock/gmock.h>

@@ -5,7 +5,7 @@
 #include "common/PathConstants.h"
 #include "net/NetworkTaskDispatcher.h"
 #include "net/PresetSyncResult.h"
-#include "presets/PresetDeletions.h"
+#include "services/presets/PresetDeletions.h"
 #include "tests/net/cloud/CloudCallFixture.h"
 
 #include <initializer_list>

@@ -4,7 +4,7 @@
 #include "tests/net/profile_sync/SyncJobFixture.h"
 
 #include "common/PathConstants.h"
-#include "presets/MoodSlotCache.h"
+#include "services/presets/MoodSlotCache.h"
 
 #include <optional>
 

@@ -2,12 +2,12 @@
 // unusable content and writers on several threads.
 
 #include "common/PathConstants.h"
-#include "net/cloud/ServerProfileDriveStore.h"
-#include "hearing/drive/TessalyLocalTestFile.h"
+#include "services/cloud/ServerProfileDriveStore.h"
+#include "services/hearing/drive/TessalyLocalTestFile.h"
 #include "net/ClientDeviceId.h"
 #include "common/AtomicTextFile.h"
-#include "presets/MoodSlotCache.h"
-#include "presets/PresetDeletions.h"
+#include "services/presets/MoodSlotCache.h"
+#include "services/presets/PresetDeletions.h"
 #include "tests/common/TempHome.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "tests/net/profile_sync/SyncJobFixture.h"
 
 #include "common/PathConstants.h"
-#include "net/cloud/ServerProfileDriveStore.h"
+#include "services/cloud/ServerProfileDriveStore.h"
 #include "net/SyncProfileResult.h"
 
 #include <map>

@@ -1,5 +1,6 @@
-// The closing panel: its column, cards and buttons in both layouts (centred, and pinned to the top
-// margin when the block does not fit), the export notice (raised while open, new after closing,
+// The closing panel: its column, cards and buttons in both layouts (centred, cards grown for their
+// bodies, and pinned to the top margin when the block does not fit), every body above its buttons in
+// every language, the export notice (raised while open, new after closing,
 // relabelled by a language change), the store buttons and their pages, Return Home and the
 // panel's demonstration targets.
 
@@ -12,6 +13,7 @@
 #include "tests/onboarding/panels/PanelTestSupport.h"
 #include "tests/support/FakeExternalOpener.h"
 #include "ui/demo/TargetRegistry.h"
+#include "ui/widgets/TextFit.h"
 
 namespace
 {
@@ -48,33 +50,35 @@ TEST_F(PostDemoChoicePanelTest, TheBlockIsCentredInBothLayoutsAndPinnedToTheTopW
         R title, subtitle, phone, desktop, exportCard, home, ios, android, exportButton;
     };
     const Case cases[] = {
-        // 588-wide column at 40; a 602 block in 720 starts 59 below the top margin.
+        // 588-wide column at 40: the desktop and export cards grow to 140 for their two body lines,
+        // and the 610 block in 720 starts 51 below the top margin.
         {false,
          668,
          800,
-         {40, 99, 588, 44},
-         {40, 151, 588, 44},
-         {40, 213, 588, 126},
-         {40, 357, 588, 136},
-         {40, 511, 588, 128},
-         {154, 655, 360, 46},
-         {201, 283, 128, 40},
-         {339, 283, 128, 40},
-         {197, 583, 273, 40}},
-        // Compact: 358 wide at 6; a 600 block in 660 starts 30 below the top margin.
+         {40, 91, 588, 44},
+         {40, 143, 588, 44},
+         {40, 205, 588, 126},
+         {40, 349, 588, 140},
+         {40, 507, 588, 140},
+         {154, 663, 360, 46},
+         {201, 275, 128, 40},
+         {339, 275, 128, 40},
+         {197, 591, 273, 40}},
+        // Compact: 358 wide at 6; the cards grow to 140, 154 and 140, and the 628 block in 660
+        // starts 16 below the top margin.
         {true,
          370,
          700,
-         {6, 50, 358, 34},
-         {6, 92, 358, 54},
-         {6, 160, 358, 128},
-         {6, 302, 358, 146},
-         {6, 462, 358, 132},
-         {25, 606, 320, 44},
-         {52, 236, 128, 36},
-         {190, 236, 128, 36},
-         {106, 542, 158, 36}},
-        // Too short: pinned to the margins (40 and 20), nothing shrinks.
+         {6, 36, 358, 34},
+         {6, 78, 358, 54},
+         {6, 146, 358, 140},
+         {6, 300, 358, 154},
+         {6, 468, 358, 140},
+         {25, 620, 320, 44},
+         {52, 234, 128, 36},
+         {190, 234, 128, 36},
+         {106, 556, 158, 36}},
+        // Too short: pinned to the margins (40 and 20), nothing shrinks or grows.
         {false,
          668,
          500,
@@ -99,32 +103,33 @@ TEST_F(PostDemoChoicePanelTest, TheBlockIsCentredInBothLayoutsAndPinnedToTheTopW
          {52, 206, 128, 36},
          {190, 206, 128, 36},
          {106, 512, 158, 36}},
-        // Wider than the 760 column: centred in the width less 80.
+        // Wider than the 760 column: centred in the width less 80; only the desktop body wraps.
         {false,
          1000,
          900,
-         {120, 149, 760, 44},
-         {120, 201, 760, 44},
-         {120, 263, 760, 126},
-         {120, 407, 760, 136},
-         {120, 561, 760, 128},
-         {320, 705, 360, 46},
-         {367, 333, 128, 40},
-         {505, 333, 128, 40},
-         {320, 633, 359, 40}},
-        // A compact panel narrower than 112 still gets a 100-wide column at 6; the buttons keep 96.
+         {120, 147, 760, 44},
+         {120, 199, 760, 44},
+         {120, 261, 760, 126},
+         {120, 405, 760, 140},
+         {120, 563, 760, 128},
+         {320, 707, 360, 46},
+         {367, 331, 128, 40},
+         {505, 331, 128, 40},
+         {320, 635, 359, 40}},
+        // A compact panel narrower than 112 still gets a 100-wide column at 6; the buttons keep 96,
+        // and the first card takes all the spare height for its long body.
         {true,
          80,
          700,
-         {6, 50, 100, 34},
-         {6, 92, 100, 54},
-         {6, 160, 100, 128},
-         {6, 302, 100, 146},
-         {6, 462, 100, 132},
-         {6, 606, 100, 44},
-         {-45, 236, 96, 36},
-         {61, 236, 96, 36},
-         {41, 542, 29, 36}},
+         {6, 20, 100, 34},
+         {6, 62, 100, 54},
+         {6, 130, 100, 188},
+         {6, 332, 100, 146},
+         {6, 492, 100, 132},
+         {6, 636, 100, 44},
+         {-45, 266, 96, 36},
+         {61, 266, 96, 36},
+         {41, 572, 29, 36}},
     };
     for (const auto& c : cases)
     {
@@ -146,6 +151,46 @@ TEST_F(PostDemoChoicePanelTest, TheBlockIsCentredInBothLayoutsAndPinnedToTheTopW
         EXPECT_EQ(panel.macButton->getBottom(), panel.desktopCard.bounds.getBottom() - 16);
         EXPECT_FLOAT_EQ(panel.titleLabel.getFont().getHeight(), c.compact ? 24.0f : 32.0f);
     }
+}
+
+TEST_F(PostDemoChoicePanelTest, InEveryLanguageEachBodyReadsWholeAboveItsButtons)
+{
+    for (const auto& language : LocaleManager::languageCodes())
+        for (const bool compact : {false, true})
+        {
+            SCOPED_TRACE(language + (compact ? " compact" : " full"));
+            LocaleManager::getInstance().loadLocale(language);
+            panel.localeChanged();
+            pumpFor(5);
+            layOut(compact, compact ? 370 : 668, compact ? 700 : 800);
+            int cuts = 0;
+            const TextFit::CutWatcher watcher([&cuts](const TextFit::Cut& cut) {
+                ++cuts;
+                ADD_FAILURE() << "cut: " << cut.text;
+            });
+            juce::Image picture(juce::Image::ARGB, panel.getWidth(), panel.getHeight(), true);
+            juce::Graphics g(picture);
+            panel.paintEntireComponent(g, false);
+            EXPECT_EQ(cuts, 0);
+            const std::pair<const PostDemoChoicePanel::ConclusionCard*, juce::Component*> rows[] = {
+                {&panel.phoneCard, panel.iosButton.get()},
+                {&panel.desktopCard, panel.macButton.get()},
+                {&panel.exportCard, panel.exportButton.get()}};
+            for (const auto& [card, button] : rows)
+            {
+                // The body's box ends 12 above the row of buttons, and the body fits in it.
+                const int boxBottom = card->bounds.getBottom() - 68;
+                EXPECT_LE(boxBottom, button->getY() - 12);
+                juce::AttributedString body;
+                body.append(LocaleManager::getInstance().getString(card->bodyKey), juce::Font(14.0f));
+                body.setWordWrap(juce::AttributedString::byWord);
+                juce::TextLayout layout;
+                layout.createLayout(body, (float) (card->bounds.getWidth() - 24));
+                EXPECT_LE(layout.getHeight(), (float) (boxBottom - (card->bounds.getY() + 44)) + 1.0f) << card->bodyKey;
+            }
+            EXPECT_TRUE(panel.getLocalBounds().contains(panel.returnHomeButton->getBounds()));
+        }
+    LocaleManager::getInstance().loadLocale("en");
 }
 
 TEST_F(PostDemoChoicePanelTest, WithoutACompactHostThePanelUsesTheFullLayoutAndItsBorder)

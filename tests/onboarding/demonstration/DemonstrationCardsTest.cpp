@@ -60,6 +60,32 @@ TEST_F(DemonstrationCards, CardsAreNarrowBelow521)
     }
 }
 
+TEST_F(DemonstrationCards, TheSwitchCardsHintStaysInsideItsFrameInEveryLanguage)
+{
+    // The compact column's short card and the full layout's wide one.
+    DemonstrationPanel::MasterToggleCard card;
+    for (const auto& language : LocaleManager::languageCodes())
+        for (const auto& [width, height, wide] : {std::tuple{338, 95, false}, std::tuple{266, 120, true}})
+        {
+            SCOPED_TRACE(language + " " + juce::String(width) + "x" + juce::String(height));
+            LocaleManager::getInstance().loadLocale(language);
+            card.setWide(wide);
+            card.setSize(width, height);
+            const auto image = tessaly::test::render(card);
+            // Along the middle of the bottom frame line the colour changes only gently: no glyph
+            // crosses it.
+            const int y = height - 2;
+            for (int x = 21; x < width - 20; ++x)
+            {
+                const auto a = image.getPixelAt(x - 1, y), b = image.getPixelAt(x, y);
+                const int step = std::abs(a.getRed() - b.getRed()) + std::abs(a.getGreen() - b.getGreen())
+                                 + std::abs(a.getBlue() - b.getBlue());
+                ASSERT_LT(step, 24) << "at x " << x;
+            }
+        }
+    LocaleManager::getInstance().loadLocale("en");
+}
+
 TEST_F(DemonstrationCards, TheSwitchSetsTheSideNotChosenBackOnlyAsFarAsItStillReads)
 {
     // The theme's text on both sides; the side not chosen fainter, yet readable on the track.

@@ -4,6 +4,7 @@
 #include "tests/onboarding/demonstration/DemonstrationFixture.h"
 
 #include "net/AppState.h"
+#include "net/TempSession.h"
 #include "tests/player/PlayerTestSupport.h"
 
 #include <cmath>
@@ -219,21 +220,32 @@ TEST_F(DemonstrationPanelTest, TypedMessagesWaitForAPresetAndForTheService)
     panel->setHearingTestId(0);
     panel->handleVeziRozozaResponse(ready, {});
 
+    // Without the service (the application offline, or nobody signed in, as at a first start with
+    // no web service) the box says the assistant needs it, and a message gets the offline notice.
     struct Case
     {
         bool offline;
-        bool generating;
+        const char* token;
         const char* notice;
     };
-    for (const auto& c :
-         {Case{true, false, "notice demo_ai_offline_unavailable"}, Case{false, false, "notice demo_need_test"}})
+    const auto offlineHint = LocaleManager::getInstance().getString("demo_assistant_offline_hint");
+    for (const auto& c : {Case{true, "test-token", "notice demo_ai_offline_unavailable"},
+                          Case{false, "", "notice demo_ai_offline_unavailable"},
+                          Case{false, "offline-0123456789abcdef0123456789abcdef", "notice demo_ai_offline_unavailable"},
+                          Case{false, "test-token", "notice demo_need_test"}})
     {
+        SCOPED_TRACE(juce::String(c.offline ? "offline, " : "online, ") + c.token);
         AppState::getInstance().setOffline(c.offline);
+        TempSession::setToken(c.token);
         guide->calls.clear();
         panel->handleUserMessage("warmer");
         EXPECT_TRUE(guide->saw(c.notice)) << c.notice;
+        auto& chat = panel->getChatPanel();
+        chat.setInputEnabled(false);
+        EXPECT_EQ(chat.getShownHint() == offlineHint, std::string(c.notice) != "notice demo_need_test");
     }
     AppState::getInstance().setOffline(false);
+    TempSession::setToken("test-token");
     std::vector<juce::String> requests;
     panel->onAdjustmentRequested = [&requests](const juce::String& r) { requests.push_back(r); };
     panel->setHearingTestId(6);

@@ -4,9 +4,9 @@
 
 #include "onboarding/demonstration/DemonstrationSession.h"
 
-#include "assistant/fitting/PresetAudition.h"
-#include "assistant/fitting/PresetLoader.h"
-#include "assistant/fitting/PresetVersionList.h"
+#include "services/assistant/fitting/PresetAudition.h"
+#include "services/assistant/fitting/PresetLoader.h"
+#include "services/assistant/fitting/PresetVersionList.h"
 
 #include <gtest/gtest.h>
 

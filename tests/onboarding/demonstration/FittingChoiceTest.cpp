@@ -2,6 +2,7 @@
 // submit button's text, and the rule that presses outside the live states send nothing.
 
 #include "onboarding/demonstration/FittingChoice.h"
+#include "onboarding/demonstration/FittingChoicePreview.h"
 
 #include "assistant/transcript/ChatTranscriptView.h"
 #include "common/LocaleManager.h"
@@ -185,4 +186,28 @@ TEST(FittingChoice, PressesOutsideTheLiveStatesSendNothing)
     Harness live(threeNames, OnyrChat::ItemState::awaitingResolve);
     live.pressCard(2);
     EXPECT_EQ(live.sent.size(), 1u) << "awaiting resolve is still live";
+}
+
+TEST(FittingChoice, ThePictureHoldsBothRoundsWithTheirButtonsInEveryLanguage)
+{
+    for (const auto& language : LocaleManager::languageCodes())
+    {
+        SCOPED_TRACE(language);
+        LocaleManager::getInstance().loadLocale(language);
+        auto preview = FittingChoicePreview::create();
+        preview->setSize(FittingChoicePreview::width, FittingChoicePreview::height);
+        int rounds = 0;
+        for (auto* child : preview->getChildren())
+            if (auto* round = dynamic_cast<FittingChoiceItemComponent*>(child))
+            {
+                ++rounds;
+                EXPECT_EQ(round->getHeight(), round->getPreferredHeight(round->getWidth()));
+                EXPECT_TRUE(preview->getLocalBounds().contains(round->getBounds()));
+                const auto& button = round->getPanel().getSubmitButton();
+                EXPECT_TRUE(preview->getLocalBounds().contains(preview->getLocalArea(&button, button.getLocalBounds())))
+                    << round->getBounds().toString();
+            }
+        EXPECT_EQ(rounds, 2);
+    }
+    LocaleManager::getInstance().loadLocale("en");
 }

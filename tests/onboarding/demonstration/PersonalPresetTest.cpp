@@ -6,10 +6,16 @@
 #include "tests/hearing/derivation/DerivationTestSupport.h"
 
 #include "common/PathConstants.h"
+#include "processor/ConvolutionParameterManager.h"
+#include "processor/ConvolutionProcessor.h"
+#include "processor/ProfileBlobUtils.h"
+#include "processor/hearingtest/TessalyProcessor.h"
+#include "services/hearing/engine/HearingTestSession.h"
+#include "services/presets/PresetService.h"
 #include "net/AppState.h"
 #include "net/ClientDeviceId.h"
-#include "presets/FactoryPresets.h"
-#include "presets/QuozFullPresetXml.h"
+#include "services/presets/FactoryPresets.h"
+#include "services/presets/QuozFullPresetXml.h"
 #include "ui/demo/TargetRegistry.h"
 
 using tessaly::test::HttpReply;
@@ -240,6 +246,65 @@ TEST_F(PersonalPreset, OfflineALocalTestFileInsideTheTestFolderGivesALocalPreset
     EXPECT_TRUE(panel->getMasterToggleCard().getToggle().isEnabled());
     EXPECT_TRUE(processor->getConvolutionTree()->state.getProperty("profile0_blob").toString().isNotEmpty());
     EXPECT_EQ(processor->getMainTree().state.getProperty("currentPresetName").toString(), "Vezi_Rozoza");
+
+    // A preset made here brings no response of its own: its card shows the correction the
+    // processor designed for it, once the design is there.
+    auto* bypass = processor->getMainTree().getParameter("bypass");
+    bypass->setValueNotifyingHost(bypass->convertTo0to1(0.0f)); // PERSONAL: the correction runs
+    processor->prepareToPlay(48000.0, 512);
+    juce::AudioBuffer<float> buffer(2, 512);
+    juce::MidiBuffer midi;
+    auto* correction = processor->getConvolutionProcessor();
+    const auto& card = panel->getFrequencyResponseCard();
+    std::vector<float> tf, tl, tr;
+    ASSERT_TRUE(tessaly::test::pumpUntil(
+        [&] {
+            buffer.clear();
+            processor->processBlock(buffer, midi);
+            return correction->installedGeneration() > 0
+                   && correction->installedGeneration() == correction->submittedGeneration()
+                   && correction->getTargetResponse(tf, tl, tr) && !card.getFrequencies().empty();
+        },
+        20000));
+    tessaly::test::pumpFor(50); // the newest design's redraw
+    ASSERT_TRUE(correction->getTargetResponse(tf, tl, tr));
+    for (const float hz : {250.0f, 1000.0f, 4000.0f})
+    {
+        const auto shown = std::lower_bound(card.getFrequencies().begin(), card.getFrequencies().end(), hz)
+                           - card.getFrequencies().begin();
+        const auto k = (size_t) std::lround(card.getFrequencies()[(size_t) shown] / 2.44140625f);
+        EXPECT_NEAR(card.getLeftValues()[(size_t) shown], tl[k], 0.3f) << hz << " Hz";
+    }
+    EXPECT_GT(*std::max_element(card.getLeftValues().begin(), card.getLeftValues().end()), 1.0f)
+        << "a 15 dB loss is corrected, not shown flat";
+
+    // The result the test's session kept when its results were computed is the one handed over:
+    // the preset and the correction take its thresholds, not what the file holds.
+    auto* session = processor->getTessalyProcessor()->getTestSession();
+    ASSERT_NE(session, nullptr);
+    OfflineResults::Outcome kept;
+    kept.result.testFile = testFile;
+    for (size_t i = 0; i < f.size(); ++i)
+    {
+        kept.result.thresholds.frequencies.push_back(static_cast<float>(f[i]));
+        kept.result.thresholds.left.push_back(static_cast<float>(r[i] + 30.0));
+        kept.result.thresholds.right.push_back(static_cast<float>(r[i] + 31.0));
+    }
+    session->keepResult(kept);
+    panel->proceedWithFallbackGeneration();
+    ASSERT_TRUE(waitForGeneration());
+    ASSERT_EQ(panel->getVersionList().versions.size(), 2u);
+    std::vector<float> points, left, right;
+    const auto preset = PresetService::parsePresetFile(juce::File(panel->getVersionList().versions[1].filePath));
+    ASSERT_NE(preset, nullptr);
+    ASSERT_TRUE(ProfileBlobUtils::decode(preset->getChildByName("EQ_PARAMS")->getStringAttribute("profile0_blob"),
+                                         points, left, right));
+    ASSERT_EQ(left.size(), f.size());
+    EXPECT_FLOAT_EQ(left[4], static_cast<float>(r[4] + 30.0));
+    EXPECT_FLOAT_EQ(right[4], static_cast<float>(r[4] + 31.0));
+    const auto& snapshot = processor->getConvolutionProcessor()->getManager()->snapshot;
+    EXPECT_EQ(snapshot.profileCount[0].load(), static_cast<int>(f.size()));
+    EXPECT_FLOAT_EQ(snapshot.profileLeftDb[0][4].load(), static_cast<float>(r[4] + 30.0));
 }
 
 TEST_F(PersonalPreset, TheBorrowedProfileFollowsTheTypedAge)

@@ -4,7 +4,7 @@
 
 #include "onboarding/OnboardingEditor.h"
 
-#include "account/inbox/InboxRegistry.h"
+#include "services/inbox/InboxRegistry.h"
 #include "account/panel/AccountPanelComponent.h"
 #include "common/OnboardingDemoTargetIds.h"
 #include "common/UserHeadphoneDeepLink.h"
@@ -12,8 +12,8 @@
 #include "hearing/editor/TessalyEditor.h"
 #include "net/AppState.h"
 #include "net/TempSession.h"
-#include "mobile/chrome/MobileAccountContentView.h"
-#include "mobile/chrome/MobileTopBarAccountComponent.h"
+#include "chrome/MobileAccountContentView.h"
+#include "chrome/MobileTopBarAccountComponent.h"
 #include "onboarding/TessalyPanel.h"
 #include "tests/onboarding/panels/PanelTestSupport.h"
 #include "ui/demo/TargetRegistry.h"

@@ -162,11 +162,17 @@ TEST_F(OnboardingEditorTest, TheHearingTestNoticesMoveTheFlowAndLockTheTabs)
     panel.onSetupStarted(); // the setup locks the tabs
     EXPECT_EQ(machine.currentPhase, Machine::HearingTestSetup);
     EXPECT_TRUE(editor->areProductTabsLocked());
-    panel.onResultsShown(); // a saved test's results in phase 3: no test runs, nothing is locked
-    EXPECT_EQ(machine.currentPhase, Machine::HearingTestSetup);
+    // A saved test's results opened from the home: no test runs, nothing is locked, and the guide
+    // column names the results, not the setup.
+    panel.onResultsShown();
+    EXPECT_EQ(machine.currentPhase, Machine::TestResults);
+    EXPECT_EQ(editor->navigationPanel->phaseTitleLabel.getText(), "Your Results");
     EXPECT_FALSE(editor->areProductTabsLocked());
     EXPECT_TRUE(editor->navigationPanel->returnHomeButton->isEnabled());
     EXPECT_TRUE(editor->navigationPanel->manualButton->isEnabled());
+    panel.onSetupStarted(); // a new test set up from there
+    EXPECT_EQ(machine.currentPhase, Machine::HearingTestSetup);
+    EXPECT_EQ(editor->navigationPanel->phaseTitleLabel.getText(), "Setup");
     panel.onTestStarted();
     EXPECT_EQ(machine.currentPhase, Machine::HearingTestActive);
     EXPECT_TRUE(editor->areProductTabsLocked()) << "the lock survives the test phases";

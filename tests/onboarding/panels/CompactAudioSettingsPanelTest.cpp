@@ -179,6 +179,49 @@ TEST_F(CompactAudioSettingsPanelTest, TheStandaloneFormHostsTheSelectorAndThePlu
         }
     }
 }
+TEST_F(CompactAudioSettingsPanelTest, TheBufferSizesAndTheTestDevicesChannelsReadInTheLanguage)
+{
+    FakeStandaloneWindowLink window;
+    SilentAudioDeviceType::installInto(window.deviceManager);
+    const StandaloneWindowLink::Scoped installed(window);
+    auto& locale = LocaleManager::getInstance();
+    for (const char* language : {"fr", "de", "ru"})
+    {
+        SCOPED_TRACE(language);
+        locale.loadLocale(language);
+        auto panel = makePanel();
+        pumpFor(20);
+        // The buffer sizes are the list whose entries end in milliseconds.
+        juce::Array<juce::Component*> all;
+        AudioSettingsTargets::collectDescendants(panel->getDeviceSelector(), all);
+        juce::ComboBox* sizes = nullptr;
+        for (auto* component : all)
+            if (auto* box = dynamic_cast<juce::ComboBox*>(component); box != nullptr && box->getNumItems() > 0)
+                if (box->getItemText(0).endsWith("ms)") || box->getItemText(0).endsWith(juce::String::fromUTF8("мс)")))
+                    sizes = box;
+        ASSERT_NE(sizes, nullptr);
+        ASSERT_GT(sizes->getNumItems(), 0);
+        const auto written = locale.getString("juce_audio_buffer_samples");
+        for (int i = 0; i < sizes->getNumItems(); ++i)
+        {
+            const auto item = sizes->getItemText(i);
+            EXPECT_FALSE(item.contains("samples")) << item;
+            EXPECT_TRUE(item.contains(
+                written.fromFirstOccurrenceOf("{samples}", false, false).upToFirstOccurrenceOf("{ms}", false, false)))
+                << item;
+        }
+        EXPECT_EQ(sizes->getText(), sizes->getItemText(sizes->getSelectedItemIndex()));
+
+        auto* device = window.deviceManager.getCurrentAudioDevice();
+        ASSERT_NE(device, nullptr);
+        const auto output = locale.getString("test_device_output_channel");
+        EXPECT_EQ(device->getOutputChannelNames(),
+                  juce::StringArray(output.replace("{number}", "1"), output.replace("{number}", "2")));
+        EXPECT_FALSE(device->getInputChannelNames().joinIntoString(" ").contains("Input"));
+    }
+    locale.loadLocale("en");
+}
+
 TEST_F(CompactAudioSettingsPanelTest, TheSelectorLookDrawsMenuItemsAndGroupTitlesItsOwnWay)
 {
     Panel::CompactAudioLookAndFeel look;

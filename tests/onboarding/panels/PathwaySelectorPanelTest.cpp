@@ -7,7 +7,7 @@
 #include "onboarding/PathwaySelectorPanel.h"
 
 #include "common/PathConstants.h"
-#include "hearing/audio/SampleDownloadService.h"
+#include "processor/hearingtest/SampleDownloadService.h"
 #include "net/AppState.h"
 #include "net/SessionKeychain.h"
 #include "net/TaskManager.h"

@@ -4,7 +4,7 @@
 
 #include "onboarding/TessalyProductOverlayPanel.h"
 
-#include "account/inbox/InboxRegistry.h"
+#include "services/inbox/InboxRegistry.h"
 #include "common/OnboardingDemoTargetIds.h"
 #include "tests/onboarding/panels/PanelTestSupport.h"
 #include "ui/demo/TargetRegistry.h"

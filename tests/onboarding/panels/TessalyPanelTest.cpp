@@ -4,7 +4,7 @@
 #include "onboarding/TessalyPanel.h"
 
 #include "common/OnboardingDemoTargetIds.h"
-#include "hearing/audio/TessalyProcessor.h"
+#include "processor/hearingtest/TessalyProcessor.h"
 #include "hearing/editor/TessalyEditor.h"
 #include "hearing/home/ResultsPanel.h"
 #include "hearing/home/TYTopBarPanel.h"

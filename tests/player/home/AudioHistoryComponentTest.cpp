@@ -8,7 +8,7 @@
 
 #include "common/LocaleManager.h"
 #include "common/PathConstants.h"
-#include "player/PlayerJsonFile.h"
+#include "processor/player/PlayerJsonFile.h"
 
 #include <gtest/gtest.h>
 
@@ -191,6 +191,32 @@ TEST_F(HistoryPanelTest, RowsDroppedOnTheQueueLandWhereTheyWereDropped)
     EXPECT_EQ(drop(0, 4), "B,C,D,A,"); // below the last row
     EXPECT_EQ(drop(3, 0), "D,A,B,C,");
     EXPECT_EQ(drop(1, 3), "A,C,B,D,");
+}
+
+TEST_F(HistoryPanelTest, SeveralRowsAddedTogetherAreSavedAndToldOnceInTheirOrder)
+{
+    struct Case
+    {
+        const char* what;
+        int at;
+        const char* queue;
+    };
+    const Case cases[] = {
+        {"appended", -1, "A,B,X,Y,Z,"}, {"at a row", 1, "A,X,Y,Z,B,"}, {"past the last row", 2, "A,B,X,Y,Z,"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        AudioHistoryComponent panel;
+        panel.replaceQueue({item("A"), item("B")});
+        int changes = 0;
+        panel.onQueueChanged = [&] { ++changes; };
+        EXPECT_EQ(panel.addToQueue({item("X"), item("Y"), item("Z")}, c.at), 3);
+        EXPECT_EQ(changes, 1) << "one change for the burst";
+        EXPECT_EQ(titles(panel.getQueueItems()), c.queue);
+        EXPECT_EQ(titles(panel.getQueueItems(), true), "1.,2.,3.,4.,5.,");
+        const auto saved = PlayerJsonFile::read(AudioHistoryComponent::getStateFile());
+        EXPECT_EQ(saved["queue"].size(), 5);
+    }
 }
 
 TEST_F(HistoryPanelTest, ThePlayingRowNeverStaysSelected)

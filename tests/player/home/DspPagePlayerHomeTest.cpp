@@ -4,11 +4,11 @@
 
 #include "player/home/DspPagePlayerHome.h"
 
-#include "account/inbox/InboxRegistry.h"
+#include "services/inbox/InboxRegistry.h"
 #include "account/signin/CustomErrorDialog.h"
 #include "common/DetachedThread.h"
-#include "migration/MigrationRegistry.h"
-#include "mobile/chrome/MobileDspInboxPanel.h"
+#include "processor/migration/MigrationRegistry.h"
+#include "chrome/MobileDspInboxPanel.h"
 #include "player/home/PlayerHomeAdaptDriveCard.h"
 #include "net/TempSession.h"
 #include "player/home/PlayerHomeCards.h"

@@ -4,12 +4,14 @@
 
 #include "player/home/PlayerHomeTessalyState.h"
 
+#include "common/DetachedThread.h"
 #include "common/LocaleManager.h"
 #include "common/PathConstants.h"
 #include "net/LoginUtilities.h"
 #include "net/TempSession.h"
 #include "tests/common/TempHome.h"
 #include "tests/support/LocalHttpServer.h"
+#include "tests/support/Gate.h"
 #include "tests/support/HostileFiles.h"
 #include "tests/support/MessagePump.h"
 
@@ -296,9 +298,11 @@ TEST_F(TessalyStateFixture, ARequestFromAnotherThreadRunsOnTheMessageThreadAndAG
 {
     auto page = std::make_unique<juce::Component>();
     std::atomic<int> fetched{0};
+    Gate fetching; // holds the fetch until the page is gone
     PlayerHomeTessalyFeed::Hooks hooks;
     hooks.resolveToken = [] { return juce::String("t"); };
-    hooks.fetch = [&fetched](const juce::String&) {
+    hooks.fetch = [&fetched, &fetching](const juce::String&) {
+        fetching.enterAndWait();
         ++fetched;
         return PlayerHomeTessalyFetchResult{};
     };
@@ -308,10 +312,16 @@ TEST_F(TessalyStateFixture, ARequestFromAnotherThreadRunsOnTheMessageThreadAndAG
     std::thread([&] { feed->requestRefresh(false); }).join();
     EXPECT_FALSE(feed->requested);
     ASSERT_TRUE(pumpUntil([&] { return feed->requested; }));
+    ASSERT_TRUE(fetching.waitForEntered(1));
 
-    // The page goes while its run is under way: the result is dropped.
+    // The page goes while its run is under way; then the run ends and posts its result, and
+    // everything posted is handled: the result is dropped.
     page.reset();
-    ASSERT_TRUE(pumpUntil([&] { return fetched.load() == 1; }));
-    pumpFor(50);
+    fetching.openNow();
+    ASSERT_TRUE(DetachedThread::waitUntilIdle(5000));
+    for (int i = 0; i < 1000 && juce::dispatchNextMessageOnSystemQueue(true); ++i)
+    {
+    }
+    EXPECT_EQ(fetched.load(), 1);
     EXPECT_FALSE(applied);
 }

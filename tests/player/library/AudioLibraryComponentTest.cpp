@@ -13,7 +13,7 @@
 
 #include "common/LocaleManager.h"
 #include "common/PathConstants.h"
-#include "player/PlayerJsonFile.h"
+#include "processor/player/PlayerJsonFile.h"
 
 #include <gtest/gtest.h>
 

@@ -10,9 +10,9 @@
 
 #include "common/LocaleManager.h"
 #include "common/PathConstants.h"
-#include "player/AudioPlayerProcessor.h"
-#include "player/NowPlayingSource.h"
-#include "player/PlaylistManager.h"
+#include "processor/player/AudioPlayerProcessor.h"
+#include "processor/player/NowPlayingSource.h"
+#include "processor/player/PlaylistManager.h"
 #include "ui/widgets/AnimationHold.h"
 #include "ui/widgets/ScrollingNameLabel.h"
 #include "ui/widgets/TextFit.h"

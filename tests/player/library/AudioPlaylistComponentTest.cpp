@@ -8,9 +8,9 @@
 #include "tests/ui/KitTestSupport.h"
 
 #include "common/LocaleManager.h"
-#include "player/PlayerController.h"
-#include "player/PlayerJsonFile.h"
-#include "player/PlaylistManager.h"
+#include "processor/player/PlayerController.h"
+#include "processor/player/PlayerJsonFile.h"
+#include "processor/player/PlaylistManager.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 // Also a second instance's name, a bus that dies under the running program, and no bus at all.
 
 #include "common/linux/SessionBus.h"
-#include "player/MediaSessionManager.h"
-#include "player/linux/MprisMediaCentre.h"
-#include "player/linux/MprisNowPlayingSource.h"
+#include "processor/player/MediaSessionManager.h"
+#include "processor/player/linux/MprisMediaCentre.h"
+#include "processor/player/linux/MprisNowPlayingSource.h"
 #include "tests/player/ControllerFixture.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/PrivateServices.h"

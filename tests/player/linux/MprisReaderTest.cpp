@@ -5,10 +5,10 @@
 // MPRIS player is never reported.
 
 #include "common/linux/SessionBus.h"
-#include "player/NowPlayingBridgeState.h"
-#include "player/NowPlayingInfo.h"
-#include "player/linux/MprisMediaCentre.h"
-#include "player/linux/MprisNowPlayingSource.h"
+#include "processor/player/NowPlayingBridgeState.h"
+#include "processor/player/NowPlayingInfo.h"
+#include "processor/player/linux/MprisMediaCentre.h"
+#include "processor/player/linux/MprisNowPlayingSource.h"
 #include "tests/common/TempHome.h"
 #include "tests/player/PlayerTestSupport.h"
 #include "tests/support/MessagePump.h"

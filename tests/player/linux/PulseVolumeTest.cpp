@@ -3,8 +3,8 @@
 // reads; what pactl sets the next poll reads; an unloaded sink or a server that went is absent;
 // without a server the ALSA mixer serves.
 
-#include "player/standalone/SystemVolumeControl.h"
-#include "player/standalone/linux/PulseVolumePlatform.h"
+#include "processor/player/standalone/SystemVolumeControl.h"
+#include "processor/player/standalone/linux/PulseVolumePlatform.h"
 #include "tests/common/TempHome.h"
 #include "tests/support/PrivateServices.h"
 

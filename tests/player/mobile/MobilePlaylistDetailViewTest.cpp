@@ -453,10 +453,12 @@ TEST_F(PlaylistDetailTest, EachOperationWritesExactlyItsFiles)
         if (c.prepare)
             c.prepare();
         pumpFor(5);
+        controller->flushSave(); // the player saves on a thread of its own: all of it before the act
 
         const auto before = detailDateBack(playlists.getPlaylistsDirectory(), stateFile());
         c.act();
         pumpFor(20);
+        controller->flushSave();
         const auto writes = detailWritesSince(before, playlists.getPlaylistsDirectory(), stateFile());
         EXPECT_TRUE(writes == c.writes) << "wrote " << detailWritesText(writes) << ", expected "
                                         << detailWritesText(c.writes);

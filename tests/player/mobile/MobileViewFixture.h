@@ -4,7 +4,7 @@
 
 #include "tests/player/ControllerFixture.h"
 
-#include "player/AudioPlayerProcessor.h"
+#include "processor/player/AudioPlayerProcessor.h"
 
 #include <memory>
 

@@ -6,7 +6,7 @@
 #include "player/mobile/NowPlayingDisplay.h"
 #include "tests/player/ControllerFixture.h"
 
-#include "player/NowPlayingBridgeState.h"
+#include "processor/player/NowPlayingBridgeState.h"
 #include "ui/widgets/AnimationHold.h"
 
 #include <gtest/gtest.h>

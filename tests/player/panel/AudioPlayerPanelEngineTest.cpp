@@ -5,7 +5,7 @@
 #include "tests/player/panel/PlayerPanelFixture.h"
 #include "tests/ui/KitTestSupport.h"
 
-#include "player/PlayerJsonFile.h"
+#include "processor/player/PlayerJsonFile.h"
 #include "player/home/AudioHistoryComponent.h"
 #include "player/library/AudioLibraryComponent.h"
 #include "player/library/AudioPlayerComponent.h"

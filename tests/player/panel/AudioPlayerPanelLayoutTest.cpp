@@ -8,11 +8,11 @@
 #include "player/library/AudioLibraryComponent.h"
 #include "player/library/AudioPlayerComponent.h"
 #include "player/library/AudioPlaylistComponent.h"
-#include "player/panel/AudioPlayerTopBarComponent.h"
-#include "player/panel/PlayerFileInfoPanel.h"
-#include "player/panel/PlayerNavigationComponent.h"
-#include "player/panel/PlayerVolumePopup.h"
-#include "settings/devices/AudioDevicesPanel.h"
+#include "desktop/player/AudioPlayerTopBarComponent.h"
+#include "desktop/player/PlayerFileInfoPanel.h"
+#include "desktop/player/PlayerNavigationComponent.h"
+#include "desktop/player/PlayerVolumePopup.h"
+#include "onboarding/devices/AudioDevicesPanel.h"
 #include "ui/demo/TargetRegistry.h"
 
 using namespace tessaly::test;

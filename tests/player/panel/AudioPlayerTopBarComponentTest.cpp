@@ -1,11 +1,11 @@
 // The player's top bar: where its buttons, search cluster and title go, centred or anchored, and
 // the clicks it forwards.
 
-#include "player/panel/AudioPlayerTopBarComponent.h"
+#include "desktop/player/AudioPlayerTopBarComponent.h"
 #include "tests/ui/KitTestSupport.h"
 
 #include "common/LocaleManager.h"
-#include "mobile/chrome/PlayerSearchBarComponent.h"
+#include "chrome/PlayerSearchBarComponent.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The file-information sheet: its cells in five rows of two inside the card, clicks outside the
 // card dismissing it, and the theme resetting the cells' colours.
 
-#include "player/panel/PlayerFileInfoPanel.h"
+#include "desktop/player/PlayerFileInfoPanel.h"
 #include "tests/player/panel/OverlayCardTestSupport.h"
 #include "tests/ui/KitTestSupport.h"
 

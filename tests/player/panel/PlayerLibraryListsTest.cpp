@@ -2,7 +2,7 @@
 // order, the songs taken from the library's background walk (newest request shown, nothing after
 // destruction), double clicks, layout, and the browser following the playlist list from any thread.
 
-#include "player/panel/PlayerLibraryLists.h"
+#include "desktop/player/PlayerLibraryLists.h"
 #include "tests/player/PlaylistRig.h"
 #include "tests/support/MessagePump.h"
 #include "tests/ui/KitTestSupport.h"

@@ -1,7 +1,7 @@
 // The player panel's navigation column: its rows and layout, what it highlights for the panel's
 // state, the clicks and song drops it reports, and following the playlist list from any thread.
 
-#include "player/panel/PlayerNavigationComponent.h"
+#include "desktop/player/PlayerNavigationComponent.h"
 #include "tests/player/PlaylistRig.h"
 #include "tests/support/MessagePump.h"
 #include "tests/ui/KitTestSupport.h"

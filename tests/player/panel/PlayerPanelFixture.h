@@ -3,10 +3,10 @@
 // home, with a parameter tree of its own (or none), its slide on a test clock, and helpers that
 // make short audio files and fill the engine.
 
-#include "player/AudioPlayerProcessor.h"
-#include "player/PlayerController.h"
-#include "player/PlaylistManager.h"
-#include "player/panel/AudioPlayerPanel.h"
+#include "processor/player/AudioPlayerProcessor.h"
+#include "processor/player/PlayerController.h"
+#include "processor/player/PlaylistManager.h"
+#include "desktop/player/AudioPlayerPanel.h"
 #include "tests/common/TempHome.h"
 #include "tests/player/PlayerTestSupport.h"
 #include "tests/support/BareAudioProcessor.h"

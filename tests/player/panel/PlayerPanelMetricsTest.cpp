@@ -2,12 +2,12 @@
 // gathered values, the load and read-ahead colours, a player whose locked blocks colour the sheet
 // until the next load, labels touched only when their text changes, and the update timer.
 
-#include "player/panel/PlayerPanelMetrics.h"
+#include "desktop/player/PlayerPanelMetrics.h"
 
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
 #include "player/library/PlayerFileInfoSummaryButton.h"
-#include "player/panel/PlayerFileInfoPanel.h"
+#include "desktop/player/PlayerFileInfoPanel.h"
 #include "tests/common/TempHome.h"
 #include "tests/player/PlayerTestSupport.h"
 

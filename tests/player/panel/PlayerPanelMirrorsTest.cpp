@@ -1,7 +1,7 @@
 // The rows the panel shows of the engine's history and queue: the 50 and 100 limits, the window
 // after the current entry, the playing history row, and up-next rows mapped back to the engine.
 
-#include "player/panel/PlayerPanelMirrors.h"
+#include "desktop/player/PlayerPanelMirrors.h"
 
 #include "tests/common/TempHome.h"
 

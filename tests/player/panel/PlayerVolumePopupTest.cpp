@@ -1,7 +1,7 @@
 // The player panel's output-volume popup: its card with the output section inside, clicks outside
 // the card dismissing it, and the shadow and border following the card wherever it is placed.
 
-#include "player/panel/PlayerVolumePopup.h"
+#include "desktop/player/PlayerVolumePopup.h"
 #include "tests/support/BareAudioProcessor.h"
 #include "tests/player/panel/OverlayCardTestSupport.h"
 #include "tests/ui/KitTestSupport.h"

@@ -2,7 +2,7 @@
 // controls only, one without controls, one whose controls cannot be set), and the real ALSA
 // mixer, which on a machine without a sound card has nothing to set.
 
-#include "player/standalone/SystemVolumeControl.h"
+#include "processor/player/standalone/SystemVolumeControl.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "common/BoundedParse.h"
 #include "common/PresetParameterGroups.h"
 #include "engine/onyr_dsp_state.h"
-#include "presets/GraphLayout.h"
+#include "services/presets/GraphLayout.h"
 #include "processor/host/OnyrPortEngine.h"
 
 using namespace browsertest;

@@ -4,8 +4,8 @@
 #include "tests/presets/browser/BrowserTestSupport.h"
 
 #include "common/BoundedParse.h"
-#include "presets/GraphLayout.h"
-#include "presets/GraphLayoutScanner.h"
+#include "services/presets/GraphLayout.h"
+#include "services/presets/GraphLayoutScanner.h"
 
 #include <climits>
 

@@ -3,8 +3,8 @@
 
 #include "tests/presets/browser/SaveTestSupport.h"
 
-#include "presets/PresetDeletions.h"
-#include "presets/PresetDirectoryManager.h"
+#include "services/presets/PresetDeletions.h"
+#include "services/presets/PresetDirectoryManager.h"
 #include "presets/browser/PresetConfirmationDialog.h"
 
 using namespace browsertest;

@@ -5,7 +5,7 @@
 
 #include "common/ExternalOpener.h"
 #include "common/PathConstants.h"
-#include "presets/QuozToOnyrExporter.h"
+#include "services/presets/QuozToOnyrExporter.h"
 #include "tests/support/FakeExternalOpener.h"
 
 #include <regex>

@@ -5,7 +5,7 @@
 
 #include "common/BoundedParse.h"
 #include "common/TemplateConstantsV2.h"
-#include "presets/PresetService.h"
+#include "services/presets/PresetService.h"
 
 using namespace browsertest;
 

@@ -3,7 +3,7 @@
 
 #include "tests/presets/browser/KindValuesFixture.h"
 
-#include "presets/GraphLayout.h"
+#include "services/presets/GraphLayout.h"
 
 using namespace browsertest;
 

@@ -7,9 +7,9 @@
 #include "common/PathConstants.h"
 #include "common/UuidUtils.h"
 #include "net/MoodSlotResult.h"
-#include "presets/MoodSlotCache.h"
-#include "presets/PresetDirectoryManager.h"
-#include "presets/PresetIdentity.h"
+#include "services/presets/MoodSlotCache.h"
+#include "services/presets/PresetDirectoryManager.h"
+#include "services/presets/PresetIdentity.h"
 #include "presets/browser/PresetConfirmationDialog.h"
 
 #include <thread>

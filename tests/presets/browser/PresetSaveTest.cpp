@@ -5,9 +5,9 @@
 #include "tests/presets/browser/SaveTestSupport.h"
 
 #include "common/PathConstants.h"
-#include "presets/PresetDirectoryManager.h"
-#include "presets/PresetEQDirectoryManager.h"
-#include "presets/PresetIdentity.h"
+#include "services/presets/PresetDirectoryManager.h"
+#include "services/presets/PresetEQDirectoryManager.h"
+#include "services/presets/PresetIdentity.h"
 #include "presets/browser/CustomPresetSaveDialog.h"
 #include "processor/CorrectionCurveBlob.h"
 #include "processor/ParameterRouter.h"

@@ -3,10 +3,10 @@
 
 #include "tests/presets/browser/BrowserTestSupport.h"
 
-#include "account/inbox/InboxRegistry.h"
+#include "services/inbox/InboxRegistry.h"
 #include "common/Md5Digest.h"
 #include "common/PathConstants.h"
-#include "presets/PresetService.h"
+#include "services/presets/PresetService.h"
 
 #include <sys/stat.h>
 #include <thread>

@@ -5,12 +5,12 @@
 #include "common/PresetEQParameterGroups.h"
 #include "common/PresetParameterGroupManager.h"
 #include "common/UuidUtils.h"
-#include "presets/MobileStateXml.h"
-#include "presets/PresetDirectoryManager.h"
-#include "presets/PresetEQDirectoryManager.h"
-#include "presets/PresetFilenameUtils.h"
-#include "presets/PresetService.h"
-#include "presets/QuozFullPresetXml.h"
+#include "services/presets/MobileStateXml.h"
+#include "services/presets/PresetDirectoryManager.h"
+#include "services/presets/PresetEQDirectoryManager.h"
+#include "services/presets/PresetFilenameUtils.h"
+#include "services/presets/PresetService.h"
+#include "services/presets/QuozFullPresetXml.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 
 #include <gtest/gtest.h>

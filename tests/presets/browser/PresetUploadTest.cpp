@@ -6,8 +6,8 @@
 
 #include "common/PathConstants.h"
 #include "common/UuidUtils.h"
-#include "presets/PresetDirectoryManager.h"
-#include "presets/PresetIdentity.h"
+#include "services/presets/PresetDirectoryManager.h"
+#include "services/presets/PresetIdentity.h"
 
 #include <thread>
 

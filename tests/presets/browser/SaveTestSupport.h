@@ -7,7 +7,7 @@
 
 #include "net/AppState.h"
 #include "net/TempSession.h"
-#include "presets/PresetService.h"
+#include "services/presets/PresetService.h"
 #include "tests/support/LocalHttpServer.h"
 
 #include <string>

@@ -7,7 +7,7 @@
 
 #include "tests/presets/browser/KindValuesFixture.h"
 
-#include "presets/PresetContent.h"
+#include "services/presets/PresetContent.h"
 #include "processor/HearingProfileSlots.h"
 #include "tests/support/StateDigest.h"
 

@@ -2,7 +2,7 @@
 // the source attributes change, texts that YAML would misread, and the written export file. Every
 // text is also read back with yaml-cpp.
 
-#include "presets/QuozToOnyrExporter.h"
+#include "services/presets/QuozToOnyrExporter.h"
 #include "tests/common/TempHome.h"
 #include "tests/presets/export/BareParametersGolden.h"
 

@@ -1,7 +1,7 @@
 // The Onyr preset vocabulary: the key order, the convolution defaults, the translation of
 // attribute names and of values.
 
-#include "presets/OnyrPresetVocabulary.h"
+#include "services/presets/OnyrPresetVocabulary.h"
 
 #include <gtest/gtest.h>
 

@@ -6,12 +6,13 @@
 #include "common/PathConstants.h"
 #include "common/PresetEQParameterGroups.h"
 #include "common/PresetParameterGroups.h"
-#include "hearing/drive/LocalVeziRozozaGenerator.h"
-#include "presets/FactoryPresets.h"
-#include "presets/PresetDirectoryManager.h"
+#include "services/hearing/drive/LocalVeziRozozaGenerator.h"
+#include "services/presets/FactoryPresets.h"
+#include "services/presets/PresetDirectoryManager.h"
 #include "tests/presets/formats/FormatsTestSupport.h"
 
 #include <algorithm>
+#include <cmath>
 
 using namespace formats;
 
@@ -42,7 +43,9 @@ protected:
             EXPECT_TRUE(listed(ids, id) || id == extra) << "a value the full-preset loader never reads";
             if (id == "drive" || tree.getParameter(id) == nullptr)
                 continue;
-            EXPECT_NEAR(plainOf(tree, id), (float) element.getAttributeValue(i).getDoubleValue(), 1e-4f);
+            // Within single precision: a band edge near 1500 Hz is held to about 1e-4 Hz.
+            const auto written = (float) element.getAttributeValue(i).getDoubleValue();
+            EXPECT_NEAR(plainOf(tree, id), written, 1e-4f * std::max(1.0f, std::abs(written)));
         }
         EXPECT_GT(element.getNumAttributes(), 0);
     }

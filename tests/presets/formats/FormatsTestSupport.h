@@ -6,7 +6,7 @@
 
 #include "common/DefaultPresetSlots.h"
 #include "net/ClientDeviceId.h"
-#include "presets/PresetDirectoryManager.h"
+#include "services/presets/PresetDirectoryManager.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "tests/common/TempHome.h"
 #include "tests/presets/loading/PresetLoadTestSupport.h"

@@ -5,7 +5,7 @@
 #include "common/PathConstants.h"
 #include "common/PresetEQParameterGroups.h"
 #include "common/PresetParameterGroups.h"
-#include "presets/MobileStateXml.h"
+#include "services/presets/MobileStateXml.h"
 #include "processor/ParameterRouter.h"
 #include "tests/presets/formats/FormatsTestSupport.h"
 

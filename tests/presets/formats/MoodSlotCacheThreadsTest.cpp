@@ -2,9 +2,9 @@
 // the message thread (the local mood saves and the generation check): no writer loses another's
 // entries. Run under ThreadSanitizer as well.
 
-#include "presets/MobileStateXml.h"
-#include "net/cloud/MoodPresetGenerator.h"
-#include "presets/MoodSlotCache.h"
+#include "services/presets/MobileStateXml.h"
+#include "services/cloud/MoodPresetGenerator.h"
+#include "services/presets/MoodSlotCache.h"
 #include "tests/presets/formats/FormatsTestSupport.h"
 
 #include <atomic>

@@ -2,7 +2,7 @@
 // drive and stage-2 threshold rules; the preset is recorded on the message thread; a file that
 // does not load changes nothing and says why.
 
-#include "presets/PresetService.h"
+#include "services/presets/PresetService.h"
 #include "ui/widgets/PresetStepperDataSource.h"
 #include "tests/presets/formats/FormatsTestSupport.h"
 

@@ -2,9 +2,9 @@
 // file's identity across saves, and a stage-2 file loading back through the group loader.
 
 #include "common/PathConstants.h"
-#include "presets/PresetFilenameUtils.h"
-#include "presets/PresetService.h"
-#include "presets/PresetSyncMapper.h"
+#include "services/presets/PresetFilenameUtils.h"
+#include "services/presets/PresetService.h"
+#include "services/presets/PresetSyncMapper.h"
 #include "common/UuidUtils.h"
 #include "tests/support/BareAudioProcessor.h"
 #include "tests/presets/formats/FormatsTestSupport.h"

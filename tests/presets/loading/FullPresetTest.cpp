@@ -4,7 +4,7 @@
 
 #include "common/PresetEQParameterGroups.h"
 #include "common/PresetParameterGroups.h"
-#include "presets/QuozFullPresetXml.h"
+#include "services/presets/QuozFullPresetXml.h"
 #include "tests/presets/loading/PresetLoadTestSupport.h"
 
 #include <cmath>

@@ -2,7 +2,7 @@
 // Shared helpers of the preset-loading tests: a real processor in a temporary home, preset files
 // written into that home, and plain-value access to parameters by identifier.
 
-#include "presets/PresetService.h"
+#include "services/presets/PresetService.h"
 #include "processor/ProfileBlobUtils.h"
 #include "tests/processor/state/StateTestSupport.h"
 #include "tests/support/PlainParameters.h"

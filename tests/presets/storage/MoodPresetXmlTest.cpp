@@ -1,7 +1,7 @@
 // The mood-preset document rewrite: identity attributes on the root, the mood flags on the first
 // LIMITER_PARAMS child, the text form, and text that is not XML.
 
-#include "presets/MoodPresetXml.h"
+#include "services/presets/MoodPresetXml.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,7 @@
-#include "presets/PresetAssignmentFile.h"
+#include "services/presets/PresetAssignmentFile.h"
+
 #include "common/DefaultPresetSlots.h"
+#include "common/StoredFile.h"
 #include "tests/common/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -154,7 +156,7 @@ TEST_F(PresetAssignment, EnsureReplacesUpgradesOrKeepsTheFile)
     }
 }
 
-TEST_F(PresetAssignment, AFolderAtThePathStaysAndNothingIsWritten)
+TEST_F(PresetAssignment, AFolderAtThePathStaysAndTheAssignmentsGoBesideIt)
 {
     const auto file = PresetAssignmentFile::getFile();
     ASSERT_TRUE(file.getParentDirectory().isDirectory());
@@ -164,6 +166,9 @@ TEST_F(PresetAssignment, AFolderAtThePathStaysAndNothingIsWritten)
         PresetAssignmentFile::ensureExistsWithDefaults(file, factory());
     EXPECT_TRUE(file.isDirectory());
     EXPECT_EQ(file.getChildFile("inside.txt").loadFileAsString(), "kept");
-    EXPECT_FALSE(PresetAssignmentFile::writeFactoryDefaults(file, factory()));
+    EXPECT_EQ(file.getNumberOfChildFiles(juce::File::findFilesAndDirectories), 1);
+    const auto beside = juce::JSON::parse(StoredFile::besideOf(file).loadFileAsString());
+    EXPECT_TRUE(beside.isObject()) << "the defaults of the session are written beside it";
+    StoredFile::forgetHolds();
 }
 } // namespace

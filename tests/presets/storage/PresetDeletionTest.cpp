@@ -1,5 +1,5 @@
-#include "presets/PresetDeletion.h"
-#include "presets/PresetDeletions.h"
+#include "services/presets/PresetDeletion.h"
+#include "services/presets/PresetDeletions.h"
 #include "tests/common/TempHome.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "presets/PresetDirectoryManager.h"
-#include "presets/PresetEQDirectoryManager.h"
+#include "services/presets/PresetDirectoryManager.h"
+#include "services/presets/PresetEQDirectoryManager.h"
 #include "tests/common/TempHome.h"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 // for a preset; temporaries of earlier cut-short writes are removed.
 
 #include "common/PathConstants.h"
-#include "net/cloud/PresetSyncJob.h"
-#include "presets/PresetService.h"
+#include "services/cloud/PresetSyncJob.h"
+#include "services/presets/PresetService.h"
 #include "tests/common/TempHome.h"
 
 #include <gtest/gtest.h>

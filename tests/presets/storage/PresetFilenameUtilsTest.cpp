@@ -1,5 +1,5 @@
 #include "common/PathConstants.h"
-#include "presets/PresetFilenameUtils.h"
+#include "services/presets/PresetFilenameUtils.h"
 
 #include <gtest/gtest.h>
 

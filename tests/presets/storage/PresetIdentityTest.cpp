@@ -1,4 +1,4 @@
-#include "presets/PresetIdentity.h"
+#include "services/presets/PresetIdentity.h"
 #include "common/UuidUtils.h"
 #include "tests/common/TempHome.h"
 

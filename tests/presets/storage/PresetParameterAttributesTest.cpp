@@ -1,4 +1,4 @@
-#include "presets/PresetService.h"
+#include "services/presets/PresetService.h"
 #include "tests/support/BareAudioProcessor.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "presets/PresetSavePlan.h"
-#include "presets/PresetService.h"
+#include "services/presets/PresetSavePlan.h"
+#include "services/presets/PresetService.h"
 #include "common/UuidUtils.h"
 #include "tests/common/TempHome.h"
 

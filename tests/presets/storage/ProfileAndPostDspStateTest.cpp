@@ -1,4 +1,4 @@
-#include "presets/PresetService.h"
+#include "services/presets/PresetService.h"
 #include "processor/ProfileBlobUtils.h"
 #include "processor/CorrectionCurveBlob.h"
 #include "processor/ONYRLimiterAudioProcessor.h"

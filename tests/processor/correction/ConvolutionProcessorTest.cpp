@@ -180,6 +180,34 @@ TEST_F(HearingCorrectionFixture, FamilyCurveEasesBetweenTwoBands)
     EXPECT_EQ(service.version(3), 2);
 }
 
+TEST_F(HearingCorrectionFixture, FamilyCurvesChangedOffTheMessageThreadAreLeftToTheManagersThread)
+{
+    // A host automating a band from its audio thread pays for no curve: the change is noted, and
+    // the manager's round recomputes each noted family once, however many changes it had.
+    ConvolutionParameterManager manager; // its thread not started: only the round below recomputes
+    const int before = manager.curveService.version(6);
+    std::thread host([&] {
+        for (float level : {0.1f, 0.2f, 0.3f})
+        {
+            ASSERT_TRUE(manager.updateConvolutionParameters("bandParamLrRB0P0", level));
+            manager.requestFamilyCurve(ConvolutionParameterManager::familyOfIdentifier("bandParamLrRB0P0"));
+        }
+    });
+    host.join();
+    EXPECT_EQ(manager.curveService.version(6), before) << "the host's thread recomputed a curve";
+    manager.recomputeRequestedFamilyCurves();
+    EXPECT_EQ(manager.curveService.version(6), before + 1);
+    std::array<float, MBECurveService::numPoints> curve{};
+    ASSERT_TRUE(manager.curveService.copyCurve(6, curve));
+    EXPECT_FLOAT_EQ(curve[100], 0.3f) << "the newest level";
+    manager.recomputeRequestedFamilyCurves();
+    EXPECT_EQ(manager.curveService.version(6), before + 1) << "nothing asked for, nothing recomputed";
+
+    // On the message thread (this one) the curve follows at once, as the views expect.
+    manager.requestFamilyCurve(7);
+    EXPECT_EQ(manager.curveService.version(7), 1);
+}
+
 TEST_F(HearingCorrectionFixture, DesignRecordAndProfileResampling)
 {
     ConvolutionParameterSnapshot s;

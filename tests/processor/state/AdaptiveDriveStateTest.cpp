@@ -2,7 +2,7 @@
 // frames by the capture worker, and the commit into "drive". Also the migration hooks.
 
 #include "processor/AdaptiveEvalCaptureWorker.h"
-#include "migration/MigrationContext.h"
+#include "processor/migration/MigrationContext.h"
 #include "tests/processor/state/StateTestSupport.h"
 #include "tests/support/MessagePump.h"
 
@@ -28,6 +28,55 @@ TEST(AdaptiveEvalDerivation, AnEmptyListDerivesNothing)
     EXPECT_FALSE(d.reachedHold);
     EXPECT_EQ(d.driveDb, 0.0f);
     EXPECT_EQ(d.timeStamp, 0.0);
+}
+
+TEST(AdaptiveEvalDerivation, AReplayRunsWithTheFramesSettingsAndStopsAtTheHold)
+{
+    // Lane A and lane B frames in turn, captured at 50 ms a step with a 1 s baseline (20 steps),
+    // 0.5 dB a ramp step and 2 dB at most: the drive holds after 4 ramp steps.
+    std::vector<AdaptiveEvalCaptureFrame> frames(100);
+    for (int i = 0; i < 100; ++i)
+    {
+        auto& f = frames[static_cast<size_t>(i)];
+        f.role = static_cast<uint8_t>(i % 2 == 0 ? 1 : 2);
+        f.captureClock = 1000 + i;
+        f.rmsInputDb = f.rmsOutputDb = -20.0f;
+        f.momentaryInput = f.momentaryOutput = -99.0f; // invalid: the momentary replay never advances
+        f.drivenPeak = 0.5f;
+        f.evalIntervalMs = 50.0f;
+        f.baselineMs = 1000.0f;
+        f.rampRateDbSec = 10.0f;
+        f.maxDriveDb = 2.0f;
+        f.peakThreshold = 1.0f;
+        f.engagementEvals = 3;
+        f.engagementDb = 0.1f;
+    }
+    const auto config = AdaptiveEvalDerivationCalculator::configOf(frames.back());
+    using Role = AdaptiveEvalCaptureRole;
+    struct Case
+    {
+        Role role;
+        AdaptiveEvalReplayLane lane;
+        bool reachedHold;
+        double timeStamp;
+        float driveDb;
+    };
+    const Case cases[] = {
+        {Role::laneOneAnalysis, AdaptiveEvalReplayLane::rms, true, 1000 + 46, 2.0f}, // the 24th lane A frame
+        {Role::laneTwoRamp, AdaptiveEvalReplayLane::rms, true, 1000 + 7, 2.0f},      // no baseline: the 4th
+        {Role::laneOneAnalysis, AdaptiveEvalReplayLane::loudness, false, 1000 + 98, 0.0f},
+        {Role::laneThreeAnalysis, AdaptiveEvalReplayLane::rms, false, 0.0, 0.0f},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(static_cast<int>(c.role) * 10 + static_cast<int>(c.lane));
+        const auto d = AdaptiveEvalDerivationCalculator::derive(frames, c.role, c.lane, config, 48000.0);
+        EXPECT_EQ(d.evaluated, c.role != Role::laneThreeAnalysis);
+        EXPECT_EQ(d.reachedHold, c.reachedHold);
+        EXPECT_EQ(d.timeStamp, c.timeStamp);
+        EXPECT_FLOAT_EQ(d.driveDb, c.driveDb);
+        EXPECT_EQ(d.phase, c.reachedHold ? 2 : (c.role == Role::laneTwoRamp ? 1 : 0));
+    }
 }
 
 class CaptureWorkerTest : public ::testing::Test
@@ -96,7 +145,7 @@ TEST_F(CaptureWorkerTest, LaneAFramesOnlyPublishTheLaneARmsReplay)
     ASSERT_TRUE(worker.resultReady.load());
     EXPECT_EQ(worker.derivationStatus.load(), 3);
     EXPECT_EQ(worker.capturedFrameCount.load(), 6);
-    AdaptiveEvalCaptureConfig config = AdaptiveEvalCaptureConfig::fromFrame(worker.frames().back());
+    AdaptiveEvalCaptureConfig config = AdaptiveEvalDerivationCalculator::configOf(worker.frames().back());
     config.targetPercent = 1.0f;
     const auto expected = AdaptiveEvalDerivationCalculator::derive(
         worker.frames(), AdaptiveEvalCaptureRole::laneOneAnalysis, AdaptiveEvalReplayLane::rms, config, 48000.0);

@@ -2,13 +2,13 @@
 // completion report talk to a local web service, the full-preset hook loads a real preset file,
 // and a profile reload takes each slot's drive from the drive store.
 
-#include "hearing/drive/ProfileDriveResolver.h"
-#include "net/cloud/ServerProfileDriveStore.h"
-#include "migration/MigrationContext.h"
+#include "services/hearing/drive/ProfileDriveResolver.h"
+#include "services/cloud/ServerProfileDriveStore.h"
+#include "processor/migration/MigrationContext.h"
 #include "net/AppState.h"
 #include "net/ClientDeviceId.h"
 #include "net/TempSession.h"
-#include "presets/QuozFullPresetXml.h"
+#include "services/presets/QuozFullPresetXml.h"
 #include "tests/processor/state/StateTestSupport.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/MessagePump.h"

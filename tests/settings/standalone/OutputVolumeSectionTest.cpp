@@ -1,6 +1,6 @@
 #include "common/LocaleManager.h"
-#include "player/standalone/StandaloneOutputVolume.h"
-#include "player/standalone/SystemVolumeControl.h"
+#include "processor/player/standalone/StandaloneOutputVolume.h"
+#include "processor/player/standalone/SystemVolumeControl.h"
 #include "settings/SystemOutputVolumeSection.h"
 #include "tests/support/BareAudioProcessor.h"
 #include "tests/support/MessagePump.h"

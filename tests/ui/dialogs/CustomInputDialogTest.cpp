@@ -1,6 +1,8 @@
 #include "tests/ui/dialogs/DialogTestSupport.h"
 #include "ui/dialogs/CustomInputDialog.h"
+#include "ui/dialogs/OpaqueTextEditor.h"
 #include "ui/theme/ThemeContrast.h"
+#include "ui/widgets/TextFit.h"
 
 namespace
 {
@@ -144,5 +146,34 @@ TEST(OpaqueTextEditor, APasswordCharacterMasksEveryCodePoint)
     clear.setPaintTextColour(juce::Colour(0xFF00FF00u));
     clear.setUseDefaultPainting(true);
     EXPECT_EQ(clear.findColour(juce::TextEditor::textColourId), juce::Colour(0xFF00FF00u));
+}
+} // namespace
+
+namespace
+{
+TEST(OpaqueTextEditor, AnEmptyBoxOfSeveralLinesWrapsItsHintInsteadOfCuttingIt)
+{
+    // The chat's box, drawn by the framework: a hint wider than the box goes on two lines, whole,
+    // and the box still answers its hint as the framework's.
+    OpaqueTextEditor editor("input");
+    editor.setMultiLine(true, true);
+    editor.setFont(juce::Font(14.0f));
+    editor.setIndents(12, 8);
+    editor.setJustification(juce::Justification::topLeft);
+    editor.setUseDefaultPainting(true);
+    const juce::String hint = "Offline: the assistant needs the Corvane web service.";
+    editor.setHint(hint, juce::Colours::white);
+    editor.setBounds(0, 0, 220, 60);
+    int cuts = 0;
+    TextFit::CutWatcher watcher([&](const TextFit::Cut&) { ++cuts; });
+    const auto image = editor.createComponentSnapshot(editor.getLocalBounds(), false, 1.0f);
+    EXPECT_EQ(cuts, 0);
+    EXPECT_EQ(editor.getTextToShowWhenEmpty(), hint);
+    // Ink on the second line: the hint's end wrapped below its start.
+    bool secondLineInked = false;
+    for (int y = 28; y < 44 && !secondLineInked; ++y)
+        for (int x = 12; x < 120 && !secondLineInked; ++x)
+            secondLineInked = image.getPixelAt(x, y).getBrightness() > 0.5f;
+    EXPECT_TRUE(secondLineInked);
 }
 } // namespace

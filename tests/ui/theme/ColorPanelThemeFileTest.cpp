@@ -1,5 +1,6 @@
 // The colour texts, the seed objects and the colour theme file of the colour editor.
 
+#include "common/StoredFile.h"
 #include "tests/ui/theme/ColorPanelTestSupport.h"
 #include "ui/theme/ThemeColourText.h"
 
@@ -239,6 +240,13 @@ TEST_F(ThemeFile, AFifoAtThePathNeverBlocksTheMessageThread)
         EXPECT_FALSE(p.getUserSlot(k).has_value());
     p.saveToFile();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
-    EXPECT_NE(readThemeFile().getDynamicObject(), nullptr);
+    // The FIFO stays (nothing the program cannot read is written over); the theme goes beside it.
+    struct stat info
+    {};
+    ASSERT_EQ(::lstat(themeFile().getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    const auto beside = StoredFile::besideOf(themeFile());
+    EXPECT_NE(juce::JSON::parse(beside.loadFileAsString()).getDynamicObject(), nullptr);
+    StoredFile::forgetHolds();
 }
 } // namespace

@@ -79,7 +79,7 @@ TEST(HorizontalButton, UnderlinePillUsesTheFullHeightWhenTooLow)
     }
 }
 
-TEST(HorizontalButton, RippleRunsTwentyTicksThenPausesAndHidesWhileOn)
+TEST(HorizontalButton, RippleRunsThirteenTicksThenPausesAndHidesWhileOn)
 {
     // The ripple runs only on screen.
     juce::Component window;
@@ -92,22 +92,22 @@ TEST(HorizontalButton, RippleRunsTwentyTicksThenPausesAndHidesWhileOn)
     button.setRippleEnabled(true);
     EXPECT_TRUE(button.isTimerRunning());
 
-    // A 0.8 s sweep in 40 ms steps, then a 1.92 s pause.
-    for (int tick = 1; tick < 20; ++tick)
+    // A 0.78 s sweep in 60 ms steps, then a 1.92 s pause.
+    for (int tick = 1; tick < 13; ++tick)
         button.timerCallback();
-    EXPECT_NEAR(button.getRipplePhase(), 0.95f, 1.0e-4f);
-    EXPECT_EQ(button.getTimerInterval(), 40);
-    button.timerCallback(); // the 20th tick ends the pulse
+    EXPECT_NEAR(button.getRipplePhase(), 12.0f / 13.0f, 1.0e-4f);
+    EXPECT_EQ(button.getTimerInterval(), 60);
+    button.timerCallback(); // the 13th tick ends the pulse
     EXPECT_EQ(button.getRipplePhase(), 0.0f);
-    EXPECT_EQ(button.getRipplePauseTicks(), 48);
-    EXPECT_EQ(button.getTimerInterval(), 48 * 40); // the pause passes in one callback
+    EXPECT_EQ(button.getRipplePauseTicks(), 32);
+    EXPECT_EQ(button.getTimerInterval(), 32 * 60); // the pause passes in one callback
     button.timerCallback();
     EXPECT_EQ(button.getRipplePhase(), 0.0f);
-    EXPECT_EQ(button.getTimerInterval(), 40);
+    EXPECT_EQ(button.getTimerInterval(), 60);
     button.timerCallback();
-    EXPECT_NEAR(button.getRipplePhase(), 0.05f, 1.0e-6f);
+    EXPECT_NEAR(button.getRipplePhase(), 1.0f / 13.0f, 1.0e-6f);
 
-    for (int tick = 0; tick < 12; ++tick)
+    for (int tick = 0; tick < 6; ++tick)
         button.timerCallback(); // mid-pulse
     HorizontalButton plain("Start");
     plain.setSize(160, 40);

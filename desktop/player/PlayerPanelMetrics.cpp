@@ -1,0 +1,200 @@
+#include "desktop/player/PlayerPanelMetrics.h"
+
+#include "common/LocaleManager.h"
+#include "common/TemplateConstantsV2.h"
+#include "player/library/PlayerFileInfoSummaryButton.h"
+#include "desktop/player/PlayerFileInfoPanel.h"
+#include "processor/ONYRLimiterAudioProcessor.h"
+
+#include <cmath>
+
+namespace PlayerPanelMetrics
+{
+namespace
+{
+/** A double the way a person writes it: whole numbers without a decimal point, others in the
+    shortest form that reads back the same. */
+juce::String shortForm(double value)
+{
+    if (std::isfinite(value) && value == std::floor(value) && std::abs(value) < 1.0e15)
+        return juce::String((juce::int64) value);
+    return juce::String(value);
+}
+
+juce::String nameOrDashes(const juce::String& name, int maxLength)
+{
+    return name.isEmpty() ? juce::String("--") : name.substring(0, maxLength);
+}
+
+float gainOf(juce::AudioProcessorValueTreeState* state, const char* parameterId)
+{
+    if (state == nullptr)
+        return 0.0f;
+    const auto* value = state->getRawParameterValue(parameterId);
+    return value != nullptr ? value->load() : 0.0f;
+}
+} // namespace
+
+MetricsSources gatherMetricsSources(const AudioPlayerProcessor* player, juce::AudioDeviceManager* devices,
+                                    const ONYRLimiterAudioProcessor* processor,
+                                    juce::AudioProcessorValueTreeState* state)
+{
+    MetricsSources s;
+    if (player != nullptr)
+        s.player = player->getMetricsSnapshot();
+
+    if (devices != nullptr)
+    {
+        const auto setup = devices->getAudioDeviceSetup();
+        auto* device = devices->getCurrentAudioDevice();
+        const double rate = device != nullptr ? device->getCurrentSampleRate() : setup.sampleRate;
+        const int buffer = device != nullptr ? device->getCurrentBufferSizeSamples() : setup.bufferSize;
+        s.inputDeviceName = setup.inputDeviceName;
+        s.outputDeviceName = setup.outputDeviceName;
+        if (setup.inputDeviceName.isNotEmpty())
+        {
+            s.inputRate = rate;
+            s.inputBufferSize = buffer;
+        }
+        if (setup.outputDeviceName.isNotEmpty())
+        {
+            s.outputRate = rate;
+            s.outputBufferSize = buffer;
+        }
+    }
+
+    if (processor != nullptr)
+    {
+        s.dspRate = processor->getSampleRate();
+        s.dspBlockSize = processor->getBlockSize();
+        s.dspBlockMs = processor->engineBlockMs.load(std::memory_order_relaxed);
+        s.dspLoadPercent = processor->engineLoadPercent.load(std::memory_order_relaxed);
+    }
+
+    s.inputGain = gainOf(state, "input");
+    s.driveGain = gainOf(state, "drive");
+    s.outputGain = gainOf(state, "output");
+    return s;
+}
+
+juce::String formatSampleRate(double rate)
+{
+    if (!(rate > 0.0))
+        return "--";
+    if (rate < 1000.0)
+        return shortForm(rate);
+    const double kiloHertz = rate / 1000.0;
+    return (rate < 100000.0 ? juce::String(kiloHertz, 1) : shortForm(kiloHertz)) + "k";
+}
+
+juce::String formatMetricCount(std::uint64_t count)
+{
+    if (count < 1000u)
+        return juce::String((juce::uint64) count);
+    if (count < 1000000u)
+        return juce::String((double) count / 1000.0, 1) + "k";
+    return juce::String((double) count / 1000000.0, 1) + "M";
+}
+
+std::array<juce::String, 2> summaryLines(const MetricsSources& sources)
+{
+    const auto& p = sources.player;
+    juce::String line1 = p.formatName.isEmpty() ? juce::String("Audio") : p.formatName;
+    if (p.formatName.isNotEmpty() && p.bitsPerSample >= 1)
+        line1 << " " << p.bitsPerSample << "-bit";
+
+    juce::String line2 = "-- kHz";
+    if (p.fileSampleRate > 0.0)
+    {
+        const double kiloHertz = p.fileSampleRate / 1000.0;
+        line2 = (kiloHertz == std::floor(kiloHertz) ? shortForm(kiloHertz) : juce::String(kiloHertz, 1)) + " kHz";
+    }
+    return {line1, line2};
+}
+
+std::array<juce::String, 10> cellTexts(const MetricsSources& s)
+{
+    const auto& p = s.player;
+    const auto lockedBlocks = (std::uint64_t) juce::jmax((juce::int64) 0, p.lockMisses);
+    const auto dropouts = (std::uint64_t) juce::jmax((juce::int64) 0, p.gaps);
+    const auto label = [](const char* key) { return LocaleManager::getInstance().getString(key) + ": "; };
+    const auto tag = [](const char* key) { return LocaleManager::getInstance().getString(key) + ":"; };
+    return {
+        label("playerpanel_metric_file_sr") + formatSampleRate(p.fileSampleRate),
+        label("playerpanel_metric_type") + nameOrDashes(p.formatName, p.formatName.length()) + " "
+            + juce::String(p.channelCount) + "ch/" + juce::String(p.bitsPerSample),
+        label("playerpanel_metric_in_sr") + formatSampleRate(s.inputRate),
+        label("playerpanel_metric_out_sr") + formatSampleRate(s.outputRate),
+        label("playerpanel_metric_buffers") + juce::String(s.inputBufferSize) + "/" + juce::String(s.dspBlockSize) + "/"
+            + juce::String(s.outputBufferSize),
+        label("playerpanel_metric_player") + formatSampleRate(p.preparedSampleRate) + " "
+            + juce::String(p.preparedBlockSize) + " " + juce::String(p.blockTimeMs, 2) + "ms "
+            + juce::String(p.loadPercent, 1) + "%",
+        label("playerpanel_metric_dsp") + formatSampleRate(s.dspRate) + " " + juce::String(s.dspBlockSize) + " "
+            + juce::String(s.dspBlockMs, 2) + "ms " + juce::String(s.dspLoadPercent, 1) + "%",
+        label("playerpanel_metric_gain") + juce::String(s.inputGain, 1) + "/" + juce::String(s.driveGain, 1) + "/"
+            + juce::String(s.outputGain, 1) + "dB",
+        label("playerpanel_metric_io") + nameOrDashes(s.inputDeviceName, 18) + " -> "
+            + nameOrDashes(s.outputDeviceName, 18),
+        label("playerpanel_metric_read_ahead") + juce::String(p.readAheadSize) + " " + tag("playerpanel_metric_locks")
+            + formatMetricCount(lockedBlocks) + " " + tag("playerpanel_metric_gaps") + formatMetricCount(dropouts) + " "
+            + tag("playerpanel_metric_silence") + juce::String(p.silentSeconds, 1) + "s",
+    };
+}
+
+CellTone loadTone(double loadPercent)
+{
+    return loadPercent >= 80.0 ? CellTone::danger : CellTone::secondary; // false for NaN
+}
+
+CellTone readAheadTone(const AudioPlayerProcessor::MetricsSnapshot& player)
+{
+    return player.lockMisses != 0 || player.gaps != 0 ? CellTone::attention : CellTone::secondary;
+}
+
+juce::Colour toneColour(CellTone tone)
+{
+    switch (tone)
+    {
+        case CellTone::danger: return TemplateConstantsV2::Status::DANGER;
+        case CellTone::attention: return TemplateConstantsV2::Status::ATTENTION;
+        case CellTone::secondary: break;
+    }
+    return TemplateConstantsV2::Text::SECONDARY;
+}
+} // namespace PlayerPanelMetrics
+
+void PlayerPanelMetricsPresenter::apply(const PlayerPanelMetrics::MetricsSources& sources,
+                                        PlayerFileInfoSummaryButton* summary, PlayerFileInfoPanel* sheet)
+{
+    using namespace PlayerPanelMetrics;
+    if (summary != nullptr)
+    {
+        const auto lines = summaryLines(sources);
+        if (lines != cachedSummaryLines)
+        {
+            cachedSummaryLines = lines;
+            summary->setLines(lines[0], lines[1]);
+        }
+    }
+
+    if (sheet == nullptr)
+        return;
+
+    const auto texts = cellTexts(sources);
+    for (size_t i = 0; i < texts.size(); ++i)
+    {
+        if (texts[i] != cachedCellTexts[i])
+        {
+            cachedCellTexts[i] = texts[i];
+            sheet->setCellText((PlayerFileInfoPanel::Cell) i, texts[i]);
+        }
+    }
+
+    sheet->getCell(PlayerFileInfoPanel::playerLoad)
+        .setColour(juce::Label::textColourId, toneColour(loadTone(sources.player.loadPercent)));
+    sheet->getCell(PlayerFileInfoPanel::dspLoad)
+        .setColour(juce::Label::textColourId, toneColour(loadTone(sources.dspLoadPercent)));
+    sheet->getCell(PlayerFileInfoPanel::readAheadAndDropouts)
+        .setColour(juce::Label::textColourId, toneColour(readAheadTone(sources.player)));
+}

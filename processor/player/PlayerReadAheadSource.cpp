@@ -1,0 +1,203 @@
+#include "processor/player/PlayerReadAheadSource.h"
+
+#include <algorithm>
+#include <limits>
+
+PlayerReadAheadSource::PlayerReadAheadSource(std::unique_ptr<juce::AudioFormatReader> r, juce::TimeSliceThread& t,
+                                             int readAhead)
+    : reader(std::move(r)), thread(t), readAheadFrames(std::max(1, readAhead)),
+      totalFrames(reader != nullptr ? std::max<juce::int64>(0, reader->lengthInSamples) : 0)
+{
+    jassert(reader != nullptr);
+}
+
+PlayerReadAheadSource::~PlayerReadAheadSource()
+{
+    releaseResources();
+}
+
+void PlayerReadAheadSource::prepareToPlay(int samplesPerBlockExpected, double)
+{
+    releaseResources();
+    const int wanted = std::max(readAheadFrames, 2 * std::max(1, samplesPerBlockExpected)) + blockHeadroom;
+    if (wanted != ringSize)
+    {
+        ring.setSize(numChannels, wanted);
+        ringSize = wanted;
+    }
+    ring.clear();
+    {
+        const std::lock_guard<std::mutex> guard(producerMutex);
+        ++epoch;
+        const auto p = playPos.load(std::memory_order_relaxed);
+        filledStart.store(p, std::memory_order_relaxed);
+        filledEnd.store(p, std::memory_order_release);
+    }
+    thread.addTimeSliceClient(this);
+    reading = true;
+}
+
+void PlayerReadAheadSource::releaseResources()
+{
+    if (!reading)
+        return;
+    // Waits for a slice that is running to finish.
+    thread.removeTimeSliceClient(this);
+    reading = false;
+}
+
+juce::int64 PlayerReadAheadSource::toSourcePosition(juce::int64 virtualPosition) const
+{
+    if (looping.load(std::memory_order_relaxed) && totalFrames > 0 && virtualPosition > 0)
+        return virtualPosition % totalFrames;
+    return virtualPosition;
+}
+
+void PlayerReadAheadSource::getNextAudioBlock(const juce::AudioSourceChannelInfo& info)
+{
+    const int n = info.numSamples;
+    if (n <= 0)
+        return;
+    const auto p = playPos.load(std::memory_order_relaxed);
+    const auto end = filledEnd.load(std::memory_order_acquire);
+    const auto start = filledStart.load(std::memory_order_acquire);
+    const auto from = std::max(p, start);
+    const auto to = std::min(p + n, end);
+
+    if (ringSize <= 0 || to <= from)
+    {
+        info.clearActiveBufferRegion();
+    }
+    else
+    {
+        const int lead = (int) (from - p);
+        const int count = (int) (to - from);
+        auto& out = *info.buffer;
+        const int outChannels = out.getNumChannels();
+        const int copied = std::min(outChannels, numChannels);
+        const int slot = (int) (from % ringSize);
+        const int firstPart = std::min(count, ringSize - slot);
+        for (int ch = 0; ch < outChannels; ++ch)
+        {
+            if (lead > 0)
+                out.clear(ch, info.startSample, lead);
+            if (lead + count < n)
+                out.clear(ch, info.startSample + lead + count, n - lead - count);
+            if (ch >= copied)
+            {
+                out.clear(ch, info.startSample + lead, count);
+                continue;
+            }
+            // Raw copies: the ring's own bookkeeping belongs to the reading thread.
+            auto* dest = out.getWritePointer(ch, info.startSample + lead);
+            const float* src = ring.getReadPointer(ch);
+            juce::FloatVectorOperations::copy(dest, src + slot, firstPart);
+            if (firstPart < count)
+                juce::FloatVectorOperations::copy(dest + firstPart, src, count - firstPart);
+        }
+    }
+    // Publishes that the frames up to here were taken: the reading thread may overwrite them.
+    playPos.store(p + n, std::memory_order_release);
+}
+
+void PlayerReadAheadSource::setNextReadPosition(juce::int64 newPosition)
+{
+    {
+        const std::lock_guard<std::mutex> guard(producerMutex);
+        ++epoch;
+        const auto p = std::max<juce::int64>(0, newPosition);
+        playPos.store(p, std::memory_order_relaxed);
+        filledStart.store(p, std::memory_order_relaxed);
+        filledEnd.store(p, std::memory_order_release);
+    }
+    if (reading)
+        thread.moveToFrontOfQueue(this);
+}
+
+juce::int64 PlayerReadAheadSource::getNextReadPosition() const
+{
+    return toSourcePosition(playPos.load(std::memory_order_relaxed));
+}
+
+juce::int64 PlayerReadAheadSource::getTotalLength() const
+{
+    return totalFrames;
+}
+
+void PlayerReadAheadSource::setLooping(bool shouldLoop)
+{
+    if (shouldLoop == looping.load(std::memory_order_relaxed))
+        return;
+    {
+        const std::lock_guard<std::mutex> guard(producerMutex);
+        const auto mapped = toSourcePosition(playPos.load(std::memory_order_relaxed));
+        looping.store(shouldLoop, std::memory_order_relaxed);
+        ++epoch;
+        playPos.store(mapped, std::memory_order_relaxed);
+        filledStart.store(mapped, std::memory_order_relaxed);
+        filledEnd.store(mapped, std::memory_order_release);
+    }
+    if (reading)
+        thread.moveToFrontOfQueue(this);
+}
+
+juce::int64 PlayerReadAheadSource::getReadyFrames() const
+{
+    const auto p = playPos.load(std::memory_order_acquire);
+    const auto end = filledEnd.load(std::memory_order_acquire);
+    const auto start = filledStart.load(std::memory_order_acquire);
+    const juce::int64 ready = (start <= p && end > p) ? end - p : 0;
+    if (!looping.load(std::memory_order_relaxed) && p + ready >= totalFrames)
+        return std::numeric_limits<juce::int64>::max() / 4;
+    return ready;
+}
+
+int PlayerReadAheadSource::useTimeSlice()
+{
+    juce::int64 start = 0, end = 0;
+    juce::uint32 sliceEpoch = 0;
+    {
+        const std::lock_guard<std::mutex> guard(producerMutex);
+        sliceEpoch = epoch;
+        const auto p = playPos.load(std::memory_order_acquire);
+        auto filled = filledEnd.load(std::memory_order_relaxed);
+        if (filled < p)
+        {
+            // The audio thread ran past what was read: start again at its position.
+            filledStart.store(p, std::memory_order_relaxed);
+            filledEnd.store(p, std::memory_order_release);
+            filled = p;
+        }
+        start = filled;
+        auto limit = p + ringSize;
+        if (!looping.load(std::memory_order_relaxed))
+            limit = std::min(limit, totalFrames);
+        end = std::min(limit, start + (juce::int64) chunkFrames);
+    }
+    if (end <= start || totalFrames <= 0 || ringSize <= 0)
+        return 10;
+
+    decodeIntoRing(start, (int) (end - start));
+
+    const std::lock_guard<std::mutex> guard(producerMutex);
+    if (epoch == sliceEpoch)
+        filledEnd.store(end, std::memory_order_release);
+    return 1;
+}
+
+void PlayerReadAheadSource::decodeIntoRing(juce::int64 virtualStart, int count)
+{
+    while (count > 0)
+    {
+        const int slot = (int) (virtualStart % ringSize);
+        int length = std::min(count, ringSize - slot);
+        const auto sourcePosition = toSourcePosition(virtualStart);
+        if (looping.load(std::memory_order_relaxed))
+            length = (int) std::min<juce::int64>(length, totalFrames - sourcePosition);
+        if (length <= 0)
+            break;
+        reader->read(&ring, slot, length, sourcePosition, true, true);
+        virtualStart += length;
+        count -= length;
+    }
+}

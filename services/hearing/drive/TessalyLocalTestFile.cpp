@@ -1,0 +1,109 @@
+#include "services/hearing/drive/TessalyLocalTestFile.h"
+
+#include "services/hearing/engine/HearingTestStore.h"
+#include "common/AtomicTextFile.h"
+#include "common/PathConstants.h"
+#include "common/HearingJsonFile.h"
+#include "services/hearing/drive/LocalHearingTestDriveSettings.h"
+#include "services/hearing/engine/TestStepCode.h"
+
+juce::File TessalyLocalTestFile::folder()
+{
+    return PathConstants::TessalyData::testsDirFile();
+}
+
+juce::Array<juce::File> TessalyLocalTestFile::listFiles()
+{
+    const auto dir = folder();
+    if (dir.getFullPathName().isEmpty() || !dir.isDirectory())
+        return {};
+    juce::Array<juce::File> files;
+    for (const auto& entry : juce::RangedDirectoryIterator(dir, false, "*.json", juce::File::findFiles))
+        files.add(entry.getFile());
+    return files;
+}
+
+int TessalyLocalTestFile::Progress::stepCode() const
+{
+    return TestStepCode::codeOfStoredValue(currentStep);
+}
+
+int TessalyLocalTestFile::Progress::frequencySelectionIndex() const
+{
+    return TestStepCode::indexOfStoredValue(currentStep);
+}
+
+TessalyLocalTestFile::Progress TessalyLocalTestFile::readProgress(const juce::var& root)
+{
+    Progress progress;
+    progress.heardData = juce::Array<juce::var>();
+    if (root.getDynamicObject() == nullptr)
+        return progress;
+    progress.currentStep = static_cast<int>(root.getProperty("current_step", 0));
+    progress.isCompleted = static_cast<bool>(root.getProperty("is_completed", false));
+    if (const auto settings = root.getProperty("settings", {}); settings.getDynamicObject() != nullptr)
+        progress.settings = settings;
+    if (const auto heard = root.getProperty(HearingTestStore::heardDataKey(), {}); heard.isArray())
+        progress.heardData = heard;
+    return progress;
+}
+
+juce::File TessalyLocalTestFile::findById(int id)
+{
+    for (const auto& file : listFiles())
+    {
+        const auto root = readRoot(file);
+        if (root.getDynamicObject() != nullptr && static_cast<int>(root.getProperty("id", 0)) == id)
+            return file;
+    }
+    return {};
+}
+
+juce::String TessalyLocalTestFile::instantText(juce::Time instant)
+{
+    return instant.toISO8601(true);
+}
+
+juce::var TessalyLocalTestFile::readRoot(const juce::File& file)
+{
+    return HearingJsonFile::readObject(file);
+}
+
+juce::String TessalyLocalTestFile::toText(const juce::var& root)
+{
+    return HearingJsonFile::toText(root);
+}
+
+bool TessalyLocalTestFile::writeRoot(const juce::File& file, const juce::var& root)
+{
+    if (root.getDynamicObject() == nullptr)
+        return false;
+    return AtomicTextFile::write(file, toText(root));
+}
+
+bool TessalyLocalTestFile::removeIfNeverSaved(const juce::File& file)
+{
+    const juce::ScopedLock sl(LocalHearingTestDriveSettings::driveJsonLock());
+    if (file.getFullPathName().isEmpty() || !file.existsAsFile())
+        return false;
+    const auto root = readRoot(file);
+    const auto* object = root.getDynamicObject();
+    if (object == nullptr || object->hasProperty("updatedAt") || object->hasProperty(HearingTestStore::heardDataKey()))
+        return false;
+    return file.deleteFile();
+}
+
+TessalyLocalTestFile::UpdateStatus
+TessalyLocalTestFile::update(const juce::File& file, const std::function<void(juce::DynamicObject& root)>& change)
+{
+    const juce::ScopedLock sl(LocalHearingTestDriveSettings::driveJsonLock());
+    if (file.getFullPathName().isEmpty() || !file.existsAsFile())
+        return UpdateStatus::missing;
+    auto root = readRoot(file);
+    auto* object = root.getDynamicObject();
+    if (object == nullptr)
+        return UpdateStatus::notAnObject;
+    if (change)
+        change(*object);
+    return writeRoot(file, root) ? UpdateStatus::updated : UpdateStatus::writeFailed;
+}

@@ -1,0 +1,857 @@
+// The session's run: its presentation loop, the answers, the breaks, the saves and the end of each
+// part. The loop is driven by events, not by a clock: a window ends when the processor reports that
+// it has elapsed, or 150 ms after a Heard press.
+//
+// One step of the loop (step): the standing break is shown (breakCheck) and the speed read; while
+// a break stands or the engine moves on, nothing else happens; a finished part one or a finished
+// test ends the run; otherwise the step moves the window's tick on: at its first tick a tone starts
+// (or, after a Heard answer, one tick of the 600 ms gap passes), and at the window's last tick it
+// is evaluated (heard or not heard) by the level procedure.
+
+#include "services/hearing/engine/HearingTestSession.h"
+
+#include "processor/hearingtest/Sounds.h"
+#include "processor/hearingtest/TessalyProcessor.h"
+#include "processor/hearingtest/TessalyTestParameterIds.h"
+#include "services/hearing/engine/HearingTestConcludeFlow.h"
+#include "services/hearing/engine/ResumeSetupCore.h"
+#include "services/hearing/engine/TestParameterAccess.h"
+#include "services/hearing/engine/TestStepCode.h"
+#include "services/hearing/engine/TestTwoData.h"
+#include "services/hearing/engine/TestTwoEngine.h"
+#include "services/hearing/engine/TestTwoFrequencies.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Ids = TessalyTestParameterIds;
+
+namespace
+{
+constexpr int heardEvaluationDelayMs = 150;
+constexpr int gapTicksAfterHeard = 60;
+constexpr int noteLimit = 75;
+constexpr double fallbackSampleRate = 48000.0;
+constexpr int firstPartTwoSample = 33;
+/** The step code of a test concluded from the end-of-part-one view. */
+constexpr int concludedAfterPartOne = 6;
+
+/** Presentation window in seconds per speed index. */
+constexpr float windowSecondsForSpeed[] = {3.1f, 2.9f, 2.85f, 2.7f};
+
+/** The part-one segments {first, last, right ear, number}. */
+const TestTwoFrequencies::SegmentInfo partOneSegments[] = {
+    {1, 9, true, 1}, {10, 16, false, 2}, {17, 24, true, 3}, {25, 32, false, 4}};
+
+std::atomic<double> loopPace{1.0};
+
+/** The FD sample numbers at which part-two segments 2, 3 and 4 start (0: none). */
+const std::array<int32_t, 3>& segmentStarts(int frequencySelectionIndex)
+{
+    const bool valid =
+        frequencySelectionIndex >= 0 && frequencySelectionIndex < static_cast<int>(TestTwoData::BREAKPOINTS.size());
+    return TestTwoData::BREAKPOINTS[static_cast<size_t>(valid ? frequencySelectionIndex : 0)];
+}
+} // namespace
+
+// ---- timing ----------------------------------------------------------------------------------------
+
+void HearingTestSession::Timing::setPace(double timesFaster)
+{
+    loopPace.store(juce::jlimit(1.0, 100.0, timesFaster));
+}
+
+double HearingTestSession::Timing::pace() noexcept
+{
+    return loopPace.load();
+}
+
+HearingTestSession::Timing HearingTestSession::Timing::real()
+{
+    Timing timing;
+    const double pace = loopPace.load();
+    timing.callAfterDelay = [pace](int ms, std::function<void()> call) {
+        juce::Timer::callAfterDelay(juce::jmax(1, juce::roundToInt(ms / pace)), std::move(call));
+    };
+    timing.nowSeconds = [pace] { return juce::Time::getMillisecondCounterHiRes() / 1000.0 * pace; };
+    timing.concludeDelayMs = juce::roundToInt(timing.concludeDelayMs / pace);
+    return timing;
+}
+
+// ---- the session -------------------------------------------------------------------------------------
+
+HearingTestSession::HearingTestSession(TessalyProcessor& processorIn, std::unique_ptr<TestTwoEngine> engineIn)
+    : processor(processorIn), engine(std::move(engineIn)), store(processorIn.getTree()), setup(processorIn.getTree()),
+      timing(Timing::real())
+{
+    answersKept = store.heardEntries().size();
+}
+
+HearingTestSession::~HearingTestSession()
+{
+    // The processor that owns the session clears its callbacks itself; what is still posted or
+    // delayed finds the session gone.
+    *alive = false;
+}
+
+void HearingTestSession::addListener(Listener* listener)
+{
+    listeners.add(listener);
+}
+
+void HearingTestSession::removeListener(Listener* listener)
+{
+    listeners.remove(listener);
+}
+
+void HearingTestSession::notify(Notice notice, Problem problem, const juce::String& text)
+{
+    Change change;
+    change.notice = notice;
+    change.problem = problem;
+    change.text = text;
+    listeners.call([&change](Listener& listener) { listener.sessionChanged(change); });
+}
+
+void HearingTestSession::attachScreen(Listener* newScreen, const void* owner, Timing newTiming,
+                                      std::function<bool()> shown)
+{
+    ++loopGeneration;
+    if (screen != nullptr)
+        removeListener(screen);
+    screen = newScreen;
+    screenOwner = owner;
+    screenShown = std::move(shown);
+    timing = std::move(newTiming);
+    addListener(newScreen);
+    installCompletion(owner);
+}
+
+void HearingTestSession::detachScreen(Listener* leaving)
+{
+    removeListener(leaving);
+    if (leaving != screen)
+        return;
+    ++loopGeneration;
+    const auto* owner = screenOwner;
+    screen = nullptr;
+    screenOwner = nullptr;
+    screenShown = nullptr;
+    looping = false;
+    if (processor.completionOwner == owner)
+    {
+        processor.onPresentationComplete = nullptr;
+        processor.completionOwner = nullptr;
+        resetPresentationControl();
+    }
+}
+
+void HearingTestSession::installCompletion(const void* owner)
+{
+    processor.onPresentationComplete = [this, flag = alive] {
+        if (*flag)
+            handleCompletion();
+    };
+    processor.completionOwner = const_cast<void*>(owner);
+}
+
+bool HearingTestSession::presenterShown() const
+{
+    return screen == nullptr || !screenShown || screenShown();
+}
+
+// ---- what the views read -------------------------------------------------------------------------------
+
+HearingTestSession::RunState HearingTestSession::state() const
+{
+    const TestParameterAccess access(processor.getTree());
+    RunState run;
+    run.active = access.flag(Ids::isTestActive);
+    run.looping = looping;
+    run.everStarted = everStarted;
+    run.resuming = access.flag(Ids::isResuming);
+    run.breakStanding = access.flag(Ids::showingModal);
+    run.breakType = static_cast<int>(access.value(Ids::currentModalType));
+    run.concludeOffered = run.breakType == 2 && !access.flag(Ids::isPartTwo);
+    run.partOneDone = access.flag(Ids::audioCompleted) && !access.flag(Ids::isPartTwo);
+    run.finished = access.flag(Ids::finishedTest) && access.flag(Ids::isPartTwo);
+    run.toneWindowOpen = toneWindowOpen;
+    auto& position = run.position;
+    position.fdSampleNumber = static_cast<int>(access.value(Ids::currentFDSampleNum));
+    position.frequencyHz = static_cast<int>(access.value(Ids::currentFrequency));
+    position.rightEar = !access.exists(Ids::isRightEar) || access.flag(Ids::isRightEar);
+    position.levelDb = access.value(Ids::currentDb);
+    position.maximumOutputDb = access.value(Ids::currentMaximumOutput);
+    position.partTwo = access.flag(Ids::isPartTwo);
+    position.frequencySelectionIndex = static_cast<int>(access.value(Ids::frequencySelectionIndex));
+    return run;
+}
+
+int HearingTestSession::windowTicks() const noexcept
+{
+    return static_cast<int>(presentationWindowSeconds * 1000.0f / 10.0f);
+}
+
+int HearingTestSession::stepCodeFor(int fdSampleNumber, bool partTwo) const
+{
+    return TestStepCode::fromPosition(
+        fdSampleNumber, static_cast<int>(TestParameterAccess(processor.getTree()).value(Ids::frequencySelectionIndex)),
+        partTwo);
+}
+
+HearingTestSession::SampleInfo HearingTestSession::sampleInfo(int m) const
+{
+    const int f = static_cast<int>(TestParameterAccess(processor.getTree()).value(Ids::frequencySelectionIndex));
+    const bool partTwo = m > 32;
+    const int code = stepCodeFor(m, partTwo);
+
+    int frequency = 0;
+    const auto matrix = Sounds::buildFDSampleDataMatrix();
+    const auto row = static_cast<size_t>(std::max(f, 0));
+    if (row < matrix.size() && !matrix[row].empty())
+    {
+        const auto& entries = matrix[row];
+        const auto k = static_cast<size_t>(std::min(std::max(m, 0), static_cast<int>(entries.size()) - 1));
+        frequency =
+            std::max(0, TestTwoFrequencies::extractFrequencyFromDisplayName(entries[k].displayName.toStdString()));
+    }
+
+    SampleInfo info;
+    const int segment = std::max(partTwo ? code - 6 : code - 1, 1);
+    info.sampleNum = m;
+    info.partTwo = partTwo;
+    info.stepCode = code;
+    info.segmentIndex = segment;
+    // FD 2 is the left ear's 1 kHz baseline inside the right ear's first segment: the engine plays
+    // it to the left ear, so its result is a left-ear result.
+    info.rightEar = (segment % 2 == 1) && !(!partTwo && m == 2);
+    info.frequencyHz = frequency;
+    return info;
+}
+
+HearingTestSession::Progress HearingTestSession::progress() const
+{
+    const TestParameterAccess access(processor.getTree());
+    const int n = static_cast<int>(access.value(Ids::currentFDSampleNum));
+    const int f = static_cast<int>(access.value(Ids::frequencySelectionIndex));
+    const bool partTwo = n > 32;
+    const int code = stepCodeFor(n, partTwo);
+    const int segmentIndex = partTwo ? code - 6 : code - 1;
+    const int current = std::max(segmentIndex, 1);
+
+    Progress bars;
+    auto& all = bars.allFrequencies;
+    const auto matrix = Sounds::buildFDSampleDataMatrix();
+    if (f >= 0 && f < static_cast<int>(matrix.size()))
+    {
+        const auto& row = matrix[static_cast<size_t>(f)];
+        const size_t first = partTwo ? 33 : 0;
+        const size_t last = partTwo ? row.size() : std::min<size_t>(33, row.size());
+        for (size_t k = first; k < last; ++k)
+        {
+            const int hz = TestTwoFrequencies::extractFrequencyFromDisplayName(row[k].displayName.toStdString());
+            if (hz > 0 && std::find(all.begin(), all.end(), hz) == all.end())
+                all.push_back(hz);
+        }
+        std::sort(all.begin(), all.end());
+    }
+
+    std::vector<TestTwoFrequencies::SegmentInfo> segments;
+    if (partTwo)
+        segments = TestTwoFrequencies::getPartTwoSegments(f);
+    else
+        segments.assign(std::begin(partOneSegments), std::end(partOneSegments));
+
+    const auto frequenciesOf = [&](int number) {
+        for (const auto& segment : segments)
+            if (segment.segment == number)
+                return TestTwoFrequencies::getSegmentFrequenciesFromMatrix(segment, f);
+        return std::vector<int>{};
+    };
+
+    (current % 2 == 1 ? bars.rightSegment : bars.leftSegment) = frequenciesOf(current);
+    for (int k = 1; k < segmentIndex; ++k)
+        for (const int hz : frequenciesOf(k))
+        {
+            auto& done = k % 2 == 1 ? bars.rightDone : bars.leftDone;
+            if (std::find(done.begin(), done.end(), hz) == done.end())
+                done.push_back(hz);
+        }
+
+    bars.leftFill = segmentIndex >= 3 ? 0.5f : 0.0f;
+    bars.rightFill = segmentIndex >= 4 ? 1.0f : (segmentIndex == 2 || segmentIndex == 3 ? 0.5f : 0.0f);
+    return bars;
+}
+
+// ---- shared steps ----------------------------------------------------------------------------------------
+
+void HearingTestSession::resetPresentationControl()
+{
+    processor.playing.store(false, std::memory_order_release);
+    processor.completed.store(false, std::memory_order_release);
+    processor.completionNotified.store(false, std::memory_order_release);
+    processor.elapsedSamples.store(0, std::memory_order_release);
+}
+
+void HearingTestSession::sendNoteOff(int sampleNumber)
+{
+    processor.queueNoteOff(sampleNumber >= 0 && sampleNumber < noteLimit ? sampleNumber : 0);
+}
+
+int HearingTestSession::clampSampleNumber()
+{
+    const TestParameterAccess access(processor.getTree());
+    int n = static_cast<int>(access.value(Ids::currentFDSampleNum));
+    const int count = std::max(processor.loadedSampleCount.load(), 1);
+    if (n >= count)
+    {
+        n = count - 1;
+        access.writeNotifying(Ids::currentFDSampleNum, static_cast<float>(n));
+    }
+    return n;
+}
+
+void HearingTestSession::stop()
+{
+    looping = false;
+    resetPresentationControl();
+    TestParameterAccess(processor.getTree()).writeValueOnly(Ids::isTestActive, 0.0f);
+    presentationTick = 0;
+    pendingGapTicks = 0;
+    toneWindowOpen = false;
+    notify(Notice::paused);
+}
+
+void HearingTestSession::refreshWindowLength()
+{
+    if (auto* speed = processor.getTree().getParameter(Ids::speedSetting))
+    {
+        const int index = juce::jlimit(0, 3, (int) std::nearbyint(speed->getValue() * 3.0f));
+        if (index != lastSpeedIndex)
+        {
+            lastSpeedIndex = index;
+            presentationWindowSeconds = windowSecondsForSpeed[index];
+        }
+    }
+}
+
+void HearingTestSession::clearBreakFlags(bool keepType)
+{
+    const TestParameterAccess access(processor.getTree());
+    access.writeNotifying(Ids::showingModal, 0.0f);
+    if (!keepType)
+        access.writeNotifying(Ids::currentModalType, 0.0f);
+    access.writeNotifying(Ids::isTransitioning, 0.0f);
+}
+
+// ---- one step ----------------------------------------------------------------------------------------------
+
+void HearingTestSession::step()
+{
+    const TestParameterAccess access(processor.getTree());
+    notify(Notice::breakCheck);
+    refreshWindowLength();
+
+    if (access.flag(Ids::isTransitioning) || access.flag(Ids::showingModal))
+    {
+        presentationTick = 0;
+        toneWindowOpen = false;
+        notify(Notice::stepped);
+        return;
+    }
+    if (access.flag(Ids::audioCompleted) && !access.flag(Ids::isPartTwo))
+    {
+        completePartOne();
+        return;
+    }
+    if (access.flag(Ids::finishedTest) && access.flag(Ids::isPartTwo))
+    {
+        concludeFinished();
+        return;
+    }
+
+    const int t = presentationTick;
+    presentationTick = t + 1;
+    if (t == 0)
+    {
+        notify(Notice::toneDue);
+        if (pendingGapTicks > 0)
+        {
+            --pendingGapTicks;
+            presentationTick = 0;
+            notify(Notice::stepped);
+            return;
+        }
+        if (pauseWithoutOutput())
+            return;
+        startTone();
+    }
+
+    if (t + 1 >= windowTicks())
+    {
+        toneWindowOpen = false;
+        if (heardAnswer)
+        {
+            heardAnswer = false;
+            engine->handleClickedHeardInternal();
+        }
+        else
+        {
+            engine->handleNotClickedHeardInternal();
+        }
+        presentationTick = 0;
+        keepNewAnswers();
+    }
+    notify(Notice::stepped);
+}
+
+void HearingTestSession::startTone()
+{
+    const auto loadError = processor.sampleLoadErrorText();
+    if (loadError.isNotEmpty() || processor.loadedSampleCount.load() <= 0)
+    {
+        stop();
+        notify(Notice::problem, Problem::stimuliMissing, loadError);
+        return;
+    }
+
+    const int n = clampSampleNumber();
+    if (n >= noteLimit)
+    {
+        notify(Notice::problem, Problem::invalidNote);
+        return;
+    }
+
+    const double rate = processor.hostSampleRate.load() > 0.0 ? processor.hostSampleRate.load() : fallbackSampleRate;
+    const auto length = std::max<int64_t>(1, static_cast<int64_t>(std::round(rate * presentationWindowSeconds)));
+    {
+        const juce::SpinLock::ScopedLockType lock(processor.pendingMidiLock);
+        processor.pendingMidi.addEvent(juce::MidiMessage::noteOn(1, n, static_cast<juce::uint8>(127)), 0);
+        processor.elapsedSamples.store(0, std::memory_order_release);
+        processor.stopSamples.store(length, std::memory_order_release);
+        processor.completed.store(false, std::memory_order_release);
+        processor.completionNotified.store(false, std::memory_order_release);
+        processor.playing.store(true, std::memory_order_release);
+    }
+    processor.watchForCompletion();
+    toneWindowOpen = true;
+    presentations.fetch_add(1);
+}
+
+void HearingTestSession::handleCompletion()
+{
+    if (!presenterShown())
+        return;
+    if (!processor.completed.exchange(false))
+        return;
+    processor.completionNotified.store(false, std::memory_order_release);
+    if (TestParameterAccess(processor.getTree()).flag(Ids::isTestActive))
+        endWindow();
+}
+
+void HearingTestSession::endWindow()
+{
+    if (!presenterShown())
+        return;
+    presentationTick = windowTicks();
+    step();
+
+    const int gap = pendingGapTicks;
+    if (gap <= 0)
+    {
+        if (TestParameterAccess(processor.getTree()).flag(Ids::isTestActive))
+            step();
+        return;
+    }
+    pendingGapTicks = 0;
+    timing.callAfterDelay(gap * 10, [this, flag = alive, generation = loopGeneration] {
+        if (*flag && generation == loopGeneration && TestParameterAccess(processor.getTree()).flag(Ids::isTestActive))
+            step();
+    });
+}
+
+bool HearingTestSession::heard()
+{
+    sendNoteOff(clampSampleNumber());
+    // Only a press inside an open window answers it; a second press before the evaluation, or a
+    // press in the gap before the next tone, would be credited to the wrong presentation.
+    if (!TestParameterAccess(processor.getTree()).flag(Ids::isTestActive) || !toneWindowOpen)
+        return false;
+
+    heardAnswer = true;
+    pendingGapTicks = gapTicksAfterHeard;
+    presentationTick = windowTicks();
+    toneWindowOpen = false;
+    resetPresentationControl();
+    notify(Notice::answerTaken);
+    timing.callAfterDelay(heardEvaluationDelayMs, [this, flag = alive, generation = loopGeneration] {
+        if (*flag && generation == loopGeneration && TestParameterAccess(processor.getTree()).flag(Ids::isTestActive))
+            endWindow();
+    });
+    return true;
+}
+
+bool HearingTestSession::pauseWithoutOutput()
+{
+    if (!outputAvailable || outputAvailable())
+        return false;
+    stop();
+    notify(Notice::problem, Problem::noOutput);
+    return true;
+}
+
+// ---- start and pause ---------------------------------------------------------------------------------------
+
+void HearingTestSession::start()
+{
+    const auto loadError = processor.sampleLoadErrorText();
+    if (loadError.isNotEmpty() || processor.loadedSampleCount.load() < 1)
+    {
+        stop();
+        notify(Notice::problem, Problem::stimuliMissing, loadError);
+        return;
+    }
+    if (pauseWithoutOutput())
+        return;
+
+    const TestParameterAccess access(processor.getTree());
+    if (!access.flag(Ids::isResuming))
+        engine->setupInitialTestState();
+    everStarted = true;
+
+    presentationTick = 0;
+    pendingGapTicks = 0;
+    toneWindowOpen = false;
+    heardAnswer = false;
+    answersKept = store.heardEntries().size();
+    access.writeValueOnly(Ids::isTestActive, 1.0f);
+    clearBreakFlags(false);
+    if (screen == nullptr)
+        installCompletion(this);
+    looping = true;
+    notify(Notice::started);
+    step();
+}
+
+void HearingTestSession::pause()
+{
+    stop();
+}
+
+// ---- part one done, the end of the test ------------------------------------------------------------------
+
+void HearingTestSession::completePartOne()
+{
+    stop();
+    notify(Notice::partOneDone);
+}
+
+void HearingTestSession::concludeFinished()
+{
+    stop();
+    HearingTestConcludeFlow::run(
+        processor, TestStepCode::finished,
+        [this, flag = alive](const juce::String& id) {
+            if (*flag && presenterShown() && id.isNotEmpty())
+                notify(Notice::concluded, Problem::none, id);
+        },
+        [this, flag = alive] {
+            if (*flag)
+                notify(Notice::problem, Problem::concludeFailed);
+        },
+        timing.concludeDelayMs);
+}
+
+void HearingTestSession::keepNewAnswers()
+{
+    // A local test's file takes each answer as it comes, under the position's step code (the code
+    // names only a segment's start: a resume takes the segment again from its first tone, and the
+    // newest answer of a tone is the one that counts).
+    const auto count = store.heardEntries().size();
+    if (count == answersKept)
+        return;
+    answersKept = count;
+    engine->keepLocalProgress(
+        stepCodeFor(static_cast<int>(TestParameterAccess(processor.getTree()).value(Ids::currentFDSampleNum)),
+                    TestParameterAccess(processor.getTree()).flag(Ids::isPartTwo)));
+}
+
+// ---- the break's answers, saving ---------------------------------------------------------------------------
+
+void HearingTestSession::resumeFromBreak()
+{
+    const auto run = state();
+    engine->saveTestProgress(stepCodeFor(run.position.fdSampleNumber, run.position.partTwo),
+                             [this, flag = alive](bool saved) {
+                                 if (*flag && !saved)
+                                     notify(Notice::problem, Problem::saveFailed);
+                             });
+    clearBreakFlags(false);
+    notify(Notice::breakCleared);
+    presentationTick = 0;
+    step();
+}
+
+void HearingTestSession::saveAndExit(std::function<void(bool)> done)
+{
+    sendNoteOff(clampSampleNumber());
+    stop();
+    const auto run = state();
+    engine->saveTestProgress(stepCodeFor(run.position.fdSampleNumber, run.position.partTwo), std::move(done));
+}
+
+void HearingTestSession::saveAndExitFromBreak(std::function<void(bool)> done)
+{
+    const auto before = state();
+    const int stepCode = stepCodeFor(before.position.fdSampleNumber, before.position.partTwo);
+    sendNoteOff(clampSampleNumber());
+    stop();
+    clearBreakFlags(true);
+    notify(Notice::breakCleared);
+    engine->saveTestProgress(stepCode, std::move(done));
+}
+
+void HearingTestSession::concludeNow(bool handedOver, std::function<void(const juce::String&)> onConcluded,
+                                     std::function<void()> onFailed)
+{
+    const int count = std::max(processor.loadedSampleCount.load(), 1);
+    sendNoteOff(std::min(state().position.fdSampleNumber, count - 1));
+    HearingTestConcludeFlow::run(
+        processor, TestStepCode::partOneSegment3,
+        [this, flag = alive, handedOver, onConcluded, onFailed](const juce::String& id) {
+            if (!*flag)
+                return;
+            if (id.isEmpty() || !handedOver)
+            {
+                if (onFailed)
+                    onFailed();
+                return;
+            }
+            stop();
+            clearBreakFlags(false);
+            notify(Notice::breakCleared);
+            if (onConcluded)
+                onConcluded(id);
+        },
+        [flag = alive, onFailed] {
+            if (*flag && onFailed)
+                onFailed();
+        },
+        timing.concludeDelayMs);
+}
+
+void HearingTestSession::concludeAfterPartOne(std::function<void(const juce::String&)> onConcluded,
+                                              std::function<void()> onFailed)
+{
+    HearingTestConcludeFlow::run(
+        processor, concludedAfterPartOne,
+        [flag = alive, onConcluded](const juce::String& id) {
+            if (*flag && onConcluded)
+                onConcluded(id);
+        },
+        [flag = alive, onFailed] {
+            if (*flag && onFailed)
+                onFailed();
+        });
+}
+
+void HearingTestSession::startPartTwo(int choice)
+{
+    const TestParameterAccess parameters(processor.getTree());
+    const int toneType = juce::roundToInt(parameters.normalised(Ids::toneType) * 3.0f);
+    const int calibrationType = juce::roundToInt(parameters.normalised(Ids::calibrationType));
+    parameters.writeNotifying(Ids::frequencySelectionIndex,
+                              static_cast<float>(frequencySelectionIndex(choice, toneType, calibrationType)));
+    parameters.writeValueOnly(Ids::calibrationDataLoaded, 1.0f);
+
+    const int f = static_cast<int>(parameters.normalised(Ids::frequencySelectionIndex) * 27.0f);
+    const int pulsed = (f >= 7 && f <= 13) || (f >= 21 && f <= 27) ? 1 : 0;
+    const int noise = toneType == 2 || toneType == 3 ? 1 : 0;
+    parameters.writeNotifying(Ids::toneType, static_cast<float>(pulsed + 2 * noise));
+    parameters.writeNotifying(Ids::calibrationType, f > 13 ? 1.0f : 0.0f);
+
+    for (const auto& [id, value] : {std::pair<const char*, float>{Ids::isAudioLoaded, 0.0f},
+                                    {Ids::willTriggerTooLow, 1.0f},
+                                    {Ids::willTriggerTooHigh, 1.0f},
+                                    {Ids::audioCompleted, 0.0f},
+                                    {Ids::showingModal, 0.0f},
+                                    {Ids::isPartTwo, 1.0f},
+                                    {Ids::finishedTest, 0.0f}})
+        parameters.writeValueOnly(id, value);
+    parameters.writeNotifying(Ids::startingFDSampleNum, static_cast<float>(firstPartTwoSample));
+    parameters.writeNotifying(Ids::currentFDSampleNum, static_cast<float>(firstPartTwoSample));
+    engine->setupInitialTestState();
+}
+
+int HearingTestSession::frequencySelectionIndex(int choice, int toneType, int calibrationType) noexcept
+{
+    const bool pulsed = toneType == 1 || toneType == 3;
+    return choice + (pulsed ? 7 : 0) + (calibrationType == 1 ? 14 : 0);
+}
+
+void HearingTestSession::setUpStartPosition()
+{
+    engine->setupInitialTestState();
+}
+
+void HearingTestSession::audition(int frequencyHz, bool rightEar, float levelDb)
+{
+    const juce::String earWord = rightEar ? "Right" : "Left";
+    const int count = processor.loadedSampleCount.load();
+    for (int i = 0; i < count; ++i)
+    {
+        if (processor.sampler.getSampleFrequency(i) != frequencyHz
+            || !processor.sampler.getSampleDisplayName(i).contains(earWord))
+            continue;
+
+        const float maximumOutput = store.installedMaximumOutput(frequencyHz).value_or(100.0f);
+        const TestParameterAccess access(processor.getTree());
+        access.writeNotifying(Ids::currentDb, levelDb);
+        access.writeNotifying(Ids::currentMaximumOutput, maximumOutput);
+        // No window starts: nothing is evaluated after an audition.
+        processor.queueNoteOn(i);
+        return;
+    }
+}
+
+void HearingTestSession::dropPreservedSelection()
+{
+    store.dropPreservedSelection();
+}
+
+// ---- the result ----------------------------------------------------------------------------------------------
+
+OfflineResults::Outcome HearingTestSession::computeLocalResult(const juce::String& localTestFilePath)
+{
+    return OfflineResults::compute(localTestFilePath);
+}
+
+void HearingTestSession::keepResult(const OfflineResults::Outcome& outcome)
+{
+    if (outcome.errorKey.isNotEmpty())
+        return;
+    store.setResults(outcome.resultsCleanJson, outcome.resultsDbhlJson);
+    keptResult = outcome.result;
+}
+
+std::optional<HearingTestResult> HearingTestSession::resultOf(const juce::File& testFile) const
+{
+    if (keptResult.has_value() && testFile != juce::File() && keptResult->testFile == testFile)
+        return keptResult;
+    return std::nullopt;
+}
+
+// ---- restarts ------------------------------------------------------------------------------------------------
+
+bool HearingTestSession::offersPriorAndCheckpoint(int fdSampleNumber, bool partTwo, int frequencySelectionIndex)
+{
+    if (!partTwo)
+        return fdSampleNumber != 1 && fdSampleNumber != 10 && fdSampleNumber != 17 && fdSampleNumber != 25;
+    if (fdSampleNumber == firstPartTwoSample)
+        return false;
+    for (const int start : segmentStarts(frequencySelectionIndex))
+        if (start > 0 && fdSampleNumber == start)
+            return false;
+    return true;
+}
+
+HearingTestSession::RestartTarget HearingTestSession::checkpointTarget(int fdSampleNumber, bool partTwo,
+                                                                       int frequencySelectionIndex)
+{
+    if (!partTwo)
+    {
+        switch (TestStepCode::fromPosition(fdSampleNumber, frequencySelectionIndex, false))
+        {
+            case TestStepCode::partOneSegment2: return {10, false};
+            case TestStepCode::partOneSegment3: return {17, true};
+            case TestStepCode::partOneSegment4:
+            case TestStepCode::partOneDone: return {fdSampleNumber >= 32 ? 32 : 25, false};
+            default: return {1, true};
+        }
+    }
+    const auto& starts = segmentStarts(frequencySelectionIndex);
+    for (int k = 2; k >= 0; --k)
+        if (starts[(size_t) k] > 0 && fdSampleNumber >= starts[(size_t) k])
+            return {starts[(size_t) k], k == 1};
+    return {firstPartTwoSample, true};
+}
+
+HearingTestSession::RestartOffer HearingTestSession::restartOffer() const
+{
+    const auto run = state();
+    const auto& position = run.position;
+    RestartOffer offer;
+    offer.stepCode = stepCodeFor(position.fdSampleNumber, position.partTwo);
+    offer.partTwo = position.partTwo;
+    offer.canGoPrior = offer.canRestartCheckpoint =
+        offersPriorAndCheckpoint(position.fdSampleNumber, position.partTwo, position.frequencySelectionIndex);
+    offer.currentHz = position.frequencyHz;
+    offer.currentRightEar = position.rightEar;
+    offer.hasExistingResult = store.newestHeard(offer.currentHz, offer.currentRightEar).has_value();
+
+    if (position.fdSampleNumber >= 2)
+        if (const auto prior = sampleInfo(position.fdSampleNumber - 1); prior.frequencyHz > 0)
+        {
+            offer.priorHz = prior.frequencyHz;
+            offer.priorRightEar = prior.rightEar;
+            if (const auto entry = store.newestHeard(offer.priorHz, offer.priorRightEar))
+                offer.priorDb = static_cast<float>(entry->heardDb);
+        }
+    return offer;
+}
+
+bool HearingTestSession::restart(Restart which)
+{
+    const TestParameterAccess access(processor.getTree());
+    const auto run = state();
+    switch (which)
+    {
+        case Restart::current:
+            engine->removeHeardDataForFrequencyEar(run.position.frequencyHz, run.position.rightEar);
+            engine->onCurrentFDSampleNumChanged();
+            break;
+        case Restart::prior:
+        {
+            const int fd = run.position.fdSampleNumber;
+            if (fd < 2)
+                return false;
+            const auto prior = sampleInfo(fd - 1);
+            access.writeNotifying(Ids::currentFDSampleNum, static_cast<float>(fd - 1));
+            access.writeNotifying(Ids::isRightEar, prior.rightEar ? 1.0f : 0.0f);
+            engine->removeHeardDataForFrequencyEar(prior.frequencyHz, prior.rightEar);
+            engine->onCurrentFDSampleNumChanged();
+            break;
+        }
+        case Restart::checkpoint:
+        {
+            const auto target = checkpointTarget(run.position.fdSampleNumber, run.position.partTwo,
+                                                 run.position.frequencySelectionIndex);
+            access.writeNotifying(Ids::currentFDSampleNum, static_cast<float>(target.fdSampleNumber));
+            access.writeNotifying(Ids::isRightEar, target.rightEar ? 1.0f : 0.0f);
+            engine->setupInitialTestState();
+            break;
+        }
+    }
+    answersKept = store.heardEntries().size();
+    access.writeNotifying(Ids::isTestActive, 0.0f);
+    return true;
+}
+
+// ---- previews --------------------------------------------------------------------------------------------------
+
+void HearingTestSession::showPosition(int fdSampleNumber, float levelDb)
+{
+    const TestParameterAccess access(processor.getTree());
+    access.writeNotifying(Ids::isPartTwo, 0.0f);
+    access.writeNotifying(Ids::frequencySelectionIndex, 0.0f);
+    access.writeNotifying(Ids::currentFDSampleNum, static_cast<float>(fdSampleNumber));
+    engine->onCurrentFDSampleNumChanged();
+    // The picture needs no stimuli on disk: the position's frequency and ear come from the matrix.
+    const auto label = Sounds::buildFDSampleDataMatrix()[0][static_cast<size_t>(fdSampleNumber)].displayName;
+    access.writeNotifying(
+        Ids::currentFrequency,
+        (float) juce::jmax(0, TestTwoFrequencies::extractFrequencyFromDisplayName(label.toStdString())));
+    access.writeNotifying(Ids::isRightEar, label.contains("Right") ? 1.0f : 0.0f);
+    access.writeNotifying(Ids::currentDb, levelDb);
+    access.writeValueOnly(Ids::isTestActive, 0.0f);
+}

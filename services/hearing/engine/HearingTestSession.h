@@ -1,0 +1,366 @@
+#pragma once
+// One hearing test as the listener takes it, from its setup to its result: the one typed object
+// the hearing-test views talk to. The hearing-test processor owns one session for its lifetime
+// (made by the registration, TessalyProcessor::setTestSessionMaker); the session owns the level
+// procedure (TestTwoEngine) and reaches the test's state only through its store
+// (HearingTestStore), the one place where that state is named.
+//
+// What the session owns:
+//  - the run: whether the test runs, its presentation loop (one tone window at a time, counted by
+//    the processor's audio thread; the next tone at once after a miss, 600 ms after a Heard answer
+//    evaluated 150 ms after the press), the answer of the open window, the breaks, the end of part
+//    one and the conclusion;
+//  - the heard answers, kept as they come: a local test's file takes each new answer at once;
+//  - saving (the breaks, SAVE & EXIT, the conclusion), resuming a saved test, and the result, typed
+//    (HearingTestResult), which the personal sound is made of.
+// Views send it intents (start, pause, heard, resume from a break, save and exit, conclude, start
+// part two, restart, audition) and follow its typed notices (Listener); they read its typed state
+// (state(), progress(), sampleInfo()) and keep no run state of their own.
+//
+// The loop runs while a screen presents it or, with none attached, on its own (a test driven
+// without a view). A screen attaches itself (attachScreen) with its clock and scheduler; it
+// answers completed windows only while it is shown. When the screen goes, the loop stops.
+//
+// Message thread only; saves run on threads of their own and answer here.
+
+#include "services/hearing/engine/HearingTestSetup.h"
+#include "services/hearing/engine/HearingTestStore.h"
+#include "services/hearing/results/OfflineResults.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+
+class ResumeSetupCore;
+class TessalyProcessor;
+class TestTwoEngine;
+
+class HearingTestSession
+{
+public:
+    /** The delayed calls and the clock of the loop. */
+    struct Timing
+    {
+        /** Runs the call after about ms milliseconds on the message thread. */
+        std::function<void(int ms, std::function<void()> call)> callAfterDelay;
+        /** Seconds of a monotonic clock. */
+        std::function<double()> nowSeconds;
+        /** How long the conclusion waits before it reports the test id. */
+        int concludeDelayMs = 1000;
+
+        /** juce::Timer::callAfterDelay and the high-resolution millisecond counter, both run at
+            the pace set last: every delay divided by it, the clock multiplied by it. */
+        static Timing real();
+        /** How many times faster than a listener's clock the sessions and screens set up after
+            this call run (1 unless the application's test driver plays a whole test in seconds;
+            at most 100). The tone windows count the device's samples, so a device that renders
+            faster shortens them in step. Message thread. */
+        static void setPace(double timesFaster);
+        static double pace() noexcept;
+    };
+
+    /** A break of the test: the BreakpointModal type it shows. */
+    enum class Break
+    {
+        none = 0,
+        first = 1,
+        second = 2,
+        third = 3
+    };
+
+    /** Where the test stands. */
+    struct Position
+    {
+        int fdSampleNumber = 0;
+        int frequencyHz = 0;
+        bool rightEar = true;
+        float levelDb = 0.0f;
+        float maximumOutputDb = 0.0f;
+        bool partTwo = false;
+        int frequencySelectionIndex = 0;
+    };
+
+    struct RunState
+    {
+        /** The test runs, or waits at a break (the parameter isTestActive). */
+        bool active = false;
+        /** The loop presents tones. */
+        bool looping = false;
+        /** Started at least once since the session began. */
+        bool everStarted = false;
+        /** A saved test taken up again: a start keeps its restored position. */
+        bool resuming = false;
+        /** The break that stands; its type, even one outside 1 to 3, is breakType. */
+        bool breakStanding = false;
+        int breakType = 0;
+        /** The standing break offers to conclude the test now (the halfway break of part one). */
+        bool concludeOffered = false;
+        bool partOneDone = false;
+        bool finished = false;
+        /** A tone window is open and no Heard answer waits. */
+        bool toneWindowOpen = false;
+        Position position;
+    };
+
+    /** What went wrong, for the views to say. */
+    enum class Problem
+    {
+        none,
+        stimuliMissing, // text: the processor's load error, empty when the stimuli are simply not loaded
+        invalidNote,    // the position's stimulus is beyond the notes the processor plays
+        noOutput,       // no output device is open: the test paused before its next tone
+        saveFailed,     // a save without leaving failed
+        concludeFailed  // the finished test could not be saved as completed
+    };
+
+    enum class Notice
+    {
+        breakCheck,  // a step begins: the standing break (or none) is to be shown
+        stepped,     // a step ended: position, readouts and run state may have moved
+        started,     // the loop started
+        paused,      // the loop stopped
+        toneDue,     // a presentation begins (the Heard button lets go)
+        answerTaken, // a Heard press was taken for the open window
+        breakCleared,
+        partOneDone, // part one is done: the part-two choice is offered, the test paused
+        concluded,   // text: the finished test's id
+        problem
+    };
+
+    struct Change
+    {
+        Notice notice = Notice::stepped;
+        Problem problem = Problem::none;
+        juce::String text;
+    };
+
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+        virtual void sessionChanged(const Change& change) = 0;
+    };
+
+    HearingTestSession(TessalyProcessor& processor, std::unique_ptr<TestTwoEngine> engine);
+    ~HearingTestSession();
+
+    HearingTestSession(const HearingTestSession&) = delete;
+    HearingTestSession& operator=(const HearingTestSession&) = delete;
+
+    TestTwoEngine& getEngine() noexcept { return *engine; }
+    HearingTestStore& getStore() noexcept { return store; }
+    const HearingTestStore& getStore() const noexcept { return store; }
+
+    void addListener(Listener* listener);
+    void removeListener(Listener* listener);
+
+    /** A screen presents the loop from now on, with its clock and scheduler: completed windows
+        reach the session through it, and only while shown() says so. owner names the screen as
+        the processor's completion owner. */
+    void attachScreen(Listener* screen, const void* owner, Timing timing, std::function<bool()> shown);
+    /** The screen goes: when it was the one presenting, the loop stops and the window is reset. */
+    void detachScreen(Listener* screen);
+    /** Whether an output device is open; without one no tone starts. Empty: always. */
+    std::function<bool()> outputAvailable;
+
+    // ---- what the views read ---------------------------------------------------------------------
+    RunState state() const;
+    /** Tones started since the session began. */
+    int presentationsStarted() const noexcept { return presentations.load(); }
+    /** The presentation window in seconds and in 10 ms ticks, for the current speed. */
+    float windowSeconds() const noexcept { return presentationWindowSeconds; }
+    int windowTicks() const noexcept;
+    /** The step code of a position. */
+    int stepCodeFor(int fdSampleNumber, bool partTwo) const;
+
+    /** What the restart flow and the readouts say of a position. */
+    struct SampleInfo
+    {
+        int sampleNum = 0;
+        bool partTwo = false;
+        int stepCode = 2;
+        int segmentIndex = 1;
+        bool rightEar = true;
+        int frequencyHz = 0;
+    };
+    SampleInfo sampleInfo(int fdSampleNumber) const;
+
+    /** The per-ear progress of the running part. */
+    struct Progress
+    {
+        std::vector<int> allFrequencies;
+        std::vector<int> rightSegment, leftSegment;
+        std::vector<int> rightDone, leftDone;
+        float leftFill = 0.0f, rightFill = 0.0f;
+    };
+    Progress progress() const;
+
+    // ---- the run ---------------------------------------------------------------------------------
+    /** Starts the loop (a fresh test from its start position, a resumed one where it stands);
+        refused with a problem notice when the stimuli are missing or no output is open. */
+    void start();
+    /** The one way to pause: the loop stops, the window is reset, the test is no longer active.
+        No note-off: a sounding tone plays out. */
+    void pause();
+    /** The Heard button: the tone's note-off; inside an open window the answer is taken. */
+    bool heard();
+    /** One step of the loop (see the .cpp). */
+    void step();
+    /** Ends the open window at once, evaluates it and arranges the next tone. */
+    void endWindow();
+
+    /** The standing break's Resume: saves without leaving, clears the break, the next tone. */
+    void resumeFromBreak();
+    /** SAVE & EXIT: note-off, pause, save under the position's code. */
+    void saveAndExit(std::function<void(bool saved)> done);
+    /** The break's save: as SAVE & EXIT, the break cleared (its type kept). */
+    void saveAndExitFromBreak(std::function<void(bool saved)> done);
+    /** The halfway break's CONCLUDE TEST NOW: saved as concluded there; onConcluded(id) once it is
+        and the host can take it (handedOver), else onFailed. */
+    void concludeNow(bool handedOver, std::function<void(const juce::String& testId)> onConcluded,
+                     std::function<void()> onFailed);
+    /** The end-of-part-one view's conclusion. */
+    void concludeAfterPartOne(std::function<void(const juce::String& testId)> onConcluded,
+                              std::function<void()> onFailed);
+    /** The end-of-part-one view's part-two choice (0 to 6, StandaloneSuccessPartOneView): the
+        part's stimuli, its start position; the test stays paused. */
+    void startPartTwo(int choice);
+    /** "frequencySelectionIndex" 0 to 27 of a part-two choice: + 7 for a pulsed tone (tone types 1
+        and 3), + 14 for the enhanced calibration (calibration type 1). */
+    static int frequencySelectionIndex(int choice, int toneType, int calibrationType) noexcept;
+    /** The start position of the part, set up again (the test screen after the part-two choice). */
+    void setUpStartPosition();
+
+    /** The audition sheet: plays the loaded stimulus of the frequency and ear at the level; no
+        window starts and nothing is evaluated. */
+    void audition(int frequencyHz, bool rightEar, float levelDb);
+    /** Drops a web-service resume's preserved selection (the settings overlay opens). */
+    void dropPreservedSelection();
+
+    // ---- restarts --------------------------------------------------------------------------------
+    enum class Restart
+    {
+        current,
+        prior,
+        checkpoint
+    };
+    struct RestartOffer
+    {
+        int stepCode = 2;
+        bool partTwo = false;
+        bool canGoPrior = false;
+        bool canRestartCheckpoint = false;
+        int currentHz = 0;
+        bool currentRightEar = true;
+        bool hasExistingResult = false;
+        int priorHz = 0;
+        bool priorRightEar = true;
+        float priorDb = 0.0f;
+    };
+    RestartOffer restartOffer() const;
+    /** Takes the position back; false when there is nothing before it (prior at the first tone). */
+    bool restart(Restart which);
+
+    /** Prior and checkpoint restarts are offered everywhere but at the first sample of a segment. */
+    static bool offersPriorAndCheckpoint(int fdSampleNumber, bool partTwo, int frequencySelectionIndex);
+    struct RestartTarget
+    {
+        int fdSampleNumber = 1;
+        bool rightEar = true;
+    };
+    /** The first sample of the position's segment (part one's last sample for FD 32 and above). */
+    static RestartTarget checkpointTarget(int fdSampleNumber, bool partTwo, int frequencySelectionIndex);
+
+    // ---- the result -----------------------------------------------------------------------------
+    /** Any thread (it reads and writes files, and seeds the drive row): the result of a local test
+        computed from its file (OfflineResults::compute). */
+    static OfflineResults::Outcome computeLocalResult(const juce::String& localTestFilePath);
+    /** The result's lists kept in the test's state, and the result itself, typed, for the personal
+        sound made from it. Nothing for an outcome that failed. */
+    void keepResult(const OfflineResults::Outcome& outcome);
+    /** The result kept for the local test file (the hand-over to the personal sound); none when no
+        result of that file was kept, as after a restart. */
+    std::optional<HearingTestResult> resultOf(const juce::File& testFile) const;
+
+    // ---- resuming and the setup ------------------------------------------------------------------
+    /** The setup half of the session, on its store. */
+    HearingTestSetup& getSetup() noexcept { return setup; }
+
+    /** A saved local test taken up again from its file, inline: the test becomes the scoped
+        anonymous one, its identity, heard answers, device, calibration and settings are restored
+        and its position set from the stored step; then the engine sets up the first stimulus.
+        Each stage is reported as a localised text (onStatus); false, with the last report naming
+        why, when the file, its device, the listener's age and gender or the calibration is
+        missing. */
+    bool resumeLocal(const juce::File& file, int testId, int storedStep,
+                     const std::function<void(const juce::String&)>& onStatus);
+
+    /** A test saved on the web service taken up again: a preparation (ResumeSetupCore) fetches its
+        calibration status, record and arrays, restores them into the test's state and sets the
+        position from the stored step; each stage's localised text goes to onStatus and onReady
+        follows once the test can go on, both on the message thread. Only the latest preparation of
+        a test reports: asking again replaces it, and the replaced one runs to its end in silence.
+        The session does not keep a preparation alive: it lives while it runs. */
+    void resumeFromService(int testId, int storedStep, std::function<void(const juce::String&)> onStatus,
+                           std::function<void()> onReady);
+    /** Every preparation stops reporting (the listener went home). */
+    void silenceServiceResumes();
+    /** The prepared test begins: its preparation stops reporting, the test is active and a
+        preserved frequency selection is dropped. */
+    void beginPrepared(int testId);
+    /** The reporting preparation of a test while it runs; null when there is none. */
+    std::shared_ptr<ResumeSetupCore> serviceResumeOf(int testId) const;
+
+    // ---- previews --------------------------------------------------------------------------------
+    /** A picture's position: the stimulus set up at the FD sample number of part one, its frequency
+        and ear from the stimulus matrix, at the level; not running. */
+    void showPosition(int fdSampleNumber, float levelDb);
+
+private:
+    void notify(Notice notice, Problem problem = Problem::none, const juce::String& text = {});
+    void stop();
+    void resetPresentationControl();
+    void sendNoteOff(int sampleNumber);
+    int clampSampleNumber();
+    void startTone();
+    void handleCompletion();
+    bool pauseWithoutOutput();
+    void refreshWindowLength();
+    void completePartOne();
+    void concludeFinished();
+    void keepNewAnswers();
+    void installCompletion(const void* owner);
+    void clearBreakFlags(bool keepType);
+    bool presenterShown() const;
+
+    TessalyProcessor& processor;
+    std::unique_ptr<TestTwoEngine> engine;
+    HearingTestStore store;
+    HearingTestSetup setup;
+    Timing timing;
+    juce::ListenerList<Listener> listeners;
+    Listener* screen = nullptr;
+    const void* screenOwner = nullptr;
+    std::function<bool()> screenShown;
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+    /** Moves on whenever a screen comes or goes: calls delayed for another screen's loop do nothing. */
+    int loopGeneration = 0;
+
+    bool looping = false;
+    bool everStarted = false;
+    int presentationTick = 0;
+    float presentationWindowSeconds = 3.1f;
+    int lastSpeedIndex = -1;
+    int pendingGapTicks = 0;
+    bool toneWindowOpen = false;
+    bool heardAnswer = false;
+    std::size_t answersKept = 0;
+    std::atomic<int> presentations{0};
+    std::optional<HearingTestResult> keptResult;
+    /** The reporting preparation per test id; each keeps itself alive while it runs. */
+    std::unordered_map<int, std::weak_ptr<ResumeSetupCore>> serviceResumes;
+};

@@ -1,0 +1,29 @@
+#pragma once
+// Sending a web-service test's progress: the update of the test record, then its heard levels.
+//
+//   PUT  <base>api/v1/hearing-test/test/<id>/                     the record update (1000 ms to connect)
+//   POST <base>api/v1/hearing-test/data/hearing-test-data/<id>/   the heard answers (5000 ms to connect)
+//
+// Both carry "Content-Type: application/json", "Accept: application/json" and the bearer token,
+// follow at most 5 redirects and are sent as one job of the hearing-test dispatcher, so the saves
+// of a test reach the service one after another in the order they were queued. The heard levels
+// are sent only after the record update was accepted (a status from 200 to 299) and only when the
+// state holds at least one; their upload must be accepted too, or the save fails and the next save
+// sends both again.
+
+#include "services/hearing/engine/TestProgressSnapshot.h"
+
+namespace TestProgressUpload
+{
+/** The record update: current_step, is_completed, device_os_id (always 1), tone_type,
+        calibration_type, speed_setting, display_setting, frequency_selection_index, in this
+        order, as multi-line JSON. */
+juce::String recordUpdateBody(const TestSettings& settings, int storedStep, bool completed);
+
+/** Blocking, never on the message thread: true when the service accepted the progress, or at
+        once, sending nothing, when the test is local (AnonymousTestMode::isLocalTest). False when
+        a request cannot connect, is refused, or the job has not ended within the hearing-test
+        line's 5000 ms wait; a job that ends later changes nothing here. */
+bool send(const TestProgressSnapshot& snapshot, int testId, int storedStep, bool completed,
+          const juce::String& bearerToken);
+}

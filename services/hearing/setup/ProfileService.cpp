@@ -1,0 +1,149 @@
+#include "services/hearing/setup/ProfileService.h"
+
+#include "services/hearing/engine/HearingTestStore.h"
+#include "common/DetachedThread.h"
+#include "services/hearing/setup/HearingTestRequest.h"
+#include "net/TaskManager.h"
+#include "net/TempSession.h"
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace ProfileService
+{
+namespace
+{
+const juce::String noTokenText = "No authentication token available";
+
+// What the waiting fetch and the account call's callback share; a callback that comes after the
+// fetch gave up writes here and is dropped with it.
+struct PendingFetch
+{
+    std::mutex lock;
+    juce::var profile;
+    juce::String error;
+    std::atomic<bool> done{false};
+};
+}
+
+juce::String updateBody(const juce::String& fullName, const juce::String& email, int age, const juce::String& gender)
+{
+    auto* body = new juce::DynamicObject();
+    body->setProperty("full_name", fullName);
+    body->setProperty("email", email);
+    body->setProperty("age", age);
+    body->setProperty("gender", gender.toUpperCase());
+    return juce::JSON::toString(juce::var(body));
+}
+
+bool updateUserProfile(const juce::String& fullName, const juce::String& email, int age, const juce::String& gender,
+                       juce::String& error)
+{
+    const auto token = TempSession::getToken();
+    if (token.isEmpty())
+    {
+        error = noTokenText;
+        return false;
+    }
+
+    const auto url =
+        HearingTestRequest::apiUrl("api/v1/profile/").withPOSTData(updateBody(fullName, email, age, gender));
+    const auto reply = HearingTestRequest::runOnWorker(
+        [url, token] {
+            HearingTestRequest::Reply result;
+            const auto answer = HearingTestRequest::exchange(url, "PUT", HearingTestRequest::putHeaders(token),
+                                                             HearingTestRequest::defaultTimeoutMs);
+            result.status = answer.status;
+            result.success = answer.connected && answer.status >= 200 && answer.status <= 299;
+            if (!answer.connected)
+                result.error = "Failed to connect to profile update endpoint";
+            else if (!result.success)
+                result.error = "Profile update failed with HTTP status: " + juce::String(answer.status);
+            return result;
+        },
+        HearingTestRequest::defaultTimeoutMs);
+
+    if (reply.has_value() && reply->success)
+        return true;
+    error = reply.has_value() && reply->error.isNotEmpty() ? reply->error : "Unknown profile update error";
+    return false;
+}
+
+juce::var fetchProfileFromServer(juce::String& error)
+{
+    const auto token = TempSession::getToken();
+    if (token.isEmpty())
+    {
+        error = noTokenText;
+        return {};
+    }
+
+    auto fetch = std::make_shared<PendingFetch>();
+    TaskManager::getInstance().auth()->getProfile(token, [fetch](bool ok, juce::var value) {
+        {
+            std::lock_guard<std::mutex> guard(fetch->lock);
+            if (ok && value.isObject())
+                fetch->profile = value;
+            else
+                fetch->error = "Profile fetch failed or returned invalid data";
+        }
+        fetch->done.store(true);
+    });
+
+    for (int polls = 0; polls < 1000 && !fetch->done.load(); ++polls)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+
+    if (!fetch->done.load())
+    {
+        error = "Profile fetch timed out";
+        return {};
+    }
+
+    std::lock_guard<std::mutex> guard(fetch->lock);
+    if (fetch->error.isNotEmpty())
+    {
+        error = fetch->error;
+        return {};
+    }
+    return fetch->profile;
+}
+
+void fetchAndSaveProfileToVTS(juce::AudioProcessorValueTreeState* tree, std::function<void(bool)> onComplete)
+{
+    if (tree == nullptr)
+    {
+        if (onComplete)
+            onComplete(false);
+        return;
+    }
+
+    DetachedThread::launch([tree, onComplete = std::move(onComplete)] {
+        juce::String ignored;
+        const auto profile = fetchProfileFromServer(ignored);
+        if (profile.isObject())
+        {
+            juce::MessageManager::callAsync([tree, onComplete, profile] {
+                saveProfileToVTS(tree, profile);
+                if (onComplete)
+                    onComplete(true);
+            });
+        }
+        else if (onComplete)
+        {
+            juce::MessageManager::callAsync([onComplete] { onComplete(false); });
+        }
+    });
+}
+
+void saveProfileToVTS(juce::AudioProcessorValueTreeState* tree, const juce::var& profile)
+{
+    if (tree == nullptr || !profile.isObject())
+        return;
+    // Only the profile is replaced: the saved-test list and the scoped anonymous marker held in
+    // the same child must survive, or a local test would no longer be seen as local.
+    HearingTestStore(*tree).setAccountProfileJson(juce::JSON::toString(profile));
+}
+}

@@ -1,0 +1,151 @@
+#include "services/migration/VeziRozozaConsolidation.h"
+
+#include "common/FileTimes.h"
+#include "common/PathConstants.h"
+#include "processor/migration/MigrationIds.h"
+#include "processor/migration/MigrationPreconditions.h"
+#include "services/presets/PresetDeletions.h"
+#include "services/presets/PresetFilenameUtils.h"
+#include "services/presets/PresetService.h"
+#include "processor/HearingProfileSlots.h"
+
+#include <algorithm>
+#include <map>
+
+namespace Migration::VeziRozozaConsolidation
+{
+namespace
+{
+bool isPureTheorySource(const juce::String& source)
+{
+    const auto lower = source.toLowerCase();
+    return lower == "vezi_rozoza" || lower == "avg_vezi_rozoza" || lower == "vezi_rozoza_workspace"
+           || lower == "avg_vezi_rozoza_workspace";
+}
+
+juce::XmlElement* firstEqParams(juce::XmlElement& root)
+{
+    for (auto* child : root.getChildIterator())
+        if (child->getTagName().equalsIgnoreCase("EQ_PARAMS"))
+            return child;
+    return nullptr;
+}
+
+Result removeDuplicates(Progress& progress)
+{
+    Result result;
+    const auto doomed = duplicates(scan());
+    progress.total = static_cast<int>(doomed.size());
+    if (doomed.empty())
+        return result;
+
+    for (const auto& entry : doomed)
+    {
+        if (!progress.mayGoOn())
+            break;
+        // The record comes first, so a failed deletion is still retried on the server side.
+        const auto uuid = PresetDeletionManifest::extractUuidFromPreset(entry.file);
+        if (uuid.isNotEmpty())
+            PresetDeletionManifest::logDeletion(uuid);
+        if (entry.file.deleteFile())
+        {
+            ++result.migrated;
+            result.log.push_back(
+                ("removed duplicate " + entry.file.getFileName() + " (" + entry.profileKey + ")").toStdString());
+        }
+        else
+        {
+            ++result.failed;
+            result.log.push_back(("failed: could not delete " + entry.file.getFullPathName()).toStdString());
+        }
+        progress.step();
+    }
+    result.changed = result.migrated > 0;
+    return result;
+}
+} // namespace
+
+std::vector<Entry> scan()
+{
+    std::vector<Entry> entries;
+    const auto folder = PathConstants::getSharedQuozFullUserDirectory();
+    if (folder.getFullPathName().isEmpty() || !folder.isDirectory())
+        return entries;
+
+    for (const auto& file : folder.findChildFiles(juce::File::findFiles, false, "*.xml"))
+    {
+        const auto root = PresetService::parsePresetFile(file);
+        if (root == nullptr)
+            continue;
+
+        const auto source = root->getStringAttribute("preset_source").trim();
+        const auto name =
+            (root->hasAttribute("name") ? root->getStringAttribute("name")
+                                        : PresetFilenameUtils::stripIdToken(file.getFileNameWithoutExtension()))
+                .trim();
+        if (source.isNotEmpty() ? !isPureTheorySource(source) : !name.startsWith("Vezi_Rozoza"))
+            continue;
+
+        auto* eq = firstEqParams(*root);
+        const auto* marks = eq != nullptr ? eq : root.get();
+        if (marks->getStringAttribute("thresholds_source").trim() == "raw_legacy" || name.endsWith("(legacy)"))
+            continue;
+        if (eq == nullptr)
+            continue;
+
+        juce::String key;
+        const auto slot = HearingProfileSlots::storedIn(*eq, 0);
+        if (const auto ref = slot.reference.trim(); ref.isNotEmpty())
+            key = "avg:" + ref;
+        else if (const auto path = slot.path.trim(); path.isNotEmpty())
+            key = "test:" + path;
+        else
+            continue;
+
+        juce::int64 updated = 0;
+        if (const auto stamp = root->getStringAttribute("client_updated_at").trim(); stamp.isNotEmpty())
+            updated = juce::Time::fromISO8601(stamp).toMilliseconds();
+        if (updated < 1)
+            updated = FileTimes::modificationTimeMs(file);
+
+        entries.push_back({file, key, updated});
+    }
+    return entries;
+}
+
+std::vector<Entry> duplicates(const std::vector<Entry>& entries)
+{
+    // Keys compare by code point, which is what juce::String's operator< does.
+    std::map<juce::String, std::vector<Entry>> groups;
+    for (const auto& entry : entries)
+        groups[entry.profileKey].push_back(entry);
+
+    std::vector<Entry> doomed;
+    for (auto& [key, group] : groups)
+    {
+        if (group.size() < 2)
+            continue;
+        std::stable_sort(group.begin(), group.end(), [](const Entry& a, const Entry& b) {
+            if (a.updatedAtMs != b.updatedAtMs)
+                return a.updatedAtMs > b.updatedAtMs;
+            return a.file.getFileName().compare(b.file.getFileName()) < 0;
+        });
+        doomed.insert(doomed.end(), group.begin() + 1, group.end());
+    }
+    return doomed;
+}
+
+Definition makeDefinition(std::function<bool()> isSignedIn, std::function<void()> requestSignIn)
+{
+    Definition definition;
+    definition.id = Ids::pureTheoryConsolidation;
+    definition.titleKey = "migration_vezi_rozoza_title";
+    definition.descriptionKey = "migration_vezi_rozoza_description";
+    definition.mode = Manual;
+    definition.lockScope = 1;
+    definition.preconditions.push_back(Preconditions::signIn(std::move(isSignedIn), std::move(requestSignIn)));
+    definition.detect = [] { return static_cast<int>(duplicates(scan()).size()); };
+    definition.run = removeDuplicates;
+    return definition;
+}
+} // namespace Migration::VeziRozozaConsolidation

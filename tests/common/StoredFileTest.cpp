@@ -1,0 +1,197 @@
+// Stored files the program cannot read: each kind that stands in a file's place is held, left as
+// it is by every write and removal, and its reads and writes go to the file beside it (or nowhere
+// when that cannot be written either); and copies of damaged files, made from one open, up to a cap.
+
+#include "common/AtomicTextFile.h"
+#include "common/RegularFile.h"
+#include "common/StoredFile.h"
+#include "tests/support/FileEventCounter.h"
+#include "tests/support/HostileFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <vector>
+
+using namespace tessaly::test;
+
+namespace
+{
+class StoredFileTest : public ::testing::Test
+{
+protected:
+    StoredFileTest() { folder.createDirectory(); }
+    ~StoredFileTest() override
+    {
+        StoredFile::forgetHolds();
+        folder.deleteRecursively();
+    }
+
+    static std::string bytesOf(const juce::File& file)
+    {
+        juce::MemoryBlock bytes;
+        StoredFile::forgetHolds(); // read the file itself, not what stands beside it
+        (void) file.loadFileAsData(bytes);
+        return {static_cast<const char*>(bytes.getData()), bytes.getSize()};
+    }
+
+    juce::File folder = juce::File::getSpecialLocation(juce::File::tempDirectory)
+                            .getChildFile("stored_file_" + juce::Uuid().toString());
+};
+
+} // namespace
+
+TEST_F(StoredFileTest, WhatCannotBeReadIsHeldAndItsSettingsGoBesideIt)
+{
+    struct Case
+    {
+        HostileFile form;
+        RegularFile::Refusal why;
+    };
+    const Case cases[] = {{hostileFiles()[0], RegularFile::Refusal::notAFile},
+                          {hostileFiles()[1], RegularFile::Refusal::folder},
+                          {hostileFiles()[2], RegularFile::Refusal::tooLarge},
+                          {hostileFiles()[3], RegularFile::Refusal::notAFile}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.form.what);
+        StoredFile::forgetHolds();
+        const auto file = folder.getChildFile("window_state.xml");
+        const auto beside = folder.getChildFile("window_state.xml.session");
+        beside.deleteFile();
+        ASSERT_TRUE(c.form.make(file));
+        if (c.why == RegularFile::Refusal::folder)
+            ASSERT_TRUE(file.getChildFile("inside.txt").replaceWithText("kept"));
+        struct stat before
+        {};
+        ASSERT_EQ(::lstat(file.getFullPathName().toRawUTF8(), &before), 0);
+
+        // The read holds it, with the reason; nothing is there to read yet.
+        juce::String text;
+        EXPECT_EQ(StoredFile::readText(file, 1024 * 1024, text), StoredFile::Outcome::missing);
+        const auto held = StoredFile::holdOf(file);
+        ASSERT_TRUE(held.has_value());
+        EXPECT_EQ(held->why, c.why);
+        EXPECT_EQ(held->beside, beside);
+        EXPECT_EQ(held->limit, c.why == RegularFile::Refusal::tooLarge ? 1024 * 1024 : 0);
+
+        // Writes and removals go beside it; its readers read what was written there.
+        ASSERT_TRUE(AtomicTextFile::write(file, "<WindowState windowX=\"12\"/>"));
+        EXPECT_EQ(beside.loadFileAsString(), "<WindowState windowX=\"12\"/>");
+        ASSERT_TRUE(RegularFile::readText(file, 1024, text));
+        EXPECT_EQ(text, "<WindowState windowX=\"12\"/>");
+        EXPECT_EQ(StoredFile::readText(file, 1024, text), StoredFile::Outcome::read);
+        EXPECT_TRUE(StoredFile::remove(file));
+        EXPECT_FALSE(beside.exists());
+
+        // What stood there is as it was: the same entry, of the same kind and size.
+        struct stat after
+        {};
+        ASSERT_EQ(::lstat(file.getFullPathName().toRawUTF8(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_size, before.st_size);
+        if (c.why == RegularFile::Refusal::folder)
+            EXPECT_EQ(file.getChildFile("inside.txt").loadFileAsString(), "kept");
+        file.deleteRecursively();
+    }
+}
+
+TEST_F(StoredFileTest, AFileNoReaderHeldIsNeverReplacedWhenItCannotBeReadAndAHoldIsToldOnce)
+{
+    std::vector<StoredFile::Hold> told;
+    const int listener = StoredFile::addListener([&told](const StoredFile::Hold& hold) { told.push_back(hold); });
+    for (const auto& form : hostileFiles())
+    {
+        if (juce::String(form.what) == "a 200 MB file")
+            continue; // readable: a write replaces it
+        SCOPED_TRACE(form.what);
+        const auto preset = folder.getChildFile("Warm [id=1].xml");
+        ASSERT_TRUE(form.make(preset));
+        struct stat before
+        {};
+        ASSERT_EQ(::lstat(preset.getFullPathName().toRawUTF8(), &before), 0);
+        EXPECT_FALSE(AtomicTextFile::write(preset, "<PRESET/>"));
+        AtomicTextFile::Batch batch;
+        EXPECT_FALSE(batch.add(preset, "<PRESET/>"));
+        EXPECT_FALSE(StoredFile::remove(preset));
+        struct stat after
+        {};
+        ASSERT_EQ(::lstat(preset.getFullPathName().toRawUTF8(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_FALSE(StoredFile::besideOf(preset).exists()) << "nothing is written elsewhere either";
+        preset.deleteRecursively();
+    }
+    EXPECT_TRUE(told.empty());
+
+    // A hold is told once, however often the file is met.
+    const auto queue = folder.getChildFile("player_queue.json");
+    ASSERT_TRUE(queue.createDirectory());
+    juce::String text;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(StoredFile::readText(queue, 1024, text), StoredFile::Outcome::missing);
+    EXPECT_EQ(AtomicTextFile::keepCopy(queue, ".unreadable"), juce::File()) << "nothing to copy";
+    StoredFile::removeListener(listener);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].file, queue);
+    EXPECT_EQ(told[0].why, RegularFile::Refusal::folder);
+}
+
+TEST_F(StoredFileTest, WhenTheNameBesideCannotBeWrittenEitherTheSettingsAreKeptNowhere)
+{
+    const auto file = folder.getChildFile("plugin_state.bin");
+    const auto beside = folder.getChildFile("plugin_state.bin.session");
+    ASSERT_TRUE(makeFolder(file));
+    ASSERT_TRUE(makeFifo(beside));
+
+    juce::MemoryBlock data;
+    EXPECT_EQ(StoredFile::readData(file, 1024, data), StoredFile::Outcome::missing);
+    const auto held = StoredFile::holdOf(file);
+    ASSERT_TRUE(held.has_value());
+    EXPECT_EQ(held->beside, juce::File()) << "nowhere";
+    EXPECT_FALSE(AtomicTextFile::writeData(file, "VC2!", 4));
+    EXPECT_TRUE(file.isDirectory());
+    struct stat info
+    {};
+    ASSERT_EQ(::lstat(beside.getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode)) << "what stands beside is left as well";
+}
+
+TEST_F(StoredFileTest, ADamagedFileIsCopiedFromOneOpenAndOneLargerThanTheCapIsHeldNotCopied)
+{
+    const auto file = folder.getChildFile("audio_device_state.xml");
+    ASSERT_TRUE(file.replaceWithText("<DEVICESETUP cut"));
+    FileEventCounter opens(folder, IN_OPEN);
+    const auto copy = AtomicTextFile::keepCopy(file, ".unreadable", 1024);
+    EXPECT_EQ(copy, folder.getChildFile("audio_device_state.xml.unreadable"));
+    EXPECT_EQ(opens.eventsOf("audio_device_state.xml"), 1) << "copied from the one open, not opened again by path";
+    EXPECT_EQ(copy.loadFileAsString(), "<DEVICESETUP cut");
+    EXPECT_EQ(AtomicTextFile::keepCopy(file, ".unreadable", 1024), copy) << "the same bytes are kept once";
+    EXPECT_EQ(opens.eventsOf("audio_device_state.xml"), 2);
+    EXPECT_FALSE(StoredFile::holdOf(file).has_value());
+
+    // The bytes a reader read are what is kept, whatever the file holds by then.
+    ASSERT_TRUE(file.replaceWithText("<DEVICESETUP other"));
+    const auto fromBytes = AtomicTextFile::keepCopy(file, juce::MemoryBlock("read before", 11), ".unreadable");
+    EXPECT_EQ(fromBytes, folder.getChildFile("audio_device_state.xml(2).unreadable"));
+    EXPECT_EQ(fromBytes.loadFileAsString(), "read before");
+
+    // Larger than the cap: no copy, and the file is held, so no later save replaces it.
+    ASSERT_TRUE(file.replaceWithText(juce::String::repeatedString("x", 2000)));
+    EXPECT_EQ(AtomicTextFile::keepCopy(file, ".unreadable", 1024), juce::File());
+    const auto held = StoredFile::holdOf(file);
+    ASSERT_TRUE(held.has_value());
+    EXPECT_EQ(held->why, RegularFile::Refusal::tooLarge);
+    EXPECT_EQ(held->limit, 1024);
+    ASSERT_TRUE(AtomicTextFile::write(file, "<DEVICESETUP/>"));
+    EXPECT_EQ(bytesOf(file), std::string(2000, 'x'));
+    EXPECT_EQ(folder.getChildFile("audio_device_state.xml.session").loadFileAsString(), "<DEVICESETUP/>");
+    EXPECT_FALSE(folder.getChildFile("audio_device_state.xml(3).unreadable").exists());
+
+    // A FIFO is held, not copied (the copy would wait for a writer).
+    const auto fifo = folder.getChildFile("mood_slot_cache.json");
+    ASSERT_TRUE(makeFifo(fifo));
+    EXPECT_EQ(AtomicTextFile::keepCopy(fifo, ".bak"), juce::File());
+    EXPECT_TRUE(StoredFile::holdOf(fifo).has_value());
+}

@@ -1,0 +1,3 @@
+#pragma once
+// An included file that is neither .cpp nor .h: its reads count as well.
+#include "app/TricksDetail.ipp.txt"
