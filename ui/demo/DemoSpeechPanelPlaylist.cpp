@@ -6,6 +6,7 @@
 #include "ui/theme/ThemeContrast.h"
 
 #include "common/LocaleManager.h"
+#include "common/Plurals.h"
 #include "common/TemplateConstantsV2.h"
 #include "ui/demo/DemoIcons.h"
 #include "ui/widgets/TextFit.h"
@@ -319,7 +320,7 @@ DemoSpeechPanel::SelectedTexts DemoSpeechPanel::getSelectedTexts() const
         meta.add(entry->detail);
     }
     if (entry->stepCount >= 1)
-        meta.add(locale.getString("demo_playlist_steps_format").replace("{steps}", juce::String(entry->stepCount)));
+        meta.add(Plurals::format("demo_playlist_steps", entry->stepCount));
     texts.meta = meta.joinIntoString(juce::CharPointer_UTF8(" \xc2\xb7 "));
     return texts;
 }

@@ -127,7 +127,7 @@ TEST_F(AudioHelpPanelTest, ALanguageChangeRebuildsTheSectionsAndKeepsWhatIsOpen)
     EXPECT_FALSE(panel.standaloneSection->isExpanded());
     EXPECT_EQ(panel.volumeSection->getParentComponent(), &panel.content);
     EXPECT_EQ(panel.content.getNumChildComponents(), 3);
-    EXPECT_EQ(panel.closeButton->getButtonText(), "SCHLIESSEN");
+    EXPECT_EQ(panel.closeButton->getButtonText(), "FERTIG");
 }
 
 TEST_F(AudioHelpPanelTest, AShortPanelPutsTheCloseButtonAtTheTopAndLeavesNoViewport)

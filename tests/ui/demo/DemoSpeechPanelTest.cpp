@@ -374,7 +374,7 @@ TEST_F(DemoSpeechPanelTest, RunningTimesAndTheDetailsPane)
 
     auto first = entry("Quick start", 90000, 4);
     first.description = "  Learn the basics  ";
-    auto second = entry("Tour", 0, 2);
+    auto second = entry("Tour", 0, 1);
     second.detail = "Interactive";
     auto third = entry("Bare");
     panel->setDemoEntries({first, second, third});
@@ -395,7 +395,8 @@ TEST_F(DemoSpeechPanelTest, RunningTimesAndTheDetailsPane)
     EXPECT_FLOAT_EQ(panel->getSelectedPlaybackSlowdown(), 0.0f) << "a new selection resets the slowdown";
     texts = panel->getSelectedTexts();
     EXPECT_EQ(texts.description, "");
-    EXPECT_EQ(texts.meta, juce::String(juce::CharPointer_UTF8("Interactive \xc2\xb7 2 steps")));
+    EXPECT_EQ(texts.meta, juce::String(juce::CharPointer_UTF8("Interactive \xc2\xb7 1 step")))
+        << "one step, in the singular";
     panel->selectPlaylistItem(2);
     EXPECT_EQ(panel->getSelectedTexts().meta, "");
     panel->selectPlaylistItem(7);
