@@ -8,9 +8,9 @@
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/theme/ThemeContrast.h"
 #include "ui/widgets/MessageThreadRelay.h"
+#include "ui/widgets/PillButtonWidth.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace
 {
@@ -287,16 +287,6 @@ void OptimizationPanel::resized()
         layoutNarrow(getWidth(), getHeight());
 }
 
-/** The width a reset button needs for its text at its font's own size: `nominal`, or more for a
-    longer translation. */
-static int resetButtonWidth(HorizontalButton& button, int nominal, int height)
-{
-    button.setSize(nominal, height);
-    const juce::Font font(button.getFontSize(), juce::Font::bold);
-    const float missing = font.getStringWidthFloat(button.getButtonText()) - button.getTextRoom();
-    return nominal + juce::jmax(0, (int) std::ceil(missing));
-}
-
 void OptimizationPanel::layoutWide(int width, int height)
 {
     const int top = (height - 46) / 2;
@@ -312,7 +302,7 @@ void OptimizationPanel::layoutWide(int width, int height)
     const int bufferW = juce::jmax(0, juce::jmin(leftW - 205 - blockW, 70));
     placePair(bufferCaption, bufferValue, 335 + blockW, top, bufferW);
     const int leftRest = juce::jmax(0, leftW - 205 - blockW - bufferW);
-    const int cpuButtonW = resetButtonWidth(resetCpuButton, 70, 35);
+    const int cpuButtonW = PillButtonWidth::forText(resetCpuButton, 70, 35);
     // Both buttons span the first two rows and end where the third begins, clear of the latency
     // line and the status line below them.
     resetCpuButton.setBounds(335 + blockW + bufferW + juce::jmin(leftRest, 10), top - 3, cpuButtonW, 35);
@@ -323,7 +313,7 @@ void OptimizationPanel::layoutWide(int width, int height)
     // button its room before the panel's right margin: neither button lies over a figure.
     const int rightX = juce::jmax(130 + leftW + gap, resetCpuButton.getRight() + 10);
     const int rightW = juce::jmax(0, width - 10 - rightX);
-    const int glitchButtonW = resetButtonWidth(resetGlitchButton, 70, 35);
+    const int glitchButtonW = PillButtonWidth::forText(resetGlitchButton, 70, 35);
     const int countersW = juce::jmax(0, rightW - glitchButtonW - 10);
     const int dropW = juce::jmax(0, juce::jmin(countersW, 70));
     const int spikeW = juce::jmax(0, juce::jmin(countersW - dropW, 60));
