@@ -62,7 +62,9 @@ TEST_F(StoredFileTest, WhatCannotBeReadIsHeldAndItsSettingsGoBesideIt)
         beside.deleteFile();
         ASSERT_TRUE(c.form.make(file));
         if (c.why == RegularFile::Refusal::folder)
+        {
             ASSERT_TRUE(file.getChildFile("inside.txt").replaceWithText("kept"));
+        }
         struct stat before
         {};
         ASSERT_EQ(::lstat(file.getFullPathName().toRawUTF8(), &before), 0);
@@ -93,7 +95,9 @@ TEST_F(StoredFileTest, WhatCannotBeReadIsHeldAndItsSettingsGoBesideIt)
         EXPECT_EQ(after.st_mode, before.st_mode);
         EXPECT_EQ(after.st_size, before.st_size);
         if (c.why == RegularFile::Refusal::folder)
+        {
             EXPECT_EQ(file.getChildFile("inside.txt").loadFileAsString(), "kept");
+        }
         file.deleteRecursively();
     }
 }

@@ -163,8 +163,10 @@ TEST_F(StandaloneRun, ThreeLargeDamagedFilesAtStartCostNoMemoryAndAreNeitherCopi
         ASSERT_TRUE(stateFolder().deleteRecursively());
         ASSERT_TRUE(stateFolder().createDirectory().wasOk());
         if (round == 1)
+        {
             for (const auto& file : large)
                 ASSERT_TRUE(tessaly::test::makeHugeSparseFile(file));
+        }
         const auto run = tessaly::test::runStandalone(timed);
         expectEditorShownAndCleanExit(run);
         ASSERT_GT(peakOf(run), 0) << run.output;
@@ -181,7 +183,9 @@ TEST_F(StandaloneRun, ThreeLargeDamagedFilesAtStartCostNoMemoryAndAreNeitherCopi
             for (const auto& entry : juce::RangedDirectoryIterator(stateFolder(), false, "*", juce::File::findFiles))
                 if (!std::any_of(std::begin(large), std::end(large),
                                  [&](const juce::File& f) { return f == entry.getFile(); }))
+                {
                     EXPECT_LE(entry.getFileSize(), AtomicTextFile::maxCopyBytes) << entry.getFile().getFileName();
+                }
             EXPECT_GT(stateFolder().getChildFile("plugin_state.bin.session").getSize(), 0);
             EXPECT_TRUE(stateFolder().getChildFile("window_state.xml.session").existsAsFile());
         }

@@ -345,7 +345,9 @@ TEST_F(SnapshotTool, PreviewsFollowTheLanguageAndDrawTheSamePictureForTheSameCom
         }
         EXPECT_EQ(differingPixels(pictures[0], pictures[1]), 0) << "two draws of one command differ";
         if (c.changesWithLanguage)
+        {
             EXPECT_GT(differingPixels(pictures[0], pictures[2]), 200) << "the Japanese picture shows English";
+        }
     }
 }
 

@@ -131,7 +131,9 @@ TEST(MonoLayout, TheChainCorrectsAMonoBufferAsTheEngineDoesWithTheSameLatency)
             mono.allocations = 0;
             outputs.push_back(mono.run(in));
             if (path == 0)
+            {
                 EXPECT_EQ(mono.allocations, 0u) << "the chain's mono blocks allocate or free";
+            }
         }
         EXPECT_GT(latencies[0], 0);
         EXPECT_EQ(latencies[1], latencies[0]);
