@@ -5,6 +5,7 @@
 #include "chrome/MobileSectionLabel.h"
 #include "ui/theme/ThemeManager.h"
 #include "ui/widgets/MessageThreadRelay.h"
+#include "common/Plurals.h"
 
 MobileDspInboxPanel::MobileDspInboxPanel(Inbox::Registry* registryToUse, bool isStanding)
     : registry(registryToUse), standing(isStanding)
@@ -83,14 +84,12 @@ void MobileDspInboxPanel::refreshFromRegistry()
     }
     else if (unreadMessages == 0 && unreadTips > 0)
     {
-        title = locale.getString(unreadTips == 1 ? "inbox_card_tips_title_one" : "inbox_card_tips_title_many")
-                    .replace("{count}", juce::String(unreadTips));
+        title = Plurals::format("inbox_card_tips_title", unreadTips);
         subtitle = locale.getString(firstTip->titleKey);
     }
     else
     {
-        title = locale.getString(unreadMessages == 1 ? "inbox_card_title_one" : "inbox_card_title_many")
-                    .replace("{count}", juce::String(unreadMessages));
+        title = Plurals::format("inbox_card_title", unreadMessages);
         if (firstMessage != nullptr)
             subtitle = firstMessage->priority == 1
                            ? locale.getString("inbox_tag_important") + ": " + firstMessage->title

@@ -10,6 +10,7 @@
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/theme/ThemeContrast.h"
 #include "ui/widgets/MessageThreadRelay.h"
+#include "ui/widgets/PillButtonWidth.h"
 
 #include <algorithm>
 
@@ -281,6 +282,7 @@ void OptimizationPanel::localeChanged()
     resetGlitchButton.setStateTexts(reset, reset);
     const auto resetCpu = text(LocaleStrings::optimizationpanel_reset_cpu);
     resetCpuButton.setStateTexts(resetCpu, resetCpu);
+    resized(); // the reset buttons are as wide as their texts need
     cpuLoadCaption.setText(text(LocaleStrings::optimizationpanel_cpu_load), juce::dontSendNotification);
     peakCaption.setText(text(LocaleStrings::optimizationpanel_peak_cpu), juce::dontSendNotification);
     averageCaption.setText(text(LocaleStrings::optimizationpanel_avg_cpu), juce::dontSendNotification);
@@ -318,8 +320,6 @@ void OptimizationPanel::layoutWide(int width, int height)
     const int available = width - 140;
     const int leftW = juce::jmin(available / 2 - 5, available);
     const int gap = juce::jlimit(0, 10, available - leftW);
-    const int rightX = 130 + leftW + gap;
-    const int rightW = available - leftW - gap;
 
     placePair(cpuLoadCaption, cpuLoadValue, 130, top, 70);
     placePair(peakCaption, peakValue, 200, top, 70);
@@ -329,18 +329,30 @@ void OptimizationPanel::layoutWide(int width, int height)
     const int bufferW = juce::jmax(0, juce::jmin(leftW - 205 - blockW, 70));
     placePair(bufferCaption, bufferValue, 335 + blockW, top, bufferW);
     const int leftRest = juce::jmax(0, leftW - 205 - blockW - bufferW);
-    resetCpuButton.setBounds(335 + blockW + bufferW + juce::jmin(leftRest, 10), top + 5, 70, 35);
+    const int cpuButtonW = PillButtonWidth::forText(resetCpuButton, 70, 35);
+    // Both buttons span the first two rows and end where the third begins, clear of the latency
+    // line and the status line below them.
+    resetCpuButton.setBounds(335 + blockW + bufferW + juce::jmin(leftRest, 10), top - 3, cpuButtonW, 35);
     latencyCaption.setBounds(130, top + 32, 70, 14);
     latencyValue.setBounds(200, top + 32, juce::jmax(0, leftW - 70), 14);
 
-    const int dropW = juce::jmax(0, juce::jmin(rightW, 70));
-    const int spikeW = juce::jmax(0, juce::jmin(rightW - dropW, 60));
-    const int overW = juce::jmax(0, juce::jmin(rightW - dropW - spikeW, 70));
+    // The right group starts past the reset-CPU button, and its counters leave the reset-glitch
+    // button its room before the panel's right margin: neither button lies over a figure.
+    const int rightX = juce::jmax(130 + leftW + gap, resetCpuButton.getRight() + 10);
+    const int rightW = juce::jmax(0, width - 10 - rightX);
+    const int glitchButtonW = PillButtonWidth::forText(resetGlitchButton, 70, 35);
+    const int countersW = juce::jmax(0, rightW - glitchButtonW - 10);
+    const int dropW = juce::jmax(0, juce::jmin(countersW, 70));
+    const int spikeW = juce::jmax(0, juce::jmin(countersW - dropW, 60));
+    const int overW = juce::jmax(0, juce::jmin(countersW - dropW - spikeW, 70));
     placePair(dropoutsCaption, dropoutsValue, rightX, top, dropW);
     placePair(spikesCaption, spikesValue, rightX + dropW, top, spikeW);
     placePair(overrunsCaption, overrunsValue, rightX + dropW + spikeW, top, overW);
+    const int countersEnd = rightX + dropW + spikeW + overW;
     const int rightRest = juce::jmax(0, rightW - dropW - spikeW - overW);
-    resetGlitchButton.setBounds(rightX + dropW + spikeW + overW + juce::jmin(rightRest, 10) + 50, top - 2, 70, 35);
+    const int glitchX = juce::jmax(
+        countersEnd + 10, juce::jmin(countersEnd + juce::jmin(rightRest, 10) + 50, width - 10 - glitchButtonW));
+    resetGlitchButton.setBounds(glitchX, top - 3, glitchButtonW, 35);
     statusLine.setBounds(rightX, top + 32, juce::jmax(0, rightW), 14);
 }
 

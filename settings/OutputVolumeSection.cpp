@@ -10,8 +10,6 @@ OutputVolumeOptions OutputVolumeOptions::playerPopup()
 OutputVolumeOptions OutputVolumeOptions::deviceSheet()
 {
     OutputVolumeOptions o;
-    o.localisedTitle = false;
-    o.localisedFallback = false;
     o.muteReadAtPaint = true;
     o.sliderTooltip = false;
     o.syncWhenShown = false;
@@ -20,8 +18,5 @@ OutputVolumeOptions OutputVolumeOptions::deviceSheet()
 
 OutputVolumeOptions OutputVolumeOptions::settingsDrawer()
 {
-    OutputVolumeOptions o = deviceSheet();
-    o.localisedTitle = true;
-    o.localisedFallback = true;
-    return o;
+    return deviceSheet();
 }

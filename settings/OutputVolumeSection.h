@@ -21,11 +21,6 @@ struct OutputVolumeOptions
         vertical = 1
     };
     Orientation orientation = Orientation::horizontal;
-    /** The title follows the language (applyStrings); otherwise the fixed "Output Volume". */
-    bool localisedTitle = true;
-    /** With no device name the label shows the localised fallback, relabelled on a language
-        change; otherwise the fixed "System Output". */
-    bool localisedFallback = true;
     /** The fill asks the device's mute state at every paint instead of the last one read. */
     bool muteReadAtPaint = false;
     /** The slider's tooltip and its own demonstration description. */

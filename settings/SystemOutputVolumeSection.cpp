@@ -77,16 +77,12 @@ SystemOutputVolumeSection::SystemOutputVolumeSection(juce::AudioProcessorValueTr
     };
     addAndMakeVisible(*slider);
 
-    if (!options.localisedTitle)
-        titleLabel.setText("Output Volume", juce::dontSendNotification);
     if (hook != nullptr)
     {
         if (auto* changes = hook->deviceChanges())
             changes->addChangeListener(this);
         readDeviceName();
     }
-    if (!options.localisedFallback && deviceName.isEmpty())
-        deviceName = "System Output";
 
     forceVolumeSlider = static_cast<bool>(apvts.state.getProperty("force_volume_slider", false));
     const auto state = queryState();
@@ -133,8 +129,7 @@ void SystemOutputVolumeSection::syncFromSystemState()
     {
         const auto name = hook->currentOutputDeviceName();
         hook->setTargetDeviceName(name);
-        const bool showsFixedFallback = !options.localisedFallback && name.isEmpty();
-        if (!showsFixedFallback && name != deviceName)
+        if (name != deviceName)
         {
             deviceName = name;
             deviceLabelIsFallback = name.isEmpty();
@@ -167,8 +162,7 @@ void SystemOutputVolumeSection::refreshDeviceLabel()
 {
     if (deviceName.isEmpty())
     {
-        deviceName =
-            options.localisedFallback ? text("audio_settings_system_output_label") : juce::String("System Output");
+        deviceName = text("audio_settings_system_output_label");
         deviceLabelIsFallback = true;
     }
     deviceLabel.setText(deviceName, juce::dontSendNotification);
@@ -176,10 +170,8 @@ void SystemOutputVolumeSection::refreshDeviceLabel()
 
 void SystemOutputVolumeSection::applyStrings()
 {
-    if (!options.localisedTitle)
-        return;
     titleLabel.setText(text("audio_settings_output_volume_title"), juce::dontSendNotification);
-    if (options.localisedFallback && (deviceName.isEmpty() || deviceLabelIsFallback))
+    if (deviceName.isEmpty() || deviceLabelIsFallback)
     {
         deviceName = text("audio_settings_system_output_label");
         deviceLabelIsFallback = true;

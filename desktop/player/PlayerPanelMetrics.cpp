@@ -21,6 +21,13 @@ juce::String shortForm(double value)
     return juce::String(value);
 }
 
+/** The format's own name without the English word " file" that the audio library puts after it
+    ("WAV file" reads "WAV"): the same in every language. */
+juce::String shownFormatName(const juce::String& name)
+{
+    return name.endsWithIgnoreCase(" file") ? name.dropLastCharacters(5).trimEnd() : name;
+}
+
 juce::String nameOrDashes(const juce::String& name, int maxLength)
 {
     return name.isEmpty() ? juce::String("--") : name.substring(0, maxLength);
@@ -99,8 +106,9 @@ juce::String formatMetricCount(std::uint64_t count)
 std::array<juce::String, 2> summaryLines(const MetricsSources& sources)
 {
     const auto& p = sources.player;
-    juce::String line1 = p.formatName.isEmpty() ? juce::String("Audio") : p.formatName;
-    if (p.formatName.isNotEmpty() && p.bitsPerSample >= 1)
+    const auto format = shownFormatName(p.formatName);
+    juce::String line1 = format.isEmpty() ? juce::String("Audio") : format;
+    if (format.isNotEmpty() && p.bitsPerSample >= 1)
         line1 << " " << p.bitsPerSample << "-bit";
 
     juce::String line2 = "-- kHz";
@@ -121,7 +129,7 @@ std::array<juce::String, 10> cellTexts(const MetricsSources& s)
     const auto tag = [](const char* key) { return LocaleManager::getInstance().getString(key) + ":"; };
     return {
         label("playerpanel_metric_file_sr") + formatSampleRate(p.fileSampleRate),
-        label("playerpanel_metric_type") + nameOrDashes(p.formatName, p.formatName.length()) + " "
+        label("playerpanel_metric_type") + nameOrDashes(shownFormatName(p.formatName), p.formatName.length()) + " "
             + juce::String(p.channelCount) + "ch/" + juce::String(p.bitsPerSample),
         label("playerpanel_metric_in_sr") + formatSampleRate(s.inputRate),
         label("playerpanel_metric_out_sr") + formatSampleRate(s.outputRate),

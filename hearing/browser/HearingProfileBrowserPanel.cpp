@@ -15,6 +15,7 @@
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/theme/ThemeManager.h"
 #include "ui/widgets/AnimationCurves.h"
+#include "ui/widgets/PillButtonWidth.h"
 
 namespace
 {
@@ -338,13 +339,17 @@ void HearingProfileBrowserPanel::resized()
     // Toolbar row, right-aligned.
     const int c = std::max(w - 16, 0);
     int y = t + 12;
-    const int clusterWidth = std::min(c, refreshPresetsButton.isVisible() ? 544 : 390);
+    // Delete and Rename are 80 wide, or as wide as a longer translation needs.
+    const int deleteW = PillButtonWidth::forText(deleteButton, 80, 28);
+    const int renameW = PillButtonWidth::forText(renameButton, 80, 28);
+    const int clusterWidth =
+        std::min(c, (refreshPresetsButton.isVisible() ? 544 : 390) + (deleteW - 80) + (renameW - 80));
     juce::Rectangle<int> cluster(8 + c - clusterWidth, y, clusterWidth, 28);
     const auto take = [&cluster](int width) { return cluster.removeFromRight(std::min(width, cluster.getWidth())); };
     take(4);
-    deleteButton.setBounds(take(80));
+    deleteButton.setBounds(take(deleteW));
     take(4);
-    renameButton.setBounds(take(80));
+    renameButton.setBounds(take(renameW));
     take(4);
     if (refreshPresetsButton.isVisible())
         refreshPresetsButton.setBounds(take(150));
@@ -634,6 +639,7 @@ void HearingProfileBrowserPanel::localeChanged()
         table.updateContent();
         table.repaint();
     }
+    resized(); // the toolbar's buttons are as wide as their texts need
 }
 
 void HearingProfileBrowserPanel::applySearchEditorTheme()

@@ -2,6 +2,7 @@
 
 #include "common/LocaleManager.h"
 #include "mobile/devices/MobileDevicesContentView.h"
+#include "common/Plurals.h"
 
 namespace DevicesPreviews
 {
@@ -59,8 +60,7 @@ void fillDevicesDemo(juce::Component& component)
                                     props(phone, "Pixel 7", "QUOZ mobile", false, false, 2),
                                     props(juce::Uuid().toDashedString(), "Tablet", "QUOZ mobile", false, false, 0)});
     view->getCardList().selectDevice(phone);
-    view->getStatusLabel().setText("3 " + LocaleManager::getInstance().getString("devices_status_loaded"),
-                                   juce::dontSendNotification);
+    view->getStatusLabel().setText(Plurals::format("devices_status_loaded", 3), juce::dontSendNotification);
 }
 
 std::unique_ptr<juce::Component> createDeviceCard()

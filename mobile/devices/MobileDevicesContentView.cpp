@@ -18,6 +18,7 @@
 #include "ui/dialogs/CustomConfirmDialog.h"
 #include "ui/dialogs/CustomNotificationDialog.h"
 #include "ui/widgets/MessageThreadRelay.h"
+#include "common/Plurals.h"
 
 #include <memory>
 
@@ -288,7 +289,7 @@ void MobileDevicesContentView::applyDevices(const juce::Array<DeviceInfo>& devic
     {
         deviceMoodSlots.clear();
         cardList->setDevices({});
-        setStatus("0 " + text("devices_status_loaded"), false);
+        setStatus(Plurals::format("devices_status_loaded", 0), false);
         return;
     }
     for (const auto& device : devices)
@@ -328,7 +329,7 @@ void MobileDevicesContentView::applyDevices(const juce::Array<DeviceInfo>& devic
         props.add(p);
     }
     cardList->setDevices(props);
-    setStatus(juce::String(devices.size()) + " " + text("devices_status_loaded"), false);
+    setStatus(Plurals::format("devices_status_loaded", devices.size()), false);
 
     const auto stored = state().getProperty("selected_device_uuid").toString();
     juce::String toSelect;

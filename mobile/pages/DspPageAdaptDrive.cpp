@@ -16,6 +16,7 @@
 #include "ui/widgets/MobileStepperComponent.h"
 #include "ui/widgets/ToggleIconButtonComponent.h"
 #include "processor/MainParameters.h"
+#include "common/Plurals.h"
 
 #include <algorithm>
 #include <cmath>
@@ -400,7 +401,7 @@ void DspPageAdaptDrive::refreshLocalizedText()
         MobileSheetRows::setDescription(row, adaptText(spec.descriptionKey));
     }
     advancedSection->setTitle(adaptText("mobiledsp_expand_advanced"));
-    advancedSection->setSubtitle("3 " + adaptText("mobiledsp_advanced_parameters"));
+    advancedSection->setSubtitle(Plurals::format("mobiledsp_advanced_parameters", 3));
     for (auto& slot : presetSlotButtons)
         slot->setTooltip(adaptText("mobileadaptdrive_preset_soon"));
     if (hasLevelingParameter())

@@ -10,6 +10,7 @@
 #include "ui/widgets/MessageThreadRelay.h"
 #include "ui/widgets/MobileStepperComponent.h"
 #include "processor/CrossfeedParameters.h"
+#include "common/Plurals.h"
 
 #include <algorithm>
 
@@ -222,7 +223,7 @@ void MobileCrossfeedPanel::refreshLocalizedText()
     if (advancedSection != nullptr)
     {
         advancedSection->setTitle(crossfeedText("mobiledsp_expand_advanced"));
-        advancedSection->setSubtitle("5 " + crossfeedText("mobiledsp_advanced_parameters"));
+        advancedSection->setSubtitle(Plurals::format("mobiledsp_advanced_parameters", 5));
     }
     relayoutAndNotify();
     repaint();

@@ -9,6 +9,7 @@
 #include "ui/widgets/HorizontalButton.h"
 #include "ui/widgets/RoundedDropDownContainer.h"
 #include "processor/HearingCorrectionParameters.h"
+#include "common/Plurals.h"
 
 #include <algorithm>
 
@@ -464,11 +465,10 @@ void MobilePresetListView::updateCountCaption()
         else if (row.kind == groupHeader && row.collapsed)
             count += row.groupCount;
     }
-    const auto& locale = LocaleManager::getInstance();
-    const auto text = (searchOpen && searchQuery.isNotEmpty())
-                          ? juce::String(count) + " " + locale.getString("mobile_library_matches")
-                          : juce::String(count) + " " + locale.getString("mobile_library_in") + " "
-                                + displayNameForMaster(currentMaster);
+    const auto text =
+        (searchOpen && searchQuery.isNotEmpty())
+            ? Plurals::format("mobile_library_matches", count)
+            : Plurals::format("mobile_library_in", count).replace("{category}", displayNameForMaster(currentMaster));
     countLabel.setText(text, juce::dontSendNotification);
 }
 

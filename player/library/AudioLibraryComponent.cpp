@@ -32,18 +32,14 @@ constexpr const char* addToQueueIcon = "M21 3H3c-1.11 0-2 .89-2 2v12c0 1.1.89 2 
                                        "5c0-1.11-.9-2-2-2zm0 14H3V5h18v12zm-5-7v2h-3v3h-2v-3H8v-2h3V7h2v3h3z";
 constexpr const char* addToPlaylistIcon = "M14 10H3v2h11v-2zm0-4H3v2h11V6zm4 8v-4h-2v4h-4v2h4v4h2v-4h4v-2h-4zM3 "
                                           "16h7v-2H3v2z";
-/** Sets the title's 16 px bold smaller where a language makes it too wide for its width even
-    squeezed as far as the label squeezes it. */
+/** The title at its 16 px bold: the kit's fit rule shrinks a longer translation to its floor and,
+    when it is still too wide for its seventy pixels, ends it in "…" with the whole title as its
+    tooltip, which is cleared here so that it follows the language. */
 void fitTitleFont(juce::Label& title)
 {
-    // Set small enough that the kit's fit rule, which may shrink it to its floor but never
-    // squeezes it, draws it whole.
-    const float room = (float) (title.getWidth() - title.getBorderSize().getLeftAndRight()) / TextFit::floorScale;
-    const float size = title.getWidth() > 0
-                           ? HorizontalButton::fittingFontSize(title.getText(), room, 16.0f, 10.0f, juce::Font::bold)
-                           : 16.0f;
-    if (title.getFont().getHeight() != size)
-        title.setFont(juce::Font(size, juce::Font::bold));
+    if (title.getFont().getHeight() != 16.0f)
+        title.setFont(juce::Font(16.0f, juce::Font::bold));
+    title.setTooltip({});
 }
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
+#include "common/Plurals.h"
 
 #include <algorithm>
 
@@ -270,7 +271,7 @@ void DraggableTableComponent::paint(juce::Graphics& g)
 
     g.setColour(TC::Text::PRIMARY.withAlpha((juce::uint8) 0xCC));
     g.setFont(juce::Font(11.0f, juce::Font::bold));
-    g.drawText(juce::String(selectedRows.size()) + text("draggabletable_selected_suffix"), layout.label,
+    g.drawText(Plurals::format("draggabletable_selected_suffix", selectedRows.size()), layout.label,
                juce::Justification::centred, true);
 
     g.setFont(juce::Font(10.0f, juce::Font::bold));

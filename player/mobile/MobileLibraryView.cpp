@@ -13,6 +13,7 @@
 #include "ui/theme/ThemeContrast.h"
 #include "ui/widgets/MobileScrollBarStyle.h"
 #include "ui/widgets/OnyrPopupMenuLookAndFeel.h"
+#include "common/Plurals.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -451,8 +452,7 @@ void MobileLibraryView::updateHeaderActionStates()
     {
         batchQueueButton->setEnabled(!selectedRows.empty());
         batchPlaylistButton->setEnabled(!selectedRows.empty());
-        selectionCountLabel.setText(juce::String((int) selectedRows.size()) + " "
-                                        + libraryText("mobilelibrary_selected_suffix"),
+        selectionCountLabel.setText(Plurals::format("mobilelibrary_selected_suffix", (int) selectedRows.size()),
                                     juce::dontSendNotification);
     }
 }

@@ -5,6 +5,7 @@
 #include "presets/browser/FilterMenuLookAndFeel.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "ui/backgrounds/DynamicBackgroundContainer.h"
+#include "common/LocaleDates.h"
 
 namespace PresetPanelPreviews
 {
@@ -58,7 +59,7 @@ public:
 };
 
 PresetPanel::PresetInfo demo(const char* group, const juce::String& name, bool factory, const char* profile = "",
-                             const char* date = "")
+                             const char* isoDate = "")
 {
     PresetPanel::PresetInfo info;
     info.name = name;
@@ -66,7 +67,9 @@ PresetPanel::PresetInfo demo(const char* group, const juce::String& name, bool f
     info.category = group;
     info.isFactory = factory;
     info.profileName = profile;
-    info.dateText = date;
+    // The date as the scan shows a stamp: in the language the texts are shown in.
+    if (*isoDate != 0)
+        info.dateText = LocaleDates::dayAndMonth(juce::Time::fromISO8601(juce::String(isoDate) + "T12:00:00"));
     info.description = juce::String(factory ? "Factory " : "User ") + group + " preset";
     info.presetUuid = factory ? "" : "00000000-0000-4000-8000-000000000000";
     return info;
@@ -180,11 +183,11 @@ std::vector<PresetPanel::PresetInfo> demoPresets()
     return {
         demo("META_PRESET", "Evening Listening", true),
         demo("META_PRESET", "Studio Reference", true),
-        demo("META_PRESET", "Commute", false, "Left Ear Test", "12 Mar"),
-        demo("META_PRESET", "Commute", false, "Right Ear Test", "03 Apr"),
+        demo("META_PRESET", "Commute", false, "Left Ear Test", "2026-03-12"),
+        demo("META_PRESET", "Commute", false, "Right Ear Test", "2026-04-03"),
         demo("META_PRESET", "Podcast Voices", false),
         demo("QUOZ_FULL_PRESET", "Warm Room", true),
-        demo("QUOZ_FULL_PRESET", "Bright Air", false, "Home Profile", "21 Feb"),
+        demo("QUOZ_FULL_PRESET", "Bright Air", false, "Home Profile", "2026-02-21"),
         demo("EQ_FULL", "Gentle Lift", true),
         demo("EQ_FULL", "Clear Speech", false),
         demo("HC_BASE", "Soft Base", true),

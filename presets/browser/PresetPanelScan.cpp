@@ -14,6 +14,7 @@
 #include "services/presets/PresetService.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "processor/HearingProfileSlots.h"
+#include "common/LocaleDates.h"
 
 #include <climits>
 #include <cstdlib>
@@ -86,7 +87,7 @@ juce::String dateTextOf(const juce::XmlElement& root, const juce::File& file)
         time = juce::Time::fromISO8601(stamp);
     else if (file.getFullPathName().isNotEmpty())
         time = file.getLastModificationTime();
-    return time.toMilliseconds() >= 1 ? time.formatted("%d %b") : juce::String();
+    return time.toMilliseconds() >= 1 ? LocaleDates::dayAndMonth(time) : juce::String();
 }
 
 bool pathHas(const juce::String& path, const char* segment)

@@ -49,7 +49,15 @@ TEST(Plurals, CountedTextsReadRightInEveryLanguage)
                            "migration_result_failed",
                            "inbox_row_local_count",
                            "inbox_action_open_migration",
-                           "inbox_action_open_migration_blocked"};
+                           "inbox_action_open_migration_blocked",
+                           "inbox_card_title",
+                           "inbox_card_tips_title",
+                           "mobiledsp_advanced_parameters",
+                           "devices_status_loaded",
+                           "mobilelibrary_selected_suffix",
+                           "draggabletable_selected_suffix",
+                           "mobile_library_matches",
+                           "mobile_library_in"};
     for (const auto& code : LocaleManager::languageCodes())
     {
         locale.loadLocale(code);
@@ -66,7 +74,12 @@ TEST(Plurals, CountedTextsReadRightInEveryLanguage)
     EXPECT_EQ(Plurals::format("count_tracks", 1), "1 track");
     EXPECT_EQ(Plurals::format("count_tracks", 2), "2 tracks");
     EXPECT_EQ(Plurals::format("count_refresh_presets", 1), "REFRESH 1 PRESET");
+    EXPECT_EQ(Plurals::format("devices_status_loaded", 1), "1 device loaded");
+    EXPECT_EQ(Plurals::format("mobile_library_matches", 1), "1 match");
     locale.loadLocale("ru");
+    EXPECT_EQ(Plurals::format("devices_status_loaded", 3), juce::String::fromUTF8("3 устройства загружено"));
+    EXPECT_EQ(Plurals::format("inbox_card_title", 2), juce::String::fromUTF8("2 новых сообщения"));
+    EXPECT_EQ(Plurals::format("mobiledsp_advanced_parameters", 5), juce::String::fromUTF8("5 параметров"));
     EXPECT_EQ(Plurals::format("count_tracks", 21), juce::String::fromUTF8("21 трек"));
     EXPECT_EQ(Plurals::format("count_tracks", 22), juce::String::fromUTF8("22 трека"));
     EXPECT_EQ(Plurals::format("count_tracks", 25), juce::String::fromUTF8("25 треков"));

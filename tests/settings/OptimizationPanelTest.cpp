@@ -20,6 +20,7 @@
 #include <functional>
 #include <map>
 #include <thread>
+#include <vector>
 
 using namespace tessaly::test;
 
@@ -369,6 +370,37 @@ TEST_F(PerformancePanel, ThemeRuleNarrowAndWideLayouts)
     panel->setBounds(0, 0, 900, 120);
     EXPECT_EQ(panel->bufferCaption.getWidth(), 70);
     EXPECT_EQ(panel->statusLine.getY(), 37 + 32);
+}
+
+TEST_F(PerformancePanel, WideLayoutKeepsEachResetButtonOffTheFiguresAndWholeInEveryLanguage)
+{
+    for (int language = 0; language < LocaleStrings::numLanguages; ++language)
+    {
+        LocaleStrings::setLanguageForAllParams(processor.getMainTree(), language);
+        panel->localeChanged();
+        for (const int width : {700, 900, 1200})
+        {
+            panel->setBounds(0, 0, width, 120);
+            const auto where = LocaleManager::languageCodes()[language] + " at " + juce::String(width);
+            std::vector<juce::Component*> parts{
+                &panel->cpuLoadCaption, &panel->peakCaption,     &panel->averageCaption,   &panel->blockTimeCaption,
+                &panel->bufferCaption,  &panel->latencyCaption,  &panel->latencyValue,     &panel->dropoutsCaption,
+                &panel->spikesCaption,  &panel->overrunsCaption, &panel->dropoutsValue,    &panel->spikesValue,
+                &panel->overrunsValue,  &panel->resetCpuButton,  &panel->resetGlitchButton};
+            for (auto* button : {&panel->resetCpuButton, &panel->resetGlitchButton})
+            {
+                EXPECT_LE(button->getRight(), width - 10) << where;
+                const juce::Font font(button->getFontSize(), juce::Font::bold);
+                EXPECT_GE(button->getTextRoom() + 0.5f, font.getStringWidthFloat(button->getButtonText()))
+                    << where << ": " << button->getButtonText();
+                for (auto* other : parts)
+                    if (other != button && other->getWidth() > 0)
+                        EXPECT_FALSE(button->getBounds().intersects(other->getBounds()))
+                            << where << ": " << button->getButtonText() << " over " << other->getBounds().toString();
+            }
+        }
+    }
+    LocaleStrings::setLanguageForAllParams(processor.getMainTree(), 0);
 }
 
 TEST_F(PerformancePanel, DrawerShowsCurrentFiguresAtOnceAndPostsFromOtherThreads)

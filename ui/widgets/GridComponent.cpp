@@ -371,9 +371,23 @@ void GridComponent::drawLabels(juce::Graphics& g)
         if (f < xAxis.minFrequency || f > xAxis.maxFrequency)
             continue;
         const float x = frequencyToX(f);
-        const auto area = compactMode ? juce::Rectangle<float>(x - 16.0f, plot.getBottom() + 2.0f, 32.0f, 14.0f)
-                                      : juce::Rectangle<float>(x - 20.0f, plot.getBottom() + 5.0f, 40.0f, 20.0f);
-        g.drawText(frequencyLabel(f), area.toNearestInt(), juce::Justification::centred, true);
+        auto area = compactMode ? juce::Rectangle<float>(x - 16.0f, plot.getBottom() + 2.0f, 32.0f, 14.0f)
+                                : juce::Rectangle<float>(x - 20.0f, plot.getBottom() + 5.0f, 40.0f, 20.0f);
+        // A label at either end of the axis stays under the plot, clear of the frame around it.
+        const auto text = frequencyLabel(f);
+        const float half = std::ceil(g.getCurrentFont().getStringWidthFloat(text)) / 2.0f;
+        auto justification = juce::Justification::centred;
+        if (x + half > plot.getRight())
+        {
+            area.setX(plot.getRight() - area.getWidth());
+            justification = juce::Justification::centredRight;
+        }
+        else if (x - half < plot.getX())
+        {
+            area.setX(plot.getX());
+            justification = juce::Justification::centredLeft;
+        }
+        g.drawText(text, area.toNearestInt(), justification, true);
     }
 
     if (yAxis.step <= 0.0f)

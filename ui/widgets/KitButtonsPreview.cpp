@@ -57,8 +57,8 @@ public:
         pill(std::make_unique<HorizontalButton>(text("kitpreview_play")))
             .setMainIconFromSvg(ToggleIconButtonComponent::powerIconSvg());
 
-        const std::array<const char*, columns> styleNames{"0 ToggleDisc", "1 GlassDisc", "2 PanelTile", "3 OutlineRing",
-                                                          "4 AccentDisc", "5 PlainDisc", "6 BareIcon"};
+        const std::array<const char*, columns> styleNames{"ToggleDisc", "GlassDisc", "PanelTile", "OutlineRing",
+                                                          "AccentDisc", "PlainDisc", "BareIcon"};
         for (int style = 0; style < columns; ++style)
         {
             for (const bool on : {false, true})

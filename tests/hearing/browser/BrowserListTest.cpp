@@ -172,6 +172,22 @@ TEST_F(BrowserFixture, ColumnsStackBelow716Pixels)
     EXPECT_EQ(p.driveDbLabel.getX(), 1000 - 8 - 390) << "the label takes what is left of 390 px";
     EXPECT_FALSE(p.refreshPresetsButton.isVisible());
 
+    // A longer translation widens its button (and the cluster) rather than run onto its outline.
+    LocaleManager::getInstance().loadLocale("de");
+    p.localeChanged();
+    for (auto* button : {&p.renameButton, &p.deleteButton})
+    {
+        const juce::Font font(button->getFontSize(), juce::Font::bold);
+        EXPECT_GE(button->getTextRoom() + 0.5f, font.getStringWidthFloat(button->getButtonText()))
+            << button->getButtonText();
+        EXPECT_GE(button->getWidth(), 80);
+    }
+    EXPECT_EQ(p.renameButton.getRight() + 4, p.deleteButton.getX());
+    EXPECT_LE(p.driveDbLabel.getX() + p.driveDbLabel.getWidth(), p.driveResetButton.getX());
+    LocaleManager::getInstance().loadLocale("en");
+    p.localeChanged();
+    EXPECT_EQ(p.driveDbLabel.getX(), 1000 - 8 - 390);
+
     // With cloud mode the server filter follows the factory one after 12 px.
     EXPECT_FALSE(p.userFilterButton.isVisible());
     EXPECT_EQ(p.serverFilterButton.getX() - p.factoryFilterButton.getRight(), 12);

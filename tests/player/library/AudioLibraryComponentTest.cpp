@@ -9,6 +9,7 @@
 #include "tests/player/PlaylistRig.h"
 #include "tests/support/MessagePump.h"
 #include "tests/ui/KitTestSupport.h"
+#include "ui/widgets/KitLookAndFeel.h"
 #include "ui/widgets/TextFit.h"
 
 #include "common/LocaleManager.h"
@@ -16,6 +17,8 @@
 #include "processor/player/PlayerJsonFile.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 using namespace tessaly::test;
 using namespace tessaly::test::player;
@@ -402,27 +405,41 @@ TEST_F(LibraryTest, LayoutFollowsTheWidth)
     EXPECT_TRUE(library.getQueueButton().isVisible()) << "expanding brings the view's buttons back";
 }
 
-TEST_F(LibraryTest, ATitleTooWideForItsSeventyPixelsIsSetSmallerWithinTheFitRulesFloor)
+TEST_F(LibraryTest, ATitleTooWideForItsSeventyPixelsShrinksNoFurtherThanTheFloorThenEndsInAnEllipsis)
 {
     auto& library = makeLibrary();
     library.setExpanded(true);
     library.setSize(260, 600);
-    for (const char* language : {"en", "de", "ru", "es", "fr", "pt"})
+    KitLookAndFeel kit; // as the program draws labels: by the fit rule
+    library.setLookAndFeel(&kit);
+    // (juce::SettableTooltipClient::getTooltip is not const.)
+    const auto tooltipOf = [](const juce::Label& label) { return const_cast<juce::Label&>(label).getTooltip(); };
+    for (const char* language : {"de", "en", "ru", "es", "fr", "pt", "jp"})
     {
         SCOPED_TRACE(language);
         LocaleManager::getInstance().loadLocale(language);
         library.localeChanged();
         library.resized();
+        (void) render(library);
         const auto& title = library.getTitleLabel();
-        const float room = (float) (title.getWidth() - title.getBorderSize().getLeftAndRight());
-        const auto font = title.getFont();
-        EXPECT_GE(font.getHeight(), 10.0f);
-        EXPECT_LE(font.getHeight(), 16.0f);
-        EXPECT_LE(TextFit::floorScale * font.getStringWidthFloat(title.getText()), room) << title.getText();
+        EXPECT_EQ(title.getFont().getHeight(), 16.0f) << "never set below the floor of its own size";
+        const auto area = title.getBorderSize().subtractedFrom(title.getLocalBounds()).toFloat();
+        const auto placed = TextFit::layout(title.getText(), title.getFont(), area.getWidth(), area.getHeight(),
+                                            std::numeric_limits<int>::max());
+        EXPECT_GE(placed.font.getHeight(), TextFit::floorScale * 16.0f - 0.01f);
+        EXPECT_EQ(tooltipOf(title), placed.cut ? title.getText() : juce::String())
+            << "a cut title, and only a cut one, shows itself whole as its tooltip";
     }
+    LocaleManager::getInstance().loadLocale("de");
+    library.localeChanged();
+    (void) render(library);
+    EXPECT_EQ(tooltipOf(library.getTitleLabel()), "BIBLIOTHEK");
     LocaleManager::getInstance().loadLocale("en");
     library.localeChanged();
-    EXPECT_EQ(library.getTitleLabel().getFont().getHeight(), 16.0f) << "the English title fits at its own size";
+    (void) render(library);
+    EXPECT_EQ(library.getTitleLabel().getText(), "LIBRARY");
+    EXPECT_EQ(tooltipOf(library.getTitleLabel()), "") << "no German tooltip left over the English title";
+    library.setLookAndFeel(nullptr);
 }
 
 TEST_F(LibraryTest, PlaylistRowsPaintWhileTheListIsReloadedOnAnotherThread)

@@ -132,7 +132,7 @@ TEST_F(PanelOverlaysTest, MetricsReadWhatIsLoadedOnlyWhileThePanelShows)
 
     ASSERT_TRUE(audioPlayer.loadAudioFile(songFile("Loaded", true)));
     p.getMetricsTimer().timerCallback();
-    EXPECT_EQ(summary.getLine1().getText(), "WAV file 24-bit");
+    EXPECT_EQ(summary.getLine1().getText(), "WAV 24-bit");
     EXPECT_EQ(summary.getLine2().getText(), "44.1 kHz");
     EXPECT_EQ(sheet.getCell(PlayerFileInfoPanel::fileSampleRate).getText(), "File SR: 44.1k");
 }

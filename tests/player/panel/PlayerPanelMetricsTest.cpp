@@ -79,10 +79,12 @@ TEST(PlayerPanelMetrics, SummaryAndCellsOfALoadedFile)
         const char* line1;
         const char* line2;
     };
-    const std::vector<Case> cases{{"WAV file", 24, 44100.0, "WAV file 24-bit", "44.1 kHz"},
-                                  {"Ogg-Vorbis file", 0, 48000.0, "Ogg-Vorbis file", "48 kHz"},
+    // The format by its own name, without the audio library's English " file".
+    const std::vector<Case> cases{{"WAV file", 24, 44100.0, "WAV 24-bit", "44.1 kHz"},
+                                  {"Ogg-Vorbis file", 0, 48000.0, "Ogg-Vorbis", "48 kHz"},
                                   {"", 16, 96000.0, "Audio", "96 kHz"},
-                                  {"FLAC file", 16, 44056.0, "FLAC file 16-bit", "44.1 kHz"}};
+                                  {"FLAC file", 16, 44056.0, "FLAC 16-bit", "44.1 kHz"},
+                                  {"CoreAudio", 16, 44100.0, "CoreAudio 16-bit", "44.1 kHz"}};
     for (const auto& c : cases)
     {
         MetricsSources s;
@@ -115,7 +117,7 @@ TEST(PlayerPanelMetrics, SummaryAndCellsOfALoadedFile)
     s.driveGain = 1.26f;
     s.outputGain = 0.0f;
     const auto cells = cellTexts(s);
-    EXPECT_EQ(cells[PlayerFileInfoPanel::type], "Type: WAV file 2ch/24");
+    EXPECT_EQ(cells[PlayerFileInfoPanel::type], "Type: WAV 2ch/24");
     EXPECT_EQ(cells[PlayerFileInfoPanel::inputSampleRate], "In SR: --");
     EXPECT_EQ(cells[PlayerFileInfoPanel::outputSampleRate], "Out SR: 48.0k");
     EXPECT_EQ(cells[PlayerFileInfoPanel::buffers], "Buf I/D/O: 0/512/256");
@@ -185,7 +187,7 @@ TEST(PlayerPanelMetrics, ALockedBlockIsAttentionUntilTheNextLoad)
     PlayerFileInfoSummaryButton summary;
     PlayerPanelMetricsPresenter presenter;
     presenter.apply(gatherMetricsSources(&player, nullptr, nullptr, nullptr), &summary, &sheet);
-    EXPECT_EQ(summary.getLine1().getText(), "WAV file 24-bit");
+    EXPECT_EQ(summary.getLine1().getText(), "WAV 24-bit");
     EXPECT_EQ(summary.getLine2().getText(), "44.1 kHz");
     EXPECT_EQ(sheet.getCell(PlayerFileInfoPanel::readAheadAndDropouts).getText(), "RA: 8192 Lck:1 Gap:0 S:0.0s");
     EXPECT_EQ(metricsCellColour(sheet, PlayerFileInfoPanel::readAheadAndDropouts),
@@ -193,9 +195,9 @@ TEST(PlayerPanelMetrics, ALockedBlockIsAttentionUntilTheNextLoad)
 
     ASSERT_TRUE(player.loadAudioFile(second));
     presenter.apply(gatherMetricsSources(&player, nullptr, nullptr, nullptr), &summary, &sheet);
-    EXPECT_EQ(summary.getLine1().getText(), "WAV file 16-bit");
+    EXPECT_EQ(summary.getLine1().getText(), "WAV 16-bit");
     EXPECT_EQ(summary.getLine2().getText(), "48 kHz");
-    EXPECT_EQ(sheet.getCell(PlayerFileInfoPanel::type).getText(), "Type: WAV file 1ch/16");
+    EXPECT_EQ(sheet.getCell(PlayerFileInfoPanel::type).getText(), "Type: WAV 1ch/16");
     EXPECT_EQ(sheet.getCell(PlayerFileInfoPanel::readAheadAndDropouts).getText(), "RA: 8192 Lck:0 Gap:0 S:0.0s");
     EXPECT_EQ(metricsCellColour(sheet, PlayerFileInfoPanel::readAheadAndDropouts),
               TemplateConstantsV2::Text::SECONDARY);
@@ -227,7 +229,7 @@ TEST(PlayerPanelMetrics, LabelsChangeOnlyWithTheirText)
     PlayerPanelMetricsPresenter summaryOnly;
     s.player.formatName = "WAV file";
     summaryOnly.apply(s, &summary, nullptr);
-    EXPECT_EQ(summary.getLine1().getText(), "WAV file");
+    EXPECT_EQ(summary.getLine1().getText(), "WAV");
     EXPECT_TRUE(summaryOnly.getCachedCellTexts()[0].isEmpty());
 }
 

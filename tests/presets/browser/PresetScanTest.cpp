@@ -4,6 +4,7 @@
 #include "tests/presets/browser/BrowserTestSupport.h"
 
 #include "services/inbox/InboxRegistry.h"
+#include "common/LocaleManager.h"
 #include "common/Md5Digest.h"
 #include "common/PathConstants.h"
 #include "services/presets/PresetService.h"
@@ -243,6 +244,23 @@ TEST_F(PresetScan, RecordsAreOrderedByCategoryThenNameAndCarryTheirDateAndProfil
     EXPECT_EQ(recordNamed("Unstamped").dateText, "09 Nov");
     EXPECT_EQ(recordNamed("Profiled").profileName, "Left Ear");
     EXPECT_EQ(recordNamed("Eq").profileName, "");
+
+    // The date is written in the language of the scan, never in English month names.
+    struct Case
+    {
+        const char* language;
+        const char* stamped;
+        const char* unstamped;
+    };
+    for (const auto& c :
+         {Case{"de", "05. März", "09. Nov."}, Case{"jp", "3月5日", "11月9日"}, Case{"fr", "05 mars", "09 nov."}})
+    {
+        LocaleManager::getInstance().loadLocale(c.language);
+        panel->loadPresetList();
+        EXPECT_EQ(recordNamed("Stamped").dateText, juce::String::fromUTF8(c.stamped)) << c.language;
+        EXPECT_EQ(recordNamed("Unstamped").dateText, juce::String::fromUTF8(c.unstamped)) << c.language;
+    }
+    LocaleManager::getInstance().loadLocale("en");
 }
 
 TEST_F(PresetScan, UnreadableFilesAndFolderLoopsAreSkippedSilently)

@@ -144,9 +144,9 @@ TEST_F(OutputVolume, FallbackLabelsAndTitles)
     EXPECT_EQ(s.getTitleLabel().getText(), "Ausgabelautstärke");
     EXPECT_EQ(s.getDeviceLabel().getText(), "Systemausgabe") << "the fallback is relabelled";
 
-    auto& fixed = build(OutputVolumeOptions::deviceSheet(), &manager);
-    EXPECT_EQ(fixed.getTitleLabel().getText(), "Output Volume") << "the sheets' title is fixed";
-    EXPECT_EQ(fixed.getDeviceLabel().getText(), "System Output");
+    auto& sheet = build(OutputVolumeOptions::deviceSheet(), &manager);
+    EXPECT_EQ(sheet.getTitleLabel().getText(), "Ausgabelautstärke") << "the sheets speak the language too";
+    EXPECT_EQ(sheet.getDeviceLabel().getText(), "Systemausgabe");
     section.reset(); // before the device manager it listens to
     LocaleManager::getInstance().loadLocale("en");
     pumpFor(10);

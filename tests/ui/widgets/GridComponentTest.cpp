@@ -320,3 +320,25 @@ TEST_F(GridFixture, PaintsTheZeroLineAndTheHover)
     EXPECT_NE(hovered.getPixelAt(10, 5), image.getPixelAt(10, 5)) << "the axis column lights up on hover";
     EXPECT_EQ(hovered.getPixelAt(300, 5), image.getPixelAt(300, 5));
 }
+
+TEST_F(GridFixture, FrequencyLabelsAtTheAxisEndsStayUnderThePlot)
+{
+    grid.setYAxisConfig(dbAxis(-10, 10, 5));
+    const auto plot = grid.getPlotBounds().toNearestInt();
+    const auto image = render(grid);
+    bool lastDrawn = false, firstDrawn = false;
+    // The label row, clear of the level labels that end at the plot's bottom.
+    for (int y = plot.getBottom() + 10; y < plot.getBottom() + 22; ++y)
+    {
+        for (int x = plot.getRight() + 1; x < grid.getWidth(); ++x)
+            ASSERT_EQ(image.getPixelAt(x, y).getAlpha(), 0) << "20k past the plot's right edge at " << x << "," << y;
+        for (int x = 0; x < plot.getX() - 1; ++x)
+            ASSERT_EQ(image.getPixelAt(x, y).getAlpha(), 0) << "20 past the plot's left edge at " << x << "," << y;
+        for (int x = plot.getRight() - 24; x <= plot.getRight(); ++x)
+            lastDrawn = lastDrawn || image.getPixelAt(x, y).getAlpha() > 0;
+        for (int x = plot.getX(); x < plot.getX() + 16; ++x)
+            firstDrawn = firstDrawn || image.getPixelAt(x, y).getAlpha() > 0;
+    }
+    EXPECT_TRUE(lastDrawn) << "20k is drawn, ending at the plot's right edge";
+    EXPECT_TRUE(firstDrawn) << "20 is drawn, starting at the plot's left edge";
+}
