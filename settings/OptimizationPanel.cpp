@@ -10,7 +10,6 @@
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/theme/ThemeContrast.h"
 #include "ui/widgets/MessageThreadRelay.h"
-#include "ui/widgets/PillButtonWidth.h"
 
 #include <algorithm>
 
@@ -329,7 +328,7 @@ void OptimizationPanel::layoutWide(int width, int height)
     const int bufferW = juce::jmax(0, juce::jmin(leftW - 205 - blockW, 70));
     placePair(bufferCaption, bufferValue, 335 + blockW, top, bufferW);
     const int leftRest = juce::jmax(0, leftW - 205 - blockW - bufferW);
-    const int cpuButtonW = PillButtonWidth::forText(resetCpuButton, 70, 35);
+    const int cpuButtonW = std::max(70, resetCpuButton.getWidthToShowWhole(35));
     // Both buttons span the first two rows and end where the third begins, clear of the latency
     // line and the status line below them.
     resetCpuButton.setBounds(335 + blockW + bufferW + juce::jmin(leftRest, 10), top - 3, cpuButtonW, 35);
@@ -340,7 +339,7 @@ void OptimizationPanel::layoutWide(int width, int height)
     // button its room before the panel's right margin: neither button lies over a figure.
     const int rightX = juce::jmax(130 + leftW + gap, resetCpuButton.getRight() + 10);
     const int rightW = juce::jmax(0, width - 10 - rightX);
-    const int glitchButtonW = PillButtonWidth::forText(resetGlitchButton, 70, 35);
+    const int glitchButtonW = std::max(70, resetGlitchButton.getWidthToShowWhole(35));
     const int countersW = juce::jmax(0, rightW - glitchButtonW - 10);
     const int dropW = juce::jmax(0, juce::jmin(countersW, 70));
     const int spikeW = juce::jmax(0, juce::jmin(countersW - dropW, 60));
@@ -353,7 +352,10 @@ void OptimizationPanel::layoutWide(int width, int height)
     const int glitchX = juce::jmax(
         countersEnd + 10, juce::jmin(countersEnd + juce::jmin(rightRest, 10) + 50, width - 10 - glitchButtonW));
     resetGlitchButton.setBounds(glitchX, top - 3, glitchButtonW, 35);
-    statusLine.setBounds(rightX, top + 32, juce::jmax(0, rightW), 14);
+    // The status line's row lies below both buttons: it starts where the right group starts past
+    // the latency line, whatever the buttons' widths.
+    const int statusX = 130 + leftW + gap;
+    statusLine.setBounds(statusX, top + 32, juce::jmax(0, width - 10 - statusX), 14);
 }
 
 void OptimizationPanel::layoutNarrow(int width, int height)

@@ -15,7 +15,6 @@
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/theme/ThemeManager.h"
 #include "ui/widgets/AnimationCurves.h"
-#include "ui/widgets/PillButtonWidth.h"
 
 namespace
 {
@@ -340,8 +339,8 @@ void HearingProfileBrowserPanel::resized()
     const int c = std::max(w - 16, 0);
     int y = t + 12;
     // Delete and Rename are 80 wide, or as wide as a longer translation needs.
-    const int deleteW = PillButtonWidth::forText(deleteButton, 80, 28);
-    const int renameW = PillButtonWidth::forText(renameButton, 80, 28);
+    const int deleteW = std::max(80, deleteButton.getWidthToShowWhole(28));
+    const int renameW = std::max(80, renameButton.getWidthToShowWhole(28));
     const int clusterWidth =
         std::min(c, (refreshPresetsButton.isVisible() ? 544 : 390) + (deleteW - 80) + (renameW - 80));
     juce::Rectangle<int> cluster(8 + c - clusterWidth, y, clusterWidth, 28);

@@ -395,8 +395,10 @@ TEST_F(PerformancePanel, WideLayoutKeepsEachResetButtonOffTheFiguresAndWholeInEv
                     << where << ": " << button->getButtonText();
                 for (auto* other : parts)
                     if (other != button && other->getWidth() > 0)
+                    {
                         EXPECT_FALSE(button->getBounds().intersects(other->getBounds()))
                             << where << ": " << button->getButtonText() << " over " << other->getBounds().toString();
+                    }
             }
         }
     }
