@@ -4,19 +4,13 @@
 
 namespace
 {
-juce::StringArray numbered(const char* key)
-{
-    const auto name = LocaleManager::getInstance().getString(key);
-    return {name.replace("{number}", "1"), name.replace("{number}", "2")};
-}
-
 class SilentDevice : public juce::AudioIODevice
 {
 public:
     explicit SilentDevice(const juce::String& name) : juce::AudioIODevice(name, SilentAudioDeviceType::typeName) {}
     // Named in the language the device is made in, as a sound card names its channels.
-    juce::StringArray getOutputChannelNames() override { return numbered("test_device_output_channel"); }
-    juce::StringArray getInputChannelNames() override { return numbered("test_device_input_channel"); }
+    juce::StringArray getOutputChannelNames() override { return SilentAudioDeviceType::channelNames(false, 2); }
+    juce::StringArray getInputChannelNames() override { return SilentAudioDeviceType::channelNames(true, 2); }
     juce::Array<double> getAvailableSampleRates() override { return {44100.0, 48000.0}; }
     juce::Array<int> getAvailableBufferSizes() override { return {256, 512}; }
     int getDefaultBufferSize() override { return 512; }
@@ -77,4 +71,14 @@ void SilentAudioDeviceType::installInto(juce::AudioDeviceManager& manager)
 {
     manager.addAudioDeviceType(std::make_unique<SilentAudioDeviceType>());
     manager.initialise(2, 2, nullptr, true);
+}
+
+juce::StringArray SilentAudioDeviceType::channelNames(bool input, int count)
+{
+    const auto name =
+        LocaleManager::getInstance().getString(input ? "test_device_input_channel" : "test_device_output_channel");
+    juce::StringArray names;
+    for (int i = 1; i <= count; ++i)
+        names.add(name.replace("{number}", juce::String(i)));
+    return names;
 }

@@ -21,6 +21,10 @@ public:
     juce::AudioIODevice* createDevice(const juce::String& outputDeviceName,
                                       const juce::String& inputDeviceName) override;
 
+    /** The names a test device gives its channels, "Output 1" ... "Output count" (or "Input ..."),
+        in the current language, as a sound card names its channels in the system's language. */
+    static juce::StringArray channelNames(bool input, int count);
+
     /** Adds the type to the manager and opens its device with two inputs and two outputs. */
     static void installInto(juce::AudioDeviceManager& manager);
 };

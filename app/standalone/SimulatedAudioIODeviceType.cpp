@@ -1,5 +1,7 @@
 #include "app/standalone/SimulatedAudioIODeviceType.h"
 
+#include "onboarding/SilentAudioDeviceType.h"
+
 #include <cmath>
 
 namespace
@@ -107,18 +109,12 @@ SimulatedAudioIODevice::~SimulatedAudioIODevice()
 
 juce::StringArray SimulatedAudioIODevice::getOutputChannelNames()
 {
-    juce::StringArray names;
-    for (int i = 0; i < config.numOutputs; ++i)
-        names.add("Output " + juce::String(i + 1));
-    return names;
+    return SilentAudioDeviceType::channelNames(false, config.numOutputs);
 }
 
 juce::StringArray SimulatedAudioIODevice::getInputChannelNames()
 {
-    juce::StringArray names;
-    for (int i = 0; i < config.numInputs; ++i)
-        names.add("Input " + juce::String(i + 1));
-    return names;
+    return SilentAudioDeviceType::channelNames(true, config.numInputs);
 }
 
 juce::String SimulatedAudioIODevice::open(const juce::BigInteger& inputChannels, const juce::BigInteger& outputChannels,
