@@ -933,9 +933,59 @@ void ProfileForm::layoutScaffoldContent(juce::Rectangle<int>& area, bool compact
         }
     }
 
+    if (quickMode)
+    {
+        // Continue follows the rows while they fit; once they are taller than the form, it stands
+        // in the footer instead of below the last row.
+        const bool overflows = area.getY() + continueRowsHeight(18) + getScaffoldBottomPadding(compact) > getHeight();
+        if (overflows != continuePinned)
+        {
+            continuePinned = overflows;
+            pinnedChanged = true;
+        }
+        if (continuePinned)
+            return;
+        moveContinueRowsInto(*contentComponent);
+    }
+    layoutContinueRows(area, 18);
+}
+
+void ProfileForm::resized()
+{
+    TYSetupStepScaffold::resized();
+    if (pinnedChanged)
+    {
+        pinnedChanged = false;
+        TYSetupStepScaffold::resized();
+    }
+}
+
+int ProfileForm::continueRowsHeight(int gapAbove) const
+{
+    const bool buttonPresent = continueButton != nullptr && continueButton->isVisible();
+    int height = buttonPresent || quickStatusLabel.isVisible() ? gapAbove : 0;
+    if (buttonPresent)
+        height += 44;
+    if (quickStatusLabel.isVisible())
+        height += 30;
+    return height;
+}
+
+void ProfileForm::moveContinueRowsInto(juce::Component& parent)
+{
+    if (continueButton != nullptr && continueButton->getParentComponent() != &parent)
+        parent.addChildComponent(*continueButton);
+    if (quickStatusLabel.getParentComponent() != &parent)
+        parent.addChildComponent(quickStatusLabel);
+}
+
+void ProfileForm::layoutContinueRows(juce::Rectangle<int>& area, int gapAbove)
+{
+    const int x = area.getX();
+    const int w = area.getWidth();
     const bool buttonPresent = continueButton != nullptr && continueButton->isVisible();
     if (buttonPresent || quickStatusLabel.isVisible())
-        gap(18);
+        area.removeFromTop(gapAbove);
     if (buttonPresent)
     {
         const auto strip = area.removeFromTop(44);
@@ -945,13 +995,27 @@ void ProfileForm::layoutScaffoldContent(juce::Rectangle<int>& area, bool compact
     }
     if (quickStatusLabel.isVisible())
     {
-        gap(10);
-        take(quickStatusLabel, 20);
+        area.removeFromTop(10);
+        quickStatusLabel.setBounds(area.removeFromTop(20));
     }
     else
     {
         quickStatusLabel.setBounds({});
     }
+}
+
+int ProfileForm::getScaffoldFooterHeight(bool compact) const
+{
+    if (!quickMode || !continuePinned)
+        return 0;
+    const int height = continueRowsHeight(footerGap);
+    return height > 0 ? height + getScaffoldBottomPadding(compact) : 0;
+}
+
+void ProfileForm::layoutScaffoldFooter(juce::Rectangle<int> area, bool)
+{
+    moveContinueRowsInto(*this);
+    layoutContinueRows(area, footerGap);
 }
 
 // ---- Painting and animation -------------------------------------------------------------------
@@ -996,12 +1060,24 @@ void ProfileForm::paintScaffoldContent(juce::Graphics& g)
         g.drawLine((float) matchDividerBounds.getX(), (float) matchDividerBounds.getY(),
                    (float) matchDividerBounds.getRight(), (float) matchDividerBounds.getY(), 1.25f);
     }
+    if (continueButton != nullptr && continueButton->getParentComponent() == contentComponent.get())
+        paintContinueGlow(g);
+}
+
+void ProfileForm::paint(juce::Graphics& g)
+{
+    if (continueButton != nullptr && continueButton->getParentComponent() == this)
+        paintContinueGlow(g);
+}
+
+void ProfileForm::paintContinueGlow(juce::Graphics& g)
+{
     if (continueButton != nullptr && continueButton->isVisible() && getTimerInterval() == animationFrameMs)
     {
         const auto button = continueButton->getBounds().toFloat();
         const float f = pulseFraction;
         const auto glow = button.withSizeKeepingCentre(button.getWidth() + 60.0f * f, button.getHeight() + 20.0f * f);
-        g.setColour(Palette::PURPLE_MAGENTA.withAlpha(pulseAlpha));
+        g.setColour(TemplateConstantsV2::CorePalette::PURPLE_MAGENTA.withAlpha(pulseAlpha));
         g.fillRoundedRectangle(glow, glow.getHeight() / 2.0f);
     }
 }
@@ -1021,6 +1097,8 @@ void ProfileForm::timerCallback()
     {
         startTimer(wanted);
         contentComponent->repaint(); // the last frame goes, or the first one comes
+        if (quickMode)
+            repaint();
     }
     if ((!tracing && !pulsing) || AnimationHold::isHeld())
         return;
@@ -1042,7 +1120,8 @@ void ProfileForm::timerCallback()
     if (pulsing)
     {
         const auto button = continueButton->getBounds();
-        contentComponent->repaint(button.withSizeKeepingCentre(button.getWidth() + 64, button.getHeight() + 24));
+        if (auto* parent = continueButton->getParentComponent())
+            parent->repaint(button.withSizeKeepingCentre(button.getWidth() + 64, button.getHeight() + 24));
     }
 }
 

@@ -181,6 +181,17 @@ public:
     static constexpr float dimmedMatchAlpha = 0.38f;
     void layoutDeviceMatchResults(juce::Rectangle<int>& area, bool compact);
     void layoutHeadphoneEntryRow(juce::Rectangle<int> row);
+    /** Continue and the status line below it, from the top of the area. */
+    void layoutContinueRows(juce::Rectangle<int>& area, int gapAbove);
+    int continueRowsHeight(int gapAbove) const;
+    /** Makes Continue and the status line children of the parent (the rows or the form). */
+    void moveContinueRowsInto(juce::Component& parent);
+    bool continuePinned = false;
+    bool pinnedChanged = false;
+    /** The gap between the scrolling rows and the footer's Continue. */
+    static constexpr int footerGap = 10;
+    /** The pulse behind Continue, in the coordinates of the button's parent. */
+    void paintContinueGlow(juce::Graphics& g);
 
     /** The placeholder colour: the primary colour at alpha 0xB8. */
     juce::Colour placeholderColour() const;
@@ -188,6 +199,12 @@ public:
     int getScaffoldBottomPadding(bool) const override { return 8; }
     void layoutScaffoldContent(juce::Rectangle<int>& area, bool compact) override;
     void paintScaffoldContent(juce::Graphics& g) override;
+    /** In quick mode, once the rows are taller than the form (a long match list), Continue and the
+        status line stand in a footer below the scrolling rows, so that they stay in view. */
+    void resized() override;
+    int getScaffoldFooterHeight(bool compact) const override;
+    void layoutScaffoldFooter(juce::Rectangle<int> area, bool compact) override;
+    void paint(juce::Graphics& g) override;
     void refreshThemeColours() override;
     /** One animation tick (called every 33 ms while the test does not exist). */
     void timerCallback() override;

@@ -113,9 +113,10 @@ void TYSetupStepScaffold::resized()
 {
     if (viewport == nullptr || contentComponent == nullptr)
         return;
-    viewport->setBounds(getLocalBounds());
-
     const bool compact = isCompactLayout();
+    const int footerHeight = std::clamp(getScaffoldFooterHeight(compact), 0, getHeight());
+    viewport->setBounds(getLocalBounds().withTrimmedBottom(footerHeight));
+
     if (!themeInitialised || compact != lastCompactMode)
     {
         themeInitialised = true;
@@ -155,6 +156,8 @@ void TYSetupStepScaffold::resized()
     }
 
     layoutScaffoldContent(area, compact);
+    if (footerHeight > 0)
+        layoutScaffoldFooter({area.getX(), getHeight() - footerHeight, area.getWidth(), footerHeight}, compact);
 
     contentComponent->setBounds(contentComponent->getX(), contentComponent->getY(), contentWidth,
                                 std::max(viewport->getHeight(), area.getY() + getScaffoldBottomPadding(compact)));

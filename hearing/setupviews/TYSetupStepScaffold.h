@@ -45,6 +45,12 @@ public:
         top, so that on return its top edge lies below the last row. */
     virtual void layoutScaffoldContent(juce::Rectangle<int>& area, bool compact) = 0;
     virtual void paintScaffoldContent(juce::Graphics&) {}
+    /** The height of a footer kept below the viewport (0: none): what the step places there in
+        layoutScaffoldFooter stays in view however far the content scrolls. */
+    virtual int getScaffoldFooterHeight(bool) const { return 0; }
+    /** Places the footer's controls (children of the step itself) in the area below the viewport,
+        as wide as the content's rows. */
+    virtual void layoutScaffoldFooter(juce::Rectangle<int>, bool) {}
     /** Header colours, the viewport's scroll bar, repaint. */
     void refreshThemeColours() override;
 

@@ -401,3 +401,45 @@ TEST_F(ProfileFormTest, RowsSetBackBehindTheChoiceStillReadAndTheChosenRowDropsT
     EXPECT_TRUE(form->matchButtons[0]->successText);
 }
 } // namespace
+
+namespace
+{
+TEST_F(ProfileFormTest, QuickContinueFollowsTheRowsUntilAMatchListOutgrowsTheForm)
+{
+    auto form = makeForm();
+    form->quickMode = true;
+    form->quickStatusLabel.setVisible(true);
+    form->continueButton->setVisible(true);
+    form->setBounds(0, 0, 760, 752); // the quick flow's panel in a window 800 high
+    const auto shown = [&form] {
+        return form->getLocalArea(form->continueButton.get(), form->continueButton->getLocalBounds());
+    };
+    const auto visibleRows = [&form] { return form->viewport->getBounds(); };
+
+    // Without a list, Continue is one of the rows, right below them and in view.
+    EXPECT_EQ(form->continueButton->getParentComponent(), form->contentComponent.get());
+    EXPECT_TRUE(visibleRows().contains(shown()));
+
+    juce::Array<ProfileForm::DeviceMatchCandidate> candidates;
+    for (const auto* name : {"HD 650", "HD 600", "HD 560S", "HD 800 S", "HD 25"})
+    {
+        ProfileForm::DeviceMatchCandidate candidate;
+        candidate.fullName = name;
+        candidates.add(candidate);
+    }
+    form->showDeviceMatchCandidates("hd", candidates);
+    form->setBounds(0, 0, 760, 752); // the flow keeps the panel at the window's height
+    ASSERT_GT(preferred(*form), 752);
+
+    // The rows scroll; Continue and the status line stay whole below them.
+    EXPECT_TRUE(form->getLocalBounds().contains(shown()));
+    EXPECT_FALSE(shown().intersects(visibleRows()));
+    EXPECT_TRUE(form->getLocalBounds().contains(form->quickStatusLabel.getBounds()));
+    EXPECT_EQ(form->quickStatusLabel.getParentComponent(), form.get());
+
+    form->hideDeviceMatches();
+    form->resized();
+    EXPECT_EQ(form->continueButton->getParentComponent(), form->contentComponent.get());
+    EXPECT_TRUE(visibleRows().contains(shown()));
+}
+} // namespace
