@@ -5,6 +5,8 @@
 #include "common/Plurals.h"
 #include "common/TemplateConstantsV2.h"
 
+#include <array>
+
 namespace Snapshot
 {
 namespace
@@ -65,6 +67,38 @@ public:
 private:
     juce::TextButton offTheBottom, pastThePanel;
     Fixture panel;
+};
+
+/** A scrolled list of buttons whose last shown row is half cut by the list's visible edge: what a
+    scrolling list looks like, not a fault. */
+class ScrolledList : public Fixture
+{
+public:
+    ScrolledList()
+    {
+        for (auto& row : rows)
+        {
+            row.setButtonText(LocaleManager::getInstance().getString("test_button_settings"));
+            content.addAndMakeVisible(row);
+        }
+        list.setViewedComponent(&content, false);
+        list.setScrollBarsShown(false, false);
+        addAndMakeVisible(list);
+    }
+
+    void resized() override
+    {
+        list.setBounds(20, 10, 200, 100);
+        content.setSize(200, 44 * static_cast<int>(rows.size()));
+        for (size_t i = 0; i < rows.size(); ++i)
+            rows[i].setBounds(10, 4 + 44 * static_cast<int>(i), 160, 36);
+        list.setViewPosition(0, 22);
+    }
+
+private:
+    std::array<juce::TextButton, 4> rows;
+    Fixture content;
+    juce::Viewport list;
 };
 
 /** A label drawn at 9 pixels where its English text has 16. */
@@ -212,6 +246,7 @@ const std::vector<View>& fixtureViews()
         {"audit-fixture-english", 340, 100, make<EnglishLeft>, nullptr},
         {"audit-fixture-count", 340, 114, make<CountsWithoutThePluralRule>, nullptr},
         {"audit-fixture-clean", 400, 136, make<Clean>, nullptr},
+        {"audit-fixture-scrolled", 240, 120, make<ScrolledList>, nullptr},
     };
     return table;
 }

@@ -111,6 +111,25 @@ bool cutByScrollingArea(juce::Component& root, juce::Rectangle<int> clip, juce::
     });
 }
 
+/** True when the component (its drawn extent given in the root's coordinates) is cut only at the
+    visible edge of the scrolling areas that hold it: a row scrolled half out of a list is what a
+    list looks like. A cut by a plain parent inside the list, or by the picture past the list's own
+    bounds, is not excused. */
+bool cutOnlyAtScrollingEdges(juce::Component& root, juce::Component& component, juce::Rectangle<float> extent,
+                             juce::Rectangle<float> parentVisible)
+{
+    std::optional<juce::Rectangle<float>> scrolled;
+    for (auto* holder = component.getParentComponent(); holder != nullptr && holder != &root;
+         holder = holder->getParentComponent())
+        if (isScrollingArea(*holder))
+        {
+            const auto area = root.getLocalArea(holder, holder->getLocalBounds()).toFloat();
+            scrolled = scrolled ? scrolled->getIntersection(area) : area;
+        }
+    return scrolled && !scrolled->expanded(0.5f).contains(extent)
+           && parentVisible.expanded(0.5f).contains(extent.getIntersection(*scrolled));
+}
+
 /** The whole text a component shows itself, where it says (a label, a button, a text box, a
     drop-down); empty for every other component. */
 juce::String wholeTextOf(const juce::Component* component)
@@ -454,7 +473,8 @@ public:
                                 || !extent.intersects(parentVisible))
                                 return;
                             const auto seen = extent.getIntersection(parentVisible);
-                            if (hiddenAfter(seen, &c, lastShape.count(&c) > 0 ? lastShape[&c] : 0))
+                            if (hiddenAfter(seen, &c, lastShape.count(&c) > 0 ? lastShape[&c] : 0)
+                                || cutOnlyAtScrollingEdges(root, c, extent, parentVisible))
                                 return;
                             const auto kind =
                                 picture.expanded(0.5f).contains(extent) ? "outside its parent" : "outside the picture";

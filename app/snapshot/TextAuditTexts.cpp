@@ -676,6 +676,17 @@ const std::vector<Exemption>& exemptions()
             wholeTexts(english, {AppConstants::communityServerName}, "the name of the maker's community server"),
             wholeTexts(english, {textsOf("en").textOf("ai_panel_agent_label")},
                        "the assistant's product name (the text of ai_panel_agent_label, the same in every language)"),
+            wholeTexts(
+                english,
+                [] {
+                    juce::StringArray names;
+                    for (const auto* key : {"ai_agent_full_reshape", "ai_agent_fine_tune", "ai_agent_deep_2pass",
+                                            "ai_agent_deep_2pass_legacy", "ai_agent_full_reshape_prev",
+                                            "ai_agent_fine_tune_prev", "ai_agent_deep_2pass_prev"})
+                        names.add(textsOf("en").textOf(key));
+                    return names;
+                }(),
+                "the assistant's agent names other than the guided fitting, the same in every language"),
             wholeTexts(englishAndCounts, {"Studio headphones", "Clinic import", "Demo Hearing Test"},
                        "names a listener gave to the demonstration's saved tests (hearing/home/HomePreviews.cpp, "
                        "hearing/editor/TessalyEditorPreviews.cpp)"),

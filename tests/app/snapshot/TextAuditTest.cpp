@@ -30,24 +30,11 @@ struct StillFailing
 };
 const std::vector<StillFailing> stillFailing{
     {"adapt-strip", "de"},
-    {"assistant-overlay", "jp"},
-    {"assistant-overlay", "de"},
-    {"assistant-overlay-embedded", "jp"},
-    {"assistant-overlay-embedded", "de"},
     {"audio-settings-advanced", "ru"},
-    {"chat-panel", "jp"},
-    {"chat-panel", "de"},
     {"chat-panel-compact", "en"},
     {"chat-panel-compact", "jp"},
     {"chat-panel-compact", "de"},
     {"compact-audio-settings", "ru"},
-    {"home-tests-panel", "en"},
-    {"home-tests-panel", "ru"},
-    {"home-tests-panel", "jp"},
-    {"home-tests-panel", "pt"},
-    {"home-tests-panel", "de"},
-    {"home-tests-panel", "es"},
-    {"home-tests-panel", "fr"},
     {"inbox", "ru"},
     {"inbox", "es"},
     {"inbox", "fr"},
@@ -73,12 +60,6 @@ const std::vector<StillFailing> stillFailing{
     {"mobile-playlist-detail", "en"},
     {"mobile-playlist-detail", "jp"},
     {"mobile-playlist-detail", "de"},
-    {"mobile-sound-home", "en"},
-    {"mobile-sound-home", "jp"},
-    {"mobile-sound-home", "de"},
-    {"mobile-sound-host", "en"},
-    {"mobile-sound-host", "jp"},
-    {"mobile-sound-host", "de"},
     {"mobile-sound-host-library", "en"},
     {"mobile-sound-host-library", "jp"},
     {"mobile-sound-host-library", "de"},
@@ -112,9 +93,6 @@ const std::vector<StillFailing> stillFailing{
     {"player-panel-narrow", "jp"},
     {"preset-resave-dialog", "jp"},
     {"preset-resave-dialog", "de"},
-    {"settings-general", "en"},
-    {"settings-general", "jp"},
-    {"settings-general", "de"},
     {"spectrogram", "en"},
     {"spectrogram", "jp"},
     {"spectrogram", "de"},
@@ -342,6 +320,10 @@ TEST(TextAuditFixtures, EachKindIsNamedOnItsFixtureAndNoneOnTheCleanOne)
         EXPECT_TRUE(found) << want.view << ": no \"" << want.kind << "\" finding for \"" << want.text << "\"";
     }
     for (const auto& line : result.findings)
+    {
         EXPECT_FALSE(line.startsWith("audit-fixture-clean\t")) << "a fault on the clean fixture: " << line;
+        EXPECT_FALSE(line.startsWith("audit-fixture-scrolled\t"))
+            << "a row that a scrolling list cuts at its edge is flagged: " << line;
+    }
 }
 } // namespace
