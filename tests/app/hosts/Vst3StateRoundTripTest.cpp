@@ -188,6 +188,11 @@ TEST_F(Vst3State, EveryValueTheHostSetComesBackAsItShowed)
     {
         if (!keptBySession(before.title))
             continue;
+        // Set in the same block to values that contradict each other, this toggle and the bypass it
+        // switches settle by whichever follow-back runs last, and a restore may settle the other
+        // way: the pair is checked by the test below, one change a block apart.
+        if (before.title == "Macro Toggle 2" || before.title == "Limiter Bypass")
+            continue;
         SCOPED_TRACE(before.title + " (host sent " + std::to_string(sent[id]) + ", showed " + before.text + ")");
         const auto& after = restored.at(id);
         if (before.steps == 0)
