@@ -65,15 +65,13 @@ void ResultsView::loadTestData()
 
 void ResultsView::fetchTestDataFromOfflineFile()
 {
-    const auto path =
-        valueTreeState != nullptr ? HearingTestStore(*valueTreeState).localTestFilePath() : juce::String();
+    // The session computed the result when the test ended (or computes it now for an older test).
+    if (session == nullptr)
+        return;
     juce::WeakReference<ResultsView> weak(this);
-    DetachedThread::launch([weak, path] {
-        auto outcome = std::make_shared<OfflineResults::Outcome>(HearingTestSession::computeLocalResult(path));
-        juce::MessageManager::callAsync([weak, outcome] {
-            if (auto* view = weak.get())
-                view->completeOfflineResults(*outcome);
-        });
+    session->localResult([weak](const OfflineResults::Outcome& outcome) {
+        if (auto* view = weak.get())
+            view->completeOfflineResults(outcome);
     });
 }
 
@@ -125,10 +123,6 @@ void ResultsView::completeOfflineResults(const OfflineResults::Outcome& outcome)
     }
     setCleanPoints(outcome.result.clean);
     mergeDbhlValues(outcome.result.dbhl);
-    if (session != nullptr)
-        session->keepResult(outcome);
-    else if (valueTreeState != nullptr)
-        HearingTestStore(*valueTreeState).setResults(outcome.resultsCleanJson, outcome.resultsDbhlJson);
     updateUIWithTestData();
 }
 

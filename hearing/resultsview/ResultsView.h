@@ -7,7 +7,8 @@
 // with averages and classifications, a note on cleaned values, the definitions of the categories
 // that apply, and the home (or personalisation) and export buttons.
 //
-// A local test is computed on a background thread (OfflineResults); a web-service test fetches
+// A local test's result is the test session's (HearingTestSession::localResult: computed when the
+// test ended, or now for an older test); a web-service test fetches
 // its record (when the name or file name is unknown), its cleaned thresholds and its dB HL
 // thresholds on a background thread through the hearing-test dispatcher. The results come back
 // in one posted completion that does nothing once the screen is gone; errors are shown with
@@ -87,8 +88,8 @@ public:
 
     /** state: the hearing-test parameter tree, which outlives the screen; may be null (nothing
         is then stored). */
-    /** session: the test's session, which keeps a local test's result as it is computed (null in a
-        preview, where the result goes into the state alone). */
+    /** session: the test's session, which computes and keeps a local test's result (null in a
+        preview, which shows no local result). */
     explicit ResultsView(juce::AudioProcessorValueTreeState* state, HearingTestSession* session = nullptr);
     ~ResultsView() override;
 
@@ -98,7 +99,7 @@ public:
 
     /** Message thread; returns at once (see the top of this file). Does nothing without a test id. */
     void loadTestData();
-    /** Starts the local computation for the state's local_test_file on a thread of its own. */
+    /** Asks the session for the result of the state's local_test_file. */
     void fetchTestDataFromOfflineFile();
 
     /** Replaces the open dialog by an error dialog titled "results_error_title". */

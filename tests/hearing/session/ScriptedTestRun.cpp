@@ -262,15 +262,18 @@ public:
         return ended || fail(what + " did not end");
     }
 
+    /** The session computes the result when the test ends, unasked; the results screen's request
+        then gets the one it kept. */
     bool results()
     {
-        OfflineResults::Outcome outcome;
-        const auto path = session->getStore().localTestFilePath();
-        if (!offThread([&] { outcome = HearingTestSession::computeLocalResult(path); }, "the results"))
-            return false;
-        if (outcome.errorKey.isNotEmpty())
-            return fail("the results failed: " + outcome.errorKey);
-        session->keepResult(outcome);
+        if (!pumpUntil([this] { return session->resultOf(localTestFile).has_value(); }, 120000))
+            return fail("the session kept no result when the test ended");
+        auto outcome = std::make_shared<std::optional<OfflineResults::Outcome>>();
+        session->localResult([outcome](const OfflineResults::Outcome& kept) { *outcome = kept; });
+        if (!pumpUntil([outcome] { return outcome->has_value(); }, 20000))
+            return fail("the results screen got no result");
+        if ((*outcome)->errorKey.isNotEmpty())
+            return fail("the results failed: " + (*outcome)->errorKey);
         return true;
     }
 
