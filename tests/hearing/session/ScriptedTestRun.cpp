@@ -405,4 +405,27 @@ juce::String firstDifference(const juce::String& expected, const juce::String& a
                    + "\n  actual:   " + b[i].substring(0, 400);
     return expected == actual ? juce::String() : juce::String("the line ends differ");
 }
+
+juce::String differences(const juce::String& expected, const juce::String& actual, int maxLines)
+{
+    const auto a = juce::StringArray::fromLines(expected);
+    const auto b = juce::StringArray::fromLines(actual);
+    juce::String listed;
+    int differing = 0;
+    for (int i = 0; i < std::max(a.size(), b.size()); ++i)
+    {
+        if (i < a.size() && i < b.size() && a[i] == b[i])
+            continue;
+        if (++differing > maxLines)
+            continue;
+        listed << "  line " << (i + 1) << ":\n";
+        listed << "    - " << (i < a.size() ? a[i].substring(0, 400) : juce::String("(no line)")) << "\n";
+        listed << "    + " << (i < b.size() ? b[i].substring(0, 400) : juce::String("(no line)")) << "\n";
+    }
+    if (differing > maxLines)
+        listed << "  ... and " << (differing - maxLines) << " more differing lines\n";
+    if (differing == 0 && expected != actual)
+        listed << "  the line ends differ\n";
+    return listed;
+}
 } // namespace sessiontest

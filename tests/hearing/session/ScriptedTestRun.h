@@ -35,4 +35,8 @@ juce::String withPlaceholders(const juce::String& text, const juce::File& home);
 
 /** The first line where two texts differ, numbered from 1, with both lines; empty when equal. */
 juce::String firstDifference(const juce::String& expected, const juce::String& actual);
+
+/** Every line where two texts differ, line by line, each numbered from 1 with both lines ("-" the
+    expected, "+" the actual), at most maxLines of them and then how many more; empty when equal. */
+juce::String differences(const juce::String& expected, const juce::String& actual, int maxLines = 40);
 }
