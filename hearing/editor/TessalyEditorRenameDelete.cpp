@@ -1,7 +1,6 @@
 // Renaming and deleting saved tests: in the local test file (with the tagged local profile CSV) or
-// on the web service (with the synced profile CSVs). Web calls run as jobs of the hearing-test
-// dispatcher; their completions are posted back and dropped once the editor is gone (the jobs
-// never read the editor's safe pointer themselves: only the message thread may).
+// on the web service (with the synced profile CSVs), through the hearing-test web client; its
+// answers come back on the message thread and are dropped once the editor is gone.
 
 #include "hearing/editor/TessalyEditor.h"
 
@@ -13,9 +12,7 @@
 #include "hearing/home/CombinedFlowPanel.h"
 #include "hearing/home/TopNavigationPanel.h"
 #include "hearing/browser/HearingProfileBrowserPanel.h"
-#include "services/hearing/setup/HearingTestRequest.h"
-#include "services/hearing/setup/TYTaskDispatcher.h"
-#include "services/hearing/setup/TYTaskManager.h"
+#include "services/hearing/web/HearingTestWebClient.h"
 #include "net/AppState.h"
 #include "net/TempSession.h"
 
@@ -71,15 +68,6 @@ bool moveWithoutReplacing(const juce::File& file, const juce::File& target)
     return !target.exists() && file.moveFileTo(target);
 }
 
-juce::String bearer(const juce::String& token)
-{
-    return "Authorization: Bearer " + WebRequest::headerSafe(token) + "\r\n";
-}
-
-juce::URL testUrl(int testId)
-{
-    return HearingTestRequest::apiUrl("api/v1/hearing-test/test/" + juce::String(testId) + "/");
-}
 } // namespace
 
 juce::File TessalyEditor::profileFolder()
@@ -181,38 +169,26 @@ void TessalyEditor::handleRenameTest(int testId, const juce::String& newName, co
         return;
     }
 
-    auto* body = new juce::DynamicObject();
-    body->setProperty("name", title);
-    body->setProperty("device_os_id", 1);
-    const auto bodyText = HearingJsonFile::toText(juce::var(body));
     juce::Component::SafePointer<TessalyEditor> safe(this);
-    TYTaskManager::getInstance().getDispatcher().queueTask(
-        [safe, testId, title, profileCsvFilename, done, token, bodyText] {
-            auto url = testUrl(testId).withPOSTData(bodyText);
-            const auto answer = HearingTestRequest::exchange(
-                url, "PUT", "Content-Type: application/json\r\nAccept: application/json\r\n" + bearer(token),
-                HearingTestRequest::defaultTimeoutMs);
-            const bool ok = answer.connected && answer.status >= 200 && answer.status <= 299;
-            juce::MessageManager::callAsync([safe, ok, title, profileCsvFilename, done] {
-                auto* editor = safe.getComponent();
-                if (editor == nullptr || !editor->isAlive)
-                    return;
-                editor->renameInProgress = false;
-                if (done)
-                    done(ok);
-                if (editor->getParentComponent() == nullptr)
-                    return;
-                if (!ok)
-                {
-                    editor->showError(text("editor_unable_to_save"));
-                    return;
-                }
-                if (title.isNotEmpty() && profileCsvFilename.isNotEmpty())
-                    renameSyncedProfileCsvs(profileCsvFilename, title);
-                editor->handleRefresh();
-                editor->refreshViews();
-            });
-        });
+    HearingTestWebClient::renameTest(testId, title, token, [safe, title, profileCsvFilename, done](bool ok) {
+        auto* editor = safe.getComponent();
+        if (editor == nullptr || !editor->isAlive)
+            return;
+        editor->renameInProgress = false;
+        if (done)
+            done(ok);
+        if (editor->getParentComponent() == nullptr)
+            return;
+        if (!ok)
+        {
+            editor->showError(text("editor_unable_to_save"));
+            return;
+        }
+        if (title.isNotEmpty() && profileCsvFilename.isNotEmpty())
+            renameSyncedProfileCsvs(profileCsvFilename, title);
+        editor->handleRefresh();
+        editor->refreshViews();
+    });
 }
 
 bool TessalyEditor::renameSyncedProfileCsvs(const juce::String& profileCsvFilename, const juce::String& title)
@@ -294,26 +270,19 @@ void TessalyEditor::handleDeleteTest(int testId, const juce::String& profileCsvF
         return;
     }
     juce::Component::SafePointer<TessalyEditor> safe(this);
-    TYTaskManager::getInstance().getDispatcher().queueTask([safe, testId, token, profileCsvFilename] {
-        const auto answer =
-            HearingTestRequest::exchange(testUrl(testId), "DELETE", bearer(token) + "Accept: application/json\r\n",
-                                         HearingTestRequest::defaultTimeoutMs);
-        const bool ok = answer.connected && answer.status >= 200 && answer.status <= 299;
-        const int status = answer.connected ? answer.status : 0;
-        juce::MessageManager::callAsync([safe, ok, status, profileCsvFilename] {
-            auto* editor = safe.getComponent();
-            if (editor == nullptr || !editor->isAlive)
-                return;
-            if (ok)
-            {
-                deleteProfileCsvFiles(profileCsvFilename);
-                editor->handleRefresh();
-                editor->showDeletionNotice();
-            }
-            else if (status != 0)
-                editor->showError(text("editor_server_status_error") + juce::String(status) + ".");
-            else
-                editor->showError(text("editor_unable_to_connect"));
-        });
+    HearingTestWebClient::deleteTest(testId, token, [safe, profileCsvFilename](bool ok, int status) {
+        auto* editor = safe.getComponent();
+        if (editor == nullptr || !editor->isAlive)
+            return;
+        if (ok)
+        {
+            deleteProfileCsvFiles(profileCsvFilename);
+            editor->handleRefresh();
+            editor->showDeletionNotice();
+        }
+        else if (status != 0)
+            editor->showError(text("editor_server_status_error") + juce::String(status) + ".");
+        else
+            editor->showError(text("editor_unable_to_connect"));
     });
 }

@@ -4,16 +4,13 @@
 #include "hearing/editor/TessalyEditor.h"
 #include "common/PathConstants.h"
 
-#include "common/BoundedParse.h"
 #include "common/HearingJsonFile.h"
 #include "services/hearing/drive/TessalyLocalTestFile.h"
 #include "hearing/home/HearingTestsPanel.h"
 #include "hearing/home/HomeTestsPanel.h"
 #include "hearing/home/PanelRouter.h"
-#include "services/hearing/setup/HearingTestRequest.h"
 #include "services/hearing/setup/ProfileService.h"
-#include "services/hearing/setup/TYTaskDispatcher.h"
-#include "services/hearing/setup/TYTaskManager.h"
+#include "services/hearing/web/HearingTestWebClient.h"
 #include "net/TempSession.h"
 
 #include <algorithm>
@@ -171,22 +168,13 @@ void TessalyEditor::fetchUserTestsAsync()
         return;
     }
 
-    // The list job runs on the hearing-test dispatcher; the message thread never waits for it. The
-    // safe pointer is only read back on the message thread (it is not safe to read on another).
+    // The message thread never waits for the list; its answer comes back there.
     juce::Component::SafePointer<TessalyEditor> safe(this);
-    const auto url = HearingTestRequest::apiUrl("api/v1/hearing-test/test/");
-    TYTaskManager::getInstance().getDispatcher().queueTask([safe, token, url, local] {
-        const auto answer = HearingTestRequest::exchange(
-            url, "GET", "Authorization: Bearer " + WebRequest::headerSafe(token) + "\r\nAccept: application/json\r\n",
-            HearingTestRequest::defaultTimeoutMs);
-        const int status = answer.connected ? answer.status : 0;
-        const auto parsed = answer.connected ? BoundedParse::parseJson(answer.body) : juce::var();
-        juce::MessageManager::callAsync([safe, status, parsed, local]() mutable {
-            auto* editor = safe.getComponent();
-            if (editor == nullptr || !editor->isAlive)
-                return;
-            editor->applyListAnswer(status, parsed, std::move(local));
-        });
+    HearingTestWebClient::fetchSavedTests(token, [safe, local](const HearingTestWebClient::SavedTestList& list) {
+        auto* editor = safe.getComponent();
+        if (editor == nullptr || !editor->isAlive)
+            return;
+        editor->applyListAnswer(list.status, list.body, local);
     });
 }
 
