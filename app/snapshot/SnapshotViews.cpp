@@ -633,6 +633,11 @@ void testsListDemo(juce::Component& view, Context&)
     HomePreviews::fillTestsList(view);
 }
 
+void testsListWithUnreadableDemo(juce::Component& view, Context&)
+{
+    HomePreviews::fillTestsListWithUnreadable(view);
+}
+
 std::unique_ptr<juce::Component> homeTestsPanel(Context& context)
 {
     return HomePreviews::createHomeTestsPanel(context.processor.getTessalyProcessor()->getTree());
@@ -717,6 +722,11 @@ std::unique_ptr<juce::Component> presetPanel(Context& context)
 void presetPanelDemo(juce::Component& view, Context&)
 {
     PresetPanelPreviews::fillDemo(view);
+}
+
+void presetPanelUnreadableDemo(juce::Component& view, Context&)
+{
+    PresetPanelPreviews::fillDemo(view, true);
 }
 
 /** The sync screen, floating from 600 px of width and compact below. */
@@ -1122,10 +1132,13 @@ const std::vector<View>& views()
          [](Context& context) { return MobileSoundPreviews::createSoundHost(context.processor, 2); }, nullptr, true},
         {"mobile-profiles-page", 390, 640, [](Context& context) { return MobileSoundPreviews::createProfilesPage(context.processor); },
          [](juce::Component& view, Context& context) { MobileSoundPreviews::fillProfilesDemo(view, context.processor); }, true},
-        // The notices about stored files that cannot be read.
+        // The notices about stored files that cannot be read, and the rows of the lists that show one.
         {"stored-file-notice-foreign-folder", 600, 380, standalone<heldFileNoticePreview<StoredFile::Kind::settings, StoredFile::Nowhere::folderOfAnotherUser>>, nullptr},
         {"stored-file-notice-item", 600, 380, standalone<heldFileNoticePreview<StoredFile::Kind::item, StoredFile::Nowhere::no>>, nullptr},
         {"stored-file-notice-cache", 600, 380, standalone<heldFileNoticePreview<StoredFile::Kind::cache, StoredFile::Nowhere::no>>, nullptr},
+        {"report-card-unreadable", 375, 170, reportCard<HomePreviews::CardState::Unreadable>, nullptr},
+        {"tests-list-unreadable", 400, 600, standalone<HomePreviews::createTestsList>,       testsListWithUnreadableDemo},
+        {"preset-panel-unreadable", 942, 600, presetPanel<PresetPanelPreviews::Layout::normal, 942, 600>, presetPanelUnreadableDemo},
     };
     static const bool backgroundsAdded = [] {
         // "background-0" to "background-26", one per style.

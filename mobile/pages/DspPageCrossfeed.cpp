@@ -10,6 +10,7 @@
 #include "mobile/pages/MobileAccordionSection.h"
 #include "mobile/pages/MobileCrossfeedPanel.h"
 #include "mobile/pages/MobileSheetRows.h"
+#include "services/presets/PresetService.h"
 #include "services/presets/FactoryPresets.h"
 #include "processor/CorrectionFileImport.h"
 #include "ui/demo/DemoTargetRegistration.h"
@@ -171,7 +172,7 @@ void DspPageCrossfeed::selectPreset(int index)
 
 void DspPageCrossfeed::applyPresetFile(const juce::File& file)
 {
-    const auto root = BoundedParse::parseXmlFile(file);
+    const auto root = PresetService::parsePresetFile(file);
     if (root == nullptr)
         return;
     for (int i = 0; i < root->getNumAttributes(); ++i)
