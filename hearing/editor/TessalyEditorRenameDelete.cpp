@@ -5,13 +5,14 @@
 #include "hearing/editor/TessalyEditor.h"
 
 #include "common/AtomicTextFile.h"
-#include "common/BoundedParse.h"
+#include "common/StoredFile.h"
 #include "common/LocaleManager.h"
 #include "common/PathConstants.h"
 #include "common/HearingJsonFile.h"
 #include "hearing/home/CombinedFlowPanel.h"
 #include "hearing/home/TopNavigationPanel.h"
 #include "hearing/browser/HearingProfileBrowserPanel.h"
+#include "services/hearing/drive/TessalyLocalTestFile.h"
 #include "services/hearing/web/HearingTestWebClient.h"
 #include "net/AppState.h"
 #include "net/TempSession.h"
@@ -60,12 +61,12 @@ juce::Array<juce::File> taggedCsvs(const juce::File& folder, const juce::String&
 }
 
 /** Moves the file to the target unless something is there already (JUCE's move would delete it
-    first): a failed move leaves both where they were. */
+    first): a failed move leaves both where they were, and a file that cannot be read stays. */
 bool moveWithoutReplacing(const juce::File& file, const juce::File& target)
 {
     if (target == file)
         return true;
-    return !target.exists() && file.moveFileTo(target);
+    return !target.exists() && StoredFile::moveOrHold(file, target, StoredFile::Kind::item);
 }
 
 } // namespace
@@ -83,7 +84,7 @@ bool TessalyEditor::deleteProfileCsvFiles(const juce::String& profileCsvFilename
     {
         bool any = false;
         for (auto& file : taggedCsvs(PathConstants::CloudSync::getSyncedProfileDirectory(), "[id=srv-" + id + "]"))
-            any = file.deleteFile() || any;
+            any = StoredFile::removeOrHold(file, StoredFile::Kind::item) || any;
         return any;
     }
     // A name from outside: only a plain leaf name inside the local profile folder is deleted.
@@ -94,7 +95,7 @@ bool TessalyEditor::deleteProfileCsvFiles(const juce::String& profileCsvFilename
     const auto file = folder.getChildFile(profileCsvFilename);
     if (!file.existsAsFile() || file.getParentDirectory() != folder || file.isSymbolicLink())
         return false;
-    return file.deleteFile();
+    return StoredFile::removeOrHold(file, StoredFile::Kind::item);
 }
 
 void TessalyEditor::showError(const juce::String& message)
@@ -209,7 +210,7 @@ bool TessalyEditor::renameLocalTest(int testId, const juce::String& title)
     const auto file = findOfflineTestFileById(testId);
     if (!file.existsAsFile())
         return false;
-    auto root = BoundedParse::parseJsonFile(file);
+    auto root = TessalyLocalTestFile::readRoot(file);
     auto* object = root.getDynamicObject();
     if (object == nullptr)
         return false;
@@ -226,7 +227,7 @@ bool TessalyEditor::renameLocalTest(int testId, const juce::String& title)
     if (!AtomicTextFile::write(target, HearingJsonFile::toText(root)))
         return false;
     if (target != file)
-        file.deleteFile();
+        (void) StoredFile::removeOrHold(file, StoredFile::Kind::item);
 
     if (isSafeAnonymousId(anonId))
     {
@@ -247,12 +248,12 @@ void TessalyEditor::handleDeleteTest(int testId, const juce::String& profileCsvF
     {
         // Local cards carry no CSV name: the local profile CSV is the one tagged with the
         // test file's anonymous profile id.
-        const auto anonId = BoundedParse::parseJsonFile(localFile).getProperty("anon_profile_id", {}).toString();
-        const bool deleted = localFile.deleteFile();
+        const auto anonId = TessalyLocalTestFile::readRoot(localFile).getProperty("anon_profile_id", {}).toString();
+        const bool deleted = StoredFile::removeOrHold(localFile, StoredFile::Kind::item);
         deleteProfileCsvFiles(profileCsvFilename);
         if (deleted && isSafeAnonymousId(anonId))
             for (auto& csv : taggedCsvs(profileFolder(), "[id=" + anonId + "]"))
-                csv.deleteFile();
+                (void) StoredFile::removeOrHold(csv, StoredFile::Kind::item);
         if (deleted)
         {
             handleRefresh();

@@ -52,18 +52,34 @@ juce::var localListObject(const ReportItemCard::Props& p, const juce::var& root)
     return juce::var(o);
 }
 
-/** Every local test: its record and its root, in folder order. */
+/** The card of a local test file that cannot be read: its name and the time it was last changed,
+    and why. */
+ReportItemCard::Props unreadableRecord(const juce::File& file, const StoredFileTexts::Unreadable& unreadable)
+{
+    ReportItemCard::Props p;
+    p.name = file.getFileNameWithoutExtension();
+    p.creationDate = file.getLastModificationTime().toISO8601(true);
+    p.sortKey = p.creationDate;
+    p.offline = true;
+    p.unreadable = unreadable;
+    return p;
+}
+
+/** Every local test: its record and its root (void for a file that cannot be read), in folder
+    order. */
 std::vector<std::pair<ReportItemCard::Props, juce::var>> readLocalTests()
 {
     std::vector<std::pair<ReportItemCard::Props, juce::var>> tests;
     auto folder = TessalyLocalTestFile::folder();
     if (folder.getFullPathName().isEmpty() || !folder.exists())
         (void) PathConstants::createFolder(folder);
-    for (const auto& file : TessalyLocalTestFile::listFiles())
+    for (const auto& file : TessalyLocalTestFile::listEntries())
     {
         const auto root = TessalyLocalTestFile::readRoot(file);
         if (root.getDynamicObject() != nullptr)
             tests.emplace_back(localRecord(file, root), root);
+        else if (const auto unreadable = TessalyLocalTestFile::unreadableOf(file, root); unreadable.is)
+            tests.emplace_back(unreadableRecord(file, unreadable), juce::var());
     }
     return tests;
 }
@@ -136,12 +152,17 @@ void TessalyEditor::fetchOfflineUserTests()
 {
     juce::Array<juce::var> published;
     std::vector<ReportItemCard::Props> records;
+    int count = 0;
     for (auto& [record, root] : readLocalTests())
     {
-        published.add(localListObject(record, root));
+        // A file that cannot be read is shown, but is no test of the list the other views use.
+        if (!record.unreadable.is)
+        {
+            published.add(localListObject(record, root));
+            ++count;
+        }
         records.push_back(std::move(record));
     }
-    const int count = static_cast<int>(records.size());
     showCards(std::move(records));
     publish(HearingJsonFile::toText(juce::var(published)), count);
 

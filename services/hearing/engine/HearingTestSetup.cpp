@@ -155,7 +155,8 @@ bool HearingTestSetup::findStoredResponse(const juce::String& userHeadphoneUuid,
         // The uuid comes from the service: it names a file only when it is a plain file name.
         if (!UserHeadphoneService::Cache::isPlainFileName(userHeadphoneUuid))
             return false;
-        const auto stored = HearingJsonFile::readObject(UserHeadphoneService::Cache::responseFile(userHeadphoneUuid));
+        const auto stored = HearingJsonFile::readObject(UserHeadphoneService::Cache::responseFile(userHeadphoneUuid),
+                                                        StoredFile::Kind::cache);
         const auto* object = stored.getDynamicObject();
         if (object == nullptr || !object->hasProperty("frequency") || !object->hasProperty("raw"))
             return false;
@@ -170,7 +171,8 @@ bool HearingTestSetup::findStoredResponse(const juce::String& userHeadphoneUuid,
     const auto cal = PathConstants::getProductDirectory().getChildFile("cal");
     for (int n = 0; n <= 5; ++n)
     {
-        const auto file = HearingJsonFile::readObject(cal.getChildFile("fr_data_" + juce::String(n) + ".json"));
+        const auto file = HearingJsonFile::readObject(cal.getChildFile("fr_data_" + juce::String(n) + ".json"),
+                                                      StoredFile::Kind::cache);
         if (const auto* object = file.getDynamicObject())
             if (const auto entry = object->getProperty(member); entry.getDynamicObject() != nullptr)
             {
