@@ -568,6 +568,15 @@ TEST_F(FirstSession, SignInAndTheUpdateCheckSayOfflineThatTheServiceCannotBeReac
         expect *TEST ANONYMOUSLY keeps your tests on this computer*
         key escape
         expect-gone Sign-in unavailable
+        # A second try starts from the address typed; the password is not kept.
+        expect ann@example.com
+        expect-gone secret123
+        click PASSWORD
+        type secret123
+        click SIGN IN
+        expect:20 Sign-in unavailable
+        key escape
+        expect ann@example.com
 
         # The page is left again without an account: the sign-up card by its close control, the
         # login card by Escape.
