@@ -252,8 +252,11 @@ TEST_F(FirstSession, TheNamedPathLeadsThroughTheTestToAPersonalSoundAndBackHome)
         click TAKE THE TEST HERE
         expect:15 I HEARD IT
         expect Frequency: 1000 Hz
-        expect Current dB: 55.0
+        # No level plays before the play control; then the first tone's does.
+        expect Starting dB: ---
+        expect-gone *Current dB*
         click tessaly.test.controlsBar.centerToggle
+        expect Current dB: 37.0
         # A listener who hears every tone: the level comes down to the lowest step.
         click-until:20 I HEARD IT until Current dB: 6.0
         click tessaly.test.controlsBar.saveExitToggle
