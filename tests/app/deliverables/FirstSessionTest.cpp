@@ -765,6 +765,82 @@ TEST_P(OriginalIsTheTrack, AtTheOutputKnobsGain)
 INSTANTIATE_TEST_SUITE_P(EveryPath, OriginalIsTheTrack, ::testing::ValuesIn(pathsToTheComparison),
                          [](const auto& info) { return std::string(info.param.name); });
 
+/** A hearing loss for the card's test: dB HL at the test's frequencies. */
+struct CardProfile
+{
+    const char* name;
+    std::map<int, double> loss;
+};
+
+const CardProfile cardProfiles[] = {
+    {"RisingToTheTreble", {{125, 20}, {250, 20}, {500, 20}, {1000, 25}, {2000, 30}, {4000, 40}, {8000, 50}}},
+    {"Flat", {{125, 30}, {250, 30}, {500, 30}, {1000, 30}, {2000, 30}, {4000, 30}, {8000, 30}}},
+    {"TrebleOnly", {{125, 0}, {250, 0}, {500, 0}, {1000, 0}, {2000, 20}, {4000, 45}, {8000, 45}}},
+};
+
+class TheCard : public FirstSession, public ::testing::WithParamInterface<CardProfile>
+{};
+
+TEST_P(TheCard, DrawsTheShapeOfWhatPersonalAddsInEachOctave)
+{
+    const auto& loss = GetParam().loss;
+    keepCompletedTest([&loss](int hz) { return loss.at(hz); });
+    const auto run = play(R"(
+        expect:10 Results
+        click Results
+        expect:10 RESULTS: anonymous-test-1
+        click Personalize
+        click onboarding.demo.nextArrow
+        expect-enabled:15 OriginalToggle
+        click onboarding.demo.audioPlayer.playPauseBtn
+        wait 300
+        click onboarding.demo.audioPlayer.restartBtn
+        listen 3000 original
+        click-at 0.75 0.5 OriginalToggle
+        wait 200
+        click onboarding.demo.audioPlayer.restartBtn
+        listen 3000 personal
+        response:20
+        quit
+    )");
+    expectEveryStepPassed(run);
+
+    // What PERSONAL adds in each octave band of the demonstration track, beside the card's curve at
+    // the band's centre: the same shape, give or take 1 dB, the whole of it lifted by the level the
+    // preset plays at (its drive, less what its limiter takes back), which the card does not draw.
+    // The card's curve is read over each octave band, as the band of sound meets it.
+    std::map<int, double> card, band;
+    for (const auto& line : juce::StringArray::fromLines(run.output))
+        if (line.startsWith("Tessaly driver: response at "))
+        {
+            const auto words = juce::StringArray::fromTokens(line.fromFirstOccurrenceOf(" at ", false, false), " ", "");
+            card[words[0].getIntValue()] = words[3].getDoubleValue();
+            band[words[0].getIntValue()] = words[7].getDoubleValue();
+        }
+    ASSERT_EQ(band.size(), 7u) << run.output;
+    std::map<int, double> lift;
+    double offset = 0.0;
+    for (const auto& [hz, value] : band)
+    {
+        const auto at = " at " + juce::String(hz) + " Hz";
+        lift[hz] = listened(run, "personal" + at) - listened(run, "original" + at);
+        offset += (lift[hz] - value) / (double) band.size();
+    }
+    juce::StringArray rows;
+    for (const auto& [hz, value] : band)
+    {
+        rows.add(juce::String(hz) + " Hz: card " + juce::String(card[hz], 1) + " (over the band "
+                 + juce::String(value, 1) + "), heard " + juce::String(lift[hz], 1));
+        EXPECT_NEAR(lift[hz] - offset, value, 1.0) << hz << " Hz, the whole lifted by " << offset << " dB";
+    }
+    RecordProperty("card_and_heard", rows.joinIntoString("; ").toStdString());
+    RecordProperty("level_db", juce::String(offset, 2).toStdString());
+    EXPECT_GT(offset, 0.0) << "PERSONAL plays louder overall than the card's curve";
+}
+
+INSTANTIATE_TEST_SUITE_P(ThreeProfiles, TheCard, ::testing::ValuesIn(cardProfiles),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(FirstSession, AnOutputDeviceThatCannotOpenIsReportedInTheApplicationsDialog)
 {
     expectEveryStepPassed(play(R"(
