@@ -623,8 +623,9 @@ TEST_F(FirstSession, SignInAndTheUpdateCheckSayOfflineThatTheServiceCannotBeReac
 }
 
 /** A way to the demonstration's comparison at a later start: what the listener does first, from
-    the home to the saved test's Personalize, and whether an earlier sitting made the personal
-    sound and quit with PERSONAL on. */
+    the home to the saved test's Personalize ("{personalize}": its results opened from the home
+    list, then Personalize), and whether an earlier sitting made the personal sound and quit with
+    PERSONAL on. */
 struct PathToTheComparison
 {
     const char* name;
@@ -634,13 +635,9 @@ struct PathToTheComparison
 
 const PathToTheComparison pathsToTheComparison[] = {
     {"StraightToTheResults", false, R"(
-        click Results
-        expect:10 RESULTS: anonymous-test-1
-        click Personalize)"},
+        {personalize})"},
     {"AfterAQuitWithPersonalOn", true, R"(
-        click Results
-        expect:10 RESULTS: anonymous-test-1
-        click Personalize)"},
+        {personalize})"},
     {"AfterTheSignInPages", true, R"(
         click ACCOUNT
         click SIGN IN
@@ -649,9 +646,7 @@ const PathToTheComparison pathsToTheComparison[] = {
         expect-gone Sign-in unavailable
         key escape
         expect-gone BACK TO SIGN UP
-        click Results
-        expect:10 RESULTS: anonymous-test-1
-        click Personalize)"},
+        {personalize})"},
     {"AfterExportTest", true, R"(
         click Results
         expect:10 RESULTS: anonymous-test-1
@@ -752,7 +747,10 @@ TEST_P(OriginalIsTheTrack, AtTheOutputKnobsGain)
         ASSERT_TRUE(before.output.contains("Tessaly driver: parameter bypass = 0")) << "PERSONAL was on at the quit";
     }
 
-    const auto later = play(withLogIn("expect:10 Results\n" + std::string(GetParam().steps) + toTheComparison));
+    const auto steps =
+        juce::String(GetParam().steps)
+            .replace("{personalize}", "click Results\nexpect:10 RESULTS: anonymous-test-1\nclick Personalize");
+    const auto later = play(withLogIn("expect:10 Results\n" + steps.toStdString() + toTheComparison));
     expectEveryStepPassed(later);
     juce::StringArray bypass;
     for (const auto& line : juce::StringArray::fromLines(later.output))
