@@ -98,13 +98,14 @@ bool linkIntoPlace(juce::TemporaryFile& temp)
 
 // The target's hidden temporary sibling (not yet created); nullptr for an empty path, a missing
 // parent folder, or anything that stands at the path but cannot be read (no permission, a folder,
-// a FIFO or a device): what the program cannot read it never replaces.
+// a FIFO or a device): what the program cannot read it never replaces. Nothing is written in a
+// folder that refuses writes (StoredFile::checkFolders).
 std::unique_ptr<juce::TemporaryFile> temporaryFor(const juce::File& file)
 {
     if (file.getFullPathName().isEmpty() || StoredFile::standsUnreadable(file))
         return nullptr;
     const auto folder = file.getParentDirectory();
-    if (!folder.isDirectory())
+    if (!folder.isDirectory() || StoredFile::refusesWrites(folder))
         return nullptr;
     const auto tempName =
         "." + file.getFileName() + "." + juce::String::toHexString(juce::Random().nextInt64()) + ".tmp";
@@ -159,24 +160,33 @@ std::unique_ptr<juce::TemporaryFile> stage(const juce::File& file, const juce::S
 {
     return stage(file, text.toRawUTF8(), text.getNumBytesAsUTF8(), permissions, exact);
 }
+
+// The outcome of a whole-file write of a stored file: one that failed is told to StoredFile,
+// which holds what made it fail when the file is one of the settings.
+bool finished(const juce::File& file, bool written)
+{
+    if (!written)
+        StoredFile::writeFailed(file);
+    return written;
+}
 } // namespace
 
 bool write(const juce::File& file, const juce::String& text)
 {
     auto temp = stage(StoredFile::writeTarget(file), text, defaultPermissions, false);
-    return temp != nullptr && moveIntoPlace(*temp);
+    return finished(file, temp != nullptr && moveIntoPlace(*temp));
 }
 
 bool write(const juce::File& file, const juce::String& text, int permissions)
 {
     auto temp = stage(StoredFile::writeTarget(file), text, permissions, true);
-    return temp != nullptr && moveIntoPlace(*temp);
+    return finished(file, temp != nullptr && moveIntoPlace(*temp));
 }
 
 bool writeData(const juce::File& file, const void* data, size_t size)
 {
     auto temp = stage(StoredFile::writeTarget(file), static_cast<const char*>(data), size, defaultPermissions, false);
-    return temp != nullptr && moveIntoPlace(*temp);
+    return finished(file, temp != nullptr && moveIntoPlace(*temp));
 }
 
 bool createNew(const juce::File& file, const void* data, size_t size)
@@ -203,7 +213,7 @@ bool Batch::add(const juce::File& file, const juce::String& text)
 {
     auto temp = stage(StoredFile::writeTarget(file), text, defaultPermissions, false);
     if (temp == nullptr)
-        return false;
+        return finished(file, false);
     staged.push_back(std::move(temp));
     return true;
 }

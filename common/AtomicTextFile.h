@@ -25,7 +25,9 @@ constexpr juce::int64 maxCopyBytes = 64 * 1024 * 1024;
 // was, for an empty path, a missing parent folder, a write that does not complete, or anything at
 // the path that cannot be read (no permission, a folder, a FIFO, a device), which is never
 // replaced. For a stored file that is held (StoredFile) the text goes to the file beside it, or
-// nowhere (false).
+// nowhere (false); nothing is written in a folder that refuses writes (StoredFile::checkFolders).
+// A write that fails is told to StoredFile::writeFailed, which holds what made a write of the
+// settings fail, so that the listener is told once and later writes are not tried.
 bool write(const juce::File& file, const juce::String& text);
 
 // As write, for bytes (a binary state blob): the file holds exactly these bytes afterwards, an

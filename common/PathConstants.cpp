@@ -266,6 +266,17 @@ juce::File testsDirFile()
 }
 }
 
+std::vector<juce::File> getSettingsFolders()
+{
+    const auto product = getProductDirectory();
+    const auto shared = getSharedDirectory();
+    std::vector<juce::File> folders{child(product, "state"), child(product, "data"), shared, child(shared, "state"),
+                                    child(shared, "inbox")};
+    if (const auto realState = child(getProductDirectoryRealPath(), "state"); realState != folders.front())
+        folders.push_back(realState);
+    return folders;
+}
+
 // ---- shared tree ---------------------------------------------------------------------------------
 
 juce::File getSharedDirectory()

@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <optional>
+#include <vector>
 
 // Every per-user folder of the product and a few of its files. All of them lie in two trees
 // inside the user's Music folder: the product tree "corvane/product/TESSALY" and the shared tree
@@ -67,6 +68,13 @@ namespace TessalyData
 {
 juce::File testsDirFile(); // product / data / tests
 }
+
+// The folders the program keeps its settings and small stores in, written at start or on a
+// change: the product folder's "state" and "data" (and the real-home "state" where that is
+// another folder), the shared folder itself (the preset deletions), and its "state" (the
+// migrations) and "inbox" (the inbox caches). Whether each takes writes is checked at the start
+// (StoredFile::checkFolders).
+std::vector<juce::File> getSettingsFolders();
 
 // ---- shared tree ----------------------------------------------------------------------------
 juce::File getSharedDirectory(); // Music/corvane/shared

@@ -19,6 +19,7 @@ struct Registry
     std::mutex lock;
     std::vector<Hold> list;
     std::set<juce::String> told;
+    std::set<juce::String> settingsFolders; // those checkFolders checked
     std::map<int, Listener> listeners;
     int nextListener = 1;
 
@@ -35,6 +36,13 @@ struct Registry
             if (entry.file == file)
                 return &entry;
         return nullptr;
+    }
+
+    // lock held
+    const Hold* findFolder(const juce::File& folder) const
+    {
+        const auto* held = find(folder);
+        return held != nullptr && held->kind == Kind::folder ? held : nullptr;
     }
 };
 
@@ -73,11 +81,22 @@ bool ownedByAnotherUser(const juce::File& folder)
     return ::stat(folder.getFullPathName().toRawUTF8(), &info) == 0 && info.st_uid != ::geteuid();
 }
 
+/** Why nothing can be written in a folder that refuses writes, or where a write failed. */
+Nowhere whyNothingIsKeptIn(const juce::File& folder)
+{
+    return ownedByAnotherUser(folder) ? Nowhere::folderOfAnotherUser : Nowhere::folderRefuses;
+}
+
 /** Where the session of a held settings file goes: the file beside it once it stands there as a
     file the program has written (created empty here when none stands yet) in a folder that takes
-    writes; else nowhere, and why. */
-void settleBeside(Hold& made)
+    writes; else nowhere, and why. Registry lock held. */
+void settleBeside(Hold& made, const Registry& registry)
 {
+    if (const auto* folder = registry.findFolder(made.file.getParentDirectory()))
+    {
+        made.nowhere = folder->nowhere; // nothing is written there any more
+        return;
+    }
     const auto beside = besideOf(made.file);
     const auto standing = RegularFile::probe(beside, -1);
     if (standsUnreadable(standing))
@@ -92,7 +111,40 @@ void settleBeside(Hold& made)
         made.beside = beside;
         return;
     }
-    made.nowhere = ownedByAnotherUser(folder) ? Nowhere::folderOfAnotherUser : Nowhere::folderRefuses;
+    made.nowhere = whyNothingIsKeptIn(folder);
+}
+
+/** Registers the hold (a settings file's settled beside it first) unless the path is held
+    already, whose first hold stays; a new one is told to every listener. */
+Hold record(Hold made)
+{
+    auto& registry = Registry::get();
+    std::vector<Listener> toTell;
+    {
+        const std::lock_guard<std::mutex> guard(registry.lock);
+        if (const auto* held = registry.find(made.file))
+            return *held;
+        if (made.kind == Kind::settings)
+            settleBeside(made, registry);
+        registry.list.push_back(made);
+        for (const auto& [id, listener] : registry.listeners)
+            toTell.push_back(listener);
+    }
+    for (const auto& listener : toTell)
+        if (listener)
+            listener(made);
+    return made;
+}
+
+/** Holds a settings folder in which nothing can be written. */
+Hold holdFolder(const juce::File& folder, RegularFile::Refusal why)
+{
+    Hold made;
+    made.file = folder;
+    made.why = why;
+    made.kind = Kind::folder;
+    made.nowhere = whyNothingIsKeptIn(folder);
+    return record(made);
 }
 } // namespace
 
@@ -103,27 +155,67 @@ juce::File besideOf(const juce::File& file)
 
 Hold hold(const juce::File& file, RegularFile::Refusal why, juce::int64 limit, Kind kind)
 {
-    auto& registry = Registry::get();
     Hold made;
-    std::vector<Listener> toTell;
+    made.file = file;
+    made.why = why;
+    made.limit = limit;
+    made.kind = kind;
+    return record(made);
+}
+
+std::vector<Hold> checkFolders(const std::vector<juce::File>& folders)
+{
+    auto& registry = Registry::get();
+    std::vector<Hold> held;
+    for (const auto& folder : folders)
+    {
+        if (folder.getFullPathName().isEmpty() || !folder.isDirectory())
+            continue; // made by its writer, which then finds out
+        {
+            const std::lock_guard<std::mutex> guard(registry.lock);
+            registry.settingsFolders.insert(folder.getFullPathName());
+            if (const auto* before = registry.findFolder(folder))
+            {
+                held.push_back(*before);
+                continue;
+            }
+        }
+        if (!folderTakesWrites(folder))
+            held.push_back(holdFolder(folder, RegularFile::Refusal::permission));
+    }
+    return held;
+}
+
+void writeFailed(const juce::File& file)
+{
+    if (file.getFullPathName().isEmpty())
+        return;
+    const auto folder = file.getParentDirectory();
+    auto& registry = Registry::get();
+    bool heldBefore = false;
     {
         const std::lock_guard<std::mutex> guard(registry.lock);
-        if (const auto* held = registry.find(file))
-            return *held;
-        made.file = file;
-        made.why = why;
-        made.limit = limit;
-        made.kind = kind;
-        if (kind == Kind::settings)
-            settleBeside(made);
-        registry.list.push_back(made);
-        for (const auto& [id, listener] : registry.listeners)
-            toTell.push_back(listener);
+        if (registry.settingsFolders.count(folder.getFullPathName()) == 0 || registry.findFolder(folder) != nullptr)
+            return; // not a settings folder, or told of already
+        const auto* held = registry.find(file);
+        if (held != nullptr && held->beside == juce::File())
+            return; // kept nowhere, which its hold tells
+        heldBefore = held != nullptr;
     }
-    for (const auto& listener : toTell)
-        if (listener)
-            listener(made);
-    return made;
+    if (!heldBefore)
+        if (const auto why = RegularFile::probe(file, -1); standsUnreadable(why))
+        {
+            hold(file, why, 0, Kind::settings); // what stands in the way; later writes go beside it
+            return;
+        }
+    holdFolder(folder, folderTakesWrites(folder) ? RegularFile::Refusal::failed : RegularFile::Refusal::permission);
+}
+
+bool refusesWrites(const juce::File& folder)
+{
+    auto& registry = Registry::get();
+    const std::lock_guard<std::mutex> guard(registry.lock);
+    return registry.findFolder(folder) != nullptr;
 }
 
 std::optional<Hold> holdOf(const juce::File& file)
@@ -151,6 +243,8 @@ juce::File readTarget(const juce::File& file)
 
 juce::File writeTarget(const juce::File& file)
 {
+    if (refusesWrites(file.getParentDirectory()))
+        return {};
     if (auto held = holdOf(file))
         return held->beside;
     return file;
@@ -169,7 +263,7 @@ bool standsUnreadable(const juce::File& file)
 
 bool remove(const juce::File& file)
 {
-    if (isHeldInPlace(file))
+    if (isHeldInPlace(file) || refusesWrites(file.getParentDirectory()))
         return false; // left as it is
     const auto target = writeTarget(file);
     if (target.getFullPathName().isEmpty())
@@ -250,7 +344,7 @@ namespace
 /** False, holding it as the kind, when what stands at the path cannot be read. */
 bool mayChange(const juce::File& file, Kind kind)
 {
-    if (isHeldInPlace(file))
+    if (isHeldInPlace(file) || refusesWrites(file.getParentDirectory()))
         return false;
     if (holdOf(file).has_value())
         return true; // a held settings file: what changes is the file beside it
@@ -303,5 +397,6 @@ void forgetHolds()
     const std::lock_guard<std::mutex> guard(registry.lock);
     registry.list.clear();
     registry.told.clear();
+    registry.settingsFolders.clear();
 }
 } // namespace StoredFile

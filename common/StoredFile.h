@@ -13,6 +13,12 @@
 //  - an item of a collection (a saved test, a preset, a profile): nothing is read from it nor
 //    written anywhere for it; its list shows it as held;
 //  - a cache: it is bypassed for the session, as if it were missing, and nothing replaces it.
+// A folder the program keeps its settings in may refuse writes although every file in it reads
+// well (it belongs to another user, or was made read-only): whole-file writes there cannot
+// complete, so the changes of the session cannot be kept. checkFolders finds such a folder at the
+// start and holds it as a folder: its files are read as they are, and for the rest of the process
+// nothing is written, removed nor renamed in it. A write into a settings folder that fails later
+// (writeFailed) holds what it found: the file in the way, or the folder.
 // Every new hold is told to the listeners, for the listener to be told in turn.
 //
 // AtomicTextFile writes to writeTarget, and RegularFile reads from readTarget, so every writer and
@@ -36,7 +42,8 @@ enum class Kind
 {
     settings, // the session goes to the file beside it
     item,     // one of a collection: nothing goes anywhere, its list shows it as held
-    cache     // bypassed for the session
+    cache,    // bypassed for the session
+    folder    // a settings folder that takes no writes: its files are read, nothing is written there
 };
 
 /** Why the settings of a held file are kept nowhere. */
@@ -50,12 +57,12 @@ enum class Nowhere
 
 struct Hold
 {
-    juce::File file;                                         // left as it is
+    juce::File file;                                         // left as it is (a folder: with all it holds)
     RegularFile::Refusal why = RegularFile::Refusal::failed; // never none nor missing
     juce::int64 limit = 0;                                   // tooLarge: the largest size its reader reads
     Kind kind = Kind::settings;
     juce::File beside;             // settings: where its reads and writes go, written already; none: nowhere
-    Nowhere nowhere = Nowhere::no; // settings kept nowhere: why
+    Nowhere nowhere = Nowhere::no; // settings kept nowhere, or a folder: why
 };
 
 /** "<name>.session" beside the file. */
@@ -91,23 +98,39 @@ std::optional<Hold> holdOf(const juce::File& file);
 /** Every hold of the process, in the order they were made. */
 std::vector<Hold> holds();
 
+/** Checks each existing folder of the list (those the program keeps its settings in) for writes,
+    as a whole-file write there needs them: a probe file is created in it and removed again. A
+    folder that refuses is held as a folder, its nowhere saying whether it belongs to another user
+    (folderOfAnotherUser) or is the listener's own (folderRefuses); one held already stays so. The
+    folders are remembered as settings folders for writeFailed. Returns the folders held. */
+std::vector<Hold> checkFolders(const std::vector<juce::File>& folders);
+/** Told that a whole-file write of the file did not complete. In a settings folder (checkFolders)
+    that nobody was told of yet, what made it fail is held: something at the path that cannot be
+    read (held as a settings file, so that later writes go beside it), else the folder, as one
+    that belongs to another user or where nothing can be saved (a refusal, a full disk); later
+    writes there are not tried. Elsewhere (an export, a list's file) the writer reports it. */
+void writeFailed(const juce::File& file);
+/** True when the folder is held: nothing may be written, removed or renamed in it. */
+bool refusesWrites(const juce::File& folder);
+
 /** Where reads of the path go: the file beside a held settings file (none when nowhere, and for a
     held item or cache), else the path. */
 juce::File readTarget(const juce::File& file);
-/** Where a write of the whole file goes: as readTarget. */
+/** Where a write of the whole file goes: as readTarget, and none in a folder that refuses writes. */
 juce::File writeTarget(const juce::File& file);
-/** True when the path is held as an item or a cache: nothing may write, remove or rename it. */
+/** True when the path is held as an item, a cache or a folder: nothing may write, remove or rename
+    it. */
 bool isHeldInPlace(const juce::File& file);
 /** True when something stands at the path that cannot be read (no permission, a folder or another
     non-file, a failing open): it is never written over nor removed. */
 bool standsUnreadable(const juce::File& file);
 /** Removes what the program stores at the path (the file beside a held settings file); true when
-    nothing of the program's is left there, false when what stands there cannot be read, or is a
-    held item or cache (it stays). */
+    nothing of the program's is left there, false when what stands there cannot be read, is a
+    held item or cache, or lies in a folder that refuses writes (it stays). */
 bool remove(const juce::File& file);
 
 /** Removes a file of a collection or a cache that is about to go: false, leaving it, when it is
-    held in place or when what stands there cannot be read (which then is held, as the kind of file
+    held in place, lies in a folder that refuses writes, or when what stands there cannot be read (which then is held, as the kind of file
     it is, so that the listener is told); the file beside a held settings file goes as remove()
     removes it. True when nothing stands at the path afterwards. */
 bool removeOrHold(const juce::File& file, Kind kind);
@@ -129,6 +152,7 @@ using Listener = std::function<void(const Hold&)>;
 int addListener(Listener listener);
 void removeListener(int id);
 
-/** Forgets every hold and what was told, as at the start of a process (tests). */
+/** Forgets every hold, what was told and the settings folders, as at the start of a process
+    (tests). */
 void forgetHolds();
 } // namespace StoredFile

@@ -37,12 +37,29 @@ juce::String pathInLines(const CustomNotificationDialog* notice, const juce::Fil
     return "\n" + lines + line;
 }
 
+/** The folder a notice about the hold names: a held folder itself, else the file's. */
+juce::File folderOf(const StoredFile::Hold& hold)
+{
+    return hold.kind == StoredFile::Kind::folder ? hold.file : hold.file.getParentDirectory();
+}
+
+/** True when the hold's notice says that the changes of the session cannot be kept because its
+    folder belongs to another user. */
+bool namesForeignFolder(const StoredFile::Hold& hold)
+{
+    return hold.kind == StoredFile::Kind::settings && hold.beside == juce::File()
+           && hold.nowhere == StoredFile::Nowhere::folderOfAnotherUser;
+}
+
 const char* messageKey(const StoredFile::Hold& hold)
 {
     switch (hold.kind)
     {
         case StoredFile::Kind::item: return "stored_file_item_message";
         case StoredFile::Kind::cache: return "stored_file_cache_message";
+        case StoredFile::Kind::folder:
+            return hold.nowhere == StoredFile::Nowhere::folderOfAnotherUser ? "stored_file_folder_foreign_message"
+                                                                            : "stored_file_folder_refuses_message";
         case StoredFile::Kind::settings: break;
     }
     if (hold.beside != juce::File())
@@ -52,8 +69,9 @@ const char* messageKey(const StoredFile::Hold& hold)
 }
 } // namespace
 
-StoredFileNotices::StoredFileNotices(std::function<juce::Component*()> parent)
-    : parentOf(std::move(parent)), alive(std::make_shared<StoredFileNotices*>(this))
+StoredFileNotices::StoredFileNotices(std::function<juce::Component*()> parent, std::vector<juce::File> settingsFolders)
+    : parentOf(std::move(parent)), folders(std::move(settingsFolders)),
+      alive(std::make_shared<StoredFileNotices*>(this))
 {
     listener = StoredFile::addListener([weak = std::weak_ptr<StoredFileNotices*>(alive)](const StoredFile::Hold& hold) {
         juce::MessageManager::callAsync([weak, hold] {
@@ -82,8 +100,15 @@ void StoredFileNotices::addKeptCopy(const juce::File& copy)
 
 void StoredFileNotices::start()
 {
-    for (const auto& hold : StoredFile::holds())
-        enqueue(hold);
+    StoredFile::checkFolders(folders);
+    // The files first: a folder that one of their notices names already is not told again.
+    const auto all = StoredFile::holds();
+    for (const auto& hold : all)
+        if (hold.kind != StoredFile::Kind::folder)
+            enqueue(hold);
+    for (const auto& hold : all)
+        if (hold.kind == StoredFile::Kind::folder)
+            enqueue(hold);
     if (shown == nullptr)
         showNext();
 }
@@ -91,7 +116,7 @@ void StoredFileNotices::start()
 void StoredFileNotices::clear()
 {
     shown.reset();
-    shownHeld = juce::File();
+    shownHeld = {};
     queue.clear();
 }
 
@@ -99,15 +124,25 @@ void StoredFileNotices::enqueue(const StoredFile::Hold& hold)
 {
     if (StoredFile::wasTold(hold.file) || !seen.insert(hold.file.getFullPathName()).second)
         return;
+    if (hold.kind == StoredFile::Kind::folder && hold.nowhere == StoredFile::Nowhere::folderOfAnotherUser
+        && namedFolders.count(hold.file.getFullPathName()) > 0)
+        return; // told with the held file's notice
+    if (namesForeignFolder(hold))
+        namedFolders.insert(folderOf(hold).getFullPathName());
     queue.push_back({{}, hold});
 }
 
 void StoredFileNotices::showNext()
 {
     shown.reset();
-    if (shownHeld != juce::File())
-        StoredFile::markTold(shownHeld); // its OK was pressed
-    shownHeld = juce::File();
+    if (shownHeld.file != juce::File())
+    {
+        // Its OK was pressed: told, and so is the folder it names.
+        StoredFile::markTold(shownHeld.file);
+        if (namesForeignFolder(shownHeld))
+            StoredFile::markTold(folderOf(shownHeld));
+    }
+    shownHeld = {};
     auto* parent = parentOf ? parentOf() : nullptr;
     if (parent == nullptr || queue.empty())
         return;
@@ -125,7 +160,7 @@ void StoredFileNotices::showNext()
     else
     {
         shown = showHeldFileNotice(parent, next.hold, std::move(dismissed));
-        shownHeld = next.hold.file;
+        shownHeld = next.hold;
     }
     // Views the parent shows later go beneath it.
     if (shown != nullptr)
@@ -154,7 +189,8 @@ juce::String StoredFileNotices::heldFileMessage(const StoredFile::Hold& hold, co
         .replace(" {file} ", pathInLines(notice, hold.file) + "\n")
         .replace("{file}", pathInLines(notice, hold.file))
         .replace("{path}", pathInLines(notice, hold.beside))
-        .replace("{folder}", pathInLines(notice, hold.file.getParentDirectory()))
+        .replace(" {folder} ", pathInLines(notice, folderOf(hold)) + "\n")
+        .replace("{folder}", pathInLines(notice, folderOf(hold)))
         .trimEnd();
 }
 
@@ -163,6 +199,7 @@ std::unique_ptr<CustomNotificationDialog> StoredFileNotices::showHeldFileNotice(
                                                                                 std::function<void()> dismissed)
 {
     const auto title = text(hold.kind == StoredFile::Kind::settings ? "standalone_state_unreadable_title"
+                            : hold.kind == StoredFile::Kind::folder ? "stored_file_folder_title"
                                                                     : "stored_file_unreadable_title");
     auto notice = CustomNotificationDialog::show(parent, title, {}, std::move(dismissed), nullptr, heldFileNoticeWidth,
                                                  heldFileNoticeHeight);

@@ -1,12 +1,16 @@
 #pragma once
 // The notices about stored files, shown over one component (the standalone window's editor, or
 // the plug-in's editor) one after the other, each once OK takes the one before away: the copy
-// kept of a stored state that did not load, and every stored file that cannot be read and is
-// left as it is (StoredFile): which file, why, and what becomes of the session's changes. Each
-// held file is told once in a process: once its notice is dismissed it is not shown again (an
-// editor closed before that shows it at its next opening), and a file already waiting or
-// showing is not queued again, however it was learnt of. Message thread only.
+// kept of a stored state that did not load, every stored file that cannot be read and is left as
+// it is (StoredFile): which file, why, and what becomes of the session's changes; and every
+// folder of the settings in which nothing can be saved (checked as the notices start): which,
+// and that the changes of the session cannot be kept. Each hold is told once in a process: once
+// its notice is dismissed it is not shown again (an editor closed before that shows it at its
+// next opening), and one already waiting or showing is not queued again, however it was learnt
+// of; a folder that a held file's notice names as another user's is not told again on its own.
+// Message thread only.
 
+#include "common/PathConstants.h"
 #include "common/StoredFile.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -15,22 +19,25 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <vector>
 
 class CustomNotificationDialog;
 
 class StoredFileNotices
 {
 public:
-    /** parent gives the component the notices lie over (none: nothing shows yet). */
-    explicit StoredFileNotices(std::function<juce::Component*()> parent);
+    /** parent gives the component the notices lie over (none: nothing shows yet); start() checks
+        the settings folders for writes (StoredFile::checkFolders). */
+    explicit StoredFileNotices(std::function<juce::Component*()> parent,
+                               std::vector<juce::File> settingsFolders = PathConstants::getSettingsFolders());
     ~StoredFileNotices();
     StoredFileNotices(const StoredFileNotices&) = delete;
     StoredFileNotices& operator=(const StoredFileNotices&) = delete;
 
     /** Queues the notice of a copy kept of a state that did not load. */
     void addKeptCopy(const juce::File& copy);
-    /** Queues every held file not told yet and shows the first notice; files held from then on
-        are queued as they are held. */
+    /** Checks the settings folders, queues every held file not told yet and then every held
+        folder, and shows the first notice; holds made from then on are queued as they are made. */
     void start();
     /** Takes the notice away and forgets what was still to show. */
     void clear();
@@ -44,7 +51,7 @@ public:
         unreadable file was kept. */
     static std::unique_ptr<CustomNotificationDialog>
     showStateResetNotice(juce::Component* parent, const juce::File& copy, std::function<void()> dismissed);
-    /** The notice over parent for a held stored file. */
+    /** The notice over parent for a held stored file or folder. */
     static std::unique_ptr<CustomNotificationDialog>
     showHeldFileNotice(juce::Component* parent, const StoredFile::Hold& hold, std::function<void()> dismissed);
     /** The message of that notice, its paths on lines of their own as wide as the notice's text
@@ -64,10 +71,12 @@ private:
     void showNext();
 
     std::function<juce::Component*()> parentOf;
+    std::vector<juce::File> folders;
     std::unique_ptr<CustomNotificationDialog> shown;
-    juce::File shownHeld; // the held file the notice showing is about
+    StoredFile::Hold shownHeld; // what the notice showing is about (no file: a kept copy)
     std::deque<Pending> queue;
-    std::set<juce::String> seen; // held files queued or shown here
+    std::set<juce::String> seen;         // holds queued or shown here
+    std::set<juce::String> namedFolders; // folders another user's, as notices queued here say
     std::shared_ptr<StoredFileNotices*> alive;
     int listener = 0;
 };

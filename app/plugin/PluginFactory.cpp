@@ -1,6 +1,8 @@
 // The plug-in wrappers' factory: every wrapper (VST3, and the standalone application's holder
 // through its own path) builds the one processor of the product.
 
+#include "common/PathConstants.h"
+#include "common/StoredFile.h"
 #include "onboarding/OnboardingEditorView.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 
@@ -48,6 +50,9 @@ juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
     // The top-level editor's onboarding view is the onboarding editor.
     OnboardingEditorView::install();
     tessaly::plugin::makeDesktopBeforeTheProcessor();
+    // A folder of the settings in which nothing can be saved is found before the processor writes
+    // there; the editor tells of it.
+    StoredFile::checkFolders(PathConstants::getSettingsFolders());
     auto* processor = new ONYRLimiterAudioProcessor();
     tessaly::plugin::lastCreatedProcessor() = processor;
     return processor;

@@ -356,7 +356,8 @@ std::unique_ptr<juce::Component> stateResetNoticePreview()
 
 /** The notice about a stored file the program may not read (another owner's file), at a usual
     length: a settings file whose session goes beside it, one whose folder belongs to another user,
-    a saved test left in its list, a cache done without. */
+    a saved test left in its list, a cache done without; and about a folder of the settings where
+    nothing can be saved: another user's, or one that refuses writes. */
 template <StoredFile::Kind kind, StoredFile::Nowhere nowhere>
 std::unique_ptr<juce::Component> heldFileNoticePreview()
 {
@@ -377,6 +378,7 @@ std::unique_ptr<juce::Component> heldFileNoticePreview()
                     break;
                 case StoredFile::Kind::item: hold.file = product.getChildFile("data/tests/Test 2025-03-14.json"); break;
                 case StoredFile::Kind::cache: hold.file = product.getChildFile("cal/user_hp_index.json"); break;
+                case StoredFile::Kind::folder: hold.file = product.getChildFile("state"); break;
             }
             return StoredFileNotices::showHeldFileNotice(parent, hold, {});
         });
@@ -1136,6 +1138,8 @@ const std::vector<View>& views()
         {"stored-file-notice-foreign-folder", 600, 380, standalone<heldFileNoticePreview<StoredFile::Kind::settings, StoredFile::Nowhere::folderOfAnotherUser>>, nullptr},
         {"stored-file-notice-item", 600, 380, standalone<heldFileNoticePreview<StoredFile::Kind::item, StoredFile::Nowhere::no>>, nullptr},
         {"stored-file-notice-cache", 600, 380, standalone<heldFileNoticePreview<StoredFile::Kind::cache, StoredFile::Nowhere::no>>, nullptr},
+        {"stored-file-notice-folder-foreign", 600, 380, standalone<heldFileNoticePreview<StoredFile::Kind::folder, StoredFile::Nowhere::folderOfAnotherUser>>, nullptr},
+        {"stored-file-notice-folder-refuses", 600, 380, standalone<heldFileNoticePreview<StoredFile::Kind::folder, StoredFile::Nowhere::folderRefuses>>, nullptr},
         {"report-card-unreadable", 375, 170, reportCard<HomePreviews::CardState::Unreadable>, nullptr},
         {"tests-list-unreadable", 400, 600, standalone<HomePreviews::createTestsList>,       testsListWithUnreadableDemo},
         {"preset-panel-unreadable", 942, 600, presetPanel<PresetPanelPreviews::Layout::normal, 942, 600>, presetPanelUnreadableDemo},

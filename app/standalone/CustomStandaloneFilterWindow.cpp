@@ -2,6 +2,8 @@
 
 #include "app/standalone/WindowPlacement.h"
 #include "common/LocaleManager.h"
+#include "common/PathConstants.h"
+#include "common/StoredFile.h"
 #include "ui/dialogs/TYCustomErrorDialog.h"
 #include "ui/theme/LanguageFonts.h"
 #include "ui/widgets/OnyrPopupMenuLookAndFeel.h"
@@ -41,6 +43,9 @@ CustomStandaloneFilterWindow::CustomStandaloneFilterWindow(const juce::String& t
         return getContentComponent();
     });
 
+    // A folder of the settings in which nothing can be saved is found before anything is written
+    // there (the holder's and the processor's first writes), and told with the other notices.
+    StoredFile::checkFolders(PathConstants::getSettingsFolders());
     pluginHolder = std::make_unique<CustomStandalonePluginHolder>(std::move(holderOptions));
     if (const auto& makeOutputVolume = OutputVolumeHook::factory())
         outputVolume = makeOutputVolume(

@@ -371,13 +371,13 @@ bool CustomStandalonePluginHolder::writeXmlFile(const juce::File& file, const ju
     return AtomicTextFile::write(file, xml.toString());
 }
 
-void CustomStandalonePluginHolder::savePluginState()
+bool CustomStandalonePluginHolder::savePluginState()
 {
     if (processor == nullptr)
-        return;
+        return false;
     juce::MemoryBlock data;
     processor->getStateInformation(data);
-    storePluginState(std::move(data));
+    return storePluginState(std::move(data));
 }
 
 bool CustomStandalonePluginHolder::saveStateIfChanged()
@@ -395,11 +395,10 @@ bool CustomStandalonePluginHolder::saveStateIfChanged()
     processor->getStateInformation(data);
     if (data == lastStoredState)
         return false;
-    storePluginState(std::move(data));
-    return true;
+    return storePluginState(std::move(data));
 }
 
-void CustomStandalonePluginHolder::storePluginState(juce::MemoryBlock data)
+bool CustomStandalonePluginHolder::storePluginState(juce::MemoryBlock data)
 {
     const auto file = getPluginStateFile();
     // Zero bytes leave no file, as before; anything else replaces the file whole or not at all.
@@ -407,6 +406,7 @@ void CustomStandalonePluginHolder::storePluginState(juce::MemoryBlock data)
         data.isEmpty() ? StoredFile::remove(file) : AtomicTextFile::writeData(file, data.getData(), data.getSize());
     if (written)
         lastStoredState = std::move(data);
+    return written;
 }
 
 void CustomStandalonePluginHolder::timerCallback()

@@ -109,10 +109,12 @@ public:
     static bool writeXmlFile(const juce::File& file, const juce::XmlElement& xml);
 
     /** Replaces state/plugin_state.bin with the processor's state, atomically (no file for an
-        empty state). Message thread. */
-    void savePluginState();
+        empty state); true when the file holds it afterwards (a write that fails is told once,
+        StoredFile::writeFailed). Message thread. */
+    bool savePluginState();
     /** The timed save's step: writes the processor's state when it differs from what was last
-        read or written. True when it wrote. Message thread (the timer calls it). For the
+        read or written. True when it wrote it (a write that failed is tried again at the next
+        step). Message thread (the timer calls it). For the
         application's processor the state is read only after something it is made of may have
         changed (a parameter, its parameter trees or the macro routing), and once in
         fullCheckTicks steps in any case; other processors' state is read at every step. */
@@ -189,7 +191,7 @@ private:
     void valueChanged(juce::Value& value) override;
     void timerCallback() override;
     void restorePluginState();
-    void storePluginState(juce::MemoryBlock data);
+    bool storePluginState(juce::MemoryBlock data);
     void releaseIfPrepared();
     void showErrorBox(const juce::String& titleKey, const juce::String& textKey);
     static int mainBusChannels(const juce::AudioProcessor& p, bool isInput);

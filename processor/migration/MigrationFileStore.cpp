@@ -152,7 +152,10 @@ bool FileStore::isRecordedDone(const std::string& id) const
 
 void FileStore::recordCompletion(const std::string& id, const Result& result)
 {
-    const auto file = stateDirectory().getChildFile("migrations.json");
+    const auto folder = stateDirectory();
+    if (StoredFile::refusesWrites(folder))
+        return; // nothing is written, removed nor renamed there in this session
+    const auto file = folder.getChildFile("migrations.json");
     auto done = readDoneLog();
     if (done.getDynamicObject() == nullptr)
     {
@@ -179,7 +182,10 @@ void FileStore::recordCompletion(const std::string& id, const Result& result)
 void FileStore::appendLog(const std::string& text)
 {
     const auto line = now() + " [" + product + "] " + juce::String::fromUTF8(text.c_str()) + "\r\n";
-    juce::FileOutputStream out(stateDirectory().getChildFile("migrations.log"), 16384);
+    const auto folder = stateDirectory();
+    if (StoredFile::refusesWrites(folder))
+        return; // nothing is written there in this session, not even at the end of a file
+    juce::FileOutputStream out(folder.getChildFile("migrations.log"), 16384);
     if (out.failedToOpen())
         return;
     out.writeText(line, false, false, "\r\n");
@@ -200,6 +206,8 @@ bool FileStore::lockIsOurs(const juce::File& lock) const
 bool FileStore::tryAcquireSharedLock()
 {
     const auto lock = lockFile();
+    if (StoredFile::refusesWrites(lock.getParentDirectory()))
+        return false; // nothing is created nor removed there in this session
     FolderGuard guard(lock.getParentDirectory());
 
     if (lock.existsAsFile())

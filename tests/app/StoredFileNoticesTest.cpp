@@ -11,6 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <utility>
+#include <vector>
+
 using namespace tessaly::test;
 
 namespace
@@ -48,7 +53,7 @@ protected:
 
     std::unique_ptr<StoredFileNotices> makeNotices()
     {
-        return std::make_unique<StoredFileNotices>([this] { return &parent; });
+        return std::make_unique<StoredFileNotices>([this] { return &parent; }, std::vector<juce::File>{});
     }
 
     static juce::StringArray dismissAll(StoredFileNotices& notices)
@@ -135,15 +140,63 @@ TEST_F(StoredFileNoticesTest, EachKindOfHoldSaysWhatBecomesOfTheSession)
     message = StoredFileNotices::heldFileMessage(hold, nullptr);
     EXPECT_TRUE(message.contains(sentenceOf("standalone_state_unreadable_nowhere_message"))) << message;
 
+    // A folder: the folder itself is named, and what is true of it.
+    hold.kind = StoredFile::Kind::folder;
+    hold.file = folder.getChildFile("state");
+    for (const auto& [nowhere, key] :
+         {std::pair{StoredFile::Nowhere::folderOfAnotherUser, "stored_file_folder_foreign_message"},
+          std::pair{StoredFile::Nowhere::folderRefuses, "stored_file_folder_refuses_message"}})
+    {
+        hold.nowhere = nowhere;
+        message = StoredFileNotices::heldFileMessage(hold, nullptr);
+        EXPECT_TRUE(names(message, hold.file)) << message;
+        EXPECT_FALSE(names(message, folder)) << message;
+        EXPECT_TRUE(message.contains(text(key).upToFirstOccurrenceOf("{folder}", false, false).trim())) << message;
+        EXPECT_TRUE(message.contains(sentenceOf(key))) << message;
+    }
+    hold.file = folder.getChildFile("state/plugin_state.bin");
+    hold.nowhere = StoredFile::Nowhere::taken;
+
     hold.kind = StoredFile::Kind::item;
     message = StoredFileNotices::heldFileMessage(hold, nullptr);
     EXPECT_TRUE(message.contains(sentenceOf("stored_file_item_message"))) << message;
     hold.kind = StoredFile::Kind::cache;
     message = StoredFileNotices::heldFileMessage(hold, nullptr);
     EXPECT_TRUE(names(message, hold.file)) << message;
-    for (const auto kind : {StoredFile::Kind::settings, StoredFile::Kind::item, StoredFile::Kind::cache})
+    for (const auto kind :
+         {StoredFile::Kind::settings, StoredFile::Kind::item, StoredFile::Kind::cache, StoredFile::Kind::folder})
     {
         hold.kind = kind;
         EXPECT_FALSE(StoredFileNotices::heldFileMessage(hold, nullptr).contains("{")) << static_cast<int>(kind);
     }
+}
+
+TEST_F(StoredFileNoticesTest, AFolderOfAnotherUserThatAHeldFilesNoticeNamesIsNotToldAgainOnItsOwn)
+{
+    // A settings folder another user's, where a write failed; then a file in it that cannot be read.
+    const auto state = folder.getChildFile("state");
+    ASSERT_TRUE(state.createDirectory().wasOk());
+    ASSERT_EQ(::chown(state.getFullPathName().toRawUTF8(), 65534, 65534), 0);
+    StoredFile::checkFolders({state});
+    StoredFile::writeFailed(state.getChildFile("window_state.xml"));
+    const auto held = StoredFile::holdOf(state);
+    ASSERT_TRUE(held.has_value());
+    EXPECT_EQ(held->nowhere, StoredFile::Nowhere::folderOfAnotherUser);
+    const auto file = state.getChildFile("plugin_state.bin");
+    ASSERT_TRUE(file.createDirectory().wasOk());
+    juce::MemoryBlock data;
+    EXPECT_EQ(StoredFile::readData(file, 1024, data), StoredFile::Outcome::missing);
+    ASSERT_EQ(StoredFile::holdOf(file)->nowhere, StoredFile::Nowhere::folderOfAnotherUser);
+
+    // The file's notice says that the folder is another user's: it is the one notice.
+    auto notices = makeNotices();
+    notices->start();
+    const auto messages = dismissAll(*notices);
+    ASSERT_EQ(messages.size(), 1) << messages.joinIntoString("\n----\n");
+    EXPECT_TRUE(names(messages[0], file) && names(messages[0], state)) << messages[0];
+    EXPECT_TRUE(StoredFile::wasTold(state));
+    auto later = makeNotices();
+    later->start();
+    pumpFor(100);
+    EXPECT_EQ(later->current(), nullptr);
 }

@@ -142,6 +142,55 @@ TEST_F(StoredFileTest, AFileNoReaderHeldIsNeverReplacedWhenItCannotBeReadAndAHol
     EXPECT_EQ(told[0].why, RegularFile::Refusal::folder);
 }
 
+TEST_F(StoredFileTest, AFailedWriteOfTheSettingsHoldsWhatMadeItFailOnceAndNothingIsTriedThereAgain)
+{
+    std::vector<StoredFile::Hold> told;
+    const int listener = StoredFile::addListener([&told](const StoredFile::Hold& hold) { told.push_back(hold); });
+    const auto settings = folder.getChildFile("state");
+    const auto elsewhere = folder.getChildFile("export");
+    ASSERT_TRUE(settings.createDirectory().wasOk() && elsewhere.createDirectory().wasOk());
+    StoredFile::checkFolders({settings});
+    EXPECT_TRUE(told.empty()) << "the folder takes writes";
+
+    // A FIFO where a settings file goes: held as one, so that the next write goes beside it; the
+    // same in a folder that is no settings folder stays the writer's to report.
+    ASSERT_TRUE(makeFifo(elsewhere.getChildFile("queue.json")) && makeFifo(settings.getChildFile("queue.json")));
+    EXPECT_FALSE(AtomicTextFile::write(elsewhere.getChildFile("queue.json"), "{}"));
+    EXPECT_TRUE(told.empty());
+    const auto queue = settings.getChildFile("queue.json");
+    EXPECT_FALSE(AtomicTextFile::write(queue, "{}"));
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].file, queue);
+    EXPECT_EQ(told[0].why, RegularFile::Refusal::notAFile);
+    EXPECT_TRUE(AtomicTextFile::write(queue, "{}"));
+    EXPECT_EQ(StoredFile::besideOf(queue).loadFileAsString(), "{}");
+
+    // Any other failed write there holds the folder, once: nothing is written, removed nor
+    // renamed in it afterwards, and the files in it are read as they are.
+    const auto window = settings.getChildFile("window_state.xml");
+    ASSERT_TRUE(window.replaceWithText("<WindowState windowX=\"5\"/>"));
+    StoredFile::writeFailed(window);
+    StoredFile::writeFailed(window);
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_EQ(told[1].file, settings);
+    EXPECT_EQ(told[1].kind, StoredFile::Kind::folder);
+    EXPECT_EQ(told[1].nowhere, StoredFile::Nowhere::folderRefuses) << "the folder is this user's";
+    EXPECT_FALSE(AtomicTextFile::write(window, "<WindowState/>"));
+    EXPECT_FALSE(AtomicTextFile::write(queue, "[]"));
+    EXPECT_FALSE(AtomicTextFile::createNew(settings.getChildFile("new.json"), "{}", 2));
+    EXPECT_FALSE(StoredFile::remove(window));
+    EXPECT_FALSE(StoredFile::removeOrHold(window, StoredFile::Kind::cache));
+    EXPECT_FALSE(StoredFile::moveOrHold(window, settings.getChildFile("moved.xml"), StoredFile::Kind::item));
+    EXPECT_EQ(told.size(), 2u) << "told once";
+    juce::String text;
+    EXPECT_EQ(StoredFile::readText(window, 1024, text), StoredFile::Outcome::read);
+    EXPECT_EQ(text, "<WindowState windowX=\"5\"/>");
+    EXPECT_EQ(StoredFile::besideOf(queue).loadFileAsString(), "{}");
+    EXPECT_FALSE(settings.getChildFile("new.json").exists() || settings.getChildFile("moved.xml").exists());
+    EXPECT_EQ(StoredFile::checkFolders({settings}).size(), 1u) << "held for the rest of the process";
+    StoredFile::removeListener(listener);
+}
+
 TEST_F(StoredFileTest, WhenTheNameBesideCannotBeWrittenEitherTheSettingsAreKeptNowhere)
 {
     const auto file = folder.getChildFile("plugin_state.bin");

@@ -2,6 +2,7 @@
 
 #include "processor/migration/MigrationFileStore.h"
 #include "processor/migration/MigrationRegistry.h"
+#include "common/StoredFile.h"
 #include "tests/migration/MigrationFixtures.h"
 
 #include <gtest/gtest.h>
@@ -148,6 +149,36 @@ TEST_F(MigrationFileStoreTest, ADamagedRecordFileIsKeptAsideAndReplacedByAFreshO
     state().deleteRecursively();
     store.recordCompletion("newest", resultOf(1, 2, 3));
     EXPECT_EQ(migrationtest::namesIn(state()), (std::vector<std::string>{"migrations.json"}));
+}
+
+TEST_F(MigrationFileStoreTest, InAFolderThatRefusesWritesARunLeavesTheRecordsAndTheLogAsTheyWere)
+{
+    for (const char* records : {"{\"earlier\": {}}", "damaged"})
+    {
+        SCOPED_TRACE(records);
+        StoredFile::forgetHolds();
+        state().deleteRecursively();
+        migrationtest::writeFile(this->records(), records);
+        migrationtest::writeFile(state().getChildFile("migrations.log"), "the listener's\r\n");
+        // A write there failed: the folder is held for the session (StoredFile).
+        StoredFile::checkFolders({state()});
+        StoredFile::writeFailed(this->records());
+        ASSERT_TRUE(StoredFile::refusesWrites(state()));
+
+        // A lock its holder left long ago is not taken over: nothing is created nor removed.
+        migrationtest::writeFile(lock(), "{}");
+        ASSERT_TRUE(lock().setLastModificationTime(juce::Time::getCurrentTime() - juce::RelativeTime::days(2)));
+        EXPECT_FALSE(store.tryAcquireSharedLock());
+        store.appendLog("a line");
+        store.recordCompletion("newest", resultOf(1, 0, 0));
+
+        EXPECT_EQ(migrationtest::namesIn(state()),
+                  (std::vector<std::string>{"migrations.json", "migrations.lock", "migrations.log"}));
+        EXPECT_EQ(lock().loadFileAsString(), "{}");
+        EXPECT_EQ(this->records().loadFileAsString(), records);
+        EXPECT_EQ(state().getChildFile("migrations.log").loadFileAsString(), "the listener's\r\n");
+    }
+    StoredFile::forgetHolds();
 }
 
 TEST_F(MigrationFileStoreTest, ALockHoldsForTenMinutesEitherSideOfNow)

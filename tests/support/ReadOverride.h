@@ -28,13 +28,18 @@ inline bool setReadOverride(bool on)
     return ::syscall(SYS_capset, &header, data) == 0;
 }
 
-/** Whatever the thread may do while it lives, it may read past permissions. */
+/** Whatever the thread may do while it lives, it may read past permissions; or, made with false,
+    it may neither read nor write past them, as an ordinary user may not (a file or a folder of
+    another owner stays closed to it), and may again afterwards. */
 class ScopedReadOverride
 {
 public:
-    ScopedReadOverride() { setReadOverride(true); }
-    ~ScopedReadOverride() { setReadOverride(false); }
+    explicit ScopedReadOverride(bool on = true) : power(on) { setReadOverride(power); }
+    ~ScopedReadOverride() { setReadOverride(!power); }
     ScopedReadOverride(const ScopedReadOverride&) = delete;
     ScopedReadOverride& operator=(const ScopedReadOverride&) = delete;
+
+private:
+    const bool power;
 };
 } // namespace tessaly::test

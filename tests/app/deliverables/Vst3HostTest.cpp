@@ -1,6 +1,7 @@
 // The built plug-in bundle in a JUCE host: it loads, runs 48 kHz blocks with the in-process
 // processor's latency, its state chunk round-trips and reads the standalone's state file, it
-// runs under the VST3 wrapper, and its editor opens, telling of a stored file it cannot read.
+// runs under the VST3 wrapper, and its editor opens, telling of a stored file it cannot read and
+// of a state folder in which nothing can be saved.
 
 #include "app/standalone/CustomStandalonePluginHolder.h"
 #include "common/AppConstants.h"
@@ -10,6 +11,7 @@
 #include "tests/app/deliverables/DeliverableRuns.h"
 #include "tests/app/deliverables/StateFixtures.h"
 #include "tests/common/TempHome.h"
+#include "tests/support/ReadOverride.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/XErrorHandling.h"
 
@@ -18,7 +20,12 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
 #include <random>
+#include <vector>
 
 namespace
 {
@@ -135,6 +142,55 @@ protected:
             if (auto* component = xml->getChildByName("IComponent"))
                 state.fromBase64Encoding(component->getAllSubText());
         return state;
+    }
+
+    /** The stored-file notices of the bundle's open editors, as the bundle reports them (its own
+        copy of JUCE draws them, out of the host's sight): one object per editor, with the title
+        and message of the notice showing and how many wait behind it. */
+    static juce::var storedFileNotices()
+    {
+        void* module = dlopen(TESSALY_VST3_LIBRARY, RTLD_NOW | RTLD_NOLOAD);
+        if (module == nullptr)
+            return {};
+        using Notices = int (*)(char*, int);
+        const auto notices = reinterpret_cast<Notices>(dlsym(module, "tessaly_plugin_stored_file_notices"));
+        juce::var shown;
+        if (notices != nullptr)
+        {
+            std::vector<char> text(static_cast<size_t>(notices(nullptr, 0)) + 1);
+            notices(text.data(), static_cast<int>(text.size()));
+            shown = juce::JSON::parse(juce::String::fromUTF8(text.data()));
+        }
+        dlclose(module);
+        return shown;
+    }
+
+    /** Opens the instance's editor in a window of the host, as a host shows it, twice (the second
+        time before OK was pressed): each time one notice shows, checked by check, with none
+        behind it. */
+    static void expectOneNoticeAtEachOpening(juce::AudioPluginInstance& instance,
+                                             const std::function<void(const juce::var& notice)>& check)
+    {
+        for (int opening = 0; opening < 2; ++opening)
+        {
+            SCOPED_TRACE(opening == 0 ? "the first opening" : "opened again before OK was pressed");
+            juce::DocumentWindow window("host", juce::Colours::black, 0);
+            window.setContentNonOwned(instance.createEditorIfNeeded(), true);
+            window.setVisible(true);
+            juce::var editors;
+            ASSERT_TRUE(tessaly::test::pumpUntil([&] {
+                editors = storedFileNotices();
+                return editors.size() == 1 && editors[0]["title"].toString().isNotEmpty();
+            })) << juce::JSON::toString(editors);
+            tessaly::test::pumpFor(300); // nothing more comes
+            editors = storedFileNotices();
+            ASSERT_EQ(editors.size(), 1);
+            check(editors[0]);
+            EXPECT_EQ(static_cast<int>(editors[0]["waiting"]), 0) << "one notice, and nothing behind it";
+            auto* editor = window.getContentComponent();
+            window.clearContentComponent();
+            delete editor;
+        }
     }
 
     /** The hosted parameter named like the in-process one at the same index. */
@@ -442,44 +498,57 @@ TEST_F(Vst3Host, ItsEditorTellsOnceOfAStoredFileThePlugInCannotRead)
 
     auto instance = load();
     ASSERT_NE(instance, nullptr);
-    void* module = dlopen(TESSALY_VST3_LIBRARY, RTLD_NOW | RTLD_NOLOAD);
-    ASSERT_NE(module, nullptr);
-    using Notices = int (*)(char*, int);
-    const auto notices = reinterpret_cast<Notices>(dlsym(module, "tessaly_plugin_stored_file_notices"));
-    ASSERT_NE(notices, nullptr);
-    const auto shown = [notices] {
-        std::vector<char> text(static_cast<size_t>(notices(nullptr, 0)) + 1);
-        notices(text.data(), static_cast<int>(text.size()));
-        return juce::JSON::parse(juce::String::fromUTF8(text.data()));
-    };
-
-    // The editor in a window of the host, as a host shows it.
-    for (int opening = 0; opening < 2; ++opening)
-    {
-        SCOPED_TRACE(opening == 0 ? "the first opening" : "opened again before OK was pressed");
-        juce::DocumentWindow window("host", juce::Colours::black, 0);
-        window.setContentNonOwned(instance->createEditorIfNeeded(), true);
-        window.setVisible(true);
-        juce::var editors;
-        ASSERT_TRUE(tessaly::test::pumpUntil([&] {
-            editors = shown();
-            return editors.size() == 1 && editors[0]["title"].toString().isNotEmpty();
-        })) << juce::JSON::toString(editors);
-        tessaly::test::pumpFor(300); // nothing more comes
-        editors = shown();
-        ASSERT_EQ(editors.size(), 1);
-        EXPECT_EQ(editors[0]["title"].toString(), "Settings file not read");
-        const auto message = editors[0]["message"].toString().removeCharacters("\n");
+    expectOneNoticeAtEachOpening(*instance, [&](const juce::var& notice) {
+        EXPECT_EQ(notice["title"].toString(), "Settings file not read");
+        const auto message = notice["message"].toString().removeCharacters("\n");
         EXPECT_TRUE(message.contains(proTips.getFullPathName())) << message;
         EXPECT_TRUE(message.contains("a folder stands in its place")) << message;
         EXPECT_TRUE(message.contains(proTips.getFullPathName() + ".session")) << message;
-        EXPECT_EQ(static_cast<int>(editors[0]["waiting"]), 0) << "one notice for the one file";
-        auto* editor = window.getContentComponent();
-        window.clearContentComponent();
-        delete editor;
-    }
-    dlclose(module);
+    });
     EXPECT_TRUE(proTips.isDirectory());
     EXPECT_EQ(proTips.getChildFile("inside.txt").loadFileAsString(), "the listener's");
+}
+
+TEST_F(Vst3Host, ItsEditorTellsOnceOfAStateFolderOfAnotherUserWhoseFilesItReads)
+{
+    // What a start with sudo leaves: the state folder and its files another user's, the files
+    // readable. This thread (the host's message thread, which makes the plug-in and its editor)
+    // loses the power to write in another's folder, as an ordinary user has none.
+    const auto state = PathConstants::getProductDirectory().getChildFile("state");
+    const auto proTips = state.getChildFile("pro_tips.json");
+    ASSERT_TRUE(state.createDirectory().wasOk());
+    ASSERT_TRUE(proTips.replaceWithText("{\"seen\": [\"the listener's\"]}"));
+    for (const auto& entry : {proTips, state})
+    {
+        ASSERT_EQ(::chown(entry.getFullPathName().toRawUTF8(), 65534, 65534), 0);
+        ASSERT_EQ(::chmod(entry.getFullPathName().toRawUTF8(), entry == state ? 0755 : 0644), 0);
+    }
+    const auto bytes = proTips.loadFileAsString();
+    struct stat before
+    {};
+    ASSERT_EQ(::stat(proTips.getFullPathName().toRawUTF8(), &before), 0);
+    const tessaly::test::ScopedReadOverride ordinaryUser(false);
+    ASSERT_FALSE(state.getChildFile("probe").create().wasOk()) << "this thread could still write there";
+
+    auto instance = load();
+    ASSERT_NE(instance, nullptr);
+    expectOneNoticeAtEachOpening(*instance, [&](const juce::var& notice) {
+        EXPECT_EQ(notice["title"].toString(), "Changes will not be kept");
+        const auto message = notice["message"].toString();
+        EXPECT_TRUE(message.removeCharacters("\n").contains(
+            "The changes of this session cannot be kept, because this folder belongs to another user:"))
+            << message;
+        EXPECT_TRUE(message.replace("\n/", "/").contains(state.getFullPathName() + "\n")) << message;
+        EXPECT_FALSE(message.contains(".session")) << message;
+    });
+    instance.reset();
+
+    struct stat after
+    {};
+    ASSERT_EQ(::stat(proTips.getFullPathName().toRawUTF8(), &after), 0);
+    EXPECT_EQ(proTips.loadFileAsString(), bytes);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    EXPECT_EQ(state.getNumberOfChildFiles(juce::File::findFilesAndDirectories), 1) << "something was added";
 }
 } // namespace

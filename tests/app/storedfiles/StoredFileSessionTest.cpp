@@ -2,13 +2,18 @@
 // the processor state, the window, the audio device and the player queue, a file of another owner
 // with mode 0600 and a folder in its place are each left untouched, byte for byte, by a start, a
 // change and a quit; the window tells the listener which file, why, and where the session's
-// settings go; and they are there (and are read back at the next start). The threads of this
-// executable cannot read past permissions (tests/support/ReadOverride.h).
+// settings go; and they are there (and are read back at the next start). A folder of the settings
+// in which nothing can be saved although every file in it reads well (another user's, as a start
+// with sudo leaves it, or the listener's own made read-only, or one that stops taking writes
+// during the session) is told once, and every file in it stays as it was. The threads of this
+// executable cannot read past permissions nor write in another's folder
+// (tests/support/ReadOverride.h).
 
 #include "app/standalone/CustomStandaloneFilterWindow.h"
 #include "common/LocaleManager.h"
 #include "common/PathConstants.h"
 #include "common/StoredFile.h"
+#include "processor/migration/MigrationFileStore.h"
 #include "processor/player/PlayerController.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "tests/app/AppTestSupport.h"
@@ -116,6 +121,59 @@ protected:
     {
         auto* onyr = dynamic_cast<ONYRLimiterAudioProcessor*>(window.pluginHolder->getProcessor());
         return onyr != nullptr ? onyr->getMainTree().getParameter("macro_knob_0")->getValue() : -1.0f;
+    }
+
+    static void setMacroKnob(CustomStandaloneFilterWindow& window, float value)
+    {
+        auto* onyr = dynamic_cast<ONYRLimiterAudioProcessor*>(window.pluginHolder->getProcessor());
+        ASSERT_NE(onyr, nullptr);
+        onyr->getMainTree().getParameter("macro_knob_0")->setValueNotifyingHost(value);
+    }
+
+    /** The names of everything in the folder, hidden entries too. */
+    static juce::StringArray entriesOf(const juce::File& folder)
+    {
+        const ScopedReadOverride look;
+        juce::StringArray names;
+        for (const auto& entry : juce::RangedDirectoryIterator(folder, false, "*", juce::File::findFilesAndDirectories))
+            names.add(entry.getFile().getFileName());
+        names.sort(false);
+        return names;
+    }
+
+    /** What stands in the folder, entry by entry, to compare before and after a session. */
+    static std::vector<Standing> standingIn(const juce::File& folder, const juce::StringArray& names)
+    {
+        std::vector<Standing> standing;
+        for (const auto& name : names)
+            standing.push_back(Standing::of(folder.getChildFile(name)));
+        return standing;
+    }
+
+    /** The sentence of a folder notice's text before the folder. */
+    static juce::String folderSentence(const char* key)
+    {
+        return text(key).upToFirstOccurrenceOf("{folder}", false, false).trim();
+    }
+
+    /** A change, failed saves, a language change and a quit, after the notices of the start were
+        dismissed: none comes again. */
+    static void changeSaveAndQuit(std::unique_ptr<CustomStandaloneFilterWindow>& window)
+    {
+        setMacroKnob(*window, 0.9f);
+        window->setTopLeftPosition(310, 170);
+        for (int save = 0; save < 3; ++save)
+        {
+            setMacroKnob(*window, 0.9f - 0.1f * static_cast<float>(save));
+            window->pluginHolder->saveStateIfChanged();
+        }
+        LocaleManager::getInstance().loadLocale("fr");
+        LocaleManager::getInstance().loadLocale("en");
+        pumpFor(300);
+        EXPECT_EQ(window->getStateResetNotice(), nullptr) << "a failed save was told again";
+        EXPECT_EQ(window->getStoredFileNotices().waiting(), 0);
+        window->closeButtonPressed();
+        window.reset();
     }
 };
 
@@ -350,4 +408,127 @@ TEST_F(StoredFileSession, FourHeldFilesGiveFourNoticesEachOnce)
         EXPECT_EQ(naming, 1) << file.getFullPathName();
     }
     window.reset();
+}
+
+TEST_F(StoredFileSession, AStateFolderOfAnotherUserWithReadableFilesIsToldOnceAndItsFilesStayAsTheyWere)
+{
+    // A first session leaves its files.
+    {
+        auto first = makeWindow();
+        setMacroKnob(*first, 0.3f);
+        first->closeButtonPressed();
+    }
+    // What a start with sudo leaves: the folder and its files another user's, the files readable.
+    const auto folder = CustomStandalonePluginHolder::getStateFolder();
+    const auto names = entriesOf(folder);
+    ASSERT_TRUE(names.contains("plugin_state.bin") && names.contains("window_state.xml")) << names.joinIntoString(", ");
+    for (const auto& name : names)
+        ASSERT_TRUE(storedfiles::giveToAnotherOwner(folder.getChildFile(name), 0644)) << name;
+    ASSERT_TRUE(storedfiles::giveToAnotherOwner(folder, 0755));
+    ASSERT_FALSE(folder.getChildFile("probe").create().wasOk()) << "this thread could still write there";
+    const auto before = standingIn(folder, names);
+    StoredFile::forgetHolds();
+
+    auto window = makeWindow();
+    EXPECT_NEAR(macroKnob(*window), 0.3f, 1e-6) << "the files are read as they are";
+    ASSERT_TRUE(pumpUntil([&] { return window->getStateResetNotice() != nullptr; }));
+    EXPECT_EQ(window->getStateResetNotice()->getTitle(), text("stored_file_folder_title"));
+    const auto messages = dismissEveryNotice(*window);
+    ASSERT_EQ(messages.size(), 1) << messages.joinIntoString("\n----\n");
+    const auto& message = messages[0];
+    EXPECT_TRUE(message.removeCharacters("\n").contains(folderSentence("stored_file_folder_foreign_message")))
+        << message;
+    EXPECT_EQ(pathsNamedIn(message), juce::StringArray(folder.getFullPathName())) << message;
+    EXPECT_FALSE(message.contains(".session") || message.contains("{")) << message;
+
+    changeSaveAndQuit(window);
+
+    EXPECT_EQ(entriesOf(folder), names) << "something was added or removed";
+    const auto after = standingIn(folder, names);
+    for (size_t i = 0; i < before.size(); ++i)
+        EXPECT_TRUE(after[i] == before[i]) << names[static_cast<int>(i)] << " was changed";
+}
+
+TEST_F(StoredFileSession, EachFolderOfTheSettingsThatTakesNoWritesIsToldOnceForWhatItIs)
+{
+    // The state folder another user's; the shared migrations' folder the listener's own, made
+    // read-only, with a log that could still be written at its end.
+    const auto state = CustomStandalonePluginHolder::getStateFolder();
+    const auto migrations = Migration::FileStore::stateDirectory();
+    ASSERT_TRUE(state.getChildFile("window_state.xml").replaceWithText("<WindowState windowX=\"90\" windowY=\"60\"/>"));
+    ASSERT_TRUE(migrations.getChildFile("migrations.json").replaceWithText("{}"));
+    ASSERT_TRUE(migrations.getChildFile("migrations.log").replaceWithText("2026-01-01 [Tessaly] the listener's\r\n"));
+    ASSERT_TRUE(storedfiles::giveToAnotherOwner(state.getChildFile("window_state.xml"), 0644));
+    ASSERT_TRUE(storedfiles::giveToAnotherOwner(state, 0755));
+    ASSERT_EQ(::chmod(migrations.getFullPathName().toRawUTF8(), 0555), 0);
+    ASSERT_FALSE(migrations.getChildFile("probe").create().wasOk()) << "this thread could still write there";
+    const juce::File folders[] = {state, migrations};
+    std::vector<juce::StringArray> names;
+    std::vector<std::vector<Standing>> before;
+    for (const auto& folder : folders)
+    {
+        names.push_back(entriesOf(folder));
+        before.push_back(standingIn(folder, names.back()));
+    }
+
+    auto window = makeWindow();
+    const auto messages = dismissEveryNotice(*window);
+    ASSERT_EQ(messages.size(), 2) << messages.joinIntoString("\n----\n");
+    const char* sentences[] = {"stored_file_folder_foreign_message", "stored_file_folder_refuses_message"};
+    for (size_t i = 0; i < std::size(folders); ++i)
+    {
+        SCOPED_TRACE(folders[i].getFullPathName().toStdString());
+        int naming = 0;
+        for (const auto& message : messages)
+            if (pathsNamedIn(message).contains(folders[i].getFullPathName()))
+            {
+                ++naming;
+                EXPECT_TRUE(message.removeCharacters("\n").contains(folderSentence(sentences[i]))) << message;
+                EXPECT_EQ(pathsNamedIn(message).size(), 1) << message;
+            }
+        EXPECT_EQ(naming, 1);
+    }
+
+    changeSaveAndQuit(window);
+
+    for (size_t i = 0; i < std::size(folders); ++i)
+    {
+        EXPECT_EQ(entriesOf(folders[i]), names[i]) << folders[i].getFullPathName();
+        const auto after = standingIn(folders[i], names[i]);
+        for (size_t j = 0; j < after.size(); ++j)
+            EXPECT_TRUE(after[j] == before[i][j]) << names[i][static_cast<int>(j)] << " was changed";
+    }
+    ASSERT_EQ(::chmod(migrations.getFullPathName().toRawUTF8(), 0755), 0);
+}
+
+TEST_F(StoredFileSession, AFolderThatStopsTakingWritesIsToldAtTheFirstFailedSaveAndOnlyThen)
+{
+    auto window = makeWindow();
+    EXPECT_TRUE(tessaly::test::dismissEveryNotice([&] { return window->getStateResetNotice(); }, 300).isEmpty());
+    const auto folder = CustomStandalonePluginHolder::getStateFolder();
+    setMacroKnob(*window, 0.4f);
+    ASSERT_TRUE(window->pluginHolder->saveStateIfChanged());
+    const auto names = entriesOf(folder);
+    const auto before = standingIn(folder, names);
+
+    // The listener's own folder made read-only in the middle of the session.
+    ASSERT_EQ(::chmod(folder.getFullPathName().toRawUTF8(), 0555), 0);
+    setMacroKnob(*window, 0.7f);
+    EXPECT_FALSE(window->pluginHolder->saveStateIfChanged()) << "a save that failed was reported made";
+    ASSERT_TRUE(pumpUntil([&] { return window->getStateResetNotice() != nullptr; }));
+    EXPECT_EQ(window->getStateResetNotice()->getTitle(), text("stored_file_folder_title"));
+    const auto messages = dismissEveryNotice(*window);
+    ASSERT_EQ(messages.size(), 1) << messages.joinIntoString("\n----\n");
+    EXPECT_TRUE(messages[0].removeCharacters("\n").contains(folderSentence("stored_file_folder_refuses_message")))
+        << messages[0];
+    EXPECT_EQ(pathsNamedIn(messages[0]), juce::StringArray(folder.getFullPathName())) << messages[0];
+
+    // Made writable again: nothing more is tried in this session, as the notice said.
+    ASSERT_EQ(::chmod(folder.getFullPathName().toRawUTF8(), 0755), 0);
+    changeSaveAndQuit(window);
+
+    EXPECT_EQ(entriesOf(folder), names);
+    const auto after = standingIn(folder, names);
+    for (size_t i = 0; i < before.size(); ++i)
+        EXPECT_TRUE(after[i] == before[i]) << names[static_cast<int>(i)] << " was changed";
 }
