@@ -214,8 +214,7 @@ ONYRLimiterAudioProcessorEditorV2::~ONYRLimiterAudioProcessorEditorV2()
 {
     LocaleManager::getInstance().removeLocaleListener(this);
     processor.clearUIMeteringReset(this);
-    for (auto* host : {accountPopupHost.get(), colourPopupHost.get(), audioSettingsDrawerHost.get(),
-                       settingsGeneralDrawerHost.get(), optimizationDataDrawerHost.get(), inboxDrawerHost.get()})
+    for (auto* host : drawerHosts())
         if (host != nullptr)
         {
             host->onShown = nullptr;
@@ -451,63 +450,54 @@ void ONYRLimiterAudioProcessorEditorV2::enforceOverlayZOrder(bool)
     if (topBar != nullptr)
         topBar->toFront(false);
     raise(deviceOverlay.get());
-    for (auto* host : {accountPopupHost.get(), colourPopupHost.get(), audioSettingsDrawerHost.get(),
-                       settingsGeneralDrawerHost.get(), optimizationDataDrawerHost.get(), inboxDrawerHost.get()})
+    for (auto* host : drawerHosts())
         raise(host);
 }
 
-void ONYRLimiterAudioProcessorEditorV2::hideAccountPanelPopup()
+RightSlidePanelHost* ONYRLimiterAudioProcessorEditorV2::hostOf(Drawer drawer) const
 {
-    if (postIfNeeded([](Editor& e) { e.hideAccountPanelPopup(); }))
-        return;
-    if (accountPopupHost != nullptr)
-        accountPopupHost->hide();
+    switch (drawer)
+    {
+        case Drawer::account: return accountPopupHost.get();
+        case Drawer::colour: return colourPopupHost.get();
+        case Drawer::audioSettings: return audioSettingsDrawerHost.get();
+        case Drawer::optimizationData: return optimizationDataDrawerHost.get();
+        case Drawer::settingsGeneral: return settingsGeneralDrawerHost.get();
+        case Drawer::inbox: return inboxDrawerHost.get();
+    }
+    return nullptr;
 }
 
-void ONYRLimiterAudioProcessorEditorV2::hideColorPanelPopup()
+std::array<RightSlidePanelHost*, 6> ONYRLimiterAudioProcessorEditorV2::drawerHosts() const
 {
-    if (postIfNeeded([](Editor& e) { e.hideColorPanelPopup(); }))
-        return;
-    if (colourPopupHost != nullptr)
-        colourPopupHost->hide();
+    return {accountPopupHost.get(),           colourPopupHost.get(),
+            audioSettingsDrawerHost.get(),    settingsGeneralDrawerHost.get(),
+            optimizationDataDrawerHost.get(), inboxDrawerHost.get()};
 }
 
-void ONYRLimiterAudioProcessorEditorV2::hideAudioSettingsDrawer()
+void ONYRLimiterAudioProcessorEditorV2::hideDrawer(Drawer drawer)
 {
-    if (postIfNeeded([](Editor& e) { e.hideAudioSettingsDrawer(); }))
+    if (postIfNeeded([drawer](Editor& e) { e.hideDrawer(drawer); }))
         return;
-    if (audioSettingsDrawer != nullptr)
-        audioSettingsDrawer->prepareToHide();
-    if (topBar != nullptr)
-        topBar->setAudioSettingsButtonToggled(false);
-    if (audioSettingsDrawerHost != nullptr)
-        audioSettingsDrawerHost->hide();
-}
-
-void ONYRLimiterAudioProcessorEditorV2::hideOptimizationDataDrawer()
-{
-    if (postIfNeeded([](Editor& e) { e.hideOptimizationDataDrawer(); }))
-        return;
-    if (navOn(ParamIds::nav4_button))
+    if (drawer == Drawer::audioSettings)
+    {
+        if (audioSettingsDrawer != nullptr)
+            audioSettingsDrawer->prepareToHide();
+        if (topBar != nullptr)
+            topBar->setAudioSettingsButtonToggled(false);
+    }
+    else if (drawer == Drawer::optimizationData && navOn(ParamIds::nav4_button))
         writeNav(ParamIds::nav4_button, false);
-    if (optimizationDataDrawerHost != nullptr)
-        optimizationDataDrawerHost->hide();
+    if (auto* host = hostOf(drawer))
+        host->hide();
 }
 
-void ONYRLimiterAudioProcessorEditorV2::hideSettingsGeneralDrawer()
+void ONYRLimiterAudioProcessorEditorV2::hideDrawersBut(std::optional<Drawer> kept)
 {
-    if (postIfNeeded([](Editor& e) { e.hideSettingsGeneralDrawer(); }))
-        return;
-    if (settingsGeneralDrawerHost != nullptr)
-        settingsGeneralDrawerHost->hide();
-}
-
-void ONYRLimiterAudioProcessorEditorV2::hideInboxDrawer()
-{
-    if (postIfNeeded([](Editor& e) { e.hideInboxDrawer(); }))
-        return;
-    if (inboxDrawerHost != nullptr)
-        inboxDrawerHost->hide();
+    for (const auto drawer : {Drawer::account, Drawer::colour, Drawer::audioSettings, Drawer::optimizationData,
+                              Drawer::settingsGeneral, Drawer::inbox})
+        if (drawer != kept)
+            hideDrawer(drawer);
 }
 
 void ONYRLimiterAudioProcessorEditorV2::closeOverlaysForDrawer()
@@ -542,11 +532,7 @@ void ONYRLimiterAudioProcessorEditorV2::openSettingsGeneralDrawer()
 {
     if (postIfNeeded([](Editor& e) { e.openSettingsGeneralDrawer(); }))
         return;
-    hideAccountPanelPopup();
-    hideColorPanelPopup();
-    hideAudioSettingsDrawer();
-    hideOptimizationDataDrawer();
-    hideInboxDrawer();
+    hideDrawersBut(Drawer::settingsGeneral);
     closeOverlaysForDrawer();
     if (settingsGeneralDrawerHost == nullptr)
     {
@@ -578,11 +564,7 @@ void ONYRLimiterAudioProcessorEditorV2::openOptimizationDataDrawer()
 {
     if (postIfNeeded([](Editor& e) { e.openOptimizationDataDrawer(); }))
         return;
-    hideAccountPanelPopup();
-    hideColorPanelPopup();
-    hideAudioSettingsDrawer();
-    hideSettingsGeneralDrawer();
-    hideInboxDrawer();
+    hideDrawersBut(Drawer::optimizationData);
     closeOverlaysForDrawer();
     // The drawer covers the graphs workspace: it is closed for the time the figures show.
     graphsOpen = false;
@@ -640,11 +622,7 @@ void ONYRLimiterAudioProcessorEditorV2::openAudioSettingsDrawer()
 {
     if (postIfNeeded([](Editor& e) { e.openAudioSettingsDrawer(); }))
         return;
-    hideAccountPanelPopup();
-    hideColorPanelPopup();
-    hideOptimizationDataDrawer();
-    hideSettingsGeneralDrawer();
-    hideInboxDrawer();
+    hideDrawersBut(Drawer::audioSettings);
     closeOverlaysForDrawer();
     if (audioSettingsDrawerHost == nullptr)
     {
@@ -730,8 +708,7 @@ void ONYRLimiterAudioProcessorEditorV2::resized()
              static_cast<juce::Component*>(deviceOverlay.get())})
         if (c != nullptr)
             c->setBounds(getLocalBounds().withTrimmedTop(40));
-    for (auto* host : {accountPopupHost.get(), colourPopupHost.get(), audioSettingsDrawerHost.get(),
-                       settingsGeneralDrawerHost.get(), optimizationDataDrawerHost.get(), inboxDrawerHost.get()})
+    for (auto* host : drawerHosts())
         if (host != nullptr)
             host->applyGeometry();
 }
