@@ -71,9 +71,6 @@ public:
     void registerDemoTargets(TargetRegistry& registry);
     void relabel();
 
-    /** The language's menu text. */
-    static juce::String languageDisplayName(const juce::String& code);
-
     void resized() override;
     void paint(juce::Graphics& g) override;
 

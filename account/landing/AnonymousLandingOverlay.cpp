@@ -22,15 +22,12 @@ juce::String text(const char* key)
 
 const juce::StringArray& languageNames()
 {
-    static const juce::StringArray names{
-        juce::String::fromUTF8("ENGLISH (EN)"),
-        juce::String::fromUTF8("\xd0\xa0\xd0\xa3\xd0\xa1\xd0\xa1\xd0\x9a\xd0\x98\xd0\x99 (RU)"),
-        juce::String::fromUTF8("\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e (JP)"),
-        juce::String::fromUTF8("PORTUGU\xc3\x8aS (PT)"),
-        juce::String::fromUTF8("DEUTSCH (DE)"),
-        juce::String::fromUTF8("ESPA\xc3\x91OL (ES)"),
-        juce::String::fromUTF8("FRAN\xc3\x87"
-                               "AIS (FR)")};
+    static const juce::StringArray names = [] {
+        juce::StringArray made;
+        for (const auto& code : LocaleManager::languageCodes())
+            made.add(LocaleManager::languageName(code));
+        return made;
+    }();
     return names;
 }
 

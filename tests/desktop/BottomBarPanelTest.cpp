@@ -90,9 +90,6 @@ TEST_F(BottomBar, AStoredIndexPastAShorterListSelectsTheFirstLanguage)
     bar.syncLanguageSelectionFromState();
     EXPECT_EQ(bar.selectedLanguageIndex, 0);
     EXPECT_EQ(LocaleManager::getInstance().getCurrentLanguage(), "en");
-    EXPECT_EQ(BottomBarPanel::languageDisplayName("xx"), "XX");
-    EXPECT_EQ(BottomBarPanel::languageDisplayName("JP"),
-              juce::String(juce::CharPointer_UTF8("\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e (JP)")));
 }
 
 TEST_F(BottomBar, TheMigratePillCountsVisibleItemsAndEachPressReplacesTheDialog)
