@@ -8,7 +8,7 @@
 #include "common/LocaleStrings.h"
 #include "common/TemplateConstantsV2.h"
 #include "migration/dialog/MigrationDialog.h"
-#include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/widgets/MessageThreadRelay.h"
 
@@ -27,9 +27,8 @@ using Safe = juce::Component::SafePointer<MobileSettingsPanel>;
 constexpr int rowGap = 10;
 } // namespace
 
-MobileSettingsPanel::MobileSettingsPanel(juce::AudioProcessorValueTreeState& main,
-                                         juce::AudioProcessorValueTreeState* hearingCorrection)
-    : mainTree(main), hearingCorrectionTree(hearingCorrection)
+MobileSettingsPanel::MobileSettingsPanel(juce::AudioProcessorValueTreeState& main, const ServiceModel* servicesToUse)
+    : mainTree(main), services(servicesToUse)
 {
     transparentBackground = true;
     borderThickness = 0.0f;
@@ -51,23 +50,18 @@ MobileSettingsPanel::MobileSettingsPanel(juce::AudioProcessorValueTreeState& mai
 
 MobileSettingsPanel::~MobileSettingsPanel()
 {
-    auto* owner = processor();
+    auto* owner = services;
     if (owner != nullptr && migrationsListenerId >= 0)
-        owner->getMigrationRegistry().removeListener(migrationsListenerId);
+        owner->migrations().removeListener(migrationsListenerId);
     migrationDialog.reset();
-    if (owner != nullptr && owner->getInboxRegistry() != nullptr && inboxListenerId >= 0)
-        owner->getInboxRegistry()->removeListener(inboxListenerId);
+    if (owner != nullptr && owner->inbox() != nullptr && inboxListenerId >= 0)
+        owner->inbox()->removeListener(inboxListenerId);
     inboxPanel.reset();
     LocaleManager::getInstance().removeLocaleListener(this);
     languageDropdown->getComboBox().onChange = nullptr;
     migrationsButton->onClick = nullptr;
     inboxButton->onClick = nullptr;
     colourThemeButton->onClick = nullptr;
-}
-
-ONYRLimiterAudioProcessor* MobileSettingsPanel::processor() const
-{
-    return dynamic_cast<ONYRLimiterAudioProcessor*>(&mainTree.processor);
 }
 
 void MobileSettingsPanel::setupLanguageDropdown()
@@ -124,8 +118,8 @@ void MobileSettingsPanel::setupMigrationsRow()
     };
     addChildComponent(*migrationsButton);
     migrationsDescription.setVisible(false);
-    if (auto* owner = processor())
-        migrationsListenerId = owner->getMigrationRegistry().addListener([safe = Safe(this)] {
+    if (auto* owner = services)
+        migrationsListenerId = owner->migrations().addListener([safe = Safe(this)] {
             if (auto* page = safe.getComponent())
                 page->updateMigrationsRow();
         });
@@ -144,8 +138,8 @@ void MobileSettingsPanel::setupInboxRow()
     };
     addAndMakeVisible(*inboxButton);
     inboxDescription.setVisible(true);
-    if (auto* owner = processor(); owner != nullptr && owner->getInboxRegistry() != nullptr)
-        inboxListenerId = owner->getInboxRegistry()->addListener([safe = Safe(this)] {
+    if (auto* owner = services; owner != nullptr && owner->inbox() != nullptr)
+        inboxListenerId = owner->inbox()->addListener([safe = Safe(this)] {
             if (auto* page = safe.getComponent())
                 page->updateInboxRow();
         });
@@ -171,7 +165,7 @@ void MobileSettingsPanel::setupColourThemeRow()
 
 void MobileSettingsPanel::updateInboxRow()
 {
-    inboxDescription.setText(SettingsMaintenanceRows::inboxDescription(processor()), juce::dontSendNotification);
+    inboxDescription.setText(SettingsMaintenanceRows::inboxDescription(services), juce::dontSendNotification);
     resized();
     remeasureHost();
 }
@@ -181,9 +175,9 @@ void MobileSettingsPanel::updateMigrationsRow()
     const bool wasShown = migrationsRowShown;
     bool visible = false;
     juce::String description = text("migration_settings_description").replace("{count}", "0");
-    if (auto* owner = processor())
+    if (auto* owner = services)
     {
-        const auto& registry = owner->getMigrationRegistry();
+        const auto& registry = owner->migrations();
         bool pendingShown = false;
         for (const auto& item : registry.pending)
             pendingShown =
@@ -215,17 +209,17 @@ void MobileSettingsPanel::updateMigrationsRow()
 
 void MobileSettingsPanel::openMigrationDialog()
 {
-    auto* owner = processor();
+    auto* owner = services;
     if (owner == nullptr)
         return;
     SettingsMaintenanceRows::openMigrationDialog(*owner, *this, migrationDialog);
-    acknowledgedRecordCount = owner->getMigrationRegistry().sessions.size();
+    acknowledgedRecordCount = owner->migrations().sessions.size();
     updateMigrationsRow();
 }
 
 void MobileSettingsPanel::openInbox()
 {
-    if (auto* owner = processor())
+    if (auto* owner = services)
         InboxLauncher::open(*owner, this, inboxPanel, migrationDialog, {});
 }
 

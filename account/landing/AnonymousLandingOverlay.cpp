@@ -8,6 +8,7 @@
 #include "net/AppState.h"
 #include "net/TempSession.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 #include "ui/backgrounds/HeroWaveArt.h"
 #include "common/TextCase.h"
 
@@ -180,7 +181,7 @@ void AnonymousLandingOverlay::persistProfileToTessalyVTS(const juce::String& ful
     auto* editor = findParentComponentOfClass<juce::AudioProcessorEditor>();
     auto* processor =
         editor != nullptr ? dynamic_cast<ONYRLimiterAudioProcessor*>(editor->getAudioProcessor()) : nullptr;
-    auto* tessaly = processor != nullptr ? processor->getTessalyProcessor() : nullptr;
+    auto* tessaly = processor != nullptr ? processor->models().hearingTest() : nullptr;
     if (tessaly == nullptr)
         return;
 

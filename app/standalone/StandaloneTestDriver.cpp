@@ -12,6 +12,7 @@
 #include "common/RegularFile.h"
 #include "processor/ConvolutionProcessor.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 #include "ui/demo/DemoFrequencyResponseCard.h"
 #include "ui/demo/TargetRegistry.h"
 #include "ui/dialogs/CustomConfirmDialog.h"
@@ -558,7 +559,7 @@ bool StandaloneTestDriver::step(const juce::String& command, const juce::String&
     if (command == "parameter")
     {
         auto* processor = mainProcessor();
-        auto* parameter = processor != nullptr ? processor->getMainTree().getParameter(argument) : nullptr;
+        auto* parameter = processor != nullptr ? processor->models().parameters.parameter(argument) : nullptr;
         if (parameter == nullptr)
         {
             fail("no parameter \"" + argument + "\"");
@@ -681,7 +682,7 @@ bool StandaloneTestDriver::answerTones(const juce::String& argument, bool late)
     if (heardIt && reactMs > 0)
     {
         auto* processor = mainProcessor();
-        auto* hearing = processor != nullptr ? processor->getTessalyProcessor() : nullptr;
+        auto* hearing = processor != nullptr ? processor->models().hearingTest() : nullptr;
         if (hearing != nullptr
             && (double) hearing->elapsedSamples.load() < reactMs * hearing->hostSampleRate.load() / 1000.0)
             return false; // not yet: the listener is still reacting
@@ -701,7 +702,7 @@ bool StandaloneTestDriver::printResponse(bool late)
     auto* card = showingOfType<DemoFrequencyResponseCard>(
         window, [](const DemoFrequencyResponseCard& c) { return c.getFrequencies().size() > 1; });
     auto* processor = mainProcessor();
-    auto* correction = processor != nullptr ? processor->getConvolutionProcessor() : nullptr;
+    auto* correction = processor != nullptr ? &processor->models().stages.correction() : nullptr;
     std::vector<float> f, l, r;
     if (card == nullptr || correction == nullptr || !correction->getTargetResponse(f, l, r) || f.size() < 2)
     {
@@ -767,8 +768,8 @@ void StandaloneTestDriver::changeLanguage()
     if (processor != nullptr)
     {
         const auto index = LocaleManager::languageCodes().indexOf(language);
-        LocaleStrings::setLanguageForAllParams(processor->getMainTree(), index);
-        processor->getMainTree().state.setProperty("current_language", index, nullptr);
+        processor->models().parameters.setLanguage(index);
+        processor->models().state.set(MainStateKeys::currentLanguage, index);
     }
     auto& locales = LocaleManager::getInstance();
     if (locales.getCurrentLanguage() != language)

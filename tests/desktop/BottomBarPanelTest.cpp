@@ -4,6 +4,7 @@
 #include "processor/migration/MigrationRegistry.h"
 #include "migration/dialog/MigrationDialog.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 #include "tests/common/TempHome.h"
 #include "tests/support/MessagePump.h"
 #include "ui/demo/TargetRegistry.h"
@@ -52,7 +53,7 @@ protected:
     ONYRLimiterAudioProcessor processor;
     TargetRegistry registry{&processor.getMainTree(), nullptr, nullptr, nullptr};
     juce::Component window;
-    BottomBarPanel bar{processor.getMainTree(), &processor};
+    BottomBarPanel bar{processor.getMainTree(), &processor.models().services};
     juce::StringArray items, ticked;
     std::function<void(int)> result;
 };
