@@ -1,6 +1,6 @@
 #include "account/InboxLauncher.h"
 
-#include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 
 #include <algorithm>
 
@@ -11,18 +11,17 @@ juce::Rectangle<int> InboxLauncher::centredIn(juce::Rectangle<int> parent, int w
     return parent.withSizeKeepingCentre(w, h);
 }
 
-void InboxLauncher::open(ONYRLimiterAudioProcessor& processor, juce::Component* host,
-                         std::unique_ptr<InboxPanel>& panelHolder, std::unique_ptr<MigrationDialog>& dialogHolder,
-                         const juce::String& messageId)
+void InboxLauncher::open(const ServiceModel& services, juce::Component* host, std::unique_ptr<InboxPanel>& panelHolder,
+                         std::unique_ptr<MigrationDialog>& dialogHolder, const juce::String& messageId)
 {
-    auto* registry = processor.getInboxRegistry();
+    auto* registry = services.inbox();
     if (host == nullptr || registry == nullptr)
         return;
-    if (processor.onOpenInboxRequested && processor.onOpenInboxRequested(messageId))
+    if (auto& elsewhere = services.onOpenInboxRequested(); elsewhere && elsewhere(messageId))
         return;
 
     auto* top = host->getTopLevelComponent();
-    auto panel = std::make_unique<InboxPanel>(*registry, makeHost(processor, host, dialogHolder));
+    auto panel = std::make_unique<InboxPanel>(*registry, makeHost(services, host, dialogHolder));
     panel->setVisible(true);
     top->addChildComponent(*panel);
     if (auto* parent = panel->getParentComponent())
@@ -42,18 +41,18 @@ void InboxLauncher::open(ONYRLimiterAudioProcessor& processor, juce::Component* 
     panelHolder = std::move(panel);
 }
 
-InboxPanel::Host InboxLauncher::makeHost(ONYRLimiterAudioProcessor& processor, juce::Component* host,
+InboxPanel::Host InboxLauncher::makeHost(const ServiceModel& services, juce::Component* host,
                                          std::unique_ptr<MigrationDialog>& dialogHolder)
 {
     InboxPanel::Host callbacks;
     const juce::Component::SafePointer<juce::Component> weakHost(host);
 
-    callbacks.openMigration = [&processor, weakHost, &dialogHolder](const juce::String& migrationId) {
-        juce::MessageManager::callAsync([&processor, weakHost, &dialogHolder, id = migrationId] {
+    callbacks.openMigration = [&services, weakHost, &dialogHolder](const juce::String& migrationId) {
+        juce::MessageManager::callAsync([&services, weakHost, &dialogHolder, id = migrationId] {
             if (weakHost == nullptr)
                 return;
             auto* top = weakHost->getTopLevelComponent();
-            auto dialog = std::make_unique<MigrationDialog>(processor.getMigrationRegistry(), id.toStdString());
+            auto dialog = std::make_unique<MigrationDialog>(services.migrations(), id.toStdString());
             dialog->setVisible(true);
             top->addChildComponent(*dialog);
             if (auto* parent = dialog->getParentComponent())
@@ -66,13 +65,13 @@ InboxPanel::Host InboxLauncher::makeHost(ONYRLimiterAudioProcessor& processor, j
             dialogHolder = std::move(dialog);
         });
     };
-    callbacks.openPanel = [&processor](const juce::String& panelName) {
-        if (processor.onOpenPanelRequested)
-            processor.onOpenPanelRequested(panelName);
+    callbacks.openPanel = [&services](const juce::String& panelName) {
+        if (auto& open = services.onOpenPanelRequested())
+            open(panelName);
     };
-    callbacks.signIn = [&processor] {
-        if (processor.onSignInRequested)
-            processor.onSignInRequested();
+    callbacks.signIn = [&services] {
+        if (auto& signIn = services.onSignInRequested())
+            signIn();
     };
     return callbacks;
 }

@@ -4,7 +4,7 @@
 // calling view owns (the panel and an optional migration dialog). The onboarding view's account
 // bar and the product overlay open it this way from their bell, with an empty message id.
 //
-// The processor's hooks decide where requests go: onOpenInboxRequested may take the whole request
+// The services' hooks decide where requests go: onOpenInboxRequested may take the whole request
 // elsewhere; onOpenPanelRequested and onSignInRequested serve the panel's openPanel and signIn.
 // Message thread only; callbacks hold the host component weakly and do nothing once it is gone.
 
@@ -13,7 +13,7 @@
 
 #include <memory>
 
-class ONYRLimiterAudioProcessor;
+class ServiceModel;
 
 class InboxLauncher
 {
@@ -24,16 +24,15 @@ public:
 
     /** Opens the inbox over host's top-level component: the panel's start view for an empty
         messageId, else that message's detail. Nothing happens without a host or an inbox
-        registry, or when the processor's onOpenInboxRequested handles the request. A panel held
+        registry, or when the services' onOpenInboxRequested handles the request. A panel held
         before is deleted; the panel's onClose resets the holder. */
-    static void open(ONYRLimiterAudioProcessor& processor, juce::Component* host,
-                     std::unique_ptr<InboxPanel>& panelHolder, std::unique_ptr<MigrationDialog>& dialogHolder,
-                     const juce::String& messageId);
+    static void open(const ServiceModel& services, juce::Component* host, std::unique_ptr<InboxPanel>& panelHolder,
+                     std::unique_ptr<MigrationDialog>& dialogHolder, const juce::String& messageId);
 
     /** The panel's callbacks for that host: openMigration shows the migration dialog over the
         host's top-level component one message-loop turn later, openPanel and signIn call the
-        processor's hooks when they are set. */
-    static InboxPanel::Host makeHost(ONYRLimiterAudioProcessor& processor, juce::Component* host,
+        services' hooks when they are set. */
+    static InboxPanel::Host makeHost(const ServiceModel& services, juce::Component* host,
                                      std::unique_ptr<MigrationDialog>& dialogHolder);
 
     /** Where a child of that size goes in a parent of that size: centred, at most the parent less

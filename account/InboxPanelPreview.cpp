@@ -6,7 +6,7 @@
 #include "common/TemplateConstantsV2.h"
 #include "migration/dialog/MigrationDialogPreview.h"
 #include "processor/migration/MigrationIds.h"
-#include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 
 namespace InboxPanelPreview
 {
@@ -66,9 +66,9 @@ std::vector<ProTips::Tip> demoTips()
 class Preview : public juce::Component
 {
 public:
-    Preview(ONYRLimiterAudioProcessor& processorIn, Start startIn) : processor(processorIn), start(startIn)
+    Preview(const ServiceModel& servicesIn, Start startIn) : services(servicesIn), start(startIn)
     {
-        if (auto* registry = processor.getInboxRegistry())
+        if (auto* registry = services.inbox())
             show(*registry, false);
     }
 
@@ -149,7 +149,7 @@ private:
         }
     }
 
-    ONYRLimiterAudioProcessor& processor;
+    const ServiceModel& services;
     const Start start;
     std::unique_ptr<Migration::Registry> demoMigrations;
     std::unique_ptr<Inbox::Registry> demoInbox;
@@ -157,9 +157,9 @@ private:
 };
 } // namespace
 
-std::unique_ptr<juce::Component> create(ONYRLimiterAudioProcessor& processor, Start start)
+std::unique_ptr<juce::Component> create(const ServiceModel& services, Start start)
 {
-    return std::make_unique<Preview>(processor, start);
+    return std::make_unique<Preview>(services, start);
 }
 
 void fillDemo(juce::Component& preview)

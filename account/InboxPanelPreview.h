@@ -8,7 +8,7 @@
 
 #include <memory>
 
-class ONYRLimiterAudioProcessor;
+class ServiceModel;
 
 namespace InboxPanelPreview
 {
@@ -24,7 +24,7 @@ enum class Start
     Tips
 };
 
-std::unique_ptr<juce::Component> create(ONYRLimiterAudioProcessor& processor, Start start);
+std::unique_ptr<juce::Component> create(const ServiceModel& services, Start start);
 
 /** Puts the panel of a preview made by create over the demo registry, in its view. */
 void fillDemo(juce::Component& preview);

@@ -28,6 +28,7 @@
 #include "processor/player/ChildWindowHelper.h"
 #include "services/presets/PresetService.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 #include "ui/backgrounds/HeroWaveLayerCache.h"
 #include "ui/demo/DemoOverlayManager.h"
 #include "ui/demo/DemoScriptRunner.h"
@@ -118,8 +119,8 @@ MasterEditor::MasterEditor(ONYRLimiterAudioProcessor& processor)
     // Theme: the first editor of the process starts from the default seeds (the colour theme
     // file with the user's slots stays); every editor stores the seeds in its state.
     auto& theme = Theme::ThemeManager::getInstance();
-    theme.beginEditorSession(owner.getMainTree().state);
-    ThemeAutoSwitcher::getInstance().attach(owner.getMainTree());
+    theme.beginEditorSession(owner.models().state.tree());
+    ThemeAutoSwitcher::getInstance().attach(owner.models().parameters.mainTree());
     theme.pruneEditorRoots();
     theme.registerEditorRoot(this);
 
@@ -157,7 +158,7 @@ MasterEditor::MasterEditor(ONYRLimiterAudioProcessor& processor)
     applySizeForView(ActiveView::Onboarding, compactStart ? 390 : 960, compactStart ? 844 : 840, false);
     onboardingEditor->setBounds(getLocalBounds());
 
-    owner.getMainTree().addParameterListener(ParamIds::editor_mode, this);
+    owner.models().parameters.addListener(ParamIds::editor_mode, this);
 
     const juce::Component::SafePointer<MasterEditor> safe(this);
     // The device's mood slots are brought up to date for the views that read them later.
@@ -168,7 +169,7 @@ MasterEditor::MasterEditor(ONYRLimiterAudioProcessor& processor)
     });
 
     // The landing page, hidden until a view asks for it.
-    landingOverlay = std::make_unique<AnonymousLandingOverlay>(owner.getMainTree());
+    landingOverlay = std::make_unique<AnonymousLandingOverlay>(owner.models().parameters.mainTree());
     const auto leaveLanding = [safe] {
         if (safe == nullptr)
             return;
@@ -188,7 +189,7 @@ MasterEditor::MasterEditor(ONYRLimiterAudioProcessor& processor)
     editorReady = true;
     // The editor mode follows the view: starting in the onboarding view, a stored 1 becomes 0
     // once it has chosen the starting size.
-    if (auto* mode = owner.getMainTree().getParameter(MainParameters::id(ONYR_PARAM_editor_mode)))
+    if (auto* mode = owner.models().parameters.parameter(MainParameters::id(ONYR_PARAM_editor_mode)))
     {
         const bool simple = getActiveView() == ActiveView::Simple;
         if (editorModeIs(1) != simple)
@@ -196,7 +197,7 @@ MasterEditor::MasterEditor(ONYRLimiterAudioProcessor& processor)
     }
     scheduleInitialLayoutSync();
 
-    if (auto* tessaly = owner.getTessalyProcessor())
+    if (auto* tessaly = owner.models().hearingTest())
         tessaly->setSampleLoadErrorCallback([safe](const juce::String& text) {
             if (safe != nullptr && text.isNotEmpty())
                 safe->showSampleLoadError(text);
@@ -230,19 +231,19 @@ MasterEditor::~MasterEditor()
 {
     owner.openEditors.fetch_sub(1, std::memory_order_acq_rel);
     auto& switcher = ThemeAutoSwitcher::getInstance();
-    if (switcher.isAttachedTo(owner.getMainTree()))
+    if (switcher.isAttachedTo(owner.models().parameters.mainTree()))
         switcher.detachInternal();
     Theme::ThemeManager::getInstance().unregisterEditorRoot(this);
     ChildWindowHelper::detachChildWindowsForParent(this);
     // The manual windows opened from the views go with the editor (and take their browsers'
     // helper processes with them).
     UserManualWindow::closeAll();
-    if (auto* tessaly = owner.getTessalyProcessor())
+    if (auto* tessaly = owner.models().hearingTest())
         tessaly->setSampleLoadErrorCallback({});
     sampleLoadErrorDialog.reset();
     confirmDialog.reset();
     storedFileNotices.reset();
-    owner.getMainTree().removeParameterListener(ParamIds::editor_mode, this);
+    owner.models().parameters.removeListener(ParamIds::editor_mode, this);
 
     if (landingOverlay != nullptr)
     {
@@ -268,7 +269,7 @@ MasterEditor::~MasterEditor()
 
 bool MasterEditor::editorModeIs(int mode) const
 {
-    const auto* editorMode = owner.getMainTree().getRawParameterValue(MainParameters::id(ONYR_PARAM_editor_mode));
+    const auto* editorMode = owner.models().parameters.raw(MainParameters::id(ONYR_PARAM_editor_mode));
     return editorMode != nullptr && juce::roundToInt(editorMode->load()) == mode;
 }
 
@@ -287,7 +288,7 @@ void MasterEditor::showSampleLoadError(const juce::String& text)
         // it again.
         sampleLoadErrorDialog->recomposeTexts = [&processor = owner](juce::String& title, juce::String& message) {
             title = LocaleManager::getInstance().getString("test_error_title");
-            if (auto* tessaly = processor.getTessalyProcessor())
+            if (auto* tessaly = processor.models().hearingTest())
                 if (const auto text = tessaly->sampleLoadErrorText(); text.isNotEmpty())
                     message = text;
         };

@@ -18,6 +18,7 @@
 #include "net/NetworkTaskDispatcher.h"
 #include "net/TaskManager.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 #include "ui/demo/DemoOverlayManager.h"
 #include "ui/demo/DemoScriptParser.h"
 #include "ui/demo/DemoScriptRunner.h"
@@ -91,8 +92,9 @@ bool isWithheldFromTutorials(const juce::String& targetId)
 
 void MasterEditor::wireDemoMachinery()
 {
-    targetRegistry = std::make_unique<TargetRegistry>(&owner.getMainTree(), owner.getConvolutionTree(),
-                                                      owner.getCrossfeedTree(), owner.getPostDSPTree());
+    targetRegistry = std::make_unique<TargetRegistry>(
+        &owner.models().parameters.mainTree(), &owner.models().parameters.correctionTree(),
+        &owner.models().parameters.crossfeedTree(), &owner.models().parameters.postEqTree());
     overlayManager = std::make_unique<DemoOverlayManager>(targetRegistry.get());
     scriptRunner = std::make_unique<DemoScriptRunner>(*targetRegistry, *overlayManager);
     scriptWatcher = std::make_unique<DemoScriptWatcher>(scriptRunner.get());
@@ -236,8 +238,7 @@ void MasterEditor::registerMasterStateTargets()
                                           [safe]() -> juce::var {
                                               if (safe == nullptr)
                                                   return {};
-                                              const auto* index =
-                                                  safe->owner.getMainTree().getRawParameterValue("preset_index");
+                                              const auto* index = safe->owner.models().parameters.raw("preset_index");
                                               return index != nullptr ? (int) index->load() : 0;
                                           },
                                           {});

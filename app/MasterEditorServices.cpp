@@ -12,6 +12,7 @@
 #include "net/TempSession.h"
 #include "services/cloud/MoodPresetGenerator.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 
 namespace
 {
@@ -31,7 +32,7 @@ void MasterEditor::attemptAutoSync()
     if (!hasLiveToken(login) || !login.cloudSyncMode || !login.autoSyncEnabled || TempSession::holdsOfflineToken())
         return;
     login.saveAutoSyncEnabledPreference();
-    auto state = owner.getMainTree().state;
+    auto state = owner.models().state.tree();
     state.setProperty("cloud_sync_mode", login.cloudSyncMode, nullptr);
     auto* network = TaskManager::getInstance().network();
     if (network == nullptr)
@@ -42,7 +43,7 @@ void MasterEditor::attemptAutoSync()
             if (safe == nullptr)
                 return;
             auto& processor = safe->owner;
-            auto tree = processor.getMainTree().state;
+            auto tree = processor.models().state.tree();
             if (!success)
             {
                 tree.setProperty("profile_sync_last_error", message, nullptr);
@@ -52,10 +53,11 @@ void MasterEditor::attemptAutoSync()
             // The stamp, the preset-list change, the migrations and the inbox refresh.
             juce::MessageManager::callAsync([safe] {
                 if (safe != nullptr)
-                    safe->owner.finishSuccessfulFullSync();
+                    safe->owner.models().services.finishSuccessfulFullSync();
             });
             if (MoodPresetGenerator::needsGeneration())
-                MoodPresetGenerator::generateAsync(processor.getMainTree(), processor.getConvolutionTree(), nullptr);
+                MoodPresetGenerator::generateAsync(processor.models().parameters.mainTree(),
+                                                   &processor.models().parameters.correctionTree(), nullptr);
         });
     });
 }

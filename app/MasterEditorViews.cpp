@@ -13,6 +13,7 @@
 #include "net/TaskManager.h"
 #include "net/TempSession.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 #include "ui/demo/DemoOverlayManager.h"
 #include "ui/demo/TargetRegistry.h"
 
@@ -105,7 +106,7 @@ void MasterEditor::installSimpleView()
     if (getActiveView() != ActiveView::Simple || simpleView == nullptr)
         return;
     simpleView.reset();
-    simpleView = std::make_unique<SimpleEditorView>(owner, owner.getMainTree());
+    simpleView = std::make_unique<SimpleEditorView>(owner, owner.models().parameters.mainTree());
     configureAITutorialHooks(*simpleView);
     addAndMakeVisible(*simpleView);
     simpleView->toBack();
@@ -220,12 +221,12 @@ void MasterEditor::performViewSwitch(ActiveView requestView)
     applyResizeLimits();
     configureDemoEntriesForCurrentView();
 
-    owner.hearingTestActive.store(request == (int) ActiveView::Tessaly, std::memory_order_release);
+    owner.models().players.setHearingTestActive(request == (int) ActiveView::Tessaly);
     if (request >= 0 && request <= 3)
     {
-        owner.setDemoPlayerActive(false);
+        owner.models().players.setDemoPlayerActive(false);
         if (request == (int) ActiveView::Tessaly)
-            owner.onboardingPlayerActive.store(false, std::memory_order_release);
+            owner.models().players.setOnboardingPlayerActive(false);
     }
 
     if (targetRegistry != nullptr)
@@ -275,13 +276,13 @@ void MasterEditor::performViewSwitch(ActiveView requestView)
             tessalyEditor->setVisible(true);
         else
         {
-            auto* tessaly = owner.getTessalyProcessor();
+            auto* tessaly = owner.models().hearingTest();
             if (tessaly == nullptr)
             {
                 performViewSwitch(ActiveView::Main);
                 return;
             }
-            tessalyEditor = std::make_unique<TessalyEditor>(*tessaly, &owner.getMainTree());
+            tessalyEditor = std::make_unique<TessalyEditor>(*tessaly, &owner.models().parameters.mainTree());
             tessalyEditor->onOpenPlugin = [safe = juce::Component::SafePointer<MasterEditor>(this)] {
                 if (safe != nullptr)
                     safe->switchToReturnView();
@@ -385,7 +386,7 @@ void MasterEditor::applySizeForView(ActiveView view, int width, int height, bool
     const int index =
         (view == ActiveView::Tessaly || view == ActiveView::Onboarding || view == ActiveView::Simple) ? (int) view : 0;
     const auto [widthKey, heightKey] = sizeKeysForView(index);
-    const auto& state = owner.getMainTree().state;
+    const auto& state = owner.models().state.tree();
     const int storedWidth = (int) state.getProperty(juce::Identifier(widthKey), 0);
     const int storedHeight = (int) state.getProperty(juce::Identifier(heightKey), 0);
     if (EditorSizing::isStoredSizeUsable(policy, storedWidth, storedHeight))
@@ -420,7 +421,7 @@ void MasterEditor::persistCurrentViewSize()
     lastPersistedWidth[(size_t) index] = getWidth();
     lastPersistedHeight[(size_t) index] = getHeight();
     const auto [widthKey, heightKey] = sizeKeysForView(index);
-    auto state = owner.getMainTree().state;
+    auto state = owner.models().state.tree();
     state.setProperty(juce::Identifier(widthKey), getWidth(), nullptr);
     state.setProperty(juce::Identifier(heightKey), getHeight(), nullptr);
 }

@@ -27,6 +27,7 @@
 #include "services/presets/PresetService.h"
 #include "processor/ConvolutionProcessor.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 #include "ui/backgrounds/DynamicBackgroundContainer.h"
 #include "ui/demo/DemoOverlayManager.h"
 #include "ui/demo/DemoSpeechPanel.h"
@@ -78,7 +79,7 @@ SimpleEditorView::SimpleEditorView(ONYRLimiterAudioProcessor& processorToUse, ju
     setWantsKeyboardFocus(true);
 
     background = std::make_unique<DynamicBackgroundContainer>(mainTree, false);
-    background->setAudioFrameSource(&processor.displaySampleRings[0]);
+    background->setAudioFrameSource(&processor.models().monitors.displayRing(0));
     addAndMakeVisible(*background);
 
     tooltip = std::make_unique<EventDrivenTooltip>();
@@ -87,11 +88,11 @@ SimpleEditorView::SimpleEditorView(ONYRLimiterAudioProcessor& processorToUse, ju
     tooltip->setInterceptsMouseClicks(false, false);
     tooltip->showDelayMs = tooltipHoverDelayMs;
 
-    router = processor.getParameterRouter();
+    router = &processor.models().stages.router();
     if (router != nullptr)
     {
         router->addListener(this);
-        processor.publishMacroModifierSnapshot();
+        processor.models().stages.publishMacroModifiers();
     }
 
     if (auto* enabled = mainTree.getParameter(MainParameters::id(ONYR_PARAM_macro_enabled)))
@@ -121,16 +122,13 @@ SimpleEditorView::SimpleEditorView(ONYRLimiterAudioProcessor& processorToUse, ju
     assistantOverlay->topInset = 0;
     assistantOverlay->panelWidth = assistantWidth;
     assistantOverlay->mainTree = &mainTree;
-    assistantOverlay->correctionTree = processor.getConvolutionTree();
-    assistantOverlay->crossfeedTree = processor.getCrossfeedTree();
+    assistantOverlay->correctionTree = &processor.models().parameters.correctionTree();
+    assistantOverlay->crossfeedTree = &processor.models().parameters.crossfeedTree();
     assistantOverlay->processor = &processor;
     addAndMakeVisible(*assistantOverlay);
 
-    if (auto* player = processor.getMusicPlayer())
-    {
-        playerPanel = std::make_unique<AudioPlayerPanel>(*player, &mainTree, &processor);
-        addChildComponent(*playerPanel);
-    }
+    playerPanel = std::make_unique<AudioPlayerPanel>(processor.models().players.music(), &mainTree, &processor);
+    addChildComponent(*playerPanel);
 
     auto* essentials = getEssentialsPage();
     if (essentials != nullptr)
@@ -355,7 +353,7 @@ void SimpleEditorView::applyMoodSlot(int index)
         // thread): anything else leaves the sound as it is.
         if (PresetService::readPresetFileText(file, document))
         {
-            MobileStateXml::applyToVTS(document, mainTree, processor.getConvolutionTree(), router);
+            MobileStateXml::applyToVTS(document, mainTree, &processor.models().parameters.correctionTree(), router);
             CurrentPreset::markLoaded(mainTree.state, name.isNotEmpty() ? name : presetNameOfMoodFile(file),
                                       "MOOD_PRESET", file.getFullPathName());
         }
@@ -369,7 +367,7 @@ void SimpleEditorView::saveMoodSlot(int index)
     if (getParentComponent() == nullptr || index < 0 || index > 2)
         return;
     const auto name = juce::String(moodNames[index]) + " Mood";
-    const auto text = MobileStateXml::buildFromVTS(mainTree, processor.getConvolutionTree(), router);
+    const auto text = MobileStateXml::buildFromVTS(mainTree, &processor.models().parameters.correctionTree(), router);
     auto* network = TaskManager::getInstance().network();
     if (cloudSyncOn(mainTree) && network != nullptr)
         network->saveMoodSlotPreset(
@@ -457,8 +455,7 @@ void SimpleEditorView::requestRedesignIfRoutedToCorrection(int knob)
             continue;
         if (row->treeIndex == 1)
         {
-            if (auto* correction = processor.getConvolutionProcessor())
-                correction->requestRedesign();
+            processor.models().stages.correction().requestRedesign();
             return;
         }
     }

@@ -5,7 +5,7 @@
 #include "common/TemplateConstantsV2.h"
 #include "net/AppState.h"
 #include "net/LoginUtilities.h"
-#include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 #include "common/MobileDemoTargetIds.h"
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/widgets/MessageThreadRelay.h"
@@ -13,10 +13,9 @@
 
 // ---- the view ------------------------------------------------------------------------------------------------
 
-MobileAccountContentView::MobileAccountContentView(juce::AudioProcessorValueTreeState& tree,
-                                                   ONYRLimiterAudioProcessor& owner)
-    : processor(owner)
+MobileAccountContentView::MobileAccountContentView(ProcessorModels& models)
 {
+    auto& tree = models.parameters.mainTree();
     LocaleManager::getInstance().addLocaleListener(this);
     borderThickness = 1.4f;
     useMobileBacking = true;
@@ -40,7 +39,7 @@ MobileAccountContentView::MobileAccountContentView(juce::AudioProcessorValueTree
     accountViewport.setDragScrollMode(juce::Viewport::ScrollOnDragMode::all);
     addAndMakeVisible(accountViewport);
 
-    settingsPage = std::make_unique<MobileSettingsPanel>(tree, owner.getConvolutionTree());
+    settingsPage = std::make_unique<MobileSettingsPanel>(tree, &models.services);
     settingsViewport.setViewedComponent(settingsPage.get(), false);
     MobileScrollBarStyle::applyToViewport(settingsViewport);
     settingsViewport.setDragScrollMode(juce::Viewport::ScrollOnDragMode::all);

@@ -14,7 +14,7 @@
 #include <functional>
 #include <memory>
 
-class ONYRLimiterAudioProcessor;
+class ProcessorModels;
 class TargetRegistry;
 
 class MobileAccountContentView : public RoundedPanelBase, public LocaleListener
@@ -26,7 +26,7 @@ public:
         settings = 1
     };
 
-    MobileAccountContentView(juce::AudioProcessorValueTreeState& tree, ONYRLimiterAudioProcessor& processor);
+    explicit MobileAccountContentView(ProcessorModels& models);
     ~MobileAccountContentView() override;
 
     std::function<void()> onCloseRequested;
@@ -54,7 +54,6 @@ public:
     void localeChanged() override;
 
 private:
-    ONYRLimiterAudioProcessor& processor;
     int currentPage = account;
     bool drawerStyle = false;
     VerticalOnlyViewport accountViewport, settingsViewport;

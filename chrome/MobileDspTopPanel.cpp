@@ -11,7 +11,7 @@ const char* const sparklesSvg =
 bool languageUpdating = false;
 } // namespace
 
-MobileDspTopPanel::MobileDspTopPanel(juce::AudioProcessorValueTreeState&, ONYRLimiterAudioProcessor&)
+MobileDspTopPanel::MobileDspTopPanel()
 {
     cornerRadius = 15.0f;
     backgroundColour = TemplateConstantsV2::RoundedPanel::DEFAULT_BACKGROUND;

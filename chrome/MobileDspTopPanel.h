@@ -10,17 +10,13 @@
 #include "ui/widgets/RoundedPanelBase.h"
 #include "ui/widgets/ToggleIconButtonComponent.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
-
 #include <functional>
 #include <memory>
-
-class ONYRLimiterAudioProcessor;
 
 class MobileDspTopPanel : public RoundedPanelBase, public LocaleListener, public InputMuteLink::MuteInputListener
 {
 public:
-    MobileDspTopPanel(juce::AudioProcessorValueTreeState& mainTree, ONYRLimiterAudioProcessor& processor);
+    MobileDspTopPanel();
     ~MobileDspTopPanel() override;
 
     std::function<void()> onOpenAssistant;

@@ -45,6 +45,24 @@ const juce::StringArray& LocaleManager::languageCodes()
     return codes;
 }
 
+juce::String LocaleManager::languageName(const juce::String& code)
+{
+    static const std::pair<const char*, const char*> names[] = {
+        {"en", "ENGLISH (EN)"},
+        {"ru", "\xd0\xa0\xd0\xa3\xd0\xa1\xd0\xa1\xd0\x9a\xd0\x98\xd0\x99 (RU)"},
+        {"jp", "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e (JP)"},
+        {"pt", "PORTUGU\xc3\x8aS (PT)"},
+        {"de", "DEUTSCH (DE)"},
+        {"es", "ESPA\xc3\x91OL (ES)"},
+        {"fr", "FRAN\xc3\x87"
+               "AIS (FR)"},
+    };
+    for (const auto& [c, name] : names)
+        if (code.equalsIgnoreCase(c))
+            return juce::String(juce::CharPointer_UTF8(name));
+    return code.toUpperCase();
+}
+
 juce::StringArray LocaleManager::getAvailableLocales() const
 {
     return languageCodes();

@@ -84,6 +84,9 @@ public:
 
     // The seven codes in index order.
     static const juce::StringArray& languageCodes();
+    // A language as the pickers name it, in its own script with its code ("ENGLISH (EN)",
+    // "DEUTSCH (DE)"); any other code in capitals. The code's case does not matter.
+    static juce::String languageName(const juce::String& code);
 
     // The folder of the running application, or the folder that holds the plug-in bundle.
     static juce::File findBundleParentFolder();

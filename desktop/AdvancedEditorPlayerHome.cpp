@@ -36,16 +36,6 @@ void HomeEditor::leaveLimiterSlotForHomeCard()
     writeNav(ParamIds::nav2_button, false);
 }
 
-void HomeEditor::hideAllDrawers()
-{
-    hideAccountPanelPopup();
-    hideColorPanelPopup();
-    hideAudioSettingsDrawer();
-    hideOptimizationDataDrawer();
-    hideSettingsGeneralDrawer();
-    hideInboxDrawer();
-}
-
 void HomeEditor::hideOverlays(bool ai, bool sync, bool device, bool withTabs)
 {
     auto* tabs = withTabs ? verticalTabBar.get() : nullptr;

@@ -41,11 +41,7 @@ void ONYRLimiterAudioProcessorEditorV2::showConsolidatedAccountPopup()
 {
     // Every other drawer and overlay goes first, with the buttons that mirror them.
     auto closeOthers = [this](bool withTabs) {
-        hideColorPanelPopup();
-        hideAudioSettingsDrawer();
-        hideOptimizationDataDrawer();
-        hideSettingsGeneralDrawer();
-        hideInboxDrawer();
+        hideDrawersBut(Drawer::account);
         hideOverlays(true, true, true, withTabs);
     };
     closeOthers(true);
@@ -117,11 +113,7 @@ void ONYRLimiterAudioProcessorEditorV2::showColorPanelPopup()
 {
     if (postIfNeeded([](ONYRLimiterAudioProcessorEditorV2& e) { e.showColorPanelPopup(); }))
         return;
-    hideAccountPanelPopup();
-    hideAudioSettingsDrawer();
-    hideOptimizationDataDrawer();
-    hideSettingsGeneralDrawer();
-    hideInboxDrawer();
+    hideDrawersBut(Drawer::colour);
     hideOverlays(true, true, true, true);
     closePlayerAndLibraryForPopup(*this);
 

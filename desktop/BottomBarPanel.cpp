@@ -8,7 +8,7 @@
 #include "params/ParamIds.h"
 #include "processor/migration/MigrationRegistry.h"
 #include "migration/dialog/MigrationDialog.h"
-#include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/demo/TargetRegistry.h"
 #include "processor/MainParameters.h"
@@ -143,8 +143,8 @@ void BottomMenuComponent::resized()
 
 // ---- bar -----------------------------------------------------------------------------------------
 
-BottomBarPanel::BottomBarPanel(juce::AudioProcessorValueTreeState& tree, ONYRLimiterAudioProcessor* owner)
-    : processor(owner), mainTree(tree)
+BottomBarPanel::BottomBarPanel(juce::AudioProcessorValueTreeState& tree, const ServiceModel* servicesToUse)
+    : services(servicesToUse), mainTree(tree)
 {
     showMenu = [](juce::PopupMenu& menu, juce::PopupMenu::Options options, std::function<void(int)> done) {
         menu.showMenuAsync(options, std::move(done));
@@ -169,8 +169,8 @@ BottomBarPanel::BottomBarPanel(juce::AudioProcessorValueTreeState& tree, ONYRLim
     migrateButton->onClick = [this] { showMigrationDialog(); };
     languageButton->onClick = [this] { showLanguagePopupMenu(); };
     inboxButton->onClick = [this] {
-        if (processor != nullptr)
-            InboxLauncher::open(*processor, this, inboxPanel, migrationDialog, {});
+        if (services != nullptr)
+            InboxLauncher::open(*services, this, inboxPanel, migrationDialog, {});
     };
     relabel();
 }
@@ -211,23 +211,6 @@ void BottomBarPanel::relabel()
     refreshMigratePill();
 }
 
-juce::String BottomBarPanel::languageDisplayName(const juce::String& code)
-{
-    static const std::pair<const char*, const char*> names[] = {
-        {"en", "ENGLISH (EN)"},
-        {"ru", "\xd0\xa0\xd0\xa3\xd0\xa1\xd0\xa1\xd0\x9a\xd0\x98\xd0\x99 (RU)"},
-        {"jp", "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e (JP)"},
-        {"pt", "PORTUGU\xc3\x8aS (PT)"},
-        {"de", "DEUTSCH (DE)"},
-        {"es", "ESPA\xc3\x91OL (ES)"},
-        {"fr", "FRAN\xc3\x87"
-               "AIS (FR)"}};
-    for (const auto& [c, name] : names)
-        if (code.equalsIgnoreCase(c))
-            return juce::String(juce::CharPointer_UTF8(name));
-    return code.toUpperCase();
-}
-
 void BottomBarPanel::syncLanguageSelectionFromState()
 {
     if (languageCodes.isEmpty())
@@ -253,7 +236,7 @@ void BottomBarPanel::showLanguagePopupMenu()
             languageCodes = {"en", "ru", "jp", "pt", "de", "es", "fr"};
         languageNames.clear();
         for (const auto& code : languageCodes)
-            languageNames.add(languageDisplayName(code));
+            languageNames.add(LocaleManager::languageName(code));
         syncLanguageSelectionFromState();
     }
     syncLanguageSelectionFromState();
@@ -288,9 +271,9 @@ void BottomBarPanel::languageMenuResult(int result)
 
 void BottomBarPanel::showMigrationDialog()
 {
-    if (processor == nullptr)
+    if (services == nullptr)
         return;
-    auto dialog = std::make_unique<MigrationDialog>(processor->getMigrationRegistry());
+    auto dialog = std::make_unique<MigrationDialog>(services->migrations());
     auto* parent = getTopLevelComponent();
     dialog->setVisible(true);
     if (parent != nullptr && parent != this)
@@ -311,9 +294,9 @@ void BottomBarPanel::showMigrationDialog()
 
 void BottomBarPanel::refreshMigratePill()
 {
-    if (migrateButton == nullptr || processor == nullptr)
+    if (migrateButton == nullptr || services == nullptr)
         return;
-    const auto& registry = processor->getMigrationRegistry();
+    const auto& registry = services->migrations();
     bool anyVisible = false, anyReady = false;
     for (const auto& item : registry.pending)
         if (item.definition != nullptr && item.definition->mode != Migration::AutoSilent)
@@ -357,8 +340,8 @@ void BottomBarPanel::registerDemoTargets(TargetRegistry& registry)
                    {});
     registerButton(registry, "button.bottomBar.inbox", inboxButton.get(),
                    [safe] {
-                       if (auto* bar = safe.getComponent(); bar != nullptr && bar->processor != nullptr)
-                           InboxLauncher::open(*bar->processor, bar, bar->inboxPanel, bar->migrationDialog, {});
+                       if (auto* bar = safe.getComponent(); bar != nullptr && bar->services != nullptr)
+                           InboxLauncher::open(*bar->services, bar, bar->inboxPanel, bar->migrationDialog, {});
                    },
                    {});
     if (bottomMenu != nullptr)

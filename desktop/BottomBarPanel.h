@@ -17,7 +17,7 @@
 
 class InboxPanel;
 class MigrationDialog;
-class ONYRLimiterAudioProcessor;
+class ServiceModel;
 class TargetRegistry;
 
 /** The popup of the bottom menu: close, C4 navigation, account, settings, colour, audio settings
@@ -54,7 +54,8 @@ private:
 class BottomBarPanel : public juce::Component
 {
 public:
-    BottomBarPanel(juce::AudioProcessorValueTreeState& mainTree, ONYRLimiterAudioProcessor* processor);
+    /** On the main tree; the inbox and migration buttons reach the services (none without them). */
+    BottomBarPanel(juce::AudioProcessorValueTreeState& mainTree, const ServiceModel* services);
     ~BottomBarPanel() override;
 
     /** Selects the stored language (index 0 when it is past the list) and loads it when another
@@ -71,16 +72,13 @@ public:
     void registerDemoTargets(TargetRegistry& registry);
     void relabel();
 
-    /** The language's menu text. */
-    static juce::String languageDisplayName(const juce::String& code);
-
     void resized() override;
     void paint(juce::Graphics& g) override;
 
     /** Shows the menu and later hands its result to the callback (tests replace it). */
     std::function<void(juce::PopupMenu&, juce::PopupMenu::Options, std::function<void(int)>)> showMenu;
 
-    ONYRLimiterAudioProcessor* processor = nullptr;
+    const ServiceModel* services = nullptr;
     juce::AudioProcessorValueTreeState& mainTree;
     juce::StringArray languageCodes, languageNames;
     int selectedLanguageIndex = 0;

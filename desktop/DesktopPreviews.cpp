@@ -8,6 +8,7 @@
 #include "desktop/ONYRLimiterAudioProcessorEditorV2.h"
 #include "desktop/PostDSPEQPanel.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 #include "processor/PostDSPEQProcessor.h"
 #include "ui/backgrounds/DynamicBackgroundContainer.h"
 
@@ -37,14 +38,12 @@ public:
 };
 } // namespace
 
-std::unique_ptr<juce::Component> createPostDspEqPanel(ONYRLimiterAudioProcessor& processor)
+std::unique_ptr<juce::Component> createPostDspEqPanel(ProcessorModels& models)
 {
-    auto* tree = processor.getPostDSPTree();
-    auto* postEq = processor.getPostDSPEQProcessor();
-    if (tree == nullptr || postEq == nullptr)
-        return std::make_unique<juce::Component>();
     return std::make_unique<PanelHost<PostDSPEQPanel>>(
-        processor.getMainTree(), std::make_unique<PostDSPEQPanel>(*tree, *postEq, &processor.displaySampleRings[1]));
+        models.parameters.mainTree(),
+        std::make_unique<PostDSPEQPanel>(models.parameters.postEqTree(), models.stages.postEq(),
+                                         &models.monitors.displayRing(1)));
 }
 
 std::unique_ptr<juce::Component> createAdvancedEditor(ONYRLimiterAudioProcessor& processor)
@@ -54,49 +53,49 @@ std::unique_ptr<juce::Component> createAdvancedEditor(ONYRLimiterAudioProcessor&
     return editor;
 }
 
-std::unique_ptr<juce::Component> createEssentialsHome(ONYRLimiterAudioProcessor& processor)
+std::unique_ptr<juce::Component> createEssentialsHome(ProcessorModels& models)
 {
-    return std::make_unique<PanelHost<EssentialsHomePanel>>(
-        processor.getMainTree(), std::make_unique<EssentialsHomePanel>(processor.getMainTree(), &processor));
+    auto& tree = models.parameters.mainTree();
+    return std::make_unique<PanelHost<EssentialsHomePanel>>(tree, std::make_unique<EssentialsHomePanel>(tree, &models));
 }
 
-std::unique_ptr<juce::Component> createNavigationPanel(ONYRLimiterAudioProcessor& processor)
+std::unique_ptr<juce::Component> createNavigationPanel(ProcessorModels& models)
 {
     auto column = std::make_unique<NavigationPanel>();
-    column->tree = &processor.getMainTree();
+    column->tree = &models.parameters.mainTree();
     column->inputCard.setToggleState(true, juce::dontSendNotification);
-    return std::make_unique<PanelHost<NavigationPanel>>(processor.getMainTree(), std::move(column));
+    return std::make_unique<PanelHost<NavigationPanel>>(models.parameters.mainTree(), std::move(column));
 }
 
-std::unique_ptr<juce::Component> createBottomBar(ONYRLimiterAudioProcessor& processor)
+std::unique_ptr<juce::Component> createBottomBar(ProcessorModels& models)
 {
-    return std::make_unique<PanelHost<BottomBarPanel>>(
-        processor.getMainTree(), std::make_unique<BottomBarPanel>(processor.getMainTree(), &processor));
+    auto& tree = models.parameters.mainTree();
+    return std::make_unique<PanelHost<BottomBarPanel>>(tree, std::make_unique<BottomBarPanel>(tree, &models.services));
 }
 
-std::unique_ptr<juce::Component> createControlPanel(ONYRLimiterAudioProcessor& processor)
+std::unique_ptr<juce::Component> createControlPanel(ProcessorModels& models)
 {
-    return std::make_unique<PanelHost<ControlPanel>>(processor.getMainTree(),
-                                                     std::make_unique<ControlPanel>(processor.getMainTree()));
+    auto& tree = models.parameters.mainTree();
+    return std::make_unique<PanelHost<ControlPanel>>(tree, std::make_unique<ControlPanel>(tree));
 }
 
-void fillEssentialsHomeDemo(juce::Component& view, ONYRLimiterAudioProcessor& processor)
+void fillEssentialsHomeDemo(juce::Component& view, ProcessorModels& models)
 {
     auto* host = dynamic_cast<PanelHost<EssentialsHomePanel>*>(&view);
     if (host == nullptr)
         return;
     // The home as the first-open tour leaves it: the receipt of the last change under the prompt.
-    processor.setEssentialsReceipt(LocaleManager::getInstance().getString("essentials_demo_receipt"));
+    models.history.setEssentialsReceipt(LocaleManager::getInstance().getString("essentials_demo_receipt"));
     host->panel->promptBar->reveal();
     host->panel->resized();
 }
 
-void fillPostDspEqDemo(juce::Component& view, ONYRLimiterAudioProcessor& processor)
+void fillPostDspEqDemo(juce::Component& view, ProcessorModels& models)
 {
     auto* host = dynamic_cast<PanelHost<PostDSPEQPanel>*>(&view);
-    auto* postEq = processor.getPostDSPEQProcessor();
-    if (host == nullptr || postEq == nullptr)
+    if (host == nullptr)
         return;
+    auto& postEq = models.stages.postEq();
     // A headphone correction with a bass shelf and a presence dip, 20 Hz to 20 kHz.
     auto file = juce::File::getSpecialLocation(juce::File::userHomeDirectory).getChildFile("Studio Headphones.csv");
     juce::String text = "Frequency,Gain\n";
@@ -108,8 +107,8 @@ void fillPostDspEqDemo(juce::Component& view, ONYRLimiterAudioProcessor& process
         text << juce::String(hz, 2) << "," << juce::String(db, 2) << "\n";
     }
     file.replaceWithText(text, false, false, "\n");
-    if (postEq->loadCorrectionFromFile(file))
-        postEq->settleDesign(3000);
+    if (postEq.loadCorrectionFromFile(file))
+        postEq.settleDesign(3000);
     host->panel->refreshStatus();
     host->panel->updateCurvePreview();
 }

@@ -9,23 +9,24 @@
 #include <memory>
 
 class ONYRLimiterAudioProcessor;
+class ProcessorModels;
 
 namespace DesktopPreviews
 {
-std::unique_ptr<juce::Component> createPostDspEqPanel(ONYRLimiterAudioProcessor& processor);
-/** The advanced editor on the processor, its meters shown. */
+std::unique_ptr<juce::Component> createPostDspEqPanel(ProcessorModels& models);
+/** The advanced editor on the processor (its own editor), its meters shown. */
 std::unique_ptr<juce::Component> createAdvancedEditor(ONYRLimiterAudioProcessor& processor);
-void fillPostDspEqDemo(juce::Component& view, ONYRLimiterAudioProcessor& processor);
+void fillPostDspEqDemo(juce::Component& view, ProcessorModels& models);
 /** The Essentials home on the processor's pages. */
-std::unique_ptr<juce::Component> createEssentialsHome(ONYRLimiterAudioProcessor& processor);
+std::unique_ptr<juce::Component> createEssentialsHome(ProcessorModels& models);
 /** The navigation column with its thirteen cards, the input card lit. */
-std::unique_ptr<juce::Component> createNavigationPanel(ONYRLimiterAudioProcessor& processor);
+std::unique_ptr<juce::Component> createNavigationPanel(ProcessorModels& models);
 /** The limiter slot's thirteen control columns. */
-std::unique_ptr<juce::Component> createControlPanel(ONYRLimiterAudioProcessor& processor);
+std::unique_ptr<juce::Component> createControlPanel(ProcessorModels& models);
 /** The bottom bar. */
-std::unique_ptr<juce::Component> createBottomBar(ONYRLimiterAudioProcessor& processor);
+std::unique_ptr<juce::Component> createBottomBar(ProcessorModels& models);
 /** The prompt bar revealed with a receipt line. */
-void fillEssentialsHomeDemo(juce::Component& view, ONYRLimiterAudioProcessor& processor);
+void fillEssentialsHomeDemo(juce::Component& view, ProcessorModels& models);
 /** The editor's demo: the adaptive-gain input view open on the waveform. */
 void fillAdvancedEditorDemo(juce::Component& view);
 } // namespace DesktopPreviews

@@ -5,9 +5,11 @@
 #include "common/TemplateConstantsV2.h"
 #include "mobile/pages/MobileDspExpandPanel.h"
 #include "mobile/pages/MobileDspMainPanel.h"
-#include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
+#include "processor/ProductStateHistory.h"
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/demo/TargetRegistry.h"
+#include "ui/widgets/MessageThreadRelay.h"
 #include "ui/widgets/TextFit.h"
 
 #include <cmath>
@@ -258,7 +260,7 @@ void EssentialsAdvancedCard::mouseUp(const juce::MouseEvent& e)
 
 // ---- prompt bar ----------------------------------------------------------------------------------
 
-EssentialsPromptBar::EssentialsPromptBar(ONYRLimiterAudioProcessor* owner) : processor(owner)
+EssentialsPromptBar::EssentialsPromptBar(HistoryModel* historyToUse) : history(historyToUse)
 {
     promptField.setMultiLine(false);
     promptField.setReturnKeyStartsNewLine(false);
@@ -326,9 +328,9 @@ void EssentialsPromptBar::reveal()
         return;
     revealed = true;
     auto line = receiptText;
-    if (line.isEmpty() && processor != nullptr)
+    if (line.isEmpty() && history != nullptr)
     {
-        const auto receipt = processor->getEssentialsReceipt();
+        const auto receipt = history->essentialsReceipt();
         line = receipt.isNotEmpty() ? juce::String(juce::CharPointer_UTF8("\xe2\x80\xa2 ")) + receipt : juce::String();
     }
     receiptLabel.setText(line, juce::dontSendNotification);
@@ -336,10 +338,10 @@ void EssentialsPromptBar::reveal()
     if (undoButton != nullptr)
     {
         bool canUndo = false;
-        if (processor != nullptr)
+        if (history != nullptr)
         {
-            const auto& history = processor->getProductStateHistory();
-            canUndo = history.currentIndex >= 1 && history.currentIndex < static_cast<int>(history.rows.size());
+            const auto& rows = history->rows();
+            canUndo = rows.currentIndex >= 1 && rows.currentIndex < static_cast<int>(rows.rows.size());
         }
         undoButton->setEnabled(canUndo);
         undoButton->setVisible(true);
@@ -403,7 +405,7 @@ juce::String EssentialsHomePanel::essentialsIdFor(const juce::String& id)
     return head + ".essentials." + tail;
 }
 
-EssentialsHomePanel::EssentialsHomePanel(juce::AudioProcessorValueTreeState& mainTree, ONYRLimiterAudioProcessor* owner)
+EssentialsHomePanel::EssentialsHomePanel(juce::AudioProcessorValueTreeState& mainTree, ProcessorModels* models)
     : tree(mainTree), banner(std::make_unique<Banner>()), graph(std::make_unique<TargetGraph>()),
       explainer(std::make_unique<GraphExplainer>())
 {
@@ -411,11 +413,11 @@ EssentialsHomePanel::EssentialsHomePanel(juce::AudioProcessorValueTreeState& mai
     addAndMakeVisible(*graph);
     addAndMakeVisible(*explainer);
     std::unique_ptr<juce::Component> page;
-    if (owner != nullptr)
+    if (models != nullptr)
     {
-        mainCard = std::make_unique<MobileDspMainPanel>(mainTree, *owner);
+        mainCard = std::make_unique<MobileDspMainPanel>(*models);
         addAndMakeVisible(*mainCard);
-        auto expand = std::make_unique<MobileDspExpandPanel>(mainTree, *owner);
+        auto expand = std::make_unique<MobileDspExpandPanel>(*models);
         expand->setHeaderVisible(false);
         expand->setExpanded(true);
         expand->setSize(360, 420);
@@ -428,7 +430,7 @@ EssentialsHomePanel::EssentialsHomePanel(juce::AudioProcessorValueTreeState& mai
             home->resized();
     };
     addAndMakeVisible(*advancedCard);
-    promptBar = std::make_unique<EssentialsPromptBar>(owner);
+    promptBar = std::make_unique<EssentialsPromptBar>(models != nullptr ? &models->history : nullptr);
     addAndMakeVisible(*promptBar);
     LocaleManager::getInstance().addLocaleListener(this);
     localeChanged();
@@ -441,14 +443,9 @@ EssentialsHomePanel::~EssentialsHomePanel()
 
 void EssentialsHomePanel::localeChanged()
 {
-    if (!juce::MessageManager::existsAndIsCurrentThread())
-    {
-        juce::MessageManager::callAsync([safe = juce::Component::SafePointer<EssentialsHomePanel>(this)] {
-            if (auto* home = safe.getComponent())
-                home->localeChanged();
-        });
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [](EssentialsHomePanel& view) { view.localeChanged(); }, false))
         return;
-    }
     banner->title = essentialsText("desktop_essentials_title");
     banner->intro = essentialsText("desktop_essentials_intro");
     banner->path = essentialsText("desktop_essentials_path");

@@ -18,7 +18,8 @@
 
 class MobileDspExpandPanel;
 class MobileDspMainPanel;
-class ONYRLimiterAudioProcessor;
+class HistoryModel;
+class ProcessorModels;
 class TargetRegistry;
 
 /** The ADVANCED HEARING accordion: a collapsed strip, or (open) the Advanced Hearing page in a
@@ -80,7 +81,7 @@ private:
 class EssentialsPromptBar : public juce::Component, private juce::TextEditor::Listener
 {
 public:
-    explicit EssentialsPromptBar(ONYRLimiterAudioProcessor* processor);
+    explicit EssentialsPromptBar(HistoryModel* history);
     ~EssentialsPromptBar() override;
 
     /** Sends the trimmed text and empties the field; blanks only do nothing. */
@@ -97,7 +98,7 @@ public:
     std::function<void(const juce::String&)> onPromptSubmitted;
     std::function<void()> onUndoRequested;
 
-    ONYRLimiterAudioProcessor* processor = nullptr;
+    HistoryModel* history = nullptr;
     juce::UndoManager promptUndo;
     juce::TextEditor promptField;
     std::unique_ptr<HorizontalButton> askButton, undoButton;
@@ -116,8 +117,8 @@ public:
     /** Turns the phone layout's "simple." target ids into the desktop Essentials ids. */
     static juce::String essentialsIdFor(const juce::String& id);
 
-    /** The pages come from the processor; without a processor the panel has no cards. */
-    EssentialsHomePanel(juce::AudioProcessorValueTreeState& mainTree, ONYRLimiterAudioProcessor* processor);
+    /** The pages come from the models; without them the panel has no cards. */
+    EssentialsHomePanel(juce::AudioProcessorValueTreeState& mainTree, ProcessorModels* models);
     ~EssentialsHomePanel() override;
 
     void registerDemoTargets(TargetRegistry& registry);

@@ -14,6 +14,7 @@
 #include "mobile/sync/SyncPanel.h"
 #include "params/ParamIds.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 #include "settings/OptimizationDataPanel.h"
 #include "settings/SettingsGeneralPanel.h"
 #include "onboarding/devices/AudioSettingsDrawerPanel.h"
@@ -98,11 +99,11 @@ ONYRLimiterAudioProcessorEditorV2::PlayerPanelTargets& ONYRLimiterAudioProcessor
 }
 
 ONYRLimiterAudioProcessorEditorV2::ONYRLimiterAudioProcessorEditorV2(ONYRLimiterAudioProcessor& owner)
-    : juce::AudioProcessorEditor(owner), processor(owner), parameters(owner.getMainTree())
+    : juce::AudioProcessorEditor(owner), processor(owner), parameters(owner.models().parameters.mainTree())
 {
     setOpaque(true);
     LocaleManager::getInstance().addLocaleListener(this);
-    topBar = std::make_unique<TopBarPanel>(processor, &parameters);
+    topBar = std::make_unique<TopBarPanel>(processor.models());
     topBar->onAudioSettingsRequested = [safe = SafeEditor(this)] {
         if (auto* editor = safe.getComponent())
             editor->openAudioSettingsDrawer();
@@ -111,7 +112,7 @@ ONYRLimiterAudioProcessorEditorV2::ONYRLimiterAudioProcessorEditorV2(ONYRLimiter
         if (auto* editor = safe.getComponent())
             editor->hideAudioSettingsDrawer();
     };
-    bottomBar = std::make_unique<BottomBarPanel>(parameters, &processor);
+    bottomBar = std::make_unique<BottomBarPanel>(parameters, &processor.models().services);
     if (auto* popup = bottomBar->bottomMenu->popup.get())
     {
         // C4, account, settings, colour and audio settings open their drawers; close and manual
@@ -141,24 +142,21 @@ ONYRLimiterAudioProcessorEditorV2::ONYRLimiterAudioProcessorEditorV2(ONYRLimiter
     limiterSlotPanel->controlPanel = std::make_unique<ControlPanel>(parameters);
     limiterSlotPanel->addAndMakeVisible(*limiterSlotPanel->controlPanel);
     graphsPanel = std::make_unique<WorkspacePanel>("desktop_panel_graphs");
-    waveformContainer = std::make_unique<WaveformContainer>(parameters, &processor.adaptiveStateFeed);
+    waveformContainer = std::make_unique<WaveformContainer>(parameters, &processor.models().monitors.adaptiveFeed());
     macroGraphPanel = std::make_unique<MacroGraphPanel>();
     macroDesktopPanel = std::make_unique<MacroDesktopPanel>();
     macroVisualizationPanel = std::make_unique<MacroVisualizationPanel>();
     macroSelectorPanel = std::make_unique<MacroPresetSelectorPanel>();
     macroKnobPanel = std::make_unique<MacroCurveEditor>();
-    if (auto* crossfeedTree = processor.getCrossfeedTree())
-        crossfeedPanel = std::make_unique<CrossfeedPanel>(*crossfeedTree);
-    reservePanel = std::make_unique<ReservePanel>(&processor);
+    auto& models = processor.models();
+    crossfeedPanel = std::make_unique<CrossfeedPanel>(models.parameters.crossfeedTree());
+    reservePanel = std::make_unique<ReservePanel>(&models.stages);
     multibandEditor = std::make_unique<MultibandEditorPanel>();
     driveReductionEditor = std::make_unique<DriveReductionEditor>();
-    if (auto* postTree = processor.getPostDSPTree();
-        postTree != nullptr && processor.getPostDSPEQProcessor() != nullptr)
-        postDspEqPanel = std::make_unique<PostDSPEQPanel>(*postTree, *processor.getPostDSPEQProcessor(),
-                                                          &processor.displaySampleRings[1]);
-    if (auto* correctionTree = processor.getConvolutionTree())
-        convolutionPanel = std::make_unique<ConvolutionPanel>(*correctionTree, parameters, nullptr,
-                                                              processor.getConvolutionProcessor());
+    postDspEqPanel = std::make_unique<PostDSPEQPanel>(models.parameters.postEqTree(), models.stages.postEq(),
+                                                      &models.monitors.displayRing(1));
+    convolutionPanel = std::make_unique<ConvolutionPanel>(models.parameters.correctionTree(), parameters, nullptr,
+                                                          &models.stages.correction());
     libraryPanel = std::make_unique<LibraryPanel>(LibraryPanel::HostMode::drawer);
     aiOverlay = std::make_unique<AIOverlayPanel>(parameters);
     syncPanel = std::make_unique<SyncPanel>(parameters);
@@ -167,7 +165,7 @@ ONYRLimiterAudioProcessorEditorV2::ONYRLimiterAudioProcessorEditorV2(ONYRLimiter
     if (auto& factory = presetPanelFactory())
         presetPanel = factory(processor);
     deviceOverlay = std::make_unique<DeviceOverlayPanel>();
-    essentialsPanel = std::make_unique<EssentialsHomePanel>(parameters, &processor);
+    essentialsPanel = std::make_unique<EssentialsHomePanel>(parameters, &processor.models());
 
     addAndMakeVisible(*navigationMaster);
     addAndMakeVisible(*bottomBar);
@@ -214,8 +212,7 @@ ONYRLimiterAudioProcessorEditorV2::~ONYRLimiterAudioProcessorEditorV2()
 {
     LocaleManager::getInstance().removeLocaleListener(this);
     processor.clearUIMeteringReset(this);
-    for (auto* host : {accountPopupHost.get(), colourPopupHost.get(), audioSettingsDrawerHost.get(),
-                       settingsGeneralDrawerHost.get(), optimizationDataDrawerHost.get(), inboxDrawerHost.get()})
+    for (auto* host : drawerHosts())
         if (host != nullptr)
         {
             host->onShown = nullptr;
@@ -451,63 +448,54 @@ void ONYRLimiterAudioProcessorEditorV2::enforceOverlayZOrder(bool)
     if (topBar != nullptr)
         topBar->toFront(false);
     raise(deviceOverlay.get());
-    for (auto* host : {accountPopupHost.get(), colourPopupHost.get(), audioSettingsDrawerHost.get(),
-                       settingsGeneralDrawerHost.get(), optimizationDataDrawerHost.get(), inboxDrawerHost.get()})
+    for (auto* host : drawerHosts())
         raise(host);
 }
 
-void ONYRLimiterAudioProcessorEditorV2::hideAccountPanelPopup()
+RightSlidePanelHost* ONYRLimiterAudioProcessorEditorV2::hostOf(Drawer drawer) const
 {
-    if (postIfNeeded([](Editor& e) { e.hideAccountPanelPopup(); }))
-        return;
-    if (accountPopupHost != nullptr)
-        accountPopupHost->hide();
+    switch (drawer)
+    {
+        case Drawer::account: return accountPopupHost.get();
+        case Drawer::colour: return colourPopupHost.get();
+        case Drawer::audioSettings: return audioSettingsDrawerHost.get();
+        case Drawer::optimizationData: return optimizationDataDrawerHost.get();
+        case Drawer::settingsGeneral: return settingsGeneralDrawerHost.get();
+        case Drawer::inbox: return inboxDrawerHost.get();
+    }
+    return nullptr;
 }
 
-void ONYRLimiterAudioProcessorEditorV2::hideColorPanelPopup()
+std::array<RightSlidePanelHost*, 6> ONYRLimiterAudioProcessorEditorV2::drawerHosts() const
 {
-    if (postIfNeeded([](Editor& e) { e.hideColorPanelPopup(); }))
-        return;
-    if (colourPopupHost != nullptr)
-        colourPopupHost->hide();
+    return {accountPopupHost.get(),           colourPopupHost.get(),
+            audioSettingsDrawerHost.get(),    settingsGeneralDrawerHost.get(),
+            optimizationDataDrawerHost.get(), inboxDrawerHost.get()};
 }
 
-void ONYRLimiterAudioProcessorEditorV2::hideAudioSettingsDrawer()
+void ONYRLimiterAudioProcessorEditorV2::hideDrawer(Drawer drawer)
 {
-    if (postIfNeeded([](Editor& e) { e.hideAudioSettingsDrawer(); }))
+    if (postIfNeeded([drawer](Editor& e) { e.hideDrawer(drawer); }))
         return;
-    if (audioSettingsDrawer != nullptr)
-        audioSettingsDrawer->prepareToHide();
-    if (topBar != nullptr)
-        topBar->setAudioSettingsButtonToggled(false);
-    if (audioSettingsDrawerHost != nullptr)
-        audioSettingsDrawerHost->hide();
-}
-
-void ONYRLimiterAudioProcessorEditorV2::hideOptimizationDataDrawer()
-{
-    if (postIfNeeded([](Editor& e) { e.hideOptimizationDataDrawer(); }))
-        return;
-    if (navOn(ParamIds::nav4_button))
+    if (drawer == Drawer::audioSettings)
+    {
+        if (audioSettingsDrawer != nullptr)
+            audioSettingsDrawer->prepareToHide();
+        if (topBar != nullptr)
+            topBar->setAudioSettingsButtonToggled(false);
+    }
+    else if (drawer == Drawer::optimizationData && navOn(ParamIds::nav4_button))
         writeNav(ParamIds::nav4_button, false);
-    if (optimizationDataDrawerHost != nullptr)
-        optimizationDataDrawerHost->hide();
+    if (auto* host = hostOf(drawer))
+        host->hide();
 }
 
-void ONYRLimiterAudioProcessorEditorV2::hideSettingsGeneralDrawer()
+void ONYRLimiterAudioProcessorEditorV2::hideDrawersBut(std::optional<Drawer> kept)
 {
-    if (postIfNeeded([](Editor& e) { e.hideSettingsGeneralDrawer(); }))
-        return;
-    if (settingsGeneralDrawerHost != nullptr)
-        settingsGeneralDrawerHost->hide();
-}
-
-void ONYRLimiterAudioProcessorEditorV2::hideInboxDrawer()
-{
-    if (postIfNeeded([](Editor& e) { e.hideInboxDrawer(); }))
-        return;
-    if (inboxDrawerHost != nullptr)
-        inboxDrawerHost->hide();
+    for (const auto drawer : {Drawer::account, Drawer::colour, Drawer::audioSettings, Drawer::optimizationData,
+                              Drawer::settingsGeneral, Drawer::inbox})
+        if (drawer != kept)
+            hideDrawer(drawer);
 }
 
 void ONYRLimiterAudioProcessorEditorV2::closeOverlaysForDrawer()
@@ -542,11 +530,7 @@ void ONYRLimiterAudioProcessorEditorV2::openSettingsGeneralDrawer()
 {
     if (postIfNeeded([](Editor& e) { e.openSettingsGeneralDrawer(); }))
         return;
-    hideAccountPanelPopup();
-    hideColorPanelPopup();
-    hideAudioSettingsDrawer();
-    hideOptimizationDataDrawer();
-    hideInboxDrawer();
+    hideDrawersBut(Drawer::settingsGeneral);
     closeOverlaysForDrawer();
     if (settingsGeneralDrawerHost == nullptr)
     {
@@ -555,7 +539,7 @@ void ONYRLimiterAudioProcessorEditorV2::openSettingsGeneralDrawer()
                 editor->enforceOverlayZOrder();
         };
         settingsGeneralDrawerHost = makeHost(raise, raise);
-        auto panel = std::make_unique<SettingsGeneralPanel>(parameters);
+        auto panel = std::make_unique<SettingsGeneralPanel>(parameters, &processor.models().services);
         settingsGeneralPanel = panel.get();
         panel->onCloseRequested = [safe = SafeEditor(this)] {
             if (auto* editor = safe.getComponent())
@@ -578,11 +562,7 @@ void ONYRLimiterAudioProcessorEditorV2::openOptimizationDataDrawer()
 {
     if (postIfNeeded([](Editor& e) { e.openOptimizationDataDrawer(); }))
         return;
-    hideAccountPanelPopup();
-    hideColorPanelPopup();
-    hideAudioSettingsDrawer();
-    hideSettingsGeneralDrawer();
-    hideInboxDrawer();
+    hideDrawersBut(Drawer::optimizationData);
     closeOverlaysForDrawer();
     // The drawer covers the graphs workspace: it is closed for the time the figures show.
     graphsOpen = false;
@@ -612,7 +592,7 @@ void ONYRLimiterAudioProcessorEditorV2::openOptimizationDataDrawer()
                     editor->enforceOverlayZOrder();
                 }
             });
-        auto drawer = std::make_unique<OptimizationDataPanel>(parameters, processor);
+        auto drawer = std::make_unique<OptimizationDataPanel>(processor.models());
         optimizationDataPanel = drawer.get();
         drawer->onCloseRequested = [safe] {
             if (auto* editor = safe.getComponent())
@@ -640,11 +620,7 @@ void ONYRLimiterAudioProcessorEditorV2::openAudioSettingsDrawer()
 {
     if (postIfNeeded([](Editor& e) { e.openAudioSettingsDrawer(); }))
         return;
-    hideAccountPanelPopup();
-    hideColorPanelPopup();
-    hideOptimizationDataDrawer();
-    hideSettingsGeneralDrawer();
-    hideInboxDrawer();
+    hideDrawersBut(Drawer::audioSettings);
     closeOverlaysForDrawer();
     if (audioSettingsDrawerHost == nullptr)
     {
@@ -730,8 +706,7 @@ void ONYRLimiterAudioProcessorEditorV2::resized()
              static_cast<juce::Component*>(deviceOverlay.get())})
         if (c != nullptr)
             c->setBounds(getLocalBounds().withTrimmedTop(40));
-    for (auto* host : {accountPopupHost.get(), colourPopupHost.get(), audioSettingsDrawerHost.get(),
-                       settingsGeneralDrawerHost.get(), optimizationDataDrawerHost.get(), inboxDrawerHost.get()})
+    for (auto* host : drawerHosts())
         if (host != nullptr)
             host->applyGeometry();
 }

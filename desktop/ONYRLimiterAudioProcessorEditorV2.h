@@ -24,6 +24,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -117,12 +118,28 @@ public:
     void openWaveformAdaptInput();
     void enforceOverlayZOrder(bool unused = false);
 
-    void hideAccountPanelPopup();
-    void hideColorPanelPopup();
-    void hideAudioSettingsDrawer();
-    void hideOptimizationDataDrawer();
-    void hideSettingsGeneralDrawer();
-    void hideInboxDrawer();
+    /** The six right-side drawers and popups, each in a host of its own. */
+    enum class Drawer
+    {
+        account,
+        colour,
+        audioSettings,
+        optimizationData,
+        settingsGeneral,
+        inbox
+    };
+    /** Slides a drawer out: its own steps (the audio-settings drawer prepares its content and
+        clears the top bar's button, the performance-data drawer switches "nav4_button" off), then
+        its host when there is one. Any thread. */
+    void hideDrawer(Drawer drawer);
+    /** Slides every drawer but the one kept out, in the order of Drawer. */
+    void hideDrawersBut(std::optional<Drawer> kept);
+    void hideAccountPanelPopup() { hideDrawer(Drawer::account); }
+    void hideColorPanelPopup() { hideDrawer(Drawer::colour); }
+    void hideAudioSettingsDrawer() { hideDrawer(Drawer::audioSettings); }
+    void hideOptimizationDataDrawer() { hideDrawer(Drawer::optimizationData); }
+    void hideSettingsGeneralDrawer() { hideDrawer(Drawer::settingsGeneral); }
+    void hideInboxDrawer() { hideDrawer(Drawer::inbox); }
     void openSettingsGeneralDrawer();
     void openOptimizationDataDrawer();
     void openAudioSettingsDrawer();
@@ -252,7 +269,7 @@ private:
     /** Closes the limiter slot: flag, route (to Input from Limiter), panel, card, layout. */
     void closeLimiterSlot();
     /** Closes the six right-side drawers and popups. */
-    void hideAllDrawers();
+    void hideAllDrawers() { hideDrawersBut(std::nullopt); }
     /** Hides the showing assistant, sync and device overlays named, with their tab buttons when
         withTabs is set. */
     void hideOverlays(bool ai, bool sync, bool device, bool withTabs);
@@ -265,6 +282,10 @@ private:
     void setOverlayShownExclusively(int which, bool shown);
     bool isOverlayShown(int which) const;
     std::unique_ptr<RightSlidePanelHost> makeHost(std::function<void()> onShown, std::function<void()> onHidden);
+    /** A drawer's host (null until the drawer was first opened). */
+    RightSlidePanelHost* hostOf(Drawer drawer) const;
+    /** The six hosts (any may be null), in the order the overlays are raised. */
+    std::array<RightSlidePanelHost*, 6> drawerHosts() const;
     template <typename Call>
     bool postIfNeeded(Call call);
     /** Hides a showing overlay and, when one is given, switches its tab button off silently. */

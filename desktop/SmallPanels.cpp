@@ -1,7 +1,7 @@
 #include "desktop/SmallPanels.h"
 
 #include "common/TemplateConstantsV2.h"
-#include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/demo/TargetRegistry.h"
 #include "ui/widgets/RotaryKnobContainer.h"
@@ -28,10 +28,10 @@ public:
 };
 } // namespace
 
-ReservePanel::ReservePanel(ONYRLimiterAudioProcessor* owner) : processor(owner)
+ReservePanel::ReservePanel(const StageModel* stagesToUse) : stages(stagesToUse)
 {
-    startSelfTest = [this](float hz) { return processor != nullptr && processor->startSelfTest(hz); };
-    isSelfTestRunning = [this] { return processor != nullptr && processor->isSelfTestRunning(); };
+    startSelfTest = [this](float hz) { return stages != nullptr && stages->startSelfTest(hz); };
+    isSelfTestRunning = [this] { return stages != nullptr && stages->selfTestRunning(); };
 
     pulseKnob = std::make_unique<RotaryKnobContainer>("PULSE");
     pulseKnob->setRange(20.0, 20000.0, 1.0);

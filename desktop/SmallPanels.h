@@ -11,7 +11,7 @@
 #include <functional>
 #include <memory>
 
-class ONYRLimiterAudioProcessor;
+class StageModel;
 class RotaryKnobContainer;
 class TargetRegistry;
 
@@ -21,8 +21,8 @@ public:
     static constexpr int runWatchMs = 33;
     static constexpr float defaultPulseHz = 4000.0f;
 
-    /** processor may be null: the run then starts nothing. */
-    explicit ReservePanel(ONYRLimiterAudioProcessor* processor);
+    /** stages may be null: the run then starts nothing. */
+    explicit ReservePanel(const StageModel* stages);
     ~ReservePanel() override;
 
     /** Starts the self-test at the knob's frequency (4000 Hz without a knob) unless the run button
@@ -34,11 +34,11 @@ public:
     void resized() override;
     bool isWatchingRun() const { return isTimerRunning(); }
 
-    /** The self-test as the panel reaches it (default: the processor's). */
+    /** The self-test as the panel reaches it (default: the stages'). */
     std::function<bool(float frequencyHz)> startSelfTest;
     std::function<bool()> isSelfTestRunning;
 
-    ONYRLimiterAudioProcessor* processor = nullptr;
+    const StageModel* stages = nullptr;
     std::unique_ptr<RotaryKnobContainer> pulseKnob;
     std::unique_ptr<HorizontalButton> runButton, channelModeButton;
     std::unique_ptr<juce::Component> autoViewRow;

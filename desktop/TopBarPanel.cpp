@@ -2,7 +2,8 @@
 
 #include "common/LocaleManager.h"
 #include "hearing/home/StandaloneAudioAccess.h"
-#include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
+#include "processor/ProductStateHistory.h"
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/demo/TargetRegistry.h"
 #include "ui/widgets/MessageThreadRelay.h"
@@ -24,8 +25,7 @@ bool wantsOn(const juce::var& value)
 }
 } // namespace
 
-TopBarPanel::TopBarPanel(ONYRLimiterAudioProcessor& owner, juce::AudioProcessorValueTreeState* parameterTree)
-    : processor(owner), tree(parameterTree)
+TopBarPanel::TopBarPanel(ProcessorModels& models) : history(models.history), tree(&models.parameters.mainTree())
 {
     bypassButton = std::make_unique<HorizontalButton>(LocaleManager::getInstance().getString("desktop_topbar_bypass"));
     presetCategory = std::make_unique<RoundedDropDownContainer>();
@@ -178,7 +178,7 @@ void TopBarPanel::registerDemoTargets(TargetRegistry& targets)
         embedded("button.topBar.productStateUndo", [safe]() -> juce::var {
             if (auto* bar = safe.getComponent())
             {
-                const auto& history = bar->processor.getProductStateHistory();
+                const auto& history = bar->history.rows();
                 return undoWord(history.currentIndex, static_cast<int>(history.rows.size()));
             }
             return {};
@@ -186,7 +186,7 @@ void TopBarPanel::registerDemoTargets(TargetRegistry& targets)
         embedded("button.topBar.productStateRedo", [safe]() -> juce::var {
             if (auto* bar = safe.getComponent())
             {
-                const auto& history = bar->processor.getProductStateHistory();
+                const auto& history = bar->history.rows();
                 return redoWord(history.currentIndex, static_cast<int>(history.rows.size()));
             }
             return {};
@@ -197,9 +197,8 @@ void TopBarPanel::registerDemoTargets(TargetRegistry& targets)
             embedded(slotIds[slot], [safe, slot]() -> juce::var {
                 if (auto* bar = safe.getComponent())
                 {
-                    const auto& slots = bar->processor.getProductStateSlots();
-                    return slotWord(slot, bar->processor.getActiveSlotIndex(),
-                                    slots[static_cast<size_t>(slot)].isValid());
+                    const auto& slots = bar->history.slots();
+                    return slotWord(slot, bar->history.activeSlot(), slots[static_cast<size_t>(slot)].isValid());
                 }
                 return {};
             });

@@ -18,13 +18,14 @@
 #include <functional>
 #include <memory>
 
-class ONYRLimiterAudioProcessor;
+class HistoryModel;
+class ProcessorModels;
 class TargetRegistry;
 
 class TopBarPanel : public juce::Component
 {
 public:
-    TopBarPanel(ONYRLimiterAudioProcessor& processor, juce::AudioProcessorValueTreeState* tree);
+    explicit TopBarPanel(ProcessorModels& models);
     ~TopBarPanel() override;
 
     /** Lights or darkens the audio-settings button without notification; from another thread the
@@ -61,7 +62,7 @@ public:
     TargetRegistry* registry = nullptr;
 
 private:
-    ONYRLimiterAudioProcessor& processor;
+    HistoryModel& history;
     juce::AudioProcessorValueTreeState* tree;
     NativeAudioSettingsDialog::WindowPointer nativeDialog;
     std::unique_ptr<NativeAudioSettingsDialog::NativeAudioLookAndFeel> nativeLookAndFeel;

@@ -648,11 +648,8 @@ void ShadowLane::startSession(CaptureRole newRole)
     }
 }
 
-void ShadowLane::beginShadowAnalysisSession()
+void ShadowLane::restartFromCold(bool evaluating)
 {
-    startSession(CaptureRole::analysis);
-    gainStateA.setSampleRate(sampleRate);
-    gainStateB.setSampleRate(sampleRate);
     gainStateA.reset();
     gainStateB.reset();
     core.resetLocalDspRuntimeState();
@@ -661,29 +658,26 @@ void ShadowLane::beginShadowAnalysisSession()
     const int64_t id = report.sessionId;
     report = Report{};
     report.sessionId = id;
-    report.status = 1;
-    report.evaluating = true;
+    if (evaluating)
+        report.status = 1;
+    report.evaluating = evaluating;
     scratchA.clear();
     scratchB.clear();
     parametersPending = false;
     parametersValid = false;
 }
 
+void ShadowLane::beginShadowAnalysisSession()
+{
+    startSession(CaptureRole::analysis);
+    gainStateA.setSampleRate(sampleRate);
+    gainStateB.setSampleRate(sampleRate);
+    restartFromCold(true);
+}
+
 void ShadowLane::beginShadowWarmupSession()
 {
-    gainStateA.reset();
-    gainStateB.reset();
-    core.resetLocalDspRuntimeState();
-    rearmMeters();
-    rmsMeter.clear();
-    const int64_t id = report.sessionId;
-    report = Report{};
-    report.sessionId = id;
-    report.evaluating = false;
-    scratchA.clear();
-    scratchB.clear();
-    parametersPending = false;
-    parametersValid = false;
+    restartFromCold(false);
 }
 
 void ShadowLane::beginShadowRampFromWarmState()

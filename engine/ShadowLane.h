@@ -154,6 +154,9 @@ private:
     void closeCapture(bool keepEmpty);
     void openCaptureIfRoom();
     void startSession(CaptureRole newRole);
+    /** The lane's gain states, limiter run-time state, meters and report start again (the session
+        number kept); evaluating: the report shows an evaluation under way. */
+    void restartFromCold(bool evaluating);
     void rearmMeters();
     /** This lane's waiting block alone; a no-op when nothing waits. Whatever reads, re-arms or
         feeds the meters, or overwrites the block, calls it first. */

@@ -850,6 +850,36 @@ void fillMeters(onyr_dsp_state* s, int n, bool engineBypassed)
     (void) n;
 }
 
+/** A filter stage (0 hearing correction, 1 post-DSP EQ) over left and right in place: runDesign
+    filters them with the design in force; while the stage fades from the design it had, that one
+    (its sections, or through runFir its FIR) filters a copy of the input, which is mixed in. */
+template <typename RunDesign, typename RunFir>
+void runFilterStage(onyr_dsp_state* s, int stage, float* left, float* right, int n, int oversample,
+                    const SosRouting& routing, RunDesign&& runDesign, RunFir&& runFir)
+{
+    auto& fade = s->stageFade[stage];
+    const bool fading = fade.active();
+    float* oldLeft = s->fadeScratch[0];
+    float* oldRight = s->fadeScratch[1];
+    if (fading)
+    {
+        std::memcpy(oldLeft, left, sizeof(float) * static_cast<size_t>(n));
+        std::memcpy(oldRight, right, sizeof(float) * static_cast<size_t>(n));
+    }
+    runDesign();
+    if (fading)
+    {
+        if (s->fadeKind[stage] == 1)
+            s->fadeSos[stage].process(oldLeft, oldRight, n, s->fadeSosSet[stage], s->sampleRate, oversample, routing);
+        else if (s->fadeKind[stage] == 2)
+            runFir(oldLeft, oldRight);
+        fade.mixChannel(left, oldLeft, n);
+        fade.mixChannel(right, oldRight, n);
+        fade.advance(n);
+    }
+    s->stageRan[stage] = true;
+}
+
 } // namespace
 
 namespace onyr
@@ -1250,45 +1280,27 @@ void onyr_dsp_process(onyr_dsp_state* s, const float* const* input, float* const
                 // The kind of design in force decides, not the setting: until a design of the
                 // other kind arrives, the one in force plays on.
                 const int oversample = static_cast<int>(e[ONYR_PARAM_sosOversample]);
-                auto& fade = s->stageFade[0];
-                const bool fading = fade.active();
-                float* oldLeft = s->fadeScratch[0];
-                float* oldRight = s->fadeScratch[1];
-                if (fading)
-                {
-                    std::memcpy(oldLeft, s->mainLeft, sizeof(float) * static_cast<size_t>(n));
-                    std::memcpy(oldRight, s->mainRight, sizeof(float) * static_cast<size_t>(n));
-                }
-                if (s->filterKind[0] == 1)
-                {
-                    if (s->sosMailbox[0].valid)
-                    {
-                        // The lanes filter the same input with the same sections: they may take
-                        // this pass where their stages stand in this one's state.
-                        const SosStage::Call call{&s->sosMailbox[0].current, s->sampleRate, oversample, routing,
-                                                  floatingPointMode()};
-                        s->adaptive.sosSharing.donate(s->sosStage[0], s->mainLeft, s->mainRight, n, call, [&] {
-                            s->sosStage[0].process(s->mainLeft, s->mainRight, n, s->sosMailbox[0].current,
-                                                   s->sampleRate, oversample, routing);
-                        });
-                    }
-                }
-                else
-                {
-                    hcFirProcess(s->firStage[0], s->fft[0], s->fft[3], s->mainLeft, s->mainRight, n, routing);
-                }
-                if (fading)
-                {
-                    if (s->fadeKind[0] == 1)
-                        s->fadeSos[0].process(oldLeft, oldRight, n, s->fadeSosSet[0], s->sampleRate, oversample,
-                                              routing);
-                    else if (s->fadeKind[0] == 2)
-                        hcFirProcess(s->firStage[0], s->fft[0], s->fft[3], oldLeft, oldRight, n, routing);
-                    fade.mixChannel(s->mainLeft, oldLeft, n);
-                    fade.mixChannel(s->mainRight, oldRight, n);
-                    fade.advance(n);
-                }
-                s->stageRan[0] = true;
+                const auto fir = [&](float* left, float* right) {
+                    hcFirProcess(s->firStage[0], s->fft[0], s->fft[3], left, right, n, routing);
+                };
+                runFilterStage(
+                    s, 0, s->mainLeft, s->mainRight, n, oversample, routing,
+                    [&] {
+                        if (s->filterKind[0] != 1)
+                            fir(s->mainLeft, s->mainRight);
+                        else if (s->sosMailbox[0].valid)
+                        {
+                            // The lanes filter the same input with the same sections: they may
+                            // take this pass where their stages stand in this one's state.
+                            const SosStage::Call call{&s->sosMailbox[0].current, s->sampleRate, oversample, routing,
+                                                      floatingPointMode()};
+                            s->adaptive.sosSharing.donate(s->sosStage[0], s->mainLeft, s->mainRight, n, call, [&] {
+                                s->sosStage[0].process(s->mainLeft, s->mainRight, n, s->sosMailbox[0].current,
+                                                       s->sampleRate, oversample, routing);
+                            });
+                        }
+                    },
+                    fir);
                 endStageFade(s, 0, s->mainLeft, s->mainRight, n);
             }
 
@@ -1333,43 +1345,22 @@ void onyr_dsp_process(onyr_dsp_state* s, const float* const* input, float* const
                 std::memcpy(s->wetLeft, s->mainLeft, sizeof(float) * static_cast<size_t>(n));
                 std::memcpy(s->wetRight, s->mainRight, sizeof(float) * static_cast<size_t>(n));
                 const int oversample = static_cast<int>(e[ONYR_PARAM_postdsp_sos_oversample]);
-                auto& fade = s->stageFade[1];
-                const bool fading = fade.active();
-                float* oldLeft = s->fadeScratch[0];
-                float* oldRight = s->fadeScratch[1];
-                if (fading)
-                {
-                    std::memcpy(oldLeft, s->mainLeft, sizeof(float) * static_cast<size_t>(n));
-                    std::memcpy(oldRight, s->mainRight, sizeof(float) * static_cast<size_t>(n));
-                }
-                auto& fir = s->firStage[1];
-                if (s->filterKind[1] == 1 && s->sosMailbox[1].valid)
-                {
-                    s->sosStage[1].process(s->wetLeft, s->wetRight, n, s->sosMailbox[1].current, s->sampleRate,
-                                           oversample, SosRouting{});
-                }
-                else if (s->filterKind[1] == 2 && s->firBank[1].valid)
-                {
-                    fir.beginBlock();
-                    fir.processChannel(0, s->wetLeft, s->wetLeft, n, s->fft[0], s->fft[1]);
-                    fir.processChannel(1, s->wetRight, s->wetRight, n, s->fft[0], s->fft[1]);
-                }
-                if (fading)
-                {
-                    if (s->fadeKind[1] == 1)
-                        s->fadeSos[1].process(oldLeft, oldRight, n, s->fadeSosSet[1], s->sampleRate, oversample,
-                                              SosRouting{});
-                    else if (s->fadeKind[1] == 2)
-                    {
-                        fir.beginBlock();
-                        fir.processChannel(0, oldLeft, oldLeft, n, s->fft[0], s->fft[1]);
-                        fir.processChannel(1, oldRight, oldRight, n, s->fft[0], s->fft[1]);
-                    }
-                    fade.mixChannel(s->wetLeft, oldLeft, n);
-                    fade.mixChannel(s->wetRight, oldRight, n);
-                    fade.advance(n);
-                }
-                s->stageRan[1] = true;
+                const auto fir = [&](float* left, float* right) {
+                    auto& stage = s->firStage[1];
+                    stage.beginBlock();
+                    stage.processChannel(0, left, left, n, s->fft[0], s->fft[1]);
+                    stage.processChannel(1, right, right, n, s->fft[0], s->fft[1]);
+                };
+                runFilterStage(
+                    s, 1, s->wetLeft, s->wetRight, n, oversample, SosRouting{},
+                    [&] {
+                        if (s->filterKind[1] == 1 && s->sosMailbox[1].valid)
+                            s->sosStage[1].process(s->wetLeft, s->wetRight, n, s->sosMailbox[1].current, s->sampleRate,
+                                                   oversample, SosRouting{});
+                        else if (s->filterKind[1] == 2 && s->firBank[1].valid)
+                            fir(s->wetLeft, s->wetRight);
+                    },
+                    fir);
                 const float gainDb = static_cast<float>(e[ONYR_PARAM_postdsp_gain_db]);
                 if (std::fabs(gainDb) > 0.01f)
                 {

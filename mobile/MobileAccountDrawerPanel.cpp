@@ -1,14 +1,13 @@
 #include "mobile/MobileAccountDrawerPanel.h"
 
 #include "account/InboxLauncher.h"
-#include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 #include "ui/widgets/MessageThreadRelay.h"
 
 #include <cmath>
 
-MobileAccountDrawerPanel::MobileAccountDrawerPanel(juce::AudioProcessorValueTreeState& mainTree,
-                                                   ONYRLimiterAudioProcessor& owner)
-    : bottomSafeArea(34.0f, &mainTree)
+MobileAccountDrawerPanel::MobileAccountDrawerPanel(ProcessorModels& models)
+    : bottomSafeArea(34.0f, &models.parameters.mainTree())
 {
     cornerRadius = 15.0f;
     backgroundColour = TemplateConstantsV2::RoundedPanel::DEFAULT_BACKGROUND;
@@ -18,7 +17,7 @@ MobileAccountDrawerPanel::MobileAccountDrawerPanel(juce::AudioProcessorValueTree
     forceMobileBacking = true;
     backingPastelOffset = 0.55f;
     topSafeArea.setVolumeStripSuppressed(true);
-    contentView = std::make_unique<MobileAccountContentView>(mainTree, owner);
+    contentView = std::make_unique<MobileAccountContentView>(models);
     contentView->setDrawerStyle(true);
     accountTopBar.setShowBackButton(true);
 
@@ -38,12 +37,12 @@ MobileAccountDrawerPanel::MobileAccountDrawerPanel(juce::AudioProcessorValueTree
     };
     contentView->onCloseRequested = close;
     accountTopBar.onInboxClicked = [safe] {
-        if (auto* page = safe.getComponent(); page != nullptr && page->processor != nullptr)
-            InboxLauncher::open(*page->processor, page, page->inboxPanel, page->migrationDialog, {});
+        if (auto* page = safe.getComponent(); page != nullptr && page->services != nullptr)
+            InboxLauncher::open(*page->services, page, page->inboxPanel, page->migrationDialog, {});
     };
-    processor = &owner;
+    services = &models.services;
     // The bell's badge follows the processor's inbox (unread messages and unread tips).
-    accountTopBar.followInbox(owner.getInboxRegistry());
+    accountTopBar.followInbox(models.services.inbox());
 
     addAndMakeVisible(topSafeArea);
     addAndMakeVisible(bottomSafeArea);

@@ -15,12 +15,13 @@
 
 class InboxPanel;
 class MigrationDialog;
-class ONYRLimiterAudioProcessor;
+class ProcessorModels;
+class ServiceModel;
 
 class MobileAccountDrawerPanel : public RoundedPanelBase
 {
 public:
-    MobileAccountDrawerPanel(juce::AudioProcessorValueTreeState& mainTree, ONYRLimiterAudioProcessor& processor);
+    explicit MobileAccountDrawerPanel(ProcessorModels& models);
     ~MobileAccountDrawerPanel() override;
 
     std::function<void()> onCloseRequested;
@@ -44,7 +45,7 @@ private:
     MobileTopBarAccountComponent accountTopBar;
     std::unique_ptr<MobileAccountContentView> contentView;
     int requestedSubView = 0;
-    ONYRLimiterAudioProcessor* processor = nullptr;
+    const ServiceModel* services = nullptr;
     std::unique_ptr<InboxPanel> inboxPanel;
     std::unique_ptr<MigrationDialog> migrationDialog;
 

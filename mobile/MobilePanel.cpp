@@ -27,6 +27,7 @@
 #include "player/home/DspPagePlayerHome.h"
 #include "player/mobile/MobilePlayerContentView.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 #include "onboarding/devices/MobileAudioDevicesPanel.h"
 #include "ui/theme/ColorPanel.h"
 #include "ui/widgets/MessageThreadRelay.h"
@@ -45,11 +46,11 @@ MobilePanel::MobilePanel(juce::AudioProcessorValueTreeState& tree, ONYRLimiterAu
     const auto safe = juce::Component::SafePointer<MobilePanel>(this);
 
     topSafeArea = std::make_unique<MobileTopSafeArea>(44.0f);
-    topBar = std::make_unique<MobileTopBarPanel>(valueTreeState, processor);
+    topBar = std::make_unique<MobileTopBarPanel>(processor.models());
 
     scrollPanel = std::make_unique<MobileScrollPanel>(valueTreeState, processor);
 
-    previewContent = std::make_unique<MobilePreviewContent>(processor, valueTreeState);
+    previewContent = std::make_unique<MobilePreviewContent>(processor.models());
     previewContent->setShowTabBar(false);
     previewContent->setCompactNowPlaying(true);
     previewContent->onAudioSettingsRequested = [safe] {
@@ -79,7 +80,7 @@ MobilePanel::MobilePanel(juce::AudioProcessorValueTreeState& tree, ONYRLimiterAu
     addAndMakeVisible(*stage);
 
     // The library screen makes the player's state files exist before it builds its landing page.
-    playerContentView = std::make_unique<MobilePlayerContentView>(processor, valueTreeState);
+    playerContentView = std::make_unique<MobilePlayerContentView>(processor.models());
     if (scrollPanel != nullptr)
         scrollPanel->setPlayerLibraryContentView(playerContentView.get());
     playerContentView->showLanding();
@@ -126,7 +127,7 @@ MobilePanel::MobilePanel(juce::AudioProcessorValueTreeState& tree, ONYRLimiterAu
             panel->repaint();
         }
     };
-    auto drawerPage = std::make_unique<MobileAccountDrawerPanel>(valueTreeState, processor);
+    auto drawerPage = std::make_unique<MobileAccountDrawerPanel>(processor.models());
     accountDrawerPanel = drawerPage.get();
     accountDrawerPanel->showSubView(MobileAccountContentView::account);
     accountDrawerPanel->onCloseRequested = [safe] {
@@ -166,8 +167,8 @@ MobilePanel::MobilePanel(juce::AudioProcessorValueTreeState& tree, ONYRLimiterAu
     aiOverlay->embedded = true;
     aiOverlay->setFrostedBackgroundDisabled(true);
     aiOverlay->mainTree = &valueTreeState;
-    aiOverlay->correctionTree = processor.getConvolutionTree();
-    aiOverlay->crossfeedTree = processor.getCrossfeedTree();
+    aiOverlay->correctionTree = &processor.models().parameters.correctionTree();
+    aiOverlay->crossfeedTree = &processor.models().parameters.crossfeedTree();
     aiOverlay->processor = &processor;
     aiOverlay->setVisible(false);
     addChildComponent(*aiOverlay);
@@ -351,8 +352,8 @@ void MobilePanel::regenerateMoodSlot(int slot, std::function<void(bool)> done)
             done(false);
         return;
     }
-    MoodPresetGenerator::regenerateSlotAsync(slot, valueTreeState, processor.getConvolutionTree(),
-                                             processor.getParameterRouter(), std::move(done));
+    MoodPresetGenerator::regenerateSlotAsync(slot, valueTreeState, &processor.models().parameters.correctionTree(),
+                                             &processor.models().stages.router(), std::move(done));
 }
 
 void MobilePanel::checkAndGenerateMoodPresetsIfNeeded()
@@ -363,8 +364,8 @@ void MobilePanel::checkAndGenerateMoodPresetsIfNeeded()
     const bool cloud = (bool) valueTreeState.state.getProperty("cloud_sync_mode", true);
     if (MoodPresetGenerator::needsGeneration())
     {
-        MoodPresetGenerator::generateAsync(valueTreeState, processor.getConvolutionTree(),
-                                           processor.getParameterRouter());
+        MoodPresetGenerator::generateAsync(valueTreeState, &processor.models().parameters.correctionTree(),
+                                           &processor.models().stages.router());
         return;
     }
     if (!cloud)

@@ -25,6 +25,7 @@
 #include "player/mobile/MobilePlaylistDetailView.h"
 #include "player/mobile/MobilePlaylistView.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 #include "onboarding/devices/MobileAudioDevicesPanel.h"
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/demo/TargetRegistry.h"
@@ -183,7 +184,8 @@ void MobilePanel::setupNavigationCallbacks()
         auto* panel = safe.getComponent();
         if (panel == nullptr || panel->scrollPanel == nullptr)
             return;
-        InboxLauncher::open(panel->processor, panel->scrollPanel.get(), panel->inboxPanel, panel->migrationDialog, {});
+        InboxLauncher::open(panel->processor.models().services, panel->scrollPanel.get(), panel->inboxPanel,
+                            panel->migrationDialog, {});
     };
     bar.onHearingTestRequested = forward(&MobilePanel::onOpenHearingTest);
     bar.onOnboardingRequested = forward(&MobilePanel::onOpenOnboarding);

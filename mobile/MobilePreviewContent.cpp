@@ -5,7 +5,7 @@
 #include "common/TemplateConstantsV2.h"
 #include "mobile/MobileTabBarPanel.h"
 #include "player/mobile/NowPlayingDisplay.h"
-#include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/theme/SvgIcon.h"
 #include "ui/widgets/MessageThreadRelay.h"
@@ -20,17 +20,16 @@ const char* const kCollapseChevronSvg =
     R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24"><path fill="#FFFFFF" d="M7.41 8.59L12 13.17l4.59-4.58L18 10l-6 6-6-6 1.41-1.41z"/></svg>)";
 } // namespace
 
-MobilePreviewContent::MobilePreviewContent(ONYRLimiterAudioProcessor& owner,
-                                           juce::AudioProcessorValueTreeState& mainTree)
-    : processor(owner), valueTreeState(mainTree)
+MobilePreviewContent::MobilePreviewContent(ProcessorModels& modelsToUse)
+    : models(modelsToUse), valueTreeState(modelsToUse.parameters.mainTree())
 {
     LocaleManager::getInstance().addLocaleListener(this);
     const auto safe = juce::Component::SafePointer<MobilePreviewContent>(this);
 
-    nowPlaying = std::make_unique<NowPlayingDisplay>(&processor);
+    nowPlaying = std::make_unique<NowPlayingDisplay>(&models);
     addAndMakeVisible(*nowPlaying);
     nowPlaying->setMinimalLayout(compactNowPlaying);
-    nowPlaying->setPlayerProcessor(processor.getMusicPlayer());
+    nowPlaying->setPlayerProcessor(&models.players.music());
     nowPlaying->onPlayerPowerChanged = [safe](bool on) {
         auto deliver = [safe, on] {
             if (auto* strip = safe.getComponent(); strip != nullptr && strip->onPlayerPowerChanged)

@@ -17,7 +17,7 @@
 
 class MobileTabBarPanel;
 class NowPlayingDisplay;
-class ONYRLimiterAudioProcessor;
+class ProcessorModels;
 class TargetRegistry;
 
 class MobilePreviewContent : public juce::Component,
@@ -27,7 +27,7 @@ class MobilePreviewContent : public juce::Component,
                              public MobilePreviewStripForm
 {
 public:
-    MobilePreviewContent(ONYRLimiterAudioProcessor& processor, juce::AudioProcessorValueTreeState& mainTree);
+    explicit MobilePreviewContent(ProcessorModels& models);
     ~MobilePreviewContent() override;
 
     std::function<void(bool)> onPlayerPowerChanged;
@@ -73,7 +73,7 @@ private:
     bool readExpanded() const;
     void writeExpanded(bool value);
 
-    ONYRLimiterAudioProcessor& processor;
+    ProcessorModels& models;
     juce::AudioProcessorValueTreeState& valueTreeState;
     bool showTabBar = true;
     bool expanded = false;

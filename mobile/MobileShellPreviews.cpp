@@ -10,6 +10,7 @@
 #include "chrome/MobileHearingContentView.h"
 #include "player/mobile/NowPlayingDisplay.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 #include "ui/widgets/PreviewBackdrop.h"
 #include "processor/HearingProfileSlots.h"
 
@@ -20,24 +21,25 @@ namespace
 /** Puts the expansion property back when the picture is done (the processor is shared). */
 struct PreviewStripBackdrop : PreviewBackdrop
 {
-    PreviewStripBackdrop(ONYRLimiterAudioProcessor& owner, int width, int height, bool expand)
-        : PreviewBackdrop(width, height), state(owner.getMainTree().state)
+    PreviewStripBackdrop(const MainStateModel& mainState, int width, int height, bool expand)
+        : PreviewBackdrop(width, height), state(mainState)
     {
-        state.setProperty("player_expanded", expand, nullptr);
+        state.set(MainStateKeys::playerExpanded, expand);
     }
-    ~PreviewStripBackdrop() override { state.setProperty("player_expanded", false, nullptr); }
-    juce::ValueTree state;
+    ~PreviewStripBackdrop() override { state.set(MainStateKeys::playerExpanded, false); }
+    const MainStateModel& state;
 };
 /** The state properties a picture changes are put back when it is done (the processor is shared). */
 struct PanelBackdrop : PreviewBackdrop
 {
-    PanelBackdrop(ONYRLimiterAudioProcessor& owner, int panelVariant)
-        : PreviewBackdrop(390, 844), state(owner.getMainTree().state), variant(panelVariant)
+    PanelBackdrop(const MainStateModel& mainState, int panelVariant)
+        : PreviewBackdrop(390, 844), state(mainState), variant(panelVariant)
     {
-        for (const char* id : {"player_expanded", "cloud_sync_mode", "selected_device_name"})
-            saved.set(id, state.getProperty(id));
-        state.setProperty("cloud_sync_mode", false, nullptr);
-        state.setProperty("player_expanded", variant == 5, nullptr);
+        for (const auto& key :
+             {MainStateKeys::playerExpanded, MainStateKeys::cloudSyncMode, MainStateKeys::selectedDeviceName})
+            saved.set(key, state.get(key));
+        state.set(MainStateKeys::cloudSyncMode, false);
+        state.set(MainStateKeys::playerExpanded, variant == 5);
     }
     ~PanelBackdrop() override
     {
@@ -46,7 +48,7 @@ struct PanelBackdrop : PreviewBackdrop
         if (auto* panel = find<MobilePanel>())
             panel->setVisible(false);
         for (const auto& entry : saved)
-            state.setProperty(entry.name, entry.value, nullptr);
+            state.set(entry.name, entry.value);
     }
     void followInbox(Inbox::Registry& registry, std::function<void()> onChange)
     {
@@ -55,7 +57,7 @@ struct PanelBackdrop : PreviewBackdrop
         inbox = &registry;
         inboxListenerId = registry.addListener(std::move(onChange));
     }
-    juce::ValueTree state;
+    const MainStateModel& state;
     juce::NamedValueSet saved;
     int variant;
     Inbox::Registry* inbox = nullptr;
@@ -78,8 +80,8 @@ void showDemoTrack(MobilePreviewContent& strip)
 
 std::unique_ptr<juce::Component> createPanel(ONYRLimiterAudioProcessor& processor, int variant)
 {
-    auto backdrop = std::make_unique<PanelBackdrop>(processor, variant);
-    auto& panel = backdrop->place(std::make_unique<MobilePanel>(processor.getMainTree(), processor));
+    auto backdrop = std::make_unique<PanelBackdrop>(processor.models().state, variant);
+    auto& panel = backdrop->place(std::make_unique<MobilePanel>(processor.models().parameters.mainTree(), processor));
     if (variant >= 1 && variant <= 3)
         panel.getTabBarPanel()->getTabBar().setSelectedTab(static_cast<MobileTabBarComponent::Tab>(variant));
     if (variant == 4)
@@ -90,7 +92,7 @@ std::unique_ptr<juce::Component> createPanel(ONYRLimiterAudioProcessor& processo
     return backdrop;
 }
 
-void fillPanelDemo(juce::Component& view, ONYRLimiterAudioProcessor& processor)
+void fillPanelDemo(juce::Component& view, ProcessorModels& models)
 {
     auto* backdrop = dynamic_cast<PanelBackdrop*>(&view);
     auto* panel = backdrop != nullptr ? backdrop->find<MobilePanel>() : nullptr;
@@ -99,7 +101,7 @@ void fillPanelDemo(juce::Component& view, ONYRLimiterAudioProcessor& processor)
     panel->showActiveDevice("Studio MacBook", true);
     if (auto* strip = panel->getPreviewContent())
         showDemoTrack(*strip);
-    auto* registry = processor.getInboxRegistry();
+    auto* registry = models.services.inbox();
     if (registry == nullptr)
         return;
     // The preset lists refresh the inbox from its own sources after their scans, which drops a
@@ -119,10 +121,10 @@ void fillPanelDemo(juce::Component& view, ONYRLimiterAudioProcessor& processor)
     addMessage();
 }
 
-std::unique_ptr<juce::Component> createTopBar(ONYRLimiterAudioProcessor& processor, int tab)
+std::unique_ptr<juce::Component> createTopBar(ProcessorModels& models, int tab)
 {
     auto backdrop = std::make_unique<PreviewBackdrop>(360, 88);
-    auto& bar = backdrop->place(std::make_unique<MobileTopBarPanel>(processor.getMainTree(), processor));
+    auto& bar = backdrop->place(std::make_unique<MobileTopBarPanel>(models));
     bar.setActiveTab(tab);
     bar.setSoundCardTitle("Vizizar Ororezedaz");
     if (tab == MobileTabBarComponent::Library)
@@ -133,7 +135,7 @@ std::unique_ptr<juce::Component> createTopBar(ONYRLimiterAudioProcessor& process
     return backdrop;
 }
 
-void fillTopBarDemo(juce::Component& view, ONYRLimiterAudioProcessor& processor)
+void fillTopBarDemo(juce::Component& view, ProcessorModels& models)
 {
     auto* backdrop = dynamic_cast<PreviewBackdrop*>(&view);
     auto* bar = backdrop != nullptr ? backdrop->find<MobileTopBarPanel>() : nullptr;
@@ -141,10 +143,10 @@ void fillTopBarDemo(juce::Component& view, ONYRLimiterAudioProcessor& processor)
         return;
     const bool sound = bar->getActiveTab() == MobileTabBarComponent::Sound;
     bar->setActiveDeviceName(sound ? "Living Room Mac" : "Studio MacBook", !sound);
-    processor.getMainTree().state.setProperty("currentPresetName", "Warm Evening", nullptr);
-    if (auto* correction = processor.getConvolutionTree())
+    models.state.set(MainStateKeys::currentPresetName, "Warm Evening");
     {
-        HearingProfileSlots slots(*correction, nullptr);
+        // The names alone, as a chosen file and a fetched average leave them.
+        HearingProfileSlots slots(models.parameters.correctionTree(), nullptr);
         slots.setName(0, "profiles/My Ears [id=41].csv");
         slots.setName(1, "Average 40-49");
     }
@@ -155,10 +157,10 @@ void fillTopBarDemo(juce::Component& view, ONYRLimiterAudioProcessor& processor)
     }
 }
 
-std::unique_ptr<juce::Component> createPreview(ONYRLimiterAudioProcessor& processor, bool expanded)
+std::unique_ptr<juce::Component> createPreview(ProcessorModels& models, bool expanded)
 {
-    auto backdrop = std::make_unique<PreviewStripBackdrop>(processor, 390, expanded ? 500 : 64, expanded);
-    auto& strip = backdrop->place(std::make_unique<MobilePreviewContent>(processor, processor.getMainTree()));
+    auto backdrop = std::make_unique<PreviewStripBackdrop>(models.state, 390, expanded ? 500 : 64, expanded);
+    auto& strip = backdrop->place(std::make_unique<MobilePreviewContent>(models));
     strip.setShowTabBar(false);
     strip.setCompactNowPlaying(!expanded);
     return backdrop;

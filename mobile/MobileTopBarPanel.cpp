@@ -3,7 +3,7 @@
 #include "common/LocaleManager.h"
 #include "common/MobileDemoTargetIds.h"
 #include "common/TemplateConstantsV2.h"
-#include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/theme/SvgIcon.h"
 #include "ui/theme/ThemeContrast.h"
@@ -53,8 +53,8 @@ void MobileTopBarPanel::ActiveDeviceLinkArea::mouseUp(const juce::MouseEvent& ev
         onClick();
 }
 
-MobileTopBarPanel::MobileTopBarPanel(juce::AudioProcessorValueTreeState& mainTree, ONYRLimiterAudioProcessor& owner)
-    : valueTreeState(mainTree), processor(owner)
+MobileTopBarPanel::MobileTopBarPanel(ProcessorModels& modelsToUse)
+    : valueTreeState(modelsToUse.parameters.mainTree()), models(modelsToUse)
 {
     borderThickness = 1.4f;
     useMobileBacking = true;
@@ -91,7 +91,7 @@ MobileTopBarPanel::MobileTopBarPanel(juce::AudioProcessorValueTreeState& mainTre
     addChildComponent(*searchStrip);
 
     soundStrip = std::make_unique<MobileTopBarSoundComponent>(valueTreeState);
-    soundStrip->setHearingCorrectionState(processor.getConvolutionTree());
+    soundStrip->setHearingCorrectionState(&models.parameters.correctionTree());
     soundStrip->onHearingTest = forward(*this, &Bar::onHearingTestRequested);
     soundStrip->onSetup = forward(*this, &Bar::onOnboardingRequested);
     soundStrip->onAccount = forward(*this, &Bar::onAccountRequested);

@@ -21,7 +21,7 @@
 #include <functional>
 #include <memory>
 
-class ONYRLimiterAudioProcessor;
+class ProcessorModels;
 class TargetRegistry;
 
 class MobileTopBarPanel : public RoundedPanelBase,
@@ -38,7 +38,7 @@ public:
         void mouseUp(const juce::MouseEvent& event) override;
     };
 
-    MobileTopBarPanel(juce::AudioProcessorValueTreeState& mainTree, ONYRLimiterAudioProcessor& processor);
+    explicit MobileTopBarPanel(ProcessorModels& models);
     ~MobileTopBarPanel() override;
 
     std::function<void()> onLibraryBack;
@@ -109,7 +109,7 @@ private:
     MobileTopBarHomeSearchComponent* stripFor(int tab) const;
 
     juce::AudioProcessorValueTreeState& valueTreeState;
-    ONYRLimiterAudioProcessor& processor;
+    ProcessorModels& models;
     int activeTab = MobileTabBarComponent::Home;
     std::unique_ptr<MobileTopBarHomeSearchComponent> homeStrip, libraryStrip, searchStrip;
     std::unique_ptr<MobileTopBarSoundComponent> soundStrip;

@@ -33,6 +33,7 @@
 #include "onboarding/demonstration/DemonstrationPanel.h"
 #include "services/cloud/MoodPresetGenerator.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 #include "ui/demo/TargetRegistry.h"
 #include "ui/theme/ColorPanel.h"
 #include "ui/widgets/MobileBottomSafeArea.h"
@@ -175,7 +176,7 @@ OnboardingEditor::OnboardingEditor(ONYRLimiterAudioProcessor& p) : processor(p)
     stateMachine.onSwitchToFullEditor = [this] { switchToFullEditor(); };
     stateMachine.onSwitchToSimpleEditor = [this] { switchToSimpleEditor(); };
 
-    navigationPanel = std::make_unique<OnboardingNavigationPanel>(processor);
+    navigationPanel = std::make_unique<OnboardingNavigationPanel>(processor.models().parameters);
     navigationPanel->onCloseRequested = [this] { toggleDrawer(); };
     navigationPanel->onReturnHome = [this] { resetOnboardingFlowToStart(); };
     navigationPanel->onLearnMore = [this] { selectTessalyProductTab(TYTabBarComponent::Marketing); };
@@ -199,7 +200,7 @@ OnboardingEditor::OnboardingEditor(ONYRLimiterAudioProcessor& p) : processor(p)
     drawerBackdrop->onClick = [this] { toggleDrawer(); };
     addChildComponent(*drawerBackdrop);
 
-    audioSettingsPanel = std::make_unique<CompactAudioSettingsPanel>(processor.getMainTree());
+    audioSettingsPanel = std::make_unique<CompactAudioSettingsPanel>(processor.models().parameters.mainTree());
     audioSettingsPanel->onClose = [this] { audioSettingsPanel->setVisible(false); };
     addChildComponent(*audioSettingsPanel);
     buildAccountViews();
@@ -220,7 +221,8 @@ OnboardingEditor::OnboardingEditor(ONYRLimiterAudioProcessor& p) : processor(p)
 
     // Phase 2: reached only by setting the phase; no pathway reaches the panel, so its continue
     // button stays inert.
-    soundCheckPanel = std::make_unique<SoundCheckPanel>(processor.getOnboardingPlayer(), &processor.getMainTree());
+    soundCheckPanel = std::make_unique<SoundCheckPanel>(processor.models().players.onboarding(),
+                                                        &processor.models().parameters.mainTree());
     soundCheckPanel->onContinueToTest = [this](Pathway pathway) {
         stateMachine.setPathway(pathway);
         stateMachine.advanceToNextPhase();
@@ -228,9 +230,9 @@ OnboardingEditor::OnboardingEditor(ONYRLimiterAudioProcessor& p) : processor(p)
     soundCheckPanel->onBack = [this] { stateMachine.goToPreviousPhase(); };
     addChildComponent(*soundCheckPanel);
 
-    if (auto* player = processor.getOnboardingPlayer())
+    if (auto* player = processor.models().players.onboarding())
     {
-        demonstrationPanel = std::make_unique<DemonstrationPanel>(*player, &processor.getMainTree());
+        demonstrationPanel = std::make_unique<DemonstrationPanel>(*player, &processor.models().parameters.mainTree());
         demonstrationPanel->mainProcessor = &processor;
         demonstrationPanel->onNavigateBack = [this] { stateMachine.previousDemoStep(); };
         demonstrationPanel->onNavigateForward = [this] { stateMachine.nextDemoStep(); };
@@ -269,7 +271,7 @@ OnboardingEditor::OnboardingEditor(ONYRLimiterAudioProcessor& p) : processor(p)
 
     for (auto* overlay : {&marketingOverlay, &accountOverlay})
     {
-        *overlay = std::make_unique<TessalyProductOverlayPanel>(processor.getMainTree(), processor);
+        *overlay = std::make_unique<TessalyProductOverlayPanel>(processor.models());
         (*overlay)->topInset = overlayTopOffset;
         (*overlay)->panelWidth = overlayMaxWidth;
         (*overlay)->setVisible(false);
@@ -338,12 +340,12 @@ OnboardingEditor::~OnboardingEditor()
         tessalyPanel->onContinueWithTest = nullptr;
     }
     clearOnboardingAudioFlags();
-    processor.hearingTestActive.store(false);
+    processor.models().players.setHearingTestActive(false);
 }
 
 bool OnboardingEditor::isCompactMode() const
 {
-    if (auto* value = processor.getMainTree().getRawParameterValue(MainParameters::id(ONYR_PARAM_editor_mode)))
+    if (auto* value = processor.models().parameters.raw(MainParameters::id(ONYR_PARAM_editor_mode)))
         return std::nearbyint(value->load()) == 1.0f;
     return false;
 }
@@ -406,15 +408,15 @@ void OnboardingEditor::toggleCompactAudioSettings()
 
 void OnboardingEditor::setParameter(const char* id, float normalised)
 {
-    if (auto* parameter = processor.getMainTree().getParameter(id))
+    if (auto* parameter = processor.models().parameters.parameter(id))
         parameter->setValueNotifyingHost(normalised);
 }
 
 void OnboardingEditor::clearOnboardingAudioFlags()
 {
-    processor.currentHearingTestId.store(0);
-    processor.onboardingDemoGainActive.store(false);
-    processor.onboardingPlayerActive.store(false);
+    processor.models().players.setCurrentHearingTest(0);
+    processor.models().players.setOnboardingDemoGain(false);
+    processor.models().players.setOnboardingPlayerActive(false);
 }
 
 // ---- handlers ----------------------------------------------------------------------------------
@@ -441,7 +443,7 @@ void OnboardingEditor::onDemoStepChanged(OnboardingStateMachine::DemoStep step)
         demonstrationPanel->setDemoStep(step);
     if (stateMachine.currentPhase != OnboardingStateMachine::Demonstration)
         return;
-    processor.onboardingDemoGainActive.store(step > 0);
+    processor.models().players.setOnboardingDemoGain(step > 0);
     if (step == OnboardingStateMachine::BeforeAfter)
         setParameter(ParamIds::bypass, 1.0f);
 }
@@ -489,9 +491,9 @@ void OnboardingEditor::onPhaseChanged(Phase phase)
             ++moodGenerationsPosted;
             juce::MessageManager::callAsync([safe = juce::Component::SafePointer<OnboardingEditor>(this)] {
                 if (auto* editor = safe.getComponent())
-                    MoodPresetGenerator::generate(editor->processor.getMainTree(),
-                                                  editor->processor.getConvolutionTree(),
-                                                  editor->processor.getParameterRouter(), true, nullptr);
+                    MoodPresetGenerator::generate(editor->processor.models().parameters.mainTree(),
+                                                  &editor->processor.models().parameters.correctionTree(),
+                                                  &editor->processor.models().stages.router(), true, nullptr);
             });
         }
     }
@@ -527,10 +529,10 @@ void OnboardingEditor::updateVisiblePanel()
 
     const bool wide = isWideLayout();
     const auto writeFlags = [this](int flagPhase) {
-        processor.hearingTestActive.store(tessalyPanel != nullptr && tessalyPanel->isVisible());
-        processor.onboardingPlayerActive.store(flagPhase == OnboardingStateMachine::SoundCheck
-                                               || flagPhase == OnboardingStateMachine::Demonstration);
-        processor.onboardingDemoGainActive.store(
+        processor.models().players.setHearingTestActive(tessalyPanel != nullptr && tessalyPanel->isVisible());
+        processor.models().players.setOnboardingPlayerActive(flagPhase == OnboardingStateMachine::SoundCheck
+                                                             || flagPhase == OnboardingStateMachine::Demonstration);
+        processor.models().players.setOnboardingDemoGain(
             flagPhase == OnboardingStateMachine::SoundCheck
             || (flagPhase == OnboardingStateMachine::Demonstration && stateMachine.demoStep > 0));
     };
@@ -559,9 +561,9 @@ void OnboardingEditor::updateVisiblePanel()
         {
             showCompactAccountViews();
         }
-        processor.hearingTestActive.store(tessalyPanel != nullptr && tessalyPanel->isVisible());
-        processor.onboardingPlayerActive.store(false);
-        processor.onboardingDemoGainActive.store(false);
+        processor.models().players.setHearingTestActive(tessalyPanel != nullptr && tessalyPanel->isVisible());
+        processor.models().players.setOnboardingPlayerActive(false);
+        processor.models().players.setOnboardingDemoGain(false);
         refresh();
         return;
     }
@@ -612,7 +614,7 @@ void OnboardingEditor::ensureTessalyPanelCreated()
 {
     if (tessalyPanel != nullptr)
         return;
-    tessalyPanel = std::make_unique<TessalyPanel>(processor);
+    tessalyPanel = std::make_unique<TessalyPanel>(processor.models());
     tessalyPanel->onSetupStarted = [this] {
         // A new setup may start from a saved test's results: the guide column follows it.
         if (stateMachine.currentPhase == OnboardingStateMachine::TestResults)
@@ -673,14 +675,14 @@ void OnboardingEditor::handleContinueWithTest(int testId)
     // A test kept on this computer (offline, anonymous, or taken here because the web service could
     // not prepare it) becomes a personal sound on this computer: the demonstration reads its file
     // from the main tree. A test of the web service leaves no earlier file named there.
-    if (auto* hearing = processor.getTessalyProcessor())
+    if (auto* hearing = processor.models().hearingTest())
     {
         const auto& state = hearing->getTree().state;
         const auto localFile =
             AnonymousTestMode::isLocalTest(state) ? HearingTestStore::localTestFilePathOf(state) : juce::String();
-        if (localFile != processor.personalSoundTestFile()
+        if (localFile != processor.models().state.personalSoundTestFile()
             && (localFile.isNotEmpty() || !AppState::getInstance().isOffline()))
-            processor.setPersonalSoundTestFile(localFile);
+            processor.models().state.setPersonalSoundTestFile(localFile);
     }
     if (demonstrationPanel != nullptr)
         demonstrationPanel->setHearingTestId(testId);
@@ -849,9 +851,9 @@ void OnboardingEditor::visibilityChanged()
         pathwaySelector->updateLoginStatus();
         return;
     }
-    processor.hearingTestActive.store(false);
-    processor.onboardingPlayerActive.store(false);
-    processor.onboardingDemoGainActive.store(false);
+    processor.models().players.setHearingTestActive(false);
+    processor.models().players.setOnboardingPlayerActive(false);
+    processor.models().players.setOnboardingDemoGain(false);
 }
 
 void OnboardingEditor::paint(juce::Graphics& g)

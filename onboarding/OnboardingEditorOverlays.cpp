@@ -21,6 +21,7 @@
 #include "chrome/MobileTopBarAccountComponent.h"
 #include "onboarding/TessalyPanel.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 #include "ui/theme/ColorPanel.h"
 
 using Tab = TYTabBarComponent::Tab;
@@ -45,7 +46,7 @@ void OnboardingEditor::buildAccountViews()
             safe->handleUserHeadphoneDeepLink(uuid);
         });
 
-    accountContentView = std::make_unique<MobileAccountContentView>(processor.getMainTree(), processor);
+    accountContentView = std::make_unique<MobileAccountContentView>(processor.models());
     accountContentView->setVisible(false);
     accountContentView->onCloseRequested = [safe] {
         if (safe == nullptr)
@@ -112,9 +113,10 @@ void OnboardingEditor::buildAccountViews()
     };
     accountTopBar->onInboxClicked = [safe] {
         if (safe != nullptr)
-            InboxLauncher::open(safe->processor, safe.getComponent(), safe->inboxPanel, safe->migrationDialog, {});
+            InboxLauncher::open(safe->processor.models().services, safe.getComponent(), safe->inboxPanel,
+                                safe->migrationDialog, {});
     };
-    accountTopBar->followInbox(processor.getInboxRegistry());
+    accountTopBar->followInbox(processor.models().services.inbox());
     addChildComponent(*accountTopBar);
 
     accountContentView->onSubViewChanged = [safe](MobileAccountContentView::SubView view) {
@@ -124,7 +126,7 @@ void OnboardingEditor::buildAccountViews()
             safe->accountTopBar->setActiveSubView(view);
     };
 
-    accountPanel = std::make_unique<AccountPanelComponent>(&processor.getMainTree(), false);
+    accountPanel = std::make_unique<AccountPanelComponent>(&processor.models().parameters.mainTree(), false);
     setupAccountPanelOverlay();
     addChildComponent(*accountPanel);
 }
@@ -300,7 +302,7 @@ void OnboardingEditor::showColorPanelOverlay()
     };
     if (colorPanel == nullptr)
     {
-        colorPanel = std::make_unique<ColorPanel>(processor.getMainTree());
+        colorPanel = std::make_unique<ColorPanel>(processor.models().parameters.mainTree());
         colorPanel->setCompactLayout(true);
         layOutOnce();
         colorPanel->onCloseRequested = [safe = juce::Component::SafePointer<OnboardingEditor>(this)] {

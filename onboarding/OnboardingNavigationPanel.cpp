@@ -10,10 +10,10 @@
 #include "common/TemplateConstantsV2.h"
 #include "ui/widgets/MessageThreadRelay.h"
 #include "onboarding/StandaloneForm.h"
-#include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 #include "ui/demo/DemoTargetRegistration.h"
 #include "common/TextCase.h"
-#include "processor/MainParameters.h"
+#include "params/ParamIds.h"
 
 namespace
 {
@@ -141,7 +141,8 @@ OnboardingNavigationPanel::InfoCard::InfoCard()
 
 // ---- construction --------------------------------------------------------------------------------------
 
-OnboardingNavigationPanel::OnboardingNavigationPanel(ONYRLimiterAudioProcessor& owner) : processor(owner)
+OnboardingNavigationPanel::OnboardingNavigationPanel(const ParameterModel& parametersToUse)
+    : parameters(parametersToUse)
 {
     cornerRadius = 15.0f;
     borderThickness = 1.4f;
@@ -316,7 +317,7 @@ void OnboardingNavigationPanel::setDrawerMode(bool drawer)
 
 bool OnboardingNavigationPanel::isCompactLayout() const
 {
-    if (const auto* value = processor.getMainTree().getRawParameterValue(MainParameters::id(ONYR_PARAM_editor_mode)))
+    if (const auto* value = parameters.raw(ParamIds::editor_mode))
         return juce::roundToInt(value->load()) == 1;
     return false;
 }

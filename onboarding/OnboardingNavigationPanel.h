@@ -24,7 +24,7 @@
 #include <functional>
 #include <memory>
 
-class ONYRLimiterAudioProcessor;
+class ParameterModel;
 class TargetRegistry;
 
 class OnboardingNavigationPanel : public RoundedPanelBase,
@@ -49,7 +49,7 @@ public:
         InfoCard();
     };
 
-    explicit OnboardingNavigationPanel(ONYRLimiterAudioProcessor& processor);
+    explicit OnboardingNavigationPanel(const ParameterModel& parameters);
     ~OnboardingNavigationPanel() override;
 
     std::function<void()> onCloseRequested;
@@ -94,7 +94,7 @@ public:
     int getCurrentPathway() const noexcept { return currentPathway; }
     bool isAudioHelpVisible() const noexcept { return audioHelpVisible; }
 
-    ONYRLimiterAudioProcessor& processor;
+    const ParameterModel& parameters;
     juce::Label titleLabel{"title"};
     StepIndicator stepIndicator;
     juce::Label phaseTitleLabel{"step"};

@@ -14,10 +14,10 @@
 #include "onboarding/TessalyMarketingTabPanel.h"
 #include "onboarding/TessalyPanel.h"
 #include "onboarding/TessalyProductOverlayPanel.h"
-#include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 #include "ui/widgets/CompactLayoutProvider.h"
 #include "ui/widgets/PreviewBackdrop.h"
-#include "processor/MainParameters.h"
+#include "params/ParamIds.h"
 
 namespace OnboardingPreviews
 {
@@ -46,12 +46,11 @@ std::unique_ptr<juce::Component> onBackdrop(std::unique_ptr<Widget> widget, int 
 class DrawerPreview : public CompactBackdrop
 {
 public:
-    DrawerPreview(ONYRLimiterAudioProcessor& processor) : CompactBackdrop(360, 760)
+    explicit DrawerPreview(ProcessorModels& models) : CompactBackdrop(360, 760)
     {
         // The drawer belongs to the compact layout ("editor_mode" 1).
-        if (auto* mode = processor.getMainTree().getParameter(MainParameters::id(ONYR_PARAM_editor_mode)))
-            mode->setValueNotifyingHost(mode->convertTo0to1(1.0f));
-        panel = &place(std::make_unique<OnboardingNavigationPanel>(processor), {0, 40, 360, 720});
+        models.parameters.set(ParamIds::editor_mode, 1.0f);
+        panel = &place(std::make_unique<OnboardingNavigationPanel>(models.parameters), {0, 40, 360, 720});
         panel->setDrawerMode(true);
     }
     OnboardingNavigationPanel* panel = nullptr;
@@ -61,9 +60,9 @@ public:
 class OverlayPreview : public PreviewBackdrop
 {
 public:
-    OverlayPreview(ONYRLimiterAudioProcessor& processor, int tab) : PreviewBackdrop(420, 720)
+    OverlayPreview(ProcessorModels& models, int tab) : PreviewBackdrop(420, 720)
     {
-        overlay = std::make_unique<TessalyProductOverlayPanel>(processor.getMainTree(), processor);
+        overlay = std::make_unique<TessalyProductOverlayPanel>(models);
         addChildComponent(*overlay);
         overlay->topInset = 0;
         juce::int64 now = 0;
@@ -117,19 +116,19 @@ struct PreviewWindowHolder
 class AudioSettingsPreview : private PreviewWindowHolder, public PreviewBackdrop
 {
 public:
-    AudioSettingsPreview(ONYRLimiterAudioProcessor& processor) : PreviewBackdrop(340, 560)
+    explicit AudioSettingsPreview(ProcessorModels& models) : PreviewBackdrop(340, 560)
     {
         const StandaloneWindowLink::Scoped installed(window);
-        place(std::make_unique<CompactAudioSettingsPanel>(processor.getMainTree()));
+        place(std::make_unique<CompactAudioSettingsPanel>(models.parameters.mainTree()));
     }
 };
 } // namespace
 
-std::unique_ptr<juce::Component> createNavigation(ONYRLimiterAudioProcessor& processor, bool drawer)
+std::unique_ptr<juce::Component> createNavigation(ProcessorModels& models, bool drawer)
 {
     if (drawer)
-        return std::make_unique<DrawerPreview>(processor);
-    return onBackdrop(std::make_unique<OnboardingNavigationPanel>(processor), 280, 760);
+        return std::make_unique<DrawerPreview>(models);
+    return onBackdrop(std::make_unique<OnboardingNavigationPanel>(models.parameters), 280, 760);
 }
 
 void fillNavigationDemo(juce::Component& preview)
@@ -176,9 +175,9 @@ std::unique_ptr<juce::Component> createExplorerExplainer(bool compact)
     return onBackdrop(std::move(panel), 880, 700, 0);
 }
 
-std::unique_ptr<juce::Component> createTessalyPanel(ONYRLimiterAudioProcessor& processor)
+std::unique_ptr<juce::Component> createTessalyPanel(ProcessorModels& models)
 {
-    return onBackdrop(std::make_unique<TessalyPanel>(processor), 920, 700, 0);
+    return onBackdrop(std::make_unique<TessalyPanel>(models), 920, 700, 0);
 }
 
 std::unique_ptr<juce::Component> createMarketingTab()
@@ -186,9 +185,9 @@ std::unique_ptr<juce::Component> createMarketingTab()
     return onBackdrop(std::make_unique<TessalyMarketingTabPanel>(), 404, 780, 0);
 }
 
-std::unique_ptr<juce::Component> createProductOverlay(ONYRLimiterAudioProcessor& processor, int tab)
+std::unique_ptr<juce::Component> createProductOverlay(ProcessorModels& models, int tab)
 {
-    return std::make_unique<OverlayPreview>(processor, tab);
+    return std::make_unique<OverlayPreview>(models, tab);
 }
 std::unique_ptr<juce::Component> createPostDemoChoice(bool compact)
 {
@@ -198,17 +197,17 @@ std::unique_ptr<juce::Component> createPostDemoChoice(bool compact)
     return onBackdrop(std::move(panel), 668, 800, 0);
 }
 
-std::unique_ptr<juce::Component> createSoundCheck(ONYRLimiterAudioProcessor& processor, bool compact)
+std::unique_ptr<juce::Component> createSoundCheck(ProcessorModels& models, bool compact)
 {
-    auto panel = std::make_unique<SoundCheckPanel>(processor.getOnboardingPlayer(), &processor.getMainTree());
+    auto panel = std::make_unique<SoundCheckPanel>(models.players.onboarding(), &models.parameters.mainTree());
     if (compact)
         return onBackdrop<CompactBackdrop>(std::move(panel), 370, 700);
     return onBackdrop(std::move(panel), 668, 800, 0);
 }
 
-std::unique_ptr<juce::Component> createCompactAudioSettings(ONYRLimiterAudioProcessor& processor)
+std::unique_ptr<juce::Component> createCompactAudioSettings(ProcessorModels& models)
 {
-    return std::make_unique<AudioSettingsPreview>(processor);
+    return std::make_unique<AudioSettingsPreview>(models);
 }
 
 std::unique_ptr<juce::Component> createNotificationDialog()

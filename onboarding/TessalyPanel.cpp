@@ -4,22 +4,22 @@
 #include "processor/hearingtest/TessalyProcessor.h"
 #include "hearing/home/ResultsPanel.h"
 #include "hearing/home/TYTopBarPanel.h"
-#include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/widgets/CompactLayoutProvider.h"
 #include "ui/widgets/MobileTopSafeArea.h"
 
-TessalyPanel::TessalyPanel(ONYRLimiterAudioProcessor& processor) : mainProcessor(processor)
+TessalyPanel::TessalyPanel(ProcessorModels& modelsToUse) : models(modelsToUse)
 {
     surfaceStyle = HeroSubtle;
     borderThickness = 0.0f;
     updateLayoutFlags();
 
-    auto* tessaly = mainProcessor.getTessalyProcessor();
+    auto* tessaly = models.hearingTest();
     if (tessaly == nullptr)
         return;
 
-    editor = std::make_unique<TessalyEditor>(*tessaly, &mainProcessor.getMainTree());
+    editor = std::make_unique<TessalyEditor>(*tessaly, &models.parameters.mainTree());
     connectRelays(*editor, *this);
     // Inside onboarding the results lead on to personalisation, and the onboarding view carries
     // the audio settings itself.

@@ -11,14 +11,14 @@
 #include <functional>
 #include <memory>
 
-class ONYRLimiterAudioProcessor;
+class ProcessorModels;
 class TessalyProcessor;
 class TargetRegistry;
 
 class TessalyPanel : public RoundedPanelBase
 {
 public:
-    explicit TessalyPanel(ONYRLimiterAudioProcessor& processor);
+    explicit TessalyPanel(ProcessorModels& models);
     ~TessalyPanel() override;
 
     std::function<void()> onSetupStarted;
@@ -77,7 +77,7 @@ public:
 private:
     void updateLayoutFlags();
 
-    ONYRLimiterAudioProcessor& mainProcessor;
+    ProcessorModels& models;
     std::unique_ptr<TessalyEditor> editor;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TessalyPanel)

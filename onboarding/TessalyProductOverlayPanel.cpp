@@ -5,7 +5,7 @@
 #include "common/OnboardingDemoTargetIds.h"
 #include "common/TemplateConstantsV2.h"
 #include "ui/widgets/MessageThreadRelay.h"
-#include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/widgets/AnimationCurves.h"
 #include "common/TextCase.h"
@@ -21,9 +21,8 @@ juce::int64 wallClockMs()
 }
 } // namespace
 
-TessalyProductOverlayPanel::TessalyProductOverlayPanel(juce::AudioProcessorValueTreeState& parameters,
-                                                       ONYRLimiterAudioProcessor& owner)
-    : tree(parameters), processor(owner), clock(wallClockMs)
+TessalyProductOverlayPanel::TessalyProductOverlayPanel(ProcessorModels& modelsToUse)
+    : tree(modelsToUse.parameters.mainTree()), models(modelsToUse), clock(wallClockMs)
 {
     LocaleManager::getInstance().addLocaleListener(this);
     setOpaque(false);
@@ -70,12 +69,13 @@ TessalyProductOverlayPanel::TessalyProductOverlayPanel(juce::AudioProcessorValue
     };
     accountTopBar->onInboxClicked = [safe] {
         if (safe != nullptr)
-            InboxLauncher::open(safe->processor, safe.getComponent(), safe->inboxPanel, safe->migrationDialog, {});
+            InboxLauncher::open(safe->models.services, safe.getComponent(), safe->inboxPanel, safe->migrationDialog,
+                                {});
     };
-    accountTopBar->followInbox(processor.getInboxRegistry());
+    accountTopBar->followInbox(models.services.inbox());
     addChildComponent(*accountTopBar);
 
-    accountContent = std::make_unique<MobileAccountContentView>(tree, processor);
+    accountContent = std::make_unique<MobileAccountContentView>(models);
     accountContent->onSubViewChanged = [safe](MobileAccountContentView::SubView view) {
         if (safe == nullptr || safe->accountTopBar == nullptr || (view != 0 && view != 1))
             return;

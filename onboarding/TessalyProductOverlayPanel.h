@@ -19,7 +19,7 @@
 #include <functional>
 #include <memory>
 
-class ONYRLimiterAudioProcessor;
+class ProcessorModels;
 class TargetRegistry;
 
 class TessalyProductOverlayPanel : public juce::Component, public LocaleListener, public juce::Timer
@@ -29,7 +29,7 @@ public:
     static constexpr int timerIntervalMs = 8;
     using Clock = std::function<juce::int64()>;
 
-    TessalyProductOverlayPanel(juce::AudioProcessorValueTreeState& tree, ONYRLimiterAudioProcessor& processor);
+    explicit TessalyProductOverlayPanel(ProcessorModels& models);
     ~TessalyProductOverlayPanel() override;
 
     std::function<void()> onShown, onHidden;
@@ -75,7 +75,7 @@ private:
     juce::int64 now() const;
 
     juce::AudioProcessorValueTreeState& tree;
-    ONYRLimiterAudioProcessor& processor;
+    ProcessorModels& models;
     int currentTab = TYTabBarComponent::Marketing;
     bool shown = false;
     float progress = 0.0f;

@@ -11,6 +11,15 @@ int slotIndex(int slot)
     return slot == 0 ? 0 : 1;
 }
 
+using Field = HearingProfileSlots::Field;
+
+/** The slot values in the order preset elements carry them (presetOrder). */
+constexpr std::pair<Field, int> presetFields[8] = {{Field::path, 0}, {Field::path, 1}, {Field::name, 0},
+                                                   {Field::name, 1}, {Field::ref, 0},  {Field::ref, 1},
+                                                   {Field::blob, 0}, {Field::blob, 1}};
+
+thread_local HearingProfileSlots::WriteLog* writeLog = nullptr;
+
 // A slot whose stored blob is present, not empty and cannot be read is damaged: taking it over
 // would replace the listener's profile in the tree with text that no longer decodes.
 bool blobIsDamaged(const juce::XmlElement& element, int slot)
@@ -45,9 +54,12 @@ juce::Identifier HearingProfileSlots::key(Field field, int slot)
 
 const std::array<juce::Identifier, 8>& HearingProfileSlots::presetOrder()
 {
-    static const std::array<juce::Identifier, 8> order{key(Field::path, 0), key(Field::path, 1), key(Field::name, 0),
-                                                       key(Field::name, 1), key(Field::ref, 0),  key(Field::ref, 1),
-                                                       key(Field::blob, 0), key(Field::blob, 1)};
+    static const std::array<juce::Identifier, 8> order = [] {
+        std::array<juce::Identifier, 8> made;
+        for (size_t i = 0; i < made.size(); ++i)
+            made[i] = key(presetFields[i].first, presetFields[i].second);
+        return made;
+    }();
     return order;
 }
 
@@ -68,6 +80,23 @@ const juce::Identifier& HearingProfileSlots::fetchStatusKey()
 {
     static const juce::Identifier status{"server_profile_fetch_status"};
     return status;
+}
+
+HearingProfileSlots::WriteLog::WriteLog() : outer(writeLog)
+{
+    writeLog = this;
+}
+
+HearingProfileSlots::WriteLog::~WriteLog()
+{
+    writeLog = outer;
+}
+
+void HearingProfileSlots::write(juce::ValueTree& state, Field field, int slot, const juce::String& value)
+{
+    if (writeLog != nullptr)
+        writeLog->written.emplace_back(slotIndex(slot), field);
+    state.setProperty(key(field, slot), value, nullptr);
 }
 
 HearingProfileSlots::HearingProfileSlots(juce::AudioProcessorValueTreeState& correctionTree,
@@ -145,7 +174,7 @@ bool HearingProfileSlots::hasBlob(int slot) const
 
 void HearingProfileSlots::setName(int slot, const juce::String& profileName)
 {
-    tree.state.setProperty(key(Field::name, slot), profileName, nullptr);
+    write(tree.state, Field::name, slot, profileName);
 }
 
 void HearingProfileSlots::setFetchStatus(const juce::String& status)
@@ -157,41 +186,46 @@ void HearingProfileSlots::storeLocal(int slot, const juce::String& profileBlob, 
                                      const juce::String& profilePath)
 {
     auto& state = tree.state;
-    state.setProperty(key(Field::ref, slot), juce::String(), nullptr);
-    state.setProperty(key(Field::blob, slot), profileBlob, nullptr);
-    state.setProperty(key(Field::name, slot), profileName, nullptr);
-    state.setProperty(key(Field::path, slot), profilePath, nullptr);
+    write(state, Field::ref, slot, {});
+    write(state, Field::blob, slot, profileBlob);
+    write(state, Field::name, slot, profileName);
+    write(state, Field::path, slot, profilePath);
 }
 
 void HearingProfileSlots::makeAverage(int slot, const juce::String& averageReference)
 {
     auto& state = tree.state;
-    state.setProperty(key(Field::ref, slot), averageReference, nullptr);
-    state.setProperty(key(Field::path, slot), juce::String(), nullptr);
-    state.setProperty(key(Field::blob, slot), juce::String(), nullptr);
+    write(state, Field::ref, slot, averageReference);
+    write(state, Field::path, slot, {});
+    write(state, Field::blob, slot, {});
 }
 
 void HearingProfileSlots::completeDefaults(const std::function<juce::String(int)>& defaultBlob)
 {
     auto& state = tree.state;
     setFetchStatus({});
-    const std::pair<juce::Identifier, const char*> defaults[] = {
-        {key(Field::path, 0), "Factory/Default/h_default1.csv"},
-        {key(Field::path, 1), "Factory/Default/h_factory_10.csv"},
-        {key(Field::name, 0), "h_default1"},
-        {key(Field::name, 1), "h_factory_10"},
-        {key(Field::ref, 0), ""},
-        {key(Field::ref, 1), ""},
+    const struct
+    {
+        Field field;
+        int slot;
+        const char* value;
+    } defaults[] = {
+        {Field::path, 0, "Factory/Default/h_default1.csv"},
+        {Field::path, 1, "Factory/Default/h_factory_10.csv"},
+        {Field::name, 0, "h_default1"},
+        {Field::name, 1, "h_factory_10"},
+        {Field::ref, 0, ""},
+        {Field::ref, 1, ""},
     };
-    for (const auto& [id, value] : defaults)
-        if (!state.hasProperty(id))
-            state.setProperty(id, juce::String(value), nullptr);
+    for (const auto& d : defaults)
+        if (!state.hasProperty(key(d.field, d.slot)))
+            write(state, d.field, d.slot, d.value);
     for (int s = 0; s < numSlots; ++s)
         if (reference(s).isNotEmpty())
-            state.setProperty(key(Field::blob, s), juce::String(), nullptr);
+            write(state, Field::blob, s, {});
     for (int s = 0; s < numSlots; ++s)
         if (!hasBlob(s))
-            state.setProperty(key(Field::blob, s), defaultBlob(s + 1), nullptr);
+            write(state, Field::blob, s, defaultBlob(s + 1));
 }
 
 void HearingProfileSlots::chooseFile(int slot, const ONYR_HC::HearingProfileSlotData& profile)
@@ -206,10 +240,10 @@ void HearingProfileSlots::chooseFile(int slot, const ONYR_HC::HearingProfileSlot
 void HearingProfileSlots::nameAverage(int slot, const juce::String& averageReference, const juce::String& averageName)
 {
     auto& state = tree.state;
-    state.setProperty(key(Field::ref, slot), averageReference, nullptr);
-    state.setProperty(key(Field::name, slot), averageName, nullptr);
-    state.setProperty(key(Field::path, slot), juce::String(), nullptr);
-    state.setProperty(key(Field::blob, slot), juce::String(), nullptr);
+    write(state, Field::ref, slot, averageReference);
+    write(state, Field::name, slot, averageName);
+    write(state, Field::path, slot, {});
+    write(state, Field::blob, slot, {});
 }
 
 void HearingProfileSlots::installAverage(int slot, const ONYR_HC::HearingProfileSlotData& fetched)
@@ -247,14 +281,14 @@ void HearingProfileSlots::restoreFrom(const juce::XmlElement& element, const Giv
     state.setProperty(fetchStatusKey(), juce::String(), nullptr);
 
     const bool damaged[numSlots] = {blobIsDamaged(element, 0), blobIsDamaged(element, 1)};
-    for (const auto& property : presetOrder())
+    for (const auto& [field, slot] : presetFields)
     {
-        const int slot = property.toString().containsChar('1') ? 1 : 0;
         if (given != nullptr && slot == given->slot)
             continue;
-        if (!element.hasAttribute(property.toString()) || damaged[slot])
+        const auto property = key(field, slot).toString();
+        if (!element.hasAttribute(property) || damaged[slot])
             continue;
-        state.setProperty(property, element.getStringAttribute(property), nullptr);
+        write(state, field, slot, element.getStringAttribute(property));
     }
     if (given != nullptr)
         storeLocal(given->slot, ConvolutionParameterManager::blobOf(given->profile), given->profile.name,

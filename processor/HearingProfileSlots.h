@@ -20,6 +20,8 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class ConvolutionProcessor;
 
@@ -124,6 +126,27 @@ public:
      *  reference, written once, and its points handed to the design thread as they are. */
     void restore(const juce::XmlElement& element, int slot, const ONYR_HC::HearingProfileSlotData& profile);
 
+    /** While one lives, every write of a value a slot keeps, through any slots model on this
+     *  thread, is told to it in order, whether the value changed or not (a Watch hears only
+     *  changes): what shows that a value is written once. */
+    class WriteLog
+    {
+    public:
+        WriteLog();
+        ~WriteLog();
+        WriteLog(const WriteLog&) = delete;
+        WriteLog& operator=(const WriteLog&) = delete;
+
+        /** Every (slot, value) written since the log began or was last cleared. */
+        const std::vector<std::pair<int, Field>>& writes() const noexcept { return written; }
+        void clear() noexcept { written.clear(); }
+
+    private:
+        friend class HearingProfileSlots;
+        std::vector<std::pair<int, Field>> written;
+        WriteLog* outer;
+    };
+
     /** Tells its owner when a value a slot keeps changes, on the thread that changed it (the
      *  message thread). */
     class Watch : private juce::ValueTree::Listener
@@ -144,6 +167,9 @@ public:
     };
 
 private:
+    /** The one write of a slot's value into the tree (told to the write log that lives). */
+    static void write(juce::ValueTree& state, Field field, int slot, const juce::String& value);
+
     struct Given
     {
         int slot = 0;

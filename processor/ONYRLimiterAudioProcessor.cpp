@@ -14,6 +14,7 @@
 #include "processor/MacroModifierApplication.h"
 #include "processor/PostDSPEQParameterKinds.h"
 #include "processor/PostDSPEQParameters.h"
+#include "processor/ProcessorModels.h"
 #include "processor/ProcessorServices.h"
 
 #include <algorithm>
@@ -112,6 +113,7 @@ ONYRLimiterAudioProcessor::ONYRLimiterAudioProcessor(Parts parts)
       nowPlayingInfo(std::make_unique<NowPlayingInfo>()), migrationRegistry(std::make_unique<Migration::Registry>()),
       parameters(*this, nullptr, "Parameters", createParameterLayout())
 {
+    modelSet = std::make_unique<ProcessorModels>(*this);
     resetLoudnessReadouts();
     // The network and account dispatchers live while any processor lives.
     const auto& services = ProcessorServices::installed();

@@ -39,6 +39,7 @@
 
 class AudioPlayerProcessor;
 class NowPlayingInfo;
+class ProcessorModels;
 class OnyrPortEngine;
 class TessalyProcessor;
 namespace Migration
@@ -151,6 +152,10 @@ public:
     void requestSettlingTransition();
     /** Posts an engine command while the engine is enabled, live, not overflowed and ready. */
     bool postEngineCommand(int32_t index, double value);
+
+    /** The typed models through which views and services reach this processor
+        (processor/ProcessorModels.h). */
+    ProcessorModels& models() { return *modelSet; }
 
     juce::AudioProcessorValueTreeState& getMainTree() { return parameters; }
     /** The local test file of the hearing test the personal sound is made from (the main state
@@ -635,6 +640,7 @@ private:
     /** Self-test muting and the glitch monitor's checks over the finished host buffer. */
     void finishBlock(juce::AudioBuffer<float>& buffer, bool timing);
 
+    std::unique_ptr<ProcessorModels> modelSet;
     // The migration registry outlives the inbox registry that listens to it.
     std::unique_ptr<Migration::Registry> migrationRegistry;
     std::shared_ptr<std::atomic<bool>> aliveFlag = std::make_shared<std::atomic<bool>>(true);

@@ -8,7 +8,7 @@
 #include "common/LocaleStrings.h"
 #include "common/TemplateConstantsV2.h"
 #include "migration/dialog/MigrationDialog.h"
-#include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/widgets/MessageThreadRelay.h"
 
@@ -24,30 +24,11 @@ bool switchRunning = false;
 
 using Safe = juce::Component::SafePointer<MobileSettingsPanel>;
 
-juce::String itemTextFor(const juce::String& code)
-{
-    static const std::pair<const char*, const char*> names[] = {
-        {"en", "ENGLISH (EN)"},
-        {"ru", "\xd0\xa0\xd0\xa3\xd0\xa1\xd0\xa1\xd0\x9a\xd0\x98\xd0\x99 (RU)"},
-        {"jp", "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e (JP)"},
-        {"pt", "PORTUGU\xc3\x8aS (PT)"},
-        {"de", "DEUTSCH (DE)"},
-        {"es", "ESPA\xc3\x91OL (ES)"},
-        {"fr", "FRAN\xc3\x87"
-               "AIS (FR)"},
-    };
-    for (const auto& [c, name] : names)
-        if (code.equalsIgnoreCase(c))
-            return juce::String(juce::CharPointer_UTF8(name));
-    return code.toUpperCase();
-}
-
 constexpr int rowGap = 10;
 } // namespace
 
-MobileSettingsPanel::MobileSettingsPanel(juce::AudioProcessorValueTreeState& main,
-                                         juce::AudioProcessorValueTreeState* hearingCorrection)
-    : mainTree(main), hearingCorrectionTree(hearingCorrection)
+MobileSettingsPanel::MobileSettingsPanel(juce::AudioProcessorValueTreeState& main, const ServiceModel* servicesToUse)
+    : mainTree(main), services(servicesToUse)
 {
     transparentBackground = true;
     borderThickness = 0.0f;
@@ -69,23 +50,18 @@ MobileSettingsPanel::MobileSettingsPanel(juce::AudioProcessorValueTreeState& mai
 
 MobileSettingsPanel::~MobileSettingsPanel()
 {
-    auto* owner = processor();
+    auto* owner = services;
     if (owner != nullptr && migrationsListenerId >= 0)
-        owner->getMigrationRegistry().removeListener(migrationsListenerId);
+        owner->migrations().removeListener(migrationsListenerId);
     migrationDialog.reset();
-    if (owner != nullptr && owner->getInboxRegistry() != nullptr && inboxListenerId >= 0)
-        owner->getInboxRegistry()->removeListener(inboxListenerId);
+    if (owner != nullptr && owner->inbox() != nullptr && inboxListenerId >= 0)
+        owner->inbox()->removeListener(inboxListenerId);
     inboxPanel.reset();
     LocaleManager::getInstance().removeLocaleListener(this);
     languageDropdown->getComboBox().onChange = nullptr;
     migrationsButton->onClick = nullptr;
     inboxButton->onClick = nullptr;
     colourThemeButton->onClick = nullptr;
-}
-
-ONYRLimiterAudioProcessor* MobileSettingsPanel::processor() const
-{
-    return dynamic_cast<ONYRLimiterAudioProcessor*>(&mainTree.processor);
 }
 
 void MobileSettingsPanel::setupLanguageDropdown()
@@ -101,7 +77,7 @@ void MobileSettingsPanel::setupLanguageDropdown()
     languageCodes = locale.getAvailableLocales();
     juce::StringArray items;
     for (const auto& code : languageCodes)
-        items.add(itemTextFor(code));
+        items.add(LocaleManager::languageName(code));
     languageDropdown->setItems(items);
 
     int index = LocaleStrings::getCurrentLanguageIndex(mainTree);
@@ -142,8 +118,8 @@ void MobileSettingsPanel::setupMigrationsRow()
     };
     addChildComponent(*migrationsButton);
     migrationsDescription.setVisible(false);
-    if (auto* owner = processor())
-        migrationsListenerId = owner->getMigrationRegistry().addListener([safe = Safe(this)] {
+    if (auto* owner = services)
+        migrationsListenerId = owner->migrations().addListener([safe = Safe(this)] {
             if (auto* page = safe.getComponent())
                 page->updateMigrationsRow();
         });
@@ -162,8 +138,8 @@ void MobileSettingsPanel::setupInboxRow()
     };
     addAndMakeVisible(*inboxButton);
     inboxDescription.setVisible(true);
-    if (auto* owner = processor(); owner != nullptr && owner->getInboxRegistry() != nullptr)
-        inboxListenerId = owner->getInboxRegistry()->addListener([safe = Safe(this)] {
+    if (auto* owner = services; owner != nullptr && owner->inbox() != nullptr)
+        inboxListenerId = owner->inbox()->addListener([safe = Safe(this)] {
             if (auto* page = safe.getComponent())
                 page->updateInboxRow();
         });
@@ -189,7 +165,7 @@ void MobileSettingsPanel::setupColourThemeRow()
 
 void MobileSettingsPanel::updateInboxRow()
 {
-    inboxDescription.setText(SettingsMaintenanceRows::inboxDescription(processor()), juce::dontSendNotification);
+    inboxDescription.setText(SettingsMaintenanceRows::inboxDescription(services), juce::dontSendNotification);
     resized();
     remeasureHost();
 }
@@ -199,9 +175,9 @@ void MobileSettingsPanel::updateMigrationsRow()
     const bool wasShown = migrationsRowShown;
     bool visible = false;
     juce::String description = text("migration_settings_description").replace("{count}", "0");
-    if (auto* owner = processor())
+    if (auto* owner = services)
     {
-        const auto& registry = owner->getMigrationRegistry();
+        const auto& registry = owner->migrations();
         bool pendingShown = false;
         for (const auto& item : registry.pending)
             pendingShown =
@@ -233,17 +209,17 @@ void MobileSettingsPanel::updateMigrationsRow()
 
 void MobileSettingsPanel::openMigrationDialog()
 {
-    auto* owner = processor();
+    auto* owner = services;
     if (owner == nullptr)
         return;
     SettingsMaintenanceRows::openMigrationDialog(*owner, *this, migrationDialog);
-    acknowledgedRecordCount = owner->getMigrationRegistry().sessions.size();
+    acknowledgedRecordCount = owner->migrations().sessions.size();
     updateMigrationsRow();
 }
 
 void MobileSettingsPanel::openInbox()
 {
-    if (auto* owner = processor())
+    if (auto* owner = services)
         InboxLauncher::open(*owner, this, inboxPanel, migrationDialog, {});
 }
 

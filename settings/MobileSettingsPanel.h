@@ -20,14 +20,14 @@
 
 class InboxPanel;
 class MigrationDialog;
-class ONYRLimiterAudioProcessor;
+class ServiceModel;
 class TargetRegistry;
 
 class MobileSettingsPanel : public RoundedPanelBase, public LocaleListener, public Theme::ThemeRefreshable
 {
 public:
-    MobileSettingsPanel(juce::AudioProcessorValueTreeState& mainTree,
-                        juce::AudioProcessorValueTreeState* hearingCorrectionTree);
+    /** On the main tree; the migrations and inbox rows follow the services (none without them). */
+    explicit MobileSettingsPanel(juce::AudioProcessorValueTreeState& mainTree, const ServiceModel* services = nullptr);
     ~MobileSettingsPanel() override;
 
     /** The colour-theme button's request; its owner opens the editor. */
@@ -77,10 +77,9 @@ private:
     void languageSelected();
     void relabelButtons();
     void remeasureHost();
-    ONYRLimiterAudioProcessor* processor() const;
 
     juce::AudioProcessorValueTreeState& mainTree;
-    juce::AudioProcessorValueTreeState* hearingCorrectionTree;
+    const ServiceModel* const services;
     int migrationsListenerId = -1;
     bool migrationsRowShown = false;
     size_t acknowledgedRecordCount = 0;

@@ -1,14 +1,13 @@
 #include "settings/OptimizationDataPanel.h"
 
 #include "common/LocaleManager.h"
+#include "processor/ProcessorModels.h"
 #include "common/LocaleStrings.h"
 #include "settings/DrawerCloseButton.h"
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/widgets/MessageThreadRelay.h"
 
-OptimizationDataPanel::OptimizationDataPanel(juce::AudioProcessorValueTreeState& mainTree,
-                                             ONYRLimiterAudioProcessor& processor)
-    : tree(mainTree)
+OptimizationDataPanel::OptimizationDataPanel(ProcessorModels& models) : tree(models.parameters.mainTree())
 {
     LocaleManager::getInstance().addLocaleListener(this);
     setOpaque(false);
@@ -22,7 +21,7 @@ OptimizationDataPanel::OptimizationDataPanel(juce::AudioProcessorValueTreeState&
     closeButton = DrawerCloseButton::create(*this, &OptimizationDataPanel::onCloseRequested);
     addAndMakeVisible(*closeButton);
 
-    panel = std::make_unique<OptimizationPanel>(tree, processor);
+    panel = std::make_unique<OptimizationPanel>(models);
     addAndMakeVisible(*panel);
 
     localeChanged();

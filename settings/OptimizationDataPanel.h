@@ -17,13 +17,13 @@
 #include <functional>
 #include <memory>
 
-class ONYRLimiterAudioProcessor;
+class ProcessorModels;
 class TargetRegistry;
 
 class OptimizationDataPanel : public juce::Component, public Theme::ThemeRefreshable, private LocaleListener
 {
 public:
-    OptimizationDataPanel(juce::AudioProcessorValueTreeState& mainTree, ONYRLimiterAudioProcessor& processor);
+    explicit OptimizationDataPanel(ProcessorModels& models);
     ~OptimizationDataPanel() override;
 
     std::function<void()> onCloseRequested;

@@ -5,7 +5,10 @@
 #include "common/LocaleStrings.h"
 #include "common/Plurals.h"
 #include "processor/ConvolutionProcessor.h"
-#include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ConvolutionProcessor.h"
+#include "processor/PostDSPEQProcessor.h"
+#include "processor/ProcessorModels.h"
+#include "processor/metering/AudioGlitchMonitor.h"
 #include "processor/PostDSPEQProcessor.h"
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/theme/ThemeContrast.h"
@@ -59,8 +62,9 @@ void placePair(juce::Label& caption, juce::Label& value, int x, int y, int w)
 }
 } // namespace
 
-OptimizationPanel::OptimizationPanel(juce::AudioProcessorValueTreeState& mainTree, ONYRLimiterAudioProcessor& owner)
-    : resetGlitchButton({}), resetCpuButton({}), metricsTimer(*this), tree(mainTree), processor(owner)
+OptimizationPanel::OptimizationPanel(ProcessorModels& modelsToUse)
+    : resetGlitchButton({}), resetCpuButton({}), metricsTimer(*this), tree(modelsToUse.parameters.mainTree()),
+      models(modelsToUse)
 {
     LocaleManager::getInstance().addLocaleListener(this);
     borderThickness = 1.4f;
@@ -101,11 +105,11 @@ OptimizationPanel::OptimizationPanel(juce::AudioProcessorValueTreeState& mainTre
     }
     resetGlitchButton.onClick = [safe = Safe(this)] {
         if (auto* panel = safe.getComponent())
-            panel->processor.glitchMonitor.requestReset();
+            panel->models.monitors.glitches().requestReset();
     };
     resetCpuButton.onClick = [safe = Safe(this)] {
         if (auto* panel = safe.getComponent())
-            panel->processor.resetCpuStatistics();
+            panel->models.monitors.resetEngineLoad();
     };
     metricsTimer.startTimer(100);
 }
@@ -150,19 +154,21 @@ juce::Colour OptimizationPanel::getContrastingMetricColour(juce::Colour status)
 void OptimizationPanel::updateMetricsDisplay()
 {
     using namespace TemplateConstantsV2;
-    auto& p = processor;
-    const double load = p.engineLoadPercent.load();
+    const auto& monitors = models.monitors;
+    const auto engine = monitors.engineLoad();
+    const double load = engine.percent;
     // A reset waiting for the audio thread reads as done, so the figures never jump back.
-    const bool cpuResetPending = p.isCpuStatisticsResetPending();
-    const double peak = cpuResetPending ? 0.0 : p.engineLoadPeakPercent.load();
-    const double average = p.engineLoadAveragePercent.load();
-    const double blockMs = p.engineBlockMs.load();
-    const double buffer = p.engineLoadLatestPercent.load();
-    const bool overloaded = !cpuResetPending && p.engineOverloaded.load();
-    const bool resetPending = p.glitchMonitor.isResetPending();
-    const int dropouts = resetPending ? 0 : p.glitchMonitor.dropoutCount.load();
-    const int spikes = resetPending ? 0 : p.glitchMonitor.clippingCount.load();
-    const int overruns = resetPending ? 0 : p.glitchMonitor.overrunCount.load();
+    const bool cpuResetPending = engine.resetPending;
+    const double peak = cpuResetPending ? 0.0 : engine.peakPercent;
+    const double average = engine.averagePercent;
+    const double blockMs = engine.blockMs;
+    const double buffer = engine.latestPercent;
+    const bool overloaded = !cpuResetPending && engine.overloaded;
+    const auto& glitches = monitors.glitches();
+    const bool resetPending = glitches.isResetPending();
+    const int dropouts = resetPending ? 0 : glitches.dropoutCount.load();
+    const int spikes = resetPending ? 0 : glitches.clippingCount.load();
+    const int overruns = resetPending ? 0 : glitches.overrunCount.load();
 
     setTextIfChanged(cpuLoadValue, fixed(load, 1) + "%");
     setTextIfChanged(peakValue, fixed(peak, 1) + "%");
@@ -170,7 +176,7 @@ void OptimizationPanel::updateMetricsDisplay()
     setTextIfChanged(blockTimeValue, fixed(blockMs, 2) + "ms");
     setTextIfChanged(bufferValue, fixed(buffer, 1) + "%");
 
-    const double rate = p.getSampleRate();
+    const double rate = monitors.sampleRate();
     if (!(rate > 0.0))
     {
         setTextIfChanged(latencyValue, "-");
@@ -178,16 +184,14 @@ void OptimizationPanel::updateMetricsDisplay()
     }
     else
     {
-        const int reported = p.reportedLatency.load();
-        const int latest = p.requestedLatency.load();
-        const auto* correction = p.getConvolutionProcessor();
-        const auto* postEq = p.getPostDSPEQProcessor();
+        const auto latency = monitors.latency();
+        const int reported = latency.reported;
+        const int latest = latency.requested;
         juce::String line;
         line << fixed(reported * 1000.0 / rate, 2) << "ms  " << reported << " smp  ("
-             << ((correction != nullptr && correction->isSosInstalled()) ? "src " : "conv ")
-             << p.correctionLatency.load() << " + lim " << p.lookaheadLatency.load() << " + "
-             << ((postEq != nullptr && postEq->isSosActive()) ? "peqsrc " : "peq ") << p.postEqLatency.load()
-             << " + cf " << p.crossfeedLatency.load() << ")";
+             << (models.stages.correction().isSosInstalled() ? "src " : "conv ") << latency.correction << " + lim "
+             << latency.lookahead << " + " << (models.stages.postEq().isSosActive() ? "peqsrc " : "peq ")
+             << latency.postEq << " + cf " << latency.crossfeed << ")";
         if (reported != latest)
             line << " -> " << latest;
         setTextIfChanged(latencyValue, line);
@@ -206,17 +210,18 @@ void OptimizationPanel::updateMetricsDisplay()
          {std::pair<juce::Label*, int>{&dropoutsValue, dropouts}, {&spikesValue, spikes}, {&overrunsValue, overruns}})
         setLabelColour(*label, count >= 1 ? getContrastingMetricColour(Status::DANGER) : Text::PRIMARY);
 
-    const uint64_t blocks = p.blockCounter.load();
-    const uint64_t lastMs = p.lastBlockMs.load();
+    const auto record = monitors.blocks();
+    const uint64_t blocks = record.count;
+    const uint64_t lastMs = record.lastMs;
     const uint64_t now = millisecondCounter ? millisecondCounter() : juce::Time::getMillisecondCounter();
-    const float in = p.inputPeak.load();
-    const float out = p.outputPeak.load();
-    const uint64_t silentRun = p.silentBlockRun.load();
-    const uint64_t silentTotal = cpuResetPending ? 0 : p.silentBlockTotal.load();
-    const bool captured = !cpuResetPending && p.silenceEventLatched.load();
-    const float capturedIn = p.silenceEventInputPeak.load();
-    const float capturedOut = p.silenceEventOutputPeak.load();
-    const uint64_t capturedBlock = p.silenceEventBlock.load();
+    const float in = record.inputPeak;
+    const float out = record.outputPeak;
+    const uint64_t silentRun = record.silentRun;
+    const uint64_t silentTotal = cpuResetPending ? 0 : record.silentTotal;
+    const bool captured = !cpuResetPending && record.silenceCaptured;
+    const float capturedIn = record.silenceInputPeak;
+    const float capturedOut = record.silenceOutputPeak;
+    const uint64_t capturedBlock = record.silenceBlock;
     // A block that ended after the counter was read is no gap (not a stall of 2^64 ms).
     const uint64_t gap = now > lastMs ? now - lastMs : 0;
 

@@ -19,13 +19,13 @@
 #include <cstdint>
 #include <functional>
 
-class ONYRLimiterAudioProcessor;
+class ProcessorModels;
 class TargetRegistry;
 
 class OptimizationPanel : public RoundedPanelBase, private LocaleListener
 {
 public:
-    OptimizationPanel(juce::AudioProcessorValueTreeState& mainTree, ONYRLimiterAudioProcessor& processor);
+    explicit OptimizationPanel(ProcessorModels& models);
     ~OptimizationPanel() override;
 
     /** Rewrites every figure, its colour and the status line from the processor's records. */
@@ -88,7 +88,7 @@ private:
     void setUpLabel(juce::Label& label, const juce::String& initialText, bool isValue);
 
     juce::AudioProcessorValueTreeState& tree;
-    ONYRLimiterAudioProcessor& processor;
+    ProcessorModels& models;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(OptimizationPanel)
 };

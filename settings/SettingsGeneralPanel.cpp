@@ -10,7 +10,7 @@
 #include "params/ParamIds.h"
 #include "services/presets/GraphLayout.h"
 #include "services/presets/PresetService.h"
-#include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 #include "settings/DrawerCloseButton.h"
 #include "settings/SettingsMaintenanceRows.h"
 #include "ui/demo/DemoTargetRegistration.h"
@@ -97,7 +97,9 @@ juce::Font SettingsGeneralPanel::MenuLookAndFeel::getPopupMenuFont()
     return juce::Font(14.0f, juce::Font::bold);
 }
 
-SettingsGeneralPanel::SettingsGeneralPanel(juce::AudioProcessorValueTreeState& mainTree) : tree(mainTree)
+SettingsGeneralPanel::SettingsGeneralPanel(juce::AudioProcessorValueTreeState& mainTree,
+                                           const ServiceModel* servicesToUse)
+    : tree(mainTree), services(servicesToUse)
 {
     using namespace TemplateConstantsV2;
     LocaleManager::getInstance().addLocaleListener(this);
@@ -189,13 +191,13 @@ SettingsGeneralPanel::SettingsGeneralPanel(juce::AudioProcessorValueTreeState& m
 SettingsGeneralPanel::~SettingsGeneralPanel()
 {
     juce::PopupMenu::dismissAllActiveMenus();
-    if (auto* owner = processor())
+    if (auto* owner = services)
     {
         if (migrationsListenerId >= 0)
-            owner->getMigrationRegistry().removeListener(migrationsListenerId);
+            owner->migrations().removeListener(migrationsListenerId);
         migrationDialog.reset();
-        if (owner->getInboxRegistry() != nullptr && inboxListenerId >= 0)
-            owner->getInboxRegistry()->removeListener(inboxListenerId);
+        if (owner->inbox() != nullptr && inboxListenerId >= 0)
+            owner->inbox()->removeListener(inboxListenerId);
         inboxPanel.reset();
     }
     migrationDialog.reset();
@@ -234,11 +236,6 @@ std::array<SettingCard*, 14> SettingsGeneralPanel::cards()
     return {&factoryDriveCard, &moodMacroCard, &stepSizeCard,     &rememberDeviceCard, &bypassOnBounceCard,
             &crossfeedPinCard, &dspEngineCard, &volumeSliderCard, &graphLayoutCard,    &bufferDefenseCard,
             &animationCard,    &resetCard,     &migrationsCard,   &inboxCard};
-}
-
-ONYRLimiterAudioProcessor* SettingsGeneralPanel::processor() const
-{
-    return dynamic_cast<ONYRLimiterAudioProcessor*>(&tree.processor);
 }
 
 juce::String SettingsGeneralPanel::text(const char** table) const
@@ -309,14 +306,14 @@ void SettingsGeneralPanel::setupMigrationsRow()
     migrationsButton->setClickingTogglesState(false);
     migrationsButton->onClick = [safe = Safe(this)] {
         auto* panel = safe.getComponent();
-        if (panel == nullptr || panel->processor() == nullptr)
+        if (panel == nullptr || panel->services == nullptr)
             return;
-        SettingsMaintenanceRows::openMigrationDialog(*panel->processor(), *panel, panel->migrationDialog);
+        SettingsMaintenanceRows::openMigrationDialog(*panel->services, *panel, panel->migrationDialog);
     };
     migrationsCard.setControl(migrationsButton.get());
     migrationsCard.setVisible(false);
-    if (auto* owner = processor())
-        migrationsListenerId = owner->getMigrationRegistry().addListener([safe = Safe(this)] {
+    if (auto* owner = services)
+        migrationsListenerId = owner->migrations().addListener([safe = Safe(this)] {
             if (auto* panel = safe.getComponent())
                 panel->updateMigrationsRow();
         });
@@ -331,12 +328,12 @@ void SettingsGeneralPanel::setupInboxRow()
     inboxButton = std::make_unique<HorizontalButton>(key("settings_inbox_button"));
     inboxButton->setClickingTogglesState(false);
     inboxButton->onClick = [safe = Safe(this)] {
-        if (auto* panel = safe.getComponent(); panel != nullptr && panel->processor() != nullptr)
-            InboxLauncher::open(*panel->processor(), panel, panel->inboxPanel, panel->migrationDialog, {});
+        if (auto* panel = safe.getComponent(); panel != nullptr && panel->services != nullptr)
+            InboxLauncher::open(*panel->services, panel, panel->inboxPanel, panel->migrationDialog, {});
     };
     inboxCard.setControl(inboxButton.get());
-    if (auto* owner = processor(); owner != nullptr && owner->getInboxRegistry() != nullptr)
-        inboxListenerId = owner->getInboxRegistry()->addListener([safe = Safe(this)] {
+    if (auto* owner = services; owner != nullptr && owner->inbox() != nullptr)
+        inboxListenerId = owner->inbox()->addListener([safe = Safe(this)] {
             if (auto* panel = safe.getComponent())
                 panel->updateInboxRow();
         });
@@ -347,9 +344,9 @@ void SettingsGeneralPanel::updateMigrationsRow()
 {
     int pending = 0;
     bool shown = false;
-    if (auto* owner = processor())
+    if (auto* owner = services)
     {
-        const auto& registry = owner->getMigrationRegistry();
+        const auto& registry = owner->migrations();
         pending = registry.pendingCountVisible();
         for (const auto& definition : registry.definitions)
             shown = shown || definition.mode != Migration::AutoSilent;
@@ -372,8 +369,7 @@ void SettingsGeneralPanel::updateMigrationsRow()
 
 void SettingsGeneralPanel::updateInboxRow()
 {
-    inboxCard.descriptionLabel.setText(SettingsMaintenanceRows::inboxDescription(processor()),
-                                       juce::dontSendNotification);
+    inboxCard.descriptionLabel.setText(SettingsMaintenanceRows::inboxDescription(services), juce::dontSendNotification);
     inboxCard.resized();
     resized();
 }

@@ -27,7 +27,7 @@
 
 class InboxPanel;
 class MigrationDialog;
-class ONYRLimiterAudioProcessor;
+class ServiceModel;
 class TargetRegistry;
 
 class SettingsGeneralPanel : public juce::Component,
@@ -60,7 +60,8 @@ public:
         juce::Font getPopupMenuFont() override;
     };
 
-    explicit SettingsGeneralPanel(juce::AudioProcessorValueTreeState& mainTree);
+    /** On the main tree; the migrations and inbox rows follow the services (none without them). */
+    explicit SettingsGeneralPanel(juce::AudioProcessorValueTreeState& mainTree, const ServiceModel* services = nullptr);
     ~SettingsGeneralPanel() override;
 
     /** Set by the owner; run by the close button and the close target. */
@@ -149,7 +150,7 @@ public:
     std::array<int, 4> sectionTops{-1, -1, -1, -1};
 
 private:
-    ONYRLimiterAudioProcessor* processor() const;
+    const ServiceModel* const services;
     juce::String text(const char** table) const;
     void configureSectionLabel(juce::Label& label);
     void configureCard(SettingCard& card);

@@ -3,18 +3,18 @@
 #include "services/inbox/InboxRegistry.h"
 #include "common/LocaleManager.h"
 #include "migration/dialog/MigrationDialog.h"
-#include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 
 namespace SettingsMaintenanceRows
 {
-juce::String inboxDescription(ONYRLimiterAudioProcessor* processor)
+juce::String inboxDescription(const ServiceModel* services)
 {
     auto text = [](const char* key) { return LocaleManager::getInstance().getString(key); };
     bool signedIn = false;
     int unread = 0;
-    if (processor != nullptr && processor->getInboxRegistry() != nullptr)
+    if (services != nullptr && services->inbox() != nullptr)
     {
-        const auto& registry = *processor->getInboxRegistry();
+        const auto& registry = *services->inbox();
         signedIn = registry.config.isSignedIn && registry.config.isSignedIn();
         for (const auto& message : registry.displayMessages)
             unread += (!message.read && !message.dismissed) ? 1 : 0;
@@ -26,10 +26,9 @@ juce::String inboxDescription(ONYRLimiterAudioProcessor* processor)
     return text("settings_inbox_description_unread").replace("{count}", juce::String(unread));
 }
 
-void openMigrationDialog(ONYRLimiterAudioProcessor& processor, juce::Component& view,
-                         std::unique_ptr<MigrationDialog>& holder)
+void openMigrationDialog(const ServiceModel& services, juce::Component& view, std::unique_ptr<MigrationDialog>& holder)
 {
-    auto dialog = std::make_unique<MigrationDialog>(processor.getMigrationRegistry());
+    auto dialog = std::make_unique<MigrationDialog>(services.migrations());
     auto* top = view.getTopLevelComponent();
     top->addAndMakeVisible(*dialog);
     if (auto* parent = dialog->getParentComponent())

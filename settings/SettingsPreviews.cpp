@@ -1,6 +1,7 @@
 #include "settings/SettingsPreviews.h"
 
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 #include "settings/OptimizationDataPanel.h"
 #include "settings/OptimizationPanel.h"
 #include "settings/SettingsGeneralPanel.h"
@@ -33,22 +34,20 @@ public:
 };
 } // namespace
 
-std::unique_ptr<juce::Component> createGeneralSettings(ONYRLimiterAudioProcessor& processor)
+std::unique_ptr<juce::Component> createGeneralSettings(ProcessorModels& models)
 {
-    auto& tree = processor.getMainTree();
-    return std::make_unique<Host>(tree, std::make_unique<SettingsGeneralPanel>(tree));
+    auto& tree = models.parameters.mainTree();
+    return std::make_unique<Host>(tree, std::make_unique<SettingsGeneralPanel>(tree, &models.services));
 }
 
-std::unique_ptr<juce::Component> createPerformancePanel(ONYRLimiterAudioProcessor& processor)
+std::unique_ptr<juce::Component> createPerformancePanel(ProcessorModels& models)
 {
-    auto& tree = processor.getMainTree();
-    return std::make_unique<Host>(tree, std::make_unique<OptimizationPanel>(tree, processor));
+    return std::make_unique<Host>(models.parameters.mainTree(), std::make_unique<OptimizationPanel>(models));
 }
 
-std::unique_ptr<juce::Component> createPerformanceDrawer(ONYRLimiterAudioProcessor& processor)
+std::unique_ptr<juce::Component> createPerformanceDrawer(ProcessorModels& models)
 {
-    auto& tree = processor.getMainTree();
-    return std::make_unique<Host>(tree, std::make_unique<OptimizationDataPanel>(tree, processor));
+    return std::make_unique<Host>(models.parameters.mainTree(), std::make_unique<OptimizationDataPanel>(models));
 }
 
 void fillPerformanceDemo(juce::Component& view, ONYRLimiterAudioProcessor& processor)
@@ -60,7 +59,7 @@ void fillPerformanceDemo(juce::Component& view, ONYRLimiterAudioProcessor& proce
     // The blocks run with the load measurement off: a still must not show how busy the machine
     // that drew it was (a loaded one overruns blocks). The load figures are a listener's typical
     // ones, written as the measurement writes them.
-    if (auto* measure = processor.getMainTree().getParameter(MainParameters::id(ONYR_PARAM_nav4_button)))
+    if (auto* measure = processor.models().parameters.parameter(MainParameters::id(ONYR_PARAM_nav4_button)))
         measure->setValueNotifyingHost(0.0f);
     juce::AudioBuffer<float> buffer(2, block);
     juce::MidiBuffer midi;
@@ -83,7 +82,7 @@ void fillPerformanceDemo(juce::Component& view, ONYRLimiterAudioProcessor& proce
     processor.engineLoadLatestPercent.store(load);
     processor.engineLoadPeakPercent.store(31.2);
     processor.engineLoadAveragePercent.store(17.9);
-    if (auto* measure = processor.getMainTree().getParameter(MainParameters::id(ONYR_PARAM_nav4_button)))
+    if (auto* measure = processor.models().parameters.parameter(MainParameters::id(ONYR_PARAM_nav4_button)))
         measure->setValueNotifyingHost(1.0f); // as the open drawer has it
     auto* host = dynamic_cast<Host*>(&view);
     if (host == nullptr)

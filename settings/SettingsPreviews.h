@@ -8,12 +8,13 @@
 #include <memory>
 
 class ONYRLimiterAudioProcessor;
+class ProcessorModels;
 
 namespace SettingsPreviews
 {
-std::unique_ptr<juce::Component> createGeneralSettings(ONYRLimiterAudioProcessor& processor);
-std::unique_ptr<juce::Component> createPerformancePanel(ONYRLimiterAudioProcessor& processor);
-std::unique_ptr<juce::Component> createPerformanceDrawer(ONYRLimiterAudioProcessor& processor);
+std::unique_ptr<juce::Component> createGeneralSettings(ProcessorModels& models);
+std::unique_ptr<juce::Component> createPerformancePanel(ProcessorModels& models);
+std::unique_ptr<juce::Component> createPerformanceDrawer(ProcessorModels& models);
 
 /** Prepares the processor, switches the load measurement on, processes blocks of a tone and
     refreshes the view's figures. */

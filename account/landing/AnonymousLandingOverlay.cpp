@@ -8,6 +8,7 @@
 #include "net/AppState.h"
 #include "net/TempSession.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 #include "ui/backgrounds/HeroWaveArt.h"
 #include "common/TextCase.h"
 
@@ -22,15 +23,12 @@ juce::String text(const char* key)
 
 const juce::StringArray& languageNames()
 {
-    static const juce::StringArray names{
-        juce::String::fromUTF8("ENGLISH (EN)"),
-        juce::String::fromUTF8("\xd0\xa0\xd0\xa3\xd0\xa1\xd0\xa1\xd0\x9a\xd0\x98\xd0\x99 (RU)"),
-        juce::String::fromUTF8("\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e (JP)"),
-        juce::String::fromUTF8("PORTUGU\xc3\x8aS (PT)"),
-        juce::String::fromUTF8("DEUTSCH (DE)"),
-        juce::String::fromUTF8("ESPA\xc3\x91OL (ES)"),
-        juce::String::fromUTF8("FRAN\xc3\x87"
-                               "AIS (FR)")};
+    static const juce::StringArray names = [] {
+        juce::StringArray made;
+        for (const auto& code : LocaleManager::languageCodes())
+            made.add(LocaleManager::languageName(code));
+        return made;
+    }();
     return names;
 }
 
@@ -183,7 +181,7 @@ void AnonymousLandingOverlay::persistProfileToTessalyVTS(const juce::String& ful
     auto* editor = findParentComponentOfClass<juce::AudioProcessorEditor>();
     auto* processor =
         editor != nullptr ? dynamic_cast<ONYRLimiterAudioProcessor*>(editor->getAudioProcessor()) : nullptr;
-    auto* tessaly = processor != nullptr ? processor->getTessalyProcessor() : nullptr;
+    auto* tessaly = processor != nullptr ? processor->models().hearingTest() : nullptr;
     if (tessaly == nullptr)
         return;
 

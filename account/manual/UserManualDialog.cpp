@@ -20,23 +20,8 @@ juce::String text(const char* key)
     return LocaleManager::getInstance().getString(key);
 }
 
-struct PickerEntry
-{
-    const char* code;
-    const char* label; // UTF-8
-};
-
-// Each language named in its own script; the order differs from the interface language index.
-constexpr PickerEntry pickerEntries[] = {
-    {"en", "ENGLISH (EN)"},
-    {"de", "DEUTSCH (DE)"},
-    {"es", "ESPA\xc3\x91OL (ES)"},
-    {"fr", "FRAN\xc3\x87"
-           "AIS (FR)"},
-    {"jp", "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e (JP)"},
-    {"pt", "PORTUGU\xc3\x8aS (PT)"},
-    {"ru", "\xd0\xa0\xd0\xa3\xd0\xa1\xd0\xa1\xd0\x9a\xd0\x98\xd0\x99 (RU)"},
-};
+// The picker's order differs from the interface language index.
+constexpr const char* pickerOrder[] = {"en", "de", "es", "fr", "jp", "pt", "ru"};
 
 constexpr int topBarHeight = 40;
 } // namespace
@@ -45,8 +30,8 @@ const juce::StringArray& UserManualDialog::pickerCodes()
 {
     static const juce::StringArray codes = [] {
         juce::StringArray list;
-        for (const auto& entry : pickerEntries)
-            list.add(entry.code);
+        for (const auto* code : pickerOrder)
+            list.add(code);
         return list;
     }();
     return codes;
@@ -115,8 +100,8 @@ void UserManualDialog::setupLanguageCombo()
     languageCodes = pickerCodes();
     languageCombo.clear(juce::dontSendNotification);
     int id = 1;
-    for (const auto& entry : pickerEntries)
-        languageCombo.addItem(juce::String::fromUTF8(entry.label), id++);
+    for (const auto& code : languageCodes)
+        languageCombo.addItem(LocaleManager::languageName(code), id++);
 
     const int index = languageCodes.indexOf(currentLanguage);
     languageCombo.setSelectedItemIndex(index >= 0 ? index : 0, juce::dontSendNotification);

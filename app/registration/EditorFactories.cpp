@@ -15,6 +15,7 @@
 #include "desktop/player/AudioPlayerPanel.h"
 #include "presets/browser/PresetPanel.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 #include "processor/ProcessorServices.h"
 #include "ui/demo/TargetRegistry.h"
 
@@ -38,9 +39,8 @@ struct Registration
         };
         ONYRLimiterAudioProcessorEditorV2::playerPanelFactory() =
             [](ONYRLimiterAudioProcessor& processor) -> std::unique_ptr<juce::Component> {
-            if (auto* player = processor.getMusicPlayer())
-                return std::make_unique<AudioPlayerPanel>(*player, &processor.getMainTree(), &processor);
-            return nullptr;
+            return std::make_unique<AudioPlayerPanel>(processor.models().players.music(),
+                                                      &processor.models().parameters.mainTree(), &processor);
         };
         ONYRLimiterAudioProcessorEditorV2::playerPanelTargets() = [](juce::Component& panel, TargetRegistry& registry) {
             if (auto* player = dynamic_cast<AudioPlayerPanel*>(&panel))
@@ -48,7 +48,7 @@ struct Registration
         };
         ONYRLimiterAudioProcessorEditorV2::presetPanelFactory() =
             [](ONYRLimiterAudioProcessor& processor) -> std::unique_ptr<juce::Component> {
-            return std::make_unique<PresetPanel>(processor.getMainTree(), processor);
+            return std::make_unique<PresetPanel>(processor.models().parameters.mainTree(), processor);
         };
         ONYRLimiterAudioProcessorEditorV2::presetPanelTargets() = [](juce::Component& panel, TargetRegistry& registry) {
             if (auto* presets = dynamic_cast<PresetPanel*>(&panel))

@@ -12,6 +12,7 @@
 #include "mobile/sound/MobileSoundPageSlots.h"
 #include "player/home/DspPagePlayerHome.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 
 namespace
 {
@@ -27,14 +28,14 @@ public:
         };
 
         auto playerHome = std::make_unique<DspPagePlayerHome>();
-        playerHome->attachInbox(processor.getInboxRegistry());
+        playerHome->attachInbox(processor.models().services.inbox());
         playerHome->onListeningAction = [this](int action, juce::File file) {
             if (onListeningAction)
                 onListeningAction(action, file);
         };
         pages[0] = std::move(playerHome);
 
-        auto advanced = std::make_unique<DspPageAdvanced>(tree, processor);
+        auto advanced = std::make_unique<DspPageAdvanced>(processor.models());
         advanced->onLayoutChanged = relayout;
         advanced->onPresetBrowserRequested = [this] {
             if (onPresetsRequested)
@@ -42,20 +43,20 @@ public:
         };
         pages[4] = std::move(advanced);
 
-        auto drive = std::make_unique<DspPageAdaptDrive>(tree, processor);
+        auto drive = std::make_unique<DspPageAdaptDrive>(processor.models());
         drive->onLayoutChanged = relayout;
         pages[5] = std::move(drive);
 
-        auto crossfeed = std::make_unique<DspPageCrossfeed>(processor.getCrossfeedTree());
+        auto crossfeed = std::make_unique<DspPageCrossfeed>(&processor.models().parameters.crossfeedTree());
         crossfeed->onLayoutChanged = relayout;
         pages[7] = std::move(crossfeed);
 
-        auto headphoneEq =
-            std::make_unique<DspPagePostDSPEQ>(processor.getPostDSPTree(), processor.getPostDSPEQProcessor());
+        auto headphoneEq = std::make_unique<DspPagePostDSPEQ>(&processor.models().parameters.postEqTree(),
+                                                              &processor.models().stages.postEq());
         headphoneEq->onLayoutChanged = relayout;
         pages[8] = std::move(headphoneEq);
 
-        auto essentials = std::make_unique<MobileDspMainPanel>(tree, processor);
+        auto essentials = std::make_unique<MobileDspMainPanel>(processor.models());
         essentials->onLayoutChanged = relayout;
         essentialsPanel = essentials.get();
         mainPanel = std::move(essentials);

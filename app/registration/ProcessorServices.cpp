@@ -20,6 +20,7 @@
 #include "net/TaskManager.h"
 #include "services/presets/PresetService.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 #include "processor/ProcessorServices.h"
 
 namespace
@@ -28,7 +29,7 @@ namespace
 /** The "preset_uuid" of the preset file named by "currentPresetFilePath"; empty otherwise. */
 juce::String currentPresetUuid(ONYRLimiterAudioProcessor& processor)
 {
-    const auto path = processor.getMainTree().state.getProperty("currentPresetFilePath").toString();
+    const auto path = processor.models().state.tree().getProperty("currentPresetFilePath").toString();
     if (path.isEmpty() || !juce::File::isAbsolutePath(path))
         return {};
     const juce::File file(path);
@@ -54,15 +55,15 @@ void fillMigrationContext(ONYRLimiterAudioProcessor& owner, Migration::Context& 
     context.runSync = [processor](std::function<void(bool)> completion) {
         // Posted, so that the callback never runs inside the caller, and dropped once the
         // processor has gone.
-        const auto answerLater = [alive = processor->getAliveFlag()](std::function<void(bool)> callback,
-                                                                     bool succeeded) {
+        const auto answerLater = [alive = processor->models().services.aliveFlag()](std::function<void(bool)> callback,
+                                                                                    bool succeeded) {
             if (callback)
                 juce::MessageManager::callAsync([alive, callback = std::move(callback), succeeded] {
                     if (alive->load(std::memory_order_acquire))
                         callback(succeeded);
                 });
         };
-        const bool syncOn = static_cast<bool>(processor->getMainTree().state.getProperty("cloud_sync_mode", true));
+        const bool syncOn = static_cast<bool>(processor->models().state.tree().getProperty("cloud_sync_mode", true));
         if (!syncOn)
         {
             // With cloud sync off there is nothing to do, which counts as success.
@@ -76,7 +77,7 @@ void fillMigrationContext(ONYRLimiterAudioProcessor& owner, Migration::Context& 
             return;
         }
         network->performFullSync(
-            [processor, alive = processor->getAliveFlag(),
+            [processor, alive = processor->models().services.aliveFlag(),
              completion = std::move(completion)](const FullSyncResult& result) {
                 const bool succeeded = result.success;
                 juce::MessageManager::callAsync([processor, alive, completion, succeeded] {
@@ -117,7 +118,7 @@ void fillMigrationContext(ONYRLimiterAudioProcessor& owner, Migration::Context& 
     on their registry. */
 void start(ONYRLimiterAudioProcessor& processor)
 {
-    auto& registry = processor.getMigrationRegistry();
+    auto& registry = processor.models().services.migrations();
     Migration::Context context;
     processor.fillMigrationContext(context);
     Migration::registerAllMigrations(registry, context);
@@ -133,15 +134,15 @@ void start(ONYRLimiterAudioProcessor& processor)
 /** A loaded state: the automatic migrations run again and the inbox refreshes. */
 void refresh(ONYRLimiterAudioProcessor& processor)
 {
-    Migration::refreshAndRunAutomatic(processor.getMigrationRegistry());
-    if (auto* inbox = processor.getInboxRegistry())
+    Migration::refreshAndRunAutomatic(processor.models().services.migrations());
+    if (auto* inbox = processor.models().services.inbox())
         inbox->refresh(false);
 }
 
 void applyProfileDrive(ONYRLimiterAudioProcessor& processor, int slot)
 {
-    if (auto* correction = processor.getConvolutionTree())
-        ProfileDriveResolver::applyToSlot(processor.getMainTree(), *correction, slot);
+    auto& parameters = processor.models().parameters;
+    ProfileDriveResolver::applyToSlot(parameters.mainTree(), parameters.correctionTree(), slot);
 }
 
 MadeElsewhere<HearingTestSession> makeTestSession(TessalyProcessor& owner)

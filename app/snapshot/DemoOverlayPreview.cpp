@@ -2,7 +2,7 @@
 
 #include "common/BoundedParse.h"
 #include "common/TemplateConstantsV2.h"
-#include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 #include "ui/demo/DemoOverlayManager.h"
 #include "ui/demo/DemoScriptRunner.h"
 #include "ui/demo/TargetRegistry.h"
@@ -84,9 +84,9 @@ private:
     Kind kind;
 };
 
-DemoOverlayPreview::DemoOverlayPreview(ONYRLimiterAudioProcessor& processor)
-    : registry(std::make_unique<TargetRegistry>(&processor.getMainTree(), processor.getConvolutionTree(),
-                                                processor.getCrossfeedTree(), processor.getPostDSPTree())),
+DemoOverlayPreview::DemoOverlayPreview(ProcessorModels& models)
+    : registry(std::make_unique<TargetRegistry>(&models.parameters.mainTree(), &models.parameters.correctionTree(),
+                                                &models.parameters.crossfeedTree(), &models.parameters.postEqTree())),
       column(std::make_unique<Shape>(Shape::Kind::Column)), graph(std::make_unique<Shape>(Shape::Kind::Graph)),
       play(std::make_unique<Shape>(Shape::Kind::Pill)), loop(std::make_unique<Shape>(Shape::Kind::Pill)),
       overlay(std::make_unique<DemoOverlayManager>(registry.get())),

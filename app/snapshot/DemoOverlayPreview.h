@@ -8,7 +8,7 @@
 
 #include <memory>
 
-class ONYRLimiterAudioProcessor;
+class ProcessorModels;
 class DemoOverlayManager;
 class DemoScriptRunner;
 class TargetRegistry;
@@ -16,7 +16,7 @@ class TargetRegistry;
 class DemoOverlayPreview : public juce::Component
 {
 public:
-    explicit DemoOverlayPreview(ONYRLimiterAudioProcessor& processor);
+    explicit DemoOverlayPreview(ProcessorModels& models);
     ~DemoOverlayPreview() override;
 
     /** Starts the walkthrough and brings it to its second step, the dim fully faded in. */

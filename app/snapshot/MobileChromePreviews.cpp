@@ -9,7 +9,7 @@
 #include "chrome/MobileTopBarAccountComponent.h"
 #include "mobile/sound/MobileCarouselPage_FilterGraph.h"
 #include "mobile/sound/MobileDspFilterGraphPanel.h"
-#include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 #include "chrome/MobileDspLearnPanel.h"
 #include "chrome/MobileDspModulesPanel.h"
 #include "chrome/MobileHeroPanel.h"
@@ -41,12 +41,11 @@ struct SheetPreview : PreviewBackdrop
 /** The top bar over the account view, as the mobile root panel's drawer shows them. */
 struct AccountDrawerPreview : PreviewBackdrop
 {
-    explicit AccountDrawerPreview(ONYRLimiterAudioProcessor& processor) : PreviewBackdrop(390, 700)
+    explicit AccountDrawerPreview(ProcessorModels& models) : PreviewBackdrop(390, 700)
     {
         auto& bar = place(std::make_unique<MobileTopBarAccountComponent>(), {0, 4, 390, 48});
         bar.setInboxUnreadCount(3, false);
-        auto& content =
-            place(std::make_unique<MobileAccountContentView>(processor.getMainTree(), processor), {0, 52, 390, 648});
+        auto& content = place(std::make_unique<MobileAccountContentView>(models), {0, 52, 390, 648});
         content.setDrawerStyle(true);
     }
 };
@@ -54,8 +53,8 @@ struct AccountDrawerPreview : PreviewBackdrop
 /** The graph page owns its card here (the carousel host does in the application). */
 struct FilterGraphPreview : PreviewBackdrop
 {
-    explicit FilterGraphPreview(ONYRLimiterAudioProcessor& processor)
-        : PreviewBackdrop(390, 460), card(std::make_unique<MobileDspFilterGraphPanel>(processor))
+    explicit FilterGraphPreview(ProcessorModels& models)
+        : PreviewBackdrop(390, 460), card(std::make_unique<MobileDspFilterGraphPanel>(models))
     {
         place(std::make_unique<MobileCarouselPage_FilterGraph>()).setGraphPanel(card.get());
     }
@@ -81,16 +80,16 @@ void fillDemoResponse(std::vector<float>& f, std::vector<float>& l, std::vector<
 }
 } // namespace
 
-std::unique_ptr<juce::Component> createAccountDrawer(ONYRLimiterAudioProcessor& processor)
+std::unique_ptr<juce::Component> createAccountDrawer(ProcessorModels& models)
 {
-    return std::make_unique<AccountDrawerPreview>(processor);
+    return std::make_unique<AccountDrawerPreview>(models);
 }
 
-std::unique_ptr<juce::Component> createResponseCard(ONYRLimiterAudioProcessor& processor)
+std::unique_ptr<juce::Component> createResponseCard(ProcessorModels& models)
 {
     auto backdrop = std::make_unique<PreviewBackdrop>(360, 220);
     backdrop->place(
-        std::make_unique<MobileDspResponsePanel>(processor.getConvolutionProcessor(), processor.getConvolutionTree()),
+        std::make_unique<MobileDspResponsePanel>(&models.stages.correction(), &models.parameters.correctionTree()),
         {8, 8, 344, 204});
     return backdrop;
 }
@@ -107,10 +106,10 @@ void fillResponseCardDemo(juce::Component& view)
     card->applyResponse(std::move(f), std::move(l), std::move(r), true);
 }
 
-std::unique_ptr<juce::Component> createInboxCard(ONYRLimiterAudioProcessor& processor)
+std::unique_ptr<juce::Component> createInboxCard(ProcessorModels& models)
 {
     auto backdrop = std::make_unique<PreviewBackdrop>(360, 122);
-    backdrop->place(std::make_unique<MobileDspInboxPanel>(processor.getInboxRegistry(), false));
+    backdrop->place(std::make_unique<MobileDspInboxPanel>(models.services.inbox(), false));
     return backdrop;
 }
 
@@ -136,16 +135,16 @@ void fillInboxCardDemo(juce::Component& view)
     }
 }
 
-std::unique_ptr<juce::Component> createPromptStrip(ONYRLimiterAudioProcessor& processor)
+std::unique_ptr<juce::Component> createPromptStrip()
 {
     auto backdrop = std::make_unique<PreviewBackdrop>(360, 76);
-    backdrop->place(std::make_unique<MobileDspTopPanel>(processor.getMainTree(), processor));
+    backdrop->place(std::make_unique<MobileDspTopPanel>());
     return backdrop;
 }
 
-std::unique_ptr<juce::Component> createFilterGraph(ONYRLimiterAudioProcessor& processor)
+std::unique_ptr<juce::Component> createFilterGraph(ProcessorModels& models)
 {
-    return std::make_unique<FilterGraphPreview>(processor);
+    return std::make_unique<FilterGraphPreview>(models);
 }
 
 std::unique_ptr<juce::Component> createTopSafe()
@@ -166,10 +165,10 @@ void fillTopSafeDemo(juce::Component& view)
     backdrop->place(std::make_unique<MobileTopSafeArea>(44.0f));
 }
 
-std::unique_ptr<juce::Component> createBottomSafe(juce::AudioProcessorValueTreeState& mainTree)
+std::unique_ptr<juce::Component> createBottomSafe(ProcessorModels& models)
 {
     auto backdrop = std::make_unique<PreviewBackdrop>(390, 34);
-    backdrop->place(std::make_unique<MobileBottomSafeArea>(34.0f, &mainTree));
+    backdrop->place(std::make_unique<MobileBottomSafeArea>(34.0f, &models.parameters.mainTree()));
     return backdrop;
 }
 
@@ -181,8 +180,7 @@ std::unique_ptr<juce::Component> createTabBar()
     return backdrop;
 }
 
-std::unique_ptr<juce::Component> createCarousel(juce::AudioProcessorValueTreeState& mainTree,
-                                                juce::AudioProcessorValueTreeState* correctionTree)
+std::unique_ptr<juce::Component> createCarousel(ProcessorModels& models)
 {
     struct CarouselPreview : PreviewBackdrop
     {
@@ -209,8 +207,8 @@ std::unique_ptr<juce::Component> createCarousel(juce::AudioProcessorValueTreeSta
         auto column = std::make_unique<Column>();
         if (page == 0)
         {
-            auto hero = std::make_unique<MobileHeroPanel>(mainTree);
-            hero->setConvolutionVTS(correctionTree);
+            auto hero = std::make_unique<MobileHeroPanel>(models.parameters.mainTree());
+            hero->setConvolutionVTS(&models.parameters.correctionTree());
             column->addAndMakeVisible(*hero);
             backdrop->pages.push_back(std::move(hero));
         }
@@ -245,20 +243,18 @@ void fillSheetDemo(juce::Component& view)
     sheet->open(backdrop->guest.get(), false, [](int) { return 124; });
 }
 
-std::unique_ptr<juce::Component> createHero(juce::AudioProcessorValueTreeState& mainTree,
-                                            juce::AudioProcessorValueTreeState* correctionTree)
+std::unique_ptr<juce::Component> createHero(ProcessorModels& models)
 {
     auto backdrop = std::make_unique<PreviewBackdrop>(360, 64);
-    auto& hero = backdrop->place(std::make_unique<MobileHeroPanel>(mainTree));
-    if (correctionTree != nullptr)
+    auto& hero = backdrop->place(std::make_unique<MobileHeroPanel>(models.parameters.mainTree()));
     {
-        HearingProfileSlots slots(*correctionTree, nullptr);
+        HearingProfileSlots slots(models.parameters.correctionTree(), nullptr);
         if (slots.name(0).isEmpty())
             slots.setName(0, "factory/Mild high-frequency loss [id=3]");
         if (slots.name(1).isEmpty())
             slots.setName(1, "Average");
     }
-    hero.setConvolutionVTS(correctionTree);
+    hero.setConvolutionVTS(&models.parameters.correctionTree());
     return backdrop;
 }
 
@@ -269,14 +265,12 @@ void fillHeroDemo(juce::Component& view)
             hero->setActiveDeviceName("Living room", false);
 }
 
-std::unique_ptr<juce::Component> createModuleRows(juce::AudioProcessorValueTreeState& mainTree,
-                                                  juce::AudioProcessorValueTreeState* correctionTree,
-                                                  juce::AudioProcessorValueTreeState* crossfeedTree,
-                                                  juce::AudioProcessorValueTreeState* eqTree)
+std::unique_ptr<juce::Component> createModuleRows(ProcessorModels& models)
 {
+    auto& parameters = models.parameters;
     auto backdrop = std::make_unique<PreviewBackdrop>(360, 28 + 86 * 5);
-    auto& rows = backdrop->place(std::make_unique<MobileDspModulesPanel>(mainTree));
-    rows.buildSoundPageRows(correctionTree, crossfeedTree, eqTree);
+    auto& rows = backdrop->place(std::make_unique<MobileDspModulesPanel>(parameters.mainTree()));
+    rows.buildSoundPageRows(&parameters.correctionTree(), &parameters.crossfeedTree(), &parameters.postEqTree());
     backdrop->resized();
     return backdrop;
 }

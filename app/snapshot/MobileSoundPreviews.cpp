@@ -14,6 +14,7 @@
 #include "mobile/sound/MobileProfilesPage.h"
 #include "mobile/sound/MobileScrollPanel.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 #include "ui/widgets/PreviewBackdrop.h"
 #include "processor/HearingProfileSlots.h"
 
@@ -63,33 +64,34 @@ void writeDemoLibrary()
 }
 } // namespace
 
-std::unique_ptr<juce::Component> createProfilePopup(ONYRLimiterAudioProcessor& processor, bool embedded)
+std::unique_ptr<juce::Component> createProfilePopup(ProcessorModels& models, bool embedded)
 {
     auto backdrop = std::make_unique<ProfilePreview>(390, 600);
-    auto popup = std::make_unique<MobileProfilePopup>(*processor.getConvolutionTree(), processor.getMainTree(),
-                                                      processor.getConvolutionProcessor());
+    auto popup = std::make_unique<MobileProfilePopup>(models.parameters.correctionTree(), models.parameters.mainTree(),
+                                                      &models.stages.correction());
     if (embedded)
         popup->setEmbedded();
     backdrop->place(std::move(popup));
     return backdrop;
 }
 
-std::unique_ptr<juce::Component> createProfilesPage(ONYRLimiterAudioProcessor& processor)
+std::unique_ptr<juce::Component> createProfilesPage(ProcessorModels& models)
 {
     auto backdrop = std::make_unique<ProfilePreview>(390, 640);
-    backdrop->place(std::make_unique<MobileProfilesPage>(*processor.getConvolutionTree(), processor.getMainTree(),
-                                                         processor.getConvolutionProcessor()));
+    backdrop->place(std::make_unique<MobileProfilesPage>(models.parameters.correctionTree(),
+                                                         models.parameters.mainTree(), &models.stages.correction()));
     return backdrop;
 }
 
-void fillProfilesDemo(juce::Component& view, ONYRLimiterAudioProcessor& processor)
+void fillProfilesDemo(juce::Component& view, ProcessorModels& models)
 {
     writeDemoLibrary();
-    processor.getMainTree().state.setProperty("cloud_sync_mode", false, nullptr);
+    models.state.set(MainStateKeys::cloudSyncMode, false);
     auto& backdrop = static_cast<ProfilePreview&>(view);
     if (auto* page = backdrop.find<MobileProfilesPage>())
     {
-        HearingProfileSlots slots(*processor.getConvolutionTree(), nullptr);
+        // The names alone, as a chosen file and a fetched average leave them.
+        HearingProfileSlots slots(models.parameters.correctionTree(), nullptr);
         slots.setName(0, "Factory/Warm lift");
         slots.setName(1, "Living room [id=anon-42]");
         page->showForSlot(0);
@@ -107,7 +109,7 @@ void fillProfilesDemo(juce::Component& view, ONYRLimiterAudioProcessor& processo
 std::unique_ptr<juce::Component> createPresetList(ONYRLimiterAudioProcessor& processor)
 {
     auto backdrop = std::make_unique<ProfilePreview>(390, 700);
-    auto list = std::make_unique<MobilePresetListView>(processor.getMainTree(), processor);
+    auto list = std::make_unique<MobilePresetListView>(processor.models().parameters.mainTree(), processor);
     list->getEngine().presetSource = [] {
         struct Demo
         {
@@ -159,7 +161,8 @@ void fillPresetListDemo(juce::Component& view)
 std::unique_ptr<juce::Component> createSoundHost(ONYRLimiterAudioProcessor& processor, int state)
 {
     auto backdrop = std::make_unique<ProfilePreview>(390, 800);
-    auto& host = backdrop->place(std::make_unique<MobileScrollPanel>(processor.getMainTree(), processor));
+    auto& host =
+        backdrop->place(std::make_unique<MobileScrollPanel>(processor.models().parameters.mainTree(), processor));
     backdrop->setSize(390, 800);
     host.setBounds(0, 0, 390, 800);
     host.getCarousel().goToPage(3, false);
@@ -170,16 +173,14 @@ std::unique_ptr<juce::Component> createSoundHost(ONYRLimiterAudioProcessor& proc
     return backdrop;
 }
 
-std::unique_ptr<juce::Component> createIntroCard(ONYRLimiterAudioProcessor& processor)
+std::unique_ptr<juce::Component> createIntroCard(ProcessorModels& models)
 {
-    auto& main = processor.getMainTree();
-    for (const auto& [id, value] :
-         {std::pair<const char*, float>{ParamIds::inputLevelingEnabled, 0.0f}, {ParamIds::drive, 0.2f}})
-        if (auto* parameter = main.getParameter(id))
-            parameter->setValueNotifyingHost(parameter->convertTo0to1(value));
+    auto& parameters = models.parameters;
+    parameters.set(ParamIds::inputLevelingEnabled, 0.0f);
+    parameters.set(ParamIds::drive, 0.2f);
     auto backdrop = std::make_unique<ProfilePreview>(360, 260);
-    auto card = std::make_unique<MobileDspIntroPanel>(main, processor.getConvolutionTree(),
-                                                      processor.getCrossfeedTree(), processor.getPostDSPTree());
+    auto card = std::make_unique<MobileDspIntroPanel>(parameters.mainTree(), &parameters.correctionTree(),
+                                                      &parameters.crossfeedTree(), &parameters.postEqTree());
     card->setBounds(12, 12, 336, card->getPreferredHeightForWidth(336));
     if (card->isCollapsed())
         card->mouseUp(juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {20.0f, 20.0f}, {},
@@ -206,15 +207,14 @@ namespace
 /** The home page with the prompt strip it refers to (the host owns the strip in the program). */
 struct SoundHomePreview : PreviewBackdrop
 {
-    SoundHomePreview(ONYRLimiterAudioProcessor& processor)
-        : PreviewBackdrop(390, 800), strip(processor.getMainTree(), processor)
+    explicit SoundHomePreview(ProcessorModels& models) : PreviewBackdrop(390, 800)
     {
         auto& page = place(std::make_unique<DspPageHome>());
         page.setTopPanel(&strip);
-        page.attachSectionPanels(processor.getMainTree(), processor.getConvolutionProcessor(),
-                                 processor.getConvolutionTree(), processor.getCrossfeedTree(),
-                                 processor.getPostDSPTree());
-        page.attachInbox(processor.getInboxRegistry());
+        auto& parameters = models.parameters;
+        page.attachSectionPanels(parameters.mainTree(), &models.stages.correction(), &parameters.correctionTree(),
+                                 &parameters.crossfeedTree(), &parameters.postEqTree());
+        page.attachInbox(models.services.inbox());
     }
     ~SoundHomePreview() override
     {
@@ -225,8 +225,8 @@ struct SoundHomePreview : PreviewBackdrop
 };
 } // namespace
 
-std::unique_ptr<juce::Component> createSoundHome(ONYRLimiterAudioProcessor& processor)
+std::unique_ptr<juce::Component> createSoundHome(ProcessorModels& models)
 {
-    return std::make_unique<SoundHomePreview>(processor);
+    return std::make_unique<SoundHomePreview>(models);
 }
 } // namespace MobileSoundPreviews

@@ -7,6 +7,7 @@
 #include "common/LocaleManager.h"
 #include "common/LocaleStrings.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 #include "ui/backgrounds/HeroWaveLayerCache.h"
 #include "ui/theme/FactoryThemes.h"
 #include "ui/theme/LanguageFonts.h"
@@ -340,15 +341,14 @@ juce::String currentTheme()
     return recordedTheme;
 }
 
-void applyLanguage(const juce::String& code, ONYRLimiterAudioProcessor& processor)
+void applyLanguage(const juce::String& code, ProcessorModels& models)
 {
     const auto index = LocaleManager::languageCodes().indexOf(code);
     if (index < 0)
         return;
     // The editors adopt the language of the main tree when they are built.
-    auto& tree = processor.getMainTree();
-    LocaleStrings::setLanguageForAllParams(tree, index);
-    tree.state.setProperty("current_language", index, nullptr);
+    models.parameters.setLanguage(index);
+    models.state.set(MainStateKeys::currentLanguage, index);
     auto& locales = LocaleManager::getInstance();
     LanguageFonts::follow(locales);
     if (locales.getCurrentLanguage() != code)
@@ -373,8 +373,8 @@ bool render(const Request& request, juce::String& error)
     if (view->temporaryHome)
         useTemporaryHome();
     ONYRLimiterAudioProcessor processor;
-    applyLanguage(request.language, processor);
-    Context context{processor};
+    applyLanguage(request.language, processor.models());
+    Context context{processor.models(), processor};
     auto component = view->create(context);
     if (component == nullptr)
     {

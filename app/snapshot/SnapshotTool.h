@@ -23,6 +23,7 @@
 #include <functional>
 
 class ONYRLimiterAudioProcessor;
+class ProcessorModels;
 #include <ostream>
 
 namespace Snapshot
@@ -58,7 +59,7 @@ juce::String currentTheme();
 
 /** The language the pictures are drawn in: its texts, its typefaces and the "current_language"
     of the processor's trees, as a listener who chose it would see the views. */
-void applyLanguage(const juce::String& code, ONYRLimiterAudioProcessor& processor);
+void applyLanguage(const juce::String& code, ProcessorModels& models);
 
 /** Points the home folder at a fresh temporary one until the process ends (once). */
 void useTemporaryHome();

@@ -51,6 +51,7 @@
 #include "onboarding/OnboardingEditorView.h"
 #include "onboarding/OnboardingPreviews.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 #include "ui/backgrounds/BackgroundClock.h"
 #include "ui/backgrounds/BackgroundStyles.h"
 #include "ui/backgrounds/CrossfeedImageBackground.h"
@@ -128,7 +129,7 @@ std::unique_ptr<juce::Component> blackoutView(Context&)
 /** The migration dialog over the processor's registry. */
 std::unique_ptr<juce::Component> migrationDialog(Context& context)
 {
-    return MigrationDialogPreview::create(context.processor.getMigrationRegistry());
+    return MigrationDialogPreview::create(context.models.services.migrations());
 }
 
 void migrationDialogDemo(juce::Component& view, Context&)
@@ -140,13 +141,13 @@ void migrationDialogDemo(juce::Component& view, Context&)
 template <std::unique_ptr<juce::Component> (*create)(juce::AudioProcessorValueTreeState&)>
 std::unique_ptr<juce::Component> onMainTree(Context& context)
 {
-    return create(context.processor.getMainTree());
+    return create(context.models.parameters.mainTree());
 }
 
 /** The A/B switch with the processor bypassed: it shows Original. */
 void bypassProcessor(juce::Component& view, Context& context)
 {
-    ControlPreviews::showAbToggleOriginal(view, context.processor.getMainTree());
+    ControlPreviews::showAbToggleOriginal(view, context.models.parameters.mainTree());
 }
 
 /** The backgrounds are drawn on a stopped clock: phase 0 as built, a fixed later phase with demo
@@ -179,11 +180,11 @@ void recolourCrossfeed(juce::Component* background)
 std::unique_ptr<juce::Component> backgroundView(Context& context, int style)
 {
     BackgroundClock::setSource([] { return clockStartMs; });
-    auto& tree = context.processor.getMainTree();
+    auto& tree = context.models.parameters.mainTree();
     if (auto* parameter = tree.getParameter(MainParameters::id(ONYR_PARAM_backgroundStyle)))
         parameter->setValueNotifyingHost(parameter->convertTo0to1((float) style));
     auto view = std::make_unique<DynamicBackgroundContainer>(tree, false);
-    view->setAudioFrameSource(&context.processor.displaySampleRings[0]);
+    view->setAudioFrameSource(&context.models.monitors.displayRing(0));
     view->setSize(1280, 800);
     waitForHeroWave(view->getBackground());
     recolourCrossfeed(view->getBackground());
@@ -210,8 +211,7 @@ void backgroundDemo(juce::Component& view, Context& context)
 {
     auto& container = static_cast<DynamicBackgroundContainer&>(view);
     BackgroundClock::setSource([] { return clockStartMs + demoPhaseMs; });
-    if (auto* parameter =
-            context.processor.getMainTree().getParameter(MainParameters::id(ONYR_PARAM_bgAnimationPaused)))
+    if (auto* parameter = context.models.parameters.parameter(MainParameters::id(ONYR_PARAM_bgAnimationPaused)))
         parameter->setValueNotifyingHost(0.0f);
     waitFor([&container] { return !container.isSnapshotMode(); }, 2000);
 
@@ -221,7 +221,7 @@ void backgroundDemo(juce::Component& view, Context& context)
         int position = 0;
         for (int tick = 0; tick < 80; ++tick)
         {
-            pushDemoAudio(context.processor.displaySampleRings[0], BackgroundSpectrum::maxFramesPerRead, position);
+            pushDemoAudio(context.models.monitors.displayRing(0), BackgroundSpectrum::maxFramesPerRead, position);
             spectrum->timerCallback();
         }
         for (int frame = 0; frame < 20; ++frame) // the columns ease towards their levels frame by frame
@@ -386,13 +386,14 @@ std::unique_ptr<juce::Component> heldFileNoticePreview()
 
 std::unique_ptr<juce::Component> demoOverlayPreview(Context& context)
 {
-    return std::make_unique<DemoOverlayPreview>(context.processor);
+    return std::make_unique<DemoOverlayPreview>(context.models);
 }
 
 /** The adaptive-gain timeline overlay on the processor's main tree and adaptive state feed. */
 std::unique_ptr<juce::Component> adaptStrip(Context& context)
 {
-    return PeripheryPreviews::createAdaptStrip(context.processor.getMainTree(), context.processor.adaptiveStateFeed);
+    return PeripheryPreviews::createAdaptStrip(context.models.parameters.mainTree(),
+                                               context.models.monitors.adaptiveFeed());
 }
 
 template <LearnPanelPreview::Show show>
@@ -410,38 +411,38 @@ void runDemoWalkthrough(juce::Component& view, Context&)
 template <int view>
 std::unique_ptr<juce::Component> filterGraph(Context& context)
 {
-    return FilterGraphPreview::create(*context.processor.getConvolutionTree(),
-                                      context.processor.getConvolutionProcessor(), view);
+    return FilterGraphPreview::create(context.models.parameters.correctionTree(), &context.models.stages.correction(),
+                                      view);
 }
 
 std::unique_ptr<juce::Component> filterGraphChrome(Context& context)
 {
-    return FilterGraphPreview::createWithChrome(*context.processor.getConvolutionTree());
+    return FilterGraphPreview::createWithChrome(context.models.parameters.correctionTree());
 }
 
 void filterGraphDemo(juce::Component&, Context& context)
 {
-    FilterGraphPreview::fillDemo(*context.processor.getConvolutionTree());
+    FilterGraphPreview::fillDemo(context.models.parameters.correctionTree());
 }
 
 /** The hearing-profile browser filling a view of the given size. */
 template <int width, int height>
 std::unique_ptr<juce::Component> profileBrowser(Context& context)
 {
-    return ProfileBrowserPreview::create(*context.processor.getConvolutionTree(), context.processor.getMainTree(),
-                                         width, height);
+    return ProfileBrowserPreview::create(context.models.parameters.correctionTree(),
+                                         context.models.parameters.mainTree(), width, height);
 }
 
 void profileBrowserDemo(juce::Component& view, Context& context)
 {
-    ProfileBrowserPreview::fillDemo(view, context.processor.getMainTree());
+    ProfileBrowserPreview::fillDemo(view, context.models.parameters.mainTree());
 }
 
 /** The inbox panel over the processor's inbox, opened on one of its views. */
 template <InboxPanelPreview::Start start>
 std::unique_ptr<juce::Component> inboxPanel(Context& context)
 {
-    return InboxPanelPreview::create(context.processor, start);
+    return InboxPanelPreview::create(context.models.services, start);
 }
 
 void inboxDemo(juce::Component& view, Context&)
@@ -449,11 +450,18 @@ void inboxDemo(juce::Component& view, Context&)
     InboxPanelPreview::fillDemo(view);
 }
 
-/** An onboarding view on the processor. */
-template <std::unique_ptr<juce::Component> (*create)(ONYRLimiterAudioProcessor&, bool), bool flag>
+/** The onboarding editor on the processor, in its wide (false) or compact (true) form. */
+template <bool compact>
+std::unique_ptr<juce::Component> onboardingEditor(Context& context)
+{
+    return OnboardingEditorPreviews::createEditor(context.processor, compact);
+}
+
+/** An onboarding view on the processor's models. */
+template <std::unique_ptr<juce::Component> (*create)(ProcessorModels&, bool), bool flag>
 std::unique_ptr<juce::Component> onboardingView(Context& context)
 {
-    return create(context.processor, flag);
+    return create(context.models, flag);
 }
 
 /** An onboarding view in its wide (false) or compact (true) form. */
@@ -472,12 +480,12 @@ std::unique_ptr<juce::Component> onboardingAccount(Context& context)
 template <int tab>
 std::unique_ptr<juce::Component> productOverlay(Context& context)
 {
-    return OnboardingPreviews::createProductOverlay(context.processor, tab);
+    return OnboardingPreviews::createProductOverlay(context.models, tab);
 }
 
 std::unique_ptr<juce::Component> tessalyPanel(Context& context)
 {
-    return OnboardingPreviews::createTessalyPanel(context.processor);
+    return OnboardingPreviews::createTessalyPanel(context.models);
 }
 
 void onboardingNavigationDemo(juce::Component& view, Context&)
@@ -494,13 +502,13 @@ std::unique_ptr<juce::Component> spectrogram(Context&)
 
 std::unique_ptr<juce::Component> spectrogramFixed(Context& context)
 {
-    return SpectrogramPreview::createFixed(context.processor.getMainTree());
+    return SpectrogramPreview::createFixed(context.models.parameters.mainTree());
 }
 
 template <bool settingsOpen>
 std::unique_ptr<juce::Component> spectrogramContainer(Context& context)
 {
-    return SpectrogramPreview::createContainer(context.processor.getMainTree(), settingsOpen);
+    return SpectrogramPreview::createContainer(context.models.parameters.mainTree(), settingsOpen);
 }
 
 void spectrogramDemo(juce::Component& view, Context&)
@@ -522,7 +530,7 @@ void chatDemo(juce::Component& view, Context&)
 template <bool embedded>
 std::unique_ptr<juce::Component> assistantOverlay(Context& context)
 {
-    return AssistantOverlayPreview::create(context.processor.getMainTree(), embedded);
+    return AssistantOverlayPreview::create(context.models.parameters.mainTree(), embedded);
 }
 
 void assistantOverlayDemo(juce::Component& view, Context&)
@@ -534,36 +542,36 @@ void assistantOverlayDemo(juce::Component& view, Context&)
 template <std::unique_ptr<juce::Component> (*create)(TessalyProcessor&)>
 std::unique_ptr<juce::Component> onHearingProcessor(Context& context)
 {
-    return create(*context.processor.getTessalyProcessor());
+    return create(*context.models.hearingTest());
 }
 
 /** A view on the hearing-test processor's parameter tree. */
 template <std::unique_ptr<juce::Component> (*create)(juce::AudioProcessorValueTreeState&)>
 std::unique_ptr<juce::Component> onHearingTree(Context& context)
 {
-    return create(context.processor.getTessalyProcessor()->getTree());
+    return create(context.models.hearingTest()->getTree());
 }
 
 template <bool compact>
 std::unique_ptr<juce::Component> profileForm(Context& context)
 {
-    return SetupViewPreviews::createProfileForm(*context.processor.getTessalyProcessor(), compact);
+    return SetupViewPreviews::createProfileForm(*context.models.hearingTest(), compact);
 }
 
 template <bool compact>
 std::unique_ptr<juce::Component> testScreen(Context& context)
 {
-    return HearingTestFlowViewPreview::create(*context.processor.getTessalyProcessor(), compact);
+    return HearingTestFlowViewPreview::create(*context.models.hearingTest(), compact);
 }
 
 void testScreenDemo(juce::Component& view, Context& context)
 {
-    HearingTestFlowViewPreview::fillDemo(view, *context.processor.getTessalyProcessor());
+    HearingTestFlowViewPreview::fillDemo(view, *context.models.hearingTest());
 }
 
 void frequencyResponseDemo(juce::Component& view, Context& context)
 {
-    SetupViewPreviews::fillFrequencyResponse(view, *context.processor.getTessalyProcessor());
+    SetupViewPreviews::fillFrequencyResponse(view, *context.models.hearingTest());
 }
 
 void deviceSearchDemo(juce::Component& view, Context&)
@@ -575,7 +583,7 @@ void deviceSearchDemo(juce::Component& view, Context&)
 template <AnonymousLandingOverlay::View page>
 std::unique_ptr<juce::Component> landingView(Context& context)
 {
-    auto view = LandingPreviews::createLanding(context.processor.getMainTree(), page);
+    auto view = LandingPreviews::createLanding(context.models.parameters.mainTree(), page);
     auto* preview = view.get();
     waitFor([preview] { return LandingPreviews::isLandingReady(*preview); }, 10000);
     return view;
@@ -589,12 +597,12 @@ void landingSignupDemo(juce::Component& view, Context&)
 template <int quickStep>
 std::unique_ptr<juce::Component> setupFlow(Context& context)
 {
-    return SetupViewPreviews::createSetupFlow(*context.processor.getTessalyProcessor(), quickStep);
+    return SetupViewPreviews::createSetupFlow(*context.models.hearingTest(), quickStep);
 }
 
 void setupFlowDemo(juce::Component& view, Context& context)
 {
-    SetupViewPreviews::fillSetupFlow(view, *context.processor.getTessalyProcessor());
+    SetupViewPreviews::fillSetupFlow(view, *context.models.hearingTest());
 }
 
 /** The demonstration audio card on the processor's onboarding player and main tree. */
@@ -608,14 +616,14 @@ std::unique_ptr<juce::Component> demonstration(Context& context)
 template <DemoCardPreviews::AudioCardLook look>
 std::unique_ptr<juce::Component> demoAudioCard(Context& context)
 {
-    return DemoCardPreviews::createAudioCard(*context.processor.getOnboardingPlayer(), context.processor.getMainTree(),
+    return DemoCardPreviews::createAudioCard(*context.models.players.onboarding(), context.models.parameters.mainTree(),
                                              look);
 }
 
 /** The demonstration track loaded, its waveform read and 40 % of it played. */
 void demoAudioCardDemo(juce::Component& view, Context& context)
 {
-    DemoCardPreviews::fillAudioCard(view, *context.processor.getOnboardingPlayer());
+    DemoCardPreviews::fillAudioCard(view, *context.models.players.onboarding());
     waitFor([&view] { return DemoCardPreviews::isAudioCardDrawn(view); }, 10000);
 }
 
@@ -642,19 +650,19 @@ void testsListWithUnreadableDemo(juce::Component& view, Context&)
 
 std::unique_ptr<juce::Component> homeTestsPanel(Context& context)
 {
-    return HomePreviews::createHomeTestsPanel(context.processor.getTessalyProcessor()->getTree());
+    return HomePreviews::createHomeTestsPanel(context.models.hearingTest()->getTree());
 }
 
 std::unique_ptr<juce::Component> resultsPanel(Context& context)
 {
-    return HomePreviews::createResultsPanel(context.processor.getTessalyProcessor()->getTree());
+    return HomePreviews::createResultsPanel(context.models.hearingTest()->getTree());
 }
 
 template <bool compact, TessalyEditorPreviews::Show show>
 std::unique_ptr<juce::Component> tessalyEditor(Context& context)
 {
-    return TessalyEditorPreviews::create(*context.processor.getTessalyProcessor(), compact, show,
-                                         &context.processor.getMainTree());
+    return TessalyEditorPreviews::create(*context.models.hearingTest(), compact, show,
+                                         &context.models.parameters.mainTree());
 }
 
 void tessalyEditorDemo(juce::Component& view, Context&)
@@ -711,7 +719,7 @@ void mobilePlayerDemo(juce::Component& view, Context&)
 template <MobilePlayerPreviews::BarLook look>
 std::unique_ptr<juce::Component> nowPlayingBar(Context& context)
 {
-    return MobilePlayerPreviews::createNowPlaying(context.processor, look);
+    return MobilePlayerPreviews::createNowPlaying(context.models, look);
 }
 
 /** The preset browser fully shown in one of its layouts, at the size of its table row. */
@@ -734,7 +742,7 @@ void presetPanelUnreadableDemo(juce::Component& view, Context&)
 /** The sync screen, floating from 600 px of width and compact below. */
 std::unique_ptr<juce::Component> syncPanel(Context& context)
 {
-    return SyncPanelPreviews::createPanel(context.processor.getMainTree());
+    return SyncPanelPreviews::createPanel(context.models.parameters.mainTree());
 }
 
 void syncPanelDemo(juce::Component& view, Context&)
@@ -744,7 +752,7 @@ void syncPanelDemo(juce::Component& view, Context&)
 
 std::unique_ptr<juce::Component> devicesView(Context& context)
 {
-    return DevicesPreviews::createDevicesView(context.processor.getMainTree());
+    return DevicesPreviews::createDevicesView(context.models.parameters.mainTree());
 }
 
 void devicesDemo(juce::Component& view, Context&)
@@ -757,392 +765,451 @@ const std::vector<View>& views()
 {
     static std::vector<View> table{
         // name              default size  factory                                          demo data
-        {"master-editor",    960, 840,     processorEditor,                                 nullptr},
-        {"tessaly-editor",   960, 840,     tessalyEditor<false, TessalyEditorPreviews::Show::Home>, tessalyEditorDemo},
+        {"master-editor", 960, 840, processorEditor, nullptr},
+        {"tessaly-editor", 960, 840, tessalyEditor<false, TessalyEditorPreviews::Show::Home>, tessalyEditorDemo},
         {"tessaly-editor-compact", 390, 844, tessalyEditor<true, TessalyEditorPreviews::Show::Home>, tessalyEditorDemo},
         {"tessaly-editor-setup", 960, 840, tessalyEditor<false, TessalyEditorPreviews::Show::Setup>, nullptr},
-        {"tessaly-editor-test", 960, 840,  tessalyEditor<false, TessalyEditorPreviews::Show::Test>, nullptr},
+        {"tessaly-editor-test", 960, 840, tessalyEditor<false, TessalyEditorPreviews::Show::Test>, nullptr},
         {"tessaly-editor-results", 960, 840, tessalyEditor<false, TessalyEditorPreviews::Show::Results>, nullptr},
-        {"loading-placeholder", 960, 840,  loadingPlaceholder,                              nullptr},
-        {"onboarding-start", 960, 840,     onboardingStart,                                 nullptr},
-        {"blackout",         960, 840,     blackoutView<false>,                             nullptr},
-        {"blackout-player",  960, 840,     blackoutView<true>,                              nullptr},
-        {"dialog-confirm",   450, 250,     standalone<DialogPreviews::createConfirmPreview>, nullptr},
-        {"dialog-notice",    450, 230,     standalone<DialogPreviews::createNoticePreview>,  nullptr},
-        {"state-reset-notice", 560, 340,   standalone<stateResetNoticePreview>,              nullptr},
-        {"stored-file-notice", 600, 380,   standalone<heldFileNoticePreview<StoredFile::Kind::settings, StoredFile::Nowhere::no>>, nullptr},
-        {"dialog-input",     450, 220,     standalone<DialogPreviews::createInputPreview>,   nullptr},
-        {"kit-buttons",      900, 400,     standalone<KitButtonsPreview::create>,            nullptr},
-        {"migration-dialog", MigrationDialogPreview::demoWidth, MigrationDialogPreview::demoHeight,
-                                           migrationDialog,                                 migrationDialogDemo},
-        {"demo-overlay",     960, 840,     demoOverlayPreview,                              runDemoWalkthrough},
-        {"learn-narration",  960, 840,     learnPanel<LearnPanelPreview::Show::Narration>,   nullptr},
-        {"learn-card",       960, 840,     learnPanel<LearnPanelPreview::Show::Card>,        nullptr},
-        {"learn-playlist",   960, 840,     learnPanel<LearnPanelPreview::Show::Playlist>,    nullptr},
+        {"loading-placeholder", 960, 840, loadingPlaceholder, nullptr},
+        {"onboarding-start", 960, 840, onboardingStart, nullptr},
+        {"blackout", 960, 840, blackoutView<false>, nullptr},
+        {"blackout-player", 960, 840, blackoutView<true>, nullptr},
+        {"dialog-confirm", 450, 250, standalone<DialogPreviews::createConfirmPreview>, nullptr},
+        {"dialog-notice", 450, 230, standalone<DialogPreviews::createNoticePreview>, nullptr},
+        {"state-reset-notice", 560, 340, standalone<stateResetNoticePreview>, nullptr},
+        {"stored-file-notice", 600, 380,
+         standalone<heldFileNoticePreview<StoredFile::Kind::settings, StoredFile::Nowhere::no>>, nullptr},
+        {"dialog-input", 450, 220, standalone<DialogPreviews::createInputPreview>, nullptr},
+        {"kit-buttons", 900, 400, standalone<KitButtonsPreview::create>, nullptr},
+        {"migration-dialog", MigrationDialogPreview::demoWidth, MigrationDialogPreview::demoHeight, migrationDialog,
+         migrationDialogDemo},
+        {"demo-overlay", 960, 840, demoOverlayPreview, runDemoWalkthrough},
+        {"learn-narration", 960, 840, learnPanel<LearnPanelPreview::Show::Narration>, nullptr},
+        {"learn-card", 960, 840, learnPanel<LearnPanelPreview::Show::Card>, nullptr},
+        {"learn-playlist", 960, 840, learnPanel<LearnPanelPreview::Show::Playlist>, nullptr},
         {"learn-playlist-tutorials", 960, 840, learnPanel<LearnPanelPreview::Show::TutorialsTab>, nullptr},
-        {"learn-speed-popup", 960, 840,    learnPanel<LearnPanelPreview::Show::SpeedPopup>,  nullptr},
-        {"learn-narration-phone", 390, 844, learnPanel<LearnPanelPreview::Show::Narration>,  nullptr},
-        {"learn-card-phone", 390, 844,     learnPanel<LearnPanelPreview::Show::Card>,        nullptr},
-        {"learn-playlist-phone", 390, 844, learnPanel<LearnPanelPreview::Show::Playlist>,    nullptr},
+        {"learn-speed-popup", 960, 840, learnPanel<LearnPanelPreview::Show::SpeedPopup>, nullptr},
+        {"learn-narration-phone", 390, 844, learnPanel<LearnPanelPreview::Show::Narration>, nullptr},
+        {"learn-card-phone", 390, 844, learnPanel<LearnPanelPreview::Show::Card>, nullptr},
+        {"learn-playlist-phone", 390, 844, learnPanel<LearnPanelPreview::Show::Playlist>, nullptr},
         {"learn-playlist-tutorials-phone", 390, 844, learnPanel<LearnPanelPreview::Show::TutorialsTab>, nullptr},
         {"learn-speed-popup-phone", 390, 844, learnPanel<LearnPanelPreview::Show::SpeedPopup>, nullptr},
-        {"transport-bar",    600, 64,      standalone<ControlPreviews::createTransportBar>,  nullptr},
-        {"ab-toggle",        240, 32,      onMainTree<ControlPreviews::createAbToggle>,      bypassProcessor},
-        {"dropdown",         240, 270,     onMainTree<ControlPreviews::createDropdowns>,     nullptr},
-        {"frosted-card",     440, 268,     standalone<ControlPreviews::createFrostedCard>,   nullptr},
-        {"table",            400, 300,     standalone<ControlPreviews::createTable>,         nullptr},
-        {"pill-selector",    300, 32,      standalone<DialogPreviews::createPillSelectorPreview>, nullptr},
-        {"knob",             120, 140,     standalone<ControlPreviews::createKnob>,          nullptr},
-        {"text-fields",      300, 200,     standalone<DialogPreviews::createTextFieldsPreview>, nullptr},
-        {"filter-graph",     600, 320,     filterGraph<0>,                                  filterGraphDemo},
-        {"filter-graph-filter", 600, 320,  filterGraph<1>,                                  filterGraphDemo},
-        {"filter-graph-test", 600, 320,    filterGraph<2>,                                  filterGraphDemo},
-        {"filter-graph-chrome", 360, 220,  filterGraphChrome,                               filterGraphDemo},
-        {"profile-browser",  1000, 660,    profileBrowser<1000, 660>,                       profileBrowserDemo},
-        {"profile-browser-stacked", 700, 660, profileBrowser<700, 660>,                     profileBrowserDemo},
-        {"preset-settings",  440, 268,     onMainTree<PeripheryPreviews::createPresetSettings>, nullptr},
-        {"stepper-tiles",    760, 180,     onMainTree<PeripheryPreviews::createStepperTiles>, nullptr},
-        {"stepper-rows",     390, 300,     onMainTree<PeripheryPreviews::createStepperRows>,  nullptr},
-        {"tab-row",          300, 32,      standalone<PeripheryPreviews::createTabRow>,      nullptr},
-        {"nested-toggle-pill", 160, 40,    standalone<PeripheryPreviews::createNestedTogglePill>, nullptr},
-        {"adapt-strip",      1200, 400,    adaptStrip,                                      nullptr},
-        {"hero",             1280, 800,    heroView,                                        nullptr},
-        {"inbox",            InboxPanelPreview::width, InboxPanelPreview::height,
-                                           inboxPanel<InboxPanelPreview::Start::List>,      inboxDemo},
-        {"inbox-detail",     InboxPanelPreview::width, InboxPanelPreview::height,
-                                           inboxPanel<InboxPanelPreview::Start::Detail>,    inboxDemo},
-        {"inbox-composer",   InboxPanelPreview::width, InboxPanelPreview::height,
-                                           inboxPanel<InboxPanelPreview::Start::Composer>,  inboxDemo},
-        {"inbox-tips",       InboxPanelPreview::width, InboxPanelPreview::height,
-                                           inboxPanel<InboxPanelPreview::Start::Tips>,      inboxDemo},
-        {"update-dialog",    450, 220,     standalone<UpdatePreviews::createUpdateDialog>,   nullptr},
-        {"no-update-notice", 380, 200,     standalone<UpdatePreviews::createNoUpdateNotice>, nullptr},
-        {"user-manual",      1000, 700,    standalone<UserManualPreview::create>,            showDemoManual},
-        {"chat-panel",       ChatPanelPreview::width, ChatPanelPreview::height,
-                                           standalone<ChatPanelPreview::create>,             chatDemo},
+        {"transport-bar", 600, 64, standalone<ControlPreviews::createTransportBar>, nullptr},
+        {"ab-toggle", 240, 32, onMainTree<ControlPreviews::createAbToggle>, bypassProcessor},
+        {"dropdown", 240, 270, onMainTree<ControlPreviews::createDropdowns>, nullptr},
+        {"frosted-card", 440, 268, standalone<ControlPreviews::createFrostedCard>, nullptr},
+        {"table", 400, 300, standalone<ControlPreviews::createTable>, nullptr},
+        {"pill-selector", 300, 32, standalone<DialogPreviews::createPillSelectorPreview>, nullptr},
+        {"knob", 120, 140, standalone<ControlPreviews::createKnob>, nullptr},
+        {"text-fields", 300, 200, standalone<DialogPreviews::createTextFieldsPreview>, nullptr},
+        {"filter-graph", 600, 320, filterGraph<0>, filterGraphDemo},
+        {"filter-graph-filter", 600, 320, filterGraph<1>, filterGraphDemo},
+        {"filter-graph-test", 600, 320, filterGraph<2>, filterGraphDemo},
+        {"filter-graph-chrome", 360, 220, filterGraphChrome, filterGraphDemo},
+        {"profile-browser", 1000, 660, profileBrowser<1000, 660>, profileBrowserDemo},
+        {"profile-browser-stacked", 700, 660, profileBrowser<700, 660>, profileBrowserDemo},
+        {"preset-settings", 440, 268, onMainTree<PeripheryPreviews::createPresetSettings>, nullptr},
+        {"stepper-tiles", 760, 180, onMainTree<PeripheryPreviews::createStepperTiles>, nullptr},
+        {"stepper-rows", 390, 300, onMainTree<PeripheryPreviews::createStepperRows>, nullptr},
+        {"tab-row", 300, 32, standalone<PeripheryPreviews::createTabRow>, nullptr},
+        {"nested-toggle-pill", 160, 40, standalone<PeripheryPreviews::createNestedTogglePill>, nullptr},
+        {"adapt-strip", 1200, 400, adaptStrip, nullptr},
+        {"hero", 1280, 800, heroView, nullptr},
+        {"inbox", InboxPanelPreview::width, InboxPanelPreview::height, inboxPanel<InboxPanelPreview::Start::List>,
+         inboxDemo},
+        {"inbox-detail", InboxPanelPreview::width, InboxPanelPreview::height,
+         inboxPanel<InboxPanelPreview::Start::Detail>, inboxDemo},
+        {"inbox-composer", InboxPanelPreview::width, InboxPanelPreview::height,
+         inboxPanel<InboxPanelPreview::Start::Composer>, inboxDemo},
+        {"inbox-tips", InboxPanelPreview::width, InboxPanelPreview::height, inboxPanel<InboxPanelPreview::Start::Tips>,
+         inboxDemo},
+        {"update-dialog", 450, 220, standalone<UpdatePreviews::createUpdateDialog>, nullptr},
+        {"no-update-notice", 380, 200, standalone<UpdatePreviews::createNoUpdateNotice>, nullptr},
+        {"user-manual", 1000, 700, standalone<UserManualPreview::create>, showDemoManual},
+        {"chat-panel", ChatPanelPreview::width, ChatPanelPreview::height, standalone<ChatPanelPreview::create>,
+         chatDemo},
         {"chat-panel-compact", ChatPanelPreview::compactWidth, ChatPanelPreview::height,
-                                           standalone<ChatPanelPreview::createCompact>,      chatDemo},
-        {"assistant-overlay", AssistantOverlayPreview::width, AssistantOverlayPreview::height,
-                                           assistantOverlay<false>,                         assistantOverlayDemo},
+         standalone<ChatPanelPreview::createCompact>, chatDemo},
+        {"assistant-overlay", AssistantOverlayPreview::width, AssistantOverlayPreview::height, assistantOverlay<false>,
+         assistantOverlayDemo},
         {"assistant-overlay-embedded", AssistantOverlayPreview::width, AssistantOverlayPreview::height,
-                                           assistantOverlay<true>,                          assistantOverlayDemo},
-        {"notification-dialog", 400, 200,  standalone<ChatPanelPreview::createNotificationDialog>, nullptr},
-        {"setup-path-card",  840, 400,     standalone<SetupViewPreviews::createPathCard>,    nullptr},
+         assistantOverlay<true>, assistantOverlayDemo},
+        {"notification-dialog", 400, 200, standalone<ChatPanelPreview::createNotificationDialog>, nullptr},
+        {"setup-path-card", 840, 400, standalone<SetupViewPreviews::createPathCard>, nullptr},
         {"setup-path-card-express", 840, 400, standalone<SetupViewPreviews::createPathCardExpress>, nullptr},
         {"setup-selection-dialog", 450, 420, standalone<SetupViewPreviews::createSelectionDialog>, nullptr},
         {"setup-frequency-response", 400, 260, standalone<SetupViewPreviews::createFrequencyResponse>,
-                                           frequencyResponseDemo},
-        {"setup-profile-form", 760, 640,   profileForm<false>,                              nullptr},
-        {"setup-profile-form-compact", 760, 640, profileForm<true>,                         nullptr},
-        {"setup-device-search", 760, 700,  standalone<SetupViewPreviews::createDeviceSearch>, deviceSearchDemo},
-        {"setup-quick-form", 1000, 800,    setupFlow<0>,                                    setupFlowDemo},
-        {"setup-checklist",  1000, 800,    setupFlow<1>,                                    setupFlowDemo},
-        {"setup-sound-check", 1000, 800,   setupFlow<2>,                                    setupFlowDemo},
-        {"setup-frequency-overlay", 1000, 800, setupFlow<3>,                                setupFlowDemo},
-        {"setup-slide-wizard", 1000, 800,  setupFlow<-1>,                                   setupFlowDemo},
+         frequencyResponseDemo},
+        {"setup-profile-form", 760, 640, profileForm<false>, nullptr},
+        {"setup-profile-form-compact", 760, 640, profileForm<true>, nullptr},
+        {"setup-device-search", 760, 700, standalone<SetupViewPreviews::createDeviceSearch>, deviceSearchDemo},
+        {"setup-quick-form", 1000, 800, setupFlow<0>, setupFlowDemo},
+        {"setup-checklist", 1000, 800, setupFlow<1>, setupFlowDemo},
+        {"setup-sound-check", 1000, 800, setupFlow<2>, setupFlowDemo},
+        {"setup-frequency-overlay", 1000, 800, setupFlow<3>, setupFlowDemo},
+        {"setup-slide-wizard", 1000, 800, setupFlow<-1>, setupFlowDemo},
         {"test-settings-overlay", 1000, 700, onHearingProcessor<SetupViewPreviews::createSettingsOverlay>, nullptr},
-        {"report-card",      375, 170,     reportCard<HomePreviews::CardState::Plain>,       nullptr},
-        {"report-card-editing", 375, 190,  reportCard<HomePreviews::CardState::Editing>,     nullptr},
-        {"report-card-ready", 375, 224,    reportCard<HomePreviews::CardState::Ready>,       nullptr},
-        {"tests-list",       400, 600,     standalone<HomePreviews::createTestsList>,        testsListDemo},
-        {"home-tests-panel", 900, 600,     homeTestsPanel,                                  nullptr},
-        {"how-it-works",     510, 632,     standalone<HomePreviews::createHowItWorks>,       nullptr},
-        {"results-panel",    510, 632,     resultsPanel,                                    nullptr},
-        {"top-nav",          920, 40,      topNavigation<false>,                            nullptr},
-        {"top-nav-compact",  350, 34,      topNavigation<true>,                             nullptr},
-        {"top-bar",          960, 60,      standalone<HomePreviews::createTopBar>,           nullptr},
-        {"audio-settings",   474, 464,     standalone<HomePreviews::createAudioSettings>,    nullptr},
-        {"audio-settings-advanced", 476, 464, advancedAudioSettings,                         nullptr},
-        {"audio-device-error", 440, 300,   deviceOpenError,                                 nullptr},
-        {"update-unreachable", 450, 250,   updateUnreachable,                               nullptr},
-        {"signin-unreachable", 400, 250,   signInUnreachable,                               nullptr},
-        {"spectrogram",      340, 250,     spectrogram<1>,                                  spectrogramDemo},
-        {"spectrogram-wide", 700, 250,     spectrogram<1>,                                  spectrogramDemo},
-        {"spectrogram-classic", 340, 250,  spectrogram<0>,                                  spectrogramDemo},
-        {"spectrogram-wide-classic", 700, 250, spectrogram<0>,                              spectrogramDemo},
-        {"spectrogram-fixed", 900, 305,    spectrogramFixed,                                spectrogramDemo},
-        {"spectrogram-container", 900, 520, spectrogramContainer<false>,                    spectrogramDemo},
-        {"spectrogram-container-settings", 900, 520, spectrogramContainer<true>,            spectrogramDemo},
-        {"spectrogram-container-compact", 400, 300, spectrogramContainer<true>,             spectrogramDemo},
+        {"report-card", 375, 170, reportCard<HomePreviews::CardState::Plain>, nullptr},
+        {"report-card-editing", 375, 190, reportCard<HomePreviews::CardState::Editing>, nullptr},
+        {"report-card-ready", 375, 224, reportCard<HomePreviews::CardState::Ready>, nullptr},
+        {"tests-list", 400, 600, standalone<HomePreviews::createTestsList>, testsListDemo},
+        {"home-tests-panel", 900, 600, homeTestsPanel, nullptr},
+        {"how-it-works", 510, 632, standalone<HomePreviews::createHowItWorks>, nullptr},
+        {"results-panel", 510, 632, resultsPanel, nullptr},
+        {"top-nav", 920, 40, topNavigation<false>, nullptr},
+        {"top-nav-compact", 350, 34, topNavigation<true>, nullptr},
+        {"top-bar", 960, 60, standalone<HomePreviews::createTopBar>, nullptr},
+        {"audio-settings", 474, 464, standalone<HomePreviews::createAudioSettings>, nullptr},
+        {"audio-settings-advanced", 476, 464, advancedAudioSettings, nullptr},
+        {"audio-device-error", 440, 300, deviceOpenError, nullptr},
+        {"update-unreachable", 450, 250, updateUnreachable, nullptr},
+        {"signin-unreachable", 400, 250, signInUnreachable, nullptr},
+        {"spectrogram", 340, 250, spectrogram<1>, spectrogramDemo},
+        {"spectrogram-wide", 700, 250, spectrogram<1>, spectrogramDemo},
+        {"spectrogram-classic", 340, 250, spectrogram<0>, spectrogramDemo},
+        {"spectrogram-wide-classic", 700, 250, spectrogram<0>, spectrogramDemo},
+        {"spectrogram-fixed", 900, 305, spectrogramFixed, spectrogramDemo},
+        {"spectrogram-container", 900, 520, spectrogramContainer<false>, spectrogramDemo},
+        {"spectrogram-container-settings", 900, 520, spectrogramContainer<true>, spectrogramDemo},
+        {"spectrogram-container-compact", 400, 300, spectrogramContainer<true>, spectrogramDemo},
         // The landing pages also draw at 390x844 (the phone-sized layout).
-        {"landing-terms",    1200, 800,    landingView<AnonymousLandingOverlay::View::TermsPending>, nullptr},
-        {"landing-choice",   1200, 800,    landingView<AnonymousLandingOverlay::View::Choice>, nullptr},
-        {"landing-signup",   1200, 800,    landingView<AnonymousLandingOverlay::View::SignUp>, landingSignupDemo},
-        {"landing-login",    1200, 800,    landingView<AnonymousLandingOverlay::View::LogIn>, nullptr},
-        {"signin-anonymous", 480, 420,     standalone<SignInPreviews::createAnonymousMode>,  nullptr},
+        {"landing-terms", 1200, 800, landingView<AnonymousLandingOverlay::View::TermsPending>, nullptr},
+        {"landing-choice", 1200, 800, landingView<AnonymousLandingOverlay::View::Choice>, nullptr},
+        {"landing-signup", 1200, 800, landingView<AnonymousLandingOverlay::View::SignUp>, landingSignupDemo},
+        {"landing-login", 1200, 800, landingView<AnonymousLandingOverlay::View::LogIn>, nullptr},
+        {"signin-anonymous", 480, 420, standalone<SignInPreviews::createAnonymousMode>, nullptr},
         // Also 280x180 (compact), and the terms card also 360x640 (narrow).
-        {"error-dialog",     400, 250,     standalone<SignInPreviews::createErrorDialog>,    nullptr},
+        {"error-dialog", 400, 250, standalone<SignInPreviews::createErrorDialog>, nullptr},
         // Also 368x368 (the buttons reach past the bottom edge).
-        {"two-factor",       400, 450,     standalone<SignInPreviews::createTwoFactorDialog>, nullptr},
-        {"sync-info",        420, 650,     standalone<SignInPreviews::createSyncModeInfo>,   nullptr},
-        {"social-card",      480, 640,     standalone<SignInPreviews::createSocialCard>,     nullptr},
-        {"social-card-busy", 480, 640,     standalone<SignInPreviews::createSocialCardBusy>, nullptr},
-        {"phone-signin",     440, 626,     standalone<SignInPreviews::createPhoneSignIn>,    nullptr},
+        {"two-factor", 400, 450, standalone<SignInPreviews::createTwoFactorDialog>, nullptr},
+        {"sync-info", 420, 650, standalone<SignInPreviews::createSyncModeInfo>, nullptr},
+        {"social-card", 480, 640, standalone<SignInPreviews::createSocialCard>, nullptr},
+        {"social-card-busy", 480, 640, standalone<SignInPreviews::createSocialCardBusy>, nullptr},
+        {"phone-signin", 440, 626, standalone<SignInPreviews::createPhoneSignIn>, nullptr},
         {"phone-signin-expired", 440, 626, standalone<SignInPreviews::createPhoneSignInExpired>, nullptr},
         // Also 276x464 (the notice in a host narrower than 424).
-        {"relay-notice",     400, 360,     standalone<SignInPreviews::createRelayNotice>,   nullptr},
-        {"claim-dialog",     400, 372,     standalone<SignInPreviews::createClaimDialog>,    nullptr},
-        {"claim-dialog-apple", 400, 426,   standalone<SignInPreviews::createAppleClaimDialog>, nullptr},
-        {"account-panel",    480, 735,     standalone<AccountPanelPreviews::createSignedIn>, nullptr},
+        {"relay-notice", 400, 360, standalone<SignInPreviews::createRelayNotice>, nullptr},
+        {"claim-dialog", 400, 372, standalone<SignInPreviews::createClaimDialog>, nullptr},
+        {"claim-dialog-apple", 400, 426, standalone<SignInPreviews::createAppleClaimDialog>, nullptr},
+        {"account-panel", 480, 735, standalone<AccountPanelPreviews::createSignedIn>, nullptr},
         {"account-panel-signed-out", 480, 735, standalone<AccountPanelPreviews::createSignedOut>, nullptr},
-        {"account-panel-relay", 480, 735,  standalone<AccountPanelPreviews::createRelayAddress>, nullptr},
-        {"account-panel-open", 480, 735,   standalone<AccountPanelPreviews::createAccordionOpen>, nullptr},
-        {"account-panel-mobile", 390, 480, standalone<AccountPanelPreviews::createMobile>,  nullptr},
-        {"terms-dialog",     480, 640,     standalone<LandingPreviews::createTermsDialog>,   nullptr},
-        {"colour-panel",     480, 896,     onMainTree<ColorPanelPreviews::createPanel>,      nullptr},
+        {"account-panel-relay", 480, 735, standalone<AccountPanelPreviews::createRelayAddress>, nullptr},
+        {"account-panel-open", 480, 735, standalone<AccountPanelPreviews::createAccordionOpen>, nullptr},
+        {"account-panel-mobile", 390, 480, standalone<AccountPanelPreviews::createMobile>, nullptr},
+        {"terms-dialog", 480, 640, standalone<LandingPreviews::createTermsDialog>, nullptr},
+        {"colour-panel", 480, 896, onMainTree<ColorPanelPreviews::createPanel>, nullptr},
         {"colour-panel-compact", 390, 820, onMainTree<ColorPanelPreviews::createCompactPanel>, nullptr},
-        {"colour-picker",    280, 350,     standalone<ColorPanelPreviews::createPicker>,     nullptr},
+        {"colour-picker", 280, 350, standalone<ColorPanelPreviews::createPicker>, nullptr},
         {"colour-slot-menu", ColorPanelPreviews::slotMenuWidth, ColorPanelPreviews::slotMenuHeight,
-                                           standalone<ColorPanelPreviews::createSlotMenu>,   nullptr},
-        {"demonstration",    668, 800,     demonstration<0, false, 0>,                      nullptr},
-        {"demonstration-step1", 668, 800,  demonstration<1, false, 0>,                      nullptr},
-        {"demonstration-compact", 370, 700, demonstration<1, true, 0>,                      nullptr},
-        {"demonstration-compact-folded", 370, 700, demonstration<1, true, 100>,             nullptr},
-        {"fitting-choice",   FittingChoicePreview::width, FittingChoicePreview::height,
-                                           standalone<FittingChoicePreview::create>,         nullptr},
-        {"demo-audio-card",  360, 220,     demoAudioCard<DemoCardPreviews::AudioCardLook::Full>, demoAudioCardDemo},
+         standalone<ColorPanelPreviews::createSlotMenu>, nullptr},
+        {"demonstration", 668, 800, demonstration<0, false, 0>, nullptr},
+        {"demonstration-step1", 668, 800, demonstration<1, false, 0>, nullptr},
+        {"demonstration-compact", 370, 700, demonstration<1, true, 0>, nullptr},
+        {"demonstration-compact-folded", 370, 700, demonstration<1, true, 100>, nullptr},
+        {"fitting-choice", FittingChoicePreview::width, FittingChoicePreview::height,
+         standalone<FittingChoicePreview::create>, nullptr},
+        {"demo-audio-card", 360, 220, demoAudioCard<DemoCardPreviews::AudioCardLook::Full>, demoAudioCardDemo},
         {"demo-audio-card-bare", 360, 220, demoAudioCard<DemoCardPreviews::AudioCardLook::Bare>, demoAudioCardDemo},
         {"demo-audio-card-compact", 360, 130, demoAudioCard<DemoCardPreviews::AudioCardLook::Compact>,
-                                           demoAudioCardDemo},
-        {"demo-frequency-card", 320, 200,  demoFrequencyCard<false>,                        nullptr},
-        {"demo-frequency-card-embedded", 300, 160, demoFrequencyCard<true>,                 nullptr},
-        {"draggable-table",  320, 400,     [](Context&) { return LibraryPreviews::createDraggableTable(); }, nullptr, true},
-        {"player-library",   260, 600,     [](Context&) { return LibraryPreviews::createLibrary(); }, libraryDemo, true},
-        {"player-topbar",    900, 56,      [](Context&) { return PlayerPanelPreviews::createTopBar(); }, nullptr, true},
-        {"player-file-info", 400, 300,     [](Context&) { return PlayerPanelPreviews::createFileInfoSheet(); }, panelPartDemo, true},
-        {"player-transport", 944, 80,      [](Context& context) {
-                                               return LibraryPreviews::createTransportCard(*context.processor.getMusicPlayer(),
-                                                                                           context.processor.getMainTree());
-                                           }, libraryDemo, true},
-        {"player-playlist-card", 520, 480, [](Context&) { return LibraryPreviews::createPlaylistCard(); }, libraryDemo, true},
-        {"player-navigation", 240, 600,    [](Context&) { return PlayerPanelPreviews::createNavigation(); }, panelPartDemo, true},
-        {"player-library-lists", 520, 480, [](Context&) { return PlayerPanelPreviews::createLibraryLists(); }, panelPartDemo, true},
-        {"player-volume-popup", 600, 250,  [](Context& context) {
-                                               return PlayerPanelPreviews::createVolumePopup(context.processor.getMainTree());
-                                           }, panelPartDemo, true},
-        {"player-panel",     1200, 800,    playerPanel<PlayerPanelPreviews::PanelPicture::songs>, playerPanelDemo, true},
-        {"player-panel-queue", 1200, 800,  playerPanel<PlayerPanelPreviews::PanelPicture::queue>, playerPanelDemo, true},
-        {"player-panel-playlist", 1200, 800, playerPanel<PlayerPanelPreviews::PanelPicture::playlist>, playerPanelDemo, true},
-        {"player-panel-volume", 1200, 800, playerPanel<PlayerPanelPreviews::PanelPicture::volume>, playerPanelDemo, true},
-        {"player-panel-file-info", 1200, 800, playerPanel<PlayerPanelPreviews::PanelPicture::fileInfo>, playerPanelDemo, true},
-        {"player-panel-devices", 1200, 800, playerPanel<PlayerPanelPreviews::PanelPicture::devices>, playerPanelDemo, true},
-        {"player-panel-narrow", 500, 700,  playerPanel<PlayerPanelPreviews::PanelPicture::home>, playerPanelDemo, true},
-        {"player-search",    760, 600,     [](Context&) { return PlayerHomeCardPreviews::createSearchPage(); }, homeCardsDemo, true},
-        {"player-search-compact", 390, 600, [](Context&) { return PlayerHomeCardPreviews::createCompactSearch(); }, nullptr, true},
-        {"player-history",   420, 480,     [](Context&) { return PlayerHomeCardPreviews::createHistory(); }, nullptr, true},
-        {"home-cards",       900, 700,     [](Context&) { return PlayerHomeCardPreviews::createCardStyles(); }, nullptr},
-        {"player-home",      760, 1900,    [](Context& c) { return PlayerHomePagePreviews::createDesktopHome(c.processor); },
-                                           [](juce::Component& view, Context&) { PlayerHomePagePreviews::fillDemo(view); }, true},
-        {"player-home-mobile", 390, 844,   [](Context& c) { return PlayerHomePagePreviews::createMobileHome(c.processor); },
-                                           [](juce::Component& view, Context&) { PlayerHomePagePreviews::fillDemo(view); }, true},
-        {"adapt-drive-card", 420, 268,     [](Context& c) { return PlayerHomeCardPreviews::createAdaptDriveCard(c.processor); }, nullptr},
-        {"now-playing",      400, 600,     nowPlayingBar<MobilePlayerPreviews::BarLook::expanded>, mobilePlayerDemo, true},
-        {"now-playing-compact", 390, 120,  nowPlayingBar<MobilePlayerPreviews::BarLook::compact>, mobilePlayerDemo, true},
-        {"now-playing-minimal", 390, 80,   nowPlayingBar<MobilePlayerPreviews::BarLook::minimal>, mobilePlayerDemo, true},
-        {"mobile-library-landing", 390, 700, [](Context&) { return MobilePlayerPreviews::createLanding(true); }, nullptr},
-        {"mobile-library-landing-strip", 390, 60, [](Context&) { return MobilePlayerPreviews::createLanding(false); }, nullptr},
-        {"mobile-player-content", 390, 700, [](Context& c) { return MobilePlayerPreviews::createPlayerContent(c.processor); }, nullptr, true},
-        {"mobile-queue",     390, 700,     [](Context& c) { return MobilePlayerPreviews::createQueue(c.processor); }, mobilePlayerDemo, true},
-        {"mobile-track-list", 390, 700,    [](Context& c) { return MobilePlayerPreviews::createTrackList(c.processor); }, mobilePlayerDemo, true},
-        {"mobile-playlists", 390, 700,     [](Context& c) { return MobilePlayerPreviews::createPlaylists(c.processor); }, mobilePlayerDemo, true},
-        {"mobile-playlist-detail", 390, 700, [](Context& c) { return MobilePlayerPreviews::createPlaylistDetail(c.processor); }, mobilePlayerDemo, true},
-        {"preset-panel",     942, 600,     presetPanel<PresetPanelPreviews::Layout::normal, 942, 600>, presetPanelDemo},
-        {"preset-panel-limiter", 1000, 700, presetPanel<PresetPanelPreviews::Layout::limiter, 1000, 700>, presetPanelDemo},
-        {"preset-panel-embedded", 942, 600, presetPanel<PresetPanelPreviews::Layout::embedded, 942, 600>, presetPanelDemo},
-        {"preset-panel-compact", 400, 300, presetPanel<PresetPanelPreviews::Layout::compact, 400, 300>, presetPanelDemo},
-        {"sync-panel",       840, 600,     syncPanel,                                       syncPanelDemo},
-        {"output-volume",    280, 70,      [](Context& c) { return OutputVolumePreview::create(c.processor.getMainTree()); }, nullptr},
-        {"mobile-audio-devices", 390, 760, [](Context& c) { return AudioDevicePreviews::createMobileSheet(c.processor.getMainTree()); }, nullptr},
-        {"player-audio-devices", 420, 720, [](Context& c) { return AudioDevicePreviews::createPlayerSheet(c.processor.getMainTree()); }, nullptr},
-        {"settings-general", 420, 760, [](Context& c) { return SettingsPreviews::createGeneralSettings(c.processor); }, nullptr},
-        {"performance-panel", 396, 400, [](Context& c) { return SettingsPreviews::createPerformancePanel(c.processor); },
-                                           performanceDemo},
-        {"performance-panel-wide", 900, 120, [](Context& c) { return SettingsPreviews::createPerformancePanel(c.processor); },
-                                           performanceDemo},
-        {"postdsp-eq-panel", 900, 560, [](Context& c) { return DesktopPreviews::createPostDspEqPanel(c.processor); },
-                                           [](juce::Component& v, Context& c) { DesktopPreviews::fillPostDspEqDemo(v, c.processor); },
-                                           true},
-        {"essentials-home", 900, 640, [](Context& c) { return DesktopPreviews::createEssentialsHome(c.processor); },
-                                           [](juce::Component& v, Context& c) { DesktopPreviews::fillEssentialsHomeDemo(v, c.processor); },
-                                           true},
-        {"control-panel", 1280, 420, [](Context& c) { return DesktopPreviews::createControlPanel(c.processor); }, nullptr},
-        {"bottom-bar", 1280, 44, [](Context& c) { return DesktopPreviews::createBottomBar(c.processor); }, nullptr},
-        {"navigation-panel", 260, 720, [](Context& c) { return DesktopPreviews::createNavigationPanel(c.processor); }, nullptr},
+         demoAudioCardDemo},
+        {"demo-frequency-card", 320, 200, demoFrequencyCard<false>, nullptr},
+        {"demo-frequency-card-embedded", 300, 160, demoFrequencyCard<true>, nullptr},
+        {"draggable-table", 320, 400, [](Context&) { return LibraryPreviews::createDraggableTable(); }, nullptr, true},
+        {"player-library", 260, 600, [](Context&) { return LibraryPreviews::createLibrary(); }, libraryDemo, true},
+        {"player-topbar", 900, 56, [](Context&) { return PlayerPanelPreviews::createTopBar(); }, nullptr, true},
+        {"player-file-info", 400, 300, [](Context&) { return PlayerPanelPreviews::createFileInfoSheet(); },
+         panelPartDemo, true},
+        {"player-transport", 944, 80,
+         [](Context& context) {
+             return LibraryPreviews::createTransportCard(context.models.players.music(),
+                                                         context.models.parameters.mainTree());
+         },
+         libraryDemo, true},
+        {"player-playlist-card", 520, 480, [](Context&) { return LibraryPreviews::createPlaylistCard(); }, libraryDemo,
+         true},
+        {"player-navigation", 240, 600, [](Context&) { return PlayerPanelPreviews::createNavigation(); }, panelPartDemo,
+         true},
+        {"player-library-lists", 520, 480, [](Context&) { return PlayerPanelPreviews::createLibraryLists(); },
+         panelPartDemo, true},
+        {"player-volume-popup", 600, 250,
+         [](Context& context) { return PlayerPanelPreviews::createVolumePopup(context.models.parameters.mainTree()); },
+         panelPartDemo, true},
+        {"player-panel", 1200, 800, playerPanel<PlayerPanelPreviews::PanelPicture::songs>, playerPanelDemo, true},
+        {"player-panel-queue", 1200, 800, playerPanel<PlayerPanelPreviews::PanelPicture::queue>, playerPanelDemo, true},
+        {"player-panel-playlist", 1200, 800, playerPanel<PlayerPanelPreviews::PanelPicture::playlist>, playerPanelDemo,
+         true},
+        {"player-panel-volume", 1200, 800, playerPanel<PlayerPanelPreviews::PanelPicture::volume>, playerPanelDemo,
+         true},
+        {"player-panel-file-info", 1200, 800, playerPanel<PlayerPanelPreviews::PanelPicture::fileInfo>, playerPanelDemo,
+         true},
+        {"player-panel-devices", 1200, 800, playerPanel<PlayerPanelPreviews::PanelPicture::devices>, playerPanelDemo,
+         true},
+        {"player-panel-narrow", 500, 700, playerPanel<PlayerPanelPreviews::PanelPicture::home>, playerPanelDemo, true},
+        {"player-search", 760, 600, [](Context&) { return PlayerHomeCardPreviews::createSearchPage(); }, homeCardsDemo,
+         true},
+        {"player-search-compact", 390, 600, [](Context&) { return PlayerHomeCardPreviews::createCompactSearch(); },
+         nullptr, true},
+        {"player-history", 420, 480, [](Context&) { return PlayerHomeCardPreviews::createHistory(); }, nullptr, true},
+        {"home-cards", 900, 700, [](Context&) { return PlayerHomeCardPreviews::createCardStyles(); }, nullptr},
+        {"player-home", 760, 1900, [](Context& c) { return PlayerHomePagePreviews::createDesktopHome(c.processor); },
+         [](juce::Component& view, Context&) { PlayerHomePagePreviews::fillDemo(view); }, true},
+        {"player-home-mobile", 390, 844,
+         [](Context& c) { return PlayerHomePagePreviews::createMobileHome(c.processor); },
+         [](juce::Component& view, Context&) { PlayerHomePagePreviews::fillDemo(view); }, true},
+        {"adapt-drive-card", 420, 268,
+         [](Context& c) { return PlayerHomeCardPreviews::createAdaptDriveCard(c.processor); }, nullptr},
+        {"now-playing", 400, 600, nowPlayingBar<MobilePlayerPreviews::BarLook::expanded>, mobilePlayerDemo, true},
+        {"now-playing-compact", 390, 120, nowPlayingBar<MobilePlayerPreviews::BarLook::compact>, mobilePlayerDemo,
+         true},
+        {"now-playing-minimal", 390, 80, nowPlayingBar<MobilePlayerPreviews::BarLook::minimal>, mobilePlayerDemo, true},
+        {"mobile-library-landing", 390, 700, [](Context&) { return MobilePlayerPreviews::createLanding(true); },
+         nullptr},
+        {"mobile-library-landing-strip", 390, 60, [](Context&) { return MobilePlayerPreviews::createLanding(false); },
+         nullptr},
+        {"mobile-player-content", 390, 700,
+         [](Context& c) { return MobilePlayerPreviews::createPlayerContent(c.models); }, nullptr, true},
+        {"mobile-queue", 390, 700, [](Context& c) { return MobilePlayerPreviews::createQueue(c.models); },
+         mobilePlayerDemo, true},
+        {"mobile-track-list", 390, 700, [](Context& c) { return MobilePlayerPreviews::createTrackList(c.models); },
+         mobilePlayerDemo, true},
+        {"mobile-playlists", 390, 700, [](Context& c) { return MobilePlayerPreviews::createPlaylists(c.models); },
+         mobilePlayerDemo, true},
+        {"mobile-playlist-detail", 390, 700,
+         [](Context& c) { return MobilePlayerPreviews::createPlaylistDetail(c.models); }, mobilePlayerDemo, true},
+        {"preset-panel", 942, 600, presetPanel<PresetPanelPreviews::Layout::normal, 942, 600>, presetPanelDemo},
+        {"preset-panel-limiter", 1000, 700, presetPanel<PresetPanelPreviews::Layout::limiter, 1000, 700>,
+         presetPanelDemo},
+        {"preset-panel-embedded", 942, 600, presetPanel<PresetPanelPreviews::Layout::embedded, 942, 600>,
+         presetPanelDemo},
+        {"preset-panel-compact", 400, 300, presetPanel<PresetPanelPreviews::Layout::compact, 400, 300>,
+         presetPanelDemo},
+        {"sync-panel", 840, 600, syncPanel, syncPanelDemo},
+        {"output-volume", 280, 70,
+         [](Context& c) { return OutputVolumePreview::create(c.models.parameters.mainTree()); }, nullptr},
+        {"mobile-audio-devices", 390, 760,
+         [](Context& c) { return AudioDevicePreviews::createMobileSheet(c.models.parameters.mainTree()); }, nullptr},
+        {"player-audio-devices", 420, 720,
+         [](Context& c) { return AudioDevicePreviews::createPlayerSheet(c.models.parameters.mainTree()); }, nullptr},
+        {"settings-general", 420, 760, [](Context& c) { return SettingsPreviews::createGeneralSettings(c.models); },
+         nullptr},
+        {"performance-panel", 396, 400, [](Context& c) { return SettingsPreviews::createPerformancePanel(c.models); },
+         performanceDemo},
+        {"performance-panel-wide", 900, 120,
+         [](Context& c) { return SettingsPreviews::createPerformancePanel(c.models); }, performanceDemo},
+        {"postdsp-eq-panel", 900, 560, [](Context& c) { return DesktopPreviews::createPostDspEqPanel(c.models); },
+         [](juce::Component& v, Context& c) { DesktopPreviews::fillPostDspEqDemo(v, c.models); }, true},
+        {"essentials-home", 900, 640, [](Context& c) { return DesktopPreviews::createEssentialsHome(c.models); },
+         [](juce::Component& v, Context& c) { DesktopPreviews::fillEssentialsHomeDemo(v, c.models); }, true},
+        {"control-panel", 1280, 420, [](Context& c) { return DesktopPreviews::createControlPanel(c.models); }, nullptr},
+        {"bottom-bar", 1280, 44, [](Context& c) { return DesktopPreviews::createBottomBar(c.models); }, nullptr},
+        {"navigation-panel", 260, 720, [](Context& c) { return DesktopPreviews::createNavigationPanel(c.models); },
+         nullptr},
         {"advanced-editor", 1280, 800, [](Context& c) { return DesktopPreviews::createAdvancedEditor(c.processor); },
-                                           [](juce::Component& v, Context&) { DesktopPreviews::fillAdvancedEditorDemo(v); }, true},
-        {"simple-editor", 430, 932, [](Context& c) { return std::make_unique<SimpleEditorView>(c.processor, c.processor.getMainTree()); },
-                                           [](juce::Component& view, Context&) {
-                                               if (auto* simple = dynamic_cast<SimpleEditorView*>(&view))
-                                                   if (auto* phone = simple->getMobilePanel())
-                                                       phone->showActiveDevice("Studio MacBook", true);
-                                           },
-                                           true},
-        {"performance-drawer", 420, 520, [](Context& c) { return SettingsPreviews::createPerformanceDrawer(c.processor); },
-                                           performanceDemo},
-        {"audio-settings-drawer", 420, 560, [](Context& c) { return AudioDevicePreviews::createDrawer(c.processor.getMainTree()); }, nullptr},
+         [](juce::Component& v, Context&) { DesktopPreviews::fillAdvancedEditorDemo(v); }, true},
+        {"simple-editor", 430, 932,
+         [](Context& c) { return std::make_unique<SimpleEditorView>(c.processor, c.models.parameters.mainTree()); },
+         [](juce::Component& view, Context&) {
+             if (auto* simple = dynamic_cast<SimpleEditorView*>(&view))
+                 if (auto* phone = simple->getMobilePanel())
+                     phone->showActiveDevice("Studio MacBook", true);
+         },
+         true},
+        {"performance-drawer", 420, 520, [](Context& c) { return SettingsPreviews::createPerformanceDrawer(c.models); },
+         performanceDemo},
+        {"audio-settings-drawer", 420, 560,
+         [](Context& c) { return AudioDevicePreviews::createDrawer(c.models.parameters.mainTree()); }, nullptr},
         // The card; also "dsp-main-sheet" at 390x760 (the bottom sheet's rows).
-        {"dsp-main",         300, 600,     [](Context& c) { return DspPagePreviews::createMainPanel(c.processor, false); },
-                                           [](juce::Component& v, Context& c) { DspPagePreviews::fillMainPanelDemo(v, c.processor); }, true},
-        {"dsp-main-sheet",   390, 760,     [](Context& c) { return DspPagePreviews::createMainPanel(c.processor, true); },
-                                           [](juce::Component& v, Context& c) { DspPagePreviews::fillMainPanelDemo(v, c.processor); }, true},
-        {"dsp-advanced",     390, 640,     [](Context& c) { return DspPagePreviews::createAdvancedPage(c.processor); }, nullptr, true},
-        {"dsp-adaptive-drive", 390, 720,   [](Context& c) { return DspPagePreviews::createAdaptDrivePage(c.processor); }, nullptr, true},
-        {"dsp-corrective-eq", 390, 720,    [](Context& c) { return DspPagePreviews::createCorrectiveEqPage(c.processor); },
-                                           [](juce::Component& v, Context& c) { DspPagePreviews::fillCorrectiveEqDemo(v, c.processor); }, true},
-        {"dsp-crossfeed",    390, 640,     [](Context& c) { return DspPagePreviews::createCrossfeedPage(c.processor); }, nullptr, true},
-        {"library-sheet",    390, 700,     [](Context& c) { return LibraryPreviews::createSheet(c.processor.getMainTree()); }, nullptr},
-        {"devices",          390, 700,     devicesView,                                     devicesDemo},
-        {"device-card",      365, 130,     [](Context&) { return DevicesPreviews::createDeviceCard(); }, nullptr},
-        {"preset-filter-menu", 260, 400,   [](Context&) { return PresetPanelPreviews::createFilterMenu(); }, nullptr},
-        {"preset-save-dialog", 500, 400,   standalone<PresetDialogPreviews::createSaveDialog>, nullptr},
-        {"preset-save-dialog-limiter", 500, 400, standalone<PresetDialogPreviews::createSaveDialogWithLimiterRows>, nullptr},
-        {"preset-type-list", 300, 400,     standalone<PresetDialogPreviews::createTypeList>,  nullptr},
+        {"dsp-main", 300, 600, [](Context& c) { return DspPagePreviews::createMainPanel(c.models, false); },
+         [](juce::Component& v, Context& c) { DspPagePreviews::fillMainPanelDemo(v, c.models); }, true},
+        {"dsp-main-sheet", 390, 760, [](Context& c) { return DspPagePreviews::createMainPanel(c.models, true); },
+         [](juce::Component& v, Context& c) { DspPagePreviews::fillMainPanelDemo(v, c.models); }, true},
+        {"dsp-advanced", 390, 640, [](Context& c) { return DspPagePreviews::createAdvancedPage(c.models); }, nullptr,
+         true},
+        {"dsp-adaptive-drive", 390, 720, [](Context& c) { return DspPagePreviews::createAdaptDrivePage(c.models); },
+         nullptr, true},
+        {"dsp-corrective-eq", 390, 720, [](Context& c) { return DspPagePreviews::createCorrectiveEqPage(c.models); },
+         [](juce::Component& v, Context& c) { DspPagePreviews::fillCorrectiveEqDemo(v, c.models); }, true},
+        {"dsp-crossfeed", 390, 640, [](Context& c) { return DspPagePreviews::createCrossfeedPage(c.models); }, nullptr,
+         true},
+        {"library-sheet", 390, 700,
+         [](Context& c) { return LibraryPreviews::createSheet(c.models.parameters.mainTree()); }, nullptr},
+        {"devices", 390, 700, devicesView, devicesDemo},
+        {"device-card", 365, 130, [](Context&) { return DevicesPreviews::createDeviceCard(); }, nullptr},
+        {"preset-filter-menu", 260, 400, [](Context&) { return PresetPanelPreviews::createFilterMenu(); }, nullptr},
+        {"preset-save-dialog", 500, 400, standalone<PresetDialogPreviews::createSaveDialog>, nullptr},
+        {"preset-save-dialog-limiter", 500, 400, standalone<PresetDialogPreviews::createSaveDialogWithLimiterRows>,
+         nullptr},
+        {"preset-type-list", 300, 400, standalone<PresetDialogPreviews::createTypeList>, nullptr},
         {"preset-delete-dialog", 450, 250, standalone<PresetDialogPreviews::createDeleteDialog>, nullptr},
         {"preset-resave-dialog", 520, 240, standalone<PresetDialogPreviews::createResaveDialog>, nullptr},
-        {"onboarding",       960, 840,     onboardingView<OnboardingEditorPreviews::createEditor, false>, nullptr},
-        {"onboarding-compact", 390, 760,   onboardingView<OnboardingEditorPreviews::createEditor, true>, nullptr},
-        {"onboarding-compact-account", 390, 760, onboardingAccount<0>,                      nullptr},
-        {"onboarding-compact-settings", 390, 760, onboardingAccount<1>,                     nullptr},
-        {"onboarding-compact-colours", 390, 760, onboardingAccount<2>,                      nullptr},
-        {"product-tab-bar",  400, 66,      [](Context&) { return OnboardingEditorPreviews::createTabBar(); }, nullptr},
-        {"compact-top-bar",  390, 50,      [](Context&) { return OnboardingEditorPreviews::createMutedTopBar(); }, nullptr},
-        {"sound-check",      668, 800,     onboardingView<OnboardingPreviews::createSoundCheck, false>, nullptr},
-        {"sound-check-compact", 370, 700,  onboardingView<OnboardingPreviews::createSoundCheck, true>, nullptr},
+        {"onboarding", 960, 840, onboardingEditor<false>, nullptr},
+        {"onboarding-compact", 390, 760, onboardingEditor<true>, nullptr},
+        {"onboarding-compact-account", 390, 760, onboardingAccount<0>, nullptr},
+        {"onboarding-compact-settings", 390, 760, onboardingAccount<1>, nullptr},
+        {"onboarding-compact-colours", 390, 760, onboardingAccount<2>, nullptr},
+        {"product-tab-bar", 400, 66, [](Context&) { return OnboardingEditorPreviews::createTabBar(); }, nullptr},
+        {"compact-top-bar", 390, 50, [](Context&) { return OnboardingEditorPreviews::createMutedTopBar(); }, nullptr},
+        {"sound-check", 668, 800, onboardingView<OnboardingPreviews::createSoundCheck, false>, nullptr},
+        {"sound-check-compact", 370, 700, onboardingView<OnboardingPreviews::createSoundCheck, true>, nullptr},
         {"compact-audio-settings", 340, 560,
-                                           [](Context& context) { return OnboardingPreviews::createCompactAudioSettings(context.processor); },
-                                           nullptr},
-        {"onboarding-nav",   280, 760,     onboardingView<OnboardingPreviews::createNavigation, false>, onboardingNavigationDemo},
-        {"onboarding-nav-drawer", 360, 760, onboardingView<OnboardingPreviews::createNavigation, true>, onboardingNavigationDemo},
+         [](Context& context) { return OnboardingPreviews::createCompactAudioSettings(context.models); }, nullptr},
+        {"onboarding-nav", 280, 760, onboardingView<OnboardingPreviews::createNavigation, false>,
+         onboardingNavigationDemo},
+        {"onboarding-nav-drawer", 360, 760, onboardingView<OnboardingPreviews::createNavigation, true>,
+         onboardingNavigationDemo},
         // The chooser also draws at 390x500 and the explainer at 390x760 (the compact layout).
-        {"pathway-chooser",  600, 400,     onboardingForm<OnboardingPreviews::createPathwayChooser, false>, nullptr},
+        {"pathway-chooser", 600, 400, onboardingForm<OnboardingPreviews::createPathwayChooser, false>, nullptr},
         {"pathway-chooser-compact", 390, 500, onboardingForm<OnboardingPreviews::createPathwayChooser, true>, nullptr},
-        {"audio-help",       250, 500,     standalone<OnboardingPreviews::createAudioHelp>,  nullptr},
-        {"audio-help-folded", 180, 300,    standalone<OnboardingPreviews::createAudioHelpFolded>, nullptr},
-        {"explorer-explainer", 880, 700,   onboardingForm<OnboardingPreviews::createExplorerExplainer, false>, nullptr},
-        {"explorer-explainer-compact", 390, 760, onboardingForm<OnboardingPreviews::createExplorerExplainer, true>, nullptr},
-        {"tessaly-panel",    920, 700,     tessalyPanel,                                    nullptr},
-        {"marketing-tab",    404, 780,     standalone<OnboardingPreviews::createMarketingTab>, nullptr},
-        {"post-demo",        668, 800,     onboardingForm<OnboardingPreviews::createPostDemoChoice, false>, nullptr},
-        {"post-demo-compact", 370, 700,    onboardingForm<OnboardingPreviews::createPostDemoChoice, true>, nullptr},
+        {"audio-help", 250, 500, standalone<OnboardingPreviews::createAudioHelp>, nullptr},
+        {"audio-help-folded", 180, 300, standalone<OnboardingPreviews::createAudioHelpFolded>, nullptr},
+        {"explorer-explainer", 880, 700, onboardingForm<OnboardingPreviews::createExplorerExplainer, false>, nullptr},
+        {"explorer-explainer-compact", 390, 760, onboardingForm<OnboardingPreviews::createExplorerExplainer, true>,
+         nullptr},
+        {"tessaly-panel", 920, 700, tessalyPanel, nullptr},
+        {"marketing-tab", 404, 780, standalone<OnboardingPreviews::createMarketingTab>, nullptr},
+        {"post-demo", 668, 800, onboardingForm<OnboardingPreviews::createPostDemoChoice, false>, nullptr},
+        {"post-demo-compact", 370, 700, onboardingForm<OnboardingPreviews::createPostDemoChoice, true>, nullptr},
         {"ty-notification-dialog", 400, 200, standalone<OnboardingPreviews::createNotificationDialog>, nullptr},
-        {"product-overlay",  420, 720,     productOverlay<1>,                               nullptr},
-        {"product-overlay-account", 420, 720, productOverlay<2>,                            nullptr},
+        {"product-overlay", 420, 720, productOverlay<1>, nullptr},
+        {"product-overlay-account", 420, 720, productOverlay<2>, nullptr},
         // The hearing-test line's dialogs also draw narrow (368x250, 379x250); the bars also at 600x28.
-        {"ty-error-dialog",  450, 250,     standalone<TestScreenPreviews::createErrorDialog>, nullptr},
-        {"ty-confirm-dialog", 450, 250,    standalone<TestScreenPreviews::createConfirmDialog>, nullptr},
-        {"progress-bars",    600, 42,      standalone<TestScreenPreviews::createProgressBars>, nullptr},
-        {"sample-download",  450, 260,     standalone<SampleDownloadDialogPreview::create>,  nullptr},
+        {"ty-error-dialog", 450, 250, standalone<TestScreenPreviews::createErrorDialog>, nullptr},
+        {"ty-confirm-dialog", 450, 250, standalone<TestScreenPreviews::createConfirmDialog>, nullptr},
+        {"progress-bars", 600, 42, standalone<TestScreenPreviews::createProgressBars>, nullptr},
+        {"sample-download", 450, 260, standalone<SampleDownloadDialogPreview::create>, nullptr},
         {"sample-download-compact", 400, 250, standalone<SampleDownloadDialogPreview::createInParent>, nullptr},
         // Test-screen overlays at the size of the test screen inside the 960x840 editor.
-        {"breakpoint",       920, 656,     standalone<TestScreenPreviews::createBreakpoint>,
-                                           [](juce::Component& view, Context&) { TestScreenPreviews::fillBreakpointDemo(view); }},
-        {"restart-dialog",   920, 656,     standalone<TestScreenPreviews::createRestartDialog>, nullptr},
-        {"manual-audition",  920, 656,     onHearingProcessor<TestScreenPreviews::createManualAudition>, nullptr},
-        {"success-part-one", 920, 656,     onHearingProcessor<TestScreenPreviews::createSuccessPartOne>, nullptr},
+        {"breakpoint", 920, 656, standalone<TestScreenPreviews::createBreakpoint>,
+         [](juce::Component& view, Context&) { TestScreenPreviews::fillBreakpointDemo(view); }},
+        {"restart-dialog", 920, 656, standalone<TestScreenPreviews::createRestartDialog>, nullptr},
+        {"manual-audition", 920, 656, onHearingProcessor<TestScreenPreviews::createManualAudition>, nullptr},
+        {"success-part-one", 920, 656, onHearingProcessor<TestScreenPreviews::createSuccessPartOne>, nullptr},
         // The results screen also draws at 510x632 (the home section), 389x700 and 560x840 (its
         // layout steps); the chart also at 401x300 (its normal margins).
-        {"results-view",     920, 656,     onHearingTree<ResultsPreviews::createResultsView>,
-                                           [](juce::Component& view, Context&) { ResultsPreviews::fillResultsDemo(view); }},
-        {"results-view-marks", 920, 656,   onHearingTree<ResultsPreviews::createResultsWithMarks>, nullptr},
+        {"results-view", 920, 656, onHearingTree<ResultsPreviews::createResultsView>,
+         [](juce::Component& view, Context&) { ResultsPreviews::fillResultsDemo(view); }},
+        {"results-view-marks", 920, 656, onHearingTree<ResultsPreviews::createResultsWithMarks>, nullptr},
         {"results-view-unmeasured", 920, 656, onHearingTree<ResultsPreviews::createResultsWithUnmeasuredEar>, nullptr},
-        {"dbhl-table",       540, 245,     standalone<ResultsPreviews::createDBHLTable>,     nullptr},
-        {"scatter-chart",    400, 300,     standalone<ResultsPreviews::createScatterChart>,  nullptr},
+        {"dbhl-table", 540, 245, standalone<ResultsPreviews::createDBHLTable>, nullptr},
+        {"scatter-chart", 400, 300, standalone<ResultsPreviews::createScatterChart>, nullptr},
         // The running test's screen inside the 960x840 editor, and under a compact editor.
-        {"test-screen",      920, 656,     testScreen<false>,                                testScreenDemo},
-        {"test-screen-compact", 390, 760,  testScreen<true>,                                 testScreenDemo},
+        {"test-screen", 920, 656, testScreen<false>, testScreenDemo},
+        {"test-screen-compact", 390, 760, testScreen<true>, testScreenDemo},
         // The phone-style chrome.
-        {"mobile-top-safe",  390, 59,      [](Context&) { return MobileChromePreviews::createTopSafe(); },
-                                           [](juce::Component& view, Context&) { MobileChromePreviews::fillTopSafeDemo(view); }},
-        {"mobile-bottom-safe", 390, 34,    [](Context& context) { return MobileChromePreviews::createBottomSafe(context.processor.getMainTree()); },
-                                           nullptr},
-        {"mobile-tab-bar",   360, 60,      [](Context&) { return MobileChromePreviews::createTabBar(); }, nullptr},
+        {"mobile-top-safe", 390, 59, [](Context&) { return MobileChromePreviews::createTopSafe(); },
+         [](juce::Component& view, Context&) { MobileChromePreviews::fillTopSafeDemo(view); }},
+        {"mobile-bottom-safe", 390, 34,
+         [](Context& context) { return MobileChromePreviews::createBottomSafe(context.models); }, nullptr},
+        {"mobile-tab-bar", 360, 60, [](Context&) { return MobileChromePreviews::createTabBar(); }, nullptr},
         // The shell of the phone-style layout.
-        {"mobile-top-bar",   360, 88,      [](Context& context) { return MobileShellPreviews::createTopBar(context.processor, 0); },
-                                           [](juce::Component& view, Context& context) { MobileShellPreviews::fillTopBarDemo(view, context.processor); }},
-        {"mobile-top-bar-library", 360, 88, [](Context& context) { return MobileShellPreviews::createTopBar(context.processor, 1); },
-                                           [](juce::Component& view, Context& context) { MobileShellPreviews::fillTopBarDemo(view, context.processor); }},
-        {"mobile-top-bar-search", 360, 88, [](Context& context) { return MobileShellPreviews::createTopBar(context.processor, 2); },
-                                           [](juce::Component& view, Context& context) { MobileShellPreviews::fillTopBarDemo(view, context.processor); }},
-        {"mobile-top-bar-sound", 360, 88,  [](Context& context) { return MobileShellPreviews::createTopBar(context.processor, 3); },
-                                           [](juce::Component& view, Context& context) { MobileShellPreviews::fillTopBarDemo(view, context.processor); }},
-        {"mobile-preview",   390, 64,      [](Context& context) { return MobileShellPreviews::createPreview(context.processor, false); },
-                                           [](juce::Component& view, Context&) { MobileShellPreviews::fillPreviewDemo(view); }, true},
-        {"mobile-preview-expanded", 390, 500, [](Context& context) { return MobileShellPreviews::createPreview(context.processor, true); },
-                                           [](juce::Component& view, Context&) { MobileShellPreviews::fillPreviewDemo(view); }, true},
-        {"mobile-panel", 390, 844, [](Context& context) { return MobileShellPreviews::createPanel(context.processor, 0); },
-                                           [](juce::Component& view, Context& context) { MobileShellPreviews::fillPanelDemo(view, context.processor); }, true},
-        {"mobile-panel-library", 390, 844, [](Context& context) { return MobileShellPreviews::createPanel(context.processor, 1); },
-                                           [](juce::Component& view, Context& context) { MobileShellPreviews::fillPanelDemo(view, context.processor); }, true},
-        {"mobile-panel-search", 390, 844, [](Context& context) { return MobileShellPreviews::createPanel(context.processor, 2); },
-                                           [](juce::Component& view, Context& context) { MobileShellPreviews::fillPanelDemo(view, context.processor); }, true},
-        {"mobile-panel-sound", 390, 844, [](Context& context) { return MobileShellPreviews::createPanel(context.processor, 3); },
-                                           [](juce::Component& view, Context& context) { MobileShellPreviews::fillPanelDemo(view, context.processor); }, true},
-        {"mobile-panel-drawer", 390, 844, [](Context& context) { return MobileShellPreviews::createPanel(context.processor, 4); },
-                                           [](juce::Component& view, Context& context) { MobileShellPreviews::fillPanelDemo(view, context.processor); }, true},
-        {"mobile-panel-expanded", 390, 844, [](Context& context) { return MobileShellPreviews::createPanel(context.processor, 5); },
-                                           [](juce::Component& view, Context& context) { MobileShellPreviews::fillPanelDemo(view, context.processor); }, true},
-        {"mobile-tab-bar-panel", 390, 66,  [](Context&) { return MobileShellPreviews::createTabBarPanel(); }, nullptr},
-        {"mobile-hearing",   360, 300,     [](Context&) { return MobileShellPreviews::createHearing(); }, nullptr},
-        {"mobile-carousel",  390, 600,     [](Context& context) {
-                                               return MobileChromePreviews::createCarousel(context.processor.getMainTree(),
-                                                                                           context.processor.getConvolutionTree());
-                                           },
-                                           nullptr},
-        {"mobile-sheet",     390, 700,     [](Context&) { return MobileChromePreviews::createSheet(); },
-                                           [](juce::Component& view, Context&) { MobileChromePreviews::fillSheetDemo(view); }},
-        {"mobile-hero",      360, 64,      [](Context& context) {
-                                               return MobileChromePreviews::createHero(context.processor.getMainTree(),
-                                                                                       context.processor.getConvolutionTree());
-                                           },
-                                           [](juce::Component& view, Context&) { MobileChromePreviews::fillHeroDemo(view); }},
-        {"mobile-module-rows", 360, 458,   [](Context& context) {
-                                               auto& processor = context.processor;
-                                               return MobileChromePreviews::createModuleRows(processor.getMainTree(),
-                                                                                             processor.getConvolutionTree(),
-                                                                                             processor.getCrossfeedTree(),
-                                                                                             processor.getPostDSPTree());
-                                           },
-                                           nullptr},
-        {"mobile-learn-card", 360, 124,    [](Context&) { return MobileChromePreviews::createLearnCard(); }, nullptr},
-        {"mobile-account-drawer", 390, 700, [](Context& context) { return MobileChromePreviews::createAccountDrawer(context.processor); },
-                                           nullptr},
-        {"mobile-response-card", 360, 220, [](Context& context) { return MobileChromePreviews::createResponseCard(context.processor); },
-                                           [](juce::Component& view, Context&) { MobileChromePreviews::fillResponseCardDemo(view); }},
-        {"mobile-inbox-card", 360, 122,    [](Context& context) { return MobileChromePreviews::createInboxCard(context.processor); },
-                                           [](juce::Component& view, Context&) { MobileChromePreviews::fillInboxCardDemo(view); }},
-        {"mobile-prompt-strip", 360, 76,   [](Context& context) { return MobileChromePreviews::createPromptStrip(context.processor); },
-                                           nullptr},
-        {"mobile-filter-graph", 390, 460,  [](Context& context) { return MobileChromePreviews::createFilterGraph(context.processor); },
-                                           nullptr},
-        {"mobile-profile-popup", 390, 600, [](Context& context) { return MobileSoundPreviews::createProfilePopup(context.processor, false); },
-         [](juce::Component& view, Context& context) { MobileSoundPreviews::fillProfilesDemo(view, context.processor); }, true},
+        {"mobile-top-bar", 360, 88,
+         [](Context& context) { return MobileShellPreviews::createTopBar(context.models, 0); },
+         [](juce::Component& view, Context& context) { MobileShellPreviews::fillTopBarDemo(view, context.models); }},
+        {"mobile-top-bar-library", 360, 88,
+         [](Context& context) { return MobileShellPreviews::createTopBar(context.models, 1); },
+         [](juce::Component& view, Context& context) { MobileShellPreviews::fillTopBarDemo(view, context.models); }},
+        {"mobile-top-bar-search", 360, 88,
+         [](Context& context) { return MobileShellPreviews::createTopBar(context.models, 2); },
+         [](juce::Component& view, Context& context) { MobileShellPreviews::fillTopBarDemo(view, context.models); }},
+        {"mobile-top-bar-sound", 360, 88,
+         [](Context& context) { return MobileShellPreviews::createTopBar(context.models, 3); },
+         [](juce::Component& view, Context& context) { MobileShellPreviews::fillTopBarDemo(view, context.models); }},
+        {"mobile-preview", 390, 64,
+         [](Context& context) { return MobileShellPreviews::createPreview(context.models, false); },
+         [](juce::Component& view, Context&) { MobileShellPreviews::fillPreviewDemo(view); }, true},
+        {"mobile-preview-expanded", 390, 500,
+         [](Context& context) { return MobileShellPreviews::createPreview(context.models, true); },
+         [](juce::Component& view, Context&) { MobileShellPreviews::fillPreviewDemo(view); }, true},
+        {"mobile-panel", 390, 844,
+         [](Context& context) { return MobileShellPreviews::createPanel(context.processor, 0); },
+         [](juce::Component& view, Context& context) { MobileShellPreviews::fillPanelDemo(view, context.models); },
+         true},
+        {"mobile-panel-library", 390, 844,
+         [](Context& context) { return MobileShellPreviews::createPanel(context.processor, 1); },
+         [](juce::Component& view, Context& context) { MobileShellPreviews::fillPanelDemo(view, context.models); },
+         true},
+        {"mobile-panel-search", 390, 844,
+         [](Context& context) { return MobileShellPreviews::createPanel(context.processor, 2); },
+         [](juce::Component& view, Context& context) { MobileShellPreviews::fillPanelDemo(view, context.models); },
+         true},
+        {"mobile-panel-sound", 390, 844,
+         [](Context& context) { return MobileShellPreviews::createPanel(context.processor, 3); },
+         [](juce::Component& view, Context& context) { MobileShellPreviews::fillPanelDemo(view, context.models); },
+         true},
+        {"mobile-panel-drawer", 390, 844,
+         [](Context& context) { return MobileShellPreviews::createPanel(context.processor, 4); },
+         [](juce::Component& view, Context& context) { MobileShellPreviews::fillPanelDemo(view, context.models); },
+         true},
+        {"mobile-panel-expanded", 390, 844,
+         [](Context& context) { return MobileShellPreviews::createPanel(context.processor, 5); },
+         [](juce::Component& view, Context& context) { MobileShellPreviews::fillPanelDemo(view, context.models); },
+         true},
+        {"mobile-tab-bar-panel", 390, 66, [](Context&) { return MobileShellPreviews::createTabBarPanel(); }, nullptr},
+        {"mobile-hearing", 360, 300, [](Context&) { return MobileShellPreviews::createHearing(); }, nullptr},
+        {"mobile-carousel", 390, 600,
+         [](Context& context) { return MobileChromePreviews::createCarousel(context.models); }, nullptr},
+        {"mobile-sheet", 390, 700, [](Context&) { return MobileChromePreviews::createSheet(); },
+         [](juce::Component& view, Context&) { MobileChromePreviews::fillSheetDemo(view); }},
+        {"mobile-hero", 360, 64, [](Context& context) { return MobileChromePreviews::createHero(context.models); },
+         [](juce::Component& view, Context&) { MobileChromePreviews::fillHeroDemo(view); }},
+        {"mobile-module-rows", 360, 458,
+         [](Context& context) { return MobileChromePreviews::createModuleRows(context.models); }, nullptr},
+        {"mobile-learn-card", 360, 124, [](Context&) { return MobileChromePreviews::createLearnCard(); }, nullptr},
+        {"mobile-account-drawer", 390, 700,
+         [](Context& context) { return MobileChromePreviews::createAccountDrawer(context.models); }, nullptr},
+        {"mobile-response-card", 360, 220,
+         [](Context& context) { return MobileChromePreviews::createResponseCard(context.models); },
+         [](juce::Component& view, Context&) { MobileChromePreviews::fillResponseCardDemo(view); }},
+        {"mobile-inbox-card", 360, 122,
+         [](Context& context) { return MobileChromePreviews::createInboxCard(context.models); },
+         [](juce::Component& view, Context&) { MobileChromePreviews::fillInboxCardDemo(view); }},
+        {"mobile-prompt-strip", 360, 76, [](Context&) { return MobileChromePreviews::createPromptStrip(); }, nullptr},
+        {"mobile-filter-graph", 390, 460,
+         [](Context& context) { return MobileChromePreviews::createFilterGraph(context.models); }, nullptr},
+        {"mobile-profile-popup", 390, 600,
+         [](Context& context) { return MobileSoundPreviews::createProfilePopup(context.models, false); },
+         [](juce::Component& view, Context& context) { MobileSoundPreviews::fillProfilesDemo(view, context.models); },
+         true},
         {"mobile-profile-popup-embedded", 390, 560,
-         [](Context& context) { return MobileSoundPreviews::createProfilePopup(context.processor, true); },
-         [](juce::Component& view, Context& context) { MobileSoundPreviews::fillProfilesDemo(view, context.processor); }, true},
-        {"mobile-preset-list", 390, 700, [](Context& context) { return MobileSoundPreviews::createPresetList(context.processor); },
+         [](Context& context) { return MobileSoundPreviews::createProfilePopup(context.models, true); },
+         [](juce::Component& view, Context& context) { MobileSoundPreviews::fillProfilesDemo(view, context.models); },
+         true},
+        {"mobile-preset-list", 390, 700,
+         [](Context& context) { return MobileSoundPreviews::createPresetList(context.processor); },
          [](juce::Component& view, Context&) { MobileSoundPreviews::fillPresetListDemo(view); }, true},
-        {"mobile-sound-home", 390, 800, [](Context& context) { return MobileSoundPreviews::createSoundHome(context.processor); },
-         nullptr, true},
+        {"mobile-sound-home", 390, 800,
+         [](Context& context) { return MobileSoundPreviews::createSoundHome(context.models); }, nullptr, true},
         {"mobile-search", 390, 700, [](Context&) { return MobileSoundPreviews::createSearchPage(); }, nullptr, true},
-        {"mobile-intro-card", 360, 260, [](Context& context) { return MobileSoundPreviews::createIntroCard(context.processor); },
-         nullptr, true},
-        {"mobile-sound-host", 390, 800, [](Context& context) { return MobileSoundPreviews::createSoundHost(context.processor, 0); },
-         nullptr, true},
+        {"mobile-intro-card", 360, 260,
+         [](Context& context) { return MobileSoundPreviews::createIntroCard(context.models); }, nullptr, true},
+        {"mobile-sound-host", 390, 800,
+         [](Context& context) { return MobileSoundPreviews::createSoundHost(context.processor, 0); }, nullptr, true},
         {"mobile-sound-host-module", 390, 800,
          [](Context& context) { return MobileSoundPreviews::createSoundHost(context.processor, 1); }, nullptr, true},
         {"mobile-sound-host-library", 390, 800,
          [](Context& context) { return MobileSoundPreviews::createSoundHost(context.processor, 2); }, nullptr, true},
-        {"mobile-profiles-page", 390, 640, [](Context& context) { return MobileSoundPreviews::createProfilesPage(context.processor); },
-         [](juce::Component& view, Context& context) { MobileSoundPreviews::fillProfilesDemo(view, context.processor); }, true},
+        {"mobile-profiles-page", 390, 640,
+         [](Context& context) { return MobileSoundPreviews::createProfilesPage(context.models); },
+         [](juce::Component& view, Context& context) { MobileSoundPreviews::fillProfilesDemo(view, context.models); },
+         true},
         // The notices about stored files that cannot be read, and the rows of the lists that show one.
-        {"stored-file-notice-foreign-folder", 600, 380, standalone<heldFileNoticePreview<StoredFile::Kind::settings, StoredFile::Nowhere::folderOfAnotherUser>>, nullptr},
-        {"stored-file-notice-item", 600, 380, standalone<heldFileNoticePreview<StoredFile::Kind::item, StoredFile::Nowhere::no>>, nullptr},
-        {"stored-file-notice-cache", 600, 380, standalone<heldFileNoticePreview<StoredFile::Kind::cache, StoredFile::Nowhere::no>>, nullptr},
-        {"stored-file-notice-folder-foreign", 600, 380, standalone<heldFileNoticePreview<StoredFile::Kind::folder, StoredFile::Nowhere::folderOfAnotherUser>>, nullptr},
-        {"stored-file-notice-folder-refuses", 600, 380, standalone<heldFileNoticePreview<StoredFile::Kind::folder, StoredFile::Nowhere::folderRefuses>>, nullptr},
+        {"stored-file-notice-foreign-folder", 600, 380,
+         standalone<heldFileNoticePreview<StoredFile::Kind::settings, StoredFile::Nowhere::folderOfAnotherUser>>,
+         nullptr},
+        {"stored-file-notice-item", 600, 380,
+         standalone<heldFileNoticePreview<StoredFile::Kind::item, StoredFile::Nowhere::no>>, nullptr},
+        {"stored-file-notice-cache", 600, 380,
+         standalone<heldFileNoticePreview<StoredFile::Kind::cache, StoredFile::Nowhere::no>>, nullptr},
+        {"stored-file-notice-folder-foreign", 600, 380,
+         standalone<heldFileNoticePreview<StoredFile::Kind::folder, StoredFile::Nowhere::folderOfAnotherUser>>,
+         nullptr},
+        {"stored-file-notice-folder-refuses", 600, 380,
+         standalone<heldFileNoticePreview<StoredFile::Kind::folder, StoredFile::Nowhere::folderRefuses>>, nullptr},
         {"report-card-unreadable", 375, 170, reportCard<HomePreviews::CardState::Unreadable>, nullptr},
-        {"tests-list-unreadable", 400, 600, standalone<HomePreviews::createTestsList>,       testsListWithUnreadableDemo},
-        {"preset-panel-unreadable", 942, 600, presetPanel<PresetPanelPreviews::Layout::normal, 942, 600>, presetPanelUnreadableDemo},
+        {"tests-list-unreadable", 400, 600, standalone<HomePreviews::createTestsList>, testsListWithUnreadableDemo},
+        {"preset-panel-unreadable", 942, 600, presetPanel<PresetPanelPreviews::Layout::normal, 942, 600>,
+         presetPanelUnreadableDemo},
     };
     static const bool backgroundsAdded = [] {
         // "background-0" to "background-26", one per style.

@@ -10,12 +10,15 @@
 #include <vector>
 
 class ONYRLimiterAudioProcessor;
+class ProcessorModels;
 
 namespace Snapshot
 {
-/** What a view is built on. */
+/** What a view is built on: the processor's models; the processor itself only for the views that
+    are its own editor and for figures measured by running blocks through it. */
 struct Context
 {
+    ProcessorModels& models;
     ONYRLimiterAudioProcessor& processor;
 };
 

@@ -8,6 +8,7 @@
 #include "app/snapshot/TextCheckSupport.h"
 #include "common/LocaleManager.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 #include "ui/widgets/TextFit.h"
 
 #include <algorithm>
@@ -276,7 +277,7 @@ struct BuiltView
 {
     BuiltView(const View& view, const juce::String& language, const juce::String& theme) : prepared(view, theme)
     {
-        applyLanguage(language, processor);
+        applyLanguage(language, processor.models());
         component = view.create(context);
         if (component == nullptr)
             return;
@@ -299,7 +300,7 @@ struct BuiltView
         }
     } prepared;
     ONYRLimiterAudioProcessor processor;
-    Context context{processor};
+    Context context{processor.models(), processor};
     std::unique_ptr<juce::Component> component;
 };
 

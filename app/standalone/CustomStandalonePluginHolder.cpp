@@ -10,6 +10,7 @@
 #include "common/StoredFile.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "processor/ParameterRouter.h"
+#include "processor/ProcessorModels.h"
 #include "processor/ProcessorStateBlob.h"
 
 #include <array>
@@ -131,14 +132,12 @@ public:
         for (auto* tree : trees())
             if (tree != nullptr)
                 tree->state.addListener(this);
-        if (auto* router = processor.getParameterRouter())
-            router->addListener(this);
+        processor.models().stages.router().addListener(this);
     }
 
     ~StateWatch() override
     {
-        if (auto* router = processor.getParameterRouter())
-            router->removeListener(this);
+        processor.models().stages.router().removeListener(this);
         for (auto* tree : trees())
             if (tree != nullptr)
                 tree->state.removeListener(this);
@@ -151,8 +150,9 @@ public:
 private:
     std::array<juce::AudioProcessorValueTreeState*, 4> trees()
     {
-        return {&processor.getMainTree(), processor.getConvolutionTree(), processor.getCrossfeedTree(),
-                processor.getPostDSPTree()};
+        const auto& parameters = processor.models().parameters;
+        return {&parameters.mainTree(), &parameters.correctionTree(), &parameters.crossfeedTree(),
+                &parameters.postEqTree()};
     }
     void note() noexcept { changed.store(true); }
 

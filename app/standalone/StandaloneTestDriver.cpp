@@ -16,6 +16,7 @@
 #include "processor/ConvolutionProcessor.h"
 #include "processor/MainParameters.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 #include "ui/demo/DemoFrequencyResponseCard.h"
 #include "ui/demo/TargetRegistry.h"
 #include "ui/dialogs/CustomConfirmDialog.h"
@@ -622,7 +623,7 @@ bool StandaloneTestDriver::step(const juce::String& command, const juce::String&
     if (command == "parameter")
     {
         auto* processor = mainProcessor();
-        auto* parameter = processor != nullptr ? processor->getMainTree().getParameter(argument) : nullptr;
+        auto* parameter = processor != nullptr ? processor->models().parameters.parameter(argument) : nullptr;
         if (parameter == nullptr)
         {
             fail("no parameter \"" + argument + "\"");
@@ -746,7 +747,7 @@ bool StandaloneTestDriver::answerTones(const juce::String& argument, bool late)
     if (heardIt && reactMs > 0)
     {
         auto* processor = mainProcessor();
-        auto* hearing = processor != nullptr ? processor->getTessalyProcessor() : nullptr;
+        auto* hearing = processor != nullptr ? processor->models().hearingTest() : nullptr;
         if (hearing != nullptr
             && (double) hearing->elapsedSamples.load() < reactMs * hearing->hostSampleRate.load() / 1000.0)
             return false; // not yet: the listener is still reacting
@@ -766,7 +767,7 @@ bool StandaloneTestDriver::printResponse(bool late)
     auto* card = showingOfType<DemoFrequencyResponseCard>(
         window, [](const DemoFrequencyResponseCard& c) { return c.getFrequencies().size() > 1; });
     auto* processor = mainProcessor();
-    auto* correction = processor != nullptr ? processor->getConvolutionProcessor() : nullptr;
+    auto* correction = processor != nullptr ? &processor->models().stages.correction() : nullptr;
     std::vector<float> f, l, r;
     if (card == nullptr || correction == nullptr || !correction->getTargetResponse(f, l, r) || f.size() < 2)
     {
@@ -815,7 +816,7 @@ void StandaloneTestDriver::printListened(const juce::String& label, const juce::
     if (processor == nullptr)
         return;
     float knobDb = 0.0f;
-    if (auto* value = processor->getMainTree().getRawParameterValue(MainParameters::id(ONYR_PARAM_demoOutputGain)))
+    if (auto* value = processor->models().parameters.raw(MainParameters::id(ONYR_PARAM_demoOutputGain)))
         knobDb = processor->onboardingDemoGainActive.load() ? value->load() : 0.0f;
     const float knob = knobDb <= -100.0f ? 0.0f : knobDb < 0.0f ? std::pow(10.0f, 0.05f * knobDb) : 1.0f;
     // The comparison takes a moment (a transform of the whole track): it runs beside the script,
@@ -886,8 +887,8 @@ void StandaloneTestDriver::changeLanguage()
     if (processor != nullptr)
     {
         const auto index = LocaleManager::languageCodes().indexOf(language);
-        LocaleStrings::setLanguageForAllParams(processor->getMainTree(), index);
-        processor->getMainTree().state.setProperty("current_language", index, nullptr);
+        processor->models().parameters.setLanguage(index);
+        processor->models().state.set(MainStateKeys::currentLanguage, index);
     }
     auto& locales = LocaleManager::getInstance();
     if (locales.getCurrentLanguage() != language)

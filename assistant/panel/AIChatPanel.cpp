@@ -1,4 +1,5 @@
 #include "assistant/panel/AIChatPanel.h"
+#include "ui/widgets/MessageThreadRelay.h"
 #include "ui/widgets/RoundedDropDownContainer.h"
 #include "common/TextCase.h"
 #include "ui/widgets/TextFit.h"
@@ -761,14 +762,8 @@ void AIChatPanel::dropdownChanged(RoundedDropDownContainer*, int)
 
 void AIChatPanel::localeChanged()
 {
-    if (!juce::MessageManager::existsAndIsCurrentThread())
-    {
-        juce::MessageManager::callAsync([safe = juce::Component::SafePointer<AIChatPanel>(this)] {
-            if (safe != nullptr && safe->getParentComponent() != nullptr)
-                safe->localeChanged();
-        });
+    if (MessageThreadRelay::postIfOffMessageThread(*this, [](AIChatPanel& view) { view.localeChanged(); }))
         return;
-    }
     if (legalNotice != nullptr)
         legalNotice->setText(text("aichat_legal_notice"), juce::dontSendNotification);
     if (modelLabel != nullptr)

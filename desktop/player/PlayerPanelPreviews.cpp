@@ -8,6 +8,7 @@
 #include "player/library/LibraryPreviews.h"
 #include "desktop/player/AudioPlayerPanel.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 #include "onboarding/devices/AudioDevicesPanel.h"
 #include "desktop/player/AudioPlayerTopBarComponent.h"
 #include "desktop/player/PlayerFileInfoPanel.h"
@@ -108,7 +109,8 @@ class PanelHost : public juce::Component
 {
 public:
     PanelHost(ONYRLimiterAudioProcessor& processor, PanelPicture shown)
-        : picture(shown), panel(*processor.getMusicPlayer(), &processor.getMainTree(), &processor)
+        : picture(shown),
+          panel(processor.models().players.music(), &processor.models().parameters.mainTree(), &processor)
     {
         panel.getSlideTimeline().setClock([this] { return clock; });
         if (auto* sheet = panel.getAudioDevicesPanel())

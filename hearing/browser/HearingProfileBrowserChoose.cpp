@@ -6,11 +6,12 @@
 #include "services/hearing/drive/ProfileDriveResolver.h"
 #include "services/hearing/results/HearingProfileCsv.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 
 HearingProfileSlots HearingProfileBrowserPanel::profileSlots() const
 {
     auto* processor = limiterProcessor();
-    return {correctionTree, processor != nullptr ? processor->getConvolutionProcessor() : nullptr};
+    return {correctionTree, processor != nullptr ? &processor->models().stages.correction() : nullptr};
 }
 
 void HearingProfileBrowserPanel::handleProfileChosen(int row, int slot)

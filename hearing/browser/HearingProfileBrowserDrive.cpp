@@ -14,6 +14,7 @@
 #include "services/migration/Migrations.h"
 #include "services/migration/ProfileBlobReclean.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 
 namespace
 {
@@ -312,9 +313,9 @@ void HearingProfileBrowserPanel::handleRefreshPresetsClicked()
             break;
     }
 
-    auto& registry = processor->getMigrationRegistry();
+    auto& registry = processor->models().services.migrations();
     Migration::refreshAndRunAutomatic(registry);
-    if (auto* inbox = processor->getInboxRegistry())
+    if (auto* inbox = processor->models().services.inbox())
         inbox->refresh(false);
 
     migrationDialog.reset();

@@ -12,6 +12,7 @@
 #include "migration/dialog/MigrationDialog.h"
 #include "net/AppState.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/theme/ThemeManager.h"
 #include "ui/widgets/AnimationCurves.h"
@@ -144,7 +145,7 @@ HearingProfileBrowserPanel::~HearingProfileBrowserPanel()
 {
     stopTimer();
     if (auto* processor = limiterProcessor(); processor != nullptr && migrationListenerId >= 0)
-        processor->getMigrationRegistry().removeListener(migrationListenerId);
+        processor->models().services.migrations().removeListener(migrationListenerId);
     migrationDialog.reset();
     refreshPresetsButton.onClick = nullptr;
     closeButton.onClick = nullptr;
@@ -262,7 +263,7 @@ void HearingProfileBrowserPanel::setupComponents()
     addChildComponent(refreshPresetsButton);
 
     if (auto* processor = limiterProcessor())
-        migrationListenerId = processor->getMigrationRegistry().addListener([safe] {
+        migrationListenerId = processor->models().services.migrations().addListener([safe] {
             if (auto* panel = safe.getComponent())
             {
                 panel->rebuildRecleanCounts();

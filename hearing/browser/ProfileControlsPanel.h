@@ -47,7 +47,6 @@ public:
 
     ConvolutionPanel* getConvolutionPanel() const noexcept { return convolutionPanel; }
     juce::AudioProcessorValueTreeState& getCorrectionTree() noexcept { return correctionTree; }
-    juce::AudioProcessorValueTreeState& getMainTree() noexcept { return mainTree; }
     HearingProfileBrowserPanel* getBrowser() const;
     OverlayDismissLayer* getDismissLayer() const;
 

@@ -8,6 +8,7 @@
 #include "common/TemplateConstantsV2.h"
 #include "params/ParamIds.h"
 #include "ui/backgrounds/DynamicBackgroundContainer.h"
+#include "ui/widgets/MessageThreadRelay.h"
 #include "ui/widgets/RoundedDropDownContainer.h"
 #include "ui/widgets/RoundedPanelBase.h"
 #include "ui/widgets/ToggleIconButtonComponent.h"
@@ -259,14 +260,9 @@ juce::StringArray SharedSpectrogramContainer::getWindowItems() const
 
 void SharedSpectrogramContainer::localeChanged()
 {
-    if (!juce::MessageManager::existsAndIsCurrentThread())
-    {
-        juce::MessageManager::callAsync([safe = juce::WeakReference<SharedSpectrogramContainer>(this)] {
-            if (auto* self = safe.get())
-                self->localeChanged();
-        });
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [](SharedSpectrogramContainer& view) { view.localeChanged(); }, false))
         return;
-    }
 
     auto& locale = LocaleManager::getInstance();
     applyThemeColours();

@@ -9,7 +9,7 @@
 #include "mobile/pages/MobileSheetRows.h"
 #include "params/ParamIds.h"
 #include "player/home/PlayerHomeAdaptDriveCard.h"
-#include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/theme/ThemeContrast.h"
 #include "ui/theme/ThemeManager.h"
@@ -111,8 +111,8 @@ void DspPageAdaptDrive::AdaptMetricReadout::paint(juce::Graphics& g)
 
 // ---- page --------------------------------------------------------------------------------------
 
-DspPageAdaptDrive::DspPageAdaptDrive(juce::AudioProcessorValueTreeState& mainTree, ONYRLimiterAudioProcessor& p)
-    : tree(mainTree), processor(p)
+DspPageAdaptDrive::DspPageAdaptDrive(ProcessorModels& modelsToUse)
+    : tree(modelsToUse.parameters.mainTree()), models(modelsToUse)
 {
     borderThickness = 1.4f;
     transparentBackground = false;
@@ -301,14 +301,16 @@ void DspPageAdaptDrive::timerCallback()
 
 void DspPageAdaptDrive::updateAdaptiveDriveReadout()
 {
-    driveValueLabel.setText(juce::String(processor.adaptiveDriveDb.load(), 1) + " dB", juce::dontSendNotification);
+    driveValueLabel.setText(juce::String(models.monitors.adaptiveDrive().driveDb, 1) + " dB",
+                            juce::dontSendNotification);
 }
 
 void DspPageAdaptDrive::updateMetricReadout()
 {
     if (metricReadout == nullptr)
         return;
-    const auto next = AdaptDriveReadout::buildStatusLines(processor, tree, laneValues, laneValuesCleared);
+    const auto next =
+        AdaptDriveReadout::buildStatusLines(models.monitors.adaptiveDrive(), tree, laneValues, laneValuesCleared);
     if (next == metricReadout->lines)
         return;
     metricReadout->lines = next;
@@ -319,7 +321,7 @@ void DspPageAdaptDrive::updateMetricReadout()
 
 void DspPageAdaptDrive::commitLearnedDrive()
 {
-    if (!processor.commitAdaptiveDriveToDriveParameter())
+    if (!models.stages.commitAdaptiveDrive())
         return;
     updateAdaptiveDriveReadout();
     updateMetricReadout();
@@ -327,7 +329,7 @@ void DspPageAdaptDrive::commitLearnedDrive()
 
 void DspPageAdaptDrive::resetAnalysis()
 {
-    processor.requestAdaptiveReset();
+    models.stages.restartAdaptiveAnalysis();
     updateAdaptiveDriveReadout();
     updateMetricReadout();
 }

@@ -18,7 +18,7 @@
 
 class MobileAccordionSection;
 class MobileStepperComponent;
-class ONYRLimiterAudioProcessor;
+class ProcessorModels;
 class TargetRegistry;
 class ToggleIconButtonComponent;
 
@@ -45,7 +45,7 @@ public:
 
     static constexpr int kRefreshMs = 1000;
 
-    DspPageAdaptDrive(juce::AudioProcessorValueTreeState& mainTree, ONYRLimiterAudioProcessor& processor);
+    explicit DspPageAdaptDrive(ProcessorModels& models);
     ~DspPageAdaptDrive() override;
 
     std::function<void()> onLayoutChanged;
@@ -73,7 +73,7 @@ public:
     void timerCallback() override;
 
     juce::AudioProcessorValueTreeState& tree;
-    ONYRLimiterAudioProcessor& processor;
+    ProcessorModels& models;
     juce::Label titleLabel;
     std::unique_ptr<ToggleIconButtonComponent> enableButton;
     std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> enableAttachment;

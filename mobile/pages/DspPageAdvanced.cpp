@@ -4,7 +4,7 @@
 #include "chrome/MobileHeroPanel.h"
 #include "mobile/pages/MobileDspExpandPanel.h"
 #include "params/ParamIds.h"
-#include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 #include "ui/widgets/MessageThreadRelay.h"
 
 #include <algorithm>
@@ -18,13 +18,13 @@ bool declares(juce::AudioProcessorValueTreeState* tree, const char* id)
 
 } // namespace
 
-DspPageAdvanced::DspPageAdvanced(juce::AudioProcessorValueTreeState& tree, ONYRLimiterAudioProcessor& p)
-    : mainTree(tree), processor(p)
+DspPageAdvanced::DspPageAdvanced(ProcessorModels& modelsToUse)
+    : mainTree(modelsToUse.parameters.mainTree()), models(modelsToUse)
 {
-    hearingCorrectionTree = processor.getConvolutionTree();
-    crossfeedTree = processor.getCrossfeedTree();
+    hearingCorrectionTree = &models.parameters.correctionTree();
+    crossfeedTree = &models.parameters.crossfeedTree();
 
-    expandPanel = std::make_unique<MobileDspExpandPanel>(mainTree, processor);
+    expandPanel = std::make_unique<MobileDspExpandPanel>(models);
     expandPanel->setHeaderVisible(false);
     expandPanel->setExpanded(true);
     expandPanel->removePresetStepper();

@@ -13,14 +13,14 @@
 
 class MobileDspExpandPanel;
 class MobileHeroPanel;
-class ONYRLimiterAudioProcessor;
+class ProcessorModels;
 
 class DspPageAdvanced : public juce::Component,
                         public LocaleListener,
                         public juce::AudioProcessorValueTreeState::Listener
 {
 public:
-    DspPageAdvanced(juce::AudioProcessorValueTreeState& mainTree, ONYRLimiterAudioProcessor& processor);
+    explicit DspPageAdvanced(ProcessorModels& models);
     ~DspPageAdvanced() override;
 
     std::function<void()> onLayoutChanged;
@@ -39,7 +39,7 @@ public:
     void parameterChanged(const juce::String& parameterID, float newValue) override;
 
     juce::AudioProcessorValueTreeState& mainTree;
-    ONYRLimiterAudioProcessor& processor;
+    ProcessorModels& models;
     juce::AudioProcessorValueTreeState* hearingCorrectionTree = nullptr;
     juce::AudioProcessorValueTreeState* crossfeedTree = nullptr;
     juce::Component::SafePointer<juce::Component> heroPanel;

@@ -12,20 +12,20 @@
 #include "mobile/pages/MobileDspMainPanel.h"
 #include "services/presets/PresetAssignmentFile.h"
 #include "services/presets/PresetDirectoryManager.h"
-#include "processor/ONYRLimiterAudioProcessor.h"
-#include "processor/MainParameters.h"
+#include "processor/ProcessorModels.h"
+#include "params/ParamIds.h"
 
 namespace
 {
 class MainPanelPreview : public juce::Component
 {
 public:
-    MainPanelPreview(ONYRLimiterAudioProcessor& p, bool rows) : processor(p), sheetRows(rows) { rebuild(); }
+    MainPanelPreview(ProcessorModels& m, bool rows) : models(m), sheetRows(rows) { rebuild(); }
 
     void rebuild()
     {
         panel.reset();
-        panel = std::make_unique<MobileDspMainPanel>(processor.getMainTree(), processor);
+        panel = std::make_unique<MobileDspMainPanel>(models);
         if (sheetRows)
         {
             panel->setSheetRowLayout(true);
@@ -41,7 +41,7 @@ public:
             panel->setBounds(getLocalBounds());
     }
 
-    ONYRLimiterAudioProcessor& processor;
+    ProcessorModels& models;
     const bool sheetRows;
     std::unique_ptr<MobileDspMainPanel> panel;
 };
@@ -49,7 +49,8 @@ public:
 class CrossfeedPreview : public juce::Component
 {
 public:
-    explicit CrossfeedPreview(ONYRLimiterAudioProcessor& p) : panel(p.getCrossfeedTree()), page(p.getCrossfeedTree())
+    explicit CrossfeedPreview(ProcessorModels& models)
+        : panel(&models.parameters.crossfeedTree()), page(&models.parameters.crossfeedTree())
     {
         page.setCrossfeedPanel(&panel);
         addAndMakeVisible(page);
@@ -63,17 +64,17 @@ public:
 
 namespace DspPagePreviews
 {
-std::unique_ptr<juce::Component> createCorrectiveEqPage(ONYRLimiterAudioProcessor& processor)
+std::unique_ptr<juce::Component> createCorrectiveEqPage(ProcessorModels& models)
 {
-    return std::make_unique<DspPagePostDSPEQ>(processor.getPostDSPTree(), processor.getPostDSPEQProcessor());
+    return std::make_unique<DspPagePostDSPEQ>(&models.parameters.postEqTree(), &models.stages.postEq());
 }
 
-void fillCorrectiveEqDemo(juce::Component& view, ONYRLimiterAudioProcessor& processor)
+void fillCorrectiveEqDemo(juce::Component& view, ProcessorModels& models)
 {
     auto* page = dynamic_cast<DspPagePostDSPEQ*>(&view);
-    auto* eq = processor.getPostDSPEQProcessor();
-    if (page == nullptr || eq == nullptr)
+    if (page == nullptr)
         return;
+    auto* eq = &models.stages.postEq();
     const auto csv = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("Studio Headphones.csv");
     csv.replaceWithText("Frequency,Left,Right\n20,5,4.5\n60,3,2.8\n200,0.5,0.4\n1000,0,0\n2500,-2.5,-2\n"
                         "4000,-4,-3.6\n7000,2.5,2\n10000,-1,-1.5\n16000,-5,-4.5\n20000,-7,-6.5\n");
@@ -85,29 +86,29 @@ void fillCorrectiveEqDemo(juce::Component& view, ONYRLimiterAudioProcessor& proc
     csv.deleteFile();
 }
 
-std::unique_ptr<juce::Component> createAdvancedPage(ONYRLimiterAudioProcessor& processor)
+std::unique_ptr<juce::Component> createAdvancedPage(ProcessorModels& models)
 {
-    return std::make_unique<DspPageAdvanced>(processor.getMainTree(), processor);
+    return std::make_unique<DspPageAdvanced>(models);
 }
 
-std::unique_ptr<juce::Component> createAdaptDrivePage(ONYRLimiterAudioProcessor& processor)
+std::unique_ptr<juce::Component> createAdaptDrivePage(ProcessorModels& models)
 {
-    auto page = std::make_unique<DspPageAdaptDrive>(processor.getMainTree(), processor);
+    auto page = std::make_unique<DspPageAdaptDrive>(models);
     page->advancedSection->setExpanded(true);
     return page;
 }
 
-std::unique_ptr<juce::Component> createCrossfeedPage(ONYRLimiterAudioProcessor& processor)
+std::unique_ptr<juce::Component> createCrossfeedPage(ProcessorModels& models)
 {
-    return std::make_unique<CrossfeedPreview>(processor);
+    return std::make_unique<CrossfeedPreview>(models);
 }
 
-std::unique_ptr<juce::Component> createMainPanel(ONYRLimiterAudioProcessor& processor, bool sheetRows)
+std::unique_ptr<juce::Component> createMainPanel(ProcessorModels& models, bool sheetRows)
 {
-    return std::make_unique<MainPanelPreview>(processor, sheetRows);
+    return std::make_unique<MainPanelPreview>(models, sheetRows);
 }
 
-void fillMainPanelDemo(juce::Component& view, ONYRLimiterAudioProcessor& processor)
+void fillMainPanelDemo(juce::Component& view, ProcessorModels& models)
 {
     auto* preview = dynamic_cast<MainPanelPreview*>(&view);
     if (preview == nullptr)
@@ -132,7 +133,7 @@ void fillMainPanelDemo(juce::Component& view, ONYRLimiterAudioProcessor& process
 
     preview->rebuild();
     auto& panel = *preview->panel;
-    if (auto* mood = processor.getMainTree().getParameter(MainParameters::id(ONYR_PARAM_mobile_mood_balanced)))
+    if (auto* mood = models.parameters.parameter(ParamIds::mobile_mood_balanced))
         mood->setValueNotifyingHost(1.0f);
     panel.updateStepperPosition(1, 3);
     panel.levelGlowAlpha = 0.32f;

@@ -8,7 +8,8 @@
 #include "mobile/pages/MacroDisplayNames.h"
 #include "mobile/pages/MobileSheetRows.h"
 #include "params/ParamIds.h"
-#include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
+#include "processor/metering/ONYRVisualizationEngine.h"
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/widgets/HorizontalButton.h"
 #include "ui/widgets/MessageThreadRelay.h"
@@ -49,11 +50,11 @@ juce::uint8 alphaByte(float a)
 }
 } // namespace
 
-MobileDspExpandPanel::MobileDspExpandPanel(juce::AudioProcessorValueTreeState& tree, ONYRLimiterAudioProcessor& p)
-    : mainTree(tree), processor(p), levelCoefficients(smootherCoefficients()),
+MobileDspExpandPanel::MobileDspExpandPanel(ProcessorModels& modelsToUse)
+    : mainTree(modelsToUse.parameters.mainTree()), models(modelsToUse), levelCoefficients(smootherCoefficients()),
       reductionCoefficients(smootherCoefficients())
 {
-    hearingCorrectionTree = processor.getConvolutionTree();
+    hearingCorrectionTree = &models.parameters.correctionTree();
     setTitle(expandText("mobiledsp_expand_advanced"));
     LocaleManager::getInstance().addLocaleListener(this);
     borderThickness = 1.4f;
@@ -597,7 +598,7 @@ void MobileDspExpandPanel::timerCallback()
         retime();
     if (!showing)
         return;
-    if (auto* engine = processor.getVisualisationEngine())
+    if (auto* engine = models.monitors.visualisation())
     {
         engine->noteDisplayed();
         const auto& meters = engine->output().meters[0];

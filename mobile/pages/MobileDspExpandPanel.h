@@ -19,7 +19,7 @@
 
 class HorizontalButton;
 class MobileStepperComponent;
-class ONYRLimiterAudioProcessor;
+class ProcessorModels;
 class PresetStepperComponent;
 class TargetRegistry;
 class ToggleIconButtonComponent;
@@ -35,7 +35,7 @@ public:
     static constexpr int kShowingRateMs = 16;
     static constexpr int kHiddenRateMs = 500;
 
-    MobileDspExpandPanel(juce::AudioProcessorValueTreeState& mainTree, ONYRLimiterAudioProcessor& processor);
+    explicit MobileDspExpandPanel(ProcessorModels& models);
     ~MobileDspExpandPanel() override;
 
     std::function<void()> onLayoutChanged;
@@ -78,7 +78,7 @@ public:
     juce::Rectangle<int> sheetStatusBounds;
     std::unique_ptr<ToggleIconButtonComponent> hearingPowerToggle;
     juce::AudioProcessorValueTreeState& mainTree;
-    ONYRLimiterAudioProcessor& processor;
+    ProcessorModels& models;
     std::unique_ptr<PresetStepperComponent> presetStepper;
     std::unique_ptr<MobileStepperComponent> intensityRow, smoothRow, toggleRow;
     std::unique_ptr<ToggleIconButtonComponent> macroPowerToggle;

@@ -17,7 +17,8 @@
 #include "services/presets/PresetAssignmentFile.h"
 #include "services/presets/PresetDirectoryManager.h"
 #include "services/presets/PresetService.h"
-#include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
+#include "processor/metering/ONYRVisualizationEngine.h"
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/theme/ThemeContrast.h"
 #include "ui/widgets/MessageThreadRelay.h"
@@ -145,9 +146,8 @@ MobileDspMainPanel::SlotPresets MobileDspMainPanel::readSlotPresets(const juce::
 
 // ---- construction ----------------------------------------------------------------------------
 
-MobileDspMainPanel::MobileDspMainPanel(juce::AudioProcessorValueTreeState& mainTreeToUse,
-                                       ONYRLimiterAudioProcessor& processorToUse, Clock clockToUse)
-    : mainTree(mainTreeToUse), processor(processorToUse), clock(std::move(clockToUse))
+MobileDspMainPanel::MobileDspMainPanel(ProcessorModels& modelsToUse, Clock clockToUse)
+    : mainTree(modelsToUse.parameters.mainTree()), models(modelsToUse), clock(std::move(clockToUse))
 {
     LocaleManager::getInstance().addLocaleListener(this);
     borderThickness = 1.4f;
@@ -209,7 +209,7 @@ MobileDspMainPanel::MobileDspMainPanel(juce::AudioProcessorValueTreeState& mainT
     };
     addAndMakeVisible(*presetRow);
 
-    meterReadout = std::make_unique<MobileMeterReadoutComponent>(mainTree, processor);
+    meterReadout = std::make_unique<MobileMeterReadoutComponent>(models);
     meterReadout->setCaptionStripEnabled(false);
     addAndMakeVisible(*meterReadout);
 
@@ -228,7 +228,7 @@ MobileDspMainPanel::MobileDspMainPanel(juce::AudioProcessorValueTreeState& mainT
     lastShowing = isShowing();
     startTimer(lastShowing ? kShowingRateMs : kHiddenRateMs);
     mainTree.state.addListener(this);
-    router = processor.getParameterRouter();
+    router = &models.stages.router();
     if (router != nullptr)
         router->addListener(this);
     for (const auto* id : kListenedParameters)
@@ -488,7 +488,7 @@ void MobileDspMainPanel::syncMoodButtonsByStateMatch()
         const auto file = MobileStateXml::findByUuid(uuid);
         if (file == juce::File() || !file.existsAsFile())
             continue;
-        if (MobileStateXml::matchesCurrentState(file, processor.getMainTree(), processor.getConvolutionTree(), 0.001f))
+        if (MobileStateXml::matchesCurrentState(file, mainTree, &models.parameters.correctionTree(), 0.001f))
             match = slot;
     }
     for (int i = 0; i < 3; ++i)
@@ -562,7 +562,7 @@ void MobileDspMainPanel::refreshEffectiveDriveDisplay()
         drive = juce::jlimit(0.0f, 20.0f, drive);
         auto note = juce::String(drive, 1);
         if (parameterPlain(MainParameters::id(ONYR_PARAM_inputLevelingEnabled), 0.0f) > 0.5f)
-            note << "\nA" << juce::String(processor.adaptiveDriveDb.load(std::memory_order_relaxed), 1);
+            note << "\nA" << juce::String(models.monitors.adaptiveDrive().driveDb, 1);
         if (!wasApplied || driveNoteCleared || note != lastDriveNoteText)
         {
             macroOneRow->setSecondaryValueText(note);
@@ -809,7 +809,7 @@ void MobileDspMainPanel::timerCallback()
     if (!isShowing())
         return;
 
-    if (auto* engine = processor.getVisualisationEngine())
+    if (auto* engine = models.monitors.visualisation())
     {
         engine->noteDisplayed();
         const auto& meters = engine->output().meters[0];

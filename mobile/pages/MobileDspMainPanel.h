@@ -23,7 +23,7 @@
 #include <memory>
 #include <vector>
 
-class ONYRLimiterAudioProcessor;
+class ProcessorModels;
 class TargetRegistry;
 class MobileStepperComponent;
 class ToggleIconButtonComponent;
@@ -62,8 +62,7 @@ public:
     static constexpr int kShowingRateMs = 16;
     static constexpr int kHiddenRateMs = 500;
 
-    MobileDspMainPanel(juce::AudioProcessorValueTreeState& mainTree, ONYRLimiterAudioProcessor& processor,
-                       Clock clock = {});
+    explicit MobileDspMainPanel(ProcessorModels& models, Clock clock = {});
     ~MobileDspMainPanel() override;
 
     // ---- host callbacks --------------------------------------------------------------------
@@ -145,7 +144,7 @@ public:
 
     // ---- state (read by tests and the sheet host) ------------------------------------------
     juce::AudioProcessorValueTreeState& mainTree;
-    ONYRLimiterAudioProcessor& processor;
+    ProcessorModels& models;
     ParameterRouter* router = nullptr;
 
     bool sheetRowLayout = false;

@@ -5,7 +5,8 @@
 #include "common/TemplateConstantsV2.h"
 #include "common/TemplateConstantsV2Css.h"
 #include "params/ParamIds.h"
-#include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
+#include "processor/metering/ONYRVisualizationEngine.h"
 #include "ui/widgets/MessageThreadRelay.h"
 #include "processor/MainParameters.h"
 
@@ -37,9 +38,8 @@ void IconFrameComponent::paint(juce::Graphics& g)
         drawable->drawWithin(g, getLocalBounds().toFloat(), juce::RectanglePlacement::centred, 1.0f);
 }
 
-MobileMeterReadoutComponent::MobileMeterReadoutComponent(juce::AudioProcessorValueTreeState& tree,
-                                                         ONYRLimiterAudioProcessor& processorToUse)
-    : mainTree(tree), processor(processorToUse)
+MobileMeterReadoutComponent::MobileMeterReadoutComponent(ProcessorModels& modelsToUse)
+    : mainTree(modelsToUse.parameters.mainTree()), models(modelsToUse)
 {
     sourceHistory.fill(-100.0f);
     mixHistory.fill(-100.0f);
@@ -215,7 +215,7 @@ void MobileMeterReadoutComponent::timerCallback()
     chooseTimerRate();
     if (!lastShowing)
         return;
-    if (auto* engine = processor.getVisualisationEngine())
+    if (auto* engine = models.monitors.visualisation())
     {
         engine->noteDisplayed();
         const auto& meters = engine->output().meters[0];

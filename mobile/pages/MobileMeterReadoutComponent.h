@@ -15,7 +15,7 @@
 #include <functional>
 #include <memory>
 
-class ONYRLimiterAudioProcessor;
+class ProcessorModels;
 
 /** Draws one SVG icon fitted into its bounds. */
 class IconFrameComponent : public juce::Component, public juce::SettableTooltipClient
@@ -36,7 +36,7 @@ class MobileMeterReadoutComponent : public juce::Component,
                                     public LocaleListener
 {
 public:
-    MobileMeterReadoutComponent(juce::AudioProcessorValueTreeState& mainTree, ONYRLimiterAudioProcessor& processor);
+    explicit MobileMeterReadoutComponent(ProcessorModels& models);
     ~MobileMeterReadoutComponent() override;
 
     std::function<void()> onLowInputChanged;
@@ -59,7 +59,7 @@ public:
     void timerCallback() override;
 
     juce::AudioProcessorValueTreeState& mainTree;
-    ONYRLimiterAudioProcessor& processor;
+    ProcessorModels& models;
     juce::String sourceLabel, mixLabel, lowInputText;
     juce::String sourceValueText{"-inf"}, mixValueText{"-inf"};
     juce::Rectangle<float> sourceValueArea, sourceLabelArea, mixLabelArea, mixValueArea;

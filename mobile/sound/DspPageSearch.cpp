@@ -10,7 +10,8 @@
 #include "ui/widgets/MobileScrollBarStyle.h"
 #include "ui/widgets/MessageThreadRelay.h"
 
-DspPageSearch::DspPageSearch(PlayerServices playerServices) : services(playerServices)
+DspPageSearch::DspPageSearch(PlayerServices playerServices)
+    : PlayerController::Relay(PlayerSearchModelBuilder::searchNotices), services(playerServices)
 {
     cornerRadius = 15.0f;
     backgroundColour = TemplateConstantsV2::RoundedPanel::DEFAULT_BACKGROUND;
@@ -146,22 +147,11 @@ void DspPageSearch::localeChanged()
     });
 }
 
-void DspPageSearch::onQueueChanged()
+void DspPageSearch::playerStateChanged()
 {
     scheduleRebuildSearchResults();
 }
-void DspPageSearch::onTrackChanged(int, const PlayerController::Track*)
-{
-    scheduleRebuildSearchResults();
-}
-void DspPageSearch::onHistoryChanged()
-{
-    scheduleRebuildSearchResults();
-}
-void DspPageSearch::onLoadedPlaylistChanged()
-{
-    scheduleRebuildSearchResults();
-}
+
 void DspPageSearch::onPlaylistsChanged()
 {
     scheduleRebuildSearchResults();

@@ -25,7 +25,7 @@ class VerticalOnlyViewport;
 class DspPageSearch : public RoundedPanelBase,
                       public Theme::ThemeRefreshable,
                       public LocaleListener,
-                      public PlayerController::Listener,
+                      public PlayerController::Relay,
                       public PlaylistManager::Listener
 {
 public:
@@ -56,13 +56,10 @@ public:
     void paintContent(juce::Graphics&) override {}
     void refreshThemeColours() override;
     void localeChanged() override;
-    void onQueueChanged() override;
-    void onTrackChanged(int index, const PlayerController::Track* track) override;
-    void onHistoryChanged() override;
-    void onLoadedPlaylistChanged() override;
     void onPlaylistsChanged() override;
 
 private:
+    void playerStateChanged() override;
     void activate(int index);
 
     PlayerServices services;

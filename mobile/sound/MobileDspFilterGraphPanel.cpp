@@ -2,11 +2,10 @@
 
 #include "common/MobileDemoTargetIds.h"
 #include "hearing/graph/FilterGraphPanel.h"
-#include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 #include "ui/demo/DemoTargetRegistration.h"
 
-MobileDspFilterGraphPanel::MobileDspFilterGraphPanel(ONYRLimiterAudioProcessor& processorToUse)
-    : processor(processorToUse)
+MobileDspFilterGraphPanel::MobileDspFilterGraphPanel(ProcessorModels& modelsToUse) : models(modelsToUse)
 {
     cornerRadius = 15.0f;
     backgroundColour = TemplateConstantsV2::RoundedPanel::DEFAULT_BACKGROUND;
@@ -14,14 +13,11 @@ MobileDspFilterGraphPanel::MobileDspFilterGraphPanel(ONYRLimiterAudioProcessor& 
     borderThickness = 0.0f;
     useMobileBacking = true;
 
-    if (auto* tree = processor.getConvolutionTree())
-    {
-        graph = std::make_unique<FilterGraphPanel>(*tree, processor.getConvolutionProcessor(), false);
-        graph->setHeaderLayoutMode(2);
-        graph->setLargeHeaderPills();
-        graph->resized();
-        addAndMakeVisible(*graph);
-    }
+    graph = std::make_unique<FilterGraphPanel>(models.parameters.correctionTree(), &models.stages.correction(), false);
+    graph->setHeaderLayoutMode(2);
+    graph->setLargeHeaderPills();
+    graph->resized();
+    addAndMakeVisible(*graph);
     startTimer(tickIntervalMs);
 }
 

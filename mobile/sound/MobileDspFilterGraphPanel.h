@@ -9,7 +9,7 @@
 #include <memory>
 
 class FilterGraphPanel;
-class ONYRLimiterAudioProcessor;
+class ProcessorModels;
 class TargetRegistry;
 
 class MobileDspFilterGraphPanel : public RoundedPanelBase, public juce::Timer
@@ -19,10 +19,10 @@ public:
     /** The response is refreshed on every this-many visible ticks. */
     static constexpr int ticksPerRefresh = 6;
 
-    explicit MobileDspFilterGraphPanel(ONYRLimiterAudioProcessor& processor);
+    explicit MobileDspFilterGraphPanel(ProcessorModels& models);
     ~MobileDspFilterGraphPanel() override;
 
-    /** Null when the processor has no hearing-correction tree. */
+    /** The graph of the hearing correction's response. */
     FilterGraphPanel* getGraph() noexcept { return graph.get(); }
     int getTickCount() const noexcept { return tickCount; }
 
@@ -34,7 +34,7 @@ public:
     void timerCallback() override;
 
 private:
-    ONYRLimiterAudioProcessor& processor;
+    ProcessorModels& models;
     std::unique_ptr<FilterGraphPanel> graph;
     int tickCount = 0;
 

@@ -7,6 +7,7 @@
 #include "chrome/PlayerSearchBarComponent.h"
 #include "params/ParamIds.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/theme/ThemeContrast.h"
 #include "ui/widgets/HorizontalButton.h"
@@ -323,7 +324,7 @@ private:
 // ---- Construction -------------------------------------------------------------------------------------------
 
 MobilePresetListView::MobilePresetListView(juce::AudioProcessorValueTreeState& main, ONYRLimiterAudioProcessor& proc)
-    : mainTree(main), processor(proc), hearingTree(proc.getConvolutionTree())
+    : mainTree(main), processor(proc), hearingTree(&proc.models().parameters.correctionTree())
 {
     LocaleManager::getInstance().addLocaleListener(this);
     if (hearingTree != nullptr

@@ -8,6 +8,7 @@
 #include "common/StoredFile.h"
 #include "processor/migration/MigrationRegistry.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 #include "common/MobileDemoTargetIds.h"
 #include "common/TemplateConstantsV2.h"
 #include "services/hearing/drive/LocalHearingTestDriveSettings.h"
@@ -273,7 +274,7 @@ MobileProfilePopup::~MobileProfilePopup()
     presetCountGeneration->fetch_add(1);
     if (auto* processor = dynamic_cast<ONYRLimiterAudioProcessor*>(&mainTree.processor);
         processor != nullptr && migrationListenerId >= 0)
-        processor->getMigrationRegistry().removeListener(migrationListenerId);
+        processor->models().services.migrations().removeListener(migrationListenerId);
     refreshPresetsButton.onClick = nullptr;
     driveRefreshButton.onClick = nullptr;
     migrationDialog.reset();

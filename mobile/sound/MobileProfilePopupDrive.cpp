@@ -8,6 +8,7 @@
 #include "params/ParamIds.h"
 #include "processor/migration/MigrationRegistry.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 #include "services/hearing/drive/ProfileDriveResolver.h"
 #include "services/hearing/profiles/ProfileDriveEditor.h"
 #include "services/hearing/profiles/ServerProfileDriveRefresh.h"
@@ -101,7 +102,7 @@ void MobileProfilePopup::setupDriveEditor()
     };
     addChildComponent(refreshPresetsButton);
     if (auto* processor = dynamic_cast<ONYRLimiterAudioProcessor*>(&mainTree.processor))
-        migrationListenerId = processor->getMigrationRegistry().addListener([weak] {
+        migrationListenerId = processor->models().services.migrations().addListener([weak] {
             juce::MessageManager::callAsync([weak] {
                 if (auto* popup = weak.get())
                     popup->startPresetRecount();

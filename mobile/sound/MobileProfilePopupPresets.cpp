@@ -12,6 +12,7 @@
 #include "services/migration/ProfileBlobReclean.h"
 #include "mobile/sound/MobileProfilePopup.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 #include "services/inbox/InboxRegistry.h"
 
 namespace
@@ -96,11 +97,12 @@ void MobileProfilePopup::handleRefreshPresetsClicked()
             group = item.groupKey;
             break;
         }
-    Migration::refreshAndRunAutomatic(processor->getMigrationRegistry());
-    if (auto* inbox = processor->getInboxRegistry())
+    Migration::refreshAndRunAutomatic(processor->models().services.migrations());
+    if (auto* inbox = processor->models().services.inbox())
         inbox->refresh(false);
 
-    auto dialog = std::make_unique<MigrationDialog>(processor->getMigrationRegistry(), recleanMigrationId, group);
+    auto dialog =
+        std::make_unique<MigrationDialog>(processor->models().services.migrations(), recleanMigrationId, group);
     dialog->onClose = [weak = juce::WeakReference<MobileProfilePopup>(this)] {
         if (auto* popup = weak.get())
             popup->migrationDialog.reset();

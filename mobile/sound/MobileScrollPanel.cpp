@@ -22,6 +22,7 @@
 #include "player/mobile/MobilePlayerContentView.h"
 #include "processor/player/PlaylistManager.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/widgets/MessageThreadRelay.h"
 
@@ -87,7 +88,7 @@ MobileScrollPanel::MobileScrollPanel(juce::AudioProcessorValueTreeState& tree, O
     addAndMakeVisible(*carousel);
 
     heroPanel = std::make_unique<MobileHeroPanel>(tree);
-    heroPanel->setConvolutionVTS(proc.getConvolutionTree());
+    heroPanel->setConvolutionVTS(&proc.models().parameters.correctionTree());
 
     pages = MobileSoundPageSet::create(tree, proc);
     pages->onListeningAction = [weak](int action, const juce::File& file) {
@@ -106,12 +107,13 @@ MobileScrollPanel::MobileScrollPanel(juce::AudioProcessorValueTreeState& tree, O
         home->attachProcessor(&tree, &proc);
         home->onOpenInbox = [weak] {
             if (auto* host = weak.get(); host != nullptr && host->processor != nullptr)
-                InboxLauncher::open(*host->processor, host, host->inboxPanel, host->migrationDialog, {});
+                InboxLauncher::open(host->processor->models().services, host, host->inboxPanel, host->migrationDialog,
+                                    {});
         };
         home->syncTessalyCardState();
     }
 
-    filterGraphPanel = std::make_unique<MobileDspFilterGraphPanel>(proc);
+    filterGraphPanel = std::make_unique<MobileDspFilterGraphPanel>(proc.models());
     filterGraphPage = std::make_unique<MobileCarouselPage_FilterGraph>();
     filterGraphPage->setGraphPanel(filterGraphPanel.get());
 
@@ -126,17 +128,13 @@ MobileScrollPanel::MobileScrollPanel(juce::AudioProcessorValueTreeState& tree, O
     }
     carousel->goToPage(0, false);
 
-    if (auto* player = proc.getMusicPlayer())
-    {
-        claimedPlayerProcessor = player;
-        PlayerController::getInstance().claimAudioProcessor(player, player, false);
-    }
+    claimedPlayerProcessor = &proc.models().players.music();
+    PlayerController::getInstance().claimAudioProcessor(claimedPlayerProcessor, claimedPlayerProcessor, false);
 
-    if (proc.getConvolutionTree() != nullptr && proc.getConvolutionProcessor() != nullptr)
-        heroPanel->onProfileSlotTapped = [weak](int slot) {
-            if (auto* host = weak.get())
-                host->showProfilePopupForSlot(slot);
-        };
+    heroPanel->onProfileSlotTapped = [weak](int slot) {
+        if (auto* host = weak.get())
+            host->showProfilePopupForSlot(slot);
+    };
 
     sheetHost = std::make_unique<MobileDspSheetHost>();
     addChildComponent(*sheetHost);
@@ -199,10 +197,9 @@ void MobileScrollPanel::createLibrarySheet(juce::AudioProcessorValueTreeState& t
     };
     librarySheet->addPage(presetsPageId, "mobile_library_tab_presets", std::move(presets), std::move(presetHooks));
 
-    if (proc.getConvolutionTree() != nullptr && proc.getConvolutionProcessor() != nullptr)
     {
-        auto profiles =
-            std::make_unique<MobileProfilesPage>(*proc.getConvolutionTree(), tree, proc.getConvolutionProcessor());
+        auto profiles = std::make_unique<MobileProfilesPage>(proc.models().parameters.correctionTree(), tree,
+                                                             &proc.models().stages.correction());
         profilesPage = profiles.get();
         juce::Component::SafePointer<MobileProfilesPage> weakPage(profilesPage);
         profilesPage->onSlotShown = [weak, weakPage](int) {

@@ -4,6 +4,7 @@
 #include "mobile/sound/DspPageHome.h"
 #include "mobile/sound/DspPageSearch.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 
 MobileSoundPageSlots::MobileSoundPageSlots() = default;
 
@@ -44,13 +45,14 @@ void MobileSoundPageSlots::buildSearchAndSoundHome(juce::AudioProcessorValueTree
     };
     pages[2] = std::move(search);
 
-    promptStrip = std::make_unique<MobileDspTopPanel>(tree, processor);
+    promptStrip = std::make_unique<MobileDspTopPanel>();
     auto home = std::make_unique<DspPageHome>();
     soundHome = home.get();
     home->setTopPanel(promptStrip.get());
     home->setMainPanel(mainPanel.get());
-    home->attachSectionPanels(tree, processor.getConvolutionProcessor(), processor.getConvolutionTree(),
-                              processor.getCrossfeedTree(), processor.getPostDSPTree());
-    home->attachInbox(processor.getInboxRegistry());
+    home->attachSectionPanels(
+        tree, &processor.models().stages.correction(), &processor.models().parameters.correctionTree(),
+        &processor.models().parameters.crossfeedTree(), &processor.models().parameters.postEqTree());
+    home->attachInbox(processor.models().services.inbox());
     pages[3] = std::move(home);
 }

@@ -13,6 +13,7 @@
 #include "onboarding/demonstration/DemonstrationCards.h"
 #include "services/presets/QuozFullPresetXml.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 
 namespace
 {
@@ -54,8 +55,9 @@ juce::String DemonstrationPanel::currentFullPresetXml() const
 {
     if (mainProcessor == nullptr)
         return {};
-    return QuozFullPresetXml::buildFromCurrentState(mainProcessor->getMainTree(), mainProcessor->getConvolutionTree(),
-                                                    mainProcessor->getCrossfeedTree());
+    return QuozFullPresetXml::buildFromCurrentState(mainProcessor->models().parameters.mainTree(),
+                                                    &mainProcessor->models().parameters.correctionTree(),
+                                                    &mainProcessor->models().parameters.crossfeedTree());
 }
 
 void DemonstrationPanel::failRequestedRound()

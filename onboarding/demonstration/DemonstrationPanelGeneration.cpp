@@ -16,6 +16,7 @@
 #include "processor/ConvolutionProcessor.h"
 #include "services/presets/PresetService.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 #include "ui/demo/DemoFrequencyResponseCard.h"
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/dialogs/CustomConfirmDialog.h"
@@ -52,7 +53,8 @@ void DemonstrationPanel::proceedWithFallbackGeneration()
 
     // A test kept on this computer is unknown to the web service, whether or not the application
     // runs offline: its personal preset is made here.
-    const bool localTest = mainProcessor != nullptr && mainProcessor->personalSoundTestFile().isNotEmpty();
+    const bool localTest =
+        mainProcessor != nullptr && mainProcessor->models().state.personalSoundTestFile().isNotEmpty();
     if (AppState::getInstance().isOffline() || localTest)
     {
         runLocalGeneration();
@@ -90,9 +92,9 @@ void DemonstrationPanel::runLocalGeneration()
     // Read here, on the message thread; the thread below works on these alone. The test's session
     // hands over the result it kept when the results were computed; without one (a test finished
     // before a restart) the thread reads the result its file holds.
-    const auto path = mainProcessor != nullptr ? mainProcessor->personalSoundTestFile() : juce::String();
+    const auto path = mainProcessor != nullptr ? mainProcessor->models().state.personalSoundTestFile() : juce::String();
     std::optional<HearingTestResult> kept;
-    if (auto* hearing = mainProcessor != nullptr ? mainProcessor->getTessalyProcessor() : nullptr)
+    if (auto* hearing = mainProcessor != nullptr ? mainProcessor->models().hearingTest() : nullptr)
         if (auto* session = hearing->getTestSession(); session != nullptr && juce::File::isAbsolutePath(path))
             kept = session->resultOf(juce::File(path));
 
@@ -171,7 +173,7 @@ void DemonstrationPanel::handleVeziRozozaResponse(const PresetNetworkService::Pr
         if (loaded.success)
             setPersonalSoundAvailable(true, false);
         // The correction is designed in the background: the cards are drawn again when it is.
-        auto* correction = mainProcessor->getConvolutionProcessor();
+        auto* correction = &mainProcessor->models().stages.correction();
         if (correction != nullptr && correction != followedCorrection)
         {
             if (followedCorrection != nullptr)
@@ -274,7 +276,7 @@ void DemonstrationPanel::populateFrequencyResponseCard(DemoFrequencyResponseCard
     {
         // The correction in force, on a log scale of 200 points from 20 Hz to 20 kHz.
         std::vector<float> f, l, r;
-        auto* correction = mainProcessor != nullptr ? mainProcessor->getConvolutionProcessor() : nullptr;
+        auto* correction = mainProcessor != nullptr ? &mainProcessor->models().stages.correction() : nullptr;
         if (!personalSoundMade || correction == nullptr || !correction->getTargetResponse(f, l, r) || f.size() < 2)
             return;
         std::vector<float> hz, left, right;

@@ -2,6 +2,7 @@
 
 #include "onboarding/demonstration/DemonstrationPanel.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 #include "ui/widgets/CompactLayoutProvider.h"
 
 namespace
@@ -10,7 +11,7 @@ class Host : public juce::Component, public CompactLayoutProvider
 {
 public:
     Host(ONYRLimiterAudioProcessor& processor, DemonstrationPreview::Look lookToShow)
-        : look(lookToShow), panel(*processor.getOnboardingPlayer(), &processor.getMainTree())
+        : look(lookToShow), panel(*processor.models().players.onboarding(), &processor.models().parameters.mainTree())
     {
         panel.mainProcessor = &processor;
         panel.getRequestRunner().backend = {}; // nothing leaves the machine

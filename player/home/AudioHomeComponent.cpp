@@ -50,7 +50,8 @@ private:
 // ---- construction -------------------------------------------------------------------------------------
 
 AudioHomeComponent::AudioHomeComponent(PlayerServices playerServices)
-    : services(playerServices), tessaly(*this, PlayerHomePageParts::tessalyHooks(*this)),
+    : PlayerController::Relay(PlayerHomePageParts::homeNotices), services(playerServices),
+      tessaly(*this, PlayerHomePageParts::tessalyHooks(*this)),
       bindings(*this, PlayerHomeBindings::PageKind::desktop, PlayerHomePageParts::bindingHooks(*this, false))
 {
     LocaleManager::getInstance().addLocaleListener(this);

@@ -37,7 +37,7 @@ class PlayerHomeTessalyCard;
 class AudioHomeComponent : public RoundedPanelBase,
                            public Theme::ThemeRefreshable,
                            public LocaleListener,
-                           public PlayerController::Listener,
+                           public PlayerController::Relay,
                            public PlaylistManager::Listener,
                            public PlayerHomeAttachOperations<AudioHomeComponent>
 {
@@ -94,12 +94,7 @@ public:
     void refreshThemeColours() override;
     void localeChanged() override;
 
-    void onQueueChanged() override { scheduleRefreshFromPlayerState(); }
-    void onTrackChanged(int, const PlayerController::Track*) override { scheduleRefreshFromPlayerState(); }
-    void onTransportStateChanged(PlayerController::TransportState) override { scheduleRefreshFromPlayerState(); }
-    void onHistoryChanged() override { scheduleRefreshFromPlayerState(); }
-    void onLoadedPlaylistChanged() override { scheduleRefreshFromPlayerState(); }
-    void onPlayerEnabledChanged(bool) override { scheduleRefreshFromPlayerState(); }
+    void playerStateChanged() override { scheduleRefreshFromPlayerState(); }
     void onPlaylistsChanged() override { scheduleRefreshFromPlayerState(); }
 
 private:

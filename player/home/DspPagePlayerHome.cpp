@@ -16,6 +16,7 @@
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/demo/TargetRegistry.h"
 #include "ui/dialogs/VerticalOnlyViewport.h"
+#include "ui/widgets/MessageThreadRelay.h"
 #include "ui/widgets/MobileScrollBarStyle.h"
 
 #include <cmath>
@@ -238,7 +239,8 @@ private:
 // ---- construction ---------------------------------------------------------------------------------
 
 DspPagePlayerHome::DspPagePlayerHome(PlayerController* playerController)
-    : controller(playerController != nullptr ? *playerController : PlayerController::getInstance()),
+    : PlayerController::Relay(PlayerHomePageParts::homeNotices),
+      controller(playerController != nullptr ? *playerController : PlayerController::getInstance()),
       sectionTitleFont(16.0f, juce::Font::bold), sectionSubtitleFont(12.0f, juce::Font::plain),
       tessaly(*this, tessalyHooks()),
       bindings(*this, PlayerHomeBindings::PageKind::mobile, PlayerHomePageParts::bindingHooks(*this, true))
@@ -780,14 +782,9 @@ void DspPagePlayerHome::setAudioDeviceSummary(const juce::String& title, const j
 
 void DspPagePlayerHome::localeChanged()
 {
-    if (!juce::MessageManager::existsAndIsCurrentThread())
-    {
-        juce::MessageManager::callAsync([safe = juce::Component::SafePointer<DspPagePlayerHome>(this)] {
-            if (safe != nullptr)
-                safe->localeChanged();
-        });
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [](DspPagePlayerHome& view) { view.localeChanged(); }, false))
         return;
-    }
     if (cards.currentSound != nullptr)
         cards.currentSound->swipeHint = text("dsppage_home_swipe_sound");
     if (!audioDeviceSummarySet)

@@ -47,7 +47,7 @@ class Registry;
 class DspPagePlayerHome : public RoundedPanelBase,
                           public Theme::ThemeRefreshable,
                           public LocaleListener,
-                          public PlayerController::Listener,
+                          public PlayerController::Relay,
                           private juce::Timer,
                           public PlayerHomeAttachOperations<DspPagePlayerHome>
 {
@@ -150,12 +150,7 @@ public:
     void refreshThemeColours() override;
     void localeChanged() override;
 
-    void onQueueChanged() override { scheduleRefreshFromPlayerState(); }
-    void onTrackChanged(int, const PlayerController::Track*) override { scheduleRefreshFromPlayerState(); }
-    void onTransportStateChanged(PlayerController::TransportState) override { scheduleRefreshFromPlayerState(); }
-    void onHistoryChanged() override { scheduleRefreshFromPlayerState(); }
-    void onLoadedPlaylistChanged() override { scheduleRefreshFromPlayerState(); }
-    void onPlayerEnabledChanged(bool) override { scheduleRefreshFromPlayerState(); }
+    void playerStateChanged() override { scheduleRefreshFromPlayerState(); }
 
 private:
     friend class PlayerHomeAttachOperations<DspPagePlayerHome>;

@@ -4,6 +4,7 @@
 #include "params/ParamIds.h"
 #include "player/home/PlayerHomeHeights.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 #include "ui/theme/ThemeContrast.h"
 
 #include <cmath>
@@ -154,7 +155,8 @@ void PlayerHomeAdaptDriveCard::rebuildMetricLines()
         }
         return;
     }
-    auto next = AdaptDriveReadout::buildStatusLines(*processor, processor->getMainTree(), laneDeltas, sessionLatched);
+    auto next = AdaptDriveReadout::buildStatusLines(*processor, processor->models().parameters.mainTree(), laneDeltas,
+                                                    sessionLatched);
     if (next != lines)
     {
         lines = std::move(next);

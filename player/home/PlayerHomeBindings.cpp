@@ -3,6 +3,7 @@
 
 #include "params/ParamIds.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 #include "processor/HearingProfileSlots.h"
 
 #include <algorithm>
@@ -195,11 +196,11 @@ void PlayerHomeBindings::attachProcessor(juce::AudioProcessorValueTreeState* mai
     if (processor == nullptr)
         return;
     setAdaptiveProcessor(processor);
-    setConvolutionVTS(processor->getConvolutionTree());
-    setConvolutionProcessor(processor->getConvolutionProcessor());
-    setCrossfeedVTS(processor->getCrossfeedTree());
-    setPostDSPEQVTS(processor->getPostDSPTree());
-    setPostDSPEQProcessor(processor->getPostDSPEQProcessor());
+    setConvolutionVTS(&processor->models().parameters.correctionTree());
+    setConvolutionProcessor(&processor->models().stages.correction());
+    setCrossfeedVTS(&processor->models().parameters.crossfeedTree());
+    setPostDSPEQVTS(&processor->models().parameters.postEqTree());
+    setPostDSPEQProcessor(&processor->models().stages.postEq());
 }
 
 void PlayerHomeBindings::raise(unsigned k) noexcept

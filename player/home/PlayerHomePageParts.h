@@ -24,6 +24,11 @@ class PlayerHomeSoundCard;
 
 namespace PlayerHomePageParts
 {
+/** The player's notices a home page refreshes its cards on. */
+inline constexpr int homeNotices = PlayerController::Relay::queue | PlayerController::Relay::track
+                                   | PlayerController::Relay::transport | PlayerController::Relay::history
+                                   | PlayerController::Relay::loadedPlaylist | PlayerController::Relay::enabled;
+
 /** The cards both pages own, children of the page's scrolling content. */
 struct Cards
 {

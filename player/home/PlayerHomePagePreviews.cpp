@@ -5,6 +5,7 @@
 #include "player/home/AudioHomeComponent.h"
 #include "player/home/DspPagePlayerHome.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 
 namespace PlayerHomePagePreviews
 {
@@ -53,12 +54,12 @@ std::unique_ptr<Page> attached(ONYRLimiterAudioProcessor& processor)
 {
     auto page = std::make_unique<Page>();
     page->setAdaptiveProcessor(&processor);
-    page->setLimiterVTS(&processor.getMainTree());
-    page->setConvolutionVTS(processor.getConvolutionTree());
-    page->setCrossfeedVTS(processor.getCrossfeedTree());
-    page->setPostDSPEQVTS(processor.getPostDSPTree());
-    page->setConvolutionProcessor(processor.getConvolutionProcessor());
-    page->setPostDSPEQProcessor(processor.getPostDSPEQProcessor());
+    page->setLimiterVTS(&processor.models().parameters.mainTree());
+    page->setConvolutionVTS(&processor.models().parameters.correctionTree());
+    page->setCrossfeedVTS(&processor.models().parameters.crossfeedTree());
+    page->setPostDSPEQVTS(&processor.models().parameters.postEqTree());
+    page->setConvolutionProcessor(&processor.models().stages.correction());
+    page->setPostDSPEQProcessor(&processor.models().stages.postEq());
     return page;
 }
 } // namespace

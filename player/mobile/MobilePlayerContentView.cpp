@@ -15,7 +15,7 @@
 #include "player/mobile/MobilePlaylistDetailView.h"
 #include "player/mobile/MobilePlaylistView.h"
 #include "player/mobile/MobileQueueView.h"
-#include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 #include "ui/dialogs/CustomConfirmDialog.h"
 #include "ui/dialogs/CustomInputDialog.h"
 
@@ -38,19 +38,17 @@ PlaylistItem itemOf(const juce::File& file)
     return PlaylistItem::stored(file, {}, {});
 }
 
-MobilePlayerContentView::Services servicesOf(ONYRLimiterAudioProcessor& processor)
+MobilePlayerContentView::Services servicesOf(ProcessorModels& models)
 {
     MobilePlayerContentView::Services s;
-    s.player = processor.getMusicPlayer();
+    s.player = &models.players.music();
     return s;
 }
 } // namespace
 
 // ---- construction ------------------------------------------------------------------------------------
 
-MobilePlayerContentView::MobilePlayerContentView(ONYRLimiterAudioProcessor& processor,
-                                                 juce::AudioProcessorValueTreeState&)
-    : MobilePlayerContentView(servicesOf(processor))
+MobilePlayerContentView::MobilePlayerContentView(ProcessorModels& models) : MobilePlayerContentView(servicesOf(models))
 {
 }
 

@@ -27,7 +27,7 @@ class MobileLibraryLandingPanel;
 class MobilePlaylistDetailView;
 class MobilePlaylistView;
 class MobileQueueView;
-class ONYRLimiterAudioProcessor;
+class ProcessorModels;
 class PlayerController;
 class PlaylistManager;
 
@@ -52,7 +52,8 @@ public:
         MacSecurityScopedBookmarks* bookmarks = nullptr;
     };
 
-    MobilePlayerContentView(ONYRLimiterAudioProcessor& processor, juce::AudioProcessorValueTreeState& parameters);
+    /** On the processor's music player. */
+    explicit MobilePlayerContentView(ProcessorModels& models);
     explicit MobilePlayerContentView(const Services& services);
     ~MobilePlayerContentView() override;
 

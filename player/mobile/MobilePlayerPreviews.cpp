@@ -13,7 +13,7 @@
 #include "player/mobile/MobilePlaylistView.h"
 #include "player/mobile/MobileQueueView.h"
 #include "player/mobile/NowPlayingDisplay.h"
-#include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 
 namespace MobilePlayerPreviews
 {
@@ -105,16 +105,6 @@ public:
     bool folderRequested = false;
 };
 
-AudioPlayerProcessor& musicPlayerOf(ONYRLimiterAudioProcessor& processor)
-{
-    static std::unique_ptr<AudioPlayerProcessor> fallback;
-    if (auto* player = processor.getMusicPlayer())
-        return *player;
-    if (fallback == nullptr)
-        fallback = std::make_unique<AudioPlayerProcessor>();
-    return *fallback;
-}
-
 void fillPlaylists()
 {
     auto& manager = PlaylistManager::getInstance();
@@ -142,40 +132,40 @@ void fillPlaylists()
 }
 } // namespace
 
-std::unique_ptr<juce::Component> createNowPlaying(ONYRLimiterAudioProcessor& processor, BarLook look)
+std::unique_ptr<juce::Component> createNowPlaying(ProcessorModels& models, BarLook look)
 {
     NowPlayingDisplay::Sources sources;
     sources.bridgeState = &previewBridge();
     sources.clock = [] { return previewClock; };
-    auto bar = std::make_unique<NowPlayingDisplay>(&processor, sources);
-    bar->setPlayerProcessor(processor.getMusicPlayer());
+    auto bar = std::make_unique<NowPlayingDisplay>(&models, sources);
+    bar->setPlayerProcessor(&models.players.music());
     bar->setMinimalLayout(look == BarLook::minimal);
     return bar;
 }
 
-std::unique_ptr<juce::Component> createQueue(ONYRLimiterAudioProcessor& processor)
+std::unique_ptr<juce::Component> createQueue(ProcessorModels& models)
 {
-    return std::make_unique<MobileQueueView>(musicPlayerOf(processor));
+    return std::make_unique<MobileQueueView>(models.players.music());
 }
 
-std::unique_ptr<juce::Component> createTrackList(ONYRLimiterAudioProcessor& processor)
+std::unique_ptr<juce::Component> createTrackList(ProcessorModels& models)
 {
-    return std::make_unique<TrackListHost>(musicPlayerOf(processor));
+    return std::make_unique<TrackListHost>(models.players.music());
 }
 
-std::unique_ptr<juce::Component> createPlaylists(ONYRLimiterAudioProcessor& processor)
+std::unique_ptr<juce::Component> createPlaylists(ProcessorModels& models)
 {
-    return std::make_unique<MobilePlaylistView>(musicPlayerOf(processor));
+    return std::make_unique<MobilePlaylistView>(models.players.music());
 }
 
-std::unique_ptr<juce::Component> createPlaylistDetail(ONYRLimiterAudioProcessor& processor)
+std::unique_ptr<juce::Component> createPlaylistDetail(ProcessorModels& models)
 {
-    return std::make_unique<MobilePlaylistDetailView>(musicPlayerOf(processor));
+    return std::make_unique<MobilePlaylistDetailView>(models.players.music());
 }
 
-std::unique_ptr<juce::Component> createPlayerContent(ONYRLimiterAudioProcessor& processor)
+std::unique_ptr<juce::Component> createPlayerContent(ProcessorModels& models)
 {
-    return std::make_unique<MobilePlayerContentView>(processor, processor.getMainTree());
+    return std::make_unique<MobilePlayerContentView>(models);
 }
 
 std::unique_ptr<juce::Component> createLanding(bool cards)

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-class ONYRLimiterAudioProcessor;
+class ProcessorModels;
 
 namespace MobilePlayerPreviews
 {
@@ -18,13 +18,13 @@ enum class BarLook
     minimal
 };
 
-std::unique_ptr<juce::Component> createNowPlaying(ONYRLimiterAudioProcessor& processor, BarLook look);
-std::unique_ptr<juce::Component> createQueue(ONYRLimiterAudioProcessor& processor);
-std::unique_ptr<juce::Component> createTrackList(ONYRLimiterAudioProcessor& processor);
-std::unique_ptr<juce::Component> createPlaylists(ONYRLimiterAudioProcessor& processor);
-std::unique_ptr<juce::Component> createPlaylistDetail(ONYRLimiterAudioProcessor& processor);
+std::unique_ptr<juce::Component> createNowPlaying(ProcessorModels& models, BarLook look);
+std::unique_ptr<juce::Component> createQueue(ProcessorModels& models);
+std::unique_ptr<juce::Component> createTrackList(ProcessorModels& models);
+std::unique_ptr<juce::Component> createPlaylists(ProcessorModels& models);
+std::unique_ptr<juce::Component> createPlaylistDetail(ProcessorModels& models);
 /** The library screen host on its landing page. */
-std::unique_ptr<juce::Component> createPlayerContent(ONYRLimiterAudioProcessor& processor);
+std::unique_ptr<juce::Component> createPlayerContent(ProcessorModels& models);
 /** The library landing page: its card grid, or its strip of top buttons (the queue highlighted). */
 std::unique_ptr<juce::Component> createLanding(bool cards);
 

@@ -9,7 +9,7 @@
 #include "params/ParamIds.h"
 #include "processor/player/AudioPlayerProcessor.h"
 #include "processor/player/LocalAudioArtwork.h"
-#include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 #include "processor/metering/ONYRVisualizationEngine.h"
 #include "ui/demo/DemoTargetRegistration.h"
 
@@ -55,10 +55,10 @@ std::function<void(juce::Component&)>& NowPlayingDisplay::blackoutHandler()
     return handler;
 }
 
-NowPlayingDisplay::NowPlayingDisplay(ONYRLimiterAudioProcessor* p) : NowPlayingDisplay(p, Sources{}) {}
+NowPlayingDisplay::NowPlayingDisplay(ProcessorModels* m) : NowPlayingDisplay(m, Sources{}) {}
 
-NowPlayingDisplay::NowPlayingDisplay(ONYRLimiterAudioProcessor* p, const Sources& sources)
-    : processor(p), controller(sources.controller != nullptr ? *sources.controller : PlayerController::getInstance()),
+NowPlayingDisplay::NowPlayingDisplay(ProcessorModels* m, const Sources& sources)
+    : models(m), controller(sources.controller != nullptr ? *sources.controller : PlayerController::getInstance()),
       demoAudioDirectory(sources.demoAudioDirectory)
 {
     cornerRadius = 12.0f;
@@ -76,8 +76,8 @@ NowPlayingDisplay::NowPlayingDisplay(ONYRLimiterAudioProcessor* p, const Sources
     addAndMakeVisible(*titleWindow);
     addAndMakeVisible(*artistWindow);
 
-    if (processor != nullptr)
-        processor->getMainTree().addParameterListener(ParamIds::demoPlayerEnabled, this);
+    if (models != nullptr)
+        models->parameters.addListener(ParamIds::demoPlayerEnabled, this);
 
     juce::WeakReference<NowPlayingDisplay> weak(this);
     nowPlayingInfo->onUpdate = [weak](const NowPlayingInfo::Metadata& metadata) {
@@ -110,8 +110,8 @@ NowPlayingDisplay::~NowPlayingDisplay()
 {
     controller.removeListener(this);
     LocaleManager::getInstance().removeLocaleListener(this);
-    if (processor != nullptr)
-        processor->getMainTree().removeParameterListener(ParamIds::demoPlayerEnabled, this);
+    if (models != nullptr)
+        models->parameters.removeListener(ParamIds::demoPlayerEnabled, this);
     stopTimer();
     nowPlayingInfo->onUpdate = nullptr;
     blackoutButton.reset();
@@ -345,8 +345,8 @@ void NowPlayingDisplay::onPlayerEnabledChanged(bool enabled)
             *this, [enabled](NowPlayingDisplay& bar) { bar.onPlayerEnabledChanged(enabled); }, false))
         return;
     powerButton->setToggleState(enabled, juce::dontSendNotification);
-    if (processor != nullptr)
-        processor->setDemoPlayerActive(enabled && ownsClaimedProcessor());
+    if (models != nullptr)
+        models->players.setDemoPlayerActive(enabled && ownsClaimedProcessor());
     if (enabled)
     {
         const auto track = controller.getCurrentTrack();
@@ -420,8 +420,8 @@ void NowPlayingDisplay::refreshThemeColours()
 
 void NowPlayingDisplay::updateDemoPlayerActive(bool wasOff)
 {
-    if (processor != nullptr)
-        processor->setDemoPlayerActive(wasOff && ownsClaimedProcessor());
+    if (models != nullptr)
+        models->players.setDemoPlayerActive(wasOff && ownsClaimedProcessor());
 }
 
 void NowPlayingDisplay::powerClicked()
@@ -604,8 +604,8 @@ void NowPlayingDisplay::timerCallback()
             updateFromInternalPlayer();
     }
 
-    if (processor != nullptr)
-        if (auto* engine = processor->getVisualisationEngine())
+    if (models != nullptr)
+        if (auto* engine = models->monitors.visualisation())
         {
             if (isShowing())
                 engine->noteDisplayed();

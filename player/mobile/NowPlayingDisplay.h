@@ -24,7 +24,7 @@
 #include <utility>
 
 class AudioPlayerProcessor;
-class ONYRLimiterAudioProcessor;
+class ProcessorModels;
 class TargetRegistry;
 
 class NowPlayingDisplay : public RoundedPanelBase,
@@ -48,8 +48,9 @@ public:
     static constexpr int timerHz = 30;
     static constexpr int expandedMinimumHeight = 121;
 
-    explicit NowPlayingDisplay(ONYRLimiterAudioProcessor* processor);
-    NowPlayingDisplay(ONYRLimiterAudioProcessor* processor, const Sources& sources);
+    /** Without models (null) the bar follows no output level and switches no demonstration player. */
+    explicit NowPlayingDisplay(ProcessorModels* models);
+    NowPlayingDisplay(ProcessorModels* models, const Sources& sources);
     ~NowPlayingDisplay() override;
 
     void setMinimalLayout(bool minimal);
@@ -209,7 +210,7 @@ private:
     juce::String titleText() const;
     juce::String artistLine() const;
 
-    ONYRLimiterAudioProcessor* processor = nullptr;
+    ProcessorModels* models = nullptr;
     PlayerController& controller;
     AudioPlayerProcessor* playerProcessor = nullptr;
     std::unique_ptr<NowPlayingInfo> nowPlayingInfo;

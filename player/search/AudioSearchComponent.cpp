@@ -1,8 +1,10 @@
 #include "player/search/AudioSearchComponent.h"
 
 #include "common/LocaleManager.h"
+#include "ui/widgets/MessageThreadRelay.h"
 
-AudioSearchComponent::AudioSearchComponent(PlayerServices playerServices) : services(playerServices)
+AudioSearchComponent::AudioSearchComponent(PlayerServices playerServices)
+    : PlayerController::Relay(PlayerSearchModelBuilder::searchNotices), services(playerServices)
 {
     cornerRadius = 15.0f;
     backgroundColour = TemplateConstantsV2::AudioBrowser::PANEL_BG_SOLID;
@@ -147,34 +149,18 @@ void AudioSearchComponent::refreshThemeColours()
 
 void AudioSearchComponent::localeChanged()
 {
-    if (!juce::MessageManager::existsAndIsCurrentThread())
-    {
-        juce::MessageManager::callAsync([safe = juce::WeakReference<AudioSearchComponent>(this)] {
-            if (auto* page = safe.get())
-                page->localeChanged();
-        });
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [](AudioSearchComponent& view) { view.localeChanged(); }, false))
         return;
-    }
     rebuildSearchResults();
     repaint();
 }
 
-void AudioSearchComponent::onQueueChanged()
+void AudioSearchComponent::playerStateChanged()
 {
     scheduleRebuildSearchResults();
 }
-void AudioSearchComponent::onTrackChanged(int, const PlayerController::Track*)
-{
-    scheduleRebuildSearchResults();
-}
-void AudioSearchComponent::onHistoryChanged()
-{
-    scheduleRebuildSearchResults();
-}
-void AudioSearchComponent::onLoadedPlaylistChanged()
-{
-    scheduleRebuildSearchResults();
-}
+
 void AudioSearchComponent::onPlaylistsChanged()
 {
     scheduleRebuildSearchResults();

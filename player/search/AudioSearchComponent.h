@@ -13,7 +13,7 @@
 class AudioSearchComponent : public RoundedPanelBase,
                              public Theme::ThemeRefreshable,
                              public LocaleListener,
-                             public PlayerController::Listener,
+                             public PlayerController::Relay,
                              public PlaylistManager::Listener
 {
 public:
@@ -25,10 +25,6 @@ public:
     void resized() override;
     void refreshThemeColours() override;
     void localeChanged() override;
-    void onQueueChanged() override;
-    void onTrackChanged(int index, const PlayerController::Track* track) override;
-    void onHistoryChanged() override;
-    void onLoadedPlaylistChanged() override;
     void onPlaylistsChanged() override;
 
     /** The top-bar field's text, trimmed; an equal text changes nothing. Any thread. */
@@ -49,6 +45,7 @@ public:
     std::function<void(const PlayerSearchResult&, int index)> onResultSelected;
 
 private:
+    void playerStateChanged() override;
     PlayerServices services;
     juce::Viewport viewport;
     std::unique_ptr<PlayerSearchSurface> surface;

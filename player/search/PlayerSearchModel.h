@@ -63,6 +63,10 @@ struct PlayerSearchResult
 
 namespace PlayerSearchModelBuilder
 {
+/** The player's notices a search page rebuilds its rows on (with the playlists' own). */
+inline constexpr int searchNotices = PlayerController::Relay::queue | PlayerController::Relay::track
+                                     | PlayerController::Relay::history | PlayerController::Relay::loadedPlaylist;
+
 /** The scope's name in the current language; empty for a value outside the four scopes. */
 juce::String scopeName(PlayerSearchScope scope);
 

@@ -12,6 +12,7 @@
 #include "services/presets/GraphLayout.h"
 #include "processor/HearingProfileSlots.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 #include "processor/host/OnyrPortEngine.h"
 #include "processor/MainParameters.h"
 #include "processor/CurrentPreset.h"
@@ -59,7 +60,8 @@ void PresetPanel::showFactoryResetConfirmation()
 void PresetPanel::performFactoryReset()
 {
     const auto ids = resetList();
-    auto& main = processor.getMainTree();
+    auto& models = processor.models();
+    auto& main = models.parameters.mainTree();
     {
         const ONYRLimiterAudioProcessor::ScopedHistoryCaptureSuspension suspension(processor);
         for (const auto& id : ids)
@@ -72,46 +74,37 @@ void PresetPanel::performFactoryReset()
     }
     clearCurrentPreset(main.state);
 
-    for (auto* tree : {processor.getConvolutionTree(), processor.getCrossfeedTree(), processor.getPostDSPTree()})
-        if (tree != nullptr)
-            if (const auto defaults = processor.getStoredDefaultState(tree); defaults.isValid())
-                tree->replaceState(defaults.createCopy());
+    for (auto* tree :
+         {&models.parameters.correctionTree(), &models.parameters.crossfeedTree(), &models.parameters.postEqTree()})
+        if (const auto defaults = models.stages.defaultStateOf(*tree); defaults.isValid())
+            tree->replaceState(defaults.createCopy());
 
-    if (auto* router = processor.getParameterRouter())
-    {
-        router->loadBuiltInDefaults();
-        router->storeInto(main.state);
-    }
+    models.stages.router().loadBuiltInDefaults();
+    models.stages.router().storeInto(main.state);
 
-    auto* correction = processor.getConvolutionProcessor();
-    if (correction != nullptr && processor.getConvolutionTree() != nullptr)
-    {
-        correction->initializeParameterManager();
-        HearingProfileSlots(*processor.getConvolutionTree(), correction).reload(true);
-    }
+    auto* correction = &models.stages.correction();
+    correction->initializeParameterManager();
+    models.stages.slots().reload(true);
 
     main.state.removeProperty(GraphLayout::keyOf(GraphLayout::PanelMode::Full), nullptr);
     GraphLayout::Store::clearUserDefault(GraphLayout::PanelMode::Full);
     main.state.removeProperty(GraphLayout::keyOf(GraphLayout::PanelMode::Split), nullptr);
     GraphLayout::Store::clearUserDefault(GraphLayout::PanelMode::Split);
-    processor.graphLayoutBroadcaster.sendChangeMessage();
+    processor.models().services.graphLayoutChanged().sendChangeMessage();
 
-    auto* crossfeed = processor.getCrossfeedProcessor();
-    auto* crossfeedManager = processor.getCrossfeedParameterManager();
-    if (crossfeed != nullptr && crossfeedManager != nullptr && processor.getCrossfeedTree() != nullptr)
+    auto* crossfeed = models.stages.crossfeed();
+    auto* crossfeedManager = models.stages.crossfeedManager();
+    if (crossfeed != nullptr && crossfeedManager != nullptr)
     {
-        crossfeedManager->initializeFromVTS(*processor.getCrossfeedTree());
+        crossfeedManager->initializeFromVTS(models.parameters.crossfeedTree());
         crossfeed->takeOverManagerSnapshot();
     }
     processor.crossfeedPinRecheckRequested.store(true);
     processor.triggerAsyncUpdate();
 
-    auto* postDsp = processor.getPostDSPEQProcessor();
-    if (postDsp != nullptr && processor.getPostDSPTree() != nullptr)
-    {
-        postDsp->getManager().initializeFromVTS(*processor.getPostDSPTree());
-        postDsp->reloadCorrectionFromVTS(true);
-    }
+    auto* postDsp = &models.stages.postEq();
+    postDsp->getManager().initializeFromVTS(models.parameters.postEqTree());
+    postDsp->reloadCorrectionFromVTS(true);
 
     const auto* macroEnabled = main.getRawParameterValue(MainParameters::id(ONYR_PARAM_macro_enabled));
     const bool macrosOn = macroEnabled != nullptr && macroEnabled->load() > 0.5f;
@@ -137,8 +130,8 @@ void PresetPanel::performFactoryReset()
         processor.postEngineCommand(ONYR_CMD_RESET_REQUEST, 6.0); // level 3, safety state not kept
     }
 
-    processor.commitProductStateHistoryRow("Factory defaults");
-    processor.setEssentialsReceipt("Factory defaults restored");
+    processor.models().history.commitRow("Factory defaults");
+    processor.models().history.setEssentialsReceipt("Factory defaults restored");
     clearCurrentPreset(mainTree.state);
 
     if (!keepOpenAfterLoad)

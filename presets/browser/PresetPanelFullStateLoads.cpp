@@ -13,6 +13,7 @@
 #include "services/presets/PresetService.h"
 #include "processor/HearingProfileSlots.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 #include "processor/HearingCorrectionParameters.h"
 #include "processor/MainParameters.h"
 
@@ -72,7 +73,7 @@ void PresetPanel::blinkTables()
 
 bool PresetPanel::loadFullStatePreset(const PresetInfo& info)
 {
-    processor.beginSettlingTransition(true);
+    processor.models().stages.beginSettling(true);
     blinkTables();
 
     PresetService::SoftLoadReport report;
@@ -181,15 +182,15 @@ bool PresetPanel::loadMetaPreset(const PresetInfo& info)
                 PresetService::loadParameterFromXml(parameter, id, macros);
         }
 
-    if (auto* router = processor.getParameterRouter())
     {
+        auto* router = &processor.models().stages.router();
         if (auto* routerState = firstChildIgnoringCase(*root, "MacroRouterState"))
             router->loadFromValueTree(juce::ValueTree::fromXml(*routerState));
         router->storeInto(mainTree.state);
     }
 
     if (hearingCorrectionTree != nullptr)
-        HearingProfileSlots(*hearingCorrectionTree, processor.getConvolutionProcessor()).reload(true);
+        HearingProfileSlots(*hearingCorrectionTree, &processor.models().stages.correction()).reload(true);
 
     if (auto* graphs = firstChildIgnoringCase(*root, "GRAPHS_PARAMS"))
     {
@@ -198,7 +199,7 @@ bool PresetPanel::loadMetaPreset(const PresetInfo& info)
         const bool split = GraphLayout::Store::applyLayoutElement(
             mainTree, GraphLayout::PanelMode::Split, firstChildIgnoringCase(*graphs, "GRAPH_LAYOUT_SPLIT"));
         if (full || split)
-            processor.graphLayoutBroadcaster.sendSynchronousChangeMessage();
+            processor.models().services.graphLayoutChanged().sendSynchronousChangeMessage();
     }
 
     markCurrentPreset(info.name, "META_PRESET", info.file);

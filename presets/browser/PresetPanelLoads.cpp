@@ -13,6 +13,7 @@
 #include "services/presets/PresetFilenameUtils.h"
 #include "services/presets/PresetService.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 #include "processor/CurrentPreset.h"
 
 namespace
@@ -157,10 +158,10 @@ bool PresetPanel::loadPostDspEqPreset(const PresetInfo& info)
 
 bool PresetPanel::loadQuozFullPreset(const PresetInfo& info)
 {
-    processor.beginSettlingTransition(true);
+    processor.models().stages.beginSettling(true);
     CurrentPresetRecord record(mainTree.state);
     const auto result = PresetService::loadQuozFullPreset(info.file, mainTree, hearingCorrectionTree, processor,
-                                                          processor.getCrossfeedTree());
+                                                          &processor.models().parameters.crossfeedTree());
     if (result.success)
         return true;
     record.restore();
@@ -186,8 +187,8 @@ bool PresetPanel::loadMacroPreset(const PresetInfo& info)
                 PresetService::setPlainValueNotifyingHost(*parameter,
                                                           static_cast<float>(values->getDoubleAttribute(id)));
 
-    if (auto* router = processor.getParameterRouter())
     {
+        auto* router = &processor.models().stages.router();
         if (auto* routerState = firstChildIgnoringCase(*root, "MacroRouterState"))
             router->loadFromValueTree(juce::ValueTree::fromXml(*routerState));
         router->storeInto(mainTree.state);
@@ -208,7 +209,7 @@ bool PresetPanel::loadGraphsPreset(const PresetInfo& info)
         showLoadError("presetpanel_load_error_graphs_failed", info);
         return false;
     }
-    processor.graphLayoutBroadcaster.sendSynchronousChangeMessage();
+    processor.models().services.graphLayoutChanged().sendSynchronousChangeMessage();
     markCurrentPreset(PresetFilenameUtils::stripIdToken(info.file.getFileNameWithoutExtension()), info.parameterGroupId,
                       info.file);
     return true;
@@ -218,7 +219,7 @@ bool PresetPanel::loadMoodPreset(const PresetInfo& info)
 {
     juce::String text;
     if (!PresetService::readPresetFileText(info.file, text)
-        || !MobileStateXml::applyToVTS(text, mainTree, hearingCorrectionTree, processor.getParameterRouter()))
+        || !MobileStateXml::applyToVTS(text, mainTree, hearingCorrectionTree, &processor.models().stages.router()))
     {
         showLoadError("presetpanel_load_error_mood_failed", info);
         return false;

@@ -4,6 +4,7 @@
 #include "common/PresetGroupLabels.h"
 #include "presets/browser/FilterMenuLookAndFeel.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 #include "ui/backgrounds/DynamicBackgroundContainer.h"
 #include "common/LocaleDates.h"
 
@@ -16,7 +17,8 @@ class PanelHost : public juce::Component
 {
 public:
     PanelHost(ONYRLimiterAudioProcessor& processor, Layout layoutToShow)
-        : backdrop(processor.getMainTree(), true), panel(processor.getMainTree(), processor), layout(layoutToShow)
+        : backdrop(processor.models().parameters.mainTree(), true),
+          panel(processor.models().parameters.mainTree(), processor), layout(layoutToShow)
     {
         addAndMakeVisible(backdrop);
         addChildComponent(panel);

@@ -18,6 +18,7 @@
 #include "services/presets/PresetSavePlan.h"
 #include "services/presets/PresetService.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 #include "processor/CurrentPreset.h"
 #include "processor/HearingProfileSlots.h"
 
@@ -206,7 +207,7 @@ void PresetPanel::performResave(const PresetInfo& info)
         const auto target = inPlaceTarget(info);
         juce::XmlElement root("MACRO_PRESET");
         PresetSavePlan::setHeader(root, target, info.name, info.description, "User macro preset", "MACRO_PRESET");
-        PresetContent::appendMacroChildren(root, mainTree, processor.getParameterRouter());
+        PresetContent::appendMacroChildren(root, mainTree, &processor.models().stages.router());
         if (!PresetSavePlan::write(target, root))
             return showNotice(errorTitle, text("presetpanel_resave_macro_write_failed"));
 
@@ -279,7 +280,7 @@ void PresetPanel::performMoodResave(const PresetInfo& info)
 
     const auto ownName = root != nullptr ? root->getStringAttribute("name") : juce::String();
     const auto name = ownName.isNotEmpty() ? ownName : info.name;
-    const auto xml = MobileStateXml::buildFromVTS(mainTree, hearingCorrectionTree, processor.getParameterRouter());
+    const auto xml = MobileStateXml::buildFromVTS(mainTree, hearingCorrectionTree, &processor.models().stages.router());
     if (xml.isEmpty())
         return showNotice(errorTitle, text("presetpanel_resave_xml_failed"));
 

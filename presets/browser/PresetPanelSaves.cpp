@@ -16,6 +16,7 @@
 #include "services/presets/PresetSavePlan.h"
 #include "services/presets/PresetService.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 #include "processor/HearingProfileSlots.h"
 
 namespace
@@ -407,7 +408,7 @@ void PresetPanel::performMacroSave(const juce::String& name, const juce::String&
 
     juce::XmlElement root("MACRO_PRESET");
     PresetSavePlan::setHeader(root, target, name, description, "User macro preset", "MACRO_PRESET");
-    PresetContent::appendMacroChildren(root, mainTree, processor.getParameterRouter());
+    PresetContent::appendMacroChildren(root, mainTree, &processor.models().stages.router());
     if (!PresetSavePlan::write(target, root))
         return showNotice(text("presetpanel_save_error_title"),
                           describeWriteFailure("presetpanel_resave_macro_write_failed", target.file));
@@ -434,7 +435,7 @@ void PresetPanel::performMetaSave(const juce::String& name, const juce::String& 
     if (hearingCorrectionTree != nullptr)
         HearingProfileSlots(*hearingCorrectionTree, nullptr).setFetchStatus({});
     const int count = PresetContent::appendMetaChildren(root, mainTree, hearingCorrectionTree, crossfeedTree,
-                                                        postDspEqTree, processor.getParameterRouter());
+                                                        postDspEqTree, &processor.models().stages.router());
     if (!PresetSavePlan::write(target, root))
         return showNotice(text("presetpanel_save_error_title"), text("presetpanel_meta_write_failed"));
 

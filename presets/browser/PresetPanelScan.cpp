@@ -14,6 +14,7 @@
 #include "services/presets/PresetFilenameUtils.h"
 #include "services/presets/PresetService.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 #include "processor/HearingProfileSlots.h"
 #include "common/LocaleDates.h"
 
@@ -144,8 +145,8 @@ void PresetPanel::loadPresetList()
     // The migrations and the inbox follow only scans on the message thread.
     if (juce::MessageManager::existsAndIsCurrentThread())
     {
-        Migration::refreshAndRunAutomatic(processor.getMigrationRegistry());
-        if (auto* inbox = processor.getInboxRegistry())
+        Migration::refreshAndRunAutomatic(processor.models().services.migrations());
+        if (auto* inbox = processor.models().services.inbox())
             inbox->refresh(false);
     }
 }

@@ -11,6 +11,7 @@
 #include "presets/browser/PresetTableModel.h"
 #include "presets/views/PresetSettingsComponent.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 
 namespace TC = TemplateConstantsV2;
 
@@ -55,8 +56,10 @@ PresetPanel::PresetPanel(juce::AudioProcessorValueTreeState& mainTreeToUse, ONYR
     : clock([] { return juce::Time::currentTimeMillis(); }), callAfterDelay([](int ms, std::function<void()> callback) {
           juce::Timer::callAfterDelay(ms, std::move(callback));
       }),
-      mainTree(mainTreeToUse), processor(processorToUse), hearingCorrectionTree(processorToUse.getConvolutionTree()),
-      crossfeedTree(processorToUse.getCrossfeedTree()), postDspEqTree(processorToUse.getPostDSPTree())
+      mainTree(mainTreeToUse), processor(processorToUse),
+      hearingCorrectionTree(&processorToUse.models().parameters.correctionTree()),
+      crossfeedTree(&processorToUse.models().parameters.crossfeedTree()),
+      postDspEqTree(&processorToUse.models().parameters.postEqTree())
 {
     LocaleManager::getInstance().addLocaleListener(this);
     setOpaque(false);
@@ -133,14 +136,14 @@ PresetPanel::PresetPanel(juce::AudioProcessorValueTreeState& mainTreeToUse, ONYR
     setSize(942, 600);
     setLookAndFeel(&lookAndFeel);
     addAndMakeVisible(dialogLayer);
-    processor.dataChangedBroadcaster.addChangeListener(this);
+    processor.models().services.dataChanged().addChangeListener(this);
     filterPresets({});
 }
 
 PresetPanel::~PresetPanel()
 {
     stopTimer();
-    processor.dataChangedBroadcaster.removeChangeListener(this);
+    processor.models().services.dataChanged().removeChangeListener(this);
     destroying.store(true, std::memory_order_release);
     LocaleManager::getInstance().removeLocaleListener(this);
     setLookAndFeel(nullptr);
@@ -328,7 +331,7 @@ void PresetPanel::refreshThemeColours()
 
 void PresetPanel::changeListenerCallback(juce::ChangeBroadcaster* source)
 {
-    if (source == &processor.dataChangedBroadcaster)
+    if (source == &processor.models().services.dataChanged())
         refreshPresetList();
 }
 

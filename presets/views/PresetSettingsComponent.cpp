@@ -6,6 +6,7 @@
 #include "common/TemplateConstantsV2.h"
 #include "services/presets/PresetService.h"
 #include "ui/demo/DemoTargetRegistration.h"
+#include "ui/widgets/MessageThreadRelay.h"
 
 #include <algorithm>
 
@@ -157,14 +158,9 @@ void PresetSettingsComponent::updateLocalizedText()
 
 void PresetSettingsComponent::localeChanged()
 {
-    if (!juce::MessageManager::existsAndIsCurrentThread())
-    {
-        juce::MessageManager::callAsync([card = self] {
-            if (card != nullptr)
-                card->localeChanged();
-        });
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [](PresetSettingsComponent& view) { view.localeChanged(); }, false))
         return;
-    }
     updateLocalizedText();
     repaint();
 }

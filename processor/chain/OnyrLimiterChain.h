@@ -544,6 +544,13 @@ private:
                                  const LimiterChainParameters& params, const BlockValues& values);
     StereoGain multibandEnhanced(const MultibandInputs& in, const MultibandTimingParameters& timing,
                                  const LimiterChainParameters& params, const BlockValues& values);
+    /** The frame of the Standard and Enhanced multiband detectors over the eight band-channels:
+        each one's ratio (ratioOf(j, the window serves)), the step of the kind's warm-up counter,
+        the channel link of the ratios (and of linkedToo when given), each one's gain from its
+        linked ratio (gainOf(j, the band of its timing, ratio)), then the reconstruction. */
+    template <typename RatioOf, typename GainOf>
+    StereoGain bandDetector(int& warmup, const LimiterChainParameters& params, const BlockValues& values,
+                            std::array<float, 8>* linkedToo, RatioOf&& ratioOf, GainOf&& gainOf);
     StereoGain reconstructMultibandOutput(std::array<float, 8> gains, const LimiterChainParameters& params);
     /** The reconstruction of gains already in 0 … 1 (reconstructMultibandOutput after its clamp). */
     StereoGain reconstructUnitGains(const std::array<float, 8>& gains, const LimiterChainParameters& params);

@@ -1292,20 +1292,46 @@ OnyrLimiterChain::StereoGain OnyrLimiterChain::multibandSimple(const MultibandIn
     return reconstructMultibandOutput(g, params);
 }
 
+template <typename RatioOf, typename GainOf>
+OnyrLimiterChain::StereoGain OnyrLimiterChain::bandDetector(int& warmup, const LimiterChainParameters& params,
+                                                            const BlockValues& values, std::array<float, 8>* linkedToo,
+                                                            RatioOf&& ratioOf, GainOf&& gainOf)
+{
+    const bool scaled = params.attackReleaseScaleNew >= 0.5f;
+    const bool useWindow = windowReady(warmup, shadow, values.forceHold);
+    std::array<float, 8> rho{};
+    for (int j = 0; j < 8; ++j)
+        rho[(size_t) j] = ratioOf(j, useWindow);
+    stepWarmup(warmup, shadow, values.forceHold);
+    linkMax(rho, params.ch_link);
+    if (linkedToo != nullptr)
+        linkMax(*linkedToo, params.ch_link);
+    std::array<float, 8> gains{};
+    for (int j = 0; j < 8; ++j)
+        gains[(size_t) j] = gainOf(j, scaled ? j / 2 : 0, rho[(size_t) j]);
+    return reconstructMultibandOutput(gains, params);
+}
+
 OnyrLimiterChain::StereoGain OnyrLimiterChain::multibandStandard(const MultibandInputs& in,
                                                                  const MultibandTimingParameters& timing,
                                                                  const LimiterChainParameters& params,
                                                                  const BlockValues& values)
 {
-    const bool scaled = params.attackReleaseScaleNew >= 0.5f;
-    const bool useWindow = windowReady(mbStandard.warmup, shadow, values.forceHold);
     auto& ring = mbStandard.ring;
     const int L = ring.getNumSamples();
     const int n = clampWindow(values.lookStandard1, L);
     const int mode = (int) params.standardAutoEnvModeL1S1;
-    std::array<float, 8> rho{}, v{};
-    for (int j = 0; j < 8; ++j)
-    {
+    const double fsd = sampleRate;
+    const float trans = params.standardAutoEnvTransL1S1;
+    const float c = mbStandard.meanSquare.get(trans, fsd, [&]() noexcept {
+        return (fsd > 0.0 && trans > 0.0f) ? (float) std::exp(-1000.0 / (fsd * (double) trans)) : 0.0f;
+    });
+    const bool autoAttack = params.standardAutoEnvEnabledL1S1 >= 0.5f;
+    const bool autoRelease = params.standardAutoReleaseEnabledL1S1 >= 0.5f;
+    const float fs = (float) sampleRate;
+    // The crest detector's inputs: the band sample, or (any other mode) the one the ring delays.
+    std::array<float, 8> v{};
+    const auto ratioOf = [&](int j, bool useWindow) noexcept {
         const int b = j / 2;
         const float s = in.bandSamples[(size_t) j];
         const float m = std::fabs(s);
@@ -1324,25 +1350,10 @@ OnyrLimiterChain::StereoGain OnyrLimiterChain::multibandStandard(const Multiband
         }
         const float peak = useWindow ? windowPeak : mbStandard.holdMax[(size_t) j].process(m);
         const float theta = bandThresholds[(size_t) b];
-        rho[(size_t) j] = sanitiseRatio((theta > 0.000001f && finite(theta)) ? peak / theta : peak * 1000000.0f);
         v[(size_t) j] = mode == 0 ? s : delayed;
-    }
-    stepWarmup(mbStandard.warmup, shadow, values.forceHold);
-    linkMax(rho, params.ch_link);
-    linkMax(v, params.ch_link);
-
-    const double fsd = sampleRate;
-    const float trans = params.standardAutoEnvTransL1S1;
-    const float c = mbStandard.meanSquare.get(trans, fsd, [&]() noexcept {
-        return (fsd > 0.0 && trans > 0.0f) ? (float) std::exp(-1000.0 / (fsd * (double) trans)) : 0.0f;
-    });
-    const bool autoAttack = params.standardAutoEnvEnabledL1S1 >= 0.5f;
-    const bool autoRelease = params.standardAutoReleaseEnabledL1S1 >= 0.5f;
-    const float fs = (float) sampleRate;
-    std::array<float, 8> gains{};
-    for (int j = 0; j < 8; ++j)
-    {
-        const int b = scaled ? j / 2 : 0;
+        return sanitiseRatio((theta > 0.000001f && finite(theta)) ? peak / theta : peak * 1000000.0f);
+    };
+    const auto gainOf = [&](int j, int b, float rho) noexcept {
         const float q2 = v[(size_t) j] * v[(size_t) j];
         float& slow = mbStandard.slowMeanSquare[(size_t) j];
         float& fast = mbStandard.fastMeanSquare[(size_t) j];
@@ -1354,7 +1365,7 @@ OnyrLimiterChain::StereoGain OnyrLimiterChain::multibandStandard(const Multiband
         if ((autoAttack || autoRelease) && fs > 0.0f)
             applyStandardTiming(f, fast, slow, timing.attackMs[(size_t) b], timing.releaseMs[(size_t) b], autoAttack,
                                 autoRelease);
-        moveFollower(f, rho[(size_t) j]);
+        moveFollower(f, rho);
 
         auto& sec = mbStandard.sections[(size_t) j];
         const float x = (finite(f.level) && f.level >= 0.0f) ? f.level : 0.0f;
@@ -1368,18 +1379,17 @@ OnyrLimiterChain::StereoGain OnyrLimiterChain::multibandStandard(const Multiband
             sec.clearMemory();
             y = 0.0f;
         }
-        gains[(size_t) j] = std::clamp(y > 1.0f ? 1.0f / y : 1.0f, 0.0f, 1.0f);
-    }
-    return reconstructMultibandOutput(gains, params);
+        return std::clamp(y > 1.0f ? 1.0f / y : 1.0f, 0.0f, 1.0f);
+    };
+    return bandDetector(mbStandard.warmup, params, values, &v, ratioOf, gainOf);
 }
 
 OnyrLimiterChain::StereoGain OnyrLimiterChain::multibandEnhanced(const MultibandInputs& in,
-                                                                 const MultibandTimingParameters& timing,
+                                                                 const MultibandTimingParameters&,
                                                                  const LimiterChainParameters& params,
                                                                  const BlockValues& values)
 {
     const bool scaled = params.attackReleaseScaleNew >= 0.5f;
-    const bool useWindow = windowReady(mbEnhanced.warmup, shadow, values.forceHold);
     auto& ring = mbEnhanced.ring;
     const int L = ring.getNumSamples();
     const int n = clampWindow(values.lookEnhanced1, L);
@@ -1388,10 +1398,7 @@ OnyrLimiterChain::StereoGain OnyrLimiterChain::multibandEnhanced(const Multiband
     const int averageLength = (int) params.enhancedRunningAvgSizeL1S1;
     const float w = std::clamp(params.enhancedRunningAvgWeightL1S1, 0.0f, 1.0f);
     const int avgSize = mbEnhanced.averageRing.getNumSamples();
-
-    std::array<float, 8> rho{};
-    for (int j = 0; j < 8; ++j)
-    {
+    const auto ratioOf = [&](int j, bool useWindow) noexcept {
         const int b = j / 2;
         const float m = std::fabs(in.bandSamples[(size_t) j]);
         float peak = bandWindowPeak(bank, mbEnhanced.windowRows, ring, mbEnhanced.writeIndex, j, m, n,
@@ -1413,22 +1420,15 @@ OnyrLimiterChain::StereoGain OnyrLimiterChain::multibandEnhanced(const Multiband
             ai = (ai + 1) % N;
             r = std::max(r, w * mbEnhanced.runningSum[(size_t) j] / (float) N + (1.0f - w) * r);
         }
-        rho[(size_t) j] = r;
-    }
-    stepWarmup(mbEnhanced.warmup, shadow, values.forceHold);
-    linkMax(rho, params.ch_link);
-
-    std::array<float, 8> gains{};
-    for (int j = 0; j < 8; ++j)
-    {
-        const int b = scaled ? j / 2 : 0;
-        (void) timing;
+        return r;
+    };
+    const auto gainOf = [&](int j, int b, float rho) noexcept {
         const float aC = timingCache.enhancedAttack[(size_t) b];
         const float rC = timingCache.enhancedRelease[(size_t) b];
         float& level = mbEnhanced.smoothedLevel[(size_t) j];
-        const float c = rho[(size_t) j] > level ? aC : rC;
-        level = c * level + (1.0f - c) * rho[(size_t) j];
-        gains[(size_t) j] = level > 1.0f ? 1.0f / level : 1.0f;
-    }
-    return reconstructMultibandOutput(gains, params);
+        const float c = rho > level ? aC : rC;
+        level = c * level + (1.0f - c) * rho;
+        return level > 1.0f ? 1.0f / level : 1.0f;
+    };
+    return bandDetector(mbEnhanced.warmup, params, values, nullptr, ratioOf, gainOf);
 }

@@ -104,6 +104,41 @@ public:
         virtual void onLoadedPlaylistChanged() {}
     };
 
+    /** A listener that takes the notices it is made to hear as one, for a view that rebuilds from
+        the player's whole state: each calls playerStateChanged, on the thread that sent it. */
+    class Relay : public Listener
+    {
+    public:
+        enum Notice : int
+        {
+            queue = 1,
+            track = 2,
+            transport = 4,
+            enabled = 8,
+            history = 16,
+            loadedPlaylist = 32
+        };
+        explicit Relay(int noticesToHear) : heard(noticesToHear) {}
+
+        void onQueueChanged() override { relay(queue); }
+        void onTrackChanged(int, const Track*) override { relay(track); }
+        void onTransportStateChanged(TransportState) override { relay(transport); }
+        void onPlayerEnabledChanged(bool) override { relay(enabled); }
+        void onHistoryChanged() override { relay(history); }
+        void onLoadedPlaylistChanged() override { relay(loadedPlaylist); }
+
+    protected:
+        virtual void playerStateChanged() = 0;
+
+    private:
+        void relay(int notice)
+        {
+            if ((heard & notice) != 0)
+                playerStateChanged();
+        }
+        const int heard;
+    };
+
     /** What a controller of its own (tests, tools) uses in place of the process's services. */
     struct Options
     {

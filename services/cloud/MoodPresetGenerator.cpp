@@ -11,6 +11,7 @@
 #include "services/presets/PresetDirectoryManager.h"
 #include "services/presets/PresetService.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 #include "processor/MainParameters.h"
 
 #include <algorithm>
@@ -28,7 +29,7 @@ constexpr float driveWithoutParameter = 6.7f;
 std::shared_ptr<std::atomic<bool>> aliveFlagOf(juce::AudioProcessorValueTreeState& state)
 {
     if (auto* owner = dynamic_cast<ONYRLimiterAudioProcessor*>(&state.processor))
-        return owner->getAliveFlag();
+        return owner->models().services.aliveFlag();
     return std::make_shared<std::atomic<bool>>(true);
 }
 

@@ -8,6 +8,7 @@
 #include "params/ParamIds.h"
 #include "processor/HearingProfileSlots.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 #include "common/PresetParameterGroups.h"
 
 #include <vector>
@@ -24,16 +25,18 @@ PresetService::LoadResult PresetService::loadQuozFullPreset(const juce::File& pr
 PresetService::LoadResult PresetService::loadQuozFullPreset(const juce::File& presetFile,
                                                             ONYRLimiterAudioProcessor& processor)
 {
-    return loadFullPreset(presetFile, processor.getMainTree(), processor.getConvolutionTree(), processor,
-                          processor.getCrossfeedTree(), nullptr);
+    return loadFullPreset(presetFile, processor.models().parameters.mainTree(),
+                          &processor.models().parameters.correctionTree(), processor,
+                          &processor.models().parameters.crossfeedTree(), nullptr);
 }
 
 PresetService::LoadResult PresetService::loadPersonalPreset(const juce::File& presetFile,
                                                             ONYRLimiterAudioProcessor& processor,
                                                             const ONYR_HC::HearingProfileSlotData& profile)
 {
-    return loadFullPreset(presetFile, processor.getMainTree(), processor.getConvolutionTree(), processor,
-                          processor.getCrossfeedTree(), &profile);
+    return loadFullPreset(presetFile, processor.models().parameters.mainTree(),
+                          &processor.models().parameters.correctionTree(), processor,
+                          &processor.models().parameters.crossfeedTree(), &profile);
 }
 
 PresetService::LoadResult PresetService::loadFullPreset(const juce::File& presetFile,
@@ -96,7 +99,7 @@ PresetService::LoadResult PresetService::loadFullPreset(const juce::File& preset
     if (eqElement != nullptr && hearingTree != nullptr)
     {
         if (slot0 != nullptr)
-            HearingProfileSlots(*hearingTree, processor.getConvolutionProcessor()).restore(*eqElement, 0, *slot0);
+            HearingProfileSlots(*hearingTree, &processor.models().stages.correction()).restore(*eqElement, 0, *slot0);
         else
             loadProfileBlobsFromXml(eqElement, hearingTree, processor);
         applied += applyTreeValues(PresetEQParameterGroups::EQ_FULL_STATE, eqElement, *hearingTree);

@@ -10,6 +10,7 @@
 #include "services/presets/PresetFilenameUtils.h"
 #include "processor/HearingProfileSlots.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 #include "processor/HearingCorrectionParameters.h"
 #include "processor/MainParameters.h"
 #include "processor/CurrentPreset.h"
@@ -278,7 +279,7 @@ PresetService::LoadResult PresetService::loadParameterGroupPreset(
         applyMainTreeValues(ids, *root, isFactory, mainTree, hearingTree, applied, skipped);
 
     if (profileSlotsLoaded && groupId == "PROFILE")
-        HearingProfileSlots(*hearingTree, processor.getConvolutionProcessor()).reload(true);
+        HearingProfileSlots(*hearingTree, &processor.models().stages.correction()).reload(true);
 
     bool postDspLoaded = false;
     if (postDspTree != nullptr && target == postDspTree && postDspFlag)

@@ -5,6 +5,7 @@
 #include "processor/HearingProfileSlots.h"
 #include "processor/CorrectionCurveBlob.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 
 const std::array<juce::Identifier, 8>& PresetService::profileSlotAttributes()
 {
@@ -16,7 +17,7 @@ void PresetService::loadProfileBlobsFromXml(juce::XmlElement* element, juce::Aud
 {
     if (element == nullptr || hearingTree == nullptr)
         return;
-    HearingProfileSlots(*hearingTree, processor.getConvolutionProcessor()).restore(*element);
+    HearingProfileSlots(*hearingTree, &processor.models().stages.correction()).restore(*element);
 }
 
 bool PresetService::loadPostDSPEQStateFromXml(juce::XmlElement* element,
@@ -40,12 +41,9 @@ bool PresetService::loadPostDSPEQStateFromXml(juce::XmlElement* element,
         postDspTree->state.removeProperty(CorrectionCurveBlob::propertyName, nullptr);
     }
 
-    if (auto* eq = processor.getPostDSPEQProcessor())
-    {
-        auto* ownTree = processor.getPostDSPTree();
-        eq->getManager().initializeFromVTS(ownTree != nullptr ? *ownTree : *postDspTree);
-        eq->reloadCorrectionFromVTS(true);
-    }
+    auto& eq = processor.models().stages.postEq();
+    eq.getManager().initializeFromVTS(processor.models().parameters.postEqTree());
+    eq.reloadCorrectionFromVTS(true);
     return true;
 }
 

@@ -421,6 +421,22 @@ TEST_F(LocaleManagerTest, ReadersOnOtherThreadsSeeWholeTables)
     EXPECT_EQ(mixed.load(), 0);
 }
 
+TEST(LocaleManagerLanguageNames, EachLanguageIsNamedInItsOwnScriptWithItsCode)
+{
+    // The one table every language picker shows, in the interface language order.
+    juce::StringArray names;
+    for (const auto& code : LocaleManager::languageCodes())
+        names.add(LocaleManager::languageName(code));
+    EXPECT_EQ(names.joinIntoString("|"),
+              juce::String(
+                  juce::CharPointer_UTF8("ENGLISH (EN)|\xd0\xa0\xd0\xa3\xd0\xa1\xd0\xa1\xd0\x9a\xd0\x98\xd0\x99 (RU)|"
+                                         "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e (JP)|PORTUGU\xc3\x8aS (PT)|DEUTSCH (DE)|"
+                                         "ESPA\xc3\x91OL (ES)|FRAN\xc3\x87"
+                                         "AIS (FR)")));
+    EXPECT_EQ(LocaleManager::languageName("JP"), LocaleManager::languageName("jp"));
+    EXPECT_EQ(LocaleManager::languageName("xx"), "XX");
+}
+
 TEST(LocaleManagerInstance, IsOnePerProcess)
 {
     EXPECT_EQ(&LocaleManager::getInstance(), &LocaleManager::getInstance());

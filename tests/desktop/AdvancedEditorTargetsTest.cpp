@@ -13,6 +13,7 @@
 #include "mobile/sync/SyncPanel.h"
 #include "mobile/sync/SyncStatusViews.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 #include "tests/common/TempHome.h"
 #include "tests/support/MessagePump.h"
 #include "ui/demo/TargetRegistry.h"
@@ -174,7 +175,7 @@ TEST_F(EditorVocabulary, EveryExistingPanelRegistersAndASecondRunReanchorsOnTheC
 
     auto ids = registry.getTargetIds();
     auto* oldHome = e.essentialsPanel.get();
-    e.essentialsPanel = std::make_unique<EssentialsHomePanel>(processor.getMainTree(), &processor);
+    e.essentialsPanel = std::make_unique<EssentialsHomePanel>(processor.getMainTree(), &processor.models());
     EXPECT_EQ(registry.getComponent("panel.essentials"), nullptr) << "the old home is gone";
     (void) oldHome;
     e.registerDemoTargets(registry);

@@ -4,6 +4,7 @@
 #include "processor/migration/MigrationRegistry.h"
 #include "migration/dialog/MigrationDialog.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 #include "tests/common/TempHome.h"
 #include "tests/support/MessagePump.h"
 #include "ui/demo/TargetRegistry.h"
@@ -52,7 +53,7 @@ protected:
     ONYRLimiterAudioProcessor processor;
     TargetRegistry registry{&processor.getMainTree(), nullptr, nullptr, nullptr};
     juce::Component window;
-    BottomBarPanel bar{processor.getMainTree(), &processor};
+    BottomBarPanel bar{processor.getMainTree(), &processor.models().services};
     juce::StringArray items, ticked;
     std::function<void(int)> result;
 };
@@ -90,9 +91,6 @@ TEST_F(BottomBar, AStoredIndexPastAShorterListSelectsTheFirstLanguage)
     bar.syncLanguageSelectionFromState();
     EXPECT_EQ(bar.selectedLanguageIndex, 0);
     EXPECT_EQ(LocaleManager::getInstance().getCurrentLanguage(), "en");
-    EXPECT_EQ(BottomBarPanel::languageDisplayName("xx"), "XX");
-    EXPECT_EQ(BottomBarPanel::languageDisplayName("JP"),
-              juce::String(juce::CharPointer_UTF8("\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e (JP)")));
 }
 
 TEST_F(BottomBar, TheMigratePillCountsVisibleItemsAndEachPressReplacesTheDialog)

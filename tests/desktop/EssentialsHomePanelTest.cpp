@@ -2,6 +2,7 @@
 #include "desktop/EssentialsHomePanel.h"
 #include "mobile/pages/MobileDspExpandPanel.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 #include "tests/common/TempHome.h"
 #include "tests/support/MessagePump.h"
 #include "ui/demo/TargetRegistry.h"
@@ -17,7 +18,7 @@ class EssentialsHome : public ::testing::Test
 protected:
     EssentialsHome()
     {
-        home = std::make_unique<EssentialsHomePanel>(processor.getMainTree(), &processor);
+        home = std::make_unique<EssentialsHomePanel>(processor.getMainTree(), &processor.models());
         window.addAndMakeVisible(*home);
         window.setBounds(0, 0, 900, 640);
         home->setBounds(window.getLocalBounds());

@@ -1,5 +1,6 @@
 #include "desktop/TopBarPanel.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 #include "tests/common/TempHome.h"
 #include "tests/support/MessagePump.h"
 #include "ui/demo/TargetRegistry.h"
@@ -18,7 +19,7 @@ protected:
     TopBar()
     {
         window.setSize(1280, 60);
-        bar = std::make_unique<TopBarPanel>(processor, &processor.getMainTree());
+        bar = std::make_unique<TopBarPanel>(processor.models());
         window.addAndMakeVisible(*bar);
         bar->setBounds(window.getLocalBounds());
         registry.emplace(&processor.getMainTree(), processor.getConvolutionTree(), nullptr, nullptr);

@@ -356,6 +356,43 @@ TEST_F(ControllerFixture, ListenersRegisterOnceAndMayCallBackIntoTheController)
     EXPECT_EQ(reacting.calls, 1);
 }
 
+TEST_F(ControllerFixture, ARelayHearsTheNoticesItWasMadeForAsOne)
+{
+    // The views that rebuild from the player's whole state hear it through one relay each.
+    struct Counting : PlayerController::Relay
+    {
+        using Relay::Relay;
+        int heard = 0;
+        void playerStateChanged() override { ++heard; }
+    };
+    Counting search(PlayerController::Relay::queue | PlayerController::Relay::history);
+    Counting everything(PlayerController::Relay::queue | PlayerController::Relay::track
+                        | PlayerController::Relay::transport | PlayerController::Relay::enabled
+                        | PlayerController::Relay::history | PlayerController::Relay::loadedPlaylist);
+    controller->addListener(&search);
+    controller->addListener(&everything);
+
+    // Into an empty queue: the queue, the track and the history, each told as one state change.
+    controller->enqueue(track("A"));
+    EXPECT_EQ(listener.count("queue"), 1);
+    EXPECT_EQ(listener.count("track 0 A"), 1);
+    EXPECT_EQ(everything.heard, (int) listener.events.size());
+    EXPECT_GE(search.heard, 1);
+    EXPECT_LT(search.heard, everything.heard) << "the track notice is not one the search relay hears";
+
+    // A notice no relay is made for (the modes) reaches neither; one outside its mask only the other.
+    search.heard = everything.heard = 0;
+    controller->setRepeatMode(PlayerController::RepeatMode::one);
+    EXPECT_EQ(search.heard + everything.heard, 0);
+    listener.clear();
+    controller->setPlayerEnabled(!controller->isPlayerEnabled());
+    ASSERT_EQ(listener.count("enabled on") + listener.count("enabled off"), 1);
+    EXPECT_EQ(search.heard, 0);
+    EXPECT_EQ(everything.heard, 1);
+    controller->removeListener(&search);
+    controller->removeListener(&everything);
+}
+
 TEST_F(ControllerFixture, AnnouncementsReachListenersOnTheMessageThread)
 {
     struct ThreadListener : PlayerController::Listener

@@ -2,6 +2,7 @@
 #include "common/LocaleManager.h"
 #include "migration/dialog/MigrationDialog.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 #include "settings/MobileSettingsPanel.h"
 #include "tests/common/TempHome.h"
 #include "tests/support/MessagePump.h"
@@ -33,7 +34,7 @@ protected:
 
     void build()
     {
-        page = std::make_unique<MobileSettingsPanel>(processor.getMainTree(), processor.getConvolutionTree());
+        page = std::make_unique<MobileSettingsPanel>(processor.getMainTree(), &processor.models().services);
         window.addAndMakeVisible(*page);
         page->setBounds(0, 0, 400, 600);
     }

@@ -1,6 +1,7 @@
 #include "common/LocaleManager.h"
 #include "common/LocaleStrings.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 #include "settings/OptimizationDataPanel.h"
 #include "settings/OptimizationPanel.h"
 #include "settings/SettingsPreviews.h"
@@ -38,7 +39,7 @@ protected:
         processor.prepareToPlay(44100.0, 512);
         processor.getMainTree().getParameter("nav4_button")->setValueNotifyingHost(1.0f);
         processBlocks(8, 0.25f);
-        panel = std::make_unique<OptimizationPanel>(processor.getMainTree(), processor);
+        panel = std::make_unique<OptimizationPanel>(processor.models());
         window.addAndMakeVisible(*panel);
         panel->setBounds(0, 0, 396, 400);
         panel->millisecondCounter = [this] { return now; };
@@ -226,7 +227,7 @@ TEST_F(PerformancePanel, TheDemonstrationShowsItsOwnFiguresWhateverTheMachineAnd
     for (const auto& create : {SettingsPreviews::createPerformancePanel, SettingsPreviews::createPerformanceDrawer})
     {
         ONYRLimiterAudioProcessor demo;
-        auto view = create(demo);
+        auto view = create(demo.models());
         view->setSize(420, 520);
         SettingsPreviews::fillPerformanceDemo(*view, demo);
         EXPECT_EQ(demo.glitchMonitor.overrunCount.load(), 0);
@@ -254,7 +255,7 @@ TEST_F(PerformancePanel, TheDemonstrationShowsItsOwnFiguresWhateverTheMachineAnd
 
     // Without the demonstration, a processor that never processed a block shows a stall of the
     // whole system clock; a still shows none.
-    OptimizationPanel unprepared(processor.getMainTree(), processor);
+    OptimizationPanel unprepared(processor.models());
     processor.lastBlockMs.store(0);
     AnimationHold::holdAll(true);
     unprepared.updateMetricsDisplay();
@@ -407,7 +408,7 @@ TEST_F(PerformancePanel, WideLayoutKeepsEachResetButtonOffTheFiguresAndWholeInEv
 
 TEST_F(PerformancePanel, DrawerShowsCurrentFiguresAtOnceAndPostsFromOtherThreads)
 {
-    auto drawer = std::make_unique<OptimizationDataPanel>(processor.getMainTree(), processor);
+    auto drawer = std::make_unique<OptimizationDataPanel>(processor.models());
     window.addAndMakeVisible(*drawer);
     drawer->setBounds(0, 0, 420, 520);
     EXPECT_EQ(drawer->panel->getBounds(), juce::Rectangle<int>(12, 58, 396, 450));

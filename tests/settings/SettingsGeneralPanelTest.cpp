@@ -2,6 +2,7 @@
 #include "processor/migration/MigrationRegistry.h"
 #include "services/presets/GraphLayout.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 #include "settings/SettingCard.h"
 #include "settings/SettingsGeneralPanel.h"
 #include "tests/common/TempHome.h"
@@ -37,7 +38,7 @@ protected:
 
     SettingsGeneralPanel& build()
     {
-        panel = std::make_unique<SettingsGeneralPanel>(processor.getMainTree());
+        panel = std::make_unique<SettingsGeneralPanel>(processor.getMainTree(), &processor.models().services);
         window.addAndMakeVisible(*panel);
         panel->setBounds(0, 0, 420, 760);
         return *panel;

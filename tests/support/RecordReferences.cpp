@@ -3,16 +3,18 @@
 // does (in a temporary home), prints every difference from the stored copy, then writes the new
 // copy where anything differs.
 //
-//   tessaly-record-references [lanes] [host-parameters]
-//     lanes            the adaptive lanes' decision traces (tests/processor/spine/references/*.trace)
-//     host-parameters  the parameter list a host is shown (tests/processor/references/)
-//   With no argument it records both. It exits with 0 when every reference was unchanged or
+//   tessaly-record-references [lanes] [host-parameters] [tutorial-manifests]
+//     lanes               the adaptive lanes' decision traces (tests/processor/spine/references/*.trace)
+//     host-parameters     the parameter list a host is shown (tests/processor/references/)
+//     tutorial-manifests  the view families' tutorial manifests (tests/ui/demo/golden/*.json)
+//   With no argument it records all three. It exits with 0 when every reference was unchanged or
 //   written, 1 when one could not be recorded or written, 2 for an unknown argument.
 
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "tests/common/TempHome.h"
 #include "tests/support/HostParameterList.h"
 #include "tests/support/LaneTrace.h"
+#include "tests/support/TutorialManifests.h"
 
 #include <juce_events/juce_events.h>
 
@@ -92,11 +94,40 @@ bool recordHostParameters()
     std::printf("  written: %s\n", file.getFileName().toRawUTF8());
     return true;
 }
+bool recordTutorialManifests()
+{
+    const juce::File folder(TESSALY_TUTORIAL_MANIFESTS);
+    bool ok = true;
+    for (const auto& manifestCase : tessaly::test::tutorialManifestCases())
+    {
+        const auto stored = tessaly::test::readTutorialManifest(folder, manifestCase);
+        const auto now = tessaly::test::tutorialManifestLines(manifestCase.build());
+        const auto differences = tessaly::test::lineDifferences(stored, now, kShownDifferences + 1);
+        if (differences.empty())
+        {
+            std::printf("%s: unchanged (%zu lines)\n", manifestCase.file, now.size());
+            continue;
+        }
+        std::printf("%s: %zu stored lines, %zu now; differences:\n", manifestCase.file, stored.size(), now.size());
+        for (size_t i = 0; i < differences.size() && i < kShownDifferences; ++i)
+            std::printf("  %s\n", differences[i].c_str());
+        if (differences.size() > kShownDifferences)
+            std::printf("  ... and more\n");
+        if (tessaly::test::writeTutorialManifest(folder, manifestCase, now))
+            std::printf("  written: %s\n", manifestCase.file);
+        else
+        {
+            std::printf("  could not write %s in %s\n", manifestCase.file, folder.getFullPathName().toRawUTF8());
+            ok = false;
+        }
+    }
+    return ok;
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
-    bool lanes = argc < 2, hostParameters = argc < 2;
+    bool lanes = argc < 2, hostParameters = argc < 2, tutorialManifests = argc < 2;
     for (int i = 1; i < argc; ++i)
     {
         const std::string argument = argv[i];
@@ -104,10 +135,14 @@ int main(int argc, char** argv)
             lanes = true;
         else if (argument == "host-parameters")
             hostParameters = true;
+        else if (argument == "tutorial-manifests")
+            tutorialManifests = true;
         else
         {
-            std::fprintf(stderr, "unknown reference \"%s\": give lanes, host-parameters or nothing (both)\n",
-                         argument.c_str());
+            std::fprintf(
+                stderr,
+                "unknown reference \"%s\": give lanes, host-parameters, tutorial-manifests or nothing (all three)\n",
+                argument.c_str());
             return 2;
         }
     }
@@ -118,5 +153,7 @@ int main(int argc, char** argv)
         ok = recordHostParameters() && ok;
     if (lanes)
         ok = recordLanes() && ok;
+    if (tutorialManifests)
+        ok = recordTutorialManifests() && ok;
     return ok ? 0 : 1;
 }

@@ -4,6 +4,7 @@
 #include "common/TemplateConstantsV2.h"
 #include "ui/dialogs/DialogContrast.h"
 #include "ui/dialogs/DialogFrame.h"
+#include "ui/widgets/MessageThreadRelay.h"
 
 #include <algorithm>
 
@@ -73,14 +74,9 @@ void CustomNoticeDialog::refreshThemeColours()
 
 void CustomNoticeDialog::localeChanged()
 {
-    if (!juce::MessageManager::existsAndIsCurrentThread())
-    {
-        juce::MessageManager::callAsync([safe = juce::Component::SafePointer<CustomNoticeDialog>(this)] {
-            if (safe != nullptr)
-                safe->localeChanged();
-        });
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [](CustomNoticeDialog& view) { view.localeChanged(); }, false))
         return;
-    }
     okButton.setButtonText(LocaleManager::getInstance().getString(okKey));
     repaint();
 }

@@ -5,6 +5,7 @@
 #include "ui/widgets/MobileStepperComponent.h"
 
 #include "ui/theme/ThemeContrast.h"
+#include "ui/widgets/MessageThreadRelay.h"
 
 #include "common/BoundedParse.h"
 #include "common/LocaleManager.h"
@@ -832,14 +833,9 @@ void MobileStepperComponent::refreshThemeColours()
 
 void MobileStepperComponent::localeChanged()
 {
-    if (!juce::MessageManager::existsAndIsCurrentThread())
-    {
-        juce::MessageManager::callAsync([stepper = self] {
-            if (stepper != nullptr)
-                stepper->localeChanged();
-        });
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [](MobileStepperComponent& view) { view.localeChanged(); }, false))
         return;
-    }
     onText = currentLocaleText("mobile_stepper_on");
     offText = currentLocaleText("mobile_stepper_off");
     modernText = currentLocaleText("mobile_stepper_modern");

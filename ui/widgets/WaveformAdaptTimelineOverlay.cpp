@@ -5,6 +5,7 @@
 #include "common/TemplateConstantsV2.h"
 #include "params/ParamIds.h"
 #include "ui/demo/DemoTargetRegistration.h"
+#include "ui/widgets/MessageThreadRelay.h"
 #include "ui/widgets/WidgetColours.h"
 
 #include <algorithm>
@@ -466,14 +467,9 @@ void WaveformAdaptTimelineOverlay::updateLocalizedText()
 
 void WaveformAdaptTimelineOverlay::localeChanged()
 {
-    if (!juce::MessageManager::existsAndIsCurrentThread())
-    {
-        juce::MessageManager::callAsync([overlay = self] {
-            if (overlay != nullptr)
-                overlay->localeChanged();
-        });
+    if (MessageThreadRelay::postIfOffMessageThread(
+            *this, [](WaveformAdaptTimelineOverlay& view) { view.localeChanged(); }, false))
         return;
-    }
     updateLocalizedText();
     repaint();
 }

@@ -6,6 +6,7 @@
 #include "common/LocaleManager.h"
 #include "desktop/PostDSPEQCsvCheck.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 #include "processor/PostDSPEQProcessor.h"
 #include "tests/common/TempHome.h"
 
@@ -59,7 +60,7 @@ BENCHMARK(BM_CheckCorrectionCsv)->Unit(benchmark::kMillisecond);
 void BM_CheckAndLoadCorrectionCsv(benchmark::State& state)
 {
     auto& f = csvFixture();
-    auto* postEq = f.processor.getPostDSPEQProcessor();
+    auto* postEq = &f.processor.models().stages.postEq();
     for (auto _ : state)
     {
         auto result = validateCsvFile(f.file);

@@ -7,6 +7,7 @@
 #include "common/LocaleManager.h"
 #include "desktop/ONYRLimiterAudioProcessorEditorV2.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 #include "tests/common/TempHome.h"
 #include "ui/demo/TargetRegistry.h"
 #include "ui/demo/TutorialManifestBuilder_Legacy.h"
@@ -20,8 +21,9 @@ struct EditorTargetsFixture
     tessaly::test::TempHome home;
     juce::ScopedJuceInitialiser_GUI gui;
     ONYRLimiterAudioProcessor processor;
-    TargetRegistry registry{&processor.getMainTree(), processor.getConvolutionTree(), processor.getCrossfeedTree(),
-                            processor.getPostDSPTree()};
+    TargetRegistry registry{&processor.models().parameters.mainTree(), &processor.models().parameters.correctionTree(),
+                            &processor.models().parameters.crossfeedTree(),
+                            &processor.models().parameters.postEqTree()};
     std::unique_ptr<ONYRLimiterAudioProcessorEditorV2> editor;
 
     EditorTargetsFixture()

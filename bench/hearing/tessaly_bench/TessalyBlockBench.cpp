@@ -5,6 +5,7 @@
 
 #include "processor/hearingtest/TessalyProcessor.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 
 #include <juce_events/juce_events.h>
 #include <benchmark/benchmark.h>
@@ -22,7 +23,7 @@ void BM_HearingTestBlockWithStimulusAndClip(benchmark::State& state)
     processor.setRateAndBufferSizeDetails(rate, block);
     processor.prepareToPlay(rate, block);
     processor.hearingTestActive.store(true);
-    auto& tessaly = *processor.getTessalyProcessor();
+    auto& tessaly = *processor.models().hearingTest();
 
     // Ten seconds of stimulus and clip, started again whenever they end.
     auto stimulus = std::make_shared<SimpleHearingTestSampler::SampleData>();

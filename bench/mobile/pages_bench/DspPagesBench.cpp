@@ -10,6 +10,7 @@
 #include "services/presets/PresetAssignmentFile.h"
 #include "services/presets/PresetDirectoryManager.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 #include "tests/common/TempHome.h"
 #include "ui/widgets/MobileStepperComponent.h"
 
@@ -59,7 +60,7 @@ struct PagesBenchFixture
         PresetAssignmentFile::getFile().replaceWithText(juce::JSON::toString(juce::var(root)));
 
         processor = std::make_unique<ONYRLimiterAudioProcessor>();
-        panel = std::make_unique<MobileDspMainPanel>(processor->getMainTree(), *processor);
+        panel = std::make_unique<MobileDspMainPanel>(processor->models());
         host.setSize(390, 760);
         host.addToDesktop(0);
         host.setVisible(true);
@@ -97,7 +98,8 @@ BENCHMARK(BM_FillPresetRowFromAssignments)->Unit(benchmark::kMillisecond);
 void BM_MainPanelTick(benchmark::State& state)
 {
     auto& f = pagesFixture();
-    auto& meters = const_cast<ONYRVisualization::MeterArea&>(f.processor->getVisualisationEngine()->output().meters[0]);
+    auto& meters =
+        const_cast<ONYRVisualization::MeterArea&>(f.processor->models().monitors.visualisation()->output().meters[0]);
     float level = -30.0f;
     for (auto _ : state)
     {

@@ -20,6 +20,7 @@
 #include "processor/player/SecurityScopedBookmarkPlatform.h"
 #include "mobile/sound/MobilePresetListView.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 #include "tests/common/TempHome.h"
 
 #include <benchmark/benchmark.h>
@@ -53,7 +54,7 @@ struct Fixture
             info.isFactory = i % 2 == 0;
             presets.push_back(info);
         }
-        list = std::make_unique<MobilePresetListView>(processor.getMainTree(), processor);
+        list = std::make_unique<MobilePresetListView>(processor.models().parameters.mainTree(), processor);
         host.setSize(390, 700);
         host.addAndMakeVisible(*list);
         list->setBounds(host.getLocalBounds());

@@ -14,6 +14,7 @@
 #include "services/presets/PresetService.h"
 #include "presets/browser/PresetPanel.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 #include "tests/common/TempHome.h"
 
 #include <benchmark/benchmark.h>
@@ -72,7 +73,7 @@ struct Rig
         benchHome();
         processor = std::make_unique<ONYRLimiterAudioProcessor>();
         host.setSize(942, 600);
-        panel = std::make_unique<PresetPanel>(processor->getMainTree(), *processor);
+        panel = std::make_unique<PresetPanel>(processor->models().parameters.mainTree(), *processor);
         host.addAndMakeVisible(*panel);
         panel->enterEmbeddedMode();
         panel->setBounds(host.getLocalBounds());

@@ -7,6 +7,7 @@
 #include "engine/onyr_dsp_state.h"
 #include "params/onyr_param_table.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 #include "processor/chain/OnyrLimiterChain.h"
 
 #include <benchmark/benchmark.h>
@@ -105,11 +106,11 @@ void ProcessorPath(benchmark::State& bench, int coreEngine)
 {
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
     auto processor = std::make_unique<ONYRLimiterAudioProcessor>();
-    processor->getMainTree().state.setProperty("core_engine", coreEngine, nullptr);
+    processor->models().state.tree().setProperty("core_engine", coreEngine, nullptr);
     processor->syncCoreEngineFromState();
     const auto p = settingsFor(bench);
     for (std::size_t i = 0; i < LimiterChainParameters::size(); ++i)
-        if (auto* parameter = processor->getMainTree().getParameter(LimiterChainParameters::identifierAt(i)))
+        if (auto* parameter = processor->models().parameters.parameter(LimiterChainParameters::identifierAt(i)))
         {
             LimiterChainParameters copy = p;
             parameter->setValueNotifyingHost(parameter->convertTo0to1(copy.at(i)));

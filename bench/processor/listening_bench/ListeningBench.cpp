@@ -36,6 +36,7 @@
 
 #include "tests/common/TempHome.h"
 #include "tests/support/ListeningRig.h"
+#include "processor/ProcessorModels.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
@@ -271,7 +272,8 @@ void ListeningLongestBlock(benchmark::State& state)
             if (b == blocks / 3 || (everything && b == 2 * blocks / 3))
             {
                 if (b == blocks / 3)
-                    rig->set(rig->processor->getConvolutionTree(), "globCorrUp", 0.5f); // a new correction design
+                    rig->set(&rig->processor->models().parameters.correctionTree(), "globCorrUp",
+                             0.5f); // a new correction design
                 else
                     rig->importHeadphoneCorrection(); // a new post-DSP design
                 markCpu = threadSeconds();

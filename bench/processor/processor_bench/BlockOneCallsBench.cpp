@@ -21,6 +21,7 @@
 //   build/bench/processor/tessaly_processor_bench --benchmark_filter=BlockOneCalls
 
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 #include "tests/support/BlockOneRound.h"
 #include "tests/support/MessagePump.h"
 
@@ -38,7 +39,7 @@ constexpr int rounds = 5;
 void oneRound(double rate, int coreEngine, tessaly::test::CallRounds& rounds)
 {
     ONYRLimiterAudioProcessor processor;
-    processor.getMainTree().state.setProperty("core_engine", coreEngine, nullptr);
+    processor.models().state.tree().setProperty("core_engine", coreEngine, nullptr);
     processor.setRateAndBufferSizeDetails(rate, 1);
     processor.prepareToPlay(rate, 1);
 

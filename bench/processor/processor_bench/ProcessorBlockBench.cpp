@@ -2,6 +2,7 @@
 // "realtime_factor" is the audio duration of a block divided by the time it takes.
 
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 
 #include <juce_events/juce_events.h>
 #include <benchmark/benchmark.h>
@@ -39,9 +40,9 @@ void runProcessorBlocks(benchmark::State& state, int coreEngine, bool leveling =
 {
     juce::ScopedJuceInitialiser_GUI juce;
     ONYRLimiterAudioProcessor processor;
-    processor.getMainTree().state.setProperty("core_engine", coreEngine, nullptr);
+    processor.models().state.tree().setProperty("core_engine", coreEngine, nullptr);
     if (leveling)
-        if (auto* parameter = processor.getMainTree().getParameter("inputLevelingEnabled"))
+        if (auto* parameter = processor.models().parameters.parameter("inputLevelingEnabled"))
             parameter->setValueNotifyingHost(1.0f); // the adaptive-drive lanes analyse beside the chain
     constexpr double rate = 48000.0;
     constexpr int block = 512;
@@ -82,7 +83,7 @@ void runSmallBlocks(benchmark::State& state, int prepared)
 {
     juce::ScopedJuceInitialiser_GUI juce;
     ONYRLimiterAudioProcessor processor;
-    processor.getMainTree().state.setProperty("core_engine", static_cast<int>(state.range(1)), nullptr);
+    processor.models().state.tree().setProperty("core_engine", static_cast<int>(state.range(1)), nullptr);
     constexpr double rate = 48000.0;
     const int block = static_cast<int>(state.range(0));
     processor.setRateAndBufferSizeDetails(rate, prepared);

@@ -5,6 +5,7 @@
 //   refreshes so the texts really change.
 
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 #include "settings/OptimizationPanel.h"
 #include "tests/common/TempHome.h"
 
@@ -23,7 +24,7 @@ struct PerformanceFixture
     {
         processor.setRateAndBufferSizeDetails(44100.0, 512);
         processor.prepareToPlay(44100.0, 512);
-        processor.getMainTree().getParameter("nav4_button")->setValueNotifyingHost(1.0f);
+        processor.models().parameters.parameter("nav4_button")->setValueNotifyingHost(1.0f);
         juce::AudioBuffer<float> buffer(2, 512);
         juce::MidiBuffer midi;
         for (int b = 0; b < 16; ++b)
@@ -32,7 +33,7 @@ struct PerformanceFixture
                 buffer.setSample(0, i, 0.2f);
             processor.processBlock(buffer, midi);
         }
-        panel = std::make_unique<OptimizationPanel>(processor.getMainTree(), processor);
+        panel = std::make_unique<OptimizationPanel>(processor.models());
         panel->metricsTimer.stopTimer();
         panel->setBounds(0, 0, 396, 400);
     }

@@ -2,6 +2,7 @@
 
 #include "services/presets/PresetService.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 #include "processor/MainParameters.h"
 
 bool ProcessorPresetLoader::loadFile(ONYRLimiterAudioProcessor& processor, const juce::String& path,
@@ -32,7 +33,7 @@ bool ProcessorPresetLoader::loadPreset(const OnyrChat::PresetVersion& version)
     if (!loadFile(processor, version.filePath, lastError))
         return false;
 
-    auto& mainTree = processor.getMainTree();
+    auto& mainTree = processor.models().parameters.mainTree();
     if (auto* bypass = mainTree.getParameter(MainParameters::id(ONYR_PARAM_bypass)))
         bypass->setValueNotifyingHost(bypass->convertTo0to1(0.0f));
     return true;

@@ -5,6 +5,7 @@
 #include "account/InboxLauncher.h"
 #include "common/LocaleManager.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 #include "tests/common/TempHome.h"
 #include "tests/support/MessagePump.h"
 
@@ -37,7 +38,7 @@ protected:
 
     void open(const juce::String& messageId = {})
     {
-        InboxLauncher::open(processor, host.get(), panelHolder, dialogHolder, messageId);
+        InboxLauncher::open(processor.models().services, host.get(), panelHolder, dialogHolder, messageId);
     }
 
     /** A manual migration with two items pending, in the processor's registry. */
@@ -116,7 +117,7 @@ TEST_F(InboxLauncherTest, TheOpenHookCanTakeTheRequestElsewhere)
 
     // No host, or no inbox: nothing at all.
     panelHolder.reset();
-    InboxLauncher::open(processor, nullptr, panelHolder, dialogHolder, {});
+    InboxLauncher::open(processor.models().services, nullptr, panelHolder, dialogHolder, {});
     EXPECT_EQ(panelHolder, nullptr);
     EXPECT_EQ(asked.size(), 2u);
 }
@@ -155,7 +156,7 @@ TEST_F(InboxLauncherTest, TheMigrationActionOpensItsDialogOneTurnLaterAndClosesT
 TEST_F(InboxLauncherTest, TheHostCallbacksUseTheProcessorsHooksAndAGoneHostStopsThem)
 {
     std::vector<juce::String> asked;
-    auto callbacks = InboxLauncher::makeHost(processor, host.get(), dialogHolder);
+    auto callbacks = InboxLauncher::makeHost(processor.models().services, host.get(), dialogHolder);
     callbacks.openPanel("panel.learn");
     callbacks.signIn();
     EXPECT_TRUE(asked.empty()) << "unset hooks do nothing";

@@ -5,6 +5,7 @@
 #include "common/MobileDemoTargetIds.h"
 #include "chrome/MobileAccountContentView.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 #include "tests/common/TempHome.h"
 #include "tests/support/MessagePump.h"
 #include "ui/demo/TargetRegistry.h"
@@ -20,7 +21,7 @@ struct AccountView : ::testing::Test
     AccountView()
     {
         LocaleManager::getInstance().loadLocale("en");
-        view = std::make_unique<MobileAccountContentView>(processor.getMainTree(), processor);
+        view = std::make_unique<MobileAccountContentView>(processor.models());
         view->setBounds(0, 0, 390, 640);
     }
     ~AccountView() override

@@ -5,7 +5,6 @@
 #include "common/InputMuteLink.h"
 #include "common/LocaleManager.h"
 #include "chrome/MobileDspTopPanel.h"
-#include "processor/ONYRLimiterAudioProcessor.h"
 #include "tests/common/TempHome.h"
 #include "tests/support/MessagePump.h"
 
@@ -47,13 +46,12 @@ struct Strip
     Strip() { LocaleManager::getInstance().loadLocale("en"); }
     std::unique_ptr<MobileDspTopPanel> make()
     {
-        auto strip = std::make_unique<MobileDspTopPanel>(processor.getMainTree(), processor);
+        auto strip = std::make_unique<MobileDspTopPanel>();
         parent.addAndMakeVisible(*strip);
         strip->setBounds(0, 0, 360, 76);
         return strip;
     }
     TempHome home;
-    ONYRLimiterAudioProcessor processor;
     juce::Component parent;
 };
 

@@ -7,6 +7,7 @@
 #include "mobile/pages/MobileAccordionSection.h"
 #include "engine/onyr_dsp_state.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 #include "processor/host/OnyrPortEngine.h"
 #include "tests/common/TempHome.h"
 #include "tests/support/MessagePump.h"
@@ -26,8 +27,7 @@ using namespace tessaly::test;
 
 struct AdaptPageRig
 {
-    AdaptPageRig()
-        : locale((LocaleManager::getInstance().loadLocale("en"), 0)), page(processor.getMainTree(), processor)
+    AdaptPageRig() : locale((LocaleManager::getInstance().loadLocale("en"), 0)), page(processor.models())
     {
         page.onLayoutChanged = [this] { ++layoutCalls; };
         page.setBounds(0, 0, 390, 720);

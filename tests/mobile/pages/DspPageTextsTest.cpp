@@ -6,6 +6,7 @@
 #include "mobile/pages/DspPageCrossfeed.h"
 #include "mobile/pages/MobileDspMainPanel.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 #include "tests/common/TempHome.h"
 #include "tests/support/MessagePump.h"
 #include "ui/widgets/MobileStepperComponent.h"
@@ -60,7 +61,7 @@ TEST(DspPageTexts, LanguageSwitchRelabelsTheMainSheetAndTellsTheHostOnce)
     locale.loadLocale("en");
     pumpFor(10);
     ONYRLimiterAudioProcessor processor;
-    MobileDspMainPanel panel(processor.getMainTree(), processor);
+    MobileDspMainPanel panel(processor.models());
     panel.setSheetRowLayout(true);
     panel.setBounds(0, 0, 390, 760);
     pumpFor(10);

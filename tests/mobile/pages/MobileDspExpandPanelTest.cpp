@@ -8,6 +8,7 @@
 #include "mobile/pages/DspPageAdvanced.h"
 #include "mobile/pages/MobileDspExpandPanel.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 #include "tests/common/TempHome.h"
 #include "tests/support/BareAudioProcessor.h"
 #include "tests/support/MessagePump.h"
@@ -38,8 +39,7 @@ juce::MouseEvent expandPanelMouse(juce::Component& on, int x, int y)
 
 struct ExpandPanelRig
 {
-    ExpandPanelRig()
-        : locale((LocaleManager::getInstance().loadLocale("en"), 0)), panel(processor.getMainTree(), processor)
+    ExpandPanelRig() : locale((LocaleManager::getInstance().loadLocale("en"), 0)), panel(processor.models())
     {
         panel.onLayoutChanged = [this] { ++layoutCalls; };
         panel.setBounds(0, 0, 300, 600);
@@ -305,7 +305,7 @@ TEST(DspPageAdvanced, CaptionFollowsTheChainSwitches)
     TempHome home;
     LocaleManager::getInstance().loadLocale("en");
     ONYRLimiterAudioProcessor processor;
-    auto page = std::make_unique<DspPageAdvanced>(processor.getMainTree(), processor);
+    auto page = std::make_unique<DspPageAdvanced>(processor.models());
     int layoutCalls = 0;
     page->onLayoutChanged = [&] { ++layoutCalls; };
     auto& locale = LocaleManager::getInstance();

@@ -11,6 +11,7 @@
 #include "services/presets/PresetDirectoryManager.h"
 #include "processor/MacroModifierSnapshot.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 #include "tests/common/TempHome.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/PlainParameters.h"
@@ -66,7 +67,7 @@ struct MainPanelRig
     }
     std::unique_ptr<MobileDspMainPanel> makePanel()
     {
-        auto panel = std::make_unique<MobileDspMainPanel>(processor.getMainTree(), processor, [this] { return now; });
+        auto panel = std::make_unique<MobileDspMainPanel>(processor.models(), [this] { return now; });
         return panel;
     }
     MobileDspMainPanel& show(MobileDspMainPanel& panel, int w = 300, int h = 600)

@@ -4,6 +4,7 @@
 #include "common/LocaleManager.h"
 #include "mobile/pages/MobileMeterReadoutComponent.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 #include "tests/common/TempHome.h"
 #include "tests/support/PlainParameters.h"
 #include "tests/ui/KitTestSupport.h"
@@ -16,8 +17,7 @@ using namespace tessaly::test;
 
 struct ReadoutRig
 {
-    ReadoutRig()
-        : window((LocaleManager::getInstance().loadLocale("en"), 300), 40), readout(processor.getMainTree(), processor)
+    ReadoutRig() : window((LocaleManager::getInstance().loadLocale("en"), 300), 40), readout(processor.models())
     {
         readout.setCaptionStripEnabled(true);
         window.root.addAndMakeVisible(readout);

@@ -17,7 +17,7 @@ using PreviewStripTest = ShellRig;
 
 struct PreviewRig
 {
-    explicit PreviewRig(ShellRig& rig) : strip(rig.processor, rig.mainTree()), state(rig.mainTree().state)
+    explicit PreviewRig(ShellRig& rig) : strip(rig.processor.models()), state(rig.mainTree().state)
     {
         parent.addAndMakeVisible(strip);
         strip.setBounds(0, 0, 360, 154);

@@ -4,6 +4,7 @@
 
 #include "common/LocaleManager.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 #include "tests/common/TempHome.h"
 #include "tests/support/MessagePump.h"
 #include "ui/demo/TargetRegistry.h"

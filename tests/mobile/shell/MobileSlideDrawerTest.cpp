@@ -3,6 +3,7 @@
 // the page's layout by height.
 
 #include "mobile/MobileAccountDrawerPanel.h"
+#include "processor/ProcessorModels.h"
 #include "mobile/MobileSlideDrawerHost.h"
 #include "chrome/MobileClock.h"
 #include "tests/mobile/shell/MobileShellTestSupport.h"
@@ -200,7 +201,7 @@ TEST(MobileSlideDrawer, SwipesAndTapsThatDismissAndThoseThatDoNot)
 
 TEST_F(SlideDrawerTest, AccountPageBarHeightFollowsThePageHeight)
 {
-    MobileAccountDrawerPanel page(mainTree(), processor);
+    MobileAccountDrawerPanel page(processor.models());
     EXPECT_TRUE(page.getAccountTopBar().isBackButtonShown());
     for (const auto& [height, bar] : {std::pair{700, 72}, {390, 56}, {490, 70}})
     {

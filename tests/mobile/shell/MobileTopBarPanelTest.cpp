@@ -20,7 +20,7 @@ using Tab = MobileTabBarComponent::Tab;
 
 struct TopBarRig
 {
-    explicit TopBarRig(ShellRig& rig) : bar(rig.mainTree(), rig.processor)
+    explicit TopBarRig(ShellRig& rig) : bar(rig.processor.models())
     {
         parent.addAndMakeVisible(bar);
         bar.setBounds(0, 0, 390, 88);

@@ -27,7 +27,7 @@ struct SoundHomePage : ::testing::Test
     {
         LocaleManager::getInstance().initialize("en");
         MobileStepperPreferences::setSoundIntroCollapsed(true);
-        strip = std::make_unique<MobileDspTopPanel>(processor.getMainTree(), processor);
+        strip = std::make_unique<MobileDspTopPanel>();
         page = std::make_unique<DspPageHome>();
         page->setTopPanel(strip.get());
         page->attachSectionPanels(processor.getMainTree(), processor.getConvolutionProcessor(),

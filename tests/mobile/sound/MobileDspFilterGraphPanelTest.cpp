@@ -9,6 +9,7 @@
 #include "mobile/sound/MobileCarouselPage_FilterGraph.h"
 #include "mobile/sound/MobileDspFilterGraphPanel.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 #include "tests/common/TempHome.h"
 #include "tests/support/MessagePump.h"
 #include "ui/demo/TargetRegistry.h"
@@ -28,7 +29,7 @@ struct GraphCard : ::testing::Test
 
 TEST_F(GraphCard, HeaderTicksAndRefreshOnlyWhileVisible)
 {
-    MobileDspFilterGraphPanel card(processor);
+    MobileDspFilterGraphPanel card(processor.models());
     ASSERT_NE(card.getGraph(), nullptr);
     card.setBounds(0, 0, 360, 420);
     EXPECT_EQ(card.getGraph()->getBounds(), card.getLocalBounds());
@@ -47,7 +48,7 @@ TEST_F(GraphCard, HeaderTicksAndRefreshOnlyWhileVisible)
 
 TEST_F(GraphCard, TargetsClampTheViewAndSetOneChannelAtATime)
 {
-    MobileDspFilterGraphPanel card(processor);
+    MobileDspFilterGraphPanel card(processor.models());
     auto* graph = card.getGraph();
     ASSERT_NE(graph, nullptr);
     card.setBounds(0, 0, 360, 420);
@@ -99,7 +100,7 @@ TEST_F(GraphCard, TargetsClampTheViewAndSetOneChannelAtATime)
 
 TEST_F(GraphCard, ThePageFramesOnlyTheGraphCard)
 {
-    MobileDspFilterGraphPanel card(processor);
+    MobileDspFilterGraphPanel card(processor.models());
     juce::Component other;
     MobileCarouselPage_FilterGraph page;
     page.setSize(390, 500);

@@ -14,6 +14,7 @@
 #include "processor/player/PlaylistManager.h"
 #include "player/mobile/MobilePlayerContentView.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 #include "tests/common/TempHome.h"
 #include "tests/support/MessagePump.h"
 #include "ui/demo/TargetRegistry.h"
@@ -144,7 +145,7 @@ TEST_F(SoundHost, ListeningActionsAskForTheLibraryTabSearchHitsMoveTheCarousel)
     int tabRequests = 0;
     std::vector<bool> landing;
     host->onLibraryTabRequested = [&] { ++tabRequests; };
-    MobilePlayerContentView screen(processor, processor.getMainTree());
+    MobilePlayerContentView screen(processor.models());
     host->setPlayerLibraryContentView(&screen);
     EXPECT_EQ(host->getPageComponent(1), &screen);
     host->setPlayerLibraryLandingVisibilityCallback([&](bool onLanding) { landing.push_back(onLanding); });
@@ -192,7 +193,7 @@ TEST_F(SoundHost, ListeningActionsAskForTheLibraryTabSearchHitsMoveTheCarousel)
 TEST_F(SoundHost, SearchActionTwoLoadsThePlaylistItNames)
 {
     using SubView = MobilePlayerContentView::SubView;
-    MobilePlayerContentView screen(processor, processor.getMainTree());
+    MobilePlayerContentView screen(processor.models());
     host->setPlayerLibraryContentView(&screen);
     auto& manager = PlaylistManager::getInstance();
     auto song = home.home.getChildFile("song.wav");

@@ -5,6 +5,7 @@
 #include "onboarding/OnboardingNavigationPanel.h"
 
 #include "common/OnboardingDemoTargetIds.h"
+#include "processor/ProcessorModels.h"
 #include "common/TemplateConstantsV2.h"
 #include "tests/onboarding/panels/PanelTestSupport.h"
 #include "ui/demo/TargetRegistry.h"
@@ -23,7 +24,7 @@ class NavigationPanelTest : public OnboardingPanelTest
 protected:
     std::unique_ptr<OnboardingNavigationPanel> makePanel(int width = 280, int height = 760)
     {
-        auto panel = std::make_unique<OnboardingNavigationPanel>(*processor);
+        auto panel = std::make_unique<OnboardingNavigationPanel>(processor->models().parameters);
         host.addAndMakeVisible(*panel);
         panel->setBounds(0, 0, width, height);
         return panel;
@@ -334,7 +335,7 @@ TEST_F(NavigationPanelTest, ALanguageChangeFromAnotherThreadRelabelsOnlyAPanelSt
 {
     auto attached = makePanel();
     attached->updateForPhase(Phase::Demonstration);
-    auto detached = std::make_unique<OnboardingNavigationPanel>(*processor);
+    auto detached = std::make_unique<OnboardingNavigationPanel>(processor->models().parameters);
     detached->updateForPhase(Phase::Demonstration);
     pumpFor(20); // the fixture's language load notifies every panel once
     for (auto* panel : {attached.get(), detached.get()})

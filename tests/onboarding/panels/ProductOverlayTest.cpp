@@ -5,6 +5,7 @@
 #include "onboarding/TessalyProductOverlayPanel.h"
 
 #include "services/inbox/InboxRegistry.h"
+#include "processor/ProcessorModels.h"
 #include "common/OnboardingDemoTargetIds.h"
 #include "tests/onboarding/panels/PanelTestSupport.h"
 #include "ui/demo/TargetRegistry.h"
@@ -21,7 +22,7 @@ protected:
     ProductOverlayTest()
     {
         parent.setSize(920, 700);
-        overlay = std::make_unique<TessalyProductOverlayPanel>(processor->getMainTree(), *processor);
+        overlay = std::make_unique<TessalyProductOverlayPanel>(processor->models());
         overlay->setClock([this] { return nowMs; });
         parent.addChildComponent(*overlay);
         overlay->onShown = [this] { ++shownCalls; };

@@ -4,6 +4,7 @@
 #include "onboarding/TessalyPanel.h"
 
 #include "common/OnboardingDemoTargetIds.h"
+#include "processor/ProcessorModels.h"
 #include "processor/hearingtest/TessalyProcessor.h"
 #include "hearing/editor/TessalyEditor.h"
 #include "hearing/home/ResultsPanel.h"
@@ -84,7 +85,7 @@ protected:
 
 TEST_F(TessalyPanelTest, TheEditorFillsThePanelAndTheFlagsFollowACompactParent)
 {
-    TessalyPanel panel(*processor);
+    TessalyPanel panel(processor->models());
     ASSERT_NE(panel.getEditor(), nullptr);
     auto& editor = *panel.getEditor();
     EXPECT_TRUE(editor.embeddedInOnboarding);
@@ -126,7 +127,7 @@ TEST_F(TessalyPanelTest, TheHostedEditorsVolumeStripIsSuppressed)
 {
     SilentVolume volume;
     OutputVolumeHook::Scoped hook{volume};
-    TessalyPanel panel(*processor);
+    TessalyPanel panel(processor->models());
     ASSERT_NE(panel.getEditor(), nullptr);
     auto* strip = panel.getEditor()->topSafeArea.get();
     ASSERT_NE(strip, nullptr);
@@ -138,7 +139,7 @@ TEST_F(TessalyPanelTest, TheHostedEditorsVolumeStripIsSuppressed)
 TEST_F(TessalyPanelTest, TheRelaysReachTheHostWithTheChosenTestAndStopWithThePanel)
 {
     NotifyingEditor editor;
-    auto panel = std::make_unique<TessalyPanel>(*processor);
+    auto panel = std::make_unique<TessalyPanel>(processor->models());
     TessalyPanel::connectRelays(editor, *panel);
     EXPECT_TRUE(editor.embeddedInOnboarding);
 

@@ -6,6 +6,7 @@
 
 #include "onboarding/CompactAudioSettingsPanel.h"
 #include "onboarding/OnboardingCompactTopBar.h"
+#include "processor/ProcessorModels.h"
 #include "onboarding/OnboardingEditor.h"
 #include "onboarding/OnboardingNavigationPanel.h"
 #include "tests/onboarding/panels/PanelTestSupport.h"
@@ -56,7 +57,7 @@ TEST_F(PluginFormTest, TheEditorHasNoAudioSettingsButtonNoMuteRowAndNoListeners)
 
 TEST_F(PluginFormTest, AColumnAndATopBarOfTheirOwnLeaveTheWindowAlone)
 {
-    OnboardingNavigationPanel column(*processor);
+    OnboardingNavigationPanel column(processor->models().parameters);
     OnboardingCompactTopBar bar;
     bar.listenToStandaloneWindow();
     EXPECT_TRUE(window.listeners.empty());

@@ -1,6 +1,7 @@
 // The slot model as the one reader and writer of the hearing-profile slots: a chosen file is
-// written once and reaches the design's snapshot, its watch tells of each value that changed (and
-// of nothing else), and preset elements carry a slot under the same names as the tree.
+// written once (counted by its writes, a rewrite of the same value included) and reaches the
+// design's snapshot, its watch tells of each value that changed (and of nothing else), and preset
+// elements carry a slot under the same names as the tree.
 
 #include "processor/ConvolutionParameterManager.h"
 #include "processor/ConvolutionProcessor.h"
@@ -51,11 +52,15 @@ TEST_F(SlotsFixture, AChosenFileIsWrittenOnceAndReachesTheDesign)
     slots.nameAverage(1, "avg-40", "Average 40-49");
     seen.clear();
 
+    HearingProfileSlots::WriteLog log;
     slots.chooseFile(1, profile("Home", "User/Home [id=anon-7].csv", 30.0f));
 
-    // One write of each value, the reference first (an average no longer), then the points.
-    EXPECT_EQ(seen, (std::vector<std::pair<int, Field>>{
-                        {1, Field::ref}, {1, Field::blob}, {1, Field::name}, {1, Field::path}}));
+    // One write of each value, the reference first (an average no longer), then the points; the
+    // design's reload writes none of them again, not even with the same value.
+    const std::vector<std::pair<int, Field>> once{
+        {1, Field::ref}, {1, Field::blob}, {1, Field::name}, {1, Field::path}};
+    EXPECT_EQ(log.writes(), once);
+    EXPECT_EQ(seen, once);
     EXPECT_EQ(slots.name(1), "Home");
     EXPECT_EQ(slots.path(1), "User/Home [id=anon-7].csv");
     EXPECT_TRUE(slots.reference(1).isEmpty());
@@ -74,6 +79,31 @@ TEST_F(SlotsFixture, AChosenFileIsWrittenOnceAndReachesTheDesign)
     EXPECT_TRUE(seen.empty());
     slots.setName(0, "Office");
     EXPECT_EQ(seen, (std::vector<std::pair<int, Field>>{{0, Field::name}}));
+}
+
+TEST_F(SlotsFixture, TheWriteLogCountsARewriteOfTheSameValue)
+{
+    const auto home = profile("Home", "User/Home.csv", 30.0f);
+    slots.chooseFile(0, home);
+    seen.clear();
+
+    // The same file chosen again changes nothing the watch could hear, yet it is written again.
+    HearingProfileSlots::WriteLog log;
+    slots.chooseFile(0, home);
+    EXPECT_TRUE(seen.empty());
+    EXPECT_EQ(log.writes(), (std::vector<std::pair<int, Field>>{
+                                {0, Field::ref}, {0, Field::blob}, {0, Field::name}, {0, Field::path}}));
+
+    // A log opened inside another takes the writes while it lives; the outer one takes them again after.
+    log.clear();
+    {
+        HearingProfileSlots::WriteLog inner;
+        slots.setName(1, "Office");
+        EXPECT_EQ(inner.writes(), (std::vector<std::pair<int, Field>>{{1, Field::name}}));
+    }
+    EXPECT_TRUE(log.writes().empty());
+    slots.setName(1, "Office");
+    EXPECT_EQ(log.writes(), (std::vector<std::pair<int, Field>>{{1, Field::name}}));
 }
 
 TEST_F(SlotsFixture, PresetElementsCarryASlotUnderTheTreesNames)
@@ -132,7 +162,17 @@ TEST_F(SlotsFixture, AProfileGivenWithItsPresetLeavesTheSlotsAsThePresetDoes)
     // Slot 0 given typed (a different blob in the element would not count), slot 1 from the element.
     juce::XmlElement stale(element);
     HearingProfileSlots::writeLocal(stale, 0, profile("Stale", "User/Stale.csv", 90.0f));
+    HearingProfileSlots::WriteLog log;
     slots.restore(stale, 0, personal);
+    // Each value of each slot written once: slot 1's from the element in its order, slot 0's given.
+    EXPECT_EQ(log.writes(), (std::vector<std::pair<int, Field>>{{1, Field::path},
+                                                                {1, Field::name},
+                                                                {1, Field::ref},
+                                                                {1, Field::blob},
+                                                                {0, Field::ref},
+                                                                {0, Field::blob},
+                                                                {0, Field::name},
+                                                                {0, Field::path}}));
 
     for (const auto& property : HearingProfileSlots::presetOrder())
         EXPECT_EQ(tree->state.getProperty(property), otherTree->state.getProperty(property)) << property.toString();

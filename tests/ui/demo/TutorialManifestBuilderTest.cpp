@@ -1,10 +1,11 @@
-// The tutorial manifest of the three view families: the catalogues alone (compared with golden
-// files), and the registry pass with its kind mapping, ranges, descriptions, merging and
-// decorators.
+// The tutorial manifest of the three view families: the catalogues alone (held against their
+// references, which only tessaly-record-references writes), and the registry pass with its kind
+// mapping, ranges, descriptions, merging and decorators.
 
 #include "tests/ui/demo/DemoTestSupport.h"
 
 #include "common/MobileDemoTargetIds.h"
+#include "tests/support/TutorialManifests.h"
 #include "ui/demo/TutorialManifestBuilder_Legacy.h"
 #include "ui/demo/TutorialManifestBuilder_Mobile.h"
 #include "ui/demo/TutorialManifestBuilder_OnboardingTessaly.h"
@@ -16,20 +17,6 @@ namespace Common = TutorialManifestBuilderCommon;
 
 namespace
 {
-juce::File golden(const juce::String& name)
-{
-    return juce::File(TESSALY_DEMO_GOLDEN).getChildFile(name);
-}
-
-/** Compares with the golden file; TESSALY_WRITE_GOLDEN=1 rewrites it instead. */
-void expectGolden(const juce::var& manifest, const juce::String& name)
-{
-    const auto text = juce::JSON::toString(manifest).replace("\r\n", "\n") + "\n";
-    if (juce::SystemStats::getEnvironmentVariable("TESSALY_WRITE_GOLDEN", {}) == "1")
-        golden(name).replaceWithText(text, false, false, "\n");
-    EXPECT_EQ(text, golden(name).loadFileAsString().replace("\r\n", "\n")) << name;
-}
-
 juce::var target(const juce::var& manifest, const juce::String& id)
 {
     return manifest["targets"][juce::Identifier(id)];
@@ -45,29 +32,37 @@ juce::StringArray strings(const juce::var& array)
 }
 } // namespace
 
-TEST(TutorialManifestCatalogue, ManifestsWithoutRegistryMatchTheirGoldenFiles)
+TEST(TutorialManifestCatalogue, ManifestsWithoutRegistryMatchTheirReferences)
 {
-    struct Case
-    {
-        const char* file;
-        juce::var manifest;
-        int expectedRows;
-    };
-    const Case cases[] = {
-        {"mobile_simple_editor.json", TutorialManifestBuilder_Mobile::build(nullptr, "simple_editor"), 2},
-        {"onboarding_tessaly_editor.json", TutorialManifestBuilder_OnboardingTessaly::build(nullptr, "tessaly_editor"),
-         26},
-        {"onboarding_onboarding_editor.json",
-         TutorialManifestBuilder_OnboardingTessaly::build(nullptr, "onboarding_editor"), 48},
-        {"legacy_advanced_editor.json", TutorialManifestBuilder_Legacy::build(nullptr, "advanced_editor"), 124},
-    };
-    for (const auto& c : cases)
+    const juce::File folder(TESSALY_TUTORIAL_MANIFESTS);
+    for (const auto& c : tutorialManifestCases())
     {
         SCOPED_TRACE(c.file);
-        EXPECT_EQ(propertyNames(c.manifest), juce::StringArray("targets"));
-        EXPECT_EQ(Common::targetIds(c.manifest).size(), c.expectedRows);
-        expectGolden(c.manifest, c.file);
+        const auto manifest = c.build();
+        EXPECT_EQ(propertyNames(manifest), juce::StringArray("targets"));
+        EXPECT_EQ(Common::targetIds(manifest).size(), c.expectedRows);
+        const auto stored = readTutorialManifest(folder, c);
+        ASSERT_FALSE(stored.empty()) << "no reference " << c.file << " in " << folder.getFullPathName();
+        for (const auto& difference : lineDifferences(stored, tutorialManifestLines(manifest), 5))
+            ADD_FAILURE() << difference
+                          << " (after a change meant to alter it: tessaly-record-references tutorial-manifests)";
     }
+}
+
+TEST(TutorialManifestCatalogue, ADifferenceIsNamedByItsLine)
+{
+    const auto& first = tutorialManifestCases().front();
+    const auto now = tutorialManifestLines(first.build());
+    ASSERT_GT(now.size(), 3u);
+    auto changed = now;
+    changed[2].back() = changed[2].back() == 'x' ? 'y' : 'x';
+    EXPECT_TRUE(lineDifferences(now, now, 5).empty());
+    EXPECT_EQ(lineDifferences(changed, now, 5),
+              std::vector<std::string>{"line 3: stored " + changed[2] + ", now " + now[2]});
+    auto shorter = now;
+    shorter.pop_back();
+    EXPECT_EQ(lineDifferences(shorter, now, 5),
+              std::vector<std::string>{"line " + std::to_string(now.size()) + ": stored none, now " + now.back()});
 }
 
 TEST(TutorialManifestCatalogue, RowsKeepTheirFamilyViewsAndValues)

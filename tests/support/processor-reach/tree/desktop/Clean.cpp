@@ -1,0 +1,8 @@
+// The form the views take: the models, not the processor or its trees.
+#include "processor/ProcessorModels.h"
+
+void view(ProcessorModels& models)
+{
+    models.parameters.set(ParamIds::drive, 0.5f);
+    models.stages.slots().reload(true);
+}
