@@ -50,9 +50,8 @@ void LoudnessMeterModule::publishInitialReadings()
 
 bool LoudnessMeterModule::prepare(double sampleRate, int blockSize)
 {
-    currentSampleRate = sampleRate;
-    currentBlockSize = blockSize;
-
+    // The worker of the last preparation reads the rate when it serves a reset: it is gone before
+    // the rate changes.
     if (workerThread != nullptr)
     {
         shouldStop.store(true);
@@ -61,6 +60,8 @@ bool LoudnessMeterModule::prepare(double sampleRate, int blockSize)
             workerThread->join();
         workerThread.reset();
     }
+    currentSampleRate = sampleRate;
+    currentBlockSize = blockSize;
 
     LoudnessMeasurement::configureMeasurement(*stackData, sampleRate, isInitialised);
     isInitialised = true;

@@ -78,7 +78,9 @@ int estimatedDelay(const std::vector<std::vector<float>>& input, const std::vect
     int best = -1;
     double bestScore = -1.0;
     const size_t channels = std::min(input.size(), output.size());
-    for (int lag = 0; lag <= maxLag; ++lag)
+    // A lag beyond from would read before the input's start: such lags are not tried.
+    const int lastLag = std::min(maxLag, std::max(from, 0));
+    for (int lag = 0; lag <= lastLag; ++lag)
     {
         double score = 0.0;
         for (size_t c = 0; c < channels; ++c)

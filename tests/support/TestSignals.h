@@ -22,9 +22,9 @@ double energy(const double* x, int n);
 double relativeError(const std::vector<std::complex<double>>& a, const std::vector<std::complex<double>>& b);
 
 // The lag in [0, maxLag] at which a scaled copy of the input best explains the output, by least
-// squares over samples [from, end) of every channel (from >= maxLag): the largest normalised
-// cross-correlation. On a broadband input it is the delay of any stage that is linear, or nearly
-// so, on that input.
+// squares over samples [from, end) of every channel: the largest normalised cross-correlation.
+// Lags beyond from are not tried (they would read before the input's start). On a broadband
+// input it is the delay of any stage that is linear, or nearly so, on that input.
 int estimatedDelay(const std::vector<std::vector<float>>& input, const std::vector<std::vector<float>>& output,
                    int from, int maxLag);
 } // namespace tessaly::test

@@ -224,6 +224,29 @@ TEST(LoudnessMeterModule, ReadingsStayInitialUntilTheWorkerServesAReset)
     }));
 }
 
+// The worker reads the rate when it serves a reset; preparing again changes the rate, so the
+// worker is gone first. The test sees the served reset only through a relaxed load (the true
+// peak of the block after it), which orders nothing: under the thread sanitizer a rate written
+// before the worker was joined is reported as a race.
+TEST(LoudnessMeterModule, PreparingAgainAfterTheWorkerServedAResetMeasuresAtTheNewRate)
+{
+    LoudnessMeterModule module;
+    const auto block = toFloat(tessaly::test::sine(1000.0, 44100.0, 512, 0.5));
+    for (int round = 0; round < 3; ++round)
+    {
+        ASSERT_TRUE(module.prepare(44100.0, 512));
+        module.resetMeasurement();
+        module.pushSamples(block.data(), block.data(), 512);
+        ASSERT_TRUE(waitFor([&] { return module.truePeak[0].load(std::memory_order_relaxed) > -10.0f; }));
+        ASSERT_TRUE(module.prepare(48000.0, 256));
+        EXPECT_EQ(module.getSampleRate(), 48000.0);
+        EXPECT_EQ(module.getBlockSize(), 256);
+    }
+    const auto tone = toFloat(tessaly::test::sine(1000.0, 48000.0, 48000, 0.1));
+    pushPaced(module, tone, tone, 4800);
+    EXPECT_NEAR(module.integratedLoudness[0].load(), -20.0f, 0.2f);
+}
+
 TEST(LoudnessMeterModule, ReleaseThenDestroyAndDestroyUnprepared)
 {
     {
