@@ -185,6 +185,7 @@ tessaly_folder(app/snapshot app)
 tessaly_folder(app/tools app)
 tessaly_layer(registration
   LIBRARIES tessaly_processor_services tessaly_editor_factories tessaly_preset_stepper_loading tessaly_mobile_sound_pages
+    tessaly_text_audit_step
   USES app)
 tessaly_folder(app/registration registration)
 # The deliverables' shared code (juce_add_plugin's static library behind bin/Tessaly and
