@@ -141,8 +141,16 @@ def main():
     checked = collections.Counter()
     per_group = collections.Counter()
     per_kind_language = collections.Counter()
+    failed = []
     with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
-        for (group, language, theme, _), findings, texts in pool.map(lambda v: audit(args, v), variants()):
+        def audited(variant):
+            try:
+                return audit(args, variant)
+            except (RuntimeError, subprocess.SubprocessError) as error:
+                failed.append((variant, str(error)))
+                return variant, [], 0
+
+        for (group, language, theme, _), findings, texts in pool.map(audited, variants()):
             checked[(group, language, theme)] += texts
             for view, kind, owner, text, bounds in findings:
                 by_view[view].append((language, theme, kind, text, bounds, owner))
@@ -164,6 +172,8 @@ def main():
         f.write("texts checked and findings, per group, language and theme:\n")
         for (group, language, theme), count in sorted(checked.items(), key=lambda i: (i[0][0], order[i[0][1]], i[0][2])):
             f.write(f"  {group:7} {language} {theme:5} {count:6} texts checked, {per_group[(group, language, theme)]:4} findings\n")
+        for (group, language, theme, part), error in failed:
+            f.write(f"  NOT AUDITED: {group} {language} {theme} part {part}: {error.splitlines()[0]}\n")
         f.write("\nfindings per kind:\n")
         per_kind = collections.Counter(row[2] for rows in by_view.values() for row in rows)
         for kind in kinds:
@@ -199,7 +209,9 @@ def main():
         for screen, language in screens:
             f.write(f'    {{"{screen}", "{language}"}},\n')
     print(f"{sum(len(r) for r in by_view.values())} findings in {len(by_view)} views, written to {out}")
-    return 0
+    for variant, error in failed:
+        print(f"not audited: {variant}:\n{error}", file=sys.stderr)
+    return 1 if failed else 0
 
 
 if __name__ == "__main__":
