@@ -177,7 +177,7 @@ tessaly_folder(desktop desktop)
 
 # The top-level editor and the standalone shell, the deliverables and tools, and the registration
 # objects that install the factories and services the lower layers ask for.
-tessaly_layer(app LIBRARIES tessaly_app USES desktop settings_devices preset_browser mobile_library mobile_sync mobile_devices mobile_sound mobile_pages player_panel player_mobile mobile_shell player_desktop)
+tessaly_layer(app LIBRARIES tessaly_app tessaly_text_audit USES desktop settings_devices preset_browser mobile_library mobile_sync mobile_devices mobile_sound mobile_pages player_panel player_mobile mobile_shell player_desktop)
 tessaly_folder(app app)
 tessaly_folder(app/editor app)
 tessaly_folder(app/standalone app)
@@ -185,6 +185,7 @@ tessaly_folder(app/snapshot app)
 tessaly_folder(app/tools app)
 tessaly_layer(registration
   LIBRARIES tessaly_processor_services tessaly_editor_factories tessaly_preset_stepper_loading tessaly_mobile_sound_pages
+    tessaly_text_audit_step
   USES app)
 tessaly_folder(app/registration registration)
 # The deliverables' shared code (juce_add_plugin's static library behind bin/Tessaly and

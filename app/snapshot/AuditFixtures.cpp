@@ -2,8 +2,12 @@
 
 #include "app/snapshot/SnapshotViews.h"
 #include "common/LocaleManager.h"
+#include "common/LocaleNumbers.h"
 #include "common/Plurals.h"
 #include "common/TemplateConstantsV2.h"
+#include "ui/widgets/FrostedGlassCard.h"
+#include "ui/widgets/TextFit.h"
+#include "ui/widgets/ToggleIconButtonComponent.h"
 
 #include <array>
 
@@ -26,20 +30,30 @@ public:
 };
 
 /** A pill whose own label runs over its outline: the label is wider than the pill, and the pill's
-    component (wider still) does not clip it. */
+    component (wider still) does not clip it; and a filled pill whose label runs to its ends. */
 class LabelOverItsPill : public Fixture
 {
 public:
     void paint(juce::Graphics& g) override
     {
         Fixture::paint(g);
-        const juce::Rectangle<float> pill(20.0f, 24.0f, 150.0f, 36.0f);
+        const juce::Rectangle<float> pill(20.0f, 24.0f, 190.0f, 36.0f);
         g.setColour(TC::CorePalette::ACCENT_PINK);
         g.drawRoundedRectangle(pill, pill.getHeight() / 2.0f, 1.5f);
         g.setColour(TC::Text::PRIMARY);
         g.setFont(juce::Font(16.0f, juce::Font::bold));
         g.drawText(juce::String(juce::CharPointer_UTF8("CONFIRMER LA S\xc3\x89LECTION")),
                    juce::Rectangle<float>(30.0f, 24.0f, 400.0f, 36.0f), juce::Justification::centredLeft, false);
+
+        // A switch's filled half whose label runs to its rounded ends.
+        const juce::Font font(15.0f, juce::Font::bold);
+        const juce::String label("PERSONNEL");
+        const juce::Rectangle<float> half(20.0f, 72.0f, font.getStringWidthFloat(label), 30.0f);
+        g.setColour(TC::CorePalette::ACCENT_PINK);
+        g.fillRoundedRectangle(half, half.getHeight() / 2.0f);
+        g.setColour(TC::Text::PRIMARY);
+        g.setFont(font);
+        g.drawText(label, half, juce::Justification::centred, false);
     }
 };
 
@@ -69,8 +83,8 @@ private:
     Fixture panel;
 };
 
-/** A scrolled list of buttons whose last shown row is half cut by the list's visible edge: what a
-    scrolling list looks like, not a fault. */
+/** A scrolled list of buttons whose first and last shown rows are cut by the list's visible edge,
+    where the page draws its frame over them: what a scrolling list looks like, not a fault. */
 class ScrolledList : public Fixture
 {
 public:
@@ -93,6 +107,13 @@ public:
         for (size_t i = 0; i < rows.size(); ++i)
             rows[i].setBounds(10, 4 + 44 * static_cast<int>(i), 160, 36);
         list.setViewPosition(0, 22);
+    }
+
+    /** The frame a page draws round its scrolling area, over the rows it cuts. */
+    void paintOverChildren(juce::Graphics& g) override
+    {
+        g.setColour(TC::CorePalette::ACCENT_PINK);
+        g.drawRoundedRectangle(list.getBounds().toFloat(), 8.0f, 2.0f);
     }
 
 private:
@@ -187,6 +208,389 @@ private:
     juce::Label wrongForm, optional, composed;
 };
 
+/** A dialog's title that runs on under its close button's ring (painted before the title); clean:
+    the button stands after the title's last letter. */
+class TitleUnderItsClose : public Fixture
+{
+public:
+    explicit TitleUnderItsClose(bool clean) : mended(clean)
+    {
+        close.setStyle(ToggleIconButtonComponent::OutlineRing);
+        close.setClickingTogglesState(false);
+        addAndMakeVisible(close);
+    }
+
+    void resized() override { close.setBounds(mended ? titleRight + 10 : titleRight - 12, 12, 26, 26); }
+
+    /** The title, set flush right against titleRight, whatever the face's widths. */
+    void paintOverChildren(juce::Graphics& g) override
+    {
+        g.setColour(TC::Text::PRIMARY);
+        g.setFont(juce::Font(18.0f, juce::Font::bold));
+        g.drawText("Vitesse de lecture", 16, 12, titleRight - 16, 26, juce::Justification::centredRight, false);
+    }
+
+private:
+    static constexpr int titleRight = 300;
+    const bool mended;
+    ToggleIconButtonComponent close;
+};
+
+/** Lines of wrapped texts that a reader stumbles on: a colon left alone by the break before it,
+    and a brand's name alone on a line of a Japanese sentence. Clean: the colon kept with its word
+    (a narrow no-break space before it), the name on the line of the text that follows it. */
+class LinesAlone : public Fixture
+{
+public:
+    explicit LinesAlone(bool clean) : mended(clean) {}
+
+    void paint(juce::Graphics& g) override
+    {
+        Fixture::paint(g);
+        g.setColour(TC::Text::PRIMARY);
+        g.setFont(juce::Font(15.0f));
+        const auto heading =
+            mended ? juce::StringArray{juce::String(juce::CharPointer_UTF8("Utilisez vos r\xc3\xa9sultats dans")),
+                                       juce::String(juce::CharPointer_UTF8("ONYR ONE\xe2\x80\xaf:"))}
+                   : juce::StringArray{
+                       juce::String(juce::CharPointer_UTF8("Utilisez vos r\xc3\xa9sultats dans ONYR ONE")), ":"};
+        const auto sentence =
+            mended
+                ? juce::StringArray{juce::String(juce::CharPointer_UTF8(
+                                        "\xe3\x83\x91\xe3\x82\xb9\xe3\x83\xaf\xe3\x83\xbc\xe3\x83"
+                                        "\x89\xe3\x82\x92\xe5\x85\xa5\xe5\x8a\x9b\xe3\x81\x97\xe3"
+                                        "\x81\xa6")),
+                                    juce::String(juce::CharPointer_UTF8(
+                                        "Google\xe3\x82\x92\xe6\x8e\xa5\xe7\xb6\x9a\xe3\x81\x97\xe3"
+                                        "\x81\xa6\xe3\x81\x8f\xe3\x81\xa0\xe3\x81\x95\xe3\x81\x84"
+                                        "\xe3\x80\x82"))}
+                : juce::StringArray{
+                    juce::String(juce::CharPointer_UTF8("\xe3\x83\x91\xe3\x82\xb9\xe3\x83\xaf\xe3\x83\xbc\xe3\x83"
+                                                        "\x89\xe3\x82\x92\xe5\x85\xa5\xe5\x8a\x9b\xe3\x81\x97\xe3"
+                                                        "\x81\xa6")),
+                    "Google",
+                    juce::String(juce::CharPointer_UTF8("\xe3\x82\x92\xe6\x8e\xa5\xe7\xb6\x9a\xe3\x81\x97\xe3\x81\xa6"
+                                                        "\xe3\x81\x8f\xe3\x81\xa0\xe3\x81\x95\xe3\x81\x84\xe3\x80"
+                                                        "\x82"))};
+        int y = 10;
+        for (const auto& line : heading)
+        {
+            g.drawText(line, 20, y, 360, 20, juce::Justification::centredLeft, false);
+            y += 20;
+        }
+        y += 14;
+        for (const auto& line : sentence)
+        {
+            g.drawText(line, 20, y, 360, 20, juce::Justification::centredLeft, false);
+            y += 20;
+        }
+    }
+
+private:
+    const bool mended;
+};
+
+/** Labels with the texts, one under another. */
+class LabelColumn : public Fixture
+{
+public:
+    explicit LabelColumn(const juce::StringArray& texts)
+    {
+        for (const auto& text : texts)
+        {
+            auto* label = labels.add(new juce::Label({}, text));
+            label->setColour(juce::Label::textColourId, TC::Text::PRIMARY);
+            addAndMakeVisible(label);
+        }
+    }
+
+    void resized() override
+    {
+        for (int i = 0; i < labels.size(); ++i)
+            labels[i]->setBounds(20, 8 + 28 * i, getWidth() - 40, 24);
+    }
+
+private:
+    juce::OwnedArray<juce::Label> labels;
+};
+
+juce::String currentLanguage()
+{
+    return LocaleManager::getInstance().getCurrentLanguage();
+}
+
+/** Figures with a point where the language writes a comma; clean: the language's own mark, and
+    the figures that are no decimals (a version, a date, an address). */
+class DecimalMarks : public LabelColumn
+{
+public:
+    explicit DecimalMarks(bool clean)
+        : LabelColumn(clean ? juce::StringArray{"(" + LocaleNumbers::fixed(10.7, 1, currentLanguage()) + " ms)",
+                                                "+" + LocaleNumbers::fixed(9.4, 1, currentLanguage()) + " dB",
+                                                "Version 2.4", "12.03.2024  127.0.0.1"}
+                            : juce::StringArray{"(10.7 ms)", "+9.4 dB"})
+    {
+    }
+};
+
+/** A text the fit rule draws in its own box, as a button draws its label. */
+class FittedText : public juce::Component
+{
+public:
+    explicit FittedText(juce::String textToShow) : text(std::move(textToShow)) {}
+
+    void paint(juce::Graphics& g) override
+    {
+        g.setColour(TC::CorePalette::ACCENT_PINK);
+        g.drawRoundedRectangle(getLocalBounds().toFloat().reduced(1.0f), 8.0f, 1.5f);
+        g.setColour(TC::Text::PRIMARY);
+        TextFit::draw(g, text, getLocalBounds().toFloat().reduced(6.0f, 2.0f), juce::Font(15.0f),
+                      juce::Justification::centred, 1, this);
+    }
+
+private:
+    juce::String text;
+};
+
+/** A header's button cut with "…" while most of the header stands free beside it; clean: the
+    button takes the width its text needs. */
+class CutBesideRoom : public Fixture
+{
+public:
+    explicit CutBesideRoom(bool clean) : mended(clean) { addAndMakeVisible(button); }
+
+    void resized() override
+    {
+        const int width = mended ? 120 : 56;
+        button.setBounds(getWidth() - 16 - width, 12, width, 30);
+    }
+
+private:
+    const bool mended;
+    FittedText button{"Actualiser"};
+};
+
+/** Two axis labels drawn one after the other so close that their ink touches ("16k20k"), and two
+    labels side by side that touch; clean: the same with room between them. */
+class TextsTouching : public Fixture
+{
+public:
+    explicit TextsTouching(bool clean) : mended(clean)
+    {
+        for (auto* label : {&left, &right})
+        {
+            label->setColour(juce::Label::textColourId, TC::Text::PRIMARY);
+            label->setBorderSize({});
+            addAndMakeVisible(*label);
+        }
+        left.setText("Gauche", juce::dontSendNotification);
+        right.setText("Droite", juce::dontSendNotification);
+    }
+
+    void resized() override
+    {
+        const juce::Font font(14.0f);
+        const int width = juce::roundToInt(font.getStringWidthFloat("Gauche"));
+        left.setFont(font);
+        right.setFont(font);
+        left.setBounds(20, 50, width, 20);
+        right.setBounds(20 + width + (mended ? 12 : -1), 50, 80, 20);
+    }
+
+    void paint(juce::Graphics& g) override
+    {
+        Fixture::paint(g);
+        g.setColour(TC::Text::PRIMARY);
+        const juce::Font font(12.0f);
+        g.setFont(font);
+        const float first = 20.0f, width = font.getStringWidthFloat("16k");
+        g.drawText("16k", juce::Rectangle<float>(first, 14.0f, width + 2.0f, 16.0f), juce::Justification::centredLeft,
+                   false);
+        const float next = mended ? first + width + 12.0f : first + width - 4.0f;
+        g.drawText("20k", juce::Rectangle<float>(next, 14.0f, width + 2.0f, 16.0f), juce::Justification::centredLeft,
+                   false);
+    }
+
+private:
+    const bool mended;
+    juce::Label left, right;
+};
+
+/** An internal key left in a message; clean: the message in words, beside a file's name, an
+    address and a saved test's dated name that keep their underscores. */
+class InternalKey : public LabelColumn
+{
+public:
+    explicit InternalKey(bool clean)
+        : LabelColumn(clean ? juce::StringArray{juce::String(juce::CharPointer_UTF8(
+                                                    "Il manque les r\xc3\xa9ponses aux r\xc3\xa9sultats.")),
+                                                "profil_gauche.csv", "ann_lee@example.com  Test_2026-02-02"}
+                            : juce::StringArray{juce::String(
+                                juce::CharPointer_UTF8("Il manque user_heard_data aux r\xc3\xa9sultats."))})
+    {
+    }
+};
+
+/** A form that runs busy dots down a text box's left side, beside its painted box; clean: the dots
+    run on the box's edge. */
+class MarksBesideAField : public Fixture
+{
+public:
+    explicit MarksBesideAField(bool clean) : mended(clean)
+    {
+        field.setTextToShowWhenEmpty(juce::String(juce::CharPointer_UTF8("Casque (facultatif)")), TC::Text::SECONDARY);
+        addAndMakeVisible(field);
+    }
+
+    void resized() override { field.setBounds(40, 20, 260, 32); }
+
+    void paintOverChildren(juce::Graphics& g) override
+    {
+        g.setColour(TC::CorePalette::ACCENT_PINK);
+        const float x = (float) field.getX() - (mended ? 0.0f : 5.0f);
+        for (int i = 0; i < 6; ++i)
+            g.fillEllipse(x - 2.0f, (float) field.getY() + 3.0f + 5.0f * (float) i - 2.0f, 4.0f, 4.0f);
+    }
+
+private:
+    const bool mended;
+    juce::TextEditor field;
+};
+
+/** A page's line of text and a card, with the kit's pane of frosted glass laid over part of them:
+    the pane's edge crosses the line, the pane's own title stands where the line runs on beneath
+    it, blurred away, and across the card's edge behind it. What lies under the pane is behind
+    it: neither a text the pane's texts lie over nor a box they stand in. */
+class PaneOverAPage : public Fixture
+{
+public:
+    void paint(juce::Graphics& g) override
+    {
+        Fixture::paint(g);
+        g.setColour(TC::CorePalette::ACCENT_PURPLE);
+        g.fillRoundedRectangle(20.0f, 4.0f, 170.0f, 60.0f, 8.0f);
+    }
+
+    PaneOverAPage()
+    {
+        line.setColour(juce::Label::textColourId, TC::Text::PRIMARY);
+        line.setText(juce::CharPointer_UTF8("Plus de drive fait monter le niveau avant le limiteur"),
+                     juce::dontSendNotification);
+        addAndMakeVisible(line);
+        addAndMakeVisible(pane);
+    }
+
+    void resized() override
+    {
+        line.setBounds(10, 30, 380, 24);
+        pane.setBounds(150, 10, 220, 90);
+        pane.captureBackgroundForArea(this, pane.getBounds());
+    }
+
+private:
+    class Pane : public FrostedGlassCard
+    {
+    public:
+        void paintCardContent(juce::Graphics& g) override
+        {
+            g.setColour(TC::Text::PRIMARY);
+            g.setFont(juce::Font(16.0f, juce::Font::bold));
+            g.drawText("Rythme", 16, 14, getWidth() - 32, 24, juce::Justification::centredLeft, false);
+        }
+    };
+
+    juce::Label line;
+    Pane pane;
+};
+
+/** Controls laid on controls on purpose: a bell with a badge of its count on its corner, and a
+    text box with its send button inside it. */
+class BadgeOnItsBell : public Fixture
+{
+public:
+    BadgeOnItsBell()
+    {
+        for (auto* button : {&bell, &send})
+        {
+            button->setStyle(ToggleIconButtonComponent::OutlineRing);
+            button->setClickingTogglesState(false);
+        }
+        addAndMakeVisible(bell);
+        addAndMakeVisible(badge);
+        field.setTextToShowWhenEmpty(juce::CharPointer_UTF8("Posez une question\xe2\x80\xa6"), TC::Text::SECONDARY);
+        addAndMakeVisible(field);
+        addAndMakeVisible(send);
+    }
+
+    void resized() override
+    {
+        bell.setBounds(20, 16, 36, 36);
+        badge.setBounds(44, 12, 16, 16);
+        field.setBounds(80, 14, 220, 40);
+        send.setBounds(field.getRight() - 36, field.getY() + 5, 30, 30);
+    }
+
+private:
+    class Badge : public juce::Component
+    {
+    public:
+        void paint(juce::Graphics& g) override
+        {
+            g.setColour(TC::CorePalette::ACCENT_PURPLE);
+            g.fillEllipse(getLocalBounds().toFloat());
+            g.setColour(TC::Text::PRIMARY);
+            g.setFont(juce::Font(10.0f, juce::Font::bold));
+            g.drawText("3", getLocalBounds(), juce::Justification::centred, false);
+        }
+    };
+
+    ToggleIconButtonComponent bell, send;
+    Badge badge;
+    juce::TextEditor field;
+};
+
+/** A sheet laid over its page, which it slides aside, mostly out of the picture: the page's button
+    stands cut by the picture's edge. */
+class SheetOverItsPage : public Fixture
+{
+public:
+    SheetOverItsPage()
+    {
+        back.setButtonText(LocaleManager::getInstance().getString("test_button_settings"));
+        page.addAndMakeVisible(back);
+        addAndMakeVisible(page);
+        addAndMakeVisible(sheet);
+    }
+
+    void resized() override
+    {
+        page.setBounds(-getWidth() + 60, 0, getWidth(), getHeight());
+        back.setBounds(getWidth() - 102, 20, 100, 36);
+        sheet.setBounds(60, 0, getWidth() - 60, getHeight());
+    }
+
+private:
+    Fixture page, sheet;
+    juce::TextButton back;
+};
+
+/** Numbers beside words that a count does not inflect: an abbreviation, a verb the text puts
+    after its number, and units. */
+class CountsBesideOtherWords : public LabelColumn
+{
+public:
+    CountsBesideOtherWords()
+        : LabelColumn(
+            {LocaleManager::getInstance()
+                 .getString("juce_audio_buffer_samples")
+                 .replace("{samples}", "512")
+                 .replace("{ms}", LocaleNumbers::fixed(10.7, 1, currentLanguage())),
+             LocaleManager::getInstance().getString("migration_action_refresh_no_copy").replace("{count}", "3"),
+             "30 smp", "WAV 2ch/16"})
+    {
+    }
+};
+
 /** What none of the checks may flag: a pill with its label well inside, a counted text through
     the plural rule, a text of the language's own, a unit, and a button inside its panel. */
 class Clean : public Fixture
@@ -234,12 +638,19 @@ std::unique_ptr<juce::Component> make(Context&)
 {
     return std::make_unique<Component>();
 }
+
+/** The fixture that shows the fault (false) or its clean twin (true). */
+template <typename Component, bool clean>
+std::unique_ptr<juce::Component> twin(Context&)
+{
+    return std::make_unique<Component>(clean);
+}
 } // namespace
 
 const std::vector<View>& fixtureViews()
 {
     static const std::vector<View> table{
-        {"audit-fixture-outline", 420, 90, make<LabelOverItsPill>, nullptr},
+        {"audit-fixture-outline", 420, 112, make<LabelOverItsPill>, nullptr},
         {"audit-fixture-outside", 400, 120, make<ControlsOutside>, nullptr},
         {"audit-fixture-floor", 300, 60, make<ShrunkBelowTheFloor>, nullptr},
         {"audit-fixture-covered", 340, 100, make<CoveredByAShape>, nullptr},
@@ -247,6 +658,24 @@ const std::vector<View>& fixtureViews()
         {"audit-fixture-count", 340, 114, make<CountsWithoutThePluralRule>, nullptr},
         {"audit-fixture-clean", 400, 136, make<Clean>, nullptr},
         {"audit-fixture-scrolled", 240, 120, make<ScrolledList>, nullptr},
+        {"audit-fixture-control", 400, 50, twin<TitleUnderItsClose, false>, nullptr},
+        {"audit-fixture-control-clean", 400, 50, twin<TitleUnderItsClose, true>, nullptr},
+        {"audit-fixture-lines", 400, 140, twin<LinesAlone, false>, nullptr},
+        {"audit-fixture-lines-clean", 400, 140, twin<LinesAlone, true>, nullptr},
+        {"audit-fixture-decimal", 340, 70, twin<DecimalMarks, false>, nullptr},
+        {"audit-fixture-decimal-clean", 340, 126, twin<DecimalMarks, true>, nullptr},
+        {"audit-fixture-room", 420, 54, twin<CutBesideRoom, false>, nullptr},
+        {"audit-fixture-room-clean", 420, 54, twin<CutBesideRoom, true>, nullptr},
+        {"audit-fixture-touching", 240, 80, twin<TextsTouching, false>, nullptr},
+        {"audit-fixture-touching-clean", 240, 80, twin<TextsTouching, true>, nullptr},
+        {"audit-fixture-key", 400, 40, twin<InternalKey, false>, nullptr},
+        {"audit-fixture-key-clean", 400, 96, twin<InternalKey, true>, nullptr},
+        {"audit-fixture-field", 340, 72, twin<MarksBesideAField, false>, nullptr},
+        {"audit-fixture-field-clean", 340, 72, twin<MarksBesideAField, true>, nullptr},
+        {"audit-fixture-pane-clean", 400, 110, make<PaneOverAPage>, nullptr},
+        {"audit-fixture-badge-clean", 320, 70, make<BadgeOnItsBell>, nullptr},
+        {"audit-fixture-sheet-clean", 300, 80, make<SheetOverItsPage>, nullptr},
+        {"audit-fixture-counts-clean", 400, 124, make<CountsBesideOtherWords>, nullptr},
     };
     return table;
 }

@@ -154,10 +154,12 @@ const char* usageText()
            "                     bold, contrast, required ratio, ink, ground, active, owner)\n"
            "  --audit GROUP      check the text of every view of the group (shown: those the program shows,\n"
            "                     hidden: the others, all; fixtures: the audit's own fixtures; or views by\n"
-           "                     their names, comma-separated) in the language\n"
-           "                     and theme given, one line per fault (view, kind, component, text, bounds),\n"
+           "                     their names, comma-separated; texts: the text tables themselves) in the\n"
+           "                     language and theme given, one line per fault (view, kind, component, text, bounds),\n"
            "                     then the number of texts checked and of faults; exit 1 when any\n"
            "  --part I/N         with --audit: only the group's views whose place modulo N is I\n"
+           "  --pictures DIR     with --audit: also write the picture each view's audit judged into the\n"
+           "                     folder (it must exist), as VIEW-LANGUAGE-THEME.png\n"
            "  --list             name every view with its default size\n"
            "  --help             show this text\n"
            "\n"
@@ -208,7 +210,7 @@ bool parseArguments(const juce::StringArray& args, Request& request, juce::Strin
             continue;
         }
         if (!juce::StringArray{"--view", "--size", "--out", "--theme", "--data", "--language", "--texts", "--audit",
-                               "--part"}
+                               "--part", "--pictures"}
                  .contains(option))
         {
             error = "unknown option '" + option + "'";
@@ -239,12 +241,13 @@ bool parseArguments(const juce::StringArray& args, Request& request, juce::Strin
         else if (option == "--audit")
         {
             const auto names = juce::StringArray::fromTokens(value, ",", "");
-            if (value != "shown" && value != "hidden" && value != "all" && value != "fixtures"
+            if (value != "shown" && value != "hidden" && value != "all" && value != "fixtures" && value != "texts"
                 && (names.isEmpty() || std::any_of(names.begin(), names.end(), [](const juce::String& n) {
                         return findView(n) == nullptr;
                     })))
             {
-                error = "bad group '" + value + "' (shown, hidden, all, fixtures or views' names, comma-separated)";
+                error =
+                    "bad group '" + value + "' (shown, hidden, all, fixtures, texts or views' names, comma-separated)";
                 return false;
             }
             request.audit = value;
@@ -259,6 +262,15 @@ bool parseArguments(const juce::StringArray& args, Request& request, juce::Strin
                 || request.parts < 1 || request.part >= request.parts)
             {
                 error = "bad part '" + value + "' (I/N with I below N)";
+                return false;
+            }
+        }
+        else if (option == "--pictures")
+        {
+            request.pictures = juce::File::getCurrentWorkingDirectory().getChildFile(value);
+            if (!request.pictures.isDirectory())
+            {
+                error = "bad pictures folder '" + value + "'";
                 return false;
             }
         }
@@ -453,8 +465,11 @@ int run(const juce::StringArray& args, std::ostream& out, std::ostream& err)
         return 0;
     }
     if (request.audit.isNotEmpty())
-        return auditViews(request.audit, request.language, request.theme, request.part, request.parts, out) == 0 ? 0
-                                                                                                                 : 1;
+        return auditViews(request.audit, request.language, request.theme, request.part, request.parts, out,
+                          request.pictures)
+                       == 0
+                   ? 0
+                   : 1;
     if (!render(request, error))
     {
         err << "tessaly-snapshot: " << error << std::endl;

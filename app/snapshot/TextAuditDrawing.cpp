@@ -40,12 +40,19 @@ void Outline::add(const juce::Path& path)
             open = false;
     }
     closeOpen();
+    // From the corners of the edges: a union of rectangles would drop the edges that run straight
+    // across or down (they have no area).
+    if (edges.empty())
+        return;
+    float left = edges.front().x1, top = edges.front().y1, right = left, bottom = top;
     for (const auto& e : edges)
     {
-        const auto r = juce::Rectangle<float>::leftTopRightBottom(std::min(e.x1, e.x2), std::min(e.y1, e.y2),
-                                                                  std::max(e.x1, e.x2), std::max(e.y1, e.y2));
-        bounds = &e == edges.data() ? r : bounds.getUnion(r);
+        left = std::min({left, e.x1, e.x2});
+        right = std::max({right, e.x1, e.x2});
+        top = std::min({top, e.y1, e.y2});
+        bottom = std::max({bottom, e.y1, e.y2});
     }
+    bounds = juce::Rectangle<float>::leftTopRightBottom(left, top, right, bottom);
 }
 
 std::vector<Outline> Outline::partsOf(const juce::Path& path)
@@ -154,6 +161,14 @@ public:
         juce::LowLevelGraphicsSoftwareRenderer::endTransparencyLayer();
         if (!layers.empty())
             layers.pop_back();
+    }
+
+    /** The framework asks for the font as it begins to draw each laid-out text: what is drawn
+        from here on is another text. */
+    const juce::Font& getFont() override
+    {
+        ++textsBegun;
+        return juce::LowLevelGraphicsSoftwareRenderer::getFont();
     }
 
     void drawGlyph(int glyphNumber, const juce::AffineTransform& position) override
@@ -275,7 +290,7 @@ private:
 
     void recordGlyph(int glyphNumber, const juce::AffineTransform& position)
     {
-        const auto& font = getFont();
+        const auto& font = stack->font;
         const float height = font.getHeight();
         const float scale = font.getHorizontalScale();
         const auto device = stack->transform.getTransformWith(position);
@@ -298,6 +313,7 @@ private:
             glyph.right = end.x;
             glyph.baseline = start.y;
         }
+        glyph.turned = std::abs(device.mat01) > 1.0e-4f || std::abs(device.mat10) > 1.0e-4f;
         glyph.outline.applyTransform(toPicture);
         glyph.ink = glyph.outline.getBounds();
         glyph.height = height * std::sqrt(std::abs(device.getDeterminant()));
@@ -305,11 +321,13 @@ private:
         glyph.squeezed = scale < 0.99f;
         glyph.clip = clipInPicture();
         glyph.component = painting.empty() ? nullptr : painting.back();
+        glyph.text = textsBegun;
         drawing.glyphs.push_back(std::move(glyph));
     }
 
     Drawing& drawing;
     std::vector<Layer> layers;
+    size_t textsBegun = 0;
 };
 
 /** Stands in for a component's cached image while the view is painted: paints the component as
@@ -333,6 +351,23 @@ public:
 private:
     juce::Component& component;
     RecordingRenderer& renderer;
+};
+
+/** Paints every component of the tree as not opaque for its lifetime. The framework leaves out,
+    from what it paints behind a component that says it is opaque, the area that component
+    covers; the recording would not know the area was left out, and would take what lies behind
+    as drawn. Painted in full, what lies behind is drawn and then covered, as the recording
+    expects; the picture is the same. A window keeps its own setting (its system window would be
+    made anew). */
+class OpaqueOff : private SwitchedOff
+{
+public:
+    explicit OpaqueOff(juce::Component& root)
+        : SwitchedOff(
+            root, [](juce::Component& c) { return c.isOpaque() && !c.isOnDesktop(); },
+            [](juce::Component& c) { c.setOpaque(false); }, [](juce::Component& c) { c.setOpaque(true); })
+    {
+    }
 };
 
 /** Puts a tracker in the place of every cached image under the root for its lifetime. */
@@ -388,6 +423,7 @@ Drawing paintRecording(juce::Component& root)
     juce::Image image(juce::Image::ARGB, std::max(1, root.getWidth()), std::max(1, root.getHeight()), true);
     RecordingRenderer renderer(image, drawing);
     const CachesOff cachesOff(root);
+    const OpaqueOff opaqueOff(root);
     {
         const TrackersIn trackers(root, renderer);
         juce::Graphics g(renderer);
@@ -395,6 +431,7 @@ Drawing paintRecording(juce::Component& root)
         root.paintEntireComponent(g, true);
         renderer.painting.pop_back();
     }
+    drawing.picture = image;
     return drawing;
 }
 } // namespace Snapshot::Audit

@@ -49,6 +49,8 @@ struct Glyph
     float left = 0.0f, right = 0.0f; // its advance
     float baseline = 0.0f, height = 0.0f;
     bool bold = false, squeezed = false;
+    bool turned = false;       // drawn turned (a vertical axis's title): its line does not run across
+    size_t text = 0;           // which laid-out text of the painting it belongs to, in drawing order
     juce::Rectangle<int> clip; // the clip it was drawn in
     const juce::Component* component = nullptr;
     juce::Path outline;
@@ -95,6 +97,7 @@ struct Drawing
     std::vector<Glyph> glyphs;
     std::vector<Shape> shapes;
     std::vector<FittedText> fittedTexts;
+    juce::Image picture; // what the painting drew
 
     /** The whole text the fit rule drew the glyph in, empty when it drew it not. */
     juce::String fittedTextOf(size_t glyph) const;

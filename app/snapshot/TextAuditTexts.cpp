@@ -2,6 +2,7 @@
 
 #include "common/EmbeddedResource.h"
 #include "common/LocaleManager.h"
+#include "common/LocaleNumbers.h"
 #include "common/LocaleStrings.h"
 #include "common/Plurals.h"
 #include "common/TooltipStrings.h"
@@ -9,6 +10,7 @@
 #include "app/standalone/SimulatedAudioIODeviceType.h"
 #include "app/snapshot/TextCheckSupport.h"
 #include "account/panel/AccountPanelComponent.h"
+#include "assistant/panel/AIModelConfig.h"
 #include "common/AppConstants.h"
 #include "presets/browser/CustomPresetSaveDialog.h"
 
@@ -228,6 +230,57 @@ bool writtenInto(const Texts& texts, const juce::String& count)
     return false;
 }
 
+/** True when a text of the language writes the word (lower case) with a full stop after it: the
+    translator's abbreviation ("сэмпл." for "сэмплов"). */
+bool abbreviatedIn(const Texts& texts, const juce::String& word)
+{
+    for (const auto& [key, text] : texts.entries)
+    {
+        const auto lower = text.toLowerCase();
+        for (int at = lower.indexOf(word + "."); at >= 0; at = lower.indexOf(at + 1, word + "."))
+            if (at == 0 || !juce::CharacterFunctions::isLetter(lower[at - 1]))
+                return true;
+    }
+    return false;
+}
+
+/** True when every text of the language that puts the word (lower case) right after one of its
+    placeholders has, in English, no word after that placeholder: the number is not what the
+    word counts ("{count} erneuern" for "Refresh {count}, no copies"). False when no text does. */
+bool notCounted(const juce::String& language, const juce::String& word)
+{
+    bool found = false;
+    for (const auto& [key, text] : textsOf(language).entries)
+    {
+        const auto lower = text.toLowerCase();
+        for (int close = lower.indexOfChar('}'); close >= 0; close = lower.indexOfChar(close + 1, '}'))
+        {
+            int at = close + 1;
+            while (at < lower.length() && isSpaceLike(lower[at]))
+                ++at;
+            const int end = at + word.length();
+            if (lower.substring(at, end) != word
+                || (end < lower.length() && juce::CharacterFunctions::isLetter(lower[end])))
+                continue;
+            const int open = text.substring(0, close).lastIndexOfChar('{');
+            if (open < 0)
+                continue;
+            const auto placeholder = text.substring(open, close + 1);
+            const auto english = textsOf("en").textOf(key);
+            const int inEnglish = english.indexOf(placeholder);
+            if (inEnglish < 0)
+                return false;
+            int next = inEnglish + placeholder.length();
+            while (next < english.length() && isSpaceLike(english[next]))
+                ++next;
+            if (next < english.length() && juce::CharacterFunctions::isLetter(english[next]))
+                return false;
+            found = true;
+        }
+    }
+    return found;
+}
+
 /** A letter of a script that writes words with spaces between them. */
 bool isWordLetter(juce::juce_wchar c)
 {
@@ -415,10 +468,10 @@ juce::StringArray countFaultsIn(const juce::String& runText, const juce::String&
             || monthsOf(language).contains(textOf(wordStart, wordEnd).toLowerCase()))
             continue; // a single letter is a model's letter or a symbol ("HD 800 S"); a unit; a date
         int next = wordEnd;
-        while (next < chars.size() && (isSpaceLike(chars[next]) || chars[next] == '.'))
+        while (next < chars.size() && (isSpaceLike(chars[next]) || chars[next] == '.' || chars[next] == ':'))
             ++next;
         if (next < chars.size() && juce::CharacterFunctions::isDigit(chars[next]))
-            continue; // "1 of 4", "12 March 2024": a place or a date, not a count
+            continue; // "1 of 4", "12 March 2024", "Lck:0": a place, a date or a label, not a count
         const auto value = textOf(digitsStart, digitsEnd).getLargeIntValue();
         const auto after = compact(textOf(digitsEnd, chars.size()));
         const auto shown = textOf(digitsStart, wordEnd);
@@ -446,9 +499,216 @@ juce::StringArray countFaultsIn(const juce::String& runText, const juce::String&
         // any count in a language with one form for every number.
         if (oneForm || writtenInto(texts, compact(shown)))
             continue;
+        // An abbreviation ("512 сэмпл.") reads alike for every number; so does a word the text
+        // puts after its number that is not what it counts ("{count} erneuern", a verb, where the
+        // English text has "Refresh {count}").
+        const auto word = textOf(wordStart, wordEnd).toLowerCase();
+        // A full stop that ends the sentence is followed by a capital or by nothing.
+        const bool abbreviated = wordEnd + 2 < chars.size() && chars[wordEnd] == '.' && isSpaceLike(chars[wordEnd + 1])
+                                 && !juce::CharacterFunctions::isUpperCase(chars[wordEnd + 2]);
+        if ((abbreviated && abbreviatedIn(texts, word)) || notCounted(language, word))
+            continue;
         faults.add(shown + ": a count that does not go through the plural rule");
     }
     return faults;
+}
+
+namespace
+{
+/** The characters a line of a text cannot begin with when it holds nothing else: what closes or
+    follows a word, in the Latin scripts and in those written without spaces. */
+bool closesAWord(juce::juce_wchar c)
+{
+    return juce::String(juce::CharPointer_UTF8(":;,.!?\xe2\x80\xa6\xc2\xbb\xe2\x80\xba)]}\xe2\x80\x9d\xe2\x80\x99"
+                                               "\xe3\x80\x82\xe3\x80\x81\xef\xbc\x9a\xef\xbc\x9b\xef\xbc\x81\xef\xbc"
+                                               "\x9f\xef\xbc\x89\xe3\x80\x8d\xe3\x80\x8f\xe3\x80\x91\xe3\x80\x89\xe3"
+                                               "\x80\x8b"))
+        .containsChar(c);
+}
+
+bool isLatinLetter(juce::juce_wchar c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+juce::Array<juce::juce_wchar> charactersOf(const juce::String& text)
+{
+    juce::Array<juce::juce_wchar> chars;
+    for (auto p = text.getCharPointer(); !p.isEmpty();)
+        chars.add(p.getAndAdvance());
+    return chars;
+}
+
+juce::String between(const juce::Array<juce::juce_wchar>& chars, int from, int to)
+{
+    juce::String s;
+    for (int i = std::max(0, from); i < std::min(to, chars.size()); ++i)
+        s += chars[i];
+    return s;
+}
+} // namespace
+
+bool onlyPunctuation(const juce::String& text)
+{
+    bool any = false;
+    for (auto p = text.getCharPointer(); !p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+        if (isSpaceLike(c))
+            continue;
+        if (!closesAWord(c))
+            return false;
+        any = true;
+    }
+    return any;
+}
+
+bool singleLatinWord(const juce::String& text)
+{
+    const auto word = text.trim();
+    int letters = 0;
+    for (auto p = word.getCharPointer(); !p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+        if (isLatinLetter(c))
+            ++letters;
+        else if (!juce::CharacterFunctions::isDigit(c) && !closesAWord(c))
+            return false;
+    }
+    return letters >= 2;
+}
+
+bool holdsCJK(const juce::String& text)
+{
+    for (auto p = text.getCharPointer(); !p.isEmpty();)
+        if (isCJK(p.getAndAdvance()))
+            return true;
+    return false;
+}
+
+juce::StringArray decimalMarkFaultsIn(const juce::String& runText, const juce::String& language)
+{
+    juce::StringArray faults;
+    const auto mark = LocaleNumbers::decimalMark(language);
+    const juce::juce_wchar other = mark == ',' ? '.' : ',';
+    // Where the language groups thousands with a point, "1.000" is a thousand.
+    const bool pointGroups = language == "de" || language == "es" || language == "pt";
+    const auto chars = charactersOf(runText);
+    const auto digit = [&chars](int i) {
+        return i >= 0 && i < chars.size() && juce::CharacterFunctions::isDigit(chars[i]);
+    };
+    for (int i = 0; i < chars.size(); ++i)
+    {
+        if (!digit(i) || digit(i - 1))
+            continue;
+        int end = i;
+        while (digit(end))
+            ++end;
+        if (end >= chars.size() || chars[end] != other || !digit(end + 1))
+        {
+            i = end;
+            continue;
+        }
+        int fraction = end + 1;
+        while (digit(fraction))
+            ++fraction;
+        const int before = i - 1, wholeDigits = end - i, fractionDigits = fraction - end - 1;
+        const auto figure = between(chars, i, fraction);
+        i = fraction;
+        // A name or a version ("v2.4", "MP3.1"), a longer dotted figure (a date, an address, a
+        // version "1.2.3"), a figure inside a path.
+        if (before >= 0
+            && (juce::CharacterFunctions::isLetter(chars[before]) || chars[before] == other || chars[before] == mark
+                || chars[before] == '/' || chars[before] == '_'))
+            continue;
+        if (fraction < chars.size() && (chars[fraction] == other || chars[fraction] == mark))
+        {
+            const bool dated = wholeDigits <= 2 && fractionDigits <= 2; // "12.03." in a German date
+            if (digit(fraction + 1) || (other == '.' && dated))
+                continue;
+        }
+        if (fraction < chars.size() && (isLatinLetter(chars[fraction]) || chars[fraction] == '_'))
+            continue; // a name: "2.4b", "10.7_beta"
+        if (fractionDigits == 3 && (other == ',' || pointGroups))
+            continue; // thousands: "1,000" in English, "1.000" in German
+        // A version: the word before it names one ("Version 2.4", "версия 2.4").
+        int wordEnd = before;
+        while (wordEnd >= 0 && isSpaceLike(chars[wordEnd]))
+            --wordEnd;
+        int wordStart = wordEnd;
+        while (wordStart >= 0 && juce::CharacterFunctions::isLetter(chars[wordStart]))
+            --wordStart;
+        const auto word = between(chars, wordStart + 1, wordEnd + 1).toLowerCase();
+        if (word == "v" || word.startsWith("vers")
+            || word.startsWith(juce::CharPointer_UTF8("\xd0\xb2\xd0\xb5\xd1\x80\xd1\x81\xd0\xb8"))
+            || word.endsWith(juce::CharPointer_UTF8("\xe3\x83\x90\xe3\x83\xbc\xe3\x82\xb8\xe3\x83\xa7\xe3\x83\xb3")))
+            continue; // "v", "version", "versão", "версия", "バージョン"
+        faults.add(figure + ": \"" + juce::String::charToString(other) + "\" where " + language + " writes \""
+                   + juce::String::charToString(mark) + "\"");
+    }
+    return faults;
+}
+
+std::vector<TableFault> tableFaultsOf(const juce::String& language)
+{
+    std::vector<TableFault> faults;
+    for (const auto& [key, text] : textsOf(language).entries)
+    {
+        if (key == "manual:page")
+            continue; // the manual's page is read as the manual view shows it
+        const auto plain = withoutPlaceholders(text);
+        juce::StringArray keys;
+        for (const auto& found : internalKeysIn(plain))
+            if (!exemptWord("internal key", found.toLowerCase()))
+                keys.add(found);
+        if (!keys.isEmpty() && exemptionFor("internal key", plain, plain, nullptr) == nullptr)
+            faults.push_back({key, "internal key", text + "  [" + keys.joinIntoString(" ") + "]"});
+        if (const auto marks = decimalMarkFaultsIn(plain, language);
+            !marks.isEmpty() && exemptionFor("decimal mark", plain, plain, nullptr) == nullptr)
+            faults.push_back({key, "decimal mark", text + "  [" + marks.joinIntoString("; ") + "]"});
+    }
+    return faults;
+}
+
+juce::StringArray internalKeysIn(const juce::String& runText)
+{
+    juce::StringArray keys;
+    for (const auto& chunk : juce::StringArray::fromTokens(runText, " \t\n", ""))
+    {
+        // An address or a file's name keeps its underscores.
+        const auto bare = chunk.trimCharactersAtEnd(".,;:!?)\"'").trimCharactersAtStart("(\"'");
+        const auto extension = bare.fromLastOccurrenceOf(".", false, false);
+        if (bare.containsAnyOf("@/\\")
+            || (bare.containsChar('.') && extension.length() >= 2 && extension.length() <= 4
+                && extension.containsOnly("abcdefghijklmnopqrstuvwxyz0123456789")))
+            continue;
+        const auto chars = charactersOf(bare);
+        for (int i = 0; i < chars.size(); ++i)
+        {
+            const auto keyChar = [&chars](int at) {
+                return at >= 0 && at < chars.size()
+                       && (isLatinLetter(chars[at]) || juce::CharacterFunctions::isDigit(chars[at])
+                           || chars[at] == '_');
+            };
+            if (!keyChar(i) || keyChar(i - 1))
+                continue;
+            int end = i;
+            while (keyChar(end))
+                ++end;
+            const auto token = between(chars, i, end);
+            // A name joined to a date or a number by a hyphen ("Test_2026-02-02", a saved test's
+            // name) is the listener's, not a key.
+            const bool dated = (i > 0 && chars[i - 1] == '-') || (end < chars.size() && chars[end] == '-');
+            i = end;
+            if (dated)
+                continue;
+            const auto parts = juce::StringArray::fromTokens(token, "_", "");
+            if (parts.size() >= 2 && !token.startsWithChar('_') && !token.endsWithChar('_') && !token.contains("__")
+                && token.containsAnyOf("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"))
+                keys.addIfNotAlreadyThere(token);
+        }
+    }
+    return keys;
 }
 
 namespace
@@ -620,7 +880,7 @@ namespace
 /** The units the texts write after a number, lower case: Latin, and Russian in its own letters. */
 juce::StringArray units()
 {
-    juce::StringArray all{"db", "dbfs", "dbhl", "hl", "spl", "hz", "khz", "ms", "min"};
+    juce::StringArray all{"db", "dbfs", "dbhl", "hl", "spl", "hz", "khz", "ms", "min", "smp", "ch"};
     for (const auto* russian : {"\xd0\xb4\xd0\xb1",          // дБ
                                 "\xd0\xb3\xd1\x86",          // Гц
                                 "\xd0\xba\xd0\xb3\xd1\x86",  // кГц
@@ -671,6 +931,19 @@ const std::vector<Exemption>& exemptions()
             words(englishAndCounts, units(),
                   "units and their abbreviations, written alike in every language (Russian in its own letters) and "
                   "never inflected by a count"),
+            words({"internal key"}, {"vezi_rozoza"},
+                  "the name the program gives the personal preset it makes from a hearing test, written so in "
+                  "every language"),
+            textsLike(
+                {"decimal mark"}, "the assistant's model names",
+                [](const juce::String& text) {
+                    for (int i = 0; i < AIModelConfig::modelCount; ++i)
+                        if (folded(text).startsWith(folded(AIModelConfig::getModel(i).displayName)))
+                            return true;
+                    return false;
+                },
+                "the names of the assistant's models carry their maker's version numbers, written alike in every "
+                "language"),
             words(english, {"copyright", "jaakko", "pasanen"},
                   "the headphone database's copyright notice: its author's name and the notice's word, written so "
                   "in every language"),
@@ -725,7 +998,9 @@ const std::vector<Exemption>& exemptions()
                 englishAndCounts, "Track 1, Track 2, ...",
                 [](const juce::String& text) {
                     const auto t = text.trim();
-                    return t.startsWith("Track ") && t.substring(6).containsOnly("0123456789") && t.length() > 6;
+                    // The space may be too narrow to read in a face that draws it thin ("Track4").
+                    const auto number = t.substring(5).trimStart();
+                    return t.startsWith("Track") && number.isNotEmpty() && number.containsOnly("0123456789");
                 },
                 "the demonstration library's files, named by number (player/library/LibraryPreviews.cpp)"),
             wholeTexts(englishAndCounts,
@@ -764,7 +1039,7 @@ const std::vector<Exemption>& exemptions()
                        "the names and the error text the stand-in audio devices give, as a device driver gives its "
                        "own"),
             textsLike(
-                englishAndCounts, "a file's path",
+                {"in English", "count", "internal key", "decimal mark"}, "a file's path",
                 [](const juce::String& text) {
                     const auto t = text.trim();
                     const auto extension = t.fromLastOccurrenceOf(".", false, false);
@@ -786,7 +1061,7 @@ const std::vector<Exemption>& exemptions()
                 "the identifiers of pending migrations, which the inbox's report to the maker names as they "
                 "are"),
             shownBy(
-                englishAndCounts, "a text box the listener types into",
+                {"in English", "count", "internal key", "decimal mark"}, "a text box the listener types into",
                 [](const juce::Component& component) {
                     for (auto* c = &component; c != nullptr; c = c->getParentComponent())
                         if (const auto* editor = dynamic_cast<const juce::TextEditor*>(c))
@@ -813,24 +1088,6 @@ const std::vector<Exemption>& exemptions()
                 },
                 "a list shows the rows that fit and scrolls the others into view"),
             shownBy(
-                {"over its box"}, "a text on a scrolling page",
-                [](const juce::Component& component) {
-                    return inside(component, [](const juce::Component& c) {
-                        return dynamic_cast<const juce::Viewport*>(&c) != nullptr;
-                    });
-                },
-                "a scrolling page cuts its texts at its edge and scrolls them into view"),
-            shownBy(
-                {"outside its parent", "outside the picture"}, "a text or a picture on a scrolling page, not a button",
-                [](const juce::Component& component) {
-                    return dynamic_cast<const juce::Button*>(&component) == nullptr
-                           && inside(component, [](const juce::Component& c) {
-                                  return dynamic_cast<const juce::Viewport*>(&c) != nullptr;
-                              });
-                },
-                "what a scrolling page cuts at its edge is read on when it scrolls; a button cut there looks "
-                "broken and is named"),
-            shownBy(
                 {"covered"}, "a text box's caret",
                 [](const juce::Component& component) {
                     return dynamic_cast<const juce::CaretComponent*>(&component) != nullptr;
@@ -843,7 +1100,7 @@ const std::vector<Exemption>& exemptions()
         for (const auto& entry : CustomPresetSaveDialog::typeEntries())
             if (entry.text != nullptr)
                 types.add(juce::String(entry.text).trimCharactersAtStart("- ").trimCharactersAtEnd("- "));
-        made.push_back(wholeTexts(englishAndCounts, types,
+        made.push_back(wholeTexts({"in English", "count", "internal key"}, types,
                                   "the preset types' identifiers, which the save dialog's list hands on as they read"));
         return made;
     }();

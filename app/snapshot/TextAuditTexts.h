@@ -43,6 +43,39 @@ juce::StringArray englishWordsIn(const juce::String& runText, const juce::String
     ("1 presets"), or a count in a text that is no plural family of the language. */
 juce::StringArray countFaultsIn(const juce::String& runText, const juce::String& language);
 
+/** The numbers of the run written with another decimal mark than the language's ("10.7" in
+    French, "10,7" in English), one line each. A figure with a letter, a slash or a second mark
+    beside it (a name, a version, a date, an address), a group of three digits where the language
+    groups thousands with that mark, and a version named as one ("Version 2.4") are no decimals. */
+juce::StringArray decimalMarkFaultsIn(const juce::String& runText, const juce::String& language);
+
+/** The internal keys a run shows: identifiers of Latin letters and digits joined by underscores
+    ("user_heard_data"); an address, a file's name or a name joined to a date by a hyphen
+    ("Test_2026-02-02") keeps its own. */
+juce::StringArray internalKeysIn(const juce::String& runText);
+
+/** A fault a text of the tables holds whatever view shows it. */
+struct TableFault
+{
+    juce::String key, kind, text;
+};
+
+/** The texts of the language's tables (placeholders aside) that show an internal key or write a
+    number with another decimal mark than the language's, one fault each: "Offline results are
+    missing user_heard_data." is at fault before any view draws it. */
+std::vector<TableFault> tableFaultsOf(const juce::String& language);
+
+/** True when the text holds punctuation that closes or follows a word (":", "!", "»", "。") and
+    nothing else but spaces. */
+bool onlyPunctuation(const juce::String& text);
+
+/** True when the text is one word of Latin letters (digits and closing punctuation aside): a
+    brand's name such as "Google". */
+bool singleLatinWord(const juce::String& text);
+
+/** True when the text holds a character of a script written without spaces between its words. */
+bool holdsCJK(const juce::String& text);
+
 /** What the run leaves to the placeholders of the texts of the language that it may be (the name
     in "RÉSULTATS : {name}"); empty when it is no such text. A line of a text may begin and end
     inside it. */

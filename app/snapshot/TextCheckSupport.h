@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <cxxabi.h>
+#include <functional>
 #include <typeinfo>
 #include <vector>
 
@@ -23,35 +24,57 @@ inline juce::String className(const juce::Component& component)
     return name;
 }
 
-/** Switches off the cached images of the component and its children for its lifetime, so that
-    their text is drawn afresh; puts the caches back after. */
-class CachesOff
+/** For its lifetime, switches a setting off on the component and every child under it that has it
+    on, and back on after, on those that still exist. */
+class SwitchedOff
 {
 public:
-    explicit CachesOff(juce::Component& root) { switchOff(root); }
-
-    ~CachesOff()
+    SwitchedOff(juce::Component& root, std::function<bool(juce::Component&)> isOn,
+                std::function<void(juce::Component&)> turnOff, std::function<void(juce::Component&)> turnOn)
+        : on(std::move(turnOn))
     {
-        for (auto& component : buffered)
-            if (component != nullptr)
-                component->setBufferedToImage(true);
+        visit(root, isOn, turnOff);
     }
 
-    CachesOff(const CachesOff&) = delete;
-    CachesOff& operator=(const CachesOff&) = delete;
+    ~SwitchedOff()
+    {
+        for (auto& component : switched)
+            if (component != nullptr)
+                on(*component);
+    }
+
+    SwitchedOff(const SwitchedOff&) = delete;
+    SwitchedOff& operator=(const SwitchedOff&) = delete;
 
 private:
-    void switchOff(juce::Component& component)
+    void visit(juce::Component& component, const std::function<bool(juce::Component&)>& isOn,
+               const std::function<void(juce::Component&)>& turnOff)
     {
-        if (component.getCachedComponentImage() != nullptr)
+        if (isOn(component))
         {
-            buffered.emplace_back(&component);
-            component.setCachedComponentImage(nullptr);
+            switched.emplace_back(&component);
+            turnOff(component);
         }
         for (auto* child : component.getChildren())
-            switchOff(*child);
+            visit(*child, isOn, turnOff);
     }
 
-    std::vector<juce::Component::SafePointer<juce::Component>> buffered;
+    std::function<void(juce::Component&)> on;
+    std::vector<juce::Component::SafePointer<juce::Component>> switched;
 };
+
+/** Switches off the cached images of the component and its children for its lifetime, so that
+    their text is drawn afresh; puts the caches back after. */
+class CachesOff : private SwitchedOff
+{
+public:
+    explicit CachesOff(juce::Component& root)
+        : SwitchedOff(
+            root, [](juce::Component& c) { return c.getCachedComponentImage() != nullptr; },
+            [](juce::Component& c) { c.setCachedComponentImage(nullptr); },
+            [](juce::Component& c) { c.setBufferedToImage(true); })
+    {
+    }
+};
+
 } // namespace Snapshot

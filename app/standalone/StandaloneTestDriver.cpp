@@ -123,17 +123,47 @@ juce::Rectangle<int> shownArea(const juce::Component& component)
     return area;
 }
 
-bool matches(const juce::String& pattern, const juce::String& text)
+/** A step's TEXT: its "{key}"s replaced by the keys' texts in the current language. */
+struct Pattern
+{
+    explicit Pattern(const juce::String& written)
+    {
+        for (auto rest = written; rest.isNotEmpty();)
+        {
+            const int open = rest.indexOfChar('{'), close = rest.indexOfChar(juce::jmax(0, open), '}');
+            if (open < 0 || close < 0)
+            {
+                text << rest;
+                break;
+            }
+            const auto key = rest.substring(open + 1, close);
+            const auto found = LocaleManager::getInstance().findString(key);
+            text << rest.substring(0, open) << (found.has_value() ? *found : rest.substring(open, close + 1));
+            anyCase = anyCase || found.has_value();
+            rest = rest.substring(close + 1);
+        }
+        part = text.length() > 2 && text.startsWithChar('*') && text.endsWithChar('*');
+        if (part)
+            text = text.substring(1, text.length() - 1);
+        if (anyCase || part)
+            text = text.toUpperCase();
+    }
+
+    juce::String text;
+    bool anyCase = false, part = false;
+};
+
+bool matches(const Pattern& pattern, const juce::String& text)
 {
     const auto shown = text.trim();
     if (shown.isEmpty())
         return false;
-    if (pattern.length() > 2 && pattern.startsWithChar('*') && pattern.endsWithChar('*'))
-        return shown.containsIgnoreCase(pattern.substring(1, pattern.length() - 1));
-    return shown == pattern;
+    if (pattern.part)
+        return shown.toUpperCase().contains(pattern.text);
+    return pattern.anyCase ? shown.toUpperCase() == pattern.text : shown == pattern.text;
 }
 
-void collectShowing(juce::Component& component, const juce::String& pattern, juce::Array<juce::Component*>& found)
+void collectShowing(juce::Component& component, const Pattern& pattern, juce::Array<juce::Component*>& found)
 {
     if (shownArea(component).isEmpty())
         return;
@@ -301,14 +331,29 @@ juce::StringArray StandaloneTestDriver::textsOf(juce::Component& component)
     return texts;
 }
 
-juce::Array<juce::Component*> StandaloneTestDriver::findShowing(const juce::String& pattern)
+juce::Array<juce::Component*> StandaloneTestDriver::findShowing(const juce::String& text)
 {
     juce::Array<juce::Component*> found;
+    const Pattern pattern(text);
     auto& desktop = juce::Desktop::getInstance();
     for (int i = desktop.getNumComponents(); --i >= 0;)
         if (auto* top = desktop.getComponent(i))
             collectShowing(*top, pattern, found);
     return found;
+}
+
+namespace
+{
+StandaloneTestDriver::Auditor& installedAuditor()
+{
+    static StandaloneTestDriver::Auditor auditor;
+    return auditor;
+}
+} // namespace
+
+void StandaloneTestDriver::setAuditor(Auditor auditor)
+{
+    installedAuditor() = std::move(auditor);
 }
 
 void StandaloneTestDriver::timerCallback()
@@ -635,6 +680,14 @@ bool StandaloneTestDriver::step(const juce::String& command, const juce::String&
     }
     if (command == "response")
         return printResponse(late);
+    if (command == "audit")
+    {
+        if (!installedAuditor())
+            fail("this program carries no text audit");
+        else
+            installedAuditor()(window, argument, LocaleManager::getInstance().getCurrentLanguage());
+        return true;
+    }
     if (command == "mark")
     {
         std::cout << "Tessaly driver: mark " << argument << std::endl;

@@ -58,9 +58,16 @@
 //                     comes MS milliseconds after the tone began (counted in its samples); prints
 //                     "Tessaly driver: answered N tones, heard M"
 //   wait MS           lets MS milliseconds pass
+//   audit NAME        audits the texts of every window on screen in the current language, as a
+//                     reader sees them, through the auditor the program installed (setAuditor),
+//                     which prints each finding under NAME; fails when the program has none (the
+//                     application's auditor, app/registration/TextAuditStep.cpp, also writes the
+//                     pictures it judged into the folder TESSALY_TEST_AUDIT_PICTURES names)
 //   close | quit      the window's close button, or the system's quit request
 // A step's TEXT matches exactly ("Close" is not the window's "close" button); "*part*" matches
-// any text containing "part", ignoring case. The waits
+// any text containing "part", ignoring case. A "{key}" in a TEXT stands for the key's text in the
+// current language (LocaleManager), and a TEXT that holds one matches ignoring case, so that one
+// script walks the program in every language. The waits
 // of click and expect last up to 10 seconds; "expect:30 TEXT" waits up to 30.
 //
 // An editor that does not show within 30 seconds ends the application with exit code 1. With
@@ -73,6 +80,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <memory>
 
 class CustomStandaloneFilterWindow;
@@ -106,6 +114,14 @@ public:
     static juce::Array<juce::Component*> findShowing(const juce::String& pattern);
     /** The texts a component shows (its own, not its children's). */
     static juce::StringArray textsOf(juce::Component& component);
+
+    /** What the audit step runs: audits every window on screen in the language (a code of
+        LocaleManager::languageCodes()), the main window given, printing its findings under the
+        name; returns their number. */
+    using Auditor =
+        std::function<int(juce::Component& mainWindow, const juce::String& name, const juce::String& language)>;
+    /** Installed by the program that carries an audit (a registration object); empty: none. */
+    static void setAuditor(Auditor auditor);
 
 private:
     void timerCallback() override;

@@ -313,8 +313,8 @@ TEST_F(SnapshotTool, HelpNamesEveryOptionAndEndsWell)
 {
     const auto run = snapshot({"--help"});
     EXPECT_EQ(run.exitCode, 0) << run.output;
-    for (const char* option :
-         {"--view", "--out", "--size", "--theme", "--language", "--data", "--texts", "--list", "--help", "Exit codes"})
+    for (const char* option : {"--view", "--out", "--size", "--theme", "--language", "--data", "--texts", "--audit",
+                               "--part", "--pictures", "--list", "--help", "Exit codes"})
         EXPECT_TRUE(run.output.contains(option)) << option << " missing from:\n" << run.output;
 }
 

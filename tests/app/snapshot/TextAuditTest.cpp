@@ -1,9 +1,11 @@
 // The text of every view in every language, as a reader sees it: the views the program shows, in
 // all seven languages and both themes, and the views it never shows in English, Japanese and
-// German, each drawn by tessaly-snapshot --audit (all views of a group in one process). Every
-// fault is named (view, kind, component, text, bounds); a view fails unless it is listed below as
-// still failing in that language. The audit's own fixtures show each kind of fault it must name,
-// and a clean one none.
+// German, each drawn by tessaly-snapshot --audit (all views of a group in one process), and the
+// text tables themselves in the seven languages (the view "text-tables"). Every fault is named
+// (view, kind, component, text, bounds); a view fails unless it is listed below as still failing
+// in that language. The audit's own fixtures show each kind of fault it must name, each beside a
+// clean twin, and what it lets pass. The first session's screens in the running application are
+// audited by tests/app/deliverables/FirstSessionAuditTest.cpp.
 
 #include "tests/common/TempHome.h"
 #include "tests/support/RunProgram.h"
@@ -29,70 +31,144 @@ struct StillFailing
     const char* language;
 };
 const std::vector<StillFailing> stillFailing{
+    {"adapt-strip", "jp"},
     {"adapt-strip", "de"},
+    {"advanced-editor", "de"},
     {"audio-settings-advanced", "ru"},
-    {"chat-panel-compact", "en"},
-    {"chat-panel-compact", "jp"},
-    {"chat-panel-compact", "de"},
+    {"audio-settings-advanced", "pt"},
+    {"audio-settings-advanced", "de"},
+    {"audio-settings-advanced", "es"},
+    {"audio-settings-advanced", "fr"},
+    {"claim-dialog", "jp"},
+    {"claim-dialog-apple", "jp"},
     {"compact-audio-settings", "ru"},
+    {"compact-audio-settings", "pt"},
+    {"compact-audio-settings", "de"},
+    {"compact-audio-settings", "es"},
+    {"compact-audio-settings", "fr"},
+    {"demo-audio-card", "ru"},
+    {"demo-audio-card", "pt"},
+    {"demo-audio-card", "de"},
+    {"demo-audio-card", "es"},
+    {"demo-audio-card", "fr"},
+    {"demo-audio-card-bare", "ru"},
+    {"demo-audio-card-bare", "pt"},
+    {"demo-audio-card-bare", "de"},
+    {"demo-audio-card-bare", "es"},
+    {"demo-audio-card-bare", "fr"},
+    {"demo-audio-card-compact", "ru"},
+    {"demo-audio-card-compact", "pt"},
+    {"demo-audio-card-compact", "de"},
+    {"demo-audio-card-compact", "es"},
+    {"demo-audio-card-compact", "fr"},
+    {"demo-frequency-card-embedded", "ru"},
+    {"demo-frequency-card-embedded", "pt"},
+    {"demo-frequency-card-embedded", "de"},
+    {"demo-frequency-card-embedded", "es"},
+    {"demo-frequency-card-embedded", "fr"},
+    {"demonstration-compact", "ru"},
+    {"demonstration-compact", "pt"},
+    {"demonstration-compact", "de"},
+    {"demonstration-compact", "es"},
+    {"demonstration-compact", "fr"},
+    {"demonstration-compact-folded", "jp"},
+    {"demonstration-compact-folded", "es"},
+    {"demonstration-compact-folded", "fr"},
+    {"demonstration-step1", "ru"},
+    {"demonstration-step1", "pt"},
+    {"demonstration-step1", "de"},
+    {"demonstration-step1", "es"},
+    {"demonstration-step1", "fr"},
+    {"dsp-adaptive-drive", "de"},
+    {"dsp-corrective-eq", "en"},
+    {"dsp-corrective-eq", "jp"},
+    {"dsp-corrective-eq", "de"},
+    {"dsp-crossfeed", "de"},
+    {"dsp-main", "de"},
+    {"dsp-main-sheet", "de"},
+    {"essentials-home", "de"},
     {"inbox", "ru"},
     {"inbox", "es"},
     {"inbox", "fr"},
-    {"learn-playlist-tutorials", "en"},
-    {"learn-playlist-tutorials", "ru"},
-    {"learn-playlist-tutorials", "jp"},
-    {"learn-playlist-tutorials", "pt"},
-    {"learn-playlist-tutorials", "de"},
-    {"learn-playlist-tutorials", "es"},
-    {"learn-playlist-tutorials", "fr"},
-    {"learn-speed-popup", "en"},
-    {"learn-speed-popup", "jp"},
-    {"learn-speed-popup", "pt"},
-    {"learn-speed-popup", "de"},
-    {"learn-speed-popup", "fr"},
-    {"migration-dialog", "de"},
-    {"mobile-account-drawer", "en"},
-    {"mobile-account-drawer", "jp"},
-    {"mobile-account-drawer", "de"},
-    {"mobile-panel-drawer", "en"},
-    {"mobile-panel-drawer", "jp"},
-    {"mobile-panel-drawer", "de"},
+    {"inbox-detail", "jp"},
+    {"knob", "de"},
+    {"learn-speed-popup", "ru"},
+    {"marketing-tab", "fr"},
+    {"migration-dialog", "fr"},
+    {"mobile-filter-graph", "en"},
+    {"mobile-filter-graph", "jp"},
+    {"mobile-filter-graph", "de"},
     {"mobile-playlist-detail", "en"},
     {"mobile-playlist-detail", "jp"},
     {"mobile-playlist-detail", "de"},
-    {"mobile-sound-host-library", "en"},
-    {"mobile-sound-host-library", "jp"},
-    {"mobile-sound-host-library", "de"},
-    {"mobile-sound-host-module", "en"},
-    {"mobile-sound-host-module", "jp"},
     {"mobile-sound-host-module", "de"},
     {"mobile-top-bar-sound", "jp"},
-    {"mobile-top-bar-sound", "de"},
-    {"onboarding-compact-colours", "ru"},
-    {"onboarding-compact-colours", "jp"},
-    {"onboarding-compact-colours", "pt"},
-    {"onboarding-compact-colours", "de"},
-    {"onboarding-compact-colours", "es"},
-    {"onboarding-compact-colours", "fr"},
-    {"performance-drawer", "en"},
     {"performance-drawer", "de"},
-    {"performance-panel", "en"},
     {"performance-panel", "de"},
-    {"performance-panel-wide", "en"},
     {"performance-panel-wide", "de"},
-    {"player-file-info", "en"},
     {"player-file-info", "jp"},
     {"player-file-info", "de"},
-    {"player-home", "jp"},
     {"player-home", "de"},
     {"player-home-mobile", "de"},
     {"player-library", "de"},
-    {"player-panel-file-info", "en"},
-    {"player-panel-file-info", "jp"},
     {"player-panel-file-info", "de"},
     {"player-panel-narrow", "jp"},
+    {"postdsp-eq-panel", "de"},
     {"preset-resave-dialog", "jp"},
     {"preset-resave-dialog", "de"},
+    {"product-overlay", "fr"},
+    {"restart-dialog", "ru"},
+    {"restart-dialog", "pt"},
+    {"restart-dialog", "de"},
+    {"restart-dialog", "es"},
+    {"restart-dialog", "fr"},
+    {"results-panel", "jp"},
+    {"results-panel", "pt"},
+    {"results-view", "jp"},
+    {"results-view", "pt"},
+    {"results-view-marks", "jp"},
+    {"results-view-marks", "pt"},
+    {"results-view-unmeasured", "jp"},
+    {"results-view-unmeasured", "pt"},
+    {"settings-general", "jp"},
+    {"setup-frequency-response", "en"},
+    {"setup-frequency-response", "ru"},
+    {"setup-frequency-response", "jp"},
+    {"setup-frequency-response", "pt"},
+    {"setup-frequency-response", "de"},
+    {"setup-frequency-response", "es"},
+    {"setup-frequency-response", "fr"},
+    {"setup-profile-form", "en"},
+    {"setup-profile-form", "ru"},
+    {"setup-profile-form", "jp"},
+    {"setup-profile-form", "pt"},
+    {"setup-profile-form", "de"},
+    {"setup-profile-form", "es"},
+    {"setup-profile-form", "fr"},
+    {"setup-profile-form-compact", "en"},
+    {"setup-profile-form-compact", "ru"},
+    {"setup-profile-form-compact", "jp"},
+    {"setup-profile-form-compact", "pt"},
+    {"setup-profile-form-compact", "de"},
+    {"setup-profile-form-compact", "es"},
+    {"setup-profile-form-compact", "fr"},
+    {"setup-slide-wizard", "en"},
+    {"setup-slide-wizard", "ru"},
+    {"setup-slide-wizard", "jp"},
+    {"setup-slide-wizard", "pt"},
+    {"setup-slide-wizard", "de"},
+    {"setup-slide-wizard", "es"},
+    {"setup-slide-wizard", "fr"},
+    {"sound-check", "ru"},
+    {"sound-check", "pt"},
+    {"sound-check", "de"},
+    {"sound-check", "es"},
+    {"sound-check", "fr"},
+    {"sound-check-compact", "ru"},
+    {"sound-check-compact", "pt"},
+    {"sound-check-compact", "de"},
+    {"sound-check-compact", "es"},
+    {"sound-check-compact", "fr"},
     {"spectrogram", "en"},
     {"spectrogram", "jp"},
     {"spectrogram", "de"},
@@ -102,6 +178,7 @@ const std::vector<StillFailing> stillFailing{
     {"spectrogram-container", "en"},
     {"spectrogram-container", "jp"},
     {"spectrogram-container", "de"},
+    {"spectrogram-container-compact", "de"},
     {"spectrogram-container-settings", "en"},
     {"spectrogram-container-settings", "jp"},
     {"spectrogram-container-settings", "de"},
@@ -114,7 +191,29 @@ const std::vector<StillFailing> stillFailing{
     {"spectrogram-wide-classic", "en"},
     {"spectrogram-wide-classic", "jp"},
     {"spectrogram-wide-classic", "de"},
+    {"state-reset-notice", "fr"},
+    {"stepper-rows", "de"},
+    {"stepper-tiles", "de"},
+    {"tessaly-editor-results", "jp"},
+    {"tessaly-editor-results", "pt"},
+    {"tessaly-editor-setup", "en"},
+    {"tessaly-editor-setup", "ru"},
+    {"tessaly-editor-setup", "jp"},
+    {"tessaly-editor-setup", "pt"},
+    {"tessaly-editor-setup", "de"},
+    {"tessaly-editor-setup", "es"},
+    {"tessaly-editor-setup", "fr"},
+    {"text-tables", "en"},
+    {"text-tables", "ru"},
+    {"text-tables", "jp"},
+    {"text-tables", "pt"},
+    {"text-tables", "de"},
+    {"text-tables", "es"},
+    {"text-tables", "fr"},
 };
+
+/** The view of the audit's findings on the text tables themselves (--audit texts). */
+const juce::String textTables = "text-tables";
 
 bool listedAsFailing(const juce::String& view, const juce::String& language)
 {
@@ -211,6 +310,9 @@ std::vector<Variant> variants()
         for (const char* language : {"en", "jp", "de"})
             all.push_back({"hidden", language, "dark", part});
     }
+    // The text tables themselves, whatever view shows a text.
+    for (const char* language : {"en", "ru", "jp", "pt", "de", "es", "fr"})
+        all.push_back({"texts", language, "dark", 0});
     return all;
 }
 
@@ -234,8 +336,11 @@ std::vector<ListedGroup> listedGroups()
     {
         juce::StringArray views;
         for (const auto& entry : stillFailing)
-            if (juce::String(language) == entry.language)
+            if (juce::String(language) == entry.language && juce::String(entry.view) != textTables)
                 views.add(entry.view);
+        // The text tables are audited on their own (--audit texts), with no theme.
+        if (listedAsFailing(textTables, language))
+            groups.push_back({language, {textTables}});
         for (int first = 0; first < views.size(); first += viewsPerGroup)
         {
             juce::StringArray some;
@@ -262,6 +367,14 @@ TEST_P(StillFailingViews, EachStillShowsAFault)
         folder.getChildFile("Users").createDirectory();
         return folder;
     };
+    if (group.views == juce::StringArray{textTables})
+    {
+        const auto result = audit("texts", group.language, "dark");
+        ASSERT_TRUE(result.summary.isNotEmpty()) << result.output;
+        EXPECT_FALSE(result.findings.isEmpty())
+            << "the text tables read in " << group.language << ": take them out of the still-failing list";
+        return;
+    }
     const auto names = group.views.joinIntoString(",");
     const auto darkHome = homeFor("dark"), lightHome = homeFor("light");
     auto dark = std::async(std::launch::async, [&] { return audit(names, group.language, "dark", "0/1", darkHome); });
@@ -285,8 +398,11 @@ INSTANTIATE_TEST_SUITE_P(Listed, StillFailingViews, ::testing::ValuesIn(listedGr
                          });
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(StillFailingViews);
 
-// Each kind of fault the audit names, on the fixture that shows it, and none on the clean one: a
-// check that trusts the audit must see it fail where a reader would.
+// Each kind of fault the audit names, on the fixture that shows it, and none on its clean twin nor on
+// the fixtures of what it lets pass (a row a scrolling list cuts at its framed edge, a pane of
+// frosted glass over a page, a badge on its bell, a sheet over its page, words beside a number
+// that a count does not inflect): a check that trusts the audit must see it fail where a reader
+// would, and pass where a reader sees nothing wrong.
 TEST(TextAuditFixtures, EachKindIsNamedOnItsFixtureAndNoneOnTheCleanOne)
 {
     const tessaly::test::TempHome home;
@@ -298,6 +414,7 @@ TEST(TextAuditFixtures, EachKindIsNamedOnItsFixtureAndNoneOnTheCleanOne)
     };
     const Expected expected[] = {
         {"audit-fixture-outline", "on its outline", "CONFIRMER LA S"},
+        {"audit-fixture-outline", "on its outline", "PERSONNEL"},
         {"audit-fixture-outside", "outside the picture", "Continuer"},
         {"audit-fixture-outside", "outside its parent", "Retour"},
         {"audit-fixture-floor", "below the floor", "Appliquer"},
@@ -307,6 +424,16 @@ TEST(TextAuditFixtures, EachKindIsNamedOnItsFixtureAndNoneOnTheCleanOne)
         {"audit-fixture-count", "count", "1 pistes"},
         {"audit-fixture-count", "count", "3 preset(s)"},
         {"audit-fixture-count", "count", "5 cerises"},
+        {"audit-fixture-control", "under a control", "Vitesse de lecture"},
+        {"audit-fixture-lines", "punctuation alone", "Utilisez vos r\xc3\xa9sultats dans ONYR ONE / :"},
+        {"audit-fixture-lines", "word alone", "\xe3\x83\x91\xe3\x82\xb9"},
+        {"audit-fixture-decimal", "decimal mark", "(10.7 ms)"},
+        {"audit-fixture-decimal", "decimal mark", "+9.4 dB"},
+        {"audit-fixture-room", "cut beside room", "Actual"},
+        {"audit-fixture-touching", "texts touching", "16k20k"},
+        {"audit-fixture-touching", "texts touching", "Gauche / Droite"},
+        {"audit-fixture-key", "internal key", "Il manque user_heard_data"},
+        {"audit-fixture-field", "outside its field", "Casque (facultatif)"},
     };
     const auto result = audit("fixtures", "fr", "dark");
     std::cout << result.output << std::endl;
@@ -319,11 +446,16 @@ TEST(TextAuditFixtures, EachKindIsNamedOnItsFixtureAndNoneOnTheCleanOne)
         });
         EXPECT_TRUE(found) << want.view << ": no \"" << want.kind << "\" finding for \"" << want.text << "\"";
     }
+    const auto clean = [](const juce::String& line) {
+        const auto view = line.upToFirstOccurrenceOf("\t", false, false);
+        return view == "audit-fixture-clean" || view == "audit-fixture-scrolled" || view.endsWith("-clean");
+    };
     for (const auto& line : result.findings)
-    {
-        EXPECT_FALSE(line.startsWith("audit-fixture-clean\t")) << "a fault on the clean fixture: " << line;
-        EXPECT_FALSE(line.startsWith("audit-fixture-scrolled\t"))
-            << "a row that a scrolling list cuts at its edge is flagged: " << line;
-    }
+        EXPECT_FALSE(clean(line)) << "a fault on a clean fixture: " << line;
+    // The words beside a number that a count does not inflect, in the languages that write them
+    // ("512 сэмпл.", "3 erneuern").
+    for (const char* language : {"ru", "de"})
+        for (const auto& line : audit("audit-fixture-counts-clean", language, "dark").findings)
+            ADD_FAILURE() << "a fault on a clean fixture in " << language << ": " << line;
 }
 } // namespace

@@ -1,0 +1,80 @@
+#pragma once
+// How the text of a component tree reads in a language, as a reader sees it: the tree is painted
+// through a renderer that records every glyph, shape and picture it draws, with the component
+// that drew it (app/snapshot/TextAuditDrawing.h); the glyphs next to each other on one line form
+// a run of text. The tree fails where
+//   - the kit's fit rule had to cut a text ("cut"), or a run ends in the framework's "..." while
+//     no text of the language ends so, or was squeezed sideways ("squeezed"); a cut text whose
+//     component could grow into free room beside it in its parents is "cut beside room";
+//   - a run's ink reaches past the clip it was drawn in, outside any scrolling area ("over its
+//     box"), or onto or past the outline of its nearest painted box (a pill, a card, a button's
+//     frame) that its own component or the nearest of its parents draws ("on its outline");
+//   - a run's ink crosses what another component paints as a control (a button's ring or frame,
+//     a toggle's edge, an icon), whichever was painted first ("under a control");
+//   - a control or a text ends outside the picture ("outside the picture") or outside its parent's
+//     visible bounds ("outside its parent"), whatever its layout says; a parent's marks that
+//     stand for a field's state (a tracer, busy dots) lie beside the field's painted box instead
+//     of on or in it ("outside its field");
+//   - a run is drawn smaller than the kit's floor (TextFit::floorScale) of the size the same text
+//     of the same component has in English ("below the floor");
+//   - a shape or picture painted after a run covers part of it ("covered"), another run lies over
+//     it ("over another text"), or the ink of two texts touches, also where they were drawn one
+//     after the other on one line ("texts touching");
+//   - a line of a text holds nothing but punctuation ("punctuation alone"), or a Latin word (a
+//     brand) stands alone on a line of a sentence written without spaces ("word alone");
+//   - in a language other than English, a run holds a word of the English word list that the
+//     language's own texts never use ("in English");
+//   - a number is written with another decimal mark than the language's ("decimal mark"), or a
+//     text shows an internal key, an identifier joined by underscores ("internal key");
+//   - a count does not go through the language's plural rule, or a word carries an optional
+//     plural ending such as "(s)" ("count");
+//   - a unit is written in capitals ("unit in capitals").
+// What it lets pass is listed, each with its reason, in Audit::exemptions()
+// (app/snapshot/TextAuditTexts.h), and in the rules of the checks themselves, each with its
+// fixture (app/snapshot/AuditFixtures.h): what lies behind a pane laid over it (frosted glass, a
+// popup's card) is out of sight, and neither overlaps nor touches the pane's texts nor stands in
+// the boxes behind it; a badge on a control's edge and a control laid inside another's box (a
+// send button in a text box) cover nothing; a page a sheet slides aside, out of the picture, is
+// not cut by the picture; a row under the frame a page draws round its scrolling area is not
+// covered; a number beside an abbreviation, a unit, a label of the next value or a word the text
+// puts there that is not what it counts ("{count} erneuern") is no count.
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <map>
+#include <utility>
+#include <vector>
+
+namespace Snapshot
+{
+/** One fault found in one view. */
+struct AuditFinding
+{
+    juce::String view, kind, owner, text;
+    juce::Rectangle<int> bounds; // in the picture's pixels
+};
+
+/** What one view's audit found, and how many texts it read. */
+struct AuditResult
+{
+    std::vector<AuditFinding> findings;
+    int textsChecked = 0;
+    juce::Image picture; // what the audit judged, as painted
+};
+
+namespace Audit
+{
+/** The sizes of the texts of a tree: for each component (by its place in the tree), the folded
+    text and the font height of each run it drew. */
+using ReferenceSizes = std::map<juce::String, std::vector<std::pair<juce::String, float>>>;
+
+/** Paints the tree as the screen shows it and records the sizes of its texts. */
+ReferenceSizes textSizesOf(juce::Component& root);
+
+/** Paints the tree as the screen shows it (its cached images off) and returns what fails in the
+    language, each finding under the name given; with the sizes of the same tree in English, also
+    the texts drawn below the floor of theirs. */
+AuditResult auditTree(juce::Component& root, const juce::String& name, const juce::String& language,
+                      const ReferenceSizes* english = nullptr);
+} // namespace Audit
+} // namespace Snapshot

@@ -1,0 +1,154 @@
+// The screens of a new listener's first session as the built application shows them, at its
+// window's default size, in each of the seven languages: the test driver walks the session
+// (first-session-walk.txt: home, audio settings with the advanced part open, setup form,
+// checklist, sound check, test screen and its breaks, results with the safety reminder,
+// PERSONALIZE with its ORIGINAL/PERSONAL switch both ways) and runs the text audit on the live
+// windows at each screen. Every finding is printed; a screen fails unless it is listed below as
+// still failing in that language.
+
+#include "tests/app/deliverables/DeliverableRuns.h"
+#include "tests/common/TempHome.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace
+{
+/** A screen of the walk that still shows a fault in a language. Take it out once it reads; an
+    entry that reads clean fails the test of its language. */
+struct StillFailing
+{
+    const char* screen; // the audit step's name (its other windows: NAME-window2, ...)
+    const char* language;
+};
+const std::vector<StillFailing> stillFailing{
+    {"audio-settings", "ru"},
+    {"audio-settings", "pt"},
+    {"audio-settings", "de"},
+    {"audio-settings", "es"},
+    {"audio-settings", "fr"},
+    {"break-25", "ru"},
+    {"break-25", "pt"},
+    {"break-25", "de"},
+    {"break-25", "es"},
+    {"break-25", "fr"},
+    {"break-50", "ru"},
+    {"break-50", "pt"},
+    {"break-50", "de"},
+    {"break-50", "es"},
+    {"break-50", "fr"},
+    {"not-prepared-online", "ru"},
+    {"not-prepared-online", "jp"},
+    {"not-prepared-online", "pt"},
+    {"not-prepared-online", "de"},
+    {"not-prepared-online", "es"},
+    {"not-prepared-online", "fr"},
+    {"personalize-original", "ru"},
+    {"personalize-original", "pt"},
+    {"personalize-original", "de"},
+    {"personalize-original", "es"},
+    {"personalize-original", "fr"},
+    {"personalize-personal", "ru"},
+    {"personalize-personal", "pt"},
+    {"personalize-personal", "de"},
+    {"personalize-personal", "es"},
+    {"personalize-personal", "fr"},
+    {"results", "jp"},
+    {"results", "pt"},
+    {"safety-reminder", "jp"},
+    {"safety-reminder", "pt"},
+    {"setup-form", "en"},
+    {"setup-form", "ru"},
+    {"setup-form", "jp"},
+    {"setup-form", "pt"},
+    {"setup-form", "de"},
+    {"setup-form", "es"},
+    {"setup-form", "fr"},
+    {"setup-form-filled", "ru"},
+    {"setup-form-filled", "pt"},
+    {"setup-form-filled", "de"},
+    {"setup-form-filled", "es"},
+    {"setup-form-filled", "fr"},
+    {"test-screen", "ru"},
+    {"test-screen", "pt"},
+    {"test-screen", "de"},
+    {"test-screen", "es"},
+    {"test-screen", "fr"},
+};
+
+bool listed(const juce::String& screen, const juce::String& language)
+{
+    return std::any_of(stillFailing.begin(), stillFailing.end(),
+                       [&](const StillFailing& entry) { return screen == entry.screen && language == entry.language; });
+}
+
+class FirstSessionScreens : public ::testing::TestWithParam<const char*>
+{
+protected:
+    tessaly::test::TempHome home;
+    juce::ScopedJuceInitialiser_GUI gui;
+};
+
+TEST_P(FirstSessionScreens, ReadAsAReaderWouldHaveThem)
+{
+    const juce::String language = GetParam();
+    home.set("TESSALY_API_BASE_URL", "http://127.0.0.1:9/");
+    home.set("TESSALY_TEST_AUDIO_INPUTS", "2");
+    home.set("TESSALY_TEST_LANGUAGE", language.toStdString());
+    home.set("TESSALY_TEST_SCRIPT", TESSALY_FIRST_SESSION_WALK);
+    const auto stimuli = tessaly::test::runProgram({TESSALY_INSTALL_STIMULI_BINARY, "--seconds", "1"});
+    ASSERT_EQ(stimuli.exitCode, 0) << stimuli.output;
+
+    const auto run = tessaly::test::runStandalone();
+    ASSERT_TRUE(run.finished) << run.output;
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    ASSERT_FALSE(run.output.contains("Tessaly driver: FAIL")) << run.output;
+
+    // "Tessaly driver: audited NAME (...)" for each screen, "Tessaly driver: audit NAME<TAB>kind..."
+    // for each finding.
+    const juce::String findingPrefix = "Tessaly driver: audit ", summaryPrefix = "Tessaly driver: audited ";
+    juce::StringArray audited, failing, failures, known;
+    for (const auto& line : juce::StringArray::fromLines(run.output))
+        if (line.startsWith(summaryPrefix))
+        {
+            std::cout << line << std::endl;
+            audited.add(
+                line.fromFirstOccurrenceOf(summaryPrefix, false, false).upToFirstOccurrenceOf(" ", false, false));
+        }
+        else if (line.startsWith(findingPrefix))
+        {
+            const auto finding = line.fromFirstOccurrenceOf(findingPrefix, false, false);
+            const auto screen =
+                finding.upToFirstOccurrenceOf("\t", false, false).upToFirstOccurrenceOf("-window", false, false);
+            failing.addIfNotAlreadyThere(screen);
+            (listed(screen, language) ? known : failures).add(finding.replace("\t", " | "));
+        }
+    for (const auto& step : juce::StringArray::fromLines(juce::File(TESSALY_FIRST_SESSION_WALK).loadFileAsString()))
+    {
+        if (const auto screen = step.trim().fromFirstOccurrenceOf("audit ", false, false);
+            step.trim().startsWith("audit ") && !audited.contains(screen))
+        {
+            ADD_FAILURE() << "the walk audited no " << screen << ":\n" << run.output;
+        }
+    }
+    if (!known.isEmpty())
+        std::cout << "still failing, listed:\n" << known.joinIntoString("\n") << std::endl;
+    EXPECT_TRUE(failures.isEmpty()) << failures.size() << " faults in " << language << ":\n"
+                                    << failures.joinIntoString("\n");
+    for (const auto& entry : stillFailing)
+    {
+        if (language == entry.language)
+        {
+            EXPECT_TRUE(failing.contains(entry.screen))
+                << entry.screen << " reads in " << language << ": take it out of the still-failing list";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, FirstSessionScreens, ::testing::Values("en", "ru", "jp", "pt", "de", "es", "fr"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+} // namespace
