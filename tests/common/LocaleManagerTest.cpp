@@ -150,6 +150,23 @@ TEST_F(LocaleManagerTest, EveryKeyResolvesInEveryLanguage)
     EXPECT_EQ(japanese.getString("common_cancel"), juce::String::fromUTF8("キャンセル"));
 }
 
+TEST_F(LocaleManagerTest, FrenchHighPunctuationNeverStartsALine)
+{
+    // French sets a space before ":", ";", "!" and "?" and inside its guillemets; in every French
+    // text that space is a no-break one, so no line of a wrapped text holds a lone ":".
+    LocaleManager french;
+    french.loadLocale("fr");
+    int spaced = 0;
+    for (const auto& key : keysOf("fr"))
+    {
+        const auto text = french.getString(key);
+        for (const auto* plain : {" :", " ;", " !", " ?", " \xc2\xbb", "\xc2\xab "})
+            EXPECT_FALSE(text.contains(juce::String::fromUTF8(plain))) << key << ": " << text;
+        spaced += text.contains(juce::String::fromUTF8("\xc2\xa0:")) ? 1 : 0;
+    }
+    EXPECT_GT(spaced, 50) << "the tables' French colons keep their no-break space";
+}
+
 TEST_F(LocaleManagerTest, FallbackFileAnswersOnlyMissingKeysWhileAnotherLanguageIsCurrent)
 {
     TempFolder folder;

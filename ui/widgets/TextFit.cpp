@@ -23,9 +23,13 @@ DrawWatcher*& currentDrawWatcher()
     return watcher;
 }
 
-/** A space, counting the hair and zero-width spaces whatever the C library's character classes. */
+/** A space a line may break at, counting the hair and zero-width spaces and never the no-break
+    ones (French sets them before its high punctuation), whatever the C library's character
+    classes. */
 bool isSpace(juce::juce_wchar c)
 {
+    if (c == 0x00A0 || c == 0x2007 || c == 0x202F)
+        return false;
     return c == 0x200A || c == 0x200B || juce::CharacterFunctions::isWhitespace(c);
 }
 
@@ -231,13 +235,17 @@ Lines breakLines(const juce::String& text, const juce::Font& font, float width, 
                 line += piece;
                 continue;
             }
-            if (line.isNotEmpty() && fits(piece))
+            // A word that does not fit the line's end starts the next line. A run of CJK text
+            // flows on from the line's end instead, as CJK text is set: moved whole, it would
+            // leave the Latin word before it alone on a line in the middle of a sentence.
+            if (line.isNotEmpty() && fits(piece) && parts.size() == 1)
             {
                 endLine();
                 line = piece;
                 continue;
             }
-            // Too wide for a line of its own: broken where CJK text may break, from this line on.
+            // A run of CJK text, or a piece too wide for a line of its own: broken where CJK text
+            // may break, from this line on.
             for (const auto& part : parts)
             {
                 if (line.isNotEmpty() && !fits(line + part))
