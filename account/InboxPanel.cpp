@@ -368,14 +368,19 @@ void InboxPanel::resized()
     }
 
     int room = (cw - slot) - std::min(cw - slot, 8);
-    juce::Button* second = nullptr;
+    juce::TextButton* second = nullptr;
     if (view == View::Detail || view == View::Composer)
         second = &backButton;
     else if (refreshButton.isVisible())
         second = &refreshButton;
     if (second != nullptr)
     {
-        const int b = std::min(room, 90);
+        // 90 wide, or as wide as its text needs to read whole where the header has that room
+        // beside the whole title: it grows to the left, away from the Close button.
+        const int titleWidth = (int) std::ceil(titleLabel.getFont().getStringWidthFloat(titleLabel.getText()))
+                               + titleLabel.getBorderSize().getLeftAndRight() + 1;
+        const int whole = std::min(lookAndFeel().widthToShowWhole(*second, headerButtonHeight), room - titleWidth);
+        const int b = std::min(room, std::max(90, whole));
         second->setBounds(m + room - b, m + inset, b, headerButtonHeight);
         room -= b;
     }
@@ -507,9 +512,14 @@ void InboxPanel::refreshThemeColours()
     includeDiagnosticsToggle.setColour(juce::ToggleButton::textColourId, primary);
     includeDiagnosticsToggle.setColour(juce::ToggleButton::tickColourId, primary);
 
+    // The editors sit in a faint well of the text colour: black over a dark dialog, and on a light
+    // one the near-black text at a low alpha, where black at a quarter would be a flat grey box.
+    const bool darkDialog = primary.getPerceivedBrightness() > 0.5f;
+    const auto well =
+        darkDialog ? juce::Colours::black.withAlpha((juce::uint8) 0x40) : primary.withAlpha((juce::uint8) 0x0D);
     for (auto* editor : {&bodyEditor, &composerEditor})
     {
-        editor->setColour(juce::TextEditor::backgroundColourId, juce::Colours::black.withAlpha((juce::uint8) 0x40));
+        editor->setColour(juce::TextEditor::backgroundColourId, well);
         editor->setColour(juce::TextEditor::textColourId, primary);
         editor->setColour(juce::TextEditor::outlineColourId, juce::Colours::transparentBlack);
         editor->setColour(juce::TextEditor::focusedOutlineColourId,

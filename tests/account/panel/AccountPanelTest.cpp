@@ -330,6 +330,37 @@ TEST_F(AccountPanel, InEveryLanguageTheDesktopPillsHoldTheirTextsClearOfTheirEnd
     LocaleManager::getInstance().initialize("en");
 }
 
+TEST_F(AccountPanel, InEveryLanguageTheMobilePillsHoldTheirTextsClearOfTheirEnds)
+{
+    // The phone's column (390): SE CONNECTER, DÉCONNEXION and RECHERCHER DES MISES À JOUR take
+    // the width their texts need from the titles beside them, which stay whole.
+    for (const auto& language : LocaleManager::languageCodes())
+    {
+        SCOPED_TRACE(language);
+        LocaleManager::getInstance().initialize(language);
+        auto& p = make(true, 390, 900);
+        sign(p, true, "", "ann@example.org");
+        p.resized();
+        for (auto* button : {p.signInButton.get(), p.logoutButton.get(), p.checkForUpdatesButton.get()})
+        {
+            const juce::Font font(button->getFontSize(), juce::Font::bold);
+            EXPECT_GE((float) button->getWidth(),
+                      font.getStringWidthFloat(button->getButtonText()) + (float) button->getHeight())
+                << button->getButtonText();
+            EXPECT_EQ(button->getShownFontSize(), button->getFontSize()) << button->getButtonText();
+        }
+        EXPECT_EQ(p.signInButton->getRight(), p.logoutButton->getX() - 8);
+        for (const auto& [title, right] : {std::pair{&p.titleLabel, p.signInButton->getX()},
+                                           std::pair{&p.softwareLabel, p.checkForUpdatesButton->getX()}})
+        {
+            EXPECT_LE(title->getRight(), right);
+            EXPECT_GE(title->getWidth(), (int) std::ceil(title->getFont().getStringWidthFloat(title->getText())))
+                << title->getText();
+        }
+    }
+    LocaleManager::getInstance().initialize("en");
+}
+
 TEST_F(AccountPanel, TheDesktopLayoutsAt480By735)
 {
     auto& p = make(false);
