@@ -1,6 +1,7 @@
 #include "app/MasterEditor.h"
 
 #include "account/manual/UserManualWindow.h"
+#include "params/ParamIds.h"
 
 #include "account/landing/AnonymousLandingOverlay.h"
 #include "app/LeftoverSweep.h"
@@ -155,7 +156,7 @@ MasterEditor::MasterEditor(ONYRLimiterAudioProcessor& processor)
     applySizeForView(ActiveView::Onboarding, compactStart ? 390 : 960, compactStart ? 844 : 840, false);
     onboardingEditor->setBounds(getLocalBounds());
 
-    owner.getMainTree().addParameterListener("editor_mode", this);
+    owner.getMainTree().addParameterListener(ParamIds::editor_mode, this);
 
     const juce::Component::SafePointer<MasterEditor> safe(this);
     // The device's mood slots are brought up to date for the views that read them later.
@@ -230,7 +231,7 @@ MasterEditor::~MasterEditor()
         tessaly->setSampleLoadErrorCallback({});
     sampleLoadErrorDialog.reset();
     confirmDialog.reset();
-    owner.getMainTree().removeParameterListener("editor_mode", this);
+    owner.getMainTree().removeParameterListener(ParamIds::editor_mode, this);
 
     if (landingOverlay != nullptr)
     {
@@ -355,7 +356,7 @@ void MasterEditor::paint(juce::Graphics& g)
 
 void MasterEditor::parameterChanged(const juce::String& parameterID, float newValue)
 {
-    if (parameterID != "editor_mode" || !editorReady)
+    if (parameterID != ParamIds::editor_mode || !editorReady)
         return;
     const int view = currentView.load();
     if (view != (int) ActiveView::Main && view != (int) ActiveView::Simple)

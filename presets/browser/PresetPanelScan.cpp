@@ -305,9 +305,9 @@ juce::String PresetPanel::detectParameterGroupFromPath(const juce::File& file)
             return juce::String(algorithm).toUpperCase() + (l1 ? "_L1" : "_L2");
     const std::pair<const char*, const char*> words[] = {
         {"global", "GLOBAL_COLUMN"},  {"multiband", "MULTIBAND_COLUMN"},
-        {"soft", "SOFT_COLUMN"},      {"output", "SOFT_COLUMN"},
+        {"soft", "SOFT_COLUMN"},      {"output", "SOFT_COLUMN"}, // not a parameter: a word of preset file names
         {"safety", "SAFETY_COLUMN"},  {"meter", "METER_CONTAINER"},
-        {"drive", "DRIVE_REDUCTION"}, {"adapt", "ADAPT_IN"},
+        {"drive", "DRIVE_REDUCTION"}, {"adapt", "ADAPT_IN"}, // not a parameter: a word of preset file names
         {"crossfeed", "CROSSFEED"},   {"postdspeq", "POSTDSPEQ"}};
     for (const auto& [word, id] : words)
         if (name.contains(word))

@@ -2,6 +2,7 @@
 
 #include "common/AtomicTextFile.h"
 #include "common/PathConstants.h"
+#include "params/ParamIds.h"
 #include "processor/migration/MigrationIds.h"
 #include "processor/migration/MigrationPreconditions.h"
 #include "services/presets/PresetDeletions.h"
@@ -103,8 +104,8 @@ int* moveOne(const juce::File& file, Result& result, std::string& line)
         return &result.failed;
     }
 
-    const char* target = (root->hasAttribute("softSafetyAlgorithm")
-                          && root->getStringAttribute("softSafetyAlgorithm").getDoubleValue() >= 0.5)
+    const char* target = (root->hasAttribute(ParamIds::softSafetyAlgorithm)
+                          && root->getStringAttribute(ParamIds::softSafetyAlgorithm).getDoubleValue() >= 0.5)
                              ? mvp2Category
                              : legacyCategory;
     const auto folder = targetDirectory(target);

@@ -7,6 +7,7 @@
 #include "common/AtomicTextFile.h"
 #include "common/PathConstants.h"
 #include "common/PresetParameterGroupManager.h"
+#include "params/ParamIds.h"
 #include "services/presets/PresetDirectoryManager.h"
 #include "services/presets/PresetFilenameUtils.h"
 #include "services/presets/PresetIdentity.h"
@@ -18,8 +19,8 @@ namespace
 {
 bool isStageTwoThreshold(const juce::String& id)
 {
-    return id == "thresholdLimiter2Slot1" || id == "thresholdSimpleLimiter2Slot1" || id == "standardThresholdL2S1"
-           || id == "enhancedThresholdL2S1";
+    return id == ParamIds::thresholdLimiter2Slot1 || id == ParamIds::thresholdSimpleLimiter2Slot1
+           || id == ParamIds::standardThresholdL2S1 || id == ParamIds::enhancedThresholdL2S1;
 }
 
 // Where the synced preset goes. The text is written to primary; when that fails it goes to
@@ -103,7 +104,7 @@ PresetService::SaveResult PresetService::saveSyncedLimiterPreset(const juce::Str
     for (const auto& idText : targetGroup.parameterIds)
     {
         const juce::String id(idText);
-        if (targetIsStage2 && id == "enabledSimpleLimiter2Slot1")
+        if (targetIsStage2 && id == ParamIds::enabledSimpleLimiter2Slot1)
         {
             root.setAttribute(id, 1);
             ++written;

@@ -328,12 +328,14 @@ def quoted(text, number):
 INCLUDE = re.compile(r'^[ \t]*#[ \t]*(?:include|import)[ \t]*"([^"\n]+)"', re.M)
 
 
-def program_sources(root):
+def program_sources(root, left_out=LEFT_OUT):
+    """The sources below root, but those of hidden and build folders and of the top-level folders
+    left_out."""
     found = []
     for folder, subfolders, files in os.walk(root):
         relative = os.path.relpath(folder, root)
         subfolders[:] = sorted(d for d in subfolders if not d.startswith(".") and not d.startswith("build")
-                               and not (relative == "." and d in LEFT_OUT))
+                               and not (relative == "." and d in left_out))
         found.extend(os.path.join(folder, f) for f in sorted(files) if f.lower().endswith(SOURCE_SUFFIXES))
     return found
 
@@ -388,6 +390,23 @@ USE = ("read them through RegularFile::readText, readData or openStream (common/
        "BoundedParse::parseJsonFile or parseXmlFile, each with a size cap")
 
 
+def matches_expected(results, expect, what):
+    """0 when the findings are exactly the lines the file expect lists (comments and blank lines
+    aside), saying so; else 1, printing each line not named and each finding not expected."""
+    with open(expect, encoding="utf-8") as f:
+        expected = [line.rstrip("\n") for line in f if line.strip() and not line.startswith("#")]
+    missed = [e for e in expected if e not in results]
+    extra = [r for r in results if r not in expected]
+    if missed or extra:
+        for e in missed:
+            print(f"not named: {e}")
+        for r in extra:
+            print(f"named but not expected: {r}")
+        return 1
+    print(f"the {len(expected)} {what} of the fixture tree are named, each with its line, and nothing else")
+    return 0
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--root", required=True)
@@ -396,18 +415,7 @@ def main():
     options = parser.parse_args()
     results = check(options.root, options.exempt)
     if options.expect:
-        with open(options.expect, encoding="utf-8") as f:
-            expected = [line.rstrip("\n") for line in f if line.strip() and not line.startswith("#")]
-        missed = [e for e in expected if e not in results]
-        extra = [r for r in results if r not in expected]
-        if missed or extra:
-            for e in missed:
-                print(f"not named: {e}")
-            for r in extra:
-                print(f"named but not expected: {r}")
-            return 1
-        print(f"the {len(expected)} reads of the fixture tree are named, each with its line, and nothing else")
-        return 0
+        return matches_expected(results, options.expect, "reads")
     if results:
         print("Files read around the regular-file readers:\n  " + "\n  ".join(results) + "\n" + USE)
         return 1
