@@ -1040,9 +1040,9 @@ void ProfileForm::paintScaffoldContent(juce::Graphics& g)
     if (headphoneEditor.isVisible() && headphoneEditor.getText().trim().isEmpty() && tracerPasses <= 1
         && field.getWidth() > 0 && field.getHeight() > 0)
     {
-        // Round the field's own pill: ends of half its height, so that the dots keep to its
-        // outline instead of standing outside its rounded ends.
-        const auto around = field.toFloat().expanded(2.5f);
+        // On the field's own pill (ends of half its height), so that the dots run along its edge
+        // instead of standing beside it, off its rounded ends.
+        const auto around = field.toFloat();
         juce::Path outline;
         outline.addRoundedRectangle(around, 0.5f * std::min(around.getHeight(), around.getWidth()));
         const float length = outline.getLength(juce::AffineTransform(), 0.6f);

@@ -460,8 +460,8 @@ float distanceToPill(juce::Point<float> p, juce::Rectangle<float> box)
     return std::abs(outside + std::min(std::max(qx, qy), 0.0f) - r);
 }
 
-// The tracer's dots run round the empty headphone field's own pill, 2.5 px outside it, all the
-// way round: none stands off its rounded ends.
+// The tracer's dots run along the empty headphone field's own pill, all the way round: none stands
+// beside it, off its rounded ends.
 TEST_F(ProfileFormTest, TheTracerKeepsToTheHeadphoneFieldsRoundedOutline)
 {
     auto form = makeForm();
@@ -483,7 +483,7 @@ TEST_F(ProfileFormTest, TheTracerKeepsToTheHeadphoneFieldsRoundedOutline)
                     || std::abs(c.getBlue() - dot.getBlue()) > 40)
                     continue;
                 ++seen;
-                const float d = distanceToPill({(float) x + 0.5f, (float) y + 0.5f}, field.expanded(2.5f));
+                const float d = distanceToPill({(float) x + 0.5f, (float) y + 0.5f}, field);
                 ASSERT_LE(d, 3.4f + 1.5f) << "a dot at " << x << "," << y << " at " << position;
             }
     }
