@@ -52,6 +52,14 @@ bool isCJK(juce::juce_wchar c)
            || (c >= 0x20000 && c <= 0x3FFFF); // further extensions
 }
 
+bool containsCJK(const juce::String& text)
+{
+    for (auto p = text.getCharPointer(); !p.isEmpty();)
+        if (isCJK(p.getAndAdvance()))
+            return true;
+    return false;
+}
+
 /** Characters no line may start with: closing brackets and punctuation, small kana, the
     prolonged sound mark, iteration marks (and their Latin counterparts next to CJK text). */
 bool mayNotStartLine(juce::juce_wchar c)
@@ -211,13 +219,15 @@ juce::String withoutTrailingSpaces(const juce::String& line)
 }
 
 /** The text broken into lines no wider than `width`; `tooWide` is set when a single piece is
-    wider than that on its own. `strict`: as for breakablePieces. */
+    wider than that on its own, or, when `strict`, when a line of a CJK sentence holds only Latin
+    words. `strict`: as for breakablePieces. */
 Lines breakLines(const juce::String& text, const juce::Font& font, float width, bool strict, bool& tooWide)
 {
     tooWide = false;
     Lines result;
     for (const auto& paragraph : juce::StringArray::fromLines(text))
     {
+        const int firstLine = result.lines.size();
         juce::String line;
         const auto fits = [&font, width](const juce::String& candidate) {
             return widthOf(font, candidate) <= width + tolerance;
@@ -257,6 +267,12 @@ Lines breakLines(const juce::String& text, const juce::Font& font, float width, 
         }
         result.spaceAfter.add(" ");
         result.lines.add(withoutTrailingSpaces(line));
+        // While shrinking can avoid it, no line of a CJK sentence holds only Latin words ("AI"
+        // above a katakana compound too long to join it on its line).
+        if (strict && result.lines.size() - firstLine > 1 && containsCJK(paragraph))
+            for (int i = firstLine; i < result.lines.size(); ++i)
+                if (!containsCJK(result.lines[i]) && charactersIn(result.lines[i]) > 0)
+                    tooWide = true;
     }
     return result;
 }

@@ -136,6 +136,17 @@ TEST_F(TextFitTest, JapaneseAndChineseBreakBetweenAnyTwoCharactersButNotBeforeCl
     EXPECT_EQ(drive.lines.joinIntoString("|"), utf8("ドライブ|dB"));
     EXPECT_TRUE(drive.shrunk);
 
+    // A Latin word before a katakana compound too long to join it on its line: the text shrinks
+    // rather than leave the word alone on a line, and only at the floor does it break the word.
+    const auto assistant = utf8("AI プリセットアシスタント");
+    const float whole = cjk.getStringWidthFloat(assistant);
+    const auto joined = TextFit::layout(assistant, cjk, whole * 0.9f, 40.0f, 2);
+    EXPECT_EQ(joined.lines.joinIntoString("|"), assistant);
+    EXPECT_TRUE(joined.shrunk);
+    const auto floor = TextFit::layout(assistant, cjk, whole * 0.6f, 40.0f, 2);
+    EXPECT_EQ(floor.lines.size(), 2);
+    EXPECT_TRUE(floor.lines[0].startsWith(utf8("AI プ"))) << floor.lines.joinIntoString("|");
+
     // Lines come before shrinking, and a cut text keeps no space its lines did not have.
     const auto text = utf8("テストを始めます");
     const float fourCharacters = cjk.getStringWidthFloat(utf8("テストを")) + 0.5f;
