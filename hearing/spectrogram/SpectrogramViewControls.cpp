@@ -3,6 +3,7 @@
 
 #include "hearing/spectrogram/SharedSpectrogramContainer.h"
 
+#include "common/LocaleNumbers.h"
 #include "common/TemplateConstantsV2.h"
 
 #include <cmath>
@@ -109,7 +110,7 @@ void Container::SpectrogramViewControlRow::updateValueText()
         return;
     juce::String text;
     if (decimals > 0)
-        text = juce::String(slider.getValue(), decimals);
+        text = LocaleNumbers::shown(slider.getValue(), decimals);
     else
     {
         char buffer[32];

@@ -1,5 +1,6 @@
 #include "mobile/pages/DspPageAdaptDrive.h"
 
+#include "common/LocaleNumbers.h"
 #include "common/LocaleManager.h"
 #include "common/MobileDemoTargetIds.h"
 #include "common/TemplateConstantsV2.h"
@@ -301,7 +302,8 @@ void DspPageAdaptDrive::timerCallback()
 
 void DspPageAdaptDrive::updateAdaptiveDriveReadout()
 {
-    driveValueLabel.setText(juce::String(processor.adaptiveDriveDb.load(), 1) + " dB", juce::dontSendNotification);
+    driveValueLabel.setText(LocaleNumbers::shown(processor.adaptiveDriveDb.load(), 1) + " dB",
+                            juce::dontSendNotification);
 }
 
 void DspPageAdaptDrive::updateMetricReadout()

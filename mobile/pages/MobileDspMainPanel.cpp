@@ -1,5 +1,6 @@
 #include "mobile/pages/MobileDspMainPanel.h"
 
+#include "common/LocaleNumbers.h"
 #include "common/BoundedParse.h"
 #include "common/LocaleManager.h"
 #include "common/LocaleStrings.h"
@@ -559,7 +560,7 @@ void MobileDspMainPanel::refreshEffectiveDriveDisplay()
                 drive += (factor - 1.0f) * 20.0f * 0.5f;
         }
         drive = juce::jlimit(0.0f, 20.0f, drive);
-        auto note = juce::String(drive, 1);
+        auto note = LocaleNumbers::shown(drive, 1);
         if (parameterPlain(MainParameters::id(ONYR_PARAM_inputLevelingEnabled), 0.0f) > 0.5f)
             note << "\nA" << juce::String(processor.adaptiveDriveDb.load(std::memory_order_relaxed), 1);
         if (!wasApplied || driveNoteCleared || note != lastDriveNoteText)

@@ -1,5 +1,6 @@
 #include "ui/widgets/GridComponent.h"
 
+#include "common/LocaleNumbers.h"
 #include "common/TemplateConstantsV2.h"
 
 #include <algorithm>
@@ -24,7 +25,7 @@ juce::String frequencyLabel(float f)
     const float k = f / 1000.0f;
     if (std::abs(k - std::round(k)) < 0.001f)
         return juce::String(juce::roundToInt(k)) + "k";
-    return juce::String(k, 1) + "k";
+    return LocaleNumbers::shown(k, 1) + "k";
 }
 } // namespace
 
@@ -409,9 +410,9 @@ void GridComponent::drawLabels(juce::Graphics& g)
         if (yAxis.unit == "%")
             text = juce::String(static_cast<int>(v)) + "%";
         else if (yAxis.unit == "dB")
-            text = (yAxis.step < 1.0f ? juce::String(v, 1) : juce::String(static_cast<int>(v))) + " dB";
+            text = (yAxis.step < 1.0f ? LocaleNumbers::shown(v, 1) : juce::String(static_cast<int>(v))) + " dB";
         else
-            text = std::abs(v - std::round(v)) < 0.01f ? juce::String(static_cast<int>(v)) : juce::String(v, 1);
+            text = std::abs(v - std::round(v)) < 0.01f ? juce::String(static_cast<int>(v)) : LocaleNumbers::shown(v, 1);
         const auto area = compactMode ? juce::Rectangle<float>(2.0f, y - 7.0f, 29.0f, 14.0f)
                                       : juce::Rectangle<float>(2.0f, y - 10.0f, 40.0f, 20.0f);
         g.drawText(text, area, juce::Justification::centredRight, true);
