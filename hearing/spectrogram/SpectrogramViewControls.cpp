@@ -115,7 +115,7 @@ void Container::SpectrogramViewControlRow::updateValueText()
     {
         char buffer[32];
         std::snprintf(buffer, sizeof(buffer), "%.6g", slider.getValue());
-        text = buffer;
+        text = LocaleNumbers::withShownMark(buffer);
     }
     if (text != valueLabel.getText())
     {
@@ -126,7 +126,8 @@ void Container::SpectrogramViewControlRow::updateValueText()
 
 void Container::SpectrogramViewControlRow::commitTypedValue()
 {
-    const auto text = valueLabel.getText().trim();
+    // A decimal comma, as the read-out writes it in some languages, reads as a point.
+    const auto text = valueLabel.getText().trim().replaceCharacter(',', '.');
     if (text.containsAnyOf("0123456789"))
     {
         auto characters = text.getCharPointer();

@@ -52,14 +52,6 @@ bool isCJK(juce::juce_wchar c)
            || (c >= 0x20000 && c <= 0x3FFFF); // further extensions
 }
 
-bool containsCJK(const juce::String& text)
-{
-    for (auto p = text.getCharPointer(); !p.isEmpty();)
-        if (isCJK(p.getAndAdvance()))
-            return true;
-    return false;
-}
-
 /** Characters no line may start with: closing brackets and punctuation, small kana, the
     prolonged sound mark, iteration marks (and their Latin counterparts next to CJK text). */
 bool mayNotStartLine(juce::juce_wchar c)
@@ -116,6 +108,16 @@ bool isPunctuation(juce::juce_wchar c)
            || (c >= 0x3000 && c <= 0x3004) || (c >= 0x3008 && c <= 0x301F) || c == 0x30FB
            || (c >= 0xFF01 && c <= 0xFF0F) || (c >= 0xFF1A && c <= 0xFF20) || (c >= 0xFF3B && c <= 0xFF40)
            || (c >= 0xFF5B && c <= 0xFF65);
+}
+
+/** Whether the text holds a CJK character that is no punctuation (a bracket or a full stop beside
+    a Latin word does not make its line a line of the CJK sentence). */
+bool containsCJK(const juce::String& text)
+{
+    for (auto p = text.getCharPointer(); !p.isEmpty();)
+        if (const auto c = p.getAndAdvance(); isCJK(c) && !isPunctuation(c))
+            return true;
+    return false;
 }
 
 /** The characters of a part that are no space nor punctuation. */
