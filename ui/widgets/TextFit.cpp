@@ -120,6 +120,22 @@ bool containsCJK(const juce::String& text)
     return false;
 }
 
+/** Whether a line holds one word of Latin letters and nothing else but punctuation: a brand or
+    an abbreviation ("Google", "AI", "dB）") standing alone. */
+bool isLatinWordAlone(const juce::String& line)
+{
+    int letters = 0;
+    for (auto p = line.getCharPointer(); !p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+        if (juce::CharacterFunctions::isLetter(c) && !isCJK(c))
+            ++letters;
+        else if (!isPunctuation(c) || isSpace(c))
+            return false;
+    }
+    return letters > 0;
+}
+
 /** The characters of a part that are no space nor punctuation. */
 int charactersIn(const juce::String& part)
 {
@@ -269,11 +285,11 @@ Lines breakLines(const juce::String& text, const juce::Font& font, float width, 
         }
         result.spaceAfter.add(" ");
         result.lines.add(withoutTrailingSpaces(line));
-        // While shrinking can avoid it, no line of a CJK sentence holds only Latin words ("AI"
+        // While shrinking can avoid it, no line of a CJK sentence holds a Latin word alone ("AI"
         // above a katakana compound too long to join it on its line).
         if (strict && result.lines.size() - firstLine > 1 && containsCJK(paragraph))
             for (int i = firstLine; i < result.lines.size(); ++i)
-                if (!containsCJK(result.lines[i]) && charactersIn(result.lines[i]) > 0)
+                if (isLatinWordAlone(result.lines[i]))
                     tooWide = true;
     }
     return result;
