@@ -237,8 +237,8 @@ juce::String withoutTrailingSpaces(const juce::String& line)
 }
 
 /** The text broken into lines no wider than `width`; `tooWide` is set when a single piece is
-    wider than that on its own, or, when `strict`, when a line of a CJK sentence holds only Latin
-    words. `strict`: as for breakablePieces. */
+    wider than that on its own, or, when `strict`, when a line of a CJK sentence holds a Latin word
+    alone. `strict`: as for breakablePieces. */
 Lines breakLines(const juce::String& text, const juce::Font& font, float width, bool strict, bool& tooWide)
 {
     tooWide = false;

@@ -8,7 +8,7 @@
 //    prolonged sound mark and after an opening bracket (a katakana compound first after its
 //    middle dot); so a Latin word inside it is never left alone on a line mid-sentence. A Latin
 //    word inside it stays whole; a katakana word stays whole too, no line starts or ends such a
-//    run with a single character of it, and no line of it holds only Latin words, unless the
+//    run with a single character of it, and no line of it holds a Latin word alone, unless the
 //    text fits no other way at the floor size (step 2).
 // 2. When it does not fit, the font shrinks in small steps down to a floor of 80 % of its size,
 //    laid out the same way at each step.
