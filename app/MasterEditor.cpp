@@ -9,6 +9,7 @@
 #include "app/editor/BlackoutOverlay.h"
 #include "app/editor/OnboardingLoadingPlaceholder.h"
 #include "app/editor/OnboardingStartView.h"
+#include "app/editor/StoredFileNotices.h"
 #include "processor/hearingtest/TessalyProcessor.h"
 #include "onboarding/OnboardingView.h"
 #include "BinaryData.h"
@@ -214,6 +215,15 @@ MasterEditor::MasterEditor(ONYRLimiterAudioProcessor& processor)
             safe->attemptAutoSync();
             safe->ensureOfflineCalibrationData();
         });
+
+    // In the plug-in this editor is all the listener sees of the program: it tells of the stored
+    // files that cannot be read (those met since the processor was made, and later ones), each
+    // once. The standalone window tells of them over this editor itself.
+    if (pluginDeliverable)
+    {
+        storedFileNotices = std::make_unique<StoredFileNotices>([this]() -> juce::Component* { return this; });
+        storedFileNotices->start();
+    }
 }
 
 MasterEditor::~MasterEditor()
@@ -231,6 +241,7 @@ MasterEditor::~MasterEditor()
         tessaly->setSampleLoadErrorCallback({});
     sampleLoadErrorDialog.reset();
     confirmDialog.reset();
+    storedFileNotices.reset();
     owner.getMainTree().removeParameterListener(ParamIds::editor_mode, this);
 
     if (landingOverlay != nullptr)

@@ -7,7 +7,6 @@
 #include "assistant/overlay/AIOverlayPanel.h"
 #include "common/LocaleManager.h"
 #include "common/OutputVolumeHook.h"
-#include "common/RegularFile.h"
 #include "common/TemplateConstantsV2.h"
 #include "mobile/MobileAccountDrawerPanel.h"
 #include "mobile/MobilePanel.h"
@@ -354,7 +353,7 @@ void SimpleEditorView::applyMoodSlot(int index)
         juce::String document;
         // A regular file of a preset's size only, opened without waiting (this is the message
         // thread): anything else leaves the sound as it is.
-        if (RegularFile::readText(file, PresetService::maxPresetFileBytes, document))
+        if (PresetService::readPresetFileText(file, document))
         {
             MobileStateXml::applyToVTS(document, mainTree, processor.getConvolutionTree(), router);
             CurrentPreset::markLoaded(mainTree.state, name.isNotEmpty() ? name : presetNameOfMoodFile(file),

@@ -12,6 +12,7 @@
 #include "mobile/pages/MobileSheetRows.h"
 #include "params/ParamIds.h"
 #include "params/onyr_param_table.h"
+#include "services/presets/PresetService.h"
 #include "services/presets/FactoryPresets.h"
 #include "processor/CorrectionFileImport.h"
 #include "ui/demo/DemoTargetRegistration.h"
@@ -173,7 +174,7 @@ void DspPageCrossfeed::selectPreset(int index)
 
 void DspPageCrossfeed::applyPresetFile(const juce::File& file)
 {
-    const auto root = BoundedParse::parseXmlFile(file);
+    const auto root = PresetService::parsePresetFile(file);
     if (root == nullptr)
         return;
     for (int i = 0; i < root->getNumAttributes(); ++i)

@@ -1,6 +1,7 @@
 #include "mobile/pages/MobileDspMainPanel.h"
 
 #include "common/LocaleNumbers.h"
+#include "common/StoredFile.h"
 #include "common/BoundedParse.h"
 #include "common/LocaleManager.h"
 #include "common/LocaleStrings.h"
@@ -95,7 +96,7 @@ MobileDspMainPanel::SlotPresets MobileDspMainPanel::readSlotPresets(const juce::
                                                                     const juce::File& fullStateFolder)
 {
     SlotPresets result;
-    const auto json = BoundedParse::parseJsonFile(assignmentFile);
+    const auto json = StoredFile::readJson(assignmentFile, BoundedParse::maxTextBytes, StoredFile::Kind::settings);
     auto* object = json.getDynamicObject();
     if (object == nullptr || !object->getProperty("slots").isArray())
         return result;

@@ -82,6 +82,14 @@ void PresetPanel::clickRow(int row, std::vector<TableRow>& rows)
 
     if (&rows == &presetRows)
     {
+        if (entry.kind == TableRow::kindPreset && entry.preset.unreadable.is)
+        {
+            // Nothing is offered for a file that cannot be read: it is not selected.
+            selectedPresetRow = -1;
+            if (auto* list = listOf(presetTable))
+                list->deselectAllRows();
+            return;
+        }
         selectedPresetRow = row;
         if (entry.kind == TableRow::kindAction && compactMode)
             showFactoryResetConfirmation();
@@ -107,7 +115,7 @@ void PresetPanel::cellDoubleClickedForTable(int row, std::vector<TableRow>& rows
         showFactoryResetConfirmation();
         return;
     }
-    if (entry.kind != TableRow::kindPreset)
+    if (entry.kind != TableRow::kindPreset || entry.preset.unreadable.is)
         return;
 
     if (&rows == &presetRows)

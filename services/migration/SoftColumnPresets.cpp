@@ -1,5 +1,6 @@
 #include "services/migration/SoftColumnPresets.h"
 
+#include "common/StoredFile.h"
 #include "common/AtomicTextFile.h"
 #include "common/PathConstants.h"
 #include "params/ParamIds.h"
@@ -76,7 +77,7 @@ Result removeStaleCopies(Progress& progress)
         const auto copy = newerCopyOf(file, newerVersion);
         if (!newerCopyExists(copy))
             continue;
-        if (file.deleteFile())
+        if (StoredFile::removeOrHold(file, StoredFile::Kind::item))
         {
             ++result.skipped;
             result.log.push_back(utf8("removed stale copy " + file.getFileName() + " (v" + number(newerVersion)
@@ -120,7 +121,7 @@ int* moveOne(const juce::File& file, Result& result, std::string& line)
     int newerVersion = 0;
     if (newerCopyExists(newerCopyOf(file, newerVersion)))
     {
-        if (file.deleteFile())
+        if (StoredFile::removeOrHold(file, StoredFile::Kind::item))
         {
             line = utf8("skipped: newer copy (v" + number(newerVersion) + ") already migrated (" + file.getFileName()
                         + ")");
@@ -153,7 +154,7 @@ int* moveOne(const juce::File& file, Result& result, std::string& line)
         line = utf8("failed: cannot write " + destination.getFullPathName());
         return &result.failed;
     }
-    if (!file.deleteFile())
+    if (!StoredFile::removeOrHold(file, StoredFile::Kind::item))
     {
         line = utf8("failed: written to " + juce::String(target) + " but could not delete " + file.getFullPathName());
         return &result.failed;

@@ -4,6 +4,7 @@
 
 #include "services/presets/PresetService.h"
 
+#include "common/StoredFile.h"
 #include "common/AtomicTextFile.h"
 #include "common/PathConstants.h"
 #include "common/PresetParameterGroupManager.h"
@@ -160,7 +161,7 @@ PresetService::SaveResult PresetService::saveSyncedLimiterPreset(const juce::Str
         return result;
     }
     if (destination.retire != juce::File() && destination.retire != file)
-        destination.retire.deleteFile();
+        (void) StoredFile::removeOrHold(destination.retire, StoredFile::Kind::item);
 
     result.success = true;
     result.parametersSaved = written;

@@ -153,7 +153,7 @@ bool LocalVeziRozozaGenerator::parseLocalTestFile(const juce::File& file, std::v
 
     if (!file.existsAsFile())
         return false;
-    const auto root = HearingJsonFile::readObject(file);
+    const auto root = HearingJsonFile::readObject(file, StoredFile::Kind::item);
     if (!root.isObject())
         return false;
     testName = file.getFileNameWithoutExtension();
