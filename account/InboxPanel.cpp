@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -28,6 +29,29 @@ void setLabelFont(juce::Label& label, float height, int styleFlags = juce::Font:
 {
     label.setFont(juce::Font(height, styleFlags));
     label.setJustificationType(juce::Justification::topLeft);
+}
+
+/** The lines the label's text takes at the given width. */
+int linesAt(const juce::Label& label, int width)
+{
+    const int textWidth = width - label.getBorderSize().getLeftAndRight();
+    if (textWidth <= 0)
+        return std::numeric_limits<int>::max();
+    juce::GlyphArrangement glyphs;
+    glyphs.addJustifiedText(label.getFont(), label.getText(), 0.0f, 0.0f, (float) textWidth,
+                            juce::Justification::topLeft);
+    int lines = 0;
+    float lastBaseline = -1.0f;
+    for (int i = 0; i < glyphs.getNumGlyphs(); ++i)
+    {
+        const float baseline = glyphs.getGlyph(i).getBaselineY();
+        if (baseline > lastBaseline + 0.5f)
+        {
+            ++lines;
+            lastBaseline = baseline;
+        }
+    }
+    return lines;
 }
 } // namespace
 
@@ -435,9 +459,15 @@ void InboxPanel::resized()
             if (signInLabel.isVisible())
             {
                 const auto prompt = area.removeFromTop(std::min(area.getHeight(), 40));
-                const int s = std::min(cw, 110);
-                signInButton.setBounds(m + cw - s - (110 - s) / 2, prompt.getY() + (prompt.getHeight() - 32) / 2, 110,
-                                       32);
+                // 110 wide, or as wide as its text needs to read whole where the row has that room:
+                // it grows to the left, its right end kept, while the prompt beside it takes no more
+                // lines than beside a button of 110.
+                const int wanted = lookAndFeel().widthToShowWhole(signInButton, 32);
+                const bool room = wanted > 110 && wanted + 10 < cw
+                                  && linesAt(signInLabel, cw - wanted - 10) <= linesAt(signInLabel, cw - 120);
+                const int b = room ? wanted : 110;
+                const int s = std::min(cw, b);
+                signInButton.setBounds(m + cw - s - (b - s) / 2, prompt.getY() + (prompt.getHeight() - 32) / 2, b, 32);
                 signInLabel.setBounds(prompt.withWidth(std::max(cw - s - 10, 0)));
                 area.removeFromTop(std::min(area.getHeight(), 8));
             }

@@ -94,6 +94,35 @@ TEST_F(InboxPanelListTest, SignedOutWithNothingToShowTheListOffersTheSignIn)
     EXPECT_EQ(server.requestCount(), 0u);
 }
 
+// Sign In reads whole beside the prompt where the row has room (French, Spanish), grown to the left
+// with its right end kept; where 110 is enough it stays 110. A prompt that wraps anyway (German)
+// still leaves it the pixel its label needs.
+TEST_F(InboxPanelListTest, SignInReadsWholeBesideItsPrompt)
+{
+    signedIn = false;
+    tipIndex = R"({"tips": []})";
+    makeInbox();
+    auto& locale = LocaleManager::getInstance();
+    auto& look = InboxPanel::lookAndFeel();
+    for (const char* language : {"fr", "es", "ru", "de", "pt", "jp", "en"})
+    {
+        SCOPED_TRACE(language);
+        locale.loadLocale(language);
+        openPanel();
+        panel->setSize(560, 480);
+        const auto& button = panel->signInButton;
+        ASSERT_TRUE(button.isVisible());
+        EXPECT_EQ(button.getWidth(), std::max(110, look.widthToShowWhole(panel->signInButton, 32)));
+        EXPECT_FALSE(TextFit::layout(button.getButtonText(), look.textFontOf(panel->signInButton),
+                                     (float) button.getWidth() - 40.0f, (float) button.getHeight(), 1)
+                         .shrunk);
+        EXPECT_EQ(button.getRight(), 540);
+        const auto& prompt = panel->signInLabel;
+        EXPECT_EQ(prompt.getRight(), button.getX() - 10);
+    }
+    locale.loadLocale("en");
+}
+
 TEST_F(InboxPanelListTest, RowsShowTheUnreadDotTheImportantTagAndTheMetaLine)
 {
     const auto day = juce::Time(2026, 0, 2, 12, 0).toMilliseconds();
