@@ -74,7 +74,7 @@ void MeterSectionBase::updateMeters()
     }
     const auto valueText = LocaleNumbers::shown(slider->getValue(), 1);
     const auto auxiliaryText =
-        auxiliary ? "A " + juce::String(static_cast<double>(auxiliaryValue()), 1) : juce::String();
+        auxiliary ? "A " + LocaleNumbers::shown(static_cast<double>(auxiliaryValue()), 1) : juce::String();
 
     bool valueChanged = false;
     const int widthBefore = cachedValueTextWidth;

@@ -563,7 +563,7 @@ void MobileDspMainPanel::refreshEffectiveDriveDisplay()
         drive = juce::jlimit(0.0f, 20.0f, drive);
         auto note = LocaleNumbers::shown(drive, 1);
         if (parameterPlain(MainParameters::id(ONYR_PARAM_inputLevelingEnabled), 0.0f) > 0.5f)
-            note << "\nA" << juce::String(processor.adaptiveDriveDb.load(std::memory_order_relaxed), 1);
+            note << "\nA" << LocaleNumbers::shown(processor.adaptiveDriveDb.load(std::memory_order_relaxed), 1);
         if (!wasApplied || driveNoteCleared || note != lastDriveNoteText)
         {
             macroOneRow->setSecondaryValueText(note);
