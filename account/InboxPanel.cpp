@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -28,6 +29,29 @@ void setLabelFont(juce::Label& label, float height, int styleFlags = juce::Font:
 {
     label.setFont(juce::Font(height, styleFlags));
     label.setJustificationType(juce::Justification::topLeft);
+}
+
+/** The lines the label's text takes at the given width. */
+int linesAt(const juce::Label& label, int width)
+{
+    const int textWidth = width - label.getBorderSize().getLeftAndRight();
+    if (textWidth <= 0)
+        return std::numeric_limits<int>::max();
+    juce::GlyphArrangement glyphs;
+    glyphs.addJustifiedText(label.getFont(), label.getText(), 0.0f, 0.0f, (float) textWidth,
+                            juce::Justification::topLeft);
+    int lines = 0;
+    float lastBaseline = -1.0f;
+    for (int i = 0; i < glyphs.getNumGlyphs(); ++i)
+    {
+        const float baseline = glyphs.getGlyph(i).getBaselineY();
+        if (baseline > lastBaseline + 0.5f)
+        {
+            ++lines;
+            lastBaseline = baseline;
+        }
+    }
+    return lines;
 }
 } // namespace
 
@@ -368,14 +392,19 @@ void InboxPanel::resized()
     }
 
     int room = (cw - slot) - std::min(cw - slot, 8);
-    juce::Button* second = nullptr;
+    juce::TextButton* second = nullptr;
     if (view == View::Detail || view == View::Composer)
         second = &backButton;
     else if (refreshButton.isVisible())
         second = &refreshButton;
     if (second != nullptr)
     {
-        const int b = std::min(room, 90);
+        // 90 wide, or as wide as its text needs to read whole where the header has that room
+        // beside the whole title: it grows to the left, away from the Close button.
+        const int titleWidth = (int) std::ceil(titleLabel.getFont().getStringWidthFloat(titleLabel.getText()))
+                               + titleLabel.getBorderSize().getLeftAndRight() + 1;
+        const int whole = std::min(lookAndFeel().widthToShowWhole(*second, headerButtonHeight), room - titleWidth);
+        const int b = std::min(room, std::max(90, whole));
         second->setBounds(m + room - b, m + inset, b, headerButtonHeight);
         room -= b;
     }
@@ -430,9 +459,15 @@ void InboxPanel::resized()
             if (signInLabel.isVisible())
             {
                 const auto prompt = area.removeFromTop(std::min(area.getHeight(), 40));
-                const int s = std::min(cw, 110);
-                signInButton.setBounds(m + cw - s - (110 - s) / 2, prompt.getY() + (prompt.getHeight() - 32) / 2, 110,
-                                       32);
+                // 110 wide, or as wide as its text needs to read whole where the row has that room:
+                // it grows to the left, its right end kept, while the prompt beside it takes no more
+                // lines than beside a button of 110.
+                const int wanted = lookAndFeel().widthToShowWhole(signInButton, 32);
+                const bool room = wanted > 110 && wanted + 10 < cw
+                                  && linesAt(signInLabel, cw - wanted - 10) <= linesAt(signInLabel, cw - 120);
+                const int b = room ? wanted : 110;
+                const int s = std::min(cw, b);
+                signInButton.setBounds(m + cw - s - (b - s) / 2, prompt.getY() + (prompt.getHeight() - 32) / 2, b, 32);
                 signInLabel.setBounds(prompt.withWidth(std::max(cw - s - 10, 0)));
                 area.removeFromTop(std::min(area.getHeight(), 8));
             }
@@ -507,9 +542,14 @@ void InboxPanel::refreshThemeColours()
     includeDiagnosticsToggle.setColour(juce::ToggleButton::textColourId, primary);
     includeDiagnosticsToggle.setColour(juce::ToggleButton::tickColourId, primary);
 
+    // The editors sit in a faint well of the text colour: black over a dark dialog, and on a light
+    // one the near-black text at a low alpha, where black at a quarter would be a flat grey box.
+    const bool darkDialog = primary.getPerceivedBrightness() > 0.5f;
+    const auto well =
+        darkDialog ? juce::Colours::black.withAlpha((juce::uint8) 0x40) : primary.withAlpha((juce::uint8) 0x0D);
     for (auto* editor : {&bodyEditor, &composerEditor})
     {
-        editor->setColour(juce::TextEditor::backgroundColourId, juce::Colours::black.withAlpha((juce::uint8) 0x40));
+        editor->setColour(juce::TextEditor::backgroundColourId, well);
         editor->setColour(juce::TextEditor::textColourId, primary);
         editor->setColour(juce::TextEditor::outlineColourId, juce::Colours::transparentBlack);
         editor->setColour(juce::TextEditor::focusedOutlineColourId,

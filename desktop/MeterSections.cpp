@@ -1,5 +1,6 @@
 #include "desktop/MeterSections.h"
 
+#include "common/LocaleNumbers.h"
 #include "common/TemplateConstantsV2.h"
 
 #include <cmath>
@@ -71,9 +72,9 @@ void MeterSectionBase::updateMeters()
         titleLabel.setText(titleText, juce::dontSendNotification);
         titleChanged = true;
     }
-    const auto valueText = juce::String(slider->getValue(), 1);
+    const auto valueText = LocaleNumbers::shown(slider->getValue(), 1);
     const auto auxiliaryText =
-        auxiliary ? "A " + juce::String(static_cast<double>(auxiliaryValue()), 1) : juce::String();
+        auxiliary ? "A " + LocaleNumbers::shown(static_cast<double>(auxiliaryValue()), 1) : juce::String();
 
     bool valueChanged = false;
     const int widthBefore = cachedValueTextWidth;

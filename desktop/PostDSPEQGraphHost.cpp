@@ -2,6 +2,7 @@
 
 #include "common/DisplaySampleRing.h"
 #include "common/LocaleManager.h"
+#include "common/LocaleNumbers.h"
 #include "common/TemplateConstantsV2.h"
 #include "hearing/spectrogram/SpectrogramComponent.h"
 #include "ui/demo/DemoTargetRegistration.h"
@@ -179,8 +180,8 @@ void PostDSPEQGraphHost::LevelView::paint(juce::Graphics& g)
     g.setColour(TemplateConstantsV2::Text::PRIMARY);
     g.setFont(juce::Font(13.0f, juce::Font::bold));
     g.drawText(title, area.reduced(10.0f, 6.0f), juce::Justification::topLeft, true);
-    g.drawText(juce::String(juce::Decibels::gainToDecibels(peak, -100.0f), 1) + " dBFS", area.reduced(10.0f, 6.0f),
-               juce::Justification::centred, true);
+    g.drawText(LocaleNumbers::shown(juce::Decibels::gainToDecibels(peak, -100.0f), 1) + " dBFS",
+               area.reduced(10.0f, 6.0f), juce::Justification::centred, true);
 }
 
 PostDSPEQGraphHost::PostDSPEQGraphHost(juce::AudioProcessorValueTreeState& tree, DisplaySampleRing* ring)

@@ -6,6 +6,7 @@
 #include "account/InboxLauncher.h"
 #include "assistant/overlay/AIOverlayPanel.h"
 #include "common/LocaleManager.h"
+#include "common/LocaleNumbers.h"
 #include "mobile/MobileAccountDrawerPanel.h"
 #include "mobile/MobilePreviewContent.h"
 #include "mobile/MobileSlideDrawerHost.h"
@@ -390,7 +391,7 @@ void MobilePanel::refreshPlayerHomeReadinessSummaries()
         juce::StringArray parts;
         const double rate = current != nullptr ? current->getCurrentSampleRate() : setup.sampleRate;
         if (rate > 0.0)
-            parts.add(juce::String(rate / 1000.0, 1) + " kHz");
+            parts.add(LocaleNumbers::shown(rate / 1000.0, 1) + " kHz");
         const int block = current != nullptr ? current->getCurrentBufferSizeSamples() : setup.bufferSize;
         if (block > 0)
             parts.add(juce::String(block) + " " + text("dsppage_home_audio_samples"));

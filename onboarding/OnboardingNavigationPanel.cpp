@@ -549,9 +549,9 @@ void OnboardingNavigationPanel::resized()
     const auto settingsRow = row(30);
     if (audioSettingsButton != nullptr && audioSettingsButton->isVisible())
     {
-        // 150 wide, or as wide as a longer word needs (German, Russian), up to the column's width.
-        const juce::Font font(audioSettingsButton->getFontSize(), juce::Font::bold);
-        const int needed = (int) std::ceil(font.getStringWidthFloat(audioSettingsButton->getButtonText())) + 24;
+        // 150 wide, or as wide as a longer word needs to keep off the pill's rounded ends (German,
+        // Russian), up to the column's width.
+        const int needed = audioSettingsButton->getWidthClearOfEnds(settingsRow.getHeight());
         audioSettingsButton->setBounds(settingsRow.withWidth(juce::jmin(w, juce::jmax(150, needed))));
     }
     gap(5);

@@ -93,6 +93,20 @@ def japanese_line_breaks(text):
     return "".join(out)
 
 
+# French sets a space before its high punctuation (":", ";", "!", "?") and inside its guillemets. That
+# space must never break a line, or a lone ":" wraps onto a line of its own: the French texts get a
+# no-break space there (U+00A0 before ":" and inside guillemets, the narrow U+202F before ";", "!"
+# and "?"), wherever the file has a plain one.
+FRENCH_NO_BREAK = [(re.compile(r" (?=[:\u00bb])"), "\u00a0"), (re.compile(r"(?<=\u00ab) "), "\u00a0"),
+                   (re.compile(r" (?=[;!?])"), "\u202f")]
+
+
+def french_no_break_spaces(text):
+    for pattern, space in FRENCH_NO_BREAK:
+        text = pattern.sub(space, text)
+    return text
+
+
 def read_text_file(path, name):
     """The rows of one data file: (where, key, texts or None, referenced key or None)."""
     with open(path, encoding="utf-8") as f:
@@ -141,12 +155,22 @@ REFERENCE = re.compile(r"\{(text|caps):([A-Za-z0-9_]+)\}")
 
 
 def finish_texts(defined):
-    """Puts the line-break hints into the Japanese texts, then the texts of the keys named by
+    """Puts the line-break hints into the Japanese texts and the no-break spaces into the French ones,
+    then the texts of the keys named by
     {text:...} and {caps:...} into the texts that name them (a quoted button keeps its words
     together). defined: {key: (where, texts)}."""
-    japanese = LANGS.index("jp")
-    hinted = {key: [japanese_line_breaks(t) if i == japanese and t is not None else t for i, t in enumerate(texts)]
-              for key, (where, texts) in defined.items()}
+    japanese, french = LANGS.index("jp"), LANGS.index("fr")
+
+    def finished(i, text):
+        if text is None:
+            return None
+        if i == japanese:
+            return japanese_line_breaks(text)
+        if i == french:
+            return french_no_break_spaces(text)
+        return text
+
+    hinted = {key: [finished(i, t) for i, t in enumerate(texts)] for key, (where, texts) in defined.items()}
 
     def referenced(where, kind, key, i):
         if key not in defined:

@@ -22,7 +22,7 @@ using Safe = juce::Component::SafePointer<OptimizationPanel>;
 
 juce::String fixed(double value, int decimals)
 {
-    return juce::String(value, decimals);
+    return LocaleNumbers::shown(value, decimals);
 }
 
 juce::String whole(uint64_t value)

@@ -1,7 +1,5 @@
 #include "account/manual/UserManualDialog.h"
 
-#include "account/PillButtonWidth.h"
-
 #include "account/manual/ManualDocument.h"
 #include "account/manual/ManualPagePreview.h"
 #include "account/manual/UserManualWindow.h"
@@ -268,7 +266,7 @@ void UserManualDialog::resized()
     for (int i = 0; i < 3; ++i)
     {
         const int grown =
-            std::clamp(PillButtonWidth::toShowWhole(*buttons[i], bar.getHeight()) - widths[i], 0, std::max(spare, 0));
+            std::clamp(buttons[i]->getWidthClearOfEnds(bar.getHeight()) - widths[i], 0, std::max(spare, 0));
         spare -= grown;
         buttons[i]->setBounds(fromRight(widths[i] + grown));
         fromRight(10);

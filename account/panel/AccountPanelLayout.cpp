@@ -3,8 +3,6 @@
 
 #include "account/panel/AccountPanelComponent.h"
 
-#include "account/PillButtonWidth.h"
-
 #include "common/TemplateConstantsV2.h"
 #include "ui/dialogs/DialogFrame.h"
 
@@ -125,7 +123,6 @@ void AccountPanelComponent::layoutMobile()
     const int P = std::min(w - 80, A + 20);
     const int R = std::min(w, P);
     mobilePickerWidth = P;
-    const int L = (w - R) - std::min(w - R, 8);
 
     // The top row, filled from the right edge.
     int right = x + w;
@@ -139,11 +136,30 @@ void AccountPanelComponent::layoutMobile()
         right -= gap;
         c = w - cw - gap;
     }
-    const int a = std::min(c, 2 * B + 8);
-    const int logoutW = std::min(a, B);
+    // The two pills are B wide, or as wide as their texts need to keep off their rounded ends,
+    // taken from the title's room as far as the whole title leaves it; what they cannot have is
+    // taken from both alike.
+    const int titleNeed = (int) std::ceil(titleLabel.getFont().getStringWidthFloat(titleLabel.getText()))
+                          + titleLabel.getBorderSize().getLeftAndRight() + 1;
+    int logoutWant = std::max(B, logoutButton->getWidthClearOfEnds(30));
+    int signInWant = std::max(B, signInButton->getWidthClearOfEnds(30));
+    const int pillRoom = std::max(2 * B + 8, c - titleNeed);
+    if (int over = logoutWant + 8 + signInWant - pillRoom; over > 0)
+    {
+        const auto give = [&over, B](int& want, int share) {
+            const int taken = std::clamp(share, 0, want - B);
+            want -= taken;
+            over -= taken;
+        };
+        give(logoutWant, (over + 1) / 2);
+        give(signInWant, over);
+        give(logoutWant, over);
+    }
+    const int a = std::min(c, logoutWant + 8 + signInWant);
+    const int logoutW = std::min(a, logoutWant);
     logoutButton->setBounds(right - logoutW, 8, logoutW, 30);
     const int gap = std::min(a - logoutW, 8);
-    const int signInW = std::min(a - logoutW - gap, B);
+    const int signInW = std::min(a - logoutW - gap, signInWant);
     signInButton->setBounds(right - logoutW - gap - signInW, 8, signInW, 30);
     titleLabel.setBounds(x, 8, c - a, 30);
 
@@ -180,8 +196,14 @@ void AccountPanelComponent::layoutMobile()
     websiteLink.setBounds(x + k + g, E + 46, linkW, 20);
     dividerY[3] = E + 72;
     dividerY[4] = E + 90;
-    softwareLabel.setBounds(x, E + 102, L, 30);
-    checkForUpdatesButton->setBounds(x + w - R, E + 102, R, 30);
+    // The update button grows to the left, to keep its text off its rounded ends, as far as the
+    // whole section title leaves it room.
+    const int softwareNeed = (int) std::ceil(softwareLabel.getFont().getStringWidthFloat(softwareLabel.getText()))
+                             + softwareLabel.getBorderSize().getLeftAndRight() + 1;
+    const int updateW =
+        std::clamp(checkForUpdatesButton->getWidthClearOfEnds(30), R, std::max(R, w - softwareNeed - 8));
+    softwareLabel.setBounds(x, E + 102, std::max(w - updateW - std::min(w - updateW, 8), 0), 30);
+    checkForUpdatesButton->setBounds(x + w - updateW, E + 102, updateW, 30);
     versionLabel.setBounds(x, E + 144, w, 15);
     copyrightLabel.setBounds(x, E + 159, w, 15);
     // A trademark notice wider than the column wraps onto as many 10-px lines as it needs.
@@ -215,8 +237,8 @@ void AccountPanelComponent::layoutDesktop()
         card.setVisible(cardStyle);
     closeButton->setBounds(W - 40, 10, 30, 30);
     // The two pills are 90 wide, or as wide as their texts need, taken from the title's room.
-    const int logoutW = std::max(90, PillButtonWidth::toShowWhole(*logoutButton, 28));
-    const int signInW = std::max(90, PillButtonWidth::toShowWhole(*signInButton, 28));
+    const int logoutW = std::max(90, logoutButton->getWidthClearOfEnds(28));
+    const int signInW = std::max(90, signInButton->getWidthClearOfEnds(28));
     logoutButton->setBounds(W - 48 - logoutW, 11, logoutW, 28);
     signInButton->setBounds(logoutButton->getX() - 8 - signInW, 11, signInW, 28);
 
@@ -270,8 +292,7 @@ void AccountPanelComponent::layoutDesktop()
         rows.take(24);
         row(softwareLabel, 20, C);
         rows.take(6);
-        row(*checkForUpdatesButton, 30,
-            std::min(C, std::max(180, PillButtonWidth::toShowWhole(*checkForUpdatesButton, 30))));
+        row(*checkForUpdatesButton, 30, std::min(C, std::max(180, checkForUpdatesButton->getWidthClearOfEnds(30))));
 
         // The footer, from the bottom of the content area upwards.
         const int block = std::min(std::max(H - 24, 0), 90);
@@ -328,8 +349,8 @@ void AccountPanelComponent::layoutDesktop()
     gap();
     top = card(74);
     softwareLabel.setBounds(27, top + 8, i, 20);
-    checkForUpdatesButton->setBounds(
-        27, top + 34, std::min(i, std::max(180, PillButtonWidth::toShowWhole(*checkForUpdatesButton, 30))), 30);
+    checkForUpdatesButton->setBounds(27, top + 34,
+                                     std::min(i, std::max(180, checkForUpdatesButton->getWidthClearOfEnds(30))), 30);
     gap();
     top = card(88);
     versionLabel.setBounds(27, top + 8, i, 15);

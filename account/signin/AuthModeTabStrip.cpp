@@ -28,13 +28,64 @@ void AuthModeTabStrip::setTabIcon(int index, const juce::String& svg)
     repaint();
 }
 
-int AuthModeTabStrip::tabAt(int x) const noexcept
+namespace
+{
+const juce::Font& tabFont()
+{
+    static const juce::Font font(13.0f, juce::Font::bold);
+    return font;
+}
+
+/** The text a tab shows: its label, and " ·" before an icon. */
+juce::String shownLabel(const juce::String& label, bool withIcon)
+{
+    return withIcon ? label + juce::String::fromUTF8(" \xc2\xb7") : label;
+}
+} // namespace
+
+std::vector<float> AuthModeTabStrip::tabEdges() const
 {
     const int n = labels.size();
-    const int w = getWidth();
-    if (n == 0 || w < 1)
+    const float W = (float) getWidth(), H = (float) getHeight();
+    // What each label needs: its text, half the pill's height at each end (and the pill's inset),
+    // and the icon with its gap.
+    std::vector<float> needs((size_t) n);
+    float total = 0.0f;
+    bool allFitEqually = true;
+    for (int i = 0; i < n; ++i)
+    {
+        needs[(size_t) i] =
+            tabFont().getStringWidthFloat(shownLabel(labels[i], hasIcon(i))) + H + (hasIcon(i) ? 18.0f : 0.0f);
+        total += needs[(size_t) i];
+        allFitEqually = allFitEqually && needs[(size_t) i] <= W / (float) n;
+    }
+    // Equal shares while every label fits its share; otherwise each tab its need and an equal part
+    // of what is left over, or, when the strip is narrower than all the needs, its need's share of
+    // the strip.
+    std::vector<float> edges{0.0f};
+    for (int i = 0; i < n; ++i)
+    {
+        const float need = needs[(size_t) i];
+        const float width = allFitEqually ? W / (float) n
+                            : total <= W  ? need + (W - total) / (float) n
+                                          : W * need / total;
+        edges.push_back(edges.back() + width);
+    }
+    if (n > 0)
+        edges.back() = W;
+    return edges;
+}
+
+int AuthModeTabStrip::tabAt(int x) const
+{
+    const int n = labels.size();
+    if (n == 0 || getWidth() < 1)
         return -1;
-    return juce::jlimit(0, n - 1, (int) ((juce::int64) n * x / w));
+    const auto edges = tabEdges();
+    int tab = 0;
+    while (tab < n - 1 && (float) x >= edges[(size_t) tab + 1])
+        ++tab;
+    return tab;
 }
 
 void AuthModeTabStrip::mouseMove(const juce::MouseEvent& event)
@@ -84,11 +135,11 @@ void AuthModeTabStrip::paint(juce::Graphics& g)
     if (n == 0)
         return;
 
-    const float w = W / (float) n;
-    const juce::Font font(13.0f, juce::Font::bold);
+    const auto edges = tabEdges();
+    const auto& font = tabFont();
     for (int i = 0; i < n; ++i)
     {
-        const float x = w * (float) i;
+        const float x = edges[(size_t) i], w = edges[(size_t) i + 1] - x;
         const juce::Rectangle<float> pill(x + 3.0f, 3.0f, std::max(w - 6.0f, 0.0f), std::max(H - 6.0f, 0.0f));
         const float radius = H * 0.5f - 3.0f;
         const bool selected = i == selectedIndex;
@@ -111,7 +162,7 @@ void AuthModeTabStrip::paint(juce::Graphics& g)
         g.setFont(font);
         if (hasIcon(i))
         {
-            const auto label = labels[i] + juce::String::fromUTF8(" \xc2\xb7");
+            const auto label = shownLabel(labels[i], true);
             const float room = std::max(w - 12.0f - 18.0f, 0.0f);
             const auto laid = TextFit::layout(label, font, room, H, 1);
             const float fitted =

@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <vector>
 
 /** The pill-shaped strip of tabs at the top of the sign-in dialog. A click on another tab selects
     it and calls onTabChanged; the owner may also set the selection directly (without a call). Tabs
@@ -28,8 +29,14 @@ public:
     int selectedIndex = 0;
     int getHoveredIndex() const noexcept { return hoveredIndex; }
 
-    /** The tab under x (n·x / width, limited to the tabs), or -1 without tabs or width. */
-    int tabAt(int x) const noexcept;
+    /** The tab under x (between its edges, limited to the tabs), or -1 without tabs or width. */
+    int tabAt(int x) const;
+
+    /** The tabs' left edges and the strip's right edge (labels + 1 values). The tabs share the
+        width equally while every label keeps clear of its pill's rounded ends so; otherwise each
+        takes what its label needs and an equal part of the rest, or, on a strip narrower than
+        all of them need, its need's share of the strip. */
+    std::vector<float> tabEdges() const;
 
     void mouseMove(const juce::MouseEvent& event) override;
     void mouseExit(const juce::MouseEvent& event) override;

@@ -1,5 +1,6 @@
 #include "desktop/player/PlayerPanelMetrics.h"
 
+#include "common/LocaleNumbers.h"
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
 #include "params/ParamIds.h"
@@ -19,7 +20,7 @@ juce::String shortForm(double value)
 {
     if (std::isfinite(value) && value == std::floor(value) && std::abs(value) < 1.0e15)
         return juce::String((juce::int64) value);
-    return juce::String(value);
+    return LocaleNumbers::shown(value, 0);
 }
 
 /** The format's own name without the English word " file" that the audio library puts after it
@@ -92,7 +93,7 @@ juce::String formatSampleRate(double rate)
     if (rate < 1000.0)
         return shortForm(rate);
     const double kiloHertz = rate / 1000.0;
-    return (rate < 100000.0 ? juce::String(kiloHertz, 1) : shortForm(kiloHertz)) + "k";
+    return (rate < 100000.0 ? LocaleNumbers::shown(kiloHertz, 1) : shortForm(kiloHertz)) + "k";
 }
 
 juce::String formatMetricCount(std::uint64_t count)
@@ -100,8 +101,8 @@ juce::String formatMetricCount(std::uint64_t count)
     if (count < 1000u)
         return juce::String((juce::uint64) count);
     if (count < 1000000u)
-        return juce::String((double) count / 1000.0, 1) + "k";
-    return juce::String((double) count / 1000000.0, 1) + "M";
+        return LocaleNumbers::shown((double) count / 1000.0, 1) + "k";
+    return LocaleNumbers::shown((double) count / 1000000.0, 1) + "M";
 }
 
 std::array<juce::String, 2> summaryLines(const MetricsSources& sources)
@@ -116,7 +117,8 @@ std::array<juce::String, 2> summaryLines(const MetricsSources& sources)
     if (p.fileSampleRate > 0.0)
     {
         const double kiloHertz = p.fileSampleRate / 1000.0;
-        line2 = (kiloHertz == std::floor(kiloHertz) ? shortForm(kiloHertz) : juce::String(kiloHertz, 1)) + " kHz";
+        line2 =
+            (kiloHertz == std::floor(kiloHertz) ? shortForm(kiloHertz) : LocaleNumbers::shown(kiloHertz, 1)) + " kHz";
     }
     return {line1, line2};
 }
@@ -137,17 +139,17 @@ std::array<juce::String, 10> cellTexts(const MetricsSources& s)
         label("playerpanel_metric_buffers") + juce::String(s.inputBufferSize) + "/" + juce::String(s.dspBlockSize) + "/"
             + juce::String(s.outputBufferSize),
         label("playerpanel_metric_player") + formatSampleRate(p.preparedSampleRate) + " "
-            + juce::String(p.preparedBlockSize) + " " + juce::String(p.blockTimeMs, 2) + "ms "
-            + juce::String(p.loadPercent, 1) + "%",
+            + juce::String(p.preparedBlockSize) + " " + LocaleNumbers::shown(p.blockTimeMs, 2) + "ms "
+            + LocaleNumbers::shown(p.loadPercent, 1) + "%",
         label("playerpanel_metric_dsp") + formatSampleRate(s.dspRate) + " " + juce::String(s.dspBlockSize) + " "
-            + juce::String(s.dspBlockMs, 2) + "ms " + juce::String(s.dspLoadPercent, 1) + "%",
-        label("playerpanel_metric_gain") + juce::String(s.inputGain, 1) + "/" + juce::String(s.driveGain, 1) + "/"
-            + juce::String(s.outputGain, 1) + "dB",
+            + LocaleNumbers::shown(s.dspBlockMs, 2) + "ms " + LocaleNumbers::shown(s.dspLoadPercent, 1) + "%",
+        label("playerpanel_metric_gain") + LocaleNumbers::shown(s.inputGain, 1) + "/"
+            + LocaleNumbers::shown(s.driveGain, 1) + "/" + LocaleNumbers::shown(s.outputGain, 1) + "dB",
         label("playerpanel_metric_io") + nameOrDashes(s.inputDeviceName, 18) + " -> "
             + nameOrDashes(s.outputDeviceName, 18),
         label("playerpanel_metric_read_ahead") + juce::String(p.readAheadSize) + " " + tag("playerpanel_metric_locks")
             + formatMetricCount(lockedBlocks) + " " + tag("playerpanel_metric_gaps") + formatMetricCount(dropouts) + " "
-            + tag("playerpanel_metric_silence") + juce::String(p.silentSeconds, 1) + "s",
+            + tag("playerpanel_metric_silence") + LocaleNumbers::shown(p.silentSeconds, 1) + "s",
     };
 }
 

@@ -72,7 +72,7 @@ ReportItemCard::Props test(int id, const char* name, const char* created, bool c
 ReportItemCard::Props unreadableTest()
 {
     ReportItemCard::Props p;
-    p.name = "Test_2026-02-02";
+    p.name = "Home Test";
     p.creationDate = "2026-02-02T08:00:00Z";
     p.sortKey = p.creationDate;
     p.offline = true;

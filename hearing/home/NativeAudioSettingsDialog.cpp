@@ -1,6 +1,7 @@
 #include "hearing/home/NativeAudioSettingsDialog.h"
 
 #include "common/LocaleManager.h"
+#include "common/LocaleNumbers.h"
 #include "common/TemplateConstantsV2.h"
 #include "hearing/home/StandaloneAudioAccess.h"
 #include "ui/backgrounds/DynamicBackgroundContainer.h"
@@ -40,8 +41,15 @@ void relabelPanel(juce::Component& panel)
                     && text.initialSectionContainingOnly("0123456789").isNotEmpty())
                 {
                     const auto samples = text.upToFirstOccurrenceOf(" ", false, false);
-                    const auto ms =
+                    // JUCE writes the duration with a point; the language's own decimal mark
+                    // takes its place.
+                    const auto written =
                         text.fromFirstOccurrenceOf("(", false, false).upToFirstOccurrenceOf(" ", false, false);
+                    const int decimals =
+                        written.containsChar('.') ? written.fromLastOccurrenceOf(".", false, false).length() : 0;
+                    const auto ms = decimals > 0 ? LocaleNumbers::fixed(written.getDoubleValue(), decimals,
+                                                                        locale.getCurrentLanguage())
+                                                 : written;
                     const bool selected = box->getSelectedItemIndex() == i;
                     box->changeItemText(box->getItemId(i), locale.getString("juce_audio_buffer_samples")
                                                                .replace("{samples}", samples)

@@ -6,6 +6,7 @@
 #include "common/TemplateConstantsV2.h"
 #include "ui/demo/DemoTargetRegistration.h"
 
+#include <algorithm>
 #include <clocale>
 #include <cwctype>
 #include <locale.h>
@@ -499,10 +500,15 @@ void ReportItemCard::resized()
 
     if (isEditing)
     {
+        // Each 100 wide, or as wide as its text needs to keep off its rounded ends, growing to
+        // the left where the row has room for both.
         auto row = area.removeFromBottom(34);
-        cancelButton.setBounds(centredIn(row.removeFromRight(100), 100, 28));
+        const int cancelW = std::max(100, cancelButton.getWidthClearOfEnds(28));
+        const int saveW = std::max(100, saveButton.getWidthClearOfEnds(28));
+        const bool grow = cancelW + 5 + saveW <= row.getWidth();
+        cancelButton.setBounds(centredIn(row.removeFromRight(grow ? cancelW : 100), grow ? cancelW : 100, 28));
         row.removeFromRight(5);
-        saveButton.setBounds(centredIn(row.removeFromRight(100), 100, 28));
+        saveButton.setBounds(centredIn(row.removeFromRight(grow ? saveW : 100), grow ? saveW : 100, 28));
         return;
     }
 

@@ -328,9 +328,23 @@ void TopNavigationPanel::layoutWide(int w, int h)
     }
 
     const int n = static_cast<int>(entries.size());
-    const int a = anonymous ? 200 + gap : 0;
     const int p = showOpenPlugin ? 200 + gap : 0;
-    const int width = juce::jmax(60, (w - (n - 1) * gap - a - p) / n);
+    const auto entryWidth = [&](int anonymousWidth) {
+        return juce::jmax(60, (w - (n - 1) * gap - (anonymous ? anonymousWidth + gap : 0) - p) / n);
+    };
+    // The test-anonymously pill is 200 wide, or as wide as its text needs to keep off its rounded
+    // ends where the row has that room: every other entry keeping the room its own text needs.
+    int anonymousWidth = 200;
+    if (anonymous)
+    {
+        int entriesNeed = 60;
+        for (auto* entry : entries)
+            entriesNeed = juce::jmax(entriesNeed, entry->getWidthClearOfEnds(h));
+        const int wanted = juce::jmax(200, testAnonymouslyButton.getWidthClearOfEnds(h));
+        if (entryWidth(wanted) >= entriesNeed)
+            anonymousWidth = wanted;
+    }
+    const int width = entryWidth(anonymousWidth);
 
     if (!anonymous)
     {
@@ -344,8 +358,8 @@ void TopNavigationPanel::layoutWide(int w, int h)
     {
         if (entry == &informationButton)
         {
-            testAnonymouslyButton.setBounds(x, 0, 200, h);
-            x += 200 + gap;
+            testAnonymouslyButton.setBounds(x, 0, anonymousWidth, h);
+            x += anonymousWidth + gap;
             anonymousPlaced = true;
         }
         entry->setBounds(x, 0, width, h);
@@ -354,7 +368,7 @@ void TopNavigationPanel::layoutWide(int w, int h)
     if (!anonymousPlaced)
     {
         const int r = takeNewTestButton.isVisible() ? takeNewTestButton.getRight() + gap : 0;
-        testAnonymouslyButton.setBounds(r, 0, 200, h);
+        testAnonymouslyButton.setBounds(r, 0, anonymousWidth, h);
     }
 }
 

@@ -201,7 +201,9 @@ void ScatterPlotComponent::paintLabels(juce::Graphics& g, bool compact) const
     g.drawFittedText(text("scatter_plot_x_axis"),
                      {(int) p.getX(), (int) (p.getBottom() + 28.0f), (int) p.getWidth(), 22},
                      juce::Justification::centred, 1);
-    const float c = compact ? 16.0f : 5.0f;
+    // Far enough in that the line's accents and ascenders (the í of Nível) are not cut by the
+    // component's left edge, and clear of the level figures.
+    const float c = compact ? 16.0f : 8.0f;
     const float cy = p.getY() + p.getHeight() / 2.0f;
     juce::Graphics::ScopedSaveState saved(g);
     g.addTransform(juce::AffineTransform::rotation(-juce::MathConstants<float>::halfPi, c, cy));

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <limits>
 
 namespace
 {
@@ -60,6 +62,11 @@ void FrequencyResponseCard::resized()
     captionLabel.setBounds(0, 5, getWidth(), 20);
 }
 
+juce::String FrequencyResponseCard::frequencyLabel(int frequency)
+{
+    return frequency < 1000 ? juce::String(frequency) : juce::String(frequency / 1000) + "k";
+}
+
 float FrequencyResponseCard::xForFrequency(float frequency, float width)
 {
     const float f = juce::jlimit(125.0f, 20000.0f, frequency);
@@ -87,9 +94,21 @@ void FrequencyResponseCard::paint(juce::Graphics& g)
             g.setColour(primary.withAlpha((juce::uint8) 41));
             g.fillRect(x, 30, 1, h - 60);
         }
-        g.setColour(primary.withAlpha((juce::uint8) 204));
-        g.drawText(f < 1000 ? juce::String(f) : juce::String(f / 1000) + "k", x - 15, h - 25, 30, 20,
-                   juce::Justification::centred, true);
+    }
+    // The labels under their lines, from the top of the range down: a label whose ink would come
+    // closer than a small gap to the one on its right is left out (16k beside 20k on a narrow
+    // card), so that no two read as one.
+    g.setColour(primary.withAlpha((juce::uint8) 204));
+    float leftOfPlaced = std::numeric_limits<float>::max();
+    for (auto f = std::rbegin(frequencies); f != std::rend(frequencies); ++f)
+    {
+        const int x = (int) xForFrequency((float) *f, (float) w);
+        const auto label = frequencyLabel(*f);
+        const float half = 0.5f * std::min(g.getCurrentFont().getStringWidthFloat(label), 30.0f);
+        if (x + half + minimumLabelGap > leftOfPlaced)
+            continue;
+        g.drawText(label, x - 15, h - 25, 30, 20, juce::Justification::centred, true);
+        leftOfPlaced = (float) x - half;
     }
     for (int level = 50; level <= 130; level += 10)
     {

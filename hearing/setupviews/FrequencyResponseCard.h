@@ -35,6 +35,11 @@ public:
         plot's ranges lie on its edges. */
     static float xForFrequency(float frequency, float width);
     static float yForLevel(float level, float height);
+    /** The frequency axis's label: 125, 250, 500, then whole thousands with a k (1k ... 20k). */
+    static juce::String frequencyLabel(int frequency);
+    /** The least room between two frequency labels; a label closer to its right-hand neighbour is
+        left out. */
+    static constexpr float minimumLabelGap = 4.0f;
 
     /** (frequency in Hz, level in dB), ascending in frequency; empty until data arrives. */
     std::vector<std::pair<float, float>> points;

@@ -3,6 +3,7 @@
 // express path, and the frequency-response overlay opened from the checklist.
 
 #include "hearing/setupviews/GettingSetupFlowView.h"
+#include "hearing/setupviews/SetupFailureReason.h"
 
 #include "services/hearing/engine/HearingTestStore.h"
 #include "common/TemplateConstantsV2.h"
@@ -303,7 +304,7 @@ void GettingSetupFlowView::failExpressPreparation(const juce::String& cardText, 
 {
     pathSelectionCard.setExpressError(cardText);
     expressFailed = true;
-    expressFailureReason = reason.isNotEmpty() ? reason : cardText;
+    expressFailureReason = reason.isNotEmpty() ? SetupFailureReason::forListener(reason) : cardText;
     if (!startWhenPrepared)
         return;
     startWhenPrepared = false;

@@ -462,6 +462,19 @@ void ProfileForm::rebuildMyHeadphonesItems()
     myHeadphonesDropDown.scheduleAsyncComboThemeSync();
 }
 
+int ProfileForm::hintHeightFor(int width, int nominal)
+{
+    // The hint takes its row, or as many lines as its text needs at that width (a longer
+    // translation), so that it neither runs up into the field nor under the link below it.
+    const int height = std::max(nominal, ownResponseHintLabel.getPreferredHeightForWidth(width) + 2);
+    if (height - nominal != hintExtraHeight)
+    {
+        hintExtraHeight = height - nominal;
+        updatePreferredHeight();
+    }
+    return height;
+}
+
 void ProfileForm::updatePreferredHeight()
 {
     int height = hardwiredExpanded ? (anonymousMode ? 538 : 652) : (anonymousMode ? 460 : 560);
@@ -469,7 +482,7 @@ void ProfileForm::updatePreferredHeight()
         height += 45 * matchButtons.size() + 138;
     if (myHeadphonesVisible)
         height += 50;
-    height += 80;
+    height += 80 + hintExtraHeight;
     getProperties().set("preferredHeight", height);
 }
 
@@ -839,7 +852,7 @@ void ProfileForm::layoutScaffoldContent(juce::Rectangle<int>& area, bool compact
         gap(18);
         layoutHeadphoneEntryRow(labelledRow(headphoneLabel, nullptr));
         gap(6);
-        ownResponseHintLabel.setBounds(fieldColumn(area.removeFromTop(34)));
+        ownResponseHintLabel.setBounds(fieldColumn(area.removeFromTop(hintHeightFor(std::max(0, w - 138), 34))));
         addOwnMeasurementLink.setBounds(fieldColumn(area.removeFromTop(22)));
         if (myHeadphonesVisible)
         {
@@ -898,7 +911,7 @@ void ProfileForm::layoutScaffoldContent(juce::Rectangle<int>& area, bool compact
         gap(4);
         layoutHeadphoneEntryRow(area.removeFromTop(34));
         gap(8);
-        take(ownResponseHintLabel, 50);
+        take(ownResponseHintLabel, hintHeightFor(w, 50));
         take(addOwnMeasurementLink, 22);
         gap(14);
         if (myHeadphonesVisible)
@@ -1028,8 +1041,11 @@ void ProfileForm::paintScaffoldContent(juce::Graphics& g)
     if (headphoneEditor.isVisible() && headphoneEditor.getText().trim().isEmpty() && tracerPasses <= 1
         && field.getWidth() > 0 && field.getHeight() > 0)
     {
+        // On the field's own pill (ends of half its height), so that the dots run along its edge
+        // instead of standing beside it, off its rounded ends.
+        const auto around = field.toFloat();
         juce::Path outline;
-        outline.addRoundedRectangle(field.toFloat().expanded(2.5f), 8.0f);
+        outline.addRoundedRectangle(around, 0.5f * std::min(around.getHeight(), around.getWidth()));
         const float length = outline.getLength(juce::AffineTransform(), 0.6f);
         if (length > 0.0f)
         {

@@ -146,6 +146,10 @@ public:
     /** 460/560 (anonymous/not), 538/652 with the hardwired options, + 45 per match button + 138
         with the match block, + 50 with own headphones, + 80. */
     void updatePreferredHeight();
+    /** The hint's height at that width: the nominal row, or more for a text that needs more
+        lines; what it takes beyond the row is added to the preferred height. */
+    int hintHeightFor(int width, int nominal);
+    int hintExtraHeight = 0;
 
     /** The test exists: the status line shows "profile_form_status_success" in the success colour,
         the busy animation stops and the create button is hidden. */

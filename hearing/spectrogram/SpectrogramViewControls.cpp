@@ -3,6 +3,7 @@
 
 #include "hearing/spectrogram/SharedSpectrogramContainer.h"
 
+#include "common/LocaleNumbers.h"
 #include "common/TemplateConstantsV2.h"
 
 #include <cmath>
@@ -109,12 +110,12 @@ void Container::SpectrogramViewControlRow::updateValueText()
         return;
     juce::String text;
     if (decimals > 0)
-        text = juce::String(slider.getValue(), decimals);
+        text = LocaleNumbers::shown(slider.getValue(), decimals);
     else
     {
         char buffer[32];
         std::snprintf(buffer, sizeof(buffer), "%.6g", slider.getValue());
-        text = buffer;
+        text = LocaleNumbers::withShownMark(buffer);
     }
     if (text != valueLabel.getText())
     {
@@ -125,7 +126,8 @@ void Container::SpectrogramViewControlRow::updateValueText()
 
 void Container::SpectrogramViewControlRow::commitTypedValue()
 {
-    const auto text = valueLabel.getText().trim();
+    // A decimal comma, as the read-out writes it in some languages, reads as a point.
+    const auto text = valueLabel.getText().trim().replaceCharacter(',', '.');
     if (text.containsAnyOf("0123456789"))
     {
         auto characters = text.getCharPointer();

@@ -4,6 +4,7 @@
 #include "hearing/testscreen/HearingTestFlowView.h"
 
 #include "common/LocaleManager.h"
+#include "common/LocaleNumbers.h"
 #include "common/TemplateConstantsV2.h"
 #include "common/TemplateConstantsV2Default.h"
 #include "hearing/testscreen/SettingsComponent.h"
@@ -396,7 +397,7 @@ juce::String HearingTestFlowView::formatKilohertz(double hertz)
     const double whole = std::round(k);
     if (std::abs(k - whole) <= 0.0005)
         return juce::String((juce::int64) whole);
-    return juce::String(k, 1);
+    return LocaleNumbers::fixed(k, 1, LocaleManager::getInstance().getCurrentLanguage());
 }
 
 void HearingTestFlowView::updateSampleRateStatusLabel()

@@ -4,6 +4,7 @@
 #include "hearing/testscreen/HearingTestFlowView.h"
 
 #include "common/LocaleManager.h"
+#include "common/LocaleNumbers.h"
 #include "processor/hearingtest/SharedVisualization.h"
 #include "processor/hearingtest/TessalyProcessor.h"
 #include "hearing/spectrogram/HearingTestSpectrogramView.h"
@@ -381,8 +382,11 @@ void HearingTestFlowView::updateActiveDataLabels()
     if (earLabel.getParentComponent() != nullptr)
         earLabel.setText(text(right ? "test_label_ear_right" : "test_label_ear_left"), juce::dontSendNotification);
     if (levelLabel.getParentComponent() != nullptr)
-        levelLabel.setText(levelKnown ? text("test_label_current_db").replace("{db}", juce::String(db, 1))
-                                      : text("test_label_starting_db"),
-                           juce::dontSendNotification);
+        levelLabel.setText(
+            levelKnown
+                ? text("test_label_current_db")
+                      .replace("{db}", LocaleNumbers::fixed(db, 1, LocaleManager::getInstance().getCurrentLanguage()))
+                : text("test_label_starting_db"),
+            juce::dontSendNotification);
     updateSampleRateStatusLabel();
 }

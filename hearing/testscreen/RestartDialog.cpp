@@ -1,6 +1,7 @@
 #include "hearing/testscreen/RestartDialog.h"
 
 #include "common/LocaleManager.h"
+#include "common/LocaleNumbers.h"
 #include "common/OnboardingDemoTargetIds.h"
 #include "common/TemplateConstantsV2.h"
 #include "ui/dialogs/TYDialogCard.h"
@@ -8,6 +9,8 @@
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/dialogs/DialogFrame.h"
 #include "common/TextCase.h"
+
+#include <algorithm>
 
 namespace TC = TemplateConstantsV2;
 
@@ -20,7 +23,7 @@ juce::String text(const char* key)
 
 juce::String withDb(juce::String pattern, float db)
 {
-    return pattern.replace("{db}", juce::String(db, 1));
+    return pattern.replace("{db}", LocaleNumbers::fixed(db, 1, LocaleManager::getInstance().getCurrentLanguage()));
 }
 
 juce::Colour readableText()
@@ -258,10 +261,15 @@ void RestartDialog::resized()
     }
     if (isSelectionPage())
     {
-        const int x = c - (panelWidth - 72) / 2 + 16;
-        currentButton.setBounds(x, 106, panelWidth - 72, 40);
-        priorButton.setBounds(x, 196, panelWidth - 72, 40);
-        checkpointButton.setBounds(x, 286, panelWidth - 72, 40);
+        // The three choices are panelWidth - 72 wide, or grow alike about the card's middle to
+        // what the longest needs to keep its text off its rounded ends, up to the card's margins.
+        const int needed = std::max({currentButton.getWidthClearOfEnds(40), priorButton.getWidthClearOfEnds(40),
+                                     checkpointButton.getWidthClearOfEnds(40)});
+        const int width = std::clamp(needed, panelWidth - 72, panelWidth - 32);
+        const int x = c - width / 2 + 16;
+        currentButton.setBounds(x, 106, width, 40);
+        priorButton.setBounds(x, 196, width, 40);
+        checkpointButton.setBounds(x, 286, width, 40);
         cancelButton.setBounds(c - 44, h - 81, 120, 45);
     }
     else

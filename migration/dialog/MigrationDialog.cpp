@@ -664,8 +664,10 @@ void MigrationDialog::resized()
     else
         logView.setBounds(0, 0, 0, 0);
 
-    // The scroll bar, when there is one, runs inside the border.
-    const int visible = std::max(rowY - log, 0);
+    // The scroll bar, when there is one, runs inside the border. A body that scrolls ends a few
+    // pixels above the bottom row, so that a line its edge cuts stays clear of the buttons' rings.
+    const int room = std::max(rowY - log, 0);
+    const int visible = bodyHeight > room ? room - std::min(room, 6) : room;
     body.setBounds(0, 0, std::max(width - 6, 0), visible);
     layoutBody(width, std::max(bodyHeight, visible));
 }

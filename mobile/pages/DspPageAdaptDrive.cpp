@@ -1,5 +1,6 @@
 #include "mobile/pages/DspPageAdaptDrive.h"
 
+#include "common/LocaleNumbers.h"
 #include "common/LocaleManager.h"
 #include "common/MobileDemoTargetIds.h"
 #include "common/TemplateConstantsV2.h"
@@ -301,7 +302,7 @@ void DspPageAdaptDrive::timerCallback()
 
 void DspPageAdaptDrive::updateAdaptiveDriveReadout()
 {
-    driveValueLabel.setText(juce::String(models.monitors.adaptiveDrive().driveDb, 1) + " dB",
+    driveValueLabel.setText(LocaleNumbers::shown(models.monitors.adaptiveDrive().driveDb, 1) + " dB",
                             juce::dontSendNotification);
 }
 

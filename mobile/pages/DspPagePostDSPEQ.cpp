@@ -1,6 +1,7 @@
 #include "mobile/pages/DspPagePostDSPEQ.h"
 
 #include "account/signin/CustomErrorDialog.h"
+#include "common/LocaleNumbers.h"
 #include "common/LocaleManager.h"
 #include "common/MobileDemoTargetIds.h"
 #include "common/TemplateConstantsV2.h"
@@ -30,7 +31,7 @@ juce::String eqText(const char* key)
 
 juce::String dbText(float x)
 {
-    return juce::String(x, 1) + " dB";
+    return LocaleNumbers::shown(x, 1) + " dB";
 }
 
 void makeDisplayEditor(juce::TextEditor& editor, float size, bool bold)

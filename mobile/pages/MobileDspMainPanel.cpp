@@ -1,5 +1,6 @@
 #include "mobile/pages/MobileDspMainPanel.h"
 
+#include "common/LocaleNumbers.h"
 #include "common/StoredFile.h"
 #include "common/BoundedParse.h"
 #include "common/LocaleManager.h"
@@ -560,9 +561,9 @@ void MobileDspMainPanel::refreshEffectiveDriveDisplay()
                 drive += (factor - 1.0f) * 20.0f * 0.5f;
         }
         drive = juce::jlimit(0.0f, 20.0f, drive);
-        auto note = juce::String(drive, 1);
+        auto note = LocaleNumbers::shown(drive, 1);
         if (parameterPlain(MainParameters::id(ONYR_PARAM_inputLevelingEnabled), 0.0f) > 0.5f)
-            note << "\nA" << juce::String(models.monitors.adaptiveDrive().driveDb, 1);
+            note << "\nA" << LocaleNumbers::shown(models.monitors.adaptiveDrive().driveDb, 1);
         if (!wasApplied || driveNoteCleared || note != lastDriveNoteText)
         {
             macroOneRow->setSecondaryValueText(note);

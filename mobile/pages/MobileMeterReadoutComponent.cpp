@@ -2,6 +2,7 @@
 
 #include "common/BoundedParse.h"
 #include "common/LocaleManager.h"
+#include "common/LocaleNumbers.h"
 #include "common/TemplateConstantsV2.h"
 #include "common/TemplateConstantsV2Css.h"
 #include "params/ParamIds.h"
@@ -241,7 +242,7 @@ void MobileMeterReadoutComponent::timerCallback()
     tickCount = 0;
     sourceShownDb = sourceSmoothedDb;
     mixShownDb = mixSmoothedDb;
-    auto format = [](float db) { return db <= -99.0f ? juce::String("-inf") : juce::String(db, 1); };
+    auto format = [](float db) { return db <= -99.0f ? juce::String("-inf") : LocaleNumbers::shown(db, 1); };
     sourceValueText = format(sourceShownDb);
     mixValueText = format(mixShownDb);
     sourceHistory[(size_t) historyPosition] = sourceShownDb;

@@ -87,7 +87,7 @@ void fillDemo(juce::Component& host)
     if (panel == nullptr)
         return;
     panel->setProfiles({profile("Studio headphones, March", true, true), profile("Kestrel", true, false),
-                        profile("Evening test", false, true)});
+                        profile("Evening check", false, true)});
     panel->setPresets({preset("Warm evening", "FULL", "META_PRESET", true),
                        preset("Night drive", "MACRO", "MACRO_PRESET", false),
                        preset("Wide room", "CROSSFEED", "CROSSFEED", true)});

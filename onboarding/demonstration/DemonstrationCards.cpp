@@ -71,6 +71,38 @@ std::vector<juce::Rectangle<float>> DemonstrationPanel::InstructionCard::bulletD
     return dots;
 }
 
+std::vector<juce::Rectangle<float>> DemonstrationPanel::InstructionCard::bulletTextBoxesFor(int width) const
+{
+    const bool narrow = width < narrowBelow;
+    const int rowHeight = narrow ? 34 : 24;
+    const int column = juce::jmin(juce::jmax(width - 32, 0), 480);
+    std::vector<juce::Rectangle<float>> boxes;
+    for (const auto& dot : bulletDotsFor(width))
+    {
+        const int rowTop = (int) (dot.getY() - (float) (rowHeight - 10) / 2.0f);
+        boxes.push_back(juce::Rectangle<int>(juce::roundToInt(dot.getX() + 18.0f) + 6, rowTop,
+                                             juce::jmax(juce::roundToInt((float) column - 18.0f) - 12, 0), rowHeight)
+                            .toFloat());
+    }
+    return boxes;
+}
+
+juce::Font DemonstrationPanel::InstructionCard::bulletFontFor(int width) const
+{
+    // The bullets are set alike, at the size the longest of them fits at, so that none reads
+    // smaller than the others.
+    const auto boxes = bulletTextBoxesFor(width);
+    juce::Font font(16.0f);
+    for (size_t i = 0; i < boxes.size(); ++i)
+    {
+        const auto laid = TextFit::layout(lines[(int) i + 1], juce::Font(16.0f), boxes[i].getWidth(),
+                                          boxes[i].getHeight(), width < narrowBelow ? 2 : 1);
+        if (laid.font.getHeight() < font.getHeight())
+            font = laid.font;
+    }
+    return font;
+}
+
 void DemonstrationPanel::InstructionCard::paintContent(juce::Graphics& g)
 {
     if (textHidden || lines.isEmpty())
@@ -84,9 +116,9 @@ void DemonstrationPanel::InstructionCard::paintContent(juce::Graphics& g)
     TextFit::draw(g, lines[0], juce::Rectangle<int>(22, 24, juce::jmax(inner - 12, 0), narrow ? 84 : 50).toFloat(),
                   juce::Font(16.0f), juce::Justification::centred, narrow ? 4 : 3, this);
 
-    const int rowHeight = narrow ? 34 : 24;
-    const int column = juce::jmin(inner, 480);
     const auto dots = bulletDotsFor(w);
+    const auto boxes = bulletTextBoxesFor(w);
+    const auto bulletFont = bulletFontFor(w);
     for (size_t i = 0; i < dots.size(); ++i)
     {
         const auto dot = dots[i];
@@ -94,13 +126,9 @@ void DemonstrationPanel::InstructionCard::paintContent(juce::Graphics& g)
                                                TC::Button::PINK_GRADIENT_2, dot.getRight(), dot.getBottom(), false));
         g.fillEllipse(dot);
 
-        const int rowTop = (int) (dot.getY() - (float) (rowHeight - 10) / 2.0f);
         g.setColour(Theme::readableText(TC::Text::PRIMARY.withAlpha((juce::uint8) 0xE6)));
-        TextFit::draw(g, lines[(int) i + 1],
-                      juce::Rectangle<int>(juce::roundToInt(dot.getX() + 18.0f) + 6, rowTop,
-                                           juce::jmax(juce::roundToInt((float) column - 18.0f) - 12, 0), rowHeight)
-                          .toFloat(),
-                      juce::Font(16.0f), juce::Justification::centredLeft, narrow ? 2 : 1, this);
+        TextFit::draw(g, lines[(int) i + 1], boxes[i], bulletFont, juce::Justification::centredLeft, narrow ? 2 : 1,
+                      this);
     }
 }
 
@@ -150,7 +178,9 @@ juce::String DemonstrationPanel::MasterToggleCard::titleText() const
 
 void DemonstrationPanel::MasterToggleCard::resized()
 {
-    const int toggleWidth = getWidth() <= 520 ? 200 : 210;
+    // 200 (210) wide, or as wide as its labels need where the card has room.
+    const int base = juce::jmin(getWidth(), getWidth() <= 520 ? 200 : 210);
+    const int toggleWidth = juce::jmax(base, juce::jmin(toggle.getWidthToShowLabels(44), getWidth() - 16));
     toggle.setBounds((getWidth() - toggleWidth) / 2, juce::jmin(getHeight(), 36), toggleWidth, 44);
 }
 

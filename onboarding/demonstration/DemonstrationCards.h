@@ -28,6 +28,10 @@ public:
 
     /** Where the bullet dots lie at a width (card coordinates), one per bullet line. */
     std::vector<juce::Rectangle<float>> bulletDotsFor(int width) const;
+    /** The box of each bullet's text at a width, beside its dot. */
+    std::vector<juce::Rectangle<float>> bulletTextBoxesFor(int width) const;
+    /** The one size every bullet is set in at a width: the size the longest of them fits at. */
+    juce::Font bulletFontFor(int width) const;
 
     void paintContent(juce::Graphics& g) override;
     void refreshThemeColours() override { repaint(); }

@@ -7,6 +7,7 @@
 #include "assistant/panel/AIChatPanel.h"
 #include "common/DetachedThread.h"
 #include "common/LocaleManager.h"
+#include "common/LocaleNumbers.h"
 #include "common/PathConstants.h"
 #include "services/hearing/drive/LocalVeziRozozaGenerator.h"
 #include "services/hearing/engine/HearingTestSession.h"
@@ -191,6 +192,9 @@ void DemonstrationPanel::handleVeziRozozaResponse(const PresetNetworkService::Pr
     statusCard->status = text("demo_preset_ready") + response.name;
     statusCard->title = response.name;
     statusCard->infoLines.clear();
+    const auto decimal = [](double value) {
+        return LocaleNumbers::fixed(value, 1, LocaleManager::getInstance().getCurrentLanguage());
+    };
     const auto sourceValue =
         response.preset_source == "vezi_rozoza" || response.preset_source == "vezi_rozoza_workspace"
             ? text("demo_vezi_rozoza")
@@ -199,13 +203,13 @@ void DemonstrationPanel::handleVeziRozozaResponse(const PresetNetworkService::Pr
     if (response.hearing_test_frequencies > 0)
         statusCard->addInfoLine(text("demo_test_points"), juce::String(response.hearing_test_frequencies));
     if (response.hearing_loss_avg_db > 0.0)
-        statusCard->addInfoLine(text("demo_avg_loss"), juce::String(response.hearing_loss_avg_db, 1) + " dB");
+        statusCard->addInfoLine(text("demo_avg_loss"), decimal(response.hearing_loss_avg_db) + " dB");
     if (response.hearing_loss_max_db > 0.0)
-        statusCard->addInfoLine(text("demo_max_loss"), juce::String(response.hearing_loss_max_db, 1) + " dB");
+        statusCard->addInfoLine(text("demo_max_loss"), decimal(response.hearing_loss_max_db) + " dB");
     if (response.limiter_category.isNotEmpty())
         statusCard->addInfoLine(text("demo_category"), response.limiter_category);
     if (response.recommended_drive > 0.0)
-        statusCard->addInfoLine(text("demo_drive"), juce::String(response.recommended_drive, 1));
+        statusCard->addInfoLine(text("demo_drive"), decimal(response.recommended_drive));
     const auto& frequencies = response.profile_data.frequencies;
     if (!frequencies.empty())
         statusCard->addInfoLine(text("demo_freq_range"), juce::String((int) frequencies.front()) + "-"

@@ -1,5 +1,6 @@
 #include "player/home/PlayerHomeAdaptDriveCard.h"
 
+#include "common/LocaleNumbers.h"
 #include "common/LocaleManager.h"
 #include "params/ParamIds.h"
 #include "player/home/PlayerHomeHeights.h"
@@ -83,7 +84,7 @@ juce::StringArray buildStatusLines(const AdaptiveDriveStatus& s, juce::AudioProc
     const auto& locale = LocaleManager::getInstance();
     juce::StringArray lines;
     lines.add(locale.getString("ramptimeline_status_phase") + phaseWord(s));
-    lines.add(locale.getString("ramptimeline_status_drive") + juce::String(s.driveDb, 1) + "dB");
+    lines.add(locale.getString("ramptimeline_status_drive") + LocaleNumbers::shown(s.driveDb, 1) + "dB");
     if (details)
     {
         float weightSum = 0.0f;

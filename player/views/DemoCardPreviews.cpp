@@ -1,6 +1,7 @@
 #include "player/views/DemoCardPreviews.h"
 
 #include "common/LocaleManager.h"
+#include "common/LocaleNumbers.h"
 #include "player/views/DemoAudioPlayerCard.h"
 #include "ui/demo/DemoFrequencyResponseCard.h"
 #include "ui/widgets/PreviewBackdrop.h"
@@ -64,10 +65,12 @@ std::unique_ptr<juce::Component> createFrequencyCard(bool embedded)
     {
         card->setEmbeddedMode(true);
         auto& locale = LocaleManager::getInstance();
-        card->setEmbeddedSummary(locale.getString("demo_frequency_card_title"), locale.getString("demo_ready"),
-                                 {{locale.getString("demo_frequency_card_peak"), "+9.4 dB"},
-                                  {locale.getString("demo_frequency_card_range"), "20 Hz-20 kHz"},
-                                  {locale.getString("demo_frequency_card_ears"), "L/R"}});
+        card->setEmbeddedSummary(
+            locale.getString("demo_frequency_card_title"), locale.getString("demo_ready"),
+            {{locale.getString("demo_frequency_card_peak"),
+              "+" + LocaleNumbers::fixed(9.4, 1, locale.getCurrentLanguage()) + " dB"},
+             {locale.getString("demo_frequency_card_range"), "20 Hz-20 kHz"},
+             {locale.getString("demo_frequency_card_ears"), locale.getString("demo_frequency_card_both_ears")}});
     }
     card->setResponseData(frequencies, left, right);
     auto backdrop = std::make_unique<PreviewBackdrop>(width, height);

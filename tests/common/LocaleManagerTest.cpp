@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/LocaleManager.h"
+#include "common/LocaleNumbers.h"
 
 #include <juce_events/juce_events.h>
 
@@ -148,6 +149,39 @@ TEST_F(LocaleManagerTest, EveryKeyResolvesInEveryLanguage)
     japanese.loadLocale("jp");
     EXPECT_EQ(japanese.getString("controlpanel_bypass"), juce::String::fromUTF8("バイパス"));
     EXPECT_EQ(japanese.getString("common_cancel"), juce::String::fromUTF8("キャンセル"));
+}
+
+TEST_F(LocaleManagerTest, FiguresTakeTheShownLanguagesDecimalMark)
+{
+    auto& shownLocale = LocaleManager::getInstance();
+    for (const auto& [language, mark] :
+         {std::pair{"en", "."}, std::pair{"jp", "."}, std::pair{"de", ","}, std::pair{"fr", ","}, std::pair{"ru", ","}})
+    {
+        SCOPED_TRACE(language);
+        shownLocale.loadLocale(language);
+        EXPECT_EQ(LocaleNumbers::shown(12.345, 1), juce::String("12") + mark + "3");
+        EXPECT_EQ(LocaleNumbers::shown(-0.5, 2), juce::String("-0") + mark + "50");
+        // Only a point between two digits is a decimal mark.
+        EXPECT_EQ(LocaleNumbers::withShownMark("12.00 dB. a.b .5"), juce::String("12") + mark + "00 dB. a.b .5");
+    }
+    shownLocale.loadLocale("en");
+}
+
+TEST_F(LocaleManagerTest, FrenchHighPunctuationNeverStartsALine)
+{
+    // French sets a space before ":", ";", "!" and "?" and inside its guillemets; in every French
+    // text that space is a no-break one, so no line of a wrapped text holds a lone ":".
+    LocaleManager french;
+    french.loadLocale("fr");
+    int spaced = 0;
+    for (const auto& key : keysOf("fr"))
+    {
+        const auto text = french.getString(key);
+        for (const auto* plain : {" :", " ;", " !", " ?", " \xc2\xbb", "\xc2\xab "})
+            EXPECT_FALSE(text.contains(juce::String::fromUTF8(plain))) << key << ": " << text;
+        spaced += text.contains(juce::String::fromUTF8("\xc2\xa0:")) ? 1 : 0;
+    }
+    EXPECT_GT(spaced, 50) << "the tables' French colons keep their no-break space";
 }
 
 TEST_F(LocaleManagerTest, FallbackFileAnswersOnlyMissingKeysWhileAnotherLanguageIsCurrent)

@@ -130,10 +130,13 @@ void DemoPlaybackSpeedPopup::paintContent(juce::Graphics& g)
     const auto& locale = LocaleManager::getInstance();
     const int cw = juce::jmax(0, getWidth() - 36), ch = juce::jmax(0, getHeight() - 36);
     const int titleHeight = juce::jmin(ch, 26);
+    // The title stops short of the close button's ring, and takes the kit's fit rule in what is
+    // left of the row: a longer translation shrinks to the floor before it is shortened.
+    const int titleWidth = juce::jlimit(0, cw, closeButton.getX() - titleGapBeforeClose - 18);
     g.setColour(TemplateConstantsV2::Text::PRIMARY);
-    g.setFont(juce::Font(18.0f, juce::Font::bold));
-    g.drawText(locale.getString("demo_playback_timing_title"), 18, 18, cw, titleHeight,
-               juce::Justification::centredLeft, true);
+    TextFit::draw(g, locale.getString("demo_playback_timing_title"),
+                  juce::Rectangle<int>(18, 18, titleWidth, titleHeight).toFloat(), juce::Font(18.0f, juce::Font::bold),
+                  juce::Justification::centredLeft, 1, this);
 
     int rest = ch - titleHeight;
     const int gap = juce::jmin(8, rest);

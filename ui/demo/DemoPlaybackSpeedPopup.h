@@ -13,6 +13,8 @@ class DemoPlaybackSpeedPopup : public RoundedPanelBase, public LocaleListener
 {
 public:
     static constexpr float minSlowdown = -0.5f, maxSlowdown = 1.0f;
+    /** The room kept free between the title's box and the close button's ring. */
+    static constexpr int titleGapBeforeClose = 6;
 
     std::function<void(float)> onSlowdownChanged;
     std::function<void()> onClose;

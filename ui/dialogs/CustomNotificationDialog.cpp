@@ -4,8 +4,10 @@
 #include "common/TemplateConstantsV2.h"
 #include "ui/dialogs/DialogContrast.h"
 #include "ui/dialogs/DialogFrame.h"
+#include "ui/widgets/TextFit.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -20,7 +22,10 @@ CustomNotificationDialog::show(juce::Component* parent, const juce::String& titl
         return nullptr;
     auto dialog = std::make_unique<CustomNotificationDialog>(title, message, lookAndFeel);
     dialog->closeCallback = std::move(callback);
-    DialogFrame::present(*parent, *dialog, width, height);
+    // A message longer than the box holds at its own size makes the notice taller, about its
+    // middle, as far as the parent has room; only then does the kit's fit rule shrink it.
+    const int shownWidth = std::max(0, std::min(parent->getWidth() - DialogFrame::parentMargin, width));
+    DialogFrame::present(*parent, *dialog, width, std::max(height, heightToShowWhole(message, shownWidth)));
     return dialog;
 }
 
@@ -59,6 +64,19 @@ void CustomNotificationDialog::setTexts(const juce::String& newTitle, const juce
     repaint();
 }
 
+int CustomNotificationDialog::heightToShowWhole(const juce::String& message, int width)
+{
+    // The layout of resized() and messageArea() at that width: the message box runs from its top
+    // to 12 px above the OK button, which stands 50 px above the padded area's bottom.
+    const bool compact = width < compactBelowWidth;
+    const int x = compact ? 18 : 30, y = compact ? 54 : 68;
+    const int pad = std::max(width / 20, 12);
+    const juce::Font font(compact ? 13.0f : 16.0f);
+    const auto laid = TextFit::layout(message, font, (float) std::max(width - 2 * x, 60), 1.0e6f, maximumMessageLines);
+    const int text = (int) std::ceil((float) laid.lines.size() * font.getHeight());
+    return y + text + 12 + 50 + pad;
+}
+
 juce::Rectangle<int> CustomNotificationDialog::titleArea() const
 {
     const int m = isCompact() ? 14 : 20;
@@ -82,11 +100,9 @@ void CustomNotificationDialog::paint(juce::Graphics& g)
     g.setFont(juce::Font(titleFontHeight(), juce::Font::bold));
     g.drawText(title, titleArea(), juce::Justification::centred, true);
 
-    juce::AttributedString body;
-    body.append(message, juce::Font(messageFontHeight()), text.withAlpha((juce::uint8) 0xD9));
-    body.setJustification(juce::Justification::topLeft);
-    body.setWordWrap(juce::AttributedString::byWord);
-    body.draw(g, messageArea().toFloat());
+    g.setColour(text.withAlpha((juce::uint8) 0xD9));
+    TextFit::draw(g, message, messageArea().toFloat(), juce::Font(messageFontHeight()), juce::Justification::topLeft,
+                  maximumMessageLines, this);
 }
 
 void CustomNotificationDialog::resized()

@@ -42,6 +42,12 @@ public:
     /** Replaces the title and the message of the open notice and repaints it. */
     void setTexts(const juce::String& newTitle, const juce::String& newMessage);
 
+    /** The most lines the message is set on. */
+    static constexpr int maximumMessageLines = 20;
+    /** The height at which a notice of that width shows the whole message at its own size above
+        the OK button. */
+    static int heightToShowWhole(const juce::String& message, int width);
+
     bool isCompact() const noexcept { return getWidth() < compactBelowWidth; }
     float titleFontHeight() const noexcept { return isCompact() ? 17.0f : 22.0f; }
     float messageFontHeight() const noexcept { return isCompact() ? 13.0f : 16.0f; }

@@ -66,10 +66,15 @@ void OpaqueTextEditor::paintOverChildren(juce::Graphics& g)
             juce::TextEditor::paintOverChildren(g);
             return;
         }
+        // Inside the border the text itself keeps (a send button beside the text takes the
+        // border's right side), and its indents.
         const auto font = getFont();
-        const float left = (float) getLeftIndent(), top = (float) getTopIndent();
-        const juce::Rectangle<float> box(left, top, std::max((float) getWidth() - 2.0f * left, 0.0f),
-                                         std::max((float) getHeight() - top, 0.0f));
+        const auto border = getBorder();
+        const float left = (float) (border.getLeft() + getLeftIndent()),
+                    top = (float) (border.getTop() + getTopIndent());
+        const juce::Rectangle<float> box(
+            left, top, std::max((float) (getWidth() - border.getRight() - getLeftIndent()) - left, 0.0f),
+            std::max((float) (getHeight() - border.getBottom()) - top, 0.0f));
         g.setColour(hintColour);
         TextFit::draw(g, hintText, box, font, getJustificationType(),
                       std::max(1, (int) (box.getHeight() / std::max(font.getHeight(), 1.0f))), this);

@@ -101,17 +101,22 @@ void TYCustomConfirmDialog::resized()
     const int buttonHeight = compact ? 34 : 40;
     const int gap = compact ? 10 : 20;
     const int content = std::max(w - 2 * margin, 0);
-    // 100 wide, or wider where a label needs it to stay on one line (up to half the content).
-    int wanted = 100;
-    for (auto* button : {&cancelButton, &confirmButton})
+    // Each button 100 wide, or as wide as its label needs to stay whole on one line between the
+    // 20 px its pill keeps free at each end, the pair centred, where the content has room for
+    // both; otherwise each at most half the content.
+    const auto wanted = [&](juce::TextButton& button) {
+        return std::max(100, getDialogLookAndFeel().widthToShowWhole(button, buttonHeight));
+    };
+    int cancelWidth = wanted(cancelButton), confirmWidth = wanted(confirmButton);
+    if (cancelWidth + gap + confirmWidth > content)
     {
-        const auto font = button->getLookAndFeel().getTextButtonFont(*button, buttonHeight);
-        wanted = std::max(wanted, juce::roundToInt(std::ceil(font.getStringWidthFloat(button->getButtonText()))) + 28);
+        const int half = std::max((content - 20) / 2, 0);
+        cancelWidth = std::min(cancelWidth, half);
+        confirmWidth = std::min(confirmWidth, half);
     }
-    const int buttonWidth = std::max(std::min((content - 20) / 2, wanted), 0);
-    const int x0 = margin + content / 2 - (2 * buttonWidth + gap) / 2;
-    cancelButton.setBounds(x0, h - 60, buttonWidth, buttonHeight);
-    confirmButton.setBounds(x0 + buttonWidth + gap, h - 60, buttonWidth, buttonHeight);
+    const int x0 = margin + content / 2 - (cancelWidth + gap + confirmWidth) / 2;
+    cancelButton.setBounds(x0, h - 60, cancelWidth, buttonHeight);
+    confirmButton.setBounds(x0 + cancelWidth + gap, h - 60, confirmWidth, buttonHeight);
 }
 
 void TYCustomConfirmDialog::paint(juce::Graphics& g)

@@ -1,9 +1,11 @@
 #include "ui/widgets/GridComponent.h"
 
+#include "common/LocaleNumbers.h"
 #include "common/TemplateConstantsV2.h"
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -24,7 +26,7 @@ juce::String frequencyLabel(float f)
     const float k = f / 1000.0f;
     if (std::abs(k - std::round(k)) < 0.001f)
         return juce::String(juce::roundToInt(k)) + "k";
-    return juce::String(k, 1) + "k";
+    return LocaleNumbers::shown(k, 1) + "k";
 }
 } // namespace
 
@@ -366,6 +368,17 @@ void GridComponent::drawLabels(juce::Graphics& g)
 {
     g.setColour(labelColour());
     g.setFont(juce::Font(compactMode ? 10.0f : 12.0f));
+    // Each label under its line (one at either end of the axis kept under the plot, clear of the
+    // frame around it); a label whose ink would come closer than a small gap to one already
+    // placed is left out, the axis's two ends first, so that no two read as one ("50100").
+    struct Placed
+    {
+        juce::String text;
+        juce::Rectangle<float> area;
+        juce::Justification justification;
+        float left, right;
+    };
+    std::vector<Placed> labels;
     for (const float f : xAxis.tickFrequencies)
     {
         if (f < xAxis.minFrequency || f > xAxis.maxFrequency)
@@ -373,22 +386,45 @@ void GridComponent::drawLabels(juce::Graphics& g)
         const float x = frequencyToX(f);
         auto area = compactMode ? juce::Rectangle<float>(x - 16.0f, plot.getBottom() + 2.0f, 32.0f, 14.0f)
                                 : juce::Rectangle<float>(x - 20.0f, plot.getBottom() + 5.0f, 40.0f, 20.0f);
-        // A label at either end of the axis stays under the plot, clear of the frame around it.
         const auto text = frequencyLabel(f);
-        const float half = std::ceil(g.getCurrentFont().getStringWidthFloat(text)) / 2.0f;
-        auto justification = juce::Justification::centred;
+        const float width = std::ceil(g.getCurrentFont().getStringWidthFloat(text));
+        const float half = width / 2.0f;
+        Placed label{text, area, juce::Justification::centred, x - half, x + half};
         if (x + half > plot.getRight())
         {
-            area.setX(plot.getRight() - area.getWidth());
-            justification = juce::Justification::centredRight;
+            label.area.setX(plot.getRight() - area.getWidth());
+            label.justification = juce::Justification::centredRight;
+            label.left = label.area.getRight() - width;
+            label.right = label.area.getRight();
         }
         else if (x - half < plot.getX())
         {
-            area.setX(plot.getX());
-            justification = juce::Justification::centredLeft;
+            label.area.setX(plot.getX());
+            label.justification = juce::Justification::centredLeft;
+            label.left = label.area.getX();
+            label.right = label.left + width;
         }
-        g.drawText(text, area.toNearestInt(), justification, true);
+        labels.push_back(label);
     }
+    constexpr float gap = 4.0f;
+    std::vector<bool> shown(labels.size(), false);
+    const auto clear = [&](size_t i) {
+        for (size_t j = 0; j < labels.size(); ++j)
+            if (shown[j] && labels[i].left < labels[j].right + gap && labels[j].left < labels[i].right + gap)
+                return false;
+        return true;
+    };
+    if (!labels.empty())
+    {
+        shown.front() = true;
+        if (labels.size() > 1 && clear(labels.size() - 1))
+            shown.back() = true;
+        for (size_t i = 1; i + 1 < labels.size(); ++i)
+            shown[i] = clear(i);
+    }
+    for (size_t i = 0; i < labels.size(); ++i)
+        if (shown[i])
+            g.drawText(labels[i].text, labels[i].area.toNearestInt(), labels[i].justification, true);
 
     if (yAxis.step <= 0.0f)
         return;
@@ -409,9 +445,9 @@ void GridComponent::drawLabels(juce::Graphics& g)
         if (yAxis.unit == "%")
             text = juce::String(static_cast<int>(v)) + "%";
         else if (yAxis.unit == "dB")
-            text = (yAxis.step < 1.0f ? juce::String(v, 1) : juce::String(static_cast<int>(v))) + " dB";
+            text = (yAxis.step < 1.0f ? LocaleNumbers::shown(v, 1) : juce::String(static_cast<int>(v))) + " dB";
         else
-            text = std::abs(v - std::round(v)) < 0.01f ? juce::String(static_cast<int>(v)) : juce::String(v, 1);
+            text = std::abs(v - std::round(v)) < 0.01f ? juce::String(static_cast<int>(v)) : LocaleNumbers::shown(v, 1);
         const auto area = compactMode ? juce::Rectangle<float>(2.0f, y - 7.0f, 29.0f, 14.0f)
                                       : juce::Rectangle<float>(2.0f, y - 10.0f, 40.0f, 20.0f);
         g.drawText(text, area, juce::Justification::centredRight, true);

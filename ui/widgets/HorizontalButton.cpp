@@ -231,6 +231,18 @@ int HorizontalButton::getWidthToShowWhole(int height) const
     return (int) std::ceil(needed + wide.getWidth() - box.getWidth());
 }
 
+int HorizontalButton::getWidthClearOfEnds(int height) const
+{
+    const float h = underlineIndicator && height - 6 > 1 ? (float) (height - 6) : (float) height;
+    const juce::Font font(fontSize, juce::Font::bold);
+    float widest = 0.0f;
+    for (const auto& text : {getButtonText(), onText, offText})
+        widest = std::max(widest, font.getStringWidthFloat(text));
+    if (icon != nullptr)
+        widest += iconSizeFor(h) + 4.0f;
+    return (int) std::ceil(widest + h);
+}
+
 float HorizontalButton::getShownFontSize() const
 {
     const auto bounds = pillBounds();

@@ -70,6 +70,12 @@ public:
         Views that have the room give their buttons at least this. */
     int getWidthToShowWhole(int height) const;
 
+    /** The width at which the button, at that height, shows its text whole at its own font size
+        between its rounded ends rather than in them: the widest of its texts, half the pill's
+        height at each end (and its icon with the gap). A pill that has the room takes this, so
+        that its text does not fill it from end to end. */
+    int getWidthClearOfEnds(int height) const;
+
     /** The icon drawn before the text, tinted to Text::PRIMARY; empty or unparsable text leaves no
         icon. */
     void setMainIconFromSvg(const juce::String& svg);

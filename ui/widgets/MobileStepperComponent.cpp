@@ -7,6 +7,7 @@
 #include "ui/theme/ThemeContrast.h"
 #include "ui/widgets/MessageThreadRelay.h"
 
+#include "common/LocaleNumbers.h"
 #include "common/BoundedParse.h"
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
@@ -458,7 +459,7 @@ juce::String MobileStepperComponent::formatValue(float value) const
         const int d = (int) std::round((value - 0.5f) * 200.0f);
         return (d > 0 ? "+" + juce::String(d) : juce::String(d)) + "%";
     }
-    auto text = juce::String(value, decimalPlaces);
+    auto text = LocaleNumbers::shown(value, decimalPlaces);
     if (unitSuffix.isNotEmpty())
         text << " " << unitSuffix;
     return text;

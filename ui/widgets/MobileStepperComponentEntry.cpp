@@ -1,6 +1,7 @@
 // The stepper's direct entry (a double-click opens an in-place editor for a value or a list
 // position) and its preset browser (curated or all presets, the MODERN/CLASSICAL pill).
 
+#include "common/LocaleNumbers.h"
 #include "common/TemplateConstantsV2.h"
 #include "ui/widgets/MobileStepperComponent.h"
 
@@ -75,7 +76,7 @@ void MobileStepperComponent::mouseDoubleClick(const juce::MouseEvent& e)
         return;
 
     const juce::String text = bipolar ? juce::String((int) std::round((parameter->getValue() - 0.5f) * 200.0f))
-                                      : juce::String(currentValue(), decimalPlaces);
+                                      : LocaleNumbers::shown(currentValue(), decimalPlaces);
     if (valueLabel != nullptr)
         valueLabel->setVisible(false);
     openDirectEditor("StepperDirectEditor", text, juce::Font(20.0f, juce::Font::bold));

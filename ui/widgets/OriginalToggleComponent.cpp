@@ -3,7 +3,9 @@
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
 #include "common/TextCase.h"
+#include "ui/widgets/TextFit.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace TC = TemplateConstantsV2;
@@ -145,6 +147,20 @@ void OriginalToggleComponent::parameterChanged(const juce::String& parameterID, 
     });
 }
 
+float OriginalToggleComponent::labelInset() const noexcept
+{
+    return std::max((float) getHeight() - 2.0f, 0.0f) * 0.25f;
+}
+
+int OriginalToggleComponent::getWidthToShowLabels(int height) const
+{
+    const juce::Font font(labelFontHeight, juce::Font::bold);
+    const float widest = std::max(font.getStringWidthFloat(TextCase::toUpperCase(originalLabel)),
+                                  font.getStringWidthFloat(TextCase::toUpperCase(personalLabel)));
+    const float inset = std::max((float) height - 2.0f, 0.0f) * 0.25f;
+    return 2 * (int) std::ceil(widest + 2.0f * inset + 1.0f);
+}
+
 void OriginalToggleComponent::paintButton(juce::Graphics& g, bool, bool shouldDrawButtonAsDown)
 {
     const float w = (float) getWidth();
@@ -181,17 +197,21 @@ void OriginalToggleComponent::paintButton(juce::Graphics& g, bool, bool shouldDr
         inactive = inactiveLabelColour;
     }
 
-    g.setFont(juce::Font(labelFontHeight, juce::Font::bold));
+    // Each label in its half, in from the thumb's rounded ends, by the kit's fit rule: a longer
+    // translation shrinks to the floor before it is shortened.
+    const juce::Font font(labelFontHeight, juce::Font::bold);
     const int halfWidth = juce::roundToInt(std::max(w * 0.5f, 0.0f));
     const int height = juce::roundToInt(h);
+    const float inset = labelInset();
     const bool personal = getToggleState();
+    const auto half = [&](int x) {
+        return juce::Rectangle<int>(x, 0, halfWidth, height).toFloat().reduced(std::min(inset, halfWidth * 0.5f), 0.0f);
+    };
     g.setColour(personal ? inactive : active);
-    g.drawText(TextCase::toUpperCase(originalLabel), juce::Rectangle<int>(0, 0, halfWidth, height),
-               juce::Justification::centred, true);
+    TextFit::draw(g, TextCase::toUpperCase(originalLabel), half(0), font, juce::Justification::centred, 1, this);
     g.setColour(personal ? active : inactive);
-    g.drawText(TextCase::toUpperCase(personalLabel),
-               juce::Rectangle<int>(juce::roundToInt(w * 0.5f), 0, halfWidth, height), juce::Justification::centred,
-               true);
+    TextFit::draw(g, TextCase::toUpperCase(personalLabel), half(juce::roundToInt(w * 0.5f)), font,
+                  juce::Justification::centred, 1, this);
 
     if (layered)
         g.endTransparencyLayer();

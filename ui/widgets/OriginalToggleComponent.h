@@ -43,6 +43,13 @@ public:
     /** Reads the two labels from the language tables. */
     void refreshLocalizedLabels();
 
+    /** How far in from each end of its half a label stays: a quarter of the thumb's height, so
+        that the text keeps off the thumb's rounded ends. */
+    float labelInset() const noexcept;
+    /** The width at which both labels, in capitals at labelFontHeight, read whole at that height
+        with that room at their ends; an owner with room gives the switch at least this. */
+    int getWidthToShowLabels(int height) const;
+
     /** Both labels in the full text colour (wins over the custom colours). */
     void setUniformLabelColours(bool uniform);
 

@@ -1,5 +1,7 @@
 #include "ui/widgets/RotaryKnobContainer.h"
 
+#include "common/LocaleManager.h"
+#include "common/LocaleNumbers.h"
 #include "common/TemplateConstantsV2.h"
 #include "common/TextCase.h"
 
@@ -163,7 +165,8 @@ void RotaryKnobContainer::setupValueLabel()
 bool RotaryKnobContainer::parseTypedValue(const juce::String& text, double& value)
 {
     // A number must lead: juce::String reads anything else as 0, which would apply 0 to the knob.
-    const auto trimmed = text.trimStart();
+    // A decimal comma (as the read-out writes it in German or French) reads as a point.
+    const auto trimmed = text.trimStart().replaceCharacter(',', '.');
     int i = 0;
     if (trimmed[i] == '+' || trimmed[i] == '-')
         ++i;
@@ -187,7 +190,9 @@ void RotaryKnobContainer::valueTyped()
 void RotaryKnobContainer::updateValueDisplay()
 {
     const double v = knob.getValue();
-    const auto text = decimalPlaces > 0 ? juce::String(v, decimalPlaces) : juce::String((juce::int64) std::llround(v));
+    const auto text = decimalPlaces > 0
+                          ? LocaleNumbers::fixed(v, decimalPlaces, LocaleManager::getInstance().getCurrentLanguage())
+                          : juce::String((juce::int64) std::llround(v));
     if (text != valueLabel.getText())
         valueLabel.setText(text, juce::dontSendNotification);
 }

@@ -23,9 +23,13 @@ DrawWatcher*& currentDrawWatcher()
     return watcher;
 }
 
-/** A space, counting the hair and zero-width spaces whatever the C library's character classes. */
+/** A space a line may break at, counting the hair and zero-width spaces and never the no-break
+    ones (French sets them before its high punctuation), whatever the C library's character
+    classes. */
 bool isSpace(juce::juce_wchar c)
 {
+    if (c == 0x00A0 || c == 0x2007 || c == 0x202F)
+        return false;
     return c == 0x200A || c == 0x200B || juce::CharacterFunctions::isWhitespace(c);
 }
 
@@ -104,6 +108,32 @@ bool isPunctuation(juce::juce_wchar c)
            || (c >= 0x3000 && c <= 0x3004) || (c >= 0x3008 && c <= 0x301F) || c == 0x30FB
            || (c >= 0xFF01 && c <= 0xFF0F) || (c >= 0xFF1A && c <= 0xFF20) || (c >= 0xFF3B && c <= 0xFF40)
            || (c >= 0xFF5B && c <= 0xFF65);
+}
+
+/** Whether the text holds a CJK character that is no punctuation (a bracket or a full stop beside
+    a Latin word does not make its line a line of the CJK sentence). */
+bool containsCJK(const juce::String& text)
+{
+    for (auto p = text.getCharPointer(); !p.isEmpty();)
+        if (const auto c = p.getAndAdvance(); isCJK(c) && !isPunctuation(c))
+            return true;
+    return false;
+}
+
+/** Whether a line holds one word of Latin letters and nothing else but punctuation: a brand or
+    an abbreviation ("Google", "AI", "dB）") standing alone. */
+bool isLatinWordAlone(const juce::String& line)
+{
+    int letters = 0;
+    for (auto p = line.getCharPointer(); !p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+        if (juce::CharacterFunctions::isLetter(c) && !isCJK(c))
+            ++letters;
+        else if (!isPunctuation(c) || isSpace(c))
+            return false;
+    }
+    return letters > 0;
 }
 
 /** The characters of a part that are no space nor punctuation. */
@@ -207,13 +237,15 @@ juce::String withoutTrailingSpaces(const juce::String& line)
 }
 
 /** The text broken into lines no wider than `width`; `tooWide` is set when a single piece is
-    wider than that on its own. `strict`: as for breakablePieces. */
+    wider than that on its own, or, when `strict`, when a line of a CJK sentence holds a Latin word
+    alone. `strict`: as for breakablePieces. */
 Lines breakLines(const juce::String& text, const juce::Font& font, float width, bool strict, bool& tooWide)
 {
     tooWide = false;
     Lines result;
     for (const auto& paragraph : juce::StringArray::fromLines(text))
     {
+        const int firstLine = result.lines.size();
         juce::String line;
         const auto fits = [&font, width](const juce::String& candidate) {
             return widthOf(font, candidate) <= width + tolerance;
@@ -231,13 +263,17 @@ Lines breakLines(const juce::String& text, const juce::Font& font, float width, 
                 line += piece;
                 continue;
             }
-            if (line.isNotEmpty() && fits(piece))
+            // A word that does not fit the line's end starts the next line. A run of CJK text
+            // flows on from the line's end instead, as CJK text is set: moved whole, it would
+            // leave the Latin word before it alone on a line in the middle of a sentence.
+            if (line.isNotEmpty() && fits(piece) && parts.size() == 1)
             {
                 endLine();
                 line = piece;
                 continue;
             }
-            // Too wide for a line of its own: broken where CJK text may break, from this line on.
+            // A run of CJK text, or a piece too wide for a line of its own: broken where CJK text
+            // may break, from this line on.
             for (const auto& part : parts)
             {
                 if (line.isNotEmpty() && !fits(line + part))
@@ -249,6 +285,12 @@ Lines breakLines(const juce::String& text, const juce::Font& font, float width, 
         }
         result.spaceAfter.add(" ");
         result.lines.add(withoutTrailingSpaces(line));
+        // While shrinking can avoid it, no line of a CJK sentence holds a Latin word alone ("AI"
+        // above a katakana compound too long to join it on its line).
+        if (strict && result.lines.size() - firstLine > 1 && containsCJK(paragraph))
+            for (int i = firstLine; i < result.lines.size(); ++i)
+                if (isLatinWordAlone(result.lines[i]))
+                    tooWide = true;
     }
     return result;
 }

@@ -3,12 +3,13 @@
 //
 // 1. The text is laid out at its font's size, broken into lines only between words (or at a
 //    hyphen), on as many lines as the box has room for (and no more than asked). Text written
-//    without spaces (Japanese, Chinese) that is too wide for a line of its own breaks between any
-//    two of its characters, except before closing punctuation, small kana or the prolonged sound
-//    mark and after an opening bracket (a katakana compound first after its middle dot). A Latin
-//    word inside it stays whole; a katakana word stays whole too, and no line starts or ends such
-//    a run with a single character of it, unless the text fits no other way at the floor size
-//    (step 2).
+//    without spaces (Japanese, Chinese) flows from the end of a line onto the next, breaking
+//    between any two of its characters, except before closing punctuation, small kana or the
+//    prolonged sound mark and after an opening bracket (a katakana compound first after its
+//    middle dot); so a Latin word inside it is never left alone on a line mid-sentence. A Latin
+//    word inside it stays whole; a katakana word stays whole too, no line starts or ends such a
+//    run with a single character of it, and no line of it holds a Latin word alone, unless the
+//    text fits no other way at the floor size (step 2).
 // 2. When it does not fit, the font shrinks in small steps down to a floor of 80 % of its size,
 //    laid out the same way at each step.
 // 3. When it still does not fit, it is drawn at the floor size on the lines the box holds, the last

@@ -1,5 +1,6 @@
 #include "ui/widgets/WaveformAdaptTimelineOverlay.h"
 
+#include "common/LocaleNumbers.h"
 #include "common/LegacyDemoTargetIds.h"
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
@@ -149,7 +150,8 @@ void WaveformAdaptTimelineOverlay::ControlSliderRow::paint(juce::Graphics& g)
     g.setColour(TC::Text::SECONDARY);
     g.drawText(caption, top, juce::Justification::centredLeft, true);
     g.setColour(TC::Text::PRIMARY);
-    g.drawText(slider.getTextFromValue(slider.getValue()), top, juce::Justification::centredRight, true);
+    g.drawText(LocaleNumbers::withShownMark(slider.getTextFromValue(slider.getValue())), top,
+               juce::Justification::centredRight, true);
 }
 
 void WaveformAdaptTimelineOverlay::ControlSliderRow::resized()
@@ -834,7 +836,7 @@ void WaveformAdaptTimelineOverlay::timerCallback()
 void WaveformAdaptTimelineOverlay::showDrive(float driveDb)
 {
     if (statusDisplay != nullptr)
-        statusDisplay->setText((driveDb >= 0.0f ? "+" : "") + juce::String(driveDb, 1) + " dB",
+        statusDisplay->setText((driveDb >= 0.0f ? "+" : "") + LocaleNumbers::shown(driveDb, 1) + " dB",
                                juce::dontSendNotification);
 }
 

@@ -299,15 +299,24 @@ TEST_F(AccountPanel, TheDesktopLinksRowHoldsEveryLinkWhole)
     LocaleManager::getInstance().initialize("en");
 }
 
-TEST_F(AccountPanel, InEveryLanguageTheDesktopPillsHoldTheirTextsClearOfTheirEnds)
+TEST_F(AccountPanel, InEveryLanguageThePillsHoldTheirTextsClearOfTheirEnds)
 {
+    // The desktop card (plain and with section cards) and the phone's column (390): the pills take
+    // the width their texts need (SE CONNECTER, DÉCONNEXION, RECHERCHER DES MISES À JOUR) from
+    // the titles beside them, which stay whole.
+    enum class Layout
+    {
+        plain,
+        cards,
+        phone
+    };
     for (const auto& language : LocaleManager::languageCodes())
-        for (const bool cards : {false, true})
+        for (const auto layout : {Layout::plain, Layout::cards, Layout::phone})
         {
-            SCOPED_TRACE(language + (cards ? " cards" : " plain"));
+            SCOPED_TRACE(language + " " + juce::String((int) layout));
             LocaleManager::getInstance().initialize(language);
-            auto& p = make(false);
-            p.cardStyle = cards;
+            auto& p = layout == Layout::phone ? make(true, 390, 900) : make(false);
+            p.cardStyle = layout == Layout::cards;
             sign(p, true, "", "ann@example.org");
             p.resized();
             for (auto* button : {p.signInButton.get(), p.logoutButton.get(), p.checkForUpdatesButton.get()})
@@ -320,12 +329,20 @@ TEST_F(AccountPanel, InEveryLanguageTheDesktopPillsHoldTheirTextsClearOfTheirEnd
                 EXPECT_EQ(button->getShownFontSize(), button->getFontSize()) << button->getButtonText();
                 EXPECT_TRUE(p.getLocalBounds().contains(button->getBounds()));
             }
-            // The top row still holds the title beside them, 8 apart.
-            EXPECT_EQ(p.logoutButton->getRight(), 480 - 48);
+            // The top row holds the title beside them, 8 apart.
+            if (layout != Layout::phone)
+                EXPECT_EQ(p.logoutButton->getRight(), 480 - 48);
             EXPECT_EQ(p.signInButton->getRight(), p.logoutButton->getX() - 8);
-            EXPECT_LE(p.titleLabel.getRight(), p.signInButton->getX() - 8);
-            EXPECT_GE(p.titleLabel.getWidth(),
-                      (int) std::ceil(p.titleLabel.getFont().getStringWidthFloat(p.titleLabel.getText())));
+            for (const auto& [title, right] :
+                 {std::pair{&p.titleLabel, p.signInButton->getX() - (layout == Layout::phone ? 0 : 8)},
+                  std::pair{&p.softwareLabel, p.checkForUpdatesButton->getX()}})
+            {
+                if (title == &p.softwareLabel && layout != Layout::phone)
+                    continue; // on the desktop the update button has a row of its own
+                EXPECT_LE(title->getRight(), right);
+                EXPECT_GE(title->getWidth(), (int) std::ceil(title->getFont().getStringWidthFloat(title->getText())))
+                    << title->getText();
+            }
         }
     LocaleManager::getInstance().initialize("en");
 }

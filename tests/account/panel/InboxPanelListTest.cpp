@@ -4,7 +4,12 @@
 #include "tests/account/panel/InboxPanelTestSupport.h"
 #include "tests/ui/KitTestSupport.h"
 
+#include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
+#include "ui/widgets/TextFit.h"
+
+#include <algorithm>
+#include <cmath>
 
 using namespace tessaly::test;
 
@@ -87,6 +92,35 @@ TEST_F(InboxPanelListTest, SignedOutWithNothingToShowTheListOffersTheSignIn)
     EXPECT_EQ(asked, std::vector<juce::String>{"sign in"});
     pumpFor(50);
     EXPECT_EQ(server.requestCount(), 0u);
+}
+
+// Sign In reads whole beside the prompt where the row has room (French, Spanish), grown to the left
+// with its right end kept; where 110 is enough it stays 110. A prompt that wraps anyway (German)
+// still leaves it the pixel its label needs.
+TEST_F(InboxPanelListTest, SignInReadsWholeBesideItsPrompt)
+{
+    signedIn = false;
+    tipIndex = R"({"tips": []})";
+    makeInbox();
+    auto& locale = LocaleManager::getInstance();
+    auto& look = InboxPanel::lookAndFeel();
+    for (const char* language : {"fr", "es", "ru", "de", "pt", "jp", "en"})
+    {
+        SCOPED_TRACE(language);
+        locale.loadLocale(language);
+        openPanel();
+        panel->setSize(560, 480);
+        const auto& button = panel->signInButton;
+        ASSERT_TRUE(button.isVisible());
+        EXPECT_EQ(button.getWidth(), std::max(110, look.widthToShowWhole(panel->signInButton, 32)));
+        EXPECT_FALSE(TextFit::layout(button.getButtonText(), look.textFontOf(panel->signInButton),
+                                     (float) button.getWidth() - 40.0f, (float) button.getHeight(), 1)
+                         .shrunk);
+        EXPECT_EQ(button.getRight(), 540);
+        const auto& prompt = panel->signInLabel;
+        EXPECT_EQ(prompt.getRight(), button.getX() - 10);
+    }
+    locale.loadLocale("en");
 }
 
 TEST_F(InboxPanelListTest, RowsShowTheUnreadDotTheImportantTagAndTheMetaLine)
@@ -232,8 +266,10 @@ TEST_F(InboxPanelListTest, ANarrowPanelKeepsItsLayoutArithmetic)
 
     panel->setSize(560, 480);
     EXPECT_EQ(panel->closeButton.getBounds(), juce::Rectangle<int>(430, 22, 110, 26));
-    EXPECT_EQ(panel->refreshButton.getBounds(), juce::Rectangle<int>(332, 22, 90, 26));
-    EXPECT_EQ(panel->titleLabel.getBounds(), juce::Rectangle<int>(20, 20, 312, 30));
+    // Refresh is 90 wide, or as wide as its text needs (92 in English), grown to the left.
+    const int refresh = std::max(90, InboxPanel::lookAndFeel().widthToShowWhole(panel->refreshButton, 26));
+    EXPECT_EQ(panel->refreshButton.getBounds(), juce::Rectangle<int>(422 - refresh, 22, refresh, 26));
+    EXPECT_EQ(panel->titleLabel.getBounds(), juce::Rectangle<int>(20, 20, 402 - refresh, 30));
     EXPECT_EQ(panel->tabs.getBounds(), juce::Rectangle<int>(20, 58, 520, 30));
     EXPECT_EQ(panel->composeButton.getBounds(), juce::Rectangle<int>(350, 428, 190, 32));
     EXPECT_EQ(panel->rows[0]->getBounds(), juce::Rectangle<int>(0, 0, panel->listViewport.getWidth() - 10, 52));
@@ -260,4 +296,40 @@ TEST_F(InboxPanelListTest, CloseLeavesTheParentAndPostsOnClose)
     pumpFor(5);
     EXPECT_EQ(requested, 1);
     EXPECT_EQ(closes, 2);
+}
+
+// Refresh reads whole where the header has room beside the title (French, Russian, Spanish), and a
+// light theme sets the message body in a faint well of the text colour, not a flat grey box.
+TEST_F(InboxPanelListTest, RefreshReadsWholeBesideTheTitleAndTheBodyReadsOnALightTheme)
+{
+    makeInbox();
+    throttleFetches();
+    addServerMessage(serverMessage("one"));
+    auto& locale = LocaleManager::getInstance();
+    for (const char* language : {"fr", "ru", "es", "en"})
+    {
+        SCOPED_TRACE(language);
+        locale.loadLocale(language);
+        openPanel();
+        panel->showList();
+        const auto& refresh = panel->refreshButton;
+        auto& look = InboxPanel::lookAndFeel();
+        EXPECT_GE(refresh.getWidth(), std::max(90, look.widthToShowWhole(panel->refreshButton, refresh.getHeight())));
+        EXPECT_FALSE(TextFit::layout(refresh.getButtonText(), look.textFontOf(panel->refreshButton),
+                                     (float) refresh.getWidth() - 40.0f, (float) refresh.getHeight(), 1)
+                         .shrunk);
+        EXPECT_EQ(refresh.getRight(), panel->closeButton.getX() - 8) << "it grows to the left";
+        const auto& title = panel->titleLabel;
+        EXPECT_GE(title.getWidth(), title.getFont().getStringWidthFloat(title.getText()));
+    }
+    locale.loadLocale("en");
+
+    Theme::FactoryThemes::applyLightPreview();
+    panel->refreshThemeColours();
+    const auto ground = TemplateConstantsV2::DialogOverlay::BACKGROUND;
+    const auto well =
+        ground.interpolatedWith(panel->bodyEditor.findColour(juce::TextEditor::backgroundColourId),
+                                panel->bodyEditor.findColour(juce::TextEditor::backgroundColourId).getFloatAlpha());
+    EXPECT_LT(std::abs(well.getPerceivedBrightness() - ground.withAlpha(1.0f).getPerceivedBrightness()), 0.1f);
+    Theme::FactoryThemes::applyDefault();
 }

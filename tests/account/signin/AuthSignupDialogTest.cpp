@@ -49,9 +49,12 @@ TEST_F(SignInDialog, EachModeShowsItsOwnGroupAndTheTabsSwitchModes)
         AuthSignupDialog::Mode mode;
         int selected;
     };
-    // x 99, 100 and 299 of the 300 px strip hit tabs 0, 1 and 2: sign-up, social, login.
-    for (const auto c : {Case{100.0f, AuthSignupDialog::social, 1}, Case{299.0f, AuthSignupDialog::login, 2},
-                         Case{99.0f, AuthSignupDialog::signUp, 0}})
+    // The 300 px strip's tabs share it by what their labels need: a click inside each tab, from the
+    // edges it is drawn with, hits sign-up, social and login.
+    const auto edges = dialog->tabStrip.tabEdges();
+    ASSERT_EQ(edges.size(), 4u);
+    for (const auto c : {Case{edges[1] + 1.0f, AuthSignupDialog::social, 1}, Case{299.0f, AuthSignupDialog::login, 2},
+                         Case{edges[1] - 1.0f, AuthSignupDialog::signUp, 0}})
     {
         dialog->tabStrip.mouseUp(mouseAt(dialog->tabStrip, {c.x, 20.0f}, {}));
         EXPECT_EQ(dialog->getMode(), c.mode) << c.x;

@@ -4,6 +4,7 @@
 #include "account/signin/AuthModeTabStrip.h"
 #include "account/signin/CustomErrorDialog.h"
 #include "account/signin/SignupLookAndFeels.h"
+#include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
 #include "tests/support/MessagePump.h"
 #include "tests/ui/KitTestSupport.h"
@@ -45,6 +46,37 @@ TEST(AuthModeTabStrip, APointHitsTheTabOfItsThirdOfTheWidth)
     EXPECT_EQ(empty.tabAt(150), -1);
     Strip narrow(0);
     EXPECT_EQ(narrow.strip.tabAt(0), -1);
+}
+
+// The sign-in dialog's three tabs in every language, at the landing page's 380 px: each tab is as
+// wide as its label needs to keep a quarter of its pill's height clear at each end (the icon tab
+// with its icon), and a point hits the tab drawn under it.
+TEST(AuthModeTabStrip, EveryTabHoldsItsLabelClearOfItsPillsEndsInEveryLanguage)
+{
+    auto& locale = LocaleManager::getInstance();
+    for (const auto& language : LocaleManager::languageCodes())
+    {
+        SCOPED_TRACE(language);
+        locale.loadLocale(language);
+        AuthModeTabStrip strip;
+        strip.setTabs({locale.getString("authtabs_create_account"), locale.getString("authtabs_social"),
+                       locale.getString("authtabs_login")});
+        strip.setTabIcon(1, "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\">"
+                            "<rect width=\"24\" height=\"24\" fill=\"#FFFFFF\"/></svg>");
+        strip.setSize(380, 40);
+        const auto edges = strip.tabEdges();
+        ASSERT_EQ(edges.size(), 4u);
+        const juce::Font font(13.0f, juce::Font::bold);
+        for (int i = 0; i < 3; ++i)
+        {
+            const auto label = strip.getTabs()[i] + (i == 1 ? juce::String::fromUTF8(" \xc2\xb7") : juce::String());
+            const float need = font.getStringWidthFloat(label) + 6.0f + 17.0f + (i == 1 ? 18.0f : 0.0f);
+            EXPECT_GE(edges[(size_t) i + 1] - edges[(size_t) i], need - 0.01f) << label;
+            EXPECT_EQ(strip.tabAt(juce::roundToInt(0.5f * (edges[(size_t) i] + edges[(size_t) i + 1]))), i);
+        }
+        EXPECT_FLOAT_EQ(edges.back(), 380.0f);
+    }
+    locale.loadLocale("en");
 }
 
 TEST(AuthModeTabStrip, OnlyAReleaseInsideOnAnotherTabChangesTheSelection)

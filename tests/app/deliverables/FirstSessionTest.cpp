@@ -158,7 +158,7 @@ TEST_F(FirstSession, TheNamedPathOfflineEndsInAClearMessageAndTheLocalTestWhichI
         expect-gone *No audio output*
         click CONTINUE
         expect:15 Test not prepared online
-        expect *(Network connect failed)*
+        expect *(the service could not be reached)*
         click TAKE THE TEST HERE
         expect:15 I HEARD IT
         click tessaly.test.controlsBar.centerToggle

@@ -274,6 +274,22 @@ TEST_F(ChatPanel, DisabledInputDimsTheComposerAndPickersAndSaysWhy)
     panel.setInputEnabled(true);
     EXPECT_EQ(panel.getInputEditor().getTextToShowWhenEmpty(), placeholder);
 
+    // A reason too long for one line wraps inside the box's border, clear of the send button.
+    auto& box = panel.getInputEditor();
+    const auto hintInk = [&](const juce::String& reason) {
+        panel.unavailableReason = [reason] { return reason; };
+        panel.setInputEnabled(false);
+        return tessaly::test::render(box);
+    };
+    const auto ink = tessaly::test::differenceBounds(
+        hintInk(juce::String::fromUTF8("Sin conexi\xc3\xb3n: el asistente necesita el servicio web de Corvane.")),
+        hintInk(" "));
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_LE(ink.getRight(), box.getWidth() - box.getBorder().getRight());
+    EXPECT_LT(ink.getRight(), panel.getSendButton().getX() - box.getX());
+    panel.unavailableReason = nullptr;
+    panel.setInputEnabled(true);
+
     panel.setModelSelectorLocked(true);
     panel.setInputEnabled(true);
     EXPECT_FLOAT_EQ(panel.getInputEditor().getAlpha(), 1.0f);

@@ -1,5 +1,6 @@
 #include "ui/dialogs/CustomNotificationDialog.h"
 #include "common/LocaleManager.h"
+#include "ui/widgets/TextFit.h"
 #include "tests/assistant/panel/PanelTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -122,6 +123,30 @@ TEST(NotificationDialog, PaintsTheTitleAndWrapsTheMessage)
     EXPECT_TRUE(hasInk(68, 86));
     EXPECT_TRUE(hasInk(87, 110));
     EXPECT_TRUE(hasInk(20, 50)); // the title, cut with an ellipsis
+}
+
+// A message its box cannot hold at its own size (the safety reminder in German) makes the notice
+// taller about its middle, so that the whole text stands above the OK button at 16 px.
+TEST(NotificationDialog, ALongerMessageMakesTheNoticeTallerAboveItsButton)
+{
+    auto& locale = LocaleManager::getInstance();
+    locale.loadLocale("de");
+    const auto title = locale.getString("results_volume_reminder_title");
+    const auto message = locale.getString("results_volume_reminder_message");
+    locale.loadLocale("en");
+    juce::Component parent;
+    parent.setSize(1000, 800);
+    auto dialog = CustomNotificationDialog::show(&parent, title, message, {});
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->getWidth(), 400);
+    EXPECT_GT(dialog->getHeight(), 200);
+    EXPECT_EQ(dialog->getBounds().getCentre(), parent.getLocalBounds().getCentre());
+    const auto box = dialog->messageArea();
+    EXPECT_LE(box.getBottom(), dialog->getOkButton().getY() - 12);
+    const auto laid = TextFit::layout(message, juce::Font(16.0f), (float) box.getWidth(), (float) box.getHeight(),
+                                      CustomNotificationDialog::maximumMessageLines);
+    EXPECT_FALSE(laid.shrunk);
+    EXPECT_FALSE(laid.cut);
 }
 
 TEST(NotificationDialog, RelabelsItsButtonOnlyWhileShown)

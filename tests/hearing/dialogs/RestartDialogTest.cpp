@@ -243,7 +243,7 @@ TEST_F(RestartDialogTest, LanguageChangesRelabelOnlyWhileInAParent)
     auto& d = open(selectionContext());
     LocaleManager::getInstance().loadLocale("de");
     pumpFor(20);
-    EXPECT_EQ(d.getPriorLabel(), "1000 Hz - Linkes Ohr (löscht 42.3 dB)");
+    EXPECT_EQ(d.getPriorLabel(), "1000 Hz - Linkes Ohr (löscht 42,3 dB)") << "a decimal comma in German";
     EXPECT_EQ(d.getCancelButton().getButtonText(), "ABBRECHEN");
 
     screen.removeChildComponent(&d);
@@ -289,6 +289,18 @@ TEST_F(RestartDialogTest, TheTitleAndChoiceLabelsAreSetSmallerRatherThanCutInEve
             const float height =
                 HorizontalButton::fittingFontSize(*label, (float) (p - 32), 16.0f, 12.0f, juce::Font::plain);
             EXPECT_LE(juce::Font(height).getStringWidthFloat(*label), (float) (p - 32)) << *label;
+        }
+        // The three choices grow alike about the card's middle, within its margins, until each
+        // reads whole at its own size clear of its rounded ends.
+        const int width = d.getCurrentButton().getWidth();
+        for (auto* button : {&d.getCurrentButton(), &d.getPriorButton(), &d.getCheckpointButton()})
+        {
+            SCOPED_TRACE(button->getButtonText());
+            EXPECT_EQ(button->getWidth(), width);
+            EXPECT_EQ(button->getX() + width / 2, p / 2);
+            EXPECT_GE(button->getX(), 16);
+            EXPECT_FLOAT_EQ(button->getShownFontSize(), button->getFontSize());
+            EXPECT_TRUE(width >= button->getWidthClearOfEnds(40) || width == p - 32);
         }
     }
     LocaleManager::getInstance().loadLocale("en");

@@ -2,6 +2,7 @@
 #include "ui/dialogs/TYCustomConfirmDialog.h"
 #include "ui/dialogs/TYCustomErrorDialog.h"
 #include "ui/dialogs/TYDialogCard.h"
+#include "ui/widgets/TextFit.h"
 #include "common/TemplateConstantsV2Default.h"
 #include "tests/ui/dialogs/DialogTestSupport.h"
 #include "ui/demo/TargetRegistry.h"
@@ -62,16 +63,23 @@ TEST_F(TYDialogTest, ConfirmButtonsLayOutCompactBelow380)
         EXPECT_EQ(dialog->getCancelButton().getBounds(), c.cancel);
         EXPECT_EQ(dialog->getConfirmButton().getBounds(), c.confirm);
     }
-    // A label that needs more than 100 pixels widens both buttons, up to half the content, so
-    // that it stays on one line.
+    // A label that needs more than 100 pixels widens its own button where the content has room,
+    // so that it reads whole on one line at its own size (TAKE THE TEST HERE, TEST HIER MACHEN);
+    // the pair stays centred.
+    for (const char* confirmText : {"TAKE THE TEST HERE", "TEST HIER MACHEN"})
     {
+        SCOPED_TRACE(confirmText);
         auto parent = parentOfSize(1000, 1000);
-        auto dialog = TYCustomConfirmDialog::show(parent.get(), "T", "M", {}, "TAKE THE TEST HERE", "No", 480, 250);
+        auto dialog = TYCustomConfirmDialog::show(parent.get(), "T", "M", {}, confirmText, "No", 480, 300);
         auto& confirm = dialog->getConfirmButton();
-        const auto font = confirm.getLookAndFeel().getTextButtonFont(confirm, confirm.getHeight());
-        EXPECT_GE(confirm.getWidth(), font.getStringWidth(confirm.getButtonText()) + 20);
-        EXPECT_EQ(dialog->getCancelButton().getWidth(), confirm.getWidth());
-        EXPECT_LE(confirm.getRight(), 480 - 50);
+        auto& look = TYCustomConfirmDialog::getDialogLookAndFeel();
+        const auto laid = TextFit::layout(confirm.getButtonText(), look.textFontOf(confirm),
+                                          (float) confirm.getWidth() - 40.0f, (float) confirm.getHeight(), 2);
+        EXPECT_EQ(laid.lines.size(), 1);
+        EXPECT_FALSE(laid.shrunk);
+        EXPECT_EQ(dialog->getCancelButton().getWidth(), 100);
+        EXPECT_EQ(confirm.getX() - dialog->getCancelButton().getRight(), 20);
+        EXPECT_NEAR(dialog->getCancelButton().getX() - 50, 480 - 50 - confirm.getRight(), 1);
     }
     auto parent = parentOfSize(1000, 1000);
     auto error = TYCustomErrorDialog::show(parent.get(), "T", "M", {}, 0, 0);

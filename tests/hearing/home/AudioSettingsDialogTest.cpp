@@ -127,6 +127,11 @@ TEST_F(AudioSettingsDialogTest, JucesEnglishPanelTextsAreWrittenInTheLanguage)
     EXPECT_EQ(bufferSizes.getItemText(1), wanted);
     EXPECT_EQ(bufferSizes.getText(), wanted); // the chosen size too
     EXPECT_EQ(bufferSizes.getSelectedId(), 512);
+    // In a language that writes a decimal comma, the duration takes it.
+    locale.loadLocale("de");
+    bufferSizes.changeItemText(256, "256 samples (5.8 ms)");
+    panel.setSize(400, height += 50);
+    EXPECT_EQ(bufferSizes.getItemText(0), "256 Samples (5,8 ms)");
     locale.loadLocale("en");
     button.setButtonText("Hide advanced settings...");
     panel.setSize(400, height += 50);

@@ -2,6 +2,7 @@
 #include "tests/hearing/home/HomeTestSupport.h"
 #include "ui/demo/TargetRegistry.h"
 
+#include <algorithm>
 #include <thread>
 
 namespace
@@ -289,6 +290,25 @@ TEST_F(ReportItemCardTest, ButtonRowLaysOutFromTheRight)
     EXPECT_EQ(extendable.resultsButton->getBounds(), juce::Rectangle<int>(173, 127, 120, 28));
     EXPECT_EQ(extendable.extendButton->getBounds(), juce::Rectangle<int>(48, 127, 120, 28));
     EXPECT_TRUE(extendable.resumeButton->getBounds().isEmpty());
+
+    // Editing, Save and Cancel are 100 wide, or grow to the left as far as their texts need to
+    // keep off their rounded ends (Enregistrer, Сохранить), 5 apart from the right edge.
+    for (const char* language : {"en", "fr", "ru", "de"})
+    {
+        SCOPED_TRACE(language);
+        LocaleManager::getInstance().loadLocale(language);
+        ReportItemCard editing(savedTest(3, "C"));
+        editing.setBounds(0, 0, 375, 190);
+        editing.buttonClicked(editing.renameButton.get());
+        EXPECT_EQ(editing.cancelButton.getRight(), 363);
+        EXPECT_EQ(editing.saveButton.getRight(), editing.cancelButton.getX() - 5);
+        for (auto* button : {&editing.saveButton, &editing.cancelButton})
+        {
+            EXPECT_EQ(button->getWidth(), std::max(100, button->getWidthClearOfEnds(28))) << button->getButtonText();
+            EXPECT_FLOAT_EQ(button->getShownFontSize(), button->getFontSize());
+        }
+    }
+    LocaleManager::getInstance().loadLocale("en");
 }
 
 TEST_F(ReportItemCardTest, CardTargetsFollowWhatTheCardShows)

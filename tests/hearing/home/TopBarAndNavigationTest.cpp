@@ -112,7 +112,7 @@ TEST_F(NavigationTest, CompactRowLayout)
     EXPECT_EQ(nav.testAnonymouslyButton.getX(), 64);
 }
 
-TEST_F(NavigationTest, TheCompactHomeRowHoldsBothTextsClearOfThePillsEndsInEveryLanguage)
+TEST_F(NavigationTest, TheHomeRowHoldsBothTextsClearOfThePillsEndsInEveryLanguage)
 {
     for (const auto& language : LocaleManager::languageCodes())
     {
@@ -138,11 +138,22 @@ TEST_F(NavigationTest, TheCompactHomeRowHoldsBothTextsClearOfThePillsEndsInEvery
         }
         EXPECT_LE(right, 350);
 
-        // The wide row gives the owner's sizes back.
+        // The wide row gives the owner's sizes back, and its test-anonymously pill grows where the
+        // row has room, so that TESTER ANONYMEMENT and TESTAR ANONIMAMENTE keep off its ends.
         nav.compactMode = false;
-        nav.resized();
+        nav.setBounds(0, 0, 920, 40);
         EXPECT_EQ(nav.takeNewTestButton.getFontSize(), 14.0f);
         EXPECT_EQ(nav.testAnonymouslyButton.getFontSize(), 14.0f);
+        right = -1;
+        for (auto* pill : {&nav.openPluginButton, &nav.takeNewTestButton, &nav.testAnonymouslyButton})
+        {
+            const juce::Font font(pill->getFontSize(), juce::Font::bold);
+            EXPECT_GE((float) pill->getWidth(), font.getStringWidthFloat(pill->getButtonText()) + 40.0f)
+                << pill->getButtonText();
+            EXPECT_GT(pill->getX(), right);
+            right = pill->getRight();
+        }
+        EXPECT_LE(right, 920);
     }
     LocaleManager::getInstance().loadLocale("en");
 }

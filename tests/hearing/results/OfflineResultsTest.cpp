@@ -70,11 +70,11 @@ TEST_F(OfflineResultsTest, UnusableFilesGiveTheirReportAndWriteNothing)
         juce::String message;
     };
     const Case cases[] = {
-        {"", "No offline results found (missing local_test_file). Please complete a test in offline mode."},
+        {"", "No offline results found. Please complete a test in offline mode."},
         {folder.getFullPathName(), "Offline results file not found: " + folder.getFullPathName()},
         {"relative/file.json", "Offline results file not found: relative/file.json"},
         {array.getFullPathName(), "Invalid offline results file format."},
-        {noAnswers.getFullPathName(), "Offline results are missing user_heard_data."},
+        {noAnswers.getFullPathName(), "The saved offline results hold none of your answers from the test."},
     };
     for (const auto& c : cases)
     {
@@ -89,6 +89,22 @@ TEST_F(OfflineResultsTest, UnusableFilesGiveTheirReportAndWriteNothing)
         EXPECT_EQ(noAnswers.loadFileAsString(), before);
         EXPECT_TRUE(csvs().isEmpty());
     }
+
+    // In every language the reports speak the listener's words: no file's internal key
+    // (local_test_file, user_heard_data) shows in them.
+    auto& locale = LocaleManager::getInstance();
+    for (const auto& language : LocaleManager::languageCodes())
+    {
+        locale.loadLocale(language);
+        for (const char* key : {"results_error_offline_missing_local_test", "results_error_offline_file_not_found",
+                                "results_error_offline_invalid_format", "results_error_offline_missing_heard_data"})
+        {
+            const auto text = locale.getString(key).replace("{path}", "");
+            EXPECT_FALSE(text.contains("_")) << language << ": " << text;
+            EXPECT_FALSE(text.startsWith("[")) << language << ": " << key;
+        }
+    }
+    locale.loadLocale("en");
 }
 
 TEST_F(OfflineResultsTest, StoredResultsAreReusedWithoutOutliersAndRecomputedAfterOne)

@@ -271,6 +271,27 @@ TEST_F(ResultsWidgetTest, ChartMapsFrequencyAndLevelAndHasTwoMarginSets)
         EXPECT_NEAR(chart.yFor(plot, c.db), c.y, 1e-3f) << c.db;
 }
 
+// The level axis's title, read upwards along the left edge, is drawn whole: no ink of it (the
+// accent of Nível, the kanji of 聴力) reaches the component's left edge, where it would be cut.
+TEST_F(ResultsWidgetTest, TheLevelAxisTitleStaysInsideTheChartInEveryLanguage)
+{
+    for (const auto& language : LocaleManager::languageCodes())
+    {
+        SCOPED_TRACE(language);
+        LocaleManager::getInstance().loadLocale(language);
+        for (const int width : {401, 400})
+        {
+            ScatterPlotComponent chart;
+            chart.setSize(width, 300);
+            const auto image = tessaly::test::render(chart);
+            const auto plot = ScatterPlotComponent::plotAreaFor(width, 300);
+            for (int y = (int) plot.getY(); y < (int) plot.getBottom(); ++y)
+                ASSERT_LT(image.getPixelAt(0, y).getAlpha(), 60) << "ink at the edge, row " << y;
+        }
+    }
+    LocaleManager::getInstance().loadLocale("en");
+}
+
 TEST_F(ResultsWidgetTest, ReferenceCurvePassesItsRowsWithoutOvershoot)
 {
     const auto& curve = ReferenceCurveData::points();

@@ -3,6 +3,8 @@
 // the final submit once the express test is ready; online against the local server and offline.
 // Also the express progression, the summaries, the layout and the overlay.
 
+#include "common/LocaleManager.h"
+#include "hearing/setupviews/SetupFailureReason.h"
 #include "processor/hearingtest/TessalyProcessor.h"
 #include "tests/hearing/setup/SetupViewFixture.h"
 
@@ -189,7 +191,9 @@ TEST_F(QuickSetupFlowTest, AServiceThatCannotPrepareTheTestOffersItOnThisCompute
         }
         ASSERT_NE(view->localTestOffer, nullptr);
         EXPECT_EQ(view->localTestOffer->getTitle(), "Test not prepared online");
-        EXPECT_TRUE(view->localTestOffer->getMessage().contains("(HTTP 500)")) << view->localTestOffer->getMessage();
+        // The reason in the listener's words, never the transport's own English.
+        EXPECT_TRUE(view->localTestOffer->getMessage().contains("(the service answered with error 500)"))
+            << view->localTestOffer->getMessage();
         EXPECT_FALSE(view->expressTestReady);
         EXPECT_EQ(starts, 0);
 
@@ -204,6 +208,31 @@ TEST_F(QuickSetupFlowTest, AServiceThatCannotPrepareTheTestOffersItOnThisCompute
         ASSERT_TRUE(drainWorker());
         server.clearRequests();
     }
+}
+
+// The transport's English error texts become the reason in the current language.
+TEST(SetupFailureReason, TheTransportsErrorsReadInTheListenersLanguage)
+{
+    auto& locale = LocaleManager::getInstance();
+    locale.loadLocale("de");
+    const struct
+    {
+        const char* error;
+        const char* key;
+    } cases[] = {{"Network connect failed", "setup_reason_unreachable"},
+                 {"HTTP 503: {\"detail\": \"busy\"}", "setup_reason_service_status"},
+                 {"HTTP 500", "setup_reason_service_status"},
+                 {"Invalid JSON response", "setup_reason_unreadable"},
+                 {"HTTP teapot", "setup_reason_unreadable"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.error);
+        const auto reason = SetupFailureReason::forListener(c.error);
+        const auto status = juce::String(c.error).substring(5).initialSectionContainingOnly("0123456789");
+        EXPECT_EQ(reason, locale.getString(c.key).replace("{status}", status));
+        EXPECT_FALSE(reason.contains(juce::String(c.error).upToFirstOccurrenceOf(":", false, false)));
+    }
+    locale.loadLocale("en");
 }
 
 TEST_F(QuickSetupFlowTest, TheExpressRoadShowsEachStepOnceAndTheSummaryFollowsIt)

@@ -10,9 +10,13 @@
 #include "net/AppState.h"
 #include "tests/hearing/setupviews/SetupViewTestSupport.h"
 #include "tests/support/RestingBeatCheck.h"
+#include "tests/ui/KitTestSupport.h"
 #include "ui/theme/ThemeContrast.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -442,5 +446,69 @@ TEST_F(ProfileFormTest, QuickContinueFollowsTheRowsUntilAMatchListOutgrowsTheFor
     form->resized();
     EXPECT_EQ(form->continueButton->getParentComponent(), form->contentComponent.get());
     EXPECT_TRUE(visibleRows().contains(shown()));
+}
+} // namespace
+
+namespace
+{
+/** How far a point lies from the outline of a pill (ends of half its height) round the box. */
+float distanceToPill(juce::Point<float> p, juce::Rectangle<float> box)
+{
+    const float r = 0.5f * std::min(box.getWidth(), box.getHeight());
+    const float qx = std::abs(p.x - box.getCentreX()) - (0.5f * box.getWidth() - r);
+    const float qy = std::abs(p.y - box.getCentreY()) - (0.5f * box.getHeight() - r);
+    const float outside = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f));
+    return std::abs(outside + std::min(std::max(qx, qy), 0.0f) - r);
+}
+
+// The tracer's dots run along the empty headphone field's own pill, all the way round: none stands
+// beside it, off its rounded ends.
+TEST_F(ProfileFormTest, TheTracerKeepsToTheHeadphoneFieldsRoundedOutline)
+{
+    auto form = makeForm();
+    auto& content = *form->contentComponent;
+    const auto field = form->headphoneEditor.getBounds().toFloat();
+    const auto dot = TemplateConstantsV2::CorePalette::ACCENT_PINK_LIGHT;
+    int seen = 0;
+    for (float position = 0.0f; position < 1.0f; position += 0.04f)
+    {
+        form->tracerPosition = position;
+        const auto image = tessaly::test::paintInto(content.getWidth(), content.getHeight(),
+                                                    [&](juce::Graphics& g) { form->paintScaffoldContent(g); });
+        const auto around = field.expanded(12.0f).getIntersection(image.getBounds().toFloat()).toNearestInt();
+        for (int y = around.getY(); y < around.getBottom(); ++y)
+            for (int x = around.getX(); x < around.getRight(); ++x)
+            {
+                const auto c = image.getPixelAt(x, y);
+                if (c.getAlpha() < 120 || std::abs(c.getRed() - dot.getRed()) > 40
+                    || std::abs(c.getBlue() - dot.getBlue()) > 40)
+                    continue;
+                ++seen;
+                const float d = distanceToPill({(float) x + 0.5f, (float) y + 0.5f}, field);
+                ASSERT_LE(d, 3.4f + 1.5f) << "a dot at " << x << "," << y << " at " << position;
+            }
+    }
+    EXPECT_GT(seen, 100);
+}
+
+// A hint that takes three lines in its language (German) gets them: it neither runs up into the
+// headphone field nor under the link below, and the form counts the extra height.
+TEST_F(ProfileFormTest, TheHeadphoneHintTakesTheLinesItsLanguageNeeds)
+{
+    auto& locale = LocaleManager::getInstance();
+    for (const char* language : {"en", "de"})
+    {
+        SCOPED_TRACE(language);
+        locale.loadLocale(language);
+        auto form = makeForm();
+        form->setBounds(0, 0, 560, 900);
+        form->resized();
+        const auto& hint = form->ownResponseHintLabel;
+        EXPECT_GE(hint.getY(), form->headphoneEditor.getBottom());
+        EXPECT_GE(hint.getHeight(), hint.getPreferredHeightForWidth(hint.getWidth()));
+        EXPECT_GE(form->addOwnMeasurementLink.getY(), hint.getBottom());
+        EXPECT_EQ(preferred(*form), 640 + std::max(0, hint.getHeight() - 34));
+    }
+    locale.loadLocale("en");
 }
 } // namespace

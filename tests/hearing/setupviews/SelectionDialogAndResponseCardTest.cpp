@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -227,5 +228,47 @@ TEST(FrequencyResponseCard, PaintsThePlaceholderOrTheCurve)
     EXPECT_EQ(empty.getPixelAt(360, 125).getAlpha(), 0); // no curve and no grid there without data
     // The placeholder text is drawn in the middle of the empty card only.
     EXPECT_FALSE(tessaly::test::differenceBounds(empty, plotted).isEmpty());
+}
+} // namespace
+
+namespace
+{
+/** The runs of label ink along the frequency axis's label row: columns with ink, joined where
+    fewer than `join` empty columns part them (the glyphs of one label). */
+std::vector<juce::Range<int>> labelRuns(const juce::Image& image, int join)
+{
+    std::vector<juce::Range<int>> runs;
+    for (int x = 0; x < image.getWidth(); ++x)
+    {
+        bool ink = false;
+        for (int y = image.getHeight() - 22; y < image.getHeight() - 8 && !ink; ++y)
+            ink = image.getPixelAt(x, y).getAlpha() > 40;
+        if (!ink)
+            continue;
+        if (!runs.empty() && x - runs.back().getEnd() < join)
+            runs.back().setEnd(x + 1);
+        else
+            runs.push_back({x, x + 1});
+    }
+    return runs;
+}
+
+// The frequency labels never touch: where 16k and 20k would read as one ("16k20k") on a narrow
+// card, 16k is left out and 20k ends the axis; on a wider card all nine stand apart.
+TEST(FrequencyResponseCard, TheFrequencyLabelsStandApart)
+{
+    const juce::Font font(11.0f);
+    for (const int width : {400, 560, 1000})
+    {
+        SCOPED_TRACE(width);
+        FrequencyResponseCard card;
+        card.setSize(width, 260);
+        const auto runs = labelRuns(tessaly::test::render(card), 3);
+        ASSERT_FALSE(runs.empty());
+        EXPECT_EQ((int) runs.size(), width == 400 ? 8 : 9);
+        EXPECT_LE(runs.back().getLength(), (int) std::ceil(font.getStringWidthFloat("20k")) + 1) << "20k alone";
+        const int x20k = (int) FrequencyResponseCard::xForFrequency(20000.0f, (float) width);
+        EXPECT_NEAR(0.5f * (float) (runs.back().getStart() + runs.back().getEnd()), (float) x20k, 2.0f);
+    }
 }
 } // namespace

@@ -1,6 +1,7 @@
 // The screen as an object: its layout in both modes, the sample-rate line, its lifetime on a shared
 // processor, and its demonstration targets with the overlay route.
 
+#include "common/LocaleManager.h"
 #include "common/OnboardingDemoTargetIds.h"
 #include "hearing/testscreen/SettingsComponent.h"
 #include "ui/dialogs/TYCustomErrorDialog.h"
@@ -127,6 +128,10 @@ TEST_F(ScreenView, TheSampleRateLineNamesBothRatesInKilohertz)
     } rates[] = {{48000.0, "48"}, {44100.0, "44.1"}, {88200.0, "88.2"}, {96000.0, "96"}, {47999.6, "48"}};
     for (const auto& r : rates)
         EXPECT_EQ(HearingTestFlowView::formatKilohertz(r.hertz), r.text);
+    // With the language's decimal mark.
+    LocaleManager::getInstance().loadLocale("de");
+    EXPECT_EQ(HearingTestFlowView::formatKilohertz(44100.0), "44,1");
+    LocaleManager::getInstance().loadLocale("en");
 
     makeScreen();
     const double stimulusRate = processor->sampler.getSampleDataSnapshot(1)->sourceSampleRate;

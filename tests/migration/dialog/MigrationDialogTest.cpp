@@ -256,7 +256,7 @@ TEST_F(MigrationDialogTest, InASmallParentTheCardsScrollAndTheBottomRowStaysWhol
         EXPECT_EQ(button->getBottom(), dialog->getHeight() - 20);
     }
     auto& body = dialog->getBody();
-    EXPECT_EQ(body.getBottom(), dialog->getCloseButton().getY());
+    EXPECT_EQ(body.getBottom(), dialog->getCloseButton().getY() - 6) << "a line its edge cuts keeps off the rings";
     EXPECT_TRUE(body.getVerticalScrollBar().isVisible());
     const auto& last = card(2);
     EXPECT_EQ(last.titleLabel.getHeight(), 20);
@@ -275,7 +275,7 @@ TEST_F(MigrationDialogTest, InASmallParentTheCardsScrollAndTheBottomRowStaysWhol
     pumpFor(10);
     EXPECT_EQ(dialog->getLogView().getHeight(), MigrationDialog::logHeight - 10);
     EXPECT_EQ(dialog->getLogView().getBottom(), dialog->getCloseButton().getY() - 10);
-    EXPECT_EQ(body.getBottom(), dialog->getLogView().getY());
+    EXPECT_EQ(body.getBottom(), dialog->getLogView().getY() - 6);
 }
 
 TEST_F(MigrationDialogTest, CountsReadInTheLanguagesPluralForms)

@@ -1,5 +1,6 @@
-// The level readout: value texts, the compare icon over its history, low input after a minute of
-// quiet source, bypass, and the value columns that shrink in a narrow readout.
+// The level readout: value texts in the language's own figures, the compare icon over its history,
+// low input after a minute of quiet source, bypass, and the value columns that shrink in a narrow
+// readout.
 
 #include "common/LocaleManager.h"
 #include "mobile/pages/MobileMeterReadoutComponent.h"
@@ -53,18 +54,24 @@ TEST(MobileMeterReadout, ValuesAndCompareIconFollowTheLevels)
         int index;
         const char* sourceText;
         const char* mixText;
+        const char* language = "en";
     };
-    for (const auto& c : {Case{-18.0f, -18.0f, 1, "-18.0", "-18.0"}, Case{-17.0f, -18.0f, 2, "-17.0", "-18.0"},
-                          Case{-19.0f, -18.0f, 0, "-19.0", "-18.0"}, Case{-17.5f, -18.0f, 1, "-17.5", "-18.0"},
-                          Case{-99.5f, -99.5f, 1, "-inf", "-inf"}})
+    for (const auto& c :
+         {Case{-18.0f, -18.0f, 1, "-18.0", "-18.0"}, Case{-17.0f, -18.0f, 2, "-17.0", "-18.0"},
+          Case{-19.0f, -18.0f, 0, "-19.0", "-18.0"}, Case{-17.5f, -18.0f, 1, "-17.5", "-18.0"},
+          Case{-99.5f, -99.5f, 1, "-inf", "-inf"},
+          // A language that writes a decimal comma reads the figures with it.
+          Case{-17.5f, -18.0f, 1, "-17,5", "-18,0", "de"}, Case{-17.5f, -18.0f, 1, "-17.5", "-18.0", "jp"}})
     {
         ReadoutRig rig;
+        LocaleManager::getInstance().loadLocale(c.language);
         rig.levels(c.source, c.mix);
         rig.evaluate(70);
         EXPECT_EQ(rig.readout.compareIndex, c.index) << c.source << " / " << c.mix;
-        EXPECT_EQ(rig.readout.sourceValueText, c.sourceText);
-        EXPECT_EQ(rig.readout.mixValueText, c.mixText);
+        EXPECT_EQ(rig.readout.sourceValueText, c.sourceText) << c.language;
+        EXPECT_EQ(rig.readout.mixValueText, c.mixText) << c.language;
     }
+    LocaleManager::getInstance().loadLocale("en");
 }
 
 TEST(MobileMeterReadout, LowInputAfter720QuietUpdatesClearedByOneLoudOne)

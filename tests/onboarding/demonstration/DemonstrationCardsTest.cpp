@@ -8,6 +8,7 @@
 #include "ui/demo/DemoFrequencyResponseCard.h"
 #include "ui/demo/TargetRegistry.h"
 #include "ui/theme/ThemeContrast.h"
+#include "ui/widgets/TextFit.h"
 
 #include "common/TemplateConstantsV2.h"
 
@@ -52,9 +53,11 @@ TEST_F(DemonstrationCards, CardsAreNarrowBelow521)
     EXPECT_TRUE(card.bulletDotsFor(600).empty()) << "only the body line: no bullet";
 
     DemonstrationPanel::MasterToggleCard toggleCard;
-    for (const auto& [width, toggleWidth] : {std::pair{520, 200}, std::pair{521, 210}})
+    for (const auto& [width, base] : {std::pair{520, 200}, std::pair{521, 210}})
     {
+        // 200 or 210 wide, or as wide as the labels need to read whole inside their halves.
         toggleCard.setSize(width, 140);
+        const int toggleWidth = std::max(base, toggleCard.getToggle().getWidthToShowLabels(44));
         EXPECT_EQ(toggleCard.getToggle().getBounds(),
                   juce::Rectangle<int>((width - toggleWidth) / 2, 36, toggleWidth, 44));
     }
@@ -84,6 +87,50 @@ TEST_F(DemonstrationCards, TheSwitchCardsHintStaysInsideItsFrameInEveryLanguage)
             }
         }
     LocaleManager::getInstance().loadLocale("en");
+}
+
+// The intro's bullets are set alike in every language, no one smaller than the others (the first
+// German one is the longest), and the switch grows as far as its card has room for labels that
+// need more than its 200 px (PERSÖNLICH), which then read whole inside their halves.
+TEST_F(DemonstrationCards, TheBulletsShareOneSizeAndTheSwitchGrowsForItsLabels)
+{
+    auto& locale = LocaleManager::getInstance();
+    for (const auto& language : LocaleManager::languageCodes())
+    {
+        SCOPED_TRACE(language);
+        locale.loadLocale(language);
+        DemonstrationPanel::InstructionCard card;
+        card.refreshLocalizedText();
+        for (const int width : {548, 420})
+        {
+            const auto font = card.bulletFontFor(width);
+            const auto boxes = card.bulletTextBoxesFor(width);
+            ASSERT_EQ(boxes.size(), 3u);
+            EXPECT_GE(font.getHeight(), 16.0f * TextFit::floorScale - 0.01f);
+            for (size_t i = 0; i < boxes.size(); ++i)
+            {
+                const auto laid = TextFit::layout(card.getLines()[(int) i + 1], font, boxes[i].getWidth(),
+                                                  boxes[i].getHeight(), width < 521 ? 2 : 1);
+                EXPECT_FALSE(laid.shrunk) << card.getLines()[(int) i + 1] << " at " << width;
+                EXPECT_FALSE(laid.cut);
+            }
+        }
+
+        DemonstrationPanel::MasterToggleCard toggleCard;
+        toggleCard.setSize(266, 120);
+        const auto& toggle = toggleCard.getToggle();
+        EXPECT_GE(toggle.getWidth(), 200);
+        EXPECT_GE(toggle.getX(), 8);
+        EXPECT_LE(toggle.getRight(), 258);
+        EXPECT_EQ(toggle.getWidth(), std::max(200, std::min(toggle.getWidthToShowLabels(44), 250)));
+        const juce::Font font(toggle.labelFontHeight, juce::Font::bold);
+        for (const auto& label : {toggle.getOriginalLabel(), toggle.getPersonalLabel()})
+            EXPECT_FALSE(TextFit::layout(label.toUpperCase(), font,
+                                         0.5f * (float) toggle.getWidth() - 2.0f * toggle.labelInset(), 44.0f, 1)
+                             .cut)
+                << label;
+    }
+    locale.loadLocale("en");
 }
 
 TEST_F(DemonstrationCards, TheSwitchSetsTheSideNotChosenBackOnlyAsFarAsItStillReads)

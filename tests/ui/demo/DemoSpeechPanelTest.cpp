@@ -566,6 +566,28 @@ TEST_F(DemoSpeechPanelTest, SpeedPopupFormatsSizesAndPausesAroundItself)
         EXPECT_EQ(popup.getBottom(), 692);
     }
 
+    // The title stops short of the close button's ring, in the languages whose title is longest:
+    // with the ring hidden, no title ink lies in the ring's column.
+    for (const char* language : {"ru", "es", "en"})
+    {
+        SCOPED_TRACE(language);
+        LocaleManager::getInstance().loadLocale(language);
+        DemoPlaybackSpeedPopup popup;
+        juce::Component parent;
+        parent.setSize(960, 840);
+        parent.addChildComponent(popup);
+        popup.showPopup({});
+        popup.getCloseButton().setVisible(false);
+        const auto ring = popup.getCloseButton().getBounds();
+        const auto image = render(popup);
+        int bright = 0;
+        for (int y = 18; y < 44; ++y)
+            for (int x = ring.getX() - DemoPlaybackSpeedPopup::titleGapBeforeClose + 1; x < ring.getRight(); ++x)
+                bright += image.getPixelAt(x, y).getBrightness() > 0.6f ? 1 : 0;
+        EXPECT_EQ(bright, 0);
+    }
+    LocaleManager::getInstance().loadLocale("en");
+
     int toggles = 0;
     panel->onPauseToggle = [&] {
         ++toggles;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 #include <limits>
 #include <thread>
 
@@ -354,4 +355,38 @@ TEST_F(GridFixture, FrequencyLabelsAtTheAxisEndsStayUnderThePlot)
     }
     EXPECT_TRUE(lastDrawn) << "20k is drawn, ending at the plot's right edge";
     EXPECT_TRUE(firstDrawn) << "20 is drawn, starting at the plot's left edge";
+}
+
+// On a narrow graph the frequency labels never touch ("50100200"): one that would come within a
+// few pixels of its neighbour is left out, and the axis's two ends stay.
+TEST_F(GridFixture, FrequencyLabelsThatWouldTouchAreLeftOut)
+{
+    grid.setYAxisConfig(dbAxis(-10, 10, 5));
+    for (const int width : {180, 260, 600})
+    {
+        SCOPED_TRACE(width);
+        grid.setSize(width, 160);
+        const auto plot = grid.getPlotBounds().toNearestInt();
+        const auto image = render(grid);
+        std::vector<juce::Range<int>> runs;
+        for (int x = 0; x < grid.getWidth(); ++x)
+        {
+            bool ink = false;
+            for (int y = plot.getBottom() + 10; y < plot.getBottom() + 22 && !ink; ++y)
+                ink = image.getPixelAt(x, y).getAlpha() > 40;
+            if (!ink)
+                continue;
+            if (!runs.empty() && x - runs.back().getEnd() < 3)
+                runs.back().setEnd(x + 1);
+            else
+                runs.push_back({x, x + 1});
+        }
+        ASSERT_GE(runs.size(), 2u);
+        const juce::Font font(12.0f);
+        for (const auto& run : runs)
+            EXPECT_LE(run.getLength(), (int) std::ceil(font.getStringWidthFloat("20k")) + 1)
+                << "two labels read as one at " << run.getStart();
+        EXPECT_LE(runs.front().getStart(), plot.getX() + 2) << "20 stays";
+        EXPECT_GE(runs.back().getEnd(), plot.getRight() - 2) << "20k stays";
+    }
 }

@@ -234,3 +234,38 @@ TEST(OriginalToggle, LocalisedLabelsFollowTheLanguageGivenOnesStay)
     EXPECT_EQ(localised.getPersonalLabel(), "Personal");
 }
 } // namespace
+
+namespace
+{
+// A long label (PERSÖNLICH) keeps off the thumb's rounded ends: drawn by the kit's fit rule inside
+// its half, and whole at its own size at the width the switch asks for.
+TEST(OriginalToggle, ALongLabelStaysInsideItsHalfClearOfTheThumbsEnds)
+{
+    const auto personal = juce::String::fromUTF8("Pers\xc3\xb6nlich");
+    for (const int width : {200, 0})
+    {
+        OriginalToggleComponent labelled("Original", personal), unlabelled("Original", {});
+        const int w = width > 0 ? width : labelled.getWidthToShowLabels(44);
+        SCOPED_TRACE(w);
+        for (auto* toggle : {&labelled, &unlabelled})
+        {
+            toggle->setSize(w, 44);
+            toggle->setToggleState(true, juce::dontSendNotification);
+            ASSERT_TRUE(pumpUntil([&] { return !toggle->isTimerRunning(); }));
+        }
+        const auto paint = [w](OriginalToggleComponent& toggle) {
+            return paintInto(w, 44, [&](juce::Graphics& g) { toggle.paintButton(g, false, false); });
+        };
+        const auto ink = differenceBounds(paint(labelled), paint(unlabelled));
+        ASSERT_FALSE(ink.isEmpty());
+        EXPECT_GE((float) ink.getX(), (float) w * 0.5f + labelled.labelInset() - 1.0f);
+        EXPECT_LE((float) ink.getRight(), (float) w - labelled.labelInset() + 1.0f);
+        if (width == 0)
+        {
+            const juce::Font font(labelled.labelFontHeight, juce::Font::bold);
+            EXPECT_GE((float) ink.getWidth(), font.getStringWidthFloat(personal.toUpperCase()) - 3.0f)
+                << "whole at its own size";
+        }
+    }
+}
+} // namespace

@@ -1,3 +1,4 @@
+#include "common/LocaleManager.h"
 #include "tests/ui/KitTestSupport.h"
 #include "ui/widgets/RotaryKnobContainer.h"
 
@@ -80,6 +81,23 @@ TEST(RotaryKnob, ATypedNumberInRangeIsAppliedAnythingElseIsRefused)
     type(*knob, "-6.04");
     EXPECT_DOUBLE_EQ(knob->getSlider().getValue(), -6.0);
     EXPECT_EQ(knob->getValueLabel().getText(), "-6.04");
+}
+
+// In a language that writes a decimal comma the read-out shows one, and a typed comma reads as a
+// decimal mark.
+TEST(RotaryKnob, TheReadOutWritesTheLanguagesDecimalMark)
+{
+    auto& locale = LocaleManager::getInstance();
+    locale.loadLocale("de");
+    auto knob = outputKnob();
+    knob->setValue(-12.0, juce::sendNotificationSync);
+    EXPECT_EQ(knob->getValueLabel().getText(), "-12,0");
+    type(*knob, "-7,5");
+    EXPECT_DOUBLE_EQ(knob->getSlider().getValue(), -7.5);
+    EXPECT_EQ(knob->getValueLabel().getText(), "-7,5");
+    locale.loadLocale("en");
+    knob->setValue(-3.0, juce::sendNotificationSync);
+    EXPECT_EQ(knob->getValueLabel().getText(), "-3.0");
 }
 
 TEST(RotaryKnob, ANameThatDoesNotFitShrinksThenBreaksOntoTwoLines)

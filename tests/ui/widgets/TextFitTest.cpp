@@ -63,6 +63,18 @@ TEST_F(TextFitTest, FitsGrowsIntoMoreLinesShrinksToItsFloorAndThenCuts)
     // A line breaks after a hyphen inside a word, not inside the word.
     const auto hyphen = TextFit::layout("Zwei-Faktor", font, widthOf("Zwei-") + 1.0f, 40.0f, 2);
     EXPECT_EQ(hyphen.lines, juce::StringArray({"Zwei-", "Faktor"}));
+
+    // French keeps its high punctuation on the line of the word before it: the space there is a
+    // no-break space (narrow before ";", "!" and "?"), so a text shrinks before a lone ":" wraps.
+    for (const juce::juce_wchar space : {(juce::juce_wchar) 0x00a0, (juce::juce_wchar) 0x202f})
+    {
+        const auto heading = "Utilisez vos résultats dans ONYR ONE" + juce::String::charToString(space) + ":";
+        const auto kept =
+            TextFit::layout(heading, font, widthOf("Utilisez vos résultats dans ONYR ONE") + 1.0f, 40.0f, 2);
+        EXPECT_FALSE(kept.lines.contains(":")) << kept.lines.joinIntoString("|");
+        EXPECT_TRUE(kept.lines[kept.lines.size() - 1].endsWith("ONE" + juce::String::charToString(space) + ":"))
+            << kept.lines.joinIntoString("|");
+    }
 }
 
 TEST_F(TextFitTest, JapaneseAndChineseBreakBetweenAnyTwoCharactersButNotBeforeClosingMarksOrAfterOpeningOnes)
@@ -93,6 +105,8 @@ TEST_F(TextFitTest, JapaneseAndChineseBreakBetweenAnyTwoCharactersButNotBeforeCl
          "音\xe2\x80\x8aの\xe2\x80\x8aボ\xe2\x80\x8aリュー\xe2\x80\x8aム", "音のボリュ", "音の|ボリューム"},
         {"words set apart by spaces break there first", "ヘッドホン / イヤホン", "ヘッドホン / イヤホ",
          "ヘッドホン /|イヤホン"},
+        {"a run after a Latin word flows on from the line's end, leaving the word not alone",
+         "設定を開いて Google を選びます", "設定を開いて", "設定を開いて|Google を選|びます"},
     };
     for (const auto& c : cases)
     {
@@ -121,6 +135,17 @@ TEST_F(TextFitTest, JapaneseAndChineseBreakBetweenAnyTwoCharactersButNotBeforeCl
         TextFit::layout(utf8("ドライブ dB"), cjk, cjk.getStringWidthFloat(utf8("ドライブ")) * 0.9f, 100.0f, 3);
     EXPECT_EQ(drive.lines.joinIntoString("|"), utf8("ドライブ|dB"));
     EXPECT_TRUE(drive.shrunk);
+
+    // A Latin word before a katakana compound too long to join it on its line: the text shrinks
+    // rather than leave the word alone on a line, and only at the floor does it break the word.
+    const auto assistant = utf8("AI プリセットアシスタント");
+    const float whole = cjk.getStringWidthFloat(assistant);
+    const auto joined = TextFit::layout(assistant, cjk, whole * 0.9f, 40.0f, 2);
+    EXPECT_EQ(joined.lines.joinIntoString("|"), assistant);
+    EXPECT_TRUE(joined.shrunk);
+    const auto floor = TextFit::layout(assistant, cjk, whole * 0.6f, 40.0f, 2);
+    EXPECT_EQ(floor.lines.size(), 2);
+    EXPECT_TRUE(floor.lines[0].startsWith(utf8("AI プ"))) << floor.lines.joinIntoString("|");
 
     // Lines come before shrinking, and a cut text keeps no space its lines did not have.
     const auto text = utf8("テストを始めます");
