@@ -5,7 +5,6 @@
 #include "HostedProcessor.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/MessagePump.h"
-#include "tests/support/TestSignals.h"
 
 #include <juce_events/juce_events.h>
 #include <gtest/gtest.h>
@@ -20,17 +19,6 @@ using namespace spinetest;
 
 namespace
 {
-Signal broadband(int frames, unsigned seed)
-{
-    Signal s(2);
-    for (size_t c = 0; c < 2; ++c)
-    {
-        const auto n = tessaly::test::noise(frames, seed + 17u * static_cast<unsigned>(c), 0.05);
-        s[c].assign(n.begin(), n.end());
-    }
-    return s;
-}
-
 /** Frames from `from` on where the output is not the input delayed by the reported latency. */
 long notTheDelayedInput(const HostedProcessor& host, const Signal& in, const Signal& out, int from)
 {
