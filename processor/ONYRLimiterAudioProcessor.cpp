@@ -413,9 +413,44 @@ void ONYRLimiterAudioProcessor::applyRevisionDefaults()
 
 void ONYRLimiterAudioProcessor::requestReset(ResetLevel level, bool keepsState)
 {
+    if (level == ResetLevel::Full && preparesFullResetOffAudioThread())
+    {
+        postFullReset(keepsState);
+        return;
+    }
     resetRequestLevel.store(static_cast<int>(level));
     resetRequestKeepsState.store(keepsState);
     resetRequested.store(true);
+}
+
+bool ONYRLimiterAudioProcessor::preparesFullResetOffAudioThread() const
+{
+    return juce::MessageManager::getInstanceWithoutCreating() != nullptr && !isNonRealtime();
+}
+
+void ONYRLimiterAudioProcessor::postFullReset(bool keepsState)
+{
+    fullResetKeepsState.store(keepsState);
+    fullResetWanted.store(true);
+    triggerAsyncUpdate();
+}
+
+bool ONYRLimiterAudioProcessor::serveFullReset()
+{
+    // The hold and the block's mark are sequentially consistent: either the block sees the hold
+    // as it starts and leaves everything alone, or this sees the block under way and waits for
+    // its end (one block at most).
+    audioHeldForReset.store(true);
+    for (int waited = 0; audioBlockUnderWay.load(); ++waited)
+    {
+        if (waited >= 200)
+            return false;
+        juce::Thread::sleep(1);
+    }
+    fullResetWanted.store(false);
+    runDeepReset(static_cast<int>(ResetLevel::Full), fullResetKeepsState.exchange(true));
+    audioHeldForReset.store(false);
+    return true;
 }
 
 void ONYRLimiterAudioProcessor::captureEffectiveSnapshot(MultibandParameterSnapshot& out) const
@@ -751,6 +786,18 @@ bool ONYRLimiterAudioProcessor::postEngineCommand(int32_t index, double value)
 
 void ONYRLimiterAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
+    // A full reset being prepared on the message thread: silence, and nothing else touched.
+    struct UnderWay
+    {
+        std::atomic<bool>& flag;
+        explicit UnderWay(std::atomic<bool>& f) : flag(f) { flag.store(true); }
+        ~UnderWay() { flag.store(false); }
+    } underWay(audioBlockUnderWay);
+    if (audioHeldForReset.load())
+    {
+        buffer.clear();
+        return;
+    }
     HostTransitions::spreadMonoInput(*this, buffer);
     // A host block longer than the prepared size runs as consecutive slices of at most that size,
     // so nothing on the block path has to grow.
@@ -778,6 +825,13 @@ void ONYRLimiterAudioProcessor::serveDeepReset()
     const bool keepsState = resetRequestKeepsState.exchange(true);
     if (level == static_cast<int>(ResetLevel::None))
         return;
+    // A full reset reaches this block only where no message loop prepares it (an offline
+    // render, a processor without one): see requestReset.
+    runDeepReset(level, keepsState);
+}
+
+void ONYRLimiterAudioProcessor::runDeepReset(int level, bool keepsState)
+{
     const bool guardWasSet = resetGuard;
     resetGuard = true;
     previousBlockBypassed = parameterUpdateManager.getSnapshot().bypass.load();

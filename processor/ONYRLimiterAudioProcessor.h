@@ -416,6 +416,12 @@ public:
     std::array<juce::ValueTree, 3> storedDefaultStates;
     std::atomic<int> resetRequestLevel{static_cast<int>(ResetLevel::Full)};
     std::atomic<bool> resetRequestKeepsState{true};
+    // A full reset prepared on the message thread: asked for (with whether the state is kept),
+    // the audio thread held while it runs, and a block under way.
+    std::atomic<bool> fullResetWanted{false};
+    std::atomic<bool> fullResetKeepsState{true};
+    std::atomic<bool> audioHeldForReset{false};
+    std::atomic<bool> audioBlockUnderWay{false};
 
     // Flags the views and services set.
     std::atomic<bool> isPreparing{false};
@@ -606,6 +612,17 @@ private:
     /** One host block of at most the prepared capacity. */
     void processBlockSlice(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
     void serveDeepReset();
+    /** A reset of a level, with the resetting guard set: on the audio thread for the lower
+        levels, on the message thread for a full one while the audio thread is held. */
+    void runDeepReset(int level, bool keepsState);
+    /** Whether a full reset is prepared on the message thread (a real-time run with a message
+        loop) rather than in the next block. */
+    bool preparesFullResetOffAudioThread() const;
+    /** Asks for a full reset on the message thread; the audio thread only holds still for it. */
+    void postFullReset(bool keepsState);
+    /** On the message thread: holds the audio thread (its next blocks are silent and touch
+        nothing), prepares everything again, lets it go. False while a block still runs. */
+    bool serveFullReset();
     /** Constructor step: the three shadow lanes, their correction feeds, the chain's listener. */
     void createShadowLanes();
     /** Prepare step: sizes the limiter chain and prepares the lanes. */

@@ -182,9 +182,7 @@ void ONYRLimiterAudioProcessor::parameterChanged(const juce::String& parameterID
     const int level = static_cast<int>(currentValue(parameters, "reset_level", 0.0f));
     const bool leveling = currentValue(parameters, "inputLevelingEnabled", 0.0f) > 0.5f;
     auto requestBlockReset = [&](bool keepsState) {
-        resetRequestLevel.store(juce::jlimit(0, 3, level));
-        resetRequestKeepsState.store(keepsState);
-        resetRequested.store(true);
+        requestReset(static_cast<ResetLevel>(juce::jlimit(0, 3, level)), keepsState);
         if (level >= 2 && leveling)
             meteringResetRequested.store(true);
     };
@@ -310,6 +308,8 @@ void ONYRLimiterAudioProcessor::applyPendingLatency()
 
 void ONYRLimiterAudioProcessor::handleAsyncUpdate()
 {
+    if (fullResetWanted.load() && !serveFullReset())
+        triggerAsyncUpdate(); // a block still ran: tried again on the next round
     if (latencyUpdatePending.exchange(false))
         applyPendingLatency();
 

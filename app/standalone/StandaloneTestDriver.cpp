@@ -649,7 +649,23 @@ bool StandaloneTestDriver::step(const juce::String& command, const juce::String&
         if (device->getRecordedFrames() < wantedFrames && !late)
             return false;
         listening = false;
-        printListened(argument.fromFirstOccurrenceOf(" ", false, false).trim(), device->takeRecording(), rate);
+        auto heard = device->takeRecording();
+        // A listen that follows straight on records from here, not from the tick that reaches it:
+        // consecutive listens hear consecutive stretches however busy the machine is.
+        for (int k = nextLine + 1; k < script.size(); ++k)
+        {
+            const auto next = script[k].trim();
+            if (next.isEmpty() || next.startsWithChar('#'))
+                continue;
+            if (next.upToFirstOccurrenceOf(" ", false, false).upToFirstOccurrenceOf(":", false, false) == "listen")
+            {
+                const auto nextWanted = juce::jmax(0, next.fromFirstOccurrenceOf(" ", false, false).getIntValue());
+                listening = true;
+                device->startRecording((int) juce::jmin(rate * nextWanted / 1000.0, rate * maxListenSeconds));
+            }
+            break;
+        }
+        printListened(argument.fromFirstOccurrenceOf(" ", false, false).trim(), heard, rate);
         return true;
     }
     if (command == "pace")

@@ -302,27 +302,10 @@ TEST_F(FirstSession, TheNamedPathLeadsThroughTheTestToAPersonalSoundAndBackHome)
         expect Step 1: Listen & Compare
         expect:15 Ready
         expect-enabled onboarding.demo.abToggle
-        click onboarding.demo.audioPlayer.playPauseBtn
-        wait 300
         expect-enabled OriginalToggle
         # The assistant's box takes no question offline and says why.
         expect *the assistant needs the Corvane web service*
         expect-gone Ask a question...
-        click onboarding.demo.audioPlayer.restartBtn
-        listen 2500 original
-        # PERSONAL: the right half of the switch.
-        click-at 0.75 0.5 OriginalToggle
-        wait 200
-        parameter bypass
-        click onboarding.demo.audioPlayer.restartBtn
-        listen 2500 personal
-        # The guide's preset card draws the correction in force.
-        response:20
-        click-at 0.25 0.5 OriginalToggle
-        wait 200
-        parameter bypass
-        click onboarding.demo.audioPlayer.restartBtn
-        listen 2500 original again
         click RETURN HOME
         expect MY HEARING TESTS
         expect Completed
@@ -337,21 +320,6 @@ TEST_F(FirstSession, TheNamedPathLeadsThroughTheTestToAPersonalSoundAndBackHome)
         quit
     )"));
     expectEveryStepPassed(second);
-    // The demo track from its start, each way: the switch changes what is played, and back on
-    // ORIGINAL it plays as before.
-    const double original = listened(second, "original"), personal = listened(second, "personal");
-    RecordProperty("original_dbfs", juce::String(original, 2).toStdString());
-    RecordProperty("personal_dbfs", juce::String(personal, 2).toStdString());
-    EXPECT_NEAR(listened(second, "original again"), original, 0.2);
-    expectTheTrack(second, "original");
-    expectTheTrack(second, "original again");
-    EXPECT_GT(std::abs(personal - original), 0.5) << "original " << original << " dBFS, personal " << personal;
-    EXPECT_GT(original, -60.0) << "the demo track plays";
-    juce::StringArray bypass;
-    for (const auto& line : juce::StringArray::fromLines(second.output))
-        if (line.startsWith("Tessaly driver: parameter bypass = "))
-            bypass.add(line.fromLastOccurrenceOf(" ", false, false));
-    EXPECT_EQ(bypass.joinIntoString(","), "0,1") << "PERSONAL turns the processing on, ORIGINAL off";
     const auto presets = home.root.findChildFiles(juce::File::findFiles, true, "*Vezi_Rozoza*");
     EXPECT_FALSE(presets.isEmpty()) << "the personal preset is kept as a file";
 
@@ -379,17 +347,70 @@ TEST_F(FirstSession, TheNamedPathLeadsThroughTheTestToAPersonalSoundAndBackHome)
     }
     EXPECT_GE(low, 8) << "125 Hz to 1 kHz, both ears";
     EXPECT_GE(high, 4);
+}
 
-    // At this second start the personalisation card draws the response of the preset in force:
+TEST_F(FirstSession, TheListenersResultsComparedOriginalPersonalAndOriginalAgain)
+{
+    // The results of the named path's listener kept from an earlier sitting (normal hearing up to
+    // 1 kHz, 20 dB lost at 2 kHz, 40 from 4 kHz), the demonstration reached from the home.
+    keepCompletedTest([](int hz) { return hz <= 1000 ? 5.0 : hz == 2000 ? 20.0 : 40.0; });
+    const auto later = play(R"(
+        expect:10 Results
+        click Results
+        expect:10 RESULTS: anonymous-test-1
+        click Personalize
+        click onboarding.demo.nextArrow
+        expect Step 1: Listen & Compare
+        expect:15 Ready
+        expect-enabled onboarding.demo.abToggle
+        click onboarding.demo.audioPlayer.playPauseBtn
+        wait 300
+        expect-enabled OriginalToggle
+        click onboarding.demo.audioPlayer.restartBtn
+        listen 2500 original
+        # PERSONAL: the right half of the switch.
+        click-at 0.75 0.5 OriginalToggle
+        wait 200
+        parameter bypass
+        click onboarding.demo.audioPlayer.restartBtn
+        listen 2500 personal
+        # The guide's preset card draws the correction in force.
+        response:20
+        click-at 0.25 0.5 OriginalToggle
+        wait 200
+        parameter bypass
+        click onboarding.demo.audioPlayer.restartBtn
+        listen 2500 original again
+        quit
+    )");
+    expectEveryStepPassed(later);
+    // The demo track from its start, each way: the switch changes what is played, and back on
+    // ORIGINAL it plays as before.
+    const double original = listened(later, "original"), personal = listened(later, "personal");
+    RecordProperty("original_dbfs", juce::String(original, 2).toStdString());
+    RecordProperty("personal_dbfs", juce::String(personal, 2).toStdString());
+    // Each the track at the knob's gain; their levels differ with the stretch of the track heard,
+    // which a busy machine moves, their gains against the track do not.
+    expectTheTrack(later, "original");
+    expectTheTrack(later, "original again");
+    EXPECT_NEAR(againstTrack(later, "original again").gainDb, againstTrack(later, "original").gainDb, 0.01);
+    EXPECT_GT(std::abs(personal - original), 0.5) << "original " << original << " dBFS, personal " << personal;
+    EXPECT_GT(original, -60.0) << "the demo track plays";
+    juce::StringArray bypass;
+    for (const auto& line : juce::StringArray::fromLines(later.output))
+        if (line.startsWith("Tessaly driver: parameter bypass = "))
+            bypass.add(line.fromLastOccurrenceOf(" ", false, false));
+    EXPECT_EQ(bypass.joinIntoString(","), "0,1") << "PERSONAL turns the processing on, ORIGINAL off";
+    // The personalisation card draws the response of the preset in force:
     // the correction the processor designed for the personal preset, rising towards the loss.
     std::map<int, std::pair<double, double>> response;
-    for (const auto& line : juce::StringArray::fromLines(second.output))
+    for (const auto& line : juce::StringArray::fromLines(later.output))
         if (line.startsWith("Tessaly driver: response at "))
         {
             const auto words = juce::StringArray::fromTokens(line.fromFirstOccurrenceOf(" at ", false, false), " ", "");
             response[words[0].getIntValue()] = {words[3].getDoubleValue(), words[5].getDoubleValue()};
         }
-    ASSERT_EQ(response.size(), 7u) << second.output;
+    ASSERT_EQ(response.size(), 7u) << later.output;
     for (const auto& [hz, values] : response)
     {
         RecordProperty("card_" + std::to_string(hz) + "_db", juce::String(values.first, 2).toStdString());
@@ -402,7 +423,7 @@ TEST_F(FirstSession, TheNamedPathLeadsThroughTheTestToAPersonalSoundAndBackHome)
     // bands heard normally level with each other.
     const auto lift = [&](int hz) {
         const auto at = " at " + juce::String(hz) + " Hz";
-        return listened(second, "personal" + at) - listened(second, "original" + at);
+        return listened(later, "personal" + at) - listened(later, "original" + at);
     };
     const double normal = (lift(250) + lift(500) + lift(1000)) / 3.0;
     for (const int hz : {250, 500, 1000, 2000, 4000})

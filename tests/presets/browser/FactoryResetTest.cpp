@@ -142,9 +142,9 @@ TEST_F(FactoryReset, EverythingReturnsToItsDefaultAndTheProcessorFollows)
     EXPECT_FALSE(state.hasProperty("currentPresetFilePath"));
     EXPECT_FALSE(static_cast<bool>(state["currentPresetDirty"]));
 
-    EXPECT_TRUE(processor->resetRequested.load());
-    EXPECT_EQ(processor->resetRequestLevel.load(), 3);
-    EXPECT_FALSE(processor->resetRequestKeepsState.load());
+    // A full reset, prepared on the message thread, that keeps no state.
+    EXPECT_TRUE(processor->fullResetWanted.load());
+    EXPECT_FALSE(processor->fullResetKeepsState.load());
 
     // The engine's ring ends with the two control events, in order.
     std::vector<std::pair<int, double>> commands;

@@ -4,6 +4,7 @@
 // moment.
 
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "tests/support/TestSignals.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,18 @@
 namespace spinetest
 {
 using Signal = std::vector<std::vector<float>>;
+
+/** Two channels of independent noise of amplitude 0.05, the same for the same seed. */
+inline Signal broadband(int frames, unsigned seed)
+{
+    Signal s(2);
+    for (size_t c = 0; c < 2; ++c)
+    {
+        const auto n = tessaly::test::noise(frames, seed + 17u * static_cast<unsigned>(c), 0.05);
+        s[c].assign(n.begin(), n.end());
+    }
+    return s;
+}
 
 struct HostedProcessor
 {

@@ -19,17 +19,6 @@ using namespace spinetest;
 
 namespace
 {
-Signal broadband(int frames, unsigned seed)
-{
-    Signal s(2);
-    for (size_t c = 0; c < 2; ++c)
-    {
-        const auto n = tessaly::test::noise(frames, seed + 17u * static_cast<unsigned>(c), 0.05);
-        s[c].assign(n.begin(), n.end());
-    }
-    return s;
-}
-
 struct State
 {
     const char* name;
