@@ -152,12 +152,56 @@ __attribute__((always_inline)) inline void olderSumGroups(float* __restrict outR
     }
 }
 
+// The spectrum of the shortest hop (one sample, a transform of four: three bins) in one group of
+// four lanes, the fourth a spare: its sums walk the segments once rather than once per bin. An
+// entry is its three real parts and then its three imaginary parts; the two loads of four stay
+// inside it, and the imaginary parts are the last three lanes of the second.
+__attribute__((always_inline)) inline void olderSumThreeBins(float* __restrict outReal, float* __restrict outImag,
+                                                             const float* x, size_t step, const float* start,
+                                                             const float* end, const float* h, size_t entrySize,
+                                                             int count, bool fromSums) noexcept
+{
+    using simd::f4;
+    f4 sumReal{}, sumImag{};
+    if (fromSums)
+    {
+        sumReal = f4{outReal[0], outReal[1], outReal[2], 0.0f};
+        sumImag = f4{outImag[0], outImag[1], outImag[2], 0.0f};
+    }
+    for (int i = 0; i < count; ++i)
+    {
+        f4 xr, xHigh, hr, hHigh;
+        simd::loadLanes(xr, x);
+        simd::loadLanes(xHigh, x + 2);
+        simd::loadLanes(hr, h);
+        simd::loadLanes(hHigh, h + 2);
+        const f4 xi = __builtin_shufflevector(xHigh, xHigh, 1, 2, 3, 3);
+        const f4 hi = __builtin_shufflevector(hHigh, hHigh, 1, 2, 3, 3);
+        sumReal = sumReal + (xr * hr - xi * hi);
+        sumImag = sumImag + (xr * hi + xi * hr);
+        h += entrySize;
+        x += step;
+        if (x >= end)
+            x = start + (x - end);
+    }
+    for (int b = 0; b < 3; ++b)
+    {
+        outReal[b] = sumReal[b];
+        outImag[b] = sumImag[b];
+    }
+}
+
 template <typename V>
 __attribute__((always_inline)) inline void
 olderSumShort(float* __restrict outReal, float* __restrict outImag, const float* x, size_t step, const float* start,
               const float* end, const float* h, size_t entrySize, int count, int bins, bool fromSums) noexcept
 {
     constexpr int w = static_cast<int>(sizeof(V) / sizeof(float));
+    if (bins == 3)
+    {
+        olderSumThreeBins(outReal, outImag, x, step, start, end, h, entrySize, count, fromSums);
+        return;
+    }
     int b = 0;
     for (; b + 4 * w <= bins; b += 4 * w)
         olderSumGroups<V, 4>(outReal, outImag, x, step, start, end, h, entrySize, count, bins, b, fromSums);
