@@ -297,6 +297,12 @@ public:
     /** Computes the per-block values (adaptive drive offset in dB already resolved by the caller). */
     BlockValues computeBlockValues(const LimiterChainParameters& params, float driveOffsetDb) const noexcept;
 
+    /** The block values' and pass slots' powers and exponentials, kept from the last block that had
+        the same settings (most blocks): the gains of input, output, threshold, drive, inverse
+        drive and the four pass-2 thresholds, then both slots' mean-square coefficients. */
+    mutable std::array<CoefficientCache, 9> blockGainCache{};
+    std::array<CoefficientCache, 2> meanSquareCache{};
+
     /** Look-ahead latency part in samples for these block values. */
     int lookaheadLatency(const BlockValues& values) const noexcept;
 
