@@ -130,8 +130,10 @@ struct PassSlot
 
 PassSlot passSlot(const PassSlotFields& f, OnyrLimiterChain::OnyrPassState& onyr,
                   OnyrLimiterChain::SimpleLimiterState& simple, OnyrLimiterChain::StandardPassState& standard,
-                  OnyrLimiterChain::EnhancedPassState& enhanced, const Params& p, const Values& v, double fs) noexcept
+                  OnyrLimiterChain::EnhancedPassState& enhanced, const Params& p, const Values& v, double fs,
+                  OnyrLimiterChain::CoefficientCache& meanSquare) noexcept
 {
+    const float transition = p.*f.standardTransition;
     return PassSlot{
         .onyr = onyr,
         .simple = simple,
@@ -148,7 +150,8 @@ PassSlot passSlot(const PassSlotFields& f, OnyrLimiterChain::OnyrPassState& onyr
         .simpleKnee = p.*f.simpleKnee,
         .simpleAttackS = p.*f.simpleAttack / 1000.0f,
         .simpleReleaseS = p.*f.simpleRelease / 1000.0f,
-        .meanSquareCoeff = (float) std::exp(-1000.0 / (fs * (double) (p.*f.standardTransition))),
+        .meanSquareCoeff =
+            meanSquare.get(transition, fs, [&] { return (float) std::exp(-1000.0 / (fs * (double) transition)); }),
         .standardAttack = p.*f.standardAttack,
         .standardRelease = p.*f.standardRelease,
         .standardLook = v.*f.standardLook,
@@ -474,17 +477,22 @@ OnyrLimiterChain::BlockValues OnyrLimiterChain::computeBlockValues(const Limiter
                                                                    float driveOffsetDb) const noexcept
 {
     BlockValues v;
-    v.inputGain = dbToGain(p.input);
-    v.outputGain = dbToGain(p.output);
-    v.thresholdGain = dbToGain(p.threshold);
+    auto& kept = blockGainCache;
+    auto gain = [](CoefficientCache& cache, float db) { return cache.get(db, 0.0, [db] { return dbToGain(db); }); };
+    v.inputGain = gain(kept[0], p.input);
+    v.outputGain = gain(kept[1], p.output);
+    v.thresholdGain = gain(kept[2], p.threshold);
     v.blockDriveDb = p.drive + driveOffsetDb;
-    v.driveGain = dbToGain(v.blockDriveDb);
-    v.inverseDrive = v.blockDriveDb < 100.0f ? std::pow(10.0f, -v.blockDriveDb / 20.0f) : 0.0f;
+    const float drive = v.blockDriveDb;
+    v.driveGain = gain(kept[3], drive);
+    v.inverseDrive =
+        kept[4].get(drive, 0.0, [drive] { return drive < 100.0f ? std::pow(10.0f, -drive / 20.0f) : 0.0f; });
     v.passThreshold = v.thresholdGain * v.inverseDrive;
-    v.thresholdOnyr2 = dbToGain(p.thresholdLimiter2Slot1);
-    v.thresholdStandard2 = dbToGain(p.standardThresholdL2S1);
-    v.thresholdEnhanced2 = dbToGain(p.enhancedThresholdL2S1);
-    v.thresholdSimple2 = std::pow(10.0f, p.thresholdSimpleLimiter2Slot1 / 20.0f);
+    v.thresholdOnyr2 = gain(kept[5], p.thresholdLimiter2Slot1);
+    v.thresholdStandard2 = gain(kept[6], p.standardThresholdL2S1);
+    v.thresholdEnhanced2 = gain(kept[7], p.enhancedThresholdL2S1);
+    const float simple2 = p.thresholdSimpleLimiter2Slot1;
+    v.thresholdSimple2 = kept[8].get(simple2, 0.0, [simple2] { return std::pow(10.0f, simple2 / 20.0f); });
     const float fs = (float) sampleRate;
     auto look = [fs](float ms) { return std::max(1, (int) (fs * ms / 1000.0f + 0.5f)); };
     v.lookOnyr1 = look(p.lookaheadLimiter1Slot1);
@@ -588,7 +596,13 @@ void OnyrLimiterChain::writeDelayLinesBlock(const DelayLineTargets& t, const flo
             for (int d = 0; d < lineChannels; ++d)
             {
                 const int source = d < t.inputChannels ? d : (d >= 2 && d - 2 < t.inputChannels ? d - 2 : -1);
-                if (source >= 0)
+                if (source < 0)
+                    continue;
+                // A host's smallest blocks copy a sample or a few: in place, without a call.
+                if (size <= 4)
+                    for (int j = 0; j < size; ++j)
+                        out[d][at + j] = in[source][from + j];
+                else
                     std::copy(in[source] + from, in[source] + from + size, out[d] + at);
             }
         });
@@ -661,8 +675,10 @@ bool OnyrLimiterChain::processSamples(juce::AudioBuffer<float>& buffer, const ju
     // With the safety limiter running last (applySafety), the core leaves it out.
     const bool safetyOn = p.safety_enabled >= 0.5f && !safetyLast;
     const float link = p.ch_link;
-    const PassSlot slot1 = passSlot(pass1Fields, onyr1, simple1, standard1, enhanced1, p, v, sampleRate);
-    const PassSlot slot2 = passSlot(pass2Fields, onyr2, simple2, standard2, enhanced2, p, v, sampleRate);
+    const PassSlot slot1 =
+        passSlot(pass1Fields, onyr1, simple1, standard1, enhanced1, p, v, sampleRate, meanSquareCache[0]);
+    const PassSlot slot2 =
+        passSlot(pass2Fields, onyr2, simple2, standard2, enhanced2, p, v, sampleRate, meanSquareCache[1]);
     // One side-chain pass of a kind; Simple reads `level`, the others `x`.
     auto runPass = [&](int kind, const PassSlot& s, const std::array<float, 2>& x,
                        const std::array<float, 2>& level) noexcept -> StereoGain {
