@@ -292,11 +292,21 @@ bool olderSegmentsMatch(const UniformEngine& e, const UniformEngine& twin, int o
 {
     const int length = e.delayLength;
     const int spacing = length / e.segments;
+    // Both entries step on by a spacing per segment, wrapping at the end: one division each for
+    // the first, none in the walk (a tap's check is then a few instructions, where two
+    // divisions would cost more than the rest of a one-sample hop).
+    int mine = (e.delayIndex + spacing) % length;
+    int theirs = (twin.delayIndex + spacing + offset) % length;
     for (int i = 1; i < e.segments; ++i)
     {
-        const int age = i * spacing;
-        if (e.entryTags[(e.delayIndex + age) % length] != twin.entryTags[(twin.delayIndex + age + offset) % length])
+        if (e.entryTags[mine] != twin.entryTags[theirs])
             return false;
+        mine += spacing;
+        if (mine >= length)
+            mine -= length;
+        theirs += spacing;
+        if (theirs >= length)
+            theirs -= length;
     }
     return true;
 }
@@ -402,6 +412,10 @@ void UniformEngine::clear()
     olderFrameReady = false;
     olderSegmentsSummed = 0;
     started = false;
+    ++tagEpoch;
+    streakTwin = nullptr;
+    streak = 0;
+    hopTakenInStep = false;
 }
 
 void UniformEngine::convolveBlock(RealFFT& fft, bool newHop)
@@ -525,6 +539,9 @@ void UniformEngine::finishHop()
     delayIndex = delayIndex == 0 ? delayLength - 1 : delayIndex - 1;
     fill = 0;
     freshHops = std::min(freshHops + 1, delayLength);
+    ++hopsFinished;
+    streak = hopTakenInStep ? std::min(streak + 1, delayLength) : 0;
+    hopTakenInStep = false;
     headPieces = false;
     olderFrameReady = false;
     olderSegmentsSummed = 0;
@@ -543,7 +560,19 @@ bool UniformEngine::takeHopFrom(const UniformEngine& twin, RealFFT& fft)
     float* current = delayLine + static_cast<size_t>(delayIndex) * entrySize;
     std::memcpy(current, twin.delayLine + static_cast<size_t>(twinEntry(1)) * entrySize, sizeof(float) * entrySize);
     hopTag = twin.entryTags[twinEntry(1)];
-    if (!olderSegmentsMatch(*this, twin, 1))
+    // In step: the same twin as at the last take, one hop on since, its tags otherwise as they
+    // were. The streak then vouches for the older segments up to its length.
+    const bool inStep =
+        streakTwin == &twin && twin.hopsFinished == streakTwinHops + 1 && twin.tagEpoch == streakTwinEpoch;
+    if (!inStep)
+        streak = 0;
+    const int oldestAge = (segments - 1) * (delayLength / segments);
+    const bool matched = (inStep && streak >= oldestAge) || olderSegmentsMatch(*this, twin, 1);
+    streakTwin = &twin;
+    streakTwinHops = twin.hopsFinished;
+    streakTwinEpoch = twin.tagEpoch;
+    hopTakenInStep = true;
+    if (!matched)
     {
         // Only the new spectrum is the twin's: sum the older segments here.
         convolveSpectrum(fft, true);
@@ -673,6 +702,10 @@ bool UniformEngine::adoptLateStateOf(const UniformEngine& twin, const float* inp
     olderSegmentsSummed = 0;
     started = true;
     lastCall = n;
+    ++tagEpoch;
+    streakTwin = nullptr;
+    streak = 0;
+    hopTakenInStep = false;
     return true;
 }
 

@@ -149,6 +149,18 @@ struct UniformEngine
     int32_t olderSegmentsSummed = 0;    // processLate: older segments already in the hop in progress's sum
     bool started = false;               // a call brought input since the last clear
     int32_t lastCall = 0;               // processLate: samples of the last call
+
+    // Hops taken over in step (takeHopFrom): a convolver that took each of its last `streak`
+    // finished hops from the same twin, the twin finishing exactly one hop between two takes and
+    // changing no tag in bulk meanwhile, holds at ages 1 .. streak the tags the twin holds one age
+    // further back; when that covers every older segment, they match without comparing each.
+    uint64_t hopsFinished = 0; // finished hops, counted for the convolvers that follow this one
+    uint64_t tagEpoch = 0;     // raised by every change of the tags other than a finished hop
+    const UniformEngine* streakTwin = nullptr;
+    uint64_t streakTwinHops = 0;  // the twin's hopsFinished at the last take
+    uint64_t streakTwinEpoch = 0; // the twin's tagEpoch at the last take
+    int32_t streak = 0;
+    bool hopTakenInStep = false; // the hop in progress was taken by takeHopFrom
 };
 
 } // namespace onyr
