@@ -69,7 +69,13 @@ void ONYRLimiterAudioProcessor::processBlockInternal(juce::AudioBuffer<float>& b
     juce::ScopedNoDenormals noDenormals;
     const int n = buffer.getNumSamples();
     const int channels = buffer.getNumChannels();
-    LimiterChainParameters params(snapshot);
+    // The block snapshot's values, read again only when it was captured again since.
+    if (&snapshot != &blockSnapshot || chainParametersSerial == 0 || chainParametersSerial != blockSnapshotSerial)
+    {
+        chainParameters.readFrom(snapshot);
+        chainParametersSerial = &snapshot == &blockSnapshot ? blockSnapshotSerial : 0;
+    }
+    const LimiterChainParameters& params = chainParameters;
     const bool selfTestRender = selfTestRendering;
 
     // Settle bookkeeping, unfed output channels, parameter application, index guard.

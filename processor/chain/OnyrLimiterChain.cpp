@@ -582,6 +582,28 @@ void OnyrLimiterChain::advanceDelayLines(const DelayLineTargets& t) noexcept
 
 void OnyrLimiterChain::writeDelayLinesBlock(const DelayLineTargets& t, const float* const* in, int n) noexcept
 {
+    // A host's smallest blocks into the usual stereo lines: each sample of each channel to its
+    // two rows, in place, as writeDelayLines writes them.
+    if (t.stereoIntoFour && n <= 4)
+    {
+        for (int k = 0; k < t.count; ++k)
+        {
+            const int length = t.length[(size_t) k];
+            int w = std::clamp(*t.writeIndex[(size_t) k], 0, length - 1);
+            float* const* out = t.channels[(size_t) k];
+            for (int j = 0; j < n; ++j)
+            {
+                const float left = in[0][j], right = in[1][j];
+                out[0][w] = left;
+                out[2][w] = left;
+                out[1][w] = right;
+                out[3][w] = right;
+                w = w + 1 == length ? 0 : w + 1;
+            }
+            *t.writeIndex[(size_t) k] = w;
+        }
+        return;
+    }
     // Channel d of a line ends up with input channel d, or else d - 2 (a sample writes c and
     // c + 2 in rising c, so the later writer wins); channels with neither are left alone.
     // The channels are separate rows, so each run of the ring is found once and every channel
@@ -596,13 +618,7 @@ void OnyrLimiterChain::writeDelayLinesBlock(const DelayLineTargets& t, const flo
             for (int d = 0; d < lineChannels; ++d)
             {
                 const int source = d < t.inputChannels ? d : (d >= 2 && d - 2 < t.inputChannels ? d - 2 : -1);
-                if (source < 0)
-                    continue;
-                // A host's smallest blocks copy a sample or a few: in place, without a call.
-                if (size <= 4)
-                    for (int j = 0; j < size; ++j)
-                        out[d][at + j] = in[source][from + j];
-                else
+                if (source >= 0)
                     std::copy(in[source] + from, in[source] + from + size, out[d] + at);
             }
         });
