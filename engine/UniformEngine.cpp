@@ -291,7 +291,7 @@ bool sameTaggedLayout(const UniformEngine& e, const UniformEngine& twin)
 bool olderSegmentsMatch(const UniformEngine& e, const UniformEngine& twin, int offset)
 {
     const int length = e.delayLength;
-    const int spacing = length / e.segments;
+    const int spacing = e.segmentSpacing;
     // Both entries step on by a spacing per segment, wrapping at the end: one division each for
     // the first, none in the walk (a tap's check is then a few instructions, where two
     // divisions would cost more than the rest of a one-sample hop).
@@ -387,6 +387,10 @@ void UniformEngine::configure(int hopSize, int segmentCount, const float* respon
     k = std::min(k, capacity / spacing);
     segments = k;
     delayLength = std::max(k * spacing, 1);
+    segmentSpacing = std::max(spacing, 1);
+    hopShift = 0;
+    while ((1 << hopShift) < hop)
+        ++hopShift;
     clear();
 }
 
@@ -404,6 +408,7 @@ void UniformEngine::clear()
     std::memset(olderReal, 0, sizeof(float) * bins);
     std::memset(olderImag, 0, sizeof(float) * bins);
     freshHops = 0;
+    countOlderSegments();
     std::memset(lateFrame, 0, sizeof(float) * static_cast<size_t>(std::clamp(hop, 0, maxHop)));
     std::memset(entryTags, 0, sizeof(entryTags));
     hopTag = 0;
@@ -439,10 +444,12 @@ void UniformEngine::sumOlderSegments()
 
 int UniformEngine::olderSegmentCount() const
 {
-    if (segments < 1)
-        return 0;
-    const int spacing = delayLength / segments;
-    return std::max(std::min(segments, freshHops / spacing + 1) - 1, 0);
+    return olderSegments;
+}
+
+void UniformEngine::countOlderSegments() noexcept
+{
+    olderSegments = segments < 1 ? 0 : std::max(std::min(segments, freshHops / segmentSpacing + 1) - 1, 0);
 }
 
 void UniformEngine::sumOlderSegments(int from, int to)
@@ -465,11 +472,11 @@ void UniformEngine::sumOlderSegments(int from, int to)
         return;
     const size_t entrySize = 2 * static_cast<size_t>(bins);
     const float* current = delayLine + static_cast<size_t>(delayIndex) * entrySize;
-    const int spacing = delayLength / segments;
-    const size_t step = static_cast<size_t>(spacing) * entrySize;
+    const size_t step = static_cast<size_t>(segmentSpacing) * entrySize;
     const float* end = delayLine + static_cast<size_t>(delayLength) * entrySize;
-    // Segment from + 1's input spectrum, from + 1 spacings back (wrapping), and its response.
-    const size_t back = static_cast<size_t>(from + 1) * step % (static_cast<size_t>(delayLength) * entrySize);
+    // Segment from + 1's input spectrum, from + 1 spacings back (wrapping), and its response. It
+    // is read only when from + 1 <= count < segments, so it lies less than the delay line back.
+    const size_t back = static_cast<size_t>(from + 1) * step;
     const float* x = current + back < end ? current + back : delayLine + (current + back - end);
     const float* h = response + static_cast<size_t>(from + 1) * entrySize;
     if (bins <= kShortSpectrumBins)
@@ -539,6 +546,7 @@ void UniformEngine::finishHop()
     delayIndex = delayIndex == 0 ? delayLength - 1 : delayIndex - 1;
     fill = 0;
     freshHops = std::min(freshHops + 1, delayLength);
+    countOlderSegments();
     ++hopsFinished;
     streak = hopTakenInStep ? std::min(streak + 1, delayLength) : 0;
     hopTakenInStep = false;
@@ -566,7 +574,7 @@ bool UniformEngine::takeHopFrom(const UniformEngine& twin, RealFFT& fft)
         streakTwin == &twin && twin.hopsFinished == streakTwinHops + 1 && twin.tagEpoch == streakTwinEpoch;
     if (!inStep)
         streak = 0;
-    const int oldestAge = (segments - 1) * (delayLength / segments);
+    const int oldestAge = (segments - 1) * segmentSpacing;
     const bool matched = (inStep && streak >= oldestAge) || olderSegmentsMatch(*this, twin, 1);
     streakTwin = &twin;
     streakTwinHops = twin.hopsFinished;
@@ -649,7 +657,7 @@ void UniformEngine::processLate(const float* input, float* output, int n, RealFF
         // usually spares it.
         if (fill < hop && twin == nullptr && response != nullptr)
         {
-            const int due = static_cast<int>(static_cast<long>(olderSegmentCount()) * fill / hop);
+            const int due = static_cast<int>((static_cast<long>(olderSegments) * fill) >> hopShift);
             if (due > olderSegmentsSummed)
             {
                 sumOlderSegments(olderSegmentsSummed, due);
@@ -696,6 +704,7 @@ bool UniformEngine::adoptLateStateOf(const UniformEngine& twin, const float* inp
     delayIndex = twin.delayIndex;
     fill = twin.fill;
     freshHops = twin.freshHops;
+    countOlderSegments();
     hopTag = twin.hopTag;
     headPieces = false;
     olderFrameReady = false;

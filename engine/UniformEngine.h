@@ -68,6 +68,9 @@ struct UniformEngine
     /** Ends the current hop: clears the input frame, carries the overlap and steps the delay line. */
     void finishHop();
 
+    /** Sets olderSegments from freshHops. */
+    void countOlderSegments() noexcept;
+
     /** A later level (processLate) whose hops no longer end where the twin's do (it skipped
         blocks the twin ran) takes the twin's whole state after the call of n samples the twin
         has just made, when the twin's input of that call is `input`; false (nothing done) when
@@ -122,6 +125,12 @@ struct UniformEngine
     /** Hops finished since the last clear, up to the delay line's length: the entries of those
         ages hold spectra, the older ones count as silence. */
     int32_t freshHops = 0;
+    /** Hops between two segments' spectra in the delay line (three with four-hop transforms, one
+        with two-hop ones), the log2 of the hop, and the older segments that meet spectra
+        (olderSegmentCount, kept as freshHops changes): so that a call divides nothing. */
+    int32_t segmentSpacing = 1;
+    int32_t hopShift = 0;
+    int32_t olderSegments = 0;
     /** Two real transforms of the frame in multiply-add steps (headIsCheaper), set with the size. */
     long transformCost = 0;
     float inputFrame[RealFFT::maxSize];
