@@ -1417,8 +1417,8 @@ void LimiterCore::processNormalImpl(float* left, float* right, const float* dryL
 
     // The set-up's powers and exponentials are kept from the last call with the same settings
     // (keptSetup): a float result is kept as its exact double.
-    auto thresholdGain = [&](KeptBlockConstant& kept, double x) {
-        return static_cast<float>(kept.get(fs, x, [x] {
+    auto thresholdGain = [&](LimiterCore::KeptSetup::Kept& kept, double x) {
+        return static_cast<float>(kept.get(x, fs, [x] {
             return x > -100.0 ? static_cast<double>(static_cast<float>(std::pow(10.0, x / 20.0))) : 0.0;
         }));
     };
@@ -1431,13 +1431,13 @@ void LimiterCore::processNormalImpl(float* left, float* right, const float* dryL
     {
         const double x = P[ONYR_PARAM_thresholdSimpleLimiter2Slot1];
         simpleThreshold2Db =
-            keptSetup.simpleThreshold2Db.get(fs, x, [x] { return 20.0 * std::log10(std::pow(10.0, x / 20.0)); });
+            keptSetup.simpleThreshold2Db.get(x, fs, [x] { return 20.0 * std::log10(std::pow(10.0, x / 20.0)); });
     }
     double simpleThreshold1Db = 0.0;
     if (p1 == 1 && !multibandOn)
     {
         const double x = static_cast<double>(passThreshold);
-        simpleThreshold1Db = keptSetup.simpleThreshold1Db.get(fs, x, [x] { return 20.0 * std::log10(x); });
+        simpleThreshold1Db = keptSetup.simpleThreshold1Db.get(x, fs, [x] { return 20.0 * std::log10(x); });
     }
 
     const float simpleAttack1 = static_cast<float>(P[ONYR_PARAM_attackSimpleLimiter1Slot1] / 1000.0);
@@ -1447,8 +1447,8 @@ void LimiterCore::processNormalImpl(float* left, float* right, const float* dryL
     const float safetyAttack = static_cast<float>(P[ONYR_PARAM_safety_attack] / 1000.0);
     const float safetyRelease = static_cast<float>(P[ONYR_PARAM_safety_release] / 1000.0);
 
-    auto crestSmoothing = [fs](KeptBlockConstant& kept, double transMs) {
-        return static_cast<float>(kept.get(fs, transMs, [fs, transMs] {
+    auto crestSmoothing = [fs](LimiterCore::KeptSetup::Kept& kept, double transMs) {
+        return static_cast<float>(kept.get(transMs, fs, [fs, transMs] {
             return static_cast<double>(static_cast<float>(std::exp(-1000.0 / (fs * transMs))));
         }));
     };
@@ -1473,10 +1473,10 @@ void LimiterCore::processNormalImpl(float* left, float* right, const float* dryL
 
     // The Onyr passes' time constants, the same for both channels (timeConstant, once).
     auto onyrTimes = [&](int slot, double attackMs, double releaseMs) {
-        auto both = [&](KeptBlockConstant& kept, double ms, float EnvelopeState::*field) {
+        auto both = [&](LimiterCore::KeptSetup::Kept& kept, double ms, float EnvelopeState::*field) {
             if (!(ms > 0.0))
                 return;
-            const float c = static_cast<float>(kept.get(fs, ms, [fs, ms] {
+            const float c = static_cast<float>(kept.get(ms, fs, [fs, ms] {
                 float coefficient = 0.0f;
                 timeConstant(coefficient, fs, ms);
                 return static_cast<double>(coefficient);

@@ -5,6 +5,7 @@
 // is a fixed-size value inside the engine's state record and never allocates.
 
 #include "engine/BlockGains.h"
+#include "engine/KeptConstant.h"
 #include "engine/DriveReductionCurves.h"
 #include "engine/LimiterPasses.h"
 #include "engine/MultibandCrossover.h"
@@ -12,7 +13,6 @@
 #include "engine/SoftSafetyMVP2.h"
 
 #include <cstdint>
-#include <cstring>
 
 namespace onyr
 {
@@ -89,33 +89,6 @@ struct ClassicLeveller
 template <bool fast>
 void classicLevellerBlock(ClassicLeveller& lv, float* const* y, const float* const* d, float inputGain, float* const* v,
                           int count) noexcept;
-
-/** A block's constant that is a function of the sample rate and one setting, kept with the two:
-    computed again only when either differs, bit for bit, from those of the call that computed
-    it, which most calls of a run do not. */
-struct KeptBlockConstant
-{
-    uint64_t rateBits = 0;
-    uint64_t settingBits = 0;
-    bool known = false;
-    double value = 0.0;
-
-    template <typename Compute>
-    double get(double rate, double setting, Compute&& compute) noexcept
-    {
-        uint64_t r = 0, x = 0;
-        std::memcpy(&r, &rate, sizeof r);
-        std::memcpy(&x, &setting, sizeof x);
-        if (!known || r != rateBits || x != settingBits)
-        {
-            value = compute();
-            rateBits = r;
-            settingBits = x;
-            known = true;
-        }
-        return value;
-    }
-};
 
 class LimiterCore
 {
@@ -223,11 +196,12 @@ public:
     /** The block set-up's powers and exponentials (processNormalImpl), kept from call to call. */
     struct KeptSetup
     {
-        KeptBlockConstant threshold2[3]; // pass 2 Onyr, Standard, Enhanced thresholds as gains
-        KeptBlockConstant simpleThreshold2Db;
-        KeptBlockConstant simpleThreshold1Db;
-        KeptBlockConstant crest[2];        // Standard pass 1 and 2 crest smoothing
-        KeptBlockConstant onyrTimes[2][2]; // Onyr pass 1 and 2: attack, release
+        using Kept = KeptConstant<double, double>;
+        Kept threshold2[3]; // pass 2 Onyr, Standard, Enhanced thresholds as gains
+        Kept simpleThreshold2Db;
+        Kept simpleThreshold1Db;
+        Kept crest[2];        // Standard pass 1 and 2 crest smoothing
+        Kept onyrTimes[2][2]; // Onyr pass 1 and 2: attack, release
     } keptSetup;
     /** Per pass-1 algorithm (Onyr, Simple, Standard, Enhanced): how many samples its band lanes
         took since their rings were last cleared, at most a ring's length. A lane writes one

@@ -4,6 +4,7 @@
 // generations and the safety stage. The audio processor and each shadow lane own one; the lane
 // form takes every peak from the hold path and guards every ring write.
 
+#include "engine/KeptConstant.h"
 #include "processor/chain/LimiterChainParameters.h"
 #include "processor/chain/OnyrCrossoverFilter.h"
 #include "processor/chain/OnyrMaxFilter.h"
@@ -83,28 +84,7 @@ public:
 
     /** A coefficient of a time in ms at a sample rate, recomputed only when either changes
         (compared bit for bit, so it is always exactly what its formula gives). */
-    struct CoefficientCache
-    {
-        bool valid = false;
-        uint32_t msBits = 0;
-        uint64_t rateBits = 0;
-        float value = 0.0f;
-
-        template <typename Formula>
-        float get(float ms, double rate, Formula&& formula) noexcept
-        {
-            const auto m = std::bit_cast<uint32_t>(ms);
-            const auto r = std::bit_cast<uint64_t>(rate);
-            if (!valid || m != msBits || r != rateBits)
-            {
-                value = formula();
-                valid = true;
-                msBits = m;
-                rateBits = r;
-            }
-            return value;
-        }
-    };
+    using CoefficientCache = onyr::KeptConstant<float, float>;
 
     /** What a side-chain pass keeps between samples so that a sample needs no key search and no
         exponential: direct handles to its bank rows and its follower coefficients. */
