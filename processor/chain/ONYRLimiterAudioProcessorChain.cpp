@@ -118,7 +118,8 @@ void ONYRLimiterAudioProcessor::processBlockInternal(juce::AudioBuffer<float>& b
     }
 
     const bool leveling = params.inputLevelingEnabled >= 0.5f;
-    const auto values = limiterChain.computeBlockValues(params, leveling ? adaptiveDriveDb.load() : 0.0f);
+    const auto values =
+        limiterChain.keptBlockValues(params, leveling ? adaptiveDriveDb.load() : 0.0f, chainParametersSerial);
 
     if (!selfTestRender)
     {

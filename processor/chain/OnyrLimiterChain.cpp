@@ -5,6 +5,7 @@
 #include "engine/PeakDetectors.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace
@@ -506,6 +507,26 @@ OnyrLimiterChain::BlockValues OnyrLimiterChain::computeBlockValues(const Limiter
     v.kind1 = sanitiseKind(p.typeLimiter1Slot1);
     v.kind2 = sanitiseKind(p.typeLimiter2Slot1);
     return v;
+}
+
+OnyrLimiterChain::BlockValues OnyrLimiterChain::keptBlockValues(const LimiterChainParameters& p, float driveOffsetDb,
+                                                                uint64_t parametersVersion) noexcept
+{
+    const auto offsetBits = std::bit_cast<uint32_t>(driveOffsetDb);
+    const auto rateBits = std::bit_cast<uint64_t>(sampleRate);
+    const int mode = maxFilterMode.load();
+    auto& k = keptValues;
+    if (parametersVersion == 0 || !k.valid || k.version != parametersVersion || k.offsetBits != offsetBits
+        || k.mode != mode || k.rateBits != rateBits)
+    {
+        k.values = computeBlockValues(p, driveOffsetDb);
+        k.valid = parametersVersion != 0;
+        k.version = parametersVersion;
+        k.offsetBits = offsetBits;
+        k.mode = mode;
+        k.rateBits = rateBits;
+    }
+    return k.values;
 }
 
 int OnyrLimiterChain::passOneLookahead(const BlockValues& v) noexcept

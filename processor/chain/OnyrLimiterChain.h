@@ -277,6 +277,21 @@ public:
     /** Computes the per-block values (adaptive drive offset in dB already resolved by the caller). */
     BlockValues computeBlockValues(const LimiterChainParameters& params, float driveOffsetDb) const noexcept;
 
+    /** computeBlockValues, kept from the last block that had the same parameters (a version
+        other than 0 names them: the same version, the same values), drive offset, max-filter mode
+        and rate; with version 0 computed every time. */
+    BlockValues keptBlockValues(const LimiterChainParameters& params, float driveOffsetDb,
+                                uint64_t parametersVersion) noexcept;
+    struct KeptBlockValues
+    {
+        bool valid = false;
+        uint64_t version = 0;
+        uint32_t offsetBits = 0;
+        int mode = 0;
+        uint64_t rateBits = 0;
+        BlockValues values;
+    } keptValues;
+
     /** The block values' and pass slots' powers and exponentials, kept from the last block that had
         the same settings (most blocks): the gains of input, output, threshold, drive, inverse
         drive and the four pass-2 thresholds, then both slots' mean-square coefficients. */

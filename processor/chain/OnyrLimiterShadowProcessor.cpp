@@ -387,6 +387,7 @@ void OnyrLimiterShadowProcessor::processBlockInternal(juce::AudioBuffer<float>& 
     {
         working.readFrom(received);
         lastApplied = working;
+        ++workingVersion;
     }
 
     // 4. Parameter application when the limiter configuration changed.
@@ -452,7 +453,7 @@ void OnyrLimiterShadowProcessor::processBlockInternal(juce::AudioBuffer<float>& 
     }
 
     // 10. The chain's per-sample loop.
-    const auto values = chain.computeBlockValues(working, offset);
+    const auto values = chain.keptBlockValues(working, offset, workingVersion);
     if (working.limiter_bypass >= 0.5f)
         chain.processLimiterBypass(buffer, values);
     else

@@ -272,6 +272,8 @@ private:
     uint64_t lastHash = 0;
     /** The parameter handler wrote a working value, which the next block's values replace. */
     std::atomic<bool> workingEdited{false};
+    /** Raised whenever the working values are read again (the chain keeps its block values by it). */
+    uint64_t workingVersion = 0;
 
     std::atomic<bool> deepResetRequested{false};
     std::atomic<int> requestedLevel{resetPrepare};
