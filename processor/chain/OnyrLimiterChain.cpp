@@ -829,8 +829,14 @@ bool OnyrLimiterChain::processSamples(juce::AudioBuffer<float>& buffer, const ju
     // chunk's samples in order, and none reads what a later one writes, so the results are those
     // of taking every sample through all of them in turn.
     constexpr int chunk = 64;
-    std::array<float, chunk> gain0{}, gain1{}, pass0{}, pass1{}, delayed0{}, delayed1{}, out0{}, out1{}, meter0{},
-        meter1{}, stage0{}, stage1{};
+    std::array<float, chunk> gain0, gain1, pass0, pass1, delayed0, delayed1, out0, out1, meter0, meter1, stage0, stage1;
+    // Every stage reads a chunk's first n entries, and a later chunk is never longer than the
+    // first: the first chunk's length of zeros is all the rows need to start from (a block of one
+    // sample clears one entry of each, not the whole rows).
+    const int firstChunk = std::clamp(numSamples, 0, chunk);
+    for (auto* row :
+         {&gain0, &gain1, &pass0, &pass1, &delayed0, &delayed1, &out0, &out1, &meter0, &meter1, &stage0, &stage1})
+        std::fill(row->begin(), row->begin() + firstChunk, 0.0f);
     // With the block's gains of pass 1 in hand and the block already in the lines, the delayed
     // samples are read a ring run at a time; pos follows the write position, look samples behind.
     const bool gainsKnown = gainsLeft != nullptr;
