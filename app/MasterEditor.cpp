@@ -1,6 +1,7 @@
 #include "app/MasterEditor.h"
 
 #include "account/manual/UserManualWindow.h"
+#include "params/ParamIds.h"
 
 #include "account/landing/AnonymousLandingOverlay.h"
 #include "app/LeftoverSweep.h"
@@ -8,6 +9,7 @@
 #include "app/editor/BlackoutOverlay.h"
 #include "app/editor/OnboardingLoadingPlaceholder.h"
 #include "app/editor/OnboardingStartView.h"
+#include "app/editor/StoredFileNotices.h"
 #include "processor/hearingtest/TessalyProcessor.h"
 #include "onboarding/OnboardingView.h"
 #include "BinaryData.h"
@@ -155,7 +157,7 @@ MasterEditor::MasterEditor(ONYRLimiterAudioProcessor& processor)
     applySizeForView(ActiveView::Onboarding, compactStart ? 390 : 960, compactStart ? 844 : 840, false);
     onboardingEditor->setBounds(getLocalBounds());
 
-    owner.getMainTree().addParameterListener("editor_mode", this);
+    owner.getMainTree().addParameterListener(ParamIds::editor_mode, this);
 
     const juce::Component::SafePointer<MasterEditor> safe(this);
     // The device's mood slots are brought up to date for the views that read them later.
@@ -213,6 +215,15 @@ MasterEditor::MasterEditor(ONYRLimiterAudioProcessor& processor)
             safe->attemptAutoSync();
             safe->ensureOfflineCalibrationData();
         });
+
+    // In the plug-in this editor is all the listener sees of the program: it tells of the stored
+    // files that cannot be read (those met since the processor was made, and later ones), each
+    // once. The standalone window tells of them over this editor itself.
+    if (pluginDeliverable)
+    {
+        storedFileNotices = std::make_unique<StoredFileNotices>([this]() -> juce::Component* { return this; });
+        storedFileNotices->start();
+    }
 }
 
 MasterEditor::~MasterEditor()
@@ -230,7 +241,8 @@ MasterEditor::~MasterEditor()
         tessaly->setSampleLoadErrorCallback({});
     sampleLoadErrorDialog.reset();
     confirmDialog.reset();
-    owner.getMainTree().removeParameterListener("editor_mode", this);
+    storedFileNotices.reset();
+    owner.getMainTree().removeParameterListener(ParamIds::editor_mode, this);
 
     if (landingOverlay != nullptr)
     {
@@ -355,7 +367,7 @@ void MasterEditor::paint(juce::Graphics& g)
 
 void MasterEditor::parameterChanged(const juce::String& parameterID, float newValue)
 {
-    if (parameterID != "editor_mode" || !editorReady)
+    if (parameterID != ParamIds::editor_mode || !editorReady)
         return;
     const int view = currentView.load();
     if (view != (int) ActiveView::Main && view != (int) ActiveView::Simple)

@@ -39,6 +39,7 @@ class OnboardingLoadingPlaceholder;
 class ONYRLimiterAudioProcessor;
 class ONYRLimiterAudioProcessorEditorV2;
 class SimpleEditorView;
+class StoredFileNotices;
 class TargetRegistry;
 class TessalyEditor;
 class TYCustomErrorDialog;
@@ -168,6 +169,9 @@ public:
     bool isTokenCheckInFlight() const noexcept { return tokenValidationInFlight.load(); }
     bool hasAutoSyncStarted() const noexcept { return autoSyncStarted.load(); }
     bool hasCalibrationCheckStarted() const noexcept { return calibrationCheckStarted.load(); }
+    /** In the plug-in, the notices about stored files that cannot be read, over this editor (the
+        standalone window shows them over it there); null in the standalone application. */
+    StoredFileNotices* getStoredFileNotices() noexcept { return storedFileNotices.get(); }
     /** Whether the editor follows the plug-in rule of never growing when it switches views. */
     bool keepsWithinCurrentSize() const noexcept { return pluginDeliverable; }
     /** The display user area the sizes are limited to; the desktop's by default (tests set one). */
@@ -208,6 +212,7 @@ private:
     std::unique_ptr<OnboardingLoadingPlaceholder> loadingPlaceholder;
     std::unique_ptr<AnonymousLandingOverlay> landingOverlay;
     std::unique_ptr<TYCustomErrorDialog> sampleLoadErrorDialog;
+    std::unique_ptr<StoredFileNotices> storedFileNotices;
     std::unique_ptr<CustomConfirmDialog> confirmDialog;
 
     std::unique_ptr<TargetRegistry> targetRegistry;

@@ -7,7 +7,6 @@
 #include "assistant/overlay/AIOverlayPanel.h"
 #include "common/LocaleManager.h"
 #include "common/OutputVolumeHook.h"
-#include "common/RegularFile.h"
 #include "common/TemplateConstantsV2.h"
 #include "mobile/MobileAccountDrawerPanel.h"
 #include "mobile/MobilePanel.h"
@@ -20,6 +19,7 @@
 #include "mobile/sync/SyncPanel.h"
 #include "net/NetworkTaskDispatcher.h"
 #include "net/TaskManager.h"
+#include "params/ParamIds.h"
 #include "services/cloud/MoodPresetGenerator.h"
 #include "desktop/player/AudioPlayerPanel.h"
 #include "services/presets/MobileStateXml.h"
@@ -37,7 +37,8 @@
 
 namespace
 {
-const char* const moodSwitchIds[3] = {"mobile_mood_smooth", "mobile_mood_balanced", "mobile_mood_aggressive"};
+const char* const moodSwitchIds[3] = {ParamIds::mobile_mood_smooth, ParamIds::mobile_mood_balanced,
+                                      ParamIds::mobile_mood_aggressive};
 const char* const moodNames[3] = {"Smooth", "Balanced", "Aggressive"};
 
 void setNormalised(juce::AudioProcessorValueTreeState& tree, const char* id, float value)
@@ -352,7 +353,7 @@ void SimpleEditorView::applyMoodSlot(int index)
         juce::String document;
         // A regular file of a preset's size only, opened without waiting (this is the message
         // thread): anything else leaves the sound as it is.
-        if (RegularFile::readText(file, PresetService::maxPresetFileBytes, document))
+        if (PresetService::readPresetFileText(file, document))
         {
             MobileStateXml::applyToVTS(document, mainTree, processor.getConvolutionTree(), router);
             CurrentPreset::markLoaded(mainTree.state, name.isNotEmpty() ? name : presetNameOfMoodFile(file),
@@ -417,10 +418,9 @@ void SimpleEditorView::refreshControlsDisplayNames()
 
 void SimpleEditorView::parameterChanged(const juce::String& parameterID, float)
 {
-    if (!parameterID.startsWith("macro_knob_"))
-        return;
-    const int knob = (int) parameterID.getLastCharacter() - '0';
-    if (knob < 0 || knob >= ParameterRouter::numMacros)
+    const auto& knobs = ParameterRouter::macroKnobIds;
+    const int knob = (int) (std::find(knobs.begin(), knobs.end(), parameterID) - knobs.begin());
+    if (knob >= ParameterRouter::numMacros)
         return;
     // The router's slots change on the message thread only: a knob moved elsewhere (host
     // automation) is checked there.

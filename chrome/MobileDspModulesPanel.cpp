@@ -2,6 +2,7 @@
 
 #include "common/LocaleManager.h"
 #include "chrome/MobileSectionLabel.h"
+#include "params/ParamIds.h"
 #include "ui/theme/ThemeManager.h"
 #include "ui/widgets/MessageThreadRelay.h"
 
@@ -235,9 +236,9 @@ void MobileDspModulesPanel::buildSoundPageRows(juce::AudioProcessorValueTreeStat
                                                juce::AudioProcessorValueTreeState* postDspTree)
 {
     buildRow(HearingEssentials, "mobileSoundModuleHearingEssentials", nullptr, {});
-    buildRow(AdvancedHearing, "mobileSoundModuleAdvancedHearing", correctionTree, "hearingCorrectionEnabled");
-    buildRow(AdaptiveDrive, "mobileSoundModuleAdaptiveDrive", &main, "inputLevelingEnabled");
-    buildRow(Crossfeed, "mobileSoundModuleCrossfeed", crossfeedTree, "cf_enabled");
-    buildRow(CorrectiveEQ, "mobileSoundModuleCorrectiveEQ", postDspTree, "postdsp_enabled");
+    buildRow(AdvancedHearing, "mobileSoundModuleAdvancedHearing", correctionTree, ParamIds::hearingCorrectionEnabled);
+    buildRow(AdaptiveDrive, "mobileSoundModuleAdaptiveDrive", &main, ParamIds::inputLevelingEnabled);
+    buildRow(Crossfeed, "mobileSoundModuleCrossfeed", crossfeedTree, ParamIds::cf_enabled);
+    buildRow(CorrectiveEQ, "mobileSoundModuleCorrectiveEQ", postDspTree, ParamIds::postdsp_enabled);
     refreshLocaleStrings();
 }

@@ -45,15 +45,18 @@ endmacro()
 
 set(TESSALY_LAYERS)
 
-# Kernels, shared constants and the DSP engine.
+# The engine's parameter table (its one list of rows and the identifiers' named constants), kernels,
+# shared constants and the DSP engine.
+tessaly_layer(params LIBRARIES tessaly_params NO_GUI)
+tessaly_folder(params params)
 tessaly_layer(kernels LIBRARIES tessaly_kernels NO_GUI)
 tessaly_folder(engine/kernels kernels)
-tessaly_layer(common LIBRARIES tessaly_common tessaly_binary_data)
+tessaly_layer(common LIBRARIES tessaly_common tessaly_binary_data USES params)
 tessaly_folder(common common)
 tessaly_folder(common/media common)
 tessaly_layer(session_bus LIBRARIES tessaly_session_bus NO_GUI)
 tessaly_folder(common/linux session_bus)
-tessaly_layer(engine LIBRARIES tessaly_engine USES kernels NO_GUI)
+tessaly_layer(engine LIBRARIES tessaly_engine USES kernels params NO_GUI)
 tessaly_folder(engine engine)
 
 # What the processor core owns besides the engine, in folders of processor/: the migration registry,
@@ -92,6 +95,7 @@ tessaly_folder(services/hearing/drive hearing_services)
 tessaly_folder(services/hearing/results hearing_services)
 tessaly_folder(services/hearing/setup hearing_services)
 tessaly_folder(services/hearing/profiles hearing_services)
+tessaly_folder(services/hearing/web hearing_services)
 tessaly_layer(migrations LIBRARIES tessaly_migration USES hearing_services)
 tessaly_folder(services/migration migrations)
 tessaly_layer(account_models LIBRARIES tessaly_account_models USES migrations)

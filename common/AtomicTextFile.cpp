@@ -328,6 +328,8 @@ juce::File keepCopy(const juce::File& file, const juce::String& suffix, juce::in
         why = RegularFile::Refusal::tooLarge;
     if (why == RegularFile::Refusal::missing)
         return {};
+    if (stream != nullptr && stream->getTotalLength() == 0 && StoredFile::holdOf(file).has_value())
+        return {}; // the empty file the hold wrote beside it: nothing of the listener's yet
     if (why != RegularFile::Refusal::none)
     {
         // Not copied, so not to be replaced either: it stays as it is, and the listener is told.

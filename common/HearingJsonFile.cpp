@@ -8,20 +8,29 @@ juce::String HearingJsonFile::toText(const juce::var& value)
     return juce::JSON::toString(value, false, 15);
 }
 
-juce::Result HearingJsonFile::read(const juce::File& file, juce::var& result)
+juce::Result HearingJsonFile::read(const juce::File& file, juce::var& result, StoredFile::Kind kind)
 {
     result = juce::var();
-    if (file.getFullPathName().isEmpty() || !file.existsAsFile())
+    if (file.getFullPathName().isEmpty())
         return juce::Result::fail("File does not exist");
 
     // A UTF-8 byte-order mark is tolerated; a FIFO or device in the file's place is not read.
-    return BoundedParse::parseJsonFile(file, result);
+    juce::String text;
+    switch (StoredFile::readText(file, BoundedParse::maxTextBytes, text, kind))
+    {
+        case StoredFile::Outcome::missing:
+            return juce::Result::fail(StoredFile::holdOf(file).has_value() ? "File cannot be read"
+                                                                           : "File does not exist");
+        case StoredFile::Outcome::damaged: return juce::Result::fail("File cannot be read");
+        case StoredFile::Outcome::read: break;
+    }
+    return BoundedParse::parseJson(text, result);
 }
 
-juce::var HearingJsonFile::readObject(const juce::File& file)
+juce::var HearingJsonFile::readObject(const juce::File& file, StoredFile::Kind kind)
 {
     juce::var root;
-    if (read(file, root).failed() || !root.isObject() || root.getDynamicObject() == nullptr)
+    if (read(file, root, kind).failed() || !root.isObject() || root.getDynamicObject() == nullptr)
         return {};
     return root;
 }

@@ -14,8 +14,8 @@ using PresetParameterGroups::PresetGroupInfo;
 
 extern const IdList HC_BASE;
 extern const IdList PROFILE;
-// The eight band families: "numBand" + F, "cvBandFreq" + F + 0..4, then
-// "bandParam" + F + "B" + 0..5 + "P" + 0..2.
+// The eight band families, each its run of rows of the engine's table (params/ParamFamilies.h):
+// the band count numBandF, the crossovers cvBandFreqF0..4, then bandParamFB0P0..bandParamFB5P2.
 extern const IdList MBE_REF; // F = "Ref"
 extern const IdList MBE_HTB; // "Htb"
 extern const IdList MBE_MSM; // "MsM"
@@ -36,8 +36,8 @@ extern const PresetGroupInfo QUOZ_FULL_PRESET_INFO;
 
 extern const std::unordered_map<std::string, PresetGroupInfo> EQ_PRESET_GROUPS;
 
-// The 24 identifiers of one band family.
-IdList bandFamily(const std::string& family);
+// The 24 identifiers of one band family, from its band-count row (ONYR_PARAM_numBandRef ...).
+IdList bandFamily(int bandCountRow);
 
 // Every list constant of this namespace (all of the hearing-correction tree).
 const std::vector<PresetParameterGroups::NamedList>& allLists();

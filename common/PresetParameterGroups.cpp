@@ -1,22 +1,45 @@
 #include "common/PresetParameterGroups.h"
 
 #include "common/PresetEQParameterGroups.h"
+#include "params/ParamFamilies.h"
+#include "params/ParamIds.h"
+#include "params/onyr_param_table.h"
 
 #include <algorithm>
+
+namespace
+{
+// The identifiers of the rows first to last of the engine's table, in table order.
+PresetParameterGroups::IdList tableRows(int first, int last)
+{
+    PresetParameterGroups::IdList ids;
+    for (int row = first; row <= last; ++row)
+        ids.emplace_back(onyr_param_table[row].identifier);
+    return ids;
+}
+} // namespace
 
 namespace PresetParameterGroups
 {
 namespace
 {
+// The four drive reduction tables' points (each point's drive and reduction, in table order)
+// after the curve-form switch.
 IdList driveReductionIds()
 {
-    IdList ids{"useMathFunctions"};
-    for (const char* table : {"onyrPass1", "simple", "standard", "enhanced"})
-        for (int k = 0; k < 6; ++k)
-        {
-            ids.push_back(std::string(table) + "Point" + std::to_string(k) + "Drive");
-            ids.push_back(std::string(table) + "Point" + std::to_string(k) + "Reduction");
-        }
+    IdList ids{ParamIds::useMathFunctions};
+    const auto points = tableRows(ONYR_PARAM_onyrPass1Point0Drive, ONYR_PARAM_enhancedPoint5Reduction);
+    ids.insert(ids.end(), points.begin(), points.end());
+    return ids;
+}
+
+// Every row of one tree, in table order.
+IdList treeRows(int tree)
+{
+    IdList ids;
+    for (const auto& row : onyr_param_table)
+        if (row.tree == tree)
+            ids.emplace_back(row.identifier);
     return ids;
 }
 
@@ -27,8 +50,9 @@ IdList fullStateIds()
                              &ENHANCED_L1, &ENHANCED_L2, &GLOBAL_COLUMN, &MULTIBAND_COLUMN, &SOFT_COLUMN,
                              &SAFETY_COLUMN, &METER_CONTAINER, &DRIVE_REDUCTION})
         ids.insert(ids.end(), list->begin(), list->end());
-    for (const char* id : {"globalNavButton", "pass2NavButton", "autoNavButton", "safetyNavButton",
-                           "mobile_mood_smooth", "mobile_mood_balanced", "mobile_mood_aggressive"})
+    for (const char* id :
+         {ParamIds::globalNavButton, ParamIds::pass2NavButton, ParamIds::autoNavButton, ParamIds::safetyNavButton,
+          ParamIds::mobile_mood_smooth, ParamIds::mobile_mood_balanced, ParamIds::mobile_mood_aggressive})
         ids.emplace_back(id);
     std::sort(ids.begin(), ids.end()); // std::string compares byte-wise
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
@@ -38,160 +62,122 @@ IdList fullStateIds()
 
 // Definition order is construction order within this file: the derived list and the table come
 // after the lists they copy.
-const IdList ONYR_PASS1_L1{"typeLimiter1Slot1",           "attackLimiter1Slot1",          "releaseLimiter1Slot1",
-                           "lookaheadLimiter1Slot1",      "maxFilterCutoffLimiter1Slot1", "maxFilterSlopeLimiter1Slot1",
-                           "maxFilterEnableLimiter1Slot1"};
-const IdList ONYR_PASS1_L2{"typeLimiter2Slot1",
-                           "attackLimiter2Slot1",
-                           "releaseLimiter2Slot1",
-                           "lookaheadLimiter2Slot1",
-                           "maxFilterCutoffLimiter2Slot1",
-                           "maxFilterSlopeLimiter2Slot1",
-                           "maxFilterEnableLimiter2Slot1",
-                           "thresholdLimiter2Slot1",
-                           "enabledSimpleLimiter2Slot1"};
-const IdList SIMPLE_L1{"typeLimiter1Slot1", "attackSimpleLimiter1Slot1", "releaseSimpleLimiter1Slot1",
-                       "lookaheadSimpleLimiter1Slot1", "kneeWidthSimpleLimiter1Slot1"};
-const IdList SIMPLE_L2{"typeLimiter2Slot1",
-                       "attackSimpleLimiter2Slot1",
-                       "releaseSimpleLimiter2Slot1",
-                       "lookaheadSimpleLimiter2Slot1",
-                       "kneeWidthSimpleLimiter2Slot1",
-                       "thresholdSimpleLimiter2Slot1",
-                       "enabledSimpleLimiter2Slot1"};
-const IdList STANDARD_L1{"typeLimiter1Slot1",          "standardLookaheadL1S1",          "standardAttackL1S1",
-                         "standardReleaseL1S1",        "standardSmoothAmountL1S1",       "standardAutoEnvTransL1S1",
-                         "standardAutoEnvEnabledL1S1", "standardAutoReleaseEnabledL1S1", "standardAutoEnvModeL1S1"};
-const IdList STANDARD_L2{"typeLimiter2Slot1",        "standardThresholdL2S1",      "standardLookaheadL2S1",
-                         "standardAttackL2S1",       "standardReleaseL2S1",        "standardSmoothAmountL2S1",
-                         "standardAutoEnvTransL2S1", "standardAutoEnvEnabledL2S1", "standardAutoReleaseEnabledL2S1",
-                         "standardAutoEnvModeL2S1",  "enabledSimpleLimiter2Slot1"};
-const IdList ENHANCED_L1{"typeLimiter1Slot1",           "enhancedLookaheadL1S1",      "enhancedAttackL1S1",
-                         "enhancedReleaseL1S1",         "enhancedRunningAvgSizeL1S1", "enhancedRunningAvgWeightL1S1",
-                         "enhancedMaxFilterLengthL1S1", "enhancedMaxFilterHoldL1S1"};
-const IdList ENHANCED_L2{"typeLimiter2Slot1",
-                         "enhancedThresholdL2S1",
-                         "enhancedLookaheadL2S1",
-                         "enhancedAttackL2S1",
-                         "enhancedReleaseL2S1",
-                         "enhancedRunningAvgSizeL2S1",
-                         "enhancedRunningAvgWeightL2S1",
-                         "enhancedMaxFilterLengthL2S1",
-                         "enhancedMaxFilterHoldL2S1",
-                         "enabledSimpleLimiter2Slot1"};
-const IdList GLOBAL_COLUMN{"ch_link",         "threshold",   "onyrMaxFilterBufferLength", "onyrMaxFilterHoldSamples",
-                           "isOnyrMaxFilter", "buff_defense"};
-const IdList MULTIBAND_COLUMN{"tone",
-                              "tone_balance",
-                              "frequency_response",
-                              "reconstruction_freq_power",
-                              "freq_attack_scale",
-                              "freq_release_scale",
-                              "reconstruction_method",
-                              "driveReductionScale",
-                              "safety_enabled",
-                              "outputLevelingEnabled",
-                              "enabledSimpleLimiter2Slot1",
-                              "useMathFunctions"};
-const IdList SOFT_COLUMN{"outputLevelingEnabled",
-                         "outputBlockSize",
-                         "outputOverlap",
-                         "outputPeakSmoother",
-                         "outputRmsSmoother",
-                         "softSafetyPeakSmootherMVP2",
-                         "softSafetyRmsSmootherMVP2",
-                         "softSafetyLimiterReleaseMVP2",
-                         "outputLimiterRelease",
-                         "outMaxGainDb",
-                         "outMinGainDb",
-                         "outCrestComp",
-                         "softSafetyAlgorithm",
-                         "softSafetyReferenceMode",
-                         "softSafetyDeadband",
-                         "softSafetyHoldMs",
-                         "softSafetyLookaheadMs",
-                         "softSafetyCrestBias",
-                         "softSafetyExploitAmount"};
-const IdList SOFT_LEGACY{"softSafetyAlgorithm",  "outputLevelingEnabled", "outputPeakSmoother", "outputRmsSmoother",
-                         "outputLimiterRelease", "outMaxGainDb",          "outMinGainDb",       "outCrestComp"};
-const IdList SOFT_MVP2{"softSafetyAlgorithm",
-                       "outputLevelingEnabled",
-                       "outputBlockSize",
-                       "outputOverlap",
-                       "softSafetyPeakSmootherMVP2",
-                       "softSafetyRmsSmootherMVP2",
-                       "softSafetyLimiterReleaseMVP2",
-                       "softSafetyReferenceMode",
-                       "softSafetyDeadband",
-                       "softSafetyHoldMs",
-                       "softSafetyLookaheadMs",
-                       "softSafetyCrestBias",
-                       "softSafetyExploitAmount"};
-const IdList SAFETY_COLUMN{"safety_enabled", "safety_attack", "safety_release", "safety_knee"};
-const IdList METER_CONTAINER{"input", "output", "drive"};
+const IdList ONYR_PASS1_L1{ParamIds::typeLimiter1Slot1,
+                           ParamIds::attackLimiter1Slot1,
+                           ParamIds::releaseLimiter1Slot1,
+                           ParamIds::lookaheadLimiter1Slot1,
+                           ParamIds::maxFilterCutoffLimiter1Slot1,
+                           ParamIds::maxFilterSlopeLimiter1Slot1,
+                           ParamIds::maxFilterEnableLimiter1Slot1};
+const IdList ONYR_PASS1_L2{ParamIds::typeLimiter2Slot1,
+                           ParamIds::attackLimiter2Slot1,
+                           ParamIds::releaseLimiter2Slot1,
+                           ParamIds::lookaheadLimiter2Slot1,
+                           ParamIds::maxFilterCutoffLimiter2Slot1,
+                           ParamIds::maxFilterSlopeLimiter2Slot1,
+                           ParamIds::maxFilterEnableLimiter2Slot1,
+                           ParamIds::thresholdLimiter2Slot1,
+                           ParamIds::enabledSimpleLimiter2Slot1};
+const IdList SIMPLE_L1{ParamIds::typeLimiter1Slot1, ParamIds::attackSimpleLimiter1Slot1,
+                       ParamIds::releaseSimpleLimiter1Slot1, ParamIds::lookaheadSimpleLimiter1Slot1,
+                       ParamIds::kneeWidthSimpleLimiter1Slot1};
+const IdList SIMPLE_L2{ParamIds::typeLimiter2Slot1,
+                       ParamIds::attackSimpleLimiter2Slot1,
+                       ParamIds::releaseSimpleLimiter2Slot1,
+                       ParamIds::lookaheadSimpleLimiter2Slot1,
+                       ParamIds::kneeWidthSimpleLimiter2Slot1,
+                       ParamIds::thresholdSimpleLimiter2Slot1,
+                       ParamIds::enabledSimpleLimiter2Slot1};
+const IdList STANDARD_L1{
+    ParamIds::typeLimiter1Slot1,          ParamIds::standardLookaheadL1S1,          ParamIds::standardAttackL1S1,
+    ParamIds::standardReleaseL1S1,        ParamIds::standardSmoothAmountL1S1,       ParamIds::standardAutoEnvTransL1S1,
+    ParamIds::standardAutoEnvEnabledL1S1, ParamIds::standardAutoReleaseEnabledL1S1, ParamIds::standardAutoEnvModeL1S1};
+const IdList STANDARD_L2{
+    ParamIds::typeLimiter2Slot1,        ParamIds::standardThresholdL2S1,      ParamIds::standardLookaheadL2S1,
+    ParamIds::standardAttackL2S1,       ParamIds::standardReleaseL2S1,        ParamIds::standardSmoothAmountL2S1,
+    ParamIds::standardAutoEnvTransL2S1, ParamIds::standardAutoEnvEnabledL2S1, ParamIds::standardAutoReleaseEnabledL2S1,
+    ParamIds::standardAutoEnvModeL2S1,  ParamIds::enabledSimpleLimiter2Slot1};
+const IdList ENHANCED_L1{ParamIds::typeLimiter1Slot1,           ParamIds::enhancedLookaheadL1S1,
+                         ParamIds::enhancedAttackL1S1,          ParamIds::enhancedReleaseL1S1,
+                         ParamIds::enhancedRunningAvgSizeL1S1,  ParamIds::enhancedRunningAvgWeightL1S1,
+                         ParamIds::enhancedMaxFilterLengthL1S1, ParamIds::enhancedMaxFilterHoldL1S1};
+const IdList ENHANCED_L2{ParamIds::typeLimiter2Slot1,
+                         ParamIds::enhancedThresholdL2S1,
+                         ParamIds::enhancedLookaheadL2S1,
+                         ParamIds::enhancedAttackL2S1,
+                         ParamIds::enhancedReleaseL2S1,
+                         ParamIds::enhancedRunningAvgSizeL2S1,
+                         ParamIds::enhancedRunningAvgWeightL2S1,
+                         ParamIds::enhancedMaxFilterLengthL2S1,
+                         ParamIds::enhancedMaxFilterHoldL2S1,
+                         ParamIds::enabledSimpleLimiter2Slot1};
+const IdList GLOBAL_COLUMN{ParamIds::ch_link,
+                           ParamIds::threshold,
+                           ParamIds::onyrMaxFilterBufferLength,
+                           ParamIds::onyrMaxFilterHoldSamples,
+                           ParamIds::isOnyrMaxFilter,
+                           ParamIds::buff_defense};
+const IdList MULTIBAND_COLUMN{ParamIds::tone,
+                              ParamIds::tone_balance,
+                              ParamIds::frequency_response,
+                              ParamIds::reconstruction_freq_power,
+                              ParamIds::freq_attack_scale,
+                              ParamIds::freq_release_scale,
+                              ParamIds::reconstruction_method,
+                              ParamIds::driveReductionScale,
+                              ParamIds::safety_enabled,
+                              ParamIds::outputLevelingEnabled,
+                              ParamIds::enabledSimpleLimiter2Slot1,
+                              ParamIds::useMathFunctions};
+const IdList SOFT_COLUMN{ParamIds::outputLevelingEnabled,
+                         ParamIds::outputBlockSize,
+                         ParamIds::outputOverlap,
+                         ParamIds::outputPeakSmoother,
+                         ParamIds::outputRmsSmoother,
+                         ParamIds::softSafetyPeakSmootherMVP2,
+                         ParamIds::softSafetyRmsSmootherMVP2,
+                         ParamIds::softSafetyLimiterReleaseMVP2,
+                         ParamIds::outputLimiterRelease,
+                         ParamIds::outMaxGainDb,
+                         ParamIds::outMinGainDb,
+                         ParamIds::outCrestComp,
+                         ParamIds::softSafetyAlgorithm,
+                         ParamIds::softSafetyReferenceMode,
+                         ParamIds::softSafetyDeadband,
+                         ParamIds::softSafetyHoldMs,
+                         ParamIds::softSafetyLookaheadMs,
+                         ParamIds::softSafetyCrestBias,
+                         ParamIds::softSafetyExploitAmount};
+const IdList SOFT_LEGACY{ParamIds::softSafetyAlgorithm, ParamIds::outputLevelingEnabled, ParamIds::outputPeakSmoother,
+                         ParamIds::outputRmsSmoother,   ParamIds::outputLimiterRelease,  ParamIds::outMaxGainDb,
+                         ParamIds::outMinGainDb,        ParamIds::outCrestComp};
+const IdList SOFT_MVP2{ParamIds::softSafetyAlgorithm,
+                       ParamIds::outputLevelingEnabled,
+                       ParamIds::outputBlockSize,
+                       ParamIds::outputOverlap,
+                       ParamIds::softSafetyPeakSmootherMVP2,
+                       ParamIds::softSafetyRmsSmootherMVP2,
+                       ParamIds::softSafetyLimiterReleaseMVP2,
+                       ParamIds::softSafetyReferenceMode,
+                       ParamIds::softSafetyDeadband,
+                       ParamIds::softSafetyHoldMs,
+                       ParamIds::softSafetyLookaheadMs,
+                       ParamIds::softSafetyCrestBias,
+                       ParamIds::softSafetyExploitAmount};
+const IdList SAFETY_COLUMN = tableRows(ONYR_PARAM_safety_enabled, ONYR_PARAM_safety_knee);
+const IdList METER_CONTAINER{ParamIds::input, ParamIds::output, ParamIds::drive};
 const IdList DRIVE_REDUCTION = driveReductionIds();
-const IdList ADAPT_GAIN_IN_PARAMS{"inputLevelingEnabled",
-                                  "inputBlockSize",
-                                  "inputOverlap",
-                                  "inputPeakSmoother",
-                                  "inputRmsSmoother",
-                                  "inputLimiterRelease",
-                                  "inMaxGainDb",
-                                  "inMinGainDb",
-                                  "inCrestComp",
-                                  "adaptTargetPercent",
-                                  "adaptEvalIntervalMs",
-                                  "adaptRampRateDbSec",
-                                  "adaptVelocityFloor",
-                                  "adaptMaxDriveDb",
-                                  "peakAdaptThreshold",
-                                  "adaptPeakGateMode",
-                                  "adaptBaselineMs",
-                                  "adaptShortWindowMs",
-                                  "adaptIntegratedWindowMs",
-                                  "adaptLongWindowMs",
-                                  "adaptAccelThreshold",
-                                  "adaptGrEngagementEvals",
-                                  "adaptGrEngagementDb",
-                                  "adaptWeightA1Momentary",
-                                  "adaptWeightBRms",
-                                  "adaptWeightBMomentary",
-                                  "adaptWeightCRms",
-                                  "adaptWeightCMomentary",
-                                  "adaptShadowAnalysisMode"};
-const IdList POSTDSPEQ_PARAMS{"postdsp_enabled",        "postdsp_gain_db",         "postdsp_wet_dry",
-                              "postdsp_fir_size",       "postdsp_use_sos_filters", "postdsp_fir_linear_phase",
-                              "postdsp_sos_oversample", "postdsp_sos_freq_spacing"};
-const IdList CROSSFEED_PARAMS{"cf_enabled",
-                              "cf_insertion_point",
-                              "cf_cutoff",
-                              "cf_highshelf",
-                              "cf_feedback_param_db",
-                              "cf_boost_db",
-                              "cf_enable_fc",
-                              "cf_approach",
-                              "cf_focus",
-                              "cf_width",
-                              "cf_input",
-                              "cf_output",
-                              "cf_wetdry",
-                              "cf_bypass",
-                              "cf_Regulate",
-                              "cf_peak_smoother",
-                              "cf_rms_smoother",
-                              "cf_limiter_release",
-                              "cf_targetSampleRate",
-                              "cf_legacyWarping"};
+const IdList ADAPT_GAIN_IN_PARAMS = tableRows(ONYR_PARAM_inputLevelingEnabled, ONYR_PARAM_adaptShadowAnalysisMode);
+const IdList POSTDSPEQ_PARAMS = treeRows(ONYR_TREE_POST_DSP);
+const IdList CROSSFEED_PARAMS = tableRows(ONYR_PARAM_cf_enabled, ONYR_PARAM_cf_legacyWarping);
 const IdList FULL_STATE_PARAMS = fullStateIds();
-const IdList NAVIGATION_PARAMS{"nav1_button", "nav2_button",  "nav3_button", "nav4_button",
-                               "nav5_button", "nav6_button",  "nav7_button", "nav8_button",
-                               "nav9_button", "nav10_button", "nav11_button"};
-const IdList WAVEFORM_PARAMS{"waveform_y_range", "waveformInputRaw", "waveformOutput", "waveformGainReduction",
-                             "waveformON"};
+const IdList NAVIGATION_PARAMS{ParamIds::nav1_button,  ParamIds::nav2_button, ParamIds::nav3_button,
+                               ParamIds::nav4_button,  ParamIds::nav5_button, ParamIds::nav6_button,
+                               ParamIds::nav7_button,  ParamIds::nav8_button, ParamIds::nav9_button,
+                               ParamIds::nav10_button, ParamIds::nav11_button};
+const IdList WAVEFORM_PARAMS = tableRows(ONYR_PARAM_waveform_y_range, ONYR_PARAM_waveformON);
 const IdList WINDOW_BUTTON_PARAMS{"vectorscope_button", "polarSample_button", "polarLevel_button", "fft_button"};
-const IdList MACRO_PRESET_PARAMS{"macro_enabled",   "macro_knob_0",    "macro_knob_1",    "macro_knob_2",
-                                 "macro_knob_3",    "macro_bipolar_0", "macro_bipolar_1", "macro_bipolar_2",
-                                 "macro_bipolar_3", "macro_toggle_1",  "macro_toggle_2"};
+const IdList MACRO_PRESET_PARAMS = tableRows(ONYR_PARAM_macro_enabled, ONYR_PARAM_macro_toggle_2);
 
 const std::unordered_map<std::string, PresetGroupInfo> PRESET_GROUPS{
     {"FULL_STATE", {"Full State", "Complete plugin state with all parameters", 0, FULL_STATE_PARAMS, productLimiter}},
@@ -264,15 +250,9 @@ const std::vector<NamedList>& allLists()
 // preset's list, which joins both, is built after its sources.
 namespace PresetEQParameterGroups
 {
-IdList bandFamily(const std::string& family)
+IdList bandFamily(int bandCountRow)
 {
-    IdList ids{"numBand" + family};
-    for (int n = 0; n < 5; ++n)
-        ids.push_back("cvBandFreq" + family + std::to_string(n));
-    for (int b = 0; b < 6; ++b)
-        for (int p = 0; p < 3; ++p)
-            ids.push_back("bandParam" + family + "B" + std::to_string(b) + "P" + std::to_string(p));
-    return ids;
+    return tableRows(bandCountRow, bandCountRow + ParamFamilies::rowsPerBandFamily - 1);
 }
 
 namespace
@@ -310,19 +290,21 @@ PresetGroupInfo eqGroup(const char* name, const char* description, int groupType
 }
 }
 
-const IdList HC_BASE{"globCorrUp",    "globCorrDown",  "maxCorrDb",     "maxStereoCorr",      "globLrMono",
-                     "msBlend",       "msAngle",       "smooth",        "outlierThresholdDb", "stdHq",
-                     "stereoMode",    "msMode",        "lowFreqMode",   "mbeSelector",        "firSize",
-                     "useSOSFilters", "sosOversample", "sosFreqSpacing"};
-const IdList PROFILE{"htSubProfile0", "htSubProfile1", "htMode", "htBlend"};
-const IdList MBE_REF = bandFamily("Ref");
-const IdList MBE_HTB = bandFamily("Htb");
-const IdList MBE_MSM = bandFamily("MsM");
-const IdList MBE_MSS = bandFamily("MsS");
-const IdList MBE_LRP = bandFamily("LrP");
-const IdList MBE_LRL = bandFamily("LrL");
-const IdList MBE_LRR = bandFamily("LrR");
-const IdList MBE_CR = bandFamily("Cr");
+const IdList HC_BASE{ParamIds::globCorrUp,    ParamIds::globCorrDown,  ParamIds::maxCorrDb,
+                     ParamIds::maxStereoCorr, ParamIds::globLrMono,    ParamIds::msBlend,
+                     ParamIds::msAngle,       ParamIds::smooth,        ParamIds::outlierThresholdDb,
+                     ParamIds::stdHq,         ParamIds::stereoMode,    ParamIds::msMode,
+                     ParamIds::lowFreqMode,   ParamIds::mbeSelector,   ParamIds::firSize,
+                     ParamIds::useSOSFilters, ParamIds::sosOversample, ParamIds::sosFreqSpacing};
+const IdList PROFILE{ParamIds::htSubProfile0, ParamIds::htSubProfile1, ParamIds::htMode, ParamIds::htBlend};
+const IdList MBE_REF = bandFamily(ONYR_PARAM_numBandRef);
+const IdList MBE_HTB = bandFamily(ONYR_PARAM_numBandHtb);
+const IdList MBE_MSM = bandFamily(ONYR_PARAM_numBandMsM);
+const IdList MBE_MSS = bandFamily(ONYR_PARAM_numBandMsS);
+const IdList MBE_LRP = bandFamily(ONYR_PARAM_numBandLrP);
+const IdList MBE_LRL = bandFamily(ONYR_PARAM_numBandLrL);
+const IdList MBE_LRR = bandFamily(ONYR_PARAM_numBandLrR);
+const IdList MBE_CR = bandFamily(ONYR_PARAM_numBandCr);
 const IdList MBE_MS = concatenated({&MBE_MSM, &MBE_MSS});
 const IdList EQ_FULL_STATE = fullState();
 const IdList QUOZ_FULL_PRESET_PARAMS = quozFullPreset();

@@ -2,8 +2,13 @@
 
 #include "common/BoundedParse.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <map>
 #include <mutex>
+#include <set>
 
 namespace StoredFile
 {
@@ -13,6 +18,7 @@ struct Registry
 {
     std::mutex lock;
     std::vector<Hold> list;
+    std::set<juce::String> told;
     std::map<int, Listener> listeners;
     int nextListener = 1;
 
@@ -37,6 +43,57 @@ bool standsUnreadable(RegularFile::Refusal why)
     return why != RegularFile::Refusal::none && why != RegularFile::Refusal::missing
            && why != RegularFile::Refusal::tooLarge;
 }
+
+/** Creates the file, empty, where no entry of that name stands; true when it was created. */
+bool createEmpty(const juce::File& file)
+{
+    const int fd = ::open(file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                          S_IRUSR | S_IWUSR);
+    if (fd < 0)
+        return false;
+    return ::close(fd) == 0;
+}
+
+/** True when a file can be created in the folder (as every whole-file write creates its
+    temporary sibling there): a probe is created and removed again. */
+bool folderTakesWrites(const juce::File& folder)
+{
+    const auto probe =
+        folder.getChildFile(".stored." + juce::String::toHexString(juce::Random().nextInt64()) + ".probe");
+    if (!createEmpty(probe))
+        return false;
+    ::unlink(probe.getFullPathName().toRawUTF8());
+    return true;
+}
+
+bool ownedByAnotherUser(const juce::File& folder)
+{
+    struct stat info
+    {};
+    return ::stat(folder.getFullPathName().toRawUTF8(), &info) == 0 && info.st_uid != ::geteuid();
+}
+
+/** Where the session of a held settings file goes: the file beside it once it stands there as a
+    file the program has written (created empty here when none stands yet) in a folder that takes
+    writes; else nowhere, and why. */
+void settleBeside(Hold& made)
+{
+    const auto beside = besideOf(made.file);
+    const auto standing = RegularFile::probe(beside, -1);
+    if (standsUnreadable(standing))
+    {
+        made.nowhere = Nowhere::taken; // what stands there is not written over either
+        return;
+    }
+    const auto folder = made.file.getParentDirectory();
+    const bool written = standing == RegularFile::Refusal::missing ? createEmpty(beside) : folderTakesWrites(folder);
+    if (written)
+    {
+        made.beside = beside;
+        return;
+    }
+    made.nowhere = ownedByAnotherUser(folder) ? Nowhere::folderOfAnotherUser : Nowhere::folderRefuses;
+}
 } // namespace
 
 juce::File besideOf(const juce::File& file)
@@ -44,7 +101,7 @@ juce::File besideOf(const juce::File& file)
     return file.getSiblingFile(file.getFileName() + ".session");
 }
 
-Hold hold(const juce::File& file, RegularFile::Refusal why, juce::int64 limit)
+Hold hold(const juce::File& file, RegularFile::Refusal why, juce::int64 limit, Kind kind)
 {
     auto& registry = Registry::get();
     Hold made;
@@ -56,11 +113,9 @@ Hold hold(const juce::File& file, RegularFile::Refusal why, juce::int64 limit)
         made.file = file;
         made.why = why;
         made.limit = limit;
-        // The name beside is the program's own, but what stands there is not written over either
-        // when it cannot be read.
-        const auto beside = besideOf(file);
-        if (!standsUnreadable(RegularFile::probe(beside, -1)))
-            made.beside = beside;
+        made.kind = kind;
+        if (kind == Kind::settings)
+            settleBeside(made);
         registry.list.push_back(made);
         for (const auto& [id, listener] : registry.listeners)
             toTell.push_back(listener);
@@ -101,6 +156,12 @@ juce::File writeTarget(const juce::File& file)
     return file;
 }
 
+bool isHeldInPlace(const juce::File& file)
+{
+    const auto held = holdOf(file);
+    return held.has_value() && held->kind != Kind::settings;
+}
+
 bool standsUnreadable(const juce::File& file)
 {
     return file.getFullPathName().isNotEmpty() && standsUnreadable(RegularFile::probe(file, -1));
@@ -108,6 +169,8 @@ bool standsUnreadable(const juce::File& file)
 
 bool remove(const juce::File& file)
 {
+    if (isHeldInPlace(file))
+        return false; // left as it is
     const auto target = writeTarget(file);
     if (target.getFullPathName().isEmpty())
         return true; // nothing of the program's stands there
@@ -116,7 +179,7 @@ bool remove(const juce::File& file)
     return target.deleteFile();
 }
 
-Outcome readData(const juce::File& file, juce::int64 maxBytes, juce::MemoryBlock& data)
+Outcome readData(const juce::File& file, juce::int64 maxBytes, juce::MemoryBlock& data, Kind kind)
 {
     data.reset();
     if (!holdOf(file).has_value())
@@ -126,21 +189,21 @@ Outcome readData(const juce::File& file, juce::int64 maxBytes, juce::MemoryBlock
             return Outcome::read;
         if (why == RegularFile::Refusal::missing)
             return Outcome::missing;
-        hold(file, why, why == RegularFile::Refusal::tooLarge ? maxBytes : 0);
+        hold(file, why, why == RegularFile::Refusal::tooLarge ? maxBytes : 0, kind);
     }
     const auto beside = readTarget(file);
     auto why = RegularFile::Refusal::none;
     if (beside.getFullPathName().isNotEmpty() && RegularFile::readData(beside, maxBytes, data, &why))
-        return Outcome::read;
+        return data.getSize() > 0 ? Outcome::read : Outcome::missing; // empty: written by the hold
     return why == RegularFile::Refusal::missing || beside.getFullPathName().isEmpty() ? Outcome::missing
                                                                                       : Outcome::damaged;
 }
 
-Outcome readText(const juce::File& file, juce::int64 maxBytes, juce::String& text)
+Outcome readText(const juce::File& file, juce::int64 maxBytes, juce::String& text, Kind kind)
 {
     text = {};
     juce::MemoryBlock data;
-    const auto outcome = readData(file, maxBytes, data);
+    const auto outcome = readData(file, maxBytes, data, kind);
     if (outcome != Outcome::read)
         return outcome;
     if (!RegularFile::holdsNoNul(data.getData(), data.getSize()))
@@ -149,19 +212,19 @@ Outcome readText(const juce::File& file, juce::int64 maxBytes, juce::String& tex
     return Outcome::read;
 }
 
-juce::var readJson(const juce::File& file, juce::int64 maxBytes)
+juce::var readJson(const juce::File& file, juce::int64 maxBytes, Kind kind)
 {
     juce::String text;
     juce::var value;
-    if (readText(file, maxBytes, text) == Outcome::read)
+    if (readText(file, maxBytes, text, kind) == Outcome::read)
         (void) BoundedParse::parseJson(text, value);
     return value;
 }
 
-std::unique_ptr<juce::XmlElement> readXml(const juce::File& file, juce::int64 maxBytes)
+std::unique_ptr<juce::XmlElement> readXml(const juce::File& file, juce::int64 maxBytes, Kind kind)
 {
     juce::String text;
-    if (readText(file, maxBytes, text) != Outcome::read)
+    if (readText(file, maxBytes, text, kind) != Outcome::read)
         return nullptr;
     return BoundedParse::parseXml(text);
 }
@@ -182,10 +245,63 @@ void removeListener(int id)
     registry.listeners.erase(id);
 }
 
+namespace
+{
+/** False, holding it as the kind, when what stands at the path cannot be read. */
+bool mayChange(const juce::File& file, Kind kind)
+{
+    if (isHeldInPlace(file))
+        return false;
+    if (holdOf(file).has_value())
+        return true; // a held settings file: what changes is the file beside it
+    const auto why = RegularFile::probe(file, -1);
+    if (!standsUnreadable(why))
+        return true;
+    hold(file, why, 0, kind);
+    return false;
+}
+} // namespace
+
+bool removeOrHold(const juce::File& file, Kind kind)
+{
+    if (file.getFullPathName().isEmpty() || !mayChange(file, kind))
+        return false;
+    if (holdOf(file).has_value())
+        return remove(file);
+    return file.deleteFile() && !file.exists();
+}
+
+bool mayReplace(const juce::File& file, Kind kind)
+{
+    return file.getFullPathName().isNotEmpty() && !holdOf(file).has_value() && mayChange(file, kind);
+}
+
+bool moveOrHold(const juce::File& from, const juce::File& to, Kind kind)
+{
+    if (!mayReplace(from, kind) || !mayReplace(to, kind))
+        return false;
+    return from.moveFileTo(to);
+}
+
+bool markTold(const juce::File& file)
+{
+    auto& registry = Registry::get();
+    const std::lock_guard<std::mutex> guard(registry.lock);
+    return registry.told.insert(file.getFullPathName()).second;
+}
+
+bool wasTold(const juce::File& file)
+{
+    auto& registry = Registry::get();
+    const std::lock_guard<std::mutex> guard(registry.lock);
+    return registry.told.count(file.getFullPathName()) > 0;
+}
+
 void forgetHolds()
 {
     auto& registry = Registry::get();
     const std::lock_guard<std::mutex> guard(registry.lock);
     registry.list.clear();
+    registry.told.clear();
 }
 } // namespace StoredFile

@@ -5,6 +5,7 @@
 #include "desktop/EssentialsHomePanel.h"
 #include "desktop/EssentialsJourneyFlags.h"
 #include "desktop/ONYRLimiterAudioProcessorEditorV2.h"
+#include "params/ParamIds.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "ui/demo/DemoScriptRunner.h"
 #include "ui/demo/DemoSpeechPanel.h"
@@ -43,7 +44,7 @@ void ONYRLimiterAudioProcessorEditorV2::setEssentialsPanelVisible(bool visible)
             closeLimiterSlot();
         if (adaptGainInOpen)
             setAdaptGainInPanelVisible(false);
-        for (const char* id : {"nav9_button", "nav10_button", "nav11_button"})
+        for (const char* id : {ParamIds::nav9_button, ParamIds::nav10_button, ParamIds::nav11_button})
             writeNav(id, false);
         essentialsPanelOpen = true;
         setActiveMainRoute(MainRoute::Essentials);

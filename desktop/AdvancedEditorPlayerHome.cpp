@@ -3,6 +3,7 @@
 #include "assistant/overlay/AIOverlayPanel.h"
 #include "desktop/ONYRLimiterAudioProcessorEditorV2.h"
 #include "mobile/sync/SyncPanel.h"
+#include "params/ParamIds.h"
 #include "ui/demo/DemoOverlayManager.h"
 #include "ui/demo/DemoSpeechPanel.h"
 
@@ -32,7 +33,7 @@ void HomeEditor::closeLimiterSlot()
 void HomeEditor::leaveLimiterSlotForHomeCard()
 {
     closeLimiterSlot();
-    writeNav("nav2_button", false);
+    writeNav(ParamIds::nav2_button, false);
 }
 
 void HomeEditor::hideAllDrawers()
@@ -62,7 +63,7 @@ void HomeEditor::hideOverlays(bool ai, bool sync, bool device, bool withTabs)
 void HomeEditor::openModuleFromHomeCard(bool correction, bool crossfeed, bool postEq)
 {
     setAdaptGainInPanelVisible(false);
-    writeNav("nav5_button", false);
+    writeNav(ParamIds::nav5_button, false);
     setMacroPanelVisible(false);
     // The panel that opens comes last, so that its route is the one left current.
     if (correction)
@@ -83,9 +84,9 @@ void HomeEditor::openModuleFromHomeCard(bool correction, bool crossfeed, bool po
         setCrossfeedPanelVisible(false);
         setPostDSPEQPanelVisible(postEq);
     }
-    writeNav("nav9_button", correction);
-    writeNav("nav10_button", crossfeed);
-    writeNav("nav11_button", postEq);
+    writeNav(ParamIds::nav9_button, correction);
+    writeNav(ParamIds::nav10_button, crossfeed);
+    writeNav(ParamIds::nav11_button, postEq);
 }
 
 void HomeEditor::openHearingPersonalizationFromAudioPlayerHome()
@@ -100,7 +101,7 @@ void HomeEditor::openHearingPersonalizationFromAudioPlayerHome()
     if (navigationPanel != nullptr)
         navigationPanel->limiterCard.setToggleState(true, juce::dontSendNotification);
     resized();
-    writeNav("nav2_button", true);
+    writeNav(ParamIds::nav2_button, true);
     openModuleFromHomeCard(true, false, false);
 }
 

@@ -15,6 +15,8 @@
 #include "hearing/browser/ProfileControlsPanel.h"
 #include "mobile/library/LibraryPanel.h"
 #include "mobile/sync/SyncPanel.h"
+#include "params/ParamIds.h"
+#include "processor/ParameterRouter.h"
 #include "settings/OptimizationDataPanel.h"
 #include "settings/SettingsGeneralPanel.h"
 #include "onboarding/devices/AudioSettingsDrawerPanel.h"
@@ -61,7 +63,7 @@ void TargetEditor::registerPanelBlocks(TargetRegistry& registry)
     {
         registerPanel(registry, "panel.limiterSlot", limiterSlotPanel.get(), {});
         limiterSlotPanel->registerDemoTargets(registry);
-        registerVtsControl(registry, "control.limiterSlot.width", nullptr, "controlPanelWidthIncrement",
+        registerVtsControl(registry, "control.limiterSlot.width", nullptr, ParamIds::controlPanelWidthIncrement,
                            VtsSource::Main, {}, "slider");
         if (auto* controls = dynamic_cast<ControlPanel*>(limiterSlotPanel->controlPanel.get()))
         {
@@ -121,7 +123,7 @@ void TargetEditor::registerPanelBlocks(TargetRegistry& registry)
         registerPanel(registry, "panel.driveReduction", driveReductionEditor.get(), {});
         if (driveReductionEditor != nullptr)
         {
-            registerVtsControl(registry, "button.driveReduction.mathToggle", nullptr, "useMathFunctions",
+            registerVtsControl(registry, "button.driveReduction.mathToggle", nullptr, ParamIds::useMathFunctions,
                                VtsSource::Main, {}, "toggle");
             driveReductionEditor->registerDemoTargets(registry);
         }
@@ -131,9 +133,9 @@ void TargetEditor::registerPanelBlocks(TargetRegistry& registry)
 
     const char* meterPanels[3] = {"panel.meter.input", "panel.meter.output", "panel.meter.gainReduction"};
     const char* meterControls[3] = {"control.global.inputGain", "control.global.outputGain", "control.global.drive"};
-    const char* meterParameters[3] = {"input", "output", "drive"};
+    const char* meterParameters[3] = {ParamIds::input, ParamIds::output, ParamIds::drive};
     const char* meterDescriptions[3] = {"INPUT GAIN", "OUTPUT GAIN", "DRIVE"};
-    const char* lockParameters[3] = {"input_lock", "output_lock", "drive_lock"};
+    const char* lockParameters[3] = {ParamIds::input_lock, ParamIds::output_lock, ParamIds::drive_lock};
     if (meterContainer != nullptr)
     {
         registerPanel(registry, "panel.meterContainer", meterContainer.get(), {});
@@ -178,7 +180,7 @@ void TargetEditor::registerPanelBlocks(TargetRegistry& registry)
         for (const auto& [id, member] : sources)
             registry.registerButton(id, &(waveform.*member), clickOf(waveform, member));
         registry.registerSpotlightOnly("toggle.waveform.graph", &waveform.graphToggle);
-        registerVtsControl(registry, "toggle.adaptGain.graphPower", &waveform.graphToggle, "waveformON",
+        registerVtsControl(registry, "toggle.adaptGain.graphPower", &waveform.graphToggle, ParamIds::waveformON,
                            VtsSource::Main, {}, "toggle");
         if (waveform.overlay != nullptr)
             waveform.overlay->registerDemoTargets(registry);
@@ -189,8 +191,8 @@ void TargetEditor::registerPanelBlocks(TargetRegistry& registry)
         static const juce::StringArray bipolarIds{"toggle.macroDesktop.bipolar0", "toggle.macroDesktop.bipolar1",
                                                   "toggle.macroDesktop.bipolar2", "toggle.macroDesktop.bipolar3"};
         for (int i = 0; i < bipolarIds.size(); ++i)
-            registerVtsControl(registry, bipolarIds[i], nullptr, "macro_bipolar_" + juce::String(i), VtsSource::Main,
-                               {}, "toggle");
+            registerVtsControl(registry, bipolarIds[i], nullptr, ParameterRouter::macroBipolarIds[(size_t) i],
+                               VtsSource::Main, {}, "toggle");
         macroDesktopPanel->registerDemoTargets(registry);
     }
     if (macroGraphPanel != nullptr)
@@ -250,10 +252,10 @@ void TargetEditor::registerOverlayBlocks(TargetRegistry& registry)
     if (auto* controls = convolutionPanel != nullptr ? convolutionPanel->getProfileControls() : nullptr)
         if (auto* browser = controls->getBrowser())
             browser->registerDemoTargets(registry);
-    registerVtsControl(registry, "toggle.control.pass2Enable", nullptr, "enabledSimpleLimiter2Slot1", VtsSource::Main,
-                       {}, "slider");
-    registerVtsControl(registry, "control.optimization.backgroundStyle", nullptr, "backgroundStyle", VtsSource::Main,
-                       {}, "slider");
+    registerVtsControl(registry, "toggle.control.pass2Enable", nullptr, ParamIds::enabledSimpleLimiter2Slot1,
+                       VtsSource::Main, {}, "slider");
+    registerVtsControl(registry, "control.optimization.backgroundStyle", nullptr, ParamIds::backgroundStyle,
+                       VtsSource::Main, {}, "slider");
 
     const SafeTargetEditor safe(this);
     registerState(

@@ -5,6 +5,7 @@
 #include "common/LocaleManager.h"
 #include "common/LocaleStrings.h"
 #include "common/TemplateConstantsV2.h"
+#include "params/ParamIds.h"
 #include "processor/migration/MigrationRegistry.h"
 #include "migration/dialog/MigrationDialog.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
@@ -163,7 +164,7 @@ BottomBarPanel::BottomBarPanel(juce::AudioProcessorValueTreeState& tree, ONYRLim
                                    1);
     if (mainTree.getParameter(MainParameters::id(ONYR_PARAM_editor_mode)) != nullptr)
         editorModeAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment>(
-            mainTree, "editor_mode", *editorModeControl);
+            mainTree, ParamIds::editor_mode, *editorModeControl);
     addAndMakeVisible(*editorModeControl);
     migrateButton->onClick = [this] { showMigrationDialog(); };
     languageButton->onClick = [this] { showLanguagePopupMenu(); };
@@ -398,7 +399,7 @@ void BottomBarPanel::registerDemoTargets(TargetRegistry& registry)
                    {});
     registerButton(registry, "button.bottomBar.blackout", blackoutButton.get(), click(&BottomBarPanel::blackoutButton),
                    {});
-    registerVtsControl(registry, "control.bottomBar.editorMode", editorModeControl.get(), "editor_mode",
+    registerVtsControl(registry, "control.bottomBar.editorMode", editorModeControl.get(), ParamIds::editor_mode,
                        RegisteredTarget::VtsSource::Main, {}, "slider");
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
+#include "params/ParamIds.h"
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/demo/TargetRegistry.h"
 
@@ -14,26 +15,26 @@ struct CrossfeedControl
 };
 
 const CrossfeedControl crossfeedRows[CrossfeedPanel::rowCount] = {
-    {"control.crossfeed.feedback", "cf_feedback_param_db"},
-    {"control.crossfeed.wetDry", "cf_wetdry"},
-    {"control.crossfeed.boost", "cf_boost_db"},
-    {"control.crossfeed.cutoff", "cf_cutoff"},
-    {"control.crossfeed.focus", "cf_focus"},
-    {"control.crossfeed.width", "cf_width"},
-    {"control.crossfeed.highShelf", "cf_highshelf"},
-    {"control.crossfeed.peakSmoother", "cf_peak_smoother"},
-    {"control.crossfeed.rmsSmoother", "cf_rms_smoother"},
-    {"control.crossfeed.limiterRelease", "cf_limiter_release"},
-    {"control.crossfeed.input", "cf_input"},
-    {"control.crossfeed.output", "cf_output"}};
-const CrossfeedControl crossfeedSelector{"control.crossfeed.targetLevel", "cf_targetSampleRate"};
+    {"control.crossfeed.feedback", ParamIds::cf_feedback_param_db},
+    {"control.crossfeed.wetDry", ParamIds::cf_wetdry},
+    {"control.crossfeed.boost", ParamIds::cf_boost_db},
+    {"control.crossfeed.cutoff", ParamIds::cf_cutoff},
+    {"control.crossfeed.focus", ParamIds::cf_focus},
+    {"control.crossfeed.width", ParamIds::cf_width},
+    {"control.crossfeed.highShelf", ParamIds::cf_highshelf},
+    {"control.crossfeed.peakSmoother", ParamIds::cf_peak_smoother},
+    {"control.crossfeed.rmsSmoother", ParamIds::cf_rms_smoother},
+    {"control.crossfeed.limiterRelease", ParamIds::cf_limiter_release},
+    {"control.crossfeed.input", ParamIds::cf_input},
+    {"control.crossfeed.output", ParamIds::cf_output}};
+const CrossfeedControl crossfeedSelector{"control.crossfeed.targetLevel", ParamIds::cf_targetSampleRate};
 const CrossfeedControl crossfeedToggles[CrossfeedPanel::toggleCount] = {
-    {"toggle.crossfeed.enabled", "cf_enabled"},
-    {"toggle.crossfeed.filterEnabled", "cf_enable_fc"},
-    {"toggle.crossfeed.regulate", "cf_Regulate"},
-    {"toggle.crossfeed.approach", "cf_approach"},
-    {"toggle.crossfeed.legacyWarping", "cf_legacyWarping"},
-    {"toggle.crossfeed.insertionPoint", "cf_insertion_point"}};
+    {"toggle.crossfeed.enabled", ParamIds::cf_enabled},
+    {"toggle.crossfeed.filterEnabled", ParamIds::cf_enable_fc},
+    {"toggle.crossfeed.regulate", ParamIds::cf_Regulate},
+    {"toggle.crossfeed.approach", ParamIds::cf_approach},
+    {"toggle.crossfeed.legacyWarping", ParamIds::cf_legacyWarping},
+    {"toggle.crossfeed.insertionPoint", ParamIds::cf_insertion_point}};
 
 juce::String crossfeedParameterName(juce::AudioProcessorValueTreeState& tree, const char* id)
 {

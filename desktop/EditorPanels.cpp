@@ -2,6 +2,7 @@
 
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
+#include "params/ParamIds.h"
 #include "processor/MainParameters.h"
 
 NavigationPanel::NavigationPanel()
@@ -116,8 +117,8 @@ WaveformContainer::WaveformContainer(juce::AudioProcessorValueTreeState& mainTre
     graphToggle.setClickingTogglesState(true);
     addAndMakeVisible(graphToggle);
     if (tree.getParameter(MainParameters::id(ONYR_PARAM_waveformON)) != nullptr)
-        graphAttachment =
-            std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment>(tree, "waveformON", graphToggle);
+        graphAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment>(
+            tree, ParamIds::waveformON, graphToggle);
     for (auto* source : {&inputRawButton, &outputButton, &gainReductionButton})
     {
         source->setClickingTogglesState(true);

@@ -46,9 +46,11 @@ bool markSet(const juce::Identifier& key)
     if (!flags.isObject())
     {
         // A regular file that holds no flags is kept aside before the write below replaces it;
-        // one too large to be this file is left as it is (and nothing is marked).
-        if (RegularFile::isRegular(file)
-            && (file.getSize() > maxFileBytes || AtomicTextFile::keepCopy(file, ".unreadable") == juce::File()))
+        // one too large to be this file is left as it is (and nothing is marked). What is read is
+        // the file beside a held one, which holds nothing at first.
+        const auto source = StoredFile::readTarget(file);
+        if (RegularFile::isRegular(file) && source.getSize() > 0
+            && (source.getSize() > maxFileBytes || AtomicTextFile::keepCopy(file, ".unreadable") == juce::File()))
             return false;
         flags = juce::var(new juce::DynamicObject());
     }

@@ -2,6 +2,7 @@
 
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
+#include "params/ParamIds.h"
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/demo/TargetRegistry.h"
 
@@ -111,13 +112,13 @@ void LimiterSlotPanel::registerDemoTargets(TargetRegistry& registry)
         registry.registerTarget(id, std::move(target));
     };
     add("button.limiterSlot.globalNav", globalNavButton.get(), clickTarget(*this, &LimiterSlotPanel::globalNavButton),
-        "globalNavButton");
+        ParamIds::globalNavButton);
     add("button.limiterSlot.pass2Nav", pass2NavButton.get(), clickTarget(*this, &LimiterSlotPanel::pass2NavButton),
-        "pass2NavButton");
+        ParamIds::pass2NavButton);
     add("button.limiterSlot.autoNav", autoNavButton.get(), clickTarget(*this, &LimiterSlotPanel::autoNavButton),
-        "autoNavButton");
+        ParamIds::autoNavButton);
     add("button.limiterSlot.safetyNav", safetyNavButton.get(), clickTarget(*this, &LimiterSlotPanel::safetyNavButton),
-        "safetyNavButton");
+        ParamIds::safetyNavButton);
 }
 
 MacroGraphPanel::MacroGraphPanel() : ModuleSurface("desktop_panel_macro_graph")

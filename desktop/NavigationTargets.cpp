@@ -2,6 +2,7 @@
 
 #include "desktop/EditorPanels.h"
 #include "desktop/ONYRLimiterAudioProcessorEditorV2.h"
+#include "params/ParamIds.h"
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/demo/TargetRegistry.h"
 #include "processor/MainParameters.h"
@@ -19,19 +20,19 @@ struct NavigationCardSlot
 
 // In the order of NavigationPanel::slots.
 const NavigationCardSlot navigationSlots[13] = {
-    {"button.nav.c1", "nav1_button", ""},
-    {"button.nav.c2", "nav2_button", "toggle.nav.limiterPower"},
-    {"button.nav.c3", "nav3_button", ""},
-    {"button.nav.c5", "nav5_button", "toggle.nav.autoPower"},
-    {"button.nav.c6", "nav6_button", ""},
-    {"button.nav.c7", "nav7_button", ""},
-    {"button.nav.c8", "nav8_button", ""},
-    {"button.nav.inspector", "right_column_open", ""},
-    {"button.nav.crossfeed", "nav10_button", "toggle.nav.crossfeedPower"},
+    {"button.nav.c1", ParamIds::nav1_button, ""},
+    {"button.nav.c2", ParamIds::nav2_button, "toggle.nav.limiterPower"},
+    {"button.nav.c3", ParamIds::nav3_button, ""},
+    {"button.nav.c5", ParamIds::nav5_button, "toggle.nav.autoPower"},
+    {"button.nav.c6", ParamIds::nav6_button, ""},
+    {"button.nav.c7", ParamIds::nav7_button, ""},
+    {"button.nav.c8", ParamIds::nav8_button, ""},
+    {"button.nav.inspector", ParamIds::right_column_open, ""},
+    {"button.nav.crossfeed", ParamIds::nav10_button, "toggle.nav.crossfeedPower"},
     {"button.nav.essentials", "", ""},
     {"button.nav.macro", "", "toggle.nav.macroPower"},
-    {"button.nav.convolution", "nav9_button", "toggle.nav.convolutionPower"},
-    {"button.nav.postDSPEQ", "nav11_button", "toggle.nav.postDSPEQPower"},
+    {"button.nav.convolution", ParamIds::nav9_button, "toggle.nav.convolutionPower"},
+    {"button.nav.postDSPEQ", ParamIds::nav11_button, "toggle.nav.postDSPEQPower"},
 };
 constexpr size_t navC5 = 3, navEssentials = 9, navMacro = 10;
 // The power switches in their registration order: C2, C5, Macro, Convolution, Crossfeed, Post-DSP EQ.

@@ -12,6 +12,7 @@
 #include "hearing/browser/ConvolutionPanel.h"
 #include "mobile/library/LibraryPanel.h"
 #include "mobile/sync/SyncPanel.h"
+#include "params/ParamIds.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "settings/OptimizationDataPanel.h"
 #include "settings/SettingsGeneralPanel.h"
@@ -61,8 +62,14 @@ void settleAdaptOverlay(WaveformAdaptTimelineOverlay& overlay, bool collapse)
 
 juce::String ONYRLimiterAudioProcessorEditorV2::persistedTextFor(int route)
 {
-    static const char* texts[] = {"input",  "hearing_correction", "limiter", "crossfeed", "corrective_eq", "macro",
-                                  "graphs", "essentials"};
+    static const char* texts[] = {"input", // not a parameter: the stored name of the input route
+                                  "hearing_correction",
+                                  "limiter",
+                                  "crossfeed",
+                                  "corrective_eq",
+                                  "macro",
+                                  "graphs",
+                                  "essentials"};
     return route >= 0 && route <= 7 ? texts[route] : "graphs";
 }
 
@@ -281,10 +288,10 @@ void ONYRLimiterAudioProcessorEditorV2::setActiveMainRoute(MainRoute route)
     {
         if (navigationPanel != nullptr)
             navigationPanel->inputCard.setToggleState(false, juce::dontSendNotification);
-        writeNav("nav5_button", false);
+        writeNav(ParamIds::nav5_button, false);
     }
-    writeNav("nav1_button", route == MainRoute::Graphs);
-    writeNav("nav2_button", route == MainRoute::Limiter);
+    writeNav(ParamIds::nav1_button, route == MainRoute::Graphs);
+    writeNav(ParamIds::nav2_button, route == MainRoute::Limiter);
     applyOverlayRouteRule();
     if (persistMainRoute)
         parameters.state.setProperty("ui_editor_last_main_route", persistedTextFor(static_cast<int>(route)), nullptr);
@@ -390,7 +397,7 @@ void ONYRLimiterAudioProcessorEditorV2::setAdaptGainInPanelVisible(bool)
     refreshMeterViews();
     if (navigationPanel != nullptr)
         navigationPanel->inputCard.setToggleState(false, juce::dontSendNotification);
-    writeNav("nav5_button", false);
+    writeNav(ParamIds::nav5_button, false);
     resized();
 }
 
@@ -400,9 +407,9 @@ void ONYRLimiterAudioProcessorEditorV2::openWaveformAdaptInput()
     setConvolutionPanelVisible(false);
     setCrossfeedPanelVisible(false);
     setPostDSPEQPanelVisible(false);
-    writeNav("nav9_button", false);
-    writeNav("nav10_button", false);
-    writeNav("nav11_button", false);
+    writeNav(ParamIds::nav9_button, false);
+    writeNav(ParamIds::nav10_button, false);
+    writeNav(ParamIds::nav11_button, false);
     setMacroPanelVisible(false);
     if (waveformContainer != nullptr)
     {
@@ -424,7 +431,7 @@ void ONYRLimiterAudioProcessorEditorV2::openWaveformAdaptInput()
     }
     if (navigationPanel != nullptr)
         navigationPanel->inputCard.setToggleState(true, juce::dontSendNotification);
-    writeNav("nav5_button", true);
+    writeNav(ParamIds::nav5_button, true);
     setActiveMainRoute(MainRoute::Input);
     resized();
 }
@@ -481,8 +488,8 @@ void ONYRLimiterAudioProcessorEditorV2::hideOptimizationDataDrawer()
 {
     if (postIfNeeded([](Editor& e) { e.hideOptimizationDataDrawer(); }))
         return;
-    if (navOn("nav4_button"))
-        writeNav("nav4_button", false);
+    if (navOn(ParamIds::nav4_button))
+        writeNav(ParamIds::nav4_button, false);
     if (optimizationDataDrawerHost != nullptr)
         optimizationDataDrawerHost->hide();
 }
@@ -582,8 +589,8 @@ void ONYRLimiterAudioProcessorEditorV2::openOptimizationDataDrawer()
     if (graphsPanel != nullptr)
         graphsPanel->setVisible(false);
     resized();
-    if (!navOn("nav4_button"))
-        writeNav("nav4_button", true);
+    if (!navOn(ParamIds::nav4_button))
+        writeNav(ParamIds::nav4_button, true);
     if (optimizationDataDrawerHost == nullptr)
     {
         const auto safe = SafeEditor(this);
@@ -592,16 +599,16 @@ void ONYRLimiterAudioProcessorEditorV2::openOptimizationDataDrawer()
                 if (auto* editor = safe.getComponent())
                 {
                     if (editor->parameters.getParameter(MainParameters::id(ONYR_PARAM_nav4_button)) != nullptr
-                        && !editor->navOn("nav4_button"))
-                        editor->writeNav("nav4_button", true);
+                        && !editor->navOn(ParamIds::nav4_button))
+                        editor->writeNav(ParamIds::nav4_button, true);
                     editor->enforceOverlayZOrder();
                 }
             },
             [safe] {
                 if (auto* editor = safe.getComponent())
                 {
-                    if (editor->navOn("nav4_button"))
-                        editor->writeNav("nav4_button", false);
+                    if (editor->navOn(ParamIds::nav4_button))
+                        editor->writeNav(ParamIds::nav4_button, false);
                     editor->enforceOverlayZOrder();
                 }
             });
@@ -623,9 +630,9 @@ void ONYRLimiterAudioProcessorEditorV2::openOptimizationDataDrawer()
         optimizationDataPanel->prepareToShow();
         enforceOverlayZOrder();
     }
-    else if (navOn("nav4_button"))
+    else if (navOn(ParamIds::nav4_button))
     {
-        writeNav("nav4_button", false);
+        writeNav(ParamIds::nav4_button, false);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
 #include "hearing/graph/FilterGraphPanel.h"
+#include "params/ParamIds.h"
 #include "processor/CorrectionCurveBlob.h"
 #include "processor/PostDSPEQProcessor.h"
 #include "ui/demo/DemoTargetRegistration.h"
@@ -118,22 +119,22 @@ PostDSPEQPanel::PostDSPEQPanel(juce::AudioProcessorValueTreeState& tree, PostDSP
         if (postDspEqTree.getParameter(id) != nullptr)
             buttonAttachments.push_back(std::make_unique<Attachment::ButtonAttachment>(postDspEqTree, id, button));
     };
-    attachButton("postdsp_use_sos_filters", topologyButton);
-    attachButton("postdsp_fir_linear_phase", firPhaseButton);
-    attachButton("postdsp_sos_freq_spacing", sosSpacingButton);
-    attachButton("postdsp_enabled", *powerToggle);
+    attachButton(ParamIds::postdsp_use_sos_filters, topologyButton);
+    attachButton(ParamIds::postdsp_fir_linear_phase, firPhaseButton);
+    attachButton(ParamIds::postdsp_sos_freq_spacing, sosSpacingButton);
+    attachButton(ParamIds::postdsp_enabled, *powerToggle);
     if (postDspEqTree.getParameter(PostDSPEQParameters::id(ONYR_PARAM_postdsp_gain_db)) != nullptr)
-        sliderAttachments.push_back(
-            std::make_unique<Attachment::SliderAttachment>(postDspEqTree, "postdsp_gain_db", gainKnob->getSlider()));
+        sliderAttachments.push_back(std::make_unique<Attachment::SliderAttachment>(
+            postDspEqTree, ParamIds::postdsp_gain_db, gainKnob->getSlider()));
     if (postDspEqTree.getParameter(PostDSPEQParameters::id(ONYR_PARAM_postdsp_wet_dry)) != nullptr)
-        sliderAttachments.push_back(
-            std::make_unique<Attachment::SliderAttachment>(postDspEqTree, "postdsp_wet_dry", mixKnob->getSlider()));
+        sliderAttachments.push_back(std::make_unique<Attachment::SliderAttachment>(
+            postDspEqTree, ParamIds::postdsp_wet_dry, mixKnob->getSlider()));
     if (postDspEqTree.getParameter(PostDSPEQParameters::id(ONYR_PARAM_postdsp_fir_size)) != nullptr)
-        comboAttachments.push_back(std::make_unique<Attachment::ComboBoxAttachment>(postDspEqTree, "postdsp_fir_size",
-                                                                                    firSizeSelector.getComboBox()));
+        comboAttachments.push_back(std::make_unique<Attachment::ComboBoxAttachment>(
+            postDspEqTree, ParamIds::postdsp_fir_size, firSizeSelector.getComboBox()));
     if (postDspEqTree.getParameter(PostDSPEQParameters::id(ONYR_PARAM_postdsp_sos_oversample)) != nullptr)
         comboAttachments.push_back(std::make_unique<Attachment::ComboBoxAttachment>(
-            postDspEqTree, "postdsp_sos_oversample", sosRateSelector.getComboBox()));
+            postDspEqTree, ParamIds::postdsp_sos_oversample, sosRateSelector.getComboBox()));
     topologyButton.onStateChange = [safe = SafePanel(this), last = topologyButton.getToggleState()]() mutable {
         auto* panel = safe.getComponent();
         if (panel == nullptr || panel->topologyButton.getToggleState() == last)
@@ -421,18 +422,18 @@ void PostDSPEQPanel::registerDemoTargets(TargetRegistry& registry)
         target.description = description;
         registry.registerTarget(id, std::move(target));
     };
-    control("control.postDSPEQ.gain", gainKnob != nullptr ? &gainKnob->getSlider() : nullptr, "postdsp_gain_db",
+    control("control.postDSPEQ.gain", gainKnob != nullptr ? &gainKnob->getSlider() : nullptr, ParamIds::postdsp_gain_db,
             "slider", {});
-    control("control.postDSPEQ.wetDry", mixKnob != nullptr ? &mixKnob->getSlider() : nullptr, "postdsp_wet_dry",
+    control("control.postDSPEQ.wetDry", mixKnob != nullptr ? &mixKnob->getSlider() : nullptr, ParamIds::postdsp_wet_dry,
             "slider", {});
-    control("control.postDSPEQ.firSize", &firSizeSelector.getComboBox(), "postdsp_fir_size", "comboBox", {});
-    control("button.postDSPEQ.topology", &topologyButton, "postdsp_use_sos_filters", "toggle", {});
-    control("button.postDSPEQ.firPhase", &firPhaseButton, "postdsp_fir_linear_phase", "toggle", {});
-    control("control.postDSPEQ.sosOversample", &sosRateSelector.getComboBox(), "postdsp_sos_oversample", "comboBox",
-            {});
-    control("toggle.postDSPEQ.power", powerToggle.get(), "postdsp_enabled", "toggle",
+    control("control.postDSPEQ.firSize", &firSizeSelector.getComboBox(), ParamIds::postdsp_fir_size, "comboBox", {});
+    control("button.postDSPEQ.topology", &topologyButton, ParamIds::postdsp_use_sos_filters, "toggle", {});
+    control("button.postDSPEQ.firPhase", &firPhaseButton, ParamIds::postdsp_fir_linear_phase, "toggle", {});
+    control("control.postDSPEQ.sosOversample", &sosRateSelector.getComboBox(), ParamIds::postdsp_sos_oversample,
+            "comboBox", {});
+    control("toggle.postDSPEQ.power", powerToggle.get(), ParamIds::postdsp_enabled, "toggle",
             text("tooltip_postdspeqpanel_power"));
-    control("button.postDSPEQ.sosSpacing", &sosSpacingButton, "postdsp_sos_freq_spacing", "toggle", {});
+    control("button.postDSPEQ.sosSpacing", &sosSpacingButton, ParamIds::postdsp_sos_freq_spacing, "toggle", {});
 
     Reg::registerButton(registry, "button.postDSPEQ.importCsv", &importButton,
                         [safe] {

@@ -1,6 +1,6 @@
 #include "engine/CrossfeedStage.h"
 
-#include "engine/onyr_param_table.h"
+#include "params/onyr_param_table.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "engine/LimiterCore.h"
 
 #include "engine/FastDbTables.h"
-#include "engine/onyr_param_table.h"
+#include "params/onyr_param_table.h"
 
 #include <algorithm>
 #include <bit>

@@ -3,7 +3,7 @@
 // engine row.
 
 #include "engine/onyr_dsp.h"
-#include "engine/onyr_param_table.h"
+#include "params/onyr_param_table.h"
 
 namespace onyr
 {

@@ -1,7 +1,7 @@
 #include "engine/MultibandCrossover.h"
 
 #include "engine/kernels/simd_lanes.h"
-#include "engine/onyr_param_table.h"
+#include "params/onyr_param_table.h"
 
 #if SIMD_HAS_WIDE_FORMS
 #include <immintrin.h>

@@ -3,7 +3,7 @@
 // shadow lane takes the engine's.
 
 #include "engine/kernels/simd_lanes.h"
-#include "engine/onyr_param_table.h"
+#include "params/onyr_param_table.h"
 
 #include <cstring>
 

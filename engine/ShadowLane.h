@@ -14,7 +14,7 @@
 #include "engine/SosStage.h"
 #include "engine/kernels/momentary_loudness_meter.h"
 #include "engine/onyr_dsp.h"
-#include "engine/onyr_param_table.h"
+#include "params/onyr_param_table.h"
 
 #include <cstdint>
 

@@ -13,7 +13,7 @@
 #include "engine/StageCrossfade.h"
 #include "engine/SwitchFades.h"
 #include "engine/onyr_dsp.h"
-#include "engine/onyr_param_table.h"
+#include "params/onyr_param_table.h"
 
 #include <atomic>
 #include <cstdint>

@@ -4,6 +4,7 @@
 #include "common/LocaleManager.h"
 #include "common/MobileDemoTargetIds.h"
 #include "common/TemplateConstantsV2.h"
+#include "params/ParamIds.h"
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/theme/ThemeContrast.h"
 #include "ui/theme/ThemeManager.h"
@@ -50,7 +51,7 @@ MobileTopBarSoundComponent::MobileTopBarSoundComponent(juce::AudioProcessorValue
     bypassToggle.setWantsKeyboardFocus(false);
     if (valueTreeState.getParameter(MainParameters::id(ONYR_PARAM_bypass)) != nullptr)
         bypassAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment>(
-            valueTreeState, "bypass", bypassToggle);
+            valueTreeState, ParamIds::bypass, bypassToggle);
 
     const auto safe = juce::Component::SafePointer<MobileTopBarSoundComponent>(this);
     bypassButton = std::make_unique<ToggleIconButtonComponent>();
@@ -65,7 +66,7 @@ MobileTopBarSoundComponent::MobileTopBarSoundComponent(juce::AudioProcessorValue
     if (auto* raw = valueTreeState.getRawParameterValue(MainParameters::id(ONYR_PARAM_bypass)))
         bypassed = raw->load() > 0.5f;
     bypassButton->setToggleState(!bypassed, juce::dontSendNotification);
-    valueTreeState.addParameterListener("bypass", this);
+    valueTreeState.addParameterListener(ParamIds::bypass, this);
 
     presetNameLabel.setFont(presetFont);
     presetNameLabel.setJustification(juce::Justification::centredLeft);
@@ -118,7 +119,7 @@ MobileTopBarSoundComponent::~MobileTopBarSoundComponent()
     cancelPendingUpdate();
     Theme::ThemeManager::getInstance().removeChangeListener(this);
     LocaleManager::getInstance().removeLocaleListener(this);
-    valueTreeState.removeParameterListener("bypass", this);
+    valueTreeState.removeParameterListener(ParamIds::bypass, this);
     valueTreeState.state.removeListener(this);
     slotWatch.reset();
     for (auto* b : {bypassButton.get(), hearingTestButton.get(), setupButton.get(), accountButton.get()})
@@ -374,7 +375,7 @@ int MobileTopBarSoundComponent::profileSlotAt(int x) const
 
 void MobileTopBarSoundComponent::parameterChanged(const juce::String& parameterId, float newValue)
 {
-    if (parameterId != "bypass")
+    if (parameterId != ParamIds::bypass)
         return;
     pendingBypass.store(newValue > 0.5f ? 1 : 0);
     notePending();
@@ -456,7 +457,7 @@ void MobileTopBarSoundComponent::registerDemoTargets(TargetRegistry& registry)
     using Strip = MobileTopBarSoundComponent;
     namespace Ids = MobileDemoTargetIds::Button;
     if (bypassButton != nullptr)
-        MobileDemoRegistration::registerVtsControl(registry, Ids::bypass, bypassButton.get(), "bypass",
+        MobileDemoRegistration::registerVtsControl(registry, Ids::bypass, bypassButton.get(), ParamIds::bypass,
                                                    RegisteredTarget::VtsSource::Main, text("tooltip_mobiledsp_bypass"),
                                                    "toggle");
     if (hearingTestButton != nullptr)

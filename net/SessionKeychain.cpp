@@ -1,6 +1,7 @@
 #include "net/SessionKeychain.h"
 
 #include "common/AtomicTextFile.h"
+#include "common/StoredFile.h"
 #include "common/BoundedParse.h"
 #include "common/PathConstants.h"
 #include "net/linux/SecretServiceStore.h"
@@ -170,19 +171,25 @@ bool SessionKeychain::FileStore::read(juce::String& accessToken, juce::String& r
     accessToken = {};
     refreshToken = {};
     removeLeftovers();
-    if (!file.existsAsFile())
+    if (file == juce::File())
         return false;
 
     // A file that some other program (a copy, a restore from a backup) left readable by others
-    // is narrowed to the user before its tokens are used.
+    // is narrowed to the user once read, before its tokens are used. One that cannot be read at all (another
+    // owner's, a folder or a FIFO in its place) is held and left as it is (StoredFile): the tokens
+    // of the session are then read from and written to the file beside it, which the writes make
+    // readable by the user alone.
+    // A link in the file's place is not followed: it could lead to tokens planted elsewhere.
     struct stat info
     {};
-    if (::lstat(file.getFullPathName().toRawUTF8(), &info) != 0 || !S_ISREG(info.st_mode))
+    if (::lstat(file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISLNK(info.st_mode))
         return false;
-    if ((info.st_mode & (S_IRWXG | S_IRWXO)) != 0 && !setMode(file, S_IRUSR | S_IWUSR))
+    const auto root = StoredFile::readJson(file, BoundedParse::maxTextBytes, StoredFile::Kind::settings);
+    const auto source = StoredFile::readTarget(file); // what was read: for a held file, the file beside it
+    if (source.getFullPathName().isNotEmpty() && ::lstat(source.getFullPathName().toRawUTF8(), &info) == 0
+        && S_ISREG(info.st_mode) && (info.st_mode & (S_IRWXG | S_IRWXO)) != 0 && !setMode(source, S_IRUSR | S_IWUSR))
         return false;
 
-    const auto root = BoundedParse::parseJsonFile(file);
     auto* items = root.getDynamicObject();
     if (items == nullptr)
         return false;
@@ -197,7 +204,8 @@ bool SessionKeychain::FileStore::clear()
 {
     if (file == juce::File())
         return false;
-    return !file.exists() || file.deleteFile();
+    // What cannot be read is left as it is (held); the file beside a held one goes.
+    return StoredFile::removeOrHold(file, StoredFile::Kind::settings);
 }
 
 // ---- the process-wide store ----------------------------------------------------------------

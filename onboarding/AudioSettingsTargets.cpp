@@ -150,11 +150,11 @@ void AudioSettingsTargets::refreshDynamicTargets()
     };
     const Chooser choosers[] = {
         {ids.outputDevice,
-         {"output"},
+         {"output"}, // not a parameter: a word the search for the chooser matches
          "The output device chooser lives inside this audio settings panel. Open the panel and use it to pick where "
          "standalone audio is sent."},
         {ids.inputDevice,
-         {"input"},
+         {"input"}, // not a parameter: a word the search for the chooser matches
          "The input device chooser lives inside this audio settings panel. Open the panel and use it to pick which "
          "live input feeds the standalone app."},
         {ids.sampleRate,

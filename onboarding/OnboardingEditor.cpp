@@ -1,6 +1,7 @@
 #include "onboarding/OnboardingEditor.h"
 
 #include "account/panel/AccountPanelComponent.h"
+#include "params/ParamIds.h"
 #include "ui/dialogs/TYCustomErrorDialog.h"
 #include "account/update/VersionManager.h"
 #include "account/InboxPanel.h"
@@ -442,7 +443,7 @@ void OnboardingEditor::onDemoStepChanged(OnboardingStateMachine::DemoStep step)
         return;
     processor.onboardingDemoGainActive.store(step > 0);
     if (step == OnboardingStateMachine::BeforeAfter)
-        setParameter("bypass", 1.0f);
+        setParameter(ParamIds::bypass, 1.0f);
 }
 
 void OnboardingEditor::onPhaseChanged(Phase phase)
@@ -582,22 +583,22 @@ void OnboardingEditor::updateVisiblePanel()
         case OnboardingStateMachine::Demonstration:
             if (demonstrationPanel != nullptr)
                 demonstrationPanel->setVisible(true);
-            setParameter("reset_level", 1.0f);
+            setParameter(ParamIds::reset_level, 1.0f);
             break;
         case OnboardingStateMachine::PostDemoChoice:
             if (postDemoChoicePanel != nullptr)
                 postDemoChoicePanel->setVisible(true);
-            setParameter("bypass", 0.0f);
-            setParameter("reset_level", 1.0f / 3.0f);
+            setParameter(ParamIds::bypass, 0.0f);
+            setParameter(ParamIds::reset_level, 1.0f / 3.0f);
             break;
         case OnboardingStateMachine::ExplorerExplainer:
             explorerExplainerPanel->setVisible(true);
-            setParameter("bypass", 0.0f);
-            setParameter("reset_level", 1.0f / 3.0f);
+            setParameter(ParamIds::bypass, 0.0f);
+            setParameter(ParamIds::reset_level, 1.0f / 3.0f);
             break;
         case OnboardingStateMachine::Complete:
-            setParameter("bypass", 0.0f);
-            setParameter("reset_level", 1.0f / 3.0f);
+            setParameter(ParamIds::bypass, 0.0f);
+            setParameter(ParamIds::reset_level, 1.0f / 3.0f);
             switchToFullEditor();
             break;
         default: break;

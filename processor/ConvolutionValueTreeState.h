@@ -1,7 +1,7 @@
 #pragma once
 // The hearing-correction parameter tree: the correction's global settings and its eight families
 // of band settings. Each parameter is declared once, as its row of the engine's parameter table
-// (engine/onyr_param_table.cpp: identifier, kind, range, default, in the tree's order); the tree
+// (params/onyr_param_rows.inc: identifier, kind, range, default, in the tree's order); the tree
 // adds only what the host shows (names and choice texts) and how it may automate each.
 
 #include <juce_audio_processors/juce_audio_processors.h>

@@ -1,10 +1,10 @@
 // The main parameter tree "Parameters": every parameter in declaration order, one family after
-// another. Each parameter is its row of the engine's parameter table (engine/onyr_param_table.cpp),
+// another. Each parameter is its row of the engine's parameter table (params/onyr_param_rows.inc),
 // which mirrors this order row for row and holds its identifier, range and default; this file adds
 // what the host alone reads (name, kind, choices) and, only where the row holds none, the range or
 // default the host is shown.
 
-#include "engine/onyr_param_table.h"
+#include "params/onyr_param_table.h"
 #include "processor/MainParameters.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 

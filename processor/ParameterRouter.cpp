@@ -1,7 +1,7 @@
 #include "processor/ParameterRouter.h"
 
 #include "common/MacroDefaultNames.h"
-#include "engine/onyr_param_table.h"
+#include "params/onyr_param_table.h"
 #include "processor/MainParameters.h"
 #include "processor/PostDSPEQParameters.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 // What every tree's table of names shares: a parameter is its row of the engine's parameter table
-// (engine/onyr_param_table.cpp), which holds its identifier; a tree's own table beside it holds a
+// (params/onyr_param_rows.inc), which holds its identifier; a tree's own table beside it holds a
 // value only where the row holds none.
 
-#include "engine/onyr_param_table.h"
+#include "params/onyr_param_table.h"
 
 namespace ParameterRows
 {

@@ -1113,10 +1113,10 @@ XML_HEAD = '<?xml version="1.0" encoding="UTF-8"?>\n'
 # correction a personal preset makes is the preset's and not whatever the processor held before,
 # and the local generator's drive derivation designs the same correction the processor then runs.
 # A float is written as the parameter tree holds it once loaded: on its 0.01 steps from its minimum.
-PARAM_TABLE = os.path.join(ROOT, "engine", "onyr_param_table.cpp")
+PARAM_TABLE = os.path.join(ROOT, "params", "onyr_param_rows.inc")
 BAND_FAMILY_ROW = re.compile(
-    r'\{"((?:numBand|cvBandFreq|bandParam)(?:Ref|Htb|MsM|MsS|LrP|LrL|LrR|Cr)\w*)", *\d+, *ONYR_PARAM_(\w+), '
-    r'*([-+0-9.eE]+), *[^,]+, *([-+0-9.eE]+)\}')
+    r'ONYR_PARAM_ROW\(((?:numBand|cvBandFreq|bandParam)(?:Ref|Htb|MsM|MsS|LrP|LrL|LrR|Cr)\w*), *\d+, *ONYR_PARAM_(\w+), '
+    r'*([-+0-9.eE]+), *[^,]+, *([-+0-9.eE]+)\)')
 
 
 def band_family_defaults():

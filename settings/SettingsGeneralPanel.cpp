@@ -7,6 +7,7 @@
 #include "common/TemplateConstantsV2.h"
 #include "common/TooltipStrings.h"
 #include "migration/dialog/MigrationDialog.h"
+#include "params/ParamIds.h"
 #include "services/presets/GraphLayout.h"
 #include "services/presets/PresetService.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
@@ -130,14 +131,14 @@ SettingsGeneralPanel::SettingsGeneralPanel(juce::AudioProcessorValueTreeState& m
     closeButton = DrawerCloseButton::create(*this, &SettingsGeneralPanel::onCloseRequested);
     addAndMakeVisible(*closeButton);
 
-    if (parameterOf(tree, "factory_drive_mode") != nullptr)
+    if (parameterOf(tree, ParamIds::factory_drive_mode) != nullptr)
     {
         factoryDriveDropdown = makeDropdown(factoryDriveCard);
         updateFactoryDriveDropdownItems();
         factoryDriveAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment>(
-            tree, "factory_drive_mode", factoryDriveDropdown->getComboBox());
+            tree, ParamIds::factory_drive_mode, factoryDriveDropdown->getComboBox());
     }
-    if (parameterOf(tree, "macro_enabled") != nullptr)
+    if (parameterOf(tree, ParamIds::macro_enabled) != nullptr)
     {
         moodMacroDropdown = makeDropdown(moodMacroCard);
         updateMoodMacroDropdownItems();
@@ -162,15 +163,15 @@ SettingsGeneralPanel::SettingsGeneralPanel(juce::AudioProcessorValueTreeState& m
     graphLayoutDropdown = makeDropdown(graphLayoutCard);
     updateGraphLayoutNewInstanceDropdownItems();
     tree.state.addListener(this);
-    if (parameterOf(tree, "buff_defense") != nullptr)
+    if (parameterOf(tree, ParamIds::buff_defense) != nullptr)
     {
         bufferDefenseDropdown = makeDropdown(bufferDefenseCard);
-        tree.addParameterListener("buff_defense", this);
+        tree.addParameterListener(ParamIds::buff_defense, this);
     }
-    if (parameterOf(tree, "bgAnimationPaused") != nullptr)
+    if (parameterOf(tree, ParamIds::bgAnimationPaused) != nullptr)
     {
         animationDropdown = makeDropdown(animationCard);
-        tree.addParameterListener("bgAnimationPaused", this);
+        tree.addParameterListener(ParamIds::bgAnimationPaused, this);
     }
     updateSystemDropdownItems();
     for (auto* dropdown :
@@ -202,9 +203,9 @@ SettingsGeneralPanel::~SettingsGeneralPanel()
     LocaleManager::getInstance().removeLocaleListener(this);
     tree.state.removeListener(this);
     if (bufferDefenseDropdown != nullptr)
-        tree.removeParameterListener("buff_defense", this);
+        tree.removeParameterListener(ParamIds::buff_defense, this);
     if (animationDropdown != nullptr)
-        tree.removeParameterListener("bgAnimationPaused", this);
+        tree.removeParameterListener(ParamIds::bgAnimationPaused, this);
     factoryDriveAttachment.reset();
     bufferDefenseAttachment.reset();
     animationAttachment.reset();
@@ -390,7 +391,7 @@ void SettingsGeneralPanel::updateFactoryDriveDropdownItems()
     showIndex(factoryDriveDropdown.get(), juce::jlimit(0, 2, PresetService::getFactoryDriveMode(tree)));
     if (hadAttachment)
         factoryDriveAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment>(
-            tree, "factory_drive_mode", factoryDriveDropdown->getComboBox());
+            tree, ParamIds::factory_drive_mode, factoryDriveDropdown->getComboBox());
 }
 
 void SettingsGeneralPanel::updateMoodMacroDropdownItems()
@@ -452,16 +453,16 @@ void SettingsGeneralPanel::updateSystemDropdownItems()
     syncSystemDropdownsFromVTS();
     if (bufferDefenseDropdown != nullptr)
         bufferDefenseAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment>(
-            tree, "buff_defense", bufferDefenseDropdown->getComboBox());
+            tree, ParamIds::buff_defense, bufferDefenseDropdown->getComboBox());
     if (animationDropdown != nullptr)
         animationAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment>(
-            tree, "bgAnimationPaused", animationDropdown->getComboBox());
+            tree, ParamIds::bgAnimationPaused, animationDropdown->getComboBox());
 }
 
 void SettingsGeneralPanel::syncSystemDropdownsFromVTS()
 {
-    const std::pair<RoundedDropDownContainer*, const char*> rows[] = {{bufferDefenseDropdown.get(), "buff_defense"},
-                                                                      {animationDropdown.get(), "bgAnimationPaused"}};
+    const std::pair<RoundedDropDownContainer*, const char*> rows[] = {
+        {bufferDefenseDropdown.get(), ParamIds::buff_defense}, {animationDropdown.get(), ParamIds::bgAnimationPaused}};
     for (const auto& [dropdown, id] : rows)
         if (auto* parameter = parameterOf(tree, id); dropdown != nullptr && parameter != nullptr)
             showIndex(dropdown, parameter->getValue() > 0.5f ? 1 : 0);
@@ -552,7 +553,7 @@ void SettingsGeneralPanel::dropdownChanged(RoundedDropDownContainer* source, int
 juce::PopupMenu SettingsGeneralPanel::createResetLevelMenu()
 {
     int level = 3;
-    if (auto* parameter = parameterOf(tree, "reset_level"))
+    if (auto* parameter = parameterOf(tree, ParamIds::reset_level))
         level = static_cast<int>(parameter->getValue() * 3.0f + 0.5f);
     juce::PopupMenu menu;
     menu.setLookAndFeel(&menuLookAndFeel);
@@ -582,7 +583,7 @@ void SettingsGeneralPanel::resetLevelChosen(int result)
 {
     if (result <= 0)
         return;
-    if (auto* parameter = parameterOf(tree, "reset_level"))
+    if (auto* parameter = parameterOf(tree, ParamIds::reset_level))
         parameter->setValueNotifyingHost(static_cast<float>(result - 1) / 3.0f);
 }
 
@@ -809,13 +810,13 @@ void SettingsGeneralPanel::buttonClicked(juce::Button* button)
 {
     if (button != resetButton.get())
         return;
-    if (auto* parameter = parameterOf(tree, "force_reset"))
+    if (auto* parameter = parameterOf(tree, ParamIds::force_reset))
         parameter->setValueNotifyingHost(1.0f);
 }
 
 void SettingsGeneralPanel::parameterChanged(const juce::String& parameterID, float)
 {
-    if (parameterID != "buff_defense" && parameterID != "bgAnimationPaused")
+    if (parameterID != ParamIds::buff_defense && parameterID != ParamIds::bgAnimationPaused)
         return;
     juce::MessageManager::callAsync([safe = Safe(this)] {
         if (auto* panel = safe.getComponent())
@@ -851,10 +852,10 @@ void SettingsGeneralPanel::registerDemoTargets(TargetRegistry& registry)
                             DemoTargetRegistration::callbackAction(*this, &SettingsGeneralPanel::onCloseRequested), {});
     if (bufferDefenseDropdown != nullptr)
         Reg::registerVtsControl(registry, "toggle.bottomMenu.bufferDefense", bufferDefenseDropdown.get(),
-                                "buff_defense", Source::Main, {}, "comboBox");
+                                ParamIds::buff_defense, Source::Main, {}, "comboBox");
     if (animationDropdown != nullptr)
-        Reg::registerVtsControl(registry, "toggle.bottomMenu.animation", animationDropdown.get(), "bgAnimationPaused",
-                                Source::Main, {}, "comboBox");
+        Reg::registerVtsControl(registry, "toggle.bottomMenu.animation", animationDropdown.get(),
+                                ParamIds::bgAnimationPaused, Source::Main, {}, "comboBox");
     if (moodMacroDropdown != nullptr)
         Reg::registerGetSet(
             registry, "control.moodMacroOverride", moodMacroDropdown.get(),
@@ -924,7 +925,7 @@ void SettingsGeneralPanel::registerDemoTargets(TargetRegistry& registry)
                             {});
         RegisteredTarget level;
         level.component = resetButton.get();
-        level.vtsParamId = "reset_level";
+        level.vtsParamId = ParamIds::reset_level;
         level.vtsSource = Source::Main;
         level.type = "choice";
         level.trigger = [safe] {

@@ -196,6 +196,8 @@ private:
     void handleLoginRequested(const juce::String& email, const juce::String& password);
     void handleLoginResult(bool ok, const juce::String& answer);
     void showSignInError(const juce::String& message);
+    /** Gives the address of the login that did not sign in back to the login form. */
+    void returnLoginEmail();
     /** Answers of web requests pass here: true while the overlay still has a parent. */
     bool isHosted() const noexcept { return getParentComponent() != nullptr; }
 

@@ -87,7 +87,10 @@ void AnonymousLandingOverlay::handleLoginResult(bool ok, const juce::String& ans
             completeSignIn(SignInPath::login, object->getProperty("token").toString(),
                            firstOf(*object, {"refresh_token"}));
         else
+        {
+            returnLoginEmail();
             showSignInError(LocaleManager::getInstance().getString("landingoverlay_login_failed"));
+        }
         return;
     }
     if (answer == twoFactorRequired)
@@ -95,6 +98,8 @@ void AnonymousLandingOverlay::handleLoginResult(bool ok, const juce::String& ans
         show2FADialog();
         return;
     }
+    // The form was emptied when the login was sent; a second try starts from the address typed.
+    returnLoginEmail();
     if (answer == AuthTaskDispatcher::networkErrorText)
     {
         if (signupDialog != nullptr)
@@ -103,6 +108,12 @@ void AnonymousLandingOverlay::handleLoginResult(bool ok, const juce::String& ans
     }
     showSignInError(answer.isNotEmpty() ? answer
                                         : LocaleManager::getInstance().getString("landingoverlay_login_failed"));
+}
+
+void AnonymousLandingOverlay::returnLoginEmail()
+{
+    if (signupDialog != nullptr)
+        signupDialog->returnLoginEmail(pendingEmail);
 }
 
 void AnonymousLandingOverlay::showSignInError(const juce::String& message)

@@ -100,6 +100,11 @@ public:
 
     /** Empties the six fields and masks the three password fields again. */
     void clearAllFields();
+    /** A login that did not sign in gives its address back to the login form, so that a second
+        try starts from what was typed; the password is not kept. A form the listener has typed
+        into since keeps what it holds. */
+    void returnLoginEmail(const juce::String& email);
+    juce::String getLoginEmail() const { return loginEmailField.getText(); }
     void togglePasswordVisibility();
     void onSyncModeChanged();
     /** Asks the service for the account profile with the process token (answer dropped). */

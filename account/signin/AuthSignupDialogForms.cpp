@@ -126,6 +126,12 @@ void AuthSignupDialog::clearAllFields()
     maskLoginPassword();
 }
 
+void AuthSignupDialog::returnLoginEmail(const juce::String& email)
+{
+    if (loginEmailField.isEmpty() && loginPasswordField.isEmpty())
+        loginEmailField.setText(email, false);
+}
+
 void AuthSignupDialog::onSyncModeChanged()
 {
     const bool cloud = cloudChoice.getToggleState();

@@ -1,6 +1,7 @@
 #include "app/snapshot/MobileSoundPreviews.h"
 
 #include "common/PathConstants.h"
+#include "params/ParamIds.h"
 #include "services/hearing/profiles/HearingProfileList.h"
 #include "chrome/MobileCarouselPanel.h"
 #include "chrome/PlayerSearchBarComponent.h"
@@ -172,7 +173,8 @@ std::unique_ptr<juce::Component> createSoundHost(ONYRLimiterAudioProcessor& proc
 std::unique_ptr<juce::Component> createIntroCard(ONYRLimiterAudioProcessor& processor)
 {
     auto& main = processor.getMainTree();
-    for (const auto& [id, value] : {std::pair<const char*, float>{"inputLevelingEnabled", 0.0f}, {"drive", 0.2f}})
+    for (const auto& [id, value] :
+         {std::pair<const char*, float>{ParamIds::inputLevelingEnabled, 0.0f}, {ParamIds::drive, 0.2f}})
         if (auto* parameter = main.getParameter(id))
             parameter->setValueNotifyingHost(parameter->convertTo0to1(value));
     auto backdrop = std::make_unique<ProfilePreview>(360, 260);

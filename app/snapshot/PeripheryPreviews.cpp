@@ -3,6 +3,7 @@
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
 #include "common/TextCase.h"
+#include "params/ParamIds.h"
 #include "ui/widgets/HorizontalButtonWToggle.h"
 #include "ui/widgets/MobileStepperComponent.h"
 #include "presets/views/PresetSettingsComponent.h"
@@ -89,24 +90,24 @@ std::unique_ptr<juce::Component> createStepperTiles(juce::AudioProcessorValueTre
     drive.decimalPlaces = 1;
     drive.unitSuffix = "dB";
     drive.setLabel(capitals("stepperpreview_drive"));
-    drive.attachToParameter(mainTree, "drive");
+    drive.attachToParameter(mainTree, ParamIds::drive);
     drive.setSecondaryValueText(capitals("stepperpreview_peak") + "\n+1.5 dB");
 
     auto& link = backdrop->place(std::make_unique<MobileStepperComponent>(), next(146));
     link.bipolar = true;
     link.setLabel(capitals("stepperpreview_channel_link"));
-    link.attachToParameter(mainTree, "ch_link");
+    link.attachToParameter(mainTree, ParamIds::ch_link);
 
     auto& leveling = backdrop->place(std::make_unique<MobileStepperComponent>(), next(112));
     leveling.toggleMode = true;
     leveling.setLabel(capitals("stepperpreview_leveling"));
-    leveling.attachToParameter(mainTree, "inputLevelingEnabled");
+    leveling.attachToParameter(mainTree, ParamIds::inputLevelingEnabled);
 
     auto& shadow = backdrop->place(std::make_unique<MobileStepperComponent>(), next(132));
     shadow.segmentMode = true;
     shadow.segmentOptions = {{"F", 0.0f}, {"S", 1.0f}};
     shadow.setLabel(capitals("stepperpreview_shadow"));
-    shadow.attachToParameter(mainTree, "adaptShadowAnalysisMode");
+    shadow.attachToParameter(mainTree, ParamIds::adaptShadowAnalysisMode);
     shadow.resized();
 
     auto& presets = backdrop->place(std::make_unique<MobileStepperComponent>(), next(170));
@@ -131,7 +132,7 @@ std::unique_ptr<juce::Component> createStepperRows(juce::AudioProcessorValueTree
     drive->unitSuffix = "dB";
     drive->setRowLayout(true);
     drive->setLabel(text("stepperpreview_drive"));
-    drive->attachToParameter(mainTree, "drive");
+    drive->attachToParameter(mainTree, ParamIds::drive);
     drive->setSecondaryValueText(text("stepperpreview_auto"));
     drive->setRowDescription(text("stepperpreview_drive_description"));
     place(std::move(drive), 48);
@@ -141,7 +142,7 @@ std::unique_ptr<juce::Component> createStepperRows(juce::AudioProcessorValueTree
     output->unitSuffix = "dB";
     output->setRowLayout(true);
     output->setLabel(text("stepperpreview_output"));
-    output->attachToParameter(mainTree, "output");
+    output->attachToParameter(mainTree, ParamIds::output);
     output->setRowDescription(text("stepperpreview_output_description"));
     output->expanded = true;
     const auto* layout = output->rowDescriptionLayoutForWidth(390.0f - 24.0f);
@@ -151,7 +152,7 @@ std::unique_ptr<juce::Component> createStepperRows(juce::AudioProcessorValueTree
     dual->setRowLayout(true);
     dual->attachToValueTreeState(mainTree);
     dual->setDualToggleLabels(text("stepperpreview_leveling"), text("stepperpreview_peak_gate"));
-    dual->setDualToggleParameters("inputLevelingEnabled", "adaptPeakGateMode");
+    dual->setDualToggleParameters(ParamIds::inputLevelingEnabled, ParamIds::adaptPeakGateMode);
     place(std::move(dual), 48);
 
     auto presets = std::make_unique<MobileStepperComponent>();

@@ -26,6 +26,7 @@
 #include "assistant/overlay/AssistantOverlayPreview.h"
 #include "assistant/panel/ChatPanelPreview.h"
 #include "app/snapshot/SnapshotTool.h"
+#include "app/editor/StoredFileNotices.h"
 #include "app/standalone/CustomStandaloneFilterWindow.h"
 #include "processor/hearingtest/TessalyProcessor.h"
 #include "hearing/graph/FilterGraphPreview.h"
@@ -345,26 +346,39 @@ std::unique_ptr<juce::Component> standalone(Context&)
 std::unique_ptr<juce::Component> stateResetNoticePreview()
 {
     return DialogPreviews::createDialogPreview(
-        CustomStandaloneFilterWindow::stateResetNoticeWidth + 40,
-        CustomStandaloneFilterWindow::stateResetNoticeHeight + 40, [](juce::Component* parent) {
-            return CustomStandaloneFilterWindow::showStateResetNotice(
+        StoredFileNotices::stateResetNoticeWidth + 40, StoredFileNotices::stateResetNoticeHeight + 40,
+        [](juce::Component* parent) {
+            return StoredFileNotices::showStateResetNotice(
                 parent, juce::File("/home/listener/Music/corvane/product/TESSALY/state/plugin_state.bin.unreadable"),
                 {});
         });
 }
 
-/** The standalone window's notice about a stored file it may not read (another owner's file), with
-    the file beside it where the session's settings go, at a usual length. */
+/** The notice about a stored file the program may not read (another owner's file), at a usual
+    length: a settings file whose session goes beside it, one whose folder belongs to another user,
+    a saved test left in its list, a cache done without. */
+template <StoredFile::Kind kind, StoredFile::Nowhere nowhere>
 std::unique_ptr<juce::Component> heldFileNoticePreview()
 {
     return DialogPreviews::createDialogPreview(
-        CustomStandaloneFilterWindow::heldFileNoticeWidth + 40, CustomStandaloneFilterWindow::heldFileNoticeHeight + 40,
+        StoredFileNotices::heldFileNoticeWidth + 40, StoredFileNotices::heldFileNoticeHeight + 40,
         [](juce::Component* parent) {
             StoredFile::Hold hold;
-            hold.file = juce::File("/home/listener/Music/corvane/product/TESSALY/state/plugin_state.bin");
+            hold.kind = kind;
+            hold.nowhere = nowhere;
             hold.why = RegularFile::Refusal::permission;
-            hold.beside = StoredFile::besideOf(hold.file);
-            return CustomStandaloneFilterWindow::showHeldFileNotice(parent, hold, {});
+            const juce::File product("/home/listener/Music/corvane/product/TESSALY");
+            switch (kind)
+            {
+                case StoredFile::Kind::settings:
+                    hold.file = product.getChildFile("state/plugin_state.bin");
+                    if (nowhere == StoredFile::Nowhere::no)
+                        hold.beside = StoredFile::besideOf(hold.file);
+                    break;
+                case StoredFile::Kind::item: hold.file = product.getChildFile("data/tests/Test 2025-03-14.json"); break;
+                case StoredFile::Kind::cache: hold.file = product.getChildFile("cal/user_hp_index.json"); break;
+            }
+            return StoredFileNotices::showHeldFileNotice(parent, hold, {});
         });
 }
 
@@ -619,6 +633,11 @@ void testsListDemo(juce::Component& view, Context&)
     HomePreviews::fillTestsList(view);
 }
 
+void testsListWithUnreadableDemo(juce::Component& view, Context&)
+{
+    HomePreviews::fillTestsListWithUnreadable(view);
+}
+
 std::unique_ptr<juce::Component> homeTestsPanel(Context& context)
 {
     return HomePreviews::createHomeTestsPanel(context.processor.getTessalyProcessor()->getTree());
@@ -705,6 +724,11 @@ void presetPanelDemo(juce::Component& view, Context&)
     PresetPanelPreviews::fillDemo(view);
 }
 
+void presetPanelUnreadableDemo(juce::Component& view, Context&)
+{
+    PresetPanelPreviews::fillDemo(view, true);
+}
+
 /** The sync screen, floating from 600 px of width and compact below. */
 std::unique_ptr<juce::Component> syncPanel(Context& context)
 {
@@ -744,7 +768,7 @@ const std::vector<View>& views()
         {"dialog-confirm",   450, 250,     standalone<DialogPreviews::createConfirmPreview>, nullptr},
         {"dialog-notice",    450, 230,     standalone<DialogPreviews::createNoticePreview>,  nullptr},
         {"state-reset-notice", 560, 340,   standalone<stateResetNoticePreview>,              nullptr},
-        {"stored-file-notice", 600, 380,   standalone<heldFileNoticePreview>,                nullptr},
+        {"stored-file-notice", 600, 380,   standalone<heldFileNoticePreview<StoredFile::Kind::settings, StoredFile::Nowhere::no>>, nullptr},
         {"dialog-input",     450, 220,     standalone<DialogPreviews::createInputPreview>,   nullptr},
         {"kit-buttons",      900, 400,     standalone<KitButtonsPreview::create>,            nullptr},
         {"migration-dialog", MigrationDialogPreview::demoWidth, MigrationDialogPreview::demoHeight,
@@ -1108,6 +1132,13 @@ const std::vector<View>& views()
          [](Context& context) { return MobileSoundPreviews::createSoundHost(context.processor, 2); }, nullptr, true},
         {"mobile-profiles-page", 390, 640, [](Context& context) { return MobileSoundPreviews::createProfilesPage(context.processor); },
          [](juce::Component& view, Context& context) { MobileSoundPreviews::fillProfilesDemo(view, context.processor); }, true},
+        // The notices about stored files that cannot be read, and the rows of the lists that show one.
+        {"stored-file-notice-foreign-folder", 600, 380, standalone<heldFileNoticePreview<StoredFile::Kind::settings, StoredFile::Nowhere::folderOfAnotherUser>>, nullptr},
+        {"stored-file-notice-item", 600, 380, standalone<heldFileNoticePreview<StoredFile::Kind::item, StoredFile::Nowhere::no>>, nullptr},
+        {"stored-file-notice-cache", 600, 380, standalone<heldFileNoticePreview<StoredFile::Kind::cache, StoredFile::Nowhere::no>>, nullptr},
+        {"report-card-unreadable", 375, 170, reportCard<HomePreviews::CardState::Unreadable>, nullptr},
+        {"tests-list-unreadable", 400, 600, standalone<HomePreviews::createTestsList>,       testsListWithUnreadableDemo},
+        {"preset-panel-unreadable", 942, 600, presetPanel<PresetPanelPreviews::Layout::normal, 942, 600>, presetPanelUnreadableDemo},
     };
     static const bool backgroundsAdded = [] {
         // "background-0" to "background-26", one per style.

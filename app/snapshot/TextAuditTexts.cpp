@@ -75,11 +75,15 @@ juce::String withoutPlaceholders(const juce::String& text)
     the program's English texts need not hold. */
 const std::set<juce::String>& juceWords()
 {
-    static const std::set<juce::String> words{
-        "active", "audio", "buffer", "channel", "channels", "control", "device",   "devices", "error",
-        "found",  "input", "inputs", "midi",    "none",     "opens",   "output",   "outputs", "panel",
-        "plays",  "rate",  "reset",  "sample",  "samples",  "scan",    "settings", "show",    "advanced",
-        "size",   "test",  "tone",   "type",    "when",     "trying",  "open",     "no",      "hide"};
+    static const std::set<juce::String> words = [] {
+        std::set<juce::String> all{"active",  "audio",    "buffer", "channel",  "channels", "control", "device",
+                                   "devices", "error",    "found",  "inputs",   "midi",     "none",    "opens",
+                                   "outputs", "panel",    "plays",  "rate",     "reset",    "sample",  "samples",
+                                   "scan",    "settings", "show",   "advanced", "size",     "test",    "type",
+                                   "when",    "trying",   "open",   "no",       "hide"};
+        all.insert({"input", "output", "tone"}); // not a parameter: English words that JUCE shows
+        return all;
+    }();
     return words;
 }
 

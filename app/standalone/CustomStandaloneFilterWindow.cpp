@@ -2,7 +2,6 @@
 
 #include "app/standalone/WindowPlacement.h"
 #include "common/LocaleManager.h"
-#include "ui/dialogs/CustomNotificationDialog.h"
 #include "ui/dialogs/TYCustomErrorDialog.h"
 #include "ui/theme/LanguageFonts.h"
 #include "ui/widgets/OnyrPopupMenuLookAndFeel.h"
@@ -36,18 +35,11 @@ CustomStandaloneFilterWindow::CustomStandaloneFilterWindow(const juce::String& t
 
     // Stored files found unreadable from here on are told to the listener: those of the start
     // (the holder's, the processor's) once the window shows, later ones as they come.
-    const auto holdsBefore = StoredFile::holds().size();
-    holdListener = StoredFile::addListener(
-        [weak = std::weak_ptr<CustomStandaloneFilterWindow*>(alive)](const StoredFile::Hold& hold) {
-            juce::MessageManager::callAsync([weak, hold] {
-                if (const auto window = weak.lock(); window != nullptr && *window != nullptr)
-                {
-                    (*window)->pendingNotices.push_back({{}, hold});
-                    if ((*window)->stateResetNotice == nullptr)
-                        (*window)->showNextNotice();
-                }
-            });
-        });
+    notices = std::make_unique<StoredFileNotices>([this]() -> juce::Component* {
+        if (auto* editor = getEditor())
+            return editor;
+        return getContentComponent();
+    });
 
     pluginHolder = std::make_unique<CustomStandalonePluginHolder>(std::move(holderOptions));
     if (const auto& makeOutputVolume = OutputVolumeHook::factory())
@@ -91,115 +83,12 @@ CustomStandaloneFilterWindow::CustomStandaloneFilterWindow(const juce::String& t
 
     // The copy of a state that did not load is told once, at the start that found it: the file
     // written next loads, and the copy already kept is reused rather than made again.
-    if (const auto& copy = pluginHolder->getKeptStateCopy(); copy != juce::File())
-        pendingNotices.push_back({copy, {}});
-    const auto held = StoredFile::holds();
-    for (size_t i = holdsBefore; i < held.size(); ++i)
-        pendingNotices.push_back({{}, held[i]});
-    showNextNotice();
-}
-
-void CustomStandaloneFilterWindow::showNextNotice()
-{
-    stateResetNotice.reset();
-    juce::Component* parent = getEditor();
-    if (parent == nullptr)
-        parent = getContentComponent();
-    if (parent == nullptr || pendingNotices.empty())
-        return;
-    const auto next = pendingNotices.front();
-    pendingNotices.pop_front();
-    auto dismissed = [weak = std::weak_ptr<CustomStandaloneFilterWindow*>(alive)] {
-        // After the dialog's own click has run: the next notice takes its place.
-        juce::MessageManager::callAsync([weak] {
-            if (const auto window = weak.lock(); window != nullptr && *window != nullptr)
-                (*window)->showNextNotice();
-        });
-    };
-    stateResetNotice = next.copy != juce::File() ? showStateResetNotice(parent, next.copy, std::move(dismissed))
-                                                 : showHeldFileNotice(parent, next.hold, std::move(dismissed));
-}
-
-namespace
-{
-/** A path on lines of its own, broken between its folders to the width of the notice's text (a
-    path has no spaces, so the text layout would run it past the edge). */
-juce::String pathInLines(const CustomNotificationDialog& notice, const juce::File& file)
-{
-    const juce::Font font(notice.messageFontHeight());
-    const auto width = static_cast<float>(notice.messageArea().getWidth());
-    juce::StringArray folders;
-    folders.addTokens(file.getFullPathName(), "/", {});
-    juce::String lines, line;
-    for (const auto& folder : folders)
-    {
-        if (folder.isEmpty())
-            continue;
-        const auto piece = "/" + folder;
-        if (line.isNotEmpty() && font.getStringWidthFloat(line + piece) > width)
-        {
-            lines += line + "\n";
-            line.clear();
-        }
-        line += piece;
-    }
-    return "\n" + lines + line;
-}
-
-juce::String reasonText(const StoredFile::Hold& hold)
-{
-    switch (hold.why)
-    {
-        case RegularFile::Refusal::permission: return text("stored_file_reason_permission");
-        case RegularFile::Refusal::folder: return text("stored_file_reason_folder");
-        case RegularFile::Refusal::notAFile: return text("stored_file_reason_not_a_file");
-        case RegularFile::Refusal::tooLarge:
-            return text("stored_file_reason_too_large")
-                .replace("{size}", juce::String(hold.limit / (1024 * 1024)) + " MB");
-        case RegularFile::Refusal::none:
-        case RegularFile::Refusal::missing:
-        case RegularFile::Refusal::failed: break;
-    }
-    return text("stored_file_reason_failed");
-}
-} // namespace
-
-std::unique_ptr<CustomNotificationDialog>
-CustomStandaloneFilterWindow::showStateResetNotice(juce::Component* parent, const juce::File& copy,
-                                                   std::function<void()> dismissed)
-{
-    auto notice = CustomNotificationDialog::show(parent, text("standalone_state_reset_title"), {}, std::move(dismissed),
-                                                 nullptr, stateResetNoticeWidth, stateResetNoticeHeight);
-    if (notice == nullptr)
-        return nullptr;
-    notice->setTexts(notice->getTitle(),
-                     text("standalone_state_reset_message").replace("{path}", pathInLines(*notice, copy)).trimEnd());
-    return notice;
-}
-
-std::unique_ptr<CustomNotificationDialog>
-CustomStandaloneFilterWindow::showHeldFileNotice(juce::Component* parent, const StoredFile::Hold& hold,
-                                                 std::function<void()> dismissed)
-{
-    auto notice =
-        CustomNotificationDialog::show(parent, text("standalone_state_unreadable_title"), {}, std::move(dismissed),
-                                       nullptr, heldFileNoticeWidth, heldFileNoticeHeight);
-    if (notice == nullptr)
-        return nullptr;
-    // Both paths go on lines of their own.
-    const bool nowhere = hold.beside == juce::File();
-    auto message = text(nowhere ? "standalone_state_unreadable_nowhere_message" : "standalone_state_unreadable_message")
-                       .replace("{reason}", reasonText(hold))
-                       .replace(" {file} ", pathInLines(*notice, hold.file) + "\n");
-    if (!nowhere)
-        message = message.replace("{path}", pathInLines(*notice, hold.beside));
-    notice->setTexts(notice->getTitle(), message.trimEnd());
-    return notice;
+    notices->addKeptCopy(pluginHolder->getKeptStateCopy());
+    notices->start();
 }
 
 CustomStandaloneFilterWindow::~CustomStandaloneFilterWindow()
 {
-    StoredFile::removeListener(holdListener);
     LocaleManager::getInstance().removeLocaleListener(this);
     LanguageFonts::setAlertHandler({});
     deviceErrorDialog.reset();
@@ -214,7 +103,7 @@ CustomStandaloneFilterWindow::~CustomStandaloneFilterWindow()
 
     pluginHolder->savePluginState();
     pluginHolder->stopPlaying();
-    stateResetNotice.reset(); // it lies over the editor
+    notices.reset(); // they lie over the editor
     deleteEditor();
     installedOutputVolume.reset(); // before the device manager it reads goes
     outputVolume.reset();
@@ -309,8 +198,7 @@ void CustomStandaloneFilterWindow::deleteEditor()
 void CustomStandaloneFilterWindow::resetToDefaultState()
 {
     pluginHolder->stopPlaying();
-    stateResetNotice.reset();
-    pendingNotices.clear();
+    notices->clear();
     deleteEditor();
     pluginHolder->deleteProcessor();
     StoredFile::remove(CustomStandalonePluginHolder::getPluginStateFile()); // a held file stays as it is

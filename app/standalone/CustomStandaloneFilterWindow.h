@@ -6,17 +6,16 @@
 // getInstanceRef(), which is null in the plug-in; the onboarding views reach them, and the
 // audio-settings dialog, through the StandaloneWindowLink the window installs while it exists.
 
+#include "app/editor/StoredFileNotices.h"
 #include "app/standalone/CustomStandalonePluginHolder.h"
 #include "common/LocaleListener.h"
 #include "common/OutputVolumeHook.h"
-#include "common/StoredFile.h"
 #include "hearing/home/NativeAudioSettingsDialog.h"
 #include "hearing/home/StandaloneAudioAccess.h"
 #include "onboarding/StandaloneWindowLink.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -88,20 +87,11 @@ public:
     juce::AudioProcessorEditor* getEditor() const;
     /** The notice shown over the editor about a stored file: the stored state did not load at
         start (it then says where the holder kept the file), or a stored file cannot be read at all
-        and is left as it is (StoredFile: it says which, why, and where the session's settings
-        go). Such notices are shown one after the other, each once OK takes the one before away;
-        null when none is showing. */
-    CustomNotificationDialog* getStateResetNotice() const noexcept { return stateResetNotice.get(); }
-    /** The notice over parent for the copy kept at copy: the settings were reset, and where the
-        unreadable file was kept. */
-    static std::unique_ptr<CustomNotificationDialog>
-    showStateResetNotice(juce::Component* parent, const juce::File& copy, std::function<void()> dismissed);
-    /** The notice over parent for a held stored file. */
-    static std::unique_ptr<CustomNotificationDialog>
-    showHeldFileNotice(juce::Component* parent, const StoredFile::Hold& hold, std::function<void()> dismissed);
-    /** Their size: larger than a plain notice, for the paths. */
-    static constexpr int stateResetNoticeWidth = 520, stateResetNoticeHeight = 300;
-    static constexpr int heldFileNoticeWidth = 560, heldFileNoticeHeight = 340;
+        and is left as it is (StoredFileNotices: it says which, why, and what becomes of the
+        session's settings). Such notices are shown one after the other, each once OK takes the
+        one before away; null when none is showing. */
+    CustomNotificationDialog* getStateResetNotice() const noexcept { return notices->current(); }
+    StoredFileNotices& getStoredFileNotices() noexcept { return *notices; }
 
     std::unique_ptr<CustomStandalonePluginHolder> pluginHolder;
 
@@ -110,7 +100,6 @@ private:
     void setEditorAsContent();
     void deleteEditor();
     void notifyMuteInputListeners(bool muted);
-    void showNextNotice();
 
     /** Keeps the window within the editor's own resize limits (those of its current view), with
         the window's frame and title bar added. */
@@ -138,16 +127,8 @@ private:
     /** The system output volume for the views' volume strips, from the holder's device manager on. */
     std::unique_ptr<OutputVolumeHook> outputVolume;
     std::unique_ptr<OutputVolumeHook::Scoped> installedOutputVolume;
-    std::unique_ptr<CustomNotificationDialog> stateResetNotice;
-    /** The notices still to show: a kept copy of the state, or a held stored file. */
-    struct PendingNotice
-    {
-        juce::File copy;
-        StoredFile::Hold hold;
-    };
-    std::deque<PendingNotice> pendingNotices;
-    /** Tells the window of files held while it exists (StoredFile::addListener). */
-    int holdListener = 0;
+    /** The notices about stored files over the editor. */
+    std::unique_ptr<StoredFileNotices> notices;
     /** The themed report of a device the device selector could not open. */
     std::unique_ptr<TYCustomErrorDialog> deviceErrorDialog;
     /** The output device last picked in a device selector of this window's dialogs (the selector

@@ -5,11 +5,15 @@
 #include "common/BoundedParse.h"
 #include "common/LocaleManager.h"
 #include "common/PathConstants.h"
+#include "common/RestingBeat.h"
 #include "common/RegularFile.h"
 #include "common/StoredFile.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ParameterRouter.h"
 #include "processor/ProcessorStateBlob.h"
 
+#include <array>
+#include <atomic>
 #include <utility>
 
 namespace
@@ -60,8 +64,9 @@ CustomStandalonePluginHolder::CustomStandalonePluginHolder(Options options)
     restorePluginState();
     reprepareForCurrentDevice();
 
-    if (options.stateSaveDelayMs > 0)
-        startTimer(options.stateSaveDelayMs);
+    stateSaveDelayMs = options.stateSaveDelayMs;
+    if (stateSaveDelayMs > 0)
+        startTimer(stateSaveDelayMs);
 }
 
 void CustomStandalonePluginHolder::restorePluginState()
@@ -115,6 +120,57 @@ int CustomStandalonePluginHolder::mainBusChannels(const juce::AudioProcessor& p,
     return isInput ? p.getTotalNumInputChannels() : p.getTotalNumOutputChannels();
 }
 
+class CustomStandalonePluginHolder::StateWatch : private juce::AudioProcessorListener,
+                                                 private juce::ValueTree::Listener,
+                                                 private ParameterRouter::Listener
+{
+public:
+    explicit StateWatch(ONYRLimiterAudioProcessor& p) : processor(p)
+    {
+        processor.addListener(this);
+        for (auto* tree : trees())
+            if (tree != nullptr)
+                tree->state.addListener(this);
+        if (auto* router = processor.getParameterRouter())
+            router->addListener(this);
+    }
+
+    ~StateWatch() override
+    {
+        if (auto* router = processor.getParameterRouter())
+            router->removeListener(this);
+        for (auto* tree : trees())
+            if (tree != nullptr)
+                tree->state.removeListener(this);
+        processor.removeListener(this);
+    }
+
+    /** True once when something changed since the last call. */
+    bool takeChange() noexcept { return changed.exchange(false); }
+
+private:
+    std::array<juce::AudioProcessorValueTreeState*, 4> trees()
+    {
+        return {&processor.getMainTree(), processor.getConvolutionTree(), processor.getCrossfeedTree(),
+                processor.getPostDSPTree()};
+    }
+    void note() noexcept { changed.store(true); }
+
+    // A parameter's change arrives at once, from any thread; its tree shows it only when the tree
+    // next writes its values into its state.
+    void audioProcessorParameterChanged(juce::AudioProcessor*, int, float) override { note(); }
+    void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override { note(); }
+    void valueTreePropertyChanged(juce::ValueTree&, const juce::Identifier&) override { note(); }
+    void valueTreeChildAdded(juce::ValueTree&, juce::ValueTree&) override { note(); }
+    void valueTreeChildRemoved(juce::ValueTree&, juce::ValueTree&, int) override { note(); }
+    void valueTreeChildOrderChanged(juce::ValueTree&, int, int) override { note(); }
+    void valueTreeRedirected(juce::ValueTree&) override { note(); }
+    void routerStateChanged() override { note(); }
+
+    ONYRLimiterAudioProcessor& processor;
+    std::atomic<bool> changed{true};
+};
+
 void CustomStandalonePluginHolder::createProcessor()
 {
     juce::PluginHostType::jucePlugInClientCurrentWrapperType = juce::AudioProcessor::wrapperType_Standalone;
@@ -129,6 +185,7 @@ void CustomStandalonePluginHolder::createProcessor()
         processorHasPotentialFeedbackLoop = mainBusChannels(*next, true) > 0 && mainBusChannels(*next, false) > 0;
     }
 
+    stateWatch.reset();
     std::unique_ptr<juce::AudioProcessor> previous;
     {
         const juce::ScopedLock sl(processLock);
@@ -138,10 +195,13 @@ void CustomStandalonePluginHolder::createProcessor()
     // The audio callback reads the processor only under the lock, so it can no longer reach the
     // previous one.
     previous.reset();
+    if (auto* application = dynamic_cast<ONYRLimiterAudioProcessor*>(processor.get()))
+        stateWatch = std::make_unique<StateWatch>(*application);
 }
 
 void CustomStandalonePluginHolder::deleteProcessor()
 {
+    stateWatch.reset();
     std::unique_ptr<juce::AudioProcessor> previous;
     {
         const juce::ScopedLock sl(processLock);
@@ -324,6 +384,13 @@ bool CustomStandalonePluginHolder::saveStateIfChanged()
 {
     if (processor == nullptr)
         return false;
+    // Reading the state writes it out whole (a few thousand values as text): at rest nothing has
+    // changed, and the read waits for a change, or for the next full check.
+    const bool changed = stateWatch == nullptr || stateWatch->takeChange();
+    if (!changed && ++ticksSinceStateRead < fullCheckTicks)
+        return false;
+    ticksSinceStateRead = 0;
+    ++stateReads;
     juce::MemoryBlock data;
     processor->getStateInformation(data);
     if (data == lastStoredState)
@@ -345,6 +412,10 @@ void CustomStandalonePluginHolder::storePluginState(juce::MemoryBlock data)
 void CustomStandalonePluginHolder::timerCallback()
 {
     saveStateIfChanged();
+    // An interval of whole resting beats keeps to the beat, so that the look wakes the message
+    // thread together with the other resting timers rather than at a moment of its own.
+    if (stateSaveDelayMs > 0 && stateSaveDelayMs % RestingBeat::beatMs == 0)
+        startTimer(RestingBeat::msUntilNext(stateSaveDelayMs));
 }
 
 void CustomStandalonePluginHolder::saveAudioDeviceState()

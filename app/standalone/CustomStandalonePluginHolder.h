@@ -41,7 +41,8 @@ public:
         std::unique_ptr<juce::AudioIODeviceType> deviceType;
         /** The interval of the timed state save: the state is looked at this often (on the
             message thread) and written when it differs from what was last written; 0 or less
-            writes it only when asked (savePluginState). */
+            writes it only when asked (savePluginState). An interval of whole resting beats
+            (common/RestingBeat.h) keeps to the beat, each look up to 40 ms later. */
         int stateSaveDelayMs = defaultStateSaveDelayMs;
 
         /** The application's options: the simulated device type when the environment asks for
@@ -111,8 +112,14 @@ public:
         empty state). Message thread. */
     void savePluginState();
     /** The timed save's step: writes the processor's state when it differs from what was last
-        read or written. True when it wrote. Message thread (the timer calls it). */
+        read or written. True when it wrote. Message thread (the timer calls it). For the
+        application's processor the state is read only after something it is made of may have
+        changed (a parameter, its parameter trees or the macro routing), and once in
+        fullCheckTicks steps in any case; other processors' state is read at every step. */
     bool saveStateIfChanged();
+    static constexpr int fullCheckTicks = 15;
+    /** How often the timed save has read the processor's state. */
+    int getStateReads() const noexcept { return stateReads; }
     /** The copy of a state/plugin_state.bin that did not load at start, kept beside it
         ("plugin_state.bin.unreadable", AtomicTextFile::keepCopy: an earlier copy is never
         overwritten); the processor then started from its defaults. Empty when the file loaded,
@@ -206,6 +213,14 @@ private:
 
     juce::MemoryBlock lastStoredState; // what state/plugin_state.bin was last read or written with
     juce::File keptStateCopy;
+
+    /** Notes that the application's processor state may have changed: a parameter (from any
+        thread), its parameter trees' state and its macro routing. */
+    class StateWatch;
+    std::unique_ptr<StateWatch> stateWatch;
+    int stateSaveDelayMs = 0;
+    int ticksSinceStateRead = 0;
+    int stateReads = 0;
 
     std::unique_ptr<juce::FileChooser> stateFileChooser;
     /** The application's dialog look, given to the settings dialog; made when it first opens. */

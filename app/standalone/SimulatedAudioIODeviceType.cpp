@@ -26,16 +26,6 @@ double SimulatedAudioIODevice::pace() noexcept
     return devicePace.load();
 }
 
-SimulatedAudioIODevice::OutputTally SimulatedAudioIODevice::getOutputTally() const noexcept
-{
-    OutputTally tally;
-    tally.samples = outputSamples.load(std::memory_order_acquire);
-    tally.sumOfSquares = outputSumOfSquares.load(std::memory_order_relaxed);
-    for (size_t band = 0; band < meteredBands.size(); ++band)
-        tally.bandSumsOfSquares[band] = bandSumsOfSquares[band].load(std::memory_order_relaxed);
-    return tally;
-}
-
 SimulatedAudioIODeviceType::SimulatedAudioIODeviceType(Config c)
     : juce::AudioIODeviceType(typeName), config(std::move(c))
 {
@@ -132,16 +122,6 @@ juce::String SimulatedAudioIODevice::open(const juce::BigInteger& inputChannels,
     blockSize = bufferSize > 0 ? bufferSize : config.defaultBufferSize;
     frameCounter = 0;
     blocksRendered = 0;
-    // A constant-peak band-pass of one octave at each metered band (the audio cookbook's).
-    for (size_t band = 0; band < meteredBands.size(); ++band)
-    {
-        const double w =
-            juce::MathConstants<double>::twoPi * juce::jmin(meteredBands[band], sampleRate * 0.45) / sampleRate;
-        const double alpha = std::sin(w) * std::sinh(std::log(2.0) / 2.0 * w / std::sin(w));
-        const double a0 = 1.0 + alpha;
-        bandCoefficients[band] = {alpha / a0, -alpha / a0, -2.0 * std::cos(w) / a0, (1.0 - alpha) / a0};
-    }
-    bandStates.assign(meteredBands.size() * (size_t) juce::jmax(1, activeOutputs.countNumberOfSetBits()), {0.0, 0.0});
     opened = true;
     return {};
 }
@@ -239,39 +219,35 @@ void SimulatedAudioIODevice::renderBlock(juce::AudioIODeviceCallback& target)
                                             outputPointers.getRawDataPointer(), numOut, n, {});
     frameCounter += n;
 
-    double squares = 0.0;
-    for (int channel = 0; channel < numOut; ++channel)
-    {
-        const auto* data = outputs.getReadPointer(channel);
-        for (int i = 0; i < n; ++i)
-            squares += (double) data[i] * data[i];
-    }
-    for (size_t band = 0; band < meteredBands.size(); ++band)
-    {
-        const auto [b0, b2, a1, a2] = bandCoefficients[band];
-        double bandSquares = 0.0;
-        for (int channel = 0; channel < numOut && (size_t) channel * meteredBands.size() < bandStates.size(); ++channel)
-        {
-            // Transposed direct form II.
-            auto& [s1, s2] = bandStates[(size_t) channel * meteredBands.size() + band];
-            const auto* data = outputs.getReadPointer(channel);
-            for (int i = 0; i < n; ++i)
-            {
-                const double x = data[i];
-                const double y = b0 * x + s1;
-                s1 = -a1 * y + s2;
-                s2 = b2 * x - a2 * y;
-                bandSquares += y * y;
-            }
-        }
-        bandSumsOfSquares[band].store(bandSumsOfSquares[band].load(std::memory_order_relaxed) + bandSquares,
-                                      std::memory_order_relaxed);
-    }
-    outputSumOfSquares.store(outputSumOfSquares.load(std::memory_order_relaxed) + squares, std::memory_order_relaxed);
-    outputSamples.store(outputSamples.load(std::memory_order_relaxed) + (juce::int64) n * numOut,
-                        std::memory_order_release);
-
     if (const juce::ScopedTryLock sl(lastOutputLock); sl.isLocked())
         lastOutput.makeCopyOf(outputs, true);
+    if (recordingArmed.load(std::memory_order_acquire))
+        if (const juce::ScopedTryLock sl(recordingLock); sl.isLocked() && recordingArmed.load())
+        {
+            const int start = recordedFrames.load(std::memory_order_relaxed);
+            const int count = juce::jmin(n, recording.getNumSamples() - start);
+            for (int channel = 0; channel < juce::jmin(numOut, recording.getNumChannels()) && count > 0; ++channel)
+                recording.copyFrom(channel, start, outputs, channel, 0, count);
+            recordedFrames.store(start + juce::jmax(0, count), std::memory_order_release);
+        }
     ++blocksRendered;
+}
+
+void SimulatedAudioIODevice::startRecording(int frames)
+{
+    recordingArmed.store(false);
+    const juce::ScopedLock sl(recordingLock);
+    recording.setSize(juce::jmax(1, activeOutputs.countNumberOfSetBits()), juce::jmax(0, frames), false, true);
+    recordedFrames.store(0);
+    recordingArmed.store(true);
+}
+
+juce::AudioBuffer<float> SimulatedAudioIODevice::takeRecording()
+{
+    recordingArmed.store(false);
+    const juce::ScopedLock sl(recordingLock);
+    juce::AudioBuffer<float> kept(recording.getNumChannels(), recordedFrames.load());
+    for (int channel = 0; channel < kept.getNumChannels(); ++channel)
+        kept.copyFrom(channel, 0, recording, channel, 0, kept.getNumSamples());
+    return kept;
 }

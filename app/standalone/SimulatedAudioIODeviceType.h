@@ -6,10 +6,8 @@
 
 #include <juce_audio_devices/juce_audio_devices.h>
 
-#include <array>
 #include <atomic>
 #include <functional>
-#include <vector>
 
 class SimulatedAudioIODevice;
 
@@ -112,19 +110,15 @@ public:
         active output). */
     juce::AudioBuffer<float> getLastOutput() const;
 
-    /** The centres of the octave bands the outputs are also measured in (Hz). */
-    static constexpr std::array<double, 5> meteredBands{250.0, 500.0, 1000.0, 2000.0, 4000.0};
-
-    /** What the outputs have played since the device was opened: the sum of the squares of every
-        output sample and the number of samples summed (frames times active outputs), and the sum
-        of the squares of the outputs through a one-octave band-pass at each metered band. */
-    struct OutputTally
-    {
-        double sumOfSquares = 0.0;
-        juce::int64 samples = 0;
-        std::array<double, meteredBands.size()> bandSumsOfSquares{};
-    };
-    OutputTally getOutputTally() const noexcept;
+    /** Starts keeping what the outputs play, sample for sample, from the next block on: up to
+        `frames` frames of every active output, in place of what an earlier recording kept.
+        Message thread. */
+    void startRecording(int frames);
+    /** The frames kept since the recording started (at most the number asked for). */
+    int getRecordedFrames() const noexcept { return recordedFrames.load(std::memory_order_acquire); }
+    /** Ends the recording and hands over what it kept: one channel an active output, as many
+        samples as were recorded. Message thread. */
+    juce::AudioBuffer<float> takeRecording();
 
     /** Every clocked device calls back this many times as often as its rate asks (1: in real time;
         at most 100), so that a test script plays minutes of sound in seconds. What is rendered is
@@ -143,12 +137,6 @@ private:
     std::atomic<int> blockSize{0};
     std::atomic<juce::AudioIODeviceCallback*> callback{nullptr};
     std::atomic<juce::int64> blocksRendered{0};
-    std::atomic<double> outputSumOfSquares{0.0}; // written by the rendering thread only
-    std::atomic<juce::int64> outputSamples{0};
-    std::array<std::atomic<double>, meteredBands.size()> bandSumsOfSquares{};
-    /** One band-pass a band: b0, b2 (b1 is 0), a1, a2; and two states a band and output. */
-    std::array<std::array<double, 4>, meteredBands.size()> bandCoefficients{};
-    std::vector<std::array<double, 2>> bandStates;
     juce::int64 frameCounter = 0;
 
     juce::AudioBuffer<float> inputs, outputs;
@@ -156,4 +144,10 @@ private:
     juce::Array<float*> outputPointers;
     mutable juce::CriticalSection lastOutputLock;
     juce::AudioBuffer<float> lastOutput;
+    // The recording: sized on the message thread while not armed, filled by the rendering
+    // thread while armed (which skips a block rather than wait for the lock).
+    juce::CriticalSection recordingLock;
+    juce::AudioBuffer<float> recording;
+    std::atomic<bool> recordingArmed{false};
+    std::atomic<int> recordedFrames{0};
 };

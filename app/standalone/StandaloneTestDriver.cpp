@@ -5,12 +5,16 @@
 #include "account/signin/CustomErrorDialog.h"
 #include "app/standalone/CustomStandalonePluginHolder.h"
 #include "app/standalone/SimulatedAudioIODeviceType.h"
+#include "app/standalone/HeardSound.h"
+#include "common/DetachedThread.h"
 #include "common/LocaleManager.h"
+#include "common/media/DemoTrack.h"
 #include "processor/hearingtest/TessalyProcessor.h"
 #include "hearing/testscreen/HearingTestFlowView.h"
 #include "common/LocaleStrings.h"
 #include "common/RegularFile.h"
 #include "processor/ConvolutionProcessor.h"
+#include "processor/MainParameters.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "ui/demo/DemoFrequencyResponseCard.h"
 #include "ui/demo/TargetRegistry.h"
@@ -23,8 +27,10 @@
 #include "ui/widgets/StyledText.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <iostream>
+#include <mutex>
 #include <vector>
 
 namespace
@@ -34,6 +40,75 @@ constexpr int ticksBeforeClosing = 6; // the editor stays on screen for a few fr
 constexpr juce::uint32 showDeadlineMs = 30000;
 constexpr int defaultWaitMs = 10000;
 constexpr juce::int64 maxScriptBytes = 1024 * 1024;
+constexpr double maxListenSeconds = 120.0;
+
+/** The lines of the background comparisons, printed by the message thread between its own. */
+struct ComparisonLines
+{
+    std::mutex lock;
+    juce::StringArray lines;
+};
+
+ComparisonLines& comparisonLines()
+{
+    static ComparisonLines kept;
+    return kept;
+}
+
+/** Prints the comparisons' lines that are done; with wait, once every comparison is done. */
+void printComparisons(bool wait)
+{
+    if (wait)
+        DetachedThread::waitUntilIdle(60000);
+    auto& kept = comparisonLines();
+    juce::StringArray lines;
+    {
+        const std::lock_guard<std::mutex> guard(kept.lock);
+        lines.swapWith(kept.lines);
+    }
+    for (const auto& line : lines)
+        std::cout << line << std::endl;
+}
+
+/** The demonstration track as its player decodes it and, at another device rate, resamples it
+    from its start. */
+const juce::AudioBuffer<float>& demonstrationTrack(double deviceRate)
+{
+    static const juce::AudioBuffer<float> track = [] {
+        const auto& file = DemoTrack::wavFile();
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatReader> reader(
+            wav.createReaderFor(new juce::MemoryInputStream(file.getData(), file.getSize(), false), true));
+        juce::AudioBuffer<float> samples;
+        if (reader != nullptr)
+        {
+            samples.setSize((int) reader->numChannels, (int) reader->lengthInSamples);
+            reader->read(&samples, 0, samples.getNumSamples(), 0, true, true);
+        }
+        return samples;
+    }();
+    if (deviceRate == DemoTrack::sampleRate || deviceRate <= 0.0 || track.getNumSamples() == 0)
+        return track;
+    static double resampledRate = 0.0;
+    static juce::AudioBuffer<float> resampled;
+    if (resampledRate != deviceRate)
+    {
+        juce::MemoryAudioSource source(const_cast<juce::AudioBuffer<float>&>(track), false, true);
+        juce::ResamplingAudioSource resampler(&source, false, track.getNumChannels());
+        resampler.setResamplingRatio(DemoTrack::sampleRate / deviceRate);
+        constexpr int block = 512;
+        resampler.prepareToPlay(block, deviceRate);
+        const int frames = (int) (track.getNumSamples() * deviceRate / DemoTrack::sampleRate);
+        resampled.setSize(track.getNumChannels(), frames);
+        for (int start = 0; start < frames; start += block)
+        {
+            juce::AudioSourceChannelInfo info(&resampled, start, juce::jmin(block, frames - start));
+            resampler.getNextAudioBlock(info);
+        }
+        resampledRate = deviceRate;
+    }
+    return resampled;
+}
 
 /** The part of the component that its window shows, in screen coordinates: its bounds clipped
     by every ancestor's. Empty for a component that is hidden, zero-sized or scrolled away. */
@@ -239,6 +314,7 @@ void StandaloneTestDriver::timerCallback()
 {
     if (finished)
         return;
+    printComparisons(false);
     auto* editor = window.getEditor();
     const bool shown = editor != nullptr && window.isOnDesktop() && editor->isShowing() && editor->getWidth() > 0
                        && editor->getHeight() > 0;
@@ -513,33 +589,21 @@ bool StandaloneTestDriver::step(const juce::String& command, const juce::String&
             fail("no simulated device is open");
             return true;
         }
+        // Counted in what the device played, not in time, so that a loaded machine measures the
+        // same stretch of sound.
         const auto wanted =
             (juce::uint32) juce::jmax(0, argument.upToFirstOccurrenceOf(" ", false, false).getIntValue());
-        const auto tally = device->getOutputTally();
+        const double rate = device->getCurrentSampleRate();
+        const int wantedFrames = (int) juce::jmin(rate * wanted / 1000.0, rate * maxListenSeconds);
         if (!listening)
         {
             listening = true;
-            listenStart = tally;
+            device->startRecording(wantedFrames);
         }
-        // Counted in what the device played, not in time, so that a loaded machine measures the
-        // same stretch of sound.
-        const auto channels = juce::jmax(1, device->getActiveOutputChannels().countNumberOfSetBits());
-        const auto wantedSamples = (juce::int64)(device->getCurrentSampleRate() * wanted / 1000.0) * channels;
-        const auto samples = tally.samples - listenStart.samples;
-        if (samples < wantedSamples && !late)
+        if (device->getRecordedFrames() < wantedFrames && !late)
             return false;
         listening = false;
-        const auto levelOf = [samples](double squares) {
-            const double rms = samples > 0 ? std::sqrt(squares / (double) samples) : 0.0;
-            return juce::String(juce::Decibels::gainToDecibels(rms, -200.0), 2);
-        };
-        const auto label = argument.fromFirstOccurrenceOf(" ", false, false).trim();
-        std::cout << "Tessaly driver: listened " << label << " "
-                  << levelOf(tally.sumOfSquares - listenStart.sumOfSquares) << std::endl;
-        for (size_t band = 0; band < SimulatedAudioIODevice::meteredBands.size(); ++band)
-            std::cout << "Tessaly driver: listened " << label << " at " << SimulatedAudioIODevice::meteredBands[band]
-                      << " Hz " << levelOf(tally.bandSumsOfSquares[band] - listenStart.bandSumsOfSquares[band])
-                      << std::endl;
+        printListened(argument.fromFirstOccurrenceOf(" ", false, false).trim(), device->takeRecording(), rate);
         return true;
     }
     if (command == "pace")
@@ -601,6 +665,7 @@ bool StandaloneTestDriver::step(const juce::String& command, const juce::String&
     }
     if (command == "close" || command == "quit")
     {
+        printComparisons(true);
         std::cout << "Tessaly driver: ok " << (nextLine + 1) << ": " << command << std::endl;
         std::cout << "Tessaly driver: script finished" << std::endl;
         stopTimer();
@@ -716,11 +781,64 @@ bool StandaloneTestDriver::printResponse(bool late)
         const float t = juce::jlimit(0.0f, 1.0f, (at - hz[k - 1]) / std::max(hz[k] - hz[k - 1], 1.0e-6f));
         return db[k - 1] + t * (db[k] - db[k - 1]);
     };
+    // The card's curve over the octave band around each centre too, as an octave band of sound
+    // with an even spectrum per octave meets it: the mean of its power, evenly over log frequency.
+    const auto bandOf = [&](float centre) {
+        constexpr int points = 32;
+        double power = 0.0;
+        for (int k = 0; k < points; ++k)
+        {
+            const float at = centre * std::pow(2.0f, ((float) k + 0.5f) / (float) points - 0.5f);
+            power += std::pow(10.0, valueAt(card->getFrequencies(), card->getLeftValues(), at) / 10.0);
+        }
+        return 10.0 * std::log10(power / points);
+    };
     for (float hz = 125.0f; hz <= 8000.0f; hz *= 2.0f)
         std::cout << "Tessaly driver: response at " << hz << " Hz card "
                   << juce::String(valueAt(card->getFrequencies(), card->getLeftValues(), hz), 2) << " correction "
-                  << juce::String(valueAt(f, l, hz), 2) << std::endl;
+                  << juce::String(valueAt(f, l, hz), 2) << " band " << juce::String(bandOf(hz), 2) << std::endl;
     return true;
+}
+
+void StandaloneTestDriver::printListened(const juce::String& label, const juce::AudioBuffer<float>& heard, double rate)
+{
+    std::cout << "Tessaly driver: listened " << label << " " << juce::String(HeardSound::levelDb(heard), 2)
+              << std::endl;
+    const auto bands = HeardSound::octaveLevelsDb(heard, rate);
+    for (size_t band = 0; band < bands.size(); ++band)
+        std::cout << "Tessaly driver: listened " << label << " at " << HeardSound::octaveBands[band] << " Hz "
+                  << juce::String(bands[band], 2) << std::endl;
+
+    // Against the demonstration track at the gain of the player's output knob, which acts while
+    // the demonstration's level matching is on.
+    auto* processor = mainProcessor();
+    if (processor == nullptr)
+        return;
+    float knobDb = 0.0f;
+    if (auto* value = processor->getMainTree().getRawParameterValue(MainParameters::id(ONYR_PARAM_demoOutputGain)))
+        knobDb = processor->onboardingDemoGainActive.load() ? value->load() : 0.0f;
+    const float knob = knobDb <= -100.0f ? 0.0f : knobDb < 0.0f ? std::pow(10.0f, 0.05f * knobDb) : 1.0f;
+    // The comparison takes a moment (a transform of the whole track): it runs beside the script,
+    // which goes on listening meanwhile, and its line is printed on a later tick; the run waits
+    // for it before it ends.
+    const bool started = DetachedThread::launch([label, heard, rate, knob, knobDb] {
+        static std::mutex oneAtATime; // the track and its transform are made once, then shared
+        const std::lock_guard<std::mutex> turn(oneAtATime);
+        const auto match = HeardSound::againstTrack(heard, demonstrationTrack(rate), knob);
+        juce::String line = "Tessaly driver: listened " + label + " against the track: ";
+        if (!match.compared)
+            line << "nothing to compare";
+        else
+            line << "correlation " << juce::String(match.correlation, 6) << " gain " << juce::String(match.gainDb, 2)
+                 << " dB knob " << juce::String(knobDb, 2) << " dB differing " << match.differing << " of "
+                 << (juce::int64) match.frames * heard.getNumChannels() << " peak difference "
+                 << juce::String(match.peakDifferenceDb, 1) << " dBFS at frame " << match.frame;
+        auto& kept = comparisonLines();
+        const std::lock_guard<std::mutex> guard(kept.lock);
+        kept.lines.add(line);
+    });
+    if (!started)
+        std::cout << "Tessaly driver: listened " << label << " against the track: no thread to compare on" << std::endl;
 }
 
 ONYRLimiterAudioProcessor* StandaloneTestDriver::mainProcessor() const
@@ -755,6 +873,7 @@ void StandaloneTestDriver::fail(const juce::String& reason)
 
 void StandaloneTestDriver::finish(int exitCode)
 {
+    printComparisons(true);
     stopTimer();
     finished = true;
     app.setApplicationReturnValue(exitCode);

@@ -22,17 +22,24 @@
 //                     has, the one last clicked); fails when that one is read-only or disabled
 //   click-at FX FY TEXT   the same click at the point FX, FY of the component's area (0 to 1
 //                     from its left and top edges), for a control whose halves differ
-//   listen MS LABEL   measures the next MS milliseconds of what the simulated device plays (its
+//   listen MS LABEL   records the next MS milliseconds of what the simulated device plays (its
 //                     samples counted, whatever the time they take) and prints
 //                     "Tessaly driver: listened LABEL <level in dBFS>" (RMS of every output), then
-//                     "Tessaly driver: listened LABEL at HZ Hz <level>" for each octave band the
-//                     device meters
+//                     "Tessaly driver: listened LABEL at HZ Hz <level>" for each octave band from
+//                     125 Hz to 8 kHz, then, at the demonstration track's rate, how its last
+//                     1.5 s stand against that track where they fit it best: "Tessaly driver:
+//                     listened LABEL against the track: correlation C gain G dB knob K dB
+//                     differing N of M peak difference P dBFS at frame F", N counting the samples
+//                     that are not the track's times the player's output knob (K, the gain the
+//                     demonstration's level matching applies; 0 while it is off)
 //   parameter ID      prints "Tessaly driver: parameter ID = <value>" of the processor's main
 //                     parameter tree
 //   response          waits until a frequency-response card with a curve shows, then prints
-//                     "Tessaly driver: response at HZ Hz card <dB> correction <dB>" for each
-//                     octave from 125 Hz to 8 kHz: the card's left curve and the target of the
-//                     hearing correction the processor designed
+//                     "Tessaly driver: response at HZ Hz card <dB> correction <dB> band <dB>" for
+//                     each octave from 125 Hz to 8 kHz: the card's left curve and the target of
+//                     the hearing correction the processor designed at HZ, and the card's curve
+//                     over the octave band around HZ (the mean of its power, evenly over log
+//                     frequency)
 //   choose ITEM       picks ITEM in the showing drop-down list that offers it
 //   key KEY           a key press (JUCE's description: "escape", "return", "ctrl + a") delivered
 //                     to the front-most window, as the system delivers it
@@ -112,6 +119,8 @@ private:
     void fail(const juce::String& reason);
     void finish(int exitCode);
     void printTexts();
+    /** The listen step's report of a recording. */
+    void printListened(const juce::String& label, const juce::AudioBuffer<float>& heard, double sampleRate);
     /** The processor of the window's plug-in holder; null without one. */
     ONYRLimiterAudioProcessor* mainProcessor() const;
     void changeLanguage();
@@ -125,7 +134,6 @@ private:
     int nextLine = 0;
     juce::uint32 startedMs = 0, stepStartedMs = 0;
     int ticksShown = 0;
-    SimulatedAudioIODevice::OutputTally listenStart;
     bool listening = false;
     int tickIntervalMs = 50;
     int lastToneAnswered = -1, tonesAnswered = 0, tonesHeard = 0; // of the answer step

@@ -6,6 +6,7 @@
 #include "common/TemplateConstantsV2.h"
 #include "common/TooltipStrings.h"
 #include "onboarding/StandaloneWindowLink.h"
+#include "params/ParamIds.h"
 #include "processor/player/AudioPlayerProcessor.h"
 #include "processor/player/PlaylistItem.h"
 #include "processor/player/PlaylistManager.h"
@@ -218,7 +219,7 @@ AudioPlayerPanel::AudioPlayerPanel(AudioPlayerProcessor& playerToUse, juce::Audi
 
     LocaleManager::getInstance().addLocaleListener(this);
     if (state != nullptr)
-        state->addParameterListener("demoPlayerEnabled", this);
+        state->addParameterListener(ParamIds::demoPlayerEnabled, this);
 
     player().claimAudioProcessor(&playerProcessor, &playerProcessor, false);
     player().addListener(this);
@@ -484,7 +485,7 @@ AudioPlayerPanel::~AudioPlayerPanel()
     searchController.detach();
     player().removeListener(this);
     if (state != nullptr)
-        state->removeParameterListener("demoPlayerEnabled", this);
+        state->removeParameterListener(ParamIds::demoPlayerEnabled, this);
     LocaleManager::getInstance().removeLocaleListener(this);
     stopTimer();
     metricsTimer.stopTimer();
@@ -1027,7 +1028,7 @@ void AudioPlayerPanel::applyDemoPlayerSwitch(bool enabled)
 
 void AudioPlayerPanel::parameterChanged(const juce::String& parameterID, float newValue)
 {
-    if (parameterID != "demoPlayerEnabled")
+    if (parameterID != ParamIds::demoPlayerEnabled)
         return;
     const bool enabled = newValue > 0.5f;
     juce::MessageManager::callAsync([safe = juce::Component::SafePointer<AudioPlayerPanel>(this), enabled] {

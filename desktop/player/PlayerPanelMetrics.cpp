@@ -2,6 +2,7 @@
 
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
+#include "params/ParamIds.h"
 #include "player/library/PlayerFileInfoSummaryButton.h"
 #include "desktop/player/PlayerFileInfoPanel.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
@@ -78,9 +79,9 @@ MetricsSources gatherMetricsSources(const AudioPlayerProcessor* player, juce::Au
         s.dspLoadPercent = processor->engineLoadPercent.load(std::memory_order_relaxed);
     }
 
-    s.inputGain = gainOf(state, "input");
-    s.driveGain = gainOf(state, "drive");
-    s.outputGain = gainOf(state, "output");
+    s.inputGain = gainOf(state, ParamIds::input);
+    s.driveGain = gainOf(state, ParamIds::drive);
+    s.outputGain = gainOf(state, ParamIds::output);
     return s;
 }
 

@@ -5,6 +5,7 @@
 
 #include "hearing/browser/HearingProfileBrowserPanel.h"
 
+#include "common/StoredFile.h"
 #include "common/LocaleManager.h"
 #include "common/PathConstants.h"
 #include "services/hearing/drive/LocalHearingTestDriveSettings.h"
@@ -171,7 +172,7 @@ void HearingProfileBrowserPanel::renameServerTest(const ProfileEntry& row, int t
                 const auto marker = "[id=srv-" + uuid + "]";
                 for (const auto& csv : folder.findChildFiles(juce::File::findFiles, false, "*.csv"))
                     if (csv.getFileNameWithoutExtension().contains(marker))
-                        (void) csv.moveFileTo(folder.getChildFile(csvFileName));
+                        (void) StoredFile::moveOrHold(csv, folder.getChildFile(csvFileName), StoredFile::Kind::item);
             }
             if (const auto test = panel->serverTests.find(uuid); test != panel->serverTests.end())
                 test->second.name = cleanName;
@@ -187,7 +188,9 @@ void HearingProfileBrowserPanel::renameLocalTest(const ProfileEntry& row, const 
         const juce::File csv(row.filePath);
         const auto legal = juce::File::createLegalFileName(typed);
         if (legal.isNotEmpty() && csv.existsAsFile())
-            (void) csv.moveFileTo(csv.getSiblingFile(legal + (tag.isNotEmpty() ? " " + tag : juce::String()) + ".csv"));
+            (void) StoredFile::moveOrHold(
+                csv, csv.getSiblingFile(legal + (tag.isNotEmpty() ? " " + tag : juce::String()) + ".csv"),
+                StoredFile::Kind::item);
     }
 
     const juce::ScopedLock sl(LocalHearingTestDriveSettings::driveJsonLock());
@@ -215,7 +218,7 @@ void HearingProfileBrowserPanel::renameLocalTest(const ProfileEntry& row, const 
             target = folder.getChildFile(base + "-" + juce::String(n) + ".json");
         if (base.isNotEmpty() && TessalyLocalTestFile::writeRoot(target, root)
             && !target.getFullPathName().equalsIgnoreCase(source.getFullPathName()))
-            (void) source.deleteFile();
+            (void) StoredFile::removeOrHold(source, StoredFile::Kind::item);
     }
     reloadList();
 }
@@ -296,7 +299,7 @@ void HearingProfileBrowserPanel::deleteServerTest(const ProfileEntry& row, int t
         }
         const juce::File csv(row.filePath);
         if (row.filePath.isNotEmpty() && csv.existsAsFile())
-            (void) csv.deleteFile();
+            (void) StoredFile::removeOrHold(csv, StoredFile::Kind::item);
         panel->serverTests.erase(row.serverUuid);
         panel->reloadList();
         panel->showNotice(text("profile_browser_delete_success_title"), text("profile_browser_delete_success_message"),
@@ -308,14 +311,14 @@ void HearingProfileBrowserPanel::deleteLocalTest(const ProfileEntry& row)
 {
     if (row.filePath.isNotEmpty())
         if (const juce::File csv(row.filePath); csv.existsAsFile())
-            (void) csv.deleteFile();
+            (void) StoredFile::removeOrHold(csv, StoredFile::Kind::item);
     {
         const juce::ScopedLock sl(LocalHearingTestDriveSettings::driveJsonLock());
         const auto test = localTestFileFor(row.anonProfileId, [&](const juce::File&, const juce::var& root) {
             return fieldEquals(root, "name", row.name);
         });
         if (test != juce::File())
-            (void) test.deleteFile();
+            (void) StoredFile::removeOrHold(test, StoredFile::Kind::item);
     }
     reloadList();
     showNotice(text("profile_browser_delete_success_title"), text("profile_browser_delete_success_message"), true,

@@ -4,6 +4,7 @@
 #include "common/LocaleManager.h"
 #include "hearing/browser/HearingProfileBrowserPanel.h"
 #include "net/AppState.h"
+#include "params/ParamIds.h"
 #include "ui/demo/DemoTargetHost.h"
 #include "ui/demo/DemoTargetRegistration.h"
 #include "processor/HearingCorrectionParameters.h"
@@ -57,22 +58,24 @@ ProfileControlsPanel::ProfileControlsPanel(juce::AudioProcessorValueTreeState& c
 
     blendSlider.setTooltip(text("profile_controls_blend"));
     addAndMakeVisible(blendSlider);
-    fillChoices(subProfile0, correctionTree, "htSubProfile0");
-    fillChoices(subProfile1, correctionTree, "htSubProfile1");
+    fillChoices(subProfile0, correctionTree, ParamIds::htSubProfile0);
+    fillChoices(subProfile1, correctionTree, ParamIds::htSubProfile1);
     addAndMakeVisible(subProfile0);
     addAndMakeVisible(subProfile1);
 
     if (correctionTree.getParameter(HearingCorrectionParameters::id(ONYR_PARAM_hearingCorrectionEnabled)) != nullptr)
-        hearingCorrectionAttachment =
-            std::make_unique<ButtonAttachment>(correctionTree, "hearingCorrectionEnabled", hearingCorrectionToggle);
+        hearingCorrectionAttachment = std::make_unique<ButtonAttachment>(
+            correctionTree, ParamIds::hearingCorrectionEnabled, hearingCorrectionToggle);
     if (correctionTree.getParameter(HearingCorrectionParameters::id(ONYR_PARAM_htMode)) != nullptr)
-        profileModeAttachment = std::make_unique<ButtonAttachment>(correctionTree, "htMode", profileModeToggle);
+        profileModeAttachment = std::make_unique<ButtonAttachment>(correctionTree, ParamIds::htMode, profileModeToggle);
     if (correctionTree.getParameter(HearingCorrectionParameters::id(ONYR_PARAM_htBlend)) != nullptr)
-        blendAttachment = std::make_unique<SliderAttachment>(correctionTree, "htBlend", blendSlider);
+        blendAttachment = std::make_unique<SliderAttachment>(correctionTree, ParamIds::htBlend, blendSlider);
     if (correctionTree.getParameter(HearingCorrectionParameters::id(ONYR_PARAM_htSubProfile0)) != nullptr)
-        subProfile0Attachment = std::make_unique<ComboBoxAttachment>(correctionTree, "htSubProfile0", subProfile0);
+        subProfile0Attachment =
+            std::make_unique<ComboBoxAttachment>(correctionTree, ParamIds::htSubProfile0, subProfile0);
     if (correctionTree.getParameter(HearingCorrectionParameters::id(ONYR_PARAM_htSubProfile1)) != nullptr)
-        subProfile1Attachment = std::make_unique<ComboBoxAttachment>(correctionTree, "htSubProfile1", subProfile1);
+        subProfile1Attachment =
+            std::make_unique<ComboBoxAttachment>(correctionTree, ParamIds::htSubProfile1, subProfile1);
 }
 
 ProfileControlsPanel::~ProfileControlsPanel()
@@ -239,10 +242,11 @@ void ProfileControlsPanel::registerDemoTargets(TargetRegistry& registry)
     namespace Ids = LegacyDemoTargetIds;
     using Source = RegisteredTarget::VtsSource;
     LegacyDemoRegistration::registerVtsControl(registry, Ids::Toggle::hearingCorrection, &hearingCorrectionToggle,
-                                               "hearingCorrectionEnabled", Source::HearingCorrection, {}, "toggle");
-    LegacyDemoRegistration::registerVtsControl(registry, Ids::Toggle::profileMode, &profileModeToggle, "htMode",
+                                               ParamIds::hearingCorrectionEnabled, Source::HearingCorrection, {},
+                                               "toggle");
+    LegacyDemoRegistration::registerVtsControl(registry, Ids::Toggle::profileMode, &profileModeToggle, ParamIds::htMode,
                                                Source::HearingCorrection, {}, "toggle");
-    LegacyDemoRegistration::registerVtsControl(registry, Ids::Control::htBlend, &blendSlider, "htBlend",
+    LegacyDemoRegistration::registerVtsControl(registry, Ids::Control::htBlend, &blendSlider, ParamIds::htBlend,
                                                Source::HearingCorrection, {}, "slider");
     juce::Component::SafePointer<ProfileControlsPanel> safe(this);
     LegacyDemoRegistration::registerButton(registry, Ids::Button::htProfile0Browse, &browseButton,
@@ -251,10 +255,10 @@ void ProfileControlsPanel::registerDemoTargets(TargetRegistry& registry)
                                                    panel->openProfileBrowserOverlay(0);
                                            },
                                            {});
-    LegacyDemoRegistration::registerVtsControl(registry, Ids::Control::htSubProfile0, &subProfile0, "htSubProfile0",
-                                               Source::HearingCorrection, {}, "dropdown");
-    LegacyDemoRegistration::registerVtsControl(registry, Ids::Control::htSubProfile1, &subProfile1, "htSubProfile1",
-                                               Source::HearingCorrection, {}, "dropdown");
+    LegacyDemoRegistration::registerVtsControl(registry, Ids::Control::htSubProfile0, &subProfile0,
+                                               ParamIds::htSubProfile0, Source::HearingCorrection, {}, "dropdown");
+    LegacyDemoRegistration::registerVtsControl(registry, Ids::Control::htSubProfile1, &subProfile1,
+                                               ParamIds::htSubProfile1, Source::HearingCorrection, {}, "dropdown");
     LegacyDemoRegistration::registerState(
         registry, Ids::State::convolutionProfileBrowserVisible,
         [safe]() -> juce::var {

@@ -138,7 +138,7 @@ void TessalyEditor::buildChildren()
     hearingTestsPanel = std::make_unique<HearingTestsPanel>();
     hearingTestsPanel->setTitle(text("editor_my_hearing_tests"));
 
-    resultsPanel = std::make_unique<ResultsPanel>(&testState);
+    resultsPanel = std::make_unique<ResultsPanel>(&testState, processor.getTestSession());
     resultsPanel->titleLabel.setText(text("editor_my_results"));
 
     howItWorksView = std::make_unique<HowItWorksFlowView>();

@@ -109,7 +109,7 @@ public:
     void handleNavigationToResultsWithTestId(const juce::String& testId);
     /** The reminder to restore the listening volume, once per test view opened. */
     void showPostTestVolumeReminderIfNeeded();
-    /** "isTestActive" above one half (or the state property of that name without the parameter). */
+    /** The test session's test is active (false without a session). */
     bool isActiveTestState() const;
     /** The e-mail address of the anonymous listener's stand-in profile. */
     static inline const juce::String anonymousProfileEmail{"anonymous@tessaly.invalid"};
@@ -146,8 +146,8 @@ public:
     /** The results section's personalise action: the test becomes the current one and, inside
         the onboarding, the host moves on to the personalisation. */
     void recordChosenTest(int testId);
-    /** The card's Begin Test: the test's preparation released, "isTestActive" set, a preserved
-        frequency selection dropped, and the test view opened. */
+    /** The card's Begin Test: the session begins the prepared test (its preparation released, the
+        test active, a preserved frequency selection dropped), and the test view opens. */
     void beginPreparedTest(int testId);
     /** The start-up check: for a signed-in listener the profile, the saved-test list and the
         offer of missing optional sample sets. The window's title bar is the application shell's. */

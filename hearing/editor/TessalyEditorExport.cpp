@@ -9,7 +9,6 @@
 
 #include "services/hearing/engine/HearingTestStore.h"
 #include "common/AtomicTextFile.h"
-#include "common/BoundedParse.h"
 #include "common/ExternalOpener.h"
 #include "common/LocaleManager.h"
 #include "common/PathConstants.h"
@@ -20,13 +19,12 @@
 #include "services/hearing/results/HearingProfileCsv.h"
 #include "services/hearing/results/OfflineResults.h"
 #include "services/hearing/results/ServerTestRecord.h"
-#include "services/hearing/setup/HearingTestRequest.h"
+#include "services/hearing/web/HearingTestWebClient.h"
 #include "net/TempSession.h"
 #include "ui/dialogs/CustomConfirmDialog.h"
 
 namespace
 {
-constexpr int recordTimeoutMs = 15000;
 constexpr int confirmExtraHeight = 250; // 450 x 500
 
 juce::String text(const char* key)
@@ -34,16 +32,6 @@ juce::String text(const char* key)
     return LocaleManager::getInstance().getString(key);
 }
 
-/** A synchronous GET of the web service with the token; the parsed body of a 2xx answer. */
-juce::var getJson(const juce::String& path, const juce::String& token, int timeoutMs)
-{
-    const auto answer = HearingTestRequest::exchange(
-        HearingTestRequest::apiUrl(path), "GET",
-        "Authorization: Bearer " + WebRequest::headerSafe(token) + "\r\nAccept: application/json\r\n", timeoutMs);
-    if (!answer.connected || answer.status < 200 || answer.status > 299)
-        return {};
-    return BoundedParse::parseJson(answer.body);
-}
 } // namespace
 
 juce::String TessalyEditor::shownPath(const juce::File& file)
@@ -140,13 +128,12 @@ TessalyEditor::ExportState TessalyEditor::exportStateFor(const juce::String& tes
         const auto token = TempSession::getToken();
         if (askService && (state.csvName.isEmpty() || state.displayName.startsWith("Test_")) && token.isNotEmpty())
         {
-            const auto record = getJson("api/v1/hearing-test/test/" + testId + "/", token, recordTimeoutMs);
-            if (record.getDynamicObject() != nullptr)
+            if (const auto record = HearingTestWebClient::fetchRecordForExportNow(testId, token); record.found)
             {
-                if (const auto name = ServerTestRecord::nameOf(record); name.isNotEmpty())
-                    state.displayName = name;
-                if (const auto csv = ServerTestRecord::csvFileNameOf(record); csv.isNotEmpty())
-                    state.csvName = csv;
+                if (record.name.isNotEmpty())
+                    state.displayName = record.name;
+                if (record.profileCsvFileName.isNotEmpty())
+                    state.csvName = record.profileCsvFileName;
             }
         }
     }
@@ -199,8 +186,7 @@ void TessalyEditor::continueExportAfterConfirmation(const juce::String& testId, 
     {
         if (token.isEmpty())
             return showExportFailure(state.displayName);
-        const auto clean = getJson("api/v1/hearing-test/data/hearing-test-clean/" + testId + "/", token,
-                                   HearingTestRequest::defaultTimeoutMs);
+        const auto clean = HearingTestWebClient::fetchCleanResultsForExportNow(testId, token);
         if (!clean.isArray())
             return showExportFailure(state.displayName);
         csvText = HearingProfileCsv::textFromEntries(clean, {false, true});

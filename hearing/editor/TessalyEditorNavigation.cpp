@@ -1,9 +1,7 @@
 // The hearing-test editor's view states: home (1), setup (2, also the information view), test (3)
 // and results (4); the flow views that the flow panel hosts, and the way back home.
 
-#include "processor/hearingtest/TessalyTestParameterIds.h"
 #include "services/hearing/engine/HearingTestSession.h"
-#include "services/hearing/engine/TestParameterAccess.h"
 #include "hearing/editor/TessalyEditor.h"
 
 #include "ui/dialogs/CustomNotificationDialog.h"
@@ -34,17 +32,6 @@ void setDim(juce::Component& c, bool dim)
     const float alpha = dim ? 0.4f : 1.0f;
     if (c.getAlpha() != alpha)
         c.setAlpha(alpha);
-}
-
-void resetParameters(TessalyProcessor& processor)
-{
-    processor.purgeSensitiveState();
-    for (auto* parameter : processor.getParameters())
-    {
-        parameter->beginChangeGesture();
-        parameter->setValueNotifyingHost(parameter->getDefaultValue());
-        parameter->endChangeGesture();
-    }
 }
 } // namespace
 
@@ -92,9 +79,8 @@ void TessalyEditor::toggleCompactSection()
 
 bool TessalyEditor::isActiveTestState() const
 {
-    if (auto* session = processor.getTestSession())
-        return session->state().active;
-    return TestParameterAccess(testState).flag(TessalyTestParameterIds::isTestActive);
+    const auto* session = processor.getTestSession();
+    return session != nullptr && session->state().active;
 }
 
 void TessalyEditor::openFlowView(int state, int step, std::function<void()>* hostCallback, bool fill,
@@ -132,7 +118,8 @@ void TessalyEditor::handleNavigationToInformation()
 
 void TessalyEditor::handleNavigationToSetup()
 {
-    resetParameters(processor);
+    if (auto* session = processor.getTestSession())
+        session->clearForNewSetup();
     auto view = std::make_unique<GettingSetupFlowView>(&testState);
     view->processor = &processor;
     view->initialiseQuickSetupFlow();
@@ -321,7 +308,9 @@ void TessalyEditor::pauseActiveTest()
 
 void TessalyEditor::completeReturnToHome()
 {
-    TestParameterAccess(testState).writeNotifying(TessalyTestParameterIds::isTestActive, 0.0f);
+    auto* session = processor.getTestSession();
+    if (session != nullptr)
+        session->leave();
     flowPanelShown = false;
     newTestFlowOpen = false;
     compactResultsShown = false;
@@ -350,29 +339,12 @@ void TessalyEditor::completeReturnToHome()
     hearingTestsPanel->setVisible(true);
     resultsPanel->setVisible(true);
     activeTestView = nullptr;
-    if (auto* session = processor.getTestSession())
-        session->silenceServiceResumes();
-
-    resetParameters(processor);
-    AnonymousTestMode::setScopedAnonymousTestActive(testState, false);
-    processor.releaseResources();
-    if (processor.getSampleRate() > 0.0)
-        processor.prepareToPlay(processor.getSampleRate(), processor.getBlockSize());
-    if (auto* frequency = testState.getParameter(TessalyTestParameterIds::frequencySelectionIndex))
-    {
-        const float d = frequency->getDefaultValue();
-        frequency->setValueNotifyingHost(juce::jlimit(0.0f, 1.0f, d + 1.0f / 27.0f));
-        frequency->setValueNotifyingHost(d);
-    }
-    juce::Timer::callAfterDelay(50, [safe] {
-        auto* editor = safe.getComponent();
-        if (editor == nullptr || editor->getParentComponent() == nullptr)
-            return;
-        for (const char* id :
-             {TessalyTestParameterIds::startingFDSampleNum, TessalyTestParameterIds::currentFDSampleNum})
-            if (auto* parameter = editor->testState.getParameter(id))
-                parameter->setValueNotifyingHost(parameter->convertTo0to1(1.0f));
-    });
+    // The run is reset behind the listener: the session clears the test for the next one.
+    if (session != nullptr)
+        session->clearAfterReturnHome([safe] {
+            auto* editor = safe.getComponent();
+            return editor != nullptr && editor->getParentComponent() != nullptr;
+        });
 
     refreshViews();
     if (!getLocalBounds().isEmpty())

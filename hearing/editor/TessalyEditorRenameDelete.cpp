@@ -1,21 +1,19 @@
 // Renaming and deleting saved tests: in the local test file (with the tagged local profile CSV) or
-// on the web service (with the synced profile CSVs). Web calls run as jobs of the hearing-test
-// dispatcher; their completions are posted back and dropped once the editor is gone (the jobs
-// never read the editor's safe pointer themselves: only the message thread may).
+// on the web service (with the synced profile CSVs), through the hearing-test web client; its
+// answers come back on the message thread and are dropped once the editor is gone.
 
 #include "hearing/editor/TessalyEditor.h"
 
 #include "common/AtomicTextFile.h"
-#include "common/BoundedParse.h"
+#include "common/StoredFile.h"
 #include "common/LocaleManager.h"
 #include "common/PathConstants.h"
 #include "common/HearingJsonFile.h"
 #include "hearing/home/CombinedFlowPanel.h"
 #include "hearing/home/TopNavigationPanel.h"
 #include "hearing/browser/HearingProfileBrowserPanel.h"
-#include "services/hearing/setup/HearingTestRequest.h"
-#include "services/hearing/setup/TYTaskDispatcher.h"
-#include "services/hearing/setup/TYTaskManager.h"
+#include "services/hearing/drive/TessalyLocalTestFile.h"
+#include "services/hearing/web/HearingTestWebClient.h"
 #include "net/AppState.h"
 #include "net/TempSession.h"
 
@@ -63,23 +61,14 @@ juce::Array<juce::File> taggedCsvs(const juce::File& folder, const juce::String&
 }
 
 /** Moves the file to the target unless something is there already (JUCE's move would delete it
-    first): a failed move leaves both where they were. */
+    first): a failed move leaves both where they were, and a file that cannot be read stays. */
 bool moveWithoutReplacing(const juce::File& file, const juce::File& target)
 {
     if (target == file)
         return true;
-    return !target.exists() && file.moveFileTo(target);
+    return !target.exists() && StoredFile::moveOrHold(file, target, StoredFile::Kind::item);
 }
 
-juce::String bearer(const juce::String& token)
-{
-    return "Authorization: Bearer " + WebRequest::headerSafe(token) + "\r\n";
-}
-
-juce::URL testUrl(int testId)
-{
-    return HearingTestRequest::apiUrl("api/v1/hearing-test/test/" + juce::String(testId) + "/");
-}
 } // namespace
 
 juce::File TessalyEditor::profileFolder()
@@ -95,7 +84,7 @@ bool TessalyEditor::deleteProfileCsvFiles(const juce::String& profileCsvFilename
     {
         bool any = false;
         for (auto& file : taggedCsvs(PathConstants::CloudSync::getSyncedProfileDirectory(), "[id=srv-" + id + "]"))
-            any = file.deleteFile() || any;
+            any = StoredFile::removeOrHold(file, StoredFile::Kind::item) || any;
         return any;
     }
     // A name from outside: only a plain leaf name inside the local profile folder is deleted.
@@ -106,7 +95,7 @@ bool TessalyEditor::deleteProfileCsvFiles(const juce::String& profileCsvFilename
     const auto file = folder.getChildFile(profileCsvFilename);
     if (!file.existsAsFile() || file.getParentDirectory() != folder || file.isSymbolicLink())
         return false;
-    return file.deleteFile();
+    return StoredFile::removeOrHold(file, StoredFile::Kind::item);
 }
 
 void TessalyEditor::showError(const juce::String& message)
@@ -181,38 +170,26 @@ void TessalyEditor::handleRenameTest(int testId, const juce::String& newName, co
         return;
     }
 
-    auto* body = new juce::DynamicObject();
-    body->setProperty("name", title);
-    body->setProperty("device_os_id", 1);
-    const auto bodyText = HearingJsonFile::toText(juce::var(body));
     juce::Component::SafePointer<TessalyEditor> safe(this);
-    TYTaskManager::getInstance().getDispatcher().queueTask(
-        [safe, testId, title, profileCsvFilename, done, token, bodyText] {
-            auto url = testUrl(testId).withPOSTData(bodyText);
-            const auto answer = HearingTestRequest::exchange(
-                url, "PUT", "Content-Type: application/json\r\nAccept: application/json\r\n" + bearer(token),
-                HearingTestRequest::defaultTimeoutMs);
-            const bool ok = answer.connected && answer.status >= 200 && answer.status <= 299;
-            juce::MessageManager::callAsync([safe, ok, title, profileCsvFilename, done] {
-                auto* editor = safe.getComponent();
-                if (editor == nullptr || !editor->isAlive)
-                    return;
-                editor->renameInProgress = false;
-                if (done)
-                    done(ok);
-                if (editor->getParentComponent() == nullptr)
-                    return;
-                if (!ok)
-                {
-                    editor->showError(text("editor_unable_to_save"));
-                    return;
-                }
-                if (title.isNotEmpty() && profileCsvFilename.isNotEmpty())
-                    renameSyncedProfileCsvs(profileCsvFilename, title);
-                editor->handleRefresh();
-                editor->refreshViews();
-            });
-        });
+    HearingTestWebClient::renameTest(testId, title, token, [safe, title, profileCsvFilename, done](bool ok) {
+        auto* editor = safe.getComponent();
+        if (editor == nullptr || !editor->isAlive)
+            return;
+        editor->renameInProgress = false;
+        if (done)
+            done(ok);
+        if (editor->getParentComponent() == nullptr)
+            return;
+        if (!ok)
+        {
+            editor->showError(text("editor_unable_to_save"));
+            return;
+        }
+        if (title.isNotEmpty() && profileCsvFilename.isNotEmpty())
+            renameSyncedProfileCsvs(profileCsvFilename, title);
+        editor->handleRefresh();
+        editor->refreshViews();
+    });
 }
 
 bool TessalyEditor::renameSyncedProfileCsvs(const juce::String& profileCsvFilename, const juce::String& title)
@@ -233,7 +210,7 @@ bool TessalyEditor::renameLocalTest(int testId, const juce::String& title)
     const auto file = findOfflineTestFileById(testId);
     if (!file.existsAsFile())
         return false;
-    auto root = BoundedParse::parseJsonFile(file);
+    auto root = TessalyLocalTestFile::readRoot(file);
     auto* object = root.getDynamicObject();
     if (object == nullptr)
         return false;
@@ -250,7 +227,7 @@ bool TessalyEditor::renameLocalTest(int testId, const juce::String& title)
     if (!AtomicTextFile::write(target, HearingJsonFile::toText(root)))
         return false;
     if (target != file)
-        file.deleteFile();
+        (void) StoredFile::removeOrHold(file, StoredFile::Kind::item);
 
     if (isSafeAnonymousId(anonId))
     {
@@ -271,12 +248,12 @@ void TessalyEditor::handleDeleteTest(int testId, const juce::String& profileCsvF
     {
         // Local cards carry no CSV name: the local profile CSV is the one tagged with the
         // test file's anonymous profile id.
-        const auto anonId = BoundedParse::parseJsonFile(localFile).getProperty("anon_profile_id", {}).toString();
-        const bool deleted = localFile.deleteFile();
+        const auto anonId = TessalyLocalTestFile::readRoot(localFile).getProperty("anon_profile_id", {}).toString();
+        const bool deleted = StoredFile::removeOrHold(localFile, StoredFile::Kind::item);
         deleteProfileCsvFiles(profileCsvFilename);
         if (deleted && isSafeAnonymousId(anonId))
             for (auto& csv : taggedCsvs(profileFolder(), "[id=" + anonId + "]"))
-                csv.deleteFile();
+                (void) StoredFile::removeOrHold(csv, StoredFile::Kind::item);
         if (deleted)
         {
             handleRefresh();
@@ -294,26 +271,19 @@ void TessalyEditor::handleDeleteTest(int testId, const juce::String& profileCsvF
         return;
     }
     juce::Component::SafePointer<TessalyEditor> safe(this);
-    TYTaskManager::getInstance().getDispatcher().queueTask([safe, testId, token, profileCsvFilename] {
-        const auto answer =
-            HearingTestRequest::exchange(testUrl(testId), "DELETE", bearer(token) + "Accept: application/json\r\n",
-                                         HearingTestRequest::defaultTimeoutMs);
-        const bool ok = answer.connected && answer.status >= 200 && answer.status <= 299;
-        const int status = answer.connected ? answer.status : 0;
-        juce::MessageManager::callAsync([safe, ok, status, profileCsvFilename] {
-            auto* editor = safe.getComponent();
-            if (editor == nullptr || !editor->isAlive)
-                return;
-            if (ok)
-            {
-                deleteProfileCsvFiles(profileCsvFilename);
-                editor->handleRefresh();
-                editor->showDeletionNotice();
-            }
-            else if (status != 0)
-                editor->showError(text("editor_server_status_error") + juce::String(status) + ".");
-            else
-                editor->showError(text("editor_unable_to_connect"));
-        });
+    HearingTestWebClient::deleteTest(testId, token, [safe, profileCsvFilename](bool ok, int status) {
+        auto* editor = safe.getComponent();
+        if (editor == nullptr || !editor->isAlive)
+            return;
+        if (ok)
+        {
+            deleteProfileCsvFiles(profileCsvFilename);
+            editor->handleRefresh();
+            editor->showDeletionNotice();
+        }
+        else if (status != 0)
+            editor->showError(text("editor_server_status_error") + juce::String(status) + ".");
+        else
+            editor->showError(text("editor_unable_to_connect"));
     });
 }

@@ -4,16 +4,13 @@
 #include "hearing/editor/TessalyEditor.h"
 #include "common/PathConstants.h"
 
-#include "common/BoundedParse.h"
 #include "common/HearingJsonFile.h"
 #include "services/hearing/drive/TessalyLocalTestFile.h"
 #include "hearing/home/HearingTestsPanel.h"
 #include "hearing/home/HomeTestsPanel.h"
 #include "hearing/home/PanelRouter.h"
-#include "services/hearing/setup/HearingTestRequest.h"
 #include "services/hearing/setup/ProfileService.h"
-#include "services/hearing/setup/TYTaskDispatcher.h"
-#include "services/hearing/setup/TYTaskManager.h"
+#include "services/hearing/web/HearingTestWebClient.h"
 #include "net/TempSession.h"
 
 #include <algorithm>
@@ -55,18 +52,34 @@ juce::var localListObject(const ReportItemCard::Props& p, const juce::var& root)
     return juce::var(o);
 }
 
-/** Every local test: its record and its root, in folder order. */
+/** The card of a local test file that cannot be read: its name and the time it was last changed,
+    and why. */
+ReportItemCard::Props unreadableRecord(const juce::File& file, const StoredFileTexts::Unreadable& unreadable)
+{
+    ReportItemCard::Props p;
+    p.name = file.getFileNameWithoutExtension();
+    p.creationDate = file.getLastModificationTime().toISO8601(true);
+    p.sortKey = p.creationDate;
+    p.offline = true;
+    p.unreadable = unreadable;
+    return p;
+}
+
+/** Every local test: its record and its root (void for a file that cannot be read), in folder
+    order. */
 std::vector<std::pair<ReportItemCard::Props, juce::var>> readLocalTests()
 {
     std::vector<std::pair<ReportItemCard::Props, juce::var>> tests;
     auto folder = TessalyLocalTestFile::folder();
     if (folder.getFullPathName().isEmpty() || !folder.exists())
         (void) PathConstants::createFolder(folder);
-    for (const auto& file : TessalyLocalTestFile::listFiles())
+    for (const auto& file : TessalyLocalTestFile::listEntries())
     {
         const auto root = TessalyLocalTestFile::readRoot(file);
         if (root.getDynamicObject() != nullptr)
             tests.emplace_back(localRecord(file, root), root);
+        else if (const auto unreadable = TessalyLocalTestFile::unreadableOf(file, root); unreadable.is)
+            tests.emplace_back(unreadableRecord(file, unreadable), juce::var());
     }
     return tests;
 }
@@ -139,12 +152,17 @@ void TessalyEditor::fetchOfflineUserTests()
 {
     juce::Array<juce::var> published;
     std::vector<ReportItemCard::Props> records;
+    int count = 0;
     for (auto& [record, root] : readLocalTests())
     {
-        published.add(localListObject(record, root));
+        // A file that cannot be read is shown, but is no test of the list the other views use.
+        if (!record.unreadable.is)
+        {
+            published.add(localListObject(record, root));
+            ++count;
+        }
         records.push_back(std::move(record));
     }
-    const int count = static_cast<int>(records.size());
     showCards(std::move(records));
     publish(HearingJsonFile::toText(juce::var(published)), count);
 
@@ -171,22 +189,13 @@ void TessalyEditor::fetchUserTestsAsync()
         return;
     }
 
-    // The list job runs on the hearing-test dispatcher; the message thread never waits for it. The
-    // safe pointer is only read back on the message thread (it is not safe to read on another).
+    // The message thread never waits for the list; its answer comes back there.
     juce::Component::SafePointer<TessalyEditor> safe(this);
-    const auto url = HearingTestRequest::apiUrl("api/v1/hearing-test/test/");
-    TYTaskManager::getInstance().getDispatcher().queueTask([safe, token, url, local] {
-        const auto answer = HearingTestRequest::exchange(
-            url, "GET", "Authorization: Bearer " + WebRequest::headerSafe(token) + "\r\nAccept: application/json\r\n",
-            HearingTestRequest::defaultTimeoutMs);
-        const int status = answer.connected ? answer.status : 0;
-        const auto parsed = answer.connected ? BoundedParse::parseJson(answer.body) : juce::var();
-        juce::MessageManager::callAsync([safe, status, parsed, local]() mutable {
-            auto* editor = safe.getComponent();
-            if (editor == nullptr || !editor->isAlive)
-                return;
-            editor->applyListAnswer(status, parsed, std::move(local));
-        });
+    HearingTestWebClient::fetchSavedTests(token, [safe, local](const HearingTestWebClient::SavedTestList& list) {
+        auto* editor = safe.getComponent();
+        if (editor == nullptr || !editor->isAlive)
+            return;
+        editor->applyListAnswer(list.status, list.body, local);
     });
 }
 

@@ -9,6 +9,7 @@
 #include "common/TemplateConstantsV2.h"
 #include "hearing/graph/FilterGraphChrome.h"
 #include "hearing/graph/ReferenceCurveData.h"
+#include "params/ParamIds.h"
 #include "processor/ConvolutionProcessor.h"
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/theme/ThemeManager.h"
@@ -26,9 +27,9 @@ namespace
 {
 namespace Colours = TemplateConstantsV2;
 
-const juce::String viewParameterId = "filterGraphData";
-const juce::String modeParameterId = "htMode";
-const juce::String warpParameterId = "gridWarp";
+const juce::String viewParameterId = ParamIds::filterGraphData;
+const juce::String modeParameterId = ParamIds::htMode;
+const juce::String warpParameterId = ParamIds::gridWarp;
 
 /** The test frequencies of each sub-profile (1 "PART1" .. 4 "PART2"); 0 "FULL" shows all. */
 const std::array<std::vector<float>, 4> subProfileFrequencies{{

@@ -68,6 +68,18 @@ ReportItemCard::Props test(int id, const char* name, const char* created, bool c
     p.imported = imported;
     return p;
 }
+/** A local test file of another user, which cannot be read. */
+ReportItemCard::Props unreadableTest()
+{
+    ReportItemCard::Props p;
+    p.name = "Test_2026-02-02";
+    p.creationDate = "2026-02-02T08:00:00Z";
+    p.sortKey = p.creationDate;
+    p.offline = true;
+    p.unreadable.is = true;
+    p.unreadable.why = RegularFile::Refusal::permission;
+    return p;
+}
 } // namespace
 
 std::vector<ReportItemCard::Props> demoTests()
@@ -79,9 +91,12 @@ std::vector<ReportItemCard::Props> demoTests()
 
 std::unique_ptr<juce::Component> createReportCard(CardState state)
 {
-    const int height = state == CardState::Plain ? 170 : state == CardState::Editing ? 190 : 224;
+    const int height = state == CardState::Plain || state == CardState::Unreadable ? 170
+                       : state == CardState::Editing                               ? 190
+                                                                                   : 224;
     auto backdrop = std::make_unique<PreviewBackdrop>(375, height);
-    auto card = std::make_unique<ReportItemCard>(demoTests()[state == CardState::Ready ? 1 : 0]);
+    auto card = std::make_unique<ReportItemCard>(
+        state == CardState::Unreadable ? unreadableTest() : demoTests()[state == CardState::Ready ? 1 : 0]);
     auto& placed = backdrop->place(std::move(card));
     if (state == CardState::Editing)
         placed.buttonClicked(placed.renameButton.get());
@@ -111,6 +126,15 @@ void fillTestsList(juce::Component& preview)
     if (auto* backdrop = dynamic_cast<PreviewBackdrop*>(&preview))
         if (auto* panel = backdrop->find<HearingTestsPanel>())
             panel->scrollView->setItems(demoTests());
+}
+
+void fillTestsListWithUnreadable(juce::Component& preview)
+{
+    auto tests = demoTests();
+    tests.insert(tests.begin() + 1, unreadableTest());
+    if (auto* backdrop = dynamic_cast<PreviewBackdrop*>(&preview))
+        if (auto* panel = backdrop->find<HearingTestsPanel>())
+            panel->scrollView->setItems(tests);
 }
 
 std::unique_ptr<juce::Component> createHomeTestsPanel(juce::AudioProcessorValueTreeState& tree)

@@ -18,12 +18,15 @@ enum class CardState
 {
     Plain,
     Editing,
-    Ready // the progress row with Begin Test
+    Ready,     // the progress row with Begin Test
+    Unreadable // a local test file another user owns
 };
 std::unique_ptr<juce::Component> createReportCard(CardState state);
 /** The saved-tests section at 400 wide, empty until fillTestsList. */
 std::unique_ptr<juce::Component> createTestsList();
 void fillTestsList(juce::Component& preview);
+/** The same with a local test file that cannot be read among them. */
+void fillTestsListWithUnreadable(juce::Component& preview);
 std::unique_ptr<juce::Component> createHomeTestsPanel(juce::AudioProcessorValueTreeState& tree);
 std::unique_ptr<juce::Component> createHowItWorks();
 /** The results section on the tree with built-in demonstration results. */

@@ -204,6 +204,8 @@ int ReportItemCard::getCardHeight() const noexcept
 
 juce::String ReportItemCard::statusText() const
 {
+    if (props.unreadable.is)
+        return StoredFileTexts::rowLine(props.unreadable);
     if (props.imported)
         return text("report_card_status_imported");
     return text(props.completed ? "report_card_status_completed" : "report_card_status_in_progress");
@@ -211,6 +213,17 @@ juce::String ReportItemCard::statusText() const
 
 void ReportItemCard::applyButtonRules(bool enable)
 {
+    if (props.unreadable.is)
+    {
+        for (auto* c : std::initializer_list<juce::Component*>{
+                 resumeButton.get(), resultsButton.get(), extendButton.get(), renameButton.get(), deleteButton.get()})
+        {
+            c->setVisible(false);
+            c->setEnabled(false);
+        }
+        titleLabel.setVisible(true);
+        return;
+    }
     const bool extend = offersExtend(props);
     resumeButton->setVisible(!props.completed);
     if (enable)
@@ -235,9 +248,14 @@ void ReportItemCard::setProps(const Props& record)
     statusLabel.setText(statusText(), juce::dontSendNotification);
     // The status colours as far as they read on the card in the current theme.
     statusLabel.setColour(juce::Label::textColourId,
-                          Theme::readableText(props.completed
-                                                  ? TemplateConstantsV2::Onboarding::TYFlow::STATUS_COMPLETE
-                                                  : TemplateConstantsV2::Onboarding::TYFlow::STATUS_PENDING));
+                          props.unreadable.is
+                              ? TemplateConstantsV2::Text::SECONDARY
+                              : Theme::readableText(props.completed
+                                                        ? TemplateConstantsV2::Onboarding::TYFlow::STATUS_COMPLETE
+                                                        : TemplateConstantsV2::Onboarding::TYFlow::STATUS_PENDING));
+    // Why a file cannot be read takes a few lines where the buttons would be.
+    statusLabel.setJustificationType(props.unreadable.is ? juce::Justification::topLeft
+                                                         : juce::Justification::centredLeft);
     applyButtonRules(true);
     if (isEditing)
         for (auto* c :
@@ -385,6 +403,8 @@ void ReportItemCard::startInlineExtend()
 
 void ReportItemCard::buttonClicked(juce::Button* button)
 {
+    if (props.unreadable.is)
+        return; // nothing is offered for a file that cannot be read
     if (button == renameButton.get())
     {
         if (isEditing)
@@ -469,6 +489,11 @@ void ReportItemCard::resized()
         dateLabel.setBounds(top);
     }
     area.removeFromTop(12);
+    if (props.unreadable.is)
+    {
+        statusLabel.setBounds(area);
+        return;
+    }
     statusLabel.setBounds(area.removeFromTop(24));
     area.removeFromTop(12);
 
@@ -570,6 +595,8 @@ void ReportItemCard::refreshThemeColours()
     titleLabel.setColour(juce::Label::textColourId, TemplateConstantsV2::Text::PRIMARY);
     dateLabel.setColour(juce::Label::textColourId, TemplateConstantsV2::Text::SECONDARY);
     progressLabel.setColour(juce::Label::textColourId, TemplateConstantsV2::Text::SECONDARY);
+    if (props.unreadable.is)
+        statusLabel.setColour(juce::Label::textColourId, TemplateConstantsV2::Text::SECONDARY);
     nameEditor.setPaintTextColour(TemplateConstantsV2::Text::PRIMARY);
     nameEditor.setColour(juce::CaretComponent::caretColourId, TemplateConstantsV2::Text::PRIMARY);
     nameEditor.repaint();
@@ -579,6 +606,8 @@ void ReportItemCard::refreshThemeColours()
 
 void ReportItemCard::registerDemoTargets(TargetRegistry& registry)
 {
+    if (props.unreadable.is)
+        return; // no test behind it to act on
     const juce::String prefix = "tessaly.savedTest." + juce::String(props.id);
     OnboardingDemoRegistration::registerPanel(registry, prefix + ".card", this,
                                               "Saved Tessaly hearing-test card in the tests list.");

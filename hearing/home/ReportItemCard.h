@@ -1,13 +1,15 @@
 #pragma once
 // One saved hearing test on the home list: its name, date and status, Resume or Results (and
 // Extend for a complete test concluded halfway), an inline rename with Save and Cancel, and a
-// delete that asks first. Resume and Extend show a progress line on the card and, once the owner
+// delete that asks first; a test file that cannot be read shows its name, date and why, and no
+// button. Resume and Extend show a progress line on the card and, once the owner
 // reports the test ready, a Begin Test button. Every action leaves the card as a callback; the
 // functions the card hands out hold a weak reference to it and do nothing once it is gone.
 // Message thread only, except the rename answer, which may come from any thread through the
 // completion the list builds (it posts to the card).
 
 #include "common/LocaleListener.h"
+#include "common/StoredFileTexts.h"
 #include "ui/dialogs/TYCustomConfirmDialog.h"
 #include "ui/dialogs/TYCustomErrorDialog.h"
 #include "ui/dialogs/TYOpaqueTextEditor.h"
@@ -40,6 +42,10 @@ public:
         juce::String profileCsvFileName;
         bool hasDrive = false;
         double driveDb = 0.0;
+        /** A local test file that cannot be read (held, or damaged): the card says so and why, and
+            offers nothing (no resume, results, extend, rename nor delete), so nothing can write
+            over, remove or rename it. */
+        StoredFileTexts::Unreadable unreadable;
     };
 
     using ProgressFn = std::function<void(const juce::String&)>;

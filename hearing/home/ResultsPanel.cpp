@@ -21,8 +21,9 @@ std::unique_ptr<HorizontalButton> panelButton(const char* key)
 }
 } // namespace
 
-ResultsPanel::ResultsPanel(juce::AudioProcessorValueTreeState* tree)
-    : resultsView(std::make_unique<ResultsView>(tree)), exportButton(panelButton("results_panel_to_onyr_button")),
+ResultsPanel::ResultsPanel(juce::AudioProcessorValueTreeState* tree, HearingTestSession* session)
+    : resultsView(std::make_unique<ResultsView>(tree, session)),
+      exportButton(panelButton("results_panel_to_onyr_button")),
       personalizeButton(panelButton("results_panel_personalize_button"))
 {
     cornerRadius = 12.0f;

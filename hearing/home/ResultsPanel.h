@@ -14,7 +14,8 @@ class TargetRegistry;
 class ResultsPanel : public TYRoundedPanelBase, public Theme::ThemeRefreshable, public LocaleListener
 {
 public:
-    explicit ResultsPanel(juce::AudioProcessorValueTreeState* tree);
+    /** session: the test session whose local results the embedded screen shows (may be null). */
+    explicit ResultsPanel(juce::AudioProcessorValueTreeState* tree, HearingTestSession* session = nullptr);
     ~ResultsPanel() override;
 
     std::function<void(const juce::String& testId)> onExportTest;

@@ -2,7 +2,6 @@
 
 #include "common/AtomicTextFile.h"
 #include "common/BoundedParse.h"
-#include "common/DetachedThread.h"
 #include "common/LocaleManager.h"
 #include "common/PathConstants.h"
 #include "services/hearing/engine/AnonymousTestMode.h"
@@ -10,8 +9,7 @@
 #include "services/hearing/engine/HearingTestStore.h"
 #include "services/hearing/results/HearingProfileCsv.h"
 #include "services/hearing/results/ServerTestRecord.h"
-#include "services/hearing/setup/HearingTestRequest.h"
-#include "services/hearing/setup/HearingTestService.h"
+#include "services/hearing/web/HearingTestWebClient.h"
 #include "net/AppState.h"
 
 #include <cmath>
@@ -65,53 +63,26 @@ void ResultsView::loadTestData()
 
 void ResultsView::fetchTestDataFromOfflineFile()
 {
-    const auto path =
-        valueTreeState != nullptr ? HearingTestStore(*valueTreeState).localTestFilePath() : juce::String();
+    // The session computed the result when the test ended (or computes it now for an older test).
+    if (session == nullptr)
+        return;
     juce::WeakReference<ResultsView> weak(this);
-    DetachedThread::launch([weak, path] {
-        auto outcome = std::make_shared<OfflineResults::Outcome>(HearingTestSession::computeLocalResult(path));
-        juce::MessageManager::callAsync([weak, outcome] {
-            if (auto* view = weak.get())
-                view->completeOfflineResults(*outcome);
-        });
+    session->localResult([weak](const OfflineResults::Outcome& outcome) {
+        if (auto* view = weak.get())
+            view->completeOfflineResults(outcome);
     });
 }
 
 void ResultsView::startServerJob()
 {
-    const auto id = testId;
-    const auto name = testName;
-    const auto csv = profileCsvFileName;
-    const auto cleanUrl = HearingTestRequest::apiUrl("api/v1/hearing-test/data/hearing-test-clean/" + id + "/");
-    const auto dbhlUrl = HearingTestRequest::apiUrl("api/v1/hearing-test/data/hearing-test-dbhl/" + id + "/");
-    const auto recordUrl = HearingTestRequest::apiUrl("api/v1/hearing-test/test/" + id + "/");
     juce::WeakReference<ResultsView> weak(this);
-
-    DetachedThread::launch([=] {
-        const auto get = [](const juce::URL& url) {
-            ServerReply reply;
-            reply.success = HearingTestService::performGet(url, reply.body, reply.status, reply.error,
-                                                           HearingTestRequest::defaultTimeoutMs);
-            return reply;
-        };
-        juce::String recordName, recordCsv;
-        if (name.isEmpty() || csv.isEmpty())
-        {
-            const auto record = get(recordUrl);
-            const auto parsed = record.success ? BoundedParse::parseJson(record.body) : juce::var();
-            if (parsed.getDynamicObject() != nullptr)
-            {
-                recordName = ServerTestRecord::nameOf(parsed);
-                recordCsv = ServerTestRecord::csvFileNameOf(parsed);
-            }
-        }
-        const auto clean = get(cleanUrl);
-        const auto dbhl = get(dbhlUrl);
-        juce::MessageManager::callAsync([weak, clean, dbhl, recordName, recordCsv] {
-            if (auto* view = weak.get())
-                view->completeServerResults(clean, dbhl, recordName, recordCsv);
-        });
-    });
+    HearingTestWebClient::fetchResults(testId, testName.isEmpty() || profileCsvFileName.isEmpty(),
+                                       [weak](const HearingTestWebClient::ServerResults& results) {
+                                           if (auto* view = weak.get())
+                                               view->completeServerResults(results.clean, results.dbhl,
+                                                                           results.record.name,
+                                                                           results.record.profileCsvFileName);
+                                       });
 }
 
 // ---- completions --------------------------------------------------------------------------------
@@ -125,10 +96,6 @@ void ResultsView::completeOfflineResults(const OfflineResults::Outcome& outcome)
     }
     setCleanPoints(outcome.result.clean);
     mergeDbhlValues(outcome.result.dbhl);
-    if (session != nullptr)
-        session->keepResult(outcome);
-    else if (valueTreeState != nullptr)
-        HearingTestStore(*valueTreeState).setResults(outcome.resultsCleanJson, outcome.resultsDbhlJson);
     updateUIWithTestData();
 }
 

@@ -7,17 +7,18 @@
 // with averages and classifications, a note on cleaned values, the definitions of the categories
 // that apply, and the home (or personalisation) and export buttons.
 //
-// A local test is computed on a background thread (OfflineResults); a web-service test fetches
-// its record (when the name or file name is unknown), its cleaned thresholds and its dB HL
-// thresholds on a background thread through the hearing-test dispatcher. The results come back
-// in one posted completion that does nothing once the screen is gone; errors are shown with
-// showError. The web-service test's cleaned thresholds are kept as its profile CSV in the synced
+// A local test's result is the test session's (HearingTestSession::localResult: computed when the
+// test ended, or now for an older test); a web-service test's record (when the name or file name is
+// unknown), cleaned thresholds and dB HL thresholds come from the hearing-test web client
+// (HearingTestWebClient::fetchResults). The results come back in one posted completion that does
+// nothing once the screen is gone; errors are shown with showError. The web-service test's cleaned thresholds are kept as its profile CSV in the synced
 // profile folder (PathConstants::CloudSync::getSyncedProfileDirectory).
 
 #include "common/LocaleListener.h"
 #include "ui/dialogs/TYCustomErrorDialog.h"
 #include "hearing/resultsview/DBHLTableComponent.h"
 #include "services/hearing/results/OfflineResults.h"
+#include "services/hearing/web/HearingTestWebClient.h"
 #include "hearing/resultsview/ScatterPlotComponent.h"
 #include "ui/widgets/StyledText.h"
 #include "ui/theme/ThemeRefreshable.h"
@@ -76,19 +77,13 @@ public:
         float rightRawDbhl = std::numeric_limits<float>::quiet_NaN();
     };
 
-    /** What the server job hands back for one request. */
-    struct ServerReply
-    {
-        bool success = false;
-        juce::String body;
-        juce::String error;
-        int status = 0;
-    };
+    /** What the web client hands back for one request. */
+    using ServerReply = HearingTestWebClient::Reply;
 
     /** state: the hearing-test parameter tree, which outlives the screen; may be null (nothing
         is then stored). */
-    /** session: the test's session, which keeps a local test's result as it is computed (null in a
-        preview, where the result goes into the state alone). */
+    /** session: the test's session, which computes and keeps a local test's result (null in a
+        preview, which shows no local result). */
     explicit ResultsView(juce::AudioProcessorValueTreeState* state, HearingTestSession* session = nullptr);
     ~ResultsView() override;
 
@@ -98,7 +93,7 @@ public:
 
     /** Message thread; returns at once (see the top of this file). Does nothing without a test id. */
     void loadTestData();
-    /** Starts the local computation for the state's local_test_file on a thread of its own. */
+    /** Asks the session for the result of the state's local_test_file. */
     void fetchTestDataFromOfflineFile();
 
     /** Replaces the open dialog by an error dialog titled "results_error_title". */

@@ -1,10 +1,8 @@
 #include "hearing/setupviews/DeviceCataloguePreload.h"
 
 #include "common/EmbeddedResource.h"
-#include "common/BoundedParse.h"
 #include "common/DetachedThread.h"
 #include "hearing/setupviews/GettingSetupFlowView.h"
-#include "services/hearing/setup/HearingTestService.h"
 #include "net/TempSession.h"
 
 #include <memory>
@@ -42,19 +40,6 @@ std::shared_future<void> launch(juce::Component* view, void (*load)(Result&), st
     return finished;
 }
 
-juce::var getJson(bool (*get)(const juce::URL&, juce::String&, int&, juce::String&), const juce::String& path)
-{
-    juce::String response, error;
-    int status = 0;
-    if (!get(HearingTestRequest::apiUrl(path), response, status, error))
-        return {};
-    return BoundedParse::parseJson(response);
-}
-
-bool hearingTestGet(const juce::URL& url, juce::String& response, int& status, juce::String& error)
-{
-    return HearingTestService::performGet(url, response, status, error, HearingTestRequest::defaultTimeoutMs);
-}
 }
 
 std::shared_future<void> DeviceCataloguePreload::startOnline(juce::Component* view, OnlineHandler apply)
@@ -69,72 +54,7 @@ std::shared_future<void> DeviceCataloguePreload::startOffline(juce::Component* v
 
 void DeviceCataloguePreload::loadOnline(AutoEqPreloadResult& result)
 {
-    const auto manufacturers = getJson(&AutoEqService::performGet, "api/v1/hearing-test/options/autoeq/manufacturers/");
-    if (const auto* elements = manufacturers.getArray())
-    {
-        for (const auto& element : *elements)
-            result.manufacturers.add(element.toString());
-        result.manufacturersLoaded = true;
-    }
-
-    juce::String error;
-    result.devicesLoaded = AutoEqService::searchDevices({}, {}, 10000, "manufacturer", result.devices, error);
-
-    const auto headphones = getJson(&hearingTestGet, "api/v1/hearing-test/options/headphones/");
-    if (const auto* elements = headphones.getArray())
-    {
-        for (const auto& element : *elements)
-            if (const auto* object = element.getDynamicObject())
-                result.headphones.add(
-                    {object->getProperty("manufacturer").toString(), object->getProperty("model").toString()});
-        result.headphonesLoaded = true;
-    }
-
-    refreshUserHeadphones(result);
-}
-
-void DeviceCataloguePreload::refreshUserHeadphones(AutoEqPreloadResult& result)
-{
-    if (TempSession::getToken().isEmpty())
-    {
-        Cache::clear();
-        return;
-    }
-
-    const auto list = getJson(&UserHeadphoneService::detail::performGet, "api/v1/hearing-test/user-headphones/");
-    const auto* elements = list.getArray();
-    if (elements == nullptr)
-        return; // the cache stays as it was
-
-    for (const auto& element : *elements)
-        if (const auto* object = element.getDynamicObject())
-            if (auto entry = UserHeadphoneService::detail::entryWithTimesFromJson(*object); entry.uuid.isNotEmpty())
-                result.userHeadphones.add(entry);
-    result.userHeadphonesLoaded = true;
-
-    if (Cache::dir().createDirectory().failed())
-        return;
-
-    Cache::writeIndex(result.userHeadphones);
-
-    juce::StringArray noted;
-    for (const auto& entry : result.userHeadphones)
-    {
-        noted.add(entry.uuid);
-        // A uuid that could leave the folder or name no file gets neither request nor file.
-        if (!Cache::isPlainFileName(entry.uuid) || Cache::responseFile(entry.uuid).existsAsFile()
-            || TempSession::getToken().isEmpty())
-            continue;
-
-        const auto response = getJson(&UserHeadphoneService::detail::performGet,
-                                      "api/v1/hearing-test/user-headphones/"
-                                          + juce::URL::addEscapeChars(entry.uuid, true) + "/frequency-response/");
-        const auto* object = response.getDynamicObject();
-        if (object != nullptr && object->hasProperty("frequencies") && object->hasProperty("raw_response"))
-            Cache::writeResponse(entry.uuid, object->getProperty("frequencies"), object->getProperty("raw_response"));
-    }
-
-    Cache::prune(noted);
+    HearingTestWebClient::loadDeviceCatalogueNow(result);
 }
 
 void DeviceCataloguePreload::loadOffline(OfflineCataloguePreloadResult& result)

@@ -1,9 +1,8 @@
 #pragma once
 // The device catalogue that the setup view loads once, in the background, when it is built:
 //  - online: the community manufacturers and devices, the calibrated headphones and (signed in)
-//    the listener's own headphones, from the web service, one request after another through the
-//    hearing-test dispatcher, keeping the own-headphone cache (UserHeadphoneService::Cache) on the
-//    way;
+//    the listener's own headphones, from the web service through the hearing-test web client
+//    (HearingTestWebClient::loadDeviceCatalogueNow), keeping the own-headphone cache on the way;
 //  - offline (offline start or a scoped anonymous test): the calibrated names of the embedded
 //    maximum-output table, the offline device index and the own headphones of the cache.
 // Each load runs on a thread of its own and hands one result record to the message thread. The
@@ -13,6 +12,7 @@
 
 #include "services/hearing/setup/AutoEqService.h"
 #include "services/hearing/setup/UserHeadphoneService.h"
+#include "services/hearing/web/HearingTestWebClient.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -20,24 +20,13 @@
 #include <future>
 
 /** One calibrated headphone as the catalogue lists it. */
-struct CalibratedHeadphone
-{
-    juce::String manufacturer;
-    juce::String model;
-};
+using CalibratedHeadphone = HearingTestWebClient::CalibratedHeadphone;
 
-/** What the online load hands to the setup view. A list whose flag is false is empty. */
-struct AutoEqPreloadResult
+/** What the online load hands to the setup view: the catalogue (a list whose flag is false is
+    empty) for the view. */
+struct AutoEqPreloadResult : HearingTestWebClient::DeviceCatalogue
 {
-    juce::Component::SafePointer<juce::Component> view;      // nothing is applied once it is gone
-    bool manufacturersLoaded = false;                        // the manufacturers request answered a JSON array
-    bool devicesLoaded = false;                              // the community devices request answered a JSON array
-    bool headphonesLoaded = false;                           // the calibrated headphones request answered a JSON array
-    bool userHeadphonesLoaded = false;                       // the own-headphone list was fetched and answered an array
-    juce::StringArray manufacturers;                         // in the service's order
-    juce::Array<AutoEqService::DeviceIndexEntry> devices;    // in the service's order
-    juce::Array<CalibratedHeadphone> headphones;             // in the service's order
-    juce::Array<UserHeadphoneService::Entry> userHeadphones; // those with a uuid
+    juce::Component::SafePointer<juce::Component> view; // nothing is applied once it is gone
 };
 
 /** What the offline load hands to the setup view. */
@@ -64,18 +53,9 @@ public:
     /** The same with loadOffline. */
     static std::shared_future<void> startOffline(juce::Component* view, OfflineHandler apply);
 
-    /** The online load, on the calling (background) thread: manufacturers, community devices
-        (AutoEqService::searchDevices, limit 10000, sorted by manufacturer), calibrated headphones,
-        then refreshUserHeadphones. A failed step does not stop the later ones. */
+    /** The online load, on the calling (background) thread (HearingTestWebClient::
+        loadDeviceCatalogueNow). */
     static void loadOnline(AutoEqPreloadResult& result);
-
-    /** The own headphones of the online load. Signed out: the cache is deleted. Otherwise the
-        list is fetched; when it is an array its entries with a uuid are kept, the index is
-        rewritten, the response file of each plain-named uuid without one is fetched (while a
-        token is stored; the uuid escaped in the path) and written when the answer holds both
-        "frequencies" and "raw_response", and every other response file is pruned. When the cache
-        folder cannot be made the list is handed over uncached. */
-    static void refreshUserHeadphones(AutoEqPreloadResult& result);
 
     /** The offline load, on the calling thread. */
     static void loadOffline(OfflineCataloguePreloadResult& result);

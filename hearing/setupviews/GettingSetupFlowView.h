@@ -175,13 +175,6 @@ public:
         standard), or reports the failure (on the express path through failExpressPreparation). */
     void createHearingTestFromVTSProfile();
 
-    /** Any thread but the message thread (it waits up to 5000 ms): POSTs {"name", "age",
-        "gender", "device_os_id": 1} to "api/v1/hearing-test/test/" on the hearing-test dispatcher.
-        The answer's "id" (a number or a numeric text), or -1 when none arrived; error (when given)
-        then names why ("Network connect failed", "HTTP <code>", "Invalid JSON response"). */
-    static int callCreateHearingTestEndpoint(const juce::String& fullName, const juce::String& email, int age,
-                                             const juce::String& gender, juce::String* error = nullptr);
-
     // ---- Offline calibration (GettingSetupFlowViewCalibration.cpp) -----------------------------
 
     /** Message thread. Builds the calibration arrays ("maximum_outputs_original",
@@ -246,10 +239,6 @@ public:
     /** The summary function installed into updateSummaryCallback: the text of the submit card's
         summary label. */
     void showSummary(const juce::String& text);
-
-    /** Returns at once; a thread of its own PUTs {"full_name", "email", "age" (as a text),
-        "gender"} to "api/v1/profile/" and drops the answer. */
-    void updateUserProfile(juce::String fullName, juce::String email, int age, juce::String gender);
 
     // ---- The view's own operations that the data side calls ------------------------------------
 

@@ -3,17 +3,15 @@
 
 #include "hearing/setupviews/GettingSetupFlowView.h"
 
-#include "common/BoundedParse.h"
 #include "common/LocaleManager.h"
 #include "common/HearingJsonFile.h"
 #include "services/hearing/engine/AnonymousTestMode.h"
 #include "services/hearing/engine/HearingTestSetup.h"
 #include "services/hearing/setup/DetachedThread.h"
-#include "services/hearing/setup/HearingTestRequest.h"
 #include "services/hearing/setup/LocalTestFileCreation.h"
 #include "services/hearing/setup/ProfileService.h"
+#include "services/hearing/web/HearingTestWebClient.h"
 #include "net/AppState.h"
-#include "net/TempSession.h"
 
 namespace
 {
@@ -107,26 +105,24 @@ void GettingSetupFlowView::performCreateHearingTest()
 
 void GettingSetupFlowView::createHearingTestFromVTSProfile()
 {
-    juce::String fullName, email, gender;
+    juce::String fullName, gender;
     int age = 18;
     if (const auto profile = readStoredProfile(parameters); profile.getDynamicObject() != nullptr)
     {
         fullName = HearingJsonFile::hasValue(profile, "full_name") ? profile["full_name"].toString() : juce::String();
         age = HearingJsonFile::hasValue(profile, "age") ? static_cast<int>(profile["age"]) : 18;
         gender = HearingJsonFile::hasValue(profile, "gender") ? profile["gender"].toString() : juce::String("male");
-        email = profile.getProperty("email", {}).toString();
     }
     gender = gender.toLowerCase();
 
     // The request may take up to its time-out: it runs on a thread of its own and its answer is
     // posted back, so the message thread never waits on the network here.
     juce::Component::SafePointer<GettingSetupFlowView> view(this);
-    DetachedThread::launch([view, fullName, email, age, gender] {
-        juce::String error;
-        const int id = callCreateHearingTestEndpoint(fullName, email, age, gender, &error);
-        juce::MessageManager::callAsync([view, id, age, error] {
+    DetachedThread::launch([view, fullName, age, gender] {
+        const auto created = HearingTestWebClient::createTestNow(fullName, age, gender);
+        juce::MessageManager::callAsync([view, created, age] {
             if (auto* owner = view.getComponent())
-                owner->completeServerCreation(id, age, error);
+                owner->completeServerCreation(created.id, age, created.error);
         });
     });
 }
@@ -145,50 +141,6 @@ void GettingSetupFlowView::completeServerCreation(int id, int age, const juce::S
     if (parameters != nullptr)
         HearingTestSetup(*parameters).adoptServerTest(id, age);
     completeCreation();
-}
-
-int GettingSetupFlowView::callCreateHearingTestEndpoint(const juce::String& fullName, const juce::String& /*email*/,
-                                                        int age, const juce::String& gender, juce::String* error)
-{
-    auto* body = new juce::DynamicObject();
-    body->setProperty("name", fullName);
-    body->setProperty("age", age);
-    body->setProperty("gender", gender.toLowerCase());
-    body->setProperty("device_os_id", 1);
-    const auto url =
-        HearingTestRequest::apiUrl("api/v1/hearing-test/test/").withPOSTData(juce::JSON::toString(juce::var(body)));
-
-    const auto reply = HearingTestRequest::runOnWorker(
-        [url] {
-            HearingTestRequest::Reply result;
-            const auto answer =
-                HearingTestRequest::exchange(url, "POST", HearingTestRequest::putHeaders(TempSession::getToken()),
-                                             HearingTestRequest::defaultTimeoutMs);
-            result.status = answer.status;
-            result.success = answer.connected && answer.status >= 200 && answer.status <= 299;
-            if (result.success)
-                result.response = answer.body;
-            else if (!answer.connected)
-                result.error = "Network connect failed";
-            else
-                result.error = "HTTP " + juce::String(answer.status);
-            return result;
-        },
-        HearingTestRequest::defaultTimeoutMs);
-
-    const auto failed = [error](const juce::String& why) {
-        if (error != nullptr)
-            *error = why;
-        return -1;
-    };
-    if (!reply.has_value())
-        return failed("Network connect failed");
-    if (!reply->success)
-        return failed(reply->error);
-    const auto answer = BoundedParse::parseJson(reply->response);
-    if (!HearingJsonFile::hasValue(answer, "id"))
-        return failed("Invalid JSON response");
-    return static_cast<int>(answer["id"]);
 }
 
 void GettingSetupFlowView::completeLocalCreation(const juce::File& file, bool written, int localId)

@@ -6,46 +6,7 @@
 
 #include "services/hearing/engine/HearingTestSetup.h"
 #include "services/hearing/setup/DetachedThread.h"
-#include "services/hearing/setup/HearingTestService.h"
-
-namespace
-{
-const juce::String communityDatabase = "Community database";
-
-juce::var object(std::initializer_list<std::pair<const char*, juce::var>> members)
-{
-    auto* o = new juce::DynamicObject();
-    for (const auto& [name, value] : members)
-        o->setProperty(name, value);
-    return juce::var(o);
-}
-
-/** The web-service requests of a submission, one after another; the first failure ends them. */
-bool submitToService(int testId, const juce::String& name, const juce::String& source,
-                     const AutoEqService::DeviceIndexEntry& entry, int referenceLevel, juce::String& error)
-{
-    const auto id = juce::String(testId);
-    if (HearingTestSetup::isResponseSource(source))
-    {
-        if (!HearingTestService::updateHearingTestUnapproved(testId, error))
-            return false;
-        const auto body = source == communityDatabase ? object({{"deviceId", entry.id},
-                                                                {"oneKhzDbVolume", referenceLevel},
-                                                                {"apoDevice", true},
-                                                                {"unapprovedHeadphoneData", name}})
-                                                      : object({{"userHeadphoneUuid", entry.uuid},
-                                                                {"oneKhzDbVolume", referenceLevel},
-                                                                {"apoDevice", true},
-                                                                {"unapprovedHeadphoneData", name}});
-        return HearingTestService::putJson("api/v1/hearing-test/test/auto-eq-data/" + id + "/", body, error);
-    }
-    if (HearingTestSetup::isCalibratedSource(source))
-        return HearingTestService::putJson("api/v1/hearing-test/test/" + id + "/",
-                                           object({{"headphone_data", name}, {"device_os_id", 1}}), error);
-    error = {};
-    return false;
-}
-}
+#include "services/hearing/web/HearingTestWebClient.h"
 
 void GettingSetupFlowView::submitDeviceSelectionAsync(const juce::String& deviceName, const juce::String& deviceSource)
 {
@@ -89,7 +50,8 @@ void GettingSetupFlowView::submitDeviceSelectionAsync(const juce::String& device
 
     DetachedThread::launch([view, testId, deviceName, deviceSource, entry, level] {
         juce::String error;
-        const bool submitted = submitToService(testId, deviceName, deviceSource, entry, level, error);
+        const bool submitted =
+            HearingTestWebClient::submitDeviceNow(testId, deviceName, deviceSource, entry, level, error);
         juce::MessageManager::callAsync([view, submitted, error] {
             if (auto* owner = view.getComponent())
                 owner->completeServerDeviceSubmission(submitted, error);
@@ -176,7 +138,7 @@ void GettingSetupFlowView::fetchCalibrationDataForCard()
     DetachedThread::launch([tree, testId, deviceName, card] {
         juce::var preparation;
         juce::String error;
-        if (!HearingTestService::getTestPreparation(testId, preparation, error))
+        if (!HearingTestWebClient::fetchTestPreparationNow(testId, preparation, error))
             return;
         juce::MessageManager::callAsync([tree, deviceName, card, preparation] {
             if (tree != nullptr)

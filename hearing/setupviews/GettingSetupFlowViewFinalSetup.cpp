@@ -5,7 +5,7 @@
 #include "hearing/setupviews/GettingSetupFlowView.h"
 
 #include "services/hearing/setup/DetachedThread.h"
-#include "services/hearing/setup/HearingTestService.h"
+#include "services/hearing/web/HearingTestWebClient.h"
 
 void GettingSetupFlowView::performFinalTestSetup()
 {
@@ -38,7 +38,7 @@ void GettingSetupFlowView::performFinalTestSetup()
     DetachedThread::launch([tree, testId, deviceName = selectedDeviceName, view] {
         juce::var preparation;
         juce::String error;
-        if (!HearingTestService::getTestPreparation(testId, preparation, error))
+        if (!HearingTestWebClient::fetchTestPreparationNow(testId, preparation, error))
         {
             juce::MessageManager::callAsync([view, error] {
                 if (auto* owner = view.getComponent())

@@ -3,9 +3,7 @@
 
 #include "hearing/setupviews/GettingSetupFlowView.h"
 
-#include "services/hearing/setup/DetachedThread.h"
-#include "services/hearing/setup/HearingTestService.h"
-#include "services/hearing/setup/ProfileService.h"
+#include "services/hearing/web/HearingTestWebClient.h"
 
 void GettingSetupFlowView::submitSetup()
 {
@@ -33,7 +31,7 @@ void GettingSetupFlowView::continueSubmission(const juce::String& fullName, cons
     }
     else
     {
-        updateUserProfile(fullName, email, age, gender);
+        HearingTestWebClient::updateAccountProfile(fullName, email, age, gender);
     }
 
     // The express test was prepared while the listener went through the checklist: preparing it
@@ -50,17 +48,4 @@ void GettingSetupFlowView::showSummary(const juce::String& text)
 {
     if (summaryLabel != nullptr)
         summaryLabel->setText(text);
-}
-
-void GettingSetupFlowView::updateUserProfile(juce::String fullName, juce::String email, int age, juce::String gender)
-{
-    auto* body = new juce::DynamicObject();
-    body->setProperty("full_name", fullName);
-    body->setProperty("email", email);
-    body->setProperty("age", juce::String(age));
-    body->setProperty("gender", gender);
-    DetachedThread::launch([body = juce::var(body)] {
-        juce::String ignored;
-        HearingTestService::putJson("api/v1/profile/", body, ignored);
-    });
 }

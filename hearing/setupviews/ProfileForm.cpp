@@ -4,6 +4,7 @@
 #include "ui/widgets/AnimationHold.h"
 #include "ui/theme/ThemeContrast.h"
 
+#include "common/RestingBeat.h"
 #include "common/AppConstants.h"
 #include "common/BoundedParse.h"
 #include "common/ExternalOpener.h"
@@ -1092,10 +1093,15 @@ void ProfileForm::timerCallback()
     const auto field = headphoneEditor.getBounds();
     const bool tracing = headphoneEditor.isVisible() && headphoneEditor.getText().trim().isEmpty() && tracerPasses <= 1;
     const bool pulsing = continueButton != nullptr && continueButton->isVisible() && pulsePhase < continuePulses;
-    const int wanted = tracing || pulsing ? animationFrameMs : restingCheckMs;
-    if (getTimerInterval() != wanted)
+    const bool animating = tracing || pulsing;
+    const bool wasAnimating = getTimerInterval() == animationFrameMs;
+    // At rest the look keeps to the resting beat, with the application's other resting timers.
+    if (!animating)
+        startTimer(RestingBeat::msUntilNext(restingCheckMs));
+    else if (!wasAnimating)
+        startTimer(animationFrameMs);
+    if (animating != wasAnimating)
     {
-        startTimer(wanted);
         contentComponent->repaint(); // the last frame goes, or the first one comes
         if (quickMode)
             repaint();

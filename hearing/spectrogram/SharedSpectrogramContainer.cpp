@@ -6,6 +6,7 @@
 
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
+#include "params/ParamIds.h"
 #include "ui/backgrounds/DynamicBackgroundContainer.h"
 #include "ui/widgets/RoundedDropDownContainer.h"
 #include "ui/widgets/RoundedPanelBase.h"
@@ -95,7 +96,7 @@ void SharedSpectrogramContainer::bindSpectrogram()
             spectrogram.repaint();
         }
         spectrogram.warpAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment>(
-            tree, "gridWarp", spectrogram.warpSlider);
+            tree, ParamIds::gridWarp, spectrogram.warpSlider);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
 #include "hearing/spectrogram/SpectrogramSettingTables.h"
+#include "params/ParamIds.h"
 #include "ui/widgets/RoundedDropDownContainer.h"
 #include "ui/widgets/RoundedPanelBase.h"
 #include "ui/widgets/ToggleIconButtonComponent.h"
@@ -57,9 +58,10 @@ const char* closeSvg()
 }
 
 const char* const settingParameters[SharedSpectrogramContainer::numSettings] = {
-    "spectrogram_fft_size", "spectrogram_window_type", "spectrogram_averaging", "spectrogram_release",
-    "spectrogram_history",  "spectrogram_slices",      "spectrogram_fade",      "spectrogram_intensity",
-    "spectrogram_db_floor", "spectrogram_projection",  "spectrogram_placement"};
+    ParamIds::spectrogram_fft_size,   ParamIds::spectrogram_window_type, ParamIds::spectrogram_averaging,
+    ParamIds::spectrogram_release,    ParamIds::spectrogram_history,     ParamIds::spectrogram_slices,
+    ParamIds::spectrogram_fade,       ParamIds::spectrogram_intensity,   ParamIds::spectrogram_db_floor,
+    ParamIds::spectrogram_projection, ParamIds::spectrogram_placement};
 
 const char* const settingCaptionKeys[SharedSpectrogramContainer::numSettings] = {
     "spectrogram_setting_fft_size",   "spectrogram_setting_window",    "spectrogram_setting_average",
@@ -120,11 +122,11 @@ struct ViewControlDefinition
 };
 
 constexpr ViewControlDefinition viewControlDefinitions[SharedSpectrogramContainer::numViewControls] = {
-    {"spectrogram_yaw", "spectrogram_setting_yaw", -180.0, 180.0, 0.1, 1, true},
-    {"spectrogram_pitch", "spectrogram_setting_pitch", -180.0, 180.0, 0.1, 1, true},
-    {"spectrogram_roll", "spectrogram_setting_roll", 0.0, 360.0, 0.1, 1, false},
-    {"spectrogram_depth", "spectrogram_setting_view_depth", 0.0, 540.0, 1.0, 0, false},
-    {"spectrogram_perspective", "spectrogram_setting_perspective", 0.5, 2.5, 0.01, 2, false}};
+    {ParamIds::spectrogram_yaw, "spectrogram_setting_yaw", -180.0, 180.0, 0.1, 1, true},
+    {ParamIds::spectrogram_pitch, "spectrogram_setting_pitch", -180.0, 180.0, 0.1, 1, true},
+    {ParamIds::spectrogram_roll, "spectrogram_setting_roll", 0.0, 360.0, 0.1, 1, false},
+    {ParamIds::spectrogram_depth, "spectrogram_setting_view_depth", 0.0, 540.0, 1.0, 0, false},
+    {ParamIds::spectrogram_perspective, "spectrogram_setting_perspective", 0.5, 2.5, 0.01, 2, false}};
 
 } // namespace
 

@@ -8,6 +8,7 @@
 #include "common/LocaleStrings.h"
 #include "common/TemplateConstantsV2.h"
 #include "hearing/spectrogram/SpectrogramSettingTables.h"
+#include "params/ParamIds.h"
 
 #include <cmath>
 
@@ -64,10 +65,11 @@ const char* channelStartTexts[SpectrogramComponent::numChannels] = {"Stereo", "L
 const std::array<const char*, 13>& SpectrogramComponent::listenedParameterIds()
 {
     static const std::array<const char*, 13> ids{
-        "spectrogram_history",    "spectrogram_slices",    "spectrogram_fade",        "spectrogram_intensity",
-        "spectrogram_projection", "spectrogram_placement", "spectrogram_yaw",         "spectrogram_pitch",
-        "spectrogram_roll",       "spectrogram_depth",     "spectrogram_perspective", "spectrogram_averaging",
-        "spectrogram_release"};
+        ParamIds::spectrogram_history,   ParamIds::spectrogram_slices,      ParamIds::spectrogram_fade,
+        ParamIds::spectrogram_intensity, ParamIds::spectrogram_projection,  ParamIds::spectrogram_placement,
+        ParamIds::spectrogram_yaw,       ParamIds::spectrogram_pitch,       ParamIds::spectrogram_roll,
+        ParamIds::spectrogram_depth,     ParamIds::spectrogram_perspective, ParamIds::spectrogram_averaging,
+        ParamIds::spectrogram_release};
     return ids;
 }
 

@@ -9,7 +9,6 @@
 #include "hearing/testscreen/SettingsComponent.h"
 #include "ui/dialogs/TYCustomErrorDialog.h"
 #include "processor/hearingtest/TessalyProcessor.h"
-#include "processor/hearingtest/TessalyTestParameterIds.h"
 #include "hearing/home/StandaloneAudioAccess.h"
 #include "hearing/spectrogram/HearingTestSpectrogramView.h"
 #include "hearing/testscreen/BreakpointModal.h"
@@ -20,8 +19,6 @@
 #include "ui/widgets/CompactLayoutProvider.h"
 
 #include <cmath>
-
-namespace Ids = TessalyTestParameterIds;
 
 namespace
 {
@@ -379,22 +376,17 @@ void HearingTestFlowView::visibilityChanged()
 
 void HearingTestFlowView::applySettingsFromVTSIfChanged()
 {
-    if (processor == nullptr)
+    if (session == nullptr)
         return;
-    auto& tree = processor->getTree();
-    if (auto* display = tree.getParameter(Ids::displaySetting))
+    const int index = session->setting(TestSetting::display);
+    if (index != lastDisplayIndex)
     {
-        const int raw = (int) std::nearbyint(display->getValue() * 2.0f);
-        const int index = juce::jlimit(0, 2, raw);
-        if (index != lastDisplayIndex)
-        {
-            lastDisplayIndex = index;
-            if (spectrogramView != nullptr)
-                spectrogramView->getSpectrogram().setEnabled(raw < 1);
-            for (auto* label : {&frequencyLabel, &earLabel, &levelLabel})
-                if (label->getParentComponent() != nullptr)
-                    label->setVisible(raw < 2);
-        }
+        lastDisplayIndex = index;
+        if (spectrogramView != nullptr)
+            spectrogramView->getSpectrogram().setEnabled(index < 1);
+        for (auto* label : {&frequencyLabel, &earLabel, &levelLabel})
+            if (label->getParentComponent() != nullptr)
+                label->setVisible(index < 2);
     }
 }
 

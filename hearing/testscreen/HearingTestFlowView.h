@@ -217,6 +217,7 @@ private:
     bool shownRightEar = false;
     float shownDb = -999.0f;
     float shownMaximumOutput = -999.0f;
+    bool shownLevelKnown = false;
 
     int statusSampleCount = -1;
     double statusHostRate = -1.0;

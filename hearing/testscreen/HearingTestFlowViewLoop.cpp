@@ -353,20 +353,26 @@ void HearingTestFlowView::updateActiveDataLabels()
 {
     if (session == nullptr)
         return;
-    const auto position = session->state().position;
+    const auto run = session->state();
+    const auto& position = run.position;
     const int n = position.fdSampleNumber;
     const int hz = position.frequencyHz;
     const bool right = position.rightEar;
     const float db = position.levelDb;
     const float maximum = position.maximumOutputDb;
+    // A new test takes its start level when the play control starts it: until then the level
+    // held is the set-up's placeholder, not one that will play. A resumed test plays on at the
+    // level it kept.
+    const bool levelKnown = run.everStarted || run.resuming;
     if (n == shownSampleNum && hz == shownFrequency && right == shownRightEar && std::abs(db - shownDb) < 0.01f
-        && std::abs(maximum - shownMaximumOutput) < 0.01f)
+        && std::abs(maximum - shownMaximumOutput) < 0.01f && levelKnown == shownLevelKnown)
         return;
     shownSampleNum = n;
     shownFrequency = hz;
     shownRightEar = right;
     shownDb = db;
     shownMaximumOutput = maximum;
+    shownLevelKnown = levelKnown;
 
     if (frequencyLabel.getParentComponent() != nullptr)
         frequencyLabel.setText(hz < 1 ? text("test_label_frequency_default") // before the first tone
@@ -375,7 +381,8 @@ void HearingTestFlowView::updateActiveDataLabels()
     if (earLabel.getParentComponent() != nullptr)
         earLabel.setText(text(right ? "test_label_ear_right" : "test_label_ear_left"), juce::dontSendNotification);
     if (levelLabel.getParentComponent() != nullptr)
-        levelLabel.setText(text("test_label_current_db").replace("{db}", juce::String(db, 1)),
+        levelLabel.setText(levelKnown ? text("test_label_current_db").replace("{db}", juce::String(db, 1))
+                                      : text("test_label_starting_db"),
                            juce::dontSendNotification);
     updateSampleRateStatusLabel();
 }

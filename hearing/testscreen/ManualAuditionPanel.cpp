@@ -1,12 +1,12 @@
 #include "hearing/testscreen/ManualAuditionPanel.h"
 
+#include "services/hearing/engine/HearingTestSession.h"
 #include "services/hearing/engine/HearingTestStore.h"
 #include "common/LocaleManager.h"
 #include "common/OnboardingDemoTargetIds.h"
 #include "common/TemplateConstantsV2.h"
 #include "ui/dialogs/TYDialogCard.h"
 #include "processor/hearingtest/TessalyProcessor.h"
-#include "processor/hearingtest/TessalyTestParameterIds.h"
 #include "hearing/setupviews/LocaleRefresh.h"
 #include "hearing/testscreen/ButtonCaption.h"
 #include "hearing/testscreen/TestSheet.h"
@@ -17,7 +17,6 @@
 
 namespace
 {
-namespace Ids = TessalyTestParameterIds;
 namespace Flow = TemplateConstantsV2::Onboarding::TYFlow;
 using TestSheet::Setting;
 
@@ -40,7 +39,8 @@ float typedLevel(const juce::TextEditor& editor)
 
 // ---- Construction -----------------------------------------------------------------------------
 
-ManualAuditionPanel::ManualAuditionPanel(TessalyProcessor* owner) : processor(owner)
+ManualAuditionPanel::ManualAuditionPanel(TessalyProcessor* owner)
+    : processor(owner), session(owner != nullptr ? owner->getTestSession() : nullptr)
 {
     backdropButton.setButtonText({});
     backdropButton.setAlpha(0.0f);
@@ -55,10 +55,10 @@ ManualAuditionPanel::ManualAuditionPanel(TessalyProcessor* owner) : processor(ow
     setupLabel(headphoneLabel, withValue("audition_headphone", "---"), 12.0f, 0);
 
     const std::tuple<LabelComponent*, std::unique_ptr<RoundedDropDownContainer>*, Setting> rows[] = {
-        {&toneTypeLabel, &toneTypeDropdown, Setting::ToneType},
-        {&calibrationLabel, &calibrationDropdown, Setting::Calibration},
-        {&speedLabel, &speedDropdown, Setting::Speed},
-        {&displayLabel, &displayDropdown, Setting::Display}};
+        {&toneTypeLabel, &toneTypeDropdown, Setting::toneType},
+        {&calibrationLabel, &calibrationDropdown, Setting::calibration},
+        {&speedLabel, &speedDropdown, Setting::speed},
+        {&displayLabel, &displayDropdown, Setting::display}};
     for (const auto& [label, dropdown, setting] : rows)
     {
         setupLabel(*label, text(TestSheet::captionKey(setting)), 12.0f, 0);
@@ -107,8 +107,8 @@ ManualAuditionPanel::ManualAuditionPanel(TessalyProcessor* owner) : processor(ow
     addAndMakeVisible(dismissButton);
 
     updateFrequencyDropdown();
-    if (processor != nullptr)
-        processor->getTree().addParameterListener(Ids::frequencySelectionIndex, this);
+    if (session != nullptr)
+        session->addSettingsListener(this);
     setInterceptsMouseClicks(true, true);
     setVisible(false);
     LocaleManager::getInstance().addLocaleListener(this);
@@ -118,8 +118,8 @@ ManualAuditionPanel::ManualAuditionPanel(TessalyProcessor* owner) : processor(ow
 ManualAuditionPanel::~ManualAuditionPanel()
 {
     stopTimer();
-    if (processor != nullptr)
-        processor->getTree().removeParameterListener(Ids::frequencySelectionIndex, this);
+    if (session != nullptr)
+        session->removeSettingsListener(this);
     dismissButton.setLookAndFeel(nullptr);
     LocaleManager::getInstance().removeLocaleListener(this);
 }
@@ -140,21 +140,16 @@ void ManualAuditionPanel::setupLabel(LabelComponent& label, const juce::String& 
 void ManualAuditionPanel::show()
 {
     isOpen = true;
-    if (processor != nullptr)
+    if (session != nullptr)
     {
-        auto& tree = processor->getTree();
-        const auto value = [&tree](const char* id) { return tree.getParameter(id)->getValue(); };
-        const std::pair<RoundedDropDownContainer*, int> selections[] = {
-            {toneTypeDropdown.get(), juce::jlimit(0, 3, juce::roundToInt(value(Ids::toneType) * 3.0f))},
-            {calibrationDropdown.get(), (int) value(Ids::calibrationType) > 0 ? 1 : 0},
-            {speedDropdown.get(), juce::jlimit(0, 3, juce::roundToInt(value(Ids::speedSetting) * 3.0f))},
-            {displayDropdown.get(), juce::jlimit(0, 2, juce::roundToInt(value(Ids::displaySetting) * 2.0f))}};
-        for (const auto& [dropdown, index] : selections)
+        const auto dropdowns = settingDropdowns();
+        for (const auto setting : TestSheet::allSettings)
         {
-            dropdown->setSelectedItemIndex(index, juce::dontSendNotification);
+            auto* dropdown = dropdowns[static_cast<size_t>(setting)];
+            dropdown->setSelectedItemIndex(session->setting(setting), juce::dontSendNotification);
             dropdown->syncComboThemeColours();
         }
-        earToggle.setToggleState(value(Ids::isRightEar) > 0.5f, juce::dontSendNotification);
+        earToggle.setToggleState(session->auditionEar(), juce::dontSendNotification);
         setEarText();
     }
     lastHostSampleRate = 0.0;
@@ -201,8 +196,8 @@ void ManualAuditionPanel::setEar(bool right)
 {
     earToggle.setToggleState(right, juce::dontSendNotification);
     setEarText();
-    if (processor != nullptr)
-        processor->getTree().getParameter(Ids::isRightEar)->setValueNotifyingHost(right ? 1.0f : 0.0f);
+    if (session != nullptr)
+        session->chooseAuditionEar(right);
     updateFrequencyDropdown();
     updateInfoLabels();
 }
@@ -249,20 +244,6 @@ int ManualAuditionPanel::firstSampleFor(int frequencyHz) const
 
 // ---- Settings ---------------------------------------------------------------------------------
 
-void ManualAuditionPanel::updateFrequencySelectionIndex()
-{
-    if (processor == nullptr)
-        return;
-    auto& tree = processor->getTree();
-    const int tone = juce::roundToInt(tree.getParameter(Ids::toneType)->getValue() * 3.0f);
-    const int calibration = (int) tree.getParameter(Ids::calibrationType)->getValue();
-    const int current = (int) (tree.getParameter(Ids::frequencySelectionIndex)->getValue() * 27.0f);
-    if (HearingTestStore(tree).hasPreservedSelection())
-        return;
-    const int index = SettingsComponent::frequencySelectionFor(tone, calibration, current);
-    tree.getParameter(Ids::frequencySelectionIndex)->setValueNotifyingHost((float) index / 27.0f);
-}
-
 void ManualAuditionPanel::dropdownChanged(RoundedDropDownContainer* dropdown, int index)
 {
     if (dropdown == frequencyDropdown.get())
@@ -271,31 +252,27 @@ void ManualAuditionPanel::dropdownChanged(RoundedDropDownContainer* dropdown, in
             updateInfoLabels();
         return;
     }
-    if (processor == nullptr)
+    if (session == nullptr)
         return;
-    const std::pair<RoundedDropDownContainer*, Setting> settings[] = {{toneTypeDropdown.get(), Setting::ToneType},
-                                                                      {calibrationDropdown.get(), Setting::Calibration},
-                                                                      {speedDropdown.get(), Setting::Speed},
-                                                                      {displayDropdown.get(), Setting::Display}};
-    for (const auto& [control, setting] : settings)
+    const auto setting = TestSheet::settingOf(dropdown, settingDropdowns());
+    if (!setting.has_value())
+        return;
+    session->chooseSetting(*setting, juce::jlimit(0, lastIndexOf(*setting), index));
+    if (*setting == Setting::toneType || *setting == Setting::calibration)
     {
-        if (control != dropdown)
-            continue;
-        const int last = TestSheet::lastIndex(setting);
-        processor->getTree()
-            .getParameter(TestSheet::parameterId(setting))
-            ->setValueNotifyingHost((float) juce::jlimit(0, last, index) / (float) last);
-        if (setting == Setting::ToneType || setting == Setting::Calibration)
-        {
-            updateFrequencySelectionIndex();
-            updateFrequencyDropdown();
-        }
+        session->followSettingsWithFrequencySelection();
+        updateFrequencyDropdown();
     }
 }
 
-void ManualAuditionPanel::parameterChanged(const juce::String& parameterID, float)
+TestSheet::SettingDropDowns ManualAuditionPanel::settingDropdowns() const
 {
-    if (!isOpen.load() || parameterID != Ids::frequencySelectionIndex)
+    return {toneTypeDropdown.get(), calibrationDropdown.get(), speedDropdown.get(), displayDropdown.get()};
+}
+
+void ManualAuditionPanel::frequencySelectionChanged()
+{
+    if (!isOpen.load())
         return;
     juce::WeakReference<ManualAuditionPanel> weak(this);
     juce::MessageManager::callAsync([weak] {
@@ -444,10 +421,10 @@ void ManualAuditionPanel::relabel()
     ButtonCaption::set(playButton, text("audition_play"));
     targetDbLabel.setText(text("audition_target_db") + ":");
     const std::tuple<LabelComponent*, RoundedDropDownContainer*, Setting> rows[] = {
-        {&toneTypeLabel, toneTypeDropdown.get(), Setting::ToneType},
-        {&calibrationLabel, calibrationDropdown.get(), Setting::Calibration},
-        {&speedLabel, speedDropdown.get(), Setting::Speed},
-        {&displayLabel, displayDropdown.get(), Setting::Display}};
+        {&toneTypeLabel, toneTypeDropdown.get(), Setting::toneType},
+        {&calibrationLabel, calibrationDropdown.get(), Setting::calibration},
+        {&speedLabel, speedDropdown.get(), Setting::speed},
+        {&displayLabel, displayDropdown.get(), Setting::display}};
     for (const auto& [label, dropdown, setting] : rows)
         TestSheet::relabel(*label, *dropdown, setting);
     updateInfoLabels();

@@ -1,17 +1,18 @@
 #pragma once
 // The manual audition sheet of the test screen: at the left edge, over a dimmed backdrop that
-// closes it, it offers the test's tone type, calibration, speed and display (written straight into
-// the hearing-test parameters), the ear, the frequencies that have a loaded stimulus for that ear,
+// closes it, it offers the test's tone type, calibration, speed and display (chosen through the
+// test session, which writes them), the ear, the frequencies that have a loaded stimulus for that ear,
 // a target level with -1/+1 steps, and PLAY. Four lines tell the chosen frequency, the stimulus
 // that will sound, its file's rate beside the host's, and the selected headphone.
 //
 // The sheet plays nothing itself: PLAY hands frequency, ear and level to the test screen through
 // onPlayRequested. Closing it restores nothing.
 //
-// Threads: everything on the message thread except parameterChanged, which only posts.
+// Threads: everything on the message thread except frequencySelectionChanged, which only posts.
 
 #include "common/LocaleListener.h"
 #include "hearing/testscreen/SettingsComponent.h"
+#include "services/hearing/engine/TestSetting.h"
 #include "hearing/testscreen/TestScreenSheets.h"
 #include "ui/widgets/HorizontalButton.h"
 #include "ui/widgets/LabelComponent.h"
@@ -20,16 +21,18 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
 #include <atomic>
 #include <functional>
 #include <memory>
 
+class HearingTestSession;
 class TargetRegistry;
 class TessalyProcessor;
 
 class ManualAuditionPanel : public AuditionSheet,
                             public RoundedDropDownContainer::Listener,
-                            public juce::AudioProcessorValueTreeState::Listener,
+                            public TestSettingsListener,
                             private LocaleListener,
                             private juce::Timer
 {
@@ -37,11 +40,12 @@ public:
     /** The round "X", the same as the settings sheet's. */
     using DismissButtonLF = SettingsComponent::DismissButtonLF;
 
-    /** processor may be null: the sheet then writes and reads nothing. */
+    /** processor may be null (and so may its test session): the sheet then writes and reads
+        nothing. */
     explicit ManualAuditionPanel(TessalyProcessor* processor);
     ~ManualAuditionPanel() override;
 
-    /** Opens the sheet: the controls take the current parameters without writing them back. */
+    /** Opens the sheet: the controls take the current settings and ear without writing them back. */
     void show() override;
     /** Closes the sheet like its backdrop and close button. */
     void dismiss() override;
@@ -75,8 +79,8 @@ public:
 
     void paint(juce::Graphics& g) override;
     void resized() override;
-    /** Any thread: a new "frequencySelectionIndex" while open rebuilds the list on the message thread. */
-    void parameterChanged(const juce::String& parameterID, float newValue) override;
+    /** Any thread: a new frequency selection while open rebuilds the list on the message thread. */
+    void frequencySelectionChanged() override;
     void refreshThemeColours() override;
     void dropdownChanged(RoundedDropDownContainer* dropdown, int index) override;
     /** Every 500 ms while open: a host rate that moved by more than 1 Hz is shown. */
@@ -86,7 +90,6 @@ private:
     void localeChanged() override;
     void setupLabel(LabelComponent& label, const juce::String& text, float fontHeight, int styleFlags);
     void updateFrequencyDropdown();
-    void updateFrequencySelectionIndex();
     void adjustTargetDb(float step);
     void updateInfoLabels();
     void setEarText();
@@ -96,8 +99,11 @@ private:
     int firstSampleFor(int frequencyHz) const;
     juce::String earWord() const;
     void relabel();
+    /** The four setting drop-downs, in the order of the settings. */
+    std::array<RoundedDropDownContainer*, 4> settingDropdowns() const;
 
     TessalyProcessor* processor;
+    HearingTestSession* session;
     std::atomic<bool> isOpen{false};
     int panelWidth = 300;
     double lastHostSampleRate = 0.0;

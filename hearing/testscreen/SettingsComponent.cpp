@@ -1,11 +1,10 @@
 #include "hearing/testscreen/SettingsComponent.h"
 
-#include "services/hearing/engine/HearingTestStore.h"
+#include "services/hearing/engine/HearingTestSession.h"
 #include "common/LocaleManager.h"
 #include "common/OnboardingDemoTargetIds.h"
 #include "common/TemplateConstantsV2.h"
 #include "processor/hearingtest/TessalyProcessor.h"
-#include "processor/hearingtest/TessalyTestParameterIds.h"
 #include "hearing/setupviews/LocaleRefresh.h"
 #include "hearing/testscreen/TestSheet.h"
 #include "ui/demo/DemoTargetRegistration.h"
@@ -15,16 +14,12 @@
 
 namespace
 {
-namespace Ids = TessalyTestParameterIds;
-
 using TestSheet::Setting;
 
 juce::String localised(const char* key)
 {
     return LocaleManager::getInstance().getString(key);
 }
-
-const char* const listenedParameters[] = {Ids::toneType, Ids::calibrationType, Ids::speedSetting, Ids::displaySetting};
 } // namespace
 
 // ---- Close button -----------------------------------------------------------------------------
@@ -51,16 +46,16 @@ juce::Font SettingsComponent::DismissButtonLF::getTextButtonFont(juce::TextButto
 
 // ---- Construction -----------------------------------------------------------------------------
 
-SettingsComponent::SettingsComponent(TessalyProcessor* owner) : processor(owner)
+SettingsComponent::SettingsComponent(TessalyProcessor* owner)
+    : processor(owner), session(owner != nullptr ? owner->getTestSession() : nullptr)
 {
     addAndMakeVisible(backdropButton);
     backdropButton.setButtonText({});
     backdropButton.setAlpha(0.0f);
     backdropButton.onClick = [this] { hide(); };
     setupUI();
-    if (auto* parameters = tree())
-        for (const auto* id : listenedParameters)
-            parameters->addParameterListener(id, this);
+    if (session != nullptr)
+        session->addSettingsListener(this);
     LocaleManager::getInstance().addLocaleListener(this);
     refreshThemeColours();
     setVisible(false);
@@ -69,15 +64,9 @@ SettingsComponent::SettingsComponent(TessalyProcessor* owner) : processor(owner)
 SettingsComponent::~SettingsComponent()
 {
     LocaleManager::getInstance().removeLocaleListener(this);
-    if (auto* parameters = tree())
-        for (const auto* id : listenedParameters)
-            parameters->removeParameterListener(id, this);
+    if (session != nullptr)
+        session->removeSettingsListener(this);
     dismissButton.setLookAndFeel(nullptr);
-}
-
-juce::AudioProcessorValueTreeState* SettingsComponent::tree() const
-{
-    return processor != nullptr ? &processor->getTree() : nullptr;
 }
 
 void SettingsComponent::setupUI()
@@ -90,10 +79,10 @@ void SettingsComponent::setupUI()
     addAndMakeVisible(titleLabel);
 
     const std::tuple<LabelComponent*, std::unique_ptr<RoundedDropDownContainer>*, Setting> rows[] = {
-        {&toneTypeLabel, &toneTypeDropDown, Setting::ToneType},
-        {&calibrationLabel, &calibrationDropDown, Setting::Calibration},
-        {&speedLabel, &speedDropDown, Setting::Speed},
-        {&displayLabel, &displayDropDown, Setting::Display}};
+        {&toneTypeLabel, &toneTypeDropDown, Setting::toneType},
+        {&calibrationLabel, &calibrationDropDown, Setting::calibration},
+        {&speedLabel, &speedDropDown, Setting::speed},
+        {&displayLabel, &displayDropDown, Setting::display}};
     for (const auto& [label, dropDown, setting] : rows)
     {
         label->setText(localised(TestSheet::captionKey(setting)));
@@ -115,7 +104,7 @@ void SettingsComponent::setupUI()
     dismissButton.setColour(juce::TextButton::textColourOnId, TemplateConstantsV2::Text::PRIMARY);
     dismissButton.onClick = [this] { hide(); };
 
-    if (processor != nullptr)
+    if (session != nullptr)
         updateSettingsFromParameters();
 }
 
@@ -141,82 +130,44 @@ void SettingsComponent::hide()
         setVisible(false);
 }
 
-// ---- Parameters -------------------------------------------------------------------------------
-
-int SettingsComponent::integerValue(const char* parameterId) const
-{
-    auto* parameter = tree()->getParameter(parameterId);
-    const auto range = tree()->getParameterRange(parameterId);
-    return juce::roundToInt(range.convertFrom0to1(parameter->getValue()));
-}
-
-void SettingsComponent::writeNormalised(const char* parameterId, float normalised)
-{
-    tree()->getParameter(parameterId)->setValueNotifyingHost(normalised);
-}
-
-int SettingsComponent::frequencySelectionFor(int toneType, int calibration, int currentIndex)
-{
-    return (toneType == 1 || toneType == 3 ? 7 : 0) + (calibration == 1 ? 14 : 0) + currentIndex % 7;
-}
-
-void SettingsComponent::updateFrequencySelectionIndex()
-{
-    if (processor == nullptr)
-        return;
-    const int row =
-        frequencySelectionFor(integerValue(Ids::toneType), integerValue(Ids::calibrationType),
-                              (int) (tree()->getParameter(Ids::frequencySelectionIndex)->getValue() * 27.0f));
-    if (HearingTestStore(*tree()).hasPreservedSelection())
-        return;
-    writeNormalised(Ids::frequencySelectionIndex, (float) row / 27.0f);
-}
+// ---- The settings -----------------------------------------------------------------------------
 
 void SettingsComponent::updateSettingsFromParameters()
 {
-    if (processor == nullptr || isSyncing)
+    if (session == nullptr || isSyncing)
         return;
     isSyncing = true;
-    const std::tuple<RoundedDropDownContainer*, const char*, int> rows[] = {
-        {toneTypeDropDown.get(), Ids::toneType, 3},
-        {calibrationDropDown.get(), Ids::calibrationType, 1},
-        {speedDropDown.get(), Ids::speedSetting, 3},
-        {displayDropDown.get(), Ids::displaySetting, 2}};
-    for (const auto& [dropDown, id, last] : rows)
-        if (dropDown != nullptr)
-            dropDown->setSelectedItemIndex(juce::jlimit(0, last, integerValue(id)), juce::dontSendNotification);
+    const auto dropDowns = settingDropDowns();
+    for (const auto setting : TestSheet::allSettings)
+        if (auto* dropDown = dropDowns[static_cast<size_t>(setting)])
+            dropDown->setSelectedItemIndex(session->setting(setting), juce::dontSendNotification);
     isSyncing = false;
+}
+
+TestSheet::SettingDropDowns SettingsComponent::settingDropDowns() const
+{
+    return {toneTypeDropDown.get(), calibrationDropDown.get(), speedDropDown.get(), displayDropDown.get()};
 }
 
 void SettingsComponent::dropdownChanged(RoundedDropDownContainer* container, int index)
 {
-    if (processor == nullptr)
+    if (session == nullptr)
+        return;
+    const auto setting = TestSheet::settingOf(container, settingDropDowns());
+    if (!setting.has_value())
+        return;
+    // Tone and calibration move the stimulus row, and only when they change.
+    const bool choosesStimuli = *setting == Setting::toneType || *setting == Setting::calibration;
+    if (choosesStimuli && session->setting(*setting) == index)
         return;
     isSyncing = true;
-    if (container == toneTypeDropDown.get())
-    {
-        if (integerValue(Ids::toneType) != index)
-        {
-            writeNormalised(Ids::toneType, (float) index / 3.0f);
-            updateFrequencySelectionIndex();
-        }
-    }
-    else if (container == calibrationDropDown.get())
-    {
-        if (integerValue(Ids::calibrationType) != index)
-        {
-            writeNormalised(Ids::calibrationType, (float) index);
-            updateFrequencySelectionIndex();
-        }
-    }
-    else if (container == speedDropDown.get())
-        writeNormalised(Ids::speedSetting, (float) index / 3.0f);
-    else if (container == displayDropDown.get())
-        writeNormalised(Ids::displaySetting, (float) index / 2.0f);
+    session->chooseSetting(*setting, index);
+    if (choosesStimuli)
+        session->followSettingsWithFrequencySelection();
     isSyncing = false;
 }
 
-void SettingsComponent::parameterChanged(const juce::String&, float)
+void SettingsComponent::testSettingChanged(TestSetting)
 {
     if (isSyncing)
         return;
@@ -288,10 +239,10 @@ void SettingsComponent::relabel()
 {
     titleLabel.setText(TextCase::toUpperCase(localised("settings_title")));
     const std::tuple<LabelComponent*, RoundedDropDownContainer*, Setting> rows[] = {
-        {&toneTypeLabel, toneTypeDropDown.get(), Setting::ToneType},
-        {&calibrationLabel, calibrationDropDown.get(), Setting::Calibration},
-        {&speedLabel, speedDropDown.get(), Setting::Speed},
-        {&displayLabel, displayDropDown.get(), Setting::Display}};
+        {&toneTypeLabel, toneTypeDropDown.get(), Setting::toneType},
+        {&calibrationLabel, calibrationDropDown.get(), Setting::calibration},
+        {&speedLabel, speedDropDown.get(), Setting::speed},
+        {&displayLabel, displayDropDown.get(), Setting::display}};
     for (const auto& [label, dropDown, setting] : rows)
         if (dropDown != nullptr)
             TestSheet::relabel(*label, *dropDown, setting);

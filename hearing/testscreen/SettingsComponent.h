@@ -1,15 +1,16 @@
 #pragma once
 // The settings overlay of the hearing-test screen: a full-height panel at the left edge with the
-// tone type, calibration, speed and display of the test (four parameters of the hearing-test
-// processor) and a round close button, over a dimmed backdrop that closes the overlay when
-// clicked. A change of tone type or calibration moves `frequencySelectionIndex` to the matching
-// row of the stimulus matrix (part-two choice kept) unless the state holds "preserveFSI".
+// tone type, calibration, speed and display of the test (chosen through the test session, which
+// writes them) and a round close button, over a dimmed backdrop that closes the overlay when
+// clicked. A change of tone type or calibration moves the frequency selection to the matching row of
+// the stimulus matrix (part-two choice kept) unless a resume's preserved selection stands.
 //
 // The test screen creates it hidden, keeps it at its own full size, opens it with show() and
 // destroys it.
 
 #include "ui/widgets/KitLookAndFeel.h"
 #include "common/LocaleListener.h"
+#include "services/hearing/engine/TestSetting.h"
 #include "ui/theme/ThemeRefreshable.h"
 #include "ui/widgets/LabelComponent.h"
 #include "ui/widgets/RoundedDropDownContainer.h"
@@ -17,14 +18,16 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
 #include <memory>
 
+class HearingTestSession;
 class TargetRegistry;
 class TessalyProcessor;
 
 class SettingsComponent : public juce::Component,
                           public RoundedDropDownContainer::Listener,
-                          public juce::AudioProcessorValueTreeState::Listener,
+                          public TestSettingsListener,
                           public Theme::ThemeRefreshable,
                           public LocaleListener
 {
@@ -38,11 +41,13 @@ public:
         juce::Font getTextButtonFont(juce::TextButton&, int buttonHeight) override;
     };
 
-    /** processor may be null: the overlay then neither listens nor writes. */
+    /** processor may be null (and so may its test session): the overlay then neither listens nor
+        writes. */
     explicit SettingsComponent(TessalyProcessor* processor);
     ~SettingsComponent() override;
 
     TessalyProcessor* const processor;
+    HearingTestSession* const session;
     int panelWidth = 300;
     bool isOpen = false;
     juce::TextButton backdropButton;
@@ -55,32 +60,25 @@ public:
 
     void show();
     void hide();
-    /** Each drop-down shows its parameter's value; nothing while syncing. */
+    /** Each drop-down shows its setting; nothing while syncing. */
     void updateSettingsFromParameters();
-    /** frequencySelectionIndex = 7 (pulsed) + 14 (enhanced) + the part-two choice, unless the
-        state holds "preserveFSI". */
-    void updateFrequencySelectionIndex();
     void applyThemeColours();
     /** The panel, the two dismissals and the four drop-downs as demonstration targets. */
     void registerDemoTargets(TargetRegistry& registry);
-
-    /** The row of the stimulus matrix for a tone type, a calibration and the current row. */
-    static int frequencySelectionFor(int toneType, int calibration, int currentIndex);
 
     void paint(juce::Graphics& g) override;
     void resized() override;
     void dropdownChanged(RoundedDropDownContainer* container, int index) override;
     void refreshThemeColours() override;
     /** Any thread: a change made elsewhere is mirrored on the message thread while open. */
-    void parameterChanged(const juce::String& parameterID, float newValue) override;
+    void testSettingChanged(TestSetting setting) override;
     void localeChanged() override;
 
 private:
     void setupUI();
-    juce::AudioProcessorValueTreeState* tree() const;
-    int integerValue(const char* parameterId) const;
-    void writeNormalised(const char* parameterId, float normalised);
     void relabel();
+    /** The four drop-downs, in the order of the settings. */
+    std::array<RoundedDropDownContainer*, 4> settingDropDowns() const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(SettingsComponent)
 };

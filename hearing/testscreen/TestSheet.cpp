@@ -2,7 +2,6 @@
 
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
-#include "processor/hearingtest/TessalyTestParameterIds.h"
 #include "ui/widgets/LabelComponent.h"
 #include "ui/widgets/RoundedDropDownContainer.h"
 
@@ -13,27 +12,29 @@ namespace
 struct Row
 {
     const char* captionKey;
-    const char* parameterId;
     std::initializer_list<const char*> itemKeys;
 };
 
 const Row& rowOf(Setting setting) noexcept
 {
-    namespace Ids = TessalyTestParameterIds;
     static const Row rows[] = {
         {"settings_tone_type",
-         Ids::toneType,
          {"tone_option_pure", "tone_option_pulsed", "tone_option_noise", "tone_option_noise_pulsed"}},
-        {"settings_calibration", Ids::calibrationType, {"cal_option_standard", "cal_option_enhanced"}},
-        {"settings_speed",
-         Ids::speedSetting,
-         {"speed_option_normal", "speed_option_medium", "speed_option_faster", "speed_option_hyper"}},
-        {"settings_display",
-         Ids::displaySetting,
-         {"display_option_all", "display_option_hide_some", "display_option_hide_all"}}};
+        {"settings_calibration", {"cal_option_standard", "cal_option_enhanced"}},
+        {"settings_speed", {"speed_option_normal", "speed_option_medium", "speed_option_faster", "speed_option_hyper"}},
+        {"settings_display", {"display_option_all", "display_option_hide_some", "display_option_hide_all"}}};
+    static_assert(std::size(rows) == std::size(allTestSettings));
     return rows[static_cast<int>(setting)];
 }
 } // namespace
+
+std::optional<Setting> settingOf(const juce::Component* dropDown, const SettingDropDowns& dropDowns) noexcept
+{
+    for (const auto setting : allTestSettings)
+        if (dropDown != nullptr && dropDowns[static_cast<size_t>(setting)] == dropDown)
+            return setting;
+    return std::nullopt;
+}
 
 const char* captionKey(Setting setting) noexcept
 {
@@ -46,16 +47,6 @@ juce::StringArray items(Setting setting)
     for (const auto* key : rowOf(setting).itemKeys)
         texts.add(LocaleManager::getInstance().getString(key));
     return texts;
-}
-
-const char* parameterId(Setting setting) noexcept
-{
-    return rowOf(setting).parameterId;
-}
-
-int lastIndex(Setting setting) noexcept
-{
-    return (int) rowOf(setting).itemKeys.size() - 1;
 }
 
 void relabel(LabelComponent& caption, RoundedDropDownContainer& dropDown, Setting setting)

@@ -1,9 +1,14 @@
 #pragma once
 // What the test screen's side sheets share (the settings overlay and the manual audition panel):
 // the sheet's width, its painting over a backdrop, and the four test-setting drop-downs with their
-// captions, items and parameters.
+// captions and items (the settings themselves are the test session's, TestSetting).
+
+#include "services/hearing/engine/TestSetting.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <optional>
 
 class LabelComponent;
 class RoundedDropDownContainer;
@@ -21,23 +26,18 @@ inline int widthFor(int hostWidth) noexcept
 void paint(juce::Graphics& g, int width, int height, int sheetWidth, juce::Colour backdrop);
 
 /** The four test settings the sheets edit, in their order on the sheet. */
-enum class Setting
-{
-    ToneType,
-    Calibration,
-    Speed,
-    Display
-};
-inline constexpr Setting allSettings[] = {Setting::ToneType, Setting::Calibration, Setting::Speed, Setting::Display};
+using Setting = TestSetting;
+inline constexpr const auto& allSettings = allTestSettings;
+
+/** A sheet's four setting drop-downs, in the order of the settings (allTestSettings). */
+using SettingDropDowns = std::array<RoundedDropDownContainer*, std::size(allTestSettings)>;
+/** The setting whose drop-down this is; none for another component. */
+std::optional<Setting> settingOf(const juce::Component* dropDown, const SettingDropDowns& dropDowns) noexcept;
 
 /** The caption's localisation key ("settings_tone_type", ...). */
 const char* captionKey(Setting setting) noexcept;
 /** The localised items, in index order. */
 juce::StringArray items(Setting setting);
-/** The hearing-test parameter the setting writes. */
-const char* parameterId(Setting setting) noexcept;
-/** The highest item index (3, 1, 3, 2). */
-int lastIndex(Setting setting) noexcept;
 /** The caption and the items in the current language; the chosen item stays chosen. */
 void relabel(LabelComponent& caption, RoundedDropDownContainer& dropDown, Setting setting);
 } // namespace TestSheet

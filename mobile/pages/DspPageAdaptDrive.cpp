@@ -7,6 +7,7 @@
 #include "chrome/MobileSectionLabel.h"
 #include "mobile/pages/MobileAccordionSection.h"
 #include "mobile/pages/MobileSheetRows.h"
+#include "params/ParamIds.h"
 #include "player/home/PlayerHomeAdaptDriveCard.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "ui/demo/DemoTargetRegistration.h"
@@ -45,13 +46,13 @@ struct AdaptRowSpec
 };
 
 const AdaptRowSpec kAdaptRows[] = {
-    {&DspPageAdaptDrive::targetRow, "adaptTargetPercent", 0.01f, 0.0f, 2.0f, "dropdown_target_percent",
+    {&DspPageAdaptDrive::targetRow, ParamIds::adaptTargetPercent, 0.01f, 0.0f, 2.0f, "dropdown_target_percent",
      "mobiledsp_row_desc_adapt_target"},
-    {&DspPageAdaptDrive::bendRow, "adaptAccelThreshold", 0.01f, 0.0f, 5.0f, "dropdown_bend",
+    {&DspPageAdaptDrive::bendRow, ParamIds::adaptAccelThreshold, 0.01f, 0.0f, 5.0f, "dropdown_bend",
      "mobiledsp_row_desc_adapt_bend"},
-    {&DspPageAdaptDrive::grCountRow, "adaptGrEngagementEvals", 1.0f, 1.0f, 5.0f, "adapt_timeline_gr_count",
+    {&DspPageAdaptDrive::grCountRow, ParamIds::adaptGrEngagementEvals, 1.0f, 1.0f, 5.0f, "adapt_timeline_gr_count",
      "mobiledsp_row_desc_adapt_gr_count"},
-    {&DspPageAdaptDrive::maxDriveRow, "adaptMaxDriveDb", 0.5f, 0.0f, 24.0f, "adapt_timeline_max_db",
+    {&DspPageAdaptDrive::maxDriveRow, ParamIds::adaptMaxDriveDb, 0.5f, 0.0f, 24.0f, "adapt_timeline_max_db",
      "mobiledsp_row_desc_adapt_max_db"},
 };
 
@@ -125,7 +126,7 @@ DspPageAdaptDrive::DspPageAdaptDrive(juce::AudioProcessorValueTreeState& mainTre
     {
         enableButton->setTooltip(TooltipStrings::getTooltipText(TooltipStrings::adapt_timeline_power, tree));
         enableAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment>(
-            tree, "inputLevelingEnabled", *enableButton);
+            tree, ParamIds::inputLevelingEnabled, *enableButton);
     }
     else
         enableButton->setEnabled(false);
@@ -221,7 +222,7 @@ DspPageAdaptDrive::DspPageAdaptDrive(juce::AudioProcessorValueTreeState& mainTre
     }
 
     if (hasLevelingParameter())
-        tree.addParameterListener("inputLevelingEnabled", this);
+        tree.addParameterListener(ParamIds::inputLevelingEnabled, this);
 
     applyThemeColours();
     refreshLocalizedText();
@@ -233,7 +234,7 @@ DspPageAdaptDrive::~DspPageAdaptDrive()
 {
     stopTimer();
     if (hasLevelingParameter())
-        tree.removeParameterListener("inputLevelingEnabled", this);
+        tree.removeParameterListener(ParamIds::inputLevelingEnabled, this);
     for (const auto& spec : kAdaptRows)
         if (auto& row = this->*spec.row)
             row->onExpandedChanged = nullptr;
@@ -333,7 +334,7 @@ void DspPageAdaptDrive::resetAnalysis()
 
 void DspPageAdaptDrive::parameterChanged(const juce::String& parameterID, float newValue)
 {
-    if (parameterID != "inputLevelingEnabled")
+    if (parameterID != ParamIds::inputLevelingEnabled)
         return;
     juce::MessageManager::callAsync(
         [safe = juce::Component::SafePointer<DspPageAdaptDrive>(this), on = newValue >= 0.5f] {
@@ -528,7 +529,7 @@ void DspPageAdaptDrive::registerDemoTargets(TargetRegistry& registry)
         "Open (true) or collapse (false) the ADVANCED accordion so BEND, GR COUNT and MAX DRIVE are visible.");
     if (hasLevelingParameter())
         MobileDemoRegistration::registerVtsControl(
-            registry, Ids::Button::adaptDriveEnable, enableButton.get(), "inputLevelingEnabled", Source::Main,
+            registry, Ids::Button::adaptDriveEnable, enableButton.get(), ParamIds::inputLevelingEnabled, Source::Main,
             "Enable or disable the adaptive input-leveling engine that powers the "
             "Adaptive Drive page.",
             "toggle");
@@ -554,13 +555,13 @@ void DspPageAdaptDrive::registerDemoTargets(TargetRegistry& registry)
         const char* parameter;
         const char* description;
     } rows[] = {
-        {Ids::Control::adaptDriveTargetPercent, targetRow.get(), "adaptTargetPercent",
+        {Ids::Control::adaptDriveTargetPercent, targetRow.get(), ParamIds::adaptTargetPercent,
          "Adjust the adaptive target level as a percentage."},
-        {Ids::Control::adaptDriveBend, bendRow.get(), "adaptAccelThreshold",
+        {Ids::Control::adaptDriveBend, bendRow.get(), ParamIds::adaptAccelThreshold,
          "Adjust the adaptive bend (acceleration) threshold."},
-        {Ids::Control::adaptDriveGrCount, grCountRow.get(), "adaptGrEngagementEvals",
+        {Ids::Control::adaptDriveGrCount, grCountRow.get(), ParamIds::adaptGrEngagementEvals,
          "Adjust the adaptive gain-reduction engagement count (1..5)."},
-        {Ids::Control::adaptDriveMaxDb, maxDriveRow.get(), "adaptMaxDriveDb",
+        {Ids::Control::adaptDriveMaxDb, maxDriveRow.get(), ParamIds::adaptMaxDriveDb,
          "Adjust the adaptive maximum drive in dB."},
     };
     for (const auto& r : rows)

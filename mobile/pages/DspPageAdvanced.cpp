@@ -3,6 +3,7 @@
 #include "common/LocaleManager.h"
 #include "chrome/MobileHeroPanel.h"
 #include "mobile/pages/MobileDspExpandPanel.h"
+#include "params/ParamIds.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "ui/widgets/MessageThreadRelay.h"
 
@@ -41,13 +42,13 @@ DspPageAdvanced::DspPageAdvanced(juce::AudioProcessorValueTreeState& tree, ONYRL
             page->onLayoutChanged();
     };
 
-    if (declares(hearingCorrectionTree, "hearingCorrectionEnabled"))
-        hearingCorrectionTree->addParameterListener("hearingCorrectionEnabled", this);
-    for (const auto* id : {"limiter_bypass", "bypass"})
+    if (declares(hearingCorrectionTree, ParamIds::hearingCorrectionEnabled))
+        hearingCorrectionTree->addParameterListener(ParamIds::hearingCorrectionEnabled, this);
+    for (const auto* id : {ParamIds::limiter_bypass, ParamIds::bypass})
         if (declares(&mainTree, id))
             mainTree.addParameterListener(id, this);
-    if (declares(crossfeedTree, "cf_enabled"))
-        crossfeedTree->addParameterListener("cf_enabled", this);
+    if (declares(crossfeedTree, ParamIds::cf_enabled))
+        crossfeedTree->addParameterListener(ParamIds::cf_enabled, this);
     refreshStatusCaption();
     LocaleManager::getInstance().addLocaleListener(this);
 }
@@ -55,13 +56,13 @@ DspPageAdvanced::DspPageAdvanced(juce::AudioProcessorValueTreeState& tree, ONYRL
 DspPageAdvanced::~DspPageAdvanced()
 {
     LocaleManager::getInstance().removeLocaleListener(this);
-    if (declares(hearingCorrectionTree, "hearingCorrectionEnabled"))
-        hearingCorrectionTree->removeParameterListener("hearingCorrectionEnabled", this);
-    for (const auto* id : {"limiter_bypass", "bypass"})
+    if (declares(hearingCorrectionTree, ParamIds::hearingCorrectionEnabled))
+        hearingCorrectionTree->removeParameterListener(ParamIds::hearingCorrectionEnabled, this);
+    for (const auto* id : {ParamIds::limiter_bypass, ParamIds::bypass})
         if (declares(&mainTree, id))
             mainTree.removeParameterListener(id, this);
-    if (declares(crossfeedTree, "cf_enabled"))
-        crossfeedTree->removeParameterListener("cf_enabled", this);
+    if (declares(crossfeedTree, ParamIds::cf_enabled))
+        crossfeedTree->removeParameterListener(ParamIds::cf_enabled, this);
     if (expandPanel != nullptr)
     {
         expandPanel->onPresetBrowserRequested = nullptr;
@@ -102,15 +103,15 @@ void DspPageAdvanced::refreshStatusCaption()
 {
     if (expandPanel == nullptr)
         return;
-    if (!declares(hearingCorrectionTree, "hearingCorrectionEnabled"))
+    if (!declares(hearingCorrectionTree, ParamIds::hearingCorrectionEnabled))
     {
         expandPanel->setSheetStatus({}, false);
         return;
     }
-    const bool correctionOn = switchOn(hearingCorrectionTree, "hearingCorrectionEnabled", false);
-    const bool limiterActive = !switchOn(&mainTree, "limiter_bypass", false);
-    const bool bypassed = switchOn(&mainTree, "bypass", false);
-    const bool crossfeedOn = switchOn(crossfeedTree, "cf_enabled", false);
+    const bool correctionOn = switchOn(hearingCorrectionTree, ParamIds::hearingCorrectionEnabled, false);
+    const bool limiterActive = !switchOn(&mainTree, ParamIds::limiter_bypass, false);
+    const bool bypassed = switchOn(&mainTree, ParamIds::bypass, false);
+    const bool crossfeedOn = switchOn(crossfeedTree, ParamIds::cf_enabled, false);
     expandPanel->setSheetStatus(
         LocaleManager::getInstance().getString(captionKey(bypassed, correctionOn, limiterActive, crossfeedOn)),
         !bypassed);

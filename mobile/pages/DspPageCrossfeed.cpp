@@ -10,6 +10,9 @@
 #include "mobile/pages/MobileAccordionSection.h"
 #include "mobile/pages/MobileCrossfeedPanel.h"
 #include "mobile/pages/MobileSheetRows.h"
+#include "params/ParamIds.h"
+#include "params/onyr_param_table.h"
+#include "services/presets/PresetService.h"
 #include "services/presets/FactoryPresets.h"
 #include "processor/CorrectionFileImport.h"
 #include "ui/demo/DemoTargetRegistration.h"
@@ -84,8 +87,8 @@ DspPageCrossfeed::DspPageCrossfeed(juce::AudioProcessorValueTreeState* crossfeed
     if (tree != nullptr)
     {
         powerToggle->setTooltip(TooltipStrings::getTooltipText(TooltipStrings::crossfeed_enabled, *tree));
-        powerAttachment =
-            std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment>(*tree, "cf_enabled", *powerToggle);
+        powerAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment>(
+            *tree, ParamIds::cf_enabled, *powerToggle);
     }
     addAndMakeVisible(*powerToggle);
 
@@ -171,13 +174,14 @@ void DspPageCrossfeed::selectPreset(int index)
 
 void DspPageCrossfeed::applyPresetFile(const juce::File& file)
 {
-    const auto root = BoundedParse::parseXmlFile(file);
+    const auto root = PresetService::parsePresetFile(file);
     if (root == nullptr)
         return;
     for (int i = 0; i < root->getNumAttributes(); ++i)
     {
         const auto name = root->getAttributeName(i);
-        if (!name.startsWith("cf_"))
+        const int row = onyr_param_find(name.toRawUTF8());
+        if (row < 0 || onyr_param_table[row].tree != ONYR_TREE_CROSSFEED)
             continue;
         auto* parameter = tree->getParameter(name);
         float value = 0.0f;
@@ -353,7 +357,7 @@ void DspPageCrossfeed::registerDemoTargets(TargetRegistry& registry)
     {
         if (tree != nullptr)
             MobileDemoRegistration::registerVtsControl(registry, Ids::Button::crossfeedEnable, powerToggle.get(),
-                                                       "cf_enabled", RegisteredTarget::VtsSource::Crossfeed,
+                                                       ParamIds::cf_enabled, RegisteredTarget::VtsSource::Crossfeed,
                                                        TooltipStrings::crossfeed_enabled[0], "toggle");
         else
             MobileDemoRegistration::registerSemantic(registry, Ids::Button::crossfeedEnable, powerToggle.get(),

@@ -7,6 +7,7 @@
 #include "hearing/graph/FilterGraphPanel.h"
 #include "chrome/MobileSectionLabel.h"
 #include "mobile/pages/MobileSheetRows.h"
+#include "params/ParamIds.h"
 #include "processor/PostDSPEQProcessor.h"
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/dialogs/CustomNotificationDialog.h"
@@ -89,7 +90,7 @@ DspPagePostDSPEQ::DspPagePostDSPEQ(juce::AudioProcessorValueTreeState* t, PostDS
     powerToggle->setEnabled(tree != nullptr);
     if (tree != nullptr)
         powerAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment>(
-            *tree, "postdsp_enabled", *powerToggle);
+            *tree, ParamIds::postdsp_enabled, *powerToggle);
     addAndMakeVisible(*powerToggle);
 
     juce::Component::SafePointer<DspPagePostDSPEQ> safe(this);
@@ -125,7 +126,7 @@ DspPagePostDSPEQ::DspPagePostDSPEQ(juce::AudioProcessorValueTreeState* t, PostDS
     mixRow->unitSuffix = "%";
     mixRow->setEnabled(tree != nullptr);
     if (tree != nullptr)
-        mixRow->attachToParameter(*tree, "postdsp_wet_dry");
+        mixRow->attachToParameter(*tree, ParamIds::postdsp_wet_dry);
     configureRow(*mixRow, "mobiledsp_row_desc_eq_mix");
     addAndMakeVisible(*mixRow);
 
@@ -164,8 +165,8 @@ DspPagePostDSPEQ::DspPagePostDSPEQ(juce::AudioProcessorValueTreeState* t, PostDS
         responseGraph->setVisibleChannels(true, true);
         addAndMakeVisible(*responseGraph);
         emptyGraphNote.toFront(false);
-        tree->addParameterListener("postdsp_enabled", this);
-        tree->addParameterListener("postdsp_gain_db", this);
+        tree->addParameterListener(ParamIds::postdsp_enabled, this);
+        tree->addParameterListener(ParamIds::postdsp_gain_db, this);
     }
 
     localeChanged();
@@ -206,8 +207,8 @@ DspPagePostDSPEQ::~DspPagePostDSPEQ()
     LocaleManager::getInstance().removeLocaleListener(this);
     if (tree != nullptr)
     {
-        tree->removeParameterListener("postdsp_enabled", this);
-        tree->removeParameterListener("postdsp_gain_db", this);
+        tree->removeParameterListener(ParamIds::postdsp_enabled, this);
+        tree->removeParameterListener(ParamIds::postdsp_gain_db, this);
     }
 }
 
@@ -433,7 +434,7 @@ void DspPagePostDSPEQ::refreshThemeColours()
 void DspPagePostDSPEQ::parameterChanged(const juce::String& parameterID, float newValue)
 {
     juce::Component::SafePointer<DspPagePostDSPEQ> safe(this);
-    if (parameterID == "postdsp_enabled")
+    if (parameterID == ParamIds::postdsp_enabled)
         juce::MessageManager::callAsync([safe] {
             if (auto* page = safe.getComponent())
             {
@@ -441,7 +442,7 @@ void DspPagePostDSPEQ::parameterChanged(const juce::String& parameterID, float n
                 page->refreshStatus();
             }
         });
-    else if (parameterID == "postdsp_gain_db")
+    else if (parameterID == ParamIds::postdsp_gain_db)
         juce::MessageManager::callAsync([safe, v = (newValue + 12.0f) / 24.0f, x = newValue] {
             if (auto* page = safe.getComponent())
             {
@@ -543,7 +544,7 @@ void DspPagePostDSPEQ::registerDemoTargets(TargetRegistry& registry)
         "Corrective EQ module sheet (Sound offset 5): final-stage correction, wet/dry MIX and "
         "GAIN rows under ESSENTIALS, and the response preview.");
     MobileDemoRegistration::registerVtsControl(registry, Ids::Toggle::postDSPEQEnabled, powerToggle.get(),
-                                               "postdsp_enabled", Source::PostDspEq,
+                                               ParamIds::postdsp_enabled, Source::PostDspEq,
                                                "Enable or disable the Post DSP EQ correction stage.", "toggle");
     MobileDemoRegistration::registerButton(
         registry, Ids::Button::postDSPEQImport, importButton.get(),
@@ -559,10 +560,12 @@ void DspPagePostDSPEQ::registerDemoTargets(TargetRegistry& registry)
                 page->clearButton->triggerClick();
         },
         "Clear the currently loaded Post DSP EQ correction file.");
-    MobileDemoRegistration::registerVtsControl(registry, Ids::Control::postDSPEQWetDry, mixRow.get(), "postdsp_wet_dry",
-                                               Source::PostDspEq, "Adjust the Post DSP EQ wet dry mix.", "slider");
-    MobileDemoRegistration::registerVtsControl(registry, Ids::Control::postDSPEQGain, gainRow.get(), "postdsp_gain_db",
-                                               Source::PostDspEq, "Adjust the Post DSP EQ output gain.", "slider");
+    MobileDemoRegistration::registerVtsControl(registry, Ids::Control::postDSPEQWetDry, mixRow.get(),
+                                               ParamIds::postdsp_wet_dry, Source::PostDspEq,
+                                               "Adjust the Post DSP EQ wet dry mix.", "slider");
+    MobileDemoRegistration::registerVtsControl(registry, Ids::Control::postDSPEQGain, gainRow.get(),
+                                               ParamIds::postdsp_gain_db, Source::PostDspEq,
+                                               "Adjust the Post DSP EQ output gain.", "slider");
     juce::Component* selector = responseGraph != nullptr ? &responseGraph->getHeaderBar().viewPills : nullptr;
     MobileDemoRegistration::registerGetSet(
         registry, Ids::Control::postDSPEQGraphMode, selector,

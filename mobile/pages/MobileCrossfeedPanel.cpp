@@ -6,6 +6,7 @@
 #include "chrome/MobileSectionLabel.h"
 #include "mobile/pages/MobileAccordionSection.h"
 #include "mobile/pages/MobileSheetRows.h"
+#include "params/ParamIds.h"
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/widgets/MessageThreadRelay.h"
 #include "ui/widgets/MobileStepperComponent.h"
@@ -32,22 +33,23 @@ struct CrossfeedRowSpec
 
 // In the order the rows are created, relabelled and registered.
 const CrossfeedRowSpec kCrossfeedRows[] = {
-    {&MobileCrossfeedPanel::mixRow, "cf_wetdry", 4.0f, 1, "%", "mobilecrossfeed_stepper_mix",
+    {&MobileCrossfeedPanel::mixRow, ParamIds::cf_wetdry, 4.0f, 1, "%", "mobilecrossfeed_stepper_mix",
      "mobiledsp_row_desc_xf_mix", &MobileDemoTargetIds::Control::crossfeedMix, TooltipStrings::crossfeed_wet_dry,
      "Blend between the dry input and processed crossfeed signal."},
-    {&MobileCrossfeedPanel::feedbackRow, "cf_feedback_param_db", 0.1f, 2, "", "mobilecrossfeed_stepper_feedback",
-     "mobiledsp_row_desc_xf_feedback", &MobileDemoTargetIds::Control::crossfeedFeedback,
-     TooltipStrings::crossfeed_feedback, "Adjust how much crossfed signal bleeds between channels."},
-    {&MobileCrossfeedPanel::boostRow, "cf_boost_db", 0.1f, 2, "", "mobilecrossfeed_stepper_boost",
+    {&MobileCrossfeedPanel::feedbackRow, ParamIds::cf_feedback_param_db, 0.1f, 2, "",
+     "mobilecrossfeed_stepper_feedback", "mobiledsp_row_desc_xf_feedback",
+     &MobileDemoTargetIds::Control::crossfeedFeedback, TooltipStrings::crossfeed_feedback,
+     "Adjust how much crossfed signal bleeds between channels."},
+    {&MobileCrossfeedPanel::boostRow, ParamIds::cf_boost_db, 0.1f, 2, "", "mobilecrossfeed_stepper_boost",
      "mobiledsp_row_desc_xf_boost", &MobileDemoTargetIds::Control::crossfeedBoost, TooltipStrings::crossfeed_boost,
      "Adjust the high-frequency boost or compensation in the crossfeed path."},
-    {&MobileCrossfeedPanel::cutoffRow, "cf_cutoff", 1.0f, 2, "", "mobilecrossfeed_stepper_cutoff",
+    {&MobileCrossfeedPanel::cutoffRow, ParamIds::cf_cutoff, 1.0f, 2, "", "mobilecrossfeed_stepper_cutoff",
      "mobiledsp_row_desc_xf_cutoff", &MobileDemoTargetIds::Control::crossfeedCutoff, TooltipStrings::crossfeed_cutoff,
      "Adjust the low-pass corner frequency used in the crossfeed path."},
-    {&MobileCrossfeedPanel::focusRow, "cf_focus", 0.1f, 2, "", "mobilecrossfeed_stepper_focus",
+    {&MobileCrossfeedPanel::focusRow, ParamIds::cf_focus, 0.1f, 2, "", "mobilecrossfeed_stepper_focus",
      "mobiledsp_row_desc_xf_focus", &MobileDemoTargetIds::Control::crossfeedFocus, TooltipStrings::crossfeed_focus,
      "Adjust the amount of center-focus emphasis after crossfeed mixing."},
-    {&MobileCrossfeedPanel::widthRow, "cf_width", 0.1f, 2, "", "mobilecrossfeed_stepper_width",
+    {&MobileCrossfeedPanel::widthRow, ParamIds::cf_width, 0.1f, 2, "", "mobilecrossfeed_stepper_width",
      "mobiledsp_row_desc_xf_width", &MobileDemoTargetIds::Control::crossfeedWidth, TooltipStrings::crossfeed_width,
      "Scale the stereo width after crossfeed processing."},
 };
@@ -90,8 +92,8 @@ MobileCrossfeedPanel::MobileCrossfeedPanel(juce::AudioProcessorValueTreeState* c
 
     if (tree != nullptr)
     {
-        tree->addParameterListener("cf_wetdry", this);
-        tree->addParameterListener("cf_enabled", this);
+        tree->addParameterListener(ParamIds::cf_wetdry, this);
+        tree->addParameterListener(ParamIds::cf_enabled, this);
         const auto* enabled = tree->getRawParameterValue(CrossfeedParameters::id(ONYR_PARAM_cf_enabled));
         syncStepperEnabledState(enabled != nullptr && enabled->load() >= 0.5f);
     }
@@ -109,8 +111,8 @@ MobileCrossfeedPanel::~MobileCrossfeedPanel()
     onLayoutChanged = nullptr;
     if (tree != nullptr)
     {
-        tree->removeParameterListener("cf_wetdry", this);
-        tree->removeParameterListener("cf_enabled", this);
+        tree->removeParameterListener(ParamIds::cf_wetdry, this);
+        tree->removeParameterListener(ParamIds::cf_enabled, this);
     }
     advancedSection.reset(); // holds the five advanced rows as children
 }
@@ -239,7 +241,7 @@ void MobileCrossfeedPanel::localeChanged()
 
 void MobileCrossfeedPanel::parameterChanged(const juce::String& parameterID, float newValue)
 {
-    const bool isSwitch = parameterID == "cf_enabled";
+    const bool isSwitch = parameterID == ParamIds::cf_enabled;
     const bool on = newValue >= 0.5f;
     juce::MessageManager::callAsync([safe = juce::Component::SafePointer<MobileCrossfeedPanel>(this), isSwitch, on] {
         if (auto* panel = safe.getComponent())

@@ -7,6 +7,7 @@
 #include "chrome/MobileSectionLabel.h"
 #include "mobile/pages/MacroDisplayNames.h"
 #include "mobile/pages/MobileSheetRows.h"
+#include "params/ParamIds.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/widgets/HorizontalButton.h"
@@ -16,6 +17,7 @@
 #include "ui/widgets/ToggleIconButtonComponent.h"
 #include "processor/HearingCorrectionParameters.h"
 #include "processor/MainParameters.h"
+#include "processor/ParameterRouter.h"
 #include "mobile/pages/PresetStepperPosition.h"
 
 #include <algorithm>
@@ -25,7 +27,8 @@ namespace
 {
 const char* const kMacroPowerIcon =
     R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24"><path d="M0 0h24v24H0z" fill="none"/><path fill="#FFFFFF" d="M3 17v2h6v-2H3zM3 5v2h10V5H3zm10 16v-2h8v-2h-8v-2h-2v6h2zM7 9v2H3v2h4v2h2V9H7zm14 4v-2H11v2h10zm-6-4h2V7h4V5h-4V3h-2v6z"/></svg>)";
-const char* const kListenedMainParameters[] = {"macro_bipolar_2", "macro_bipolar_3", "macro_enabled"};
+const char* const kListenedMainParameters[] = {ParamIds::macro_bipolar_2, ParamIds::macro_bipolar_3,
+                                               ParamIds::macro_enabled};
 
 // Shared by every panel: a language change that arrives while one relabels itself is dropped.
 bool expandPanelRelabelling = false;
@@ -66,17 +69,17 @@ MobileDspExpandPanel::MobileDspExpandPanel(juce::AudioProcessorValueTreeState& t
 
     intensityRow = std::make_unique<MobileStepperComponent>();
     intensityRow->setLabel(expandText("mobiledsp_macro3"));
-    intensityRow->attachToParameter(mainTree, "macro_knob_2");
+    intensityRow->attachToParameter(mainTree, ParamIds::macro_knob_2);
     intensityRow->stepSize = 0.02f;
     addAndMakeVisible(*intensityRow);
     smoothRow = std::make_unique<MobileStepperComponent>();
     smoothRow->setLabel(expandText("mobiledsp_expand_macro4"));
-    smoothRow->attachToParameter(mainTree, "macro_knob_3");
+    smoothRow->attachToParameter(mainTree, ParamIds::macro_knob_3);
     smoothRow->stepSize = 0.02f;
     addAndMakeVisible(*smoothRow);
     toggleRow = std::make_unique<MobileStepperComponent>();
     toggleRow->attachToValueTreeState(mainTree);
-    toggleRow->setDualToggleParameters("macro_toggle_1", "macro_toggle_2");
+    toggleRow->setDualToggleParameters(ParamIds::macro_toggle_1, ParamIds::macro_toggle_2);
     toggleRow->setDualToggleLabels(expandText("mobiledsp_expand_toggle1"), expandText("mobiledsp_expand_toggle2"));
     addAndMakeVisible(*toggleRow);
 
@@ -85,14 +88,15 @@ MobileDspExpandPanel::MobileDspExpandPanel(juce::AudioProcessorValueTreeState& t
     macroPowerToggle->setIconFromSvg(kMacroPowerIcon);
     macroPowerToggle->setClickingTogglesState(true);
     macroPowerToggle->setTooltip(expandText("tooltip_macro_enabled"));
-    macroPowerToggle->setToggleState(rawValue(&mainTree, "macro_enabled", 0.0f) > 0.5f, juce::dontSendNotification);
+    macroPowerToggle->setToggleState(rawValue(&mainTree, ParamIds::macro_enabled, 0.0f) > 0.5f,
+                                     juce::dontSendNotification);
     macroPowerToggle->onClick = [safe] {
         auto* panel = safe.getComponent();
         if (panel == nullptr)
             return;
         if (auto* parameter = panel->mainTree.getParameter(MainParameters::id(ONYR_PARAM_macro_enabled)))
         {
-            const float next = panel->rawValue(&panel->mainTree, "macro_enabled", 0.0f) > 0.5f ? 0.0f : 1.0f;
+            const float next = panel->rawValue(&panel->mainTree, ParamIds::macro_enabled, 0.0f) > 0.5f ? 0.0f : 1.0f;
             parameter->setValueNotifyingHost(parameter->convertTo0to1(next));
         }
     };
@@ -136,7 +140,7 @@ MobileDspExpandPanel::MobileDspExpandPanel(juce::AudioProcessorValueTreeState& t
 
     if (hearingCorrectionTree != nullptr)
     {
-        hearingCorrectionTree->addParameterListener("stereoMode", this);
+        hearingCorrectionTree->addParameterListener(ParamIds::stereoMode, this);
         if (hearingCorrectionTree->getParameter(HearingCorrectionParameters::id(ONYR_PARAM_hearingCorrectionEnabled))
             != nullptr)
         {
@@ -144,7 +148,8 @@ MobileDspExpandPanel::MobileDspExpandPanel(juce::AudioProcessorValueTreeState& t
             hearingPowerToggle->setClickingTogglesState(true);
             hearingPowerToggle->setTooltip(
                 TooltipStrings::getTooltipText(TooltipStrings::convo_hearing_correction, mainTree));
-            hearingPowerToggle->setToggleState(rawValue(hearingCorrectionTree, "hearingCorrectionEnabled", 0.0f) > 0.5f,
+            hearingPowerToggle->setToggleState(rawValue(hearingCorrectionTree, ParamIds::hearingCorrectionEnabled, 0.0f)
+                                                   > 0.5f,
                                                juce::dontSendNotification);
             hearingPowerToggle->onClick = [safe] {
                 auto* panel = safe.getComponent();
@@ -155,7 +160,7 @@ MobileDspExpandPanel::MobileDspExpandPanel(juce::AudioProcessorValueTreeState& t
                     parameter->setValueNotifyingHost(panel->hearingPowerToggle->getToggleState() ? 1.0f : 0.0f);
             };
             addChildComponent(*hearingPowerToggle);
-            hearingCorrectionTree->addParameterListener("hearingCorrectionEnabled", this);
+            hearingCorrectionTree->addParameterListener(ParamIds::hearingCorrectionEnabled, this);
         }
     }
 
@@ -164,7 +169,7 @@ MobileDspExpandPanel::MobileDspExpandPanel(juce::AudioProcessorValueTreeState& t
         const auto name = mainTree.state.getProperty("macro_display_name_" + juce::String(n)).toString();
         if (name.isNotEmpty())
             updateSliderLabel(n, name);
-        const auto id = "macro_bipolar_" + juce::String(n);
+        const juce::String id = ParameterRouter::macroBipolarIds[(size_t) n];
         if (mainTree.getParameter(id) != nullptr)
         {
             auto& row = n == 2 ? *intensityRow : *smoothRow;
@@ -187,7 +192,7 @@ MobileDspExpandPanel::MobileDspExpandPanel(juce::AudioProcessorValueTreeState& t
             mode = choice->getIndex();
     showStereoMode(mode);
 
-    setMacroComponentsEnabled(rawValue(&mainTree, "macro_enabled", 0.0f) > 0.5f);
+    setMacroComponentsEnabled(rawValue(&mainTree, ParamIds::macro_enabled, 0.0f) > 0.5f);
     localeChanged();
 
     presetIndex = PresetStepperPosition::storedIndex(mainTree.state, presetIndex);
@@ -203,10 +208,10 @@ MobileDspExpandPanel::~MobileDspExpandPanel()
     onLayoutChanged = nullptr;
     if (hearingCorrectionTree != nullptr)
     {
-        hearingCorrectionTree->removeParameterListener("stereoMode", this);
+        hearingCorrectionTree->removeParameterListener(ParamIds::stereoMode, this);
         if (hearingPowerToggle != nullptr)
         {
-            hearingCorrectionTree->removeParameterListener("hearingCorrectionEnabled", this);
+            hearingCorrectionTree->removeParameterListener(ParamIds::hearingCorrectionEnabled, this);
             hearingPowerToggle->onClick = nullptr;
         }
     }
@@ -621,9 +626,9 @@ void MobileDspExpandPanel::parameterChanged(const juce::String& parameterID, flo
 {
     juce::Component::SafePointer<MobileDspExpandPanel> safe(this);
     const bool on = newValue > 0.5f;
-    if (parameterID == "macro_bipolar_2" || parameterID == "macro_bipolar_3")
+    if (parameterID == ParamIds::macro_bipolar_2 || parameterID == ParamIds::macro_bipolar_3)
     {
-        const bool intensity = parameterID == "macro_bipolar_2";
+        const bool intensity = parameterID == ParamIds::macro_bipolar_2;
         juce::MessageManager::callAsync([safe, intensity, on] {
             if (auto* panel = safe.getComponent())
             {
@@ -634,7 +639,7 @@ void MobileDspExpandPanel::parameterChanged(const juce::String& parameterID, flo
             }
         });
     }
-    else if (parameterID == "macro_enabled")
+    else if (parameterID == ParamIds::macro_enabled)
         juce::MessageManager::callAsync([safe, on] {
             if (auto* panel = safe.getComponent())
             {
@@ -642,16 +647,16 @@ void MobileDspExpandPanel::parameterChanged(const juce::String& parameterID, flo
                 panel->macroPowerToggle->setToggleState(on, juce::dontSendNotification);
             }
         });
-    else if (parameterID == "stereoMode")
+    else if (parameterID == ParamIds::stereoMode)
         juce::MessageManager::callAsync([safe, mode = juce::roundToInt(newValue)] {
             if (auto* panel = safe.getComponent())
                 panel->showStereoMode(mode);
         });
-    else if (parameterID == "hearingCorrectionEnabled")
+    else if (parameterID == ParamIds::hearingCorrectionEnabled)
         juce::MessageManager::callAsync([safe] {
             if (auto* panel = safe.getComponent(); panel != nullptr && panel->hearingPowerToggle != nullptr)
                 panel->hearingPowerToggle->setToggleState(
-                    panel->rawValue(panel->hearingCorrectionTree, "hearingCorrectionEnabled", 0.0f) > 0.5f,
+                    panel->rawValue(panel->hearingCorrectionTree, ParamIds::hearingCorrectionEnabled, 0.0f) > 0.5f,
                     juce::dontSendNotification);
         });
 }
@@ -821,7 +826,7 @@ void MobileDspExpandPanel::registerDemoTargets(TargetRegistry& registry,
                                                "Open preset browsing from the expanded Advanced Hearing section.");
     if (hearingPowerToggle != nullptr && sheetRowLayout)
         MobileDemoRegistration::registerVtsControl(
-            registry, id(Ids::Toggle::hearingPower), hearingPowerToggle.get(), "hearingCorrectionEnabled",
+            registry, id(Ids::Toggle::hearingPower), hearingPowerToggle.get(), ParamIds::hearingCorrectionEnabled,
             Source::HearingCorrection,
             "Power toggle in the ADVANCED HEARING title row: the hearing-correction curve on (1) / off (0). The limiter, "
             "Crossfeed and Headphone EQ keep running.",
@@ -836,12 +841,12 @@ void MobileDspExpandPanel::registerDemoTargets(TargetRegistry& registry,
                                            clickAction(&MobileDspExpandPanel::stereoLrsButton),
                                            "Switch the stereo mode to Left/Right/Side.");
     MobileDemoRegistration::registerVtsControl(
-        registry, id(Ids::Control::macroSlider3), intensityRow.get(), "macro_knob_2", Source::Main,
+        registry, id(Ids::Control::macroSlider3), intensityRow.get(), ParamIds::macro_knob_2, Source::Main,
         "INTENSITY row (third macro, macro_knob_2) in the Advanced Hearing section. Its "
         "label and effect follow the current macro assignment.",
         "slider");
     MobileDemoRegistration::registerVtsControl(
-        registry, id(Ids::Control::macroSlider4), smoothRow.get(), "macro_knob_3", Source::Main,
+        registry, id(Ids::Control::macroSlider4), smoothRow.get(), ParamIds::macro_knob_3, Source::Main,
         "SMOOTH row (fourth macro, macro_knob_3) in the Advanced Hearing section. Its "
         "label and effect follow the current macro assignment.",
         "slider");
@@ -849,11 +854,11 @@ void MobileDspExpandPanel::registerDemoTargets(TargetRegistry& registry,
                                              "MS WIDTH / LOUD dual toggle row in the Advanced Hearing section.");
     if (toggleRow->dualToggleButtonA != nullptr)
         MobileDemoRegistration::registerVtsControl(
-            registry, id(Ids::Control::macroToggle1), toggleRow->dualToggleButtonA.get(), "macro_toggle_1",
+            registry, id(Ids::Control::macroToggle1), toggleRow->dualToggleButtonA.get(), ParamIds::macro_toggle_1,
             Source::Main, "MS WIDTH toggle (macro_toggle_1) in the Advanced Hearing section.", "toggle");
     if (toggleRow->dualToggleButtonB != nullptr)
         MobileDemoRegistration::registerVtsControl(
-            registry, id(Ids::Control::macroToggle2), toggleRow->dualToggleButtonB.get(), "macro_toggle_2",
+            registry, id(Ids::Control::macroToggle2), toggleRow->dualToggleButtonB.get(), ParamIds::macro_toggle_2,
             Source::Main, "LOUD toggle (macro_toggle_2) in the Advanced Hearing section.", "toggle");
 
     auto registerDescriptionOpen = [&](const juce::String& targetId, MobileStepperComponent* row,

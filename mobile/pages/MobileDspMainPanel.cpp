@@ -1,5 +1,6 @@
 #include "mobile/pages/MobileDspMainPanel.h"
 
+#include "common/StoredFile.h"
 #include "common/BoundedParse.h"
 #include "common/LocaleManager.h"
 #include "common/LocaleStrings.h"
@@ -10,6 +11,7 @@
 #include "mobile/pages/MacroDisplayNames.h"
 #include "mobile/pages/MobileMeterReadoutComponent.h"
 #include "mobile/pages/MobileSheetRows.h"
+#include "params/ParamIds.h"
 #include "services/presets/MobileStateXml.h"
 #include "services/presets/MoodSlotCache.h"
 #include "services/presets/PresetAssignmentFile.h"
@@ -30,7 +32,8 @@
 
 namespace
 {
-const char* const kMoodParameters[3] = {"mobile_mood_smooth", "mobile_mood_balanced", "mobile_mood_aggressive"};
+const char* const kMoodParameters[3] = {ParamIds::mobile_mood_smooth, ParamIds::mobile_mood_balanced,
+                                        ParamIds::mobile_mood_aggressive};
 const char* const kMoodCaptionKeys[3] = {"mobiledsp_mood_calm", "mobiledsp_mood_natural", "mobiledsp_mood_intense"};
 const char* const kMoodTooltipKeys[3] = {"tooltip_mobiledsp_mood_relaxed", "tooltip_mobiledsp_mood_balanced",
                                          "tooltip_mobiledsp_mood_energetic"};
@@ -43,18 +46,18 @@ const char* const kMoodRowDescriptionKeys[2][2] = {{"mobiledsp_row_lead_moods", 
                                                    {"mobiledsp_row_lead_save", "mobiledsp_row_desc_save"}};
 // One flag for every panel: a language change that arrives while one is being applied is ignored.
 bool mainPanelRelabelling = false;
-const char* const kListenedParameters[] = {"macro_bipolar_0",
-                                           "macro_bipolar_1",
-                                           "macro_bipolar_2",
-                                           "macro_enabled",
-                                           "drive",
-                                           "macro_knob_0",
-                                           "inputLevelingEnabled",
-                                           "outputLevelingEnabled",
-                                           "factory_drive_mode",
-                                           "mobile_mood_smooth",
-                                           "mobile_mood_balanced",
-                                           "mobile_mood_aggressive"};
+const char* const kListenedParameters[] = {ParamIds::macro_bipolar_0,
+                                           ParamIds::macro_bipolar_1,
+                                           ParamIds::macro_bipolar_2,
+                                           ParamIds::macro_enabled,
+                                           ParamIds::drive,
+                                           ParamIds::macro_knob_0,
+                                           ParamIds::inputLevelingEnabled,
+                                           ParamIds::outputLevelingEnabled,
+                                           ParamIds::factory_drive_mode,
+                                           ParamIds::mobile_mood_smooth,
+                                           ParamIds::mobile_mood_balanced,
+                                           ParamIds::mobile_mood_aggressive};
 
 // 24 by 24 icons, white fill; the buttons retint them.
 const char* const kMoodIcons[3] = {
@@ -92,7 +95,7 @@ MobileDspMainPanel::SlotPresets MobileDspMainPanel::readSlotPresets(const juce::
                                                                     const juce::File& fullStateFolder)
 {
     SlotPresets result;
-    const auto json = BoundedParse::parseJsonFile(assignmentFile);
+    const auto json = StoredFile::readJson(assignmentFile, BoundedParse::maxTextBytes, StoredFile::Kind::settings);
     auto* object = json.getDynamicObject();
     if (object == nullptr || !object->getProperty("slots").isArray())
         return result;
@@ -188,8 +191,8 @@ MobileDspMainPanel::MobileDspMainPanel(juce::AudioProcessorValueTreeState& mainT
         addAndMakeVisible(*row);
         return row;
     };
-    macroOneRow = makeMacroRow("mobiledsp_macro1", "macro_knob_0");
-    macroTwoRow = makeMacroRow("mobiledsp_macro2", "macro_knob_1");
+    macroOneRow = makeMacroRow("mobiledsp_macro1", ParamIds::macro_knob_0);
+    macroTwoRow = makeMacroRow("mobiledsp_macro2", ParamIds::macro_knob_1);
 
     presetRow = std::make_unique<MobileStepperComponent>();
     presetRow->setListMode(true);
@@ -259,7 +262,7 @@ MobileDspMainPanel::~MobileDspMainPanel()
     if (router != nullptr)
         router->removeListener(this);
     if (correctionState != nullptr)
-        correctionState->removeParameterListener("hearingCorrectionEnabled", this);
+        correctionState->removeParameterListener(ParamIds::hearingCorrectionEnabled, this);
     onLayoutChanged = nullptr;
     onWarningLinkClicked = nullptr;
     warningLink->onClick = nullptr;
@@ -532,7 +535,7 @@ bool MobileDspMainPanel::isPureDriveMacro() const
         if (slot.enabled && slot.paramID.isNotEmpty())
         {
             ++assigned;
-            drive = slot.paramID == "drive";
+            drive = slot.paramID == ParamIds::drive;
         }
     return assigned == 1 && drive;
 }
@@ -553,7 +556,7 @@ void MobileDspMainPanel::refreshEffectiveDriveDisplay()
         if (parameterPlain(MainParameters::id(ONYR_PARAM_macro_enabled), 0.0f) > 0.5f)
         {
             float factor = 1.0f;
-            if (router->getModifierSnapshot().findFactor("drive", factor))
+            if (router->getModifierSnapshot().findFactor(ParamIds::drive, factor))
                 drive += (factor - 1.0f) * 20.0f * 0.5f;
         }
         drive = juce::jlimit(0.0f, 20.0f, drive);
@@ -579,14 +582,14 @@ void MobileDspMainPanel::refreshEffectiveDriveDisplay()
 void MobileDspMainPanel::setCorrectionState(juce::AudioProcessorValueTreeState* tree)
 {
     if (correctionState != nullptr)
-        correctionState->removeParameterListener("hearingCorrectionEnabled", this);
+        correctionState->removeParameterListener(ParamIds::hearingCorrectionEnabled, this);
     correctionState =
         tree != nullptr
                 && tree->getParameter(HearingCorrectionParameters::id(ONYR_PARAM_hearingCorrectionEnabled)) != nullptr
             ? tree
             : nullptr;
     if (correctionState != nullptr)
-        correctionState->addParameterListener("hearingCorrectionEnabled", this);
+        correctionState->addParameterListener(ParamIds::hearingCorrectionEnabled, this);
     syncCorrectionRowFromState();
 }
 
@@ -643,30 +646,32 @@ void MobileDspMainPanel::parameterChanged(const juce::String& parameterID, float
         *this, [id](MobileDspMainPanel& p) { p.parameterChanged(id, 0.0f); }, false);
     if (!juce::MessageManager::existsAndIsCurrentThread())
         return;
-    if (id.startsWith("mobile_mood_"))
+    if (std::find(std::begin(kMoodParameters), std::end(kMoodParameters), id) != std::end(kMoodParameters))
         syncMoodButtonsFromVTS();
-    else if (id == "hearingCorrectionEnabled")
+    else if (id == ParamIds::hearingCorrectionEnabled)
         syncCorrectionRowFromState();
-    else if (id == "macro_enabled")
+    else if (id == ParamIds::macro_enabled)
     {
         setMacroComponentsEnabled(parameterPlain(id, 0.0f) > 0.5f);
         refreshEffectiveDriveDisplay();
     }
-    else if (id == "drive" || id == "inputLevelingEnabled")
+    else if (id == ParamIds::drive || id == ParamIds::inputLevelingEnabled)
     {
         if (getParentComponent() != nullptr)
             setLowDriveHintVisible(lowDriveRule());
         refreshEffectiveDriveDisplay();
     }
-    else if (id == "macro_knob_0")
+    else if (id == ParamIds::macro_knob_0)
         refreshEffectiveDriveDisplay();
-    else if (id == "outputLevelingEnabled")
+    else if (id == ParamIds::outputLevelingEnabled)
         presetRow->setModernSelected(parameterPlain(id, 0.0f) > 0.5f);
-    else if (id == "factory_drive_mode")
+    else if (id == ParamIds::factory_drive_mode)
         applyWarningRule();
-    else if (id.startsWith("macro_bipolar_"))
+    else if (const auto bipolar =
+                 std::find(ParameterRouter::macroBipolarIds.begin(), ParameterRouter::macroBipolarIds.end(), id);
+             bipolar != ParameterRouter::macroBipolarIds.end())
     {
-        const int i = id.getTrailingIntValue();
+        const int i = (int) (bipolar - ParameterRouter::macroBipolarIds.begin());
         if (i == 0 || i == 1)
         {
             auto* row = i == 0 ? macroOneRow.get() : macroTwoRow.get();
@@ -1301,13 +1306,13 @@ void MobileDspMainPanel::registerDemoTargets(TargetRegistry& registry,
     using Source = RegisteredTarget::VtsSource;
     if (macroOneRow != nullptr)
         MobileDemoRegistration::registerVtsControl(
-            registry, id(Ids::Control::macroSlider1), macroOneRow.get(), "macro_knob_0", Source::Main,
+            registry, id(Ids::Control::macroSlider1), macroOneRow.get(), ParamIds::macro_knob_0, Source::Main,
             "Adjust DRIVE, the first VIZIZAR OROREZEDAZ row (Adaptive Drive amount; auto-gain follows it). Its label and "
             "effect follow the current macro assignment.",
             "slider");
     if (macroTwoRow != nullptr)
         MobileDemoRegistration::registerVtsControl(
-            registry, id(Ids::Control::macroSlider2), macroTwoRow.get(), "macro_knob_1", Source::Main,
+            registry, id(Ids::Control::macroSlider2), macroTwoRow.get(), ParamIds::macro_knob_1, Source::Main,
             "Adjust CORRECTION, the second VIZIZAR OROREZEDAZ row (how much of the hearing correction is applied). Its "
             "label and effect follow the current macro assignment.",
             "slider");
@@ -1344,7 +1349,7 @@ void MobileDspMainPanel::registerDemoTargets(TargetRegistry& registry,
 
         RegisteredTarget pill;
         pill.component = presetRow.get();
-        pill.vtsParamId = "outputLevelingEnabled";
+        pill.vtsParamId = ParamIds::outputLevelingEnabled;
         pill.vtsSource = Source::Main;
         pill.type = "toggle";
         pill.description =

@@ -4,6 +4,7 @@
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
 #include "common/TemplateConstantsV2Css.h"
+#include "params/ParamIds.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "ui/widgets/MessageThreadRelay.h"
 #include "processor/MainParameters.h"
@@ -49,7 +50,7 @@ MobileMeterReadoutComponent::MobileMeterReadoutComponent(juce::AudioProcessorVal
     addAndMakeVisible(compareIcon);
     if (auto* p = mainTree.getParameter(MainParameters::id(ONYR_PARAM_bypass)))
         bypassed = p->getValue() > 0.5f;
-    mainTree.addParameterListener("bypass", this);
+    mainTree.addParameterListener(ParamIds::bypass, this);
     LocaleManager::getInstance().addLocaleListener(this);
     refreshLocaleStrings();
     lastShowing = isShowing();
@@ -59,7 +60,7 @@ MobileMeterReadoutComponent::MobileMeterReadoutComponent(juce::AudioProcessorVal
 MobileMeterReadoutComponent::~MobileMeterReadoutComponent()
 {
     stopTimer();
-    mainTree.removeParameterListener("bypass", this);
+    mainTree.removeParameterListener(ParamIds::bypass, this);
     LocaleManager::getInstance().removeLocaleListener(this);
 }
 
@@ -172,7 +173,7 @@ void MobileMeterReadoutComponent::applyBypass(bool on)
 
 void MobileMeterReadoutComponent::parameterChanged(const juce::String& parameterID, float newValue)
 {
-    if (parameterID != "bypass")
+    if (parameterID != ParamIds::bypass)
         return;
     const bool on = newValue > 0.5f;
     if (!MessageThreadRelay::postIfOffMessageThread(

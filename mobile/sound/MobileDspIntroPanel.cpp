@@ -3,6 +3,7 @@
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
 #include "chrome/MobileSectionLabel.h"
+#include "params/ParamIds.h"
 #include "player/home/PlayerHomeCards.h"
 #include "player/home/PlayerHomeModelBuilder.h"
 #include "ui/theme/ThemeContrast.h"
@@ -80,13 +81,13 @@ MobileDspIntroPanel::MobileDspIntroPanel(juce::AudioProcessorValueTreeState& mai
     collapsed = MobileStepperPreferences::isSoundIntroCollapsed();
     LocaleManager::getInstance().addLocaleListener(this);
     Theme::ThemeManager::getInstance().addChangeListener(this);
-    listen(&mainTree, "inputLevelingEnabled");
-    listen(&mainTree, "limiter_bypass");
-    listen(&mainTree, "bypass");
-    listen(hearingTree, "hearingCorrectionEnabled");
-    listen(crossfeedTree, "cf_enabled");
-    listen(postDspTree, "postdsp_enabled");
-    listen(&mainTree, "drive");
+    listen(&mainTree, ParamIds::inputLevelingEnabled);
+    listen(&mainTree, ParamIds::limiter_bypass);
+    listen(&mainTree, ParamIds::bypass);
+    listen(hearingTree, ParamIds::hearingCorrectionEnabled);
+    listen(crossfeedTree, ParamIds::cf_enabled);
+    listen(postDspTree, ParamIds::postdsp_enabled);
+    listen(&mainTree, ParamIds::drive);
     refreshLocaleStrings();
     updateLowDriveHint();
     rebuildPills(false);
@@ -123,18 +124,18 @@ void MobileDspIntroPanel::refreshLocaleStrings()
 void MobileDspIntroPanel::rebuildPills(bool force)
 {
     bool exists = false;
-    const bool bypassed = valueOf(&mainTree, "bypass", exists) >= 0.5f && exists;
+    const bool bypassed = valueOf(&mainTree, ParamIds::bypass, exists) >= 0.5f && exists;
     PlayerHomeModelBuilder::SignalPathState state;
     auto stage = [&](juce::AudioProcessorValueTreeState* tree, const char* id, bool onWhenHigh, bool& available,
                      bool& on) {
         const float value = valueOf(tree, id, available);
         on = available && !bypassed && (onWhenHigh ? value >= 0.5f : value < 0.5f);
     };
-    stage(&mainTree, "inputLevelingEnabled", true, state.adaptiveGainAvailable, state.adaptiveGainOn);
-    stage(hearingTree, "hearingCorrectionEnabled", true, state.profileEqAvailable, state.profileEqOn);
-    stage(&mainTree, "limiter_bypass", false, state.limiterAvailable, state.limiterOn);
-    stage(crossfeedTree, "cf_enabled", true, state.crossfeedAvailable, state.crossfeedOn);
-    stage(postDspTree, "postdsp_enabled", true, state.correctiveEqAvailable, state.correctiveEqOn);
+    stage(&mainTree, ParamIds::inputLevelingEnabled, true, state.adaptiveGainAvailable, state.adaptiveGainOn);
+    stage(hearingTree, ParamIds::hearingCorrectionEnabled, true, state.profileEqAvailable, state.profileEqOn);
+    stage(&mainTree, ParamIds::limiter_bypass, false, state.limiterAvailable, state.limiterOn);
+    stage(crossfeedTree, ParamIds::cf_enabled, true, state.crossfeedAvailable, state.crossfeedOn);
+    stage(postDspTree, ParamIds::postdsp_enabled, true, state.correctiveEqAvailable, state.correctiveEqOn);
     auto fresh = PlayerHomeModelBuilder::buildSignalPills(state, false);
     if (!force && samePills(fresh, pills))
         return;
@@ -149,8 +150,8 @@ void MobileDspIntroPanel::rebuildPills(bool force)
 void MobileDspIntroPanel::updateLowDriveHint()
 {
     bool leveling = false, drive = false;
-    const float levelingValue = valueOf(&mainTree, "inputLevelingEnabled", leveling);
-    const float driveValue = valueOf(&mainTree, "drive", drive);
+    const float levelingValue = valueOf(&mainTree, ParamIds::inputLevelingEnabled, leveling);
+    const float driveValue = valueOf(&mainTree, ParamIds::drive, drive);
     const bool show = !(leveling && levelingValue > 0.5f) && drive && driveValue < 0.5f;
     if (show == lowDriveHintVisible)
         return;
@@ -340,9 +341,9 @@ void MobileDspIntroPanel::localeChanged()
 void MobileDspIntroPanel::parameterChanged(const juce::String& parameterID, float)
 {
     // Any thread: only flags and the card's own pre-allocated update message.
-    if (parameterID != "drive")
+    if (parameterID != ParamIds::drive)
         pillsChanged.store(true);
-    if (parameterID == "drive" || parameterID == "inputLevelingEnabled")
+    if (parameterID == ParamIds::drive || parameterID == ParamIds::inputLevelingEnabled)
         hintChanged.store(true);
     triggerAsyncUpdate();
 }

@@ -5,6 +5,7 @@
 #include "common/MobileDemoTargetIds.h"
 #include "common/TemplateConstantsV2.h"
 #include "chrome/PlayerSearchBarComponent.h"
+#include "params/ParamIds.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/theme/ThemeContrast.h"
@@ -328,7 +329,7 @@ MobilePresetListView::MobilePresetListView(juce::AudioProcessorValueTreeState& m
     if (hearingTree != nullptr
         && hearingTree->getParameter(HearingCorrectionParameters::id(ONYR_PARAM_stereoMode)) != nullptr)
     {
-        hearingTree->addParameterListener("stereoMode", this);
+        hearingTree->addParameterListener(ParamIds::stereoMode, this);
         listensToStereoMode = true;
     }
 
@@ -445,7 +446,7 @@ MobilePresetListView::~MobilePresetListView()
 {
     stopTimer();
     if (listensToStereoMode)
-        hearingTree->removeParameterListener("stereoMode", this);
+        hearingTree->removeParameterListener(ParamIds::stereoMode, this);
     mainTree.state.removeListener(this);
     LocaleManager::getInstance().removeLocaleListener(this);
     chipStrip.removeMouseListener(chipDragGuard.get());

@@ -5,7 +5,7 @@
 
 #include "common/DetachedThread.h"
 #include "common/LocaleManager.h"
-#include "common/RegularFile.h"
+#include "common/StoredFile.h"
 #include "processor/migration/MigrationRegistry.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "common/MobileDemoTargetIds.h"
@@ -435,8 +435,9 @@ void MobileProfilePopup::handleProfileChosen(int row)
     const juce::File file(entry.filePath);
     // A regular file of a profile's size only, opened without waiting: a FIFO named like a profile
     // would otherwise hold the message thread until something writes into it.
-    const bool readable =
-        entry.filePath.isNotEmpty() && RegularFile::readText(file, HearingProfileCsv::maxFileBytes, csv);
+    const bool readable = entry.filePath.isNotEmpty()
+                          && StoredFile::readText(file, HearingProfileCsv::maxFileBytes, csv, StoredFile::Kind::item)
+                                 == StoredFile::Outcome::read;
     if (readable)
         HearingProfileCsv::readRows(numericLinesOnly(csv), frequencies, right, left);
     if (frequencies.empty())

@@ -5,6 +5,7 @@
 #include "mobile/sound/MobileProfilePopup.h"
 
 #include "common/LocaleManager.h"
+#include "params/ParamIds.h"
 #include "processor/migration/MigrationRegistry.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "services/hearing/drive/ProfileDriveResolver.h"
@@ -146,7 +147,8 @@ MobileProfilePopup::DriveEditContext MobileProfilePopup::driveEditContext() cons
     const HearingProfileSlots slots(correctionTree, nullptr);
     context.profilePath = slots.path(slot);
     context.profileRef = slots.reference(slot);
-    auto* parameter = mainTree.getRawParameterValue(slot == 0 ? "htProfile0DriveDb" : "htProfile1DriveDb");
+    auto* parameter =
+        mainTree.getRawParameterValue(slot == 0 ? ParamIds::htProfile0DriveDb : ParamIds::htProfile1DriveDb);
     context.driveDb = parameter != nullptr ? static_cast<double>(parameter->load()) : -1.0;
     context.hasDrive = true;
     return context;

@@ -4,6 +4,7 @@
 
 #include "onboarding/demonstration/DemonstrationChatWiring.h"
 
+#include "params/ParamIds.h"
 #include "services/assistant/fitting/PresetAudition.h"
 #include "services/assistant/fitting/ProcessorPresetLoader.h"
 #include "assistant/panel/AIAgentConfig.h"
@@ -89,7 +90,7 @@ std::unique_ptr<juce::Component> DemonstrationPanel::createChatControl(const juc
         auto toggle = std::make_unique<OriginalToggleComponent>();
         toggle->setUniformLabelColours(true);
         if (parameterTree != nullptr)
-            toggle->attachToParameter(*parameterTree, "bypass");
+            toggle->attachToParameter(*parameterTree, ParamIds::bypass);
         toggle->setEnabled(personalSoundMade);
         if (!personalSoundMade)
             toggle->setTooltip(LocaleManager::getInstance().getString("demo_personal_unavailable"));

@@ -4,6 +4,7 @@
 
 #include "onboarding/demonstration/DemonstrationPanel.h"
 
+#include "params/ParamIds.h"
 #include "services/assistant/fitting/PresetAudition.h"
 #include "assistant/panel/AIChatPanel.h"
 #include "assistant/transcript/ChatTranscriptView.h"
@@ -79,7 +80,7 @@ DemonstrationPanel::DemonstrationPanel(AudioPlayerProcessor& player, juce::Audio
     masterToggleCard = std::make_unique<MasterToggleCard>();
     masterToggleCard->getToggle().onUserToggled = [this](bool personal) { handleComparisonToggle(personal ? 1 : 0); };
     if (parameterTree != nullptr)
-        masterToggleCard->getToggle().attachToParameter(*parameterTree, "bypass");
+        masterToggleCard->getToggle().attachToParameter(*parameterTree, ParamIds::bypass);
     setPersonalSoundAvailable(false, false); // until a personal preset is made
     addAndMakeVisible(*masterToggleCard);
 

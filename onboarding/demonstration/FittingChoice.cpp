@@ -39,7 +39,7 @@ constexpr CharacterIcon kIcons[] = {
     {"clear", ICON_OPEN "<path" STROKE " d=\"M6 3h12l4 6-10 12L2 9zM2 9h20M9 3l3 6 3-6M12 9v12\"/></svg>"},
     {"deep", ICON_OPEN "<circle cx=\"12\" cy=\"12\" r=\"9\"" STROKE
                        "/><circle cx=\"12\" cy=\"12\" r=\"3\" fill=\"#FFFFFF\"/></svg>"},
-    {"smooth",
+    {"smooth", // not a parameter: the name of a fitting style
      ICON_OPEN "<path" STROKE
                " d=\"M2 9c2.5-3 5-3 7.5 0s5 3 7.5 0 3.5-3 5-1.5M2 16c2.5-3 5-3 7.5 0s5 3 7.5 0 3.5-3 5-1.5\"/></svg>"},
     {"punchy", ICON_OPEN "<path fill=\"#FFFFFF\" d=\"M14 2L4 14h7l-2 8 11-13h-7z\"/></svg>"},

@@ -1,6 +1,7 @@
 #include "player/home/PlayerHomeAdaptDriveCard.h"
 
 #include "common/LocaleManager.h"
+#include "params/ParamIds.h"
 #include "player/home/PlayerHomeHeights.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "ui/theme/ThemeContrast.h"
@@ -16,11 +17,11 @@ struct LaneWeight
     const char* parameter;
     float fallback;
 };
-constexpr LaneWeight kLaneWeights[5] = {{"adaptWeightA1Momentary", 1.0f},
-                                        {"adaptWeightBRms", 0.7f},
-                                        {"adaptWeightBMomentary", 1.0f},
-                                        {"adaptWeightCRms", 1.5f},
-                                        {"adaptWeightCMomentary", 1.0f}};
+constexpr LaneWeight kLaneWeights[5] = {{ParamIds::adaptWeightA1Momentary, 1.0f},
+                                        {ParamIds::adaptWeightBRms, 0.7f},
+                                        {ParamIds::adaptWeightBMomentary, 1.0f},
+                                        {ParamIds::adaptWeightCRms, 1.5f},
+                                        {ParamIds::adaptWeightCMomentary, 1.0f}};
 
 juce::String phaseWord(const AdaptiveDriveStatus& s)
 {

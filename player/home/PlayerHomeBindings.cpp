@@ -1,6 +1,7 @@
 #include "player/home/PlayerHomeBindings.h"
 #include "common/ProfileNames.h"
 
+#include "params/ParamIds.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "processor/HearingProfileSlots.h"
 
@@ -9,13 +10,14 @@
 
 namespace
 {
-const juce::StringArray kLimiterParams{"limiter_bypass", "inputLevelingEnabled", "drive"};
-const juce::StringArray kConvolutionParams{"hearingCorrectionEnabled"};
-const juce::StringArray kDesktopCrossfeedParams{"cf_enabled"};
-const juce::StringArray kMobileCrossfeedParams{"cf_enabled",           "cf_cutoff",           "cf_highshelf",
-                                               "cf_feedback_param_db", "cf_boost_db",         "cf_enable_fc",
-                                               "cf_approach",          "cf_targetSampleRate", "cf_legacyWarping"};
-const juce::StringArray kPostDSPEQParams{"postdsp_enabled"};
+const juce::StringArray kLimiterParams{ParamIds::limiter_bypass, ParamIds::inputLevelingEnabled, ParamIds::drive};
+const juce::StringArray kConvolutionParams{ParamIds::hearingCorrectionEnabled};
+const juce::StringArray kDesktopCrossfeedParams{ParamIds::cf_enabled};
+const juce::StringArray kMobileCrossfeedParams{
+    ParamIds::cf_enabled,           ParamIds::cf_cutoff,           ParamIds::cf_highshelf,
+    ParamIds::cf_feedback_param_db, ParamIds::cf_boost_db,         ParamIds::cf_enable_fc,
+    ParamIds::cf_approach,          ParamIds::cf_targetSampleRate, ParamIds::cf_legacyWarping};
+const juce::StringArray kPostDSPEQParams{ParamIds::postdsp_enabled};
 
 void addListenerIfPresent(juce::AudioProcessorValueTreeState* tree,
                           juce::AudioProcessorValueTreeState::Listener* listener, const juce::String& id,
@@ -210,7 +212,7 @@ void PlayerHomeBindings::raise(unsigned k) noexcept
 
 void PlayerHomeBindings::parameterChanged(const juce::String& parameterId, float)
 {
-    raise(parameterId == "drive" ? pendingDrive : pendingParameters);
+    raise(parameterId == ParamIds::drive ? pendingDrive : pendingParameters);
 }
 
 bool PlayerHomeBindings::hasPendingChanges() const noexcept
@@ -276,9 +278,9 @@ bool shouldShowLowDriveHint(juce::AudioProcessorValueTreeState* mainTree)
 {
     if (mainTree == nullptr || mainTree->processor.getParameters().isEmpty())
         return false;
-    if (const auto leveling = rawValue(mainTree, "inputLevelingEnabled"); leveling && *leveling > 0.5f)
+    if (const auto leveling = rawValue(mainTree, ParamIds::inputLevelingEnabled); leveling && *leveling > 0.5f)
         return false;
-    const auto drive = rawValue(mainTree, "drive");
+    const auto drive = rawValue(mainTree, ParamIds::drive);
     return drive && *drive < 0.5f;
 }
 
@@ -293,11 +295,11 @@ PlayerHomeSignalFlags PlayerHomeSignalFlags::read(juce::AudioProcessorValueTreeS
         present = value.has_value();
         on = present && *value >= 0.5f;
     };
-    onPair(convolution, "hearingCorrectionEnabled", f.correctionPresent, f.correctionOn);
-    onPair(crossfeed, "cf_enabled", f.crossfeedPresent, f.crossfeedOn);
-    onPair(limiter, "inputLevelingEnabled", f.levelingPresent, f.levelingOn);
-    onPair(postDSPEQ, "postdsp_enabled", f.headphonePresent, f.headphoneOn);
-    const auto bypass = rawValue(limiter, "limiter_bypass");
+    onPair(convolution, ParamIds::hearingCorrectionEnabled, f.correctionPresent, f.correctionOn);
+    onPair(crossfeed, ParamIds::cf_enabled, f.crossfeedPresent, f.crossfeedOn);
+    onPair(limiter, ParamIds::inputLevelingEnabled, f.levelingPresent, f.levelingOn);
+    onPair(postDSPEQ, ParamIds::postdsp_enabled, f.headphonePresent, f.headphoneOn);
+    const auto bypass = rawValue(limiter, ParamIds::limiter_bypass);
     f.limiterPresent = bypass.has_value();
     f.limiterActive = f.limiterPresent && *bypass < 0.5f;
     return f;

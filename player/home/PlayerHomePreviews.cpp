@@ -1,6 +1,7 @@
 #include "player/home/PlayerHomePreviews.h"
 
 #include "common/LocaleManager.h"
+#include "params/ParamIds.h"
 #include "player/home/PlayerHomeHeights.h"
 #include "processor/ConvolutionProcessor.h"
 #include "processor/PostDSPEQProcessor.h"
@@ -107,14 +108,14 @@ CrossfeedResponseModel::Parameters crossfeedParameters(juce::AudioProcessorValue
 {
     CrossfeedResponseModel::Parameters p;
     p.sampleRate = 48000.0;
-    p.cutoffHz = rawValue(tree, "cf_cutoff").value_or(700.0f);
-    p.highShelfHz = rawValue(tree, "cf_highshelf").value_or(950.0f);
-    p.feedbackDb = rawValue(tree, "cf_feedback_param_db").value_or(6.0f);
-    p.boostDb = rawValue(tree, "cf_boost_db").value_or(2.0f);
-    p.enableFc = rawValue(tree, "cf_enable_fc").value_or(1.0f) > 0.5f;
-    p.approach = rawValue(tree, "cf_approach").value_or(1.0f) > 0.5f;
-    p.legacyWarping = rawValue(tree, "cf_legacyWarping").value_or(0.0f) > 0.5f;
-    p.targetSampleRate = (int) std::round(rawValue(tree, "cf_targetSampleRate").value_or(1.0f));
+    p.cutoffHz = rawValue(tree, ParamIds::cf_cutoff).value_or(700.0f);
+    p.highShelfHz = rawValue(tree, ParamIds::cf_highshelf).value_or(950.0f);
+    p.feedbackDb = rawValue(tree, ParamIds::cf_feedback_param_db).value_or(6.0f);
+    p.boostDb = rawValue(tree, ParamIds::cf_boost_db).value_or(2.0f);
+    p.enableFc = rawValue(tree, ParamIds::cf_enable_fc).value_or(1.0f) > 0.5f;
+    p.approach = rawValue(tree, ParamIds::cf_approach).value_or(1.0f) > 0.5f;
+    p.legacyWarping = rawValue(tree, ParamIds::cf_legacyWarping).value_or(0.0f) > 0.5f;
+    p.targetSampleRate = (int) std::round(rawValue(tree, ParamIds::cf_targetSampleRate).value_or(1.0f));
     return p;
 }
 

@@ -1,4 +1,6 @@
 #include "player/home/PlayerHomeTessalyState.h"
+#include "common/StoredFile.h"
+#include "common/HearingJsonFile.h"
 #include "common/LocaleDates.h"
 
 #include "common/BoundedParse.h"
@@ -44,7 +46,7 @@ void readLocalTests(std::vector<PlayerHomeTessalyTestInfo>& tests)
         juce::var root;
         // Regular files only, opened without waiting: a FIFO named "*.json" would hold this job for
         // good, a device would stream into it without end.
-        if (BoundedParse::parseJsonFile(file, root).failed() || root.getDynamicObject() == nullptr)
+        if (HearingJsonFile::read(file, root, StoredFile::Kind::item).failed() || root.getDynamicObject() == nullptr)
             continue;
         auto info = commonFields(root, true);
         info.name = file.getFileNameWithoutExtension();

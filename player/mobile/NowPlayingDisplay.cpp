@@ -6,6 +6,7 @@
 #include "common/MobileDemoTargetIds.h"
 #include "common/PathConstants.h"
 #include "common/TemplateConstantsV2.h"
+#include "params/ParamIds.h"
 #include "processor/player/AudioPlayerProcessor.h"
 #include "processor/player/LocalAudioArtwork.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
@@ -76,7 +77,7 @@ NowPlayingDisplay::NowPlayingDisplay(ONYRLimiterAudioProcessor* p, const Sources
     addAndMakeVisible(*artistWindow);
 
     if (processor != nullptr)
-        processor->getMainTree().addParameterListener("demoPlayerEnabled", this);
+        processor->getMainTree().addParameterListener(ParamIds::demoPlayerEnabled, this);
 
     juce::WeakReference<NowPlayingDisplay> weak(this);
     nowPlayingInfo->onUpdate = [weak](const NowPlayingInfo::Metadata& metadata) {
@@ -110,7 +111,7 @@ NowPlayingDisplay::~NowPlayingDisplay()
     controller.removeListener(this);
     LocaleManager::getInstance().removeLocaleListener(this);
     if (processor != nullptr)
-        processor->getMainTree().removeParameterListener("demoPlayerEnabled", this);
+        processor->getMainTree().removeParameterListener(ParamIds::demoPlayerEnabled, this);
     stopTimer();
     nowPlayingInfo->onUpdate = nullptr;
     blackoutButton.reset();
@@ -372,7 +373,7 @@ void NowPlayingDisplay::onRepeatModeChanged(PlayerController::RepeatMode mode)
 
 void NowPlayingDisplay::parameterChanged(const juce::String& parameterID, float newValue)
 {
-    if (parameterID != "demoPlayerEnabled")
+    if (parameterID != ParamIds::demoPlayerEnabled)
         return;
     MessageThreadRelay::postToMessageThread(
         *this,

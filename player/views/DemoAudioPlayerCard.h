@@ -14,6 +14,7 @@
 // button (always from 0:00) and a release of the mouse on the waveform do.
 
 #include "common/LocaleListener.h"
+#include "params/ParamIds.h"
 #include "processor/player/AudioPlayerProcessor.h"
 #include "player/views/AudioThumbnailComponent.h"
 #include "ui/theme/ThemeRefreshable.h"
@@ -57,7 +58,7 @@ public:
     static constexpr int compactBelowHeight = 131;
     static constexpr int timerIntervalMs = 33;
     static constexpr int restingIntervalMs = 500;
-    static constexpr const char* gainParameterId = "demoOutputGain";
+    static constexpr const char* gainParameterId = ParamIds::demoOutputGain;
     static constexpr const char* audioFilePatterns = "*.wav;*.mp3;*.aiff;*.flac;*.m4a;*.ogg";
 
     static const juce::String playIconSvg, pauseIconSvg, skipBackIconSvg, skipForwardIconSvg;

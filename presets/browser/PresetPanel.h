@@ -26,6 +26,7 @@
 // panel and stops when the panel is gone, being destroyed (`destroying`) or without a parent.
 
 #include "common/LocaleListener.h"
+#include "common/StoredFileTexts.h"
 #include "services/presets/GraphLayout.h"
 #include "ui/backgrounds/DynamicBackgroundContainer.h"
 #include "ui/dialogs/AppDesLookAndFeel.h"
@@ -77,6 +78,9 @@ public:
         juce::String profileName;                     // the hearing profile of slot 0, when the preset holds one
         juce::String dateText;                        // "%d %b" of the last change
         juce::String parameterGroupId = "FULL_STATE"; // from the file's path
+        /** A preset file that cannot be read (held, or damaged): listed by its file name with
+            why, and offering nothing (it cannot be selected, loaded, saved over nor deleted). */
+        StoredFileTexts::Unreadable unreadable;
     };
 
     /** One row of any of the five tables. */

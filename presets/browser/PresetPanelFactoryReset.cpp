@@ -8,6 +8,7 @@
 #include "common/LocaleManager.h"
 #include "common/PresetParameterGroups.h"
 #include "engine/onyr_dsp.h"
+#include "params/ParamIds.h"
 #include "services/presets/GraphLayout.h"
 #include "processor/HearingProfileSlots.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
@@ -23,9 +24,11 @@ juce::StringArray resetList()
     for (const auto* list : {&PresetParameterGroups::FULL_STATE_PARAMS, &PresetParameterGroups::ADAPT_GAIN_IN_PARAMS})
         for (const auto& id : *list)
             ids.addIfNotAlreadyThere(juce::String(id));
-    for (const char* id : {"bypass", "limiter_bypass", "attackReleaseScaleNew", "loudnessMeterEnabled", "macro_enabled",
-                           "macro_knob_0", "macro_knob_1", "macro_knob_2", "macro_knob_3", "macro_bipolar_0",
-                           "macro_bipolar_1", "macro_bipolar_2", "macro_bipolar_3", "macro_toggle_1", "macro_toggle_2"})
+    for (const char* id :
+         {ParamIds::bypass, ParamIds::limiter_bypass, ParamIds::attackReleaseScaleNew, ParamIds::loudnessMeterEnabled,
+          ParamIds::macro_enabled, ParamIds::macro_knob_0, ParamIds::macro_knob_1, ParamIds::macro_knob_2,
+          ParamIds::macro_knob_3, ParamIds::macro_bipolar_0, ParamIds::macro_bipolar_1, ParamIds::macro_bipolar_2,
+          ParamIds::macro_bipolar_3, ParamIds::macro_toggle_1, ParamIds::macro_toggle_2})
         ids.addIfNotAlreadyThere(id);
     return ids;
 }

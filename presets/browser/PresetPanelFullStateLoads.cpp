@@ -7,6 +7,7 @@
 #include "common/PresetEQParameterGroups.h"
 #include "common/PresetParameterGroups.h"
 #include "common/TemplateConstantsV2.h"
+#include "params/ParamIds.h"
 #include "services/presets/GraphLayout.h"
 #include "services/presets/PresetFilenameUtils.h"
 #include "services/presets/PresetService.h"
@@ -106,12 +107,12 @@ bool PresetPanel::loadMetaPreset(const PresetInfo& info)
     // A value that reads as NaN would pass every range unchanged: the file is refused whole.
     const bool carriesNaN =
         (hearingCorrectionTree != nullptr
-         && PresetService::firstNaNValue(eq,
-                                         withExtra(PresetEQParameterGroups::EQ_FULL_STATE, "hearingCorrectionEnabled"),
-                                         hearingCorrectionTree)
+         && PresetService::firstNaNValue(
+                eq, withExtra(PresetEQParameterGroups::EQ_FULL_STATE, ParamIds::hearingCorrectionEnabled),
+                hearingCorrectionTree)
                 .isNotEmpty())
-        || PresetService::firstNaNValue(limiter, withExtra(PresetParameterGroups::FULL_STATE_PARAMS, "limiter_bypass"),
-                                        &mainTree)
+        || PresetService::firstNaNValue(
+               limiter, withExtra(PresetParameterGroups::FULL_STATE_PARAMS, ParamIds::limiter_bypass), &mainTree)
                .isNotEmpty()
         || (crossfeedTree != nullptr
             && PresetService::firstNaNValue(crossfeed, PresetParameterGroups::CROSSFEED_PARAMS, crossfeedTree)
@@ -130,10 +131,10 @@ bool PresetPanel::loadMetaPreset(const PresetInfo& info)
     {
         readTreeValues(PresetEQParameterGroups::EQ_FULL_STATE, eq, *hearingCorrectionTree);
         PresetService::loadProfileBlobsFromXml(eq, hearingCorrectionTree, processor);
-        if (eq->hasAttribute("hearingCorrectionEnabled"))
+        if (eq->hasAttribute(ParamIds::hearingCorrectionEnabled))
             if (auto* enabled = hearingCorrectionTree->getParameter(
                     HearingCorrectionParameters::id(ONYR_PARAM_hearingCorrectionEnabled)))
-                PresetService::loadParameterFromXml(enabled, "hearingCorrectionEnabled", eq);
+                PresetService::loadParameterFromXml(enabled, ParamIds::hearingCorrectionEnabled, eq);
     }
 
     if (limiter != nullptr)
@@ -141,13 +142,13 @@ bool PresetPanel::loadMetaPreset(const PresetInfo& info)
         for (const auto& idText : PresetParameterGroups::FULL_STATE_PARAMS)
         {
             const juce::String id(idText);
-            if (id == "drive")
+            if (id == ParamIds::drive)
             {
-                if (!limiter->hasAttribute("drive"))
+                if (!limiter->hasAttribute(ParamIds::drive))
                     continue;
-                const auto answer =
-                    PresetService::resolveDriveOnPresetLoad(static_cast<float>(limiter->getDoubleAttribute("drive")),
-                                                            info.isFactory, mainTree, hearingCorrectionTree);
+                const auto answer = PresetService::resolveDriveOnPresetLoad(
+                    static_cast<float>(limiter->getDoubleAttribute(ParamIds::drive)), info.isFactory, mainTree,
+                    hearingCorrectionTree);
                 if (auto* drive = mainTree.getParameter(MainParameters::id(ONYR_PARAM_drive));
                     drive != nullptr && answer.apply)
                     PresetService::setPlainValueNotifyingHost(*drive, answer.value);
@@ -158,9 +159,9 @@ bool PresetPanel::loadMetaPreset(const PresetInfo& info)
             if (auto* parameter = mainTree.getParameter(id))
                 PresetService::loadParameterFromXml(parameter, id, limiter);
         }
-        if (limiter->hasAttribute("limiter_bypass"))
+        if (limiter->hasAttribute(ParamIds::limiter_bypass))
             if (auto* bypass = mainTree.getParameter(MainParameters::id(ONYR_PARAM_limiter_bypass)))
-                PresetService::loadParameterFromXml(bypass, "limiter_bypass", limiter);
+                PresetService::loadParameterFromXml(bypass, ParamIds::limiter_bypass, limiter);
     }
 
     if (crossfeed != nullptr && crossfeedTree != nullptr)

@@ -7,6 +7,7 @@
 #include "common/LocaleManager.h"
 #include "common/PresetParameterGroups.h"
 #include "common/RegularFile.h"
+#include "params/ParamIds.h"
 #include "services/presets/GraphLayout.h"
 #include "services/presets/MobileStateXml.h"
 #include "services/presets/PresetFilenameUtils.h"
@@ -59,8 +60,9 @@ const std::array<const char*, 11>& PresetPanel::macroLoadOrder()
     // The bipolar switches come before the knobs: switching one puts its knob at its neutral
     // place, which would undo a knob loaded before it.
     static const std::array<const char*, 11> order{
-        "macro_enabled", "macro_bipolar_0", "macro_bipolar_1", "macro_bipolar_2", "macro_bipolar_3", "macro_knob_0",
-        "macro_knob_1",  "macro_knob_2",    "macro_knob_3",    "macro_toggle_1",  "macro_toggle_2"};
+        ParamIds::macro_enabled,   ParamIds::macro_bipolar_0, ParamIds::macro_bipolar_1, ParamIds::macro_bipolar_2,
+        ParamIds::macro_bipolar_3, ParamIds::macro_knob_0,    ParamIds::macro_knob_1,    ParamIds::macro_knob_2,
+        ParamIds::macro_knob_3,    ParamIds::macro_toggle_1,  ParamIds::macro_toggle_2};
     return order;
 }
 

@@ -160,12 +160,25 @@ PresetPanel* panelOf(juce::Component& host)
     return panelHost != nullptr ? &panelHost->panel : nullptr;
 }
 
-void fillDemo(juce::Component& host)
+void fillDemo(juce::Component& host, bool unreadable)
 {
     auto* panel = panelOf(host);
     if (panel == nullptr)
         return;
-    panel->presetSource = [] { return demoPresets(); };
+    panel->presetSource = [unreadable] {
+        auto presets = demoPresets();
+        if (unreadable)
+        {
+            // Another user's file: listed by its file name, saying why it cannot be read.
+            auto held = demo("META_PRESET", "Weekend", false);
+            held.unreadable.is = true;
+            held.unreadable.why = RegularFile::Refusal::permission;
+            held.description = StoredFileTexts::rowLine(held.unreadable);
+            held.presetUuid.clear();
+            presets.insert(presets.begin() + 3, held);
+        }
+        return presets;
+    };
     panel->loadPresetList();
     panel->buildMasterCategoryRows();
     panel->populateSubcategories();

@@ -26,8 +26,9 @@ enum class Layout
 std::unique_ptr<juce::Component> createPanel(ONYRLimiterAudioProcessor& processor, Layout layout, int width,
                                              int height);
 
-/** Lists the demonstration presets in the host's panel and selects a preset row. */
-void fillDemo(juce::Component& host);
+/** Lists the demonstration presets in the host's panel and selects a preset row; with
+    unreadable, a user preset among them is a file that cannot be read. */
+void fillDemo(juce::Component& host, bool unreadable = false);
 
 /** The panel inside a host made by createPanel; null for any other component. */
 PresetPanel* panelOf(juce::Component& host);

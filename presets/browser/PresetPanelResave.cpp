@@ -9,6 +9,7 @@
 #include "net/MoodSlotResult.h"
 #include "net/PresetCrudResult.h"
 #include "net/TaskManager.h"
+#include "params/ParamIds.h"
 #include "services/cloud/MoodPresetGenerator.h"
 #include "services/presets/MobileStateXml.h"
 #include "services/presets/MoodSlotCache.h"
@@ -94,7 +95,8 @@ int resolveMoodSlot(const juce::XmlElement* root, const juce::String& identity, 
         {
             if (!child->getTagName().equalsIgnoreCase("LIMITER_PARAMS"))
                 continue;
-            static const char* const flags[] = {"mobile_mood_smooth", "mobile_mood_balanced", "mobile_mood_aggressive"};
+            static const char* const flags[] = {ParamIds::mobile_mood_smooth, ParamIds::mobile_mood_balanced,
+                                                ParamIds::mobile_mood_aggressive};
             int found = 0, setCount = 0;
             for (int i = 0; i < 3; ++i)
                 if (child->hasAttribute(flags[i]) && std::atoi(child->getStringAttribute(flags[i]).toRawUTF8()) == 1)
@@ -124,7 +126,8 @@ void applyMoodSlot(juce::Component::SafePointer<PresetPanel> safe, int slot, con
     auto* panel = safe.getComponent();
     if (panel == nullptr || panel->destroying.load(std::memory_order_acquire))
         return;
-    static const char* const moods[] = {"mobile_mood_smooth", "mobile_mood_balanced", "mobile_mood_aggressive"};
+    static const char* const moods[] = {ParamIds::mobile_mood_smooth, ParamIds::mobile_mood_balanced,
+                                        ParamIds::mobile_mood_aggressive};
     for (int i = 0; i < 3; ++i)
         if (auto* parameter = panel->mainTree.getParameter(moods[i]))
             parameter->setValueNotifyingHost(i + 1 == slot ? 1.0f : 0.0f);

@@ -6,6 +6,7 @@
 #include "services/inbox/InboxRegistry.h"
 #include "common/LocaleManager.h"
 #include "common/PathConstants.h"
+#include "common/StoredFile.h"
 #include "common/UuidUtils.h"
 #include "services/migration/Migrations.h"
 #include "services/presets/PresetDirectoryManager.h"
@@ -204,7 +205,32 @@ void PresetPanel::readFolder(const juce::File& folder, bool isFactory)
     {
         const auto root = PresetService::parsePresetFile(file);
         if (root == nullptr)
+        {
+            // A file that cannot be read stays in the list, saying so, so that it is not taken
+            // for gone.
+            PresetInfo info;
+            info.file = file;
+            info.isFactory = isFactory;
+            if (const auto held = StoredFile::holdOf(file))
+            {
+                info.unreadable.is = true;
+                info.unreadable.why = held->why;
+                info.unreadable.limit = held->limit;
+            }
+            else if (file.existsAsFile())
+            {
+                info.unreadable.is = true;
+                info.unreadable.damaged = true;
+            }
+            if (!info.unreadable.is)
+                continue;
+            info.name = PresetFilenameUtils::stripIdToken(file.getFileNameWithoutExtension()).trim();
+            info.description = StoredFileTexts::rowLine(info.unreadable);
+            info.parameterGroupId = detectParameterGroupFromPath(file);
+            info.category = info.parameterGroupId;
+            allPresets.push_back(std::move(info));
             continue;
+        }
 
         PresetInfo info;
         info.file = file;
@@ -305,9 +331,9 @@ juce::String PresetPanel::detectParameterGroupFromPath(const juce::File& file)
             return juce::String(algorithm).toUpperCase() + (l1 ? "_L1" : "_L2");
     const std::pair<const char*, const char*> words[] = {
         {"global", "GLOBAL_COLUMN"},  {"multiband", "MULTIBAND_COLUMN"},
-        {"soft", "SOFT_COLUMN"},      {"output", "SOFT_COLUMN"},
+        {"soft", "SOFT_COLUMN"},      {"output", "SOFT_COLUMN"}, // not a parameter: a word of preset file names
         {"safety", "SAFETY_COLUMN"},  {"meter", "METER_CONTAINER"},
-        {"drive", "DRIVE_REDUCTION"}, {"adapt", "ADAPT_IN"},
+        {"drive", "DRIVE_REDUCTION"}, {"adapt", "ADAPT_IN"}, // not a parameter: a word of preset file names
         {"crossfeed", "CROSSFEED"},   {"postdspeq", "POSTDSPEQ"}};
     for (const auto& [word, id] : words)
         if (name.contains(word))

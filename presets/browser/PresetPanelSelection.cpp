@@ -3,6 +3,7 @@
 
 #include "presets/browser/PresetPanel.h"
 
+#include "params/ParamIds.h"
 #include "services/presets/PresetService.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "processor/CurrentPreset.h"
@@ -81,6 +82,14 @@ void PresetPanel::clickRow(int row, std::vector<TableRow>& rows)
 
     if (&rows == &presetRows)
     {
+        if (entry.kind == TableRow::kindPreset && entry.preset.unreadable.is)
+        {
+            // Nothing is offered for a file that cannot be read: it is not selected.
+            selectedPresetRow = -1;
+            if (auto* list = listOf(presetTable))
+                list->deselectAllRows();
+            return;
+        }
         selectedPresetRow = row;
         if (entry.kind == TableRow::kindAction && compactMode)
             showFactoryResetConfirmation();
@@ -106,7 +115,7 @@ void PresetPanel::cellDoubleClickedForTable(int row, std::vector<TableRow>& rows
         showFactoryResetConfirmation();
         return;
     }
-    if (entry.kind != TableRow::kindPreset)
+    if (entry.kind != TableRow::kindPreset || entry.preset.unreadable.is)
         return;
 
     if (&rows == &presetRows)
@@ -132,23 +141,23 @@ void PresetPanel::cellDoubleClickedForTable(int row, std::vector<TableRow>& rows
         {"ONYR_PASS1_L1", 0.0f}, {"SIMPLE_L1", 1.0f}, {"STANDARD_L1", 2.0f}, {"ENHANCED_L1", 3.0f}};
     for (const auto& [id, type] : passOneTypes)
         if (group == id)
-            setPlainIfPresent(mainTree, "typeLimiter1Slot1", type);
+            setPlainIfPresent(mainTree, ParamIds::typeLimiter1Slot1, type);
     if (upper.contains("SOFT_COLUMN") || upper.contains("SOFT_LEGACY") || upper.contains("SOFT_MVP2"))
-        setNormalisedIfPresent(mainTree, "autoNavButton", 1.0f);
+        setNormalisedIfPresent(mainTree, ParamIds::autoNavButton, 1.0f);
     if (upper == "SOFT_LEGACY")
-        setPlainIfPresent(mainTree, "softSafetyAlgorithm", 0.0f);
+        setPlainIfPresent(mainTree, ParamIds::softSafetyAlgorithm, 0.0f);
     else if (upper == "SOFT_MVP2")
-        setPlainIfPresent(mainTree, "softSafetyAlgorithm", 1.0f);
+        setPlainIfPresent(mainTree, ParamIds::softSafetyAlgorithm, 1.0f);
     if (upper.contains("SAFETY_COLUMN"))
-        setNormalisedIfPresent(mainTree, "safetyNavButton", 1.0f);
+        setNormalisedIfPresent(mainTree, ParamIds::safetyNavButton, 1.0f);
     if (group == "ONYR_PASS1_L2" || group == "SIMPLE_L2" || group == "STANDARD_L2" || group == "ENHANCED_L2")
     {
-        setNormalisedIfPresent(mainTree, "pass2NavButton", 1.0f);
+        setNormalisedIfPresent(mainTree, ParamIds::pass2NavButton, 1.0f);
         const float type = upper.contains("ONYR")       ? 0.0f
                            : upper.contains("SIMPLE")   ? 1.0f
                            : upper.contains("STANDARD") ? 2.0f
                                                         : 3.0f;
-        setPlainIfPresent(mainTree, "typeLimiter2Slot1", type);
+        setPlainIfPresent(mainTree, ParamIds::typeLimiter2Slot1, type);
     }
 
     if (!keepOpenAfterLoad)

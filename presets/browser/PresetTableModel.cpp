@@ -192,6 +192,8 @@ void PresetPanel::PresetTableModel::paintCell(juce::Graphics& g, int row, int co
 juce::String PresetPanel::PresetTableModel::nameCellText(const PresetInfo& preset) const
 {
     auto text = preset.name;
+    if (preset.unreadable.is)
+        return text + "  " + middleDot() + "  " + StoredFileTexts::rowLine(preset.unreadable);
     if (!preset.isFactory && preset.profileName.isNotEmpty())
     {
         int sameName = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/LocaleListener.h"
+#include "params/ParamIds.h"
 #include "ui/theme/ThemeRefreshable.h"
 #include "ui/widgets/FrostedGlassCard.h"
 #include "ui/widgets/RoundedDropDownContainer.h"
@@ -26,7 +27,7 @@ class PresetSettingsComponent : public juce::Component,
                                 public LocaleListener
 {
 public:
-    static constexpr const char* driveModeParameterId = "factory_drive_mode";
+    static constexpr const char* driveModeParameterId = ParamIds::factory_drive_mode;
 
     explicit PresetSettingsComponent(juce::AudioProcessorValueTreeState& mainTree);
     ~PresetSettingsComponent() override;

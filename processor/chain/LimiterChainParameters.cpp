@@ -1,6 +1,6 @@
 #include "processor/chain/LimiterChainParameters.h"
 
-#include "engine/onyr_param_table.h"
+#include "params/onyr_param_table.h"
 #include "processor/MainParameters.h"
 #include "processor/MultibandParameterSnapshot.h"
 

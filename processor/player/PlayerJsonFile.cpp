@@ -16,9 +16,9 @@ juce::var read(const juce::File& file)
 
 juce::var readListed(const juce::File& file)
 {
-    if (file.getFullPathName().isEmpty() || !file.existsAsFile())
+    if (file.getFullPathName().isEmpty())
         return {};
-    return BoundedParse::parseJsonFile(file);
+    return StoredFile::readJson(file, BoundedParse::maxTextBytes, StoredFile::Kind::item);
 }
 
 juce::String toText(const juce::var& value)

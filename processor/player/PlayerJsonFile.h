@@ -12,8 +12,9 @@ namespace PlayerJsonFile
     (StoredFile::readText): it is never written over, and its reads and writes go beside it. */
 juce::var read(const juce::File& file);
 
-/** The same for a file among others of a folder (a playlist): one that cannot be read is not held,
-    only skipped, and a write over it is refused (AtomicTextFile). */
+/** The same for a file among others of a folder (a playlist): one that cannot be read is held as
+    an item of its folder (StoredFile), read as nothing, and never written over, removed nor
+    renamed. */
 juce::var readListed(const juce::File& file);
 
 /** The value as multi-line JSON text with CR LF line ends. */

@@ -3,6 +3,7 @@
 #include "common/PathConstants.h"
 #include "net/ClientDeviceId.h"
 #include "net/TaskManager.h"
+#include "params/ParamIds.h"
 #include "services/presets/MobileStateXml.h"
 #include "services/presets/MoodPresetXml.h"
 #include "services/presets/MoodSlotCache.h"
@@ -102,8 +103,9 @@ juce::String MoodPresetGenerator::moodXml(const Trees& trees, float drive, int f
 
 void MoodPresetGenerator::selectBalancedMood(juce::AudioProcessorValueTreeState& state)
 {
-    const std::pair<const char*, float> flags[] = {
-        {"mobile_mood_smooth", 0.0f}, {"mobile_mood_balanced", 1.0f}, {"mobile_mood_aggressive", 0.0f}};
+    const std::pair<const char*, float> flags[] = {{ParamIds::mobile_mood_smooth, 0.0f},
+                                                   {ParamIds::mobile_mood_balanced, 1.0f},
+                                                   {ParamIds::mobile_mood_aggressive, 0.0f}};
     for (const auto& [id, value] : flags)
         if (auto* parameter = state.getParameter(id))
             parameter->setValueNotifyingHost(value);

@@ -3,6 +3,7 @@
 
 #include "services/cloud/MoodPresetGenerator.h"
 
+#include "common/StoredFile.h"
 #include "common/AtomicTextFile.h"
 #include "common/PathConstants.h"
 #include "services/presets/MoodPresetXml.h"
@@ -50,7 +51,7 @@ MoodPresetGenerator::StoredSlot MoodPresetGenerator::storeMoodSlot(int slot, con
     {
         stored.written = true;
         if (elsewhere)
-            previous.deleteFile();
+            (void) StoredFile::removeOrHold(previous, StoredFile::Kind::item);
     }
     else if (elsewhere && AtomicTextFile::write(previous, stored.xml))
     {

@@ -4,6 +4,7 @@
 
 #include "net/NetworkTaskDispatcher.h"
 
+#include "common/StoredFile.h"
 #include "common/BoundedParse.h"
 #include "common/PathConstants.h"
 #include "services/cloud/CloudCall.h"
@@ -107,7 +108,7 @@ Outcome runMoodPresetDownload(NetworkTaskDispatcher& dispatcher, const juce::Str
 
     for (const auto& old : folder.findChildFiles(juce::File::findFiles, false, "*.xml"))
         if (written.count(old.getFileName()) == 0)
-            old.deleteFile();
+            (void) StoredFile::removeOrHold(old, StoredFile::Kind::item);
 
     return Outcome::downloaded;
 }

@@ -7,6 +7,7 @@
 #include "services/cloud/MoodSlotLink.h"
 #include "net/NetworkTaskDispatcher.h"
 
+#include "common/StoredFile.h"
 #include "common/BoundedParse.h"
 #include "common/PathConstants.h"
 #include "services/cloud/MoodPresetGenerator.h"
@@ -76,13 +77,13 @@ void followSuggestedName(const juce::File& file, const juce::String& suggestion,
 
     if (!renamed->existsAsFile())
     {
-        file.moveFileTo(*renamed);
+        (void) StoredFile::moveOrHold(file, *renamed, StoredFile::Kind::item);
         return;
     }
 
     if (const auto root = PresetService::parsePresetFile(*renamed);
         root != nullptr && root->getStringAttribute("preset_uuid") == uuid)
-        file.deleteFile();
+        (void) StoredFile::removeOrHold(file, StoredFile::Kind::item);
 }
 
 // ---- the link stage of a save ------------------------------------------------------------------

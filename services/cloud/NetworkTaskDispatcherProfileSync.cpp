@@ -7,6 +7,7 @@
 
 #include "net/NetworkTaskDispatcher.h"
 
+#include "common/StoredFile.h"
 #include "common/BoundedParse.h"
 #include "common/PathConstants.h"
 #include "services/cloud/CloudCall.h"
@@ -119,8 +120,11 @@ bool replaceSyncedProfiles(const juce::File& syncedFolder, const juce::Array<juc
         if (!file.existsAsFile())
             continue; // already moved: the same name came twice
         const auto target = syncedFolder.getChildFile(file.getFileName());
-        const bool moved = std::rename(file.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0
-                           || file.moveFileTo(target);
+        // A profile of the folder that cannot be read is never replaced (StoredFile).
+        const bool moved =
+            StoredFile::mayReplace(target, StoredFile::Kind::item)
+            && (std::rename(file.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0
+                || file.moveFileTo(target));
         if (moved)
             movedIn.insert(target.getFileName());
         else
@@ -131,7 +135,7 @@ bool replaceSyncedProfiles(const juce::File& syncedFolder, const juce::Array<juc
 
     for (const auto& old : syncedFolder.findChildFiles(juce::File::findFiles, false, "*.csv"))
         if (movedIn.count(old.getFileName()) == 0)
-            old.deleteFile();
+            (void) StoredFile::removeOrHold(old, StoredFile::Kind::item);
     return true;
 }
 

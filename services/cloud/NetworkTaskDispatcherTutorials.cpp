@@ -170,7 +170,7 @@ void NetworkTaskDispatcher::generateTutorial(const juce::String& question, const
     if (tutorialProfile.isNotEmpty())
         object->setProperty("tutorial_profile", tutorialProfile);
     if (editorMode.isNotEmpty())
-        object->setProperty("editor_mode", editorMode);
+        object->setProperty("editor_mode", editorMode); // not a parameter: the request's key for the view
     object->setProperty("manifest", juce::var(manifestObject));
     if (modelCode.isNotEmpty())
         object->setProperty("model_code", modelCode);

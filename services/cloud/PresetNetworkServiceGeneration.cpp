@@ -4,6 +4,7 @@
 
 #include "services/cloud/PresetNetworkService.h"
 
+#include "common/StoredFile.h"
 #include "common/BoundedParse.h"
 #include "common/PathConstants.h"
 #include "net/ClientDeviceId.h"
@@ -44,11 +45,11 @@ void takeOverEarlierFile(const juce::File& folder, const juce::File& target, con
     if (target.existsAsFile())
     {
         if (presetUuidOf(target) == uuid)
-            earlier.deleteFile();
+            (void) StoredFile::removeOrHold(earlier, StoredFile::Kind::item);
     }
     else
     {
-        earlier.moveFileTo(target);
+        (void) StoredFile::moveOrHold(earlier, target, StoredFile::Kind::item);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "services/cloud/PresetSyncJob.h"
 
+#include "common/StoredFile.h"
 #include "common/AtomicTextFile.h"
 #include "common/BoundedParse.h"
 #include "common/PathConstants.h"
@@ -194,7 +195,7 @@ void PresetSyncJob::applyServiceDeletions(const juce::var& deletedPresets, const
 {
     auto deleteFound = [](const juce::File& file) {
         if (file.existsAsFile())
-            file.deleteFile();
+            (void) StoredFile::removeOrHold(file, StoredFile::Kind::item);
     };
 
     for (const auto& entry : *deletedPresets.getArray())
@@ -299,7 +300,7 @@ void PresetSyncJob::applySubpreset(const juce::var& entry)
         return;
 
     if (staleCopy != juce::File())
-        staleCopy.deleteFile();
+        (void) StoredFile::removeOrHold(staleCopy, StoredFile::Kind::item);
     if (folders.indexRoot != juce::File())
         if (const auto index = indexes.find(folders.indexRoot.getFullPathName()); index != indexes.end())
             index->second.files[uuid] = written;
@@ -329,7 +330,7 @@ juce::File PresetSyncJob::placeEntry(const juce::File& folder, juce::File localC
         if (target == juce::File())
             return {};
         if (localCopy.existsAsFile() && localCopy.getFullPathName() != target.getFullPathName()
-            && !target.existsAsFile() && localCopy.moveFileTo(target))
+            && !target.existsAsFile() && StoredFile::moveOrHold(localCopy, target, StoredFile::Kind::item))
             localCopy = target;
         destination = localCopy.existsAsFile() ? localCopy : target;
     }

@@ -1,6 +1,8 @@
 #include "services/cloud/ServerProfileDriveStore.h"
 
 #include "common/AtomicTextFile.h"
+#include "common/BoundedParse.h"
+#include "common/StoredFile.h"
 #include "common/PathConstants.h"
 #include "common/HearingJsonFile.h"
 
@@ -36,21 +38,26 @@ juce::var newEntry(const juce::String& uuid, const juce::String& source, double 
     return juce::var(entry);
 }
 
-// Reads the file; `usable` is false when something is there that is not a store array.
+// Reads the file; `usable` is false when something is there that is not a store array. A file
+// that cannot be read at all is held (StoredFile), and the store is then the file beside it.
 juce::var readStore(const juce::File& file, bool& usable, juce::String& problem)
 {
     usable = true;
     problem.clear();
-    if (file.getFullPathName().isEmpty() || !file.exists())
+    if (file.getFullPathName().isEmpty())
         return emptyArray();
-    if (file.isDirectory())
+    juce::String text;
+    switch (StoredFile::readText(file, BoundedParse::maxTextBytes, text, StoredFile::Kind::settings))
     {
-        usable = false;
-        problem = "Drive store path is a folder";
-        return emptyArray();
+        case StoredFile::Outcome::missing: return emptyArray();
+        case StoredFile::Outcome::damaged:
+            usable = false;
+            problem = "Drive store could not be read";
+            return emptyArray();
+        case StoredFile::Outcome::read: break;
     }
     juce::var root;
-    const auto result = HearingJsonFile::read(file, root);
+    const auto result = BoundedParse::parseJson(text, root);
     if (result.failed())
     {
         usable = false;
@@ -66,7 +73,8 @@ juce::var readStore(const juce::File& file, bool& usable, juce::String& problem)
     return root;
 }
 
-// An existing file that is not a usable store is moved aside before it is replaced.
+// An existing file that is not a usable store is moved aside before it is replaced: the file the
+// store is read from, which for a held file is the one beside it (the held file never moves).
 bool keepUnusableStoreAside(const juce::File& file)
 {
     bool usable = true;
@@ -74,11 +82,14 @@ bool keepUnusableStoreAside(const juce::File& file)
     (void) readStore(file, usable, problem);
     if (usable)
         return true;
+    const auto target = StoredFile::writeTarget(file);
+    if (target.getFullPathName().isEmpty())
+        return false;
     const auto stamp = juce::Time::getCurrentTime().formatted("%Y%m%d-%H%M%S");
-    const auto aside = file.getParentDirectory()
+    const auto aside = target.getParentDirectory()
                            .getChildFile(file.getFileNameWithoutExtension() + ".malformed-" + stamp + ".json")
                            .getNonexistentSibling(false);
-    return file.moveFileTo(aside);
+    return StoredFile::moveOrHold(target, aside, StoredFile::Kind::settings);
 }
 
 // The application and the plug-in share the product folder: a read-modify-write of the store

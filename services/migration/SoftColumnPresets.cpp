@@ -1,7 +1,9 @@
 #include "services/migration/SoftColumnPresets.h"
 
+#include "common/StoredFile.h"
 #include "common/AtomicTextFile.h"
 #include "common/PathConstants.h"
+#include "params/ParamIds.h"
 #include "processor/migration/MigrationIds.h"
 #include "processor/migration/MigrationPreconditions.h"
 #include "services/presets/PresetDeletions.h"
@@ -75,7 +77,7 @@ Result removeStaleCopies(Progress& progress)
         const auto copy = newerCopyOf(file, newerVersion);
         if (!newerCopyExists(copy))
             continue;
-        if (file.deleteFile())
+        if (StoredFile::removeOrHold(file, StoredFile::Kind::item))
         {
             ++result.skipped;
             result.log.push_back(utf8("removed stale copy " + file.getFileName() + " (v" + number(newerVersion)
@@ -103,8 +105,8 @@ int* moveOne(const juce::File& file, Result& result, std::string& line)
         return &result.failed;
     }
 
-    const char* target = (root->hasAttribute("softSafetyAlgorithm")
-                          && root->getStringAttribute("softSafetyAlgorithm").getDoubleValue() >= 0.5)
+    const char* target = (root->hasAttribute(ParamIds::softSafetyAlgorithm)
+                          && root->getStringAttribute(ParamIds::softSafetyAlgorithm).getDoubleValue() >= 0.5)
                              ? mvp2Category
                              : legacyCategory;
     const auto folder = targetDirectory(target);
@@ -119,7 +121,7 @@ int* moveOne(const juce::File& file, Result& result, std::string& line)
     int newerVersion = 0;
     if (newerCopyExists(newerCopyOf(file, newerVersion)))
     {
-        if (file.deleteFile())
+        if (StoredFile::removeOrHold(file, StoredFile::Kind::item))
         {
             line = utf8("skipped: newer copy (v" + number(newerVersion) + ") already migrated (" + file.getFileName()
                         + ")");
@@ -152,7 +154,7 @@ int* moveOne(const juce::File& file, Result& result, std::string& line)
         line = utf8("failed: cannot write " + destination.getFullPathName());
         return &result.failed;
     }
-    if (!file.deleteFile())
+    if (!StoredFile::removeOrHold(file, StoredFile::Kind::item))
     {
         line = utf8("failed: written to " + juce::String(target) + " but could not delete " + file.getFullPathName());
         return &result.failed;

@@ -1,5 +1,6 @@
 #include "services/migration/VeziRozozaConsolidation.h"
 
+#include "common/StoredFile.h"
 #include "common/FileTimes.h"
 #include "common/PathConstants.h"
 #include "processor/migration/MigrationIds.h"
@@ -47,7 +48,7 @@ Result removeDuplicates(Progress& progress)
         const auto uuid = PresetDeletionManifest::extractUuidFromPreset(entry.file);
         if (uuid.isNotEmpty())
             PresetDeletionManifest::logDeletion(uuid);
-        if (entry.file.deleteFile())
+        if (StoredFile::removeOrHold(entry.file, StoredFile::Kind::item))
         {
             ++result.migrated;
             result.log.push_back(

@@ -2,6 +2,7 @@
 
 #include "common/BoundedParse.h"
 #include "common/PathConstants.h"
+#include "params/ParamIds.h"
 #include "services/presets/PresetIdentity.h"
 #include "services/presets/PresetService.h"
 #include "services/presets/QuozFullPresetXml.h"
@@ -12,18 +13,22 @@
 
 namespace
 {
-constexpr const char* kMoodIds[] = {"mobile_mood_smooth", "mobile_mood_balanced", "mobile_mood_aggressive"};
+constexpr const char* kMoodIds[] = {ParamIds::mobile_mood_smooth, ParamIds::mobile_mood_balanced,
+                                    ParamIds::mobile_mood_aggressive};
 
 // The macro controls in the order the document writes them, and in the order they are applied
 // (the bipolar switches before the knobs they shape).
-constexpr const char* kMacroWriteOrder[] = {"macro_enabled",   "macro_knob_0",    "macro_knob_1",    "macro_knob_2",
-                                            "macro_knob_3",    "macro_bipolar_0", "macro_bipolar_1", "macro_bipolar_2",
-                                            "macro_bipolar_3", "macro_toggle_1",  "macro_toggle_2"};
-constexpr const char* kMacroApplyOrder[] = {"macro_enabled",   "macro_bipolar_0", "macro_bipolar_1", "macro_bipolar_2",
-                                            "macro_bipolar_3", "macro_knob_0",    "macro_knob_1",    "macro_knob_2",
-                                            "macro_knob_3",    "macro_toggle_1",  "macro_toggle_2"};
-constexpr const char* kOlderFormKnobs[] = {"macro_knob_0", "macro_knob_1", "macro_knob_2", "macro_knob_3"};
-constexpr const char* kOlderFormToggles[] = {"macro_toggle_1", "macro_toggle_2"};
+constexpr const char* kMacroWriteOrder[] = {
+    ParamIds::macro_enabled,   ParamIds::macro_knob_0,    ParamIds::macro_knob_1,    ParamIds::macro_knob_2,
+    ParamIds::macro_knob_3,    ParamIds::macro_bipolar_0, ParamIds::macro_bipolar_1, ParamIds::macro_bipolar_2,
+    ParamIds::macro_bipolar_3, ParamIds::macro_toggle_1,  ParamIds::macro_toggle_2};
+constexpr const char* kMacroApplyOrder[] = {
+    ParamIds::macro_enabled,   ParamIds::macro_bipolar_0, ParamIds::macro_bipolar_1, ParamIds::macro_bipolar_2,
+    ParamIds::macro_bipolar_3, ParamIds::macro_knob_0,    ParamIds::macro_knob_1,    ParamIds::macro_knob_2,
+    ParamIds::macro_knob_3,    ParamIds::macro_toggle_1,  ParamIds::macro_toggle_2};
+constexpr const char* kOlderFormKnobs[] = {ParamIds::macro_knob_0, ParamIds::macro_knob_1, ParamIds::macro_knob_2,
+                                           ParamIds::macro_knob_3};
+constexpr const char* kOlderFormToggles[] = {ParamIds::macro_toggle_1, ParamIds::macro_toggle_2};
 
 juce::XmlElement* childOf(const juce::XmlElement& root, const char* tag)
 {
@@ -53,7 +58,7 @@ float plainValueOf(juce::RangedAudioParameter& parameter)
 
 bool isMoodId(const juce::String& id)
 {
-    return id.startsWith("mobile_mood_");
+    return std::find(std::begin(kMoodIds), std::end(kMoodIds), id) != std::end(kMoodIds);
 }
 
 // How many mood switches of the limiter element are exactly 1.
@@ -131,7 +136,7 @@ bool applyFullStateForm(const juce::XmlElement& root, juce::AudioProcessorValueT
         auto* parameter = mainTree.getParameter(id);
         if (parameter == nullptr)
             continue;
-        if (forceMacros && juce::String(id) == "macro_enabled")
+        if (forceMacros && juce::String(id) == ParamIds::macro_enabled)
         {
             parameter->setValueNotifyingHost(1.0f);
             ++applied;

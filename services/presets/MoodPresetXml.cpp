@@ -1,10 +1,12 @@
 #include "services/presets/MoodPresetXml.h"
 
 #include "common/BoundedParse.h"
+#include "params/ParamIds.h"
 
 namespace
 {
-constexpr const char* moodFlags[] = {"mobile_mood_smooth", "mobile_mood_balanced", "mobile_mood_aggressive"};
+constexpr const char* moodFlags[] = {ParamIds::mobile_mood_smooth, ParamIds::mobile_mood_balanced,
+                                     ParamIds::mobile_mood_aggressive};
 }
 
 namespace MoodPresetXml

@@ -1,4 +1,6 @@
 #include "services/presets/OnyrPresetVocabulary.h"
+#include "params/ParamFamilies.h"
+#include "params/ParamIds.h"
 #include "processor/HearingProfileSlots.h"
 
 #include <cmath>
@@ -54,7 +56,8 @@ std::vector<juce::String> generateFullPresetParamOrder()
     order.reserve(634);
 
     for (const char* key :
-         {"hc_on", "cnv_glob_on", "lim_on", "glob_corr_up", "glob_corr_down", "glob_lr_mono", "ms_blend", "smooth",
+         {"hc_on", "cnv_glob_on", "lim_on", "glob_corr_up", "glob_corr_down", "glob_lr_mono", "ms_blend",
+          "smooth", // not a parameter: a key of Onyr's preset
           "fir_size", "outlier_threshold_db", "max_corr_db", "max_stereo_corr", "stereo_mode", "ht_mode", "ht_blend"})
         order.emplace_back(key);
 
@@ -125,9 +128,18 @@ std::map<juce::String, juce::String> getDefaultConvolutionParams()
 
 juce::String convertEqParamName(const juce::String& attributeName)
 {
-    for (const auto& [infix, family] : kMbeFamilySuffixes)
+    // The text that two identifiers of a family share before their numbers.
+    const auto sharedStart = [](int row, int otherRow) {
+        const juce::String a(onyr_param_table[row].identifier), b(onyr_param_table[otherRow].identifier);
+        int n = 0;
+        while (n < a.length() && n < b.length() && a[n] == b[n])
+            ++n;
+        return a.substring(0, n);
+    };
+    for (const auto& [bandCountRow, family] : kMbeFamilyRows)
     {
-        const auto bandPrefix = "bandParam" + juce::String(infix) + "B";
+        const auto bandPrefix = sharedStart(ParamFamilies::bandParameterRow(bandCountRow, 0, 0),
+                                            ParamFamilies::bandParameterRow(bandCountRow, 1, 0));
         if (attributeName.startsWith(bandPrefix))
         {
             const auto rest = attributeName.substring(bandPrefix.length());
@@ -137,7 +149,8 @@ juce::String convertEqParamName(const juce::String& attributeName)
                        + ")";
         }
 
-        const auto crossoverPrefix = "cvBandFreq" + juce::String(infix);
+        const auto crossoverPrefix =
+            sharedStart(ParamFamilies::crossoverRow(bandCountRow, 0), ParamFamilies::crossoverRow(bandCountRow, 1));
         if (attributeName.startsWith(crossoverPrefix))
         {
             const auto rest = attributeName.substring(crossoverPrefix.length());
@@ -145,32 +158,32 @@ juce::String convertEqParamName(const juce::String& attributeName)
                 return "cv_band_freq(" + juce::String(family) + ".B" + rest + ")";
         }
 
-        if (attributeName == "numBand" + juce::String(infix))
+        if (attributeName == onyr_param_table[bandCountRow].identifier)
             return "num_band(" + juce::String(family) + ")";
     }
 
     static const std::unordered_map<juce::String, juce::String> simpleMappings{
-        {"globCorrUp", "glob_corr_up"},
-        {"globCorrDown", "glob_corr_down"},
-        {"globLrMono", "glob_lr_mono"},
-        {"msBlend", "ms_blend"},
-        {"msAngle", "ms_angle"},
-        {"msMode", "ms_mode"},
-        {"smooth", "smooth"},
-        {"firSize", "fir_size"},
-        {"outlierThresholdDb", "outlier_threshold_db"},
-        {"maxCorrDb", "max_corr_db"},
-        {"maxStereoCorr", "max_stereo_corr"},
-        {"stereoMode", "stereo_mode"},
-        {"lowFreqMode", "low_freq_mode"},
-        {"mbeSelector", "mbe_selector"},
-        {"stdHq", "std_hq"},
-        {"htMode", "ht_mode"},
-        {"htBlend", "ht_blend"},
+        {ParamIds::globCorrUp, "glob_corr_up"},
+        {ParamIds::globCorrDown, "glob_corr_down"},
+        {ParamIds::globLrMono, "glob_lr_mono"},
+        {ParamIds::msBlend, "ms_blend"},
+        {ParamIds::msAngle, "ms_angle"},
+        {ParamIds::msMode, "ms_mode"},
+        {ParamIds::smooth, "smooth"}, // not a parameter: the Onyr key of the same name
+        {ParamIds::firSize, "fir_size"},
+        {ParamIds::outlierThresholdDb, "outlier_threshold_db"},
+        {ParamIds::maxCorrDb, "max_corr_db"},
+        {ParamIds::maxStereoCorr, "max_stereo_corr"},
+        {ParamIds::stereoMode, "stereo_mode"},
+        {ParamIds::lowFreqMode, "low_freq_mode"},
+        {ParamIds::mbeSelector, "mbe_selector"},
+        {ParamIds::stdHq, "std_hq"},
+        {ParamIds::htMode, "ht_mode"},
+        {ParamIds::htBlend, "ht_blend"},
         {"htProfile0", "ht_profile(0)"},
         {"htProfile1", "ht_profile(1)"},
-        {"htSubProfile0", "ht_sub_profile(0)"},
-        {"htSubProfile1", "ht_sub_profile(1)"},
+        {ParamIds::htSubProfile0, "ht_sub_profile(0)"},
+        {ParamIds::htSubProfile1, "ht_sub_profile(1)"},
     };
     if (const auto slot = HearingProfileSlots::pathSlotOf(attributeName))
         return "ht_profile_loc(" + juce::String(*slot) + ")";
@@ -180,7 +193,7 @@ juce::String convertEqParamName(const juce::String& attributeName)
 
 juce::String convertLimiterParamName(const juce::String& attributeName)
 {
-    static const std::unordered_map<juce::String, juce::String> limiterMappings{{"drive", "lim_drive"}};
+    static const std::unordered_map<juce::String, juce::String> limiterMappings{{ParamIds::drive, "lim_drive"}};
     const auto found = limiterMappings.find(attributeName);
     return found != limiterMappings.end() ? found->second : juce::String();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "params/onyr_param_table.h"
+
 #include <juce_core/juce_core.h>
 
 #include <array>
@@ -14,16 +16,17 @@
 // Every table is built once and only read afterwards; the functions are pure.
 namespace QuozToOnyrExporter
 {
-// (infix in this program's multiband identifiers, Onyr family), in the order names are matched.
-inline constexpr std::array<std::pair<const char*, const char*>, 8> kMbeFamilySuffixes{{
-    {"LrL", "lr_l"},
-    {"LrP", "lr_p"},
-    {"LrR", "lr_r"},
-    {"MsM", "ms_m"},
-    {"MsS", "ms_s"},
-    {"Htb", "htb"},
-    {"Ref", "ref"},
-    {"Cr", "cr"},
+// (band-count row of one of this program's band families, Onyr family), in the order names are
+// matched.
+inline constexpr std::array<std::pair<int, const char*>, 8> kMbeFamilyRows{{
+    {ONYR_PARAM_numBandLrL, "lr_l"},
+    {ONYR_PARAM_numBandLrP, "lr_p"},
+    {ONYR_PARAM_numBandLrR, "lr_r"},
+    {ONYR_PARAM_numBandMsM, "ms_m"},
+    {ONYR_PARAM_numBandMsS, "ms_s"},
+    {ONYR_PARAM_numBandHtb, "htb"},
+    {ONYR_PARAM_numBandRef, "ref"},
+    {ONYR_PARAM_numBandCr, "cr"},
 }};
 
 // The Onyr families in the order the parameter order lists them.

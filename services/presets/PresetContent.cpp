@@ -3,6 +3,7 @@
 #include "common/PresetEQParameterGroups.h"
 #include "common/PresetParameterGroupManager.h"
 #include "common/PresetParameterGroups.h"
+#include "params/ParamIds.h"
 #include "services/presets/PresetService.h"
 #include "services/presets/QuozFullPresetXml.h"
 #include "processor/ParameterRouter.h"
@@ -89,7 +90,7 @@ int appendGroupValues(juce::XmlElement& root, const juce::String& groupId, Group
         auto* parameter = tree.getParameter(id);
         if (parameter == nullptr || !PresetService::saveParameterToXml(parameter, id, &root))
             continue;
-        if (stageTwo && id == "enabledSimpleLimiter2Slot1")
+        if (stageTwo && id == ParamIds::enabledSimpleLimiter2Slot1)
             root.setAttribute(id, 1);
         ++count;
     }
@@ -110,12 +111,12 @@ int appendQuozFullChildren(juce::XmlElement& root, juce::AudioProcessorValueTree
         QuozFullPresetXml::appendHearingCorrection(root, *hearingTree);
         auto* eq = root.getChildByName("EQ_PARAMS");
         count += eq->getNumAttributes() - static_cast<int>(PresetService::profileSlotAttributes().size());
-        count += saveOne(*eq, *hearingTree, "hearingCorrectionEnabled");
+        count += saveOne(*eq, *hearingTree, ParamIds::hearingCorrectionEnabled);
     }
     QuozFullPresetXml::appendLimiter(root, mainTree);
     auto* limiter = root.getChildByName("LIMITER_PARAMS");
     count += limiter->getNumAttributes();
-    count += saveOne(*limiter, mainTree, "limiter_bypass");
+    count += saveOne(*limiter, mainTree, ParamIds::limiter_bypass);
     return count;
 }
 

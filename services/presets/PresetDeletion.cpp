@@ -1,5 +1,7 @@
 #include "services/presets/PresetDeletion.h"
 
+#include "common/StoredFile.h"
+
 #include "services/presets/PresetDeletions.h"
 #include "services/presets/PresetSavePlan.h"
 #include "services/presets/PresetService.h"
@@ -57,8 +59,9 @@ juce::File findPartnerFile(const juce::File& presetFile, const juce::String& fol
 
 Outcome deleteWithPartner(const juce::File& presetFile, const juce::File& partnerFile, const FileRemover& removeFile)
 {
-    const FileRemover remove =
-        removeFile ? removeFile : [](const juce::File& file) { return file.deleteFile() && !file.exists(); };
+    const FileRemover remove = removeFile ? removeFile : [](const juce::File& file) {
+        return StoredFile::removeOrHold(file, StoredFile::Kind::item);
+    };
     Outcome outcome;
     const bool hasPartner = partnerFile.existsAsFile() && partnerFile != presetFile;
 

@@ -1,6 +1,7 @@
 #include "services/presets/PresetIdentity.h"
 
 #include "services/presets/PresetService.h"
+#include "common/StoredFile.h"
 #include "common/UuidUtils.h"
 #include "services/presets/PresetFilenameUtils.h"
 
@@ -115,7 +116,8 @@ void renamePresetFileToSuggestedFilenameIfSafe(const juce::File& file, const juc
     if (!target.existsAsFile())
     {
         if (!target.exists())
-            file.moveFileTo(target); // a refused move leaves the file where it is
+            (void) StoredFile::moveOrHold(file, target,
+                                          StoredFile::Kind::item); // a refused move leaves the file where it is
         return;
     }
 

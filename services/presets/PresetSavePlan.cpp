@@ -1,5 +1,7 @@
 #include "services/presets/PresetSavePlan.h"
 
+#include "common/StoredFile.h"
+
 #include "services/presets/PresetFilenameUtils.h"
 #include "services/presets/PresetIdentity.h"
 #include "services/presets/PresetService.h"
@@ -87,7 +89,8 @@ bool write(const Target& target, const juce::XmlElement& root)
     if (!PresetService::writePresetFile(target.file, root))
         return false;
     if (target.removeAfterWrite != juce::File() && target.removeAfterWrite != target.file)
-        target.removeAfterWrite.deleteFile(); // a refusal leaves a second copy, never none
+        (void) StoredFile::removeOrHold(target.removeAfterWrite,
+                                        StoredFile::Kind::item); // a refusal leaves a second copy, never none
     return true;
 }
 

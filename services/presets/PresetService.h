@@ -85,7 +85,8 @@ public:
 
     // The text of a preset file; false (text empty) when the path is missing or names no
     // regular file (a folder, a FIFO, a device), or the file is larger than maxPresetFileBytes.
-    // Every preset read goes through here.
+    // Every preset read goes through here. A file that stands at the path but cannot be read is
+    // held as an item of a collection (StoredFile): nothing writes over, removes or renames it.
     static bool readPresetFileText(const juce::File& presetFile, juce::String& text);
     // The document element of a preset file, or null when readPresetFileText refuses it or its
     // text is refused by BoundedParse::parseXml (not well formed, cut off, beyond its limits).

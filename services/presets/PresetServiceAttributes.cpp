@@ -2,6 +2,7 @@
 
 #include "services/presets/PresetService.h"
 
+#include "params/ParamIds.h"
 #include "services/presets/PresetEQDirectoryManager.h"
 
 #include <cmath>
@@ -10,7 +11,8 @@ namespace
 {
 bool isStageTwoSlotOneThreshold(const juce::String& id)
 {
-    return id == "thresholdLimiter2Slot1" || id == "standardThresholdL2S1" || id == "enhancedThresholdL2S1";
+    return id == ParamIds::thresholdLimiter2Slot1 || id == ParamIds::standardThresholdL2S1
+           || id == ParamIds::enhancedThresholdL2S1;
 }
 
 float normalised(const juce::NormalisableRange<float>& range, float plain)

@@ -6,14 +6,15 @@
 #include "common/AtomicTextFile.h"
 #include "common/BoundedParse.h"
 #include "common/PathConstants.h"
-#include "common/RegularFile.h"
+#include "common/StoredFile.h"
 
 #include <mutex>
 #include <set>
 
 bool PresetService::readPresetFileText(const juce::File& presetFile, juce::String& text)
 {
-    return RegularFile::readText(presetFile, maxPresetFileBytes, text);
+    return StoredFile::readText(presetFile, maxPresetFileBytes, text, StoredFile::Kind::item)
+           == StoredFile::Outcome::read;
 }
 
 std::unique_ptr<juce::XmlElement> PresetService::parsePresetFile(const juce::File& presetFile)

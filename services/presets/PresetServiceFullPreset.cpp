@@ -5,6 +5,7 @@
 #include "services/presets/PresetService.h"
 
 #include "common/PresetEQParameterGroups.h"
+#include "params/ParamIds.h"
 #include "processor/HearingProfileSlots.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "common/PresetParameterGroups.h"
@@ -68,8 +69,8 @@ PresetService::LoadResult PresetService::loadFullPreset(const juce::File& preset
     auto* crossfeedElement = findChild("CROSSFEED_PARAMS");
 
     // A NaN cannot be clamped into a range: refuse the file before anything changes.
-    static const std::vector<std::string> hearingExtras{"hearingCorrectionEnabled"};
-    static const std::vector<std::string> limiterExtras{"limiter_bypass"};
+    static const std::vector<std::string> hearingExtras{ParamIds::hearingCorrectionEnabled};
+    static const std::vector<std::string> limiterExtras{ParamIds::limiter_bypass};
     juce::String bad;
     if (hearingTree != nullptr)
     {

@@ -6,6 +6,7 @@
 
 #include "common/PresetEQParameterGroups.h"
 #include "common/PresetParameterGroupManager.h"
+#include "params/ParamIds.h"
 #include "services/presets/PresetFilenameUtils.h"
 #include "processor/HearingProfileSlots.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
@@ -41,7 +42,7 @@ juce::String PresetService::firstNaNValue(const juce::XmlElement* element, const
         if (!element->hasAttribute(id))
             continue;
         auto* parameter = tree != nullptr ? tree->getParameter(id) : nullptr;
-        const bool isFloat = id == "drive" || dynamic_cast<juce::AudioParameterFloat*>(parameter) != nullptr;
+        const bool isFloat = id == ParamIds::drive || dynamic_cast<juce::AudioParameterFloat*>(parameter) != nullptr;
         if (isFloat && std::isnan(element->getDoubleAttribute(id)))
             return id;
     }
@@ -55,11 +56,11 @@ void PresetService::applyMainTreeValues(const std::vector<std::string>& ids, juc
     for (const auto& idText : ids)
     {
         const juce::String id(idText);
-        if (id == "drive")
+        if (id == ParamIds::drive)
         {
-            if (!element.hasAttribute("drive"))
+            if (!element.hasAttribute(ParamIds::drive))
                 continue;
-            const auto value = static_cast<float>(element.getDoubleAttribute("drive"));
+            const auto value = static_cast<float>(element.getDoubleAttribute(ParamIds::drive));
             const auto answer = resolveDriveOnPresetLoad(value, isFactory, mainTree, hearingTree);
             if (!answer.apply)
             {
@@ -123,12 +124,12 @@ bool PresetService::isMeterParameterLockedForPresetLoad(const juce::String& para
                                                         juce::AudioProcessorValueTreeState& mainTree)
 {
     const char* lockId = nullptr;
-    if (parameterId == "input")
-        lockId = "input_lock";
-    else if (parameterId == "output")
-        lockId = "output_lock";
-    else if (parameterId == "drive")
-        lockId = "drive_lock";
+    if (parameterId == ParamIds::input)
+        lockId = ParamIds::input_lock;
+    else if (parameterId == ParamIds::output)
+        lockId = ParamIds::output_lock;
+    else if (parameterId == ParamIds::drive)
+        lockId = ParamIds::drive_lock;
     if (lockId == nullptr)
         return false;
 
@@ -157,7 +158,7 @@ PresetService::DriveResolution PresetService::resolveDriveOnPresetLoad(float pre
                                                                        juce::AudioProcessorValueTreeState& mainTree,
                                                                        juce::AudioProcessorValueTreeState* hearingTree)
 {
-    if (isMeterParameterLockedForPresetLoad("drive", mainTree))
+    if (isMeterParameterLockedForPresetLoad(ParamIds::drive, mainTree))
         return {false, 0.0f};
     if (!isFactoryPreset)
         return {true, presetDrive};
@@ -172,8 +173,8 @@ PresetService::DriveResolution PresetService::resolveDriveOnPresetLoad(float pre
         auto* p = mainTree.getParameter(id);
         return p != nullptr ? static_cast<double>(p->convertFrom0to1(p->getValue())) : -1.0;
     };
-    const double p0 = plainOf("htProfile0DriveDb");
-    const double p1 = plainOf("htProfile1DriveDb");
+    const double p0 = plainOf(ParamIds::htProfile0DriveDb);
+    const double p1 = plainOf(ParamIds::htProfile1DriveDb);
 
     bool dual = false;
     if (hearingTree != nullptr)

@@ -4,6 +4,7 @@
 #include "services/presets/PresetService.h"
 
 #include "common/PresetParameterGroups.h"
+#include "params/ParamIds.h"
 #include "processor/CurrentPreset.h"
 
 #include <cmath>
@@ -13,7 +14,8 @@ namespace
 {
 bool isStageTwoSlotOneThreshold(const juce::String& id)
 {
-    return id == "thresholdLimiter2Slot1" || id == "standardThresholdL2S1" || id == "enhancedThresholdL2S1";
+    return id == ParamIds::thresholdLimiter2Slot1 || id == ParamIds::standardThresholdL2S1
+           || id == ParamIds::enhancedThresholdL2S1;
 }
 
 // The values of the root's direct children that carry both "id" and "value", read as decimal
@@ -88,7 +90,7 @@ juce::String PresetService::loadFullStatePresetSoft(const juce::File& presetFile
         if (std::isnan(found->second))
             continue;
 
-        if (id == "drive")
+        if (id == ParamIds::drive)
         {
             const auto answer = resolveDriveOnPresetLoad(found->second, isFactory, mainTree, nullptr);
             if (!answer.apply)

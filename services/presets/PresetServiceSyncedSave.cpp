@@ -4,9 +4,11 @@
 
 #include "services/presets/PresetService.h"
 
+#include "common/StoredFile.h"
 #include "common/AtomicTextFile.h"
 #include "common/PathConstants.h"
 #include "common/PresetParameterGroupManager.h"
+#include "params/ParamIds.h"
 #include "services/presets/PresetDirectoryManager.h"
 #include "services/presets/PresetFilenameUtils.h"
 #include "services/presets/PresetIdentity.h"
@@ -18,8 +20,8 @@ namespace
 {
 bool isStageTwoThreshold(const juce::String& id)
 {
-    return id == "thresholdLimiter2Slot1" || id == "thresholdSimpleLimiter2Slot1" || id == "standardThresholdL2S1"
-           || id == "enhancedThresholdL2S1";
+    return id == ParamIds::thresholdLimiter2Slot1 || id == ParamIds::thresholdSimpleLimiter2Slot1
+           || id == ParamIds::standardThresholdL2S1 || id == ParamIds::enhancedThresholdL2S1;
 }
 
 // Where the synced preset goes. The text is written to primary; when that fails it goes to
@@ -103,7 +105,7 @@ PresetService::SaveResult PresetService::saveSyncedLimiterPreset(const juce::Str
     for (const auto& idText : targetGroup.parameterIds)
     {
         const juce::String id(idText);
-        if (targetIsStage2 && id == "enabledSimpleLimiter2Slot1")
+        if (targetIsStage2 && id == ParamIds::enabledSimpleLimiter2Slot1)
         {
             root.setAttribute(id, 1);
             ++written;
@@ -159,7 +161,7 @@ PresetService::SaveResult PresetService::saveSyncedLimiterPreset(const juce::Str
         return result;
     }
     if (destination.retire != juce::File() && destination.retire != file)
-        destination.retire.deleteFile();
+        (void) StoredFile::removeOrHold(destination.retire, StoredFile::Kind::item);
 
     result.success = true;
     result.parametersSaved = written;

@@ -1,5 +1,7 @@
 #include "services/presets/PresetSyncMapper.h"
 
+#include "params/ParamIds.h"
+
 namespace
 {
 struct Pair
@@ -9,40 +11,40 @@ struct Pair
 };
 
 constexpr Pair kPairs[] = {
-    {"typeLimiter1Slot1", "typeLimiter2Slot1"},
-    {"attackLimiter1Slot1", "attackLimiter2Slot1"},
-    {"releaseLimiter1Slot1", "releaseLimiter2Slot1"},
-    {"lookaheadLimiter1Slot1", "lookaheadLimiter2Slot1"},
-    {"maxFilterCutoffLimiter1Slot1", "maxFilterCutoffLimiter2Slot1"},
-    {"maxFilterSlopeLimiter1Slot1", "maxFilterSlopeLimiter2Slot1"},
-    {"maxFilterEnableLimiter1Slot1", "maxFilterEnableLimiter2Slot1"},
-    {"attackSimpleLimiter1Slot1", "attackSimpleLimiter2Slot1"},
-    {"releaseSimpleLimiter1Slot1", "releaseSimpleLimiter2Slot1"},
-    {"lookaheadSimpleLimiter1Slot1", "lookaheadSimpleLimiter2Slot1"},
-    {"kneeWidthSimpleLimiter1Slot1", "kneeWidthSimpleLimiter2Slot1"},
+    {ParamIds::typeLimiter1Slot1, ParamIds::typeLimiter2Slot1},
+    {ParamIds::attackLimiter1Slot1, ParamIds::attackLimiter2Slot1},
+    {ParamIds::releaseLimiter1Slot1, ParamIds::releaseLimiter2Slot1},
+    {ParamIds::lookaheadLimiter1Slot1, ParamIds::lookaheadLimiter2Slot1},
+    {ParamIds::maxFilterCutoffLimiter1Slot1, ParamIds::maxFilterCutoffLimiter2Slot1},
+    {ParamIds::maxFilterSlopeLimiter1Slot1, ParamIds::maxFilterSlopeLimiter2Slot1},
+    {ParamIds::maxFilterEnableLimiter1Slot1, ParamIds::maxFilterEnableLimiter2Slot1},
+    {ParamIds::attackSimpleLimiter1Slot1, ParamIds::attackSimpleLimiter2Slot1},
+    {ParamIds::releaseSimpleLimiter1Slot1, ParamIds::releaseSimpleLimiter2Slot1},
+    {ParamIds::lookaheadSimpleLimiter1Slot1, ParamIds::lookaheadSimpleLimiter2Slot1},
+    {ParamIds::kneeWidthSimpleLimiter1Slot1, ParamIds::kneeWidthSimpleLimiter2Slot1},
     {"makeupGainSimpleLimiter1Slot1", "makeupGainSimpleLimiter2Slot1"},
-    {"standardLookaheadL1S1", "standardLookaheadL2S1"},
-    {"standardAttackL1S1", "standardAttackL2S1"},
-    {"standardReleaseL1S1", "standardReleaseL2S1"},
-    {"standardSmoothAmountL1S1", "standardSmoothAmountL2S1"},
-    {"standardAutoEnvTransL1S1", "standardAutoEnvTransL2S1"},
-    {"standardAutoEnvEnabledL1S1", "standardAutoEnvEnabledL2S1"},
-    {"standardAutoReleaseEnabledL1S1", "standardAutoReleaseEnabledL2S1"},
-    {"standardAutoEnvModeL1S1", "standardAutoEnvModeL2S1"},
-    {"enhancedLookaheadL1S1", "enhancedLookaheadL2S1"},
-    {"enhancedAttackL1S1", "enhancedAttackL2S1"},
-    {"enhancedReleaseL1S1", "enhancedReleaseL2S1"},
+    {ParamIds::standardLookaheadL1S1, ParamIds::standardLookaheadL2S1},
+    {ParamIds::standardAttackL1S1, ParamIds::standardAttackL2S1},
+    {ParamIds::standardReleaseL1S1, ParamIds::standardReleaseL2S1},
+    {ParamIds::standardSmoothAmountL1S1, ParamIds::standardSmoothAmountL2S1},
+    {ParamIds::standardAutoEnvTransL1S1, ParamIds::standardAutoEnvTransL2S1},
+    {ParamIds::standardAutoEnvEnabledL1S1, ParamIds::standardAutoEnvEnabledL2S1},
+    {ParamIds::standardAutoReleaseEnabledL1S1, ParamIds::standardAutoReleaseEnabledL2S1},
+    {ParamIds::standardAutoEnvModeL1S1, ParamIds::standardAutoEnvModeL2S1},
+    {ParamIds::enhancedLookaheadL1S1, ParamIds::enhancedLookaheadL2S1},
+    {ParamIds::enhancedAttackL1S1, ParamIds::enhancedAttackL2S1},
+    {ParamIds::enhancedReleaseL1S1, ParamIds::enhancedReleaseL2S1},
     {"enhancedBiquadCutoffL1S1", "enhancedBiquadCutoffL2S1"},
-    {"enhancedRunningAvgSizeL1S1", "enhancedRunningAvgSizeL2S1"},
-    {"enhancedRunningAvgWeightL1S1", "enhancedRunningAvgWeightL2S1"},
-    {"enhancedMaxFilterLengthL1S1", "enhancedMaxFilterLengthL2S1"},
-    {"enhancedMaxFilterHoldL1S1", "enhancedMaxFilterHoldL2S1"},
+    {ParamIds::enhancedRunningAvgSizeL1S1, ParamIds::enhancedRunningAvgSizeL2S1},
+    {ParamIds::enhancedRunningAvgWeightL1S1, ParamIds::enhancedRunningAvgWeightL2S1},
+    {ParamIds::enhancedMaxFilterLengthL1S1, ParamIds::enhancedMaxFilterLengthL2S1},
+    {ParamIds::enhancedMaxFilterHoldL1S1, ParamIds::enhancedMaxFilterHoldL2S1},
 };
 
 // Stage-2 identifiers whose stage-1 side has no counterpart.
-constexpr const char* kStage2Only[] = {"enabledSimpleLimiter2Slot1", "thresholdLimiter2Slot1",
-                                       "thresholdSimpleLimiter2Slot1", "standardThresholdL2S1",
-                                       "enhancedThresholdL2S1"};
+constexpr const char* kStage2Only[] = {ParamIds::enabledSimpleLimiter2Slot1, ParamIds::thresholdLimiter2Slot1,
+                                       ParamIds::thresholdSimpleLimiter2Slot1, ParamIds::standardThresholdL2S1,
+                                       ParamIds::enhancedThresholdL2S1};
 
 juce::String lookUp(const std::unordered_map<juce::String, juce::String>& map, const juce::String& id)
 {

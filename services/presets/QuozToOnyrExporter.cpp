@@ -2,6 +2,7 @@
 
 #include "common/AtomicTextFile.h"
 #include "common/PathConstants.h"
+#include "params/ParamIds.h"
 #include "services/presets/OnyrYamlWriter.h"
 #include "common/UuidUtils.h"
 #include "processor/HearingProfileSlots.h"
@@ -164,7 +165,7 @@ ExportResult exportPreset(const juce::XmlElement* root, const juce::String& pres
         result.profile0Path = slot0.path;
         result.profile1Name = slot1.name;
         result.profile1Path = slot1.path;
-        result.htMode = eq->getStringAttribute("htMode").getIntValue();
+        result.htMode = eq->getStringAttribute(ParamIds::htMode).getIntValue();
     }
 
     const auto text = convertQuozXmlToOnyrYaml(root, "Exported from QUOZ", "quoz,exported");

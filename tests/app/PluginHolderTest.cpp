@@ -456,6 +456,21 @@ TEST_F(PluginHolder, TheStateIsWrittenOnceAfterItChangesAndOnlyWhenItChanged)
         const auto written = file.getLastModificationTime();
         EXPECT_FALSE(holder.saveStateIfChanged()) << "the state reads the same until it changes";
         EXPECT_EQ(file.getLastModificationTime(), written);
+
+        // At rest the state is not read at every step (reading writes it all out as text): only
+        // after a change, and at the full check that catches anything else.
+        const int reads = holder.getStateReads();
+        for (int tick = 1; tick < CustomStandalonePluginHolder::fullCheckTicks; ++tick)
+            EXPECT_FALSE(holder.saveStateIfChanged());
+        EXPECT_EQ(holder.getStateReads(), reads);
+        EXPECT_FALSE(holder.saveStateIfChanged());
+        EXPECT_EQ(holder.getStateReads(), reads + 1) << "the full check";
+        // What the processor keeps in its trees' state beside the parameters is written too.
+        auto* application = dynamic_cast<ONYRLimiterAudioProcessor*>(holder.getProcessor());
+        ASSERT_NE(application, nullptr);
+        application->getMainTree().state.setProperty("local_test_file", "/tmp/kept.json", nullptr);
+        EXPECT_TRUE(holder.saveStateIfChanged());
+        EXPECT_EQ(holder.getStateReads(), reads + 2);
         // What a crash leaves: the file as written, without the save at close.
         CustomStandalonePluginHolder restarted(tessaly::test::simulatedOptions(tessaly::test::manualDevice()));
         EXPECT_FLOAT_EQ(valueOf(*restarted.getProcessor(), id), changed);

@@ -1,6 +1,8 @@
-// The simulated device's measures of what it plays (the test driver's listen step reads them) and
-// its pace (the driver's pace step sets it).
+// The simulated device's recording of what it plays and the measures the test driver's listen
+// step takes of a recording (its level, its octave bands, how it stands against a track), and the
+// device's pace (the driver's pace step sets it).
 
+#include "app/standalone/HeardSound.h"
 #include "app/standalone/SimulatedAudioIODeviceType.h"
 
 #include <gtest/gtest.h>
@@ -38,43 +40,7 @@ private:
     juce::int64 frame = 0;
 };
 
-double levelDb(double sumOfSquares, juce::int64 samples)
-{
-    return juce::Decibels::gainToDecibels(std::sqrt(sumOfSquares / (double) samples), -200.0);
-}
 } // namespace
-
-TEST(SimulatedDevice, MetersEachOctaveBandOfWhatItPlays)
-{
-    // A tone at each band's centre: full level (-9 dB, a sine of half scale) in its own band,
-    // far less two octaves away.
-    for (size_t band = 0; band < SimulatedAudioIODevice::meteredBands.size(); ++band)
-    {
-        const double hz = SimulatedAudioIODevice::meteredBands[band];
-        SCOPED_TRACE(hz);
-        SimulatedAudioDeviceConfig config;
-        config.clocked = false;
-        SimulatedAudioIODevice device(config);
-        ASSERT_TRUE(device.open(0, 3, 48000.0, 512).isEmpty());
-        SineCallback sine(hz);
-        device.start(&sine);
-        for (int block = 0; block < 200; ++block)
-            ASSERT_TRUE(device.renderNextBlock());
-        const auto tally = device.getOutputTally();
-        ASSERT_EQ(tally.samples, 200 * 512 * 2);
-        EXPECT_NEAR(levelDb(tally.sumOfSquares, tally.samples), -9.03, 0.05);
-        EXPECT_NEAR(levelDb(tally.bandSumsOfSquares[band], tally.samples), -9.03, 0.5);
-        for (size_t other = 0; other < SimulatedAudioIODevice::meteredBands.size(); ++other)
-        {
-            if (other + 2 <= band || other >= band + 2)
-            {
-                EXPECT_LT(levelDb(tally.bandSumsOfSquares[other], tally.samples), -9.03 - 10.0)
-                    << SimulatedAudioIODevice::meteredBands[other] << " Hz";
-            }
-        }
-        device.stop();
-    }
-}
 
 TEST(SimulatedDevice, AFasterPaceCallsBackMoreOftenForTheSameTime)
 {
@@ -94,4 +60,92 @@ TEST(SimulatedDevice, AFasterPaceCallsBackMoreOftenForTheSameTime)
     const int paced = blocksIn(10.0, 400);
     EXPECT_LE(realTime, 45);
     EXPECT_GT(paced, 3 * 37) << realTime << " blocks at the listener's pace";
+}
+
+TEST(SimulatedDevice, RecordsWhatItPlaysSampleForSampleFromTheNextBlock)
+{
+    SimulatedAudioDeviceConfig config;
+    config.clocked = false;
+    SimulatedAudioIODevice device(config);
+    ASSERT_TRUE(device.open(0, 3, 48000.0, 512).isEmpty());
+    SineCallback sine(1000.0), reference(1000.0);
+    device.start(&sine);
+    ASSERT_TRUE(device.renderNextBlock());
+
+    device.startRecording(1200);
+    EXPECT_EQ(device.getRecordedFrames(), 0);
+    for (int block = 0; block < 4; ++block)
+        ASSERT_TRUE(device.renderNextBlock());
+    EXPECT_EQ(device.getRecordedFrames(), 1200) << "no more than asked for";
+    const auto kept = device.takeRecording();
+    ASSERT_EQ(kept.getNumChannels(), 2);
+    ASSERT_EQ(kept.getNumSamples(), 1200);
+
+    // The same sine rendered apart, past the block played before the recording started.
+    juce::AudioBuffer<float> expected(2, 512 + 1200);
+    reference.audioDeviceAboutToStart(&device);
+    reference.audioDeviceIOCallbackWithContext(nullptr, 0, expected.getArrayOfWritePointers(), 2, 512 + 1200, {});
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < 1200; ++i)
+            ASSERT_EQ(kept.getSample(c, i), expected.getSample(c, 512 + i)) << c << " " << i;
+
+    // A new recording starts empty; one taken again hands over what it kept.
+    device.startRecording(100);
+    EXPECT_EQ(device.takeRecording().getNumSamples(), 0);
+    device.stop();
+}
+
+TEST(HeardSoundTest, AStretchOfTheTrackAtAGainIsFoundWhereverItLiesAndOtherSoundIsNot)
+{
+    // A track of noise, 3 s at 44.1 kHz, two channels that differ.
+    juce::Random random(7);
+    juce::AudioBuffer<float> track(2, 132300);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < track.getNumSamples(); ++i)
+            track.setSample(c, i, random.nextFloat() - 0.5f);
+    const float gain = std::pow(10.0f, 0.05f * -12.0f);
+
+    struct Case
+    {
+        const char* name;
+        int start;   // where in the track the recording begins
+        int silence; // frames of silence before it (a latency)
+        bool played; // the track at the gain, or a sound of its own
+    };
+    for (const auto& c : {Case{"from the start, after a latency", 0, 30, true},
+                          Case{"across the loop point", 100000, 0, true}, Case{"another sound", 5000, 0, false}})
+    {
+        SCOPED_TRACE(c.name);
+        juce::AudioBuffer<float> heard(2, 70000);
+        heard.clear();
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = c.silence; i < heard.getNumSamples(); ++i)
+                heard.setSample(ch, i,
+                                c.played ? track.getSample(ch, (c.start + i - c.silence) % track.getNumSamples()) * gain
+                                         : random.nextFloat() - 0.5f);
+        const auto match = HeardSound::againstTrack(heard, track, gain);
+        ASSERT_TRUE(match.compared);
+        if (c.played)
+        {
+            EXPECT_EQ(match.differing, 0);
+            EXPECT_NEAR(match.correlation, 1.0, 1.0e-9);
+            EXPECT_NEAR(match.gainDb, -12.0, 1.0e-3);
+            EXPECT_EQ(match.frame,
+                      (c.start + heard.getNumSamples() - match.frames - c.silence) % track.getNumSamples());
+        }
+        else
+        {
+            EXPECT_LT(match.correlation, 0.1);
+            EXPECT_EQ(match.differing, (juce::int64) match.frames * 2);
+        }
+    }
+
+    // A sine at a band's centre reads as its RMS level in that band and far less two bands away.
+    juce::AudioBuffer<float> tone(1, 44100);
+    for (int i = 0; i < tone.getNumSamples(); ++i)
+        tone.setSample(0, i, 0.5f * (float) std::sin(juce::MathConstants<double>::twoPi * 1000.0 * i / 44100.0));
+    const auto bands = HeardSound::octaveLevelsDb(tone, 44100.0);
+    EXPECT_NEAR(bands[3], -9.03, 0.3) << "1 kHz";
+    EXPECT_LT(bands[1], -9.03 - 20.0) << "250 Hz";
+    EXPECT_NEAR(HeardSound::levelDb(tone), -9.03, 0.05);
 }

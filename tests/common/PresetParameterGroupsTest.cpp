@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <fstream>
 #include <map>
 #include <set>
 
@@ -211,4 +212,46 @@ TEST(PresetParameterGroups, GroupTablesHoldTheirRecordsUnderUpperCaseKeys)
     PG::PresetGroupInfo copy = PG::PRESET_GROUPS.at("SAFETY_COLUMN");
     copy.parameterIds.clear();
     EXPECT_EQ(PG::PRESET_GROUPS.at("SAFETY_COLUMN").parameterIds.size(), 4u);
+}
+
+// Presets store their values under these lists: every list and group record keeps exactly the
+// members, in the order, that the stored presets were written with (references/preset_group_lists.txt).
+TEST(PresetParameterGroups, EveryListKeepsTheMembersAndOrderPresetsAreStoredWith)
+{
+    std::map<std::string, PG::IdList> stored;
+    {
+        std::ifstream in(TESSALY_PRESET_GROUP_LISTS);
+        ASSERT_TRUE(in.good()) << TESSALY_PRESET_GROUP_LISTS;
+        std::string line, name;
+        while (std::getline(in, line))
+        {
+            if (line.empty() || line[0] == '#')
+                continue;
+            if (line.front() == '[' && line.back() == ']')
+                stored[name = line.substr(1, line.size() - 2)];
+            else
+                stored[name].push_back(line);
+        }
+    }
+
+    std::map<std::string, const PG::IdList*> current;
+    for (const auto* lists : {&PG::allLists(), &EQ::allLists()})
+        for (const auto& list : *lists)
+            current["list " + std::string(list.name)] = list.ids;
+    current["list WINDOW_BUTTON_PARAMS"] = &PG::WINDOW_BUTTON_PARAMS;
+    current["list QUOZ_FULL_PRESET_PARAMS"] = &EQ::QUOZ_FULL_PRESET_PARAMS;
+    for (const auto& [key, record] : PG::PRESET_GROUPS)
+        current["group " + key] = &record.parameterIds;
+    for (const auto& [key, record] : EQ::EQ_PRESET_GROUPS)
+        current["eq-group " + key] = &record.parameterIds;
+
+    ASSERT_EQ(current.size(), stored.size());
+    for (const auto& [name, ids] : current)
+    {
+        ASSERT_EQ(stored.count(name), 1u) << name;
+        const auto& expected = stored.at(name);
+        ASSERT_EQ(ids->size(), expected.size()) << name;
+        for (size_t k = 0; k < expected.size(); ++k)
+            EXPECT_EQ((*ids)[k], expected[k]) << name << " member " << k;
+    }
 }

@@ -65,7 +65,8 @@ TEST(SettingsFile, ASpecialFileInPlaceOfTheSettingsIsNotWaitedForNorWrittenOver)
         {};
         ASSERT_EQ(::lstat(file.getFullPathName().toRawUTF8(), &before), 0);
         std::unique_ptr<SettingsFile> settings;
-        EXPECT_LT(timeOf([&] { settings = std::make_unique<SettingsFile>(file); }), messageThreadBudget);
+        EXPECT_LT(bytesReadBy("opening the settings", [&] { settings = std::make_unique<SettingsFile>(file); }),
+                  messageThreadReadBudget);
         EXPECT_EQ(settings->getAllProperties().size(), 0);
         settings->setValue("step", 10.0);
         // Whatever stands there stays; the settings go beside it, and are read from there.

@@ -199,3 +199,95 @@ TEST_F(StoredFileTest, ADamagedFileIsCopiedFromOneOpenAndOneLargerThanTheCapIsHe
     EXPECT_EQ(AtomicTextFile::keepCopy(fifo, ".bak"), juce::File());
     EXPECT_TRUE(StoredFile::holdOf(fifo).has_value());
 }
+
+TEST_F(StoredFileTest, ASettingsFileIsToldOfOnlyOnceTheFileBesideItIsWrittenAndAnEmptyOneReadsAsNothing)
+{
+    const auto file = folder.getChildFile("server_profile_drive.json");
+    ASSERT_TRUE(makeFolder(file));
+    bool besideWasThere = false;
+    const int listener =
+        StoredFile::addListener([&](const StoredFile::Hold& hold) { besideWasThere = hold.beside.existsAsFile(); });
+    juce::String text;
+    EXPECT_EQ(StoredFile::readText(file, 1024, text), StoredFile::Outcome::missing);
+    StoredFile::removeListener(listener);
+    EXPECT_TRUE(besideWasThere) << "the file the listener is told of exists when it is told";
+    const auto held = StoredFile::holdOf(file);
+    ASSERT_TRUE(held.has_value());
+    EXPECT_EQ(held->nowhere, StoredFile::Nowhere::no);
+    EXPECT_EQ(held->beside.getSize(), 0);
+    EXPECT_EQ(StoredFile::readJson(file), juce::var());
+    EXPECT_EQ(AtomicTextFile::keepCopy(file, ".bak"), juce::File()) << "nothing of the listener's to copy yet";
+
+    // Told once in the process.
+    EXPECT_FALSE(StoredFile::wasTold(file));
+    EXPECT_TRUE(StoredFile::markTold(file));
+    EXPECT_FALSE(StoredFile::markTold(file));
+    EXPECT_TRUE(StoredFile::wasTold(file));
+}
+
+TEST_F(StoredFileTest, AnItemOrACacheThatCannotBeReadIsHeldInPlaceAndNothingWritesRemovesOrRenamesIt)
+{
+    for (const auto kind : {StoredFile::Kind::item, StoredFile::Kind::cache})
+        for (const auto& form : hostileFiles())
+        {
+            SCOPED_TRACE(juce::String(form.what) + (kind == StoredFile::Kind::item ? ", an item" : ", a cache"));
+            StoredFile::forgetHolds();
+            const auto file = folder.getChildFile("Evening.json");
+            const auto other = folder.getChildFile("Morning.json");
+            ASSERT_TRUE(form.make(file));
+            ASSERT_TRUE(other.replaceWithText("{}"));
+            struct stat before
+            {};
+            ASSERT_EQ(::lstat(file.getFullPathName().toRawUTF8(), &before), 0);
+
+            juce::String text;
+            EXPECT_EQ(StoredFile::readText(file, 1024 * 1024, text, kind), StoredFile::Outcome::missing);
+            const auto held = StoredFile::holdOf(file);
+            ASSERT_TRUE(held.has_value());
+            EXPECT_EQ(held->kind, kind);
+            EXPECT_EQ(held->beside, juce::File());
+            EXPECT_TRUE(StoredFile::isHeldInPlace(file));
+            EXPECT_EQ(StoredFile::readTarget(file), juce::File()) << "bypassed";
+            EXPECT_FALSE(AtomicTextFile::write(file, "{}"));
+            EXPECT_FALSE(StoredFile::remove(file));
+            EXPECT_FALSE(StoredFile::removeOrHold(file, kind));
+            EXPECT_FALSE(StoredFile::moveOrHold(file, folder.getChildFile("Renamed.json"), kind));
+            EXPECT_FALSE(StoredFile::moveOrHold(other, file, kind)) << "nothing is put in its place";
+            EXPECT_TRUE(other.existsAsFile());
+            EXPECT_FALSE(StoredFile::besideOf(file).exists());
+            EXPECT_FALSE(folder.getChildFile("Renamed.json").exists());
+
+            struct stat after
+            {};
+            ASSERT_EQ(::lstat(file.getFullPathName().toRawUTF8(), &after), 0);
+            EXPECT_EQ(after.st_ino, before.st_ino);
+            EXPECT_EQ(after.st_size, before.st_size);
+            ASSERT_TRUE(file.deleteRecursively());
+        }
+}
+
+TEST_F(StoredFileTest, RemovingOrRenamingAFileNoReaderMetHoldsItWhenItCannotBeReadAndGoesAheadOtherwise)
+{
+    const auto fifo = folder.getChildFile("Held [id=anon-1].csv");
+    ASSERT_TRUE(makeFifo(fifo));
+    EXPECT_FALSE(StoredFile::mayReplace(fifo, StoredFile::Kind::item));
+    EXPECT_FALSE(StoredFile::removeOrHold(fifo, StoredFile::Kind::item));
+    const auto held = StoredFile::holdOf(fifo);
+    ASSERT_TRUE(held.has_value());
+    EXPECT_EQ(held->why, RegularFile::Refusal::notAFile);
+    EXPECT_EQ(held->kind, StoredFile::Kind::item);
+    struct stat info
+    {};
+    ASSERT_EQ(::lstat(fifo.getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+
+    // What can be read is removed and renamed as asked.
+    const auto plain = folder.getChildFile("Plain.csv");
+    ASSERT_TRUE(plain.replaceWithText("250,1,2\n"));
+    EXPECT_TRUE(StoredFile::mayReplace(plain, StoredFile::Kind::item));
+    ASSERT_TRUE(StoredFile::moveOrHold(plain, folder.getChildFile("Renamed.csv"), StoredFile::Kind::item));
+    EXPECT_EQ(folder.getChildFile("Renamed.csv").loadFileAsString().trim(), "250,1,2");
+    EXPECT_TRUE(StoredFile::removeOrHold(folder.getChildFile("Renamed.csv"), StoredFile::Kind::item));
+    EXPECT_FALSE(folder.getChildFile("Renamed.csv").exists());
+    EXPECT_TRUE(StoredFile::removeOrHold(folder.getChildFile("never.csv"), StoredFile::Kind::item));
+}

@@ -32,14 +32,17 @@ TEST(JourneyFlagsFile, ASpecialFileInPlaceOfTheFlagsIsNeitherWaitedForNorLost)
         {};
         ASSERT_EQ(::lstat(file.getFullPathName().toRawUTF8(), &before), 0);
         juce::var flags;
-        EXPECT_LT(timeOf([&] { flags = EssentialsJourneyFlags::readAll(); }), messageThreadBudget);
+        EXPECT_LT(bytesReadBy("reading the flags", [&] { flags = EssentialsJourneyFlags::readAll(); }),
+                  messageThreadReadBudget);
         ASSERT_NE(flags.getDynamicObject(), nullptr);
         EXPECT_EQ(flags.getDynamicObject()->getProperties().size(), 0);
 
         // None is replaced: what stands there stays, and the flags go beside it.
         bool marked = false;
-        EXPECT_LT(timeOf([&] { marked = EssentialsJourneyFlags::markSet(EssentialsJourneyFlags::kFirstOpenSeen); }),
-                  messageThreadBudget);
+        EXPECT_LT(
+            bytesReadBy("marking a flag",
+                        [&] { marked = EssentialsJourneyFlags::markSet(EssentialsJourneyFlags::kFirstOpenSeen); }),
+            messageThreadReadBudget);
         EXPECT_TRUE(marked);
         EXPECT_TRUE(
             EssentialsJourneyFlags::isSet(EssentialsJourneyFlags::readAll(), EssentialsJourneyFlags::kFirstOpenSeen));
@@ -71,7 +74,7 @@ TEST(PostDspCsvFile, ASpecialFileNamedLikeACurveIsRefusedAtOnce)
         SCOPED_TRACE(form.what);
         ASSERT_TRUE(form.make(file));
         CsvValidationResult result;
-        EXPECT_LT(timeOf([&] { result = validateCsvFile(file); }), messageThreadBudget);
+        EXPECT_LT(bytesReadBy("checking the curve", [&] { result = validateCsvFile(file); }), messageThreadReadBudget);
         EXPECT_FALSE(result.ok);
         EXPECT_TRUE(result.errorMessage.isNotEmpty());
     }

@@ -1,4 +1,4 @@
-#include "engine/onyr_param_table.h"
+#include "params/onyr_param_table.h"
 
 #include <gtest/gtest.h>
 

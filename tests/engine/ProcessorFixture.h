@@ -3,7 +3,7 @@
 
 #include "processor/host/OnyrPortEngine.h"
 #include "engine/onyr_dsp_state.h"
-#include "engine/onyr_param_table.h"
+#include "params/onyr_param_table.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 
 #include <juce_events/juce_events.h>

@@ -1,7 +1,7 @@
 // Each tree's ranges and defaults are declared once: the engine's rows, and beside them only what
 // a row leaves empty. The snapshots that the audio thread reads start where the trees start.
 
-#include "engine/onyr_param_table.h"
+#include "params/onyr_param_table.h"
 #include "processor/CrossfeedParameterSnapshot.h"
 #include "processor/CrossfeedParameters.h"
 #include "processor/MainParameters.h"

@@ -1,4 +1,4 @@
-#include "engine/onyr_param_table.h"
+#include "params/onyr_param_table.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 
 #include <juce_events/juce_events.h>

@@ -1,6 +1,6 @@
 #include "tests/support/HostParameterList.h"
 
-#include "engine/onyr_param_table.h"
+#include "params/onyr_param_table.h"
 #include "tests/support/ReferenceText.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

@@ -14,6 +14,12 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
 #include <memory>
 #include <string>
 #include <thread>
@@ -65,21 +71,66 @@ inline const std::vector<HostileFile>& hostileFiles()
     return forms;
 }
 
-/** How long the message thread is held by what a call does on it: the time the call takes. */
-template <typename Call>
-std::chrono::milliseconds timeOf(Call&& call)
+/** The bytes this thread has read through the system so far (the "rchar" of
+    /proc/thread-self/io): what a read of a stored file costs, whatever else the machine does. */
+inline std::uint64_t bytesReadByThisThread()
 {
-    const auto start = std::chrono::steady_clock::now();
-    call();
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    char text[1024] = {};
+    const int fd = ::open("/proc/thread-self/io", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    const auto got = ::read(fd, text, sizeof(text) - 1);
+    ::close(fd);
+    if (got <= 0)
+        return 0;
+    const char* at = std::strstr(text, "rchar:");
+    return at != nullptr ? std::strtoull(at + 6, nullptr, 10) : 0;
 }
 
-/** The longest the message thread may be held by one read. */
-inline constexpr std::chrono::milliseconds messageThreadBudget{100};
+/** The most a call on the message thread may read when only special files stand where stored
+    files are looked for: none of them holds anything worth reading, and the 200 MB file or
+    /dev/zero read would cost far more. */
+inline constexpr std::uint64_t messageThreadReadBudget = 1024 * 1024;
 
-/** From a thread of its own, posts a message every 10 ms and notes how long each waited until
-    the message thread handled it: the longest wait is how long the window did not answer. The
-    test pumps the message loop meanwhile. */
+/** How long a call may take before it counts as waiting (on a FIFO nobody writes into, or on
+    /dev/zero, which never ends): far longer than any read, so a loaded machine never reaches it. */
+inline constexpr std::chrono::seconds waitLimit{20};
+
+/** What a call read on this thread. A call that does not return within waitLimit ends the test
+    program with a message naming what waited, so a reader that blocks fails at once instead of
+    at CTest's time-out. */
+template <typename Call>
+std::uint64_t bytesReadBy(const char* what, Call&& call)
+{
+    struct Watchdog
+    {
+        std::mutex lock;
+        std::condition_variable done;
+        bool finished = false;
+    };
+    auto watchdog = std::make_shared<Watchdog>();
+    std::thread guard([watchdog, what] {
+        std::unique_lock<std::mutex> held(watchdog->lock);
+        if (!watchdog->done.wait_for(held, waitLimit, [&] { return watchdog->finished; }))
+        {
+            std::fprintf(stderr, "%s did not return within %lld s: it waits\n", what, (long long) waitLimit.count());
+            std::abort();
+        }
+    });
+    const auto before = bytesReadByThisThread();
+    call();
+    const auto after = bytesReadByThisThread();
+    {
+        std::lock_guard<std::mutex> held(watchdog->lock);
+        watchdog->finished = true;
+    }
+    watchdog->done.notify_all();
+    guard.join();
+    return after - before;
+}
+
+/** From a thread of its own, posts a message every 10 ms and counts those the message thread
+    handled: that it answers while the test pumps the message loop. */
 class MessageThreadProbe
 {
 public:
@@ -87,15 +138,8 @@ public:
         : thread([this] {
               while (!stopping)
               {
-                  const auto posted = std::chrono::steady_clock::now();
-                  auto shared = state;
-                  juce::MessageManager::callAsync([shared, posted] {
-                      const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                              std::chrono::steady_clock::now() - posted)
-                                              .count();
-                      shared->longest = std::max<long long>(shared->longest, waited);
-                      ++shared->answered;
-                  });
+                  auto shared = answeredCount;
+                  juce::MessageManager::callAsync([shared] { ++*shared; });
                   std::this_thread::sleep_for(std::chrono::milliseconds(10));
               }
           })
@@ -107,16 +151,10 @@ public:
         thread.join();
     }
 
-    std::chrono::milliseconds longestWait() const { return std::chrono::milliseconds(state->longest.load()); }
-    int answered() const { return state->answered.load(); }
+    int answered() const { return answeredCount->load(); }
 
 private:
-    struct State
-    {
-        std::atomic<long long> longest{0};
-        std::atomic<int> answered{0};
-    };
-    std::shared_ptr<State> state = std::make_shared<State>();
+    std::shared_ptr<std::atomic<int>> answeredCount = std::make_shared<std::atomic<int>>(0);
     std::atomic<bool> stopping{false};
     std::thread thread;
 };

@@ -177,7 +177,10 @@ ProgramResult runProgramWith(const std::vector<std::string>& command, const Envi
         waitForExit(pid, 2000, status);
     }
     else
+    {
         result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    }
     result.output = readWhole(out);
     result.errors = readWhole(err);
     return result;

@@ -25,7 +25,8 @@ using Environment = std::map<std::string, std::string>; // an empty value remove
 struct ProgramResult
 {
     bool finished = false;
-    int exitCode = -1;
+    int exitCode = -1;  // -1 when it did not exit by itself
+    int signal = 0;     // the signal that ended it, if one did
     std::string output; // standard output
     std::string errors; // standard error
 };

@@ -8,7 +8,10 @@
 
 namespace tessaly::test
 {
-inline bool restsOnTheBeat(const juce::Timer& timer, int periodMs = RestingBeat::beatMs)
+/** A juce::Timer, or a component that offers its private timer's isTimerRunning and
+    getTimerInterval. */
+template <typename TimerLike>
+bool restsOnTheBeat(const TimerLike& timer, int periodMs = RestingBeat::beatMs)
 {
     if (!timer.isTimerRunning())
         return false;

@@ -5,7 +5,10 @@ read regular files only and stop at a size cap.
 
     check_file_reads.py --root DIR [--exempt REGEX]
         checks every C, C++ and Objective-C source below DIR (tests/, bench/, build folders and
-        hidden folders left out) and every file of the tree they include, whatever its name
+        hidden folders left out), every template the build configures into a source (a file named
+        like a source with ".in" added, and the input of every configure_file of the tree's CMake
+        files whose output is named like a source), and every file of the tree they include,
+        whatever its name
     check_file_reads.py --root DIR --expect FILE
         the same on a tree of faults, passing only when the findings are exactly the lines FILE
         lists ("path:line: quoted line", one a line)
@@ -28,13 +31,19 @@ them, so a name split over either is still seen):
   definition (an InputSource of the program's own); createReaderFor with one argument unless that
   argument is a stream made in place ("RegularFile::openStream(" or "std::unique_ptr<"), a
   declaration or definition aside (two arguments are AudioFormat's stream form);
-  ImageFileFormat::loadFrom with one argument (two are the data form); a LocalisedStrings made from
-  anything but a text in place ("juce::String(", "String(" or a literal);
+  ImageFileFormat::loadFrom, and that of any image format derived from it (PNGImageFormat, ...),
+  with one argument (two are the data form); a LocalisedStrings made from anything but a text in
+  place ("juce::String(", "String(" or a literal), by new, as a temporary or as an object of its
+  own; URL::downloadToFile, which copies a local file's URL by path; JSON::parse under any name a
+  using-declaration or typedef gives the class;
+- the address of a reader taken with "&" (&juce::File::createInputStream handed to std::invoke,
+  &AudioFormatManager::createReaderFor kept in a member pointer and called through .*), which is
+  no declaration however the "&" looks;
 - the C and C++ libraries' readers by path: fopen, fopen64, freopen, freopen64; ifstream, fstream
   and their wide and basic_ forms, filebuf, wfilebuf, basic_filebuf; std::filesystem::copy_file,
   and copy through std::filesystem or a name the file gives it; the system calls open, open64,
-  openat, openat64, openat2, name_to_handle_at, open_by_handle_at and SYS_open, SYS_openat,
-  SYS_openat2; a call of open or ::open (not a member's, nor one of another namespace) unless its
+  openat, openat64, openat2, name_to_handle_at, open_by_handle_at, and their numbers for syscall
+  (SYS_open, SYS_openat, SYS_openat2, SYS_open_by_handle_at and the __NR_ forms); a call of open or ::open (not a member's, nor one of another namespace) unless its
   flags write (O_WRONLY) or open a folder (O_DIRECTORY).
 
 Each finding names the file (relative to DIR), the line the name starts on (lines counted as the
@@ -62,6 +71,8 @@ ALWAYS = {
     "fopen", "fopen64", "freopen", "freopen64", "ifstream", "wifstream", "fstream", "wfstream", "basic_ifstream",
     "basic_fstream", "filebuf", "wfilebuf", "basic_filebuf", "copy_file", "open64", "openat", "openat64",
     "openat2", "name_to_handle_at", "open_by_handle_at", "SYS_open", "SYS_openat", "SYS_openat2",
+    "SYS_open_by_handle_at", "__NR_open", "__NR_openat", "__NR_openat2", "__NR_open_by_handle_at",
+    "downloadToFile",
 }
 STREAM_TYPES = {"FileInputStream", "FileInputSource", "URLInputSource"}
 DECLARATION_BEFORE = {"*", "&", "&&", "~"}
@@ -230,7 +241,15 @@ def declared(toks, k):
     if first == 0:
         return False
     before = toks[first - 1][0]
-    if before in DECLARATION_BEFORE or before == ">":
+    if before in DECLARATION_BEFORE:
+        # A declarator stands after a type ("File& name", "T* name", "> & name"); after anything
+        # else ("(", ",", "=", "return") the "&" takes an address and the "*" dereferences.
+        if first < 2:
+            return False
+        ahead = toks[first - 2][0]
+        return ahead in (">", "*", "&", "&&", "const", "volatile") or (
+            re.match(r"[A-Za-z_]", ahead) is not None and ahead not in NOT_A_TYPE)
+    if before == ">":
         return True
     return re.match(r"[A-Za-z_]", before) is not None and before not in NOT_A_TYPE
 
@@ -248,6 +267,11 @@ def findings_in(code, line_of):
     filesystem_names = {"filesystem"}
     for m in re.finditer(r"namespace\s+([A-Za-z_]\w*)\s*=\s*(::)?\s*std\s*::\s*(__fs\s*::\s*)?filesystem\b", code):
         filesystem_names.add(m.group(1))
+    json_names = {"JSON"}
+    for m in re.finditer(r"\busing\s+([A-Za-z_]\w*)\s*=\s*(?:::\s*)?(?:juce\s*::\s*)?JSON\s*;", code):
+        json_names.add(m.group(1))
+    for m in re.finditer(r"\btypedef\s+(?:::\s*)?(?:juce\s*::\s*)?JSON\s+([A-Za-z_]\w*)\s*;", code):
+        json_names.add(m.group(1))
     found = []
     for k, (t, pos) in enumerate(toks):
         if not re.match(r"[A-Za-z_$]", t):
@@ -259,7 +283,7 @@ def findings_in(code, line_of):
         elif t == "PropertiesFile":
             hit = nxt != "::"
         elif t == "parse":
-            hit = qualifier(toks, k) == "JSON"
+            hit = qualifier(toks, k) in json_names
         elif t in ("createInputStream", "createInputStreamFor"):
             hit = not declared(toks, k)
         elif t == "createReaderFor":
@@ -272,12 +296,21 @@ def findings_in(code, line_of):
             elif not declared(toks, k):
                 hit = True  # its address, or a name for it
         elif t == "loadFrom":
-            if qualifier(toks, k) == "ImageFileFormat" or member_access(toks, k):
+            q = qualifier(toks, k)
+            if (q is not None and (q.endswith("ImageFormat") or q == "ImageFileFormat")) or member_access(toks, k):
                 args = argument_list(toks, k + 1) if nxt == "(" else None
                 hit = args is None or len(args) < 2
         elif t == "LocalisedStrings":
+            # Made in place ("LocalisedStrings(", "new LocalisedStrings{") or as an object of its
+            # own ("LocalisedStrings strings(...)", "LocalisedStrings strings{...}").
+            at = None
             if nxt == "(" or (nxt in ("{",) and not declared(toks, k)):
-                args = argument_list(toks, k + 1)
+                at = k + 1
+            elif (re.match(r"[A-Za-z_]", nxt) and nxt not in NOT_A_TYPE and k + 2 < len(toks)
+                  and toks[k + 2][0] in ("(", "{")):
+                at = k + 2
+            if at is not None:
+                args = argument_list(toks, at)
                 first = args[0] if args else []
                 text = first[:1] == ['"'] or first[:3] == ["juce", "::", "String"] and first[3:4] == ["("] \
                     or first[:2] == ["String", "("]
@@ -328,13 +361,46 @@ def quoted(text, number):
 INCLUDE = re.compile(r'^[ \t]*#[ \t]*(?:include|import)[ \t]*"([^"\n]+)"', re.M)
 
 
-def program_sources(root):
+CONFIGURE_FILE = re.compile(r"configure_file\s*\(\s*(\"[^\"]*\"|[^\s)]+)\s+(\"[^\"]*\"|[^\s)]+)", re.I)
+
+
+def configured_templates(folder, cmake_text, root):
+    """The inputs of the configure_file calls of one CMake file whose outputs are named like a
+    source, as paths (relative inputs from the file's folder, the usual source-folder variables
+    resolved)."""
+    found = []
+    text = re.sub(r"#[^\n]*", "", cmake_text)
+    for m in CONFIGURE_FILE.finditer(text):
+        source, output = (g.strip('"') for g in m.groups())
+        if not output.lower().endswith(SOURCE_SUFFIXES):
+            continue
+        for variable in ("${CMAKE_CURRENT_SOURCE_DIR}", "${CMAKE_CURRENT_LIST_DIR}"):
+            source = source.replace(variable, folder)
+        for variable in ("${PROJECT_SOURCE_DIR}", "${CMAKE_SOURCE_DIR}"):
+            source = source.replace(variable, root)
+        if "${" in source:
+            continue
+        found.append(source if os.path.isabs(source) else os.path.join(folder, source))
+    return found
+
+
+def program_sources(root, left_out=LEFT_OUT):
+    """The sources below root, and the templates the build turns into sources, but those of hidden
+    and build folders and of the top-level folders left_out."""
     found = []
     for folder, subfolders, files in os.walk(root):
         relative = os.path.relpath(folder, root)
         subfolders[:] = sorted(d for d in subfolders if not d.startswith(".") and not d.startswith("build")
-                               and not (relative == "." and d in LEFT_OUT))
-        found.extend(os.path.join(folder, f) for f in sorted(files) if f.lower().endswith(SOURCE_SUFFIXES))
+                               and not (relative == "." and d in left_out))
+        for f in sorted(files):
+            lower = f.lower()
+            if lower.endswith(SOURCE_SUFFIXES) or (lower.endswith(".in") and lower[:-3].endswith(SOURCE_SUFFIXES)):
+                found.append(os.path.join(folder, f))
+            elif lower == "cmakelists.txt" or lower.endswith(".cmake"):
+                try:
+                    found.extend(configured_templates(folder, read_lines(os.path.join(folder, f)), root))
+                except OSError:
+                    pass
     return found
 
 
@@ -388,6 +454,23 @@ USE = ("read them through RegularFile::readText, readData or openStream (common/
        "BoundedParse::parseJsonFile or parseXmlFile, each with a size cap")
 
 
+def matches_expected(results, expect, what):
+    """0 when the findings are exactly the lines the file expect lists (comments and blank lines
+    aside), saying so; else 1, printing each line not named and each finding not expected."""
+    with open(expect, encoding="utf-8") as f:
+        expected = [line.rstrip("\n") for line in f if line.strip() and not line.startswith("#")]
+    missed = [e for e in expected if e not in results]
+    extra = [r for r in results if r not in expected]
+    if missed or extra:
+        for e in missed:
+            print(f"not named: {e}")
+        for r in extra:
+            print(f"named but not expected: {r}")
+        return 1
+    print(f"the {len(expected)} {what} of the fixture tree are named, each with its line, and nothing else")
+    return 0
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--root", required=True)
@@ -396,18 +479,7 @@ def main():
     options = parser.parse_args()
     results = check(options.root, options.exempt)
     if options.expect:
-        with open(options.expect, encoding="utf-8") as f:
-            expected = [line.rstrip("\n") for line in f if line.strip() and not line.startswith("#")]
-        missed = [e for e in expected if e not in results]
-        extra = [r for r in results if r not in expected]
-        if missed or extra:
-            for e in missed:
-                print(f"not named: {e}")
-            for r in extra:
-                print(f"named but not expected: {r}")
-            return 1
-        print(f"the {len(expected)} reads of the fixture tree are named, each with its line, and nothing else")
-        return 0
+        return matches_expected(results, options.expect, "reads")
     if results:
         print("Files read around the regular-file readers:\n  " + "\n  ".join(results) + "\n" + USE)
         return 1

@@ -1,13 +1,14 @@
 #include "ui/backgrounds/DynamicBackgroundContainer.h"
 
+#include "params/ParamIds.h"
 #include "ui/backgrounds/BackgroundStyleBase.h"
 #include "ui/backgrounds/BackgroundStyles.h"
 #include "ui/backgrounds/NoiseGrainBackgroundQuoz.h"
 
 namespace
 {
-const juce::String styleParameter = "backgroundStyle";
-const juce::String pausedParameter = "bgAnimationPaused";
+const juce::String styleParameter = ParamIds::backgroundStyle;
+const juce::String pausedParameter = ParamIds::bgAnimationPaused;
 } // namespace
 
 DynamicBackgroundContainer::DynamicBackgroundContainer(juce::AudioProcessorValueTreeState& tree, bool keep)

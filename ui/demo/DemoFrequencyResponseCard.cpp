@@ -37,6 +37,7 @@ DemoFrequencyResponseCard::DemoFrequencyResponseCard()
     x.minFrequency = minFrequency;
     x.maxFrequency = maxFrequency;
     x.tickFrequencies = {100.0f, 1000.0f, 10000.0f};
+    x.warped = false; // a decade as wide as the next
     grid->setXAxisConfig(x);
 
     hideGridLocks();

@@ -1,7 +1,8 @@
 #pragma once
-// A small rounded card that plots a left and a right frequency response in dB over a logarithmic
-// frequency axis (20 Hz to 20 kHz): each a stroked line over a gradient-filled area, drawn over a
-// GridComponent child. The vertical range follows the data (see setResponseData).
+// A small rounded card that plots a left and a right frequency response in dB over an evenly
+// logarithmic frequency axis (20 Hz to 20 kHz, a decade as wide as the next): each a stroked line
+// over a gradient-filled area, drawn over a GridComponent child. The vertical range follows the
+// data (see setResponseData).
 //
 // Two looks: the plain card with a localised title above the plot, and the embedded card (chat
 // messages, home cards, module pages) with a status dot, title and status text in a header row,

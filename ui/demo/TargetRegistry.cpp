@@ -2,6 +2,7 @@
 
 #include "common/BoundedParse.h"
 #include "common/LegacyDemoTargetIds.h"
+#include "params/ParamIds.h"
 
 #include <set>
 
@@ -351,7 +352,7 @@ void TargetRegistry::resetToBaseline()
             continue;
         for (auto* parameter : source->processor.getParameters())
             if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(parameter))
-                if (ranged->getParameterID() != "editor_mode")
+                if (ranged->getParameterID() != ParamIds::editor_mode)
                     ranged->setValueNotifyingHost(ranged->getDefaultValue());
     }
 
@@ -359,6 +360,6 @@ void TargetRegistry::resetToBaseline()
     const auto essentials = getValue(LegacyDemoTargetIds::State::essentialsPanelVisible);
     if (view.equalsIgnoreCase("simple") || (!essentials.isVoid() && (double) essentials > 0.5))
         if (auto* main = tree(0))
-            if (auto* macro = main->getParameter("macro_enabled"))
+            if (auto* macro = main->getParameter(ParamIds::macro_enabled))
                 macro->setValueNotifyingHost(1.0f);
 }

@@ -5,13 +5,14 @@
 
 #include "common/LegacyDemoTargetIds.h"
 #include "common/LocaleManager.h"
+#include "params/ParamIds.h"
 #include "ui/demo/DemoTargetRegistration.h"
 
 #include <atomic>
 
 namespace
 {
-const juce::String backgroundStyleParameter{"backgroundStyle"};
+const juce::String backgroundStyleParameter{ParamIds::backgroundStyle};
 
 /** Set while a panel relabels; a nested relabel of any panel returns at once. */
 std::atomic<bool> localeChangeInProgress{false};

@@ -3,6 +3,7 @@
 #include "common/LocaleDates.h"
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
+#include "params/ParamIds.h"
 #include "ui/theme/ColorPanel.h"
 #include "ui/widgets/FrostedGlassCard.h"
 #include "ui/widgets/HorizontalButtonWDualToggleTY.h"
@@ -216,17 +217,17 @@ std::unique_ptr<juce::Component> createAbToggle(juce::AudioProcessorValueTreeSta
     auto preview = std::make_unique<PreviewBackdrop>(240, 32);
     auto& toggle = preview->place(std::make_unique<OriginalToggleComponent>());
     toggle.setUniformLabelColours(true);
-    toggle.attachToParameter(mainTree, "bypass");
+    toggle.attachToParameter(mainTree, ParamIds::bypass);
     return preview;
 }
 
 void showAbToggleOriginal(juce::Component& preview, juce::AudioProcessorValueTreeState& mainTree)
 {
-    if (auto* bypass = mainTree.getParameter("bypass"))
+    if (auto* bypass = mainTree.getParameter(ParamIds::bypass))
         bypass->setValueNotifyingHost(1.0f);
     if (auto* backdrop = dynamic_cast<PreviewBackdrop*>(&preview))
         if (auto* toggle = backdrop->find<OriginalToggleComponent>())
-            toggle->attachToParameter(mainTree, "bypass");
+            toggle->attachToParameter(mainTree, ParamIds::bypass);
 }
 
 std::unique_ptr<juce::Component> createDropdowns(juce::AudioProcessorValueTreeState& mainTree)
@@ -243,11 +244,12 @@ std::unique_ptr<juce::Component> createDropdowns(juce::AudioProcessorValueTreeSt
         list.setPopupAttachedToParent(true);
         return list;
     };
-    add(RoundedDropDownContainer::Panel, "backgroundStyle", ColorPanel::getLocalizedBackgroundStyleItems(), 16, 14.0f);
-    add(RoundedDropDownContainer::TransparentPill, "bypass",
+    add(RoundedDropDownContainer::Panel, ParamIds::backgroundStyle, ColorPanel::getLocalizedBackgroundStyleItems(), 16,
+        14.0f);
+    add(RoundedDropDownContainer::TransparentPill, ParamIds::bypass,
         {text("kitpreview_bypass_in"), text("kitpreview_bypass_out")}, 60, 13.0f);
     auto& open = add(
-        RoundedDropDownContainer::DarkPill, "factory_drive_mode",
+        RoundedDropDownContainer::DarkPill, ParamIds::factory_drive_mode,
         {text("kitpreview_drive_baseline"), text("kitpreview_drive_neutral"), text("kitpreview_drive_personalized")},
         104, 13.0f);
     auto popup = std::make_unique<OpenPopupPicture>(open);

@@ -179,7 +179,7 @@ float GridComponent::frequencyToX(float f) const
     const float L = std::log10(lo), H = std::log10(hi), F = std::log10(f);
     const float K = std::log10(lo > 1000.0f ? lo : std::min(hi, 1000.0f));
     float position;
-    if (L < K && K < H)
+    if (xAxis.warped && L < K && K < H)
     {
         const float u = (F - L) / (H - L), k = (K - L) / (H - L);
         const float s = juce::jlimit(0.05f, 0.95f, 0.35f - 0.34f * gridWarp);

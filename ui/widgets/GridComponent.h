@@ -34,6 +34,8 @@ public:
         float minFrequency = 20.0f;
         float maxFrequency = 20000.0f;
         std::vector<float> tickFrequencies{20, 50, 100, 200, 500, 1000, 2000, 5000, 10000, 20000};
+        /** False: evenly logarithmic, every decade as wide as the next, whatever the warp. */
+        bool warped = true;
     };
 
     static constexpr const char* lockTooltip = "Lock Y-axis to prevent automatic resizing";

@@ -97,7 +97,18 @@ void HorizontalButton::timerCallback()
     // on the resting beat). Each step repaints only the band the ripple covers, which grows from
     // the centre: the wider of the band before and after the step.
     const float before = ripple.getPhase();
-    if (ripple.advance(*this, !getToggleState() && isShowing()))
+    // isShowing asks the display whether the window is minimised, a round trip to it: that is asked
+    // as a sweep begins, and during the sweep only whether the button is still in a window.
+    const auto shown = [this] {
+        if (ripple.getPhase() <= 0.0f)
+            return isShowing();
+        const juce::Component* c = this;
+        for (; c->getParentComponent() != nullptr; c = c->getParentComponent())
+            if (!c->isVisible())
+                return false;
+        return c->isVisible() && c->isOnDesktop();
+    };
+    if (ripple.advance(*this, !getToggleState() && shown()))
     {
         const float covered = (std::max((float) getWidth() - 2.8f, 0.0f)) * std::max(before, ripple.getPhase());
         const int band = std::min(getWidth(), (int) std::ceil(covered) + 4);

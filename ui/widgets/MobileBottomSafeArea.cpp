@@ -3,6 +3,7 @@
 #include "common/LocaleManager.h"
 #include "common/MobileDemoTargetIds.h"
 #include "common/TemplateConstantsV2.h"
+#include "params/ParamIds.h"
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/widgets/DisplayInsets.h"
 #include "ui/widgets/MessageThreadRelay.h"
@@ -13,7 +14,7 @@
 
 namespace
 {
-const char* const editorModeId = "editor_mode";
+const char* const editorModeId = ParamIds::editor_mode;
 
 juce::StringArray modeTexts()
 {

@@ -3,6 +3,7 @@
 #include "common/LegacyDemoTargetIds.h"
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
+#include "params/ParamIds.h"
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/widgets/WidgetColours.h"
 
@@ -289,7 +290,7 @@ WaveformAdaptTimelineOverlay::WaveformAdaptTimelineOverlay(juce::AudioProcessorV
 
     auto levelingButton = makeIconButton<ParameterToggle>(ToggleIconButtonComponent::powerIconSvg(), true,
                                                           ToggleIconButtonComponent::ToggleDisc);
-    levelingButton->attach(tree, "inputLevelingEnabled");
+    levelingButton->attach(tree, ParamIds::inputLevelingEnabled);
     levelingToggle = std::move(levelingButton);
     statusDisplay = std::make_unique<juce::Label>("AdaptStatus", juce::String());
     statusDisplay->setFont(juce::Font(12.0f, juce::Font::bold));
@@ -297,20 +298,20 @@ WaveformAdaptTimelineOverlay::WaveformAdaptTimelineOverlay(juce::AudioProcessorV
     statusDisplay->setInterceptsMouseClicks(false, false);
 
     const auto row = [tree](const char* id) { return std::make_unique<ControlSliderRow>(tree, id); };
-    targetPercentRow = row("adaptTargetPercent");
-    bendRow = row("adaptAccelThreshold");
-    grEvalsRow = row("adaptGrEngagementEvals");
-    maxDriveRow = row("adaptMaxDriveDb");
-    grDbRow = row("adaptGrEngagementDb");
-    peakThresholdRow = row("peakAdaptThreshold");
-    rampRateRow = row("adaptRampRateDbSec");
-    evalIntervalRow = row("adaptEvalIntervalMs");
-    velocityFloorRow = row("adaptVelocityFloor");
-    weightA1MomentaryRow = row("adaptWeightA1Momentary");
-    weightBRmsRow = row("adaptWeightBRms");
-    weightBMomentaryRow = row("adaptWeightBMomentary");
-    weightCRmsRow = row("adaptWeightCRms");
-    weightCMomentaryRow = row("adaptWeightCMomentary");
+    targetPercentRow = row(ParamIds::adaptTargetPercent);
+    bendRow = row(ParamIds::adaptAccelThreshold);
+    grEvalsRow = row(ParamIds::adaptGrEngagementEvals);
+    maxDriveRow = row(ParamIds::adaptMaxDriveDb);
+    grDbRow = row(ParamIds::adaptGrEngagementDb);
+    peakThresholdRow = row(ParamIds::peakAdaptThreshold);
+    rampRateRow = row(ParamIds::adaptRampRateDbSec);
+    evalIntervalRow = row(ParamIds::adaptEvalIntervalMs);
+    velocityFloorRow = row(ParamIds::adaptVelocityFloor);
+    weightA1MomentaryRow = row(ParamIds::adaptWeightA1Momentary);
+    weightBRmsRow = row(ParamIds::adaptWeightBRms);
+    weightBMomentaryRow = row(ParamIds::adaptWeightBMomentary);
+    weightCRmsRow = row(ParamIds::adaptWeightCRms);
+    weightCMomentaryRow = row(ParamIds::adaptWeightCMomentary);
 
     resetButton = makeIconButton(kResetIconSvg, false, ToggleIconButtonComponent::OutlineRing);
     resetButton->onClick = [overlay = self] {
@@ -343,7 +344,7 @@ WaveformAdaptTimelineOverlay::WaveformAdaptTimelineOverlay(juce::AudioProcessorV
     }
     auto clamp = makeIconButton<ParameterToggle>(ToggleIconButtonComponent::powerIconSvg(), true,
                                                  ToggleIconButtonComponent::ToggleDisc);
-    clamp->attach(tree, "adaptPeakGateMode");
+    clamp->attach(tree, ParamIds::adaptPeakGateMode);
     clampModeToggle = std::move(clamp);
     shadowModeDropdown = std::make_unique<ControlDropdownRow>();
 
@@ -374,10 +375,10 @@ WaveformAdaptTimelineOverlay::WaveformAdaptTimelineOverlay(juce::AudioProcessorV
     if (parameterTree != nullptr)
     {
         shadowModeDropdown->getDropdown().setItems({text("adaptstrip_shadow_fast"), text("adaptstrip_shadow_slow")});
-        shadowModeDropdown->getDropdown().setParameterAttachment(*parameterTree, "adaptShadowAnalysisMode");
-        parameterTree->addParameterListener("inputLevelingEnabled", this);
-        parameterTree->addParameterListener("adaptBaselineMs", this);
-        if (const auto* leveling = parameterTree->getRawParameterValue("inputLevelingEnabled"))
+        shadowModeDropdown->getDropdown().setParameterAttachment(*parameterTree, ParamIds::adaptShadowAnalysisMode);
+        parameterTree->addParameterListener(ParamIds::inputLevelingEnabled, this);
+        parameterTree->addParameterListener(ParamIds::adaptBaselineMs, this);
+        if (const auto* leveling = parameterTree->getRawParameterValue(ParamIds::inputLevelingEnabled))
             levelingEnabled = leveling->load() > 0.5f;
         selectBaselineFromParameter();
     }
@@ -398,8 +399,8 @@ WaveformAdaptTimelineOverlay::~WaveformAdaptTimelineOverlay()
     LocaleManager::getInstance().removeLocaleListener(this);
     if (parameterTree != nullptr)
     {
-        parameterTree->removeParameterListener("inputLevelingEnabled", this);
-        parameterTree->removeParameterListener("adaptBaselineMs", this);
+        parameterTree->removeParameterListener(ParamIds::inputLevelingEnabled, this);
+        parameterTree->removeParameterListener(ParamIds::adaptBaselineMs, this);
     }
     if (baselineDropdown != nullptr)
         baselineDropdown->getDropdown().removeListener(this);
@@ -454,7 +455,7 @@ void WaveformAdaptTimelineOverlay::updateLocalizedText()
         if (button != nullptr)
             button->setTooltip(text(key));
     if (shadowModeDropdown != nullptr && parameterTree != nullptr
-        && parameterTree->getParameter("adaptShadowAnalysisMode") != nullptr)
+        && parameterTree->getParameter(ParamIds::adaptShadowAnalysisMode) != nullptr)
     {
         // New texts for the same two choices; the attachment keeps the selection in step.
         auto& combo = shadowModeDropdown->getComboBox();
@@ -503,7 +504,7 @@ void WaveformAdaptTimelineOverlay::selectBaselineFromParameter()
 {
     if (parameterTree == nullptr || baselineDropdown == nullptr)
         return;
-    const auto* value = parameterTree->getRawParameterValue("adaptBaselineMs");
+    const auto* value = parameterTree->getRawParameterValue(ParamIds::adaptBaselineMs);
     if (value == nullptr)
         return;
     const float ms = value->load();
@@ -520,19 +521,19 @@ void WaveformAdaptTimelineOverlay::dropdownChanged(RoundedDropDownContainer* sou
     if (parameterTree == nullptr || baselineDropdown == nullptr || source != &baselineDropdown->getDropdown()
         || selectedIndex < 0 || selectedIndex >= (int) baselineChoicesMs().size())
         return;
-    if (auto* parameter = parameterTree->getParameter("adaptBaselineMs"))
+    if (auto* parameter = parameterTree->getParameter(ParamIds::adaptBaselineMs))
         parameter->setValueNotifyingHost(parameter->convertTo0to1(baselineChoicesMs()[(size_t) selectedIndex]));
 }
 
 void WaveformAdaptTimelineOverlay::parameterChanged(const juce::String& parameterID, float)
 {
-    const bool leveling = parameterID == "inputLevelingEnabled";
+    const bool leveling = parameterID == ParamIds::inputLevelingEnabled;
     juce::MessageManager::callAsync([overlay = self, leveling] {
         if (overlay == nullptr || overlay->parameterTree == nullptr)
             return;
         if (leveling)
         {
-            if (const auto* value = overlay->parameterTree->getRawParameterValue("inputLevelingEnabled"))
+            if (const auto* value = overlay->parameterTree->getRawParameterValue(ParamIds::inputLevelingEnabled))
                 overlay->levelingEnabled = value->load() > 0.5f;
             overlay->repaint();
         }
@@ -774,7 +775,7 @@ void WaveformAdaptTimelineOverlay::resetHistory()
     history.selectedEvent = -1;
     history.eventCounter = 0;
     if (parameterTree != nullptr)
-        if (const auto* value = parameterTree->getRawParameterValue("inputLevelingEnabled"))
+        if (const auto* value = parameterTree->getRawParameterValue(ParamIds::inputLevelingEnabled))
             levelingEnabled = value->load() > 0.5f;
 
     if (collapseButton != nullptr)
@@ -917,7 +918,7 @@ void WaveformAdaptTimelineOverlay::registerDemoTargets(TargetRegistry& registry)
         return target;
     };
 
-    control(Ids::Toggle::adaptLeveling, levelingToggle.get(), "inputLevelingEnabled", "toggle");
+    control(Ids::Toggle::adaptLeveling, levelingToggle.get(), ParamIds::inputLevelingEnabled, "toggle");
     if (resetButton != nullptr)
     {
         LegacyDemoRegistration::registerButton(registry, Ids::Button::adaptReset, resetButton.get(),
@@ -933,15 +934,15 @@ void WaveformAdaptTimelineOverlay::registerDemoTargets(TargetRegistry& registry)
                                                },
                                                {});
     }
-    control(Ids::Control::adaptTargetPercent, targetPercentRow.get(), "adaptTargetPercent", "slider");
-    control(Ids::Control::adaptBend, bendRow.get(), "adaptAccelThreshold", "slider");
+    control(Ids::Control::adaptTargetPercent, targetPercentRow.get(), ParamIds::adaptTargetPercent, "slider");
+    control(Ids::Control::adaptBend, bendRow.get(), ParamIds::adaptAccelThreshold, "slider");
     if (grEvalsRow != nullptr)
     {
-        auto target = record(grEvalsRow.get(), "adaptGrEngagementEvals", "slider");
+        auto target = record(grEvalsRow.get(), ParamIds::adaptGrEngagementEvals, "slider");
         target.getter = [overlay = self]() -> juce::var {
             if (overlay == nullptr || overlay->parameterTree == nullptr)
                 return {};
-            const auto* value = overlay->parameterTree->getRawParameterValue("adaptGrEngagementEvals");
+            const auto* value = overlay->parameterTree->getRawParameterValue(ParamIds::adaptGrEngagementEvals);
             if (value == nullptr)
                 return {};
             return juce::jlimit(1, 10, juce::roundToInt(value->load()));
@@ -949,7 +950,7 @@ void WaveformAdaptTimelineOverlay::registerDemoTargets(TargetRegistry& registry)
         target.setter = [overlay = self](const juce::var& value) {
             if (overlay == nullptr || overlay->parameterTree == nullptr)
                 return;
-            if (auto* parameter = overlay->parameterTree->getParameter("adaptGrEngagementEvals"))
+            if (auto* parameter = overlay->parameterTree->getParameter(ParamIds::adaptGrEngagementEvals))
             {
                 const auto evaluations = juce::jlimit(1.0, 10.0, std::round((double) value));
                 parameter->setValueNotifyingHost(parameter->convertTo0to1((float) evaluations));
@@ -957,22 +958,23 @@ void WaveformAdaptTimelineOverlay::registerDemoTargets(TargetRegistry& registry)
         };
         registry.registerTarget(Ids::Control::adaptGrEvals, std::move(target));
     }
-    control(Ids::Control::adaptGrDb, grDbRow.get(), "adaptGrEngagementDb", "slider");
-    control(Ids::Control::adaptMaxDrive, maxDriveRow.get(), "adaptMaxDriveDb", "slider");
-    control(Ids::Control::adaptRampRate, rampRateRow.get(), "adaptRampRateDbSec", "slider");
-    control(Ids::Control::adaptEvalInterval, evalIntervalRow.get(), "adaptEvalIntervalMs", "slider");
-    control(Ids::Control::adaptVelFloor, velocityFloorRow.get(), "adaptVelocityFloor", "slider");
-    control(Ids::Control::adaptPeakThreshold, peakThresholdRow.get(), "peakAdaptThreshold", "slider");
-    control(Ids::Control::adaptWeightA1Momentary, weightA1MomentaryRow.get(), "adaptWeightA1Momentary", "slider");
-    control(Ids::Control::adaptWeightBRms, weightBRmsRow.get(), "adaptWeightBRms", "slider");
-    control(Ids::Control::adaptWeightBMomentary, weightBMomentaryRow.get(), "adaptWeightBMomentary", "slider");
-    control(Ids::Control::adaptWeightCRms, weightCRmsRow.get(), "adaptWeightCRms", "slider");
-    control(Ids::Control::adaptWeightCMomentary, weightCMomentaryRow.get(), "adaptWeightCMomentary", "slider");
+    control(Ids::Control::adaptGrDb, grDbRow.get(), ParamIds::adaptGrEngagementDb, "slider");
+    control(Ids::Control::adaptMaxDrive, maxDriveRow.get(), ParamIds::adaptMaxDriveDb, "slider");
+    control(Ids::Control::adaptRampRate, rampRateRow.get(), ParamIds::adaptRampRateDbSec, "slider");
+    control(Ids::Control::adaptEvalInterval, evalIntervalRow.get(), ParamIds::adaptEvalIntervalMs, "slider");
+    control(Ids::Control::adaptVelFloor, velocityFloorRow.get(), ParamIds::adaptVelocityFloor, "slider");
+    control(Ids::Control::adaptPeakThreshold, peakThresholdRow.get(), ParamIds::peakAdaptThreshold, "slider");
+    control(Ids::Control::adaptWeightA1Momentary, weightA1MomentaryRow.get(), ParamIds::adaptWeightA1Momentary,
+            "slider");
+    control(Ids::Control::adaptWeightBRms, weightBRmsRow.get(), ParamIds::adaptWeightBRms, "slider");
+    control(Ids::Control::adaptWeightBMomentary, weightBMomentaryRow.get(), ParamIds::adaptWeightBMomentary, "slider");
+    control(Ids::Control::adaptWeightCRms, weightCRmsRow.get(), ParamIds::adaptWeightCRms, "slider");
+    control(Ids::Control::adaptWeightCMomentary, weightCMomentaryRow.get(), ParamIds::adaptWeightCMomentary, "slider");
     if (baselineDropdown != nullptr)
         registry.registerTarget(Ids::Control::adaptBaseline,
-                                record(&baselineDropdown->getComboBox(), "adaptBaselineMs", "dropdown"));
+                                record(&baselineDropdown->getComboBox(), ParamIds::adaptBaselineMs, "dropdown"));
     if (shadowModeDropdown != nullptr)
-        registry.registerTarget(Ids::Control::adaptShadowMode,
-                                record(&shadowModeDropdown->getComboBox(), "adaptShadowAnalysisMode", "dropdown"));
-    control(Ids::Toggle::adaptClampMode, clampModeToggle.get(), "adaptPeakGateMode", "toggle");
+        registry.registerTarget(Ids::Control::adaptShadowMode, record(&shadowModeDropdown->getComboBox(),
+                                                                      ParamIds::adaptShadowAnalysisMode, "dropdown"));
+    control(Ids::Toggle::adaptClampMode, clampModeToggle.get(), ParamIds::adaptPeakGateMode, "toggle");
 }

@@ -3,7 +3,7 @@
 
 #include "engine/BlockGains.h"
 #include "engine/LimiterCore.h"
-#include "engine/onyr_param_table.h"
+#include "params/onyr_param_table.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,7 +5,7 @@
 
 #include "engine/onyr_dsp.h"
 #include "engine/onyr_dsp_state.h"
-#include "engine/onyr_param_table.h"
+#include "params/onyr_param_table.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "processor/chain/OnyrLimiterChain.h"
 

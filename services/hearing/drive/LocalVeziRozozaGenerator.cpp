@@ -1,5 +1,6 @@
 #include "services/hearing/drive/LocalVeziRozozaGenerator.h"
 
+#include "params/ParamIds.h"
 #include "services/hearing/results/HearingTestResult.h"
 
 #include "common/AtomicTextFile.h"
@@ -152,7 +153,7 @@ bool LocalVeziRozozaGenerator::parseLocalTestFile(const juce::File& file, std::v
 
     if (!file.existsAsFile())
         return false;
-    const auto root = HearingJsonFile::readObject(file);
+    const auto root = HearingJsonFile::readObject(file, StoredFile::Kind::item);
     if (!root.isObject())
         return false;
     testName = file.getFileNameWithoutExtension();
@@ -334,11 +335,11 @@ LocalVeziRozozaGenerator::GenerationResult LocalVeziRozozaGenerator::generate(co
     result.profile.leftEarDb.addArray(left.data(), static_cast<int>(left.size()));
     result.profile.rightEarDb.addArray(right.data(), static_cast<int>(right.size()));
     HearingProfileSlots::writeLocal(*eq, 0, result.profile);
-    if (eq->hasAttribute("htMode") && eq->getIntAttribute("htMode") != 0)
-        eq->setAttribute("htMode", 0);
+    if (eq->hasAttribute(ParamIds::htMode) && eq->getIntAttribute(ParamIds::htMode) != 0)
+        eq->setAttribute(ParamIds::htMode, 0);
 
     if (auto* limiter = childIgnoringCase(*preset, "LIMITER_PARAMS"))
-        limiter->setAttribute("drive", (double) result.driveDb);
+        limiter->setAttribute(ParamIds::drive, (double) result.driveDb);
 
     const auto fileName =
         PresetFilenameUtils::sanitizePresetFilenameKeepSpaces(result.presetName) + " [id=" + identifier + "].xml";

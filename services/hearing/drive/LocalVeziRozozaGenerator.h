@@ -129,9 +129,10 @@ public:
     static void runOnLargeStack(std::function<void()> fn);
 
     /** Band frequencies cvBandFreq<family>0..4 and band parameters bandParam<family>B<i>P<j>
-     *  (stored at j * 6 + i) of an EQ_PARAMS element; absent attributes give 0. */
-    static void copyXmlBandFreqs5(const juce::XmlElement* element, const juce::String& family, double* out);
-    static void copyXmlBandParams18(const juce::XmlElement* element, const juce::String& family, double* out);
+     *  (stored at j * 6 + i) of an EQ_PARAMS element, for the family whose band count is row
+     *  bandCountRow (ONYR_PARAM_numBandMsS ...; params/ParamFamilies.h); absent attributes give 0. */
+    static void copyXmlBandFreqs5(const juce::XmlElement* element, int bandCountRow, double* out);
+    static void copyXmlBandParams18(const juce::XmlElement* element, int bandCountRow, double* out);
 
     /** Writes the drive row into the local test file (a drive the listener edited is kept) and
      *  stores the written drive in the server-profile drive store under the anonymous id. */

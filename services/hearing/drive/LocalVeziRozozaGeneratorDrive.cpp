@@ -4,6 +4,8 @@
 #include "services/hearing/drive/LocalVeziRozozaGenerator.h"
 
 #include "engine/kernels/hearing_correction_design.h"
+#include "params/ParamFamilies.h"
+#include "params/ParamIds.h"
 #include "services/hearing/drive/LocalHearingTestDriveSettings.h"
 #include "services/cloud/ServerProfileDriveStore.h"
 #include "services/hearing/drive/TessalyLocalTestFile.h"
@@ -24,7 +26,6 @@ constexpr int kResponsePoints = 8193;
 constexpr int kImpulseCapacity = 65536;
 constexpr double kDesignRate = 48000.0;
 
-const char* const kFamilies[8] = {"Ref", "Htb", "MsM", "MsS", "LrP", "LrL", "LrR", "Cr"};
 constexpr double kDefaultBandCounts[8] = {4, 4, 3, 3, 3, 1, 1, 4};
 
 struct FreeDeleter
@@ -95,20 +96,20 @@ void LocalVeziRozozaGenerator::runOnLargeStack(std::function<void()> fn)
     thread.reset();
 }
 
-void LocalVeziRozozaGenerator::copyXmlBandFreqs5(const juce::XmlElement* element, const juce::String& family,
-                                                 double* out)
+void LocalVeziRozozaGenerator::copyXmlBandFreqs5(const juce::XmlElement* element, int bandCountRow, double* out)
 {
     for (int k = 0; k < 5; ++k)
-        out[k] = element != nullptr ? element->getDoubleAttribute("cvBandFreq" + family + juce::String(k), 0.0) : 0.0;
+        out[k] = element != nullptr ? element->getDoubleAttribute(
+                     onyr_param_table[ParamFamilies::crossoverRow(bandCountRow, k)].identifier, 0.0)
+                                    : 0.0;
 }
 
-void LocalVeziRozozaGenerator::copyXmlBandParams18(const juce::XmlElement* element, const juce::String& family,
-                                                   double* out)
+void LocalVeziRozozaGenerator::copyXmlBandParams18(const juce::XmlElement* element, int bandCountRow, double* out)
 {
     for (int i = 0; i < 6; ++i)
         for (int j = 0; j < 3; ++j)
             out[j * 6 + i] = element != nullptr ? element->getDoubleAttribute(
-                                 "bandParam" + family + "B" + juce::String(i) + "P" + juce::String(j), 0.0)
+                                 onyr_param_table[ParamFamilies::bandParameterRow(bandCountRow, i, j)].identifier, 0.0)
                                                 : 0.0;
 }
 
@@ -151,11 +152,11 @@ LocalVeziRozozaGenerator::designTargetsOnCurrentStack(const juce::XmlElement* pr
         return d;
     }
 
-    int firSize = eq->hasAttribute("firSize") ? eq->getIntAttribute("firSize", 0) : 4096;
+    int firSize = eq->hasAttribute(ParamIds::firSize) ? eq->getIntAttribute(ParamIds::firSize, 0) : 4096;
     if (firSize < 1)
         firSize = 4096;
     const double firLength = std::pow(2.0, std::ceil(std::log2((double) firSize)));
-    const double hqFactor = numberAttribute(*eq, "stdHq", 0.0) != 0.0 ? 2.0 : 1.0;
+    const double hqFactor = numberAttribute(*eq, ParamIds::stdHq, 0.0) != 0.0 ? 2.0 : 1.0;
 
     // The measured points, by ascending frequency, then both ears on the design grid.
     std::vector<size_t> kept;
@@ -179,7 +180,7 @@ LocalVeziRozozaGenerator::designTargetsOnCurrentStack(const juce::XmlElement* pr
         gridR[(size_t) g] = onGrid(grid[(size_t) g], F, R);
     }
 
-    const double lrMono = numberAttribute(*eq, "globLrMono", 0.0);
+    const double lrMono = numberAttribute(*eq, ParamIds::globLrMono, 0.0);
     if (lrMono < 0.0)
         std::swap(gridL, gridR);
 
@@ -187,8 +188,8 @@ LocalVeziRozozaGenerator::designTargetsOnCurrentStack(const juce::XmlElement* pr
     std::array<std::array<double, 18>, 8> bandParams{};
     for (int f = 0; f < 8; ++f)
     {
-        copyXmlBandFreqs5(eq, kFamilies[f], bandFreqs[(size_t) f].data());
-        copyXmlBandParams18(eq, kFamilies[f], bandParams[(size_t) f].data());
+        copyXmlBandFreqs5(eq, ParamFamilies::bandFamilies[f], bandFreqs[(size_t) f].data());
+        copyXmlBandParams18(eq, ParamFamilies::bandFamilies[f], bandParams[(size_t) f].data());
     }
 
     std::unique_ptr<void, FreeDeleter> workspace(std::calloc(1, GENERATE_HEARING_CORRECTION_V2_WORKSPACE_BYTES));
@@ -211,22 +212,22 @@ LocalVeziRozozaGenerator::designTargetsOnCurrentStack(const juce::XmlElement* pr
 
     {
         std::lock_guard<std::mutex> lock(localHcMutex());
-        const double subProfile0 = numberAttribute(*eq, "htSubProfile0", 1.0);
-        const double subProfile1 = numberAttribute(*eq, "htSubProfile1", 1.0);
-        const double corrUp = numberAttribute(*eq, "globCorrUp", 0.4);
-        const double corrDown = numberAttribute(*eq, "globCorrDown", 0.4);
-        const double smooth = numberAttribute(*eq, "smooth", 0.3);
-        const double outlierThreshold = numberAttribute(*eq, "outlierThresholdDb", 45.0);
-        const double maxCorr = numberAttribute(*eq, "maxCorrDb", 24.0);
-        const double maxStereo = numberAttribute(*eq, "maxStereoCorr", 10.0);
-        const double stereoMode = numberAttribute(*eq, "stereoMode", 0.0);
-        const double blend = numberAttribute(*eq, "htBlend", 0.5);
-        const double lowFreqMode = numberAttribute(*eq, "lowFreqMode", 0.0);
+        const double subProfile0 = numberAttribute(*eq, ParamIds::htSubProfile0, 1.0);
+        const double subProfile1 = numberAttribute(*eq, ParamIds::htSubProfile1, 1.0);
+        const double corrUp = numberAttribute(*eq, ParamIds::globCorrUp, 0.4);
+        const double corrDown = numberAttribute(*eq, ParamIds::globCorrDown, 0.4);
+        const double smooth = numberAttribute(*eq, ParamIds::smooth, 0.3);
+        const double outlierThreshold = numberAttribute(*eq, ParamIds::outlierThresholdDb, 45.0);
+        const double maxCorr = numberAttribute(*eq, ParamIds::maxCorrDb, 24.0);
+        const double maxStereo = numberAttribute(*eq, ParamIds::maxStereoCorr, 10.0);
+        const double stereoMode = numberAttribute(*eq, ParamIds::stereoMode, 0.0);
+        const double blend = numberAttribute(*eq, ParamIds::htBlend, 0.5);
+        const double lowFreqMode = numberAttribute(*eq, ParamIds::lowFreqMode, 0.0);
         const double monoWeight = 1.0 - std::fabs(lrMono);
         double bandCounts[8];
         for (int f = 0; f < 8; ++f)
-            bandCounts[f] =
-                numberAttribute(*eq, ("numBand" + juce::String(kFamilies[f])).toRawUTF8(), kDefaultBandCounts[f]);
+            bandCounts[f] = numberAttribute(*eq, onyr_param_table[ParamFamilies::bandFamilies[f]].identifier,
+                                            kDefaultBandCounts[f]);
 
         // The kernel trusts its arguments; settings from a preset file are checked first. Any FIR
         // length is safe for it (one it cannot design gives no impulse response, and the magnitude

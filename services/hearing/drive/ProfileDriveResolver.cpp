@@ -1,5 +1,6 @@
 #include "services/hearing/drive/ProfileDriveResolver.h"
 
+#include "params/ParamIds.h"
 #include "services/hearing/drive/AverageProfileDriveStore.h"
 #include "services/hearing/drive/LocalHearingTestDriveSettings.h"
 #include "services/cloud/ServerProfileDriveStore.h"
@@ -107,7 +108,7 @@ void applyToSlot(juce::AudioProcessorValueTreeState& mainTree, juce::AudioProces
                  int slot)
 {
     const bool first = slot == 0;
-    auto* parameter = mainTree.getParameter(first ? "htProfile0DriveDb" : "htProfile1DriveDb");
+    auto* parameter = mainTree.getParameter(first ? ParamIds::htProfile0DriveDb : ParamIds::htProfile1DriveDb);
     if (parameter == nullptr)
         return;
 

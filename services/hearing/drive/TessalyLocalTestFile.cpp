@@ -4,6 +4,7 @@
 #include "common/AtomicTextFile.h"
 #include "common/PathConstants.h"
 #include "common/HearingJsonFile.h"
+#include "common/StoredFile.h"
 #include "services/hearing/drive/LocalHearingTestDriveSettings.h"
 #include "services/hearing/engine/TestStepCode.h"
 
@@ -12,15 +13,28 @@ juce::File TessalyLocalTestFile::folder()
     return PathConstants::TessalyData::testsDirFile();
 }
 
-juce::Array<juce::File> TessalyLocalTestFile::listFiles()
+namespace
 {
-    const auto dir = folder();
+juce::Array<juce::File> jsonEntries(int whatToLookFor)
+{
+    const auto dir = TessalyLocalTestFile::folder();
     if (dir.getFullPathName().isEmpty() || !dir.isDirectory())
         return {};
-    juce::Array<juce::File> files;
-    for (const auto& entry : juce::RangedDirectoryIterator(dir, false, "*.json", juce::File::findFiles))
-        files.add(entry.getFile());
-    return files;
+    juce::Array<juce::File> entries;
+    for (const auto& entry : juce::RangedDirectoryIterator(dir, false, "*.json", whatToLookFor))
+        entries.add(entry.getFile());
+    return entries;
+}
+} // namespace
+
+juce::Array<juce::File> TessalyLocalTestFile::listFiles()
+{
+    return jsonEntries(juce::File::findFiles);
+}
+
+juce::Array<juce::File> TessalyLocalTestFile::listEntries()
+{
+    return jsonEntries(juce::File::findFilesAndDirectories);
 }
 
 int TessalyLocalTestFile::Progress::stepCode() const
@@ -66,7 +80,26 @@ juce::String TessalyLocalTestFile::instantText(juce::Time instant)
 
 juce::var TessalyLocalTestFile::readRoot(const juce::File& file)
 {
-    return HearingJsonFile::readObject(file);
+    return HearingJsonFile::readObject(file, StoredFile::Kind::item);
+}
+
+StoredFileTexts::Unreadable TessalyLocalTestFile::unreadableOf(const juce::File& file, const juce::var& root)
+{
+    StoredFileTexts::Unreadable unreadable;
+    if (root.getDynamicObject() != nullptr)
+        return unreadable;
+    if (const auto held = StoredFile::holdOf(file))
+    {
+        unreadable.is = true;
+        unreadable.why = held->why;
+        unreadable.limit = held->limit;
+    }
+    else if (file.existsAsFile())
+    {
+        unreadable.is = true;
+        unreadable.damaged = true;
+    }
+    return unreadable;
 }
 
 juce::String TessalyLocalTestFile::toText(const juce::var& root)
@@ -90,7 +123,7 @@ bool TessalyLocalTestFile::removeIfNeverSaved(const juce::File& file)
     const auto* object = root.getDynamicObject();
     if (object == nullptr || object->hasProperty("updatedAt") || object->hasProperty(HearingTestStore::heardDataKey()))
         return false;
-    return file.deleteFile();
+    return StoredFile::removeOrHold(file, StoredFile::Kind::item);
 }
 
 TessalyLocalTestFile::UpdateStatus

@@ -24,6 +24,8 @@
 // the file whole through a temporary sibling. Readers that only read take no lock: files are
 // replaced whole, so they see either the old or the new text.
 
+#include "common/StoredFileTexts.h"
+
 #include <juce_core/juce_core.h>
 
 #include <functional>
@@ -45,6 +47,9 @@ public:
     /** The "*.json" files directly in the folder, in the order the file system lists them; empty
      *  when the folder is missing. */
     static juce::Array<juce::File> listFiles();
+    /** The same with the folders of such a name, which stand where a test file belongs: what the
+     *  saved-tests list shows (such a folder as a test that cannot be read). */
+    static juce::Array<juce::File> listEntries();
 
     /** The progress a save left in a file, read leniently. */
     struct Progress
@@ -67,8 +72,14 @@ public:
     /** An instant in the form of createdAt and updatedAt, such as 2025-03-14T09:30:05.123+01:00. */
     static juce::String instantText(juce::Time instant);
 
-    /** The file's root when it parses to a JSON object; void otherwise (missing, a folder, bad text). */
+    /** The file's root when it parses to a JSON object; void otherwise (missing, a folder, bad text).
+     *  A file that cannot be read is held as an item of a collection (StoredFile): nothing writes
+     *  over, removes or renames it. */
     static juce::var readRoot(const juce::File& file);
+
+    /** Why a listed file whose root readRoot found void cannot be shown as a test: held (with the
+     *  reason of its hold) or damaged; not unreadable for a readable root or a file gone meanwhile. */
+    static StoredFileTexts::Unreadable unreadableOf(const juce::File& file, const juce::var& root);
 
     /** The file's text form: multi-line JSON, two-space indentation, CR LF line ends. */
     static juce::String toText(const juce::var& root);

@@ -10,12 +10,12 @@
 
 #include "services/hearing/engine/HearingTestSession.h"
 
+#include "common/DetachedThread.h"
 #include "processor/hearingtest/Sounds.h"
 #include "processor/hearingtest/TessalyProcessor.h"
-#include "processor/hearingtest/TessalyTestParameterIds.h"
+#include "services/hearing/engine/AnonymousTestMode.h"
 #include "services/hearing/engine/HearingTestConcludeFlow.h"
 #include "services/hearing/engine/ResumeSetupCore.h"
-#include "services/hearing/engine/TestParameterAccess.h"
 #include "services/hearing/engine/TestStepCode.h"
 #include "services/hearing/engine/TestTwoData.h"
 #include "services/hearing/engine/TestTwoEngine.h"
@@ -23,8 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
-
-namespace Ids = TessalyTestParameterIds;
+#include <utility>
 
 namespace
 {
@@ -82,13 +81,16 @@ HearingTestSession::Timing HearingTestSession::Timing::real()
 
 HearingTestSession::HearingTestSession(TessalyProcessor& processorIn, std::unique_ptr<TestTwoEngine> engineIn)
     : processor(processorIn), engine(std::move(engineIn)), store(processorIn.getTree()), setup(processorIn.getTree()),
-      timing(Timing::real())
+      test(processorIn.getTree()), timing(Timing::real())
 {
+    afterDelay = [](int ms, std::function<void()> call) { juce::Timer::callAfterDelay(ms, std::move(call)); };
     answersKept = store.heardEntries().size();
+    store.listenToSettings(this);
 }
 
 HearingTestSession::~HearingTestSession()
 {
+    store.stopListeningToSettings(this);
     // The processor that owns the session clears its callbacks itself; what is still posted or
     // delayed finds the session gone.
     *alive = false;
@@ -164,26 +166,25 @@ bool HearingTestSession::presenterShown() const
 
 HearingTestSession::RunState HearingTestSession::state() const
 {
-    const TestParameterAccess access(processor.getTree());
     RunState run;
-    run.active = access.flag(Ids::isTestActive);
+    run.active = test.active.get();
     run.looping = looping;
     run.everStarted = everStarted;
-    run.resuming = access.flag(Ids::isResuming);
-    run.breakStanding = access.flag(Ids::showingModal);
-    run.breakType = static_cast<int>(access.value(Ids::currentModalType));
-    run.concludeOffered = run.breakType == 2 && !access.flag(Ids::isPartTwo);
-    run.partOneDone = access.flag(Ids::audioCompleted) && !access.flag(Ids::isPartTwo);
-    run.finished = access.flag(Ids::finishedTest) && access.flag(Ids::isPartTwo);
+    run.resuming = test.resuming.get();
+    run.breakStanding = test.breakShowing.get();
+    run.breakType = test.breakType.get();
+    run.concludeOffered = run.breakType == 2 && !test.partTwo.get();
+    run.partOneDone = test.partAudioDone.get() && !test.partTwo.get();
+    run.finished = test.finished.get() && test.partTwo.get();
     run.toneWindowOpen = toneWindowOpen;
     auto& position = run.position;
-    position.fdSampleNumber = static_cast<int>(access.value(Ids::currentFDSampleNum));
-    position.frequencyHz = static_cast<int>(access.value(Ids::currentFrequency));
-    position.rightEar = !access.exists(Ids::isRightEar) || access.flag(Ids::isRightEar);
-    position.levelDb = access.value(Ids::currentDb);
-    position.maximumOutputDb = access.value(Ids::currentMaximumOutput);
-    position.partTwo = access.flag(Ids::isPartTwo);
-    position.frequencySelectionIndex = static_cast<int>(access.value(Ids::frequencySelectionIndex));
+    position.fdSampleNumber = test.fdSampleNumber.get();
+    position.frequencyHz = test.frequency.get();
+    position.rightEar = !test.rightEar.exists() || test.rightEar.get();
+    position.levelDb = test.levelDb.get();
+    position.maximumOutputDb = test.maximumOutputDb.get();
+    position.partTwo = test.partTwo.get();
+    position.frequencySelectionIndex = test.frequencySelectionIndex.get();
     return run;
 }
 
@@ -194,14 +195,12 @@ int HearingTestSession::windowTicks() const noexcept
 
 int HearingTestSession::stepCodeFor(int fdSampleNumber, bool partTwo) const
 {
-    return TestStepCode::fromPosition(
-        fdSampleNumber, static_cast<int>(TestParameterAccess(processor.getTree()).value(Ids::frequencySelectionIndex)),
-        partTwo);
+    return TestStepCode::fromPosition(fdSampleNumber, test.frequencySelectionIndex.get(), partTwo);
 }
 
 HearingTestSession::SampleInfo HearingTestSession::sampleInfo(int m) const
 {
-    const int f = static_cast<int>(TestParameterAccess(processor.getTree()).value(Ids::frequencySelectionIndex));
+    const int f = test.frequencySelectionIndex.get();
     const bool partTwo = m > 32;
     const int code = stepCodeFor(m, partTwo);
 
@@ -231,9 +230,8 @@ HearingTestSession::SampleInfo HearingTestSession::sampleInfo(int m) const
 
 HearingTestSession::Progress HearingTestSession::progress() const
 {
-    const TestParameterAccess access(processor.getTree());
-    const int n = static_cast<int>(access.value(Ids::currentFDSampleNum));
-    const int f = static_cast<int>(access.value(Ids::frequencySelectionIndex));
+    const int n = test.fdSampleNumber.get();
+    const int f = test.frequencySelectionIndex.get();
     const bool partTwo = n > 32;
     const int code = stepCodeFor(n, partTwo);
     const int segmentIndex = partTwo ? code - 6 : code - 1;
@@ -300,13 +298,12 @@ void HearingTestSession::sendNoteOff(int sampleNumber)
 
 int HearingTestSession::clampSampleNumber()
 {
-    const TestParameterAccess access(processor.getTree());
-    int n = static_cast<int>(access.value(Ids::currentFDSampleNum));
+    int n = test.fdSampleNumber.get();
     const int count = std::max(processor.loadedSampleCount.load(), 1);
     if (n >= count)
     {
         n = count - 1;
-        access.writeNotifying(Ids::currentFDSampleNum, static_cast<float>(n));
+        test.fdSampleNumber.announce(n);
     }
     return n;
 }
@@ -315,7 +312,7 @@ void HearingTestSession::stop()
 {
     looping = false;
     resetPresentationControl();
-    TestParameterAccess(processor.getTree()).writeValueOnly(Ids::isTestActive, 0.0f);
+    test.active.setQuietly(false);
     presentationTick = 0;
     pendingGapTicks = 0;
     toneWindowOpen = false;
@@ -324,9 +321,9 @@ void HearingTestSession::stop()
 
 void HearingTestSession::refreshWindowLength()
 {
-    if (auto* speed = processor.getTree().getParameter(Ids::speedSetting))
+    if (test.speed.exists())
     {
-        const int index = juce::jlimit(0, 3, (int) std::nearbyint(speed->getValue() * 3.0f));
+        const int index = juce::jlimit(0, 3, (int) std::nearbyint(test.speed.normalised() * 3.0f));
         if (index != lastSpeedIndex)
         {
             lastSpeedIndex = index;
@@ -337,34 +334,32 @@ void HearingTestSession::refreshWindowLength()
 
 void HearingTestSession::clearBreakFlags(bool keepType)
 {
-    const TestParameterAccess access(processor.getTree());
-    access.writeNotifying(Ids::showingModal, 0.0f);
+    test.breakShowing.announce(false);
     if (!keepType)
-        access.writeNotifying(Ids::currentModalType, 0.0f);
-    access.writeNotifying(Ids::isTransitioning, 0.0f);
+        test.breakType.announce(0);
+    test.transitioning.announce(false);
 }
 
 // ---- one step ----------------------------------------------------------------------------------------------
 
 void HearingTestSession::step()
 {
-    const TestParameterAccess access(processor.getTree());
     notify(Notice::breakCheck);
     refreshWindowLength();
 
-    if (access.flag(Ids::isTransitioning) || access.flag(Ids::showingModal))
+    if (test.transitioning.get() || test.breakShowing.get())
     {
         presentationTick = 0;
         toneWindowOpen = false;
         notify(Notice::stepped);
         return;
     }
-    if (access.flag(Ids::audioCompleted) && !access.flag(Ids::isPartTwo))
+    if (test.partAudioDone.get() && !test.partTwo.get())
     {
         completePartOne();
         return;
     }
-    if (access.flag(Ids::finishedTest) && access.flag(Ids::isPartTwo))
+    if (test.finished.get() && test.partTwo.get())
     {
         concludeFinished();
         return;
@@ -445,7 +440,7 @@ void HearingTestSession::handleCompletion()
     if (!processor.completed.exchange(false))
         return;
     processor.completionNotified.store(false, std::memory_order_release);
-    if (TestParameterAccess(processor.getTree()).flag(Ids::isTestActive))
+    if (test.active.get())
         endWindow();
 }
 
@@ -459,13 +454,13 @@ void HearingTestSession::endWindow()
     const int gap = pendingGapTicks;
     if (gap <= 0)
     {
-        if (TestParameterAccess(processor.getTree()).flag(Ids::isTestActive))
+        if (test.active.get())
             step();
         return;
     }
     pendingGapTicks = 0;
     timing.callAfterDelay(gap * 10, [this, flag = alive, generation = loopGeneration] {
-        if (*flag && generation == loopGeneration && TestParameterAccess(processor.getTree()).flag(Ids::isTestActive))
+        if (*flag && generation == loopGeneration && test.active.get())
             step();
     });
 }
@@ -475,7 +470,7 @@ bool HearingTestSession::heard()
     sendNoteOff(clampSampleNumber());
     // Only a press inside an open window answers it; a second press before the evaluation, or a
     // press in the gap before the next tone, would be credited to the wrong presentation.
-    if (!TestParameterAccess(processor.getTree()).flag(Ids::isTestActive) || !toneWindowOpen)
+    if (!test.active.get() || !toneWindowOpen)
         return false;
 
     heardAnswer = true;
@@ -485,7 +480,7 @@ bool HearingTestSession::heard()
     resetPresentationControl();
     notify(Notice::answerTaken);
     timing.callAfterDelay(heardEvaluationDelayMs, [this, flag = alive, generation = loopGeneration] {
-        if (*flag && generation == loopGeneration && TestParameterAccess(processor.getTree()).flag(Ids::isTestActive))
+        if (*flag && generation == loopGeneration && test.active.get())
             endWindow();
     });
     return true;
@@ -514,8 +509,7 @@ void HearingTestSession::start()
     if (pauseWithoutOutput())
         return;
 
-    const TestParameterAccess access(processor.getTree());
-    if (!access.flag(Ids::isResuming))
+    if (!test.resuming.get())
         engine->setupInitialTestState();
     everStarted = true;
 
@@ -524,7 +518,7 @@ void HearingTestSession::start()
     toneWindowOpen = false;
     heardAnswer = false;
     answersKept = store.heardEntries().size();
-    access.writeValueOnly(Ids::isTestActive, 1.0f);
+    test.active.setQuietly(true);
     clearBreakFlags(false);
     if (screen == nullptr)
         installCompletion(this);
@@ -552,7 +546,10 @@ void HearingTestSession::concludeFinished()
     HearingTestConcludeFlow::run(
         processor, TestStepCode::finished,
         [this, flag = alive](const juce::String& id) {
-            if (*flag && presenterShown() && id.isNotEmpty())
+            if (!*flag || id.isEmpty())
+                return;
+            computeResultOfEndedTest();
+            if (presenterShown())
                 notify(Notice::concluded, Problem::none, id);
         },
         [this, flag = alive] {
@@ -571,9 +568,7 @@ void HearingTestSession::keepNewAnswers()
     if (count == answersKept)
         return;
     answersKept = count;
-    engine->keepLocalProgress(
-        stepCodeFor(static_cast<int>(TestParameterAccess(processor.getTree()).value(Ids::currentFDSampleNum)),
-                    TestParameterAccess(processor.getTree()).flag(Ids::isPartTwo)));
+    engine->keepLocalProgress(stepCodeFor(test.fdSampleNumber.get(), test.partTwo.get()));
 }
 
 // ---- the break's answers, saving ---------------------------------------------------------------------------
@@ -621,6 +616,8 @@ void HearingTestSession::concludeNow(bool handedOver, std::function<void(const j
         [this, flag = alive, handedOver, onConcluded, onFailed](const juce::String& id) {
             if (!*flag)
                 return;
+            if (id.isNotEmpty())
+                computeResultOfEndedTest();
             if (id.isEmpty() || !handedOver)
             {
                 if (onFailed)
@@ -645,8 +642,12 @@ void HearingTestSession::concludeAfterPartOne(std::function<void(const juce::Str
 {
     HearingTestConcludeFlow::run(
         processor, concludedAfterPartOne,
-        [flag = alive, onConcluded](const juce::String& id) {
-            if (*flag && onConcluded)
+        [this, flag = alive, onConcluded](const juce::String& id) {
+            if (!*flag)
+                return;
+            if (id.isNotEmpty())
+                computeResultOfEndedTest();
+            if (onConcluded)
                 onConcluded(id);
         },
         [flag = alive, onFailed] {
@@ -657,29 +658,27 @@ void HearingTestSession::concludeAfterPartOne(std::function<void(const juce::Str
 
 void HearingTestSession::startPartTwo(int choice)
 {
-    const TestParameterAccess parameters(processor.getTree());
-    const int toneType = juce::roundToInt(parameters.normalised(Ids::toneType) * 3.0f);
-    const int calibrationType = juce::roundToInt(parameters.normalised(Ids::calibrationType));
-    parameters.writeNotifying(Ids::frequencySelectionIndex,
-                              static_cast<float>(frequencySelectionIndex(choice, toneType, calibrationType)));
-    parameters.writeValueOnly(Ids::calibrationDataLoaded, 1.0f);
+    const int toneType = juce::roundToInt(test.toneType.normalised() * 3.0f);
+    const int calibrationType = juce::roundToInt(test.calibrationType.normalised());
+    test.frequencySelectionIndex.announce(frequencySelectionIndex(choice, toneType, calibrationType));
+    test.calibrationLoaded.setQuietly(true);
 
-    const int f = static_cast<int>(parameters.normalised(Ids::frequencySelectionIndex) * 27.0f);
+    const int f = static_cast<int>(test.frequencySelectionIndex.normalised() * 27.0f);
     const int pulsed = (f >= 7 && f <= 13) || (f >= 21 && f <= 27) ? 1 : 0;
     const int noise = toneType == 2 || toneType == 3 ? 1 : 0;
-    parameters.writeNotifying(Ids::toneType, static_cast<float>(pulsed + 2 * noise));
-    parameters.writeNotifying(Ids::calibrationType, f > 13 ? 1.0f : 0.0f);
+    test.toneType.announce(pulsed + 2 * noise);
+    test.calibrationType.announce(f > 13 ? 1 : 0);
 
-    for (const auto& [id, value] : {std::pair<const char*, float>{Ids::isAudioLoaded, 0.0f},
-                                    {Ids::willTriggerTooLow, 1.0f},
-                                    {Ids::willTriggerTooHigh, 1.0f},
-                                    {Ids::audioCompleted, 0.0f},
-                                    {Ids::showingModal, 0.0f},
-                                    {Ids::isPartTwo, 1.0f},
-                                    {Ids::finishedTest, 0.0f}})
-        parameters.writeValueOnly(id, value);
-    parameters.writeNotifying(Ids::startingFDSampleNum, static_cast<float>(firstPartTwoSample));
-    parameters.writeNotifying(Ids::currentFDSampleNum, static_cast<float>(firstPartTwoSample));
+    for (const auto& [flag, on] : {std::pair{&test.audioLoaded, false},
+                                   {&test.triggerTooLow, true},
+                                   {&test.triggerTooHigh, true},
+                                   {&test.partAudioDone, false},
+                                   {&test.breakShowing, false},
+                                   {&test.partTwo, true},
+                                   {&test.finished, false}})
+        flag->setQuietly(on);
+    test.startingFdSampleNumber.announce(firstPartTwoSample);
+    test.fdSampleNumber.announce(firstPartTwoSample);
     engine->setupInitialTestState();
 }
 
@@ -705,9 +704,8 @@ void HearingTestSession::audition(int frequencyHz, bool rightEar, float levelDb)
             continue;
 
         const float maximumOutput = store.installedMaximumOutput(frequencyHz).value_or(100.0f);
-        const TestParameterAccess access(processor.getTree());
-        access.writeNotifying(Ids::currentDb, levelDb);
-        access.writeNotifying(Ids::currentMaximumOutput, maximumOutput);
+        test.levelDb.announce(levelDb);
+        test.maximumOutputDb.announce(maximumOutput);
         // No window starts: nothing is evaluated after an audition.
         processor.queueNoteOn(i);
         return;
@@ -719,11 +717,185 @@ void HearingTestSession::dropPreservedSelection()
     store.dropPreservedSelection();
 }
 
+void HearingTestSession::chooseAuditionEar(bool rightEar)
+{
+    test.rightEar.announce(rightEar);
+}
+
+bool HearingTestSession::auditionEar() const
+{
+    return test.rightEar.get();
+}
+
+// ---- the settings ------------------------------------------------------------------------------------------
+
+void HearingTestSession::addSettingsListener(SettingsListener* listener)
+{
+    settingsListeners.add(listener);
+}
+
+void HearingTestSession::removeSettingsListener(SettingsListener* listener)
+{
+    settingsListeners.remove(listener);
+}
+
+void HearingTestSession::parameterChanged(const juce::String& parameterId, float)
+{
+    if (const auto which = HearingTestStore::settingNamedBy(parameterId))
+        settingsListeners.call([which](SettingsListener& listener) { listener.testSettingChanged(*which); });
+    else if (HearingTestStore::namesFrequencySelection(parameterId))
+        settingsListeners.call([](SettingsListener& listener) { listener.frequencySelectionChanged(); });
+}
+
+int HearingTestSession::setting(TestSetting which) const
+{
+    const int last = lastIndexOf(which);
+    return juce::jlimit(0, last, juce::roundToInt(test.of(which).normalised() * static_cast<float>(last)));
+}
+
+void HearingTestSession::chooseSetting(TestSetting which, int index)
+{
+    test.of(which).announceNormalised(static_cast<float>(index) / static_cast<float>(lastIndexOf(which)));
+}
+
+int HearingTestSession::frequencySelectionFor(int toneType, int calibration, int currentIndex) noexcept
+{
+    return (toneType == 1 || toneType == 3 ? 7 : 0) + (calibration == 1 ? 14 : 0) + currentIndex % 7;
+}
+
+void HearingTestSession::followSettingsWithFrequencySelection()
+{
+    if (store.hasPreservedSelection())
+        return;
+    const int current = static_cast<int>(test.frequencySelectionIndex.normalised() * 27.0f);
+    const int row = frequencySelectionFor(setting(TestSetting::toneType), setting(TestSetting::calibration), current);
+    test.frequencySelectionIndex.announceNormalised(static_cast<float>(row) / 27.0f);
+}
+
+// ---- leaving the test, starting afresh ---------------------------------------------------------------------
+
+void HearingTestSession::leave()
+{
+    test.active.announce(false);
+}
+
+void HearingTestSession::clearForNewSetup()
+{
+    processor.purgeSensitiveState();
+    for (auto* parameter : processor.getParameters())
+    {
+        parameter->beginChangeGesture();
+        parameter->setValueNotifyingHost(parameter->getDefaultValue());
+        parameter->endChangeGesture();
+    }
+}
+
+void HearingTestSession::clearAfterReturnHome(std::function<bool()> stillWanted)
+{
+    silenceServiceResumes();
+    clearForNewSetup();
+    AnonymousTestMode::setScopedAnonymousTestActive(processor.getTree(), false);
+    processor.releaseResources();
+    if (processor.getSampleRate() > 0.0)
+        processor.prepareToPlay(processor.getSampleRate(), processor.getBlockSize());
+
+    // Moved one row and back, so that whoever follows the selection (the stimulus loading) hears of
+    // it although it ends where it was.
+    const float selectionDefault = test.frequencySelectionIndex.defaultNormalised();
+    test.frequencySelectionIndex.announceNormalised(selectionDefault + 1.0f / 27.0f);
+    test.frequencySelectionIndex.announceNormalised(selectionDefault);
+
+    afterDelay(50, [this, flag = alive, stillWanted = std::move(stillWanted)] {
+        if (!*flag || (stillWanted && !stillWanted()))
+            return;
+        test.startingFdSampleNumber.announce(1);
+        test.fdSampleNumber.announce(1);
+    });
+}
+
 // ---- the result ----------------------------------------------------------------------------------------------
 
-OfflineResults::Outcome HearingTestSession::computeLocalResult(const juce::String& localTestFilePath)
+namespace
 {
-    return OfflineResults::compute(localTestFilePath);
+/** The file a computation read and wrote, as it left it: when it is there still as it was, its
+    result stands. */
+struct FileStamp
+{
+    juce::Time modified;
+    juce::int64 size = -1;
+};
+
+FileStamp stampOf(const juce::String& path)
+{
+    if (!juce::File::isAbsolutePath(path))
+        return {};
+    const juce::File file(path);
+    if (!file.existsAsFile())
+        return {};
+    return {file.getLastModificationTime(), file.getSize()};
+}
+} // namespace
+
+void HearingTestSession::computeResultOfEndedTest()
+{
+    if (AnonymousTestMode::isLocalTest(processor.getTree().state))
+        computeResult(store.localTestFilePath());
+}
+
+void HearingTestSession::localResult(std::function<void(const OfflineResults::Outcome&)> done)
+{
+    const auto path = store.localTestFilePath();
+    if (keptOutcome.has_value() && keptOutcome->path == path && keptOutcome->size >= 0)
+    {
+        const auto now = stampOf(path);
+        if (now.size == keptOutcome->size && now.modified == keptOutcome->modified)
+        {
+            // Handed over as a fresh computation would be: later, on the message thread.
+            juce::MessageManager::callAsync([flag = alive, done = std::move(done), outcome = keptOutcome->outcome] {
+                if (*flag && done)
+                    done(outcome);
+            });
+            return;
+        }
+    }
+    if (done)
+        waitingForResult.push_back(std::move(done));
+    computeResult(path);
+}
+
+void HearingTestSession::computeResult(const juce::String& path)
+{
+    if (computing && computingPath == path)
+        return;
+    computing = true;
+    computingPath = path;
+    const int generation = ++computeGeneration;
+    const bool launched = DetachedThread::launch([this, flag = alive, path, generation] {
+        auto outcome = std::make_shared<OfflineResults::Outcome>(OfflineResults::compute(path));
+        const auto stamp = stampOf(path);
+        juce::MessageManager::callAsync([this, flag, generation, outcome, stamp] {
+            if (*flag)
+                resultComputed(generation, *outcome, stamp.modified, stamp.size);
+        });
+    });
+    if (!launched)
+        computing = false; // the next request tries again
+}
+
+void HearingTestSession::resultComputed(int generation, const OfflineResults::Outcome& outcome, juce::Time modified,
+                                        juce::int64 size)
+{
+    if (generation != computeGeneration)
+        return; // a newer computation answers those who wait
+    computing = false;
+    keepResult(outcome);
+    if (outcome.errorKey.isEmpty())
+        keptOutcome = KeptOutcome{outcome, computingPath, modified, size};
+    else
+        keptOutcome.reset();
+    auto waiting = std::exchange(waitingForResult, {});
+    for (auto& done : waiting)
+        done(outcome);
 }
 
 void HearingTestSession::keepResult(const OfflineResults::Outcome& outcome)
@@ -802,7 +974,6 @@ HearingTestSession::RestartOffer HearingTestSession::restartOffer() const
 
 bool HearingTestSession::restart(Restart which)
 {
-    const TestParameterAccess access(processor.getTree());
     const auto run = state();
     switch (which)
     {
@@ -816,8 +987,8 @@ bool HearingTestSession::restart(Restart which)
             if (fd < 2)
                 return false;
             const auto prior = sampleInfo(fd - 1);
-            access.writeNotifying(Ids::currentFDSampleNum, static_cast<float>(fd - 1));
-            access.writeNotifying(Ids::isRightEar, prior.rightEar ? 1.0f : 0.0f);
+            test.fdSampleNumber.announce(fd - 1);
+            test.rightEar.announce(prior.rightEar);
             engine->removeHeardDataForFrequencyEar(prior.frequencyHz, prior.rightEar);
             engine->onCurrentFDSampleNumChanged();
             break;
@@ -826,14 +997,14 @@ bool HearingTestSession::restart(Restart which)
         {
             const auto target = checkpointTarget(run.position.fdSampleNumber, run.position.partTwo,
                                                  run.position.frequencySelectionIndex);
-            access.writeNotifying(Ids::currentFDSampleNum, static_cast<float>(target.fdSampleNumber));
-            access.writeNotifying(Ids::isRightEar, target.rightEar ? 1.0f : 0.0f);
+            test.fdSampleNumber.announce(target.fdSampleNumber);
+            test.rightEar.announce(target.rightEar);
             engine->setupInitialTestState();
             break;
         }
     }
     answersKept = store.heardEntries().size();
-    access.writeNotifying(Ids::isTestActive, 0.0f);
+    test.active.announce(false);
     return true;
 }
 
@@ -841,17 +1012,14 @@ bool HearingTestSession::restart(Restart which)
 
 void HearingTestSession::showPosition(int fdSampleNumber, float levelDb)
 {
-    const TestParameterAccess access(processor.getTree());
-    access.writeNotifying(Ids::isPartTwo, 0.0f);
-    access.writeNotifying(Ids::frequencySelectionIndex, 0.0f);
-    access.writeNotifying(Ids::currentFDSampleNum, static_cast<float>(fdSampleNumber));
+    test.partTwo.announce(false);
+    test.frequencySelectionIndex.announce(0);
+    test.fdSampleNumber.announce(fdSampleNumber);
     engine->onCurrentFDSampleNumChanged();
     // The picture needs no stimuli on disk: the position's frequency and ear come from the matrix.
     const auto label = Sounds::buildFDSampleDataMatrix()[0][static_cast<size_t>(fdSampleNumber)].displayName;
-    access.writeNotifying(
-        Ids::currentFrequency,
-        (float) juce::jmax(0, TestTwoFrequencies::extractFrequencyFromDisplayName(label.toStdString())));
-    access.writeNotifying(Ids::isRightEar, label.contains("Right") ? 1.0f : 0.0f);
-    access.writeNotifying(Ids::currentDb, levelDb);
-    access.writeValueOnly(Ids::isTestActive, 0.0f);
+    test.frequency.announce(juce::jmax(0, TestTwoFrequencies::extractFrequencyFromDisplayName(label.toStdString())));
+    test.rightEar.announce(label.contains("Right"));
+    test.levelDb.announce(levelDb);
+    test.active.setQuietly(false);
 }

@@ -6,16 +6,22 @@
 // (HearingTestStore), the one place where that state is named.
 //
 // What the session owns:
+//  - the run state, typed (its members `test`, which the store maps to the processor's parameters):
+//    whether the test is active, its position, its breaks and parts, and the test's settings; the
+//    views read them through state(), progress(), sampleInfo() and setting(), change them only
+//    through the intents below, and no view names a parameter;
 //  - the run: whether the test runs, its presentation loop (one tone window at a time, counted by
 //    the processor's audio thread; the next tone at once after a miss, 600 ms after a Heard answer
 //    evaluated 150 ms after the press), the answer of the open window, the breaks, the end of part
 //    one and the conclusion;
 //  - the heard answers, kept as they come: a local test's file takes each new answer at once;
-//  - saving (the breaks, SAVE & EXIT, the conclusion), resuming a saved test, and the result, typed
-//    (HearingTestResult), which the personal sound is made of.
+//  - saving (the breaks, SAVE & EXIT, the conclusion), resuming a saved test, and the result: a
+//    local test's result is computed when the test ends and kept, typed (HearingTestResult), for the
+//    results screen (localResult) and the personal sound (resultOf);
+//  - the editor's resets between tests (leave, clearForNewSetup, clearAfterReturnHome).
 // Views send it intents (start, pause, heard, resume from a break, save and exit, conclude, start
-// part two, restart, audition) and follow its typed notices (Listener); they read its typed state
-// (state(), progress(), sampleInfo()) and keep no run state of their own.
+// part two, restart, audition, the settings and the audition's ear, the resets) and follow its typed
+// notices (Listener, SettingsListener); they keep no run state of their own.
 //
 // The loop runs while a screen presents it or, with none attached, on its own (a test driven
 // without a view). A screen attaches itself (attachScreen) with its clock and scheduler; it
@@ -25,6 +31,7 @@
 
 #include "services/hearing/engine/HearingTestSetup.h"
 #include "services/hearing/engine/HearingTestStore.h"
+#include "services/hearing/engine/TestSetting.h"
 #include "services/hearing/results/OfflineResults.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -39,7 +46,7 @@ class ResumeSetupCore;
 class TessalyProcessor;
 class TestTwoEngine;
 
-class HearingTestSession
+class HearingTestSession : private juce::AudioProcessorValueTreeState::Listener
 {
 public:
     /** The delayed calls and the clock of the loop. */
@@ -146,7 +153,7 @@ public:
     };
 
     HearingTestSession(TessalyProcessor& processor, std::unique_ptr<TestTwoEngine> engine);
-    ~HearingTestSession();
+    ~HearingTestSession() override;
 
     HearingTestSession(const HearingTestSession&) = delete;
     HearingTestSession& operator=(const HearingTestSession&) = delete;
@@ -238,8 +245,49 @@ public:
     /** The audition sheet: plays the loaded stimulus of the frequency and ear at the level; no
         window starts and nothing is evaluated. */
     void audition(int frequencyHz, bool rightEar, float levelDb);
+    /** The audition sheet's ear, announced: the position's ear becomes it. */
+    void chooseAuditionEar(bool rightEar);
+    /** The position's ear (the audition sheet opens on it). */
+    bool auditionEar() const;
     /** Drops a web-service resume's preserved selection (the settings overlay opens). */
     void dropPreservedSelection();
+
+    // ---- the settings (the settings sheet and the audition sheet) -------------------------------------
+    /** Told when a setting or the frequency selection moved, whoever moved it, on the thread that
+        moved it (a view posts what it does to the message thread). */
+    using SettingsListener = TestSettingsListener;
+    /** Any thread. */
+    void addSettingsListener(SettingsListener* listener);
+    void removeSettingsListener(SettingsListener* listener);
+
+    /** The setting's item index, 0 to lastIndexOf(setting): its normalised value times the last
+        index, rounded and held to the range. */
+    int setting(TestSetting setting) const;
+    /** The setting's item, announced: the normalised value becomes index / lastIndexOf(setting). */
+    void chooseSetting(TestSetting setting, int index);
+    /** After a change of tone or calibration: the frequency selection moves to the row of the
+        stimulus matrix for them, keeping the part-two choice (7 for a pulsed tone, + 14 for the
+        enhanced calibration, + the current row's choice), announced; nothing while a web-service
+        resume's preserved selection stands. */
+    void followSettingsWithFrequencySelection();
+    /** The row of the stimulus matrix for a tone type, a calibration and the current row. */
+    static int frequencySelectionFor(int toneType, int calibration, int currentIndex) noexcept;
+
+    // ---- leaving the test, starting afresh (the hearing-test editor) ------------------------------
+    /** The listener leaves the test's views: the test is no longer active (announced). */
+    void leave();
+    /** A new setup begins: the processor's sensitive state is purged, then every parameter is set to
+        its default inside a change gesture, announced. */
+    void clearForNewSetup();
+    /** Back home: every service resume silenced, clearForNewSetup, the scoped anonymous test ended,
+        the processor released and (at a rate above 0) prepared again at its rate and block size, the
+        frequency selection announced afresh (one row up from its default and back, so that whoever
+        follows it reloads), and 50 ms later (afterDelay), while stillWanted() holds, the part's first
+        and current FD sample numbers announced as 1. */
+    void clearAfterReturnHome(std::function<bool()> stillWanted);
+    /** Runs a call of clearAfterReturnHome after ms milliseconds on the message thread:
+        juce::Timer::callAfterDelay unless a test installs another. */
+    std::function<void(int ms, std::function<void()> call)> afterDelay;
 
     // ---- restarts --------------------------------------------------------------------------------
     enum class Restart
@@ -276,9 +324,12 @@ public:
     static RestartTarget checkpointTarget(int fdSampleNumber, bool partTwo, int frequencySelectionIndex);
 
     // ---- the result -----------------------------------------------------------------------------
-    /** Any thread (it reads and writes files, and seeds the drive row): the result of a local test
-        computed from its file (OfflineResults::compute). */
-    static OfflineResults::Outcome computeLocalResult(const juce::String& localTestFilePath);
+    /** The result of the local test the state names (its local test file), for the results screen,
+        handed to done on the message thread: the one computed when the test ended, while its file is
+        as the computation left it; otherwise computed now on a thread of its own (OfflineResults
+        reads and writes files and seeds the drive row) and kept. An outcome that failed carries its
+        error. Nothing is handed over once the session is gone. */
+    void localResult(std::function<void(const OfflineResults::Outcome&)> done);
     /** The result's lists kept in the test's state, and the result itself, typed, for the personal
         sound made from it. Nothing for an outcome that failed. */
     void keepResult(const OfflineResults::Outcome& outcome);
@@ -336,11 +387,18 @@ private:
     void installCompletion(const void* owner);
     void clearBreakFlags(bool keepType);
     bool presenterShown() const;
+    void parameterChanged(const juce::String& parameterId, float newValue) override;
+    /** A local test that ended: its result is computed and kept. */
+    void computeResultOfEndedTest();
+    void computeResult(const juce::String& path);
+    void resultComputed(int generation, const OfflineResults::Outcome& outcome, juce::Time modified, juce::int64 size);
 
     TessalyProcessor& processor;
     std::unique_ptr<TestTwoEngine> engine;
     HearingTestStore store;
     HearingTestSetup setup;
+    /** The test's run state and settings, typed; the store maps them to the processor's parameters. */
+    const HearingTestStore::Parameters test;
     Timing timing;
     juce::ListenerList<Listener> listeners;
     Listener* screen = nullptr;
@@ -361,6 +419,21 @@ private:
     std::size_t answersKept = 0;
     std::atomic<int> presentations{0};
     std::optional<HearingTestResult> keptResult;
+    /** The last local result computed, with its file as the computation left it. */
+    struct KeptOutcome
+    {
+        OfflineResults::Outcome outcome;
+        juce::String path;
+        juce::Time modified;
+        juce::int64 size = 0;
+    };
+    std::optional<KeptOutcome> keptOutcome;
+    /** The computation that runs, for whom it runs; the generation names the newest. */
+    juce::String computingPath;
+    bool computing = false;
+    int computeGeneration = 0;
+    std::vector<std::function<void(const OfflineResults::Outcome&)>> waitingForResult;
+    juce::ListenerList<SettingsListener, juce::Array<SettingsListener*, juce::CriticalSection>> settingsListeners;
     /** The reporting preparation per test id; each keeps itself alive while it runs. */
     std::unordered_map<int, std::weak_ptr<ResumeSetupCore>> serviceResumes;
 };

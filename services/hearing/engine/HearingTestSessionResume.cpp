@@ -5,16 +5,12 @@
 
 #include "common/LocaleManager.h"
 #include "processor/hearingtest/TessalyProcessor.h"
-#include "processor/hearingtest/TessalyTestParameterIds.h"
 #include "services/hearing/drive/TessalyLocalTestFile.h"
 #include "services/hearing/engine/AnonymousTestMode.h"
 #include "services/hearing/engine/ResumeSetupCore.h"
-#include "services/hearing/engine/TestParameterAccess.h"
 #include "services/hearing/engine/TestStepCode.h"
 #include "services/hearing/engine/TestTwoEngine.h"
 #include "services/hearing/setup/OfflineCalibration.h"
-
-namespace Ids = TessalyTestParameterIds;
 
 namespace
 {
@@ -99,10 +95,9 @@ bool HearingTestSession::resumeLocal(const juce::File& file, int testId, int sto
             device.userHeadphoneUuid = found->uuid;
         }
     }
-    const TestParameterAccess access(tree);
-    access.writeValueOnly(Ids::apoDevice, community ? 1.0f : 0.0f);
+    test.apoDevice.setQuietly(community);
     if (community)
-        access.writeNotifying(Ids::oneKhzDbVolume, static_cast<float>(static_cast<double>(oneKhz)));
+        test.oneKhzLevelDb.announce(static_cast<float>(static_cast<double>(oneKhz)));
 
     juce::String calibrationError;
     if (!setup.calibrateOffline(device, &calibrationError, nullptr))
@@ -122,32 +117,32 @@ bool HearingTestSession::resumeLocal(const juce::File& file, int testId, int sto
     const int index =
         storedIndex >= 0 && storedIndex <= 27 ? storedIndex : TestStepCode::indexOfStoredValue(storedStep);
 
-    access.writeNotifying(Ids::isResuming, 1.0f);
-    access.writeNotifying(Ids::frequencySelectionIndex, static_cast<float>(juce::jlimit(0, 27, index)));
-    access.writeNotifying(Ids::isPartTwo, code >= TestStepCode::partTwoSegment1 ? 1.0f : 0.0f);
+    test.resuming.announce(true);
+    test.frequencySelectionIndex.announce(juce::jlimit(0, 27, index));
+    test.partTwo.announce(code >= TestStepCode::partTwoSegment1);
     if (toneType >= 0)
-        access.writeNotifying(Ids::toneType, static_cast<float>(toneType));
+        test.toneType.announce(toneType);
     if (calibrationType >= 0)
-        access.writeNotifying(Ids::calibrationType, static_cast<float>(calibrationType));
+        test.calibrationType.announce(calibrationType);
     if (speed >= 0)
-        access.writeNotifying(Ids::speedSetting, static_cast<float>(speed));
+        test.speed.announce(speed);
     if (display >= 0)
-        access.writeNotifying(Ids::displaySetting, static_cast<float>(display));
+        test.display.announce(display);
     if (toneType < 0 || calibrationType < 0)
     {
         // The index tells only whether the tone was pulsed: a pulsed tone (type 1), not pulsed noise.
         int derivedTone = 0, derivedCalibration = 0;
         derivedToneAndCalibration(index, derivedTone, derivedCalibration);
         if (toneType < 0)
-            access.writeNotifying(Ids::toneType, static_cast<float>(derivedTone));
+            test.toneType.announce(derivedTone);
         if (calibrationType < 0)
-            access.writeNotifying(Ids::calibrationType, static_cast<float>(derivedCalibration));
+            test.calibrationType.announce(derivedCalibration);
     }
 
     const auto position = TestStepCode::resumePosition(code, index);
-    access.writeNotifying(Ids::currentFDSampleNum, static_cast<float>(position.fdSampleNumber));
-    access.writeNotifying(Ids::isRightEar, position.rightEar ? 1.0f : 0.0f);
-    access.writeNotifying(Ids::startingFDSampleNum, code >= TestStepCode::partTwoSegment1 ? 33.0f : 1.0f);
+    test.fdSampleNumber.announce(position.fdSampleNumber);
+    test.rightEar.announce(position.rightEar);
+    test.startingFdSampleNumber.announce(code >= TestStepCode::partTwoSegment1 ? 33 : 1);
 
     engine->setupInitialTestState();
     answersKept = store.heardEntries().size();

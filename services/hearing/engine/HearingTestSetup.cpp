@@ -5,16 +5,12 @@
 #include "common/EmbeddedResource.h"
 #include "common/HearingJsonFile.h"
 #include "common/PathConstants.h"
-#include "processor/hearingtest/TessalyTestParameterIds.h"
 #include "services/hearing/drive/TessalyLocalTestFile.h"
 #include "services/hearing/engine/AnonymousTestMode.h"
-#include "services/hearing/engine/TestParameterAccess.h"
 #include "services/hearing/setup/OfflineCalibration.h"
 #include "services/hearing/setup/PhonModelService.h"
 #include "services/hearing/setup/ProfileService.h"
 #include "services/hearing/setup/UserHeadphoneService.h"
-
-namespace Ids = TessalyTestParameterIds;
 
 namespace
 {
@@ -55,7 +51,10 @@ juce::File HearingTestSetup::localTestFileAt(const juce::String& path)
                                             : juce::File::getCurrentWorkingDirectory().getChildFile(path);
 }
 
-HearingTestSetup::HearingTestSetup(juce::AudioProcessorValueTreeState& treeIn) : tree(treeIn), store(treeIn) {}
+HearingTestSetup::HearingTestSetup(juce::AudioProcessorValueTreeState& treeIn)
+    : tree(treeIn), store(treeIn), test(treeIn)
+{
+}
 
 bool HearingTestSetup::isLocalTest() const
 {
@@ -86,7 +85,7 @@ void HearingTestSetup::adoptLocalTest(const juce::File& file, int localId)
 void HearingTestSetup::adoptServerTest(int id, int age)
 {
     store.adoptServerTest(id);
-    TestParameterAccess(tree).writeNotifying(Ids::calibrationType, age < 50 ? 1.0f : 0.0f);
+    test.calibrationType.announce(age < 50 ? 1 : 0);
 }
 
 void HearingTestSetup::keepAccountProfile(const juce::String& fullName, const juce::String& email, int age,
@@ -116,8 +115,7 @@ bool HearingTestSetup::calibrateOffline(const OfflineDevice& device, juce::Strin
     const auto testFrequencies = OfflineCalibration::headerFrequencies(outputRows.getReference(0), 3);
 
     juce::Array<juce::var> outputs;
-    const TestParameterAccess access(tree);
-    if (access.normalised(Ids::apoDevice) >= 0.5f)
+    if (test.apoDevice.normalised() >= 0.5f)
     {
         if (apoDeviceOut != nullptr)
             *apoDeviceOut = true;
@@ -143,9 +141,9 @@ bool HearingTestSetup::calibrateOffline(const OfflineDevice& device, juce::Strin
         OfflineCalibration::buildAdjustmentFactors(testFrequencies, tableRows("adjustment_factor_data_csv"));
     store.installCalibration(outputs, startingLevels, factors, device.chosenName, device.chosenSource);
 
-    access.writeValueOnly(Ids::calibrationDataLoaded, 1.0f);
-    access.writeValueOnly(Ids::frequencySelectionIndex, 0.0f);
-    access.writeNotifying(Ids::currentDb, 55.0f);
+    test.calibrationLoaded.setQuietly(true);
+    test.frequencySelectionIndex.setQuietly(0);
+    test.levelDb.announce(55.0f);
     return true;
 }
 
@@ -157,7 +155,8 @@ bool HearingTestSetup::findStoredResponse(const juce::String& userHeadphoneUuid,
         // The uuid comes from the service: it names a file only when it is a plain file name.
         if (!UserHeadphoneService::Cache::isPlainFileName(userHeadphoneUuid))
             return false;
-        const auto stored = HearingJsonFile::readObject(UserHeadphoneService::Cache::responseFile(userHeadphoneUuid));
+        const auto stored = HearingJsonFile::readObject(UserHeadphoneService::Cache::responseFile(userHeadphoneUuid),
+                                                        StoredFile::Kind::cache);
         const auto* object = stored.getDynamicObject();
         if (object == nullptr || !object->hasProperty("frequency") || !object->hasProperty("raw"))
             return false;
@@ -172,7 +171,8 @@ bool HearingTestSetup::findStoredResponse(const juce::String& userHeadphoneUuid,
     const auto cal = PathConstants::getProductDirectory().getChildFile("cal");
     for (int n = 0; n <= 5; ++n)
     {
-        const auto file = HearingJsonFile::readObject(cal.getChildFile("fr_data_" + juce::String(n) + ".json"));
+        const auto file = HearingJsonFile::readObject(cal.getChildFile("fr_data_" + juce::String(n) + ".json"),
+                                                      StoredFile::Kind::cache);
         if (const auto* object = file.getDynamicObject())
             if (const auto entry = object->getProperty(member); entry.getDynamicObject() != nullptr)
             {
@@ -206,19 +206,18 @@ HearingTestSetup::DeviceOutcome HearingTestSetup::adoptLocalDevice(const Offline
     if (frequencyResponse.getDynamicObject() != nullptr)
         store.setDeviceResponse(frequencyResponse);
 
-    const TestParameterAccess access(tree);
     error.clear();
     if (isCalibratedSource(source))
     {
         if (!calibrateOffline(device, &error, nullptr))
             return DeviceOutcome::calibratedDeviceFailed;
-        access.writeValueOnly(Ids::apoDevice, 0.0f);
+        test.apoDevice.setQuietly(false);
         store.forgetDeviceResponse();
     }
     else if (isResponseSource(source))
     {
-        access.writeValueOnly(Ids::apoDevice, 1.0f);
-        access.writeNotifying(Ids::oneKhzDbVolume, static_cast<float>(oneKhzLevelDb));
+        test.apoDevice.setQuietly(true);
+        test.oneKhzLevelDb.announce(static_cast<float>(oneKhzLevelDb));
         if (!calibrateOffline(device, &error, nullptr))
             return DeviceOutcome::responseFailed;
     }
@@ -233,9 +232,8 @@ void HearingTestSetup::installPreparedCalibration(const juce::var& preparation)
 void HearingTestSetup::forgetDevice()
 {
     store.forgetCalibration();
-    const TestParameterAccess access(tree);
-    access.writeValueOnly(Ids::calibrationDataLoaded, 0.0f);
-    access.writeValueOnly(Ids::apoDevice, 0.0f);
+    test.calibrationLoaded.setQuietly(false);
+    test.apoDevice.setQuietly(false);
     if (isLocalTest())
         writeDeviceToLocalTestFile(localTestFileAt(store.localTestFilePath()), {}, {}, 112, nullptr);
 }
@@ -267,43 +265,42 @@ void HearingTestSetup::keepLocalListener(const juce::String& fullName, const juc
 
     store.setListener(fullName, email, age, gender);
     ProfileService::saveProfileToVTS(&tree, profile);
-    TestParameterAccess(tree).writeValueOnly(Ids::calibrationType, age < 50 ? 1.0f : 0.0f);
+    test.calibrationType.setQuietly(age < 50 ? 1 : 0);
 }
 
 void HearingTestSetup::markTestActive()
 {
-    TestParameterAccess(tree).writeNotifying(Ids::isTestActive, 1.0f);
+    test.active.announce(true);
 }
 
 // ---- the preparation ------------------------------------------------------------------------------------
 
 void HearingTestSetup::prepareFirstTone(bool serverPreparation)
 {
-    const TestParameterAccess access(tree);
-    const int tone = juce::roundToInt(access.normalised(Ids::toneType) * 3.0f);
+    const int tone = juce::roundToInt(test.toneType.normalised() * 3.0f);
     const bool pulsed = tone == 1 || tone == 3;
     const bool noise = tone == 2 || tone == 3;
-    const bool enhanced = static_cast<int>(access.normalised(Ids::calibrationType)) == 1;
+    const bool enhanced = static_cast<int>(test.calibrationType.normalised()) == 1;
 
-    access.writeValueOnly(Ids::calibrationDataLoaded, 1.0f);
-    access.writeValueOnly(Ids::frequencySelectionIndex, 0.0f);
-    access.writeNotifying(Ids::currentDb, 55.0f);
+    test.calibrationLoaded.setQuietly(true);
+    test.frequencySelectionIndex.setQuietly(0);
+    test.levelDb.announce(55.0f);
     if (serverPreparation)
-        access.writeNotifying(Ids::frequencySelectionIndex, (pulsed ? 7.0f : 0.0f) + (enhanced ? 14.0f : 0.0f));
+        test.frequencySelectionIndex.announce((pulsed ? 7 : 0) + (enhanced ? 14 : 0));
 
-    const int row = access.integer(Ids::frequencySelectionIndex);
+    const int row = test.frequencySelectionIndex.get();
     const bool pulsedRow = (row >= 7 && row <= 13) || (row >= 21 && row <= 27);
-    access.writeNotifying(Ids::toneType, (pulsedRow ? 1.0f : 0.0f) + (noise ? 2.0f : 0.0f));
-    access.writeNotifying(Ids::calibrationType, row > 13 ? 1.0f : 0.0f);
+    test.toneType.announce((pulsedRow ? 1 : 0) + (noise ? 2 : 0));
+    test.calibrationType.announce(row > 13 ? 1 : 0);
 
-    access.writeValueOnly(Ids::isAudioLoaded, 0.0f);
-    access.writeValueOnly(Ids::willTriggerTooLow, 1.0f);
-    access.writeValueOnly(Ids::willTriggerTooHigh, 1.0f);
-    access.writeValueOnly(Ids::audioCompleted, 0.0f);
-    access.writeValueOnly(Ids::showingModal, 0.0f);
-    access.writeValueOnly(Ids::maxDbReached, 0.0f);
+    test.audioLoaded.setQuietly(false);
+    test.triggerTooLow.setQuietly(true);
+    test.triggerTooHigh.setQuietly(true);
+    test.partAudioDone.setQuietly(false);
+    test.breakShowing.setQuietly(false);
+    test.maximumReached.setQuietly(false);
 
-    const float firstSample = access.flag(Ids::isPartTwo) ? 33.0f : 1.0f;
-    access.writeNotifying(Ids::startingFDSampleNum, firstSample);
-    access.writeNotifying(Ids::currentFDSampleNum, firstSample);
+    const int firstSample = test.partTwo.get() ? 33 : 1;
+    test.startingFdSampleNumber.announce(firstSample);
+    test.fdSampleNumber.announce(firstSample);
 }

@@ -123,4 +123,5 @@ public:
 private:
     juce::AudioProcessorValueTreeState& tree;
     HearingTestStore store;
+    const HearingTestStore::Parameters test;
 };

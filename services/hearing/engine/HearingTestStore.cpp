@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 namespace
 {
@@ -104,6 +105,133 @@ int firstExisting(const juce::ValueTree& state, std::initializer_list<const juce
 } // namespace
 
 HearingTestStore::HearingTestStore(juce::AudioProcessorValueTreeState& treeIn) : tree(treeIn) {}
+
+// ---- the test's parameters ---------------------------------------------------------------------
+
+namespace
+{
+namespace Ids = TessalyTestParameterIds;
+
+template <typename T>
+float plainOf(T value)
+{
+    if constexpr (std::is_same_v<T, bool>)
+        return value ? 1.0f : 0.0f;
+    else
+        return static_cast<float>(value);
+}
+
+/** The settings' parameters, in the order of TestSetting. */
+const char* const settingIds[] = {Ids::toneType, Ids::calibrationType, Ids::speedSetting, Ids::displaySetting};
+} // namespace
+
+template <typename T>
+bool HearingTestStore::Parameter<T>::exists() const
+{
+    return TestParameterAccess(*tree).exists(id);
+}
+
+template <typename T>
+T HearingTestStore::Parameter<T>::get() const
+{
+    const TestParameterAccess access(*tree);
+    if constexpr (std::is_same_v<T, bool>)
+        return access.flag(id);
+    else if constexpr (std::is_same_v<T, int>)
+        return static_cast<int>(access.value(id));
+    else
+        return access.value(id);
+}
+
+template <typename T>
+float HearingTestStore::Parameter<T>::normalised() const
+{
+    return TestParameterAccess(*tree).normalised(id);
+}
+
+template <typename T>
+void HearingTestStore::Parameter<T>::announce(T value) const
+{
+    TestParameterAccess(*tree).writeNotifying(id, plainOf(value));
+}
+
+template <typename T>
+void HearingTestStore::Parameter<T>::setQuietly(T value) const
+{
+    TestParameterAccess(*tree).writeValueOnly(id, plainOf(value));
+}
+
+template <typename T>
+float HearingTestStore::Parameter<T>::defaultNormalised() const
+{
+    auto* parameter = tree->getParameter(id);
+    return parameter != nullptr ? parameter->getDefaultValue() : 0.0f;
+}
+
+template <typename T>
+void HearingTestStore::Parameter<T>::announceNormalised(float normalised) const
+{
+    if (auto* parameter = tree->getParameter(id))
+        parameter->setValueNotifyingHost(juce::jlimit(0.0f, 1.0f, normalised));
+}
+
+template class HearingTestStore::Parameter<bool>;
+template class HearingTestStore::Parameter<int>;
+template class HearingTestStore::Parameter<float>;
+
+HearingTestStore::Parameters::Parameters(juce::AudioProcessorValueTreeState& t)
+    : active(t, Ids::isTestActive), resuming(t, Ids::isResuming), breakShowing(t, Ids::showingModal),
+      breakType(t, Ids::currentModalType), transitioning(t, Ids::isTransitioning),
+      partAudioDone(t, Ids::audioCompleted), finished(t, Ids::finishedTest), partTwo(t, Ids::isPartTwo),
+      fdSampleNumber(t, Ids::currentFDSampleNum), startingFdSampleNumber(t, Ids::startingFDSampleNum),
+      frequency(t, Ids::currentFrequency), rightEar(t, Ids::isRightEar), levelDb(t, Ids::currentDb),
+      maximumOutputDb(t, Ids::currentMaximumOutput), maximumReached(t, Ids::maxDbReached),
+      audioLoaded(t, Ids::isAudioLoaded), triggerTooLow(t, Ids::willTriggerTooLow),
+      triggerTooHigh(t, Ids::willTriggerTooHigh), frequencySelectionIndex(t, Ids::frequencySelectionIndex),
+      toneType(t, Ids::toneType), calibrationType(t, Ids::calibrationType), speed(t, Ids::speedSetting),
+      display(t, Ids::displaySetting), calibrationLoaded(t, Ids::calibrationDataLoaded), apoDevice(t, Ids::apoDevice),
+      oneKhzLevelDb(t, Ids::oneKhzDbVolume)
+{
+}
+
+const HearingTestStore::Parameter<int>& HearingTestStore::Parameters::of(TestSetting setting) const
+{
+    switch (setting)
+    {
+        case TestSetting::calibration: return calibrationType;
+        case TestSetting::speed: return speed;
+        case TestSetting::display: return display;
+        case TestSetting::toneType: break;
+    }
+    return toneType;
+}
+
+void HearingTestStore::listenToSettings(juce::AudioProcessorValueTreeState::Listener* listener) const
+{
+    for (const auto* id : settingIds)
+        tree.addParameterListener(id, listener);
+    tree.addParameterListener(Ids::frequencySelectionIndex, listener);
+}
+
+void HearingTestStore::stopListeningToSettings(juce::AudioProcessorValueTreeState::Listener* listener) const
+{
+    for (const auto* id : settingIds)
+        tree.removeParameterListener(id, listener);
+    tree.removeParameterListener(Ids::frequencySelectionIndex, listener);
+}
+
+std::optional<TestSetting> HearingTestStore::settingNamedBy(const juce::String& parameterId)
+{
+    for (const auto setting : allTestSettings)
+        if (parameterId == settingIds[static_cast<int>(setting)])
+            return setting;
+    return std::nullopt;
+}
+
+bool HearingTestStore::namesFrequencySelection(const juce::String& parameterId)
+{
+    return parameterId == Ids::frequencySelectionIndex;
+}
 
 const juce::Identifier& HearingTestStore::heardDataKey()
 {

@@ -24,8 +24,15 @@
 //  - the run-time child "Transient" (never saved with a test): "profile_json" (the account
 //    profile), "user_tests_json", "userTestsCount", "userTestsLoaded" (the saved-test list).
 //
+// The test's parameters (the processor's parameter tree, TessalyTestParameterTable.inc) are named
+// here too, each typed under the name of what it holds (Parameters): the run state that the session
+// owns (whether the test is active, its position, its breaks, its parts), the four settings and the
+// frequency selection, and what the setup seeds.
+//
 // A store is a view of the tree, cheap to make; the tree must outlive it. Message thread: the
 // tree is not locked (the heard answers grow in place, so a save copies them first).
+
+#include "services/hearing/engine/TestSetting.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -47,6 +54,85 @@ class HearingTestStore
 {
 public:
     explicit HearingTestStore(juce::AudioProcessorValueTreeState& tree);
+
+    // ---- the test's parameters ------------------------------------------------------------------
+    /** One parameter of the test, typed: T is bool (its normalised value above one half), int (its
+        plain value truncated toward zero) or float (its plain value). A parameter the tree lacks
+        reads as false, 0 or 0.0 and is never written. Of the two writes, announce goes through the
+        host-notifying path (the tree's parameter listeners run, the processor's mirror among them);
+        setQuietly changes only the parameter's own value and tells nobody (the level procedure
+        relies on the difference, see TestParameterAccess). */
+    template <typename T>
+    class Parameter
+    {
+    public:
+        Parameter(juce::AudioProcessorValueTreeState& tree, const char* id) : tree(&tree), id(id) {}
+
+        bool exists() const;
+        T get() const;
+        /** The normalised value, 0 to 1. */
+        float normalised() const;
+        void announce(T value) const;
+        void setQuietly(T value) const;
+        /** The normalised default, and a normalised value announced (held to 0 to 1). */
+        float defaultNormalised() const;
+        void announceNormalised(float normalised) const;
+
+    private:
+        juce::AudioProcessorValueTreeState* tree;
+        const char* id;
+    };
+
+    /** The test's parameters, each under the name of what it holds. */
+    struct Parameters
+    {
+        explicit Parameters(juce::AudioProcessorValueTreeState& tree);
+
+        // The run.
+        Parameter<bool> active;                // the test runs, or waits at a break
+        Parameter<bool> resuming;              // a saved test taken up again keeps its position
+        Parameter<bool> breakShowing;          // a break stands
+        Parameter<int> breakType;              // the standing break's type (BreakpointModal)
+        Parameter<bool> transitioning;         // the engine moves on between segments
+        Parameter<bool> partAudioDone;         // the part's last stimulus has been answered
+        Parameter<bool> finished;              // the test's last answer has been given
+        Parameter<bool> partTwo;               // the test is in its second part
+        Parameter<int> fdSampleNumber;         // the position: the stimulus's FD sample number
+        Parameter<int> startingFdSampleNumber; // the part's first FD sample number
+        Parameter<int> frequency;              // the position's frequency (Hz)
+        Parameter<bool> rightEar;              // the position's ear
+        Parameter<float> levelDb;              // the presentation level
+        Parameter<float> maximumOutputDb;      // the frequency's maximum output
+        Parameter<bool> maximumReached;        // the level procedure reached the maximum
+        Parameter<bool> audioLoaded;           // the part's stimuli are loaded
+        Parameter<bool> triggerTooLow;         // the level procedure's range checks
+        Parameter<bool> triggerTooHigh;
+
+        // The settings and the stimulus set.
+        Parameter<int> frequencySelectionIndex; // the row of the stimulus matrix, 0 to 27
+        Parameter<int> toneType;                // TestSetting::toneType
+        Parameter<int> calibrationType;         // TestSetting::calibration
+        Parameter<int> speed;                   // TestSetting::speed
+        Parameter<int> display;                 // TestSetting::display
+
+        // The device.
+        Parameter<bool> calibrationLoaded; // the calibration arrays are in place
+        Parameter<bool> apoDevice;         // calibrated from a stored frequency response
+        Parameter<float> oneKhzLevelDb;    // the device's output at 1 kHz
+
+        /** The parameter of a setting. */
+        const Parameter<int>& of(TestSetting setting) const;
+    };
+
+    /** The test's parameters, typed. */
+    Parameters parameters() const { return Parameters(tree); }
+
+    /** Adds the listener to the four settings and the frequency selection (or removes it). */
+    void listenToSettings(juce::AudioProcessorValueTreeState::Listener* listener) const;
+    void stopListeningToSettings(juce::AudioProcessorValueTreeState::Listener* listener) const;
+    /** The setting a parameter id names; none for every other id. */
+    static std::optional<TestSetting> settingNamedBy(const juce::String& parameterId);
+    static bool namesFrequencySelection(const juce::String& parameterId);
 
     /** The member that holds the heard answers, in the tree, the local test file and the web
         service's progress body. */

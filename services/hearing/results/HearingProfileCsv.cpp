@@ -1,6 +1,6 @@
 #include "services/hearing/results/HearingProfileCsv.h"
 
-#include "common/RegularFile.h"
+#include "common/StoredFile.h"
 
 #include <cmath>
 #include <cstdio>
@@ -58,7 +58,8 @@ bool HearingProfileCsv::readFile(const juce::File& file, std::vector<float>& fre
                                  std::vector<float>& left)
 {
     juce::String text;
-    if (!RegularFile::readText(file, maxFileBytes, text))
+    // A profile that cannot be read is held as an item of its folder (StoredFile).
+    if (StoredFile::readText(file, maxFileBytes, text, StoredFile::Kind::item) != StoredFile::Outcome::read)
         return false;
     readRows(text, frequencies, right, left);
     return true;

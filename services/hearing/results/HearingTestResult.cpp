@@ -112,7 +112,7 @@ std::optional<HearingTestResult> HearingTestResult::readStored(const juce::File&
 {
     if (!testFile.existsAsFile())
         return std::nullopt;
-    const auto record = HearingJsonFile::readObject(testFile);
+    const auto record = HearingJsonFile::readObject(testFile, StoredFile::Kind::item);
     if (!record.isObject())
         return std::nullopt;
     HearingTestResult result;

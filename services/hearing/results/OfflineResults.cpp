@@ -171,7 +171,7 @@ Outcome compute(const juce::String& path)
         outcome.errorKey = "results_error_offline_file_not_found";
         return outcome;
     }
-    const auto root = HearingJsonFile::readObject(file);
+    const auto root = HearingJsonFile::readObject(file, StoredFile::Kind::item);
     if (!root.isObject())
     {
         outcome.errorKey = "results_error_offline_invalid_format";

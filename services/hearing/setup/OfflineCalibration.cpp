@@ -239,7 +239,9 @@ void loadDeviceIndex(juce::StringArray& manufacturers, juce::Array<AutoEqService
     for (int n = 0; n <= 5; ++n)
     {
         juce::var responses;
-        if (HearingJsonFile::read(cal.getChildFile("fr_data_" + juce::String(n) + ".json"), responses).failed())
+        if (HearingJsonFile::read(cal.getChildFile("fr_data_" + juce::String(n) + ".json"), responses,
+                                  StoredFile::Kind::cache)
+                .failed())
             continue;
         if (auto* object = responses.getDynamicObject())
             for (const auto& property : object->getProperties())

@@ -1,6 +1,7 @@
 #include "services/hearing/setup/UserHeadphoneService.h"
 
 #include "common/AtomicTextFile.h"
+#include "common/StoredFile.h"
 #include "common/PathConstants.h"
 #include "common/HearingJsonFile.h"
 
@@ -95,7 +96,7 @@ juce::Array<Entry> Cache::readIndex()
 {
     juce::Array<Entry> entries;
     juce::var root;
-    if (HearingJsonFile::read(indexFile(), root).failed() || root.getArray() == nullptr)
+    if (HearingJsonFile::read(indexFile(), root, StoredFile::Kind::cache).failed() || root.getArray() == nullptr)
         return entries;
 
     for (const auto& element : *root.getArray())
@@ -117,14 +118,17 @@ bool Cache::writeResponse(const juce::String& uuid, const juce::var& frequencies
 
 void Cache::prune(const juce::StringArray& keptUuids)
 {
-    for (const auto& file : dir().findChildFiles(juce::File::findFiles, false, "*.json"))
+    // What cannot be read is left in place (StoredFile): a cache is only ever done without.
+    for (const auto& file : dir().findChildFiles(juce::File::findFilesAndDirectories, false, "*.json"))
         if (!keptUuids.contains(file.getFileNameWithoutExtension(), false))
-            file.deleteFile();
+            (void) StoredFile::removeOrHold(file, StoredFile::Kind::cache);
 }
 
 void Cache::clear()
 {
-    dir().deleteRecursively();
-    indexFile().deleteFile();
+    for (const auto& file : dir().findChildFiles(juce::File::findFilesAndDirectories, false))
+        (void) StoredFile::removeOrHold(file, StoredFile::Kind::cache);
+    (void) dir().deleteFile(); // only once nothing is left in it
+    (void) StoredFile::removeOrHold(indexFile(), StoredFile::Kind::cache);
 }
 }

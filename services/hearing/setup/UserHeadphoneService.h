@@ -66,10 +66,12 @@ struct Cache
     static bool writeResponse(const juce::String& uuid, const juce::var& frequencies, const juce::var& raw);
 
     /** Deletes every "*.json" file directly in dir() whose name without extension is none of
-            the uuids (exact comparison). */
+            the uuids (exact comparison). One that cannot be read is left in place and held as a
+            cache (StoredFile), so it is done without for the session. */
     static void prune(const juce::StringArray& keptUuids);
 
-    /** Deletes dir() with its content and the index file (signed out). */
+    /** Deletes what dir() holds, dir() itself once it is empty, and the index file (signed
+            out); what cannot be read is left in place, as prune leaves it. */
     static void clear();
 };
 }

@@ -162,8 +162,11 @@ TEST_F(LandingSignIn, LoginFailuresShowTheServiceText)
     login();
     ASSERT_TRUE(tessaly::test::pumpUntil([this] { return shownError().isNotEmpty(); }, 10000));
     EXPECT_EQ(shownError(), "Wrong password");
+    // The form was emptied when the login went out; the address comes back for a second try.
+    EXPECT_EQ(overlay->getSignupDialog()->getLoginEmail(), "ann@example.org");
     overlay->getSignupDialog()->getErrorDialog()->onClose();
     tessaly::test::pumpFor(10);
+    overlay->getSignupDialog()->clearAllFields();
 
     home.set("TESSALY_API_BASE_URL", tessaly::test::LocalHttpServer::closedBaseUrl());
     login();
@@ -173,6 +176,7 @@ TEST_F(LandingSignIn, LoginFailuresShowTheServiceText)
     EXPECT_EQ(overlay->getSignupDialog()->getErrorDialog()->getTitle(), "Sign-in unavailable");
     EXPECT_EQ(overlay->getView(), View::LogIn);
     EXPECT_EQ(signedIn, 0);
+    EXPECT_EQ(overlay->getSignupDialog()->getLoginEmail(), "ann@example.org") << "unreachable keeps the address too";
 
     // The message names the home's way to test without an account that is on screen: TEST
     // ANONYMOUSLY, which the home hides once the application runs offline; there its own new test

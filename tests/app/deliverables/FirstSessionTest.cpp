@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -56,6 +57,82 @@ protected:
         EXPECT_EQ(run.exitCode, 0) << run.output;
         EXPECT_TRUE(run.output.contains("Tessaly driver: script finished")) << run.output;
         EXPECT_FALSE(run.output.contains("Tessaly driver: FAIL")) << run.output;
+    }
+
+    /** How what the listen step heard stands against the demonstration track. */
+    struct AgainstTrack
+    {
+        bool reported = false;
+        double correlation = 0.0, gainDb = 0.0, knobDb = 0.0;
+        juce::int64 differing = -1, samples = 0;
+        juce::String line;
+    };
+    static AgainstTrack againstTrack(const tessaly::test::RunResult& run, const juce::String& label)
+    {
+        AgainstTrack match;
+        const auto prefix = "Tessaly driver: listened " + label + " against the track: ";
+        for (const auto& line : juce::StringArray::fromLines(run.output))
+            if (line.startsWith(prefix))
+            {
+                const auto words =
+                    juce::StringArray::fromTokens(line.fromFirstOccurrenceOf(prefix, false, false), " ", "");
+                const auto after = [&](const char* word) { return words[words.indexOf(word) + 1]; };
+                match.reported = words.contains("correlation");
+                match.correlation = after("correlation").getDoubleValue();
+                match.gainDb = after("gain").getDoubleValue();
+                match.knobDb = after("knob").getDoubleValue();
+                match.differing = after("differing").getLargeIntValue();
+                match.samples = after("of").getLargeIntValue();
+                match.line = line;
+            }
+        return match;
+    }
+
+    /** ORIGINAL as the listen step heard it: the demonstration track, sample for sample, at the
+        gain of the player's output knob. */
+    static void expectTheTrack(const tessaly::test::RunResult& run, const juce::String& label)
+    {
+        const auto heard = againstTrack(run, label);
+        ASSERT_TRUE(heard.reported) << label << "\n" << run.output;
+        RecordProperty((label + "_correlation").toStdString(), juce::String(heard.correlation, 6).toStdString());
+        EXPECT_GT(heard.samples, 100000) << heard.line;
+        EXPECT_EQ(heard.differing, 0) << heard.line;
+        EXPECT_GT(heard.correlation, 0.999999) << heard.line;
+        EXPECT_NEAR(heard.gainDb, heard.knobDb, 0.01) << heard.line;
+        EXPECT_NEAR(heard.knobDb, -12.0, 0.01) << "the demonstration sets its output knob to -12 dB";
+    }
+
+    /** A completed test kept on this computer with its hearing profile written into the shared
+        folder (as the end of a test writes it): both ears at 125 Hz to 8 kHz, thresholds from the
+        function of the frequency. */
+    static void keepCompletedTest(const std::function<double(int)>& threshold)
+    {
+        juce::Array<juce::var> heard;
+        for (const int frequency : {125, 250, 500, 1000, 2000, 4000, 8000})
+            for (const char* ear : {"right", "left"})
+            {
+                auto* answer = new juce::DynamicObject();
+                answer->setProperty("frequency", frequency);
+                answer->setProperty("heard_db", threshold(frequency));
+                answer->setProperty("gain", 0.5);
+                answer->setProperty("ear", juce::String(ear));
+                heard.add(juce::var(answer));
+            }
+        auto* root = new juce::DynamicObject();
+        root->setProperty("id", 1);
+        root->setProperty("title", "Ann");
+        root->setProperty("createdAt", "2026-12-30T10:00:00.000Z");
+        root->setProperty("is_completed", true);
+        root->setProperty("user_heard_data", heard);
+        const juce::String profileId = "anon-0123456789abcdef0123456789abcdef";
+        root->setProperty("anon_profile_id", profileId);
+        const auto file = TessalyLocalTestFile::folder().getChildFile("anonymous-test-1.json");
+        ASSERT_TRUE(file.getParentDirectory().createDirectory());
+        ASSERT_TRUE(TessalyLocalTestFile::writeRoot(file, juce::var(root)));
+        const auto profiles = PathConstants::OnyrExport::getLocalProfileDirectory();
+        ASSERT_TRUE(profiles.createDirectory());
+        ASSERT_TRUE(profiles.getChildFile(HearingProfileCsv::localProfileFileName("Ann", profileId))
+                        .replaceWithText("freqReducedClean,rightResultsClean,leftResultsClean\r\n1000,31,31\r\n"));
     }
 };
 
@@ -175,8 +252,11 @@ TEST_F(FirstSession, TheNamedPathLeadsThroughTheTestToAPersonalSoundAndBackHome)
         click TAKE THE TEST HERE
         expect:15 I HEARD IT
         expect Frequency: 1000 Hz
-        expect Current dB: 55.0
+        # No level plays before the play control; then the first tone's does.
+        expect Starting dB: ---
+        expect-gone *Current dB*
         click tessaly.test.controlsBar.centerToggle
+        expect Current dB: 37.0
         # A listener who hears every tone: the level comes down to the lowest step.
         click-until:20 I HEARD IT until Current dB: 6.0
         click tessaly.test.controlsBar.saveExitToggle
@@ -263,6 +343,8 @@ TEST_F(FirstSession, TheNamedPathLeadsThroughTheTestToAPersonalSoundAndBackHome)
     RecordProperty("original_dbfs", juce::String(original, 2).toStdString());
     RecordProperty("personal_dbfs", juce::String(personal, 2).toStdString());
     EXPECT_NEAR(listened(second, "original again"), original, 0.2);
+    expectTheTrack(second, "original");
+    expectTheTrack(second, "original again");
     EXPECT_GT(std::abs(personal - original), 0.5) << "original " << original << " dBFS, personal " << personal;
     EXPECT_GT(original, -60.0) << "the demo track plays";
     juce::StringArray bypass;
@@ -419,33 +501,7 @@ TEST_F(FirstSession, ASavedTestsResultsLeaveNoDeadControl)
 {
     // A completed test kept on this computer, opened from the home list: every control of the
     // results and of the guide column does what it says.
-    juce::Array<juce::var> heard;
-    for (const int frequency : {125, 250, 500, 1000, 2000, 4000, 8000})
-        for (const char* ear : {"right", "left"})
-        {
-            auto* answer = new juce::DynamicObject();
-            answer->setProperty("frequency", frequency);
-            answer->setProperty("heard_db", 30.0 + frequency / 1000.0);
-            answer->setProperty("gain", 0.5);
-            answer->setProperty("ear", juce::String(ear));
-            heard.add(juce::var(answer));
-        }
-    auto* root = new juce::DynamicObject();
-    root->setProperty("id", 1);
-    root->setProperty("title", "Ann");
-    root->setProperty("createdAt", "2026-12-30T10:00:00.000Z");
-    root->setProperty("is_completed", true);
-    root->setProperty("user_heard_data", heard);
-    // Its hearing profile was written into the shared folder when the test ended.
-    const juce::String profileId = "anon-0123456789abcdef0123456789abcdef";
-    root->setProperty("anon_profile_id", profileId);
-    const auto file = TessalyLocalTestFile::folder().getChildFile("anonymous-test-1.json");
-    ASSERT_TRUE(file.getParentDirectory().createDirectory());
-    ASSERT_TRUE(TessalyLocalTestFile::writeRoot(file, juce::var(root)));
-    const auto profiles = PathConstants::OnyrExport::getLocalProfileDirectory();
-    ASSERT_TRUE(profiles.createDirectory());
-    ASSERT_TRUE(profiles.getChildFile(HearingProfileCsv::localProfileFileName("Ann", profileId))
-                    .replaceWithText("freqReducedClean,rightResultsClean,leftResultsClean\r\n1000,31,31\r\n"));
+    keepCompletedTest([](int hz) { return 30.0 + hz / 1000.0; });
 
     expectEveryStepPassed(play(R"(
         expect:10 Results
@@ -515,6 +571,15 @@ TEST_F(FirstSession, SignInAndTheUpdateCheckSayOfflineThatTheServiceCannotBeReac
         expect *TEST ANONYMOUSLY keeps your tests on this computer*
         key escape
         expect-gone Sign-in unavailable
+        # A second try starts from the address typed; the password is not kept.
+        expect ann@example.com
+        expect-gone secret123
+        click PASSWORD
+        type secret123
+        click SIGN IN
+        expect:20 Sign-in unavailable
+        key escape
+        expect ann@example.com
 
         # The page is left again without an account: the sign-up card by its close control, the
         # login card by Escape.
@@ -556,6 +621,223 @@ TEST_F(FirstSession, SignInAndTheUpdateCheckSayOfflineThatTheServiceCannotBeReac
         quit
     )")));
 }
+
+/** A way to the demonstration's comparison at a later start: what the listener does first, from
+    the home to the saved test's Personalize ("{personalize}": its results opened from the home
+    list, then Personalize), and whether an earlier sitting made the personal sound and quit with
+    PERSONAL on. */
+struct PathToTheComparison
+{
+    const char* name;
+    bool personalSoundBefore;
+    const char* steps;
+};
+
+const PathToTheComparison pathsToTheComparison[] = {
+    {"StraightToTheResults", false, R"(
+        {personalize})"},
+    {"AfterAQuitWithPersonalOn", true, R"(
+        {personalize})"},
+    {"AfterTheSignInPages", true, R"(
+        click ACCOUNT
+        click SIGN IN
+        {log in}
+        key escape
+        expect-gone Sign-in unavailable
+        key escape
+        expect-gone BACK TO SIGN UP
+        {personalize})"},
+    {"AfterExportTest", true, R"(
+        click Results
+        expect:10 RESULTS: anonymous-test-1
+        click Export Test
+        expect:10 *has already been exported*
+        key escape
+        expect-gone *has already been exported*
+        click RETURN HOME
+        expect MY HEARING TESTS
+        click Results
+        click Personalize)"},
+    // The way of the report: the sign-in pages, Export Test, then the saved test's results.
+    {"AfterTheSignInPagesAndExportTest", true, R"(
+        click ACCOUNT
+        click SIGN IN
+        {log in}
+        key escape
+        key escape
+        expect-gone BACK TO SIGN UP
+        click Results
+        expect:10 RESULTS: anonymous-test-1
+        click Export Test
+        expect:10 *has already been exported*
+        key escape
+        click RETURN HOME
+        expect MY HEARING TESTS
+        click Results
+        click Personalize)"},
+    {"AfterChangingTheLanguage", true, R"(
+        click ACCOUNT
+        click SIGN IN
+        choose DEUTSCH (DE)
+        key escape
+        expect Ergebnisse
+        click Ergebnisse
+        expect:10 *ERGEBNISSE: anonymous-test-1*
+        click Personalisieren)"},
+    // The personal preset is loaded once more, while ORIGINAL is chosen.
+    {"AfterAPresetLoad", true, R"(
+        click Results
+        expect:10 RESULTS: anonymous-test-1
+        click Personalize
+        click onboarding.demo.nextArrow
+        expect-enabled:15 OriginalToggle
+        click RETURN HOME
+        expect MY HEARING TESTS
+        click Results
+        click Personalize)"},
+};
+
+/** From Personalize to ORIGINAL heard through the device, in any language: the demonstration's
+    arrow, the personal preset ready (the switch enabled), the track played from its start. */
+const std::string toTheComparison = R"(
+        expect:10 onboarding.demo.nextArrow
+        click onboarding.demo.nextArrow
+        expect-enabled:15 OriginalToggle
+        parameter bypass
+        click onboarding.demo.audioPlayer.playPauseBtn
+        wait 300
+        click onboarding.demo.audioPlayer.restartBtn
+        listen 2500 original
+        parameter bypass
+        quit
+    )";
+
+class OriginalIsTheTrack : public FirstSession, public ::testing::WithParamInterface<PathToTheComparison>
+{};
+
+TEST_P(OriginalIsTheTrack, AtTheOutputKnobsGain)
+{
+    // A test kept on this computer from an earlier sitting: a loss rising to the treble.
+    keepCompletedTest([](int hz) { return hz <= 500 ? 20.0 : 20.0 + 10.0 * std::log2(hz / 500.0); });
+    if (GetParam().personalSoundBefore)
+    {
+        // The earlier sitting made the personal sound, agreed to the terms of the sign-in and
+        // quit with PERSONAL on.
+        const auto before = play(R"(
+            expect:10 Results
+            click ACCOUNT
+            click SIGN IN
+            click I agree to the Terms of Service and Privacy Policy
+            click Continue
+            click LOGIN
+            expect BACK TO SIGN UP
+            key escape
+            expect-gone BACK TO SIGN UP
+            click Results
+            expect:10 RESULTS: anonymous-test-1
+            click Personalize
+            click onboarding.demo.nextArrow
+            expect-enabled:15 OriginalToggle
+            click-at 0.75 0.5 OriginalToggle
+            wait 200
+            parameter bypass
+            quit
+        )");
+        expectEveryStepPassed(before);
+        ASSERT_TRUE(before.output.contains("Tessaly driver: parameter bypass = 0")) << "PERSONAL was on at the quit";
+    }
+
+    const auto steps =
+        juce::String(GetParam().steps)
+            .replace("{personalize}", "click Results\nexpect:10 RESULTS: anonymous-test-1\nclick Personalize");
+    const auto later = play(withLogIn("expect:10 Results\n" + steps.toStdString() + toTheComparison));
+    expectEveryStepPassed(later);
+    juce::StringArray bypass;
+    for (const auto& line : juce::StringArray::fromLines(later.output))
+        if (line.startsWith("Tessaly driver: parameter bypass = "))
+            bypass.add(line.fromLastOccurrenceOf(" ", false, false));
+    EXPECT_EQ(bypass.joinIntoString(","), "1,1") << "the comparison starts on ORIGINAL and stays there";
+    expectTheTrack(later, "original");
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPath, OriginalIsTheTrack, ::testing::ValuesIn(pathsToTheComparison),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+/** A hearing loss for the card's test: dB HL at the test's frequencies. */
+struct CardProfile
+{
+    const char* name;
+    std::map<int, double> loss;
+};
+
+const CardProfile cardProfiles[] = {
+    {"RisingToTheTreble", {{125, 20}, {250, 20}, {500, 20}, {1000, 25}, {2000, 30}, {4000, 40}, {8000, 50}}},
+    {"Flat", {{125, 30}, {250, 30}, {500, 30}, {1000, 30}, {2000, 30}, {4000, 30}, {8000, 30}}},
+    {"TrebleOnly", {{125, 0}, {250, 0}, {500, 0}, {1000, 0}, {2000, 20}, {4000, 45}, {8000, 45}}},
+};
+
+class TheCard : public FirstSession, public ::testing::WithParamInterface<CardProfile>
+{};
+
+TEST_P(TheCard, DrawsTheShapeOfWhatPersonalAddsInEachOctave)
+{
+    const auto& loss = GetParam().loss;
+    keepCompletedTest([&loss](int hz) { return loss.at(hz); });
+    const auto run = play(R"(
+        expect:10 Results
+        click Results
+        expect:10 RESULTS: anonymous-test-1
+        click Personalize
+        click onboarding.demo.nextArrow
+        expect-enabled:15 OriginalToggle
+        click onboarding.demo.audioPlayer.playPauseBtn
+        wait 300
+        click onboarding.demo.audioPlayer.restartBtn
+        listen 3000 original
+        click-at 0.75 0.5 OriginalToggle
+        wait 200
+        click onboarding.demo.audioPlayer.restartBtn
+        listen 3000 personal
+        response:20
+        quit
+    )");
+    expectEveryStepPassed(run);
+
+    // What PERSONAL adds in each octave band of the demonstration track, beside the card's curve at
+    // the band's centre: the same shape, give or take 1 dB, the whole of it lifted by the level the
+    // preset plays at (its drive, less what its limiter takes back), which the card does not draw.
+    // The card's curve is read over each octave band, as the band of sound meets it.
+    std::map<int, double> card, band;
+    for (const auto& line : juce::StringArray::fromLines(run.output))
+        if (line.startsWith("Tessaly driver: response at "))
+        {
+            const auto words = juce::StringArray::fromTokens(line.fromFirstOccurrenceOf(" at ", false, false), " ", "");
+            card[words[0].getIntValue()] = words[3].getDoubleValue();
+            band[words[0].getIntValue()] = words[7].getDoubleValue();
+        }
+    ASSERT_EQ(band.size(), 7u) << run.output;
+    std::map<int, double> lift;
+    double offset = 0.0;
+    for (const auto& [hz, value] : band)
+    {
+        const auto at = " at " + juce::String(hz) + " Hz";
+        lift[hz] = listened(run, "personal" + at) - listened(run, "original" + at);
+        offset += (lift[hz] - value) / (double) band.size();
+    }
+    juce::StringArray rows;
+    for (const auto& [hz, value] : band)
+    {
+        rows.add(juce::String(hz) + " Hz: card " + juce::String(card[hz], 1) + " (over the band "
+                 + juce::String(value, 1) + "), heard " + juce::String(lift[hz], 1));
+        EXPECT_NEAR(lift[hz] - offset, value, 1.0) << hz << " Hz, the whole lifted by " << offset << " dB";
+    }
+    RecordProperty("card_and_heard", rows.joinIntoString("; ").toStdString());
+    RecordProperty("level_db", juce::String(offset, 2).toStdString());
+    EXPECT_GT(offset, 0.0) << "PERSONAL plays louder overall than the card's curve";
+}
+
+INSTANTIATE_TEST_SUITE_P(ThreeProfiles, TheCard, ::testing::ValuesIn(cardProfiles),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FirstSession, AnOutputDeviceThatCannotOpenIsReportedInTheApplicationsDialog)
 {

@@ -1,9 +1,10 @@
 // The built plug-in bundle in a JUCE host: it loads, runs 48 kHz blocks with the in-process
 // processor's latency, its state chunk round-trips and reads the standalone's state file, it
-// runs under the VST3 wrapper, and its editor opens.
+// runs under the VST3 wrapper, and its editor opens, telling of a stored file it cannot read.
 
 #include "app/standalone/CustomStandalonePluginHolder.h"
 #include "common/AppConstants.h"
+#include "common/PathConstants.h"
 #include "common/RegularFile.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "tests/app/deliverables/DeliverableRuns.h"
@@ -430,5 +431,55 @@ TEST_F(Vst3Host, ItRunsUnderTheVst3WrapperAndItsEditorOpens)
     EXPECT_GT(editor->getWidth(), 0);
     EXPECT_GT(editor->getHeight(), 0);
     editor.reset();
+}
+
+TEST_F(Vst3Host, ItsEditorTellsOnceOfAStoredFileThePlugInCannotRead)
+{
+    // A folder where the plug-in's processor reads a stored file as it is made.
+    const auto proTips = PathConstants::getProductDirectory().getChildFile("state/pro_tips.json");
+    ASSERT_TRUE(proTips.createDirectory().wasOk());
+    ASSERT_TRUE(proTips.getChildFile("inside.txt").replaceWithText("the listener's"));
+
+    auto instance = load();
+    ASSERT_NE(instance, nullptr);
+    void* module = dlopen(TESSALY_VST3_LIBRARY, RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(module, nullptr);
+    using Notices = int (*)(char*, int);
+    const auto notices = reinterpret_cast<Notices>(dlsym(module, "tessaly_plugin_stored_file_notices"));
+    ASSERT_NE(notices, nullptr);
+    const auto shown = [notices] {
+        std::vector<char> text(static_cast<size_t>(notices(nullptr, 0)) + 1);
+        notices(text.data(), static_cast<int>(text.size()));
+        return juce::JSON::parse(juce::String::fromUTF8(text.data()));
+    };
+
+    // The editor in a window of the host, as a host shows it.
+    for (int opening = 0; opening < 2; ++opening)
+    {
+        SCOPED_TRACE(opening == 0 ? "the first opening" : "opened again before OK was pressed");
+        juce::DocumentWindow window("host", juce::Colours::black, 0);
+        window.setContentNonOwned(instance->createEditorIfNeeded(), true);
+        window.setVisible(true);
+        juce::var editors;
+        ASSERT_TRUE(tessaly::test::pumpUntil([&] {
+            editors = shown();
+            return editors.size() == 1 && editors[0]["title"].toString().isNotEmpty();
+        })) << juce::JSON::toString(editors);
+        tessaly::test::pumpFor(300); // nothing more comes
+        editors = shown();
+        ASSERT_EQ(editors.size(), 1);
+        EXPECT_EQ(editors[0]["title"].toString(), "Settings file not read");
+        const auto message = editors[0]["message"].toString().removeCharacters("\n");
+        EXPECT_TRUE(message.contains(proTips.getFullPathName())) << message;
+        EXPECT_TRUE(message.contains("a folder stands in its place")) << message;
+        EXPECT_TRUE(message.contains(proTips.getFullPathName() + ".session")) << message;
+        EXPECT_EQ(static_cast<int>(editors[0]["waiting"]), 0) << "one notice for the one file";
+        auto* editor = window.getContentComponent();
+        window.clearContentComponent();
+        delete editor;
+    }
+    dlclose(module);
+    EXPECT_TRUE(proTips.isDirectory());
+    EXPECT_EQ(proTips.getChildFile("inside.txt").loadFileAsString(), "the listener's");
 }
 } // namespace

@@ -334,7 +334,8 @@ TEST_F(SimpleViewTest, ASpecialFileInPlaceOfAMoodFileLeavesTheSoundAndAnswersAtO
     MoodSlotCache::setSlot(1, "c0ffee00-dawn", "Dawn");
 
     // No regular file holds the slot's preset: only the switches move.
-    EXPECT_LT(tessaly::test::timeOf([&] { v.applyMoodSlot(0); }), tessaly::test::messageThreadBudget);
+    EXPECT_LT(tessaly::test::bytesReadBy("the mood switch", [&] { v.applyMoodSlot(0); }),
+              tessaly::test::messageThreadReadBudget);
     EXPECT_EQ(state["currentPresetName"].toString(), "Before");
     EXPECT_EQ(parameter("mobile_mood_smooth"), 1.0f);
 

@@ -159,7 +159,9 @@ TEST_P(EveryListedView, RendersAtItsDefaultSizeInBothThemesAndTwoLanguagesWithRe
                               "--language", language, "--data", "demo", "--texts", texts.getFullPathName()});
                 ASSERT_EQ(run.exitCode, 0) << run.output;
                 const auto image = loadPng(out);
-                ASSERT_TRUE(image.isValid());
+                ASSERT_TRUE(image.isValid())
+                    << out.getSize() << " bytes in " << out.getFullPathName() << " after a run that said:\n"
+                    << run.output;
                 EXPECT_EQ(image.getWidth(), width);
                 EXPECT_EQ(image.getHeight(), height);
                 // A view drawn alone is transparent where it paints nothing: it is seen over the

@@ -12,10 +12,11 @@
 #include "processor/player/PlayerController.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "tests/app/AppTestSupport.h"
-#include "tests/common/TempHome.h"
+#include "tests/app/NoticeSteps.h"
+#include "tests/app/storedfiles/HostileStoredFiles.h"
+#include "tests/app/storedfiles/StoredFileFixture.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/ReadOverride.h"
-#include "tests/support/XErrorHandling.h"
 #include "ui/dialogs/CustomNotificationDialog.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +27,8 @@
 #include <functional>
 
 using namespace tessaly::test;
+using storedfiles::Hostile;
+using storedfiles::Standing;
 
 namespace
 {
@@ -38,53 +41,14 @@ public:
 };
 [[maybe_unused]] const auto* const withoutReadOverride = ::testing::AddGlobalTestEnvironment(new WithoutReadOverride);
 
-constexpr uid_t otherOwner = 65534;
-
-enum class Form
-{
-    otherOwners, // mode 0600, another owner: cannot be read
-    folder       // a folder, with a file in it, where the file belongs
-};
-
-/** What stands at a path, compared after the session. */
-struct Standing
-{
-    struct stat info
-    {};
-    juce::MemoryBlock bytes; // of the file, or of the file inside the folder
-
-    static Standing of(const juce::File& file, Form form)
-    {
-        const ScopedReadOverride look;
-        Standing s;
-        ::lstat(file.getFullPathName().toRawUTF8(), &s.info);
-        (void) (form == Form::folder ? file.getChildFile("inside.txt") : file).loadFileAsData(s.bytes);
-        return s;
-    }
-    bool operator==(const Standing& o) const
-    {
-        return info.st_ino == o.info.st_ino && info.st_mode == o.info.st_mode && info.st_uid == o.info.st_uid
-               && info.st_size == o.info.st_size && info.st_mtim.tv_sec == o.info.st_mtim.tv_sec
-               && info.st_mtim.tv_nsec == o.info.st_mtim.tv_nsec && bytes == o.bytes;
-    }
-};
-
-class StoredFileSession : public ::testing::Test
+class StoredFileSession : public storedfiles::StoredFileFixture
 {
 protected:
-    TempHome home;
-    juce::ScopedJuceInitialiser_GUI gui;
-    const bool xErrorsPass = letXErrorsPassAsInAnApplication();
-
     void SetUp() override
     {
-        LocaleManager::getInstance().initialize("en");
-        StoredFile::forgetHolds();
+        StoredFileFixture::SetUp();
         ASSERT_TRUE(CustomStandalonePluginHolder::getStateFolder().createDirectory().wasOk());
     }
-    void TearDown() override { StoredFile::forgetHolds(); }
-
-    static juce::String text(const char* key) { return LocaleManager::getInstance().getString(key); }
 
     std::unique_ptr<CustomStandaloneFilterWindow> makeWindow()
     {
@@ -93,24 +57,47 @@ protected:
     }
 
     /** Puts the form in place of the file, with bytes of its own. */
-    static void put(const juce::File& file, Form form)
+    static void put(const juce::File& file, Hostile form)
     {
-        if (form == Form::folder)
+        ASSERT_TRUE(storedfiles::put(file, form, "VC2! settings of another start"));
+        if (form == Hostile::otherOwners)
         {
-            ASSERT_TRUE(file.createDirectory().wasOk());
-            ASSERT_TRUE(file.getChildFile("inside.txt").replaceWithText("the listener's"));
-            return;
+            juce::MemoryBlock read;
+            ASSERT_FALSE(RegularFile::readData(file, 1024, read)) << "this thread could still read it";
         }
-        const juce::MemoryBlock bytes("VC2!\x00\xff settings of another start \x01", 34);
-        ASSERT_TRUE(file.replaceWithData(bytes.getData(), bytes.getSize()));
-        ASSERT_EQ(::chown(file.getFullPathName().toRawUTF8(), otherOwner, otherOwner), 0);
-        ASSERT_EQ(::chmod(file.getFullPathName().toRawUTF8(), 0600), 0);
-        juce::MemoryBlock read;
-        ASSERT_FALSE(RegularFile::readData(file, 1024, read)) << "this thread could still read it";
+    }
+
+    /** The paths a notice names: its lines that start with "/", those that follow each other
+        joined (a long path is broken between its folders). */
+    static juce::StringArray pathsNamedIn(const juce::String& message)
+    {
+        juce::StringArray paths, lines;
+        lines.addLines(message);
+        juce::String path;
+        for (const auto& line : lines)
+        {
+            if (line.startsWith("/"))
+            {
+                path += line;
+                continue;
+            }
+            if (path.isNotEmpty())
+                paths.add(path);
+            path.clear();
+        }
+        if (path.isNotEmpty())
+            paths.add(path);
+        return paths;
+    }
+
+    /** The notices of a start, each read and then dismissed with OK, until none follows. */
+    static juce::StringArray dismissEveryNotice(CustomStandaloneFilterWindow& window)
+    {
+        return tessaly::test::dismissEveryNotice([&window] { return window.getStateResetNotice(); });
     }
 
     /** The notice now showing names the file, the reason and the file beside it. */
-    static void expectHeldNotice(CustomStandaloneFilterWindow& window, const juce::File& file, Form form)
+    static void expectHeldNotice(CustomStandaloneFilterWindow& window, const juce::File& file, Hostile form)
     {
         ASSERT_TRUE(pumpUntil([&] { return window.getStateResetNotice() != nullptr; }));
         auto* notice = window.getStateResetNotice();
@@ -119,7 +106,7 @@ protected:
         const auto message = notice->getMessage().removeCharacters("\n");
         EXPECT_TRUE(message.contains(file.getFullPathName())) << message;
         EXPECT_TRUE(message.contains(
-            text(form == Form::folder ? "stored_file_reason_folder" : "stored_file_reason_permission")))
+            text(form == Hostile::folder ? "stored_file_reason_folder" : "stored_file_reason_permission")))
             << message;
         EXPECT_TRUE(message.contains(StoredFile::besideOf(file).getFullPathName())) << message;
         EXPECT_FALSE(message.contains("{")) << message;
@@ -182,25 +169,28 @@ TEST_F(StoredFileSession, AFileItMayNotReadOrAFolderInItsPlaceIsLeftAsItIsAndThe
          }},
     };
 
-    for (const auto form : {Form::otherOwners, Form::folder})
+    for (const auto form : {Hostile::otherOwners, Hostile::folder})
         for (const auto& scenario : scenarios)
         {
-            SCOPED_TRACE(std::string(scenario.name) + (form == Form::folder ? ", a folder" : ", another owner's"));
+            SCOPED_TRACE(std::string(scenario.name) + ", " + storedfiles::nameOf(form));
             StoredFile::forgetHolds();
             const auto file = scenario.file();
             const auto beside = StoredFile::besideOf(file);
             ASSERT_TRUE(file.getParentDirectory().deleteRecursively());
             ASSERT_TRUE(file.getParentDirectory().createDirectory().wasOk());
             put(file, form);
-            const auto before = Standing::of(file, form);
+            const auto before = Standing::of(file);
 
-            // A start, a change, a quit.
+            // A start, a change, a quit: every file a notice names is there afterwards.
             auto window = makeWindow();
             expectHeldNotice(*window, file, form);
+            const auto claimed = pathsNamedIn(window->getStateResetNotice()->getMessage());
             scenario.change(*window);
             window->closeButtonPressed();
             window.reset();
-            EXPECT_TRUE(Standing::of(file, form) == before) << "the file was changed";
+            EXPECT_TRUE(Standing::of(file) == before) << "the file was changed";
+            for (const auto& path : claimed)
+                EXPECT_TRUE(juce::File(path).exists()) << path << " was named, and is not there";
 
             // The next start: the file is still left as it is, said again, and the session's
             // settings are where the notice said.
@@ -209,7 +199,7 @@ TEST_F(StoredFileSession, AFileItMayNotReadOrAFolderInItsPlaceIsLeftAsItIsAndThe
             expectHeldNotice(*next, file, form);
             scenario.holdsTheChange(beside, next.get());
             next.reset();
-            EXPECT_TRUE(Standing::of(file, form) == before) << "the file was changed at the second start";
+            EXPECT_TRUE(Standing::of(file) == before) << "the file was changed at the second start";
         }
 }
 
@@ -223,15 +213,15 @@ TEST_F(StoredFileSession, TheQueueOfAPlayerThatMayNotReadItsFileGoesBesideItAndT
     PlayerController::Options options;
     options.runTimer = false;
     const auto file = PathConstants::getProductDirectory().getChildFile("state/player_queue.json");
-    for (const auto form : {Form::otherOwners, Form::folder})
+    for (const auto form : {Hostile::otherOwners, Hostile::folder})
     {
-        SCOPED_TRACE(form == Form::folder ? "a folder" : "another owner's");
+        SCOPED_TRACE(storedfiles::nameOf(form));
         ASSERT_TRUE(file.deleteRecursively());
         ASSERT_TRUE(StoredFile::besideOf(file).deleteFile());
         StoredFile::forgetHolds();
         auto window = makeWindow();
         put(file, form);
-        const auto before = Standing::of(file, form);
+        const auto before = Standing::of(file);
 
         // The player starts (as the processor's does, within the start), a track is queued, and
         // the player and the window go.
@@ -242,7 +232,7 @@ TEST_F(StoredFileSession, TheQueueOfAPlayerThatMayNotReadItsFileGoesBesideItAndT
         controller.reset();
         window.reset();
 
-        EXPECT_TRUE(Standing::of(file, form) == before) << "the file was changed";
+        EXPECT_TRUE(Standing::of(file) == before) << "the file was changed";
         const auto beside = juce::JSON::parse(StoredFile::besideOf(file).loadFileAsString());
         ASSERT_TRUE(beside["queue"].isArray());
         ASSERT_EQ(beside["queue"].size(), 1);
@@ -253,10 +243,10 @@ TEST_F(StoredFileSession, TheQueueOfAPlayerThatMayNotReadItsFileGoesBesideItAndT
 TEST_F(StoredFileSession, WhenNothingBesideCanBeWrittenTheNoticeSaysTheSettingsWillNotBeKept)
 {
     const auto file = CustomStandalonePluginHolder::getPluginStateFile();
-    put(file, Form::otherOwners);
+    put(file, Hostile::otherOwners);
     const auto beside = StoredFile::besideOf(file);
     ASSERT_TRUE(beside.createDirectory().wasOk());
-    const auto before = Standing::of(file, Form::otherOwners);
+    const auto before = Standing::of(file);
 
     auto window = makeWindow();
     ASSERT_TRUE(pumpUntil([&] { return window->getStateResetNotice() != nullptr; }));
@@ -270,7 +260,94 @@ TEST_F(StoredFileSession, WhenNothingBesideCanBeWrittenTheNoticeSaysTheSettingsW
     onyr->getMainTree().getParameter("macro_knob_0")->setValueNotifyingHost(0.77f);
     window.reset();
 
-    EXPECT_TRUE(Standing::of(file, Form::otherOwners) == before);
+    EXPECT_TRUE(Standing::of(file) == before);
     EXPECT_TRUE(beside.isDirectory());
     EXPECT_EQ(beside.getNumberOfChildFiles(juce::File::findFilesAndDirectories), 0) << "nothing went into it";
+}
+
+TEST_F(StoredFileSession, AStateFolderOfAnotherUserGivesOneNoticePerFileThatSaysTheChangesCannotBeKept)
+{
+    // What a start with sudo leaves: the state folder and its files another user's.
+    const auto folder = CustomStandalonePluginHolder::getStateFolder();
+    const juce::File files[] = {CustomStandalonePluginHolder::getPluginStateFile(),
+                                CustomStandalonePluginHolder::getWindowStateFile(),
+                                CustomStandalonePluginHolder::getAudioDeviceStateFile()};
+    std::vector<Standing> before;
+    for (const auto& file : files)
+    {
+        put(file, Hostile::otherOwners);
+        before.push_back(Standing::of(file));
+    }
+    ASSERT_TRUE(storedfiles::giveToAnotherOwner(folder, 0755));
+    ASSERT_FALSE(folder.getChildFile("probe").create().wasOk()) << "this thread could still write there";
+
+    auto window = makeWindow();
+    auto* onyr = dynamic_cast<ONYRLimiterAudioProcessor*>(window->pluginHolder->getProcessor());
+    ASSERT_NE(onyr, nullptr);
+    onyr->getMainTree().getParameter("macro_knob_0")->setValueNotifyingHost(0.61f);
+    window->setTopLeftPosition(140, 90);
+    LocaleManager::getInstance().loadLocale("fr");
+    LocaleManager::getInstance().loadLocale("en");
+    const auto messages = dismissEveryNotice(*window);
+    window->closeButtonPressed();
+    window.reset();
+
+    ASSERT_EQ(messages.size(), 3) << messages.joinIntoString("\n----\n");
+    const auto sentence = text("stored_file_foreign_folder_message")
+                              .fromFirstOccurrenceOf("{file} ", false, false)
+                              .upToFirstOccurrenceOf("{folder}", false, false)
+                              .trim();
+    for (const auto& file : files)
+    {
+        int naming = 0;
+        for (const auto& message : messages)
+            naming += pathsNamedIn(message).contains(file.getFullPathName()) ? 1 : 0;
+        EXPECT_EQ(naming, 1) << file.getFileName() << " is told of once";
+    }
+    for (const auto& message : messages)
+    {
+        EXPECT_TRUE(message.contains(sentence)) << message;
+        EXPECT_TRUE(pathsNamedIn(message).contains(folder.getFullPathName())) << message;
+        EXPECT_TRUE(message.contains(text("stored_file_reason_permission"))) << message;
+        EXPECT_FALSE(message.contains(".session")) << message;
+        for (const auto& path : pathsNamedIn(message))
+            EXPECT_TRUE(juce::File(path).exists()) << path << " was named, and is not there after the quit";
+    }
+
+    // Nothing was kept anywhere, nor claimed to be; the files are as they were.
+    {
+        const ScopedReadOverride look;
+        EXPECT_EQ(folder.getNumberOfChildFiles(juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles), 3);
+        EXPECT_EQ(folder.getNumberOfChildFiles(juce::File::findFilesAndDirectories), 3) << "no probe left behind";
+    }
+    for (size_t i = 0; i < std::size(files); ++i)
+        EXPECT_TRUE(Standing::of(files[i]) == before[i]) << files[i].getFileName() << " was changed";
+}
+
+TEST_F(StoredFileSession, FourHeldFilesGiveFourNoticesEachOnce)
+{
+    const auto proTips = PathConstants::getProductDirectory().getChildFile("state/pro_tips.json");
+    const std::pair<juce::File, Hostile> held[] = {
+        {CustomStandalonePluginHolder::getPluginStateFile(), Hostile::otherOwners},
+        {CustomStandalonePluginHolder::getWindowStateFile(), Hostile::folder},
+        {CustomStandalonePluginHolder::getAudioDeviceStateFile(), Hostile::fifo},
+        {proTips, Hostile::folder}};
+    for (const auto& [file, form] : held)
+        put(file, form);
+
+    auto window = makeWindow();
+    const auto messages = dismissEveryNotice(*window);
+    pumpFor(300); // nothing more comes
+    EXPECT_EQ(window->getStateResetNotice(), nullptr);
+    EXPECT_EQ(window->getStoredFileNotices().waiting(), 0);
+
+    ASSERT_EQ(messages.size(), 4) << messages.joinIntoString("\n----\n");
+    for (const auto& [file, form] : held)
+    {
+        int naming = 0;
+        for (const auto& message : messages)
+            naming += pathsNamedIn(message).contains(file.getFullPathName()) ? 1 : 0;
+        EXPECT_EQ(naming, 1) << file.getFullPathName();
+    }
+    window.reset();
 }

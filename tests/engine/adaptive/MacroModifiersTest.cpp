@@ -2,7 +2,7 @@
 // against which range and in which precision.
 
 #include "engine/MacroRouter.h"
-#include "engine/onyr_param_table.h"
+#include "params/onyr_param_table.h"
 
 #include <gtest/gtest.h>
 

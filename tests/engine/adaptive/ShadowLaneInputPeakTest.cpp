@@ -5,7 +5,7 @@
 // (flush to zero, denormals as zero) and without it.
 
 #include "engine/ShadowLane.h"
-#include "engine/onyr_param_table.h"
+#include "params/onyr_param_table.h"
 
 #include <gtest/gtest.h>
 

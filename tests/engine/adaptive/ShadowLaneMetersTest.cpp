@@ -4,7 +4,7 @@
 // bypassed. Readings and kernel states must agree bit for bit after every block.
 
 #include "engine/ShadowLane.h"
-#include "engine/onyr_param_table.h"
+#include "params/onyr_param_table.h"
 
 #include <gtest/gtest.h>
 

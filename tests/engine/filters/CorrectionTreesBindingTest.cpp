@@ -2,7 +2,7 @@
 // every one of their parameters to its engine row.
 
 #include "processor/host/OnyrPortEngine.h"
-#include "engine/onyr_param_table.h"
+#include "params/onyr_param_table.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 
 #include <juce_events/juce_events.h>

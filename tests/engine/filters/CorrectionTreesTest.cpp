@@ -2,7 +2,7 @@
 // parameter table.
 
 #include "tests/support/BareAudioProcessor.h"
-#include "engine/onyr_param_table.h"
+#include "params/onyr_param_table.h"
 #include "processor/ConvolutionParameterSnapshot.h"
 #include "processor/ConvolutionValueTreeState.h"
 #include "processor/CrossfeedValueTreeState.h"

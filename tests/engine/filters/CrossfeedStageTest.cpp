@@ -3,7 +3,7 @@
 
 #include "engine/CrossfeedStage.h"
 #include "engine/kernels/crossfeed_kernel.h"
-#include "engine/onyr_param_table.h"
+#include "params/onyr_param_table.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/TestSignals.h"
 

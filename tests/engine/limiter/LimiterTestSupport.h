@@ -4,7 +4,7 @@
 
 #include "engine/BlockGains.h"
 #include "engine/LimiterCore.h"
-#include "engine/onyr_param_table.h"
+#include "params/onyr_param_table.h"
 
 #include <cmath>
 #include <cstdint>

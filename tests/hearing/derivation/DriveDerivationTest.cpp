@@ -1,4 +1,5 @@
 #include "common/PathConstants.h"
+#include "params/onyr_param_table.h"
 #include "services/hearing/drive/LocalVeziRozozaGenerator.h"
 #include "services/cloud/ServerProfileDriveStore.h"
 #include "tests/hearing/derivation/DerivationTestSupport.h"
@@ -167,8 +168,8 @@ TEST(DriveDerivation, BandAttributesAndTheLargeStackThread)
     const auto* eq = preset->getChildByName("EQ_PARAMS");
     double freqs[5] = {-1, -1, -1, -1, -1}, params[18];
     std::fill(std::begin(params), std::end(params), -1.0);
-    LVR::copyXmlBandFreqs5(eq, "MsS", freqs);
-    LVR::copyXmlBandParams18(eq, "MsS", params);
+    LVR::copyXmlBandFreqs5(eq, ONYR_PARAM_numBandMsS, freqs);
+    LVR::copyXmlBandParams18(eq, ONYR_PARAM_numBandMsS, params);
     EXPECT_EQ(freqs[0], 120.0);
     EXPECT_EQ(freqs[1], 0.0);
     EXPECT_EQ(freqs[4], 9000.5);

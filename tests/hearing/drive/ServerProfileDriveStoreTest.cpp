@@ -1,6 +1,7 @@
 #include "tests/hearing/drive/DriveTestSupport.h"
 
 #include "services/cloud/ServerProfileDriveStore.h"
+#include "common/StoredFile.h"
 
 #include <sys/wait.h>
 #include <thread>
@@ -227,22 +228,29 @@ TEST_P(MalformedStoreTest, IsReportedAndKeptAsideWhenReplaced)
 INSTANTIATE_TEST_SUITE_P(Contents, MalformedStoreTest,
                          ::testing::Values("[{\"uuid\": \"srv-a\", \"drive_db\": 2}", "{}", "\"srv-a\"", "not json"));
 
-TEST_F(ServerProfileDriveStoreTest, FolderInPlaceOfTheStoreIsMovedAsideWithItsContent)
+TEST_F(ServerProfileDriveStoreTest, AFolderInPlaceOfTheStoreIsLeftWithItsContentAndTheStoreGoesBeside)
 {
+    StoredFile::forgetHolds();
     const auto file = store::storeFile();
     file.createDirectory();
     writeRaw(file.getChildFile("inside.txt"), "keep me");
 
     juce::String problem;
-    (void) store::loadRootArray(problem);
-    EXPECT_TRUE(problem.isNotEmpty());
+    EXPECT_EQ(store::loadRootArray(problem).size(), 0);
+    EXPECT_TRUE(problem.isEmpty()) << "held: the store is the file beside it, which has nothing yet";
 
     ASSERT_TRUE(store::setDriveDb("a", 1.0, "server"));
-    EXPECT_TRUE(file.existsAsFile());
-    const auto aside = file.getParentDirectory().findChildFiles(juce::File::findDirectories, false,
-                                                                "server_profile_drive.malformed-*");
-    ASSERT_EQ(aside.size(), 1);
-    EXPECT_EQ(aside[0].getChildFile("inside.txt").loadFileAsString(), "keep me");
+    double drive = 0.0;
+    ASSERT_TRUE(store::readDriveDb("srv-a", drive));
+    EXPECT_EQ(drive, 1.0);
+    EXPECT_TRUE(file.isDirectory());
+    EXPECT_EQ(file.getChildFile("inside.txt").loadFileAsString(), "keep me");
+    EXPECT_EQ(file.getParentDirectory()
+                  .findChildFiles(juce::File::findFilesAndDirectories, false, "server_profile_drive.malformed-*")
+                  .size(),
+              0);
+    EXPECT_TRUE(juce::JSON::parse(StoredFile::besideOf(file).loadFileAsString()).isArray());
+    StoredFile::forgetHolds();
 }
 
 TEST_F(ServerProfileDriveStoreTest, ConcurrentWritersLoseNoEntry)

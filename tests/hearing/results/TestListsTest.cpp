@@ -45,9 +45,23 @@ TEST_F(TestLists, LocalTestsAreListedNewestFirstAndPublishedInFolderOrder)
     hearingtest::writeRaw(TessalyLocalTestFile::folder().getChildFile("list.json"), "[1, 2]");
 
     editor->fetchOfflineUserTests();
+    // The two files that hold no test object are listed too, as files that cannot be read (their
+    // time is now, so they come first), and are no tests of the published list.
     for (const auto* view : editor->listViews())
-        EXPECT_EQ(names(*view), juce::StringArray({"renamed by the listener", "older"}));
-    const auto& newest = editor->savedTestItems.front();
+    {
+        auto shown = names(*view);
+        ASSERT_EQ(shown.size(), 4) << shown.joinIntoString(", ");
+        EXPECT_EQ(juce::StringArray(shown[2], shown[3]), juce::StringArray({"renamed by the listener", "older"}));
+        shown.removeRange(2, 2);
+        shown.sort(false);
+        EXPECT_EQ(shown, juce::StringArray({"broken", "list"}));
+        for (int i = 0; i < 2; ++i)
+        {
+            const auto& props = view->getCards()[static_cast<size_t>(i)]->getProps();
+            EXPECT_TRUE(props.unreadable.is && props.unreadable.damaged) << props.name;
+        }
+    }
+    const auto& newest = editor->savedTestItems[2];
     EXPECT_EQ(newest.id, 4);
     EXPECT_TRUE(newest.offline && newest.completed && newest.hasDrive);
     EXPECT_EQ(newest.driveDb, 2.5);

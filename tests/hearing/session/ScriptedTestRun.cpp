@@ -262,15 +262,18 @@ public:
         return ended || fail(what + " did not end");
     }
 
+    /** The session computes the result when the test ends, unasked; the results screen's request
+        then gets the one it kept. */
     bool results()
     {
-        OfflineResults::Outcome outcome;
-        const auto path = session->getStore().localTestFilePath();
-        if (!offThread([&] { outcome = HearingTestSession::computeLocalResult(path); }, "the results"))
-            return false;
-        if (outcome.errorKey.isNotEmpty())
-            return fail("the results failed: " + outcome.errorKey);
-        session->keepResult(outcome);
+        if (!pumpUntil([this] { return session->resultOf(localTestFile).has_value(); }, 120000))
+            return fail("the session kept no result when the test ended");
+        auto outcome = std::make_shared<std::optional<OfflineResults::Outcome>>();
+        session->localResult([outcome](const OfflineResults::Outcome& kept) { *outcome = kept; });
+        if (!pumpUntil([outcome] { return outcome->has_value(); }, 20000))
+            return fail("the results screen got no result");
+        if ((*outcome)->errorKey.isNotEmpty())
+            return fail("the results failed: " + (*outcome)->errorKey);
         return true;
     }
 
@@ -401,5 +404,28 @@ juce::String firstDifference(const juce::String& expected, const juce::String& a
             return "line " + juce::String(i + 1) + ":\n  expected: " + a[i].substring(0, 400)
                    + "\n  actual:   " + b[i].substring(0, 400);
     return expected == actual ? juce::String() : juce::String("the line ends differ");
+}
+
+juce::String differences(const juce::String& expected, const juce::String& actual, int maxLines)
+{
+    const auto a = juce::StringArray::fromLines(expected);
+    const auto b = juce::StringArray::fromLines(actual);
+    juce::String listed;
+    int differing = 0;
+    for (int i = 0; i < std::max(a.size(), b.size()); ++i)
+    {
+        if (i < a.size() && i < b.size() && a[i] == b[i])
+            continue;
+        if (++differing > maxLines)
+            continue;
+        listed << "  line " << (i + 1) << ":\n";
+        listed << "    - " << (i < a.size() ? a[i].substring(0, 400) : juce::String("(no line)")) << "\n";
+        listed << "    + " << (i < b.size() ? b[i].substring(0, 400) : juce::String("(no line)")) << "\n";
+    }
+    if (differing > maxLines)
+        listed << "  ... and " << (differing - maxLines) << " more differing lines\n";
+    if (differing == 0 && expected != actual)
+        listed << "  the line ends differ\n";
+    return listed;
 }
 } // namespace sessiontest

@@ -3,8 +3,9 @@
 // session alone (no view) from the setup to the personal sound, and what it leaves stored. The
 // listener hears every tone at or above its threshold and answers within the tone's window; the
 // run resumes every break (which saves), leaves with SAVE & EXIT in the second segment of part two,
-// comes back in a new processor, finishes, computes the results (which the session keeps) and makes
-// the personal preset from the session's result, the slots taking its hearing profile as it is.
+// comes back in a new processor, finishes (the session computes and keeps the result as the test
+// ends), hands the kept result to a results screen's request and makes the personal preset from the
+// session's result, the slots taking its hearing profile as it is.
 //
 // The stored texts are given with their volatile parts as placeholders: the instants of the saves
 // and of the drive's seeding ("<instant>"), the drawn profile id ("anon-<id>") and the temporary
@@ -34,4 +35,8 @@ juce::String withPlaceholders(const juce::String& text, const juce::File& home);
 
 /** The first line where two texts differ, numbered from 1, with both lines; empty when equal. */
 juce::String firstDifference(const juce::String& expected, const juce::String& actual);
+
+/** Every line where two texts differ, line by line, each numbered from 1 with both lines ("-" the
+    expected, "+" the actual), at most maxLines of them and then how many more; empty when equal. */
+juce::String differences(const juce::String& expected, const juce::String& actual, int maxLines = 40);
 }

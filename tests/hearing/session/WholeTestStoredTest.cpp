@@ -1,7 +1,8 @@
 // A whole hearing test from the setup to the personal sound leaves stored exactly what the golden
 // files hold: the local test file after SAVE & EXIT and at the end, the personal preset and the
 // main processor's state. The golden files are written only by tessaly_session_golden_writer,
-// which prints what changed; this test never rewrites them.
+// which shows every differing line first and writes only with --write; this test never rewrites
+// them.
 
 #include "tests/hearing/session/ScriptedTestRun.h"
 

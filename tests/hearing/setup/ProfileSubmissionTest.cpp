@@ -89,7 +89,7 @@ TEST_F(ProfileSubmissionTest, OfflineTheProfileGoesIntoTheProfileFileAndTheState
         fillForm("Ann Lee", "ann@example.org", c.age, c.genderItem);
 
         ASSERT_TRUE(clickSubmit());
-        const auto file = HearingJsonFile::readObject(offlineProfileFile());
+        const auto file = HearingJsonFile::readObject(offlineProfileFile(), StoredFile::Kind::settings);
         EXPECT_EQ(memberNames(file), c.members);
         EXPECT_EQ(file["email"].toString(), "ann@example.org");
         EXPECT_TRUE(file["age"].isInt()) << "the file stores the age as a number";

@@ -9,6 +9,7 @@
 #include "common/TemplateConstantsV2.h"
 #include "net/AppState.h"
 #include "tests/hearing/setupviews/SetupViewTestSupport.h"
+#include "tests/support/RestingBeatCheck.h"
 #include "ui/theme/ThemeContrast.h"
 
 #include <gtest/gtest.h>
@@ -277,7 +278,7 @@ TEST_F(ProfileFormTest, TheTracerRunsTwoLapsAndTheTestStopsThePulse)
         ++ticks;
     }
     EXPECT_NEAR(ticks, 201, 2);
-    EXPECT_EQ(form->getTimerInterval(), ProfileForm::restingCheckMs);
+    EXPECT_TRUE(tessaly::test::restsOnTheBeat(*form, ProfileForm::restingCheckMs)) << "looks on the resting beat";
     const float rested = form->pulsePhase;
     form->timerCallback();
     EXPECT_EQ(form->pulsePhase, rested);

@@ -4,6 +4,7 @@
 #include "hearing/testscreen/SettingsComponent.h"
 #include "processor/hearingtest/TessalyProcessor.h"
 #include "processor/hearingtest/TessalyTestParameterIds.h"
+#include "services/hearing/engine/HearingTestSession.h"
 #include "tests/hearing/setupviews/SetupViewTestSupport.h"
 #include "tests/ui/KitTestSupport.h"
 #include "ui/demo/TargetRegistry.h"
@@ -79,7 +80,7 @@ TEST_F(SettingsOverlayTest, ToneAndCalibrationMoveTheStimulusRow)
     }
     EXPECT_EQ(plain(Ids::toneType), 2);
     EXPECT_EQ(plain(Ids::calibrationType), 0);
-    EXPECT_EQ(SettingsComponent::frequencySelectionFor(3, 1, 27), 27);
+    EXPECT_EQ(HearingTestSession::frequencySelectionFor(3, 1, 27), 27);
 
     // The same tone type writes nothing, not even the row.
     setPlain(Ids::frequencySelectionIndex, 5);

@@ -127,7 +127,12 @@ TEST_F(RunControl, ResumeSavesOnTheMessageThreadAndReportsAFailureWhileTheTestGo
         standAtBreak(10, 1);
         click(screen->getBreakpointModal()->getResumeButton());
         ASSERT_TRUE(drainWorker());
-        pumpFor(30);
+        // The save's answer comes back on the message thread: wait for it, however busy the
+        // machine is, rather than for a fixed while.
+        ASSERT_TRUE(pumpUntil([&] {
+            return withTestId ? static_cast<int>(savedRoot(file)["current_step"]) == 3
+                              : screen->getErrorDialog() != nullptr;
+        }));
         EXPECT_FALSE(screen->getBreakpointModal()->isShown());
         EXPECT_TRUE(flag(Ids::isTestActive));
         EXPECT_TRUE(screen->isTimerRunning());

@@ -191,6 +191,30 @@ TEST_F(ScreenView, TheFrequencyReadsDashesUntilTheFirstTone)
     }
 }
 
+TEST_F(ScreenView, TheLevelReadsWhatPlays)
+{
+    // Before the play control a new test holds the set-up's 55 dB, which no tone plays at: the
+    // readout says nothing of a level until the start level is set, then shows the one playing.
+    localTest();
+    set(Ids::currentDb, 55.0f); // what the set-up announces
+    makeScreen();
+    screen->updateActiveDataLabels();
+    EXPECT_EQ(screen->getLevelLabel().getText(), "Starting dB: ---");
+    start();
+    screen->updateActiveDataLabels();
+    EXPECT_NE(raw(Ids::currentDb), 55.0f) << "the first tone plays at the start level";
+    EXPECT_EQ(screen->getLevelLabel().getText(), "Current dB: " + juce::String(raw(Ids::currentDb), 1));
+
+    // A resumed test plays on at the level it kept, which the readout shows before the start.
+    screen.reset();
+    set(Ids::isTestActive, 0.0f);
+    set(Ids::isResuming, 1.0f);
+    set(Ids::currentDb, 47.0f);
+    makeScreen();
+    screen->updateActiveDataLabels();
+    EXPECT_EQ(screen->getLevelLabel().getText(), "Current dB: 47.0");
+}
+
 TEST_F(ScreenView, RepeatedLanguageChangesGiveOneRelabelPerScreen)
 {
     localTest();

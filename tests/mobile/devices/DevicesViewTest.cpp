@@ -350,12 +350,12 @@ TEST_F(DevicesView, SpecialFilesAmongTheMoodFilesAreNotWaitedForAndTheCopyStillG
     for (size_t i = 0; i < forms.size(); ++i)
         ASSERT_TRUE(forms[i].make(folder.getChildFile("a" + juce::String((int) i) + ".xml"))) << forms[i].what;
     // Only special files so far: no source is found, at once.
-    EXPECT_LT(timeOf([&] { view->handleIntraDeviceCopy(deviceA, 1, 2); }), messageThreadBudget);
+    EXPECT_LT(bytesReadBy("the copy", [&] { view->handleIntraDeviceCopy(deviceA, 1, 2); }), messageThreadReadBudget);
     ASSERT_NE(view->getErrorDialog(), nullptr);
     EXPECT_EQ(view->getErrorDialog()->getMessage(), "Source device has no mood slots to copy.");
 
     folder.getChildFile("one.xml").replaceWithText(R"(<MobileState name="one" preset_uuid="p-a1" gain="0.5"/>)");
-    EXPECT_LT(timeOf([&] { view->handleIntraDeviceCopy(deviceA, 1, 2); }), messageThreadBudget);
+    EXPECT_LT(bytesReadBy("the copy", [&] { view->handleIntraDeviceCopy(deviceA, 1, 2); }), messageThreadReadBudget);
     ASSERT_TRUE(pumpUntil([&] { return count("PUT", slotLink(deviceA, 2)) == 1; }, 5000));
     bool sentSource = false;
     for (const auto& r : server.requests())

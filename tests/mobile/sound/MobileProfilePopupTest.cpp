@@ -248,7 +248,8 @@ TEST_F(ProfilePopup, ASpecialFileInPlaceOfAListedProfileNeitherHoldsTheWindowNor
     {
         SCOPED_TRACE(form.what);
         ASSERT_TRUE(form.make(path));
-        EXPECT_LT(timeOf([&] { popup->handleProfileChosen(rowOf("zeta")); }), messageThreadBudget);
+        EXPECT_LT(bytesReadBy("choosing the profile", [&] { popup->handleProfileChosen(rowOf("zeta")); }),
+                  messageThreadReadBudget);
         EXPECT_TRUE(popup->isVisible()) << "nothing was chosen";
         EXPECT_TRUE(popup->getNoticeLabel().isVisible());
         EXPECT_EQ(state.getProperty("htProfile0Name").toString(), "Kept");

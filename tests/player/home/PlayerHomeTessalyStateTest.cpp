@@ -104,11 +104,15 @@ TEST_F(TessalyStateFixture, SpecialFilesNamedLikeSavedTestsNeitherHoldTheRefresh
     hooks.resolveToken = [] { return juce::String(); };
     PlayerHomeTessalyFeed feed(page, hooks);
     MessageThreadProbe probe;
-    feed.requestRefresh(true);
-    ASSERT_TRUE(pumpUntil([&] { return !feed.fetchInFlight; }, 10000)) << "the refresh never ended";
-    pumpFor(50);
+    bool ended = false;
+    const auto readOnMessageThread = bytesReadBy("the refresh", [&] {
+        feed.requestRefresh(true);
+        ended = pumpUntil([&] { return !feed.fetchInFlight; }, 10000);
+        pumpFor(50);
+    });
+    ASSERT_TRUE(ended) << "the refresh never ended";
     EXPECT_GT(probe.answered(), 0);
-    EXPECT_LT(probe.longestWait(), messageThreadBudget);
+    EXPECT_LT(readOnMessageThread, messageThreadReadBudget);
     EXPECT_EQ(feed.testCount, 1);
     EXPECT_EQ(feed.latestTitle, "Morning");
 }

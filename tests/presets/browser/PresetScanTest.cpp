@@ -7,9 +7,13 @@
 #include "common/LocaleManager.h"
 #include "common/Md5Digest.h"
 #include "common/PathConstants.h"
+#include "common/StoredFile.h"
+#include "common/StoredFileTexts.h"
 #include "services/presets/PresetService.h"
 
 #include <sys/stat.h>
+
+#include <map>
 #include <thread>
 
 using namespace browsertest;
@@ -263,8 +267,9 @@ TEST_F(PresetScan, RecordsAreOrderedByCategoryThenNameAndCarryTheirDateAndProfil
     LocaleManager::getInstance().loadLocale("en");
 }
 
-TEST_F(PresetScan, UnreadableFilesAndFolderLoopsAreSkippedSilently)
+TEST_F(PresetScan, FilesThatCannotBeReadAreListedAsSuchAndFolderLoopsAreFollowedOnce)
 {
+    StoredFile::forgetHolds();
     simplePreset("Survivor", true, "-");
     const auto folder = limiterFolder("SIMPLE_L1", true);
     // A file far larger than any preset, a file that is no XML, a FIFO, and a link back up.
@@ -277,14 +282,21 @@ TEST_F(PresetScan, UnreadableFilesAndFolderLoopsAreSkippedSilently)
 
     makePanel().loadPresetList();
     int survivors = 0;
+    std::map<juce::String, StoredFileTexts::Unreadable> unreadable;
     for (const auto& info : panel->allPresets)
     {
-        EXPECT_NE(info.name, "Huge");
-        EXPECT_NE(info.name, "Broken");
         survivors += info.name == "Survivor" ? 1 : 0;
+        if (info.unreadable.is)
+            unreadable[info.name] = info.unreadable;
     }
     EXPECT_EQ(survivors, 1); // the loop leads to the folder once
+    // Each stays in the list under its file name, saying why it cannot be read.
+    ASSERT_EQ(unreadable.size(), 3u);
+    EXPECT_EQ(unreadable["huge"].why, RegularFile::Refusal::tooLarge);
+    EXPECT_EQ(unreadable["pipe"].why, RegularFile::Refusal::notAFile);
+    EXPECT_TRUE(unreadable["broken"].damaged);
     EXPECT_TRUE(alertTexts().isEmpty());
+    StoredFile::forgetHolds();
 }
 
 TEST_F(PresetScan, MigrationsAndTheInboxFollowOnlyScansOnTheMessageThread)

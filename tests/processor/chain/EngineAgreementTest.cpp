@@ -4,7 +4,7 @@
 
 #include "engine/onyr_dsp.h"
 #include "engine/onyr_dsp_state.h"
-#include "engine/onyr_param_table.h"
+#include "params/onyr_param_table.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "engine/MacroRouter.h"
 #include "processor/host/OnyrDspBridge.h"
 #include "processor/host/OnyrPortEngine.h"
-#include "engine/onyr_param_table.h"
+#include "params/onyr_param_table.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "processor/ParameterRouter.h"
 #include "tests/support/MessagePump.h"

@@ -189,6 +189,23 @@ TEST_F(DemoFrequencyResponseCardTest, LayoutOfBothLooksNeverGivesTheGridANegativ
     }
 }
 
+TEST_F(DemoFrequencyResponseCardTest, EveryDecadeOfTheAxisIsAsWideAsTheNext)
+{
+    for (const bool embedded : {false, true})
+    {
+        DemoFrequencyResponseCard view;
+        view.setEmbeddedMode(embedded);
+        view.setSize(360, 126);
+        const auto& grid = view.getGrid();
+        const float decade = grid.frequencyToX(1000.0f) - grid.frequencyToX(100.0f);
+        EXPECT_GT(decade, 60.0f) << embedded;
+        EXPECT_NEAR(grid.frequencyToX(10000.0f) - grid.frequencyToX(1000.0f), decade, 0.5f) << embedded;
+        EXPECT_NEAR(grid.frequencyToX(200.0f) - grid.frequencyToX(100.0f),
+                    grid.frequencyToX(4000.0f) - grid.frequencyToX(2000.0f), 0.5f)
+            << "an octave is an octave wherever it lies";
+    }
+}
+
 TEST_F(DemoFrequencyResponseCardTest, AFlatCurveIsDrawnWhereTheGridPutsItsFrequencyAndLevel)
 {
     card.setSize(320, 200);

@@ -140,6 +140,19 @@ TEST_F(GridFixture, BreakpointAndPowerModes)
     grid.setXAxisConfig(fromZero);
     EXPECT_EQ(fraction(0.0f), 0.0f);
     EXPECT_NEAR(fraction(1000.0f), 0.35f, 1e-4f);
+
+    // Unwarped, every decade of 20 Hz to 20 kHz takes a third of the width, whatever the warp.
+    GridComponent::XAxisConfig even;
+    even.warped = false;
+    grid.setXAxisConfig(even);
+    for (const float warp : {0.0f, 1.0f, -1.0f})
+    {
+        setWarp(warp);
+        for (const auto& [f, expected] :
+             {std::pair<float, float>{20.0f, 0.0f}, {200.0f, 1.0f / 3.0f}, {2000.0f, 2.0f / 3.0f}, {20000.0f, 1.0f}})
+            EXPECT_NEAR(fraction(f), expected, 1e-4f) << f << " Hz, warp " << warp;
+    }
+    setWarp(0.0);
 }
 
 TEST_F(GridFixture, StepRule)

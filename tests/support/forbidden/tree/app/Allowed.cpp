@@ -49,3 +49,30 @@ int flushFolder(const char* folder)
 {
     return ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
+
+void textsByValue(const juce::String& pairs)
+{
+    juce::LocalisedStrings table(juce::String(pairs), false);
+    juce::LocalisedStrings literal{"\"a\" = \"b\"", false};
+    (void) table;
+    (void) literal;
+}
+
+using Text = juce::JSON;
+
+juce::String written(const juce::var& value, StreamSource& source)
+{
+    const auto made = std::invoke(&StreamSource::createInputStream, source);
+    delete made;
+    return Text::toString(value);
+}
+
+juce::Image pictureFrom(const void* data, size_t size)
+{
+    return juce::PNGImageFormat::loadFrom(data, size);
+}
+
+long processId()
+{
+    return ::syscall(SYS_getpid);
+}

@@ -1,0 +1,340 @@
+#include "services/hearing/web/HearingTestWebClient.h"
+
+#include "common/BoundedParse.h"
+#include "common/DetachedThread.h"
+#include "common/HearingJsonFile.h"
+#include "services/hearing/engine/HearingTestSetup.h"
+#include "services/hearing/results/ServerTestRecord.h"
+#include "services/hearing/setup/HearingTestRequest.h"
+#include "services/hearing/setup/HearingTestService.h"
+#include "services/hearing/setup/TYTaskDispatcher.h"
+#include "services/hearing/setup/TYTaskManager.h"
+#include "net/TempSession.h"
+
+#include <juce_events/juce_events.h>
+
+#include <memory>
+
+namespace HearingTestWebClient
+{
+namespace
+{
+constexpr int exportRecordTimeoutMs = 15000;
+const juce::String communityDatabase = "Community database";
+
+/** The Authorization line of a token handed over by the caller. */
+juce::String bearerLine(const juce::String& token)
+{
+    return "Authorization: Bearer " + WebRequest::headerSafe(token) + "\r\n";
+}
+
+juce::URL testUrl(const juce::String& testId)
+{
+    return HearingTestRequest::apiUrl("api/v1/hearing-test/test/" + testId + "/");
+}
+
+bool succeeded(const WebRequest::Response& answer)
+{
+    return answer.connected && answer.status >= 200 && answer.status <= 299;
+}
+
+/** A GET with the caller's token on the calling thread: the parsed body of a 2xx answer. */
+juce::var getJsonNow(const juce::String& path, const juce::String& token, int timeoutMs)
+{
+    const auto answer = HearingTestRequest::exchange(HearingTestRequest::apiUrl(path), "GET",
+                                                     bearerLine(token) + "Accept: application/json\r\n", timeoutMs);
+    if (!succeeded(answer))
+        return {};
+    return BoundedParse::parseJson(answer.body);
+}
+
+TestRecord recordFrom(const juce::var& parsed)
+{
+    TestRecord record;
+    if (parsed.getDynamicObject() == nullptr)
+        return record;
+    record.found = true;
+    record.name = ServerTestRecord::nameOf(parsed);
+    record.profileCsvFileName = ServerTestRecord::csvFileNameOf(parsed);
+    return record;
+}
+
+/** A GET through the hearing-test dispatcher, the bearer token read as it starts. */
+Reply getThroughDispatcher(const juce::URL& url)
+{
+    Reply reply;
+    reply.success = HearingTestService::performGet(url, reply.body, reply.status, reply.error,
+                                                   HearingTestRequest::defaultTimeoutMs);
+    return reply;
+}
+
+/** The parsed body of a GET through one of the catalogue's own GETs; void when it failed. */
+juce::var catalogueJson(bool (*get)(const juce::URL&, juce::String&, int&, juce::String&), const juce::String& path)
+{
+    juce::String response, error;
+    int status = 0;
+    if (!get(HearingTestRequest::apiUrl(path), response, status, error))
+        return {};
+    return BoundedParse::parseJson(response);
+}
+
+bool hearingTestGet(const juce::URL& url, juce::String& response, int& status, juce::String& error)
+{
+    return HearingTestService::performGet(url, response, status, error, HearingTestRequest::defaultTimeoutMs);
+}
+
+juce::var object(std::initializer_list<std::pair<const char*, juce::var>> members)
+{
+    auto* o = new juce::DynamicObject();
+    for (const auto& [name, value] : members)
+        o->setProperty(name, value);
+    return juce::var(o);
+}
+
+/** Hands the result to done on the message thread. */
+template <typename Done, typename Result>
+void postToMessageThread(Done done, Result result)
+{
+    juce::MessageManager::callAsync([done = std::move(done), result = std::move(result)] {
+        if (done)
+            done(result);
+    });
+}
+} // namespace
+
+// ---- the saved tests -----------------------------------------------------------------------------
+
+void fetchSavedTests(const juce::String& token, std::function<void(const SavedTestList&)> done)
+{
+    // The address is read now, on the caller's thread; the job sends it as it was.
+    const auto url = HearingTestRequest::apiUrl("api/v1/hearing-test/test/");
+    TYTaskManager::getInstance().getDispatcher().queueTask([token, url, done = std::move(done)] {
+        const auto answer = HearingTestRequest::exchange(url, "GET", bearerLine(token) + "Accept: application/json\r\n",
+                                                         HearingTestRequest::defaultTimeoutMs);
+        SavedTestList list;
+        list.status = answer.connected ? answer.status : 0;
+        list.body = answer.connected ? BoundedParse::parseJson(answer.body) : juce::var();
+        postToMessageThread(done, list);
+    });
+}
+
+TestRecord fetchRecordForExportNow(const juce::String& testId, const juce::String& token)
+{
+    return recordFrom(getJsonNow("api/v1/hearing-test/test/" + testId + "/", token, exportRecordTimeoutMs));
+}
+
+juce::var fetchCleanResultsForExportNow(const juce::String& testId, const juce::String& token)
+{
+    return getJsonNow("api/v1/hearing-test/data/hearing-test-clean/" + testId + "/", token,
+                      HearingTestRequest::defaultTimeoutMs);
+}
+
+void renameTest(int testId, const juce::String& name, const juce::String& token, std::function<void(bool)> done)
+{
+    auto* body = new juce::DynamicObject();
+    body->setProperty("name", name);
+    body->setProperty("device_os_id", 1);
+    const auto bodyText = HearingJsonFile::toText(juce::var(body));
+    TYTaskManager::getInstance().getDispatcher().queueTask([testId, token, bodyText, done = std::move(done)] {
+        const auto url = testUrl(juce::String(testId)).withPOSTData(bodyText);
+        const auto answer = HearingTestRequest::exchange(
+            url, "PUT", "Content-Type: application/json\r\nAccept: application/json\r\n" + bearerLine(token),
+            HearingTestRequest::defaultTimeoutMs);
+        postToMessageThread(done, succeeded(answer));
+    });
+}
+
+void deleteTest(int testId, const juce::String& token, std::function<void(bool, int)> done)
+{
+    TYTaskManager::getInstance().getDispatcher().queueTask([testId, token, done = std::move(done)] {
+        const auto answer = HearingTestRequest::exchange(testUrl(juce::String(testId)), "DELETE",
+                                                         bearerLine(token) + "Accept: application/json\r\n",
+                                                         HearingTestRequest::defaultTimeoutMs);
+        const bool ok = succeeded(answer);
+        const int status = answer.connected ? answer.status : 0;
+        juce::MessageManager::callAsync([done, ok, status] {
+            if (done)
+                done(ok, status);
+        });
+    });
+}
+
+// ---- the results screen ------------------------------------------------------------------------------
+
+void fetchResults(const juce::String& testId, bool withRecord, std::function<void(const ServerResults&)> done)
+{
+    const auto cleanUrl = HearingTestRequest::apiUrl("api/v1/hearing-test/data/hearing-test-clean/" + testId + "/");
+    const auto dbhlUrl = HearingTestRequest::apiUrl("api/v1/hearing-test/data/hearing-test-dbhl/" + testId + "/");
+    const auto recordUrl = testUrl(testId);
+    DetachedThread::launch([=] {
+        ServerResults results;
+        if (withRecord)
+        {
+            const auto record = getThroughDispatcher(recordUrl);
+            results.record = recordFrom(record.success ? BoundedParse::parseJson(record.body) : juce::var());
+        }
+        results.clean = getThroughDispatcher(cleanUrl);
+        results.dbhl = getThroughDispatcher(dbhlUrl);
+        postToMessageThread(done, results);
+    });
+}
+
+// ---- the setup -----------------------------------------------------------------------------------------
+
+CreatedTest createTestNow(const juce::String& name, int age, const juce::String& gender)
+{
+    auto* body = new juce::DynamicObject();
+    body->setProperty("name", name);
+    body->setProperty("age", age);
+    body->setProperty("gender", gender.toLowerCase());
+    body->setProperty("device_os_id", 1);
+    const auto url =
+        HearingTestRequest::apiUrl("api/v1/hearing-test/test/").withPOSTData(juce::JSON::toString(juce::var(body)));
+
+    const auto reply = HearingTestRequest::runOnWorker(
+        [url] {
+            HearingTestRequest::Reply result;
+            const auto answer =
+                HearingTestRequest::exchange(url, "POST", HearingTestRequest::putHeaders(TempSession::getToken()),
+                                             HearingTestRequest::defaultTimeoutMs);
+            result.status = answer.status;
+            result.success = succeeded(answer);
+            if (result.success)
+                result.response = answer.body;
+            else if (!answer.connected)
+                result.error = "Network connect failed";
+            else
+                result.error = "HTTP " + juce::String(answer.status);
+            return result;
+        },
+        HearingTestRequest::defaultTimeoutMs);
+
+    CreatedTest created;
+    if (!reply.has_value())
+        created.error = "Network connect failed";
+    else if (!reply->success)
+        created.error = reply->error;
+    else if (const auto answer = BoundedParse::parseJson(reply->response); !HearingJsonFile::hasValue(answer, "id"))
+        created.error = "Invalid JSON response";
+    else
+        created.id = static_cast<int>(answer["id"]);
+    return created;
+}
+
+void updateAccountProfile(const juce::String& fullName, const juce::String& email, int age, const juce::String& gender)
+{
+    auto* body = new juce::DynamicObject();
+    body->setProperty("full_name", fullName);
+    body->setProperty("email", email);
+    body->setProperty("age", juce::String(age));
+    body->setProperty("gender", gender);
+    DetachedThread::launch([body = juce::var(body)] {
+        juce::String ignored;
+        HearingTestService::putJson("api/v1/profile/", body, ignored);
+    });
+}
+
+bool submitDeviceNow(int testId, const juce::String& name, const juce::String& source,
+                     const AutoEqService::DeviceIndexEntry& entry, int referenceLevelDb, juce::String& error)
+{
+    const auto id = juce::String(testId);
+    if (HearingTestSetup::isResponseSource(source))
+    {
+        if (!HearingTestService::updateHearingTestUnapproved(testId, error))
+            return false;
+        const auto body = source == communityDatabase ? object({{"deviceId", entry.id},
+                                                                {"oneKhzDbVolume", referenceLevelDb},
+                                                                {"apoDevice", true},
+                                                                {"unapprovedHeadphoneData", name}})
+                                                      : object({{"userHeadphoneUuid", entry.uuid},
+                                                                {"oneKhzDbVolume", referenceLevelDb},
+                                                                {"apoDevice", true},
+                                                                {"unapprovedHeadphoneData", name}});
+        return HearingTestService::putJson("api/v1/hearing-test/test/auto-eq-data/" + id + "/", body, error);
+    }
+    if (HearingTestSetup::isCalibratedSource(source))
+        return HearingTestService::putJson("api/v1/hearing-test/test/" + id + "/",
+                                           object({{"headphone_data", name}, {"device_os_id", 1}}), error);
+    error = {};
+    return false;
+}
+
+bool fetchTestPreparationNow(int testId, juce::var& preparation, juce::String& error)
+{
+    return HearingTestService::getTestPreparation(testId, preparation, error);
+}
+
+// ---- the device catalogue ------------------------------------------------------------------------------
+
+void loadDeviceCatalogueNow(DeviceCatalogue& catalogue)
+{
+    const auto manufacturers =
+        catalogueJson(&AutoEqService::performGet, "api/v1/hearing-test/options/autoeq/manufacturers/");
+    if (const auto* elements = manufacturers.getArray())
+    {
+        for (const auto& element : *elements)
+            catalogue.manufacturers.add(element.toString());
+        catalogue.manufacturersLoaded = true;
+    }
+
+    juce::String error;
+    catalogue.devicesLoaded = AutoEqService::searchDevices({}, {}, 10000, "manufacturer", catalogue.devices, error);
+
+    const auto headphones = catalogueJson(&hearingTestGet, "api/v1/hearing-test/options/headphones/");
+    if (const auto* elements = headphones.getArray())
+    {
+        for (const auto& element : *elements)
+            if (const auto* object = element.getDynamicObject())
+                catalogue.headphones.add(
+                    {object->getProperty("manufacturer").toString(), object->getProperty("model").toString()});
+        catalogue.headphonesLoaded = true;
+    }
+
+    refreshOwnHeadphonesNow(catalogue);
+}
+
+void refreshOwnHeadphonesNow(DeviceCatalogue& catalogue)
+{
+    using UserHeadphoneService::Cache;
+    if (TempSession::getToken().isEmpty())
+    {
+        Cache::clear();
+        return;
+    }
+
+    const auto list = catalogueJson(&UserHeadphoneService::detail::performGet, "api/v1/hearing-test/user-headphones/");
+    const auto* elements = list.getArray();
+    if (elements == nullptr)
+        return; // the cache stays as it was
+
+    for (const auto& element : *elements)
+        if (const auto* object = element.getDynamicObject())
+            if (auto entry = UserHeadphoneService::detail::entryWithTimesFromJson(*object); entry.uuid.isNotEmpty())
+                catalogue.userHeadphones.add(entry);
+    catalogue.userHeadphonesLoaded = true;
+
+    if (Cache::dir().createDirectory().failed())
+        return;
+
+    Cache::writeIndex(catalogue.userHeadphones);
+
+    juce::StringArray noted;
+    for (const auto& entry : catalogue.userHeadphones)
+    {
+        noted.add(entry.uuid);
+        // A uuid that could leave the folder or name no file gets neither request nor file.
+        if (!Cache::isPlainFileName(entry.uuid) || Cache::responseFile(entry.uuid).existsAsFile()
+            || TempSession::getToken().isEmpty())
+            continue;
+
+        const auto response = catalogueJson(&UserHeadphoneService::detail::performGet,
+                                            "api/v1/hearing-test/user-headphones/"
+                                                + juce::URL::addEscapeChars(entry.uuid, true) + "/frequency-response/");
+        const auto* object = response.getDynamicObject();
+        if (object != nullptr && object->hasProperty("frequencies") && object->hasProperty("raw_response"))
+            Cache::writeResponse(entry.uuid, object->getProperty("frequencies"), object->getProperty("raw_response"));
+    }
+
+    Cache::prune(noted);
+}
+} // namespace HearingTestWebClient

@@ -1,0 +1,166 @@
+#pragma once
+// The hearing-test line's web client: every call the hearing-test views have the web service make
+// (the saved-test list, a saved test's record, results, rename and delete, the setup's test
+// creation, profile, device submission and preparation, and the device catalogue), as intents with
+// typed results. The views build no address and send no request: the method, the path under the
+// service's base address (read when the call is made, NetworkTaskDispatcher::getApiBaseUrl), the
+// header block and the body of each request are named here, and every request goes out through the
+// hearing-test request layer (HearingTestRequest) on the one transport (WebRequest).
+//
+// Two kinds of call:
+//  - an intent with a done callback returns at once; its request runs on the hearing-test
+//    dispatcher (TYTaskManager) or on a thread of its own, and done receives the typed result on
+//    the message thread, once, whatever became of the request (the caller guards its own lifetime
+//    in done: a posted call that finds its view gone does nothing);
+//  - a call ending in Now waits for its answer on the calling thread: a background thread, except
+//    where it says otherwise.
+// The bearer token is read when the call is made unless the caller hands it over; it is never
+// logged. An answer outside 200 to 299 is a failure with its status; no call here signs out.
+
+#include "services/hearing/setup/AutoEqService.h"
+#include "services/hearing/setup/UserHeadphoneService.h"
+
+#include <juce_core/juce_core.h>
+
+#include <functional>
+
+namespace HearingTestWebClient
+{
+/** One answer: a success for a status from 200 to 299, its body; else the status (0 when no
+    answer arrived) and the error text ("Network connect failed", "HTTP <status>: <body>", or
+    empty when the wait ran out). */
+struct Reply
+{
+    bool success = false;
+    juce::String body;
+    juce::String error;
+    int status = 0;
+};
+
+// ---- the saved tests (the hearing-test editor) --------------------------------------------------
+
+/** The web service's list of the listener's tests: the status (0 when no answer arrived) and the
+    parsed body (void when none arrived or it did not parse). */
+struct SavedTestList
+{
+    int status = 0;
+    juce::var body;
+};
+
+/** GET "api/v1/hearing-test/test/" with the token as bearer and "Accept: application/json" on the
+    hearing-test dispatcher, 5000 ms. */
+void fetchSavedTests(const juce::String& token, std::function<void(const SavedTestList&)> done);
+
+/** A saved test's name and the file name of its synced profile CSV; found when the record was an
+    object. */
+struct TestRecord
+{
+    bool found = false;
+    juce::String name;
+    juce::String profileCsvFileName;
+};
+
+/** The export's GET of "api/v1/hearing-test/test/<id>/" with the token as bearer, on the calling
+    thread (the export asks on the message thread), 15000 ms. */
+TestRecord fetchRecordForExportNow(const juce::String& testId, const juce::String& token);
+/** The export's GET of "api/v1/hearing-test/data/hearing-test-clean/<id>/" with the token as
+    bearer, on the calling thread, 5000 ms: the parsed list; void when it failed. */
+juce::var fetchCleanResultsForExportNow(const juce::String& testId, const juce::String& token);
+
+/** PUT of {"name", "device_os_id": 1} (JSON, multi-line) to "api/v1/hearing-test/test/<id>/" with
+    the token as bearer, on the hearing-test dispatcher, 5000 ms; done(true) for a 2xx answer. */
+void renameTest(int testId, const juce::String& name, const juce::String& token, std::function<void(bool ok)> done);
+
+/** DELETE of "api/v1/hearing-test/test/<id>/" with the token as bearer, on the hearing-test
+    dispatcher, 5000 ms; done(true, status) for a 2xx answer, else the status (0: no answer). */
+void deleteTest(int testId, const juce::String& token, std::function<void(bool ok, int status)> done);
+
+// ---- the results screen --------------------------------------------------------------------------
+
+/** What the results screen shows of a web-service test. */
+struct ServerResults
+{
+    Reply clean;
+    Reply dbhl;
+    /** Asked for only when the screen does not know the test's name or CSV name. */
+    TestRecord record;
+};
+
+/** On a thread of its own, each a GET through the hearing-test dispatcher (bearer token while one
+    is stored, 5000 ms): the record "api/v1/hearing-test/test/<id>/" when withRecord, then
+    "api/v1/hearing-test/data/hearing-test-clean/<id>/" and
+    "api/v1/hearing-test/data/hearing-test-dbhl/<id>/". */
+void fetchResults(const juce::String& testId, bool withRecord, std::function<void(const ServerResults&)> done);
+
+// ---- the setup -----------------------------------------------------------------------------------
+
+/** A test made on the web service: its id (1 or more), or -1 and why ("Network connect failed",
+    "HTTP <status>", "Invalid JSON response"). */
+struct CreatedTest
+{
+    int id = -1;
+    juce::String error;
+};
+
+/** Any thread but the message thread (it waits up to 5000 ms): POST of {"name", "age", "gender"
+    (lower case), "device_os_id": 1} (JSON, multi-line) to "api/v1/hearing-test/test/" on the
+    hearing-test dispatcher with the bearer token read there. The answer's "id", a number or a
+    numeric text. */
+CreatedTest createTestNow(const juce::String& name, int age, const juce::String& gender);
+
+/** Returns at once; a thread of its own PUTs {"full_name", "email", "age" (as a text), "gender"}
+    to "api/v1/profile/" and drops the answer. */
+void updateAccountProfile(const juce::String& fullName, const juce::String& email, int age, const juce::String& gender);
+
+/** A device of the setup for the web-service test, waiting on the calling thread; the first
+    failure ends it, with its error. From a stored frequency response ("Community database", "My
+    headphones"): PUT {"device_os_id": 1} to "api/v1/hearing-test/test/update-unapproved/<id>/",
+    then PUT {"deviceId" (community) or "userHeadphoneUuid" (own), "oneKhzDbVolume", "apoDevice":
+    true, "unapprovedHeadphoneData": the name} to "api/v1/hearing-test/test/auto-eq-data/<id>/". A
+    calibrated device: PUT {"headphone_data": the name, "device_os_id": 1} to
+    "api/v1/hearing-test/test/<id>/". Any other source: false with no error, nothing sent. */
+bool submitDeviceNow(int testId, const juce::String& name, const juce::String& source,
+                     const AutoEqService::DeviceIndexEntry& entry, int referenceLevelDb, juce::String& error);
+
+/** The web-service test's preparation (HearingTestService::getTestPreparation), on the calling
+    thread. */
+bool fetchTestPreparationNow(int testId, juce::var& preparation, juce::String& error);
+
+// ---- the device catalogue ------------------------------------------------------------------------
+
+/** One calibrated headphone as the catalogue lists it. */
+struct CalibratedHeadphone
+{
+    juce::String manufacturer;
+    juce::String model;
+};
+
+/** The catalogue the setup loads from the web service. A list whose flag is false is empty. */
+struct DeviceCatalogue
+{
+    bool manufacturersLoaded = false;                        // the manufacturers request answered a JSON array
+    bool devicesLoaded = false;                              // the community devices request answered a JSON array
+    bool headphonesLoaded = false;                           // the calibrated headphones request answered a JSON array
+    bool userHeadphonesLoaded = false;                       // the own-headphone list was fetched and answered an array
+    juce::StringArray manufacturers;                         // in the service's order
+    juce::Array<AutoEqService::DeviceIndexEntry> devices;    // in the service's order
+    juce::Array<CalibratedHeadphone> headphones;             // in the service's order
+    juce::Array<UserHeadphoneService::Entry> userHeadphones; // those with a uuid
+};
+
+/** On the calling (background) thread, one request after another: the community manufacturers
+    ("api/v1/hearing-test/options/autoeq/manufacturers/"), the community devices
+    (AutoEqService::searchDevices, limit 10000, sorted by manufacturer), the calibrated headphones
+    ("api/v1/hearing-test/options/headphones/"), then refreshOwnHeadphonesNow. A failed step does
+    not stop the later ones. */
+void loadDeviceCatalogueNow(DeviceCatalogue& catalogue);
+
+/** The own headphones. Signed out: the own-headphone cache is deleted. Otherwise the list
+    ("api/v1/hearing-test/user-headphones/") is fetched; when it is an array its entries with a
+    uuid are kept, the cache's index is rewritten, the response of each plain-named uuid without a
+    cached one is fetched ("api/v1/hearing-test/user-headphones/<uuid escaped>/frequency-response/",
+    while a token is stored) and cached when it holds both "frequencies" and "raw_response", and
+    every other cached response is pruned. When the cache folder cannot be made the list is handed
+    over uncached. */
+void refreshOwnHeadphonesNow(DeviceCatalogue& catalogue);
+} // namespace HearingTestWebClient

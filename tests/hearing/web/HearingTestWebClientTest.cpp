@@ -1,0 +1,325 @@
+// The hearing-test web client against the local HTTP server: each call's request as it goes out
+// (method, path, the header lines that matter and the body, byte for byte) and its typed result for
+// the answers the service can give, with every asynchronous result handed over on the message
+// thread.
+
+#include "services/hearing/setup/UserHeadphoneService.h"
+#include "services/hearing/web/HearingTestWebClient.h"
+#include "tests/hearing/setup/SetupServiceFixture.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace
+{
+using namespace setuptest;
+namespace Client = HearingTestWebClient;
+
+/** The result an intent hands to its callback, and whether it came on the message thread. */
+template <typename Result>
+struct Handed
+{
+    std::shared_ptr<std::optional<Result>> value = std::make_shared<std::optional<Result>>();
+    std::shared_ptr<bool> onMessageThread = std::make_shared<bool>(false);
+
+    std::function<void(const Result&)> callback() const
+    {
+        return [value = value, onMessageThread = onMessageThread](const Result& result) {
+            *onMessageThread = juce::MessageManager::getInstance()->isThisTheMessageThread();
+            *value = result;
+        };
+    }
+
+    bool arrive() const
+    {
+        return pumpUntil([this] { return value->has_value(); }, 20000) && *onMessageThread;
+    }
+    const Result& operator*() const { return **value; }
+};
+
+/** The request as the tests compare it: the lines that tell a request's kind and its body. */
+struct Sent
+{
+    std::string method, target, authorization, accept, contentType, body;
+
+    bool operator==(const Sent&) const = default;
+};
+
+Sent sent(const RecordedRequest& request)
+{
+    return {request.method,
+            request.target,
+            request.header("Authorization"),
+            request.header("Accept"),
+            request.header("Content-Type"),
+            request.body};
+}
+
+std::ostream& operator<<(std::ostream& out, const Sent& s)
+{
+    return out << s.method << " " << s.target << " [" << s.authorization << "] [" << s.accept << "] [" << s.contentType
+               << "] body <" << s.body << ">";
+}
+
+constexpr const char* json = "application/json";
+const std::string bearer = std::string("Bearer ") + signedInToken;
+
+class HearingTestWebClientTest : public SetupServiceFixture
+{
+protected:
+    std::vector<Sent> sentRequests() const
+    {
+        std::vector<Sent> all;
+        for (const auto& request : server.requests())
+            all.push_back(sent(request));
+        return all;
+    }
+};
+
+TEST_F(HearingTestWebClientTest, EveryCallSendsTheRequestOfItsView)
+{
+    server.onPrefix("*", "/api/v1/", HttpReply::json(200, R"({"id": 7})"));
+    AutoEqService::DeviceIndexEntry community;
+    community.id = 314;
+    AutoEqService::DeviceIndexEntry own;
+    own.uuid = "u-1";
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> call;
+        std::vector<Sent> requests;
+    };
+    const Case cases[] = {
+        {"the saved-test list, with the editor's token",
+         [] {
+             Handed<Client::SavedTestList> list;
+             Client::fetchSavedTests("list-token", list.callback());
+             ASSERT_TRUE(list.arrive());
+         },
+         {{"GET", "/api/v1/hearing-test/test/", "Bearer list-token", json, "", ""}}},
+        {"the export's record and cleaned thresholds",
+         [] {
+             Client::fetchRecordForExportNow("42", "export-token");
+             Client::fetchCleanResultsForExportNow("42", "export-token");
+         },
+         {{"GET", "/api/v1/hearing-test/test/42/", "Bearer export-token", json, "", ""},
+          {"GET", "/api/v1/hearing-test/data/hearing-test-clean/42/", "Bearer export-token", json, "", ""}}},
+        {"a rename",
+         [] {
+             Handed<bool> renamed;
+             Client::renameTest(42, "Morning test", "rename-token", renamed.callback());
+             ASSERT_TRUE(renamed.arrive());
+         },
+         {{"PUT", "/api/v1/hearing-test/test/42/", "Bearer rename-token", json, json,
+           "{\r\n  \"name\": \"Morning test\",\r\n  \"device_os_id\": 1\r\n}"}}},
+        {"a deletion",
+         [] {
+             auto ended = std::make_shared<bool>(false);
+             Client::deleteTest(42, "delete-token", [ended](bool, int) { *ended = true; });
+             ASSERT_TRUE(pumpUntil([ended] { return *ended; }, 20000));
+         },
+         // The transport labels the empty body of a DELETE as a form, as it always has.
+         {{"DELETE", "/api/v1/hearing-test/test/42/", "Bearer delete-token", json, "application/x-www-form-urlencoded",
+           ""}}},
+        {"the results screen's record, cleaned and dB HL thresholds, with the stored token",
+         [] {
+             Handed<Client::ServerResults> results;
+             Client::fetchResults("42", true, results.callback());
+             ASSERT_TRUE(results.arrive());
+         },
+         {{"GET", "/api/v1/hearing-test/test/42/", bearer, json, "", ""},
+          {"GET", "/api/v1/hearing-test/data/hearing-test-clean/42/", bearer, json, "", ""},
+          {"GET", "/api/v1/hearing-test/data/hearing-test-dbhl/42/", bearer, json, "", ""}}},
+        {"the setup's test creation",
+         [] { EXPECT_EQ(Client::createTestNow("Ann Lee", 47, "Female").id, 7); },
+         {{"POST", "/api/v1/hearing-test/test/", bearer, json, json,
+           "{\r\n  \"name\": \"Ann Lee\",\r\n  \"age\": 47,\r\n  \"gender\": \"female\",\r\n  \"device_os_id\": 1\r\n}"}}},
+        {"the setup's profile",
+         [this] {
+             Client::updateAccountProfile("Ann Lee", "ann@example.org", 47, "Female");
+             ASSERT_TRUE(server.waitForRequests(1, 20000));
+         },
+         {{"PUT", "/api/v1/profile/", bearer, json, json,
+           "{\r\n  \"full_name\": \"Ann Lee\",\r\n  \"email\": \"ann@example.org\",\r\n  \"age\": \"47\",\r\n  "
+           "\"gender\": \"Female\"\r\n}"}}},
+        {"a community device",
+         [community] {
+             juce::String error;
+             EXPECT_TRUE(Client::submitDeviceNow(42, "Maker Model", "Community database", community, 108, error));
+         },
+         {{"PUT", "/api/v1/hearing-test/test/update-unapproved/42/", bearer, json, json,
+           "{\r\n  \"device_os_id\": 1\r\n}"},
+          {"PUT", "/api/v1/hearing-test/test/auto-eq-data/42/", bearer, json, json,
+           "{\r\n  \"deviceId\": 314,\r\n  \"oneKhzDbVolume\": 108,\r\n  \"apoDevice\": true,\r\n  "
+           "\"unapprovedHeadphoneData\": \"Maker Model\"\r\n}"}}},
+        {"an own headphone",
+         [own] {
+             juce::String error;
+             EXPECT_TRUE(Client::submitDeviceNow(42, "Mine", "My headphones", own, 112, error));
+         },
+         {{"PUT", "/api/v1/hearing-test/test/update-unapproved/42/", bearer, json, json,
+           "{\r\n  \"device_os_id\": 1\r\n}"},
+          {"PUT", "/api/v1/hearing-test/test/auto-eq-data/42/", bearer, json, json,
+           "{\r\n  \"userHeadphoneUuid\": \"u-1\",\r\n  \"oneKhzDbVolume\": 112,\r\n  \"apoDevice\": true,\r\n  "
+           "\"unapprovedHeadphoneData\": \"Mine\"\r\n}"}}},
+        {"a calibrated device, then the preparation",
+         [] {
+             juce::String error;
+             juce::var preparation;
+             EXPECT_TRUE(Client::submitDeviceNow(42, "AirPods", "Calibrated headphones", {}, 112, error));
+             EXPECT_TRUE(Client::fetchTestPreparationNow(42, preparation, error));
+             EXPECT_EQ(static_cast<int>(preparation["id"]), 7);
+         },
+         {{"PUT", "/api/v1/hearing-test/test/42/", bearer, json, json,
+           "{\r\n  \"headphone_data\": \"AirPods\",\r\n  \"device_os_id\": 1\r\n}"},
+          {"GET", "/api/v1/hearing-test/test/test-preparation/42/", bearer, json, "", ""}}},
+        {"a device of another source sends nothing",
+         [] {
+             juce::String error = "stale";
+             EXPECT_FALSE(Client::submitDeviceNow(42, "X", "Elsewhere", {}, 112, error));
+             EXPECT_TRUE(error.isEmpty());
+         },
+         {}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        server.clearRequests();
+        c.call();
+        EXPECT_TRUE(drainWorker());
+        EXPECT_EQ(sentRequests(), c.requests);
+    }
+}
+
+TEST_F(HearingTestWebClientTest, TheCatalogueAsksInItsOrderAndCachesTheOwnHeadphones)
+{
+    server.on("GET", "/api/v1/hearing-test/options/autoeq/manufacturers/", HttpReply::json(200, R"(["Maker"])"));
+    server.onPrefix("GET", "/api/v1/hearing-test/options/autoeq/devices/", HttpReply::json(200, "[]"));
+    server.on("GET", "/api/v1/hearing-test/options/headphones/",
+              HttpReply::json(200, R"([{"manufacturer": "Apple", "model": "AirPods"}])"));
+    server.on("GET", "/api/v1/hearing-test/user-headphones/",
+              HttpReply::json(200, R"([{"uuid": "a b", "manufacturer": "M", "model": "One"}, {"model": "no uuid"}])"));
+    server.on("GET", "/api/v1/hearing-test/user-headphones/a%20b/frequency-response/",
+              HttpReply::json(200, R"({"frequencies": [20, 20000], "raw_response": [0, 1]})"));
+
+    Client::DeviceCatalogue catalogue;
+    Client::loadDeviceCatalogueNow(catalogue);
+    std::vector<std::string> paths;
+    for (const auto& request : server.requests())
+    {
+        EXPECT_EQ(request.method, "GET");
+        paths.push_back(request.path);
+    }
+    EXPECT_EQ(paths, (std::vector<std::string>{"/api/v1/hearing-test/options/autoeq/manufacturers/",
+                                               "/api/v1/hearing-test/options/autoeq/devices/",
+                                               "/api/v1/hearing-test/options/headphones/",
+                                               "/api/v1/hearing-test/user-headphones/",
+                                               "/api/v1/hearing-test/user-headphones/a%20b/frequency-response/"}));
+    EXPECT_TRUE(catalogue.manufacturersLoaded && catalogue.devicesLoaded && catalogue.headphonesLoaded
+                && catalogue.userHeadphonesLoaded);
+    EXPECT_EQ(catalogue.manufacturers, juce::StringArray("Maker"));
+    ASSERT_EQ(catalogue.headphones.size(), 1);
+    EXPECT_EQ(catalogue.headphones[0].model, "AirPods");
+    ASSERT_EQ(catalogue.userHeadphones.size(), 1);
+    EXPECT_EQ(catalogue.userHeadphones[0].uuid, "a b");
+    EXPECT_TRUE(UserHeadphoneService::Cache::responseFile("a b").existsAsFile());
+
+    // Signed out: nothing is asked for the own headphones, and the cache goes.
+    signOut();
+    server.clearRequests();
+    Client::DeviceCatalogue signedOut;
+    Client::refreshOwnHeadphonesNow(signedOut);
+    EXPECT_EQ(server.requestCount(), 0u);
+    EXPECT_FALSE(signedOut.userHeadphonesLoaded);
+    EXPECT_FALSE(UserHeadphoneService::Cache::responseFile("a b").existsAsFile());
+}
+
+TEST_F(HearingTestWebClientTest, TypedResultsFollowTheAnswers)
+{
+    struct Case
+    {
+        const char* what;
+        bool serverUp;
+        HttpReply reply;
+        int listStatus;
+        bool listIsArray;
+        bool renamed;
+        int deletedStatus;
+        int createdId;
+        const char* createError;
+        bool recordFound;
+    };
+    const Case cases[] = {
+        {"answered", true, HttpReply::json(200, R"([{"id": 3}])"), 200, true, true, 200, -1, "Invalid JSON response",
+         false},
+        {"an id as text", true, HttpReply::json(201, R"({"id": "12"})"), 201, false, true, 201, 12, "", true},
+        {"refused", true, HttpReply::json(401, R"({"detail": "no"})"), 401, false, false, 401, -1, "HTTP 401", false},
+        {"failing", true, HttpReply::text(500, "down"), 500, false, false, 500, -1, "HTTP 500", false},
+        {"unreachable", false, HttpReply::json(200, "[]"), 0, false, false, 0, -1, "Network connect failed", false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        server.onPrefix("*", "/api/v1/hearing-test/", c.reply);
+        if (c.serverUp)
+            pointAtServer();
+        else
+            pointAtClosedPort();
+
+        Handed<Client::SavedTestList> list;
+        Client::fetchSavedTests(signedInToken, list.callback());
+        ASSERT_TRUE(list.arrive());
+        EXPECT_EQ((*list).status, c.listStatus);
+        EXPECT_EQ((*list).body.isArray(), c.listIsArray);
+        if (!c.serverUp)
+        {
+            EXPECT_TRUE((*list).body.isVoid());
+        }
+
+        Handed<bool> renamed;
+        Client::renameTest(3, "New", signedInToken, renamed.callback());
+        ASSERT_TRUE(renamed.arrive());
+        EXPECT_EQ(*renamed, c.renamed);
+
+        auto deleted = std::make_shared<std::optional<std::pair<bool, int>>>();
+        Client::deleteTest(3, signedInToken, [deleted](bool ok, int status) { *deleted = std::pair{ok, status}; });
+        ASSERT_TRUE(pumpUntil([deleted] { return deleted->has_value(); }, 20000));
+        EXPECT_EQ((*deleted)->first, c.renamed);
+        EXPECT_EQ((*deleted)->second, c.deletedStatus);
+
+        const auto created = Client::createTestNow("Ann", 30, "male");
+        EXPECT_EQ(created.id, c.createdId);
+        EXPECT_EQ(created.error, c.createError);
+
+        // Only an object answered with a 2xx status is a record.
+        EXPECT_EQ(Client::fetchRecordForExportNow("3", signedInToken).found, c.recordFound);
+
+        Handed<Client::ServerResults> results;
+        Client::fetchResults("3", false, results.callback());
+        ASSERT_TRUE(results.arrive());
+        EXPECT_EQ((*results).clean.success, c.renamed);
+        EXPECT_EQ((*results).dbhl.status, c.listStatus);
+        EXPECT_FALSE((*results).record.found);
+    }
+}
+
+TEST_F(HearingTestWebClientTest, ARecordGivesTheTestsNameAndCsv)
+{
+    server.on("GET", "/api/v1/hearing-test/test/9/",
+              HttpReply::json(200, R"({"name": "Evening", "profile_csv_filename": "Evening [id=srv-9].csv"})"));
+    const auto exported = Client::fetchRecordForExportNow("9", signedInToken);
+    EXPECT_TRUE(exported.found);
+    EXPECT_EQ(exported.name, "Evening");
+    EXPECT_EQ(exported.profileCsvFileName, "Evening [id=srv-9].csv");
+
+    Handed<Client::ServerResults> results;
+    Client::fetchResults("9", true, results.callback());
+    ASSERT_TRUE(results.arrive());
+    EXPECT_EQ((*results).record.name, exported.name);
+    EXPECT_EQ((*results).record.profileCsvFileName, exported.profileCsvFileName);
+    EXPECT_FALSE((*results).clean.success); // no route: the server's 404
+    EXPECT_EQ((*results).clean.status, 404);
+}
+} // namespace

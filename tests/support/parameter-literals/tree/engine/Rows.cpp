@@ -1,0 +1,2 @@
+// The engine names its rows by their text.
+const char* const first = "drive";
