@@ -1415,17 +1415,30 @@ void LimiterCore::processNormalImpl(float* left, float* right, const float* dryL
     const int H = simpleLookaheadCount(fs, force ? 0.0 : P[ONYR_PARAM_lookaheadSimpleLimiter1Slot1]);
     const int I = std::max(H, 1);
 
-    auto thresholdGain = [](double x) { return x > -100.0 ? static_cast<float>(std::pow(10.0, x / 20.0)) : 0.0f; };
-    const float onyrThreshold2 = thresholdGain(P[ONYR_PARAM_thresholdLimiter2Slot1]);
-    const float standardThreshold2 = thresholdGain(P[ONYR_PARAM_standardThresholdL2S1]);
-    const float enhancedThreshold2 = thresholdGain(P[ONYR_PARAM_enhancedThresholdL2S1]);
+    // The set-up's powers and exponentials are kept from the last call with the same settings
+    // (keptSetup): a float result is kept as its exact double.
+    auto thresholdGain = [&](LimiterCore::KeptSetup::Kept& kept, double x) {
+        return static_cast<float>(kept.get(x, fs, [x] {
+            return x > -100.0 ? static_cast<double>(static_cast<float>(std::pow(10.0, x / 20.0))) : 0.0;
+        }));
+    };
+    const float onyrThreshold2 = thresholdGain(keptSetup.threshold2[0], P[ONYR_PARAM_thresholdLimiter2Slot1]);
+    const float standardThreshold2 = thresholdGain(keptSetup.threshold2[1], P[ONYR_PARAM_standardThresholdL2S1]);
+    const float enhancedThreshold2 = thresholdGain(keptSetup.threshold2[2], P[ONYR_PARAM_enhancedThresholdL2S1]);
     const float passThreshold = gains.thresholdOverDrive;
     double simpleThreshold2Db = 0.0;
     if (pass2On && p2 == 1)
-        simpleThreshold2Db = 20.0 * std::log10(std::pow(10.0, P[ONYR_PARAM_thresholdSimpleLimiter2Slot1] / 20.0));
+    {
+        const double x = P[ONYR_PARAM_thresholdSimpleLimiter2Slot1];
+        simpleThreshold2Db =
+            keptSetup.simpleThreshold2Db.get(x, fs, [x] { return 20.0 * std::log10(std::pow(10.0, x / 20.0)); });
+    }
     double simpleThreshold1Db = 0.0;
     if (p1 == 1 && !multibandOn)
-        simpleThreshold1Db = 20.0 * std::log10(static_cast<double>(passThreshold));
+    {
+        const double x = static_cast<double>(passThreshold);
+        simpleThreshold1Db = keptSetup.simpleThreshold1Db.get(x, fs, [x] { return 20.0 * std::log10(x); });
+    }
 
     const float simpleAttack1 = static_cast<float>(P[ONYR_PARAM_attackSimpleLimiter1Slot1] / 1000.0);
     const float simpleRelease1 = static_cast<float>(P[ONYR_PARAM_releaseSimpleLimiter1Slot1] / 1000.0);
@@ -1434,9 +1447,14 @@ void LimiterCore::processNormalImpl(float* left, float* right, const float* dryL
     const float safetyAttack = static_cast<float>(P[ONYR_PARAM_safety_attack] / 1000.0);
     const float safetyRelease = static_cast<float>(P[ONYR_PARAM_safety_release] / 1000.0);
 
-    auto crestSmoothing = [fs](double transMs) { return static_cast<float>(std::exp(-1000.0 / (fs * transMs))); };
-    const float crestD1 = p1 == 2 ? crestSmoothing(P[ONYR_PARAM_standardAutoEnvTransL1S1]) : 0.0f;
-    const float crestD2 = (pass2On && p2 == 2) ? crestSmoothing(P[ONYR_PARAM_standardAutoEnvTransL2S1]) : 0.0f;
+    auto crestSmoothing = [fs](LimiterCore::KeptSetup::Kept& kept, double transMs) {
+        return static_cast<float>(kept.get(transMs, fs, [fs, transMs] {
+            return static_cast<double>(static_cast<float>(std::exp(-1000.0 / (fs * transMs))));
+        }));
+    };
+    const float crestD1 = p1 == 2 ? crestSmoothing(keptSetup.crest[0], P[ONYR_PARAM_standardAutoEnvTransL1S1]) : 0.0f;
+    const float crestD2 =
+        (pass2On && p2 == 2) ? crestSmoothing(keptSetup.crest[1], P[ONYR_PARAM_standardAutoEnvTransL2S1]) : 0.0f;
 
     auto holdCount = [fs](double ms) {
         const double v = fs * ms / 1000.0 + 0.5;
@@ -1453,18 +1471,26 @@ void LimiterCore::processNormalImpl(float* left, float* right, const float* dryL
         enhanced2 = enhancedCoeffs(static_cast<float>(P[ONYR_PARAM_enhancedAttackL2S1]),
                                    static_cast<float>(P[ONYR_PARAM_enhancedReleaseL2S1]), fs);
 
+    // The Onyr passes' time constants, the same for both channels (timeConstant, once).
+    auto onyrTimes = [&](int slot, double attackMs, double releaseMs) {
+        auto both = [&](LimiterCore::KeptSetup::Kept& kept, double ms, float EnvelopeState::*field) {
+            if (!(ms > 0.0))
+                return;
+            const float c = static_cast<float>(kept.get(ms, fs, [fs, ms] {
+                float coefficient = 0.0f;
+                timeConstant(coefficient, fs, ms);
+                return static_cast<double>(coefficient);
+            }));
+            for (int ch = 0; ch < 2; ++ch)
+                onyrSlot[slot].envelope[ch].*field = c;
+        };
+        both(keptSetup.onyrTimes[slot][0], attackMs, &EnvelopeState::attack);
+        both(keptSetup.onyrTimes[slot][1], releaseMs, &EnvelopeState::release);
+    };
     if (!multibandOn && p1 == 0)
-        for (int c = 0; c < 2; ++c)
-        {
-            timeConstant(onyrSlot[0].envelope[c].attack, fs, P[ONYR_PARAM_attackLimiter1Slot1]);
-            timeConstant(onyrSlot[0].envelope[c].release, fs, P[ONYR_PARAM_releaseLimiter1Slot1]);
-        }
+        onyrTimes(0, P[ONYR_PARAM_attackLimiter1Slot1], P[ONYR_PARAM_releaseLimiter1Slot1]);
     if (pass2On && p2 == 0)
-        for (int c = 0; c < 2; ++c)
-        {
-            timeConstant(onyrSlot[1].envelope[c].attack, fs, P[ONYR_PARAM_attackLimiter2Slot1]);
-            timeConstant(onyrSlot[1].envelope[c].release, fs, P[ONYR_PARAM_releaseLimiter2Slot1]);
-        }
+        onyrTimes(1, P[ONYR_PARAM_attackLimiter2Slot1], P[ONYR_PARAM_releaseLimiter2Slot1]);
 
     const bool perBand = P[ONYR_PARAM_attackReleaseScaleNew] != 0.0;
     MultibandTiming timing{};

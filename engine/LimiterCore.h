@@ -5,6 +5,7 @@
 // is a fixed-size value inside the engine's state record and never allocates.
 
 #include "engine/BlockGains.h"
+#include "engine/KeptConstant.h"
 #include "engine/DriveReductionCurves.h"
 #include "engine/LimiterPasses.h"
 #include "engine/MultibandCrossover.h"
@@ -192,6 +193,16 @@ public:
     int32_t enhancedLaneCache[2] = {};
     /** Full-band pass-1 algorithm of the last block; -1 multiband, -2 none since a reset. */
     int32_t lastFullBandPass = -2;
+    /** The block set-up's powers and exponentials (processNormalImpl), kept from call to call. */
+    struct KeptSetup
+    {
+        using Kept = KeptConstant<double, double>;
+        Kept threshold2[3]; // pass 2 Onyr, Standard, Enhanced thresholds as gains
+        Kept simpleThreshold2Db;
+        Kept simpleThreshold1Db;
+        Kept crest[2];        // Standard pass 1 and 2 crest smoothing
+        Kept onyrTimes[2][2]; // Onyr pass 1 and 2: attack, release
+    } keptSetup;
     /** Per pass-1 algorithm (Onyr, Simple, Standard, Enhanced): how many samples its band lanes
         took since their rings were last cleared, at most a ring's length. A lane writes one
         sample of each ring per sample from index 0 on after a clear (or after its position is

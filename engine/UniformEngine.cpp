@@ -152,12 +152,56 @@ __attribute__((always_inline)) inline void olderSumGroups(float* __restrict outR
     }
 }
 
+// The spectrum of the shortest hop (one sample, a transform of four: three bins) in one group of
+// four lanes, the fourth a spare: its sums walk the segments once rather than once per bin. An
+// entry is its three real parts and then its three imaginary parts; the two loads of four stay
+// inside it, and the imaginary parts are the last three lanes of the second.
+__attribute__((always_inline)) inline void olderSumThreeBins(float* __restrict outReal, float* __restrict outImag,
+                                                             const float* x, size_t step, const float* start,
+                                                             const float* end, const float* h, size_t entrySize,
+                                                             int count, bool fromSums) noexcept
+{
+    using simd::f4;
+    f4 sumReal{}, sumImag{};
+    if (fromSums)
+    {
+        sumReal = f4{outReal[0], outReal[1], outReal[2], 0.0f};
+        sumImag = f4{outImag[0], outImag[1], outImag[2], 0.0f};
+    }
+    for (int i = 0; i < count; ++i)
+    {
+        f4 xr, xHigh, hr, hHigh;
+        simd::loadLanes(xr, x);
+        simd::loadLanes(xHigh, x + 2);
+        simd::loadLanes(hr, h);
+        simd::loadLanes(hHigh, h + 2);
+        const f4 xi = __builtin_shufflevector(xHigh, xHigh, 1, 2, 3, 3);
+        const f4 hi = __builtin_shufflevector(hHigh, hHigh, 1, 2, 3, 3);
+        sumReal = sumReal + (xr * hr - xi * hi);
+        sumImag = sumImag + (xr * hi + xi * hr);
+        h += entrySize;
+        x += step;
+        if (x >= end)
+            x = start + (x - end);
+    }
+    for (int b = 0; b < 3; ++b)
+    {
+        outReal[b] = sumReal[b];
+        outImag[b] = sumImag[b];
+    }
+}
+
 template <typename V>
 __attribute__((always_inline)) inline void
 olderSumShort(float* __restrict outReal, float* __restrict outImag, const float* x, size_t step, const float* start,
               const float* end, const float* h, size_t entrySize, int count, int bins, bool fromSums) noexcept
 {
     constexpr int w = static_cast<int>(sizeof(V) / sizeof(float));
+    if (bins == 3)
+    {
+        olderSumThreeBins(outReal, outImag, x, step, start, end, h, entrySize, count, fromSums);
+        return;
+    }
     int b = 0;
     for (; b + 4 * w <= bins; b += 4 * w)
         olderSumGroups<V, 4>(outReal, outImag, x, step, start, end, h, entrySize, count, bins, b, fromSums);
@@ -247,12 +291,22 @@ bool sameTaggedLayout(const UniformEngine& e, const UniformEngine& twin)
 bool olderSegmentsMatch(const UniformEngine& e, const UniformEngine& twin, int offset)
 {
     const int length = e.delayLength;
-    const int spacing = length / e.segments;
+    const int spacing = e.segmentSpacing;
+    // Both entries step on by a spacing per segment, wrapping at the end: one division each for
+    // the first, none in the walk (a tap's check is then a few instructions, where two
+    // divisions would cost more than the rest of a one-sample hop).
+    int mine = (e.delayIndex + spacing) % length;
+    int theirs = (twin.delayIndex + spacing + offset) % length;
     for (int i = 1; i < e.segments; ++i)
     {
-        const int age = i * spacing;
-        if (e.entryTags[(e.delayIndex + age) % length] != twin.entryTags[(twin.delayIndex + age + offset) % length])
+        if (e.entryTags[mine] != twin.entryTags[theirs])
             return false;
+        mine += spacing;
+        if (mine >= length)
+            mine -= length;
+        theirs += spacing;
+        if (theirs >= length)
+            theirs -= length;
     }
     return true;
 }
@@ -333,6 +387,10 @@ void UniformEngine::configure(int hopSize, int segmentCount, const float* respon
     k = std::min(k, capacity / spacing);
     segments = k;
     delayLength = std::max(k * spacing, 1);
+    segmentSpacing = std::max(spacing, 1);
+    hopShift = 0;
+    while ((1 << hopShift) < hop)
+        ++hopShift;
     clear();
 }
 
@@ -350,6 +408,7 @@ void UniformEngine::clear()
     std::memset(olderReal, 0, sizeof(float) * bins);
     std::memset(olderImag, 0, sizeof(float) * bins);
     freshHops = 0;
+    countOlderSegments();
     std::memset(lateFrame, 0, sizeof(float) * static_cast<size_t>(std::clamp(hop, 0, maxHop)));
     std::memset(entryTags, 0, sizeof(entryTags));
     hopTag = 0;
@@ -358,6 +417,10 @@ void UniformEngine::clear()
     olderFrameReady = false;
     olderSegmentsSummed = 0;
     started = false;
+    ++tagEpoch;
+    streakTwin = nullptr;
+    streak = 0;
+    hopTakenInStep = false;
 }
 
 void UniformEngine::convolveBlock(RealFFT& fft, bool newHop)
@@ -381,10 +444,12 @@ void UniformEngine::sumOlderSegments()
 
 int UniformEngine::olderSegmentCount() const
 {
-    if (segments < 1)
-        return 0;
-    const int spacing = delayLength / segments;
-    return std::max(std::min(segments, freshHops / spacing + 1) - 1, 0);
+    return olderSegments;
+}
+
+void UniformEngine::countOlderSegments() noexcept
+{
+    olderSegments = segments < 1 ? 0 : std::max(std::min(segments, freshHops / segmentSpacing + 1) - 1, 0);
 }
 
 void UniformEngine::sumOlderSegments(int from, int to)
@@ -407,11 +472,11 @@ void UniformEngine::sumOlderSegments(int from, int to)
         return;
     const size_t entrySize = 2 * static_cast<size_t>(bins);
     const float* current = delayLine + static_cast<size_t>(delayIndex) * entrySize;
-    const int spacing = delayLength / segments;
-    const size_t step = static_cast<size_t>(spacing) * entrySize;
+    const size_t step = static_cast<size_t>(segmentSpacing) * entrySize;
     const float* end = delayLine + static_cast<size_t>(delayLength) * entrySize;
-    // Segment from + 1's input spectrum, from + 1 spacings back (wrapping), and its response.
-    const size_t back = static_cast<size_t>(from + 1) * step % (static_cast<size_t>(delayLength) * entrySize);
+    // Segment from + 1's input spectrum, from + 1 spacings back (wrapping), and its response. It
+    // is read only when from + 1 <= count < segments, so it lies less than the delay line back.
+    const size_t back = static_cast<size_t>(from + 1) * step;
     const float* x = current + back < end ? current + back : delayLine + (current + back - end);
     const float* h = response + static_cast<size_t>(from + 1) * entrySize;
     if (bins <= kShortSpectrumBins)
@@ -481,6 +546,10 @@ void UniformEngine::finishHop()
     delayIndex = delayIndex == 0 ? delayLength - 1 : delayIndex - 1;
     fill = 0;
     freshHops = std::min(freshHops + 1, delayLength);
+    countOlderSegments();
+    ++hopsFinished;
+    streak = hopTakenInStep ? std::min(streak + 1, delayLength) : 0;
+    hopTakenInStep = false;
     headPieces = false;
     olderFrameReady = false;
     olderSegmentsSummed = 0;
@@ -499,7 +568,19 @@ bool UniformEngine::takeHopFrom(const UniformEngine& twin, RealFFT& fft)
     float* current = delayLine + static_cast<size_t>(delayIndex) * entrySize;
     std::memcpy(current, twin.delayLine + static_cast<size_t>(twinEntry(1)) * entrySize, sizeof(float) * entrySize);
     hopTag = twin.entryTags[twinEntry(1)];
-    if (!olderSegmentsMatch(*this, twin, 1))
+    // In step: the same twin as at the last take, one hop on since, its tags otherwise as they
+    // were. The streak then vouches for the older segments up to its length.
+    const bool inStep =
+        streakTwin == &twin && twin.hopsFinished == streakTwinHops + 1 && twin.tagEpoch == streakTwinEpoch;
+    if (!inStep)
+        streak = 0;
+    const int oldestAge = (segments - 1) * segmentSpacing;
+    const bool matched = (inStep && streak >= oldestAge) || olderSegmentsMatch(*this, twin, 1);
+    streakTwin = &twin;
+    streakTwinHops = twin.hopsFinished;
+    streakTwinEpoch = twin.tagEpoch;
+    hopTakenInStep = true;
+    if (!matched)
     {
         // Only the new spectrum is the twin's: sum the older segments here.
         convolveSpectrum(fft, true);
@@ -576,7 +657,7 @@ void UniformEngine::processLate(const float* input, float* output, int n, RealFF
         // usually spares it.
         if (fill < hop && twin == nullptr && response != nullptr)
         {
-            const int due = static_cast<int>(static_cast<long>(olderSegmentCount()) * fill / hop);
+            const int due = static_cast<int>((static_cast<long>(olderSegments) * fill) >> hopShift);
             if (due > olderSegmentsSummed)
             {
                 sumOlderSegments(olderSegmentsSummed, due);
@@ -623,12 +704,17 @@ bool UniformEngine::adoptLateStateOf(const UniformEngine& twin, const float* inp
     delayIndex = twin.delayIndex;
     fill = twin.fill;
     freshHops = twin.freshHops;
+    countOlderSegments();
     hopTag = twin.hopTag;
     headPieces = false;
     olderFrameReady = false;
     olderSegmentsSummed = 0;
     started = true;
     lastCall = n;
+    ++tagEpoch;
+    streakTwin = nullptr;
+    streak = 0;
+    hopTakenInStep = false;
     return true;
 }
 

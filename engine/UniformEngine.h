@@ -68,6 +68,9 @@ struct UniformEngine
     /** Ends the current hop: clears the input frame, carries the overlap and steps the delay line. */
     void finishHop();
 
+    /** Sets olderSegments from freshHops. */
+    void countOlderSegments() noexcept;
+
     /** A later level (processLate) whose hops no longer end where the twin's do (it skipped
         blocks the twin ran) takes the twin's whole state after the call of n samples the twin
         has just made, when the twin's input of that call is `input`; false (nothing done) when
@@ -122,6 +125,12 @@ struct UniformEngine
     /** Hops finished since the last clear, up to the delay line's length: the entries of those
         ages hold spectra, the older ones count as silence. */
     int32_t freshHops = 0;
+    /** Hops between two segments' spectra in the delay line (three with four-hop transforms, one
+        with two-hop ones), the log2 of the hop, and the older segments that meet spectra
+        (olderSegmentCount, kept as freshHops changes): so that a call divides nothing. */
+    int32_t segmentSpacing = 1;
+    int32_t hopShift = 0;
+    int32_t olderSegments = 0;
     /** Two real transforms of the frame in multiply-add steps (headIsCheaper), set with the size. */
     long transformCost = 0;
     float inputFrame[RealFFT::maxSize];
@@ -149,6 +158,18 @@ struct UniformEngine
     int32_t olderSegmentsSummed = 0;    // processLate: older segments already in the hop in progress's sum
     bool started = false;               // a call brought input since the last clear
     int32_t lastCall = 0;               // processLate: samples of the last call
+
+    // Hops taken over in step (takeHopFrom): a convolver that took each of its last `streak`
+    // finished hops from the same twin, the twin finishing exactly one hop between two takes and
+    // changing no tag in bulk meanwhile, holds at ages 1 .. streak the tags the twin holds one age
+    // further back; when that covers every older segment, they match without comparing each.
+    uint64_t hopsFinished = 0; // finished hops, counted for the convolvers that follow this one
+    uint64_t tagEpoch = 0;     // raised by every change of the tags other than a finished hop
+    const UniformEngine* streakTwin = nullptr;
+    uint64_t streakTwinHops = 0;  // the twin's hopsFinished at the last take
+    uint64_t streakTwinEpoch = 0; // the twin's tagEpoch at the last take
+    int32_t streak = 0;
+    bool hopTakenInStep = false; // the hop in progress was taken by takeHopFrom
 };
 
 } // namespace onyr

@@ -284,6 +284,7 @@ void handleParamChange(onyr_dsp_state* s, int row, double value, bool toggleDriv
     if (row >= ONYR_PARAM_macro_knob_0 && row <= ONYR_PARAM_macro_toggle_2)
     {
         s->currentValues[row] = value;
+        s->currentValuesWritten = true;
         if (row <= ONYR_PARAM_macro_knob_3)
         {
             s->router.knobValues[row - ONYR_PARAM_macro_knob_0] = static_cast<float>(value);
@@ -316,6 +317,7 @@ void handleParamChange(onyr_dsp_state* s, int row, double value, bool toggleDriv
     }
 
     s->currentValues[row] = value;
+    s->currentValuesWritten = true;
 
     if (!toggleDriven)
         for (int toggle = 0; toggle < ONYR_ROUTER_TOGGLES; ++toggle)
@@ -776,12 +778,18 @@ void takeQueuedInputs(onyr_dsp_state* s)
 void deriveCallValues(onyr_dsp_state* s)
 {
     // With the macros on, the modifiers may change what the copy left as it was: a new
-    // generation every call then.
+    // generation every call then. Without them, and with no current value written since the
+    // last copy, the effective values are the current ones already.
     const bool macros = s->currentValues[ONYR_PARAM_macro_enabled] != 0.0;
-    if (copyParameterValuesNotingChange(s->effectiveValues, s->currentValues) || macros)
+    bool changed = false;
+    if (s->currentValuesWritten || s->effectiveValuesModified || macros)
+        changed = copyParameterValuesNotingChange(s->effectiveValues, s->currentValues);
+    s->currentValuesWritten = false;
+    if (changed || macros)
         ++s->effectiveGeneration;
     if (macros)
         applyMacroModifiers(s->effectiveValues, s->router);
+    s->effectiveValuesModified = macros;
     s->hostLatency = onyr::hostLatency(s, s->effectiveValues);
 }
 
@@ -986,6 +994,8 @@ void initialiseState(onyr_dsp_state* s, double sampleRate, int maxBlock, int cha
         s->force[row] = true;
     }
     s->effectiveGeneration = 1;
+    s->currentValuesWritten = true;
+    s->effectiveValuesModified = false;
     s->ringWrite.store(0, std::memory_order_relaxed);
     s->ringRead.store(0, std::memory_order_relaxed);
 

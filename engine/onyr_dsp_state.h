@@ -94,6 +94,10 @@ struct onyr_dsp_state
     /** Raised whenever a call's effective values differ (bit for bit) from the last call's: a
         shadow lane that copied them at this generation holds them still. Never 0. */
     uint64_t effectiveGeneration;
+    /** A current value was written since the effective values were last copied from them. */
+    bool currentValuesWritten;
+    /** The effective values hold macro modifiers: they differ from the current values. */
+    bool effectiveValuesModified;
 
     onyr_dsp_sos_mailbox sosMailbox[2];
     onyr::SosStage sosStage[2];

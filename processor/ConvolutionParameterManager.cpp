@@ -155,12 +155,14 @@ bool ConvolutionParameterManager::updateConvolutionParameters(const juce::String
             int n = (int) std::trunc(value);
             n = std::min(n, 6);
             snapshot.numBand[f].store(n <= 1 ? 1 : n);
+            snapshot.markDesignInputsWritten();
             return true;
         }
         for (int e = 0; e < 5; ++e)
             if (id == "cvBandFreq" + name + juce::String(e))
             {
                 snapshot.cvBandFreq[f][e].store(value > 20000.0f ? 20000.0f : (value < 20.0f ? 20.0f : value));
+                snapshot.markDesignInputsWritten();
                 return true;
             }
         const juce::String prefix = "bandParam" + name + "B";
@@ -172,6 +174,7 @@ bool ConvolutionParameterManager::updateConvolutionParameters(const juce::String
             {
                 const int b = rest[0] - '0', p = rest[2] - '0';
                 snapshot.bandParam[f][b * 3 + p].store(value > 1.0f ? 1.0f : (value < 0.0f ? 0.0f : value));
+                snapshot.markDesignInputsWritten();
                 return true;
             }
         }
@@ -239,6 +242,7 @@ void ConvolutionParameterManager::setProfileSlotData(int slot, const ONYR_HC::He
         snapshot.profileLeftDb[slot][i].store(in ? p.leftEarDb[i] : 0.0f);
         snapshot.profileRightDb[slot][i].store(in ? p.rightEarDb[i] : 0.0f);
     }
+    snapshot.markDesignInputsWritten();
 }
 
 juce::String ConvolutionParameterManager::blobOf(const ONYR_HC::HearingProfileSlotData& p)

@@ -119,6 +119,11 @@ void ConvolutionParameterSnapshot::copySettingsTo(ConvolutionParameterSnapshot& 
 
 void ConvolutionParameterSnapshot::copyDesignInputsTo(ConvolutionParameterSnapshot& t) const
 {
+    // Read before the fields: a write under way as they are copied counts after them, and the
+    // next copy takes them again.
+    const uint64_t version = designInputsVersion.load(std::memory_order_acquire);
+    if (version != 0 && t.designInputsVersion.load(std::memory_order_relaxed) == version)
+        return;
     for (int s = 0; s < 2; ++s)
     {
         copyAtomics(profileFrequencies[s], t.profileFrequencies[s]);
@@ -131,4 +136,5 @@ void ConvolutionParameterSnapshot::copyDesignInputsTo(ConvolutionParameterSnapsh
         copyAtomics(cvBandFreq[f], t.cvBandFreq[f]);
         copyAtomics(bandParam[f], t.bandParam[f]);
     }
+    t.designInputsVersion.store(version, std::memory_order_release);
 }

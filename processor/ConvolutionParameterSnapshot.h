@@ -5,6 +5,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 
 struct ConvolutionParameterSnapshot
 {
@@ -48,6 +49,10 @@ struct ConvolutionParameterSnapshot
     std::atomic<float> bandParam[numFamilies][numBandParams];
     /** Set by a producer of a snapshot ring when this snapshot asks its followers to redesign. */
     std::atomic<int> redesignRequested{0};
+    /** The writes of the design inputs so far, counted by their writer after each write (see
+        markDesignInputsWritten); 0 while none was counted. A copy carries the count of what it
+        holds, so that copying the same inputs again can be skipped. */
+    std::atomic<uint64_t> designInputsVersion{0};
 
     /** How a global setting of the tree is stored: a switch (on above 0.5), an index (truncated)
      *  or a level. */
@@ -82,6 +87,10 @@ struct ConvolutionParameterSnapshot
     /** The fields a block reads (all but the design inputs below), copied as copyTo does. */
     void copySettingsTo(ConvolutionParameterSnapshot& target) const;
 
-    /** The fields only a design reads: both profiles' points and the band families. */
+    /** The fields only a design reads: both profiles' points and the band families. Nothing is
+        copied when the target already holds them (the same counted version). */
     void copyDesignInputsTo(ConvolutionParameterSnapshot& target) const;
+
+    /** Counts a write of design inputs; their writer calls it after the stores. */
+    void markDesignInputsWritten() noexcept { designInputsVersion.fetch_add(1, std::memory_order_release); }
 };

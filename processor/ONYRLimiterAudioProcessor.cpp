@@ -471,6 +471,7 @@ void ONYRLimiterAudioProcessor::refreshBlockSnapshot() noexcept
         return;
     blockSnapshotVersion = version;
     captureEffectiveSnapshot(blockSnapshot);
+    ++blockSnapshotSerial;
 }
 
 void ONYRLimiterAudioProcessor::prepareToPlay(double sampleRate, int samplesPerBlock)

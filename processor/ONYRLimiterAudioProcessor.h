@@ -688,6 +688,12 @@ private:
     MultibandParameterSnapshot blockSnapshot;
     static constexpr uint64_t noBlockSnapshot = ~uint64_t{0};
     uint64_t blockSnapshotVersion = noBlockSnapshot;
+    /** Counts the captures into blockSnapshot: the same serial, the same values (the lanes' rings
+        copy a snapshot only when its serial is new to them). */
+    uint64_t blockSnapshotSerial = 0;
+    /** The chain's values of the block snapshot with the serial beside them (0: of another). */
+    LimiterChainParameters chainParameters;
+    uint64_t chainParametersSerial = 0;
     void refreshBlockSnapshot() noexcept;
     juce::AudioBuffer<float> bypassRing;
     juce::AudioBuffer<float> bypassAlignedBuffer;

@@ -470,9 +470,10 @@ void ONYRLimiterAudioProcessor::scheduleShadowLanes(const juce::AudioBuffer<floa
         adaptiveScoreDb.store(base);
     }
 
+    const uint64_t serial = &s == &blockSnapshot ? blockSnapshotSerial : 0;
     for (auto& lane : shadowLanes)
         if (lane != nullptr)
-            lane->pushSnapshot(s);
+            lane->pushSnapshot(s, serial);
 }
 
 void ONYRLimiterAudioProcessor::takeAdaptiveAnalysisStart(const MultibandParameterSnapshot& s)

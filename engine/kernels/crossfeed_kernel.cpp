@@ -426,6 +426,7 @@ extern "C" void crossfeed_process_init(crossfeed_process_State* s)
     s->coefficientsValid = 0;
     for (double& v : s->coefficientInputs)
         v = -1.0;
+    s->gainsValid = 0;
     s->lastHostRate = -1.0;
     s->lastTargetOption = -1.0;
     for (int ch = 0; ch < 2; ++ch)
@@ -506,10 +507,32 @@ extern "C" void crossfeed_process(crossfeed_process_State* s, const double* inpu
         return;
     }
 
+    // The call's gains, functions of eight settings alone: kept from the last call that had
+    // the same settings, which most calls of a run have.
+    const double gainInputsNow[8] = {
+        cf_input, cf_feedback_param_db, cf_boost_db, cf_wetdry, cf_focus, cf_width, cf_output, cf_OutTrim};
+    if (!s->gainsValid || std::memcmp(gainInputsNow, s->gainInputs, sizeof(gainInputsNow)) != 0)
+    {
+        s->inputGain = std::pow(10.0, cf_input / 20.0);
+        s->feedbackGain = std::pow(10.0, -(cf_feedback_param_db + kEps) / 20.0);
+        s->directGain = std::pow(10.0, -(0.78 * cf_boost_db + kEps) / 20.0);
+        const double t = (cf_wetdry / 100.0) * kPi / 2.0;
+        const double sw = std::sin(t);
+        const double cw = std::cos(t);
+        const double norm = 1.0 / std::max(sw + cw, 1.0);
+        s->wetGain = sw * norm;
+        s->dryGain = cw * norm;
+        s->midGain = std::pow(10.0, cf_focus / 20.0);
+        s->sideGain = std::pow(10.0, cf_width / 20.0);
+        s->outputGain = std::pow(10.0, cf_output / 20.0) * std::pow(10.0, -cf_OutTrim / 20.0);
+        std::memcpy(s->gainInputs, gainInputsNow, sizeof(gainInputsNow));
+        s->gainsValid = 1;
+    }
+
     // 6. Input gain at the host rate, on the delayed input. A sample that is not finite (or
     // overflows with the gain) is taken as silence here, before it reaches the filters or the
     // level regulation, whether or not the converters run: one bad sample costs one sample.
-    const double inGain = std::pow(10.0, cf_input / 20.0);
+    const double inGain = s->inputGain;
     double* x = s->hostBlock;
     for (int ch = 0; ch < 2; ++ch)
     {
@@ -533,8 +556,8 @@ extern "C" void crossfeed_process(crossfeed_process_State* s, const double* inpu
     }
 
     // 9. Path gains.
-    const double gx = std::pow(10.0, -(cf_feedback_param_db + kEps) / 20.0);
-    const double gd = std::pow(10.0, -(0.78 * cf_boost_db + kEps) / 20.0);
+    const double gx = s->feedbackGain;
+    const double gd = s->directGain;
 
     // 10. Up-conversion.
     const double* X = x;
@@ -566,14 +589,10 @@ extern "C" void crossfeed_process(crossfeed_process_State* s, const double* inpu
     double* y = s->highOut;
     double* directL = y;
     double* directR = y + rows;
-    const double t = (cf_wetdry / 100.0) * kPi / 2.0;
-    const double sw = std::sin(t);
-    const double cw = std::cos(t);
-    const double norm = 1.0 / std::max(sw + cw, 1.0);
-    const double wet = sw * norm;
-    const double dry = cw * norm;
-    const double midGain = std::pow(10.0, cf_focus / 20.0);
-    const double sideGain = std::pow(10.0, cf_width / 20.0);
+    const double wet = s->wetGain;
+    const double dry = s->dryGain;
+    const double midGain = s->midGain;
+    const double sideGain = s->sideGain;
 
     // Both filters of both channels advance side by side (filterRows).
     {
@@ -673,6 +692,5 @@ extern "C" void crossfeed_process(crossfeed_process_State* s, const double* inpu
     }
 
     // 17. Output gain and trim.
-    const double outGain = std::pow(10.0, cf_output / 20.0) * std::pow(10.0, -cf_OutTrim / 20.0);
-    scaleRun(yh, 2 * m, outGain, output);
+    scaleRun(yh, 2 * m, s->outputGain, output);
 }

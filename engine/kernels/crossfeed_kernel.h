@@ -48,6 +48,12 @@ typedef struct crossfeed_process_State
     /* cf_cutoff, cf_highshelf, cf_feedback_param_db, cf_boost_db, cf_enable_fc, cf_approach,
      * cf_legacyWarping as last used for the coefficients. */
     double coefficientInputs[7];
+    /* cf_input, cf_feedback_param_db, cf_boost_db, cf_wetdry, cf_focus, cf_width, cf_output and
+     * cf_OutTrim as last used for the gains after them (compared bit for bit); gainsValid is 0
+     * until a call has computed them. */
+    int gainsValid;
+    double gainInputs[8];
+    double inputGain, feedbackGain, directGain, wetGain, dryGain, midGain, sideGain, outputGain;
     double lastHostRate;
     double lastTargetOption;
     double lastSample[2];

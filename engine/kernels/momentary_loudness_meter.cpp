@@ -21,6 +21,7 @@ void MomentaryLoudnessMeter::rearm()
     loudness_momentary_rearm(&state);
     live = true;
     lastReading = -100.0f;
+    held = 0;
 }
 
 void MomentaryLoudnessMeter::prepare(double newSampleRate)
@@ -39,6 +40,31 @@ void MomentaryLoudnessMeter::release()
         live = false;
     }
     lastReading = -100.0f;
+    held = 0;
+}
+
+bool MomentaryLoudnessMeter::mayHold(int numSamples) const
+{
+    // Set up for the rate the next call brings, so that it changes nothing before its frames;
+    // the hop count and the hop are whole numbers of frames.
+    return live && state.filtersSetUp && state.windowSetUp && state.previousSampleRate == sampleRate
+           && numSamples <= kHeldFrames - held && state.hopCount + static_cast<double>(held + numSamples) < state.hop;
+}
+
+void MomentaryLoudnessMeter::hold(const float* left, const float* right, int numSamples)
+{
+    std::memcpy(heldLeft + held, left, sizeof(float) * static_cast<size_t>(numSamples));
+    std::memcpy(heldRight + held, right, sizeof(float) * static_cast<size_t>(numSamples));
+    held += numSamples;
+}
+
+void MomentaryLoudnessMeter::measureHeld()
+{
+    if (held <= 0)
+        return;
+    const int frames = held;
+    held = 0;
+    measureNow(heldLeft, heldRight, frames);
 }
 
 float MomentaryLoudnessMeter::processSamples(const float* left, const float* right, int numSamples)
@@ -49,7 +75,18 @@ float MomentaryLoudnessMeter::processSamples(const float* left, const float* rig
         rearm();
     if (right == nullptr)
         right = left;
+    if (mayHold(numSamples))
+    {
+        hold(left, right, numSamples);
+        return lastReading;
+    }
+    measureHeld();
+    measureNow(left, right, numSamples);
+    return lastReading;
+}
 
+void MomentaryLoudnessMeter::measureNow(const float* left, const float* right, int numSamples)
+{
     double reading = lastReading;
     for (int offset = 0; offset < numSamples; offset += LDMOM_MAX_FRAMES)
     {
@@ -63,7 +100,6 @@ float MomentaryLoudnessMeter::processSamples(const float* left, const float* rig
         reading = loudness_momentary(&handle, conversion, size, sampleRate);
     }
     keepReading(reading);
-    return lastReading;
 }
 
 void MomentaryLoudnessMeter::keepReading(double reading)
@@ -83,6 +119,7 @@ bool MomentaryLoudnessMeter::measureTogether(const Feed* feeds, int pairs, int n
     const float* rights[2 * LDMOM_MAX_PAIRS];
     double rates[2 * LDMOM_MAX_PAIRS];
     double readings[2 * LDMOM_MAX_PAIRS];
+    bool allHold = true, anyHold = false;
     for (int m = 0; m < 2 * pairs; ++m)
     {
         MomentaryLoudnessMeter& meter = *feeds[m].meter;
@@ -92,7 +129,23 @@ bool MomentaryLoudnessMeter::measureTogether(const Feed* feeds, int pairs, int n
         lefts[m] = feeds[m].left;
         rights[m] = feeds[m].right != nullptr ? feeds[m].right : feeds[m].left;
         rates[m] = meter.sampleRate;
+        const bool holds = meter.mayHold(numSamples);
+        allHold = allHold && holds;
+        anyHold = anyHold || holds;
+        for (int e = 0; e < m; ++e)
+            allHold = allHold && feeds[e].meter != &meter; // a meter fed twice takes its frames in turn
     }
+    if (allHold)
+    {
+        for (int m = 0; m < 2 * pairs; ++m)
+            feeds[m].meter->hold(lefts[m], rights[m], numSamples);
+        return true;
+    }
+    // Some would hold and some measure: each on its own, as it would in any other grouping.
+    if (anyHold)
+        return false;
+    for (int m = 0; m < 2 * pairs; ++m)
+        feeds[m].meter->measureHeld();
     if (loudness_momentary_pairs(handles, lefts, rights, rates, pairs, numSamples, readings) == 0)
         return false;
     for (int m = 0; m < 2 * pairs; ++m)

@@ -7,6 +7,12 @@ namespace ONYR_LoudnessMomentary
 // Momentary loudness of a stereo float stream: owns one kernel state block and feeds it in
 // chunks of at most 512 frames. Used from one thread at a time; allocates nothing after
 // construction.
+//
+// The reading changes only where a 100 ms hop ends, and the kernel's sums do not depend on how
+// the stream is split: so a call whose frames end no hop (a host's smallest blocks) keeps them
+// back, up to kHeldFrames, and the call that ends a hop (or fills the store) measures them first,
+// in order. Every call returns the reading it returned before; the state block lags by the
+// frames held (measureHeld brings it up to date).
 class MomentaryLoudnessMeter
 {
 public:
@@ -51,12 +57,22 @@ public:
     float getLastReading() const { return lastReading; }
     double getSampleRate() const { return sampleRate; }
     bool isLive() const { return live; }
-    // The kernel's state block, for comparing two meters' states.
+    // The kernel's state block, for comparing two meters' states (with the same frames held).
     const loudness_momentary_State& getState() const { return state; }
+    // Frames kept back since the last measurement (see above), and their measurement.
+    int heldFrames() const { return held; }
+    void measureHeld();
+
+    static constexpr int kHeldFrames = 64;
 
 private:
     void rearm();
     void keepReading(double reading);
+    // Whether numSamples more frames may be kept back: the meter is set up for its rate and they
+    // end no hop, with room for them.
+    bool mayHold(int numSamples) const;
+    void hold(const float* left, const float* right, int numSamples);
+    void measureNow(const float* left, const float* right, int numSamples);
     // The pairs' meters in one kernel call (each non-live meter re-armed first); false, with no
     // meter measured, where the kernel or the feeds do not allow it.
     static bool measureTogether(const Feed* feeds, int pairs, int numSamples);
@@ -67,5 +83,8 @@ private:
     double sampleRate = 48000.0;
     float lastReading = -100.0f;
     bool live = false;
+    float heldLeft[kHeldFrames] = {};
+    float heldRight[kHeldFrames] = {};
+    int held = 0;
 };
 } // namespace ONYR_LoudnessMomentary

@@ -69,7 +69,13 @@ void ONYRLimiterAudioProcessor::processBlockInternal(juce::AudioBuffer<float>& b
     juce::ScopedNoDenormals noDenormals;
     const int n = buffer.getNumSamples();
     const int channels = buffer.getNumChannels();
-    LimiterChainParameters params(snapshot);
+    // The block snapshot's values, read again only when it was captured again since.
+    if (&snapshot != &blockSnapshot || chainParametersSerial == 0 || chainParametersSerial != blockSnapshotSerial)
+    {
+        chainParameters.readFrom(snapshot);
+        chainParametersSerial = &snapshot == &blockSnapshot ? blockSnapshotSerial : 0;
+    }
+    const LimiterChainParameters& params = chainParameters;
     const bool selfTestRender = selfTestRendering;
 
     // Settle bookkeeping, unfed output channels, parameter application, index guard.
@@ -112,7 +118,8 @@ void ONYRLimiterAudioProcessor::processBlockInternal(juce::AudioBuffer<float>& b
     }
 
     const bool leveling = params.inputLevelingEnabled >= 0.5f;
-    const auto values = limiterChain.computeBlockValues(params, leveling ? adaptiveDriveDb.load() : 0.0f);
+    const auto values =
+        limiterChain.keptBlockValues(params, leveling ? adaptiveDriveDb.load() : 0.0f, chainParametersSerial);
 
     if (!selfTestRender)
     {

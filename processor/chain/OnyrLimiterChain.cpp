@@ -5,6 +5,7 @@
 #include "engine/PeakDetectors.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace
@@ -130,8 +131,10 @@ struct PassSlot
 
 PassSlot passSlot(const PassSlotFields& f, OnyrLimiterChain::OnyrPassState& onyr,
                   OnyrLimiterChain::SimpleLimiterState& simple, OnyrLimiterChain::StandardPassState& standard,
-                  OnyrLimiterChain::EnhancedPassState& enhanced, const Params& p, const Values& v, double fs) noexcept
+                  OnyrLimiterChain::EnhancedPassState& enhanced, const Params& p, const Values& v, double fs,
+                  OnyrLimiterChain::CoefficientCache& meanSquare) noexcept
 {
+    const float transition = p.*f.standardTransition;
     return PassSlot{
         .onyr = onyr,
         .simple = simple,
@@ -148,7 +151,8 @@ PassSlot passSlot(const PassSlotFields& f, OnyrLimiterChain::OnyrPassState& onyr
         .simpleKnee = p.*f.simpleKnee,
         .simpleAttackS = p.*f.simpleAttack / 1000.0f,
         .simpleReleaseS = p.*f.simpleRelease / 1000.0f,
-        .meanSquareCoeff = (float) std::exp(-1000.0 / (fs * (double) (p.*f.standardTransition))),
+        .meanSquareCoeff =
+            meanSquare.get(transition, fs, [&] { return (float) std::exp(-1000.0 / (fs * (double) transition)); }),
         .standardAttack = p.*f.standardAttack,
         .standardRelease = p.*f.standardRelease,
         .standardLook = v.*f.standardLook,
@@ -474,17 +478,22 @@ OnyrLimiterChain::BlockValues OnyrLimiterChain::computeBlockValues(const Limiter
                                                                    float driveOffsetDb) const noexcept
 {
     BlockValues v;
-    v.inputGain = dbToGain(p.input);
-    v.outputGain = dbToGain(p.output);
-    v.thresholdGain = dbToGain(p.threshold);
+    auto& kept = blockGainCache;
+    auto gain = [](CoefficientCache& cache, float db) { return cache.get(db, 0.0, [db] { return dbToGain(db); }); };
+    v.inputGain = gain(kept[0], p.input);
+    v.outputGain = gain(kept[1], p.output);
+    v.thresholdGain = gain(kept[2], p.threshold);
     v.blockDriveDb = p.drive + driveOffsetDb;
-    v.driveGain = dbToGain(v.blockDriveDb);
-    v.inverseDrive = v.blockDriveDb < 100.0f ? std::pow(10.0f, -v.blockDriveDb / 20.0f) : 0.0f;
+    const float drive = v.blockDriveDb;
+    v.driveGain = gain(kept[3], drive);
+    v.inverseDrive =
+        kept[4].get(drive, 0.0, [drive] { return drive < 100.0f ? std::pow(10.0f, -drive / 20.0f) : 0.0f; });
     v.passThreshold = v.thresholdGain * v.inverseDrive;
-    v.thresholdOnyr2 = dbToGain(p.thresholdLimiter2Slot1);
-    v.thresholdStandard2 = dbToGain(p.standardThresholdL2S1);
-    v.thresholdEnhanced2 = dbToGain(p.enhancedThresholdL2S1);
-    v.thresholdSimple2 = std::pow(10.0f, p.thresholdSimpleLimiter2Slot1 / 20.0f);
+    v.thresholdOnyr2 = gain(kept[5], p.thresholdLimiter2Slot1);
+    v.thresholdStandard2 = gain(kept[6], p.standardThresholdL2S1);
+    v.thresholdEnhanced2 = gain(kept[7], p.enhancedThresholdL2S1);
+    const float simple2 = p.thresholdSimpleLimiter2Slot1;
+    v.thresholdSimple2 = kept[8].get(simple2, 0.0, [simple2] { return std::pow(10.0f, simple2 / 20.0f); });
     const float fs = (float) sampleRate;
     auto look = [fs](float ms) { return std::max(1, (int) (fs * ms / 1000.0f + 0.5f)); };
     v.lookOnyr1 = look(p.lookaheadLimiter1Slot1);
@@ -498,6 +507,26 @@ OnyrLimiterChain::BlockValues OnyrLimiterChain::computeBlockValues(const Limiter
     v.kind1 = sanitiseKind(p.typeLimiter1Slot1);
     v.kind2 = sanitiseKind(p.typeLimiter2Slot1);
     return v;
+}
+
+OnyrLimiterChain::BlockValues OnyrLimiterChain::keptBlockValues(const LimiterChainParameters& p, float driveOffsetDb,
+                                                                uint64_t parametersVersion) noexcept
+{
+    const auto offsetBits = std::bit_cast<uint32_t>(driveOffsetDb);
+    const auto rateBits = std::bit_cast<uint64_t>(sampleRate);
+    const int mode = maxFilterMode.load();
+    auto& k = keptValues;
+    if (parametersVersion == 0 || !k.valid || k.version != parametersVersion || k.offsetBits != offsetBits
+        || k.mode != mode || k.rateBits != rateBits)
+    {
+        k.values = computeBlockValues(p, driveOffsetDb);
+        k.valid = parametersVersion != 0;
+        k.version = parametersVersion;
+        k.offsetBits = offsetBits;
+        k.mode = mode;
+        k.rateBits = rateBits;
+    }
+    return k.values;
 }
 
 int OnyrLimiterChain::passOneLookahead(const BlockValues& v) noexcept
@@ -574,6 +603,28 @@ void OnyrLimiterChain::advanceDelayLines(const DelayLineTargets& t) noexcept
 
 void OnyrLimiterChain::writeDelayLinesBlock(const DelayLineTargets& t, const float* const* in, int n) noexcept
 {
+    // A host's smallest blocks into the usual stereo lines: each sample of each channel to its
+    // two rows, in place, as writeDelayLines writes them.
+    if (t.stereoIntoFour && n <= 4)
+    {
+        for (int k = 0; k < t.count; ++k)
+        {
+            const int length = t.length[(size_t) k];
+            int w = std::clamp(*t.writeIndex[(size_t) k], 0, length - 1);
+            float* const* out = t.channels[(size_t) k];
+            for (int j = 0; j < n; ++j)
+            {
+                const float left = in[0][j], right = in[1][j];
+                out[0][w] = left;
+                out[2][w] = left;
+                out[1][w] = right;
+                out[3][w] = right;
+                w = w + 1 == length ? 0 : w + 1;
+            }
+            *t.writeIndex[(size_t) k] = w;
+        }
+        return;
+    }
     // Channel d of a line ends up with input channel d, or else d - 2 (a sample writes c and
     // c + 2 in rising c, so the later writer wins); channels with neither are left alone.
     // The channels are separate rows, so each run of the ring is found once and every channel
@@ -661,8 +712,10 @@ bool OnyrLimiterChain::processSamples(juce::AudioBuffer<float>& buffer, const ju
     // With the safety limiter running last (applySafety), the core leaves it out.
     const bool safetyOn = p.safety_enabled >= 0.5f && !safetyLast;
     const float link = p.ch_link;
-    const PassSlot slot1 = passSlot(pass1Fields, onyr1, simple1, standard1, enhanced1, p, v, sampleRate);
-    const PassSlot slot2 = passSlot(pass2Fields, onyr2, simple2, standard2, enhanced2, p, v, sampleRate);
+    const PassSlot slot1 =
+        passSlot(pass1Fields, onyr1, simple1, standard1, enhanced1, p, v, sampleRate, meanSquareCache[0]);
+    const PassSlot slot2 =
+        passSlot(pass2Fields, onyr2, simple2, standard2, enhanced2, p, v, sampleRate, meanSquareCache[1]);
     // One side-chain pass of a kind; Simple reads `level`, the others `x`.
     auto runPass = [&](int kind, const PassSlot& s, const std::array<float, 2>& x,
                        const std::array<float, 2>& level) noexcept -> StereoGain {
@@ -776,8 +829,14 @@ bool OnyrLimiterChain::processSamples(juce::AudioBuffer<float>& buffer, const ju
     // chunk's samples in order, and none reads what a later one writes, so the results are those
     // of taking every sample through all of them in turn.
     constexpr int chunk = 64;
-    std::array<float, chunk> gain0{}, gain1{}, pass0{}, pass1{}, delayed0{}, delayed1{}, out0{}, out1{}, meter0{},
-        meter1{}, stage0{}, stage1{};
+    std::array<float, chunk> gain0, gain1, pass0, pass1, delayed0, delayed1, out0, out1, meter0, meter1, stage0, stage1;
+    // Every stage reads a chunk's first n entries, and a later chunk is never longer than the
+    // first: the first chunk's length of zeros is all the rows need to start from (a block of one
+    // sample clears one entry of each, not the whole rows).
+    const int firstChunk = std::clamp(numSamples, 0, chunk);
+    for (auto* row :
+         {&gain0, &gain1, &pass0, &pass1, &delayed0, &delayed1, &out0, &out1, &meter0, &meter1, &stage0, &stage1})
+        std::fill(row->begin(), row->begin() + firstChunk, 0.0f);
     // With the block's gains of pass 1 in hand and the block already in the lines, the delayed
     // samples are read a ring run at a time; pos follows the write position, look samples behind.
     const bool gainsKnown = gainsLeft != nullptr;

@@ -4,6 +4,7 @@
 // generations and the safety stage. The audio processor and each shadow lane own one; the lane
 // form takes every peak from the hold path and guards every ring write.
 
+#include "engine/KeptConstant.h"
 #include "processor/chain/LimiterChainParameters.h"
 #include "processor/chain/OnyrCrossoverFilter.h"
 #include "processor/chain/OnyrMaxFilter.h"
@@ -83,28 +84,7 @@ public:
 
     /** A coefficient of a time in ms at a sample rate, recomputed only when either changes
         (compared bit for bit, so it is always exactly what its formula gives). */
-    struct CoefficientCache
-    {
-        bool valid = false;
-        uint32_t msBits = 0;
-        uint64_t rateBits = 0;
-        float value = 0.0f;
-
-        template <typename Formula>
-        float get(float ms, double rate, Formula&& formula) noexcept
-        {
-            const auto m = std::bit_cast<uint32_t>(ms);
-            const auto r = std::bit_cast<uint64_t>(rate);
-            if (!valid || m != msBits || r != rateBits)
-            {
-                value = formula();
-                valid = true;
-                msBits = m;
-                rateBits = r;
-            }
-            return value;
-        }
-    };
+    using CoefficientCache = onyr::KeptConstant<float, float>;
 
     /** What a side-chain pass keeps between samples so that a sample needs no key search and no
         exponential: direct handles to its bank rows and its follower coefficients. */
@@ -296,6 +276,27 @@ public:
 
     /** Computes the per-block values (adaptive drive offset in dB already resolved by the caller). */
     BlockValues computeBlockValues(const LimiterChainParameters& params, float driveOffsetDb) const noexcept;
+
+    /** computeBlockValues, kept from the last block that had the same parameters (a version
+        other than 0 names them: the same version, the same values), drive offset, max-filter mode
+        and rate; with version 0 computed every time. */
+    BlockValues keptBlockValues(const LimiterChainParameters& params, float driveOffsetDb,
+                                uint64_t parametersVersion) noexcept;
+    struct KeptBlockValues
+    {
+        bool valid = false;
+        uint64_t version = 0;
+        uint32_t offsetBits = 0;
+        int mode = 0;
+        uint64_t rateBits = 0;
+        BlockValues values;
+    } keptValues;
+
+    /** The block values' and pass slots' powers and exponentials, kept from the last block that had
+        the same settings (most blocks): the gains of input, output, threshold, drive, inverse
+        drive and the four pass-2 thresholds, then both slots' mean-square coefficients. */
+    mutable std::array<CoefficientCache, 9> blockGainCache{};
+    std::array<CoefficientCache, 2> meanSquareCache{};
 
     /** Look-ahead latency part in samples for these block values. */
     int lookaheadLatency(const BlockValues& values) const noexcept;

@@ -255,13 +255,17 @@ void OnyrLimiterShadowProcessor::performDeepReset(bool releaseFlag, ResetLevel l
 
 // ---- Rings ----------------------------------------------------------------------------------
 
-bool OnyrLimiterShadowProcessor::pushSnapshot(const MultibandParameterSnapshot& snapshot) noexcept
+bool OnyrLimiterShadowProcessor::pushSnapshot(const MultibandParameterSnapshot& snapshot, uint64_t serial) noexcept
 {
     const uint64_t w = ringWrite.load(std::memory_order_relaxed);
     const uint64_t next = (w + 1) % 8;
     if (next == ringRead.load(std::memory_order_acquire))
         return false;
-    snapshot.copyTo(ring[(size_t) w]);
+    if (serial == 0 || ringSerials[(size_t) w] != serial)
+    {
+        snapshot.copyTo(ring[(size_t) w]);
+        ringSerials[(size_t) w] = serial;
+    }
     ringWrite.store(next, std::memory_order_release);
     return true;
 }
@@ -355,12 +359,20 @@ void OnyrLimiterShadowProcessor::processBlockInternal(juce::AudioBuffer<float>& 
     // 1. Settle bookkeeping, with the kinds of the previous block.
     chain.advanceSettleTransition(n, lastApplied);
 
-    // 2. Drain the incoming snapshot ring.
+    // 2. Drain the incoming snapshot ring. A slot whose content the lane holds already (the same
+    // serial) is taken without a copy.
     bool any = false;
+    bool changed = false;
     while (ringRead.load(std::memory_order_relaxed) != ringWrite.load(std::memory_order_acquire))
     {
         const uint64_t r = ringRead.load(std::memory_order_relaxed);
-        ring[(size_t) r].copyTo(received);
+        const uint64_t serial = ringSerials[(size_t) r];
+        if (serial == 0 || serial != receivedSerial)
+        {
+            ring[(size_t) r].copyTo(received);
+            receivedSerial = serial;
+            changed = true;
+        }
         ringRead.store((r + 1) % 8, std::memory_order_release);
         any = true;
     }
@@ -369,16 +381,24 @@ void OnyrLimiterShadowProcessor::processBlockInternal(juce::AudioBuffer<float>& 
     if (!snapshotReceived.load())
         return;
 
-    // 3. Working and last-applied values.
-    working.readFrom(received);
-    lastApplied = working;
+    // 3. Working and last-applied values: the values received, unless both hold them already.
+    const bool edited = workingEdited.load(std::memory_order_acquire) && workingEdited.exchange(false);
+    if (changed || edited)
+    {
+        working.readFrom(received);
+        lastApplied = working;
+        ++workingVersion;
+    }
 
     // 4. Parameter application when the limiter configuration changed.
-    const uint64_t h = configurationHash(received);
-    if (h != lastHash)
+    if (changed)
     {
-        lastHash = h;
-        parametersChanged.store(true);
+        const uint64_t h = configurationHash(received);
+        if (h != lastHash)
+        {
+            lastHash = h;
+            parametersChanged.store(true);
+        }
     }
     if (chain.holdFilterClearRequest.exchange(false))
         chain.clearHoldMaxFilters();
@@ -433,7 +453,7 @@ void OnyrLimiterShadowProcessor::processBlockInternal(juce::AudioBuffer<float>& 
     }
 
     // 10. The chain's per-sample loop.
-    const auto values = chain.computeBlockValues(working, offset);
+    const auto values = chain.keptBlockValues(working, offset, workingVersion);
     if (working.limiter_bypass >= 0.5f)
         chain.processLimiterBypass(buffer, values);
     else
@@ -625,7 +645,10 @@ void OnyrLimiterShadowProcessor::parameterChanged(const juce::String& id, float 
 {
     float* field = working.find(id.toRawUTF8());
     if (field != nullptr)
+    {
         *field = value;
+        workingEdited.store(true, std::memory_order_release);
+    }
     auto chooseModeUnlessSettling = [this] {
         if (!(chain.maxFilterMode.load() == 4 && chain.settleState.load() != 0))
         {

@@ -149,8 +149,11 @@ public:
     void resetAllLoudnessMeters();
     ShadowAnalysisResult getShadowAnalysisResult() const;
 
-    /** Processor side: pushes the block's snapshot; false (nothing written) when the ring is full. */
-    bool pushSnapshot(const MultibandParameterSnapshot& snapshot) noexcept;
+    /** Processor side: pushes the block's snapshot; false (nothing written) when the ring is full.
+        A serial other than 0 names the snapshot's content (the same serial, the same values):
+        a slot that holds that content already is not written again, and the lane takes it
+        without a copy when it holds it already. */
+    bool pushSnapshot(const MultibandParameterSnapshot& snapshot, uint64_t serial = 0) noexcept;
     /** Empties both incoming rings and clears the snapshot-received flag. */
     void emptyIncomingRings() noexcept;
 
@@ -262,9 +265,15 @@ private:
     std::function<void()> releaseServices;
 
     std::array<MultibandParameterSnapshot, 8> ring;
+    std::array<uint64_t, 8> ringSerials{}; // the serial of each slot's content, 0 for none known
     std::atomic<uint64_t> ringWrite{0}, ringRead{0};
     MultibandParameterSnapshot received;
+    uint64_t receivedSerial = 0;
     uint64_t lastHash = 0;
+    /** The parameter handler wrote a working value, which the next block's values replace. */
+    std::atomic<bool> workingEdited{false};
+    /** Raised whenever the working values are read again (the chain keeps its block values by it). */
+    uint64_t workingVersion = 0;
 
     std::atomic<bool> deepResetRequested{false};
     std::atomic<int> requestedLevel{resetPrepare};

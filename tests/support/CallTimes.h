@@ -207,7 +207,8 @@ public:
     }
 
     /** The calls' work (the least of each call's times, summarised) as "work_" figures, and the
-        median over the rounds of each round's own. */
+        median over the rounds of each round's own; each real-time factor is the budget over the
+        mean call (of the work, in wall time; of a round, in thread-CPU time). */
     std::vector<std::pair<const char*, double>> figures() const
     {
         const auto work = summarise(leastOf(perCall), budget);
@@ -217,9 +218,11 @@ public:
                 {"work_mean_us", work.meanUs},
                 {"work_period", static_cast<double>(work.period)},
                 {"work_period_peak", work.periodPeakOverMedian},
+                {"work_realtime_factor", work.meanUs > 0.0 ? budget / work.meanUs : 0.0},
                 {"over_budget_percent", medianOf(overBudget)},
                 {"worst_us", medianOf(worst)},
-                {"mean_us", medianOf(mean)}};
+                {"mean_us", medianOf(mean)},
+                {"realtime_factor", medianOf(mean) > 0.0 ? budget / medianOf(mean) : 0.0}};
     }
 
 private:

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <complex>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -323,6 +324,66 @@ TEST(MomentaryLoudnessMeter, MeasuresFloatChannelsWithMonoAndGuards)
     robust.prepare(48000.0);
     robust.processSamples(bad.data(), bad.data(), (int) bad.size());
     EXPECT_NEAR(robust.processSamples(s.data(), s.data(), (int) s.size()), 0.0f, 0.01f);
+}
+
+// Calls of a few frames are held back until one ends a hop: call by call the meter reads what the
+// kernel fed every call at once reads, alone and in pairs, across hop ends, a full store and
+// rearming; once the held frames are measured its state is the kernel's.
+TEST(MomentaryLoudnessMeter, FramesHeldBackLeaveEveryReadingAsTheKernelGivesIt)
+{
+    using ONYR_LoudnessMomentary::MomentaryLoudnessMeter;
+    const auto left = tessaly::test::noise(60000, 11u, 0.4);
+    const auto right = tessaly::test::sine(311.0, 44100.0, 60000);
+    std::vector<float> l(left.begin(), left.end()), r(right.begin(), right.end());
+    // Call sizes around the store's size and the hop (4410 frames at 44.1 kHz).
+    const int sizes[] = {1, 1, 3, 2, 64, 1, 63, 65, 1, 7, 200, 1};
+    for (const bool paired : {false, true})
+    {
+        MomentaryLoudnessMeter a, b;
+        a.prepare(44100.0);
+        b.prepare(44100.0);
+        Kernel ka, kb;
+        for (auto* k : {&ka, &kb})
+            loudness_momentary_rearm(k->state.get());
+        int at = 0, call = 0;
+        bool held = false;
+        while (at < 50000)
+        {
+            const int n = sizes[call++ % (sizeof sizes / sizeof sizes[0])];
+            if (paired)
+                MomentaryLoudnessMeter::processPair(a, l.data() + at, r.data() + at, b, r.data() + at, l.data() + at,
+                                                    n);
+            else
+            {
+                a.processSamples(l.data() + at, r.data() + at, n);
+                b.processSamples(r.data() + at, l.data() + at, n);
+            }
+            held = held || a.heldFrames() > 0;
+            const std::vector<double> al(l.begin() + at, l.begin() + at + n), ar(r.begin() + at, r.begin() + at + n);
+            const double readingA = ka.feed(al, ar, 44100.0, n).back();
+            const double readingB = kb.feed(ar, al, 44100.0, n).back();
+            ASSERT_EQ(a.getLastReading(), (float) readingA) << "call " << call << (paired ? ", paired" : "");
+            ASSERT_EQ(b.getLastReading(), (float) readingB) << "call " << call << (paired ? ", paired" : "");
+            at += n;
+            if (call == 40)
+            {
+                // Rearmed, the held frames go with the rest of the state.
+                a.prepare(44100.0);
+                b.prepare(44100.0);
+                for (auto* k : {&ka, &kb})
+                {
+                    loudness_momentary_terminate(k->state.get());
+                    loudness_momentary_rearm(k->state.get());
+                }
+            }
+        }
+        EXPECT_TRUE(held);
+        a.measureHeld();
+        b.measureHeld();
+        EXPECT_EQ(a.heldFrames(), 0);
+        EXPECT_EQ(0, std::memcmp(&a.getState(), ka.state.get(), sizeof(loudness_momentary_State)));
+        EXPECT_EQ(0, std::memcmp(&b.getState(), kb.state.get(), sizeof(loudness_momentary_State)));
+    }
 }
 
 TEST(LoudnessMomentary, MeasuringAllocatesNothing)

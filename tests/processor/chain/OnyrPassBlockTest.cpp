@@ -132,7 +132,7 @@ void expectSameCache(const OnyrLimiterChain::CoefficientCache& a, const OnyrLimi
                      const std::string& where)
 {
     EXPECT_EQ(a.valid, b.valid) << where;
-    EXPECT_EQ(a.msBits, b.msBits) << where;
+    EXPECT_EQ(a.settingBits, b.settingBits) << where;
     EXPECT_EQ(a.rateBits, b.rateBits) << where;
     EXPECT_EQ(bitsOf(a.value), bitsOf(b.value)) << where;
 }
