@@ -401,7 +401,8 @@ GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(StillFailingViews);
 // Each kind of fault the audit names, on the fixture that shows it, and none on its clean twin nor on
 // the fixtures of what it lets pass (a row a scrolling list cuts at its framed edge, a pane of
 // frosted glass over a page, a badge on its bell, a sheet over its page, words beside a number
-// that a count does not inflect): a check that trusts the audit must see it fail where a reader
+// that a count does not inflect, words written alike in every language, a name the text gives a
+// line of its own): a check that trusts the audit must see it fail where a reader
 // would, and pass where a reader sees nothing wrong.
 TEST(TextAuditFixtures, EachKindIsNamedOnItsFixtureAndNoneOnTheCleanOne)
 {
@@ -456,6 +457,11 @@ TEST(TextAuditFixtures, EachKindIsNamedOnItsFixtureAndNoneOnTheCleanOne)
     // ("512 сэмпл.", "3 erneuern").
     for (const char* language : {"ru", "de"})
         for (const auto& line : audit("audit-fixture-counts-clean", language, "dark").findings)
+            ADD_FAILURE() << "a fault on a clean fixture in " << language << ": " << line;
+    // Words written alike in every language, in the languages whose own texts do not hold them
+    // ("B RMS" in Japanese, "A1 MOM" in German, a file's name "Test_2026-02-02" in Russian).
+    for (const char* language : {"ru", "jp", "de"})
+        for (const auto& line : audit("audit-fixture-alike-clean", language, "dark").findings)
             ADD_FAILURE() << "a fault on a clean fixture in " << language << ": " << line;
 }
 } // namespace
