@@ -595,7 +595,8 @@ public:
 
 /** Words written alike in every language: the loudness meter's abbreviations beside its
     weightings, the name a test file has on disk (shown on the card of a file that cannot be read),
-    and a listener's names set off in a text by a colon, brackets or an arrow. */
+    and names set off in a text by a colon, brackets or an arrow, also where a name holds a colon
+    itself. */
 class WrittenAlike : public LabelColumn
 {
 public:
@@ -605,6 +606,7 @@ public:
                                                            "Average 40-49")),
                        juce::String(juce::CharPointer_UTF8("R\xc3\xa9"
                                                            "enregistrer [EQ] + [Warm Room] ?")),
+                       juce::String(juce::CharPointer_UTF8("Tutoriel commenc\xc3\xa9 : EQ: the basics")),
                        juce::String(juce::CharPointer_UTF8(
                            "\xe5\x85\xa5\xe5\x87\xba\xe5\x8a\x9b: Built-in Audio -> Built-in Audio"))})
     {
@@ -725,7 +727,7 @@ const std::vector<View>& fixtureViews()
         {"audit-fixture-badge-clean", 320, 70, make<BadgeOnItsBell>, nullptr},
         {"audit-fixture-sheet-clean", 300, 80, make<SheetOverItsPage>, nullptr},
         {"audit-fixture-counts-clean", 400, 124, make<CountsBesideOtherWords>, nullptr},
-        {"audit-fixture-alike-clean", 340, 182, make<WrittenAlike>, nullptr},
+        {"audit-fixture-alike-clean", 340, 210, make<WrittenAlike>, nullptr},
         {"audit-fixture-heading-clean", 400, 110, make<NameHeadingItsList>, nullptr},
     };
     return table;

@@ -830,8 +830,11 @@ juce::String withoutExemptValues(const juce::String& runText, const juce::String
     // "RÉSULTATS : Demo Hearing Test", "P1：My Ears P2：Average 40-49", "Resave [EQ] + [Warm Room]?",
     // "IO: Built-in Audio -> Built-in Audio"): a part that is an exempt whole text, or that begins or
     // ends with one at a word's edge, has it left out; what else it holds is judged as it is.
-    juce::StringArray parts;
+    // Each split is judged as well as the parts before it: a name may hold a separator itself
+    // ("EQ: the basics").
+    juce::StringArray parts, judged;
     parts.add(runText);
+    judged.add(runText);
     for (const auto* separator : {"|", "\xc2\xb7", "\xe2\x80\x94", " - ", ":", "\xef\xbc\x9a", "->", "[", "]"})
     {
         const auto between = juce::String(juce::CharPointer_UTF8(separator));
@@ -846,9 +849,10 @@ juce::String withoutExemptValues(const juce::String& runText, const juce::String
             split.add(part);
         }
         parts = split;
+        judged.addArray(split);
     }
     const auto run = folded(runText);
-    for (const auto& part : parts)
+    for (const auto& part : judged)
     {
         const auto whole = compact(part);
         if (folded(part).isNotEmpty() && folded(part) != run && exemptionFor(kind, part, part, nullptr) != nullptr)
