@@ -417,14 +417,16 @@ private:
 };
 
 /** An internal key left in a message; clean: the message in words, beside a file's name, an
-    address and a saved test's dated name that keep their underscores. */
+    address, a saved test's dated name and the processing engine's name that keep their
+    underscores. */
 class InternalKey : public LabelColumn
 {
 public:
     explicit InternalKey(bool clean)
         : LabelColumn(clean ? juce::StringArray{juce::String(juce::CharPointer_UTF8(
                                                     "Il manque les r\xc3\xa9ponses aux r\xc3\xa9sultats.")),
-                                                "profil_gauche.csv", "ann_lee@example.com  Test_2026-02-02"}
+                                                "profil_gauche.csv", "ann_lee@example.com  Test_2026-02-02",
+                                                "Port utilise le moteur onyr_dsp."}
                             : juce::StringArray{juce::String(
                                 juce::CharPointer_UTF8("Il manque user_heard_data aux r\xc3\xa9sultats."))})
     {
@@ -591,6 +593,55 @@ public:
     }
 };
 
+/** Words written alike in every language: the loudness meter's abbreviations beside its
+    weightings, the name a test file has on disk (shown on the card of a file that cannot be read),
+    and names set off in a text by a colon, brackets or an arrow, also where a name holds a colon
+    itself. */
+class WrittenAlike : public LabelColumn
+{
+public:
+    WrittenAlike()
+        : LabelColumn({"B RMS", "A1 MOM", "Test_2026-02-02",
+                       juce::String(juce::CharPointer_UTF8("P1\xef\xbc\x9aMy Ears P2\xef\xbc\x9a"
+                                                           "Average 40-49")),
+                       juce::String(juce::CharPointer_UTF8("R\xc3\xa9"
+                                                           "enregistrer [EQ] + [Warm Room] ?")),
+                       juce::String(juce::CharPointer_UTF8("Tutoriel commenc\xc3\xa9 : EQ: the basics")),
+                       juce::String(juce::CharPointer_UTF8(
+                           "\xe5\x85\xa5\xe5\x87\xba\xe5\x8a\x9b: Built-in Audio -> Built-in Audio"))})
+    {
+    }
+};
+
+/** A Japanese message whose text gives a listener's name a line of its own, heading the list of
+    that listener's presets under it: the name stands alone by the text's own break. */
+class NameHeadingItsList : public Fixture
+{
+public:
+    NameHeadingItsList()
+    {
+        body.setMultiLine(true, true);
+        body.setReadOnly(true);
+        body.setScrollbarsShown(false);
+        body.setColour(juce::TextEditor::textColourId, TC::Text::PRIMARY);
+        body.setColour(juce::TextEditor::backgroundColourId, juce::Colours::transparentBlack);
+        body.setColour(juce::TextEditor::outlineColourId, juce::Colours::transparentBlack);
+        body.setFont(juce::Font(14.0f));
+        body.setText(juce::String(juce::CharPointer_UTF8(
+                         "\xe5\xa4\x89\xe6\x9b\xb4\xe5\x86\x85\xe5\xae\xb9\xe3\x82\x92\xe8\xaa\xad\xe3\x82\x80"
+                         "\xe3\x81\x8b\xe3\x80\x81\xe4\xbb\x8a\xe3\x81\x99\xe3\x81\x90\xe6\x9b\xb4\xe6\x96\xb0"
+                         "\xe3\x81\x97\xe3\x81\xa6\xe3\x81\x8f\xe3\x81\xa0\xe3\x81\x95\xe3\x81\x84:\n\nAlice\n"
+                         "\xe2\x80\xa2 \xe5\xa4\x9c\xe3\x81\xae\xe9\x9f\xb3")),
+                     juce::dontSendNotification);
+        addAndMakeVisible(body);
+    }
+
+    void resized() override { body.setBounds(getLocalBounds().reduced(16, 8)); }
+
+private:
+    juce::TextEditor body;
+};
+
 /** What none of the checks may flag: a pill with its label well inside, a counted text through
     the plural rule, a text of the language's own, a unit, and a button inside its panel. */
 class Clean : public Fixture
@@ -669,13 +720,15 @@ const std::vector<View>& fixtureViews()
         {"audit-fixture-touching", 240, 80, twin<TextsTouching, false>, nullptr},
         {"audit-fixture-touching-clean", 240, 80, twin<TextsTouching, true>, nullptr},
         {"audit-fixture-key", 400, 40, twin<InternalKey, false>, nullptr},
-        {"audit-fixture-key-clean", 400, 96, twin<InternalKey, true>, nullptr},
+        {"audit-fixture-key-clean", 400, 124, twin<InternalKey, true>, nullptr},
         {"audit-fixture-field", 340, 72, twin<MarksBesideAField, false>, nullptr},
         {"audit-fixture-field-clean", 340, 72, twin<MarksBesideAField, true>, nullptr},
         {"audit-fixture-pane-clean", 400, 110, make<PaneOverAPage>, nullptr},
         {"audit-fixture-badge-clean", 320, 70, make<BadgeOnItsBell>, nullptr},
         {"audit-fixture-sheet-clean", 300, 80, make<SheetOverItsPage>, nullptr},
         {"audit-fixture-counts-clean", 400, 124, make<CountsBesideOtherWords>, nullptr},
+        {"audit-fixture-alike-clean", 340, 210, make<WrittenAlike>, nullptr},
+        {"audit-fixture-heading-clean", 400, 110, make<NameHeadingItsList>, nullptr},
     };
     return table;
 }

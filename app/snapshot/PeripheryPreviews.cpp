@@ -1,6 +1,7 @@
 #include "app/snapshot/PeripheryPreviews.h"
 
 #include "common/LocaleManager.h"
+#include "common/LocaleNumbers.h"
 #include "common/TemplateConstantsV2.h"
 #include "common/TextCase.h"
 #include "params/ParamIds.h"
@@ -91,7 +92,9 @@ std::unique_ptr<juce::Component> createStepperTiles(juce::AudioProcessorValueTre
     drive.unitSuffix = "dB";
     drive.setLabel(capitals("stepperpreview_drive"));
     drive.attachToParameter(mainTree, ParamIds::drive);
-    drive.setSecondaryValueText(capitals("stepperpreview_peak") + "\n+1.5 dB");
+    drive.setSecondaryValueText(capitals("stepperpreview_peak") + "\n+"
+                                + LocaleNumbers::fixed(1.5, 1, LocaleManager::getInstance().getCurrentLanguage())
+                                + " dB");
 
     auto& link = backdrop->place(std::make_unique<MobileStepperComponent>(), next(146));
     link.bipolar = true;

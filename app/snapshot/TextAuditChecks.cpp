@@ -1140,6 +1140,16 @@ private:
         return nearest;
     }
 
+    /** True when the text itself gives the run's words a line of their own (a name heading the
+        list under it, "\n\nAlice\n• Warm Studio"): the line is no break of a sentence. */
+    static bool aLineOfItsOwn(const Run& run)
+    {
+        for (const auto* c = run.component; c != nullptr; c = c->getParentComponent())
+            if (const auto whole = wholeTextOf(c); whole.isNotEmpty())
+                return juce::StringArray::fromLines(whole).contains(run.text.trim());
+        return false;
+    }
+
     /** True when another run of the component stands on the run's line. */
     bool sharesItsLine(size_t index) const
     {
@@ -1165,7 +1175,7 @@ private:
             const auto* below = lineBeside(i, 1);
             if (Audit::onlyPunctuation(run.text) && above != nullptr)
                 add("punctuation alone", run.component, above->text + " / " + run.text, run.bounds);
-            else if (Audit::singleLatinWord(run.text)
+            else if (Audit::singleLatinWord(run.text) && !aLineOfItsOwn(run)
                      && ((above != nullptr && Audit::holdsCJK(above->text))
                          || (below != nullptr && Audit::holdsCJK(below->text))))
                 add("word alone", run.component,

@@ -21,7 +21,8 @@
 //     it ("over another text"), or the ink of two texts touches, also where they were drawn one
 //     after the other on one line ("texts touching");
 //   - a line of a text holds nothing but punctuation ("punctuation alone"), or a Latin word (a
-//     brand) stands alone on a line of a sentence written without spaces ("word alone");
+//     brand) stands alone on a line of a sentence written without spaces, not on a line the text
+//     gives it itself ("word alone");
 //   - in a language other than English, a run holds a word of the English word list that the
 //     language's own texts never use ("in English");
 //   - a number is written with another decimal mark than the language's ("decimal mark"), or a

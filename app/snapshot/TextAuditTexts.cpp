@@ -827,11 +827,15 @@ juce::String withoutExemptValues(const juce::String& runText, const juce::String
         if (exemptionFor(kind, value, value, nullptr) != nullptr)
             text = withoutFolded(text, value);
     // A text made of parts ("Commute · Right Ear Test · 03 Apr", "P1: Home Test | P2: Gentle highs",
-    // "RÉSULTATS : Demo Hearing Test"): a part that is an exempt whole text, or that begins or ends
-    // with one at a word's edge, has it left out; what else it holds is judged as it is.
-    juce::StringArray parts;
+    // "RÉSULTATS : Demo Hearing Test", "P1：My Ears P2：Average 40-49", "Resave [EQ] + [Warm Room]?",
+    // "IO: Built-in Audio -> Built-in Audio"): a part that is an exempt whole text, or that begins or
+    // ends with one at a word's edge, has it left out; what else it holds is judged as it is.
+    // Each split is judged as well as the parts before it: a name may hold a separator itself
+    // ("EQ: the basics").
+    juce::StringArray parts, judged;
     parts.add(runText);
-    for (const auto* separator : {"|", "\xc2\xb7", "\xe2\x80\x94", " - "})
+    judged.add(runText);
+    for (const auto* separator : {"|", "\xc2\xb7", "\xe2\x80\x94", " - ", ":", "\xef\xbc\x9a", "->", "[", "]"})
     {
         const auto between = juce::String(juce::CharPointer_UTF8(separator));
         juce::StringArray split;
@@ -845,9 +849,10 @@ juce::String withoutExemptValues(const juce::String& runText, const juce::String
             split.add(part);
         }
         parts = split;
+        judged.addArray(split);
     }
     const auto run = folded(runText);
-    for (const auto& part : parts)
+    for (const auto& part : judged)
     {
         const auto whole = compact(part);
         if (folded(part).isNotEmpty() && folded(part) != run && exemptionFor(kind, part, part, nullptr) != nullptr)
@@ -928,12 +933,18 @@ const std::vector<Exemption>& exemptions()
                   "the product's and its maker's names, the same in every language"),
             words(english, {"pulseaudio", "alsa", "pipewire", "jack", "vst", "eq", "dsp", "id", "ok"},
                   "names of sound systems and standard technical abbreviations, written alike in every language"),
+            words(english, {"rms", "mom"},
+                  "the loudness meter's abbreviations (root mean square, momentary loudness), written alike in the "
+                  "languages that do not spell them in their own letters"),
             words(englishAndCounts, units(),
                   "units and their abbreviations, written alike in every language (Russian in its own letters) and "
                   "never inflected by a count"),
             words({"internal key"}, {"vezi_rozoza"},
                   "the name the program gives the personal preset it makes from a hearing test, written so in "
                   "every language"),
+            words({"internal key"}, {"onyr_dsp"},
+                  "the name of the processing engine built for Corvane hardware, which the engine settings name "
+                  "so in every language"),
             textsLike(
                 {"decimal mark"}, "the assistant's model names",
                 [](const juce::String& text) {
@@ -1049,6 +1060,21 @@ const std::vector<Exemption>& exemptions()
                                && extension.containsOnly("abcdefghijklmnopqrstuvwxyz0123456789"));
                 },
                 "a file's path, as the system names it"),
+            textsLike(
+                english, "a stored file's dated name",
+                [](const juce::String& text) {
+                    // "Test_2026-02-02": a word, an underscore and a date, as a test file is named on
+                    // disk (the card of a file that cannot be read shows the file's name).
+                    const auto t = text.trim();
+                    const auto date = t.fromFirstOccurrenceOf("_", false, false);
+                    const auto word = t.upToFirstOccurrenceOf("_", false, false);
+                    return word.isNotEmpty()
+                           && word.containsOnly("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")
+                           && date.length() == 10 && date[4] == '-' && date[7] == '-'
+                           && date.removeCharacters("-").containsOnly("0123456789")
+                           && date.removeCharacters("-").length() == 8;
+                },
+                "a stored file's name, as it was saved"),
             textsLike(
                 englishAndCounts, "a list of stored-data migrations' identifiers",
                 [](const juce::String& text) {

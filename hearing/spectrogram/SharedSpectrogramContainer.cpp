@@ -281,13 +281,7 @@ void SharedSpectrogramContainer::localeChanged()
         viewControlRows[(size_t) i]->setTooltip(text);
     }
 
-    auto& windowDropDown = *settingDropDowns[Window];
-    auto& combo = windowDropDown.getComboBox();
-    const int previous = combo.getSelectedItemIndex();
-    windowDropDown.setItems(getWindowItems());
-    combo.setSelectedItemIndex(juce::jlimit(0, combo.getNumItems() - 1, previous), juce::dontSendNotification);
-    windowDropDown.syncComboThemeColours();
-    windowDropDown.scheduleAsyncComboThemeSync();
+    retranslateSettingItems();
 
     resized();
     repaint();

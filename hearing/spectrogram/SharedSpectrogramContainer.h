@@ -164,6 +164,8 @@ private:
     /** Writes drop-down `setting`'s choice into the spectrogram (the change handlers). */
     void applySettingToSpectrogram(int setting);
     void selectStoredChoice(int setting);
+    /** Sets the window names and the averaging times anew in the current language, the picks kept. */
+    void retranslateSettingItems();
     void selectStoredSliderValue(int row);
     void layOutViewControlPanel();
     void layOutSettingsOverlay();

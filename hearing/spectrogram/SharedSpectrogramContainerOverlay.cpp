@@ -6,6 +6,7 @@
 #include "hearing/spectrogram/SharedSpectrogramContainer.h"
 
 #include "common/LocaleManager.h"
+#include "common/LocaleNumbers.h"
 #include "common/TemplateConstantsV2.h"
 #include "hearing/spectrogram/SpectrogramSettingTables.h"
 #include "params/ParamIds.h"
@@ -92,7 +93,14 @@ juce::StringArray itemsFor(int setting, const juce::StringArray& windowItems)
     {
         case SharedSpectrogramContainer::FftSize: return {"1024", "2048"};
         case SharedSpectrogramContainer::Window: return windowItems;
-        case SharedSpectrogramContainer::Average: return {"0.02", "0.1", "0.2", "0.3", "0.5", "0.7", "0.9", "1.0"};
+        case SharedSpectrogramContainer::Average:
+        {
+            // In the language's decimal mark; a pick is read by its place in the list.
+            juce::StringArray times;
+            for (const auto* time : {"0.02", "0.1", "0.2", "0.3", "0.5", "0.7", "0.9", "1.0"})
+                times.add(LocaleNumbers::withShownMark(time));
+            return times;
+        }
         case SharedSpectrogramContainer::Release:
             return {"10ms", "50ms", "100ms", "150ms", "200ms", "250ms", "300ms", "350ms", "400ms", "450ms", "500ms"};
         // Exactly the parameter's choices, so a pick is stored and shown as picked.
@@ -263,6 +271,21 @@ void SharedSpectrogramContainer::setupSettingsOverlay()
         applySettingToSpectrogram(setting);
 
     setSettingsOverlayVisible(false);
+}
+
+void SharedSpectrogramContainer::retranslateSettingItems()
+{
+    const auto windowItems = getWindowItems();
+    for (const int setting : {(int) Window, (int) Average})
+    {
+        auto& dropDown = *settingDropDowns[(size_t) setting];
+        auto& combo = dropDown.getComboBox();
+        const int previous = combo.getSelectedItemIndex();
+        dropDown.setItems(itemsFor(setting, windowItems));
+        combo.setSelectedItemIndex(juce::jlimit(0, combo.getNumItems() - 1, previous), juce::dontSendNotification);
+        dropDown.syncComboThemeColours();
+        dropDown.scheduleAsyncComboThemeSync();
+    }
 }
 
 void SharedSpectrogramContainer::selectStoredChoice(int setting)

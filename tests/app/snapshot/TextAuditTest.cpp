@@ -31,21 +31,14 @@ struct StillFailing
     const char* language;
 };
 const std::vector<StillFailing> stillFailing{
-    {"adapt-strip", "jp"},
-    {"adapt-strip", "de"},
-    {"inbox-detail", "jp"},
     {"mobile-playlist-detail", "en"},
     {"mobile-playlist-detail", "jp"},
     {"mobile-playlist-detail", "de"},
-    {"mobile-top-bar-sound", "jp"},
     {"performance-panel-wide", "de"},
-    {"player-file-info", "jp"},
     {"player-home", "de"},
     {"player-home-mobile", "de"},
     {"player-library", "de"},
     {"player-panel-narrow", "jp"},
-    {"preset-resave-dialog", "jp"},
-    {"preset-resave-dialog", "de"},
     {"spectrogram", "en"},
     {"spectrogram", "jp"},
     {"spectrogram", "de"},
@@ -55,7 +48,6 @@ const std::vector<StillFailing> stillFailing{
     {"spectrogram-container", "en"},
     {"spectrogram-container", "jp"},
     {"spectrogram-container", "de"},
-    {"spectrogram-container-compact", "de"},
     {"spectrogram-container-settings", "en"},
     {"spectrogram-container-settings", "jp"},
     {"spectrogram-container-settings", "de"},
@@ -68,13 +60,7 @@ const std::vector<StillFailing> stillFailing{
     {"spectrogram-wide-classic", "en"},
     {"spectrogram-wide-classic", "jp"},
     {"spectrogram-wide-classic", "de"},
-    {"stepper-tiles", "de"},
     {"text-tables", "en"},
-    {"text-tables", "ru"},
-    {"text-tables", "jp"},
-    {"text-tables", "pt"},
-    {"text-tables", "es"},
-    {"text-tables", "fr"},
 };
 
 /** The view of the audit's findings on the text tables themselves (--audit texts). */
@@ -266,7 +252,8 @@ GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(StillFailingViews);
 // Each kind of fault the audit names, on the fixture that shows it, and none on its clean twin nor on
 // the fixtures of what it lets pass (a row a scrolling list cuts at its framed edge, a pane of
 // frosted glass over a page, a badge on its bell, a sheet over its page, words beside a number
-// that a count does not inflect): a check that trusts the audit must see it fail where a reader
+// that a count does not inflect, words written alike in every language, a name the text gives a
+// line of its own): a check that trusts the audit must see it fail where a reader
 // would, and pass where a reader sees nothing wrong.
 TEST(TextAuditFixtures, EachKindIsNamedOnItsFixtureAndNoneOnTheCleanOne)
 {
@@ -321,6 +308,11 @@ TEST(TextAuditFixtures, EachKindIsNamedOnItsFixtureAndNoneOnTheCleanOne)
     // ("512 сэмпл.", "3 erneuern").
     for (const char* language : {"ru", "de"})
         for (const auto& line : audit("audit-fixture-counts-clean", language, "dark").findings)
+            ADD_FAILURE() << "a fault on a clean fixture in " << language << ": " << line;
+    // Words written alike in every language, in the languages whose own texts do not hold them
+    // ("B RMS" in Japanese, "A1 MOM" in German, a file's name "Test_2026-02-02" in Russian).
+    for (const char* language : {"ru", "jp", "de"})
+        for (const auto& line : audit("audit-fixture-alike-clean", language, "dark").findings)
             ADD_FAILURE() << "a fault on a clean fixture in " << language << ": " << line;
 }
 } // namespace
