@@ -232,7 +232,10 @@ TEST_F(EditorDemoTest, APlayRequestOpensTheTutorialsAndPlaysTheNamedOne)
     e.handleTutorialPlayRequested("gone");
     ASSERT_TRUE(pumpUntil([this] { return server.requestCount() > 0; }));
     pumpFor(300);
-    EXPECT_EQ(server.requestCount(), 1u);
+    // The list is read again (a refresh of the first play may still arrive as well); no script is
+    // asked for.
+    for (const auto& request : server.requests())
+        EXPECT_TRUE(request.method == "GET" && request.path == listPath) << request.method << " " << request.target;
     EXPECT_EQ(e.getSpeechPanel()->getCurrentTab(), DemoSpeechPanel::PlaylistTab::CustomTutorials);
 }
 
