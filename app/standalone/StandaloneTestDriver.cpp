@@ -17,6 +17,7 @@
 #include "processor/MainParameters.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "processor/ProcessorModels.h"
+#include "processor/player/AudioPlayerProcessor.h"
 #include "ui/demo/DemoFrequencyResponseCard.h"
 #include "ui/demo/TargetRegistry.h"
 #include "ui/dialogs/CustomConfirmDialog.h"
@@ -645,11 +646,13 @@ bool StandaloneTestDriver::step(const juce::String& command, const juce::String&
         {
             listening = true;
             device->startRecording(wantedFrames);
+            heldBlocksAtListen = onboardingPlayerHeldBlocks();
         }
         if (device->getRecordedFrames() < wantedFrames && !late)
             return false;
         listening = false;
         auto heard = device->takeRecording();
+        const auto waited = onboardingPlayerHeldBlocks() - heldBlocksAtListen;
         // A listen that follows straight on records from here, not from the tick that reaches it:
         // consecutive listens hear consecutive stretches however busy the machine is.
         for (int k = nextLine + 1; k < script.size(); ++k)
@@ -662,10 +665,14 @@ bool StandaloneTestDriver::step(const juce::String& command, const juce::String&
                 const auto nextWanted = juce::jmax(0, next.fromFirstOccurrenceOf(" ", false, false).getIntValue());
                 listening = true;
                 device->startRecording((int) juce::jmin(rate * nextWanted / 1000.0, rate * maxListenSeconds));
+                heldBlocksAtListen = onboardingPlayerHeldBlocks();
             }
             break;
         }
-        printListened(argument.fromFirstOccurrenceOf(" ", false, false).trim(), heard, rate);
+        const auto label = argument.fromFirstOccurrenceOf(" ", false, false).trim();
+        std::cout << "Tessaly driver: the demonstration's player waited " << waited
+                  << " blocks for its reading thread during " << label << std::endl;
+        printListened(label, heard, rate);
         return true;
     }
     if (command == "pace")
@@ -909,6 +916,13 @@ void StandaloneTestDriver::printListened(const juce::String& label, const juce::
     });
     if (!started)
         std::cout << "Tessaly driver: listened " << label << " against the track: no thread to compare on" << std::endl;
+}
+
+juce::int64 StandaloneTestDriver::onboardingPlayerHeldBlocks() const
+{
+    auto* processor = mainProcessor();
+    auto* player = processor != nullptr ? processor->models().players.onboarding() : nullptr;
+    return player != nullptr ? player->getHeldBlocks() : 0;
 }
 
 ONYRLimiterAudioProcessor* StandaloneTestDriver::mainProcessor() const

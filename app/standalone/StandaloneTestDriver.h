@@ -23,7 +23,9 @@
 //   click-at FX FY TEXT   the same click at the point FX, FY of the component's area (0 to 1
 //                     from its left and top edges), for a control whose halves differ
 //   listen MS LABEL   records the next MS milliseconds of what the simulated device plays (its
-//                     samples counted, whatever the time they take) and prints
+//                     samples counted, whatever the time they take) and prints "Tessaly driver:
+//                     the demonstration's player waited N blocks for its reading thread during
+//                     LABEL" (blocks it played silent meanwhile, its track held), then
 //                     "Tessaly driver: listened LABEL <level in dBFS>" (RMS of every output), then
 //                     "Tessaly driver: listened LABEL at HZ Hz <level>" for each octave band from
 //                     125 Hz to 8 kHz, then, at the demonstration track's rate, how its last
@@ -139,6 +141,9 @@ private:
     void printListened(const juce::String& label, const juce::AudioBuffer<float>& heard, double sampleRate);
     /** The processor of the window's plug-in holder; null without one. */
     ONYRLimiterAudioProcessor* mainProcessor() const;
+    /** Blocks the demonstration's player played silent while its track waited for its reading
+        thread (0 without one). */
+    juce::int64 onboardingPlayerHeldBlocks() const;
     void changeLanguage();
 
     Action action;
@@ -151,6 +156,7 @@ private:
     juce::uint32 startedMs = 0, stepStartedMs = 0;
     int ticksShown = 0;
     bool listening = false;
+    juce::int64 heldBlocksAtListen = 0;
     int tickIntervalMs = 50;
     int lastToneAnswered = -1, tonesAnswered = 0, tonesHeard = 0; // of the answer step
     bool finished = false;

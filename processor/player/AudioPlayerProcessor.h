@@ -89,6 +89,8 @@ public:
     juce::int64 getReadPositionSamples() const { return transport.getNextReadPosition(); }
     /** Source frames decoded ahead of the play position. */
     juce::int64 getReadyFrames() const { return transport.getReadyFrames(); }
+    /** Blocks played silent while the track waited for the reading thread (PlayerTransport). */
+    juce::int64 getHeldBlocks() const { return transport.getHeldBlocks(); }
 
     /** The file or stream whose audio is loaded; empty before the first load. */
     juce::URL getLoadedURL() const;

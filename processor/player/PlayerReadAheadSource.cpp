@@ -61,43 +61,40 @@ void PlayerReadAheadSource::getNextAudioBlock(const juce::AudioSourceChannelInfo
     const auto p = playPos.load(std::memory_order_relaxed);
     const auto end = filledEnd.load(std::memory_order_acquire);
     const auto start = filledStart.load(std::memory_order_acquire);
-    const auto from = std::max(p, start);
-    const auto to = std::min(p + n, end);
+    const int count = (ringSize > 0 && start <= p) ? (int) std::clamp<juce::int64>(end - p, 0, n) : 0;
+    // Once the reading thread has reached the end of a file that does not loop, what follows is
+    // the silence after it; any other frame not read yet is missing, and the track holds its
+    // place until it arrives rather than skip what the reading thread has not reached.
+    const bool pastTheEnd = !looping.load(std::memory_order_relaxed) && end >= totalFrames;
+    const int taken = pastTheEnd ? n : count;
 
-    if (ringSize <= 0 || to <= from)
+    auto& out = *info.buffer;
+    const int outChannels = out.getNumChannels();
+    const int copied = std::min(outChannels, numChannels);
+    const int slot = ringSize > 0 ? (int) (p % ringSize) : 0;
+    const int firstPart = std::min(count, ringSize - slot);
+    for (int ch = 0; ch < outChannels; ++ch)
     {
-        info.clearActiveBufferRegion();
-    }
-    else
-    {
-        const int lead = (int) (from - p);
-        const int count = (int) (to - from);
-        auto& out = *info.buffer;
-        const int outChannels = out.getNumChannels();
-        const int copied = std::min(outChannels, numChannels);
-        const int slot = (int) (from % ringSize);
-        const int firstPart = std::min(count, ringSize - slot);
-        for (int ch = 0; ch < outChannels; ++ch)
+        if (count < n)
+            out.clear(ch, info.startSample + count, n - count);
+        if (count == 0)
+            continue;
+        if (ch >= copied)
         {
-            if (lead > 0)
-                out.clear(ch, info.startSample, lead);
-            if (lead + count < n)
-                out.clear(ch, info.startSample + lead + count, n - lead - count);
-            if (ch >= copied)
-            {
-                out.clear(ch, info.startSample + lead, count);
-                continue;
-            }
-            // Raw copies: the ring's own bookkeeping belongs to the reading thread.
-            auto* dest = out.getWritePointer(ch, info.startSample + lead);
-            const float* src = ring.getReadPointer(ch);
-            juce::FloatVectorOperations::copy(dest, src + slot, firstPart);
-            if (firstPart < count)
-                juce::FloatVectorOperations::copy(dest + firstPart, src, count - firstPart);
+            out.clear(ch, info.startSample, count);
+            continue;
         }
+        // Raw copies: the ring's own bookkeeping belongs to the reading thread.
+        auto* dest = out.getWritePointer(ch, info.startSample);
+        const float* src = ring.getReadPointer(ch);
+        juce::FloatVectorOperations::copy(dest, src + slot, firstPart);
+        if (firstPart < count)
+            juce::FloatVectorOperations::copy(dest + firstPart, src, count - firstPart);
     }
+    if (taken < n)
+        heldFrames.store(heldFrames.load(std::memory_order_relaxed) + (n - taken), std::memory_order_relaxed);
     // Publishes that the frames up to here were taken: the reading thread may overwrite them.
-    playPos.store(p + n, std::memory_order_release);
+    playPos.store(p + taken, std::memory_order_release);
 }
 
 void PlayerReadAheadSource::setNextReadPosition(juce::int64 newPosition)

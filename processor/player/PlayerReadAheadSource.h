@@ -1,7 +1,8 @@
 #pragma once
 // Reads an audio file ahead of the audio thread. A reading thread decodes into a ring of frames;
 // the audio thread copies from the ring with atomic loads and stores only, so it never waits for
-// the disk, a decoder or a lock. Frames the ring does not hold yet play as silence.
+// the disk, a decoder or a lock. Frames the ring does not hold yet play as silence, and the play
+// position waits for them: a reading thread that falls behind delays the track, it never skips it.
 //
 // Positions are counted in source frames. While looping, positions keep growing and map onto the
 // file modulo its length; getNextReadPosition reports the mapped position.
@@ -47,6 +48,9 @@ public:
     /** Frames ready at the play position: what the audio thread can take without a miss. Past the
         end of a file that does not loop, everything left counts as ready. */
     juce::int64 getReadyFrames() const;
+    /** Frames of silence played because the reading thread had not read them yet, counted since
+        the source was made: the track holds its place meanwhile. Any thread. */
+    juce::int64 getHeldFrames() const { return heldFrames.load(std::memory_order_relaxed); }
 
 private:
     int useTimeSlice() override;
@@ -70,6 +74,7 @@ private:
     std::atomic<juce::int64> filledStart{0};
     std::atomic<juce::int64> filledEnd{0};
     std::atomic<bool> looping{false};
+    std::atomic<juce::int64> heldFrames{0};
     std::mutex producerMutex; // the reading thread and the message thread only
     juce::uint32 epoch = 0;
 

@@ -1,6 +1,7 @@
 #include "processor/player/PlayerTransport.h"
 
 #include <algorithm>
+#include <cmath>
 
 PlayerTransport::~PlayerTransport()
 {
@@ -31,6 +32,7 @@ void PlayerTransport::setSource(std::unique_ptr<PlayerReadAheadSource> newSource
     source = std::move(newSource); // the old source stops its reading as it goes
     sourceRate = source != nullptr ? sourceSampleRate : 0.0;
     outputPosition.store(0, std::memory_order_relaxed);
+    heldDeviceSamples = 0.0;
     if (source == nullptr)
         return;
     source->setNextReadPosition(0);
@@ -101,6 +103,7 @@ void PlayerTransport::setNextReadPosition(juce::int64 samples)
     const auto target = std::max<juce::int64>(0, samples);
     source->setNextReadPosition(toSourceFrames(target));
     outputPosition.store(target, std::memory_order_relaxed);
+    heldDeviceSamples = 0.0;
     if (resampler != nullptr)
         resampler->flushBuffers();
 }
@@ -135,7 +138,28 @@ void PlayerTransport::getNextAudioBlock(const juce::AudioSourceChannelInfo& info
         return;
     }
 
+    const double rate = sampleRate.load(std::memory_order_relaxed);
+    const double sourcePerDevice = rate > 0.0 && sourceRate > 0.0 ? sourceRate / rate : 1.0;
+    // The most the resampler takes from the source for this block: its look-ahead of three frames
+    // and one for rounding.
+    const auto needed = (juce::int64) std::ceil(info.numSamples * sourcePerDevice) + 4;
+    if (source->getReadyFrames() < needed)
+    {
+        // The reading thread fell behind: the block is silent and the track waits for it, whole,
+        // so that no silence enters the resampler's look-ahead and nothing of the track is skipped.
+        info.clearActiveBufferRegion();
+        heldBlocks.store(heldBlocks.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+        if (fading && !playing.load(std::memory_order_relaxed))
+            fadeOutPending.store(false, std::memory_order_relaxed);
+        return;
+    }
+
+    const auto heldBefore = source->getHeldFrames();
     resampler->getNextAudioBlock(info);
+    // Silence the source played for frames it did not hold does not move the track on.
+    heldDeviceSamples += (double) (source->getHeldFrames() - heldBefore) / sourcePerDevice;
+    const auto held = (juce::int64) std::floor(heldDeviceSamples);
+    heldDeviceSamples -= (double) held;
 
     if (fading && !playing.load(std::memory_order_relaxed))
     {
@@ -150,7 +174,7 @@ void PlayerTransport::getNextAudioBlock(const juce::AudioSourceChannelInfo& info
         fadeOutPending.store(false, std::memory_order_relaxed);
     }
 
-    const auto handedOut = outputPosition.load(std::memory_order_relaxed) + info.numSamples;
+    const auto handedOut = outputPosition.load(std::memory_order_relaxed) + info.numSamples - held;
     outputPosition.store(handedOut, std::memory_order_relaxed);
     if (!source->isLooping() && handedOut >= getTotalLength())
         playing.store(false, std::memory_order_relaxed);

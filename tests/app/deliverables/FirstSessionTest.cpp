@@ -95,6 +95,11 @@ protected:
         const auto heard = againstTrack(run, label);
         ASSERT_TRUE(heard.reported) << label << "\n" << run.output;
         RecordProperty((label + "_correlation").toStdString(), juce::String(heard.correlation, 6).toStdString());
+        const auto waited = "Tessaly driver: the demonstration's player waited ";
+        for (const auto& line : juce::StringArray::fromLines(run.output))
+            if (line.startsWith(waited) && line.endsWith(" during " + label))
+                RecordProperty((label + "_player_waited_blocks").toStdString(),
+                               line.fromFirstOccurrenceOf(waited, false, false).getIntValue());
         EXPECT_GT(heard.samples, 100000) << heard.line;
         EXPECT_EQ(heard.differing, 0) << heard.line;
         EXPECT_GT(heard.correlation, 0.999999) << heard.line;
@@ -783,6 +788,26 @@ TEST_P(OriginalIsTheTrack, AtTheOutputKnobsGain)
 
 INSTANTIATE_TEST_SUITE_P(EveryPath, OriginalIsTheTrack, ::testing::ValuesIn(pathsToTheComparison),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A sound server that runs at 48 kHz: the 44.1 kHz track goes through the player's resampler.
+class OriginalIsTheTrackResampled : public FirstSession
+{};
+
+TEST_F(OriginalIsTheTrackResampled, OnADeviceAt48kHz)
+{
+    keepCompletedTest([](int hz) { return hz <= 500 ? 20.0 : 20.0 + 10.0 * std::log2(hz / 500.0); });
+    const auto deviceState = PathConstants::getProductDirectory().getChildFile("state/audio_device_state.xml");
+    ASSERT_TRUE(deviceState.getParentDirectory().createDirectory());
+    ASSERT_TRUE(deviceState.replaceWithText(
+        R"(<DEVICESETUP deviceType="Simulated" audioOutputDeviceName="Simulated Device" )"
+        R"(audioInputDeviceName="Simulated Device" audioDeviceRate="48000" audioDeviceBufferSize="512"/>)"));
+    const auto later = play(withLogIn("expect:10 Results\nclick Results\nexpect:10 RESULTS: anonymous-test-1\n"
+                                      "click Personalize"
+                                      + toTheComparison));
+    expectEveryStepPassed(later);
+    EXPECT_TRUE(deviceState.loadFileAsString().contains("audioDeviceRate=\"48000")) << deviceState.loadFileAsString();
+    expectTheTrack(later, "original");
+}
 
 /** A hearing loss for the card's test: dB HL at the test's frequencies. */
 struct CardProfile
