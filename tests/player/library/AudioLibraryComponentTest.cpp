@@ -218,8 +218,10 @@ TEST_F(LibraryTest, SongsAreSortedNaturallyAndScannedOffTheMessageThread)
         for (int file = 0; file < 100; ++file)
             big.getChildFile("f" + juce::String(folder)).getChildFile(juce::String(file) + ".wav").create();
     library.addFolder(big);
+    // The walk of a new folder may not have begun when addFolder returns: wait for its songs, not
+    // for an idle scan.
+    ASSERT_TRUE(pumpUntil([&] { return library.getSongs().size() == 4003u; }, 30000)) << library.getSongs().size();
     settle(library);
-    ASSERT_EQ(library.getSongs().size(), 4003u);
     big.getChildFile("f0/new.wav").create();
     library.refreshSongsList();
     EXPECT_EQ(library.getSongs().size(), 4003u) << "the call returns before the walk is done";
