@@ -1,4 +1,5 @@
 #include "common/CoalescedSave.h"
+#include "common/ThreadPriority.h"
 
 CoalescedSave::CoalescedSave(std::function<void()> saveToRun) : save(std::move(saveToRun)), thread([this] { run(); }) {}
 
@@ -23,6 +24,7 @@ void CoalescedSave::request()
 
 void CoalescedSave::run()
 {
+    ThreadPriority::lowerCurrentThread(ThreadPriority::Kind::saving, "Coalesced save");
     std::unique_lock<std::mutex> guard(lock);
     for (;;)
     {

@@ -1,4 +1,5 @@
 #include "common/DetachedThread.h"
+#include "common/ThreadPriority.h"
 
 #include <atomic>
 #include <chrono>
@@ -18,6 +19,7 @@ bool launch(std::function<void()> job)
     try
     {
         std::thread([job = std::move(job)] {
+            ThreadPriority::lowerCurrentThread(ThreadPriority::Kind::background, "Detached job");
             try
             {
                 if (job)

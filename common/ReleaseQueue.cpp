@@ -1,6 +1,7 @@
 #include "common/ReleaseQueue.h"
 
 #include "common/WorkerWake.h"
+#include "common/ThreadPriority.h"
 
 #include <algorithm>
 #include <pthread.h>
@@ -81,11 +82,7 @@ private:
 
     void run()
     {
-#if defined(__linux__)
-        pthread_setname_np(pthread_self(), "Tessaly release");
-#elif defined(__APPLE__)
-        pthread_setname_np("Tessaly release");
-#endif
+        ThreadPriority::lowerCurrentThread(ThreadPriority::Kind::install, "Tessaly release");
         for (;;)
         {
             // Nothing is pushed for long stretches (a design or a recording swapped now and then):

@@ -1,4 +1,5 @@
 #include "net/TaskDispatcher.h"
+#include "common/ThreadPriority.h"
 
 #include <latch>
 #include <memory>
@@ -45,10 +46,14 @@ void TaskDispatcher::waitUntilEveryThreadRuns(int numThreads)
     // The pool gives a thread that has not stopped within half a second up for lost and deletes
     // it; a thread the system had not yet scheduled when that happens starts later on a deleted
     // object. One job per thread that waits for all the others makes every thread start (a thread
-    // holding one of these jobs cannot take a second) before the dispatcher can be destroyed.
+    // holding one of these jobs cannot take a second) before the dispatcher can be destroyed. The
+    // same job lowers each thread below the audio before it takes any task.
     auto started = std::make_shared<std::latch>(numThreads + 1);
     for (int i = 0; i < numThreads; ++i)
-        pool.addJob([started] { started->arrive_and_wait(); });
+        pool.addJob([started] {
+            ThreadPriority::lowerCurrentThread(ThreadPriority::Kind::background);
+            started->arrive_and_wait();
+        });
     started->arrive_and_wait();
     while (pool.getNumJobs() > 0)
         std::this_thread::yield();

@@ -1,4 +1,5 @@
 #include "processor/AdaptiveEvalCaptureWorker.h"
+#include "common/ThreadPriority.h"
 
 #include <algorithm>
 #include <chrono>
@@ -17,6 +18,7 @@ void AdaptiveEvalCaptureWorker::start()
         return;
     stopFlag.store(false);
     thread = std::thread([this] {
+        ThreadPriority::lowerCurrentThread(ThreadPriority::Kind::capture, "Adaptive capture");
         while (!stopFlag.load())
         {
             runOnePass();

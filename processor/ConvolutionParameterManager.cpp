@@ -5,6 +5,7 @@
 #include "processor/HearingProfileSlots.h"
 #include "processor/ProfileBlobUtils.h"
 #include "processor/ServerProfileService.h"
+#include "common/ThreadPriority.h"
 
 #include <cmath>
 #include <cstring>
@@ -91,6 +92,7 @@ ConvolutionParameterManager::~ConvolutionParameterManager()
 
 void ConvolutionParameterManager::run()
 {
+    ThreadPriority::lowerCurrentThread(ThreadPriority::Kind::design, getThreadName().toStdString());
     // A change notifies the thread, which answers it at once; without one the thread only looks
     // now and then, rather than waking a hundred times a second with nothing to do.
     constexpr int quietRoundMs = 500;

@@ -3,6 +3,7 @@
 #include "processor/CrossfadedInstall.h"
 #include "processor/HearingCorrectionParameters.h"
 #include "processor/LargeStackThread.h"
+#include "common/ThreadPriority.h"
 
 #include <algorithm>
 #include <cmath>
@@ -360,7 +361,7 @@ void ConvolutionProcessor::submitIRComputeTask(const ConvolutionParameterSnapsho
 
 void ConvolutionProcessor::workerLoop()
 {
-    juce::Thread::setCurrentThreadName("ConvolutionProcessor::IRCompute");
+    ThreadPriority::lowerCurrentThread(ThreadPriority::Kind::design, "ConvolutionProcessor::IRCompute");
     auto local = std::make_unique<ConvolutionParameterSnapshot>();
     uint64_t taken = 0;
     while (!stopWorker.load())

@@ -1,6 +1,7 @@
 #include "processor/CrossfeedParameterManager.h"
 
 #include "common/JoinThread.h"
+#include "common/ThreadPriority.h"
 #include "processor/CrossfeedParameters.h"
 #include "processor/CrossfeedValueTreeState.h"
 
@@ -38,6 +39,7 @@ CrossfeedParameterManager::~CrossfeedParameterManager()
 
 void CrossfeedParameterManager::run()
 {
+    ThreadPriority::lowerCurrentThread(ThreadPriority::Kind::design, getThreadName().toStdString());
     // Nothing to do between a start and a stop: the thread sleeps until the stop wakes it.
     while (!threadShouldExit() && !stopRequested.load())
         wait(-1);

@@ -1,6 +1,7 @@
 #include "processor/PostDSPEQParameterManager.h"
 
 #include "common/JoinThread.h"
+#include "common/ThreadPriority.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +18,7 @@ PostDSPEQParameterManager::~PostDSPEQParameterManager()
 
 void PostDSPEQParameterManager::run()
 {
+    ThreadPriority::lowerCurrentThread(ThreadPriority::Kind::design, getThreadName().toStdString());
     // A design change wakes the thread (updateParameter notifies), which takes the change and
     // sleeps again until the next one or the stop.
     while (!threadShouldExit() && !stopRequested.load())

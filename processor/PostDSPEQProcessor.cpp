@@ -8,6 +8,7 @@
 
 #include "engine/kernels/postdsp_ir_design.h"
 #include "engine/kernels/sos_fit_design.h"
+#include "common/ThreadPriority.h"
 
 #include <juce_events/juce_events.h>
 
@@ -224,7 +225,7 @@ std::shared_ptr<const PostDSPEQProcessor::CorrectionCurvePayload> PostDSPEQProce
 
 void PostDSPEQProcessor::workerLoop()
 {
-    juce::Thread::setCurrentThreadName("PostDSPEQProcessor::IRCompute");
+    ThreadPriority::lowerCurrentThread(ThreadPriority::Kind::design, "PostDSPEQProcessor::IRCompute");
     int64_t taken = 0;
     while (!stopWorker.load())
     {

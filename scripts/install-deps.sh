@@ -20,6 +20,7 @@ packages=(
   # The desktop's services on Linux: the session bus (GIO), the keyring (libsecret) and the sound
   # server (libpulse); their tests start the real services privately and check them with real clients.
   libglib2.0-dev libsecret-1-dev libpulse-dev
+  rtkit  # its rtkit-daemon answers the standalone's real-time request in a test, on a private bus
   dbus-daemon dbus-bin playerctl mpv mpv-mpris gnome-keyring libsecret-tools pulseaudio pulseaudio-utils
   mold  # the test executables link with it when it is installed
 )

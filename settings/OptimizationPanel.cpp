@@ -92,6 +92,8 @@ OptimizationPanel::OptimizationPanel(ProcessorModels& modelsToUse)
     setUpLabel(statusLine, text(LocaleStrings::optimizationpanel_status_ok), true);
     setLabelColour(statusLine, TemplateConstantsV2::Status::SUCCESS);
     statusLine.setFont(juce::Font(14.0f, juce::Font::bold));
+    setUpLabel(realtimeNotice, text(LocaleStrings::optimizationpanel_realtime_refused), false);
+    realtimeNotice.setVisible(false);
 
     resetGlitchButton.setStateTexts(text(LocaleStrings::optimizationpanel_reset_glitch),
                                     text(LocaleStrings::optimizationpanel_reset_glitch));
@@ -276,6 +278,15 @@ void OptimizationPanel::updateMetricsDisplay()
     }
     setTextIfChanged(statusLine, status);
     setLabelColour(statusLine, getContrastingMetricColour(colour));
+
+    const bool refused = realtimeState && realtimeState() == RealtimeAudioState::State::refused;
+    if (refused)
+        setLabelColour(realtimeNotice, getContrastingMetricColour(Status::WARNING));
+    if (refused != realtimeNotice.isVisible())
+    {
+        realtimeNotice.setVisible(refused);
+        resized();
+    }
 }
 
 void OptimizationPanel::localeChanged()
@@ -296,6 +307,7 @@ void OptimizationPanel::localeChanged()
     dropoutsCaption.setText(text(LocaleStrings::optimizationpanel_dropouts), juce::dontSendNotification);
     spikesCaption.setText(text(LocaleStrings::optimizationpanel_spikes), juce::dontSendNotification);
     overrunsCaption.setText(text(LocaleStrings::optimizationpanel_overruns), juce::dontSendNotification);
+    realtimeNotice.setText(text(LocaleStrings::optimizationpanel_realtime_refused), juce::dontSendNotification);
     updateMetricsDisplay();
     repaint();
 }
@@ -320,7 +332,10 @@ void OptimizationPanel::resized()
 
 void OptimizationPanel::layoutWide(int width, int height)
 {
-    const int top = (height - 46) / 2;
+    // The real-time notice, when shown, is a fourth row across both groups.
+    const bool notice = realtimeNotice.isVisible();
+    const int top = (height - (notice ? 62 : 46)) / 2;
+    realtimeNotice.setBounds(130, top + 48, notice ? juce::jmax(0, width - 140) : 0, notice ? 14 : 0);
     const int available = width - 140;
     const int leftW = juce::jmin(available / 2 - 5, available);
     const int gap = juce::jlimit(0, 10, available - leftW);
@@ -394,6 +409,15 @@ void OptimizationPanel::layoutNarrow(int width, int height)
     latencyCaption.setBounds(14, y, latencyCaptionW, latencyH);
     latencyValue.setBounds(14 + latencyCaptionW, y, contentW - latencyCaptionW, latencyH);
     y += latencyH + take(4);
+
+    if (realtimeNotice.isVisible())
+    {
+        const int noticeH = take(36); // two lines where the language needs them
+        realtimeNotice.setBounds(14, y, contentW, noticeH);
+        y += noticeH + take(4);
+    }
+    else
+        realtimeNotice.setBounds(14, y, 0, 0);
 
     const int buttonW = juce::jmin(contentW, 96);
     const int buttonX = 14 + contentW - buttonW;

@@ -4,11 +4,14 @@
 // breakdown, the output monitor's dropout, clipping and overrun counters, and one audio status line.
 // Every 100 ms the panel rereads the processor's atomics; it measures nothing itself. Two Reset
 // buttons clear the load statistics (with the captured silence event) and the monitor's counters.
+// When the application asked for real-time audio and was refused it (common/RealtimeAudioState.h),
+// one more line says that the audio runs at normal priority.
 //
 // Message thread only; language changes from other threads are posted there while the panel
 // exists and has a parent.
 
 #include "common/LocaleListener.h"
+#include "common/RealtimeAudioState.h"
 #include "ui/dialogs/AppDesLookAndFeel.h"
 #include "ui/widgets/AnimationHold.h"
 #include "ui/widgets/HorizontalButton.h"
@@ -50,6 +53,9 @@ public:
         return AnimationHold::isHeld() ? 0u : juce::Time::getMillisecondCounter();
     };
 
+    /** The application's real-time audio state, which the notice follows; previews replace it. */
+    std::function<RealtimeAudioState::State()> realtimeState = [] { return RealtimeAudioState::current(); };
+
     /** The widths from which the wide layout (with its title column) is used. */
     static constexpr int wideLayoutWidth = 700;
 
@@ -72,6 +78,8 @@ public:
     juce::Label bufferCaption, bufferValue;
     juce::Label latencyCaption, latencyValue;
     juce::Label statusLine;
+    /** Shown only while the application's request for real-time audio stands refused. */
+    juce::Label realtimeNotice;
     juce::Label dropoutsCaption, dropoutsValue;
     juce::Label spikesCaption, spikesValue;
     juce::Label overrunsCaption, overrunsValue;

@@ -50,6 +50,26 @@ std::unique_ptr<juce::Component> createPerformanceDrawer(ProcessorModels& models
     return std::make_unique<Host>(models.parameters.mainTree(), std::make_unique<OptimizationDataPanel>(models));
 }
 
+namespace
+{
+OptimizationPanel* performancePanelOf(juce::Component& view)
+{
+    auto* host = dynamic_cast<Host*>(&view);
+    if (host == nullptr)
+        return nullptr;
+    if (auto* drawer = dynamic_cast<OptimizationDataPanel*>(host->view.get()))
+        return drawer->panel.get();
+    return dynamic_cast<OptimizationPanel*>(host->view.get());
+}
+} // namespace
+
+void fillPerformanceRefusedDemo(juce::Component& view, ONYRLimiterAudioProcessor& processor)
+{
+    if (auto* panel = performancePanelOf(view))
+        panel->realtimeState = [] { return RealtimeAudioState::State::refused; };
+    fillPerformanceDemo(view, processor);
+}
+
 void fillPerformanceDemo(juce::Component& view, ONYRLimiterAudioProcessor& processor)
 {
     constexpr double rate = 44100.0;

@@ -19,4 +19,6 @@ std::unique_ptr<juce::Component> createPerformanceDrawer(ProcessorModels& models
 /** Prepares the processor, switches the load measurement on, processes blocks of a tone and
     refreshes the view's figures. */
 void fillPerformanceDemo(juce::Component& view, ONYRLimiterAudioProcessor& processor);
+/** The same, in a standalone application whose request for real-time audio was refused. */
+void fillPerformanceRefusedDemo(juce::Component& view, ONYRLimiterAudioProcessor& processor);
 } // namespace SettingsPreviews

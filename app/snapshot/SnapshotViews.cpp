@@ -107,6 +107,12 @@ void performanceDemo(juce::Component& view, Context& context)
     SettingsPreviews::fillPerformanceDemo(view, context.processor);
 }
 
+/** The same, where the application's request for real-time audio was refused. */
+void performanceRefusedDemo(juce::Component& view, Context& context)
+{
+    SettingsPreviews::fillPerformanceRefusedDemo(view, context.processor);
+}
+
 /** The spinner of the onboarding view's rebuild, at its first frame. */
 std::unique_ptr<juce::Component> loadingPlaceholder(Context&)
 {
@@ -1210,6 +1216,13 @@ const std::vector<View>& views()
         {"tests-list-unreadable", 400, 600, standalone<HomePreviews::createTestsList>, testsListWithUnreadableDemo},
         {"preset-panel-unreadable", 942, 600, presetPanel<PresetPanelPreviews::Layout::normal, 942, 600>,
          presetPanelUnreadableDemo},
+        // The performance read-out where the standalone's request for real-time audio was refused.
+        {"performance-panel-no-realtime", 396, 400,
+         [](Context& c) { return SettingsPreviews::createPerformancePanel(c.models); }, performanceRefusedDemo},
+        {"performance-panel-wide-no-realtime", 900, 120,
+         [](Context& c) { return SettingsPreviews::createPerformancePanel(c.models); }, performanceRefusedDemo},
+        {"performance-drawer-no-realtime", 420, 520,
+         [](Context& c) { return SettingsPreviews::createPerformanceDrawer(c.models); }, performanceRefusedDemo},
     };
     static const bool backgroundsAdded = [] {
         // "background-0" to "background-26", one per style.

@@ -29,6 +29,8 @@ CustomStandalonePluginHolder::Options CustomStandalonePluginHolder::Options::fro
 {
     Options options;
     options.deviceType = SimulatedAudioIODeviceType::fromEnvironment();
+    if (options.deviceType == nullptr)
+        options.realtime = RealtimeAudioRequest::Platform::system();
     return options;
 }
 
@@ -41,6 +43,8 @@ CustomStandalonePluginHolder::CustomStandalonePluginHolder(Options options)
         factory = [] { return std::make_unique<ONYRLimiterAudioProcessor>(); };
 
     PathConstants::ensureStateDirectoryExists();
+    if (options.realtime.has_value())
+        realtimeRequest = std::make_unique<RealtimeAudioRequest>(std::move(*options.realtime));
 
     shouldMuteInput.addListener(this);
     setShouldMuteInput(true);
@@ -267,6 +271,9 @@ void CustomStandalonePluginHolder::audioDeviceIOCallbackWithContext(const float*
                                                                     int numOutputChannels, int numSamples,
                                                                     const juce::AudioIODeviceCallbackContext&)
 {
+    if (realtimeRequest != nullptr)
+        realtimeRequest->audioThreadRunning();
+
     for (int i = 0; i < numOutputChannels; ++i)
         if (outputChannelData[i] != nullptr)
             juce::FloatVectorOperations::clear(outputChannelData[i], numSamples);
@@ -307,6 +314,8 @@ void CustomStandalonePluginHolder::audioDeviceIOCallbackWithContext(const float*
 
 void CustomStandalonePluginHolder::audioDeviceAboutToStart(juce::AudioIODevice* device)
 {
+    if (realtimeRequest != nullptr)
+        realtimeRequest->deviceStarting();
     const juce::ScopedLock sl(processLock);
     prepareProcessorForDevice(device);
 }

@@ -11,6 +11,7 @@
 // state) is never written over: it is held (StoredFile), and the session's state and device
 // setup go to the file beside it.
 
+#include "app/standalone/RealtimeAudioRequest.h"
 #include "hearing/home/NativeAudioSettingsDialog.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
@@ -21,6 +22,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class CustomStandalonePluginHolder : public juce::AudioIODeviceCallback,
                                      private juce::Value::Listener,
@@ -44,9 +46,15 @@ public:
             writes it only when asked (savePluginState). An interval of whole resting beats
             (common/RestingBeat.h) keeps to the beat, each look up to 40 ms later. */
         int stateSaveDelayMs = defaultStateSaveDelayMs;
+        /** When set, the audio callback thread is given real-time scheduling through these ways
+            (RealtimeAudioRequest) after each start of the device; empty: it is left as the device
+            starts it. */
+        std::optional<RealtimeAudioRequest::Platform> realtime;
 
         /** The application's options: the simulated device type when the environment asks for
-            it (SimulatedAudioIODeviceType::environmentVariable), otherwise the system's. */
+            it (SimulatedAudioIODeviceType::environmentVariable), otherwise the system's, whose
+            callback thread asks for real-time scheduling (a simulated device's thread, which
+            runs flat out when it falls behind, is left at ordinary priority). */
         static Options fromEnvironment();
     };
 
@@ -83,6 +91,9 @@ public:
     bool isRestartingAudioDevice() const noexcept { return restartingDevice.load(); }
 
     bool isPrepared() const noexcept { return prepared.load(); }
+
+    /** The real-time request of the audio callback thread; null when the options asked for none. */
+    const RealtimeAudioRequest* getRealtimeRequest() const noexcept { return realtimeRequest.get(); }
     double getPreparedSampleRate() const noexcept { return preparedSampleRate.load(); }
     int getPreparedBlockSize() const noexcept { return preparedBlockSize.load(); }
 
@@ -212,6 +223,8 @@ private:
     std::atomic<double> preparedSampleRate{0.0};
     std::atomic<int> preparedBlockSize{0};
     int processChannels = 2; // max(2, main inputs, main outputs), set with each preparation
+
+    std::unique_ptr<RealtimeAudioRequest> realtimeRequest;
 
     juce::MemoryBlock lastStoredState; // what state/plugin_state.bin was last read or written with
     juce::File keptStateCopy;

@@ -1,6 +1,7 @@
 #include "player/library/LibraryScanner.h"
 
 #include "player/library/AudioLibraryComponent.h"
+#include "common/ThreadPriority.h"
 
 #include <condition_variable>
 #include <deque>
@@ -36,6 +37,7 @@ struct LibraryScanner::Shared
 
     static void run(std::shared_ptr<Shared> self)
     {
+        ThreadPriority::lowerCurrentThread(ThreadPriority::Kind::scanning, "Library scan");
         for (;;)
         {
             Job job;

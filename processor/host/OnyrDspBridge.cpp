@@ -1,6 +1,7 @@
 #include "processor/host/OnyrDspBridge.h"
 
 #include "common/JoinThread.h"
+#include "common/ThreadPriority.h"
 
 #include <algorithm>
 #include <cmath>
@@ -92,6 +93,7 @@ void OnyrDspBridge::InstallThread::exitSignalSent()
 
 void OnyrDspBridge::InstallThread::run()
 {
+    ThreadPriority::lowerCurrentThread(ThreadPriority::Kind::install, getThreadName().toStdString());
     auto lagging = [this] {
         for (auto& stage : bridge.installs)
             if (stage.installed.load(std::memory_order_acquire) != stage.posted.load(std::memory_order_acquire))

@@ -2,6 +2,7 @@
 
 #include "processor/metering/LoudnessMeasurement.h"
 #include "processor/metering/TruePeakMeasurement.h"
+#include "common/ThreadPriority.h"
 
 #include <algorithm>
 #include <chrono>
@@ -225,6 +226,7 @@ void LoudnessMeterModule::measureBlock(int frames)
 
 void LoudnessMeterModule::processingThreadMain()
 {
+    ThreadPriority::lowerCurrentThread(ThreadPriority::Kind::metering, "Loudness meter");
     // Every whole block waiting is measured, then the worker sleeps until pushSamples, a reset or
     // a stop wakes it: nothing runs while nothing is measured.
     while (!shouldStop.load(std::memory_order_acquire))

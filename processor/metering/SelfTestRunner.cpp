@@ -1,4 +1,5 @@
 #include "processor/metering/SelfTestRunner.h"
+#include "common/ThreadPriority.h"
 
 #include <algorithm>
 #include <chrono>
@@ -144,6 +145,7 @@ SelfTestAnalysis SelfTestRunner::analyse(const std::vector<float>& left, const s
 
 void SelfTestRunner::runTest(float frequencyHz, SelfTestChain& chain)
 {
+    ThreadPriority::lowerCurrentThread(ThreadPriority::Kind::testing, "Self-test");
     const double sr = chain.selfTestSampleRate();
     if (!(sr > 0.0) || !chain.selfTestChainPrepared())
     {

@@ -1,9 +1,11 @@
 #include "processor/metering/VisualizationWorker.h"
+#include "common/ThreadPriority.h"
 
 namespace ONYRVisualization
 {
 void VisualizationWorker::run()
 {
+    ThreadPriority::lowerCurrentThread(ThreadPriority::Kind::metering, getThreadName().toStdString());
     while (!threadShouldExit() && keepsRunning())
     {
         if (demand != nullptr && !demand->wanted())

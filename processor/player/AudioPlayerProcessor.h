@@ -14,6 +14,7 @@
 #include "common/AudioProcessorBase.h"
 #include "processor/player/MacSecurityScopedBookmarks.h"
 #include "processor/player/PlayerTransport.h"
+#include "common/ThreadPriority.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -115,7 +116,7 @@ private:
 
     MacSecurityScopedBookmarks& bookmarks;
     juce::AudioFormatManager formatManager;
-    juce::TimeSliceThread readingThread{"audio file reading thread"};
+    ThreadPriority::TimeSliceThread readingThread{"audio file reading thread", ThreadPriority::Kind::reading};
     juce::SpinLock renderLock;
     mutable juce::SpinLock metadataLock;
     PlayerTransport transport;

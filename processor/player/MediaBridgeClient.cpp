@@ -3,6 +3,7 @@
 #include "common/BoundedParse.h"
 #include "common/PathConstants.h"
 #include "common/SpawnAttributes.h"
+#include "common/ThreadPriority.h"
 
 #include <cerrno>
 #include <csignal>
@@ -38,6 +39,7 @@ public:
 
     void run() override
     {
+        ThreadPriority::lowerCurrentThread(ThreadPriority::Kind::reading, getThreadName().toStdString());
         client.readLines(pipeFd, [this] { return threadShouldExit(); });
     }
 

@@ -1,5 +1,6 @@
 #include "common/LocaleManager.h"
 #include "common/LocaleStrings.h"
+#include "common/RealtimeAudioState.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "processor/ProcessorModels.h"
 #include "settings/OptimizationDataPanel.h"
@@ -479,4 +480,64 @@ TEST_F(PerformancePanel, BlocksProcessedWhileThePanelTicksAndResets)
     processBlocks(1, 0.25f);
     const auto& monitor = processor.glitchMonitor;
     EXPECT_EQ(monitor.dropoutCount.load() > 0, monitor.dropoutDetected.load());
+}
+
+TEST_F(PerformancePanel, ARefusedRealTimeRequestIsSaidInEachLanguageInsideThePanelAndOffTheOtherLines)
+{
+    auto& tree = processor.getMainTree();
+    for (const auto state :
+         {RealtimeAudioState::State::notAsked, RealtimeAudioState::State::asking, RealtimeAudioState::State::granted})
+    {
+        RealtimeAudioState::set(state);
+        status();
+        EXPECT_FALSE(panel->realtimeNotice.isVisible()) << "only a refusal is told";
+    }
+
+    RealtimeAudioState::set(RealtimeAudioState::State::refused);
+    juce::StringArray seen;
+    for (int language = 0; language < LocaleStrings::numLanguages; ++language)
+    {
+        const auto code = LocaleManager::languageCodes()[language];
+        LocaleStrings::setLanguageForAllParams(tree, language);
+        panel->localeChanged();
+        for (const auto size : {juce::Rectangle<int>(396, 400), juce::Rectangle<int>(420, 460),
+                                juce::Rectangle<int>(900, 120), juce::Rectangle<int>(700, 120)})
+        {
+            panel->setBounds(size);
+            status();
+            auto& notice = panel->realtimeNotice;
+            const auto where = code + " at " + size.toString() + ": " + notice.getText();
+            ASSERT_TRUE(notice.isVisible()) << where;
+            EXPECT_TRUE(panel->getLocalBounds().contains(notice.getBounds())) << where;
+            EXPECT_GT(notice.getHeight(), 0) << where;
+            for (auto* other : std::initializer_list<juce::Component*>{
+                     &panel->statusLine, &panel->latencyValue, &panel->latencyCaption, &panel->resetCpuButton,
+                     &panel->resetGlitchButton, &panel->cpuLoadValue, &panel->dropoutsValue})
+            {
+                if (other->getHeight() > 0)
+                {
+                    EXPECT_FALSE(notice.getBounds().intersects(other->getBounds()))
+                        << where << " over " << other->getBounds().toString();
+                }
+            }
+            juce::StringArray cuts;
+            {
+                const TextFit::CutWatcher watcher([&cuts](const TextFit::Cut& cut) { cuts.add(cut.text); });
+                (void) notice.createComponentSnapshot(notice.getLocalBounds());
+            }
+            EXPECT_TRUE(cuts.isEmpty()) << where;
+        }
+        seen.addIfNotAlreadyThere(panel->realtimeNotice.getText());
+        if (language == 0)
+        {
+            EXPECT_EQ(panel->realtimeNotice.getText(), "Real-time audio not granted: audio runs at normal priority");
+        }
+    }
+    EXPECT_EQ(seen.size(), LocaleStrings::numLanguages) << "each language in its own words";
+
+    RealtimeAudioState::set(RealtimeAudioState::State::granted);
+    status();
+    EXPECT_FALSE(panel->realtimeNotice.isVisible()) << "a later grant takes the line away";
+    RealtimeAudioState::set(RealtimeAudioState::State::notAsked);
+    LocaleStrings::setLanguageForAllParams(tree, 0);
 }

@@ -11,6 +11,7 @@
 #include "services/hearing/drive/TessalyLocalTestFile.h"
 #include "services/hearing/results/HearingReferenceLevels.h"
 #include "processor/HearingCorrectionDesign.h"
+#include "common/ThreadPriority.h"
 
 #include <algorithm>
 #include <array>
@@ -49,6 +50,7 @@ public:
 
     void run() override
     {
+        ThreadPriority::lowerCurrentThread(ThreadPriority::Kind::design, getThreadName().toStdString());
         if (body)
             body();
     }

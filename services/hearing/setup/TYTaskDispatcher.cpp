@@ -1,4 +1,5 @@
 #include "services/hearing/setup/TYTaskDispatcher.h"
+#include "common/ThreadPriority.h"
 
 class TYTaskDispatcher::DedicatedWorker final : public juce::Thread
 {
@@ -7,6 +8,7 @@ public:
 
     void run() override
     {
+        ThreadPriority::lowerCurrentThread(ThreadPriority::Kind::background, getThreadName().toStdString());
         while (!threadShouldExit())
         {
             owner.waitForWork(*this);

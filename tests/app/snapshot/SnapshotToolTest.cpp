@@ -111,7 +111,13 @@ bool drawsNoText(const juce::String& name)
     must draw the same picture twice. */
 bool showsALiveFigure(const juce::String& name)
 {
-    return juce::StringArray{"performance-panel", "performance-panel-wide", "performance-drawer"}.contains(name);
+    return juce::StringArray{"performance-panel",
+                             "performance-panel-wide",
+                             "performance-drawer",
+                             "performance-panel-no-realtime",
+                             "performance-panel-wide-no-realtime",
+                             "performance-drawer-no-realtime"}
+        .contains(name);
 }
 
 /** Whether two pictures are the same, pixel for pixel. */

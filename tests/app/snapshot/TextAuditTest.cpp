@@ -35,6 +35,7 @@ const std::vector<StillFailing> stillFailing{
     {"mobile-playlist-detail", "jp"},
     {"mobile-playlist-detail", "de"},
     {"performance-panel-wide", "de"},
+    {"performance-panel-wide-no-realtime", "de"},
     {"player-home", "de"},
     {"player-home-mobile", "de"},
     {"player-library", "de"},

@@ -1,0 +1,182 @@
+#include "app/standalone/RealtimeAudioRequest.h"
+
+#include "common/DetachedThread.h"
+#include "common/linux/RealtimeKit.h"
+
+#include <cerrno>
+#include <cstring>
+#include <iostream>
+#include <mutex>
+
+#include <sched.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace
+{
+constexpr int lookIntervalMs = 50;
+
+std::string limitText(int resource)
+{
+    rlimit limit{};
+    if (getrlimit(resource, &limit) != 0)
+        return "?";
+    return limit.rlim_cur == RLIM_INFINITY ? std::string("unlimited") : std::to_string(limit.rlim_cur);
+}
+
+/** Lowers RLIMIT_RTTIME to at most maxUsec (soft and hard); an existing lower limit stays. */
+void limitRealtimeCpu(long long maxUsec)
+{
+    rlimit limit{};
+    if (getrlimit(RLIMIT_RTTIME, &limit) != 0)
+        return;
+    const auto most = static_cast<rlim_t>(maxUsec);
+    if (limit.rlim_max == RLIM_INFINITY || limit.rlim_max > most)
+        limit.rlim_max = most;
+    if (limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur > limit.rlim_max)
+        limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_RTTIME, &limit);
+}
+
+RealtimeAudioRequest::Attempt askProcessLimit(long long tid, int priority)
+{
+    rlimit limit{};
+    int asked = priority;
+    if (getrlimit(RLIMIT_RTPRIO, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur > 0)
+        asked = std::min(priority, static_cast<int>(limit.rlim_cur));
+    sched_param parameters{};
+    parameters.sched_priority = asked;
+    if (sched_setscheduler(static_cast<pid_t>(tid), SCHED_FIFO | SCHED_RESET_ON_FORK, &parameters) == 0)
+        return {true, "SCHED_FIFO " + std::to_string(asked) + " (process limit)"};
+    const int failure = errno;
+    return {false, "process limit: " + std::string(std::strerror(failure)) + " (RLIMIT_RTPRIO "
+                       + limitText(RLIMIT_RTPRIO) + ")"};
+}
+
+RealtimeAudioRequest::Attempt askRealtimeKit(long long pid, long long tid, int priority)
+{
+    const auto address = RealtimeKit::systemBusAddress();
+    const auto answer = RealtimeKit::makeThreadRealtime(address, pid, tid, priority);
+    if (answer.granted)
+        return {true, "SCHED_RR " + std::to_string(answer.priority) + " (rtkit)"};
+    return {false, "rtkit: " + answer.error};
+}
+} // namespace
+
+struct RealtimeAudioRequest::Shared
+{
+    Platform platform;
+    std::ostream* log = nullptr;
+    std::atomic<RealtimeAudioState::State> state{RealtimeAudioState::State::notAsked};
+    std::atomic<bool> busy{false};
+    std::atomic<bool> refusalLogged{false};
+    mutable std::mutex detailLock;
+    std::string detail;
+
+    void ask(long long tid)
+    {
+        state.store(RealtimeAudioState::State::asking);
+        RealtimeAudioState::set(RealtimeAudioState::State::asking);
+        limitRealtimeCpu(realtimeCpuLimitUsec);
+        Attempt outcome = platform.processLimit ? platform.processLimit(tid, wantedPriority) : Attempt{};
+        if (!outcome.granted && platform.realtimeKit)
+        {
+            auto kit = platform.realtimeKit(static_cast<long long>(getpid()), tid, wantedPriority);
+            if (kit.granted)
+                outcome = std::move(kit);
+            else
+                outcome.detail += "; " + kit.detail;
+        }
+        {
+            const std::lock_guard<std::mutex> guard(detailLock);
+            detail = outcome.detail;
+        }
+        const auto result = outcome.granted ? RealtimeAudioState::State::granted : RealtimeAudioState::State::refused;
+        state.store(result);
+        RealtimeAudioState::set(result);
+        if (!outcome.granted && !refusalLogged.exchange(true))
+        {
+            auto& out = log != nullptr ? *log : std::cerr;
+            out << refusedLogLine << " (" << outcome.detail << ")" << std::endl;
+        }
+    }
+};
+
+RealtimeAudioRequest::Platform RealtimeAudioRequest::Platform::system()
+{
+    return {askProcessLimit, askRealtimeKit};
+}
+
+RealtimeAudioRequest::RealtimeAudioRequest(Platform platform, std::ostream* log) : shared(std::make_shared<Shared>())
+{
+    shared->platform = std::move(platform);
+    shared->log = log;
+}
+
+RealtimeAudioRequest::~RealtimeAudioRequest()
+{
+    cancelPendingUpdate();
+    stopTimer();
+    // A request under way ends on its own thread: it holds the shared part, not this object.
+}
+
+void RealtimeAudioRequest::publish() noexcept
+{
+    publishedTid.store(static_cast<long long>(syscall(SYS_gettid)), std::memory_order_release);
+    published.store(true, std::memory_order_release);
+}
+
+void RealtimeAudioRequest::deviceStarting()
+{
+    published.store(false, std::memory_order_release);
+    triggerAsyncUpdate();
+}
+
+void RealtimeAudioRequest::handleAsyncUpdate()
+{
+    startTimer(lookIntervalMs);
+}
+
+void RealtimeAudioRequest::timerCallback()
+{
+    checkPublished();
+}
+
+void RealtimeAudioRequest::checkPublished()
+{
+    if (!published.load(std::memory_order_acquire))
+        return;
+    const long long tid = publishedTid.load(std::memory_order_acquire);
+    if (tid == handledTid)
+    {
+        stopTimer();
+        return;
+    }
+    // One request at a time; the next look takes the newer thread.
+    if (shared->busy.exchange(true))
+        return;
+    handledTid = tid;
+    stopTimer();
+    const bool started = DetachedThread::launch([kept = shared, tid] {
+        kept->ask(tid);
+        kept->busy.store(false);
+    });
+    if (!started)
+    {
+        shared->busy.store(false);
+        handledTid = 0;
+        startTimer(lookIntervalMs);
+    }
+}
+
+RealtimeAudioState::State RealtimeAudioRequest::state() const noexcept
+{
+    return shared->state.load();
+}
+
+std::string RealtimeAudioRequest::detail() const
+{
+    const std::lock_guard<std::mutex> guard(shared->detailLock);
+    return shared->detail;
+}

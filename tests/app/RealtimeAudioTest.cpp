@@ -1,0 +1,169 @@
+// The standalone's audio callback thread asks for real-time scheduling: granted where the process
+// may have it (the tests run as root), refused, said once in the log and on the performance page,
+// where it may not (a child process without RLIMIT_RTPRIO, CAP_SYS_NICE or a system bus).
+
+#include "app/standalone/RealtimeAudioRequest.h"
+#include "common/DetachedThread.h"
+#include "tests/app/AppTestSupport.h"
+#include "tests/common/TempHome.h"
+#include "tests/support/MessagePump.h"
+#include "tests/support/PrivateServices.h"
+#include "tests/support/ThreadTable.h"
+
+#include <gtest/gtest.h>
+
+#include <sched.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <sstream>
+#include <thread>
+
+namespace
+{
+using State = RealtimeAudioState::State;
+
+bool answered(const RealtimeAudioRequest& request)
+{
+    return request.state() == State::granted || request.state() == State::refused;
+}
+
+SimulatedAudioDeviceConfig clockedDevice()
+{
+    SimulatedAudioDeviceConfig config;
+    config.clocked = true;
+    return config;
+}
+} // namespace
+
+TEST(RealtimeAudio, WhereTheProcessMayTheAudioThreadRunsRealTimeAndItsChildrenDoNotInheritIt)
+{
+    tessaly::test::TempHome home;
+    juce::ScopedJuceInitialiser_GUI gui;
+    auto options = tessaly::test::simulatedOptions(clockedDevice());
+    options.stateSaveDelayMs = 0;
+    options.realtime = RealtimeAudioRequest::Platform::system();
+    CustomStandalonePluginHolder holder(std::move(options));
+    const auto* request = holder.getRealtimeRequest();
+    ASSERT_NE(request, nullptr);
+    ASSERT_TRUE(tessaly::test::pumpUntil([request] { return answered(*request); }, 20000));
+
+    EXPECT_EQ(request->state(), State::granted) << request->detail();
+    EXPECT_EQ(RealtimeAudioState::current(), State::granted);
+    const auto tid = request->audioThreadId();
+    ASSERT_GT(tid, 0);
+    EXPECT_NE(tid, tessaly::test::readThread(getpid()).tid) << "the message thread is not the audio thread";
+    const auto audio = tessaly::test::readThread(static_cast<long>(tid));
+    EXPECT_EQ(audio.policy, SCHED_FIFO) << request->detail();
+    EXPECT_EQ(audio.realtimePriority, RealtimeAudioRequest::wantedPriority);
+    EXPECT_NE(sched_getscheduler(static_cast<pid_t>(tid)) & SCHED_RESET_ON_FORK, 0);
+    rlimit cpu{};
+    ASSERT_EQ(getrlimit(RLIMIT_RTTIME, &cpu), 0);
+    EXPECT_LE(cpu.rlim_max, static_cast<rlim_t>(RealtimeAudioRequest::realtimeCpuLimitUsec));
+
+    // A device started again calls back from a new thread, which asks again.
+    holder.deviceManager.closeAudioDevice();
+    holder.deviceManager.restartLastAudioDevice();
+    EXPECT_TRUE(tessaly::test::pumpUntil(
+        [&] {
+            const auto now = request->audioThreadId();
+            return now != tid && now != 0 && tessaly::test::readThread(static_cast<long>(now)).policy == SCHED_FIFO;
+        },
+        20000))
+        << request->detail();
+    holder.deviceManager.closeAudioDevice();
+    RealtimeAudioState::set(State::notAsked);
+}
+
+TEST(RealtimeAudio, TheKitIsAskedOnlyWhenTheProcessLimitRefusesAndARefusalIsLoggedOnce)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    struct Case
+    {
+        const char* name;
+        bool limitGrants, kitGrants;
+        State expected;
+        int kitCalls;
+    };
+    for (const auto& c : {Case{"the limit allows it", true, false, State::granted, 0},
+                          Case{"the kit allows it", false, true, State::granted, 1},
+                          Case{"neither allows it", false, false, State::refused, 1}})
+    {
+        SCOPED_TRACE(c.name);
+        std::atomic<int> limitCalls{0}, kitCalls{0};
+        std::atomic<long long> askedTid{0};
+        RealtimeAudioRequest::Platform platform;
+        platform.processLimit = [&](long long tid, int) {
+            askedTid = tid;
+            ++limitCalls;
+            return RealtimeAudioRequest::Attempt{c.limitGrants, c.limitGrants ? "limit" : "limit: no"};
+        };
+        platform.realtimeKit = [&](long long, long long, int) {
+            ++kitCalls;
+            return RealtimeAudioRequest::Attempt{c.kitGrants, c.kitGrants ? "kit" : "kit: no"};
+        };
+        std::ostringstream log;
+        RealtimeAudioRequest request(platform, &log);
+
+        // Two starts of the device, each calling back from a thread of its own.
+        for (int start = 1; start <= 2; ++start)
+        {
+            request.deviceStarting();
+            long long audioTid = 0;
+            std::thread([&] {
+                request.audioThreadRunning();
+                request.audioThreadRunning(); // later callbacks publish nothing new
+                audioTid = tessaly::test::readThread(static_cast<long>(syscall(SYS_gettid))).tid;
+            }).join();
+            ASSERT_TRUE(tessaly::test::pumpUntil(
+                [&] { return limitCalls.load() == start && answered(request) && DetachedThread::running() == 0; },
+                10000));
+            EXPECT_EQ(request.state(), c.expected);
+            EXPECT_EQ(askedTid.load(), audioTid) << "the audio thread's own id is asked for";
+            EXPECT_EQ(kitCalls.load(), start * c.kitCalls);
+        }
+        const std::string line = RealtimeAudioRequest::refusedLogLine;
+        const auto text = log.str();
+        const auto first = text.find(line);
+        if (c.expected == State::refused)
+        {
+            ASSERT_NE(first, std::string::npos) << text;
+            EXPECT_EQ(text.find(line, first + 1), std::string::npos) << "said once: " << text;
+            EXPECT_NE(text.find("(limit: no; kit: no)"), std::string::npos) << text;
+        }
+        else
+            EXPECT_TRUE(text.empty()) << text;
+    }
+    RealtimeAudioState::set(State::notAsked);
+}
+
+TEST(RealtimeAudio, WhereNeitherWayGrantsItTheLogAndThePerformancePageSaySo)
+{
+    tessaly::test::TemporaryFolder folder;
+    const auto result = tessaly::test::runProgramWith(
+        {TESSALY_REALTIME_REFUSED_CHILD},
+        {{"HOME", folder.folder.getFullPathName().toStdString()},
+         {"DBUS_SYSTEM_BUS_ADDRESS",
+          "unix:path=" + folder.folder.getChildFile("no-bus").getFullPathName().toStdString()}},
+        60000);
+    ASSERT_TRUE(result.finished) << result.output << result.errors;
+    EXPECT_EQ(result.exitCode, 0) << result.output << result.errors;
+    EXPECT_NE(result.output.find("answered: yes"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("state: refused"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("audio thread policy: 0\n"), std::string::npos) << "it runs as before";
+    EXPECT_NE(result.output.find("page shows: yes"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("page words: Real-time audio not granted: audio runs at normal priority"),
+              std::string::npos)
+        << result.output;
+
+    // Said once, with both reasons.
+    const std::string line = RealtimeAudioRequest::refusedLogLine;
+    const auto first = result.errors.find(line);
+    ASSERT_NE(first, std::string::npos) << result.errors;
+    EXPECT_EQ(result.errors.find(line, first + 1), std::string::npos) << result.errors;
+    const auto end = result.errors.find('\n', first);
+    const auto logged = result.errors.substr(first, end - first);
+    EXPECT_NE(logged.find("process limit: Operation not permitted (RLIMIT_RTPRIO 0)"), std::string::npos) << logged;
+    EXPECT_NE(logged.find("rtkit: no system bus"), std::string::npos) << logged;
+}

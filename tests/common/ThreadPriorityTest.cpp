@@ -1,0 +1,95 @@
+// The priorities of the program's own threads beside the audio: a raised nice value of the thread
+// itself, in the ordinary class, and a name the system keeps.
+
+#include "common/ThreadPriority.h"
+#include "tests/support/ThreadTable.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/syscall.h>
+
+#include <thread>
+
+namespace
+{
+using ThreadPriority::Kind;
+using tessaly::test::readThread;
+
+long currentTid()
+{
+    return static_cast<long>(syscall(SYS_gettid));
+}
+} // namespace
+
+TEST(ThreadPriority, EachKindLowersOnlyItsOwnThreadInTheOrdinaryClassAndAgainChangesNothing)
+{
+    const int base = tessaly::test::processNice();
+    const int callerNice = readThread(currentTid()).nice;
+    for (const auto kind : {Kind::design, Kind::install, Kind::reading, Kind::capture, Kind::metering, Kind::testing,
+                            Kind::scanning, Kind::saving, Kind::background})
+    {
+        tessaly::test::ThreadEntry first, second;
+        std::thread([&] {
+            EXPECT_TRUE(ThreadPriority::lowerCurrentThread(kind, "a worker"));
+            first = readThread(currentTid());
+            EXPECT_TRUE(ThreadPriority::lowerCurrentThread(kind));
+            second = readThread(currentTid());
+        }).join();
+        SCOPED_TRACE(ThreadPriority::niceOffset(kind));
+        EXPECT_EQ(first.nice, std::min(19, base + ThreadPriority::niceOffset(kind)));
+        EXPECT_EQ(second.nice, first.nice) << "called again it lowers no further";
+        EXPECT_EQ(first.policy, SCHED_OTHER) << "never SCHED_IDLE or SCHED_BATCH";
+        EXPECT_EQ(first.name, "a worker");
+    }
+    EXPECT_EQ(readThread(currentTid()).nice, callerNice) << "the calling thread is not touched";
+
+    // The designs and the player's reader wait less than the scans and saves.
+    EXPECT_GT(ThreadPriority::niceOffset(Kind::design), 0);
+    EXPECT_LT(ThreadPriority::niceOffset(Kind::design), ThreadPriority::niceOffset(Kind::scanning));
+    EXPECT_EQ(ThreadPriority::niceOffset(Kind::reading), ThreadPriority::niceOffset(Kind::design));
+}
+
+TEST(ThreadPriority, ALongNameIsCutToWhatTheSystemKeepsAndNamesTheThread)
+{
+    struct Case
+    {
+        const char* given;
+        const char* kept;
+    };
+    for (const auto& c : {Case{"short", "short"}, Case{"fifteen bytes!!", "fifteen bytes!!"},
+                          Case{"ConvolutionParameterManager", "ConvolutionPara"},
+                          // "ä" takes two bytes: cut before it rather than through it.
+                          Case{"Vierzehn Bytesä", "Vierzehn Bytes"}, Case{"", ""}})
+        EXPECT_EQ(ThreadPriority::systemThreadName(c.given), c.kept) << c.given;
+
+    std::string seen;
+    std::thread([&] {
+        ThreadPriority::lowerCurrentThread(Kind::design, "ConvolutionParameterManager");
+        seen = readThread(currentTid()).name;
+    }).join();
+    EXPECT_EQ(seen, "ConvolutionPara") << "a name too long for the system is cut, not dropped";
+}
+
+TEST(ThreadPriority, ATimeSliceThreadRunsItsClientsAtItsKind)
+{
+    struct Client : juce::TimeSliceClient
+    {
+        int useTimeSlice() override
+        {
+            tid.store(currentTid());
+            return 10;
+        }
+        std::atomic<long> tid{0};
+    } client;
+    ThreadPriority::TimeSliceThread thread("a file reading thread", Kind::reading);
+    thread.addTimeSliceClient(&client);
+    thread.startThread();
+    for (int i = 0; i < 500 && client.tid.load() == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_NE(client.tid.load(), 0);
+    const auto entry = readThread(client.tid.load());
+    thread.removeTimeSliceClient(&client);
+    thread.stopThread(-1);
+    EXPECT_EQ(entry.nice, std::min(19, tessaly::test::processNice() + ThreadPriority::niceOffset(Kind::reading)));
+    EXPECT_EQ(entry.name, "a file reading ");
+}
