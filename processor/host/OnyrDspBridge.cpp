@@ -726,16 +726,15 @@ bool OnyrDspBridge::takeCommittedStaged(StageInstalls& s)
     if (word == 0 || seq - s.takenCommit <= 0)
         return false;
     s.takenCommit = seq;
-    if (s.staged.take() && s.firRetry && s.retryJob == &s.staged.readerSlot())
-        s.firRetry = false;
+    const FirJob* held = &s.staged.readerSlot();
+    if (s.staged.take() && s.retryJob == held)
+        s.firRetry = false; // its slot went back to the worker: the newer response supersedes it
     auto& job = s.staged.readerSlot();
     if (static_cast<uint32_t>(job.stageTag) != static_cast<uint32_t>(word))
     {
         // A newer response was staged before this commit was taken: it is in force at its own
         // commit, which follows.
         s.stagedHeld = false;
-        if (s.retryJob == &job)
-            s.firRetry = false;
         return false;
     }
     job.sequence = seq;
@@ -755,8 +754,9 @@ void OnyrDspBridge::drainInstallsLocked()
         if (s.installed.load(std::memory_order_acquire) == posted)
             continue;
         const bool sosFresh = s.sos.take();
+        const FirJob* heldFir = &s.fir.readerSlot();
         const bool firFresh = s.fir.take();
-        if (firFresh && s.retryJob == &s.fir.readerSlot())
+        if (firFresh && s.retryJob == heldFir)
             s.firRetry = false; // a newer response supersedes the one still waiting for a slot
         const bool stagedDue = takeCommittedStaged(s);
         s.hasSos = s.hasSos || sosFresh;
