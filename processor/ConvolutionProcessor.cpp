@@ -1,7 +1,9 @@
 #include "processor/ConvolutionProcessor.h"
 
 #include "processor/CrossfadedInstall.h"
+#include "processor/DesignPacing.h"
 #include "processor/HearingCorrectionParameters.h"
+#include "processor/HostTransitions.h"
 #include "processor/LargeStackThread.h"
 #include "common/ThreadPriority.h"
 
@@ -364,16 +366,26 @@ void ConvolutionProcessor::workerLoop()
     ThreadPriority::lowerCurrentThread(ThreadPriority::Kind::design, "ConvolutionProcessor::IRCompute");
     auto local = std::make_unique<ConvolutionParameterSnapshot>();
     uint64_t taken = 0;
+    DesignPacing pacing;
+    const auto awaited = [this] {
+        return waitForDesigns.load(std::memory_order_acquire) || designWaiters.load(std::memory_order_acquire) > 0;
+    };
     while (!stopWorker.load())
     {
         const int seen = wakeCounter.load(std::memory_order_acquire);
         handOver.freeRetired();
-        const uint64_t generation = designGeneration.load(std::memory_order_acquire);
-        if (generation != taken)
+        if (designGeneration.load(std::memory_order_acquire) != taken)
         {
+            // Requests that come while a design runs or waits its turn are one: the newest
+            // settings are designed when the turn comes.
+            pacing.waitForTurn(stopWorker, awaited);
+            if (stopWorker.load())
+                break;
+            const uint64_t generation = designGeneration.load(std::memory_order_acquire);
             taken = generation;
             submitted.copyTo(*local);
             processIRTask(*local, submittedRate.load(), submittedBlockSize.load(), generation);
+            pacing.designEnded();
             finishedGeneration.store(generation, std::memory_order_release);
             continue;
         }
@@ -413,6 +425,19 @@ void ConvolutionProcessor::processIRTask(const ConvolutionParameterSnapshot& sna
     record->sampleRate = rate;
     record->sosOversample = snapshot.sosOversample.load();
     record->stereoMode = snapshot.stereoMode.load();
+    if (r.mode == 0)
+    {
+        // What an install of the design needs of its responses is taken here, so that the audio
+        // thread's install hands over no samples.
+        record->decaySeconds = std::max(HostTransitions::firDecaySeconds(r.irLeft, r.irSampleRate),
+                                        HostTransitions::firDecaySeconds(r.irRight, r.irSampleRate));
+        std::lock_guard<std::mutex> lock(stagingMutex);
+        if (stageFir && !r.irLeft.empty())
+        {
+            stageFir(generation, r.irLeft, r.irRight, r.irSampleRate, r.latency);
+            record->staged = true;
+        }
+    }
     publish(std::move(record));
 }
 
@@ -457,6 +482,12 @@ void ConvolutionProcessor::publish(std::unique_ptr<PendingIR> record)
     }
     handOver.publish(std::move(record));
     postResponseCallbacks();
+}
+
+void ConvolutionProcessor::setFirStaging(FirStagingCallback callback)
+{
+    std::lock_guard<std::mutex> lock(stagingMutex);
+    stageFir = std::move(callback);
 }
 
 void ConvolutionProcessor::postResponseCallbacks()
@@ -582,10 +613,20 @@ void ConvolutionProcessor::applyPendingIR()
         designLatency.store(std::max(r.latency, 0));
         designKind.store(kindFir);
 
-        const int firSize = managerPtr != nullptr ? managerPtr->snapshot.firSize.load() : -1;
-        const int stdHq = managerPtr != nullptr ? managerPtr->snapshot.stdHq.load() : -1;
         if (onFirDesign)
-            onFirDesign(r.irLeft, r.irRight, r.irSampleRate, r.latency, firSize, stdHq);
+        {
+            FirInstall install;
+            install.tag = record->generation;
+            install.staged = record->staged;
+            install.left = &r.irLeft;
+            install.right = &r.irRight;
+            install.sampleRate = r.irSampleRate;
+            install.latency = r.latency;
+            install.designTagA = managerPtr != nullptr ? managerPtr->snapshot.firSize.load() : -1;
+            install.designTagB = managerPtr != nullptr ? managerPtr->snapshot.stdHq.load() : -1;
+            install.decaySeconds = record->decaySeconds;
+            onFirDesign(install);
+        }
         installedGenerationValue.store(record->generation);
     }
     if (getLatencySamples() != previousLatency && onLatencyChanged)

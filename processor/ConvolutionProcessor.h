@@ -10,6 +10,7 @@
 #include "processor/ConvolutionParameterManager.h"
 #include "processor/ConvolutionSnapshotRing.h"
 #include "processor/DesignHandOver.h"
+#include "processor/FirDesignInstall.h"
 #include "processor/HearingCorrectionDesign.h"
 #include "processor/UniformConvolution.h"
 
@@ -37,8 +38,10 @@ class ConvolutionProcessor : public juce::AudioProcessorValueTreeState::Listener
 public:
     using SosDesignCallback = std::function<void(const std::array<double, 93>&, const std::array<double, 93>&,
                                                  const std::array<double, 93>&, const std::array<double, 93>&, double)>;
-    using FirDesignCallback =
-        std::function<void(const std::vector<float>&, const std::vector<float>&, double, int, int, int)>;
+    /** Tags a design by its generation, designTagA/B the manager's firSize and stdHq choice
+        indices (-1 each without a manager). */
+    using FirInstall = FirDesignInstall;
+    using FirDesignCallback = std::function<void(const FirInstall&)>;
 
     explicit ConvolutionProcessor(juce::AudioProcessorValueTreeState& tree);
     ~ConvolutionProcessor() override;
@@ -160,6 +163,9 @@ public:
 
     SosDesignCallback onSosDesign;
     FirDesignCallback onFirDesign;
+    /** Sets (or clears, with an empty callback) what the worker tells of each FIR design before
+        it hands the design over; waits for a call in progress. Any thread. */
+    void setFirStaging(FirStagingCallback callback);
     std::function<void()> onLatencyChanged;
     std::function<void()> onProfilesReloaded;
 
@@ -187,6 +193,8 @@ private:
         double sampleRate = 0.0; // the rate it was designed for
         int sosOversample = 0;   // section designs: the oversampling they were designed for
         int stereoMode = 0;      // the stereo mode it was designed for, which it runs in
+        bool staged = false;     // FIR: its responses went to the staging callback
+        double decaySeconds = 0; // FIR: until its responses have died away
         FirEngine left, right;
     };
 
@@ -239,6 +247,7 @@ private:
     std::atomic<uint64_t> installedGenerationValue{0};
     std::atomic<uint64_t> completedDesignCount{0};
     std::atomic<uint64_t> finishedGeneration{0}; // the last generation the worker is done with
+    std::atomic<int> designWaiters{0};           // threads in waitForWorker: the design starts unpaced
     /** Waits for the worker to be done with the newest submission (at most timeoutMs). */
     bool waitForWorker(int timeoutMs);
     /** Waits for the worker to be done with the newest submission, then installs its design. */
@@ -270,6 +279,8 @@ private:
     float irSampleRate = 48000.0f;
     std::atomic<bool> hasImpulseResponse{false};
     std::mutex callbackMutex;
+    std::mutex stagingMutex; // around the staging callback
+    FirStagingCallback stageFir;
     std::map<const void*, std::function<void()>> responseCallbacks;
 
     // Run-time state.

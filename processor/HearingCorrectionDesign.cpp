@@ -1,6 +1,7 @@
 #include "processor/HearingCorrectionDesign.h"
 
 #include "engine/kernels/band_families.h"
+#include "engine/kernels/fft_routines.h"
 #include "engine/kernels/geq_band_design.h"
 #include "engine/kernels/hearing_correction_design.h"
 #include "engine/kernels/hearing_loss_routines.h"
@@ -331,6 +332,19 @@ HearingCorrectionDesign::Status designSos(const ConvolutionParameterSnapshot& s,
 }
 } // namespace
 
+HearingCorrectionDesign::TableCacheScope::TableCacheScope() : previous(genfir_thread_table_cache())
+{
+    thread_local std::unique_ptr<genfir_table_cache> cache;
+    if (cache == nullptr)
+        cache = std::make_unique<genfir_table_cache>();
+    genfir_use_table_cache(cache.get());
+}
+
+HearingCorrectionDesign::TableCacheScope::~TableCacheScope()
+{
+    genfir_use_table_cache(previous);
+}
+
 std::mutex& HearingCorrectionDesign::firKernelMutex()
 {
     static std::mutex mutex;
@@ -407,6 +421,7 @@ HearingCorrectionDesign::Status HearingCorrectionDesign::design(const Convolutio
     int length = p.firLength < 1 ? 4096 : p.firLength;
     length = 1 << (int) std::ceil(std::log2((double) length));
     const Profiles pr = prepareProfiles(s, p);
+    const TableCacheScope tables;
     if (s.useSOSFilters.load() != 0)
         return designSos(s, p, sampleRate, length, pr, r);
     return designFir(s, p, sampleRate, length, pr, r);

@@ -51,4 +51,19 @@ struct HearingCorrectionDesign
     /** Latency of the section converters: 35 at 44.1/48 kHz, 13 at 88.2/96 kHz with oversampling
      *  on, else 0. */
     static int sosSrcLatencySamples(int sosOversample, double sampleRate);
+
+    /** While it lives, the design kernels on this thread keep their transform tables and windows
+        in the thread's own table cache (made on its first use), from one design to the next.
+        Design threads only. */
+    class TableCacheScope
+    {
+    public:
+        TableCacheScope();
+        ~TableCacheScope();
+        TableCacheScope(const TableCacheScope&) = delete;
+        TableCacheScope& operator=(const TableCacheScope&) = delete;
+
+    private:
+        struct genfir_table_cache* previous;
+    };
 };

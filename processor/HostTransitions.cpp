@@ -71,11 +71,12 @@ void HostTransitions::observeDesigns()
                 sos(b0, a0, b1, a1, rate);
         };
         auto fir = std::move(correction->onFirDesign);
-        correction->onFirDesign = [this, fir](const std::vector<float>& left, const std::vector<float>& right,
-                                              double rate, int latency, int tagA, int tagB) {
-            noteFirDesign(0, left, right, rate);
+        correction->onFirDesign = [this, fir](const ConvolutionProcessor::FirInstall& install) {
+            // The worker measured the decay: the install scans no samples here.
+            if (install.sampleRate > 0.0)
+                designs[0].firSeconds.store(install.decaySeconds);
             if (fir)
-                fir(left, right, rate, latency, tagA, tagB);
+                fir(install);
         };
     }
     if (auto* postDsp = processor.getPostDSPEQProcessor())
@@ -91,11 +92,11 @@ void HostTransitions::observeDesigns()
                 sos(b0, a0, b1, a1, rate);
         };
         auto fir = std::move(postDsp->onFirDesigned);
-        postDsp->onFirDesigned = [this, fir](const std::vector<float>& left, const std::vector<float>& right,
-                                             double rate, int latency, int tagA, int tagB) {
-            noteFirDesign(1, left, right, rate);
+        postDsp->onFirDesigned = [this, fir](const FirDesignInstall& install) {
+            if (install.sampleRate > 0.0)
+                designs[1].firSeconds.store(install.decaySeconds);
             if (fir)
-                fir(left, right, rate, latency, tagA, tagB);
+                fir(install);
         };
     }
 }
@@ -187,15 +188,6 @@ void HostTransitions::beginBlock()
         correction->waitForDesigns.store(offline, std::memory_order_release);
     if (auto* postDsp = processor.getPostDSPEQProcessor())
         postDsp->waitForDesigns.store(offline, std::memory_order_release);
-}
-
-void HostTransitions::noteFirDesign(int stage, const std::vector<float>& left, const std::vector<float>& right,
-                                    double rate) noexcept
-{
-    if (stage < 0 || stage > 1 || !(rate > 0.0))
-        return;
-    designs[static_cast<size_t>(stage)].firSeconds.store(
-        std::max(firDecaySeconds(left, rate), firDecaySeconds(right, rate)));
 }
 
 void HostTransitions::noteSosDesign(int stage, const std::array<double, 93>& leftB, const std::array<double, 93>& leftA,

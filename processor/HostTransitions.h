@@ -94,10 +94,9 @@ public:
         installed its own), so that every installed design is recorded here first. */
     void observeDesigns();
 
-    /** The stages' filter designs as the tail reads them, one entry per stage (0 hearing
-        correction, 1 post-DSP EQ). Audio thread (the design callbacks); any thread reads. */
-    void noteFirDesign(int stage, const std::vector<float>& left, const std::vector<float>& right,
-                       double rate) noexcept;
+    /** The stages' section designs as the tail reads them, one entry per stage (0 hearing
+        correction, 1 post-DSP EQ); a FIR design's decay comes measured with its install. Audio
+        thread (the design callbacks); any thread reads. */
     void noteSosDesign(int stage, const std::array<double, 93>& leftB, const std::array<double, 93>& leftA,
                        const std::array<double, 93>& rightB, const std::array<double, 93>& rightA,
                        double designRate) noexcept;

@@ -1,9 +1,11 @@
 #include "processor/PostDSPEQProcessor.h"
 
+#include "processor/DesignPacing.h"
 #include "processor/CrossfadedInstall.h"
 #include "processor/CorrectionCurveBlob.h"
 #include "processor/CorrectionCurveGrid.h"
 #include "processor/HearingCorrectionDesign.h"
+#include "processor/HostTransitions.h"
 #include "processor/LargeStackThread.h"
 
 #include "engine/kernels/postdsp_ir_design.h"
@@ -227,13 +229,22 @@ void PostDSPEQProcessor::workerLoop()
 {
     ThreadPriority::lowerCurrentThread(ThreadPriority::Kind::design, "PostDSPEQProcessor::IRCompute");
     int64_t taken = 0;
+    DesignPacing pacing;
+    const auto awaited = [this] {
+        return waitForDesigns.load(std::memory_order_acquire) || designWaiters.load(std::memory_order_acquire) > 0;
+    };
     while (!stopWorker.load())
     {
         const int seen = workerWake.load(std::memory_order_acquire);
         handOver.freeRetired();
-        const int64_t id = requestedId.load(std::memory_order_acquire);
-        if (id != taken)
+        if (requestedId.load(std::memory_order_acquire) != taken)
         {
+            // Requests that come while a design runs or waits its turn are one: the newest is
+            // designed when the turn comes.
+            pacing.waitForTurn(stopWorker, awaited);
+            if (stopWorker.load())
+                break;
+            const int64_t id = requestedId.load(std::memory_order_acquire);
             taken = id;
             IRComputeTask task;
             const auto& o = requestOptions;
@@ -248,6 +259,7 @@ void PostDSPEQProcessor::workerLoop()
             task.curve = currentCurve();
             if (task.curve != nullptr && !shuttingDown.load() && id == latestRequestId.load())
                 runDesign(task);
+            pacing.designEnded();
             finishedRequestId.store(id, std::memory_order_release);
             continue;
         }
@@ -256,6 +268,12 @@ void PostDSPEQProcessor::workerLoop()
         workerWake.wait(seen, std::memory_order_acquire);
     }
     handOver.freeRetired();
+}
+
+void PostDSPEQProcessor::setFirStaging(FirStagingCallback callback)
+{
+    std::lock_guard<std::mutex> lock(stagingMutex);
+    stageFir = std::move(callback);
 }
 
 void PostDSPEQProcessor::fail(const char* text)
@@ -284,6 +302,7 @@ void PostDSPEQProcessor::runDesign(const IRComputeTask& task)
     CorrectionCurveGrid::resample(curve.frequencies, curve.rightDb, right.data());
     CorrectionCurveGrid::applyResponseSmoothing(left.data());
     CorrectionCurveGrid::applyResponseSmoothing(right.data());
+    const HearingCorrectionDesign::TableCacheScope tables;
     if (task.useSosFilters)
         designSos(task, left, right);
     else
@@ -366,6 +385,19 @@ bool PostDSPEQProcessor::designFir(const IRComputeTask& task, const std::vector<
     payload->rightConvolution = std::make_unique<UniformConvolution>(payload->irRight, task.blockSize);
     if (shuttingDown.load() || task.requestId != latestRequestId.load())
         return false;
+    // What an install of the design needs of its responses is taken here, so that the audio
+    // thread's install hands over no samples.
+    payload->decaySeconds = std::max(HostTransitions::firDecaySeconds(payload->irLeft, payload->sampleRate),
+                                     HostTransitions::firDecaySeconds(payload->irRight, payload->sampleRate));
+    {
+        std::lock_guard<std::mutex> lock(stagingMutex);
+        if (stageFir)
+        {
+            stageFir((uint64_t) task.requestId, payload->irLeft, payload->irRight, payload->sampleRate,
+                     payload->latency);
+            payload->staged = true;
+        }
+    }
     publish(std::move(payload));
     return true;
 }
@@ -496,7 +528,18 @@ void PostDSPEQProcessor::applyPendingIR()
             onSosDesigned(payload->sosLeftB, payload->sosLeftA, payload->sosRightB, payload->sosRightA, sampleRate);
     }
     else if (onFirDesigned)
-        onFirDesigned(payload->irLeft, payload->irRight, payload->sampleRate, payload->latency, 0, 0);
+    {
+        FirDesignInstall install;
+        install.tag = (uint64_t) payload->requestId;
+        install.staged = payload->staged;
+        install.left = &payload->irLeft;
+        install.right = &payload->irRight;
+        install.sampleRate = payload->sampleRate;
+        install.latency = payload->latency;
+        install.designTagA = install.designTagB = 0;
+        install.decaySeconds = payload->decaySeconds;
+        onFirDesigned(install);
+    }
     installed = payload;
     // Sections faded out of keep the state they stand in: the other slot after new sections, the
     // same after a FIR pair.

@@ -11,6 +11,7 @@
 #include "processor/CorrectionCurve.h"
 #include "processor/CorrectionFileImport.h"
 #include "processor/DesignHandOver.h"
+#include "processor/FirDesignInstall.h"
 #include "processor/PostDSPEQParameterManager.h"
 #include "processor/PostDSPEQParameterSnapshot.h"
 #include "processor/UniformConvolution.h"
@@ -37,8 +38,8 @@ class PostDSPEQProcessor : public juce::AudioProcessorValueTreeState::Listener
 public:
     using SosDesignCallback = std::function<void(const std::array<double, 93>&, const std::array<double, 93>&,
                                                  const std::array<double, 93>&, const std::array<double, 93>&, double)>;
-    using FirDesignCallback =
-        std::function<void(const std::vector<float>&, const std::vector<float>&, double, int, int, int)>;
+    /** Tags a design by its request; both design tags 0. */
+    using FirDesignCallback = std::function<void(const FirDesignInstall&)>;
     using CorrectionCurvePayload = CorrectionCurve;
 
     /** With no manager given the processor keeps one of its own. */
@@ -107,6 +108,9 @@ public:
 
     SosDesignCallback onSosDesigned;
     FirDesignCallback onFirDesigned;
+    /** Sets (or clears) what the worker tells of each FIR design before it hands the design
+        over; waits for a call in progress. Any thread. */
+    void setFirStaging(FirStagingCallback callback);
     std::function<void()> onLatencyChanged;
     void setOnResponseUpdated(std::function<void()> callback);
 
@@ -138,8 +142,12 @@ private:
         double sosSampleRate = 0.0;
         int sosOversample = 0; // the oversampling the section set was designed for
         int64_t requestId = 0;
-        int latency = 0; // FIR designs; a section set's follows the rate it runs at
+        int latency = 0;         // FIR designs; a section set's follows the rate it runs at
+        bool staged = false;     // FIR designs: the responses went to the staging callback
+        double decaySeconds = 0; // FIR designs: until the responses have died away
     };
+    std::mutex stagingMutex; // around the staging callback
+    FirStagingCallback stageFir;
 
     void workerLoop();
     void runDesign(const IRComputeTask& task);
@@ -206,6 +214,7 @@ private:
     void wakeWorker();
     std::atomic<int> completedDesigns{0};
     std::atomic<int64_t> finishedRequestId{0}; // the last request the worker is done with
+    std::atomic<int> designWaiters{0};         // threads in waitAndInstall: the design starts unpaced
     /** Waits for the worker to be done with the newest request, then installs its design. */
     bool waitAndInstall(int timeoutMs);
     mutable std::mutex failureMutex;

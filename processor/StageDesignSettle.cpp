@@ -28,7 +28,11 @@ bool waitUntil(Done&& done, int timeoutMs)
 bool ConvolutionProcessor::waitForWorker(int timeoutMs)
 {
     const uint64_t wanted = designGeneration.load(std::memory_order_acquire);
-    return waitUntil([&] { return finishedGeneration.load(std::memory_order_acquire) >= wanted; }, timeoutMs);
+    designWaiters.fetch_add(1, std::memory_order_acq_rel);
+    const bool done =
+        waitUntil([&] { return finishedGeneration.load(std::memory_order_acquire) >= wanted; }, timeoutMs);
+    designWaiters.fetch_sub(1, std::memory_order_acq_rel);
+    return done;
 }
 
 bool ConvolutionProcessor::waitAndInstall(int timeoutMs)
@@ -49,8 +53,10 @@ bool ConvolutionProcessor::settleDesign(int timeoutMs)
 bool PostDSPEQProcessor::waitAndInstall(int timeoutMs)
 {
     const int64_t wanted = latestRequestId.load(std::memory_order_acquire);
+    designWaiters.fetch_add(1, std::memory_order_acq_rel);
     const bool finished =
         waitUntil([&] { return finishedRequestId.load(std::memory_order_acquire) >= wanted; }, timeoutMs);
+    designWaiters.fetch_sub(1, std::memory_order_acq_rel);
     applyPendingIR();
     return finished;
 }

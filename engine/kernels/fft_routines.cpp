@@ -286,9 +286,49 @@ constexpr size_t kBufferOffset = kChirpOffset + kMaxChirpDoubles;
 constexpr size_t kWorkspaceEnd = kBufferOffset + 2 * kMaxConvolutionDoubles;
 
 static_assert(kWorkspaceEnd <= GENFIR_FFT_WORKSPACE_DOUBLES, "transform workspace too small");
+
+thread_local genfir_table_cache* threadCache = nullptr;
+
+struct Tables
+{
+    const double* cosTable;
+    const double* sinForward;
+    const double* sinInverse;
+};
+
+// The tables of a P-point transform: the thread's cache when it has one (made there on a miss),
+// otherwise made in the workspace.
+Tables twiddlesFor(int P, double* workspace)
+{
+    if (genfir_table_cache* cache = threadCache; cache != nullptr && P / 2 + 1 <= GENFIR_FFT_MAX_LENGTH + 1)
+    {
+        if (cache->twiddleLength != P)
+        {
+            cache->twiddleLength = 0;
+            genfir_make_twiddle_tables(P, cache->cosTable, cache->sinForward, cache->sinInverse);
+            cache->twiddleLength = P;
+        }
+        return {cache->cosTable, cache->sinForward, cache->sinInverse};
+    }
+    double* cosTable = workspace + kCosOffset;
+    double* sinForward = workspace + kSinForwardOffset;
+    double* sinInverse = workspace + kSinInverseOffset;
+    genfir_make_twiddle_tables(P, cosTable, sinForward, sinInverse);
+    return {cosTable, sinForward, sinInverse};
+}
 } // namespace
 
 extern "C" {
+
+void genfir_use_table_cache(genfir_table_cache* cache)
+{
+    threadCache = cache;
+}
+
+genfir_table_cache* genfir_thread_table_cache(void)
+{
+    return threadCache;
+}
 
 void genfir_make_twiddle_tables(int P, double* cosTable, double* sinForward, double* sinInverse)
 {
@@ -465,16 +505,12 @@ void genfir_complex_transform(double* workspace, const double* x, int N, int inv
         return;
     }
 
-    double* cosTable = workspace + kCosOffset;
-    double* sinForward = workspace + kSinForwardOffset;
-    double* sinInverse = workspace + kSinInverseOffset;
-
     if (genfir_is_power_of_two(N))
     {
         if (y != x)
             std::memcpy(y, x, sizeof(double) * 2 * (size_t) N);
-        genfir_make_twiddle_tables(N, cosTable, sinForward, sinInverse);
-        radix2InPlace(y, N, cosTable, inverse ? sinInverse : sinForward, 1);
+        const Tables t = twiddlesFor(N, workspace);
+        radix2InPlace(y, N, t.cosTable, inverse ? t.sinInverse : t.sinForward, 1);
         if (inverse)
         {
             const double scale = 1.0 / (double) N;
@@ -488,10 +524,10 @@ void genfir_complex_transform(double* workspace, const double* x, int N, int inv
     double* chirp = workspace + kChirpOffset;
     double* bufU = workspace + kBufferOffset;
     double* bufV = bufU + 2 * (size_t) P;
-    genfir_make_twiddle_tables(P, cosTable, sinForward, sinInverse);
+    const Tables t = twiddlesFor(P, workspace);
     genfir_make_chirp(N, inverse, chirp);
     // chirpZ reads all of its input before it writes the result, so x and y may alias.
-    chirpZ(x, N, chirp, P, bufU, bufV, cosTable, sinForward, cosTable, sinInverse, 1, y);
+    chirpZ(x, N, chirp, P, bufU, bufV, t.cosTable, t.sinForward, t.cosTable, t.sinInverse, 1, y);
     if (inverse)
         for (int i = 0; i < 2 * N; ++i)
             y[i] /= (double) N;
@@ -508,18 +544,15 @@ void genfir_real_transform(double* workspace, const double* x, int N, int invers
         return;
     }
 
-    double* cosTable = workspace + kCosOffset;
-    double* sinForward = workspace + kSinForwardOffset;
-    double* sinInverse = workspace + kSinInverseOffset;
     double* chirp = workspace + kChirpOffset;
     double* buffers = workspace + kBufferOffset;
     int count = 0;
 
     if (genfir_is_power_of_two(N))
     {
-        genfir_make_twiddle_tables(N, cosTable, sinForward, sinInverse);
-        genfirpv1_FFTImplementationCall(buffers, x, N, y, &count, N, cosTable, N / 2 + 1,
-                                        inverse ? sinInverse : sinForward);
+        const Tables t = twiddlesFor(N, workspace);
+        genfirpv1_FFTImplementationCall(buffers, x, N, y, &count, N, t.cosTable, N / 2 + 1,
+                                        inverse ? t.sinInverse : t.sinForward);
         if (inverse)
         {
             const double scale = 1.0 / (double) N;
@@ -533,7 +566,10 @@ void genfir_real_transform(double* workspace, const double* x, int N, int invers
     {
         const int P = genfir_convolution_length(N);
         const int tableSize[2] = {1, P / 2 + 1};
-        genfir_make_twiddle_tables(P, cosTable, sinForward, sinInverse);
+        const Tables t = twiddlesFor(P, workspace);
+        const double* cosTable = t.cosTable;
+        const double* sinForward = t.sinForward;
+        const double* sinInverse = t.sinInverse;
         genfir_make_chirp(N / 2, inverse, chirp);
         if (inverse)
             genfirpv1_c_FFTImplementationCa(buffers, x, N, y, &count, N, N, P, chirp, N - 1, cosTable, tableSize,

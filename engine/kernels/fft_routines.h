@@ -11,7 +11,8 @@
  *
  * Methods: radix-2 for powers of two, the half-length method for real input of even length,
  * and the chirp-z (Bluestein) transform over a power-of-two convolution for every other length.
- * Nothing here allocates or keeps state; scratch lives in caller-provided work areas.
+ * Nothing here allocates; scratch lives in caller-provided work areas. The one state is a
+ * thread's table cache, when its caller gives it one (genfir_use_table_cache).
  */
 
 #include <stddef.h>
@@ -22,6 +23,26 @@ extern "C" {
 
 /* Largest transform length. */
 #define GENFIR_FFT_MAX_LENGTH 65536
+
+/* ---- Tables kept across calls ----------------------------------------------------------- */
+
+/* The twiddle tables of the last transform length and the last Kaiser window a thread made,
+ * which depend on the length alone: a design runs many transforms and windows of one length, and
+ * a design thread makes design after design. Caller-owned, zero-filled before first use. */
+typedef struct genfir_table_cache
+{
+    int twiddleLength; /* P of the tables held; 0: none */
+    double cosTable[GENFIR_FFT_MAX_LENGTH + 1];
+    double sinForward[GENFIR_FFT_MAX_LENGTH + 1];
+    double sinInverse[GENFIR_FFT_MAX_LENGTH + 1];
+    int windowLength; /* N of the window held; 0: none */
+    double window[GENFIR_FFT_MAX_LENGTH];
+} genfir_table_cache;
+
+/* Makes cache the calling thread's (NULL: none, each call makes its own tables as before). The
+ * results are the same bit for bit either way. */
+void genfir_use_table_cache(genfir_table_cache* cache);
+genfir_table_cache* genfir_thread_table_cache(void);
 
 /* ---- Twiddle tables and chirps --------------------------------------------------------- */
 

@@ -3,6 +3,7 @@
 #include "engine/kernels/fft_routines.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -65,12 +66,23 @@ void genfirpv1_kaiser_window(int N, double* w)
         w[0] = 1.0;
         return;
     }
+    genfir_table_cache* cache = genfir_thread_table_cache();
+    if (cache != nullptr && N <= GENFIR_FFT_MAX_LENGTH && cache->windowLength == N)
+    {
+        std::memcpy(w, cache->window, sizeof(double) * (size_t) N);
+        return;
+    }
     const double c = (double) (N - 1) / 2.0;
     for (int m = 0; m < N; ++m)
     {
         const double x = ((double) m - c) / c;
         const double r = 1.0 - x * x;
         w[m] = besselI0(6.0 * std::sqrt(r > 0.0 ? r : 0.0)) / kI0OfSix;
+    }
+    if (cache != nullptr && N <= GENFIR_FFT_MAX_LENGTH)
+    {
+        std::memcpy(cache->window, w, sizeof(double) * (size_t) N);
+        cache->windowLength = N;
     }
 }
 

@@ -628,31 +628,39 @@ void OnyrDspBridge::setSosCoefficients(onyr_dsp_sos_stage stage, const std::arra
     }
 }
 
+bool OnyrDspBridge::fillResponse(onyr_dsp_fir_response& response, const std::vector<float>& left,
+                                 const std::vector<float>& right, double rate, int latency, int designTagA,
+                                 int designTagB)
+{
+    if (left.empty())
+        return false;
+    const std::vector<float>& rightSource = right.empty() ? left : right;
+    const size_t taps = std::clamp<size_t>(std::max(left.size(), rightSource.size()), 1, ONYR_DSP_MAX_FIR_TAPS);
+    auto fill = [taps](float* out, const std::vector<float>& in) {
+        const size_t n = std::min(in.size(), taps);
+        std::copy(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(n), out);
+        std::fill(out + n, out + taps, 0.0f);
+    };
+    fill(response.left, left);
+    fill(response.right, rightSource);
+    response.sampleRate = rate;
+    response.tapCount = static_cast<int32_t>(taps);
+    response.latency = latency;
+    response.designTagA = designTagA;
+    response.designTagB = designTagB;
+    return true;
+}
+
 void OnyrDspBridge::setFirImpulseResponse(onyr_dsp_sos_stage stage, const std::vector<float>& left,
                                           const std::vector<float>& right, double rate, int latency, int designTagA,
                                           int designTagB, bool installNow)
 {
     if (stage != ONYR_DSP_STAGE_HEARING_CORRECTION && stage != ONYR_DSP_STAGE_POST_DSP)
         return;
-    if (left.empty())
-        return;
-    const std::vector<float>& rightSource = right.empty() ? left : right;
-    const size_t taps = std::clamp<size_t>(std::max(left.size(), rightSource.size()), 1, ONYR_DSP_MAX_FIR_TAPS);
-
     auto& stageInstalls = installs[static_cast<size_t>(stage)];
     auto& job = stageInstalls.fir.writerSlot();
-    auto fill = [taps](float* out, const std::vector<float>& in) {
-        const size_t n = std::min(in.size(), taps);
-        std::copy(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(n), out);
-        std::fill(out + n, out + taps, 0.0f);
-    };
-    fill(job.response.left, left);
-    fill(job.response.right, rightSource);
-    job.response.sampleRate = rate;
-    job.response.tapCount = static_cast<int32_t>(taps);
-    job.response.latency = latency;
-    job.response.designTagA = designTagA;
-    job.response.designTagB = designTagB;
+    if (!fillResponse(job.response, left, right, rate, latency, designTagA, designTagB))
+        return;
 
     const int32_t seq = ++jobSequence;
     job.sequence = seq;
@@ -668,6 +676,76 @@ void OnyrDspBridge::setFirImpulseResponse(onyr_dsp_sos_stage stage, const std::v
     }
 }
 
+void OnyrDspBridge::stageFirResponse(onyr_dsp_sos_stage stage, uint64_t tag, const std::vector<float>& left,
+                                     const std::vector<float>& right, double rate, int latency)
+{
+    if (stage != ONYR_DSP_STAGE_HEARING_CORRECTION && stage != ONYR_DSP_STAGE_POST_DSP)
+        return;
+    auto& staged = installs[static_cast<size_t>(stage)].staged;
+    auto& job = staged.writerSlot();
+    if (!fillResponse(job.response, left, right, rate, latency, -1, -1))
+        return;
+    job.stageTag = tag;
+    staged.publish();
+}
+
+void OnyrDspBridge::commitStagedFir(onyr_dsp_sos_stage stage, uint64_t tag, int designTagA, int designTagB,
+                                    bool installNow)
+{
+    if (stage != ONYR_DSP_STAGE_HEARING_CORRECTION && stage != ONYR_DSP_STAGE_POST_DSP)
+        return;
+    auto& stageInstalls = installs[static_cast<size_t>(stage)];
+    const int32_t seq = ++jobSequence;
+    stageInstalls.commitTags.store((static_cast<uint64_t>(static_cast<uint32_t>(designTagA)) << 32)
+                                       | static_cast<uint32_t>(designTagB),
+                                   std::memory_order_relaxed);
+    stageInstalls.commit.store((static_cast<uint64_t>(static_cast<uint32_t>(seq)) << 32) | static_cast<uint32_t>(tag),
+                               std::memory_order_release);
+    stageInstalls.posted.store(seq, std::memory_order_release);
+    installWake.notify();
+
+    if (installNow)
+    {
+        installMutex.lock();
+        drainInstallsLocked();
+        installMutex.unlock();
+    }
+}
+
+bool OnyrDspBridge::takeCommittedStaged(StageInstalls& s)
+{
+    uint64_t word = s.commit.load(std::memory_order_acquire);
+    uint64_t tags = s.commitTags.load(std::memory_order_relaxed);
+    // The tags are stored before the commit word: a commit that came between the two loads is
+    // read again, so that the tags belong to the commit taken.
+    for (uint64_t again = s.commit.load(std::memory_order_acquire); again != word;
+         again = s.commit.load(std::memory_order_acquire))
+    {
+        word = again;
+        tags = s.commitTags.load(std::memory_order_relaxed);
+    }
+    const auto seq = static_cast<int32_t>(word >> 32);
+    if (word == 0 || seq - s.takenCommit <= 0)
+        return false;
+    s.takenCommit = seq;
+    const FirJob* held = &s.staged.readerSlot();
+    if (s.staged.take() && s.retryJob == held)
+        s.firRetry = false; // its slot went back to the worker: the newer response supersedes it
+    auto& job = s.staged.readerSlot();
+    if (static_cast<uint32_t>(job.stageTag) != static_cast<uint32_t>(word))
+    {
+        // A newer response was staged before this commit was taken: it is in force at its own
+        // commit, which follows.
+        s.stagedHeld = false;
+        return false;
+    }
+    job.sequence = seq;
+    job.response.designTagA = static_cast<int32_t>(static_cast<uint32_t>(tags >> 32));
+    job.response.designTagB = static_cast<int32_t>(static_cast<uint32_t>(tags));
+    s.stagedHeld = true;
+    return true;
+}
+
 void OnyrDspBridge::drainInstallsLocked()
 {
     const bool wasLive = live.load(std::memory_order_acquire);
@@ -678,32 +756,48 @@ void OnyrDspBridge::drainInstallsLocked()
         if (s.installed.load(std::memory_order_acquire) == posted)
             continue;
         const bool sosFresh = s.sos.take();
+        const FirJob* heldFir = &s.fir.readerSlot();
         const bool firFresh = s.fir.take();
+        if (firFresh && s.retryJob == heldFir)
+            s.firRetry = false; // a newer response supersedes the one still waiting for a slot
+        const bool stagedDue = takeCommittedStaged(s);
         s.hasSos = s.hasSos || sosFresh;
         s.hasFir = s.hasFir || firFresh;
+
+        // The FIR job of this drain: the newer of a fresh response and a committed staged one,
+        // else one still waiting for a free engine slot.
+        const FirJob* fir = firFresh ? &s.fir.readerSlot() : nullptr;
+        if (stagedDue && (fir == nullptr || s.staged.readerSlot().sequence - fir->sequence > 0))
+            fir = &s.staged.readerSlot();
+        const bool firNew = fir != nullptr;
+        if (!firNew && s.firRetry)
+            fir = s.retryJob;
 
         auto installSos = [&] {
             const auto& job = s.sos.readerSlot();
             if (wasLive && !job.installedDirectly)
                 installSosIntoEngine(static_cast<onyr_dsp_sos_stage>(stage), job);
-            if (s.firRetry && job.sequence - s.fir.readerSlot().sequence > 0)
+            if (s.firRetry && s.retryJob != nullptr && job.sequence - s.retryJob->sequence > 0)
                 s.firRetry = false; // a newer set supersedes the FIR still waiting for a slot
             raiseInstalled(s.installed, job.sequence);
         };
         auto installFir = [&] {
-            const auto& job = s.fir.readerSlot();
-            s.firRetry = wasLive && !onyr::setFirResponse(state, static_cast<onyr_dsp_sos_stage>(stage), &job.response);
+            s.firRetry =
+                wasLive && !onyr::setFirResponse(state, static_cast<onyr_dsp_sos_stage>(stage), &fir->response);
+            s.retryJob = s.firRetry ? fir : nullptr;
             if (!s.firRetry)
-                raiseInstalled(s.installed, job.sequence);
+                raiseInstalled(s.installed, fir->sequence);
         };
         // A FIR job still waiting for a free slot is installed again, unless a newer SOS set
         // supersedes it.
-        if (s.firRetry && !firFresh && sosFresh && s.sos.readerSlot().sequence - s.fir.readerSlot().sequence > 0)
-            s.firRetry = false;
-        const bool firDue = firFresh || s.firRetry;
-        if (sosFresh && firDue)
+        if (!firNew && s.firRetry && sosFresh && s.sos.readerSlot().sequence - fir->sequence > 0)
         {
-            if (s.fir.readerSlot().sequence - s.sos.readerSlot().sequence > 0)
+            s.firRetry = false;
+            fir = nullptr;
+        }
+        if (sosFresh && fir != nullptr)
+        {
+            if (fir->sequence - s.sos.readerSlot().sequence > 0)
             {
                 installSos();
                 installFir();
@@ -716,10 +810,12 @@ void OnyrDspBridge::drainInstallsLocked()
         }
         else if (sosFresh)
             installSos();
-        else if (firDue)
+        else if (fir != nullptr)
             installFir();
         else
             raiseInstalled(s.installed, posted);
+        if (!s.firRetry && s.installed.load(std::memory_order_acquire) != posted && !sosFresh && !firNew)
+            raiseInstalled(s.installed, posted); // a commit overtaken before it was taken
     }
 }
 
@@ -728,14 +824,21 @@ void OnyrDspBridge::reinstallAfterInitialisation(int stage)
     auto& s = installs[static_cast<size_t>(stage)];
     s.hasSos = s.sos.take() || s.hasSos;
     s.hasFir = s.fir.take() || s.hasFir;
+    takeCommittedStaged(s);
+    s.firRetry = false;
     const auto& sosJob = s.sos.readerSlot();
-    const auto& firJob = s.fir.readerSlot();
+    // The newest response put in force: posted, or staged and committed.
+    const FirJob* newestFir = s.hasFir ? &s.fir.readerSlot() : nullptr;
+    if (s.stagedHeld && (newestFir == nullptr || s.staged.readerSlot().sequence - newestFir->sequence > 0))
+        newestFir = &s.staged.readerSlot();
+    const bool hasFir = newestFir != nullptr;
+    const auto& firJob = hasFir ? *newestFir : s.fir.readerSlot();
     auto installSos = [&] {
         if (state != nullptr && onyr::isReady(state))
             onyr::publishSosSet(state, static_cast<onyr_dsp_sos_stage>(stage), sosJob.set);
     };
     auto installFir = [&] { onyr_dsp_set_fir(state, static_cast<onyr_dsp_sos_stage>(stage), &firJob.response); };
-    if (s.hasSos && s.hasFir)
+    if (s.hasSos && hasFir)
     {
         if (sosJob.sequence - firJob.sequence > 0)
         {
@@ -750,10 +853,10 @@ void OnyrDspBridge::reinstallAfterInitialisation(int stage)
     }
     else if (s.hasSos)
         installSos();
-    else if (s.hasFir)
+    else if (hasFir)
         installFir();
     if (s.hasSos)
         raiseInstalled(s.installed, sosJob.sequence);
-    if (s.hasFir)
+    if (hasFir)
         raiseInstalled(s.installed, firJob.sequence);
 }

@@ -105,6 +105,8 @@ public:
     struct FirJob
     {
         int32_t sequence;
+        /** A staged job: the tag its design worker gave it (see stageFirResponse). */
+        uint64_t stageTag;
         onyr_dsp_fir_response response;
     };
 
@@ -119,6 +121,19 @@ public:
         /** The last FIR job taken found every engine slot of the stage in use: it is installed
          *  again at the next drain (the install thread keeps draining while installed lags). */
         bool firRetry = false;
+        const FirJob* retryJob = nullptr;
+
+        /** Responses staged by the stage's design worker (its one writer) before the audio thread
+         *  puts them in force with commitStagedFir, which hands over no samples. */
+        LatestBox<FirJob> staged;
+        /** The newest commit: its sequence in the high half, the low half of its tag below. */
+        std::atomic<uint64_t> commit{0};
+        /** The design tags of that commit: A in the high half, B in the low half. */
+        std::atomic<uint64_t> commitTags{0};
+        /** Install side: the sequence of the last commit taken. */
+        int32_t takenCommit = 0;
+        /** Install side: the staged box's reader slot holds the job of the last commit. */
+        bool stagedHeld = false;
     };
 
     /** Drains the posted designs into the engine; it sleeps on installWake until one is posted,
@@ -166,6 +181,15 @@ public:
     void setFirImpulseResponse(onyr_dsp_sos_stage stage, const std::vector<float>& left,
                                const std::vector<float>& right, double sampleRate, int latency, int designTagA,
                                int designTagB, bool installNow);
+    /** Design worker of the stage (its one caller per stage): copies a finished response into
+        the stage's staged box, as setFirImpulseResponse copies it, tagged with tag (the design's
+        own number, growing). Nothing reaches the engine before the commit. */
+    void stageFirResponse(onyr_dsp_sos_stage stage, uint64_t tag, const std::vector<float>& left,
+                          const std::vector<float>& right, double sampleRate, int latency);
+    /** Audio thread: puts the staged response of tag in force, as setFirImpulseResponse posts a
+        response (design tags, sequence, the install thread or installNow), without copying it.
+        A newer response staged meanwhile takes its place; its own commit follows. */
+    void commitStagedFir(onyr_dsp_sos_stage stage, uint64_t tag, int designTagA, int designTagB, bool installNow);
     /** The caller holds installMutex. */
     void drainInstallsLocked();
 
@@ -229,6 +253,13 @@ private:
     void installSosIntoEngine(onyr_dsp_sos_stage stage, const SosJob& job);
     void reinstallAfterInitialisation(int stage);
     static void raiseInstalled(std::atomic<int32_t>& installed, int32_t sequence);
+    /** Install side: takes the staged job of a commit not taken yet; true when the staged box's
+        reader slot now holds it, stamped with the commit's sequence and design tags. */
+    static bool takeCommittedStaged(StageInstalls& stage);
+    /** fill the response record: the first taps of left and right (right empty: left again). */
+    static bool fillResponse(onyr_dsp_fir_response& response, const std::vector<float>& left,
+                             const std::vector<float>& right, double sampleRate, int latency, int designTagA,
+                             int designTagB);
 
     std::array<juce::RangedAudioParameter*, ONYR_PARAM_COUNT> rowParameters{};
 };

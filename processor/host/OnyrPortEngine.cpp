@@ -62,10 +62,21 @@ OnyrPortEngine::OnyrPortEngine(ProcessorLink owner)
                                                    double rate) {
             bridge.setSosCoefficients(ONYR_DSP_STAGE_HEARING_CORRECTION, b0, a0, b1, a1, rate, offline());
         };
-        convolution->onFirDesign = [this, offline](const std::vector<float>& left, const std::vector<float>& right,
-                                                   double rate, int latency, int tagA, int tagB) {
-            bridge.setFirImpulseResponse(ONYR_DSP_STAGE_HEARING_CORRECTION, left, right, rate, latency, tagA, tagB,
-                                         offline());
+        // The worker copies each response into the engine's staging box; the audio thread's install
+        // then puts it in force without copying samples (or copies them itself for a design
+        // made before the staging was set).
+        convolution->setFirStaging([this](uint64_t generation, const std::vector<float>& left,
+                                          const std::vector<float>& right, double rate, int latency) {
+            bridge.stageFirResponse(ONYR_DSP_STAGE_HEARING_CORRECTION, generation, left, right, rate, latency);
+        });
+        convolution->onFirDesign = [this, offline](const ConvolutionProcessor::FirInstall& install) {
+            if (install.staged)
+                bridge.commitStagedFir(ONYR_DSP_STAGE_HEARING_CORRECTION, install.tag, install.designTagA,
+                                       install.designTagB, offline());
+            else
+                bridge.setFirImpulseResponse(ONYR_DSP_STAGE_HEARING_CORRECTION, *install.left, *install.right,
+                                             install.sampleRate, install.latency, install.designTagA,
+                                             install.designTagB, offline());
         };
     }
     if (auto* postDsp = processor.postDsp)
@@ -75,9 +86,16 @@ OnyrPortEngine::OnyrPortEngine(ProcessorLink owner)
                                                  double rate) {
             bridge.setSosCoefficients(ONYR_DSP_STAGE_POST_DSP, b0, a0, b1, a1, rate, offline());
         };
-        postDsp->onFirDesigned = [this, offline](const std::vector<float>& left, const std::vector<float>& right,
-                                                 double rate, int latency, int, int) {
-            bridge.setFirImpulseResponse(ONYR_DSP_STAGE_POST_DSP, left, right, rate, latency, 0, 0, offline());
+        postDsp->setFirStaging([this](uint64_t request, const std::vector<float>& left, const std::vector<float>& right,
+                                      double rate, int latency) {
+            bridge.stageFirResponse(ONYR_DSP_STAGE_POST_DSP, request, left, right, rate, latency);
+        });
+        postDsp->onFirDesigned = [this, offline](const FirDesignInstall& install) {
+            if (install.staged)
+                bridge.commitStagedFir(ONYR_DSP_STAGE_POST_DSP, install.tag, 0, 0, offline());
+            else
+                bridge.setFirImpulseResponse(ONYR_DSP_STAGE_POST_DSP, *install.left, *install.right, install.sampleRate,
+                                             install.latency, 0, 0, offline());
         };
     }
 }
@@ -89,11 +107,13 @@ OnyrPortEngine::~OnyrPortEngine()
     {
         convolution->onSosDesign = nullptr;
         convolution->onFirDesign = nullptr;
+        convolution->setFirStaging(nullptr);
     }
     if (auto* postDsp = processor.postDsp)
     {
         postDsp->onSosDesigned = nullptr;
         postDsp->onFirDesigned = nullptr;
+        postDsp->setFirStaging(nullptr);
     }
 }
 

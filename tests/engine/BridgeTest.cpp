@@ -298,7 +298,13 @@ TEST_F(BridgeTest, DesignCallbacksReachTheEngine)
     EXPECT_EQ(state()->sosMailbox[1].shared.load() & 4, 4);
 
     std::vector<float> left(100, 0.1f), right;
-    post->onFirDesigned(left, right, 48000.0, 40, 7, 7);
+    FirDesignInstall install; // a design the worker made before the staging was set: copied here
+    install.left = &left;
+    install.right = &right;
+    install.sampleRate = 48000.0;
+    install.latency = 40;
+    install.designTagA = install.designTagB = 7;
+    post->onFirDesigned(install);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (installs.installed.load() != installs.posted.load() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -289,3 +289,78 @@ TEST(CoefficientInstalls, DesignsPostedWhileTheEngineIsOffArriveAtTheNextInitial
     EXPECT_EQ(s->filterKind[ONYR_DSP_STAGE_POST_DSP], 1); // the SOS set was posted after the response
     EXPECT_TRUE(s->sosMailbox[ONYR_DSP_STAGE_POST_DSP].valid);
 }
+
+// A response staged by the design worker goes into force at its commit from the audio thread,
+// which copies nothing: the engine then plays as with the same response posted. A commit whose
+// response a newer staging overtook before the install side took it installs nothing; the newer
+// one comes in at its own commit, and an initialisation installs the last committed one again.
+TEST(CoefficientInstalls, StagedResponsesGoIntoForceAtTheirCommit)
+{
+    const auto first = delta(300, 2, 0.5f);
+    const auto second = delta(64, 5, 0.25f);
+    std::vector<float> in(kBlock, 0.1f);
+    const auto play = [&](LiveBridge& live) {
+        std::vector<float> outL(kBlock), outR(kBlock), all;
+        for (int b = 0; b < 4; ++b)
+        {
+            EXPECT_TRUE(live.block(in.data(), in.data(), outL.data(), outR.data()));
+            all.insert(all.end(), outL.begin(), outL.end());
+        }
+        return all;
+    };
+    const auto posted = [&](const std::vector<float>& response) {
+        LiveBridge live;
+        live.bridge->installThread->stopThread(1000);
+        live.bridge->setFirImpulseResponse(ONYR_DSP_STAGE_HEARING_CORRECTION, response, {}, kRate, 0, 2, 1, true);
+        return play(live);
+    };
+    const auto expectedFirst = posted(first), expectedSecond = posted(second);
+
+    LiveBridge live;
+    auto& bridge = *live.bridge;
+    bridge.installThread->stopThread(1000);
+    bridge.stageFirResponse(ONYR_DSP_STAGE_HEARING_CORRECTION, 1, first, {}, kRate, 0);
+    {
+        tessaly::test::AllocationScope scope;
+        bridge.commitStagedFir(ONYR_DSP_STAGE_HEARING_CORRECTION, 1, 2, 1, false);
+        EXPECT_EQ(scope.count(), 0u);
+    }
+    bridge.installMutex.lock();
+    bridge.drainInstallsLocked();
+    bridge.installMutex.unlock();
+    EXPECT_TRUE(live.settled());
+    EXPECT_EQ(play(live), expectedFirst);
+    EXPECT_EQ(bridge.state->filterKind[ONYR_DSP_STAGE_HEARING_CORRECTION], 2);
+
+    // Overtaken before it was taken: the first stays in force until the second's commit.
+    bridge.stageFirResponse(ONYR_DSP_STAGE_HEARING_CORRECTION, 2, second, {}, kRate, 0);
+    bridge.stageFirResponse(ONYR_DSP_STAGE_HEARING_CORRECTION, 3, second, {}, kRate, 0);
+    bridge.commitStagedFir(ONYR_DSP_STAGE_HEARING_CORRECTION, 2, 2, 1, true);
+    EXPECT_TRUE(live.settled());
+    bridge.commitStagedFir(ONYR_DSP_STAGE_HEARING_CORRECTION, 3, 2, 1, true);
+    EXPECT_TRUE(live.settled());
+    const auto afterSecond = play(live);
+
+    const auto initialiseAgain = [&](OnyrDspBridge& b) {
+        b.audioMutex.lock();
+        b.installMutex.lock();
+        b.releaseEngineLocked();
+        b.initialiseLocked();
+        b.installMutex.unlock();
+        b.audioMutex.unlock();
+    };
+    initialiseAgain(bridge);
+    EXPECT_TRUE(live.settled());
+    const auto afterInitialisation = play(live);
+    EXPECT_EQ(bridge.state->filterKind[ONYR_DSP_STAGE_HEARING_CORRECTION], 2);
+
+    LiveBridge reference;
+    reference.bridge->installThread->stopThread(1000);
+    reference.bridge->setFirImpulseResponse(ONYR_DSP_STAGE_HEARING_CORRECTION, first, {}, kRate, 0, 2, 1, true);
+    play(reference);
+    reference.bridge->setFirImpulseResponse(ONYR_DSP_STAGE_HEARING_CORRECTION, second, {}, kRate, 0, 2, 1, true);
+    EXPECT_EQ(afterSecond, play(reference));
+    initialiseAgain(*reference.bridge);
+    EXPECT_EQ(afterInitialisation, play(reference));
+    EXPECT_NE(afterInitialisation, expectedFirst);
+}

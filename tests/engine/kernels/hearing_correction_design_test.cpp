@@ -1,6 +1,7 @@
 #include "engine/kernels/hearing_correction_design.h"
 
 #include "engine/kernels/band_families.h"
+#include "engine/kernels/fft_routines.h"
 #include "engine/kernels/hearing_loss_routines.h"
 #include "engine/kernels/postdsp_ir_design.h"
 #include "engine/kernels/profile_conditioning.h"
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -589,4 +591,45 @@ TEST(HearingCorrectionDesign, AllocatesNothingAndIsReentrant)
     EXPECT_EQ(aAgain.mpL, a.mpL);
     EXPECT_EQ(bAgain.right, b.right);
     EXPECT_EQ(bAgain.lpR, b.lpR);
+}
+
+// A design thread keeps its transform tables and windows in a table cache from one design to the
+// next: designs of two lengths in turn, through one cache, come out as without it, bit for bit,
+// and a design through a filled cache allocates nothing.
+TEST(HearingCorrectionDesign, TableCacheGivesTheSameResponsesAndAllocatesNothing)
+{
+    Design longer;
+    longer.slot1 = profileWithLevels(slopingLoss, notch);
+    longer.phaseMode = 3;
+    longer.smooth = 0.5;
+    longer.firSize = 8192;
+    Design shorter = longer;
+    shorter.slot1 = profileWithLevels(notch, flat20);
+    shorter.firSize = 4096;
+    Design longerCached = longer, shorterCached = shorter, longerAgain = longer;
+    longer.run();
+    shorter.run();
+
+    auto cache = std::make_unique<genfir_table_cache>();
+    genfir_use_table_cache(cache.get());
+    longerCached.run();
+    shorterCached.run();
+    {
+        tessaly::test::AllocationScope scope;
+        longerAgain.run();
+        EXPECT_EQ(scope.count(), 0u);
+    }
+    genfir_use_table_cache(nullptr);
+
+    for (const auto* cached : {&longerCached, &longerAgain})
+    {
+        EXPECT_EQ(cached->left, longer.left);
+        EXPECT_EQ(cached->lpL, longer.lpL);
+        EXPECT_EQ(cached->lpR, longer.lpR);
+        EXPECT_EQ(cached->mpL, longer.mpL);
+        EXPECT_EQ(cached->mpR, longer.mpR);
+    }
+    EXPECT_EQ(shorterCached.lpL, shorter.lpL);
+    EXPECT_EQ(shorterCached.mpR, shorter.mpR);
+    EXPECT_EQ(cache->twiddleLength, 8192);
 }

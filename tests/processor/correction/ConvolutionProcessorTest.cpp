@@ -1,6 +1,7 @@
 #include "processor/ConvolutionParameterManager.h"
 #include "processor/ConvolutionProcessor.h"
 #include "processor/ConvolutionValueTreeState.h"
+#include "processor/DesignPacing.h"
 #include "processor/ProfileBlobUtils.h"
 #include "processor/ServerProfileService.h"
 
@@ -588,4 +589,49 @@ TEST_F(HearingCorrectionFixture, ProfileChangesDuringPlaybackSettleOnTheNewestDe
     EXPECT_EQ(allocations.load(), 0u);
     EXPECT_EQ(p.installedGeneration(), p.submittedGeneration());
     EXPECT_LT(p.completedDesigns(), p.submittedGeneration() + 1);
+}
+
+TEST_F(HearingCorrectionFixture, SettingsMovedAtEveryBlockAreDesignedOncePerIntervalAndEndOnTheNewest)
+{
+    // A band written before every block: the worker designs the newest settings once per pacing
+    // interval at most and ends on the design of the final settings, the same as a processor made
+    // with them.
+    setParameter(*tree, "firSize", 0);
+    ConvolutionProcessor p(*tree);
+    p.initializeParameterManager();
+    p.prepareToPlay(48000, 256);
+    juce::AudioBuffer<float> buffer(2, 256);
+    ASSERT_TRUE(p.settleDesign(20000));
+    const auto designsBefore = p.completedDesigns();
+
+    const auto start = std::chrono::steady_clock::now();
+    const int blocks = 400;
+    for (int b = 0; b < blocks; ++b)
+    {
+        setParameter(*tree, "bandParamRefB1P0", 0.2f + 0.6f * (float) b / (float) blocks);
+        buffer.clear();
+        p.processBlock(buffer);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const auto interval = std::chrono::duration<double>(DesignPacing::defaultInterval).count();
+    EXPECT_LE(p.completedDesigns() - designsBefore, (uint64_t) (elapsed / interval) + 2);
+
+    const auto run = runUntilInstalled(p, buffer, p.submittedGeneration());
+    ASSERT_TRUE(run.settled);
+    std::vector<float> left, right, freshLeft, freshRight;
+    float rate = 0.0f, freshRate = 0.0f;
+    ASSERT_TRUE(p.getImpulseResponse(left, right, rate));
+
+    CorrectionTestProcessor otherOwner;
+    auto otherTree = ConvolutionValueTreeState::create(otherOwner);
+    setParameter(*otherTree, "firSize", 0);
+    setParameter(*otherTree, "bandParamRefB1P0", 0.2f + 0.6f * (float) (blocks - 1) / (float) blocks);
+    ConvolutionProcessor fresh(*otherTree);
+    fresh.initializeParameterManager();
+    fresh.prepareToPlay(48000, 256);
+    ASSERT_TRUE(fresh.settleDesign(20000));
+    ASSERT_TRUE(fresh.getImpulseResponse(freshLeft, freshRight, freshRate));
+    EXPECT_EQ(left, freshLeft);
+    EXPECT_EQ(right, freshRight);
 }
