@@ -167,6 +167,15 @@ void reserveAndSize(juce::AudioBuffer<float>& buffer, int channels, int capacity
 // row is another, so that each loop runs four samples at a time, each sample's products in the
 // order written.
 
+/** std::copy of a row; a row of one sample (a host's block of one) without a library call. */
+inline void copyRow(const float* __restrict from, int n, float* __restrict to) noexcept
+{
+    if (n == 1)
+        to[0] = from[0];
+    else
+        std::copy(from, from + n, to);
+}
+
 /** out[s] = x[s] * gain * g[s]. */
 inline void scaledRow(float* __restrict out, const float* __restrict x, float gain, const float* __restrict g,
                       int n) noexcept
@@ -979,8 +988,8 @@ bool OnyrLimiterChain::processSamples(juce::AudioBuffer<float>& buffer, const ju
         }
         else if (leveling || safetyOn)
         {
-            std::copy(g1Left, g1Left + n, meter0.begin());
-            std::copy(g1Right, g1Right + n, meter1.begin());
+            copyRow(g1Left, n, meter0.data());
+            copyRow(g1Right, n, meter1.data());
         }
         else
         {
@@ -994,8 +1003,8 @@ bool OnyrLimiterChain::processSamples(juce::AudioBuffer<float>& buffer, const ju
         const int stored = std::clamp(storedLength - start, 0, n);
         if (stored > 0)
         {
-            std::copy(out0.begin(), out0.begin() + stored, post0 + start);
-            std::copy(out1.begin(), out1.begin() + stored, post1 + start);
+            copyRow(out0.data(), stored, post0 + start);
+            copyRow(out1.data(), stored, post1 + start);
         }
 
         // 8. Adaptive output gain, over the chunk in place; its ceiling gains scale the meter.
@@ -1051,7 +1060,7 @@ bool OnyrLimiterChain::processSamples(juce::AudioBuffer<float>& buffer, const ju
         for (int c = 0; c < (metered > 0 ? meterChannels : 0); ++c)
         {
             const float* from = c == 0 ? meterLeft : meterRight;
-            std::copy(from, from + metered, meterOut[c] + start);
+            copyRow(from, metered, meterOut[c] + start);
         }
         for (int c = 0; c < channels; ++c)
             gainRow(outChannels[c] + start, v.outputGain, c == 0 ? out0.data() : out1.data(), n);

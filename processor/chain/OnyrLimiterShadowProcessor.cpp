@@ -203,7 +203,6 @@ void OnyrLimiterShadowProcessor::prepareToPlay(double sampleRate, int blockSize)
     preparing.store(true);
 
     chain.prepare(sampleRate, blockSize, std::max(2, getTotalNumInputChannels()), working);
-    localBuffer.setSize(2, std::max(blockSize, 1));
     preChain.setSize(2, std::max(blockSize, 1));
     scratchChannels = 2;
     scratchFrames = std::max(blockSize, 1);
@@ -304,12 +303,8 @@ void OnyrLimiterShadowProcessor::processBlock(juce::AudioBuffer<float>& buffer, 
     const int n = buffer.getNumSamples();
     if (channels > scratchChannels || n > scratchFrames)
         return; // larger than prepared: refused rather than allocating on the audio thread
-    localBuffer.setSize(channels, n, false, false, true);
-    for (int c = 0; c < channels; ++c)
-        localBuffer.copyFrom(c, 0, buffer, c, 0, n);
-    processBlockInternal(localBuffer, midi);
-    for (int c = 0; c < channels; ++c)
-        buffer.copyFrom(c, 0, localBuffer, c, 0, n);
+    // The block is the lane's own copy (the owner's), processed in place.
+    processBlockInternal(buffer, midi);
 }
 
 uint64_t OnyrLimiterShadowProcessor::configurationHash(const MultibandParameterSnapshot& s) noexcept
