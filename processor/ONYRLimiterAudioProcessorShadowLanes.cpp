@@ -517,8 +517,8 @@ void ONYRLimiterAudioProcessor::takeAdaptiveAnalysisStart(const MultibandParamet
 
 void ONYRLimiterAudioProcessor::mirrorLane(int index, const LaneResult& r)
 {
-    // Every block, for each lane that runs: release stores, which cost the audio thread nothing
-    // where a sequentially consistent one drains its store buffer.
+    // Every block, for each lane that runs: release stores (plain moves on x86), where a
+    // sequentially consistent store waits for the core's store buffer to drain.
     constexpr auto release = std::memory_order_release;
     auto& mirror = mirroredLanes[(size_t) index];
     mirror.driveDb.store(r.driveDb, release);

@@ -439,7 +439,7 @@ public:
     /** Every delay line and every pass and multiband ring holds at least one sample: taken where
         their lengths change (prepare and updateAllParameters), so that a block asks one flag
         rather than fourteen buffers. */
-    bool ringsHoldSamples() const noexcept { return ringsSized; }
+    bool ringsHoldSamples() const noexcept { return ringsSized.load(std::memory_order_relaxed); }
     juce::AudioBuffer<float> gainReductionMeter;
     juce::AudioBuffer<float> postLimiterCopy;
 
@@ -546,7 +546,7 @@ private:
     void resizeRing(juce::AudioBuffer<float>& ring, int channels, int length, bool hasBankEntry) noexcept;
     /** Takes ringsSized again from the lengths of the lines and rings. */
     void takeRingsSized() noexcept;
-    bool ringsSized = false;
+    std::atomic<bool> ringsSized{false};
     void clearRing(juce::AudioBuffer<float>& ring, bool hasBankEntry) noexcept;
     void designOnyrLowPass(std::array<LowPass, 8>& filters, float cutoff, float slope, bool useSlope);
     void applyStandardTiming(EnvelopeFollower& follower, float fast, float slow, float attackMs, float releaseMs,

@@ -29,7 +29,7 @@ void OnyrLimiterChain::takeRingsSized() noexcept
     for (const auto* r : {&onyr1.ring, &onyr2.ring, &standard1.ring, &standard2.ring, &enhanced1.ring, &enhanced2.ring,
                           &mbOnyr.ring, &mbSimple.ring, &mbStandard.ring, &mbEnhanced.ring})
         sized = sized && r->getNumSamples() >= 1;
-    ringsSized = sized;
+    ringsSized.store(sized, std::memory_order_relaxed);
 }
 
 void OnyrLimiterChain::clearRing(juce::AudioBuffer<float>& ring, bool hasBankEntry) noexcept
