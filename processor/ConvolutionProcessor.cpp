@@ -697,7 +697,7 @@ void ConvolutionProcessor::processBlock(juce::AudioBuffer<float>& buffer)
         const ConvolutionParameterSnapshot& newest = ring->slots[(written + 7) & 7];
         // A design asked for by any waiting snapshot is made, of the newest settings: skipped
         // snapshots do not lose their requests.
-        bool requested = redesignRequested.exchange(false, std::memory_order_acq_rel);
+        bool requested = takeRedesignRequest();
         for (uint64_t i = read; i != written && !requested; i = (i + 1) & 7)
             requested = ring->slots[i].redesignRequested.load() != 0;
         if (requested)

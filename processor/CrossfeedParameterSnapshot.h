@@ -35,10 +35,12 @@ struct CrossfeedParameterSnapshot
     std::atomic<double> cf_limiter_threshold{CrossfeedParameters::heldDefaultOf(ONYR_PARAM_cf_limiter_threshold)};
     std::atomic<double> cf_OutTrim{CrossfeedParameters::heldDefaultOf(ONYR_PARAM_cf_OutTrim)};
 
+    /** Field by field, with release stores: the audio thread copies the settings every block,
+        and a sequentially consistent store would drain the store buffer at every field. */
     void copyTo(CrossfeedParameterSnapshot& t) const
     {
 // clang-format off
-#define TESSALY_CF_COPY(f) t.f.store(f.load());
+#define TESSALY_CF_COPY(f) t.f.store(f.load(std::memory_order_relaxed), std::memory_order_release);
         TESSALY_CF_COPY(cf_enabled) TESSALY_CF_COPY(cf_insertion_point) TESSALY_CF_COPY(cf_cutoff)
         TESSALY_CF_COPY(cf_highshelf) TESSALY_CF_COPY(cf_feedback_param_db) TESSALY_CF_COPY(cf_boost_db)
         TESSALY_CF_COPY(cf_enable_fc) TESSALY_CF_COPY(cf_approach) TESSALY_CF_COPY(cf_focus)

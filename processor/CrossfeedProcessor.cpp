@@ -61,7 +61,8 @@ void CrossfeedProcessor::processBlock(juce::AudioBuffer<float>& buffer)
 {
     if ((!enabled.load() && !filterWhileOff.load(std::memory_order_relaxed)) || !kernelReady.load())
         return;
-    if (rateChanged.exchange(false))
+    // A rate change is rare: loaded first, exchanged only when raised.
+    if (rateChanged.load(std::memory_order_acquire) && rateChanged.exchange(false))
         resetState();
     manager.snapshot.copyTo(settings);
     const auto* modifiers = macroModifiers.load(std::memory_order_acquire);

@@ -484,7 +484,8 @@ void ONYRLimiterAudioProcessor::takeAdaptiveAnalysisStart(const MultibandParamet
             resetShadowAnalysisState();
         return;
     }
-    if (!adaptiveAnalysisRequested.exchange(false))
+    // Loaded first: most blocks find no start asked for.
+    if (!adaptiveAnalysisRequested.load(std::memory_order_acquire) || !adaptiveAnalysisRequested.exchange(false))
         return;
 
     for (auto& lane : shadowLanes)
@@ -516,14 +517,17 @@ void ONYRLimiterAudioProcessor::takeAdaptiveAnalysisStart(const MultibandParamet
 
 void ONYRLimiterAudioProcessor::mirrorLane(int index, const LaneResult& r)
 {
+    // Every block, for each lane that runs: release stores (plain moves on x86), where a
+    // sequentially consistent store waits for the core's store buffer to drain.
+    constexpr auto release = std::memory_order_release;
     auto& mirror = mirroredLanes[(size_t) index];
-    mirror.driveDb.store(r.driveDb);
-    mirror.momentaryDriveDb.store(r.momentaryDriveDb);
-    mirror.lastInputDb.store(r.lastInputDb);
-    mirror.progress.store(r.progress);
-    mirror.state.store(r.rmsState);
-    mirror.active.store(r.active);
-    mirror.complete.store(r.complete);
+    mirror.driveDb.store(r.driveDb, release);
+    mirror.momentaryDriveDb.store(r.momentaryDriveDb, release);
+    mirror.lastInputDb.store(r.lastInputDb, release);
+    mirror.progress.store(r.progress, release);
+    mirror.state.store(r.rmsState, release);
+    mirror.active.store(r.active, release);
+    mirror.complete.store(r.complete, release);
 }
 
 void ONYRLimiterAudioProcessor::takeLaneResultAsFinal(int lane, const LaneResult& r)
@@ -821,16 +825,22 @@ void ONYRLimiterAudioProcessor::runShadowLanes(const juce::AudioBuffer<float>& w
                 lanePeak = difference.lanePeak;
     const double sumSquares = difference.sumSquares;
     const int count = channels * length;
-    laneComparison.levelingOn.store(s.inputLevelingEnabled.load());
-    laneComparison.laneValid.store(valid);
-    laneComparison.laneParametersValid.store(valid);
-    laneComparison.timeMs.store(juce::Time::getMillisecondCounter());
-    laneComparison.inputPeak.store(laneAInputPeak);
-    laneComparison.workPeak.store(workPeak);
-    laneComparison.lanePeak.store(lanePeak);
-    laneComparison.maxDifference.store(valid ? maxDifference : 0.0f);
-    laneComparison.rmsDifference.store(valid && count > 0 ? static_cast<float>(std::sqrt(sumSquares / count)) : 0.0f);
-    laneComparison.sampleCount.store(count);
+    // The audio thread is the comparison's one writer (its reset runs here too): release stores
+    // and a plain increment, no exchange or locked add in a block the lanes run in.
+    constexpr auto release = std::memory_order_release;
+    auto& compared = laneComparison;
+    compared.levelingOn.store(s.inputLevelingEnabled.load(), release);
+    compared.laneValid.store(valid, release);
+    compared.laneParametersValid.store(valid, release);
+    // juce::Time::getMillisecondCounter's value, without its exchange of the last value it gave.
+    compared.timeMs.store(static_cast<uint32_t>(juce::Time::getHighResolutionTicks() / 1000), release);
+    compared.inputPeak.store(laneAInputPeak, release);
+    compared.workPeak.store(workPeak, release);
+    compared.lanePeak.store(lanePeak, release);
+    compared.maxDifference.store(valid ? maxDifference : 0.0f, release);
+    compared.rmsDifference.store(valid && count > 0 ? static_cast<float>(std::sqrt(sumSquares / count)) : 0.0f,
+                                 release);
+    compared.sampleCount.store(count, release);
     if (valid)
-        laneComparison.comparedBlocks.fetch_add(1);
+        compared.comparedBlocks.store(compared.comparedBlocks.load(std::memory_order_relaxed) + 1, release);
 }

@@ -118,19 +118,25 @@ void ONYRLimiterAudioProcessor::processBlockInternal(juce::AudioBuffer<float>& b
     }
 
     const bool leveling = params.inputLevelingEnabled >= 0.5f;
-    const auto values =
+    const auto& values =
         limiterChain.keptBlockValues(params, leveling ? adaptiveDriveDb.load() : 0.0f, chainParametersSerial);
 
     if (!selfTestRender)
     {
         // Latency report: the look-ahead part is capped at 15 ms. The limiter keeps its look-ahead
         // delay while bypassed, so the report holds in both states.
-        lookaheadLatency = limiterChain.lookaheadLatency(values);
-        correctionLatency =
+        const int lookahead = limiterChain.lookaheadLatency(values);
+        const int correction =
             convolutionProcessor != nullptr ? std::max(0, convolutionProcessor->getLatencySamples()) : 0;
-        postEqLatency = postDspProcessor != nullptr ? std::max(0, postDspProcessor->getReportedLatencySamples()) : 0;
-        crossfeedLatency = crossfeedLatencySamples();
-        requestLatency(lookaheadLatency + correctionLatency + postEqLatency + crossfeedLatency);
+        const int postEq = postDspProcessor != nullptr ? std::max(0, postDspProcessor->getReportedLatencySamples()) : 0;
+        const int crossfeed = crossfeedLatencySamples();
+        // Every block: release stores (the views read each part on its own).
+        constexpr auto release = std::memory_order_release;
+        lookaheadLatency.store(lookahead, release);
+        correctionLatency.store(correction, release);
+        postEqLatency.store(postEq, release);
+        crossfeedLatency.store(crossfeed, release);
+        requestLatency(lookahead + correction + postEq + crossfeed);
     }
 
     // With the post-DSP EQ on, and while it fades out after it was switched off, the safety

@@ -113,33 +113,18 @@ constexpr PassSlotFields pass2Fields{
 // One pass slot's settings for a block, with the detector states of each kind it drives.
 struct PassSlot
 {
+    const OnyrLimiterChain::PassSettings& settings;
     OnyrLimiterChain::OnyrPassState& onyr;
     OnyrLimiterChain::SimpleLimiterState& simple;
     OnyrLimiterChain::StandardPassState& standard;
     OnyrLimiterChain::EnhancedPassState& enhanced;
-    float onyrThreshold, simpleThreshold, standardThreshold, enhancedThreshold;
-    float onyrAttack, onyrRelease;
-    int onyrLook;
-    bool lowPassOn;
-    float simpleKnee, simpleAttackS, simpleReleaseS;
-    float meanSquareCoeff, standardAttack, standardRelease;
-    int standardLook, detectorMode;
-    bool autoAttack, autoRelease;
-    float averageWeight, enhancedAttack, enhancedRelease;
-    int enhancedLook, maxLength, hold, averageLength;
 };
 
-PassSlot passSlot(const PassSlotFields& f, OnyrLimiterChain::OnyrPassState& onyr,
-                  OnyrLimiterChain::SimpleLimiterState& simple, OnyrLimiterChain::StandardPassState& standard,
-                  OnyrLimiterChain::EnhancedPassState& enhanced, const Params& p, const Values& v, double fs,
-                  OnyrLimiterChain::CoefficientCache& meanSquare) noexcept
+OnyrLimiterChain::PassSettings passSettings(const PassSlotFields& f, const Params& p, const Values& v, double fs,
+                                            OnyrLimiterChain::CoefficientCache& meanSquare) noexcept
 {
     const float transition = p.*f.standardTransition;
-    return PassSlot{
-        .onyr = onyr,
-        .simple = simple,
-        .standard = standard,
-        .enhanced = enhanced,
+    return OnyrLimiterChain::PassSettings{
         .onyrThreshold = v.*f.onyrThreshold,
         .simpleThreshold = v.*f.simpleThreshold,
         .standardThreshold = v.*f.standardThreshold,
@@ -181,6 +166,15 @@ void reserveAndSize(juce::AudioBuffer<float>& buffer, int channels, int capacity
 // The chunk rows below are the chain's own; the restricted pointers tell the compiler that no
 // row is another, so that each loop runs four samples at a time, each sample's products in the
 // order written.
+
+/** std::copy of a row; a row of one sample (a host's block of one) without a library call. */
+inline void copyRow(const float* __restrict from, int n, float* __restrict to) noexcept
+{
+    if (n == 1)
+        to[0] = from[0];
+    else
+        std::copy(from, from + n, to);
+}
 
 /** out[s] = x[s] * gain * g[s]. */
 inline void scaledRow(float* __restrict out, const float* __restrict x, float gain, const float* __restrict g,
@@ -314,6 +308,7 @@ void OnyrLimiterChain::prepare(double newSampleRate, int newBlockSize, int newIn
         reserveAndSize(line.buffer, C, maxRingCapacity, Q);
         line.writeIndex = 0;
     }
+    takeRingsSized();
 
     crossoverInput.setSize(2, 1);
     crossoverInput.clear();
@@ -506,11 +501,15 @@ OnyrLimiterChain::BlockValues OnyrLimiterChain::computeBlockValues(const Limiter
     v.forceHold = p.isOnyrMaxFilter >= 0.5f || maxFilterMode.load() != 0;
     v.kind1 = sanitiseKind(p.typeLimiter1Slot1);
     v.kind2 = sanitiseKind(p.typeLimiter2Slot1);
+    // The slots' settings read the values above.
+    v.passes[0] = passSettings(pass1Fields, p, v, sampleRate, meanSquareCache[0]);
+    v.passes[1] = passSettings(pass2Fields, p, v, sampleRate, meanSquareCache[1]);
     return v;
 }
 
-OnyrLimiterChain::BlockValues OnyrLimiterChain::keptBlockValues(const LimiterChainParameters& p, float driveOffsetDb,
-                                                                uint64_t parametersVersion) noexcept
+const OnyrLimiterChain::BlockValues& OnyrLimiterChain::keptBlockValues(const LimiterChainParameters& p,
+                                                                       float driveOffsetDb,
+                                                                       uint64_t parametersVersion) noexcept
 {
     const auto offsetBits = std::bit_cast<uint32_t>(driveOffsetDb);
     const auto rateBits = std::bit_cast<uint64_t>(sampleRate);
@@ -712,41 +711,40 @@ bool OnyrLimiterChain::processSamples(juce::AudioBuffer<float>& buffer, const ju
     // With the safety limiter running last (applySafety), the core leaves it out.
     const bool safetyOn = p.safety_enabled >= 0.5f && !safetyLast;
     const float link = p.ch_link;
-    const PassSlot slot1 =
-        passSlot(pass1Fields, onyr1, simple1, standard1, enhanced1, p, v, sampleRate, meanSquareCache[0]);
-    const PassSlot slot2 =
-        passSlot(pass2Fields, onyr2, simple2, standard2, enhanced2, p, v, sampleRate, meanSquareCache[1]);
+    const PassSlot slot1{v.passes[0], onyr1, simple1, standard1, enhanced1};
+    const PassSlot slot2{v.passes[1], onyr2, simple2, standard2, enhanced2};
     // One side-chain pass of a kind; Simple reads `level`, the others `x`.
     auto runPass = [&](int kind, const PassSlot& s, const std::array<float, 2>& x,
                        const std::array<float, 2>& level) noexcept -> StereoGain {
+        const auto& c = s.settings;
         switch (kind)
         {
             case kindSimple:
-                return simpleFullSidechainPass(level[0], level[1], s.simpleThreshold, s.simpleKnee, s.simpleAttackS,
-                                               s.simpleReleaseS, link, s.simple);
+                return simpleFullSidechainPass(level[0], level[1], c.simpleThreshold, c.simpleKnee, c.simpleAttackS,
+                                               c.simpleReleaseS, link, s.simple);
             case kindStandard:
             {
                 auto& st = s.standard;
-                return standardFullSidechainPass(x, s.standardThreshold, link, s.meanSquareCoeff, s.standardAttack,
+                return standardFullSidechainPass(x, c.standardThreshold, link, c.meanSquareCoeff, c.standardAttack,
                                                  st.ring, st.writeIndex, st.followers.data(), st.ratios.data(),
-                                                 st.warmup, s.standardLook, s.detectorMode, s.standardRelease,
+                                                 st.warmup, c.standardLook, c.detectorMode, c.standardRelease,
                                                  st.fastMeanSquare.data(), st.slowMeanSquare.data(), st.sections.data(),
-                                                 v.forceHold, st.holdMax.data(), s.autoAttack, s.autoRelease, st.cache);
+                                                 v.forceHold, st.holdMax.data(), c.autoAttack, c.autoRelease, st.cache);
             }
             case kindEnhanced:
             {
                 auto& e = s.enhanced;
                 return enhancedLocalFullSidechainPass(
-                    x, s.enhancedThreshold, link, s.averageWeight, e.ring, e.writeIndex, e.warmup, s.enhancedLook,
-                    v.forceHold, s.maxLength, s.hold, s.averageLength, s.enhancedAttack, e.maxRing, e.averageRing,
-                    e.maxIndex, e.heldPeak, e.holdCounter, e.averageIndex, e.runningSum, s.enhancedRelease,
+                    x, c.enhancedThreshold, link, c.averageWeight, e.ring, e.writeIndex, e.warmup, c.enhancedLook,
+                    v.forceHold, c.maxLength, c.hold, c.averageLength, c.enhancedAttack, e.maxRing, e.averageRing,
+                    e.maxIndex, e.heldPeak, e.holdCounter, e.averageIndex, e.runningSum, c.enhancedRelease,
                     e.smoothedLevel, e.cache);
             }
             default:
             {
                 auto& o = s.onyr;
-                return fullSidechainPass(x, s.onyrThreshold, link, s.onyrAttack, s.onyrRelease, s.onyrLook, o.ring,
-                                         o.writeIndex, o.followers.data(), o.ratios.data(), o.warmup, s.lowPassOn,
+                return fullSidechainPass(x, c.onyrThreshold, link, c.onyrAttack, c.onyrRelease, c.onyrLook, o.ring,
+                                         o.writeIndex, o.followers.data(), o.ratios.data(), o.warmup, c.lowPassOn,
                                          v.forceHold, o.holdMax.data(), o.lowPass.data(), o.cache);
             }
         }
@@ -789,11 +787,11 @@ bool OnyrLimiterChain::processSamples(juce::AudioBuffer<float>& buffer, const ju
         gainsLeft = passBlockGains.getReadPointer(0);
         gainsRight = passBlockGains.getReadPointer(1);
         auto& o = slot1.onyr;
-        fullSidechainPassBlock(in[0], channels > 1 ? in[1] : nullptr, v.inputGain, numSamples, slot1.onyrThreshold,
-                               link, slot1.onyrAttack, slot1.onyrRelease, slot1.onyrLook, o.ring, o.writeIndex,
-                               o.followers.data(), o.ratios.data(), o.warmup, slot1.lowPassOn, v.forceHold,
-                               o.holdMax.data(), o.lowPass.data(), o.cache, passBlockGains.getWritePointer(0),
-                               passBlockGains.getWritePointer(1));
+        fullSidechainPassBlock(
+            in[0], channels > 1 ? in[1] : nullptr, v.inputGain, numSamples, slot1.settings.onyrThreshold, link,
+            slot1.settings.onyrAttack, slot1.settings.onyrRelease, slot1.settings.onyrLook, o.ring, o.writeIndex,
+            o.followers.data(), o.ratios.data(), o.warmup, slot1.settings.lowPassOn, v.forceHold, o.holdMax.data(),
+            o.lowPass.data(), o.cache, passBlockGains.getWritePointer(0), passBlockGains.getWritePointer(1));
     }
 
     // What the loop reads and writes, fetched once: no buffer changes its size or its channels
@@ -831,12 +829,18 @@ bool OnyrLimiterChain::processSamples(juce::AudioBuffer<float>& buffer, const ju
     constexpr int chunk = 64;
     std::array<float, chunk> gain0, gain1, pass0, pass1, delayed0, delayed1, out0, out1, meter0, meter1, stage0, stage1;
     // Every stage reads a chunk's first n entries, and a later chunk is never longer than the
-    // first: the first chunk's length of zeros is all the rows need to start from (a block of one
-    // sample clears one entry of each, not the whole rows).
+    // first: the first chunk's length of zeros is all the rows need to start from. A short block
+    // clears a fixed eight entries of each, a few stores in place of a call per row.
     const int firstChunk = std::clamp(numSamples, 0, chunk);
+    const auto clear = [firstChunk](std::array<float, chunk>& row) noexcept {
+        if (firstChunk <= 8)
+            std::fill_n(row.begin(), 8, 0.0f);
+        else
+            std::fill(row.begin(), row.begin() + firstChunk, 0.0f);
+    };
     for (auto* row :
          {&gain0, &gain1, &pass0, &pass1, &delayed0, &delayed1, &out0, &out1, &meter0, &meter1, &stage0, &stage1})
-        std::fill(row->begin(), row->begin() + firstChunk, 0.0f);
+        clear(*row);
     // With the block's gains of pass 1 in hand and the block already in the lines, the delayed
     // samples are read a ring run at a time; pos follows the write position, look samples behind.
     const bool gainsKnown = gainsLeft != nullptr;
@@ -964,9 +968,10 @@ bool OnyrLimiterChain::processSamples(juce::AudioBuffer<float>& buffer, const ju
         if (pass2)
         {
             if (v.kind2 == kindSimple)
-                simpleFullSidechainPassBlock(pass0.data(), pass1.data(), n, slot2.simpleThreshold, slot2.simpleKnee,
-                                             slot2.simpleAttackS, slot2.simpleReleaseS, link, slot2.simple,
-                                             pass0.data(), pass1.data());
+                simpleFullSidechainPassBlock(pass0.data(), pass1.data(), n, slot2.settings.simpleThreshold,
+                                             slot2.settings.simpleKnee, slot2.settings.simpleAttackS,
+                                             slot2.settings.simpleReleaseS, link, slot2.simple, pass0.data(),
+                                             pass1.data());
             else
                 for (int s = 0; s < n; ++s)
                 {
@@ -983,8 +988,8 @@ bool OnyrLimiterChain::processSamples(juce::AudioBuffer<float>& buffer, const ju
         }
         else if (leveling || safetyOn)
         {
-            std::copy(g1Left, g1Left + n, meter0.begin());
-            std::copy(g1Right, g1Right + n, meter1.begin());
+            copyRow(g1Left, n, meter0.data());
+            copyRow(g1Right, n, meter1.data());
         }
         else
         {
@@ -998,8 +1003,8 @@ bool OnyrLimiterChain::processSamples(juce::AudioBuffer<float>& buffer, const ju
         const int stored = std::clamp(storedLength - start, 0, n);
         if (stored > 0)
         {
-            std::copy(out0.begin(), out0.begin() + stored, post0 + start);
-            std::copy(out1.begin(), out1.begin() + stored, post1 + start);
+            copyRow(out0.data(), stored, post0 + start);
+            copyRow(out1.data(), stored, post1 + start);
         }
 
         // 8. Adaptive output gain, over the chunk in place; its ceiling gains scale the meter.
@@ -1055,7 +1060,7 @@ bool OnyrLimiterChain::processSamples(juce::AudioBuffer<float>& buffer, const ju
         for (int c = 0; c < (metered > 0 ? meterChannels : 0); ++c)
         {
             const float* from = c == 0 ? meterLeft : meterRight;
-            std::copy(from, from + metered, meterOut[c] + start);
+            copyRow(from, metered, meterOut[c] + start);
         }
         for (int c = 0; c < channels; ++c)
             gainRow(outChannels[c] + start, v.outputGain, c == 0 ? out0.data() : out1.data(), n);

@@ -213,6 +213,22 @@ public:
             f.release = timing.releaseCoefficient[b];
     }
 
+    /** One pass slot's settings for a block (pass 1 or pass 2, each kind's), derived from the
+        parameters and the block values. */
+    struct PassSettings
+    {
+        float onyrThreshold = 1.0f, simpleThreshold = 1.0f, standardThreshold = 1.0f, enhancedThreshold = 1.0f;
+        float onyrAttack = 0.0f, onyrRelease = 0.0f;
+        int onyrLook = 1;
+        bool lowPassOn = false;
+        float simpleKnee = 0.0f, simpleAttackS = 0.0f, simpleReleaseS = 0.0f;
+        float meanSquareCoeff = 0.0f, standardAttack = 0.0f, standardRelease = 0.0f;
+        int standardLook = 1, detectorMode = 0;
+        bool autoAttack = false, autoRelease = false;
+        float averageWeight = 0.0f, enhancedAttack = 0.0f, enhancedRelease = 0.0f;
+        int enhancedLook = 1, maxLength = 0, hold = 0, averageLength = 0;
+    };
+
     /** Per-block values derived from the parameters. */
     struct BlockValues
     {
@@ -223,6 +239,8 @@ public:
         int lookOnyr2 = 1, lookStandard2 = 1, lookEnhanced2 = 1;
         bool forceHold = false;
         int kind1 = 0, kind2 = 0;
+        /** Pass 1's and pass 2's settings. */
+        std::array<PassSettings, 2> passes{};
     };
 
     enum Kind
@@ -279,9 +297,10 @@ public:
 
     /** computeBlockValues, kept from the last block that had the same parameters (a version
         other than 0 names them: the same version, the same values), drive offset, max-filter mode
-        and rate; with version 0 computed every time. */
-    BlockValues keptBlockValues(const LimiterChainParameters& params, float driveOffsetDb,
-                                uint64_t parametersVersion) noexcept;
+        and rate; with version 0 computed every time. The values stay as they are until the next
+        call. */
+    const BlockValues& keptBlockValues(const LimiterChainParameters& params, float driveOffsetDb,
+                                       uint64_t parametersVersion) noexcept;
     struct KeptBlockValues
     {
         bool valid = false;
@@ -296,7 +315,7 @@ public:
         the same settings (most blocks): the gains of input, output, threshold, drive, inverse
         drive and the four pass-2 thresholds, then both slots' mean-square coefficients. */
     mutable std::array<CoefficientCache, 9> blockGainCache{};
-    std::array<CoefficientCache, 2> meanSquareCache{};
+    mutable std::array<CoefficientCache, 2> meanSquareCache{};
 
     /** Look-ahead latency part in samples for these block values. */
     int lookaheadLatency(const BlockValues& values) const noexcept;
@@ -417,6 +436,10 @@ public:
     std::atomic<bool> holdFilterClearRequest{false};
 
     std::array<DelayLine, 4> delayLines; // Onyr, Simple, Standard, Enhanced
+    /** Every delay line and every pass and multiband ring holds at least one sample: taken where
+        their lengths change (prepare and updateAllParameters), so that a block asks one flag
+        rather than fourteen buffers. */
+    bool ringsHoldSamples() const noexcept { return ringsSized.load(std::memory_order_relaxed); }
     juce::AudioBuffer<float> gainReductionMeter;
     juce::AudioBuffer<float> postLimiterCopy;
 
@@ -521,6 +544,9 @@ private:
     int chooseMaxFilterMode(const LimiterChainParameters& params) const noexcept;
     void setUpHoldFilters(int length, int hold) noexcept;
     void resizeRing(juce::AudioBuffer<float>& ring, int channels, int length, bool hasBankEntry) noexcept;
+    /** Takes ringsSized again from the lengths of the lines and rings. */
+    void takeRingsSized() noexcept;
+    std::atomic<bool> ringsSized{false};
     void clearRing(juce::AudioBuffer<float>& ring, bool hasBankEntry) noexcept;
     void designOnyrLowPass(std::array<LowPass, 8>& filters, float cutoff, float slope, bool useSlope);
     void applyStandardTiming(EnvelopeFollower& follower, float fast, float slow, float attackMs, float releaseMs,

@@ -21,6 +21,17 @@ void OnyrLimiterChain::resizeRing(juce::AudioBuffer<float>& ring, int channels, 
         bank.restart(&ring);
 }
 
+void OnyrLimiterChain::takeRingsSized() noexcept
+{
+    bool sized = true;
+    for (const auto& line : delayLines)
+        sized = sized && line.buffer.getNumSamples() >= 1;
+    for (const auto* r : {&onyr1.ring, &onyr2.ring, &standard1.ring, &standard2.ring, &enhanced1.ring, &enhanced2.ring,
+                          &mbOnyr.ring, &mbSimple.ring, &mbStandard.ring, &mbEnhanced.ring})
+        sized = sized && r->getNumSamples() >= 1;
+    ringsSized.store(sized, std::memory_order_relaxed);
+}
+
 void OnyrLimiterChain::clearRing(juce::AudioBuffer<float>& ring, bool hasBankEntry) noexcept
 {
     if (!ring.hasBeenCleared())
@@ -313,4 +324,5 @@ void OnyrLimiterChain::updateAllParameters(const LimiterChainParameters& p)
     restartOnNewLengths(recordedEnhancedMax1, recordedEnhancedAvg1, M1, N1, enhanced1);
     restartOnNewLengths(recordedEnhancedMax2, recordedEnhancedAvg2, M2, N2, enhanced2);
     restartOnNewLengths(recordedEnhancedMaxMb, recordedEnhancedAvgMb, M1, N1, mbEnhanced);
+    takeRingsSized();
 }

@@ -61,6 +61,13 @@ void applyConstructionSettings(AdaptiveGainState& e) noexcept
 
 constexpr uint32_t kFramesPerSlot = 64;
 
+/** A request raised now and then: loaded first, exchanged only when raised, so that most blocks
+    make no locked exchange. */
+bool takeRequest(std::atomic<bool>& flag) noexcept
+{
+    return flag.load(std::memory_order_acquire) && flag.exchange(false);
+}
+
 } // namespace
 
 // ---- Local RMS meter ----------------------------------------------------------------------------
@@ -196,7 +203,6 @@ void OnyrLimiterShadowProcessor::prepareToPlay(double sampleRate, int blockSize)
     preparing.store(true);
 
     chain.prepare(sampleRate, blockSize, std::max(2, getTotalNumInputChannels()), working);
-    localBuffer.setSize(2, std::max(blockSize, 1));
     preChain.setSize(2, std::max(blockSize, 1));
     scratchChannels = 2;
     scratchFrames = std::max(blockSize, 1);
@@ -284,31 +290,21 @@ void OnyrLimiterShadowProcessor::processBlock(juce::AudioBuffer<float>& buffer, 
 {
     if (preparing.load())
         return;
-    if (deepResetRequested.exchange(false))
+    if (takeRequest(deepResetRequested))
     {
         const auto level = (ResetLevel) requestedLevel.load();
         const bool flag = deepResetFlag.exchange(true);
         performDeepReset(flag, level);
     }
-    for (const auto& line : chain.delayLines)
-        if (line.buffer.getNumSamples() < 1)
-            return;
-    for (const auto* r : {&chain.onyr1.ring, &chain.onyr2.ring, &chain.standard1.ring, &chain.standard2.ring,
-                          &chain.enhanced1.ring, &chain.enhanced2.ring, &chain.mbOnyr.ring, &chain.mbSimple.ring,
-                          &chain.mbStandard.ring, &chain.mbEnhanced.ring})
-        if (r->getNumSamples() < 1)
-            return;
+    if (!chain.ringsHoldSamples())
+        return;
 
     const int channels = buffer.getNumChannels();
     const int n = buffer.getNumSamples();
     if (channels > scratchChannels || n > scratchFrames)
         return; // larger than prepared: refused rather than allocating on the audio thread
-    localBuffer.setSize(channels, n, false, false, true);
-    for (int c = 0; c < channels; ++c)
-        localBuffer.copyFrom(c, 0, buffer, c, 0, n);
-    processBlockInternal(localBuffer, midi);
-    for (int c = 0; c < channels; ++c)
-        buffer.copyFrom(c, 0, localBuffer, c, 0, n);
+    // The block is the lane's own copy (the owner's), processed in place.
+    processBlockInternal(buffer, midi);
 }
 
 uint64_t OnyrLimiterShadowProcessor::configurationHash(const MultibandParameterSnapshot& s) noexcept
@@ -377,7 +373,7 @@ void OnyrLimiterShadowProcessor::processBlockInternal(juce::AudioBuffer<float>& 
         any = true;
     }
     if (any)
-        snapshotReceived.store(true);
+        snapshotReceived.store(true, std::memory_order_release);
     if (!snapshotReceived.load())
         return;
 
@@ -400,9 +396,9 @@ void OnyrLimiterShadowProcessor::processBlockInternal(juce::AudioBuffer<float>& 
             parametersChanged.store(true);
         }
     }
-    if (chain.holdFilterClearRequest.exchange(false))
+    if (takeRequest(chain.holdFilterClearRequest))
         chain.clearHoldMaxFilters();
-    if (parametersChanged.exchange(false))
+    if (takeRequest(parametersChanged))
     {
         chain.updateAllParameters(working);
         ++parameterApplications;
@@ -453,7 +449,7 @@ void OnyrLimiterShadowProcessor::processBlockInternal(juce::AudioBuffer<float>& 
     }
 
     // 10. The chain's per-sample loop.
-    const auto values = chain.keptBlockValues(working, offset, workingVersion);
+    const auto& values = chain.keptBlockValues(working, offset, workingVersion);
     if (working.limiter_bypass >= 0.5f)
         chain.processLimiterBypass(buffer, values);
     else

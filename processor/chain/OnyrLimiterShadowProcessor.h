@@ -284,10 +284,9 @@ private:
     onyr::PassScratch rmsHistory;
     onyr::PassScratch momentaryHistory;
 
-    juce::AudioBuffer<float> localBuffer;
     juce::AudioBuffer<float> preChain;
-    /** What prepareToPlay sized the two scratch buffers for: a block within it reuses their memory
-        whatever the size of the block before. */
+    /** What prepareToPlay sized the dry copy for: a block within it reuses its memory whatever the
+        size of the block before; a larger one is refused. */
     int scratchChannels = 0;
     int scratchFrames = 0;
     double storedRate = 0.0;

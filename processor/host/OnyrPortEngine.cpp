@@ -278,10 +278,13 @@ bool OnyrPortEngine::processBlock(juce::AudioBuffer<float>& hostBuffer, juce::Au
     onyr_dsp_latency_breakdown breakdown{};
     if (!bypassed && bridge.latencyBreakdown(breakdown))
     {
-        processor.lookaheadLatency = breakdown.limiter_lookahead;
-        processor.correctionLatency = breakdown.hearing_correction;
-        processor.postEqLatency = breakdown.post_dsp;
-        processor.crossfeedLatency = breakdown.crossfeed;
+        // Every block: release stores (the views read each part on its own), where a sequentially
+        // consistent store would drain the store buffer each time.
+        constexpr auto release = std::memory_order_release;
+        processor.lookaheadLatency.store(breakdown.limiter_lookahead, release);
+        processor.correctionLatency.store(breakdown.hearing_correction, release);
+        processor.postEqLatency.store(breakdown.post_dsp, release);
+        processor.crossfeedLatency.store(breakdown.crossfeed, release);
     }
     publishLatency(state);
     return true;
