@@ -5,56 +5,89 @@
 
 // ---- parameters -----------------------------------------------------------------------------------
 
-ParameterModel::ParameterModel(ONYRLimiterAudioProcessor& owner) : processor(owner) {}
-
-juce::AudioProcessorValueTreeState* ParameterModel::treeOf(juce::StringRef id) const
+ParameterHandle::ParameterHandle(juce::AudioProcessorValueTreeState& tree, ParamId idToUse)
+    : owner(&tree), param(tree.getParameter(idToUse.identifier())),
+      rawValue(tree.getRawParameterValue(idToUse.identifier())), paramId(idToUse)
 {
-    for (auto* tree : {&processor.getMainTree(), processor.getConvolutionTree(), processor.getCrossfeedTree(),
-                       processor.getPostDSPTree()})
-        if (tree != nullptr && tree->getParameter(id) != nullptr)
-            return tree;
-    return nullptr;
+    if (param == nullptr || rawValue == nullptr)
+    {
+        owner = nullptr;
+        param = nullptr;
+        rawValue = nullptr;
+    }
 }
 
-juce::RangedAudioParameter* ParameterModel::parameter(juce::StringRef id) const
+float ParameterHandle::value(float missing) const
 {
-    auto* tree = treeOf(id);
-    return tree != nullptr ? tree->getParameter(id) : nullptr;
+    return rawValue != nullptr ? rawValue->load() : missing;
 }
 
-std::atomic<float>* ParameterModel::raw(juce::StringRef id) const
+bool ParameterHandle::isOn() const
 {
-    auto* tree = treeOf(id);
-    return tree != nullptr ? tree->getRawParameterValue(id) : nullptr;
+    return value() > 0.5f;
 }
 
-float ParameterModel::value(juce::StringRef id, float missing) const
+void ParameterHandle::set(float plainValue) const
 {
-    const auto* value = raw(id);
-    return value != nullptr ? value->load() : missing;
+    if (param != nullptr)
+        param->setValueNotifyingHost(param->convertTo0to1(plainValue));
 }
 
-bool ParameterModel::isOn(juce::StringRef id) const
+void ParameterHandle::addListener(Listener* listener) const
 {
-    return value(id) > 0.5f;
+    if (owner != nullptr)
+        owner->addParameterListener(paramId->identifier(), listener);
 }
 
-void ParameterModel::set(juce::StringRef id, float plainValue) const
+void ParameterHandle::removeListener(Listener* listener) const
 {
-    if (auto* p = parameter(id))
-        p->setValueNotifyingHost(p->convertTo0to1(plainValue));
+    if (owner != nullptr)
+        owner->removeParameterListener(paramId->identifier(), listener);
 }
 
-void ParameterModel::addListener(juce::StringRef id, juce::AudioProcessorValueTreeState::Listener* listener) const
+std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>
+ParameterHandle::attach(juce::Slider& slider) const
 {
-    if (auto* tree = treeOf(id))
-        tree->addParameterListener(id, listener);
+    if (owner == nullptr)
+        return nullptr;
+    return std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment>(*owner, paramId->identifier(),
+                                                                                  slider);
 }
 
-void ParameterModel::removeListener(juce::StringRef id, juce::AudioProcessorValueTreeState::Listener* listener) const
+std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>
+ParameterHandle::attach(juce::Button& button) const
 {
-    if (auto* tree = treeOf(id))
-        tree->removeParameterListener(id, listener);
+    if (owner == nullptr)
+        return nullptr;
+    return std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment>(*owner, paramId->identifier(),
+                                                                                  button);
+}
+
+std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment>
+ParameterHandle::attach(juce::ComboBox& box) const
+{
+    if (owner == nullptr)
+        return nullptr;
+    return std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment>(*owner, paramId->identifier(), box);
+}
+
+ParameterModel::ParameterModel(ONYRLimiterAudioProcessor& owner) : processor(owner)
+{
+    const std::array<juce::AudioProcessorValueTreeState*, 4> trees{
+        &processor.getMainTree(), processor.getConvolutionTree(), processor.getCrossfeedTree(),
+        processor.getPostDSPTree()};
+    handles.reserve(ONYR_PARAM_COUNT);
+    for (int row = 0; row < ONYR_PARAM_COUNT; ++row)
+    {
+        const auto id = ParamId::ofRow(static_cast<onyr_param_id>(row));
+        auto* tree = id.tree() >= 0 && id.tree() < 4 ? trees[(size_t) id.tree()] : nullptr;
+        handles.push_back(tree != nullptr ? ParameterHandle(*tree, id) : ParameterHandle{});
+    }
+}
+
+const ParameterHandle& ParameterModel::handle(ParamId id) const
+{
+    return handles[(size_t) id.row()];
 }
 
 int ParameterModel::language() const
