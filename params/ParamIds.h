@@ -16,7 +16,8 @@
 
 namespace ParamIds
 {
-#define ONYR_PARAM_ROW(identifier, tree, type, min, max, defaultValue) inline constexpr char identifier[] = #identifier;
+#define ONYR_PARAM_ROW(identifier, tree, type, min, max, defaultValue, route)                                          \
+    inline constexpr char identifier[] = #identifier;
 #include "params/onyr_param_rows.inc"
 #undef ONYR_PARAM_ROW
 } // namespace ParamIds
@@ -58,7 +59,7 @@ struct ParamIdRows
 
 namespace Param
 {
-#define ONYR_PARAM_ROW(identifier, tree, type, min, max, defaultValue)                                                 \
+#define ONYR_PARAM_ROW(identifier, tree, type, min, max, defaultValue, route)                                          \
     inline constexpr ParamId identifier = ParamIdRows::make(ONYR_PARAM_##identifier, tree, ParamIds::identifier);
 #include "params/onyr_param_rows.inc"
 #undef ONYR_PARAM_ROW
