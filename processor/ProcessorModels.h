@@ -7,6 +7,7 @@
 // property by its key (MainStateKeys). The models are views of the processor, valid while it
 // lives; message thread unless a member says otherwise.
 
+#include "common/ParameterHandle.h"
 #include "processor/AdaptiveDriveStatus.h"
 #include "processor/HearingProfileSlots.h"
 #include "processor/MainStateKeys.h"
@@ -53,47 +54,6 @@ struct History;
 struct Row;
 class ActionStateListener;
 } // namespace ProductState
-
-/** One parameter of the processor as a view holds it: its value, a write that tells the host, a
-    listener and the widget kit's attachments, by its typed id (Param::drive). A handle made by
-    default, or for a row whose tree the processor was built without, holds nothing: it reads as
-    `missing`, writes nothing and attaches nothing. Valid while its processor lives. */
-class ParameterHandle
-{
-public:
-    using Listener = juce::AudioProcessorValueTreeState::Listener;
-
-    ParameterHandle() = default;
-    ParameterHandle(juce::AudioProcessorValueTreeState& tree, ParamId id);
-
-    bool isValid() const noexcept { return param != nullptr; }
-    /** The id it was made for (a default handle has none). */
-    std::optional<ParamId> id() const noexcept { return paramId; }
-    juce::RangedAudioParameter* parameter() const noexcept { return param; }
-    /** Its plain value as the audio path reads it (any thread). */
-    std::atomic<float>* raw() const noexcept { return rawValue; }
-    /** The plain value, or `missing` when it holds nothing. */
-    float value(float missing = 0.0f) const;
-    /** The plain value is above 0.5. */
-    bool isOn() const;
-    /** Writes a plain value and tells the host. */
-    void set(float plainValue) const;
-    /** Hears every change (on the changing thread) until removed. */
-    void addListener(Listener* listener) const;
-    void removeListener(Listener* listener) const;
-    /** The widget kit's attachments: null for a handle that holds nothing. */
-    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> attach(juce::Slider& slider) const;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> attach(juce::Button& button) const;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> attach(juce::ComboBox& box) const;
-    /** The tree that holds it, for what takes JUCE's trees. */
-    juce::AudioProcessorValueTreeState* tree() const noexcept { return owner; }
-
-private:
-    juce::AudioProcessorValueTreeState* owner = nullptr;
-    juce::RangedAudioParameter* param = nullptr;
-    std::atomic<float>* rawValue = nullptr;
-    std::optional<ParamId> paramId;
-};
 
 /** The four parameter trees by their parameters' typed ids (Param::drive): each id names its row
     and the tree that holds it, and the model keeps every row's handle, found once in that tree
