@@ -158,7 +158,7 @@ MasterEditor::MasterEditor(ONYRLimiterAudioProcessor& processor)
     applySizeForView(ActiveView::Onboarding, compactStart ? 390 : 960, compactStart ? 844 : 840, false);
     onboardingEditor->setBounds(getLocalBounds());
 
-    owner.models().parameters.addListener(ParamIds::editor_mode, this);
+    owner.models().parameters.addListener(Param::editor_mode, this);
 
     const juce::Component::SafePointer<MasterEditor> safe(this);
     // The device's mood slots are brought up to date for the views that read them later.
@@ -189,7 +189,7 @@ MasterEditor::MasterEditor(ONYRLimiterAudioProcessor& processor)
     editorReady = true;
     // The editor mode follows the view: starting in the onboarding view, a stored 1 becomes 0
     // once it has chosen the starting size.
-    if (auto* mode = owner.models().parameters.parameter(MainParameters::id(ONYR_PARAM_editor_mode)))
+    if (auto* mode = owner.models().parameters.parameter(Param::editor_mode))
     {
         const bool simple = getActiveView() == ActiveView::Simple;
         if (editorModeIs(1) != simple)
@@ -243,7 +243,7 @@ MasterEditor::~MasterEditor()
     sampleLoadErrorDialog.reset();
     confirmDialog.reset();
     storedFileNotices.reset();
-    owner.models().parameters.removeListener(ParamIds::editor_mode, this);
+    owner.models().parameters.removeListener(Param::editor_mode, this);
 
     if (landingOverlay != nullptr)
     {
@@ -269,7 +269,7 @@ MasterEditor::~MasterEditor()
 
 bool MasterEditor::editorModeIs(int mode) const
 {
-    const auto* editorMode = owner.models().parameters.raw(MainParameters::id(ONYR_PARAM_editor_mode));
+    const auto* editorMode = owner.models().parameters.raw(Param::editor_mode);
     return editorMode != nullptr && juce::roundToInt(editorMode->load()) == mode;
 }
 

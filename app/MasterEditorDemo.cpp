@@ -234,14 +234,16 @@ void MasterEditor::registerMasterStateTargets()
                                                      + juce::String(safe->getHeight());
                                           },
                                           {});
-    LegacyDemoRegistration::registerState(*targetRegistry, State::currentPreset,
-                                          [safe]() -> juce::var {
-                                              if (safe == nullptr)
-                                                  return {};
-                                              const auto* index = safe->owner.models().parameters.raw("preset_index");
-                                              return index != nullptr ? (int) index->load() : 0;
-                                          },
-                                          {});
+    LegacyDemoRegistration::registerState(
+        *targetRegistry, State::currentPreset,
+        [safe]() -> juce::var {
+            if (safe == nullptr)
+                return {};
+            // The main tree's "preset_index", 0 when the tree has none: no tree of this program
+            // declares it (it is no row of the parameter table), so the state reads 0.
+            return 0;
+        },
+        {});
 }
 
 // ---- walkthroughs ------------------------------------------------------------------------------

@@ -21,7 +21,7 @@ juce::String text(const char* key)
 }
 } // namespace
 
-MobileHeroPanel::MobileHeroPanel(juce::AudioProcessorValueTreeState& mainTree) : main(mainTree)
+MobileHeroPanel::MobileHeroPanel()
 {
     cornerRadius = 15.0f;
     backgroundColour = TemplateConstantsV2::RoundedPanel::DEFAULT_BACKGROUND;

@@ -21,7 +21,7 @@ class MobileHeroPanel : public RoundedPanelBase,
                         public juce::AudioProcessorValueTreeState::Listener
 {
 public:
-    explicit MobileHeroPanel(juce::AudioProcessorValueTreeState& mainTree);
+    MobileHeroPanel();
     ~MobileHeroPanel() override;
 
     /** 0 for slot P1, 1 for P2. */
@@ -54,7 +54,6 @@ public:
 private:
     int contentHeight() const;
 
-    juce::AudioProcessorValueTreeState& main;
     juce::AudioProcessorValueTreeState* convolution = nullptr;
     /** The slots' names, which the hero's lines follow. */
     std::unique_ptr<HearingProfileSlots::Watch> slotWatch;

@@ -41,7 +41,12 @@ juce::String textForLanguage(const char* const* table, int languageIndex, const 
 
 juce::String getLocalizedText(const char** table, juce::AudioProcessorValueTreeState& tree)
 {
-    return textForLanguage(table, getCurrentLanguageIndex(tree), "FALLBACK");
+    return getLocalizedText(table, getCurrentLanguageIndex(tree));
+}
+
+juce::String getLocalizedText(const char** table, int languageIndex)
+{
+    return textForLanguage(table, languageIndex, "FALLBACK");
 }
 
 const std::vector<std::pair<const char*, const char* const*>>& allTables()

@@ -20,8 +20,7 @@ const char* const kCollapseChevronSvg =
     R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24"><path fill="#FFFFFF" d="M7.41 8.59L12 13.17l4.59-4.58L18 10l-6 6-6-6 1.41-1.41z"/></svg>)";
 } // namespace
 
-MobilePreviewContent::MobilePreviewContent(ProcessorModels& modelsToUse)
-    : models(modelsToUse), valueTreeState(modelsToUse.parameters.mainTree())
+MobilePreviewContent::MobilePreviewContent(ProcessorModels& modelsToUse) : models(modelsToUse)
 {
     LocaleManager::getInstance().addLocaleListener(this);
     const auto safe = juce::Component::SafePointer<MobilePreviewContent>(this);
@@ -71,12 +70,12 @@ MobilePreviewContent::MobilePreviewContent(ProcessorModels& modelsToUse)
     };
 
     expanded = readExpanded();
-    valueTreeState.state.addListener(this);
+    models.state.tree().addListener(this);
 }
 
 MobilePreviewContent::~MobilePreviewContent()
 {
-    valueTreeState.state.removeListener(this);
+    models.state.tree().removeListener(this);
     if (nowPlaying != nullptr)
     {
         nowPlaying->removeMouseListener(&swipeListener);
@@ -96,12 +95,12 @@ MobilePreviewContent::~MobilePreviewContent()
 
 bool MobilePreviewContent::readExpanded() const
 {
-    return (bool) valueTreeState.state.getProperty(playerExpandedId, false);
+    return (bool) models.state.get(playerExpandedId, false);
 }
 
 void MobilePreviewContent::writeExpanded(bool value)
 {
-    valueTreeState.state.setProperty(playerExpandedId, value, nullptr);
+    models.state.set(playerExpandedId, value);
 }
 
 void MobilePreviewContent::collapsePlayer()

@@ -74,7 +74,6 @@ private:
     void writeExpanded(bool value);
 
     ProcessorModels& models;
-    juce::AudioProcessorValueTreeState& valueTreeState;
     bool showTabBar = true;
     bool expanded = false;
     bool compactNowPlaying = false;

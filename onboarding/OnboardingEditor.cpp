@@ -345,7 +345,7 @@ OnboardingEditor::~OnboardingEditor()
 
 bool OnboardingEditor::isCompactMode() const
 {
-    if (auto* value = processor.models().parameters.raw(MainParameters::id(ONYR_PARAM_editor_mode)))
+    if (auto* value = processor.models().parameters.raw(Param::editor_mode))
         return std::nearbyint(value->load()) == 1.0f;
     return false;
 }
@@ -406,7 +406,7 @@ void OnboardingEditor::toggleCompactAudioSettings()
     refresh();
 }
 
-void OnboardingEditor::setParameter(const char* id, float normalised)
+void OnboardingEditor::setParameter(ParamId id, float normalised)
 {
     if (auto* parameter = processor.models().parameters.parameter(id))
         parameter->setValueNotifyingHost(normalised);
@@ -445,7 +445,7 @@ void OnboardingEditor::onDemoStepChanged(OnboardingStateMachine::DemoStep step)
         return;
     processor.models().players.setOnboardingDemoGain(step > 0);
     if (step == OnboardingStateMachine::BeforeAfter)
-        setParameter(ParamIds::bypass, 1.0f);
+        setParameter(Param::bypass, 1.0f);
 }
 
 void OnboardingEditor::onPhaseChanged(Phase phase)
@@ -585,22 +585,22 @@ void OnboardingEditor::updateVisiblePanel()
         case OnboardingStateMachine::Demonstration:
             if (demonstrationPanel != nullptr)
                 demonstrationPanel->setVisible(true);
-            setParameter(ParamIds::reset_level, 1.0f);
+            setParameter(Param::reset_level, 1.0f);
             break;
         case OnboardingStateMachine::PostDemoChoice:
             if (postDemoChoicePanel != nullptr)
                 postDemoChoicePanel->setVisible(true);
-            setParameter(ParamIds::bypass, 0.0f);
-            setParameter(ParamIds::reset_level, 1.0f / 3.0f);
+            setParameter(Param::bypass, 0.0f);
+            setParameter(Param::reset_level, 1.0f / 3.0f);
             break;
         case OnboardingStateMachine::ExplorerExplainer:
             explorerExplainerPanel->setVisible(true);
-            setParameter(ParamIds::bypass, 0.0f);
-            setParameter(ParamIds::reset_level, 1.0f / 3.0f);
+            setParameter(Param::bypass, 0.0f);
+            setParameter(Param::reset_level, 1.0f / 3.0f);
             break;
         case OnboardingStateMachine::Complete:
-            setParameter(ParamIds::bypass, 0.0f);
-            setParameter(ParamIds::reset_level, 1.0f / 3.0f);
+            setParameter(Param::bypass, 0.0f);
+            setParameter(Param::reset_level, 1.0f / 3.0f);
             switchToFullEditor();
             break;
         default: break;

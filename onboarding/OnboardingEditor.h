@@ -16,6 +16,7 @@
 #include "onboarding/AudioSettingsTargets.h"
 #include "onboarding/OnboardingStateMachine.h"
 #include "onboarding/TYTabBarComponent.h"
+#include "params/ParamIds.h"
 #include "ui/widgets/CompactLayoutProvider.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -212,7 +213,7 @@ private:
     void clearOnboardingAudioFlags();
     void returnTessalyPanelHome();
     void exitOnboarding();
-    void setParameter(const char* id, float normalised);
+    void setParameter(ParamId id, float normalised);
     void placeOverlay(TessalyProductOverlayPanel& overlay);
     void refresh();
     bool isWideLayout() const;

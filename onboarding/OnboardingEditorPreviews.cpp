@@ -12,7 +12,7 @@ namespace OnboardingEditorPreviews
 {
 std::unique_ptr<juce::Component> createEditor(ONYRLimiterAudioProcessor& processor, bool compact)
 {
-    if (auto* mode = processor.models().parameters.parameter(MainParameters::id(ONYR_PARAM_editor_mode)))
+    if (auto* mode = processor.models().parameters.parameter(Param::editor_mode))
         mode->setValueNotifyingHost(mode->convertTo0to1(compact ? 1.0f : 0.0f));
     return std::make_unique<OnboardingEditor>(processor);
 }

@@ -317,7 +317,7 @@ void OnboardingNavigationPanel::setDrawerMode(bool drawer)
 
 bool OnboardingNavigationPanel::isCompactLayout() const
 {
-    if (const auto* value = parameters.raw(ParamIds::editor_mode))
+    if (const auto* value = parameters.raw(Param::editor_mode))
         return juce::roundToInt(value->load()) == 1;
     return false;
 }

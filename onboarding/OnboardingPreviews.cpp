@@ -49,7 +49,7 @@ public:
     explicit DrawerPreview(ProcessorModels& models) : CompactBackdrop(360, 760)
     {
         // The drawer belongs to the compact layout ("editor_mode" 1).
-        models.parameters.set(ParamIds::editor_mode, 1.0f);
+        models.parameters.set(Param::editor_mode, 1.0f);
         panel = &place(std::make_unique<OnboardingNavigationPanel>(models.parameters), {0, 40, 360, 720});
         panel->setDrawerMode(true);
     }

@@ -1,6 +1,7 @@
 #pragma once
-// The hearing correction's band families as runs of rows of the engine's table, so that code
-// walks a family by its rows instead of joining its identifiers from pieces of text.
+// The hearing correction's band families and the limiter's drive-reduction tables as runs of rows
+// of the engine's table, so that code walks a family by its rows instead of joining or testing its
+// identifiers by pieces of text.
 
 #include "params/onyr_param_table.h"
 
@@ -29,6 +30,29 @@ constexpr int bandParameterRow(int bandCountRow, int b, int p)
 {
     return bandCountRow + 1 + crossovers + b * parametersPerBand + p;
 }
+
+/** The drive-reduction tables (ONYR pass 1, simple, standard, enhanced, in the order of the update
+ *  manager's callbacks) are runs of rows: six points, each its drive and its reduction. */
+inline constexpr int driveTables = 4;
+inline constexpr int rowsPerDriveTable = 12;
+inline constexpr int driveTableFirstRows[driveTables] = {ONYR_PARAM_onyrPass1Point0Drive, ONYR_PARAM_simplePoint0Drive,
+                                                         ONYR_PARAM_standardPoint0Drive,
+                                                         ONYR_PARAM_enhancedPoint0Drive};
+
+/** The drive-reduction table a row is a point of; -1 for any other row. */
+constexpr int driveTableOf(int row)
+{
+    for (int table = 0; table < driveTables; ++table)
+        if (row >= driveTableFirstRows[table] && row < driveTableFirstRows[table] + rowsPerDriveTable)
+            return table;
+    return -1;
+}
+
+static_assert(driveTableOf(ONYR_PARAM_onyrPass1Point5Reduction) == 0 && driveTableOf(ONYR_PARAM_simplePoint0Drive) == 1
+              && driveTableOf(ONYR_PARAM_standardPoint5Reduction) == 2
+              && driveTableOf(ONYR_PARAM_enhancedPoint5Reduction) == 3
+              && driveTableOf(ONYR_PARAM_enhancedPoint5Reduction + 1) == -1
+              && driveTableOf(ONYR_PARAM_onyrPass1Point0Drive - 1) == -1);
 
 #define PARAM_FAMILIES_CHECK_BAND_FAMILY(F)                                                                            \
     static_assert(crossoverRow(ONYR_PARAM_numBand##F, 0) == ONYR_PARAM_cvBandFreq##F##0                                \

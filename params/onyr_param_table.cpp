@@ -19,7 +19,7 @@ static_assert(ONYR_PARAM_postdsp_enabled == 522 && ONYR_PARAM_postdsp_sos_freq_s
 extern "C" {
 
 const onyr_param_row onyr_param_table[ONYR_PARAM_COUNT] = {
-#define ONYR_PARAM_ROW(identifier, tree, type, min, max, defaultValue)                                                 \
+#define ONYR_PARAM_ROW(identifier, tree, type, min, max, defaultValue, route)                                          \
     {ParamIds::identifier, tree, type, min, max, defaultValue},
 #include "params/onyr_param_rows.inc"
 #undef ONYR_PARAM_ROW

@@ -43,7 +43,7 @@ typedef struct onyr_param_row
 /** The rows, 0 to 529, in table order: ONYR_PARAM_drive is the row of "drive". */
 typedef enum onyr_param_id
 {
-#define ONYR_PARAM_ROW(identifier, tree, type, min, max, defaultValue) ONYR_PARAM_##identifier,
+#define ONYR_PARAM_ROW(identifier, tree, type, min, max, defaultValue, route) ONYR_PARAM_##identifier,
 #include "params/onyr_param_rows.inc"
 #undef ONYR_PARAM_ROW
     ONYR_PARAM_COUNT

@@ -1,5 +1,7 @@
 #include "processor/MultibandParameterSnapshot.h"
 
+#include "params/onyr_param_table.h"
+
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -33,40 +35,47 @@ void MultibandParameterSnapshot::copyTo(MultibandParameterSnapshot& dst) const n
 #undef TESSALY_SNAPSHOT_COPY
 }
 
-bool MultibandParameterSnapshot::store(const char* identifier, float value) noexcept
+int32_t MultibandParameterSnapshot::storeRow(const char* identifier, float value) noexcept
 {
     if (identifier == nullptr)
-        return false;
+        return notStored;
     constexpr auto release = std::memory_order_release;
 #define TESSALY_STORE_FLOAT(name)                                                                                      \
     if (std::strcmp(identifier, #name) == 0)                                                                           \
     {                                                                                                                  \
         name.store(value, release);                                                                                    \
-        return true;                                                                                                   \
+        return ONYR_PARAM_##name;                                                                                      \
     }
 #define TESSALY_STORE_INT(name)                                                                                        \
     if (std::strcmp(identifier, #name) == 0)                                                                           \
     {                                                                                                                  \
         name.store(truncateToInt(value), release);                                                                     \
-        return true;                                                                                                   \
+        return ONYR_PARAM_##name;                                                                                      \
     }
 #define TESSALY_STORE_BOOL(name)                                                                                       \
     if (std::strcmp(identifier, #name) == 0)                                                                           \
     {                                                                                                                  \
         name.store(value > 0.5f, release);                                                                             \
-        return true;                                                                                                   \
+        return ONYR_PARAM_##name;                                                                                      \
     }
 #define TESSALY_STORE_TRUNCATED(name)                                                                                  \
     if (std::strcmp(identifier, #name) == 0)                                                                           \
     {                                                                                                                  \
         name.store(static_cast<float>(truncateToInt(value)), release);                                                 \
-        return true;                                                                                                   \
+        return ONYR_PARAM_##name;                                                                                      \
+    }
+#define TESSALY_STORE_LANGUAGE(name)                                                                                   \
+    if (std::strcmp(identifier, #name) == 0)                                                                           \
+    {                                                                                                                  \
+        name.store(truncateToInt(value), release);                                                                     \
+        return ONYR_PARAM_COUNT;                                                                                       \
     }
     TESSALY_MULTIBAND_SNAPSHOT_FIELDS(TESSALY_STORE_FLOAT, TESSALY_STORE_INT, TESSALY_STORE_BOOL,
-                                      TESSALY_STORE_TRUNCATED, TESSALY_STORE_INT)
+                                      TESSALY_STORE_TRUNCATED, TESSALY_STORE_LANGUAGE)
 #undef TESSALY_STORE_FLOAT
 #undef TESSALY_STORE_INT
 #undef TESSALY_STORE_BOOL
 #undef TESSALY_STORE_TRUNCATED
-    return false;
+#undef TESSALY_STORE_LANGUAGE
+    return notStored;
 }

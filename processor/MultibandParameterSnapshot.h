@@ -130,7 +130,16 @@ struct MultibandParameterSnapshot
     /** Stores one value into the field named by the identifier, by the field's type (floats
         unchanged, ints and the two max-filter lengths truncated toward zero, flags as value > 0.5).
         Returns false, changing nothing, when no field has that name. */
-    bool store(const char* identifier, float value) noexcept;
+    bool store(const char* identifier, float value) noexcept
+    {
+        return storeRow(identifier, value) != notStored;
+    }
+
+    /** What storeRow returns for a name no field has; a field of no engine row ("language_selection")
+        returns ONYR_PARAM_COUNT. */
+    static constexpr int32_t notStored = -1;
+    /** As store, returning the engine row of the field it stored into. */
+    int32_t storeRow(const char* identifier, float value) noexcept;
 
     /** Calls visit(name, field) for every field in record order; field is a std::atomic of
         float, int32_t or bool. */

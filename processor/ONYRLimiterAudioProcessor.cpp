@@ -113,7 +113,6 @@ ONYRLimiterAudioProcessor::ONYRLimiterAudioProcessor(Parts parts)
       nowPlayingInfo(std::make_unique<NowPlayingInfo>()), migrationRegistry(std::make_unique<Migration::Registry>()),
       parameters(*this, nullptr, "Parameters", createParameterLayout())
 {
-    modelSet = std::make_unique<ProcessorModels>(*this);
     resetLoudnessReadouts();
     // The network and account dispatchers live while any processor lives.
     const auto& services = ProcessorServices::installed();
@@ -151,6 +150,8 @@ ONYRLimiterAudioProcessor::ONYRLimiterAudioProcessor(Parts parts)
     postDspTree =
         std::make_unique<juce::AudioProcessorValueTreeState>(*this, nullptr, "PostDSPEQ_VTS", createPostDspLayout());
     postDspProcessor = std::make_unique<PostDSPEQProcessor>(*postDspTree);
+    // The models once the four trees stand: the parameter model finds each row in its tree now.
+    modelSet = std::make_unique<ProcessorModels>(*this);
 
     // Macro router: display names, its listeners, then its modifiers published to every reader.
     parameterRouter =

@@ -1,278 +1,97 @@
 #include "processor/ParameterRouter.h"
 
 #include "common/MacroDefaultNames.h"
+#include "params/ParamIds.h"
 #include "params/onyr_param_table.h"
-#include "processor/MainParameters.h"
 #include "processor/PostDSPEQParameters.h"
 
 #include <juce_events/juce_events.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace
 {
 
-struct RowSpec
+/** One row of the registry as the parameter table's route column gives it. */
+struct RouteSpec
 {
-    const char* id;
-    const char* display;
+    int place = -1; // its place in the registry; -1 for a row no macro moves
+    int tree = 0;
+    const char* identifier = nullptr;
+    const char* group = nullptr;
+    const char* display = nullptr;
+    bool isSwitch = false;
+    bool ownRange = false;   // minimum, maximum and default are the route's, not the parameter's
+    bool ownDefault = false; // the default is the route's, the range the parameter's
+    float minimum = 0.0f, maximum = 1.0f, defaultValue = 0.0f;
 };
 
-struct GroupSpec
-{
-    const char* group;
-    int tree;
-    std::vector<RowSpec> rows;
-};
+#define ONYR_NO_ROUTE                                                                                                  \
+    {                                                                                                                  \
+    }
+#define ONYR_ROUTE(at, groupText, name)                                                                                \
+    {                                                                                                                  \
+        .place = at, .group = groupText, .display = name                                                               \
+    }
+#define ONYR_ROUTE_RANGE(at, groupText, name, low, high, initial)                                                      \
+    {                                                                                                                  \
+        .place = at, .group = groupText, .display = name, .ownRange = true, .minimum = static_cast<float>(low),        \
+        .maximum = static_cast<float>(high), .defaultValue = static_cast<float>(initial)                               \
+    }
+#define ONYR_ROUTE_DEFAULT(at, groupText, name, initial)                                                               \
+    {                                                                                                                  \
+        .place = at, .group = groupText, .display = name, .ownDefault = true,                                          \
+        .defaultValue = static_cast<float>(initial)                                                                    \
+    }
+#define ONYR_ROUTE_SWITCH(at, name, initial)                                                                           \
+    {                                                                                                                  \
+        .place = at, .group = "Toggles", .display = name, .isSwitch = true, .ownRange = true,                          \
+        .defaultValue = static_cast<float>(initial)                                                                    \
+    }
 
-// Range rows of the main tree, by group, in the order of appending.
-const std::vector<GroupSpec>& mainRangeGroups()
+/** The table's route column, row by row, each with its row's tree and identifier. */
+std::vector<RouteSpec> routesInRegistryOrder()
 {
-    static const std::vector<GroupSpec> groups{
-        {"Master",
-         0,
-         {{"input", "Input Gain"},
-          {"output", "Output Gain"},
-          {"drive", "Drive Amount"},
-          {"threshold", "Threshold"},
-          {"ch_link", "Channel Link"}}},
-        {"MULTIBAND",
-         0,
-         {{"tone_balance", "Tone Balance"},
-          {"frequency_response", "Frequency Curve"},
-          {"reconstruction_freq_power", "Reconstruction Power"},
-          {"freq_attack_scale", "Frequency Attack"},
-          {"freq_release_scale", "Frequency Release"},
-          {"driveReductionScale", "Intensity"},
-          {"reconstruction_method", "Reconstruction Method"}}},
-        {"Safety Limiter",
-         0,
-         {{"safety_attack", "Attack Time"}, {"safety_release", "Release Time"}, {"safety_knee", "Knee Width"}}},
-        {"Adaptive Gain",
-         0,
-         {{"adaptTargetPercent", "Target Percent"},
-          {"adaptEvalIntervalMs", "Eval Interval"},
-          {"adaptRampRateDbSec", "Ramp Rate"},
-          {"adaptVelocityFloor", "Velocity Floor"},
-          {"adaptMaxDriveDb", "Max Drive"},
-          {"peakAdaptThreshold", "Peak Threshold"},
-          {"adaptAccelThreshold", "Bend Threshold"},
-          {"adaptGrEngagementEvals", "GR Count"},
-          {"adaptGrEngagementDb", "GR Threshold"},
-          {"adaptWeightA1Momentary", "A1 Momentary Weight"},
-          {"adaptWeightBRms", "B RMS Weight"},
-          {"adaptWeightBMomentary", "B Momentary Weight"},
-          {"adaptWeightCRms", "C RMS Weight"},
-          {"adaptWeightCMomentary", "C Momentary Weight"}}},
-        {"ONYR Limiter 1",
-         0,
-         {{"attackLimiter1Slot1", "Attack Time"},
-          {"releaseLimiter1Slot1", "Release Time"},
-          {"lookaheadLimiter1Slot1", "Lookahead"},
-          {"maxFilterCutoffLimiter1Slot1", "Peak Filter Cutoff"},
-          {"maxFilterSlopeLimiter1Slot1", "Peak Filter Slope"}}},
-        {"ONYR Limiter 2",
-         0,
-         {{"thresholdLimiter2Slot1", "Threshold"},
-          {"attackLimiter2Slot1", "Attack Time"},
-          {"releaseLimiter2Slot1", "Release Time"},
-          {"lookaheadLimiter2Slot1", "Lookahead"},
-          {"maxFilterCutoffLimiter2Slot1", "Peak Filter Cutoff"},
-          {"maxFilterSlopeLimiter2Slot1", "Peak Filter Slope"}}},
-        {"Simple Limiter 1",
-         0,
-         {{"kneeWidthSimpleLimiter1Slot1", "Knee Width"},
-          {"attackSimpleLimiter1Slot1", "Attack Time"},
-          {"releaseSimpleLimiter1Slot1", "Release Time"},
-          {"lookaheadSimpleLimiter1Slot1", "Lookahead"}}},
-        {"Simple Limiter 2",
-         0,
-         {{"thresholdSimpleLimiter2Slot1", "Threshold"},
-          {"kneeWidthSimpleLimiter2Slot1", "Knee Width"},
-          {"attackSimpleLimiter2Slot1", "Attack Time"},
-          {"releaseSimpleLimiter2Slot1", "Release Time"},
-          {"lookaheadSimpleLimiter2Slot1", "Lookahead"}}},
-        {"Standard Limiter 1",
-         0,
-         {{"standardAttackL1S1", "Attack Time"},
-          {"standardReleaseL1S1", "Release Time"},
-          {"standardLookaheadL1S1", "Lookahead"},
-          {"standardSmoothAmountL1S1", "Smoothing"},
-          {"standardAutoEnvTransL1S1", "Envelope Transition"}}},
-        {"Standard Limiter 2",
-         0,
-         {{"standardThresholdL2S1", "Threshold"},
-          {"standardAttackL2S1", "Attack Time"},
-          {"standardReleaseL2S1", "Release Time"},
-          {"standardLookaheadL2S1", "Lookahead"},
-          {"standardSmoothAmountL2S1", "Smoothing"},
-          {"standardAutoEnvTransL2S1", "Envelope Transition"}}},
-        {"Enhanced Limiter 1",
-         0,
-         {{"enhancedAttackL1S1", "Attack Time"},
-          {"enhancedReleaseL1S1", "Release Time"},
-          {"enhancedLookaheadL1S1", "Lookahead"},
-          {"enhancedRunningAvgSizeL1S1", "Averaging Window"},
-          {"enhancedRunningAvgWeightL1S1", "Averaging Weight"},
-          {"enhancedMaxFilterLengthL1S1", "Peak Buffer Length"},
-          {"enhancedMaxFilterHoldL1S1", "Peak Hold Time"}}},
-        {"Enhanced Limiter 2",
-         0,
-         {{"enhancedThresholdL2S1", "Threshold"},
-          {"enhancedAttackL2S1", "Attack Time"},
-          {"enhancedReleaseL2S1", "Release Time"},
-          {"enhancedLookaheadL2S1", "Lookahead"},
-          {"enhancedRunningAvgSizeL2S1", "Averaging Window"},
-          {"enhancedRunningAvgWeightL2S1", "Averaging Weight"},
-          {"enhancedMaxFilterLengthL2S1", "Peak Buffer Length"},
-          {"enhancedMaxFilterHoldL2S1", "Peak Hold Time"}}},
-        {"Input Auto Gain",
-         0,
-         {{"inputPeakSmoother", "Peak Smoothing"},
-          {"inputRmsSmoother", "RMS Smoothing"},
-          {"inputLimiterRelease", "Limiter Release"},
-          {"inMaxGainDb", "Maximum Gain"},
-          {"inMinGainDb", "Minimum Gain"},
-          {"inCrestComp", "Crest Compensation"},
-          {"adaptShadowAnalysisMode", "Shadow Mode"}}},
-        {"Output Auto Gain",
-         0,
-         {{"outputPeakSmoother", "Peak Smoothing"},
-          {"outputRmsSmoother", "RMS Smoothing"},
-          {"outputLimiterRelease", "Limiter Release"},
-          {"outMaxGainDb", "Maximum Gain"},
-          {"outMinGainDb", "Minimum Gain"},
-          {"outCrestComp", "Crest Compensation"}}},
-        {"Soft Safety MVP2",
-         0,
-         {{"outputBlockSize", "Block Size"},
-          {"outputOverlap", "Overlap"},
-          {"softSafetyPeakSmootherMVP2", "Peak Smoothing"},
-          {"softSafetyRmsSmootherMVP2", "RMS Smoothing"},
-          {"softSafetyLimiterReleaseMVP2", "Limiter Release"},
-          {"softSafetyReferenceMode", "Reference Mode"},
-          {"softSafetyDeadband", "Deadband"},
-          {"softSafetyHoldMs", "Hold"},
-          {"softSafetyLookaheadMs", "Lookahead"},
-          {"softSafetyCrestBias", "Crest Bias"},
-          {"softSafetyExploitAmount", "Exploit Amount"}}},
+    std::vector<RouteSpec> routes;
+    const RouteSpec column[ONYR_PARAM_COUNT] = {
+#define ONYR_PARAM_ROW(identifier, tree, type, min, max, defaultValue, route) route,
+#include "params/onyr_param_rows.inc"
+#undef ONYR_PARAM_ROW
     };
-    return groups;
-}
-
-const std::vector<RowSpec> kCorrectionRange{{"globCorrUp", "Correction Boost"},
-                                            {"globCorrDown", "Correction Cut"},
-                                            {"maxCorrDb", "Max Correction"},
-                                            {"maxStereoCorr", "Max Stereo Correction"},
-                                            {"globLrMono", "L/R Mono Blend"},
-                                            {"msBlend", "Mid-Side Blend"},
-                                            {"msAngle", "Stereo Angle"},
-                                            {"smooth", "Curve Smoothing"},
-                                            {"outlierThresholdDb", "Outlier Threshold"},
-                                            {"htBlend", "Profile Blend"}};
-const std::vector<RowSpec> kMainSwitches{{"limiter_bypass", "Limiter Enabled"},
-                                         {"tone", "Multiband Enabled"},
-                                         {"safety_enabled", "Safety Enabled"},
-                                         {"outputLevelingEnabled", "Soft Safety Enabled"},
-                                         {"enabledSimpleLimiter1Slot1", "Simple Limiter 1 Enabled"},
-                                         {"enabledSimpleLimiter2Slot1", "Pass Two Enabled"},
-                                         {"maxFilterEnableLimiter1Slot1", "ONYR Pass L1 Filter"},
-                                         {"maxFilterEnableLimiter2Slot1", "ONYR Pass L2 Filter"},
-                                         {"isOnyrMaxFilter", "OnyrMax Filter Mode"}};
-const std::vector<RowSpec> kCorrectionSwitches{{"hearingCorrectionEnabled", "EQ Enabled"},
-                                               {"msMode", "MS Advanced / Simple"},
-                                               {"useSOSFilters", "FIR / SOS Filters"},
-                                               {"sosFreqSpacing", "SOS Freq Spacing"}};
-const std::vector<RowSpec> kCrossfeedRange{{"cf_cutoff", "Lowpass Fc"},
-                                           {"cf_highshelf", "High Fc"},
-                                           {"cf_feedback_param_db", "Feedback"},
-                                           {"cf_boost_db", "High Boost"},
-                                           {"cf_focus", "Focus"},
-                                           {"cf_width", "Width"},
-                                           {"cf_input", "Input"},
-                                           {"cf_output", "Output"},
-                                           {"cf_wetdry", "Wet/Dry"},
-                                           {"cf_peak_smoother", "Peak Smoothing"},
-                                           {"cf_rms_smoother", "RMS Smoothing"},
-                                           {"cf_limiter_release", "Limiter Release"},
-                                           {"cf_max_gain_db", "Maximum Gain"},
-                                           {"cf_min_gain_db", "Minimum Gain"},
-                                           {"cf_limiter_threshold", "Limiter Threshold"},
-                                           {"cf_OutTrim", "Output Trim"}};
-const std::vector<RowSpec> kCrossfeedSwitches{{"cf_enabled", "Crossfeed Enabled"},
-                                              {"cf_bypass", "Crossfeed Bypass"},
-                                              {"cf_Regulate", "Crossfeed Regulate"},
-                                              {"cf_enable_fc", "High Fc Manual"}};
-const std::vector<RowSpec> kPostDspSwitches{{"postdsp_enabled", "PostDSPEQ Enabled"},
-                                            {"postdsp_use_sos_filters", "PostDSPEQ FIR/SOS"},
-                                            {"postdsp_fir_linear_phase", "PostDSPEQ MP/LIN"},
-                                            {"postdsp_sos_freq_spacing", "PostDSPEQ SOS Spacing"}};
-
-struct RangeOverride
-{
-    const char* id;
-    float minimum, maximum, defaultValue;
-};
-
-// Rows whose range or default differs from their parameter's own.
-const RangeOverride kOverrides[] = {
-    {"adaptGrEngagementEvals", 1.0f, 16.0f, 3.0f},
-    {"adaptGrEngagementDb", 0.0f, 1.0f, 0.8f},
-    {"inputPeakSmoother", 0.01f, 1.0f, 0.1f},
-    {"inputRmsSmoother", 0.01f, 1.0f, 0.1f},
-    {"inMinGainDb", -12.0f, 12.0f, 2.5f},
-    {"outputPeakSmoother", 0.01f, 1.0f, 0.1f},
-    {"outputRmsSmoother", 0.01f, 1.0f, 0.1f},
-    {"outputLimiterRelease", MainParameters::releaseMin, MainParameters::releaseMax, 0.01f},
-    {"outputBlockSize", 1.0f, 4096.0f, 16.0f},
-    {"outputOverlap", 0.0f, 2048.0f, 4.0f},
-    {"softSafetyPeakSmootherMVP2", 0.01f, 1.0f, 0.1f},
-    {"softSafetyRmsSmootherMVP2", 0.01f, 1.0f, 0.1f},
-    {"globLrMono", -1.0f, 1.0f, 0.0f},
-    {"msBlend", -1.0f, 1.0f, 0.12f},
-    {"msAngle", 0.0f, 1.0f, 0.84f},
-    {"cf_input", -20.0f, 20.0f, 0.0f},
-    {"cf_output", -20.0f, 20.0f, 0.0f},
-    {"cf_wetdry", 0.0f, 100.0f, 100.0f},
-    {"cf_peak_smoother", 0.001f, 1.0f, 0.2f},
-    {"cf_rms_smoother", 0.001f, 1.0f, 0.14f},
-    {"cf_limiter_release", 0.0f, 1.0f, 0.01f},
-};
-
-const std::vector<RowSpec> kPostDspRange{{"postdsp_gain_db", "Gain"},
-                                         {"postdsp_wet_dry", "Wet/Dry"},
-                                         {"postdsp_fir_size", "FIR Size"},
-                                         {"postdsp_sos_oversample", "SOS Oversample"}};
-
-bool lookUpOverride(const char* id, float& minimum, float& maximum, float& defaultValue)
-{
-    for (const auto& o : kOverrides)
-        if (std::strcmp(o.id, id) == 0)
+    for (int row = 0; row < ONYR_PARAM_COUNT; ++row)
+        if (column[row].place >= 0)
         {
-            minimum = o.minimum;
-            maximum = o.maximum;
-            defaultValue = o.defaultValue;
-            return true;
+            auto spec = column[row];
+            spec.tree = onyr_param_table[row].tree;
+            spec.identifier = onyr_param_table[row].identifier;
+            routes.push_back(spec);
         }
-    return false;
+    std::sort(routes.begin(), routes.end(), [](const RouteSpec& a, const RouteSpec& b) { return a.place < b.place; });
+    return routes;
 }
+
+#undef ONYR_NO_ROUTE
+#undef ONYR_ROUTE
+#undef ONYR_ROUTE_RANGE
+#undef ONYR_ROUTE_DEFAULT
+#undef ONYR_ROUTE_SWITCH
 
 } // namespace
 
-const std::array<const char*, ParameterRouter::numMacros> ParameterRouter::macroKnobIds{"macro_knob_0", "macro_knob_1",
-                                                                                        "macro_knob_2", "macro_knob_3"};
+const std::array<const char*, ParameterRouter::numMacros> ParameterRouter::macroKnobIds{
+    ParamIds::macro_knob_0, ParamIds::macro_knob_1, ParamIds::macro_knob_2, ParamIds::macro_knob_3};
 const std::array<const char*, ParameterRouter::numMacros> ParameterRouter::macroBipolarIds{
-    "macro_bipolar_0", "macro_bipolar_1", "macro_bipolar_2", "macro_bipolar_3"};
-const std::array<const char*, ParameterRouter::numToggles> ParameterRouter::macroToggleIds{"macro_toggle_1",
-                                                                                           "macro_toggle_2"};
+    ParamIds::macro_bipolar_0, ParamIds::macro_bipolar_1, ParamIds::macro_bipolar_2, ParamIds::macro_bipolar_3};
+const std::array<const char*, ParameterRouter::numToggles> ParameterRouter::macroToggleIds{ParamIds::macro_toggle_1,
+                                                                                           ParamIds::macro_toggle_2};
 
 const juce::StringArray& ParameterRouter::controlParameterIDs()
 {
-    static const juce::StringArray ids{"macro_knob_0",   "macro_bipolar_0", "macro_knob_1", "macro_bipolar_1",
-                                       "macro_knob_2",   "macro_bipolar_2", "macro_knob_3", "macro_bipolar_3",
-                                       "macro_toggle_1", "macro_toggle_2"};
+    static const juce::StringArray ids{ParamIds::macro_knob_0,    ParamIds::macro_bipolar_0, ParamIds::macro_knob_1,
+                                       ParamIds::macro_bipolar_1, ParamIds::macro_knob_2,    ParamIds::macro_bipolar_2,
+                                       ParamIds::macro_knob_3,    ParamIds::macro_bipolar_3, ParamIds::macro_toggle_1,
+                                       ParamIds::macro_toggle_2};
     return ids;
 }
 
@@ -337,27 +156,35 @@ juce::String ParameterRouter::getDefaultDisplayName(int index)
 
 void ParameterRouter::buildRegistry()
 {
+    static const std::vector<RouteSpec> routes = routesInRegistryOrder();
     registry.clear();
-    auto addRange = [this](const RowSpec& spec, const char* group, int tree) {
+    for (const auto& spec : routes)
+    {
+        auto* tree = trees[static_cast<size_t>(spec.tree)];
+        if (tree == nullptr)
+            continue; // a processor built without that tree routes none of its rows
         RoutableParam row;
-        row.paramID = spec.id;
+        row.paramID = spec.identifier;
         row.displayName = spec.display;
-        row.group = group;
-        row.treeIndex = tree;
-        row.isSwitch = false;
-        if (!lookUpOverride(spec.id, row.minValue, row.maxValue, row.defaultValue))
+        row.group = spec.group;
+        row.treeIndex = spec.tree;
+        row.isSwitch = spec.isSwitch;
+        row.minValue = spec.minimum;
+        row.maxValue = spec.maximum;
+        row.defaultValue = spec.defaultValue;
+        if (!spec.ownRange)
         {
-            auto* tree0 = trees[static_cast<size_t>(tree)];
-            if (auto* p = tree0 != nullptr ? tree0->getParameter(spec.id) : nullptr)
+            if (auto* p = tree->getParameter(spec.identifier))
             {
                 const auto& range = p->getNormalisableRange();
                 row.minValue = range.start;
                 row.maxValue = range.end;
-                row.defaultValue = p->convertFrom0to1(p->getDefaultValue());
+                if (!spec.ownDefault)
+                    row.defaultValue = p->convertFrom0to1(p->getDefaultValue());
             }
             else
             {
-                const int r = onyr_param_find(spec.id);
+                const int r = onyr_param_find(spec.identifier);
                 if (r >= PostDSPEQParameters::firstRow && r < PostDSPEQParameters::endRow)
                 {
                     // The post-DSP rows hold no range: the post-DSP table declares it.
@@ -374,48 +201,6 @@ void ParameterRouter::buildRegistry()
             }
         }
         registry.push_back(row);
-    };
-    auto addSwitch = [this](const RowSpec& spec, int tree, float defaultValue) {
-        RoutableParam row;
-        row.paramID = spec.id;
-        row.displayName = spec.display;
-        row.group = "Toggles";
-        row.treeIndex = tree;
-        row.minValue = 0.0f;
-        row.maxValue = 1.0f;
-        row.defaultValue = defaultValue;
-        row.isSwitch = true;
-        registry.push_back(row);
-    };
-
-    for (const auto& group : mainRangeGroups())
-        for (const auto& spec : group.rows)
-            addRange(spec, group.group, 0);
-    const bool correction = trees[1] != nullptr;
-    if (correction)
-        for (const auto& spec : kCorrectionRange)
-            addRange(spec, "Hearing Correction", 1);
-    for (const auto& spec : kMainSwitches)
-        addSwitch(spec, 0, 0.0f);
-    if (correction)
-    {
-        for (const auto& spec : kCorrectionSwitches)
-            addSwitch(spec, 1, std::strcmp(spec.id, "hearingCorrectionEnabled") == 0 ? 1.0f : 0.0f);
-        addRange({"sosOversample", "SOS Oversample"}, "Hearing Correction", 1);
-    }
-    if (trees[2] != nullptr)
-    {
-        for (const auto& spec : kCrossfeedRange)
-            addRange(spec, "Crossfeed", 2);
-        for (const auto& spec : kCrossfeedSwitches)
-            addSwitch(spec, 2, 0.0f);
-    }
-    if (trees[3] != nullptr)
-    {
-        for (const auto& spec : kPostDspRange)
-            addRange(spec, "PostDSPEQ", 3);
-        for (const auto& spec : kPostDspSwitches)
-            addSwitch(spec, 3, 0.0f);
     }
 }
 
@@ -618,7 +403,7 @@ void ParameterRouter::applyToggleTargetState(int toggle, float value)
         auto* target = resolveTarget(slot.paramID);
         if (target == nullptr)
             continue;
-        const bool inverted = slot.paramID == "limiter_bypass";
+        const bool inverted = slot.paramID == ParamIds::limiter_bypass;
         setThroughHost(*target, (on != inverted) ? 1.0f : 0.0f);
     }
     applyingToggles = saved;
@@ -652,7 +437,7 @@ void ParameterRouter::syncToggleStateFromTarget(const juce::String& id)
             if (target == nullptr)
                 continue;
             const bool high = target->convertFrom0to1(target->getValue()) > 0.5f;
-            const int state = (high != (slot.paramID == "limiter_bypass")) ? 1 : 0;
+            const int state = (high != (slot.paramID == ParamIds::limiter_bypass)) ? 1 : 0;
             if (implied < 0)
                 implied = state;
             else if (implied != state)
@@ -759,17 +544,19 @@ void ParameterRouter::loadBuiltInDefaults()
         for (const char* id : ids)
             bank[n++] = MacroSlot{id, true, curve};
     };
-    route(macroSlots[0], {"drive"}, driveCurve);
-    route(macroSlots[1], {"globCorrUp"}, rising);
-    route(macroSlots[2], {"driveReductionScale", "tone_balance", "reconstruction_method"}, rising);
-    route(macroSlots[3],
-          {"freq_attack_scale", "freq_release_scale", "releaseLimiter1Slot1", "releaseSimpleLimiter1Slot1",
-           "standardReleaseL1S1", "enhancedReleaseL1S1", "lookaheadLimiter1Slot1", "lookaheadSimpleLimiter1Slot1",
-           "standardLookaheadL1S1", "enhancedLookaheadL1S1", "safety_release", "outputLimiterRelease",
-           "softSafetyLimiterReleaseMVP2", "softSafetyLookaheadMs"},
+    route(macroSlots[0], {ParamIds::drive}, driveCurve);
+    route(macroSlots[1], {ParamIds::globCorrUp}, rising);
+    route(macroSlots[2], {ParamIds::driveReductionScale, ParamIds::tone_balance, ParamIds::reconstruction_method},
           rising);
-    route(toggleSlots[0], {"msMode"}, toggleCurve);
-    route(toggleSlots[1], {"limiter_bypass"}, toggleCurve);
+    route(macroSlots[3],
+          {ParamIds::freq_attack_scale, ParamIds::freq_release_scale, ParamIds::releaseLimiter1Slot1,
+           ParamIds::releaseSimpleLimiter1Slot1, ParamIds::standardReleaseL1S1, ParamIds::enhancedReleaseL1S1,
+           ParamIds::lookaheadLimiter1Slot1, ParamIds::lookaheadSimpleLimiter1Slot1, ParamIds::standardLookaheadL1S1,
+           ParamIds::enhancedLookaheadL1S1, ParamIds::safety_release, ParamIds::outputLimiterRelease,
+           ParamIds::softSafetyLimiterReleaseMVP2, ParamIds::softSafetyLookaheadMs},
+          rising);
+    route(toggleSlots[0], {ParamIds::msMode}, toggleCurve);
+    route(toggleSlots[1], {ParamIds::limiter_bypass}, toggleCurve);
     bipolar.fill(true);
     applyToggleTargetState(0, toggleValues[0]);
     applyToggleTargetState(1, toggleValues[1]);

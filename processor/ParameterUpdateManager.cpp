@@ -1,24 +1,24 @@
 #include "processor/ParameterUpdateManager.h"
 
+#include "params/ParamFamilies.h"
+
 #include <juce_events/juce_events.h>
+
+static_assert(ParameterUpdateManager::driveTableCount == ParamFamilies::driveTables);
 
 void ParameterUpdateManager::updateParameter(const juce::String& identifier, float value)
 {
-    if (!snapshot.store(identifier.toRawUTF8(), value))
+    const int32_t row = snapshot.storeRow(identifier.toRawUTF8(), value);
+    if (row == MultibandParameterSnapshot::notStored)
         return;
     storeCount.fetch_add(1, std::memory_order_acq_rel);
 
-    static const char* const prefixes[driveTableCount] = {"onyrPass1Point", "simplePoint", "standardPoint",
-                                                          "enhancedPoint"};
-    for (int table = 0; table < driveTableCount; ++table)
-    {
-        if (!identifier.startsWith(prefixes[table]))
-            continue;
-        if (auto callback = driveTableCallbacks[table])
-            juce::MessageManager::callAsync([alive = alive, callback = std::move(callback)] {
-                if (alive->load())
-                    callback();
-            });
+    const int table = ParamFamilies::driveTableOf(row);
+    if (table < 0)
         return;
-    }
+    if (auto callback = driveTableCallbacks[table])
+        juce::MessageManager::callAsync([alive = alive, callback = std::move(callback)] {
+            if (alive->load())
+                callback();
+        });
 }

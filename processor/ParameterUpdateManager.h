@@ -14,7 +14,8 @@
 class ParameterUpdateManager
 {
 public:
-    /** The drive-reduction tables, in the order of their callbacks. */
+    /** The drive-reduction tables, in the order of their callbacks and of their runs of rows
+        (ParamFamilies::driveTableFirstRows). */
     enum DriveTable
     {
         onyrPass1Table = 0,

@@ -5,56 +5,23 @@
 
 // ---- parameters -----------------------------------------------------------------------------------
 
-ParameterModel::ParameterModel(ONYRLimiterAudioProcessor& owner) : processor(owner) {}
-
-juce::AudioProcessorValueTreeState* ParameterModel::treeOf(juce::StringRef id) const
+ParameterModel::ParameterModel(ONYRLimiterAudioProcessor& owner) : processor(owner)
 {
-    for (auto* tree : {&processor.getMainTree(), processor.getConvolutionTree(), processor.getCrossfeedTree(),
-                       processor.getPostDSPTree()})
-        if (tree != nullptr && tree->getParameter(id) != nullptr)
-            return tree;
-    return nullptr;
+    const std::array<juce::AudioProcessorValueTreeState*, 4> trees{
+        &processor.getMainTree(), processor.getConvolutionTree(), processor.getCrossfeedTree(),
+        processor.getPostDSPTree()};
+    handles.reserve(ONYR_PARAM_COUNT);
+    for (int row = 0; row < ONYR_PARAM_COUNT; ++row)
+    {
+        const auto id = ParamId::ofRow(static_cast<onyr_param_id>(row));
+        auto* tree = id.tree() >= 0 && id.tree() < 4 ? trees[(size_t) id.tree()] : nullptr;
+        handles.push_back(tree != nullptr ? ParameterHandle(*tree, id) : ParameterHandle{});
+    }
 }
 
-juce::RangedAudioParameter* ParameterModel::parameter(juce::StringRef id) const
+const ParameterHandle& ParameterModel::handle(ParamId id) const
 {
-    auto* tree = treeOf(id);
-    return tree != nullptr ? tree->getParameter(id) : nullptr;
-}
-
-std::atomic<float>* ParameterModel::raw(juce::StringRef id) const
-{
-    auto* tree = treeOf(id);
-    return tree != nullptr ? tree->getRawParameterValue(id) : nullptr;
-}
-
-float ParameterModel::value(juce::StringRef id, float missing) const
-{
-    const auto* value = raw(id);
-    return value != nullptr ? value->load() : missing;
-}
-
-bool ParameterModel::isOn(juce::StringRef id) const
-{
-    return value(id) > 0.5f;
-}
-
-void ParameterModel::set(juce::StringRef id, float plainValue) const
-{
-    if (auto* p = parameter(id))
-        p->setValueNotifyingHost(p->convertTo0to1(plainValue));
-}
-
-void ParameterModel::addListener(juce::StringRef id, juce::AudioProcessorValueTreeState::Listener* listener) const
-{
-    if (auto* tree = treeOf(id))
-        tree->addParameterListener(id, listener);
-}
-
-void ParameterModel::removeListener(juce::StringRef id, juce::AudioProcessorValueTreeState::Listener* listener) const
-{
-    if (auto* tree = treeOf(id))
-        tree->removeParameterListener(id, listener);
+    return handles[(size_t) id.row()];
 }
 
 int ParameterModel::language() const

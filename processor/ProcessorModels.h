@@ -2,14 +2,16 @@
 // The processor as its views and services use it: typed models over its parameters, the main
 // state's own properties, its stages, its monitors, its players and the services it carries,
 // made once with the processor (ONYRLimiterAudioProcessor::models()). A view holds these models,
-// or the one it needs, in place of the processor and its trees: it names a parameter by its
-// constant (ParamIds::drive) and the model finds the tree that holds it, and it names a state
+// or the one it needs, in place of the processor and its trees: it names a parameter by its typed
+// id (Param::drive), which knows its row and its tree, and holds the parameter's handle; it names a state
 // property by its key (MainStateKeys). The models are views of the processor, valid while it
 // lives; message thread unless a member says otherwise.
 
+#include "common/ParameterHandle.h"
 #include "processor/AdaptiveDriveStatus.h"
 #include "processor/HearingProfileSlots.h"
 #include "processor/MainStateKeys.h"
+#include "params/ParamIds.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -18,6 +20,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 class AdaptiveStateFeed;
 class AudioGlitchMonitor;
@@ -51,28 +55,32 @@ struct Row;
 class ActionStateListener;
 } // namespace ProductState
 
-/** The four parameter trees by their parameters' identifiers: a parameter is looked for in the
-    main tree, then the hearing-correction, crossfeed and post-DSP trees (no identifier is in two). */
+/** The four parameter trees by their parameters' typed ids (Param::drive): each id names its row
+    and the tree that holds it, and the model keeps every row's handle, found once in that tree
+    when the processor was built. A text names no parameter here: code that has only a text asks
+    Param::find for the id. */
 class ParameterModel
 {
 public:
     explicit ParameterModel(ONYRLimiterAudioProcessor& processor);
 
-    /** The parameter of that identifier; null when no tree holds it. */
-    juce::RangedAudioParameter* parameter(juce::StringRef id) const;
-    /** Its plain value as the audio path reads it (any thread); null when no tree holds it. */
-    std::atomic<float>* raw(juce::StringRef id) const;
-    /** The plain value, or `missing` when no tree holds the parameter. */
-    float value(juce::StringRef id, float missing = 0.0f) const;
+    /** The handle of that parameter (one that holds nothing when the processor has no such tree). */
+    const ParameterHandle& handle(ParamId id) const;
+    /** The parameter; null when the processor has no such tree. */
+    juce::RangedAudioParameter* parameter(ParamId id) const { return handle(id).parameter(); }
+    /** Its plain value as the audio path reads it (any thread); null as above. */
+    std::atomic<float>* raw(ParamId id) const { return handle(id).raw(); }
+    /** The plain value, or `missing` as above. */
+    float value(ParamId id, float missing = 0.0f) const { return handle(id).value(missing); }
     /** The plain value is above 0.5. */
-    bool isOn(juce::StringRef id) const;
-    /** Writes a plain value and tells the host; nothing when no tree holds the parameter. */
-    void set(juce::StringRef id, float plainValue) const;
+    bool isOn(ParamId id) const { return handle(id).isOn(); }
+    /** Writes a plain value and tells the host; nothing as above. */
+    void set(ParamId id, float plainValue) const { handle(id).set(plainValue); }
     /** Hears every change of one parameter (on the changing thread) until removed. */
-    void addListener(juce::StringRef id, juce::AudioProcessorValueTreeState::Listener* listener) const;
-    void removeListener(juce::StringRef id, juce::AudioProcessorValueTreeState::Listener* listener) const;
-    /** The tree that holds the parameter; null when none does. */
-    juce::AudioProcessorValueTreeState* treeOf(juce::StringRef id) const;
+    void addListener(ParamId id, ParameterHandle::Listener* listener) const { handle(id).addListener(listener); }
+    void removeListener(ParamId id, ParameterHandle::Listener* listener) const { handle(id).removeListener(listener); }
+    /** The tree that holds the parameter; null as above. */
+    juce::AudioProcessorValueTreeState* treeOf(ParamId id) const { return handle(id).tree(); }
 
     /** The interface language, the main tree's "current_language" (0 English .. 6). */
     int language() const;
@@ -89,6 +97,7 @@ public:
 
 private:
     ONYRLimiterAudioProcessor& processor;
+    std::vector<ParameterHandle> handles; // one per row of the table, in row order
 };
 
 /** The main state tree's own properties, by their keys. */

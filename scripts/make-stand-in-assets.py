@@ -1140,7 +1140,7 @@ XML_HEAD = '<?xml version="1.0" encoding="UTF-8"?>\n'
 PARAM_TABLE = os.path.join(ROOT, "params", "onyr_param_rows.inc")
 BAND_FAMILY_ROW = re.compile(
     r'ONYR_PARAM_ROW\(((?:numBand|cvBandFreq|bandParam)(?:Ref|Htb|MsM|MsS|LrP|LrL|LrR|Cr)\w*), *\d+, *ONYR_PARAM_(\w+), '
-    r'*([-+0-9.eE]+), *[^,]+, *([-+0-9.eE]+)\)')
+    r'*([-+0-9.eE]+), *[^,]+, *([-+0-9.eE]+), *ONYR_(?:NO_)?ROUTE')
 
 
 def band_family_defaults():

@@ -7,7 +7,7 @@
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/widgets/MessageThreadRelay.h"
 
-OptimizationDataPanel::OptimizationDataPanel(ProcessorModels& models) : tree(models.parameters.mainTree())
+OptimizationDataPanel::OptimizationDataPanel(ProcessorModels& models) : parameters(models.parameters)
 {
     LocaleManager::getInstance().addLocaleListener(this);
     setOpaque(false);
@@ -72,9 +72,10 @@ void OptimizationDataPanel::localeChanged()
     if (MessageThreadRelay::postIfOffMessageThread(
             *this, [](OptimizationDataPanel& d) { d.localeChanged(); }, false))
         return;
-    title.setText(LocaleStrings::getLocalizedText(LocaleStrings::optimization_data_panel_title, tree),
+    title.setText(LocaleStrings::getLocalizedText(LocaleStrings::optimization_data_panel_title, parameters.language()),
                   juce::dontSendNotification);
-    closeButton->setTooltip(LocaleStrings::getLocalizedText(LocaleStrings::account_overlay_dismiss_button, tree));
+    closeButton->setTooltip(
+        LocaleStrings::getLocalizedText(LocaleStrings::account_overlay_dismiss_button, parameters.language()));
     panel->localeChanged();
 }
 

@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 
+class ParameterModel;
 class ProcessorModels;
 class TargetRegistry;
 
@@ -40,7 +41,7 @@ public:
     std::unique_ptr<OptimizationPanel> panel;
 
 private:
-    juce::AudioProcessorValueTreeState& tree;
+    const ParameterModel& parameters;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(OptimizationDataPanel)
 };

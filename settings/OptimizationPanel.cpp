@@ -63,8 +63,7 @@ void placePair(juce::Label& caption, juce::Label& value, int x, int y, int w)
 } // namespace
 
 OptimizationPanel::OptimizationPanel(ProcessorModels& modelsToUse)
-    : resetGlitchButton({}), resetCpuButton({}), metricsTimer(*this), tree(modelsToUse.parameters.mainTree()),
-      models(modelsToUse)
+    : resetGlitchButton({}), resetCpuButton({}), metricsTimer(*this), models(modelsToUse)
 {
     LocaleManager::getInstance().addLocaleListener(this);
     borderThickness = 1.4f;
@@ -129,7 +128,7 @@ OptimizationPanel::~OptimizationPanel()
 
 juce::String OptimizationPanel::text(const char** table) const
 {
-    return LocaleStrings::getLocalizedText(table, tree);
+    return LocaleStrings::getLocalizedText(table, models.parameters.language());
 }
 
 void OptimizationPanel::setUpLabel(juce::Label& label, const juce::String& initialText, bool isValue)
@@ -228,7 +227,7 @@ void OptimizationPanel::updateMetricsDisplay()
     const uint64_t gap = now > lastMs ? now - lastMs : 0;
 
     // Every word of the line is the language's own, and so is every decimal figure's mark.
-    const auto language = LocaleManager::languageCodes()[LocaleStrings::getCurrentLanguageIndex(tree)];
+    const auto language = LocaleManager::languageCodes()[models.parameters.language()];
     const auto figure = [&language](double value, int decimals) {
         return LocaleNumbers::fixed(value, decimals, language);
     };

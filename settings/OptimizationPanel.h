@@ -95,7 +95,6 @@ private:
     void layoutNarrow(int width, int height);
     void setUpLabel(juce::Label& label, const juce::String& initialText, bool isValue);
 
-    juce::AudioProcessorValueTreeState& tree;
     ProcessorModels& models;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(OptimizationPanel)

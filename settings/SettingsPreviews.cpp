@@ -79,7 +79,7 @@ void fillPerformanceDemo(juce::Component& view, ONYRLimiterAudioProcessor& proce
     // The blocks run with the load measurement off: a still must not show how busy the machine
     // that drew it was (a loaded one overruns blocks). The load figures are a listener's typical
     // ones, written as the measurement writes them.
-    if (auto* measure = processor.models().parameters.parameter(MainParameters::id(ONYR_PARAM_nav4_button)))
+    if (auto* measure = processor.models().parameters.parameter(Param::nav4_button))
         measure->setValueNotifyingHost(0.0f);
     juce::AudioBuffer<float> buffer(2, block);
     juce::MidiBuffer midi;
@@ -102,7 +102,7 @@ void fillPerformanceDemo(juce::Component& view, ONYRLimiterAudioProcessor& proce
     processor.engineLoadLatestPercent.store(load);
     processor.engineLoadPeakPercent.store(31.2);
     processor.engineLoadAveragePercent.store(17.9);
-    if (auto* measure = processor.models().parameters.parameter(MainParameters::id(ONYR_PARAM_nav4_button)))
+    if (auto* measure = processor.models().parameters.parameter(Param::nav4_button))
         measure->setValueNotifyingHost(1.0f); // as the open drawer has it
     auto* host = dynamic_cast<Host*>(&view);
     if (host == nullptr)

@@ -207,7 +207,7 @@ std::unique_ptr<juce::Component> createCarousel(ProcessorModels& models)
         auto column = std::make_unique<Column>();
         if (page == 0)
         {
-            auto hero = std::make_unique<MobileHeroPanel>(models.parameters.mainTree());
+            auto hero = std::make_unique<MobileHeroPanel>();
             hero->setConvolutionVTS(&models.parameters.correctionTree());
             column->addAndMakeVisible(*hero);
             backdrop->pages.push_back(std::move(hero));
@@ -246,7 +246,7 @@ void fillSheetDemo(juce::Component& view)
 std::unique_ptr<juce::Component> createHero(ProcessorModels& models)
 {
     auto backdrop = std::make_unique<PreviewBackdrop>(360, 64);
-    auto& hero = backdrop->place(std::make_unique<MobileHeroPanel>(models.parameters.mainTree()));
+    auto& hero = backdrop->place(std::make_unique<MobileHeroPanel>());
     {
         HearingProfileSlots slots(models.parameters.correctionTree(), nullptr);
         if (slots.name(0).isEmpty())

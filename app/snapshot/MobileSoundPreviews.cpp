@@ -176,8 +176,8 @@ std::unique_ptr<juce::Component> createSoundHost(ONYRLimiterAudioProcessor& proc
 std::unique_ptr<juce::Component> createIntroCard(ProcessorModels& models)
 {
     auto& parameters = models.parameters;
-    parameters.set(ParamIds::inputLevelingEnabled, 0.0f);
-    parameters.set(ParamIds::drive, 0.2f);
+    parameters.set(Param::inputLevelingEnabled, 0.0f);
+    parameters.set(Param::drive, 0.2f);
     auto backdrop = std::make_unique<ProfilePreview>(360, 260);
     auto card = std::make_unique<MobileDspIntroPanel>(parameters.mainTree(), &parameters.correctionTree(),
                                                       &parameters.crossfeedTree(), &parameters.postEqTree());

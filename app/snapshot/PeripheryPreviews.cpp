@@ -91,7 +91,7 @@ std::unique_ptr<juce::Component> createStepperTiles(juce::AudioProcessorValueTre
     drive.decimalPlaces = 1;
     drive.unitSuffix = "dB";
     drive.setLabel(capitals("stepperpreview_drive"));
-    drive.attachToParameter(mainTree, ParamIds::drive);
+    drive.attachToParameter(ParameterHandle(mainTree, Param::drive));
     drive.setSecondaryValueText(capitals("stepperpreview_peak") + "\n+"
                                 + LocaleNumbers::fixed(1.5, 1, LocaleManager::getInstance().getCurrentLanguage())
                                 + " dB");
@@ -99,18 +99,18 @@ std::unique_ptr<juce::Component> createStepperTiles(juce::AudioProcessorValueTre
     auto& link = backdrop->place(std::make_unique<MobileStepperComponent>(), next(146));
     link.bipolar = true;
     link.setLabel(capitals("stepperpreview_channel_link"));
-    link.attachToParameter(mainTree, ParamIds::ch_link);
+    link.attachToParameter(ParameterHandle(mainTree, Param::ch_link));
 
     auto& leveling = backdrop->place(std::make_unique<MobileStepperComponent>(), next(112));
     leveling.toggleMode = true;
     leveling.setLabel(capitals("stepperpreview_leveling"));
-    leveling.attachToParameter(mainTree, ParamIds::inputLevelingEnabled);
+    leveling.attachToParameter(ParameterHandle(mainTree, Param::inputLevelingEnabled));
 
     auto& shadow = backdrop->place(std::make_unique<MobileStepperComponent>(), next(132));
     shadow.segmentMode = true;
     shadow.segmentOptions = {{"F", 0.0f}, {"S", 1.0f}};
     shadow.setLabel(capitals("stepperpreview_shadow"));
-    shadow.attachToParameter(mainTree, ParamIds::adaptShadowAnalysisMode);
+    shadow.attachToParameter(ParameterHandle(mainTree, Param::adaptShadowAnalysisMode));
     shadow.resized();
 
     auto& presets = backdrop->place(std::make_unique<MobileStepperComponent>(), next(170));
@@ -135,7 +135,7 @@ std::unique_ptr<juce::Component> createStepperRows(juce::AudioProcessorValueTree
     drive->unitSuffix = "dB";
     drive->setRowLayout(true);
     drive->setLabel(text("stepperpreview_drive"));
-    drive->attachToParameter(mainTree, ParamIds::drive);
+    drive->attachToParameter(ParameterHandle(mainTree, Param::drive));
     drive->setSecondaryValueText(text("stepperpreview_auto"));
     drive->setRowDescription(text("stepperpreview_drive_description"));
     place(std::move(drive), 48);
@@ -145,7 +145,7 @@ std::unique_ptr<juce::Component> createStepperRows(juce::AudioProcessorValueTree
     output->unitSuffix = "dB";
     output->setRowLayout(true);
     output->setLabel(text("stepperpreview_output"));
-    output->attachToParameter(mainTree, ParamIds::output);
+    output->attachToParameter(ParameterHandle(mainTree, Param::output));
     output->setRowDescription(text("stepperpreview_output_description"));
     output->expanded = true;
     const auto* layout = output->rowDescriptionLayoutForWidth(390.0f - 24.0f);

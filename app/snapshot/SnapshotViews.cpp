@@ -217,7 +217,7 @@ void backgroundDemo(juce::Component& view, Context& context)
 {
     auto& container = static_cast<DynamicBackgroundContainer&>(view);
     BackgroundClock::setSource([] { return clockStartMs + demoPhaseMs; });
-    if (auto* parameter = context.models.parameters.parameter(MainParameters::id(ONYR_PARAM_bgAnimationPaused)))
+    if (auto* parameter = context.models.parameters.parameter(Param::bgAnimationPaused))
         parameter->setValueNotifyingHost(0.0f);
     waitFor([&container] { return !container.isSnapshotMode(); }, 2000);
 

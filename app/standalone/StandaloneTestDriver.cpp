@@ -691,7 +691,9 @@ bool StandaloneTestDriver::step(const juce::String& command, const juce::String&
     if (command == "parameter")
     {
         auto* processor = mainProcessor();
-        auto* parameter = processor != nullptr ? processor->models().parameters.parameter(argument) : nullptr;
+        const auto id = Param::find(argument.toRawUTF8());
+        auto* parameter =
+            processor != nullptr && id.has_value() ? processor->models().parameters.parameter(*id) : nullptr;
         if (parameter == nullptr)
         {
             fail("no parameter \"" + argument + "\"");
@@ -892,7 +894,7 @@ void StandaloneTestDriver::printListened(const juce::String& label, const juce::
     if (processor == nullptr)
         return;
     float knobDb = 0.0f;
-    if (auto* value = processor->models().parameters.raw(MainParameters::id(ONYR_PARAM_demoOutputGain)))
+    if (auto* value = processor->models().parameters.raw(Param::demoOutputGain))
         knobDb = processor->onboardingDemoGainActive.load() ? value->load() : 0.0f;
     const float knob = knobDb <= -100.0f ? 0.0f : knobDb < 0.0f ? std::pow(10.0f, 0.05f * knobDb) : 1.0f;
     // The comparison takes a moment (a transform of the whole track): it runs beside the script,

@@ -29,7 +29,6 @@ namespace Colours = TemplateConstantsV2;
 
 const juce::String viewParameterId = ParamIds::filterGraphData;
 const juce::String modeParameterId = ParamIds::htMode;
-const juce::String warpParameterId = ParamIds::gridWarp;
 
 /** The test frequencies of each sub-profile (1 "PART1" .. 4 "PART2"); 0 "FULL" shows all. */
 const std::array<std::vector<float>, 4> subProfileFrequencies{{
@@ -96,7 +95,7 @@ FilterGraphPanel::FilterGraphPanel(juce::AudioProcessorValueTreeState& correctio
 
     if (!previewMode)
     {
-        grid.attachWarpParameter(tree, warpParameterId);
+        grid.attachWarpParameter(ParameterHandle(tree, Param::gridWarp));
         tree.addParameterListener(viewParameterId, this);
         tree.addParameterListener(modeParameterId, this);
     }

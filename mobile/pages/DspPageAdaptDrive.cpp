@@ -40,20 +40,20 @@ juce::String adaptText(const char* key)
 struct AdaptRowSpec
 {
     std::unique_ptr<MobileStepperComponent> DspPageAdaptDrive::*row;
-    const char* parameter;
+    ParamId parameter;
     float step, clampLow, clampHigh;
     const char* labelKey;
     const char* descriptionKey;
 };
 
 const AdaptRowSpec kAdaptRows[] = {
-    {&DspPageAdaptDrive::targetRow, ParamIds::adaptTargetPercent, 0.01f, 0.0f, 2.0f, "dropdown_target_percent",
+    {&DspPageAdaptDrive::targetRow, Param::adaptTargetPercent, 0.01f, 0.0f, 2.0f, "dropdown_target_percent",
      "mobiledsp_row_desc_adapt_target"},
-    {&DspPageAdaptDrive::bendRow, ParamIds::adaptAccelThreshold, 0.01f, 0.0f, 5.0f, "dropdown_bend",
+    {&DspPageAdaptDrive::bendRow, Param::adaptAccelThreshold, 0.01f, 0.0f, 5.0f, "dropdown_bend",
      "mobiledsp_row_desc_adapt_bend"},
-    {&DspPageAdaptDrive::grCountRow, ParamIds::adaptGrEngagementEvals, 1.0f, 1.0f, 5.0f, "adapt_timeline_gr_count",
+    {&DspPageAdaptDrive::grCountRow, Param::adaptGrEngagementEvals, 1.0f, 1.0f, 5.0f, "adapt_timeline_gr_count",
      "mobiledsp_row_desc_adapt_gr_count"},
-    {&DspPageAdaptDrive::maxDriveRow, ParamIds::adaptMaxDriveDb, 0.5f, 0.0f, 24.0f, "adapt_timeline_max_db",
+    {&DspPageAdaptDrive::maxDriveRow, Param::adaptMaxDriveDb, 0.5f, 0.0f, 24.0f, "adapt_timeline_max_db",
      "mobiledsp_row_desc_adapt_max_db"},
 };
 
@@ -212,7 +212,7 @@ DspPageAdaptDrive::DspPageAdaptDrive(ProcessorModels& modelsToUse)
             row->decimalPlaces = 1;
             row->unitSuffix = "dB";
         }
-        row->attachToParameter(tree, spec.parameter);
+        row->attachToParameter(ParameterHandle(tree, spec.parameter));
         row->setCustomRange(spec.clampLow, spec.clampHigh);
         row->updateValueText();
         configureRow(*row, spec.descriptionKey);

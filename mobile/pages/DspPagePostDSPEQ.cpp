@@ -127,7 +127,7 @@ DspPagePostDSPEQ::DspPagePostDSPEQ(juce::AudioProcessorValueTreeState* t, PostDS
     mixRow->unitSuffix = "%";
     mixRow->setEnabled(tree != nullptr);
     if (tree != nullptr)
-        mixRow->attachToParameter(*tree, ParamIds::postdsp_wet_dry);
+        mixRow->attachToParameter(ParameterHandle(*tree, Param::postdsp_wet_dry));
     configureRow(*mixRow, "mobiledsp_row_desc_eq_mix");
     addAndMakeVisible(*mixRow);
 

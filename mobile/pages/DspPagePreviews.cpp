@@ -133,7 +133,7 @@ void fillMainPanelDemo(juce::Component& view, ProcessorModels& models)
 
     preview->rebuild();
     auto& panel = *preview->panel;
-    if (auto* mood = models.parameters.parameter(ParamIds::mobile_mood_balanced))
+    if (auto* mood = models.parameters.parameter(Param::mobile_mood_balanced))
         mood->setValueNotifyingHost(1.0f);
     panel.updateStepperPosition(1, 3);
     panel.levelGlowAlpha = 0.32f;

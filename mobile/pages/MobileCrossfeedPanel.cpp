@@ -20,7 +20,7 @@ namespace
 struct CrossfeedRowSpec
 {
     std::unique_ptr<MobileStepperComponent> MobileCrossfeedPanel::*row;
-    const char* parameter;
+    ParamId parameter;
     float step;
     int decimals;
     const char* unit;
@@ -33,23 +33,22 @@ struct CrossfeedRowSpec
 
 // In the order the rows are created, relabelled and registered.
 const CrossfeedRowSpec kCrossfeedRows[] = {
-    {&MobileCrossfeedPanel::mixRow, ParamIds::cf_wetdry, 4.0f, 1, "%", "mobilecrossfeed_stepper_mix",
+    {&MobileCrossfeedPanel::mixRow, Param::cf_wetdry, 4.0f, 1, "%", "mobilecrossfeed_stepper_mix",
      "mobiledsp_row_desc_xf_mix", &MobileDemoTargetIds::Control::crossfeedMix, TooltipStrings::crossfeed_wet_dry,
      "Blend between the dry input and processed crossfeed signal."},
-    {&MobileCrossfeedPanel::feedbackRow, ParamIds::cf_feedback_param_db, 0.1f, 2, "",
-     "mobilecrossfeed_stepper_feedback", "mobiledsp_row_desc_xf_feedback",
-     &MobileDemoTargetIds::Control::crossfeedFeedback, TooltipStrings::crossfeed_feedback,
-     "Adjust how much crossfed signal bleeds between channels."},
-    {&MobileCrossfeedPanel::boostRow, ParamIds::cf_boost_db, 0.1f, 2, "", "mobilecrossfeed_stepper_boost",
+    {&MobileCrossfeedPanel::feedbackRow, Param::cf_feedback_param_db, 0.1f, 2, "", "mobilecrossfeed_stepper_feedback",
+     "mobiledsp_row_desc_xf_feedback", &MobileDemoTargetIds::Control::crossfeedFeedback,
+     TooltipStrings::crossfeed_feedback, "Adjust how much crossfed signal bleeds between channels."},
+    {&MobileCrossfeedPanel::boostRow, Param::cf_boost_db, 0.1f, 2, "", "mobilecrossfeed_stepper_boost",
      "mobiledsp_row_desc_xf_boost", &MobileDemoTargetIds::Control::crossfeedBoost, TooltipStrings::crossfeed_boost,
      "Adjust the high-frequency boost or compensation in the crossfeed path."},
-    {&MobileCrossfeedPanel::cutoffRow, ParamIds::cf_cutoff, 1.0f, 2, "", "mobilecrossfeed_stepper_cutoff",
+    {&MobileCrossfeedPanel::cutoffRow, Param::cf_cutoff, 1.0f, 2, "", "mobilecrossfeed_stepper_cutoff",
      "mobiledsp_row_desc_xf_cutoff", &MobileDemoTargetIds::Control::crossfeedCutoff, TooltipStrings::crossfeed_cutoff,
      "Adjust the low-pass corner frequency used in the crossfeed path."},
-    {&MobileCrossfeedPanel::focusRow, ParamIds::cf_focus, 0.1f, 2, "", "mobilecrossfeed_stepper_focus",
+    {&MobileCrossfeedPanel::focusRow, Param::cf_focus, 0.1f, 2, "", "mobilecrossfeed_stepper_focus",
      "mobiledsp_row_desc_xf_focus", &MobileDemoTargetIds::Control::crossfeedFocus, TooltipStrings::crossfeed_focus,
      "Adjust the amount of center-focus emphasis after crossfeed mixing."},
-    {&MobileCrossfeedPanel::widthRow, ParamIds::cf_width, 0.1f, 2, "", "mobilecrossfeed_stepper_width",
+    {&MobileCrossfeedPanel::widthRow, Param::cf_width, 0.1f, 2, "", "mobilecrossfeed_stepper_width",
      "mobiledsp_row_desc_xf_width", &MobileDemoTargetIds::Control::crossfeedWidth, TooltipStrings::crossfeed_width,
      "Scale the stereo width after crossfeed processing."},
 };
@@ -82,7 +81,7 @@ MobileCrossfeedPanel::MobileCrossfeedPanel(juce::AudioProcessorValueTreeState* c
         row->unitSuffix = spec.unit;
         row->updateValueText();
         if (tree != nullptr)
-            row->attachToParameter(*tree, spec.parameter);
+            row->attachToParameter(ParameterHandle(*tree, spec.parameter));
         configureRow(*row);
         if (spec.row == &MobileCrossfeedPanel::mixRow)
             addAndMakeVisible(*row);
@@ -282,7 +281,7 @@ void MobileCrossfeedPanel::registerDemoTargets(TargetRegistry& registry)
         if (row == nullptr)
             continue;
         if (tree != nullptr)
-            MobileDemoRegistration::registerVtsControl(registry, *spec.targetId, row, spec.parameter,
+            MobileDemoRegistration::registerVtsControl(registry, *spec.targetId, row, spec.parameter.identifier(),
                                                        RegisteredTarget::VtsSource::Crossfeed, spec.tooltip[0],
                                                        "slider");
         else

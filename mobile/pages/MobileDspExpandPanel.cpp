@@ -70,12 +70,12 @@ MobileDspExpandPanel::MobileDspExpandPanel(ProcessorModels& modelsToUse)
 
     intensityRow = std::make_unique<MobileStepperComponent>();
     intensityRow->setLabel(expandText("mobiledsp_macro3"));
-    intensityRow->attachToParameter(mainTree, ParamIds::macro_knob_2);
+    intensityRow->attachToParameter(ParameterHandle(mainTree, Param::macro_knob_2));
     intensityRow->stepSize = 0.02f;
     addAndMakeVisible(*intensityRow);
     smoothRow = std::make_unique<MobileStepperComponent>();
     smoothRow->setLabel(expandText("mobiledsp_expand_macro4"));
-    smoothRow->attachToParameter(mainTree, ParamIds::macro_knob_3);
+    smoothRow->attachToParameter(ParameterHandle(mainTree, Param::macro_knob_3));
     smoothRow->stepSize = 0.02f;
     addAndMakeVisible(*smoothRow);
     toggleRow = std::make_unique<MobileStepperComponent>();

@@ -184,16 +184,16 @@ MobileDspMainPanel::MobileDspMainPanel(ProcessorModels& modelsToUse, Clock clock
         button->onClick = [this, i] { handleArmedMoodSelection(i); };
     }
 
-    auto makeMacroRow = [this](const char* labelKey, const char* parameterID) {
+    auto makeMacroRow = [this](const char* labelKey, ParamId parameterID) {
         auto row = std::make_unique<MobileStepperComponent>();
         row->setLabel(text(labelKey));
-        row->attachToParameter(mainTree, parameterID);
+        row->attachToParameter(ParameterHandle(mainTree, parameterID));
         row->stepSize = 0.02f;
         addAndMakeVisible(*row);
         return row;
     };
-    macroOneRow = makeMacroRow("mobiledsp_macro1", ParamIds::macro_knob_0);
-    macroTwoRow = makeMacroRow("mobiledsp_macro2", ParamIds::macro_knob_1);
+    macroOneRow = makeMacroRow("mobiledsp_macro1", Param::macro_knob_0);
+    macroTwoRow = makeMacroRow("mobiledsp_macro2", Param::macro_knob_1);
 
     presetRow = std::make_unique<MobileStepperComponent>();
     presetRow->setListMode(true);

@@ -87,7 +87,7 @@ MobileScrollPanel::MobileScrollPanel(juce::AudioProcessorValueTreeState& tree, O
     };
     addAndMakeVisible(*carousel);
 
-    heroPanel = std::make_unique<MobileHeroPanel>(tree);
+    heroPanel = std::make_unique<MobileHeroPanel>();
     heroPanel->setConvolutionVTS(&proc.models().parameters.correctionTree());
 
     pages = MobileSoundPageSet::create(tree, proc);

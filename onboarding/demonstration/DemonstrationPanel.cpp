@@ -80,7 +80,7 @@ DemonstrationPanel::DemonstrationPanel(AudioPlayerProcessor& player, juce::Audio
     masterToggleCard = std::make_unique<MasterToggleCard>();
     masterToggleCard->getToggle().onUserToggled = [this](bool personal) { handleComparisonToggle(personal ? 1 : 0); };
     if (parameterTree != nullptr)
-        masterToggleCard->getToggle().attachToParameter(*parameterTree, ParamIds::bypass);
+        masterToggleCard->getToggle().attachToParameter(ParameterHandle(*parameterTree, Param::bypass));
     setPersonalSoundAvailable(false, false); // until a personal preset is made
     addAndMakeVisible(*masterToggleCard);
 

@@ -77,7 +77,7 @@ NowPlayingDisplay::NowPlayingDisplay(ProcessorModels* m, const Sources& sources)
     addAndMakeVisible(*artistWindow);
 
     if (models != nullptr)
-        models->parameters.addListener(ParamIds::demoPlayerEnabled, this);
+        models->parameters.addListener(Param::demoPlayerEnabled, this);
 
     juce::WeakReference<NowPlayingDisplay> weak(this);
     nowPlayingInfo->onUpdate = [weak](const NowPlayingInfo::Metadata& metadata) {
@@ -111,7 +111,7 @@ NowPlayingDisplay::~NowPlayingDisplay()
     controller.removeListener(this);
     LocaleManager::getInstance().removeLocaleListener(this);
     if (models != nullptr)
-        models->parameters.removeListener(ParamIds::demoPlayerEnabled, this);
+        models->parameters.removeListener(Param::demoPlayerEnabled, this);
     stopTimer();
     nowPlayingInfo->onUpdate = nullptr;
     blackoutButton.reset();

@@ -109,7 +109,7 @@ void ColorPanel::buildBackgroundStyleChooser()
     backgroundStyleDropDown->scheduleAsyncComboThemeSync();
     backgroundStyleDropDown->setTooltip(text("colorpanel_background_style_tooltip"));
     scrollContent.addAndMakeVisible(*backgroundStyleDropDown);
-    backgroundStyleDropDown->setParameterAttachment(parameters, backgroundStyleParameter);
+    backgroundStyleDropDown->setParameterAttachment(ParameterHandle(parameters, Param::backgroundStyle));
 }
 
 void ColorPanel::localeChanged()
@@ -132,7 +132,7 @@ void ColorPanel::localeChanged()
 
     backgroundStyleDropDown->clearParameterAttachment();
     fillBackgroundStyleChooser();
-    backgroundStyleDropDown->setParameterAttachment(parameters, backgroundStyleParameter);
+    backgroundStyleDropDown->setParameterAttachment(ParameterHandle(parameters, Param::backgroundStyle));
     backgroundStyleDropDown->setTooltip(text("colorpanel_background_style_tooltip"));
 
     setRowTexts(backgroundRow, "colorpanel_background_row", "colorpanel_background_row_description");

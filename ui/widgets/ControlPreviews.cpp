@@ -217,7 +217,7 @@ std::unique_ptr<juce::Component> createAbToggle(juce::AudioProcessorValueTreeSta
     auto preview = std::make_unique<PreviewBackdrop>(240, 32);
     auto& toggle = preview->place(std::make_unique<OriginalToggleComponent>());
     toggle.setUniformLabelColours(true);
-    toggle.attachToParameter(mainTree, ParamIds::bypass);
+    toggle.attachToParameter(ParameterHandle(mainTree, Param::bypass));
     return preview;
 }
 
@@ -227,29 +227,30 @@ void showAbToggleOriginal(juce::Component& preview, juce::AudioProcessorValueTre
         bypass->setValueNotifyingHost(1.0f);
     if (auto* backdrop = dynamic_cast<PreviewBackdrop*>(&preview))
         if (auto* toggle = backdrop->find<OriginalToggleComponent>())
-            toggle->attachToParameter(mainTree, ParamIds::bypass);
+            toggle->attachToParameter(ParameterHandle(mainTree, Param::bypass));
 }
 
 std::unique_ptr<juce::Component> createDropdowns(juce::AudioProcessorValueTreeState& mainTree)
 {
     auto preview = std::make_unique<PreviewBackdrop>(240, 270);
     // Each list shows its parameter's choices in the listener's language.
-    const auto add = [&](int style, const char* parameter, const juce::StringArray& items, int y,
+    const auto add = [&](int style, ParamId parameter, const juce::StringArray& items, int y,
                          float fontHeight) -> RoundedDropDownContainer& {
-        auto& list = preview->place(std::make_unique<RoundedDropDownContainer>(parameter), {20, y, 200, 30});
+        auto& list =
+            preview->place(std::make_unique<RoundedDropDownContainer>(parameter.identifier()), {20, y, 200, 30});
         list.setStyle(style);
         list.setFontHeight(fontHeight);
         list.setItems(items);
-        list.setParameterAttachment(mainTree, parameter);
+        list.setParameterAttachment(ParameterHandle(mainTree, parameter));
         list.setPopupAttachedToParent(true);
         return list;
     };
-    add(RoundedDropDownContainer::Panel, ParamIds::backgroundStyle, ColorPanel::getLocalizedBackgroundStyleItems(), 16,
+    add(RoundedDropDownContainer::Panel, Param::backgroundStyle, ColorPanel::getLocalizedBackgroundStyleItems(), 16,
         14.0f);
-    add(RoundedDropDownContainer::TransparentPill, ParamIds::bypass,
+    add(RoundedDropDownContainer::TransparentPill, Param::bypass,
         {text("kitpreview_bypass_in"), text("kitpreview_bypass_out")}, 60, 13.0f);
     auto& open = add(
-        RoundedDropDownContainer::DarkPill, ParamIds::factory_drive_mode,
+        RoundedDropDownContainer::DarkPill, Param::factory_drive_mode,
         {text("kitpreview_drive_baseline"), text("kitpreview_drive_neutral"), text("kitpreview_drive_personalized")},
         104, 13.0f);
     auto popup = std::make_unique<OpenPopupPicture>(open);

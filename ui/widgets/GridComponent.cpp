@@ -247,18 +247,17 @@ void GridComponent::setLockButtonBounds(juce::Rectangle<int> bounds)
     resized();
 }
 
-void GridComponent::attachWarpParameter(juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId)
+void GridComponent::attachWarpParameter(const ParameterHandle& handle)
 {
     detachWarpParameter();
-    auto* parameter = dynamic_cast<juce::AudioParameterFloat*>(tree.getParameter(parameterId));
+    auto* parameter = dynamic_cast<juce::AudioParameterFloat*>(handle.parameter());
     if (parameter == nullptr)
         return;
     warpSlider.setValue(parameter->get(), juce::dontSendNotification);
     applyWarp(parameter->get());
     // The attachment sets the slider (on the message thread) whenever the parameter changes, and
     // the slider's listener below applies it; no listener of the grid's own sits in the tree.
-    warpAttachment =
-        std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment>(tree, parameterId, warpSlider);
+    warpAttachment = handle.attach(warpSlider);
 }
 
 void GridComponent::detachWarpParameter()

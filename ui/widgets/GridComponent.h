@@ -9,6 +9,7 @@
 // left) that can be bound to a float parameter ("gridWarp"); a change of that parameter on any
 // thread reaches the grid on the message thread.
 
+#include "common/ParameterHandle.h"
 #include "ui/widgets/LockButtonComponent.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -79,7 +80,7 @@ public:
      *  change made on another thread arrives on the message thread); the grid keeps no pointer
      *  to the tree itself, only the attachment, which JUCE requires to go before the
      *  processor's parameters do. */
-    void attachWarpParameter(juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId);
+    void attachWarpParameter(const ParameterHandle& handle);
     /** Lets go of the parameter bound by attachWarpParameter (also done by the destructor). */
     void detachWarpParameter();
 

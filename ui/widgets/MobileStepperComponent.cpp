@@ -164,8 +164,12 @@ void MobileStepperComponent::attachToValueTreeState(juce::AudioProcessorValueTre
         repaint();
 }
 
-void MobileStepperComponent::attachToParameter(juce::AudioProcessorValueTreeState& tree, const juce::String& id)
+void MobileStepperComponent::attachToParameter(const ParameterHandle& handle)
 {
+    if (handle.tree() == nullptr)
+        return;
+    auto& tree = *handle.tree();
+    const auto& id = handle.identifier();
     attachToValueTreeState(tree);
     parameterID = id;
     parameter = tree.getParameter(id);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/ParameterHandle.h"
 #include "common/LocaleListener.h"
 #include "ui/theme/ThemeRefreshable.h"
 #include "ui/widgets/PresetStepperEntry.h"
@@ -99,7 +100,7 @@ public:
         parameter binding and leaves manual-value mode. */
     void attachToValueTreeState(juce::AudioProcessorValueTreeState& tree);
     /** Binds one parameter of the tree; an identifier the tree lacks leaves `parameter` null. */
-    void attachToParameter(juce::AudioProcessorValueTreeState& tree, const juce::String& parameterID);
+    void attachToParameter(const ParameterHandle& handle);
 
     juce::AudioProcessorValueTreeState* valueTreeState = nullptr;
     juce::String parameterID;

@@ -52,11 +52,15 @@ juce::RangedAudioParameter* OriginalToggleComponent::boundParameter() const
     return attachedState->getParameter(attachedParameterID);
 }
 
-void OriginalToggleComponent::attachToParameter(juce::AudioProcessorValueTreeState& state,
-                                                const juce::String& parameterID)
+void OriginalToggleComponent::attachToParameter(const ParameterHandle& handle)
 {
     detachFromParameter();
-    attachedState = &state;
+    attachedState = handle.tree();
+    attachedParameterID = {};
+    if (attachedState == nullptr)
+        return;
+    auto& state = *attachedState;
+    const auto& parameterID = handle.identifier();
     attachedParameterID = parameterID;
     state.addParameterListener(parameterID, this);
 

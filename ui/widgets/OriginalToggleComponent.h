@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/ParameterHandle.h"
 #include "common/LocaleListener.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -38,7 +39,7 @@ public:
     /** Binds the switch to a parameter of `state` (which must outlive the switch), replacing any
         earlier binding. When the parameter exists the switch shows its value at once: the thumb
         jumps without sliding. */
-    void attachToParameter(juce::AudioProcessorValueTreeState& state, const juce::String& parameterID);
+    void attachToParameter(const ParameterHandle& handle);
 
     /** Reads the two labels from the language tables. */
     void refreshLocalizedLabels();

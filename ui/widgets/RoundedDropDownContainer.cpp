@@ -226,13 +226,10 @@ void RoundedDropDownContainer::setSelectedItemIndex(int index, juce::Notificatio
     scheduleAsyncComboThemeSync();
 }
 
-void RoundedDropDownContainer::setParameterAttachment(juce::AudioProcessorValueTreeState& state,
-                                                      const juce::String& parameterID)
+void RoundedDropDownContainer::setParameterAttachment(const ParameterHandle& handle)
 {
     attachment.reset();
-    if (state.getParameter(parameterID) != nullptr)
-        attachment =
-            std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment>(state, parameterID, comboBox);
+    attachment = handle.attach(comboBox);
 }
 
 void RoundedDropDownContainer::addListener(Listener* listener)

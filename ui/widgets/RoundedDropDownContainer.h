@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/ParameterHandle.h"
 #include "ui/widgets/KitLookAndFeel.h"
 #include "ui/theme/ThemeRefreshable.h"
 
@@ -83,7 +84,7 @@ public:
 
     /** Binds the list to a choice parameter (the selected index is its value), replacing any
         earlier binding; an id without a parameter leaves the list unbound. */
-    void setParameterAttachment(juce::AudioProcessorValueTreeState& state, const juce::String& parameterID);
+    void setParameterAttachment(const ParameterHandle& handle);
     bool isAttached() const noexcept { return attachment != nullptr; }
     /** Drops the binding; the list and the parameter keep their values. */
     void clearParameterAttachment() { attachment.reset(); }

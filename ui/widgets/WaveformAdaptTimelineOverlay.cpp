@@ -378,7 +378,8 @@ WaveformAdaptTimelineOverlay::WaveformAdaptTimelineOverlay(juce::AudioProcessorV
     if (parameterTree != nullptr)
     {
         shadowModeDropdown->getDropdown().setItems({text("adaptstrip_shadow_fast"), text("adaptstrip_shadow_slow")});
-        shadowModeDropdown->getDropdown().setParameterAttachment(*parameterTree, ParamIds::adaptShadowAnalysisMode);
+        shadowModeDropdown->getDropdown().setParameterAttachment(
+            ParameterHandle(*parameterTree, Param::adaptShadowAnalysisMode));
         parameterTree->addParameterListener(ParamIds::inputLevelingEnabled, this);
         parameterTree->addParameterListener(ParamIds::adaptBaselineMs, this);
         if (const auto* leveling = parameterTree->getRawParameterValue(ParamIds::inputLevelingEnabled))

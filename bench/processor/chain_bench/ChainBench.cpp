@@ -110,11 +110,12 @@ void ProcessorPath(benchmark::State& bench, int coreEngine)
     processor->syncCoreEngineFromState();
     const auto p = settingsFor(bench);
     for (std::size_t i = 0; i < LimiterChainParameters::size(); ++i)
-        if (auto* parameter = processor->models().parameters.parameter(LimiterChainParameters::identifierAt(i)))
-        {
-            LimiterChainParameters copy = p;
-            parameter->setValueNotifyingHost(parameter->convertTo0to1(copy.at(i)));
-        }
+        if (const auto id = Param::find(LimiterChainParameters::identifierAt(i)))
+            if (auto* parameter = processor->models().parameters.parameter(*id))
+            {
+                LimiterChainParameters copy = p;
+                parameter->setValueNotifyingHost(parameter->convertTo0to1(copy.at(i)));
+            }
     processor->prepareToPlay(kRate, kBlock);
     juce::AudioBuffer<float> buffer(2, kBlock);
     juce::MidiBuffer midi;

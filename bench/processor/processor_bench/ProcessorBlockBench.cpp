@@ -42,7 +42,7 @@ void runProcessorBlocks(benchmark::State& state, int coreEngine, bool leveling =
     ONYRLimiterAudioProcessor processor;
     processor.models().state.tree().setProperty("core_engine", coreEngine, nullptr);
     if (leveling)
-        if (auto* parameter = processor.models().parameters.parameter("inputLevelingEnabled"))
+        if (auto* parameter = processor.models().parameters.parameter(Param::inputLevelingEnabled))
             parameter->setValueNotifyingHost(1.0f); // the adaptive-drive lanes analyse beside the chain
     constexpr double rate = 48000.0;
     constexpr int block = 512;

@@ -24,7 +24,7 @@ struct PerformanceFixture
     {
         processor.setRateAndBufferSizeDetails(44100.0, 512);
         processor.prepareToPlay(44100.0, 512);
-        processor.models().parameters.parameter("nav4_button")->setValueNotifyingHost(1.0f);
+        processor.models().parameters.parameter(Param::nav4_button)->setValueNotifyingHost(1.0f);
         juce::AudioBuffer<float> buffer(2, 512);
         juce::MidiBuffer midi;
         for (int b = 0; b < 16; ++b)

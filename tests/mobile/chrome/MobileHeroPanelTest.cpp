@@ -30,7 +30,7 @@ TEST(MobileHeroPanel, FollowsTheHearingCorrectionTree)
 {
     ChromeTree main, correction;
     juce::Component parent;
-    MobileHeroPanel hero(main.tree);
+    MobileHeroPanel hero;
     parent.addAndMakeVisible(hero);
     hero.setBounds(0, 0, 360, 46);
     EXPECT_EQ(hero.getLabel(0).getText(), "P1: ") << "without a tree only the prefixes";
@@ -47,7 +47,7 @@ TEST(MobileHeroPanel, DeviceReportsLayoutAndPresses)
 {
     ChromeTree main;
     juce::Component parent;
-    MobileHeroPanel hero(main.tree);
+    MobileHeroPanel hero;
     parent.addAndMakeVisible(hero);
     hero.setBounds(0, 0, 360, 64);
     EXPECT_EQ(hero.getHitArea(1), juce::Rectangle<float>(180, 4, 170, 56));
@@ -72,7 +72,7 @@ TEST(MobileHeroPanel, CallsFromAnotherThreadArriveOnceAndNotAfterTheCardIsGone)
 {
     ChromeTree main;
     juce::Component parent;
-    auto hero = std::make_unique<MobileHeroPanel>(main.tree);
+    auto hero = std::make_unique<MobileHeroPanel>();
     parent.addAndMakeVisible(*hero);
     std::thread([&hero] { hero->setActiveDeviceName("Kitchen", true); }).join();
     EXPECT_TRUE(hero->getDeviceLine().isEmpty());

@@ -1,6 +1,7 @@
 // The log-frequency grid: the frequency mapping as a table, the dB step rule, zoom, pan and lock,
 // the warp strip and the warp parameter set on another thread, and a few painted pixels.
 
+#include "common/ParameterHandle.h"
 #include "ui/widgets/GridComponent.h"
 #include "processor/ConvolutionValueTreeState.h"
 #include "tests/support/BareAudioProcessor.h"
@@ -284,7 +285,7 @@ TEST_F(GridFixture, WarpParameterFromAnotherThread)
     tree = ConvolutionValueTreeState::create(owner);
     auto* warp = tree->getParameter("gridWarp");
     warp->setValueNotifyingHost(warp->convertTo0to1(-0.25f));
-    grid.attachWarpParameter(*tree, "gridWarp");
+    grid.attachWarpParameter(ParameterHandle(*tree, Param::gridWarp));
     EXPECT_EQ(grid.getGridWarp(), -0.25f) << "taken at once";
 
     std::thread([warp] { warp->setValueNotifyingHost(warp->convertTo0to1(0.5f)); }).join();
@@ -300,7 +301,7 @@ TEST_F(GridFixture, WarpParameterFromAnotherThread)
     // A grid gone before the posted value arrives is not touched.
     {
         GridComponent shortLived;
-        shortLived.attachWarpParameter(*tree, "gridWarp");
+        shortLived.attachWarpParameter(ParameterHandle(*tree, Param::gridWarp));
         std::thread([warp] { warp->setValueNotifyingHost(warp->convertTo0to1(-0.75f)); }).join();
     }
     pumpFor(30);
@@ -308,7 +309,7 @@ TEST_F(GridFixture, WarpParameterFromAnotherThread)
 
     // An id that is no float parameter binds nothing.
     GridComponent unbound;
-    unbound.attachWarpParameter(*tree, "htMode");
+    unbound.attachWarpParameter(ParameterHandle(*tree, Param::htMode));
     unbound.getWarpSlider().setValue(0.3, juce::sendNotificationSync);
     EXPECT_NEAR(warp->convertFrom0to1(warp->getValue()), -0.75f, 1e-4f);
 

@@ -1,6 +1,7 @@
 // The mobile stepper: stepping and its grid, texts, segments, lists, hold-to-repeat and long press
 // on an injected clock, direct entry, the preset browser, failing preset loads and its caches.
 
+#include "common/ParameterHandle.h"
 #include "common/LocaleManager.h"
 #include "tests/support/MessagePump.h"
 #include "tests/ui/KitTestSupport.h"
@@ -54,7 +55,7 @@ protected:
     void bind(const char* id, float plain)
     {
         t.set(id, plain);
-        stepper.attachToParameter(t.tree, id);
+        stepper.attachToParameter(ParameterHandle::inTree(t.tree, id));
         stepper.resized();
     }
     void press(juce::Point<float> p, juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier)
@@ -471,7 +472,7 @@ TEST_F(Stepper, NoValueEditorOpensWhileRepeatingInAReadOnlyRowOrWithoutAParamete
     readOnly.subLabelText = "set by the profile";
     readOnly.setSize(390, 48);
     readOnly.setRowLayout(true);
-    readOnly.attachToParameter(t.tree, "gain");
+    readOnly.attachToParameter(ParameterHandle::inTree(t.tree, "gain"));
     readOnly.mouseDoubleClick(mouseAt(readOnly, readOnly.valueBounds.getCentre()));
     EXPECT_EQ(readOnly.directEditor, nullptr);
     const float before = t.value("gain");
@@ -480,7 +481,7 @@ TEST_F(Stepper, NoValueEditorOpensWhileRepeatingInAReadOnlyRowOrWithoutAParamete
 
     MobileStepperComponent unbound;
     unbound.setSize(160, 164);
-    unbound.attachToParameter(t.tree, "no-such-parameter");
+    unbound.attachToParameter(ParameterHandle::inTree(t.tree, "no-such-parameter"));
     unbound.mouseDoubleClick(mouseAt(unbound, unbound.valueBounds.getCentre()));
     EXPECT_EQ(unbound.directEditor, nullptr);
 }

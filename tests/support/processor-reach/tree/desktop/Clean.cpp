@@ -3,6 +3,6 @@
 
 void view(ProcessorModels& models)
 {
-    models.parameters.set(ParamIds::drive, 0.5f);
+    models.parameters.set(Param::drive, 0.5f);
     models.stages.slots().reload(true);
 }
