@@ -3,6 +3,7 @@
 #include "common/BoundedParse.h"
 #include "common/DetachedThread.h"
 #include "common/HearingJsonFile.h"
+#include "services/cloud/SavedTestListRequest.h"
 #include "services/hearing/engine/HearingTestSetup.h"
 #include "services/hearing/results/ServerTestRecord.h"
 #include "services/hearing/setup/HearingTestRequest.h"
@@ -30,7 +31,7 @@ juce::String bearerLine(const juce::String& token)
 
 juce::URL testUrl(const juce::String& testId)
 {
-    return HearingTestRequest::apiUrl("api/v1/hearing-test/test/" + testId + "/");
+    return HearingTestRequest::apiUrl(SavedTestListRequest::recordPath(testId));
 }
 
 bool succeeded(const WebRequest::Response& answer)
@@ -107,10 +108,15 @@ void postToMessageThread(Done done, Result result)
 void fetchSavedTests(const juce::String& token, std::function<void(const SavedTestList&)> done)
 {
     // The address is read now, on the caller's thread; the job sends it as it was.
-    const auto url = HearingTestRequest::apiUrl("api/v1/hearing-test/test/");
-    TYTaskManager::getInstance().getDispatcher().queueTask([token, url, done = std::move(done)] {
-        const auto answer = HearingTestRequest::exchange(url, "GET", bearerLine(token) + "Accept: application/json\r\n",
-                                                         HearingTestRequest::defaultTimeoutMs);
+    SavedTestListRequest::Options options;
+    options.timeoutMs = HearingTestRequest::defaultTimeoutMs;
+    options.redirectsAllowed = HearingTestRequest::maxRedirects;
+    options.bearer = SavedTestListRequest::Bearer::always;
+    // The worker is asked to stop when its dispatcher goes: the request then ends at once.
+    options.stopRequested = [] { return juce::Thread::currentThreadShouldExit(); };
+    const auto request = SavedTestListRequest::make(WebRequest::headerSafe(token), options);
+    TYTaskManager::getInstance().getDispatcher().queueTask([request, done = std::move(done)] {
+        const auto answer = WebRequest::send(request);
         SavedTestList list;
         list.status = answer.connected ? answer.status : 0;
         list.body = answer.connected ? BoundedParse::parseJson(answer.body) : juce::var();
@@ -120,7 +126,7 @@ void fetchSavedTests(const juce::String& token, std::function<void(const SavedTe
 
 TestRecord fetchRecordForExportNow(const juce::String& testId, const juce::String& token)
 {
-    return recordFrom(getJsonNow("api/v1/hearing-test/test/" + testId + "/", token, exportRecordTimeoutMs));
+    return recordFrom(getJsonNow(SavedTestListRequest::recordPath(testId), token, exportRecordTimeoutMs));
 }
 
 juce::var fetchCleanResultsForExportNow(const juce::String& testId, const juce::String& token)
@@ -189,7 +195,7 @@ CreatedTest createTestNow(const juce::String& name, int age, const juce::String&
     body->setProperty("gender", gender.toLowerCase());
     body->setProperty("device_os_id", 1);
     const auto url =
-        HearingTestRequest::apiUrl("api/v1/hearing-test/test/").withPOSTData(juce::JSON::toString(juce::var(body)));
+        HearingTestRequest::apiUrl(SavedTestListRequest::path()).withPOSTData(juce::JSON::toString(juce::var(body)));
 
     const auto reply = HearingTestRequest::runOnWorker(
         [url] {
@@ -253,7 +259,7 @@ bool submitDeviceNow(int testId, const juce::String& name, const juce::String& s
         return HearingTestService::putJson("api/v1/hearing-test/test/auto-eq-data/" + id + "/", body, error);
     }
     if (HearingTestSetup::isCalibratedSource(source))
-        return HearingTestService::putJson("api/v1/hearing-test/test/" + id + "/",
+        return HearingTestService::putJson(SavedTestListRequest::recordPath(id),
                                            object({{"headphone_data", name}, {"device_os_id", 1}}), error);
     error = {};
     return false;
