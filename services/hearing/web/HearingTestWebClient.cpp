@@ -1,15 +1,21 @@
 #include "services/hearing/web/HearingTestWebClient.h"
 
+#include "common/AtomicTextFile.h"
 #include "common/BoundedParse.h"
 #include "common/DetachedThread.h"
 #include "common/HearingJsonFile.h"
+#include "common/PathConstants.h"
 #include "services/cloud/SavedTestListRequest.h"
+#include "services/hearing/engine/AnonymousTestMode.h"
 #include "services/hearing/engine/HearingTestSetup.h"
+#include "services/hearing/engine/HearingTestStore.h"
+#include "services/hearing/results/HearingProfileCsv.h"
 #include "services/hearing/results/ServerTestRecord.h"
 #include "services/hearing/setup/HearingTestRequest.h"
 #include "services/hearing/setup/HearingTestService.h"
 #include "services/hearing/setup/TYTaskDispatcher.h"
 #include "services/hearing/setup/TYTaskManager.h"
+#include "net/AppState.h"
 #include "net/TempSession.h"
 
 #include <juce_events/juce_events.h>
@@ -181,8 +187,46 @@ void fetchResults(const juce::String& testId, bool withRecord, std::function<voi
         }
         results.clean = getThroughDispatcher(cleanUrl);
         results.dbhl = getThroughDispatcher(dbhlUrl);
+        if (results.clean.success)
+            if (auto parsed = BoundedParse::parseJson(results.clean.body); parsed.isArray())
+            {
+                results.cleanValues = ResultEntries::earValsFrom(parsed);
+                results.cleanList = std::move(parsed);
+            }
+        if (results.dbhl.success)
+            if (auto parsed = BoundedParse::parseJson(results.dbhl.body); parsed.isArray())
+            {
+                results.dbhlValues = ResultEntries::earValsFrom(parsed, false);
+                results.dbhlList = std::move(parsed);
+            }
         postToMessageThread(done, results);
     });
+}
+
+void keepCleanResults(juce::AudioProcessorValueTreeState* state, const ServerResults& results,
+                      const juce::String& profileCsvFileName)
+{
+    if (!results.clean.success)
+        return;
+    if (state != nullptr)
+        HearingTestStore(*state).setCleanResults(results.clean.body);
+
+    // Only a test kept on the web service has a synced profile.
+    const bool local =
+        state != nullptr ? AnonymousTestMode::isLocalTest(state->state) : AppState::getInstance().isOffline();
+    const auto fileName = ServerTestRecord::lastPathComponent(profileCsvFileName);
+    if (local || !ServerTestRecord::isUsableFileName(fileName) || !results.cleanList.isArray())
+        return;
+    const auto folder = PathConstants::CloudSync::getSyncedProfileDirectory();
+    if (PathConstants::createFolder(folder))
+        if (const auto target = PathConstants::safeChildFile(folder, fileName))
+            AtomicTextFile::write(*target, HearingProfileCsv::textFromEntries(results.cleanList));
+}
+
+void keepDbhlResults(juce::AudioProcessorValueTreeState* state, const ServerResults& results)
+{
+    if (state != nullptr && results.dbhl.success && results.dbhlList.isArray())
+        HearingTestStore(*state).setDbhlResults(results.dbhl.body);
 }
 
 // ---- the setup -----------------------------------------------------------------------------------------
