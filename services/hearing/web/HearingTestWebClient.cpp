@@ -98,6 +98,21 @@ juce::var object(std::initializer_list<std::pair<const char*, juce::var>> member
     return juce::var(o);
 }
 
+SavedTest savedTestFrom(const juce::var& element)
+{
+    SavedTest test;
+    test.id = static_cast<int>(element.getProperty("id", 0));
+    test.name = element.getProperty("name", {}).toString();
+    test.createdAt = element.getProperty("created_at", {}).toString();
+    test.completed = static_cast<bool>(element.getProperty("is_completed", false));
+    test.imported = element.getProperty("source", {}).toString() == "imported";
+    test.currentStep = static_cast<int>(element.getProperty("current_step", 0));
+    test.profileCsvFileName = element.getProperty("profile_csv_filename", {}).toString();
+    test.hasDrive = HearingJsonFile::hasValue(element, "drive_db");
+    test.driveDb = test.hasDrive ? static_cast<double>(element.getProperty("drive_db", 0.0)) : 0.0;
+    return test;
+}
+
 /** Hands the result to done on the message thread. */
 template <typename Done, typename Result>
 void postToMessageThread(Done done, Result result)
@@ -126,6 +141,12 @@ void fetchSavedTests(const juce::String& token, std::function<void(const SavedTe
         SavedTestList list;
         list.status = answer.connected ? answer.status : 0;
         list.body = answer.connected ? BoundedParse::parseJson(answer.body) : juce::var();
+        if (list.status >= 200 && list.status <= 299)
+            if (const auto* elements = list.body.getArray())
+                for (const auto& element : *elements)
+                    if (element.getDynamicObject() != nullptr)
+                        list.tests.push_back(savedTestFrom(element));
+        list.storedText = HearingJsonFile::toText(list.body);
         postToMessageThread(done, list);
     });
 }

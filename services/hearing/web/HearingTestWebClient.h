@@ -24,6 +24,7 @@
 #include <juce_core/juce_core.h>
 
 #include <functional>
+#include <vector>
 
 namespace juce
 {
@@ -45,12 +46,30 @@ struct Reply
 
 // ---- the saved tests (the hearing-test editor) --------------------------------------------------
 
-/** The web service's list of the listener's tests: the status (0 when no answer arrived) and the
-    parsed body (void when none arrived or it did not parse). */
+/** One test of the web service's list, as its element says (defaults where a member is missing). */
+struct SavedTest
+{
+    int id = 0;
+    juce::String name;      // may be empty
+    juce::String createdAt; // as the service wrote it
+    bool completed = false;
+    bool imported = false; // its "source" is "imported"
+    int currentStep = 0;
+    juce::String profileCsvFileName;
+    bool hasDrive = false; // "drive_db" present and not null
+    double driveDb = 0.0;
+};
+
+/** The web service's list of the listener's tests: the status (0 when no answer arrived), the
+    parsed body (void when none arrived or it did not parse), the tests of a 2xx answer that is a
+    list (its object elements, in its order) and the body as the test state keeps it (its JSON
+    text; "null" for none). */
 struct SavedTestList
 {
     int status = 0;
     juce::var body;
+    std::vector<SavedTest> tests;
+    juce::String storedText;
 };
 
 /** GET "api/v1/hearing-test/test/" with the token as bearer and "Accept: application/json" on the
