@@ -1,6 +1,7 @@
 // The saved-test lists of the hearing-test home: local test files and the web service's list.
 
-#include "services/hearing/engine/HearingTestStore.h"
+#include "processor/hearingtest/TessalyProcessor.h"
+#include "services/hearing/engine/HearingTestSession.h"
 #include "hearing/editor/TessalyEditor.h"
 #include "common/PathConstants.h"
 
@@ -145,7 +146,8 @@ void TessalyEditor::showCards(std::vector<ReportItemCard::Props> records)
 
 void TessalyEditor::publish(const juce::String& userTestsJson, int count)
 {
-    HearingTestStore(testState).setSavedTestList(userTestsJson, count, juce::Time::currentTimeMillis());
+    if (auto* session = processor.getTestSession())
+        session->publishSavedTestList(userTestsJson, count, juce::Time::currentTimeMillis());
 }
 
 void TessalyEditor::fetchOfflineUserTests()
