@@ -717,6 +717,16 @@ void HearingTestSession::dropPreservedSelection()
     store.dropPreservedSelection();
 }
 
+std::optional<float> HearingTestSession::installedMaximumOutput(int frequencyHz) const
+{
+    return store.installedMaximumOutput(frequencyHz);
+}
+
+juce::String HearingTestSession::chosenDeviceName() const
+{
+    return store.chosenDeviceName();
+}
+
 void HearingTestSession::chooseTest(int testId)
 {
     store.chooseTest(testId);

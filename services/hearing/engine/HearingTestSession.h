@@ -273,6 +273,12 @@ public:
     /** The row of the stimulus matrix for a tone type, a calibration and the current row. */
     static int frequencySelectionFor(int toneType, int calibration, int currentIndex) noexcept;
 
+    // ---- the device (the audition sheet) ----------------------------------------------------------
+    /** The installed device's maximum output at a frequency of its table, when it has one. */
+    std::optional<float> installedMaximumOutput(int frequencyHz) const;
+    /** The name of the device chosen in the setup; empty without one. */
+    juce::String chosenDeviceName() const;
+
     // ---- the saved tests of the home list (the hearing-test editor) --------------------------------
     /** The test chosen on the home list becomes the current test (HearingTestStore::chooseTest). */
     void chooseTest(int testId);
