@@ -5,11 +5,6 @@
 #include "net/LoginUtilities.h"
 #include "net/WebRequest.h"
 
-namespace
-{
-constexpr int maxGetRedirects = 5;
-}
-
 NetworkTaskDispatcher::NetworkTaskDispatcher() : TaskDispatcher("NetworkTaskDispatcher", 4)
 {
     // The weak-reference master is made here, once, so that pool threads only ever read it.
@@ -117,6 +112,16 @@ bool NetworkTaskDispatcher::perform(Method method, const juce::String& path, con
             request.headers << "Content-Type: application/json\r\nAccept: application/json\r\n" << tokenLine;
             break;
     }
+
+    return performRequest(request, token, response, statusCode, errorText);
+}
+
+bool NetworkTaskDispatcher::performRequest(const WebRequest::Request& request, const juce::String& token,
+                                           juce::String& response, int& statusCode, juce::String& errorText)
+{
+    response = {};
+    statusCode = 0;
+    errorText = {};
 
     const auto answer = WebRequest::send(request);
     if (!answer.connected)

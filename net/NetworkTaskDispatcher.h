@@ -20,6 +20,7 @@
 #include "net/NetworkEvent.h"
 #include "net/TaskDispatcher.h"
 #include "net/TempSession.h"
+#include "net/WebRequest.h"
 
 #include <juce_events/juce_events.h>
 
@@ -71,6 +72,18 @@ public:
         there, otherwise through one posted call that does nothing if this dispatcher is gone by
         then. Without a message manager (or once it is quitting) the event is dropped. */
     void dispatchEvent(NetworkEvent event, const juce::var& payload = {});
+
+    /** The redirects a GET follows. */
+    static constexpr int maxGetRedirects = 5;
+
+    /** A request its caller has written, sent and answered as the verbs are: the same error texts
+        and the same handling of a 401 for token. */
+    bool performRequest(const WebRequest::Request& request, const juce::String& token, juce::String& response,
+                        int& statusCode, juce::String& errorText);
+
+    /** The token without control characters, as the verbs put it into a header line; empty for
+        an offline placeholder (TempSession::isOfflineToken). */
+    static juce::String headerSafeToken(const juce::String& token);
 
     bool performGet(const juce::String& path, const juce::String& token, juce::String& response, int& statusCode,
                     juce::String& errorText, int timeoutMs);
@@ -321,10 +334,6 @@ private:
     void handleTokenExpiredFromServer(const juce::String& refusedToken);
 
     // --- streamed requests, one-shot threads and the clock (private) ---
-    /** The token without control characters, as the verbs put it into a header line; empty for
-        an offline placeholder (TempSession::isOfflineToken). */
-    static juce::String headerSafeToken(const juce::String& token);
-
     // --- AI calls (private) ---
     void startAdjustStream(bool fromAverageProfile, int hearingTestId, const juce::String& refId,
                            const juce::String& goal, const juce::String& basePresetXml, const juce::String& modelCode,

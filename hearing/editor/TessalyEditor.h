@@ -30,6 +30,12 @@
 #include <memory>
 #include <vector>
 
+namespace HearingTestWebClient
+{
+struct SavedTest;
+struct SavedTestList;
+}
+
 class TessalyProcessor;
 class GettingSetupFlowView;
 class CustomConfirmDialog;
@@ -177,7 +183,7 @@ public:
     }
     /** The list completion: the local records and the objects of a 2xx array answer, shown and
         published ("user_tests_json" is the parsed answer, the text null when there was none). */
-    void applyListAnswer(int status, const juce::var& parsed, std::vector<ReportItemCard::Props> local);
+    void applyListAnswer(const HearingTestWebClient::SavedTestList& list, std::vector<ReportItemCard::Props> local);
     /** Fetches the account profile into "Transient"."profile_json"; the result is not used. */
     void fetchAndSaveProfileToVTS();
     /** The list views the saved tests show in (the visible one and the router's). */
@@ -186,7 +192,7 @@ public:
     /** Records sorted by sort key, newest first (code-point order of the texts). */
     static void sortNewestFirst(std::vector<ReportItemCard::Props>& records);
     /** The card record of one element of the web service's list. */
-    static ReportItemCard::Props serverRecord(const juce::var& element);
+    static ReportItemCard::Props serverRecord(const HearingTestWebClient::SavedTest& test);
 
     // ---- rename and delete -------------------------------------------------------------------------
 

@@ -4,14 +4,16 @@
 #include "hearing/editor/TessalyEditor.h"
 
 #include "hearing/dialogs/SampleDownloadDialog.h"
-#include "services/hearing/engine/HearingTestStore.h"
+#include "processor/hearingtest/TessalyProcessor.h"
+#include "services/hearing/engine/HearingTestSession.h"
 #include "hearing/home/ResultsPanel.h"
 #include "net/AppState.h"
 #include "net/TempSession.h"
 
 void TessalyEditor::recordChosenTest(int testId)
 {
-    HearingTestStore(testState).chooseTest(testId);
+    if (auto* session = processor.getTestSession())
+        session->chooseTest(testId);
     if (embeddedInOnboarding && onContinueWithTest)
         onContinueWithTest();
 }
@@ -20,7 +22,8 @@ void TessalyEditor::openSavedResults(int testId, const juce::String& name, const
 {
     // A local test's results are computed from its file; a web-service test's are fetched.
     const auto localFile = findOfflineTestFileById(testId);
-    HearingTestStore(testState).pointAtLocalTestFile(localFile.existsAsFile() ? localFile : juce::File());
+    if (auto* session = processor.getTestSession())
+        session->showResultsOfLocalTestFile(localFile.existsAsFile() ? localFile : juce::File());
     resultsPanel->showResultsForTest(juce::String(testId), name, profileCsvFilename);
     if (onResultsShown)
         onResultsShown();

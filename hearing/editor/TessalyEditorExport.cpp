@@ -7,7 +7,7 @@
 
 #include "hearing/editor/TessalyEditor.h"
 
-#include "services/hearing/engine/HearingTestStore.h"
+#include "services/hearing/engine/HearingTestSession.h"
 #include "common/AtomicTextFile.h"
 #include "common/ExternalOpener.h"
 #include "common/LocaleManager.h"
@@ -141,7 +141,8 @@ TessalyEditor::ExportState TessalyEditor::exportStateFor(const juce::String& tes
     {
         if (localId >= 1)
             state.localFile = findOfflineTestFileById(localId);
-        const auto statePath = HearingTestStore(testState).localTestFilePath();
+        auto* session = processor.getTestSession();
+        const auto statePath = session != nullptr ? session->localTestFilePath() : juce::String();
         if (!state.localFile.existsAsFile() && juce::File::isAbsolutePath(statePath))
             state.localFile = juce::File(statePath);
         state.localRoot =

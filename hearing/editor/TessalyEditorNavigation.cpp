@@ -173,7 +173,8 @@ void TessalyEditor::handleNavigationToTest()
         {
             login.cloudSyncMode = false;
             login.saveCloudSyncModePreference();
-            HearingTestStore(testState).setCloudSyncMode(false);
+            if (auto* session = processor.getTestSession())
+                session->setCloudSyncMode(false);
         }
     }
     volumeReminderShown = false;
@@ -223,7 +224,8 @@ void TessalyEditor::handleNavigationToResultsWithTestId(const juce::String& test
 
 void TessalyEditor::handleNavigationToResults()
 {
-    showResultsView(HearingTestStore(testState).lastTestId(), false);
+    auto* session = processor.getTestSession();
+    showResultsView(session != nullptr ? session->lastTestId() : juce::String(), false);
 }
 
 void TessalyEditor::showPostTestVolumeReminderIfNeeded()

@@ -1,6 +1,7 @@
 // The saved-test lists of the hearing-test home: local test files and the web service's list.
 
-#include "services/hearing/engine/HearingTestStore.h"
+#include "processor/hearingtest/TessalyProcessor.h"
+#include "services/hearing/engine/HearingTestSession.h"
 #include "hearing/editor/TessalyEditor.h"
 #include "common/PathConstants.h"
 
@@ -92,21 +93,21 @@ void TessalyEditor::sortNewestFirst(std::vector<ReportItemCard::Props>& records)
     });
 }
 
-ReportItemCard::Props TessalyEditor::serverRecord(const juce::var& element)
+ReportItemCard::Props TessalyEditor::serverRecord(const HearingTestWebClient::SavedTest& test)
 {
     ReportItemCard::Props p;
-    p.id = static_cast<int>(element.getProperty("id", 0));
-    p.name = element.getProperty("name", {}).toString();
+    p.id = test.id;
+    p.name = test.name;
     if (p.name.isEmpty())
         p.name = "Untitled Test";
-    p.creationDate = element.getProperty("created_at", {}).toString();
+    p.creationDate = test.createdAt;
     p.sortKey = p.creationDate;
-    p.completed = static_cast<bool>(element.getProperty("is_completed", false));
-    p.imported = element.getProperty("source", {}).toString() == "imported";
-    p.currentStep = static_cast<int>(element.getProperty("current_step", 0));
-    p.profileCsvFileName = element.getProperty("profile_csv_filename", {}).toString();
-    p.hasDrive = hasDrive(element);
-    p.driveDb = p.hasDrive ? static_cast<double>(element.getProperty("drive_db", 0.0)) : 0.0;
+    p.completed = test.completed;
+    p.imported = test.imported;
+    p.currentStep = test.currentStep;
+    p.profileCsvFileName = test.profileCsvFileName;
+    p.hasDrive = test.hasDrive;
+    p.driveDb = test.driveDb;
     return p;
 }
 
@@ -145,7 +146,8 @@ void TessalyEditor::showCards(std::vector<ReportItemCard::Props> records)
 
 void TessalyEditor::publish(const juce::String& userTestsJson, int count)
 {
-    HearingTestStore(testState).setSavedTestList(userTestsJson, count, juce::Time::currentTimeMillis());
+    if (auto* session = processor.getTestSession())
+        session->publishSavedTestList(userTestsJson, count, juce::Time::currentTimeMillis());
 }
 
 void TessalyEditor::fetchOfflineUserTests()
@@ -195,20 +197,18 @@ void TessalyEditor::fetchUserTestsAsync()
         auto* editor = safe.getComponent();
         if (editor == nullptr || !editor->isAlive)
             return;
-        editor->applyListAnswer(list.status, list.body, local);
+        editor->applyListAnswer(list, local);
     });
 }
 
-void TessalyEditor::applyListAnswer(int status, const juce::var& parsed, std::vector<ReportItemCard::Props> records)
+void TessalyEditor::applyListAnswer(const HearingTestWebClient::SavedTestList& list,
+                                    std::vector<ReportItemCard::Props> records)
 {
-    if (status >= 200 && status <= 299)
-        if (const auto* elements = parsed.getArray())
-            for (const auto& element : *elements)
-                if (element.getDynamicObject() != nullptr)
-                    records.push_back(serverRecord(element));
+    for (const auto& test : list.tests)
+        records.push_back(serverRecord(test));
     const int count = static_cast<int>(records.size());
     showCards(std::move(records));
-    publish(HearingJsonFile::toText(parsed), count);
+    publish(list.storedText, count);
     listRefreshInProgress = false;
     refreshViews();
 }

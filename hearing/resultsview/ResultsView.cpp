@@ -1,14 +1,8 @@
 #include "hearing/resultsview/ResultsView.h"
 
-#include "common/AtomicTextFile.h"
-#include "common/BoundedParse.h"
 #include "common/LocaleManager.h"
-#include "common/PathConstants.h"
 #include "services/hearing/engine/AnonymousTestMode.h"
 #include "services/hearing/engine/HearingTestSession.h"
-#include "services/hearing/engine/HearingTestStore.h"
-#include "services/hearing/results/HearingProfileCsv.h"
-#include "services/hearing/results/ServerTestRecord.h"
 #include "services/hearing/web/HearingTestWebClient.h"
 #include "net/AppState.h"
 
@@ -79,9 +73,7 @@ void ResultsView::startServerJob()
     HearingTestWebClient::fetchResults(testId, testName.isEmpty() || profileCsvFileName.isEmpty(),
                                        [weak](const HearingTestWebClient::ServerResults& results) {
                                            if (auto* view = weak.get())
-                                               view->completeServerResults(results.clean, results.dbhl,
-                                                                           results.record.name,
-                                                                           results.record.profileCsvFileName);
+                                               view->completeServerResults(results);
                                        });
 }
 
@@ -99,36 +91,23 @@ void ResultsView::completeOfflineResults(const OfflineResults::Outcome& outcome)
     updateUIWithTestData();
 }
 
-void ResultsView::completeServerResults(const ServerReply& clean, const ServerReply& dbhl,
-                                        const juce::String& recordName, const juce::String& recordCsvFileName)
+void ResultsView::completeServerResults(const HearingTestWebClient::ServerResults& results)
 {
+    const auto& clean = results.clean;
+    const auto& dbhl = results.dbhl;
     if (clean.success)
     {
-        if (testName.isEmpty() && recordName.isNotEmpty())
-            testName = recordName;
-        if (profileCsvFileName.isEmpty() && recordCsvFileName.isNotEmpty())
-            profileCsvFileName = recordCsvFileName;
+        if (testName.isEmpty() && results.record.name.isNotEmpty())
+            testName = results.record.name;
+        if (profileCsvFileName.isEmpty() && results.record.profileCsvFileName.isNotEmpty())
+            profileCsvFileName = results.record.profileCsvFileName;
 
-        const auto parsed = BoundedParse::parseJson(clean.body);
-        if (parsed.isArray())
+        if (results.cleanList.isArray())
         {
-            setCleanPoints(ResultEntries::earValsFrom(parsed));
+            setCleanPoints(results.cleanValues);
             updateUIWithTestData();
         }
-        if (valueTreeState != nullptr)
-            HearingTestStore(*valueTreeState).setCleanResults(clean.body);
-
-        // Only a test kept on the web service has a synced profile.
-        const bool local = valueTreeState != nullptr ? AnonymousTestMode::isLocalTest(valueTreeState->state)
-                                                     : AppState::getInstance().isOffline();
-        const auto fileName = ServerTestRecord::lastPathComponent(profileCsvFileName);
-        if (!local && ServerTestRecord::isUsableFileName(fileName) && parsed.isArray())
-        {
-            const auto folder = PathConstants::CloudSync::getSyncedProfileDirectory();
-            if (PathConstants::createFolder(folder))
-                if (const auto target = PathConstants::safeChildFile(folder, fileName))
-                    AtomicTextFile::write(*target, HearingProfileCsv::textFromEntries(parsed));
-        }
+        HearingTestWebClient::keepCleanResults(valueTreeState, results, profileCsvFileName);
     }
     else
     {
@@ -137,12 +116,10 @@ void ResultsView::completeServerResults(const ServerReply& clean, const ServerRe
 
     if (dbhl.success)
     {
-        const auto parsed = BoundedParse::parseJson(dbhl.body);
-        if (parsed.isArray())
+        if (results.dbhlList.isArray())
         {
-            mergeDbhlValues(ResultEntries::earValsFrom(parsed, false));
-            if (valueTreeState != nullptr)
-                HearingTestStore(*valueTreeState).setDbhlResults(dbhl.body);
+            mergeDbhlValues(results.dbhlValues);
+            HearingTestWebClient::keepDbhlResults(valueTreeState, results);
         }
         updateUIWithTestData();
     }

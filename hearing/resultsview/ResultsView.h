@@ -10,9 +10,10 @@
 // A local test's result is the test session's (HearingTestSession::localResult: computed when the
 // test ended, or now for an older test); a web-service test's record (when the name or file name is
 // unknown), cleaned thresholds and dB HL thresholds come from the hearing-test web client
-// (HearingTestWebClient::fetchResults). The results come back in one posted completion that does
-// nothing once the screen is gone; errors are shown with showError. The web-service test's cleaned thresholds are kept as its profile CSV in the synced
-// profile folder (PathConstants::CloudSync::getSyncedProfileDirectory).
+// (HearingTestWebClient::fetchResults). The results come back parsed in one posted completion that does
+// nothing once the screen is gone; errors are shown with showError. The web client keeps what
+// arrived (HearingTestWebClient::keepCleanResults, keepDbhlResults): the answers in the state and
+// the web-service test's cleaned thresholds as its profile CSV in the synced profile folder.
 
 #include "common/LocaleListener.h"
 #include "ui/dialogs/TYCustomErrorDialog.h"
@@ -77,9 +78,6 @@ public:
         float rightRawDbhl = std::numeric_limits<float>::quiet_NaN();
     };
 
-    /** What the web client hands back for one request. */
-    using ServerReply = HearingTestWebClient::Reply;
-
     /** state: the hearing-test parameter tree, which outlives the screen; may be null (nothing
         is then stored). */
     /** session: the test's session, which computes and keeps a local test's result (null in a
@@ -122,8 +120,7 @@ public:
 
     // ---- the completions (message thread; public so that a test can drive them) ---------------
     void completeOfflineResults(const OfflineResults::Outcome& outcome);
-    void completeServerResults(const ServerReply& clean, const ServerReply& dbhl, const juce::String& recordName,
-                               const juce::String& recordCsvFileName);
+    void completeServerResults(const HearingTestWebClient::ServerResults& results);
 
     void paint(juce::Graphics&) override {}
     void resized() override;

@@ -1,7 +1,6 @@
 #include "hearing/testscreen/ManualAuditionPanel.h"
 
 #include "services/hearing/engine/HearingTestSession.h"
-#include "services/hearing/engine/HearingTestStore.h"
 #include "common/LocaleManager.h"
 #include "common/OnboardingDemoTargetIds.h"
 #include "common/TemplateConstantsV2.h"
@@ -286,9 +285,9 @@ void ManualAuditionPanel::frequencySelectionChanged()
 
 float ManualAuditionPanel::maximumLevelFor(int frequencyHz) const
 {
-    if (frequencyHz <= 0 || processor == nullptr)
+    if (frequencyHz <= 0 || session == nullptr)
         return 100.0f;
-    return HearingTestStore(processor->getTree()).installedMaximumOutput(frequencyHz).value_or(100.0f);
+    return session->installedMaximumOutput(frequencyHz).value_or(100.0f);
 }
 
 void ManualAuditionPanel::adjustTargetDb(float step)
@@ -333,7 +332,7 @@ void ManualAuditionPanel::updateInfoLabels()
     loadedSampleLabel.setText(withValue("audition_loaded_sample", sampleText));
     sampleRateLabel.setText(withValue("audition_file_sr", fileRate) + " | "
                             + withValue("audition_host_sr", juce::String((juce::int64) lastHostSampleRate) + " Hz"));
-    const auto device = HearingTestStore(processor->getTree()).chosenDeviceName();
+    const auto device = session != nullptr ? session->chosenDeviceName() : juce::String();
     headphoneLabel.setText(
         withValue("audition_headphone", device.isNotEmpty() ? device : text("audition_headphone_none")));
 }

@@ -8,9 +8,9 @@
 #include "common/LocaleManager.h"
 #include "common/PathConstants.h"
 #include "net/LoginUtilities.h"
-#include "net/NetworkTaskDispatcher.h"
 #include "net/TempSession.h"
 #include "net/WebRequest.h"
+#include "services/cloud/SavedTestListRequest.h"
 
 #include <algorithm>
 
@@ -60,13 +60,11 @@ void readLocalTests(std::vector<PlayerHomeTessalyTestInfo>& tests)
 /** The service's list; false when it could not be read. */
 bool readCloudTests(const juce::String& token, std::vector<PlayerHomeTessalyTestInfo>& tests)
 {
-    WebRequest::Request request;
-    request.method = "GET";
-    request.address = NetworkTaskDispatcher::getApiBaseUrl() + "api/v1/hearing-test/test/";
-    request.headers = "Authorization: Bearer " + WebRequest::headerSafe(token) + "\r\nAccept: application/json\r\n";
-    request.timeoutMs = listTimeoutMs;
-    request.redirectsAllowed = listRedirects;
-    const auto answer = WebRequest::send(request);
+    SavedTestListRequest::Options options;
+    options.timeoutMs = listTimeoutMs;
+    options.redirectsAllowed = listRedirects;
+    options.bearer = SavedTestListRequest::Bearer::always;
+    const auto answer = WebRequest::send(SavedTestListRequest::make(WebRequest::headerSafe(token), options));
     if (!answer.connected || answer.status < 200 || answer.status > 299)
         return false;
     juce::var root;

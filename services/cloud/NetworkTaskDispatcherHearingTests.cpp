@@ -3,6 +3,7 @@
 // service's recommendation, derived by the service). They raise no network events of their own.
 
 #include "services/cloud/CloudCall.h"
+#include "services/cloud/SavedTestListRequest.h"
 #include "net/NetworkTaskDispatcher.h"
 
 #include "common/BoundedParse.h"
@@ -15,7 +16,7 @@ constexpr int hearingTestTimeoutMs = 15000;
 
 juce::String testPath(int id)
 {
-    return "api/v1/hearing-test/test/" + juce::String(id) + "/";
+    return SavedTestListRequest::recordPath(juce::String(id));
 }
 juce::String drivePath(int id)
 {
@@ -102,7 +103,12 @@ void NetworkTaskDispatcher::fetchHearingTests(std::function<void(bool, juce::Arr
             TestList result;
             juce::String body, error;
             int status = 0;
-            if (!d.performGet("api/v1/hearing-test/test/", token, body, status, error, hearingTestTimeoutMs))
+            const auto request = SavedTestListRequest::make(NetworkTaskDispatcher::headerSafeToken(token),
+                                                            {hearingTestTimeoutMs,
+                                                             NetworkTaskDispatcher::maxGetRedirects,
+                                                             SavedTestListRequest::Bearer::whenNotEmpty,
+                                                             {}});
+            if (!d.performRequest(request, token, body, status, error))
                 return result;
 
             // Not JSON at all is a broken answer, not an account without tests.

@@ -11,6 +11,7 @@
 #include "common/BoundedParse.h"
 #include "common/PathConstants.h"
 #include "services/cloud/CloudCall.h"
+#include "services/cloud/SavedTestListRequest.h"
 #include "services/cloud/ServerProfileDriveStore.h"
 #include "common/AtomicTextFile.h"
 
@@ -26,7 +27,6 @@
 
 namespace
 {
-constexpr const char* testListPath = "api/v1/hearing-test/test/";
 constexpr const char* cleanDataPath = "api/v1/hearing-test/data/hearing-test-clean/";
 constexpr const char* drivePath = "api/v1/hearing-test-drive/";
 constexpr int listTimeoutMs = 15000;
@@ -157,7 +157,10 @@ SyncProfileResult runProfileSync(NetworkTaskDispatcher& dispatcher, const juce::
 
     juce::String response, error;
     int status = 0;
-    if (!dispatcher.performGet(testListPath, token, response, status, error, listTimeoutMs))
+    const auto request = SavedTestListRequest::make(
+        NetworkTaskDispatcher::headerSafeToken(token),
+        {listTimeoutMs, NetworkTaskDispatcher::maxGetRedirects, SavedTestListRequest::Bearer::whenNotEmpty, {}});
+    if (!dispatcher.performRequest(request, token, response, status, error))
     {
         result.message = "Failed to fetch hearing tests: " + error;
         return result;

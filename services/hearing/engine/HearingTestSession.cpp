@@ -717,6 +717,46 @@ void HearingTestSession::dropPreservedSelection()
     store.dropPreservedSelection();
 }
 
+std::optional<float> HearingTestSession::installedMaximumOutput(int frequencyHz) const
+{
+    return store.installedMaximumOutput(frequencyHz);
+}
+
+juce::String HearingTestSession::chosenDeviceName() const
+{
+    return store.chosenDeviceName();
+}
+
+void HearingTestSession::chooseTest(int testId)
+{
+    store.chooseTest(testId);
+}
+
+void HearingTestSession::showResultsOfLocalTestFile(const juce::File& localTestFile)
+{
+    store.pointAtLocalTestFile(localTestFile);
+}
+
+juce::String HearingTestSession::localTestFilePath() const
+{
+    return store.localTestFilePath();
+}
+
+juce::String HearingTestSession::lastTestId() const
+{
+    return store.lastTestId();
+}
+
+void HearingTestSession::publishSavedTestList(const juce::String& json, int count, juce::int64 loadedAtMs)
+{
+    store.setSavedTestList(json, count, loadedAtMs);
+}
+
+void HearingTestSession::setCloudSyncMode(bool on)
+{
+    store.setCloudSyncMode(on);
+}
+
 void HearingTestSession::chooseAuditionEar(bool rightEar)
 {
     test.rightEar.announce(rightEar);

@@ -273,6 +273,26 @@ public:
     /** The row of the stimulus matrix for a tone type, a calibration and the current row. */
     static int frequencySelectionFor(int toneType, int calibration, int currentIndex) noexcept;
 
+    // ---- the device (the audition sheet) ----------------------------------------------------------
+    /** The installed device's maximum output at a frequency of its table, when it has one. */
+    std::optional<float> installedMaximumOutput(int frequencyHz) const;
+    /** The name of the device chosen in the setup; empty without one. */
+    juce::String chosenDeviceName() const;
+
+    // ---- the saved tests of the home list (the hearing-test editor) --------------------------------
+    /** The test chosen on the home list becomes the current test (HearingTestStore::chooseTest). */
+    void chooseTest(int testId);
+    /** The local test file whose results are shown; an empty File forgets it. */
+    void showResultsOfLocalTestFile(const juce::File& localTestFile);
+    /** The local test file the state names (may be empty or not absolute). */
+    juce::String localTestFilePath() const;
+    /** The id of the test whose results were shown last, as text. */
+    juce::String lastTestId() const;
+    /** The home list as the other views read it: its JSON text, the number of tests, when it was read. */
+    void publishSavedTestList(const juce::String& json, int count, juce::int64 loadedAtMs);
+    /** The listener's cloud-sync preference as the test state keeps it. */
+    void setCloudSyncMode(bool on);
+
     // ---- leaving the test, starting afresh (the hearing-test editor) ------------------------------
     /** The listener leaves the test's views: the test is no longer active (announced). */
     void leave();

@@ -4,6 +4,7 @@
 #include "common/DetachedThread.h"
 #include "common/LocaleManager.h"
 #include "processor/hearingtest/TessalyProcessor.h"
+#include "services/cloud/SavedTestListRequest.h"
 #include "processor/hearingtest/TessalyTestParameterIds.h"
 #include "services/hearing/engine/HearingTestStore.h"
 #include "services/hearing/engine/TestParameterAccess.h"
@@ -153,7 +154,7 @@ ResumeSetupCore::CalibrationData ResumeSetupCore::fetchCalibrationData()
 juce::var ResumeSetupCore::fetchTestDetails()
 {
     bool succeeded = false;
-    return fetchJson("api/v1/hearing-test/test/", succeeded);
+    return fetchJson(SavedTestListRequest::path(), succeeded); // the test's own record
 }
 
 juce::var ResumeSetupCore::fetchTestPreparationData()

@@ -1,6 +1,7 @@
 #include "services/hearing/engine/TestProgressUpload.h"
 
 #include "common/HearingJsonFile.h"
+#include "services/cloud/SavedTestListRequest.h"
 #include "services/hearing/engine/AnonymousTestMode.h"
 #include "services/hearing/setup/HearingTestRequest.h"
 
@@ -38,7 +39,7 @@ bool send(const TestProgressSnapshot& snapshot, int testId, int storedStep, bool
         return true;
 
     const auto id = juce::String(testId);
-    const auto record = HearingTestRequest::apiUrl("api/v1/hearing-test/test/" + id + "/")
+    const auto record = HearingTestRequest::apiUrl(SavedTestListRequest::recordPath(id))
                             .withPOSTData(recordUpdateBody(snapshot.settings, storedStep, completed));
     const auto heard = snapshot.heardData();
     const bool sendHeard = heard.isArray() && heard.size() > 0;

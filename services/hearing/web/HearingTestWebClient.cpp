@@ -1,14 +1,21 @@
 #include "services/hearing/web/HearingTestWebClient.h"
 
+#include "common/AtomicTextFile.h"
 #include "common/BoundedParse.h"
 #include "common/DetachedThread.h"
 #include "common/HearingJsonFile.h"
+#include "common/PathConstants.h"
+#include "services/cloud/SavedTestListRequest.h"
+#include "services/hearing/engine/AnonymousTestMode.h"
 #include "services/hearing/engine/HearingTestSetup.h"
+#include "services/hearing/engine/HearingTestStore.h"
+#include "services/hearing/results/HearingProfileCsv.h"
 #include "services/hearing/results/ServerTestRecord.h"
 #include "services/hearing/setup/HearingTestRequest.h"
 #include "services/hearing/setup/HearingTestService.h"
 #include "services/hearing/setup/TYTaskDispatcher.h"
 #include "services/hearing/setup/TYTaskManager.h"
+#include "net/AppState.h"
 #include "net/TempSession.h"
 
 #include <juce_events/juce_events.h>
@@ -30,7 +37,7 @@ juce::String bearerLine(const juce::String& token)
 
 juce::URL testUrl(const juce::String& testId)
 {
-    return HearingTestRequest::apiUrl("api/v1/hearing-test/test/" + testId + "/");
+    return HearingTestRequest::apiUrl(SavedTestListRequest::recordPath(testId));
 }
 
 bool succeeded(const WebRequest::Response& answer)
@@ -91,6 +98,21 @@ juce::var object(std::initializer_list<std::pair<const char*, juce::var>> member
     return juce::var(o);
 }
 
+SavedTest savedTestFrom(const juce::var& element)
+{
+    SavedTest test;
+    test.id = static_cast<int>(element.getProperty("id", 0));
+    test.name = element.getProperty("name", {}).toString();
+    test.createdAt = element.getProperty("created_at", {}).toString();
+    test.completed = static_cast<bool>(element.getProperty("is_completed", false));
+    test.imported = element.getProperty("source", {}).toString() == "imported";
+    test.currentStep = static_cast<int>(element.getProperty("current_step", 0));
+    test.profileCsvFileName = element.getProperty("profile_csv_filename", {}).toString();
+    test.hasDrive = HearingJsonFile::hasValue(element, "drive_db");
+    test.driveDb = test.hasDrive ? static_cast<double>(element.getProperty("drive_db", 0.0)) : 0.0;
+    return test;
+}
+
 /** Hands the result to done on the message thread. */
 template <typename Done, typename Result>
 void postToMessageThread(Done done, Result result)
@@ -107,20 +129,31 @@ void postToMessageThread(Done done, Result result)
 void fetchSavedTests(const juce::String& token, std::function<void(const SavedTestList&)> done)
 {
     // The address is read now, on the caller's thread; the job sends it as it was.
-    const auto url = HearingTestRequest::apiUrl("api/v1/hearing-test/test/");
-    TYTaskManager::getInstance().getDispatcher().queueTask([token, url, done = std::move(done)] {
-        const auto answer = HearingTestRequest::exchange(url, "GET", bearerLine(token) + "Accept: application/json\r\n",
-                                                         HearingTestRequest::defaultTimeoutMs);
+    SavedTestListRequest::Options options;
+    options.timeoutMs = HearingTestRequest::defaultTimeoutMs;
+    options.redirectsAllowed = HearingTestRequest::maxRedirects;
+    options.bearer = SavedTestListRequest::Bearer::always;
+    // The worker is asked to stop when its dispatcher goes: the request then ends at once.
+    options.stopRequested = [] { return juce::Thread::currentThreadShouldExit(); };
+    const auto request = SavedTestListRequest::make(WebRequest::headerSafe(token), options);
+    TYTaskManager::getInstance().getDispatcher().queueTask([request, done = std::move(done)] {
+        const auto answer = WebRequest::send(request);
         SavedTestList list;
         list.status = answer.connected ? answer.status : 0;
         list.body = answer.connected ? BoundedParse::parseJson(answer.body) : juce::var();
+        if (list.status >= 200 && list.status <= 299)
+            if (const auto* elements = list.body.getArray())
+                for (const auto& element : *elements)
+                    if (element.getDynamicObject() != nullptr)
+                        list.tests.push_back(savedTestFrom(element));
+        list.storedText = HearingJsonFile::toText(list.body);
         postToMessageThread(done, list);
     });
 }
 
 TestRecord fetchRecordForExportNow(const juce::String& testId, const juce::String& token)
 {
-    return recordFrom(getJsonNow("api/v1/hearing-test/test/" + testId + "/", token, exportRecordTimeoutMs));
+    return recordFrom(getJsonNow(SavedTestListRequest::recordPath(testId), token, exportRecordTimeoutMs));
 }
 
 juce::var fetchCleanResultsForExportNow(const juce::String& testId, const juce::String& token)
@@ -175,8 +208,46 @@ void fetchResults(const juce::String& testId, bool withRecord, std::function<voi
         }
         results.clean = getThroughDispatcher(cleanUrl);
         results.dbhl = getThroughDispatcher(dbhlUrl);
+        if (results.clean.success)
+            if (auto parsed = BoundedParse::parseJson(results.clean.body); parsed.isArray())
+            {
+                results.cleanValues = ResultEntries::earValsFrom(parsed);
+                results.cleanList = std::move(parsed);
+            }
+        if (results.dbhl.success)
+            if (auto parsed = BoundedParse::parseJson(results.dbhl.body); parsed.isArray())
+            {
+                results.dbhlValues = ResultEntries::earValsFrom(parsed, false);
+                results.dbhlList = std::move(parsed);
+            }
         postToMessageThread(done, results);
     });
+}
+
+void keepCleanResults(juce::AudioProcessorValueTreeState* state, const ServerResults& results,
+                      const juce::String& profileCsvFileName)
+{
+    if (!results.clean.success)
+        return;
+    if (state != nullptr)
+        HearingTestStore(*state).setCleanResults(results.clean.body);
+
+    // Only a test kept on the web service has a synced profile.
+    const bool local =
+        state != nullptr ? AnonymousTestMode::isLocalTest(state->state) : AppState::getInstance().isOffline();
+    const auto fileName = ServerTestRecord::lastPathComponent(profileCsvFileName);
+    if (local || !ServerTestRecord::isUsableFileName(fileName) || !results.cleanList.isArray())
+        return;
+    const auto folder = PathConstants::CloudSync::getSyncedProfileDirectory();
+    if (PathConstants::createFolder(folder))
+        if (const auto target = PathConstants::safeChildFile(folder, fileName))
+            AtomicTextFile::write(*target, HearingProfileCsv::textFromEntries(results.cleanList));
+}
+
+void keepDbhlResults(juce::AudioProcessorValueTreeState* state, const ServerResults& results)
+{
+    if (state != nullptr && results.dbhl.success && results.dbhlList.isArray())
+        HearingTestStore(*state).setDbhlResults(results.dbhl.body);
 }
 
 // ---- the setup -----------------------------------------------------------------------------------------
@@ -189,7 +260,7 @@ CreatedTest createTestNow(const juce::String& name, int age, const juce::String&
     body->setProperty("gender", gender.toLowerCase());
     body->setProperty("device_os_id", 1);
     const auto url =
-        HearingTestRequest::apiUrl("api/v1/hearing-test/test/").withPOSTData(juce::JSON::toString(juce::var(body)));
+        HearingTestRequest::apiUrl(SavedTestListRequest::path()).withPOSTData(juce::JSON::toString(juce::var(body)));
 
     const auto reply = HearingTestRequest::runOnWorker(
         [url] {
@@ -253,7 +324,7 @@ bool submitDeviceNow(int testId, const juce::String& name, const juce::String& s
         return HearingTestService::putJson("api/v1/hearing-test/test/auto-eq-data/" + id + "/", body, error);
     }
     if (HearingTestSetup::isCalibratedSource(source))
-        return HearingTestService::putJson("api/v1/hearing-test/test/" + id + "/",
+        return HearingTestService::putJson(SavedTestListRequest::recordPath(id),
                                            object({{"headphone_data", name}, {"device_os_id", 1}}), error);
     error = {};
     return false;

@@ -17,12 +17,19 @@
 // The bearer token is read when the call is made unless the caller hands it over; it is never
 // logged. An answer outside 200 to 299 is a failure with its status; no call here signs out.
 
+#include "services/hearing/results/ResultEntries.h"
 #include "services/hearing/setup/AutoEqService.h"
 #include "services/hearing/setup/UserHeadphoneService.h"
 
 #include <juce_core/juce_core.h>
 
 #include <functional>
+#include <vector>
+
+namespace juce
+{
+class AudioProcessorValueTreeState;
+}
 
 namespace HearingTestWebClient
 {
@@ -39,12 +46,30 @@ struct Reply
 
 // ---- the saved tests (the hearing-test editor) --------------------------------------------------
 
-/** The web service's list of the listener's tests: the status (0 when no answer arrived) and the
-    parsed body (void when none arrived or it did not parse). */
+/** One test of the web service's list, as its element says (defaults where a member is missing). */
+struct SavedTest
+{
+    int id = 0;
+    juce::String name;      // may be empty
+    juce::String createdAt; // as the service wrote it
+    bool completed = false;
+    bool imported = false; // its "source" is "imported"
+    int currentStep = 0;
+    juce::String profileCsvFileName;
+    bool hasDrive = false; // "drive_db" present and not null
+    double driveDb = 0.0;
+};
+
+/** The web service's list of the listener's tests: the status (0 when no answer arrived), the
+    parsed body (void when none arrived or it did not parse), the tests of a 2xx answer that is a
+    list (its object elements, in its order) and the body as the test state keeps it (its JSON
+    text; "null" for none). */
 struct SavedTestList
 {
     int status = 0;
     juce::var body;
+    std::vector<SavedTest> tests;
+    juce::String storedText;
 };
 
 /** GET "api/v1/hearing-test/test/" with the token as bearer and "Accept: application/json" on the
@@ -84,6 +109,12 @@ struct ServerResults
     Reply dbhl;
     /** Asked for only when the screen does not know the test's name or CSV name. */
     TestRecord record;
+    /** The cleaned and dB HL lists of a 2xx answer whose body is a JSON array (void otherwise),
+        and their values by frequency (the dB HL ones without forecast marks). */
+    juce::var cleanList;
+    juce::var dbhlList;
+    ResultEntries::EarValsMap cleanValues;
+    ResultEntries::EarValsMap dbhlValues;
 };
 
 /** On a thread of its own, each a GET through the hearing-test dispatcher (bearer token while one
@@ -91,6 +122,18 @@ struct ServerResults
     "api/v1/hearing-test/data/hearing-test-clean/<id>/" and
     "api/v1/hearing-test/data/hearing-test-dbhl/<id>/". */
 void fetchResults(const juce::String& testId, bool withRecord, std::function<void(const ServerResults&)> done);
+
+/** Keeps a 2xx cleaned answer of results, on the message thread: its text as the state's cleaned
+    results and, for a test kept on the web service (the state's test is not local; without a
+    state, the app is not offline) whose profileCsvFileName ends in a usable file name and whose
+    answer is a list, that list as the synced profile CSV of that name (written atomically).
+    state may be null. */
+void keepCleanResults(juce::AudioProcessorValueTreeState* state, const ServerResults& results,
+                      const juce::String& profileCsvFileName);
+
+/** Keeps a dB HL answer of results that is a list as the state's dB HL results (its text);
+    message thread. state may be null. */
+void keepDbhlResults(juce::AudioProcessorValueTreeState* state, const ServerResults& results);
 
 // ---- the setup -----------------------------------------------------------------------------------
 

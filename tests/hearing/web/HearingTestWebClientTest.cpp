@@ -3,6 +3,9 @@
 // the answers the service can give, with every asynchronous result handed over on the message
 // thread.
 
+#include "common/HearingJsonFile.h"
+#include "common/PathConstants.h"
+#include "net/AppState.h"
 #include "services/hearing/setup/UserHeadphoneService.h"
 #include "services/hearing/web/HearingTestWebClient.h"
 #include "tests/hearing/setup/SetupServiceFixture.h"
@@ -321,5 +324,97 @@ TEST_F(HearingTestWebClientTest, ARecordGivesTheTestsNameAndCsv)
     EXPECT_EQ((*results).record.profileCsvFileName, exported.profileCsvFileName);
     EXPECT_FALSE((*results).clean.success); // no route: the server's 404
     EXPECT_EQ((*results).clean.status, 404);
+}
+} // namespace
+
+namespace
+{
+TEST_F(HearingTestWebClientTest, TheSavedTestListComesTypedFromTheObjectsOfAListAnswer)
+{
+    const char* body = R"([{"id": 4, "name": "Morning", "created_at": "2026-03-07T10:00:00Z", "is_completed": true,
+                          "source": "imported", "current_step": 203, "profile_csv_filename": "m.csv", "drive_db": -2.5},
+                         7, {"id": 5, "drive_db": null}])";
+    struct Case
+    {
+        int status;
+        std::vector<int> ids;
+    };
+    for (const auto& c : {Case{200, {4, 5}}, Case{500, {}}})
+    {
+        server.on("GET", "/api/v1/hearing-test/test/", HttpReply::json(c.status, body));
+        Handed<Client::SavedTestList> list;
+        Client::fetchSavedTests(signedInToken, list.callback());
+        ASSERT_TRUE(list.arrive());
+        std::vector<int> ids;
+        for (const auto& test : (*list).tests)
+            ids.push_back(test.id);
+        EXPECT_EQ(ids, c.ids) << c.status;
+        // The state keeps the answer's text whatever its status.
+        EXPECT_EQ((*list).storedText, HearingJsonFile::toText((*list).body));
+        EXPECT_TRUE((*list).body.isArray());
+    }
+
+    Handed<Client::SavedTestList> list;
+    server.on("GET", "/api/v1/hearing-test/test/", HttpReply::json(200, body));
+    Client::fetchSavedTests(signedInToken, list.callback());
+    ASSERT_TRUE(list.arrive());
+    ASSERT_EQ((*list).tests.size(), 2u);
+    const auto& full = (*list).tests[0];
+    EXPECT_EQ(full.name, "Morning");
+    EXPECT_EQ(full.createdAt, "2026-03-07T10:00:00Z");
+    EXPECT_TRUE(full.completed);
+    EXPECT_TRUE(full.imported);
+    EXPECT_EQ(full.currentStep, 203);
+    EXPECT_EQ(full.profileCsvFileName, "m.csv");
+    EXPECT_TRUE(full.hasDrive);
+    EXPECT_DOUBLE_EQ(full.driveDb, -2.5);
+    const auto& bare = (*list).tests[1];
+    EXPECT_TRUE(bare.name.isEmpty());
+    EXPECT_FALSE(bare.completed || bare.imported || bare.hasDrive);
+}
+
+TEST_F(HearingTestWebClientTest, TheCleanedListOfAServiceTestBecomesItsSyncedProfile)
+{
+    const std::string clean =
+        R"([{"frequency": 500, "ear": "right", "heard_db": 12.5}, {"frequency": 500, "ear": "left", "heard_db": 3}])";
+    server.on("GET", "/api/v1/hearing-test/data/hearing-test-clean/6/", HttpReply::json(200, clean));
+    server.on("GET", "/api/v1/hearing-test/data/hearing-test-dbhl/6/", HttpReply::json(200, "{}"));
+    Handed<Client::ServerResults> results;
+    Client::fetchResults("6", false, results.callback());
+    ASSERT_TRUE(results.arrive());
+    ASSERT_TRUE((*results).cleanList.isArray());
+    EXPECT_EQ((*results).cleanValues.size(), 1u);
+    EXPECT_FALSE((*results).dbhlList.isArray()); // an object is no list
+
+    struct Case
+    {
+        const char* what;
+        const char* csvName;
+        bool offline;
+        const char* written; // empty: nothing written
+    };
+    const Case cases[] = {
+        {"a service test", "reports/Six.csv", false, "Six.csv"},
+        {"an offline app keeps no synced profile", "Offline.csv", true, ""},
+        {"a name that leaves the folder", "..", false, ""},
+    };
+    const auto folder = PathConstants::CloudSync::getSyncedProfileDirectory();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        (void) folder.deleteRecursively();
+        AppState::getInstance().setOffline(c.offline);
+        Client::keepCleanResults(nullptr, *results, c.csvName);
+        AppState::getInstance().setOffline(false);
+        const auto files = folder.findChildFiles(juce::File::findFiles, false);
+        if (juce::String(c.written).isEmpty())
+        {
+            EXPECT_TRUE(files.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(files.size(), 1);
+        EXPECT_EQ(files[0].getFileName(), c.written);
+        EXPECT_EQ(files[0].loadFileAsString(), "freqReducedClean,rightResultsClean,leftResultsClean\r\n500,12.5,3\r\n");
+    }
 }
 } // namespace
