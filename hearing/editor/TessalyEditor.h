@@ -246,6 +246,9 @@ public:
     void continueExportAfterConfirmation(const juce::String& testId, const juce::File& folder);
     /** A full path, with the user's home folder at its start shown as "~". */
     static juce::String shownPath(const juce::File& file);
+    /** Shows the wait of export run while it asks the web service for the named test (its close
+        button cancels the run). */
+    void showExportWait(const juce::String& displayName, int run);
 
     // ---- members (declaration order is construction order) -----------------------------------------
 
@@ -379,8 +382,6 @@ private:
     void exportWithState(const juce::String& testId, const ExportState& state, int run);
     /** Writes the CSV of the thresholds, reveals it and confirms; the alert when it cannot. */
     void writeExport(const ExportState& state, const juce::String& csvText);
-    /** Shows the wait of a request of export run (its close button cancels the run). */
-    void showExportWait(const ExportState& state, int run);
     /** Removes the wait while it is shown. */
     void endExportWait();
     /** Counts the exports started; an answer of an earlier (or cancelled) export is dropped. */

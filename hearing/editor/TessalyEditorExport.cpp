@@ -160,7 +160,7 @@ void TessalyEditor::settleExportState(ExportState& state)
                                && HearingProfileCsv::folderHoldsProfileOf(state.exportFolder, state.storedProfileId);
 }
 
-void TessalyEditor::showExportWait(const ExportState& state, int run)
+void TessalyEditor::showExportWait(const juce::String& displayName, int run)
 {
     if (exportWaitShown && errorDialog != nullptr && errorDialog->getParentComponent() != nullptr)
         return;
@@ -170,7 +170,7 @@ void TessalyEditor::showExportWait(const ExportState& state, int run)
     // Closing the wait cancels the export: its answer, when it comes, is dropped.
     errorDialog = TYCustomErrorDialog::show(
         top != nullptr ? top : this, text("editor_export_title"),
-        text("editor_export_in_progress").replace("{name}", state.displayName),
+        text("editor_export_in_progress").replace("{name}", displayName),
         [weak, run] {
             if (auto* editor = weak.get(); editor != nullptr && editor->exportRun == run)
             {
@@ -212,7 +212,7 @@ void TessalyEditor::continueExportAfterConfirmation(const juce::String& testId, 
 
     // The record names the test; the request may take up to 15 s, so it runs off the message
     // thread while the wait is shown.
-    showExportWait(state, run);
+    showExportWait(state.displayName, run);
     juce::WeakReference<TessalyEditor> weak(this);
     HearingTestWebClient::fetchRecordForExport(
         testId, token, [weak, run, testId, state](const HearingTestWebClient::TestRecord& record) mutable {
@@ -248,7 +248,7 @@ void TessalyEditor::exportWithState(const juce::String& testId, const ExportStat
             endExportWait();
             return showExportFailure(state.displayName);
         }
-        showExportWait(state, run);
+        showExportWait(state.displayName, run);
         juce::WeakReference<TessalyEditor> weak(this);
         HearingTestWebClient::fetchCleanResultsForExport(testId, token, [weak, run, state](const juce::var& clean) {
             auto* editor = weak.get();
