@@ -13,3 +13,18 @@ inline void joinThread(juce::Thread& thread)
 {
     thread.stopThread(-1);
 }
+
+/** joinThread for a thread whose owner expects it to end within patienceMs: one that is still
+    running then (held up in a callback or on a loaded machine) is reported in the log, once, by
+    its name, and waited for until it ends by itself. True when it ended within patienceMs. */
+inline bool joinThread(juce::Thread& thread, int patienceMs)
+{
+    thread.signalThreadShouldExit();
+    thread.notify();
+    if (thread.waitForThreadToExit(patienceMs))
+        return true;
+    juce::Logger::writeToLog("thread \"" + thread.getThreadName() + "\" did not stop within " + juce::String(patienceMs)
+                             + " ms; waiting for it to end");
+    thread.stopThread(-1);
+    return false;
+}

@@ -31,6 +31,7 @@
 
 #include <array>
 #include <atomic>
+#include <limits>
 #include <cstdint>
 #include <memory>
 #include <functional>
@@ -339,8 +340,13 @@ public:
     /** The processor's own evaluators, reset with the metering and when lane A completes. */
     std::array<AdaptiveGainState, 2> adaptiveGainStates;
 
-    int32_t stateRestoreDepth = 0;
+    /** Raised while a state is restored (on whichever thread the host restores it). */
+    std::atomic<int32_t> stateRestoreDepth{0};
     juce::String pendingHistoryLabel;
+    /** The index of the parameter whose gesture ended (-1: not one of ours), until
+        handleAsyncUpdate writes its row; noPendingGesture when none. */
+    static constexpr int noPendingGesture = std::numeric_limits<int>::min();
+    std::atomic<int> pendingGestureParameter{noPendingGesture};
     std::atomic<bool> crossfeedPinRecheckRequested{false};
     /** "demoPlayerEnabled" changed off the message thread (a host's audio thread): the switch
         asked for and a count of such requests; the asynchronous update claims or releases the

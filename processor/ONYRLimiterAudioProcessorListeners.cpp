@@ -231,14 +231,13 @@ void ONYRLimiterAudioProcessor::parameterChanged(const juce::String& parameterID
 
 void ONYRLimiterAudioProcessor::parameterGestureChanged(int parameterIndex, bool gestureIsStarting)
 {
-    if (gestureIsStarting || stateRestoreDepth >= 1 || !isMessageThread())
+    if (gestureIsStarting || stateRestoreDepth.load() >= 1 || !isMessageThread())
         return;
-    const auto& all = getParameters();
-    juce::String label = "Parameter edit";
-    if (parameterIndex >= 0 && parameterIndex < all.size())
-        label = all[parameterIndex]->getName(64);
-    parameters.state.setProperty("currentPresetDirty", true, nullptr);
-    commitProductStateHistoryRow(label);
+    // This runs under the parameter's listener lock, which a state restored on another thread
+    // takes inside the tree's lock; the row copies the trees under the tree's lock, so it is
+    // written on the next turn of the message loop, once the listener lock has been let go.
+    pendingGestureParameter.store(parameterIndex);
+    triggerAsyncUpdate();
 }
 
 void ONYRLimiterAudioProcessor::valueTreePropertyChanged(juce::ValueTree& tree, const juce::Identifier& property)
@@ -349,6 +348,17 @@ void ONYRLimiterAudioProcessor::handleAsyncUpdate()
         const std::lock_guard<std::recursive_mutex> lock(demoPlayerSwitchLock);
         if (demoPlayerRequests.load() != demoPlayerRequestsServed)
             setDemoPlayerActive(demoPlayerRequestedOn.load());
+    }
+
+    if (const int gesture = pendingGestureParameter.exchange(noPendingGesture);
+        gesture != noPendingGesture && stateRestoreDepth.load() < 1)
+    {
+        const auto& all = getParameters();
+        juce::String gestureLabel = "Parameter edit";
+        if (gesture >= 0 && gesture < all.size())
+            gestureLabel = all[gesture]->getName(64);
+        parameters.state.setProperty("currentPresetDirty", true, nullptr);
+        commitProductStateHistoryRow(gestureLabel);
     }
 
     const auto label = pendingHistoryLabel;

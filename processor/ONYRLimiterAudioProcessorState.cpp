@@ -93,11 +93,12 @@ void ONYRLimiterAudioProcessor::setStateInformation(const void* data, int sizeIn
 {
     struct DepthGuard
     {
-        int32_t& depth;
-        explicit DepthGuard(int32_t& d) : depth(d) { ++depth; }
+        std::atomic<int32_t>& depth;
+        explicit DepthGuard(std::atomic<int32_t>& d) : depth(d) { ++depth; }
         ~DepthGuard() { --depth; }
     } guard(stateRestoreDepth);
     pendingHistoryLabel.clear();
+    pendingGestureParameter.store(noPendingGesture);
     cancelPendingUpdate();
 
     // 1. Parse and check everything before any tree changes.

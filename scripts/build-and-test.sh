@@ -109,6 +109,9 @@ reader_suites=(
   tessaly_desktop_tests          # the journey flags and the post-DSP EQ's CSV check
   tessaly_mobile_devices_tests   # mood files read for a copy between slots
   tessaly_simple_view_tests      # the mood file a mood switch loads
+  tessaly_player_panel_tests     # the music library's folder file and walks, the playlist card and its files
+  tessaly_player_mobile_tests    # the phone-style playlist views and their edits
+  tessaly_mobile_library_tests   # the tabbed Library sheet and drawer
 )
 # The sanitizer build optimises lightly (-O1, as AddressSanitizer is meant to be used) and builds
 # only the reader suites and what they link.

@@ -777,6 +777,8 @@ const std::vector<View>& views()
         {"tessaly-editor-setup", 960, 840, tessalyEditor<false, TessalyEditorPreviews::Show::Setup>, nullptr},
         {"tessaly-editor-test", 960, 840, tessalyEditor<false, TessalyEditorPreviews::Show::Test>, nullptr},
         {"tessaly-editor-results", 960, 840, tessalyEditor<false, TessalyEditorPreviews::Show::Results>, nullptr},
+        {"tessaly-editor-export-wait", 960, 840, tessalyEditor<false, TessalyEditorPreviews::Show::ExportWait>,
+         nullptr},
         {"loading-placeholder", 960, 840, loadingPlaceholder, nullptr},
         {"onboarding-start", 960, 840, onboardingStart, nullptr},
         {"blackout", 960, 840, blackoutView<false>, nullptr},

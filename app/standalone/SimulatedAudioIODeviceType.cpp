@@ -1,5 +1,6 @@
 #include "app/standalone/SimulatedAudioIODeviceType.h"
 
+#include "common/JoinThread.h"
 #include "onboarding/SilentAudioDeviceType.h"
 
 #include <cmath>
@@ -145,7 +146,9 @@ void SimulatedAudioIODevice::start(juce::AudioIODeviceCallback* newCallback)
 
 void SimulatedAudioIODevice::stop()
 {
-    stopThread(2000);
+    // No block is rendered once stop() has returned, so a render held up in its callback is waited
+    // for (and said so after stopPatienceMs), never killed.
+    joinThread(*this, stopPatienceMs);
     if (auto* previous = callback.exchange(nullptr))
         previous->audioDeviceStopped();
 }

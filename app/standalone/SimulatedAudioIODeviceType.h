@@ -69,6 +69,10 @@ private:
 class SimulatedAudioIODevice : public juce::AudioIODevice, private juce::Thread
 {
 public:
+    /** stop() waits this long for a clocked render to end before it says so in the log (and then
+        waits on). */
+    static constexpr int stopPatienceMs = 2000;
+
     explicit SimulatedAudioIODevice(SimulatedAudioIODeviceType::Config config);
     ~SimulatedAudioIODevice() override;
 

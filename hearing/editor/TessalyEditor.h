@@ -252,6 +252,9 @@ public:
     void continueExportAfterConfirmation(const juce::String& testId, const juce::File& folder);
     /** A full path, with the user's home folder at its start shown as "~". */
     static juce::String shownPath(const juce::File& file);
+    /** Shows the wait of export run while it asks the web service for the named test (its close
+        button cancels the run). */
+    void showExportWait(const juce::String& displayName, int run);
 
     // ---- members (declaration order is construction order) -----------------------------------------
 
@@ -375,9 +378,21 @@ private:
         juce::var localRoot;
         bool serverKind = false, exported = false;
     };
-    /** The names of the test's export, asking the web service for a server test's record only
-        when askService is set and the saved list lacks its names. */
-    ExportState exportStateFor(const juce::String& testId, bool askService);
+    /** The names of the test's export from the saved list or its local file, and whether its CSV
+        is there already. */
+    ExportState exportStateFor(const juce::String& testId);
+    /** Whether its CSV is there already, for the names the state holds. */
+    void settleExportState(ExportState& state);
+    /** After the names: the notice when exported, else the thresholds (from the web service off
+        the message thread) and the file. run is the export's number (exportRun). */
+    void exportWithState(const juce::String& testId, const ExportState& state, int run);
+    /** Writes the CSV of the thresholds, reveals it and confirms; the alert when it cannot. */
+    void writeExport(const ExportState& state, const juce::String& csvText);
+    /** Removes the wait while it is shown. */
+    void endExportWait();
+    /** Counts the exports started; an answer of an earlier (or cancelled) export is dropped. */
+    int exportRun = 0;
+    bool exportWaitShown = false;
     /** The notice that the test was exported, naming the folder of its file. */
     void showAlreadyExported(const ExportState& state);
 

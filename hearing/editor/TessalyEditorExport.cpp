@@ -54,7 +54,7 @@ juce::File TessalyEditor::getCSVDirectory()
 void TessalyEditor::exportTestToOnyr(const juce::String& testId)
 {
     // Written before (a local test's CSV is written when the test ends): no question to answer.
-    if (const auto state = exportStateFor(testId, false); state.exported)
+    if (const auto state = exportStateFor(testId); state.exported)
         return showAlreadyExported(state);
 
     const auto folder = getCSVDirectory();
@@ -85,6 +85,7 @@ void TessalyEditor::exportTestToOnyr(const juce::String& testId)
 void TessalyEditor::showExportDialog(const juce::String& title, const juce::String& message)
 {
     errorDialog.reset();
+    exportWaitShown = false;
     auto* top = getTopLevelComponent();
     errorDialog = TYCustomErrorDialog::show(top != nullptr ? top : this, title, message, {}, -1, -1);
     if (errorDialog != nullptr)
@@ -108,7 +109,7 @@ void TessalyEditor::showAlreadyExported(const ExportState& state)
                          + text("editor_already_exported_where").replace("{path}", shownPath(state.exportFolder)));
 }
 
-TessalyEditor::ExportState TessalyEditor::exportStateFor(const juce::String& testId, bool askService)
+TessalyEditor::ExportState TessalyEditor::exportStateFor(const juce::String& testId)
 {
     ExportState state;
     state.displayName = "Test_" + testId;
@@ -116,6 +117,7 @@ TessalyEditor::ExportState TessalyEditor::exportStateFor(const juce::String& tes
     // Names.
     const bool local = AnonymousTestMode::isLocalTest(testState.state);
     const int localId = testId.getIntValue();
+    state.serverKind = !local;
     if (!local)
     {
         const auto card = std::find_if(savedTestItems.begin(), savedTestItems.end(),
@@ -124,17 +126,6 @@ TessalyEditor::ExportState TessalyEditor::exportStateFor(const juce::String& tes
         {
             state.displayName = card->name;
             state.csvName = ServerTestRecord::lastPathComponent(card->profileCsvFileName);
-        }
-        const auto token = TempSession::getToken();
-        if (askService && (state.csvName.isEmpty() || state.displayName.startsWith("Test_")) && token.isNotEmpty())
-        {
-            if (const auto record = HearingTestWebClient::fetchRecordForExportNow(testId, token); record.found)
-            {
-                if (record.name.isNotEmpty())
-                    state.displayName = record.name;
-                if (record.profileCsvFileName.isNotEmpty())
-                    state.csvName = record.profileCsvFileName;
-            }
         }
     }
     else
@@ -153,10 +144,14 @@ TessalyEditor::ExportState TessalyEditor::exportStateFor(const juce::String& tes
             state.displayName = title.isNotEmpty() ? title : state.localFile.getFileNameWithoutExtension();
         }
     }
+    settleExportState(state);
+    return state;
+}
 
+void TessalyEditor::settleExportState(ExportState& state)
+{
     // Exported before: this test's own CSV is there.
     state.exportFolder = getCSVDirectory();
-    state.serverKind = !local;
     state.serverFileName =
         state.csvName.isNotEmpty() ? state.csvName : HearingProfileCsv::fileNameForm(state.displayName) + ".csv";
     state.storedProfileId = state.localRoot.getProperty("anon_profile_id", {}).toString();
@@ -164,11 +159,46 @@ TessalyEditor::ExportState TessalyEditor::exportStateFor(const juce::String& tes
                          ? state.exportFolder.getChildFile(state.serverFileName).exists()
                          : HearingProfileCsv::isAnonymousProfileId(state.storedProfileId)
                                && HearingProfileCsv::folderHoldsProfileOf(state.exportFolder, state.storedProfileId);
-    return state;
+}
+
+void TessalyEditor::showExportWait(const juce::String& displayName, int run)
+{
+    if (exportWaitShown && errorDialog != nullptr && errorDialog->getParentComponent() != nullptr)
+        return;
+    errorDialog.reset();
+    auto* top = getTopLevelComponent();
+    juce::WeakReference<TessalyEditor> weak(this);
+    // Closing the wait cancels the export: its answer, when it comes, is dropped.
+    errorDialog = TYCustomErrorDialog::show(
+        top != nullptr ? top : this, text("editor_export_title"),
+        text("editor_export_in_progress").replace("{name}", displayName),
+        [weak, run] {
+            if (auto* editor = weak.get(); editor != nullptr && editor->exportRun == run)
+            {
+                ++editor->exportRun;
+                editor->exportWaitShown = false;
+            }
+        },
+        -1, -1);
+    if (errorDialog == nullptr)
+        return;
+    exportWaitShown = true;
+    errorDialog->closeButtonText = text("editor_cancel_button");
+    errorDialog->updateCloseButtonText();
+    errorDialog->toFront(true);
+}
+
+void TessalyEditor::endExportWait()
+{
+    if (exportWaitShown)
+        errorDialog.reset();
+    exportWaitShown = false;
 }
 
 void TessalyEditor::continueExportAfterConfirmation(const juce::String& testId, const juce::File& folder)
 {
+    const int run = ++exportRun; // an export still waiting on the service is superseded
+    endExportWait();
     if (!PathConstants::createFolder(folder))
     {
         showExportDialog(text("editor_export_failed_title"),
@@ -176,39 +206,82 @@ void TessalyEditor::continueExportAfterConfirmation(const juce::String& testId, 
         return;
     }
 
-    const auto state = exportStateFor(testId, true);
-    if (state.exported)
-        return showAlreadyExported(state);
+    auto state = exportStateFor(testId);
     const auto token = TempSession::getToken();
+    if (!state.serverKind || (state.csvName.isNotEmpty() && !state.displayName.startsWith("Test_")) || token.isEmpty())
+        return exportWithState(testId, state, run);
+
+    // The record names the test; the request may take up to 15 s, so it runs off the message
+    // thread while the wait is shown.
+    showExportWait(state.displayName, run);
+    juce::WeakReference<TessalyEditor> weak(this);
+    HearingTestWebClient::fetchRecordForExport(
+        testId, token, [weak, run, testId, state](const HearingTestWebClient::TestRecord& record) mutable {
+            auto* editor = weak.get();
+            if (editor == nullptr || editor->exportRun != run)
+                return;
+            if (record.found)
+            {
+                if (record.name.isNotEmpty())
+                    state.displayName = record.name;
+                if (record.profileCsvFileName.isNotEmpty())
+                    state.csvName = record.profileCsvFileName;
+            }
+            editor->settleExportState(state);
+            editor->exportWithState(testId, state, run);
+        });
+}
+
+void TessalyEditor::exportWithState(const juce::String& testId, const ExportState& state, int run)
+{
+    if (state.exported)
+    {
+        endExportWait();
+        return showAlreadyExported(state);
+    }
 
     // The thresholds.
-    juce::String csvText;
     if (state.serverKind)
     {
+        const auto token = TempSession::getToken();
         if (token.isEmpty())
-            return showExportFailure(state.displayName);
-        const auto clean = HearingTestWebClient::fetchCleanResultsForExportNow(testId, token);
-        if (!clean.isArray())
-            return showExportFailure(state.displayName);
-        csvText = HearingProfileCsv::textFromEntries(clean, {false, true});
-    }
-    else
-    {
-        if (state.localRoot.getDynamicObject() == nullptr)
-            return showExportFailure(state.displayName);
-        auto entries = state.localRoot.getProperty("results_clean", {});
-        if (!entries.isArray())
         {
-            juce::var dbhl;
-            if (!OfflineResults::computeLists(state.localRoot, entries, dbhl))
-                return showExportFailure(state.displayName);
-        }
-        if (entries.size() == 0)
+            endExportWait();
             return showExportFailure(state.displayName);
-        csvText = HearingProfileCsv::textFromEntries(entries);
+        }
+        showExportWait(state.displayName, run);
+        juce::WeakReference<TessalyEditor> weak(this);
+        HearingTestWebClient::fetchCleanResultsForExport(testId, token, [weak, run, state](const juce::var& clean) {
+            auto* editor = weak.get();
+            if (editor == nullptr || editor->exportRun != run)
+                return;
+            if (!clean.isArray())
+            {
+                editor->endExportWait();
+                return editor->showExportFailure(state.displayName);
+            }
+            editor->writeExport(state, HearingProfileCsv::textFromEntries(clean, {false, true}));
+        });
+        return;
     }
 
-    // The file.
+    if (state.localRoot.getDynamicObject() == nullptr)
+        return showExportFailure(state.displayName);
+    auto entries = state.localRoot.getProperty("results_clean", {});
+    if (!entries.isArray())
+    {
+        juce::var dbhl;
+        if (!OfflineResults::computeLists(state.localRoot, entries, dbhl))
+            return showExportFailure(state.displayName);
+    }
+    if (entries.size() == 0)
+        return showExportFailure(state.displayName);
+    writeExport(state, HearingProfileCsv::textFromEntries(entries));
+}
+
+void TessalyEditor::writeExport(const ExportState& state, const juce::String& csvText)
+{
+    endExportWait();
     juce::String fileName = state.serverFileName;
     if (!state.serverKind)
     {

@@ -46,8 +46,11 @@ std::unique_ptr<juce::Component> create(TessalyProcessor& processor, bool compac
         case Show::Setup: editor.applyDemoRoute("setup"); break;
         case Show::Test: editor.applyDemoRoute("test"); break;
         case Show::Results: editor.applyDemoRoute("results"); break;
+        case Show::ExportWait: break;
     }
     editor.resized();
+    if (show == Show::ExportWait)
+        editor.showExportWait("Test_42", 1);
     return host;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The hearing-test editor as tessaly-snapshot draws it: the home wide or under a compact host, and
-// its setup, test and results views.
+// its setup, test and results views, and the export waiting for the web service.
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -16,7 +16,9 @@ enum class Show
     Home,
     Setup,
     Test,
-    Results
+    Results,
+    /** The home with the export's wait for the web service over it. */
+    ExportWait
 };
 
 /** The editor in a host that fills it; compact puts it under a compact layout provider. The host

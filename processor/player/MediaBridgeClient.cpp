@@ -1,6 +1,7 @@
 #include "processor/player/MediaBridgeClient.h"
 
 #include "common/BoundedParse.h"
+#include "common/JoinThread.h"
 #include "common/PathConstants.h"
 #include "common/SpawnAttributes.h"
 #include "common/ThreadPriority.h"
@@ -201,7 +202,9 @@ void MediaBridgeClient::stop()
 
     if (readerThread != nullptr)
     {
-        readerThread->stopThread(2000);
+        // The reader leaves its loop within one poll slice of the stop; one held up in a callback
+        // is waited for (and said so), never killed, since it reads the pipe closed below.
+        joinThread(*readerThread, readerStopPatienceMs);
         readerThread.reset();
     }
     if (pipeFd >= 0)

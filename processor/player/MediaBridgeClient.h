@@ -45,6 +45,8 @@ public:
     static constexpr const char* readerThreadName = "MediaBridgeReader";
     /** stop() waits this many rounds of 10 ms for the helper to end after SIGTERM. */
     static constexpr int terminationRounds = 50;
+    /** stop() waits this long for the reader before it says so in the log (and then waits on). */
+    static constexpr int readerStopPatienceMs = 2000;
 
     MediaBridgeClient();
     /** Stops the helper. */

@@ -4,9 +4,11 @@
 
 #include "app/standalone/HeardSound.h"
 #include "app/standalone/SimulatedAudioIODeviceType.h"
+#include "tests/support/CapturedLog.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <thread>
 
@@ -40,7 +42,53 @@ private:
     juce::int64 frame = 0;
 };
 
+/** Holds its first block for holdMs, as a callback held up on a loaded machine would. */
+class HeldCallback : public juce::AudioIODeviceCallback
+{
+public:
+    explicit HeldCallback(int ms) : holdMs(ms) {}
+
+    void audioDeviceIOCallbackWithContext(const float* const*, int, float* const*, int, int,
+                                          const juce::AudioIODeviceCallbackContext&) override
+    {
+        if (!entered.exchange(true))
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
+            finished.store(true);
+        }
+        blocks.fetch_add(1);
+    }
+    void audioDeviceAboutToStart(juce::AudioIODevice*) override {}
+    void audioDeviceStopped() override { stopped.fetch_add(1); }
+
+    const int holdMs;
+    std::atomic<bool> entered{false}, finished{false};
+    std::atomic<int> blocks{0}, stopped{0};
+};
+
 } // namespace
+
+TEST(SimulatedDevice, AStopWaitsForABlockHeldPastItsPatienceAndSaysSo)
+{
+    SimulatedAudioIODevice device({});
+    ASSERT_TRUE(device.open(0, 3, 48000.0, 512).isEmpty());
+    HeldCallback held(SimulatedAudioIODevice::stopPatienceMs + 500);
+    tessaly::test::CapturedLog log;
+    device.start(&held);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!held.entered.load() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(held.entered.load());
+
+    device.stop(); // the render thread is not killed in the middle of its block
+    EXPECT_TRUE(held.finished.load());
+    EXPECT_EQ(held.stopped.load(), 1);
+    const int blocks = held.blocks.load();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(held.blocks.load(), blocks) << "nothing is rendered after the stop";
+    ASSERT_EQ(log.lines().size(), 1);
+    EXPECT_EQ(log.lines()[0], "thread \"Simulated audio device\" did not stop within 2000 ms; waiting for it to end");
+}
 
 TEST(SimulatedDevice, AFasterPaceCallsBackMoreOftenForTheSameTime)
 {

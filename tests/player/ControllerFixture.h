@@ -8,6 +8,7 @@
 #include "tests/player/PlayerTestSupport.h"
 #include "tests/support/MessagePump.h"
 
+#include "common/DetachedThread.h"
 #include "common/LocaleManager.h"
 #include "common/PathConstants.h"
 #include "processor/player/PlayerJsonFile.h"
@@ -44,6 +45,9 @@ protected:
         if (controller != nullptr)
             controller->removeListener(&listener);
         controller.reset();
+        // A view's playlist scan runs on a detached thread against the fixture's playlist manager,
+        // which goes with the fixture: the scan has to end first.
+        EXPECT_TRUE(DetachedThread::waitUntilIdle(10000)) << "a background job outlived the test";
     }
 
     /** A new controller, which reads the state file as the process's one does at start. */

@@ -4,12 +4,14 @@
 
 #include "tests/common/TempHome.h"
 #include "tests/player/FakeMediaBridge.h"
+#include "tests/support/CapturedLog.h"
 
 #include "common/PathConstants.h"
 #include "processor/player/MediaBridgeClient.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -298,4 +300,26 @@ TEST_F(MediaBridgeClientTest, AHelperThatIgnoresTermIsKilledAndReapedOnce)
     client.stop();
     EXPECT_LT(msSince(again), 50);
     EXPECT_EQ(client.getHelperPid(), -1);
+}
+
+TEST_F(MediaBridgeClientTest, AStopWaitsForAReaderHeldInItsCallbackAndSaysSo)
+{
+    installFakeMediaBridge(homeFolder(), "reports");
+    MediaBridgeClient client;
+    std::atomic<bool> entered{false}, finished{false};
+    client.onMetadata = [&](const MediaBridgeClient::Metadata&) {
+        if (entered.exchange(true))
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(MediaBridgeClient::readerStopPatienceMs + 500));
+        finished.store(true);
+    };
+    tessaly::test::CapturedLog log;
+    client.start();
+    ASSERT_TRUE(waitUntil([&] { return entered.load(); }));
+
+    client.stop(); // the reader is not killed in the middle of its callback
+    EXPECT_TRUE(finished.load());
+    EXPECT_FALSE(client.isRunning());
+    ASSERT_EQ(log.lines().size(), 1);
+    EXPECT_EQ(log.lines()[0], "thread \"MediaBridgeReader\" did not stop within 2000 ms; waiting for it to end");
 }

@@ -162,6 +162,22 @@ juce::var fetchCleanResultsForExportNow(const juce::String& testId, const juce::
                       HearingTestRequest::defaultTimeoutMs);
 }
 
+void fetchRecordForExport(const juce::String& testId, const juce::String& token,
+                          std::function<void(const TestRecord&)> done)
+{
+    if (!DetachedThread::launch(
+            [testId, token, done] { postToMessageThread(done, fetchRecordForExportNow(testId, token)); }))
+        postToMessageThread(done, TestRecord{});
+}
+
+void fetchCleanResultsForExport(const juce::String& testId, const juce::String& token,
+                                std::function<void(const juce::var&)> done)
+{
+    if (!DetachedThread::launch(
+            [testId, token, done] { postToMessageThread(done, fetchCleanResultsForExportNow(testId, token)); }))
+        postToMessageThread(done, juce::var());
+}
+
 void renameTest(int testId, const juce::String& name, const juce::String& token, std::function<void(bool)> done)
 {
     auto* body = new juce::DynamicObject();

@@ -86,11 +86,19 @@ struct TestRecord
 };
 
 /** The export's GET of "api/v1/hearing-test/test/<id>/" with the token as bearer, on the calling
-    thread (the export asks on the message thread), 15000 ms. */
+    (background) thread, 15000 ms. */
 TestRecord fetchRecordForExportNow(const juce::String& testId, const juce::String& token);
 /** The export's GET of "api/v1/hearing-test/data/hearing-test-clean/<id>/" with the token as
-    bearer, on the calling thread, 5000 ms: the parsed list; void when it failed. */
+    bearer, on the calling (background) thread, 5000 ms: the parsed list; void when it failed. */
 juce::var fetchCleanResultsForExportNow(const juce::String& testId, const juce::String& token);
+/** fetchRecordForExportNow on a thread of its own; done on the message thread (not found when no
+    thread could be started). */
+void fetchRecordForExport(const juce::String& testId, const juce::String& token,
+                          std::function<void(const TestRecord&)> done);
+/** fetchCleanResultsForExportNow on a thread of its own; done on the message thread with the list,
+    void when it failed. */
+void fetchCleanResultsForExport(const juce::String& testId, const juce::String& token,
+                                std::function<void(const juce::var&)> done);
 
 /** PUT of {"name", "device_os_id": 1} (JSON, multi-line) to "api/v1/hearing-test/test/<id>/" with
     the token as bearer, on the hearing-test dispatcher, 5000 ms; done(true) for a 2xx answer. */

@@ -1,6 +1,7 @@
 // Export of a saved test into the shared profile folders: names of both kinds, the exported check,
 // the rows, the shown paths and the failure alert.
 
+#include "common/DetachedThread.h"
 #include "common/LocaleManager.h"
 #include "common/PathConstants.h"
 #include "hearing/editor/TessalyEditor.h"
@@ -10,6 +11,7 @@
 #include "tests/hearing/HearingTestFiles.h"
 #include "tests/hearing/engine/EngineFixture.h"
 #include "tests/support/FakeExternalOpener.h"
+#include "tests/support/MessagePump.h"
 #include "ui/dialogs/CustomConfirmDialog.h"
 
 namespace
@@ -175,6 +177,82 @@ TEST_F(Export, AWebTestIsNamedFromTheListOrItsRecordAndReadFromTheService)
     confirmExport("42");
     EXPECT_EQ(alert.shown, juce::StringArray("Export Failed|Failed to export test 'Fresh'. Please try again.|OK"));
     EXPECT_FALSE(accountFolder().getChildFile("Fresh.csv").exists());
+}
+
+// The service held open by the local server: the export waits off the message thread, with a
+// wait that names the test and cancels it.
+TEST_F(Export, AWebExportWaitsForTheServiceOffTheMessageThreadAndCanBeCancelled)
+{
+    juce::WaitableEvent recordHeld(true), cleanHeld(true);
+    server.on("GET", "/api/v1/hearing-test/test/42/", [&](const tessaly::test::RecordedRequest&) {
+        recordHeld.wait(5000);
+        return HttpReply::json(200, R"({"name": "a/b", "test_id": "42"})");
+    });
+    server.on("GET", "/api/v1/hearing-test/data/hearing-test-clean/42/", [&](const tessaly::test::RecordedRequest&) {
+        cleanHeld.wait(5000);
+        return HttpReply::json(200, R"([{"frequency": 500, "ear": "left", "heard_db": 9}])");
+    });
+    // The longest time one message kept the message thread: a wait on the network shows here.
+    double longestMs = 0.0;
+    const auto turn = [&](const std::function<bool()>& done, int timeoutMs) {
+        const auto deadline = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
+        while (!done() && juce::Time::getMillisecondCounterHiRes() < deadline)
+        {
+            const auto before = juce::Time::getMillisecondCounterHiRes();
+            const bool handled = juce::dispatchNextMessageOnSystemQueue(true);
+            longestMs = std::max(longestMs, juce::Time::getMillisecondCounterHiRes() - before);
+            if (!handled)
+                juce::Thread::sleep(1);
+        }
+        return done();
+    };
+    const auto requestsTo = [&](const char* path) { return server.requestsTo("GET", path).size(); };
+    const auto start = [&] {
+        editor->errorDialog.reset();
+        editor->exportTestToOnyr("42");
+        ASSERT_NE(editor->confirmDialog, nullptr);
+        editor->confirmDialog->getConfirmButton().triggerClick();
+    };
+
+    // Both requests held: the wait shows until the answer, then the same file as without a wait.
+    editor->savedTestItems.clear();
+    start();
+    ASSERT_TRUE(turn([&] { return requestsTo("/api/v1/hearing-test/test/42/") == 1; }, 10000));
+    turn([] { return false; }, 300);
+    ASSERT_NE(editor->errorDialog, nullptr);
+    EXPECT_EQ(editor->errorDialog->getTitle(), "Export Hearing Test");
+    EXPECT_EQ(editor->errorDialog->getMessage(), "Exporting test 'Test_42'…\n\nWaiting for the web service.");
+    EXPECT_EQ(editor->errorDialog->getCloseButton().getButtonText(), "Cancel");
+    recordHeld.signal();
+    ASSERT_TRUE(turn([&] { return requestsTo("/api/v1/hearing-test/data/hearing-test-clean/42/") == 1; }, 10000));
+    turn([] { return false; }, 300);
+    EXPECT_EQ(editor->errorDialog->getTitle(), "Export Hearing Test") << "still waiting for the thresholds";
+    cleanHeld.signal();
+    ASSERT_TRUE(
+        turn([&] { return editor->errorDialog != nullptr && editor->errorDialog->getTitle() == "Success"; }, 10000));
+    const auto written = accountFolder().getChildFile("a_b [id=srv-42].csv");
+    ASSERT_TRUE(written.existsAsFile()) << dialogText();
+    EXPECT_EQ(written.loadFileAsString(), "freqReducedClean,rightResultsClean,leftResultsClean\r\n500,0,9\r\n");
+    EXPECT_LT(longestMs, 100.0);
+
+    // Cancelled while the record is held: the late answer is dropped, nothing asked or written.
+    ASSERT_TRUE(written.deleteFile());
+    recordHeld.reset();
+    server.clearRequests();
+    longestMs = 0.0;
+    start();
+    ASSERT_TRUE(turn([&] { return requestsTo("/api/v1/hearing-test/test/42/") == 1; }, 10000));
+    ASSERT_NE(editor->errorDialog, nullptr);
+    editor->errorDialog->getCloseButton().triggerClick();
+    turn([] { return false; }, 100);
+    recordHeld.signal();
+    ASSERT_TRUE(DetachedThread::waitUntilIdle(10000));
+    turn([] { return false; }, 300);
+    EXPECT_EQ(requestsTo("/api/v1/hearing-test/data/hearing-test-clean/42/"), 0u);
+    EXPECT_FALSE(written.exists());
+    EXPECT_TRUE(alert.shown.isEmpty());
+    EXPECT_TRUE(editor->errorDialog == nullptr || editor->errorDialog->getParentComponent() == nullptr);
+    EXPECT_LT(longestMs, 100.0);
 }
 
 TEST_F(Export, PathsInsideHomeAreShownWithATilde)

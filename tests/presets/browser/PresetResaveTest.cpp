@@ -78,7 +78,9 @@ TEST_F(PresetResave, VersionsCountOnUnderOneUuidAndTheFirstVersionCreates)
     for (const auto& request : server.requests())
         EXPECT_EQ(request.path, "/api/v1/presets/subpreset/by-uuid/" + uuid.toStdString() + "/update");
 
-    // A file written without a version starts at 1 and is created on the service.
+    // A file written without a version starts at 1 and is created on the service. A limiter stage
+    // also writes and creates its other stage; the two uploads run on the pool side by side and
+    // arrive in either order.
     server.clearRequests();
     auto bare = listed("Bare", "SIMPLE_L1");
     auto root = rootOf(bare.file);
@@ -86,9 +88,13 @@ TEST_F(PresetResave, VersionsCountOnUnderOneUuidAndTheFirstVersionCreates)
     PresetService::writePresetFile(bare.file, *root);
     p.performResave(bare);
     EXPECT_EQ(rootOf(bare.file)->getIntAttribute("version"), 1);
-    awaitRequests(1);
-    ASSERT_FALSE(server.requestsTo("POST", "/api/v1/presets/create").empty());
-    EXPECT_EQ(bodyOf(server.requestsTo("POST", "/api/v1/presets/create")[0])["category"].toString(), "SIMPLE_L1");
+    awaitRequests(2);
+    juce::StringArray categories;
+    for (const auto& request : server.requestsTo("POST", "/api/v1/presets/create"))
+        categories.add(bodyOf(request)["category"].toString());
+    categories.sort(false);
+    EXPECT_EQ(categories, juce::StringArray("SIMPLE_L1", "SIMPLE_L2"));
+    EXPECT_EQ(server.requestCount(), 2u);
 }
 
 TEST_F(PresetResave, GroupPresetsFollowTheirGroupRules)

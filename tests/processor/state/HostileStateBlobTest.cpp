@@ -33,7 +33,7 @@ protected:
         expectSamePicture(baseline, pictureOf(*processor));
         const auto& history = processor->getProductStateHistory();
         EXPECT_EQ(history.rows.size(), 1u);
-        EXPECT_EQ(processor->stateRestoreDepth, 0);
+        EXPECT_EQ(processor->stateRestoreDepth.load(), 0);
     }
 
     void loadBytes(const void* data, size_t size) { processor->setStateInformation(data, static_cast<int>(size)); }

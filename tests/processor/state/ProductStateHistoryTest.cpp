@@ -3,6 +3,9 @@
 
 #include "tests/processor/state/StateTestSupport.h"
 
+#include <atomic>
+#include <thread>
+
 using namespace statetest;
 
 namespace
@@ -172,13 +175,56 @@ TEST_F(ProcessorHistory, AGestureEndRecordsTheParameterName)
     drive->beginChangeGesture();
     drive->setValueNotifyingHost(0.77f);
     drive->endChangeGesture();
+    pumpMessages(); // the row is written once the gesture's listener lock is released
     const auto& history = processor->getProductStateHistory();
     ASSERT_EQ(history.rows.size(), 2u);
     EXPECT_EQ(history.rows.back().label, drive->getName(64));
     EXPECT_TRUE(static_cast<bool>(processor->getMainTree().state.getProperty("currentPresetDirty")));
 
     processor->parameterGestureChanged(100000, false);
+    pumpMessages();
     EXPECT_EQ(processor->getProductStateSlots()[0].label, "Parameter edit");
+}
+
+// A host may restore a state on a thread of its own while the listener ends a gesture on the
+// message thread: the restore takes the tree's lock and then each changed parameter's listener
+// lock, so the gesture's end, which runs under its parameter's listener lock, must not wait for
+// the tree's. (The thread-sanitizer build reports any order of the two locks taken both ways.)
+TEST_F(ProcessorHistory, AGestureEndingWhileAStateIsRestoredOffTheMessageThreadIsRecordedAfterwards)
+{
+    auto* drive = processor->getMainTree().getParameter("drive");
+    drive->setValueNotifyingHost(0.2f);
+    const auto low = blobOf(*processor);
+    drive->setValueNotifyingHost(0.9f);
+    const auto high = blobOf(*processor);
+    pumpMessages();
+
+    std::atomic<bool> restoring{false};
+    std::thread host([&] {
+        restoring.store(true);
+        for (int i = 0; i < 30; ++i)
+            load(*processor, i % 2 == 0 ? low : high);
+    });
+    while (!restoring.load())
+        std::this_thread::yield();
+    for (int i = 0; i < 30; ++i)
+    {
+        drive->beginChangeGesture();
+        drive->setValueNotifyingHost(i % 2 == 0 ? 0.4f : 0.6f);
+        drive->endChangeGesture();
+    }
+    host.join();
+
+    // The last gesture's row is written once the message loop turns, after the restores.
+    load(*processor, low);
+    pumpMessages();
+    drive->beginChangeGesture();
+    drive->setValueNotifyingHost(0.55f);
+    drive->endChangeGesture();
+    pumpMessages();
+    const auto& history = processor->getProductStateHistory();
+    ASSERT_EQ(history.rows.size(), 2u);
+    EXPECT_EQ(history.rows.back().label, drive->getName(64));
 }
 
 TEST_F(ProcessorHistory, ALoadRestartsTheHistoryWithOneRow)
