@@ -486,10 +486,24 @@ void ProfileForm::updatePreferredHeight()
     getProperties().set("preferredHeight", height);
 }
 
+void ProfileForm::setTestCreationFailed(const juce::File& folder)
+{
+    creationFailedIn = folder;
+    if (quickStatusLabel.getParentComponent() != nullptr)
+    {
+        quickStatusLabel.setVisible(true);
+        quickStatusLabel.setText(localised("setup_local_test_folder_failed").replace("{folder}", folder.getFileName()));
+        quickStatusLabel.setTextColour(TemplateConstantsV2::Status::DANGER);
+    }
+    resized();
+    repaint();
+}
+
 void ProfileForm::setTestCreationStatus(bool created)
 {
     if (!created)
         return;
+    creationFailedIn = juce::File();
     if (quickStatusLabel.getParentComponent() != nullptr)
     {
         quickStatusLabel.setText(localised("profile_form_status_success"));
@@ -1194,7 +1208,9 @@ void ProfileForm::applyThemeColours()
     matchTitleLabel.setTextColour(primary);
     addOwnMeasurementLink.setColour(juce::HyperlinkButton::textColourId,
                                     Theme::readableText(TemplateConstantsV2::GraphPalette::BRIGHT_PURPLE));
-    quickStatusLabel.setTextColour(testCreated ? TemplateConstantsV2::Status::SUCCESS : secondary);
+    quickStatusLabel.setTextColour(testCreated                        ? TemplateConstantsV2::Status::SUCCESS
+                                   : creationFailedIn != juce::File() ? TemplateConstantsV2::Status::DANGER
+                                                                      : secondary);
     for (auto* label : {&nameLabel, &emailLabel, &ageLabel, &genderLabel, &headphoneLabel, &interfaceLabel})
         label->setColour(juce::Label::textColourId, primary);
 
@@ -1300,9 +1316,15 @@ void ProfileForm::relabel()
         continueButton->updateButtonText();
     }
     if (quickStatusLabel.getParentComponent() != nullptr)
-        quickStatusLabel.setText(localised(testCreated ? "profile_form_status_success"
-                                           : quickMode ? "profile_form_device_match_status"
-                                                       : "profile_form_status_submit"));
+    {
+        if (!testCreated && creationFailedIn != juce::File())
+            quickStatusLabel.setText(
+                localised("setup_local_test_folder_failed").replace("{folder}", creationFailedIn.getFileName()));
+        else
+            quickStatusLabel.setText(localised(testCreated ? "profile_form_status_success"
+                                               : quickMode ? "profile_form_device_match_status"
+                                                           : "profile_form_status_submit"));
+    }
     refreshThemeColours();
     repaint();
 }

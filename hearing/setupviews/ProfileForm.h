@@ -74,6 +74,7 @@ public:
     /** The 1 kHz reference level in dB, 80 to 120 once the form has set it. */
     int referenceLevelDb = 112;
     bool testCreated = false;
+    juce::File creationFailedIn; // the folder a test file could not be saved in, while no test is
 
     juce::AudioProcessorValueTreeState* const parameters;
 
@@ -154,6 +155,9 @@ public:
     /** The test exists: the status line shows "profile_form_status_success" in the success colour,
         the busy animation stops and the create button is hidden. */
     void setTestCreationStatus(bool created);
+    /** The test file could not be saved in the folder: the quick status says so, naming it, until
+        a test is created. */
+    void setTestCreationFailed(const juce::File& folder);
 
     /** Opens the reference-level dialog (80 to 120 dB) over the top-level component; nothing while
         one is open. Its result arrives later: a choice sets and saves the level. */
