@@ -425,3 +425,65 @@ TEST_F(OnboardingEditorTest, TheClosingPanelShowsInPhaseSevenAndItsReturnHomeSta
     EXPECT_EQ(editor->getVisiblePhasePanel(), editor->tessalyPanel.get());
 }
 } // namespace
+
+TEST_F(OnboardingEditorTest, AccountOpenedOverTheDemonstrationClosesBackToItsStepAsItWas)
+{
+    auto editor = makeEditor();
+    auto& machine = editor->getStateMachine();
+    machine.jumpToPhase(Machine::Demonstration);
+    machine.demoStep = Machine::Introduction;
+    machine.nextDemoStep(); // "Step 1: Listen & Compare"
+    ASSERT_EQ(machine.demoStep, Machine::BeforeAfter);
+    ASSERT_NE(editor->demonstrationPanel, nullptr);
+    ASSERT_TRUE(editor->demonstrationPanel->isVisible());
+    const auto guideTitle = editor->navigationPanel->phaseTitleLabel.getText();
+
+    struct Case
+    {
+        const char* label;
+        bool wide;
+    };
+    for (const auto& c : {Case{"wide", true}, Case{"compact", false}})
+    {
+        SCOPED_TRACE(c.label);
+        if (!c.wide)
+        {
+            setEditorMode(1.0f);
+            editor->setSize(390, 760);
+        }
+        setParameter("bypass", 0.0f); // the listener compares with the personal sound
+
+        // ACCOUNT from the guide column: the step stays behind the page, never a test's results.
+        editor->navigationPanel->onAccount();
+        if (c.wide)
+        {
+            EXPECT_TRUE(editor->accountOverlay->isShownState());
+            EXPECT_TRUE(editor->demonstrationPanel->isVisible());
+        }
+        else
+        {
+            EXPECT_TRUE(editor->accountContentView->isVisible());
+        }
+        EXPECT_FALSE(editor->tessalyPanel->isVisible());
+
+        // Its close: back on the step, the comparison as it was.
+        if (c.wide)
+        {
+            editor->accountOverlay->closeButton->triggerClick();
+            pumpFor(50);
+        }
+        else
+        {
+            editor->accountContentView->onCloseRequested();
+        }
+        EXPECT_EQ(machine.currentPhase, Machine::Demonstration);
+        EXPECT_EQ(machine.demoStep, Machine::BeforeAfter);
+        EXPECT_EQ(editor->getVisiblePhasePanel(), editor->demonstrationPanel.get());
+        EXPECT_FALSE(editor->accountOverlay->isShownState());
+        EXPECT_FALSE(editor->accountContentView->isVisible());
+        EXPECT_FALSE(editor->tessalyPanel->isVisible());
+        EXPECT_FLOAT_EQ(parameter("bypass"), 0.0f);
+        EXPECT_EQ(editor->navigationPanel->phaseTitleLabel.getText(), guideTitle);
+        EXPECT_FALSE(editor->productTabBar->tabBar.hasSelection());
+    }
+}
