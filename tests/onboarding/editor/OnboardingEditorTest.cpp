@@ -16,6 +16,7 @@
 #include "onboarding/TessalyProductOverlayPanel.h"
 #include "onboarding/demonstration/DemonstrationPanel.h"
 #include "tests/onboarding/panels/PanelTestSupport.h"
+#include "tests/support/LocalHttpServer.h"
 
 namespace
 {
@@ -486,4 +487,48 @@ TEST_F(OnboardingEditorTest, AccountOpenedOverTheDemonstrationClosesBackToItsSte
         EXPECT_EQ(editor->navigationPanel->phaseTitleLabel.getText(), guideTitle);
         EXPECT_FALSE(editor->productTabBar->tabBar.hasSelection());
     }
+}
+
+TEST_F(OnboardingEditorTest, TheUpdateCheckBoxKeepsSignInBehindItFromBeingPressed)
+{
+    home.set("TESSALY_API_BASE_URL", LocalHttpServer::closedBaseUrl()); // the service cannot be reached
+    juce::Component window;
+    window.setSize(960, 840);
+    auto editor = makeEditor();
+    window.addAndMakeVisible(*editor);
+    editor->selectTessalyProductTab(TYTabBarComponent::Account);
+    pumpFor(400); // the page slides in
+    auto* page = editor->accountOverlay->accountContent->getAccountPanel();
+    ASSERT_NE(page, nullptr);
+    auto& signIn = *page->signInButton;
+    ASSERT_TRUE(signIn.isVisible() && signIn.isEnabled());
+    const auto centre = editor->getLocalPoint(&signIn, signIn.getLocalBounds().getCentre());
+    const auto pressable = [&] {
+        auto* hit = editor->getComponentAt(centre);
+        return hit != nullptr && (hit == &signIn || signIn.isParentOf(hit));
+    };
+    ASSERT_TRUE(pressable());
+
+    // CHECK FOR UPDATES: the box that says the service cannot be reached. A click on SIGN IN lands
+    // on the sheet behind the box, never on the button; the box itself can be answered.
+    page->checkForUpdatesButton->triggerClick();
+    ASSERT_TRUE(pumpUntil([&] { return editor->serviceDialog != nullptr; }, 20000));
+    auto& box = *editor->serviceDialog;
+    EXPECT_EQ(box.getTitle(), "Check for updates");
+    EXPECT_FALSE(pressable());
+    auto& ok = box.getCloseButton();
+    EXPECT_EQ(editor->getComponentAt(editor->getLocalPoint(&ok, ok.getLocalBounds().getCentre())), &ok);
+
+    // Still so after the window is resized and the page is brought to the front again.
+    editor->setSize(1000, 860);
+    editor->accountOverlay->toFront(false);
+    EXPECT_FALSE(pressable());
+    EXPECT_EQ(editor->getComponentAt(editor->getLocalPoint(&ok, ok.getLocalBounds().getCentre())), &ok);
+
+    // Answered: SIGN IN can be pressed again.
+    ok.triggerClick();
+    pumpFor(50);
+    EXPECT_EQ(box.getParentComponent(), nullptr);
+    EXPECT_TRUE(pressable());
+    window.removeChildComponent(editor.get());
 }
