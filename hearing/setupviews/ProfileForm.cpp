@@ -493,7 +493,7 @@ void ProfileForm::setTestCreationFailed(const juce::File& folder)
     {
         quickStatusLabel.setVisible(true);
         quickStatusLabel.setText(localised("setup_local_test_folder_failed").replace("{folder}", folder.getFileName()));
-        quickStatusLabel.setTextColour(TemplateConstantsV2::Status::DANGER);
+        quickStatusLabel.setTextColour(Theme::readableText(TemplateConstantsV2::Status::DANGER));
     }
     resized();
     repaint();
@@ -1208,9 +1208,10 @@ void ProfileForm::applyThemeColours()
     matchTitleLabel.setTextColour(primary);
     addOwnMeasurementLink.setColour(juce::HyperlinkButton::textColourId,
                                     Theme::readableText(TemplateConstantsV2::GraphPalette::BRIGHT_PURPLE));
-    quickStatusLabel.setTextColour(testCreated                        ? TemplateConstantsV2::Status::SUCCESS
-                                   : creationFailedIn != juce::File() ? TemplateConstantsV2::Status::DANGER
-                                                                      : secondary);
+    quickStatusLabel.setTextColour(testCreated ? TemplateConstantsV2::Status::SUCCESS
+                                   : creationFailedIn != juce::File()
+                                       ? Theme::readableText(TemplateConstantsV2::Status::DANGER)
+                                       : secondary);
     for (auto* label : {&nameLabel, &emailLabel, &ageLabel, &genderLabel, &headphoneLabel, &interfaceLabel})
         label->setColour(juce::Label::textColourId, primary);
 

@@ -125,3 +125,30 @@ TEST_F(HeldSetupFlow, ATestThatCannotBeCreatedIsToldTrulyAndLeadsBackToTheForm)
     click(*view->quickSoundCheck->continueButton);
     ASSERT_TRUE(pumpUntil([&] { return starts > 0; }, 10000));
 }
+
+TEST_F(HeldSetupFlow, ATestFileThatCannotTakeTheDeviceEndsTheFlowAsAFailedCreationDoes)
+{
+    const auto folder = PathConstants::getProductDirectory().getChildFile("data/tests");
+    view->performExpressPathToChecklist();
+
+    // The file is written on its thread; before its completion runs here (nothing is pumped), the
+    // folder becomes another user's, so the device cannot be written into the file.
+    const auto files = [&] { return folder.getNumberOfChildFiles(juce::File::findFiles, "anonymous-test-*.json"); };
+    for (int waited = 0; waited < 10000 && files() == 0; waited += 5)
+        juce::Thread::sleep(5);
+    ASSERT_EQ(files(), 1);
+    ASSERT_TRUE(storedfiles::giveToAnotherOwner(folder, 0755));
+    held = folder;
+
+    ASSERT_TRUE(pumpUntil([&] { return view->errorDialog != nullptr; }, 10000));
+    EXPECT_TRUE(dialogMessage().startsWith("Failed to create local test container file:\n" + folder.getFullPathName()))
+        << dialogMessage();
+    pumpFor(300);
+    EXPECT_FALSE(view->expressTestReady) << "a test that cannot be kept was prepared";
+    click(*view->quickChecklist->continueButton);
+    click(*view->quickSoundCheck->continueButton);
+    EXPECT_FALSE(dialogMessage().contains("still being prepared")) << dialogMessage();
+    EXPECT_EQ(starts, 0);
+    click(view->errorDialog->getCloseButton());
+    EXPECT_EQ(view->quickSetupStep, 0);
+}
