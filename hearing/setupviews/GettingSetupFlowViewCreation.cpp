@@ -164,9 +164,8 @@ void GettingSetupFlowView::failLocalCreation(const juce::File& file)
     localCreationFailure = file;
     startWhenPrepared = false;
     expressTestReady = false;
-    const auto folder = file.getParentDirectory().getFileName();
     if (expressPathSelected)
-        pathSelectionCard.setExpressError(localised("setup_local_test_folder_failed").replace("{folder}", folder));
+        pathSelectionCard.setExpressError(localised("setup_error_create_test_retry"));
     if (activeProfileForm != nullptr)
         activeProfileForm->setTestCreationFailed(file.getParentDirectory());
     showLocalCreationFailure();

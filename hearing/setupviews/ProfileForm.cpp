@@ -486,13 +486,19 @@ void ProfileForm::updatePreferredHeight()
     getProperties().set("preferredHeight", height);
 }
 
+juce::String ProfileForm::creationFailureText() const
+{
+    // The folder on a line of its own, as the system names it.
+    return localised("setup_local_test_folder_failed") + "\n" + creationFailedIn.getFullPathName();
+}
+
 void ProfileForm::setTestCreationFailed(const juce::File& folder)
 {
     creationFailedIn = folder;
     if (quickStatusLabel.getParentComponent() != nullptr)
     {
         quickStatusLabel.setVisible(true);
-        quickStatusLabel.setText(localised("setup_local_test_folder_failed").replace("{folder}", folder.getFileName()));
+        quickStatusLabel.setText(creationFailureText());
         quickStatusLabel.setTextColour(Theme::readableText(TemplateConstantsV2::Status::DANGER));
     }
     resized();
@@ -988,6 +994,11 @@ void ProfileForm::resized()
     }
 }
 
+int ProfileForm::quickStatusHeight() const
+{
+    return !testCreated && creationFailedIn != juce::File() ? 40 : 20; // the failure names the folder below
+}
+
 int ProfileForm::continueRowsHeight(int gapAbove) const
 {
     const bool buttonPresent = continueButton != nullptr && continueButton->isVisible();
@@ -995,7 +1006,7 @@ int ProfileForm::continueRowsHeight(int gapAbove) const
     if (buttonPresent)
         height += 44;
     if (quickStatusLabel.isVisible())
-        height += 30;
+        height += 10 + quickStatusHeight();
     return height;
 }
 
@@ -1024,7 +1035,7 @@ void ProfileForm::layoutContinueRows(juce::Rectangle<int>& area, int gapAbove)
     if (quickStatusLabel.isVisible())
     {
         area.removeFromTop(10);
-        quickStatusLabel.setBounds(area.removeFromTop(20));
+        quickStatusLabel.setBounds(area.removeFromTop(quickStatusHeight()));
     }
     else
     {
@@ -1319,8 +1330,7 @@ void ProfileForm::relabel()
     if (quickStatusLabel.getParentComponent() != nullptr)
     {
         if (!testCreated && creationFailedIn != juce::File())
-            quickStatusLabel.setText(
-                localised("setup_local_test_folder_failed").replace("{folder}", creationFailedIn.getFileName()));
+            quickStatusLabel.setText(creationFailureText());
         else
             quickStatusLabel.setText(localised(testCreated ? "profile_form_status_success"
                                                : quickMode ? "profile_form_device_match_status"

@@ -155,8 +155,8 @@ public:
     /** The test exists: the status line shows "profile_form_status_success" in the success colour,
         the busy animation stops and the create button is hidden. */
     void setTestCreationStatus(bool created);
-    /** The test file could not be saved in the folder: the quick status says so, naming it, until
-        a test is created. */
+    /** The test file could not be saved in the folder: the quick status says so, naming it on a
+        line of its own, until a test is created. */
     void setTestCreationFailed(const juce::File& folder);
 
     /** Opens the reference-level dialog (80 to 120 dB) over the top-level component; nothing while
@@ -233,6 +233,9 @@ private:
     void showAccountFieldsAsTheyAre();
     void chooseMyHeadphone(int itemIndex);
     void showQuickStatus(const juce::String& text);
+    juce::String creationFailureText() const;
+    /** The quick status's height: two lines while it names the folder of a failed creation. */
+    int quickStatusHeight() const;
     void relabel();
     void setEditorPlaceholder(TransparentTextEditor& editor, const juce::String& text, juce::Colour colour);
 

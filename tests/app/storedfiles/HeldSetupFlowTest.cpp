@@ -101,7 +101,8 @@ TEST_F(HeldSetupFlow, ATestThatCannotBeCreatedIsToldTrulyAndLeadsBackToTheForm)
     EXPECT_EQ(view->quickSetupStep, 0);
     auto& form = *view->quickProfileForm;
     EXPECT_TRUE(form.isVisible());
-    EXPECT_EQ(form.quickStatusLabel.getText(), "The test could not be saved in the folder “tests”.");
+    EXPECT_EQ(form.quickStatusLabel.getText(),
+              "The test could not be saved in this folder:\n" + folder.getFullPathName());
     EXPECT_TRUE(form.quickStatusLabel.isVisible() && !form.quickStatusLabel.getBounds().isEmpty());
     EXPECT_TRUE(form.continueButton->isVisible());
 
