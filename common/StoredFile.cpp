@@ -146,6 +146,28 @@ Hold holdFolder(const juce::File& folder, RegularFile::Refusal why)
     made.nowhere = whyNothingIsKeptIn(folder);
     return record(made);
 }
+/** A settings folder that does not exist: held when the nearest folder above it that exists takes
+    no writes, so that it cannot be made. */
+std::optional<Hold> holdUnmadeFolder(const juce::File& folder)
+{
+    auto within = folder.getParentDirectory();
+    while (!within.exists() && within.getParentDirectory() != within)
+        within = within.getParentDirectory();
+    if (!within.isDirectory() || folderTakesWrites(within))
+        return std::nullopt;
+    Hold made;
+    made.file = folder;
+    made.why = RegularFile::Refusal::permission;
+    made.kind = Kind::folder;
+    made.nowhere = whyNothingIsKeptIn(within);
+    made.within = within;
+    {
+        auto& registry = Registry::get();
+        const std::lock_guard<std::mutex> guard(registry.lock);
+        registry.settingsFolders.insert(folder.getFullPathName());
+    }
+    return record(made);
+}
 } // namespace
 
 juce::File besideOf(const juce::File& file)
@@ -169,8 +191,16 @@ std::vector<Hold> checkFolders(const std::vector<juce::File>& folders)
     std::vector<Hold> held;
     for (const auto& folder : folders)
     {
-        if (folder.getFullPathName().isEmpty() || !folder.isDirectory())
-            continue; // made by its writer, which then finds out
+        if (folder.getFullPathName().isEmpty())
+            continue;
+        if (!folder.exists())
+        {
+            if (auto unmade = holdUnmadeFolder(folder))
+                held.push_back(*unmade);
+            continue; // else made by its writer
+        }
+        if (!folder.isDirectory())
+            continue; // its writer finds out
         {
             const std::lock_guard<std::mutex> guard(registry.lock);
             registry.settingsFolders.insert(folder.getFullPathName());

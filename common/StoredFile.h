@@ -63,6 +63,7 @@ struct Hold
     Kind kind = Kind::settings;
     juce::File beside;             // settings: where its reads and writes go, written already; none: nowhere
     Nowhere nowhere = Nowhere::no; // settings kept nowhere, or a folder: why
+    juce::File within;             // a folder that does not exist and cannot be made: the folder in the way
 };
 
 /** "<name>.session" beside the file. */
@@ -98,11 +99,15 @@ std::optional<Hold> holdOf(const juce::File& file);
 /** Every hold of the process, in the order they were made. */
 std::vector<Hold> holds();
 
-/** Checks each existing folder of the list (those the program keeps its settings in) for writes,
-    as a whole-file write there needs them: a probe file is created in it and removed again. A
-    folder that refuses is held as a folder, its nowhere saying whether it belongs to another user
-    (folderOfAnotherUser) or is the listener's own (folderRefuses); one held already stays so. The
-    folders are remembered as settings folders for writeFailed. Returns the folders held. */
+/** Checks each folder of the list (those the program keeps its settings in) for writes, as a
+    whole-file write there needs them: a probe file is created in it and removed again. A folder
+    that refuses is held as a folder, its nowhere saying whether it belongs to another user
+    (folderOfAnotherUser) or is the listener's own (folderRefuses); one held already stays so. A
+    folder that does not exist is probed the same way in the nearest folder above it that exists:
+    when that one refuses, the missing folder cannot be made and is held as a folder, within naming
+    the one in the way and nowhere saying why (nothing is made there, and nothing is written into
+    it); else its writer makes it. The folders are remembered as settings folders for writeFailed.
+    Returns the folders held. */
 std::vector<Hold> checkFolders(const std::vector<juce::File>& folders);
 /** Told that a whole-file write of the file did not complete. In a settings folder (checkFolders)
     that nobody was told of yet, what made it fail is held: something at the path that cannot be

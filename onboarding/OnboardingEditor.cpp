@@ -41,6 +41,7 @@
 #include "processor/MainParameters.h"
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 
 using Phase = OnboardingStateMachine::Phase;
@@ -275,7 +276,7 @@ OnboardingEditor::OnboardingEditor(ONYRLimiterAudioProcessor& p) : processor(p)
         (*overlay)->topInset = overlayTopOffset;
         (*overlay)->panelWidth = overlayMaxWidth;
         (*overlay)->setVisible(false);
-        (*overlay)->onCloseRequested = [this] { selectTessalyProductTab(TYTabBarComponent::HearingTests); };
+        (*overlay)->onCloseRequested = [this] { closeProductTab(); };
         (*overlay)->onReturnHome = [this] { selectTessalyProductTab(TYTabBarComponent::HearingTests); };
         addChildComponent(**overlay);
     }
@@ -542,8 +543,17 @@ void OnboardingEditor::updateVisiblePanel()
         const bool account = selectedProductTab == TYTabBarComponent::Account;
         if (wide)
         {
-            ensureTessalyPanelCreated();
-            tessalyPanel->setVisible(true);
+            // Behind the page: the step of the demonstration it was opened over, else the
+            // hearing-test panel.
+            auto* behind =
+                phase == OnboardingStateMachine::Demonstration ? demonstrationPanel.get() : postDemoChoicePanel.get();
+            if (productTabOverDemonstration && behind != nullptr)
+                behind->setVisible(true);
+            else
+            {
+                ensureTessalyPanelCreated();
+                tessalyPanel->setVisible(true);
+            }
             auto& shown = account ? *accountOverlay : *marketingOverlay;
             auto& other = account ? *marketingOverlay : *accountOverlay;
             if (other.isShownState())
@@ -765,10 +775,12 @@ void OnboardingEditor::selectTessalyProductTab(Tab tab)
         return;
     if (tab == TYTabBarComponent::HearingTests && isDemonstrationPhase(phase))
     {
+        productTabOverDemonstration = false;
         resetOnboardingFlowToStart();
         return;
     }
 
+    productTabOverDemonstration = tab != TYTabBarComponent::HearingTests && isDemonstrationPhase(phase);
     selectedProductTab = tab;
     navigationPanel->selectedProductTab = tab;
     navigationPanel->applyTessalyProductNavigationState();
@@ -789,6 +801,20 @@ void OnboardingEditor::selectTessalyProductTab(Tab tab)
         }
     }
 
+    updateVisiblePanel();
+    refresh();
+}
+
+void OnboardingEditor::closeProductTab()
+{
+    if (!std::exchange(productTabOverDemonstration, false) || !isDemonstrationPhase(stateMachine.currentPhase))
+    {
+        selectTessalyProductTab(TYTabBarComponent::HearingTests);
+        return;
+    }
+    // Back to the step the page was opened over, which kept its state behind it.
+    selectedProductTab = TYTabBarComponent::HearingTests;
+    updateTessalyTabNavigationLock();
     updateVisiblePanel();
     refresh();
 }

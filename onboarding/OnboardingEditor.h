@@ -106,6 +106,9 @@ public:
     // Product tabs.
     void selectTessalyProductTab(TYTabBarComponent::Tab tab);
     void updateTessalyTabNavigationLock();
+    /** The close of the account or marketing page: opened over a step of the demonstration, the
+        listener is back on that step as it was; else the hearing-tests tab. */
+    void closeProductTab();
 
     /** The panel of the phase after the demonstration; the editor owns and shows it. */
     void setPostDemoChoicePanel(std::unique_ptr<juce::Component> panel);
@@ -244,6 +247,9 @@ private:
     int currentTestId = 0;
     bool drawerOpen = false;
     int selectedProductTab = TYTabBarComponent::HearingTests;
+    /** The account or marketing page was opened over a step of the demonstration, which shows
+        behind it and is returned to when it closes. */
+    bool productTabOverDemonstration = false;
     bool productTabsLocked = false;
     int phaseHandlerRuns = 0;
     int pathwayHandlerRuns = 0;

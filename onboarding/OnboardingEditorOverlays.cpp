@@ -53,7 +53,7 @@ void OnboardingEditor::buildAccountViews()
             return;
         if (safe->selectedProductTab == TYTabBarComponent::Account)
         {
-            safe->selectTessalyProductTab(TYTabBarComponent::HearingTests);
+            safe->closeProductTab();
             return;
         }
         safe->hideAccountSheets();

@@ -8,6 +8,7 @@
 
 #include "account/update/VersionCheckService.h"
 #include "common/LocaleListener.h"
+#include "ui/dialogs/DialogFrame.h"
 #include "ui/dialogs/VerticalOnlyViewport.h"
 #include "ui/theme/ThemeRefreshable.h"
 #include "ui/widgets/FrostedGlassCard.h"
@@ -161,6 +162,8 @@ private:
     ExternalOpener* externalOpener = nullptr;
     juce::File downloadFolder;
     CloseTimer closeTimer{*this};
+    /** Nothing behind it can be pressed while it waits for its answer. */
+    DialogFrame::BlockBehind blockBehind{*this};
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(UpdateDialog)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(UpdateDialog)

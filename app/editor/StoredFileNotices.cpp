@@ -37,9 +37,12 @@ juce::String pathInLines(const CustomNotificationDialog* notice, const juce::Fil
     return "\n" + lines + line;
 }
 
-/** The folder a notice about the hold names: a held folder itself, else the file's. */
+/** The folder a notice about the hold names: the one in the way of a folder that cannot be made,
+    a held folder itself, else the file's. */
 juce::File folderOf(const StoredFile::Hold& hold)
 {
+    if (hold.within != juce::File())
+        return hold.within;
     return hold.kind == StoredFile::Kind::folder ? hold.file : hold.file.getParentDirectory();
 }
 
@@ -58,6 +61,10 @@ const char* messageKey(const StoredFile::Hold& hold)
         case StoredFile::Kind::item: return "stored_file_item_message";
         case StoredFile::Kind::cache: return "stored_file_cache_message";
         case StoredFile::Kind::folder:
+            if (hold.within != juce::File())
+                return hold.nowhere == StoredFile::Nowhere::folderOfAnotherUser
+                           ? "stored_file_folder_unmade_foreign_message"
+                           : "stored_file_folder_unmade_refuses_message";
             return hold.nowhere == StoredFile::Nowhere::folderOfAnotherUser ? "stored_file_folder_foreign_message"
                                                                             : "stored_file_folder_refuses_message";
         case StoredFile::Kind::settings: break;
@@ -127,6 +134,15 @@ void StoredFileNotices::enqueue(const StoredFile::Hold& hold)
     if (hold.kind == StoredFile::Kind::folder && hold.nowhere == StoredFile::Nowhere::folderOfAnotherUser
         && namedFolders.count(hold.file.getFullPathName()) > 0)
         return; // told with the held file's notice
+    if (hold.within != juce::File())
+    {
+        // The folders that cannot be made in one folder in the way are told once, by naming it.
+        if (StoredFile::wasTold(hold.within) || !blockingFolders.insert(hold.within.getFullPathName()).second)
+            return;
+        if (const auto blocking = StoredFile::holdOf(hold.within);
+            blocking && blocking->kind == StoredFile::Kind::folder)
+            return; // the folder in the way is told as it is
+    }
     if (namesForeignFolder(hold))
         namedFolders.insert(folderOf(hold).getFullPathName());
     queue.push_back({{}, hold});
@@ -141,6 +157,13 @@ void StoredFileNotices::showNext()
         StoredFile::markTold(shownHeld.file);
         if (namesForeignFolder(shownHeld))
             StoredFile::markTold(folderOf(shownHeld));
+        if (shownHeld.within != juce::File())
+        {
+            StoredFile::markTold(shownHeld.within);
+            for (const auto& hold : StoredFile::holds())
+                if (hold.within == shownHeld.within)
+                    StoredFile::markTold(hold.file);
+        }
     }
     shownHeld = {};
     auto* parent = parentOf ? parentOf() : nullptr;

@@ -4,7 +4,8 @@
 // kept of a stored state that did not load, every stored file that cannot be read and is left as
 // it is (StoredFile): which file, why, and what becomes of the session's changes; and every
 // folder of the settings in which nothing can be saved (checked as the notices start): which,
-// and that the changes of the session cannot be kept. Each hold is told once in a process: once
+// and that the changes of the session cannot be kept, and every one that cannot be made, by the
+// folder in its way (once for all those in the same one). Each hold is told once in a process: once
 // its notice is dismissed it is not shown again (an editor closed before that shows it at its
 // next opening), and one already waiting or showing is not queued again, however it was learnt
 // of; a folder that a held file's notice names as another user's is not told again on its own.
@@ -75,8 +76,9 @@ private:
     std::unique_ptr<CustomNotificationDialog> shown;
     StoredFile::Hold shownHeld; // what the notice showing is about (no file: a kept copy)
     std::deque<Pending> queue;
-    std::set<juce::String> seen;         // holds queued or shown here
-    std::set<juce::String> namedFolders; // folders another user's, as notices queued here say
+    std::set<juce::String> seen;            // holds queued or shown here
+    std::set<juce::String> namedFolders;    // folders another user's, as notices queued here say
+    std::set<juce::String> blockingFolders; // folders in the way of settings folders that cannot be made
     std::shared_ptr<StoredFileNotices*> alive;
     int listener = 0;
 };

@@ -390,6 +390,23 @@ std::unique_ptr<juce::Component> heldFileNoticePreview()
         });
 }
 
+/** The notice of a settings folder that cannot be made in the folder in its way. */
+template <StoredFile::Nowhere nowhere>
+std::unique_ptr<juce::Component> unmadeFolderNoticePreview()
+{
+    return DialogPreviews::createDialogPreview(
+        StoredFileNotices::heldFileNoticeWidth + 40, StoredFileNotices::heldFileNoticeHeight + 40,
+        [](juce::Component* parent) {
+            StoredFile::Hold hold;
+            hold.kind = StoredFile::Kind::folder;
+            hold.nowhere = nowhere;
+            hold.why = RegularFile::Refusal::permission;
+            hold.within = juce::File("/home/listener/Music/corvane/product/TESSALY");
+            hold.file = hold.within.getChildFile("state");
+            return StoredFileNotices::showHeldFileNotice(parent, hold, {});
+        });
+}
+
 std::unique_ptr<juce::Component> demoOverlayPreview(Context& context)
 {
     return std::make_unique<DemoOverlayPreview>(context.models);
@@ -853,6 +870,7 @@ const std::vector<View>& views()
         {"setup-profile-form-compact", 760, 640, profileForm<true>, nullptr},
         {"setup-device-search", 760, 700, standalone<SetupViewPreviews::createDeviceSearch>, deviceSearchDemo},
         {"setup-quick-form", 1000, 800, setupFlow<0>, setupFlowDemo},
+        {"setup-quick-form-folder-failed", 1000, 800, setupFlow<4>, nullptr},
         {"setup-checklist", 1000, 800, setupFlow<1>, setupFlowDemo},
         {"setup-sound-check", 1000, 800, setupFlow<2>, setupFlowDemo},
         {"setup-frequency-overlay", 1000, 800, setupFlow<3>, setupFlowDemo},
@@ -1214,6 +1232,10 @@ const std::vector<View>& views()
          nullptr},
         {"stored-file-notice-folder-refuses", 600, 380,
          standalone<heldFileNoticePreview<StoredFile::Kind::folder, StoredFile::Nowhere::folderRefuses>>, nullptr},
+        {"stored-file-notice-folder-unmade-foreign", 600, 380,
+         standalone<unmadeFolderNoticePreview<StoredFile::Nowhere::folderOfAnotherUser>>, nullptr},
+        {"stored-file-notice-folder-unmade-refuses", 600, 380,
+         standalone<unmadeFolderNoticePreview<StoredFile::Nowhere::folderRefuses>>, nullptr},
         {"report-card-unreadable", 375, 170, reportCard<HomePreviews::CardState::Unreadable>, nullptr},
         {"tests-list-unreadable", 400, 600, standalone<HomePreviews::createTestsList>, testsListWithUnreadableDemo},
         {"preset-panel-unreadable", 942, 600, presetPanel<PresetPanelPreviews::Layout::normal, 942, 600>,

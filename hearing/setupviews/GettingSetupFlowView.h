@@ -130,8 +130,13 @@ public:
     void updateGuidedDeviceMatchesFromProfileForm();
     /** The sound check's Continue: the prepared test starts; a test still being prepared shows a
         notice and starts by itself once it is ready; a preparation that failed offers the test on
-        this computer. */
+        this computer; a local test file that could not be made is told again (failLocalCreation). */
     void continueFromSoundCheck();
+    /** The local test file could not be written at file: the error dialog names it, and once it
+        closes the quick flow is back at its form, whose status (and the path card's express line)
+        names the folder; the form's Continue tries again. Nothing waits for a preparation that
+        cannot come. */
+    void failLocalCreation(const juce::File& file);
     /** The express path's creation, device submission or preparation failed: the path card shows
         cardText, and a listener waiting on the sound check is offered the local test at once.
         reason (the service's error, may be empty) is named in that offer. */
@@ -342,6 +347,9 @@ public:
     bool localTestChosen = false;
     /** Continue was pressed on the sound check before the test was prepared: it starts once it is. */
     bool startWhenPrepared = false;
+    /** Where the last local test file was to be written when that failed; none once a new
+        creation starts. */
+    juce::File localCreationFailure;
     std::unique_ptr<TYCustomConfirmDialog> localTestOffer;
     /** The local test files this setup created, and whether it handed a test over to be run. A
         setup left before its test started removes the files it created that hold no progress:
@@ -389,6 +397,9 @@ private:
     void failDeviceCalibration(bool calibratedDevice, const juce::String& builderError);
     void announceExpressReady();
     void failPreparation(const juce::String& error);
+    /** The error dialog of a local test file that could not be written (localCreationFailure);
+        its closing leads the quick flow back to the form. */
+    void showLocalCreationFailure();
     /** Replaces errorDialog with a dialog over the top-level ancestor, brought to the front, focused
         and kept on top. */
     void showErrorDialog(const juce::String& title, const juce::String& message, std::function<void()> onClose = {});

@@ -20,6 +20,7 @@ const juce::String unspecifiedGender = "do not want to specify";
 
 void GettingSetupFlowView::performCreateHearingTest()
 {
+    localCreationFailure = juce::File(); // a new try
     auto [fullName, email, age, gender] =
         activeProfileForm != nullptr ? activeProfileForm->getValues() : ProfileForm::Values();
     if (fullName.isEmpty() || email.isEmpty())
@@ -147,13 +148,39 @@ void GettingSetupFlowView::completeLocalCreation(const juce::File& file, bool wr
 {
     if (!written)
     {
-        showError(localised("setup_error_create_local_file_failed").replace("{path}", file.getFullPathName()));
+        failLocalCreation(file);
         return;
     }
     createdLocalTestFiles.add(file);
     if (parameters != nullptr)
         HearingTestSetup(*parameters).adoptLocalTest(file, localId);
     completeCreation();
+}
+
+void GettingSetupFlowView::failLocalCreation(const juce::File& file)
+{
+    // No test exists to prepare: nothing may wait for one, and the listener is led back to where
+    // a new try starts.
+    localCreationFailure = file;
+    startWhenPrepared = false;
+    expressTestReady = false;
+    if (expressPathSelected)
+        pathSelectionCard.setExpressError(localised("setup_error_create_test_retry"));
+    if (activeProfileForm != nullptr)
+        activeProfileForm->setTestCreationFailed(file.getParentDirectory());
+    showLocalCreationFailure();
+}
+
+void GettingSetupFlowView::showLocalCreationFailure()
+{
+    juce::Component::SafePointer<GettingSetupFlowView> safe(this);
+    showErrorDialog(
+        localised("setup_error_title"),
+        localised("setup_error_create_local_file_failed").replace("{path}", localCreationFailure.getFullPathName()),
+        [safe] {
+            if (safe != nullptr && safe->quickSetupActive && safe->localCreationFailure != juce::File())
+                safe->showQuickStep(0);
+        });
 }
 
 void GettingSetupFlowView::completeCreation()

@@ -24,11 +24,22 @@ void GettingSetupFlowView::submitDeviceSelectionAsync(const juce::String& device
             juce::var response; // handed over only when it is an object
             if (HearingTestSetup::isResponseSource(deviceSource))
                 findOfflineFrequencyResponse(entry.uuid, entry.id, response);
-            HearingTestSetup::writeDeviceToLocalTestFile(HearingTestSetup::localTestFileAt(testFilePath), deviceName,
-                                                         deviceSource, level, &entry.uuid);
-            juce::MessageManager::callAsync([view, deviceName, deviceSource, level, response] {
-                if (auto* owner = view.getComponent())
-                    owner->completeLocalDeviceSubmission(deviceName, deviceSource, level, response);
+            const auto file = HearingTestSetup::localTestFileAt(testFilePath);
+            const bool saved =
+                HearingTestSetup::writeDeviceToLocalTestFile(file, deviceName, deviceSource, level, &entry.uuid);
+            juce::MessageManager::callAsync([view, deviceName, deviceSource, level, response, saved, file] {
+                auto* owner = view.getComponent();
+                if (owner == nullptr)
+                    return;
+                if (!saved)
+                {
+                    // The test file cannot take the device: no test that could be kept exists.
+                    if (owner->unifiedSearch != nullptr)
+                        owner->unifiedSearch->endSubmitting(false);
+                    owner->failLocalCreation(file);
+                    return;
+                }
+                owner->completeLocalDeviceSubmission(deviceName, deviceSource, level, response);
             });
         });
         return;

@@ -278,6 +278,12 @@ void GettingSetupFlowView::leaveQuickProfileForm()
 
 void GettingSetupFlowView::continueFromSoundCheck()
 {
+    if (localCreationFailure != juce::File())
+    {
+        startWhenPrepared = false;
+        showLocalCreationFailure();
+        return;
+    }
     if (!expressPathSelected || expressTestReady)
     {
         startWhenPrepared = false;

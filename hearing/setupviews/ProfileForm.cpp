@@ -486,10 +486,30 @@ void ProfileForm::updatePreferredHeight()
     getProperties().set("preferredHeight", height);
 }
 
+juce::String ProfileForm::creationFailureText() const
+{
+    // The folder on a line of its own, as the system names it.
+    return localised("setup_local_test_folder_failed") + "\n" + creationFailedIn.getFullPathName();
+}
+
+void ProfileForm::setTestCreationFailed(const juce::File& folder)
+{
+    creationFailedIn = folder;
+    if (quickStatusLabel.getParentComponent() != nullptr)
+    {
+        quickStatusLabel.setVisible(true);
+        quickStatusLabel.setText(creationFailureText());
+        quickStatusLabel.setTextColour(Theme::readableText(TemplateConstantsV2::Status::DANGER));
+    }
+    resized();
+    repaint();
+}
+
 void ProfileForm::setTestCreationStatus(bool created)
 {
     if (!created)
         return;
+    creationFailedIn = juce::File();
     if (quickStatusLabel.getParentComponent() != nullptr)
     {
         quickStatusLabel.setText(localised("profile_form_status_success"));
@@ -974,6 +994,11 @@ void ProfileForm::resized()
     }
 }
 
+int ProfileForm::quickStatusHeight() const
+{
+    return !testCreated && creationFailedIn != juce::File() ? 40 : 20; // the failure names the folder below
+}
+
 int ProfileForm::continueRowsHeight(int gapAbove) const
 {
     const bool buttonPresent = continueButton != nullptr && continueButton->isVisible();
@@ -981,7 +1006,7 @@ int ProfileForm::continueRowsHeight(int gapAbove) const
     if (buttonPresent)
         height += 44;
     if (quickStatusLabel.isVisible())
-        height += 30;
+        height += 10 + quickStatusHeight();
     return height;
 }
 
@@ -1010,7 +1035,7 @@ void ProfileForm::layoutContinueRows(juce::Rectangle<int>& area, int gapAbove)
     if (quickStatusLabel.isVisible())
     {
         area.removeFromTop(10);
-        quickStatusLabel.setBounds(area.removeFromTop(20));
+        quickStatusLabel.setBounds(area.removeFromTop(quickStatusHeight()));
     }
     else
     {
@@ -1194,7 +1219,10 @@ void ProfileForm::applyThemeColours()
     matchTitleLabel.setTextColour(primary);
     addOwnMeasurementLink.setColour(juce::HyperlinkButton::textColourId,
                                     Theme::readableText(TemplateConstantsV2::GraphPalette::BRIGHT_PURPLE));
-    quickStatusLabel.setTextColour(testCreated ? TemplateConstantsV2::Status::SUCCESS : secondary);
+    quickStatusLabel.setTextColour(testCreated ? TemplateConstantsV2::Status::SUCCESS
+                                   : creationFailedIn != juce::File()
+                                       ? Theme::readableText(TemplateConstantsV2::Status::DANGER)
+                                       : secondary);
     for (auto* label : {&nameLabel, &emailLabel, &ageLabel, &genderLabel, &headphoneLabel, &interfaceLabel})
         label->setColour(juce::Label::textColourId, primary);
 
@@ -1300,9 +1328,14 @@ void ProfileForm::relabel()
         continueButton->updateButtonText();
     }
     if (quickStatusLabel.getParentComponent() != nullptr)
-        quickStatusLabel.setText(localised(testCreated ? "profile_form_status_success"
-                                           : quickMode ? "profile_form_device_match_status"
-                                                       : "profile_form_status_submit"));
+    {
+        if (!testCreated && creationFailedIn != juce::File())
+            quickStatusLabel.setText(creationFailureText());
+        else
+            quickStatusLabel.setText(localised(testCreated ? "profile_form_status_success"
+                                               : quickMode ? "profile_form_device_match_status"
+                                                           : "profile_form_status_submit"));
+    }
     refreshThemeColours();
     repaint();
 }

@@ -74,6 +74,7 @@ public:
     /** The 1 kHz reference level in dB, 80 to 120 once the form has set it. */
     int referenceLevelDb = 112;
     bool testCreated = false;
+    juce::File creationFailedIn; // the folder a test file could not be saved in, while no test is
 
     juce::AudioProcessorValueTreeState* const parameters;
 
@@ -154,6 +155,9 @@ public:
     /** The test exists: the status line shows "profile_form_status_success" in the success colour,
         the busy animation stops and the create button is hidden. */
     void setTestCreationStatus(bool created);
+    /** The test file could not be saved in the folder: the quick status says so, naming it on a
+        line of its own, until a test is created. */
+    void setTestCreationFailed(const juce::File& folder);
 
     /** Opens the reference-level dialog (80 to 120 dB) over the top-level component; nothing while
         one is open. Its result arrives later: a choice sets and saves the level. */
@@ -229,6 +233,9 @@ private:
     void showAccountFieldsAsTheyAre();
     void chooseMyHeadphone(int itemIndex);
     void showQuickStatus(const juce::String& text);
+    juce::String creationFailureText() const;
+    /** The quick status's height: two lines while it names the folder of a failed creation. */
+    int quickStatusHeight() const;
     void relabel();
     void setEditorPlaceholder(TransparentTextEditor& editor, const juce::String& text, juce::Colour colour);
 

@@ -165,9 +165,12 @@ std::unique_ptr<juce::Component> createSetupFlow(TessalyProcessor& processor, in
         return preview;
     }
     placed.initialiseQuickSetupFlow();
-    placed.showQuickStep(quickStep == 3 ? 1 : quickStep);
+    placed.showQuickStep(quickStep == 3 ? 1 : quickStep == 4 ? 0 : quickStep);
     if (quickStep == 3)
         placed.showFrequencyResponseOverlay();
+    if (quickStep == 4 && placed.quickProfileForm != nullptr)
+        placed.quickProfileForm->setTestCreationFailed(
+            juce::File("/home/listener/Music/corvane/product/TESSALY/data/tests"));
     return preview;
 }
 

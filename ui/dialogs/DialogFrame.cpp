@@ -212,4 +212,80 @@ void finish(juce::Component& dialog, std::function<void()> deliver)
         parent->removeChildComponent(&dialog);
     juce::MessageManager::callAsync(std::move(deliver));
 }
+BlockBehind::Sheet::Sheet()
+{
+    setInterceptsMouseClicks(true, false);
+    setWantsKeyboardFocus(false);
+    setOpaque(false);
+}
+
+BlockBehind::BlockBehind(juce::Component& d) : dialog(d)
+{
+    dialog.addComponentListener(this);
+    place();
+}
+
+BlockBehind::~BlockBehind()
+{
+    dialog.removeComponentListener(this);
+    if (parent != nullptr)
+        parent->removeComponentListener(this);
+    if (auto* holder = cover.getParentComponent())
+        holder->removeChildComponent(&cover);
+}
+
+void BlockBehind::componentParentHierarchyChanged(juce::Component& component)
+{
+    if (&component == &dialog)
+        place();
+}
+
+void BlockBehind::componentVisibilityChanged(juce::Component& component)
+{
+    if (&component == &dialog)
+        place();
+}
+
+void BlockBehind::componentBroughtToFront(juce::Component& component)
+{
+    if (&component == &dialog)
+        place();
+}
+
+void BlockBehind::componentMovedOrResized(juce::Component& component, bool, bool wasResized)
+{
+    if (&component != &dialog && wasResized)
+        place();
+}
+
+void BlockBehind::place()
+{
+    if (placing)
+        return;
+    const juce::ScopedValueSetter<bool> once(placing, true);
+    auto* now = dialog.getParentComponent();
+    if (parent.getComponent() != now)
+    {
+        if (parent != nullptr)
+            parent->removeComponentListener(this);
+        if (auto* holder = cover.getParentComponent())
+            holder->removeChildComponent(&cover);
+        parent = now;
+        if (now != nullptr)
+            now->addComponentListener(this);
+    }
+    if (now == nullptr || !dialog.isVisible())
+    {
+        if (auto* holder = cover.getParentComponent())
+            holder->removeChildComponent(&cover);
+        return;
+    }
+    dialog.setAlwaysOnTop(true);
+    cover.setAlwaysOnTop(true);
+    if (cover.getParentComponent() != now)
+        now->addChildComponent(cover);
+    cover.setBounds(now->getLocalBounds());
+    cover.setVisible(true);
+    cover.toBehind(&dialog);
+}
 } // namespace DialogFrame

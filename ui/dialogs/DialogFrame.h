@@ -72,6 +72,39 @@ private:
     juce::Component::SafePointer<juce::Component> window;
 };
 
+/** Keeps what lies behind a dialog that asks for an answer from being pressed: while the dialog
+    shows in a parent, a transparent sheet over the parent's whole area lies right behind it and
+    takes every click, so nothing behind it can open another view or dialog until it is answered.
+    The dialog and the sheet stay above the parent's other children (both always on top). Owned by
+    the dialog, declared after what it shows. */
+class BlockBehind : private juce::ComponentListener
+{
+public:
+    explicit BlockBehind(juce::Component& dialog);
+    ~BlockBehind() override;
+
+    /** The sheet behind the dialog (no parent while the dialog has none or is hidden). */
+    const juce::Component& sheet() const noexcept { return cover; }
+
+private:
+    class Sheet : public juce::Component
+    {
+    public:
+        Sheet();
+    };
+
+    void componentParentHierarchyChanged(juce::Component&) override;
+    void componentVisibilityChanged(juce::Component&) override;
+    void componentBroughtToFront(juce::Component&) override;
+    void componentMovedOrResized(juce::Component& component, bool wasMoved, bool wasResized) override;
+    void place();
+
+    juce::Component& dialog;
+    Sheet cover;
+    juce::Component::SafePointer<juce::Component> parent;
+    bool placing = false;
+};
+
 /** Takes the answered dialog out of its parent (the object stays with its owner) and posts
     `deliver` to the message thread, so the caller's callback runs after the click handler has
     returned. Without a running message manager the call is dropped. */

@@ -1,7 +1,8 @@
 #pragma once
 // The hearing-test line's floating yes-or-no card: a title, a message, a cancel (left) and a
-// confirm (right) pill button. Not modal: show adds it to the parent and returns the owner; the
-// answer is posted to the callback after the dialog has left its parent, at most once.
+// confirm (right) pill button. Not modal, though nothing behind it can be pressed until it is
+// answered: show adds it to the parent and returns the owner; the answer is posted to the callback
+// after the dialog has left its parent, at most once.
 
 #include "common/LocaleListener.h"
 #include "ui/dialogs/DialogFrame.h"
@@ -59,6 +60,8 @@ private:
     std::function<void(bool)> resultCallback;
 
     /** Escape answers as the close or cancel button does. Declared last: it stops listening first. */
+    /** Nothing behind it can be pressed while it waits for its answer. */
+    DialogFrame::BlockBehind blockBehind{*this};
     DialogFrame::EscapeAnswer escapeAnswer{*this, [this] { onResult(false); }};
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(TYCustomConfirmDialog)

@@ -1,7 +1,8 @@
 #pragma once
 // The hearing-test line's floating error card: a title, a message and one close button, shown over
-// a view without entering a modal state. Callers keep the returned owner (a second show replaces,
-// and so removes, the previous dialog); closing detaches the dialog and posts the close callback.
+// a view without entering a modal state, though nothing behind it can be pressed until it is
+// closed. Callers keep the returned owner (a second show replaces, and so removes, the previous
+// dialog); closing detaches the dialog and posts the close callback.
 
 #include "common/LocaleListener.h"
 #include "ui/dialogs/DialogFrame.h"
@@ -62,6 +63,8 @@ private:
     juce::String message;
     juce::TextButton closeButton;
     std::function<void()> closeCallback;
+    /** Nothing behind it can be pressed while it waits for its close. */
+    DialogFrame::BlockBehind blockBehind{*this};
 
     /** Escape answers as the close or cancel button does. Declared last: it stops listening first. */
     DialogFrame::EscapeAnswer escapeAnswer{*this, [this] { onClose(); }};

@@ -183,19 +183,21 @@ bool HearingTestSetup::findStoredResponse(const juce::String& userHeadphoneUuid,
     return false;
 }
 
-void HearingTestSetup::writeDeviceToLocalTestFile(const juce::File& file, const juce::String& device,
+bool HearingTestSetup::writeDeviceToLocalTestFile(const juce::File& file, const juce::String& device,
                                                   const juce::String& source, int oneKhzDbVolume,
                                                   const juce::String* userHeadphoneUuid)
 {
     if (file == juce::File() || !file.existsAsFile())
-        return;
-    TessalyLocalTestFile::update(file, [&](juce::DynamicObject& root) {
-        root.setProperty("device", device);
-        root.setProperty("deviceSource", source);
-        root.setProperty("oneKhzDbVolume", oneKhzDbVolume);
-        if (userHeadphoneUuid != nullptr)
-            root.setProperty("userHeadphoneUuid", *userHeadphoneUuid);
-    });
+        return true;
+    return TessalyLocalTestFile::update(file,
+                                        [&](juce::DynamicObject& root) {
+                                            root.setProperty("device", device);
+                                            root.setProperty("deviceSource", source);
+                                            root.setProperty("oneKhzDbVolume", oneKhzDbVolume);
+                                            if (userHeadphoneUuid != nullptr)
+                                                root.setProperty("userHeadphoneUuid", *userHeadphoneUuid);
+                                        })
+           != TessalyLocalTestFile::UpdateStatus::writeFailed;
 }
 
 HearingTestSetup::DeviceOutcome HearingTestSetup::adoptLocalDevice(const OfflineDevice& device,
@@ -235,7 +237,7 @@ void HearingTestSetup::forgetDevice()
     test.calibrationLoaded.setQuietly(false);
     test.apoDevice.setQuietly(false);
     if (isLocalTest())
-        writeDeviceToLocalTestFile(localTestFileAt(store.localTestFilePath()), {}, {}, 112, nullptr);
+        (void) writeDeviceToLocalTestFile(localTestFileAt(store.localTestFilePath()), {}, {}, 112, nullptr);
 }
 
 // ---- the listener ---------------------------------------------------------------------------------------

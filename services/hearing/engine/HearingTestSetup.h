@@ -78,8 +78,9 @@ public:
 
     /** Any thread. The device members of a local test file (device, deviceSource, oneKhzDbVolume,
         and userHeadphoneUuid when given); a file that is missing, a folder or not a JSON object is
-        left as it is. */
-    static void writeDeviceToLocalTestFile(const juce::File& file, const juce::String& device,
+        left as it is. False only when the file could not be written (its folder takes no writes,
+        or it is held): the test it holds cannot be kept. */
+    static bool writeDeviceToLocalTestFile(const juce::File& file, const juce::String& device,
                                            const juce::String& source, int oneKhzDbVolume,
                                            const juce::String* userHeadphoneUuid);
 

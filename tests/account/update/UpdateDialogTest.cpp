@@ -188,6 +188,26 @@ TEST_F(Update, DismissTakesTheDialogOffAtOnceAndTellsTheOwnerLater)
     EXPECT_FALSE(d.onDismiss);
 }
 
+TEST_F(Update, NothingBehindTheDialogCanBePressedUntilItIsAnswered)
+{
+    juce::TextButton signIn("SIGN IN");
+    host.setVisible(true);
+    host.setSize(800, 600);
+    host.addAndMakeVisible(signIn);
+    signIn.setBounds(600, 20, 160, 40); // clear of the dialog in the lower left
+    const auto centre = signIn.getBounds().getCentre();
+    ASSERT_EQ(host.getComponentAt(centre), &signIn);
+
+    auto& d = show(releaseRecord(), false);
+    signIn.toFront(false);
+    EXPECT_NE(host.getComponentAt(centre), &signIn);
+    auto* dismiss = d.getDismissButton();
+    EXPECT_EQ(host.getComponentAt(host.getLocalPoint(dismiss, dismiss->getLocalBounds().getCentre())), dismiss);
+    d.getDismissButton()->onClick();
+    EXPECT_EQ(host.getComponentAt(centre), &signIn);
+    EXPECT_EQ(host.getNumChildComponents(), 1);
+}
+
 TEST_F(Update, ACompleteDownloadIsRevealedAndTheDialogClosesAfterwards)
 {
     server.on("GET", "/files/Tessaly.pkg", HttpReply::text(200, "installer"));

@@ -532,3 +532,50 @@ TEST_F(StoredFileSession, AFolderThatStopsTakingWritesIsToldAtTheFirstFailedSave
     for (size_t i = 0; i < before.size(); ++i)
         EXPECT_TRUE(after[i] == before[i]) << names[static_cast<int>(i)] << " was changed";
 }
+
+TEST_F(StoredFileSession, ASettingsFolderThatCannotBeMadeIsToldOnceByTheFolderInItsWay)
+{
+    // The product folder another user's (a start with sudo), or the listener's own made read-only,
+    // and the settings folders in it gone: they cannot be made.
+    struct Case
+    {
+        const char* label;
+        bool anotherUser;
+        const char* sentence;
+    };
+    for (const auto& c : {Case{"another user's", true, "stored_file_folder_unmade_foreign_message"},
+                          Case{"read-only", false, "stored_file_folder_unmade_refuses_message"}})
+    {
+        SCOPED_TRACE(c.label);
+        StoredFile::forgetHolds();
+        const auto state = CustomStandalonePluginHolder::getStateFolder();
+        const auto product = state.getParentDirectory();
+        {
+            const ScopedReadOverride power;
+            ASSERT_TRUE(state.deleteRecursively() && product.getChildFile("data").deleteRecursively());
+        }
+        ASSERT_TRUE(c.anotherUser ? storedfiles::giveToAnotherOwner(product, 0755)
+                                  : ::chmod(product.getFullPathName().toRawUTF8(), 0555) == 0);
+        ASSERT_FALSE(state.createDirectory().wasOk()) << "this thread could still make it";
+        const auto names = entriesOf(product);
+
+        auto window = makeWindow();
+        const auto messages = dismissEveryNotice(*window);
+        ASSERT_EQ(messages.size(), 1) << messages.joinIntoString("\n----\n");
+        EXPECT_EQ(window->getStateResetNotice(), nullptr);
+        const auto& message = messages[0];
+        EXPECT_TRUE(message.removeCharacters("\n").contains(folderSentence(c.sentence))) << message;
+        EXPECT_EQ(pathsNamedIn(message), juce::StringArray(product.getFullPathName())) << message;
+        EXPECT_FALSE(message.contains(".session") || message.contains("{")) << message;
+
+        // The language and the place of the window changed, saves tried, a quit: nothing told
+        // again, and nothing made or written.
+        changeSaveAndQuit(window);
+        EXPECT_EQ(entriesOf(product), names);
+        EXPECT_FALSE(state.exists());
+
+        const ScopedReadOverride power;
+        ASSERT_EQ(::chown(product.getFullPathName().toRawUTF8(), ::getuid(), ::getgid()), 0);
+        ASSERT_EQ(::chmod(product.getFullPathName().toRawUTF8(), 0755), 0);
+    }
+}

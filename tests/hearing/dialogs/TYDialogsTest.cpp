@@ -136,7 +136,7 @@ TEST_F(TYDialogTest, ReplacedOrDestroyedDialogsAnswerNothingAndTheirTargetsGoQui
                                "Confirm");
     owner = TYCustomConfirmDialog::show(
         parent.get(), "T2", "M", [&](bool) { ++secondAnswers; }, "Y", "N", 0, 0);
-    EXPECT_EQ(parent->getNumChildComponents(), 1) << "the second show replaced the first";
+    EXPECT_EQ(parent->getNumChildComponents(), 2) << "the second show (and the sheet behind it) replaced the first";
     EXPECT_FALSE(registry.trigger("x.confirmDialog.okBtn")); // the first dialog is gone
     pumpFor(20);
     EXPECT_EQ(firstAnswers, 0);

@@ -283,10 +283,10 @@ TEST_F(ResultsViewTest, DialogsReplaceEachOther)
     EXPECT_EQ(view->activeDialog->getMessage().indexOf("\n\nMild Hearing Loss\n") > 0, true);
 
     view->showError("Server down");
-    EXPECT_EQ(top.getNumChildComponents(), 2) << "the definitions dialog is gone";
+    EXPECT_EQ(top.getNumChildComponents(), 3) << "the definitions dialog is gone (the view, the error and its sheet)";
     EXPECT_EQ(view->activeDialog->getTitle(), "Results Error");
     view->openDefinitionsDialog();
-    EXPECT_EQ(top.getNumChildComponents(), 2);
+    EXPECT_EQ(top.getNumChildComponents(), 3);
     EXPECT_EQ(view->activeDialog->getTitle(), "Definitions of Hearing Loss:");
     view->activeDialog.reset();
     top.removeChildComponent(&parent);

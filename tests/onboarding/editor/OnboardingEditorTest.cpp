@@ -16,6 +16,7 @@
 #include "onboarding/TessalyProductOverlayPanel.h"
 #include "onboarding/demonstration/DemonstrationPanel.h"
 #include "tests/onboarding/panels/PanelTestSupport.h"
+#include "tests/support/LocalHttpServer.h"
 
 namespace
 {
@@ -425,3 +426,109 @@ TEST_F(OnboardingEditorTest, TheClosingPanelShowsInPhaseSevenAndItsReturnHomeSta
     EXPECT_EQ(editor->getVisiblePhasePanel(), editor->tessalyPanel.get());
 }
 } // namespace
+
+TEST_F(OnboardingEditorTest, AccountOpenedOverTheDemonstrationClosesBackToItsStepAsItWas)
+{
+    auto editor = makeEditor();
+    auto& machine = editor->getStateMachine();
+    machine.jumpToPhase(Machine::Demonstration);
+    machine.demoStep = Machine::Introduction;
+    machine.nextDemoStep(); // "Step 1: Listen & Compare"
+    ASSERT_EQ(machine.demoStep, Machine::BeforeAfter);
+    ASSERT_NE(editor->demonstrationPanel, nullptr);
+    ASSERT_TRUE(editor->demonstrationPanel->isVisible());
+    const auto guideTitle = editor->navigationPanel->phaseTitleLabel.getText();
+
+    struct Case
+    {
+        const char* label;
+        bool wide;
+    };
+    for (const auto& c : {Case{"wide", true}, Case{"compact", false}})
+    {
+        SCOPED_TRACE(c.label);
+        if (!c.wide)
+        {
+            setEditorMode(1.0f);
+            editor->setSize(390, 760);
+        }
+        setParameter("bypass", 0.0f); // the listener compares with the personal sound
+
+        // ACCOUNT from the guide column: the step stays behind the page, never a test's results.
+        editor->navigationPanel->onAccount();
+        if (c.wide)
+        {
+            EXPECT_TRUE(editor->accountOverlay->isShownState());
+            EXPECT_TRUE(editor->demonstrationPanel->isVisible());
+        }
+        else
+        {
+            EXPECT_TRUE(editor->accountContentView->isVisible());
+        }
+        EXPECT_FALSE(editor->tessalyPanel->isVisible());
+
+        // Its close: back on the step, the comparison as it was.
+        if (c.wide)
+        {
+            editor->accountOverlay->closeButton->triggerClick();
+            pumpFor(50);
+        }
+        else
+        {
+            editor->accountContentView->onCloseRequested();
+        }
+        EXPECT_EQ(machine.currentPhase, Machine::Demonstration);
+        EXPECT_EQ(machine.demoStep, Machine::BeforeAfter);
+        EXPECT_EQ(editor->getVisiblePhasePanel(), editor->demonstrationPanel.get());
+        EXPECT_FALSE(editor->accountOverlay->isShownState());
+        EXPECT_FALSE(editor->accountContentView->isVisible());
+        EXPECT_FALSE(editor->tessalyPanel->isVisible());
+        EXPECT_FLOAT_EQ(parameter("bypass"), 0.0f);
+        EXPECT_EQ(editor->navigationPanel->phaseTitleLabel.getText(), guideTitle);
+        EXPECT_FALSE(editor->productTabBar->tabBar.hasSelection());
+    }
+}
+
+TEST_F(OnboardingEditorTest, TheUpdateCheckBoxKeepsSignInBehindItFromBeingPressed)
+{
+    home.set("TESSALY_API_BASE_URL", LocalHttpServer::closedBaseUrl()); // the service cannot be reached
+    juce::Component window;
+    window.setSize(960, 840);
+    auto editor = makeEditor();
+    window.addAndMakeVisible(*editor);
+    editor->selectTessalyProductTab(TYTabBarComponent::Account);
+    pumpFor(400); // the page slides in
+    auto* page = editor->accountOverlay->accountContent->getAccountPanel();
+    ASSERT_NE(page, nullptr);
+    auto& signIn = *page->signInButton;
+    ASSERT_TRUE(signIn.isVisible() && signIn.isEnabled());
+    const auto centre = editor->getLocalPoint(&signIn, signIn.getLocalBounds().getCentre());
+    const auto pressable = [&] {
+        auto* hit = editor->getComponentAt(centre);
+        return hit != nullptr && (hit == &signIn || signIn.isParentOf(hit));
+    };
+    ASSERT_TRUE(pressable());
+
+    // CHECK FOR UPDATES: the box that says the service cannot be reached. A click on SIGN IN lands
+    // on the sheet behind the box, never on the button; the box itself can be answered.
+    page->checkForUpdatesButton->triggerClick();
+    ASSERT_TRUE(pumpUntil([&] { return editor->serviceDialog != nullptr; }, 20000));
+    auto& box = *editor->serviceDialog;
+    EXPECT_EQ(box.getTitle(), "Check for updates");
+    EXPECT_FALSE(pressable());
+    auto& ok = box.getCloseButton();
+    EXPECT_EQ(editor->getComponentAt(editor->getLocalPoint(&ok, ok.getLocalBounds().getCentre())), &ok);
+
+    // Still so after the window is resized and the page is brought to the front again.
+    editor->setSize(1000, 860);
+    editor->accountOverlay->toFront(false);
+    EXPECT_FALSE(pressable());
+    EXPECT_EQ(editor->getComponentAt(editor->getLocalPoint(&ok, ok.getLocalBounds().getCentre())), &ok);
+
+    // Answered: SIGN IN can be pressed again.
+    ok.triggerClick();
+    pumpFor(50);
+    EXPECT_EQ(box.getParentComponent(), nullptr);
+    EXPECT_TRUE(pressable());
+    window.removeChildComponent(editor.get());
+}

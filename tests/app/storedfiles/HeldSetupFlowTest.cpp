@@ -1,0 +1,155 @@
+// The hearing test's quick setup when the folder of the local test files belongs to another user,
+// as a start with sudo leaves it: the test cannot be created, the listener reads the true error,
+// is led back to the form with the folder named, and no later Continue claims that the test is
+// still being prepared; once the folder takes writes again, the form's Continue creates the test.
+// This executable's threads cannot write past permissions (tests/support/ReadOverride.h).
+
+#include "common/PathConstants.h"
+#include "processor/hearingtest/TessalyProcessor.h"
+#include "tests/app/storedfiles/HostileStoredFiles.h"
+#include "tests/hearing/setup/SetupViewFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace
+{
+using namespace setuptest;
+
+class HeldSetupFlow : public SetupViewFixture
+{
+protected:
+    HeldSetupFlow()
+    {
+        AppState::getInstance().setOffline(true); // the test is taken on this computer
+        view->processor = &tessaly;
+        view->initialiseQuickSetupFlow();
+        view->onStartTest = [this] { ++starts; };
+    }
+
+    ~HeldSetupFlow() override
+    {
+        view.reset();
+        giveBack(); // so that the temporary home can go
+    }
+
+    /** The folder of the local test files, made and then given to another user. */
+    juce::File holdTestsFolder()
+    {
+        const auto folder = PathConstants::getProductDirectory().getChildFile("data/tests");
+        EXPECT_TRUE(folder.createDirectory().wasOk());
+        EXPECT_TRUE(storedfiles::giveToAnotherOwner(folder, 0755));
+        EXPECT_FALSE(folder.getChildFile("probe").create().wasOk()) << "this thread could still write there";
+        held = folder;
+        return folder;
+    }
+
+    void giveBack()
+    {
+        if (held != juce::File())
+        {
+            EXPECT_EQ(::chown(held.getFullPathName().toRawUTF8(), ::getuid(), ::getgid()), 0);
+        }
+        held = juce::File();
+    }
+
+    void click(juce::Button& button)
+    {
+        button.triggerClick();
+        pumpFor(30);
+    }
+
+    TessalyProcessor tessaly;
+    juce::File held;
+    int starts = 0;
+};
+} // namespace
+
+TEST_F(HeldSetupFlow, ATestThatCannotBeCreatedIsToldTrulyAndLeadsBackToTheForm)
+{
+    const auto folder = holdTestsFolder();
+    const auto creationError = [&] {
+        return dialogMessage().startsWith("Failed to create local test container file:\n" + folder.getFullPathName()
+                                          + "/anonymous-test-");
+    };
+
+    // TAKE A NEW HEARING TEST: the express path straight to the checklist; the creation fails.
+    view->performExpressPathToChecklist();
+    EXPECT_EQ(view->quickSetupStep, 1);
+    ASSERT_TRUE(pumpUntil([&] { return view->errorDialog != nullptr; }, 10000));
+    EXPECT_EQ(dialogTitle(), "Error");
+    EXPECT_TRUE(creationError()) << dialogMessage();
+    EXPECT_EQ(folder.getNumberOfChildFiles(juce::File::findFilesAndDirectories), 0);
+
+    // Going on regardless, to the sound check and its Continue, again and again: each time the
+    // true error, never that the test is still being prepared, and nothing starts.
+    click(*view->quickChecklist->continueButton);
+    ASSERT_EQ(view->quickSetupStep, 2);
+    for (int press = 0; press < 5; ++press)
+    {
+        click(*view->quickSoundCheck->continueButton);
+        EXPECT_TRUE(creationError()) << dialogMessage();
+        EXPECT_FALSE(dialogMessage().contains("still being prepared"));
+        EXPECT_FALSE(view->startWhenPrepared);
+    }
+    pumpFor(300);
+    EXPECT_EQ(starts, 0);
+
+    // Its OK leads back to the form, which names the folder; the form's Continue tries again.
+    click(view->errorDialog->getCloseButton());
+    EXPECT_EQ(view->quickSetupStep, 0);
+    auto& form = *view->quickProfileForm;
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(form.quickStatusLabel.getText(),
+              "The test could not be saved in this folder:\n" + folder.getFullPathName());
+    EXPECT_TRUE(form.quickStatusLabel.isVisible() && !form.quickStatusLabel.getBounds().isEmpty());
+    EXPECT_TRUE(form.continueButton->isVisible());
+
+    // Still held: the same error, and back again.
+    view->errorDialog.reset();
+    click(*form.continueButton);
+    ASSERT_TRUE(pumpUntil([&] { return view->errorDialog != nullptr; }, 10000));
+    EXPECT_TRUE(creationError()) << dialogMessage();
+    click(view->errorDialog->getCloseButton());
+    EXPECT_EQ(view->quickSetupStep, 0);
+
+    // The folder given back: the test is created and prepared, and the sound check starts it.
+    giveBack();
+    view->errorDialog.reset();
+    click(*form.continueButton);
+    ASSERT_TRUE(pumpUntil([&] { return view->expressTestReady; }, 15000));
+    EXPECT_EQ(view->errorDialog, nullptr);
+    EXPECT_EQ(folder.getNumberOfChildFiles(juce::File::findFiles, "anonymous-test-*.json"), 1);
+    EXPECT_EQ(form.quickStatusLabel.getText(), "Test created, please proceed");
+    click(*view->quickChecklist->continueButton);
+    click(*view->quickSoundCheck->continueButton);
+    ASSERT_TRUE(pumpUntil([&] { return starts > 0; }, 10000));
+}
+
+TEST_F(HeldSetupFlow, ATestFileThatCannotTakeTheDeviceEndsTheFlowAsAFailedCreationDoes)
+{
+    const auto folder = PathConstants::getProductDirectory().getChildFile("data/tests");
+    view->performExpressPathToChecklist();
+
+    // The file is written on its thread; before its completion runs here (nothing is pumped), the
+    // folder becomes another user's, so the device cannot be written into the file.
+    const auto files = [&] { return folder.getNumberOfChildFiles(juce::File::findFiles, "anonymous-test-*.json"); };
+    for (int waited = 0; waited < 10000 && files() == 0; waited += 5)
+        juce::Thread::sleep(5);
+    ASSERT_EQ(files(), 1);
+    ASSERT_TRUE(storedfiles::giveToAnotherOwner(folder, 0755));
+    held = folder;
+
+    ASSERT_TRUE(pumpUntil([&] { return view->errorDialog != nullptr; }, 10000));
+    EXPECT_TRUE(dialogMessage().startsWith("Failed to create local test container file:\n" + folder.getFullPathName()))
+        << dialogMessage();
+    pumpFor(300);
+    EXPECT_FALSE(view->expressTestReady) << "a test that cannot be kept was prepared";
+    click(*view->quickChecklist->continueButton);
+    click(*view->quickSoundCheck->continueButton);
+    EXPECT_FALSE(dialogMessage().contains("still being prepared")) << dialogMessage();
+    EXPECT_EQ(starts, 0);
+    click(view->errorDialog->getCloseButton());
+    EXPECT_EQ(view->quickSetupStep, 0);
+}
