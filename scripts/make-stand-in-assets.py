@@ -68,9 +68,15 @@ def unescape(cell, where):
 # may break, that is between two Japanese characters unless the second may not begin a line
 # (closing brackets and punctuation, small kana, the long-vowel mark) or the first may not end one
 # (opening brackets). A label of up to 12 characters stays whole, as the layout keeps it on one line.
+# No break is offered where it would leave a kana or a closing mark alone on a line either: none
+# inside a katakana word, none inside a quoted name (「...」 of up to 12 characters), and none before
+# the last few characters of a paragraph, so that its last line never holds one or two characters.
 LINE_BREAK_HINT = "\u200a"
 NO_LINE_START = set("、。，．・：；？！ー―‐〜～…‥）〕］｝〉》」』】〙〗〟’”ぁぃぅぇぉっゃゅょゎゕゖァィゥェォッャュョヮヵヶ々〻ゝゞヽヾ％")
 NO_LINE_END = set("（〔［｛〈《「『【〘〖〝‘“")
+QUOTE_PAIRS = {"「": "」", "『": "』"}
+LONGEST_UNBROKEN_QUOTE = 12
+LAST_LINE_CHARACTERS = 3
 
 
 def is_japanese(ch):
@@ -79,15 +85,47 @@ def is_japanese(ch):
             or 0xF900 <= code <= 0xFAFF or 0xFF01 <= code <= 0xFF60)
 
 
+def is_katakana(ch):
+    code = ord(ch)
+    return 0x30A1 <= code <= 0x30FA or 0x30FC <= code <= 0x30FF or 0xFF66 <= code <= 0xFF9F
+
+
+def unbroken_quotes(text):
+    """The positions inside a short quoted name, where no line may break."""
+    inside = set()
+    for i, ch in enumerate(text):
+        if ch in QUOTE_PAIRS:
+            end = text.find(QUOTE_PAIRS[ch], i + 1)
+            if end > i and end - i - 1 <= LONGEST_UNBROKEN_QUOTE:
+                inside.update(range(i + 1, end + 1))
+    return inside
+
+
+def near_paragraph_end(text, i):
+    """Whether fewer than LAST_LINE_CHARACTERS characters (not counting closing marks) follow
+    position i before the paragraph ends."""
+    count = 0
+    for ch in text[i:]:
+        if ch == "\n":
+            break
+        if ch not in NO_LINE_START and not ch.isspace():
+            count += 1
+            if count >= LAST_LINE_CHARACTERS:
+                return False
+    return True
+
+
 def japanese_line_breaks(text):
     if len(text) <= 12:
         return text
+    quoted = unbroken_quotes(text)
     out = []
     for i, ch in enumerate(text):
         if i > 0:
             before = text[i - 1]
             if (is_japanese(before) and is_japanese(ch) and ch not in NO_LINE_START and before not in NO_LINE_END
-                    and not before.isspace() and not ch.isspace()):
+                    and not before.isspace() and not ch.isspace() and not (is_katakana(before) and is_katakana(ch))
+                    and i not in quoted and not near_paragraph_end(text, i)):
                 out.append(LINE_BREAK_HINT)
         out.append(ch)
     return "".join(out)
