@@ -15,6 +15,7 @@
 using juce::Point;
 using tessaly::test::mouseAt;
 using tessaly::test::pumpFor;
+using tessaly::test::pumpUntil;
 
 namespace
 {
@@ -176,6 +177,25 @@ TEST_F(DemonstrationCards, TheSwitchCardFollowsTheSwitchAndTheStatusDotTheLangua
         EXPECT_EQ(status.statusDotColour() == TemplateConstantsV2::Onboarding::STATUS_GREEN, c.green);
     }
     LocaleManager::getInstance().loadLocale("en");
+}
+
+TEST_F(DemonstrationCards, TheOutputKnobWritesItsValueInTheNewLanguageAtOnce)
+{
+    // The language changes while the demonstration is open: the OUTPUT knob's read-out takes the
+    // new language's decimal mark with the listeners' notification, not at the next start.
+    auto& knob = panel->getAudioPlayerCard().getOutputGainKnob();
+    knob.getSlider().setValue(-12.0, juce::sendNotificationSync);
+    auto& locale = LocaleManager::getInstance();
+    for (const auto& [language, expected] :
+         {std::pair{"en", "-12.0"}, std::pair{"de", "-12,0"}, std::pair{"jp", "-12.0"}, std::pair{"ru", "-12,0"},
+          std::pair{"en", "-12.0"}})
+    {
+        SCOPED_TRACE(language);
+        locale.loadLocale(language);
+        EXPECT_TRUE(pumpUntil([&knob, text = juce::String(expected)] {
+            return knob.getValueLabel().getText() == text;
+        })) << knob.getValueLabel().getText();
+    }
 }
 
 TEST_F(DemonstrationCards, TheResponseCardGetsAtMostAboutTwoHundredPoints)
