@@ -76,7 +76,7 @@ NO_LINE_START = set("、。，．・：；？！ー―‐〜～…‥）〕］�
 NO_LINE_END = set("（〔［｛〈《「『【〘〖〝‘“")
 QUOTE_PAIRS = {"「": "」", "『": "』"}
 LONGEST_UNBROKEN_QUOTE = 12
-LAST_LINE_CHARACTERS = 3
+LAST_LINE_CHARACTERS = 4
 
 
 def is_japanese(ch):

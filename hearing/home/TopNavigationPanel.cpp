@@ -10,6 +10,9 @@
 
 namespace
 {
+/** The size the step tabs are made with, and the largest they are shown at. */
+constexpr float stepTabFontSize = 14.0f;
+
 const char* const backArrowSvg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\" "
                                  "viewBox=\"0 0 24 24\"><path fill=\"#FFFFFF\" d=\"M20 11H7.83l5.59-5.59L12 4l-8 "
                                  "8 8 8 1.41-1.41L7.83 13H20v-2z\"/></svg>";
@@ -60,7 +63,7 @@ TopNavigationPanel::TopNavigationPanel()
     addAndMakeVisible(testAnonymouslyButton);
 
     for (auto* step : stepButtons())
-        step->setFontSize(14.0f);
+        step->setFontSize(stepTabFontSize);
     for (auto* step : stepButtons())
         addAndMakeVisible(*step);
 
@@ -281,6 +284,21 @@ std::vector<int> TopNavigationPanel::fitHomePills(const std::vector<HorizontalBu
     return widths;
 }
 
+void TopNavigationPanel::shareStepTabSize(int width, int h)
+{
+    float scale = 1.0f;
+    for (auto* step : stepButtons())
+    {
+        step->setFontSize(stepTabFontSize); // measured at the size the tabs are made with
+        if (step->isVisible())
+            if (const int clear = step->getWidthClearOfEnds(h); clear > width)
+                scale = std::min(scale, (float) (width - h) / (float) juce::jmax(1, clear - h));
+    }
+    const float shared = stepTabFontSize * std::clamp(scale, TextFit::floorScale, 1.0f);
+    for (auto* step : stepButtons())
+        step->setFontSize(shared);
+}
+
 void TopNavigationPanel::restoreHomePillSizes()
 {
     HorizontalButton* pills[] = {&takeNewTestButton, &testAnonymouslyButton};
@@ -345,6 +363,7 @@ void TopNavigationPanel::layoutWide(int w, int h)
             anonymousWidth = wanted;
     }
     const int width = entryWidth(anonymousWidth);
+    shareStepTabSize(width, h);
 
     if (!anonymous)
     {

@@ -165,6 +165,14 @@ void keepEnds(juce::StringArray& parts, int minimum)
     }
 }
 
+/** Whether a piece is a number and nothing else ("5. ", "500 "): it never ends a line before
+    the word it counts or numbers. */
+bool isNumberAlone(const juce::StringArray& parts)
+{
+    const auto text = parts.joinIntoString({}).trim();
+    return text.isNotEmpty() && juce::CharacterFunctions::isDigit(text[0]) && text.containsOnly("0123456789.,:");
+}
+
 /** The pieces a line may break after: a word with the spaces that follow it, or a word up to and
     including a hyphen (or katakana middle dot) inside it; each split further where a line may
     break inside CJK text, which it does only when the piece is too wide for a line of its own.
@@ -207,6 +215,18 @@ std::vector<juce::StringArray> breakablePieces(const juce::String& paragraph, bo
     keepEnds(piece, strict ? 2 : 1);
     if (!piece.isEmpty())
         pieces.push_back(piece);
+    // A number goes onto the line of the word after it ("5. / SETUP" never breaks).
+    for (size_t i = 0; i + 1 < pieces.size();)
+    {
+        if (!isNumberAlone(pieces[i]))
+        {
+            ++i;
+            continue;
+        }
+        auto& next = pieces[i + 1];
+        next.set(0, pieces[i].joinIntoString({}) + next[0]);
+        pieces.erase(pieces.begin() + (std::ptrdiff_t) i);
+    }
     return pieces;
 }
 

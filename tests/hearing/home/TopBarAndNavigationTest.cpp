@@ -158,6 +158,34 @@ TEST_F(NavigationTest, TheHomeRowHoldsBothTextsClearOfThePillsEndsInEveryLanguag
     LocaleManager::getInstance().loadLocale("en");
 }
 
+TEST_F(NavigationTest, TheStepTabsShareOneSizeAndEachTextStandsOnOneLineInEveryLanguage)
+{
+    // The running window's row: home and the five steps. Every tab reads at its neighbours' size,
+    // on one line clear of its rounded ends, so no "5." stands alone above its word.
+    for (const auto& language : LocaleManager::languageCodes())
+    {
+        SCOPED_TRACE(language);
+        LocaleManager::getInstance().loadLocale(language);
+        TopNavigationPanel nav;
+        nav.refreshButtonTexts();
+        showOnly(nav, {&nav.takeNewTestButton, &nav.informationButton, &nav.setupButton, &nav.testButton,
+                       &nav.resultsButton, &nav.demonstrationButton});
+        nav.setBounds(0, 0, 920, 40);
+        const float size = nav.demonstrationButton.getFontSize();
+        EXPECT_GE(size, 14.0f * TextFit::floorScale - 0.01f);
+        for (auto* step :
+             {&nav.informationButton, &nav.setupButton, &nav.testButton, &nav.resultsButton, &nav.demonstrationButton})
+        {
+            EXPECT_FLOAT_EQ(step->getFontSize(), size) << step->getButtonText();
+            EXPECT_FLOAT_EQ(step->getShownFontSize(), size) << step->getButtonText();
+            const juce::Font font(size, juce::Font::bold);
+            EXPECT_LE(font.getStringWidthFloat(step->getButtonText()) + 40.0f, (float) step->getWidth() + 0.5f)
+                << step->getButtonText() << " clear of the rounded ends on one line";
+        }
+    }
+    LocaleManager::getInstance().loadLocale("en");
+}
+
 TEST_F(NavigationTest, SelectionSkipsHiddenButtons)
 {
     TopNavigationPanel nav;

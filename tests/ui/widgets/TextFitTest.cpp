@@ -64,6 +64,18 @@ TEST_F(TextFitTest, FitsGrowsIntoMoreLinesShrinksToItsFloorAndThenCuts)
     const auto hyphen = TextFit::layout("Zwei-Faktor", font, widthOf("Zwei-") + 1.0f, 40.0f, 2);
     EXPECT_EQ(hyphen.lines, juce::StringArray({"Zwei-", "Faktor"}));
 
+    // A number stays on the line of the word after it: a step's "5." never stands alone, and a
+    // tab too narrow for its word is cut there rather than leaving the number on a line of its own.
+    for (const auto& text : {juce::String("5. PERSONALIZE"), juce::String("500 Hz left ear")})
+    {
+        SCOPED_TRACE(text);
+        const auto number = text.upToFirstOccurrenceOf(" ", false, false);
+        const auto placed =
+            TextFit::layout(text, font, widthOf(text.fromFirstOccurrenceOf(" ", false, false)) * 0.9f, 40.0f, 2);
+        EXPECT_FALSE(placed.lines.contains(number)) << placed.lines.joinIntoString("|");
+        EXPECT_TRUE(placed.lines[0].startsWith(number + " ")) << placed.lines.joinIntoString("|");
+    }
+
     // French keeps its high punctuation on the line of the word before it: the space there is a
     // no-break space (narrow before ";", "!" and "?"), so a text shrinks before a lone ":" wraps.
     for (const juce::juce_wchar space : {(juce::juce_wchar) 0x00a0, (juce::juce_wchar) 0x202f})
