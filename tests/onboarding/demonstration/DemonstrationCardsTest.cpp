@@ -75,7 +75,11 @@ TEST_F(DemonstrationCards, TheSwitchCardsHintStaysInsideItsFrameInEveryLanguage)
             LocaleManager::getInstance().loadLocale(language);
             card.setWide(wide);
             card.setSize(width, height);
+            // Kept in from the rounded corners, the hint still reads whole.
+            juce::StringArray cut;
+            const TextFit::CutWatcher watcher([&cut](const TextFit::Cut& c) { cut.add(c.text); });
             const auto image = tessaly::test::render(card);
+            EXPECT_TRUE(cut.isEmpty()) << cut.joinIntoString(" | ");
             // Along the middle of the bottom frame line the colour changes only gently: no glyph
             // crosses it.
             const int y = height - 2;
@@ -108,6 +112,12 @@ TEST_F(DemonstrationCards, TheBulletsShareOneSizeAndTheSwitchGrowsForItsLabels)
             const auto boxes = card.bulletTextBoxesFor(width);
             ASSERT_EQ(boxes.size(), 3u);
             EXPECT_GE(font.getHeight(), 16.0f * TextFit::floorScale - 0.01f);
+            // The paragraph above reads at the bullets' size, whole, neither larger nor smaller.
+            const auto paragraph = card.paragraphBoxFor(width);
+            const auto laidParagraph = TextFit::layout(card.getLines()[0], font, paragraph.getWidth(),
+                                                       paragraph.getHeight(), width < 521 ? 4 : 3);
+            EXPECT_FALSE(laidParagraph.shrunk) << card.getLines()[0] << " at " << width;
+            EXPECT_FALSE(laidParagraph.cut);
             for (size_t i = 0; i < boxes.size(); ++i)
             {
                 const auto laid = TextFit::layout(card.getLines()[(int) i + 1], font, boxes[i].getWidth(),
