@@ -260,8 +260,13 @@ std::vector<int> TopNavigationPanel::fitHomePills(const std::vector<HorizontalBu
         texts.push_back(juce::Font(size.set, juce::Font::bold).getStringWidthFloat(pills[(size_t) i]->getButtonText()));
         sum += texts.back();
     }
-    // (Each width is rounded up: a pixel each is kept for that.)
-    const float scale = std::clamp((float) (free - n * (h + 1)) / std::max(sum, 1.0f), TextFit::floorScale, 1.0f);
+    // (Each width is rounded up: a pixel each is kept for that.) Three quarters of the height are
+    // kept free at each end where the row has room for that at the fit rule's sizes ("TESTER
+    // ANONYMEMENT" well off the rounded ends), else half of it.
+    int ends = (3 * h) / 2;
+    if ((float) (free - n * (ends + 1)) / std::max(sum, 1.0f) < TextFit::floorScale)
+        ends = h;
+    const float scale = std::clamp((float) (free - n * (ends + 1)) / std::max(sum, 1.0f), TextFit::floorScale, 1.0f);
     std::vector<int> widths;
     int used = 0;
     for (int i = 0; i < n; ++i)
@@ -269,7 +274,7 @@ std::vector<int> TopNavigationPanel::fitHomePills(const std::vector<HorizontalBu
         auto& size = homePillSizes[i];
         size.written = size.set * scale;
         pills[(size_t) i]->setFontSize(size.written);
-        widths.push_back((int) std::ceil(texts[(size_t) i] * scale) + h);
+        widths.push_back((int) std::ceil(texts[(size_t) i] * scale) + ends);
         used += widths.back();
     }
     // Even widths where they hold the texts, or where nothing does (a row narrower than the

@@ -127,10 +127,12 @@ TEST_F(NavigationTest, TheHomeRowHoldsBothTextsClearOfThePillsEndsInEveryLanguag
         int right = 0;
         for (auto* pill : {&nav.takeNewTestButton, &nav.testAnonymouslyButton})
         {
-            // Set no smaller than the fit rule allows, and with half the height free at each end.
+            // Set no smaller than the fit rule allows, and with half the height free at each end;
+            // three quarters where the texts leave the row room for it (French, Portuguese).
             EXPECT_GE(pill->getFontSize(), 14.0f * TextFit::floorScale);
             const juce::Font font(pill->getFontSize(), juce::Font::bold);
-            EXPECT_GE((float) pill->getWidth(), font.getStringWidthFloat(pill->getButtonText()) + 34.0f)
+            const float ends = language == "fr" || language == "pt" ? 51.0f : 34.0f;
+            EXPECT_GE((float) pill->getWidth(), font.getStringWidthFloat(pill->getButtonText()) + ends)
                 << pill->getButtonText();
             EXPECT_EQ(pill->getShownFontSize(), pill->getFontSize());
             EXPECT_GT(pill->getX(), right);
@@ -139,7 +141,7 @@ TEST_F(NavigationTest, TheHomeRowHoldsBothTextsClearOfThePillsEndsInEveryLanguag
         EXPECT_LE(right, 350);
 
         // The wide row gives the owner's sizes back, and its test-anonymously pill grows where the
-        // row has room, so that TESTER ANONYMEMENT and TESTAR ANONIMAMENTE keep off its ends.
+        // row has room, so that its text keeps off its ends.
         nav.compactMode = false;
         nav.setBounds(0, 0, 920, 40);
         EXPECT_EQ(nav.takeNewTestButton.getFontSize(), 14.0f);
