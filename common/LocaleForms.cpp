@@ -46,7 +46,7 @@ juce::String channelLetter(bool left)
     return shownText(left ? "graph_left_channel" : "graph_right_channel");
 }
 
-juce::String quoted(const juce::String& name)
+juce::String quoted(const juce::String& name, const char* form)
 {
     juce::String unbroken;
     for (auto p = name.getCharPointer(); !p.isEmpty();)
@@ -54,7 +54,7 @@ juce::String quoted(const juce::String& name)
         const auto c = p.getAndAdvance();
         unbroken += c == ' ' ? noBreakSpace : c;
     }
-    return shownText("quoted_name").replace("{name}", unbroken);
+    return shownText(form).replace("{name}", unbroken);
 }
 
 juce::String numberOf(const juce::String& textWithUnit)

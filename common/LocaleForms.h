@@ -35,8 +35,10 @@ juce::String withUnit(double value, int decimals, Unit unit);
 juce::String channelLetter(bool left);
 
 /** The name inside the shown language's quotation marks ("Sony" in English, „Sony“ in German,
-    «Sony» in Russian), its spaces made no-break ones so that no line break splits it. */
-juce::String quoted(const juce::String& name);
+    «Sony» in Russian), its spaces made no-break ones so that no line break splits it. `form` is
+    the text that holds the marks around "{name}": "quoted_name", or "quoted_preset_name" for the
+    preset notices, whose English quotes a name in single marks ('Night'). */
+juce::String quoted(const juce::String& name, const char* form = "quoted_name");
 
 /** The number (the part before the unit) of a text withUnit wrote, in the shown language. */
 juce::String numberOf(const juce::String& textWithUnit);

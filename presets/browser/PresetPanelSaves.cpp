@@ -29,7 +29,8 @@ juce::String text(const char* key)
 
 juce::String savedMessage(const char* labelKey, const juce::String& name)
 {
-    return text(labelKey) + " " + LocaleForms::quoted(name) + " " + text("presetpanel_saved_successfully");
+    return text(labelKey) + " " + LocaleForms::quoted(name, "quoted_preset_name") + " "
+           + text("presetpanel_saved_successfully");
 }
 
 juce::String countTail(int count)

@@ -102,6 +102,9 @@ class TextTablesTest(unittest.TestCase):
             ("チェックしなくても進めます。", "チェック|し|な|く|て|も|進めます。"),  # no lone kana, no split word
             ("AIプリセットアシスタントが準備しました", "AIプリセットアシスタント|が|準|備|しました"),
             ("押してから「続ける」で進めてください", "押|し|て|か|ら|「続ける」|で|進|め|て|ください"),
+            # a compound longer than a line breaks, three characters in from either end at least, and
+            # a line may break after a full-width colon before a figure
+            ("オーディオインターフェース：50〜70%から", "オーディ|オ|イ|ン|ター|フェース：|50〜70%から"),
             ("一行目の文章です。\n二行目の文章です。", "一|行|目|の|文章です。\n二|行|目|の|文章です。"),
         ]
         for text, expected in cases:

@@ -69,7 +69,8 @@ TEST_F(DemonstrationCards, TheSwitchCardsHintStaysInsideItsFrameInEveryLanguage)
     // The compact column's short card and the full layout's wide one.
     DemonstrationPanel::MasterToggleCard card;
     for (const auto& language : LocaleManager::languageCodes())
-        for (const auto& [width, height, wide] : {std::tuple{338, 95, false}, std::tuple{266, 120, true}})
+        for (const auto& [width, height, wide] :
+             {std::tuple{338, 95, false}, std::tuple{328, 95, false}, std::tuple{266, 120, true}})
         {
             SCOPED_TRACE(language + " " + juce::String(width) + "x" + juce::String(height));
             LocaleManager::getInstance().loadLocale(language);
