@@ -6,6 +6,7 @@
 
 #include "common/ExternalOpener.h"
 #include "common/Plurals.h"
+#include "ui/dialogs/DialogPillButtonLookAndFeel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -170,9 +171,15 @@ void InboxPanel::performMessageAction()
 void InboxPanel::layoutDetail(juce::Rectangle<int> footer, juce::Rectangle<int> body, int buttonLimit)
 {
     auto row = footer;
-    dismissButton.setBounds(row.removeFromRight(std::min(row.getWidth(), buttonLimit)));
+    // Each pill is as wide as its text needs at the look's size (a German "Ausblenden" beside
+    // "Antworten"), up to a third of the row, so that the row's texts read at one size.
+    const auto widthOf = [&](juce::TextButton& button) {
+        return std::max(buttonLimit,
+                        std::min(lookAndFeel().widthToShowWhole(button, footer.getHeight()), footer.getWidth() / 3));
+    };
+    dismissButton.setBounds(row.removeFromRight(std::min(row.getWidth(), widthOf(dismissButton))));
     row.removeFromRight(std::min(row.getWidth(), 10));
-    replyButton.setBounds(row.removeFromRight(std::min(row.getWidth(), buttonLimit)));
+    replyButton.setBounds(row.removeFromRight(std::min(row.getWidth(), widthOf(replyButton))));
     row.removeFromRight(std::min(row.getWidth(), 10));
 
     int statusX = footer.getX();

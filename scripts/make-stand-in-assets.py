@@ -68,9 +68,19 @@ def unescape(cell, where):
 # may break, that is between two Japanese characters unless the second may not begin a line
 # (closing brackets and punctuation, small kana, the long-vowel mark) or the first may not end one
 # (opening brackets). A label of up to 12 characters stays whole, as the layout keeps it on one line.
+# No break is offered where it would leave a kana or a closing mark alone on a line either: none
+# inside a katakana word (a longer compound only well inside it), none inside a quoted name (「...」
+# of up to 12 characters), and none before the last few characters of a paragraph, so that its last
+# line never holds one or two characters.
 LINE_BREAK_HINT = "\u200a"
 NO_LINE_START = set("、。，．・：；？！ー―‐〜～…‥）〕］｝〉》」』】〙〗〟’”ぁぃぅぇぉっゃゅょゎゕゖァィゥェォッャュョヮヵヶ々〻ゝゞヽヾ％")
 NO_LINE_END = set("（〔［｛〈《「『【〘〖〝‘“")
+QUOTE_PAIRS = {"「": "」", "『": "』"}
+# After these marks a line may break before a figure or a Latin word too ("：|50〜70%").
+BREAK_AFTER = set("、。：；！？")
+LONGEST_UNBROKEN_QUOTE = 12
+LAST_LINE_CHARACTERS = 4
+LONGEST_UNBROKEN_KATAKANA = 12
 
 
 def is_japanese(ch):
@@ -79,15 +89,65 @@ def is_japanese(ch):
             or 0xF900 <= code <= 0xFAFF or 0xFF01 <= code <= 0xFF60)
 
 
+def is_katakana(ch):
+    code = ord(ch)
+    return 0x30A1 <= code <= 0x30FA or 0x30FC <= code <= 0x30FF or 0xFF66 <= code <= 0xFF9F
+
+
+def inside_short_katakana_word(text, i):
+    """Whether a break before position i would split a katakana word of up to
+    LONGEST_UNBROKEN_KATAKANA characters, or leave fewer than three characters of a longer one on
+    either side (a compound longer than a line still breaks, well inside it)."""
+    if not (is_katakana(text[i - 1]) and is_katakana(text[i])):
+        return False
+    start = i - 1
+    while start > 0 and is_katakana(text[start - 1]):
+        start -= 1
+    end = i
+    while end + 1 < len(text) and is_katakana(text[end + 1]):
+        end += 1
+    length = end - start + 1
+    return length <= LONGEST_UNBROKEN_KATAKANA or i - start < 3 or end - i + 1 < 3
+
+
+def unbroken_quotes(text):
+    """The positions inside a short quoted name, where no line may break."""
+    inside = set()
+    for i, ch in enumerate(text):
+        if ch in QUOTE_PAIRS:
+            end = text.find(QUOTE_PAIRS[ch], i + 1)
+            if end > i and end - i - 1 <= LONGEST_UNBROKEN_QUOTE:
+                inside.update(range(i + 1, end + 1))
+    return inside
+
+
+def near_paragraph_end(text, i):
+    """Whether fewer than LAST_LINE_CHARACTERS characters (not counting closing marks) follow
+    position i before the paragraph ends."""
+    count = 0
+    for ch in text[i:]:
+        if ch == "\n":
+            break
+        if ch not in NO_LINE_START and not ch.isspace():
+            count += 1
+            if count >= LAST_LINE_CHARACTERS:
+                return False
+    return True
+
+
 def japanese_line_breaks(text):
     if len(text) <= 12:
         return text
+    quoted = unbroken_quotes(text)
     out = []
     for i, ch in enumerate(text):
         if i > 0:
             before = text[i - 1]
-            if (is_japanese(before) and is_japanese(ch) and ch not in NO_LINE_START and before not in NO_LINE_END
-                    and not before.isspace() and not ch.isspace()):
+            after_mark = before in BREAK_AFTER and not ch.isspace() and ch not in NO_LINE_START
+            if ((after_mark or (is_japanese(before) and is_japanese(ch))) and ch not in NO_LINE_START
+                    and before not in NO_LINE_END
+                    and not before.isspace() and not ch.isspace() and not inside_short_katakana_word(text, i)
+                    and i not in quoted and not near_paragraph_end(text, i)):
                 out.append(LINE_BREAK_HINT)
         out.append(ch)
     return "".join(out)

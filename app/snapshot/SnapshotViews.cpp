@@ -592,6 +592,19 @@ void testScreenDemo(juce::Component& view, Context& context)
     HearingTestFlowViewPreview::fillDemo(view, *context.models.hearingTest());
 }
 
+void testScreenBreakDemo(juce::Component& view, Context& context)
+{
+    HearingTestFlowViewPreview::fillBreakDemo(view, *context.models.hearingTest());
+}
+
+/** The test screen at its halfway break, the break card over it. */
+std::unique_ptr<juce::Component> testScreenBreak(Context& context)
+{
+    auto view = testScreen<false>(context);
+    testScreenBreakDemo(*view, context);
+    return view;
+}
+
 void frequencyResponseDemo(juce::Component& view, Context& context)
 {
     SetupViewPreviews::fillFrequencyResponse(view, *context.models.hearingTest());
@@ -1122,6 +1135,7 @@ const std::vector<View>& views()
         // The running test's screen inside the 960x840 editor, and under a compact editor.
         {"test-screen", 920, 656, testScreen<false>, testScreenDemo},
         {"test-screen-compact", 390, 760, testScreen<true>, testScreenDemo},
+        {"test-screen-break", 920, 720, testScreenBreak, testScreenBreakDemo},
         // The phone-style chrome.
         {"mobile-top-safe", 390, 59, [](Context&) { return MobileChromePreviews::createTopSafe(); },
          [](juce::Component& view, Context&) { MobileChromePreviews::fillTopSafeDemo(view); }},

@@ -276,8 +276,11 @@ void AIChatPanel::resized()
             const juce::Font titleFont(13.0f, juce::Font::bold);
             titleLabel->setFont(titleFont);
             int t = w;
-            if (showStatus)
-                t = std::min(std::max(72, w / 3), textWidth(titleLabel->getText(), titleFont) + 12);
+            // The title takes the room the status line leaves it, so that a long one (a Japanese
+            // katakana compound) stays on its line whole rather than breaking inside a word.
+            if (showStatus && statusLabel != nullptr)
+                t = std::min(std::max({72, w / 3, w - textWidth(statusLabel->getText(), juce::Font(11.0f)) - 12}),
+                             textWidth(titleLabel->getText(), titleFont) + 12);
             t = std::min(w, t);
             titleLabel->setBounds(12, 12, t, hb);
             int x = 12 + t, r = w - t;

@@ -6,6 +6,7 @@
 #include "hearing/browser/HearingProfileBrowserPanel.h"
 
 #include "common/StoredFile.h"
+#include "common/LocaleForms.h"
 #include "common/LocaleManager.h"
 #include "common/PathConstants.h"
 #include "services/hearing/drive/LocalHearingTestDriveSettings.h"
@@ -141,7 +142,7 @@ void HearingProfileBrowserPanel::handleRenameSelectedProfile()
     inputDialog.reset();
     inputDialog = CustomInputDialog::show(
         &dialogLayer, text("profile_browser_rename_title"),
-        text("profile_browser_rename_prompt") + " \"" + row.name + "\":", row.name,
+        text("profile_browser_rename_prompt") + " " + LocaleForms::quoted(row.name) + ":", row.name,
         [safe, row, server, testId, tag](bool ok, juce::String typed) {
             auto* panel = safe.getComponent();
             if (panel == nullptr)
@@ -238,7 +239,8 @@ void HearingProfileBrowserPanel::handleDeleteSelectedProfile()
     confirmDialog.reset();
     confirmDialog = CustomConfirmDialog::show(
         &dialogLayer, text("profile_browser_delete_title"),
-        text("profile_browser_delete_confirm") + " \"" + row.name + "\"?\n\n" + text("profile_browser_delete_warning"),
+        text("profile_browser_delete_confirm") + " " + LocaleForms::quoted(row.name) + "?\n\n"
+            + text("profile_browser_delete_warning"),
         [safe, row, server, testId](bool confirmed) {
             auto* panel = safe.getComponent();
             if (panel == nullptr)

@@ -1,5 +1,6 @@
 #include "hearing/home/NativeAudioSettingsDialog.h"
 
+#include "common/LocaleForms.h"
 #include "common/LocaleManager.h"
 #include "common/LocaleNumbers.h"
 #include "common/TemplateConstantsV2.h"
@@ -16,7 +17,8 @@ const char* const wrapperId = "demo.nativeAudio.wrapper";
 const char* const viewportId = "demo.nativeAudio.viewport";
 
 /** JUCE writes a few texts of its device panel in English, past TRANS: its advanced-settings
-    button at each press and the buffer sizes ("512 samples (11.6 ms)") at each device change.
+    button at each press, the sample rates ("44100 Hz") and the buffer sizes ("512 samples
+    (11.6 ms)") at each device change.
     These are written in the language once more. */
 void relabelPanel(juce::Component& panel)
 {
@@ -35,10 +37,19 @@ void relabelPanel(juce::Component& panel)
                 button->setButtonText(locale.getString(key));
         }
         if (auto* box = dynamic_cast<juce::ComboBox*>(child))
+        {
             for (int i = 0; i < box->getNumItems(); ++i)
                 if (const auto text = box->getItemText(i);
-                    text.contains(" samples (") && text.endsWith(" ms)")
-                    && text.initialSectionContainingOnly("0123456789").isNotEmpty())
+                    text.endsWith(" Hz") && text.dropLastCharacters(3).containsOnly("0123456789") && text.length() > 3)
+                {
+                    const bool selected = box->getSelectedItemIndex() == i;
+                    box->changeItemText(box->getItemId(i),
+                                        LocaleForms::withUnit(text.dropLastCharacters(3), LocaleForms::Unit::hertz));
+                    if (selected)
+                        box->setSelectedItemIndex(i, juce::dontSendNotification);
+                }
+                else if (text.contains(" samples (") && text.endsWith(" ms)")
+                         && text.initialSectionContainingOnly("0123456789").isNotEmpty())
                 {
                     const auto samples = text.upToFirstOccurrenceOf(" ", false, false);
                     // JUCE writes the duration with a point; the language's own decimal mark
@@ -57,6 +68,7 @@ void relabelPanel(juce::Component& panel)
                     if (selected)
                         box->setSelectedItemIndex(i, juce::dontSendNotification);
                 }
+        }
     }
 }
 } // namespace

@@ -10,6 +10,9 @@
 
 namespace
 {
+/** The size the step tabs are made with, and the largest they are shown at. */
+constexpr float stepTabFontSize = 14.0f;
+
 const char* const backArrowSvg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\" "
                                  "viewBox=\"0 0 24 24\"><path fill=\"#FFFFFF\" d=\"M20 11H7.83l5.59-5.59L12 4l-8 "
                                  "8 8 8 1.41-1.41L7.83 13H20v-2z\"/></svg>";
@@ -60,7 +63,7 @@ TopNavigationPanel::TopNavigationPanel()
     addAndMakeVisible(testAnonymouslyButton);
 
     for (auto* step : stepButtons())
-        step->setFontSize(14.0f);
+        step->setFontSize(stepTabFontSize);
     for (auto* step : stepButtons())
         addAndMakeVisible(*step);
 
@@ -257,8 +260,13 @@ std::vector<int> TopNavigationPanel::fitHomePills(const std::vector<HorizontalBu
         texts.push_back(juce::Font(size.set, juce::Font::bold).getStringWidthFloat(pills[(size_t) i]->getButtonText()));
         sum += texts.back();
     }
-    // (Each width is rounded up: a pixel each is kept for that.)
-    const float scale = std::clamp((float) (free - n * (h + 1)) / std::max(sum, 1.0f), TextFit::floorScale, 1.0f);
+    // (Each width is rounded up: a pixel each is kept for that.) Three quarters of the height are
+    // kept free at each end where the row has room for that at the fit rule's sizes ("TESTER
+    // ANONYMEMENT" well off the rounded ends), else half of it.
+    int ends = (3 * h) / 2;
+    if ((float) (free - n * (ends + 1)) / std::max(sum, 1.0f) < TextFit::floorScale)
+        ends = h;
+    const float scale = std::clamp((float) (free - n * (ends + 1)) / std::max(sum, 1.0f), TextFit::floorScale, 1.0f);
     std::vector<int> widths;
     int used = 0;
     for (int i = 0; i < n; ++i)
@@ -266,7 +274,7 @@ std::vector<int> TopNavigationPanel::fitHomePills(const std::vector<HorizontalBu
         auto& size = homePillSizes[i];
         size.written = size.set * scale;
         pills[(size_t) i]->setFontSize(size.written);
-        widths.push_back((int) std::ceil(texts[(size_t) i] * scale) + h);
+        widths.push_back((int) std::ceil(texts[(size_t) i] * scale) + ends);
         used += widths.back();
     }
     // Even widths where they hold the texts, or where nothing does (a row narrower than the
@@ -279,6 +287,21 @@ std::vector<int> TopNavigationPanel::fitHomePills(const std::vector<HorizontalBu
     for (auto& width : widths)
         width += share;
     return widths;
+}
+
+void TopNavigationPanel::shareStepTabSize(int width, int h)
+{
+    float scale = 1.0f;
+    for (auto* step : stepButtons())
+    {
+        step->setFontSize(stepTabFontSize); // measured at the size the tabs are made with
+        if (step->isVisible())
+            if (const int clear = step->getWidthClearOfEnds(h); clear > width)
+                scale = std::min(scale, (float) (width - h) / (float) juce::jmax(1, clear - h));
+    }
+    const float shared = stepTabFontSize * std::clamp(scale, TextFit::floorScale, 1.0f);
+    for (auto* step : stepButtons())
+        step->setFontSize(shared);
 }
 
 void TopNavigationPanel::restoreHomePillSizes()
@@ -345,6 +368,7 @@ void TopNavigationPanel::layoutWide(int w, int h)
             anonymousWidth = wanted;
     }
     const int width = entryWidth(anonymousWidth);
+    shareStepTabSize(width, h);
 
     if (!anonymous)
     {

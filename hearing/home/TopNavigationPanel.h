@@ -69,6 +69,9 @@ private:
     std::vector<int> fitHomePills(const std::vector<HorizontalButton*>& pills, int room, int gap, int h);
     /** The pills' text sizes back to what their owner set, in the wide layout. */
     void restoreHomePillSizes();
+    /** The step tabs of the wide row at one size: the largest (up to their own) at which every
+        tab's text stands on one line clear of its rounded ends, not below the fit rule's floor. */
+    void shareStepTabSize(int width, int h);
 
     /** A home pill's size as its owner set it, and the size the compact row last wrote over it. */
     struct PillSize

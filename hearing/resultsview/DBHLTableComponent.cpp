@@ -1,5 +1,6 @@
 #include "hearing/resultsview/DBHLTableComponent.h"
 
+#include "common/LocaleForms.h"
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
 
@@ -38,9 +39,7 @@ DBHLTableComponent::DBHLTableComponent()
     borderThickness = 1.0f;
     for (int i = 0; i < 4; ++i)
     {
-        auto row = std::make_unique<TableRow>();
-        row->frequency.setText(juce::String((int) rowFrequencies[(size_t) i]) + " Hz");
-        rows.push_back(std::move(row));
+        rows.push_back(std::make_unique<TableRow>());
     }
     for (auto* cell : allCells())
     {
@@ -305,6 +304,8 @@ void DBHLTableComponent::relabel()
     headerRight.setText(text("dbhl_table_header_right_ear"));
     averageTitle.setText(text("dbhl_table_row_average"));
     classTitle.setText(text("dbhl_table_row_classification"));
+    for (size_t i = 0; i < rows.size(); ++i)
+        rows[i]->frequency.setText(LocaleForms::withUnit((juce::int64) rowFrequencies[i], LocaleForms::Unit::hertz));
     updateDisplay();
     setAverageCells();
     setClassificationCells();

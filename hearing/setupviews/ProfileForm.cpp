@@ -8,6 +8,7 @@
 #include "common/AppConstants.h"
 #include "common/BoundedParse.h"
 #include "common/ExternalOpener.h"
+#include "common/LocaleForms.h"
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
 #include "common/TemplateConstantsV2Default.h"
@@ -573,7 +574,7 @@ void ProfileForm::showCalibrationLevelDialog()
         return;
     juce::StringArray options;
     for (int level = 80; level <= 120; ++level)
-        options.add(juce::String(level) + " dB");
+        options.add(LocaleForms::withUnit((juce::int64) level, LocaleForms::Unit::decibel));
     calibrationLevelDialog = std::make_unique<CustomSelectionDialog>(
         localised("profile_form_reference_level_title"), localised("profile_form_reference_level_message"), options,
         juce::jlimit(0, 40, referenceLevelDb - 80), localised("audio_settings_apply_button"),

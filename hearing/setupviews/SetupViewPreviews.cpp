@@ -1,6 +1,7 @@
 #include "hearing/setupviews/SetupViewPreviews.h"
 
 #include "services/hearing/engine/HearingTestStore.h"
+#include "common/LocaleForms.h"
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2Default.h"
 #include "hearing/testscreen/SettingsComponent.h"
@@ -101,7 +102,7 @@ std::unique_ptr<juce::Component> createSelectionDialog()
 {
     juce::StringArray options;
     for (int level = 80; level <= 120; ++level)
-        options.add(juce::String(level) + " dB");
+        options.add(LocaleForms::withUnit((juce::int64) level, LocaleForms::Unit::decibel));
     auto preview = std::make_unique<PreviewBackdrop>(450, 420);
     preview->place(std::make_unique<CustomSelectionDialog>(
         localised("profile_form_reference_level_title"), localised("profile_form_reference_level_message"), options, 32,

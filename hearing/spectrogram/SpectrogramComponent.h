@@ -136,6 +136,8 @@ public:
 
     /** The warp zone at the bottom left: (93, height - 25, 100 x 20). */
     juce::Rectangle<int> getWarpZone() const { return {93, getHeight() - 25, 100, 20}; }
+    /** How far below the top of its zone the warp slider is placed. */
+    static constexpr int warpSliderDrop = 4;
     /** Whether a pointer position (whole pixels) lies in the warp zone. */
     bool isInWarpZone(juce::Point<int> position) const;
     /** The plot area of the current size. */

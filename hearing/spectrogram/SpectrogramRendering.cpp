@@ -442,7 +442,9 @@ void SpectrogramComponent::resized()
         titleLabel.setBounds({});
     }
 
-    warpSlider.setBounds(getWarpZone());
+    // The slider sits in the lower part of its zone: its thumb keeps clear of the frequency labels
+    // just above it (the "200" of the wide view).
+    warpSlider.setBounds(getWarpZone().translated(0, warpSliderDrop));
     for (auto& button : channelButtons)
         button->setFontSize(fh);
 }

@@ -8,6 +8,8 @@
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/dialogs/DialogFrame.h"
 
+#include <utility>
+
 namespace TC = TemplateConstantsV2;
 
 namespace
@@ -75,7 +77,7 @@ BreakpointModal::~BreakpointModal()
 void BreakpointModal::show(ModalType type)
 {
     currentType = type;
-    shown = true;
+    const bool wasShown = std::exchange(shown, true);
     updateTextsForType();
     if (getParentComponent() != nullptr)
     {
@@ -83,14 +85,18 @@ void BreakpointModal::show(ModalType type)
         toFront(true);
     }
     repaint();
+    if (!wasShown && onShownChanged)
+        onShownChanged(true);
 }
 
 void BreakpointModal::hide()
 {
     currentType = ModalType::None;
-    shown = false;
+    const bool wasShown = std::exchange(shown, false);
     if (getParentComponent() != nullptr)
         setVisible(false);
+    if (wasShown && onShownChanged)
+        onShownChanged(false);
 }
 
 void BreakpointModal::applyCaptions()

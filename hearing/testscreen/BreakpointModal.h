@@ -33,6 +33,9 @@ public:
     std::function<void()> onResume;      // the resume button and the area around the card
     std::function<void()> onSaveAndExit; // the save button
     std::function<void()> onConcludeNow; // the conclude button
+    /** Told when the card comes up (true) and goes (false): the screen under it puts away what the
+        card would cover only in part, so that no control shows cut at the card's edges. */
+    std::function<void(bool shown)> onShownChanged;
 
     void show(ModalType type);
     void hide();

@@ -2,6 +2,7 @@
 
 #include "ui/theme/ThemeContrast.h"
 
+#include "common/LocaleForms.h"
 #include "common/TemplateConstantsV2.h"
 #include "common/TemplateConstantsV2Default.h"
 #include "ui/widgets/CompactLayoutProvider.h"
@@ -80,7 +81,7 @@ void HearingProgressComponent::paint(juce::Graphics& g)
 
     g.setColour(Theme::readableText(ear)); // the ear's colour, as far as the letter reads
     g.setFont(juce::Font(14.0f, juce::Font::bold));
-    g.drawText(left ? "L" : "R", (int) (xc - 10.0f), 0, 20, 16, juce::Justification::centred);
+    g.drawText(LocaleForms::channelLetter(left), (int) (xc - 10.0f), 0, 20, 16, juce::Justification::centred);
 }
 
 float HorizontalHearingProgressComponent::centreY() const noexcept
@@ -117,7 +118,7 @@ void HorizontalHearingProgressComponent::paint(juce::Graphics& g)
 
     g.setColour(Theme::readableText(ear)); // the ear's colour, as far as the letter reads
     g.setFont(juce::Font(12.0f, juce::Font::bold));
-    g.drawText(side == Left ? "L" : "R", 0, (int) (cy - 8.0f), 18, 16, juce::Justification::centred);
+    g.drawText(LocaleForms::channelLetter(side == Left), 0, (int) (cy - 8.0f), 18, 16, juce::Justification::centred);
 
     g.setColour(text.withAlpha((juce::uint8) 0x26));
     g.fillRoundedRectangle(trackX, cy - 1.25f, L, 2.5f, 1.25f);

@@ -144,6 +144,10 @@ HearingTestFlowView::HearingTestFlowView(TessalyProcessor* processorIn, bool for
     breakpointModal->onResume = [this] { handleResume(); };
     breakpointModal->onSaveAndExit = [this] { handleBreakpointSaveAndExit(); };
     breakpointModal->onConcludeNow = [this] { handleConcludeNow(); };
+    // The card covers the screen's controls, readouts and spectrogram only in part at the window's
+    // sizes: while a break stands the screen's panel is put away rather than shown cut at the
+    // card's edges (nothing on it takes a click under the overlay anyway).
+    breakpointModal->onShownChanged = [this](bool shown) { contentPanel->setVisible(!shown); };
 
     if (sheets.makeAuditionSheet)
         manualAuditionPanel = sheets.makeAuditionSheet(processor);
@@ -197,6 +201,7 @@ HearingTestFlowView::~HearingTestFlowView()
     breakpointModal->onResume = nullptr;
     breakpointModal->onSaveAndExit = nullptr;
     breakpointModal->onConcludeNow = nullptr;
+    breakpointModal->onShownChanged = nullptr;
     if (manualAuditionPanel != nullptr)
     {
         manualAuditionPanel->onClosed = nullptr;

@@ -54,4 +54,13 @@ void fillDemo(juce::Component& preview, TessalyProcessor& processor)
     screen.updateActiveDataLabels();
     screen.resized();
 }
+
+void fillBreakDemo(juce::Component& preview, TessalyProcessor& processor)
+{
+    fillDemo(preview, processor);
+    if (auto* session = processor.getTestSession())
+        session->showStandingBreak(2);
+    if (auto* host = dynamic_cast<Host*>(&preview))
+        host->screen.applyDemoOverlayRoute(juce::var("breakpoint-halfway"));
+}
 } // namespace HearingTestFlowViewPreview

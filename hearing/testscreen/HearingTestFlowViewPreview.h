@@ -13,4 +13,6 @@ namespace HearingTestFlowViewPreview
 std::unique_ptr<juce::Component> create(TessalyProcessor& processor, bool compact);
 /** A paused test at FD 12 (part one, the left ear's second segment) with its readouts and bars. */
 void fillDemo(juce::Component& preview, TessalyProcessor& processor);
+/** The same test standing at its halfway break of part one, the break card over the screen. */
+void fillBreakDemo(juce::Component& preview, TessalyProcessor& processor);
 } // namespace HearingTestFlowViewPreview

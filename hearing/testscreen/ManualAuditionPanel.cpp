@@ -1,6 +1,7 @@
 #include "hearing/testscreen/ManualAuditionPanel.h"
 
 #include "services/hearing/engine/HearingTestSession.h"
+#include "common/LocaleForms.h"
 #include "common/LocaleManager.h"
 #include "common/OnboardingDemoTargetIds.h"
 #include "common/TemplateConstantsV2.h"
@@ -216,7 +217,7 @@ void ManualAuditionPanel::updateFrequencyDropdown()
     }
     juce::StringArray items;
     for (const int hz : frequencies)
-        items.add(juce::String(hz) + " Hz");
+        items.add(LocaleForms::withUnit((juce::int64) hz, LocaleForms::Unit::hertz));
     frequencyDropdown->setItems(items); // selects the first item silently
     if (!items.isEmpty())
         frequencyDropdown->syncComboThemeColours();
@@ -227,7 +228,7 @@ int ManualAuditionPanel::getSelectedFrequency() const
 {
     if (frequencyDropdown == nullptr)
         return 0;
-    return frequencyDropdown->getComboBox().getText().upToFirstOccurrenceOf(" Hz", false, false).getIntValue();
+    return LocaleForms::numberOf(frequencyDropdown->getComboBox().getText()).getIntValue();
 }
 
 int ManualAuditionPanel::firstSampleFor(int frequencyHz) const
@@ -327,11 +328,12 @@ void ManualAuditionPanel::updateInfoLabels()
         const auto snapshot = processor->sampler.getSampleDataSnapshot(sample);
         sampleText = snapshot != nullptr ? snapshot->displayName : juce::String("unknown");
         if (snapshot != nullptr && snapshot->sourceSampleRate > 0.0)
-            fileRate = juce::String((juce::int64) snapshot->sourceSampleRate) + " Hz";
+            fileRate = LocaleForms::withUnit((juce::int64) snapshot->sourceSampleRate, LocaleForms::Unit::hertz);
     }
     loadedSampleLabel.setText(withValue("audition_loaded_sample", sampleText));
     sampleRateLabel.setText(withValue("audition_file_sr", fileRate) + " | "
-                            + withValue("audition_host_sr", juce::String((juce::int64) lastHostSampleRate) + " Hz"));
+                            + withValue("audition_host_sr", LocaleForms::withUnit((juce::int64) lastHostSampleRate,
+                                                                                  LocaleForms::Unit::hertz)));
     const auto device = session != nullptr ? session->chosenDeviceName() : juce::String();
     headphoneLabel.setText(
         withValue("audition_headphone", device.isNotEmpty() ? device : text("audition_headphone_none")));

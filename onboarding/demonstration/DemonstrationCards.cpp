@@ -87,12 +87,23 @@ std::vector<juce::Rectangle<float>> DemonstrationPanel::InstructionCard::bulletT
     return boxes;
 }
 
+juce::Rectangle<float> DemonstrationPanel::InstructionCard::paragraphBoxFor(int width) const
+{
+    const bool narrow = width < narrowBelow;
+    return juce::Rectangle<int>(22, 24, juce::jmax(juce::jmax(width - 32, 0) - 12, 0), narrow ? 84 : 50).toFloat();
+}
+
 juce::Font DemonstrationPanel::InstructionCard::bulletFontFor(int width) const
 {
-    // The bullets are set alike, at the size the longest of them fits at, so that none reads
-    // smaller than the others.
+    // The paragraph and the bullets are set alike, at the size the longest of them fits at, so
+    // that none reads smaller than the others.
     const auto boxes = bulletTextBoxesFor(width);
     juce::Font font(16.0f);
+    if (!lines.isEmpty())
+    {
+        const auto box = paragraphBoxFor(width);
+        font = TextFit::layout(lines[0], font, box.getWidth(), box.getHeight(), width < narrowBelow ? 4 : 3).font;
+    }
     for (size_t i = 0; i < boxes.size(); ++i)
     {
         const auto laid = TextFit::layout(lines[(int) i + 1], juce::Font(16.0f), boxes[i].getWidth(),
@@ -110,15 +121,13 @@ void DemonstrationPanel::InstructionCard::paintContent(juce::Graphics& g)
 
     const int w = getWidth();
     const bool narrow = w < narrowBelow;
-    const int inner = juce::jmax(w - 32, 0);
-
-    g.setColour(Theme::readableText(TC::Text::PRIMARY));
-    TextFit::draw(g, lines[0], juce::Rectangle<int>(22, 24, juce::jmax(inner - 12, 0), narrow ? 84 : 50).toFloat(),
-                  juce::Font(16.0f), juce::Justification::centred, narrow ? 4 : 3, this);
 
     const auto dots = bulletDotsFor(w);
     const auto boxes = bulletTextBoxesFor(w);
     const auto bulletFont = bulletFontFor(w);
+
+    g.setColour(Theme::readableText(TC::Text::PRIMARY));
+    TextFit::draw(g, lines[0], paragraphBoxFor(w), bulletFont, juce::Justification::centred, narrow ? 4 : 3, this);
     for (size_t i = 0; i < dots.size(); ++i)
     {
         const auto dot = dots[i];
@@ -201,7 +210,12 @@ void DemonstrationPanel::MasterToggleCard::paintContent(juce::Graphics& g)
     const int hintHeight = juce::jmin(h - titleHeight - switchRow, 30, inside - titleHeight - switchRow);
     g.setColour(Theme::readableText(TC::Text::SECONDARY));
     const auto hint = text("demo_toggle_hint");
-    const int inset = wide ? 8 : 4;
+    // In from the sides also as far as the rounded corners close in at the hint's lowest line.
+    const int hintBottom = titleHeight + switchRow + juce::jmax(hintHeight, 0);
+    const float intoCorner = juce::jlimit(0.0f, cornerRadius, (float) hintBottom - ((float) h - cornerRadius));
+    const int cornerInset = (int) std::ceil(
+        cornerRadius - std::sqrt(cornerRadius * cornerRadius - intoCorner * intoCorner) + borderThickness + 2.0f);
+    const int inset = juce::jmax(wide ? 8 : 4, cornerInset);
     TextFit::draw(
         g, hint,
         juce::Rectangle<int>(inset, titleHeight + switchRow, juce::jmax(w - 2 * inset, 0), juce::jmax(hintHeight, 0))

@@ -30,7 +30,10 @@ public:
     std::vector<juce::Rectangle<float>> bulletDotsFor(int width) const;
     /** The box of each bullet's text at a width, beside its dot. */
     std::vector<juce::Rectangle<float>> bulletTextBoxesFor(int width) const;
-    /** The one size every bullet is set in at a width: the size the longest of them fits at. */
+    /** The box of the paragraph above the bullets at a width. */
+    juce::Rectangle<float> paragraphBoxFor(int width) const;
+    /** The one size the paragraph and every bullet are set in at a width: the size the longest
+        of them fits at. */
     juce::Font bulletFontFor(int width) const;
 
     void paintContent(juce::Graphics& g) override;

@@ -6,6 +6,7 @@
 
 #include "assistant/panel/AIChatPanel.h"
 #include "common/DetachedThread.h"
+#include "common/LocaleForms.h"
 #include "common/LocaleManager.h"
 #include "common/LocaleNumbers.h"
 #include "common/PathConstants.h"
@@ -203,9 +204,11 @@ void DemonstrationPanel::handleVeziRozozaResponse(const PresetNetworkService::Pr
     if (response.hearing_test_frequencies > 0)
         statusCard->addInfoLine(text("demo_test_points"), juce::String(response.hearing_test_frequencies));
     if (response.hearing_loss_avg_db > 0.0)
-        statusCard->addInfoLine(text("demo_avg_loss"), decimal(response.hearing_loss_avg_db) + " dB");
+        statusCard->addInfoLine(text("demo_avg_loss"), LocaleForms::withUnit(decimal(response.hearing_loss_avg_db),
+                                                                             LocaleForms::Unit::decibel));
     if (response.hearing_loss_max_db > 0.0)
-        statusCard->addInfoLine(text("demo_max_loss"), decimal(response.hearing_loss_max_db) + " dB");
+        statusCard->addInfoLine(text("demo_max_loss"), LocaleForms::withUnit(decimal(response.hearing_loss_max_db),
+                                                                             LocaleForms::Unit::decibel));
     if (response.limiter_category.isNotEmpty())
         statusCard->addInfoLine(text("demo_category"), response.limiter_category);
     if (response.recommended_drive > 0.0)
@@ -213,7 +216,8 @@ void DemonstrationPanel::handleVeziRozozaResponse(const PresetNetworkService::Pr
     const auto& frequencies = response.profile_data.frequencies;
     if (!frequencies.empty())
         statusCard->addInfoLine(text("demo_freq_range"), juce::String((int) frequencies.front()) + "-"
-                                                             + juce::String((int) frequencies.back()) + " Hz");
+                                                             + LocaleForms::withUnit((juce::int64) frequencies.back(),
+                                                                                     LocaleForms::Unit::hertz));
 
     chatPanel->setInputEnabled(false);
     setChatStatus(text("demo_ready"));

@@ -5,6 +5,7 @@
 
 #include "presets/browser/PresetPanel.h"
 
+#include "common/LocaleForms.h"
 #include "common/LocaleManager.h"
 #include "common/PathConstants.h"
 #include "net/PresetCrudResult.h"
@@ -28,7 +29,8 @@ juce::String text(const char* key)
 
 juce::String savedMessage(const char* labelKey, const juce::String& name)
 {
-    return text(labelKey) + " '" + name + "' " + text("presetpanel_saved_successfully");
+    return text(labelKey) + " " + LocaleForms::quoted(name, "quoted_preset_name") + " "
+           + text("presetpanel_saved_successfully");
 }
 
 juce::String countTail(int count)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/LocaleManager.h"
+#include "common/LocaleForms.h"
 #include "common/LocaleNumbers.h"
 
 #include <juce_events/juce_events.h>
@@ -163,6 +164,40 @@ TEST_F(LocaleManagerTest, FiguresTakeTheShownLanguagesDecimalMark)
         EXPECT_EQ(LocaleNumbers::shown(-0.5, 2), juce::String("-0") + mark + "50");
         // Only a point between two digits is a decimal mark.
         EXPECT_EQ(LocaleNumbers::withShownMark("12.00 dB. a.b .5"), juce::String("12") + mark + "00 dB. a.b .5");
+    }
+    shownLocale.loadLocale("en");
+}
+
+TEST_F(LocaleManagerTest, UnitsChannelLettersAndQuotedNamesTakeTheShownLanguagesForms)
+{
+    // A number keeps its unit on its line (a no-break space between them), the unit and the
+    // channel letters are the language's own, and a quoted name is never split.
+    const auto nbsp = juce::String::charToString((juce::juce_wchar) 0x00A0);
+    struct Case
+    {
+        const char* language;
+        const char* hertz;
+        const char* decibel;
+        const char* kilohertz;
+        const char* left;
+        const char* quotedName;
+    };
+    auto& shownLocale = LocaleManager::getInstance();
+    for (const auto& c : {Case{"en", "500 Hz", "-12.5 dB", "20 kHz", "L", "\"Evening Walk\""},
+                          Case{"ru", "500 Гц", "-12,5 дБ", "20 кГц", "Л", "«Evening Walk»"},
+                          Case{"jp", "500 Hz", "-12.5 dB", "20 kHz", "L", "「Evening Walk」"},
+                          Case{"de", "500 Hz", "-12,5 dB", "20 kHz", "L", "„Evening Walk“"},
+                          Case{"fr", "500 Hz", "-12,5 dB", "20 kHz", "G", "« Evening Walk »"}})
+    {
+        SCOPED_TRACE(c.language);
+        shownLocale.loadLocale(c.language);
+        const auto unbroken = [&nbsp](const char* text) { return juce::String::fromUTF8(text).replace(" ", nbsp); };
+        EXPECT_EQ(LocaleForms::withUnit((juce::int64) 500, LocaleForms::Unit::hertz), unbroken(c.hertz));
+        EXPECT_EQ(LocaleForms::withUnit(-12.5, 1, LocaleForms::Unit::decibel), unbroken(c.decibel));
+        EXPECT_EQ(LocaleForms::withUnit("20", LocaleForms::Unit::kilohertz), unbroken(c.kilohertz));
+        EXPECT_EQ(LocaleForms::numberOf(LocaleForms::withUnit((juce::int64) 500, LocaleForms::Unit::hertz)), "500");
+        EXPECT_EQ(LocaleForms::channelLetter(true), juce::String::fromUTF8(c.left));
+        EXPECT_EQ(LocaleForms::quoted("Evening Walk"), unbroken(c.quotedName));
     }
     shownLocale.loadLocale("en");
 }

@@ -95,6 +95,23 @@ class TextTablesTest(unittest.TestCase):
         self.assertIn('TESSALY_TEXT_TABLE(label,\n    "say \\"hi\\"\\n",',
                       generator.inc_table("locale-strings", [("label", ['say "hi"\n'] * 7)]))
 
+    def test_japanese_breaks_leave_no_kana_alone_and_split_no_word(self):
+        hint = generator.LINE_BREAK_HINT
+        cases = [
+            # (text, the places a line may break, "|")
+            ("チェックしなくても進めます。", "チェック|し|な|く|て|も|進めます。"),  # no lone kana, no split word
+            ("AIプリセットアシスタントが準備しました", "AIプリセットアシスタント|が|準|備|しました"),
+            ("押してから「続ける」で進めてください", "押|し|て|か|ら|「続ける」|で|進|め|て|ください"),
+            # a compound longer than a line breaks, three characters in from either end at least, and
+            # a line may break after a full-width colon before a figure
+            ("オーディオインターフェース：50〜70%から", "オーディ|オ|イ|ン|ター|フェース：|50〜70%から"),
+            ("一行目の文章です。\n二行目の文章です。", "一|行|目|の|文章です。\n二|行|目|の|文章です。"),
+        ]
+        for text, expected in cases:
+            with self.subTest(text=text):
+                self.assertEqual(generator.japanese_line_breaks(text).replace(hint, "|"), expected)
+        self.assertEqual(generator.japanese_line_breaks("短いラベルです"), "短いラベルです")  # a label stays whole
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -1,5 +1,6 @@
 #include "ui/dialogs/DialogPreviews.h"
 
+#include "common/LocaleForms.h"
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
 #include "ui/dialogs/CustomConfirmDialog.h"
@@ -84,8 +85,9 @@ std::unique_ptr<juce::Component> createNoticePreview()
 {
     return std::make_unique<DialogPreview>(
         CustomNoticeDialog::defaultWidth, CustomNoticeDialog::defaultHeight, [](juce::Component* parent) {
-            return CustomNoticeDialog::show(parent, text("presetpanel_saved_title"),
-                                            "\"Evening Walk\" " + text("presetpanel_saved_successfully"), {});
+            return CustomNoticeDialog::show(
+                parent, text("presetpanel_saved_title"),
+                LocaleForms::quoted("Evening Walk") + " " + text("presetpanel_saved_successfully"), {});
         });
 }
 
@@ -93,10 +95,10 @@ std::unique_ptr<juce::Component> createInputPreview()
 {
     return std::make_unique<DialogPreview>(
         CustomInputDialog::defaultWidth, CustomInputDialog::defaultHeight, [](juce::Component* parent) {
-            return CustomInputDialog::show(parent, text("profile_browser_rename_title"),
-                                           text("profile_browser_rename_prompt") + " \"Evening Walk\"", "Evening Walk",
-                                           {}, text("common_ok"), text("common_cancel"),
-                                           text("profile_browser_rename_label"));
+            return CustomInputDialog::show(
+                parent, text("profile_browser_rename_title"),
+                text("profile_browser_rename_prompt") + " " + LocaleForms::quoted("Evening Walk"), "Evening Walk", {},
+                text("common_ok"), text("common_cancel"), text("profile_browser_rename_label"));
         });
 }
 std::unique_ptr<juce::Component> createTextFieldsPreview()

@@ -1,5 +1,6 @@
 #include "ui/widgets/GridComponent.h"
 
+#include "common/LocaleForms.h"
 #include "common/LocaleNumbers.h"
 #include "common/TemplateConstantsV2.h"
 
@@ -444,7 +445,9 @@ void GridComponent::drawLabels(juce::Graphics& g)
         if (yAxis.unit == "%")
             text = juce::String(static_cast<int>(v)) + "%";
         else if (yAxis.unit == "dB")
-            text = (yAxis.step < 1.0f ? LocaleNumbers::shown(v, 1) : juce::String(static_cast<int>(v))) + " dB";
+            text = LocaleForms::withUnit(yAxis.step < 1.0f ? LocaleNumbers::shown(v, 1)
+                                                           : juce::String(static_cast<int>(v)),
+                                         LocaleForms::Unit::decibel);
         else
             text = std::abs(v - std::round(v)) < 0.01f ? juce::String(static_cast<int>(v)) : LocaleNumbers::shown(v, 1);
         const auto area = compactMode ? juce::Rectangle<float>(2.0f, y - 7.0f, 29.0f, 14.0f)

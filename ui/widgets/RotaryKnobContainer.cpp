@@ -143,10 +143,12 @@ RotaryKnobContainer::RotaryKnobContainer(const juce::String& titleText)
     addAndMakeVisible(nameLabel);
     addAndMakeVisible(valueLabel);
     updateValueDisplay();
+    LocaleManager::getInstance().addLocaleListener(this);
 }
 
 RotaryKnobContainer::~RotaryKnobContainer()
 {
+    LocaleManager::getInstance().removeLocaleListener(this);
     knob.removeListener(this);
     knob.setLookAndFeel(nullptr);
 }
@@ -185,6 +187,11 @@ void RotaryKnobContainer::valueTyped()
         knob.setValue(typed, juce::sendNotificationSync);
     else
         updateValueDisplay(); // refused: the read-out shows the current value again
+}
+
+void RotaryKnobContainer::localeChanged()
+{
+    updateValueDisplay(); // the decimal mark follows the language
 }
 
 void RotaryKnobContainer::updateValueDisplay()

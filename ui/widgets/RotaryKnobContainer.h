@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/LocaleListener.h"
 #include "ui/widgets/KitLookAndFeel.h"
 #include "ui/theme/ThemeRefreshable.h"
 
@@ -10,12 +11,13 @@
 /** A self-contained knob block: a rotary slider drawn as a thin arc with a value arc and a
     pointer dot, an editable read-out of the value inside the knob, and a name label under the
     knob whose text shrinks, and if need be breaks onto two lines, to fit its width. The read-out
-    is the container's own: it formats the value (never with the unit) and parses what the user
-    types into it. */
+    is the container's own: it formats the value (never with the unit) in the shown language's form,
+    written again as the language changes, and parses what the user types into it. */
 class RotaryKnobContainer : public juce::Component,
                             public juce::SettableTooltipClient,
                             public Theme::ThemeRefreshable,
-                            public juce::Slider::Listener
+                            public juce::Slider::Listener,
+                            public LocaleListener
 {
 public:
     /** Draws the knob from the owner's size factor. */
@@ -65,6 +67,7 @@ public:
 
     void refreshThemeColours() override;
     void sliderValueChanged(juce::Slider* slider) override;
+    void localeChanged() override;
 
     void paint(juce::Graphics& g) override;
     void resized() override;

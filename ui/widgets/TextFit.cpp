@@ -165,6 +165,14 @@ void keepEnds(juce::StringArray& parts, int minimum)
     }
 }
 
+/** Whether a piece is a number and nothing else ("5. ", "500 "): it never ends a line before
+    the word it counts or numbers. */
+bool isNumberAlone(const juce::StringArray& parts)
+{
+    const auto text = parts.joinIntoString({}).trim();
+    return text.isNotEmpty() && juce::CharacterFunctions::isDigit(text[0]) && text.containsOnly("0123456789.,:");
+}
+
 /** The pieces a line may break after: a word with the spaces that follow it, or a word up to and
     including a hyphen (or katakana middle dot) inside it; each split further where a line may
     break inside CJK text, which it does only when the piece is too wide for a line of its own.
@@ -207,6 +215,18 @@ std::vector<juce::StringArray> breakablePieces(const juce::String& paragraph, bo
     keepEnds(piece, strict ? 2 : 1);
     if (!piece.isEmpty())
         pieces.push_back(piece);
+    // A number goes onto the line of the word after it ("5. / SETUP" never breaks).
+    for (size_t i = 0; i + 1 < pieces.size();)
+    {
+        if (!isNumberAlone(pieces[i]))
+        {
+            ++i;
+            continue;
+        }
+        auto& next = pieces[i + 1];
+        next.set(0, pieces[i].joinIntoString({}) + next[0]);
+        pieces.erase(pieces.begin() + (std::ptrdiff_t) i);
+    }
     return pieces;
 }
 
@@ -315,6 +335,33 @@ juce::String withoutBreakHints(const juce::String& text)
     return result;
 }
 
+/** The text with the spaces of each short quoted name („ICH HÖRE ES“, «Вечерняя прогулка»,
+    "Evening Walk") made no-break ones: no line break splits a name the text quotes. */
+juce::String withUnbrokenQuotes(const juce::String& text)
+{
+    constexpr int longestName = 32;
+    static const juce::String openers = juce::CharPointer_UTF8("\xe2\x80\x9e\xc2\xab\xe2\x80\x9c\""); // „ « “ "
+    static const juce::String closers = juce::CharPointer_UTF8("\xe2\x80\x9c\xc2\xbb\xe2\x80\x9d\""); // “ » ” "
+    if (!text.containsAnyOf(openers))
+        return text;
+    auto result = text;
+    for (int i = 0; i < result.length(); ++i)
+    {
+        const int kind = openers.indexOfChar(result[i]);
+        if (kind < 0)
+            continue;
+        const int end = result.indexOfChar(i + 1, closers[kind]);
+        if (end < 0)
+            break;
+        if (end - i - 1 <= longestName)
+            for (int k = i + 1; k < end; ++k)
+                if (result[k] == ' ')
+                    result = result.replaceSection(k, 1, juce::String::charToString((juce::juce_wchar) 0x00A0));
+        i = end;
+    }
+    return result;
+}
+
 int linesThatFit(const juce::Font& font, float height, int maximumLines)
 {
     const int room = std::max(1, (int) std::floor((height + tolerance) / font.getHeight()));
@@ -337,7 +384,7 @@ Layout layout(const juce::String& original, juce::Font font, float width, float 
     result.font = font;
     if (original.isEmpty())
         return result;
-    const auto text = withoutBreakHints(original);
+    const auto text = withUnbrokenQuotes(withoutBreakHints(original));
     const float size = font.getHeight();
     const auto fitted = [&](const juce::Font& candidate, bool strict, Lines& broken) {
         bool tooWide = false;

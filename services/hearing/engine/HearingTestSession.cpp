@@ -1063,3 +1063,9 @@ void HearingTestSession::showPosition(int fdSampleNumber, float levelDb)
     test.levelDb.announce(levelDb);
     test.active.setQuietly(false);
 }
+
+void HearingTestSession::showStandingBreak(int type)
+{
+    test.breakType.announce(type);
+    test.breakShowing.announce(true);
+}

@@ -390,6 +390,9 @@ public:
     /** A picture's position: the stimulus set up at the FD sample number of part one, its frequency
         and ear from the stimulus matrix, at the level; not running. */
     void showPosition(int fdSampleNumber, float levelDb);
+    /** A picture's break: the break of the type (BreakpointModal's) stands, as the engine leaves it
+        at a progress checkpoint. */
+    void showStandingBreak(int type);
 
 private:
     void notify(Notice notice, Problem problem = Problem::none, const juce::String& text = {});

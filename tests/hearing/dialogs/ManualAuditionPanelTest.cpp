@@ -10,6 +10,12 @@
 
 namespace
 {
+/** A figure with its unit, as the panel writes it: a no-break space keeps them on one line. */
+juce::String hz(juce::int64 value)
+{
+    return juce::String(value) + juce::String(juce::CharPointer_UTF8("\xc2\xa0Hz"));
+}
+
 using namespace enginetest;
 namespace TestIds = OnboardingDemoTargetIds::Tessaly::Test;
 
@@ -87,8 +93,8 @@ TEST_F(AuditionTest, ListHoldsEachFrequencyOfTheEarOnceAndTheLinesUseItsLowestSa
                 expected.insert(frequencyOf(n));
         ASSERT_GT(expected.size(), 3u);
         juce::StringArray want;
-        for (int hz : expected)
-            want.add(juce::String(hz) + " Hz");
+        for (int frequency : expected)
+            want.add(hz(frequency));
         EXPECT_EQ(listed(), want) << "ascending, without repeats";
         EXPECT_EQ(panel->getFrequencyDropdown()->getComboBox().getSelectedItemIndex(), 0);
 
@@ -99,7 +105,7 @@ TEST_F(AuditionTest, ListHoldsEachFrequencyOfTheEarOnceAndTheLinesUseItsLowestSa
         ASSERT_NE(snapshot, nullptr);
         EXPECT_EQ(panel->getLoadedSampleLabel().getText(), "Loaded Sample: " + snapshot->displayName);
         EXPECT_EQ(panel->getSampleRateLabel().getText(),
-                  "File: " + juce::String((int) snapshot->sourceSampleRate) + " Hz | Host: 48000 Hz");
+                  "File: " + hz((int) snapshot->sourceSampleRate) + " | Host: " + hz(48000));
         EXPECT_EQ(panel->getHeadphoneLabel().getText(), "Headphone: N/A");
 
         if (juce::String(ear) == "Left")
@@ -223,23 +229,20 @@ TEST_F(AuditionTest, OpeningReadsTheSettingsAndClosingWritesNothing)
 TEST_F(AuditionTest, HostRateChangesShowAtTheNextTick)
 {
     panel->show();
-    EXPECT_TRUE(panel->getSampleRateLabel().getText().endsWith("Host: 48000 Hz"));
+    EXPECT_TRUE(panel->getSampleRateLabel().getText().endsWith("Host: " + hz(48000)));
     const struct
     {
         double rate;
-        const char* shownHost;
-    } ticks[] = {{48000.5, "Host: 48000 Hz"},
-                 {44100.0, "Host: 44100 Hz"},
-                 {44100.9, "Host: 44100 Hz"},
-                 {44102.0, "Host: 44102 Hz"}};
-    juce::String shown = "Host: 48000 Hz";
+        juce::int64 shownHost;
+    } ticks[] = {{48000.5, 48000}, {44100.0, 44100}, {44100.9, 44100}, {44102.0, 44102}};
+    juce::String shown = "Host: " + hz(48000);
     for (const auto& t : ticks)
     {
         processor->hostSampleRate.store(t.rate);
         EXPECT_TRUE(panel->getSampleRateLabel().getText().endsWith(shown)) << "not before the tick";
         panel->timerCallback();
-        shown = t.shownHost;
-        EXPECT_TRUE(panel->getSampleRateLabel().getText().endsWith(t.shownHost))
+        shown = "Host: " + hz(t.shownHost);
+        EXPECT_TRUE(panel->getSampleRateLabel().getText().endsWith(shown))
             << t.rate << ": " << panel->getSampleRateLabel().getText();
     }
 }

@@ -127,10 +127,12 @@ TEST_F(NavigationTest, TheHomeRowHoldsBothTextsClearOfThePillsEndsInEveryLanguag
         int right = 0;
         for (auto* pill : {&nav.takeNewTestButton, &nav.testAnonymouslyButton})
         {
-            // Set no smaller than the fit rule allows, and with half the height free at each end.
+            // Set no smaller than the fit rule allows, and with half the height free at each end;
+            // three quarters where the texts leave the row room for it (French, Portuguese).
             EXPECT_GE(pill->getFontSize(), 14.0f * TextFit::floorScale);
             const juce::Font font(pill->getFontSize(), juce::Font::bold);
-            EXPECT_GE((float) pill->getWidth(), font.getStringWidthFloat(pill->getButtonText()) + 34.0f)
+            const float ends = language == "fr" || language == "pt" ? 51.0f : 34.0f;
+            EXPECT_GE((float) pill->getWidth(), font.getStringWidthFloat(pill->getButtonText()) + ends)
                 << pill->getButtonText();
             EXPECT_EQ(pill->getShownFontSize(), pill->getFontSize());
             EXPECT_GT(pill->getX(), right);
@@ -139,7 +141,7 @@ TEST_F(NavigationTest, TheHomeRowHoldsBothTextsClearOfThePillsEndsInEveryLanguag
         EXPECT_LE(right, 350);
 
         // The wide row gives the owner's sizes back, and its test-anonymously pill grows where the
-        // row has room, so that TESTER ANONYMEMENT and TESTAR ANONIMAMENTE keep off its ends.
+        // row has room, so that its text keeps off its ends.
         nav.compactMode = false;
         nav.setBounds(0, 0, 920, 40);
         EXPECT_EQ(nav.takeNewTestButton.getFontSize(), 14.0f);
@@ -154,6 +156,34 @@ TEST_F(NavigationTest, TheHomeRowHoldsBothTextsClearOfThePillsEndsInEveryLanguag
             right = pill->getRight();
         }
         EXPECT_LE(right, 920);
+    }
+    LocaleManager::getInstance().loadLocale("en");
+}
+
+TEST_F(NavigationTest, TheStepTabsShareOneSizeAndEachTextStandsOnOneLineInEveryLanguage)
+{
+    // The running window's row: home and the five steps. Every tab reads at its neighbours' size,
+    // on one line clear of its rounded ends, so no "5." stands alone above its word.
+    for (const auto& language : LocaleManager::languageCodes())
+    {
+        SCOPED_TRACE(language);
+        LocaleManager::getInstance().loadLocale(language);
+        TopNavigationPanel nav;
+        nav.refreshButtonTexts();
+        showOnly(nav, {&nav.takeNewTestButton, &nav.informationButton, &nav.setupButton, &nav.testButton,
+                       &nav.resultsButton, &nav.demonstrationButton});
+        nav.setBounds(0, 0, 920, 40);
+        const float size = nav.demonstrationButton.getFontSize();
+        EXPECT_GE(size, 14.0f * TextFit::floorScale - 0.01f);
+        for (auto* step :
+             {&nav.informationButton, &nav.setupButton, &nav.testButton, &nav.resultsButton, &nav.demonstrationButton})
+        {
+            EXPECT_FLOAT_EQ(step->getFontSize(), size) << step->getButtonText();
+            EXPECT_FLOAT_EQ(step->getShownFontSize(), size) << step->getButtonText();
+            const juce::Font font(size, juce::Font::bold);
+            EXPECT_LE(font.getStringWidthFloat(step->getButtonText()) + 40.0f, (float) step->getWidth() + 0.5f)
+                << step->getButtonText() << " clear of the rounded ends on one line";
+        }
     }
     LocaleManager::getInstance().loadLocale("en");
 }

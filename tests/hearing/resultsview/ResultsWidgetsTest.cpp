@@ -148,7 +148,8 @@ TEST_F(ResultsWidgetTest, TableRowsTakeTheFirstEntryWithin1HzAndTheMarksFollowTh
     EXPECT_FALSE(table.hasOutlierMark()) << "250 Hz is no row of the table";
     for (int row : {2, 4, 5})
         EXPECT_EQ(table.getCellText(row, 1), "-");
-    EXPECT_EQ(table.getCellText(2, 0), "500 Hz");
+    EXPECT_EQ(table.getCellText(2, 0), juce::String::fromUTF8("500\u00a0Hz"))
+        << "the number keeps its unit on its line";
 
     const struct
     {

@@ -187,7 +187,7 @@ TEST_F(ProfileFormTest, TheLevelDialogOpensOnTheLevelAndSavesAChoice)
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->getParentComponent(), &host);
     EXPECT_EQ(dialog->getBounds(), R(275, 190, 450, 420));
-    EXPECT_EQ(dialog->dropDown->getComboBox().getText(), "112 dB");
+    EXPECT_EQ(dialog->dropDown->getComboBox().getText(), juce::String::fromUTF8("112\u00a0dB"));
     form->adjustReferenceLevelButton.onClick(); // a second press opens nothing
     EXPECT_EQ(form->calibrationLevelDialog.get(), dialog);
 

@@ -127,6 +127,26 @@ TEST_F(Rendering, DepthLabelsDropBelowTheirAnchorsWhenTheLevelAxisStandsAtTheBac
     EXPECT_EQ(report.depthLabelBoxes[1].getX(), (int) (ctx.offsetX + ctx.fitScale * d.x) + 6);
 }
 
+TEST_F(Rendering, TheWarpSlidersThumbKeepsClearOfTheFrequencyLabels)
+{
+    // The wide views: the thumb sits at the slider's middle, below the "200" above it.
+    for (const int projection : {0, 1})
+        for (const auto& size : {juce::Point<int>{700, 250}, juce::Point<int>{340, 250}})
+        {
+            SCOPED_TRACE(juce::String(projection) + " " + size.toString());
+            s.projectionMode = projection;
+            s.setSize(size.x, size.y);
+            s.resized();
+            const auto& report = paint();
+            const auto slider = s.warpSlider.getBounds();
+            const auto thumb = juce::Rectangle<int>(slider.getX(), slider.getCentreY() - 6, slider.getWidth(), 12);
+            ASSERT_FALSE(report.drawnLabels.empty());
+            for (const auto& label : report.drawnLabels)
+                EXPECT_FALSE(label.box.intersects(thumb))
+                    << label.text << " " << label.box.toString() << " thumb " << thumb.toString();
+        }
+}
+
 TEST_F(Rendering, WarpZoneFollowsThePointerAndTheWheel)
 {
     const int h = s.getHeight();
@@ -177,7 +197,7 @@ TEST_F(Rendering, ControlRowLayout)
     EXPECT_EQ(s.channelButtons[3]->getBounds(), juce::Rectangle<int>(197, 3, 44, 22)); // "MID" fits 44
     EXPECT_EQ(s.channelButtons[4]->getBounds(), juce::Rectangle<int>(246, 3, 44, 22));
     EXPECT_FALSE(s.titleLabel.isVisible());
-    EXPECT_EQ(s.warpSlider.getBounds(), juce::Rectangle<int>(93, 225, 100, 20));
+    EXPECT_EQ(s.warpSlider.getBounds(), juce::Rectangle<int>(93, 229, 100, 20)) << "in the lower part of its zone";
 
     s.setSize(700, 250);
     EXPECT_EQ(s.channelButtons[3]->getX(), 557);

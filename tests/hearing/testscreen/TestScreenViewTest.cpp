@@ -285,6 +285,41 @@ TEST_F(ScreenView, DestructionWithAnythingPendingIsHarmless)
     }
 }
 
+TEST_F(ScreenView, UnderABreakNothingShowsCutAtTheCardsEdges)
+{
+    // At the window's sizes the card covers the Heard button, the bars, the readouts and the
+    // transport bar only in part: the screen's panel is put away while the break stands, so
+    // whatever still shows lies wholly inside the card or wholly beside it, and the panel comes
+    // back when the break ends.
+    localTest();
+    makeScreen(recordingSheets());
+    for (const auto& size : {juce::Point<int>{920, 656}, juce::Point<int>{920, 720}, juce::Point<int>{960, 800}})
+    {
+        SCOPED_TRACE(size.toString());
+        layOut(size.x, size.y, false);
+        screen->applyDemoOverlayRoute(juce::var("breakpoint-halfway"));
+        auto& modal = *screen->getBreakpointModal();
+        ASSERT_TRUE(modal.isShown());
+        const auto card = modal.getCardBounds() + modal.getPosition();
+        std::function<void(juce::Component&)> check = [&](juce::Component& parent) {
+            for (auto* child : parent.getChildren())
+            {
+                if (!child->isShowing() || child == &modal)
+                    continue;
+                const auto bounds = screen->getLocalArea(child->getParentComponent(), child->getBounds());
+                EXPECT_TRUE(card.contains(bounds) || !card.intersects(bounds))
+                    << child->getName() << " " << bounds.toString() << " beside card " << card.toString();
+                check(*child);
+            }
+        };
+        check(*screen);
+        EXPECT_FALSE(screen->getHeardButton().isShowing());
+        screen->applyDemoOverlayRoute(juce::var("none"));
+        EXPECT_TRUE(screen->getContentPanel().isVisible());
+        EXPECT_TRUE(screen->getHeardButton().isVisible());
+    }
+}
+
 TEST_F(ScreenView, TargetsAndTheOverlayRoute)
 {
     localTest();

@@ -15,6 +15,7 @@
 using juce::Point;
 using tessaly::test::mouseAt;
 using tessaly::test::pumpFor;
+using tessaly::test::pumpUntil;
 
 namespace
 {
@@ -68,13 +69,18 @@ TEST_F(DemonstrationCards, TheSwitchCardsHintStaysInsideItsFrameInEveryLanguage)
     // The compact column's short card and the full layout's wide one.
     DemonstrationPanel::MasterToggleCard card;
     for (const auto& language : LocaleManager::languageCodes())
-        for (const auto& [width, height, wide] : {std::tuple{338, 95, false}, std::tuple{266, 120, true}})
+        for (const auto& [width, height, wide] :
+             {std::tuple{338, 95, false}, std::tuple{328, 95, false}, std::tuple{266, 120, true}})
         {
             SCOPED_TRACE(language + " " + juce::String(width) + "x" + juce::String(height));
             LocaleManager::getInstance().loadLocale(language);
             card.setWide(wide);
             card.setSize(width, height);
+            // Kept in from the rounded corners, the hint still reads whole.
+            juce::StringArray cut;
+            const TextFit::CutWatcher watcher([&cut](const TextFit::Cut& c) { cut.add(c.text); });
             const auto image = tessaly::test::render(card);
+            EXPECT_TRUE(cut.isEmpty()) << cut.joinIntoString(" | ");
             // Along the middle of the bottom frame line the colour changes only gently: no glyph
             // crosses it.
             const int y = height - 2;
@@ -107,6 +113,12 @@ TEST_F(DemonstrationCards, TheBulletsShareOneSizeAndTheSwitchGrowsForItsLabels)
             const auto boxes = card.bulletTextBoxesFor(width);
             ASSERT_EQ(boxes.size(), 3u);
             EXPECT_GE(font.getHeight(), 16.0f * TextFit::floorScale - 0.01f);
+            // The paragraph above reads at the bullets' size, whole, neither larger nor smaller.
+            const auto paragraph = card.paragraphBoxFor(width);
+            const auto laidParagraph = TextFit::layout(card.getLines()[0], font, paragraph.getWidth(),
+                                                       paragraph.getHeight(), width < 521 ? 4 : 3);
+            EXPECT_FALSE(laidParagraph.shrunk) << card.getLines()[0] << " at " << width;
+            EXPECT_FALSE(laidParagraph.cut);
             for (size_t i = 0; i < boxes.size(); ++i)
             {
                 const auto laid = TextFit::layout(card.getLines()[(int) i + 1], font, boxes[i].getWidth(),
@@ -176,6 +188,25 @@ TEST_F(DemonstrationCards, TheSwitchCardFollowsTheSwitchAndTheStatusDotTheLangua
         EXPECT_EQ(status.statusDotColour() == TemplateConstantsV2::Onboarding::STATUS_GREEN, c.green);
     }
     LocaleManager::getInstance().loadLocale("en");
+}
+
+TEST_F(DemonstrationCards, TheOutputKnobWritesItsValueInTheNewLanguageAtOnce)
+{
+    // The language changes while the demonstration is open: the OUTPUT knob's read-out takes the
+    // new language's decimal mark with the listeners' notification, not at the next start.
+    auto& knob = panel->getAudioPlayerCard().getOutputGainKnob();
+    knob.getSlider().setValue(-12.0, juce::sendNotificationSync);
+    auto& locale = LocaleManager::getInstance();
+    for (const auto& [language, expected] :
+         {std::pair{"en", "-12.0"}, std::pair{"de", "-12,0"}, std::pair{"jp", "-12.0"}, std::pair{"ru", "-12,0"},
+          std::pair{"en", "-12.0"}})
+    {
+        SCOPED_TRACE(language);
+        locale.loadLocale(language);
+        EXPECT_TRUE(pumpUntil([&knob, text = juce::String(expected)] {
+            return knob.getValueLabel().getText() == text;
+        })) << knob.getValueLabel().getText();
+    }
 }
 
 TEST_F(DemonstrationCards, TheResponseCardGetsAtMostAboutTwoHundredPoints)

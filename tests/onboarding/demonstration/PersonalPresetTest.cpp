@@ -105,9 +105,11 @@ TEST_F(PersonalPreset, AFinishedTestBecomesTheLoadedFirstVersion)
 
     EXPECT_EQ(panel->getStatusCard().status, "Preset ready: Warm");
     EXPECT_EQ(panel->getStatusCard().title, "Warm");
+    // A figure keeps its unit on its line: a no-break space between them.
+    const auto nbsp = juce::String::charToString((juce::juce_wchar) 0x00A0);
     const std::vector<std::pair<juce::String, juce::String>> expected{
-        {"Source", "Vezi Rozoza"}, {"Test Points", "9"}, {"Avg Loss", "21.3 dB"},
-        {"Category", "soft"},      {"Drive", "1.4"},     {"Freq Range", "125-8000 Hz"}};
+        {"Source", "Vezi Rozoza"}, {"Test Points", "9"}, {"Avg Loss", "21.3" + nbsp + "dB"},
+        {"Category", "soft"},      {"Drive", "1.4"},     {"Freq Range", "125-8000" + nbsp + "Hz"}};
     EXPECT_EQ(infoLines(), expected) << "a loss of 0 adds no line";
     EXPECT_EQ(panel->getChatPanel().getStatusLabel().getText(), "Ready");
     EXPECT_EQ(panel->getChatPanel().getLastGenerationId(), "gen-7");

@@ -64,6 +64,39 @@ TEST_F(TextFitTest, FitsGrowsIntoMoreLinesShrinksToItsFloorAndThenCuts)
     const auto hyphen = TextFit::layout("Zwei-Faktor", font, widthOf("Zwei-") + 1.0f, 40.0f, 2);
     EXPECT_EQ(hyphen.lines, juce::StringArray({"Zwei-", "Faktor"}));
 
+    // A number stays on the line of the word after it: a step's "5." never stands alone, and a
+    // tab too narrow for its word is cut there rather than leaving the number on a line of its own.
+    for (const auto& text : {juce::String("5. PERSONALIZE"), juce::String("500 Hz left ear")})
+    {
+        SCOPED_TRACE(text);
+        const auto number = text.upToFirstOccurrenceOf(" ", false, false);
+        const auto placed =
+            TextFit::layout(text, font, widthOf(text.fromFirstOccurrenceOf(" ", false, false)) * 0.9f, 40.0f, 2);
+        EXPECT_FALSE(placed.lines.contains(number)) << placed.lines.joinIntoString("|");
+        EXPECT_TRUE(placed.lines[0].startsWith(number + " ")) << placed.lines.joinIntoString("|");
+    }
+
+    // A quoted name stays on one line: the break falls before it, not inside it.
+    const auto nbsp = juce::String::charToString((juce::juce_wchar) 0x00A0);
+    for (const auto& [before, quoted] :
+         {std::pair{juce::String::fromUTF8("Drücken Sie bitte "), juce::String::fromUTF8("„ICH HÖRE ES“")},
+          std::pair{juce::String::fromUTF8("Нажмите кнопку "), juce::String::fromUTF8("«Я СЛЫШУ ЗВУК»")},
+          std::pair{juce::String("Press the button "), juce::String("\"I HEARD IT\"")}})
+    {
+        SCOPED_TRACE(quoted);
+        const auto text = before + quoted + ", as soon as";
+        // Room for the words before and the name's first word, not for the whole name after them.
+        const float width =
+            std::max(widthOf(before + quoted.upToFirstOccurrenceOf(" ", false, false)), widthOf(quoted + ", as"))
+            + 1.0f;
+        ASSERT_GT(widthOf(before + quoted), width);
+        const auto placed = TextFit::layout(text, font, width, 80.0f, 4);
+        EXPECT_FALSE(placed.shrunk);
+        EXPECT_TRUE(std::any_of(placed.lines.begin(), placed.lines.end(), [&](const juce::String& line) {
+            return line.contains(quoted.replace(" ", nbsp));
+        })) << placed.lines.joinIntoString("|");
+    }
+
     // French keeps its high punctuation on the line of the word before it: the space there is a
     // no-break space (narrow before ";", "!" and "?"), so a text shrinks before a lone ":" wraps.
     for (const juce::juce_wchar space : {(juce::juce_wchar) 0x00a0, (juce::juce_wchar) 0x202f})
