@@ -642,6 +642,310 @@ private:
     juce::TextEditor body;
 };
 
+/** A Japanese sentence whose last line holds a kana and its full stop alone, and a heading whose
+    last line holds the end of a katakana word; clean: the lines broken a word earlier. */
+class KanaAlone : public Fixture
+{
+public:
+    explicit KanaAlone(bool clean) : mended(clean) {}
+
+    void paint(juce::Graphics& g) override
+    {
+        Fixture::paint(g);
+        g.setColour(TC::Text::PRIMARY);
+        g.setFont(juce::Font(15.0f));
+        const juce::String sentence(
+            juce::CharPointer_UTF8("\xe8\xa8\xad\xe5\xae\x9a\xe3\x82\x92\xe7\xa2\xba\xe8\xaa"
+                                   "\x8d\xe3\x81\x97\xe3\x81\xa6\xe3\x81\x8b\xe3\x82\x89\xe7"
+                                   "\xb6\x9a\xe3\x81\x91\xe3\x81\xa6\xe3\x81\x8f\xe3\x81\xa0"
+                                   "\xe3\x81\x95\xe3\x81\x84\xe3\x80\x82")); // 設定を確認してから続けてください。
+        const juce::String heading(juce::CharPointer_UTF8(
+            "\xe3\x82\xa2\xe3\x82\xb7\xe3\x82\xb9\xe3\x82\xbf\xe3\x83\xb3\xe3\x83\x88"));          // アシスタント
+        const juce::String before(juce::CharPointer_UTF8("\xe6\x96\xb0\xe3\x81\x97\xe3\x81\x84")); // 新しい
+        const auto split = [](const juce::String& text, int fromEnd) {
+            return juce::StringArray{text.dropLastCharacters(fromEnd), text.getLastCharacters(fromEnd)};
+        };
+        drawLines(g, mended ? split(sentence, 6) : split(sentence, 2), 10);
+        drawLines(g, mended ? juce::StringArray{before, heading} : split(before + heading, 2), 64);
+    }
+
+private:
+    static void drawLines(juce::Graphics& g, const juce::StringArray& lines, int y)
+    {
+        for (const auto& line : lines)
+        {
+            g.drawText(line, 20, y, 360, 20, juce::Justification::centredLeft, false);
+            y += 20;
+        }
+    }
+
+    const bool mended;
+};
+
+/** Texts in the forms of English where the language has its own: units in Latin letters after a
+    number (Russian writes Гц, дБ), the channels' letters "L" and "R", and a name in straight
+    quotation marks; clean: each in the language's own form. */
+class LanguageForms : public LabelColumn
+{
+public:
+    explicit LanguageForms(bool clean) : LabelColumn(clean ? ownForms() : englishForms()) {}
+
+private:
+    static juce::StringArray englishForms() { return {"500 Hz  20 Hz-20 kHz", "112 dB", "L", "R", "\"Sony\""}; }
+
+    static juce::StringArray ownForms()
+    {
+        const auto language = currentLanguage();
+        const bool russian = language == "ru";
+        const auto quoted = [&language](const juce::String& name) {
+            if (language == "de")
+                return juce::String(juce::CharPointer_UTF8("\xe2\x80\x9e")) + name
+                       + juce::String(juce::CharPointer_UTF8("\xe2\x80\x9c"));
+            if (language == "ru" || language == "fr" || language == "es")
+                return juce::String(juce::CharPointer_UTF8("\xc2\xab")) + name
+                       + juce::String(juce::CharPointer_UTF8("\xc2\xbb"));
+            return "\"" + name + "\"";
+        };
+        return {russian ? juce::String(juce::CharPointer_UTF8("500 \xd0\x93\xd1\x86  20 \xd0\x93\xd1\x86-20 "
+                                                              "\xd0\xba\xd0\x93\xd1\x86"))
+                        : juce::String("500 Hz  20 Hz-20 kHz"),
+                russian ? juce::String(juce::CharPointer_UTF8("112 \xd0\xb4\xd0\x91")) : juce::String("112 dB"),
+                LocaleManager::getInstance().getString("fft_left"), LocaleManager::getInstance().getString("fft_right"),
+                quoted("Sony")};
+    }
+};
+
+/** Labels of a spectrogram's scale crossed by the thin translucent lines of its slices and by
+    one under a pixel wide: they read well through them. */
+class HairlinesOverLabels : public LabelColumn
+{
+public:
+    HairlinesOverLabels() : LabelColumn({"50%", "100%"}) {}
+
+    void paintOverChildren(juce::Graphics& g) override
+    {
+        g.setColour(TC::Text::PRIMARY.withAlpha(0.3f));
+        for (float x = 18.0f; x < 90.0f; x += 5.0f)
+            g.fillRect(x, 0.0f, 1.0f, (float) getHeight());
+        g.drawHorizontalLine(20, 10.0f, 90.0f);
+        // The newest slice, nearly opaque but under a pixel wide.
+        g.setColour(TC::Text::PRIMARY.withAlpha(0.96f));
+        g.drawLine(10.0f, 10.0f, 90.0f, 50.0f, 0.45f);
+    }
+};
+
+/** A card laid over the lower part of a page: its edge runs through the top half of the page's
+    button label and hides the meter's channel letter beside it but for a sliver; a long line of
+    the page runs on beneath the card from its side. Clean: the card ends above the button and
+    the letter. */
+class CardOverTheAnswer : public Fixture
+{
+public:
+    explicit CardOverTheAnswer(bool clean) : mended(clean)
+    {
+        heard.setButtonText(LocaleManager::getInstance().getString("test_button_heard"));
+        addAndMakeVisible(heard);
+        for (auto* label : {&letter, &line})
+        {
+            label->setColour(juce::Label::textColourId, TC::Text::PRIMARY);
+            label->setBorderSize({});
+            addAndMakeVisible(*label);
+        }
+        letter.setFont(juce::Font(16.0f, juce::Font::bold));
+        letter.setText(LocaleManager::getInstance().getString("fft_left"), juce::dontSendNotification);
+        line.setText(LocaleManager::getInstance().getString("breakpoint_modal_desc_break"), juce::dontSendNotification);
+        addAndMakeVisible(card);
+    }
+
+    void resized() override
+    {
+        line.setBounds(10, 44, 380, 20);
+        heard.setBounds(40, 100, 160, 40);
+        letter.setBounds(222, 104, 20, 30);
+        card.setBounds(mended ? juce::Rectangle<int>(20, 30, 280, 64) : juce::Rectangle<int>(20, 16, 210, 104));
+    }
+
+private:
+    class Card : public juce::Component
+    {
+    public:
+        void paint(juce::Graphics& g) override
+        {
+            g.setColour(TC::CorePalette::ACCENT_PURPLE);
+            g.fillRoundedRectangle(getLocalBounds().toFloat(), 10.0f);
+        }
+    };
+
+    const bool mended;
+    juce::TextButton heard;
+    juce::Label letter, line;
+    Card card;
+};
+
+/** A text drawn at a height of its own in its box. */
+class SizedText : public juce::Component
+{
+public:
+    SizedText(juce::String textToShow, float englishHeight, float height)
+        : text(std::move(textToShow)), english(englishHeight), here(height)
+    {
+    }
+
+    void paint(juce::Graphics& g) override
+    {
+        g.setColour(TC::Text::PRIMARY);
+        g.setFont(juce::Font(inEnglish() ? english : here));
+        g.drawText(text, getLocalBounds(), juce::Justification::centredLeft, false);
+    }
+
+private:
+    juce::String text;
+    float english, here;
+};
+
+/** A paragraph and its bullets, one size in English, here the paragraph at 85 % of its bullets
+    (above the floor); and a component that draws two lines of one size in English, here the
+    second at 85 % of the first. Clean: one size throughout. */
+class MixedSizes : public Fixture
+{
+public:
+    explicit MixedSizes(bool clean) : mended(clean)
+    {
+        for (auto* text : {&paragraph, &firstBullet, &secondBullet})
+            addAndMakeVisible(*text);
+        addAndMakeVisible(pair);
+    }
+
+    void resized() override
+    {
+        paragraph.setBounds(20, 8, 420, 22);
+        firstBullet.setBounds(20, 34, 420, 22);
+        secondBullet.setBounds(20, 60, 420, 22);
+        pair.setBounds(20, 90, 420, 48);
+    }
+
+private:
+    class TwoLines : public juce::Component
+    {
+    public:
+        explicit TwoLines(bool clean) : mended(clean) {}
+
+        void paint(juce::Graphics& g) override
+        {
+            g.setColour(TC::Text::PRIMARY);
+            g.setFont(juce::Font(16.0f));
+            g.drawText(LocaleManager::getInstance().getString("test_button_settings"), 0, 0, getWidth(), 22,
+                       juce::Justification::centredLeft, false);
+            g.setFont(juce::Font(inEnglish() || mended ? 16.0f : 13.6f));
+            g.drawText(LocaleManager::getInstance().getString("test_button_heard"), 0, 24, getWidth(), 22,
+                       juce::Justification::centredLeft, false);
+        }
+
+    private:
+        const bool mended;
+    };
+
+    const bool mended;
+    SizedText paragraph{LocaleManager::getInstance().getString("breakpoint_modal_desc_break"), 16.0f,
+                        mended ? 16.0f : 13.6f};
+    SizedText firstBullet{bullet("test_button_settings"), 16.0f, 16.0f};
+    SizedText secondBullet{bullet("test_button_heard"), 16.0f, 16.0f};
+
+    static juce::String bullet(const char* key)
+    {
+        return juce::String(juce::CharPointer_UTF8("\xe2\x80\xa2 ")) + LocaleManager::getInstance().getString(key);
+    }
+    TwoLines pair{mended};
+};
+
+/** A row of step tabs: one drawn smaller than the others, and one wrapped so that its number
+    stands alone on a line. Clean: every tab on one line at one size. */
+class UnevenTabs : public Fixture
+{
+public:
+    explicit UnevenTabs(bool clean)
+    {
+        const char* keys[] = {"top_nav_setup", "top_nav_test", "top_nav_demonstration", "top_nav_results"};
+        for (int i = 0; i < 4; ++i)
+        {
+            auto* tab = tabs.add(new Tab(LocaleManager::getInstance().getString(keys[i]),
+                                         clean ? 14.0f : (i == 1 ? 11.0f : 14.0f), !clean && i == 2));
+            addAndMakeVisible(tab);
+        }
+    }
+
+    void resized() override
+    {
+        int x = 10;
+        for (auto* tab : tabs)
+        {
+            const int width = tab->wrapped ? 170 : 180;
+            tab->setBounds(x, 10, width, 40);
+            x += width + 6;
+        }
+    }
+
+private:
+    struct Tab : public juce::Component
+    {
+        Tab(juce::String textToShow, float fontHeight, bool wrap)
+            : text(std::move(textToShow)), height(fontHeight), wrapped(wrap)
+        {
+        }
+
+        void paint(juce::Graphics& g) override
+        {
+            g.setColour(TC::Text::PRIMARY);
+            g.setFont(juce::Font(height, juce::Font::bold));
+            if (!wrapped)
+            {
+                g.drawText(text, getLocalBounds(), juce::Justification::centred, false);
+                return;
+            }
+            g.drawText(text.upToFirstOccurrenceOf(" ", false, false), 0, 2, getWidth(), 18,
+                       juce::Justification::centred, false);
+            g.drawText(text.fromFirstOccurrenceOf(" ", false, false), 0, 20, getWidth(), 18,
+                       juce::Justification::centred, false);
+        }
+
+        juce::String text;
+        float height;
+        bool wrapped;
+    };
+
+    juce::OwnedArray<Tab> tabs;
+};
+
+/** The file a view leaves in its home folder for the views audited after it in the same process. */
+juce::File leftInTheHome()
+{
+    return juce::File::getSpecialLocation(juce::File::userHomeDirectory).getChildFile("audit-fixture-left-here");
+}
+
+/** A view that leaves a file in its home folder, as the demonstration's library leaves its songs. */
+class LeavesAFile : public LabelColumn
+{
+public:
+    LeavesAFile() : LabelColumn(juce::StringArray{LocaleManager::getInstance().getString("test_button_settings")})
+    {
+        leftInTheHome().replaceWithText("left");
+    }
+};
+
+/** A view that shows an internal key when it finds the file a view built before it left in its
+    home folder: audited after that view in one process, it reads clean only when each view's home
+    is its own. */
+class ReadsWhatWasLeft : public LabelColumn
+{
+public:
+    ReadsWhatWasLeft()
+        : LabelColumn(juce::StringArray{leftInTheHome().existsAsFile()
+                                            ? juce::String("left_by_another_view")
+                                            : LocaleManager::getInstance().getString("test_button_settings")})
+    {
+    }
+};
+
 /** What none of the checks may flag: a pill with its label well inside, a counted text through
     the plural rule, a text of the language's own, a unit, and a button inside its panel. */
 class Clean : public Fixture
@@ -729,6 +1033,19 @@ const std::vector<View>& fixtureViews()
         {"audit-fixture-counts-clean", 400, 124, make<CountsBesideOtherWords>, nullptr},
         {"audit-fixture-alike-clean", 340, 210, make<WrittenAlike>, nullptr},
         {"audit-fixture-heading-clean", 400, 110, make<NameHeadingItsList>, nullptr},
+        {"audit-fixture-kana", 400, 110, twin<KanaAlone, false>, nullptr},
+        {"audit-fixture-kana-clean", 400, 110, twin<KanaAlone, true>, nullptr},
+        {"audit-fixture-forms", 340, 150, twin<LanguageForms, false>, nullptr},
+        {"audit-fixture-forms-clean", 340, 150, twin<LanguageForms, true>, nullptr},
+        {"audit-fixture-pane-cut", 400, 150, twin<CardOverTheAnswer, false>, nullptr},
+        {"audit-fixture-pane-cut-clean", 400, 150, twin<CardOverTheAnswer, true>, nullptr},
+        {"audit-fixture-hairline-clean", 200, 70, make<HairlinesOverLabels>, nullptr},
+        {"audit-fixture-sizes", 460, 146, twin<MixedSizes, false>, nullptr},
+        {"audit-fixture-sizes-clean", 460, 146, twin<MixedSizes, true>, nullptr},
+        {"audit-fixture-tabs", 760, 60, twin<UnevenTabs, false>, nullptr},
+        {"audit-fixture-tabs-clean", 760, 60, twin<UnevenTabs, true>, nullptr},
+        {"audit-fixture-home-writer-clean", 300, 40, make<LeavesAFile>, nullptr},
+        {"audit-fixture-home-reader-clean", 300, 40, make<ReadsWhatWasLeft>, nullptr},
     };
     return table;
 }

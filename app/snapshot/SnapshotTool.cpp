@@ -175,6 +175,12 @@ void useTemporaryHome()
         home.emplace();
 }
 
+void useTemporaryHomeOfItsOwn()
+{
+    static std::vector<std::unique_ptr<TemporaryHome>> homes;
+    homes.push_back(std::make_unique<TemporaryHome>());
+}
+
 bool waitFor(const std::function<bool()>& done, int timeoutMs)
 {
     const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;

@@ -65,6 +65,11 @@ void applyLanguage(const juce::String& code, ProcessorModels& models);
 /** Points the home folder at a fresh temporary one until the process ends (once). */
 void useTemporaryHome();
 
+/** Points HOME at a new empty temporary folder of its own, kept until the process ends (the
+    player's stores are process-wide and may write their files again when destroyed): what a view
+    built before wrote into its home stays out of sight of the views built after it. */
+void useTemporaryHomeOfItsOwn();
+
 /** Handles posted messages until done() holds or timeoutMs have passed; returns done(). For views
     that wait, while being built, for work they started (a picture recoloured on a worker). */
 bool waitFor(const std::function<bool()>& done, int timeoutMs);

@@ -50,15 +50,16 @@ struct BuiltView
         component->setSize(view.defaultWidth, view.defaultHeight);
     }
 
-    /** The theme, the English texts and the home folder, set before the processor is built. */
+    /** The theme, the English texts and a home folder of its own, set before the processor is
+        built: a view built before (its demonstration's songs, playlists and presets, a state file)
+        leaves nothing in it, however many views one process audits. */
     struct Prepared
     {
-        Prepared(const View& view, const juce::String& theme)
+        Prepared(const View&, const juce::String& theme)
         {
             applyTheme(theme);
             LocaleManager::getInstance().initialize("en");
-            if (view.temporaryHome)
-                useTemporaryHome();
+            useTemporaryHomeOfItsOwn();
         }
     } prepared;
     ONYRLimiterAudioProcessor processor;

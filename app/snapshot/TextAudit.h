@@ -2,7 +2,9 @@
 // The text audit of the snapshot tool's views: each view is built in this process at its default
 // size, with its demo data, in a language and a theme, and its painted tree is audited
 // (app/snapshot/TextAuditChecks.h); outside English the view is first built in English, for the
-// sizes its texts have there.
+// sizes its texts have there. Every view is built in a home folder of its own, so that what one
+// view leaves there (the demonstration's songs and playlists, a state file) never shows in another
+// audited after it in the same process.
 
 #include "app/snapshot/TextAuditChecks.h"
 

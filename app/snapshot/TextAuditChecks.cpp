@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 
 namespace Snapshot
 {
@@ -380,6 +381,12 @@ public:
             checkOutline(run);
             if (covers[i].partly && (run.component == nullptr || !atScrollingEdge(*run.component, covers[i].where)))
                 add("covered", run.component, run.text, covers[i].where);
+            // A pane or a sheet of the window whose edge runs through the letters (a card over the
+            // top half of a button's label, a letter peeking out at a card's side); one that ends a
+            // long line beneath it cuts a letter or two.
+            if (!covers[i].behind && covers[i].cutByPane > 0
+                && (double) covers[i].cutByPane >= 0.3 * (double) covers[i].inkedPatches)
+                add("half covered", run.component, run.text, covers[i].cutWhere);
             checkWords(run);
             if (english != nullptr)
                 checkFloor(run, *english);
@@ -391,6 +398,7 @@ public:
         checkTouchingBetween();
         checkLines();
         checkFieldMarks();
+        checkGroups(english);
     }
 
     /** A text the kit's fit rule or the framework had to cut, the area it was drawn in given in the
@@ -571,6 +579,11 @@ private:
         bool behind = false;         // wholly under a veil or a pane: behind a layer laid over it
         std::vector<bool> hiddenAt;  // for each point, in the patches' order: under an opaque fill
         juce::Rectangle<float> seen; // the points left in sight
+        // Under a pane or a sheet laid over it: the patches (glyphs) with ink, those the pane's edge
+        // cuts (a fifth of their ink or more hidden under it, and as much left in sight), and the
+        // cut ink left in sight.
+        size_t inkedPatches = 0, cutByPane = 0;
+        juce::Rectangle<float> cutWhere;
     };
 
     /** Points of something drawn, and which shapes (by their place in the drawing order) were
@@ -615,6 +628,7 @@ private:
                     patch.paintedAfter(i) && shape.bounds.intersects(patch.bounds) && shape.alpha >= 0.1f
                     && !exemptCover(shape) && (ownShapesCover || !isInside(shape.component, owner)))
                     later.push_back(&shape);
+            cover.inkedPatches += 1;
             points += patch.points->size();
             if (later.empty())
             {
@@ -624,12 +638,17 @@ private:
                                                       : cover.seen.getUnion({p.x, p.y, 0.5f, 0.5f});
                 continue;
             }
+            size_t underPane = 0, inSight = 0;
+            std::vector<juce::Point<float>> leftInSight;
             for (const auto& p : *patch.points)
             {
                 float strongest = 0.0f, strongestOfItsOwn = 0.0f, strongestPane = 0.0f;
                 for (const auto* shape : later)
                 {
-                    const auto c = shape->coverAt(p);
+                    auto c = shape->coverAt(p);
+                    // A translucent hairline across a text leaves it to be read.
+                    if (c > 0.0f && hairlineAt(*shape, p, c))
+                        c = 0.0f;
                     strongest = std::max(strongest, c);
                     if (!inLayer(*shape))
                         strongestOfItsOwn = std::max(strongestOfItsOwn, c);
@@ -642,6 +661,13 @@ private:
                 // a popup's card) that lets less than half of it through.
                 const bool outOfSight = strongest >= 0.85f || strongestPane >= 0.5f;
                 cover.hiddenAt.push_back(outOfSight);
+                if (strongestPane >= 0.5f)
+                    ++underPane;
+                else if (!outOfSight)
+                {
+                    ++inSight;
+                    leftInSight.push_back(p);
+                }
                 if (!outOfSight)
                     cover.seen = cover.seen.isEmpty() ? juce::Rectangle<float>(p.x, p.y, 0.5f, 0.5f)
                                                       : cover.seen.getUnion({p.x, p.y, 0.5f, 0.5f});
@@ -650,6 +676,13 @@ private:
                     ++seen;
                     coveredPoints.push_back(p);
                 }
+            }
+            const auto share = (double) patch.points->size() / 5.0;
+            if ((double) underPane >= share && (double) inSight >= share)
+            {
+                ++cover.cutByPane;
+                const auto cut = boundsOf(leftInSight);
+                cover.cutWhere = cover.cutWhere.isEmpty() ? cut : cover.cutWhere.getUnion(cut);
             }
         }
         if (points == 0)
@@ -687,6 +720,24 @@ private:
             return box.outer.getBounds().getWidth() >= 40.0f && box.outer.getBounds().getHeight() >= 40.0f
                    && box.outer.getBounds().intersects(area);
         });
+    }
+
+    /** True when the shape is a line thinner than `width` pixels at the point, across or down. */
+    static bool thinAt(const Shape& shape, juce::Point<float> p, float width)
+    {
+        const auto thinAlong = [&](juce::Point<float> step) {
+            return shape.coverAt(p + step) <= 0.0f && shape.coverAt(p - step) <= 0.0f;
+        };
+        return thinAlong({width, 0.0f}) || thinAlong({0.0f, width});
+    }
+
+    /** True when the shape is a hairline at the point that leaves a text under it to be read: a
+        line under a pixel wide (the screen draws it at a fraction of its opacity), or one up to a
+        pixel and a half wide that lets half of what lies under it through (a grid's or a
+        spectrum slice's line). */
+    static bool hairlineAt(const Shape& shape, juce::Point<float> p, float cover)
+    {
+        return thinAt(shape, p, 1.0f) || (cover < 0.5f && thinAt(shape, p, 1.5f));
     }
 
     bool exemptCover(const Shape& shape) const
@@ -801,6 +852,19 @@ private:
             add("squeezed", run.component, run.text, run.bounds);
         if (endsCut(run.text, language))
             addCut(run.component, whole.isNotEmpty() ? whole : run.text, run.bounds);
+        if (const auto units = Audit::latinUnitsIn(run.text, language);
+            !units.isEmpty() && Audit::exemptionFor("unit in Latin letters", run.text, whole, run.component) == nullptr)
+            add("unit in Latin letters", run.component, run.text + "  [" + units.joinIntoString("; ") + "]",
+                run.bounds);
+        if (const auto own = Audit::ownChannelLetterFor(run.text, language); own.isNotEmpty())
+            add("Latin channel letter", run.component, run.text + "  [" + language + " writes " + own + "]",
+                run.bounds);
+        // A quoted name a break splits is judged in the whole text.
+        auto quotes = Audit::englishQuotesIn(run.text, language);
+        if (quotes.isEmpty() && run.text.containsAnyOf(juce::CharPointer_UTF8("\"\xe2\x80\x9c")))
+            quotes = Audit::englishQuotesIn(whole, language);
+        if (!quotes.isEmpty() && Audit::exemptionFor("English quotes", run.text, whole, run.component) == nullptr)
+            add("English quotes", run.component, run.text + "  [" + quotes.joinIntoString("; ") + "]", run.bounds);
         if (const auto marks = Audit::decimalMarkFaultsIn(run.text, language);
             !marks.isEmpty() && Audit::exemptionFor("decimal mark", run.text, whole, run.component) == nullptr)
             add("decimal mark", run.component, run.text + "  [" + marks.joinIntoString("; ") + "]", run.bounds);
@@ -1175,6 +1239,9 @@ private:
             const auto* below = lineBeside(i, 1);
             if (Audit::onlyPunctuation(run.text) && above != nullptr)
                 add("punctuation alone", run.component, above->text + " / " + run.text, run.bounds);
+            else if (above != nullptr && below == nullptr && Audit::holdsCJK(above->text)
+                     && Audit::kanaAloneAfter(run.text, above->text) && !aLineOfItsOwn(run))
+                add("kana alone", run.component, above->text + " / " + run.text, run.bounds);
             else if (Audit::singleLatinWord(run.text) && !aLineOfItsOwn(run)
                      && ((above != nullptr && Audit::holdsCJK(above->text))
                          || (below != nullptr && Audit::holdsCJK(below->text))))
@@ -1182,6 +1249,161 @@ private:
                     (above != nullptr ? above->text + " / " : juce::String()) + run.text
                         + (below != nullptr ? " / " + below->text : juce::String()),
                     run.bounds);
+        }
+    }
+
+    /** What a component drew in sight: the height of its largest run, its lines and its text. */
+    struct DrawnText
+    {
+        float height = 0.0f;
+        std::vector<float> baselines;
+        juce::String text;
+        juce::Rectangle<float> bounds;
+        std::vector<float> heights; // of each run
+    };
+
+    std::map<const juce::Component*, DrawnText> drawnTexts() const
+    {
+        std::map<const juce::Component*, DrawnText> drawn;
+        for (size_t i = 0; i < runs.size(); ++i)
+        {
+            const auto& run = runs[i];
+            if (covers[i].hidden || covers[i].behind || run.turned || run.component == nullptr
+                || run.text.trim().isEmpty())
+                continue;
+            auto& d = drawn[run.component];
+            d.height = std::max(d.height, run.height);
+            d.heights.push_back(run.height);
+            if (std::none_of(d.baselines.begin(), d.baselines.end(),
+                             [&run](float b) { return std::abs(b - run.baseline) < 1.0f; }))
+                d.baselines.push_back(run.baseline);
+            d.text = d.text.isEmpty() ? run.text : d.text + " / " + run.text;
+            d.bounds = d.bounds.isEmpty() ? run.shown : d.bounds.getUnion(run.shown);
+        }
+        return drawn;
+    }
+
+    /** The size a component was asked to draw its text at, where it can be known: a label's font,
+        else the one size it draws in English. */
+    std::optional<float> askedSizeOf(const juce::Component& component, const ReferenceSizes* english) const
+    {
+        if (const auto* label = dynamic_cast<const juce::Label*>(&component))
+            return label->getFont().getHeight();
+        if (english == nullptr)
+            return std::nullopt;
+        const auto found = english->find(placeOf(&component, root));
+        if (found == english->end() || found->second.empty())
+            return std::nullopt;
+        float lowest = found->second.front().second, highest = lowest;
+        for (const auto& [text, height] : found->second)
+        {
+            lowest = std::min(lowest, height);
+            highest = std::max(highest, height);
+        }
+        return highest - lowest < 0.5f ? std::optional<float>(highest) : std::nullopt;
+    }
+
+    /** Texts of one group drawn at different sizes, where the design gives them one:
+        - a row of three or more tabs (components of one class side by side, of one height) one of
+          which is drawn smaller than the others or wrapped onto more lines ("uneven tabs");
+        - components of one class on one row or in one column, asked for one size (a label's font,
+          or the one size each draws in English), drawn at sizes that differ by more than 6 %, and
+          the runs of one component that draws one size in English and several here ("mixed
+          sizes"). */
+    void checkGroups(const ReferenceSizes* english)
+    {
+        const auto drawn = drawnTexts();
+        std::map<const juce::Component*, std::map<juce::String, std::vector<const juce::Component*>>> groups;
+        for (const auto& [component, text] : drawn)
+            if (auto* parent = component->getParentComponent())
+                groups[parent][className(*component)].push_back(component);
+        const auto areaOf = [this](const juce::Component* c) {
+            return root.getLocalArea(c, c->getLocalBounds()).toFloat();
+        };
+        std::set<const juce::Component*> judged;
+        for (const auto& [parent, byClass] : groups)
+            for (const auto& [type, members] : byClass)
+            {
+                if (members.size() < 2)
+                    continue;
+                for (const auto* first : members)
+                {
+                    std::vector<const juce::Component*> row;
+                    const auto a = areaOf(first);
+                    for (const auto* other : members)
+                        if (const auto b = areaOf(other);
+                            std::abs(a.getY() - b.getY()) <= 1.0f && std::abs(a.getHeight() - b.getHeight()) <= 1.0f)
+                            row.push_back(other);
+                    // Tabs are a line or two tall: a row of cards holding paragraphs is no row of tabs.
+                    const auto tall = std::any_of(row.begin(), row.end(), [&](const juce::Component* tab) {
+                        return drawn.at(tab).baselines.size() > 2
+                               || areaOf(tab).getHeight() > 4.0f * drawn.at(tab).height;
+                    });
+                    if (row.size() < 3 || row.front() != first || tall)
+                        continue;
+                    float largest = 0.0f;
+                    std::map<size_t, int> lineCounts;
+                    for (const auto* tab : row)
+                    {
+                        largest = std::max(largest, drawn.at(tab).height);
+                        ++lineCounts[drawn.at(tab).baselines.size()];
+                    }
+                    const auto usual = std::max_element(lineCounts.begin(), lineCounts.end(), [](auto& x, auto& y) {
+                                           return x.second < y.second;
+                                       })->first;
+                    for (const auto* tab : row)
+                    {
+                        judged.insert(tab);
+                        const auto& d = drawn.at(tab);
+                        if (d.height < 0.94f * largest)
+                            add("uneven tabs", tab,
+                                d.text + "  [" + juce::String(d.height, 1) + " of " + juce::String(largest, 1) + " px]",
+                                d.bounds);
+                        else if (usual == 1 && d.baselines.size() > usual)
+                            add("uneven tabs", tab,
+                                d.text + "  [" + juce::String((int) d.baselines.size()) + " lines where its row has "
+                                    + juce::String((int) usual) + "]",
+                                d.bounds);
+                    }
+                }
+                for (size_t i = 0; i < members.size(); ++i)
+                    for (size_t j = i + 1; j < members.size(); ++j)
+                    {
+                        const auto *x = members[i], *y = members[j];
+                        if (judged.count(x) > 0 && judged.count(y) > 0)
+                            continue;
+                        const auto ax = areaOf(x), ay = areaOf(y);
+                        const bool oneRow = std::abs(ax.getCentreY() - ay.getCentreY()) <= 2.0f;
+                        const bool oneColumn =
+                            std::abs(ax.getX() - ay.getX()) <= 2.0f || std::abs(ax.getRight() - ay.getRight()) <= 2.0f;
+                        const auto askedX = askedSizeOf(*x, english), askedY = askedSizeOf(*y, english);
+                        if (!(oneRow || oneColumn) || !askedX.has_value() || !askedY.has_value()
+                            || std::abs(*askedX - *askedY) > 0.3f)
+                            continue;
+                        const auto &dx = drawn.at(x), &dy = drawn.at(y);
+                        const auto* smaller = dx.height < dy.height ? x : y;
+                        const float low = std::min(dx.height, dy.height), high = std::max(dx.height, dy.height);
+                        if (low < 0.94f * high)
+                            add("mixed sizes", smaller,
+                                drawn.at(smaller).text + "  [" + juce::String(low, 1) + " px beside "
+                                    + juce::String(high, 1) + " px, "
+                                    + juce::String(juce::roundToInt(100.0f * low / high)) + " %]",
+                                drawn.at(smaller).bounds);
+                    }
+            }
+        if (english == nullptr)
+            return;
+        for (const auto& [component, d] : drawn)
+        {
+            const auto asked = askedSizeOf(*component, english);
+            if (!asked.has_value() || dynamic_cast<const juce::Label*>(component) != nullptr || d.heights.size() < 2)
+                continue;
+            const float low = *std::min_element(d.heights.begin(), d.heights.end());
+            if (low < 0.94f * d.height)
+                add("mixed sizes", component,
+                    d.text + "  [" + juce::String(low, 1) + " px beside " + juce::String(d.height, 1) + " px, "
+                        + juce::String(juce::roundToInt(100.0f * low / d.height)) + " %]",
+                    d.bounds);
         }
     }
 

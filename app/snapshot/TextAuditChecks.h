@@ -17,12 +17,25 @@
 //     of on or in it ("outside its field");
 //   - a run is drawn smaller than the kit's floor (TextFit::floorScale) of the size the same text
 //     of the same component has in English ("below the floor");
-//   - a shape or picture painted after a run covers part of it ("covered"), another run lies over
-//     it ("over another text"), or the ink of two texts touches, also where they were drawn one
-//     after the other on one line ("texts touching");
+//   - a shape or picture painted after a run covers part of it ("covered"; a translucent hairline
+//     across it, such as a spectrum slice's line, does not), another run lies over it ("over
+//     another text"), or the ink of two texts touches, also where they were drawn one after the
+//     other on one line ("texts touching");
+//   - the edge of a pane or a sheet of the same window laid over a run runs through its letters:
+//     a card over the top half of a button's label, a letter peeking out at a card's side ("half
+//     covered"; a long line running on beneath a pane from its side is not);
 //   - a line of a text holds nothing but punctuation ("punctuation alone"), or a Latin word (a
 //     brand) stands alone on a line of a sentence written without spaces, not on a line the text
-//     gives it itself ("word alone");
+//     gives it itself ("word alone"), or the last line of a Japanese text holds one kana alone or
+//     the end of a katakana word ("kana alone");
+//   - a number's unit is written in Latin letters where the language writes it in its own ("500
+//     Hz" in Russian, "unit in Latin letters"), a channel is named by a Latin "L" or "R" where the
+//     language has its own letter ("Latin channel letter"), or a name is set in English quotation
+//     marks where the language's texts quote with their own ("English quotes");
+//   - texts of one group are drawn at sizes that differ by more than 6 %: one of a row of tabs
+//     drawn smaller or wrapped onto more lines than the others ("uneven tabs"), components of one
+//     class on one row or in one column asked for one size, or the runs of a component that draws
+//     one size in English ("mixed sizes");
 //   - in a language other than English, a run holds a word of the English word list that the
 //     language's own texts never use ("in English");
 //   - a number is written with another decimal mark than the language's ("decimal mark"), or a

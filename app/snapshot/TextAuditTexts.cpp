@@ -12,6 +12,7 @@
 #include "account/panel/AccountPanelComponent.h"
 #include "assistant/panel/AIModelConfig.h"
 #include "common/AppConstants.h"
+#include "common/DefaultPresetSlots.h"
 #include "presets/browser/CustomPresetSaveDialog.h"
 
 #include <cstring>
@@ -649,6 +650,156 @@ juce::StringArray decimalMarkFaultsIn(const juce::String& runText, const juce::S
     return faults;
 }
 
+namespace
+{
+/** The Latin units a language may write in letters of its own, each with the own forms. */
+struct OwnUnit
+{
+    const char* latin;
+    const char* own; // UTF-8
+};
+constexpr OwnUnit ownUnits[] = {{"Hz", "\xd0\x93\xd1\x86"},          // Гц
+                                {"kHz", "\xd0\xba\xd0\x93\xd1\x86"}, // кГц
+                                {"dB", "\xd0\xb4\xd0\x91"},          // дБ
+                                {"ms", "\xd0\xbc\xd1\x81"}};         // мс
+
+/** True when a text of the language writes the word (as it is) with no letter on either side. */
+bool writesWord(const Texts& texts, const juce::String& word)
+{
+    for (const auto& [key, text] : texts.entries)
+        for (int at = text.indexOf(word); at >= 0; at = text.indexOf(at + 1, word))
+        {
+            const int end = at + word.length();
+            if ((at == 0 || !juce::CharacterFunctions::isLetter(text[at - 1]))
+                && (end >= text.length() || !juce::CharacterFunctions::isLetter(text[end])))
+                return true;
+        }
+    return false;
+}
+
+/** The opening and closing quotation marks the language's texts use most, of its own („…“,
+    «…»); empty when it quotes as English does. */
+std::pair<juce::juce_wchar, juce::juce_wchar> ownQuotesOf(const juce::String& language)
+{
+    static std::map<juce::String, std::pair<juce::juce_wchar, juce::juce_wchar>> cache;
+    if (const auto found = cache.find(language); found != cache.end())
+        return found->second;
+    int low = 0, guillemets = 0, english = 0;
+    for (const auto& [key, text] : textsOf(language).entries)
+        for (auto p = text.getCharPointer(); !p.isEmpty();)
+        {
+            const auto c = p.getAndAdvance();
+            low += c == 0x201E ? 1 : 0;
+            guillemets += c == 0x00AB ? 1 : 0;
+            english += c == '"' || c == 0x201C ? 1 : 0;
+        }
+    std::pair<juce::juce_wchar, juce::juce_wchar> own{0, 0};
+    if (low > english / 2 && low >= guillemets)
+        own = {0x201E, 0x201C};
+    else if (guillemets > english / 2)
+        own = {0x00AB, 0x00BB};
+    return cache[language] = own;
+}
+} // namespace
+
+juce::StringArray latinUnitsIn(const juce::String& runText, const juce::String& language)
+{
+    juce::StringArray faults;
+    const auto& texts = textsOf(language);
+    const auto chars = charactersOf(runText);
+    for (const auto& unit : ownUnits)
+    {
+        const juce::String latin(unit.latin), own(juce::CharPointer_UTF8(unit.own));
+        if (!writesWord(texts, own))
+            continue;
+        for (int at = runText.indexOf(latin); at >= 0; at = runText.indexOf(at + 1, latin))
+        {
+            const int end = at + latin.length();
+            if ((end < chars.size() && juce::CharacterFunctions::isLetter(chars[end]))
+                || (at > 0 && juce::CharacterFunctions::isLetter(chars[at - 1])))
+                continue; // part of a word ("kHz" seen from its "Hz", "dBFS")
+            int before = at - 1;
+            while (before >= 0 && isSpaceLike(chars[before]))
+                --before;
+            if (before >= 0 && juce::CharacterFunctions::isDigit(chars[before]))
+                faults.addIfNotAlreadyThere(latin + ": the language writes " + own);
+        }
+    }
+    return faults;
+}
+
+juce::String ownChannelLetterFor(const juce::String& runText, const juce::String& language)
+{
+    const auto letter = runText.trim();
+    if (letter != "L" && letter != "R")
+        return {};
+    const auto& english = textsOf("en");
+    for (const auto& [key, text] : textsOf(language).entries)
+        if (english.textOf(key) == letter && text.trim() != letter && text.trim().length() == 1)
+            return text.trim();
+    return {};
+}
+
+juce::StringArray englishQuotesIn(const juce::String& runText, const juce::String& language)
+{
+    juce::StringArray faults;
+    const auto own = ownQuotesOf(language);
+    if (own.first == 0)
+        return faults;
+    const auto chars = charactersOf(runText);
+    for (const juce::juce_wchar open : {(juce::juce_wchar) '"', (juce::juce_wchar) 0x201C})
+    {
+        const juce::juce_wchar close = open == '"' ? '"' : 0x201D;
+        if (open == own.second)
+            continue; // the language's own closing mark („…“)
+        for (int i = 0; i < chars.size(); ++i)
+        {
+            if (chars[i] != open || i + 1 >= chars.size() || isSpaceLike(chars[i + 1]))
+                continue;
+            int end = i + 1;
+            while (end < chars.size() && chars[end] != close)
+                ++end;
+            if (end >= chars.size() || end == i + 1)
+                break;
+            faults.add(between(chars, i, end + 1) + ": the language quotes with "
+                       + juce::String::charToString(own.first) + juce::String::charToString(own.second));
+            i = end;
+        }
+    }
+    return faults;
+}
+
+namespace
+{
+bool isKana(juce::juce_wchar c)
+{
+    return (c >= 0x3041 && c <= 0x30FF) || (c >= 0xFF66 && c <= 0xFF9D);
+}
+
+bool isKatakana(juce::juce_wchar c)
+{
+    return (c >= 0x30A1 && c <= 0x30FF) || (c >= 0xFF66 && c <= 0xFF9D);
+}
+} // namespace
+
+bool kanaAloneAfter(const juce::String& line, const juce::String& lineBefore)
+{
+    int kana = 0;
+    bool katakana = true;
+    for (auto p = line.getCharPointer(); !p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+        if (isSpaceLike(c) || closesAWord(c))
+            continue;
+        if (!isKana(c))
+            return false;
+        ++kana;
+        katakana = katakana && isKatakana(c);
+    }
+    const auto before = lineBefore.trimEnd();
+    return kana == 1 || (kana == 2 && katakana && before.isNotEmpty() && isKatakana(before.getLastCharacter()));
+}
+
 std::vector<TableFault> tableFaultsOf(const juce::String& language)
 {
     std::vector<TableFault> faults;
@@ -666,6 +817,8 @@ std::vector<TableFault> tableFaultsOf(const juce::String& language)
         if (const auto marks = decimalMarkFaultsIn(plain, language);
             !marks.isEmpty() && exemptionFor("decimal mark", plain, plain, nullptr) == nullptr)
             faults.push_back({key, "decimal mark", text + "  [" + marks.joinIntoString("; ") + "]"});
+        if (const auto quotes = englishQuotesIn(text, language); !quotes.isEmpty())
+            faults.push_back({key, "English quotes", text + "  [" + quotes.joinIntoString("; ") + "]"});
     }
     return faults;
 }
@@ -1016,8 +1169,10 @@ const std::vector<Exemption>& exemptions()
                 "the demonstration library's files, named by number (player/library/LibraryPreviews.cpp)"),
             wholeTexts(englishAndCounts,
                        {"Slow Tide", "Northern Room", "Glass Garden", "The Fernweh", "Low Light", "Quiet Engine",
-                        "Glass Orchard", "Harbour Lines, an extended reprise for the long drive home"},
-                       "titles and playlists of the demonstration's player home and phone player "
+                        "Glass Orchard", "Harbour Lines, an extended reprise for the long drive home", "Night Ferry",
+                        "Copper Sky", "Northbound", "The Lanterns", "Aiko Hana", "Kestrel", "Summer Mix", "Late Night",
+                        "Focus", "Road Trip 2", "Road Trip 10"},
+                       "titles, artists and playlists of the demonstration's player home and phone player "
                        "(player/home/PlayerHomeCardPreviews.cpp, player/home/PlayerHomePagePreviews.cpp, "
                        "player/mobile/MobilePlayerPreviews.cpp)"),
             wholeTexts(englishAndCounts,
@@ -1041,6 +1196,15 @@ const std::vector<Exemption>& exemptions()
                        "messages and tutorials the web service sends, in the words it sent them "
                        "(mobile/MobileShellPreviews.cpp, assistant/overlay/AssistantOverlayPreview.cpp, "
                        "app/snapshot/MobileChromePreviews.cpp)"),
+            wholeTexts(
+                {"in English", "count", "internal key"},
+                [] {
+                    juce::StringArray names;
+                    for (const auto* name : PathConstants::DefaultPresetSlots::SLOT_BASE_NAMES)
+                        names.add(name);
+                    return names;
+                }(),
+                "the factory presets' names, as their files name them (common/DefaultPresetSlots.h)"),
             wholeTexts(englishAndCounts, {"Built-in Audio", "Built-in"},
                        "the stand-in output devices of the demonstration, as a system names its devices "
                        "(ui/widgets/PreviewOutputVolume.h)"),

@@ -49,6 +49,22 @@ juce::StringArray countFaultsIn(const juce::String& runText, const juce::String&
     groups thousands with that mark, and a version named as one ("Version 2.4") are no decimals. */
 juce::StringArray decimalMarkFaultsIn(const juce::String& runText, const juce::String& language);
 
+/** The units of the run written in Latin letters after a number where the language writes them
+    in its own ("500 Hz" where Russian writes "500 Гц"), one line each. */
+juce::StringArray latinUnitsIn(const juce::String& runText, const juce::String& language);
+
+/** The language's own letter for the channel the run names, when the run is a Latin "L" or "R"
+    alone and the language writes that channel with another letter (Russian "Л"); empty else. */
+juce::String ownChannelLetterFor(const juce::String& runText, const juce::String& language);
+
+/** The names the run sets in English quotation marks ("Sony", “Sony”) where the language's texts
+    quote with marks of their own („Sony“, «Sony»), one line each. */
+juce::StringArray englishQuotesIn(const juce::String& runText, const juce::String& language);
+
+/** True when the line, closing marks and spaces aside, holds one kana alone ("す。"), or the last
+    two of a katakana word the line before begins ("ント" of "アシスタント"). */
+bool kanaAloneAfter(const juce::String& line, const juce::String& lineBefore);
+
 /** The internal keys a run shows: identifiers of Latin letters and digits joined by underscores
     ("user_heard_data"); an address, a file's name or a name joined to a date by a hyphen
     ("Test_2026-02-02") keeps its own. */
@@ -60,8 +76,9 @@ struct TableFault
     juce::String key, kind, text;
 };
 
-/** The texts of the language's tables (placeholders aside) that show an internal key or write a
-    number with another decimal mark than the language's, one fault each: "Offline results are
+/** The texts of the language's tables (placeholders aside) that show an internal key, write a
+    number with another decimal mark than the language's or quote in English marks where the
+    language has its own, one fault each: "Offline results are
     missing user_heard_data." is at fault before any view draws it. */
 std::vector<TableFault> tableFaultsOf(const juce::String& language);
 
