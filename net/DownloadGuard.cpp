@@ -40,6 +40,20 @@ void DownloadGuard::watch(WebRequest::Request& request)
     };
 }
 
+WebRequest::StreamedResponse DownloadGuard::send(WebRequest::Request request,
+                                                 const std::function<bool(int status)>& statusAccepted,
+                                                 const WebRequest::HeadHandler& onHead,
+                                                 const WebRequest::BodyHandler& onPiece, int chunkSize)
+{
+    watch(request);
+    return WebRequest::sendStreamed(
+        request,
+        [&](const WebRequest::StreamedResponse& head) {
+            return statusAccepted(head.status) && acceptsLength(head.totalLength) && onHead(head);
+        },
+        [&](const char* data, size_t size) { return take(size) && onPiece(data, size); }, chunkSize);
+}
+
 bool DownloadGuard::acceptsLength(juce::int64 announced)
 {
     if (limits.maxBytes > 0 && announced > limits.maxBytes)

@@ -50,6 +50,14 @@ public:
         check the request had), so the exchange ends within a poll of either. */
     void watch(WebRequest::Request& request);
 
+    /** Sends the request streamed within the bounds (watch, acceptsLength and take in one): onHead
+        sees only an answer whose status statusAccepted takes and whose announced length passes,
+        onPiece only pieces already counted. */
+    WebRequest::StreamedResponse send(WebRequest::Request request,
+                                      const std::function<bool(int status)>& statusAccepted,
+                                      const WebRequest::HeadHandler& onHead, const WebRequest::BodyHandler& onPiece,
+                                      int chunkSize);
+
     /** False (verdict tooLarge) for an announced length beyond the cap; -1 (none) passes. */
     bool acceptsLength(juce::int64 announced);
 

@@ -350,13 +350,10 @@ Result download(const juce::String& address, const juce::File& folder, const std
     request.headers = acceptAnyLine;
     request.timeoutMs = downloadTimeoutMs;
     request.redirectsAllowed = downloadRedirects;
-    guard.watch(request);
 
-    const auto answer = WebRequest::sendStreamed(
-        request,
+    const auto answer = guard.send(
+        request, [](int status) { return status >= 200 && status <= 299; },
         [&](const WebRequest::StreamedResponse& head) {
-            if (head.status < 200 || head.status > 299 || !guard.acceptsLength(head.totalLength))
-                return false;
             // The server's names only suggest the kind of file; the name is the program's.
             auto suggested =
                 fileNameFromDisposition(headerValue(head.headers, "Content-Disposition", "content-disposition"));
@@ -370,8 +367,6 @@ Result download(const juce::String& address, const juce::File& folder, const std
             return stored;
         },
         [&](const char* data, size_t size) {
-            if (!guard.take(size))
-                return false;
             if (!body.write(data, size))
                 return stored = false;
             progress.bytes += (juce::int64) size;

@@ -131,16 +131,13 @@ bool CalibrationDataDownloader::run(const juce::File& calFolder, const juce::Str
         request.timeoutMs = connectionTimeoutMs;
         request.redirectsAllowed = maximumRedirects;
         DownloadGuard guard({maxDownloadBytes, downloadDeadlineMs, stallWindowMs, stallMinBytes, {}});
-        guard.watch(request);
 
         std::unique_ptr<juce::FileOutputStream> out;
         bool openFailed = false, writeFailed = false;
         juce::int64 length = -1, received = 0;
-        const auto response = WebRequest::sendStreamed(
-            request,
+        const auto response = guard.send(
+            request, [](int status) { return status == 200; },
             [&](const WebRequest::StreamedResponse& head) {
-                if (head.status != 200 || !guard.acceptsLength(head.totalLength))
-                    return false;
                 part.deleteFile();
                 out = std::make_unique<juce::FileOutputStream>(part, fileBufferBytes);
                 if (!out->openedOk())
@@ -153,8 +150,6 @@ bool CalibrationDataDownloader::run(const juce::File& calFolder, const juce::Str
                 return true;
             },
             [&](const char* data, size_t size) {
-                if (!guard.take(size))
-                    return false;
                 if (!out->write(data, size))
                 {
                     writeFailed = true;

@@ -153,13 +153,7 @@ ProfileForm::ProfileForm(juce::AudioProcessorValueTreeState* tree) : parameters(
     content.addChildComponent(matchTitleLabel);
     content.addChildComponent(matchHelpLabel);
 
-    const std::pair<juce::Label*, const char*> captions[] = {{&nameLabel, "profile_form_label_name"},
-                                                             {&emailLabel, "profile_form_label_email"},
-                                                             {&ageLabel, "profile_form_label_age"},
-                                                             {&genderLabel, "profile_form_label_gender"},
-                                                             {&headphoneLabel, "profile_form_label_headphone"},
-                                                             {&interfaceLabel, "profile_form_label_interface"}};
-    for (const auto& [label, key] : captions)
+    for (const auto& [label, key] : captions())
     {
         label->setText(localised(key), juce::dontSendNotification);
         label->setFont(juce::Font(16.0f));
@@ -1271,16 +1265,20 @@ void ProfileForm::localeChanged()
     LocaleRefresh::postOnce(*this, &ProfileForm::localeRefreshPending, [](ProfileForm& view) { view.relabel(); });
 }
 
+std::array<std::pair<juce::Label*, const char*>, 6> ProfileForm::captions()
+{
+    return {{{&nameLabel, "profile_form_label_name"},
+             {&emailLabel, "profile_form_label_email"},
+             {&ageLabel, "profile_form_label_age"},
+             {&genderLabel, "profile_form_label_gender"},
+             {&headphoneLabel, "profile_form_label_headphone"},
+             {&interfaceLabel, "profile_form_label_interface"}}};
+}
+
 void ProfileForm::relabel()
 {
     rebuildMyHeadphonesItems();
-    const std::pair<juce::Label*, const char*> captions[] = {{&nameLabel, "profile_form_label_name"},
-                                                             {&emailLabel, "profile_form_label_email"},
-                                                             {&ageLabel, "profile_form_label_age"},
-                                                             {&genderLabel, "profile_form_label_gender"},
-                                                             {&headphoneLabel, "profile_form_label_headphone"},
-                                                             {&interfaceLabel, "profile_form_label_interface"}};
-    for (const auto& [label, key] : captions)
+    for (const auto& [label, key] : captions())
         if (label->getParentComponent() != nullptr)
             label->setText(localised(key), juce::dontSendNotification);
 

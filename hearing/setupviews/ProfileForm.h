@@ -26,6 +26,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -237,6 +238,8 @@ private:
     /** The quick status's height: two lines while it names the folder of a failed creation. */
     int quickStatusHeight() const;
     void relabel();
+    /** Each field's caption with the key of its text. */
+    std::array<std::pair<juce::Label*, const char*>, 6> captions();
     void setEditorPlaceholder(TransparentTextEditor& editor, const juce::String& text, juce::Colour colour);
 
     /** A relabel is posted and has not run yet (one per form: the setup holds two forms). */

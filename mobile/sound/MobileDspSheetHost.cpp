@@ -6,6 +6,7 @@
 #include "ui/widgets/AnimationCurves.h"
 #include "ui/widgets/DisplayInsets.h"
 #include "ui/widgets/MobileScrollBarStyle.h"
+#include "ui/widgets/FrostedSlidePanelGlass.h"
 
 #include <cmath>
 
@@ -37,21 +38,8 @@ void MobileDspSheetHost::Surface::resized()
 MobileDspSheetHost::MobileDspSheetHost()
 {
     surface = std::make_unique<Surface>();
-    FrostedGlassCard::Settings frost;
-    frost.blurRadius = 42;
-    frost.downsampleScale = 0.25f;
-    frost.enhancedEffects = true;
-    frost.saturation = 0.55f;
-    frost.noiseOpacity = 0.04f;
-    frost.tint = juce::Colours::black.withAlpha((juce::uint8) 0x94);
-    frost.cornerRadius = 15.0f;
-    frost.borderEnabled = true;
-    frost.borderThickness = 1.4f;
-    frost.borderStyle = 1;
-    frost.glowEnabled = true;
-    frost.fallbackFillEnabled = true;
-    frost.fallbackStyle = 1;
-    frost.hideDuringCapture = this;
+    // The whole card stays out of what it captures.
+    const auto frost = frostedSlidePanelGlass({}, 0.04f, 0x94, this);
     surface->frostCard.setSettings(frost);
     surface->frostCard.setInterceptsMouseClicks(false, false);
 

@@ -130,6 +130,15 @@ struct Unref
 };
 template <typename T>
 using Ref = std::unique_ptr<T, Unref<T>>;
+
+/** The Secret Service with a session open, or null when it does not answer before the deadline. */
+Ref<SecretService> openService(const Deadline& deadline)
+{
+    GError* error = nullptr;
+    Ref<SecretService> service(secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, deadline.get(), &error));
+    g_clear_error(&error);
+    return service;
+}
 } // namespace
 
 SecretServiceStore::SecretServiceStore(std::shared_ptr<SessionBus> b) : bus(std::move(b)) {}
@@ -178,11 +187,10 @@ bool SecretServiceStore::writeItem(const char* kind, const juce::String& value)
     if (collectionPath.empty())
         return false;
     const Deadline deadline(*bus, callTimeoutMs);
-    GError* error = nullptr;
-    const Ref<SecretService> service(secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, deadline.get(), &error));
-    g_clear_error(&error);
+    const auto service = openService(deadline);
     if (service == nullptr)
         return false;
+    GError* error = nullptr;
     const Ref<SecretCollection> collection(secret_collection_for_alias_sync(
         service.get(), SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, deadline.get(), &error));
     g_clear_error(&error);
@@ -204,11 +212,10 @@ bool SecretServiceStore::readItem(const char* kind, juce::String& value)
 {
     value = {};
     const Deadline deadline(*bus, callTimeoutMs);
-    GError* error = nullptr;
-    const Ref<SecretService> service(secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, deadline.get(), &error));
-    g_clear_error(&error);
+    const auto service = openService(deadline);
     if (service == nullptr)
         return false;
+    GError* error = nullptr;
     const Attributes attributes(kind);
     // Locked items are found without their secrets: they read as missing, and nothing asks to
     // unlock them.
@@ -236,11 +243,10 @@ bool SecretServiceStore::readItem(const char* kind, juce::String& value)
 bool SecretServiceStore::removeItem(const char* kind)
 {
     const Deadline deadline(*bus, callTimeoutMs);
-    GError* error = nullptr;
-    const Ref<SecretService> service(secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, deadline.get(), &error));
-    g_clear_error(&error);
+    const auto service = openService(deadline);
     if (service == nullptr)
         return false;
+    GError* error = nullptr;
     const Attributes attributes(kind);
     secret_service_clear_sync(service.get(), tokenSchema(), attributes.get(), deadline.get(), &error);
     if (error != nullptr)

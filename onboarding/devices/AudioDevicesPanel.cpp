@@ -3,6 +3,7 @@
 #include "onboarding/CompactAudioSettingsPanel.h"
 #include "ui/backgrounds/DynamicBackgroundContainer.h"
 #include "ui/widgets/MessageThreadRelay.h"
+#include "ui/widgets/FrostedSlidePanelGlass.h"
 
 #include <cmath>
 
@@ -18,21 +19,8 @@ AudioDevicesPanel::SheetSurface::SheetSurface(juce::AudioProcessorValueTreeState
     setOpaque(false);
     setInterceptsMouseClicks(true, true);
 
-    FrostedGlassCard::Settings frost;
-    frost.blurRadius = 42;
-    frost.downsampleScale = 0.25f;
-    frost.saturation = 0.55f;
-    frost.noiseOpacity = 0.04f;
-    frost.tint = juce::Colours::black.withAlpha(static_cast<juce::uint8>(0x94));
-    frost.cornerRadius = 15.0f;
-    frost.borderEnabled = true;
-    frost.borderThickness = 1.4f;
-    frost.borderStyle = 1;
-    frost.glowEnabled = true;
-    frost.fallbackFillEnabled = true;
-    frost.fallbackStyle = 1;
-    frost.enhancedEffects = true;
-    frost.hideDuringCapture = this; // the whole card stays out of what it captures
+    // The whole card stays out of what it captures.
+    const auto frost = frostedSlidePanelGlass({}, 0.04f, 0x94, this);
     backgroundCard.setSettings(frost);
     backgroundCard.setInterceptsMouseClicks(false, false);
 

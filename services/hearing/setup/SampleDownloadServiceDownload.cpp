@@ -393,20 +393,15 @@ void SampleDownloadService::downloadAndExtract(const DownloadSpec& spec, const P
     request.address = address;
     request.timeoutMs = connectionTimeoutMs;
     request.redirectsAllowed = maximumRedirects;
-    guard.watch(request);
-    const auto answer = WebRequest::sendStreamed(
-        request,
+    const auto answer = guard.send(
+        request, [](int status) { return status == 200; },
         [&](const WebRequest::StreamedResponse& head) {
-            if (head.status != 200 || !guard.acceptsLength(head.totalLength))
-                return false;
             announced = head.totalLength;
             out = std::make_unique<juce::FileOutputStream>(archive, fileBufferBytes);
             openFailed = !out->openedOk();
             return !openFailed;
         },
         [&](const char* data, size_t size) {
-            if (!guard.take(size))
-                return false;
             if (!out->write(data, size))
             {
                 writeFailed = true;

@@ -154,10 +154,11 @@ public:
         return true;
     }
 
-    /** Presents until the part ends, or until the position reaches stopAt; every break is saved
-        and resumed as the break overlay's Resume does. The listener hears every tone at or above
-        its threshold, and presses Heard within the tone's window. */
-    bool runUntil(int stopAt = 0)
+    /** Presents until the part ends, until the position reaches stopAt, or until the break
+        numbered standAtBreak (from 1) stands; every earlier break is saved and resumed as the break
+        overlay's Resume does. The listener hears every tone at or above its threshold, and presses
+        Heard within the tone's window. */
+    bool runUntil(int stopAt = 0, int standAtBreak = 0)
     {
         for (int n = 0; n < 4000; ++n)
         {
@@ -168,6 +169,8 @@ public:
                 return fail("the session reported a problem");
             if (run.breakStanding)
             {
+                if (standAtBreak == breaks + 1)
+                    return true;
                 session->resumeFromBreak();
                 if (!settleSaves())
                     return false;
@@ -247,6 +250,39 @@ public:
         if (!pumpUntil([this] { return watch.concludedAs.has_value(); }, 20000))
             return fail("the conclusion did not come");
         return *watch.concludedAs == juce::String(testId) || fail("concluded as " + *watch.concludedAs);
+    }
+
+    /** An early conclusion (CONCLUDE TEST NOW or CONCLUDE TEST) through the session, to its end. */
+    bool concludeEarly(EarlyEnd how)
+    {
+        struct Ending
+        {
+            std::optional<juce::String> id;
+            bool failed = false;
+        };
+        auto ending = std::make_shared<Ending>();
+        auto concluded = [ending](const juce::String& id) { ending->id = id; };
+        auto failed = [ending] { ending->failed = true; };
+        if (how == EarlyEnd::atTheHalfwayBreak)
+            session->concludeNow(true, concluded, failed);
+        else
+            session->concludeAfterPartOne(concluded, failed);
+        if (!pumpUntil([ending] { return ending->id.has_value() || ending->failed; }, 20000))
+            return fail("the early conclusion did not end");
+        if (ending->failed)
+            return fail("the early conclusion failed");
+        return *ending->id == juce::String(testId) || fail("concluded as " + *ending->id);
+    }
+
+    /** The result of the ended test, kept by the session unasked: nothing here requests it. */
+    bool resultKeptUnasked()
+    {
+        if (!pumpUntil([this] { return session->resultOf(localTestFile).has_value(); }, 20000))
+            return fail("the session kept no result when the test ended early");
+        const auto kept = session->resultOf(localTestFile);
+        if (kept->thresholds.empty() || kept->clean.empty())
+            return fail("the kept result holds no thresholds");
+        return true;
     }
 
     /** Runs the job on a thread of its own while the message loop turns. */
@@ -361,6 +397,33 @@ StoredTest runScriptedTest()
     for (auto* text : {&out.savedTest, &out.finishedTest, &out.personalPreset, &out.stateXml})
         *text = withPlaceholders(*text, home.home);
     return out;
+}
+
+juce::String runEarlyConclusion(EarlyEnd how)
+{
+    StoredTest out;
+    tessaly::test::TempHome home;
+    home.set("TESSALY_API_BASE_URL", "http://127.0.0.1:9/");
+    hearingtest::stimuli::writeMonoSet(44100);
+    hearingtest::stimuli::writeMonoSet(48000);
+    ClientDeviceId::forgetCachedIdForTesting();
+    {
+        Run run(out);
+        const int standAtBreak = how == EarlyEnd::atTheHalfwayBreak ? 2 : 0;
+        const bool ran = run.makeProcessor() && run.setUp() && (run.session->start(), run.runUntil(0, standAtBreak));
+        if (ran && how == EarlyEnd::atTheHalfwayBreak && !run.session->state().breakStanding)
+            run.fail("no halfway break stood");
+        if (ran && how == EarlyEnd::afterPartOne && !run.watch.partOneDone)
+            run.fail("part one did not end");
+        if (out.problem.isEmpty())
+            (void) (run.concludeEarly(how) && run.resultKeptUnasked() && run.settleSaves());
+        run.detach();
+        run.hearingProcessor = nullptr;
+        run.mainProcessor.reset();
+        pumpFor(50);
+    }
+    ClientDeviceId::forgetCachedIdForTesting();
+    return out.problem;
 }
 
 juce::String withPlaceholders(const juce::String& text, const juce::File& home)

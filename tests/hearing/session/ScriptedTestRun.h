@@ -30,6 +30,19 @@ struct StoredTest
 /** The whole run; see above. */
 StoredTest runScriptedTest();
 
+/** How a test may end before its second part: CONCLUDE TEST NOW at the halfway break, or CONCLUDE
+    TEST when part one is complete. */
+enum class EarlyEnd
+{
+    atTheHalfwayBreak,
+    afterPartOne
+};
+
+/** The same listener's test, ended early that way. Empty when the conclusion named the test and
+    the session then computed and kept its result for the test's file, with nobody asking for it;
+    otherwise what went wrong. */
+juce::String runEarlyConclusion(EarlyEnd how);
+
 /** The placeholders put into a stored text. */
 juce::String withPlaceholders(const juce::String& text, const juce::File& home);
 
