@@ -665,6 +665,11 @@ void OnyrDspBridge::setFirImpulseResponse(onyr_dsp_sos_stage stage, const std::v
     const int32_t seq = ++jobSequence;
     job.sequence = seq;
     stageInstalls.fir.publish();
+    announce(stageInstalls, seq, installNow);
+}
+
+void OnyrDspBridge::announce(StageInstalls& stageInstalls, int32_t seq, bool installNow)
+{
     stageInstalls.posted.store(seq, std::memory_order_release);
     installWake.notify();
 
@@ -701,15 +706,7 @@ void OnyrDspBridge::commitStagedFir(onyr_dsp_sos_stage stage, uint64_t tag, int 
                                    std::memory_order_relaxed);
     stageInstalls.commit.store((static_cast<uint64_t>(static_cast<uint32_t>(seq)) << 32) | static_cast<uint32_t>(tag),
                                std::memory_order_release);
-    stageInstalls.posted.store(seq, std::memory_order_release);
-    installWake.notify();
-
-    if (installNow)
-    {
-        installMutex.lock();
-        drainInstallsLocked();
-        installMutex.unlock();
-    }
+    announce(stageInstalls, seq, installNow);
 }
 
 bool OnyrDspBridge::takeCommittedStaged(StageInstalls& s)

@@ -192,6 +192,9 @@ public:
     void commitStagedFir(onyr_dsp_sos_stage stage, uint64_t tag, int designTagA, int designTagB, bool installNow);
     /** The caller holds installMutex. */
     void drainInstallsLocked();
+    /** Tells the install thread of the stage's job seq; with installNow the installs are drained on
+        this thread at once. */
+    void announce(StageInstalls& stageInstalls, int32_t seq, bool installNow);
 
     /** Posts an engine command (ring kind 2) under spinLock; false when not posted. */
     bool postCommand(int32_t index, double value);
