@@ -48,7 +48,7 @@ void writeValue(const char* key, const juce::var& value)
 
 juce::File MobileStepperPreferences::getSettingsFile()
 {
-    const auto state = PathConstants::getProductDirectoryRealPath().getChildFile("state");
+    const auto state = PathConstants::getPreferredProductDirectory().getChildFile("state");
     if (!state.isDirectory())
         PathConstants::createFolder(state);
     return state.getChildFile("mobile_ui.settings");
@@ -59,7 +59,7 @@ juce::PropertiesFile::Options MobileStepperPreferences::createPropertiesOptions(
     juce::PropertiesFile::Options options;
     options.applicationName = "ONYRLimiterBeta";
     options.filenameSuffix = ".settings";
-    options.folderName = PathConstants::getProductDirectoryRealPath().getChildFile("state").getFullPathName();
+    options.folderName = PathConstants::getPreferredProductDirectory().getChildFile("state").getFullPathName();
     options.storageFormat = juce::PropertiesFile::storeAsXML;
     options.millisecondsBeforeSaving = 3000;
     options.commonToAllUsers = false;

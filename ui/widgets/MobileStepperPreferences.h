@@ -20,7 +20,8 @@ public:
     static constexpr const char* introCollapsedKey = "mobile_sound_intro_collapsed";
     static constexpr double defaultStepSizePercent = 10.0;
 
-    /** product folder (real path) / "state" / "mobile_ui.settings"; creates "state" when missing. */
+    /** preferred product folder (the real path where the real-home root exists) / "state" /
+        "mobile_ui.settings"; creates "state" when missing. */
     static juce::File getSettingsFile();
 
     /** XML storage, application name "ONYRLimiterBeta", suffix ".settings", the state folder as

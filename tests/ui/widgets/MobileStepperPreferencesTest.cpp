@@ -26,7 +26,7 @@ protected:
 
     static juce::File settingsFile()
     {
-        return PathConstants::getProductDirectoryRealPath().getChildFile("state/mobile_ui.settings");
+        return PathConstants::getPreferredProductDirectory().getChildFile("state/mobile_ui.settings");
     }
     /** Writes the file as another process would, with the same options. */
     static void store(const char* key, const juce::var& value)
