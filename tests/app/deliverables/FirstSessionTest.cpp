@@ -143,12 +143,8 @@ protected:
     }
 };
 
-TEST_F(FirstSession, EveryThreadBesideTheAudioRunsBelowItWhilePersonalPlays)
-{
-    // The demonstration playing PERSONAL: the player's readers, its waveforms' thumbnail caches,
-    // the designs, meters and pools are all running.
-    keepCompletedTest([](int hz) { return hz <= 1000 ? 5.0 : 40.0; });
-    const auto run = play(R"(
+/** From the home with a kept test to the demonstration's first step playing (ORIGINAL). */
+const std::string fromTheResultsTheDemonstrationPlays = R"(
         expect:10 Results
         click Results
         expect:10 RESULTS: anonymous-test-1
@@ -156,6 +152,14 @@ TEST_F(FirstSession, EveryThreadBesideTheAudioRunsBelowItWhilePersonalPlays)
         click onboarding.demo.nextArrow
         expect-enabled:15 OriginalToggle
         click onboarding.demo.audioPlayer.playPauseBtn
+)";
+
+TEST_F(FirstSession, EveryThreadBesideTheAudioRunsBelowItWhilePersonalPlays)
+{
+    // The demonstration playing PERSONAL: the player's readers, its waveforms' thumbnail caches,
+    // the designs, meters and pools are all running.
+    keepCompletedTest([](int hz) { return hz <= 1000 ? 5.0 : 40.0; });
+    const auto run = play(fromTheResultsTheDemonstrationPlays + R"(
         click-at 0.75 0.5 OriginalToggle
         wait 1500
         threads
@@ -891,14 +895,7 @@ TEST_P(TheCard, DrawsTheShapeOfWhatPersonalAddsInEachOctave)
 {
     const auto& loss = GetParam().loss;
     keepCompletedTest([&loss](int hz) { return loss.at(hz); });
-    const auto run = play(R"(
-        expect:10 Results
-        click Results
-        expect:10 RESULTS: anonymous-test-1
-        click Personalize
-        click onboarding.demo.nextArrow
-        expect-enabled:15 OriginalToggle
-        click onboarding.demo.audioPlayer.playPauseBtn
+    const auto run = play(fromTheResultsTheDemonstrationPlays + R"(
         wait 300
         click onboarding.demo.audioPlayer.restartBtn
         listen 3000 original
