@@ -55,6 +55,14 @@ inline const std::map<std::string, ThreadPriority::Kind>& loweredThreadKinds()
     return kinds;
 }
 
+/** GLib's own workers ("gmain", "gdbus", the pool's spawner), which GLib starts from whichever
+    thread first needs them (a lowered task pool's, a window's): they take that thread's nice
+    value, which the program does not choose. */
+inline bool isGLibsOwnThread(const std::string& name)
+{
+    return name == "gmain" || name == "gdbus" || name == "pool-spawner";
+}
+
 /** The process's own nice value (its main thread's), from which the lowered threads count. */
 inline int processNice()
 {

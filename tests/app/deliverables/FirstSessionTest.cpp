@@ -199,6 +199,8 @@ TEST_F(FirstSession, EveryThreadBesideTheAudioRunsBelowItWhilePersonalPlays)
             EXPECT_EQ(t.nice, base);
             continue;
         }
+        if (tessaly::test::isGLibsOwnThread(t.name.toStdString()))
+            continue;
         const auto kind = tessaly::test::loweredThreadKinds().find(t.name.toStdString());
         ASSERT_NE(kind, tessaly::test::loweredThreadKinds().end()) << "a thread of no known kind: it must lower itself";
         EXPECT_EQ(t.nice, std::min(19, base + ThreadPriority::niceOffset(kind->second)));

@@ -242,6 +242,8 @@ TEST_F(Vst3HostThreads, EveryCallIntoTheHostArrivesOnItsUiThreadFromLoadToUnload
             EXPECT_EQ(thread.nice, base);
             continue;
         }
+        if (tessaly::test::isGLibsOwnThread(thread.name))
+            continue;
         const auto kind = tessaly::test::loweredThreadKinds().find(thread.name);
         ASSERT_NE(kind, tessaly::test::loweredThreadKinds().end()) << "a thread of no known kind: it must lower itself";
         EXPECT_EQ(thread.nice, std::min(19, base + ThreadPriority::niceOffset(kind->second)));
