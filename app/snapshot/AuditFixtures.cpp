@@ -739,6 +739,17 @@ public:
     }
 };
 
+/** A card filled in one colour with rounded corners, laid over what is painted before it. */
+class RoundedCard : public juce::Component
+{
+public:
+    void paint(juce::Graphics& g) override
+    {
+        g.setColour(TC::CorePalette::ACCENT_PURPLE);
+        g.fillRoundedRectangle(getLocalBounds().toFloat(), 10.0f);
+    }
+};
+
 /** A card laid over the lower part of a page: its edge runs through the top half of the page's
     button label and hides the meter's channel letter beside it but for a sliver; a long line of
     the page runs on beneath the card from its side. Clean: the card ends above the button and
@@ -771,20 +782,10 @@ public:
     }
 
 private:
-    class Card : public juce::Component
-    {
-    public:
-        void paint(juce::Graphics& g) override
-        {
-            g.setColour(TC::CorePalette::ACCENT_PURPLE);
-            g.fillRoundedRectangle(getLocalBounds().toFloat(), 10.0f);
-        }
-    };
-
     const bool mended;
     juce::TextButton heard;
     juce::Label letter, line;
-    Card card;
+    RoundedCard card;
 };
 
 /** A text drawn at a height of its own in its box. */
@@ -971,19 +972,9 @@ public:
     }
 
 private:
-    class Box : public juce::Component
-    {
-    public:
-        void paint(juce::Graphics& g) override
-        {
-            g.setColour(TC::CorePalette::ACCENT_PURPLE);
-            g.fillRoundedRectangle(getLocalBounds().toFloat(), 10.0f);
-        }
-    };
-
     const bool mended;
     juce::Label line;
-    Box box;
+    RoundedCard box;
     juce::TextButton answer;
 };
 

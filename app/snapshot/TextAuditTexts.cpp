@@ -33,6 +33,40 @@ bool isCJK(juce::juce_wchar c)
     return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF);
 }
 
+/** A Han character (a kanji), such as the counters that follow a number in Japanese. */
+bool isHan(juce::juce_wchar c)
+{
+    return (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF);
+}
+
+bool letterOfAWord(juce::juce_wchar c)
+{
+    return (juce::CharacterFunctions::isLetter(c) && !isCJK(c))
+           || (c >= 0x00C0 && c <= 0x02AF && c != 0x00D7 && c != 0x00F7) || (c >= 0x0300 && c <= 0x052F);
+}
+
+/** The runs of letters of the text, as written; with `cjk`, the runs of a script written without
+    spaces as words too. */
+juce::StringArray lettersRunsOf(const juce::String& text, bool cjk)
+{
+    juce::StringArray found;
+    juce::String word;
+    for (auto p = text.getCharPointer(); !p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+        if (letterOfAWord(c) || (cjk && isCJK(c)))
+            word += c;
+        else if (word.isNotEmpty())
+        {
+            found.add(word);
+            word.clear();
+        }
+    }
+    if (word.isNotEmpty())
+        found.add(word);
+    return found;
+}
+
 /** The text in lower case with every kind of space as one plain space, trimmed. */
 juce::String compact(const juce::String& text)
 {
@@ -361,21 +395,8 @@ const Texts& textsOf(const juce::String& language)
 std::vector<juce::String> wordsOf(const juce::String& text)
 {
     std::vector<juce::String> found;
-    juce::String word;
-    const auto plain = withoutPlaceholders(text);
-    for (auto p = plain.getCharPointer(); !p.isEmpty();)
-    {
-        const auto c = p.getAndAdvance();
-        if (juce::CharacterFunctions::isLetter(c))
-            word += juce::CharacterFunctions::toLowerCase(c);
-        else if (word.isNotEmpty())
-        {
-            found.push_back(word);
-            word.clear();
-        }
-    }
-    if (word.isNotEmpty())
-        found.push_back(word);
+    for (const auto& word : lettersRunsOf(withoutPlaceholders(text), false))
+        found.push_back(word.toLowerCase());
     return found;
 }
 
@@ -1404,38 +1425,11 @@ namespace
 {
 /** True for a letter of a word in a script written with spaces, accented Latin, Greek and Cyrillic
     letters and combining marks included, whatever the process's locale says. */
-/** A Han character (a kanji), such as the counters that follow a number in Japanese. */
-bool isHan(juce::juce_wchar c)
-{
-    return (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF);
-}
-
-bool letterOfAWord(juce::juce_wchar c)
-{
-    return (juce::CharacterFunctions::isLetter(c) && !isCJK(c))
-           || (c >= 0x00C0 && c <= 0x02AF && c != 0x00D7 && c != 0x00F7) || (c >= 0x0300 && c <= 0x052F);
-}
-
 /** The words of the text as written (case kept): runs of letters; in a script written without
     spaces, the whole run. */
 juce::StringArray wordsAsWritten(const juce::String& text)
 {
-    juce::StringArray found;
-    juce::String word;
-    for (auto p = text.getCharPointer(); !p.isEmpty();)
-    {
-        const auto c = p.getAndAdvance();
-        if (letterOfAWord(c) || isCJK(c))
-            word += c;
-        else if (word.isNotEmpty())
-        {
-            found.add(word);
-            word.clear();
-        }
-    }
-    if (word.isNotEmpty())
-        found.add(word);
-    return found;
+    return lettersRunsOf(text, true);
 }
 
 /** A language's two forms of addressing the reader, by the pronouns and possessives that mark
@@ -1568,7 +1562,7 @@ const std::set<juce::String>& wordsAfterNumbersIn(const juce::String& language)
 /** The quotation marks that open a quote, each with the marks that close it. */
 struct QuoteMarks
 {
-    juce::juce_wchar open;
+    juce::juce_wchar opening;
     std::vector<juce::juce_wchar> close;
 };
 
@@ -1593,10 +1587,10 @@ struct OpenQuote
     int at;
 };
 
-/** Reads the characters, with the quotes left open before them: a mark opens a quote or closes
+/** Follows the characters, with the quotes left open before them: a mark opens a quote or closes
     the innermost one; a mark that is also an apostrophe (', ’) opens only at a word's start and
-    closes only at its end. Returns where a quote of the `depth` open before closes (-1: none). */
-int readQuotes(const juce::Array<juce::juce_wchar>& chars, std::vector<OpenQuote>& open, size_t depth)
+    closes only at its end. Returns where one of the `depth` quotes open before closes (-1: none). */
+int trackQuotes(const juce::Array<juce::juce_wchar>& chars, std::vector<OpenQuote>& quotes, size_t depth)
 {
     for (int i = 0; i < chars.size(); ++i)
     {
@@ -1606,19 +1600,19 @@ int readQuotes(const juce::Array<juce::juce_wchar>& chars, std::vector<OpenQuote
         };
         const bool letterBefore = i > 0 && partOfAWord(chars[i - 1]);
         const bool letterAfter = i + 1 < chars.size() && partOfAWord(chars[i + 1]);
-        if (!open.empty())
-            if (const auto& close = open.back().marks->close;
+        if (!quotes.empty())
+            if (const auto& close = quotes.back().marks->close;
                 std::find(close.begin(), close.end(), c) != close.end() && !((c == '\'' || c == 0x2019) && letterAfter))
             {
-                open.pop_back();
-                if (open.size() < depth)
+                quotes.pop_back();
+                if (quotes.size() < depth)
                     return i;
                 continue;
             }
         for (const auto& marks : quoteMarks())
-            if (marks.open == c && !((c == '\'' || c == 0x2018) && (letterBefore || !letterAfter)))
+            if (marks.opening == c && !((c == '\'' || c == 0x2018) && (letterBefore || !letterAfter)))
             {
-                open.push_back({&marks, i});
+                quotes.push_back({&marks, i});
                 break;
             }
     }
@@ -1655,12 +1649,12 @@ juce::StringArray secondFormOfAddressIn(const juce::String& runText, const juce:
 juce::String quoteSplitBetween(const juce::String& line, const juce::String& next)
 {
     const auto first = charactersOf(line), second = charactersOf(next);
-    std::vector<OpenQuote> open;
-    readQuotes(first, open, 0);
-    if (open.empty())
+    std::vector<OpenQuote> quotes;
+    trackQuotes(first, quotes, 0);
+    if (quotes.empty())
         return {};
-    const auto start = open.back().at;
-    const auto closedAt = readQuotes(second, open, open.size());
+    const auto start = quotes.back().at;
+    const auto closedAt = trackQuotes(second, quotes, quotes.size());
     if (closedAt < 0)
         return {};
     const auto before = between(first, start, first.size()).trim(), after = between(second, 0, closedAt + 1).trim();

@@ -380,6 +380,23 @@ INSTANTIATE_TEST_SUITE_P(Listed, StillFailingViews, ::testing::ValuesIn(listedGr
                          });
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(StillFailingViews);
 
+/** A finding a fixture must show. */
+struct Expected
+{
+    const char* view;
+    const char* kind;
+    const char* text; // the start of the finding's text, UTF-8
+};
+
+/** True when the audit names the finding. */
+bool names(const Audit& result, const Expected& want)
+{
+    return std::any_of(result.findings.begin(), result.findings.end(), [&want](const juce::String& line) {
+        const auto cells = juce::StringArray::fromTokens(line, "\t", "");
+        return cells[0] == want.view && cells[1] == want.kind && cells[3].startsWith(juce::CharPointer_UTF8(want.text));
+    });
+}
+
 /** One audit of several run at once. */
 struct AuditRun
 {
@@ -419,12 +436,6 @@ std::vector<Audit> auditAtOnce(const std::vector<AuditRun>& runs)
 TEST(TextAuditFixtures, EachKindIsNamedOnItsFixtureAndNoneOnTheCleanOne)
 {
     const tessaly::test::TempHome home;
-    struct Expected
-    {
-        const char* view;
-        const char* kind;
-        const char* text; // the start of the finding's text
-    };
     const Expected expected[] = {
         {"audit-fixture-outline", "on its outline", "CONFIRMER LA S"},
         {"audit-fixture-outline", "on its outline", "PERSONNEL"},
@@ -481,14 +492,8 @@ TEST(TextAuditFixtures, EachKindIsNamedOnItsFixtureAndNoneOnTheCleanOne)
     const auto result = audit("fixtures", "fr", "dark");
     std::cout << result.output << std::endl;
     for (const auto& want : expected)
-    {
-        const bool found = std::any_of(result.findings.begin(), result.findings.end(), [&](const juce::String& line) {
-            const auto cells = juce::StringArray::fromTokens(line, "\t", "");
-            return cells[0] == want.view && cells[1] == want.kind
-                   && cells[3].startsWith(juce::CharPointer_UTF8(want.text));
-        });
-        EXPECT_TRUE(found) << want.view << ": no \"" << want.kind << "\" finding for \"" << want.text << "\"";
-    }
+        EXPECT_TRUE(names(result, want)) << want.view << ": no \"" << want.kind << "\" finding for \"" << want.text
+                                         << "\"";
     // A row of tabs is one fault however many of its tabs stand out.
     EXPECT_EQ(std::count_if(result.findings.begin(), result.findings.end(),
                             [](const juce::String& line) {
@@ -526,12 +531,7 @@ TEST(TextAuditFixtures, EachLanguageHasItsOwnFormsAndWhatPassesPassesThere)
                                       {"audit-fixture-counts-clean," + cleanTwins, "de"},
                                       {cleanTwins, "jp"}});
     const auto& russian = results[0];
-    const struct
-    {
-        const char* view;
-        const char* kind;
-        const char* text;
-    } russianFaults[] = {
+    const Expected russianFaults[] = {
         {"audit-fixture-forms", "unit in Latin letters", "500 Hz 20 Hz-20 kHz  [Hz: the language writes"},
         {"audit-fixture-forms", "unit in Latin letters", "112 dB  [dB: the language writes"},
         {"audit-fixture-capitals", "unit in capitals",
@@ -539,12 +539,7 @@ TEST(TextAuditFixtures, EachLanguageHasItsOwnFormsAndWhatPassesPassesThere)
          "\xd0\xb4\xd0\x91]"},
     };
     for (const auto& want : russianFaults)
-        EXPECT_TRUE(std::any_of(russian.findings.begin(), russian.findings.end(),
-                                [&want](const juce::String& line) {
-                                    const auto cells = juce::StringArray::fromTokens(line, "\t", "");
-                                    return cells[0] == want.view && cells[1] == want.kind
-                                           && cells[3].startsWith(juce::CharPointer_UTF8(want.text));
-                                }))
+        EXPECT_TRUE(names(russian, want))
             << "no \"" << want.kind << "\" finding in Russian for \"" << want.text << "\"\n"
             << russian.output;
     for (const auto& result : results)
