@@ -87,6 +87,27 @@ TEST_F(Preferences, ASetValueTakesEffectAtOnceAndIsReadBackAfterARestart)
     EXPECT_TRUE(settingsFile().loadFileAsString().contains("mobile_step_size_percent"));
 }
 
+// A value read from, or set for, one home's file never shows for another's: a process that moves
+// its home (the snapshot tool audits each view in a home of its own) reads the new home's file.
+TEST_F(Preferences, AValueBelongsToTheFileOfTheHomeItWasReadFrom)
+{
+    MobileStepperPreferences::setSoundIntroCollapsed(false);
+    MobileStepperPreferences::setStepSizePercent(20.0);
+    {
+        const TempHome other;
+        EXPECT_TRUE(MobileStepperPreferences::isSoundIntroCollapsed());
+        EXPECT_DOUBLE_EQ(MobileStepperPreferences::getStepSizePercent(), 10.0);
+        store(MobileStepperPreferences::stepSizeKey, 4);
+        MobileStepperPreferences::reloadFromFile();
+        EXPECT_DOUBLE_EQ(MobileStepperPreferences::getStepSizePercent(), 4.0);
+    }
+    const int reads = MobileStepperPreferences::getFileReadCount();
+    EXPECT_FALSE(MobileStepperPreferences::isSoundIntroCollapsed());
+    EXPECT_DOUBLE_EQ(MobileStepperPreferences::getStepSizePercent(), 20.0);
+    EXPECT_DOUBLE_EQ(MobileStepperPreferences::getStepSizePercent(), 20.0);
+    EXPECT_EQ(MobileStepperPreferences::getFileReadCount(), reads + 2); // the first home's file, once per value
+}
+
 TEST_F(Preferences, ConcurrentFirstReadsReadTheFileOnce)
 {
     store(MobileStepperPreferences::stepSizeKey, 8);
