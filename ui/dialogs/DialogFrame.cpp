@@ -212,6 +212,7 @@ void finish(juce::Component& dialog, std::function<void()> deliver)
         parent->removeChildComponent(&dialog);
     juce::MessageManager::callAsync(std::move(deliver));
 }
+
 namespace
 {
 const juce::Identifier aboveDialogs{"dialogFrameAboveDialogs"};
@@ -261,6 +262,20 @@ BlockBehind::Sheet::Sheet(const BlockBehind& o) : owner(o)
     setWantsKeyboardFocus(false);
     setMouseClickGrabsKeyboardFocus(false); // a click beside the dialog leaves the keyboard in it
     setOpaque(false);
+}
+
+BlockBehind::Ring::Ring()
+{
+    setInterceptsMouseClicks(false, false);
+    setWantsKeyboardFocus(false);
+    setAlwaysOnTop(true);
+}
+
+void BlockBehind::Ring::paint(juce::Graphics& g)
+{
+    const auto area = getLocalBounds().toFloat().reduced(1.0f);
+    g.setColour(DialogContrast::getContrastTextColour(DO::BACKGROUND));
+    g.drawRoundedRectangle(area, std::min(area.getWidth(), area.getHeight()) / 2.0f, 2.0f);
 }
 
 void BlockBehind::Sheet::refit()
@@ -347,6 +362,7 @@ BlockBehind::~BlockBehind()
     detach(cover);
     for (auto& sheet : outer)
         detach(*sheet);
+    detach(ring);
 }
 
 void BlockBehind::componentParentHierarchyChanged(juce::Component& component)
@@ -378,7 +394,11 @@ void BlockBehind::componentBroughtToFront(juce::Component& component)
 
 void BlockBehind::componentMovedOrResized(juce::Component& component, bool, bool wasResized)
 {
-    if (&component != &dialog && wasResized)
+    if (!wasResized)
+        return;
+    if (&component == &dialog)
+        showRing(); // laid out again
+    else
         place();
 }
 
@@ -507,6 +527,8 @@ void BlockBehind::stepDown(juce::Component* formerWindow)
     all.erase(std::remove(all.begin(), all.end(), this), all.end());
     juce::Desktop::getInstance().removeFocusChangeListener(this);
     current = nullptr;
+    keysMoved = keyedWithoutFocus = false;
+    detach(ring);
     const auto before = focusBefore;
     focusBefore = nullptr;
     // The keyboard goes to the dialog that holds the window now, or back to what had it before.
@@ -605,6 +627,23 @@ void BlockBehind::moveFocus(bool forwards)
     current = next;
     if (next->isShowing())
         next->grabKeyboardFocus();
+    keysMoved = true;
+    showRing();
+}
+
+void BlockBehind::showRing()
+{
+    auto* control = keysMoved && standing ? keyboardControl() : nullptr;
+    if (control == nullptr)
+    {
+        detach(ring);
+        return;
+    }
+    if (ring.getParentComponent() != &dialog)
+        dialog.addAndMakeVisible(ring);
+    ring.setBounds(dialog.getLocalArea(control, control->getLocalBounds()).expanded(3));
+    ring.toFront(false);
+    ring.repaint();
 }
 
 void BlockBehind::press()
@@ -672,15 +711,17 @@ void BlockBehind::globalFocusChanged(juce::Component* focused)
         return;
     if (keyedWithoutFocus && isUsable(current.getComponent()) && control != current.getComponent())
     {
-        keyedWithoutFocus = false;
         current->grabKeyboardFocus();
         return;
     }
     current = control;
+    showRing();
 }
 
 void BlockBehind::mouseDown(const juce::MouseEvent&)
 {
     keyedWithoutFocus = false;
+    keysMoved = false;
+    showRing();
 }
 } // namespace DialogFrame

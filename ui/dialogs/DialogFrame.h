@@ -88,8 +88,10 @@ void keepAboveDialogs(juce::Component& layer);
       The dialog and its sheets stay above their parents' other children (always on top); a layer
       kept above the dialogs stays free;
     - the keyboard stays in the dialog: its default control takes the keyboard focus when it shows,
-      Tab and shift-Tab move it round the dialog's own controls only, and focus taken anywhere else
-      in the window (but a layer kept above the dialogs) is brought back;
+      Tab and shift-Tab move it round the dialog's own controls only (from the first Tab on, a ring
+      in the contrast colour of the dialogs' background shows where it is, until the mouse is
+      pressed in the dialog), and focus taken anywhere else in the window (but a layer kept above
+      the dialogs) is brought back;
     - every key goes to the dialog, wherever the window's focus is, none included: Return and Space
       press the button the keyboard is at (the default control where that is no button), Escape
       does what `escape` does (the dialog's close or cancel; nothing when empty), and no key
@@ -148,8 +150,17 @@ private:
     void globalFocusChanged(juce::Component* focused) override;
     void mouseDown(const juce::MouseEvent&) override;
 
+    /** The ring round the control the keys moved the keyboard to. */
+    class Ring : public juce::Component
+    {
+    public:
+        Ring();
+        void paint(juce::Graphics& g) override;
+    };
+
     void place();
     void placeSheet(Sheet& sheet, juce::Component& holder);
+    void showRing();
     void watch(const std::vector<juce::Component*>& chain);
     void stand();
     void stepDown(juce::Component* formerWindow);
@@ -169,6 +180,7 @@ private:
     std::function<void()> escape;
     juce::Component::SafePointer<juce::Component> defaultControl;
     Sheet cover{*this};
+    Ring ring;
     std::vector<std::unique_ptr<Sheet>> outer;
     /** The dialog's parent and its ancestors, last the window. */
     std::vector<juce::Component::SafePointer<juce::Component>> watched;
@@ -178,10 +190,12 @@ private:
     bool standing = false;
     bool placing = false;
     /** Keys came while no component had the focus (the window without the system's keyboard):
-        when the window gets it back, the framework gives the focus to the control that had it
+        each time the window gets it back, the framework gives the focus to the control that had it
         before, and the keyboard goes back to where the keys left it. A press of the mouse in the
         dialog ends it. */
     bool keyedWithoutFocus = false;
+    /** Tab has moved the keyboard: the ring shows where it is. */
+    bool keysMoved = false;
 };
 
 /** Takes the answered dialog out of its parent (the object stays with its owner) and posts

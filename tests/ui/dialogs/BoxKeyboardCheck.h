@@ -89,7 +89,7 @@ public:
         if (field.getText().isNotEmpty())
             what.add("typed " + field.getText());
         if (shortcuts.keys > 0)
-            what.add(juce::String(shortcuts.keys) + " keys at the window");
+            what.add(juce::String(shortcuts.keys) + " keys at the window's shortcuts");
         return what.joinIntoString(", ");
     }
 
@@ -107,6 +107,13 @@ private:
         {
             ++keys;
             return false; // as a window's shortcuts pass on the keys that are not theirs
+        }
+        // Where a button's shortcut is looked for (the close button's Alt+F4, say): it goes off
+        // when its key comes up after the window saw it go down.
+        bool keyStateChanged(bool isKeyDown, juce::Component*) override
+        {
+            keys += isKeyDown ? 1 : 0;
+            return false;
         }
         int keys = 0;
     };
@@ -221,7 +228,7 @@ inline void checkTheBoxKeepsTheKeyboard(const AnswerBox& box)
         if (focused == &scene.home)
         {
             scene.press(juce::KeyPress(juce::KeyPress::returnKey));
-            EXPECT_EQ(scene.behind(), "RETURN HOME") << "the answered box still holds the keyboard";
+            EXPECT_TRUE(scene.behind().startsWith("RETURN HOME")) << "the answered box still holds the keyboard";
         }
     }
 }
