@@ -11,6 +11,7 @@
 // from any thread, and only posts.
 
 #include "processor/migration/MigrationRegistry.h"
+#include "ui/dialogs/DialogFrame.h"
 #include "ui/theme/ThemeRefreshable.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -154,6 +155,9 @@ private:
     juce::TextEditor logView;
     juce::TextButton showLogButton;
     juce::TextButton closeButton;
+    /** Nothing behind it can be pressed, by mouse or key, until it is closed; Tab goes round its
+        check boxes and buttons from Close, Escape closes it. Declared last: it lets go first. */
+    DialogFrame::BlockBehind blockBehind{*this, [this] { close(); }, &closeButton};
 
     JUCE_DECLARE_NON_COPYABLE(MigrationDialog)
 };
