@@ -5,6 +5,7 @@
 #include "common/TemplateConstantsV2.h"
 #include "ui/widgets/MessageThreadRelay.h"
 #include "ui/demo/DemoTargetRegistration.h"
+#include "ui/widgets/TextFit.h"
 
 #include <algorithm>
 
@@ -51,7 +52,7 @@ int AudioSettingsHelpPanel::AccordionSection::getPreferredHeight() const
     if (!expanded)
         return titleBarHeight;
     juce::AttributedString attributed;
-    attributed.append(content, juce::Font(16.0f), TemplateConstantsV2::Text::PRIMARY);
+    attributed.append(TextFit::withUnbreakableSpaces(content), juce::Font(16.0f), TemplateConstantsV2::Text::PRIMARY);
     attributed.setJustification(juce::Justification::topLeft);
     juce::TextLayout layout;
     layout.createLayout(attributed, static_cast<float>(measureWidth), 10000000.0f);
@@ -122,8 +123,8 @@ void AudioSettingsHelpPanel::AccordionSection::paint(juce::Graphics& g)
     {
         g.setColour(TemplateConstantsV2::Text::PRIMARY.withAlpha(static_cast<juce::uint8>(0xD9)));
         g.setFont(juce::Font(16.0f));
-        g.drawFittedText(content, 12, t + 12, juce::jmax(w - 24, 0), juce::jmax(h - t - 24, 0),
-                         juce::Justification::topLeft, 50);
+        g.drawFittedText(TextFit::withUnbreakableSpaces(content), 12, t + 12, juce::jmax(w - 24, 0),
+                         juce::jmax(h - t - 24, 0), juce::Justification::topLeft, 50);
     }
 }
 
