@@ -203,6 +203,9 @@ TEST_F(LocaleManagerTest, UnitsChannelLettersAndQuotedNamesTakeTheShownLanguages
         const auto units = LocaleForms::withUnit((juce::int64) 112, LocaleForms::Unit::decibel) + ", "
                            + unbroken(c.kilohertz) + ", " + unbroken(c.hertz);
         EXPECT_EQ(TextCase::toUpperCase("max " + units), "MAX " + units);
+        // The percent sign, after a no-break space where the language sets one.
+        const bool spaced = juce::StringArray{"ru", "de", "fr"}.contains(c.language);
+        EXPECT_EQ(LocaleForms::percent((juce::int64) 25), spaced ? "25" + nbsp + "%" : juce::String("25%"));
     }
     shownLocale.loadLocale("en");
 }
