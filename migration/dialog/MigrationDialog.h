@@ -61,6 +61,8 @@ public:
         std::string id;
         bool blocked = false;
         int descriptionHeight = 20;
+        /** Height of the sign-in hint: its lines at its own size, at least one row of 20. */
+        int hintHeight = 20;
         /** Height of the list area, at most maxListHeight; 0 without rows. */
         int listHeight = 0;
         /** The migration lists items, but none is left after the group filter. */

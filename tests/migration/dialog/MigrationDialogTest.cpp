@@ -315,8 +315,11 @@ TEST_F(MigrationDialogTest, CountsReadInTheLanguagesPluralForms)
     const Case cases[] = {
         {"en", "1 preset carries hearing values from before unheard tones were handled.",
          "3 presets carry hearing values from before unheard tones were handled.", "1 migrated, 0 skipped, 0 failed"},
-        {"fr", "1 preset contient des valeurs auditives d'avant la prise en compte des sons non entendus.",
-         "3 presets contiennent des valeurs auditives d'avant la prise en compte des sons non entendus.",
+        {"fr",
+         "1 preset contient des valeurs auditives d\xe2\x80\x99"
+         "avant la prise en compte des sons non entendus.",
+         "3 presets contiennent des valeurs auditives d\xe2\x80\x99"
+         "avant la prise en compte des sons non entendus.",
          "1 migr\xc3\xa9, 0 ignor\xc3\xa9, 0 en \xc3\xa9"
          "chec"},
         {"ru",
