@@ -27,35 +27,8 @@ struct StillFailing
     const char* language;
 };
 const std::vector<StillFailing> stillFailing{
-    {"audio-settings", "pt"},
-    {"audio-settings", "es"},
-    {"audio-settings", "fr"},
-    {"home", "en"},
-    {"home", "pt"},
-    {"part-one-complete", "en"},
-    {"part-one-complete", "ru"},
-    {"part-one-complete", "jp"},
-    {"part-one-complete", "pt"},
-    {"part-one-complete", "de"},
-    {"part-one-complete", "es"},
-    {"part-one-complete", "fr"},
-    {"personalize", "en"},
-    {"personalize", "ru"},
-    {"personalize", "jp"},
-    {"personalize", "pt"},
-    {"personalize", "de"},
-    {"personalize", "es"},
-    {"personalize", "fr"},
-    {"setup-form", "en"},
     {"setup-form", "ru"},
-    {"setup-form", "jp"},
-    {"setup-form", "pt"},
     {"setup-form", "de"},
-    {"setup-form", "es"},
-    {"setup-form", "fr"},
-    {"test-screen", "jp"},
-    {"test-screen", "pt"},
-    {"test-screen", "fr"},
 };
 
 bool listed(const juce::String& screen, const juce::String& language)
