@@ -360,13 +360,12 @@ TEST(VisualizationEngine, ThreadsMeasureOnlyWhileAViewLooks)
     engine.startProcessing(48000.0, meterFeed.get(), waveFeed.get());
     const auto& output = engine.output();
 
-    // The meter and waveform threads, whose rest the test can see; the vectorscope's rest shows in
-    // the frames it takes.
+    // Whether all five threads rest (or all are awake).
     const auto resting = [&engine](bool rests) {
         for (int i = 0; i < 2; ++i)
             if (engine.meteringThread(i)->isResting() != rests || engine.waveformThread(i)->isResting() != rests)
                 return false;
-        return true;
+        return engine.polarProcessingThread()->isResting() == rests;
     };
 
     // No view has looked: nothing is measured and the vectorscope takes no frames.
@@ -393,11 +392,6 @@ TEST(VisualizationEngine, ThreadsMeasureOnlyWhileAViewLooks)
         });
     };
     ASSERT_TRUE(whileLooking([&] { return resting(false); })) << "the look woke them";
-    ASSERT_TRUE(whileLooking([&] {
-        const auto before = engine.getSequenceCounter();
-        engine.pushAudioFrame(0.5f, 0.5f);
-        return engine.getSequenceCounter() > before;
-    })) << "the vectorscope takes frames again";
     EXPECT_FALSE(output.meters[0].updated.load()) << "the entries from before the look are skipped";
     pushLevels(*meterFeed, 480, 0.25f, 0.25f, 1.0f);
     pushLevels(*waveFeed, 480, 0.25f, 0.25f, 1.0f);
