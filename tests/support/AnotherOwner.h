@@ -243,7 +243,7 @@ struct AnotherOwnerRun
     {
         here,        // this process can make them: the test goes on
         skipped,     // nothing can: why
-        passedThere, // it ran in a namespace of its own, and passed there
+        passedThere, // it ran in a namespace of its own, and passed there: what it printed
         failedThere  // it ran there and failed: what it printed
     };
     Outcome outcome = Outcome::here;
@@ -305,7 +305,7 @@ inline AnotherOwnerRun prepareAnotherOwner()
         return {Outcome::skipped, from != std::string::npos && from < to ? said.substr(from + 8, to - from - 8) : said};
     }
     if (run.finished && run.exitCode == 0 && said.find("[       OK ] " + name) != std::string::npos)
-        return {Outcome::passedThere, {}};
+        return {Outcome::passedThere, said};
     return {Outcome::failedThere, "the run in a user namespace of its own failed:\n" + said};
 }
 } // namespace tessaly::test
@@ -322,8 +322,8 @@ inline AnotherOwnerRun prepareAnotherOwner()
             case ::tessaly::test::AnotherOwnerRun::Outcome::here: break;                                               \
             case ::tessaly::test::AnotherOwnerRun::Outcome::skipped: GTEST_SKIP() << anotherOwnerRun.words;            \
             case ::tessaly::test::AnotherOwnerRun::Outcome::passedThere:                                               \
-                std::cout << "passed in a user namespace of its own, where files of another owner can be made"         \
-                          << std::endl;                                                                                \
+                std::cout << "passed in a user namespace of its own, where files of another owner can be made:\n"      \
+                          << anotherOwnerRun.words << std::endl;                                                       \
                 return;                                                                                                \
             case ::tessaly::test::AnotherOwnerRun::Outcome::failedThere: FAIL() << anotherOwnerRun.words;              \
         }                                                                                                              \

@@ -97,6 +97,8 @@ public:
                 if (::lstat(made.toRawUTF8(), &info) != 0 || S_ISLNK(info.st_mode)
                     || !giveToAnotherOwner(juce::File(made), info.st_mode & 07777))
                     handOverFailed.add(made);
+                else
+                    handedOver.add(made);
             }
         return result;
     }
@@ -114,6 +116,7 @@ public:
     juce::File home;
     juce::File folder;                        // of the test's own files, which the user can read
     mutable juce::StringArray handOverFailed; // entries of a start with sudo that stayed the user's
+    mutable juce::StringArray handedOver;     // and those handed to another owner, in the namespace
 
 private:
     void throwaway()

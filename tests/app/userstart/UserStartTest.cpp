@@ -218,6 +218,9 @@ TEST_F(UserStart, AfterAStartWithSudoOnlyTheTrueNoticesAreToldEachOnce)
     const auto asRoot = startStandalone(true);
     ASSERT_TRUE(asRoot.finished && asRoot.exitCode == 0) << asRoot.output;
     EXPECT_TRUE(user->handOverFailed.isEmpty()) << user->handOverFailed.joinIntoString("\n");
+    if (!user->handedOver.isEmpty())
+        std::cout << "what the start as the namespace's root made, handed to another owner as root's is:\n  "
+                  << user->handedOver.joinIntoString("\n  ") << std::endl;
 
     const auto ofAnother = foldersOfAnother();
     std::cout << "the start with sudo left these settings folders, or the folders in their way, root's:\n  "
