@@ -10,6 +10,8 @@
 // read or write in it past its mode, just as an ordinary user meets root's files. The test's
 // outcome is the outcome of that run. Where neither can be done (no user namespaces, or a kernel
 // whose tmpfs takes no id-mapped mount: Linux 6.3 and later do), the test is skipped, saying why.
+// A test that needs only root's power over a mount namespace of its own (a home of its own in
+// place of the user's) runs again there the same way (TESSALY_TEST_IN_OWN_NAMESPACE).
 
 #include "tests/support/PrivateServices.h"
 
@@ -236,7 +238,8 @@ inline bool takeBackEverythingWithin(const juce::File& folder)
     return !inOwnNamespace() || anotherowner::unmountWithin(folder.getFullPathName().toStdString());
 }
 
-/** Where a test that needs files of another owner runs, as prepareAnotherOwner found it. */
+/** Where a test that needs files of another owner, or a namespace of its own, runs, as
+    prepareOwnNamespace found it. */
 struct AnotherOwnerRun
 {
     enum class Outcome
@@ -250,9 +253,10 @@ struct AnotherOwnerRun
     std::string words;
 };
 
-/** As root, or in the test's own namespace where an id-mapped mount can be made: here. As an
-    ordinary user: runs the test again in a user namespace of its own and says how it went. */
-inline AnotherOwnerRun prepareAnotherOwner()
+/** As root, or in the test's own namespace (where an id-mapped mount can be made, when the test
+    needs files of another owner): here. As an ordinary user: runs the test again in a user
+    namespace of its own and says how it went. */
+inline AnotherOwnerRun prepareOwnNamespace(bool needsAnotherOwner)
 {
     using Outcome = AnotherOwnerRun::Outcome;
     if (inOwnNamespace())
@@ -260,6 +264,8 @@ inline AnotherOwnerRun prepareAnotherOwner()
         if (!anotherowner::privateTemporaryFolder)
             return {Outcome::skipped,
                     "no tmpfs of the test's own namespace: " + anotherowner::privateTemporaryFolderError()};
+        if (!needsAnotherOwner)
+            return {Outcome::here, {}};
         const auto probe = juce::File::getSpecialLocation(juce::File::tempDirectory)
                                .getChildFile("another_owner_probe_" + juce::Uuid().toString());
         bool handed = probe.replaceWithText("probe") && giveToAnotherOwner(probe, 0600);
@@ -294,9 +300,8 @@ inline AnotherOwnerRun prepareAnotherOwner()
     folder.deleteRecursively();
     const auto said = run.output + run.errors;
     if (said.find("[ RUN      ] " + name) == std::string::npos)
-        return {Outcome::skipped, "files of another owner need root or a user namespace of the test's own, and "
-                                  "none could be made: "
-                                      + said};
+        return {Outcome::skipped,
+                "this test needs root or a user namespace of its own, and none could be made: " + said};
     if (run.finished && run.exitCode == 0 && said.find("[  SKIPPED ] " + name) != std::string::npos)
     {
         // The words of the run's skip: the lines after "Skipped".
@@ -310,21 +315,27 @@ inline AnotherOwnerRun prepareAnotherOwner()
 }
 } // namespace tessaly::test
 
+/** Runs the test where the outcome of prepareOwnNamespace says, or reports how it went there. */
+#define TESSALY_TEST_RUN_IN_OWN_NAMESPACE_IF_NEEDED(needsAnotherOwner)                                                 \
+    do                                                                                                                 \
+    {                                                                                                                  \
+        const auto ownNamespaceRun = ::tessaly::test::prepareOwnNamespace(needsAnotherOwner);                          \
+        switch (ownNamespaceRun.outcome)                                                                               \
+        {                                                                                                              \
+            case ::tessaly::test::AnotherOwnerRun::Outcome::here: break;                                               \
+            case ::tessaly::test::AnotherOwnerRun::Outcome::skipped: GTEST_SKIP() << ownNamespaceRun.words;            \
+            case ::tessaly::test::AnotherOwnerRun::Outcome::passedThere:                                               \
+                std::cout << "passed in a user namespace of its own:\n" << ownNamespaceRun.words << std::endl;         \
+                return;                                                                                                \
+            case ::tessaly::test::AnotherOwnerRun::Outcome::failedThere: FAIL() << ownNamespaceRun.words;              \
+        }                                                                                                              \
+    } while (false)
+
 /** At the start of a test that needs files or folders of another owner (giveToAnotherOwner): as
     an ordinary user the test runs again in a user namespace of its own, and this run reports its
     outcome; where no way is open it is skipped, saying why. */
-#define TESSALY_TEST_WITH_ANOTHER_OWNER()                                                                              \
-    do                                                                                                                 \
-    {                                                                                                                  \
-        const auto anotherOwnerRun = ::tessaly::test::prepareAnotherOwner();                                           \
-        switch (anotherOwnerRun.outcome)                                                                               \
-        {                                                                                                              \
-            case ::tessaly::test::AnotherOwnerRun::Outcome::here: break;                                               \
-            case ::tessaly::test::AnotherOwnerRun::Outcome::skipped: GTEST_SKIP() << anotherOwnerRun.words;            \
-            case ::tessaly::test::AnotherOwnerRun::Outcome::passedThere:                                               \
-                std::cout << "passed in a user namespace of its own, where files of another owner can be made:\n"      \
-                          << anotherOwnerRun.words << std::endl;                                                       \
-                return;                                                                                                \
-            case ::tessaly::test::AnotherOwnerRun::Outcome::failedThere: FAIL() << anotherOwnerRun.words;              \
-        }                                                                                                              \
-    } while (false)
+#define TESSALY_TEST_WITH_ANOTHER_OWNER() TESSALY_TEST_RUN_IN_OWN_NAMESPACE_IF_NEEDED(true)
+
+/** At the start of a test that needs root's power over its own mount namespace only (a home of
+    its own in place of the user's): as TESSALY_TEST_WITH_ANOTHER_OWNER, without id-mapped mounts. */
+#define TESSALY_TEST_IN_OWN_NAMESPACE() TESSALY_TEST_RUN_IN_OWN_NAMESPACE_IF_NEEDED(false)

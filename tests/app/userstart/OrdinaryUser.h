@@ -7,7 +7,7 @@
 //   home in a temporary folder, and removed with userdel afterwards. The programs run as that user
 //   through setpriv, with its groups and an environment reset as at a login.
 // - When they run as an ordinary user: the test's run in a user namespace of its own
-//   (TESSALY_TEST_WITH_ANOTHER_OWNER), where a tmpfs stands in place of the user's own home, at
+//   (TESSALY_TEST_IN_OWN_NAMESPACE, tests/support/AnotherOwner.h), where a tmpfs stands in place of the user's own home, at
 //   its own path, so that nothing of the real home is read or written; the programs run as the
 //   user itself, through a user namespace inside that maps the user to its own id (no capability,
 //   its own uid, root's files seen as another's).
@@ -42,7 +42,7 @@ public:
         else if (::geteuid() == 0)
             throwaway();
         else
-            whyNot = "neither root nor in a user namespace of its own (TESSALY_TEST_WITH_ANOTHER_OWNER)";
+            whyNot = "neither root nor in a user namespace of its own (TESSALY_TEST_IN_OWN_NAMESPACE)";
     }
 
     ~OrdinaryUser()

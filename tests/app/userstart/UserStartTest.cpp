@@ -178,7 +178,7 @@ protected:
 
 TEST_F(UserStart, AFreshStartTellsNothingInTheStandaloneNorInThePlugInsEditor)
 {
-    TESSALY_TEST_WITH_ANOTHER_OWNER();
+    TESSALY_TEST_IN_OWN_NAMESPACE();
     // Each program first on a fresh home, and the other one next, as a listener's next start.
     for (const bool standaloneFirst : {true, false})
     {
@@ -198,7 +198,7 @@ TEST_F(UserStart, AFreshStartTellsNothingInTheStandaloneNorInThePlugInsEditor)
 
 TEST_F(UserStart, ASettingsFolderThatCannotBeMadeIsToldOnceByTheFolderInItsWay)
 {
-    TESSALY_TEST_WITH_ANOTHER_OWNER();
+    TESSALY_TEST_IN_OWN_NAMESPACE();
     ASSERT_NO_FATAL_FAILURE(setUpUser());
     // The product folder read-only: its "state" and "data" cannot be made there, by this user.
     const auto product = productFolder();
@@ -232,7 +232,7 @@ TEST_F(UserStart, AfterAStartWithSudoOnlyTheTrueNoticesAreToldEachOnce)
 
 TEST_F(UserStart, TheFirstSessionsWalkRunsThroughAsTheUser)
 {
-    TESSALY_TEST_WITH_ANOTHER_OWNER();
+    TESSALY_TEST_IN_OWN_NAMESPACE();
     ASSERT_NO_FATAL_FAILURE(setUpUser());
     const auto run = onDisplay({TESSALY_STANDALONE_BINARY}, false, TESSALY_FIRST_SESSION_WALK);
     ASSERT_TRUE(run.finished) << run.output;
