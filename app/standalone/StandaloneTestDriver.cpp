@@ -239,6 +239,45 @@ T* showingOfType(juce::Component& c, const std::function<bool(const T&)>& wanted
     return nullptr;
 }
 
+/** A box on screen that tells or asks the listener something: its title and message, and the
+    button that answers it when all it asks is to be read (OK). */
+struct Box
+{
+    juce::Component* component = nullptr;
+    juce::String title, message;
+    juce::Button* ok = nullptr;
+};
+
+void collectBoxes(juce::Component& c, juce::Array<Box>& boxes)
+{
+    if (shownArea(c).isEmpty())
+        return;
+    Box box{&c, {}, {}, nullptr};
+    if (auto* dialog = dynamic_cast<CustomNotificationDialog*>(&c))
+        box = {&c, dialog->getTitle(), dialog->getMessage(), &dialog->getOkButton()};
+    else if (auto* error = dynamic_cast<TYCustomErrorDialog*>(&c))
+        box = {&c, error->getTitle(), error->getMessage(), nullptr};
+    else if (auto* signInError = dynamic_cast<CustomErrorDialog*>(&c))
+        box = {&c, signInError->getTitle(), signInError->getMessage(), nullptr};
+    else if (auto* confirm = dynamic_cast<TYCustomConfirmDialog*>(&c))
+        box = {&c, confirm->getTitle(), confirm->getMessage(), nullptr};
+    else if (auto* question = dynamic_cast<CustomConfirmDialog*>(&c))
+        box = {&c, question->getTitleText(), question->getMessageText(), nullptr};
+    else if (auto* notice = dynamic_cast<CustomNoticeDialog*>(&c))
+        box = {&c, notice->getTitleText(), notice->getMessageText(), nullptr};
+    else if (auto* alert = dynamic_cast<juce::AlertWindow*>(&c))
+        box = {&c, alert->getName(), alert->getDescription(), nullptr};
+    else
+        box.component = nullptr;
+    if (box.component != nullptr)
+    {
+        boxes.add(box);
+        return;
+    }
+    for (auto* child : c.getChildren())
+        collectBoxes(*child, boxes);
+}
+
 /** The component of a demo target and the part of the screen it names (a painted control's own
     area within its component); null when the target is missing or not on screen. */
 juce::Component* findTarget(CustomStandaloneFilterWindow& window, const juce::String& id, juce::Rectangle<int>& area)
@@ -689,6 +728,8 @@ bool StandaloneTestDriver::step(const juce::String& command, const juce::String&
     }
     if (command == "answer")
         return answerTones(argument, late);
+    if (command == "notices")
+        return answerNotices(juce::jmax(0, argument.getIntValue()));
     if (command == "parameter")
     {
         auto* processor = mainProcessor();
@@ -767,6 +808,40 @@ bool StandaloneTestDriver::step(const juce::String& command, const juce::String&
         return true;
     }
     fail("unknown step \"" + command + "\"");
+    return true;
+}
+
+bool StandaloneTestDriver::answerNotices(int quietMs)
+{
+    const auto now = juce::Time::getMillisecondCounter();
+    if (noticesQuietSinceMs == 0)
+        noticesQuietSinceMs = now;
+    juce::Array<Box> boxes;
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = desktop.getNumComponents(); --i >= 0;)
+        if (auto* top = desktop.getComponent(i))
+            collectBoxes(*top, boxes);
+    for (const auto& box : boxes)
+    {
+        const bool told = std::any_of(noticesTold.begin(), noticesTold.end(),
+                                      [&](const auto& seen) { return seen.getComponent() == box.component; });
+        if (!told)
+        {
+            noticesTold.add(box.component);
+            std::cout << "Tessaly driver: notice " << noticesTold.size() << ": " << box.title << "\t"
+                      << box.message.replace("\n", "\\n") << std::endl;
+        }
+        // Read, and answered as a listener answers it: its OK, through the window.
+        if (box.ok != nullptr && box.ok->isEnabled())
+            clickCentre(*box.ok, shownArea(*box.ok));
+    }
+    if (!boxes.isEmpty())
+        noticesQuietSinceMs = now;
+    if (now - noticesQuietSinceMs < (juce::uint32) quietMs)
+        return false;
+    std::cout << "Tessaly driver: notices " << noticesTold.size() << std::endl;
+    noticesTold.clear();
+    noticesQuietSinceMs = 0;
     return true;
 }
 

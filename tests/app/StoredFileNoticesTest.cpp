@@ -8,6 +8,7 @@
 #include "common/LocaleManager.h"
 #include "common/StoredFile.h"
 #include "tests/app/NoticeSteps.h"
+#include "tests/support/AnotherOwner.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +39,7 @@ protected:
     ~StoredFileNoticesTest() override
     {
         StoredFile::forgetHolds();
+        takeBackEverythingWithin(folder);
         folder.deleteRecursively();
     }
 
@@ -195,17 +197,18 @@ TEST_F(StoredFileNoticesTest, AFolderInTheWayIsNamedOnALineOfItsOwnEvenWhenItIsT
 
 TEST_F(StoredFileNoticesTest, AFolderOfAnotherUserThatAHeldFilesNoticeNamesIsNotToldAgainOnItsOwn)
 {
-    // A settings folder another user's, where a write failed; then a file in it that cannot be read.
+    TESSALY_TEST_WITH_ANOTHER_OWNER();
+    // A settings folder another user's, where a write failed; then a file in it that cannot be read
+    // (a folder in its place, made while the folder was still this user's).
     const auto state = folder.getChildFile("state");
-    ASSERT_TRUE(state.createDirectory().wasOk());
-    ASSERT_EQ(::chown(state.getFullPathName().toRawUTF8(), 65534, 65534), 0);
+    const auto file = state.getChildFile("plugin_state.bin");
+    ASSERT_TRUE(file.createDirectory().wasOk());
+    ASSERT_TRUE(giveToAnotherOwner(state, 0755));
     StoredFile::checkFolders({state});
     StoredFile::writeFailed(state.getChildFile("window_state.xml"));
     const auto held = StoredFile::holdOf(state);
     ASSERT_TRUE(held.has_value());
     EXPECT_EQ(held->nowhere, StoredFile::Nowhere::folderOfAnotherUser);
-    const auto file = state.getChildFile("plugin_state.bin");
-    ASSERT_TRUE(file.createDirectory().wasOk());
     juce::MemoryBlock data;
     EXPECT_EQ(StoredFile::readData(file, 1024, data), StoredFile::Outcome::missing);
     ASSERT_EQ(StoredFile::holdOf(file)->nowhere, StoredFile::Nowhere::folderOfAnotherUser);

@@ -20,6 +20,7 @@
 #include "tests/app/NoticeSteps.h"
 #include "tests/app/storedfiles/HostileStoredFiles.h"
 #include "tests/app/storedfiles/StoredFileFixture.h"
+#include "tests/support/AnotherOwner.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/ReadOverride.h"
 #include "ui/dialogs/CustomNotificationDialog.h"
@@ -61,7 +62,8 @@ protected:
                                                               simulatedOptions(manualDevice()), [] {});
     }
 
-    /** Puts the form in place of the file, with bytes of its own. */
+    /** Puts the form in place of the file, with bytes of its own (ASSERT_NO_FATAL_FAILURE: a
+        form that cannot be put ends the test). */
     static void put(const juce::File& file, Hostile form)
     {
         ASSERT_TRUE(storedfiles::put(file, form, "VC2! settings of another start"));
@@ -70,29 +72,6 @@ protected:
             juce::MemoryBlock read;
             ASSERT_FALSE(RegularFile::readData(file, 1024, read)) << "this thread could still read it";
         }
-    }
-
-    /** The paths a notice names: its lines that start with "/", those that follow each other
-        joined (a long path is broken between its folders). */
-    static juce::StringArray pathsNamedIn(const juce::String& message)
-    {
-        juce::StringArray paths, lines;
-        lines.addLines(message);
-        juce::String path;
-        for (const auto& line : lines)
-        {
-            if (line.startsWith("/"))
-            {
-                path += line;
-                continue;
-            }
-            if (path.isNotEmpty())
-                paths.add(path);
-            path.clear();
-        }
-        if (path.isNotEmpty())
-            paths.add(path);
-        return paths;
     }
 
     /** The notices of a start, each read and then dismissed with OK, until none follows. */
@@ -190,6 +169,7 @@ struct Scenario
 
 TEST_F(StoredFileSession, AFileItMayNotReadOrAFolderInItsPlaceIsLeftAsItIsAndTheSessionGoesBeside)
 {
+    TESSALY_TEST_WITH_ANOTHER_OWNER();
     const float changedKnob = 0.83f;
     const Scenario scenarios[] = {
         {"plugin_state.bin", &CustomStandalonePluginHolder::getPluginStateFile,
@@ -234,14 +214,15 @@ TEST_F(StoredFileSession, AFileItMayNotReadOrAFolderInItsPlaceIsLeftAsItIsAndThe
             StoredFile::forgetHolds();
             const auto file = scenario.file();
             const auto beside = StoredFile::besideOf(file);
+            ASSERT_TRUE(takeBackEverythingWithin(file.getParentDirectory()));
             ASSERT_TRUE(file.getParentDirectory().deleteRecursively());
             ASSERT_TRUE(file.getParentDirectory().createDirectory().wasOk());
-            put(file, form);
+            ASSERT_NO_FATAL_FAILURE(put(file, form));
             const auto before = Standing::of(file);
 
             // A start, a change, a quit: every file a notice names is there afterwards.
             auto window = makeWindow();
-            expectHeldNotice(*window, file, form);
+            ASSERT_NO_FATAL_FAILURE(expectHeldNotice(*window, file, form));
             const auto claimed = pathsNamedIn(window->getStateResetNotice()->getMessage());
             scenario.change(*window);
             window->closeButtonPressed();
@@ -254,7 +235,7 @@ TEST_F(StoredFileSession, AFileItMayNotReadOrAFolderInItsPlaceIsLeftAsItIsAndThe
             // settings are where the notice said.
             StoredFile::forgetHolds();
             auto next = makeWindow();
-            expectHeldNotice(*next, file, form);
+            ASSERT_NO_FATAL_FAILURE(expectHeldNotice(*next, file, form));
             scenario.holdsTheChange(beside, next.get());
             next.reset();
             EXPECT_TRUE(Standing::of(file) == before) << "the file was changed at the second start";
@@ -263,6 +244,7 @@ TEST_F(StoredFileSession, AFileItMayNotReadOrAFolderInItsPlaceIsLeftAsItIsAndThe
 
 TEST_F(StoredFileSession, TheQueueOfAPlayerThatMayNotReadItsFileGoesBesideItAndTheWindowSaysSo)
 {
+    TESSALY_TEST_WITH_ANOTHER_OWNER();
     const auto music = home.home.getChildFile("Music/songs");
     ASSERT_TRUE(music.createDirectory().wasOk());
     const auto song = music.getChildFile("a.mp3");
@@ -274,18 +256,18 @@ TEST_F(StoredFileSession, TheQueueOfAPlayerThatMayNotReadItsFileGoesBesideItAndT
     for (const auto form : {Hostile::otherOwners, Hostile::folder})
     {
         SCOPED_TRACE(storedfiles::nameOf(form));
-        ASSERT_TRUE(file.deleteRecursively());
+        ASSERT_TRUE(takeBackEverythingWithin(file) && file.deleteRecursively());
         ASSERT_TRUE(StoredFile::besideOf(file).deleteFile());
         StoredFile::forgetHolds();
         auto window = makeWindow();
-        put(file, form);
+        ASSERT_NO_FATAL_FAILURE(put(file, form));
         const auto before = Standing::of(file);
 
         // The player starts (as the processor's does, within the start), a track is queued, and
         // the player and the window go.
         auto controller = std::make_unique<PlayerController>(options);
         ASSERT_EQ(controller->getStateFile(), file);
-        expectHeldNotice(*window, file, form);
+        ASSERT_NO_FATAL_FAILURE(expectHeldNotice(*window, file, form));
         controller->enqueue(song);
         controller.reset();
         window.reset();
@@ -300,8 +282,9 @@ TEST_F(StoredFileSession, TheQueueOfAPlayerThatMayNotReadItsFileGoesBesideItAndT
 
 TEST_F(StoredFileSession, WhenNothingBesideCanBeWrittenTheNoticeSaysTheSettingsWillNotBeKept)
 {
+    TESSALY_TEST_WITH_ANOTHER_OWNER();
     const auto file = CustomStandalonePluginHolder::getPluginStateFile();
-    put(file, Hostile::otherOwners);
+    ASSERT_NO_FATAL_FAILURE(put(file, Hostile::otherOwners));
     const auto beside = StoredFile::besideOf(file);
     ASSERT_TRUE(beside.createDirectory().wasOk());
     const auto before = Standing::of(file);
@@ -325,6 +308,7 @@ TEST_F(StoredFileSession, WhenNothingBesideCanBeWrittenTheNoticeSaysTheSettingsW
 
 TEST_F(StoredFileSession, AStateFolderOfAnotherUserGivesOneNoticePerFileThatSaysTheChangesCannotBeKept)
 {
+    TESSALY_TEST_WITH_ANOTHER_OWNER();
     // What a start with sudo leaves: the state folder and its files another user's.
     const auto folder = CustomStandalonePluginHolder::getStateFolder();
     const juce::File files[] = {CustomStandalonePluginHolder::getPluginStateFile(),
@@ -333,7 +317,7 @@ TEST_F(StoredFileSession, AStateFolderOfAnotherUserGivesOneNoticePerFileThatSays
     std::vector<Standing> before;
     for (const auto& file : files)
     {
-        put(file, Hostile::otherOwners);
+        ASSERT_NO_FATAL_FAILURE(put(file, Hostile::otherOwners));
         before.push_back(Standing::of(file));
     }
     ASSERT_TRUE(storedfiles::giveToAnotherOwner(folder, 0755));
@@ -384,6 +368,7 @@ TEST_F(StoredFileSession, AStateFolderOfAnotherUserGivesOneNoticePerFileThatSays
 
 TEST_F(StoredFileSession, FourHeldFilesGiveFourNoticesEachOnce)
 {
+    TESSALY_TEST_WITH_ANOTHER_OWNER();
     const auto proTips = PathConstants::getProductDirectory().getChildFile("state/pro_tips.json");
     const std::pair<juce::File, Hostile> held[] = {
         {CustomStandalonePluginHolder::getPluginStateFile(), Hostile::otherOwners},
@@ -391,7 +376,7 @@ TEST_F(StoredFileSession, FourHeldFilesGiveFourNoticesEachOnce)
         {CustomStandalonePluginHolder::getAudioDeviceStateFile(), Hostile::fifo},
         {proTips, Hostile::folder}};
     for (const auto& [file, form] : held)
-        put(file, form);
+        ASSERT_NO_FATAL_FAILURE(put(file, form));
 
     auto window = makeWindow();
     const auto messages = dismissEveryNotice(*window);
@@ -412,6 +397,7 @@ TEST_F(StoredFileSession, FourHeldFilesGiveFourNoticesEachOnce)
 
 TEST_F(StoredFileSession, AStateFolderOfAnotherUserWithReadableFilesIsToldOnceAndItsFilesStayAsTheyWere)
 {
+    TESSALY_TEST_WITH_ANOTHER_OWNER();
     // A first session leaves its files.
     {
         auto first = makeWindow();
@@ -451,6 +437,7 @@ TEST_F(StoredFileSession, AStateFolderOfAnotherUserWithReadableFilesIsToldOnceAn
 
 TEST_F(StoredFileSession, EachFolderOfTheSettingsThatTakesNoWritesIsToldOnceForWhatItIs)
 {
+    TESSALY_TEST_WITH_ANOTHER_OWNER();
     // The state folder another user's; the shared migrations' folder the listener's own, made
     // read-only, with a log that could still be written at its end.
     const auto state = CustomStandalonePluginHolder::getStateFolder();
@@ -535,6 +522,7 @@ TEST_F(StoredFileSession, AFolderThatStopsTakingWritesIsToldAtTheFirstFailedSave
 
 TEST_F(StoredFileSession, ASettingsFolderThatCannotBeMadeIsToldOnceByTheFolderInItsWay)
 {
+    TESSALY_TEST_WITH_ANOTHER_OWNER();
     // The product folder another user's (a start with sudo), or the listener's own made read-only,
     // and the settings folders in it gone: they cannot be made.
     struct Case
@@ -575,7 +563,7 @@ TEST_F(StoredFileSession, ASettingsFolderThatCannotBeMadeIsToldOnceByTheFolderIn
         EXPECT_FALSE(state.exists());
 
         const ScopedReadOverride power;
-        ASSERT_EQ(::chown(product.getFullPathName().toRawUTF8(), ::getuid(), ::getgid()), 0);
+        ASSERT_TRUE(takeBackFromAnotherOwner(product));
         ASSERT_EQ(::chmod(product.getFullPathName().toRawUTF8(), 0755), 0);
     }
 }
