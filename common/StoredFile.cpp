@@ -21,6 +21,8 @@ struct Registry
     std::set<juce::String> told;
     std::set<juce::String> settingsFolders; // those checkFolders checked
     std::map<int, Listener> listeners;
+    std::vector<KeptCopy> copies;
+    std::map<int, CopyListener> copyListeners;
     int nextListener = 1;
 
     static Registry& get()
@@ -74,17 +76,18 @@ bool folderTakesWrites(const juce::File& folder)
     return true;
 }
 
-bool ownedByAnotherUser(const juce::File& folder)
+/** The nearest folder at or above the path that exists (the root at the latest). */
+juce::File nearestStanding(juce::File folder)
 {
-    struct stat info
-    {};
-    return ::stat(folder.getFullPathName().toRawUTF8(), &info) == 0 && info.st_uid != ::geteuid();
+    while (!folder.exists() && folder.getParentDirectory() != folder)
+        folder = folder.getParentDirectory();
+    return folder;
 }
 
 /** Why nothing can be written in a folder that refuses writes, or where a write failed. */
 Nowhere whyNothingIsKeptIn(const juce::File& folder)
 {
-    return ownedByAnotherUser(folder) ? Nowhere::folderOfAnotherUser : Nowhere::folderRefuses;
+    return belongsToAnotherUser(folder) ? Nowhere::folderOfAnotherUser : Nowhere::folderRefuses;
 }
 
 /** Where the session of a held settings file goes: the file beside it once it stands there as a
@@ -150,10 +153,8 @@ Hold holdFolder(const juce::File& folder, RegularFile::Refusal why)
     no writes, so that it cannot be made. */
 std::optional<Hold> holdUnmadeFolder(const juce::File& folder)
 {
-    auto within = folder.getParentDirectory();
-    while (!within.exists() && within.getParentDirectory() != within)
-        within = within.getParentDirectory();
-    if (!within.isDirectory() || folderTakesWrites(within))
+    const auto within = folderInTheWay(folder.getParentDirectory());
+    if (within == juce::File())
         return std::nullopt;
     Hold made;
     made.file = folder;
@@ -239,6 +240,23 @@ void writeFailed(const juce::File& file)
             return;
         }
     holdFolder(folder, folderTakesWrites(folder) ? RegularFile::Refusal::failed : RegularFile::Refusal::permission);
+}
+
+juce::File folderInTheWay(const juce::File& path)
+{
+    if (path.getFullPathName().isEmpty())
+        return {};
+    const auto standing = nearestStanding(path);
+    if (!standing.isDirectory() || folderTakesWrites(standing))
+        return {};
+    return standing;
+}
+
+bool belongsToAnotherUser(const juce::File& path)
+{
+    struct stat info
+    {};
+    return ::stat(path.getFullPathName().toRawUTF8(), &info) == 0 && info.st_uid != ::geteuid();
 }
 
 bool refusesWrites(const juce::File& folder)
@@ -407,6 +425,50 @@ bool moveOrHold(const juce::File& from, const juce::File& to, Kind kind)
     return from.moveFileTo(to);
 }
 
+void keptCopy(const juce::File& file, const juce::File& copy, const juce::String& what)
+{
+    if (copy.getFullPathName().isEmpty())
+        return;
+    auto& registry = Registry::get();
+    std::vector<CopyListener> toTell;
+    const KeptCopy made{file, copy, what};
+    {
+        const std::lock_guard<std::mutex> guard(registry.lock);
+        for (const auto& entry : registry.copies)
+            if (entry.copy == copy)
+                return;
+        registry.copies.push_back(made);
+        for (const auto& [id, listener] : registry.copyListeners)
+            toTell.push_back(listener);
+    }
+    for (const auto& listener : toTell)
+        if (listener)
+            listener(made);
+}
+
+std::vector<KeptCopy> keptCopies()
+{
+    auto& registry = Registry::get();
+    const std::lock_guard<std::mutex> guard(registry.lock);
+    return registry.copies;
+}
+
+int addCopyListener(CopyListener listener)
+{
+    auto& registry = Registry::get();
+    const std::lock_guard<std::mutex> guard(registry.lock);
+    const int id = registry.nextListener++;
+    registry.copyListeners.emplace(id, std::move(listener));
+    return id;
+}
+
+void removeCopyListener(int id)
+{
+    auto& registry = Registry::get();
+    const std::lock_guard<std::mutex> guard(registry.lock);
+    registry.copyListeners.erase(id);
+}
+
 bool markTold(const juce::File& file)
 {
     auto& registry = Registry::get();
@@ -426,6 +488,7 @@ void forgetHolds()
     auto& registry = Registry::get();
     const std::lock_guard<std::mutex> guard(registry.lock);
     registry.list.clear();
+    registry.copies.clear();
     registry.told.clear();
     registry.settingsFolders.clear();
 }

@@ -386,24 +386,33 @@ std::unique_ptr<juce::Component> heldFileNoticePreview()
                 case StoredFile::Kind::cache: hold.file = product.getChildFile("cal/user_hp_index.json"); break;
                 case StoredFile::Kind::folder: hold.file = product.getChildFile("state"); break;
             }
-            return StoredFileNotices::showHeldFileNotice(parent, hold, {});
+            return StoredFileNotices::showHeldFileNotice(
+                parent, hold, {}, std::vector<PathConstants::SettingsContent>{PathConstants::SettingsContent::state});
         });
 }
 
-/** The notice of a settings folder that cannot be made in the folder in its way. */
+/** The notice of the settings folders that cannot be made in the folder in their way: the shared
+    folder and the two in it, in the corvane folder of another user; the product's two, in its
+    folder that takes no writes. */
 template <StoredFile::Nowhere nowhere>
 std::unique_ptr<juce::Component> unmadeFolderNoticePreview()
 {
     return DialogPreviews::createDialogPreview(
         StoredFileNotices::heldFileNoticeWidth + 40, StoredFileNotices::heldFileNoticeHeight + 40,
         [](juce::Component* parent) {
+            using Content = PathConstants::SettingsContent;
+            const bool foreign = nowhere == StoredFile::Nowhere::folderOfAnotherUser;
             StoredFile::Hold hold;
             hold.kind = StoredFile::Kind::folder;
             hold.nowhere = nowhere;
             hold.why = RegularFile::Refusal::permission;
-            hold.within = juce::File("/home/listener/Music/corvane/product/TESSALY");
-            hold.file = hold.within.getChildFile("state");
-            return StoredFileNotices::showHeldFileNotice(parent, hold, {});
+            hold.within =
+                juce::File(foreign ? "/home/listener/Music/corvane" : "/home/listener/Music/corvane/product/TESSALY");
+            hold.file = hold.within.getChildFile(foreign ? "shared" : "state");
+            return StoredFileNotices::showHeldFileNotice(
+                parent, hold, {},
+                foreign ? std::vector<Content>{Content::sharedPresets, Content::migrations, Content::inbox}
+                        : std::vector<Content>{Content::state, Content::tests});
         });
 }
 

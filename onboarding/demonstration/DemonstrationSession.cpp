@@ -350,6 +350,12 @@ void DemonstrationSession::presetError(const juce::String& message)
             0.0, kDefaultGroup);
 }
 
+void DemonstrationSession::presetNotKept(const juce::String& reason)
+{
+    idleSeconds = 0.0;
+    sayText("ai", reason, 0.0, kDefaultGroup);
+}
+
 void DemonstrationSession::startOnlineReadyFlow()
 {
     sayKey("onboarding_guide_preset_ready_1", 2.0, kDefaultGroup, true);
