@@ -28,6 +28,10 @@
 #include "app/snapshot/SnapshotTool.h"
 #include "app/editor/StoredFileNotices.h"
 #include "app/standalone/CustomStandaloneFilterWindow.h"
+#include "app/standalone/PerformanceDataWindow.h"
+#include "common/RealtimeAudioState.h"
+#include "processor/player/PlayerController.h"
+#include "ui/widgets/OnyrPopupMenuLookAndFeel.h"
 #include "processor/hearingtest/TessalyProcessor.h"
 #include "hearing/graph/FilterGraphPreview.h"
 #include "hearing/home/HomePreviews.h"
@@ -358,6 +362,67 @@ std::unique_ptr<juce::Component> stateResetNoticePreview()
                 parent, juce::File("/home/listener/Music/corvane/product/TESSALY/state/plugin_state.bin.unreadable"),
                 {});
         });
+}
+
+/** The notice of the player's queue that did not load, with its copy's path. */
+std::unique_ptr<juce::Component> queueResetNoticePreview()
+{
+    return DialogPreviews::createDialogPreview(
+        StoredFileNotices::stateResetNoticeWidth + 40, StoredFileNotices::stateResetNoticeHeight + 40,
+        [](juce::Component* parent) {
+            return StoredFileNotices::showKeptCopyNotice(
+                parent,
+                {{},
+                 juce::File("/home/listener/Music/corvane/product/TESSALY/state/player_queue.json.unreadable"),
+                 PlayerController::queueResetTexts},
+                {});
+        });
+}
+
+/** The standalone's Options menu as it shows while real-time audio is refused: its items drawn
+    one under the other in the menus' look, the refusal's line among them as a line to read. */
+class OptionsMenuPreview : public juce::Component
+{
+public:
+    explicit OptionsMenuPreview(const ProcessorModels& models) : models(models) {}
+
+    void paint(juce::Graphics& g) override
+    {
+        const auto refusedBefore = RealtimeAudioState::current();
+        RealtimeAudioState::set(RealtimeAudioState::State::refused);
+        const auto menu = CustomStandaloneFilterWindow::createOptionsMenu(&models);
+        RealtimeAudioState::set(refusedBefore);
+        look.drawPopupMenuBackground(g, getWidth(), getHeight());
+        int y = 6;
+        for (juce::PopupMenu::MenuItemIterator entry(menu); entry.next();)
+        {
+            const auto& item = entry.getItem();
+            int idealWidth = 0, height = 0;
+            look.getIdealPopupMenuItemSize(item.text, item.isSeparator, -1, idealWidth, height);
+            look.drawPopupMenuItem(g, {4, y, getWidth() - 8, height}, item.isSeparator, item.isEnabled, false, false,
+                                   false, item.text, {}, nullptr, nullptr);
+            y += height;
+        }
+    }
+
+private:
+    const ProcessorModels& models;
+    OnyrPopupMenuLookAndFeel look;
+};
+
+/** The standalone's Performance data window, its figures after a few measured blocks, where the
+    request for real-time audio was refused. */
+void performanceWindowRefusedDemo(juce::Component& view, Context& context)
+{
+    SettingsPreviews::fillPerformanceDemo(view, context.processor); // the processor's figures
+    if (auto* window = dynamic_cast<PerformanceDataWindow*>(&view))
+    {
+        auto& panel = window->getPanel();
+        panel.realtimeState = [] { return RealtimeAudioState::State::refused; };
+        const auto lastBlock = static_cast<uint32_t>(context.processor.lastBlockMs.load());
+        panel.millisecondCounter = [lastBlock] { return lastBlock; };
+        panel.updateMetricsDisplay();
+    }
 }
 
 /** The notice about a stored file the program may not read (another owner's file), at a usual
@@ -1259,6 +1324,20 @@ const std::vector<View>& views()
          standalone<unmadeFolderNoticePreview<StoredFile::Nowhere::folderOfAnotherUser>>, nullptr},
         {"stored-file-notice-folder-unmade-refuses", 600, 380,
          standalone<unmadeFolderNoticePreview<StoredFile::Nowhere::folderRefuses>>, nullptr},
+        {"queue-reset-notice", 560, 340, standalone<queueResetNoticePreview>, nullptr},
+        // The standalone's Options menu and its Performance data window, real-time audio refused.
+        {"standalone-options-menu-no-realtime", 420, 190,
+         [](Context& c) { return std::make_unique<OptionsMenuPreview>(c.models); }, nullptr},
+        {"standalone-performance-data-no-realtime", PerformanceDataWindow::contentWidth + 8,
+         PerformanceDataWindow::contentHeight + 34,
+         [](Context& c) -> std::
+                            unique_ptr<juce::Component> {
+                                auto window = std::make_unique<PerformanceDataWindow>(c.models, false);
+                                window->setSize(PerformanceDataWindow::contentWidth + 8,
+                                                PerformanceDataWindow::contentHeight + 34);
+                                return window;
+                            },
+         performanceWindowRefusedDemo},
         {"report-card-unreadable", 375, 170, reportCard<HomePreviews::CardState::Unreadable>, nullptr},
         {"tests-list-unreadable", 400, 600, standalone<HomePreviews::createTestsList>, testsListWithUnreadableDemo},
         {"preset-panel-unreadable", 942, 600, presetPanel<PresetPanelPreviews::Layout::normal, 942, 600>,

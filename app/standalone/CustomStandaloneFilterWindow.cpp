@@ -241,12 +241,16 @@ void CustomStandaloneFilterWindow::localeChanged()
 
 juce::PopupMenu CustomStandaloneFilterWindow::createOptionsMenu() const
 {
+    return createOptionsMenu(pluginHolder->getModels());
+}
+
+juce::PopupMenu CustomStandaloneFilterWindow::createOptionsMenu(const ProcessorModels* models)
+{
     juce::PopupMenu menu;
     menu.addItem(audioSettingsItem, text("standalone_menu_audio_settings"));
     menu.addItem(performanceItem, text("standalone_menu_performance"));
     // The performance page's own line, in the language the processor's views speak.
-    if (auto* models = pluginHolder->getModels();
-        models != nullptr && RealtimeAudioState::current() == RealtimeAudioState::State::refused)
+    if (models != nullptr && RealtimeAudioState::current() == RealtimeAudioState::State::refused)
         menu.addItem(realtimeRefusedItem,
                      LocaleStrings::getLocalizedText(LocaleStrings::optimizationpanel_realtime_refused,
                                                      models->parameters.language()),

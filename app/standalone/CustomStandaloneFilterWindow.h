@@ -22,6 +22,7 @@
 #include <vector>
 
 class CustomNotificationDialog;
+class ProcessorModels;
 class TYCustomErrorDialog;
 
 class CustomStandaloneFilterWindow : public juce::DocumentWindow,
@@ -82,6 +83,9 @@ public:
     void resized() override;
 
     juce::PopupMenu createOptionsMenu() const;
+    /** That menu, for the processor's models (none: no processor): with the line that says so
+        while real-time audio is refused, in the language the processor's views speak. */
+    static juce::PopupMenu createOptionsMenu(const ProcessorModels* models);
     void handleOptionsMenuResult(int itemId);
     /** The Options menu's audio-settings dialog while it is open; null otherwise. */
     juce::DialogWindow* getOptionsAudioSettings() const noexcept { return optionsAudioSettings.getComponent(); }

@@ -19,9 +19,9 @@ public:
     OptimizationPanel panel;
 };
 
-PerformanceDataWindow::PerformanceDataWindow(ProcessorModels& models)
+PerformanceDataWindow::PerformanceDataWindow(ProcessorModels& models, bool onDesktop)
     : juce::DocumentWindow(LocaleManager::getInstance().getString("standalone_performance_title"),
-                           TemplateConstantsV2::DialogOverlay::BACKGROUND, juce::DocumentWindow::closeButton)
+                           TemplateConstantsV2::DialogOverlay::BACKGROUND, juce::DocumentWindow::closeButton, onDesktop)
 {
     setLookAndFeel(&lookAndFeel);
     setUsingNativeTitleBar(false);

@@ -21,7 +21,8 @@ class ProcessorModels;
 class PerformanceDataWindow : public juce::DocumentWindow, public Theme::ThemeRefreshable
 {
 public:
-    explicit PerformanceDataWindow(ProcessorModels& models);
+    /** onDesktop: made a window of the desktop at once (false: a picture of it drawn off-screen). */
+    explicit PerformanceDataWindow(ProcessorModels& models, bool onDesktop = true);
     ~PerformanceDataWindow() override;
 
     OptimizationPanel& getPanel() noexcept { return *panel; }
@@ -34,7 +35,7 @@ public:
     bool keyPressed(const juce::KeyPress& key) override;
 
     /** The content's size: the panel's wide layout, with room for the real-time line. */
-    static constexpr int contentWidth = 780, contentHeight = 120;
+    static constexpr int contentWidth = 924, contentHeight = 120;
 
 private:
     class Content;
