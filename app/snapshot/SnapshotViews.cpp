@@ -410,6 +410,12 @@ private:
     OnyrPopupMenuLookAndFeel look;
 };
 
+/** The standalone's Performance data window, drawn off the desktop. */
+std::unique_ptr<juce::Component> performanceWindowPreview(Context& context)
+{
+    return std::make_unique<PerformanceDataWindow>(context.models, false);
+}
+
 /** The standalone's Performance data window, its figures after a few measured blocks, where the
     request for real-time audio was refused. */
 void performanceWindowRefusedDemo(juce::Component& view, Context& context)
@@ -1324,20 +1330,6 @@ const std::vector<View>& views()
          standalone<unmadeFolderNoticePreview<StoredFile::Nowhere::folderOfAnotherUser>>, nullptr},
         {"stored-file-notice-folder-unmade-refuses", 600, 380,
          standalone<unmadeFolderNoticePreview<StoredFile::Nowhere::folderRefuses>>, nullptr},
-        {"queue-reset-notice", 560, 340, standalone<queueResetNoticePreview>, nullptr},
-        // The standalone's Options menu and its Performance data window, real-time audio refused.
-        {"standalone-options-menu-no-realtime", 420, 190,
-         [](Context& c) { return std::make_unique<OptionsMenuPreview>(c.models); }, nullptr},
-        {"standalone-performance-data-no-realtime", PerformanceDataWindow::contentWidth + 8,
-         PerformanceDataWindow::contentHeight + 34,
-         [](Context& c) -> std::
-                            unique_ptr<juce::Component> {
-                                auto window = std::make_unique<PerformanceDataWindow>(c.models, false);
-                                window->setSize(PerformanceDataWindow::contentWidth + 8,
-                                                PerformanceDataWindow::contentHeight + 34);
-                                return window;
-                            },
-         performanceWindowRefusedDemo},
         {"report-card-unreadable", 375, 170, reportCard<HomePreviews::CardState::Unreadable>, nullptr},
         {"tests-list-unreadable", 400, 600, standalone<HomePreviews::createTestsList>, testsListWithUnreadableDemo},
         {"preset-panel-unreadable", 942, 600, presetPanel<PresetPanelPreviews::Layout::normal, 942, 600>,
@@ -1349,6 +1341,13 @@ const std::vector<View>& views()
          [](Context& c) { return SettingsPreviews::createPerformancePanel(c.models); }, performanceRefusedDemo},
         {"performance-drawer-no-realtime", 420, 520,
          [](Context& c) { return SettingsPreviews::createPerformanceDrawer(c.models); }, performanceRefusedDemo},
+        // The notice of a damaged player queue.
+        {"queue-reset-notice", 560, 340, standalone<queueResetNoticePreview>, nullptr},
+        // The standalone's Options menu and its Performance data window, real-time audio refused.
+        {"standalone-options-menu-no-realtime", 680, 190,
+         [](Context& c) { return std::make_unique<OptionsMenuPreview>(c.models); }, nullptr},
+        {"standalone-performance-data-no-realtime", PerformanceDataWindow::contentWidth + 8,
+         PerformanceDataWindow::contentHeight + 34, performanceWindowPreview, performanceWindowRefusedDemo},
     };
     static const bool backgroundsAdded = [] {
         // "background-0" to "background-26", one per style.

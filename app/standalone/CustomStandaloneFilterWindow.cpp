@@ -253,8 +253,7 @@ juce::PopupMenu CustomStandaloneFilterWindow::createOptionsMenu(const ProcessorM
     if (models != nullptr && RealtimeAudioState::current() == RealtimeAudioState::State::refused)
         menu.addItem(realtimeRefusedItem,
                      LocaleStrings::getLocalizedText(LocaleStrings::optimizationpanel_realtime_refused,
-                                                     models->parameters.language()),
-                     false);
+                                                     models->parameters.language()));
     menu.addSeparator();
     menu.addItem(saveStateItem, text("standalone_menu_save_state"));
     menu.addItem(loadStateItem, text("standalone_menu_load_state"));
@@ -285,7 +284,8 @@ void CustomStandaloneFilterWindow::handleOptionsMenuResult(int itemId)
             if (auto* content = getContentComponent())
                 showAudioSettings(*content, optionsAudioSettings);
             break;
-        case performanceItem: showPerformanceData(); break;
+        case performanceItem:
+        case realtimeRefusedItem: showPerformanceData(); break; // the refusal's line leads to its figures
         case saveStateItem: pluginHolder->askUserToSaveState(); break;
         case loadStateItem: pluginHolder->askUserToLoadState(); break;
         case resetItem: resetToDefaultState(); break;

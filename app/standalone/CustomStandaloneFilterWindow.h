@@ -43,7 +43,8 @@ public:
         loadStateItem = 3,
         resetItem = 4,
         performanceItem = 5,
-        realtimeRefusedItem = 6 // a line that says so, only while real-time audio is refused
+        realtimeRefusedItem = 6 // the line that says so, only while real-time audio is refused:
+                                // it opens the performance data too
     };
 
     /** Builds the holder, takes the processor's editor as content, places itself and shows.

@@ -34,8 +34,9 @@ public:
     void relabel();
     bool keyPressed(const juce::KeyPress& key) override;
 
-    /** The content's size: the panel's wide layout, with room for the real-time line. */
-    static constexpr int contentWidth = 924, contentHeight = 120;
+    /** The content's size: the panel's layout of one column (figures under each other), wide
+        enough for every language's captions, with room for the real-time line. */
+    static constexpr int contentWidth = 460, contentHeight = 470;
 
 private:
     class Content;

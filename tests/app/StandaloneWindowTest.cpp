@@ -78,8 +78,7 @@ protected:
 
     void openMenuAndPress(CustomStandaloneFilterWindow& window, const juce::String& item)
     {
-        pressMouse(window.getOptionsButton());
-        ASSERT_TRUE(pumpUntil([] { return visibleMenuItems().size() == 5; }));
+        ASSERT_FALSE(openMenu(window).empty());
         for (auto& [title, handler] : visibleMenuItems())
             if (title == item)
             {
@@ -228,32 +227,21 @@ TEST_F(StandaloneWindow, TheOptionsMenuTellsOfARefusalOfRealTimeAudioAndShowsThe
             SCOPED_TRACE(refused ? "refused" : "granted");
             RealtimeAudioState::set(state);
 
-            // The menu the button opens: the line says so while refused, as a line to read, not to
-            // press (the menu that shows offers the others to press).
-            std::vector<std::pair<juce::String, bool>> items;
-            const auto menu = window->createOptionsMenu();
-            for (juce::PopupMenu::MenuItemIterator item(menu); item.next();)
-                if (!item.getItem().isSeparator)
-                    items.emplace_back(item.getItem().text, item.getItem().isEnabled);
-            std::vector<std::pair<juce::String, bool>> pressable;
-            for (const auto& item : items)
-                if (item.second)
-                    pressable.push_back(item);
-            EXPECT_EQ(openMenu(*window), pressable);
+            // The menu the button opens: the line says so while refused, and leads to the figures.
             std::vector<std::pair<juce::String, bool>> expected{{text("standalone_menu_audio_settings"), true},
                                                                 {text("standalone_menu_performance"), true}};
             if (refused)
-                expected.emplace_back(refusal, false);
+                expected.emplace_back(refusal, true);
             for (const char* key :
                  {"standalone_menu_save_state", "standalone_menu_load_state", "standalone_menu_reset"})
                 expected.emplace_back(text(key), true);
-            EXPECT_EQ(items, expected);
+            EXPECT_EQ(openMenu(*window), expected);
             juce::PopupMenu::dismissAllActiveMenus();
             ASSERT_TRUE(pumpUntil([] { return visibleMenuItems().empty(); }));
 
             // The performance data: its window beside the main one, in the language, the panel's
             // line shown while refused and within the window.
-            openMenuAndPress(*window, text("standalone_menu_performance"));
+            openMenuAndPress(*window, refused ? refusal : text("standalone_menu_performance"));
             auto* data = window->getPerformanceData();
             ASSERT_NE(data, nullptr);
             ASSERT_TRUE(pumpUntil([&] { return data->isShowing(); }));
@@ -268,7 +256,11 @@ TEST_F(StandaloneWindow, TheOptionsMenuTellsOfARefusalOfRealTimeAudioAndShowsThe
                 EXPECT_EQ(panel.realtimeNotice.getText(), refusal);
                 const auto line = panel.realtimeNotice.getBounds();
                 EXPECT_TRUE(panel.getLocalBounds().contains(line)) << line.toString();
-                EXPECT_LE(panel.realtimeNotice.getFont().getStringWidthFloat(refusal), (float) line.getWidth())
+                // On the lines its height holds (two where the language needs them), it fits whole.
+                const auto font = panel.realtimeNotice.getFont();
+                const int lines = (int) ((float) line.getHeight() / font.getHeight());
+                EXPECT_GE(lines, 1);
+                EXPECT_LE(font.getStringWidthFloat(refusal), 0.9f * (float) (lines * line.getWidth()))
                     << "the whole line fits";
             }
             // Escape hides it, as its close button does.
