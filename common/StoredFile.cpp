@@ -117,6 +117,26 @@ void settleBeside(Hold& made, const Registry& registry)
     made.nowhere = whyNothingIsKeptIn(folder);
 }
 
+/** The listeners of one of the registry's lists, copied to be told without the lock held.
+    Registry lock held. */
+template <typename Listeners>
+auto copyOf(const Listeners& listeners)
+{
+    std::vector<typename Listeners::mapped_type> copied;
+    for (const auto& [id, listener] : listeners)
+        copied.push_back(listener);
+    return copied;
+}
+
+/** Tells each listener of what was made; the lock is not held. */
+template <typename Told, typename Made>
+void tell(const std::vector<Told>& listeners, const Made& made)
+{
+    for (const auto& listener : listeners)
+        if (listener)
+            listener(made);
+}
+
 /** Registers the hold (a settings file's settled beside it first) unless the path is held
     already, whose first hold stays; a new one is told to every listener. */
 Hold record(Hold made)
@@ -130,12 +150,9 @@ Hold record(Hold made)
         if (made.kind == Kind::settings)
             settleBeside(made, registry);
         registry.list.push_back(made);
-        for (const auto& [id, listener] : registry.listeners)
-            toTell.push_back(listener);
+        toTell = copyOf(registry.listeners);
     }
-    for (const auto& listener : toTell)
-        if (listener)
-            listener(made);
+    tell(toTell, made);
     return made;
 }
 
@@ -371,20 +388,36 @@ std::unique_ptr<juce::XmlElement> readXml(const juce::File& file, juce::int64 ma
     return BoundedParse::parseXml(text);
 }
 
-int addListener(Listener listener)
+namespace
+{
+/** Adds the listener to one of the registry's lists of them; its id, unique among all. */
+template <typename Listeners, typename Told>
+int addTo(Listeners Registry::*list, Told listener)
 {
     auto& registry = Registry::get();
     const std::lock_guard<std::mutex> guard(registry.lock);
     const int id = registry.nextListener++;
-    registry.listeners.emplace(id, std::move(listener));
+    (registry.*list).emplace(id, std::move(listener));
     return id;
+}
+
+template <typename Listeners>
+void removeFrom(Listeners Registry::*list, int id)
+{
+    auto& registry = Registry::get();
+    const std::lock_guard<std::mutex> guard(registry.lock);
+    (registry.*list).erase(id);
+}
+} // namespace
+
+int addListener(Listener listener)
+{
+    return addTo(&Registry::listeners, std::move(listener));
 }
 
 void removeListener(int id)
 {
-    auto& registry = Registry::get();
-    const std::lock_guard<std::mutex> guard(registry.lock);
-    registry.listeners.erase(id);
+    removeFrom(&Registry::listeners, id);
 }
 
 namespace
@@ -438,12 +471,9 @@ void keptCopy(const juce::File& file, const juce::File& copy, const juce::String
             if (entry.copy == copy)
                 return;
         registry.copies.push_back(made);
-        for (const auto& [id, listener] : registry.copyListeners)
-            toTell.push_back(listener);
+        toTell = copyOf(registry.copyListeners);
     }
-    for (const auto& listener : toTell)
-        if (listener)
-            listener(made);
+    tell(toTell, made);
 }
 
 std::vector<KeptCopy> keptCopies()
@@ -455,18 +485,12 @@ std::vector<KeptCopy> keptCopies()
 
 int addCopyListener(CopyListener listener)
 {
-    auto& registry = Registry::get();
-    const std::lock_guard<std::mutex> guard(registry.lock);
-    const int id = registry.nextListener++;
-    registry.copyListeners.emplace(id, std::move(listener));
-    return id;
+    return addTo(&Registry::copyListeners, std::move(listener));
 }
 
 void removeCopyListener(int id)
 {
-    auto& registry = Registry::get();
-    const std::lock_guard<std::mutex> guard(registry.lock);
-    registry.copyListeners.erase(id);
+    removeFrom(&Registry::copyListeners, id);
 }
 
 bool markTold(const juce::File& file)

@@ -250,10 +250,14 @@ void DemonstrationPanel::handleVeziRozozaResponse(const PresetNetworkService::Pr
         constexpr int chatPathChars = 48;
         const auto corvane = PathConstants::getSharedDirectory().getParentDirectory();
         const auto mend = notKeptIn.isAChildOf(corvane) ? corvane : notKeptIn;
+        // The commands of the shell, the same in every language: the owner given back to the
+        // listener (after a start with sudo), or their own folder made writable again.
+        const auto command = juce::String(foreign ? "sudo chown -R \"$USER\" \"{path}\"" : "chmod -R u+w \"{path}\"")
+                                 .replace("{path}", mend.getFullPathName());
         guideSession->presetNotKept(
             text(foreign ? "demo_personal_preset_not_kept_foreign" : "demo_personal_preset_not_kept_refuses")
                 .replace("{folder}", pathInLines(notKeptIn, chatPathChars))
-                .replace("{mend}", mend.getFullPathName()));
+                .replace("{command}", command));
     }
     if (guideSession != nullptr)
         guideSession->presetReady(response.name);
