@@ -475,8 +475,8 @@ void StandaloneTestDriver::runScriptStep()
         ++nextLine;
         stepStartedMs = 0;
         // A step that changed what shows lets the message loop run before the next one.
-        if (command == "click" || command == "click-at" || command == "type" || command == "key" || command == "choose"
-            || command == "resize" || command == "wait")
+        if (command == "click" || command == "click-at" || command == "click-seen" || command == "type"
+            || command == "key" || command == "choose" || command == "resize" || command == "wait")
             return;
     }
 }
@@ -536,6 +536,45 @@ bool StandaloneTestDriver::step(const juce::String& command, const juce::String&
         if (!clickCentre(*target, area))
             fail("\"" + label + "\" is in no window");
         lastClicked = target;
+        return true;
+    }
+    if (command == "click-seen")
+    {
+        // A hand that moves to what it saw: the point noted when TEXT first shows enabled, pressed
+        // MS milliseconds later, whatever lies there by then.
+        const int reactionMs = argument.upToFirstOccurrenceOf(" ", false, false).getIntValue();
+        const auto label = argument.fromFirstOccurrenceOf(" ", false, false).trim();
+        if (label.isEmpty() || reactionMs < 0)
+        {
+            fail("click-seen needs \"MS TEXT\"");
+            return true;
+        }
+        if (seenWindow == nullptr)
+        {
+            // Seen once drawn at half its strength at least, as it fades in.
+            const auto drawnAlpha = [](juce::Component& c) {
+                float alpha = 1.0f;
+                for (auto* p = &c; p != nullptr; p = p->getParentComponent())
+                    alpha *= p->getAlpha();
+                return alpha;
+            };
+            for (auto* candidate : findShowing(label))
+                if (candidate->isEnabled() && !shownArea(*candidate).isEmpty() && drawnAlpha(*candidate) >= 0.5f)
+                {
+                    seenArea = shownArea(*candidate);
+                    seenWindow = candidate->getTopLevelComponent();
+                    seenMs = juce::Time::getMillisecondCounter();
+                    return false;
+                }
+            if (late)
+                fail("nothing showing reads \"" + label + "\"");
+            return late;
+        }
+        if (juce::Time::getMillisecondCounter() - seenMs < (juce::uint32) reactionMs)
+            return false;
+        if (!clickCentre(*seenWindow, seenArea))
+            fail("\"" + label + "\" is in no window");
+        seenWindow = nullptr;
         return true;
     }
     if (command == "click-until")

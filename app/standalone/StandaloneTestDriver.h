@@ -15,6 +15,10 @@
 //                     lies on top at that point takes it; fails when it is disabled
 //   click-until TEXT until OTHER   clicks TEXT on every tick while it shows enabled, until a
 //                     component reading OTHER shows
+//   click-seen MS TEXT   a hand's click at what it saw: the centre of TEXT's area on the screen,
+//                     noted as soon as it shows enabled and drawn at half its strength at least
+//                     (a control fading in), pressed and released MS milliseconds
+//                     later through the window it showed in, whatever lies at that point by then
 //   expect TEXT       waits until a component with TEXT (or the demo target of that id) shows
 //   expect-enabled TEXT   the same, and it must be enabled
 //   expect-gone TEXT  waits until no component with TEXT shows
@@ -164,6 +168,9 @@ private:
     CustomStandaloneFilterWindow& window;
     juce::StringArray script;
     juce::Component::SafePointer<juce::Component> lastClicked;
+    juce::Component::SafePointer<juce::Component> seenWindow; // of click-seen, while it waits
+    juce::Rectangle<int> seenArea;
+    juce::uint32 seenMs = 0;
     int nextLine = 0;
     juce::uint32 startedMs = 0, stepStartedMs = 0;
     int ticksShown = 0;

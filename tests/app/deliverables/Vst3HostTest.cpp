@@ -609,7 +609,8 @@ TEST_F(Vst3Host, ItsEditorTellsOnceOfAStateFolderOfAnotherUserWhoseFilesItReads)
         EXPECT_EQ(notice["title"].toString(), "Changes will not be kept");
         const auto message = notice["message"].toString();
         EXPECT_TRUE(message.removeCharacters("\n").contains(
-            "The changes of this session cannot be kept, because this folder belongs to another user:"))
+            "Changes to the settings (the window and the audio device included) cannot be kept in this session, "
+            "because this folder belongs to another user:"))
             << message;
         EXPECT_TRUE(message.replace("\n/", "/").contains(state.getFullPathName() + "\n")) << message;
         EXPECT_FALSE(message.contains(".session")) << message;

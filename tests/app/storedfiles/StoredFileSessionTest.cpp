@@ -130,9 +130,13 @@ protected:
     }
 
     /** The sentence of a folder notice's text before the folder. */
+    /** The folder notice's sentence after what is not kept, up to the folder. */
     static juce::String folderSentence(const char* key)
     {
-        return text(key).upToFirstOccurrenceOf("{folder}", false, false).trim();
+        return text(key)
+            .upToFirstOccurrenceOf("{folder}", false, false)
+            .fromFirstOccurrenceOf("{kept}", false, false)
+            .trim();
     }
 
     /** A change, failed saves, a language change and a quit, after the notices of the start were
@@ -277,6 +281,44 @@ TEST_F(StoredFileSession, TheQueueOfAPlayerThatMayNotReadItsFileGoesBesideItAndT
         ASSERT_TRUE(beside["queue"].isArray());
         ASSERT_EQ(beside["queue"].size(), 1);
         EXPECT_EQ(beside["queue"][0]["path"].toString(), song.getFullPathName());
+    }
+}
+
+TEST_F(StoredFileSession, ADamagedQueueIsKeptAsideAndToldOnceWhereItsCopyIs)
+{
+    PlayerController::Options options;
+    options.runTimer = false;
+    const auto file = PathConstants::getProductDirectory().getChildFile("state/player_queue.json");
+    const juce::String queue = R"({"queue": [{"path": "/home/listener/Music/a.flac"}], "currentIndex": 0})";
+    for (const auto form : {Hostile::cutInHalf, Hostile::randomBytes})
+    {
+        SCOPED_TRACE(storedfiles::nameOf(form));
+        StoredFile::forgetHolds();
+        for (const auto& old : file.getParentDirectory().findChildFiles(juce::File::findFiles, false, "player_queue*"))
+            ASSERT_TRUE(old.deleteFile());
+        ASSERT_TRUE(storedfiles::put(file, form, queue));
+        juce::MemoryBlock damaged;
+        ASSERT_TRUE(file.loadFileAsData(damaged));
+
+        // The player starts within the start (the processor's), before the window's notices do;
+        // a second player of the same process meets the same file and is not told again.
+        auto controller = std::make_unique<PlayerController>(options);
+        EXPECT_TRUE(controller->getQueue().empty());
+        auto window = makeWindow();
+        auto again = std::make_unique<PlayerController>(options);
+        const auto messages = dismissEveryNotice(*window);
+        ASSERT_EQ(messages.size(), 1) << messages.joinIntoString("\n----\n");
+        const auto copy = file.getSiblingFile("player_queue.json.unreadable");
+        EXPECT_EQ(pathsNamedIn(messages[0]), juce::StringArray(copy.getFullPathName())) << messages[0];
+        EXPECT_TRUE(messages[0].removeCharacters("\n").startsWith(
+            text("player_queue_reset_message").upToFirstOccurrenceOf("{path}", false, false).trim()))
+            << messages[0];
+        juce::MemoryBlock kept;
+        ASSERT_TRUE(copy.loadFileAsData(kept));
+        EXPECT_TRUE(kept == damaged) << "the original is kept aside, byte for byte";
+        again.reset();
+        controller.reset();
+        window.reset();
     }
 }
 
@@ -553,6 +595,9 @@ TEST_F(StoredFileSession, ASettingsFolderThatCannotBeMadeIsToldOnceByTheFolderIn
         EXPECT_EQ(window->getStateResetNotice(), nullptr);
         const auto& message = messages[0];
         EXPECT_TRUE(message.removeCharacters("\n").contains(folderSentence(c.sentence))) << message;
+        EXPECT_TRUE(message.contains(text("stored_file_kept_state")) && message.contains(text("stored_file_kept_tests"))
+                    && !message.contains(text("stored_file_kept_shared_presets")))
+            << "what the two folders keep, and only that: " << message;
         EXPECT_EQ(pathsNamedIn(message), juce::StringArray(product.getFullPathName())) << message;
         EXPECT_FALSE(message.contains(".session") || message.contains("{")) << message;
 
