@@ -1007,8 +1007,9 @@ const std::vector<View>& views()
         {"social-card-busy", 480, 640, standalone<SignInPreviews::createSocialCardBusy>, nullptr},
         {"phone-signin", 440, 626, standalone<SignInPreviews::createPhoneSignIn>, nullptr},
         {"phone-signin-expired", 440, 626, standalone<SignInPreviews::createPhoneSignInExpired>, nullptr},
-        // Also 276x464 (the notice in a host narrower than 424).
-        {"relay-notice", 400, 360, standalone<SignInPreviews::createRelayNotice>, nullptr},
+        // Also 300x520 (a host narrower than 424: the notice 276 wide).
+        {"relay-notice", SignInPreviews::relayNoticeHostWidth, SignInPreviews::relayNoticeHostHeight,
+         standalone<SignInPreviews::createRelayNotice>, nullptr},
         {"claim-dialog", 400, 372, standalone<SignInPreviews::createClaimDialog>, nullptr},
         {"claim-dialog-apple", 400, 426, standalone<SignInPreviews::createAppleClaimDialog>, nullptr},
         {"account-panel", 480, 735, standalone<AccountPanelPreviews::createSignedIn>, nullptr},
