@@ -300,7 +300,7 @@ TEST_F(StandaloneWindow, ABoxThatAsksForAnAnswerKeepsTheOptionsButtonAndTheViewB
 
     // With no box up, Options opens its menu.
     sendClick(*window, window->getOptionsButton());
-    EXPECT_TRUE(pumpUntil([] { return visibleMenuItems().size() == 4; }));
+    EXPECT_TRUE(pumpUntil([] { return visibleMenuItems().size() == 5; }));
     juce::PopupMenu::dismissAllActiveMenus();
     ASSERT_TRUE(pumpUntil([] { return visibleMenuItems().empty(); }));
 }
