@@ -1,5 +1,6 @@
 #include "desktop/player/PlayerPanelMetrics.h"
 
+#include "common/LocaleForms.h"
 #include "common/LocaleNumbers.h"
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
@@ -109,16 +110,18 @@ std::array<juce::String, 2> summaryLines(const MetricsSources& sources)
 {
     const auto& p = sources.player;
     const auto format = shownFormatName(p.formatName);
-    juce::String line1 = format.isEmpty() ? juce::String("Audio") : format;
+    const auto empty = PlayerFileInfoSummaryButton::linesWithNoFile();
+    juce::String line1 = format.isEmpty() ? empty[0] : format;
     if (format.isNotEmpty() && p.bitsPerSample >= 1)
         line1 << " " << p.bitsPerSample << "-bit";
 
-    juce::String line2 = "-- kHz";
+    juce::String line2 = empty[1];
     if (p.fileSampleRate > 0.0)
     {
         const double kiloHertz = p.fileSampleRate / 1000.0;
-        line2 =
-            (kiloHertz == std::floor(kiloHertz) ? shortForm(kiloHertz) : LocaleNumbers::shown(kiloHertz, 1)) + " kHz";
+        line2 = LocaleForms::withUnit(kiloHertz == std::floor(kiloHertz) ? shortForm(kiloHertz)
+                                                                         : LocaleNumbers::shown(kiloHertz, 1),
+                                      LocaleForms::Unit::kilohertz);
     }
     return {line1, line2};
 }
