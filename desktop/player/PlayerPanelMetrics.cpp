@@ -143,9 +143,10 @@ std::array<juce::String, 10> cellTexts(const MetricsSources& s)
             + juce::String(s.outputBufferSize),
         label("playerpanel_metric_player") + formatSampleRate(p.preparedSampleRate) + " "
             + juce::String(p.preparedBlockSize) + " " + LocaleNumbers::shown(p.blockTimeMs, 2) + "ms "
-            + LocaleNumbers::shown(p.loadPercent, 1) + "%",
+            + LocaleForms::percent(LocaleNumbers::shown(p.loadPercent, 1)),
         label("playerpanel_metric_dsp") + formatSampleRate(s.dspRate) + " " + juce::String(s.dspBlockSize) + " "
-            + LocaleNumbers::shown(s.dspBlockMs, 2) + "ms " + LocaleNumbers::shown(s.dspLoadPercent, 1) + "%",
+            + LocaleNumbers::shown(s.dspBlockMs, 2) + "ms "
+            + LocaleForms::percent(LocaleNumbers::shown(s.dspLoadPercent, 1)),
         label("playerpanel_metric_gain") + LocaleNumbers::shown(s.inputGain, 1) + "/"
             + LocaleNumbers::shown(s.driveGain, 1) + "/" + LocaleNumbers::shown(s.outputGain, 1) + "dB",
         label("playerpanel_metric_io") + nameOrDashes(s.inputDeviceName, 18) + " -> "
