@@ -1,5 +1,6 @@
 #include "settings/OptimizationPanel.h"
 
+#include "common/LocaleForms.h"
 #include "common/LocaleManager.h"
 #include "common/LocaleNumbers.h"
 #include "common/LocaleStrings.h"
@@ -172,12 +173,12 @@ void OptimizationPanel::updateMetricsDisplay()
     const int spikes = resetPending ? 0 : glitches.clippingCount.load();
     const int overruns = resetPending ? 0 : glitches.overrunCount.load();
 
-    setTextIfChanged(cpuLoadValue, fixed(load, 1) + "%");
-    setTextIfChanged(peakValue, fixed(peak, 1) + "%");
-    setTextIfChanged(averageValue, fixed(average, 1) + "%");
+    setTextIfChanged(cpuLoadValue, LocaleForms::percent(fixed(load, 1)));
+    setTextIfChanged(peakValue, LocaleForms::percent(fixed(peak, 1)));
+    setTextIfChanged(averageValue, LocaleForms::percent(fixed(average, 1)));
     const auto ms = text(LocaleStrings::optimizationpanel_unit_ms);
     setTextIfChanged(blockTimeValue, fixed(blockMs, 2) + ms);
-    setTextIfChanged(bufferValue, fixed(buffer, 1) + "%");
+    setTextIfChanged(bufferValue, LocaleForms::percent(fixed(buffer, 1)));
 
     const double rate = monitors.sampleRate();
     if (!(rate > 0.0))

@@ -2,6 +2,7 @@
 
 #include "account/InboxLauncher.h"
 #include "account/InboxPanel.h"
+#include "common/LocaleForms.h"
 #include "common/LocaleManager.h"
 #include "common/LocaleStrings.h"
 #include "common/TemplateConstantsV2.h"
@@ -36,6 +37,15 @@ const juce::Identifier kCoreEngineProperty{"core_engine"};
 const char* const powerIconSvg =
     R"(<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24" viewBox="0 0 24 24"><path d="M0 0h24v24H0z" fill="none"/>)"
     R"(<path fill="#FFFFFF" d="M13 3h-2v10h2V3zm4.830 2.17l-1.42 1.42C17.99 7.86 19 9.81 19 12c0 3.87-3.13 7-7 7s-7-3.13-7-7c0-2.19 1.01-4.14 2.58-5.42L6.17 5.17C4.23 6.82 3 9.26 3 12c0 4.97 4.03 9 9 9s9-4.03 9-9c0-2.740-1.23-5.18-3.17-6.83z"/></svg>)";
+
+/** The step sizes as the shown language writes a percentage ("10%", "10 %"). */
+juce::StringArray stepSizeItems(const juce::Array<double>& options)
+{
+    juce::StringArray items;
+    for (double option : options)
+        items.add(LocaleForms::percent((juce::int64) option));
+    return items;
+}
 
 juce::String key(const char* k)
 {
@@ -148,10 +158,7 @@ SettingsGeneralPanel::SettingsGeneralPanel(juce::AudioProcessorValueTreeState& m
     stepSizeDropdown = makeDropdown(stepSizeCard);
     stepSizeOptions = {4.0, 8.0, 10.0, 15.0, 20.0};
     {
-        juce::StringArray items;
-        for (double option : stepSizeOptions)
-            items.add(juce::String(static_cast<int>(option)) + "%");
-        stepSizeDropdown->setItems(items);
+        stepSizeDropdown->setItems(stepSizeItems(stepSizeOptions));
         stepSizeDropdown->setTooltip(text(LocaleStrings::tooltip_mobilesettings_step_size));
         showIndex(stepSizeDropdown.get(),
                   stepSizeItemFor(stepSizeOptions, MobileStepperPreferences::getStepSizePercent()));
@@ -770,7 +777,12 @@ void SettingsGeneralPanel::localeChanged()
     updateFactoryDriveDropdownItems();
     updateMoodMacroDropdownItems();
     if (stepSizeDropdown != nullptr)
+    {
+        stepSizeDropdown->setItems(stepSizeItems(stepSizeOptions));
+        showIndex(stepSizeDropdown.get(),
+                  stepSizeItemFor(stepSizeOptions, MobileStepperPreferences::getStepSizePercent()));
         stepSizeDropdown->setTooltip(text(LocaleStrings::tooltip_mobilesettings_step_size));
+    }
     updatePreferenceDropdownItems();
     updateGraphLayoutNewInstanceDropdownItems();
     updateSystemDropdownItems();

@@ -1464,7 +1464,7 @@ void AudioPlayerPanel::showCreatePlaylistDialog()
                                         p.reloadPlaylistList();
                                         p.refreshLibraryPlaylists();
                                     }),
-        "OK", "Cancel", text("audiolibrary_default_playlist_name"));
+        text("common_ok"), text("common_cancel"), text("audiolibrary_default_playlist_name"));
 }
 
 void AudioPlayerPanel::showNewPlaylistFromFilesDialog(const std::vector<juce::File>& files)
@@ -1523,7 +1523,7 @@ void AudioPlayerPanel::showRenameLoadedPlaylistDialog()
                 else
                     player().setLoadedPlaylistSession(id, name, player().getLoadedPlaylistFile(), tracks, selection);
             }),
-        "OK", "Cancel", text("audiolibrary_default_playlist_name"));
+        text("common_ok"), text("common_cancel"), text("audiolibrary_default_playlist_name"));
 }
 
 void AudioPlayerPanel::showDeleteSelectedPlaylistDialog()
@@ -1546,7 +1546,7 @@ void AudioPlayerPanel::showDeleteSelectedPlaylistDialog()
                                                                 if (id == player().getLoadedPlaylistId())
                                                                     player().clearLoadedPlaylistSession();
                                                             }),
-                                              "OK", "Cancel");
+                                              text("common_ok"), text("common_cancel"));
 }
 
 void AudioPlayerPanel::showDeleteLoadedPlaylistDialog()
@@ -1569,7 +1569,7 @@ void AudioPlayerPanel::showDeleteLoadedPlaylistDialog()
                                                                 if (id == player().getLoadedPlaylistId())
                                                                     player().clearLoadedPlaylistSession();
                                                             }),
-                                              "OK", "Cancel");
+                                              text("common_ok"), text("common_cancel"));
 }
 
 void AudioPlayerPanel::addItemsToSavedPlaylist(const juce::String& id, const juce::String& name,

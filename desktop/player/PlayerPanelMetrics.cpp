@@ -1,5 +1,6 @@
 #include "desktop/player/PlayerPanelMetrics.h"
 
+#include "common/LocaleForms.h"
 #include "common/LocaleNumbers.h"
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
@@ -109,16 +110,18 @@ std::array<juce::String, 2> summaryLines(const MetricsSources& sources)
 {
     const auto& p = sources.player;
     const auto format = shownFormatName(p.formatName);
-    juce::String line1 = format.isEmpty() ? juce::String("Audio") : format;
+    const auto empty = PlayerFileInfoSummaryButton::linesWithNoFile();
+    juce::String line1 = format.isEmpty() ? empty[0] : format;
     if (format.isNotEmpty() && p.bitsPerSample >= 1)
         line1 << " " << p.bitsPerSample << "-bit";
 
-    juce::String line2 = "-- kHz";
+    juce::String line2 = empty[1];
     if (p.fileSampleRate > 0.0)
     {
         const double kiloHertz = p.fileSampleRate / 1000.0;
-        line2 =
-            (kiloHertz == std::floor(kiloHertz) ? shortForm(kiloHertz) : LocaleNumbers::shown(kiloHertz, 1)) + " kHz";
+        line2 = LocaleForms::withUnit(kiloHertz == std::floor(kiloHertz) ? shortForm(kiloHertz)
+                                                                         : LocaleNumbers::shown(kiloHertz, 1),
+                                      LocaleForms::Unit::kilohertz);
     }
     return {line1, line2};
 }
@@ -140,9 +143,10 @@ std::array<juce::String, 10> cellTexts(const MetricsSources& s)
             + juce::String(s.outputBufferSize),
         label("playerpanel_metric_player") + formatSampleRate(p.preparedSampleRate) + " "
             + juce::String(p.preparedBlockSize) + " " + LocaleNumbers::shown(p.blockTimeMs, 2) + "ms "
-            + LocaleNumbers::shown(p.loadPercent, 1) + "%",
+            + LocaleForms::percent(LocaleNumbers::shown(p.loadPercent, 1)),
         label("playerpanel_metric_dsp") + formatSampleRate(s.dspRate) + " " + juce::String(s.dspBlockSize) + " "
-            + LocaleNumbers::shown(s.dspBlockMs, 2) + "ms " + LocaleNumbers::shown(s.dspLoadPercent, 1) + "%",
+            + LocaleNumbers::shown(s.dspBlockMs, 2) + "ms "
+            + LocaleForms::percent(LocaleNumbers::shown(s.dspLoadPercent, 1)),
         label("playerpanel_metric_gain") + LocaleNumbers::shown(s.inputGain, 1) + "/"
             + LocaleNumbers::shown(s.driveGain, 1) + "/" + LocaleNumbers::shown(s.outputGain, 1) + "dB",
         label("playerpanel_metric_io") + nameOrDashes(s.inputDeviceName, 18) + " -> "

@@ -1,5 +1,6 @@
 #include "mobile/pages/DspPageAdaptDrive.h"
 
+#include "common/LocaleForms.h"
 #include "common/LocaleNumbers.h"
 #include "common/LocaleManager.h"
 #include "common/MobileDemoTargetIds.h"
@@ -202,7 +203,9 @@ DspPageAdaptDrive::DspPageAdaptDrive(ProcessorModels& modelsToUse)
         row = std::make_unique<MobileStepperComponent>();
         row->stepSize = spec.step;
         if (spec.row == &DspPageAdaptDrive::targetRow)
-            row->valueFormatter = [](float v) { return juce::String(juce::roundToInt(v * 100.0f)) + "%"; };
+            row->valueFormatter = [](float v) {
+                return LocaleForms::percent((juce::int64) juce::roundToInt(v * 100.0f));
+            };
         else if (spec.row == &DspPageAdaptDrive::grCountRow)
             row->valueFormatter = [](float v) { return juce::String(juce::roundToInt(v)); };
         else if (spec.row == &DspPageAdaptDrive::bendRow)

@@ -136,7 +136,8 @@ AudioPlayerComponent::AudioPlayerComponent(AudioPlayerProcessor& processor, juce
     showRepeatMode();
 
     fileInfoButton = std::make_unique<PlayerFileInfoSummaryButton>();
-    fileInfoButton->setLines("Audio", "-- kHz");
+    const auto empty = PlayerFileInfoSummaryButton::linesWithNoFile();
+    fileInfoButton->setLines(empty[0], empty[1]);
     fileInfoButton->onClick = [this] {
         if (onFileInfoClicked)
             onFileInfoClicked();

@@ -7,6 +7,7 @@
 #include "ui/theme/ThemeContrast.h"
 #include "ui/widgets/MessageThreadRelay.h"
 
+#include "common/LocaleForms.h"
 #include "common/LocaleNumbers.h"
 #include "common/BoundedParse.h"
 #include "common/LocaleManager.h"
@@ -461,9 +462,11 @@ juce::String MobileStepperComponent::formatValue(float value) const
     if (bipolar)
     {
         const int d = (int) std::round((value - 0.5f) * 200.0f);
-        return (d > 0 ? "+" + juce::String(d) : juce::String(d)) + "%";
+        return LocaleForms::percent(d > 0 ? "+" + juce::String(d) : juce::String(d));
     }
     auto text = LocaleNumbers::shown(value, decimalPlaces);
+    if (unitSuffix == "%")
+        return LocaleForms::percent(text);
     if (unitSuffix.isNotEmpty())
         text << " " << unitSuffix;
     return text;

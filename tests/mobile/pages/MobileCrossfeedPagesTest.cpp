@@ -106,7 +106,7 @@ TEST(MobileCrossfeedPanel, RowsFollowTheCrossfeedSwitchAlsoFromOtherThreads)
 {
     CrossfeedRig rig;
     auto rows = rig.panel->advancedRows();
-    EXPECT_EQ(rig.panel->mixRow->valueText, "60.0 %");
+    EXPECT_EQ(rig.panel->mixRow->valueText, "60.0%");
     EXPECT_EQ(rig.panel->cutoffRow->valueText, "700.00");
     EXPECT_FALSE(rig.panel->mixRow->isEnabled()) << "crossfeed starts off";
     EXPECT_NEAR(rig.panel->mixRow->getAlpha(), 0.35f, 0.01f);
