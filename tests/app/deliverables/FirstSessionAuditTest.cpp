@@ -27,8 +27,6 @@ struct StillFailing
     const char* language;
 };
 const std::vector<StillFailing> stillFailing{
-    {"setup-form", "ru"},
-    {"setup-form", "de"},
 };
 
 bool listed(const juce::String& screen, const juce::String& language)
