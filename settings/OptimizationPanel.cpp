@@ -406,7 +406,7 @@ void OptimizationPanel::layoutWide(int width, int height)
     if (!fits && bufferW > 0)
     {
         const auto rowWidth = [&](float at) {
-            int sum = cpuButtonW + glitchButtonW + 3 * step;
+            int sum = cpuButtonW + glitchButtonW + 3 * step - 2 * air; // as placed below
             for (auto* caption : leftCaptions)
                 sum += columnWidth(*caption, at);
             for (auto* caption : rightCaptions)

@@ -26,8 +26,7 @@ struct StillFailing
     const char* screen; // the audit step's name (its other windows: NAME-window2, ...)
     const char* language;
 };
-const std::vector<StillFailing> stillFailing{
-};
+const std::vector<StillFailing> stillFailing{};
 
 bool listed(const juce::String& screen, const juce::String& language)
 {
