@@ -25,6 +25,7 @@ BreakpointModal::BreakpointModal()
     for (auto* backdrop : {&backdropTop, &backdropBottom, &backdropLeft, &backdropRight})
     {
         backdrop->setAlpha(0.0f);
+        backdrop->setWantsKeyboardFocus(false); // the screen around the card is the mouse's way back
         addAndMakeVisible(*backdrop);
         backdrop->onClick = [this] {
             if (onResume)
@@ -64,6 +65,9 @@ BreakpointModal::BreakpointModal()
             onConcludeNow();
     };
     concludeHintLabel.toFront(false);
+    // While a conclusion runs every button is disabled: the keyboard stays with the card, which
+    // answers no key, and never passes to the screen behind it ("I heard it" under Space).
+    setWantsKeyboardFocus(true);
     refreshThemeColours();
     setVisible(false);
     LocaleManager::getInstance().addLocaleListener(this);
