@@ -147,6 +147,11 @@ TEST_F(BreakpointTest, ShowsTheLinesOfEachBreak)
         EXPECT_EQ(modal.getResumeButton().getButtonText(), "Resume");
         EXPECT_EQ(modal.getSaveButton().getButtonText(), "Save & Come Back Later");
     }
+    // Where the language sets a no-break space before the sign.
+    LocaleManager::getInstance().loadLocale("fr");
+    modal.show(BreakpointModal::ModalType::Progress75);
+    EXPECT_EQ(modal.getProgressLabel().getText(), juce::String::fromUTF8("75\xc2\xa0% TERMIN\xc3\x89"));
+    LocaleManager::getInstance().loadLocale("en");
     modal.hide();
     EXPECT_FALSE(modal.isVisible());
     EXPECT_EQ(modal.getCurrentType(), BreakpointModal::ModalType::None);
