@@ -8,6 +8,7 @@
 #include "services/assistant/fitting/PresetAudition.h"
 #include "assistant/panel/AIChatPanel.h"
 #include "assistant/transcript/ChatTranscriptView.h"
+#include "common/LocaleForms.h"
 #include "common/LocaleManager.h"
 #include "common/OnboardingDemoTargetIds.h"
 #include "common/TemplateConstantsV2.h"
@@ -94,7 +95,7 @@ DemonstrationPanel::DemonstrationPanel(AudioPlayerProcessor& player, juce::Audio
     statusCard->title = "Baseline Preset";
     statusCard->status = "Ready";
     statusCard->addInfoLine(text("demo_profile_label"), text("demo_hearing_based"));
-    statusCard->addInfoLine(text("demo_correction_label"), "85%");
+    statusCard->addInfoLine(text("demo_correction_label"), LocaleForms::percent(85));
     statusCard->addInfoLine(text("demo_character_label"), text("demo_natural"));
     addAndMakeVisible(*statusCard);
 

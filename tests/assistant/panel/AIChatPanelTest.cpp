@@ -1,5 +1,7 @@
 #include "assistant/panel/AIAgentConfig.h"
 #include "assistant/panel/AIModelConfig.h"
+#include "assistant/panel/ChatPanelPreview.h"
+#include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
 #include "common/TextCase.h"
 #include "net/AppState.h"
@@ -9,6 +11,7 @@
 #include "tests/common/TempHome.h"
 #include "tests/support/BareAudioProcessor.h"
 #include "tests/support/FakeExternalOpener.h"
+#include "ui/widgets/HorizontalButton.h"
 #include "ui/widgets/TextFit.h"
 #include "tests/support/LocalHttpServer.h"
 
@@ -153,6 +156,35 @@ TEST_F(ChatPanel, CompactLayoutPutsTheOwnersControlsUnderTheStatusLine)
     EXPECT_EQ(panel.getAgentSelector().getBounds().getX(), 244);
     EXPECT_EQ(panel.getAgentSelector().getRight(), 392);
     panel.setHeaderControls(nullptr, nullptr, nullptr, nullptr, 100);
+}
+
+TEST_F(ChatPanel, TheCompactPicturesModeButtonsShowTheirWordsWholeAtOneSizeInEveryLanguage)
+{
+    for (const char* language : {"en", "ru", "jp", "pt", "de", "es", "fr"})
+    {
+        SCOPED_TRACE(language);
+        LocaleManager::getInstance().loadLocale(language);
+        auto preview = ChatPanelPreview::createCompact();
+        std::vector<HorizontalButton*> row;
+        std::function<void(juce::Component&)> collect = [&](juce::Component& parent) {
+            for (auto* child : parent.getChildren())
+            {
+                if (auto* button = dynamic_cast<HorizontalButton*>(child); button != nullptr && child->isVisible())
+                    row.push_back(button);
+                collect(*child);
+            }
+        };
+        collect(*preview);
+        ASSERT_EQ(row.size(), 4u);
+        for (auto* button : row)
+        {
+            EXPECT_EQ(button->getBounds().getWidth(), 64) << "the header row's width";
+            EXPECT_LE(button->getWidthToShowWhole(button->getHeight()), button->getWidth())
+                << button->getButtonText() << " is cut";
+            EXPECT_EQ(button->getFontSize(), row.front()->getFontSize()) << button->getButtonText();
+        }
+    }
+    useEnglish();
 }
 
 TEST_F(ChatPanel, ACompactModelCaptionLongerThanItsFortyPixelsTakesItsRoomFromTheAgentPicker)
