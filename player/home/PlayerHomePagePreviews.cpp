@@ -15,7 +15,8 @@ namespace
 std::vector<PlayerController::Track> demoQueue()
 {
     const char* const titles[] = {"Harbour Lines", "Slow Tide", "Paper Moons", "Northern Room", "Glass Garden"};
-    const auto folder = juce::File::getSpecialLocation(juce::File::userHomeDirectory).getChildFile("Music/Demo");
+    const auto folder =
+        juce::File::getSpecialLocation(juce::File::userHomeDirectory).getChildFile("Music/Field Recordings");
     // The page's test reader makes its folders under the same Music folder on its own thread meanwhile.
     (void) PathConstants::createFolder(folder);
     std::vector<PlayerController::Track> tracks;
