@@ -156,8 +156,8 @@ std::array<juce::String, 10> cellTexts(const MetricsSources& s)
             + LocaleForms::percent(LocaleNumbers::shown(s.dspLoadPercent, 1)),
         label("playerpanel_metric_gain") + LocaleNumbers::shown(s.inputGain, 1) + "/"
             + LocaleNumbers::shown(s.driveGain, 1) + "/" + LocaleNumbers::shown(s.outputGain, 1) + "dB",
-        label("playerpanel_metric_io") + wholeName(nameOrDashes(s.inputDeviceName, 18)) + " -> "
-            + wholeName(nameOrDashes(s.outputDeviceName, 18)),
+        label("playerpanel_metric_io") + nameOrDashes(wholeName(s.inputDeviceName), 18) + " -> "
+            + nameOrDashes(wholeName(s.outputDeviceName), 18),
         label("playerpanel_metric_read_ahead") + juce::String(p.readAheadSize) + " " + tag("playerpanel_metric_locks")
             + formatMetricCount(lockedBlocks) + " " + tag("playerpanel_metric_gaps") + formatMetricCount(dropouts) + " "
             + tag("playerpanel_metric_silence") + LocaleNumbers::shown(p.silentSeconds, 1) + "s",
