@@ -100,6 +100,8 @@ private:
     void applyColours();
     void applyTooltipsAndCaptions();
     void configureActionLabel(juce::Label& label, const juce::String& text);
+    /** The three button captions at one size, the one the longest of them needs in its column. */
+    void shareCaptionSize();
 
     juce::AudioProcessorValueTreeState& valueTreeState;
     juce::AudioProcessorValueTreeState* hearingCorrectionState = nullptr;

@@ -36,6 +36,13 @@ juce::String nameOrDashes(const juce::String& name, int maxLength)
     return name.isEmpty() ? juce::String("--") : name.substring(0, maxLength);
 }
 
+/** A device's name kept whole on its line: its spaces and hyphens made no-break ones (a line of
+    Japanese then never leaves "Audio" alone under "Built-in", nor "in Audio" under "Built-"). */
+juce::String wholeName(const juce::String& name)
+{
+    return name.replaceCharacter(' ', (juce::juce_wchar) 0x00A0).replaceCharacter('-', (juce::juce_wchar) 0x2011);
+}
+
 float gainOf(juce::AudioProcessorValueTreeState* state, const char* parameterId)
 {
     if (state == nullptr)
@@ -149,8 +156,8 @@ std::array<juce::String, 10> cellTexts(const MetricsSources& s)
             + LocaleForms::percent(LocaleNumbers::shown(s.dspLoadPercent, 1)),
         label("playerpanel_metric_gain") + LocaleNumbers::shown(s.inputGain, 1) + "/"
             + LocaleNumbers::shown(s.driveGain, 1) + "/" + LocaleNumbers::shown(s.outputGain, 1) + "dB",
-        label("playerpanel_metric_io") + nameOrDashes(s.inputDeviceName, 18) + " -> "
-            + nameOrDashes(s.outputDeviceName, 18),
+        label("playerpanel_metric_io") + nameOrDashes(wholeName(s.inputDeviceName), 18) + " -> "
+            + nameOrDashes(wholeName(s.outputDeviceName), 18),
         label("playerpanel_metric_read_ahead") + juce::String(p.readAheadSize) + " " + tag("playerpanel_metric_locks")
             + formatMetricCount(lockedBlocks) + " " + tag("playerpanel_metric_gaps") + formatMetricCount(dropouts) + " "
             + tag("playerpanel_metric_silence") + LocaleNumbers::shown(p.silentSeconds, 1) + "s",

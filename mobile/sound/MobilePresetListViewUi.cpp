@@ -750,8 +750,10 @@ void MobilePresetListView::resized()
     tableContainer->setBounds(tableArea);
 
     const int captionY = h - 42 - 16;
-    const int countWidth =
-        juce::jmin((int) std::ceil(countLabel.getFont().getStringWidthFloat(countLabel.getText())) + 8, w / 2);
+    // The count takes what its text needs beside the label's own border, so that it reads at its size.
+    const int countWidth = juce::jmin((int) std::ceil(countLabel.getFont().getStringWidthFloat(countLabel.getText()))
+                                          + countLabel.getBorderSize().getLeftAndRight() + 2,
+                                      w / 2);
     countLabel.setBounds(12 + inner - countWidth, captionY, countWidth, 16);
     hintLabel.setBounds(12, captionY, juce::jmax(inner - countWidth, 0), 16);
 

@@ -453,10 +453,11 @@ void AudioPlayerComponent::resized()
 }
 
 void AudioPlayerComponent::drawNameLine(juce::Graphics& g, ScrollingNameLabel& marquee, const juce::String& name,
-                                        juce::Rectangle<int> box, const juce::Font& font, juce::Colour colour)
+                                        juce::Rectangle<int> box, const juce::Font& font, juce::Colour colour,
+                                        float smallest)
 {
-    const bool scrolls =
-        !box.isEmpty() && TextFit::layout(name, font, (float) box.getWidth(), (float) box.getHeight(), 1).cut;
+    const auto fitted = TextFit::layout(name, font, (float) box.getWidth(), (float) box.getHeight(), 1);
+    const bool scrolls = !box.isEmpty() && (fitted.cut || fitted.font.getHeight() < smallest - 0.01f);
     if (scrolls)
     {
         marquee.setBounds(box);
@@ -501,7 +502,7 @@ void AudioPlayerComponent::paintContent(juce::Graphics& g)
     // Beside the centred transport the names may have little room: they fit by the kit's rule, and
     // a name still too wide scrolls.
     drawNameLine(g, titleMarquee, showingSystemMedia ? systemTitle : trackTitle, layout.title, titleFont,
-                 TC::AudioPlayer::NOW_PLAYING_TEXT_PRIMARY);
+                 TC::AudioPlayer::NOW_PLAYING_TEXT_PRIMARY, artistFont.getHeight());
     drawNameLine(g, artistMarquee, showingSystemMedia ? systemArtist : trackArtist, layout.subtitle, artistFont,
                  TC::AudioPlayer::NOW_PLAYING_TEXT_SECONDARY);
 

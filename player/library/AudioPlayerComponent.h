@@ -124,9 +124,10 @@ private:
     double shownLength() const;
     void playerEnabledChangedOnMessageThread();
     /** Draws a name line in its box by the kit's rule, or, when it does not fit even at the rule's
-        smallest size, hands it to its marquee over the box. */
+        smallest size (or would be drawn below `smallest`: the title never smaller than the line
+        under it), hands it to its marquee over the box. */
     void drawNameLine(juce::Graphics& g, ScrollingNameLabel& marquee, const juce::String& name,
-                      juce::Rectangle<int> box, const juce::Font& font, juce::Colour colour);
+                      juce::Rectangle<int> box, const juce::Font& font, juce::Colour colour, float smallest = 0.0f);
 
     AudioPlayerProcessor& playerProcessor;
     juce::AudioProcessorValueTreeState* state;

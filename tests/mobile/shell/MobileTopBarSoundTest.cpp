@@ -1,5 +1,5 @@
 // The Sound strip of the top bar: profile-name cleaning, the profile line without profiles, the
-// bypassed look, the layout by height, which profile a click on the line names, clicks that do
+// bypassed look, the layout by height, the button captions at one size in each language, which profile a click on the line names, clicks that do
 // nothing, and "bypass" changes from another thread (no allocation there, one refresh, nothing
 // once the strip is gone).
 
@@ -7,7 +7,9 @@
 #include "tests/mobile/shell/MobileShellTestSupport.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/ui/KitTestSupport.h"
+#include "common/LocaleManager.h"
 #include "ui/theme/ThemeContrast.h"
+#include "ui/widgets/TextFit.h"
 
 #include <thread>
 
@@ -101,6 +103,33 @@ TEST_F(TopBarSoundTest, LayoutFollowsTheHeight)
     EXPECT_EQ(strip.accountButton->getBounds().getCentreX(), 374 - 25);
     EXPECT_EQ(strip.deviceLinkArea.getRight() + 12, strip.profileArea.getX())
         << "the device link ends 12 before the profiles";
+}
+
+TEST_F(TopBarSoundTest, TheThreeCaptionsReadAtOneSizeTheOneTheLongestNeeds)
+{
+    SoundStripRig rig(*this);
+    auto& strip = rig.strip;
+    for (const auto& [language, size] : {std::pair{"en", 10.0f}, {"jp", 10.0f}, {"de", 10.0f}, {"ru", 8.0f}})
+    {
+        SCOPED_TRACE(language);
+        LocaleManager::getInstance().loadLocale(language);
+        strip.localeChanged();
+        float shared = 0.0f;
+        for (auto* caption : {&strip.testLabel, &strip.setupLabel, &strip.accountLabel})
+        {
+            if (shared == 0.0f)
+                shared = caption->getFont().getHeight();
+            EXPECT_FLOAT_EQ(caption->getFont().getHeight(), shared) << caption->getText();
+            const auto room = caption->getBorderSize().subtractedFrom(caption->getLocalBounds()).toFloat();
+            const auto placed =
+                TextFit::layout(caption->getText(), caption->getFont(), room.getWidth(), room.getHeight(), 1);
+            EXPECT_FALSE(placed.shrunk || placed.cut) << caption->getText() << " whole at the row's size";
+        }
+        // The row as large as its longest caption allows (Russian НАСТРОЙКА at the fit rule's floor).
+        EXPECT_NEAR(shared, size, 0.45f);
+    }
+    LocaleManager::getInstance().loadLocale("en");
+    strip.localeChanged();
 }
 
 TEST_F(TopBarSoundTest, ClicksOnTheProfileLineNameTheSlotEitherSideOfTheSeparator)

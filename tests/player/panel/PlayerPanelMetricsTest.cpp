@@ -131,7 +131,11 @@ TEST(PlayerPanelMetrics, SummaryAndCellsOfALoadedFile)
     EXPECT_EQ(cells[PlayerFileInfoPanel::buffers], "Buf I/D/O: 0/512/256");
     EXPECT_EQ(cells[PlayerFileInfoPanel::playerLoad], "Player: 48.0k 512 1.23ms 11.5%");
     EXPECT_EQ(cells[PlayerFileInfoPanel::gains], "Gain: -3.0/1.3/0.0dB");
-    EXPECT_EQ(cells[PlayerFileInfoPanel::devices], "IO: -- -> A very long device");
+    // A device's name stays whole on its line: its spaces are no-break ones.
+    EXPECT_EQ(cells[PlayerFileInfoPanel::devices], juce::String::fromUTF8("IO: -- -> A\xc2\xa0"
+                                                                          "very\xc2\xa0"
+                                                                          "long\xc2\xa0"
+                                                                          "device"));
     EXPECT_EQ(cells[PlayerFileInfoPanel::readAheadAndDropouts], "RA: 8192 Lck:1.5k Gap:2 S:0.3s");
 }
 
