@@ -158,7 +158,7 @@ MasterEditor::MasterEditor(ONYRLimiterAudioProcessor& processor)
     applySizeForView(ActiveView::Onboarding, compactStart ? 390 : 960, compactStart ? 844 : 840, false);
     onboardingEditor->setBounds(getLocalBounds());
 
-    owner.models().parameters.addListener(Param::editor_mode, this);
+    editorModeListening = owner.models().parameters.handle(Param::editor_mode).listen(*this);
 
     const juce::Component::SafePointer<MasterEditor> safe(this);
     // The device's mood slots are brought up to date for the views that read them later.
@@ -243,7 +243,7 @@ MasterEditor::~MasterEditor()
     sampleLoadErrorDialog.reset();
     confirmDialog.reset();
     storedFileNotices.reset();
-    owner.models().parameters.removeListener(Param::editor_mode, this);
+    editorModeListening.reset();
 
     if (landingOverlay != nullptr)
     {
@@ -366,9 +366,9 @@ void MasterEditor::paint(juce::Graphics& g)
     g.fillAll(TemplateConstantsV2::CorePalette::DARK_BG_RAISED);
 }
 
-void MasterEditor::parameterChanged(const juce::String& parameterID, float newValue)
+void MasterEditor::parameterChanged(ParamId id, float newValue)
 {
-    if (parameterID != ParamIds::editor_mode || !editorReady)
+    if (id != Param::editor_mode || !editorReady)
         return;
     const int view = currentView.load();
     if (view != (int) ActiveView::Main && view != (int) ActiveView::Simple)

@@ -1,5 +1,6 @@
 // The advanced editor's account and colour popups.
 
+#include "processor/ProcessorModels.h"
 #include "account/landing/AnonymousLandingOverlay.h"
 #include "account/panel/AccountPanelComponent.h"
 #include "account/update/VersionManager.h"
@@ -124,7 +125,7 @@ void ONYRLimiterAudioProcessorEditorV2::showColorPanelPopup()
                 editor->enforceOverlayZOrder();
         };
         colourPopupHost = makeHost(raise, raise);
-        auto panel = std::make_unique<ColorPanel>(parameters);
+        auto panel = std::make_unique<ColorPanel>(models.parameters, models.state);
         colourPanel = panel.get();
         panel->onCloseRequested = [safe = SafePopupEditor(this)] {
             if (auto* editor = safe.getComponent())

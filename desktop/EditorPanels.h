@@ -87,16 +87,16 @@ public:
 class WaveformContainer : public juce::Component
 {
 public:
-    WaveformContainer(juce::AudioProcessorValueTreeState& mainTree, AdaptiveStateFeed* feed);
+    WaveformContainer(const ParameterModel& parameters, AdaptiveStateFeed* feed);
     ~WaveformContainer() override;
     void relabel();
     void resized() override;
     void paint(juce::Graphics& g) override;
-    juce::AudioProcessorValueTreeState& tree;
+    const ParameterModel& parameters;
     ToggleIconButtonComponent graphToggle;
     HorizontalButton inputRawButton{juce::String()}, outputButton{juce::String()}, gainReductionButton{juce::String()};
     std::unique_ptr<WaveformAdaptTimelineOverlay> overlay;
 
 private:
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> graphAttachment;
+    std::unique_ptr<ParameterHandle::ButtonAttachment> graphAttachment;
 };

@@ -99,7 +99,8 @@ ONYRLimiterAudioProcessorEditorV2::PlayerPanelTargets& ONYRLimiterAudioProcessor
 }
 
 ONYRLimiterAudioProcessorEditorV2::ONYRLimiterAudioProcessorEditorV2(ONYRLimiterAudioProcessor& owner)
-    : juce::AudioProcessorEditor(owner), processor(owner), parameters(owner.models().parameters.mainTree())
+    : juce::AudioProcessorEditor(owner), processor(owner), models(owner.models()),
+      parameters(owner.models().parameters.mainTree())
 {
     setOpaque(true);
     LocaleManager::getInstance().addLocaleListener(this);
@@ -142,13 +143,13 @@ ONYRLimiterAudioProcessorEditorV2::ONYRLimiterAudioProcessorEditorV2(ONYRLimiter
     limiterSlotPanel->controlPanel = std::make_unique<ControlPanel>(parameters);
     limiterSlotPanel->addAndMakeVisible(*limiterSlotPanel->controlPanel);
     graphsPanel = std::make_unique<WorkspacePanel>("desktop_panel_graphs");
-    waveformContainer = std::make_unique<WaveformContainer>(parameters, &processor.models().monitors.adaptiveFeed());
+    waveformContainer =
+        std::make_unique<WaveformContainer>(processor.models().parameters, &processor.models().monitors.adaptiveFeed());
     macroGraphPanel = std::make_unique<MacroGraphPanel>();
     macroDesktopPanel = std::make_unique<MacroDesktopPanel>();
     macroVisualizationPanel = std::make_unique<MacroVisualizationPanel>();
     macroSelectorPanel = std::make_unique<MacroPresetSelectorPanel>();
     macroKnobPanel = std::make_unique<MacroCurveEditor>();
-    auto& models = processor.models();
     crossfeedPanel = std::make_unique<CrossfeedPanel>(models.parameters.crossfeedTree());
     reservePanel = std::make_unique<ReservePanel>(&models.stages);
     multibandEditor = std::make_unique<MultibandEditorPanel>();
@@ -411,8 +412,7 @@ void ONYRLimiterAudioProcessorEditorV2::openWaveformAdaptInput()
     if (waveformContainer != nullptr)
     {
         waveformContainer->setVisible(true);
-        if (auto* parameter = waveformContainer->tree.getParameter(MainParameters::id(ONYR_PARAM_waveformON)))
-            parameter->setValueNotifyingHost(1.0f);
+        waveformContainer->parameters.handle(Param::waveformON).setNormalised(1.0f);
         waveformContainer->graphToggle.setToggleState(true, juce::dontSendNotification);
         if (auto* overlay = waveformContainer->overlay.get())
         {

@@ -30,6 +30,7 @@
 #include <optional>
 
 class AccountPanelComponent;
+class ProcessorModels;
 class AIOverlayPanel;
 class ColorPanel;
 class CrossfeedPanel;
@@ -185,6 +186,7 @@ public:
     void localeChanged() override;
 
     ONYRLimiterAudioProcessor& processor;
+    ProcessorModels& models;
     juce::AudioProcessorValueTreeState& parameters;
 
     std::unique_ptr<TopBarPanel> topBar;

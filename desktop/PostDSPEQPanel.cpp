@@ -109,7 +109,7 @@ PostDSPEQPanel::PostDSPEQPanel(juce::AudioProcessorValueTreeState& tree, PostDSP
     statusLabel.setFont(juce::Font(13.0f));
     addAndMakeVisible(statusLabel);
 
-    graphPanel = std::make_unique<FilterGraphPanel>(postDspEqTree, nullptr, true);
+    graphPanel = std::make_unique<FilterGraphPanel>(nullptr, nullptr, true);
     addAndMakeVisible(*graphPanel);
     graphHost = std::make_unique<PostDSPEQGraphHost>(postDspEqTree, displayRing);
     addAndMakeVisible(*graphHost);

@@ -40,7 +40,7 @@ const juce::Identifier playerExpandedId{"player_expanded"};
 } // namespace
 
 MobilePanel::MobilePanel(juce::AudioProcessorValueTreeState& tree, ONYRLimiterAudioProcessor& owner)
-    : valueTreeState(tree), processor(owner)
+    : valueTreeState(tree), processor(owner), models(owner.models())
 {
     LocaleManager::getInstance().addLocaleListener(this);
     const auto safe = juce::Component::SafePointer<MobilePanel>(this);
@@ -69,7 +69,8 @@ MobilePanel::MobilePanel(juce::AudioProcessorValueTreeState& tree, ONYRLimiterAu
     };
 
     tabBarPanel = std::make_unique<MobileTabBarPanel>();
-    bottomSafeArea = std::make_unique<MobileBottomSafeArea>(34.0f, &valueTreeState);
+    bottomSafeArea =
+        std::make_unique<MobileBottomSafeArea>(34.0f, processor.models().parameters.handle(Param::editor_mode));
 
     stage = std::make_unique<MobileStagePanel>(*topSafeArea, *topBar, *scrollPanel, *previewContent, *tabBarPanel,
                                                *bottomSafeArea);

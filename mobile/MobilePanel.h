@@ -19,6 +19,7 @@
 #include <memory>
 
 class AIOverlayPanel;
+class ProcessorModels;
 class InboxPanel;
 class MigrationDialog;
 class ColorPanel;
@@ -148,6 +149,7 @@ private:
 
     juce::AudioProcessorValueTreeState& valueTreeState;
     ONYRLimiterAudioProcessor& processor;
+    ProcessorModels& models;
 
     std::unique_ptr<MobileStagePanel> stage;
     std::unique_ptr<MobileTopSafeArea> topSafeArea;

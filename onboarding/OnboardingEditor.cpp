@@ -194,7 +194,7 @@ OnboardingEditor::OnboardingEditor(ONYRLimiterAudioProcessor& p) : processor(p)
     // The compact layout's safe-area strips; the layout shows them in compact mode only.
     topSafeArea = std::make_unique<MobileTopSafeArea>(44.0f);
     addChildComponent(*topSafeArea);
-    bottomSafeArea = std::make_unique<MobileBottomSafeArea>(34.0f, nullptr);
+    bottomSafeArea = std::make_unique<MobileBottomSafeArea>(34.0f);
     addChildComponent(*bottomSafeArea);
 
     drawerBackdrop = std::make_unique<DrawerBackdrop>();
@@ -233,7 +233,7 @@ OnboardingEditor::OnboardingEditor(ONYRLimiterAudioProcessor& p) : processor(p)
 
     if (auto* player = processor.models().players.onboarding())
     {
-        demonstrationPanel = std::make_unique<DemonstrationPanel>(*player, &processor.models().parameters.mainTree());
+        demonstrationPanel = std::make_unique<DemonstrationPanel>(*player, &processor.models().parameters);
         demonstrationPanel->mainProcessor = &processor;
         demonstrationPanel->onNavigateBack = [this] { stateMachine.previousDemoStep(); };
         demonstrationPanel->onNavigateForward = [this] { stateMachine.nextDemoStep(); };

@@ -302,7 +302,7 @@ void OnboardingEditor::showColorPanelOverlay()
     };
     if (colorPanel == nullptr)
     {
-        colorPanel = std::make_unique<ColorPanel>(processor.models().parameters.mainTree());
+        colorPanel = std::make_unique<ColorPanel>(processor.models().parameters, processor.models().state);
         colorPanel->setCompactLayout(true);
         layOutOnce();
         colorPanel->onCloseRequested = [safe = juce::Component::SafePointer<OnboardingEditor>(this)] {

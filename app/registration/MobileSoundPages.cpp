@@ -51,8 +51,8 @@ public:
         crossfeed->onLayoutChanged = relayout;
         pages[7] = std::move(crossfeed);
 
-        auto headphoneEq = std::make_unique<DspPagePostDSPEQ>(&processor.models().parameters.postEqTree(),
-                                                              &processor.models().stages.postEq());
+        auto headphoneEq =
+            std::make_unique<DspPagePostDSPEQ>(&processor.models().parameters, &processor.models().stages.postEq());
         headphoneEq->onLayoutChanged = relayout;
         pages[8] = std::move(headphoneEq);
 

@@ -168,7 +168,7 @@ void fillTopSafeDemo(juce::Component& view)
 std::unique_ptr<juce::Component> createBottomSafe(ProcessorModels& models)
 {
     auto backdrop = std::make_unique<PreviewBackdrop>(390, 34);
-    backdrop->place(std::make_unique<MobileBottomSafeArea>(34.0f, &models.parameters.mainTree()));
+    backdrop->place(std::make_unique<MobileBottomSafeArea>(34.0f, models.parameters.handle(Param::editor_mode)));
     return backdrop;
 }
 

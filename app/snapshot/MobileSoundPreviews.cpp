@@ -86,7 +86,7 @@ std::unique_ptr<juce::Component> createProfilesPage(ProcessorModels& models)
 void fillProfilesDemo(juce::Component& view, ProcessorModels& models)
 {
     writeDemoLibrary();
-    models.state.set(MainStateKeys::cloudSyncMode, false);
+    models.state.set(StateKeys::cloudSyncMode, false);
     auto& backdrop = static_cast<ProfilePreview&>(view);
     if (auto* page = backdrop.find<MobileProfilesPage>())
     {

@@ -143,17 +143,24 @@ void migrationDialogDemo(juce::Component& view, Context&)
     MigrationDialogPreview::fillDemo(view);
 }
 
-/** A view bound to the processor's main parameter tree. */
-template <std::unique_ptr<juce::Component> (*create)(juce::AudioProcessorValueTreeState&)>
-std::unique_ptr<juce::Component> onMainTree(Context& context)
+/** A view over the processor's parameter model. */
+template <std::unique_ptr<juce::Component> (*create)(const ParameterModel&)>
+std::unique_ptr<juce::Component> onParameters(Context& context)
 {
-    return create(context.models.parameters.mainTree());
+    return create(context.models.parameters);
+}
+
+/** A view over the processor's parameter and state models. */
+template <std::unique_ptr<juce::Component> (*create)(const ParameterModel&, const StateModel&)>
+std::unique_ptr<juce::Component> onParameterModels(Context& context)
+{
+    return create(context.models.parameters, context.models.state);
 }
 
 /** The A/B switch with the processor bypassed: it shows Original. */
 void bypassProcessor(juce::Component& view, Context& context)
 {
-    ControlPreviews::showAbToggleOriginal(view, context.models.parameters.mainTree());
+    ControlPreviews::showAbToggleOriginal(view, context.models.parameters);
 }
 
 /** The backgrounds are drawn on a stopped clock: phase 0 as built, a fixed later phase with demo
@@ -415,8 +422,7 @@ std::unique_ptr<juce::Component> demoOverlayPreview(Context& context)
 /** The adaptive-gain timeline overlay on the processor's main tree and adaptive state feed. */
 std::unique_ptr<juce::Component> adaptStrip(Context& context)
 {
-    return PeripheryPreviews::createAdaptStrip(context.models.parameters.mainTree(),
-                                               context.models.monitors.adaptiveFeed());
+    return PeripheryPreviews::createAdaptStrip(context.models.parameters, context.models.monitors.adaptiveFeed());
 }
 
 template <LearnPanelPreview::Show show>
@@ -434,18 +440,17 @@ void runDemoWalkthrough(juce::Component& view, Context&)
 template <int view>
 std::unique_ptr<juce::Component> filterGraph(Context& context)
 {
-    return FilterGraphPreview::create(context.models.parameters.correctionTree(), &context.models.stages.correction(),
-                                      view);
+    return FilterGraphPreview::create(context.models.parameters, &context.models.stages.correction(), view);
 }
 
 std::unique_ptr<juce::Component> filterGraphChrome(Context& context)
 {
-    return FilterGraphPreview::createWithChrome(context.models.parameters.correctionTree());
+    return FilterGraphPreview::createWithChrome(context.models.parameters);
 }
 
 void filterGraphDemo(juce::Component&, Context& context)
 {
-    FilterGraphPreview::fillDemo(context.models.parameters.correctionTree());
+    FilterGraphPreview::fillDemo(context.models.parameters);
 }
 
 /** The hearing-profile browser filling a view of the given size. */
@@ -834,8 +839,8 @@ const std::vector<View>& views()
         {"learn-playlist-tutorials-phone", 390, 844, learnPanel<LearnPanelPreview::Show::TutorialsTab>, nullptr},
         {"learn-speed-popup-phone", 390, 844, learnPanel<LearnPanelPreview::Show::SpeedPopup>, nullptr},
         {"transport-bar", 600, 64, standalone<ControlPreviews::createTransportBar>, nullptr},
-        {"ab-toggle", 240, 32, onMainTree<ControlPreviews::createAbToggle>, bypassProcessor},
-        {"dropdown", 240, 270, onMainTree<ControlPreviews::createDropdowns>, nullptr},
+        {"ab-toggle", 240, 32, onParameters<ControlPreviews::createAbToggle>, bypassProcessor},
+        {"dropdown", 240, 270, onParameters<ControlPreviews::createDropdowns>, nullptr},
         {"frosted-card", 440, 268, standalone<ControlPreviews::createFrostedCard>, nullptr},
         {"table", 400, 300, standalone<ControlPreviews::createTable>, nullptr},
         {"pill-selector", 300, 32, standalone<DialogPreviews::createPillSelectorPreview>, nullptr},
@@ -847,9 +852,9 @@ const std::vector<View>& views()
         {"filter-graph-chrome", 360, 220, filterGraphChrome, filterGraphDemo},
         {"profile-browser", 1000, 660, profileBrowser<1000, 660>, profileBrowserDemo},
         {"profile-browser-stacked", 700, 660, profileBrowser<700, 660>, profileBrowserDemo},
-        {"preset-settings", 440, 268, onMainTree<PeripheryPreviews::createPresetSettings>, nullptr},
-        {"stepper-tiles", 760, 180, onMainTree<PeripheryPreviews::createStepperTiles>, nullptr},
-        {"stepper-rows", 390, 300, onMainTree<PeripheryPreviews::createStepperRows>, nullptr},
+        {"preset-settings", 440, 268, onParameters<PeripheryPreviews::createPresetSettings>, nullptr},
+        {"stepper-tiles", 760, 180, onParameters<PeripheryPreviews::createStepperTiles>, nullptr},
+        {"stepper-rows", 390, 300, onParameters<PeripheryPreviews::createStepperRows>, nullptr},
         {"tab-row", 300, 32, standalone<PeripheryPreviews::createTabRow>, nullptr},
         {"nested-toggle-pill", 160, 40, standalone<PeripheryPreviews::createNestedTogglePill>, nullptr},
         {"adapt-strip", 1200, 400, adaptStrip, nullptr},
@@ -937,8 +942,8 @@ const std::vector<View>& views()
         {"account-panel-open", 480, 735, standalone<AccountPanelPreviews::createAccordionOpen>, nullptr},
         {"account-panel-mobile", 390, 480, standalone<AccountPanelPreviews::createMobile>, nullptr},
         {"terms-dialog", 480, 640, standalone<LandingPreviews::createTermsDialog>, nullptr},
-        {"colour-panel", 480, 896, onMainTree<ColorPanelPreviews::createPanel>, nullptr},
-        {"colour-panel-compact", 390, 820, onMainTree<ColorPanelPreviews::createCompactPanel>, nullptr},
+        {"colour-panel", 480, 896, onParameterModels<ColorPanelPreviews::createPanel>, nullptr},
+        {"colour-panel-compact", 390, 820, onParameterModels<ColorPanelPreviews::createCompactPanel>, nullptr},
         {"colour-picker", 280, 350, standalone<ColorPanelPreviews::createPicker>, nullptr},
         {"colour-slot-menu", ColorPanelPreviews::slotMenuWidth, ColorPanelPreviews::slotMenuHeight,
          standalone<ColorPanelPreviews::createSlotMenu>, nullptr},

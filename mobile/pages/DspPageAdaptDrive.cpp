@@ -212,7 +212,7 @@ DspPageAdaptDrive::DspPageAdaptDrive(ProcessorModels& modelsToUse)
             row->decimalPlaces = 1;
             row->unitSuffix = "dB";
         }
-        row->attachToParameter(ParameterHandle(tree, spec.parameter));
+        row->attachToParameter(models.parameters.handle(spec.parameter));
         row->setCustomRange(spec.clampLow, spec.clampHigh);
         row->updateValueText();
         configureRow(*row, spec.descriptionKey);

@@ -74,7 +74,9 @@ juce::String DspPagePostDSPEQ::gainText(float v)
     return (x > 0.0f ? "+" : "") + dbText(x);
 }
 
-DspPagePostDSPEQ::DspPagePostDSPEQ(juce::AudioProcessorValueTreeState* t, PostDSPEQProcessor* p) : tree(t), processor(p)
+DspPagePostDSPEQ::DspPagePostDSPEQ(const ParameterModel* parametersToUse, PostDSPEQProcessor* p)
+    : parameters(parametersToUse), tree(parametersToUse != nullptr ? parametersToUse->trees().postEq : nullptr),
+      processor(p)
 {
     borderThickness = 1.4f;
     transparentBackground = false;
@@ -126,8 +128,8 @@ DspPagePostDSPEQ::DspPagePostDSPEQ(juce::AudioProcessorValueTreeState* t, PostDS
     mixRow->decimalPlaces = 0;
     mixRow->unitSuffix = "%";
     mixRow->setEnabled(tree != nullptr);
-    if (tree != nullptr)
-        mixRow->attachToParameter(ParameterHandle(*tree, Param::postdsp_wet_dry));
+    if (parameters != nullptr)
+        mixRow->attachToParameter(parameters->handle(Param::postdsp_wet_dry));
     configureRow(*mixRow, "mobiledsp_row_desc_eq_mix");
     addAndMakeVisible(*mixRow);
 
@@ -158,7 +160,7 @@ DspPagePostDSPEQ::DspPagePostDSPEQ(juce::AudioProcessorValueTreeState* t, PostDS
 
     if (tree != nullptr)
     {
-        responseGraph = std::make_unique<FilterGraphPanel>(*tree, nullptr, true);
+        responseGraph = std::make_unique<FilterGraphPanel>(nullptr, nullptr, true);
         responseGraph->setShowHeaderControls(true);
         responseGraph->setVisibleViewCount(2);
         responseGraph->setHeaderLayoutMode(0);

@@ -1,4 +1,6 @@
 #pragma once
+
+#include "common/ParameterModel.h"
 // The corrective-EQ page: the final correction stage's power and title, a blurb, the response
 // graph of the imported correction and the designed filter (or, until a design exists, its impulse
 // response), a status line, IMPORT FILE and CLEAR, and the MIX and GAIN rows. Either the tree or
@@ -33,7 +35,8 @@ class DspPagePostDSPEQ : public RoundedPanelBase,
 public:
     static constexpr int kGraphCardHeight = 190;
 
-    DspPagePostDSPEQ(juce::AudioProcessorValueTreeState* tree, PostDSPEQProcessor* processor);
+    /** parameters: the parameter model (outliving the page), or null for a page bound to nothing. */
+    DspPagePostDSPEQ(const ParameterModel* parameters, PostDSPEQProcessor* processor);
     ~DspPagePostDSPEQ() override;
 
     std::function<void()> onLayoutChanged;
@@ -65,6 +68,7 @@ public:
     juce::ColourGradient cardBorderGradient;
     juce::Rectangle<int> gradientRect, sectionLabelArea;
     juce::String blurbText, sectionLabelText;
+    const ParameterModel* const parameters;
     juce::AudioProcessorValueTreeState* const tree;
     PostDSPEQProcessor* const processor;
     juce::Label titleLabel, cardTitleLabel;

@@ -50,7 +50,7 @@ class CrossfeedPreview : public juce::Component
 {
 public:
     explicit CrossfeedPreview(ProcessorModels& models)
-        : panel(&models.parameters.crossfeedTree()), page(&models.parameters.crossfeedTree())
+        : panel(&models.parameters), page(&models.parameters.crossfeedTree())
     {
         page.setCrossfeedPanel(&panel);
         addAndMakeVisible(page);
@@ -66,7 +66,7 @@ namespace DspPagePreviews
 {
 std::unique_ptr<juce::Component> createCorrectiveEqPage(ProcessorModels& models)
 {
-    return std::make_unique<DspPagePostDSPEQ>(&models.parameters.postEqTree(), &models.stages.postEq());
+    return std::make_unique<DspPagePostDSPEQ>(&models.parameters, &models.stages.postEq());
 }
 
 void fillCorrectiveEqDemo(juce::Component& view, ProcessorModels& models)

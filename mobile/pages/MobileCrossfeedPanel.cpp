@@ -59,7 +59,8 @@ juce::String crossfeedText(const char* key)
 }
 } // namespace
 
-MobileCrossfeedPanel::MobileCrossfeedPanel(juce::AudioProcessorValueTreeState* crossfeedTree) : tree(crossfeedTree)
+MobileCrossfeedPanel::MobileCrossfeedPanel(const ParameterModel* parametersToUse)
+    : parameters(parametersToUse), tree(parametersToUse != nullptr ? parametersToUse->trees().crossfeed : nullptr)
 {
     transparentBackground = true;
     borderThickness = 0.0f;
@@ -80,8 +81,8 @@ MobileCrossfeedPanel::MobileCrossfeedPanel(juce::AudioProcessorValueTreeState* c
         row->decimalPlaces = spec.decimals;
         row->unitSuffix = spec.unit;
         row->updateValueText();
-        if (tree != nullptr)
-            row->attachToParameter(ParameterHandle(*tree, spec.parameter));
+        if (parameters != nullptr)
+            row->attachToParameter(parameters->handle(spec.parameter));
         configureRow(*row);
         if (spec.row == &MobileCrossfeedPanel::mixRow)
             addAndMakeVisible(*row);

@@ -1,4 +1,6 @@
 #pragma once
+
+#include "common/ParameterModel.h"
 // The crossfeed controls of the crossfeed page: a section label, the MIX row and a collapsible
 // ADVANCED section with the FEEDBACK, BOOST, CUTOFF, FOCUS and WIDTH rows, each bound to its
 // parameter of the crossfeed tree. The rows are greyed out while crossfeed is off, at most one
@@ -23,7 +25,8 @@ class MobileCrossfeedPanel : public RoundedPanelBase,
                              public LocaleListener
 {
 public:
-    explicit MobileCrossfeedPanel(juce::AudioProcessorValueTreeState* crossfeedTree);
+    /** parameters: the parameter model (outliving the panel), or null for a panel bound to nothing. */
+    explicit MobileCrossfeedPanel(const ParameterModel* parameters);
     ~MobileCrossfeedPanel() override;
 
     std::function<void()> onLayoutChanged;
@@ -42,6 +45,7 @@ public:
     void parameterChanged(const juce::String& parameterID, float newValue) override;
     void localeChanged() override;
 
+    const ParameterModel* const parameters;
     juce::AudioProcessorValueTreeState* const tree;
     std::unique_ptr<MobileStepperComponent> mixRow, focusRow, widthRow, boostRow, cutoffRow, feedbackRow;
     std::unique_ptr<MobileAccordionSection> advancedSection;

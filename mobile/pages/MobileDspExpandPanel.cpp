@@ -60,7 +60,7 @@ MobileDspExpandPanel::MobileDspExpandPanel(ProcessorModels& modelsToUse)
     borderThickness = 1.4f;
     repaint();
 
-    presetStepper = std::make_unique<PresetStepperComponent>(mainTree);
+    presetStepper = std::make_unique<PresetStepperComponent>(models.parameters);
     presetStepper->onPresetLoaded =
         [safe = juce::Component::SafePointer<MobileDspExpandPanel>(this)](int index, const PresetStepperEntry&) {
             if (auto* panel = safe.getComponent())
@@ -70,17 +70,17 @@ MobileDspExpandPanel::MobileDspExpandPanel(ProcessorModels& modelsToUse)
 
     intensityRow = std::make_unique<MobileStepperComponent>();
     intensityRow->setLabel(expandText("mobiledsp_macro3"));
-    intensityRow->attachToParameter(ParameterHandle(mainTree, Param::macro_knob_2));
+    intensityRow->attachToParameter(models.parameters.handle(Param::macro_knob_2));
     intensityRow->stepSize = 0.02f;
     addAndMakeVisible(*intensityRow);
     smoothRow = std::make_unique<MobileStepperComponent>();
     smoothRow->setLabel(expandText("mobiledsp_expand_macro4"));
-    smoothRow->attachToParameter(ParameterHandle(mainTree, Param::macro_knob_3));
+    smoothRow->attachToParameter(models.parameters.handle(Param::macro_knob_3));
     smoothRow->stepSize = 0.02f;
     addAndMakeVisible(*smoothRow);
     toggleRow = std::make_unique<MobileStepperComponent>();
-    toggleRow->attachToValueTreeState(mainTree);
-    toggleRow->setDualToggleParameters(ParamIds::macro_toggle_1, ParamIds::macro_toggle_2);
+    toggleRow->setDualToggleParameters(models.parameters.handle(Param::macro_toggle_1),
+                                       models.parameters.handle(Param::macro_toggle_2));
     toggleRow->setDualToggleLabels(expandText("mobiledsp_expand_toggle1"), expandText("mobiledsp_expand_toggle2"));
     addAndMakeVisible(*toggleRow);
 

@@ -187,7 +187,7 @@ MobileDspMainPanel::MobileDspMainPanel(ProcessorModels& modelsToUse, Clock clock
     auto makeMacroRow = [this](const char* labelKey, ParamId parameterID) {
         auto row = std::make_unique<MobileStepperComponent>();
         row->setLabel(text(labelKey));
-        row->attachToParameter(ParameterHandle(mainTree, parameterID));
+        row->attachToParameter(models.parameters.handle(parameterID));
         row->stepSize = 0.02f;
         addAndMakeVisible(*row);
         return row;
@@ -198,7 +198,7 @@ MobileDspMainPanel::MobileDspMainPanel(ProcessorModels& modelsToUse, Clock clock
     presetRow = std::make_unique<MobileStepperComponent>();
     presetRow->setListMode(true);
     presetRow->resized();
-    presetRow->attachToValueTreeState(mainTree);
+    presetRow->attachToPresets(models.parameters);
     presetRow->setDirectEntryEnabled(false);
     presetRow->setModernSelected(parameterPlain(MainParameters::id(ONYR_PARAM_outputLevelingEnabled), 0.0f) > 0.5f);
     presetRow->onListIndexChanged = [this](int index, const PresetStepperEntry&) {

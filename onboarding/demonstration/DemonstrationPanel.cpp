@@ -44,8 +44,9 @@ void setOutputGain(DemoAudioPlayerCard& card, double db)
 }
 } // namespace
 
-DemonstrationPanel::DemonstrationPanel(AudioPlayerProcessor& player, juce::AudioProcessorValueTreeState* tree)
-    : playerProcessor(player), parameterTree(tree)
+DemonstrationPanel::DemonstrationPanel(AudioPlayerProcessor& player, const ParameterModel* parametersToUse)
+    : playerProcessor(player), parameters(parametersToUse),
+      parameterTree(parametersToUse != nullptr ? parametersToUse->trees().main : nullptr)
 {
     // 1. The panel's surface.
     cornerRadius = 15.0f;
@@ -79,8 +80,8 @@ DemonstrationPanel::DemonstrationPanel(AudioPlayerProcessor& player, juce::Audio
 
     masterToggleCard = std::make_unique<MasterToggleCard>();
     masterToggleCard->getToggle().onUserToggled = [this](bool personal) { handleComparisonToggle(personal ? 1 : 0); };
-    if (parameterTree != nullptr)
-        masterToggleCard->getToggle().attachToParameter(ParameterHandle(*parameterTree, Param::bypass));
+    if (parameters != nullptr)
+        masterToggleCard->getToggle().attachToParameter(parameters->handle(Param::bypass));
     setPersonalSoundAvailable(false, false); // until a personal preset is made
     addAndMakeVisible(*masterToggleCard);
 

@@ -1,4 +1,6 @@
 #pragma once
+
+#include "common/ParameterModel.h"
 // The A/B listening demonstration of the onboarding: the listener plays the demo track (or a
 // dropped music file) on the processor's onboarding player and switches between the unprocessed
 // sound (ORIGINAL, "bypass" 1) and the personal preset made from the hearing test (PERSONAL,
@@ -105,7 +107,8 @@ public:
     static constexpr int keyboardClearancePx = 328;
     static constexpr const char* noLocalTestFileError = "No local test file found for offline Vezi Rozoza generation";
 
-    DemonstrationPanel(AudioPlayerProcessor& player, juce::AudioProcessorValueTreeState* parameterTree);
+    /** parameters: the processor's parameter model (outliving the panel), or null for none. */
+    DemonstrationPanel(AudioPlayerProcessor& player, const ParameterModel* parameters);
     ~DemonstrationPanel() override;
 
     // Callbacks of the host; each is tested before it is called.
@@ -331,6 +334,7 @@ private:
     };
 
     AudioPlayerProcessor& playerProcessor;
+    const ParameterModel* parameters = nullptr;
     juce::AudioProcessorValueTreeState* parameterTree = nullptr;
     TargetRegistry* targetRegistry = nullptr;
 

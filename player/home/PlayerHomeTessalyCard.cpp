@@ -67,9 +67,11 @@ void PlayerHomeTessalyCard::setConvolutionVTS(juce::AudioProcessorValueTreeState
         return;
     convolutionVTS = tree;
     graph.reset();
+    correctionModel.reset();
     if (tree != nullptr)
     {
-        graph = std::make_unique<FilterGraphPanel>(*tree, nullptr, true);
+        correctionModel = std::make_unique<ParameterModel>(ParameterTrees{nullptr, tree});
+        graph = std::make_unique<FilterGraphPanel>(correctionModel.get(), nullptr, true);
         graph->setShowHeaderControls(false);
         graph->setHeaderLayoutMode(3);
         graph->setVisibleChannels(true, true);

@@ -1,4 +1,6 @@
 #pragma once
+
+#include "common/ParameterModel.h"
 // The hearing-test card of both player home pages: an eyebrow with the page's action label, the
 // newest test's name, date and state (or, without tests, the page's hint), a count line, and below
 // them a response graph bound to the hearing-correction tree that shows the active hearing-test
@@ -80,6 +82,7 @@ private:
     void paintPlaceholder(juce::Graphics& g) const;
 
     juce::AudioProcessorValueTreeState* convolutionVTS = nullptr;
+    std::unique_ptr<ParameterModel> correctionModel; // over convolutionVTS, for the graph
     std::unique_ptr<FilterGraphPanel> graph;
     SummaryState summary;
     juce::String eyebrowText, titleText, dateLine, statusLine, countLine;

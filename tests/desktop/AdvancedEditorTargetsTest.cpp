@@ -45,8 +45,7 @@ protected:
 
     TempHome home;
     ONYRLimiterAudioProcessor processor;
-    TargetRegistry registry{&processor.getMainTree(), processor.getConvolutionTree(), processor.getCrossfeedTree(),
-                            processor.getPostDSPTree()};
+    TargetRegistry registry{&processor.models().parameters};
     juce::Component parent;
     std::unique_ptr<ONYRLimiterAudioProcessorEditorV2> editor;
 };

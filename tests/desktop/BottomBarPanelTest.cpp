@@ -51,7 +51,7 @@ protected:
 
     TempHome home;
     ONYRLimiterAudioProcessor processor;
-    TargetRegistry registry{&processor.getMainTree(), nullptr, nullptr, nullptr};
+    TargetRegistry registry{&processor.models().parameters};
     juce::Component window;
     BottomBarPanel bar{processor.getMainTree(), &processor.models().services};
     juce::StringArray items, ticked;

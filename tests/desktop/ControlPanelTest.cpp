@@ -15,7 +15,7 @@ class ControlTargets : public ::testing::Test
 protected:
     TempHome home;
     ONYRLimiterAudioProcessor processor;
-    TargetRegistry registry{&processor.getMainTree(), nullptr, nullptr, nullptr};
+    TargetRegistry registry{&processor.models().parameters};
     ControlPanel panel{processor.getMainTree()};
 };
 } // namespace

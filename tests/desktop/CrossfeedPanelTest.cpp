@@ -13,7 +13,7 @@ TEST(CrossfeedTargets, ControlsAreBoundToTheCrossfeedTreeAndAnchoredToTheirSlide
     ONYRLimiterAudioProcessor processor;
     auto* tree = processor.getCrossfeedTree();
     ASSERT_NE(tree, nullptr);
-    TargetRegistry registry{&processor.getMainTree(), processor.getConvolutionTree(), tree, processor.getPostDSPTree()};
+    TargetRegistry registry{&processor.models().parameters};
     CrossfeedPanel panel(*tree);
     panel.registerDemoTargets(registry);
 
@@ -30,7 +30,7 @@ TEST(CrossfeedTargets, ControlsAreBoundToTheCrossfeedTreeAndAnchoredToTheirSlide
               panel.targetSelector != nullptr ? "cf_targetSampleRate" : "");
 
     // Without its controls (their attachments go first, as they refer to them).
-    TargetRegistry bare{&processor.getMainTree(), nullptr, tree, nullptr};
+    TargetRegistry bare{&processor.models().parameters};
     panel.selectorAttachment.reset();
     for (auto& attachment : panel.toggleAttachments)
         attachment.reset();

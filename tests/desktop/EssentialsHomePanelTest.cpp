@@ -34,8 +34,7 @@ protected:
 
     TempHome temp;
     ONYRLimiterAudioProcessor processor;
-    TargetRegistry registry{&processor.getMainTree(), processor.getConvolutionTree(), processor.getCrossfeedTree(),
-                            processor.getPostDSPTree()};
+    TargetRegistry registry{&processor.models().parameters};
     juce::Component window;
     std::unique_ptr<EssentialsHomePanel> home;
 };

@@ -162,7 +162,7 @@ TEST_F(AccountPanel, DemonstrationTargetsCallTheOwnerEvenWhileTheirButtonIsDisab
     p.onCheckForUpdates = [&] { ++updates; };
     p.onClose = [&] { ++closes; };
     p.onDeleteAccount = [&] { ++deletions; };
-    TargetRegistry registry(nullptr, nullptr, nullptr, nullptr);
+    TargetRegistry registry(nullptr);
     p.registerDemoTargets(registry);
     for (const char* id : {"panel.account", "button.account.close", "button.account.signOut", "button.account.login",
                            "button.account.checkForUpdates", "button.account.deleteAccount"})

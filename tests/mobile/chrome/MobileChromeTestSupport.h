@@ -3,6 +3,7 @@
 // switches, English texts, and fixed display insets.
 
 #include "common/LocaleManager.h"
+#include "common/ParameterModel.h"
 #include "tests/support/BareAudioProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -37,5 +38,26 @@ struct ChromeTree
 
     BareAudioProcessor processor;
     juce::AudioProcessorValueTreeState tree;
+};
+
+/** A main tree of "editor_mode" alone, with its parameter model, for what binds by a handle. */
+struct EditorModeTree
+{
+    EditorModeTree()
+        : tree(processor, nullptr, "PARAMS",
+               {std::make_unique<juce::AudioParameterChoice>(juce::ParameterID{Param::editor_mode.identifier(), 1},
+                                                             "Editor Mode",
+                                                             juce::StringArray{"Advanced", "Simple", "Essentials"}, 0)})
+    {
+        LocaleManager::getInstance().loadLocale("en");
+    }
+
+    const ParameterHandle& mode() const { return parameters.handle(Param::editor_mode); }
+    float value() const { return mode().value(); }
+    void set(float plainValue) { mode().set(plainValue); }
+
+    BareAudioProcessor processor;
+    juce::AudioProcessorValueTreeState tree;
+    const ParameterModel parameters{ParameterTrees{&tree}};
 };
 } // namespace tessaly::test

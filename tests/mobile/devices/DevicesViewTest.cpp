@@ -1,3 +1,4 @@
+#include "tests/support/ParameterModelOver.h"
 #include "account/signin/CustomErrorDialog.h"
 #include "common/LocaleManager.h"
 #include "common/PathConstants.h"
@@ -332,7 +333,8 @@ TEST_F(DevicesView, LocalModeAndTargetKeys)
 
     view->refreshDevices();
     loaded();
-    TargetRegistry registry(&tree, &tree, nullptr, nullptr);
+    const auto registryParameters = tessaly::test::modelOver(tree);
+    TargetRegistry registry(registryParameters.get());
     view->registerDemoTargets(registry);
     for (const auto& id : {juce::String("simple.panel.devices"), juce::String("simple.button.devicesRefresh"),
                            juce::String("simple.button.devicesClose"), juce::String("simple.panel.deviceCardList"),

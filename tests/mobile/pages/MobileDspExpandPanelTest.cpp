@@ -239,7 +239,8 @@ TEST(MobileDspExpandPanel, TargetsFollowTheLayoutAndTheMapper)
     auto& p = rig.panel;
     p.setExpanded(true);
     {
-        TargetRegistry card(&rig.main(), &rig.hearing(), nullptr, nullptr);
+        const ParameterModel cardParameters(ParameterTrees{&rig.main(), &rig.hearing(), nullptr, nullptr});
+        TargetRegistry card(&cardParameters);
         p.registerDemoTargets(card);
         EXPECT_TRUE(card.hasTarget(Ids::Button::presets));
         EXPECT_FALSE(card.hasTarget(Ids::Toggle::hearingPower));
@@ -255,7 +256,8 @@ TEST(MobileDspExpandPanel, TargetsFollowTheLayoutAndTheMapper)
     }
     p.removePresetStepper();
     p.setSheetRowLayout(true);
-    TargetRegistry sheet(&rig.main(), &rig.hearing(), nullptr, nullptr);
+    const ParameterModel sheetParameters(ParameterTrees{&rig.main(), &rig.hearing(), nullptr, nullptr});
+    TargetRegistry sheet(&sheetParameters);
     p.registerDemoTargets(sheet, [](const juce::String& id) { return "essentials." + id; });
     const auto ids = sheet.getTargetIds();
     EXPECT_EQ(ids.size(), 13);

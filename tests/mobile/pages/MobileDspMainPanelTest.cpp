@@ -451,17 +451,20 @@ TEST(MobileDspMainPanel, WarmupOverlayCoversThePanelInBothLayouts)
         EXPECT_EQ(panel->getChildren().getLast(), cover) << "in front of every child";
         EXPECT_EQ(panel->getComponentAt(panel->moodButtons[0]->getBounds().getCentre()), cover) << "clicks stop on it";
     }
-    TargetRegistry plain(&tree, nullptr, nullptr, nullptr);
+    const ParameterModel plainParameters(ParameterTrees{&tree, nullptr, nullptr, nullptr});
+    TargetRegistry plain(&plainParameters);
     panel->registerDemoTargets(plain);
     EXPECT_EQ(plain.getTargetIds().size(), 17);
     EXPECT_TRUE(plain.getTargetIds().contains(Ids::Panel::warmupOverlay));
-    TargetRegistry mapped(&tree, nullptr, nullptr, nullptr);
+    const ParameterModel mappedParameters(ParameterTrees{&tree, nullptr, nullptr, nullptr});
+    TargetRegistry mapped(&mappedParameters);
     panel->registerDemoTargets(mapped, [](const juce::String& id) { return "essentials." + id; });
     EXPECT_EQ(mapped.getTargetIds().size(), 16) << "a mapped registration leaves it out";
 
     // Hidden, it no longer covers anything; shown again, it goes back in front at the new size.
     cover->setVisible(false);
-    TargetRegistry hidden(&tree, nullptr, nullptr, nullptr);
+    const ParameterModel hiddenParameters(ParameterTrees{&tree, nullptr, nullptr, nullptr});
+    TargetRegistry hidden(&hiddenParameters);
     panel->registerDemoTargets(hidden);
     EXPECT_EQ(hidden.getTargetIds().size(), 16);
     panel->moodButtons[0]->toFront(false);
@@ -760,12 +763,14 @@ TEST(MobileDspMainPanel, TargetsOperateThePanelUnderAnyMapper)
     auto panel = rig.makePanel();
     rig.show(*panel);
     auto& tree = rig.processor.getMainTree();
-    TargetRegistry registry(&tree, nullptr, nullptr, nullptr);
+    const ParameterModel registryParameters(ParameterTrees{&tree, nullptr, nullptr, nullptr});
+    TargetRegistry registry(&registryParameters);
     panel->registerDemoTargets(registry);
     panel->registerDemoTargets(registry);
     EXPECT_EQ(registry.getTargetIds().size(), 16) << "a second registration replaces the first";
     {
-        TargetRegistry mapped(&tree, nullptr, nullptr, nullptr);
+        const ParameterModel mappedParameters(ParameterTrees{&tree, nullptr, nullptr, nullptr});
+        TargetRegistry mapped(&mappedParameters);
         panel->registerDemoTargets(mapped, [](const juce::String& id) { return "essentials." + id; });
         const auto ids = mapped.getTargetIds();
         EXPECT_EQ(ids.size(), 16);

@@ -2,6 +2,7 @@
 // short page, collapsing to the prompt strip, the one-time section build, the hidden top inbox card
 // and the intro target.
 
+#include "processor/ProcessorModels.h"
 #include "common/LocaleManager.h"
 #include "common/MobileDemoTargetIds.h"
 #include "chrome/MobileDspInboxPanel.h"
@@ -101,8 +102,7 @@ TEST_F(SoundHomePage, SectionsAreBuiltOnceAndTheIntroTargetOnlyActsOnAChange)
     int moduleSheet = -1, essentials = 0;
     page->onOpenModuleSheet = [&](int index) { moduleSheet = index; };
     page->onOpenHearingEssentials = [&] { ++essentials; };
-    TargetRegistry registry(&processor.getMainTree(), processor.getConvolutionTree(), processor.getCrossfeedTree(),
-                            processor.getPostDSPTree());
+    TargetRegistry registry(&processor.models().parameters);
     page->registerDemoTargets(registry);
     namespace Ids = MobileDemoTargetIds;
     registry.trigger(Ids::Button::moduleCrossfeed);

@@ -589,8 +589,7 @@ TEST_F(MobilePresetListLoads, ASwipeMayDismissOnlyWhileTheTableIsAtItsTop)
 
 TEST_F(MobilePresetListLoads, DemonstrationTargetsDriveTheList)
 {
-    TargetRegistry registry(&processor->getMainTree(), processor->getConvolutionTree(), processor->getCrossfeedTree(),
-                            processor->getPostDSPTree());
+    TargetRegistry registry(&processor->models().parameters);
     view->registerDemoTargets(registry);
     namespace Ids = MobileDemoTargetIds;
     EXPECT_TRUE(registry.setValue(Ids::Control::librarySheetCategory, " mood "));

@@ -468,7 +468,7 @@ TEST_F(ProfilePopup, CloseEmbeddingTargetsAndSwipeVeto)
     EXPECT_FALSE(popup->isVisible());
     EXPECT_EQ(closes, 1);
 
-    TargetRegistry floating(nullptr, nullptr, nullptr, nullptr);
+    TargetRegistry floating(nullptr);
     popup->registerDemoTargets(floating);
     EXPECT_NE(floating.hasTarget(MobileDemoTargetIds::Button::profilePopupClose), false);
 
@@ -480,7 +480,7 @@ TEST_F(ProfilePopup, CloseEmbeddingTargetsAndSwipeVeto)
     EXPECT_EQ(popup->getTablePanel().getX(), 8);
     EXPECT_EQ(popup->getDriveRefreshButton().getBounds(), juce::Rectangle<int>(352, 9, 30, 30));
     EXPECT_EQ(popup->getTitleLabel().getWidth(), 390 - 16 - 38);
-    TargetRegistry embedded(nullptr, nullptr, nullptr, nullptr);
+    TargetRegistry embedded(nullptr);
     popup->registerDemoTargets(embedded);
     EXPECT_FALSE(embedded.hasTarget(MobileDemoTargetIds::Button::profilePopupClose));
     EXPECT_TRUE(embedded.hasTarget(MobileDemoTargetIds::Panel::profilePopup));

@@ -298,8 +298,7 @@ TEST_F(SoundHost, TheLibrarySheetAndTheProfileSlots)
 
 TEST_F(SoundHost, StateTargetsOpenAndCloseTheSheets)
 {
-    TargetRegistry registry(&processor.getMainTree(), processor.getConvolutionTree(), processor.getCrossfeedTree(),
-                            processor.getPostDSPTree());
+    TargetRegistry registry(&processor.models().parameters);
     host->registerDemoTargets(registry);
     namespace Ids = MobileDemoTargetIds;
 

@@ -125,7 +125,7 @@ TEST_F(CompactAudioSettingsPanelTest, TheStandaloneFormHostsTheSelectorAndThePlu
     FakeStandaloneWindowLink window;
     SilentAudioDeviceType::installInto(window.deviceManager);
     const StandaloneWindowLink::Scoped installed(window);
-    TargetRegistry registry{nullptr, nullptr, nullptr, nullptr};
+    TargetRegistry registry{nullptr};
     namespace C = MobileDemoTargetIds::Control;
 
     for (const bool plugin : {false, true})

@@ -58,8 +58,11 @@ inline std::unique_ptr<HomeTree> makeHomeMainTree(bool withDrive = true)
 
 inline std::unique_ptr<HomeTree> makeHomeCorrectionTree()
 {
+    // With the rows the embedded response graph reads.
     return std::make_unique<HomeTree>("ConvolutionState",
-                                      std::initializer_list<HomeParameter>{{"hearingCorrectionEnabled", 0, 1, 1}});
+                                      std::initializer_list<HomeParameter>{{"hearingCorrectionEnabled", 0, 1, 1},
+                                                                           {"htMode", 0, 1, 0},
+                                                                           {"htSubProfile0", 0, 4, 0}});
 }
 
 inline std::unique_ptr<HomeTree> makeHomeCrossfeedTree(bool withTargetRate = true)

@@ -1,3 +1,4 @@
+#include "tests/support/ParameterModelOver.h"
 #include "common/LocaleManager.h"
 #include "onboarding/CompactAudioSettingsPanel.h"
 #include "onboarding/devices/AudioDevicesPanel.h"
@@ -272,7 +273,9 @@ TEST_F(AudioDeviceHosts, DrawerLayoutPollingTargetsAndClose)
     click(drawer->getAudioSettings()->getCloseButton());
     EXPECT_EQ(closeRequests, 1);
 
-    TargetRegistry registry(&tree, &tree, nullptr, nullptr);
+    const auto registryParameters = tessaly::test::modelOver(tree);
+
+    TargetRegistry registry(registryParameters.get());
     drawer->registerDemoTargets(registry);
     for (const char* id : {"panel.nativeAudioSettingsDrawer", "panel.nativeAudioSettingsDialog",
                            "panel.nativeAudioSettings.outputSection", "control.nativeAudioSettings.outputVolume",

@@ -1,3 +1,4 @@
+#include "tests/support/ParameterModelOver.h"
 #include "common/LocaleManager.h"
 #include "processor/player/standalone/StandaloneOutputVolume.h"
 #include "processor/player/standalone/SystemVolumeControl.h"
@@ -155,7 +156,8 @@ TEST_F(OutputVolume, FallbackLabelsAndTitles)
 TEST_F(OutputVolume, TargetSetterClampsAndPostsFromOtherThreads)
 {
     auto& s = build();
-    TargetRegistry registry(&tree, &tree, nullptr, nullptr);
+    const auto registryParameters = tessaly::test::modelOver(tree);
+    TargetRegistry registry(registryParameters.get());
     s.registerDemoTargets(registry, "panel.audioDevices.outputSection", {}, "control.audioDevices.outputVolume",
                           "Adjust.");
     struct Case

@@ -418,7 +418,7 @@ TEST_F(DemoAudioPlayerCardTest, DemonstrationTargetsFollowTheSettingsAndOutliveN
     for (const auto& c : {Case{false, true, {"", ".loadBtn", ".outputGain", ".playPauseBtn"}},
                           Case{true, false, {"", ".outputGain", ".playPauseBtn", ".restartBtn"}}})
     {
-        TargetRegistry registry(nullptr, nullptr, nullptr, nullptr);
+        TargetRegistry registry(nullptr);
         DemoAudioPlayerCard view(audio, nullptr);
         view.showSkipButtons = c.skip;
         view.getRestartButton().setVisible(c.skip);
@@ -441,7 +441,7 @@ TEST_F(DemoAudioPlayerCardTest, DemonstrationTargetsFollowTheSettingsAndOutliveN
         }
     }
 
-    TargetRegistry registry(nullptr, nullptr, nullptr, nullptr);
+    TargetRegistry registry(nullptr);
     card->registerDemoTargets(registry, base, "card");
     ASSERT_TRUE(card->loadAudioFile(tone("t.wav", 44100)));
 

@@ -1,0 +1,56 @@
+#pragma once
+// The state properties of the parameter trees that views and services read and write, each by its
+// key: the tree that keeps it (the tree column of the parameter table) and its name in that tree's
+// state. The names are the stored state's own: a key changes no byte of a saved state or preset.
+
+#include "params/onyr_param_table.h"
+
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <array>
+
+/** A property of one tree's state. */
+struct StateKey
+{
+    int32_t tree = ONYR_TREE_MAIN;
+    juce::Identifier name;
+};
+
+namespace StateKeys
+{
+/** Whether the listener's tests, profiles and presets sync with the web service (bool). */
+inline const StateKey cloudSyncMode{ONYR_TREE_MAIN, "cloud_sync_mode"};
+/** The local test file the personal sound is made from (a path). */
+inline const StateKey personalSoundTestFile{ONYR_TREE_MAIN, "local_test_file"};
+/** The preset in force: its name, its category and its file (a path); the category a list shows. */
+inline const StateKey currentPresetName{ONYR_TREE_MAIN, "currentPresetName"};
+inline const StateKey currentPresetCategory{ONYR_TREE_MAIN, "currentPresetCategory"};
+inline const StateKey currentPresetFilePath{ONYR_TREE_MAIN, "currentPresetFilePath"};
+inline const StateKey selectedPresetCategory{ONYR_TREE_MAIN, "selectedPresetCategory"};
+/** The interface language's index, kept beside the parameter of the same name (0 English .. 6). */
+inline const StateKey currentLanguage{ONYR_TREE_MAIN, "current_language"};
+/** The phone-style layout's music player shown expanded (bool). */
+inline const StateKey playerExpanded{ONYR_TREE_MAIN, "player_expanded"};
+/** The synced device the phone-style layout shows as active: its id and its name. */
+inline const StateKey selectedDeviceUuid{ONYR_TREE_MAIN, "selected_device_uuid"};
+inline const StateKey selectedDeviceName{ONYR_TREE_MAIN, "selected_device_name"};
+/** The volume slider shown even where the system's volume is not reachable (bool). */
+inline const StateKey forceVolumeSlider{ONYR_TREE_MAIN, "force_volume_slider"};
+/** The assistant's mode (0 to 2). */
+inline const StateKey aiAgentMode{ONYR_TREE_MAIN, "aiAgentMode"};
+/** The hearing test the personal sound was made from (its id). */
+inline const StateKey currentTestId{ONYR_TREE_MAIN, "currentTestId"};
+/** The desktop editor's main page when it was last closed. */
+inline const StateKey lastMainRoute{ONYR_TREE_MAIN, "ui_editor_last_main_route"};
+/** The macro router's assignments (a blob). */
+inline const StateKey macroRouterState{ONYR_TREE_MAIN, "macro_router_state"};
+
+/** The names of the four macro knobs and two toggles, as the router and the views show them. */
+inline const std::array<StateKey, 6> macroDisplayNames{
+    StateKey{ONYR_TREE_MAIN, "macro_display_name_0"}, StateKey{ONYR_TREE_MAIN, "macro_display_name_1"},
+    StateKey{ONYR_TREE_MAIN, "macro_display_name_2"}, StateKey{ONYR_TREE_MAIN, "macro_display_name_3"},
+    StateKey{ONYR_TREE_MAIN, "macro_display_name_4"}, StateKey{ONYR_TREE_MAIN, "macro_display_name_5"}};
+
+/** The post-DSP EQ's correction curve (a blob). */
+inline const StateKey postEqCurveBlob{ONYR_TREE_POST_DSP, "postdsp_curve_blob"};
+} // namespace StateKeys
