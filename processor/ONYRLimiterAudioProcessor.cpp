@@ -114,6 +114,9 @@ ONYRLimiterAudioProcessor::ONYRLimiterAudioProcessor(Parts parts)
       parameters(*this, nullptr, "Parameters", createParameterLayout())
 {
     resetLoudnessReadouts();
+    resetLevelValue = parameters.getRawParameterValue(ParamIds::reset_level);
+    inputLevelingValue = parameters.getRawParameterValue(ParamIds::inputLevelingEnabled);
+    forceResetParameter = parameters.getParameter(ParamIds::force_reset);
     // The network and account dispatchers live while any processor lives.
     const auto& services = ProcessorServices::installed();
     if (services.retain)

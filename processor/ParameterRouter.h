@@ -13,6 +13,7 @@
 // opposite to a toggle writing its target, so a host and the interface changing a toggle and
 // its target together could deadlock. Without a message manager everything runs at once.
 
+#include "params/onyr_param_table.h"
 #include "processor/MacroModifierSnapshot.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -134,7 +135,9 @@ private:
     void setThroughHost(juce::RangedAudioParameter& parameter, float value);
     /** Leaves a change to the message thread: a control's value, or a target to follow back. */
     void deferChange(const juce::String& parameterID, float value);
-    void deferFollowBack(const juce::String& parameterID);
+    /** Marks the registry row of an engine row to follow back on the message thread; by the row,
+        as it runs on whatever thread changed the target. */
+    void deferFollowBack(int32_t row);
 
     MacroModifierSnapshot modifierSnapshot;
     std::map<juce::String, float> modifierSums;
@@ -146,6 +149,8 @@ private:
     std::array<std::atomic<bool>, 2 * numMacros + numToggles> pendingControls{};
     std::unique_ptr<std::atomic<bool>[]> pendingFollowBacks;
     size_t numPendingFollowBacks = 0;
+    /** Each engine row's place in the registry (-1 for none), written by buildRegistry. */
+    std::array<int16_t, ONYR_PARAM_COUNT> registryPlaceOfRow{};
     /** Listeners in order of adding; calls skip any listener removed during the call. */
     std::vector<Listener*> listeners;
     void callListeners();
