@@ -120,7 +120,7 @@ MasterEditor::MasterEditor(ONYRLimiterAudioProcessor& processor)
     // file with the user's slots stays); every editor stores the seeds in its state.
     auto& theme = Theme::ThemeManager::getInstance();
     theme.beginEditorSession(owner.models().state.tree());
-    ThemeAutoSwitcher::getInstance().attach(owner.models().parameters.mainTree());
+    ThemeAutoSwitcher::getInstance().attach(owner.models().state);
     theme.pruneEditorRoots();
     theme.registerEditorRoot(this);
 
@@ -231,7 +231,7 @@ MasterEditor::~MasterEditor()
 {
     owner.openEditors.fetch_sub(1, std::memory_order_acq_rel);
     auto& switcher = ThemeAutoSwitcher::getInstance();
-    if (switcher.isAttachedTo(owner.models().parameters.mainTree()))
+    if (switcher.isAttachedTo(owner.models().state))
         switcher.detachInternal();
     Theme::ThemeManager::getInstance().unregisterEditorRoot(this);
     ChildWindowHelper::detachChildWindowsForParent(this);

@@ -106,28 +106,27 @@ SimpleEditorView::SimpleEditorView(ONYRLimiterAudioProcessor& processorToUse, ju
         router->storeInto(mainTree.state);
     }
 
-    mobilePanel = std::make_unique<MobilePanel>(mainTree, processor);
+    mobilePanel = std::make_unique<MobilePanel>(processor);
     addAndMakeVisible(*mobilePanel);
     wireAccountPage();
     wireMobilePanel();
 
-    syncPanel = std::make_unique<SyncPanel>(mainTree);
+    syncPanel = std::make_unique<SyncPanel>(processor.models().view());
     syncPanel->topInset = 0;
     syncPanel->panelWidth = syncScreenMaxWidth;
     addAndMakeVisible(*syncPanel);
     syncPanel->onSyncStarted = [] {};
     syncPanel->onSignInRequested = [] {};
 
-    assistantOverlay = std::make_unique<AIOverlayPanel>(mainTree);
+    assistantOverlay = std::make_unique<AIOverlayPanel>(processor.models().view());
     assistantOverlay->topInset = 0;
     assistantOverlay->panelWidth = assistantWidth;
-    assistantOverlay->mainTree = &mainTree;
-    assistantOverlay->correctionTree = &processor.models().parameters.correctionTree();
-    assistantOverlay->crossfeedTree = &processor.models().parameters.crossfeedTree();
+    assistantOverlay->hostState = true;
     assistantOverlay->processor = &processor;
     addAndMakeVisible(*assistantOverlay);
 
-    playerPanel = std::make_unique<AudioPlayerPanel>(processor.models().players.music(), &mainTree, &processor);
+    playerPanel =
+        std::make_unique<AudioPlayerPanel>(processor.models().players.music(), processor.models().view(), &processor);
     addChildComponent(*playerPanel);
 
     auto* essentials = getEssentialsPage();

@@ -26,6 +26,8 @@ inline const StateKey personalSoundTestFile{ONYR_TREE_MAIN, "local_test_file"};
 inline const StateKey currentPresetName{ONYR_TREE_MAIN, "currentPresetName"};
 inline const StateKey currentPresetCategory{ONYR_TREE_MAIN, "currentPresetCategory"};
 inline const StateKey currentPresetFilePath{ONYR_TREE_MAIN, "currentPresetFilePath"};
+/** The preset in force was edited since it was loaded (bool). */
+inline const StateKey currentPresetDirty{ONYR_TREE_MAIN, "currentPresetDirty"};
 inline const StateKey selectedPresetCategory{ONYR_TREE_MAIN, "selectedPresetCategory"};
 /** The interface language's index, kept beside the parameter of the same name (0 English .. 6). */
 inline const StateKey currentLanguage{ONYR_TREE_MAIN, "current_language"};
@@ -34,6 +36,10 @@ inline const StateKey playerExpanded{ONYR_TREE_MAIN, "player_expanded"};
 /** The synced device the phone-style layout shows as active: its id and its name. */
 inline const StateKey selectedDeviceUuid{ONYR_TREE_MAIN, "selected_device_uuid"};
 inline const StateKey selectedDeviceName{ONYR_TREE_MAIN, "selected_device_name"};
+/** The last full profile sync: its error (empty after a success) and the time of its last success
+    (milliseconds since the epoch). */
+inline const StateKey profileSyncLastError{ONYR_TREE_MAIN, "profile_sync_last_error"};
+inline const StateKey profileSyncLastSuccessMs{ONYR_TREE_MAIN, "profile_sync_last_success_ms"};
 /** The volume slider shown even where the system's volume is not reachable (bool). */
 inline const StateKey forceVolumeSlider{ONYR_TREE_MAIN, "force_volume_slider"};
 /** The assistant's mode (0 to 2). */
@@ -51,6 +57,24 @@ inline const std::array<StateKey, 6> macroDisplayNames{
     StateKey{ONYR_TREE_MAIN, "macro_display_name_2"}, StateKey{ONYR_TREE_MAIN, "macro_display_name_3"},
     StateKey{ONYR_TREE_MAIN, "macro_display_name_4"}, StateKey{ONYR_TREE_MAIN, "macro_display_name_5"}};
 
+/** The desktop music player as it was left: the playing and the selected row of its playlist, the
+    position in the track (seconds), the panel collapsed (bool), the navigation column's width and
+    its selected playlist, and the main view (0 home .. 8). */
+inline const StateKey playerPlaylistIndex{ONYR_TREE_MAIN, "player_playlist_index"};
+inline const StateKey playerSelectedIndex{ONYR_TREE_MAIN, "player_selected_index"};
+inline const StateKey playerPositionSeconds{ONYR_TREE_MAIN, "player_position_seconds"};
+inline const StateKey playerPanelCollapsed{ONYR_TREE_MAIN, "player_panel_collapsed"};
+inline const StateKey playerPanelNavWidth{ONYR_TREE_MAIN, "player_panel_nav_width"};
+inline const StateKey playerPanelNavPlaylistIndex{ONYR_TREE_MAIN, "player_panel_nav_playlist_index"};
+inline const StateKey playerPanelMainView{ONYR_TREE_MAIN, "player_panel_main_view"};
+/** Where the phone-style preset stepper stands: the chosen entry and the number of entries. */
+inline const StateKey presetStepperIndex{ONYR_TREE_MAIN, "mobilePresetStepperIndex"};
+inline const StateKey presetStepperCount{ONYR_TREE_MAIN, "mobilePresetStepperCount"};
+/** The preset category the phone-style preset list shows (its master id). */
+inline const StateKey mobilePresetCategory{ONYR_TREE_MAIN, "mobile_library_preset_category"};
+
+/** The desktop post-DSP EQ panel's graphs shown in their expanded layout (bool). */
+inline const StateKey postEqGraphExpanded{ONYR_TREE_POST_DSP, "postdsp_graph_host_expanded"};
 /** The post-DSP EQ's correction curve (a blob). */
 inline const StateKey postEqCurveBlob{ONYR_TREE_POST_DSP, "postdsp_curve_blob"};
 } // namespace StateKeys

@@ -3,7 +3,6 @@
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
 #include "params/ParamIds.h"
-#include "processor/MainParameters.h"
 
 NavigationPanel::NavigationPanel()
     : slots{&graphsCard,    &limiterCard,   &multibandCard,  &inputCard, &safetyCard,      &reserveCard,  &metersCard,

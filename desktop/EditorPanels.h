@@ -10,7 +10,7 @@
 #include "ui/widgets/ToggleIconButtonComponent.h"
 #include "ui/widgets/WaveformAdaptTimelineOverlay.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "common/ParameterModel.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
@@ -53,7 +53,7 @@ public:
     /** The card slots the targets use, in the order C1, C2, C3, C5, C6, C7, C8, Inspector,
         Crossfeed, Essentials, Macro, Convolution, Post-DSP EQ; an empty slot registers nothing. */
     std::array<NavigationCardButton*, 13> slots;
-    juce::AudioProcessorValueTreeState* tree = nullptr;
+    const ParameterModel* parameters = nullptr;
     ONYRLimiterAudioProcessorEditorV2* editor = nullptr;
 };
 

@@ -187,7 +187,7 @@ public:
 
     ONYRLimiterAudioProcessor& processor;
     ProcessorModels& models;
-    juce::AudioProcessorValueTreeState& parameters;
+    const ParameterModel& parameters;
 
     std::unique_ptr<TopBarPanel> topBar;
     std::unique_ptr<BottomBarPanel> bottomBar;
@@ -258,8 +258,8 @@ public:
     std::function<juce::String()> essentialsTourScript;
 
 private:
-    void writeNav(const char* id, bool on);
-    bool navOn(const char* id) const;
+    void writeNav(ParamId id, bool on);
+    bool navOn(ParamId id) const;
     void applyOverlayRouteRule();
     void refreshMeterViews();
     void refreshPanels(NavigationCardButton* card, bool on, bool withEssentials = false);

@@ -80,7 +80,7 @@ void showDemoTrack(MobilePreviewContent& strip)
 std::unique_ptr<juce::Component> createPanel(ONYRLimiterAudioProcessor& processor, int variant)
 {
     auto backdrop = std::make_unique<PanelBackdrop>(processor.models().state, variant);
-    auto& panel = backdrop->place(std::make_unique<MobilePanel>(processor.models().parameters.mainTree(), processor));
+    auto& panel = backdrop->place(std::make_unique<MobilePanel>(processor));
     if (variant >= 1 && variant <= 3)
         panel.getTabBarPanel()->getTabBar().setSelectedTab(static_cast<MobileTabBarComponent::Tab>(variant));
     if (variant == 4)
@@ -145,7 +145,7 @@ void fillTopBarDemo(juce::Component& view, ProcessorModels& models)
     models.state.set(StateKeys::currentPresetName, "Warm Evening");
     {
         // The names alone, as a chosen file and a fetched average leave them.
-        HearingProfileSlots slots(models.parameters.correctionTree(), nullptr);
+        HearingProfileSlots slots(models.parameters, nullptr);
         slots.setName(0, "profiles/My Ears [id=41].csv");
         slots.setName(1, "Average 40-49");
     }

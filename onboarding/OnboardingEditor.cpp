@@ -201,7 +201,7 @@ OnboardingEditor::OnboardingEditor(ONYRLimiterAudioProcessor& p) : processor(p)
     drawerBackdrop->onClick = [this] { toggleDrawer(); };
     addChildComponent(*drawerBackdrop);
 
-    audioSettingsPanel = std::make_unique<CompactAudioSettingsPanel>(processor.models().parameters.mainTree());
+    audioSettingsPanel = std::make_unique<CompactAudioSettingsPanel>(processor.models().parameters);
     audioSettingsPanel->onClose = [this] { audioSettingsPanel->setVisible(false); };
     addChildComponent(*audioSettingsPanel);
     buildAccountViews();
@@ -222,8 +222,8 @@ OnboardingEditor::OnboardingEditor(ONYRLimiterAudioProcessor& p) : processor(p)
 
     // Phase 2: reached only by setting the phase; no pathway reaches the panel, so its continue
     // button stays inert.
-    soundCheckPanel = std::make_unique<SoundCheckPanel>(processor.models().players.onboarding(),
-                                                        &processor.models().parameters.mainTree());
+    soundCheckPanel =
+        std::make_unique<SoundCheckPanel>(processor.models().players.onboarding(), &processor.models().parameters);
     soundCheckPanel->onContinueToTest = [this](Pathway pathway) {
         stateMachine.setPathway(pathway);
         stateMachine.advanceToNextPhase();
@@ -233,7 +233,8 @@ OnboardingEditor::OnboardingEditor(ONYRLimiterAudioProcessor& p) : processor(p)
 
     if (auto* player = processor.models().players.onboarding())
     {
-        demonstrationPanel = std::make_unique<DemonstrationPanel>(*player, &processor.models().parameters);
+        demonstrationPanel =
+            std::make_unique<DemonstrationPanel>(*player, &processor.models().parameters, &processor.models().state);
         demonstrationPanel->mainProcessor = &processor;
         demonstrationPanel->onNavigateBack = [this] { stateMachine.previousDemoStep(); };
         demonstrationPanel->onNavigateForward = [this] { stateMachine.nextDemoStep(); };

@@ -126,7 +126,7 @@ void OnboardingEditor::buildAccountViews()
             safe->accountTopBar->setActiveSubView(view);
     };
 
-    accountPanel = std::make_unique<AccountPanelComponent>(&processor.models().parameters.mainTree(), false);
+    accountPanel = std::make_unique<AccountPanelComponent>(false);
     setupAccountPanelOverlay();
     addChildComponent(*accountPanel);
 }

@@ -13,6 +13,7 @@
 // opposite to a toggle writing its target, so a host and the interface changing a toggle and
 // its target together could deadlock. Without a message manager everything runs at once.
 
+#include "params/ParamIds.h"
 #include "params/onyr_param_table.h"
 #include "processor/MacroModifierSnapshot.h"
 
@@ -35,6 +36,12 @@ public:
     static const std::array<const char*, numMacros> macroKnobIds;
     static const std::array<const char*, numMacros> macroBipolarIds;
     static const std::array<const char*, numToggles> macroToggleIds;
+    /** The same parameters by their typed ids, for the views. */
+    static constexpr std::array<ParamId, numMacros> macroKnobs{Param::macro_knob_0, Param::macro_knob_1,
+                                                               Param::macro_knob_2, Param::macro_knob_3};
+    static constexpr std::array<ParamId, numMacros> macroBipolars{Param::macro_bipolar_0, Param::macro_bipolar_1,
+                                                                  Param::macro_bipolar_2, Param::macro_bipolar_3};
+    static constexpr std::array<ParamId, numToggles> macroToggles{Param::macro_toggle_1, Param::macro_toggle_2};
 
     struct Breakpoint
     {

@@ -9,6 +9,7 @@
 
 #include "common/ParameterModel.h"
 #include "common/StateModel.h"
+#include "common/ViewModels.h"
 #include "processor/AdaptiveDriveStatus.h"
 #include "processor/HearingProfileSlots.h"
 #include "params/ParamIds.h"
@@ -277,6 +278,8 @@ public:
     PlayerModel players;
     ServiceModel services;
     HistoryModel history;
+    /** The parameter and state models together, as a view that reads both holds them. */
+    ViewModels view() const { return {parameters, state}; }
 
     /** The hearing test's processor; null for a processor built without it. */
     TessalyProcessor* hearingTest() const;

@@ -558,7 +558,7 @@ void chatDemo(juce::Component& view, Context&)
 template <bool embedded>
 std::unique_ptr<juce::Component> assistantOverlay(Context& context)
 {
-    return AssistantOverlayPreview::create(context.models.parameters.mainTree(), embedded);
+    return AssistantOverlayPreview::create(context.models.view(), embedded);
 }
 
 void assistantOverlayDemo(juce::Component& view, Context&)
@@ -657,8 +657,7 @@ std::unique_ptr<juce::Component> demonstration(Context& context)
 template <DemoCardPreviews::AudioCardLook look>
 std::unique_ptr<juce::Component> demoAudioCard(Context& context)
 {
-    return DemoCardPreviews::createAudioCard(*context.models.players.onboarding(), context.models.parameters.mainTree(),
-                                             look);
+    return DemoCardPreviews::createAudioCard(*context.models.players.onboarding(), context.models.parameters, look);
 }
 
 /** The demonstration track loaded, its waveform read and 40 % of it played. */
@@ -783,7 +782,7 @@ void presetPanelUnreadableDemo(juce::Component& view, Context&)
 /** The sync screen, floating from 600 px of width and compact below. */
 std::unique_ptr<juce::Component> syncPanel(Context& context)
 {
-    return SyncPanelPreviews::createPanel(context.models.parameters.mainTree());
+    return SyncPanelPreviews::createPanel(context.models.view());
 }
 
 void syncPanelDemo(juce::Component& view, Context&)
@@ -793,7 +792,7 @@ void syncPanelDemo(juce::Component& view, Context&)
 
 std::unique_ptr<juce::Component> devicesView(Context& context)
 {
-    return DevicesPreviews::createDevicesView(context.models.parameters.mainTree());
+    return DevicesPreviews::createDevicesView(context.models.view());
 }
 
 void devicesDemo(juce::Component& view, Context&)
@@ -966,8 +965,7 @@ const std::vector<View>& views()
          panelPartDemo, true},
         {"player-transport", 944, 80,
          [](Context& context) {
-             return LibraryPreviews::createTransportCard(context.models.players.music(),
-                                                         context.models.parameters.mainTree());
+             return LibraryPreviews::createTransportCard(context.models.players.music(), context.models.parameters);
          },
          libraryDemo, true},
         {"player-playlist-card", 520, 480, [](Context&) { return LibraryPreviews::createPlaylistCard(); }, libraryDemo,
@@ -977,8 +975,8 @@ const std::vector<View>& views()
         {"player-library-lists", 520, 480, [](Context&) { return PlayerPanelPreviews::createLibraryLists(); },
          panelPartDemo, true},
         {"player-volume-popup", 600, 250,
-         [](Context& context) { return PlayerPanelPreviews::createVolumePopup(context.models.parameters.mainTree()); },
-         panelPartDemo, true},
+         [](Context& context) { return PlayerPanelPreviews::createVolumePopup(context.models.view()); }, panelPartDemo,
+         true},
         {"player-panel", 1200, 800, playerPanel<PlayerPanelPreviews::PanelPicture::songs>, playerPanelDemo, true},
         {"player-panel-queue", 1200, 800, playerPanel<PlayerPanelPreviews::PanelPicture::queue>, playerPanelDemo, true},
         {"player-panel-playlist", 1200, 800, playerPanel<PlayerPanelPreviews::PanelPicture::playlist>, playerPanelDemo,
@@ -1029,12 +1027,11 @@ const std::vector<View>& views()
         {"preset-panel-compact", 400, 300, presetPanel<PresetPanelPreviews::Layout::compact, 400, 300>,
          presetPanelDemo},
         {"sync-panel", 840, 600, syncPanel, syncPanelDemo},
-        {"output-volume", 280, 70,
-         [](Context& c) { return OutputVolumePreview::create(c.models.parameters.mainTree()); }, nullptr},
+        {"output-volume", 280, 70, [](Context& c) { return OutputVolumePreview::create(c.models.view()); }, nullptr},
         {"mobile-audio-devices", 390, 760,
-         [](Context& c) { return AudioDevicePreviews::createMobileSheet(c.models.parameters.mainTree()); }, nullptr},
+         [](Context& c) { return AudioDevicePreviews::createMobileSheet(c.models.view()); }, nullptr},
         {"player-audio-devices", 420, 720,
-         [](Context& c) { return AudioDevicePreviews::createPlayerSheet(c.models.parameters.mainTree()); }, nullptr},
+         [](Context& c) { return AudioDevicePreviews::createPlayerSheet(c.models.view()); }, nullptr},
         {"settings-general", 420, 760, [](Context& c) { return SettingsPreviews::createGeneralSettings(c.models); },
          nullptr},
         {"performance-panel", 396, 400, [](Context& c) { return SettingsPreviews::createPerformancePanel(c.models); },
@@ -1062,7 +1059,7 @@ const std::vector<View>& views()
         {"performance-drawer", 420, 520, [](Context& c) { return SettingsPreviews::createPerformanceDrawer(c.models); },
          performanceDemo},
         {"audio-settings-drawer", 420, 560,
-         [](Context& c) { return AudioDevicePreviews::createDrawer(c.models.parameters.mainTree()); }, nullptr},
+         [](Context& c) { return AudioDevicePreviews::createDrawer(c.models.view()); }, nullptr},
         // The card; also "dsp-main-sheet" at 390x760 (the bottom sheet's rows).
         {"dsp-main", 300, 600, [](Context& c) { return DspPagePreviews::createMainPanel(c.models, false); },
          [](juce::Component& v, Context& c) { DspPagePreviews::fillMainPanelDemo(v, c.models); }, true},
@@ -1076,8 +1073,8 @@ const std::vector<View>& views()
          [](juce::Component& v, Context& c) { DspPagePreviews::fillCorrectiveEqDemo(v, c.models); }, true},
         {"dsp-crossfeed", 390, 640, [](Context& c) { return DspPagePreviews::createCrossfeedPage(c.models); }, nullptr,
          true},
-        {"library-sheet", 390, 700,
-         [](Context& c) { return LibraryPreviews::createSheet(c.models.parameters.mainTree()); }, nullptr},
+        {"library-sheet", 390, 700, [](Context& c) { return LibraryPreviews::createSheet(c.models.parameters); },
+         nullptr},
         {"devices", 390, 700, devicesView, devicesDemo},
         {"device-card", 365, 130, [](Context&) { return DevicesPreviews::createDeviceCard(); }, nullptr},
         {"preset-filter-menu", 260, 400, [](Context&) { return PresetPanelPreviews::createFilterMenu(); }, nullptr},

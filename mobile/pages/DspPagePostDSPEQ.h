@@ -12,7 +12,7 @@
 #include "ui/theme/ThemeRefreshable.h"
 #include "ui/widgets/RoundedPanelBase.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "common/ParameterModel.h"
 
 #include <functional>
 #include <memory>
@@ -29,7 +29,7 @@ class ToggleIconButtonComponent;
 class DspPagePostDSPEQ : public RoundedPanelBase,
                          public Theme::ThemeRefreshable,
                          public juce::ChangeListener,
-                         public juce::AudioProcessorValueTreeState::Listener,
+                         public ParameterListener,
                          public LocaleListener
 {
 public:
@@ -61,7 +61,7 @@ public:
     void paintContent(juce::Graphics& g) override;
     void refreshThemeColours() override;
     void changeListenerCallback(juce::ChangeBroadcaster* source) override;
-    void parameterChanged(const juce::String& parameterID, float newValue) override;
+    void parameterChanged(ParamId id, float newValue) override;
     void localeChanged() override;
 
     juce::Rectangle<int> blurbArea, graphCardArea;
@@ -69,12 +69,13 @@ public:
     juce::Rectangle<int> gradientRect, sectionLabelArea;
     juce::String blurbText, sectionLabelText;
     const ParameterModel* const parameters;
-    juce::AudioProcessorValueTreeState* const tree;
+    /** The parameters hold the post-DSP tree. */
+    const bool postEqBound;
     PostDSPEQProcessor* const processor;
     juce::Label titleLabel, cardTitleLabel;
     juce::TextEditor statusLine, emptyGraphNote;
     std::unique_ptr<ToggleIconButtonComponent> powerToggle;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> powerAttachment;
+    std::unique_ptr<ParameterHandle::ButtonAttachment> powerAttachment;
     std::unique_ptr<HorizontalButton> importButton, clearButton;
     std::shared_ptr<juce::FileChooser> fileChooser;
     std::unique_ptr<MobileStepperComponent> mixRow, gainRow;
@@ -85,5 +86,6 @@ public:
 private:
     void handleDescriptionToggled(MobileStepperComponent* row, bool opened);
     void setButtonText(HorizontalButton& button, const juce::String& text);
+    ParameterListening listening; // "postdsp_enabled" and "postdsp_gain_db" while bound
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(DspPagePostDSPEQ)
 };

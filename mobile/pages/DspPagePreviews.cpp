@@ -49,8 +49,7 @@ public:
 class CrossfeedPreview : public juce::Component
 {
 public:
-    explicit CrossfeedPreview(ProcessorModels& models)
-        : panel(&models.parameters), page(&models.parameters.crossfeedTree())
+    explicit CrossfeedPreview(ProcessorModels& models) : panel(&models.parameters), page(&models.parameters)
     {
         page.setCrossfeedPanel(&panel);
         addAndMakeVisible(page);

@@ -20,9 +20,7 @@ class MobileStepperComponent;
 class MobileAccordionSection;
 class TargetRegistry;
 
-class MobileCrossfeedPanel : public RoundedPanelBase,
-                             public juce::AudioProcessorValueTreeState::Listener,
-                             public LocaleListener
+class MobileCrossfeedPanel : public RoundedPanelBase, public ParameterListener, public LocaleListener
 {
 public:
     /** parameters: the parameter model (outliving the panel), or null for a panel bound to nothing. */
@@ -42,11 +40,12 @@ public:
 
     void resized() override;
     void paintContent(juce::Graphics& g) override;
-    void parameterChanged(const juce::String& parameterID, float newValue) override;
+    void parameterChanged(ParamId id, float newValue) override;
     void localeChanged() override;
 
     const ParameterModel* const parameters;
-    juce::AudioProcessorValueTreeState* const tree;
+    /** The parameters hold the crossfeed tree. */
+    const bool crossfeedBound;
     std::unique_ptr<MobileStepperComponent> mixRow, focusRow, widthRow, boostRow, cutoffRow, feedbackRow;
     std::unique_ptr<MobileAccordionSection> advancedSection;
     juce::Rectangle<int> sectionLabelBounds;
@@ -58,5 +57,6 @@ public:
 private:
     void handleDescriptionToggled(MobileStepperComponent* row, bool opened);
     void relayoutAndNotify();
+    ParameterListening listening; // "cf_wetdry" and "cf_enabled" while bound
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MobileCrossfeedPanel)
 };

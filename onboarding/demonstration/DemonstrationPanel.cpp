@@ -44,9 +44,9 @@ void setOutputGain(DemoAudioPlayerCard& card, double db)
 }
 } // namespace
 
-DemonstrationPanel::DemonstrationPanel(AudioPlayerProcessor& player, const ParameterModel* parametersToUse)
-    : playerProcessor(player), parameters(parametersToUse),
-      parameterTree(parametersToUse != nullptr ? parametersToUse->trees().main : nullptr)
+DemonstrationPanel::DemonstrationPanel(AudioPlayerProcessor& player, const ParameterModel* parametersToUse,
+                                       const StateModel* stateToUse)
+    : playerProcessor(player), parameters(parametersToUse), state(stateToUse)
 {
     // 1. The panel's surface.
     cornerRadius = 15.0f;
@@ -100,7 +100,7 @@ DemonstrationPanel::DemonstrationPanel(AudioPlayerProcessor& player, const Param
     addAndMakeVisible(*statusCard);
 
     // 10, 11. The player card; the demo track is loaded once the panel is hosted.
-    audioPlayerCard = std::make_unique<DemoAudioPlayerCard>(playerProcessor, parameterTree);
+    audioPlayerCard = std::make_unique<DemoAudioPlayerCard>(playerProcessor, parameters);
     audioPlayerCard->showSkipButtons = true;
     audioPlayerCard->getRestartButton().setVisible(true);
     audioPlayerCard->getNextButton().setVisible(true);
@@ -130,8 +130,8 @@ DemonstrationPanel::DemonstrationPanel(AudioPlayerProcessor& player, const Param
     chatPanel->setScrollbarThumbColour(TC::Slider::MINI_THUMB_INNER);
     chatPanel->useOnboardingAgents();
     chatPanel->getModelSelector().addListener(&modelPickerWatcher);
-    if (parameterTree != nullptr)
-        chatPanel->attachAgentToVTS(*parameterTree);
+    if (state != nullptr)
+        chatPanel->attachAgentMode(*state);
     // Offline the assistant cannot answer, and its box says so rather than invite a question.
     chatPanel->unavailableReason = [] {
         return assistantOffline() ? text("demo_assistant_offline_hint") : juce::String();

@@ -174,7 +174,7 @@ TEST_F(EditorVocabulary, EveryExistingPanelRegistersAndASecondRunReanchorsOnTheC
 
     auto ids = registry.getTargetIds();
     auto* oldHome = e.essentialsPanel.get();
-    e.essentialsPanel = std::make_unique<EssentialsHomePanel>(processor.getMainTree(), &processor.models());
+    e.essentialsPanel = std::make_unique<EssentialsHomePanel>(&processor.models());
     EXPECT_EQ(registry.getComponent("panel.essentials"), nullptr) << "the old home is gone";
     (void) oldHome;
     e.registerDemoTargets(registry);

@@ -53,7 +53,7 @@ protected:
     ONYRLimiterAudioProcessor processor;
     TargetRegistry registry{&processor.models().parameters};
     juce::Component window;
-    BottomBarPanel bar{processor.getMainTree(), &processor.models().services};
+    BottomBarPanel bar{processor.models().parameters, &processor.models().services};
     juce::StringArray items, ticked;
     std::function<void(int)> result;
 };

@@ -16,7 +16,7 @@ protected:
     TempHome home;
     ONYRLimiterAudioProcessor processor;
     TargetRegistry registry{&processor.models().parameters};
-    ControlPanel panel{processor.getMainTree()};
+    ControlPanel panel{processor.models().parameters};
 };
 } // namespace
 

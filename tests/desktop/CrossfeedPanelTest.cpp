@@ -14,7 +14,7 @@ TEST(CrossfeedTargets, ControlsAreBoundToTheCrossfeedTreeAndAnchoredToTheirSlide
     auto* tree = processor.getCrossfeedTree();
     ASSERT_NE(tree, nullptr);
     TargetRegistry registry{&processor.models().parameters};
-    CrossfeedPanel panel(*tree);
+    CrossfeedPanel panel(processor.models().parameters);
     panel.registerDemoTargets(registry);
 
     auto* enabled = tree->getParameter("cf_enabled");

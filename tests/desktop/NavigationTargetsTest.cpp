@@ -15,7 +15,7 @@ namespace
 class NavigationTargets : public ::testing::Test
 {
 protected:
-    NavigationTargets() { panel->tree = &processor.getMainTree(); }
+    NavigationTargets() { panel->parameters = &processor.models().parameters; }
     float nav(const char* id) { return processor.getMainTree().getRawParameterValue(id)->load(); }
     void setNav(const char* id, float v) { processor.getMainTree().getParameter(id)->setValueNotifyingHost(v); }
 

@@ -26,7 +26,8 @@ protected:
     {
         LocaleManager::getInstance().loadLocale("en");
         window.setSize(900, 560);
-        panel = std::make_unique<PostDSPEQPanel>(tree(), postEq(), &processor.displaySampleRings[1]);
+        panel = std::make_unique<PostDSPEQPanel>(processor.models().parameters, processor.models().state, postEq(),
+                                                 &processor.displaySampleRings[1]);
         window.addAndMakeVisible(*panel);
         panel->setBounds(window.getLocalBounds());
         registry.emplace(&processor.models().parameters);

@@ -1,8 +1,9 @@
 #pragma once
-// A parameter model over one bare tree of a test, the tree in the place of the tree its
-// parameters belong to (the main tree's place when it holds none of the table's).
+// A parameter model (and a state model) over one bare tree of a test, the tree in the place of the
+// tree its parameters belong to (the main tree's place when it holds none of the table's).
 
 #include "common/ParameterModel.h"
+#include "common/ViewModels.h"
 
 #include <memory>
 
@@ -24,4 +25,16 @@ inline std::unique_ptr<ParameterModel> modelOver(juce::AudioProcessorValueTreeSt
                                               : trees.postEq) = &tree;
     return std::make_unique<ParameterModel>(trees);
 }
+
+/** The parameter and state models over one bare tree, as modelOver places it. */
+struct ModelsOver
+{
+    explicit ModelsOver(juce::AudioProcessorValueTreeState& tree)
+        : parameters(modelOver(tree)), state(std::make_unique<StateModel>(parameters->trees()))
+    {
+    }
+    ViewModels view() const { return {*parameters, *state}; }
+    std::unique_ptr<ParameterModel> parameters;
+    std::unique_ptr<StateModel> state;
+};
 } // namespace tessaly::test

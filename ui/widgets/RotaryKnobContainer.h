@@ -61,7 +61,7 @@ public:
     /** Binds the knob to a parameter by its handle, which it keeps, replacing any earlier binding
         (an empty handle leaves the knob unbound); the knob then takes the parameter's range. */
     void attachToParameter(const ParameterHandle& handle);
-    const ParameterHandle& getParameter() const noexcept { return parameter; }
+    const ParameterHandle& getBoundParameter() const noexcept { return parameter; }
 
     juce::Slider& getSlider() noexcept { return knob; }
     juce::Label& getValueLabel() noexcept { return valueLabel; }

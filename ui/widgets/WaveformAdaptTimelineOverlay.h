@@ -43,7 +43,7 @@ public:
         ~ControlSliderRow() override;
 
         void setCaption(const juce::String& caption);
-        const ParameterHandle& getParameter() const noexcept { return parameter; }
+        const ParameterHandle& getBoundParameter() const noexcept { return parameter; }
         juce::Slider& getSlider() noexcept { return slider; }
         void applyThemeColours();
 

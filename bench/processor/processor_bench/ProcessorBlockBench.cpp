@@ -248,6 +248,7 @@ BENCHMARK(BM_ParameterChangeOnTheAudioThread)
     ->Arg(265)
     ->Arg(529)
     ->UseManualTime()
+    ->Iterations(2000) // the manual time is the changes' alone: a count of its own keeps the run short
     ->Unit(benchmark::kNanosecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(false);

@@ -29,7 +29,7 @@ protected:
 
     AccountPanelComponent& make(bool mobile, int width = 480, int height = 735)
     {
-        panel = std::make_unique<AccountPanelComponent>(nullptr, mobile);
+        panel = std::make_unique<AccountPanelComponent>(mobile);
         window.root.addAndMakeVisible(*panel);
         if (mobile)
             panel->setSize(width, height);

@@ -62,7 +62,7 @@ protected:
         server.on("POST", "/api/v1/presets/create",
                   HttpReply::json(200, R"({"success": true, "uuid": "cccccccc-3333-4333-8333-333333333333"})"));
         host.setSize(390, 700);
-        view = std::make_unique<MobileDevicesContentView>(tree);
+        view = std::make_unique<MobileDevicesContentView>(models.view());
         view->setBounds(0, 0, 390, 700);
         host.addChildComponent(*view);
     }
@@ -131,6 +131,7 @@ protected:
     LocalHttpServer server;
     BareAudioProcessor processor;
     juce::AudioProcessorValueTreeState tree{processor, nullptr, "Parameters", layout()};
+    ModelsOver models{tree};
     juce::Component host;
     juce::String self;
     std::set<std::string> failPut;

@@ -41,7 +41,7 @@ struct CrossfeedRig
         LocaleManager::getInstance().loadLocale("en");
         tree = processor.getCrossfeedTree();
         panel = std::make_unique<MobileCrossfeedPanel>(&processor.models().parameters);
-        page = std::make_unique<DspPageCrossfeed>(tree);
+        page = std::make_unique<DspPageCrossfeed>(&processor.models().parameters);
         page->setCrossfeedPanel(panel.get());
         page->onLayoutChanged = [this] { ++layoutCalls; };
         page->setBounds(0, 0, 390, 640);

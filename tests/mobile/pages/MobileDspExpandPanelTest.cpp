@@ -12,6 +12,7 @@
 #include "tests/common/TempHome.h"
 #include "tests/support/BareAudioProcessor.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/ParameterModelOver.h"
 #include "tests/support/PlainParameters.h"
 #include "tests/ui/KitTestSupport.h"
 #include "ui/demo/TargetRegistry.h"
@@ -167,7 +168,7 @@ TEST(MobileDspExpandPanel, FollowsParametersAndNamesFromAnyThread)
                    && p.stereoLrsButton->getToggleState() == c.lrs;
         })) << c.mode;
     }
-    p.parameterChanged("stereoMode", 3.0f);
+    p.parameterChanged(Param::stereoMode, 3.0f);
     pumpFor(10);
     EXPECT_FALSE(p.stereoLrsButton->getToggleState()) << "out of range turns all off";
 
@@ -299,9 +300,10 @@ TEST(DspPageAdvanced, CaptionFollowsTheChainSwitches)
         layout.add(std::make_unique<juce::AudioParameterFloat>(juce::ParameterID{"bypass", 1}, "b", 0.0f, 1.0f, 0.5f));
         BareAudioProcessor host;
         juce::AudioProcessorValueTreeState halfTree(host, nullptr, "T", std::move(layout));
-        EXPECT_FALSE(DspPageAdvanced::switchOn(&halfTree, "bypass", true));
-        EXPECT_TRUE(DspPageAdvanced::switchOn(&halfTree, "limiter_bypass", true));
-        EXPECT_FALSE(DspPageAdvanced::switchOn(nullptr, "cf_enabled", false));
+        const auto half = modelOver(halfTree);
+        EXPECT_FALSE(DspPageAdvanced::switchOn(half.get(), Param::bypass, true));
+        EXPECT_TRUE(DspPageAdvanced::switchOn(half.get(), Param::limiter_bypass, true));
+        EXPECT_FALSE(DspPageAdvanced::switchOn(nullptr, Param::cf_enabled, false));
     }
 
     TempHome home;

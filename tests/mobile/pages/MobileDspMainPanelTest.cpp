@@ -737,7 +737,7 @@ TEST(MobileDspMainPanel, CorrectionNoteOnlyInTheSheetRows)
     ASSERT_NE(correction, nullptr);
     setPlain(*correction, "hearingCorrectionEnabled", 0.0f);
     auto panel = rig.makePanel();
-    panel->setCorrectionState(correction);
+    panel->followCorrection(true);
     EXPECT_FALSE(panel->macroTwoRow->showsSubLabel) << "card layout: no note";
     panel->setSheetRowLayout(true);
     EXPECT_TRUE(panel->macroTwoRow->showsSubLabel);
@@ -745,9 +745,8 @@ TEST(MobileDspMainPanel, CorrectionNoteOnlyInTheSheetRows)
     setPlain(*correction, "hearingCorrectionEnabled", 1.0f);
     EXPECT_FALSE(panel->macroTwoRow->showsSubLabel);
 
-    juce::AudioProcessorValueTreeState* none = nullptr;
-    panel->setCorrectionState(none);
-    EXPECT_EQ(panel->correctionState, nullptr);
+    panel->followCorrection(false);
+    EXPECT_FALSE(panel->correctionFollowed);
 }
 } // namespace
 

@@ -31,9 +31,7 @@ struct SoundHomePage : ::testing::Test
         strip = std::make_unique<MobileDspTopPanel>();
         page = std::make_unique<DspPageHome>();
         page->setTopPanel(strip.get());
-        page->attachSectionPanels(processor.getMainTree(), processor.getConvolutionProcessor(),
-                                  processor.getConvolutionTree(), processor.getCrossfeedTree(),
-                                  processor.getPostDSPTree());
+        page->attachSectionPanels(processor.models().parameters, processor.getConvolutionProcessor());
         page->attachInbox(processor.getInboxRegistry());
         page->setMainPanel(&mainPanel);
     }
@@ -96,7 +94,8 @@ TEST_F(SoundHomePage, CollapsingLeavesOnlyTheStripScrolledUp)
 TEST_F(SoundHomePage, SectionsAreBuiltOnceAndTheIntroTargetOnlyActsOnAChange)
 {
     auto* intro = page->getIntro();
-    page->attachSectionPanels(processor.getMainTree(), nullptr, nullptr, nullptr, nullptr);
+    const ParameterModel another(ParameterTrees{&processor.getMainTree()});
+    page->attachSectionPanels(another, nullptr);
     EXPECT_EQ(page->getIntro(), intro);
 
     int moduleSheet = -1, essentials = 0;

@@ -76,7 +76,7 @@ struct MobilePresetList : ::testing::Test
     MobilePresetListView& make(std::vector<PresetPanel::PresetInfo> listed)
     {
         records = std::move(listed);
-        view = std::make_unique<MobilePresetListView>(processor->getMainTree(), *processor);
+        view = std::make_unique<MobilePresetListView>(*processor);
         view->getEngine().presetSource = [this] { return records; };
         host.addAndMakeVisible(*view);
         view->setBounds(host.getLocalBounds());
@@ -488,7 +488,7 @@ struct MobilePresetListLoads : MobilePresetList
         browsertest::writeOfKind(
             *processor,
             {.name = "Hall", .groupId = "CROSSFEED", .factory = false, .uuid = {}, .description = {}, .category = {}});
-        view = std::make_unique<MobilePresetListView>(processor->getMainTree(), *processor);
+        view = std::make_unique<MobilePresetListView>(*processor);
         host.addAndMakeVisible(*view);
         view->setBounds(host.getLocalBounds());
         rescan();

@@ -30,7 +30,7 @@ struct SoundHost : ::testing::Test
     SoundHost()
     {
         LocaleManager::getInstance().initialize("en");
-        host = std::make_unique<MobileScrollPanel>(processor.getMainTree(), processor);
+        host = std::make_unique<MobileScrollPanel>(processor);
         host->setBounds(0, 0, 390, 760);
         host->onPageChanged = [this](int page) {
             reports.push_back(page);

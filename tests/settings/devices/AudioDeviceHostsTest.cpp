@@ -52,7 +52,7 @@ protected:
         std::unique_ptr<OutputVolumeHook::Scoped> installed;
         if (standalone)
             installed = std::make_unique<OutputVolumeHook::Scoped>(volume);
-        auto host = std::make_unique<Host>(tree);
+        auto host = std::make_unique<Host>(models.view());
         window.addChildComponent(*host);
         host->setBounds(0, 0, w, h);
         return host;
@@ -77,6 +77,7 @@ protected:
     QuietVolume volume;
     BareAudioProcessor processor;
     juce::AudioProcessorValueTreeState tree{processor, nullptr, "Parameters", layout()};
+    ModelsOver models{tree};
     juce::Component window;
     juce::int64 now = 1000;
 };
