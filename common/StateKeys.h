@@ -42,6 +42,14 @@ inline const StateKey profileSyncLastError{ONYR_TREE_MAIN, "profile_sync_last_er
 inline const StateKey profileSyncLastSuccessMs{ONYR_TREE_MAIN, "profile_sync_last_success_ms"};
 /** The volume slider shown even where the system's volume is not reachable (bool). */
 inline const StateKey forceVolumeSlider{ONYR_TREE_MAIN, "force_volume_slider"};
+/** The general settings' stored preferences: the audio device kept across starts (bool), the
+    processing bypassed in an offline render (bool), the mood macro's override (0 pass through, 1
+    force), the simple view's crossfeed pin (0 or 1) and the core engine (0 .. 3). */
+inline const StateKey persistDeviceSelection{ONYR_TREE_MAIN, "persist_device_selection"};
+inline const StateKey bypassOnOfflineRender{ONYR_TREE_MAIN, "bypass_on_offline_render"};
+inline const StateKey moodMacroOverride{ONYR_TREE_MAIN, "mood_macro_override"};
+inline const StateKey crossfeedSimplePin{ONYR_TREE_MAIN, "cf_simple_pin"};
+inline const StateKey coreEngine{ONYR_TREE_MAIN, "core_engine"};
 /** The assistant's mode (0 to 2). */
 inline const StateKey aiAgentMode{ONYR_TREE_MAIN, "aiAgentMode"};
 /** The hearing test the personal sound was made from (its id). */

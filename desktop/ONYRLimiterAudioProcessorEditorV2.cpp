@@ -534,7 +534,7 @@ void ONYRLimiterAudioProcessorEditorV2::openSettingsGeneralDrawer()
                 editor->enforceOverlayZOrder();
         };
         settingsGeneralDrawerHost = makeHost(raise, raise);
-        auto panel = std::make_unique<SettingsGeneralPanel>(parameters.mainTree(), &processor.models().services);
+        auto panel = std::make_unique<SettingsGeneralPanel>(processor.models().view(), &processor.models().services);
         settingsGeneralPanel = panel.get();
         panel->onCloseRequested = [safe = SafeEditor(this)] {
             if (auto* editor = safe.getComponent())

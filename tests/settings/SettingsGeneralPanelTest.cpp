@@ -39,7 +39,7 @@ protected:
 
     SettingsGeneralPanel& build()
     {
-        panel = std::make_unique<SettingsGeneralPanel>(processor.getMainTree(), &processor.models().services);
+        panel = std::make_unique<SettingsGeneralPanel>(processor.models().view(), &processor.models().services);
         window.addAndMakeVisible(*panel);
         panel->setBounds(0, 0, 420, 760);
         return *panel;
@@ -128,7 +128,8 @@ TEST_F(GeneralSettings, PanelGeometryAndRowsOfATreeWithoutTheOptionalParameters)
 
     BareAudioProcessor bare;
     juce::AudioProcessorValueTreeState bareTree(bare, nullptr, "Parameters", generalSettingsBareLayout());
-    SettingsGeneralPanel lean(bareTree);
+    const tessaly::test::ModelsOver bareModels(bareTree);
+    SettingsGeneralPanel lean(bareModels.view());
     window.addAndMakeVisible(lean);
     lean.setBounds(0, 0, 420, 760);
     EXPECT_EQ(lean.factoryDriveDropdown, nullptr);
@@ -144,8 +145,7 @@ TEST_F(GeneralSettings, PanelGeometryAndRowsOfATreeWithoutTheOptionalParameters)
     EXPECT_EQ(lean.inboxCard.getY(), lean.resetCard.getBottom() + 6);
     EXPECT_EQ(lean.inboxCard.descriptionLabel.getText(),
               LocaleManager::getInstance().getString("settings_inbox_description_signed_out"));
-    const auto registryParameters = tessaly::test::modelOver(bareTree);
-    TargetRegistry registry(registryParameters.get());
+    TargetRegistry registry(bareModels.parameters.get());
     lean.registerDemoTargets(registry);
     EXPECT_FALSE(registry.hasTarget("toggle.bottomMenu.bufferDefense"));
     EXPECT_TRUE(registry.hasTarget("control.crossfeedSimplePin"));
