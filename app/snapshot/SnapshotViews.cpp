@@ -78,7 +78,6 @@
 #include "hearing/editor/TessalyEditorPreviews.h"
 #include "ui/widgets/KitButtonsPreview.h"
 #include "app/snapshot/PeripheryPreviews.h"
-#include "processor/MainParameters.h"
 
 #include <cmath>
 #include <string>
@@ -193,10 +192,9 @@ void recolourCrossfeed(juce::Component* background)
 std::unique_ptr<juce::Component> backgroundView(Context& context, int style)
 {
     BackgroundClock::setSource([] { return clockStartMs; });
-    auto& tree = context.models.parameters.mainTree();
-    if (auto* parameter = tree.getParameter(MainParameters::id(ONYR_PARAM_backgroundStyle)))
-        parameter->setValueNotifyingHost(parameter->convertTo0to1((float) style));
-    auto view = std::make_unique<DynamicBackgroundContainer>(tree, false);
+    const auto& parameters = context.models.parameters;
+    parameters.set(Param::backgroundStyle, (float) style);
+    auto view = std::make_unique<DynamicBackgroundContainer>(parameters, false);
     view->setAudioFrameSource(&context.models.monitors.displayRing(0));
     view->setSize(1280, 800);
     waitForHeroWave(view->getBackground());
@@ -1048,8 +1046,7 @@ const std::vector<View>& views()
          nullptr},
         {"advanced-editor", 1280, 800, [](Context& c) { return DesktopPreviews::createAdvancedEditor(c.processor); },
          [](juce::Component& v, Context&) { DesktopPreviews::fillAdvancedEditorDemo(v); }, true},
-        {"simple-editor", 430, 932,
-         [](Context& c) { return std::make_unique<SimpleEditorView>(c.processor, c.models.parameters.mainTree()); },
+        {"simple-editor", 430, 932, [](Context& c) { return std::make_unique<SimpleEditorView>(c.processor); },
          [](juce::Component& view, Context&) {
              if (auto* simple = dynamic_cast<SimpleEditorView*>(&view))
                  if (auto* phone = simple->getMobilePanel())

@@ -43,7 +43,7 @@ protected:
     SimpleEditorView& build()
     {
         view.reset();
-        view = std::make_unique<SimpleEditorView>(proc(), proc().getMainTree());
+        view = std::make_unique<SimpleEditorView>(proc());
         parent.addAndMakeVisible(*view);
         view->setBounds(parent.getLocalBounds());
         return *view;
