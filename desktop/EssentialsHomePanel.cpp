@@ -415,8 +415,8 @@ juce::String EssentialsHomePanel::essentialsIdFor(const juce::String& id)
     return head + ".essentials." + tail;
 }
 
-EssentialsHomePanel::EssentialsHomePanel(juce::AudioProcessorValueTreeState& mainTree, ProcessorModels* models)
-    : tree(mainTree), banner(std::make_unique<Banner>()), graph(std::make_unique<TargetGraph>()),
+EssentialsHomePanel::EssentialsHomePanel(ProcessorModels* models)
+    : banner(std::make_unique<Banner>()), graph(std::make_unique<TargetGraph>()),
       explainer(std::make_unique<GraphExplainer>())
 {
     addAndMakeVisible(*banner);

@@ -380,7 +380,7 @@ void applyLanguage(const juce::String& code, ProcessorModels& models)
         return;
     // The editors adopt the language of the main tree when they are built.
     models.parameters.setLanguage(index);
-    models.state.set(MainStateKeys::currentLanguage, index);
+    models.state.set(StateKeys::currentLanguage, index);
     auto& locales = LocaleManager::getInstance();
     LanguageFonts::follow(locales);
     if (locales.getCurrentLanguage() != code)

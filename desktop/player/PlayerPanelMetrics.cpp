@@ -43,18 +43,14 @@ juce::String wholeName(const juce::String& name)
     return name.replaceCharacter(' ', (juce::juce_wchar) 0x00A0).replaceCharacter('-', (juce::juce_wchar) 0x2011);
 }
 
-float gainOf(juce::AudioProcessorValueTreeState* state, const char* parameterId)
+float gainOf(const ParameterModel* parameters, ParamId id)
 {
-    if (state == nullptr)
-        return 0.0f;
-    const auto* value = state->getRawParameterValue(parameterId);
-    return value != nullptr ? value->load() : 0.0f;
+    return parameters != nullptr && parameters->holds(id) ? parameters->value(id) : 0.0f;
 }
 } // namespace
 
 MetricsSources gatherMetricsSources(const AudioPlayerProcessor* player, juce::AudioDeviceManager* devices,
-                                    const ONYRLimiterAudioProcessor* processor,
-                                    juce::AudioProcessorValueTreeState* state)
+                                    const ONYRLimiterAudioProcessor* processor, const ParameterModel* parameters)
 {
     MetricsSources s;
     if (player != nullptr)
@@ -88,9 +84,9 @@ MetricsSources gatherMetricsSources(const AudioPlayerProcessor* player, juce::Au
         s.dspLoadPercent = processor->engineLoadPercent.load(std::memory_order_relaxed);
     }
 
-    s.inputGain = gainOf(state, ParamIds::input);
-    s.driveGain = gainOf(state, ParamIds::drive);
-    s.outputGain = gainOf(state, ParamIds::output);
+    s.inputGain = gainOf(parameters, Param::input);
+    s.driveGain = gainOf(parameters, Param::drive);
+    s.outputGain = gainOf(parameters, Param::output);
     return s;
 }
 

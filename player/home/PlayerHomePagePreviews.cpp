@@ -58,10 +58,7 @@ std::unique_ptr<Page> attached(ONYRLimiterAudioProcessor& processor)
 {
     auto page = std::make_unique<Page>();
     page->setAdaptiveProcessor(&processor);
-    page->setLimiterVTS(&processor.models().parameters.mainTree());
-    page->setConvolutionVTS(&processor.models().parameters.correctionTree());
-    page->setCrossfeedVTS(&processor.models().parameters.crossfeedTree());
-    page->setPostDSPEQVTS(&processor.models().parameters.postEqTree());
+    page->setModels(&processor.models().parameters, &processor.models().state);
     page->setConvolutionProcessor(&processor.models().stages.correction());
     page->setPostDSPEQProcessor(&processor.models().stages.postEq());
     return page;

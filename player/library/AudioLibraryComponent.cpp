@@ -539,9 +539,9 @@ void AudioLibraryComponent::setHeaderHidden(bool shouldHide)
     resized();
 }
 
-void AudioLibraryComponent::setTooltipState(juce::AudioProcessorValueTreeState* state)
+void AudioLibraryComponent::setTooltipParameters(const ParameterModel* parameters)
 {
-    tooltipState = state;
+    tooltipParameters = parameters;
     applyContextTooltips();
 }
 
@@ -624,10 +624,10 @@ void AudioLibraryComponent::updateButtonsForView()
 
 void AudioLibraryComponent::applyContextTooltips()
 {
-    if (tooltipState == nullptr)
+    if (tooltipParameters == nullptr)
         return;
-    auto& tree = *tooltipState;
-    const auto tip = [&tree](const char** table) { return TooltipStrings::getTooltipText(table, tree); };
+    const int language = tooltipParameters->language();
+    const auto tip = [language](const char** table) { return TooltipStrings::getTooltipText(table, language); };
     upButton.setTooltip(tip(TooltipStrings::library_back));
     collapseButton.setTooltip(tip(TooltipStrings::library_close));
     switch (viewMode)

@@ -41,14 +41,15 @@ constexpr const char* audioSettingsIcon =
 constexpr const char* queueIcon = "M3 6h12v2H3zm0 4h12v2H3zm0 4h8v2H3zm14-4l4 3-4 3zm-4 0l4 3-4 3z";
 } // namespace
 
-AudioPlayerComponent::AudioPlayerComponent(AudioPlayerProcessor& processor, juce::AudioProcessorValueTreeState* tree)
-    : AudioPlayerComponent(processor, tree, PlayerController::getInstance(), std::make_unique<NowPlayingInfo>())
+AudioPlayerComponent::AudioPlayerComponent(AudioPlayerProcessor& processor, const ParameterModel* parametersToUse)
+    : AudioPlayerComponent(processor, parametersToUse, PlayerController::getInstance(),
+                           std::make_unique<NowPlayingInfo>())
 {
 }
 
-AudioPlayerComponent::AudioPlayerComponent(AudioPlayerProcessor& processor, juce::AudioProcessorValueTreeState* tree,
+AudioPlayerComponent::AudioPlayerComponent(AudioPlayerProcessor& processor, const ParameterModel* parametersToUse,
                                            PlayerController& c, std::unique_ptr<NowPlayingInfo> nowPlaying)
-    : playerProcessor(processor), state(tree), controller(c), nowPlayingInfo(std::move(nowPlaying))
+    : playerProcessor(processor), parameters(parametersToUse), controller(c), nowPlayingInfo(std::move(nowPlaying))
 {
     borderThickness = 1.4f;
     setRepaintsOnMouseActivity(true);
@@ -311,13 +312,14 @@ void AudioPlayerComponent::updateTransportButtonAvailability()
 
 void AudioPlayerComponent::applyTransportTooltips()
 {
-    if (state == nullptr)
+    if (parameters == nullptr)
         return;
-    previousButton->setTooltip(TooltipStrings::getTooltipText(TooltipStrings::player_previous, *state));
-    playPauseButton->setTooltip(TooltipStrings::getTooltipText(TooltipStrings::player_play_pause, *state));
-    nextButton->setTooltip(TooltipStrings::getTooltipText(TooltipStrings::player_next, *state));
-    repeatButton->setTooltip(TooltipStrings::getTooltipText(TooltipStrings::player_repeat, *state));
-    queueButton->setTooltip(TooltipStrings::getTooltipText(TooltipStrings::player_queue, *state));
+    previousButton->setTooltip(TooltipStrings::getTooltipText(TooltipStrings::player_previous, parameters->language()));
+    playPauseButton->setTooltip(
+        TooltipStrings::getTooltipText(TooltipStrings::player_play_pause, parameters->language()));
+    nextButton->setTooltip(TooltipStrings::getTooltipText(TooltipStrings::player_next, parameters->language()));
+    repeatButton->setTooltip(TooltipStrings::getTooltipText(TooltipStrings::player_repeat, parameters->language()));
+    queueButton->setTooltip(TooltipStrings::getTooltipText(TooltipStrings::player_queue, parameters->language()));
 }
 
 void AudioPlayerComponent::showRepeatMode()

@@ -59,6 +59,7 @@ struct AgentState
     int mode() const { return (int) tree.state.getProperty("aiAgentMode", -99); }
     BareAudioProcessor processor;
     juce::AudioProcessorValueTreeState tree{processor, nullptr, "STATE", {}};
+    StateModel model{ParameterTrees{&tree}};
 };
 } // namespace
 
@@ -346,7 +347,7 @@ TEST_F(ChatPanel, TheAgentPickerFollowsTheStateTree)
         SCOPED_TRACE(c.stored.toString());
         AIChatPanel fresh;
         AgentState state(c.stored);
-        fresh.attachAgentToVTS(state.tree);
+        fresh.attachAgentMode(state.model);
         EXPECT_EQ(fresh.getSelectedAgentIndex(), c.index);
         if (c.index == 4)
         {
@@ -355,7 +356,7 @@ TEST_F(ChatPanel, TheAgentPickerFollowsTheStateTree)
     }
 
     AgentState full(0);
-    panel.attachAgentToVTS(full.tree);
+    panel.attachAgentMode(full.model);
     pick(panel.getAgentSelector(), 5);
     EXPECT_EQ(full.mode(), 5);
     EXPECT_EQ(panel.getSelectedAgentIndex(), 5);
@@ -364,7 +365,7 @@ TEST_F(ChatPanel, TheAgentPickerFollowsTheStateTree)
     AIChatPanel onboarding;
     onboarding.useOnboardingAgents();
     AgentState state(4);
-    onboarding.attachAgentToVTS(state.tree);
+    onboarding.attachAgentMode(state.model);
     EXPECT_EQ(onboarding.getSelectedAgentIndex(), 7); // the first item, whatever was stored
     const int rows[] = {7, 2, 3, 6};
     for (const int k : {1, 2, 3, 0}) // item 0 is selected already: it comes last

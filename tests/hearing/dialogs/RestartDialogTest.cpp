@@ -401,7 +401,7 @@ TEST_F(RestartDialogTest, TheTitleAndChoiceLabelsAreSetSmallerRatherThanCutInEve
 
 TEST_F(RestartDialogTest, DemoTargetsCoverThePageShown)
 {
-    TargetRegistry registry(nullptr, nullptr, nullptr, nullptr);
+    TargetRegistry registry(nullptr);
     auto& d = open(selectionContext());
     d.registerDemoTargets(registry);
     for (const auto* id : {&TestIds::restartDialog, &TestIds::restartBackdropDismiss, &TestIds::restartDismissBtn,

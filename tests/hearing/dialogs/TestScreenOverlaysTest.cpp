@@ -206,7 +206,7 @@ TEST_F(BreakpointTest, EveryTextResolvesInEnglish)
 TEST_F(BreakpointTest, DemoTargetsOfferConcludeOnlyWhileItIsAvailable)
 {
     namespace TestIds = OnboardingDemoTargetIds::Tessaly::Test;
-    TargetRegistry registry(nullptr, nullptr, nullptr, nullptr);
+    TargetRegistry registry(nullptr);
     modal.setConcludeAvailable(false);
     modal.show(BreakpointModal::ModalType::Progress25);
     modal.registerDemoTargets(registry);

@@ -254,7 +254,7 @@ TEST_F(SampleOffer, TheDialogFitsItsParentAndNamesOnlyTheButtonsItShows)
     int dismissals = 0;
     auto dialog = SampleDownloadDialog::show(&parent, [&] { ++dismissals; });
     const auto targets = [&] {
-        TargetRegistry registry(nullptr, nullptr, nullptr, nullptr);
+        TargetRegistry registry(nullptr);
         dialog->registerDemoTargets(registry);
         return registry.getTargetIds().size();
     };

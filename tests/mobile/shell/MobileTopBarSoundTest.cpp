@@ -21,9 +21,9 @@ using TopBarSoundTest = ShellRig;
 
 struct SoundStripRig
 {
-    explicit SoundStripRig(ShellRig& rig, int height = 66) : strip(rig.mainTree())
+    explicit SoundStripRig(ShellRig& rig, int height = 66) : strip(rig.processor.models().view())
     {
-        strip.setHearingCorrectionState(rig.processor.getConvolutionTree());
+        strip.followProfiles(true);
         parent.addAndMakeVisible(strip);
         strip.setBounds(0, 0, 382, height);
     }
@@ -53,7 +53,7 @@ TEST_F(TopBarSoundTest, ProfileNamesAreCleanedAndTheLineKeepsBothPrefixes)
     processor.getConvolutionTree()->state.setProperty("htProfile1Name", "x/Right [id=3].csv", nullptr);
     EXPECT_TRUE(pumpUntil([&] { return rig.strip.getProfilesLine() == "P1:    P2: Right"; }, 2000));
     processor.getConvolutionTree()->state.setProperty("currentPresetCategory", "ignored", nullptr);
-    rig.strip.setHearingCorrectionState(nullptr);
+    rig.strip.followProfiles(false);
     EXPECT_EQ(rig.strip.getProfilesLine(), "P1:    P2: ");
 }
 
@@ -183,16 +183,15 @@ TEST_F(TopBarSoundTest, BypassFromAnotherThreadAllocatesNothingAndIsDroppedOnceT
     auto rig = std::make_unique<SoundStripRig>(*this);
     std::size_t allocations = 1;
     std::thread([&] {
-        const juce::String id("bypass");
         AllocationScope scope;
         for (int i = 0; i < 50; ++i)
-            rig->strip.parameterChanged(id, (i % 2) == 0 ? 0.0f : 1.0f);
+            rig->strip.parameterChanged(Param::bypass, (i % 2) == 0 ? 0.0f : 1.0f);
         allocations = scope.count();
     }).join();
     EXPECT_EQ(allocations, 0u);
     EXPECT_TRUE(pumpUntil([&] { return rig->strip.isBypassed(); }, 2000)) << "the last value wins";
 
-    std::thread([&] { rig->strip.parameterChanged("bypass", 0.0f); }).join();
+    std::thread([&] { rig->strip.parameterChanged(Param::bypass, 0.0f); }).join();
     rig.reset();
     pumpFor(20); // the pending refresh went with the strip
 }

@@ -292,7 +292,8 @@ TEST_F(PanelOverlaysTest, TheMainViewTargetTakesNumbersAndWords)
 {
     auto& p = makePanel();
     showFully();
-    TargetRegistry registry(&tree, nullptr, nullptr, nullptr);
+    const ParameterModel registryParameters(ParameterTrees{&tree, nullptr, nullptr, nullptr});
+    TargetRegistry registry(&registryParameters);
     p.registerDemoTargets(registry);
     const auto id = "state.audioPlayer.mainView";
 
@@ -320,7 +321,8 @@ TEST_F(PanelOverlaysTest, ButtonTargetsActAndTheVolumeControlsReachTheSystemVolu
     const OutputVolumeHook::Scoped hook(volume);
     auto& p = makePanel();
     showFully();
-    TargetRegistry registry(&tree, nullptr, nullptr, nullptr);
+    const ParameterModel registryParameters(ParameterTrees{&tree, nullptr, nullptr, nullptr});
+    TargetRegistry registry(&registryParameters);
     p.registerDemoTargets(registry);
 
     const bool before = p.isPlayerEnabled();
