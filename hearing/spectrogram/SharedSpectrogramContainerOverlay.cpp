@@ -396,7 +396,7 @@ void SharedSpectrogramContainer::layOutSettingsOverlay()
 
     const int cw = juce::jmax(card.getWidth(), 24), ch = juce::jmax(card.getHeight() - closeStrip, 24);
     closeButton->setBounds(card.getX() + cw - 32, cardY + 6, 24, 24);
-    const juce::Rectangle<int> content(card.getX() + 12, cardY + 6 + closeStrip, cw - 24, ch - 24);
+    const juce::Rectangle<int> content(card.getX() + 12, cardY + 6 + closeStrip, cw - 24, ch - 12);
 
     const int column = (cw - 44) / 3;
     int columnX[3], columnW[3];

@@ -370,7 +370,11 @@ TEST_F(PerformancePanel, ThemeRuleNarrowAndWideLayouts)
     EXPECT_EQ(panel->cpuLoadCaption.getBounds(), juce::Rectangle<int>(130, 37, 70, 14));
     EXPECT_EQ(panel->bufferCaption.getWidth(), 0);
     panel->setBounds(0, 0, 900, 120);
-    EXPECT_EQ(panel->bufferCaption.getWidth(), 70);
+    // "Buffer Util" needs more than the fixed 70 at its size: the row is laid out by its words.
+    const auto& buffer = panel->bufferCaption;
+    EXPECT_GE(buffer.getWidth(), 70);
+    EXPECT_LE(buffer.getFont().getStringWidthFloat(buffer.getText()) + buffer.getBorderSize().getLeftAndRight(),
+              (float) buffer.getWidth());
     EXPECT_EQ(panel->statusLine.getY(), 37 + 32);
 }
 
