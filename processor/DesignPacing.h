@@ -21,7 +21,7 @@ public:
 
     /** The share of a core the designs of a moving setting may take, and what may be kept in
         hand: a whole design after a quiet spell, never more than a few sketches. */
-    static constexpr double defaultShare = 0.08;
+    static constexpr double defaultShare = 0.07;
     static constexpr auto defaultBurst = std::chrono::milliseconds(15);
 
     explicit DesignPacing(
