@@ -1,6 +1,7 @@
 #include "processor/UniformConvolution.h"
 
 #include "engine/FirSpectra.h"
+#include "processor/AudioShadow.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -28,10 +29,12 @@ SpectraTable& spectraTable()
 uint64_t contentHash(const std::vector<float>& values)
 {
     uint64_t h = 0xcbf29ce484222325ULL ^ static_cast<uint64_t>(values.size());
-    for (float v : values)
+    for (size_t i = 0; i < values.size(); ++i)
     {
+        if ((i & 16383) == 16383)
+            AudioShadow::pausePoint(); // a worker cutting in slices may stop here
         uint32_t bits;
-        std::memcpy(&bits, &v, sizeof bits);
+        std::memcpy(&bits, &values[i], sizeof bits);
         h = (h ^ bits) * 0x100000001b3ULL;
     }
     return h;

@@ -68,18 +68,24 @@ struct Kind
 };
 
 class DesignMemory : public testing::TestWithParam<Kind>
-{};
+{
+protected:
+    /** The kind's settings at 16384 taps, with the first profile in slot 0 and the second in 1. */
+    static void setUp(ConvolutionParameterSnapshot& s, tessaly::test::HearingLoss second)
+    {
+        setProfile(s, 0, tessaly::test::HearingLoss::slopingHighFrequency);
+        setProfile(s, 1, second);
+        s.stdHq.store(GetParam().stdHq);
+        s.useSOSFilters.store(GetParam().sections);
+        s.firSize.store(2);
+    }
+};
 } // namespace
 
 TEST_P(DesignMemory, EveryDesignMadeWithTheKeptMemoryEqualsTheSameDesignMadeAfresh)
 {
-    const Kind kind = GetParam();
     ConvolutionParameterSnapshot s;
-    setProfile(s, 0, tessaly::test::HearingLoss::slopingHighFrequency);
-    setProfile(s, 1, tessaly::test::HearingLoss::asymmetric);
-    s.stdHq.store(kind.stdHq);
-    s.useSOSFilters.store(kind.sections);
-    s.firSize.store(2);
+    setUp(s, tessaly::test::HearingLoss::asymmetric);
 
     const std::vector<std::pair<const char*, std::function<void()>>> walk = {
         {"the settings as they are", [] {}},
@@ -109,11 +115,7 @@ TEST_P(DesignMemory, ASketchIsTheShorterDesignWhereTheFullOneHasItsEnergy)
 {
     const Kind kind = GetParam();
     ConvolutionParameterSnapshot s;
-    setProfile(s, 0, tessaly::test::HearingLoss::slopingHighFrequency);
-    setProfile(s, 1, tessaly::test::HearingLoss::slopingHighFrequency);
-    s.stdHq.store(kind.stdHq);
-    s.useSOSFilters.store(kind.sections);
-    s.firSize.store(2); // 16384 taps
+    setUp(s, tessaly::test::HearingLoss::slopingHighFrequency); // 16384 taps
     HearingCorrectionDesign::Memory memory;
     const auto full = designOf(s, &memory);
     const auto sketch = designOf(s, &memory, 4096);
