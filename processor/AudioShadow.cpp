@@ -151,6 +151,14 @@ void AudioShadow::pause()
         const int64_t settle = 20'000; // past a block's expected end
         if (!r.inBlock)
         {
+            // The host's own work around the processor's block (its wrapper's, on the way back)
+            // keeps the audio thread busy a little longer: a slice starts a while after the end.
+            if (now < r.endNs + afterEndNs)
+            {
+                sleepUntilNs(r.endNs + afterEndNs);
+                slept = true;
+                continue;
+            }
             const int64_t due = r.startNs + r.periodNs;
             if (due - marginNs - now >= (slept ? shortestSliceNs : 0))
             {

@@ -6,7 +6,8 @@
 // design kernels' and its own, tens of microseconds apart) it goes on only while it runs on another
 // core than the audio thread, or while the audio thread is between blocks and the next one is not
 // due yet; otherwise it sleeps until the block has ended. So on the audio thread's core the work
-// runs in slices that start when a block ends and end a little before the next is due. A host that
+// runs in slices that start a little after a block ends (the host returns from its call first)
+// and end a little before the next is due. A host that
 // gives blocks back to back (faster than real time) leaves no gap: then, once no gap came for a
 // while, a worker takes one short slice per block, short enough to leave the block within a quarter
 // of its time. Without a clock, while no block came for a while (audio stopped), or while somebody
@@ -72,12 +73,14 @@ public:
 
     /** How long a worker on the audio thread's core stops before a block is due. */
     static constexpr int64_t marginNs = 150'000;
+    /** How long after a block's end a slice may start: the host's return from its call. */
+    static constexpr int64_t afterEndNs = 50'000;
     /** The shortest slice worth starting in a gap. */
     static constexpr int64_t shortestSliceNs = 100'000;
     /** A host that left no gap for this long: one slice per block is taken all the same. */
     static constexpr int64_t starvedNs = 20'000'000;
     /** The length of such a slice. */
-    static constexpr int64_t takenSliceNs = 150'000;
+    static constexpr int64_t takenSliceNs = 80'000;
     /** No block for this long: the audio has stopped, the work runs at once. */
     static constexpr int64_t stoppedNs = 100'000'000;
 

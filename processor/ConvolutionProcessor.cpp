@@ -384,10 +384,14 @@ void ConvolutionProcessor::workerLoop()
     const auto awaited = [this] {
         return waitForDesigns.load(std::memory_order_acquire) || designWaiters.load(std::memory_order_acquire) > 0;
     };
+    // All the worker does runs in the audio thread's shadow: woken from inside a block (a request
+    // or a record given back), it first keeps off the audio thread's core until the block is over.
+    const AudioShadow shadow(&audioClock, awaited, nullptr);
     while (!stopWorker.load())
     {
         const int seen = wakeCounter.load(std::memory_order_acquire);
-        handOver.freeRetired();
+        AudioShadow::pausePoint();
+        takeBackRetired();
         const bool fresh = designGeneration.load(std::memory_order_acquire) != taken;
         if (fresh || sketchOwed)
         {
@@ -403,6 +407,7 @@ void ConvolutionProcessor::workerLoop()
             pacing.waitForTurn(stopWorker, awaited);
             if (stopWorker.load())
                 break;
+            AudioShadow::pausePoint();
             const uint64_t generation = designGeneration.load(std::memory_order_acquire);
             // While the settings move, each design is a sketch of them; at rest, the design itself.
             bool sketch = !awaited() && settingsMoving();
@@ -462,10 +467,10 @@ bool ConvolutionProcessor::processIRTask(const ConvolutionParameterSnapshot& sna
     if (r.mode == 0)
     {
         if (!r.irLeft.empty())
-            record->left.convolution = std::make_unique<UniformConvolution>(r.irLeft, block);
+            record->left.convolution = convolutionFor(r.irLeft, block);
         AudioShadow::pausePoint();
         if (!r.irRight.empty())
-            record->right.convolution = std::make_unique<UniformConvolution>(r.irRight, block);
+            record->right.convolution = convolutionFor(r.irRight, block);
         for (auto* e : {&record->left, &record->right})
         {
             e->blockSize = block;
@@ -496,6 +501,25 @@ bool ConvolutionProcessor::processIRTask(const ConvolutionParameterSnapshot& sna
     }
     publish(std::move(record));
     return true;
+}
+
+void ConvolutionProcessor::takeBackRetired()
+{
+    handOver.freeRetired([this](PendingIR& record) {
+        for (auto* engine : {&record.left, &record.right})
+            if (engine->convolution != nullptr && spareConvolutions.size() < kSpareConvolutions)
+                spareConvolutions.push_back(std::move(engine->convolution));
+    });
+}
+
+std::unique_ptr<UniformConvolution> ConvolutionProcessor::convolutionFor(const std::vector<float>& response, int block)
+{
+    if (spareConvolutions.empty())
+        return std::make_unique<UniformConvolution>(response, block);
+    auto convolution = std::move(spareConvolutions.back());
+    spareConvolutions.pop_back();
+    convolution->cut(response, block);
+    return convolution;
 }
 
 void ConvolutionProcessor::publish(std::unique_ptr<PendingIR> record)

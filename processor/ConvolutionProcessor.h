@@ -6,6 +6,14 @@
 // either kind takes over with a short crossfade from the one in force (both run for its length),
 // each design in the stereo mode it was made for, so a new stereo mode comes in with its design;
 // the design in force stays applied across a new prepare until the one for the new rate arrives.
+//
+// While a setting moves (designs asked for again and again), the worker designs the newest
+// settings each time its share of a core allows, as a sketch (a shorter FIR pair placed in a
+// response of the full length, or sections without their graph response), and hands each over
+// even when newer settings came meanwhile: it is nearer to them than what plays. Once the
+// settings have rested, their design itself follows, as it would have after a single change. The
+// worker keeps its work areas and the curves of unchanged settings from one design to the next,
+// and designs in the audio thread's shadow (AudioShadow), never on its core while a block is due.
 
 #include "processor/AudioShadow.h"
 #include "processor/ConvolutionParameterManager.h"
@@ -226,6 +234,12 @@ private:
         now: the settings move. */
     bool settingsMoving() const noexcept;
     void publish(std::unique_ptr<PendingIR> record);
+    /** Worker: frees the records given back, keeping their convolutions to cut again. */
+    void takeBackRetired();
+    /** Worker: a convolution of the response, cut in a kept one when there is one. */
+    std::unique_ptr<UniformConvolution> convolutionFor(const std::vector<float>& response, int block);
+    std::vector<std::unique_ptr<UniformConvolution>> spareConvolutions; // worker only
+    static constexpr size_t kSpareConvolutions = 4;
     void postResponseCallbacks();
     void retire(PendingIR* record);
     void wakeWorker();

@@ -234,9 +234,12 @@ void PostDSPEQProcessor::workerLoop()
     const auto awaited = [this] {
         return waitForDesigns.load(std::memory_order_acquire) || designWaiters.load(std::memory_order_acquire) > 0;
     };
+    // Woken from inside a block, the worker first keeps off the audio thread's core until it is over.
+    const AudioShadow idle(&audioClock, awaited, nullptr);
     while (!stopWorker.load())
     {
         const int seen = workerWake.load(std::memory_order_acquire);
+        AudioShadow::pausePoint();
         handOver.freeRetired();
         if (requestedId.load(std::memory_order_acquire) != taken)
         {

@@ -343,6 +343,8 @@ void genfir_make_twiddle_tables(int P, double* cosTable, double* sinForward, dou
         return;
     for (int k = 0; k <= P / 2; ++k)
     {
+        if ((k & 2047) == 2047)
+            genfir_pause_point();
         double c, s;
         twiddlePair(P, k, c, s);
         if (cosTable)
