@@ -41,6 +41,16 @@ juce::String withUnit(double value, int decimals, Unit unit)
     return withUnit(LocaleNumbers::shown(value, juce::jmax(1, decimals)), unit);
 }
 
+juce::String percent(const juce::String& number)
+{
+    return shownText("percent_figure").replace("{n}", number);
+}
+
+juce::String percent(juce::int64 value)
+{
+    return percent(juce::String(value));
+}
+
 juce::String channelLetter(bool left)
 {
     return shownText(left ? "graph_left_channel" : "graph_right_channel");

@@ -4,7 +4,8 @@
 // reads "500 Гц", a German one „Evening Walk“ and a Japanese one 「Evening Walk」.
 //
 // The words and marks come from the text tables ("unit_hertz", "unit_kilohertz", "unit_decibel",
-// "graph_left_channel", "graph_right_channel", "quoted_name"); the decimal mark from LocaleNumbers.
+// "percent_figure", "graph_left_channel", "graph_right_channel", "quoted_name"); the decimal mark
+// from LocaleNumbers.
 
 #include <juce_core/juce_core.h>
 
@@ -30,6 +31,13 @@ juce::String withUnit(juce::int64 value, Unit unit);
 /** A figure with `decimals` digits after the shown language's decimal mark, and its unit
     ("-12,0 дБ"). */
 juce::String withUnit(double value, int decimals, Unit unit);
+
+/** A figure already written out with the percent sign as the shown language sets it: "50%", and
+    "50 %" (a no-break space) in French, German, Spanish and Russian. */
+juce::String percent(const juce::String& number);
+
+/** A whole number with the percent sign ("50%", "50 %"). */
+juce::String percent(juce::int64 value);
 
 /** The letter the shown language gives the left or right channel ("L", "Л"). */
 juce::String channelLetter(bool left);

@@ -208,6 +208,13 @@ juce::File getProductDirectoryRealPath()
     return child(realHomeCorvaneRoot(), "product/TESSALY");
 }
 
+juce::File getPreferredProductDirectory()
+{
+    if (const auto real = getRealHomeRoot(); real != getHomeRoot() && real.isDirectory())
+        return getProductDirectoryRealPath();
+    return getProductDirectory();
+}
+
 juce::File getFreeTokenDataFile()
 {
     return child(getProductDirectory(), "data/token_data.json");
@@ -272,7 +279,7 @@ std::vector<juce::File> getSettingsFolders()
     const auto shared = getSharedDirectory();
     std::vector<juce::File> folders{child(product, "state"), child(product, "data"), shared, child(shared, "state"),
                                     child(shared, "inbox")};
-    if (const auto realState = child(getProductDirectoryRealPath(), "state"); realState != folders.front())
+    if (const auto realState = child(getPreferredProductDirectory(), "state"); realState != folders.front())
         folders.push_back(realState);
     return folders;
 }

@@ -19,7 +19,9 @@
 //    sit in the Music folder JUCE reports for it (on Linux the XDG music folder, by default
 //    ~/Music);
 //  - the real-home root: "/Users/<login name>", built on every call and independent of the home
-//    root. Several preset folders prefer it once its shared folder exists there. The parent
+//    root. Several preset folders prefer it once its shared folder exists there. It is a
+//    preference only: where the platform has no such folder (Linux has no "/Users"), nothing is
+//    ever made there and the home root serves instead (getPreferredProductDirectory). The parent
 //    "/Users" may be replaced through the environment variable TESSALY_REAL_HOME_PARENT (an
 //    absolute path), which tests use to keep everything inside a temporary folder.
 //
@@ -59,6 +61,9 @@ juce::File getProductDirectory();         // Music/corvane/product/TESSALY
 juce::File getProductDirectoryRealPath(); // the same under the real-home root; never checks
 juce::File getFreeTokenDataFile();        // product / data / token_data.json
 juce::File getDemoAudioDirectory();       // product / data / demo_audio
+// Where the stores kept under the real-home root go: getProductDirectoryRealPath() where the
+// real-home root stands as a folder, else getProductDirectory(). Creates nothing.
+juce::File getPreferredProductDirectory();
 juce::File getManualFileForLanguage(const juce::String& language);
 
 void ensureStateDirectoryExists();   // Music/corvane, product, TESSALY, state
@@ -70,9 +75,10 @@ juce::File testsDirFile(); // product / data / tests
 }
 
 // The folders the program keeps its settings and small stores in, written at start or on a
-// change: the product folder's "state" and "data" (and the real-home "state" where that is
-// another folder), the shared folder itself (the preset deletions), and its "state" (the
-// migrations) and "inbox" (the inbox caches). Whether each takes writes is checked at the start
+// change: the product folder's "state" and "data" (and the preferred product folder's "state"
+// where that is another folder, which it is only where the real-home root exists), the shared
+// folder itself (the preset deletions), and its "state" (the migrations) and "inbox" (the inbox
+// caches). Whether each takes writes is checked at the start
 // (StoredFile::checkFolders).
 std::vector<juce::File> getSettingsFolders();
 

@@ -1,6 +1,6 @@
 #include "common/TextCase.h"
 
-#include <cstring>
+#include "common/LocaleForms.h"
 
 namespace TextCase
 {
@@ -106,17 +106,23 @@ juce::String toUpperCase(const juce::String& text)
     const auto letter = [&text](int i) {
         return i >= 0 && i < text.length() && juce::CharacterFunctions::isLetter(text[i]);
     };
+    // The units, in Latin letters and as the shown language writes them (LocaleForms), longest
+    // first, so that "kHz" is not read as its "Hz".
+    juce::StringArray units{"dBFS", "kHz", "dB", "Hz"};
+    for (const auto unit : {LocaleForms::Unit::kilohertz, LocaleForms::Unit::decibel, LocaleForms::Unit::hertz})
+        if (const auto name = LocaleForms::unitName(unit); name.isNotEmpty())
+            units.addIfNotAlreadyThere(name);
     for (int i = 0; i < text.length();)
     {
-        // A unit written as a word of its own keeps its case.
+        // A unit written as a word of its own keeps its case ("112 dB", "112 дБ").
         bool unit = false;
-        for (const char* name : {"dBFS", "dB", "kHz", "Hz"})
+        for (const auto& name : units)
         {
-            const int length = (int) std::strlen(name);
+            const int length = name.length();
             if (text.substring(i, i + length) == name && !letter(i - 1) && !letter(i + length))
             {
-                for (int k = 0; k < length; ++k)
-                    upper.add((wchar) name[k]);
+                for (auto p = name.getCharPointer(); !p.isEmpty();)
+                    upper.add(p.getAndAdvance());
                 i += length;
                 unit = true;
                 break;

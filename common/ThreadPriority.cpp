@@ -1,10 +1,14 @@
 #include "common/ThreadPriority.h"
 
+#include "common/RegularFile.h"
+
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #if JUCE_LINUX
 #include <pthread.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -12,23 +16,6 @@
 
 namespace ThreadPriority
 {
-int niceOffset(Kind kind) noexcept
-{
-    switch (kind)
-    {
-        case Kind::design:
-        case Kind::install:
-        case Kind::reading:
-        case Kind::capture: return 5;
-        case Kind::metering:
-        case Kind::testing:
-        case Kind::scanning:
-        case Kind::saving:
-        case Kind::background: break;
-    }
-    return 10;
-}
-
 std::string systemThreadName(std::string_view name)
 {
     constexpr std::size_t kept = 15;
@@ -73,5 +60,64 @@ bool lowerCurrentThread(Kind kind, std::string_view name) noexcept
         juce::Thread::setCurrentThreadName(juce::String(std::string(name)));
     return false;
 #endif
+}
+
+ThreadState readThread(long tid)
+{
+    juce::String text;
+    if (!RegularFile::readText(juce::File("/proc/self/task/" + juce::String(tid) + "/stat"), 4096, text))
+        return {};
+    return parseThreadStat(tid, text.toStdString());
+}
+
+std::vector<ThreadState> threadsOfThisProcess()
+{
+    std::vector<ThreadState> threads;
+    for (const auto tid : threadIdsOfThisProcess())
+        if (const auto entry = readThread(tid); entry.tid != 0)
+            threads.push_back(entry);
+    return threads;
+}
+
+bool setSlice(long tid, long long sliceUsec, std::string& reason)
+{
+#if JUCE_LINUX
+    SchedulingAttributes attributes;
+    attributes.policy = SCHED_OTHER;
+    errno = 0;
+    const int nice = getpriority(PRIO_PROCESS, static_cast<id_t>(tid));
+    if (errno != 0)
+    {
+        reason = std::strerror(errno);
+        return false;
+    }
+    // The call sets the nice value too: the thread's own is given back.
+    attributes.nice = nice;
+    attributes.runtime = static_cast<std::uint64_t>(std::max(0LL, sliceUsec)) * 1000u;
+    if (syscall(SYS_sched_setattr, static_cast<pid_t>(tid), &attributes, 0u) == 0)
+        return true;
+    reason = std::strerror(errno);
+    return false;
+#else
+    juce::ignoreUnused(tid, sliceUsec);
+    reason = "not on this system";
+    return false;
+#endif
+}
+
+TimeSliceLowering::TimeSliceLowering(juce::TimeSliceThread& t, Kind k) : thread(t), kind(k)
+{
+    thread.addTimeSliceClient(this);
+}
+
+TimeSliceLowering::~TimeSliceLowering()
+{
+    thread.removeTimeSliceClient(this);
+}
+
+int TimeSliceLowering::useTimeSlice()
+{
+    lowerCurrentThread(kind, thread.getThreadName().toStdString());
+    return -1; // done: the thread drops this client from its list
 }
 } // namespace ThreadPriority

@@ -17,12 +17,17 @@
 //       background task pools (web calls, file work).
 //
 // Only threads the program started itself call this: a plug-in never changes its host's threads.
-// JUCE on Linux ignores juce::Thread::Priority for ordinary threads, so that is not used for this.
+// A JUCE object that starts a time-slice thread of its own (the thumbnail cache's "thumb cache")
+// gets a TimeSliceLowering beside it. JUCE on Linux ignores juce::Thread::Priority for ordinary
+// threads, so that is not used for this.
+
+#include "common/SystemThreads.h"
 
 #include <juce_core/juce_core.h>
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ThreadPriority
 {
@@ -40,7 +45,22 @@ enum class Kind
 };
 
 /** How far above the process's nice value a thread of the kind runs. */
-int niceOffset(Kind kind) noexcept;
+constexpr int niceOffset(Kind kind) noexcept
+{
+    switch (kind)
+    {
+        case Kind::design:
+        case Kind::install:
+        case Kind::reading:
+        case Kind::capture: return 5;
+        case Kind::metering:
+        case Kind::testing:
+        case Kind::scanning:
+        case Kind::saving:
+        case Kind::background: break;
+    }
+    return 10;
+}
 
 /** Raises the calling thread's nice value to the process's plus the kind's offset (at most 19);
     a thread already at that value or above is left as it is, so calling again does nothing. With
@@ -50,6 +70,17 @@ bool lowerCurrentThread(Kind kind, std::string_view name = {}) noexcept;
 
 /** The name as Linux keeps it: at most 15 bytes, cut before a character that would not fit whole. */
 std::string systemThreadName(std::string_view name);
+
+/** One thread of this process (tid 0 when it has gone). */
+ThreadState readThread(long tid);
+/** Every thread of this process, in no particular order. */
+std::vector<ThreadState> threadsOfThisProcess();
+
+/** Gives a thread of this process in the ordinary class a slice of its own, shorter than the
+    scheduler's usual few milliseconds (Linux's EEVDF scheduler, from 6.12, lets a thread with a
+    shorter slice in ahead of busy threads on longer ones when it wakes). Its class and nice value
+    stay as they are; no privilege is needed. False, with the reason, where the system refuses. */
+bool setSlice(long tid, long long sliceUsec, std::string& reason);
 
 /** A time-slice thread (JUCE's) whose thread runs at the kind's priority. */
 class TimeSliceThread : public juce::TimeSliceThread
@@ -65,5 +96,24 @@ public:
 
 private:
     Kind kind;
+};
+
+/** Lowers a time-slice thread that some other code started and runs (JUCE's thumbnail cache, for
+    one): its first slice on that thread lowers the thread to the kind's priority, then it leaves
+    the thread's list. Destroy it before the thread: its destructor takes it off the list (waiting
+    for its slice if that is running). */
+class TimeSliceLowering : private juce::TimeSliceClient
+{
+public:
+    TimeSliceLowering(juce::TimeSliceThread& thread, Kind kind);
+    ~TimeSliceLowering() override;
+
+private:
+    int useTimeSlice() override;
+
+    juce::TimeSliceThread& thread;
+    Kind kind;
+
+    JUCE_DECLARE_NON_COPYABLE(TimeSliceLowering)
 };
 } // namespace ThreadPriority

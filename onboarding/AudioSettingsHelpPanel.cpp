@@ -5,6 +5,7 @@
 #include "common/TemplateConstantsV2.h"
 #include "ui/widgets/MessageThreadRelay.h"
 #include "ui/demo/DemoTargetRegistration.h"
+#include "ui/widgets/TextFit.h"
 
 #include <algorithm>
 
@@ -51,7 +52,7 @@ int AudioSettingsHelpPanel::AccordionSection::getPreferredHeight() const
     if (!expanded)
         return titleBarHeight;
     juce::AttributedString attributed;
-    attributed.append(content, juce::Font(16.0f), TemplateConstantsV2::Text::PRIMARY);
+    attributed.append(TextFit::withUnbreakableSpaces(content), juce::Font(16.0f), TemplateConstantsV2::Text::PRIMARY);
     attributed.setJustification(juce::Justification::topLeft);
     juce::TextLayout layout;
     layout.createLayout(attributed, static_cast<float>(measureWidth), 10000000.0f);
@@ -67,25 +68,46 @@ void AudioSettingsHelpPanel::AccordionSection::mouseDown(const juce::MouseEvent&
         onToggle();
 }
 
-juce::TextLayout AudioSettingsHelpPanel::AccordionSection::layoutTitle(const juce::String& title,
-                                                                       juce::Rectangle<float> area)
+namespace
+{
+juce::TextLayout titleLayoutAt(const juce::String& title, float size, float width)
+{
+    juce::AttributedString text;
+    text.append(title, juce::Font(size, juce::Font::bold), TemplateConstantsV2::Text::PRIMARY);
+    text.setJustification(juce::Justification::centredLeft);
+    juce::TextLayout layout;
+    layout.createLayout(text, width);
+    return layout;
+}
+} // namespace
+
+float AudioSettingsHelpPanel::AccordionSection::titleSize(const juce::String& title, juce::Rectangle<float> area,
+                                                          float largest)
 {
     const auto words = juce::StringArray::fromTokens(title, " ", "");
-    for (float size = 16.0f; size >= 11.0f; size -= 1.0f)
+    for (float size = largest; size >= 11.0f; size -= 1.0f)
     {
         const juce::Font font(size, juce::Font::bold);
         if (std::any_of(words.begin(), words.end(),
                         [&](const juce::String& word) { return font.getStringWidthFloat(word) > area.getWidth(); }))
             continue;
-        juce::AttributedString text;
-        text.append(title, font, TemplateConstantsV2::Text::PRIMARY);
-        text.setJustification(juce::Justification::centredLeft);
-        juce::TextLayout layout;
-        layout.createLayout(text, area.getWidth());
+        const auto layout = titleLayoutAt(title, size, area.getWidth());
         if (layout.getNumLines() <= 2 && layout.getHeight() <= area.getHeight())
-            return layout;
+            return size;
     }
-    return {};
+    return 0.0f;
+}
+
+juce::TextLayout AudioSettingsHelpPanel::AccordionSection::layoutTitle(const juce::String& title,
+                                                                       juce::Rectangle<float> area, float largest)
+{
+    const float size = titleSize(title, area, largest);
+    return size > 0.0f ? titleLayoutAt(title, size, area.getWidth()) : juce::TextLayout();
+}
+
+juce::Rectangle<float> AudioSettingsHelpPanel::AccordionSection::titleArea(int width, int height)
+{
+    return juce::Rectangle<int>(28, 0, juce::jmax(width - 34, 0), juce::jmin(height, titleBarHeight)).toFloat();
 }
 
 void AudioSettingsHelpPanel::AccordionSection::paint(juce::Graphics& g)
@@ -112,18 +134,18 @@ void AudioSettingsHelpPanel::AccordionSection::paint(juce::Graphics& g)
     g.setFont(juce::Font(16.0f, juce::Font::bold));
     // A title too long for the narrow guide column takes a second line, in a smaller font while
     // a word or the two lines would not fit the bar, before anything is cut off.
-    const auto titleArea = juce::Rectangle<int>(28, 0, juce::jmax(w - 34, 0), t).toFloat();
-    if (const auto layout = layoutTitle(title, titleArea); layout.getNumLines() > 0)
-        layout.draw(g, titleArea.withSizeKeepingCentre(titleArea.getWidth(), layout.getHeight()));
+    const auto area = titleArea(w, h);
+    if (const auto layout = layoutTitle(title, area, largestTitleSize); layout.getNumLines() > 0)
+        layout.draw(g, area.withSizeKeepingCentre(area.getWidth(), layout.getHeight()));
     else
-        g.drawText(title, titleArea.toNearestInt(), juce::Justification::centredLeft, true);
+        g.drawText(title, area.toNearestInt(), juce::Justification::centredLeft, true);
 
     if (expanded)
     {
         g.setColour(TemplateConstantsV2::Text::PRIMARY.withAlpha(static_cast<juce::uint8>(0xD9)));
         g.setFont(juce::Font(16.0f));
-        g.drawFittedText(content, 12, t + 12, juce::jmax(w - 24, 0), juce::jmax(h - t - 24, 0),
-                         juce::Justification::topLeft, 50);
+        g.drawFittedText(TextFit::withUnbreakableSpaces(content), 12, t + 12, juce::jmax(w - 24, 0),
+                         juce::jmax(h - t - 24, 0), juce::Justification::topLeft, 50);
     }
 }
 
@@ -223,6 +245,20 @@ void AudioSettingsHelpPanel::updateLayout()
     if (volumeSection != nullptr)
         volumeSection->setBounds(0, h1 + h2 + 2 * sectionGap, cw, h3);
     content.setSize(cw, h1 + h2 + h3 + 2 * sectionGap);
+    // The three titles at one size: the one the longest of them reads at.
+    float shared = 16.0f;
+    for (auto* section : {standaloneSection.get(), dawSection.get(), volumeSection.get()})
+        if (section != nullptr)
+            if (const float size =
+                    AccordionSection::titleSize(section->title, AccordionSection::titleArea(cw, titleBarHeight));
+                size > 0.0f)
+                shared = std::min(shared, size);
+    for (auto* section : {standaloneSection.get(), dawSection.get(), volumeSection.get()})
+        if (section != nullptr && section->largestTitleSize != shared)
+        {
+            section->largestTitleSize = shared;
+            section->repaint();
+        }
     repaint();
 }
 

@@ -47,7 +47,14 @@ public:
         /** The title laid out in the bold font of the largest height from 16 down to 11 at which
             it fits the area in at most two lines without breaking a word; empty (no lines) when
             none does, and the title is then cut with an ellipsis. */
-        static juce::TextLayout layoutTitle(const juce::String& title, juce::Rectangle<float> area);
+        static juce::TextLayout layoutTitle(const juce::String& title, juce::Rectangle<float> area,
+                                            float largest = 16.0f);
+        /** The height of that font, from `largest` down; 0 when none fits. */
+        static float titleSize(const juce::String& title, juce::Rectangle<float> area, float largest = 16.0f);
+        /** Where paint lays the title out in a section of that width and height. */
+        static juce::Rectangle<float> titleArea(int width, int height);
+        /** The largest size the title is set at: the panel sets the sections' titles at one size. */
+        float largestTitleSize = 16.0f;
 
         void mouseDown(const juce::MouseEvent& event) override;
         void paint(juce::Graphics& g) override;

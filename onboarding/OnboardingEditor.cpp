@@ -105,7 +105,9 @@ OnboardingEditor::Layout OnboardingEditor::computeLayout(int W, int H, bool comp
                                          std::max(H - 2 * m - 30, 0)};
         layout.marketingTab = inset;
         stackAccount(inset);
-        layout.footer = {W - footerWidth - 12, H - 32, footerWidth, 20};
+        // The rights notice in the margin under the content panel, clear of the panel's edge and
+        // of any card the panel shows down to it.
+        layout.footer = {W - footerWidth - 12, H - m, footerWidth, m};
         return layout;
     }
 

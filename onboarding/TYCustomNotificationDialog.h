@@ -1,10 +1,12 @@
 #pragma once
 // The notice of the onboarding and hearing-test screens: a rounded card with a title, a plain
-// word-wrapped message and one OK pill, laid over its parent (not modal) in one fixed layout. OK
-// takes the dialog off its parent and posts the owner's close callback; the owner keeps the dialog
-// and normally destroys it in that callback.
+// word-wrapped message and one OK pill, laid over its parent in one fixed layout (not modal,
+// though nothing behind it can be pressed until it is answered). OK takes the dialog off its
+// parent and posts the owner's close callback; the owner keeps the dialog and normally destroys
+// it in that callback.
 
 #include "common/LocaleListener.h"
+#include "ui/dialogs/DialogFrame.h"
 #include "ui/theme/ThemeRefreshable.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -51,6 +53,9 @@ private:
     const juce::String title;
     const juce::String message;
     juce::TextButton okButton;
+    /** Nothing behind it can be pressed, by mouse or key, until it is answered; Escape answers as
+        OK does. Declared last: it lets go first. */
+    DialogFrame::BlockBehind blockBehind{*this, [this] { close(); }, &okButton};
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(TYCustomNotificationDialog)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TYCustomNotificationDialog)

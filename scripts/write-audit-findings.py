@@ -11,8 +11,11 @@ shows in English, Japanese and German (dark), each variant by `tessaly-snapshot 
 process of its own with a temporary home. The first session's screens are audited in the running
 application at its window's default size, in the seven languages: its test driver plays
 tests/app/deliverables/first-session-walk.txt (as the FirstSessionScreens test does) with a fresh
-home, the stand-in stimuli and no web service, and audits the windows at each screen. Written into
-the output folder (emptied first):
+home, the stand-in stimuli and no web service, and audits the windows at each screen. A fault that
+repeats on several screens of a flow is one finding, on the first screen that shows it: the setup
+flow's views (its text then ends "[also on VIEW, ...]"), and the walk's screens, which are one flow
+(the driver tells a repeat as "again", which is no finding). Written into the output folder
+(emptied first):
 
   <view>.txt          one line per finding: language, theme, kind, text, bounds (x,y,w,h in the
                       view's picture) and the component that drew it, tab-separated; a screen of

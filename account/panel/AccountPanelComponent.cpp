@@ -231,10 +231,12 @@ void AccountPanelComponent::refreshInfo()
     auto line = text("accountpanel_account_email") + accountEmail;
     if (hidden)
         line << "\n" << text("accountpanel_hidden_email_note");
+    const bool lineChanged = accountEmailLabel.getText() != line; // its height follows its lines
     accountEmailLabel.setText(line, juce::dontSendNotification);
     accountEmailLabel.setColour(juce::Label::textColourId, hidden ? Theme::readableText(TC::CorePalette::PURPLE_MAGENTA)
                                                                   : TC::Text::PRIMARY.withAlpha(0.95f));
-    const bool layoutChanged = show != accountEmailLabel.isVisible() || (show && hidden != emailNoteShown)
+    const bool layoutChanged = show != accountEmailLabel.isVisible()
+                               || (show && (hidden != emailNoteShown || lineChanged))
                                || isLoggedIn != deleteAccountAccordion.isVisible();
     accountEmailLabel.setVisible(show);
     emailNoteShown = show && hidden;

@@ -150,7 +150,9 @@ private:
     void layoutMobile();
     void layoutDesktop();
     void layoutAccordion();
-    int emailLineHeight(int shown, int withNote) const;
+    /** The account line's height: `shown` for the address alone, `withNote` with the relay note,
+        or what its lines need at the label's own size in `width`, where that is more. */
+    int emailLineHeight(int shown, int withNote, int width) const;
     /** Widens the first two of the desktop links row's columns (the third takes the rest) when a
         link's text does not fit its column, `height` being the row's. */
     void shareLinkRow(int& first, int& second, int third, int height) const;

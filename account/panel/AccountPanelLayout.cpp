@@ -5,10 +5,12 @@
 
 #include "common/TemplateConstantsV2.h"
 #include "ui/dialogs/DialogFrame.h"
+#include "ui/widgets/TextFit.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 namespace TC = TemplateConstantsV2;
 
@@ -89,11 +91,17 @@ void AccountPanelComponent::shareLinkRow(int& first, int& second, int third, int
     }
 }
 
-int AccountPanelComponent::emailLineHeight(int shown, int withNote) const
+int AccountPanelComponent::emailLineHeight(int shown, int withNote, int width) const
 {
     if (!accountEmailLabel.isVisible())
         return 0;
-    return emailNoteShown ? withNote : shown;
+    // The note's lines at the size of the status line below it, rather than shrunk into the row.
+    const auto border = accountEmailLabel.getBorderSize();
+    const auto font = accountEmailLabel.getFont();
+    const auto placed = TextFit::layout(accountEmailLabel.getText(), font, (float) (width - border.getLeftAndRight()),
+                                        1.0e6f, std::numeric_limits<int>::max());
+    const int needed = (int) std::ceil(font.getHeight() * (float) placed.lines.size()) + border.getTopAndBottom() + 2;
+    return std::max(emailNoteShown ? withNote : shown, needed);
 }
 
 void AccountPanelComponent::resized()
@@ -163,7 +171,7 @@ void AccountPanelComponent::layoutMobile()
     signInButton->setBounds(right - logoutW - gap - signInW, 8, signInW, 30);
     titleLabel.setBounds(x, 8, c - a, 30);
 
-    const int d = emailLineHeight(36, 72);
+    const int d = emailLineHeight(36, 72, w);
     accountEmailLabel.setBounds(x, 42, w, d);
     loginStatusLabel.setBounds(x, 42 + d, w, 36);
     dividerY[0] = 84 + d;
@@ -254,7 +262,7 @@ void AccountPanelComponent::layoutDesktop()
             const int top = rows.y;
             c.setBounds(12, top, width, rows.take(nominal));
         };
-        row(accountEmailLabel, emailLineHeight(22, 36), C);
+        row(accountEmailLabel, emailLineHeight(22, 36, C), C);
         row(loginStatusLabel, 22, C);
         rows.take(18);
         dividerY[0] = rows.y;
@@ -318,7 +326,7 @@ void AccountPanelComponent::layoutDesktop()
     };
     const auto gap = [&] { rows.take(5); };
 
-    const int e = emailLineHeight(22, 36);
+    const int e = emailLineHeight(22, 36, i);
     int top = card(38 + e);
     accountEmailLabel.setBounds(27, top + 8, i, e);
     loginStatusLabel.setBounds(27, top + 8 + e, i, 22);

@@ -9,8 +9,9 @@
 #include <functional>
 #include <memory>
 
-/** The themed error card: a bold title, a wrapped message and an "OK" button. Not modal: show adds
-    it to a parent and returns at once; the caller owns it (storing a new one deletes the earlier).
+/** The themed error card: a bold title, a wrapped message and an "OK" button. It enters no modal
+    state, though nothing behind it can be pressed until it is answered: show adds it to a parent
+    and returns at once; the caller owns it (storing a new one deletes the earlier).
     OK takes the dialog out of its parent and posts the close function to the message thread; the
     dialog never deletes itself. Texts come localised from the caller. Message thread. */
 class CustomErrorDialog : public juce::Component, public Theme::ThemeRefreshable
@@ -49,8 +50,9 @@ private:
     juce::String message;
     juce::TextButton okButton;
     std::function<void()> closeFunction;
-    /** Escape answers as the OK button does. Declared last: it stops listening first. */
-    DialogFrame::EscapeAnswer escapeAnswer{*this, [this] { onClose(); }};
+    /** Nothing behind it can be pressed, by mouse or key, until it is answered; Escape answers as
+        OK does. Declared last: it lets go first. */
+    DialogFrame::BlockBehind blockBehind{*this, [this] { onClose(); }, &okButton};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(CustomErrorDialog)
 };

@@ -35,6 +35,8 @@ SocialClaimDialog::SocialClaimDialog(social::Provider provider, const juce::Stri
 
     passwordField->setReturnKeyStartsNewLine(false);
     passwordField->onReturnKey = [this] { submit(); };
+    passwordField->onEscapeKey = [this] { cancel(); }; // the field takes Escape: it cancels there too
+    blockBehind.setDefaultControl(passwordField.get());
     addAndMakeVisible(*passwordField);
 
     for (auto* button : {&cancelButton, &connectButton})

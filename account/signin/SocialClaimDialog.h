@@ -2,6 +2,7 @@
 
 #include "account/signin/SocialTypes.h"
 #include "common/LocaleListener.h"
+#include "ui/dialogs/DialogFrame.h"
 #include "ui/dialogs/DialogPillButtonLookAndFeel.h"
 #include "ui/dialogs/TransparentTextEditor.h"
 #include "ui/theme/ThemeRefreshable.h"
@@ -55,6 +56,13 @@ private:
     std::unique_ptr<TransparentTextEditor> passwordField;
     DialogPillButtonLookAndFeel buttonLook;
     bool busy = false;
+    /** Nothing behind it can be pressed, by mouse or key, until it is answered; the password field
+        has the keyboard first, Escape cancels as CANCEL does (not while connecting). Declared
+        last: it lets go first. */
+    DialogFrame::BlockBehind blockBehind{*this, [this] {
+                                             if (cancelButton.isEnabled())
+                                                 cancel();
+                                         }};
 
     JUCE_DECLARE_NON_COPYABLE(SocialClaimDialog)
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/LocaleListener.h"
+#include "ui/dialogs/DialogFrame.h"
 #include "ui/dialogs/DialogPillButtonLookAndFeel.h"
 #include "ui/theme/ThemeRefreshable.h"
 
@@ -49,6 +50,9 @@ private:
     std::function<void()> onDone;
     bool copied = false;
     DialogPillButtonLookAndFeel buttonLook;
+    /** Nothing behind it can be pressed, by mouse or key, until it is answered; Return and Escape
+        go on as I UNDERSTAND does (Tab reaches COPY ADDRESS). Declared last: it lets go first. */
+    DialogFrame::BlockBehind blockBehind{*this, [this] { finish(); }, &doneButton};
 
     JUCE_DECLARE_NON_COPYABLE(SocialEmailNoticeDialog)
 };

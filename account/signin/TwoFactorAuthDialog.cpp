@@ -72,6 +72,7 @@ TwoFactorAuthDialog::TwoFactorAuthDialog(const juce::String& contactText, bool e
     codeField->setKeyboardType(juce::TextInputTarget::numericKeyboard);
     codeField->setFont(juce::Font(30.0f, juce::Font::bold));
     addAndMakeVisible(*codeField);
+    blockBehind.setDefaultControl(codeField.get());
 
     styleLabel(messageLabel, {}, juce::Font(14.0f));
     messageLabel.setVisible(false);

@@ -2,6 +2,7 @@
 
 #include "account/signin/OTPInputField.h"
 #include "common/LocaleListener.h"
+#include "ui/dialogs/DialogFrame.h"
 #include "ui/dialogs/DialogPillButtonLookAndFeel.h"
 #include "ui/theme/ThemeRefreshable.h"
 
@@ -70,6 +71,10 @@ private:
     juce::String contactMethod;
     std::function<void(const juce::String&)> submitFunction;
     std::function<void()> cancelFunction;
+    /** Nothing behind it can be pressed, by mouse or key, until it is answered; the code box has
+        the keyboard first (Escape there empties it), elsewhere Escape cancels as CANCEL does.
+        Declared last: it lets go first. */
+    DialogFrame::BlockBehind blockBehind{*this, [this] { cancel(); }};
 
     JUCE_DECLARE_NON_COPYABLE(TwoFactorAuthDialog)
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/dialogs/DialogFrame.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // The short "You're Up to Date!" notice of a check the listener asked for: a rounded card with
@@ -40,6 +42,9 @@ private:
     juce::Label titleLabel;
     juce::Label messageLabel;
     juce::TextButton okButton;
+    /** Nothing behind it can be pressed, by mouse or key, until it goes; Escape closes it as OK
+        does. Declared last: it lets go first. */
+    DialogFrame::BlockBehind blockBehind{*this, [this] { close(); }, &okButton};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(NoUpdateDialog)
 };

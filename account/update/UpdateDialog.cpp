@@ -173,6 +173,7 @@ UpdateDialog::UpdateDialog(const VersionCheckService::VersionInfo& info, bool sh
     if (dismissButton != nullptr)
         addAndMakeVisible(*dismissButton);
 
+    blockBehind.setDefaultControl(downloadButton.get());
     applyThemeColours();
     Theme::ThemeManager::getInstance().addChangeListener(this);
     LocaleManager::getInstance().addLocaleListener(this);

@@ -162,8 +162,13 @@ private:
     ExternalOpener* externalOpener = nullptr;
     juce::File downloadFolder;
     CloseTimer closeTimer{*this};
-    /** Nothing behind it can be pressed while it waits for its answer. */
-    DialogFrame::BlockBehind blockBehind{*this};
+    /** Nothing behind it can be pressed, by mouse or key, while it waits for its answer; Return
+        downloads unless the keyboard was moved, Escape dismisses as Dismiss does (a forced update, or
+        one downloading, stays). */
+    DialogFrame::BlockBehind blockBehind{*this, [this] {
+                                             if (dismissButton != nullptr && dismissButton->isEnabled())
+                                                 dismiss();
+                                         }};
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(UpdateDialog)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(UpdateDialog)

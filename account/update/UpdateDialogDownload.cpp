@@ -2,6 +2,7 @@
 // jobs on the message thread, the status line and the close after the end.
 
 #include "account/update/InstallerDownload.h"
+#include "common/LocaleForms.h"
 #include "account/update/UpdateDialog.h"
 #include "common/ExternalOpener.h"
 #include "common/LocaleManager.h"
@@ -96,7 +97,7 @@ juce::String UpdateDialog::statusText(double fraction)
 {
     auto status = text("update_downloading");
     if (fraction >= 0.0)
-        status << " " << juce::String((int) (fraction * 100.0)) << "%";
+        status << " " << LocaleForms::percent((juce::int64)(fraction * 100.0));
     return status;
 }
 

@@ -34,6 +34,8 @@ juce::String pathInLines(const CustomNotificationDialog* notice, const juce::Fil
         }
         line += piece;
     }
+    if (lines.isEmpty() && line.isEmpty())
+        line = file.getFullPathName(); // the root folder: no folder to break between
     return "\n" + lines + line;
 }
 

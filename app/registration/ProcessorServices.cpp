@@ -2,11 +2,14 @@
 // installed during static initialisation of this object (tessaly_processor_services): the task
 // pools held while a processor lives, the stored-data migrations and the inbox started by the main
 // processor's constructor, the migrations' hooks into the processor, the drive of a reloaded
-// correction profile, the built-in average-profile service and the hearing test's session.
+// correction profile, the built-in average-profile service, the hearing test's session and the
+// priority of the session bus's thread.
 // Both deliverables link it, and so does every test that relies on one of these.
 
 #include "services/inbox/InboxRegistry.h"
 #include "common/AppConstants.h"
+#include "common/ThreadPriority.h"
+#include "common/linux/SessionBus.h"
 #include "processor/hearingtest/TessalyProcessor.h"
 #include "services/hearing/drive/ProfileDriveResolver.h"
 #include "services/hearing/engine/HearingTestSession.h"
@@ -166,6 +169,11 @@ struct Registration
         services.refresh = refresh;
         services.fillMigrationContext = fillMigrationContext;
         services.applyProfileDrive = applyProfileDrive;
+
+        // The session bus's thread (media keys, the now-playing publisher, the secret store) yields
+        // to the audio as the task pools do.
+        SessionBus::setThreadStartHook(
+            [] { ThreadPriority::lowerCurrentThread(ThreadPriority::Kind::background, "Session bus"); });
 
         ServerProfileService::setBuiltIn([] { return AverageProfileRequests::makeWebService(); });
         TessalyProcessor::setTestSessionMaker({makeTestSession,

@@ -16,9 +16,12 @@ constexpr const char* picturesVariable = "TESSALY_TEST_AUDIT_PICTURES";
 /** Audits every window on screen, front-most first: one line per finding, "Tessaly driver: audit
     " followed by the view (NAME, and for a window other than the main one NAME-window2, ...),
     kind, component, text and bounds (x,y,w,h in its window), tab-separated; then a line with the
-    counts. */
+    counts. A script's screens are one flow: a fault an earlier screen of the run showed is named
+    once, there, and here only as "Tessaly driver: again VIEW<TAB>kind<TAB>component<TAB>text<TAB>
+    first on VIEW", which counts as no finding. */
 int auditShowingWindows(juce::Component& mainWindow, const juce::String& name, const juce::String& language)
 {
+    static Snapshot::Audit::FlowFaults faultsOfTheRun;
     auto& desktop = juce::Desktop::getInstance();
     juce::Array<juce::Component*> windows;
     for (int i = desktop.getNumComponents(); --i >= 0;)
@@ -41,6 +44,16 @@ int auditShowingWindows(juce::Component& mainWindow, const juce::String& name, c
         }
         for (const auto& finding : result.findings)
         {
+            // The same window on each screen has the same name (NAME-window2 on each): a repeat is
+            // judged by its screen.
+            auto onScreen = finding;
+            onScreen.view = name;
+            if (const auto first = faultsOfTheRun.firstShownOn(onScreen); first.isNotEmpty())
+            {
+                std::cout << "Tessaly driver: again " << finding.view << "\t" << finding.kind << "\t" << finding.owner
+                          << "\t" << finding.text << "\tfirst on " << first << "\n";
+                continue;
+            }
             const auto& b = finding.bounds;
             std::cout << "Tessaly driver: audit " << finding.view << "\t" << finding.kind << "\t" << finding.owner
                       << "\t" << finding.text << "\t" << b.getX() << "," << b.getY() << "," << b.getWidth() << ","

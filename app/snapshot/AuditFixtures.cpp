@@ -607,6 +607,11 @@ public:
                        juce::String(juce::CharPointer_UTF8("R\xc3\xa9"
                                                            "enregistrer [EQ] + [Warm Room] ?")),
                        juce::String(juce::CharPointer_UTF8("Tutoriel commenc\xc3\xa9 : EQ: the basics")),
+                       // A test's name the listener typed, in the text's placeholder for a name.
+                       LocaleManager::getInstance()
+                           .getString("editor_export_in_progress")
+                           .replace("{name}", "Test_42")
+                           .upToFirstOccurrenceOf("\n", false, false),
                        juce::String(juce::CharPointer_UTF8(
                            "\xe5\x85\xa5\xe5\x87\xba\xe5\x8a\x9b: Built-in Audio -> Built-in Audio"))})
     {
@@ -734,6 +739,17 @@ public:
     }
 };
 
+/** A card filled in one colour with rounded corners, laid over what is painted before it. */
+class RoundedCard : public juce::Component
+{
+public:
+    void paint(juce::Graphics& g) override
+    {
+        g.setColour(TC::CorePalette::ACCENT_PURPLE);
+        g.fillRoundedRectangle(getLocalBounds().toFloat(), 10.0f);
+    }
+};
+
 /** A card laid over the lower part of a page: its edge runs through the top half of the page's
     button label and hides the meter's channel letter beside it but for a sliver; a long line of
     the page runs on beneath the card from its side. Clean: the card ends above the button and
@@ -766,20 +782,10 @@ public:
     }
 
 private:
-    class Card : public juce::Component
-    {
-    public:
-        void paint(juce::Graphics& g) override
-        {
-            g.setColour(TC::CorePalette::ACCENT_PURPLE);
-            g.fillRoundedRectangle(getLocalBounds().toFloat(), 10.0f);
-        }
-    };
-
     const bool mended;
     juce::TextButton heard;
     juce::Label letter, line;
-    Card card;
+    RoundedCard card;
 };
 
 /** A text drawn at a height of its own in its box. */
@@ -858,8 +864,8 @@ private:
     TwoLines pair{mended};
 };
 
-/** A row of step tabs: one drawn smaller than the others, and one wrapped so that its number
-    stands alone on a line. Clean: every tab on one line at one size. */
+/** A row of step tabs: two drawn smaller than the others (one fault of the row), and one wrapped
+    so that its number stands alone on a line. Clean: every tab on one line at one size. */
 class UnevenTabs : public Fixture
 {
 public:
@@ -868,8 +874,9 @@ public:
         const char* keys[] = {"top_nav_setup", "top_nav_test", "top_nav_demonstration", "top_nav_results"};
         for (int i = 0; i < 4; ++i)
         {
-            auto* tab = tabs.add(new Tab(LocaleManager::getInstance().getString(keys[i]),
-                                         clean ? 14.0f : (i == 1 ? 11.0f : 14.0f), !clean && i == 2));
+            auto* tab =
+                tabs.add(new Tab(LocaleManager::getInstance().getString(keys[i]),
+                                 clean ? 14.0f : (i == 1 ? 11.0f : (i == 3 ? 11.5f : 14.0f)), !clean && i == 2));
             addAndMakeVisible(tab);
         }
     }
@@ -914,6 +921,209 @@ private:
     };
 
     juce::OwnedArray<Tab> tabs;
+};
+
+/** Two lines of one size in English, here the second smaller by a share that lies on one side
+    of the edge where the eye sees it shrink: at 86 % of the first it does (the fixture), at 89 %
+    it reads as the same size (its clean twin). */
+class SizesAtTheEdge : public Fixture
+{
+public:
+    explicit SizesAtTheEdge(bool clean)
+        : first(LocaleManager::getInstance().getString("test_button_settings"), 16.0f, 16.0f),
+          second(LocaleManager::getInstance().getString("test_button_heard"), 16.0f, clean ? 14.24f : 13.76f)
+    {
+        addAndMakeVisible(first);
+        addAndMakeVisible(second);
+    }
+
+    void resized() override
+    {
+        first.setBounds(20, 8, 360, 22);
+        second.setBounds(20, 34, 360, 22);
+    }
+
+private:
+    SizedText first, second;
+};
+
+/** A page's line of text with a box laid over it whose top edge runs through the line's letters:
+    clean, a dialog centred over its page with its answer's button (what it hides lies behind
+    it); the fixture, the same box set by the layout off the page's middle, without a button. */
+class BoxOverALine : public Fixture
+{
+public:
+    explicit BoxOverALine(bool clean) : mended(clean)
+    {
+        line.setColour(juce::Label::textColourId, TC::Text::PRIMARY);
+        line.setText(LocaleManager::getInstance().getString("breakpoint_modal_desc_break"), juce::dontSendNotification);
+        addAndMakeVisible(line);
+        answer.setButtonText(LocaleManager::getInstance().getString("common_ok"));
+        if (mended)
+            box.addAndMakeVisible(answer);
+        addAndMakeVisible(box);
+    }
+
+    void resized() override
+    {
+        line.setBounds(10, 30, 380, 24);
+        box.setBounds(mended ? 80 : 20, 42, 240, 76);
+        answer.setBounds(70, 30, 100, 32);
+    }
+
+private:
+    const bool mended;
+    juce::Label line;
+    RoundedCard box;
+    juce::TextButton answer;
+};
+
+/** Lines drawn one under another at one size, as a wrapped text breaks them. */
+class Lines : public Fixture
+{
+public:
+    explicit Lines(juce::StringArray linesToDraw) : lines(std::move(linesToDraw)) {}
+
+    void paint(juce::Graphics& g) override
+    {
+        Fixture::paint(g);
+        g.setColour(TC::Text::PRIMARY);
+        g.setFont(juce::Font(15.0f));
+        int y = 8;
+        for (const auto& line : lines)
+        {
+            // An empty line parts two texts.
+            if (line.isNotEmpty())
+                g.drawText(line, 20, y, 380, 20, juce::Justification::centredLeft, false);
+            y += line.isNotEmpty() ? 20 : 14;
+        }
+    }
+
+private:
+    juce::StringArray lines;
+};
+
+juce::StringArray utf8Lines(std::initializer_list<const char*> lines)
+{
+    juce::StringArray made;
+    for (const auto* line : lines)
+        made.add(juce::String(juce::CharPointer_UTF8(line)));
+    return made;
+}
+
+/** Quoted names a break splits inside their quotes, in French and in German marks. Clean: the
+    names whole on a line, apostrophes beside their letters, and a sentence quoted at length that
+    wraps as sentences do. */
+class QuotesSplit : public Lines
+{
+public:
+    explicit QuotesSplit(bool clean)
+        : Lines(clean ? utf8Lines({"\xc3\x89"
+                                   "coutez le pr\xc3\xa9r\xc3\xa9glage",
+                                   "\xc2\xab\xc2\xa0Vezi Rozoza\xc2\xa0\xc2\xbb puis comparez.", "",
+                                   "L\xe2\x80\x99IA l'entend et l\xe2\x80\x99"
+                                   "ajuste d'elle-m\xc3\xaame.",
+                                   "",
+                                   "\xc2\xab\xc2\xa0"
+                                   "Ce test n\xe2\x80\x99"
+                                   "est pas un diagnostic m\xc3\xa9"
+                                   "dical,",
+                                   "seulement un rep\xc3\xa8re pour l\xe2\x80\x99\xc3\xa9"
+                                   "coute\xc2\xa0\xc2\xbb"})
+                      : utf8Lines({"\xc3\x89"
+                                   "coutez le pr\xc3\xa9r\xc3\xa9glage \xc2\xab\xc2\xa0Vezi",
+                                   "Rozoza\xc2\xa0\xc2\xbb puis comparez.", "",
+                                   "Dr\xc3\xbc"
+                                   "cken Sie \xe2\x80\x9eICH",
+                                   "H\xc3\x96RE ES\xe2\x80\x9c, sobald Sie ihn h\xc3\xb6ren."}))
+    {
+    }
+};
+
+/** Numbers a break leaves alone at a line's end, away from the word they count or their unit.
+    Clean: each number on the line of its word. */
+class NumbersAlone : public Lines
+{
+public:
+    explicit NumbersAlone(bool clean)
+        : Lines(clean ? utf8Lines({"Le test principal dure environ", "8 minutes en tout.", "",
+                                   "Fr\xc3\xa9quence d\xe2\x80\x99\xc3\xa9"
+                                   "chantillonnage : 48 kHz"})
+                      : utf8Lines({"Le test principal dure environ 8", "minutes en tout.", "",
+                                   "Fr\xc3\xa9quence d\xe2\x80\x99\xc3\xa9"
+                                   "chantillonnage : 48",
+                                   "kHz"}))
+    {
+    }
+};
+
+/** A unit an upper-cased label changes: "DB" for dB, in Russian "ДБ" for дБ. Clean: the unit in
+    its own case beside the label's capitals. */
+class UnitsUpperCased : public LabelColumn
+{
+public:
+    explicit UnitsUpperCased(bool clean) : LabelColumn(juce::StringArray{line(clean)}) {}
+
+private:
+    static juce::String line(bool clean)
+    {
+        if (currentLanguage() == "ru")
+            return juce::String(juce::CharPointer_UTF8(clean
+                                                           ? "\xd0\x9c\xd0\x90\xd0\x9a\xd0\xa1. 112 \xd0\xb4\xd0\x91"
+                                                           : "\xd0\x9c\xd0\x90\xd0\x9a\xd0\xa1. 112 \xd0\x94\xd0\x91"));
+        return clean ? "MAX. 112 dB" : "MAX. 112 DB";
+    }
+};
+
+/** A sentence that addresses the reader in the language's other form (German "du" where its
+    texts say "Sie"); clean: the same in the language's own form. English has one form. */
+class FormOfAddress : public LabelColumn
+{
+public:
+    explicit FormOfAddress(bool clean) : LabelColumn(juce::StringArray{sentence(clean)}) {}
+
+private:
+    static juce::String sentence(bool clean)
+    {
+        struct Pair
+        {
+            const char* language;
+            const char* other;
+            const char* own;
+        };
+        static const Pair pairs[] = {
+            {"de",
+             "\xc3\x96"
+             "ffne deine Titel, wenn du magst.",
+             "\xc3\x96"
+             "ffnen Sie Ihre Titel, wenn Sie m\xc3\xb6gen."},
+            {"fr", "Tu peux relancer le test.", "Vous pouvez relancer le test."},
+            {"es", "Usted puede repetir la prueba.", "Puedes repetir tu prueba."},
+            {"pt", "Tu podes repetir o teste.", "Voc\xc3\xaa pode repetir o teste."},
+            {"ru",
+             "\xd0\xa2\xd1\x8b \xd0\xbc\xd0\xbe\xd0\xb6\xd0\xb5\xd1\x88\xd1\x8c \xd0\xbf\xd0\xbe\xd0\xb2\xd1\x82"
+             "\xd0\xbe\xd1\x80\xd0\xb8\xd1\x82\xd1\x8c \xd1\x82\xd0\xb5\xd1\x81\xd1\x82.",
+             "\xd0\x92\xd1\x8b \xd0\xbc\xd0\xbe\xd0\xb6\xd0\xb5\xd1\x82\xd0\xb5 \xd0\xbf\xd0\xbe\xd0\xb2\xd1\x82\xd0\xbe"
+             "\xd1\x80\xd0\xb8\xd1\x82\xd1\x8c \xd1\x82\xd0\xb5\xd1\x81\xd1\x82."},
+            {"jp",
+             "\xe5\x90\x9b\xe3\x81\xae\xe8\xa8\xad\xe5\xae\x9a\xe3\x82\x92\xe7\xa2\xba\xe8\xaa\x8d\xe3\x81\x97"
+             "\xe3\x81\xbe\xe3\x81\x99\xe3\x80\x82",
+             "\xe3\x81\x82\xe3\x81\xaa\xe3\x81\x9f\xe3\x81\xae\xe8\xa8\xad\xe5\xae\x9a\xe3\x82\x92\xe7\xa2\xba\xe8\xaa"
+             "\x8d\xe3\x81\x97\xe3\x81\xbe\xe3\x81\x99\xe3\x80\x82"},
+        };
+        for (const auto& pair : pairs)
+            if (currentLanguage() == pair.language)
+                return juce::String(juce::CharPointer_UTF8(clean ? pair.own : pair.other));
+        return LocaleManager::getInstance().getString("test_button_settings");
+    }
+};
+
+/** Two screens of one flow that show the same fault (the same key left in the same label): the
+    flow's one fault, named on its first screen. */
+class ScreenOfAFlow : public LabelColumn
+{
+public:
+    ScreenOfAFlow() : LabelColumn(juce::StringArray{"flow_step_key"}) {}
 };
 
 /** The file a view leaves in its home folder for the views audited after it in the same process. */
@@ -1031,7 +1241,7 @@ const std::vector<View>& fixtureViews()
         {"audit-fixture-badge-clean", 320, 70, make<BadgeOnItsBell>, nullptr},
         {"audit-fixture-sheet-clean", 300, 80, make<SheetOverItsPage>, nullptr},
         {"audit-fixture-counts-clean", 400, 124, make<CountsBesideOtherWords>, nullptr},
-        {"audit-fixture-alike-clean", 340, 210, make<WrittenAlike>, nullptr},
+        {"audit-fixture-alike-clean", 340, 240, make<WrittenAlike>, nullptr},
         {"audit-fixture-heading-clean", 400, 110, make<NameHeadingItsList>, nullptr},
         {"audit-fixture-kana", 400, 110, twin<KanaAlone, false>, nullptr},
         {"audit-fixture-kana-clean", 400, 110, twin<KanaAlone, true>, nullptr},
@@ -1044,6 +1254,20 @@ const std::vector<View>& fixtureViews()
         {"audit-fixture-sizes-clean", 460, 146, twin<MixedSizes, true>, nullptr},
         {"audit-fixture-tabs", 760, 60, twin<UnevenTabs, false>, nullptr},
         {"audit-fixture-tabs-clean", 760, 60, twin<UnevenTabs, true>, nullptr},
+        {"audit-fixture-sizes-edge", 400, 64, twin<SizesAtTheEdge, false>, nullptr},
+        {"audit-fixture-sizes-edge-clean", 400, 64, twin<SizesAtTheEdge, true>, nullptr},
+        {"audit-fixture-dialog", 400, 160, twin<BoxOverALine, false>, nullptr},
+        {"audit-fixture-dialog-clean", 400, 160, twin<BoxOverALine, true>, nullptr},
+        {"audit-fixture-quotes", 420, 120, twin<QuotesSplit, false>, nullptr},
+        {"audit-fixture-quotes-clean", 420, 150, twin<QuotesSplit, true>, nullptr},
+        {"audit-fixture-numbers", 420, 100, twin<NumbersAlone, false>, nullptr},
+        {"audit-fixture-numbers-clean", 420, 80, twin<NumbersAlone, true>, nullptr},
+        {"audit-fixture-capitals", 300, 40, twin<UnitsUpperCased, false>, nullptr},
+        {"audit-fixture-capitals-clean", 300, 40, twin<UnitsUpperCased, true>, nullptr},
+        {"audit-fixture-address", 400, 40, twin<FormOfAddress, false>, nullptr},
+        {"audit-fixture-address-clean", 400, 40, twin<FormOfAddress, true>, nullptr},
+        {"audit-fixture-flow-first", 300, 40, make<ScreenOfAFlow>, nullptr},
+        {"audit-fixture-flow-next", 300, 40, make<ScreenOfAFlow>, nullptr},
         {"audit-fixture-home-writer-clean", 300, 40, make<LeavesAFile>, nullptr},
         {"audit-fixture-home-reader-clean", 300, 40, make<ReadsWhatWasLeft>, nullptr},
     };

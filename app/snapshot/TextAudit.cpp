@@ -8,6 +8,7 @@
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "processor/ProcessorModels.h"
 
+#include <map>
 #include <optional>
 
 namespace Snapshot
@@ -144,6 +145,62 @@ AuditResult auditView(const View& view, const juce::String& language, const juce
     return Audit::auditTree(*built.component, view.name, language, english.has_value() ? &*english : nullptr);
 }
 
+namespace
+{
+/** The flows of screens a listener goes through one after another, each with its views in the
+    order they are met: the setup flow's screens share the row of step tabs along their top; the
+    audit's own fixture of a flow has two screens. */
+struct Flow
+{
+    const char* name;
+    juce::StringArray screens;
+};
+
+const std::vector<Flow>& flows()
+{
+    static const std::vector<Flow> all{
+        {"setup",
+         {"tessaly-editor-setup", "setup-profile-form", "setup-quick-form", "setup-quick-form-folder-failed",
+          "setup-checklist", "setup-sound-check", "setup-frequency-overlay", "setup-slide-wizard"}},
+        {"audit-fixture-flow", {"audit-fixture-flow-first", "audit-fixture-flow-next"}},
+    };
+    return all;
+}
+} // namespace
+
+juce::String flowOf(const juce::String& viewName)
+{
+    for (const auto& flow : flows())
+        if (flow.screens.contains(viewName))
+            return flow.name;
+    return {};
+}
+
+void countOncePerFlow(std::vector<AuditResult>& results)
+{
+    std::map<juce::String, Audit::FlowFaults> faultsOf;                        // by flow
+    std::map<std::pair<juce::String, juce::String>, juce::StringArray> alsoOn; // by first view and text
+    for (auto& result : results)
+    {
+        std::vector<AuditFinding> kept;
+        for (auto& finding : result.findings)
+        {
+            const auto flow = flowOf(finding.view);
+            const auto first = flow.isNotEmpty() ? faultsOf[flow].firstShownOn(finding) : juce::String();
+            if (first.isEmpty())
+                kept.push_back(finding);
+            else
+                alsoOn[{first, Audit::FlowFaults::faultOf(finding)}].addIfNotAlreadyThere(finding.view);
+        }
+        result.findings = std::move(kept);
+    }
+    for (auto& result : results)
+        for (auto& finding : result.findings)
+            if (const auto repeated = alsoOn.find({finding.view, Audit::FlowFaults::faultOf(finding)});
+                repeated != alsoOn.end())
+                finding.text << "  [also on " << repeated->second.joinIntoString(", ") << "]";
+}
+
 int auditViews(const juce::String& group, const juce::String& language, const juce::String& theme, int part, int parts,
                std::ostream& out, const juce::File& pictures)
 {
@@ -159,30 +216,49 @@ int auditViews(const juce::String& group, const juce::String& language, const ju
         out.flush();
         return (int) faults.size();
     }
-    int index = 0, audited = 0, found = 0, texts = 0;
     const auto& list = group == "fixtures" ? fixtureViews() : views();
     const bool groupOfViews = juce::StringArray{"shown", "hidden", "all", "fixtures"}.contains(group);
     std::vector<View> named;
     for (const auto& name : juce::StringArray::fromTokens(groupOfViews ? juce::String() : group, ",", ""))
         if (const auto* view = findView(name))
             named.push_back(*view);
+    // The views of one flow are audited in one part, at the place of the first of them, so that a
+    // fault they repeat is counted once however the group is parted.
+    std::vector<const View*> chosen;
+    std::map<juce::String, int> placeOfFlow;
+    int place = 0;
     for (const auto& view : groupOfViews ? list : named)
     {
         const bool shown = programShows(view.name);
         if ((group == "shown" && !shown) || (group == "hidden" && shown))
             continue;
-        if (index++ % std::max(1, parts) != part)
-            continue;
-        ++audited;
-        const auto result = auditView(view, language, theme);
+        int unit = place;
+        if (const auto flow = flowOf(view.name); flow.isNotEmpty())
+            unit = placeOfFlow.emplace(flow, place).first->second;
+        if (unit == place)
+            ++place;
+        if (unit % std::max(1, parts) == part)
+            chosen.push_back(&view);
+    }
+    std::vector<AuditResult> results;
+    int texts = 0;
+    for (const auto* view : chosen)
+    {
+        auto result = auditView(*view, language, theme);
         texts += result.textsChecked;
         if (pictures != juce::File() && result.picture.isValid())
         {
-            const auto file = pictures.getChildFile(juce::String(view.name) + "-" + language + "-" + theme + ".png");
+            const auto file = pictures.getChildFile(juce::String(view->name) + "-" + language + "-" + theme + ".png");
             file.deleteFile();
             juce::FileOutputStream stream(file);
             juce::PNGImageFormat().writeImageToStream(result.picture, stream);
         }
+        result.picture = {};
+        results.push_back(std::move(result));
+    }
+    countOncePerFlow(results);
+    int found = 0;
+    for (const auto& result : results)
         for (const auto& finding : result.findings)
         {
             const auto& b = finding.bounds;
@@ -190,8 +266,7 @@ int auditViews(const juce::String& group, const juce::String& language, const ju
                 << b.getX() << "," << b.getY() << "," << b.getWidth() << "," << b.getHeight() << "\n";
             ++found;
         }
-    }
-    out << "audited " << audited << " views (" << group << ", " << language << ", " << theme << "): " << texts
+    out << "audited " << chosen.size() << " views (" << group << ", " << language << ", " << theme << "): " << texts
         << " texts checked, " << found << " findings\n";
     out.flush();
     return found;

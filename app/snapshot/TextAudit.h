@@ -11,6 +11,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <ostream>
+#include <vector>
 
 namespace Snapshot
 {
@@ -21,6 +22,16 @@ struct View;
     editor, the kit's samples and the backgrounds). */
 bool programShows(const juce::String& viewName);
 
+/** The flow of screens the view is one of ("setup": the screens of the setup flow, which share
+    its step tabs), empty for a view of no flow. */
+juce::String flowOf(const juce::String& viewName);
+
+/** A fault that repeats on several screens of one flow (the same kind, component class and text)
+    is one fault of the flow: it is kept on the first screen of the results that shows it, its
+    text ending "[also on VIEW, ...]", and left out of the others. The results are in the order
+    the screens were audited. */
+void countOncePerFlow(std::vector<AuditResult>& results);
+
 /** Builds and paints the view at its default size in the language and theme, with the demo
     data, and returns what fails; in a language other than English the view is also built in
     English first, for the sizes its texts have there. */
@@ -30,8 +41,9 @@ AuditResult auditView(const View& view, const juce::String& language, const juce
     fixtures, one for each kind of fault, or views' names, comma-separated; "texts": the texts of
     the language's tables themselves, as the view "text-tables" with each text's key as its
     component) whose place among the group's views is `part` modulo
-    `parts`, writing one tab-separated line per finding (view, kind, owner, text, bounds as
-    x,y,w,h) and a last line with the counts; returns the number of findings. With a folder given,
+    `parts` (the views of one flow count as one place, that of the first of them), writing one tab-separated line per finding (view, kind, owner, text, bounds as
+    x,y,w,h; a fault repeated on several screens of one flow once, countOncePerFlow) and a last
+    line with the counts; returns the number of findings. With a folder given,
     the picture each view's audit judged is written into it as VIEW-LANGUAGE-THEME.png. */
 int auditViews(const juce::String& group, const juce::String& language, const juce::String& theme, int part, int parts,
                std::ostream& out, const juce::File& pictures = {});

@@ -316,17 +316,20 @@ bool endsCut(const juce::String& runText, const juce::String& language)
     return true;
 }
 
-/** A unit written in capitals where the texts write it in its own case ("DB" for dB). */
-juce::String unitInCapitals(const juce::String& runText)
+/** The share of a neighbour's size below which a text reads as smaller than it: a label at 85 %
+    of the one beside it is seen to shrink, one at 89 % reads as the same size (the fixtures
+    audit-fixture-sizes-edge and its clean twin stand on either side of the edge). */
+constexpr float seenSmaller = 0.87f;
+
+/** True when a text of the height reads as the same size as its neighbour's. */
+bool visiblyEven(float height, float beside)
 {
-    const auto tokens = juce::StringArray::fromTokens(
-        runText,
-        juce::String(" ()+-/,:") + juce::String(juce::CharPointer_UTF8("\xef\xbc\x88\xef\xbc\x89\xe2\x88\x92")), "");
-    for (const auto* unit : {"DB", "HZ", "KHZ", "DBFS"})
-        if (tokens.contains(unit))
-            return unit;
-    return {};
+    return height >= seenSmaller * beside;
 }
+
+/** The share of the largest tab's size below which a tab of a row stands out: a row of like
+    pills is read as one, and a tab at 90 % of its neighbours shows there. */
+constexpr float tabsEven = 0.94f;
 
 juce::Rectangle<float> boundsOf(const std::vector<juce::Point<float>>& points)
 {
@@ -384,9 +387,23 @@ public:
             // A pane or a sheet of the window whose edge runs through the letters (a card over the
             // top half of a button's label, a letter peeking out at a card's side); one that ends a
             // long line beneath it cuts a letter or two.
+            // A dialog laid over its own page (a box centred over the page that holds the text,
+            // asking for an answer) hides what lies beneath it as a reader expects.
             if (!covers[i].behind && covers[i].cutByPane > 0
-                && (double) covers[i].cutByPane >= 0.3 * (double) covers[i].inkedPatches)
-                add("half covered", run.component, run.text, covers[i].cutWhere);
+                && (double) covers[i].cutByPane >= 0.3 * (double) covers[i].inkedPatches
+                && !(!covers[i].cuttingPanes.empty()
+                     && std::all_of(
+                         covers[i].cuttingPanes.begin(), covers[i].cuttingPanes.end(),
+                         [&run](const juce::Component* pane) { return dialogOverThePageOf(pane, run.component); })))
+            {
+                // The pane names the fault: the same line under another pane's edge is another one.
+                juce::StringArray panes;
+                for (const auto* pane : covers[i].cuttingPanes)
+                    panes.addIfNotAlreadyThere(className(*pane));
+                panes.sort(false);
+                add("half covered", run.component,
+                    run.text + "  [under the edge of " + panes.joinIntoString(", ") + "]", covers[i].cutWhere);
+            }
             checkWords(run);
             if (english != nullptr)
                 checkFloor(run, *english);
@@ -424,6 +441,38 @@ public:
             }
         }
         add("cut", owner, whole, area);
+    }
+
+    /** True when the pane, or a parent of it, is a dialog laid over the page the component stands
+        on: a box centred in a parent that holds the component, with room left around it on every
+        side, that holds a button (it asks for an answer). A card that a layout sets beside or
+        over other parts of its window (a panel whose edge runs through the window's footer) is
+        none. */
+    static bool dialogOverThePageOf(const juce::Component* pane, const juce::Component* component)
+    {
+        for (const auto* box = pane; box != nullptr && !isInside(component, box); box = box->getParentComponent())
+        {
+            const auto* page = box->getParentComponent();
+            if (page == nullptr || !isInside(component, page))
+                continue;
+            const auto b = box->getBoundsInParent().toFloat();
+            const auto tolerance = 2.0f;
+            const bool centred = std::abs(b.getCentreX() - (float) page->getWidth() * 0.5f) <= tolerance
+                                 && std::abs(b.getCentreY() - (float) page->getHeight() * 0.5f) <= tolerance;
+            const bool roomAround = b.getX() >= 16.0f && b.getY() >= 16.0f
+                                    && b.getRight() <= (float) page->getWidth() - 16.0f
+                                    && b.getBottom() <= (float) page->getHeight() - 16.0f;
+            return centred && roomAround && holdsAButton(*box);
+        }
+        return false;
+    }
+
+    static bool holdsAButton(const juce::Component& component)
+    {
+        for (auto* child : component.getChildren())
+            if (dynamic_cast<const juce::Button*>(child) != nullptr || holdsAButton(*child))
+                return true;
+        return false;
     }
 
     /** True when the area lies along the visible edge of a scrolling area that holds the
@@ -584,6 +633,7 @@ private:
         // cut ink left in sight.
         size_t inkedPatches = 0, cutByPane = 0;
         juce::Rectangle<float> cutWhere;
+        std::set<const juce::Component*> cuttingPanes; // the layers whose edges cut them
     };
 
     /** Points of something drawn, and which shapes (by their place in the drawing order) were
@@ -611,10 +661,13 @@ private:
                     patch.paintedAfter(i) && shape.bounds.intersects(patch.bounds) && isPanelOver(shape, owner, area)
                     && std::find(layers.begin(), layers.end(), shape.component) == layers.end())
                     layers.push_back(shape.component);
-        const auto inLayer = [&layers](const Shape& shape) {
-            return std::any_of(layers.begin(), layers.end(),
-                               [&shape](const juce::Component* layer) { return isInside(shape.component, layer); });
+        const auto layerOf = [&layers](const Shape& shape) -> const juce::Component* {
+            for (const auto* layer : layers)
+                if (isInside(shape.component, layer))
+                    return layer;
+            return nullptr;
         };
+        const auto inLayer = [&layerOf](const Shape& shape) { return layerOf(shape) != nullptr; };
         size_t points = 0, opaque = 0, veiled = 0, seen = 0;
         std::vector<juce::Point<float>> coveredPoints;
         Cover cover;
@@ -640,9 +693,11 @@ private:
             }
             size_t underPane = 0, inSight = 0;
             std::vector<juce::Point<float>> leftInSight;
+            std::set<const juce::Component*> panesHere;
             for (const auto& p : *patch.points)
             {
                 float strongest = 0.0f, strongestOfItsOwn = 0.0f, strongestPane = 0.0f;
+                const juce::Component* pane = nullptr;
                 for (const auto* shape : later)
                 {
                     auto c = shape->coverAt(p);
@@ -652,9 +707,14 @@ private:
                     strongest = std::max(strongest, c);
                     if (!inLayer(*shape))
                         strongestOfItsOwn = std::max(strongestOfItsOwn, c);
-                    else
-                        strongestPane = std::max(strongestPane, c);
+                    else if (c > strongestPane)
+                    {
+                        strongestPane = c;
+                        pane = layerOf(*shape);
+                    }
                 }
+                if (strongestPane >= 0.5f)
+                    panesHere.insert(pane);
                 opaque += strongest >= 0.85f ? 1 : 0;
                 veiled += strongest >= 0.1f ? 1 : 0;
                 // Out of sight: under an opaque fill, or under a pane laid over it (frosted glass,
@@ -681,6 +741,7 @@ private:
             if ((double) underPane >= share && (double) inSight >= share)
             {
                 ++cover.cutByPane;
+                cover.cuttingPanes.insert(panesHere.begin(), panesHere.end());
                 const auto cut = boundsOf(leftInSight);
                 cover.cutWhere = cover.cutWhere.isEmpty() ? cut : cover.cutWhere.getUnion(cut);
             }
@@ -846,8 +907,8 @@ private:
         auto whole = drawing.fittedTextOf(run.first);
         if (whole.isEmpty())
             whole = wholeTextOf(run.component);
-        if (const auto unit = unitInCapitals(run.text); unit.isNotEmpty())
-            add("unit in capitals", run.component, run.text + "  [" + unit + "]", run.bounds);
+        if (const auto units = Audit::unitsInCapitalsIn(run.text); !units.isEmpty())
+            add("unit in capitals", run.component, run.text + "  [" + units.joinIntoString("; ") + "]", run.bounds);
         if (run.squeezed)
             add("squeezed", run.component, run.text, run.bounds);
         if (endsCut(run.text, language))
@@ -868,10 +929,17 @@ private:
         if (const auto marks = Audit::decimalMarkFaultsIn(run.text, language);
             !marks.isEmpty() && Audit::exemptionFor("decimal mark", run.text, whole, run.component) == nullptr)
             add("decimal mark", run.component, run.text + "  [" + marks.joinIntoString("; ") + "]", run.bounds);
+        // What a text puts in its placeholders that an exemption lets pass (a name someone gave:
+        // "Test_42" in "Exporting test 'Test_42'…") is judged as the name it is.
         juce::StringArray keys;
         for (const auto& key : Audit::internalKeysIn(run.text))
             if (!Audit::exemptWord("internal key", key.toLowerCase()))
                 keys.add(key);
+        if (!keys.isEmpty())
+        {
+            const auto left = Audit::withoutExemptValues(run.text, language, "internal key").toLowerCase();
+            keys.strings.removeIf([&left](const juce::String& key) { return !left.contains(key.toLowerCase()); });
+        }
         if (!keys.isEmpty() && Audit::exemptionFor("internal key", run.text, whole, run.component) == nullptr)
             add("internal key", run.component, run.text + "  [" + keys.joinIntoString(" ") + "]", run.bounds);
         // A name the program puts into a text's placeholder is judged as the name it is.
@@ -880,6 +948,9 @@ private:
             && !(words = Audit::englishWordsIn(Audit::withoutExemptValues(run.text, language, "in English"), language))
                     .isEmpty())
             add("in English", run.component, run.text + "  [" + words.joinIntoString(" ") + "]", run.bounds);
+        if (const auto other = Audit::secondFormOfAddressIn(run.text, language); !other.isEmpty())
+            add("second form of address", run.component, run.text + "  [" + other.joinIntoString(" ") + "]",
+                run.bounds);
         if (auto faults = Audit::countFaultsIn(run.text, language);
             !faults.isEmpty() && Audit::exemptionFor("count", run.text, whole, run.component) == nullptr
             && !(faults = Audit::countFaultsIn(Audit::withoutExemptValues(run.text, language, "count"), language))
@@ -1249,6 +1320,16 @@ private:
                     (above != nullptr ? above->text + " / " : juce::String()) + run.text
                         + (below != nullptr ? " / " + below->text : juce::String()),
                     run.bounds);
+            if (below == nullptr)
+                continue;
+            // A break inside a quoted name ("«Vezi / Rozoza»"), and one between a number and its
+            // unit or counted word ("environ 8 / minutes", "48 / kHz").
+            const auto both = run.bounds.getUnion(below->bounds);
+            if (const auto quoted = Audit::quoteSplitBetween(run.text, below->text); quoted.isNotEmpty())
+                add("quote split", run.component, run.text + " / " + below->text + "  [" + quoted + "]", both);
+            if (const auto number = Audit::numberAloneBefore(run.text, below->text, language);
+                number.isNotEmpty() && !aLineOfItsOwn(*below))
+                add("number alone", run.component, run.text + " / " + below->text + "  [" + number + "]", both);
         }
     }
 
@@ -1304,11 +1385,12 @@ private:
     }
 
     /** Texts of one group drawn at different sizes, where the design gives them one:
-        - a row of three or more tabs (components of one class side by side, of one height) one of
-          which is drawn smaller than the others or wrapped onto more lines ("uneven tabs");
+        - a row of three or more tabs (components of one class side by side, of one height) some
+          of which are drawn smaller than the others or wrapped onto more lines, one finding for
+          the row's smaller tabs and one for its wrapped ones ("uneven tabs");
         - components of one class on one row or in one column, asked for one size (a label's font,
-          or the one size each draws in English), drawn at sizes that differ by more than 6 %, and
-          the runs of one component that draws one size in English and several here ("mixed
+          or the one size each draws in English), drawn at sizes an eye sees differ (visiblyEven),
+          and the runs of one component that draws one size in English and several here ("mixed
           sizes"). */
     void checkGroups(const ReferenceSizes* english)
     {
@@ -1341,6 +1423,10 @@ private:
                     });
                     if (row.size() < 3 || row.front() != first || tall)
                         continue;
+                    // Read from left to right, as the reader does.
+                    std::sort(row.begin(), row.end(), [&areaOf](const juce::Component* a, const juce::Component* b) {
+                        return areaOf(a).getX() < areaOf(b).getX();
+                    });
                     float largest = 0.0f;
                     std::map<size_t, int> lineCounts;
                     for (const auto* tab : row)
@@ -1351,20 +1437,40 @@ private:
                     const auto usual = std::max_element(lineCounts.begin(), lineCounts.end(), [](auto& x, auto& y) {
                                            return x.second < y.second;
                                        })->first;
+                    // The row is one fault however many of its tabs stand out: the smaller tabs
+                    // named together, and the wrapped ones.
+                    juce::StringArray smallerTexts, smallerSizes, wrappedTexts, wrappedLines;
+                    juce::Rectangle<float> smallerBounds, wrappedBounds;
+                    const auto join = [](juce::Rectangle<float>& into, juce::Rectangle<float> more) {
+                        into = into.isEmpty() ? more : into.getUnion(more);
+                    };
                     for (const auto* tab : row)
                     {
                         judged.insert(tab);
                         const auto& d = drawn.at(tab);
-                        if (d.height < 0.94f * largest)
-                            add("uneven tabs", tab,
-                                d.text + "  [" + juce::String(d.height, 1) + " of " + juce::String(largest, 1) + " px]",
-                                d.bounds);
+                        if (d.height < tabsEven * largest)
+                        {
+                            smallerTexts.add(d.text);
+                            smallerSizes.addIfNotAlreadyThere(juce::String(d.height, 1));
+                            join(smallerBounds, d.bounds);
+                        }
                         else if (usual == 1 && d.baselines.size() > usual)
-                            add("uneven tabs", tab,
-                                d.text + "  [" + juce::String((int) d.baselines.size()) + " lines where its row has "
-                                    + juce::String((int) usual) + "]",
-                                d.bounds);
+                        {
+                            wrappedTexts.add(d.text);
+                            wrappedLines.addIfNotAlreadyThere(juce::String((int) d.baselines.size()));
+                            join(wrappedBounds, d.bounds);
+                        }
                     }
+                    if (!smallerTexts.isEmpty())
+                        add("uneven tabs", row.front(),
+                            smallerTexts.joinIntoString(" | ") + "  [" + smallerSizes.joinIntoString(", ") + " of "
+                                + juce::String(largest, 1) + " px]",
+                            smallerBounds);
+                    if (!wrappedTexts.isEmpty())
+                        add("uneven tabs", row.front(),
+                            wrappedTexts.joinIntoString(" | ") + "  [" + wrappedLines.joinIntoString(", ")
+                                + " lines where its row has " + juce::String((int) usual) + "]",
+                            wrappedBounds);
                 }
                 for (size_t i = 0; i < members.size(); ++i)
                     for (size_t j = i + 1; j < members.size(); ++j)
@@ -1383,7 +1489,7 @@ private:
                         const auto &dx = drawn.at(x), &dy = drawn.at(y);
                         const auto* smaller = dx.height < dy.height ? x : y;
                         const float low = std::min(dx.height, dy.height), high = std::max(dx.height, dy.height);
-                        if (low < 0.94f * high)
+                        if (!visiblyEven(low, high))
                             add("mixed sizes", smaller,
                                 drawn.at(smaller).text + "  [" + juce::String(low, 1) + " px beside "
                                     + juce::String(high, 1) + " px, "
@@ -1399,7 +1505,7 @@ private:
             if (!asked.has_value() || dynamic_cast<const juce::Label*>(component) != nullptr || d.heights.size() < 2)
                 continue;
             const float low = *std::min_element(d.heights.begin(), d.heights.end());
-            if (low < 0.94f * d.height)
+            if (!visiblyEven(low, d.height))
                 add("mixed sizes", component,
                     d.text + "  [" + juce::String(low, 1) + " px beside " + juce::String(d.height, 1) + " px, "
                         + juce::String(juce::roundToInt(100.0f * low / d.height)) + " %]",

@@ -23,26 +23,36 @@
 //     other on one line ("texts touching");
 //   - the edge of a pane or a sheet of the same window laid over a run runs through its letters:
 //     a card over the top half of a button's label, a letter peeking out at a card's side ("half
-//     covered"; a long line running on beneath a pane from its side is not);
+//     covered"; a long line running on beneath a pane from its side is not, nor the page beneath
+//     a dialog centred over it that asks for an answer);
 //   - a line of a text holds nothing but punctuation ("punctuation alone"), or a Latin word (a
 //     brand) stands alone on a line of a sentence written without spaces, not on a line the text
 //     gives it itself ("word alone"), or the last line of a Japanese text holds one kana alone or
-//     the end of a katakana word ("kana alone");
+//     the end of a katakana word ("kana alone"), or a line break falls inside a quoted name
+//     ("«Vezi / Rozoza»", "quote split") or between a number and its unit or counted word
+//     ("environ 8 / minutes", "48 / kHz", "number alone");
 //   - a number's unit is written in Latin letters where the language writes it in its own ("500
 //     Hz" in Russian, "unit in Latin letters"), a channel is named by a Latin "L" or "R" where the
 //     language has its own letter ("Latin channel letter"), or a name is set in English quotation
 //     marks where the language's texts quote with their own ("English quotes");
-//   - texts of one group are drawn at sizes that differ by more than 6 %: one of a row of tabs
-//     drawn smaller or wrapped onto more lines than the others ("uneven tabs"), components of one
-//     class on one row or in one column asked for one size, or the runs of a component that draws
-//     one size in English ("mixed sizes");
+//   - texts of one group are drawn at sizes an eye sees differ: tabs of a row drawn more than 6 %
+//     smaller than the largest or wrapped onto more lines than the others, named once for the
+//     row ("uneven tabs"); components of one class on one row or in one column asked for one
+//     size, or the runs of a component that draws one size in English, one below 87 % of the
+//     other ("mixed sizes"; at 89 % the two read as one size);
 //   - in a language other than English, a run holds a word of the English word list that the
 //     language's own texts never use ("in English");
 //   - a number is written with another decimal mark than the language's ("decimal mark"), or a
 //     text shows an internal key, an identifier joined by underscores ("internal key");
 //   - a count does not go through the language's plural rule, or a word carries an optional
 //     plural ending such as "(s)" ("count");
-//   - a unit is written in capitals ("unit in capitals").
+//   - a unit is written in capitals, also one of the language's own letters that an upper-cased
+//     label changes ("112 ДБ", "unit in capitals");
+//   - a run addresses the reader in the other form than the language's texts do ("du" where
+//     German says "Sie", "second form of address").
+// A name someone gave, in a text's placeholder for a name ("Test_42" in "Exporting test
+// '{name}'…"), is neither an internal key nor English. A fault that repeats on several screens of
+// one flow is one fault of the flow (FlowFaults).
 // What it lets pass is listed, each with its reason, in Audit::exemptions()
 // (app/snapshot/TextAuditTexts.h), and in the rules of the checks themselves, each with its
 // fixture (app/snapshot/AuditFixtures.h): what lies behind a pane laid over it (frosted glass, a
@@ -81,6 +91,29 @@ namespace Audit
 /** The sizes of the texts of a tree: for each component (by its place in the tree), the folded
     text and the font height of each run it drew. */
 using ReferenceSizes = std::map<juce::String, std::vector<std::pair<juce::String, float>>>;
+
+/** The faults met on the screens of one flow so far: a fault that repeats on several screens of a
+    flow (the same kind, component class and text, wherever it lies) is one fault of the flow. */
+class FlowFaults
+{
+public:
+    /** The screen that showed the finding's fault first, empty when this is its first screen
+        (which is then remembered as the finding's view). */
+    juce::String firstShownOn(const AuditFinding& finding)
+    {
+        const auto [place, isNew] = first.emplace(faultOf(finding), finding.view);
+        return isNew || place->second == finding.view ? juce::String() : place->second;
+    }
+
+    /** What makes two findings one fault. */
+    static juce::String faultOf(const AuditFinding& finding)
+    {
+        return finding.kind + "\t" + finding.owner + "\t" + finding.text;
+    }
+
+private:
+    std::map<juce::String, juce::String> first;
+};
 
 /** Paints the tree as the screen shows it and records the sizes of its texts. */
 ReferenceSizes textSizesOf(juce::Component& root);

@@ -33,6 +33,40 @@ bool isCJK(juce::juce_wchar c)
     return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF);
 }
 
+/** A Han character (a kanji), such as the counters that follow a number in Japanese. */
+bool isHan(juce::juce_wchar c)
+{
+    return (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF);
+}
+
+bool letterOfAWord(juce::juce_wchar c)
+{
+    return (juce::CharacterFunctions::isLetter(c) && !isCJK(c))
+           || (c >= 0x00C0 && c <= 0x02AF && c != 0x00D7 && c != 0x00F7) || (c >= 0x0300 && c <= 0x052F);
+}
+
+/** The runs of letters of the text, as written; with `cjk`, the runs of a script written without
+    spaces as words too. */
+juce::StringArray lettersRunsOf(const juce::String& text, bool cjk)
+{
+    juce::StringArray found;
+    juce::String word;
+    for (auto p = text.getCharPointer(); !p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+        if (letterOfAWord(c) || (cjk && isCJK(c)))
+            word += c;
+        else if (word.isNotEmpty())
+        {
+            found.add(word);
+            word.clear();
+        }
+    }
+    if (word.isNotEmpty())
+        found.add(word);
+    return found;
+}
+
 /** The text in lower case with every kind of space as one plain space, trimmed. */
 juce::String compact(const juce::String& text)
 {
@@ -361,21 +395,8 @@ const Texts& textsOf(const juce::String& language)
 std::vector<juce::String> wordsOf(const juce::String& text)
 {
     std::vector<juce::String> found;
-    juce::String word;
-    const auto plain = withoutPlaceholders(text);
-    for (auto p = plain.getCharPointer(); !p.isEmpty();)
-    {
-        const auto c = p.getAndAdvance();
-        if (juce::CharacterFunctions::isLetter(c))
-            word += juce::CharacterFunctions::toLowerCase(c);
-        else if (word.isNotEmpty())
-        {
-            found.push_back(word);
-            word.clear();
-        }
-    }
-    if (word.isNotEmpty())
-        found.push_back(word);
+    for (const auto& word : lettersRunsOf(withoutPlaceholders(text), false))
+        found.push_back(word.toLowerCase());
     return found;
 }
 
@@ -819,6 +840,8 @@ std::vector<TableFault> tableFaultsOf(const juce::String& language)
             faults.push_back({key, "decimal mark", text + "  [" + marks.joinIntoString("; ") + "]"});
         if (const auto quotes = englishQuotesIn(text, language); !quotes.isEmpty())
             faults.push_back({key, "English quotes", text + "  [" + quotes.joinIntoString("; ") + "]"});
+        if (const auto other = secondFormOfAddressIn(plain, language); !other.isEmpty())
+            faults.push_back({key, "second form of address", text + "  [" + other.joinIntoString(" ") + "]"});
     }
     return faults;
 }
@@ -941,9 +964,35 @@ juce::String withoutFolded(const juce::String& text, const juce::String& stretch
 }
 } // namespace
 
-juce::StringArray placeholderValuesIn(const juce::String& runText, const juce::String& language)
+namespace
 {
-    juce::StringArray all;
+/** The placeholders that stand for a name someone gave (a test, a preset, a song, a device): what
+    stands in them is the name as it was given. */
+const juce::StringArray& namePlaceholders()
+{
+    static const juce::StringArray all{"{name}", "{preset_name}", "{title}", "{song}", "{playlist}", "{device}"};
+    return all;
+}
+
+struct PlaceholderMatch
+{
+    juce::String placeholder, value;
+    bool worded; // the run holds words of the text's own beside what it leaves to the placeholders
+};
+
+int lettersIn(const juce::String& text)
+{
+    int letters = 0;
+    for (auto p = text.getCharPointer(); !p.isEmpty();)
+        letters += juce::CharacterFunctions::isLetter(p.getAndAdvance()) ? 1 : 0;
+    return letters;
+}
+
+/** What the run leaves to each placeholder of the texts of the language that it may be: the
+    placeholder ("{name}") and its value (folded), for every way it matches. */
+std::vector<PlaceholderMatch> placeholderMatchesIn(const juce::String& runText, const juce::String& language)
+{
+    std::vector<PlaceholderMatch> all;
     const auto run = folded(runText);
     if (run.isEmpty())
         return all;
@@ -965,20 +1014,42 @@ juce::StringArray placeholderValuesIn(const juce::String& runText, const juce::S
                 for (int from = 0; from < parts[part].length() && !matched; ++from)
                     matched = run.startsWith(parts[part].substring(from))
                               && matchParts(parts, part + 1, run, parts[part].length() - from, values);
-            if (matched)
-                for (const auto& value : values)
-                    all.addIfNotAlreadyThere(value);
+            if (!matched)
+                continue;
+            // The values stand in the placeholders in their order, from the part the run began at.
+            int ownLetters = lettersIn(run);
+            for (const auto& value : values)
+                ownLetters -= lettersIn(value);
+            const bool worded = ownLetters >= 3;
+            int value = 0;
+            for (int k = part; k < parts.size() && value < values.size(); ++k)
+                if (parts[k].startsWithChar('{'))
+                    all.push_back({parts[k], values[value++], worded});
         }
     }
+    return all;
+}
+} // namespace
+
+juce::StringArray placeholderValuesIn(const juce::String& runText, const juce::String& language)
+{
+    juce::StringArray all;
+    for (const auto& match : placeholderMatchesIn(runText, language))
+        all.addIfNotAlreadyThere(match.value);
     return all;
 }
 
 juce::String withoutExemptValues(const juce::String& runText, const juce::String& language, const juce::String& kind)
 {
     auto text = runText;
-    for (const auto& value : placeholderValuesIn(runText, language))
-        if (exemptionFor(kind, value, value, nullptr) != nullptr)
-            text = withoutFolded(text, value);
+    // A name someone gave (a test's, a preset's, a song's), in a text's placeholder for a name,
+    // with words of the text's own beside it in the run, is the name as it was given: no English
+    // and no key.
+    const bool namesPass = kind == "in English" || kind == "internal key";
+    for (const auto& match : placeholderMatchesIn(runText, language))
+        if (exemptionFor(kind, match.value, match.value, nullptr) != nullptr
+            || (namesPass && match.worded && namePlaceholders().contains(match.placeholder)))
+            text = withoutFolded(text, match.value);
     // A text made of parts ("Commute · Right Ear Test · 03 Apr", "P1: Home Test | P2: Gentle highs",
     // "RÉSULTATS : Demo Hearing Test", "P1：My Ears P2：Average 40-49", "Resave [EQ] + [Warm Room]?",
     // "IO: Built-in Audio -> Built-in Audio"): a part that is an exempt whole text, or that begins or
@@ -1349,4 +1420,308 @@ bool exemptWord(const juce::String& kind, const juce::String& word)
             return true;
     return false;
 }
+
+namespace
+{
+/** True for a letter of a word in a script written with spaces, accented Latin, Greek and Cyrillic
+    letters and combining marks included, whatever the process's locale says. */
+/** The words of the text as written (case kept): runs of letters; in a script written without
+    spaces, the whole run. */
+juce::StringArray wordsAsWritten(const juce::String& text)
+{
+    return lettersRunsOf(text, true);
+}
+
+/** A language's two forms of addressing the reader, by the pronouns and possessives that mark
+    them: the close one (German "du", French "tu") and the polite one ("Sie", "vous"). Words of a
+    script written without spaces match anywhere in a run. */
+struct FormsOfAddress
+{
+    const char* language;
+    std::vector<const char*> close, polite; // UTF-8
+    bool politeByCapital;                   // German: "Sie", "Ihr" only with their capital
+};
+
+const std::vector<FormsOfAddress>& formsOfAddress()
+{
+    static const std::vector<FormsOfAddress> all{
+        {"de",
+         {"du", "dich", "dir", "dein", "deine", "deinen", "deinem", "deiner", "deines", "euch", "euer", "eure", "euren",
+          "eurem", "eurer", "eures"},
+         {"Sie", "Ihnen", "Ihr", "Ihre", "Ihren", "Ihrem", "Ihrer", "Ihres"},
+         true},
+        // "ton" is also a tone, "t'" also the t of "a-t-il": neither marks the form.
+        {"fr", {"tu", "toi", "te", "tes", "ta", "tien", "tienne", "tiens"}, {"vous", "votre", "vos"}, false},
+        // "os" is also the operating system's abbreviation.
+        {"es",
+         {"t\xc3\xba", "tu", "tus", "te", "ti", "contigo", "tuyo", "tuya", "tuyos", "tuyas", "vosotros", "vosotras",
+          "vuestro", "vuestra", "vuestros", "vuestras"},
+         {"usted", "ustedes"},
+         false},
+        {"pt",
+         {"tu", "teu", "tua", "teus", "tuas", "te", "ti", "contigo"},
+         {"voc\xc3\xaa", "voc\xc3\xaa"
+                         "s"},
+         false},
+        {"ru",
+         {"\xd1\x82\xd1\x8b", "\xd1\x82\xd0\xb5\xd0\xb1\xd1\x8f", "\xd1\x82\xd0\xb5\xd0\xb1\xd0\xb5",
+          "\xd1\x82\xd0\xbe\xd0\xb1\xd0\xbe\xd0\xb9", "\xd1\x82\xd0\xb2\xd0\xbe\xd0\xb9",
+          "\xd1\x82\xd0\xb2\xd0\xbe\xd1\x8f", "\xd1\x82\xd0\xb2\xd0\xbe\xd1\x91", "\xd1\x82\xd0\xb2\xd0\xbe\xd0\xb5",
+          "\xd1\x82\xd0\xb2\xd0\xbe\xd0\xb8", "\xd1\x82\xd0\xb2\xd0\xbe\xd0\xb5\xd0\xb3\xd0\xbe",
+          "\xd1\x82\xd0\xb2\xd0\xbe\xd0\xb5\xd0\xb9", "\xd1\x82\xd0\xb2\xd0\xbe\xd0\xb8\xd1\x85",
+          "\xd1\x82\xd0\xb2\xd0\xbe\xd0\xb8\xd0\xbc", "\xd1\x82\xd0\xb2\xd0\xbe\xd0\xb8\xd0\xbc\xd0\xb8",
+          "\xd1\x82\xd0\xb2\xd0\xbe\xd0\xb5\xd0\xbc\xd1\x83", "\xd1\x82\xd0\xb2\xd0\xbe\xd1\x8e",
+          "\xd1\x82\xd0\xb2\xd0\xbe\xd0\xb5\xd0\xbc", "\xd1\x82\xd0\xb2\xd0\xbe\xd1\x91\xd0\xbc"}, // ты, твой, ...
+         {"\xd0\xb2\xd1\x8b", "\xd0\xb2\xd0\xb0\xd1\x81", "\xd0\xb2\xd0\xb0\xd0\xbc",
+          "\xd0\xb2\xd0\xb0\xd0\xbc\xd0\xb8", "\xd0\xb2\xd0\xb0\xd1\x88", "\xd0\xb2\xd0\xb0\xd1\x88\xd0\xb0",
+          "\xd0\xb2\xd0\xb0\xd1\x88\xd0\xb5", "\xd0\xb2\xd0\xb0\xd1\x88\xd0\xb8",
+          "\xd0\xb2\xd0\xb0\xd1\x88\xd0\xb5\xd0\xb3\xd0\xbe", "\xd0\xb2\xd0\xb0\xd1\x88\xd0\xb5\xd0\xb9",
+          "\xd0\xb2\xd0\xb0\xd1\x88\xd0\xb8\xd1\x85", "\xd0\xb2\xd0\xb0\xd1\x88\xd0\xb8\xd0\xbc",
+          "\xd0\xb2\xd0\xb0\xd1\x88\xd0\xb8\xd0\xbc\xd0\xb8", "\xd0\xb2\xd0\xb0\xd1\x88\xd0\xb5\xd0\xbc\xd1\x83",
+          "\xd0\xb2\xd0\xb0\xd1\x88\xd1\x83", "\xd0\xb2\xd0\xb0\xd1\x88\xd0\xb5\xd0\xbc"}, // вы, ваш, ...
+         false},
+        {"jp",
+         {"\xe5\x90\x9b", "\xe3\x81\x8d\xe3\x81\xbf", "\xe3\x81\x8a\xe5\x89\x8d",
+          "\xe3\x81\x8a\xe3\x81\xbe\xe3\x81\x88"}, // 君, きみ, お前, おまえ
+         {"\xe3\x81\x82\xe3\x81\xaa\xe3\x81\x9f"}, // あなた
+         false},
+    };
+    return all;
+}
+
+/** The words of the run that mark one of the forms (`polite` or not), as written. */
+juce::StringArray markersIn(const juce::String& text, const FormsOfAddress& forms, bool polite)
+{
+    juce::StringArray found;
+    const auto& markers = polite ? forms.polite : forms.close;
+    for (const auto& word : wordsAsWritten(text))
+        for (const auto* marker : markers)
+        {
+            const auto wanted = juce::String(juce::CharPointer_UTF8(marker));
+            const bool matches = holdsCJK(wanted)                  ? word.contains(wanted)
+                                 : polite && forms.politeByCapital ? word == wanted
+                                                                   : word.toLowerCase() == wanted;
+            if (matches)
+                found.addIfNotAlreadyThere(holdsCJK(wanted) ? wanted : word);
+        }
+    return found;
+}
+
+/** The numbers' placeholders of the texts: what stands in them is a figure. */
+const juce::StringArray& numberPlaceholders()
+{
+    static const juce::StringArray all{"{count}", "{seconds}", "{minutes}", "{number}", "{db}",
+                                       "{freq}",  "{ms}",      "{samples}", "{sample}", "{host}",
+                                       "{steps}", "{step}",    "{percent}", "{amount}"};
+    return all;
+}
+
+/** The words the language's texts put right after a number or a number's placeholder ("{count}
+    minutes", "{freq} Hz"), lower case, and the units; in a script written without spaces, the
+    character after it. */
+const std::set<juce::String>& wordsAfterNumbersIn(const juce::String& language)
+{
+    static std::map<juce::String, std::set<juce::String>> cache;
+    if (const auto found = cache.find(language); found != cache.end())
+        return found->second;
+    std::set<juce::String> words;
+    for (const auto& unit : units())
+        words.insert(unit);
+    for (const auto& [key, text] : textsOf(language).entries)
+    {
+        auto marked = text;
+        for (const auto& placeholder : numberPlaceholders())
+            marked = marked.replace(placeholder, "0");
+        const auto chars = charactersOf(marked);
+        for (int i = 0; i < chars.size(); ++i)
+        {
+            if (!juce::CharacterFunctions::isDigit(chars[i])
+                || (i + 1 < chars.size() && juce::CharacterFunctions::isDigit(chars[i + 1])))
+                continue;
+            int at = i + 1;
+            if (at >= chars.size() || !isSpaceLike(chars[at]))
+                continue; // "2ch", "48k": a word of its own
+            while (at < chars.size() && isSpaceLike(chars[at]))
+                ++at;
+            if (at < chars.size() && isCJK(chars[at]))
+            {
+                if (isHan(chars[at]))
+                    words.insert(juce::String::charToString(chars[at])); // a counter: 分, 件, 秒
+                continue;
+            }
+            int end = at;
+            while (end < chars.size() && letterOfAWord(chars[end]))
+                ++end;
+            if (end > at)
+                words.insert(between(chars, at, end).toLowerCase());
+        }
+    }
+    return cache[language] = words;
+}
+
+/** The quotation marks that open a quote, each with the marks that close it. */
+struct QuoteMarks
+{
+    juce::juce_wchar opening;
+    std::vector<juce::juce_wchar> close;
+};
+
+const std::vector<QuoteMarks>& quoteMarks()
+{
+    static const std::vector<QuoteMarks> all{{0x201E, {0x201C, 0x201D}}, // „…“
+                                             {0x201A, {0x2018, 0x2019}}, // ‚…‘
+                                             {0x201C, {0x201D}},         // “…”
+                                             {0x00AB, {0x00BB}},         // «…»
+                                             {0x300C, {0x300D}},         // 「…」
+                                             {0x300E, {0x300F}},         // 『…』
+                                             {0x2018, {0x2019}},         // ‘…’
+                                             {'"', {'"'}},
+                                             {'\'', {'\''}}};
+    return all;
+}
+
+/** A quote opened and not yet closed: its marks and where its opening mark stands. */
+struct OpenQuote
+{
+    const QuoteMarks* marks;
+    int at;
+};
+
+/** Follows the characters, with the quotes left open before them: a mark opens a quote or closes
+    the innermost one; a mark that is also an apostrophe (', ’) opens only at a word's start and
+    closes only at its end. Returns where one of the `depth` quotes open before closes (-1: none). */
+int trackQuotes(const juce::Array<juce::juce_wchar>& chars, std::vector<OpenQuote>& quotes, size_t depth)
+{
+    for (int i = 0; i < chars.size(); ++i)
+    {
+        const auto c = chars[i];
+        const auto partOfAWord = [](juce::juce_wchar c) {
+            return letterOfAWord(c) || isCJK(c) || juce::CharacterFunctions::isDigit(c);
+        };
+        const bool letterBefore = i > 0 && partOfAWord(chars[i - 1]);
+        const bool letterAfter = i + 1 < chars.size() && partOfAWord(chars[i + 1]);
+        if (!quotes.empty())
+            if (const auto& close = quotes.back().marks->close;
+                std::find(close.begin(), close.end(), c) != close.end() && !((c == '\'' || c == 0x2019) && letterAfter))
+            {
+                quotes.pop_back();
+                if (quotes.size() < depth)
+                    return i;
+                continue;
+            }
+        for (const auto& marks : quoteMarks())
+            if (marks.opening == c && !((c == '\'' || c == 0x2018) && (letterBefore || !letterAfter)))
+            {
+                quotes.push_back({&marks, i});
+                break;
+            }
+    }
+    return -1;
+}
+} // namespace
+
+juce::StringArray secondFormOfAddressIn(const juce::String& runText, const juce::String& language)
+{
+    static std::map<juce::String, std::optional<bool>> politeIsTheLanguages; // by language
+    for (const auto& forms : formsOfAddress())
+    {
+        if (language != forms.language)
+            continue;
+        auto& polite = politeIsTheLanguages[language];
+        if (!polite.has_value())
+        {
+            // The form the language's texts use is the one most of its texts use.
+            int close = 0, politeTexts = 0;
+            for (const auto& [key, text] : textsOf(language).entries)
+                if (key != "manual:page")
+                {
+                    const auto plain = withoutPlaceholders(text);
+                    close += markersIn(plain, forms, false).isEmpty() ? 0 : 1;
+                    politeTexts += markersIn(plain, forms, true).isEmpty() ? 0 : 1;
+                }
+            polite = politeTexts > close;
+        }
+        return markersIn(runText, forms, !*polite);
+    }
+    return {};
+}
+
+juce::String quoteSplitBetween(const juce::String& line, const juce::String& next)
+{
+    const auto first = charactersOf(line), second = charactersOf(next);
+    std::vector<OpenQuote> quotes;
+    trackQuotes(first, quotes, 0);
+    if (quotes.empty())
+        return {};
+    const auto start = quotes.back().at;
+    const auto closedAt = trackQuotes(second, quotes, quotes.size());
+    if (closedAt < 0)
+        return {};
+    const auto before = between(first, start, first.size()).trim(), after = between(second, 0, closedAt + 1).trim();
+    // A name or a button's label, not a sentence quoted at length.
+    constexpr int longestName = 40;
+    if (before.length() + after.length() > longestName)
+        return {};
+    return before + " / " + after;
+}
+
+juce::String numberAloneBefore(const juce::String& line, const juce::String& next, const juce::String& language)
+{
+    const auto chars = charactersOf(line.trimEnd());
+    int start = chars.size();
+    while (start > 0
+           && (juce::CharacterFunctions::isDigit(chars[start - 1])
+               || ((chars[start - 1] == '.' || chars[start - 1] == ',') && start < chars.size() && start >= 2
+                   && juce::CharacterFunctions::isDigit(chars[start - 2]))))
+        --start;
+    if (start == chars.size()
+        || (start > 0 && !isSpaceLike(chars[start - 1]) && chars[start - 1] != '~' && chars[start - 1] != '('
+            && chars[start - 1] != '+' && chars[start - 1] != 0x2212 && chars[start - 1] != '-'))
+        return {}; // no number, or one that ends a word ("MP3", "v2")
+    // A number on a line of its own (an axis's label, a row's place in a list) ends no sentence.
+    if (std::none_of(chars.begin(), chars.begin() + start,
+                     [](juce::juce_wchar c) { return letterOfAWord(c) || isCJK(c); }))
+        return {};
+    const auto number = between(chars, start, chars.size());
+    const auto rest = charactersOf(next.trimStart());
+    if (rest.isEmpty())
+        return {};
+    juce::String word;
+    if (rest[0] == '%')
+        word = "%";
+    else if (isHan(rest[0]))
+        word = juce::String::charToString(rest[0]);
+    else
+    {
+        int end = 0;
+        while (end < rest.size() && letterOfAWord(rest[end]))
+            ++end;
+        word = between(rest, 0, end).toLowerCase();
+    }
+    if (word.isEmpty() || (word != "%" && wordsAfterNumbersIn(language).count(word) == 0))
+        return {};
+    return number + " / " + between(rest, 0, word.length());
+}
+
+juce::StringArray unitsInCapitalsIn(const juce::String& runText)
+{
+    juce::StringArray faults;
+    const auto tokens = juce::StringArray::fromTokens(
+        runText,
+        juce::String(" ()+-/,:") + juce::String(juce::CharPointer_UTF8("\xef\xbc\x88\xef\xbc\x89\xe2\x88\x92\xc2\xa0")),
+        "");
+    // The Latin units wherever they stand ("DB" for dB), the units of a language's own letters
+    // after a number ("112 ДБ" for 112 дБ, as an upper-cased label writes them).
+    for (const auto* unit : {"dB", "Hz", "kHz", "dBFS"})
+        if (tokens.contains(juce::String(unit).toUpperCase()))
+            faults.addIfNotAlreadyThere(juce::String(unit).toUpperCase() + " where the texts write " + unit);
+    for (int i = 1; i < tokens.size(); ++i)
+        for (const auto& unit : ownUnits)
+            if (const juce::String own(juce::CharPointer_UTF8(unit.own));
+                tokens[i] == own.toUpperCase() && tokens[i] != own && tokens[i - 1].containsOnly("0123456789.,")
+                && tokens[i - 1].containsAnyOf("0123456789"))
+                faults.addIfNotAlreadyThere(tokens[i] + " where the texts write " + own);
+    return faults;
+}
+
 } // namespace Snapshot::Audit

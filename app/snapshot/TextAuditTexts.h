@@ -61,6 +61,26 @@ juce::String ownChannelLetterFor(const juce::String& runText, const juce::String
     quote with marks of their own („Sony“, «Sony»), one line each. */
 juce::StringArray englishQuotesIn(const juce::String& runText, const juce::String& language);
 
+/** The units of the run written in capitals where the texts write them in their own case: a
+    Latin unit anywhere ("DB" for dB), a unit of the language's own letters after a number, as an
+    upper-cased label changes it ("112 ДБ" for 112 дБ); one line each. */
+juce::StringArray unitsInCapitalsIn(const juce::String& runText);
+
+/** The words of the run that address the reader in the other form than the one the language's
+    texts use (most of its texts): "du", "dein" where German says "Sie"; "usted" where Spanish
+    says "tú". A word list per language (de, fr, es, pt, ru, jp); empty for English. */
+juce::StringArray secondFormOfAddressIn(const juce::String& runText, const juce::String& language);
+
+/** The quoted name a line break splits, "«Vezi / Rozoza»", when the line leaves a quote open that
+    the next line closes (a name or a label of 40 characters at most, not a sentence quoted at
+    length); empty else. */
+juce::String quoteSplitBetween(const juce::String& line, const juce::String& next);
+
+/** The number a line ends with and the word the next line begins with, "8 / minutes", when the
+    word is one the language's texts put after a number (a unit, a counted word: "{count}
+    minutes", "{freq} Hz") or "%"; empty else. */
+juce::String numberAloneBefore(const juce::String& line, const juce::String& next, const juce::String& language);
+
 /** True when the line, closing marks and spaces aside, holds one kana alone ("す。"), or the last
     two of a katakana word the line before begins ("ント" of "アシスタント"). */
 bool kanaAloneAfter(const juce::String& line, const juce::String& lineBefore);
@@ -99,8 +119,9 @@ bool holdsCJK(const juce::String& text);
 juce::StringArray placeholderValuesIn(const juce::String& runText, const juce::String& language);
 
 /** The run with what an exemption of the kind lets pass in its placeholders (a demonstration name
-    in "RÉSULTATS : {name}") left out, in lower case; the run itself when it is no text with
-    placeholders. */
+    in "RÉSULTATS : {name}"; for "in English" and "internal key", any name someone gave in a text's
+    placeholder for a name beside the text's own words: "Test_42" in "Exporting test '{name}'…")
+    left out, in lower case; the run itself when it is no text with placeholders. */
 juce::String withoutExemptValues(const juce::String& runText, const juce::String& language, const juce::String& kind);
 
 /** The keys of the language whose texts hold the run (folded). */

@@ -1,12 +1,14 @@
 #include "app/standalone/RealtimeAudioRequest.h"
 
 #include "common/DetachedThread.h"
+#include "common/ThreadPriority.h"
 #include "common/linux/RealtimeKit.h"
 
 #include <cerrno>
 #include <cstring>
 #include <iostream>
 #include <mutex>
+#include <vector>
 
 #include <sched.h>
 #include <sys/resource.h>
@@ -62,10 +64,44 @@ RealtimeAudioRequest::Attempt askRealtimeKit(long long pid, long long tid, int p
         return {true, "SCHED_RR " + std::to_string(answer.priority) + " (rtkit)"};
     return {false, "rtkit: " + answer.error};
 }
+
+RealtimeAudioRequest::Attempt askShortSlice(long long tid, long long sliceUsec)
+{
+    std::string reason;
+    if (ThreadPriority::setSlice(static_cast<long>(tid), sliceUsec, reason))
+        return {true, {}};
+    return {false, reason};
+}
 } // namespace
 
 struct RealtimeAudioRequest::Shared
 {
+    /** The audio thread's short slice, and the sound server client threads' (when it plays
+        through one): what it says of them. */
+    std::string shortenSlices(long long audioTid)
+    {
+        std::vector<long long> tids{audioTid};
+        for (const auto& thread : ThreadPriority::threadsOfThisProcess())
+            if (thread.name == soundServerThreadName && thread.tid != audioTid)
+                tids.push_back(thread.tid);
+        int given = 0;
+        std::string refusal;
+        for (const auto tid : tids)
+        {
+            const auto attempt = platform.shortSlice(tid, shortSliceUsec);
+            if (attempt.granted)
+                ++given;
+            else if (refusal.empty())
+                refusal = attempt.detail;
+        }
+        auto text = "slice " + std::to_string(shortSliceUsec) + " us: " + std::to_string(given) + " of "
+                    + std::to_string(tids.size()) + " threads (the audio thread, " + std::to_string(tids.size() - 1)
+                    + " of the sound server)";
+        if (!refusal.empty())
+            text += ", refused: " + refusal;
+        return text;
+    }
+
     Platform platform;
     std::ostream* log = nullptr;
     std::atomic<RealtimeAudioState::State> state{RealtimeAudioState::State::notAsked};
@@ -88,6 +124,8 @@ struct RealtimeAudioRequest::Shared
             else
                 outcome.detail += "; " + kit.detail;
         }
+        if (!outcome.granted && platform.shortSlice)
+            outcome.detail += "; " + shortenSlices(tid);
         {
             const std::lock_guard<std::mutex> guard(detailLock);
             detail = outcome.detail;
@@ -105,7 +143,7 @@ struct RealtimeAudioRequest::Shared
 
 RealtimeAudioRequest::Platform RealtimeAudioRequest::Platform::system()
 {
-    return {askProcessLimit, askRealtimeKit};
+    return {askProcessLimit, askRealtimeKit, askShortSlice};
 }
 
 RealtimeAudioRequest::RealtimeAudioRequest(Platform platform, std::ostream* log) : shared(std::make_shared<Shared>())

@@ -10,7 +10,12 @@
 // (audioThreadRunning: an atomic store, nothing else). The message thread notices it and the
 // request itself runs on a thread of its own, since the kit's answer comes over the bus. The
 // outcome is kept (state, detail) and set for the views (common/RealtimeAudioState.h); when
-// neither way grants it the audio runs as before, and the log (standard error) says so once.
+// neither way grants it the audio runs at ordinary priority, and the log (standard error) says so
+// once. It then keeps its class and nice value but gets a short slice of its own
+// (ThreadPriority::setSlice), and so do the sound server's client threads that carry its data
+// (libpulse's "threaded-ml", where the device plays through the desktop's sound server): on a busy
+// core the scheduler lets them in as they wake instead of after the busy programs' slices, which
+// a block of a few milliseconds cannot wait for.
 
 #include "common/RealtimeAudioState.h"
 
@@ -39,6 +44,8 @@ public:
         std::function<Attempt(long long tid, int priority)> processLimit;
         /** The desktop's real-time kit. */
         std::function<Attempt(long long pid, long long tid, int priority)> realtimeKit;
+        /** Where neither grants it: the thread's own slice in the ordinary class. */
+        std::function<Attempt(long long tid, long long sliceUsec)> shortSlice;
 
         static Platform system();
     };
@@ -49,6 +56,13 @@ public:
     /** The real-time CPU time a real-time thread may take without blocking (the kit's default
         maximum): a callback never needs it; a thread that does is stopped by the system. */
     static constexpr long long realtimeCpuLimitUsec = 200000;
+
+    /** The slice of the audio thread and the sound server's client threads without real time:
+        far below a block, far above what a callback takes between two waits. */
+    static constexpr long long shortSliceUsec = 500;
+    /** The name libpulse gives the thread of a client's main loop (the ALSA device that plays
+        through the sound server runs one). */
+    static constexpr const char* soundServerThreadName = "threaded-ml";
 
     /** The start of the log line that says real-time scheduling was not granted. */
     static constexpr const char* refusedLogLine =

@@ -1,5 +1,7 @@
 #include "app/standalone/SimulatedAudioIODeviceType.h"
 
+#include "common/ThreadPriority.h"
+
 #include "common/JoinThread.h"
 #include "onboarding/SilentAudioDeviceType.h"
 
@@ -179,6 +181,9 @@ juce::AudioBuffer<float> SimulatedAudioIODevice::getLastOutput() const
 
 void SimulatedAudioIODevice::run()
 {
+    // The audio thread: named for the system (JUCE's own naming drops a name longer than Linux
+    // keeps), its priority left as the device's starter gave it.
+    juce::Thread::setCurrentThreadName(ThreadPriority::systemThreadName(getThreadName().toStdString()));
     auto next = juce::Time::getMillisecondCounterHiRes();
     while (!threadShouldExit())
     {

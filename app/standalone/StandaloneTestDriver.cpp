@@ -13,6 +13,7 @@
 #include "hearing/testscreen/HearingTestFlowView.h"
 #include "common/LocaleStrings.h"
 #include "common/RegularFile.h"
+#include "common/ThreadPriority.h"
 #include "processor/ConvolutionProcessor.h"
 #include "processor/MainParameters.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
@@ -721,6 +722,16 @@ bool StandaloneTestDriver::step(const juce::String& command, const juce::String&
     if (command == "texts")
     {
         printTexts();
+        return true;
+    }
+    if (command == "threads")
+    {
+        auto threads = ThreadPriority::threadsOfThisProcess();
+        std::sort(threads.begin(), threads.end(), [](const auto& a, const auto& b) { return a.tid < b.tid; });
+        for (const auto& thread : threads)
+            std::cout << "Tessaly driver: thread " << thread.tid << " \"" << thread.name << "\" nice " << thread.nice
+                      << " class " << ThreadPriority::policyName(thread.policy) << " priority "
+                      << thread.realtimePriority << " slice " << thread.sliceUsec << " us" << std::endl;
         return true;
     }
     if (command == "resize")

@@ -47,6 +47,11 @@
 //                     to the front-most window, as the system delivers it
 //   picture FILE      writes a PNG of the main window
 //   texts             prints every text on screen, one a line
+//   threads           prints every thread of the process as the system keeps it, one a line:
+//                     "Tessaly driver: thread TID "NAME" nice N class OTHER priority 0 slice S us"
+//                     (the class FIFO, RR, BATCH or IDLE and the real-time priority where it is
+//                     so; the slice of a thread in the ordinary class, 0 where the system does
+//                     not tell)
 //   mark NAME         prints "Tessaly driver: mark NAME" (for tools that measure between marks)
 //   resize WxH        gives the window's content this size
 //   pace N            from now on every test screen built runs its delays and clock N times

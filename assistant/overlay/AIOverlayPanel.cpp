@@ -658,7 +658,19 @@ void AIOverlayPanel::statusAnimationTick()
     auto text = statusBaseText + juce::String::repeatedString(".", statusDotCount);
     const int seconds = (int) ((double) (systemNowMs() - statusStartMs) * 0.001);
     if (seconds > 2)
-        text << (embedded ? "\n(" : " (") << seconds << "s)";
+    {
+        // Embedded, the seconds take a line of their own where the status line cannot hold them
+        // beside the text (two lines of a shrunk text beside full-size captions otherwise).
+        const auto oneLine = text + " (" + juce::String(seconds) + "s)";
+        bool fits = false;
+        if (chatPanel != nullptr)
+        {
+            auto& label = chatPanel->getStatusLabel();
+            fits = label.getFont().getStringWidthFloat(oneLine)
+                   <= (float) (label.getWidth() - label.getBorderSize().getLeftAndRight());
+        }
+        text = embedded && !fits ? text + "\n(" + juce::String(seconds) + "s)" : oneLine;
+    }
     if (chatPanel != nullptr && chatPanel->getParentComponent() != nullptr)
         chatPanel->setStatusText(text);
     scheduleStatusAnimationTick();

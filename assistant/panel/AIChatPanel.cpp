@@ -95,6 +95,27 @@ float choiceWidth(RoundedDropDownContainer& picker, float size)
 }
 
 /** The height of a label box that holds one line of its caption. */
+/** The size a caption's text is drawn at in a box of that width and height, by the fit rule. */
+float shownSize(juce::Label& label, int width, int height)
+{
+    const auto border = label.getBorderSize();
+    return TextFit::layout(label.getText(), label.getFont(), (float) (width - border.getLeftAndRight()),
+                           (float) (height - border.getTopAndBottom()), 1)
+        .font.getHeight();
+}
+
+/** The two captions of the picker row at one size: both set to the smaller of the sizes their
+    boxes show them at, so that neither reads smaller than the other. */
+void shareCaptionSize(juce::Label& first, juce::Rectangle<int> firstBox, juce::Label& second,
+                      juce::Rectangle<int> secondBox)
+{
+    const float size = std::min(shownSize(first, firstBox.getWidth(), firstBox.getHeight()),
+                                shownSize(second, secondBox.getWidth(), secondBox.getHeight()));
+    for (auto* label : {&first, &second})
+        if (label->getFont().getHeight() != size)
+            label->setFont(juce::Font(size));
+}
+
 int oneLineHeight(juce::Label& label)
 {
     return (int) std::ceil(label.getFont().getHeight()) + label.getBorderSize().getTopAndBottom();
@@ -187,7 +208,7 @@ AIChatPanel::AIChatPanel()
 
     const auto caption = [&](const char* name, const char* key) {
         auto label = std::make_unique<juce::Label>(name, text(key));
-        label->setFont(juce::Font(14.0f));
+        label->setFont(juce::Font(captionFontHeight));
         label->setJustificationType(juce::Justification::centredLeft);
         label->setColour(juce::Label::textColourId, Theme::readableText(primary.withAlpha((juce::uint8) 0x8c)));
         addAndMakeVisible(*label);
@@ -424,6 +445,9 @@ void AIChatPanel::layoutPickerRow(int ry, int ih, int w)
     if (modelLabel == nullptr || modelSelector == nullptr || agentLabel == nullptr || agentSelector == nullptr)
         return;
     RowCursor row{12, w};
+    for (auto* label : {modelLabel.get(), agentLabel.get()}) // measured at their own size
+        if (label->getFont().getHeight() != captionFontHeight)
+            label->setFont(juce::Font(captionFontHeight));
     const auto captionWidth = [](juce::Label& label) {
         const auto border = label.getBorderSize();
         return textWidth(label.getText(), label.getFont()) + border.getLeft() + border.getRight();
@@ -464,23 +488,27 @@ void AIChatPanel::layoutPickerRow(int ry, int ih, int w)
         agentLabel->setBounds(row.take(agentCaption, ry + (ih - agentLine) / 2, agentLine));
         row.gap(4);
         agentSelector->setBounds(row.take(row.room, ry, ih));
+        shareCaptionSize(*modelLabel, modelLabel->getBounds(), *agentLabel, agentLabel->getBounds());
         return;
     }
     for (auto* picker : {modelSelector.get(), agentSelector.get()})
         if (picker->getFontHeight() != pickerFontHeight)
             picker->setFontHeight(pickerFontHeight);
-    const int o = std::min(captionWidth(*modelLabel), w);
+    int o = std::min(captionWidth(*modelLabel), w);
     int n = captionWidth(*agentLabel);
-    modelLabel->setBounds(row.take(o, ry, ih));
-    row.gap(4);
     // The two pickers share the row evenly, unless one's choice needs more to be read whole and
-    // the other can give it up; for that room the agent caption may be set smaller, as far as the
-    // fit rule allows, but stays on one line: its box is one line high, centred on the row.
+    // the other can give it up; for that room the captions may be set smaller, both alike, as far
+    // as the fit rule allows, each on one line: the agent's box is one line high, centred on the row.
     const int modelNeeds = widthShowingWhole(*modelSelector, ih, w);
     const int agentNeeds = widthShowingWhole(*agentSelector, ih, w);
     const int line = std::min(oneLineHeight(*agentLabel), ih);
     if (modelNeeds + agentNeeds > w - o - n - 20)
+    {
         n = std::min(n, narrowestWhole(*agentLabel, line, 1));
+        o = std::min(o, narrowestWhole(*modelLabel, ih, 1));
+    }
+    modelLabel->setBounds(row.take(o, ry, ih));
+    row.gap(4);
     const int both = std::max(0, w - o - n - 20);
     int modelWidth = both / 2;
     if (modelNeeds + agentNeeds <= both)
@@ -490,6 +518,7 @@ void AIChatPanel::layoutPickerRow(int ry, int ih, int w)
     agentLabel->setBounds(row.take(n, ry + (ih - line) / 2, line));
     row.gap(4);
     agentSelector->setBounds(row.take(row.room, ry, ih));
+    shareCaptionSize(*modelLabel, modelLabel->getBounds(), *agentLabel, agentLabel->getBounds());
 }
 
 void AIChatPanel::paintContent(juce::Graphics& g)

@@ -131,6 +131,8 @@ public:
 private:
     /** The pickers' text size; the compact row may set them smaller, as far as the fit rule allows. */
     static constexpr float pickerFontHeight = 12.0f;
+    /** The picker captions' own size; the row may set both smaller alike. */
+    static constexpr float captionFontHeight = 14.0f;
 
     struct ColourOverride
     {

@@ -1,5 +1,7 @@
 #include "assistant/transcript/OnyrChatText.h"
 
+#include "ui/widgets/TextFit.h"
+
 namespace OnyrChatText
 {
 namespace
@@ -12,8 +14,10 @@ bool isSeparator(juce::juce_wchar c)
 constexpr float lineSpacing = 1.3f;
 } // namespace
 
-juce::AttributedString parseMarkdown(const juce::String& text, const juce::Font& font, juce::Colour colour)
+juce::AttributedString parseMarkdown(const juce::String& shown, const juce::Font& font, juce::Colour colour)
 {
+    // Broken as the kit breaks a line: never inside a short quoted name, never after a figure.
+    const auto text = TextFit::withUnbreakableSpaces(shown);
     juce::AttributedString result;
     result.setLineSpacing(lineSpacing);
     result.setJustification(juce::Justification::topLeft);
@@ -109,7 +113,7 @@ int countWords(const juce::String& text)
 int measureBubbleHeight(const juce::String& text, const juce::Font& font, float width)
 {
     juce::AttributedString string;
-    string.append(text, font);
+    string.append(TextFit::withUnbreakableSpaces(text), font);
     string.setLineSpacing(lineSpacing);
     string.setJustification(juce::Justification::left);
     string.setWordWrap(juce::AttributedString::byWord);

@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -11,6 +12,8 @@
 
 namespace
 {
+std::atomic<void (*)()> threadStartHook{nullptr};
+
 /** Where a connection attempt ends up; shared by the waiting caller and the bus thread. */
 struct Attempt
 {
@@ -63,7 +66,9 @@ SessionBus::SessionBus(Token, bool isShared) : sharedConnection(isShared)
     loop = g_main_loop_new(context, FALSE);
     std::promise<void> running;
     auto started = running.get_future();
-    thread = std::thread([this, ctx = context, mainLoop = loop, &running] {
+    thread = std::thread([this, ctx = context, mainLoop = loop, &running, hook = threadStartHook.load()] {
+        if (hook != nullptr)
+            hook();
         g_main_context_push_thread_default(ctx);
         threadId = std::this_thread::get_id();
         running.set_value();
@@ -107,6 +112,11 @@ std::string SessionBus::configuredAddress()
             return "unix:path=" + socket;
     }
     return {};
+}
+
+void SessionBus::setThreadStartHook(void (*hook)())
+{
+    threadStartHook.store(hook);
 }
 
 std::shared_ptr<SessionBus> SessionBus::shared()

@@ -35,6 +35,11 @@ public:
     /** A connection of its own to the bus at address; null when none answers within timeoutMs. */
     static std::shared_ptr<SessionBus> connect(const std::string& address, int timeoutMs = defaultConnectTimeoutMs);
 
+    /** Called first on every bus thread started after it is set, before the thread runs anything
+        else: the program lowers the thread's priority and names it from there (this layer knows
+        nothing of priorities). Set it once at start-up, before the first connection. */
+    static void setThreadStartHook(void (*hook)());
+
     /** The session bus address the environment names ($DBUS_SESSION_BUS_ADDRESS, else the socket
         $XDG_RUNTIME_DIR/bus when it exists); empty when there is none. */
     static std::string configuredAddress();

@@ -10,6 +10,7 @@
 // download itself runs to its end and installs what it fetched. Message thread only.
 
 #include "common/LocaleListener.h"
+#include "ui/dialogs/DialogFrame.h"
 #include "ui/theme/ThemeRefreshable.h"
 #include "ui/widgets/HorizontalButton.h"
 
@@ -89,6 +90,15 @@ private:
     juce::Label statusLabel;
     bool isDownloading = false;
     std::function<void()> onDismissed;
+    /** Nothing behind it can be pressed, by mouse or key, until it is answered; Return downloads
+        unless the keyboard was moved to Later, Escape answers as Later does while it shows.
+        Declared last: it lets go first. */
+    DialogFrame::BlockBehind blockBehind{*this,
+                                         [this] {
+                                             if (laterButton.isVisible() && laterButton.onClick)
+                                                 laterButton.onClick();
+                                         },
+                                         &downloadButton};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(SampleDownloadDialog)
 };

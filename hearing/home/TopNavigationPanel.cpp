@@ -304,6 +304,80 @@ void TopNavigationPanel::shareStepTabSize(int width, int h)
         step->setFontSize(shared);
 }
 
+void TopNavigationPanel::layoutFlowRow(const std::vector<HorizontalButton*>& entries, int x, int room, int gap, int h)
+{
+    const bool anyStep = std::any_of(entries.begin(), entries.end(),
+                                     [this](HorizontalButton* entry) { return entry != &takeNewTestButton; });
+    const int n = static_cast<int>(entries.size());
+    const int even = juce::jmax(60, (room - (n - 1) * gap) / n);
+    if (!anyStep)
+    {
+        for (int i = 0; i < n; ++i)
+            entries[static_cast<size_t>(i)]->setBounds(x + i * (even + gap), 0, even, h);
+        return;
+    }
+
+    // The row at its fullest: the return pill and every step the flow shows on one of its screens
+    // (setup, test and results always among them). Its size holds on each screen of the flow, so
+    // that no tab changes size from one step to the next.
+    std::vector<HorizontalButton*> fullest;
+    if (takeNewTestButton.isVisible())
+    {
+        homePillSizes[0].set = takeNewTestButton.getFontSize(); // its own size (restored above)
+        fullest.push_back(&takeNewTestButton);
+    }
+    for (auto* step : stepButtons())
+    {
+        step->setFontSize(stepTabFontSize); // measured at the size the tabs are made with
+        if (step->isVisible() || step == &setupButton || step == &testButton || step == &resultsButton)
+            fullest.push_back(step);
+    }
+    const auto textWidth = [](HorizontalButton* entry) {
+        return juce::Font(entry->getFontSize(), juce::Font::bold).getStringWidthFloat(entry->getButtonText());
+    };
+    float sum = 0.0f;
+    for (auto* entry : fullest)
+        sum += textWidth(entry);
+    const int count = static_cast<int>(fullest.size());
+    // Half the height is kept free at each end; at the fit rule's smallest size, what the row
+    // leaves, down to a quarter of the height. (Each width is rounded up: two pixels each are kept
+    // for that.)
+    const int spare = room - (count - 1) * gap - count * 2;
+    const float scale = std::clamp((float) (spare - count * h) / std::max(sum, 1.0f), TextFit::floorScale, 1.0f);
+    const int ends = std::clamp((int) std::floor(((float) spare - sum * scale) / (float) count), h / 2, h);
+
+    // Every tab at one size, the return pill with them; each text clear of its rounded ends.
+    std::vector<int> widths;
+    int used = 0;
+    for (auto* entry : entries)
+    {
+        widths.push_back((int) std::ceil(textWidth(entry) * scale) + ends + 1);
+        used += widths.back();
+    }
+    for (auto* step : stepButtons())
+        step->setFontSize(stepTabFontSize * scale);
+    if (takeNewTestButton.isVisible())
+    {
+        auto& size = homePillSizes[0];
+        size.written = size.set * scale;
+        takeNewTestButton.setFontSize(size.written);
+    }
+
+    // An even share where it holds every text (or where nothing does); otherwise each entry what
+    // its text needs, and what is left in equal shares.
+    const int free = room - (n - 1) * gap;
+    if (used > free || std::all_of(widths.begin(), widths.end(), [even](int needed) { return needed <= even; }))
+        widths.assign((size_t) n, even);
+    else
+        for (auto& entryWidth : widths)
+            entryWidth += (free - used) / n;
+    for (int i = 0; i < n; ++i)
+    {
+        entries[static_cast<size_t>(i)]->setBounds(x, 0, widths[(size_t) i], h);
+        x += widths[(size_t) i] + gap;
+    }
+}
+
 void TopNavigationPanel::restoreHomePillSizes()
 {
     HorizontalButton* pills[] = {&takeNewTestButton, &testAnonymouslyButton};
@@ -368,14 +442,12 @@ void TopNavigationPanel::layoutWide(int w, int h)
             anonymousWidth = wanted;
     }
     const int width = entryWidth(anonymousWidth);
-    shareStepTabSize(width, h);
-
     if (!anonymous)
     {
-        for (int i = 0; i < n; ++i)
-            entries[static_cast<size_t>(i)]->setBounds(x + i * (width + gap), 0, width, h);
+        layoutFlowRow(entries, x, w - p, gap, h);
         return;
     }
+    shareStepTabSize(width, h);
 
     bool anonymousPlaced = false;
     for (auto* entry : entries)

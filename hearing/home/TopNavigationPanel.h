@@ -72,6 +72,11 @@ private:
     /** The step tabs of the wide row at one size: the largest (up to their own) at which every
         tab's text stands on one line clear of its rounded ends, not below the fit rule's floor. */
     void shareStepTabSize(int width, int h);
+    /** The row of a test flow (the return pill and the visible step tabs, from `x`, in `room`): one
+        size for the whole row on every screen of the flow, the largest (up to their own) at which
+        the row with every step of the flow holds each text on one line clear of its rounded ends;
+        an even share of the row where it holds the texts, else each what its text needs. */
+    void layoutFlowRow(const std::vector<HorizontalButton*>& entries, int x, int room, int gap, int h);
 
     /** A home pill's size as its owner set it, and the size the compact row last wrote over it. */
     struct PillSize

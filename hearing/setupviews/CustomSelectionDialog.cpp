@@ -83,10 +83,8 @@ void CustomSelectionDialog::resized()
     // Both buttons as wide as the longer text needs (no narrower than 90 or 100), about the
     // middle with their gap between them, as far as the dialog's inner width allows.
     const int gap = narrow ? 12 : 20;
-    auto& look = getDialogLookAndFeel();
-    const int wanted =
-        std::max({narrow ? 90 : 100, look.widthToShowWhole(cancelButton, 40), look.widthToShowWhole(okButton, 40)});
-    const int buttonWidth = std::min(wanted, std::max((inner - gap) / 2, narrow ? 90 : 100));
+    const int buttonWidth =
+        getDialogLookAndFeel().sharedWidthToShowWhole(cancelButton, okButton, 40, narrow ? 90 : 100, (inner - gap) / 2);
     const int middle = margin + inner / 2;
     cancelButton.setBounds(middle - gap / 2 - buttonWidth, getHeight() - 60, buttonWidth, 40);
     okButton.setBounds(middle + gap / 2, getHeight() - 60, buttonWidth, 40);

@@ -5,6 +5,7 @@
 // for cancel) to onSelectionResult on a later turn of the message loop, so the callback may
 // delete the dialog. Narrow below 420 px.
 
+#include "ui/dialogs/DialogFrame.h"
 #include "ui/dialogs/DialogPillButtonLookAndFeel.h"
 #include "ui/theme/ThemeRefreshable.h"
 #include "ui/widgets/RoundedDropDownContainer.h"
@@ -44,5 +45,9 @@ public:
     void refreshThemeColours() override;
 
 private:
+    /** Nothing behind it can be pressed, by mouse or key, until it is answered; Return takes the
+        chosen entry unless the keyboard was moved, Escape cancels. */
+    DialogFrame::BlockBehind blockBehind{*this, [this] { onResult(-1); }, &okButton};
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(CustomSelectionDialog)
 };

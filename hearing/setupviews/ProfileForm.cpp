@@ -15,6 +15,7 @@
 #include "services/hearing/engine/AnonymousTestMode.h"
 #include "hearing/setupviews/LocaleRefresh.h"
 #include "net/AppState.h"
+#include "ui/widgets/TextFit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -64,6 +65,20 @@ void setLabelFont(juce::Label& label, float size)
     const juce::Font font(size);
     if (label.getFont() != font)
         label.setFont(font);
+}
+
+/** A caption's box beside its 30-pixel field: the row, or taller where its lines need more at its
+    size (two lines of "Headphone / earbuds"), as much above as below, into the free space of the
+    caption column between the rows (up to 9 pixels each way); so it reads at its neighbours' size. */
+juce::Rectangle<int> captionBox(const juce::Label& label, juce::Rectangle<int> row)
+{
+    const auto border = label.getBorderSize();
+    const auto font = label.getFont();
+    const auto placed =
+        TextFit::layout(label.getText(), font, (float) (row.getWidth() - border.getLeftAndRight()), 1.0e6f, 3);
+    const int needed = (int) std::ceil(font.getHeight() * (float) placed.lines.size()) + border.getTopAndBottom() + 1;
+    const int grow = std::clamp((needed - row.getHeight() + 1) / 2, 0, 9);
+    return row.expanded(0, grow);
 }
 
 void setButtonTextIfChanged(juce::Button& button, const juce::String& text)
@@ -837,9 +852,9 @@ void ProfileForm::layoutScaffoldContent(juce::Rectangle<int>& area, bool compact
         const auto fieldColumn = [x, w](juce::Rectangle<int> strip) {
             return juce::Rectangle<int>(x + 138, strip.getY(), std::max(0, w - 138), strip.getHeight());
         };
-        const auto labelledRow = [&area](juce::Component& label, juce::Component* field) {
+        const auto labelledRow = [&area](juce::Label& label, juce::Component* field) {
             auto strip = area.removeFromTop(30);
-            label.setBounds(strip.removeFromLeft(std::min(strip.getWidth(), 120)));
+            label.setBounds(captionBox(label, strip.removeFromLeft(std::min(strip.getWidth(), 120))));
             strip.removeFromLeft(18);
             if (field != nullptr)
                 field->setBounds(strip);
@@ -860,7 +875,11 @@ void ProfileForm::layoutScaffoldContent(juce::Rectangle<int>& area, bool compact
             strip.removeFromLeft(18);
             ageEditor.setBounds(strip.removeFromLeft(120));
             strip.removeFromLeft(12);
-            genderLabel.setBounds(strip.removeFromLeft(80));
+            // 80, or what its text needs at its size ("Geschlecht"), from the list's room.
+            const int genderWidth = (int) std::ceil(genderLabel.getFont().getStringWidthFloat(genderLabel.getText()))
+                                    + genderLabel.getBorderSize().getLeftAndRight() + 1;
+            genderLabel.setBounds(
+                strip.removeFromLeft(std::clamp(genderWidth, 80, std::max(80, strip.getWidth() / 3))));
             strip.removeFromLeft(18);
             genderDropDown.setBounds(strip);
         }

@@ -5,6 +5,7 @@
 
 #include "hearing/spectrogram/SharedSpectrogramContainer.h"
 
+#include "common/LocaleForms.h"
 #include "common/LocaleManager.h"
 #include "common/LocaleNumbers.h"
 #include "common/TemplateConstantsV2.h"
@@ -87,6 +88,14 @@ juce::StringArray textsOfKeys(std::initializer_list<const char*> keys)
     return texts;
 }
 
+juce::StringArray percents(std::initializer_list<int> values)
+{
+    juce::StringArray texts;
+    for (const int v : values)
+        texts.add(LocaleForms::percent((juce::int64) v));
+    return texts;
+}
+
 juce::StringArray itemsFor(int setting, const juce::StringArray& windowItems)
 {
     switch (setting)
@@ -107,9 +116,8 @@ juce::StringArray itemsFor(int setting, const juce::StringArray& windowItems)
         case SharedSpectrogramContainer::History: return textsOf(Settings::historyRows);
         case SharedSpectrogramContainer::Slices: return textsOf(Settings::sliceCounts);
         case SharedSpectrogramContainer::Fade:
-            return {"5%",  "10%", "15%", "20%", "25%", "30%", "35%", "38%",
-                    "40%", "45%", "50%", "60%", "70%", "80%", "90%", "100%"};
-        case SharedSpectrogramContainer::Intensity: return {"40%", "50%", "60%", "70%", "80%", "90%", "100%"};
+            return percents({5, 10, 15, 20, 25, 30, 35, 38, 40, 45, 50, 60, 70, 80, 90, 100});
+        case SharedSpectrogramContainer::Intensity: return percents({40, 50, 60, 70, 80, 90, 100});
         case SharedSpectrogramContainer::DbFloor: return {"-40", "-60", "-80", "-100", "-120"};
         case SharedSpectrogramContainer::Projection:
             return textsOfKeys({"spectrogram_projection_classic", "spectrogram_projection_true_3d"});

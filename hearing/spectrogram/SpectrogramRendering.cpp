@@ -4,6 +4,7 @@
 
 #include "hearing/spectrogram/SpectrogramComponent.h"
 
+#include "common/LocaleForms.h"
 #include "common/TemplateConstantsV2.h"
 
 #include <algorithm>
@@ -330,7 +331,8 @@ void SpectrogramComponent::paintAxesAndLabels(juce::Graphics& g, const Spectrogr
             juce::Justification::centred);
     }
     // The axes' ends first, then the depth labels (the far one first), then the values between.
-    std::vector<Label> depthLabels{Label("50%", halfBox, halfJustification), Label("100%", fullBox, fullJustification)};
+    std::vector<Label> depthLabels{Label(LocaleForms::percent((juce::int64) 50), halfBox, halfJustification),
+                                   Label(LocaleForms::percent((juce::int64) 100), fullBox, fullJustification)};
     placeEnds(levelLabels);
     placeEnds(frequencyLabels);
     place(depthLabels[1]);

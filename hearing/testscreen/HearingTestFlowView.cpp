@@ -300,12 +300,15 @@ void HearingTestFlowView::resized()
         auto status = cutBottom(area, 40);
         sampleRateStatusLabel.setBounds(cutBottom(status, 18).reduced(juce::jmin(8, status.getWidth() / 2), 0));
         const auto readouts = cutTop(area, 24);
-        const int rx = x0 + juce::jmax(0, (width - 520) / 2);
+        // Three read-outs of 160, or of a third of the row up to 220 where it has the room, so
+        // that a longer language's "Fréquence : 10000 Hz" reads at the size of its neighbours.
+        const int rw = juce::jlimit(160, 220, (width - 40) / 3);
+        const int rx = x0 + juce::jmax(0, (width - (3 * rw + 40)) / 2);
         const int ry = readouts.getY() + (readouts.getHeight() - 16) / 2;
         const int rh = juce::jmin(16, readouts.getHeight());
-        frequencyLabel.setBounds(rx, ry, 160, rh);
-        earLabel.setBounds(rx + 180, ry, 160, rh);
-        levelLabel.setBounds(rx + 360, ry, 160, rh);
+        frequencyLabel.setBounds(rx, ry, rw, rh);
+        earLabel.setBounds(rx + rw + 20, ry, rw, rh);
+        levelLabel.setBounds(rx + 2 * (rw + 20), ry, rw, rh);
         cutTop(area, 6);
         placeHeardAndBars(100, 500, 20, 42);
         cutBottom(area, 14);

@@ -1,5 +1,6 @@
 #include "hearing/testscreen/RestartDialog.h"
 
+#include "common/LocaleForms.h"
 #include "common/LocaleManager.h"
 #include "common/LocaleNumbers.h"
 #include "common/OnboardingDemoTargetIds.h"
@@ -105,7 +106,8 @@ RestartDialog::~RestartDialog()
 
 juce::String RestartDialog::sampleLine(int hz, const juce::String& ear)
 {
-    return juce::String(hz) + " Hz - " + text(ear.equalsIgnoreCase("right") ? "restart_ear_right" : "restart_ear_left");
+    return LocaleForms::withUnit((juce::int64) hz, LocaleForms::Unit::hertz) + " - "
+           + text(ear.equalsIgnoreCase("right") ? "restart_ear_right" : "restart_ear_left");
 }
 
 juce::String RestartDialog::segmentLabel(int stepCode, bool isPartTwo)

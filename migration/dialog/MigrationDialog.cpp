@@ -5,6 +5,7 @@
 #include "common/TemplateConstantsV2.h"
 #include "ui/dialogs/DialogContrast.h"
 #include "ui/dialogs/DialogPillButtonLookAndFeel.h"
+#include "ui/widgets/TextFit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -223,6 +224,13 @@ void MigrationDialog::buildCard(const Migration::PendingItem& entry, int& height
         {
             c.hintLabel.setText(text("migration_needs_sign_in_hint"), juce::dontSendNotification);
             c.hintLabel.setVisible(true);
+            // On as many lines as it needs at its size in the card's width, not shrunk into one.
+            const auto border = c.hintLabel.getBorderSize();
+            const auto font = c.hintLabel.getFont();
+            const auto placed = TextFit::layout(c.hintLabel.getText(), font,
+                                                (float) (dialogWidth - 46 - border.getLeftAndRight()), 1.0e6f, 8);
+            c.hintHeight = std::max(20, (int) std::ceil(font.getHeight() * (float) placed.lines.size())
+                                            + border.getTopAndBottom() + 2);
         }
         for (auto& row : c.rows)
             row->checkBox.setEnabled(false);
@@ -264,7 +272,7 @@ void MigrationDialog::buildCard(const Migration::PendingItem& entry, int& height
     if (c.listHeight > 0)
         height += c.listHeight + 6;
     if (c.hintLabel.isVisible())
-        height += 20;
+        height += c.hintHeight;
     if (c.offersCopies && !c.blocked)
         height += 32;
 
@@ -734,13 +742,17 @@ void MigrationDialog::layoutBody(int width, int height)
         }
         else
         {
-            const int p = std::min(w, card->listHeight > 0 ? 190 : 110);
+            // 110 (190 beside a list), or as wide as its text needs to read whole at the look's
+            // size ("Перенести" at the size of its neighbours), up to half the card.
+            const int p =
+                std::min(w, std::max(card->listHeight > 0 ? 190 : 110,
+                                     std::min(lookAndFeel().widthToShowWhole(card->primaryButton, s), w / 2)));
             card->primaryButton.setBounds(x + w - p, status.getY(), p, s);
             card->statusLabel.setBounds(x, status.getY(), (w - p) - std::min(w - p, 10), s);
         }
 
         if (card->hintLabel.isVisible())
-            card->hintLabel.setBounds(area.take(20));
+            card->hintLabel.setBounds(area.take(card->hintHeight));
         area.take(8);
         card->dividerY = area.y;
         area.take(8);

@@ -11,6 +11,7 @@
 // from any thread, and only posts.
 
 #include "processor/migration/MigrationRegistry.h"
+#include "ui/dialogs/DialogFrame.h"
 #include "ui/theme/ThemeRefreshable.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -60,6 +61,8 @@ public:
         std::string id;
         bool blocked = false;
         int descriptionHeight = 20;
+        /** Height of the sign-in hint: its lines at its own size, at least one row of 20. */
+        int hintHeight = 20;
         /** Height of the list area, at most maxListHeight; 0 without rows. */
         int listHeight = 0;
         /** The migration lists items, but none is left after the group filter. */
@@ -154,6 +157,9 @@ private:
     juce::TextEditor logView;
     juce::TextButton showLogButton;
     juce::TextButton closeButton;
+    /** Nothing behind it can be pressed, by mouse or key, until it is closed; Tab goes round its
+        check boxes and buttons from Close, Escape closes it. Declared last: it lets go first. */
+    DialogFrame::BlockBehind blockBehind{*this, [this] { close(); }, &closeButton};
 
     JUCE_DECLARE_NON_COPYABLE(MigrationDialog)
 };

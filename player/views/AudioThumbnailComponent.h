@@ -6,6 +6,7 @@
 // them). Everything runs on the message thread; the thumbnail cache reads audio on its own thread
 // and reports back through change messages.
 
+#include "common/ThreadPriority.h"
 #include "processor/player/AudioPlayerProcessor.h"
 #include "ui/theme/ThemeRefreshable.h"
 
@@ -68,6 +69,10 @@ private:
 
     AudioPlayerProcessor& player;
     juce::AudioThumbnailCache thumbnailCache{5};
+    // The cache reads on a thread of its own, which JUCE starts: it yields to the audio thread as
+    // the metering does.
+    ThreadPriority::TimeSliceLowering thumbnailThreadLowering{thumbnailCache.getTimeSliceThread(),
+                                                              ThreadPriority::Kind::metering};
     juce::AudioThumbnail thumbnail;
     juce::URL url;
     juce::ScrollBar scrollbar{false};

@@ -1,7 +1,7 @@
 #include "player/views/DemoCardPreviews.h"
 
 #include "common/LocaleManager.h"
-#include "common/LocaleNumbers.h"
+#include "common/LocaleForms.h"
 #include "player/views/DemoAudioPlayerCard.h"
 #include "ui/demo/DemoFrequencyResponseCard.h"
 #include "ui/widgets/PreviewBackdrop.h"
@@ -68,8 +68,10 @@ std::unique_ptr<juce::Component> createFrequencyCard(bool embedded)
         card->setEmbeddedSummary(
             locale.getString("demo_frequency_card_title"), locale.getString("demo_ready"),
             {{locale.getString("demo_frequency_card_peak"),
-              "+" + LocaleNumbers::fixed(9.4, 1, locale.getCurrentLanguage()) + " dB"},
-             {locale.getString("demo_frequency_card_range"), "20 Hz-20 kHz"},
+              "+" + LocaleForms::withUnit(9.4, 1, LocaleForms::Unit::decibel)},
+             {locale.getString("demo_frequency_card_range"),
+              LocaleForms::withUnit((juce::int64) 20, LocaleForms::Unit::hertz) + juce::String::charToString(0x2013)
+                  + LocaleForms::withUnit((juce::int64) 20, LocaleForms::Unit::kilohertz)},
              {locale.getString("demo_frequency_card_ears"), locale.getString("demo_frequency_card_both_ears")}});
     }
     card->setResponseData(frequencies, left, right);

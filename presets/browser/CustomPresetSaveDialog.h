@@ -11,6 +11,7 @@
 #include "common/LocaleListener.h"
 #include "presets/browser/PresetDialogSurface.h"
 #include "presets/browser/PresetTypeDropdownLookAndFeel.h"
+#include "ui/dialogs/DialogFrame.h"
 #include "ui/theme/ThemeRefreshable.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -89,6 +90,10 @@ private:
     // Declared after the widgets that use them: they go first, and the destructor detaches them.
     NarrowPillButtonLookAndFeel pillLookAndFeel;
     PresetTypeDropdownLookAndFeel typeDropdownLookAndFeel;
+    /** Nothing behind it can be pressed, by mouse or key, until it is answered; the name field has
+        the keyboard first. It answers no key of its own (Escape does nothing): only its two
+        buttons close it. Declared last: it lets go first. */
+    DialogFrame::BlockBehind blockBehind{*this, {}, &nameEditor};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(CustomPresetSaveDialog)
 };

@@ -1,11 +1,12 @@
 #pragma once
 // What the preset browser's delete and resave confirmations share: a title and a body over the
 // preset dialog surface, CANCEL at the bottom left and the confirm button at the bottom right.
-// Neither is modal and neither owns its life: the owner adds it to its dialog layer, keeps it and
-// destroys it from the callback a button posts. The first press empties both callbacks, so a
-// second press runs nothing.
+// Neither is modal (though nothing behind them can be pressed until they are answered) and neither
+// owns its life: the owner adds it to its dialog layer, keeps it and destroys it from the callback
+// a button posts. The first press empties both callbacks, so a second press runs nothing.
 
 #include "common/LocaleListener.h"
+#include "ui/dialogs/DialogFrame.h"
 #include "ui/dialogs/PresetDialogPillButtonLookAndFeel.h"
 #include "ui/theme/ThemeRefreshable.h"
 
@@ -53,6 +54,9 @@ private:
     const char* confirmKey;
     int buttonWidth;
     PresetDialogPillButtonLookAndFeel pillLookAndFeel;
+    /** Nothing behind it can be pressed, by mouse or key, until it is answered; Return confirms
+        unless the keyboard was moved to CANCEL, Escape cancels. Declared last: it lets go first. */
+    DialogFrame::BlockBehind blockBehind{*this, [this] { answer(false); }, &confirmButton};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PresetConfirmationDialog)
 };

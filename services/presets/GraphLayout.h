@@ -118,7 +118,8 @@ enum class NewInstanceLayout : int
     Empty = 1
 };
 
-/** product folder (real path) / "state" / "graph_layout.settings"; creates "state" when missing. */
+/** preferred product folder (the real path where the real-home root exists) / "state" /
+    "graph_layout.settings"; creates "state" when missing. */
 juce::File getSettingsFile();
 /** XML, application name "ONYRLimiterBeta", suffix ".settings", the state folder, 3000 ms
     before a deferred save, per user, case-sensitive keys, no lock. */

@@ -30,7 +30,7 @@ std::unique_ptr<juce::XmlElement> layoutElementOf(const juce::String& text)
 
 juce::File getSettingsFile()
 {
-    const auto state = PathConstants::getProductDirectoryRealPath().getChildFile("state");
+    const auto state = PathConstants::getPreferredProductDirectory().getChildFile("state");
     if (!state.isDirectory())
         PathConstants::createFolder(state);
     return state.getChildFile("graph_layout.settings");

@@ -152,6 +152,11 @@ TEST(RealtimeAudio, WhereNeitherWayGrantsItTheLogAndThePerformancePageSaySo)
     EXPECT_NE(result.output.find("answered: yes"), std::string::npos) << result.output;
     EXPECT_NE(result.output.find("state: refused"), std::string::npos) << result.output;
     EXPECT_NE(result.output.find("audio thread policy: 0\n"), std::string::npos) << "it runs as before";
+    EXPECT_NE(result.output.find("audio thread nice: 0\n"), std::string::npos) << result.output;
+    // In the ordinary class with a slice of its own, which lets it in as it wakes on a busy core.
+    EXPECT_NE(result.output.find("audio thread slice: " + std::to_string(RealtimeAudioRequest::shortSliceUsec) + " us"),
+              std::string::npos)
+        << result.output;
     EXPECT_NE(result.output.find("page shows: yes"), std::string::npos) << result.output;
     EXPECT_NE(result.output.find("page words: Real-time audio not granted: audio runs at normal priority"),
               std::string::npos)
@@ -166,4 +171,5 @@ TEST(RealtimeAudio, WhereNeitherWayGrantsItTheLogAndThePerformancePageSaySo)
     const auto logged = result.errors.substr(first, end - first);
     EXPECT_NE(logged.find("process limit: Operation not permitted (RLIMIT_RTPRIO 0)"), std::string::npos) << logged;
     EXPECT_NE(logged.find("rtkit: no system bus"), std::string::npos) << logged;
+    EXPECT_NE(logged.find("slice 500 us: 1 of 1 threads"), std::string::npos) << logged;
 }

@@ -6,6 +6,11 @@
 #include "onboarding/OnboardingView.h"
 #include "app/standalone/CustomStandaloneFilterWindow.h"
 #include "app/standalone/WindowPlacement.h"
+#include "app/editor/StoredFileNotices.h"
+#include "hearing/editor/TessalyEditor.h"
+#include "hearing/home/CombinedFlowPanel.h"
+#include "hearing/home/TopNavigationPanel.h"
+#include "hearing/setupviews/GettingSetupFlowView.h"
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
@@ -16,11 +21,13 @@
 #include "tests/support/MenuItems.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/XErrorHandling.h"
+#include "tests/ui/dialogs/BoxKeyboardCheck.h"
 
 #include <gtest/gtest.h>
 
 #include <thread>
 
+using tessaly::test::pumpFor;
 using tessaly::test::pumpUntil;
 using tessaly::test::visibleMenuItems;
 
@@ -182,6 +189,101 @@ TEST_F(StandaloneWindow, TheOptionsButtonOpensItsFourItemsAndEachOneWorks)
     EXPECT_EQ(oldEditor.getComponent(), nullptr);
     ASSERT_NE(window->getEditor(), nullptr);
     EXPECT_TRUE(tessaly::test::holdsTheDefaults(*holder.getProcessor(), tessaly::test::Defaults::asBuilt));
+}
+
+TEST_F(StandaloneWindow, ABoxThatAsksForAnAnswerKeepsTheOptionsButtonAndTheViewBehindFromKeysAndClicks)
+{
+    using tessaly::test::sendClick;
+    using tessaly::test::sendKey;
+    auto window = makeWindow();
+    auto* editor = dynamic_cast<MasterEditor*>(window->getEditor());
+    ASSERT_NE(editor, nullptr);
+    editor->switchToTessaly();
+    ASSERT_TRUE(
+        pumpUntil([&] { return editor->getTessalyEditor() != nullptr && editor->getTessalyEditor()->isShowing(); }));
+    auto& tessaly = *editor->getTessalyEditor();
+    std::unique_ptr<CustomNotificationDialog> notice;
+    const auto tab = juce::KeyPress(juce::KeyPress::tabKey);
+    const auto backTab = juce::KeyPress(juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier, 0);
+
+    struct Case
+    {
+        const char* name;
+        std::function<juce::Component*()> show;
+        juce::KeyPress answer;
+    };
+    const Case cases[] = {
+        {"the test's error box, a stimulus set missing",
+         [&]() -> juce::Component* {
+             tessaly.handleNavigationToSetup(); // the setup loads the test's sounds, and none is installed
+             pumpUntil([&] { return editor->getSampleLoadErrorDialog() != nullptr; }, 3000);
+             return editor->getSampleLoadErrorDialog();
+         },
+         juce::KeyPress(juce::KeyPress::returnKey)},
+        {"the setup's error box",
+         [&]() -> juce::Component* {
+             auto* setup = dynamic_cast<GettingSetupFlowView*>(tessaly.flowPanel->content.get());
+             if (setup == nullptr)
+                 return nullptr;
+             setup->showError("The test could not be prepared.");
+             return setup->errorDialog.get();
+         },
+         juce::KeyPress(juce::KeyPress::returnKey)},
+        {"the export's wait box",
+         [&]() -> juce::Component* {
+             tessaly.showExportWait("Morning", 0);
+             return tessaly.errorDialog.get();
+         },
+         juce::KeyPress(juce::KeyPress::spaceKey)},
+        {"the Safety reminder after a test",
+         [&]() -> juce::Component* {
+             tessaly.volumeReminderShown = false;
+             tessaly.handleNavigationToResults();
+             return tessaly.notificationDialog.get();
+         },
+         juce::KeyPress(juce::KeyPress::returnKey)},
+        {"a stored file's notice",
+         [&]() -> juce::Component* {
+             notice = StoredFileNotices::showStateResetNotice(editor, home.root.getChildFile("state.kept"), {});
+             return notice.get();
+         },
+         juce::KeyPress(juce::KeyPress::spaceKey)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        juce::Component::SafePointer<juce::Component> box(c.show());
+        ASSERT_NE(box, nullptr);
+        pumpFor(50);
+        ASSERT_TRUE(box->isShowing());
+        const int state = tessaly.viewState, step = tessaly.selectedNavigationStep;
+
+        // Tab round and back, Return and Space between the Tabs, a letter, a click on Options and
+        // one on the navigation: nothing behind the box moves.
+        for (const auto& key : {tab, tab, tab, backTab, juce::KeyPress('o', {}, 'o')})
+            sendKey(*window, key);
+        sendClick(*window, window->getOptionsButton());
+        sendClick(*window, tessaly.topNavigation->informationButton);
+        pumpFor(100);
+        EXPECT_TRUE(visibleMenuItems().empty()) << "the Options menu opened";
+        EXPECT_EQ(window->getOptionsAudioSettings(), nullptr);
+        EXPECT_EQ(tessaly.viewState, state);
+        EXPECT_EQ(tessaly.selectedNavigationStep, step);
+        ASSERT_TRUE(box != nullptr && box->isShowing()) << "the box went unanswered";
+
+        // The box's own button answers it.
+        sendKey(*window, c.answer);
+        EXPECT_TRUE(pumpUntil([&] { return box == nullptr || box->getParentComponent() == nullptr; }, 2000));
+        EXPECT_TRUE(visibleMenuItems().empty());
+        EXPECT_EQ(window->getOptionsAudioSettings(), nullptr);
+        EXPECT_EQ(tessaly.viewState, state);
+    }
+
+    // With no box up, Options opens its menu.
+    sendClick(*window, window->getOptionsButton());
+    EXPECT_TRUE(pumpUntil([] { return visibleMenuItems().size() == 4; }));
+    juce::PopupMenu::dismissAllActiveMenus();
+    ASSERT_TRUE(pumpUntil([] { return visibleMenuItems().empty(); }));
 }
 
 TEST_F(StandaloneWindow, ResetSwapsInAFreshEditorWhileAudioRuns)

@@ -171,6 +171,28 @@ TEST_F(StoredFileNoticesTest, EachKindOfHoldSaysWhatBecomesOfTheSession)
     }
 }
 
+TEST_F(StoredFileNoticesTest, AFolderInTheWayIsNamedOnALineOfItsOwnEvenWhenItIsTheRoot)
+{
+    StoredFile::Hold hold;
+    hold.kind = StoredFile::Kind::folder;
+    hold.why = RegularFile::Refusal::permission;
+    hold.nowhere = StoredFile::Nowhere::folderOfAnotherUser;
+    hold.file = folder.getChildFile("a/b/state");
+    for (const auto& within : {juce::File("/"), folder})
+    {
+        hold.within = within;
+        const auto notice = StoredFileNotices::showHeldFileNotice(&parent, hold, {});
+        ASSERT_NE(notice, nullptr);
+        const auto message = StoredFileNotices::heldFileMessage(hold, notice.get());
+        EXPECT_FALSE(message.contains("\n\n")) << message;
+        EXPECT_TRUE(names(message, within)) << message;
+        juce::StringArray lines;
+        lines.addLines(message);
+        if (within == juce::File("/"))
+            EXPECT_TRUE(lines.contains("/")) << message;
+    }
+}
+
 TEST_F(StoredFileNoticesTest, AFolderOfAnotherUserThatAHeldFilesNoticeNamesIsNotToldAgainOnItsOwn)
 {
     // A settings folder another user's, where a write failed; then a file in it that cannot be read.

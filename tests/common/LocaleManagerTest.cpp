@@ -2,6 +2,7 @@
 
 #include "common/LocaleManager.h"
 #include "common/LocaleForms.h"
+#include "common/TextCase.h"
 #include "common/LocaleNumbers.h"
 
 #include <juce_events/juce_events.h>
@@ -185,7 +186,7 @@ TEST_F(LocaleManagerTest, UnitsChannelLettersAndQuotedNamesTakeTheShownLanguages
     auto& shownLocale = LocaleManager::getInstance();
     for (const auto& c : {Case{"en", "500 Hz", "-12.5 dB", "20 kHz", "L", "\"Evening Walk\""},
                           Case{"ru", "500 Гц", "-12,5 дБ", "20 кГц", "Л", "«Evening Walk»"},
-                          Case{"jp", "500 Hz", "-12.5 dB", "20 kHz", "L", "「Evening Walk」"},
+                          Case{"jp", "500 Hz", "-12.5 dB", "20 kHz", "左", "「Evening Walk」"},
                           Case{"de", "500 Hz", "-12,5 dB", "20 kHz", "L", "„Evening Walk“"},
                           Case{"fr", "500 Hz", "-12,5 dB", "20 kHz", "G", "« Evening Walk »"}})
     {
@@ -198,6 +199,13 @@ TEST_F(LocaleManagerTest, UnitsChannelLettersAndQuotedNamesTakeTheShownLanguages
         EXPECT_EQ(LocaleForms::numberOf(LocaleForms::withUnit((juce::int64) 500, LocaleForms::Unit::hertz)), "500");
         EXPECT_EQ(LocaleForms::channelLetter(true), juce::String::fromUTF8(c.left));
         EXPECT_EQ(LocaleForms::quoted("Evening Walk"), unbroken(c.quotedName));
+        // Capitals change no unit ("112 дБ", never "112 ДБ"); the words around them change.
+        const auto units = LocaleForms::withUnit((juce::int64) 112, LocaleForms::Unit::decibel) + ", "
+                           + unbroken(c.kilohertz) + ", " + unbroken(c.hertz);
+        EXPECT_EQ(TextCase::toUpperCase("max " + units), "MAX " + units);
+        // The percent sign, after a no-break space where the language sets one.
+        const bool spaced = juce::StringArray{"ru", "de", "fr"}.contains(c.language);
+        EXPECT_EQ(LocaleForms::percent((juce::int64) 25), spaced ? "25" + nbsp + "%" : juce::String("25%"));
     }
     shownLocale.loadLocale("en");
 }

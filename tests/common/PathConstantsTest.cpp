@@ -3,6 +3,7 @@
 #include "common/PathConstants.h"
 #include "tests/common/TempHome.h"
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <thread>
@@ -87,6 +88,27 @@ TEST(PathConstants, RealPathOfTheProductIsUnderUsersEvenWhenNothingExists)
     EXPECT_EQ(PathConstants::getProductDirectoryRealPath(),
               env.realHome().getChildFile("Music/corvane/product/TESSALY"));
     EXPECT_FALSE(env.usersParent.exists());
+}
+
+TEST(PathConstants, TheRealHomeIsAPreferenceOnlyWhereItsFolderStands)
+{
+    TempHome env;
+    const auto homeProduct = env.musicCorvane().getChildFile("product/TESSALY");
+
+    // No real-home root (Linux has no "/Users"): its stores and the settings checked at the start
+    // all lie in the home, and nothing is made for it.
+    EXPECT_EQ(PathConstants::getPreferredProductDirectory(), homeProduct);
+    for (const auto& folder : PathConstants::getSettingsFolders())
+        EXPECT_TRUE(folder.isAChildOf(env.home)) << folder.getFullPathName();
+    EXPECT_FALSE(env.usersParent.exists());
+
+    // Where it stands, its product folder is preferred, and its "state" is checked too.
+    ASSERT_TRUE(env.realHome().createDirectory());
+    const auto realProduct = env.realHome().getChildFile("Music/corvane/product/TESSALY");
+    EXPECT_EQ(PathConstants::getPreferredProductDirectory(), realProduct);
+    const auto folders = PathConstants::getSettingsFolders();
+    EXPECT_NE(std::find(folders.begin(), folders.end(), realProduct.getChildFile("state")), folders.end());
+    EXPECT_FALSE(realProduct.exists());
 }
 
 TEST(PathConstants, PreferredRootSwitchesToRealHomeOnceItsSharedFolderExists)

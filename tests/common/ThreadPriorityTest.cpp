@@ -4,6 +4,8 @@
 #include "common/ThreadPriority.h"
 #include "tests/support/ThreadTable.h"
 
+#include <juce_audio_utils/juce_audio_utils.h>
+
 #include <gtest/gtest.h>
 
 #include <sys/syscall.h>
@@ -92,4 +94,41 @@ TEST(ThreadPriority, ATimeSliceThreadRunsItsClientsAtItsKind)
     thread.stopThread(-1);
     EXPECT_EQ(entry.nice, std::min(19, tessaly::test::processNice() + ThreadPriority::niceOffset(Kind::reading)));
     EXPECT_EQ(entry.name, "a file reading ");
+}
+
+TEST(ThreadPriority, AThreadJuceStartsForItselfIsLoweredByTheLoweringBesideIt)
+{
+    // The thumbnail cache starts its "thumb cache" thread itself, at the process's priority.
+    juce::AudioThumbnailCache cache(5);
+    auto& thread = cache.getTimeSliceThread();
+    struct Probe : juce::TimeSliceClient
+    {
+        int useTimeSlice() override
+        {
+            tid.store(currentTid());
+            return 5;
+        }
+        std::atomic<long> tid{0};
+    } probe;
+    thread.addTimeSliceClient(&probe);
+    for (int i = 0; i < 500 && probe.tid.load() == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_NE(probe.tid.load(), 0);
+    const int base = tessaly::test::processNice();
+    EXPECT_EQ(readThread(probe.tid.load()).nice, base);
+
+    {
+        // A lowering made and dropped before the thread came to it leaves nothing behind on the list.
+        ThreadPriority::TimeSliceLowering dropped(thread, Kind::design);
+    }
+    ThreadPriority::TimeSliceLowering lowering(thread, Kind::metering);
+    const int lowered = std::min(19, base + ThreadPriority::niceOffset(Kind::metering));
+    for (int i = 0; i < 500 && readThread(probe.tid.load()).nice != lowered; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const auto entry = readThread(probe.tid.load());
+    thread.removeTimeSliceClient(&probe);
+    EXPECT_EQ(entry.nice, lowered);
+    EXPECT_EQ(entry.policy, SCHED_OTHER);
+    EXPECT_EQ(entry.name, "thumb cache") << "JUCE's name is kept";
+    EXPECT_EQ(thread.getNumClients(), 0) << "the lowering leaves the list once it has run";
 }

@@ -10,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 using namespace tessaly::test::player;
 
@@ -288,4 +291,76 @@ TEST(PlayerReadAhead, ATrackHeldByItsReaderStillPlaysToItsLastFrame)
     EXPECT_EQ(transport.getNextReadPosition(), length);
     transport.setSource(nullptr, 0.0);
     reading.stopThread(2000);
+}
+
+namespace
+{
+/** The counting reader on a reading thread that can be starved: while the test holds it, a read
+    does not return, as on a core where busy programs leave the reading thread no time. */
+class StarvableReader : public CountingReader
+{
+public:
+    StarvableReader(juce::int64 frames, double rate, std::atomic<bool>& held) : CountingReader(frames), starved(held)
+    {
+        sampleRate = rate;
+    }
+
+    bool readSamples(int* const* dest, int numDestChannels, int startOffsetInDestBuffer, juce::int64 startSampleInFile,
+                     int numSamples) override
+    {
+        while (starved.load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return CountingReader::readSamples(dest, numDestChannels, startOffsetInDestBuffer, startSampleInFile,
+                                           numSamples);
+    }
+
+private:
+    std::atomic<bool>& starved;
+};
+} // namespace
+
+TEST(PlayerReadAhead, AReadingThreadStarvedForAFewHundredMillisecondsIsNeverHeard)
+{
+    // At each of the read-ahead sizes the player gives a file's rate, played in real time: the
+    // reading thread gets no time for 300 ms, and what plays meanwhile is the track, frame for
+    // frame, with nothing held.
+    constexpr int starvedMs = 300, afterMs = 100;
+    for (const double rate : {44100.0, 48000.0, 96000.0, 192000.0})
+    {
+        SCOPED_TRACE(rate);
+        std::atomic<bool> starved{false};
+        juce::TimeSliceThread reading("starved reading thread");
+        const int readAhead = AudioPlayerProcessor::readAheadSizeForRate(rate);
+        PlayerReadAheadSource source(std::make_unique<StarvableReader>((juce::int64) rate * 10, rate, starved), reading,
+                                     readAhead);
+        // Whatever ends the case, the reading thread gets its time back before the source goes.
+        struct Release
+        {
+            std::atomic<bool>& flag;
+            ~Release() { flag = false; }
+        } const release{starved};
+        source.prepareToPlay(block, rate);
+        reading.startThread();
+        ASSERT_TRUE(waitForFrames(source, readAhead + PlayerReadAheadSource::blockHeadroom - block));
+
+        starved = true;
+        const auto start = std::chrono::steady_clock::now();
+        const auto blockTime = std::chrono::duration<double>(block / rate);
+        const int blocks = (int) std::ceil((starvedMs + afterMs) / 1000.0 * rate / block);
+        for (int b = 0; b < blocks; ++b)
+        {
+            // Never ahead of the device's clock; a late test thread only plays less meanwhile.
+            std::this_thread::sleep_until(start + b * blockTime);
+            if (b * blockTime >= std::chrono::milliseconds(starvedMs))
+                starved = false;
+            const auto out = renderBlock(source);
+            for (int i = 0; i < block; i += 7)
+                ASSERT_EQ(out.getSample(0, i), CountingReader::frameValue((juce::int64) b * block + i))
+                    << "block " << b << " of " << blocks;
+        }
+        starved = false;
+        EXPECT_EQ(source.getHeldFrames(), 0) << "the read-ahead covers the starvation";
+        source.releaseResources();
+        reading.stopThread(2000);
+    }
 }

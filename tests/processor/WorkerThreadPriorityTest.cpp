@@ -21,21 +21,6 @@ namespace
 {
 using ThreadPriority::Kind;
 
-/** The processor's workers by the names the system keeps for them (the task pools' threads are
-    named "Pool" by JUCE). */
-const std::map<std::string, Kind>& workerKinds()
-{
-    static const std::map<std::string, Kind> kinds{
-        {"ConvolutionPara", Kind::design},   {"ConvolutionProc", Kind::design},     {"CrossfeedParame", Kind::design},
-        {"PostDSPEQParame", Kind::design},   {"PostDSPEQProces", Kind::design},     {"HC-LargeStack", Kind::design},
-        {"ONYR port insta", Kind::install},  {"Tessaly release", Kind::install},    {"audio file read", Kind::reading},
-        {"MediaBridgeRead", Kind::reading},  {"Adaptive captur", Kind::capture},    {"Loudness meter", Kind::metering},
-        {"PolarProcessing", Kind::metering}, {"MeteringProcess", Kind::metering},   {"WaveformProcess", Kind::metering},
-        {"Self-test", Kind::testing},        {"Library scan", Kind::scanning},      {"Coalesced save", Kind::saving},
-        {"Pool", Kind::background},          {"TaskDispatcherW", Kind::background}, {"Detached job", Kind::background}};
-    return kinds;
-}
-
 /** Threads that are JUCE's own, not started by the processor's code. */
 bool isJuces(const std::string& name)
 {
@@ -94,8 +79,8 @@ TEST(WorkerThreadPriority, EveryThreadAProcessorStartsRunsAtItsKindsNiceValueInT
         EXPECT_EQ(thread.policy, SCHED_OTHER);
         if (isJuces(thread.name))
             continue;
-        const auto kind = workerKinds().find(thread.name);
-        ASSERT_NE(kind, workerKinds().end()) << "a thread of no known kind: it must lower itself";
+        const auto kind = tessaly::test::loweredThreadKinds().find(thread.name);
+        ASSERT_NE(kind, tessaly::test::loweredThreadKinds().end()) << "a thread of no known kind: it must lower itself";
         EXPECT_EQ(thread.nice, std::min(19, base + ThreadPriority::niceOffset(kind->second)));
     }
     for (const auto& name : designers)

@@ -2,65 +2,65 @@
 // The threads of this process as the system sees them (/proc/self/task/*/stat): the name the
 // kernel keeps, the nice value and the scheduling policy of each.
 
+// Only the header-only parts of common/ThreadPriority.h (the kinds, SystemThreads.h) are used, so
+// that a test's own plug-in host links none of the program.
+#include "common/ThreadPriority.h"
+
 #include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <map>
 #include <string>
 #include <vector>
 
 namespace tessaly::test
 {
-struct ThreadEntry
-{
-    long tid = 0;
-    std::string name;
-    int nice = 0;
-    int policy = -1; // SCHED_OTHER, SCHED_FIFO, SCHED_RR, SCHED_BATCH, SCHED_IDLE
-    int realtimePriority = 0;
-};
+using ThreadEntry = ThreadPriority::ThreadState;
 
 /** One thread's entry read from its stat file; tid 0 when the thread has gone. */
 inline ThreadEntry readThread(long tid)
 {
-    ThreadEntry entry;
     std::ifstream in("/proc/self/task/" + std::to_string(tid) + "/stat");
     std::string line;
     if (!std::getline(in, line))
-        return entry;
-    // "tid (name) state field4 ...": the name may hold spaces and parentheses, so the fields after
-    // it are counted from the last ')'.
-    const auto open = line.find('(');
-    const auto close = line.rfind(')');
-    if (open == std::string::npos || close == std::string::npos || close < open)
-        return entry;
-    entry.name = line.substr(open + 1, close - open - 1);
-    std::istringstream rest(line.substr(close + 2));
-    std::vector<std::string> fields; // fields[0] is field 3 of stat(5)
-    for (std::string field; rest >> field;)
-        fields.push_back(field);
-    if (fields.size() < 39)
-        return entry;
-    entry.tid = tid;
-    entry.nice = std::stoi(fields[19 - 3]);
-    entry.realtimePriority = std::stoi(fields[40 - 3]);
-    entry.policy = std::stoi(fields[41 - 3]);
-    return entry;
+        return {};
+    return ThreadPriority::parseThreadStat(tid, line);
 }
 
 inline std::vector<ThreadEntry> processThreads()
 {
     std::vector<ThreadEntry> threads;
-    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
-    {
-        const auto entry = readThread(std::stol(task.path().filename().string()));
-        if (entry.tid != 0)
+    for (const auto tid : ThreadPriority::threadIdsOfThisProcess())
+        if (const auto entry = readThread(tid); entry.tid != 0)
             threads.push_back(entry);
-    }
     return threads;
+}
+
+/** The kind of every thread the product starts beside the audio, by the name the system keeps
+    for it (JUCE names the task pools' threads "Pool" and the thumbnail cache's "thumb cache"). */
+inline const std::map<std::string, ThreadPriority::Kind>& loweredThreadKinds()
+{
+    using ThreadPriority::Kind;
+    static const std::map<std::string, Kind> kinds{
+        {"ConvolutionPara", Kind::design},   {"ConvolutionProc", Kind::design},   {"CrossfeedParame", Kind::design},
+        {"PostDSPEQParame", Kind::design},   {"PostDSPEQProces", Kind::design},   {"HC-LargeStack", Kind::design},
+        {"ONYR port insta", Kind::install},  {"Tessaly release", Kind::install},  {"audio file read", Kind::reading},
+        {"MediaBridgeRead", Kind::reading},  {"Adaptive captur", Kind::capture},  {"Loudness meter", Kind::metering},
+        {"PolarProcessing", Kind::metering}, {"MeteringProcess", Kind::metering}, {"WaveformProcess", Kind::metering},
+        {"thumb cache", Kind::metering},     {"Self-test", Kind::testing},        {"Library scan", Kind::scanning},
+        {"Coalesced save", Kind::saving},    {"Pool", Kind::background},          {"TaskDispatcherW", Kind::background},
+        {"Detached job", Kind::background},  {"Session bus", Kind::background},   {"Pulse volume", Kind::background}};
+    return kinds;
+}
+
+/** GLib's own workers ("gmain", "gdbus", the pool's spawner), which GLib starts from whichever
+    thread first needs them (a lowered task pool's, a window's): they take that thread's nice
+    value, which the program does not choose. */
+inline bool isGLibsOwnThread(const std::string& name)
+{
+    return name == "gmain" || name == "gdbus" || name == "pool-spawner";
 }
 
 /** The process's own nice value (its main thread's), from which the lowered threads count. */

@@ -112,6 +112,27 @@ class TextTablesTest(unittest.TestCase):
                 self.assertEqual(generator.japanese_line_breaks(text).replace(hint, "|"), expected)
         self.assertEqual(generator.japanese_line_breaks("短いラベルです"), "短いラベルです")  # a label stays whole
 
+    def test_every_text_writes_its_languages_forms(self):
+        # French apostrophes typographic, a no-break space before the percent sign where the
+        # language sets one, and German that addresses the listener as "Sie" only.
+        import re
+        languages = ["en", "ru", "jp", "pt", "de", "es", "fr"]
+        spaced = {"ru", "de", "es", "fr"}
+        du = re.compile(r"\b(du|dich|dir|dein\w*|Du|Dich|Dir|Dein\w*)\b")
+        faults = []
+        for table, rows in generator.read_texts().items():
+            for key, texts in rows:
+                for language, text in zip(languages, texts):
+                    if text is None:
+                        continue
+                    if language == "fr" and "'" in text:
+                        faults.append("%s fr: a straight apostrophe: %s" % (key, text[:60]))
+                    if language in spaced and re.search(r"\d[ ]?%", text):
+                        faults.append("%s %s: no no-break space before %%: %s" % (key, language, text[:60]))
+                    if language == "de" and du.search(text):
+                        faults.append("%s de: \"%s\" among texts that say \"Sie\"" % (key, du.search(text).group(1)))
+        self.assertEqual(faults, [])
+
 
 if __name__ == "__main__":
     unittest.main()

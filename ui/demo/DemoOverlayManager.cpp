@@ -6,6 +6,7 @@
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
 #include "ui/demo/TargetRegistry.h"
+#include "ui/dialogs/DialogFrame.h"
 
 #include <algorithm>
 
@@ -102,6 +103,9 @@ DemoOverlayManager::DemoOverlayManager(TargetRegistry* targetRegistry)
     setVisible(false);
     setInterceptsMouseClicks(false, false);
     setWantsKeyboardFocus(false);
+    // A walkthrough shows and points at dialogs: their sheets and their hold on the keyboard leave
+    // it be.
+    DialogFrame::keepAboveDialogs(*this);
 }
 
 DemoOverlayManager::~DemoOverlayManager()

@@ -1,5 +1,6 @@
 #include "ui/demo/DemoPlaybackSpeedPopup.h"
 
+#include "common/LocaleForms.h"
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
 #include "ui/demo/DemoIcons.h"
@@ -50,9 +51,7 @@ DemoPlaybackSpeedPopup::~DemoPlaybackSpeedPopup()
 juce::String DemoPlaybackSpeedPopup::formatSlowdown(float value)
 {
     const auto p = (int) std::lrint(juce::jlimit(minSlowdown, maxSlowdown, value) * 100.0f);
-    if (p >= 1)
-        return "+" + juce::String(p) + "%";
-    return juce::String(p) + "%";
+    return (p >= 1 ? "+" : "") + LocaleForms::percent((juce::int64) p);
 }
 
 void DemoPlaybackSpeedPopup::setValue(float slowdown)

@@ -350,6 +350,17 @@ void DemoSpeechPanel::layoutPlaylist()
     for (size_t i = 0; i < tutorialRows.size(); ++i)
         tutorialRows[i]->setBounds(0, pitch * (int) i, cw, rowHeight);
 
+    // Each list, and the two tabs, at one size: the one every entry's text reads at.
+    const auto buttonsOf = [](const std::vector<std::unique_ptr<HorizontalButton>>& rows) {
+        std::vector<HorizontalButton*> buttons;
+        for (const auto& row : rows)
+            buttons.push_back(row.get());
+        return buttons;
+    };
+    HorizontalButton::shareShownFontSize(buttonsOf(walkthroughRows), 16.0f);
+    HorizontalButton::shareShownFontSize(buttonsOf(tutorialRows), 14.0f);
+    HorizontalButton::shareShownFontSize({&walkthroughsTabButton, &customTutorialsTabButton}, 11.0f);
+
     if (wide)
     {
         playButton.setBounds(w - 56, h - 56, 42, 42);

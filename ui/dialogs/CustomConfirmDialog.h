@@ -9,8 +9,8 @@
 #include <functional>
 #include <memory>
 
-/** The themed yes/no panel a view puts over itself to have an action confirmed. It is not modal:
-    show adds it to the parent (usually the view's DialogOverlayLayer) and returns at once; the
+/** The themed yes/no panel a view puts over itself to have an action confirmed. It enters no modal
+    state, though nothing behind it can be pressed until it is answered: show adds it to the parent (usually the view's DialogOverlayLayer) and returns at once; the
     caller owns the dialog. A button press takes the dialog out of its parent and posts the answer
     (true for confirm) to the caller's callback on the message thread. */
 class CustomConfirmDialog : public juce::Component, public Theme::ThemeRefreshable
@@ -61,8 +61,10 @@ private:
     juce::TextButton cancelButton;
     std::function<void(bool)> resultCallback;
 
-    /** Escape answers as the close or cancel button does. Declared last: it stops listening first. */
-    DialogFrame::EscapeAnswer escapeAnswer{*this, [this] { onResult(false); }};
+    /** Nothing behind it can be pressed, by mouse or key, while it waits for its answer; Return
+        confirms unless the keyboard was moved to cancel, Escape cancels. Declared last: it lets go
+        first. */
+    DialogFrame::BlockBehind blockBehind{*this, [this] { onResult(false); }, &confirmButton};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(CustomConfirmDialog)
 };

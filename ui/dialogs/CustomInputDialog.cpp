@@ -129,8 +129,11 @@ void CustomInputDialog::resized()
     textEditor.setBounds(margin, 82, fieldWidth, 34);
 
     const bool compact = isCompact();
-    const int buttonWidth = compact ? 90 : 100;
     const int gap = compact ? 12 : 20;
+    // Both answers as wide as the longer text needs to read whole at the look's size (no narrower
+    // than 90 or 100), as far as the field's width allows: "Abbrechen" reads at "OK"'s size.
+    const int buttonWidth = getDialogLookAndFeel().sharedWidthToShowWhole(cancelButton, confirmButton, 36,
+                                                                          compact ? 90 : 100, (fieldWidth - gap) / 2);
     const int x = margin + fieldWidth / 2 - (buttonWidth + gap / 2);
     cancelButton.setBounds(x, h - 56, buttonWidth, 36);
     confirmButton.setBounds(x + buttonWidth + gap, h - 56, buttonWidth, 36);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/dialogs/DialogFrame.h"
 #include "ui/dialogs/DialogPillButtonLookAndFeel.h"
 #include "ui/dialogs/DialogTextEditorLookAndFeel.h"
 #include "ui/dialogs/OpaqueTextEditor.h"
@@ -11,8 +12,9 @@
 #include <memory>
 
 /** The themed panel that asks for one line of text: a title, a prompt, a pill text field with an
-    initial text and a hint, and confirm and cancel buttons; Return confirms too. Not modal: show
-    adds it to the parent and returns at once, and the caller owns it. The answer (confirmed or
+    initial text and a hint, and confirm and cancel buttons; Return confirms too. It
+    enters no modal state, though nothing behind it can be pressed until it is answered: show adds
+    it to the parent and returns at once, and the caller owns it. The answer (confirmed or
     not, and the text trimmed at both ends) is posted to the caller's callback. */
 class CustomInputDialog : public juce::Component, public Theme::ThemeRefreshable
 {
@@ -58,6 +60,9 @@ private:
     juce::TextButton confirmButton;
     juce::TextButton cancelButton;
     std::function<void(bool, juce::String)> resultCallback;
+    /** Nothing behind it can be pressed, by mouse or key, until it is answered; the field has the
+        keyboard first. Escape answers nothing. Declared last: it lets go first. */
+    DialogFrame::BlockBehind blockBehind{*this, {}, &textEditor};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(CustomInputDialog)
 };

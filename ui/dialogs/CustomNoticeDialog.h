@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/LocaleListener.h"
+#include "ui/dialogs/DialogFrame.h"
 #include "ui/dialogs/PresetDialogPillButtonLookAndFeel.h"
 #include "ui/theme/ThemeRefreshable.h"
 
@@ -9,7 +10,8 @@
 #include <functional>
 #include <memory>
 
-/** The themed message panel with one OK button, put over a view to report an outcome. Not modal:
+/** The themed message panel with one OK button, put over a view to report an outcome. It enters no
+    modal state, though nothing behind it can be pressed until it is answered:
     show adds it to the parent and returns at once, and the caller owns it. OK takes the dialog out
     of its parent and posts the caller's callback. The OK text follows language changes. */
 class CustomNoticeDialog : public juce::Component, public Theme::ThemeRefreshable, public LocaleListener
@@ -50,6 +52,9 @@ private:
     juce::TextButton okButton;
     std::function<void()> okCallback;
     PresetDialogPillButtonLookAndFeel okButtonLookAndFeel;
+    /** Nothing behind it can be pressed, by mouse or key, until it is answered; Escape answers as
+        OK does. Declared last: it lets go first. */
+    DialogFrame::BlockBehind blockBehind{*this, [this] { onOk(); }, &okButton};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(CustomNoticeDialog)
 };

@@ -34,11 +34,7 @@ CustomNotificationDialog::CustomNotificationDialog(const juce::String& titleText
     : title(titleText), message(messageText), okButton(LocaleManager::getInstance().getString(okKey))
 {
     addAndMakeVisible(okButton);
-    okButton.onClick = [this] {
-        if (auto* parent = getParentComponent())
-            parent->removeChildComponent(this);
-        onClose();
-    };
+    okButton.onClick = [this] { dismiss(); };
     setSize(defaultWidth, defaultHeight);
     LocaleManager::getInstance().addLocaleListener(this);
     refreshThemeColours();
@@ -55,6 +51,13 @@ void CustomNotificationDialog::onClose()
     closeCallback = nullptr;
     if (callback)
         juce::MessageManager::callAsync([callback = std::move(callback)] { callback(); });
+}
+
+void CustomNotificationDialog::dismiss()
+{
+    if (auto* parent = getParentComponent())
+        parent->removeChildComponent(this);
+    onClose();
 }
 
 void CustomNotificationDialog::setTexts(const juce::String& newTitle, const juce::String& newMessage)

@@ -11,8 +11,9 @@
 #include <memory>
 
 /** The themed notice that views show over themselves: a rounded panel with a title, a wrapped
-    message and one OK pill. A child laid over its parent, not a modal window. OK takes it off the
-    parent and then posts the caller's callback once; the caller owns the dialog and may destroy
+    message and one OK pill. A child laid over its parent, not a modal window, though nothing behind
+    it can be pressed until it is answered. OK takes it off the parent and then posts the caller's
+    callback once; the caller owns the dialog and may destroy
     it from the callback. Destroyed while shown, it leaves the parent and never calls back. */
 class CustomNotificationDialog : public juce::Component, public Theme::ThemeRefreshable, private LocaleListener
 {
@@ -66,8 +67,12 @@ private:
     HorizontalButton okButton;
     std::function<void()> closeCallback;
 
-    /** Escape answers as the close or cancel button does. Declared last: it stops listening first. */
-    DialogFrame::EscapeAnswer escapeAnswer{*this, [this] { onClose(); }};
+    /** OK's answer: off the parent, then the callback. */
+    void dismiss();
+
+    /** Nothing behind it can be pressed, by mouse or key, until it is answered; Escape answers as
+        OK does. Declared last: it lets go first. */
+    DialogFrame::BlockBehind blockBehind{*this, [this] { dismiss(); }, &okButton};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(CustomNotificationDialog)
 };

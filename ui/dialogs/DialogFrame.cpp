@@ -212,26 +212,157 @@ void finish(juce::Component& dialog, std::function<void()> deliver)
         parent->removeChildComponent(&dialog);
     juce::MessageManager::callAsync(std::move(deliver));
 }
-BlockBehind::Sheet::Sheet()
+
+namespace
+{
+const juce::Identifier aboveDialogs{"dialogFrameAboveDialogs"};
+
+/** The dialogs that hold their windows, in the order they came to stand (the last one of a window
+    holds it). */
+std::vector<BlockBehind*>& standingDialogs()
+{
+    static std::vector<BlockBehind*> standing;
+    return standing;
+}
+
+bool isResizer(const juce::Component& component)
+{
+    return dynamic_cast<const juce::ResizableBorderComponent*>(&component) != nullptr
+           || dynamic_cast<const juce::ResizableCornerComponent*>(&component) != nullptr;
+}
+
+/** A layer kept above the dialogs, or a component in the framework's modal state (a pop-up menu
+    opened inside the window, from a drop-down of the dialog, say): what a dialog leaves be. */
+bool isLeftFree(const juce::Component& component)
+{
+    return component.getProperties().contains(aboveDialogs) || component.isCurrentlyModal(false);
+}
+
+bool isPlainKey(const juce::KeyPress& key)
+{
+    const auto modifiers = key.getModifiers();
+    return !modifiers.isCtrlDown() && !modifiers.isAltDown() && !modifiers.isCommandDown();
+}
+
+void detach(juce::Component& component)
+{
+    if (auto* holder = component.getParentComponent())
+        holder->removeChildComponent(&component);
+}
+} // namespace
+
+void keepAboveDialogs(juce::Component& layer)
+{
+    layer.getProperties().set(aboveDialogs, true);
+}
+
+BlockBehind::Sheet::Sheet(const BlockBehind& o) : owner(o)
 {
     setInterceptsMouseClicks(true, false);
     setWantsKeyboardFocus(false);
+    setMouseClickGrabsKeyboardFocus(false); // a click beside the dialog leaves the keyboard in it
     setOpaque(false);
 }
 
-BlockBehind::BlockBehind(juce::Component& d) : dialog(d)
+BlockBehind::Ring::Ring()
 {
+    setInterceptsMouseClicks(false, false);
+    setWantsKeyboardFocus(false);
+    setAlwaysOnTop(true);
+}
+
+void BlockBehind::Ring::paint(juce::Graphics& g)
+{
+    const auto area = getLocalBounds().toFloat().reduced(1.0f);
+    g.setColour(DialogContrast::getContrastTextColour(DO::BACKGROUND));
+    g.drawRoundedRectangle(area, std::min(area.getWidth(), area.getHeight()) / 2.0f, 2.0f);
+}
+
+void BlockBehind::Sheet::refit()
+{
+    if (auto* holder = getParentComponent(); holder != nullptr && getBounds() != holder->getLocalBounds())
+        setBounds(holder->getLocalBounds());
+}
+
+bool BlockBehind::Sheet::hitTest(int x, int y)
+{
+    auto* holder = getParentComponent();
+    return holder != nullptr && !owner.passesOver(*holder, getPosition() + juce::Point<int>(x, y));
+}
+
+bool BlockBehind::passesOver(const juce::Component& holder, juce::Point<int> point) const
+{
+    // The ancestor a sheet lies over keeps its own area: its sheet deals with it.
+    for (const auto& sheet : outer)
+        if (sheet->getParentComponent() == &holder && sheet->passage != nullptr
+            && sheet->passage->getBounds().contains(point))
+            return true;
+    // A layer kept above the dialogs, a pop-up menu.
+    for (int i = holder.getNumChildComponents(); --i >= 0;)
+    {
+        auto* child = holder.getChildComponent(i);
+        if (DialogFrame::isLeftFree(*child) && child->isVisible() && child->getBounds().contains(point)
+            && child->hitTest(point.x - child->getX(), point.y - child->getY()))
+            return true;
+    }
+    // A dialog shown after this one asks first.
+    const auto& all = standingDialogs();
+    for (auto it = std::find(all.begin(), all.end(), this); it != all.end(); ++it)
+        if (*it != this && (*it)->window == window && (*it)->dialog.isShowing()
+            && holder.getLocalArea(&(*it)->dialog, (*it)->dialog.getLocalBounds()).contains(point))
+            return true;
+    if (holder.getParentComponent() != nullptr)
+        return false;
+    // Over the window itself: the bare window and its resizing frame.
+    for (int i = holder.getNumChildComponents(); --i >= 0;)
+    {
+        auto* child = holder.getChildComponent(i);
+        if (dynamic_cast<Sheet*>(child) != nullptr || !child->isVisible() || !child->getBounds().contains(point))
+            continue;
+        const auto local = point - child->getPosition();
+        if (child->hitTest(local.x, local.y))
+            return isResizer(*child);
+    }
+    return true;
+}
+
+BlockBehind::BlockBehind(juce::Component& d, std::function<void()> answer, juce::Component* defaultChoice)
+    : dialog(d), escape(std::move(answer)), defaultControl(defaultChoice)
+{
+    // Tab goes round the dialog's own controls, whoever moves the focus.
+    dialog.setFocusContainerType(juce::Component::FocusContainerType::keyboardFocusContainer);
+    setDefaultControl(defaultChoice);
     dialog.addComponentListener(this);
+    dialog.addKeyListener(this);
+    dialog.addMouseListener(this, true);
     place();
+}
+
+void BlockBehind::setDefaultControl(juce::Component* control)
+{
+    defaultControl = control;
+    // First in the dialog's order, so that it is also the one the framework gives the keyboard to
+    // when the dialog, or its window, takes the focus.
+    if (control != nullptr)
+        control->setExplicitFocusOrder(1);
 }
 
 BlockBehind::~BlockBehind()
 {
     dialog.removeComponentListener(this);
-    if (parent != nullptr)
-        parent->removeComponentListener(this);
-    if (auto* holder = cover.getParentComponent())
-        holder->removeChildComponent(&cover);
+    dialog.removeKeyListener(this);
+    dialog.removeMouseListener(this);
+    watch({});
+    if (standing)
+    {
+        auto& all = standingDialogs();
+        all.erase(std::remove(all.begin(), all.end(), this), all.end());
+        juce::Desktop::getInstance().removeFocusChangeListener(this);
+    }
+    detach(cover);
+    for (auto& sheet : outer)
+        detach(*sheet);
+    detach(ring);
 }
 
 void BlockBehind::componentParentHierarchyChanged(juce::Component& component)
@@ -248,14 +379,82 @@ void BlockBehind::componentVisibilityChanged(juce::Component& component)
 
 void BlockBehind::componentBroughtToFront(juce::Component& component)
 {
-    if (&component == &dialog)
-        place();
+    if (&component != &dialog)
+        return;
+    place();
+    // Brought to the front, it holds its window again.
+    auto& all = standingDialogs();
+    if (standing && all.back() != this)
+    {
+        all.erase(std::remove(all.begin(), all.end(), this), all.end());
+        all.push_back(this);
+        takeFocus();
+    }
 }
 
 void BlockBehind::componentMovedOrResized(juce::Component& component, bool, bool wasResized)
 {
-    if (&component != &dialog && wasResized)
+    if (!wasResized)
+        return;
+    if (&component == &dialog)
+        showRing(); // laid out again
+    else
         place();
+}
+
+void BlockBehind::componentChildrenChanged(juce::Component& component)
+{
+    if (&component != &dialog)
+        place();
+}
+
+void BlockBehind::watch(const std::vector<juce::Component*>& chain)
+{
+    auto* top = chain.empty() ? nullptr : chain.back();
+    if (window.getComponent() != top)
+    {
+        if (auto* old = window.getComponent())
+            old->removeKeyListener(this);
+        window = top;
+        if (top != nullptr)
+            top->addKeyListener(this);
+    }
+    for (auto& held : watched)
+        if (auto* c = held.getComponent(); c != nullptr && std::find(chain.begin(), chain.end(), c) == chain.end())
+            c->removeComponentListener(this);
+    std::vector<juce::Component::SafePointer<juce::Component>> now;
+    for (auto* c : chain)
+    {
+        if (std::none_of(watched.begin(), watched.end(), [c](const auto& held) { return held == c; }))
+            c->addComponentListener(this);
+        now.emplace_back(c);
+    }
+    watched = std::move(now);
+}
+
+void BlockBehind::placeSheet(Sheet& sheet, juce::Component& holder)
+{
+    sheet.setAlwaysOnTop(true);
+    if (sheet.getParentComponent() != &holder)
+        holder.addChildComponent(sheet);
+    sheet.setBounds(holder.getLocalBounds());
+    sheet.setVisible(true);
+    // In front of the holder's children; the sheets and dialogs of others may lie in front of it
+    // (moving past them would only set them moving in turn).
+    const auto& all = standingDialogs();
+    for (int i = holder.getIndexOfChildComponent(&sheet) + 1; i < holder.getNumChildComponents(); ++i)
+    {
+        auto* child = holder.getChildComponent(i);
+        const bool mayLieInFront =
+            dynamic_cast<Sheet*>(child) != nullptr || std::any_of(all.begin(), all.end(), [child](BlockBehind* other) {
+                return &other->dialog == child || child->isParentOf(&other->dialog);
+            });
+        if (!mayLieInFront)
+        {
+            sheet.toFront(false);
+            return;
+        }
+    }
 }
 
 void BlockBehind::place()
@@ -263,29 +462,266 @@ void BlockBehind::place()
     if (placing)
         return;
     const juce::ScopedValueSetter<bool> once(placing, true);
-    auto* now = dialog.getParentComponent();
-    if (parent.getComponent() != now)
+    auto* parent = dialog.getParentComponent();
+    const bool stands = parent != nullptr && dialog.isVisible();
+    auto* formerWindow = window.getComponent();
+    std::vector<juce::Component*> chain;
+    if (stands)
+        for (auto* c = parent; c != nullptr; c = c->getParentComponent())
+            chain.push_back(c);
+    watch(chain);
+    if (!stands)
     {
-        if (parent != nullptr)
-            parent->removeComponentListener(this);
-        if (auto* holder = cover.getParentComponent())
-            holder->removeChildComponent(&cover);
-        parent = now;
-        if (now != nullptr)
-            now->addComponentListener(this);
-    }
-    if (now == nullptr || !dialog.isVisible())
-    {
-        if (auto* holder = cover.getParentComponent())
-            holder->removeChildComponent(&cover);
+        detach(cover);
+        for (auto& sheet : outer)
+            detach(*sheet);
+        if (standing)
+            stepDown(formerWindow);
         return;
     }
+
     dialog.setAlwaysOnTop(true);
     cover.setAlwaysOnTop(true);
-    if (cover.getParentComponent() != now)
-        now->addChildComponent(cover);
-    cover.setBounds(now->getLocalBounds());
+    if (cover.getParentComponent() != parent)
+        parent->addChildComponent(cover);
+    cover.setBounds(parent->getLocalBounds());
     cover.setVisible(true);
     cover.toBehind(&dialog);
+
+    // One sheet over each ancestor, leaving free the child that leads to the dialog.
+    while (outer.size() < chain.size() - 1)
+        outer.push_back(std::make_unique<Sheet>(*this));
+    while (outer.size() > chain.size() - 1)
+    {
+        detach(*outer.back());
+        outer.pop_back();
+    }
+    for (size_t level = 1; level < chain.size(); ++level)
+    {
+        auto& sheet = *outer[level - 1];
+        sheet.passage = chain[level - 1];
+        placeSheet(sheet, *chain[level]);
+    }
+
+    if (!standing)
+        stand();
+}
+
+void BlockBehind::stand()
+{
+    standing = true;
+    auto& all = standingDialogs();
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
+    all.push_back(this);
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    focusBefore = focused != nullptr && window->isParentOf(focused) && !dialog.isParentOf(focused) ? focused : nullptr;
+    juce::Desktop::getInstance().addFocusChangeListener(this);
+    if (!isLeftFree(focused))
+        takeFocus();
+}
+
+void BlockBehind::stepDown(juce::Component* formerWindow)
+{
+    standing = false;
+    auto& all = standingDialogs();
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
+    juce::Desktop::getInstance().removeFocusChangeListener(this);
+    current = nullptr;
+    keysMoved = keyedWithoutFocus = false;
+    detach(ring);
+    const auto before = focusBefore;
+    focusBefore = nullptr;
+    // The keyboard goes to the dialog that holds the window now, or back to what had it before.
+    if (auto* next = holderOf(formerWindow))
+        next->takeFocus();
+    else if (auto* previous = before.getComponent(); previous != nullptr && previous->isShowing())
+        previous->grabKeyboardFocus();
+}
+
+bool BlockBehind::isLeftFree(const juce::Component* component) const
+{
+    for (auto* c = component; c != nullptr && c != &dialog && !c->isParentOf(&dialog); c = c->getParentComponent())
+        if (DialogFrame::isLeftFree(*c))
+            return true;
+    return false;
+}
+
+BlockBehind* BlockBehind::holderOf(const juce::Component* top)
+{
+    if (top == nullptr)
+        return nullptr;
+    const auto& all = standingDialogs();
+    for (auto it = all.rbegin(); it != all.rend(); ++it)
+        if ((*it)->window.getComponent() == top)
+            return *it;
+    return nullptr;
+}
+
+bool BlockBehind::holdsWindow() const
+{
+    return standing && holderOf(window.getComponent()) == this;
+}
+
+bool BlockBehind::isUsable(const juce::Component* control) const
+{
+    if (control == nullptr || control == &dialog || !control->getWantsKeyboardFocus())
+        return false;
+    for (auto* c = control; c != &dialog; c = c->getParentComponent())
+        if (c == nullptr || !c->isVisible() || !c->isEnabled())
+            return false;
+    return true;
+}
+
+std::vector<juce::Component*> BlockBehind::controls() const
+{
+    auto all = juce::KeyboardFocusTraverser().getAllComponents(&dialog);
+    all.erase(std::remove_if(all.begin(), all.end(), [this](auto* c) { return !isUsable(c); }), all.end());
+    return all;
+}
+
+juce::Component* BlockBehind::focusedControl() const
+{
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    if (focused == nullptr || !dialog.isParentOf(focused))
+        return nullptr;
+    const auto all = controls();
+    for (auto* c = focused; c != &dialog; c = c->getParentComponent())
+        if (std::find(all.begin(), all.end(), c) != all.end())
+            return c;
+    return nullptr;
+}
+
+juce::Component* BlockBehind::keyboardControl() const
+{
+    if (auto* focused = focusedControl())
+        return focused;
+    if (isUsable(current.getComponent()))
+        return current.getComponent();
+    if (isUsable(defaultControl.getComponent()))
+        return defaultControl.getComponent();
+    const auto all = controls();
+    return all.empty() ? nullptr : all.front();
+}
+
+void BlockBehind::takeFocus()
+{
+    current = keyboardControl();
+    if (auto* control = current.getComponent();
+        control != nullptr && control->isShowing() && !control->hasKeyboardFocus(false))
+        control->grabKeyboardFocus();
+}
+
+void BlockBehind::moveFocus(bool forwards)
+{
+    const auto all = controls();
+    if (all.empty())
+        return;
+    const auto at = std::find(all.begin(), all.end(), keyboardControl());
+    juce::Component* next = nullptr;
+    if (at == all.end())
+        next = forwards ? all.front() : all.back();
+    else if (forwards)
+        next = std::next(at) == all.end() ? all.front() : *std::next(at);
+    else
+        next = at == all.begin() ? all.back() : *std::prev(at);
+    current = next;
+    if (next->isShowing())
+        next->grabKeyboardFocus();
+    keysMoved = true;
+    showRing();
+}
+
+void BlockBehind::showRing()
+{
+    auto* control = keysMoved && standing ? keyboardControl() : nullptr;
+    if (control == nullptr)
+    {
+        detach(ring);
+        return;
+    }
+    if (ring.getParentComponent() != &dialog)
+        dialog.addAndMakeVisible(ring);
+    ring.setBounds(dialog.getLocalArea(control, control->getLocalBounds()).expanded(3));
+    ring.toFront(false);
+    ring.repaint();
+}
+
+void BlockBehind::press()
+{
+    auto* button = dynamic_cast<juce::Button*>(keyboardControl());
+    if (button == nullptr && isUsable(defaultControl.getComponent()))
+        button = dynamic_cast<juce::Button*>(defaultControl.getComponent());
+    if (button != nullptr)
+        button->triggerClick();
+}
+
+bool BlockBehind::keyPressed(const juce::KeyPress& key, juce::Component* origin)
+{
+    if (!dialog.isShowing() || !holdsWindow())
+        return false;
+    if (origin != &dialog)
+    {
+        // At the window: a key from a layer kept above the dialogs is that layer's; any other
+        // came from behind the dialog or from no focus at all, and the keyboard belongs in it.
+        if (isLeftFree(juce::Component::getCurrentlyFocusedComponent()))
+            return false;
+        if (focusedControl() == nullptr)
+        {
+            keyedWithoutFocus = true;
+            takeFocus();
+            // The control the keyboard is at has the key, as if it had held the focus (a field
+            // types it, a button takes Return), whether or not the focus could be taken.
+            if (auto* control = keyboardControl(); control != nullptr && control->keyPressed(key))
+                return true;
+        }
+    }
+    if (key.isKeyCode(juce::KeyPress::escapeKey))
+    {
+        if (auto answer = escape)
+            answer(); // may take the dialog, and this with it
+        return true;
+    }
+    if (key.isKeyCode(juce::KeyPress::tabKey) && isPlainKey(key))
+        moveFocus(!key.getModifiers().isShiftDown());
+    else if ((key.isKeyCode(juce::KeyPress::returnKey) || key.isKeyCode(juce::KeyPress::spaceKey)) && isPlainKey(key)
+             && !key.getModifiers().isShiftDown())
+        press();
+    return true; // nothing behind the dialog gets a key while it stands
+}
+
+bool BlockBehind::keyStateChanged(bool, juce::Component* origin)
+{
+    if (!dialog.isShowing() || !holdsWindow())
+        return false;
+    return origin == &dialog || !isLeftFree(juce::Component::getCurrentlyFocusedComponent());
+}
+
+void BlockBehind::globalFocusChanged(juce::Component* focused)
+{
+    if (focused == nullptr || !holdsWindow() || focused->getTopLevelComponent() != window.getComponent()
+        || isLeftFree(focused))
+        return;
+    if (&dialog != focused && !dialog.isParentOf(focused))
+    {
+        takeFocus();
+        return;
+    }
+    auto* control = focusedControl();
+    if (control == nullptr)
+        return;
+    if (keyedWithoutFocus && isUsable(current.getComponent()) && control != current.getComponent())
+    {
+        current->grabKeyboardFocus();
+        return;
+    }
+    current = control;
+    showRing();
+}
+
+void BlockBehind::mouseDown(const juce::MouseEvent&)
+{
+    keyedWithoutFocus = false;
+    keysMoved = false;
+    showRing();
 }
 } // namespace DialogFrame

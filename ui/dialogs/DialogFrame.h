@@ -3,6 +3,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 // What the confirm, notice and input dialogs share: fitting into their parent, the rounded
 // surface, the title line and the way an answer leaves the dialog.
@@ -72,37 +74,128 @@ private:
     juce::Component::SafePointer<juce::Component> window;
 };
 
-/** Keeps what lies behind a dialog that asks for an answer from being pressed: while the dialog
-    shows in a parent, a transparent sheet over the parent's whole area lies right behind it and
-    takes every click, so nothing behind it can open another view or dialog until it is answered.
-    The dialog and the sheet stay above the parent's other children (both always on top). Owned by
-    the dialog, declared after what it shows. */
-class BlockBehind : private juce::ComponentListener
+/** Marks a layer that lies above every dialog of its window (a walkthrough's dim and spotlight):
+    the dialogs that ask for an answer leave it, and what lies in it, free to be used. */
+void keepAboveDialogs(juce::Component& layer);
+
+/** Keeps what lies behind a dialog that asks for an answer from being pressed, with the mouse or
+    with the keyboard, until it is answered. While the dialog shows in a parent:
+    - transparent sheets take every click and wheel turn beside it: one over the parent's whole
+      area, right behind the dialog, and one over each of the parent's ancestors up to the window
+      (which leaves free the ancestor it lies over, so the window's own buttons, a title bar's
+      included, are blocked too). Over the window itself the bare window (its title bar, to move
+      the window) and its resizing frame stay free; the dialogs shown after this one stay free too.
+      The dialog and its sheets stay above their parents' other children (always on top); a layer
+      kept above the dialogs stays free;
+    - the keyboard stays in the dialog: its default control takes the keyboard focus when it shows,
+      Tab and shift-Tab move it round the dialog's own controls only (from the first Tab on, a ring
+      in the contrast colour of the dialogs' background shows where it is, until the mouse is
+      pressed in the dialog), and focus taken anywhere else in the window (but a layer kept above
+      the dialogs) is brought back;
+    - every key goes to the dialog, wherever the window's focus is, none included: Return and Space
+      press the button the keyboard is at (the default control where that is no button), Escape
+      does what `escape` does (the dialog's close or cancel; nothing when empty), and no key
+      reaches anything behind it, the window's shortcuts included.
+    Of several such dialogs in one window, the one shown (or brought to the front) last holds it.
+    When the dialog goes, the keyboard focus goes to the dialog that holds the window next, or else
+    back to what had it before. Owned by the dialog, declared after what it shows. */
+class BlockBehind : private juce::ComponentListener,
+                    private juce::KeyListener,
+                    private juce::FocusChangeListener,
+                    private juce::MouseListener
 {
 public:
-    explicit BlockBehind(juce::Component& dialog);
+    /** defaultControl: the dialog's control that takes the keyboard when it shows (its first
+        control when null), its default button or, say, its text field. */
+    explicit BlockBehind(juce::Component& dialog, std::function<void()> escape = {},
+                         juce::Component* defaultControl = nullptr);
     ~BlockBehind() override;
+
+    /** For a dialog that makes its controls after its members. The default control comes first
+        in the order Tab follows. */
+    void setDefaultControl(juce::Component* control);
 
     /** The sheet behind the dialog (no parent while the dialog has none or is hidden). */
     const juce::Component& sheet() const noexcept { return cover; }
+    /** The control of the dialog the keyboard is at: the one with the keyboard focus, else the
+        one the keys moved to last (where the window holds no focus), else the default one. */
+    juce::Component* keyboardControl() const;
 
 private:
     class Sheet : public juce::Component
     {
     public:
-        Sheet();
+        explicit Sheet(const BlockBehind& owner);
+        bool hitTest(int x, int y) override;
+        void mouseWheelMove(const juce::MouseEvent&, const juce::MouseWheelDetails&) override {}
+        void mouseMagnify(const juce::MouseEvent&, float) override {}
+        /** Whoever lays out its holder's children, it keeps the holder's whole area. */
+        void moved() override { refit(); }
+        void resized() override { refit(); }
+        void parentSizeChanged() override { refit(); }
+        void refit();
+
+        const BlockBehind& owner;
+        /** The child of the sheet's parent whose area the sheet leaves to it (none behind the dialog). */
+        juce::Component::SafePointer<juce::Component> passage;
     };
 
     void componentParentHierarchyChanged(juce::Component&) override;
     void componentVisibilityChanged(juce::Component&) override;
     void componentBroughtToFront(juce::Component&) override;
     void componentMovedOrResized(juce::Component& component, bool wasMoved, bool wasResized) override;
+    void componentChildrenChanged(juce::Component&) override;
+    bool keyPressed(const juce::KeyPress& key, juce::Component* origin) override;
+    bool keyStateChanged(bool isKeyDown, juce::Component* origin) override;
+    void globalFocusChanged(juce::Component* focused) override;
+    void mouseDown(const juce::MouseEvent&) override;
+
+    /** The ring round the control the keys moved the keyboard to. */
+    class Ring : public juce::Component
+    {
+    public:
+        Ring();
+        void paint(juce::Graphics& g) override;
+    };
+
     void place();
+    void placeSheet(Sheet& sheet, juce::Component& holder);
+    void showRing();
+    void watch(const std::vector<juce::Component*>& chain);
+    void stand();
+    void stepDown(juce::Component* formerWindow);
+    bool holdsWindow() const;
+    /** Whether the component lies in a layer kept above the dialogs or in a pop-up menu. */
+    bool isLeftFree(const juce::Component* component) const;
+    bool passesOver(const juce::Component& holder, juce::Point<int> point) const;
+    bool isUsable(const juce::Component* control) const;
+    std::vector<juce::Component*> controls() const;
+    juce::Component* focusedControl() const;
+    void takeFocus();
+    void moveFocus(bool forwards);
+    void press();
+    static BlockBehind* holderOf(const juce::Component* window);
 
     juce::Component& dialog;
-    Sheet cover;
-    juce::Component::SafePointer<juce::Component> parent;
+    std::function<void()> escape;
+    juce::Component::SafePointer<juce::Component> defaultControl;
+    Sheet cover{*this};
+    Ring ring;
+    std::vector<std::unique_ptr<Sheet>> outer;
+    /** The dialog's parent and its ancestors, last the window. */
+    std::vector<juce::Component::SafePointer<juce::Component>> watched;
+    juce::Component::SafePointer<juce::Component> window;
+    juce::Component::SafePointer<juce::Component> current;
+    juce::Component::SafePointer<juce::Component> focusBefore;
+    bool standing = false;
     bool placing = false;
+    /** Keys came while no component had the focus (the window without the system's keyboard):
+        each time the window gets it back, the framework gives the focus to the control that had it
+        before, and the keyboard goes back to where the keys left it. A press of the mouse in the
+        dialog ends it. */
+    bool keyedWithoutFocus = false;
+    /** Tab has moved the keyboard: the ring shows where it is. */
+    bool keysMoved = false;
 };
 
 /** Takes the answered dialog out of its parent (the object stays with its owner) and posts

@@ -65,6 +65,13 @@ int DialogPillButtonLookAndFeel::widthToShowWhole(juce::TextButton& button, int 
     return (int) std::ceil(getTextButtonFont(button, height).getStringWidthFloat(button.getButtonText())) + 40 + 1;
 }
 
+int DialogPillButtonLookAndFeel::sharedWidthToShowWhole(juce::TextButton& first, juce::TextButton& second, int height,
+                                                        int minimum, int most)
+{
+    const int wanted = std::max({minimum, widthToShowWhole(first, height), widthToShowWhole(second, height)});
+    return std::min(wanted, std::max(most, minimum));
+}
+
 juce::Colour DialogPillButtonLookAndFeel::textColourOf(const juce::TextButton& button)
 {
     const auto colour = button.findColour(button.getToggleState() ? juce::TextButton::textColourOnId

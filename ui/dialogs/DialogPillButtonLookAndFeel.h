@@ -29,6 +29,10 @@ public:
         look's own size: the text and the 20 px the pill keeps free at each end. */
     int widthToShowWhole(juce::TextButton& button, int height);
 
+    /** One width for a dialog's pair of answer buttons: as wide as the longer text needs to show
+        whole (no narrower than `minimum`), as far as `most` allows; so the two read at one size. */
+    int sharedWidthToShowWhole(juce::TextButton& first, juce::TextButton& second, int height, int minimum, int most);
+
     /** The colour a button's text is drawn in: its text colour for its toggle state, at half
         alpha while disabled. */
     static juce::Colour textColourOf(const juce::TextButton& button);

@@ -59,10 +59,10 @@ private:
     juce::TextButton cancelButton;
     std::function<void(bool)> resultCallback;
 
-    /** Escape answers as the close or cancel button does. Declared last: it stops listening first. */
-    /** Nothing behind it can be pressed while it waits for its answer. */
-    DialogFrame::BlockBehind blockBehind{*this};
-    DialogFrame::EscapeAnswer escapeAnswer{*this, [this] { onResult(false); }};
+    /** Nothing behind it can be pressed, by mouse or key, while it waits for its answer; Return
+        confirms unless the keyboard was moved to cancel, Escape cancels. Declared last: it lets go
+        first. */
+    DialogFrame::BlockBehind blockBehind{*this, [this] { onResult(false); }, &confirmButton};
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(TYCustomConfirmDialog)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TYCustomConfirmDialog)

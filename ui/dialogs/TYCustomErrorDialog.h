@@ -63,11 +63,9 @@ private:
     juce::String message;
     juce::TextButton closeButton;
     std::function<void()> closeCallback;
-    /** Nothing behind it can be pressed while it waits for its close. */
-    DialogFrame::BlockBehind blockBehind{*this};
-
-    /** Escape answers as the close or cancel button does. Declared last: it stops listening first. */
-    DialogFrame::EscapeAnswer escapeAnswer{*this, [this] { onClose(); }};
+    /** Nothing behind it can be pressed, by mouse or key, while it waits for its close; Escape
+        closes it. Declared last: it lets go first. */
+    DialogFrame::BlockBehind blockBehind{*this, [this] { onClose(); }, &closeButton};
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(TYCustomErrorDialog)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TYCustomErrorDialog)

@@ -229,6 +229,10 @@ public:
         void drawPopupMenuSectionHeader(juce::Graphics& g, const juce::Rectangle<int>& area,
                                         const juce::String& sectionName) override;
         juce::Font getPopupMenuFont() override;
+        /** As wide as the item's text reads in capitals, as it is drawn, with its insets: the menu
+            takes the width its longest item needs, and every item reads at the menu's size. */
+        void getIdealPopupMenuItemSize(const juce::String& text, bool isSeparator, int standardMenuItemHeight,
+                                       int& idealWidth, int& idealHeight) override;
     };
 
     explicit ColorPanel(juce::AudioProcessorValueTreeState& parameters);

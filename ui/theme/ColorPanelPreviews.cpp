@@ -5,6 +5,8 @@
 #include "ui/theme/ColorPanel.h"
 #include "ui/widgets/PreviewBackdrop.h"
 
+#include <algorithm>
+
 namespace
 {
 /** A panel that leaves the theme file alone: a picture never writes the listener's slots. */
@@ -27,7 +29,6 @@ public:
     void paint(juce::Graphics& g) override
     {
         look.applyThemeColours();
-        look.drawPopupMenuBackground(g, getWidth(), getHeight());
         const int border = look.getPopupMenuBorderSize();
         // The filled slot 2's items, worded as ColorPanel::buildUserSlotMenu words them.
         const auto say = [](const char* key) { return LocaleManager::getInstance().getString(key); };
@@ -42,13 +43,23 @@ public:
                       false},
                      {{}, true},
                      {say("colorpanel_user_slot_clear") + " " + slot, false}};
+        // The menu as wide as its widest item, as the framework sizes it.
+        int width = 0;
+        for (const auto& item : items)
+        {
+            int idealWidth = 0, height = 0;
+            look.getIdealPopupMenuItemSize(item.text, item.separator, -1, idealWidth, height);
+            width = std::max(width, idealWidth + 2 * border);
+        }
+        width = std::min(width, getWidth());
+        look.drawPopupMenuBackground(g, width, getHeight());
         int y = border;
         bool first = true;
         for (const auto& item : items)
         {
             int idealWidth = 0, height = 0;
             look.getIdealPopupMenuItemSize(item.text, item.separator, -1, idealWidth, height);
-            look.drawPopupMenuItem(g, {border, y, getWidth() - 2 * border, height}, item.separator, true,
+            look.drawPopupMenuItem(g, {border, y, width - 2 * border, height}, item.separator, true,
                                    first && !item.separator, false, false, item.text, {}, nullptr, nullptr);
             first = false;
             y += height;

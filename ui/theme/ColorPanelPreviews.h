@@ -18,10 +18,11 @@ std::unique_ptr<juce::Component> createCompactPanel(juce::AudioProcessorValueTre
 /** "colour-picker", 280 by 350: the picker opened on the primary accent. */
 std::unique_ptr<juce::Component> createPicker();
 
-inline constexpr int slotMenuWidth = 300;
+inline constexpr int slotMenuWidth = 400;
 inline constexpr int slotMenuHeight = 68; // three items of 18 and a separator of 10 in a border of 2
 
 /** "colour-slot-menu", slotMenuWidth by slotMenuHeight: the menu of a filled slot, its first item
-    highlighted, drawn with the slot menu's look. */
+    highlighted, drawn with the slot menu's look as wide as its longest item needs (as the menu
+    opens), from the left. */
 std::unique_ptr<juce::Component> createSlotMenu();
 } // namespace ColorPanelPreviews

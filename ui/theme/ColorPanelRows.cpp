@@ -1,6 +1,7 @@
 // The colour editor's seed rows, its round theme buttons and its colour picker.
 
 #include "ui/theme/ColorPanel.h"
+#include "common/LocaleForms.h"
 #include "ui/theme/ThemeContrast.h"
 
 #include "common/LocaleManager.h"
@@ -196,7 +197,7 @@ void ColorPanel::AmountRow::updateValueLabel()
 {
     const auto percent = (int) std::nearbyint(value * 100.0f); // halves to the even neighbour
     const juce::String sign = signedAmount && percent > 0 ? "+" : "";
-    valueLabel.setText(sign + juce::String(percent) + "%", juce::dontSendNotification);
+    valueLabel.setText(sign + LocaleForms::percent((juce::int64) percent), juce::dontSendNotification);
 }
 
 void ColorPanel::AmountRow::applyThemeColours()

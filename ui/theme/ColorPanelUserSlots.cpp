@@ -9,6 +9,9 @@
 #include "ui/widgets/TextFit.h"
 #include "common/TextCase.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace
 {
 namespace TC = TemplateConstantsV2;
@@ -126,6 +129,20 @@ void ColorPanel::UserSlotMenuLookAndFeel::applyThemeColours()
 juce::Font ColorPanel::UserSlotMenuLookAndFeel::getPopupMenuFont()
 {
     return juce::Font(14.0f, juce::Font::bold);
+}
+
+void ColorPanel::UserSlotMenuLookAndFeel::getIdealPopupMenuItemSize(const juce::String& text, bool isSeparator,
+                                                                    int standardMenuItemHeight, int& idealWidth,
+                                                                    int& idealHeight)
+{
+    KitLookAndFeel::getIdealPopupMenuItemSize(text, isSeparator, standardMenuItemHeight, idealWidth, idealHeight);
+    if (isSeparator)
+        return;
+    // The text's inset of 10 at each side and the item's pixel at each side, as drawPopupMenuItem
+    // places it.
+    const int drawn =
+        (int) std::ceil(getPopupMenuFont().getStringWidthFloat(TextCase::toUpperCase(text))) + 2 * 10 + 2 + 1;
+    idealWidth = std::max(idealWidth, drawn);
 }
 
 void ColorPanel::UserSlotMenuLookAndFeel::drawPopupMenuBackground(juce::Graphics& g, int width, int height)

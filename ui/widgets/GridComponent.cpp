@@ -443,7 +443,7 @@ void GridComponent::drawLabels(juce::Graphics& g)
             continue;
         juce::String text;
         if (yAxis.unit == "%")
-            text = juce::String(static_cast<int>(v)) + "%";
+            text = LocaleForms::percent((juce::int64) v);
         else if (yAxis.unit == "dB")
             text = LocaleForms::withUnit(yAxis.step < 1.0f ? LocaleNumbers::shown(v, 1)
                                                            : juce::String(static_cast<int>(v)),

@@ -6,6 +6,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
+#include <vector>
 
 /** The themed pill-shaped text button: a toggling button that shows one text while on and another
     while off, optionally with a small icon before the text, as a passive badge, with a tab-style
@@ -63,6 +64,12 @@ public:
         for one, and is shortened with "…" (its whole text becoming the tooltip) only after. */
     float getShownFontSize() const;
     float getTextRoom() const;
+
+    /** A row or list of buttons at one size: each set to `size`, then all to the smallest size at
+        which every one of them shows its text (a list where one text needs less shrinks
+        together, rather than that one standing smaller than its neighbours). Call it after the
+        buttons have their bounds. */
+    static void shareShownFontSize(const std::vector<HorizontalButton*>& buttons, float size);
 
     /** The width at which the button, at that height, shows its text whole on one line at its own
         font size (the wider of its on and off texts), clear of its outline and rounded ends (and

@@ -525,6 +525,20 @@ void HorizontalButtonWDualToggleTY::paint(juce::Graphics& g)
                    juce::Justification::centred, true);
     }
 
+    // The four labels at one size: the one at which each of them fits its room (a label that
+    // needs less takes the others down with it rather than standing smaller than they do).
+    float labelSize = 16.0f;
+    if (!labelsHidden)
+        for (const auto toggle : {Toggle::settings, Toggle::skipPrev, Toggle::audition, Toggle::saveExit})
+            if (side(toggle)->visible)
+            {
+                const auto label = getLabel(toggle);
+                const auto box = getLabelTextBox(toggle).toNearestInt();
+                labelSize = std::min(labelSize,
+                                     TextFit::layout(label, juce::Font(16.0f, juce::Font::bold), (float) box.getWidth(),
+                                                     (float) box.getHeight(), label.containsChar(' ') ? 2 : 1)
+                                         .font.getHeight());
+            }
     for (const auto toggle : {Toggle::settings, Toggle::skipPrev, Toggle::audition, Toggle::saveExit})
     {
         const auto& entry = *side(toggle);
@@ -540,7 +554,7 @@ void HorizontalButtonWDualToggleTY::paint(juce::Graphics& g)
         // single word too wide even then is shortened, with its whole text as the tooltip.
         const auto label = getLabel(toggle);
         const auto box = getLabelTextBox(toggle).toNearestInt();
-        TextFit::draw(g, label, box.toFloat(), juce::Font(16.0f, juce::Font::bold), juce::Justification::centred,
+        TextFit::draw(g, label, box.toFloat(), juce::Font(labelSize, juce::Font::bold), juce::Justification::centred,
                       label.containsChar(' ') ? 2 : 1, this);
     }
 

@@ -2,6 +2,7 @@
 
 #include "ui/widgets/TextFit.h"
 
+#include <algorithm>
 #include <limits>
 
 void KitLookAndFeel::drawLabel(juce::Graphics& g, juce::Label& label)
@@ -12,8 +13,25 @@ void KitLookAndFeel::drawLabel(juce::Graphics& g, juce::Label& label)
         const float alpha = label.isEnabled() ? 1.0f : 0.5f;
         g.setColour(label.findColour(juce::Label::textColourId).withMultipliedAlpha(alpha));
         const auto area = getLabelBorderSize(label).subtractedFrom(label.getLocalBounds()).toFloat();
-        TextFit::draw(g, label.getText(), area, getLabelFont(label), label.getJustificationType(),
-                      std::numeric_limits<int>::max(), &label);
+        auto font = getLabelFont(label);
+        auto justification = label.getJustificationType();
+        const auto isCaption = [](juce::Label* l) {
+            return l != nullptr && l->isVisible() && l->getAttachedComponent() != nullptr && l->isAttachedOnLeft();
+        };
+        if (auto* parent = label.getParentComponent(); parent != nullptr && isCaption(&label))
+        {
+            float column = font.getHeight();
+            for (auto* child : parent->getChildren())
+                if (auto* caption = dynamic_cast<juce::Label*>(child); isCaption(caption))
+                    column = std::min(column, fittedLabelSize(*caption));
+            // The caption that sets the column's size keeps its own font, so that it is laid out
+            // as it would be alone; the others take that size.
+            if (fittedLabelSize(label) > column + 0.01f)
+                font = font.withHeight(column);
+            // Every line of a caption set against its control.
+            justification = juce::Justification(justification.getOnlyVerticalFlags() | juce::Justification::right);
+        }
+        TextFit::draw(g, label.getText(), area, font, justification, std::numeric_limits<int>::max(), &label);
         g.setColour(label.findColour(juce::Label::outlineColourId).withMultipliedAlpha(alpha));
     }
     else if (label.isEnabled())
@@ -21,6 +39,14 @@ void KitLookAndFeel::drawLabel(juce::Graphics& g, juce::Label& label)
         g.setColour(label.findColour(juce::Label::outlineColourId));
     }
     g.drawRect(label.getLocalBounds());
+}
+
+float KitLookAndFeel::fittedLabelSize(juce::Label& label)
+{
+    const auto area = getLabelBorderSize(label).subtractedFrom(label.getLocalBounds()).toFloat();
+    return TextFit::layout(label.getText(), getLabelFont(label), area.getWidth(), area.getHeight(),
+                           std::numeric_limits<int>::max())
+        .font.getHeight();
 }
 
 void KitLookAndFeel::drawButtonText(juce::Graphics& g, juce::TextButton& button, bool, bool)

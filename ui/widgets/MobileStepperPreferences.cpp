@@ -12,17 +12,36 @@ namespace
 {
 struct Cache
 {
-    std::mutex readLock; // held across a first read, so that concurrent first reads read once
-    std::atomic<bool> stepSizeLoaded{false};
-    std::atomic<double> stepSizePercent{MobileStepperPreferences::defaultStepSizePercent};
-    std::atomic<int> introCollapsed{-1}; // -1 until read, then 0 or 1
+    std::mutex readLock; // held across a read, so that concurrent first reads read once
+    juce::String file;   // the settings file the values below belong to, under readLock
+    bool stepSizeLoaded = false;
+    double stepSizePercent = MobileStepperPreferences::defaultStepSizePercent;
+    int introCollapsed = -1; // -1 until read, then 0 or 1
     std::atomic<int> fileReads{0};
+
+    /** Forgets the values when they were read from, or set for, another file than the one the
+        home folder names now: a value belongs to the file it was read from. Called under readLock. */
+    void keepFor(const juce::String& current)
+    {
+        if (current == file)
+            return;
+        file = current;
+        stepSizeLoaded = false;
+        stepSizePercent = MobileStepperPreferences::defaultStepSizePercent;
+        introCollapsed = -1;
+    }
 };
 
 Cache& cache()
 {
     static Cache instance;
     return instance;
+}
+
+/** The settings file's path, without making its folder. */
+juce::String settingsPath()
+{
+    return PathConstants::getPreferredProductDirectory().getChildFile("state/mobile_ui.settings").getFullPathName();
 }
 
 // The file in juce::PropertiesFile's XML form (createPropertiesOptions), read as a regular file
@@ -48,10 +67,10 @@ void writeValue(const char* key, const juce::var& value)
 
 juce::File MobileStepperPreferences::getSettingsFile()
 {
-    const auto state = PathConstants::getProductDirectoryRealPath().getChildFile("state");
-    if (!state.isDirectory())
+    const juce::File file(settingsPath());
+    if (const auto state = file.getParentDirectory(); !state.isDirectory())
         PathConstants::createFolder(state);
-    return state.getChildFile("mobile_ui.settings");
+    return file;
 }
 
 juce::PropertiesFile::Options MobileStepperPreferences::createPropertiesOptions()
@@ -59,7 +78,7 @@ juce::PropertiesFile::Options MobileStepperPreferences::createPropertiesOptions(
     juce::PropertiesFile::Options options;
     options.applicationName = "ONYRLimiterBeta";
     options.filenameSuffix = ".settings";
-    options.folderName = PathConstants::getProductDirectoryRealPath().getChildFile("state").getFullPathName();
+    options.folderName = PathConstants::getPreferredProductDirectory().getChildFile("state").getFullPathName();
     options.storageFormat = juce::PropertiesFile::storeAsXML;
     options.millisecondsBeforeSaving = 3000;
     options.commonToAllUsers = false;
@@ -84,18 +103,15 @@ double MobileStepperPreferences::normaliseStepSize(double percent)
 double MobileStepperPreferences::getStepSizePercent()
 {
     auto& c = cache();
-    if (!c.stepSizeLoaded.load(std::memory_order_acquire))
+    const std::lock_guard<std::mutex> lock(c.readLock);
+    c.keepFor(settingsPath());
+    if (!c.stepSizeLoaded)
     {
-        const std::lock_guard<std::mutex> lock(c.readLock);
-        if (!c.stepSizeLoaded.load(std::memory_order_relaxed))
-        {
-            const auto file = openFileForRead();
-            c.stepSizePercent.store(normaliseStepSize(file->getDoubleValue(stepSizeKey, defaultStepSizePercent)),
-                                    std::memory_order_relaxed);
-            c.stepSizeLoaded.store(true, std::memory_order_release);
-        }
+        const auto file = openFileForRead();
+        c.stepSizePercent = normaliseStepSize(file->getDoubleValue(stepSizeKey, defaultStepSizePercent));
+        c.stepSizeLoaded = true;
     }
-    return c.stepSizePercent.load(std::memory_order_relaxed);
+    return c.stepSizePercent;
 }
 
 void MobileStepperPreferences::setStepSizePercent(double percent)
@@ -104,8 +120,9 @@ void MobileStepperPreferences::setStepSizePercent(double percent)
     auto& c = cache();
     {
         const std::lock_guard<std::mutex> lock(c.readLock);
-        c.stepSizePercent.store(normalised, std::memory_order_relaxed);
-        c.stepSizeLoaded.store(true, std::memory_order_release);
+        c.keepFor(settingsPath());
+        c.stepSizePercent = normalised;
+        c.stepSizeLoaded = true;
     }
     writeValue(stepSizeKey, normalised);
 }
@@ -113,19 +130,14 @@ void MobileStepperPreferences::setStepSizePercent(double percent)
 bool MobileStepperPreferences::isSoundIntroCollapsed()
 {
     auto& c = cache();
-    int state = c.introCollapsed.load(std::memory_order_acquire);
-    if (state < 0)
+    const std::lock_guard<std::mutex> lock(c.readLock);
+    c.keepFor(settingsPath());
+    if (c.introCollapsed < 0)
     {
-        const std::lock_guard<std::mutex> lock(c.readLock);
-        state = c.introCollapsed.load(std::memory_order_relaxed);
-        if (state < 0)
-        {
-            const auto file = openFileForRead();
-            state = file->getBoolValue(introCollapsedKey, true) ? 1 : 0;
-            c.introCollapsed.store(state, std::memory_order_release);
-        }
+        const auto file = openFileForRead();
+        c.introCollapsed = file->getBoolValue(introCollapsedKey, true) ? 1 : 0;
     }
-    return state == 1;
+    return c.introCollapsed == 1;
 }
 
 void MobileStepperPreferences::setSoundIntroCollapsed(bool collapsed)
@@ -133,7 +145,8 @@ void MobileStepperPreferences::setSoundIntroCollapsed(bool collapsed)
     auto& c = cache();
     {
         const std::lock_guard<std::mutex> lock(c.readLock);
-        c.introCollapsed.store(collapsed ? 1 : 0, std::memory_order_release);
+        c.keepFor(settingsPath());
+        c.introCollapsed = collapsed ? 1 : 0;
     }
     writeValue(introCollapsedKey, collapsed ? 1 : 0);
 }
@@ -142,9 +155,7 @@ void MobileStepperPreferences::reloadFromFile()
 {
     auto& c = cache();
     const std::lock_guard<std::mutex> lock(c.readLock);
-    c.stepSizeLoaded.store(false, std::memory_order_release);
-    c.stepSizePercent.store(defaultStepSizePercent, std::memory_order_relaxed);
-    c.introCollapsed.store(-1, std::memory_order_release);
+    c.keepFor({});
 }
 
 int MobileStepperPreferences::getFileReadCount()

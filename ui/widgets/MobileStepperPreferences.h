@@ -6,11 +6,14 @@
     file "state/mobile_ui.settings" of the product folder (real home): the step-size preference
     that scales every stepper click, and whether the Sound page's intro section is collapsed.
 
-    Each value is read from the file once per process and then served from a cache; a setter
-    updates the cache at once and then writes the file. Every file access reads the file afresh
-    (SettingsFile: juce::PropertiesFile's XML form, a regular file of bounded size only, opened
-    without waiting) and writes it whole, atomically. Reads may come from any thread: concurrent first
-    reads read the file once. Writes happen on the message thread. */
+    Each value is read from the file once and then served from a cache; a setter updates the
+    cache at once and then writes the file. The cache belongs to the file it was read from: when
+    the home folder names another file (a process that moves its home, as the snapshot tool does
+    for each view it audits), the next read reads that file, and a value set for the file before
+    never shows for the new one. Every file access reads the file afresh (SettingsFile:
+    juce::PropertiesFile's XML form, a regular file of bounded size only, opened without waiting)
+    and writes it whole, atomically. Reads may come from any thread: concurrent first reads read
+    the file once. Writes happen on the message thread. */
 class MobileStepperPreferences
 {
 public:
@@ -20,7 +23,8 @@ public:
     static constexpr const char* introCollapsedKey = "mobile_sound_intro_collapsed";
     static constexpr double defaultStepSizePercent = 10.0;
 
-    /** product folder (real path) / "state" / "mobile_ui.settings"; creates "state" when missing. */
+    /** preferred product folder (the real path where the real-home root exists) / "state" /
+        "mobile_ui.settings"; creates "state" when missing. */
     static juce::File getSettingsFile();
 
     /** XML storage, application name "ONYRLimiterBeta", suffix ".settings", the state folder as

@@ -1,5 +1,7 @@
 #include "ui/widgets/StyledText.h"
 
+#include "ui/widgets/TextFit.h"
+
 #include "common/TemplateConstantsV2.h"
 
 #include <algorithm>
@@ -55,11 +57,13 @@ juce::AttributedString StyledText::buildAttributedString() const
     attributed.setJustification(justification.getOnlyHorizontalFlags() | juce::Justification::top);
     // A factor under 1 adds no space rather than overlapping the lines.
     attributed.setLineSpacing(std::max(0.0f, font.getHeight() * (lineSpacing - 1.0f)));
+    // Broken where the kit's fit rule breaks: never inside a short quoted name, never between a
+    // figure and its word.
     if (runs.empty())
-        attributed.append(text, font, colour);
+        attributed.append(TextFit::withUnbreakableSpaces(text), font, colour);
     else
         for (const auto& run : runs)
-            attributed.append(run.text, run.font, run.colour);
+            attributed.append(TextFit::withUnbreakableSpaces(run.text), run.font, run.colour);
     return attributed;
 }
 

@@ -165,14 +165,6 @@ void keepEnds(juce::StringArray& parts, int minimum)
     }
 }
 
-/** Whether a piece is a number and nothing else ("5. ", "500 "): it never ends a line before
-    the word it counts or numbers. */
-bool isNumberAlone(const juce::StringArray& parts)
-{
-    const auto text = parts.joinIntoString({}).trim();
-    return text.isNotEmpty() && juce::CharacterFunctions::isDigit(text[0]) && text.containsOnly("0123456789.,:");
-}
-
 /** The pieces a line may break after: a word with the spaces that follow it, or a word up to and
     including a hyphen (or katakana middle dot) inside it; each split further where a line may
     break inside CJK text, which it does only when the piece is too wide for a line of its own.
@@ -215,18 +207,6 @@ std::vector<juce::StringArray> breakablePieces(const juce::String& paragraph, bo
     keepEnds(piece, strict ? 2 : 1);
     if (!piece.isEmpty())
         pieces.push_back(piece);
-    // A number goes onto the line of the word after it ("5. / SETUP" never breaks).
-    for (size_t i = 0; i + 1 < pieces.size();)
-    {
-        if (!isNumberAlone(pieces[i]))
-        {
-            ++i;
-            continue;
-        }
-        auto& next = pieces[i + 1];
-        next.set(0, pieces[i].joinIntoString({}) + next[0]);
-        pieces.erase(pieces.begin() + (std::ptrdiff_t) i);
-    }
     return pieces;
 }
 
@@ -335,16 +315,32 @@ juce::String withoutBreakHints(const juce::String& text)
     return result;
 }
 
-/** The text with the spaces of each short quoted name („ICH HÖRE ES“, «Вечерняя прогулка»,
-    "Evening Walk") made no-break ones: no line break splits a name the text quotes. */
-juce::String withUnbrokenQuotes(const juce::String& text)
+/** Whether a word is a figure standing alone ("8", "48", "2–3", "5.", "(125", "+9,4"): it
+    stays on the line of the word it counts, numbers or measures. */
+bool isFigure(const juce::String& word)
+{
+    static const juce::String before = juce::CharPointer_UTF8(
+        "([\xe2\x80\x9e\xc2\xab\xe2\x80\x9c\"+-\xe2\x88\x92\xc2\xb1~\xe2\x89\x88"); // ([„«“"+-−±~≈
+    int start = 0;
+    while (start < word.length() && before.containsChar(word[start]))
+        ++start;
+    const auto figure = word.substring(start);
+    if (figure.isEmpty() || !juce::CharacterFunctions::isDigit(figure[0]))
+        return false;
+    const auto last = figure.getLastCharacter();
+    return (juce::CharacterFunctions::isDigit(last) || last == '.')
+           && figure.containsOnly(juce::CharPointer_UTF8("0123456789.,:/-\xe2\x80\x93")); // – between figures
+}
+} // namespace
+
+juce::String withUnbreakableSpaces(const juce::String& text)
 {
     constexpr int longestName = 32;
+    const juce::String noBreak = juce::String::charToString((juce::juce_wchar) 0x00A0);
     static const juce::String openers = juce::CharPointer_UTF8("\xe2\x80\x9e\xc2\xab\xe2\x80\x9c\""); // „ « “ "
     static const juce::String closers = juce::CharPointer_UTF8("\xe2\x80\x9c\xc2\xbb\xe2\x80\x9d\""); // “ » ” "
-    if (!text.containsAnyOf(openers))
-        return text;
     auto result = text;
+    // The spaces of each short quoted name („ICH HÖRE ES“, «Вечерняя прогулка», "Evening Walk").
     for (int i = 0; i < result.length(); ++i)
     {
         const int kind = openers.indexOfChar(result[i]);
@@ -356,11 +352,25 @@ juce::String withUnbrokenQuotes(const juce::String& text)
         if (end - i - 1 <= longestName)
             for (int k = i + 1; k < end; ++k)
                 if (result[k] == ' ')
-                    result = result.replaceSection(k, 1, juce::String::charToString((juce::juce_wchar) 0x00A0));
+                    result = result.replaceSection(k, 1, noBreak);
         i = end;
+    }
+    // The space after a figure standing alone ("8 minutes", "48 kHz", "5. SETUP").
+    int wordStart = 0;
+    for (int i = 0; i <= result.length(); ++i)
+    {
+        if (i < result.length() && !isSpace(result[i]))
+            continue;
+        if (i < result.length() - 1 && result[i] == ' ' && !isSpace(result[i + 1])
+            && isFigure(result.substring(wordStart, i)))
+            result = result.replaceSection(i, 1, noBreak);
+        wordStart = i + 1;
     }
     return result;
 }
+
+namespace
+{
 
 int linesThatFit(const juce::Font& font, float height, int maximumLines)
 {
@@ -384,7 +394,7 @@ Layout layout(const juce::String& original, juce::Font font, float width, float 
     result.font = font;
     if (original.isEmpty())
         return result;
-    const auto text = withUnbrokenQuotes(withoutBreakHints(original));
+    const auto text = withUnbreakableSpaces(withoutBreakHints(original));
     const float size = font.getHeight();
     const auto fitted = [&](const juce::Font& candidate, bool strict, Lines& broken) {
         bool tooWide = false;

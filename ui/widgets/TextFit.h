@@ -37,6 +37,13 @@ struct Layout
     bool shrunk = false;     // true: drawn smaller than asked
 };
 
+/** The text with the spaces the rule never breaks a line at made no-break ones: those inside a
+    short quoted name („ICH HÖRE ES“), and the one after a figure standing as a word of its own, so
+    that it stays with the word it counts or measures ("8 minutes", "48 kHz", "5. SETUP"). For a
+    text laid out by the framework's own means (juce::TextLayout, drawFittedText), which honour
+    no-break spaces. */
+juce::String withUnbreakableSpaces(const juce::String& text);
+
 /** Lays the text out in a box of that size by the rule (no drawing). */
 Layout layout(const juce::String& text, juce::Font font, float width, float height, int maximumLines);
 

@@ -127,7 +127,7 @@ TEST_F(Dialog, ThePickerAndTheOpenerLoadOnlyAnotherLanguage)
     dialog->getLanguageCombo().setSelectedItemIndex(3, juce::sendNotificationSync); // FRANÇAIS
     EXPECT_EQ(dialog->getCurrentLanguage(), "fr");
     ASSERT_EQ(browser.urls.size(), 2);
-    EXPECT_TRUE(browser.shownPage().contains(juce::String::fromUTF8("Manuel d'utilisation")));
+    EXPECT_TRUE(browser.shownPage().contains(juce::String::fromUTF8("Manuel d’utilisation")));
 
     dialog->getLanguageCombo().setSelectedItemIndex(3, juce::sendNotificationSync);
     EXPECT_EQ(browser.urls.size(), 2);

@@ -10,6 +10,9 @@
 #include "tests/ui/KitTestSupport.h"
 #include "ui/demo/TargetRegistry.h"
 #include "ui/theme/ThemeContrast.h"
+#include "ui/widgets/TextFit.h"
+
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -69,14 +72,14 @@ TEST_F(AccountPanel, TheAccountLinesAndButtonsFollowRefreshInfo)
         bool lineShown;
         juce::String statusWord;
         juce::Colour lineColour;
-        int statusY; // desktop plain: 52 + the e-mail line's height
+        int statusY; // desktop plain: 52 + the e-mail line's height (the relay note's three lines at 14)
     };
     const Case cases[] = {
         {"signed in without a name", true, "", "ann@example.org", false, "LOGGED IN",
          TC::Text::PRIMARY.withAlpha(0.95f), 52},
         {"signed in with a name", true, "Ann", "ann@example.org", true, "LOGGED IN", TC::Text::PRIMARY.withAlpha(0.95f),
          74},
-        {"relay address without a name", true, "", relay, true, "LOGGED IN", TC::CorePalette::PURPLE_MAGENTA, 88},
+        {"relay address without a name", true, "", relay, true, "LOGGED IN", TC::CorePalette::PURPLE_MAGENTA, 98},
         {"signed in without an address", true, "Ann", "", false, "LOGGED IN", TC::Text::PRIMARY.withAlpha(0.95f), 52},
         {"signed out", false, "Ann", "ann@example.org", false, "LOGGED OUT", TC::Text::PRIMARY.withAlpha(0.95f), 52},
     };
@@ -90,6 +93,13 @@ TEST_F(AccountPanel, TheAccountLinesAndButtonsFollowRefreshInfo)
             EXPECT_TRUE(p.accountEmailLabel.getText().startsWith("ACCOUNT EMAIL: " + c.email));
             EXPECT_EQ(p.accountEmailLabel.getText().contains("\nApple Hide My Email address."), c.email == relay);
             EXPECT_EQ(p.accountEmailLabel.findColour(juce::Label::textColourId), Theme::readableText(c.lineColour));
+            // The line and its note read at the status line's size, on the lines they need.
+            const auto& line = p.accountEmailLabel;
+            const auto box = line.getBorderSize().subtractedFrom(line.getLocalBounds());
+            EXPECT_FLOAT_EQ(TextFit::layout(line.getText(), line.getFont(), (float) box.getWidth(),
+                                            (float) box.getHeight(), std::numeric_limits<int>::max())
+                                .font.getHeight(),
+                            p.loginStatusLabel.getFont().getHeight());
         }
         EXPECT_EQ(p.loginStatusLabel.getText(), "LOG IN STATUS: " + c.statusWord);
         EXPECT_EQ(p.loginStatusLabel.getY(), c.statusY) << "relaid out";

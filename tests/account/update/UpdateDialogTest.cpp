@@ -2,11 +2,13 @@
 // and the installer download with its status line, result and close.
 
 #include "account/update/InstallerDownload.h"
+#include "account/update/NoUpdateDialog.h"
 #include "account/update/UpdateDialog.h"
 #include "tests/account/update/UpdateTestSupport.h"
 #include "ui/dialogs/DialogPillButtonLookAndFeel.h"
 #include "tests/support/FakeExternalOpener.h"
 #include "tests/support/MessagePump.h"
+#include "tests/ui/dialogs/BoxKeyboardCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -309,5 +311,44 @@ TEST_F(Update, ADialogDeletedDuringItsDownloadLetsTheFileArriveQuietly)
         tessaly::test::pumpUntil([&] { return folder.getChildFile("Tessaly-1.0.0.pkg").existsAsFile(); }, 10000));
     tessaly::test::pumpFor(100);
     EXPECT_TRUE(opener.nothingOpened());
+}
+TEST_F(Update, TheUpdateBoxesKeepTheKeyboardUntilTheyAreAnswered)
+{
+    // The update box over a view: Download answers as it starts (here it only says so), Dismiss as
+    // it does; a forced update has no Dismiss and Escape leaves it up.
+    const auto updateBox = [this](bool forced) {
+        return [this, forced](juce::Component& view, juce::StringArray& answers) {
+            auto info = releaseRecord();
+            info.forceUpdate = forced;
+            auto box = std::make_shared<UpdateDialog>(info, false);
+            box->setExternalOpener(opener);
+            box->setDownloadFolder(folder);
+            box->onDismiss = [&answers] { answers.add("dismissed"); };
+            auto* raw = box.get();
+            box->getDownloadButton().onClick = [&answers, raw] {
+                answers.add("download");
+                raw->closeAfterDownload();
+            };
+            view.addAndMakeVisible(*box);
+            box->positionInParent();
+            return std::shared_ptr<juce::Component>(box);
+        };
+    };
+    const tessaly::test::AnswerBox boxes[] = {
+        {"update", updateBox(false), "download", "dismissed", "dismissed"},
+        {"forced update", updateBox(true), "download", "download", ""},
+        {"up to date (it deletes itself)",
+         [](juce::Component& view, juce::StringArray& answers) {
+             auto* notice = NoUpdateDialog::showOver(view);
+             notice->getOkButton().onClick = [&answers, notice] {
+                 answers.add("ok");
+                 notice->close();
+             };
+             return std::shared_ptr<juce::Component>(notice, [](juce::Component*) {});
+         },
+         "ok", "ok", nullptr},
+    };
+    for (const auto& box : boxes)
+        tessaly::test::checkTheBoxKeepsTheKeyboard(box);
 }
 } // namespace

@@ -8,12 +8,14 @@
 #include "services/hearing/results/HearingProfileCsv.h"
 #include "tests/app/deliverables/DeliverableRuns.h"
 #include "tests/common/TempHome.h"
+#include "tests/support/ThreadTable.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 
 namespace
@@ -140,6 +142,72 @@ protected:
                         .replaceWithText("freqReducedClean,rightResultsClean,leftResultsClean\r\n1000,31,31\r\n"));
     }
 };
+
+/** From the home with a kept test to the demonstration's first step playing (ORIGINAL). */
+const std::string fromTheResultsTheDemonstrationPlays = R"(
+        expect:10 Results
+        click Results
+        expect:10 RESULTS: anonymous-test-1
+        click Personalize
+        click onboarding.demo.nextArrow
+        expect-enabled:15 OriginalToggle
+        click onboarding.demo.audioPlayer.playPauseBtn
+)";
+
+TEST_F(FirstSession, EveryThreadBesideTheAudioRunsBelowItWhilePersonalPlays)
+{
+    // The demonstration playing PERSONAL: the player's readers, its waveforms' thumbnail caches,
+    // the designs, meters and pools are all running.
+    keepCompletedTest([](int hz) { return hz <= 1000 ? 5.0 : 40.0; });
+    const auto run = play(fromTheResultsTheDemonstrationPlays + R"(
+        click-at 0.75 0.5 OriginalToggle
+        wait 1500
+        threads
+        quit
+    )");
+    expectEveryStepPassed(run);
+    struct Thread
+    {
+        long tid = 0;
+        juce::String name, policy;
+        int nice = 0;
+    };
+    std::vector<Thread> threads;
+    for (const auto& line : juce::StringArray::fromLines(run.output))
+        if (line.startsWith("Tessaly driver: thread "))
+        {
+            Thread t;
+            t.tid = line.fromFirstOccurrenceOf("thread ", false, false).getLargeIntValue();
+            t.name = line.fromFirstOccurrenceOf("\"", false, false).upToLastOccurrenceOf("\"", false, false);
+            t.nice = line.fromLastOccurrenceOf("\" nice ", false, false).getIntValue();
+            t.policy = line.fromFirstOccurrenceOf(" class ", false, false).upToFirstOccurrenceOf(" ", false, false);
+            threads.push_back(t);
+        }
+    ASSERT_GT(threads.size(), 10u) << run.output;
+    std::sort(threads.begin(), threads.end(), [](const Thread& a, const Thread& b) { return a.tid < b.tid; });
+    // The message thread is the process's first; the audio thread and JUCE's timer keep its priority.
+    const int base = threads.front().nice;
+    const std::set<juce::String> atTheAudiosPriority{"Simulated audio", "JUCE Timer"};
+    std::set<juce::String> seen;
+    for (const auto& t : threads)
+    {
+        SCOPED_TRACE((t.name + " " + juce::String(t.tid)).toStdString());
+        seen.insert(t.name);
+        EXPECT_EQ(t.policy, "OTHER");
+        if (t.tid == threads.front().tid || atTheAudiosPriority.count(t.name) != 0)
+        {
+            EXPECT_EQ(t.nice, base);
+            continue;
+        }
+        if (tessaly::test::isGLibsOwnThread(t.name.toStdString()))
+            continue;
+        const auto kind = tessaly::test::loweredThreadKinds().find(t.name.toStdString());
+        ASSERT_NE(kind, tessaly::test::loweredThreadKinds().end()) << "a thread of no known kind: it must lower itself";
+        EXPECT_EQ(t.nice, std::min(19, base + ThreadPriority::niceOffset(kind->second)));
+    }
+    for (const auto* name : {"thumb cache", "audio file read", "ConvolutionProc", "Simulated audio"})
+        EXPECT_EQ(seen.count(name), 1u) << name << " was not found running\n" << run.output;
+}
 
 /** The named path offline, as far as the form's Continue: no account fills the name and the
     e-mail, and a typed headphone that is not listed. */
@@ -829,14 +897,7 @@ TEST_P(TheCard, DrawsTheShapeOfWhatPersonalAddsInEachOctave)
 {
     const auto& loss = GetParam().loss;
     keepCompletedTest([&loss](int hz) { return loss.at(hz); });
-    const auto run = play(R"(
-        expect:10 Results
-        click Results
-        expect:10 RESULTS: anonymous-test-1
-        click Personalize
-        click onboarding.demo.nextArrow
-        expect-enabled:15 OriginalToggle
-        click onboarding.demo.audioPlayer.playPauseBtn
+    const auto run = play(fromTheResultsTheDemonstrationPlays + R"(
         wait 300
         click onboarding.demo.audioPlayer.restartBtn
         listen 3000 original

@@ -7,6 +7,7 @@
 
 #include "tests/common/TempHome.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/ThreadTable.h"
 #include "tests/support/XErrorHandling.h"
 
 #include "tests/app/hosts/Vst3TestHost.h"
@@ -16,6 +17,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
+#include <string>
+
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace
 {
@@ -56,6 +62,9 @@ protected:
 
 TEST_F(Vst3HostThreads, EveryCallIntoTheHostArrivesOnItsUiThreadFromLoadToUnload)
 {
+    std::set<long> hostsThreads;
+    for (const auto& thread : tessaly::test::processThreads())
+        hostsThreads.insert(thread.tid);
     void* module = dlopen(TESSALY_VST3_LIBRARY, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(module, nullptr) << dlerror();
     using Entry = bool (*)(void*);
@@ -127,7 +136,9 @@ TEST_F(Vst3HostThreads, EveryCallIntoTheHostArrivesOnItsUiThreadFromLoadToUnload
     std::vector<std::pair<Vst::ParamID, double>> toSend;
     std::mutex sendMutex;
     std::atomic<bool> playing{true};
+    std::atomic<long> audioTid{0};
     std::thread audioThread([&] {
+        audioTid = static_cast<long>(syscall(SYS_gettid));
         std::vector<float> left(block), right(block);
         float* inputs[2] = {left.data(), right.data()};
         float* outputs[2] = {left.data(), right.data()};
@@ -211,6 +222,33 @@ TEST_F(Vst3HostThreads, EveryCallIntoTheHostArrivesOnItsUiThreadFromLoadToUnload
     view->setFrame(&frame);
     ASSERT_EQ(view->attached(window.getWindowHandle(), kPlatformTypeX11EmbedWindowID), kResultOk);
     pump(500);
+
+    // With the editor open and the audio running, every thread the plug-in started runs below the
+    // host's audio thread, in the ordinary class: its kind's nice value above the process's (JUCE's
+    // timer thread excepted, which keeps it).
+    const int base = tessaly::test::processNice();
+    std::set<std::string> started;
+    for (const auto& thread : tessaly::test::processThreads())
+    {
+        if (hostsThreads.count(thread.tid) != 0 || thread.tid == audioTid.load())
+            continue;
+        started.insert(thread.name);
+        RecordProperty("thread_" + std::to_string(thread.tid), thread.name + " nice " + std::to_string(thread.nice)
+                                                                   + " " + ThreadPriority::policyName(thread.policy));
+        SCOPED_TRACE(thread.name);
+        EXPECT_EQ(thread.policy, SCHED_OTHER);
+        if (thread.name == "JUCE Timer")
+        {
+            EXPECT_EQ(thread.nice, base);
+            continue;
+        }
+        if (tessaly::test::isGLibsOwnThread(thread.name))
+            continue;
+        const auto kind = tessaly::test::loweredThreadKinds().find(thread.name);
+        ASSERT_NE(kind, tessaly::test::loweredThreadKinds().end()) << "a thread of no known kind: it must lower itself";
+        EXPECT_EQ(thread.nice, std::min(19, base + ThreadPriority::niceOffset(kind->second)));
+    }
+    EXPECT_EQ(started.count("ConvolutionProc"), 1u);
     for (const auto wanted : {ViewRect{0, 0, 1, 1}, ViewRect{0, 0, 4000, 4000}, size})
     {
         ViewRect rect = wanted;

@@ -1,12 +1,13 @@
 // The helper process of the refused real-time test (RealtimeAudioTest): it gives up what would let
 // it have real-time scheduling (RLIMIT_RTPRIO 0, CAP_SYS_NICE dropped; the test points the system
 // bus at a socket nobody listens on), then runs the standalone holder on a simulated device that
-// asks for it. It prints the outcome, the audio thread's policy and what the performance page
+// asks for it. It prints the outcome, the audio thread's policy, nice value and slice, and what the performance page
 // shows, one "key: value" line each; the holder's own log line goes to the standard error.
 //   tessaly_realtime_refused_child
 
 #include "app/standalone/CustomStandalonePluginHolder.h"
 #include "app/standalone/SimulatedAudioIODeviceType.h"
+#include "common/ThreadPriority.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "processor/ProcessorModels.h"
 #include "settings/OptimizationPanel.h"
@@ -78,6 +79,9 @@ int main()
         std::printf("state: %s\n", request->state() == RealtimeAudioState::State::refused ? "refused" : "other");
         const long long tid = request->audioThreadId();
         std::printf("audio thread policy: %d\n", tid > 0 ? sched_getscheduler(static_cast<pid_t>(tid)) : -1);
+        const auto audio = ThreadPriority::readThread(static_cast<long>(tid));
+        std::printf("audio thread nice: %d\n", audio.nice);
+        std::printf("audio thread slice: %lld us\n", audio.sliceUsec);
 
         if (auto* processor = dynamic_cast<ONYRLimiterAudioProcessor*>(holder.getProcessor()))
         {

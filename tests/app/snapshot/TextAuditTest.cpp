@@ -31,71 +31,14 @@ struct StillFailing
     const char* language;
 };
 const std::vector<StillFailing> stillFailing{
-    {"account-panel-relay", "en"},
-    {"account-panel-relay", "ru"},
-    {"account-panel-relay", "jp"},
-    {"account-panel-relay", "pt"},
-    {"account-panel-relay", "de"},
-    {"account-panel-relay", "es"},
-    {"account-panel-relay", "fr"},
-    {"assistant-overlay-embedded", "jp"},
-    {"assistant-overlay-embedded", "de"},
-    {"audio-help-folded", "jp"},
-    {"audio-help-folded", "fr"},
-    {"audio-settings-advanced", "ru"},
-    {"audio-settings-advanced", "jp"},
-    {"audio-settings-advanced", "pt"},
-    {"audio-settings-advanced", "es"},
-    {"audio-settings-advanced", "fr"},
-    {"chat-panel", "en"},
-    {"chat-panel-compact", "jp"},
-    {"chat-panel-compact", "de"},
-    {"claim-dialog-apple", "es"},
-    {"colour-slot-menu", "ru"},
-    {"colour-slot-menu", "pt"},
-    {"colour-slot-menu", "es"},
-    {"colour-slot-menu", "fr"},
-    {"compact-audio-settings", "en"},
-    {"compact-audio-settings", "ru"},
-    {"compact-audio-settings", "jp"},
-    {"compact-audio-settings", "pt"},
-    {"compact-audio-settings", "de"},
-    {"compact-audio-settings", "es"},
-    {"compact-audio-settings", "fr"},
+    {"audio-device-error", "jp"},
+    {"audio-help", "en"},
+    {"audio-help", "ru"},
+    {"audio-help", "pt"},
+    {"audio-help", "fr"},
     {"control-panel", "de"},
-    {"demo-frequency-card-embedded", "ru"},
-    {"demonstration-compact-folded", "ru"},
-    {"demonstration-compact-folded", "jp"},
-    {"demonstration-compact-folded", "pt"},
-    {"demonstration-compact-folded", "de"},
-    {"demonstration-compact-folded", "es"},
-    {"demonstration-compact-folded", "fr"},
-    {"dialog-input", "jp"},
-    {"dialog-input", "de"},
-    {"dsp-corrective-eq", "jp"},
     {"essentials-home", "de"},
-    {"filter-graph", "jp"},
-    {"filter-graph-chrome", "jp"},
-    {"filter-graph-filter", "jp"},
-    {"filter-graph-test", "jp"},
-    {"home-tests-panel", "pt"},
-    {"home-tests-panel", "de"},
-    {"home-tests-panel", "es"},
     {"inbox-composer", "ru"},
-    {"inbox-composer", "de"},
-    {"learn-card", "fr"},
-    {"learn-playlist", "jp"},
-    {"learn-playlist", "pt"},
-    {"learn-playlist", "es"},
-    {"learn-playlist", "fr"},
-    {"learn-playlist-tutorials", "jp"},
-    {"master-editor", "en"},
-    {"master-editor", "jp"},
-    {"master-editor", "de"},
-    {"migration-dialog", "ru"},
-    {"migration-dialog", "de"},
-    {"migration-dialog", "fr"},
-    {"mobile-filter-graph", "jp"},
     {"mobile-panel-sound", "en"},
     {"mobile-panel-sound", "jp"},
     {"mobile-playlist-detail", "en"},
@@ -104,13 +47,7 @@ const std::vector<StillFailing> stillFailing{
     {"mobile-sound-host-library", "de"},
     {"mobile-top-bar-sound", "en"},
     {"mobile-top-bar-sound", "jp"},
-    {"onboarding", "en"},
-    {"onboarding", "ru"},
-    {"onboarding", "jp"},
-    {"onboarding", "pt"},
-    {"onboarding", "de"},
-    {"onboarding", "es"},
-    {"onboarding", "fr"},
+    {"onboarding-nav-drawer", "jp"},
     {"performance-drawer", "jp"},
     {"performance-drawer-no-realtime", "jp"},
     {"performance-panel", "jp"},
@@ -124,7 +61,6 @@ const std::vector<StillFailing> stillFailing{
     {"player-home-mobile", "de"},
     {"player-library", "de"},
     {"player-panel-narrow", "jp"},
-    {"preset-delete-dialog", "de"},
     {"preset-panel", "en"},
     {"preset-panel", "jp"},
     {"preset-panel", "de"},
@@ -140,41 +76,15 @@ const std::vector<StillFailing> stillFailing{
     {"preset-panel-unreadable", "jp"},
     {"preset-panel-unreadable", "de"},
     {"profile-browser", "jp"},
-    {"profile-browser", "de"},
     {"profile-browser-stacked", "jp"},
-    {"progress-bars", "jp"},
-    {"relay-notice", "ru"},
-    {"relay-notice", "pt"},
+    {"relay-notice", "jp"},
     {"relay-notice", "de"},
-    {"relay-notice", "fr"},
-    {"restart-dialog", "ru"},
-    {"setup-profile-form", "en"},
-    {"setup-profile-form", "jp"},
-    {"setup-profile-form", "de"},
-    {"setup-profile-form", "es"},
-    {"setup-profile-form", "fr"},
-    {"setup-quick-form", "en"},
-    {"setup-quick-form", "jp"},
-    {"setup-quick-form", "de"},
-    {"setup-quick-form", "es"},
-    {"setup-quick-form", "fr"},
-    {"setup-quick-form-folder-failed", "en"},
-    {"setup-quick-form-folder-failed", "jp"},
-    {"setup-quick-form-folder-failed", "de"},
-    {"setup-quick-form-folder-failed", "es"},
-    {"setup-quick-form-folder-failed", "fr"},
-    {"setup-slide-wizard", "en"},
-    {"setup-slide-wizard", "jp"},
-    {"setup-slide-wizard", "de"},
-    {"setup-slide-wizard", "es"},
-    {"setup-slide-wizard", "fr"},
-    {"sound-check", "pt"},
-    {"sound-check", "fr"},
+    {"sample-download", "ru"},
+    {"sample-download", "fr"},
+    {"sample-download-compact", "ru"},
+    {"sample-download-compact", "fr"},
     {"spectrogram", "de"},
     {"spectrogram-classic", "de"},
-    {"spectrogram-container", "en"},
-    {"spectrogram-container", "jp"},
-    {"spectrogram-container", "de"},
     {"spectrogram-container-compact", "en"},
     {"spectrogram-container-compact", "de"},
     {"spectrogram-container-settings", "en"},
@@ -182,33 +92,12 @@ const std::vector<StillFailing> stillFailing{
     {"spectrogram-container-settings", "de"},
     {"spectrogram-wide", "de"},
     {"spectrogram-wide-classic", "de"},
-    {"sync-info", "en"},
     {"sync-info", "ru"},
     {"sync-info", "pt"},
     {"sync-info", "de"},
     {"sync-info", "es"},
     {"sync-info", "fr"},
-    {"tessaly-editor-export-wait", "en"},
-    {"tessaly-editor-export-wait", "ru"},
-    {"tessaly-editor-export-wait", "jp"},
-    {"tessaly-editor-export-wait", "pt"},
-    {"tessaly-editor-export-wait", "de"},
-    {"tessaly-editor-export-wait", "es"},
-    {"tessaly-editor-export-wait", "fr"},
-    {"tessaly-editor-setup", "en"},
-    {"tessaly-editor-setup", "jp"},
-    {"tessaly-editor-setup", "de"},
-    {"tessaly-editor-setup", "es"},
-    {"tessaly-editor-setup", "fr"},
-    {"tessaly-editor-test", "ru"},
-    {"tessaly-editor-test", "jp"},
-    {"tessaly-editor-test", "fr"},
-    {"test-screen", "ru"},
-    {"test-screen", "jp"},
-    {"test-screen", "fr"},
-    {"test-screen-compact", "jp"},
     {"text-tables", "en"},
-    {"text-tables", "es"},
 };
 
 /** The view of the audit's findings on the text tables themselves (--audit texts). */
@@ -397,23 +286,62 @@ INSTANTIATE_TEST_SUITE_P(Listed, StillFailingViews, ::testing::ValuesIn(listedGr
                          });
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(StillFailingViews);
 
+/** A finding a fixture must show. */
+struct Expected
+{
+    const char* view;
+    const char* kind;
+    const char* text; // the start of the finding's text, UTF-8
+};
+
+/** True when the audit names the finding. */
+bool names(const Audit& result, const Expected& want)
+{
+    return std::any_of(result.findings.begin(), result.findings.end(), [&want](const juce::String& line) {
+        const auto cells = juce::StringArray::fromTokens(line, "\t", "");
+        return cells[0] == want.view && cells[1] == want.kind && cells[3].startsWith(juce::CharPointer_UTF8(want.text));
+    });
+}
+
+/** One audit of several run at once. */
+struct AuditRun
+{
+    juce::String views, language, part = "0/1";
+};
+
+/** Runs the audits at once, each in a home of its own (dark). */
+std::vector<Audit> auditAtOnce(const std::vector<AuditRun>& runs)
+{
+    const auto parent = juce::File(juce::SystemStats::getEnvironmentVariable("HOME", {})).getParentDirectory();
+    std::vector<std::future<Audit>> started;
+    for (size_t i = 0; i < runs.size(); ++i)
+    {
+        const auto folder = parent.getChildFile("run" + juce::String((int) i));
+        folder.getChildFile("home").createDirectory();
+        folder.getChildFile("Users").createDirectory();
+        started.push_back(std::async(std::launch::async, [run = runs[i], folder] {
+            return audit(run.views, run.language, "dark", run.part, folder);
+        }));
+    }
+    std::vector<Audit> results;
+    for (auto& run : started)
+        results.push_back(run.get());
+    return results;
+}
+
 // Each kind of fault the audit names, on the fixture that shows it, and none on its clean twin nor on
 // the fixtures of what it lets pass (a row a scrolling list cuts at its framed edge, a pane of
 // frosted glass over a page, a badge on its bell, a sheet over its page, words beside a number
 // that a count does not inflect, words written alike in every language, a name the text gives a
 // line of its own, translucent hairlines over a scale's labels, a line running on beneath a card
-// from its side, a view audited after one that left a file in its home folder): a check that
+// from its side, a view audited after one that left a file in its home folder, a dialog centred
+// over its page, a test's name the listener typed, a sentence quoted at length that wraps, sizes
+// just above the edge the eye sees): a check that
 // trusts the audit must see it fail where a reader
 // would, and pass where a reader sees nothing wrong.
 TEST(TextAuditFixtures, EachKindIsNamedOnItsFixtureAndNoneOnTheCleanOne)
 {
     const tessaly::test::TempHome home;
-    struct Expected
-    {
-        const char* view;
-        const char* kind;
-        const char* text; // the start of the finding's text
-    };
     const Expected expected[] = {
         {"audit-fixture-outline", "on its outline", "CONFIRMER LA S"},
         {"audit-fixture-outline", "on its outline", "PERSONNEL"},
@@ -448,55 +376,173 @@ TEST(TextAuditFixtures, EachKindIsNamedOnItsFixtureAndNoneOnTheCleanOne)
         {"audit-fixture-pane-cut", "half covered", "G"},
         {"audit-fixture-sizes", "mixed sizes", "Vous pouvez aussi"},
         {"audit-fixture-sizes", "mixed sizes", "R\xc3\x89GLAGES / JE L"},
-        {"audit-fixture-tabs", "uneven tabs", "3. TEST  [11.0 of 14.0 px]"},
+        {"audit-fixture-tabs", "uneven tabs", "3. TEST | 4. R\xc3\x89SULTATS  [11.0, 11.5 of 14.0 px]"},
         {"audit-fixture-tabs", "uneven tabs", "5. / PERSONNALISER  [2 lines"},
+        {"audit-fixture-sizes-edge", "mixed sizes",
+         "JE L\xe2\x80\x99"
+         "ENTENDS  [13.8 px beside 16.0 px, 86 %]"},
+        {"audit-fixture-dialog", "half covered", "Vous pouvez aussi"},
+        {"audit-fixture-quotes", "quote split",
+         "\xc3\x89"
+         "coutez le pr\xc3\xa9r\xc3\xa9glage \xc2\xab Vezi / Rozoza"},
+        {"audit-fixture-quotes", "quote split",
+         "Dr\xc3\xbc"
+         "cken Sie \xe2\x80\x9eICH / H\xc3\x96RE ES\xe2\x80\x9c"},
+        {"audit-fixture-numbers", "number alone", "Le test principal dure environ 8 / minutes"},
+        {"audit-fixture-numbers", "number alone",
+         "Fr\xc3\xa9quence d\xe2\x80\x99\xc3\xa9"
+         "chantillonnage : 48 / kHz"},
+        {"audit-fixture-capitals", "unit in capitals", "MAX. 112 DB  [DB where the texts write dB]"},
+        {"audit-fixture-address", "second form of address", "Tu peux relancer le test.  [Tu]"},
+        {"audit-fixture-flow-first", "internal key",
+         "flow_step_key  [flow_step_key]  [also on audit-fixture-flow-next]"},
     };
     const auto result = audit("fixtures", "fr", "dark");
     std::cout << result.output << std::endl;
     for (const auto& want : expected)
-    {
-        const bool found = std::any_of(result.findings.begin(), result.findings.end(), [&](const juce::String& line) {
-            const auto cells = juce::StringArray::fromTokens(line, "\t", "");
-            return cells[0] == want.view && cells[1] == want.kind
-                   && cells[3].startsWith(juce::CharPointer_UTF8(want.text));
-        });
-        EXPECT_TRUE(found) << want.view << ": no \"" << want.kind << "\" finding for \"" << want.text << "\"";
-    }
+        EXPECT_TRUE(names(result, want)) << want.view << ": no \"" << want.kind << "\" finding for \"" << want.text
+                                         << "\"";
+    // A row of tabs is one fault however many of its tabs stand out.
+    EXPECT_EQ(std::count_if(result.findings.begin(), result.findings.end(),
+                            [](const juce::String& line) {
+                                return line.startsWith("audit-fixture-tabs\tuneven tabs\t") && line.contains(" px]");
+                            }),
+              1);
+    // The second screen of a flow repeats the first one's fault: it is named on the first only.
     const auto clean = [](const juce::String& line) {
         const auto view = line.upToFirstOccurrenceOf("\t", false, false);
-        return view == "audit-fixture-clean" || view == "audit-fixture-scrolled" || view.endsWith("-clean");
+        return view == "audit-fixture-clean" || view == "audit-fixture-scrolled" || view.endsWith("-clean")
+               || view == "audit-fixture-flow-next";
     };
     for (const auto& line : result.findings)
         EXPECT_FALSE(clean(line)) << "a fault on a clean fixture: " << line;
-    // The language's own forms: units in its own letters where it has them (Russian), its channel
-    // letters and its quotation marks, and the same texts in English's forms where it has others.
-    const auto russian = audit("audit-fixture-forms,audit-fixture-forms-clean", "ru", "dark");
-    for (const auto* unit : {"500 Hz 20 Hz-20 kHz  [Hz: the language writes", "112 dB  [dB: the language writes"})
-        EXPECT_TRUE(std::any_of(russian.findings.begin(), russian.findings.end(),
-                                [unit](const juce::String& line) {
-                                    const auto cells = juce::StringArray::fromTokens(line, "\t", "");
-                                    return cells[0] == "audit-fixture-forms" && cells[1] == "unit in Latin letters"
-                                           && cells[3].startsWith(unit);
-                                }))
-            << "no \"unit in Latin letters\" finding in Russian for \"" << unit << "\"\n"
+}
+
+// The language's own forms in the languages that have others: units in its own letters where it
+// has them (Russian), also where an upper-cased label changes one ("112 ДБ"), its channel letters
+// and its quotation marks; and what the audit lets pass in the languages whose texts differ most
+// from the fixtures' French: words beside a number that a count does not inflect ("512 сэмпл.",
+// "3 erneuern"), words written alike in every language ("B RMS" in Japanese, "A1 MOM" in
+// German, a file's name "Test_2026-02-02" in Russian), a test's name the listener typed
+// ("Test_42" in the export's wait), and the clean twins of the kinds a language's texts could
+// trip.
+TEST(TextAuditFixtures, EachLanguageHasItsOwnFormsAndWhatPassesPassesThere)
+{
+    const tessaly::test::TempHome home;
+    const juce::String cleanTwins = "audit-fixture-forms-clean,audit-fixture-kana-clean,audit-fixture-pane-cut-clean,"
+                                    "audit-fixture-sizes-clean,audit-fixture-tabs-clean,audit-fixture-sizes-edge-clean,"
+                                    "audit-fixture-dialog-clean,audit-fixture-alike-clean";
+    const auto results = auditAtOnce({{"audit-fixture-forms,audit-fixture-capitals,audit-fixture-capitals-clean,"
+                                       "audit-fixture-counts-clean,"
+                                           + cleanTwins,
+                                       "ru"},
+                                      {"audit-fixture-counts-clean," + cleanTwins, "de"},
+                                      {cleanTwins, "jp"}});
+    const auto& russian = results[0];
+    const Expected russianFaults[] = {
+        {"audit-fixture-forms", "unit in Latin letters", "500 Hz 20 Hz-20 kHz  [Hz: the language writes"},
+        {"audit-fixture-forms", "unit in Latin letters", "112 dB  [dB: the language writes"},
+        {"audit-fixture-capitals", "unit in capitals",
+         "\xd0\x9c\xd0\x90\xd0\x9a\xd0\xa1. 112 \xd0\x94\xd0\x91  [\xd0\x94\xd0\x91 where the texts write "
+         "\xd0\xb4\xd0\x91]"},
+    };
+    for (const auto& want : russianFaults)
+        EXPECT_TRUE(names(russian, want))
+            << "no \"" << want.kind << "\" finding in Russian for \"" << want.text << "\"\n"
             << russian.output;
-    for (const auto& line : russian.findings)
-        EXPECT_FALSE(line.startsWith("audit-fixture-forms-clean")) << "a fault on a clean fixture in ru: " << line;
-    for (const char* language : {"de", "jp"})
-        for (const auto& line : audit("audit-fixture-forms-clean,audit-fixture-kana-clean,audit-fixture-pane-cut-clean,"
-                                      "audit-fixture-sizes-clean,audit-fixture-tabs-clean",
-                                      language, "dark")
-                                    .findings)
-            ADD_FAILURE() << "a fault on a clean fixture in " << language << ": " << line;
-    // The words beside a number that a count does not inflect, in the languages that write them
-    // ("512 сэмпл.", "3 erneuern").
-    for (const char* language : {"ru", "de"})
-        for (const auto& line : audit("audit-fixture-counts-clean", language, "dark").findings)
-            ADD_FAILURE() << "a fault on a clean fixture in " << language << ": " << line;
-    // Words written alike in every language, in the languages whose own texts do not hold them
-    // ("B RMS" in Japanese, "A1 MOM" in German, a file's name "Test_2026-02-02" in Russian).
-    for (const char* language : {"ru", "jp", "de"})
-        for (const auto& line : audit("audit-fixture-alike-clean", language, "dark").findings)
-            ADD_FAILURE() << "a fault on a clean fixture in " << language << ": " << line;
+    for (const auto& result : results)
+    {
+        ASSERT_TRUE(result.summary.isNotEmpty()) << result.output;
+        for (const auto& line : result.findings)
+            EXPECT_FALSE(line.upToFirstOccurrenceOf("\t", false, false).endsWith("-clean"))
+                << "a fault on a clean fixture in " << result.summary << ": " << line;
+    }
+}
+
+// One form of address per language: a sentence in the other one is named, the same sentence in
+// the language's own form is not (English has one form).
+TEST(TextAuditFixtures, ASecondFormOfAddressIsNamedInEachLanguage)
+{
+    const tessaly::test::TempHome home;
+    const struct
+    {
+        const char* language;
+        const char* named; // what the finding names of the other form
+    } cases[] = {{"de", "[deine du]"},         {"fr", "[Tu]"},           {"es", "[Usted]"}, {"pt", "[Tu]"},
+                 {"ru", "[\xd0\xa2\xd1\x8b]"}, {"jp", "[\xe5\x90\x9b]"}, {"en", nullptr}};
+    std::vector<AuditRun> runs;
+    for (const auto& c : cases)
+        runs.push_back({"audit-fixture-address,audit-fixture-address-clean", c.language});
+    const auto results = auditAtOnce(runs);
+    for (size_t i = 0; i < results.size(); ++i)
+    {
+        const auto& result = results[i];
+        SCOPED_TRACE(cases[i].language);
+        ASSERT_TRUE(result.summary.isNotEmpty()) << result.output;
+        juce::StringArray named;
+        for (const auto& line : result.findings)
+        {
+            const auto cells = juce::StringArray::fromTokens(line, "\t", "");
+            EXPECT_EQ(cells[0], "audit-fixture-address") << "a fault on a clean fixture: " << line;
+            if (cells[1] == "second form of address")
+                named.add(cells[3].fromLastOccurrenceOf("  ", false, false));
+        }
+        if (cases[i].named == nullptr)
+            EXPECT_TRUE(named.isEmpty()) << result.output;
+        else
+            EXPECT_EQ(named, juce::StringArray(juce::String(juce::CharPointer_UTF8(cases[i].named)))) << result.output;
+    }
+}
+
+// The views of a flow are audited in one part, so that the fault they repeat is named once, on
+// the first of them, however the group is parted; and the parts together name what one process
+// names.
+TEST(TextAuditFixtures, AFlowsFaultCountsOnceHoweverTheAuditIsParted)
+{
+    const tessaly::test::TempHome home;
+    const auto results = auditAtOnce(
+        {{"fixtures", "fr", "0/1"}, {"fixtures", "fr", "0/3"}, {"fixtures", "fr", "1/3"}, {"fixtures", "fr", "2/3"}});
+    juce::StringArray inOne, inParts;
+    for (size_t i = 0; i < results.size(); ++i)
+    {
+        ASSERT_TRUE(results[i].summary.isNotEmpty()) << results[i].output;
+        (i == 0 ? inOne : inParts).addArray(results[i].findings);
+    }
+    inOne.sort(false);
+    inParts.sort(false);
+    EXPECT_EQ(inParts, inOne) << "in parts:\n"
+                              << inParts.joinIntoString("\n") << "\nin one process:\n"
+                              << inOne.joinIntoString("\n");
+    EXPECT_TRUE(inOne.joinIntoString("\n").contains("[also on audit-fixture-flow-next]"));
+    for (const auto& line : inParts)
+        EXPECT_FALSE(line.startsWith("audit-fixture-flow-next")) << "the flow's fault named twice: " << line;
+}
+
+// What one view leaves in the process (a preference it set, a cache it filled) never shows in a
+// view audited after it: the view reads the same after the one before it as alone.
+TEST(TextAuditFixtures, AViewReadsTheSameAfterTheViewsBeforeIt)
+{
+    const tessaly::test::TempHome home;
+    const struct
+    {
+        const char* before;
+        const char* view;
+        const char* language;
+    } pairs[] = {{"mobile-intro-card", "mobile-sound-host", "jp"}};
+    for (const auto& pair : pairs)
+    {
+        SCOPED_TRACE(pair.view);
+        const auto results =
+            auditAtOnce({{juce::String(pair.before) + "," + pair.view, pair.language}, {pair.view, pair.language}});
+        ASSERT_TRUE(results[0].summary.isNotEmpty() && results[1].summary.isNotEmpty())
+            << results[0].output << results[1].output;
+        juce::StringArray afterAnother;
+        for (const auto& line : results[0].findings)
+            if (line.startsWith(juce::String(pair.view) + "\t"))
+                afterAnother.add(line);
+        EXPECT_EQ(afterAnother, results[1].findings) << "after " << pair.before << ":\n"
+                                                     << results[0].output << "\nalone:\n"
+                                                     << results[1].output;
+    }
 }
 } // namespace

@@ -291,13 +291,19 @@ TEST_F(Overlay, StatusLineCountsDotsAndShowsSecondsFromTheThird)
         EXPECT_EQ(status.getText(), expected[i]) << i;
     }
 
+    // Embedded, the seconds go onto a line of their own only where the status line cannot hold
+    // them beside the text.
     overlay->embedded = true;
+    status.setSize(400, 20);
     overlay->statusAnimationTick();
-    EXPECT_EQ(status.getText(), "Building.\n(4s)");
+    EXPECT_EQ(status.getText(), "Building. (4s)");
+    status.setSize(60, 20);
+    overlay->statusAnimationTick();
+    EXPECT_EQ(status.getText(), "Building..\n(4s)");
 
     overlay->stopStatusAnimation();
     overlay->statusAnimationTick();
-    EXPECT_EQ(status.getText(), "Building.\n(4s)");
+    EXPECT_EQ(status.getText(), "Building..\n(4s)");
     EXPECT_FALSE(overlay->isStatusAnimating());
 }
 

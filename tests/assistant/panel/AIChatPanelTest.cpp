@@ -79,14 +79,16 @@ TEST_F(ChatPanel, LaysItsBandsOutAtThreeHundredByFourHundred)
     EXPECT_EQ(agentCaption.getHeight(), 14 + agentCaption.getBorderSize().getTopAndBottom());
     EXPECT_NEAR(agentCaption.getBounds().getCentreY(), 321 + 15, 1);
 
-    // The picker row: the model caption as wide as its text plus the label border, the agent
-    // caption at most so (set smaller for the room where it must), the pickers the rest, shared so
-    // that the agent's "FULL RESHAPE" reads whole beside "HAIKU 4.5".
+    // The picker row: each caption at most as wide as its text plus the label border (both set
+    // smaller alike for the room where they must, so that they read at one size), the pickers the
+    // rest, shared so that the agent's "FULL RESHAPE" reads whole beside "HAIKU 4.5".
     const auto captionWidth = [&](juce::Label& label) {
         return textWidth(label.getText(), 14.0f) + label.getBorderSize().getLeftAndRight();
     };
-    const int o = captionWidth(panel.getModelLabel()), n = panel.getAgentLabel().getWidth();
+    const int o = panel.getModelLabel().getWidth(), n = panel.getAgentLabel().getWidth();
+    EXPECT_LE(o, captionWidth(panel.getModelLabel()));
     EXPECT_LE(n, captionWidth(panel.getAgentLabel()));
+    EXPECT_FLOAT_EQ(panel.getModelLabel().getFont().getHeight(), panel.getAgentLabel().getFont().getHeight());
     EXPECT_EQ(panel.getModelLabel().getBounds().getX(), 12);
     EXPECT_EQ(panel.getModelLabel().getWidth(), o);
     EXPECT_EQ(panel.getModelSelector().getX(), 12 + o + 4);
@@ -351,7 +353,7 @@ TEST_F(ChatPanel, ALanguageChangeKeepsSelectionsAndTheOwnersTexts)
     pick(panel.getAgentSelector(), 2);
     {
         ScopedLanguage german("de");
-        EXPECT_EQ(panel.getModelLabel().getText(), "KI");
+        EXPECT_EQ(panel.getModelLabel().getText(), "Modell");
         EXPECT_EQ(panel.getPrivacyLink().getButtonText(), "Datenschutzerklärung");
         EXPECT_EQ(panel.getLegalNotice().getText(), LocaleManager::getInstance().getString("aichat_legal_notice"));
         EXPECT_EQ(panel.getModelSelector().getComboBox().getItemText(3), "Sonnet 5 (Legacy)");

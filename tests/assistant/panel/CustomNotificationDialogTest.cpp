@@ -85,7 +85,7 @@ TEST(NotificationDialog, CallsBackOnceAfterTheClickAndOffTheParent)
     // Destroyed while shown: it leaves the parent and never calls back.
     calls = 0;
     dialog = CustomNotificationDialog::show(&parent, "Saved", "All done.", [&] { ++calls; });
-    EXPECT_EQ(parent.getNumChildComponents(), 1);
+    EXPECT_EQ(parent.getNumChildComponents(), 2) << "the notice and the sheet behind it";
     dialog.reset();
     EXPECT_EQ(parent.getNumChildComponents(), 0);
     pumpFor(30);

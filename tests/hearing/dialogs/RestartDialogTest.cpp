@@ -81,9 +81,18 @@ TEST_F(RestartDialogTest, ChoicePageLabelsAndOfferedChoices)
         float priorDb;
         const char *currentLabel, *priorLabel, *checkpointLabel;
     } cases[] = {
-        {true, true, true, 42.28f, "2000 Hz - Left Ear", "1000 Hz - Left Ear (will delete 42.3 dB)",
+        {true, true, true, 42.28f,
+         "2000\xc2\xa0"
+         "Hz - Left Ear",
+         "1000\xc2\xa0"
+         "Hz - Left Ear (will delete 42.3 dB)",
          "Segment 2 (Left Ear)"},
-        {true, true, true, 0.0f, "2000 Hz - Left Ear", "1000 Hz - Left Ear", "Segment 2 (Left Ear)"},
+        {true, true, true, 0.0f,
+         "2000\xc2\xa0"
+         "Hz - Left Ear",
+         "1000\xc2\xa0"
+         "Hz - Left Ear",
+         "Segment 2 (Left Ear)"},
         {false, false, false, 42.28f, "(Not available - at segment start)", "(Not available - at first sample)",
          "(Not available - at segment start)"},
     };
@@ -132,13 +141,19 @@ TEST_F(RestartDialogTest, ConfirmationPagesNameWhatWillBeDeleted)
         bool existing;
         const char *title, *info, *messageStart, *warning;
     } cases[] = {
-        {RestartDialog::CurrentFrequency, true, "RESTART CURRENT FREQUENCY", "4000 Hz - Right Ear",
+        {RestartDialog::CurrentFrequency, true, "RESTART CURRENT FREQUENCY",
+         "4000\xc2\xa0"
+         "Hz - Right Ear",
          "This will restart testing for THIS frequency only. You will re-test",
          "WILL DELETE: 4000 Hz Right Ear @ 42.3 dB"},
-        {RestartDialog::CurrentFrequency, false, "RESTART CURRENT FREQUENCY", "4000 Hz - Right Ear",
+        {RestartDialog::CurrentFrequency, false, "RESTART CURRENT FREQUENCY",
+         "4000\xc2\xa0"
+         "Hz - Right Ear",
          "This will restart testing for THIS frequency only. Your current progress on 4000 Hz",
          "Nothing will be deleted (no completed result yet)."},
-        {RestartDialog::PriorFrequency, false, "GO BACK TO PREVIOUS FREQUENCY", "4000 Hz - Right Ear",
+        {RestartDialog::PriorFrequency, false, "GO BACK TO PREVIOUS FREQUENCY",
+         "4000\xc2\xa0"
+         "Hz - Right Ear",
          "This will go back and re-test ONLY", "WILL DELETE: 4000 Hz Right Ear @ 42.3 dB"},
         {RestartDialog::Checkpoint, false, "RESTART FROM CHECKPOINT", "Part 2 - Segment 3",
          "This will restart the test from the beginning", "Any results from this segment will be cleared."},
@@ -243,7 +258,15 @@ TEST_F(RestartDialogTest, LanguageChangesRelabelOnlyWhileInAParent)
     auto& d = open(selectionContext());
     LocaleManager::getInstance().loadLocale("de");
     pumpFor(20);
-    EXPECT_EQ(d.getPriorLabel(), "1000 Hz - Linkes Ohr (löscht 42,3 dB)") << "a decimal comma in German";
+    EXPECT_EQ(d.getPriorLabel(), "1000\xc2\xa0"
+                                 "Hz - Linkes Ohr (löscht 42,3 dB)")
+        << "a decimal comma in German";
+    LocaleManager::getInstance().loadLocale("ru");
+    pumpFor(20);
+    EXPECT_EQ(d.getPriorLabel(), juce::String::fromUTF8("1000\xc2\xa0Гц - Левое ухо (будет удалено 42,3 дБ)"))
+        << "the frequency's unit in the language's letters";
+    LocaleManager::getInstance().loadLocale("de");
+    pumpFor(20);
     EXPECT_EQ(d.getCancelButton().getButtonText(), "ABBRECHEN");
 
     screen.removeChildComponent(&d);

@@ -1,9 +1,11 @@
+#include "hearing/dialogs/SampleDownloadDialog.h"
 #include "ui/dialogs/TYAppDesLookAndFeel.h"
 #include "ui/dialogs/TYCustomConfirmDialog.h"
 #include "ui/dialogs/TYCustomErrorDialog.h"
 #include "ui/dialogs/TYDialogCard.h"
 #include "ui/widgets/TextFit.h"
 #include "common/TemplateConstantsV2Default.h"
+#include "tests/ui/dialogs/BoxKeyboardCheck.h"
 #include "tests/ui/dialogs/DialogTestSupport.h"
 #include "ui/demo/TargetRegistry.h"
 
@@ -273,5 +275,27 @@ TEST_F(TYDialogTest, ControlSliderRule)
         inner.addAndMakeVisible(slider);
         EXPECT_EQ(TYAppDesLookAndFeel::isInControlPanel(slider), c.control) << c.inner << " in " << c.outer;
     }
+}
+TEST_F(TYDialogTest, TheDownloadOfferKeepsTheKeyboardUntilItIsAnswered)
+{
+    // Download and Later, as the listener answers them (the download itself is not started here).
+    const AnswerBox box{"download offer",
+                        [](juce::Component& view, juce::StringArray& answers) {
+                            auto shown = std::make_shared<SampleDownloadDialog>();
+                            auto* raw = shown.get();
+                            shown->getDownloadButton().onClick = [&answers, raw] {
+                                answers.add("download");
+                                raw->dismissDialog();
+                            };
+                            shown->getLaterButton().onClick = [&answers, raw] {
+                                answers.add("later");
+                                raw->dismissDialog();
+                            };
+                            DialogFrame::present(view, *shown, SampleDownloadDialog::defaultWidth,
+                                                 SampleDownloadDialog::defaultHeight);
+                            return std::shared_ptr<juce::Component>(shown);
+                        },
+                        "download", "later", "later"};
+    checkTheBoxKeepsTheKeyboard(box);
 }
 } // namespace

@@ -11,7 +11,9 @@
 #include "tests/hearing/HearingTestFiles.h"
 #include "tests/hearing/StimulusArchive.h"
 #include "tests/hearing/engine/EngineFixture.h"
+#include "hearing/home/TopNavigationPanel.h"
 #include "tests/ui/KitTestSupport.h"
+#include "tests/ui/dialogs/BoxKeyboardCheck.h"
 #include "ui/demo/TargetRegistry.h"
 
 #include <algorithm>
@@ -318,5 +320,45 @@ TEST_F(SampleOffer, TheVolumeReminderShowsOncePerTestView)
         click(reminder->getOkButton());
         ASSERT_TRUE(pumpUntil([&] { return e.notificationDialog == nullptr; }, 2000)) << "OK closes it";
     }
+}
+TEST_F(SampleOffer, TheVolumeReminderIsAnsweredBeforeAnythingBehindItCanBePressed)
+{
+    installOnly({44100, 48000, 96000, 192000});
+    newEditorsOffer();
+    auto& e = *editor;
+    // In the onboarding, 5. PERSONALIZE leads on to the personal sound.
+    e.embeddedInOnboarding = true;
+    int personalized = 0;
+    e.onContinueWithTest = [&personalized] { ++personalized; };
+    window.addToDesktop(0); // clicks and keys come through the window's peer, as the system sends them
+    window.setVisible(true);
+    pumpFor(50);
+    e.handleNavigationToResults();
+    auto* reminder = dynamic_cast<CustomNotificationDialog*>(e.notificationDialog.get());
+    ASSERT_NE(reminder, nullptr);
+    ASSERT_TRUE(reminder->isShowing());
+    auto& personalize = e.topNavigation->demonstrationButton;
+    ASSERT_TRUE(personalize.isShowing() && personalize.isEnabled());
+    const int state = e.viewState, step = e.selectedNavigationStep;
+
+    // 5. PERSONALIZE, clicked and reached by the keyboard: the page stays, the reminder with it.
+    sendClick(window, personalize);
+    for (const auto& key : {juce::KeyPress(juce::KeyPress::tabKey), juce::KeyPress(juce::KeyPress::tabKey),
+                            juce::KeyPress(juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier, 0)})
+        sendKey(window, key);
+    EXPECT_EQ(personalized, 0);
+    EXPECT_EQ(e.viewState, state);
+    EXPECT_EQ(e.selectedNavigationStep, step);
+    EXPECT_EQ(e.notificationDialog.get(), reminder);
+    EXPECT_TRUE(reminder->isShowing()) << "the reminder went unread";
+
+    // Space answers it on its OK; then 5. PERSONALIZE changes the page.
+    sendKey(window, juce::KeyPress(juce::KeyPress::spaceKey));
+    ASSERT_TRUE(pumpUntil([&] { return e.notificationDialog == nullptr; }, 2000));
+    EXPECT_EQ(personalized, 0);
+    EXPECT_EQ(e.viewState, state);
+    sendClick(window, personalize);
+    EXPECT_EQ(personalized, 1) << "5. PERSONALIZE does nothing once the reminder is answered";
+    window.removeFromDesktop();
 }
 } // namespace

@@ -188,6 +188,68 @@ TEST_F(NavigationTest, TheStepTabsShareOneSizeAndEachTextStandsOnOneLineInEveryL
     LocaleManager::getInstance().loadLocale("en");
 }
 
+TEST_F(NavigationTest, TheFlowsRowKeepsOneSizeFromStepToStepInEveryLanguage)
+{
+    // The rows of the first session's screens as the editor shows them (setup, test, results, in
+    // the demonstration's editor), at the running window's width and at a wide one: every tab and
+    // the return pill read at one size, the same on each screen, on one line clear of the rounded
+    // ends; the home pill's size wherever the language's texts leave the row room for it.
+    for (const auto& language : LocaleManager::languageCodes())
+    {
+        SCOPED_TRACE(language);
+        LocaleManager::getInstance().loadLocale(language);
+        for (const int width : {665, 920})
+        {
+            TopNavigationPanel nav;
+            nav.takeNewTestButton.setToggleState(true, juce::dontSendNotification);
+            nav.refreshButtonTexts();
+            float shared = 0.0f;
+            const std::vector<std::vector<HorizontalButton*>> screens{
+                {&nav.takeNewTestButton, &nav.setupButton, &nav.testButton, &nav.resultsButton,
+                 &nav.demonstrationButton},
+                {&nav.takeNewTestButton, &nav.testButton, &nav.resultsButton, &nav.demonstrationButton},
+                {&nav.takeNewTestButton, &nav.resultsButton, &nav.demonstrationButton}};
+            for (const auto& row : screens)
+            {
+                for (auto* b : {&nav.takeNewTestButton, &nav.testAnonymouslyButton, &nav.informationButton,
+                                &nav.setupButton, &nav.testButton, &nav.resultsButton, &nav.demonstrationButton})
+                    b->setVisible(std::find(row.begin(), row.end(), b) != row.end());
+                nav.setBounds(0, 0, width, 40);
+                nav.resized();
+                if (shared == 0.0f)
+                    shared = row.front()->getFontSize();
+                int right = -1;
+                for (auto* entry : row)
+                {
+                    EXPECT_FLOAT_EQ(entry->getFontSize(), shared) << width << " " << entry->getButtonText();
+                    EXPECT_FLOAT_EQ(entry->getShownFontSize(), shared) << width << " " << entry->getButtonText();
+                    const juce::Font font(shared, juce::Font::bold);
+                    // Half the height free at each end; at the smallest size, no less than a
+                    // quarter where the row is too short for the language's texts (Spanish and
+                    // French at the window's width).
+                    const float ends = shared < 14.0f * TextFit::floorScale + 0.01f ? 20.0f : 40.0f;
+                    EXPECT_LE(font.getStringWidthFloat(entry->getButtonText()) + ends, (float) entry->getWidth() + 0.5f)
+                        << width << " " << entry->getButtonText() << " clear of the rounded ends";
+                    EXPECT_GT(entry->getX(), right);
+                    right = entry->getRight();
+                }
+                EXPECT_LE(right, width);
+            }
+            EXPECT_GE(shared, 14.0f * TextFit::floorScale - 0.01f);
+            if (language == "en" || width == 920)
+                EXPECT_FLOAT_EQ(shared, 14.0f) << width;
+
+            // Back home, the pill takes its own size again.
+            for (auto* b : {&nav.setupButton, &nav.testButton, &nav.resultsButton, &nav.demonstrationButton})
+                b->setVisible(false);
+            nav.takeNewTestButton.setToggleState(false, juce::dontSendNotification);
+            nav.resized();
+            EXPECT_FLOAT_EQ(nav.takeNewTestButton.getFontSize(), 14.0f);
+        }
+    }
+    LocaleManager::getInstance().loadLocale("en");
+}
+
 TEST_F(NavigationTest, SelectionSkipsHiddenButtons)
 {
     TopNavigationPanel nav;

@@ -167,7 +167,8 @@ TEST_F(HearingProcessorLifecycle, TheTopLevelEditorShowsStimulusLoadErrorsWhileI
     // A language chosen while it shows writes it again in that language.
     LocaleManager::getInstance().loadLocale("fr");
     EXPECT_TRUE(tessaly::test::pumpUntil([dialog] {
-        return dialog->getMessage().startsWith("L'installation audio du test auditif est incompl");
+        return dialog->getMessage().startsWith(
+            juce::String::fromUTF8("L’installation audio du test auditif est incompl"));
     })) << dialog->getMessage();
     EXPECT_EQ(dialog->getTitle(), LocaleManager::getInstance().getString("test_error_title"));
     EXPECT_NE(dialog->getTitle(), "Error");

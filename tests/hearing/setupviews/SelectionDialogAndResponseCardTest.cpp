@@ -1,12 +1,15 @@
 // The selection dialog (sizes, layouts, the posted result) and the frequency-response card (its
 // axes, its data sources and what it paints).
 
+#include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
 #include "processor/hearingtest/TessalyProcessor.h"
 #include "hearing/setupviews/CustomSelectionDialog.h"
 #include "hearing/setupviews/FrequencyResponseCard.h"
 #include "tests/hearing/setupviews/SetupViewTestSupport.h"
 #include "tests/ui/KitTestSupport.h"
+#include "tests/ui/dialogs/BoxKeyboardCheck.h"
+#include "ui/dialogs/DialogFrame.h"
 #include "ui/widgets/TextFit.h"
 
 #include <gtest/gtest.h>
@@ -130,6 +133,26 @@ TEST(CustomSelectionDialog, TheResultArrivesLaterWithTheDialogDetached)
         tessaly::test::pumpFor(10);
         EXPECT_EQ(result, c.expected);
     }
+}
+
+TEST(CustomSelectionDialog, ItKeepsTheKeyboardUntilItIsAnswered)
+{
+    LocaleManager::getInstance().loadLocale("en");
+    // The drop-down, CANCEL and OK: Return takes the chosen entry, Escape cancels.
+    const tessaly::test::AnswerBox box{
+        "selection",
+        [](juce::Component& view, juce::StringArray& answers) {
+            auto shown = std::make_shared<CustomSelectionDialog>(
+                "Headphones", "Which one?", juce::StringArray{"Open", "Closed", "In-ear"}, 1, "OK", "Cancel");
+            shown->onSelectionResult = [&answers](int index) { answers.add(juce::String(index)); };
+            DialogFrame::present(view, *shown, shown->getWidth(), shown->getHeight());
+            return std::shared_ptr<juce::Component>(shown);
+        },
+        "1",
+        "-1",
+        "-1",
+        2};
+    tessaly::test::checkTheBoxKeepsTheKeyboard(box);
 }
 
 TEST(CustomSelectionDialog, ALightBackgroundTakesDarkText)

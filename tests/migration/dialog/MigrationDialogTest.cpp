@@ -7,6 +7,7 @@
 #include "migration/dialog/MigrationDialog.h"
 #include "migration/dialog/MigrationDialogPreview.h"
 #include "processor/migration/MigrationPreconditions.h"
+#include "tests/ui/dialogs/BoxKeyboardCheck.h"
 #include "tests/ui/dialogs/DialogTestSupport.h"
 #include "ui/dialogs/DialogContrast.h"
 #include "ui/dialogs/DialogPillButtonLookAndFeel.h"
@@ -161,6 +162,25 @@ TEST_F(MigrationDialogTest, WithNothingPendingItIsTheTitleAndOneLine)
     EXPECT_EQ(dialog->getHeight(), 130);
 }
 
+TEST_F(MigrationDialogTest, ItKeepsTheKeyboardUntilItIsClosed)
+{
+    // A card with two ticked items: Tab goes round its ticks and buttons and never leaves.
+    add("reclean", 2, std::vector<Item>{item("a", "1"), item("b", "1")});
+    registry.refreshDetection();
+    const tessaly::test::AnswerBox box{"migrations",
+                                       [this](juce::Component& view, juce::StringArray& answers) {
+                                           auto shown = std::make_shared<MigrationDialog>(registry);
+                                           shown->onClose = [&answers] { answers.add("closed"); };
+                                           view.addAndMakeVisible(*shown);
+                                           shown->setCentrePosition(view.getLocalBounds().getCentre());
+                                           shown->toFront(true);
+                                           return std::shared_ptr<juce::Component>(shown);
+                                       },
+                                       "closed", nullptr, "closed"};
+    tessaly::test::checkTheBoxKeepsTheKeyboard(box);
+    EXPECT_TRUE(runs.empty()) << "a key behind the dialog's own buttons ran a migration";
+}
+
 TEST_F(MigrationDialogTest, PiecesSitWhereTheLayoutPutsThemAt520Wide)
 {
     add("plain", 1);
@@ -295,8 +315,11 @@ TEST_F(MigrationDialogTest, CountsReadInTheLanguagesPluralForms)
     const Case cases[] = {
         {"en", "1 preset carries hearing values from before unheard tones were handled.",
          "3 presets carry hearing values from before unheard tones were handled.", "1 migrated, 0 skipped, 0 failed"},
-        {"fr", "1 preset contient des valeurs auditives d'avant la prise en compte des sons non entendus.",
-         "3 presets contiennent des valeurs auditives d'avant la prise en compte des sons non entendus.",
+        {"fr",
+         "1 preset contient des valeurs auditives d\xe2\x80\x99"
+         "avant la prise en compte des sons non entendus.",
+         "3 presets contiennent des valeurs auditives d\xe2\x80\x99"
+         "avant la prise en compte des sons non entendus.",
          "1 migr\xc3\xa9, 0 ignor\xc3\xa9, 0 en \xc3\xa9"
          "chec"},
         {"ru",
@@ -596,7 +619,10 @@ TEST_F(MigrationDialogTest, TheDemoKeepsItsButtonsWholeInEveryLanguageAndTheme)
             auto preview = MigrationDialogPreview::create(unused);
             preview->setSize(MigrationDialogPreview::demoWidth, MigrationDialogPreview::demoHeight);
             MigrationDialogPreview::fillDemo(*preview);
-            auto* shown = dynamic_cast<MigrationDialog*>(preview->getChildComponent(0));
+            MigrationDialog* shown = nullptr; // beside the sheet it lays behind itself
+            for (auto* child : preview->getChildren())
+                if (auto* dialog = dynamic_cast<MigrationDialog*>(child))
+                    shown = dialog;
             ASSERT_NE(shown, nullptr);
             EXPECT_EQ(shown->getCards().size(), 4u);
             EXPECT_EQ(shown->getResultLabels().size(), 2u);

@@ -7,6 +7,7 @@
 #include "common/TemplateConstantsV2.h"
 #include "ui/dialogs/TYCustomConfirmDialog.h"
 #include "tests/onboarding/panels/PanelTestSupport.h"
+#include "tests/ui/dialogs/BoxKeyboardCheck.h"
 #include "ui/demo/TargetRegistry.h"
 
 namespace
@@ -178,5 +179,20 @@ TEST_F(NotificationDialogTest, TargetsNameTheDialogAndAPostedCloseThatEndsWithTh
     EXPECT_FALSE(registry.hasTarget(Ids::notificationDialog));
     pumpFor(10);
     EXPECT_EQ(closes, 1);
+}
+TEST_F(NotificationDialogTest, ItKeepsTheKeyboardUntilOkOrEscape)
+{
+    const AnswerBox box{"onboarding notice",
+                        [](juce::Component& view, juce::StringArray& answers) {
+                            auto shown = std::make_shared<TYCustomNotificationDialog>(
+                                "Demo Notification", "A short message.",
+                                &TYCustomConfirmDialog::getDialogLookAndFeel());
+                            shown->onClose = [&answers] { answers.add("ok"); };
+                            DialogFrame::present(view, *shown, TYCustomNotificationDialog::defaultWidth,
+                                                 TYCustomNotificationDialog::defaultHeight);
+                            return std::shared_ptr<juce::Component>(shown);
+                        },
+                        "ok", "ok", "ok"};
+    checkTheBoxKeepsTheKeyboard(box);
 }
 } // namespace

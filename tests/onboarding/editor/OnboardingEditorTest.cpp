@@ -314,13 +314,13 @@ TEST_F(OnboardingEditorTest, LayoutNumbers)
     };
     const std::vector<Case> cases{
         // m = 15, gap 10, column 220.
-        {760, 560, false, true, {15, 15, 220, 530}, {245, 15, 500, 530}, {348, 528, 400, 20}},
+        {760, 560, false, true, {15, 15, 220, 530}, {245, 15, 500, 530}, {348, 545, 400, 15}},
         {759, 560, false, false, {}, {10, 50, 739, 444}, {347, 540, 400, 20}},
         {760, 559, false, false, {}, {10, 50, 740, 443}, {348, 539, 400, 20}},
         // m = 18, gap 11, column 225.
-        {900, 840, false, true, {18, 18, 225, 804}, {254, 18, 628, 804}, {488, 808, 400, 20}},
+        {900, 840, false, true, {18, 18, 225, 804}, {254, 18, 628, 804}, {488, 822, 400, 18}},
         // m = 20, gap 15, column 280.
-        {1200, 840, false, true, {20, 20, 280, 800}, {315, 20, 865, 800}, {788, 808, 400, 20}},
+        {1200, 840, false, true, {20, 20, 280, 800}, {315, 20, 865, 800}, {788, 820, 400, 20}},
         {1200, 840, true, false, {}, {10, 50, 1180, 724}, {788, 820, 400, 20}},
     };
     for (const auto& c : cases)
@@ -337,6 +337,8 @@ TEST_F(OnboardingEditorTest, LayoutNumbers)
         }
         EXPECT_EQ(layout.content, c.content) << c.width << "x" << c.height;
         EXPECT_EQ(layout.footer, c.footer) << c.width << "x" << c.height;
+        if (c.wide) // the rights notice in the margin, clear of the content panel's lower edge
+            EXPECT_GE(layout.footer.getY(), layout.content.getBottom()) << c.width << "x" << c.height;
     }
 
     EXPECT_EQ(OnboardingEditor::accountPopupBounds(1024, 700), juce::Rectangle<int>(252, 40, 520, 620));

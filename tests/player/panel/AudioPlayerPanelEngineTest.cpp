@@ -327,7 +327,8 @@ TEST_F(PanelEngineTest, AddingToASavedPlaylistSkipsDuplicatesAndTellsOnce)
     auto* second = p.getNoticeDialog();
     ASSERT_NE(second, nullptr);
     EXPECT_TRUE(second->getMessage().contains("\"Extra\" is already in this playlist")) << second->getMessage();
-    EXPECT_EQ(p.getDialogOverlay().getNumChildComponents(), 1) << "a second notice replaces the first";
+    EXPECT_EQ(p.getDialogOverlay().getNumChildComponents(), 2)
+        << "a second notice replaces the first (it and the sheet behind it)";
     second->onClose();
     pumpFor(10);
     EXPECT_EQ(p.getNoticeDialog(), nullptr);

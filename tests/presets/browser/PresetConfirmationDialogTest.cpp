@@ -1,7 +1,9 @@
 // The delete and resave confirmations: their buttons, answers, texts and colours.
 
 #include "common/TemplateConstantsV2Default.h"
+#include "presets/browser/CustomPresetSaveDialog.h"
 #include "presets/browser/PresetConfirmationDialog.h"
+#include "tests/ui/dialogs/BoxKeyboardCheck.h"
 #include "tests/ui/dialogs/DialogTestSupport.h"
 #include "ui/dialogs/DialogContrast.h"
 #include "ui/theme/FactoryThemes.h"
@@ -144,4 +146,37 @@ TEST_F(DialogTest, DeleteDialogTextsReadOnDarkAndLightThemes)
         EXPECT_TRUE(containsColour(image, {20, 15, 410, 35}, title));
         EXPECT_FALSE(containsColour(image, {20, 15, 410, 35}, light ? white : nearBlack));
     }
+}
+
+TEST_F(DialogTest, ThePresetBoxesKeepTheKeyboardUntilTheyAreAnswered)
+{
+    const auto placed = [](juce::Component& view, std::shared_ptr<juce::Component> box) {
+        view.addAndMakeVisible(*box);
+        box->setCentrePosition(view.getLocalBounds().getCentre());
+        box->toFront(true);
+        return box;
+    };
+    const auto confirmation = [placed](auto make) {
+        return [placed, make](juce::Component& view, juce::StringArray& answers) {
+            std::shared_ptr<PresetConfirmationDialog> box = make();
+            box->confirmCallback = [&answers] { answers.add("confirmed"); };
+            box->cancelCallback = [&answers] { answers.add("cancelled"); };
+            return placed(view, box);
+        };
+    };
+    const AnswerBox boxes[] = {
+        {"delete", confirmation([] { return std::make_shared<CustomPresetDeleteDialog>("Warm"); }), "confirmed",
+         "cancelled", "cancelled"},
+        {"resave", confirmation([] { return std::make_shared<CustomPresetResaveDialog>("Resave?"); }), "confirmed",
+         "cancelled", "cancelled"},
+        {"save (the name field has the keyboard; no key of its own answers it)",
+         [placed](juce::Component& view, juce::StringArray& answers) {
+             auto box = std::make_shared<CustomPresetSaveDialog>("SAVE PRESET");
+             box->cancelCallback = [&answers] { answers.add("cancelled"); };
+             return placed(view, box);
+         },
+         nullptr, nullptr, ""},
+    };
+    for (const auto& box : boxes)
+        checkTheBoxKeepsTheKeyboard(box);
 }

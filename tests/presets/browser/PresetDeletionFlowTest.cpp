@@ -234,11 +234,11 @@ TEST_F(PresetDeletionFlow, CancelAndAClosedPanelChangeNothing)
     EXPECT_TRUE(logged().empty());
     EXPECT_EQ(p.allPresets.size(), count);
 
-    // Two presses, one question.
+    // Two presses, one question (and the sheet it lays behind itself).
     p.requestDeletePreset(info, 0);
     p.requestDeletePreset(info, 0);
     settle();
-    EXPECT_EQ(p.dialogLayer.getNumChildComponents(), 1);
+    EXPECT_EQ(p.dialogLayer.getNumChildComponents(), 2);
 
     p.deleteConfirmDialog.reset();
     p.shown = false;

@@ -113,8 +113,8 @@ TEST_F(DialogTest, ASecondDialogIntoTheSamePointerRemovesTheFirstSilently)
     int firstCalls = 0;
     auto dialog = showIn(parent.get(), [&](bool) { ++firstCalls; });
     dialog = showIn(parent.get(), {});
-    EXPECT_EQ(parent->getNumChildComponents(), 1);
-    EXPECT_EQ(parent->getChildComponent(0), dialog.get());
+    EXPECT_EQ(parent->getNumChildComponents(), 2) << "the second dialog and the sheet behind it";
+    EXPECT_EQ(parent->getChildComponent(1), dialog.get());
     pumpFor(20);
     EXPECT_EQ(firstCalls, 0);
 }
@@ -142,7 +142,7 @@ TEST_F(DialogTest, OverlayLayerSwallowsClicksOnlyWhileItHoldsADialog)
 
     EXPECT_EQ(view.getComponentAt(20, 20), &underneath);
     auto dialog = showIn(&layer);
-    EXPECT_EQ(view.getComponentAt(20, 20), &layer);
+    EXPECT_TRUE(layer.isParentOf(view.getComponentAt(20, 20))) << "the sheet behind the dialog takes it";
     const auto confirmCentre = dialog->getConfirmButton().getScreenBounds().getCentre() - view.getScreenPosition();
     EXPECT_EQ(view.getComponentAt(confirmCentre), &dialog->getConfirmButton());
 

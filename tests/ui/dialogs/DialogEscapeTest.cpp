@@ -43,7 +43,7 @@ TEST_F(DialogTest, EscapeAnswersEachDialogAsItsCancelOrCloseButton)
 
     auto confirm = TYCustomConfirmDialog::show(
         &inner, "Sure?", "Message", [&](bool yes) { answers.add(yes ? "yes" : "no"); }, "OK", "Cancel", -1, -1);
-    EXPECT_FALSE(window.press(juce::KeyPress('a'))) << "other keys pass on";
+    EXPECT_TRUE(window.press(juce::KeyPress('a'))) << "other keys are the dialog's too: nothing behind it gets them";
     EXPECT_TRUE(window.press(juce::KeyPress(juce::KeyPress::escapeKey)));
     pumpFor(20);
     auto plain = CustomConfirmDialog::show(

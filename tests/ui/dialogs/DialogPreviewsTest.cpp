@@ -27,12 +27,13 @@ TEST_F(DialogTest, DialogPreviewsFillTheirViewInBothThemes)
             SCOPED_TRACE(juce::String(light ? "light " : "dark ") + juce::String(v.height));
             auto view = v.create();
             EXPECT_EQ(view->getBounds(), juce::Rectangle<int>(0, 0, 450, v.height));
-            ASSERT_EQ(view->getNumChildComponents(), 1);
-            EXPECT_EQ(view->getChildComponent(0)->getBounds(), view->getLocalBounds());
+            ASSERT_EQ(view->getNumChildComponents(), 2) << "the dialog and the sheet behind it";
+            auto* dialog = view->getChildComponent(1);
+            EXPECT_EQ(dialog->getBounds(), view->getLocalBounds());
             const auto image = render(*view);
             EXPECT_EQ(image.getPixelAt(225, 5).getAlpha(), 255);
             // The pill buttons carry their texts from the locale tables.
-            for (auto* child : view->getChildComponent(0)->getChildren())
+            for (auto* child : dialog->getChildren())
             {
                 if (auto* button = dynamic_cast<juce::TextButton*>(child))
                 {

@@ -26,7 +26,7 @@ protected:
 
     static juce::File settingsFile()
     {
-        return PathConstants::getProductDirectoryRealPath().getChildFile("state/mobile_ui.settings");
+        return PathConstants::getPreferredProductDirectory().getChildFile("state/mobile_ui.settings");
     }
     /** Writes the file as another process would, with the same options. */
     static void store(const char* key, const juce::var& value)
@@ -85,6 +85,27 @@ TEST_F(Preferences, ASetValueTakesEffectAtOnceAndIsReadBackAfterARestart)
     const auto xml = juce::parseXML(settingsFile());
     ASSERT_NE(xml, nullptr);
     EXPECT_TRUE(settingsFile().loadFileAsString().contains("mobile_step_size_percent"));
+}
+
+// A value read from, or set for, one home's file never shows for another's: a process that moves
+// its home (the snapshot tool audits each view in a home of its own) reads the new home's file.
+TEST_F(Preferences, AValueBelongsToTheFileOfTheHomeItWasReadFrom)
+{
+    MobileStepperPreferences::setSoundIntroCollapsed(false);
+    MobileStepperPreferences::setStepSizePercent(20.0);
+    {
+        const TempHome other;
+        EXPECT_TRUE(MobileStepperPreferences::isSoundIntroCollapsed());
+        EXPECT_DOUBLE_EQ(MobileStepperPreferences::getStepSizePercent(), 10.0);
+        store(MobileStepperPreferences::stepSizeKey, 4);
+        MobileStepperPreferences::reloadFromFile();
+        EXPECT_DOUBLE_EQ(MobileStepperPreferences::getStepSizePercent(), 4.0);
+    }
+    const int reads = MobileStepperPreferences::getFileReadCount();
+    EXPECT_FALSE(MobileStepperPreferences::isSoundIntroCollapsed());
+    EXPECT_DOUBLE_EQ(MobileStepperPreferences::getStepSizePercent(), 20.0);
+    EXPECT_DOUBLE_EQ(MobileStepperPreferences::getStepSizePercent(), 20.0);
+    EXPECT_EQ(MobileStepperPreferences::getFileReadCount(), reads + 2); // the first home's file, once per value
 }
 
 TEST_F(Preferences, ConcurrentFirstReadsReadTheFileOnce)

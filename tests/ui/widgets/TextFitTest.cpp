@@ -66,6 +66,7 @@ TEST_F(TextFitTest, FitsGrowsIntoMoreLinesShrinksToItsFloorAndThenCuts)
 
     // A number stays on the line of the word after it: a step's "5." never stands alone, and a
     // tab too narrow for its word is cut there rather than leaving the number on a line of its own.
+    const auto nbsp = juce::String::charToString((juce::juce_wchar) 0x00A0);
     for (const auto& text : {juce::String("5. PERSONALIZE"), juce::String("500 Hz left ear")})
     {
         SCOPED_TRACE(text);
@@ -73,11 +74,10 @@ TEST_F(TextFitTest, FitsGrowsIntoMoreLinesShrinksToItsFloorAndThenCuts)
         const auto placed =
             TextFit::layout(text, font, widthOf(text.fromFirstOccurrenceOf(" ", false, false)) * 0.9f, 40.0f, 2);
         EXPECT_FALSE(placed.lines.contains(number)) << placed.lines.joinIntoString("|");
-        EXPECT_TRUE(placed.lines[0].startsWith(number + " ")) << placed.lines.joinIntoString("|");
+        EXPECT_TRUE(placed.lines[0].startsWith(number + nbsp)) << placed.lines.joinIntoString("|");
     }
 
     // A quoted name stays on one line: the break falls before it, not inside it.
-    const auto nbsp = juce::String::charToString((juce::juce_wchar) 0x00A0);
     for (const auto& [before, quoted] :
          {std::pair{juce::String::fromUTF8("Drücken Sie bitte "), juce::String::fromUTF8("„ICH HÖRE ES“")},
           std::pair{juce::String::fromUTF8("Нажмите кнопку "), juce::String::fromUTF8("«Я СЛЫШУ ЗВУК»")},
@@ -221,5 +221,53 @@ TEST_F(TextFitTest, TheKitsLabelsAndToggleButtonsReportTheirCutAndShowTheWholeTe
         EXPECT_EQ(dynamic_cast<juce::SettableTooltipClient*>(component)->getTooltip(), "Synchronised with the server");
         component->setLookAndFeel(nullptr);
     }
+}
+TEST_F(TextFitTest, TheFrameworksLayoutKeepsAFigureWithItsWordAndAQuotedNameWhole)
+{
+    // The spaces the rule never breaks at, made no-break ones for the framework's own text layout;
+    // a figure that is a list's item or the text's last word, or that is part of a word, keeps its
+    // ordinary space.
+    const auto nbsp = juce::String::charToString((juce::juce_wchar) 0x00A0);
+    const struct
+    {
+        const char *text, *kept; // kept: the text with "~" for each no-break space
+    } cases[] = {
+        {"Set the sample rate to 48 kHz if it is offered", "Set the sample rate to 48~kHz if it is offered"},
+        {"dure environ 8 minutes.", "dure environ 8~minutes."},
+        {"1. Connect your headphones", "1.~Connect your headphones"},
+        {"(125 Hz bis 20 kHz), etwa 2\xe2\x80\x93"
+         "3 Minuten",
+         "(125~Hz bis 20~kHz), etwa 2\xe2\x80\x93"
+         "3~Minuten"},
+        {"Peak: +9,4 dB", "Peak: +9,4~dB"},
+        {"Dr\xc3\xbc"
+         "cken Sie \xe2\x80\x9eICH H\xc3\x96RE ES\xe2\x80\x9c, sobald",
+         "Dr\xc3\xbc"
+         "cken Sie \xe2\x80\x9eICH~H\xc3\x96RE~ES\xe2\x80\x9c, sobald"},
+        {"\xc2\xab Vezi Rozoza \xc2\xbb", "\xc2\xab~Vezi~Rozoza~\xc2\xbb"},
+        {"Steps 1, 2, 3 and 4", "Steps 1, 2, 3~and 4"},
+        {"version 2024", "version 2024"},
+        {"MP3 files and 4K screens", "MP3 files and 4K screens"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(TextFit::withUnbreakableSpaces(juce::String::fromUTF8(c.text)),
+                  juce::String::fromUTF8(c.kept).replace("~", nbsp));
+    }
+
+    // The framework's layout honours them: at a width that ends a line after "48", the figure goes
+    // onto the next line with its unit.
+    const juce::String text("4. Set the sample rate to 48 kHz if it is offered");
+    const float width = widthOf("4. Set the sample rate to 48") + 2.0f;
+    juce::AttributedString attributed;
+    attributed.setWordWrap(juce::AttributedString::byWord);
+    attributed.append(TextFit::withUnbreakableSpaces(text), font);
+    juce::TextLayout layout;
+    layout.createLayout(attributed, width);
+    ASSERT_GT(layout.getNumLines(), 1);
+    const auto& first = layout.getLine(0);
+    const auto firstLine = text.substring(first.stringRange.getStart(), first.stringRange.getEnd()).trimEnd();
+    EXPECT_FALSE(firstLine.endsWith("48")) << firstLine;
 }
 } // namespace

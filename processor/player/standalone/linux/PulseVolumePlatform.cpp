@@ -1,5 +1,7 @@
 #include "processor/player/standalone/linux/PulseVolumePlatform.h"
 
+#include "common/ThreadPriority.h"
+
 #include <pulse/pulseaudio.h>
 
 #include <chrono>
@@ -94,6 +96,11 @@ struct PulseVolumePlatform::Client
     static void handleState(pa_context* c, void* data)
     {
         auto& self = *static_cast<Client*>(data);
+        // The main loop's thread (libpulse starts it) is lowered at its first state change, as
+        // every thread beside the audio is. A connection that fails at once reports it on the
+        // caller's thread, which is left as it is.
+        if (pa_threaded_mainloop_in_thread(self.loop) != 0)
+            ThreadPriority::lowerCurrentThread(ThreadPriority::Kind::background, "Pulse volume");
         switch (pa_context_get_state(c))
         {
             case PA_CONTEXT_READY:

@@ -1,0 +1,353 @@
+#!/usr/bin/env python3
+"""Whether the standalone plays the demonstration without a hole while its cores are busy.
+
+Starts a sound server of its own (pulseaudio with one null sink, at the demonstration track's
+rate, 32-bit float), the standalone application through it (ALSA's default device is that server
+while it runs) with a fresh home folder that holds a completed hearing test, and walks the
+application with its test driver (TESSALY_TEST_SCRIPT) to the demonstration's first step with
+PERSONAL on, where it plays the demonstration track for --seconds. Meanwhile busy loops (--busy per
+core) run on the cores the application is pinned to, and the sink's monitor is recorded, sample for
+sample, from outside the application. Then the recording is searched for:
+
+  - holes: runs of at least --min-zeros samples that are exactly zero on both channels, inside the
+    music (the track and the processing never give that many);
+  - jumps: the track loops every 32 s, so from its second pass on every stretch of what plays must
+    equal the one a period earlier (to within 1e-5: the slow gains of the processing drift in the
+    last bits), at the same distance; a stretch that only matches at another distance, or matches
+    nowhere, shows where the music was delayed or skipped (a hole shows there too: later by what
+    was held, earlier a period after it). The first stretches of the second pass, which meet the
+    first pass still settling, are counted apart.
+
+Run as root, so that the application can be kept from real-time scheduling (no CAP_SYS_NICE, a
+real-time limit of 0, no system bus for rtkit) or as another user (--user listener); either way the
+application's log must say that real-time scheduling was not granted, or the run is refused.
+
+    python3 scripts/measure-gaps.py [--seconds 60] [--cores 11,12] [--busy 2] [--user listener]
+        [--binary build/bin/Tessaly] [--keep FOLDER]
+
+It prints the load, the threads of the application with their nice values and classes, and one
+line per hole and per jump, then a summary line:
+"measure-gaps: 60.0 s played, 0 holes, 0 jumps (longest zero run 0 samples)".
+"""
+
+import argparse
+import array
+import json
+import os
+import pwd
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+TRACK_RATE = 44100
+TRACK_FRAMES = 1411200  # 32 s, the demonstration track's length
+SINK = "tessaly_gap_sink"
+SOURCE = "tessaly_gap_source"
+
+STEPS = """
+expect:20 Results
+click Results
+expect:10 RESULTS: anonymous-test-1
+click Personalize
+click onboarding.demo.nextArrow
+expect Step 1: Listen & Compare
+expect-enabled:30 OriginalToggle
+click onboarding.demo.audioPlayer.playPauseBtn
+wait 300
+click-at 0.75 0.5 OriginalToggle
+wait 200
+parameter bypass
+click onboarding.demo.audioPlayer.restartBtn
+mark start
+wait {ms}
+mark end
+{threads}quit
+"""
+
+
+def write_kept_test(home):
+    """A completed test kept from an earlier sitting, and its profile in the shared folder (a loss
+    rising to the treble), as the end of a test leaves them."""
+    heard = []
+    for hz in (125, 250, 500, 1000, 2000, 4000, 8000):
+        for ear in ("right", "left"):
+            heard.append({"frequency": hz, "heard_db": 5.0 if hz <= 1000 else (20.0 if hz == 2000 else 40.0),
+                          "gain": 0.5, "ear": ear})
+    profile = "anon-0123456789abcdef0123456789abcdef"
+    root = {"id": 1, "title": "Ann", "createdAt": "2026-12-30T10:00:00.000Z", "is_completed": True,
+            "user_heard_data": heard, "anon_profile_id": profile}
+    tests = os.path.join(home, "Music/corvane/product/TESSALY/data/tests")
+    os.makedirs(tests, exist_ok=True)
+    with open(os.path.join(tests, "anonymous-test-1.json"), "w") as f:
+        json.dump(root, f, indent=2)
+    profiles = os.path.join(home, "Music/corvane/shared/lib/profile/User/default")
+    os.makedirs(profiles, exist_ok=True)
+    with open(os.path.join(profiles, f"Ann [id={profile}].csv"), "w") as f:
+        f.write("freqReducedClean,rightResultsClean,leftResultsClean\r\n1000,31,31\r\n")
+
+
+def steal_ticks(cores):
+    """The steal time of each core so far (clock ticks): time a virtual machine's host ran something
+    else on it, which no priority inside the machine can win back."""
+    ticks = {}
+    with open("/proc/stat") as f:
+        for line in f:
+            words = line.split()
+            if words and words[0].startswith("cpu") and words[0][3:] in cores:
+                ticks[words[0][3:]] = int(words[8])
+    return ticks
+
+
+def wait_for(check, seconds):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        if check():
+            return True
+        time.sleep(0.1)
+    return check()
+
+
+def read_recording(path):
+    samples = array.array("f")
+    with open(path, "rb") as f:
+        samples.frombytes(f.read())
+    frames = len(samples) // 2
+    return samples[0:frames * 2:2], samples[1:frames * 2:2]
+
+
+def zero_runs(left, right, begin, end, min_zeros):
+    runs, start = [], None
+    for i in range(begin, end):
+        if left[i] == 0.0 and right[i] == 0.0:
+            if start is None:
+                start = i
+        elif start is not None:
+            if i - start >= min_zeros:
+                runs.append((start, i - start))
+            start = None
+    if start is not None and end - start >= min_zeros:
+        runs.append((start, end - start))
+    return runs
+
+
+def same(samples, a, b, window, tolerance):
+    """Whether the windows at a and at b hold the same samples, give or take the rounding of the
+    processing (which is not bit for bit periodic: its slow gains drift in the last bits)."""
+    for i in range(window):
+        if abs(samples[a + i] - samples[b + i]) > tolerance:
+            return False
+    return True
+
+
+def find_lag(samples, at, expected, window, reach, tolerance=1.0e-5):
+    """The distance d (expected - reach .. expected + reach) at which the window at `at` equals the
+    one d samples earlier; None when there is none."""
+    for delta in sorted(range(-reach, reach + 1), key=abs):
+        d = expected + delta
+        if at - d >= 0 and same(samples, at, at - d, window, tolerance):
+            return d
+    return None
+
+
+def analyse(path, rate, min_zeros, seconds_played):
+    left, right = read_recording(path)
+    n = len(left)
+    nonzero = [i for i in range(0, n, 64) if left[i] != 0.0 or right[i] != 0.0]
+    if not nonzero:
+        print("measure-gaps: the recording holds no sound")
+        return 1
+    begin = max(0, nonzero[0] - 64)
+    end = min(n, nonzero[-1] + 64)
+    # The first and last blocks of the music fade and are cut by the start and the end of the play.
+    begin += rate // 2
+    end -= rate // 2
+    runs = zero_runs(left, right, begin, end, min_zeros)
+    longest = max((length for _, length in runs), default=0)
+    for start, length in runs:
+        print(f"  hole: {length} samples of exact zeros at {(start - begin) / rate:.3f} s "
+              f"({1000.0 * length / rate:.1f} ms)")
+
+    # From the second pass of the track on, each window is found a period earlier; where the
+    # distance changes, the music was delayed (it grows) or skipped (it shrinks) in between.
+    period = TRACK_FRAMES * rate // TRACK_RATE
+    # Until the first match the first pass was still settling (the switch to PERSONAL fades in,
+    # the limiter's gains find their level): those windows are counted apart.
+    window, jumps, unmatched, settling, lag, checked = 1024, [], 0, 0, None, 0
+    for at in range(begin + period, end - window, window):
+        found = find_lag(left, at, period if lag is None else lag, window, 4096 if lag is not None else rate)
+        checked += 1
+        if found is None:
+            if lag is None:
+                settling += 1
+            else:
+                unmatched += 1
+                print(f"  no stretch a period earlier matches the one at {(at - begin) / rate:.3f} s")
+            continue
+        if lag is not None and found != lag:
+            jumps.append((at, found - lag))
+        lag = found
+    for at, delta in jumps:
+        print(f"  jump by {at / rate - begin / rate:.3f} s: the music is {abs(delta)} samples "
+              + ("later" if delta > 0 else "earlier") + " than a period before")
+    played = (end - begin) / rate
+    print(f"measure-gaps: {played:.1f} s played (of {seconds_played:.0f}), {len(runs)} holes, {len(jumps)} jumps "
+          f"(longest zero run {longest} samples; {checked} windows of {window} compared with the track's "
+          f"previous pass, {unmatched} found nowhere, {settling} at its start still settling; distance at the end "
+          f"{lag}, period {period})")
+    return 0 if not runs and not jumps and not unmatched and checked > 0 else 1
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--binary", default="build/bin/Tessaly")
+    parser.add_argument("--seconds", type=float, default=60.0)
+    parser.add_argument("--cores", default="11,12")
+    parser.add_argument("--busy", type=int, default=2, help="busy loops on each of the cores")
+    parser.add_argument("--user", help="run the application as this user (default: root without real-time)")
+    parser.add_argument("--min-zeros", type=int, default=16)
+    parser.add_argument("--keep", help="a folder to keep the recording and the logs in")
+    parser.add_argument("--no-threads", action="store_true", help="for a build whose driver cannot list its threads")
+    parser.add_argument("--analyse", help="only analyse this raw recording (float32, 2 channels)")
+    args = parser.parse_args()
+    # This script, the sound server, the recorder and the virtual display keep off the measured cores.
+    os.sched_setaffinity(0, set(range(0, 11)))
+    if args.analyse:
+        return analyse(args.analyse, TRACK_RATE, args.min_zeros, args.seconds)
+
+    binary = os.path.abspath(args.binary)
+    installer = os.path.join(os.path.dirname(binary), "tessaly-install-stimuli")
+    folder = tempfile.mkdtemp(prefix="tessaly-gaps-")
+    os.chmod(folder, 0o755)
+    home = os.path.join(folder, "home")
+    run = os.path.join(folder, "run")
+    os.makedirs(home)
+    os.makedirs(run, mode=0o700)
+    user = pwd.getpwnam(args.user) if args.user else None
+    children = []
+    try:
+        pulse_env = dict(os.environ, XDG_RUNTIME_DIR=run, HOME=folder, DBUS_SESSION_BUS_ADDRESS="", PULSE_SERVER="")
+        pulse_log = open(os.path.join(folder, "pulseaudio.log"), "w")
+        pulse = subprocess.Popen(
+            ["taskset", "-c", "0-10", "pulseaudio", "--daemonize=no", "--exit-idle-time=-1", "-n",
+             "--use-pid-file=no", "--disable-shm=yes", "--log-target=stderr", "--realtime=yes",
+             "--high-priority=yes", "--load=module-native-protocol-unix auth-anonymous=1",
+             f"--load=module-null-sink sink_name={SINK} format=float32le rate={TRACK_RATE} channels=2",
+             # The application's input: a source of its own, so that what it records is not the
+             # sink it plays to.
+             f"--load=module-null-source source_name={SOURCE} format=float32le rate={TRACK_RATE} channels=2"],
+            env=pulse_env, stdout=pulse_log, stderr=subprocess.STDOUT)
+        children.append(pulse)
+        socket = os.path.join(run, "pulse", "native")
+        if not wait_for(lambda: os.path.exists(socket), 15):
+            sys.exit("measure-gaps: the sound server did not start")
+        os.chmod(os.path.join(run, "pulse"), 0o755)
+        os.chmod(run, 0o755)
+        server = "unix:" + socket
+        client_env = dict(os.environ, PULSE_SERVER=server, HOME=folder)
+        if not wait_for(lambda: subprocess.run(["pactl", "info"], env=client_env, capture_output=True).returncode == 0,
+                        15):
+            sys.exit("measure-gaps: the sound server does not answer")
+        for kind, name in (("sink", SINK), ("source", SOURCE)):
+            subprocess.run(["pactl", f"set-default-{kind}", name], env=client_env, check=True)
+
+        subprocess.run([installer, "--seconds", "1"], env=dict(os.environ, HOME=home), check=True,
+                       stdout=subprocess.DEVNULL)
+        write_kept_test(home)
+        script = os.path.join(folder, "steps.txt")
+        with open(script, "w") as f:
+            f.write(STEPS.format(ms=int(args.seconds * 1000), threads="" if args.no_threads else "threads\n"))
+        if user:
+            for root, dirs, files in os.walk(folder):
+                for name in dirs + files:
+                    os.lchown(os.path.join(root, name), user.pw_uid, user.pw_gid)
+            os.chown(folder, user.pw_uid, user.pw_gid)
+
+        recording = os.path.join(folder, "recording.raw")
+        rec_out = open(recording, "wb")
+        recorder = subprocess.Popen(
+            ["taskset", "-c", "0-10", "chrt", "-f", "20", "parec", f"--server={server}", f"--device={SINK}.monitor",
+             "--format=float32le", f"--rate={TRACK_RATE}", "--channels=2", "--raw", "--latency-msec=200"],
+            stdout=rec_out)
+        children.append(recorder)
+
+        cores = [c for c in args.cores.split(",") if c]
+        busy = []
+        for core in cores:
+            for _ in range(args.busy):
+                busy.append(subprocess.Popen(["taskset", "-c", core, "sha256sum", "/dev/zero"],
+                                             stdout=subprocess.DEVNULL))
+        children.extend(busy)
+
+        app_env = dict(os.environ, HOME=home, TESSALY_TEST_SCRIPT=script, PULSE_SERVER=server,
+                       TESSALY_API_BASE_URL="http://127.0.0.1:9/", TESSALY_REAL_HOME_PARENT=os.path.join(home, "Users"),
+                       DBUS_SYSTEM_BUS_ADDRESS="unix:path=" + os.path.join(folder, "no-system-bus"))
+        for name in ("TESSALY_TEST_AUDIO_INPUTS", "TESSALY_TEST_CLOSE", "DBUS_SESSION_BUS_ADDRESS"):
+            app_env.pop(name, None)
+        command = ["xvfb-run", "-a", "-s", "-screen 0 1280x800x24", "taskset", "-c", args.cores]
+        if user:
+            app_env.update(USER=user.pw_name, LOGNAME=user.pw_name)
+            command = ["setpriv", f"--reuid={user.pw_uid}", f"--regid={user.pw_gid}", "--clear-groups"] + command
+        else:
+            # Root, yet refused: no CAP_SYS_NICE anywhere below, and a real-time limit of 0.
+            command = ["prlimit", "--rtprio=0", "--", "setpriv", "--inh-caps=-sys_nice", "--bounding-set=-sys_nice",
+                       "--ambient-caps=-sys_nice"] + command
+        command.append(binary)
+        log_path = os.path.join(folder, "application.log")
+        log = open(log_path, "w")
+        print(f"measure-gaps: {' '.join(command)}", flush=True)
+        loads = []
+        steal_before = steal_ticks(cores)
+        app = subprocess.Popen(command, env=app_env, stdout=log, stderr=subprocess.STDOUT, cwd=folder,
+                               start_new_session=True)
+        children.append(app)
+        deadline = time.monotonic() + args.seconds + 240
+        while app.poll() is None and time.monotonic() < deadline:
+            time.sleep(5)
+            with open("/proc/loadavg") as f:
+                loads.append(float(f.read().split()[0]))
+        if app.poll() is None:
+            os.killpg(app.pid, signal.SIGTERM)
+            app.wait()
+        steal = {core: steal_ticks([core])[core] - steal_before[core] for core in cores}
+        time.sleep(0.5)
+        recorder.terminate()
+        recorder.wait()
+        rec_out.close()
+        for child in busy:
+            child.terminate()
+            child.wait()
+        log.close()
+        with open(log_path) as f:
+            output = f.read()
+        for line in output.splitlines():
+            if "real-time" in line or "Tessaly driver: thread " in line or "FAIL" in line or "mark" in line:
+                print("  " + line)
+        if loads:
+            ticks = os.sysconf("SC_CLK_TCK")
+            print(f"measure-gaps: load during the run {min(loads):.1f}-{max(loads):.1f}; "
+                  f"{args.busy} busy loops on each of cores {args.cores}; time the machine's host took from the "
+                  "cores (steal): " + ", ".join(f"core {c} {1000 * v // ticks} ms" for c, v in steal.items()))
+        if "Tessaly driver: script finished" not in output:
+            print(output[-4000:])
+            sys.exit("measure-gaps: the script did not finish")
+        if "real-time scheduling was not granted" not in output:
+            sys.exit("measure-gaps: the application was not kept from real-time scheduling")
+        result = analyse(recording, TRACK_RATE, args.min_zeros, args.seconds)
+        if args.keep:
+            os.makedirs(args.keep, exist_ok=True)
+            for name in ("recording.raw", "application.log", "pulseaudio.log"):
+                shutil.copy(os.path.join(folder, name), args.keep)
+        return result
+    finally:
+        for child in children:
+            if child.poll() is None:
+                child.kill()
+                child.wait()
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,235 @@
+#pragma once
+// Whether a box that asks for an answer keeps the keyboard: a window on the (Xvfb) desktop with a
+// view behind the box, keys and clicks sent as the system sends them (through the window's peer),
+// and one check that any area's tests run over their table of boxes.
+//
+// Behind the box stand what a listener could reach: two buttons in the view (the first holds the
+// keyboard focus before the box shows, as the last button pressed does), a text field, a button of
+// the window itself outside the view (the standalone's title-bar Options) and a key listener on the
+// window (its shortcuts).
+
+#include "tests/support/MessagePump.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+namespace tessaly::test
+{
+/** A key as the system delivers it to the window: down, the key press, up. */
+inline void sendKey(juce::Component& window, const juce::KeyPress& key)
+{
+    auto* peer = window.getPeer();
+    peer->handleKeyUpOrDown(true);
+    peer->handleKeyPress(key);
+    peer->handleKeyUpOrDown(false);
+    pumpFor(20);
+}
+
+/** A left click at the centre of `target` (inside `window`), through the window's peer. */
+inline void sendClick(juce::Component& window, juce::Component& target)
+{
+    const auto at = window.getLocalPoint(&target, target.getLocalBounds().getCentre()).toFloat();
+    auto* peer = window.getPeer();
+    const auto now = juce::Time::currentTimeMillis();
+    const auto mouse = juce::MouseInputSource::InputSourceType::mouse;
+    peer->handleMouseEvent(mouse, at, {}, 0.0f, 0.0f, now);
+    peer->handleMouseEvent(mouse, at, juce::ModifierKeys::leftButtonModifier, 0.0f, 0.0f, now + 1);
+    peer->handleMouseEvent(mouse, at, {}, 0.0f, 0.0f, now + 2);
+    pumpFor(30);
+}
+
+class BoxScene
+{
+public:
+    BoxScene()
+    {
+        window.setSize(960, 760);
+        for (auto* button : {&titleButton, &home, &more})
+            button->onClick = [this, button] { pressed.add(button->getButtonText()); };
+        window.addAndMakeVisible(titleButton);
+        titleButton.setBounds(8, 6, 80, 24);
+        window.addAndMakeVisible(view);
+        view.setBounds(0, 36, 960, 724);
+        view.addAndMakeVisible(home);
+        home.setBounds(20, 20, 160, 40);
+        view.addAndMakeVisible(more);
+        more.setBounds(200, 20, 160, 40);
+        view.addAndMakeVisible(field);
+        field.setBounds(400, 20, 200, 30);
+        window.addKeyListener(&shortcuts);
+        window.addToDesktop(0);
+        window.setVisible(true);
+        // The window is mapped on a later turn; it takes the keyboard when the server has it.
+        pumpUntil(
+            [this] {
+                home.grabKeyboardFocus();
+                return home.hasKeyboardFocus(false);
+            },
+            1000);
+    }
+
+    ~BoxScene()
+    {
+        window.removeKeyListener(&shortcuts);
+        window.removeFromDesktop();
+    }
+
+    void press(const juce::KeyPress& key) { sendKey(window, key); }
+    void click(juce::Component& target) { sendClick(window, target); }
+
+    /** What behind the box moved: buttons pressed, text typed, keys at the window's shortcuts. */
+    juce::String behind() const
+    {
+        juce::StringArray what(pressed);
+        if (field.getText().isNotEmpty())
+            what.add("typed " + field.getText());
+        if (shortcuts.keys > 0)
+            what.add(juce::String(shortcuts.keys) + " keys at the window's shortcuts");
+        return what.joinIntoString(", ");
+    }
+
+    juce::Component window;
+    juce::Component view;
+    juce::TextButton titleButton{"Options"};
+    juce::TextButton home{"RETURN HOME"};
+    juce::TextButton more{"LEARN MORE"};
+    juce::TextEditor field;
+
+private:
+    struct Shortcuts : juce::KeyListener
+    {
+        bool keyPressed(const juce::KeyPress&, juce::Component*) override
+        {
+            ++keys;
+            return false; // as a window's shortcuts pass on the keys that are not theirs
+        }
+        // Where a button's shortcut is looked for (the close button's Alt+F4, say): it goes off
+        // when its key comes up after the window saw it go down.
+        bool keyStateChanged(bool isKeyDown, juce::Component*) override
+        {
+            keys += isKeyDown ? 1 : 0;
+            return false;
+        }
+        int keys = 0;
+    };
+
+    juce::StringArray pressed;
+    Shortcuts shortcuts;
+};
+
+/** One box that asks for an answer: how to show it over a view, and the answer each way of
+    answering gives (its callbacks record their answers into `answers`). A way left null is not
+    tried; "" means the box stays up, nothing answered. */
+struct AnswerBox
+{
+    const char* name;
+    /** The box shown over the view; its owner (one that deletes itself gives a pointer that
+        deletes nothing). */
+    std::function<std::shared_ptr<juce::Component>(juce::Component& view, juce::StringArray& answers)> show;
+    /** Return at once: the default control's answer. */
+    const char* onReturn;
+    /** Space after `spaceTabs` Tabs. */
+    const char* onSpaceAfterTab;
+    /** Escape: what its close or cancel does. */
+    const char* onEscape;
+    int spaceTabs = 1;
+};
+
+/** For each way of answering: the box shows over the view of a fresh scene; Tab goes round it (and
+    back with shift-Tab), letters are typed (one while no component holds the focus), a click goes
+    to the window's own button and one to a button behind the box, and nothing behind it moves.
+    Then the key answers it as listed, the box leaves its parent, nothing behind it has moved, and
+    the keyboard is free again (Return presses the button that had it before, where the window
+    still has the system's keyboard). */
+inline void checkTheBoxKeepsTheKeyboard(const AnswerBox& box)
+{
+    SCOPED_TRACE(box.name);
+    const struct
+    {
+        const char* how;
+        int tabs;
+        juce::KeyPress key;
+        const char* expected;
+    } ways[] = {
+        {"Return", 0, juce::KeyPress(juce::KeyPress::returnKey), box.onReturn},
+        {"Space after Tab", box.spaceTabs, juce::KeyPress(juce::KeyPress::spaceKey), box.onSpaceAfterTab},
+        {"Escape", 0, juce::KeyPress(juce::KeyPress::escapeKey), box.onEscape},
+    };
+    for (const auto& way : ways)
+    {
+        if (way.expected == nullptr)
+            continue;
+        SCOPED_TRACE(way.how);
+        BoxScene scene;
+        juce::StringArray answers;
+        const auto owner = box.show(scene.view, answers);
+        const juce::Component::SafePointer<juce::Component> shown(owner.get());
+        ASSERT_NE(shown, nullptr);
+        pumpFor(20);
+        ASSERT_TRUE(shown->isShowing());
+
+        // Round and back, typing between: the box stays, nothing behind it moves.
+        const juce::KeyPress tab(juce::KeyPress::tabKey),
+            backTab(juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier, 0);
+        // As many Tabs as it has controls: once round, back where the keyboard started.
+        auto controls = juce::KeyboardFocusTraverser().getAllComponents(shown);
+        const auto round = std::count_if(controls.begin(), controls.end(), [&](juce::Component* c) {
+            for (auto* p = c; p != shown; p = p->getParentComponent())
+                if (!p->isVisible() || !p->isEnabled())
+                    return false;
+            return true;
+        });
+        for (int i = 0; i < round; ++i)
+        {
+            scene.press(tab);
+            auto* focused = juce::Component::getCurrentlyFocusedComponent();
+            EXPECT_TRUE(focused == nullptr || shown->isParentOf(focused))
+                << "Tab took the keyboard behind the box, to " << focused->getName();
+        }
+        scene.press(backTab);
+        scene.press(tab);
+        scene.press(juce::KeyPress('x', {}, 'x'));
+        // With no component holding the focus the window gets the keys: they are still the box's.
+        juce::Component::unfocusAllComponents();
+        scene.press(juce::KeyPress('y', {}, 'y'));
+        const auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        EXPECT_TRUE(focused == nullptr || shown->isParentOf(focused)) << "the keyboard went behind the box";
+        scene.click(scene.titleButton);
+        scene.click(scene.more);
+        EXPECT_EQ(scene.behind(), "");
+        EXPECT_TRUE(answers.isEmpty()) << answers.joinIntoString("|");
+        ASSERT_TRUE(shown != nullptr && shown->isShowing());
+
+        for (int i = 0; i < way.tabs; ++i)
+            scene.press(tab);
+        scene.press(way.key);
+        if (juce::String(way.expected).isEmpty())
+        {
+            pumpFor(50);
+            EXPECT_TRUE(shown != nullptr && shown->isShowing()) << "the box went with nothing to answer it";
+            EXPECT_TRUE(answers.isEmpty()) << answers.joinIntoString("|");
+            EXPECT_EQ(scene.behind(), "");
+            continue;
+        }
+        EXPECT_TRUE(pumpUntil([&] { return answers.size() == 1; }, 2000));
+        EXPECT_EQ(answers.joinIntoString("|"), way.expected);
+        EXPECT_TRUE(shown == nullptr || shown->getParentComponent() == nullptr) << "the answered box stays";
+        EXPECT_EQ(scene.behind(), "");
+
+        // Where the system left the window its keyboard (tests running side by side on one display
+        // take it from each other), it is back with what had it and reaches it.
+        focused = juce::Component::getCurrentlyFocusedComponent();
+        EXPECT_TRUE(focused == nullptr || focused == &scene.home) << "the keyboard did not go back to what had it";
+        if (focused == &scene.home)
+        {
+            scene.press(juce::KeyPress(juce::KeyPress::returnKey));
+            EXPECT_TRUE(scene.behind().startsWith("RETURN HOME")) << "the answered box still holds the keyboard";
+        }
+    }
+}
+} // namespace tessaly::test

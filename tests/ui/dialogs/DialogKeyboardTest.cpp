@@ -1,0 +1,140 @@
+// A box that asks for an answer takes the keyboard as well as the mouse: keys sent as the system
+// sends them reach nothing behind it, Tab stays among its own controls, Return and Space answer
+// it on the control the keyboard is at, Escape as its close or cancel does; and when it is
+// answered the keyboard is free again.
+
+#include "tests/ui/dialogs/BoxKeyboardCheck.h"
+#include "tests/ui/dialogs/DialogTestSupport.h"
+#include "ui/dialogs/CustomConfirmDialog.h"
+#include "ui/dialogs/CustomInputDialog.h"
+#include "ui/dialogs/CustomNoticeDialog.h"
+#include "ui/dialogs/CustomNotificationDialog.h"
+#include "ui/dialogs/DialogFrame.h"
+#include "ui/dialogs/TYCustomConfirmDialog.h"
+#include "ui/dialogs/TYCustomErrorDialog.h"
+
+namespace
+{
+using namespace tessaly::test;
+
+std::function<void(bool)> yesNo(juce::StringArray& answers)
+{
+    return [&answers](bool yes) { answers.add(yes ? "yes" : "no"); };
+}
+
+std::function<void()> closed(juce::StringArray& answers)
+{
+    return [&answers] { answers.add("closed"); };
+}
+
+TEST_F(DialogTest, EveryBoxThatAsksForAnAnswerKeepsTheKeyboard)
+{
+    const AnswerBox boxes[] = {
+        {"error",
+         [](juce::Component& view, juce::StringArray& answers) {
+             return std::shared_ptr<juce::Component>(
+                 TYCustomErrorDialog::show(&view, "Error", "Message", closed(answers), -1, -1));
+         },
+         "closed", "closed", "closed"},
+        {"confirm",
+         [](juce::Component& view, juce::StringArray& answers) {
+             return std::shared_ptr<juce::Component>(
+                 TYCustomConfirmDialog::show(&view, "Sure?", "Message", yesNo(answers), "OK", "Cancel", -1, -1));
+         },
+         "yes", "no", "no"},
+        {"plain confirm",
+         [](juce::Component& view, juce::StringArray& answers) {
+             return std::shared_ptr<juce::Component>(
+                 CustomConfirmDialog::show(&view, "Sure?", "Message", yesNo(answers), "Delete", "Cancel"));
+         },
+         "yes", "no", "no"},
+        {"notification",
+         [](juce::Component& view, juce::StringArray& answers) {
+             return std::shared_ptr<juce::Component>(
+                 CustomNotificationDialog::show(&view, "Safety reminder", "Message", closed(answers)));
+         },
+         "closed", "closed", "closed"},
+        {"notice",
+         [](juce::Component& view, juce::StringArray& answers) {
+             return std::shared_ptr<juce::Component>(
+                 CustomNoticeDialog::show(&view, "Saved", "Message", closed(answers)));
+         },
+         "closed", "closed", "closed"},
+        {"input (the field has the keyboard first: the letters are typed into it; Escape answers nothing)",
+         [](juce::Component& view, juce::StringArray& answers) {
+             return std::shared_ptr<juce::Component>(CustomInputDialog::show(
+                 &view, "Rename", "Name", "Morning",
+                 [&answers](bool yes, juce::String) { answers.add(yes ? "yes" : "no"); }, "OK", "Cancel", {}));
+         },
+         "yes", "no", ""},
+    };
+    for (const auto& box : boxes)
+        checkTheBoxKeepsTheKeyboard(box);
+}
+
+TEST_F(DialogTest, TheBoxShownLastHoldsTheKeyboardAndHandsItBack)
+{
+    BoxScene scene;
+    juce::StringArray answers;
+    auto error = TYCustomErrorDialog::show(&scene.view, "Error", "Message", closed(answers), -1, -1);
+    // The question comes over the window itself, after the error in its view.
+    auto confirm =
+        TYCustomConfirmDialog::show(&scene.window, "Sure?", "Message", yesNo(answers), "OK", "Cancel", 300, 200);
+    pumpFor(20);
+
+    // A component behind that takes the focus on its own gives it back to the box.
+    scene.more.grabKeyboardFocus();
+    pumpFor(20);
+    const auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    EXPECT_TRUE(focused == nullptr || confirm->isParentOf(focused)) << "the keyboard stayed behind";
+
+    scene.click(error->getCloseButton()); // under the question: not pressed
+    scene.press(juce::KeyPress(juce::KeyPress::escapeKey));
+    ASSERT_TRUE(pumpUntil([&] { return answers.size() == 1; }));
+    EXPECT_EQ(answers[0], "no") << "the question answers first";
+    EXPECT_TRUE(error->isShowing());
+
+    // The error holds the window now: a click and a key of its own answer it.
+    scene.press(juce::KeyPress(juce::KeyPress::tabKey));
+    EXPECT_EQ(scene.behind(), "");
+    scene.click(error->getCloseButton());
+    ASSERT_TRUE(pumpUntil([&] { return answers.size() == 2; }));
+    EXPECT_EQ(answers[1], "closed");
+    EXPECT_EQ(scene.behind(), "");
+}
+
+TEST_F(DialogTest, ALayerKeptAboveTheDialogsStaysFree)
+{
+    BoxScene scene;
+    // A walkthrough's layer over the whole window, with its own button.
+    juce::Component layer;
+    DialogFrame::keepAboveDialogs(layer);
+    layer.setInterceptsMouseClicks(false, true);
+    juce::TextButton next("Next");
+    int nexts = 0;
+    next.onClick = [&nexts] { ++nexts; };
+    layer.addAndMakeVisible(next);
+    next.setBounds(700, 650, 100, 40);
+    scene.window.addAndMakeVisible(layer);
+    layer.setBounds(scene.window.getLocalBounds());
+
+    juce::StringArray answers;
+    auto error = TYCustomErrorDialog::show(&scene.view, "Error", "Message", closed(answers), -1, -1);
+    pumpFor(20);
+    scene.click(next);
+    EXPECT_EQ(nexts, 1) << "the walkthrough's button was blocked";
+    scene.click(scene.home);
+    EXPECT_EQ(scene.behind(), "");
+    next.grabKeyboardFocus();
+    pumpFor(20);
+    const auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    EXPECT_TRUE(focused == nullptr || focused == &next) << "the box took the keyboard from the walkthrough";
+    if (focused == &next) // the window has the system's keyboard
+    {
+        scene.press(juce::KeyPress(juce::KeyPress::returnKey));
+        EXPECT_EQ(nexts, 2);
+    }
+    EXPECT_TRUE(answers.isEmpty());
+    scene.window.removeChildComponent(&layer);
+}
+} // namespace
